@@ -5,6 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_settings.h"
+#include "animator/elements/rotoscope_layers.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -55,6 +56,7 @@ void CameraRemoveBackgroundFolder(Element* camera) {
 
 void CameraConvertOldRotoscopeLayers(Element* camera) {
   if (!Camera_Record(camera)) return;
+  CameraConvertRotoscopeLayersToMaps(camera);
   DeleteWithRun(camera, kBackgroundFolder);
   CameraDeclareBackgroundChannels(camera, nullptr, true);
 }

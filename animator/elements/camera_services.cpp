@@ -21,6 +21,7 @@
 #include "animator/elements/light_element.h"
 #include "animator/elements/light_fields.h"
 #include "animator/elements/lighting_stage_dialog.h"
+#include "animator/elements/lighting_stage_element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/kind_channel_tables.h"
@@ -181,7 +182,7 @@ class ElementsSlot final : public ElementsServices {
     ::LightUpdateMatrix(light);
     LightUpdateEngineLight(light);
   }
-  void LightingStage_UpdateDerived(Element*) override {}
+  void LightingStage_UpdateDerived(Element* stage) override { LightingStageUpdateEngineLight(stage); }
   bool Light_IsAimed(const Element* light) override { return LightUsesTarget(light); }
   void Camera_ConvertOldRotoscopeLayers(Element* camera) override { ::CameraConvertOldRotoscopeLayers(camera); }
   bool Camera_RestoreField(Element* camera, int32_t field, const std::vector<std::uint8_t>& bytes) override {

@@ -17,6 +17,7 @@
 #include "animator/elements/match_move_record.h"
 #include "animator/materials/texture_map_record.h"
 #include "animator/scene/element.h"
+#include "animator/views/TriD/trid_texture.h"
 #include "base/color.h"
 #include "base/files/fs_locator.h"
 #include "base/fw_string.h"
@@ -174,5 +175,6 @@ struct StageElement : Element {
   std::vector<std::array<std::uint8_t, 4>> lightColours;
   std::vector<float> lightWeights;
   std::uint8_t textureLoaded = 0;
+  std::unique_ptr<Engine3D::TriD_Texture> texture;  // the image as the views draw it
   Engine3D::TriD_LightRecord viewLight;
 };

@@ -9,6 +9,7 @@
 #include "animator/elements/light_render_services.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/lighting_stage_element.h"
+#include "animator/elements/lighting_stage_texture_services.h"
 #include "animator/elements/lighting_stage_primitive.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
@@ -156,8 +157,9 @@ class LightRenderSlot final : public LightRenderServices {
     LightObjectList_AssignEntries(&list, entries);
     return LightObjectList_Applies(&list, group);
   }
-  // The hand-off writes world places: the stage's world matrix applied to
-  // the light's own place and aim.
+  // The hand-off numbers a stage's lights from 1, as it names their shadow
+  // images; the stage counts them from 0.  It writes world places: the
+  // stage's world matrix applied to the light's own place and aim.
   void LightingStageLightPosition(const Element* stage, std::int32_t n, double, double out[3]) override {
     Atlas::Matrix4 m;
     LightingStageLightMatrix(stage, n, 0, &m);
@@ -172,17 +174,17 @@ class LightRenderSlot final : public LightRenderServices {
     *out = Atlas::Matrix4{};
     if (!LightingStage_Record(stage)) return;
     Element_GetWorldMatrix(stage, out);
-    ::LightingStageSpotMatrix(stage, n, *out);
+    ::LightingStageSpotMatrix(stage, n - 1, *out);
   }
   Atlas::ColorARGB LightingStageLightColor(const Element* stage, std::int32_t n, double) override {
-    const auto c = ::LightingStageSpotColour(const_cast<Element*>(stage), n);
+    const auto c = ::LightingStageSpotColour(const_cast<Element*>(stage), n - 1);
     return {c[0], c[1], c[2], c[3]};
   }
   double LightingStageLightIntensity(const Element* stage, std::int32_t n, double) override {
-    return ::LightingStageSpotWeight(const_cast<Element*>(stage), n);
+    return ::LightingStageSpotWeight(const_cast<Element*>(stage), n - 1);
   }
   double LightingStageConeValue(const Element* stage, std::int32_t n, double) override {
-    return ::LightingStageSpotConeAngle(stage, n);
+    return ::LightingStageSpotConeAngle(stage, n - 1);
   }
 
   // The camera lens (focal length over the film's short side) whose field
@@ -193,10 +195,17 @@ class LightRenderSlot final : public LightRenderServices {
   }
 };
 
+class StageTextureSlot final : public LightingStageTextureServices {
+ public:
+  Engine3D::TriD_Texture* LightingStage_PrepareTexture(Element* stage) override {
+    return LightingStagePrepareTexture(stage);
+  }
+};
+
 class LightDisplaySlot final : public LightDisplayServices {
  public:
   void Light_UpdateDisplay(Element* light) override { LightUpdateEngineLight(light); }
-  void LightingStage_UpdateDisplay(Element*) override {}
+  void LightingStage_UpdateDisplay(Element* stage) override { LightingStageUpdateEngineLight(stage); }
   bool Light_LightsViews(Element* light) override { return LightPrepareViewLighting(light); }
   IconShape* Light_GeometryShape(Element* light) override { return LightGetGeometryModel(light); }
 };
@@ -214,6 +223,8 @@ void Lights_Install() {
   Kind_SetPickRoutines(kKindLightingStage, &LightingStage_PickRoutines());
   LightRender::Install(&render);
   LightDisplays::Install(&displays);
+  static StageTextureSlot textures;
+  LightingStageTextures::Install(&textures);
 }
 
 void Lights_Uninstall() {
@@ -224,4 +235,5 @@ void Lights_Uninstall() {
   Element_SetKindRoutines(kKindLightingStage, nullptr);
   Kind_SetChannelTable(kKindLightingStage, nullptr);
   Kind_SetPickRoutines(kKindLightingStage, nullptr);
+  LightingStageTextures::Install(nullptr);
 }

@@ -107,6 +107,7 @@ DFWDialogLightingStage::DFWDialogLightingStage() : TWDialog(kLightingStageDialog
   if (auto* list = FWFindControl<ListBox>(this, 1001)) list->SetFlags(0x21001);
   if (auto* tabs = FWFindControl<TabControl>(this, 86)) tabs->RemoveTab(5);
   LightDialogInstallSlider(this, 90);
+  LightingStageDialogInstallPreview(this);
   SaveBounds();
 }
 
@@ -298,6 +299,7 @@ void LightingStageDialogFillImage(DFWDialogLightingStage* d, StageElement* s) {
   for (std::int32_t id : {81, 82, 83, 84, 85, 53, 59, 98, 99, 100, 101, 55, 56, 57, 58, 49, 50, 51, 52})
     Dialog_SetControlVisible(d, id, hasFile);
   Dialog_SetControlVisible(d, 54, hasFile && (s->mode == kStageDome || s->mode == kStageSphere));
+  if (!hasFile) d->LayOutPreview(s);
   if (hasFile) {
     LightSetCheck(d, 53, s->mapp.on);
     LightSetCheck(d, 59, s->weightByBrightness);
@@ -327,6 +329,7 @@ void LightingStageDialogFillImage(DFWDialogLightingStage* d, StageElement* s) {
       LightShowInteger(d, 57, t.words[1]);
       LightShowNumber(d, 58, t.rate);
     }
+    d->LayOutPreview(s);
     const FWRect& crop = s->mapp.rects[1];
     LightShowInteger(d, 49, crop.left);
     LightShowInteger(d, 50, crop.right);

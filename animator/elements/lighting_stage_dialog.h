@@ -10,6 +10,7 @@
 
 #include "animator/shell/dialog_notices.h"
 #include "animator/shell/tw_dialog.h"
+#include "animator/views/crop_tracker.h"
 
 struct Element;
 struct StageElement;
@@ -34,6 +35,19 @@ class DFWDialogLightingStage : public TWDialog, public ElementDialogNotices {
   // The clicked item's setting copied to the stages (item 10: any element)
   // the user picks, in one undo step.
   bool DoControlContextClick(FWEventHandler* control) override;
+  // The image frame is the stage's image rectangle fitted into item 73
+  // (aspect kept, centred), the crop frame its crop there; both empty
+  // without an image.
+  void LayOutPreview(StageElement* s);
+  const FWRect& ImageFrame() const { return imageFrame_; }
+  const FWRect& CropFrame() const { return cropFrame_; }
+  void DrawPreview(FWDrawContext* context);
+  // Item 73 draws the crop frame (the image itself waits for the image
+  // preview); a press there comes here.  With an image: a double click
+  // opens it in an image window; a single
+  // click drags the crop frame inside the image frame and stores the crop
+  // it gives.  False without an image or outside the preview.
+  bool PreviewClick(FWPoint where, bool doubleClick, bool control, bool shift);
 
  private:
   void TransformField(StageElement* s, std::int32_t item);
@@ -43,6 +57,10 @@ class DFWDialogLightingStage : public TWDialog, public ElementDialogNotices {
   bool FlagControl(StageElement* s, std::int32_t item);
   void ShadowControl(StageElement* s, std::int32_t item);
   void ObjectListControl(StageElement* s, std::int32_t item);
+
+  CropTracker cropTracker_;
+  FWRect imageFrame_;
+  FWRect cropFrame_;
 };
 
 // Module operations.  Each does nothing harmful without a dialog or a stage.
@@ -73,6 +91,8 @@ void CopyLightingStageSetting(Element* source, Element* target, std::int32_t ite
 void LightingStageDialogFill(DFWDialogLightingStage* d, StageElement* s);
 void LightingStageDialogFillShadows(DFWDialogLightingStage* d, StageElement* s);
 void LightingStageDialogFillImage(DFWDialogLightingStage* d, StageElement* s);
+// Item 73 draws and takes presses through the dialog.
+void LightingStageDialogInstallPreview(DFWDialogLightingStage* d);
 // List 1001: a row per selection set of the object list, its id the entry's
 // position, checked when bit 0 of the entry's value is set.
 void LightingStageDialogFillObjectList(DFWDialogLightingStage* d, StageElement* s);

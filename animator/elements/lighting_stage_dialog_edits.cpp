@@ -5,12 +5,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "animator/dialogs/image_file_dialog_services.h"
 #include "animator/dialogs/selection_set_add_services.h"
 #include "animator/elements/camera_dialog_dials.h"
 #include "animator/elements/camera_dialog_parts.h"
 #include "animator/elements/light_dialog_parts.h"
 #include "animator/elements/light_record/light_object_list.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/channels/channel.h"
@@ -344,6 +346,7 @@ void DFWDialogLightingStage::ImageField(StageElement* s, std::int32_t item) {
     edge = std::int16_t(v);
     s->mapp.rects[1] = crop;
     LightingStageForgetSamples(s);
+    LayOutPreview(s);
     Dialog_InvalidateControl(this, 73);
     return;
   }
@@ -479,6 +482,23 @@ bool DFWDialogLightingStage::FlagControl(StageElement* s, std::int32_t item) {
     case 88:
     case 89:
     case 1001: ObjectListControl(s, item); return true;
+    case 91:
+    case 93: {
+      // 91 takes a first image, 93 another one; each is dimmed otherwise.
+      const bool hasFile = !s->mapp.image.Locator().IsEmpty();
+      if (hasFile != (item == 93)) return true;
+      ImageFileDialogServices* chooser = ImageFileDialog::Get();
+      VideoImage::Vid_FileLocator file;
+      ImageFileSpecAssign(file, s->mapp.image);
+      if (!chooser || !chooser->AskForImageFile(file) || file.GetMode() == VideoImage::Vid_FileLocator::kEmpty)
+        return true;
+      // The chooser runs events: the stage may have gone meanwhile.
+      s = LightingStage_Record(LightingStageDialogElement());
+      if (!s) return true;
+      LightingStageLoadImage(s, file);
+      LightingStageDialogFillImage(this, s);
+      return true;
+    }
     case 92:
       if (s->mapp.image.Locator().IsEmpty()) return true;
       s->mapp.image = VideoImage::Vid_FileLocator();
@@ -551,6 +571,8 @@ void DFWDialogLightingStage::ObjectListControl(StageElement* s, std::int32_t ite
     std::vector<SelectionSet*> sets;
     for (const auto& e : entries) sets.push_back(e.set);
     if (!ask->AskSelectionSetAdd(&sets)) return;
+    // The question runs events: the stage may have gone meanwhile.
+    if (LightingStage_Record(LightingStageDialogElement()) != s) return;
     for (std::size_t i = entries.size(); i < sets.size(); ++i)
       if (std::none_of(next.begin(), next.end(), [&](const auto& e) { return e.set == sets[i]; }))
         next.push_back({sets[i], std::int32_t(kObjectEntryActive)});

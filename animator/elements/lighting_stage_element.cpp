@@ -6,11 +6,14 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/elements/lighting_stage_primitive.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/scene/element_access.h"
+#include "base/math/matrix4.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
@@ -232,4 +235,50 @@ void CopyLightingStageElement(const Element* sourceElement, Element* targetEleme
   t->longEntries = s->longEntries;
   t->lightColours.clear();
   t->lightWeights.clear();
+}
+
+namespace {
+
+// The value of a channel of the element at the current time, or the value
+// given when the element has no such channel.
+template <class T>
+void CurrentValue(const Element* e, std::int32_t id, std::int16_t type, T* value) {
+  ChannelList_ValueAt(Element_GetChannels(e), id, gProjectTime.currentTime, type, value);
+}
+
+}  // namespace
+
+void LightingStageUpdateEngineLight(Element* stage) {
+  StageElement* s = LightingStage_Record(stage);
+  if (!s) return;
+  Engine3D::TriD_LightRecord& e = s->viewLight;
+  const Element* colourFrom = LightingStageGetLinkedLight(s, 3);
+  std::uint8_t argb[4] = {255, 255, 255, 255};
+  CurrentValue(colourFrom ? colourFrom : s, colourFrom ? 2050 : 2000, ValueTypeOpaqueColour, argb);
+  e.SetColour(argb[1] / 255.0f, argb[2] / 255.0f, argb[3] / 255.0f, 1.0f);
+  const Element* intensityFrom = LightingStageGetLinkedLight(s, 1);
+  double intensity = 1;
+  CurrentValue(intensityFrom ? intensityFrom : s, intensityFrom ? 2040 : 2010, ValueTypeDouble, &intensity);
+  e.intensity = float(intensity);
+  const Element* rangeFrom = LightingStageGetLinkedLight(s, 2);
+  const LightElement* rangeLight = Light_Record(rangeFrom);
+  const bool rangeOn = rangeLight ? rangeLight->flags[kLightRangeOn] != 0 : s->flags[kStageRangeOn] != 0;
+  double range = 0;
+  if (rangeOn) CurrentValue(rangeFrom ? rangeFrom : s, 2020, ValueTypeDouble, &range);
+  e.falloffDistance = float(range);
+  Atlas::Matrix4 m;
+  Element_GetWorldMatrix(s, &m);
+  // Row vectors: the world image of (0, up, 0) less the origin is up times
+  // the matrix's second row.
+  const double up = s->mode == kStageBox ? s->boxx[1] : s->mode == kStageDome || s->mode == kStageSphere ? s->dome : 0;
+  e.position = {float(m.m[3][0]), float(m.m[3][1]), float(m.m[3][2])};
+  e.direction = {float(up * m.m[1][0]), float(up * m.m[1][1]), float(up * m.m[1][2])};
+}
+
+bool LightingStagePrepareViewLighting(Element* stage) {
+  StageElement* s = LightingStage_Record(stage);
+  if (!s || !Element_IsVisible(s)) return false;
+  std::uint32_t& sw = s->viewLight.flags;
+  sw = s->flags[kStageSpecularOn] ? sw & ~4u : sw | 4u;
+  return s->flags[kStageLightsViews] != 0;
 }

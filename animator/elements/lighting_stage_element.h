@@ -25,3 +25,13 @@ void LightingStageCreateChannels(Element* stage);
 // The channel-name entries of a new channel and of the channel choice.
 std::int32_t LightingStageChannelSlot(std::int32_t id);
 std::int32_t LightingStageChannelNameId(std::int32_t id);
+
+// The stage's light in the interactive views: colour (channel 2000, the
+// master's 2050 when colours are linked), intensity (2010, the master's
+// 2040), range (2020, 0 unless range is on; both the master's when linked)
+// at the current time; at the stage's world origin, aimed along the world
+// image of its up axis to the dome (types 1, 3) or the ceiling (type 2).
+void LightingStageUpdateEngineLight(Element* stage);
+// For a shown stage: the view light's specular switch from `specularOn`,
+// and whether the stage lights the views; false for a hidden or no stage.
+bool LightingStagePrepareViewLighting(Element* stage);

@@ -1,10 +1,13 @@
 #include "animator/elements/lighting_stage_primitive.h"
 
+#include <array>
 #include <cmath>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/display/icon_shape_drawing.h"
+#include "animator/display/polygons/polygon_set.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/element_kind_records.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_view_tools.h"
@@ -233,4 +236,20 @@ Element* LightingStage_CreateByDrag(TWWindowView* view, const FWPoint& down) {
     LightingStageSizeFromDrag(stage, length);
     Light_FinishCreation(stage, start);
   });
+}
+
+bool LightingStageBuildPanelQuad(const Element* stage, std::unique_ptr<VertexList>& vertices,
+                                 std::unique_ptr<PolygonSet>& polygons) {
+  const StageElement* s = LightingStage_Record(stage);
+  if (!s || s->mode != kStageBox) return false;
+  const double w = s->boxx[0], h = s->boxx[1], d = s->boxx[2];
+  auto points = std::make_unique<CVertexListVec<Cxyz>>();
+  for (const std::array<double, 3>& p : {std::array{-w, h, d}, std::array{w, h, d}, std::array{w, h, -d},
+                                         std::array{-w, h, -d}})
+    points->PushBack(p.data());
+  auto quad = std::make_unique<PolygonSet>();
+  quad->Add({0, 1, 2, 3}, {255, 255, 255, 255}, 0, Fxyz{0, 1, 0});
+  vertices = std::move(points);
+  polygons = std::move(quad);
+  return true;
 }

@@ -14,6 +14,8 @@
 
 class KindPickRoutines;
 class TWWindowView;
+struct PolygonSet;
+struct VertexList;
 
 class LightingStagePrimitive : public ElementPrimitive {
  public:
@@ -63,3 +65,9 @@ Element* LightingStage_CreateByDrag(TWWindowView* view, const FWPoint& down);
 // What the drag gives, given its world length: stage radius r, dome radius
 // 2r and a box of r each way.
 void LightingStageSizeFromDrag(Element* stage, double length);
+
+// A box stage's ceiling as one quad where its lights are: at the light
+// height, x and z within the half width and half depth, facing up.  False,
+// with both lists left as they were, for any other type.
+bool LightingStageBuildPanelQuad(const Element* stage, std::unique_ptr<VertexList>& vertices,
+                                 std::unique_ptr<PolygonSet>& polygons);

@@ -3,13 +3,17 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/elements/camera_element.h"
+#include "animator/elements/camera_settings.h"
 #include "animator/layout/layout_services.h"
+#include "animator/materials/maps/map_record_life.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
@@ -58,6 +62,34 @@ double ValueAt(const RotoscopeLayer* l, int slot, double time) {
     Element_GetChannelValue(l->camera, id, &at, ValueTypeDouble, &v);
   }
   return v;
+}
+
+Channel* FindIn(Channel* list, std::int32_t id) { return id ? Channel_FindById(list, id) : nullptr; }
+
+void UpdateBackgroundRow(Element* camera) {
+  if (LayoutServices* layout = Layout::Get())
+    if (Channel* folder = Channel_FindById(Element_GetChannels(camera), kBackgroundFolder))
+      layout->Layout_UpdateElement(folder, false);
+}
+
+// A background map of the camera (type 21 for a kind-1 layer, 22 for kind
+// 2) showing the layer's image; flag 1 for a layer with a mode, else 3.
+void AddBackgroundMap(Element* camera, const RotoscopeLayer& layer) {
+  TextureMapRecord* map =
+      MapRecordCreate(camera, 2, 1, layer.layerKind == 1 ? 21 : 22, layer.mode ? 1 : 3, nullptr);
+  try {
+    ImageFileSpecAssign(map->images[0], layer.source);
+    map->rects[0] = layer.imageRect;
+    map->rects[1] = layer.sourceRect;
+  } catch (...) {
+    MapRecordFree(map);
+    throw;
+  }
+  Atlas::ObjectNode* head = Element_GetTextureMaps(camera);
+  if (head)
+    Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(head), map);
+  else
+    Element_SetTextureMaps(camera, map);
 }
 
 }  // namespace
@@ -162,10 +194,95 @@ RotoscopeLayer* CameraAddRotoscopeLayer(Element* camera, std::int32_t layerKind,
     layer->sequence.total = frames;
   }
   RotoscopeLayerCreateChannels(layer, false);
-  if (LayoutServices* layout = Layout::Get())
-    if (Channel* folder = Channel_FindById(Element_GetChannels(camera), kBackgroundFolder))
-      layout->Layout_UpdateElement(folder, false);
+  RotoscopeLayersReorderChannels(c->rotoscopeLayers);
+  UpdateBackgroundRow(camera);
   Element_PostChange(kChangeUndoStepClosed, nullptr, 0x7fffffff);
   Element_PostChange(kChangeCameraViewParameters, ChangeNumber(4), 0x7ffff000);
   return layer;
+}
+
+void RotoscopeLayersReorderChannels(RotoscopeLayer* head) {
+  if (!head || !head->camera) return;
+  Element* camera = head->camera;
+  Channel* list = Element_GetChannels(camera);
+  Channel* background = Channel_FindById(list, kBackgroundFolder);
+  if (!background) return;
+  Channel_ResetRefCounts(list);
+  // Only folders under 3030 move; a folder named twice is found once, as the
+  // first move takes it out of the list searched.
+  std::vector<std::pair<Channel*, Channel*>> blocks;
+  for (RotoscopeLayer* l = head; l; l = l->Next()) {
+    Channel* folder = FindIn(list, l->channelIds[kRotoFolder]);
+    if (!folder || folder->parent != background) continue;
+    Channel* last = Channel_RunEnd(folder);
+    list = ChannelList_MoveBlock(list, folder);
+    blocks.emplace_back(folder, last);
+  }
+  Channel* after = background;
+  for (auto [first, last] : blocks) {
+    list = ChannelList_Append(list, first, after);
+    after = last;
+  }
+  Element_SetChannels(camera, list);
+  Channel_ResetRefCounts(list);
+}
+
+void RotoscopeLayerCopyChannelCurves(const RotoscopeLayer* from, RotoscopeLayer* to, Channel* fromChannels) {
+  if (!from || !to || !to->camera) return;
+  Channel* sources = fromChannels ? fromChannels : (from->camera ? Element_GetChannels(from->camera) : nullptr);
+  Channel* targets = Element_GetChannels(to->camera);
+  for (const ValueChannel& v : kValues) {
+    const Channel* source = FindIn(sources, from->channelIds[std::size_t(v.slot)]);
+    Channel* target = FindIn(targets, to->channelIds[std::size_t(v.slot)]);
+    if (source && target) Channel_CopyCurve(source, target);
+  }
+}
+
+void CameraPasteRotoscopeLayers(Element* camera, const RotoscopeLayer* layers, Channel* fromChannels,
+                                std::int32_t forceKind) {
+  CameraElement* c = Camera_Record(camera);
+  if (!c || !layers) return;
+  UndoServices* undo = Undo::Get();
+  for (const RotoscopeLayer* from = layers; from; from = from->Next()) {
+    RotoscopeLayer* layer = RotoscopeLayerCreate(camera, 0);
+    try {
+      RotoscopeLayerCopy(from, layer, camera, false);
+    } catch (...) {
+      RotoscopeLayerFree(layer);
+      throw;
+    }
+    if (forceKind) layer->layerKind = forceKind;
+    c->rotoscopeLayers = RotoscopeLayerInsert(c->rotoscopeLayers, layer, nullptr);
+    RotoscopeLayerCreateChannels(layer, true);
+    if (undo) undo->Undo_RecordCreation(layer);
+    RotoscopeLayerCopyChannelCurves(from, layer, fromChannels);
+  }
+  RotoscopeLayersReorderChannels(c->rotoscopeLayers);
+  UpdateBackgroundRow(camera);
+  Element_PostChange(kChangeCameraViewParameters, ChangeNumber(4), 0x7ffff000);
+}
+
+void CameraConvertRotoscopeLayersToMaps(Element* camera) {
+  CameraElement* c = Camera_Record(camera);
+  if (!c) return;
+  RotoscopeLayer* layers = std::exchange(c->rotoscopeLayers, nullptr);
+  for (RotoscopeLayer* l = layers; l; l = l->Next()) {
+    if (l->layerKind != 1 && l->layerKind != 2) continue;
+    try {
+      AddBackgroundMap(camera, *l);
+    } catch (...) {
+      // This layer is lost; the others still become maps.
+    }
+  }
+  while (layers) {
+    RotoscopeLayer* next = layers->Next();
+    layers->next = nullptr;
+    CameraDropPictureSource(camera, layers);
+    try {
+      RotoscopeLayerRemoveChannels(layers, false);
+    } catch (...) {
+    }
+    RotoscopeLayerFree(layers);
+    layers = next;
+  }
 }

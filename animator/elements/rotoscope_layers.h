@@ -23,3 +23,18 @@ void RotoscopeLayerPlacement(const RotoscopeLayer* layer, double time, const FWR
 // camera.
 RotoscopeLayer* CameraAddRotoscopeLayer(Element* camera, std::int32_t layerKind,
                                         const VideoImage::Vid_FileLocator& locator);
+
+// Moves the layers' channel folders, in list order, right behind the
+// camera's folder 3030, before its other sub-channels.
+void RotoscopeLayersReorderChannels(RotoscopeLayer* head);
+// Copies the curve of each value channel both layers have; `from`'s
+// channels are looked up in `fromChannels`, or in its camera's list.
+void RotoscopeLayerCopyChannelCurves(const RotoscopeLayer* from, RotoscopeLayer* to, Channel* fromChannels);
+// Copies of the layers (kind `forceKind` when non-zero) join the camera,
+// each with new channels taking the source's curves, as one undo step's
+// creations.
+void CameraPasteRotoscopeLayers(Element* camera, const RotoscopeLayer* layers, Channel* fromChannels,
+                                std::int32_t forceKind);
+// Files older than the current layer layout: layers of kinds 1 and 2 become
+// the camera's background maps (types 21 and 22); every layer is freed.
+void CameraConvertRotoscopeLayersToMaps(Element* camera);

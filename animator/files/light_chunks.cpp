@@ -1,5 +1,6 @@
 #include "animator/files/light_chunks.h"
 
+#include <memory>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -9,11 +10,14 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"
 #include "animator/files/locator_forms.h"
+#include "animator/files/image_options_chunks.h"
 #include "animator/files/map_record_chunks.h"
+#include "animator/files/map_record_rules.h"
 #include "animator/files/object_set_chunks.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/files/project_writer.h"
+#include "animator/materials/materials_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -126,6 +130,39 @@ void AddMissingRoll(Element* light) {
   Channel_StoreValue(roll, KeyAll, ValueTypeDouble, &zero);
 }
 
+constexpr std::int32_t kLegacyProjectionChannel = 3090;
+
+// Older lights projected an image through channel 3090 and a 'mapp'
+// record: the channel's children go, a shadow flag bit 1 turns into
+// channel 4110 at 1, and the record's file becomes a kind-2 map of type 23.
+void ConvertLegacyProjection(LightElement* l, const ImageOptions* mapp) {
+  Channel* head = Element_GetChannels(l);
+  Channel* projection = Channel_FindById(head, kLegacyProjectionChannel);
+  if (!projection) return;
+  Channel_ResetRefCounts(head);
+  Element_SetChannels(l, Channel_DeleteChildren(head, projection, false));
+  Channel_ResetRefCounts(Element_GetChannels(l));
+  if (l->shadow.Flags() >> 1 & 1u) StoreScalar(l, 4110, 1.0);
+  if (!mapp || mapp->image.GetMode() == VideoImage::Vid_FileLocator::kEmpty) return;
+  MaterialsServices& materials = Materials::Require("materials");
+  auto* map = static_cast<TextureMapRecord*>(materials.MapRecordCreateDefault(l));
+  if (!map) return;
+  try {
+    MapRecordCreate(*map, 2);
+    map->codes[0] = 1;
+    map->settings.usageType = 23;
+    map->settings.channelCount = 1;
+    ImageFileSpecAssign(map->images[0], mapp->image);
+    map->rects[0] = mapp->rects[0];
+    map->rects[1] = mapp->rects[1];
+  } catch (...) {
+    materials.MapRecordListFree(map);
+    throw;
+  }
+  AppendTextureMap(l, map);
+  l->optionBits = (l->optionBits & ~1u) | (std::uint32_t(mapp->flag) & 1u);
+}
+
 template <class Each>
 void ForEachLight(Each each) {
   for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e)) each(static_cast<LightElement*>(e));
@@ -199,6 +236,7 @@ void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
   auto* l = static_cast<LightElement*>(e);
   CommonChunkState common;
   double ssgl = 100, ssfg = 100;
+  std::unique_ptr<ImageOptions> mapp;  // an older light's projected image
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm()) {
       switch (c.formType) {
@@ -221,6 +259,10 @@ void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
         case MakeFourCC("rflc"):
         case MakeFourCC("txtr"): ReadElementMapForm(b, c.size, 2, l, version); return;
         case MakeFourCC("txtp"): return;
+        case MakeFourCC("mapp"):
+          mapp = std::make_unique<ImageOptions>();
+          ReadImageOptions(b, *mapp, c.size);
+          return;
         default: ReadCommonChunk(c, b, l, version, common); return;
       }
     }
@@ -274,6 +316,7 @@ void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
     StoreScalar(l, 2220, ssgl);
     StoreScalar(l, 2230, ssfg);
   }
+  ConvertLegacyProjection(l, mapp.get());
   Element_DeriveTransformModes(l);
   if (common.flagWordRead && version >= kOptionBit14Version && (common.flagWord >> 30 & 1u))
     Element_SetOptionBlock(l, Element_GetOptionBits(l) | 1u << 14);

@@ -555,7 +555,10 @@ void WriteStageLight(Atlas::Strm_Stream& stream, const Element* stage, std::int3
     if (shadowOptions & Bit(0)) flags |= Bit(18);
     if (shadowOptions & Bit(1)) flags |= Bit(19);
   }
-  for (int option = 3; option <= 5; ++option) flags |= Bit(option + 26);
+  // Render options 3 and 4 (diffuse and highlights) are on for generated
+  // lights: their "off" bits 29 and 30 left every stage light dark.  Option
+  // 5 stays off.
+  flags |= Bit(31);
   Atlas::Strm_Write32(stream, flags);
 
   const Element* colorLight = lights.LightingStageGetLinkedLight(stage, kColorGroup);

@@ -17,6 +17,7 @@
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_services.h"
+#include "animator/elements/tool_picks.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
@@ -154,6 +155,7 @@ void InstallProgramServices() {
   ProjectOpen::Install(&projectOwners);
   Cameras_Install();
   Lights_Install();
+  ToolPicks_InstallLists();
   ElementDialogs_InstallLiveValues();
   Groups_Install();
   GroupScene_Install();

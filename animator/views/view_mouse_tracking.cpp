@@ -110,6 +110,13 @@ FWPoint FollowMouse(FWWindow* window, FWPoint start, Moved moved) {
 
 bool FWVerticalDiffers(FWWindow*, FWPoint a, FWPoint b) { return a.h != b.h; }
 
+FWPoint FWFollowMouse(FWWindow* window, FWPoint start, const std::function<void(FWPoint)>& moved) {
+  if (!window) return start;
+  return FollowMouse(window, start, [&](FWPoint p) {
+    if (moved) moved(p);
+  });
+}
+
 bool FWTrackRubberBand(FWWindow* window, FWDrawContext* context, FWPoint start, const FWRect& bounds,
                        FWRect& result) {
   if (!context) return false;

@@ -22,6 +22,9 @@ void FWWaitMouseUp();
 // released first.  `moved`, when given, takes the point the drag began at.
 bool FWWaitMouseMoved(FWWindow* window, FWPoint point, FWPoint* moved = nullptr);
 bool FWPointsDiffer(FWWindow* window, FWPoint a, FWPoint b);
+// While the button is held, tells `moved` each mouse point (window
+// coordinates) that differs from the last; answers the last point.
+FWPoint FWFollowMouse(FWWindow* window, FWPoint start, const std::function<void(FWPoint)>& moved);
 // True when the horizontal coordinates differ.
 bool FWVerticalDiffers(FWWindow* window, FWPoint a, FWPoint b);
 

@@ -117,7 +117,7 @@ resource 'WINT' 417 {
                 view EditText { frame 228 204 348 223 id 56 focusable box 278 204 348 223 label "First:" numbermode kind 1 }
                 view EditText { frame 356 204 476 223 id 57 focusable box 406 204 476 223 label "Count:" numbermode kind 1 }
                 view EditText { frame 484 204 604 223 id 58 focusable box 534 204 604 223 label "Rate:" numbermode kind 3 }
-                view FWView { frame 20 232 340 464 id 73 }
+                view FWUserControl { frame 20 232 340 464 id 73 }
             }
             view BranchItem objects { frame 8 8 632 472 hidden
                 view RadioButtonSet { frame 20 40 320 60 id 87 button "Leave out" button "Light only" labelwidth 0 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "animator/channels/curves/project_time.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/media/vid_load_image.h"
 #include "animator/media/vid_probe.h"
@@ -11,6 +12,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "base/math/matrix.h"
+#include "base/motion_record.h"
 #include "base/math/random_points.h"
 #include "framework/draw/image_buffer.h"
 
@@ -277,7 +279,70 @@ void LightingStageForgetSamples(Element* stage) {
   if (StageElement* s = LightingStage_Record(stage)) {
     s->lightColours.clear();
     s->lightWeights.clear();
+    s->textureLoaded = 0;
   }
+}
+
+FWPoint LightingStageTextureSize(const FWRect& crop) {
+  constexpr double kLongest = 1024;
+  double w = crop.Width(), h = crop.Height();
+  const double longer = std::max(w, h);
+  if (longer > kLongest) {
+    w = w * kLongest / longer;
+    h = h * kLongest / longer;
+  }
+  FWPoint size;
+  size.Set(std::max(2, int(std::lround(w))), std::max(2, int(std::lround(h))));
+  return size;
+}
+
+void LightingStageReloadTexture(Element* stage) {
+  StageElement* s = LightingStage_Record(stage);
+  if (!s) return;
+  s->lightColours.clear();
+  s->lightWeights.clear();
+  if (s->texture) s->texture->DropImage();
+  s->textureLoaded = 1;
+  try {
+    if (LightingStageHasImage(s)) {
+      // The crop held inside the image, as the sampling takes it.
+      FWRect bounds;
+      if (VideoImage::Vid_GetLocatorInfo(s->mapp.image.Locator(), &bounds, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr)) {
+        bounds.Offset(-bounds.left, -bounds.top);
+        FWRect crop;
+        if (s->mapp.rects[1].Intersect(bounds, &crop)) {
+          const FWPoint size = LightingStageTextureSize(crop);
+          const FWRect fit(0, 0, size.h, size.v);
+          std::unique_ptr<ImageBuffer> image;
+          if (VideoImage::Vid_LoadImageBuffer(s->mapp.image.Locator(), 1, crop, &fit, image) && image) {
+            if ((s->mode == kStageDome || s->mode == kStageSphere) && s->dmap >= 0 && s->dmap <= 3)
+              ConvertToDisc(*image, FWRect(0, 0, image->Width(), image->Height()), s->dmap);
+            if (!s->texture) s->texture = std::make_unique<Engine3D::TriD_Texture>();
+            Engine3D::TriD_ImageSource source;
+            source.locator = s->mapp.image.Locator();
+            source.rect = crop;
+            source.frame = s->dmap;  // the same file mapped otherwise is another image
+            s->texture->SetImage(source, std::move(image));
+            s->texture->mapType = 1;
+            s->texture->coordinateGeneration = 1;
+            Element_PostChange(1, nullptr, 0x7FFFFF00u);
+          }
+        }
+      }
+    }
+  } catch (...) {
+    // The views go on without the image.
+    if (s->texture) s->texture->DropImage();
+  }
+  Element_PostChange(1, nullptr, 0x7FFFFF00u);
+}
+
+Engine3D::TriD_Texture* LightingStagePrepareTexture(Element* stage) {
+  StageElement* s = LightingStage_Record(stage);
+  if (!s || !LightingStageHasImage(s)) return nullptr;
+  if (!s->textureLoaded) LightingStageReloadTexture(s);
+  return s->texture && s->texture->HasImage() ? s->texture.get() : nullptr;
 }
 
 void LightingStageSampleBuffers(StageElement& s, ImageBuffer& first, ImageBuffer& second) {
@@ -353,6 +418,17 @@ void LightingStageSampleBuffers(StageElement& s, ImageBuffer& first, ImageBuffer
   Element_PostChange(1, &s, 0x7FFFFF00u);
 }
 
+std::int32_t LightingStageImageFrame(const StageElement& s, std::int32_t sceneFrame) {
+  // The timing comes from the file: held to the image's frames before the
+  // lookup, whose arithmetic takes them as sound.
+  const MovieSequence& q = s.mapp.sequence;
+  const std::int32_t total = std::max(q.words[2], 1);
+  const std::int32_t start = std::clamp(q.words[0], 1, total);
+  const Atlas::MotionRecord timing{start, q.words[1], total, q.rate, std::int16_t(q.last)};
+  const std::int64_t frame = std::int64_t(Atlas::SequenceStep(&timing, std::max(sceneFrame, 1) - 1)) + 1;
+  return std::int32_t(std::clamp<std::int64_t>(frame, 1, total));
+}
+
 void LightingStageSampleColours(Element* stage, bool resample) {
   StageElement* s = LightingStage_Record(stage);
   if (!s || !LightingStageHasImage(s)) return;
@@ -367,11 +443,19 @@ void LightingStageSampleColours(Element* stage, bool resample) {
   if (!VideoImage::Vid_GetLocatorInfo(s->mapp.image.Locator(), &bounds, nullptr, nullptr, nullptr, nullptr, nullptr))
     return;
   bounds.Offset(-bounds.left, -bounds.top);
-  if (bounds.IsEmpty() || !VideoImage::Vid_LoadImageBuffer(s->mapp.image.Locator(), 1, bounds, nullptr, first) ||
-      !first)
+  // A numbered sequence keeps each frame in a file of its own; a movie holds
+  // them all.
+  const std::int32_t frame = LightingStageImageFrame(*s, gProjectTime.currentFrame);
+  Atlas::FS_Locator file = s->mapp.image.Locator();
+  std::int32_t frameInFile = frame;
+  if (s->mapp.image.GetMode() == VideoImage::Vid_FileLocator::kSequence) {
+    s->mapp.image.FrameLocator(frame - 1, file);
+    frameInFile = 1;
+  }
+  if (bounds.IsEmpty() || !VideoImage::Vid_LoadImageBuffer(file, frameInFile, bounds, nullptr, first) || !first)
     return;
   // Only a sphere's lower lights read the second copy.
-  if (s->mode == kStageSphere) VideoImage::Vid_LoadImageBuffer(s->mapp.image.Locator(), 1, bounds, nullptr, second);
+  if (s->mode == kStageSphere) VideoImage::Vid_LoadImageBuffer(file, frameInFile, bounds, nullptr, second);
   ImageBuffer none;
   LightingStageSampleBuffers(*s, *first, second ? *second : none);
 }
@@ -403,11 +487,20 @@ void LightingStageLoadImage(Element* stage, const VideoImage::Vid_FileLocator& f
   options.on = 1;
   FWRect bounds;
   std::int32_t frames = 0;
-  if (VideoImage::Vid_GetLocatorInfo(file.Locator(), &bounds, nullptr, nullptr, nullptr, &frames, nullptr)) {
+  if (VideoImage::Vid_GetFileInfo(options.image, &bounds, nullptr, nullptr, nullptr, &frames, nullptr)) {
     bounds.Offset(-bounds.left, -bounds.top);
-    if (options.rects[1].left >= options.rects[1].right || options.rects[1].top >= options.rects[1].bottom)
-      options.rects[1] = bounds;
+    // A crop kept from another image is held inside this one; one that
+    // misses it would leave no pixel to sample and takes the whole image.
+    FWRect& crop = options.rects[1];
+    crop = FWRect(std::max(crop.left, bounds.left), std::max(crop.top, bounds.top), std::min(crop.right, bounds.right),
+                  std::min(crop.bottom, bounds.bottom));
+    if (crop.left >= crop.right || crop.top >= crop.bottom) crop = bounds;
     options.rects[0] = bounds;
+    // The whole sequence, from its first frame.
+    options.sequence.words[0] = 1;
+    options.sequence.words[1] = frames;
+    options.sequence.words[2] = frames;
+    if (!(options.sequence.rate > 0)) options.sequence.rate = 1.0;
   }
   s->mapp = options;
   LightingStageForgetSamples(s);

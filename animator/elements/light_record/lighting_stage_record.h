@@ -79,16 +79,32 @@ void LightingStageSpotMatrix(const Element* stage, std::int32_t i, Atlas::Matrix
 std::array<std::uint8_t, 4> LightingStageSpotColour(Element* stage, std::int32_t i);
 float LightingStageSpotWeight(Element* stage, std::int32_t i);
 
+// The 1-based image frame the 1-based scene frame shows, by the image's
+// timing.
+std::int32_t LightingStageImageFrame(const StageElement& stage, std::int32_t sceneFrame);
 // Sizes the sample tables to the count (white, shares unset) when they are
-// missing or of another size; with `resample` reads the image's first frame
-// and samples it.  An image that cannot be read leaves the colours white.
+// missing or of another size; with `resample` reads the image frame of the
+// current scene frame and samples it.  An image that cannot be read leaves the colours white.
 void LightingStageSampleColours(Element* stage, bool resample);
 // The sampling itself over the image's pixels, at the origin: `second` is
 // the image read again (the lower hemisphere of a sphere in mapping 4).
 void LightingStageSampleBuffers(StageElement& stage, ImageBuffer& first, ImageBuffer& second);
-// Takes the image file: its switch on, the crop (when empty) and the image
-// rectangle from the file's bounds; the samples are taken again when next
+// Takes the image file: its switch on, the crop held inside the file's
+// bounds (the whole image when empty or outside), the image rectangle from
+// the bounds, the timing over all its frames; the samples are taken again when next
 // asked.  A file that cannot be read leaves the rectangles as they were.
 void LightingStageLoadImage(Element* stage, const VideoImage::Vid_FileLocator& file);
-// Frees the sample tables; the next request samples again.
+// Frees the sample tables and marks the texture stale; the next request
+// samples again, the next frame loads the texture again.
 void LightingStageForgetSamples(Element* stage);
+// The size the texture of the crop is loaded at: its longer side at most
+// 1024 pixels, each side at least 2.
+FWPoint LightingStageTextureSize(const FWRect& crop);
+// Frees the samples and the texture's image, then loads the crop of the
+// image's first frame at that size into the texture, turned into a disc
+// by the mapping for domes and spheres.  Nothing is kept when the image
+// cannot be read; no failure passes on.
+void LightingStageReloadTexture(Element* stage);
+// The texture the views draw the stage with, loaded first when stale; null
+// without an image, or when it could not be read.
+Engine3D::TriD_Texture* LightingStagePrepareTexture(Element* stage);

@@ -1,6 +1,7 @@
 // Lights in a scene: saved and read back through the project file, deleted
 // and undone, and their master link cleared when the master goes.
 #include "animator/channels/curves/timing.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/scene/scene_evaluation.h"
 #include "animator/files/element_transfers.h"
@@ -75,6 +76,17 @@ class LightSceneTest : public LightTest {
     SetPoint(l, 1010, 1, 2, 3);
     return l;
   }
+  // Removed in one undo step (gone from the scene), then the step undone:
+  // the element found again by its id.
+  static Element* DeletedAndUndone(Element* e) {
+    const std::int32_t id = e->id;
+    Undo_BeginStep();
+    EXPECT_TRUE(Element_RemoveFromScene(e, true));
+    Undo_EndStep();
+    EXPECT_EQ(Element_FindById(id), nullptr);
+    Undo_PerformStep();
+    return Element_FindById(id);
+  }
   SelectionSet* sets_[2] = {};
 };
 
@@ -137,20 +149,42 @@ TEST_F(LightSceneTest, AFullySetLightIsSavedReadAndSavedAgainToTheSameBytes) {
 TEST_F(LightSceneTest, ADeletedLightComesBackWithItsWholeRecord) {
   LightElement* master = NewLight();
   LightElement* l = FullySetLight(master);
-  const std::int32_t id = l->id;
   // The restored light computes its matrices again; so does the original
   // before its record is taken.
   LightUpdateMatrix(l);
   const std::vector<std::uint8_t> record = RecordOf(l);
-  Undo_BeginStep();
-  ASSERT_TRUE(Element_RemoveFromScene(l, true));
-  Undo_EndStep();
-  ASSERT_EQ(Element_FindById(id), nullptr);
-  Undo_PerformStep();
-  LightElement* back = Light_Record(Element_FindById(id));
+  LightElement* back = Light_Record(DeletedAndUndone(l));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(RecordOf(back), record);
   EXPECT_EQ(back->engineLight.type, 3) << "the type came back through its setter";
+}
+
+// A deleted stage comes back from the undo step with the same record: its
+// settings, light set, image options and object list (the record has no
+// place for the master link).
+TEST_F(LightSceneTest, ADeletedStageComesBackWithItsWholeRecord) {
+  LightElement* master = NewLight();
+  StageElement* s = LightingStage_Record(Add(kKindLightingStage));
+  LightingStageSetType(s, kStageSphere);
+  LightingStageSetLightCount(s, 12);
+  s->dome = 3.5;
+  s->stag = 1.25;
+  s->uniformScale = 1;
+  s->luxv = 42;
+  s->mapp.image = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/images/probe.png"));
+  s->mapp.rects[1] = FWRect(1, 2, 30, 40);
+  s->sets.entries = {{sets_[0], 1}};
+  LightingStageSetMaster(s, master);
+  auto record = [](StageElement* stage) {
+    Atlas::Strm_MemoryStream out;
+    TransferStageRecord(out, stage, 1);
+    return Bytes(out);
+  };
+  const std::vector<std::uint8_t> before = record(s);
+  StageElement* back = LightingStage_Record(DeletedAndUndone(s));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(record(back), before);
+  EXPECT_EQ(LightingStageGetLightCount(back), 12);
 }
 
 TEST_F(LightSceneTest, DeletingAMasterClearsTheLinksOfItsLightsUntilUndone) {

@@ -7,7 +7,26 @@
 #include "animator/elements/light_services.h"
 #include "animator/scene/selection_set.h"
 
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <vector>
+
 namespace light_test {
+
+std::string WriteSolidPng(const std::string& path, int width, int height, std::uint32_t rgb) {
+  std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+  for (std::size_t p = 0; p < rgba.size(); p += 4) {
+    rgba[p] = std::uint8_t(rgb >> 16), rgba[p + 1] = std::uint8_t(rgb >> 8), rgba[p + 2] = std::uint8_t(rgb);
+    rgba[p + 3] = 255;
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png_uint_32(width), png.height = png_uint_32(height);
+  png.format = PNG_FORMAT_RGBA;
+  EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr)) << path;
+  return path;
+}
 
 Element* LightOwners::Light_LinkedElement(Element* light) { return LightOrStageGetMaster(light); }
 void LightOwners::Light_SetLinkedElement(Element* light, Element* linked) { LightOrStageSetMaster(light, linked); }

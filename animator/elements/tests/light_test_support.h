@@ -1,11 +1,17 @@
 #pragma once
 // The camera fixture with the light kind installed as the program installs
 // it.
+#include <cstdint>
+#include <string>
+
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_element.h"
 #include "animator/elements/tests/camera_test_support.h"
 
 namespace light_test {
+
+// Writes an opaque PNG of one colour (0xRRGGBB) and answers its path.
+std::string WriteSolidPng(const std::string& path, int width, int height, std::uint32_t rgb);
 
 // The program's side of removals, with the lights' references.
 class LightOwners : public camera_test::CameraOwners {

@@ -6,6 +6,7 @@
 
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_view_tools.h"
+#include "animator/elements/tool_picks.h"
 #include "animator/elements/tests/icon_test_support.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/files/tests/recording_feedback.h"
@@ -329,6 +330,42 @@ TEST_F(LightToolTest, LinkingTwoLightsAndAStagePostsOnceInOneStep) {
     EXPECT_EQ(Element_GetAttachment(e, kAttachLightOrMaterial), nullptr);
   }
   EXPECT_EQ(undo_.steps, 2);
+}
+
+// The shell's link tool (tool 100) fills the light list from the selection
+// when it starts and empties it when it ends; the other pick tools keep
+// lists of their own.
+TEST_F(LightToolTest, TheLinkToolsListFollowsTheShellsToolMode) {
+  ToolPicks_InstallLists();
+  LightElement* master = NewLight();
+  LightElement* a = NewLight();
+  Element* stage = Add(kKindLightingStage);
+  Element* group = Add(kKindGroup);
+  for (Element* e : {(Element*)a, group, stage}) Selection_Add(e);
+  App_SetToolMode(kToolPickLights);
+  EXPECT_EQ(PickToolListElements(kPickToolListLights), (std::vector<Element*>{a, stage}));
+  App_CancelToolMode(true);
+  EXPECT_TRUE(LinkToolList().empty());
+
+  App_SetToolMode(kToolPickGroups);
+  EXPECT_EQ(PickToolListElements(kPickToolListGroups), (std::vector<Element*>{group}));
+  EXPECT_TRUE(LinkToolList().empty());
+  App_CancelToolMode(true);
+  EXPECT_TRUE(PickToolListElements(kPickToolListGroups).empty());
+
+  // A click on a camera links nothing and keeps the tool and its list; a
+  // click on the master with the tool current links what it listed.
+  App_SetToolMode(kToolPickLights);
+  Element* camera = Add(kKindCamera);
+  EXPECT_FALSE(LinkTool_LinkToMaster(camera, PickToolListElements(kPickToolListLights)));
+  EXPECT_EQ(App_ToolState().current, kToolPickLights);
+  EXPECT_EQ(PickToolListElements(kPickToolListLights).size(), 2u);
+  ASSERT_TRUE(LinkTool_LinkToMaster(master, PickToolListElements(kPickToolListLights)));
+  EXPECT_EQ(LightOrStageGetMaster(a), master);
+  EXPECT_EQ(LightOrStageGetMaster(stage), master);
+  EXPECT_EQ(App_ToolState().current, 0);
+  EXPECT_TRUE(LinkToolList().empty());
+  ToolPicks::Install(nullptr);
 }
 
 TEST_F(LightToolTest, ALinkThatWouldLoopIsRefusedAndLeavesEverythingAsItWas) {

@@ -4,11 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <string>
 #include <vector>
 
+
+#include "animator/dialogs/image_file_dialog_services.h"
+#include "animator/dialogs/image_window_services.h"
 #include "animator/elements/dialog_live_values.h"
+#include "animator/shell/dialog_helpers.h"
+#include "framework/controls/user_control.h"
+#include "framework/platform_utilities.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/deformers/apply_to_others_services.h"
@@ -436,6 +443,28 @@ TEST_F(StageDialogTest, RemovingTheShownStageClosesTheDialog) {
   EXPECT_EQ(Undo_Depth(), depth);
 }
 
+// The selection-set question runs the program's events: a stage removed
+// meanwhile gets no entries.
+TEST_F(StageDialogTest, AStageRemovedWhileTheSetQuestionIsOpenIsLeftAlone) {
+  struct RemovingWhileAsked : SelectionSetAddServices {
+    Element* stage = nullptr;
+    SelectionSet* set = nullptr;
+    bool AskSelectionSetAdd(std::vector<SelectionSet*>* sets) override {
+      EXPECT_TRUE(Element_RemoveFromScene(stage, true));
+      sets->push_back(set);
+      return true;
+    }
+  } asking;
+  asking.set = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(nullptr, asking.set);
+  StageElement* s = Shown();
+  asking.stage = s;
+  SelectionSetAddDialog::Install(&asking);
+  Click(88);
+  SelectionSetAddDialog::Install(&sets_);
+  EXPECT_EQ(LightingStageDialogElement(), nullptr);
+}
+
 TEST_F(StageDialogTest, TheObjectListAddsRemovesAndSwitchesEntriesWithUndo) {
   SelectionSet* first = SelectionSet_Create(nullptr);
   SelectionSet_AddToList(nullptr, first);
@@ -471,6 +500,205 @@ TEST_F(StageDialogTest, TheObjectListAddsRemovesAndSwitchesEntriesWithUndo) {
   sets_.refuse = true;
   Click(88);
   EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// The image chooser, answering the files it is given in turn (none: the
+// user cancels), and what it was offered.
+class ScriptedChooser : public ImageFileDialogServices {
+ public:
+  bool AskForImageFile(VideoImage::Vid_FileLocator& source) override {
+    ++asked;
+    offered = source;
+    if (during) during();
+    if (answers.empty()) return false;
+    source = VideoImage::Vid_FileLocator(Atlas::FS_Locator(answers.front().c_str()));
+    answers.erase(answers.begin());
+    return true;
+  }
+  std::vector<std::string> answers;
+  int asked = 0;
+  VideoImage::Vid_FileLocator offered;
+  std::function<void()> during;  // what happens while the chooser is open
+};
+
+class StageImageChoiceTest : public StageDialogTest {
+ protected:
+  void SetUp() override {
+    StageDialogTest::SetUp();
+    VideoImage::Vid_RegisterEngines();
+    ImageFileDialog::Install(&chooser_);
+  }
+  void TearDown() override {
+    ImageFileDialog::Install(nullptr);
+    StageDialogTest::TearDown();
+  }
+  // A red image of the size.
+  std::string WriteRed(const std::string& name, int width, int height) {
+    return light_test::WriteSolidPng(folder_ + "/" + name, width, height, 0xFF0000u);
+  }
+  ScriptedChooser chooser_;
+};
+
+TEST_F(StageImageChoiceTest, TheFirstButtonTakesAnImageAndTheOtherReplacesIt) {
+  StageElement* s = Shown(kStageBox, 4);
+  // Without an image only 91 asks, and cancelling changes nothing.
+  EXPECT_TRUE(Dimmed(93));
+  Click(93);
+  EXPECT_EQ(chooser_.asked, 0);
+  Click(91);
+  EXPECT_EQ(chooser_.asked, 1);
+  EXPECT_FALSE(LightingStageHasImage(s));
+
+  const std::string wide = WriteRed("wide.png", 128, 64);
+  chooser_.answers = {wide};
+  Click(91);
+  ASSERT_TRUE(LightingStageHasImage(s));
+  EXPECT_EQ(s->mapp.rects[0], FWRect(0, 0, 128, 64));
+  EXPECT_EQ(s->mapp.rects[1], FWRect(0, 0, 128, 64));
+  EXPECT_TRUE(Dimmed(91));
+  EXPECT_FALSE(Dimmed(93));
+  EXPECT_TRUE(Shows(53));
+  EXPECT_EQ(FieldValue(50), 128);
+  EXPECT_EQ(LightingStageSpotColour(s, 0), (std::array<std::uint8_t, 4>{255, 255, 0, 0}));
+  Click(91);  // dimmed now
+  EXPECT_EQ(chooser_.asked, 2);
+
+  // The other image is offered the current file; a crop kept from the wide
+  // image that misses the small one gives way to the whole small image, so
+  // the lights still see it.
+  Type(49, "100");
+  ASSERT_EQ(s->mapp.rects[1].left, 100);
+  chooser_.answers = {WriteRed("small.png", 32, 16)};
+  Click(93);
+  EXPECT_EQ(chooser_.asked, 3);
+  EXPECT_TRUE(chooser_.offered == VideoImage::Vid_FileLocator(Atlas::FS_Locator(wide.c_str())));
+  EXPECT_EQ(s->mapp.rects[0], FWRect(0, 0, 32, 16));
+  EXPECT_EQ(s->mapp.rects[1], FWRect(0, 0, 32, 16));
+  EXPECT_EQ(FieldValue(49), 0);
+  EXPECT_EQ(FieldValue(50), 32);
+  for (std::int32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(LightingStageSpotColour(s, i), (std::array<std::uint8_t, 4>{255, 255, 0, 0})) << i;
+}
+
+// The chooser runs the program's events: the stage may be gone when it
+// answers, and nothing is written into it then.
+TEST_F(StageImageChoiceTest, AStageRemovedWhileTheChooserIsOpenIsLeftAlone) {
+  StageElement* s = Shown(kStageBox, 4);
+  chooser_.answers = {WriteRed("wide.png", 128, 64)};
+  chooser_.during = [s] { ASSERT_TRUE(Element_RemoveFromScene(s, true)); };
+  Click(91);
+  EXPECT_EQ(chooser_.asked, 1);
+  EXPECT_EQ(LightingStageDialogElement(), nullptr);
+}
+
+// A crop that overlaps the new image keeps the part inside it.
+TEST_F(StageImageChoiceTest, AKeptCropIsHeldInsideTheNewImage) {
+  StageElement* s = Shown(kStageBox, 4);
+  chooser_.answers = {WriteRed("wide.png", 128, 64), WriteRed("small.png", 32, 16)};
+  Click(91);
+  Type(49, "8");
+  Type(51, "4");
+  Click(93);
+  EXPECT_EQ(s->mapp.rects[1], FWRect(8, 4, 32, 16));
+}
+
+class OpenedImages : public ImageWindowServices {
+ public:
+  void OpenImageWindow(const VideoImage::Vid_FileLocator& file) override { opened.push_back(file); }
+  std::vector<VideoImage::Vid_FileLocator> opened;
+};
+
+class StagePreviewTest : public StageImageChoiceTest {
+ protected:
+  void SetUp() override {
+    StageImageChoiceTest::SetUp();
+    ImageWindows::Install(&windows_);
+  }
+  void TearDown() override {
+    ImageWindows::Install(nullptr);
+    StageImageChoiceTest::TearDown();
+  }
+  // A press in the preview at the point, the pointer then held through the
+  // moves (offsets from the press) and released at the last.
+  void Drag(FWPoint start, std::initializer_list<std::pair<int, int>> moves) {
+    auto* preview = FWFindControl<FWUserControl>(D(), 73);
+    ASSERT_NE(preview, nullptr);
+    std::vector<FWPointerState> states;
+    for (auto [dh, dv] : moves) {
+      FWPoint p(std::int16_t(start.v + dv), std::int16_t(start.h + dh));
+      D()->LocalToGlobal(p);
+      states.push_back({{p.h, p.v}, true});
+    }
+    states.push_back({states.back().screen, false});
+    ws_->ScriptPointer(states);
+    FWEvent press(kMouseDownEvent, D(), 0);
+    press.where = start;
+    preview->DoMouseDown(&press);
+    ws_->EndPointerScript();
+    WaitPastDoubleClick();
+  }
+  void WaitPastDoubleClick() { ws_->AdvanceMs((FWDoubleClickTicks() + 1) * 17); }
+  static FWPoint At(int h, int v) {
+    FWPoint p;
+    p.Set(h, v);
+    return p;
+  }
+  OpenedImages windows_;
+};
+
+TEST_F(StagePreviewTest, TheImageFillsThePreviewAndTheCropDragStaysInsideIt) {
+  StageElement* s = Shown(kStageBox, 4);
+  chooser_.answers = {WriteRed("wide.png", 128, 64)};
+  Click(91);
+  FWRect preview;
+  Dialog_GetControlBounds(D(), 73, preview);
+  preview.Inflate(-1);
+  // Twice as wide as high, centred, as wide as the preview.
+  const FWRect frame = D()->ImageFrame();
+  EXPECT_EQ(frame.left, preview.left);
+  EXPECT_EQ(frame.right, preview.right);
+  EXPECT_NEAR(frame.Width(), 2 * frame.Height(), 1);
+  EXPECT_NEAR(frame.top - preview.top, preview.bottom - frame.bottom, 1);
+  EXPECT_EQ(D()->CropFrame(), frame);
+
+  // The right edge dragged to the middle halves the crop.
+  Drag(At(frame.right, (frame.top + frame.bottom) / 2), {{-frame.Width() / 4, 0}, {-frame.Width() / 2, 0}});
+  EXPECT_EQ(s->mapp.rects[1].left, 0);
+  EXPECT_NEAR(s->mapp.rects[1].right, 64, 1);
+  EXPECT_EQ(s->mapp.rects[1].bottom, 64);
+  EXPECT_EQ(FieldValue(50), s->mapp.rects[1].right);
+  const int width = s->mapp.rects[1].right - s->mapp.rects[1].left;
+
+  // Dragged whole far out to the right and below, the crop stops at the
+  // image's edges with its size.
+  const FWRect crop = D()->CropFrame();
+  Drag(At((crop.left + crop.right) / 2, (crop.top + crop.bottom) / 2), {{40, 10}, {4000, 3000}});
+  EXPECT_EQ(s->mapp.rects[1].right, 128);
+  EXPECT_EQ(s->mapp.rects[1].right - s->mapp.rects[1].left, width);
+  EXPECT_EQ(s->mapp.rects[1].top, 0);
+  EXPECT_EQ(s->mapp.rects[1].bottom, 64);
+  EXPECT_EQ(FieldValue(49), s->mapp.rects[1].left);
+
+  // An edge dragged past the opposite one stops short of it.
+  const FWRect now = D()->CropFrame();
+  Drag(At(now.left, (now.top + now.bottom) / 2), {{now.Width() + 50, 0}});
+  EXPECT_LT(s->mapp.rects[1].left, s->mapp.rects[1].right);
+  EXPECT_EQ(s->mapp.rects[1].right, 128);
+  EXPECT_TRUE(windows_.opened.empty());
+}
+
+TEST_F(StagePreviewTest, ADoubleClickOpensTheImageAndWithoutOneThePreviewTakesNoPress) {
+  StageElement* s = Shown(kStageBox, 4);
+  EXPECT_FALSE(D()->PreviewClick(At(100, 300), false, false, false));
+  EXPECT_TRUE(D()->ImageFrame().IsEmpty());
+  const std::string path = WriteRed("wide.png", 128, 64);
+  chooser_.answers = {path};
+  Click(91);
+  const FWRect before = s->mapp.rects[1];
+  EXPECT_TRUE(D()->PreviewClick(At(100, 300), true, false, false));
+  ASSERT_EQ(windows_.opened.size(), 1u);
+  EXPECT_TRUE(windows_.opened[0] == VideoImage::Vid_FileLocator(Atlas::FS_Locator(path.c_str())));
+  EXPECT_EQ(s->mapp.rects[1], before);
 }
 
 }  // namespace

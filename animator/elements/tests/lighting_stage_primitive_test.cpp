@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "animator/display/polygons/polygon_set.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/lighting_stage_primitive.h"
@@ -234,6 +236,38 @@ TEST_F(StageIconTest, TheNewStageToolSizesTheStageFromTheDrag) {
   EXPECT_CALL(layout_, Layout_AddElement(::testing::_)).WillOnce([](Element*) -> void { throw std::bad_alloc(); });
   EXPECT_EQ(LightingStage_CreateByDrag(nullptr, FWPoint(10, 10)), nullptr);
   EXPECT_EQ(Element_CountOfKind(kKindLightingStage), 1);
+}
+
+// The box's ceiling quad covers the lights: every light lies within it.
+TEST_F(StageIconTest, TheBoxPanelQuadSpansTheLightsAndFacesUp) {
+  StageElement* s = LightingStage_Record(Add(kKindLightingStage));
+  std::unique_ptr<VertexList> vertices;
+  std::unique_ptr<PolygonSet> polygons;
+  EXPECT_FALSE(LightingStageBuildPanelQuad(s, vertices, polygons)) << "a dome has no panel";
+  EXPECT_EQ(vertices, nullptr);
+  LightingStageSetType(s, kStageBox);
+  LightingStageSetLightCount(s, 50);
+  const double box[3] = {3, 2, 1.5};
+  LightingStageSetBoxSize(s, box);
+  ASSERT_TRUE(LightingStageBuildPanelQuad(s, vertices, polygons));
+  ASSERT_EQ(vertices->Count(), 4);
+  ASSERT_EQ(polygons->PolygonCount(), 1);
+  EXPECT_EQ(polygons->indices[0], (std::vector<std::int32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(polygons->normals[0].y, 1.0f);
+  double lo[3], hi[3];
+  vertices->Bounds(lo, hi);
+  EXPECT_EQ(std::vector<double>(lo, lo + 3), (std::vector<double>{-3, 2, -1.5}));
+  EXPECT_EQ(std::vector<double>(hi, hi + 3), (std::vector<double>{3, 2, 1.5}));
+  // The quad's own winding faces up too.
+  polygons->ComputeNormal(0, *vertices, false);
+  EXPECT_GT(polygons->normals[0].y, 0.99f);
+  for (std::int32_t i = 0; i < 50; ++i) {
+    double p[3];
+    LightingStageSpotPosition(s, i, p);
+    EXPECT_NEAR(p[1], 2, 1e-9);
+    EXPECT_LE(std::fabs(p[0]), 3 + 1e-9);
+    EXPECT_LE(std::fabs(p[2]), 1.5 + 1e-9);
+  }
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 #include <png.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "animator/channels/curves/project_time.h"
 #include "animator/elements/elements_services.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/elements/lighting_stage_element.h"
@@ -221,6 +225,65 @@ TEST_F(LightingStageTest, AStageTakesItsColoursFromAnImageFile) {
   EXPECT_EQ(LightingStageSpotColour(gone, 0), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
 }
 
+// A numbered sequence of one colour per frame: the lights take the frame the
+// image's timing gives the current scene frame.
+TEST_F(LightingStageTest, ASequenceIsSampledAtTheFrameItsTimingGives) {
+  const std::uint32_t colours[3] = {0xFF0000u, 0x00FF00u, 0x0000FFu};
+  std::string first;
+  for (int f = 0; f < 3; ++f) {
+    const std::string path =
+        light_test::WriteSolidPng(folder_ + "/take000" + std::to_string(f + 1) + ".png", 8, 8, colours[f]);
+    if (first.empty()) first = path;
+  }
+  VideoImage::Vid_RegisterEngines();
+  VideoImage::Vid_FileLocator frames(Atlas::FS_Locator(first.c_str()), true);
+  VideoImage::Vid_SetLocatorKindFromContent(frames);
+  StageElement* s = NewStage(kStageBox, 4);
+  LightingStageLoadImage(s, frames);
+  EXPECT_EQ(s->mapp.sequence.words[0], 1);
+  EXPECT_EQ(s->mapp.sequence.words[1], 3);
+  EXPECT_EQ(s->mapp.sequence.words[2], 3);
+
+  auto rgb = [](const std::array<std::uint8_t, 4>& c) {
+    return std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];
+  };
+  const std::int32_t kept = gProjectTime.currentFrame;
+  const struct Case {
+    std::int32_t start, sceneFrame;
+    std::uint32_t colour;
+  } cases[] = {{1, 1, 0xFF0000u}, {1, 2, 0x00FF00u}, {1, 3, 0x0000FFu}, {1, 4, 0xFF0000u}, {2, 1, 0x00FF00u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.start << ", scene frame " << c.sceneFrame);
+    s->mapp.sequence.words[0] = c.start;
+    gProjectTime.currentFrame = c.sceneFrame;
+    EXPECT_EQ(LightingStageImageFrame(*s, c.sceneFrame), (c.start - 1 + c.sceneFrame - 1) % 3 + 1);
+    for (std::int32_t i = 0; i < 4; ++i) EXPECT_EQ(rgb(LightingStageSpotColour(s, i)), c.colour) << i;
+  }
+  gProjectTime.currentFrame = kept;
+}
+
+// Timing read from a damaged file still names one of the image's frames.
+TEST_F(LightingStageTest, DamagedTimingStillNamesAFrameOfTheImage) {
+  StageElement* s = NewStage(kStageBox, 4);
+  const std::int32_t big = std::numeric_limits<std::int32_t>::max(), small = std::numeric_limits<std::int32_t>::min();
+  const struct Case {
+    std::int32_t start, count, total;
+    double rate;
+  } cases[] = {{small, 3, 3, 1}, {0, 3, 3, 1}, {big, 3, 3, 1}, {1, -7, 3, 1}, {1, 3, 3, std::nan("")},
+               {2, big, big, 1e300}, {1, 3, -4, 1}};
+  for (const Case& c : cases) {
+    s->mapp.sequence.words[0] = c.start;
+    s->mapp.sequence.words[1] = c.count;
+    s->mapp.sequence.words[2] = c.total;
+    s->mapp.sequence.rate = c.rate;
+    for (std::int32_t frame : {1, 2, 1000, big}) {
+      const std::int32_t f = LightingStageImageFrame(*s, frame);
+      EXPECT_GE(f, 1) << c.start << " " << c.count << " " << c.total << " at " << frame;
+      EXPECT_LE(f, std::max(1, c.total)) << c.start << " " << c.count << " " << c.total << " at " << frame;
+    }
+  }
+}
+
 TEST_F(LightingStageTest, SamplingCornerCases) {
   // All black: every light takes an equal share.
   StageElement* s = NewStage(kStageDome, 20);
@@ -270,14 +333,137 @@ TEST_F(LightingStageTest, TheHandOffReadsEachLightInTheWorld) {
   EXPECT_EQ(settings.kind, 1);
   EXPECT_TRUE(settings.rangeOn);
   double p[3], aim[3];
-  render->LightingStageLightPosition(s, 0, 0, p);
+  // The hand-off numbers the lights from 1: its first is the stage's light 0.
+  render->LightingStageLightPosition(s, 1, 0, p);
   EXPECT_EQ(std::vector<double>(p, p + 3), (std::vector<double>{0, 7, 0}));
-  render->LightingStageLightAim(s, 0, 0, aim);
+  render->LightingStageLightAim(s, 1, 0, aim);
   EXPECT_NEAR(aim[1], -1, 1e-9) << "the light's z axis points down at the stage";
-  EXPECT_NEAR(render->LightingStageConeValue(s, 2, 0), 53.13, 0.01);
-  EXPECT_FLOAT_EQ(float(render->LightingStageLightIntensity(s, 1, 0)), 0.25f);
+  EXPECT_NEAR(render->LightingStageConeValue(s, 3, 0), 53.13, 0.01);
+  for (std::int32_t n = 1; n <= 4; ++n)
+    EXPECT_FLOAT_EQ(float(render->LightingStageLightIntensity(s, n, 0)), 0.25f) << n;
+  EXPECT_EQ(render->LightingStageLightIntensity(s, 5, 0), 0) << "past the last light";
   EXPECT_EQ(render->LightingStageShadowKind(s), -1) << "shadows off";
   EXPECT_TRUE(render->StageReachesGroup(s, s));
+}
+
+// The stage's light in the views: its own channels, or its master's where
+// linked; at the stage's world origin, aimed along its up axis to the dome
+// or the ceiling.
+TEST_F(LightingStageTest, TheViewLightTakesTheStagesChannelsOrItsMastersWhereLinked) {
+  StageElement* s = NewStage(kStageDome, 4);
+  s->dome = 3;
+  // Turned a quarter about x: its up axis is the world's z.
+  Atlas::Matrix4& world = s->transform.m[5];
+  Atlas::MatrixSetIdentity(world);
+  world.m[1][1] = 0, world.m[1][2] = 1, world.m[2][1] = -1, world.m[2][2] = 0;
+  world.m[3][0] = 1, world.m[3][1] = 2, world.m[3][2] = 3;
+  const std::uint8_t own[4] = {255, 255, 0, 0};
+  Channel_StoreValue(ChannelById(s, 2000), KeyAll, ValueTypeColour, own);
+  SetScalar(s, 2010, 0.5);
+  SetScalar(s, 2020, 7);
+  s->flags[kStageRangeOn] = 0;
+  LightingStageUpdateEngineLight(s);
+  const Engine3D::TriD_LightRecord& e = s->viewLight;
+  EXPECT_FLOAT_EQ(e.colour.r, 1);
+  EXPECT_FLOAT_EQ(e.colour.g, 0);
+  EXPECT_FLOAT_EQ(e.intensity, 0.5f);
+  EXPECT_FLOAT_EQ(e.falloffDistance, 0) << "range off";
+  EXPECT_FLOAT_EQ(e.position.x, 1);
+  EXPECT_FLOAT_EQ(e.position.y, 2);
+  EXPECT_FLOAT_EQ(e.position.z, 3);
+  EXPECT_FLOAT_EQ(e.direction.x, 0);
+  EXPECT_FLOAT_EQ(e.direction.y, 0);
+  EXPECT_FLOAT_EQ(e.direction.z, 3);
+  s->flags[kStageRangeOn] = 1;
+  LightingStageSetType(s, kStageBox);
+  s->boxx[1] = 4;
+  LightingStageUpdateEngineLight(s);
+  EXPECT_FLOAT_EQ(e.falloffDistance, 7);
+  EXPECT_FLOAT_EQ(e.direction.z, 4) << "a box aims at its ceiling";
+
+  // Linked: the master's colour, intensity and range (with its own switch).
+  LightElement* master = NewLight();
+  const std::uint8_t blue[4] = {255, 0, 0, 255};
+  Channel_StoreValue(ChannelById(master, 2050), KeyAll, ValueTypeColour, blue);
+  SetScalar(master, 2040, 2);
+  SetScalar(master, 2020, 9);
+  master->flags[kLightRangeOn] = 0;
+  LightingStageSetMaster(s, master);
+  LightingStageUpdateEngineLight(s);
+  EXPECT_FLOAT_EQ(e.colour.b, 1);
+  EXPECT_FLOAT_EQ(e.colour.r, 0);
+  EXPECT_FLOAT_EQ(e.intensity, 2);
+  EXPECT_FLOAT_EQ(e.falloffDistance, 0) << "the master's range is off";
+  LightingStageSetLinked(s, 3, false);
+  LightingStageSetLinked(s, 2, false);
+  LightingStageUpdateEngineLight(s);
+  EXPECT_FLOAT_EQ(e.colour.r, 1) << "colours unlinked";
+  EXPECT_FLOAT_EQ(e.falloffDistance, 7) << "range unlinked";
+  EXPECT_FLOAT_EQ(e.intensity, 2) << "intensity still linked";
+
+  // Lighting the views: the specular switch follows the stage, a hidden
+  // stage lights nothing.
+  s->flags[kStageSpecularOn] = 0;
+  s->flags[kStageLightsViews] = 1;
+  EXPECT_TRUE(LightingStagePrepareViewLighting(s));
+  EXPECT_EQ(e.flags & 4u, 4u);
+  s->flags[kStageSpecularOn] = 1;
+  s->flags[kStageLightsViews] = 0;
+  EXPECT_FALSE(LightingStagePrepareViewLighting(s));
+  EXPECT_EQ(e.flags & 4u, 0u);
+  s->flags[kStageLightsViews] = 1;
+  Element_SetVisible(s, false);
+  EXPECT_FALSE(LightingStagePrepareViewLighting(s));
+  EXPECT_FALSE(LightingStagePrepareViewLighting(nullptr));
+}
+
+TEST_F(LightingStageTest, TheTextureIsTheCropAtMostAThousandAndTwentyFourPixelsLong) {
+  const struct Case {
+    FWRect crop;
+    int h, v;
+  } sizes[] = {{FWRect(0, 0, 100, 50), 100, 50},   {FWRect(0, 0, 4000, 1000), 1024, 256},
+               {FWRect(0, 0, 1, 1), 2, 2},         {FWRect(0, 0, 3000, 1), 1024, 2},
+               {FWRect(10, 10, 10, 10), 2, 2}};
+  for (const Case& c : sizes) {
+    const FWPoint size = LightingStageTextureSize(c.crop);
+    EXPECT_EQ(size.h, c.h) << c.crop.Width() << " x " << c.crop.Height();
+    EXPECT_EQ(size.v, c.v) << c.crop.Width() << " x " << c.crop.Height();
+  }
+
+  const std::string path = light_test::WriteSolidPng(folder_ + "/plate.png", 64, 32, 0xFF0000u);
+  VideoImage::Vid_RegisterEngines();
+
+  StageElement* box = NewStage(kStageBox, 4);
+  EXPECT_EQ(LightingStagePrepareTexture(box), nullptr) << "no image";
+  LightingStageLoadImage(box, VideoImage::Vid_FileLocator(Atlas::FS_Locator(path.c_str())));
+  Engine3D::TriD_Texture* texture = LightingStagePrepareTexture(box);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetImage()->Width(), 64);
+  EXPECT_EQ(texture->GetImage()->Height(), 32);
+  EXPECT_EQ(box->textureLoaded, 1);
+  // A new crop makes the texture stale; the next frame loads the crop.
+  box->mapp.rects[1] = FWRect(0, 0, 16, 8);
+  LightingStageForgetSamples(box);
+  EXPECT_EQ(box->textureLoaded, 0);
+  ASSERT_EQ(LightingStagePrepareTexture(box), texture);
+  EXPECT_EQ(texture->GetImage()->Width(), 16);
+
+  // A dome's texture is the disc: outside it nothing is drawn.
+  StageElement* dome = NewStage(kStageDome, 4);
+  dome->dmap = 0;
+  LightingStageLoadImage(dome, VideoImage::Vid_FileLocator(Atlas::FS_Locator(path.c_str())));
+  Engine3D::TriD_Texture* disc = LightingStagePrepareTexture(dome);
+  ASSERT_NE(disc, nullptr);
+  EXPECT_EQ(disc->GetImage()->Row32(0)[0] >> 24, 0u) << "the corner lies outside the disc";
+  EXPECT_NE(disc->GetImage()->Row32(16)[32] >> 24, 0u) << "the centre inside";
+
+  // A file that is gone (or damaged) gives no texture and no failure.
+  StageElement* gone = NewStage(kStageBox, 4);
+  gone->mapp.on = 1;
+  gone->mapp.image = VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder_ + "/gone.png").c_str()));
+  gone->mapp.rects[1] = FWRect(0, 0, 10, 10);
+  EXPECT_EQ(LightingStagePrepareTexture(gone), nullptr);
+  EXPECT_EQ(gone->textureLoaded, 1) << "not read again every frame";
 }
 
 // The scene's questions: the light a stage links for a group and the size

@@ -1,6 +1,7 @@
 // A camera's rotoscope layers: list order, copy, placement in a view, frame
 // lookup, channels under the background folder, and layers added from files.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,12 @@
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/media/vid_engines.h"
+#include "animator/channels/curves/timing.h"
+#include "animator/elements/camera_conversions.h"
+#include "animator/files/camera_chunks.h"
+#include "animator/materials/texture_map_record.h"
+#include "animator/scene/undo_ring.h"
+#include "base/files/strm_memory_stream.h"
 
 namespace {
 
@@ -175,6 +182,166 @@ TEST_F(RotoscopeCameraTest, AnEmptySourceGivesAFolderWithoutAName) {
   FWStr<63> name("unset");
   ChannelNameTable().Get(folder->nameIndex, name);
   EXPECT_EQ(name.Length(), 0u);
+}
+
+double ValueAtStart(Element* camera, std::int32_t id) {
+  double v = -1;
+  ChannelTiming at;
+  ChannelTiming_Init(&at, 2, TimingNoStoreBit, 0, 0.0, 0);
+  if (Channel* c = Channel_FindById(Element_GetChannels(camera), id)) Channel_Evaluate(c, &at, ValueTypeDouble, &v);
+  return v;
+}
+
+// A camera layer with its channels, in its camera's list.
+RotoscopeLayer* AddLayer(CameraElement* camera, std::int32_t kind) {
+  RotoscopeLayer* layer = RotoscopeLayerCreate(camera, kind);
+  camera->rotoscopeLayers = RotoscopeLayerInsert(camera->rotoscopeLayers, layer, nullptr);
+  EXPECT_TRUE(RotoscopeLayerCreateChannels(layer, false));
+  return layer;
+}
+
+// Made at the end of 3030's run, the layers' folders are moved in list order
+// right behind 3030, each with its own channels.
+TEST_F(RotoscopeCameraTest, ReorderingPutsTheLayerFoldersFirstUnderTheBackgroundInListOrder) {
+  CameraElement* camera = NewCamera();
+  RotoscopeLayer* back = AddLayer(camera, 1);
+  RotoscopeLayer* front = AddLayer(camera, 2);  // the head: kind 2 first
+  ASSERT_EQ(camera->rotoscopeLayers, front);
+  Channel* background = ChannelById(camera, 3030);
+  ASSERT_NE(background, nullptr);
+  const std::vector<std::int32_t> othersBefore = [&] {
+    std::vector<std::int32_t> ids = Under(camera, 3030);
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [&](std::int32_t id) {
+                               return id == back->channelIds[kRotoFolder] || id == front->channelIds[kRotoFolder];
+                             }),
+              ids.end());
+    return ids;
+  }();
+  ASSERT_FALSE(othersBefore.empty());  // the camera's own background channels
+
+  RotoscopeLayersReorderChannels(camera->rotoscopeLayers);
+  std::vector<std::int32_t> order;
+  for (Channel* c = Channel_Next(background); c && Channel_HasAncestor(c, background); c = Channel_Next(c))
+    order.push_back(c->id);
+  std::vector<std::int32_t> expected;
+  for (RotoscopeLayer* l : {front, back})
+    for (std::int32_t id : l->channelIds) expected.push_back(id);
+  ASSERT_GE(order.size(), expected.size());
+  EXPECT_EQ(std::vector<std::int32_t>(order.begin(), order.begin() + std::ptrdiff_t(expected.size())), expected);
+  for (RotoscopeLayer* l : {front, back}) {
+    EXPECT_EQ(ChannelById(camera, l->channelIds[kRotoFolder])->parent, background);
+    EXPECT_EQ(Under(camera, l->channelIds[kRotoFolder]).size(), 6u);
+  }
+  std::vector<std::int32_t> othersAfter(order.begin() + std::ptrdiff_t(expected.size()), order.end());
+  std::vector<std::int32_t> topOthers;
+  for (std::int32_t id : othersAfter)
+    if (ChannelById(camera, id)->parent == background) topOthers.push_back(id);
+  EXPECT_EQ(topOthers, othersBefore);
+
+  // A folder named twice (a damaged file) moves once, and the list stays whole.
+  back->channelIds[kRotoFolder] = front->channelIds[kRotoFolder];
+  const std::size_t length = [&] {
+    std::size_t n = 0;
+    for (Channel* c = Element_GetChannels(camera); c; c = Channel_Next(c)) ++n;
+    return n;
+  }();
+  RotoscopeLayersReorderChannels(camera->rotoscopeLayers);
+  std::size_t n = 0;
+  for (Channel* c = Element_GetChannels(camera); c; c = Channel_Next(c)) ++n;
+  EXPECT_EQ(n, length);
+  EXPECT_EQ(Channel_Next(background)->id, front->channelIds[kRotoFolder]);
+}
+
+// Pasted layers are copies with channels of their own that take the
+// source's curves; the kind is forced when asked, and each is a creation of
+// the open step.
+TEST_F(RotoscopeCameraTest, PastedLayersGetTheirOwnChannelsWithTheSourcesCurves) {
+  CameraElement* source = NewCamera();
+  RotoscopeLayer* from = AddLayer(source, 2);
+  from->opacity = 0.75;
+  const double offset = 0.25;
+  Channel_StoreValue(ChannelById(source, from->channelIds[kRotoOffsetX]), KeyAll, ValueTypeDouble, &offset);
+
+  CameraElement* target = NewCamera();
+  RotoscopeLayer* existing = AddLayer(target, 2);
+  Undo_BeginStep();
+  CameraPasteRotoscopeLayers(target, from, nullptr, 1);
+  Undo_EndStep();
+  ASSERT_EQ(target->rotoscopeLayers, existing);
+  RotoscopeLayer* pasted = existing->Next();
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->Next(), nullptr);
+  EXPECT_EQ(pasted->camera, target);
+  EXPECT_EQ(pasted->layerKind, 1);
+  EXPECT_EQ(pasted->opacity, 0.75);
+  for (int slot = 0; slot < kRotoChannelCount; ++slot) {
+    ASSERT_NE(pasted->channelIds[std::size_t(slot)], 0) << slot;
+    EXPECT_NE(ChannelById(target, pasted->channelIds[std::size_t(slot)]), nullptr) << slot;
+  }
+  EXPECT_EQ(ValueAtStart(target, pasted->channelIds[kRotoOffsetX]), 0.25);
+  // The pasted folder comes behind the existing layer's, both first under 3030.
+  Channel* background = ChannelById(target, 3030);
+  EXPECT_EQ(Channel_Next(background)->id, existing->channelIds[kRotoFolder]);
+  EXPECT_EQ(Channel_Next(Channel_RunEnd(ChannelById(target, existing->channelIds[kRotoFolder])))->id,
+            pasted->channelIds[kRotoFolder]);
+  // The source is untouched.
+  EXPECT_EQ(source->rotoscopeLayers, from);
+  EXPECT_EQ(from->Next(), nullptr);
+  EXPECT_EQ(ValueAtStart(source, from->channelIds[kRotoOffsetX]), 0.25);
+}
+
+// Files older than the current layer layout turn layers of kinds 1 and 2
+// into background maps (21, 22) and keep no layers; 3030 comes back.
+TEST_F(RotoscopeCameraTest, AnOlderFilesLayersBecomeBackgroundMaps) {
+  FreeMapsWithTheirElements();
+  CameraElement* camera = NewCamera();
+  RotoscopeLayer* front = RotoscopeLayerCreate(camera, 2);
+  front->source = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/tmp/front.png"));
+  front->mode = 3;
+  front->imageRect = FWRect(0, 0, 64, 32);
+  front->sourceRect = FWRect(2, 4, 30, 60);
+  RotoscopeLayer* back = RotoscopeLayerCreate(camera, 1);
+  back->source = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/tmp/back.png"));
+  RotoscopeLayer* odd = RotoscopeLayerCreate(camera, 7);
+  camera->rotoscopeLayers = RotoscopeLayerInsert(
+      RotoscopeLayerInsert(RotoscopeLayerInsert(nullptr, back, nullptr), front, nullptr), odd, nullptr);
+
+  // Through the camera FORM: written without 'rotn' it reads as an older file.
+  Atlas::Strm_MemoryStream cama;
+  WriteCameraElement(cama, camera);
+  Atlas::Strm_MemoryStream body;
+  body.Write(cama.Data() + 12, cama.Size() - 12);
+  Atlas::Strm_MemoryStream old;
+  for (std::size_t pos = 0; pos < body.Size();) {
+    const std::uint8_t* at = body.Data() + pos;
+    const std::uint32_t size = std::uint32_t(at[4]) << 24 | std::uint32_t(at[5]) << 16 | std::uint32_t(at[6]) << 8 | at[7];
+    const std::uint32_t whole = 8 + size;
+    if (std::string(reinterpret_cast<const char*>(at), 4) != "rotn") old.Write(at, whole);
+    pos += whole;
+  }
+  ASSERT_LT(old.Size(), body.Size());  // 'rotn' was there and is gone
+
+  CameraElement* read = NewCamera();
+  old.SetPosition(0);
+  ReadCameraElement(old, read, std::uint32_t(old.Size()), 4500);
+  EXPECT_EQ(read->rotoscopeLayers, nullptr);
+  std::vector<TextureMapRecord*> maps;
+  for (Atlas::ObjectNode* n = Element_GetTextureMaps(read); n; n = Atlas::ObjectNodeNext(n))
+    maps.push_back(static_cast<TextureMapRecord*>(n));
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_EQ(maps[0]->settings.usageType, 22);
+  EXPECT_EQ(maps[0]->settings.channelCount, 1);  // a layer with a mode
+  EXPECT_EQ(maps[0]->settings.kind, 2);
+  EXPECT_EQ(maps[0]->codes[0], 1);
+  EXPECT_EQ(maps[0]->owner, read);
+  EXPECT_TRUE(maps[0]->images[0] == front->source);
+  EXPECT_EQ(maps[0]->rects[0], front->imageRect);
+  EXPECT_EQ(maps[0]->rects[1], front->sourceRect);
+  EXPECT_EQ(maps[1]->settings.usageType, 21);
+  EXPECT_EQ(maps[1]->settings.channelCount, 3);
+  EXPECT_TRUE(maps[1]->images[0] == back->source);
+  for (std::int32_t id : {3030, 3050, 3070}) EXPECT_NE(ChannelById(read, id), nullptr) << id;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/elements/light_record/light_record.h"
+#include "animator/files/image_options_chunks.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
@@ -17,6 +18,7 @@
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
+#include "animator/materials/texture_map_record.h"
 
 using Atlas::MakeFourCC;
 using Atlas::Strm_MemoryStream;
@@ -326,6 +328,149 @@ TEST_F(LightChunksTest, ABakeRecordOutOfRangeOrCutIsAReadErrorAndChangesNothing)
   EXPECT_EQ(bake.segmentLength, 2.5f);
   EXPECT_EQ(bake.edgeColor[0], 3);
   bake = kept;
+}
+
+}  // namespace
+
+// An older light projected an image through channel 3090 and a FORM 'mapp':
+// reading it drops the channel's children, turns shadow flag bit 1 into
+// channel 4110 at 1, and makes the image a kind-2 map that the light then
+// keeps in its own FORMs.
+namespace {
+
+class LegacyProjectionTest : public LightChunksTest {
+ protected:
+  static Channel* Add(LightElement* l, std::int32_t id, Channel* parent, std::int16_t kind) {
+    ChannelDeclaration d;
+    d.valueKind = kind;
+    d.id = id;
+    d.element = l;
+    d.parent = parent;
+    Channel* c = Channel_Create(d);
+    Channel* head = ChannelList_Append(Element_GetChannels(l), c, nullptr);
+    Element_SetChannels(l, head);
+    Channel_ResetRefCounts(head);
+    return c;
+  }
+  // A light holding 3090 with two children and channel 4110 at 0.
+  LightElement* NewOldLight(bool withProjection) {
+    auto* l = Make<LightElement>(kKindLight);
+    if (withProjection) {
+      Channel* folder = Add(l, 3090, nullptr, ChannelFolder);
+      Add(l, 3091, folder, ChannelScalar);
+      Add(l, 3092, folder, ChannelScalar);
+    }
+    Add(l, 4110, nullptr, ChannelScalar);
+    return l;
+  }
+  static double ValueOf(Element* e, std::int32_t id) {
+    return Channel_ScalarPart(Channel_FindById(Element_GetChannels(e), id))->valueCurve.constant;
+  }
+  static std::vector<TextureMapRecord*> Maps(Element* e) {
+    std::vector<TextureMapRecord*> out;
+    for (Atlas::ObjectNode* n = Element_GetTextureMaps(e); n; n = Atlas::ObjectNodeNext(n))
+      out.push_back(static_cast<TextureMapRecord*>(n));
+    return out;
+  }
+  static void WriteMapp(Strm_MemoryStream& body, const char* file, std::int32_t flag) {
+    ImageOptions options;
+    if (file) options.image = VideoImage::Vid_FileLocator(Atlas::FS_Locator(file));
+    options.flag = flag;
+    options.rects[0] = FWRect(0, 0, 48, 64);
+    options.rects[1] = FWRect(4, 8, 40, 60);
+    WriteImageOptions(body, options, MakeFourCC("mapp"));
+  }
+};
+
+TEST_F(LegacyProjectionTest, AProjectedImageBecomesAKindTwoMapThatIsSavedAsOne) {
+  Strm_MemoryStream body;
+  WriteChunk(body, "aflg", Be32(2));  // shadow flag bit 1
+  WriteMapp(body, "/tmp/slide.png", 1);
+  LightElement* l = NewOldLight(true);
+  body.SetPosition(0);
+  ReadLightElement(body, l, body.Size(), 2000);
+
+  Channel* projection = Channel_FindById(Element_GetChannels(l), 3090);
+  ASSERT_NE(projection, nullptr);
+  for (std::int32_t id : {3091, 3092}) EXPECT_EQ(Channel_FindById(Element_GetChannels(l), id), nullptr) << id;
+  EXPECT_EQ(projection->descendantCount, 0);
+  EXPECT_EQ(ValueOf(l, 4110), 1.0);
+  EXPECT_EQ(l->optionBits & 1u, 1u);
+  std::vector<TextureMapRecord*> maps = Maps(l);
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(maps[0]->settings.kind, 2);
+  EXPECT_EQ(maps[0]->codes[0], 1);
+  EXPECT_EQ(maps[0]->settings.usageType, 23);
+  EXPECT_EQ(maps[0]->settings.channelCount, 1);
+  EXPECT_EQ(maps[0]->owner, l);
+  EXPECT_TRUE(maps[0]->images[0] == VideoImage::Vid_FileLocator(Atlas::FS_Locator("/tmp/slide.png")));
+  EXPECT_EQ(maps[0]->rects[0], FWRect(0, 0, 48, 64));
+  EXPECT_EQ(maps[0]->rects[1], FWRect(4, 8, 40, 60));
+
+  // Saved and reopened as a current file: the map is the light's own, once.
+  Strm_MemoryStream saved;
+  WriteLightElement(saved, l);
+  Strm_MemoryStream again;
+  FormBody(saved, again);
+  LightElement* back = ReadLight(again);
+  std::vector<TextureMapRecord*> backMaps = Maps(back);
+  ASSERT_EQ(backMaps.size(), 1u);
+  EXPECT_EQ(backMaps[0]->settings.kind, 2);
+  EXPECT_EQ(backMaps[0]->settings.usageType, 23);
+  EXPECT_TRUE(backMaps[0]->images[0] == maps[0]->images[0]);
+  EXPECT_EQ(backMaps[0]->rects[1], maps[0]->rects[1]);
+  EXPECT_EQ(back->optionBits & 1u, 1u);
+}
+
+TEST_F(LegacyProjectionTest, WithoutTheChannelOrTheFileNoMapIsMade) {
+  const struct Case {
+    const char* what;
+    bool withProjection;
+    const char* file;
+    std::uint32_t shadowFlags;
+    std::size_t maps;
+    double value4110;
+  } cases[] = {
+      {"no channel 3090: the record is dropped", false, "/tmp/slide.png", 2, 0, 0.0},
+      {"a record naming no file", true, nullptr, 0, 0, 0.0},
+      {"shadow flag bit 1 alone", true, nullptr, 2, 0, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Strm_MemoryStream body;
+    WriteChunk(body, "aflg", Be32(c.shadowFlags));
+    WriteMapp(body, c.file, 1);
+    LightElement* l = NewOldLight(c.withProjection);
+    body.SetPosition(0);
+    ReadLightElement(body, l, body.Size(), 2000);
+    EXPECT_EQ(Maps(l).size(), c.maps);
+    EXPECT_EQ(ValueOf(l, 4110), c.value4110);
+    EXPECT_EQ(l->optionBits & 1u, 0u);
+    if (c.withProjection) EXPECT_EQ(Channel_FindById(Element_GetChannels(l), 3091), nullptr);
+  }
+}
+
+TEST_F(LegacyProjectionTest, ACutRecordIsAReadErrorAndMakesNoMap) {
+  Strm_MemoryStream record;
+  WriteMapp(record, "/tmp/slide.png", 1);
+  // The FORM claims its size but the body ends inside its 'rect' chunk.
+  const TopChunk form = TopChunks(record).at(0);
+  Strm_MemoryStream body;
+  const std::vector<TopChunk> inner = [&] {
+    Strm_MemoryStream b;
+    b.Write(record.Data() + form.position + 12, form.size - 4);
+    return TopChunks(b);
+  }();
+  std::size_t cut = 0;
+  for (const TopChunk& t : inner)
+    if (t.id == "rect") cut = 12 + t.position + 8 + 6;  // into the first rectangle
+  ASSERT_GT(cut, 0u);
+  ChunkWriteHeader(body, kChunkForm, std::uint32_t(cut - 8));
+  body.Write(record.Data() + 8, std::uint32_t(cut - 8));
+  LightElement* l = NewOldLight(true);
+  body.SetPosition(0);
+  EXPECT_THROW(ReadLightElement(body, l, body.Size(), 2000), Atlas::FS_EndOfDataX);
+  EXPECT_TRUE(Maps(l).empty());
 }
 
 }  // namespace

@@ -498,6 +498,57 @@ TEST_F(LitSceneTest, ARedLightLeavesGreenAndBlueOut) {
   }
 }
 
+// A dome of 20 radial lights round the ball takes its colours from an image
+// red on one half and blue on the other: after a save and reopen, the side
+// of the ball facing the red lights is red, the other blue.
+TEST_F(LitSceneTest, AStagesImageColoursTheBallFromEachSide) {
+  const std::string image = (folder_ / "halves.png").string();
+  std::vector<std::uint8_t> rgba(128 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) {
+      std::uint8_t* p = &rgba[(std::size_t(y) * 128 + std::size_t(x)) * 4];
+      p[0] = x < 64 ? 255 : 0, p[1] = 0, p[2] = x < 64 ? 0 : 255, p[3] = 255;
+    }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = 128, png.height = 64;
+  png.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&png, image.c_str(), 0, rgba.data(), 0, nullptr));
+  const Rgba f = Render([&](Element* light) {
+    SetDouble(light, 1000, 0);  // only the stage lights the ball
+    Element* stage = Element_Create(kKindLightingStage);
+    ASSERT_NE(stage, nullptr);
+    Element_AddToScene(stage);
+    LightingStageSetType(stage, kStageDome);
+    LightingStageSetLightCount(stage, 20);
+    LightingStageSetLightMode(stage, 1);
+    auto* s = LightingStage_Record(stage);
+    s->dome = 6;
+    s->stag = 2;
+    s->dmap = 1;
+    SetDouble(stage, 2010, 20);
+    LightingStageLoadImage(stage, VideoImage::Vid_FileLocator(Atlas::FS_Locator(image.c_str())));
+  });
+  ASSERT_EQ(f.width, 320);
+  // The ball's two sides at its middle height, left and right on the frame.
+  std::vector<std::vector<int>> sides;
+  for (double z : {0.9, -0.9}) {
+    const auto [column, row] = Pixel(0.4, 1.0, z);
+    ASSERT_TRUE(column >= 0 && column < f.width && row >= 0 && row < f.height);
+    const std::uint8_t* p = f.At(column, row);
+    sides.push_back({p[0], p[1], p[2]});
+  }
+  // Which half of the image lands on +z is the mapping's: one side red, the
+  // other blue.
+  const bool firstRed = sides[0][0] > sides[0][2];
+  const std::vector<int>& red = firstRed ? sides[0] : sides[1];
+  const std::vector<int>& blue = firstRed ? sides[1] : sides[0];
+  EXPECT_GT(red[0], 10);
+  EXPECT_GT(red[0], 2 * red[2]);
+  EXPECT_GT(blue[2], 10);
+  EXPECT_GT(blue[2], 2 * blue[0]);
+}
+
 // Each light type's records, as the program writes them, are read by the
 // renderer to the end of the frame.  Area lights (type 7) wait for the
 // renderer's soft shadows, whose record ('OPTM') they carry.

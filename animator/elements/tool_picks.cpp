@@ -1,0 +1,59 @@
+#include "animator/elements/tool_picks.h"
+
+#include "animator/elements/light_view_tools.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/selection.h"
+#include "base/object_list.h"
+
+namespace {
+
+constexpr int kFullPickStorageClass = 4;
+
+std::vector<Element*>& Stored(PickToolList list) {
+  static std::vector<Element*> full, groups;
+  return list == kPickToolListFull ? full : groups;
+}
+
+bool Takes(PickToolList list, Element* e) {
+  const int kind = Atlas::ObjectNodeKind(e);
+  return list == kPickToolListFull ? ElementKind_StorageClass(kind) == kFullPickStorageClass : kind == kKindGroup;
+}
+
+class PickLists final : public ToolPickServices {
+ public:
+  // The drag state and the camera dialog's pending pick are kept by their
+  // own tools: nothing of them lives here.
+  void DragState_Reset() override {}
+  void DragState_Restore() override {}
+  void CameraDialog_ClearPendingPick() override {}
+
+  void PickToolList_Fill(PickToolList list) override {
+    if (list == kPickToolListLights) {
+      LinkTool_CollectSelection();
+      return;
+    }
+    if (list != kPickToolListFull && list != kPickToolListGroups) return;
+    std::vector<Element*>& kept = Stored(list);
+    kept.clear();
+    for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+      if (n->element && Takes(list, n->element)) kept.push_back(n->element);
+  }
+  void PickToolList_Clear(PickToolList list) override {
+    if (list == kPickToolListLights) LinkTool_Clear();
+    else if (list == kPickToolListFull || list == kPickToolListGroups) Stored(list).clear();
+  }
+};
+
+}  // namespace
+
+const std::vector<Element*>& PickToolListElements(PickToolList list) {
+  if (list == kPickToolListLights) return LinkToolList();
+  static const std::vector<Element*> none;
+  return list == kPickToolListFull || list == kPickToolListGroups ? Stored(list) : none;
+}
+
+void ToolPicks_InstallLists() {
+  static PickLists lists;
+  ToolPicks::Install(&lists);
+}

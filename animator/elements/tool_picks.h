@@ -1,0 +1,14 @@
+#pragma once
+// The pick lists the shell's pick tools fill when they start and empty when
+// they end: the link tool's lights and stages (the light view tools' list),
+// the full pick's elements and the group pick's groups.
+#include <vector>
+
+#include "animator/elements/tool_pick_services.h"
+
+struct Element;
+
+// The elements a list holds now, in selection order (not owned).
+const std::vector<Element*>& PickToolListElements(PickToolList list);
+// Puts the lists into the shell's slot; the program's start-up calls it.
+void ToolPicks_InstallLists();
