@@ -238,8 +238,14 @@ bool TWWindowView::PressWithTool(FWEvent* event, FWPoint where) {
   const std::int16_t tool = App_ToolState().current;
   const bool ortho = IsOrthographic();
   switch (tool) {
-    case kToolNone:
-      return PressSelect(event, where);
+    case kToolNone: {
+      if (ortho) return PressSelect(event, where);
+      // The camera window selects as if no modifier were held: a click or a
+      // band replaces the selection.
+      FWEvent plain = *event;
+      plain.modifiers = 0;
+      return PressSelect(&plain, where);
+    }
     case kToolPalette110:
       if (!ortho) return false;
       ZoomRectAt(where, event->IsShiftDown());

@@ -8,8 +8,10 @@
 
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/kind_pick_table.h"
+#include "animator/scene/selection.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
@@ -451,6 +453,50 @@ TEST_F(NavigationTest, TheToolsActOnlyInTheWindowKindsTheyServe) {
     App_ResetToolState();
   }
   ViewTools::Install(nullptr);
+  Kind_SetPickRoutines(kKindGroup, nullptr);
+}
+
+// Shift keeps the selection in the orthographic windows; the camera window
+// selects as if no modifier were held, so a Shift-click replaces the
+// selection and a Shift-click on nothing clears it.
+TEST_F(NavigationTest, TheCameraWindowSelectsWithoutModifiers) {
+  struct Picks : KindPickRoutines {
+    bool PickAll(ViewRecord*, DrawContext*, const FWPoint&, Element** out, int32_t* code) override {
+      if (!element) return false;
+      *out = element, *code = 1;
+      return true;
+    }
+    int32_t PickOne(ViewRecord*, DrawContext*, Element*, const FWPoint&) override { return 0; }
+    bool PickRect(ViewRecord*, DrawContext*, Element*, const FWRect&) override { return false; }
+    bool DrawAll(ViewRecord*, DrawContext*) override { return true; }
+    Element* element = nullptr;
+  } picks;
+  Kind_SetPickRoutines(kKindGroup, &picks);
+  TWWindowView* camera = Make(4);
+  Element first, second;
+  struct Case {
+    std::int32_t kind;
+    bool hit;
+    std::int32_t count;
+    bool firstStays;
+  } cases[] = {{3, true, 2, true}, {4, true, 1, false}, {3, false, 1, true}, {4, false, 0, false}};
+  for (const Case& c : cases) {
+    Selection_Clear();
+    Selection_Add(&first);
+    picks.element = c.hit ? &second : nullptr;
+    TWWindowView* target = c.kind == 4 ? camera : w;
+    std::swap(w, target);
+    ws->ScriptPointer({PointerAt(w, 200, 150, true), PointerAt(w, 200, 150, false)});
+    Press(P(200, 150), kShiftModifier);
+    ws->EndPointerScript();
+    std::swap(w, target);
+    EXPECT_EQ(Selection_Count(), c.count) << "kind " << c.kind << (c.hit ? " hit" : " miss");
+    EXPECT_EQ(Element_IsSelected(&first), c.firstStays) << "kind " << c.kind << (c.hit ? " hit" : " miss");
+    if (c.hit) {
+      EXPECT_TRUE(Element_IsSelected(&second)) << "kind " << c.kind;
+    }
+  }
+  Selection_Clear();
   Kind_SetPickRoutines(kKindGroup, nullptr);
 }
 
