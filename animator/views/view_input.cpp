@@ -24,6 +24,7 @@
 #include "animator/views/view_element.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "animator/views/view_strip_layout.h"
+#include "animator/views/view_tools.h"
 #include "base/string_lists.h"
 #include "framework/controls/icon_buttons.h"
 #include "framework/draw_context.h"
@@ -237,8 +238,14 @@ bool TWWindowView::PressWithTool(FWEvent* event, FWPoint where) {
   const std::int16_t tool = App_ToolState().current;
   const bool ortho = IsOrthographic();
   switch (tool) {
-    case kToolNone:
-      return PressSelect(event, where);
+    case kToolNone: {
+      if (ortho) return PressSelect(event, where);
+      // The camera window selects as if no modifier were held: a click or a
+      // band replaces the selection.
+      FWEvent plain = *event;
+      plain.modifiers = 0;
+      return PressSelect(&plain, where);
+    }
     case kToolPalette110:
       if (!ortho) return false;
       ZoomRectAt(where, event->IsShiftDown());
@@ -252,6 +259,54 @@ bool TWWindowView::PressWithTool(FWEvent* event, FWPoint where) {
         PostModifiedStep();
       }
       App_EndTemporaryTool();
+      return true;
+    default:
+      break;
+  }
+  ViewToolServices* tools = ViewTools::Get();
+  if (!tools) return false;
+  switch (tool) {
+    // The pick tools, in every window.
+    case 80:
+    case kToolConstraintTarget:
+    case 240:
+    case 250:
+    case kToolCameraPick:
+    case 280: {
+      Element* picked = nullptr;
+      std::int16_t code = 0;
+      if (PickAt(where, event->IsShiftDown(), &picked, &code)) tools->Tool_OperateOnPicked(tool, this, picked);
+      return true;
+    }
+    // The creation tools, in the orthographic windows.
+    case 120:
+    case 130:
+    case 140:
+    case 210:
+    case 220:
+      if (!ortho) return false;
+      tools->Tool_CreateAt(tool, this, where, nullptr);
+      return true;
+    case 160:
+    case 170:
+    case 270: {
+      if (!ortho) return false;
+      FWRect band;
+      const bool dragged = TrackRubberBandInWindow(this, where, GetViewArea(), band);
+      tools->Tool_CreateAt(tool, this, where, dragged ? &band : nullptr);
+      return true;
+    }
+    // The camera window's tools.
+    case kToolSnapshot:
+      if (GetKind() != kCameraView) return false;
+      tools->SnapshotTake(GetKind(), where);
+      return true;
+    case kToolPalette230:
+      if (GetKind() != kCameraView) return false;
+      if (tools->View_DragRenderRegion(this, where, event->IsShiftDown())) {
+        UpdateRulers();
+        InvalidateView();
+      }
       return true;
     default:
       return false;

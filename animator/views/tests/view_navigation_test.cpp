@@ -3,16 +3,21 @@
 // clock.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/kind_pick_table.h"
+#include "animator/scene/selection.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_navigation.h"
+#include "animator/views/view_tools.h"
 #include "framework/event.h"
 #include "framework/view.h"
 #include "framework/platform_utilities.h"
@@ -354,6 +359,145 @@ TEST_F(NavigationTest, TheZoomAndPanToolsActOnlyInTheOrthographicWindows) {
     if (c.tool == 150) EXPECT_EQ(App_ToolState().current, 0) << "the temporary tool ended";
     App_ResetToolState();
   }
+}
+
+// The other tools by window kind: the pick tools act on a hit in both
+// windows, the creation tools only in the orthographic ones (a band, when
+// they take one, becomes their rectangle), the snapshot and render-region
+// tools only in the camera window.
+TEST_F(NavigationTest, TheToolsActOnlyInTheWindowKindsTheyServe) {
+  struct Tools : ViewToolServices {
+    void Tool_OperateOnPicked(std::int16_t tool, TWWindowView*, Element* picked) override {
+      calls.push_back("pick " + std::to_string(tool) + (picked == element ? "" : " wrong element"));
+    }
+    void Tool_CreateAt(std::int16_t tool, TWWindowView*, FWPoint p, const FWRect* rect) override {
+      std::string call = "create " + std::to_string(tool) + " at " + std::to_string(p.h) + "," + std::to_string(p.v);
+      if (rect)
+        call += " in " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "," +
+                std::to_string(rect->right) + "," + std::to_string(rect->bottom);
+      calls.push_back(call);
+    }
+    void SnapshotTake(std::int32_t kind, FWPoint) override { calls.push_back("snapshot " + std::to_string(kind)); }
+    bool View_DragRenderRegion(TWWindowView*, FWPoint, bool constrain) override {
+      calls.push_back(constrain ? "region constrained" : "region");
+      return true;
+    }
+    std::vector<std::string> calls;
+    Element* element = nullptr;
+  } tools;
+  // A group under every point while `hit` holds.
+  struct Picks : KindPickRoutines {
+    bool PickAll(ViewRecord*, DrawContext*, const FWPoint&, Element** out, int32_t* code) override {
+      if (!hit) return false;
+      *out = element, *code = 1;
+      return true;
+    }
+    int32_t PickOne(ViewRecord*, DrawContext*, Element*, const FWPoint&) override { return 0; }
+    bool PickRect(ViewRecord*, DrawContext*, Element*, const FWRect&) override { return false; }
+    bool DrawAll(ViewRecord*, DrawContext*) override { return true; }
+    bool hit = true;
+    Element* element = nullptr;
+  } picks;
+  Element group;
+  tools.element = picks.element = &group;
+  Kind_SetPickRoutines(kKindGroup, &picks);
+  ViewTools::Install(&tools);
+  TWWindowView* camera = Make(4);
+  struct Case {
+    std::int16_t tool;
+    std::int32_t kind;
+    bool drag, hit;
+    std::uint16_t modifiers;
+    const char* call;
+  } cases[] = {
+      {80, 3, false, true, 0, "pick 80"},     {80, 4, false, true, 0, "pick 80"},
+      {190, 3, false, true, 0, "pick 190"},   {190, 4, false, true, 0, "pick 190"},
+      {240, 3, false, true, 0, "pick 240"},   {250, 4, false, true, 0, "pick 250"},
+      {260, 3, false, true, 0, "pick 260"},   {260, 4, false, true, 0, "pick 260"},
+      {280, 3, false, true, 0, "pick 280"},   {280, 4, false, true, 0, "pick 280"},
+      {80, 3, false, false, 0, ""},           {280, 4, false, false, 0, ""},
+      {120, 3, false, true, 0, "create 120 at 200,150"},
+      {130, 3, false, true, 0, "create 130 at 200,150"},
+      {140, 3, false, true, 0, "create 140 at 200,150"},
+      {210, 3, false, true, 0, "create 210 at 200,150"},
+      {220, 3, false, true, 0, "create 220 at 200,150"},
+      {120, 4, false, true, 0, ""},           {140, 4, false, true, 0, ""},
+      {220, 4, false, true, 0, ""},
+      {160, 3, false, true, 0, "create 160 at 200,150"},
+      {160, 3, true, true, 0, "create 160 at 200,150 in 200,150,230,170"},
+      {170, 3, true, true, 0, "create 170 at 200,150 in 200,150,230,170"},
+      {270, 3, true, true, 0, "create 270 at 200,150 in 200,150,230,170"},
+      {270, 3, false, true, 0, "create 270 at 200,150"},
+      {160, 4, true, true, 0, ""},            {270, 4, true, true, 0, ""},
+      {180, 3, false, true, 0, ""},           {180, 4, false, true, 0, "snapshot 4"},
+      {230, 3, false, true, 0, ""},           {230, 4, false, true, 0, "region"},
+      {230, 4, false, true, kShiftModifier, "region constrained"},
+      {200, 3, false, true, 0, ""},           {200, 4, false, true, 0, ""},
+  };
+  for (const Case& c : cases) {
+    tools.calls.clear();
+    picks.hit = c.hit;
+    App_SetToolMode(c.tool);
+    TWWindowView* target = c.kind == 4 ? camera : w;
+    std::swap(w, target);
+    if (c.drag) {
+      Drag(P(200, 150), P(230, 170), c.modifiers);
+    } else {
+      ws->ScriptPointer({PointerAt(w, 200, 150, true), PointerAt(w, 200, 150, false)});
+      Press(P(200, 150), c.modifiers);
+      ws->EndPointerScript();
+    }
+    std::swap(w, target);
+    const std::vector<std::string> want = *c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{};
+    EXPECT_EQ(tools.calls, want) << "tool " << c.tool << " in kind " << c.kind << (c.drag ? " dragged" : "");
+    App_ResetToolState();
+  }
+  ViewTools::Install(nullptr);
+  Kind_SetPickRoutines(kKindGroup, nullptr);
+}
+
+// Shift keeps the selection in the orthographic windows; the camera window
+// selects as if no modifier were held, so a Shift-click replaces the
+// selection and a Shift-click on nothing clears it.
+TEST_F(NavigationTest, TheCameraWindowSelectsWithoutModifiers) {
+  struct Picks : KindPickRoutines {
+    bool PickAll(ViewRecord*, DrawContext*, const FWPoint&, Element** out, int32_t* code) override {
+      if (!element) return false;
+      *out = element, *code = 1;
+      return true;
+    }
+    int32_t PickOne(ViewRecord*, DrawContext*, Element*, const FWPoint&) override { return 0; }
+    bool PickRect(ViewRecord*, DrawContext*, Element*, const FWRect&) override { return false; }
+    bool DrawAll(ViewRecord*, DrawContext*) override { return true; }
+    Element* element = nullptr;
+  } picks;
+  Kind_SetPickRoutines(kKindGroup, &picks);
+  TWWindowView* camera = Make(4);
+  Element first, second;
+  struct Case {
+    std::int32_t kind;
+    bool hit;
+    std::int32_t count;
+    bool firstStays;
+  } cases[] = {{3, true, 2, true}, {4, true, 1, false}, {3, false, 1, true}, {4, false, 0, false}};
+  for (const Case& c : cases) {
+    Selection_Clear();
+    Selection_Add(&first);
+    picks.element = c.hit ? &second : nullptr;
+    TWWindowView* target = c.kind == 4 ? camera : w;
+    std::swap(w, target);
+    ws->ScriptPointer({PointerAt(w, 200, 150, true), PointerAt(w, 200, 150, false)});
+    Press(P(200, 150), kShiftModifier);
+    ws->EndPointerScript();
+    std::swap(w, target);
+    EXPECT_EQ(Selection_Count(), c.count) << "kind " << c.kind << (c.hit ? " hit" : " miss");
+    EXPECT_EQ(Element_IsSelected(&first), c.firstStays) << "kind " << c.kind << (c.hit ? " hit" : " miss");
+    if (c.hit) {
+      EXPECT_TRUE(Element_IsSelected(&second)) << "kind " << c.kind;
+    }
+  }
+  Selection_Clear();
+  Kind_SetPickRoutines(kKindGroup, nullptr);
 }
 
 // The zoom control: a click zooms in (Shift out), Alt fits everything.

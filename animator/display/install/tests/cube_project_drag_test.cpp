@@ -332,6 +332,41 @@ TEST_F(CubeProjectTest, WithBothSelectedAMoveDragMovesBothInOneStep) {
   EXPECT_TRUE(Near(Position(b), {5, 0, 0}));
 }
 
+// Presses that miss both cubes, as clicks and as bands, with and without
+// Shift, starting from A selected: a click or a band under 4 x 4 clears the
+// selection unless Shift is held; a band around B selects B, or adds it with
+// Shift. Every one posts the selection change.
+TEST_F(CubeProjectTest, MissesAndBandsSelectAsTheirSizeAndShiftSay) {
+  // The window's corner at (-7, -6): both cubes whole inside the view area.
+  w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(-7, -6, 20);
+  const double empty[3] = {2.5, 3, 0};
+  struct Case {
+    const char* name;
+    FWPoint from, to;
+    std::uint16_t modifiers;
+    std::vector<Element*> selected;
+  } cases[] = {
+      {"click", At(empty), At(empty), 0, {}},
+      {"shift click", At(empty), At(empty), kShiftModifier, {a}},
+      {"3 x 3 band", At(empty), At(empty, 3, 3), 0, {}},
+      {"band around B", AtElement(b, -40, -40), AtElement(b, 40, 40), 0, {b}},
+      {"shift band around B", AtElement(b, -40, -40), AtElement(b, 40, 40), kShiftModifier, {a, b}},
+  };
+  for (const Case& c : cases) {
+    Selection_Clear();
+    Selection_Add(a);
+    ChangeQueue_Clear();
+    const std::int32_t depth = Undo_Depth();
+    Drag(c.from, c.to, c.modifiers);
+    EXPECT_EQ(Listed(), c.selected) << c.name;
+    const std::vector<std::int32_t> codes = PostedCodes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), 23), codes.end()) << c.name;
+    EXPECT_EQ(Undo_Depth(), depth) << c.name << ": selecting moves nothing";
+    EXPECT_TRUE(Near(Position(a), {0, 0, 0})) << c.name;
+    EXPECT_TRUE(Near(Position(b), {5, 0, 0})) << c.name;
+  }
+}
+
 // The handles' part tests pick through the clicked window's engine; outside
 // a click, or in a window that cannot draw, nothing is hit.
 TEST_F(CubeProjectTest, TheHandlesPartsPickOnlyThroughAWindowThatDraws) {
