@@ -420,6 +420,13 @@ void TransferStageRecord(Strm_Stream& s, StageElement* stage, int mode) {
     TransferBools(s, st.flags, 6, mode);
     TransferDouble(s, &st.luxv, mode);
     TransferSelectionSetPairs(s, &st.sets, mode);
+    // Settings the stage keeps outside its element fields: without them an
+    // undone deletion would bring the stage back unlinked and with defaults.
+    TransferInt32(s, &st.lightCount, mode);
+    TransferUInt16(s, &st.modeWord, mode);
+    TransferElementId(s, &st.masterLight, mode);
+    TransferInt32(s, &st.linkMask, mode);
+    for (std::uint8_t* b : {&st.uniformScale, &st.weightByBrightness, &st.showImage}) TransferBool(s, b, mode);
   });
 }
 

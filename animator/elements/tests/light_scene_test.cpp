@@ -160,8 +160,8 @@ TEST_F(LightSceneTest, ADeletedLightComesBackWithItsWholeRecord) {
 }
 
 // A deleted stage comes back from the undo step with the same record: its
-// settings, light set, image options and object list (the record has no
-// place for the master link).
+// settings, light set, image options, object list, master link and the
+// switches it keeps outside its element fields.
 TEST_F(LightSceneTest, ADeletedStageComesBackWithItsWholeRecord) {
   LightElement* master = NewLight();
   StageElement* s = LightingStage_Record(Add(kKindLightingStage));
@@ -170,6 +170,10 @@ TEST_F(LightSceneTest, ADeletedStageComesBackWithItsWholeRecord) {
   s->dome = 3.5;
   s->stag = 1.25;
   s->uniformScale = 1;
+  s->modeWord = 3;
+  s->linkMask = 0x5;
+  s->weightByBrightness = 0;
+  s->showImage = 0;
   s->luxv = 42;
   s->mapp.image = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/images/probe.png"));
   s->mapp.rects[1] = FWRect(1, 2, 30, 40);
@@ -185,6 +189,12 @@ TEST_F(LightSceneTest, ADeletedStageComesBackWithItsWholeRecord) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(record(back), before);
   EXPECT_EQ(LightingStageGetLightCount(back), 12);
+  EXPECT_EQ(back->masterLight, master);
+  EXPECT_EQ(back->modeWord, 3);
+  EXPECT_EQ(back->linkMask, 0x5u);
+  EXPECT_EQ(back->uniformScale, 1);
+  EXPECT_EQ(back->weightByBrightness, 0);
+  EXPECT_EQ(back->showImage, 0);
 }
 
 TEST_F(LightSceneTest, DeletingAMasterClearsTheLinksOfItsLightsUntilUndone) {
