@@ -1020,14 +1020,14 @@ TEST_F(TimeEditTest, TheArrowKeysMoveOrExtendTheTimePanesCellSelectionAndLeaveIt
   // The edges hold the selection in the grid.
   for (int n = 0; n < 5; ++n) key(30);
   EXPECT_EQ(s.anchorRow, 1);
-  // While a cell is edited the selection stays.
+  // While a cell is edited the key is the editor's and the selection stays.
   EditText editor;
   editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
   Grid()->editor = &editor;
   Grid()->edit.active = true;
   Grid()->edit.style = 0;
   const LayoutSelection before = s;
-  EXPECT_FALSE(key(29));
+  EXPECT_TRUE(key(29));
   EXPECT_EQ(s.anchorColumn, before.anchorColumn);
   Grid()->edit.active = false;
   Grid()->editor = nullptr;

@@ -303,6 +303,58 @@ TEST_F(LayoutWindowTest, ArrowKeysMoveOrExtendTheTimePanesCellSelectionOnlyWhenT
   EXPECT_EQ(s.anchorColumn, 1);
 }
 
+// A selection extended up or left has its end before its anchor; moving it
+// keeps the whole block inside the grid, and a selection read damaged from
+// a project (ends far outside the grid) is moved without overflowing.
+TEST_F(LayoutWindowTest, ArrowKeysKeepReversedAndDamagedSelectionsInsideTheGrid) {
+  for (int n = 0; n < 5; ++n) Add(kKindGroup);
+  Layout_RebuildAll();
+  auto key = [&](int code, std::uint16_t modifiers) {
+    FWEvent e(0, Window(), modifiers);
+    e.message = code;
+    return View()->HandleKey(&e);
+  };
+  const std::int32_t rows = Grid()->grid.rowCount;
+  ASSERT_GE(rows, 3);
+  LayoutSelection& s = Grid()->grid.panes[3].selection;
+  s.anchorRow = s.endRow = s.currentRow = rows;
+  s.anchorColumn = s.endColumn = s.currentColumn = 5;
+  EXPECT_TRUE(key(30, kShiftModifier));
+  EXPECT_EQ(s.endRow, rows - 1) << "Shift+Up extends the selection upwards";
+  EXPECT_TRUE(key(31, 0));
+  EXPECT_EQ(s.anchorRow, rows) << "at the last row the block cannot move down";
+  EXPECT_EQ(s.endRow, rows - 1);
+  EXPECT_TRUE(key(28, kShiftModifier));
+  EXPECT_TRUE(key(28, kShiftModifier));
+  EXPECT_EQ(s.endColumn, 3);
+  s.anchorColumn = s.currentColumn = 1, s.endColumn = 3;
+  EXPECT_TRUE(key(29, 0));
+  EXPECT_TRUE(key(31, 0));
+  EXPECT_LE(std::max(s.anchorRow, s.endRow), rows);
+  EXPECT_GE(std::min(s.anchorColumn, s.endColumn), 1);
+
+  struct Damage {
+    std::int32_t endRow, anchorColumn, endColumn;
+  };
+  for (const Damage& d : {Damage{INT32_MIN, 1, 2}, Damage{2, 1, INT32_MIN}, Damage{2, INT32_MAX, 1},
+                          Damage{2, 1, INT32_MAX}, Damage{-7, -3, 4}}) {
+    for (int code : {28, 29, 30, 31}) {
+      for (std::uint16_t modifiers : {std::uint16_t(0), std::uint16_t(kShiftModifier)}) {
+        s.anchorRow = s.currentRow = 2;
+        s.endRow = d.endRow;
+        s.anchorColumn = s.currentColumn = d.anchorColumn;
+        s.endColumn = d.endColumn;
+        EXPECT_TRUE(key(code, modifiers));
+        for (std::int32_t r : {s.anchorRow, s.endRow}) {
+          EXPECT_GE(r, 1) << d.endRow << " " << code;
+          EXPECT_LE(r, rows) << d.endRow << " " << code;
+        }
+        for (std::int32_t c : {s.anchorColumn, s.endColumn}) EXPECT_GE(c, 1) << d.anchorColumn << " " << code;
+      }
+    }
+  }
+}
+
 TEST_F(LayoutWindowTest, TheCursorChoiceFindsTheDividersAndTheGrid) {
   const FWRect names = Grid()->grid.panes[2].rect;
   const std::int16_t v = std::int16_t(names.top + 20);
