@@ -247,6 +247,28 @@ TEST_F(LayoutWindowTest, AZoomOfADamagedAxisChangesNothing) {
   EXPECT_EQ(axis.first, 1);
 }
 
+// Zooming on and on in either direction, or resetting over a range of no
+// usable length, leaves an axis the other zoom brings back.
+TEST_F(LayoutWindowTest, ZoomingOnAndOnKeepsTheTimeAxisUsableAndReversible) {
+  auto usable = [](const LayoutScrollState& a) { return std::isnormal(a.scale) && a.scale > 0 && std::isfinite(a.first); };
+  for (std::int32_t direction : {-1, 1}) {
+    LayoutScrollState axis;
+    axis.first = 0.5, axis.scale = 100, axis.timeStart = 0, axis.timeEnd = 4;
+    for (int n = 0; n < 1200; ++n) LayoutZoom_Apply(axis, 500, direction);
+    EXPECT_TRUE(usable(axis)) << direction << ": " << axis.scale << " " << axis.first;
+    const double scale = axis.scale;
+    LayoutZoom_Apply(axis, 500, -direction);
+    EXPECT_DOUBLE_EQ(axis.scale, direction < 0 ? scale / 2 : scale * 2) << direction;
+    EXPECT_TRUE(usable(axis)) << direction;
+  }
+  for (double end : {1e-320, 1e308 * 10, 1e308}) {
+    LayoutScrollState axis;
+    axis.first = 0.5, axis.scale = 100, axis.timeStart = 0, axis.timeEnd = end;
+    LayoutZoom_Apply(axis, 500, 0);
+    EXPECT_TRUE(usable(axis)) << end << ": " << axis.scale;
+  }
+}
+
 TEST_F(LayoutWindowTest, HandScrollingWithXHeldMovesOnlyInTimeAndWithYOnlyOverRows) {
   for (int n = 0; n < 40; ++n) Add(kKindGroup);
   Layout_RebuildAll();
