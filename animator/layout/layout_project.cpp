@@ -327,7 +327,8 @@ LayoutModel* BuildModel(std::vector<ReadPane>& panes, std::int32_t topRow, std::
       // The pane record of its id goes into this slot.
       const std::int32_t from = LayoutGrid_PaneIndexOf(&grid, read.id);
       if (from != slot) LayoutGrid_SwapPanes(&grid, slot, from);
-      pane.sheetColumnWidth = read.sheetColumnWidth > 0 ? read.sheetColumnWidth : pane.sheetColumnWidth;
+      if (read.sheetColumnWidth > 0 && read.sheetColumnWidth <= kLayoutMaxCellSize)
+        pane.sheetColumnWidth = read.sheetColumnWidth;
       pane.shown = read.shown ? 1 : 0;
       std::map<std::int32_t, std::int32_t> handles;
       auto attach = [&](LayoutCell& cell) {

@@ -3,11 +3,15 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/project_forms.h"
+#include "animator/layout/layout_draw_grid.h"
+#include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_project.h"
+#include "animator/layout/layout_resize.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/layout_test_support.h"
 #include "base/byte_order.h"
 #include "base/files/strm_memory_stream.h"
+#include "framework/draw/image_buffer.h"
 
 namespace layout_test {
 namespace {
@@ -140,6 +144,35 @@ TEST_F(LayoutProjectTest, DamagedCopiesOpenWithTheGridRebuiltOrLackingOnlyTheBad
     EXPECT_EQ(Layout_RowCount(), c.rowsAfter);
     EXPECT_THAT(PaneRowCounts(), ::testing::Each(std::size_t(c.rowsAfter)));
     for (std::int32_t r = 1; r <= Layout_RowCount(); ++r) ASSERT_NE(Head(r)->object, nullptr);
+  }
+}
+
+// Column widths from a damaged file: a width the cell-size dialog would
+// refuse leaves the pane its own, so drawing and hitting the sheets stay in
+// range.
+TEST_F(LayoutProjectTest, ColumnWidthsOutsideTheGridsLimitsAreNotTaken) {
+  const std::int32_t own = Model()->grid.panes[1].sheetColumnWidth;
+  for (std::uint32_t width : {0x7FFFFFFFu, 1001u, 0x80000000u, 40u}) {
+    SCOPED_TRACE(width);
+    Bytes bytes = Write();
+    std::size_t at = 0;
+    for (std::int32_t pane = 1; pane <= kLayoutPaneCount; ++pane) {
+      at = Find(bytes, "panl", at + 4);
+      Atlas::StoreBE32(bytes.data() + Find(bytes, "hder", at) + 12, width);
+    }
+    EmptyGrid();
+    Read(bytes);
+    ASSERT_EQ(Layout_GetViewFlag(), 1);
+    for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot)
+      EXPECT_EQ(Model()->grid.panes[slot].sheetColumnWidth, width == 40u ? 40 : own) << slot;
+    // Every pane shown, the sheets among them.
+    Model()->grid.visiblePaneCount = kLayoutPaneCount;
+    for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot) Model()->grid.panes[slot].shown = 1;
+    Layout_Resize(Model(), FWRect(0, 0, 900, 400));
+    ImageBuffer image(FWRect(0, 0, 900, 400));
+    image.Allocate();
+    ASSERT_NE(image.GetDrawContext(), nullptr);
+    LayoutDraw_All(Model(), *image.GetDrawContext(), nullptr);
   }
 }
 
