@@ -230,6 +230,25 @@ TEST_F(PathWindowTest, ZoomingOnAndOnKeepsTheScalesUsableAndReversible) {
   EXPECT_TRUE(usable()) << view.timeScale << " " << view.timeOffset;
 }
 
+// A splitter dragged far right in a wide window, then the window shrunk to
+// its smallest: the splitter keeps its limits, so the curve area stays and
+// the splitter can still be grabbed.
+TEST_F(PathWindowTest, ShrinkingTheWindowKeepsTheSplitterInsideTheView) {
+  Path()->SetSize(1200, 400);
+  Path()->LayoutControls();
+  TWWindowPathView* view = Path()->View();
+  view->State().splitter = PathView_ClampSplitter(view->GetFrame(), 5000);
+  ASSERT_GT(view->State().splitter, 1000);
+  Path()->SetSize(350, 120);
+  Path()->LayoutControls();
+  const FWRect f = view->GetFrame();
+  EXPECT_EQ(view->State().splitter, f.Width() - 106);
+  const PathViewLayout l = view->Layout();
+  EXPECT_LE(l.splitter.right, f.right);
+  EXPECT_FALSE(view->State().curveRect.IsEmpty());
+  EXPECT_EQ(view->State().curveRect, l.curves);
+}
+
 TEST_F(PathWindowTest, ResetEmptiesTheViewAndPutsTheSplitterBack) {
   TWWindowPathView* view = Path()->View();
   view->State().splitter = 300;
