@@ -696,6 +696,25 @@ TEST_F(GridClickTest, ANamePressedAndReleasedWithoutMovingIsEditedInPlace) {
   Grid()->editor = nullptr;
 }
 
+// The element whose name is being edited loses its rows: the editor goes
+// with the edit instead of staying over the row that moves into its place.
+TEST_F(GridClickTest, AnEditedElementsRowsRemovedTakeTheEditorAway) {
+  EditText editor;
+  UseEditor(editor, 1);
+  PlaceRows();
+  std::int32_t cell = 0;
+  const FWPoint at = CellCentre(2, RowOf(key), kCellElementName, -1, &cell);
+  ASSERT_GT(cell, 0);
+  LayoutEdit_Begin(Grid(), nullptr, 2, RowOf(key), cell, -1);
+  ASSERT_TRUE(Grid()->edit.active);
+  ASSERT_TRUE(editor.IsVisible());
+  Layout_RemoveObjectRows(key);
+  EXPECT_FALSE(Grid()->edit.active);
+  EXPECT_FALSE(editor.IsVisible());
+  EXPECT_EQ(Window()->HitCodeAt(at), 12);
+  Grid()->editor = nullptr;
+}
+
 }  // namespace
 }  // namespace timeline_test
 
