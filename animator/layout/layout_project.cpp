@@ -320,7 +320,8 @@ LayoutModel* BuildModel(std::vector<ReadPane>& panes, std::int32_t topRow, std::
   if (!model) throw std::bad_alloc();
   try {
     LayoutGrid& grid = model->grid;
-    grid.rowHeight = rowHeight > 0 && rowHeight < 200 ? rowHeight : grid.rowHeight;
+    // The heights the cell-size dialog gives the grid come back as they went.
+    grid.rowHeight = rowHeight > 0 && rowHeight <= kLayoutMaxCellSize ? rowHeight : grid.rowHeight;
     for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot) {
       ReadPane& read = panes[std::size_t(slot - 1)];
       LayoutPane& pane = grid.panes[slot];

@@ -176,6 +176,29 @@ TEST_F(LayoutProjectTest, ColumnWidthsOutsideTheGridsLimitsAreNotTaken) {
   }
 }
 
+// Every size the cell-size dialog lets the grid take survives a save and
+// reopen; larger ones from a damaged file leave the grid its own.
+TEST_F(LayoutProjectTest, RowHeightsTheGridTakesSurviveASaveAndReopen) {
+  const std::int32_t own = Model()->grid.rowHeight;
+  for (auto [height, kept] : {std::pair{500, 500}, {kLayoutMaxCellSize, kLayoutMaxCellSize}, {30, 30},
+                              {kLayoutMaxCellSize + 1, -1}, {0, -1}, {-4, -1}}) {
+    SCOPED_TRACE(height);
+    Model()->grid.rowHeight = own;
+    Layout_SetMetrics(std::max(height, 1), Model()->grid.panes[1].sheetColumnWidth);
+    Bytes bytes = Write();
+    Atlas::StoreBE32(bytes.data() + Find(bytes, "hder") + 16, std::uint32_t(height));
+    EmptyGrid();
+    Read(bytes);
+    ASSERT_EQ(Layout_GetViewFlag(), 1);
+    EXPECT_EQ(Model()->grid.rowHeight, kept < 0 ? own : kept);
+    Layout_Resize(Model(), FWRect(0, 0, 900, 1200));
+    ImageBuffer image(FWRect(0, 0, 900, 1200));
+    image.Allocate();
+    ASSERT_NE(image.GetDrawContext(), nullptr);
+    LayoutDraw_All(Model(), *image.GetDrawContext(), nullptr);
+  }
+}
+
 TEST_F(LayoutProjectTest, BitSetsWiderThanTheProjectsFramesAreCut) {
   // Sets as wide as 300 frames, read back into a project of 10: kept whole,
   // each would widen every set of its pool.
