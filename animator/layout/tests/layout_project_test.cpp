@@ -49,6 +49,17 @@ class LayoutProjectTest : public LayoutTest {
     Layout_ReadGridForm(s, declared, context);
     Layout_AfterProjectRead();
   }
+  // Draws the grid laid out in a view of the size with every pane shown, the
+  // sheets among them, so a damaged size reaches every cell's drawing.
+  void DrawEveryPane(int width, int height) {
+    Model()->grid.visiblePaneCount = kLayoutPaneCount;
+    for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot) Model()->grid.panes[slot].shown = 1;
+    Layout_Resize(Model(), FWRect(0, 0, width, height));
+    ImageBuffer image(FWRect(0, 0, width, height));
+    image.Allocate();
+    ASSERT_NE(image.GetDrawContext(), nullptr);
+    LayoutDraw_All(Model(), *image.GetDrawContext(), nullptr);
+  }
   // A fresh, empty grid, as a window that has just opened has.
   void EmptyGrid() {
     LayoutModel_Free(View().model);
@@ -165,14 +176,7 @@ TEST_F(LayoutProjectTest, ColumnWidthsOutsideTheGridsLimitsAreNotTaken) {
     ASSERT_EQ(Layout_GetViewFlag(), 1);
     for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot)
       EXPECT_EQ(Model()->grid.panes[slot].sheetColumnWidth, width == 40u ? 40 : own) << slot;
-    // Every pane shown, the sheets among them.
-    Model()->grid.visiblePaneCount = kLayoutPaneCount;
-    for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot) Model()->grid.panes[slot].shown = 1;
-    Layout_Resize(Model(), FWRect(0, 0, 900, 400));
-    ImageBuffer image(FWRect(0, 0, 900, 400));
-    image.Allocate();
-    ASSERT_NE(image.GetDrawContext(), nullptr);
-    LayoutDraw_All(Model(), *image.GetDrawContext(), nullptr);
+    DrawEveryPane(900, 400);
   }
 }
 
@@ -191,11 +195,7 @@ TEST_F(LayoutProjectTest, RowHeightsTheGridTakesSurviveASaveAndReopen) {
     Read(bytes);
     ASSERT_EQ(Layout_GetViewFlag(), 1);
     EXPECT_EQ(Model()->grid.rowHeight, kept < 0 ? own : kept);
-    Layout_Resize(Model(), FWRect(0, 0, 900, 1200));
-    ImageBuffer image(FWRect(0, 0, 900, 1200));
-    image.Allocate();
-    ASSERT_NE(image.GetDrawContext(), nullptr);
-    LayoutDraw_All(Model(), *image.GetDrawContext(), nullptr);
+    DrawEveryPane(900, 1200);
   }
 }
 

@@ -85,6 +85,14 @@ class GridClickTest : public TimelineTest {
     Grid()->editor = &editor;
     Grid()->edit.mode = mode;
   }
+  // The centre of the element's name cell in the names pane, with the rows
+  // placed and an editor of mode 1 in use; the cell's number in `cell`.
+  FWPoint NameCellForEdit(EditText& editor, Element* e, std::int32_t* cell) {
+    UseEditor(editor, 1);
+    PlaceRows();
+    *cell = 0;
+    return CellCentre(2, RowOf(e), kCellElementName, -1, cell);
+  }
   std::vector<double> Frames() {
     std::vector<double> out;
     for (std::int32_t n = 1; n <= Channel_MainKeyCount(position); ++n)
@@ -674,10 +682,8 @@ TEST_F(RowBandScrollTest, TheRateFollowsTheDistanceAndTheRowsScrollBackAbove) {
 
 TEST_F(GridClickTest, ANamePressedAndReleasedWithoutMovingIsEditedInPlace) {
   EditText editor;
-  UseEditor(editor, 1);
-  PlaceRows();
   std::int32_t cell = 0;
-  const FWPoint at = CellCentre(2, RowOf(key), kCellElementName, -1, &cell);
+  const FWPoint at = NameCellForEdit(editor, key, &cell);
   ASSERT_GT(cell, 0);
   FWPoint g = at;
   Window()->LocalToGlobal(g);
@@ -700,10 +706,8 @@ TEST_F(GridClickTest, ANamePressedAndReleasedWithoutMovingIsEditedInPlace) {
 // with the edit instead of staying over the row that moves into its place.
 TEST_F(GridClickTest, AnEditedElementsRowsRemovedTakeTheEditorAway) {
   EditText editor;
-  UseEditor(editor, 1);
-  PlaceRows();
   std::int32_t cell = 0;
-  const FWPoint at = CellCentre(2, RowOf(key), kCellElementName, -1, &cell);
+  const FWPoint at = NameCellForEdit(editor, key, &cell);
   ASSERT_GT(cell, 0);
   LayoutEdit_Begin(Grid(), nullptr, 2, RowOf(key), cell, -1);
   ASSERT_TRUE(Grid()->edit.active);

@@ -29,7 +29,14 @@ namespace {
 
 using Posts = std::vector<std::pair<std::int32_t, std::intptr_t>>;
 
-class LayoutWindowTest : public TimelineTest {};
+class LayoutWindowTest : public TimelineTest {
+ protected:
+  bool Key(int code, std::uint16_t modifiers) {
+    FWEvent e(0, Window(), modifiers);
+    e.message = code;
+    return View()->HandleKey(&e);
+  }
+};
 
 TEST_F(LayoutWindowTest, StartUpMakesBothWindowsHiddenAndFindableByKind) {
   TWWindow* layout = FindTWWindowByKind(101);
@@ -294,33 +301,28 @@ TEST_F(LayoutWindowTest, HandScrollingWithXHeldMovesOnlyInTimeAndWithYOnlyOverRo
 TEST_F(LayoutWindowTest, ArrowKeysMoveOrExtendTheTimePanesCellSelectionOnlyWhenThereIsOne) {
   for (int n = 0; n < 5; ++n) Add(kKindGroup);
   Layout_RebuildAll();
-  auto key = [&](int code, std::uint16_t modifiers) {
-    FWEvent e(0, Window(), modifiers);
-    e.message = code;
-    return View()->HandleKey(&e);
-  };
-  EXPECT_FALSE(key(29, 0)) << "no selection: not handled";
+  EXPECT_FALSE(Key(29, 0)) << "no selection: not handled";
   LayoutSelection& s = Grid()->grid.panes[3].selection;
   s.anchorRow = s.endRow = 2;
   s.anchorColumn = s.endColumn = 5;
-  EXPECT_TRUE(key(29, 0));
+  EXPECT_TRUE(Key(29, 0));
   EXPECT_EQ(s.anchorColumn, 6);
   EXPECT_EQ(s.endColumn, 6);
-  EXPECT_TRUE(key(31, 0));
+  EXPECT_TRUE(Key(31, 0));
   EXPECT_EQ(s.anchorRow, 3);
-  EXPECT_TRUE(key(29, kShiftModifier));
+  EXPECT_TRUE(Key(29, kShiftModifier));
   EXPECT_EQ(s.anchorColumn, 6) << "Shift extends";
   EXPECT_EQ(s.endColumn, 7);
-  EXPECT_TRUE(key(9, 0)) << "Tab moves right";
+  EXPECT_TRUE(Key(9, 0)) << "Tab moves right";
   EXPECT_EQ(s.anchorColumn, 7);
-  EXPECT_TRUE(key(28, 0));
+  EXPECT_TRUE(Key(28, 0));
   EXPECT_EQ(s.anchorColumn, 6);
-  EXPECT_FALSE(key(29, kControlModifier));
+  EXPECT_FALSE(Key(29, kControlModifier));
   // At the first row and column the selection stays inside the grid.
   s.anchorRow = s.endRow = 1;
   s.anchorColumn = s.endColumn = 1;
-  EXPECT_TRUE(key(30, 0));
-  EXPECT_TRUE(key(28, 0));
+  EXPECT_TRUE(Key(30, 0));
+  EXPECT_TRUE(Key(28, 0));
   EXPECT_EQ(s.anchorRow, 1);
   EXPECT_EQ(s.anchorColumn, 1);
 }
@@ -331,27 +333,22 @@ TEST_F(LayoutWindowTest, ArrowKeysMoveOrExtendTheTimePanesCellSelectionOnlyWhenT
 TEST_F(LayoutWindowTest, ArrowKeysKeepReversedAndDamagedSelectionsInsideTheGrid) {
   for (int n = 0; n < 5; ++n) Add(kKindGroup);
   Layout_RebuildAll();
-  auto key = [&](int code, std::uint16_t modifiers) {
-    FWEvent e(0, Window(), modifiers);
-    e.message = code;
-    return View()->HandleKey(&e);
-  };
   const std::int32_t rows = Grid()->grid.rowCount;
   ASSERT_GE(rows, 3);
   LayoutSelection& s = Grid()->grid.panes[3].selection;
   s.anchorRow = s.endRow = s.currentRow = rows;
   s.anchorColumn = s.endColumn = s.currentColumn = 5;
-  EXPECT_TRUE(key(30, kShiftModifier));
+  EXPECT_TRUE(Key(30, kShiftModifier));
   EXPECT_EQ(s.endRow, rows - 1) << "Shift+Up extends the selection upwards";
-  EXPECT_TRUE(key(31, 0));
+  EXPECT_TRUE(Key(31, 0));
   EXPECT_EQ(s.anchorRow, rows) << "at the last row the block cannot move down";
   EXPECT_EQ(s.endRow, rows - 1);
-  EXPECT_TRUE(key(28, kShiftModifier));
-  EXPECT_TRUE(key(28, kShiftModifier));
+  EXPECT_TRUE(Key(28, kShiftModifier));
+  EXPECT_TRUE(Key(28, kShiftModifier));
   EXPECT_EQ(s.endColumn, 3);
   s.anchorColumn = s.currentColumn = 1, s.endColumn = 3;
-  EXPECT_TRUE(key(29, 0));
-  EXPECT_TRUE(key(31, 0));
+  EXPECT_TRUE(Key(29, 0));
+  EXPECT_TRUE(Key(31, 0));
   EXPECT_LE(std::max(s.anchorRow, s.endRow), rows);
   EXPECT_GE(std::min(s.anchorColumn, s.endColumn), 1);
 
@@ -366,7 +363,7 @@ TEST_F(LayoutWindowTest, ArrowKeysKeepReversedAndDamagedSelectionsInsideTheGrid)
         s.endRow = d.endRow;
         s.anchorColumn = s.currentColumn = d.anchorColumn;
         s.endColumn = d.endColumn;
-        EXPECT_TRUE(key(code, modifiers));
+        EXPECT_TRUE(Key(code, modifiers));
         for (std::int32_t r : {s.anchorRow, s.endRow}) {
           EXPECT_GE(r, 1) << d.endRow << " " << code;
           EXPECT_LE(r, rows) << d.endRow << " " << code;
