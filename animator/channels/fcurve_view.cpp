@@ -11,15 +11,15 @@ void FCurveView_Zoom(FCurveView& view, std::int32_t kind, double factor, FWPoint
     return;
   }
   if (!(factor > 0) || !std::isfinite(factor)) return;
-  if (axes & kCurveAxisTime) {
-    // x = left + offset + t * scale stays put for the time under the point.
-    const double x = point.h - view.curveRect.left;
-    view.timeOffset = x - (x - view.timeOffset) * factor;
-    view.timeScale *= factor;
-  }
-  if (axes & kCurveAxisValue) {
-    const double y = view.curveRect.bottom - point.v;
-    view.valueOffset = y - (y - view.valueOffset) * factor;
-    view.valueScale *= factor;
-  }
+  // An axis whose scale or offset would stop being a usable number keeps
+  // its zoom: infinite, zero or subnormal scales cannot be zoomed back.
+  auto zoom = [factor](double at, double& offset, double& scale) {
+    const double nextOffset = at - (at - offset) * factor, nextScale = scale * factor;
+    if (!std::isnormal(nextScale) || !std::isfinite(nextOffset)) return;
+    offset = nextOffset;
+    scale = nextScale;
+  };
+  // x = left + offset + t * scale stays put for the time under the point.
+  if (axes & kCurveAxisTime) zoom(point.h - view.curveRect.left, view.timeOffset, view.timeScale);
+  if (axes & kCurveAxisValue) zoom(view.curveRect.bottom - point.v, view.valueOffset, view.valueScale);
 }

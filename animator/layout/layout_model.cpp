@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "animator/layout/layout_edit.h"
+
 namespace {
 
 constexpr std::int32_t kRowWidth = 16383;
@@ -147,6 +149,9 @@ bool LayoutModel_InsertRows(LayoutModel* model, std::vector<LayoutRowPtr> (&rows
 
 void LayoutModel_DeleteRow(LayoutModel* model, std::int32_t row) {
   if (!model || row < 1 || row > model->grid.rowCount) return;
+  // An edit of the row ends while its cell is still there, so the editor
+  // does not stay shown over the row that moves up into its place.
+  if (model->edit.active && model->edit.row == row) LayoutEdit_End(model, nullptr);
   LayoutGrid& grid = model->grid;
   for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot) {
     LayoutPane& pane = grid.panes[slot];

@@ -75,6 +75,10 @@ struct LayoutChannelFilter {
 };
 inline constexpr std::int32_t kLayoutFilterKinds[11] = {1, 4, 5, 6, 10, 13, 3, 16, 21, 22, 30};
 
+// The largest row height and sheet column width the grid takes (from the
+// cell-size dialog or a project); larger ones overflow its drawing.
+inline constexpr std::int32_t kLayoutMaxCellSize = 1000;
+
 // What the layout view keeps beside the model.
 struct LayoutViewState {
   LayoutModel* model = nullptr;  // owned by the view

@@ -320,14 +320,16 @@ LayoutModel* BuildModel(std::vector<ReadPane>& panes, std::int32_t topRow, std::
   if (!model) throw std::bad_alloc();
   try {
     LayoutGrid& grid = model->grid;
-    grid.rowHeight = rowHeight > 0 && rowHeight < 200 ? rowHeight : grid.rowHeight;
+    // The heights the cell-size dialog gives the grid come back as they went.
+    grid.rowHeight = rowHeight > 0 && rowHeight <= kLayoutMaxCellSize ? rowHeight : grid.rowHeight;
     for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot) {
       ReadPane& read = panes[std::size_t(slot - 1)];
       LayoutPane& pane = grid.panes[slot];
       // The pane record of its id goes into this slot.
       const std::int32_t from = LayoutGrid_PaneIndexOf(&grid, read.id);
       if (from != slot) LayoutGrid_SwapPanes(&grid, slot, from);
-      pane.sheetColumnWidth = read.sheetColumnWidth > 0 ? read.sheetColumnWidth : pane.sheetColumnWidth;
+      if (read.sheetColumnWidth > 0 && read.sheetColumnWidth <= kLayoutMaxCellSize)
+        pane.sheetColumnWidth = read.sheetColumnWidth;
       pane.shown = read.shown ? 1 : 0;
       std::map<std::int32_t, std::int32_t> handles;
       auto attach = [&](LayoutCell& cell) {

@@ -3,11 +3,15 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/project_forms.h"
+#include "animator/layout/layout_draw_grid.h"
+#include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_project.h"
+#include "animator/layout/layout_resize.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/layout_test_support.h"
 #include "base/byte_order.h"
 #include "base/files/strm_memory_stream.h"
+#include "framework/draw/image_buffer.h"
 
 namespace layout_test {
 namespace {
@@ -44,6 +48,17 @@ class LayoutProjectTest : public LayoutTest {
     context.merge = merge;
     Layout_ReadGridForm(s, declared, context);
     Layout_AfterProjectRead();
+  }
+  // Draws the grid laid out in a view of the size with every pane shown, the
+  // sheets among them, so a damaged size reaches every cell's drawing.
+  void DrawEveryPane(int width, int height) {
+    Model()->grid.visiblePaneCount = kLayoutPaneCount;
+    for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot) Model()->grid.panes[slot].shown = 1;
+    Layout_Resize(Model(), FWRect(0, 0, width, height));
+    ImageBuffer image(FWRect(0, 0, width, height));
+    image.Allocate();
+    ASSERT_NE(image.GetDrawContext(), nullptr);
+    LayoutDraw_All(Model(), *image.GetDrawContext(), nullptr);
   }
   // A fresh, empty grid, as a window that has just opened has.
   void EmptyGrid() {
@@ -140,6 +155,47 @@ TEST_F(LayoutProjectTest, DamagedCopiesOpenWithTheGridRebuiltOrLackingOnlyTheBad
     EXPECT_EQ(Layout_RowCount(), c.rowsAfter);
     EXPECT_THAT(PaneRowCounts(), ::testing::Each(std::size_t(c.rowsAfter)));
     for (std::int32_t r = 1; r <= Layout_RowCount(); ++r) ASSERT_NE(Head(r)->object, nullptr);
+  }
+}
+
+// Column widths from a damaged file: a width the cell-size dialog would
+// refuse leaves the pane its own, so drawing and hitting the sheets stay in
+// range.
+TEST_F(LayoutProjectTest, ColumnWidthsOutsideTheGridsLimitsAreNotTaken) {
+  const std::int32_t own = Model()->grid.panes[1].sheetColumnWidth;
+  for (std::uint32_t width : {0x7FFFFFFFu, 1001u, 0x80000000u, 40u}) {
+    SCOPED_TRACE(width);
+    Bytes bytes = Write();
+    std::size_t at = 0;
+    for (std::int32_t pane = 1; pane <= kLayoutPaneCount; ++pane) {
+      at = Find(bytes, "panl", at + 4);
+      Atlas::StoreBE32(bytes.data() + Find(bytes, "hder", at) + 12, width);
+    }
+    EmptyGrid();
+    Read(bytes);
+    ASSERT_EQ(Layout_GetViewFlag(), 1);
+    for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot)
+      EXPECT_EQ(Model()->grid.panes[slot].sheetColumnWidth, width == 40u ? 40 : own) << slot;
+    DrawEveryPane(900, 400);
+  }
+}
+
+// Every size the cell-size dialog lets the grid take survives a save and
+// reopen; larger ones from a damaged file leave the grid its own.
+TEST_F(LayoutProjectTest, RowHeightsTheGridTakesSurviveASaveAndReopen) {
+  const std::int32_t own = Model()->grid.rowHeight;
+  for (auto [height, kept] : {std::pair{500, 500}, {kLayoutMaxCellSize, kLayoutMaxCellSize}, {30, 30},
+                              {kLayoutMaxCellSize + 1, -1}, {0, -1}, {-4, -1}}) {
+    SCOPED_TRACE(height);
+    Model()->grid.rowHeight = own;
+    Layout_SetMetrics(std::max(height, 1), Model()->grid.panes[1].sheetColumnWidth);
+    Bytes bytes = Write();
+    Atlas::StoreBE32(bytes.data() + Find(bytes, "hder") + 16, std::uint32_t(height));
+    EmptyGrid();
+    Read(bytes);
+    ASSERT_EQ(Layout_GetViewFlag(), 1);
+    EXPECT_EQ(Model()->grid.rowHeight, kept < 0 ? own : kept);
+    DrawEveryPane(900, 1200);
   }
 }
 

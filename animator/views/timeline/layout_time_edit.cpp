@@ -286,6 +286,13 @@ std::int32_t ColumnCount(const LayoutPane&, std::int32_t) {
   return frames >= 1 && frames < 1e7 ? std::int32_t(frames) + 1 : 1;
 }
 
+// A selection read from a project may lie anywhere: its ends are put on the
+// grid's rows and columns before any arithmetic on them.
+void KeepInsideGrid(LayoutSelection& s, std::int32_t rows, std::int32_t columns) {
+  for (std::int32_t* r : {&s.anchorRow, &s.endRow}) *r = std::clamp(*r, 1, rows);
+  for (std::int32_t* c : {&s.anchorColumn, &s.endColumn}) *c = std::clamp(*c, 1, columns);
+}
+
 }  // namespace
 
 bool LayoutKeys_MoveSelection(LayoutModel* model, std::int32_t dx, std::int32_t dy) {
@@ -293,11 +300,19 @@ bool LayoutKeys_MoveSelection(LayoutModel* model, std::int32_t dx, std::int32_t 
   if (!pane) return false;
   LayoutSelection& s = pane->selection;
   const std::int32_t rows = std::max<std::int32_t>(1, model->grid.rowCount);
+  KeepInsideGrid(s, rows, ColumnCount(*pane, s.anchorRow));
   const std::int32_t height = s.endRow - s.anchorRow, width = s.endColumn - s.anchorColumn;
-  const std::int32_t top = std::clamp(s.anchorRow + dy, 1, std::max(1, rows - height));
-  const std::int32_t left = std::clamp(s.anchorColumn + dx, 1, std::max(1, ColumnCount(*pane, top) - width));
-  LayoutModel_MarkRows(model, LayoutGrid_PaneIndexOf(&model->grid, kPaneTimeBar), std::min(s.anchorRow, top),
-                       std::max(s.endRow, top + height));
+  // The end may lie before the anchor (a selection extended up or left):
+  // the whole block stays inside the grid.
+  auto place = [](std::int32_t from, std::int32_t d, std::int32_t span, std::int32_t count) {
+    const std::int32_t lowest = 1 - std::min(0, span), highest = std::max(lowest, count - std::max(0, span));
+    return std::clamp(from + d, lowest, highest);
+  };
+  const std::int32_t top = place(s.anchorRow, dy, height, rows);
+  const std::int32_t left = place(s.anchorColumn, dx, width, ColumnCount(*pane, top));
+  LayoutModel_MarkRows(model, LayoutGrid_PaneIndexOf(&model->grid, kPaneTimeBar),
+                       std::min({s.anchorRow, s.endRow, top, top + height}),
+                       std::max({s.anchorRow, s.endRow, top, top + height}));
   s.anchorRow = s.currentRow = top;
   s.anchorColumn = s.currentColumn = left;
   s.endRow = top + height;
@@ -310,6 +325,7 @@ bool LayoutKeys_ExtendSelection(LayoutModel* model, std::int32_t dx, std::int32_
   if (!pane) return false;
   LayoutSelection& s = pane->selection;
   const std::int32_t rows = std::max<std::int32_t>(1, model->grid.rowCount);
+  KeepInsideGrid(s, rows, ColumnCount(*pane, s.anchorRow));
   const std::int32_t oldEnd = s.endRow;
   s.endRow = std::clamp(s.endRow + dy, 1, rows);
   s.endColumn = std::clamp(s.endColumn + dx, 1, ColumnCount(*pane, s.endRow));

@@ -163,7 +163,7 @@ void CellSizeMenu(TWWindowLayoutView* view, FWPoint at) {
   std::int32_t cellWidth = model->grid.panes[3].sheetColumnWidth;
   if (!dialogs->DFWModalCellSize(rowHeight, cellWidth)) return;
   // A size the grid cannot draw leaves the grid as it was.
-  if (rowHeight < 1 || cellWidth < 1 || rowHeight > 1000 || cellWidth > 1000) return;
+  if (rowHeight < 1 || cellWidth < 1 || rowHeight > kLayoutMaxCellSize || cellWidth > kLayoutMaxCellSize) return;
   Layout_SetMetrics(rowHeight, cellWidth);
   PostRowsOfAllPanes();
   PostModified();

@@ -129,19 +129,22 @@ std::int32_t LayoutToolStrip_Icon(std::int32_t button, std::int16_t orderMode, s
 }
 
 void LayoutZoom_SetScaleAbout(LayoutScrollState& axis, int visibleWidth, double scale, double centre) {
-  if (!(scale > 0) || !std::isfinite(scale)) return;
+  // Zero, subnormal and infinite scales cannot be zoomed back from.
+  if (!(scale > 0) || !std::isnormal(scale)) return;
   const double half = visibleWidth / 2.0;
   const double offset = axis.scale > 0 ? (centre - axis.first) * axis.scale : half;
+  const double first = centre - offset / scale;
+  if (!std::isfinite(first)) return;
   axis.scale = scale;
-  axis.first = centre - offset / scale;
+  axis.first = first;
 }
 
 void LayoutZoom_Apply(LayoutScrollState& axis, int visibleWidth, std::int32_t direction) {
   if (visibleWidth <= 0) return;
   if (direction == 0) {
-    const double span = axis.timeEnd - axis.timeStart;
-    if (!(span > 0)) return;
-    axis.scale = visibleWidth / span;
+    const double span = axis.timeEnd - axis.timeStart, scale = visibleWidth / span;
+    if (!(span > 0) || !std::isnormal(scale)) return;
+    axis.scale = scale;
     axis.first = axis.timeStart;
     return;
   }

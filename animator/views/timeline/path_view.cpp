@@ -167,6 +167,9 @@ void TWWindowPathView::SetFrame(const FWRect& frame) {
 }
 
 void TWWindowPathView::Relayout() {
+  // A window shrunk past the splitter keeps the splitter's limits, or the
+  // curve area and the splitter strip would lie outside the view.
+  state_.splitter = PathView_ClampSplitter(GetFrame(), state_.splitter);
   const PathViewLayout l = Layout();
   state_.rect = GetFrame();
   state_.listRect = l.list;

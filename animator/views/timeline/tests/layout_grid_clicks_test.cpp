@@ -85,6 +85,14 @@ class GridClickTest : public TimelineTest {
     Grid()->editor = &editor;
     Grid()->edit.mode = mode;
   }
+  // The centre of the element's name cell in the names pane, with the rows
+  // placed and an editor of mode 1 in use; the cell's number in `cell`.
+  FWPoint NameCellForEdit(EditText& editor, Element* e, std::int32_t* cell) {
+    UseEditor(editor, 1);
+    PlaceRows();
+    *cell = 0;
+    return CellCentre(2, RowOf(e), kCellElementName, -1, cell);
+  }
   std::vector<double> Frames() {
     std::vector<double> out;
     for (std::int32_t n = 1; n <= Channel_MainKeyCount(position); ++n)
@@ -674,10 +682,8 @@ TEST_F(RowBandScrollTest, TheRateFollowsTheDistanceAndTheRowsScrollBackAbove) {
 
 TEST_F(GridClickTest, ANamePressedAndReleasedWithoutMovingIsEditedInPlace) {
   EditText editor;
-  UseEditor(editor, 1);
-  PlaceRows();
   std::int32_t cell = 0;
-  const FWPoint at = CellCentre(2, RowOf(key), kCellElementName, -1, &cell);
+  const FWPoint at = NameCellForEdit(editor, key, &cell);
   ASSERT_GT(cell, 0);
   FWPoint g = at;
   Window()->LocalToGlobal(g);
@@ -693,6 +699,23 @@ TEST_F(GridClickTest, ANamePressedAndReleasedWithoutMovingIsEditedInPlace) {
   FWEvent again = Press(at, 0, 400);
   LayoutClick_NameCell(Grid(), &again, {2, RowOf(key), cell}, 5);
   EXPECT_EQ(LayoutEdit_Cell(Grid()), nullptr);
+  Grid()->editor = nullptr;
+}
+
+// The element whose name is being edited loses its rows: the editor goes
+// with the edit instead of staying over the row that moves into its place.
+TEST_F(GridClickTest, AnEditedElementsRowsRemovedTakeTheEditorAway) {
+  EditText editor;
+  std::int32_t cell = 0;
+  const FWPoint at = NameCellForEdit(editor, key, &cell);
+  ASSERT_GT(cell, 0);
+  LayoutEdit_Begin(Grid(), nullptr, 2, RowOf(key), cell, -1);
+  ASSERT_TRUE(Grid()->edit.active);
+  ASSERT_TRUE(editor.IsVisible());
+  Layout_RemoveObjectRows(key);
+  EXPECT_FALSE(Grid()->edit.active);
+  EXPECT_FALSE(editor.IsVisible());
+  EXPECT_EQ(Window()->HitCodeAt(at), 12);
   Grid()->editor = nullptr;
 }
 
@@ -1020,14 +1043,14 @@ TEST_F(TimeEditTest, TheArrowKeysMoveOrExtendTheTimePanesCellSelectionAndLeaveIt
   // The edges hold the selection in the grid.
   for (int n = 0; n < 5; ++n) key(30);
   EXPECT_EQ(s.anchorRow, 1);
-  // While a cell is edited the selection stays.
+  // While a cell is edited the key is the editor's and the selection stays.
   EditText editor;
   editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
   Grid()->editor = &editor;
   Grid()->edit.active = true;
   Grid()->edit.style = 0;
   const LayoutSelection before = s;
-  EXPECT_FALSE(key(29));
+  EXPECT_TRUE(key(29));
   EXPECT_EQ(s.anchorColumn, before.anchorColumn);
   Grid()->edit.active = false;
   Grid()->editor = nullptr;

@@ -29,7 +29,14 @@ namespace {
 
 using Posts = std::vector<std::pair<std::int32_t, std::intptr_t>>;
 
-class LayoutWindowTest : public TimelineTest {};
+class LayoutWindowTest : public TimelineTest {
+ protected:
+  bool Key(int code, std::uint16_t modifiers) {
+    FWEvent e(0, Window(), modifiers);
+    e.message = code;
+    return View()->HandleKey(&e);
+  }
+};
 
 TEST_F(LayoutWindowTest, StartUpMakesBothWindowsHiddenAndFindableByKind) {
   TWWindow* layout = FindTWWindowByKind(101);
@@ -247,6 +254,28 @@ TEST_F(LayoutWindowTest, AZoomOfADamagedAxisChangesNothing) {
   EXPECT_EQ(axis.first, 1);
 }
 
+// Zooming on and on in either direction, or resetting over a range of no
+// usable length, leaves an axis the other zoom brings back.
+TEST_F(LayoutWindowTest, ZoomingOnAndOnKeepsTheTimeAxisUsableAndReversible) {
+  auto usable = [](const LayoutScrollState& a) { return std::isnormal(a.scale) && a.scale > 0 && std::isfinite(a.first); };
+  for (std::int32_t direction : {-1, 1}) {
+    LayoutScrollState axis;
+    axis.first = 0.5, axis.scale = 100, axis.timeStart = 0, axis.timeEnd = 4;
+    for (int n = 0; n < 1200; ++n) LayoutZoom_Apply(axis, 500, direction);
+    EXPECT_TRUE(usable(axis)) << direction << ": " << axis.scale << " " << axis.first;
+    const double scale = axis.scale;
+    LayoutZoom_Apply(axis, 500, -direction);
+    EXPECT_DOUBLE_EQ(axis.scale, direction < 0 ? scale / 2 : scale * 2) << direction;
+    EXPECT_TRUE(usable(axis)) << direction;
+  }
+  for (double end : {1e-320, 1e308 * 10, 1e308}) {
+    LayoutScrollState axis;
+    axis.first = 0.5, axis.scale = 100, axis.timeStart = 0, axis.timeEnd = end;
+    LayoutZoom_Apply(axis, 500, 0);
+    EXPECT_TRUE(usable(axis)) << end << ": " << axis.scale;
+  }
+}
+
 TEST_F(LayoutWindowTest, HandScrollingWithXHeldMovesOnlyInTimeAndWithYOnlyOverRows) {
   for (int n = 0; n < 40; ++n) Add(kKindGroup);
   Layout_RebuildAll();
@@ -272,35 +301,77 @@ TEST_F(LayoutWindowTest, HandScrollingWithXHeldMovesOnlyInTimeAndWithYOnlyOverRo
 TEST_F(LayoutWindowTest, ArrowKeysMoveOrExtendTheTimePanesCellSelectionOnlyWhenThereIsOne) {
   for (int n = 0; n < 5; ++n) Add(kKindGroup);
   Layout_RebuildAll();
-  auto key = [&](int code, std::uint16_t modifiers) {
-    FWEvent e(0, Window(), modifiers);
-    e.message = code;
-    return View()->HandleKey(&e);
-  };
-  EXPECT_FALSE(key(29, 0)) << "no selection: not handled";
+  EXPECT_FALSE(Key(29, 0)) << "no selection: not handled";
   LayoutSelection& s = Grid()->grid.panes[3].selection;
   s.anchorRow = s.endRow = 2;
   s.anchorColumn = s.endColumn = 5;
-  EXPECT_TRUE(key(29, 0));
+  EXPECT_TRUE(Key(29, 0));
   EXPECT_EQ(s.anchorColumn, 6);
   EXPECT_EQ(s.endColumn, 6);
-  EXPECT_TRUE(key(31, 0));
+  EXPECT_TRUE(Key(31, 0));
   EXPECT_EQ(s.anchorRow, 3);
-  EXPECT_TRUE(key(29, kShiftModifier));
+  EXPECT_TRUE(Key(29, kShiftModifier));
   EXPECT_EQ(s.anchorColumn, 6) << "Shift extends";
   EXPECT_EQ(s.endColumn, 7);
-  EXPECT_TRUE(key(9, 0)) << "Tab moves right";
+  EXPECT_TRUE(Key(9, 0)) << "Tab moves right";
   EXPECT_EQ(s.anchorColumn, 7);
-  EXPECT_TRUE(key(28, 0));
+  EXPECT_TRUE(Key(28, 0));
   EXPECT_EQ(s.anchorColumn, 6);
-  EXPECT_FALSE(key(29, kControlModifier));
+  EXPECT_FALSE(Key(29, kControlModifier));
   // At the first row and column the selection stays inside the grid.
   s.anchorRow = s.endRow = 1;
   s.anchorColumn = s.endColumn = 1;
-  EXPECT_TRUE(key(30, 0));
-  EXPECT_TRUE(key(28, 0));
+  EXPECT_TRUE(Key(30, 0));
+  EXPECT_TRUE(Key(28, 0));
   EXPECT_EQ(s.anchorRow, 1);
   EXPECT_EQ(s.anchorColumn, 1);
+}
+
+// A selection extended up or left has its end before its anchor; moving it
+// keeps the whole block inside the grid, and a selection read damaged from
+// a project (ends far outside the grid) is moved without overflowing.
+TEST_F(LayoutWindowTest, ArrowKeysKeepReversedAndDamagedSelectionsInsideTheGrid) {
+  for (int n = 0; n < 5; ++n) Add(kKindGroup);
+  Layout_RebuildAll();
+  const std::int32_t rows = Grid()->grid.rowCount;
+  ASSERT_GE(rows, 3);
+  LayoutSelection& s = Grid()->grid.panes[3].selection;
+  s.anchorRow = s.endRow = s.currentRow = rows;
+  s.anchorColumn = s.endColumn = s.currentColumn = 5;
+  EXPECT_TRUE(Key(30, kShiftModifier));
+  EXPECT_EQ(s.endRow, rows - 1) << "Shift+Up extends the selection upwards";
+  EXPECT_TRUE(Key(31, 0));
+  EXPECT_EQ(s.anchorRow, rows) << "at the last row the block cannot move down";
+  EXPECT_EQ(s.endRow, rows - 1);
+  EXPECT_TRUE(Key(28, kShiftModifier));
+  EXPECT_TRUE(Key(28, kShiftModifier));
+  EXPECT_EQ(s.endColumn, 3);
+  s.anchorColumn = s.currentColumn = 1, s.endColumn = 3;
+  EXPECT_TRUE(Key(29, 0));
+  EXPECT_TRUE(Key(31, 0));
+  EXPECT_LE(std::max(s.anchorRow, s.endRow), rows);
+  EXPECT_GE(std::min(s.anchorColumn, s.endColumn), 1);
+
+  struct Damage {
+    std::int32_t endRow, anchorColumn, endColumn;
+  };
+  for (const Damage& d : {Damage{INT32_MIN, 1, 2}, Damage{2, 1, INT32_MIN}, Damage{2, INT32_MAX, 1},
+                          Damage{2, 1, INT32_MAX}, Damage{-7, -3, 4}}) {
+    for (int code : {28, 29, 30, 31}) {
+      for (std::uint16_t modifiers : {std::uint16_t(0), std::uint16_t(kShiftModifier)}) {
+        s.anchorRow = s.currentRow = 2;
+        s.endRow = d.endRow;
+        s.anchorColumn = s.currentColumn = d.anchorColumn;
+        s.endColumn = d.endColumn;
+        EXPECT_TRUE(Key(code, modifiers));
+        for (std::int32_t r : {s.anchorRow, s.endRow}) {
+          EXPECT_GE(r, 1) << d.endRow << " " << code;
+          EXPECT_LE(r, rows) << d.endRow << " " << code;
+        }
+        for (std::int32_t c : {s.anchorColumn, s.endColumn}) EXPECT_GE(c, 1) << d.anchorColumn << " " << code;
+      }
+    }
+  }
 }
 
 TEST_F(LayoutWindowTest, TheCursorChoiceFindsTheDividersAndTheGrid) {

@@ -204,6 +204,51 @@ TEST_F(PathWindowTest, FactorsThatAreNotPositiveAndFiniteZoomNothing) {
   EXPECT_EQ(view.valueScale, 100) << "one axis only";
 }
 
+// Held zoom keys or band after band: each axis stops where its scale would
+// no longer be a usable number, and the other way still answers.
+TEST_F(PathWindowTest, ZoomingOnAndOnKeepsTheScalesUsableAndReversible) {
+  FCurveView& view = Curves();
+  view.curveRect = FWRect(100, 20, 500, 220);
+  auto usable = [&] {
+    for (double v : {view.timeScale, view.valueScale})
+      if (!std::isnormal(v) || v <= 0) return false;
+    return std::isfinite(view.timeOffset) && std::isfinite(view.valueOffset);
+  };
+  for (int n = 0; n < 1200; ++n) Path()->HandleKey('[', false);
+  EXPECT_TRUE(usable()) << view.timeScale << " " << view.timeOffset;
+  double before = view.timeScale;
+  Path()->HandleKey(']', false);
+  EXPECT_DOUBLE_EQ(view.timeScale, before / 2) << "zooming out still works";
+  for (int n = 0; n < 2500; ++n) Path()->HandleKey(']', false);
+  EXPECT_TRUE(usable()) << view.timeScale;
+  before = view.timeScale;
+  Path()->HandleKey('[', false);
+  EXPECT_DOUBLE_EQ(view.timeScale, before * 2) << "zooming in still works";
+  view.timeScale = view.valueScale = 100, view.timeOffset = view.valueOffset = 0;
+  const FWRect band(300, 100, 304, 104);
+  for (int n = 0; n < 200; ++n) Path()->View()->ZoomToRect(band);
+  EXPECT_TRUE(usable()) << view.timeScale << " " << view.timeOffset;
+}
+
+// A splitter dragged far right in a wide window, then the window shrunk to
+// its smallest: the splitter keeps its limits, so the curve area stays and
+// the splitter can still be grabbed.
+TEST_F(PathWindowTest, ShrinkingTheWindowKeepsTheSplitterInsideTheView) {
+  Path()->SetSize(1200, 400);
+  Path()->LayoutControls();
+  TWWindowPathView* view = Path()->View();
+  view->State().splitter = PathView_ClampSplitter(view->GetFrame(), 5000);
+  ASSERT_GT(view->State().splitter, 1000);
+  Path()->SetSize(350, 120);
+  Path()->LayoutControls();
+  const FWRect f = view->GetFrame();
+  EXPECT_EQ(view->State().splitter, f.Width() - 106);
+  const PathViewLayout l = view->Layout();
+  EXPECT_LE(l.splitter.right, f.right);
+  EXPECT_FALSE(view->State().curveRect.IsEmpty());
+  EXPECT_EQ(view->State().curveRect, l.curves);
+}
+
 TEST_F(PathWindowTest, ResetEmptiesTheViewAndPutsTheSplitterBack) {
   TWWindowPathView* view = Path()->View();
   view->State().splitter = 300;
