@@ -17,7 +17,6 @@ TWWindowPath* gPathWindow = nullptr;
 bool gAutoFit = false;
 constexpr std::int16_t kZoomHelpList = 25600;
 
-void PostModified() { Element_PostChange(39, nullptr, 0x7fffffff); }
 
 FWPoint CentreOf(const FWRect& r) { return r.Center(); }
 
@@ -50,14 +49,14 @@ TWWindowPath::~TWWindowPath() {
 bool TWWindowPath::Resized() {
   LayoutControls();
   NotifyViewChanged();
-  PostModified();
+  // The base marks the project modified, except for the program's own placing.
   return TWWindow::Resized();
 }
 
 bool TWWindowPath::PlacementChanged() {
   LayoutControls();
   NotifyViewChanged();
-  PostModified();
+  // The base marks the project modified, except for the program's own placing.
   return TWWindow::PlacementChanged();
 }
 

@@ -311,7 +311,7 @@ TEST(ProgramOnDisplay, NewShowsTheFourViewWindowsInTheirQuartersAndQuitAsksNothi
   EXPECT_GE(camera.x, top.x + top.width - 1) << "kind 4 right of kind 1";
   EXPECT_GE(side.y, top.y + top.height) << "kind 3 below kind 1";
   EXPECT_GT(top.width, 300) << "a quarter of the frame, not the made size";
-  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window)) << program.State();
 }
 
 // The default scene New writes reads back whole: opened from the command
