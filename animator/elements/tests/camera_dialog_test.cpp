@@ -13,6 +13,8 @@
 #include "animator/handoff/film_formats.h"
 #include "animator/handoff/image_output_spec.h"
 #include "animator/materials/texture_map_record.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
@@ -284,6 +286,39 @@ TEST_F(CameraTest, AMapTargetWhoseSetIsGoneShowsNoObjects) {
   EXPECT_EQ(CameraMapTargetEntry(c), 1);
   SelectionSet_Free(gone);
   SelectionSet_FreeAll();
+}
+
+}  // namespace
+
+namespace {
+
+// A camera removed while its dialog is open with an entry not yet
+// delivered: the dialog lets go of it, and undoing the removal gives back the
+// camera and leaves the other one alone, however often it is done again.
+TEST_F(CameraDialogTest, ACameraRemovedWithAnEntryPendingComesBackAndTheOtherIsUntouched) {
+  CameraElement* other = NewCamera();
+  CameraElement* c = Shown();
+  const std::int32_t id = c->id;
+  DFWDialogCamera* d = CameraDialog();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    FWSetEditTextString(d, 42, FWStr<63>("0.5"), nullptr);
+    d->PostControl(d->ViewMngr().FindViewById(42));
+    Undo_BeginStep();
+    ASSERT_TRUE(Element_RemoveFromScene(c, true));
+    Undo_EndStep();
+    EXPECT_EQ(CameraDialogElement(), nullptr);
+    EXPECT_FALSE(d->IsVisible());
+    ASSERT_EQ(Element_FindById(id), nullptr);
+    Undo_PerformStep();
+    c = Camera_Record(Element_FindById(id));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(other->jitterAmount, 0.75);
+    EXPECT_EQ(c->jitterAmount, 0.75);
+    EXPECT_EQ(Element_CountOfKind(kKindCamera), 2);
+    OpenCameraDialogFor(c);
+    Drain();
+  }
 }
 
 }  // namespace
