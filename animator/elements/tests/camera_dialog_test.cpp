@@ -321,4 +321,23 @@ TEST_F(CameraDialogTest, ACameraRemovedWithAnEntryPendingComesBackAndTheOtherIsU
   }
 }
 
+// A pan or tilt entered for a camera whose target is far off (the squared
+// distance past the number range) turns the target about the position; it
+// must not leave it at infinity or NaN.
+TEST_F(CameraDialogTest, APanOrTiltOfAFarTargetKeepsItFinite) {
+  CameraElement* c = Shown();
+  Type(9, "1e200");
+  Type(16, "-1e200");
+  for (auto [field, text] : {std::pair{21, "30"}, {22, "-20"}}) {
+    SCOPED_TRACE(field);
+    Type(field, text);
+    double p[3] = {}, t[3] = {};
+    Element_GetPosition(c, nullptr, p);
+    Element_GetRotation(c, nullptr, t);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(t[i])) << i << " " << t[i];
+    EXPECT_NEAR(std::hypot(t[0] - p[0], t[1] - p[1], t[2] - p[2]), 2e200, 1e188);
+    EXPECT_NEAR(FieldValue(field), std::atof(text), 1e-3);
+  }
+}
+
 }  // namespace
