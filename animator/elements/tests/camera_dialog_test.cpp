@@ -340,4 +340,27 @@ TEST_F(CameraDialogTest, APanOrTiltOfAFarTargetKeepsItFinite) {
   }
 }
 
+// Under a portrait aspect a width of 0 or less, or an aspect too tall for
+// any width, must still give a width of at least 1 (heights saturate at
+// 32760).
+TEST_F(CameraDialogTest, AWidthUnderATallAspectKeepsBothSidesInRange) {
+  CameraElement* c = Shown();
+  c->filmFormat.filmPreset = 0;
+  c->filmFormat.filmWidth = 1;
+  struct Case {
+    double filmHeight;
+    const char* width;
+    std::int32_t w, h;
+  } cases[] = {{4, "0", 1, 4}, {4, "-5", 1, 4}, {1e6, "1", 1, 32760}, {1e6, "500", 1, 32760}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.width);
+    c->filmFormat.filmHeight = k.filmHeight;
+    c->filmFormat.width = 320;
+    Type(53, k.width);
+    EXPECT_EQ(c->filmFormat.width, k.w);
+    EXPECT_EQ(c->filmFormat.height, k.h);
+    EXPECT_EQ(FieldValue(53), k.w);
+  }
+}
+
 }  // namespace
