@@ -363,4 +363,33 @@ TEST_F(CameraDialogTest, AWidthUnderATallAspectKeepsBothSidesInRange) {
   }
 }
 
+// The largest numbers the fields take, in every number field: what the
+// camera stores, the fields of view it gives and its matrix stay finite.
+TEST_F(CameraDialogTest, TheLargestNumbersInEveryFieldLeaveTheCameraFinite) {
+  // Field 35 is the field of view: its range alert is tested above.
+  const std::int32_t fields[] = {9, 10, 11, 16, 17, 18, 21, 22, 23, 26, 34, 39, 40, 42, 45, 47, 48, 76, 84, 91, 92};
+  for (const char* text : {"1.7e308", "-1.7e308"}) {
+    for (std::int32_t field : fields) {
+      SCOPED_TRACE(std::string(text) + " in " + std::to_string(field));
+      CameraElement* c = Shown();
+      Type(field, text);
+      Drain();
+      double p[3] = {}, t[3] = {};
+      Element_GetPosition(c, nullptr, p);
+      Element_GetRotation(c, nullptr, t);
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(p[i]) && std::isfinite(t[i])) << i;
+      for (std::int32_t id : {1110, 2000, 2010, 2020, 2030, 2040, 2050, 2060, 2070, 4000, 4030})
+        EXPECT_TRUE(std::isfinite(Scalar(c, id))) << id;
+      EXPECT_TRUE(std::isfinite(c->jitterAmount));
+      const double lens = CameraLensToDisplay(c, Scalar(c, 2000));
+      EXPECT_TRUE(std::isfinite(CameraFieldOfView(c, lens))) << lens;
+      double position[3] = {}, second[3] = {}, roll = 0;
+      CameraGetTransformChannels(c, position, second, &roll);
+      for (const auto& row : CameraBuildMatrix(c, position, second, roll).m)
+        for (double v : row) EXPECT_FALSE(std::isnan(v));
+      Element_RemoveFromScene(c, false);
+    }
+  }
+}
+
 }  // namespace
