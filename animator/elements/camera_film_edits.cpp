@@ -36,11 +36,11 @@ CameraFilmSize CameraFilmWidthEntered(const CameraFilmFormat& format, bool panor
     // limit is seen and the width follows it down.
     const double h = std::floor(a * w);
     const std::int32_t clamped = Clamped(h);
-    if (clamped != h) w = std::int32_t(std::floor(clamped / a));
+    // A width of 0 or less, or an aspect taller than the largest side,
+    // would bring the width to 0: it keeps 1.
+    if (clamped != h) w = std::max(1, std::int32_t(std::floor(clamped / a)));
   }
-  std::int32_t h = Atlas::FloorToShort(a * w);
-  if (h == 0) h = 1;
-  return {w, h};
+  return {w, std::max<std::int32_t>(1, Atlas::FloorToShort(a * w))};
 }
 
 std::int32_t CameraFilmHeightEntered(bool panorama, std::int32_t h) {

@@ -185,14 +185,16 @@ void ElementAimFromPanTilt(Element* element, double pan, double tilt, double out
   double p[3] = {0, 0, 0}, t[3] = {0, 0, 0};
   Element_GetPosition(element, nullptr, p);
   Element_GetRotation(element, nullptr, t);
-  const double dist = std::sqrt((t[0] - p[0]) * (t[0] - p[0]) + (t[1] - p[1]) * (t[1] - p[1]) +
-                                (t[2] - p[2]) * (t[2] - p[2]));
+  // hypot: the squared distance of a far target would overflow, and the
+  // infinity times the rotation's zeros leave the point at NaN.
+  const double dist = std::hypot(t[0] - p[0], t[1] - p[1], t[2] - p[2]);
   Matrix4 m;
   Atlas::MatrixRotateEuler(m, Atlas::kRotateXYZ, -tilt * kToRadians, -pan * kToRadians, 0);
   Atlas::MatrixTranslate(m, p[0], p[1], p[2]);
   double v[3] = {0, 0, dist};
   Atlas::TransformPointInPlace(v[0], v[1], v[2], m);
-  out[0] = v[0], out[1] = v[1], out[2] = v[2];
+  const bool finite = std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+  for (int i = 0; i < 3; ++i) out[i] = finite ? v[i] : t[i];
 }
 
 namespace {

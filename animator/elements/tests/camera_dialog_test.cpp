@@ -13,6 +13,8 @@
 #include "animator/handoff/film_formats.h"
 #include "animator/handoff/image_output_spec.h"
 #include "animator/materials/texture_map_record.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
@@ -284,6 +286,110 @@ TEST_F(CameraTest, AMapTargetWhoseSetIsGoneShowsNoObjects) {
   EXPECT_EQ(CameraMapTargetEntry(c), 1);
   SelectionSet_Free(gone);
   SelectionSet_FreeAll();
+}
+
+}  // namespace
+
+namespace {
+
+// A camera removed while its dialog is open with an entry not yet
+// delivered: the dialog lets go of it, and undoing the removal gives back the
+// camera and leaves the other one alone, however often it is done again.
+TEST_F(CameraDialogTest, ACameraRemovedWithAnEntryPendingComesBackAndTheOtherIsUntouched) {
+  CameraElement* other = NewCamera();
+  CameraElement* c = Shown();
+  const std::int32_t id = c->id;
+  DFWDialogCamera* d = CameraDialog();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    FWSetEditTextString(d, 42, FWStr<63>("0.5"), nullptr);
+    d->PostControl(d->ViewMngr().FindViewById(42));
+    Undo_BeginStep();
+    ASSERT_TRUE(Element_RemoveFromScene(c, true));
+    Undo_EndStep();
+    EXPECT_EQ(CameraDialogElement(), nullptr);
+    EXPECT_FALSE(d->IsVisible());
+    ASSERT_EQ(Element_FindById(id), nullptr);
+    Undo_PerformStep();
+    c = Camera_Record(Element_FindById(id));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(other->jitterAmount, 0.75);
+    EXPECT_EQ(c->jitterAmount, 0.75);
+    EXPECT_EQ(Element_CountOfKind(kKindCamera), 2);
+    OpenCameraDialogFor(c);
+    Drain();
+  }
+}
+
+// A pan or tilt entered for a camera whose target is far off (the squared
+// distance past the number range) turns the target about the position; it
+// must not leave it at infinity or NaN.
+TEST_F(CameraDialogTest, APanOrTiltOfAFarTargetKeepsItFinite) {
+  CameraElement* c = Shown();
+  Type(9, "1e200");
+  Type(16, "-1e200");
+  for (auto [field, text] : {std::pair{21, "30"}, {22, "-20"}}) {
+    SCOPED_TRACE(field);
+    Type(field, text);
+    double p[3] = {}, t[3] = {};
+    Element_GetPosition(c, nullptr, p);
+    Element_GetRotation(c, nullptr, t);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(t[i])) << i << " " << t[i];
+    EXPECT_NEAR(std::hypot(t[0] - p[0], t[1] - p[1], t[2] - p[2]), 2e200, 1e188);
+    EXPECT_NEAR(FieldValue(field), std::atof(text), 1e-3);
+  }
+}
+
+// Under a portrait aspect a width of 0 or less, or an aspect too tall for
+// any width, must still give a width of at least 1 (heights saturate at
+// 32760).
+TEST_F(CameraDialogTest, AWidthUnderATallAspectKeepsBothSidesInRange) {
+  CameraElement* c = Shown();
+  c->filmFormat.filmPreset = 0;
+  c->filmFormat.filmWidth = 1;
+  struct Case {
+    double filmHeight;
+    const char* width;
+    std::int32_t w, h;
+  } cases[] = {{4, "0", 1, 4}, {4, "-5", 1, 4}, {1e6, "1", 1, 32760}, {1e6, "500", 1, 32760}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.width);
+    c->filmFormat.filmHeight = k.filmHeight;
+    c->filmFormat.width = 320;
+    Type(53, k.width);
+    EXPECT_EQ(c->filmFormat.width, k.w);
+    EXPECT_EQ(c->filmFormat.height, k.h);
+    EXPECT_EQ(FieldValue(53), k.w);
+  }
+}
+
+// The largest numbers the fields take, in every number field: what the
+// camera stores, the fields of view it gives and its matrix stay finite.
+TEST_F(CameraDialogTest, TheLargestNumbersInEveryFieldLeaveTheCameraFinite) {
+  // Field 35 is the field of view: its range alert is tested above.
+  const std::int32_t fields[] = {9, 10, 11, 16, 17, 18, 21, 22, 23, 26, 34, 39, 40, 42, 45, 47, 48, 76, 84, 91, 92};
+  for (const char* text : {"1.7e308", "-1.7e308"}) {
+    for (std::int32_t field : fields) {
+      SCOPED_TRACE(std::string(text) + " in " + std::to_string(field));
+      CameraElement* c = Shown();
+      Type(field, text);
+      Drain();
+      double p[3] = {}, t[3] = {};
+      Element_GetPosition(c, nullptr, p);
+      Element_GetRotation(c, nullptr, t);
+      for (int i = 0; i < 3; ++i) EXPECT_TRUE(std::isfinite(p[i]) && std::isfinite(t[i])) << i;
+      for (std::int32_t id : {1110, 2000, 2010, 2020, 2030, 2040, 2050, 2060, 2070, 4000, 4030})
+        EXPECT_TRUE(std::isfinite(Scalar(c, id))) << id;
+      EXPECT_TRUE(std::isfinite(c->jitterAmount));
+      const double lens = CameraLensToDisplay(c, Scalar(c, 2000));
+      EXPECT_TRUE(std::isfinite(CameraFieldOfView(c, lens))) << lens;
+      double position[3] = {}, second[3] = {}, roll = 0;
+      CameraGetTransformChannels(c, position, second, &roll);
+      for (const auto& row : CameraBuildMatrix(c, position, second, roll).m)
+        for (double v : row) EXPECT_FALSE(std::isnan(v));
+      Element_RemoveFromScene(c, false);
+    }
+  }
 }
 
 }  // namespace

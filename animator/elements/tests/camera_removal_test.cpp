@@ -202,4 +202,29 @@ TEST_F(CameraRemovalTest, RemovingACameraGroupOrMapDropsItsLocksUntilUndone) {
   }
 }
 
+// Deleting what undo gave back works as the first deletion did: the record
+// and the locks come back each time.
+TEST_F(CameraRemovalTest, ACameraDeletedAgainAfterItsUndoComesBackAgain) {
+  NewCamera();
+  CameraElement* c = FullySetCamera();
+  Element* group = Add(kKindGroup);
+  const Atlas::Matrix4 held = Moved(3);
+  GetGlobalCLSet().Add(c, group, c->pictureSource, &held);
+  const std::int32_t id = c->id;
+  const std::vector<std::uint8_t> record = RecordOf(c);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    RemoveInOneStep(c);
+    ASSERT_EQ(Element_FindById(id), nullptr);
+    EXPECT_EQ(GetGlobalCLSet().Count(), 0);
+    Undo_PerformStep();
+    c = Camera_Record(Element_FindById(id));
+    ASSERT_NE(c, nullptr);
+    EvaluateAtStart(c);
+    EXPECT_EQ(RecordOf(c), record);
+    ASSERT_EQ(GetGlobalCLSet().Count(), 1);
+    EXPECT_TRUE(GetGlobalCLSet().FindMatrix(c, group, c->pictureSource, nullptr));
+  }
+}
+
 }  // namespace
