@@ -148,7 +148,10 @@ void Sanitise(StoredView& read) {
   const bool noExtent = read.x1 == 0 && read.y1 == 0 && read.x2 == 0 && read.y2 == 0;
   const bool badRect = Unusable(read.x1) || Unusable(read.y1) || Unusable(read.x2) || Unusable(read.y2) ||
                        (!noExtent && (read.x1 >= read.x2 || read.y1 >= read.y2));
-  if (badRect || Unusable(read.scale) || Unusable(read.offsetX) || Unusable(read.offsetY)) {
+  // A scale too small for a view to divide by (a float holds it as 0, or its
+  // visible width as infinite) is as unusable as one too large.
+  if (badRect || Unusable(read.scale) || Unusable(1 / read.scale) || Unusable(read.offsetX) ||
+      Unusable(read.offsetY)) {
     read.x1 = 0, read.y1 = 0, read.x2 = 1, read.y2 = 1;
     read.scale = 1, read.offsetX = 0, read.offsetY = 0;
   }

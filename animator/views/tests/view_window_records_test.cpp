@@ -286,6 +286,8 @@ TEST_F(WindowRecordTest, ADamagedStoredViewBecomesTheUnitRectangle) {
       {"scale below 0", {-5, -6, 7, 8}, {-3, 3, 4}, {-5, -6, 7, 8, 1, 3, 4, true}},
       {"scale no number", {-5, -6, 7, 8}, {nan, 3, 4}, {-5, -6, 7, 8, 1, 3, 4, true}},
       {"scale endless", {-5, -6, 7, 8}, {inf, 3, 4}, unit},
+      {"scale a float holds as 0", {-5, -6, 7, 8}, {1e-300, 3, 4}, unit},
+      {"scale too small to divide by", {-5, -6, 7, 8}, {1e-30, 3, 4}, unit},
       {"offset no number", {-5, -6, 7, 8}, {2, nan, 4}, unit},
       {"offset out of range", {-5, -6, 7, 8}, {2, 3, -1e30}, unit},
   };
@@ -305,6 +307,26 @@ TEST_F(WindowRecordTest, ADamagedStoredViewBecomesTheUnitRectangle) {
     record.View(n, rect, so);
     const WindowState state = Parse(record.s);
     for (const StoredView& v : state.views) EXPECT_FALSE(v.present) << "view number " << n;
+  }
+}
+
+// A scale a float keeps as 0 made the view divide by it: an infinite
+// visible area, and points that map back to no place.
+TEST_F(WindowRecordTest, AStoredScaleTooSmallForTheViewLeavesAViewThatMapsPoints) {
+  TWWindowView* top = MakeShownView(1, 20, 30, 300, 240);
+  const double rect[4] = {-5, -6, 7, 8};
+  for (double scale : {1e-300, 1e-40}) {
+    const double so[3] = {scale, 3, 4};
+    RecordBuilder record(1);
+    record.View(2, rect, so);
+    ApplyWindowState(Parse(record.s), kProjectFileVersion);
+    ViewRecord view;
+    top->GetViewSet().GetView(2, &view);
+    EXPECT_GT(view.scale, 0) << scale;
+    EXPECT_TRUE(std::isfinite(view.visibleWidth) && std::isfinite(view.visibleHeight)) << scale;
+    double point[3] = {0, 0, 0};
+    view.WindowToPoint(50, 60, point);
+    for (double v : point) EXPECT_TRUE(std::isfinite(v)) << scale;
   }
 }
 
