@@ -288,6 +288,9 @@ void ApplyViewSettings(TWWindowView& view, WindowState state, std::int16_t versi
     set.SetSpareB(state.spareB);
     set.SetMode(state.lightMode);
     set.SetLightSet(nullptr);
+    // A read that failed after its records left theirs behind: this
+    // record's own position (or none) takes the window's place.
+    std::erase_if(gPendingLightSets, [&](const auto& pending) { return pending.first == state.kind; });
     if (state.lightSetPosition >= 1) gPendingLightSets.emplace_back(state.kind, state.lightSetPosition);
   }
   if (version <= 4 && state.views[1].scale > 0)
@@ -344,6 +347,9 @@ void ReadWindowState(Atlas::Strm_Stream& s, std::uint32_t size, const ProjectRea
 }
 
 void ViewWindowRecords_FinishRead() {
+  // A merge reads no window records: what is pending is a failed read's,
+  // and the merged selection sets are no positions of it.
+  if (Project_State().merging) return gPendingLightSets.clear();
   for (const auto& [kind, position] : std::exchange(gPendingLightSets, {}))
     if (auto* view = dynamic_cast<TWWindowView*>(FindTWWindowByKind(kind)))
       view->GetViewSet().SetLightSet(SelectionSet_AtIndex(position));

@@ -13,6 +13,7 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
+#include "animator/files/project_state.h"
 #include "animator/views/view_element.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
@@ -256,6 +257,39 @@ TEST_F(ViewElementTest, AProjectKeepsTheViewElementInTheCameraWindowsRecord) {
   SetViewElement(second);
   ResolveProjectReferences();
   EXPECT_EQ(GetViewElement(), second);
+  ProjectForms_Reset();
+  ProjectResolvers_Reset();
+}
+
+// A read that threw after the camera window's record never ran its finish;
+// a merge after it must not take the view element the failed file named.
+TEST_F(ViewElementTest, AMergeAfterAFailedReadKeepsTheViewElement) {
+  ProjectForms_Reset();
+  ProjectResolvers_Reset();
+  ViewElement_RegisterProjectChunks();
+  Element* first = Add(kKindCamera);
+  Add(kKindCamera);
+  SetViewElement(first);
+  Atlas::Strm_MemoryStream record;
+  {
+    FormScope form(record, kFormWindowRecord);
+    ChunkWriteHeader(record, Atlas::MakeFourCC("wtpe"), 2);
+    Atlas::Strm_Write16(record, 4);
+    ChunkWriteHeader(record, Atlas::MakeFourCC("vwef"), 8);
+    Atlas::Strm_Write32(record, kKindCamera);
+    Atlas::Strm_Write32(record, 2);
+    form.Complete();
+  }
+  record.SetPosition(0);
+  WalkChunks(record, record.GetSize(), [&](const ProjectChunk& c, Atlas::Strm_Stream& body) {
+    (*ProjectForms_Reader(kFormWindowRecord))(body, c.size, ProjectReadContext{false, nullptr, 3015});
+  });
+  Project_State().merging = true;
+  ResolveProjectReferences();
+  Project_State().merging = false;
+  EXPECT_EQ(GetViewElement(), first);
+  ResolveProjectReferences();
+  EXPECT_EQ(GetViewElement(), first) << "nothing left pending for the next read";
   ProjectForms_Reset();
   ProjectResolvers_Reset();
 }

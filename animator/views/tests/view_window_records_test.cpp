@@ -262,6 +262,46 @@ TEST_F(WindowRecordTest, TheLightSetIsTakenByItsPositionOnceTheReadIsDone) {
   EXPECT_EQ(top->GetViewSet().GetLightSet(), second) << "taken once";
 }
 
+// A read that throws after its window records never reaches its finish:
+// what it left pending must not reach the next read's windows.
+TEST_F(WindowRecordTest, AFailedReadsLightSetsReachNeitherAMergeNorTheNextRead) {
+  TWWindowView* top = MakeShownView(1, 20, 30, 300, 240);
+  ViewSet& set = top->GetViewSet();
+  const FWDynamicString a("A"), b("B");
+  SelectionSet* first = SelectionSet_Create(&a);
+  SelectionSet* second = SelectionSet_Create(&b);
+  SelectionSet_AddToList(nullptr, first);
+  SelectionSet_AddToList(first, second);
+  RecordBuilder failed(1);
+  failed.S32("dspS", 6).S32("pltm", 2).S32("plts", 2);
+  struct Case {
+    const char* next;
+    bool merge;
+    std::int32_t position;  // the next read's own 'plts'; -1 no view set values
+    SelectionSet* expected;
+  };
+  const Case cases[] = {
+      {"a merge", true, -1, first},
+      {"a read whose record names no light set", false, 0, nullptr},
+      {"a read whose record names the first", false, 1, first},
+  };
+  for (const Case& c : cases) {
+    ApplyWindowState(Parse(failed.s), kProjectFileVersion);  // the read then threw
+    set.SetLightSet(first);
+    Project_State().merging = c.merge;
+    if (c.position >= 0) {
+      RecordBuilder next(1);
+      next.S32("dspS", 6).S32("pltm", 2).S32("plts", c.position);
+      ApplyWindowState(Parse(next.s), kProjectFileVersion);
+    }
+    ViewWindowRecords_FinishRead();
+    EXPECT_EQ(set.GetLightSet(), c.expected) << c.next;
+    Project_State().merging = false;
+    ViewWindowRecords_FinishRead();
+    EXPECT_EQ(set.GetLightSet(), c.expected) << c.next << ": nothing left pending";
+  }
+}
+
 // A stored view is refused value by value: a rectangle without width or
 // height, one out of range or no number at all, a scale or offsets a view
 // cannot hold.  A fresh view, without an extent, keeps its zoom and pan.
