@@ -281,7 +281,9 @@ void ApplyViewSettings(TWWindowView& view, WindowState state, std::int16_t versi
   ViewSet& set = view.GetViewSet();
   if (IsOrthographicKind(state.kind)) view.SetRulersShown(state.rulers);
   if (state.shadeMode != -1) {
-    if (state.current >= 1 && state.current <= 7) set.SetCurrentIndex(std::int16_t(state.current));
+    // The camera window looks through its one view whatever a record says.
+    if (IsOrthographicKind(state.kind) && state.current >= 1 && state.current <= 7)
+      set.SetCurrentIndex(std::int16_t(state.current));
     set.SetShadeMode(state.shadeMode);
     set.SetDisplayFlags(state.displayFlags);
     set.SetSpareA(state.spareA);

@@ -302,6 +302,20 @@ TEST_F(WindowRecordTest, AFailedReadsLightSetsReachNeitherAMergeNorTheNextRead) 
   }
 }
 
+// The camera window has one view: a record naming another current view (a
+// damaged file, or an orthographic window's values) must not take it away.
+TEST_F(WindowRecordTest, TheCameraWindowKeepsLookingThroughItsOneView) {
+  TWWindowView* camera = MakeShownView(4, 340, 30, 320, 250);
+  for (std::int32_t current : {2, 3, 7}) {
+    RecordBuilder record(4);
+    record.S32("dspS", 6).S32("dspM", current);
+    ApplyWindowState(Parse(record.s), kProjectFileVersion);
+    EXPECT_EQ(camera->GetCurrentViewIndex(), 1) << current;
+    EXPECT_EQ(camera->GetCurrentViewKind(), 7) << current;
+    EXPECT_EQ(camera->GetViewSet().GetShadeMode(), 6) << "the other values are taken";
+  }
+}
+
 // A stored view is refused value by value: a rectangle without width or
 // height, one out of range or no number at all, a scale or offsets a view
 // cannot hold.  A fresh view, without an extent, keeps its zoom and pan.
