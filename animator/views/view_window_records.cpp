@@ -279,6 +279,9 @@ void PutView(const StoredView& stored, const FWRect& port, const FWRect& frame, 
 
 void ApplyViewSettings(TWWindowView& view, WindowState state, std::int16_t version) {
   ViewSet& set = view.GetViewSet();
+  // A read that failed after its records left theirs behind: this record
+  // decides the window's light set, by its own position or by none.
+  std::erase_if(gPendingLightSets, [&](const auto& pending) { return pending.first == state.kind; });
   if (IsOrthographicKind(state.kind)) view.SetRulersShown(state.rulers);
   if (state.shadeMode != -1) {
     // The camera window looks through its one view whatever a record says.
@@ -290,9 +293,6 @@ void ApplyViewSettings(TWWindowView& view, WindowState state, std::int16_t versi
     set.SetSpareB(state.spareB);
     set.SetMode(state.lightMode);
     set.SetLightSet(nullptr);
-    // A read that failed after its records left theirs behind: this
-    // record's own position (or none) takes the window's place.
-    std::erase_if(gPendingLightSets, [&](const auto& pending) { return pending.first == state.kind; });
     if (state.lightSetPosition >= 1) gPendingLightSets.emplace_back(state.kind, state.lightSetPosition);
   }
   if (version <= 4 && state.views[1].scale > 0)

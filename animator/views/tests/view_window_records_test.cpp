@@ -277,13 +277,14 @@ TEST_F(WindowRecordTest, AFailedReadsLightSetsReachNeitherAMergeNorTheNextRead) 
   struct Case {
     const char* next;
     bool merge;
-    std::int32_t position;  // the next read's own 'plts'; -1 no view set values
+    std::int32_t position;  // the next read's own 'plts'; -1 no record, -2 one without view set values
     SelectionSet* expected;
   };
   const Case cases[] = {
       {"a merge", true, -1, first},
       {"a read whose record names no light set", false, 0, nullptr},
       {"a read whose record names the first", false, 1, first},
+      {"a read whose record has no view set values", false, -2, first},
   };
   for (const Case& c : cases) {
     ApplyWindowState(Parse(failed.s), kProjectFileVersion);  // the read then threw
@@ -292,6 +293,10 @@ TEST_F(WindowRecordTest, AFailedReadsLightSetsReachNeitherAMergeNorTheNextRead) 
     if (c.position >= 0) {
       RecordBuilder next(1);
       next.S32("dspS", 6).S32("pltm", 2).S32("plts", c.position);
+      ApplyWindowState(Parse(next.s), kProjectFileVersion);
+    } else if (c.position == -2) {
+      RecordBuilder next(1);
+      next.S32("dspO", 6);
       ApplyWindowState(Parse(next.s), kProjectFileVersion);
     }
     ViewWindowRecords_FinishRead();
