@@ -289,6 +289,10 @@ bool TWWindowView::DoMouseLeave() {
 }
 
 void TWWindowView::FitViewsToArea() {
+  // A window shrunk below its strip has a draw area of no (or negative)
+  // size: no ratio to zoom the views by.  They keep their fit until the
+  // window can draw again.
+  if (GetDrawArea().IsEmpty()) return;
   FWRect frame = GetViewArea();
   frame.Inflate(-15);
   for (std::int32_t n = 1; n <= 6; ++n) {

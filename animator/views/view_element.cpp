@@ -10,6 +10,7 @@
 #include "animator/files/element_chunks.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
+#include "animator/files/project_state.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
@@ -68,7 +69,9 @@ bool gRestorePending = false;
 
 // After a project read that named the camera window's view element.
 void RestoreReadViewElement() {
-  if (std::exchange(gRestorePending, false)) RestoreViewElement();
+  // A merge reads no window records: a pending restore is a failed read's,
+  // and would take an element of the merged file.
+  if (std::exchange(gRestorePending, false) && !Project_State().merging) RestoreViewElement();
 }
 
 }  // namespace

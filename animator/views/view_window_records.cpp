@@ -148,7 +148,10 @@ void Sanitise(StoredView& read) {
   const bool noExtent = read.x1 == 0 && read.y1 == 0 && read.x2 == 0 && read.y2 == 0;
   const bool badRect = Unusable(read.x1) || Unusable(read.y1) || Unusable(read.x2) || Unusable(read.y2) ||
                        (!noExtent && (read.x1 >= read.x2 || read.y1 >= read.y2));
-  if (badRect || Unusable(read.scale) || Unusable(read.offsetX) || Unusable(read.offsetY)) {
+  // A scale too small for a view to divide by (a float holds it as 0, or its
+  // visible width as infinite) is as unusable as one too large.
+  if (badRect || Unusable(read.scale) || Unusable(1 / read.scale) || Unusable(read.offsetX) ||
+      Unusable(read.offsetY)) {
     read.x1 = 0, read.y1 = 0, read.x2 = 1, read.y2 = 1;
     read.scale = 1, read.offsetX = 0, read.offsetY = 0;
   }
@@ -276,9 +279,14 @@ void PutView(const StoredView& stored, const FWRect& port, const FWRect& frame, 
 
 void ApplyViewSettings(TWWindowView& view, WindowState state, std::int16_t version) {
   ViewSet& set = view.GetViewSet();
+  // A read that failed after its records left theirs behind: this record
+  // decides the window's light set, by its own position or by none.
+  std::erase_if(gPendingLightSets, [&](const auto& pending) { return pending.first == state.kind; });
   if (IsOrthographicKind(state.kind)) view.SetRulersShown(state.rulers);
   if (state.shadeMode != -1) {
-    if (state.current >= 1 && state.current <= 7) set.SetCurrentIndex(std::int16_t(state.current));
+    // The camera window looks through its one view whatever a record says.
+    if (IsOrthographicKind(state.kind) && state.current >= 1 && state.current <= 7)
+      set.SetCurrentIndex(std::int16_t(state.current));
     set.SetShadeMode(state.shadeMode);
     set.SetDisplayFlags(state.displayFlags);
     set.SetSpareA(state.spareA);
@@ -341,6 +349,9 @@ void ReadWindowState(Atlas::Strm_Stream& s, std::uint32_t size, const ProjectRea
 }
 
 void ViewWindowRecords_FinishRead() {
+  // A merge reads no window records: what is pending is a failed read's,
+  // and the merged selection sets are no positions of it.
+  if (Project_State().merging) return gPendingLightSets.clear();
   for (const auto& [kind, position] : std::exchange(gPendingLightSets, {}))
     if (auto* view = dynamic_cast<TWWindowView*>(FindTWWindowByKind(kind)))
       view->GetViewSet().SetLightSet(SelectionSet_AtIndex(position));

@@ -2,6 +2,8 @@
 // and the camera window's title with and without one.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_records.h"
@@ -13,6 +15,7 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
+#include "animator/files/project_state.h"
 #include "animator/views/view_element.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
@@ -201,6 +204,17 @@ TEST_F(ViewElementTest, TheViewMatrixIsTheInverseWorldMatrixWithYNegatedOfTheUsa
   EXPECT_EQ(m.m[3][0], -2) << "the first camera's";
 }
 
+// A 'wndw' of the window kind whose 'vwef' holds the words (a cut one
+// with fewer than two).
+void WriteWindowRecord(Atlas::Strm_MemoryStream& s, std::uint16_t kind, std::initializer_list<std::uint32_t> vwef) {
+  FormScope form(s, kFormWindowRecord);
+  ChunkWriteHeader(s, Atlas::MakeFourCC("wtpe"), 2);
+  Atlas::Strm_Write16(s, kind);
+  ChunkWriteHeader(s, Atlas::MakeFourCC("vwef"), std::uint32_t(4 * vwef.size()));
+  for (std::uint32_t word : vwef) Atlas::Strm_Write32(s, word);
+  form.Complete();
+}
+
 // The camera window's record in the project carries the view element: a
 // project read restores it after its elements; a merge leaves it alone.
 TEST_F(ViewElementTest, AProjectKeepsTheViewElementInTheCameraWindowsRecord) {
@@ -233,29 +247,39 @@ TEST_F(ViewElementTest, AProjectKeepsTheViewElementInTheCameraWindowsRecord) {
 
   // Another window's record, a cut 'vwef' and no record at all change nothing.
   Atlas::Strm_MemoryStream other;
-  {
-    FormScope form(other, kFormWindowRecord);
-    ChunkWriteHeader(other, Atlas::MakeFourCC("wtpe"), 2);
-    Atlas::Strm_Write16(other, 1);
-    ChunkWriteHeader(other, Atlas::MakeFourCC("vwef"), 8);
-    Atlas::Strm_Write32(other, kKindCamera);
-    Atlas::Strm_Write32(other, 1);
-    form.Complete();
-  }
-  {
-    FormScope form(other, kFormWindowRecord);
-    ChunkWriteHeader(other, Atlas::MakeFourCC("wtpe"), 2);
-    Atlas::Strm_Write16(other, 4);
-    ChunkWriteHeader(other, Atlas::MakeFourCC("vwef"), 4);
-    Atlas::Strm_Write32(other, kKindCamera);
-    form.Complete();
-  }
+  WriteWindowRecord(other, 1, {kKindCamera, 1});
+  WriteWindowRecord(other, 4, {kKindCamera});
   read(other, false);
   ResolveProjectReferences();
   EXPECT_EQ(GetViewElement(), first) << "a camera window record without a whole 'vwef': the first camera";
   SetViewElement(second);
   ResolveProjectReferences();
   EXPECT_EQ(GetViewElement(), second);
+  ProjectForms_Reset();
+  ProjectResolvers_Reset();
+}
+
+// A read that threw after the camera window's record never ran its finish;
+// a merge after it must not take the view element the failed file named.
+TEST_F(ViewElementTest, AMergeAfterAFailedReadKeepsTheViewElement) {
+  ProjectForms_Reset();
+  ProjectResolvers_Reset();
+  ViewElement_RegisterProjectChunks();
+  Element* first = Add(kKindCamera);
+  Add(kKindCamera);
+  SetViewElement(first);
+  Atlas::Strm_MemoryStream record;
+  WriteWindowRecord(record, 4, {kKindCamera, 2});
+  record.SetPosition(0);
+  WalkChunks(record, record.GetSize(), [&](const ProjectChunk& c, Atlas::Strm_Stream& body) {
+    (*ProjectForms_Reader(kFormWindowRecord))(body, c.size, ProjectReadContext{false, nullptr, 3015});
+  });
+  Project_State().merging = true;
+  ResolveProjectReferences();
+  Project_State().merging = false;
+  EXPECT_EQ(GetViewElement(), first);
+  ResolveProjectReferences();
+  EXPECT_EQ(GetViewElement(), first) << "nothing left pending for the next read";
   ProjectForms_Reset();
   ProjectResolvers_Reset();
 }

@@ -262,6 +262,65 @@ TEST_F(WindowRecordTest, TheLightSetIsTakenByItsPositionOnceTheReadIsDone) {
   EXPECT_EQ(top->GetViewSet().GetLightSet(), second) << "taken once";
 }
 
+// A read that throws after its window records never reaches its finish:
+// what it left pending must not reach the next read's windows.
+TEST_F(WindowRecordTest, AFailedReadsLightSetsReachNeitherAMergeNorTheNextRead) {
+  TWWindowView* top = MakeShownView(1, 20, 30, 300, 240);
+  ViewSet& set = top->GetViewSet();
+  const FWDynamicString a("A"), b("B");
+  SelectionSet* first = SelectionSet_Create(&a);
+  SelectionSet* second = SelectionSet_Create(&b);
+  SelectionSet_AddToList(nullptr, first);
+  SelectionSet_AddToList(first, second);
+  RecordBuilder failed(1);
+  failed.S32("dspS", 6).S32("pltm", 2).S32("plts", 2);
+  struct Case {
+    const char* next;
+    bool merge;
+    std::int32_t position;  // the next read's own 'plts'; -1 no record, -2 one without view set values
+    SelectionSet* expected;
+  };
+  const Case cases[] = {
+      {"a merge", true, -1, first},
+      {"a read whose record names no light set", false, 0, nullptr},
+      {"a read whose record names the first", false, 1, first},
+      {"a read whose record has no view set values", false, -2, first},
+  };
+  for (const Case& c : cases) {
+    ApplyWindowState(Parse(failed.s), kProjectFileVersion);  // the read then threw
+    set.SetLightSet(first);
+    Project_State().merging = c.merge;
+    if (c.position >= 0) {
+      RecordBuilder next(1);
+      next.S32("dspS", 6).S32("pltm", 2).S32("plts", c.position);
+      ApplyWindowState(Parse(next.s), kProjectFileVersion);
+    } else if (c.position == -2) {
+      RecordBuilder next(1);
+      next.S32("dspO", 6);
+      ApplyWindowState(Parse(next.s), kProjectFileVersion);
+    }
+    ViewWindowRecords_FinishRead();
+    EXPECT_EQ(set.GetLightSet(), c.expected) << c.next;
+    Project_State().merging = false;
+    ViewWindowRecords_FinishRead();
+    EXPECT_EQ(set.GetLightSet(), c.expected) << c.next << ": nothing left pending";
+  }
+}
+
+// The camera window has one view: a record naming another current view (a
+// damaged file, or an orthographic window's values) must not take it away.
+TEST_F(WindowRecordTest, TheCameraWindowKeepsLookingThroughItsOneView) {
+  TWWindowView* camera = MakeShownView(4, 340, 30, 320, 250);
+  for (std::int32_t current : {2, 3, 7}) {
+    RecordBuilder record(4);
+    record.S32("dspS", 6).S32("dspM", current);
+    ApplyWindowState(Parse(record.s), kProjectFileVersion);
+    EXPECT_EQ(camera->GetCurrentViewIndex(), 1) << current;
+    EXPECT_EQ(camera->GetCurrentViewKind(), 7) << current;
+    EXPECT_EQ(camera->GetViewSet().GetShadeMode(), 6) << "the other values are taken";
+  }
+}
+
 // A stored view is refused value by value: a rectangle without width or
 // height, one out of range or no number at all, a scale or offsets a view
 // cannot hold.  A fresh view, without an extent, keeps its zoom and pan.
@@ -286,6 +345,8 @@ TEST_F(WindowRecordTest, ADamagedStoredViewBecomesTheUnitRectangle) {
       {"scale below 0", {-5, -6, 7, 8}, {-3, 3, 4}, {-5, -6, 7, 8, 1, 3, 4, true}},
       {"scale no number", {-5, -6, 7, 8}, {nan, 3, 4}, {-5, -6, 7, 8, 1, 3, 4, true}},
       {"scale endless", {-5, -6, 7, 8}, {inf, 3, 4}, unit},
+      {"scale a float holds as 0", {-5, -6, 7, 8}, {1e-300, 3, 4}, unit},
+      {"scale too small to divide by", {-5, -6, 7, 8}, {1e-30, 3, 4}, unit},
       {"offset no number", {-5, -6, 7, 8}, {2, nan, 4}, unit},
       {"offset out of range", {-5, -6, 7, 8}, {2, 3, -1e30}, unit},
   };
@@ -305,6 +366,26 @@ TEST_F(WindowRecordTest, ADamagedStoredViewBecomesTheUnitRectangle) {
     record.View(n, rect, so);
     const WindowState state = Parse(record.s);
     for (const StoredView& v : state.views) EXPECT_FALSE(v.present) << "view number " << n;
+  }
+}
+
+// A scale a float keeps as 0 made the view divide by it: an infinite
+// visible area, and points that map back to no place.
+TEST_F(WindowRecordTest, AStoredScaleTooSmallForTheViewLeavesAViewThatMapsPoints) {
+  TWWindowView* top = MakeShownView(1, 20, 30, 300, 240);
+  const double rect[4] = {-5, -6, 7, 8};
+  for (double scale : {1e-300, 1e-40}) {
+    const double so[3] = {scale, 3, 4};
+    RecordBuilder record(1);
+    record.View(2, rect, so);
+    ApplyWindowState(Parse(record.s), kProjectFileVersion);
+    ViewRecord view;
+    top->GetViewSet().GetView(2, &view);
+    EXPECT_GT(view.scale, 0) << scale;
+    EXPECT_TRUE(std::isfinite(view.visibleWidth) && std::isfinite(view.visibleHeight)) << scale;
+    double point[3] = {0, 0, 0};
+    view.WindowToPoint(50, 60, point);
+    for (double v : point) EXPECT_TRUE(std::isfinite(v)) << scale;
   }
 }
 

@@ -362,6 +362,36 @@ TEST_F(ViewWindowTest, ShrinkingBelowTheStripDrawsWithoutAnEngineAndGrowingBring
   EXPECT_TRUE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "the idle step finished the picture";
 }
 
+// Shrunk below its strip, a window's draw area has a negative height: the
+// views were zoomed by that ratio, clamped to the smallest scale, and kept
+// it once the window grew again.
+TEST_F(ViewWindowTest, ShrinkingBelowTheStripAndGrowingAgainKeepsEachViewsZoom) {
+  struct Case {
+    int kind, width, height;
+  };
+  for (const Case& c : {Case{1, 200, 8}, Case{1, 0, 0}, Case{3, 200, 0}, Case{4, 200, 8}}) {
+    TWWindowView* w = Make(c.kind);
+    w->Show();
+    w->SetSize(220, 160);
+    w->Resized();
+    ViewRecord before;
+    w->GetViewSet().GetView(0, &before);
+    ASSERT_GT(before.scale, 0);
+    w->SetSize(c.width, c.height);
+    w->Resized();
+    ViewRecord shrunk;
+    w->GetViewSet().GetView(0, &shrunk);
+    EXPECT_GT(shrunk.scale, 0) << c.kind << " at " << c.width << " x " << c.height;
+    w->SetSize(220, 160);
+    w->Resized();
+    ViewRecord after;
+    w->GetViewSet().GetView(0, &after);
+    EXPECT_FLOAT_EQ(after.scale, before.scale) << c.kind << " at " << c.width << " x " << c.height;
+    // The camera window's visible area follows its lens, not its history.
+    if (c.kind != 4) EXPECT_FLOAT_EQ(after.visibleWidth, before.visibleWidth) << c.kind << " at " << c.width << " x " << c.height;
+  }
+}
+
 Engine3D::TriD_Engine* FailingMaker(std::int32_t, Engine3D::TriD_EnginePort*) { throw std::runtime_error("no engine"); }
 
 TEST_F(ViewWindowTest, AWindowWhoseEngineCannotBeMadeStaysHiddenAndSaysWhy) {
