@@ -230,11 +230,28 @@ bool LimitFileSize(ProgramProcess& program, rlim_t bytes, rlimit& previous) {
 
 // Ctrl+N in the started program, with `leaf` typed into the save dialog;
 // `window` is the main frame.
+// Again while, for 10 seconds, the program shows neither the save dialog nor
+// a window of the project and has written no file: under load, keys typed
+// into a save dialog that has only just come are lost in part, and the
+// dialog may then end without New making the project.
 void StartNewProject(ProgramProcess& program, const std::string& leaf, std::string& window) {
   ASSERT_TRUE(program.Started());
   window = program.MainFrame();
   ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
-  NewProjectNamed(SaveDialogAfterNew(program, window), leaf);
+  const fs::path file = program.Home() / leaf;
+  for (int round = 0; round < 3; ++round) {
+    NewProjectNamed(SaveDialogAfterNew(program, window), leaf);
+    if (::testing::Test::HasFatalFailure()) return;
+    int quiet = 0;
+    Eventually([&] {
+      if (fs::exists(file) || !program.Running()) return true;
+      const bool shown = !FirstWindowNamed(TestDisplay(), kSaveDialog).empty() ||
+                         !FirstWindowNamed(TestDisplay(), "\\(" + leaf + "\\)$").empty();
+      quiet = shown ? 0 : quiet + 1;
+      return quiet >= 200;
+    });
+    if (fs::exists(file) || !program.Running()) return;
+  }
 }
 
 // New makes the default scene (a world, a light and a camera) and writes it
@@ -455,6 +472,38 @@ TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedKeepsTheFileAndSavesOnce
 
 namespace {
 
+// The window's size on the display; {0, 0} when it has none.
+std::pair<int, int> WindowSize(const std::string& window) {
+  const std::string out =
+      CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowgeometry " + window + " 2>/dev/null");
+  int width = 0, height = 0;
+  const auto at = out.find("Geometry: ");
+  if (at == std::string::npos || std::sscanf(out.c_str() + at, "Geometry: %dx%d", &width, &height) != 2) return {0, 0};
+  return {width, height};
+}
+
+// Drags the view's grow box (its bottom right corner) until the program has
+// made the window that size: a drag the program's tracking missed is made
+// again from the size the window has then.
+bool ResizeByGrowBox(const std::string& window, int width, int height) {
+  int polls = 0;
+  return Eventually([&] {
+    const auto [w, h] = WindowSize(window);
+    if (w == width && h == height) return true;
+    if (polls++ % 40 == 0 && w > 0) {
+      // At a hand's pace: the program's tracking follows the pointer as it polls.
+      const std::string at = " mousemove --window " + window + " ";
+      const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(w - 6) + " " +
+                               std::to_string(h - 6) + " sleep 0.1 mousedown 1 sleep 0.1" + at +
+                               std::to_string((w + width) / 2 - 6) + " " + std::to_string((h + height) / 2 - 6) +
+                               " sleep 0.1" + at + std::to_string(width - 6) + " " + std::to_string(height - 6) +
+                               " sleep 0.2 mouseup 1 2>/dev/null";
+      std::system(drag.c_str());
+    }
+    return false;
+  });
+}
+
 // The camera window resized again and again and the frames stepped, with
 // each engine kind: every resize makes the window's engine and image frame
 // anew, every step moves the rotoscope and the camera.  Quit then ends with
@@ -480,14 +529,16 @@ TEST(ProgramOnDisplay, ResizingTheCameraWindowAndSteppingFramesEndsWithStatusZer
     ASSERT_TRUE(Eventually([&] { return fs::exists(program.Home() / "steps.prj"); })) << program.State();
     const std::string camera = program.Window("^Camera 1 \\(steps.prj\\)$");
     ASSERT_FALSE(camera.empty()) << program.State();
+    // A user resizes a view by its grow box: the program lays its own windows
+    // out, so a size set on the display from outside never reaches it.
     for (int i = 0; i < 20; ++i) {
-      const std::string resize = "DISPLAY=" + std::string(TestDisplay()) + " xdotool windowsize " + camera + " " +
-                                 std::to_string(260 + 13 * i) + " " + std::to_string(180 + 9 * i) + " 2>/dev/null";
-      ASSERT_EQ(std::system(resize.c_str()), 0);
-      ::usleep(50000);
+      const int width = 260 + (i % 2) * 200 + 2 * i, height = 180 + (i % 2) * 150 + i;
+      ASSERT_TRUE(ResizeByGrowBox(camera, width, height)) << width << " x " << height << ": " << program.State();
     }
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(SendKeys(window, "ctrl+Right")) << program.State();
     ASSERT_TRUE(program.Running()) << program.State();
+    // The new layout and time are changes to the project: saved, Quit asks nothing.
+    ASSERT_TRUE(SavedOnceOpen(window, program.Home() / "steps.prj")) << program.State();
     EXPECT_TRUE(QuitEndsWithStatusZero(program, window)) << program.State();
   }
 }
