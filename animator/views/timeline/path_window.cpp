@@ -17,7 +17,6 @@ TWWindowPath* gPathWindow = nullptr;
 bool gAutoFit = false;
 constexpr std::int16_t kZoomHelpList = 25600;
 
-
 FWPoint CentreOf(const FWRect& r) { return r.Center(); }
 
 }  // namespace
