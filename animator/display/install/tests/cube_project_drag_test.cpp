@@ -19,6 +19,9 @@
 #include "animator/display/drawing/region.h"
 #include "animator/display/evaluation/element_evaluation.h"
 #include "animator/display/install/interactive_display_install.h"
+#include "animator/display/polygons/polygon_set.h"
+#include "animator/display/vertex/vertex_list.h"
+#include "animator/files/display_mesh.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/scene_display_services.h"
 #include "animator/palettes/modifier_key_services.h"
@@ -50,6 +53,7 @@
 #include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/idle.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -209,6 +213,44 @@ class CubeProjectTest : public scene_test::SelectionTest {
     return codes;
   }
 
+  // The cube's six faces as a model, each face in both windings so that no
+  // culling hides it.
+  void GiveModel(Element* g) {
+    auto mesh = std::make_unique<GroupDisplayMesh>();
+    auto vertices = std::make_unique<CVertexListVec<Fxyz>>();
+    for (int c = 0; c < 8; ++c) {
+      const double v[3] = {(c & 1) - 0.5, ((c >> 1) & 1) - 0.5, ((c >> 2) & 1) - 0.5};
+      vertices->PushBack(v);
+    }
+    auto faces = std::make_unique<PolygonSet>();
+    const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& q : quads) {
+      PolygonSetAddPolygon(faces.get(), q[0], q[1], q[2], q[3]);
+      PolygonSetAddPolygon(faces.get(), q[3], q[2], q[1], q[0]);
+    }
+    mesh->vertices = std::move(vertices);
+    mesh->faceSet = std::move(faces);
+    Group_SetModel(g, mesh.get());
+    models_.push_back(std::move(mesh));
+    HierarchyOrder_Invalidate();
+  }
+  // What the window shows: its surface inside the engine's draw area.
+  std::vector<std::uint32_t> Shown() {
+    const FWSurface surface = FWGetWindowSystem().GetSurface(w->GetNativeWindow());
+    const FWRect area = w->GetDrawArea();
+    std::vector<std::uint32_t> out;
+    for (int y = std::max(0, int(area.top)); y < std::min(surface.height, int(area.bottom)); ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(surface.pixels + y * surface.rowBytes);
+      out.insert(out.end(), row + std::max(0, int(area.left)), row + std::min(surface.width, int(area.right)));
+    }
+    return out;
+  }
+  void DrawWindow() {
+    FWDrawContext context(w);
+    w->Draw(nullptr, &context);
+  }
+
+  std::vector<std::unique_ptr<GroupDisplayMesh>> models_;
   Element* a = nullptr;
   Element* b = nullptr;
   TWWindowView* w = nullptr;
@@ -235,6 +277,26 @@ TEST_F(CubeProjectTest, PressingAMovingFortyPixelsAndReleasingSelectsAAloneAndMo
   EXPECT_EQ(Undo_Depth(), depth + 1) << "one step";
   Undo();
   EXPECT_TRUE(Near(Position(a), {0, 0, 0})) << "undo reverts the move";
+}
+
+// What the window shows follows the group: a drag of its x handle draws it
+// moved, and the drag back draws the first picture again.  (A sits at the
+// window's lower left corner, so a quarter of it shows at the start.)
+TEST_F(CubeProjectTest, TheWindowShowsADraggedGroupWhereItWasDragged) {
+  GiveModel(a);
+  Selection_Add(a);
+  DrawWindow();
+  const std::vector<std::uint32_t> first = Shown();
+  ASSERT_NE(std::count(first.begin(), first.end(), first[first.size() / 2]), std::ptrdiff_t(first.size()))
+      << "the cube shows";
+  Drag(AtElement(a, 30, 0), AtElement(a, 70, 0));
+  ASSERT_TRUE(Near(Position(a), {2, 0, 0})) << Position(a)[0];
+  DrawWindow();
+  EXPECT_NE(Shown(), first) << "drawn where it was dragged";
+  Drag(AtElement(a, 30, 0), AtElement(a, -10, 0));
+  ASSERT_TRUE(Near(Position(a), {0, 0, 0})) << Position(a)[0];
+  DrawWindow();
+  EXPECT_EQ(Shown(), first) << "and back where it was";
 }
 
 TEST_F(CubeProjectTest, APressWithoutMotionRecordsNoStep) {
