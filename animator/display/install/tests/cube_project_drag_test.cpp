@@ -43,6 +43,7 @@
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/tests/window_pixels.h"
 #include "animator/views/view_drags.h"
 #include "animator/views/view_redraw_job.h"
 #include "animator/views/views_slots.h"
@@ -53,7 +54,6 @@
 #include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/idle.h"
-#include "framework/window_system.h"
 
 namespace {
 
@@ -235,16 +235,7 @@ class CubeProjectTest : public scene_test::SelectionTest {
     HierarchyOrder_Invalidate();
   }
   // What the window shows: its surface inside the engine's draw area.
-  std::vector<std::uint32_t> Shown() {
-    const FWSurface surface = FWGetWindowSystem().GetSurface(w->GetNativeWindow());
-    const FWRect area = w->GetDrawArea();
-    std::vector<std::uint32_t> out;
-    for (int y = std::max(0, int(area.top)); y < std::min(surface.height, int(area.bottom)); ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(surface.pixels + y * surface.rowBytes);
-      out.insert(out.end(), row + std::max(0, int(area.left)), row + std::min(surface.width, int(area.right)));
-    }
-    return out;
-  }
+  std::vector<std::uint32_t> Shown() { return WindowPixels(w, w->GetDrawArea()); }
   void DrawWindow() {
     FWDrawContext context(w);
     w->Draw(nullptr, &context);
