@@ -26,6 +26,7 @@
 #include "animator/display/scene_display_services.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/scene/element_pick.h"
+#include "animator/files/project_state.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/scene/change_queue.h"
@@ -288,6 +289,21 @@ TEST_F(CubeProjectTest, TheWindowShowsADraggedGroupWhereItWasDragged) {
   ASSERT_TRUE(Near(Position(a), {0, 0, 0})) << Position(a)[0];
   DrawWindow();
   EXPECT_EQ(Shown(), first) << "and back where it was";
+}
+
+// The program keeps its open project in the project state, with no
+// framework document: its windows draw for it all the same.
+TEST_F(CubeProjectTest, TheWindowDrawsTheProjectTheProgramHasOpen) {
+  FWGetApp()->SetCurrentDocument(nullptr);
+  Project_State().open = true;
+  w->GetShadeRec().Invalidate();
+  DrawWindow();
+  EXPECT_TRUE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "drawn";
+  Project_State().open = false;
+  w->GetShadeRec().Invalidate();
+  DrawWindow();
+  EXPECT_FALSE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "no project, no drawing";
+  FWGetApp()->SetCurrentDocument(document_);
 }
 
 TEST_F(CubeProjectTest, APressWithoutMotionRecordsNoStep) {
