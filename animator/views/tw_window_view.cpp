@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "animator/files/project_state.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/views/camera_image_frame.h"
@@ -41,7 +42,11 @@ constexpr std::int32_t kHelpList = 25600;
 constexpr int kStrip = 15;
 constexpr std::int32_t kViewKinds[] = {kTopView, kFrontView, kSideView, kCameraView};
 
-bool ProjectOpen() { return FWHasApp() && FWGetApp()->GetCurrentDocument() != nullptr; }
+// The program's project is the shell's project state; the framework's
+// current document stands for it where a host runs views without one.
+bool ProjectOpen() {
+  return Project_State().open || (FWHasApp() && FWGetApp()->GetCurrentDocument() != nullptr);
+}
 
 void PostRedraw(std::int32_t kind) { Element_PostChange(kChangeRedrawView, ChangeNumber(kind), kChangeRedrawMask); }
 void PostModified() { Element_PostChange(kChangeModified, nullptr, kChangeModifiedMask); }

@@ -28,6 +28,7 @@
 #include "animator/views/TriD/trid_zdepth.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tests/frame_recording_engine.h"
+#include "animator/views/tests/window_pixels.h"
 #include "animator/views/tests/plain_view_camera.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
@@ -208,17 +209,8 @@ class MotionBlurPictureTest : public ViewsTest {
     ASSERT_NE(w->GetShadeRec().GetEngine(), nullptr);
     Pump();
   }
-  std::vector<std::uint32_t> Pixels() {
-    const FWSurface surface = FWGetWindowSystem().GetSurface(w->GetNativeWindow());
-    // The engine's part of the window: its draw area.
-    const FWRect area = w->GetDrawArea();
-    std::vector<std::uint32_t> out;
-    for (int y = std::max(0, int(area.top)); y < std::min(surface.height, int(area.bottom)); ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(surface.pixels + y * surface.rowBytes);
-      out.insert(out.end(), row + std::max(0, int(area.left)), row + std::min(surface.width, int(area.right)));
-    }
-    return out;
-  }
+  // The engine's part of the window: its draw area.
+  std::vector<std::uint32_t> Pixels() { return WindowPixels(w, w->GetDrawArea()); }
   TWWindowView* w = nullptr;
 };
 

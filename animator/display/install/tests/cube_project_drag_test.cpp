@@ -19,10 +19,14 @@
 #include "animator/display/drawing/region.h"
 #include "animator/display/evaluation/element_evaluation.h"
 #include "animator/display/install/interactive_display_install.h"
+#include "animator/display/polygons/polygon_set.h"
+#include "animator/display/vertex/vertex_list.h"
+#include "animator/files/display_mesh.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/scene_display_services.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/scene/element_pick.h"
+#include "animator/files/project_state.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/scene/change_queue.h"
@@ -40,6 +44,7 @@
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/tests/window_pixels.h"
 #include "animator/views/view_drags.h"
 #include "animator/views/view_redraw_job.h"
 #include "animator/views/views_slots.h"
@@ -209,6 +214,35 @@ class CubeProjectTest : public scene_test::SelectionTest {
     return codes;
   }
 
+  // The cube's six faces as a model, each face in both windings so that no
+  // culling hides it.
+  void GiveModel(Element* g) {
+    auto mesh = std::make_unique<GroupDisplayMesh>();
+    auto vertices = std::make_unique<CVertexListVec<Fxyz>>();
+    for (int c = 0; c < 8; ++c) {
+      const double v[3] = {(c & 1) - 0.5, ((c >> 1) & 1) - 0.5, ((c >> 2) & 1) - 0.5};
+      vertices->PushBack(v);
+    }
+    auto faces = std::make_unique<PolygonSet>();
+    const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& q : quads) {
+      PolygonSetAddPolygon(faces.get(), q[0], q[1], q[2], q[3]);
+      PolygonSetAddPolygon(faces.get(), q[3], q[2], q[1], q[0]);
+    }
+    mesh->vertices = std::move(vertices);
+    mesh->faceSet = std::move(faces);
+    Group_SetModel(g, mesh.get());
+    models_.push_back(std::move(mesh));
+    HierarchyOrder_Invalidate();
+  }
+  // What the window shows: its surface inside the engine's draw area.
+  std::vector<std::uint32_t> Shown() { return WindowPixels(w, w->GetDrawArea()); }
+  void DrawWindow() {
+    FWDrawContext context(w);
+    w->Draw(nullptr, &context);
+  }
+
+  std::vector<std::unique_ptr<GroupDisplayMesh>> models_;
   Element* a = nullptr;
   Element* b = nullptr;
   TWWindowView* w = nullptr;
@@ -235,6 +269,41 @@ TEST_F(CubeProjectTest, PressingAMovingFortyPixelsAndReleasingSelectsAAloneAndMo
   EXPECT_EQ(Undo_Depth(), depth + 1) << "one step";
   Undo();
   EXPECT_TRUE(Near(Position(a), {0, 0, 0})) << "undo reverts the move";
+}
+
+// What the window shows follows the group: a drag of its x handle draws it
+// moved, and the drag back draws the first picture again.  (A sits at the
+// window's lower left corner, so a quarter of it shows at the start.)
+TEST_F(CubeProjectTest, TheWindowShowsADraggedGroupWhereItWasDragged) {
+  GiveModel(a);
+  Selection_Add(a);
+  DrawWindow();
+  const std::vector<std::uint32_t> first = Shown();
+  ASSERT_NE(std::count(first.begin(), first.end(), first[first.size() / 2]), std::ptrdiff_t(first.size()))
+      << "the cube shows";
+  Drag(AtElement(a, 30, 0), AtElement(a, 70, 0));
+  ASSERT_TRUE(Near(Position(a), {2, 0, 0})) << Position(a)[0];
+  DrawWindow();
+  EXPECT_NE(Shown(), first) << "drawn where it was dragged";
+  Drag(AtElement(a, 30, 0), AtElement(a, -10, 0));
+  ASSERT_TRUE(Near(Position(a), {0, 0, 0})) << Position(a)[0];
+  DrawWindow();
+  EXPECT_EQ(Shown(), first) << "and back where it was";
+}
+
+// The program keeps its open project in the project state, with no
+// framework document: its windows draw for it all the same.
+TEST_F(CubeProjectTest, TheWindowDrawsTheProjectTheProgramHasOpen) {
+  FWGetApp()->SetCurrentDocument(nullptr);
+  Project_State().open = true;
+  w->GetShadeRec().Invalidate();
+  DrawWindow();
+  EXPECT_TRUE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "drawn";
+  Project_State().open = false;
+  w->GetShadeRec().Invalidate();
+  DrawWindow();
+  EXPECT_FALSE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "no project, no drawing";
+  FWGetApp()->SetCurrentDocument(document_);
 }
 
 TEST_F(CubeProjectTest, APressWithoutMotionRecordsNoStep) {

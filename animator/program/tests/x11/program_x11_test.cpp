@@ -636,3 +636,27 @@ TEST(ProgramOnDisplay, TheCameraWindowDraggedThroughTwentySizesTakesEachAndQuits
 }
 
 }  // namespace
+
+// The number of colours in the middle of a window as the server shows it
+// (import -window), 0 when it cannot be read.
+int ColoursInTheMiddle(const std::string& window) {
+  const Placed p = PlacedWindow(window);
+  if (!p.viewable || p.width < 200 || p.height < 200) return 0;
+  const std::string crop = "200x150+" + std::to_string(p.width / 2 - 100) + "+" + std::to_string(p.height / 2 - 75);
+  const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " import -window " + window + " -crop " +
+                              crop + " -format %k info: 2>/dev/null";
+  return std::atoi(CommandOutput(command).c_str());
+}
+
+// The 3-D windows of a new project draw its scene: the top view shows the
+// light's and camera's icons over its background, not a bare window.
+TEST(ProgramOnDisplay, TheViewWindowsOfANewProjectShowItsScene) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string window;
+  StartNewProject(program, "shown.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  std::string top;
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(top = program.Window("^Top \\(shown.prj\\)$")).viewable; }));
+  EXPECT_TRUE(Eventually([&] { return ColoursInTheMiddle(top) > 1; })) << "a bare window: " << ColoursInTheMiddle(top);
+}
