@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,23 @@ TEST_F(LightingStageTest, ACopyKeepsTheSettingsAndTheLights) {
   ASSERT_EQ(LightingStageGetLightCount(t), 12);
   for (std::int32_t i = 0; i < 12; ++i) EXPECT_EQ(Position(t, i), Position(s, i)) << i;
   EXPECT_EQ(LightingStageSpotConeAngle(t, 0), LightingStageSpotConeAngle(s, 0));
+}
+
+// A copy that fails part-way leaves the target, which the caller owns, a
+// valid stage: the caller frees it once (a second free would be caught by
+// the address sanitizer).
+TEST_F(LightingStageTest, ACopyThatThrowsPartWayLeavesTheTargetToItsOwner) {
+  StageElement* s = NewStage(kStageSphere, 12);
+  Atlas::ObjectNode fakeConstraints;
+  s->constraints = &fakeConstraints;
+  EXPECT_CALL(rigging_, ConstraintListFromTargets(::testing::_, ::testing::_))
+      .WillOnce(::testing::Throw(std::runtime_error("copy")));
+  Element* target = Element_Create(kKindLightingStage);
+  EXPECT_THROW(CopyLightingStageElement(s, target), std::runtime_error);
+  s->constraints = nullptr;
+  ASSERT_EQ(LightingStage_Record(target), target);
+  EXPECT_NE(Element_GetChannels(target), nullptr);
+  FreeLightingStageElement(target);
 }
 
 // The render hand-off's questions: world places, cone, share, settings.
