@@ -29,11 +29,14 @@
 #include "animator/files/project_state.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_scene_slot.h"
+#include "animator/handoff/image_output_spec.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_stack.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/kind_pick_table.h"
+#include "animator/scene/scene_evaluation_services.h"
+#include "animator/scene/scene_evaluation_slot.h"
 #include "animator/scene/selection_services.h"
 #include "animator/scene/tests/selection_test_support.h"
 #include "animator/scene/undo_records.h"
@@ -541,3 +544,84 @@ TEST_F(CubePathTest, TheKeysHeldAtAKeyPickChooseTheDrag) {
 }
 
 }  // namespace
+
+// Cube A with a model, moving along x at 60 units a second through linear
+// keys, in a front window whose corner is at (-7, -6): at 0.5 s it is at
+// x = 1, and the four sub-frames of a full-turn shutter at 30 fps put it
+// 10 pixels further each.
+class CubeMotionBlurTest : public CubeProjectTest {
+ protected:
+  void SetUp() override {
+    CubeProjectTest::SetUp();
+    if (HasFatalFailure()) return;
+    GiveModel(a);
+    Channel* path = ChannelOf(a, 1010);
+    Channel_SetInterpolation(path, CurveLinear);
+    const double from[3] = {-29, 0, 0}, to[3] = {31, 0, 0};
+    ASSERT_TRUE(Channel_InsertKey(path, 0, ValueTypeThree, from));
+    ASSERT_TRUE(Channel_InsertKey(path, 1, ValueTypeThree, to));
+    w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(-7, -6, 20);
+    previousScene_ = SceneEvaluation::Get();
+    SceneEvaluation::Install(&SceneFrameEvaluation());
+    GetDefaultImageOutputSpec(&savedSpec_);
+    ImageOutputSpec spec = savedSpec_;
+    spec.shutter = 1;
+    SetDefaultImageOutputSpec(spec);
+  }
+  void TearDown() override {
+    SetDefaultImageOutputSpec(savedSpec_);
+    SceneEvaluation::Install(previousScene_);
+    CubeProjectTest::TearDown();
+  }
+  // The scene at `time` as the program puts it there when time moves.
+  void GoTo(double time) {
+    gProjectTime.currentTime = time;
+    gProjectTime.currentFrame = Time_TimeToFrame(time);
+    SceneFrameEvaluation().Scene_RestoreCurrentTime();
+  }
+  std::vector<std::uint32_t> OrdinaryFrame() {
+    w->GetShadeRec().Invalidate();
+    EXPECT_TRUE(w->GetShadeRec().DrawComplete(w->GetViewSet(), nullptr, w->GetKind(), w->GetViewOptions()));
+    return Shown();
+  }
+  std::vector<std::uint32_t> BlurredFrame(std::int32_t passes, std::uint32_t flags) {
+    ws->InjectButtonDown(w->GetNativeWindow(), FWPixelPoint{100, 100});
+    EXPECT_TRUE(w->GetShadeRec().DrawMotionBlurFrame(w->GetViewSet(), nullptr, Atlas::ValueStack(), w->GetKind(),
+                                                     w->GetViewOptions(), passes, flags, false));
+    return Shown();
+  }
+  // The largest difference of one colour level between two pictures.
+  static int LargestDifference(const std::vector<std::uint32_t>& x, const std::vector<std::uint32_t>& y) {
+    int most = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs(int((x[i] >> shift) & 0xff) - int((y[i] >> shift) & 0xff)));
+    return most;
+  }
+
+  SceneEvaluationServices* previousScene_ = nullptr;
+  ImageOutputSpec savedSpec_;
+};
+
+TEST_F(CubeMotionBlurTest, FourPassesOfAMovingCubeAreTheMeanOfItsFourSubFrames) {
+  const double now = 0.5, gap = 1.0 / 30 / 4;
+  std::vector<std::vector<std::uint32_t>> alone;
+  for (int i = 0; i < 4; ++i) {
+    GoTo(now + i * gap);
+    alone.push_back(OrdinaryFrame());
+  }
+  for (int i = 1; i < 4; ++i) ASSERT_NE(alone[std::size_t(i)], alone[std::size_t(i - 1)]) << "the cube moves: " << i;
+  std::vector<std::uint32_t> mean(alone[0].size());
+  for (std::size_t p = 0; p < mean.size(); ++p)
+    for (int shift = 0; shift < 32; shift += 8) {
+      int sum = 0;
+      for (const auto& picture : alone) sum += int((picture[p] >> shift) & 0xff);
+      mean[p] |= std::uint32_t((sum + 2) / 4) << shift;
+    }
+  GoTo(now);
+  const std::vector<std::uint32_t> blurred = BlurredFrame(4, 1);
+  ASSERT_EQ(blurred.size(), mean.size());
+  EXPECT_LE(LargestDifference(blurred, mean), 2);
+  EXPECT_GT(LargestDifference(blurred, alone[0]), 2) << "not the frame at the current time";
+  EXPECT_NEAR(Position(a)[0], 1, 1e-9) << "the scene is back at the current time";
+}
