@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/image_codec/png_file.h"
 
@@ -52,4 +54,35 @@ inline int BackgroundMisses(const std::string& arguments, const std::filesystem:
       wrong += std::abs(r - 206) > tolerance || std::abs(g - 209) > tolerance || std::abs(b - 216) > tolerance;
     }
   return wrong;
+}
+
+// viewrun's picture, read, and the draw area it reports (left, top, right,
+// bottom); false, with the failure recorded, when the run or the picture
+// fails.
+inline bool RunForDrawArea(const std::string& arguments, const std::filesystem::path& picture, FWDecodedImage* image,
+                           int area[4]) {
+  int status = -1;
+  const std::string out = RunViewRun(arguments, &status);
+  EXPECT_EQ(status, 0) << out;
+  const std::size_t at = out.find("draw ");
+  if (status != 0 || at == std::string::npos ||
+      std::sscanf(out.c_str() + at, "draw %d %d %d %d", &area[0], &area[1], &area[2], &area[3]) != 4) {
+    ADD_FAILURE() << "no draw area: " << out;
+    return false;
+  }
+  std::string error;
+  if (!FWReadPng(picture, *image, error) || image->Width() < area[2] || image->Height() < area[3] ||
+      area[0] >= area[2] || area[1] >= area[3]) {
+    ADD_FAILURE() << "no picture of the draw area: " << error;
+    return false;
+  }
+  return true;
+}
+
+// The draw area's pixels, rows top first.
+inline std::vector<std::uint32_t> DrawAreaPixels(const FWDecodedImage& image, const int area[4]) {
+  std::vector<std::uint32_t> out;
+  for (int y = area[1]; y < area[3]; ++y)
+    for (int x = area[0]; x < area[2]; ++x) out.push_back(image.pixels[std::size_t(y) * image.Width() + x]);
+  return out;
 }
