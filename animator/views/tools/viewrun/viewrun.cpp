@@ -88,6 +88,11 @@ bool Number(const char* text, long low, long high, long* out) {
 // PNG.
 bool WriteWindowPng(FWX11WindowSystem& system, FWNativeWindow window, const char* path, std::string& error) {
   Display* display = system.XDisplay();
+  // What was drawn outside a paint (the frame, the controls, the 2-D pen
+  // over the OpenGL picture) reaches the server when the queue is next
+  // asked.
+  FWNativeMessage pending;
+  static_cast<FWWindowSystem&>(system).PeekMessage(pending, false);
   XSync(display, False);
   XWindowAttributes a{};
   const Window w = Window(system.XWindowOf(window));
