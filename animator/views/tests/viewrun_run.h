@@ -23,52 +23,19 @@ inline std::string RunViewRun(const std::string& arguments, int* status) {
   return out;
 }
 
-// The pixels of the draw area viewrun reports, in the picture it wrote to
-// `picture` (the last argument but an optional display), that lie more than
-// `tolerance` levels from the background 'bgcl' (206, 209, 216); -1, with
-// the failure recorded, when the run or the picture fails.  `out` gets the
-// program's output.
-inline int BackgroundMisses(const std::string& arguments, const std::filesystem::path& picture, int tolerance,
-                            std::string* out) {
-  int status = -1;
-  *out = RunViewRun(arguments, &status);
-  EXPECT_EQ(status, 0) << *out;
-  EXPECT_EQ(out->find("alert"), std::string::npos) << *out;
-  int left = 0, top = 0, right = 0, bottom = 0;
-  const std::size_t at = out->find("draw ");
-  if (status != 0 || at == std::string::npos ||
-      std::sscanf(out->c_str() + at, "draw %d %d %d %d", &left, &top, &right, &bottom) != 4) {
-    ADD_FAILURE() << "no draw area: " << *out;
-    return -1;
-  }
-  FWDecodedImage image;
-  std::string error;
-  if (!FWReadPng(picture, image, error) || image.Width() < right || image.Height() < bottom || left >= right) {
-    ADD_FAILURE() << "no picture of the draw area: " << error;
-    return -1;
-  }
-  int wrong = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) {
-      const std::uint32_t p = image.pixels[std::size_t(y) * image.Width() + x];
-      const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-      wrong += std::abs(r - 206) > tolerance || std::abs(g - 209) > tolerance || std::abs(b - 216) > tolerance;
-    }
-  return wrong;
-}
-
 // viewrun's picture, read, and the draw area it reports (left, top, right,
 // bottom); false, with the failure recorded, when the run or the picture
-// fails.
+// fails.  `out`, when given, gets the program's output.
 inline bool RunForDrawArea(const std::string& arguments, const std::filesystem::path& picture, FWDecodedImage* image,
-                           int area[4]) {
+                           int area[4], std::string* out = nullptr) {
   int status = -1;
-  const std::string out = RunViewRun(arguments, &status);
-  EXPECT_EQ(status, 0) << out;
-  const std::size_t at = out.find("draw ");
+  std::string text = RunViewRun(arguments, &status);
+  if (out) *out = text;
+  EXPECT_EQ(status, 0) << text;
+  const std::size_t at = text.find("draw ");
   if (status != 0 || at == std::string::npos ||
-      std::sscanf(out.c_str() + at, "draw %d %d %d %d", &area[0], &area[1], &area[2], &area[3]) != 4) {
-    ADD_FAILURE() << "no draw area: " << out;
+      std::sscanf(text.c_str() + at, "draw %d %d %d %d", &area[0], &area[1], &area[2], &area[3]) != 4) {
+    ADD_FAILURE() << "no draw area: " << text;
     return false;
   }
   std::string error;
@@ -78,6 +45,27 @@ inline bool RunForDrawArea(const std::string& arguments, const std::filesystem::
     return false;
   }
   return true;
+}
+
+// The pixels of the draw area viewrun reports, in the picture it wrote to
+// `picture` (the last argument but an optional display), that lie more than
+// `tolerance` levels from the background 'bgcl' (206, 209, 216); -1, with
+// the failure recorded, when the run or the picture fails.  `out` gets the
+// program's output.
+inline int BackgroundMisses(const std::string& arguments, const std::filesystem::path& picture, int tolerance,
+                            std::string* out) {
+  FWDecodedImage image;
+  int area[4] = {};
+  if (!RunForDrawArea(arguments, picture, &image, area, out)) return -1;
+  EXPECT_EQ(out->find("alert"), std::string::npos) << *out;
+  int wrong = 0;
+  for (int y = area[1]; y < area[3]; ++y)
+    for (int x = area[0]; x < area[2]; ++x) {
+      const std::uint32_t p = image.pixels[std::size_t(y) * image.Width() + x];
+      const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+      wrong += std::abs(r - 206) > tolerance || std::abs(g - 209) > tolerance || std::abs(b - 216) > tolerance;
+    }
+  return wrong;
 }
 
 // The draw area's pixels, rows top first.

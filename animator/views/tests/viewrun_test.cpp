@@ -32,12 +32,7 @@ TEST(ViewRunTest, AnEmptySceneDrawsOnlyTheBackgroundInEveryOrthographicWindow) {
 // viewrun of one window at 320 x 240 with engine 1 and shading mode 8: the
 // picture and the draw area in it.
 void DrawnWindow(int kind, const std::filesystem::path& picture, FWDecodedImage* image, int area[4]) {
-  int status = -1;
-  const std::string out = RunViewRun(std::to_string(kind) + " 320 240 1 8 " + picture.string(), &status);
-  ASSERT_EQ(status, 0) << out;
-  ASSERT_EQ(std::sscanf(out.c_str(), "draw %d %d %d %d", &area[0], &area[1], &area[2], &area[3]), 4) << out;
-  std::string error;
-  ASSERT_TRUE(FWReadPng(picture, *image, error)) << error;
+  ASSERT_TRUE(RunForDrawArea(std::to_string(kind) + " 320 240 1 8 " + picture.string(), picture, image, area));
 }
 
 TEST(ViewRunTest, TheCameraWindowShadesWhatLiesOutsideItsImageFrame) {
