@@ -5,9 +5,11 @@
 //   viewrun [--cube] <window kind 1-4> <width> <height> <engine kind 1-2> <shading mode> <out.png> [<X display>]
 //
 // The cube is a group made through the program's own services, with a
-// six-faced model and the shading mode as its own display mode, in the scene the program's New makes (world, light and
-// camera), the camera and light placed as New places them, the camera
-// looked through in the camera window.
+// six-faced model and the shading mode as its own display mode, in the
+// scene the program's New makes (world, light and camera), the camera and
+// light placed as New places them, the camera looked through in the camera
+// window.
+//
 // Runs on the headless window system (the OpenGL engine gives way to the
 // z-buffer engine there, as on any machine without OpenGL), or with a
 // display on that X server, where the picture is the window as the server
