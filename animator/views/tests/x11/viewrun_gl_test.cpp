@@ -28,9 +28,7 @@ TEST(ViewRunOnDisplayTest, AnEmptySceneDrawsOnlyTheBackgroundThroughOpenGL) {
 
 // The unit cube of a new project in the side window, box (0) and outline
 // modes (3, 6), through llvmpipe: 99 % of the draw area within 12 levels of
-// its golden picture.  (The camera window is left out: its 2-D overlay over
-// the OpenGL picture reads the picture back from the server, which on Xvfb
-// gives a flat grey in place of the scene.)
+// its golden picture.
 TEST(ViewRunOnDisplayTest, AUnitCubeThroughOpenGLMatchesItsGoldenPictures) {
   const char* display = std::getenv("SUITE_TEST_DISPLAY");
   if (!display) GTEST_SKIP() << "no test display (SUITE_TEST_DISPLAY)";
@@ -48,6 +46,29 @@ TEST(ViewRunOnDisplayTest, AUnitCubeThroughOpenGLMatchesItsGoldenPictures) {
           << name << ": something besides the background";
       EXPECT_TRUE(MostlyMatchesGolden(name, shown, area[2] - area[0], area[3] - area[1], 12, 0.99));
     }
+  std::filesystem::remove(picture);
+}
+
+// The camera window draws its 2-D overlay (the shade outside the image
+// frame) over the OpenGL picture before the frame is shown: the overlay's
+// surface takes the frame GL has just drawn, so the cube's white lines show
+// inside the frame (taken from the picture the server showed, the frame was
+// a flat grey).
+TEST(ViewRunOnDisplayTest, TheCameraWindowsOverlayLiesOverTheFrameOpenGLHasJustDrawn) {
+  const char* display = std::getenv("SUITE_TEST_DISPLAY");
+  if (!display) GTEST_SKIP() << "no test display (SUITE_TEST_DISPLAY)";
+  const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_gl_camera_test.png";
+  for (int mode : {3}) {
+    FWDecodedImage image;
+    int area[4] = {};
+    const std::string arguments = "--cube 4 320 240 2 " + std::to_string(mode) + " " + picture.string() + " " + display;
+    ASSERT_TRUE(RunForDrawArea(arguments, picture, &image, area)) << mode;
+    const std::vector<std::uint32_t> shown = DrawAreaPixels(image, area);
+    const auto white = std::count_if(shown.begin(), shown.end(), [](std::uint32_t p) {
+      return ((p >> 16) & 0xFF) > 240 && ((p >> 8) & 0xFF) > 240 && (p & 0xFF) > 240;
+    });
+    EXPECT_GT(white, 200) << "mode " << mode << ": the cube's lines inside the image frame";
+  }
   std::filesystem::remove(picture);
 }
 
