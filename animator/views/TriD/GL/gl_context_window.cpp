@@ -84,13 +84,9 @@ FWDrawContext* GL_ContextWindowPAC::NewDrawContext() {
   // buffer GL draws into: an overlay drawn before the frame's swap belongs
   // over the new frame, which the server does not show yet.
   Display* display = GL_Display();
-  if (!Lost() && display && xwindow_ && child_ && FWHasWindowSystem()) {
-    const FWSurface surface = FWGetWindowSystem().GetSurface(child_);
-    if (Current(xwindow_) && surface.pixels && ReadDrawBuffer(surface)) {
-      auto* context = new FWDrawContext();
-      context->SetState(std::make_unique<CWin32DCStuff>(child_));
-      return context;
-    }
+  const bool drawable = !Lost() && display && xwindow_ && child_ && FWHasWindowSystem();
+  const FWSurface surface = drawable ? FWGetWindowSystem().GetSurface(child_) : FWSurface{};
+  if (drawable && !(Current(xwindow_) && surface.pixels && ReadDrawBuffer(surface))) {
     XSync(display, False);
     GL_XErrorTrap trap(display);
     XImage* image = XGetImage(display, xwindow_, 0, 0, unsigned(surface.width), unsigned(surface.height), AllPlanes,
