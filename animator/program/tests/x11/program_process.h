@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -69,10 +70,14 @@ std::string FileBytes(const fs::path& file);
 
 // Polls until `done` holds (the program runs on its own; nothing to drive).
 // Generous: a sanitizer build with its view windows starts and answers
-// slowly on a loaded machine; only a failing wait takes that long.
+// slowly on a loaded machine; only a failing wait takes that long.  The
+// bound is wall time, not a count of polls: a `done` that runs commands
+// (xwininfo, import) takes a while itself, and a count would let a failing
+// wait outlast the test's own time limit.
 template <typename Done>
 bool Eventually(Done done) {
-  for (int i = 0; i < 2400; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
     ::usleep(50000);
   }

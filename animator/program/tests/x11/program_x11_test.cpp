@@ -34,7 +34,7 @@ void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
                            " >/dev/null 2>&1";
   // Keys that reach a dialog still setting itself up may be lost: the name is
   // typed again while the dialog stays.
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 3; ++round) {
     if (!SendKeys(dialog, erase) || std::system(type.c_str()) != 0 || !SendKeys(dialog, "Return")) return;
     for (int poll = 0; poll < 200; ++poll) {
       if (std::system(name.c_str()) != 0) return;
@@ -231,15 +231,27 @@ bool LimitFileSize(ProgramProcess& program, rlim_t bytes, rlimit& previous) {
 // Again while, for 10 seconds, the program shows neither the save dialog nor
 // a window of the project and has written no file: under load, keys typed
 // into a save dialog that has only just come are lost in part, and the
-// dialog may then end without New making the project.
+// dialog may then end without New making the project.  A dialog that took
+// none of the names typed into it is cancelled and New chosen again, so
+// that a fresh dialog takes the name.
 void StartNewProject(ProgramProcess& program, const std::string& leaf, std::string& window) {
   ASSERT_TRUE(program.Started());
   window = program.MainFrame();
   ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
   const fs::path file = program.Home() / leaf;
   for (int round = 0; round < 3; ++round) {
-    NewProjectNamed(SaveDialogAfterNew(program, window), leaf);
+    const std::string dialog = SaveDialogAfterNew(program, window);
+    NewProjectNamed(dialog, leaf);
     if (::testing::Test::HasFatalFailure()) return;
+    if (!FirstWindowNamed(TestDisplay(), kSaveDialog).empty()) {
+      int polls = 0;
+      Eventually([&] {
+        if (FirstWindowNamed(TestDisplay(), kSaveDialog).empty()) return true;
+        if (polls++ % 20 == 0) SendKeys(dialog, "Escape");
+        return false;
+      });
+      continue;
+    }
     int quiet = 0;
     Eventually([&] {
       if (fs::exists(file) || !program.Running()) return true;
