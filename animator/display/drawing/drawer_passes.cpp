@@ -226,6 +226,12 @@ bool GeometryDrawer::DrawOutlinesImmediate() {
     }
     const std::int32_t* c = polygons->IndicesOf(p);
     open.Switch(n == 1 ? 1 : 2);
+    // Lit outlines without vertex normals take their polygon's, as filled
+    // polygons do; else they would be lit by whatever normal was sent last.
+    if (!normals) {
+      const ::Fxyz& normal = polygons->normals[std::size_t(p)];
+      engine->Normal3(normal.x, normal.y, normal.z);
+    }
     if (n == 1) {
       EmitColoredVertex(c[0]);
       continue;
