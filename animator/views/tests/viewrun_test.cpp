@@ -96,6 +96,20 @@ TEST(ViewRunTest, AUnitCubeMatchesItsGoldenPictureInEachWindowAndShadingMode) {
   std::filesystem::remove(picture);
 }
 
+// The draw area of the camera window over the cube in the shading mode,
+// drawn by the z-buffer engine at 320 x 240, and its size; empty, with the
+// failure recorded, when viewrun fails.
+std::vector<std::uint32_t> CameraWindowCube(int mode, const std::filesystem::path& picture, int* width = nullptr,
+                                            int* height = nullptr) {
+  FWDecodedImage image;
+  int area[4] = {};
+  if (!RunForDrawArea("--cube 4 320 240 1 " + std::to_string(mode) + " " + picture.string(), picture, &image, area))
+    return {};
+  if (width) *width = area[2] - area[0];
+  if (height) *height = area[3] - area[1];
+  return DrawAreaPixels(image, area);
+}
+
 // The cube's lines cross the camera window's image frame: they show
 // darkened outside it, as the background does, and mode 0's box is not
 // mode 6's outlines.
@@ -103,12 +117,9 @@ TEST(ViewRunTest, TheCubeShowsDarkenedOutsideTheCameraWindowsImageFrame) {
   const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_cube_camera_test.png";
   std::vector<std::uint32_t> byMode[2];
   for (int i = 0; i < 2; ++i) {
-    FWDecodedImage image;
-    int area[4] = {};
-    if (!RunForDrawArea("--cube 4 320 240 1 " + std::to_string(i * 6) + " " + picture.string(), picture, &image, area))
-      return;
-    byMode[i] = DrawAreaPixels(image, area);
-    const int width = area[2] - area[0], height = area[3] - area[1];
+    int width = 0, height = 0;
+    byMode[i] = CameraWindowCube(i * 6, picture, &width, &height);
+    if (byMode[i].empty()) return;
     // The frame's lowest row: the last of the background on the left
     // edge's column inside it.
     const auto at = [&](int x, int y) { return byMode[i][std::size_t(y) * width + x] & 0xFFFFFFu; };
@@ -139,14 +150,8 @@ TEST(ViewRunTest, TheCubeShowsDarkenedOutsideTheCameraWindowsImageFrame) {
 TEST(ViewRunTest, TheCubesOutlinesAreLitInModeSixAndUnlitInModeThree) {
   const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_cube_lit_test.png";
   std::vector<std::uint32_t> byMode[2];
-  for (int i = 0; i < 2; ++i) {
-    FWDecodedImage image;
-    int area[4] = {};
-    if (!RunForDrawArea("--cube 4 320 240 1 " + std::to_string(3 + 3 * i) + " " + picture.string(), picture, &image,
-                        area))
-      return;
-    byMode[i] = DrawAreaPixels(image, area);
-  }
+  for (int i = 0; i < 2; ++i)
+    if ((byMode[i] = CameraWindowCube(3 + 3 * i, picture)).empty()) return;
   ASSERT_EQ(byMode[0].size(), byMode[1].size());
   int lines = 0, darker = 0, bright = 0;
   for (std::size_t p = 0; p < byMode[0].size(); ++p) {
