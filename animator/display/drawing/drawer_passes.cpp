@@ -96,6 +96,14 @@ void GeometryDrawer::BeginBatchedArrays(bool withNormalsAndColours) {
                                                    : reinterpret_cast<const std::uint8_t*>(colours->colours.data()));
 }
 
+// Lit lines without vertex normals take their polygon's, as filled polygons
+// do; else they would be lit by whatever normal was sent last.
+void GeometryDrawer::SendPolygonNormal(std::int32_t polygon) {
+  if (!polygons || polygon < 0 || polygon >= polygons->PolygonCount()) return;
+  const ::Fxyz& normal = polygons->normals[std::size_t(polygon)];
+  engine->Normal3(normal.x, normal.y, normal.z);
+}
+
 bool GeometryDrawer::DrawPointsImmediate() {
   if (!vertices) return true;
   if (!engine->BeginDisplayList(displayList)) return true;
@@ -155,6 +163,7 @@ bool GeometryDrawer::DrawEdgesImmediate(std::int32_t style) {
     if (IsEdgeHidden(style, edge)) continue;
     const bool point = edge.firstVertex == edge.secondVertex;
     open.Switch(point ? 1 : 2);
+    if (!normals) SendPolygonNormal(edge.firstFace);
     EmitColoredVertex(edge.firstVertex);
     if (!point) EmitColoredVertex(edge.secondVertex);
   }
@@ -226,6 +235,7 @@ bool GeometryDrawer::DrawOutlinesImmediate() {
     }
     const std::int32_t* c = polygons->IndicesOf(p);
     open.Switch(n == 1 ? 1 : 2);
+    if (!normals) SendPolygonNormal(p);
     if (n == 1) {
       EmitColoredVertex(c[0]);
       continue;
@@ -301,10 +311,7 @@ bool GeometryDrawer::DrawFilledPolygons(bool shaded) {
       ApplyColor(currentColour + 1);
     }
     open.Switch(n);
-    if (!normals) {
-      const ::Fxyz& normal = polygons->normals[std::size_t(p)];
-      engine->Normal3(normal.x, normal.y, normal.z);
-    }
+    if (!normals) SendPolygonNormal(p);
     const std::int32_t* c = polygons->IndicesOf(p);
     for (std::int32_t k = 0; k < n; ++k) shaded ? EmitShadedVertex(c[k]) : EmitColoredVertex(c[k]);
   }

@@ -170,6 +170,7 @@ class GeometryDrawer {
   // Adds a primitive of the kind with count indices (count / per primitive);
   // false when it is of another kind or does not fit.
   bool AddToBatch(std::int32_t kind, const std::uint32_t* indices, int count);
+  void SendPolygonNormal(std::int32_t polygon);
   void EmitColoredVertex(std::int32_t vertex);
   void EmitShadedVertex(std::int32_t vertex);
   Engine3D::Fxyz VertexAt(std::int32_t vertex) const;

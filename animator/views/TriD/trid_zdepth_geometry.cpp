@@ -255,7 +255,8 @@ void TriD_ZDepth::Vertex3(float x, float y, float z) {
       draw({0}, false), storeCount_ = 0;
       break;
     case 2:
-      if (storeCount_ == 2) draw({0, 1}, false), store_[0] = store_[1], storeCount_ = 1;
+      // Each pair is a line of its own: the next pair starts afresh.
+      if (storeCount_ == 2) draw({0, 1}, false), storeCount_ = 0;
       break;
     case 3:
       if (storeCount_ == 3) draw({0, 1, 2}, true), storeCount_ = 0;

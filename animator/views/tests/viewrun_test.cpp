@@ -74,7 +74,7 @@ TEST(ViewRunTest, EachWindowsStripMatchesItsGoldenPicture) {
 // the side window, for each shading mode the pictures name: within two
 // levels of its golden picture with either engine kind (headless, the
 // OpenGL kind gives way to the z-buffer engine).  Mode 0 draws the cube's
-// box, 3 and 6 its faces' outlines.
+// box, 3 its faces' outlines in the material's colour, 6 the outlines lit.
 TEST(ViewRunTest, AUnitCubeMatchesItsGoldenPictureInEachWindowAndShadingMode) {
   const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_cube_test.png";
   for (int kind : {3, 4})
@@ -96,6 +96,20 @@ TEST(ViewRunTest, AUnitCubeMatchesItsGoldenPictureInEachWindowAndShadingMode) {
   std::filesystem::remove(picture);
 }
 
+// The draw area of the camera window over the cube in the shading mode,
+// drawn by the z-buffer engine at 320 x 240, and its size; empty, with the
+// failure recorded, when viewrun fails.
+std::vector<std::uint32_t> CameraWindowCube(int mode, const std::filesystem::path& picture, int* width = nullptr,
+                                            int* height = nullptr) {
+  FWDecodedImage image;
+  int area[4] = {};
+  if (!RunForDrawArea("--cube 4 320 240 1 " + std::to_string(mode) + " " + picture.string(), picture, &image, area))
+    return {};
+  if (width) *width = area[2] - area[0];
+  if (height) *height = area[3] - area[1];
+  return DrawAreaPixels(image, area);
+}
+
 // The cube's lines cross the camera window's image frame: they show
 // darkened outside it, as the background does, and mode 0's box is not
 // mode 6's outlines.
@@ -103,12 +117,9 @@ TEST(ViewRunTest, TheCubeShowsDarkenedOutsideTheCameraWindowsImageFrame) {
   const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_cube_camera_test.png";
   std::vector<std::uint32_t> byMode[2];
   for (int i = 0; i < 2; ++i) {
-    FWDecodedImage image;
-    int area[4] = {};
-    if (!RunForDrawArea("--cube 4 320 240 1 " + std::to_string(i * 6) + " " + picture.string(), picture, &image, area))
-      return;
-    byMode[i] = DrawAreaPixels(image, area);
-    const int width = area[2] - area[0], height = area[3] - area[1];
+    int width = 0, height = 0;
+    byMode[i] = CameraWindowCube(i * 6, picture, &width, &height);
+    if (byMode[i].empty()) return;
     // The frame's lowest row: the last of the background on the left
     // edge's column inside it.
     const auto at = [&](int x, int y) { return byMode[i][std::size_t(y) * width + x] & 0xFFFFFFu; };
@@ -131,6 +142,56 @@ TEST(ViewRunTest, TheCubeShowsDarkenedOutsideTheCameraWindowsImageFrame) {
   }
   EXPECT_NE(byMode[0], byMode[1]);
   std::filesystem::remove(picture);
+}
+
+// Mode 3 draws the cube's outlines in its white material; mode 6 lights
+// them: each face's outline takes the light its face gets, so where mode 3
+// is white mode 6 is lighter and darker by the faces' turn to the light.
+TEST(ViewRunTest, TheCubesOutlinesAreLitInModeSixAndUnlitInModeThree) {
+  const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_cube_lit_test.png";
+  std::vector<std::uint32_t> byMode[2];
+  for (int i = 0; i < 2; ++i)
+    if ((byMode[i] = CameraWindowCube(3 + 3 * i, picture)).empty()) return;
+  ASSERT_EQ(byMode[0].size(), byMode[1].size());
+  int lines = 0, darker = 0, bright = 0;
+  for (std::size_t p = 0; p < byMode[0].size(); ++p) {
+    if ((byMode[0][p] & 0xFFFFFFu) != 0xFFFFFFu) continue;
+    ++lines;
+    const int green = int(byMode[1][p] >> 8 & 0xFF);
+    darker += green < 0xC0;
+    bright += green > 0xF0;
+  }
+  EXPECT_GT(lines, 300) << "mode 3: the cube's outlines in white";
+  EXPECT_GT(darker, lines / 10) << "mode 6: outlines of faces turned from the light are darker";
+  EXPECT_GT(bright, lines / 10) << "mode 6: outlines of faces turned to it stay bright";
+  std::filesystem::remove(picture);
+}
+
+// The comparison of pictures drawn through a software OpenGL driver with
+// their goldens: within the levels, and on a silhouette one pixel over.
+TEST(ViewRunTest, OpenGLPicturesMatchWithinTheLevelsAndSilhouettesOnePixelOver) {
+  static constexpr int kWidth = 12, kHeight = 8;
+  static constexpr std::uint32_t kBackground = 0xFFCED1D8u, kWhite = 0xFFFFFFFFu;
+  const auto withLine = [](int x, std::uint32_t colour) {
+    std::vector<std::uint32_t> p(kWidth * kHeight, kBackground);
+    for (int y = 0; y < kHeight; ++y) p[std::size_t(y * kWidth + x)] = colour;
+    return p;
+  };
+  const std::vector<std::uint32_t> golden = withLine(5, kWhite);
+  const struct {
+    const char* what;
+    std::vector<std::uint32_t> drawn;
+    bool alike;
+  } cases[] = {
+      {"the same", withLine(5, kWhite), true},
+      {"12 levels off", withLine(5, 0xFFF3F3F3u), true},
+      {"one pixel over", withLine(6, kWhite), true},
+      {"two pixels over", withLine(7, kWhite), false},
+      {"13 levels off", withLine(5, 0xFFF2F2F2u), false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ShareAlikeWithSilhouettes(c.drawn, golden, kWidth, kHeight, 12) == 1.0, c.alike) << c.what;
+  EXPECT_EQ(ShareAlikeWithSilhouettes(golden, golden, kWidth, kHeight - 1, 12), 0.0) << "sizes that do not agree";
 }
 
 TEST(ViewRunTest, BadArgumentsAreRefused) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -251,6 +253,63 @@ TEST(GeometryDrawerTest, OutlinesOfTrianglesQuadsAndPoints) {
   immediate.polygons = &quad;
   EXPECT_TRUE(immediate.Draw(3));
   EXPECT_EQ(direct.vertices.size(), 8u);
+}
+
+// A lit outline (style 6) is lit by a normal of its own: the vertex
+// normals when there are some, else its polygon's (an edge's first face's),
+// sent before its lines.
+TEST(GeometryDrawerTest, LitOutlinesWithoutVertexNormalsAreLitByTheirPolygonsNormal) {
+  auto vertices = std::make_unique<CVertexListVec<Fxyz>>();
+  for (const auto& p : {std::array<double, 3>{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}) vertices->PushBack(p.data());
+  PolygonSet polygons;
+  PolygonSetAddPolygonWithNormal(&polygons, 0, 1, 2, -1, *vertices);  // in z = 0
+  PolygonSetAddPolygonWithNormal(&polygons, 0, 3, 1, -1, *vertices);  // in y = 0
+  for (int style : {3, 6}) {
+    SCOPED_TRACE(style);
+    RecordingEngine engine;
+    GeometryDrawer drawer(&engine, false);
+    drawer.vertices = vertices.get();
+    drawer.polygons = &polygons;
+    EXPECT_TRUE(drawer.Draw(style));
+    ASSERT_EQ(engine.vertices.size(), 12u);
+    ASSERT_EQ(engine.normalsSent.size(), 2u);
+    EXPECT_EQ(engine.normalsSent[0].first, 0u);
+    EXPECT_EQ(engine.normalsSent[1].first, 6u);
+    const Engine3D::Fxyz& a = engine.normalsSent[0].second;
+    const Engine3D::Fxyz& b = engine.normalsSent[1].second;
+    EXPECT_FLOAT_EQ(std::abs(a.z), 1.0f);
+    EXPECT_FLOAT_EQ(std::abs(b.y), 1.0f);
+  }
+  // With an edge table the edges take their first face's normal; an edge
+  // without a face gets none.
+  EdgeTable edges(3);
+  edges[0] = {0, 1, 0, 1, -1};
+  edges[1] = {0, 3, 1, -1, -1};
+  edges[2] = {2, 3, -1, -1, -1};
+  {
+    RecordingEngine engine;
+    GeometryDrawer drawer(&engine, false);
+    drawer.vertices = vertices.get();
+    drawer.polygons = &polygons;
+    drawer.edges = &edges;
+    engine.cullMode = 0;
+    EXPECT_TRUE(drawer.Draw(6));
+    ASSERT_EQ(engine.vertices.size(), 6u);
+    ASSERT_EQ(engine.normalsSent.size(), 2u);
+    EXPECT_EQ(engine.normalsSent[0].first, 0u);
+    EXPECT_FLOAT_EQ(std::abs(engine.normalsSent[0].second.z), 1.0f);
+    EXPECT_EQ(engine.normalsSent[1].first, 2u);
+    EXPECT_FLOAT_EQ(std::abs(engine.normalsSent[1].second.y), 1.0f);
+  }
+  auto vertexNormals = std::make_unique<CVertexListVec<Fxyz>>();
+  for (int i = 0; i < 4; ++i) vertexNormals->PushBack(std::array<double, 3>{0, 0, 1}.data());
+  RecordingEngine engine;
+  GeometryDrawer drawer(&engine, false);
+  drawer.vertices = vertices.get();
+  drawer.normals = vertexNormals.get();
+  drawer.polygons = &polygons;
+  EXPECT_TRUE(drawer.Draw(6));
+  EXPECT_EQ(engine.normalsSent.size(), engine.vertices.size());  // one per vertex, none per polygon
 }
 
 TEST(GeometryDrawerTest, BatchesChangeKindAndImmediateColoursSwitchPrimitives) {

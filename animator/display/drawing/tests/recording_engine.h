@@ -31,6 +31,8 @@ class RecordingEngine : public TriD_Engine {
   std::vector<ArrayDraw> draws;            // array draws
   std::vector<Fcolor> colours;             // SetColor and SetColor4
   int normalCalls = 0;
+  // Each normal sent with the number of vertices sent before it.
+  std::vector<std::pair<std::size_t, Engine3D::Fxyz>> normalsSent;
   int normalArrays = 0;
   std::function<bool(const Engine3D::Fxyz&, const Engine3D::Fxyz&, int)> culled = [](const Engine3D::Fxyz&, const Engine3D::Fxyz&, int) { return false; };
   Fmat44 model;
@@ -63,7 +65,10 @@ class RecordingEngine : public TriD_Engine {
     c.Set(r, g, b, a);
     colours.push_back(c);
   }
-  void Normal3(float, float, float) override { ++normalCalls; }
+  void Normal3(float x, float y, float z) override {
+    ++normalCalls;
+    normalsSent.push_back({vertices.size(), {x, y, z}});
+  }
   void SetNormalArrayA(int, const float*) override { ++normalArrays; }
   void SetNormalArrayB(int, const double*) override { ++normalArrays; }
   void SetNormalArrayC(int, const float*) override { ++normalArrays; }

@@ -36,6 +36,33 @@ TEST(ZDepthGeometry, LineStripOfFiveVerticesIsFourConnectedSegments) {
   }
 }
 
+// Lines are independent pairs: nothing joins the end of one to the start
+// of the next (the outlines of a mesh are sent so, polygon after polygon).
+TEST(ZDepthGeometry, LinesArePairsNeverJoinedToTheNext) {
+  for (bool arrays : {false, true}) {
+    SCOPED_TRACE(arrays ? "arrays" : "immediate");
+    ZEngine z;
+    z.Begin();
+    const float xyz[4][3] = {{-60, -30, 0}, {-20, -30, 0}, {20, 30, 0}, {60, 30, 0}};
+    if (arrays) {
+      const std::uint32_t pairs[4] = {0, 1, 2, 3};
+      z.engine.ResetArrays();
+      z.engine.SetVertexArrayC(4, &xyz[0][0]);
+      z.engine.DrawArrayPrimitives(2, 2, pairs);
+      z.engine.EndArrays(0);
+    } else {
+      z.engine.BeginPrimitive(2);
+      for (const auto& p : xyz) z.engine.Vertex3(p[0], p[1], p[2]);
+      z.engine.EndPrimitive();
+    }
+    z.End();
+    EXPECT_TRUE(LitNear(z, Px(-40), Py(-30)));
+    EXPECT_TRUE(LitNear(z, Px(40), Py(30)));
+    // The middle of (-20, -30) to (20, 30) is the origin.
+    EXPECT_FALSE(LitNear(z, Px(0), Py(0)));
+  }
+}
+
 TEST(ZDepthGeometry, SixVertexLoopIsOneClosedOutline) {
   ZEngine z;
   z.Begin();

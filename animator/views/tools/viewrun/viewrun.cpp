@@ -127,7 +127,8 @@ void SetChannel(Element* e, std::int32_t id, std::int32_t type, const void* valu
 }
 
 // A shown unit cube at the origin, unturned, of scale 1, with a model of its
-// six faces (each in both windings, so that no culling hides one).
+// six faces turned outwards, each with its normal, as a model file read
+// into a group has them.
 Element* AddUnitCube(std::int32_t displayMode, std::unique_ptr<GroupDisplayMesh>& model) {
   Element* g = Element_Create(kKindGroup);
   Element_AddToScene(g);
@@ -154,10 +155,7 @@ Element* AddUnitCube(std::int32_t displayMode, std::unique_ptr<GroupDisplayMesh>
   }
   auto faces = std::make_unique<PolygonSet>();
   const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
-  for (const auto& q : quads) {
-    PolygonSetAddPolygon(faces.get(), q[0], q[1], q[2], q[3]);
-    PolygonSetAddPolygon(faces.get(), q[3], q[2], q[1], q[0]);
-  }
+  for (const auto& q : quads) PolygonSetAddPolygonWithNormal(faces.get(), q[3], q[2], q[1], q[0], *vertices);
   model->vertices = std::move(vertices);
   model->faceSet = std::move(faces);
   Group_SetModel(g, model.get());
