@@ -291,6 +291,48 @@ TEST_F(RotoscopeCameraTest, PastedLayersGetTheirOwnChannelsWithTheSourcesCurves)
   EXPECT_EQ(ValueAtStart(source, from->channelIds[kRotoOffsetX]), 0.25);
 }
 
+// Undoing a paste takes every pasted layer out again with its channels: the
+// camera's layers and channels are as they were, in their order.
+TEST_F(RotoscopeCameraTest, UndoingAPasteLeavesTheCameraAsItWas) {
+  CameraElement* source = NewCamera();
+  AddLayer(source, 1);
+  AddLayer(source, 2);
+  CameraElement* target = NewCamera();
+  RotoscopeLayer* existing = AddLayer(target, 1);
+  existing->opacity = 0.5;
+  RotoscopeLayersReorderChannels(existing);  // as a layer added from a file is
+  // Each channel as id and parent id, in list order.
+  auto channels = [](Element* e) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) out.emplace_back(c->id, c->parent ? c->parent->id : 0);
+    return out;
+  };
+  const auto before = channels(target);
+
+  Undo_BeginStep();
+  CameraPasteRotoscopeLayers(target, source->rotoscopeLayers, nullptr, 0);
+  Undo_EndStep();
+  // The pasted kind-2 layer went in front of the existing one: positions of
+  // both kinds are undone.
+  ASSERT_EQ(Atlas::ObjectNodeCount(target->rotoscopeLayers), 3);
+  ASSERT_NE(target->rotoscopeLayers, existing);
+  ASSERT_NE(channels(target), before);
+
+  Undo_PerformStep();
+  EXPECT_EQ(target->rotoscopeLayers, existing);
+  EXPECT_EQ(existing->Next(), nullptr);
+  EXPECT_EQ(existing->opacity, 0.5);
+  EXPECT_EQ(channels(target), before);
+  EXPECT_EQ(Atlas::ObjectNodeCount(source->rotoscopeLayers), 2) << "the source is left alone";
+
+  // A camera whose layers are gone by then is left alone too.
+  EXPECT_FALSE(CameraRemoveRotoscopeLayerAt(target, 2));
+  EXPECT_FALSE(CameraRemoveRotoscopeLayerAt(source, 0));
+  std::int32_t position = -1;
+  EXPECT_EQ(CameraFindRotoscopeLayer(existing, &position), target);
+  EXPECT_EQ(position, 1);
+}
+
 // Files older than the current layer layout turn layers of kinds 1 and 2
 // into background maps (21, 22) and keep no layers; 3030 comes back.
 TEST_F(RotoscopeCameraTest, AnOlderFilesLayersBecomeBackgroundMaps) {
