@@ -156,7 +156,16 @@ std::int32_t Channel_AddCustom(std::int32_t type, const void* source, const char
     throw;
   }
   Channel* after = insertAfterId ? Channel_FindById(head, insertAfterId) : nullptr;
-  Link(channel, Channel_InsertionPoint(head, parent, after));
+  try {
+    Link(channel, Channel_InsertionPoint(head, parent, after));
+  } catch (...) {
+    // A channel that could not be stored must not stay in the list half
+    // counted: deleting its folder later would free it and leave it linked.
+    if (head) Channel_ResetRefCounts(static_cast<Channel*>(Atlas::ObjectNodeUnlink(head, channel)));
+    if (folder) b.folders.Pop();
+    Channel_Delete(channel);
+    throw;
+  }
   return d.id;
 }
 
