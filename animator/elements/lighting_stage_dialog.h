@@ -48,6 +48,9 @@ class DFWDialogLightingStage : public TWDialog, public ElementDialogNotices {
   // click drags the crop frame inside the image frame and stores the crop
   // it gives.  False without an image or outside the preview.
   bool PreviewClick(FWPoint where, bool doubleClick, bool control, bool shift);
+  // While item 73 shows a stage's image with a crop, the crop tracker's idle
+  // work sets the cursor over its edges.
+  void DoIdle() override;
 
  private:
   void TransformField(StageElement* s, std::int32_t item);

@@ -105,3 +105,10 @@ bool DFWDialogLightingStage::PreviewClick(FWPoint where, bool doubleClick, bool 
   Dialog_InvalidateControl(this, kPreview);
   return true;
 }
+
+void DFWDialogLightingStage::DoIdle() {
+  TWDialog::DoIdle();
+  if (!IsVisible() || !Dialog_IsControlShown(this, kPreview)) return;
+  if (!HasImageFile(LightingStage_Record(LightingStageDialogElement())) || cropFrame_.IsEmpty()) return;
+  cropTracker_.Idle(this);
+}

@@ -17,6 +17,7 @@
 #include "framework/controls/user_control.h"
 #include "framework/platform_utilities.h"
 #include "animator/elements/lighting_stage_dialog.h"
+#include "animator/shell/long_operation_feedback.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
@@ -685,6 +686,38 @@ TEST_F(StagePreviewTest, TheImageFillsThePreviewAndTheCropDragStaysInsideIt) {
   EXPECT_LT(s->mapp.rects[1].left, s->mapp.rects[1].right);
   EXPECT_EQ(s->mapp.rects[1].right, 128);
   EXPECT_TRUE(windows_.opened.empty());
+}
+
+// At idle time the cursor over the crop frame tells what a press takes;
+// without an image the preview sets none.
+TEST_F(StagePreviewTest, IdleSetsTheCursorOverTheCropFrameOnlyWithAnImage) {
+  Shown(kStageBox, 4);
+  auto idleWithPointerAt = [&](FWPoint local) {
+    FWPoint p = local;
+    D()->LocalToGlobal(p);
+    ws_->ScriptPointer({{{p.h, p.v}, false}});
+    D()->DoIdle();
+    ws_->EndPointerScript();
+    return DefaultCursorId();
+  };
+  User_SetDefaultCursor(kCursorIBeam);
+  FWRect preview;
+  Dialog_GetControlBounds(D(), 73, preview);
+  const FWPoint middle = At((preview.left + preview.right) / 2, (preview.top + preview.bottom) / 2);
+  Dialog_RevealControl(D(), 73);
+  ASSERT_TRUE(Dialog_IsControlShown(D(), 73));
+  EXPECT_EQ(idleWithPointerAt(middle), kCursorIBeam) << "no image";
+  chooser_.answers = {WriteRed("wide.png", 128, 64)};
+  Click(91);
+  const FWRect crop = D()->CropFrame();
+  ASSERT_FALSE(crop.IsEmpty());
+  EXPECT_EQ(idleWithPointerAt(At(crop.right, (crop.top + crop.bottom) / 2)), 3009);
+  EXPECT_EQ(idleWithPointerAt(middle), 3008);
+  // Not while the preview's page is hidden.
+  Dialog_RevealControl(D(), 1001);
+  ASSERT_FALSE(Dialog_IsControlShown(D(), 73));
+  User_SetDefaultCursor(kCursorIBeam);
+  EXPECT_EQ(idleWithPointerAt(middle), kCursorIBeam);
 }
 
 TEST_F(StagePreviewTest, ADoubleClickOpensTheImageAndWithoutOneThePreviewTakesNoPress) {
