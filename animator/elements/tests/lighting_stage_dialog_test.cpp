@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <array>
 #include <string>
@@ -18,6 +19,7 @@
 #include "framework/platform_utilities.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/shell/long_operation_feedback.h"
+#include "framework/draw_context.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
@@ -718,6 +720,90 @@ TEST_F(StagePreviewTest, IdleSetsTheCursorOverTheCropFrameOnlyWithAnImage) {
   ASSERT_FALSE(Dialog_IsControlShown(D(), 73));
   User_SetDefaultCursor(kCursorIBeam);
   EXPECT_EQ(idleWithPointerAt(middle), kCursorIBeam);
+}
+
+// The image preview as the dialog uses it: what it was shown, drawn into
+// and asked to do at idle time.
+struct RecordingPreview : TWDialogImagePreview {
+  explicit RecordingPreview(std::vector<std::string>* log) : log(log) {}
+  void ShowFile(const VideoImage::Vid_FileLocator& file) override {
+    FWDynamicString path;
+    file.Locator().GetPathText(path);
+    log->push_back("show " + std::filesystem::path(std::string(path.Data(), path.Length())).filename().string());
+  }
+  void Clear() override { log->push_back("clear"); }
+  void Idle(FWWindow*) override { ++idles; }
+  void Draw(FWDrawContext*, const FWRect& rect, std::int32_t area) override {
+    log->push_back("draw " + std::to_string(area));
+    drawnIn = rect;
+  }
+  std::vector<std::string>* log;
+  int idles = 0;
+  FWRect drawnIn;
+};
+struct RecordingPreviews : ImagePreviewServices {
+  std::unique_ptr<TWDialogImagePreview> NewImagePreview(PreviewImageOwner& o) override {
+    owner = &o;
+    auto p = std::make_unique<RecordingPreview>(&log);
+    made = p.get();
+    return p;
+  }
+  PreviewImageOwner* owner = nullptr;
+  RecordingPreview* made = nullptr;
+  std::vector<std::string> log;
+};
+
+class StageImagePreviewTest : public StagePreviewTest {
+ protected:
+  void SetUp() override {
+    ImagePreviews::Install(&previews_);  // the dialog is made at start-up
+    StagePreviewTest::SetUp();
+  }
+  void TearDown() override {
+    StagePreviewTest::TearDown();
+    ImagePreviews::Install(nullptr);
+  }
+  RecordingPreviews previews_;
+};
+
+// The preview shows the stage's file from the moment it has one, draws the
+// picture under the crop frame into item 73 inset by one, does its idle
+// work, and is emptied when the image goes.
+TEST_F(StageImagePreviewTest, ThePreviewShowsTheStagesImageUnderTheCropFrame) {
+  Shown(kStageBox, 4);
+  ASSERT_NE(previews_.made, nullptr);
+  ASSERT_EQ(previews_.owner, static_cast<PreviewImageOwner*>(D()));
+  FWRect inset;
+  Dialog_GetControlBounds(D(), 73, inset);
+  inset.Inflate(-1);
+  FWRect told;
+  ASSERT_TRUE(previews_.owner->GetPreviewRect(told, 0, 0));
+  EXPECT_EQ(told, inset);
+  EXPECT_FALSE(previews_.owner->GetPreviewRect(told, 1, 0));
+  EXPECT_TRUE(previews_.owner->GetOption(0));
+  EXPECT_FALSE(previews_.owner->GetOption(1));
+
+  previews_.log.clear();
+  chooser_.answers = {WriteRed("wide.png", 128, 64)};
+  Click(91);
+  EXPECT_EQ(previews_.log, (std::vector<std::string>{"show wide.png"}));
+  // A refill with the same file does not restart it.
+  LightingStageDialogRebuild();
+  EXPECT_EQ(previews_.log.size(), 1u);
+
+  FWDrawContext context(D());
+  previews_.log.clear();
+  D()->DrawPreview(&context);
+  EXPECT_EQ(previews_.log, (std::vector<std::string>{"draw 1"}));
+  EXPECT_EQ(previews_.made->drawnIn, inset);
+  D()->DoIdle();
+  EXPECT_EQ(previews_.made->idles, 1);
+
+  previews_.log.clear();
+  Click(92);
+  EXPECT_EQ(previews_.log, (std::vector<std::string>{"clear"}));
+  D()->DrawPreview(&context);
+  EXPECT_EQ(previews_.log.size(), 1u) << "nothing is drawn without an image";
 }
 
 TEST_F(StagePreviewTest, ADoubleClickOpensTheImageAndWithoutOneThePreviewTakesNoPress) {
