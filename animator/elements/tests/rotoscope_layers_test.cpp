@@ -2,12 +2,11 @@
 // lookup, channels under the background folder, and layers added from files.
 
 #include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "animator/elements/rotoscope_layers.h"
-#include "animator/channels/channel_scene.h"
+#include "animator/channels/tests/failing_channel_scene.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/media/vid_engines.h"
@@ -169,47 +168,6 @@ TEST_F(RotoscopeCameraTest, ACopiedCameraKeepsItsOwnLayers) {
   EXPECT_EQ(copy->rotoscopeLayers->Next(), nullptr);
 }
 
-// The scene's side of the channels, failing the n-th time a channel list
-// is stored: a channel that cannot be linked in.
-class FailingChannelScene : public ChannelScene {
- public:
-  FailingChannelScene(ChannelScene& real, int failAt) : real_(real), failAt_(failAt) {}
-  Channel* ChannelList(const Element* e) override { return real_.ChannelList(e); }
-  void SetChannelList(Element* e, Channel* head) override {
-    if (++calls_ == failAt_) throw std::runtime_error("no room for the channel");
-    real_.SetChannelList(e, head);
-  }
-  bool HasChannelList(const Element* e) override { return real_.HasChannelList(e); }
-  bool IsFull(const Element* e) override { return real_.IsFull(e); }
-  std::uint32_t TransformModes(const Element* e) override { return real_.TransformModes(e); }
-  void SetTransformModes(Element* e, std::uint32_t m) override { real_.SetTransformModes(e, m); }
-  bool AnimationLocked(const Element* e) override { return real_.AnimationLocked(e); }
-  bool HasAttachment(const Element* e, std::int32_t key) override { return real_.HasAttachment(e, key); }
-  Element* FirstAnimated() override { return real_.FirstAnimated(); }
-  Element* NextAnimated(Element* e) override { return real_.NextAnimated(e); }
-  std::int32_t ChannelCreationName(const Element* e, std::int32_t id) override {
-    return real_.ChannelCreationName(e, id);
-  }
-  bool TransformInGroupTen(const Element* e) override { return real_.TransformInGroupTen(e); }
-  int SecondPointPart(const Element* e) override { return real_.SecondPointPart(e); }
-  void ChannelEdited(Channel* c) override { real_.ChannelEdited(c); }
-  void TransformEdited(Element* e) override { real_.TransformEdited(e); }
-  void ChannelPending(Channel* c) override { real_.ChannelPending(c); }
-  void ChannelFreed(const Channel* c) override { real_.ChannelFreed(c); }
-  void RecordKeyChange(Element* e, std::int32_t id, std::int16_t selector, std::int32_t key) override {
-    real_.RecordKeyChange(e, id, selector, key);
-  }
-  void RecordCurves(Element* e, std::int32_t id) override { real_.RecordCurves(e, id); }
-  void RecordFrameTables(Element* e, std::int32_t id) override { real_.RecordFrameTables(e, id); }
-  void RecordCurrentValue(Element* e, std::int32_t id) override { real_.RecordCurrentValue(e, id); }
-  void RecordFlags(Element* e, std::int32_t id) override { real_.RecordFlags(e, id); }
-
- private:
-  ChannelScene& real_;
-  int failAt_;
-  int calls_ = 0;
-};
-
 // A folder (or a channel in it) that cannot be made answers false, and
 // whatever was made on the way is gone: the camera's channels are as they
 // were and the layer names none.
@@ -232,7 +190,7 @@ TEST_F(RotoscopeCameraTest, ChannelsThatCannotBeMadeAnswerFalseAndLeaveNothingBe
     camera->rotoscopeLayers = RotoscopeLayerInsert(camera->rotoscopeLayers, layer, nullptr);
 
     ChannelScene& real = Channel_Scene();
-    FailingChannelScene failing(real, c.failAt);
+    channel_test::FailingChannelScene failing(real, c.failAt);
     ChannelScene_Install(&failing);
     const bool made = RotoscopeLayerCreateChannels(layer, false);
     ChannelScene_Install(&real);
