@@ -128,9 +128,9 @@ bool DFWDialogLightingStage::PreviewClick(FWPoint where, bool doubleClick, bool 
 
 void DFWDialogLightingStage::DoIdle() {
   TWDialog::DoIdle();
-  if (!IsVisible()) return;
-  if (Dialog_IsControlShown(this, kPreview) && HasImageFile(LightingStage_Record(LightingStageDialogElement())) &&
-      !cropFrame_.IsEmpty())
-    cropTracker_.Idle(this);
-  if (imagePreview_) imagePreview_->Idle(this);
+  const bool cropShown = IsVisible() && Dialog_IsControlShown(this, kPreview) &&
+                         HasImageFile(LightingStage_Record(LightingStageDialogElement())) && !cropFrame_.IsEmpty();
+  // Without a crop to show the tracker still takes back a cursor it set.
+  cropTracker_.Idle(cropShown ? this : nullptr);
+  if (IsVisible() && imagePreview_) imagePreview_->Idle(this);
 }

@@ -161,9 +161,6 @@ TEST_F(CustomChannelTest, AChannelThatCannotBeStoredLeavesTheListAsItWas) {
       return ids;
     }();
     EXPECT_EQ(Ids(e), after);
-    std::int32_t counted = 0;
-    for (Channel* ch = Element_GetChannels(e); ch; ch = Channel_Next(ch)) ++counted;
-    EXPECT_EQ(counted, std::int32_t(after.size()));
     CustomChannels_BeginAtEnd(e, 1, 1, 3000, 0, 3100);
     EXPECT_EQ(AddValue(CustomReal), 3100);
     CustomChannels_End();

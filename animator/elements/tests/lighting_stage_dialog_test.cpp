@@ -715,9 +715,11 @@ TEST_F(StagePreviewTest, IdleSetsTheCursorOverTheCropFrameOnlyWithAnImage) {
   ASSERT_FALSE(crop.IsEmpty());
   EXPECT_EQ(idleWithPointerAt(At(crop.right, (crop.top + crop.bottom) / 2)), 3009);
   EXPECT_EQ(idleWithPointerAt(middle), 3008);
-  // Not while the preview's page is hidden.
+  // Not while the preview's page is hidden: its move cursor goes, and
+  // others' are left alone.
   Dialog_RevealControl(D(), 1001);
   ASSERT_FALSE(Dialog_IsControlShown(D(), 73));
+  EXPECT_EQ(idleWithPointerAt(middle), kCursorArrow);
   User_SetDefaultCursor(kCursorIBeam);
   EXPECT_EQ(idleWithPointerAt(middle), kCursorIBeam);
 }

@@ -55,13 +55,20 @@ TEST(CropTrackerRules, DragsStayInsideTheLimit) {
   EXPECT_EQ(t.Rect(), limit);
 }
 
-class CropTrackerDragTest : public ViewsTest {};
+class CropTrackerDragTest : public ViewsTest {
+ protected:
+  // A view window at (10, 10), 400 by 300 (the window list owns it).
+  static TWWindowView* NewWindow() {
+    auto* window = new TWWindowView(1);
+    window->MoveTo(10, 10);
+    window->SetSize(400, 300);
+    window->Resized();
+    return window;
+  }
+};
 
 TEST_F(CropTrackerDragTest, TheDragFollowsThePointerUntilTheRelease) {
-  auto* window = new TWWindowView(1);
-  window->MoveTo(10, 10);
-  window->SetSize(400, 300);
-  window->Resized();
+  TWWindowView* window = NewWindow();
   CropTracker t;
   t.Set(FWRect(20, 20, 80, 60), FWRect(10, 10, 200, 100));
   int told = 0;
@@ -80,10 +87,7 @@ TEST_F(CropTrackerDragTest, TheDragFollowsThePointerUntilTheRelease) {
 // At idle time the cursor tells what a press would take; leaving the parts
 // brings the arrow back once, and a cursor set by others is left alone.
 TEST_F(CropTrackerDragTest, IdleShowsTheCursorOfThePartUnderTheMouse) {
-  auto* window = new TWWindowView(1);
-  window->MoveTo(10, 10);
-  window->SetSize(400, 300);
-  window->Resized();
+  TWWindowView* window = NewWindow();
   CropTracker t;
   t.Set(FWRect(20, 20, 80, 60), FWRect(10, 10, 200, 100));
   User_SetDefaultCursor(kCursorIBeam);  // someone else's
