@@ -53,15 +53,23 @@ bool InfoOf(std::int32_t type, TypeInfo* out) {
 Channel* OpenFolder() { return reinterpret_cast<Channel*>(Block().folders.Top()); }
 
 // Links the channel behind `after` (as the list when it is empty), stores
-// the list and recounts it.
+// the list and recounts it.  A channel that cannot be stored is taken out
+// again and deleted: left in the list uncounted, deleting its folder later
+// would free it while still linked.
 void Link(Channel* channel, Channel* after) {
   Element* element = Block().element;
   Channel* head = Channel_Scene().ChannelList(element);
-  if (head)
-    Atlas::ObjectNodeInsertAfter(after, channel);
-  else
-    head = channel;
-  Channel_Scene().SetChannelList(element, head);
+  try {
+    if (head)
+      Atlas::ObjectNodeInsertAfter(after, channel);
+    else
+      head = channel;
+    Channel_Scene().SetChannelList(element, head);
+  } catch (...) {
+    if (head != channel) Channel_ResetRefCounts(static_cast<Channel*>(Atlas::ObjectNodeUnlink(head, channel)));
+    Channel_Delete(channel);
+    throw;
+  }
   Channel_ResetRefCounts(head);
 }
 
@@ -156,7 +164,12 @@ std::int32_t Channel_AddCustom(std::int32_t type, const void* source, const char
     throw;
   }
   Channel* after = insertAfterId ? Channel_FindById(head, insertAfterId) : nullptr;
-  Link(channel, Channel_InsertionPoint(head, parent, after));
+  try {
+    Link(channel, Channel_InsertionPoint(head, parent, after));
+  } catch (...) {
+    if (folder) b.folders.Pop();
+    throw;
+  }
   return d.id;
 }
 

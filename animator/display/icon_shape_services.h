@@ -12,6 +12,8 @@
 #include "base/service_slot.h"
 
 struct DrawContext;
+struct PolygonSet;
+struct VertexList;
 struct ViewRecord;
 namespace Atlas {
 class Extent;
@@ -43,6 +45,11 @@ class IconShape {
   virtual void SetTube(double /*radius*/, double /*length*/) {}                    // volume along z
   virtual void SetEllipsoid(const double (&/*centre*/)[3], const double (&/*half*/)[3], bool /*full*/) {}
   virtual void SetBox(double /*width*/, double /*height*/, double /*depth*/, const double (&/*centre*/)[3]) {}
+  // Copies of the shape's mesh as it is now, the caller owning both; false
+  // for a shape without one.
+  virtual bool CopyMesh(std::unique_ptr<VertexList>* /*vertices*/, std::unique_ptr<PolygonSet>* /*polygons*/) {
+    return false;
+  }
 };
 
 // The further shapes light icons are built from; a fence is a disk's

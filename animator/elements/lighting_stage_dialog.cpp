@@ -108,6 +108,13 @@ DFWDialogLightingStage::DFWDialogLightingStage() : TWDialog(kLightingStageDialog
   if (auto* tabs = FWFindControl<TabControl>(this, 86)) tabs->RemoveTab(5);
   LightDialogInstallSlider(this, 90);
   LightingStageDialogInstallPreview(this);
+  if (ImagePreviewServices* previews = ImagePreviews::Get()) {
+    try {
+      imagePreview_ = previews->NewImagePreview(*this);
+    } catch (...) {
+      // The preview shows the crop frame alone.
+    }
+  }
   SaveBounds();
 }
 

@@ -6,8 +6,10 @@
 // controls at once; every edit goes into the dialog's stage in one undo step
 // and posts the notices the views follow.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "animator/dialogs/image_preview_services.h"
 #include "animator/shell/dialog_notices.h"
 #include "animator/shell/tw_dialog.h"
 #include "animator/views/crop_tracker.h"
@@ -17,7 +19,7 @@ struct StageElement;
 
 constexpr std::int32_t kLightingStageDialogId = 417;
 
-class DFWDialogLightingStage : public TWDialog, public ElementDialogNotices {
+class DFWDialogLightingStage : public TWDialog, public ElementDialogNotices, public PreviewImageOwner {
  public:
   DFWDialogLightingStage();
   ~DFWDialogLightingStage() override = default;
@@ -42,12 +44,21 @@ class DFWDialogLightingStage : public TWDialog, public ElementDialogNotices {
   const FWRect& ImageFrame() const { return imageFrame_; }
   const FWRect& CropFrame() const { return cropFrame_; }
   void DrawPreview(FWDrawContext* context);
-  // Item 73 draws the crop frame (the image itself waits for the image
-  // preview); a press there comes here.  With an image: a double click
+  // Item 73 draws the image (through the image preview) and the crop
+  // frame; a press there comes here.  With an image: a double click
   // opens it in an image window; a single
   // click drags the crop frame inside the image frame and stores the crop
   // it gives.  False without an image or outside the preview.
   bool PreviewClick(FWPoint where, bool doubleClick, bool control, bool shift);
+  // While item 73 shows a stage's image with a crop, the crop tracker's idle
+  // work sets the cursor over its edges; then the image preview's runs.
+  void DoIdle() override;
+  // The image preview draws into item 73 inset by one pixel (selectors 0
+  // and 0 only).
+  void InvalidatePreview() override;
+  bool GetPreviewRect(FWRect& out, std::int32_t selector1, std::int32_t selector2) override;
+  bool GetOption(std::int32_t selector) override { return selector == 0; }
+  TWDialogImagePreview* ImagePreview() const { return imagePreview_.get(); }
 
  private:
   void TransformField(StageElement* s, std::int32_t item);
@@ -59,6 +70,9 @@ class DFWDialogLightingStage : public TWDialog, public ElementDialogNotices {
   void ObjectListControl(StageElement* s, std::int32_t item);
 
   CropTracker cropTracker_;
+  // None when no image preview is installed or it could not be made.
+  std::unique_ptr<TWDialogImagePreview> imagePreview_;
+  VideoImage::Vid_FileLocator previewFile_;  // what it was last given
   FWRect imageFrame_;
   FWRect cropFrame_;
 };

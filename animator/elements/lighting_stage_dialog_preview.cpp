@@ -69,6 +69,25 @@ void DFWDialogLightingStage::LayOutPreview(StageElement* s) {
     cropFrame_ = MapRectBetween(s->mapp.rects[1], image, imageFrame_);
   }
   cropTracker_.Set(cropFrame_, imageFrame_);
+  // The preview restarts only for another file; a missing one shows none.
+  VideoImage::Vid_FileLocator file;
+  if (HasImageFile(s) && s->mapp.image.Exists()) file = s->mapp.image;
+  if (imagePreview_ && !(file == previewFile_)) {
+    if (file.Locator().IsEmpty())
+      imagePreview_->Clear();
+    else
+      imagePreview_->ShowFile(file);
+  }
+  previewFile_ = file;
+}
+
+void DFWDialogLightingStage::InvalidatePreview() { Dialog_InvalidateControl(this, kPreview); }
+
+bool DFWDialogLightingStage::GetPreviewRect(FWRect& out, std::int32_t selector1, std::int32_t selector2) {
+  if (selector1 != 0 || selector2 != 0) return false;
+  Dialog_GetControlBounds(this, kPreview, out);
+  out.Inflate(-1);
+  return true;
 }
 
 void DFWDialogLightingStage::DrawPreview(FWDrawContext* context) {
@@ -77,6 +96,7 @@ void DFWDialogLightingStage::DrawPreview(FWDrawContext* context) {
   Dialog_GetControlBounds(this, kPreview, preview);
   preview.Inflate(-1);
   FWClipSaver clip(context, preview);
+  if (imagePreview_) imagePreview_->Draw(context, preview, 1);
   cropTracker_.Draw(context);
 }
 
@@ -104,4 +124,13 @@ bool DFWDialogLightingStage::PreviewClick(FWPoint where, bool doubleClick, bool 
   LayOutPreview(s);
   Dialog_InvalidateControl(this, kPreview);
   return true;
+}
+
+void DFWDialogLightingStage::DoIdle() {
+  TWDialog::DoIdle();
+  const bool cropShown = IsVisible() && Dialog_IsControlShown(this, kPreview) &&
+                         HasImageFile(LightingStage_Record(LightingStageDialogElement())) && !cropFrame_.IsEmpty();
+  // Without a crop to show the tracker still takes back a cursor it set.
+  cropTracker_.Idle(cropShown ? this : nullptr);
+  if (IsVisible() && imagePreview_) imagePreview_->Idle(this);
 }

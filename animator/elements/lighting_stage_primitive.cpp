@@ -102,6 +102,22 @@ bool LightingStagePrimitive::RefreshParts() {
   return true;
 }
 
+bool LightingStagePrimitive::BuildVertexLists(std::unique_ptr<VertexList>& vertices,
+                                              std::unique_ptr<PolygonSet>& polygons) {
+  try {
+    if (!RefreshParts()) return false;
+    if (builtType == kStageBox) return LightingStageBuildPanelQuad(element, vertices, polygons);
+    std::unique_ptr<VertexList> v;
+    std::unique_ptr<PolygonSet> p;
+    if (!top || !top->CopyMesh(&v, &p) || !v || !p) return false;
+    vertices = std::move(v);
+    polygons = std::move(p);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 bool LightingStagePrimitive::Draw(ViewRecord* view, DrawContext* context, const Matrix4& matrix, bool) {
   try {
     if (!RefreshParts()) return true;

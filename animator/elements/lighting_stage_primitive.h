@@ -34,6 +34,12 @@ class LightingStagePrimitive : public ElementPrimitive {
   // Drops the parts of another type, makes the missing ones and shapes
   // them; false for a type outside 1-3.
   bool RefreshParts();
+  // The stage's shape as lists the caller owns: a dome's or a sphere's mesh
+  // as its top part has it after the refresh, a box's panel quad.  False,
+  // with both lists left as they were, for another type, without a top part
+  // or after a failure.  (The base's colour-list form has no polygons.)
+  using ElementPrimitive::BuildVertexLists;
+  bool BuildVertexLists(std::unique_ptr<VertexList>& vertices, std::unique_ptr<PolygonSet>& polygons);
 
   std::int16_t builtType;
   std::unique_ptr<IconShape> top;   // dome or sphere (a dome part), or the box's panel

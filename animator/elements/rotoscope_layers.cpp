@@ -17,6 +17,7 @@
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_services.h"
 #include "base/fourcc.h"
@@ -260,6 +261,42 @@ void CameraPasteRotoscopeLayers(Element* camera, const RotoscopeLayer* layers, C
   RotoscopeLayersReorderChannels(c->rotoscopeLayers);
   UpdateBackgroundRow(camera);
   Element_PostChange(kChangeCameraViewParameters, ChangeNumber(4), 0x7ffff000);
+}
+
+Element* CameraFindRotoscopeLayer(const Atlas::ObjectNode* layer, std::int32_t* position) {
+  if (position) *position = 0;
+  if (!layer || Atlas::ObjectNodeKind(layer) != kRotoscopeLayerNodeKind) return nullptr;
+  for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e)) {
+    const CameraElement* c = Camera_Record(e);
+    if (const std::int32_t n = c ? Atlas::ObjectNodeIndexOf(c->rotoscopeLayers, layer) : 0) {
+      if (position) *position = n;
+      return e;
+    }
+  }
+  return nullptr;
+}
+
+bool CameraRemoveRotoscopeLayerAt(Element* camera, std::int32_t position) {
+  CameraElement* c = Camera_Record(camera);
+  if (!c || position < 1 || position > Atlas::ObjectNodeCount(c->rotoscopeLayers)) return false;
+  // The list is linked forward only.
+  RotoscopeLayer* before = nullptr;
+  RotoscopeLayer* layer = c->rotoscopeLayers;
+  for (std::int32_t n = 1; n < position; ++n) before = std::exchange(layer, layer->Next());
+  if (before)
+    before->next = layer->next;
+  else
+    c->rotoscopeLayers = layer->Next();
+  layer->next = nullptr;
+  CameraDropPictureSource(camera, layer);
+  try {
+    RotoscopeLayerRemoveChannels(layer, false);
+  } catch (...) {
+    // The layer goes all the same: nothing may name it any more.
+  }
+  RotoscopeLayerFree(layer);
+  UpdateBackgroundRow(camera);
+  return true;
 }
 
 void CameraConvertRotoscopeLayersToMaps(Element* camera) {

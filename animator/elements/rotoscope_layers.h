@@ -35,6 +35,13 @@ void RotoscopeLayerCopyChannelCurves(const RotoscopeLayer* from, RotoscopeLayer*
 // creations.
 void CameraPasteRotoscopeLayers(Element* camera, const RotoscopeLayer* layers, Channel* fromChannels,
                                 std::int32_t forceKind);
+// The camera whose list holds the layer, and its 1-based place there (null
+// and 0 when no camera of the scene has it).
+Element* CameraFindRotoscopeLayer(const Atlas::ObjectNode* layer, std::int32_t* position);
+// Undoing a layer's creation: the layer at the camera's place leaves the
+// list with its channels (and 3030 when it was the last) and is freed;
+// false when there is none.
+bool CameraRemoveRotoscopeLayerAt(Element* camera, std::int32_t position);
 // Files older than the current layer layout: layers of kinds 1 and 2 become
 // the camera's background maps (types 21 and 22); every layer is freed.
 void CameraConvertRotoscopeLayersToMaps(Element* camera);

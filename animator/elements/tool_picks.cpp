@@ -1,6 +1,8 @@
 #include "animator/elements/tool_picks.h"
 
 #include "animator/elements/light_view_tools.h"
+#include "animator/elements/pick_tool_click_services.h"
+#include "animator/shell/tool_modes.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/selection.h"
@@ -45,6 +47,18 @@ class PickLists final : public ToolPickServices {
   }
 };
 
+// A click on an element row while a pick tool is current.  Only the link
+// tool is built; the other pick tools take the click and change nothing.
+class PickClicks final : public PickToolClickServices {
+ public:
+  bool PickTool_TakeElement(std::int16_t tool, Element* element) override {
+    if (tool != kToolPickLights) return false;
+    // A link ends the tool, which empties the list: hand over a copy.
+    const std::vector<Element*> listed = LinkToolList();
+    return LinkTool_LinkToMaster(element, listed);
+  }
+};
+
 }  // namespace
 
 const std::vector<Element*>& PickToolListElements(PickToolList list) {
@@ -55,5 +69,7 @@ const std::vector<Element*>& PickToolListElements(PickToolList list) {
 
 void ToolPicks_InstallLists() {
   static PickLists lists;
+  static PickClicks clicks;
   ToolPicks::Install(&lists);
+  PickToolClicks::Install(&clicks);
 }

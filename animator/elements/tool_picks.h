@@ -10,5 +10,6 @@ struct Element;
 
 // The elements a list holds now, in selection order (not owned).
 const std::vector<Element*>& PickToolListElements(PickToolList list);
-// Puts the lists into the shell's slot; the program's start-up calls it.
+// Puts the lists into the shell's slot, and the link tool's take of a
+// clicked element row into the layout's; the program's start-up calls it.
 void ToolPicks_InstallLists();

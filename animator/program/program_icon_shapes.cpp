@@ -46,6 +46,9 @@ class PrimitiveShape : public IconShape {
     bounds->Add(lo[0], lo[1], lo[2]);
     bounds->Add(hi[0], hi[1], hi[2]);
   }
+  bool CopyMesh(std::unique_ptr<VertexList>* vertices, std::unique_ptr<PolygonSet>* polygons) override {
+    return vertices && polygons && p_->CopyMesh(vertices, polygons);
+  }
   P& primitive() { return *p_; }
 
  private:

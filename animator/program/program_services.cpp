@@ -12,6 +12,7 @@
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
+#include "animator/elements/rotoscope_layers.h"
 #include "animator/elements/camera_services.h"
 #include "animator/elements/element_kind_records.h"
 #include "animator/elements/light_accessors.h"
@@ -81,6 +82,12 @@ class ProgramSceneOwners : public SceneOwnerServices {
   }
   void SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool recordUndo) override {
     LightsForgetSelectionSet(static_cast<SelectionSet*>(set), recordUndo);
+  }
+  Element* RotoscopeLayer_Owner(Atlas::ObjectNode* layer, int32_t* position) override {
+    return CameraFindRotoscopeLayer(layer, position);
+  }
+  bool RotoscopeLayer_RemoveAt(Element* camera, int32_t position) override {
+    return CameraRemoveRotoscopeLayerAt(camera, position);
   }
 };
 

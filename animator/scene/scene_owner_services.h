@@ -83,6 +83,12 @@ class SceneOwnerServices {
   // A group map entry: the strength palette and effectors drop it, then it
   // is freed.
   virtual void GroupMapEntry_Remove(Atlas::ObjectNode* /*entry*/) {}
+  // Radeda rotoscope layers (node kind 14): the camera whose list holds the
+  // layer, with its 1-based place there in *position (null: none); the
+  // layer at a camera's place leaves the list with its channels and is
+  // freed (false: there is none).
+  virtual Element* RotoscopeLayer_Owner(Atlas::ObjectNode* /*layer*/, int32_t* /*position*/) { return nullptr; }
+  virtual bool RotoscopeLayer_RemoveAt(Element* /*camera*/, int32_t /*position*/) { return false; }
   // The path window stops showing the element's channels.
   virtual void PathWindow_ForgetElement(Element* /*element*/) {}
 

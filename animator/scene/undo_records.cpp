@@ -110,7 +110,7 @@ void UndoStore::Undo_RecordCreation(Atlas::ObjectNode* object) {
   UndoRecordWriter record(kUndoCreation);
   if (!record.Active()) return;
   std::uint16_t kind = Atlas::ObjectNodeKind(object);
-  if (Undo_IsSubObjectKind(kind)) {
+  if (Undo_IsSubObjectKind(kind) || kind == kUndoObjectRotoscopeLayer) {
     if (Undo_WriteSubObjectCreation(record.Stream(), object)) record.Finish();
     return;
   }

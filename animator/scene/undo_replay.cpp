@@ -693,6 +693,7 @@ void Replay::Creation() {
     case kUndoObjectMorphTarget:
     case kUndoObjectConstraint:
     case kUndoObjectMapEntry:
+    case kUndoObjectRotoscopeLayer:
       Undo_ReplaySubObjectCreation(s_, kind, index, flags_);
       return;
     case kUndoObjectSelectionSet:

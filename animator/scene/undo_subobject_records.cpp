@@ -102,6 +102,12 @@ bool Undo_IsSubObjectKind(std::uint16_t kind) {
 UndoSubObjectPlace Undo_FindSubObjectPlace(Atlas::ObjectNode* object) {
   UndoSubObjectPlace place;
   const std::uint16_t kind = Atlas::ObjectNodeKind(object);
+  if (kind == kUndoObjectRotoscopeLayer) {
+    // Cameras keep their layers where only their owner's side can look.
+    if (SceneOwnerServices* owners = SceneOwners::Get()) place.owner = owners->RotoscopeLayer_Owner(object, &place.position);
+    if (place.position < 1) place.owner = nullptr;
+    return place;
+  }
   for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
     if (kind == kUndoObjectMorphRecord || kind == kUndoObjectMorphTarget) {
       for (Atlas::ObjectNode* d = ListOf(e, kUndoObjectDeformation); d; d = d->next)
@@ -250,6 +256,10 @@ void Undo_ReplaySubObjectCreation(Atlas::Strm_Stream& s, std::uint16_t kind, std
       }
       return;
     }
+    case kUndoObjectRotoscopeLayer:
+      if (SceneOwnerServices* owners = SceneOwners::Get())
+        if (owners->RotoscopeLayer_RemoveAt(owner, index)) SetFlags(flags, {2, 73, 77});
+      return;
     case kUndoObjectMapEntry:
       // The entry made last stands first.
       if (Atlas::ObjectNode* first = ListOf(owner, kind)) RemoveFromOwner(owner, kind, first);

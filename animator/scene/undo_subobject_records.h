@@ -23,6 +23,8 @@ constexpr std::uint16_t kUndoObjectMorphRecord = 19;
 constexpr std::uint16_t kUndoObjectMorphTarget = 20;
 constexpr std::uint16_t kUndoObjectConstraint = 23;
 constexpr std::uint16_t kUndoObjectMapEntry = 24;
+// Creations only: a camera's rotoscope layer, named as the others are.
+constexpr std::uint16_t kUndoObjectRotoscopeLayer = 14;
 
 bool Undo_IsSubObjectKind(std::uint16_t kind);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "animator/shell/long_operation_feedback.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "framework/draw_context.h"
 #include "framework/window.h"
@@ -45,6 +46,33 @@ std::uint32_t CropTracker::GripAt(FWPoint p) const {
   else if (near(p.v, rect_.bottom)) grip |= kCropGripBottom;
   if (grip) return grip;
   return rect_.Contains(p) ? kCropGripWhole : kCropGripNone;
+}
+
+std::int32_t CropGripCursor(std::uint32_t grip) {
+  switch (grip) {
+    case kCropGripNone: return 0;
+    case kCropGripLeft:
+    case kCropGripRight: return 3009;
+    case kCropGripTop:
+    case kCropGripBottom: return 3010;
+    default: return 3008;
+  }
+}
+
+std::uint32_t CropTracker::Idle(FWWindow* window) {
+  std::uint32_t grip = kCropGripNone;
+  if (window && visible_ && !rect_.IsEmpty()) {
+    FWPoint mouse;
+    window->GetMouse(mouse);
+    grip = GripAt(mouse);
+  }
+  const std::int32_t cursor = CropGripCursor(grip);
+  if (cursor != shownCursor_) {
+    // Only a cursor set here is taken back: others' stay.
+    if (cursor || shownCursor_) User_SetDefaultCursor(cursor ? cursor : kCursorArrow);
+    shownCursor_ = cursor;
+  }
+  return grip;
 }
 
 FWRect CropTrackerMoved(const FWRect& start, const FWRect& limit, std::uint32_t grip, int dh, int dv) {

@@ -35,6 +35,10 @@ class CropTracker {
   // What a press at the point takes: an edge or corner within a few pixels,
   // else the whole rectangle inside it, else nothing.
   std::uint32_t GripAt(FWPoint point) const;
+  // Idle work: over a part a press would take, the cursor of the way it
+  // moves; back to the arrow once the mouse leaves them.  Answers the part
+  // under the mouse.
+  std::uint32_t Idle(FWWindow* window);
 
  private:
   friend bool TrackCrop(CropTracker& tracker, FWWindow* window, FWPoint press, bool control, bool shift,
@@ -42,7 +46,13 @@ class CropTracker {
   FWRect rect_;
   FWRect limit_;
   bool visible_ = true;
+  std::int32_t shownCursor_ = 0;  // set by Idle, 0 while none is
 };
+
+// The cursor over a grip: the views' move cursor for the whole rectangle
+// and corners, their x and y move cursors for the side and the top or
+// bottom edges; 0 for none.
+std::int32_t CropGripCursor(std::uint32_t grip);
 
 // The rectangle after the parts of the grip moved by (dh, dv): a moved
 // rectangle stays whole inside the limit, a moved edge stops at the limit

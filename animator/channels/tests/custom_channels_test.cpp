@@ -2,6 +2,7 @@
 // names, value types and the open-folder stack.
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/tests/channel_test_support.h"
+#include "animator/channels/tests/failing_channel_scene.h"
 #include "base/container_exceptions.h"
 #include "base/string_lists.h"
 
@@ -18,6 +19,10 @@ class CustomChannelTest : public ChannelTest {
   static std::int32_t AddValue(std::int32_t type, const char* name = "value", std::int32_t after = 0,
                                std::int32_t parent = 0, const void* value = nullptr) {
     return Channel_AddCustom(type, nullptr, name, CurveLinear, false, false, value, after, parent);
+  }
+  static std::int32_t ParentIn(Element* e, std::int32_t id) {
+    const Channel* parent = Channel_FindById(Element_GetChannels(e), id)->parent;
+    return parent ? parent->id : 0;
   }
   std::int32_t ParentOf(std::int32_t id) const {
     const Channel* parent = Channel_FindById(Head(), id)->parent;
@@ -124,6 +129,43 @@ TEST_F(CustomChannelTest, TypesGiveTheirValueKindsUnitsAndDefaults) {
   EXPECT_EQ(XYZ(Channel_VectorPart(v)->currentValue), (Triple{1, 2, 3}));
   EXPECT_EQ(Channel_GetUnit(Channel_FindById(Head(), flag)), 7);
   EXPECT_FALSE(Channel_HasSpeedCurve(Channel_FindById(Head(), flag))) << "speed not asked for";
+}
+
+// A root folder or a channel that cannot be stored in the element leaves
+// the list as it was (nothing linked uncounted, nothing leaked) and the
+// block usable again.
+TEST_F(CustomChannelTest, AChannelThatCannotBeStoredLeavesTheListAsItWas) {
+  struct Case {
+    const char* what;
+    bool withChannels;
+    int failAt;  // 1: the root folder, 2: the value after it
+  };
+  for (const Case& c : {Case{"root, empty list", false, 1}, Case{"root", true, 1},
+                        Case{"value, empty list", false, 2}, Case{"value", true, 2}}) {
+    SCOPED_TRACE(c.what);
+    Element* e = MakeElement(kKindGroup);
+    if (c.withChannels) Add(ChannelScalar, 1000, nullptr, nullptr, CurveLinear, e);
+    const std::vector<std::int32_t> before = Ids(e);
+    ChannelScene& real = Channel_Scene();
+    {
+      channel_test::FailingChannelScene failing(real, c.failAt);
+      ChannelScene_Install(&failing);
+      CustomChannels_BeginAtEnd(e, 1, 1, 3000, 0, 3100);
+      EXPECT_THROW(AddValue(CustomReal), std::runtime_error);
+      CustomChannels_End();
+      ChannelScene_Install(&real);
+    }
+    const std::vector<std::int32_t> after = c.failAt == 1 ? before : [&] {
+      std::vector<std::int32_t> ids = before;
+      ids.push_back(3000);  // the root was stored before the value failed
+      return ids;
+    }();
+    EXPECT_EQ(Ids(e), after);
+    CustomChannels_BeginAtEnd(e, 1, 1, 3000, 0, 3100);
+    EXPECT_EQ(AddValue(CustomReal), 3100);
+    CustomChannels_End();
+    EXPECT_EQ(ParentIn(e, 3100), 3000);
+  }
 }
 
 }  // namespace

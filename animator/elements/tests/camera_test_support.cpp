@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "animator/elements/camera_lock_set.h"
+#include "animator/elements/rotoscope_layers.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/materials/texture_map_record.h"
 #include "base/object_list.h"
@@ -36,6 +37,14 @@ std::string WriteGreyPng(const std::string& folder, const std::string& name) {
 
 void CameraOwners::CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) {
   ::CLSet_Forget(object, role, recordUndo);
+}
+
+Element* CameraOwners::RotoscopeLayer_Owner(Atlas::ObjectNode* layer, int32_t* position) {
+  return CameraFindRotoscopeLayer(layer, position);
+}
+
+bool CameraOwners::RotoscopeLayer_RemoveAt(Element* camera, int32_t position) {
+  return CameraRemoveRotoscopeLayerAt(camera, position);
 }
 
 CameraTest::CameraTest() = default;

@@ -22,6 +22,8 @@ std::string WriteGreyPng(const std::string& folder, const std::string& name);
 class CameraOwners : public SceneOwnerServices {
  public:
   void CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) override;
+  Element* RotoscopeLayer_Owner(Atlas::ObjectNode* layer, int32_t* position) override;
+  bool RotoscopeLayer_RemoveAt(Element* camera, int32_t position) override;
 };
 
 class CameraTest : public scene_test::SceneTest {

@@ -7,6 +7,7 @@
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/tool_picks.h"
+#include "animator/elements/pick_tool_click_services.h"
 #include "animator/elements/tests/icon_test_support.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/files/tests/recording_feedback.h"
@@ -365,6 +366,36 @@ TEST_F(LightToolTest, TheLinkToolsListFollowsTheShellsToolMode) {
   EXPECT_EQ(LightOrStageGetMaster(stage), master);
   EXPECT_EQ(App_ToolState().current, 0);
   EXPECT_TRUE(LinkToolList().empty());
+  ToolPicks::Install(nullptr);
+}
+
+// A click on an element row while the link tool is current (the layout
+// hands it to the installed pick tools): a camera or an unlisted tool links
+// nothing and keeps the tool; a light links what the tool listed and ends it.
+TEST_F(LightToolTest, AnElementRowClickedWhileTheLinkToolIsCurrentLinksToIt) {
+  ToolPicks_InstallLists();
+  PickToolClickServices* clicks = PickToolClicks::Get();
+  ASSERT_NE(clicks, nullptr);
+  LightElement* master = NewLight();
+  LightElement* a = NewLight();
+  Element* stage = Add(kKindLightingStage);
+  Selection_Add(a);
+  Selection_Add(stage);
+  App_SetToolMode(kToolPickLights);
+  Selection_Reset();  // what the tool listed when it started is linked
+
+  EXPECT_FALSE(clicks->PickTool_TakeElement(kToolPickLights, Add(kKindCamera)));
+  EXPECT_FALSE(clicks->PickTool_TakeElement(kToolPickGroups, master));
+  EXPECT_EQ(App_ToolState().current, kToolPickLights);
+  EXPECT_EQ(LightOrStageGetMaster(a), nullptr);
+
+  EXPECT_TRUE(clicks->PickTool_TakeElement(kToolPickLights, master));
+  EXPECT_EQ(LightOrStageGetMaster(a), master);
+  EXPECT_EQ(LightOrStageGetMaster(stage), master);
+  EXPECT_EQ(App_ToolState().current, 0);
+  EXPECT_TRUE(LinkToolList().empty());
+  EXPECT_EQ(undo_.steps, 1);
+  PickToolClicks::Install(nullptr);
   ToolPicks::Install(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <array>
 #include <string>
@@ -17,6 +18,8 @@
 #include "framework/controls/user_control.h"
 #include "framework/platform_utilities.h"
 #include "animator/elements/lighting_stage_dialog.h"
+#include "animator/shell/long_operation_feedback.h"
+#include "framework/draw_context.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
@@ -685,6 +688,124 @@ TEST_F(StagePreviewTest, TheImageFillsThePreviewAndTheCropDragStaysInsideIt) {
   EXPECT_LT(s->mapp.rects[1].left, s->mapp.rects[1].right);
   EXPECT_EQ(s->mapp.rects[1].right, 128);
   EXPECT_TRUE(windows_.opened.empty());
+}
+
+// At idle time the cursor over the crop frame tells what a press takes;
+// without an image the preview sets none.
+TEST_F(StagePreviewTest, IdleSetsTheCursorOverTheCropFrameOnlyWithAnImage) {
+  Shown(kStageBox, 4);
+  auto idleWithPointerAt = [&](FWPoint local) {
+    FWPoint p = local;
+    D()->LocalToGlobal(p);
+    ws_->ScriptPointer({{{p.h, p.v}, false}});
+    D()->DoIdle();
+    ws_->EndPointerScript();
+    return DefaultCursorId();
+  };
+  User_SetDefaultCursor(kCursorIBeam);
+  FWRect preview;
+  Dialog_GetControlBounds(D(), 73, preview);
+  const FWPoint middle = At((preview.left + preview.right) / 2, (preview.top + preview.bottom) / 2);
+  Dialog_RevealControl(D(), 73);
+  ASSERT_TRUE(Dialog_IsControlShown(D(), 73));
+  EXPECT_EQ(idleWithPointerAt(middle), kCursorIBeam) << "no image";
+  chooser_.answers = {WriteRed("wide.png", 128, 64)};
+  Click(91);
+  const FWRect crop = D()->CropFrame();
+  ASSERT_FALSE(crop.IsEmpty());
+  EXPECT_EQ(idleWithPointerAt(At(crop.right, (crop.top + crop.bottom) / 2)), 3009);
+  EXPECT_EQ(idleWithPointerAt(middle), 3008);
+  // Not while the preview's page is hidden: its move cursor goes, and
+  // others' are left alone.
+  Dialog_RevealControl(D(), 1001);
+  ASSERT_FALSE(Dialog_IsControlShown(D(), 73));
+  EXPECT_EQ(idleWithPointerAt(middle), kCursorArrow);
+  User_SetDefaultCursor(kCursorIBeam);
+  EXPECT_EQ(idleWithPointerAt(middle), kCursorIBeam);
+}
+
+// The image preview as the dialog uses it: what it was shown, drawn into
+// and asked to do at idle time.
+struct RecordingPreview : TWDialogImagePreview {
+  explicit RecordingPreview(std::vector<std::string>* log) : log(log) {}
+  void ShowFile(const VideoImage::Vid_FileLocator& file) override {
+    FWDynamicString path;
+    file.Locator().GetPathText(path);
+    log->push_back("show " + std::filesystem::path(std::string(path.Data(), path.Length())).filename().string());
+  }
+  void Clear() override { log->push_back("clear"); }
+  void Idle(FWWindow*) override { ++idles; }
+  void Draw(FWDrawContext*, const FWRect& rect, std::int32_t area) override {
+    log->push_back("draw " + std::to_string(area));
+    drawnIn = rect;
+  }
+  std::vector<std::string>* log;
+  int idles = 0;
+  FWRect drawnIn;
+};
+struct RecordingPreviews : ImagePreviewServices {
+  std::unique_ptr<TWDialogImagePreview> NewImagePreview(PreviewImageOwner& o) override {
+    owner = &o;
+    auto p = std::make_unique<RecordingPreview>(&log);
+    made = p.get();
+    return p;
+  }
+  PreviewImageOwner* owner = nullptr;
+  RecordingPreview* made = nullptr;
+  std::vector<std::string> log;
+};
+
+class StageImagePreviewTest : public StagePreviewTest {
+ protected:
+  void SetUp() override {
+    ImagePreviews::Install(&previews_);  // the dialog is made at start-up
+    StagePreviewTest::SetUp();
+  }
+  void TearDown() override {
+    StagePreviewTest::TearDown();
+    ImagePreviews::Install(nullptr);
+  }
+  RecordingPreviews previews_;
+};
+
+// The preview shows the stage's file from the moment it has one, draws the
+// picture under the crop frame into item 73 inset by one, does its idle
+// work, and is emptied when the image goes.
+TEST_F(StageImagePreviewTest, ThePreviewShowsTheStagesImageUnderTheCropFrame) {
+  Shown(kStageBox, 4);
+  ASSERT_NE(previews_.made, nullptr);
+  ASSERT_EQ(previews_.owner, static_cast<PreviewImageOwner*>(D()));
+  FWRect inset;
+  Dialog_GetControlBounds(D(), 73, inset);
+  inset.Inflate(-1);
+  FWRect told;
+  ASSERT_TRUE(previews_.owner->GetPreviewRect(told, 0, 0));
+  EXPECT_EQ(told, inset);
+  EXPECT_FALSE(previews_.owner->GetPreviewRect(told, 1, 0));
+  EXPECT_TRUE(previews_.owner->GetOption(0));
+  EXPECT_FALSE(previews_.owner->GetOption(1));
+
+  previews_.log.clear();
+  chooser_.answers = {WriteRed("wide.png", 128, 64)};
+  Click(91);
+  EXPECT_EQ(previews_.log, (std::vector<std::string>{"show wide.png"}));
+  // A refill with the same file does not restart it.
+  LightingStageDialogRebuild();
+  EXPECT_EQ(previews_.log.size(), 1u);
+
+  FWDrawContext context(D());
+  previews_.log.clear();
+  D()->DrawPreview(&context);
+  EXPECT_EQ(previews_.log, (std::vector<std::string>{"draw 1"}));
+  EXPECT_EQ(previews_.made->drawnIn, inset);
+  D()->DoIdle();
+  EXPECT_EQ(previews_.made->idles, 1);
+
+  previews_.log.clear();
+  Click(92);
+  EXPECT_EQ(previews_.log, (std::vector<std::string>{"clear"}));
+  D()->DrawPreview(&context);
+  EXPECT_EQ(previews_.log.size(), 1u) << "nothing is drawn without an image";
 }
 
 TEST_F(StagePreviewTest, ADoubleClickOpensTheImageAndWithoutOneThePreviewTakesNoPress) {

@@ -40,6 +40,16 @@ class StageShape : public IconShape {
     size = {w, h, d};
     centre = {c[0], c[1], c[2]};
   }
+  // A dome's mesh: one point telling the shape it had when copied.
+  bool CopyMesh(std::unique_ptr<VertexList>* v, std::unique_ptr<PolygonSet>* p) override {
+    if (kind.rfind("dome", 0) != 0) return false;
+    auto points = std::make_unique<CVertexListVec<Cxyz>>();
+    const double at[3] = {radius, angle, 0};
+    points->PushBack(at);
+    *v = std::move(points);
+    *p = std::make_unique<PolygonSet>();
+    return true;
+  }
   std::string kind;
   double radius = -1, angle = -1, length = -1;
   std::vector<double> size, centre;
@@ -239,6 +249,45 @@ TEST_F(StageIconTest, TheNewStageToolSizesTheStageFromTheDrag) {
 }
 
 // The box's ceiling quad covers the lights: every light lies within it.
+// The stage's lists come from its shape as it is now: a dome's and a
+// sphere's mesh reshaped from the stage first, a box's panel quad; nothing
+// for another type or without shapes.
+TEST_F(StageIconTest, TheVertexListsAreTheShapeOfTheStageAsItIsNow) {
+  Element* s = Add(kKindLightingStage);
+  LightingStagePrimitive& icon = Icon(s);
+  std::unique_ptr<VertexList> vertices;
+  std::unique_ptr<PolygonSet> polygons;
+  auto shapeOf = [&] {
+    double lo[3] = {-1, -1, -1}, hi[3];
+    if (vertices && vertices->Count() == 1) vertices->Bounds(lo, hi);
+    return std::vector<double>{lo[0], lo[1]};  // radius and extent at the copy
+  };
+  LightingStageSetDomeRadius(s, 4);
+  ASSERT_TRUE(icon.BuildVertexLists(vertices, polygons));
+  EXPECT_NE(polygons, nullptr);
+  EXPECT_EQ(shapeOf(), (std::vector<double>{4, 90}));
+  LightingStageSetType(s, kStageSphere);
+  LightingStageSetDomeRadius(s, 2.5);
+  ASSERT_TRUE(icon.BuildVertexLists(vertices, polygons));
+  EXPECT_EQ(shapeOf(), (std::vector<double>{2.5, 180}));
+
+  LightingStageSetType(s, kStageBox);
+  ASSERT_TRUE(icon.BuildVertexLists(vertices, polygons));
+  EXPECT_EQ(vertices->Count(), 4);
+  EXPECT_EQ(polygons->PolygonCount(), 1);
+
+  // Another type, or no shapes to copy: false, the lists kept.
+  const VertexList* kept = vertices.get();
+  LightingStage_Record(s)->mode = 9;
+  EXPECT_FALSE(icon.BuildVertexLists(vertices, polygons));
+  LightingStageSetType(s, kStageDome);
+  IconShapes::Install(nullptr);
+  icon.top.reset();
+  EXPECT_FALSE(icon.BuildVertexLists(vertices, polygons));
+  EXPECT_EQ(vertices.get(), kept);
+  IconShapes::Install(&shapes_);
+}
+
 TEST_F(StageIconTest, TheBoxPanelQuadSpansTheLightsAndFacesUp) {
   StageElement* s = LightingStage_Record(Add(kKindLightingStage));
   std::unique_ptr<VertexList> vertices;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator/elements/rotoscope_layers.h"
+#include "animator/channels/tests/failing_channel_scene.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/media/vid_engines.h"
@@ -167,6 +168,42 @@ TEST_F(RotoscopeCameraTest, ACopiedCameraKeepsItsOwnLayers) {
   EXPECT_EQ(copy->rotoscopeLayers->Next(), nullptr);
 }
 
+// A folder (or a channel in it) that cannot be made answers false, and
+// whatever was made on the way is gone: the camera's channels are as they
+// were and the layer names none.
+TEST_F(RotoscopeCameraTest, ChannelsThatCannotBeMadeAnswerFalseAndLeaveNothingBehind) {
+  struct Case {
+    const char* what;
+    int failAt;  // the n-th channel linked in: the folder first, then six values
+  };
+  for (const Case& c : {Case{"the folder", 1}, Case{"the first value", 2}, Case{"the last value", 7}}) {
+    SCOPED_TRACE(c.what);
+    CameraElement* camera = NewCamera();
+    auto channels = [camera] {
+      std::vector<std::pair<std::int32_t, std::int32_t>> out;
+      for (Channel* ch = Element_GetChannels(camera); ch; ch = Channel_Next(ch))
+        out.emplace_back(ch->id, ch->parent ? ch->parent->id : 0);
+      return out;
+    };
+    const auto before = channels();
+    RotoscopeLayer* layer = RotoscopeLayerCreate(camera, 2);
+    camera->rotoscopeLayers = RotoscopeLayerInsert(camera->rotoscopeLayers, layer, nullptr);
+
+    ChannelScene& real = Channel_Scene();
+    channel_test::FailingChannelScene failing(real, c.failAt);
+    ChannelScene_Install(&failing);
+    const bool made = RotoscopeLayerCreateChannels(layer, false);
+    ChannelScene_Install(&real);
+
+    EXPECT_FALSE(made);
+    for (std::int32_t id : layer->channelIds) EXPECT_EQ(id, 0);
+    EXPECT_EQ(channels(), before);
+    // Nothing is left half open: the next layer gets its channels.
+    EXPECT_TRUE(RotoscopeLayerCreateChannels(layer, false));
+    EXPECT_EQ(Under(camera, layer->channelIds[kRotoFolder]).size(), 6u);
+  }
+}
+
 TEST_F(RotoscopeCameraTest, AnEmptySourceGivesAFolderWithoutAName) {
   CameraElement* camera = NewCamera();
   RotoscopeLayer* layer = RotoscopeLayerCreate(camera, 1);
@@ -289,6 +326,48 @@ TEST_F(RotoscopeCameraTest, PastedLayersGetTheirOwnChannelsWithTheSourcesCurves)
   EXPECT_EQ(source->rotoscopeLayers, from);
   EXPECT_EQ(from->Next(), nullptr);
   EXPECT_EQ(ValueAtStart(source, from->channelIds[kRotoOffsetX]), 0.25);
+}
+
+// Undoing a paste takes every pasted layer out again with its channels: the
+// camera's layers and channels are as they were, in their order.
+TEST_F(RotoscopeCameraTest, UndoingAPasteLeavesTheCameraAsItWas) {
+  CameraElement* source = NewCamera();
+  AddLayer(source, 1);
+  AddLayer(source, 2);
+  CameraElement* target = NewCamera();
+  RotoscopeLayer* existing = AddLayer(target, 1);
+  existing->opacity = 0.5;
+  RotoscopeLayersReorderChannels(existing);  // as a layer added from a file is
+  // Each channel as id and parent id, in list order.
+  auto channels = [](Element* e) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) out.emplace_back(c->id, c->parent ? c->parent->id : 0);
+    return out;
+  };
+  const auto before = channels(target);
+
+  Undo_BeginStep();
+  CameraPasteRotoscopeLayers(target, source->rotoscopeLayers, nullptr, 0);
+  Undo_EndStep();
+  // The pasted kind-2 layer went in front of the existing one: positions of
+  // both kinds are undone.
+  ASSERT_EQ(Atlas::ObjectNodeCount(target->rotoscopeLayers), 3);
+  ASSERT_NE(target->rotoscopeLayers, existing);
+  ASSERT_NE(channels(target), before);
+
+  Undo_PerformStep();
+  EXPECT_EQ(target->rotoscopeLayers, existing);
+  EXPECT_EQ(existing->Next(), nullptr);
+  EXPECT_EQ(existing->opacity, 0.5);
+  EXPECT_EQ(channels(target), before);
+  EXPECT_EQ(Atlas::ObjectNodeCount(source->rotoscopeLayers), 2) << "the source is left alone";
+
+  // A camera whose layers are gone by then is left alone too.
+  EXPECT_FALSE(CameraRemoveRotoscopeLayerAt(target, 2));
+  EXPECT_FALSE(CameraRemoveRotoscopeLayerAt(source, 0));
+  std::int32_t position = -1;
+  EXPECT_EQ(CameraFindRotoscopeLayer(existing, &position), target);
+  EXPECT_EQ(position, 1);
 }
 
 // Files older than the current layer layout turn layers of kinds 1 and 2

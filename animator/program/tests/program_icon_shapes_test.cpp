@@ -15,6 +15,10 @@
 #include "animator/display/icon_shape_services.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_primitive.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/lighting_stage_primitive.h"
+#include "animator/display/polygons/polygon_set.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -120,6 +124,34 @@ TEST(ProgramIconShapes, AGeometryFileThatCannotBeReadGivesNoModel) {
   EXPECT_EQ(shapes->NewFileModel(Atlas::FS_Locator(damaged.c_str()), 3), nullptr);
   fs::remove(damaged);
   EXPECT_EQ(shapes->NewFileModel(Atlas::FS_Locator(damaged.c_str()), 3), nullptr);
+  FWSetWindowSystem(nullptr);
+}
+
+// A stage of the running program hands out its dome's mesh: the upper half
+// of a ball of its dome radius, the whole ball for a sphere.
+TEST(ProgramIconShapes, AStagesDomeMeshIsItsHalfBallAndASpheresTheWholeBall) {
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 169, 127, 24}));
+  InstallProgramServices();
+  Element* stage = Element_Create(kKindLightingStage);
+  ASSERT_NE(stage, nullptr);
+  LightingStageSetDomeRadius(stage, 2);
+  auto& icon = *static_cast<LightingStagePrimitive*>(stage->primitive);
+  for (const std::int16_t type : {kStageDome, kStageSphere}) {
+    SCOPED_TRACE(type);
+    LightingStageSetType(stage, type);
+    std::unique_ptr<VertexList> vertices;
+    std::unique_ptr<PolygonSet> polygons;
+    ASSERT_TRUE(icon.BuildVertexLists(vertices, polygons));
+    ASSERT_GT(vertices->Count(), 4);
+    EXPECT_GT(polygons->PolygonCount(), 0);
+    double lo[3], hi[3];
+    vertices->Bounds(lo, hi);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(hi[i], 2, 1e-4) << "axis " << i;
+      EXPECT_NEAR(lo[i], i == 1 && type == kStageDome ? 0 : -2, 1e-4) << "axis " << i;
+    }
+  }
+  Element_Delete(stage);
   FWSetWindowSystem(nullptr);
 }
 

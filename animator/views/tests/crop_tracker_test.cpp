@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "animator/views/crop_tracker.h"
+#include "animator/shell/long_operation_feedback.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 
@@ -54,13 +55,20 @@ TEST(CropTrackerRules, DragsStayInsideTheLimit) {
   EXPECT_EQ(t.Rect(), limit);
 }
 
-class CropTrackerDragTest : public ViewsTest {};
+class CropTrackerDragTest : public ViewsTest {
+ protected:
+  // A view window at (10, 10), 400 by 300 (the window list owns it).
+  static TWWindowView* NewWindow() {
+    auto* window = new TWWindowView(1);
+    window->MoveTo(10, 10);
+    window->SetSize(400, 300);
+    window->Resized();
+    return window;
+  }
+};
 
 TEST_F(CropTrackerDragTest, TheDragFollowsThePointerUntilTheRelease) {
-  auto* window = new TWWindowView(1);
-  window->MoveTo(10, 10);
-  window->SetSize(400, 300);
-  window->Resized();
+  TWWindowView* window = NewWindow();
   CropTracker t;
   t.Set(FWRect(20, 20, 80, 60), FWRect(10, 10, 200, 100));
   int told = 0;
@@ -73,6 +81,43 @@ TEST_F(CropTrackerDragTest, TheDragFollowsThePointerUntilTheRelease) {
   ws->ScriptPointer({PointerAt(window, 5, 5, true), PointerAt(window, 90, 90, false)});
   EXPECT_FALSE(TrackCrop(t, window, P(5, 5), false, false));
   EXPECT_EQ(t.Rect(), FWRect(140, 25, 200, 65));
+  ws->EndPointerScript();
+}
+
+// At idle time the cursor tells what a press would take; leaving the parts
+// brings the arrow back once, and a cursor set by others is left alone.
+TEST_F(CropTrackerDragTest, IdleShowsTheCursorOfThePartUnderTheMouse) {
+  TWWindowView* window = NewWindow();
+  CropTracker t;
+  t.Set(FWRect(20, 20, 80, 60), FWRect(10, 10, 200, 100));
+  User_SetDefaultCursor(kCursorIBeam);  // someone else's
+  const struct Step {
+    int h, v;
+    std::uint32_t grip;
+    std::int32_t cursor;
+  } steps[] = {
+      {5, 5, kCropGripNone, kCursorIBeam},  {50, 40, kCropGripWhole, 3008},
+      {20, 40, kCropGripLeft, 3009},        {50, 18, kCropGripTop, 3010},
+      {80, 60, kCropGripRight | kCropGripBottom, 3008}, {150, 90, kCropGripNone, kCursorArrow},
+  };
+  std::vector<FWPointerState> script;
+  for (const Step& s : steps) script.push_back(PointerAt(window, s.h, s.v, false));
+  ws->ScriptPointer(script);
+  for (const Step& s : steps) {
+    EXPECT_EQ(t.Idle(window), s.grip) << s.h << ", " << s.v;
+    EXPECT_EQ(DefaultCursorId(), s.cursor) << s.h << ", " << s.v;
+  }
+  // Away from the parts the tracker no longer sets anything.
+  User_SetDefaultCursor(kCursorIBeam);
+  EXPECT_EQ(t.Idle(window), kCropGripNone);
+  EXPECT_EQ(DefaultCursorId(), kCursorIBeam);
+  // Hidden, or without a window, no part is under the mouse.
+  ws->ScriptPointer({PointerAt(window, 50, 40, false)});
+  t.SetVisible(false);
+  EXPECT_EQ(t.Idle(window), kCropGripNone);
+  t.SetVisible(true);
+  EXPECT_EQ(t.Idle(nullptr), kCropGripNone);
+  EXPECT_EQ(DefaultCursorId(), kCursorIBeam);
   ws->EndPointerScript();
 }
 
