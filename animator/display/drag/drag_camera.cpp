@@ -85,7 +85,7 @@ void DragZoomOrCone(TWWindowView* view, Element* e, const DependencyList& list, 
       Show(e, 42, f);
     }
     return true;
-  });
+  }, e);
   (void)s;
   r.secondScalar = last;
 }
@@ -198,7 +198,7 @@ void DragCameraShift(TWWindowView* view, Element* e, const DependencyList& list,
     const double shift[3] = {h, v, 0};
     Show(e, 43, shift);
     return true;
-  });
+  }, e);
   r.first[0] = h, r.first[1] = v;
 }
 

@@ -22,22 +22,39 @@ constexpr std::uint16_t kKeyCapsLock = 0x14;
 FWPoint Mouse(TWWindowView* view);
 inline bool Same(FWPoint a, FWPoint b) { return a.h == b.h && a.v == b.v; }
 
+// The camera view's job for a drag elsewhere of one element: null unless the
+// camera view is shown and looks through the element or the camera-view
+// tracking preference is on.
+ViewRedrawJob* Drag_NewCameraViewJobFor(Element* e);
+
+// What a loop's redraw jobs follow: the dragged list, whose camera-view steps
+// give way while the view's own pass has more to draw, or the one element of
+// the camera and light value drags, whose camera-view steps never do.
+struct RedrawSubject {
+  const DependencyList* list = nullptr;
+  Element* element = nullptr;
+};
+
 // The redraws of one handler's loop: the view's job and, for a drag outside
 // the camera view of what it shows (or with the camera-view tracking
-// preference on), the camera view's job for the dragged list.
+// preference on), the camera view's job for the subject.
 class Redraws {
  public:
-  explicit Redraws(TWWindowView* view, const DependencyList* subject = nullptr);
+  explicit Redraws(TWWindowView* view, RedrawSubject subject = {});
   ~Redraws();
   Redraws(const Redraws&) = delete;
   Redraws& operator=(const Redraws&) = delete;
+  // A poll: `moved` restarts the jobs, otherwise they take an idle step.
   void Continue(bool moved);
 
  private:
+  std::int32_t Step(ViewRedrawJob* job, bool moved);
+
   DragViewServices* views_;
   TWWindowView* view_;
   ViewRedrawJob* job_ = nullptr;
   ViewRedrawJob* cameraJob_ = nullptr;
+  bool cameraYields_ = true;
 };
 
 // Solves the dependants and shows the list's values.
@@ -53,7 +70,7 @@ void ShowWorldPosition(TWWindowView* view, Element* e);
 // Calls step with every new mouse point while a button is held; a step that
 // answers true changed the scene.  Without dependants to solve:
 template <class Step>
-void Follow(TWWindowView* view, FWPoint start, Step step, const DependencyList* subject = nullptr) {
+void Follow(TWWindowView* view, FWPoint start, Step step, RedrawSubject subject = {}) {
   Redraws redraws(view, subject);
   FWPoint last = start;
   while (FWIsMouseButtonDown()) {
@@ -68,8 +85,9 @@ void Follow(TWWindowView* view, FWPoint start, Step step, const DependencyList* 
 }
 
 // Follow, solving the dependants after every step that changed the scene.
+// The camera view follows the list, or with `e` that element alone.
 template <class Step>
-void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step step) {
+void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step step, Element* e = nullptr) {
   Follow(
       view, start,
       [&](FWPoint point) {
@@ -77,7 +95,7 @@ void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step s
         if (moved) Solve(list);
         return moved;
       },
-      &list);
+      e ? RedrawSubject{nullptr, e} : RedrawSubject{&list, nullptr});
 }
 
 // Track for the moves: after each solve the element's world position shows
@@ -94,7 +112,7 @@ void TrackMove(TWWindowView* view, FWPoint start, const DependencyList& list, El
         }
         return moved;
       },
-      &list);
+      RedrawSubject{&list, nullptr});
 }
 
 // The element's transform when the drag began, in its parent's space: the

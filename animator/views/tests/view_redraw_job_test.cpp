@@ -309,6 +309,34 @@ TEST_F(RedrawJobTest, AMovingDragStepRedrawsTheCameraWindowsJobToo) {
   ViewDrags_Install(false);
 }
 
+// A loop that restarts its own jobs (and may hold the camera window's back)
+// has only the others restarted by the poll; its restart of a job draws it.
+TEST_F(RedrawJobTest, ADragPollLeavesTheLoopsOwnJobsToIt) {
+  auto* camera = new TWWindowView(4);
+  camera->MoveTo(400, 10);
+  camera->SetSize(320, 255);
+  camera->Resized();
+  camera->Show();
+  HookedEngine cameraEngine;
+  Engine3D::TriD_Engine* cameraOwn = camera->GetShadeRec().SetEngine(&cameraEngine);
+  ViewDrags_Install(true);
+  ViewsSlots_Install(true);
+  DragViewServices* drags = DragViews::Get();
+  ViewRedrawJob* own = drags->DragView_StartRedraw(view);
+  ViewRedrawJob* follow = ViewRedrawJobs::Get()->ViewRedrawJob_Start(4, {});
+  camera->GetShadeRec().MarkUpToDate();
+  cameraEngine.frame.clear();
+  ViewRedrawJob* const both[2] = {own, follow};
+  drags->DragView_RedrawBeside(view, true, both);
+  EXPECT_TRUE(cameraEngine.frame.empty()) << "the loop decides when the camera window's job draws";
+  EXPECT_NE(drags->RedrawJob_Restart(follow), kRedrawNothing);
+  EXPECT_TRUE(cameraEngine.Logged("BeginLightPasses")) << "a restart draws the changed picture";
+  drags->RedrawJob_Finish(follow);
+  drags->RedrawJob_Finish(own);
+  camera->GetShadeRec().SetEngine(cameraOwn);
+  ViewDrags_Install(false);
+}
+
 namespace {
 
 // Logs the notice passes a drag asks of the plug-in host.

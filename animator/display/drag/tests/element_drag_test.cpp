@@ -12,6 +12,7 @@
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/tests/channel_test_support.h"
+#include "animator/display/drag/drag_loop.h"
 #include "animator/display/drag/selection_drag.h"
 #include "animator/display/drag/track_point_drag.h"
 #include "animator/elements/camera_element.h"
@@ -93,6 +94,16 @@ class ViewsDouble : public DragViewServices {
   }
   ViewRedrawJob* DragView_StartRedraw(TWWindowView*) override { return reinterpret_cast<ViewRedrawJob*>(&job_); }
   void RedrawJob_Continue(ViewRedrawJob*) override {}
+  // The view's own job answers `viewAnswer`; every step of another job is
+  // counted.
+  std::int32_t RedrawJob_Step(ViewRedrawJob* job) override {
+    if (job == reinterpret_cast<ViewRedrawJob*>(&job_)) return viewAnswer;
+    ++otherSteps;
+    return 0;
+  }
+  std::int32_t RedrawJob_Restart(ViewRedrawJob* job) override { return RedrawJob_Step(job); }
+  std::int32_t viewAnswer = 0;
+  int otherSteps = 0;
   void RedrawJob_Finish(ViewRedrawJob* job) override {
     ++finished;
     finishedJobs.push_back(job);
@@ -694,18 +705,31 @@ TEST_F(AimedDragTest, NoWorldPointUnderTheMouseMovesNothing) {
 // The camera view follows a drag elsewhere of what it shows: its job starts
 // with the drag and ends with it; a drag in the camera view itself, of
 // something else, or with the camera window hidden starts none.
+// Starts of the camera view's job: the window kinds, and the element of a
+// one-element job (null for a list's).
+struct RecordingJobs : ViewRedrawJobServices {
+  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t kind, const std::vector<DependencyEntry>& list) override {
+    started.push_back(kind);
+    subjects = list.size();
+    elements.push_back(nullptr);
+    return reinterpret_cast<ViewRedrawJob*>(&token);
+  }
+  ViewRedrawJob* ViewRedrawJob_StartFor(std::int32_t kind, Element* element) override {
+    started.push_back(kind);
+    elements.push_back(element);
+    return reinterpret_cast<ViewRedrawJob*>(&token);
+  }
+  void ViewRedrawJob_AddElement(std::int32_t, Element*) override {}
+  ViewRedrawJob* Job() { return reinterpret_cast<ViewRedrawJob*>(&token); }
+  void Clear() { started.clear(), elements.clear(); }
+  std::vector<std::int32_t> started;
+  std::vector<Element*> elements;
+  std::size_t subjects = 0;
+  int token = 0;
+};
+
 TEST_F(AimedDragTest, TheCameraViewsJobRunsForADragOfItsCameraElsewhere) {
-  struct Jobs : ViewRedrawJobServices {
-    ViewRedrawJob* ViewRedrawJob_Start(std::int32_t kind, const std::vector<DependencyEntry>& list) override {
-      started.push_back(kind);
-      subjects = list.size();
-      return reinterpret_cast<ViewRedrawJob*>(&token);
-    }
-    void ViewRedrawJob_AddElement(std::int32_t, Element*) override {}
-    std::vector<std::int32_t> started;
-    std::size_t subjects = 0;
-    int token = 0;
-  } jobs;
+  RecordingJobs jobs;
   ViewRedrawJobs::Install(&jobs);
   Element* camera = Camera({0, 0, 100}, {0, 0, 0});
   ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
@@ -729,12 +753,129 @@ TEST_F(AimedDragTest, TheCameraViewsJobRunsForADragOfItsCameraElsewhere) {
     Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
     EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), e, 3)) << row.what;
     EXPECT_EQ(jobs.started.size(), row.jobs) << row.what;
-    const auto cameraJob = reinterpret_cast<ViewRedrawJob*>(&jobs.token);
+    const auto cameraJob = jobs.Job();
     const auto finished = std::count(drag.finishedJobs.begin(), drag.finishedJobs.end(), cameraJob);
     EXPECT_EQ(std::size_t(finished), row.jobs) << row.what << ": the job ends with the drag";
     if (row.jobs) EXPECT_EQ(jobs.started[0], 4) << row.what;
   }
   drag.windowKind = 1;
+  ViewRedrawJobs::Install(nullptr);
+}
+
+// The camera view's job of one element: the view's own camera, or any
+// element with the tracking preference on, and only while the window shows.
+TEST_F(AimedDragTest, TheCameraViewJobOfOneElementNeedsItsCameraOrTheTrackingPreferenceAndTheWindow) {
+  RecordingJobs jobs;
+  ViewRedrawJobs::Install(&jobs);
+  Element* camera = Camera({0, 0, 100}, {0, 0, 0});
+  Element* light = Add(kKindLight);
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
+  struct Row {
+    bool viewsCamera, tracking, shown, job;
+    const char* what;
+  };
+  const Row rows[] = {
+      {true, false, true, true, "the camera the view looks through"},
+      {false, false, true, false, "another element, tracking off"},
+      {false, true, true, true, "another element, tracking on"},
+      {true, true, false, false, "the camera window hidden or missing"},
+  };
+  for (const Row& row : rows) {
+    Element* e = row.viewsCamera ? camera : light;
+    ON_CALL(shell_, DragRedrawsCameraView()).WillByDefault(::testing::Return(row.tracking));
+    ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(row.shown));
+    jobs.Clear();
+    ViewRedrawJob* job = drag_kinds::Drag_NewCameraViewJobFor(e);
+    EXPECT_EQ(job != nullptr, row.job) << row.what;
+    if (!row.job) {
+      EXPECT_TRUE(jobs.started.empty()) << row.what;
+      continue;
+    }
+    EXPECT_EQ(jobs.started, (std::vector<std::int32_t>{4})) << row.what;
+    EXPECT_EQ(jobs.elements, (std::vector<Element*>{e})) << row.what << ": a job of the element, not of a list";
+  }
+  ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(true));
+  EXPECT_EQ(drag_kinds::Drag_NewCameraViewJobFor(nullptr), nullptr);
+  ViewRedrawJobs::Install(nullptr);
+  EXPECT_EQ(drag_kinds::Drag_NewCameraViewJobFor(camera), nullptr) << "no redraw jobs to start";
+}
+
+// The camera zoom, light cone and camera shift ask for the element's job,
+// which ends with the drag; in the camera view itself they ask for none.
+TEST_F(AimedDragTest, TheCameraAndLightValueDragsRedrawTheCameraViewForTheirElement) {
+  RecordingJobs jobs;
+  ViewRedrawJobs::Install(&jobs);
+  Element* camera = Camera({0, 0, 100}, {0, 0, 0});
+  for (int32_t id : {2060, 2070}) WithValue(channel_test::AppendChannel(camera, ChannelScalar, id), 0);
+  WithValue(ChannelOf(camera, 2000), 2);
+  Element* light = Add(kKindLight);
+  WithValue(ChannelOf(light, 2000), 40);
+  WithValue(ChannelOf(light, 2010), 60);
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
+  ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(true));
+  ON_CALL(shell_, DragRedrawsCameraView()).WillByDefault(::testing::Return(true));
+  drag.cameraFrame = FWRect(0, 0, 200, 100);
+  struct Row {
+    bool light;
+    int16_t kind;
+    const char* what;
+  };
+  for (const Row& row : {Row{false, 43, "camera zoom"}, Row{true, 43, "light cone"}, Row{false, 48, "camera shift"}}) {
+    Element* e = row.light ? light : camera;
+    for (int32_t windowKind : {1, 4}) {
+      drag.windowKind = windowKind;
+      jobs.Clear();
+      drag.finishedJobs.clear();
+      Script(FWPoint(0, 0), {FWPoint(5, 10), FWPoint(10, 30)});
+      EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), e, row.kind)) << row.what;
+      if (windowKind == 4) {
+        EXPECT_TRUE(jobs.started.empty()) << row.what << " in the camera view";
+        continue;
+      }
+      EXPECT_EQ(jobs.elements, (std::vector<Element*>{e})) << row.what;
+      EXPECT_EQ(std::count(drag.finishedJobs.begin(), drag.finishedJobs.end(), jobs.Job()), 1) << row.what;
+    }
+  }
+  drag.windowKind = 1;
+  ViewRedrawJobs::Install(nullptr);
+}
+
+// While the dragging view's pass has more to draw (its step answers 2), the
+// camera view's job of a dragged list waits; the one-element drags step it
+// all the same.
+TEST_F(AimedDragTest, TheCameraViewWaitsForTheDraggingViewsPassOnlyInListDrags) {
+  RecordingJobs jobs;
+  ViewRedrawJobs::Install(&jobs);
+  Element* camera = Camera({0, 0, 100}, {0, 0, 0});
+  Element* light = Add(kKindLight);
+  WithValue(ChannelOf(light, 2000), 40);
+  WithValue(ChannelOf(light, 2010), 60);
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
+  ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(true));
+  ON_CALL(shell_, DragRedrawsCameraView()).WillByDefault(::testing::Return(true));
+  struct Row {
+    Element* e;
+    int16_t kind;
+    std::int32_t viewAnswer;
+    bool cameraSteps;
+    const char* what;
+  };
+  const Row rows[] = {
+      {camera, 3, 2, false, "a move while the view's pass has more to come"},
+      {camera, 3, 1, true, "a move after the view's last pass"},
+      {camera, 3, 0, true, "a move when the view drew nothing"},
+      {light, 43, 2, true, "the light cone never waits"},
+  };
+  for (const Row& row : rows) {
+    drag.viewAnswer = row.viewAnswer;
+    drag.otherSteps = 0;
+    jobs.Clear();
+    Script(FWPoint(0, 0), {FWPoint(5, 10), FWPoint(10, 30), FWPoint(12, 40)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), row.e, row.kind)) << row.what;
+    ASSERT_EQ(jobs.started.size(), 1u) << row.what;
+    EXPECT_EQ(drag.otherSteps > 0, row.cameraSteps) << row.what;
+  }
+  drag.viewAnswer = 0;
   ViewRedrawJobs::Install(nullptr);
 }
 
