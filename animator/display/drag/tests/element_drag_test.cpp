@@ -97,6 +97,7 @@ class ViewsDouble : public DragViewServices {
   // The view's own job answers `viewAnswer`; every step of another job is
   // counted.
   std::int32_t RedrawJob_Step(ViewRedrawJob* job) override {
+    RedrawJob_Continue(job);
     if (job == reinterpret_cast<ViewRedrawJob*>(&job_)) return viewAnswer;
     ++otherSteps;
     return 0;
