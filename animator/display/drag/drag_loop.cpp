@@ -32,11 +32,18 @@ Redraws::Redraws(TWWindowView* view, RedrawSubject subject) : views_(DragViews::
   if (!views_) return;
   job_ = views_->DragView_StartRedraw(view);
   if (views_->DragView_Kind(view) == kCameraViewKind) return;
-  if (subject.element) {
-    cameraJob_ = Drag_NewCameraViewJobFor(subject.element);
-    cameraYields_ = false;
-  } else if (subject.list) {
-    cameraJob_ = ViewRedraw_StartForDrag(*subject.list);
+  // A camera-view job that fails to start must not leave the view's job
+  // holding its window: no destructor runs for a half-made object.
+  try {
+    if (subject.element) {
+      cameraJob_ = Drag_NewCameraViewJobFor(subject.element);
+      cameraYields_ = false;
+    } else if (subject.list) {
+      cameraJob_ = ViewRedraw_StartForDrag(*subject.list);
+    }
+  } catch (...) {
+    if (job_) views_->RedrawJob_Finish(job_);
+    throw;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -878,6 +879,34 @@ TEST_F(AimedDragTest, TheCameraViewWaitsForTheDraggingViewsPassOnlyInListDrags) 
   }
   drag.viewAnswer = 0;
   ViewRedrawJobs::Install(nullptr);
+}
+
+// A camera-view job that cannot start ends the drag with the view's own job
+// finished, the step closed and the flag clear.
+TEST_F(AimedDragTest, ACameraViewJobThatFailsToStartLeavesNoJobRunning) {
+  struct Failing : RecordingJobs {
+    ViewRedrawJob* ViewRedrawJob_Start(std::int32_t, const std::vector<DependencyEntry>&) override {
+      throw std::bad_alloc();
+    }
+    ViewRedrawJob* ViewRedrawJob_StartFor(std::int32_t, Element*) override { throw std::bad_alloc(); }
+  } jobs;
+  ViewRedrawJobs::Install(&jobs);
+  Element* camera = Camera({0, 0, 100}, {0, 0, 0});
+  WithValue(ChannelOf(camera, 2000), 2);
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
+  ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(true));
+  for (int16_t kind : {3, 43}) {
+    drag.finished = 0;
+    undo.open = 0;
+    Script(FWPoint(0, 0), {FWPoint(5, 10), FWPoint(10, 30)});
+    EXPECT_THROW(View_DragElement(view, FWPoint(0, 0), camera, kind), std::bad_alloc) << kind;
+    EXPECT_EQ(drag.finished, 1) << kind << ": the view's job is finished";
+    EXPECT_EQ(undo.open, 0) << kind;
+    EXPECT_FALSE(Drag_IsRunning()) << kind;
+    EXPECT_EQ(drag.interactive, 0) << kind;
+  }
+  ViewRedrawJobs::Install(nullptr);
+  ws->EndPointerScript();
 }
 
 // The navigation drags under a degenerate view (an empty rectangle, a scale
