@@ -126,7 +126,7 @@ void DragCameraOrbit(TWWindowView* view, Element* e, const DependencyList& list,
     Turn(offset, orientation, v);
     Turn(v, toParent, v);
     double next[3] = {fixed[0] + v[0], fixed[1] + v[1], fixed[2] + v[2]};
-    if (std::equal(next, next + 3, moving)) return false;
+    if (!Finite(next) || std::equal(next, next + 3, moving)) return false;
     std::copy(next, next + 3, moving);
     if (orbit)
       Element_RotateApply(e, moving, s.aim, s.roll);

@@ -2,6 +2,7 @@
 // What the drag kinds' handlers share: the mouse in window points, the step
 // loop with its redraws and constraint solving, the start values, the world
 // point under the mouse and the editing of shown path keys.
+#include <cmath>
 #include <cstdint>
 
 #include "animator/rigging/rigging_services.h"
@@ -21,6 +22,9 @@ constexpr std::uint16_t kKeyCapsLock = 0x14;
 // The mouse as a point of the view's window.
 FWPoint Mouse(TWWindowView* view);
 inline bool Same(FWPoint a, FWPoint b) { return a.h == b.h && a.v == b.v; }
+// A step's point: one past the largest double (far points turned or moved by
+// far offsets) is not stored, and the element keeps the last good one.
+inline bool Finite(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
 // The camera view's job for a drag elsewhere of one element: null unless the
 // camera view is shown and looks through the element or the camera-view

@@ -1469,3 +1469,34 @@ TEST_F(TrackPointDragTest, AnEditOfACamerasPointMarksTheProjectChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// Far points (a damaged or absurd scene) turned, moved by far offsets or
+// scaled overflow the largest double: the step is dropped, so no drag
+// writes what is no number.
+TEST_F(AimedDragTest, FarPointsNeverBecomeNoNumber) {
+  for (int16_t kind : {1, 2, 3, 4, 17, 19, 20, 27, 40, 41, 42, 44, 45, 46, 47, 32, 33, 101}) {
+    for (double far : {1e308, 1e200}) {
+      Element* c = Camera({far, 0, 0}, {-far, 0, 0});
+      for (int32_t id : {1200, 1210, 1220}) WithValue(ChannelOf(c, id), far);
+      Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
+      View_DragElement(view, FWPoint(0, 0), c, kind);
+      for (int32_t id : {1010, 1100})
+        for (double v : V(c, id)) EXPECT_TRUE(std::isfinite(v)) << "kind " << kind << " at " << far << ", " << id;
+      for (double v : S(c, {1110, 1200, 1210, 1220})) EXPECT_TRUE(std::isfinite(v)) << "kind " << kind << " at " << far;
+      EXPECT_EQ(undo.open, 0);
+    }
+  }
+  // Scale by each axis (scale mode 2) from the largest scale.
+  for (int16_t kind : {32, 33}) {
+    Element* g = Group(0x2011);
+    for (int32_t id : {1200, 1210, 1220}) WithValue(ChannelOf(g, id), 1.5e308);
+    Pose(g);
+    Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
+    View_DragElement(view, FWPoint(0, 0), g, kind);
+    EXPECT_EQ(S(g, {1200, 1210, 1220}), (Doubles{1.5e308, 1.5e308, 1.5e308})) << "kind " << kind;
+  }
+}
+
+}  // namespace
