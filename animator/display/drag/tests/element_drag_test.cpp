@@ -1497,6 +1497,15 @@ TEST_F(AimedDragTest, FarPointsNeverBecomeNoNumber) {
     View_DragElement(view, FWPoint(0, 0), g, kind);
     EXPECT_EQ(S(g, {1200, 1210, 1220}), (Doubles{1.5e308, 1.5e308, 1.5e308})) << "kind " << kind;
   }
+  // An effector's size from the largest one.
+  Element* bone = Add(kKindEffector);
+  Element_SetOptionBlock(bone, 0x1031);
+  WithValue(ChannelOf(bone, 2010), 1.5e308);
+  bone->kindData.subtype = 4;
+  Pose(bone);
+  Script(FWPoint(0, 0), {FWPoint(0, 10), FWPoint(0, 40)});
+  View_DragElement(view, FWPoint(0, 0), bone, 51);
+  EXPECT_EQ(S(bone, {2010}), (Doubles{1.5e308})) << "an effector's size";
 }
 
 }  // namespace
