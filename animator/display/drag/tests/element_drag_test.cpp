@@ -614,6 +614,28 @@ TEST_F(ElementDragTest, TheCameraShiftFollowsTheFrameAndAnEmptyFrameChangesNothi
   for (double v : S(camera, {2070, 2060})) EXPECT_EQ(v, 0.1);
 }
 
+// A zoom or shift drag that ends by a throw writes nothing: the camera view
+// shows the start values again, not what the channels never got.
+TEST_F(ElementDragTest, AThrowMidZoomOrShiftPutsTheCameraViewBack) {
+  Element* camera = Add(kKindCamera);
+  WithValue(ChannelOf(camera, 2000), 2);
+  for (int32_t id : {2060, 2070}) WithValue(channel_test::AppendChannel(camera, ChannelScalar, id), 0);
+  drag.cameraFrame = FWRect(0, 0, 200, 100);
+  drag.throwOnApply = true;
+  Script(FWPoint(0, 0), {FWPoint(0, 20), FWPoint(0, 40)});
+  EXPECT_THROW(View_DragElement(view, FWPoint(0, 0), camera, 43), std::runtime_error);
+  EXPECT_EQ(drag.shownZoom, 2) << "the start zoom";
+  EXPECT_EQ(S(camera, {2000}), (Doubles{2}));
+  Script(FWPoint(0, 0), {FWPoint(5, 10), FWPoint(10, 20)});
+  EXPECT_THROW(View_DragElement(view, FWPoint(0, 0), camera, 48), std::runtime_error);
+  EXPECT_EQ(drag.shownShift, (Doubles{0, 0})) << "the start shift";
+  EXPECT_EQ(S(camera, {2070, 2060}), (Doubles{0, 0}));
+  drag.throwOnApply = false;
+  Script(FWPoint(0, 0), {FWPoint(0, 20), FWPoint(0, 40)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), camera, 43));
+  EXPECT_EQ(drag.shownZoom, 4) << "a finished drag leaves its zoom shown";
+}
+
 TEST_F(ElementDragTest, AnIKHandlesValueFollowsThePixels) {
   Element* ik = Add(kKindIKHandle);
   WithValue(ChannelOf(ik, 2000), 5);
