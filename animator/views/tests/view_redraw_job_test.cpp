@@ -303,27 +303,8 @@ TEST_F(RedrawJobTest, AMovingDragStepRedrawsTheCameraWindowsJobToo) {
   EXPECT_TRUE(cameraEngine.frame.empty()) << "a poll without a change draws nothing";
   drags->DragView_Redraw(view, true);
   EXPECT_TRUE(cameraEngine.Logged("BeginLightPasses")) << "the camera window follows the change";
-  drags->RedrawJob_Finish(follow);
-  drags->RedrawJob_Finish(own);
-  camera->GetShadeRec().SetEngine(cameraOwn);
-  ViewDrags_Install(false);
-}
-
-// A loop that restarts its own jobs (and may hold the camera window's back)
-// has only the others restarted by the poll; its restart of a job draws it.
-TEST_F(RedrawJobTest, ADragPollLeavesTheLoopsOwnJobsToIt) {
-  auto* camera = new TWWindowView(4);
-  camera->MoveTo(400, 10);
-  camera->SetSize(320, 255);
-  camera->Resized();
-  camera->Show();
-  HookedEngine cameraEngine;
-  Engine3D::TriD_Engine* cameraOwn = camera->GetShadeRec().SetEngine(&cameraEngine);
-  ViewDrags_Install(true);
-  ViewsSlots_Install(true);
-  DragViewServices* drags = DragViews::Get();
-  ViewRedrawJob* own = drags->DragView_StartRedraw(view);
-  ViewRedrawJob* follow = ViewRedrawJobs::Get()->ViewRedrawJob_Start(4, {});
+  // A loop that restarts its own jobs (and may hold the camera window's
+  // back) has only the others restarted by the poll; its restart draws.
   camera->GetShadeRec().MarkUpToDate();
   cameraEngine.frame.clear();
   ViewRedrawJob* const both[2] = {own, follow};

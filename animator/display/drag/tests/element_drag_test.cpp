@@ -404,6 +404,19 @@ class AimedDragTest : public ElementDragTest {
     Pose(c);
     return c;
   }
+  // A light with a cone of 40 and an edge of 60 degrees.
+  Element* Spot() {
+    Element* light = Add(kKindLight);
+    WithValue(ChannelOf(light, 2000), 40);
+    WithValue(ChannelOf(light, 2010), 60);
+    return light;
+  }
+  // A shown camera view through the camera that follows every drag.
+  void CameraViewFollowsDrags(Element* camera) {
+    ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
+    ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(true));
+    ON_CALL(shell_, DragRedrawsCameraView()).WillByDefault(::testing::Return(true));
+  }
   static void ExpectNear(const Doubles& got, const Doubles& want, const std::string& what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << what << " [" << i << "]";
@@ -832,12 +845,8 @@ TEST_F(AimedDragTest, TheCameraAndLightValueDragsRedrawTheCameraViewForTheirElem
   Element* camera = Camera({0, 0, 100}, {0, 0, 0});
   for (int32_t id : {2060, 2070}) WithValue(channel_test::AppendChannel(camera, ChannelScalar, id), 0);
   WithValue(ChannelOf(camera, 2000), 2);
-  Element* light = Add(kKindLight);
-  WithValue(ChannelOf(light, 2000), 40);
-  WithValue(ChannelOf(light, 2010), 60);
-  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
-  ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(true));
-  ON_CALL(shell_, DragRedrawsCameraView()).WillByDefault(::testing::Return(true));
+  Element* light = Spot();
+  CameraViewFollowsDrags(camera);
   drag.cameraFrame = FWRect(0, 0, 200, 100);
   struct Row {
     bool light;
@@ -871,12 +880,8 @@ TEST_F(AimedDragTest, TheCameraViewWaitsForTheDraggingViewsPassOnlyInListDrags) 
   RecordingJobs jobs;
   ViewRedrawJobs::Install(&jobs);
   Element* camera = Camera({0, 0, 100}, {0, 0, 0});
-  Element* light = Add(kKindLight);
-  WithValue(ChannelOf(light, 2000), 40);
-  WithValue(ChannelOf(light, 2010), 60);
-  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
-  ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(true));
-  ON_CALL(shell_, DragRedrawsCameraView()).WillByDefault(::testing::Return(true));
+  Element* light = Spot();
+  CameraViewFollowsDrags(camera);
   struct Row {
     Element* e;
     int16_t kind;
@@ -915,8 +920,7 @@ TEST_F(AimedDragTest, ACameraViewJobThatFailsToStartLeavesNoJobRunning) {
   ViewRedrawJobs::Install(&jobs);
   Element* camera = Camera({0, 0, 100}, {0, 0, 0});
   WithValue(ChannelOf(camera, 2000), 2);
-  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
-  ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(true));
+  CameraViewFollowsDrags(camera);
   for (int16_t kind : {3, 43}) {
     drag.finished = 0;
     undo.open = 0;
