@@ -98,6 +98,9 @@ class DragViewServices {
   virtual void DragView_ShowCameraShift(TWWindowView* /*view*/, double /*horizontal*/, double /*vertical*/) {}
   // A dragged handle's world point in the view's coordinate read-out.
   virtual void DragView_ShowPoint(TWWindowView* /*view*/, const double /*world*/[3]) {}
+  // The view cursor at a world point, where a move's idle redraw step drew;
+  // the views have no view cursor yet.
+  virtual void DragView_ShowCursorAt(TWWindowView* /*view*/, const double /*world*/[3]) {}
   // The camera view's settings: its current frame and the footage's image
   // to window mapping, window = image x scale + origin; false for a window
   // without them.

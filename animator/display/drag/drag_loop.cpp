@@ -28,7 +28,8 @@ ViewRedrawJob* Drag_NewCameraViewJobFor(Element* e) {
   return jobs ? jobs->ViewRedrawJob_StartFor(kCameraViewKind, e) : nullptr;
 }
 
-Redraws::Redraws(TWWindowView* view, RedrawSubject subject) : views_(DragViews::Get()), view_(view) {
+Redraws::Redraws(TWWindowView* view, RedrawSubject subject)
+    : views_(DragViews::Get()), view_(view), cursor_(subject.cursor) {
   if (!views_) return;
   job_ = views_->DragView_StartRedraw(view);
   if (views_->DragView_Kind(view) == kCameraViewKind) return;
@@ -62,6 +63,11 @@ void Redraws::Continue(bool moved) {
   const std::int32_t drawn = job_ ? Step(job_, moved) : 0;
   // The dragging view's unfinished pass comes first.
   if (cameraJob_ && !(cameraYields_ && drawn == 2)) Step(cameraJob_, moved);
+  if (cursor_ && !moved && (drawn == 1 || drawn == 2)) {
+    double p[3];
+    Element_ReferencePoint(cursor_, &p[0], &p[1], &p[2], 2);
+    views_->DragView_ShowCursorAt(view_, p);
+  }
   ViewRedrawJob* const own[2] = {job_, cameraJob_};
   views_->DragView_RedrawBeside(view_, moved, own);
 }

@@ -34,9 +34,11 @@ ViewRedrawJob* Drag_NewCameraViewJobFor(Element* e);
 // What a loop's redraw jobs follow: the dragged list, whose camera-view steps
 // give way while the view's own pass has more to draw, or the one element of
 // the camera and light value drags, whose camera-view steps never do.
+// A move also names the element whose world point the view cursor follows.
 struct RedrawSubject {
   const DependencyList* list = nullptr;
   Element* element = nullptr;
+  Element* cursor = nullptr;
 };
 
 // The redraws of one handler's loop: the view's job and, for a drag outside
@@ -59,6 +61,7 @@ class Redraws {
   ViewRedrawJob* job_ = nullptr;
   ViewRedrawJob* cameraJob_ = nullptr;
   bool cameraYields_ = true;
+  Element* cursor_ = nullptr;
 };
 
 // Solves the dependants and shows the list's values.
@@ -116,7 +119,7 @@ void TrackMove(TWWindowView* view, FWPoint start, const DependencyList& list, El
         }
         return moved;
       },
-      RedrawSubject{&list, nullptr});
+      RedrawSubject{&list, nullptr, e});
 }
 
 // The element's transform when the drag began, in its parent's space: the

@@ -83,6 +83,10 @@ class ViewsDouble : public DragViewServices {
   void DragView_ShowCameraShift(TWWindowView*, double h, double v) override { shownShift = {h, v}; }
   void DragView_ShowPoint(TWWindowView*, const double world[3]) override { shownPoint = {world[0], world[1], world[2]}; }
   std::vector<double> shownPoint;
+  void DragView_ShowCursorAt(TWWindowView*, const double world[3]) override {
+    cursorAt = {world[0], world[1], world[2]};
+  }
+  std::vector<double> cursorAt;
   Element* DragView_ManipulatedElement(TWWindowView*) override { return nullptr; }
   void Manipulator_SetScaleMode(int32_t) override {}
   void Manipulator_StretchArm(double) override {}
@@ -906,6 +910,36 @@ TEST_F(AimedDragTest, TheCameraViewWaitsForTheDraggingViewsPassOnlyInListDrags) 
   }
   drag.viewAnswer = 0;
   ViewRedrawJobs::Install(nullptr);
+}
+
+// A move's idle redraw step that drew (answers 1 or 2) puts the view cursor
+// on the element's world point; other answers and other drags leave it.
+TEST_F(AimedDragTest, AMovesDrawnIdleStepPlacesTheViewCursorOnTheElement) {
+  struct Row {
+    int16_t kind;
+    std::int32_t viewAnswer;
+    bool cursor;
+    const char* what;
+  };
+  const Row rows[] = {
+      {1, 1, true, "a move, the view's last pass"},
+      {1, 2, true, "a move, a pass with more to come"},
+      {1, 0, false, "a move, nothing drawn"},
+      {32, 1, false, "a scale is no move"},
+  };
+  for (const Row& row : rows) {
+    Element* g = Group(0x1011);
+    drag.viewAnswer = row.viewAnswer;
+    drag.cursorAt.clear();
+    // The mouse rests at its last point for the idle steps.
+    Script(FWPoint(0, 0), {FWPoint(0, 10), FWPoint(0, 40)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), g, row.kind)) << row.what;
+    if (row.cursor)
+      EXPECT_EQ(drag.cursorAt, V(g, 1010)) << row.what << ": at the moved element";
+    else
+      EXPECT_TRUE(drag.cursorAt.empty()) << row.what;
+  }
+  drag.viewAnswer = 0;
 }
 
 // A camera-view job that cannot start ends the drag with the view's own job
