@@ -63,9 +63,22 @@ class DragViewServices {
   virtual ViewRedrawJob* DragView_StartRedraw(TWWindowView* view) = 0;
   virtual void RedrawJob_Continue(ViewRedrawJob* job) = 0;
   virtual void RedrawJob_Finish(ViewRedrawJob* job) = 0;
+  // The job's idle step and its restart after a change, answering what the
+  // step drew: 0 nothing, 1 the last pass, 2 a pass with more to come (a
+  // one-element drag's camera-view job then waits).
+  virtual int32_t RedrawJob_Step(ViewRedrawJob* job) {
+    RedrawJob_Continue(job);
+    return 0;
+  }
+  virtual int32_t RedrawJob_Restart(ViewRedrawJob* job) { return RedrawJob_Step(job); }
   // Every poll of a drag loop: `moved` after a step changed the scene, which
   // the view then draws at once; otherwise the view may wait a tick.
   virtual void DragView_Redraw(TWWindowView* /*view*/, bool /*moved*/) {}
+  // The same for a loop that steps and restarts its own jobs (`own`, null
+  // entries ignored): a change restarts only the other running jobs.
+  virtual void DragView_RedrawBeside(TWWindowView* view, bool moved, ViewRedrawJob* const /*own*/[2]) {
+    DragView_Redraw(view, moved);
+  }
   // The window point of a world point; false when it has no finite one.
   virtual bool DragView_WorldToWindow(TWWindowView* /*view*/, const double* /*world*/, FWPoint* /*out*/) {
     return false;
@@ -85,6 +98,9 @@ class DragViewServices {
   virtual void DragView_ShowCameraShift(TWWindowView* /*view*/, double /*horizontal*/, double /*vertical*/) {}
   // A dragged handle's world point in the view's coordinate read-out.
   virtual void DragView_ShowPoint(TWWindowView* /*view*/, const double /*world*/[3]) {}
+  // The view cursor at a world point, where a move's idle redraw step drew;
+  // the views have no view cursor yet.
+  virtual void DragView_ShowCursorAt(TWWindowView* /*view*/, const double /*world*/[3]) {}
   // The camera view's settings: its current frame and the footage's image
   // to window mapping, window = image x scale + origin; false for a window
   // without them.

@@ -307,18 +307,26 @@ void PickKinds_Set(int32_t kind, bool on) {
 
 void PickKinds_Reset() { gPickableKinds = 0; }
 
+bool CameraView_FollowsDrag(bool movesViewElement) {
+  ViewsServices* views = Views::Get();
+  if (!views) return false;
+  ShellServices* shell = Shell::Get();
+  if (!movesViewElement && !(shell && shell->DragRedrawsCameraView())) return false;
+  return views->Window_IsVisible(kCameraViewKind);
+}
+
 ViewRedrawJob* ViewRedraw_StartForDrag(const DependencyList& list) {
   ViewsServices* views = Views::Get();
-  if (!views) return nullptr;
-  ShellServices* shell = Shell::Get();
-  if (!(shell && shell->DragRedrawsCameraView())) {
-    Element* viewElement = views->GetViewElement();
-    const bool moved = std::any_of(list.begin(), list.end(), [&](const DependencyEntry& entry) {
-      return viewElement && entry.node == viewElement;
-    });
-    if (!moved) return nullptr;
-  }
-  if (!views->Window_IsVisible(kCameraViewKind)) return nullptr;
+  Element* viewElement = views ? views->GetViewElement() : nullptr;
+  const bool moved = viewElement && std::any_of(list.begin(), list.end(), [&](const DependencyEntry& entry) {
+                       return entry.node == viewElement;
+                     });
+  if (!CameraView_FollowsDrag(moved)) return nullptr;
   ViewRedrawJobServices* jobs = ViewRedrawJobs::Get();
   return jobs ? jobs->ViewRedrawJob_Start(kCameraViewKind, list) : nullptr;
+}
+
+// Without a job of its own for one element, the job of a list that holds it.
+ViewRedrawJob* ViewRedrawJobServices::ViewRedrawJob_StartFor(std::int32_t windowKind, Element* element) {
+  return ViewRedrawJob_Start(windowKind, {DependencyEntry{element, nullptr, 0}});
 }

@@ -54,3 +54,6 @@ void PickKinds_Reset();
 // dragged; null when the view is not shown or the drag does not move what it
 // looks through.
 ViewRedrawJob* ViewRedraw_StartForDrag(const DependencyList& list);
+// Whether the camera view follows a drag elsewhere: it is shown, and the drag
+// moves what it looks through or the camera-view tracking preference is on.
+bool CameraView_FollowsDrag(bool movesViewElement);

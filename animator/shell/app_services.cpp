@@ -30,7 +30,8 @@ class SceneShell : public ShellServices {
   }
   bool DeformNormals() override { return false; }
   bool ViewsShowOnlySelectedGroups() override { return false; }
-  bool DragRedrawsCameraView() override { return false; }
+  // The camera-view tracking preference: the last 'entr' value.
+  bool DragRedrawsCameraView() override { return Prefs_Record().redraw.interactiveRedraw != 0; }
 };
 
 // What the application object's keys run.

@@ -113,8 +113,13 @@ class ViewWindowDrags : public DragViewServices {
     job->Start(nullptr);
     return job;
   }
-  void RedrawJob_Continue(ViewRedrawJob* job) override {
-    if (job) job->Continue();
+  void RedrawJob_Continue(ViewRedrawJob* job) override { RedrawJob_Step(job); }
+  std::int32_t RedrawJob_Step(ViewRedrawJob* job) override { return job ? job->Continue() : kRedrawNothing; }
+  // The job's picture is out of date: it draws the new one at once.
+  std::int32_t RedrawJob_Restart(ViewRedrawJob* job) override {
+    if (!job) return kRedrawNothing;
+    if (TWWindowView* shown = job->GetView()) shown->GetShadeRec().Invalidate();
+    return job->Continue();
   }
   void RedrawJob_Finish(ViewRedrawJob* job) override {
     if (job) job->Finish();
@@ -124,6 +129,10 @@ class ViewWindowDrags : public DragViewServices {
   // scene makes every job's picture out of date (the camera window's job
   // follows a drag in another window) and each job draws the new one at once.
   void DragView_Redraw(TWWindowView* view, bool moved) override {
+    ViewRedrawJob* const none[2] = {nullptr, nullptr};
+    DragView_RedrawBeside(view, moved, none);
+  }
+  void DragView_RedrawBeside(TWWindowView* view, bool moved, ViewRedrawJob* const own[2]) override {
     if (!view) return;
     if (!RunningRedrawJobFor(view))
       view->RedrawDuringDrag(moved);
@@ -131,10 +140,8 @@ class ViewWindowDrags : public DragViewServices {
       WaitOneTick();
     if (!moved) return;
     const std::vector<ViewRedrawJob*> jobs = RunningRedrawJobs();
-    for (ViewRedrawJob* job : jobs) {
-      if (TWWindowView* shown = job->GetView()) shown->GetShadeRec().Invalidate();
-      job->Continue();
-    }
+    for (ViewRedrawJob* job : jobs)
+      if (job != own[0] && job != own[1]) RedrawJob_Restart(job);
   }
   bool DragView_WorldToWindow(TWWindowView* view, const double* world, FWPoint* out) override {
     if (!view) return false;

@@ -238,6 +238,11 @@ class RedrawJobs : public ViewRedrawJobServices {
     job->Start(nullptr);
     return job;
   }
+  ViewRedrawJob* ViewRedrawJob_StartFor(std::int32_t windowKind, Element* element) override {
+    auto* job = new ViewRedrawJob(windowKind, element, false);
+    job->Start(nullptr);
+    return job;
+  }
   void ViewRedrawJob_AddElement(std::int32_t windowKind, Element* element) override {
     for (ViewRedrawJob* job : gRunning)
       if (job->GetWindowKind() == windowKind) job->AddElement(element);

@@ -18,6 +18,8 @@ class ViewRedrawJobServices {
   virtual ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyEntry>& list) = 0;
   // Adds the element to what the running jobs of the window kind redraw.
   virtual void ViewRedrawJob_AddElement(std::int32_t windowKind, Element* element) = 0;
+  // The same while one element is dragged: it and what depends on it.
+  virtual ViewRedrawJob* ViewRedrawJob_StartFor(std::int32_t windowKind, Element* element);
 };
 
 using ViewRedrawJobs = ServiceSlot<ViewRedrawJobServices>;

@@ -71,10 +71,14 @@ bool Taken(const Walk& w, const Element* e) {
   return w.type != kBoundsSelection || Element_IsSelected(e);
 }
 
+bool Finite(double x, double y, double z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+
+// A point that is no number in the world (a damaged channel, or a matrix
+// that carries it past the largest double) would make the whole box one.
 void AddPoint(Atlas::Extent& box, const Atlas::Matrix4& m, const double local[3]) {
   double x = local[0], y = local[1], z = local[2];
   Atlas::TransformPointInPlace(x, y, z, m);
-  box.Add(x, y, z);
+  if (Finite(x, y, z)) box.Add(x, y, z);
 }
 
 Atlas::Matrix4 ParentWorld(const Element* e) {
@@ -102,6 +106,7 @@ void AddPath(Walk& w, Element* e, int path) {
   Element_ComputeTransform(e, &frame);
   double min[3], max[3];
   if (!MotionPath_Bounds(e, path, &frame, min, max)) return;
+  if (!Finite(min[0], min[1], min[2]) || !Finite(max[0], max[1], max[2])) return;
   w.full.Add(min[0], min[1], min[2]);
   w.full.Add(max[0], max[1], max[2]);
 }
@@ -125,7 +130,7 @@ void AddRegion(Walk& w, Element* e, const RegionBox& box, bool geometry = true) 
   for (int i = 0; i < 8; ++i) {
     double x = box.corners[i][0], y = box.corners[i][1], z = box.corners[i][2];
     Atlas::TransformPointInPlace(x, y, z, world);
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    if (!Finite(x, y, z)) return;
     corners[i][0] = x, corners[i][1] = y, corners[i][2] = z;
   }
   for (const auto& c : corners) {
@@ -157,8 +162,7 @@ bool AddVertexList(Walk& w, Element* e, const VertexList* list) {
   Element_GetWorldMatrix(e, &world);
   double min[3], max[3];
   if (!VertexList_GetBounds(list, world, min, max)) return false;
-  for (int k = 0; k < 3; ++k)
-    if (!std::isfinite(min[k]) || !std::isfinite(max[k])) return false;
+  if (!Finite(min[0], min[1], min[2]) || !Finite(max[0], max[1], max[2])) return false;
   for (Atlas::Extent* box : {&w.full, &w.geometry}) {
     box->Add(min[0], min[1], min[2]);
     box->Add(max[0], max[1], max[2]);

@@ -2,6 +2,7 @@
 // that a drag changes.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -32,6 +33,25 @@ void StoreCurrent(Element* e, std::int32_t id, double v) {
 }
 
 double ConeLimit(double v) { return v >= 180 ? 179.99 : v <= 0 ? 0.0001 : v; }
+
+// The camera view shows a zoom or shift the drag has not written yet; a
+// drag that ends by a throw writes nothing, so the view shows the start
+// again.
+class ShownUntilCommitted {
+ public:
+  template <class Show>
+  explicit ShownUntilCommitted(Show show) : putBack_(show) {}
+  ~ShownUntilCommitted() {
+    if (!done_) putBack_();
+  }
+  ShownUntilCommitted(const ShownUntilCommitted&) = delete;
+  ShownUntilCommitted& operator=(const ShownUntilCommitted&) = delete;
+  void Done() { done_ = true; }
+
+ private:
+  std::function<void()> putBack_;
+  bool done_ = false;
+};
 
 Atlas::Matrix4 RotationOf(const Atlas::Matrix4& m) {
   Atlas::Matrix4 orthonormal, rotation;
@@ -67,6 +87,9 @@ void DragZoomOrCone(TWWindowView* view, Element* e, const DependencyList& list, 
       StoreCurrent(e, 2010, edge);
     }
   } putBack{e, kind == kKindLight, zoom0, edge0};
+  ShownUntilCommitted shown([&] {
+    if (views && kind == kKindCamera) views->DragView_ShowCameraZoom(view, zoom0);
+  });
   Track(view, start, list, [&](FWPoint point) {
     const double f = Time_TrackingSpeed(start, point);
     if (kind == kKindCamera) {
@@ -85,8 +108,9 @@ void DragZoomOrCone(TWWindowView* view, Element* e, const DependencyList& list, 
       Show(e, 42, f);
     }
     return true;
-  });
+  }, e);
   (void)s;
+  shown.Done();
   r.secondScalar = last;
 }
 
@@ -126,7 +150,7 @@ void DragCameraOrbit(TWWindowView* view, Element* e, const DependencyList& list,
     Turn(offset, orientation, v);
     Turn(v, toParent, v);
     double next[3] = {fixed[0] + v[0], fixed[1] + v[1], fixed[2] + v[2]};
-    if (std::equal(next, next + 3, moving)) return false;
+    if (!Finite(next) || std::equal(next, next + 3, moving)) return false;
     std::copy(next, next + 3, moving);
     if (orbit)
       Element_RotateApply(e, moving, s.aim, s.roll);
@@ -185,6 +209,10 @@ void DragCameraShift(TWWindowView* view, Element* e, const DependencyList& list,
   const FWRect frame = views ? views->DragView_CameraFrame(view) : FWRect();
   // An empty frame has no size to measure the shift by.
   if (frame.Width() <= 0 || frame.Height() <= 0) return;
+  const double h0 = h, v0 = v;
+  ShownUntilCommitted shown([&] {
+    if (views) views->DragView_ShowCameraShift(view, h0, v0);
+  });
   FWPoint previous = start;
   Track(view, start, list, [&](FWPoint point) {
     int dh = point.h - previous.h, dv = point.v - previous.v;
@@ -198,7 +226,8 @@ void DragCameraShift(TWWindowView* view, Element* e, const DependencyList& list,
     const double shift[3] = {h, v, 0};
     Show(e, 43, shift);
     return true;
-  });
+  }, e);
+  shown.Done();
   r.first[0] = h, r.first[1] = v;
 }
 

@@ -63,7 +63,7 @@ void DragLightArea(TWWindowView* view, Element* e, const DependencyList& list, s
     // A corner dragged past the centre leaves nothing on its side.
     const double w = p[0] * sx > 0 ? 2 * std::abs(p[0]) : 0;
     const double h = p[1] * sy > 0 ? 2 * std::abs(p[1]) : 0;
-    if (w == width && h == height) return false;
+    if (!std::isfinite(w) || !std::isfinite(h) || (w == width && h == height)) return false;
     width = w, height = h;
     StoreCurrent(e, ids.width, width);
     StoreCurrent(e, ids.height, height);

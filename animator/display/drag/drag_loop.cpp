@@ -9,6 +9,7 @@
 #include "base/math/matrix.h"
 #include "animator/scene/world_placement.h"
 #include "animator/shell/drag_routines.h"
+#include "animator/views/view_redraw_job_services.h"
 #include "animator/views/views_services.h"
 
 namespace drag_kinds {
@@ -20,10 +21,31 @@ FWPoint Mouse(TWWindowView* view) {
   return views ? views->DragView_Local(view, global) : global;
 }
 
-Redraws::Redraws(TWWindowView* view, const DependencyList* subject) : views_(DragViews::Get()), view_(view) {
+ViewRedrawJob* Drag_NewCameraViewJobFor(Element* e) {
+  ViewsServices* views = Views::Get();
+  if (!e || !views || !CameraView_FollowsDrag(views->GetViewElement() == e)) return nullptr;
+  ViewRedrawJobServices* jobs = ViewRedrawJobs::Get();
+  return jobs ? jobs->ViewRedrawJob_StartFor(kCameraViewKind, e) : nullptr;
+}
+
+Redraws::Redraws(TWWindowView* view, RedrawSubject subject)
+    : views_(DragViews::Get()), view_(view), cursor_(subject.cursor) {
   if (!views_) return;
   job_ = views_->DragView_StartRedraw(view);
-  if (subject && views_->DragView_Kind(view) != kCameraViewKind) cameraJob_ = ViewRedraw_StartForDrag(*subject);
+  if (views_->DragView_Kind(view) == kCameraViewKind) return;
+  // A camera-view job that fails to start must not leave the view's job
+  // holding its window: no destructor runs for a half-made object.
+  try {
+    if (subject.element) {
+      cameraJob_ = Drag_NewCameraViewJobFor(subject.element);
+      cameraYields_ = false;
+    } else if (subject.list) {
+      cameraJob_ = ViewRedraw_StartForDrag(*subject.list);
+    }
+  } catch (...) {
+    if (job_) views_->RedrawJob_Finish(job_);
+    throw;
+  }
 }
 
 Redraws::~Redraws() {
@@ -32,11 +54,22 @@ Redraws::~Redraws() {
   if (job_) views_->RedrawJob_Finish(job_);
 }
 
+std::int32_t Redraws::Step(ViewRedrawJob* job, bool moved) {
+  return moved ? views_->RedrawJob_Restart(job) : views_->RedrawJob_Step(job);
+}
+
 void Redraws::Continue(bool moved) {
   if (!views_) return;
-  if (job_) views_->RedrawJob_Continue(job_);
-  if (cameraJob_) views_->RedrawJob_Continue(cameraJob_);
-  views_->DragView_Redraw(view_, moved);
+  const std::int32_t drawn = job_ ? Step(job_, moved) : 0;
+  // The dragging view's unfinished pass comes first.
+  if (cameraJob_ && !(cameraYields_ && drawn == 2)) Step(cameraJob_, moved);
+  if (cursor_ && !moved && (drawn == 1 || drawn == 2)) {
+    double p[3];
+    Element_ReferencePoint(cursor_, &p[0], &p[1], &p[2], 2);
+    views_->DragView_ShowCursorAt(view_, p);
+  }
+  ViewRedrawJob* const own[2] = {job_, cameraJob_};
+  views_->DragView_RedrawBeside(view_, moved, own);
 }
 
 void Solve(const DependencyList& list) {

@@ -2,6 +2,7 @@
 // What the drag kinds' handlers share: the mouse in window points, the step
 // loop with its redraws and constraint solving, the start values, the world
 // point under the mouse and the editing of shown path keys.
+#include <cmath>
 #include <cstdint>
 
 #include "animator/rigging/rigging_services.h"
@@ -21,23 +22,46 @@ constexpr std::uint16_t kKeyCapsLock = 0x14;
 // The mouse as a point of the view's window.
 FWPoint Mouse(TWWindowView* view);
 inline bool Same(FWPoint a, FWPoint b) { return a.h == b.h && a.v == b.v; }
+// A step's point: one past the largest double (far points turned or moved by
+// far offsets) is not stored, and the element keeps the last good one.
+inline bool Finite(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+
+// The camera view's job for a drag elsewhere of one element: null unless the
+// camera view is shown and looks through the element or the camera-view
+// tracking preference is on.
+ViewRedrawJob* Drag_NewCameraViewJobFor(Element* e);
+
+// What a loop's redraw jobs follow: the dragged list, whose camera-view steps
+// give way while the view's own pass has more to draw, or the one element of
+// the camera and light value drags, whose camera-view steps never do.
+// A move also names the element whose world point the view cursor follows.
+struct RedrawSubject {
+  const DependencyList* list = nullptr;
+  Element* element = nullptr;
+  Element* cursor = nullptr;
+};
 
 // The redraws of one handler's loop: the view's job and, for a drag outside
 // the camera view of what it shows (or with the camera-view tracking
-// preference on), the camera view's job for the dragged list.
+// preference on), the camera view's job for the subject.
 class Redraws {
  public:
-  explicit Redraws(TWWindowView* view, const DependencyList* subject = nullptr);
+  explicit Redraws(TWWindowView* view, RedrawSubject subject = {});
   ~Redraws();
   Redraws(const Redraws&) = delete;
   Redraws& operator=(const Redraws&) = delete;
+  // A poll: `moved` restarts the jobs, otherwise they take an idle step.
   void Continue(bool moved);
 
  private:
+  std::int32_t Step(ViewRedrawJob* job, bool moved);
+
   DragViewServices* views_;
   TWWindowView* view_;
   ViewRedrawJob* job_ = nullptr;
   ViewRedrawJob* cameraJob_ = nullptr;
+  bool cameraYields_ = true;
+  Element* cursor_ = nullptr;
 };
 
 // Solves the dependants and shows the list's values.
@@ -53,7 +77,7 @@ void ShowWorldPosition(TWWindowView* view, Element* e);
 // Calls step with every new mouse point while a button is held; a step that
 // answers true changed the scene.  Without dependants to solve:
 template <class Step>
-void Follow(TWWindowView* view, FWPoint start, Step step, const DependencyList* subject = nullptr) {
+void Follow(TWWindowView* view, FWPoint start, Step step, RedrawSubject subject = {}) {
   Redraws redraws(view, subject);
   FWPoint last = start;
   while (FWIsMouseButtonDown()) {
@@ -68,8 +92,9 @@ void Follow(TWWindowView* view, FWPoint start, Step step, const DependencyList* 
 }
 
 // Follow, solving the dependants after every step that changed the scene.
+// The camera view follows the list, or with `e` that element alone.
 template <class Step>
-void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step step) {
+void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step step, Element* e = nullptr) {
   Follow(
       view, start,
       [&](FWPoint point) {
@@ -77,7 +102,7 @@ void Track(TWWindowView* view, FWPoint start, const DependencyList& list, Step s
         if (moved) Solve(list);
         return moved;
       },
-      &list);
+      e ? RedrawSubject{nullptr, e} : RedrawSubject{&list, nullptr});
 }
 
 // Track for the moves: after each solve the element's world position shows
@@ -94,7 +119,7 @@ void TrackMove(TWWindowView* view, FWPoint start, const DependencyList& list, El
         }
         return moved;
       },
-      &list);
+      RedrawSubject{&list, nullptr, e});
 }
 
 // The element's transform when the drag began, in its parent's space: the

@@ -157,6 +157,7 @@ class MovedPoints {
       if (moves_ == PathEdit::kBoth)
         for (int i = 0; i < 3; ++i) a[i] = s_.aim[i] + p[i] - s_.position[i];
     }
+    if (!Finite(p) || !Finite(a)) return false;
     if (std::equal(p, p + 3, position_) && std::equal(a, a + 3, aim_)) return false;
     path_.Step(p, position_, a, aim_);
     std::copy(p, p + 3, position_);
@@ -224,6 +225,7 @@ void DragMoveAxis(TWWindowView* view, Element* e, const DependencyList& list, st
     double a[3] = {s.aim[0], s.aim[1], s.aim[2]};
     if (aimFollows)
       for (int i = 0; i < 3; ++i) a[i] += p[i] - s.position[i];
+    if (!Finite(p) || !Finite(a)) return false;
     if (std::equal(p, p + 3, position) && std::equal(a, a + 3, aim)) return false;
     path.Step(p, position, aimed ? a : nullptr, aim);
     std::copy(p, p + 3, position);

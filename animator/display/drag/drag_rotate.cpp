@@ -1,6 +1,7 @@
 // The rotate handle's drags, kinds 27 (inner sphere), 28-30 (the rings) and
 // 31 (outer sphere), on the trackball of the handle's outer sphere.
 #include <algorithm>
+#include <cmath>
 
 #include "animator/channels/transform_channels.h"
 #include "animator/display/drag/drag_handlers.h"
@@ -59,6 +60,7 @@ void DragRotate(TWWindowView* view, Element* e, const DependencyList& list, std:
       for (int i = 0; i < 3; ++i)
         if (!free[i]) next[i] = s.aim[i];
     }
+    if (!Finite(next) || !std::isfinite(nextRoll)) return false;
     if (std::equal(next, next + 3, now) && nextRoll == roll) return false;
     std::copy(next, next + 3, now);
     roll = nextRoll;

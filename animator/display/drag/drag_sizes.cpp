@@ -61,7 +61,7 @@ void DragEffectorSize(TWWindowView* view, Element* e, const DependencyList& list
   } putBack{e, start0, value};
   Track(view, start, list, [&](FWPoint point) {
     const double next = Time_TrackingSpeed(start, point) * start0;
-    if (next == value) return false;
+    if (!std::isfinite(next) || next == value) return false;
     RescaleChildren(e, value, next);
     value = next;
     StoreCurrent(e, kSizeChannel, value);
@@ -89,7 +89,7 @@ void DragIKHandleOffset(TWWindowView* view, Element* e, const DependencyList& li
   double startWorld[3];
   offsets->IKHandle_OffsetToWorld(e, offset, startWorld);
   for (int i = 0; i < 3; ++i) startWorld[i] += origin[i];
-  if (!std::isfinite(startWorld[0]) || !std::isfinite(startWorld[1]) || !std::isfinite(startWorld[2])) return;
+  if (!Finite(startWorld)) return;
   // Anchored as the axis move is: in the plane through the world origin, or
   // in the camera view at the handle's depth.
   double reference[3];
@@ -105,8 +105,7 @@ void DragIKHandleOffset(TWWindowView* view, Element* e, const DependencyList& li
     double d[3], next[3];
     for (int i = 0; i < 3; ++i) d[i] = startWorld[i] + q[i] - anchor[i] - origin[i];
     offsets->IKHandle_WorldToOffset(e, d, next);
-    if (!std::isfinite(next[0]) || !std::isfinite(next[1]) || !std::isfinite(next[2])) return false;
-    if (std::equal(next, next + 3, offset)) return false;
+    if (!Finite(next) || std::equal(next, next + 3, offset)) return false;
     std::copy(next, next + 3, offset);
     for (int i = 0; i < 3; ++i) StoreCurrent(e, kOffsetChannels[i], offset[i]);
     Show(e, 61, offset);

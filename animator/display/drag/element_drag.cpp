@@ -113,7 +113,7 @@ void DragMove(TWWindowView* view, Element* e, const DependencyList& list, std::i
     if (kind >= 5 && kind <= 7)
       for (int i = 0; i < 3; ++i)
         if (i != kind - 5) p[i] = previous[i];
-    if (std::equal(p, p + 3, previous)) return false;
+    if (!Finite(p) || std::equal(p, p + 3, previous)) return false;
     path.Step(p, previous);
     Element_StoreCurrentTransform(e, p, s.aim, s.scale);
     std::copy(p, p + 3, previous);
@@ -150,6 +150,7 @@ void DragOrbit(TWWindowView* view, Element* e, const DependencyList& list, std::
     double next[3];
     for (int i = 0; i < 3; ++i) next[i] = centre[i] + turned[i];
     SnapWhileCapsLock(next, view);
+    if (!Finite(next)) return false;
     path.Step(next, moving);
     std::copy(next, next + 3, moving);
     Element_RotateApply(e, position, aim, s.roll);
@@ -182,6 +183,7 @@ void DragCameraDolly(TWWindowView* view, Element* e, const DependencyList& list,
     double p[3];
     for (int i = 0; i < 3; ++i) p[i] = a[i] + (a[i] - w0[i]) * t;
     Atlas::TransformPointInPlace(p[0], p[1], p[2], inverse);
+    if (!Finite(p)) return false;
     std::copy(p, p + 3, position);
     Element_RotateApply(e, position, s.aim, s.roll);
     Show(e, 1, position);
@@ -248,7 +250,7 @@ void DragScale(TWWindowView* view, Element* e, const DependencyList& list, std::
       next[axis] *= f;
     // A start of 0 has no ratio (and stays 0): the handle shows the factor.
     if (handle) handle->SetDragScale(s.scale[axis] != 0 ? next[axis] / s.scale[axis] : f);
-    if (std::equal(next, next + 3, scale)) return false;
+    if (!Finite(next) || std::equal(next, next + 3, scale)) return false;
     std::copy(next, next + 3, scale);
     Element_StoreCurrentTransform(e, s.position, s.aim, scale);
     if (kind == 32)

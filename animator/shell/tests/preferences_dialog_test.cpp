@@ -317,6 +317,22 @@ TEST_F(PreferencesDialogTest, TheHierarchyItemsReachNewElementsOnOK) {
   RenderPreferenceSource::Install(nullptr);
 }
 
+// Item 27 is the camera-view tracking preference a drag elsewhere asks for;
+// it is on by default.
+TEST_F(PreferencesDialogTest, TheInteractiveRedrawItemDecidesWhetherTheCameraViewFollowsDrags) {
+  ShellServices_Install();
+  EXPECT_TRUE(Shell::Get()->DragRedrawsCameraView());
+  Tick(27, false);
+  dialog->ApplySettings();
+  EXPECT_FALSE(Shell::Get()->DragRedrawsCameraView());
+  Tick(27, true);
+  dialog->ApplySettings();
+  EXPECT_TRUE(Shell::Get()->DragRedrawsCameraView());
+  Shell::Install(nullptr);
+  AppCommands::Install(nullptr);
+  RenderPreferenceSource::Install(nullptr);
+}
+
 // Numbers no field type holds are held to its range, not converted out of it.
 TEST_F(PreferencesDialogTest, NumbersBeyondAFieldsTypeAreHeldToIt) {
   Type(1153, "40000");    // a 16-bit level

@@ -303,6 +303,15 @@ TEST_F(RedrawJobTest, AMovingDragStepRedrawsTheCameraWindowsJobToo) {
   EXPECT_TRUE(cameraEngine.frame.empty()) << "a poll without a change draws nothing";
   drags->DragView_Redraw(view, true);
   EXPECT_TRUE(cameraEngine.Logged("BeginLightPasses")) << "the camera window follows the change";
+  // A loop that restarts its own jobs (and may hold the camera window's
+  // back) has only the others restarted by the poll; its restart draws.
+  camera->GetShadeRec().MarkUpToDate();
+  cameraEngine.frame.clear();
+  ViewRedrawJob* const both[2] = {own, follow};
+  drags->DragView_RedrawBeside(view, true, both);
+  EXPECT_TRUE(cameraEngine.frame.empty()) << "the loop decides when the camera window's job draws";
+  EXPECT_NE(drags->RedrawJob_Restart(follow), kRedrawNothing);
+  EXPECT_TRUE(cameraEngine.Logged("BeginLightPasses")) << "a restart draws the changed picture";
   drags->RedrawJob_Finish(follow);
   drags->RedrawJob_Finish(own);
   camera->GetShadeRec().SetEngine(cameraOwn);

@@ -92,6 +92,32 @@ TEST_F(SceneBoundsTest, RequestsFilterAndPointsOnlyChooseWhatCounts) {
   EXPECT_EQ(Get(kBoundsSelection), (Box{18, -2, -2, 22, 2, 2})) << "the selected group alone";
 }
 
+// Points that are no number in the world add nothing, so one damaged camera
+// or effector end does not make the whole box unusable.
+TEST_F(SceneBoundsTest, PointsThatAreNoNumberLeaveTheBoxAlone) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Row {
+    double x, aimX;
+    const char* what;
+  };
+  const Row rows[] = {
+      {nan, nan, "a camera whose position is no number"},
+      {inf, inf, "a camera at infinity"},
+      {-inf, nan, "a camera at minus infinity"},
+  };
+  // Each camera joins the ones before it: none adds a point.
+  for (const Row& row : rows) {
+    Placed(kKindCamera, row.x, 0, 0, row.aimX, 0, 0);
+    EXPECT_EQ(Get(kBoundsEverything), (Box{-100, -100, -100, 100, 100, 100})) << row.what;
+  }
+  GroupSpanning(20, 2);
+  EXPECT_EQ(Get(kBoundsEverything), (Box{18, -2, -2, 22, 2, 2})) << "the group alone";
+  Element* bone = Placed(kKindEffector, 0, 5, 0);
+  bone->kindData.subtype = 3;
+  bone->kindData.directionVector[0] = nan;
+  EXPECT_EQ(Get(kBoundsEverything, ~(1 << 2)), (Box{0, 5, 0, 0, 5, 0})) << "an effector's end vector that is no number";
+}
+
 TEST_F(SceneBoundsTest, WithOnlyCamerasShownTheLighterRequestTakesEveryGroup) {
   Placed(kKindCamera, 1, 2, 3);
   Element* hidden = GroupSpanning(-50, 1);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/tests/channel_test_support.h"
+#include "animator/display/drag/drag_loop.h"
 #include "animator/display/drag/selection_drag.h"
 #include "animator/display/drag/track_point_drag.h"
 #include "animator/elements/camera_element.h"
@@ -81,6 +83,10 @@ class ViewsDouble : public DragViewServices {
   void DragView_ShowCameraShift(TWWindowView*, double h, double v) override { shownShift = {h, v}; }
   void DragView_ShowPoint(TWWindowView*, const double world[3]) override { shownPoint = {world[0], world[1], world[2]}; }
   std::vector<double> shownPoint;
+  void DragView_ShowCursorAt(TWWindowView*, const double world[3]) override {
+    cursorAt = {world[0], world[1], world[2]};
+  }
+  std::vector<double> cursorAt;
   Element* DragView_ManipulatedElement(TWWindowView*) override { return nullptr; }
   void Manipulator_SetScaleMode(int32_t) override {}
   void Manipulator_StretchArm(double) override {}
@@ -93,6 +99,17 @@ class ViewsDouble : public DragViewServices {
   }
   ViewRedrawJob* DragView_StartRedraw(TWWindowView*) override { return reinterpret_cast<ViewRedrawJob*>(&job_); }
   void RedrawJob_Continue(ViewRedrawJob*) override {}
+  // The view's own job answers `viewAnswer`; every step of another job is
+  // counted.
+  std::int32_t RedrawJob_Step(ViewRedrawJob* job) override {
+    RedrawJob_Continue(job);
+    if (job == reinterpret_cast<ViewRedrawJob*>(&job_)) return viewAnswer;
+    ++otherSteps;
+    return 0;
+  }
+  std::int32_t RedrawJob_Restart(ViewRedrawJob* job) override { return RedrawJob_Step(job); }
+  std::int32_t viewAnswer = 0;
+  int otherSteps = 0;
   void RedrawJob_Finish(ViewRedrawJob* job) override {
     ++finished;
     finishedJobs.push_back(job);
@@ -391,6 +408,19 @@ class AimedDragTest : public ElementDragTest {
     Pose(c);
     return c;
   }
+  // A light with a cone of 40 and an edge of 60 degrees.
+  Element* Spot() {
+    Element* light = Add(kKindLight);
+    WithValue(ChannelOf(light, 2000), 40);
+    WithValue(ChannelOf(light, 2010), 60);
+    return light;
+  }
+  // A shown camera view through the camera that follows every drag.
+  void CameraViewFollowsDrags(Element* camera) {
+    ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
+    ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(true));
+    ON_CALL(shell_, DragRedrawsCameraView()).WillByDefault(::testing::Return(true));
+  }
   static void ExpectNear(const Doubles& got, const Doubles& want, const std::string& what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << what << " [" << i << "]";
@@ -601,6 +631,28 @@ TEST_F(ElementDragTest, TheCameraShiftFollowsTheFrameAndAnEmptyFrameChangesNothi
   for (double v : S(camera, {2070, 2060})) EXPECT_EQ(v, 0.1);
 }
 
+// A zoom or shift drag that ends by a throw writes nothing: the camera view
+// shows the start values again, not what the channels never got.
+TEST_F(ElementDragTest, AThrowMidZoomOrShiftPutsTheCameraViewBack) {
+  Element* camera = Add(kKindCamera);
+  WithValue(ChannelOf(camera, 2000), 2);
+  for (int32_t id : {2060, 2070}) WithValue(channel_test::AppendChannel(camera, ChannelScalar, id), 0);
+  drag.cameraFrame = FWRect(0, 0, 200, 100);
+  drag.throwOnApply = true;
+  Script(FWPoint(0, 0), {FWPoint(0, 20), FWPoint(0, 40)});
+  EXPECT_THROW(View_DragElement(view, FWPoint(0, 0), camera, 43), std::runtime_error);
+  EXPECT_EQ(drag.shownZoom, 2) << "the start zoom";
+  EXPECT_EQ(S(camera, {2000}), (Doubles{2}));
+  Script(FWPoint(0, 0), {FWPoint(5, 10), FWPoint(10, 20)});
+  EXPECT_THROW(View_DragElement(view, FWPoint(0, 0), camera, 48), std::runtime_error);
+  EXPECT_EQ(drag.shownShift, (Doubles{0, 0})) << "the start shift";
+  EXPECT_EQ(S(camera, {2070, 2060}), (Doubles{0, 0}));
+  drag.throwOnApply = false;
+  Script(FWPoint(0, 0), {FWPoint(0, 20), FWPoint(0, 40)});
+  EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), camera, 43));
+  EXPECT_EQ(drag.shownZoom, 4) << "a finished drag leaves its zoom shown";
+}
+
 TEST_F(ElementDragTest, AnIKHandlesValueFollowsThePixels) {
   Element* ik = Add(kKindIKHandle);
   WithValue(ChannelOf(ik, 2000), 5);
@@ -694,18 +746,31 @@ TEST_F(AimedDragTest, NoWorldPointUnderTheMouseMovesNothing) {
 // The camera view follows a drag elsewhere of what it shows: its job starts
 // with the drag and ends with it; a drag in the camera view itself, of
 // something else, or with the camera window hidden starts none.
+// Starts of the camera view's job: the window kinds, and the element of a
+// one-element job (null for a list's).
+struct RecordingJobs : ViewRedrawJobServices {
+  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t kind, const std::vector<DependencyEntry>& list) override {
+    started.push_back(kind);
+    subjects = list.size();
+    elements.push_back(nullptr);
+    return reinterpret_cast<ViewRedrawJob*>(&token);
+  }
+  ViewRedrawJob* ViewRedrawJob_StartFor(std::int32_t kind, Element* element) override {
+    started.push_back(kind);
+    elements.push_back(element);
+    return reinterpret_cast<ViewRedrawJob*>(&token);
+  }
+  void ViewRedrawJob_AddElement(std::int32_t, Element*) override {}
+  ViewRedrawJob* Job() { return reinterpret_cast<ViewRedrawJob*>(&token); }
+  void Clear() { started.clear(), elements.clear(); }
+  std::vector<std::int32_t> started;
+  std::vector<Element*> elements;
+  std::size_t subjects = 0;
+  int token = 0;
+};
+
 TEST_F(AimedDragTest, TheCameraViewsJobRunsForADragOfItsCameraElsewhere) {
-  struct Jobs : ViewRedrawJobServices {
-    ViewRedrawJob* ViewRedrawJob_Start(std::int32_t kind, const std::vector<DependencyEntry>& list) override {
-      started.push_back(kind);
-      subjects = list.size();
-      return reinterpret_cast<ViewRedrawJob*>(&token);
-    }
-    void ViewRedrawJob_AddElement(std::int32_t, Element*) override {}
-    std::vector<std::int32_t> started;
-    std::size_t subjects = 0;
-    int token = 0;
-  } jobs;
+  RecordingJobs jobs;
   ViewRedrawJobs::Install(&jobs);
   Element* camera = Camera({0, 0, 100}, {0, 0, 0});
   ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
@@ -729,13 +794,179 @@ TEST_F(AimedDragTest, TheCameraViewsJobRunsForADragOfItsCameraElsewhere) {
     Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
     EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), e, 3)) << row.what;
     EXPECT_EQ(jobs.started.size(), row.jobs) << row.what;
-    const auto cameraJob = reinterpret_cast<ViewRedrawJob*>(&jobs.token);
+    const auto cameraJob = jobs.Job();
     const auto finished = std::count(drag.finishedJobs.begin(), drag.finishedJobs.end(), cameraJob);
     EXPECT_EQ(std::size_t(finished), row.jobs) << row.what << ": the job ends with the drag";
     if (row.jobs) EXPECT_EQ(jobs.started[0], 4) << row.what;
   }
   drag.windowKind = 1;
   ViewRedrawJobs::Install(nullptr);
+}
+
+// The camera view's job of one element: the view's own camera, or any
+// element with the tracking preference on, and only while the window shows.
+TEST_F(AimedDragTest, TheCameraViewJobOfOneElementNeedsItsCameraOrTheTrackingPreferenceAndTheWindow) {
+  RecordingJobs jobs;
+  ViewRedrawJobs::Install(&jobs);
+  Element* camera = Camera({0, 0, 100}, {0, 0, 0});
+  Element* light = Add(kKindLight);
+  ON_CALL(views_, GetViewElement()).WillByDefault(::testing::Return(camera));
+  struct Row {
+    bool viewsCamera, tracking, shown, job;
+    const char* what;
+  };
+  const Row rows[] = {
+      {true, false, true, true, "the camera the view looks through"},
+      {false, false, true, false, "another element, tracking off"},
+      {false, true, true, true, "another element, tracking on"},
+      {true, true, false, false, "the camera window hidden or missing"},
+  };
+  for (const Row& row : rows) {
+    Element* e = row.viewsCamera ? camera : light;
+    ON_CALL(shell_, DragRedrawsCameraView()).WillByDefault(::testing::Return(row.tracking));
+    ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(row.shown));
+    jobs.Clear();
+    ViewRedrawJob* job = drag_kinds::Drag_NewCameraViewJobFor(e);
+    EXPECT_EQ(job != nullptr, row.job) << row.what;
+    if (!row.job) {
+      EXPECT_TRUE(jobs.started.empty()) << row.what;
+      continue;
+    }
+    EXPECT_EQ(jobs.started, (std::vector<std::int32_t>{4})) << row.what;
+    EXPECT_EQ(jobs.elements, (std::vector<Element*>{e})) << row.what << ": a job of the element, not of a list";
+  }
+  ON_CALL(views_, Window_IsVisible(4)).WillByDefault(::testing::Return(true));
+  EXPECT_EQ(drag_kinds::Drag_NewCameraViewJobFor(nullptr), nullptr);
+  ViewRedrawJobs::Install(nullptr);
+  EXPECT_EQ(drag_kinds::Drag_NewCameraViewJobFor(camera), nullptr) << "no redraw jobs to start";
+}
+
+// The camera zoom, light cone and camera shift ask for the element's job,
+// which ends with the drag; in the camera view itself they ask for none.
+TEST_F(AimedDragTest, TheCameraAndLightValueDragsRedrawTheCameraViewForTheirElement) {
+  RecordingJobs jobs;
+  ViewRedrawJobs::Install(&jobs);
+  Element* camera = Camera({0, 0, 100}, {0, 0, 0});
+  for (int32_t id : {2060, 2070}) WithValue(channel_test::AppendChannel(camera, ChannelScalar, id), 0);
+  WithValue(ChannelOf(camera, 2000), 2);
+  Element* light = Spot();
+  CameraViewFollowsDrags(camera);
+  drag.cameraFrame = FWRect(0, 0, 200, 100);
+  struct Row {
+    bool light;
+    int16_t kind;
+    const char* what;
+  };
+  for (const Row& row : {Row{false, 43, "camera zoom"}, Row{true, 43, "light cone"}, Row{false, 48, "camera shift"}}) {
+    Element* e = row.light ? light : camera;
+    for (int32_t windowKind : {1, 4}) {
+      drag.windowKind = windowKind;
+      jobs.Clear();
+      drag.finishedJobs.clear();
+      Script(FWPoint(0, 0), {FWPoint(5, 10), FWPoint(10, 30)});
+      EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), e, row.kind)) << row.what;
+      if (windowKind == 4) {
+        EXPECT_TRUE(jobs.started.empty()) << row.what << " in the camera view";
+        continue;
+      }
+      EXPECT_EQ(jobs.elements, (std::vector<Element*>{e})) << row.what;
+      EXPECT_EQ(std::count(drag.finishedJobs.begin(), drag.finishedJobs.end(), jobs.Job()), 1) << row.what;
+    }
+  }
+  drag.windowKind = 1;
+  ViewRedrawJobs::Install(nullptr);
+}
+
+// While the dragging view's pass has more to draw (its step answers 2), the
+// camera view's job of a dragged list waits; the one-element drags step it
+// all the same.
+TEST_F(AimedDragTest, TheCameraViewWaitsForTheDraggingViewsPassOnlyInListDrags) {
+  RecordingJobs jobs;
+  ViewRedrawJobs::Install(&jobs);
+  Element* camera = Camera({0, 0, 100}, {0, 0, 0});
+  Element* light = Spot();
+  CameraViewFollowsDrags(camera);
+  struct Row {
+    Element* e;
+    int16_t kind;
+    std::int32_t viewAnswer;
+    bool cameraSteps;
+    const char* what;
+  };
+  const Row rows[] = {
+      {camera, 3, 2, false, "a move while the view's pass has more to come"},
+      {camera, 3, 1, true, "a move after the view's last pass"},
+      {camera, 3, 0, true, "a move when the view drew nothing"},
+      {light, 43, 2, true, "the light cone never waits"},
+  };
+  for (const Row& row : rows) {
+    drag.viewAnswer = row.viewAnswer;
+    drag.otherSteps = 0;
+    jobs.Clear();
+    Script(FWPoint(0, 0), {FWPoint(5, 10), FWPoint(10, 30), FWPoint(12, 40)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), row.e, row.kind)) << row.what;
+    ASSERT_EQ(jobs.started.size(), 1u) << row.what;
+    EXPECT_EQ(drag.otherSteps > 0, row.cameraSteps) << row.what;
+  }
+  drag.viewAnswer = 0;
+  ViewRedrawJobs::Install(nullptr);
+}
+
+// A move's idle redraw step that drew (answers 1 or 2) puts the view cursor
+// on the element's world point; other answers and other drags leave it.
+TEST_F(AimedDragTest, AMovesDrawnIdleStepPlacesTheViewCursorOnTheElement) {
+  struct Row {
+    int16_t kind;
+    std::int32_t viewAnswer;
+    bool cursor;
+    const char* what;
+  };
+  const Row rows[] = {
+      {1, 1, true, "a move, the view's last pass"},
+      {1, 2, true, "a move, a pass with more to come"},
+      {1, 0, false, "a move, nothing drawn"},
+      {32, 1, false, "a scale is no move"},
+  };
+  for (const Row& row : rows) {
+    Element* g = Group(0x1011);
+    drag.viewAnswer = row.viewAnswer;
+    drag.cursorAt.clear();
+    // The mouse rests at its last point for the idle steps.
+    Script(FWPoint(0, 0), {FWPoint(0, 10), FWPoint(0, 40)});
+    EXPECT_TRUE(View_DragElement(view, FWPoint(0, 0), g, row.kind)) << row.what;
+    if (row.cursor)
+      EXPECT_EQ(drag.cursorAt, V(g, 1010)) << row.what << ": at the moved element";
+    else
+      EXPECT_TRUE(drag.cursorAt.empty()) << row.what;
+  }
+  drag.viewAnswer = 0;
+}
+
+// A camera-view job that cannot start ends the drag with the view's own job
+// finished, the step closed and the flag clear.
+TEST_F(AimedDragTest, ACameraViewJobThatFailsToStartLeavesNoJobRunning) {
+  struct Failing : RecordingJobs {
+    ViewRedrawJob* ViewRedrawJob_Start(std::int32_t, const std::vector<DependencyEntry>&) override {
+      throw std::bad_alloc();
+    }
+    ViewRedrawJob* ViewRedrawJob_StartFor(std::int32_t, Element*) override { throw std::bad_alloc(); }
+  } jobs;
+  ViewRedrawJobs::Install(&jobs);
+  Element* camera = Camera({0, 0, 100}, {0, 0, 0});
+  WithValue(ChannelOf(camera, 2000), 2);
+  CameraViewFollowsDrags(camera);
+  for (int16_t kind : {3, 43}) {
+    drag.finished = 0;
+    undo.open = 0;
+    Script(FWPoint(0, 0), {FWPoint(5, 10), FWPoint(10, 30)});
+    EXPECT_THROW(View_DragElement(view, FWPoint(0, 0), camera, kind), std::bad_alloc) << kind;
+    EXPECT_EQ(drag.finished, 1) << kind << ": the view's job is finished";
+    EXPECT_EQ(undo.open, 0) << kind;
+    EXPECT_FALSE(Drag_IsRunning()) << kind;
+    EXPECT_EQ(drag.interactive, 0) << kind;
+  }
+  ViewRedrawJobs::Install(nullptr);
+  ws->EndPointerScript();
 }
 
 // The navigation drags under a degenerate view (an empty rectangle, a scale
@@ -1295,6 +1526,46 @@ TEST_F(TrackPointDragTest, AnEditOfACamerasPointMarksTheProjectChanged) {
   press();
   EXPECT_FALSE(View_DragElement(view, WindowOf(1), group, 201)) << "not a camera";
   CameraTracks::Install(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Far points (a damaged or absurd scene) turned, moved by far offsets or
+// scaled overflow the largest double: the step is dropped, so no drag
+// writes what is no number.
+TEST_F(AimedDragTest, FarPointsNeverBecomeNoNumber) {
+  for (int16_t kind : {1, 2, 3, 4, 17, 19, 20, 27, 40, 41, 42, 44, 45, 46, 47, 32, 33, 101}) {
+    for (double far : {1e308, 1e200}) {
+      Element* c = Camera({far, 0, 0}, {-far, 0, 0});
+      for (int32_t id : {1200, 1210, 1220}) WithValue(ChannelOf(c, id), far);
+      Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
+      View_DragElement(view, FWPoint(0, 0), c, kind);
+      for (int32_t id : {1010, 1100})
+        for (double v : V(c, id)) EXPECT_TRUE(std::isfinite(v)) << "kind " << kind << " at " << far << ", " << id;
+      for (double v : S(c, {1110, 1200, 1210, 1220})) EXPECT_TRUE(std::isfinite(v)) << "kind " << kind << " at " << far;
+      EXPECT_EQ(undo.open, 0);
+    }
+  }
+  // Scale by each axis (scale mode 2) from the largest scale.
+  for (int16_t kind : {32, 33}) {
+    Element* g = Group(0x2011);
+    for (int32_t id : {1200, 1210, 1220}) WithValue(ChannelOf(g, id), 1.5e308);
+    Pose(g);
+    Script(FWPoint(0, 0), {FWPoint(10, 10), FWPoint(40, 30)});
+    View_DragElement(view, FWPoint(0, 0), g, kind);
+    EXPECT_EQ(S(g, {1200, 1210, 1220}), (Doubles{1.5e308, 1.5e308, 1.5e308})) << "kind " << kind;
+  }
+  // An effector's size from the largest one.
+  Element* bone = Add(kKindEffector);
+  Element_SetOptionBlock(bone, 0x1031);
+  WithValue(ChannelOf(bone, 2010), 1.5e308);
+  bone->kindData.subtype = 4;
+  Pose(bone);
+  Script(FWPoint(0, 0), {FWPoint(0, 10), FWPoint(0, 40)});
+  View_DragElement(view, FWPoint(0, 0), bone, 51);
+  EXPECT_EQ(S(bone, {2010}), (Doubles{1.5e308})) << "an effector's size";
 }
 
 }  // namespace
