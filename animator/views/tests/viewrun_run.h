@@ -75,33 +75,3 @@ inline std::vector<std::uint32_t> DrawAreaPixels(const FWDecodedImage& image, co
     for (int x = area[0]; x < area[2]; ++x) out.push_back(image.pixels[std::size_t(y) * image.Width() + x]);
   return out;
 }
-
-// The pixels (width x height, rows top first) against the golden picture
-// `name` in tests/data/golden: at least `share` of them within `tolerance`
-// levels per channel, as pictures drawn through a software OpenGL driver
-// are compared.  SUITE_UPDATE_GOLDEN=1 writes the golden instead.
-inline ::testing::AssertionResult MostlyMatchesGolden(const std::string& name, const std::vector<std::uint32_t>& pixels,
-                                                      int width, int height, int tolerance, double share) {
-  const std::string path = std::string(TEST_DATA_DIR) + "/golden/" + name + ".png";
-  std::string error;
-  const char* update = std::getenv("SUITE_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
-    if (!FWWritePngBGRA(path, reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height,
-                        std::ptrdiff_t(width) * 4, error))
-      return ::testing::AssertionFailure() << error;
-    return ::testing::AssertionSuccess();
-  }
-  FWDecodedImage golden;
-  if (!FWReadPng(path, golden, error))
-    return ::testing::AssertionFailure() << error << " (SUITE_UPDATE_GOLDEN=1 writes it)";
-  if (golden.Width() != width || golden.Height() != height || pixels.size() != std::size_t(width) * height)
-    return ::testing::AssertionFailure() << name << ": " << width << " x " << height << " drawn, golden is "
-                                         << golden.Width() << " x " << golden.Height();
-  std::size_t close = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) close += ChannelsWithin(pixels[std::size_t(y) * width + x], golden.At(x, y), tolerance);
-  const double got = double(close) / double(pixels.size());
-  if (got >= share) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << name << ": " << got * 100 << " % of pixels within " << tolerance
-                                       << " levels, " << share * 100 << " % wanted";
-}

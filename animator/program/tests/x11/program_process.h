@@ -132,4 +132,13 @@ bool Rewritten(const fs::path& file, const FileStamp& before);
 // frame, so a list taken before it came would gain it later.
 std::vector<unsigned long> UntitledWindows(const std::string& mainFrame);
 
+// The window's size on the display; {0, 0} when it has none.
+std::pair<int, int> WindowSize(const std::string& window);
+// Drags the view's grow box (its bottom right corner) until the program has
+// made the window that size.
+bool ResizeByGrowBox(const std::string& window, int width, int height);
+// The preferences with the views' display mode and display quality (the
+// engine kind) set; empty, with a failure, when they hold no 'dtad' block.
+std::string WithViewDisplay(const std::string& preferences, int displayMode, int engineKind);
+
 }  // namespace program_test

@@ -417,38 +417,6 @@ TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedKeepsTheFileAndSavesOnce
 
 namespace {
 
-// The window's size on the display; {0, 0} when it has none.
-std::pair<int, int> WindowSize(const std::string& window) {
-  const std::string out =
-      CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowgeometry " + window + " 2>/dev/null");
-  int width = 0, height = 0;
-  const auto at = out.find("Geometry: ");
-  if (at == std::string::npos || std::sscanf(out.c_str() + at, "Geometry: %dx%d", &width, &height) != 2) return {0, 0};
-  return {width, height};
-}
-
-// Drags the view's grow box (its bottom right corner) until the program has
-// made the window that size: a drag the program's tracking missed is made
-// again from the size the window has then.
-bool ResizeByGrowBox(const std::string& window, int width, int height) {
-  int polls = 0;
-  return Eventually([&] {
-    const auto [w, h] = WindowSize(window);
-    if (w == width && h == height) return true;
-    if (polls++ % 40 == 0 && w > 0) {
-      // At a hand's pace: the program's tracking follows the pointer as it polls.
-      const std::string at = " mousemove --window " + window + " ";
-      const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(w - 6) + " " +
-                               std::to_string(h - 6) + " sleep 0.1 mousedown 1 sleep 0.1" + at +
-                               std::to_string((w + width) / 2 - 6) + " " + std::to_string((h + height) / 2 - 6) +
-                               " sleep 0.1" + at + std::to_string(width - 6) + " " + std::to_string(height - 6) +
-                               " sleep 0.2 mouseup 1 2>/dev/null";
-      std::system(drag.c_str());
-    }
-    return false;
-  });
-}
-
 // The camera window resized again and again and the frames stepped, with
 // each engine kind: every resize makes the window's engine and image frame
 // anew, every step moves the rotoscope and the camera.  Quit then ends with
@@ -458,15 +426,10 @@ TEST(ProgramOnDisplay, ResizingTheCameraWindowAndSteppingFramesEndsWithStatusZer
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   const std::string first = FirstStartPreferences();
   ASSERT_FALSE(first.empty());
-  const std::vector<TopChunk> blocks = TopChunks(first, 32);
-  const auto display = std::find_if(blocks.begin(), blocks.end(), [](const TopChunk& b) { return b.id == "dtad"; });
-  ASSERT_NE(display, blocks.end());
-  for (const std::uint8_t engineKind : {1, 2}) {
-    SCOPED_TRACE(int(engineKind));
-    // The views' display quality, after the view minimum and display mode.
-    std::string preferences = first;
-    preferences[display->position + 8 + 8 + 2] = 0;
-    preferences[display->position + 8 + 8 + 3] = char(engineKind);
+  for (const int engineKind : {1, 2}) {
+    SCOPED_TRACE(engineKind);
+    const std::string preferences = WithViewDisplay(first, 8, engineKind);
+    ASSERT_FALSE(preferences.empty());
     ProgramProcess program({}, {{kPreferencesFile, preferences}});
     std::string window;
     StartNewProject(program, "steps.prj", window);
