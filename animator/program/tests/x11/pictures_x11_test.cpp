@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +27,12 @@ namespace {
 
 using namespace program_test;
 
-// An object file of one group: a cube of side 1 at the origin, its six
-// faces opaque white.
-std::string UnitCubeObjectFile() {
+// An object file of one group: a cube at the origin, its six faces opaque
+// white.  Its side is two of the grid's units (100): a new project's views
+// show a unit as one pixel.
+constexpr float kHalfSide = 100;
+
+std::string CubeObjectFile() {
   using namespace FactIds;
   Atlas::Strm_MemoryStream s;
   {
@@ -44,7 +49,7 @@ std::string UnitCubeObjectFile() {
       GroupInfoRecord info;
       info.coordinateCount = 8;
       info.polygonCount = 6;
-      const float box[6] = {-0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+      const float box[6] = {-kHalfSide, -kHalfSide, -kHalfSide, kHalfSide, kHalfSide, kHalfSide};
       std::copy(std::begin(box), std::end(box), info.box);
       ChunkScope c(s, Atlas::MakeFourCC("GINF"));
       TransferObjectHeader(s, &info, kGroupInfoSize, 1);
@@ -54,7 +59,7 @@ std::string UnitCubeObjectFile() {
     {
       ChunkScope c(s, kCORD);
       for (int v = 0; v < 8; ++v)
-        for (int axis = 0; axis < 3; ++axis) Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? 0.5f : -0.5f);
+        for (int axis = 0; axis < 3; ++axis) Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? kHalfSide : -kHalfSide);
       c.Complete();
     }
     {
@@ -78,33 +83,15 @@ std::string UnitCubeObjectFile() {
   return std::string(reinterpret_cast<const char*>(s.Data()), s.Size());
 }
 
-// The chunk of the first-start preferences with this id.
-const TopChunk* Block(const std::vector<TopChunk>& blocks, const char* id) {
-  const auto at = std::find_if(blocks.begin(), blocks.end(), [&](const TopChunk& b) { return b.id == id; });
-  return at == blocks.end() ? nullptr : &*at;
-}
-
 // The first start's preferences with the grid and rulers off, display mode
 // 6 (lit) and the views' display quality `engineKind`; empty, with a
 // failure, when they cannot be made.
 std::string PicturePreferences(const std::string& first, int engineKind) {
-  const std::vector<TopChunk> blocks = TopChunks(first, 32);
-  const TopChunk* grid = Block(blocks, "grid");
-  const TopChunk* rulers = Block(blocks, "rulr");
-  const TopChunk* display = Block(blocks, "dtad");
-  if (!grid || !rulers || !display) {
-    ADD_FAILURE() << "the preferences lack a block";
-    return {};
-  }
-  // Each body starts with its version byte.
-  std::string p = first;
-  p[grid->position + 9] = 0;
-  p[rulers->position + 9] = 0;
-  // After the view minimum (a double): the display mode and quality.
-  p[display->position + 17] = 0;
-  p[display->position + 18] = 6;
-  p[display->position + 19] = 0;
-  p[display->position + 20] = char(engineKind);
+  std::string p = WithViewDisplay(first, 6, engineKind);
+  if (p.empty()) return p;
+  for (const TopChunk& block : TopChunks(p, 32))
+    // Each body starts with its version byte, then the shown flag.
+    if (block.id == "grid" || block.id == "rulr") p[block.position + 9] = 0;
   return p;
 }
 
@@ -199,28 +186,185 @@ std::string SceneWithTheCube(const std::string& preferences, const std::string& 
 
 }  // namespace
 
-TEST(ProgramPictures, Probe) {
+namespace {
+
+// The draw area of a view window: below the frame's border and title,
+// above the control strip.
+struct Area {
+  int left = 3, top = 25, right = 0, bottom = 0;
+};
+Area DrawAreaOf(const Placed& window) { return {3, 25, window.width - 3, window.height - 18}; }
+
+std::vector<std::uint32_t> Crop(const FWDecodedImage& image, const Area& a) {
+  std::vector<std::uint32_t> out;
+  for (int y = a.top; y < a.bottom; ++y)
+    for (int x = a.left; x < a.right; ++x) out.push_back(image.pixels[std::size_t(y) * image.Width() + x] | 0xFF000000u);
+  return out;
+}
+
+// The pixels that are neither of the picture's two commonest colours (the
+// background, and the shade outside the camera's image frame), by more
+// than `tolerance` levels: what the scene drew.
+std::vector<bool> Drawn(const std::vector<std::uint32_t>& pixels, int tolerance) {
+  std::map<std::uint32_t, int> counts;
+  for (std::uint32_t p : pixels) ++counts[p];
+  std::vector<std::pair<int, std::uint32_t>> byCount;
+  for (const auto& [colour, n] : counts) byCount.emplace_back(n, colour);
+  std::sort(byCount.rbegin(), byCount.rend());
+  const std::uint32_t first = byCount.empty() ? 0 : byCount[0].second;
+  const std::uint32_t second = byCount.size() < 2 ? first : byCount[1].second;
+  std::vector<bool> drawn(pixels.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    drawn[i] = !ChannelsWithin(pixels[i], first, tolerance) && !ChannelsWithin(pixels[i], second, tolerance);
+  return drawn;
+}
+
+// Every drawn pixel of `a` has one of `b` within a pixel: the number that
+// have none.
+int Unmatched(const std::vector<bool>& a, const std::vector<bool>& b, int width, int height) {
+  int unmatched = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!a[std::size_t(y) * width + x]) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          const int u = x + dx, v = y + dy;
+          near = u >= 0 && v >= 0 && u < width && v < height && b[std::size_t(v) * width + u];
+        }
+      unmatched += !near;
+    }
+  return unmatched;
+}
+
+// The drawn outlines of the picture and of its golden within a pixel of each
+// other, both ways.
+::testing::AssertionResult SilhouettesMatch(const std::string& name, const std::vector<std::uint32_t>& pixels,
+                                            int width, int height) {
+  FWDecodedImage golden;
+  std::string error;
+  if (!FWReadPng(std::string(TEST_DATA_DIR) + "/golden/" + name + ".png", golden, error))
+    return ::testing::AssertionFailure() << error;
+  if (golden.Width() != width || golden.Height() != height) return ::testing::AssertionFailure() << "sizes differ";
+  std::vector<std::uint32_t> goldenPixels(golden.pixels.begin(), golden.pixels.end());
+  for (std::uint32_t& p : goldenPixels) p |= 0xFF000000u;
+  const std::vector<bool> drawn = Drawn(pixels, 12), wanted = Drawn(goldenPixels, 12);
+  const int missing = Unmatched(wanted, drawn, width, height), extra = Unmatched(drawn, wanted, width, height);
+  if (missing == 0 && extra == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << name << ": " << missing << " drawn pixels of the golden and " << extra
+                                       << " of the picture lie farther than a pixel from the other's";
+}
+
+// The window's draw area once two pictures of it in a row agree and it
+// shows something besides its background; empty with a failure otherwise.
+std::vector<std::uint32_t> SettledDrawArea(const std::string& window, const fs::path& folder, Area& area) {
+  std::vector<std::uint32_t> last, now;
+  const bool settled = Eventually([&] {
+    const Placed placed = PlacedWindow(window);
+    area = DrawAreaOf(placed);
+    const FWDecodedImage image = Capture(window, folder / "capture.png");
+    if (!image.HasPixels() || image.Width() != placed.width || image.Height() != placed.height) return false;
+    now = Crop(image, area);
+    const std::vector<bool> drawn = Drawn(now, 12);
+    const bool same = now == last && std::find(drawn.begin(), drawn.end(), true) != drawn.end();
+    last = now;
+    return same;
+  });
+  if (!settled) ADD_FAILURE() << "the picture did not settle";
+  return settled ? now : std::vector<std::uint32_t>{};
+}
+
+std::string CaptureName(const char* window, int engineKind) {
+  return std::string("program_cube_") + window + "_engine" + std::to_string(engineKind);
+}
+
+}  // namespace
+
+// The cube project opened with each engine kind: the camera window and the
+// side window (kind 3) show the cube as their goldens do, the z-buffer
+// within 2 levels, OpenGL on llvmpipe 99 % of pixels within 12 levels and
+// its outlines within a pixel.  A new project's camera is placed for what
+// the views show, so it sees the cube at the origin.
+TEST(ProgramPictures, TheCubeProjectsCameraAndSideWindowsMatchTheirGoldensWithEachEngine) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   const std::string first = FirstStartPreferences();
   ASSERT_FALSE(first.empty());
-  const std::string cube = UnitCubeObjectFile();
-  const std::string prefs = PicturePreferences(first, 1);
-  const std::string made = SceneMadeByNew(prefs);
-  ASSERT_FALSE(made.empty());
-  const std::string withCube = SceneWithTheCube(prefs, made, cube);
-  ASSERT_FALSE(withCube.empty());
-  ProgramProcess program({"scene.prj"}, {{kPreferencesFile, prefs}, {"scene.prj", withCube}, {"cube.fac", cube}});
-  const std::string window = program.MainFrame();
-  std::string camera, side;
-  ASSERT_TRUE(Eventually([&] {
-    camera = program.Window("^Camera 1 \\(scene.prj\\)$");
-    side = program.Window("^Side \\(scene.prj\\)$");
-    return PlacedWindow(camera).viewable && PlacedWindow(side).viewable;
-  }));
-  ::sleep(8);
-  std::system(("DISPLAY=:179 xwininfo -children -id " + camera + " > /tmp/y73a_children.txt").c_str());
-  std::system(("DISPLAY=:179 import -window root /tmp/y73a_root.png"));
-  Capture(camera, "/tmp/y73a_camera.png");
-  Capture(side, "/tmp/y73a_side.png");
-  EXPECT_TRUE(EndedWithStatusZero(QuitStatus(program, window))) << program.State();
+  const std::string cube = CubeObjectFile();
+  for (const int engineKind : {1, 2}) {
+    SCOPED_TRACE(engineKind);
+    const std::string preferences = PicturePreferences(first, engineKind);
+    ASSERT_FALSE(preferences.empty());
+    const std::string made = SceneMadeByNew(preferences);
+    ASSERT_FALSE(made.empty());
+    const std::string scene = SceneWithTheCube(preferences, made, cube);
+    ASSERT_FALSE(scene.empty());
+    ProgramProcess program({"scene.prj"},
+                           {{kPreferencesFile, preferences}, {"scene.prj", scene}, {"cube.fac", cube}});
+    const std::string window = program.MainFrame();
+    ASSERT_FALSE(window.empty()) << program.State();
+    for (const auto& [title, name] : {std::pair{"^Camera 1 \\(scene.prj\\)$", "camera"},
+                                      std::pair{"^Side \\(scene.prj\\)$", "side"}}) {
+      SCOPED_TRACE(name);
+      std::string view;
+      ASSERT_TRUE(Eventually([&] { return PlacedWindow(view = program.Window(title)).viewable; })) << program.State();
+      Area area;
+      const std::vector<std::uint32_t> pixels = SettledDrawArea(view, program.Home(), area);
+      ASSERT_FALSE(pixels.empty()) << program.State();
+      const int width = area.right - area.left, height = area.bottom - area.top;
+      const std::string golden = CaptureName(name, engineKind);
+      if (engineKind == 1) {
+        EXPECT_TRUE(MatchesGolden(golden, reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height,
+                                  std::ptrdiff_t(width) * 4, 2));
+        continue;
+      }
+      // OpenGL draws into a child window that covers the draw area exactly.
+      const std::string children =
+          CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xwininfo -children -id " + view + " 2>/dev/null");
+      EXPECT_NE(children.find(std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(area.left) +
+                              "+" + std::to_string(area.top)),
+                std::string::npos)
+          << children;
+      EXPECT_TRUE(MostlyMatchesGolden(golden, pixels, width, height, 12, 0.99));
+      const char* update = std::getenv("SUITE_UPDATE_GOLDEN");
+      if (!update || std::string(update) != "1") EXPECT_TRUE(SilhouettesMatch(golden, pixels, width, height));
+    }
+    EXPECT_TRUE(EndedWithStatusZero(QuitStatus(program, window))) << program.State();
+  }
+}
+
+// The cube project opened with each engine kind, its camera window resized
+// by its grow box 20 times and 20 frames stepped: Control+Q ends with status
+// 0, which under the sanitizers means no error and no leak was reported.
+TEST(ProgramPictures, TheCubeProjectResizedAndSteppedQuitsWithStatusZero) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string first = FirstStartPreferences();
+  ASSERT_FALSE(first.empty());
+  const std::string cube = CubeObjectFile();
+  for (const int engineKind : {1, 2}) {
+    SCOPED_TRACE(engineKind);
+    const std::string preferences = PicturePreferences(first, engineKind);
+    const std::string made = SceneMadeByNew(preferences);
+    ASSERT_FALSE(made.empty());
+    const std::string scene = SceneWithTheCube(preferences, made, cube);
+    ASSERT_FALSE(scene.empty());
+    ProgramProcess program({"scene.prj"},
+                           {{kPreferencesFile, preferences}, {"scene.prj", scene}, {"cube.fac", cube}});
+    const std::string window = program.MainFrame();
+    ASSERT_FALSE(window.empty()) << program.State();
+    std::string camera;
+    ASSERT_TRUE(Eventually([&] {
+      return PlacedWindow(camera = program.Window("^Camera 1 \\(scene.prj\\)$")).viewable;
+    })) << program.State();
+    for (int i = 0; i < 20; ++i) {
+      const int width = 260 + (i % 2) * 200 + 2 * i, height = 180 + (i % 2) * 150 + i;
+      ASSERT_TRUE(ResizeByGrowBox(camera, width, height)) << width << " x " << height << ": " << program.State();
+    }
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(SendKeys(window, "ctrl+Right")) << program.State();
+    ASSERT_TRUE(program.Running()) << program.State();
+    // The new layout and time are changes: saved, so that Quit asks nothing.
+    const fs::path file = program.Home() / "scene.prj";
+    const FileStamp before = Stamp(file);
+    ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(file, before); })) << program.State();
+    EXPECT_TRUE(EndedWithStatusZero(QuitStatus(program, window))) << program.State();
+  }
 }
