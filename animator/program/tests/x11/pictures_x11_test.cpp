@@ -14,12 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "animator/files/fact_record_transfer.h"
-#include "animator/files/fact_records.h"
 #include "animator/files/object_file_format.h"
+#include "animator/program/tests/x11/group_object_file.h"
 #include "animator/program/tests/x11/program_process.h"
 #include "base/files/chunk_io.h"
-#include "base/files/strm_memory_stream.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/tests/golden_image.h"
 
@@ -33,54 +31,23 @@ using namespace program_test;
 constexpr float kHalfSide = 100;
 
 std::string CubeObjectFile() {
-  using namespace FactIds;
-  Atlas::Strm_MemoryStream s;
-  {
-    FormScope file(s, k3DFL);
-    {
-      FormScope header(s, kFHDR);
-      ChunkWriteHeader(s, kTVER, 8);
-      for (int i = 0; i < 8; ++i) Atlas::Strm_Write8(s, 0);
-      header.Complete();
-    }
-    FormScope group(s, kGRUP);
-    {
-      FormScope ghdr(s, kGHDR);
-      GroupInfoRecord info;
-      info.coordinateCount = 8;
-      info.polygonCount = 6;
-      const float box[6] = {-kHalfSide, -kHalfSide, -kHalfSide, kHalfSide, kHalfSide, kHalfSide};
-      std::copy(std::begin(box), std::end(box), info.box);
-      ChunkScope c(s, Atlas::MakeFourCC("GINF"));
-      TransferObjectHeader(s, &info, kGroupInfoSize, 1);
-      c.Complete();
-      ghdr.Complete();
-    }
-    {
-      ChunkScope c(s, kCORD);
-      for (int v = 0; v < 8; ++v)
-        for (int axis = 0; axis < 3; ++axis) Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? kHalfSide : -kHalfSide);
-      c.Complete();
-    }
-    {
-      // Counter-clockwise seen from outside (1-based vertices).
-      const std::uint32_t quads[6][4] = {{1, 3, 4, 2}, {5, 6, 8, 7}, {1, 2, 6, 5},
-                                         {3, 7, 8, 4}, {1, 5, 7, 3}, {2, 4, 8, 6}};
-      std::vector<ObjectPolygon> faces;
-      for (const auto& q : quads) {
-        ObjectPolygon p;
-        p.indices.assign(std::begin(q), std::end(q));
-        std::fill(std::begin(p.attributes), std::end(p.attributes), std::uint8_t(255));
-        faces.push_back(p);
-      }
-      ChunkScope c(s, kELEM);
-      EncodeElemChunk(s, faces, 8);
-      c.Complete();
-    }
-    group.Complete();
-    file.Complete();
-  }
-  return std::string(reinterpret_cast<const char*>(s.Data()), s.Size());
+  const fs::path file = fs::temp_directory_path() / ("cube-" + std::to_string(::getpid()) + ".fac");
+  const float h = kHalfSide;
+  const float box[6] = {-h, -h, -h, h, h, h};
+  // Counter-clockwise seen from outside (1-based vertices).
+  group_file::WriteGroupObjectFile(
+      file, box, 8,
+      {group_file::WhiteFacet({1, 3, 4, 2}), group_file::WhiteFacet({5, 6, 8, 7}), group_file::WhiteFacet({1, 2, 6, 5}),
+       group_file::WhiteFacet({3, 7, 8, 4}), group_file::WhiteFacet({1, 5, 7, 3}), group_file::WhiteFacet({2, 4, 8, 6})},
+      [h](Atlas::Strm_Stream& s) {
+        ChunkScope c(s, FactIds::kCORD);
+        for (int v = 0; v < 8; ++v)
+          for (int axis = 0; axis < 3; ++axis) Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? h : -h);
+        c.Complete();
+      });
+  std::string bytes = FileBytes(file);
+  fs::remove(file);
+  return bytes;
 }
 
 // The first start's preferences with the grid and rulers off, display mode
@@ -188,6 +155,25 @@ std::string SceneWithTheCube(const std::string& preferences, const std::string& 
 
 namespace {
 
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// The preferences for the engine kind, the cube's object file and the
+// project New made, with the cube imported and saved; empty, with a
+// failure, when a step fails.
+Files CubeProjectFiles(const std::string& first, const std::string& cube, int engineKind) {
+  const std::string preferences = PicturePreferences(first, engineKind);
+  if (preferences.empty()) return {};
+  const std::string made = SceneMadeByNew(preferences);
+  if (made.empty()) return {};
+  const std::string scene = SceneWithTheCube(preferences, made, cube);
+  if (scene.empty()) return {};
+  return {{kPreferencesFile, preferences}, {"scene.prj", scene}, {"cube.fac", cube}};
+}
+
+}  // namespace
+
+namespace {
+
 // The draw area of a view window: below the frame's border and title,
 // above the control strip.
 struct Area {
@@ -270,12 +256,31 @@ std::vector<std::uint32_t> SettledDrawArea(const std::string& window, const fs::
     last = now;
     return same;
   });
-  if (!settled) ADD_FAILURE() << "the picture did not settle";
+  if (!settled) ADD_FAILURE() << "the picture did not settle, or shows nothing but its background";
   return settled ? now : std::vector<std::uint32_t>{};
 }
 
 std::string CaptureName(const char* window, int engineKind) {
   return std::string("program_cube_") + window + "_engine" + std::to_string(engineKind);
+}
+
+// With each engine kind, the cube project opened in a program of its own:
+// `body` gets the program, its main frame and the engine kind.
+template <class Body>
+void ForEachEngineWithTheCubeProject(Body body) {
+  const std::string first = FirstStartPreferences();
+  ASSERT_FALSE(first.empty());
+  const std::string cube = CubeObjectFile();
+  for (const int engineKind : {1, 2}) {
+    SCOPED_TRACE(engineKind);
+    const Files files = CubeProjectFiles(first, cube, engineKind);
+    ASSERT_FALSE(files.empty());
+    ProgramProcess program({"scene.prj"}, files);
+    const std::string window = program.MainFrame();
+    ASSERT_FALSE(window.empty()) << program.State();
+    body(program, window, engineKind);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
 }
 
 }  // namespace
@@ -287,21 +292,7 @@ std::string CaptureName(const char* window, int engineKind) {
 // the views show, so it sees the cube at the origin.
 TEST(ProgramPictures, TheCubeProjectsCameraAndSideWindowsMatchTheirGoldensWithEachEngine) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  const std::string first = FirstStartPreferences();
-  ASSERT_FALSE(first.empty());
-  const std::string cube = CubeObjectFile();
-  for (const int engineKind : {1, 2}) {
-    SCOPED_TRACE(engineKind);
-    const std::string preferences = PicturePreferences(first, engineKind);
-    ASSERT_FALSE(preferences.empty());
-    const std::string made = SceneMadeByNew(preferences);
-    ASSERT_FALSE(made.empty());
-    const std::string scene = SceneWithTheCube(preferences, made, cube);
-    ASSERT_FALSE(scene.empty());
-    ProgramProcess program({"scene.prj"},
-                           {{kPreferencesFile, preferences}, {"scene.prj", scene}, {"cube.fac", cube}});
-    const std::string window = program.MainFrame();
-    ASSERT_FALSE(window.empty()) << program.State();
+  ForEachEngineWithTheCubeProject([](ProgramProcess& program, const std::string& window, int engineKind) {
     for (const auto& [title, name] : {std::pair{"^Camera 1 \\(scene.prj\\)$", "camera"},
                                       std::pair{"^Side \\(scene.prj\\)$", "side"}}) {
       SCOPED_TRACE(name);
@@ -329,7 +320,7 @@ TEST(ProgramPictures, TheCubeProjectsCameraAndSideWindowsMatchTheirGoldensWithEa
       if (!update || std::string(update) != "1") EXPECT_TRUE(SilhouettesMatch(golden, pixels, width, height));
     }
     EXPECT_TRUE(EndedWithStatusZero(QuitStatus(program, window))) << program.State();
-  }
+  });
 }
 
 // The cube project opened with each engine kind, its camera window resized
@@ -337,20 +328,7 @@ TEST(ProgramPictures, TheCubeProjectsCameraAndSideWindowsMatchTheirGoldensWithEa
 // 0, which under the sanitizers means no error and no leak was reported.
 TEST(ProgramPictures, TheCubeProjectResizedAndSteppedQuitsWithStatusZero) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  const std::string first = FirstStartPreferences();
-  ASSERT_FALSE(first.empty());
-  const std::string cube = CubeObjectFile();
-  for (const int engineKind : {1, 2}) {
-    SCOPED_TRACE(engineKind);
-    const std::string preferences = PicturePreferences(first, engineKind);
-    const std::string made = SceneMadeByNew(preferences);
-    ASSERT_FALSE(made.empty());
-    const std::string scene = SceneWithTheCube(preferences, made, cube);
-    ASSERT_FALSE(scene.empty());
-    ProgramProcess program({"scene.prj"},
-                           {{kPreferencesFile, preferences}, {"scene.prj", scene}, {"cube.fac", cube}});
-    const std::string window = program.MainFrame();
-    ASSERT_FALSE(window.empty()) << program.State();
+  ForEachEngineWithTheCubeProject([](ProgramProcess& program, const std::string& window, int engineKind) {
     std::string camera;
     ASSERT_TRUE(Eventually([&] {
       return PlacedWindow(camera = program.Window("^Camera 1 \\(scene.prj\\)$")).viewable;
@@ -366,5 +344,5 @@ TEST(ProgramPictures, TheCubeProjectResizedAndSteppedQuitsWithStatusZero) {
     const FileStamp before = Stamp(file);
     ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(file, before); })) << program.State();
     EXPECT_TRUE(EndedWithStatusZero(QuitStatus(program, window))) << program.State();
-  }
+  });
 }
