@@ -59,18 +59,25 @@ TEST_F(VisibleExtentsTest, TheTopAndFrontWindowsTogetherGiveEveryAxis) {
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[i], wanted[i], 0.1) << i;
 }
 
-// A box needs both windows, and a window whose scale a damaged project made
-// 0 gives no range: the new camera then keeps its place rather than going
-// to an infinite one.
-TEST_F(VisibleExtentsTest, AMissingWindowOrAZeroScaleGivesNoBox) {
+// A box needs both windows, and a window whose view a damaged project left
+// without a usable scale or origin gives no range for its axes: the new
+// camera then keeps its place rather than going to an undefined one.
+TEST_F(VisibleExtentsTest, AMissingWindowOrADamagedViewGivesNoBox) {
   double box[6] = {1, 2, 3, 4, 5, 6};
   EXPECT_FALSE(ViewWindows_VisibleExtents(box)) << "no windows";
   top = MakeShownView(kTopView, 0, 0, 400, 300);
   EXPECT_FALSE(ViewWindows_VisibleExtents(box)) << "no front window: y unknown";
   front = MakeShownView(kFrontView, 0, 310, 200, 100);
-  Show(front, 0, 0, 0);
-  EXPECT_FALSE(ViewWindows_VisibleExtents(box)) << "front scale 0";
-  EXPECT_EQ(box[0], 1) << "the box is left alone";
+  const float nan = std::nanf("");
+  struct Damage {
+    float h, v, scale;
+  };
+  for (const Damage& d : {Damage{0, 0, 0}, Damage{nan, nan, 1}, Damage{0, 0, nan}}) {
+    SCOPED_TRACE(testing::Message() << d.h << " " << d.v << " " << d.scale);
+    Show(front, d.h, d.v, d.scale);
+    EXPECT_FALSE(ViewWindows_VisibleExtents(box));
+    EXPECT_EQ(box[0], 1) << "the box is left alone";
+  }
   Show(front, 0, 0, 1);
   EXPECT_TRUE(ViewWindows_VisibleExtents(box));
   for (double v : box) EXPECT_TRUE(std::isfinite(v));
