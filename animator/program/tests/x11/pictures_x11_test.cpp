@@ -1,17 +1,16 @@
-// The program's pictures of a saved project holding a unit cube: the camera
+// The program's pictures of a saved project holding a cube: the camera
 // window's and the side window's draw areas, taken from the display as a
 // user sees them, against golden pictures.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <map>
-#include <utility>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animator/files/object_file_format.h"
@@ -26,8 +25,8 @@ namespace {
 using namespace program_test;
 
 // An object file of one group: a cube at the origin, its six faces opaque
-// white.  Its side is two of the grid's units (100): a new project's views
-// show a unit as one pixel.
+// white.  Its side is two of the grid's units (100 each): a new project's
+// views show a unit as one pixel.
 constexpr float kHalfSide = 100;
 
 std::string CubeObjectFile() {
