@@ -116,6 +116,9 @@ class ProgramProjectOwners : public ProjectOpenServices {
   // Projects carry no window records yet: an opened one shows the views as
   // a fresh one does.
   void FitWindowsToScreen(bool) override { ShowViewWindowsForNewProject(); }
+  // A new project's camera and light are placed for what the top and front
+  // windows show.
+  bool VisibleExtents(double box[6]) override { return ViewWindows_VisibleExtents(box); }
 };
 
 // The element dialogs that are built open on a double-clicked element of

@@ -1,6 +1,10 @@
 #include "animator/views/tw_window_view.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <utility>
 
 #include "animator/files/project_state.h"
 #include "animator/scene/element.h"
@@ -585,6 +589,35 @@ void ShowViewWindowsForNewProject() {
   UpdateViewWindowTitles();
   for (std::int32_t kind : kViewKinds)
     if (TWWindowView* view = FindTWWindowViewByKind(kind)) view->Show();
+}
+
+bool ViewWindows_VisibleExtents(double box[6]) {
+  double low[3], high[3];
+  std::fill(std::begin(low), std::end(low), std::numeric_limits<double>::infinity());
+  std::fill(std::begin(high), std::end(high), -std::numeric_limits<double>::infinity());
+  for (std::int32_t kind : {kTopView, kFrontView}) {
+    const TWWindowView* view = FindTWWindowViewByKind(kind);
+    if (!view) continue;
+    ViewRecord r;
+    view->GetView(0, &r);
+    // Camera and oblique views show no slab of the world along their axes.
+    if (r.kind == 7 || r.kind == 9 || r.viewport.IsEmpty()) continue;
+    for (const auto [px, py] : {std::pair{0, 0}, std::pair{r.viewport.Width(), r.viewport.Height()}}) {
+      // The axes the view does not show stay NaN; a damaged scale gives no range.
+      double point[3] = {std::nan(""), std::nan(""), std::nan("")};
+      r.WindowToPoint(px, py, point);
+      for (int axis = 0; axis < 3; ++axis)
+        if (std::isfinite(point[axis])) {
+          low[axis] = std::min(low[axis], point[axis]);
+          high[axis] = std::max(high[axis], point[axis]);
+        }
+    }
+  }
+  for (int axis = 0; axis < 3; ++axis)
+    if (!(low[axis] <= high[axis])) return false;
+  std::copy(std::begin(low), std::end(low), box);
+  std::copy(std::begin(high), std::end(high), box + 3);
+  return true;
 }
 
 void HideViewWindowsForClosedProject() {

@@ -223,6 +223,10 @@ bool CreateViewWindows();
 // A fresh project: every program window to its standard place, and the
 // view windows shown with the project's name in their titles.
 void ShowViewWindowsForNewProject();
+// The box (minimum x, y, z, then maximum) that the top and front windows
+// (kinds 1 and 2) show together: each adds the axes its view plane shows.
+// False while the two do not give every axis a finite range.
+bool ViewWindows_VisibleExtents(double box[6]);
 // A closed project: every program window hidden, emptied and back in its
 // standard place.
 void HideViewWindowsForClosedProject();

@@ -183,6 +183,42 @@ std::string FileBytes(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
+  ASSERT_FALSE(dialog.empty()) << "no file dialog";
+  std::string erase = "End";
+  for (int i = 0; i < 64; ++i) erase += " BackSpace";
+  const std::string type = "DISPLAY=" + std::string(TestDisplay()) + " xdotool type --window " + dialog + " '" +
+                           leaf + "' 2>/dev/null";
+  const std::string name = "DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowname " + dialog +
+                           " >/dev/null 2>&1";
+  // Keys that reach a dialog still setting itself up may be lost: the name is
+  // typed again while the dialog stays.
+  for (int round = 0; round < 5; ++round) {
+    if (!SendKeys(dialog, erase) || std::system(type.c_str()) != 0 || !SendKeys(dialog, "Return")) return;
+    for (int poll = 0; poll < 200; ++poll) {
+      if (std::system(name.c_str()) != 0) return;
+      ::usleep(50000);
+    }
+  }
+}
+
+Placed PlacedWindow(const std::string& window) {
+  Placed p;
+  const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " xwininfo -id " + window + " 2>/dev/null";
+  std::istringstream lines(CommandOutput(command));
+  for (std::string text; std::getline(lines, text);) {
+    auto number = [&](const char* label, int& out) {
+      if (const auto at = text.find(label); at != std::string::npos) out = std::atoi(text.c_str() + at + std::strlen(label));
+    };
+    number("Relative upper-left X:", p.x);
+    number("Relative upper-left Y:", p.y);
+    number("Width:", p.width);
+    number("Height:", p.height);
+    if (text.find("Map State: IsViewable") != std::string::npos) p.viewable = true;
+  }
+  return p;
+}
+
 std::uint32_t Big32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | std::uint8_t(bytes[at + i]);
@@ -273,6 +309,52 @@ std::string FirstStartPreferences() {
   SendKeys(window, "ctrl+q");
   program.WaitForEnd();
   return FileBytes(file);
+}
+
+std::pair<int, int> WindowSize(const std::string& window) {
+  const std::string out =
+      CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowgeometry " + window + " 2>/dev/null");
+  int width = 0, height = 0;
+  const auto at = out.find("Geometry: ");
+  if (at == std::string::npos || std::sscanf(out.c_str() + at, "Geometry: %dx%d", &width, &height) != 2) return {0, 0};
+  return {width, height};
+}
+
+// A drag the program's tracking missed is made again from the size the
+// window has then.
+bool ResizeByGrowBox(const std::string& window, int width, int height) {
+  int polls = 0;
+  return Eventually([&] {
+    const auto [w, h] = WindowSize(window);
+    if (w == width && h == height) return true;
+    if (polls++ % 40 == 0 && w > 0) {
+      // At a hand's pace: the program's tracking follows the pointer as it polls.
+      const std::string at = " mousemove --window " + window + " ";
+      const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(w - 6) + " " +
+                               std::to_string(h - 6) + " sleep 0.1 mousedown 1 sleep 0.1" + at +
+                               std::to_string((w + width) / 2 - 6) + " " + std::to_string((h + height) / 2 - 6) +
+                               " sleep 0.1" + at + std::to_string(width - 6) + " " + std::to_string(height - 6) +
+                               " sleep 0.2 mouseup 1 2>/dev/null";
+      std::system(drag.c_str());
+    }
+    return false;
+  });
+}
+
+std::string WithViewDisplay(const std::string& preferences, int displayMode, int engineKind) {
+  const std::vector<TopChunk> blocks = TopChunks(preferences, 32);
+  const auto at = std::find_if(blocks.begin(), blocks.end(), [](const TopChunk& b) { return b.id == "dtad"; });
+  if (at == blocks.end()) {
+    ADD_FAILURE() << "the preferences hold no view display block";
+    return {};
+  }
+  // The body: its version byte, the view minimum (a double), then the
+  // display mode and quality, 16 bits each.
+  std::string p = preferences;
+  const std::size_t mode = at->position + 8 + 1 + 8;
+  p[mode] = char(displayMode >> 8), p[mode + 1] = char(displayMode);
+  p[mode + 2] = char(engineKind >> 8), p[mode + 3] = char(engineKind);
+  return p;
 }
 
 }  // namespace program_test

@@ -23,6 +23,7 @@ const std::string kSaveDialog = "^Save the new project as:$";
 
 const std::string kOpenDialog = "^Open a project or scene:$";
 
+<<<<<<< HEAD
 // In a file dialog: `leaf` typed over the dialog's name and Return.
 void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
   ASSERT_FALSE(dialog.empty()) << "no file dialog";
@@ -43,6 +44,8 @@ void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
   }
 }
 
+=======
+>>>>>>> y73a
 // Control+Q, then the program ends by itself with status 0.
 bool QuitEndsWithStatusZero(ProgramProcess& program, const std::string& window) {
   if (!SendKeys(window, "ctrl+q")) return false;
@@ -92,18 +95,6 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
 }  // namespace
 
 namespace {
-
-// Sends `keys` to `window` again every 40 polls until `done` holds: a key
-// sent while the program is busy (still starting up, or saving) may be lost.
-template <class Done>
-bool SendKeysUntil(const std::string& window, const std::string& keys, Done done) {
-  int polls = 0;
-  return Eventually([&] {
-    if (done()) return true;
-    if (polls++ % 40 == 0) SendKeys(window, keys);
-    return false;
-  });
-}
 
 // Control+N until the save dialog shows; empty when it never did.
 std::string SaveDialogAfterNew(ProgramProcess& program, const std::string& window) {
@@ -289,29 +280,6 @@ TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutA
   EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
 }
 
-struct Placed {
-  bool viewable = false;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// A window's map state and its place within its parent, from xwininfo.
-Placed PlacedWindow(const std::string& window) {
-  Placed p;
-  const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " xwininfo -id " + window + " 2>/dev/null";
-  std::istringstream lines(CommandOutput(command));
-  for (std::string text; std::getline(lines, text);) {
-    auto number = [&](const char* label, int& out) {
-      if (const auto at = text.find(label); at != std::string::npos) out = std::atoi(text.c_str() + at + std::strlen(label));
-    };
-    number("Relative upper-left X:", p.x);
-    number("Relative upper-left Y:", p.y);
-    number("Width:", p.width);
-    number("Height:", p.height);
-    if (text.find("Map State: IsViewable") != std::string::npos) p.viewable = true;
-  }
-  return p;
-}
-
 // A new project shows the four view windows, titled with its name, in the
 // quarters of the main frame: kind 1 top left, 4 top right, 3 bottom left,
 // 2 bottom right.  Placing them is no edit: quit asks nothing.
@@ -484,38 +452,6 @@ TEST(ProgramOnDisplay, ASaveIntoAReadOnlyFolderIsAlertedKeepsTheFileAndSavesOnce
 
 namespace {
 
-// The window's size on the display; {0, 0} when it has none.
-std::pair<int, int> WindowSize(const std::string& window) {
-  const std::string out =
-      CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowgeometry " + window + " 2>/dev/null");
-  int width = 0, height = 0;
-  const auto at = out.find("Geometry: ");
-  if (at == std::string::npos || std::sscanf(out.c_str() + at, "Geometry: %dx%d", &width, &height) != 2) return {0, 0};
-  return {width, height};
-}
-
-// Drags the view's grow box (its bottom right corner) until the program has
-// made the window that size: a drag the program's tracking missed is made
-// again from the size the window has then.
-bool ResizeByGrowBox(const std::string& window, int width, int height) {
-  int polls = 0;
-  return Eventually([&] {
-    const auto [w, h] = WindowSize(window);
-    if (w == width && h == height) return true;
-    if (polls++ % 40 == 0 && w > 0) {
-      // At a hand's pace: the program's tracking follows the pointer as it polls.
-      const std::string at = " mousemove --window " + window + " ";
-      const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(w - 6) + " " +
-                               std::to_string(h - 6) + " sleep 0.1 mousedown 1 sleep 0.1" + at +
-                               std::to_string((w + width) / 2 - 6) + " " + std::to_string((h + height) / 2 - 6) +
-                               " sleep 0.1" + at + std::to_string(width - 6) + " " + std::to_string(height - 6) +
-                               " sleep 0.2 mouseup 1 2>/dev/null";
-      std::system(drag.c_str());
-    }
-    return false;
-  });
-}
-
 // The camera window resized again and again and the frames stepped, with
 // each engine kind: every resize makes the window's engine and image frame
 // anew, every step moves the rotoscope and the camera.  Quit then ends with
@@ -525,15 +461,10 @@ TEST(ProgramOnDisplay, ResizingTheCameraWindowAndSteppingFramesEndsWithStatusZer
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   const std::string first = FirstStartPreferences();
   ASSERT_FALSE(first.empty());
-  const std::vector<TopChunk> blocks = TopChunks(first, 32);
-  const auto display = std::find_if(blocks.begin(), blocks.end(), [](const TopChunk& b) { return b.id == "dtad"; });
-  ASSERT_NE(display, blocks.end());
-  for (const std::uint8_t engineKind : {1, 2}) {
-    SCOPED_TRACE(int(engineKind));
-    // The views' display quality, after the view minimum and display mode.
-    std::string preferences = first;
-    preferences[display->position + 8 + 8 + 2] = 0;
-    preferences[display->position + 8 + 8 + 3] = char(engineKind);
+  for (const int engineKind : {1, 2}) {
+    SCOPED_TRACE(engineKind);
+    const std::string preferences = WithViewDisplay(first, 8, engineKind);
+    ASSERT_FALSE(preferences.empty());
     ProgramProcess program({}, {{kPreferencesFile, preferences}});
     std::string window;
     StartNewProject(program, "steps.prj", window);

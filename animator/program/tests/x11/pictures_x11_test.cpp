@@ -1,0 +1,347 @@
+// The program's pictures of a saved project holding a cube: the camera
+// window's and the side window's draw areas, taken from the display as a
+// user sees them, against golden pictures.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "animator/files/object_file_format.h"
+#include "animator/program/tests/x11/group_object_file.h"
+#include "animator/program/tests/x11/program_process.h"
+#include "base/files/chunk_io.h"
+#include "framework/image_codec/png_file.h"
+#include "framework/tests/golden_image.h"
+
+namespace {
+
+using namespace program_test;
+
+// An object file of one group: a cube at the origin, its six faces opaque
+// white.  Its side is two of the grid's units (100 each): a new project's
+// views show a unit as one pixel.
+constexpr float kHalfSide = 100;
+
+std::string CubeObjectFile() {
+  const fs::path file = fs::temp_directory_path() / ("cube-" + std::to_string(::getpid()) + ".fac");
+  const float h = kHalfSide;
+  const float box[6] = {-h, -h, -h, h, h, h};
+  // Counter-clockwise seen from outside (1-based vertices).
+  group_file::WriteGroupObjectFile(
+      file, box, 8,
+      {group_file::WhiteFacet({1, 3, 4, 2}), group_file::WhiteFacet({5, 6, 8, 7}), group_file::WhiteFacet({1, 2, 6, 5}),
+       group_file::WhiteFacet({3, 7, 8, 4}), group_file::WhiteFacet({1, 5, 7, 3}), group_file::WhiteFacet({2, 4, 8, 6})},
+      [h](Atlas::Strm_Stream& s) {
+        ChunkScope c(s, FactIds::kCORD);
+        for (int v = 0; v < 8; ++v)
+          for (int axis = 0; axis < 3; ++axis) Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? h : -h);
+        c.Complete();
+      });
+  std::string bytes = FileBytes(file);
+  fs::remove(file);
+  return bytes;
+}
+
+// The first start's preferences with the grid and rulers off, display mode
+// 6 (lit) and the views' display quality `engineKind`; empty, with a
+// failure, when they cannot be made.
+std::string PicturePreferences(const std::string& first, int engineKind) {
+  std::string p = WithViewDisplay(first, 6, engineKind);
+  if (p.empty()) return p;
+  for (const TopChunk& block : TopChunks(p, 32))
+    // Each body starts with its version byte, then the shown flag.
+    if (block.id == "grid" || block.id == "rulr") p[block.position + 9] = 0;
+  return p;
+}
+
+// The window's picture from the display, as `import` takes it; empty when
+// it cannot be taken.
+FWDecodedImage Capture(const std::string& window, const fs::path& png) {
+  FWDecodedImage image;
+  const std::string take =
+      "DISPLAY=" + std::string(TestDisplay()) + " import -window " + window + " png24:" + png.string() + " 2>/dev/null";
+  std::string error;
+  if (std::system(take.c_str()) != 0 || !FWReadPng(png, image, error)) return {};
+  return image;
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kSaveDialog = "^Save the new project as:$";
+
+// Control+Q and the program's end by itself; its status, or -1.
+int QuitStatus(ProgramProcess& program, const std::string& window) {
+  if (!SendKeys(window, "ctrl+q")) return -1;
+  return program.WaitForEnd();
+}
+
+bool EndedWithStatusZero(int status) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+// Control+N with "scene.prj" typed into the save dialog; the bytes New
+// wrote, once the program has quit, or empty with a failure.
+std::string SceneMadeByNew(const std::string& preferences) {
+  ProgramProcess program({}, {{kPreferencesFile, preferences}});
+  const std::string window = program.MainFrame();
+  if (window.empty()) {
+    ADD_FAILURE() << "main frame: " << program.State();
+    return {};
+  }
+  const fs::path file = program.Home() / "scene.prj";
+  std::string dialog;
+  SendKeysUntil(window, "ctrl+n", [&] {
+    return !program.Running() || !(dialog = FirstWindowNamed(TestDisplay(), kSaveDialog)).empty();
+  });
+  NewProjectNamed(dialog, "scene.prj");
+  if (!Eventually([&] { return HoldsWholeChunks(file); })) {
+    ADD_FAILURE() << "New wrote no project: " << program.State();
+    return {};
+  }
+  const std::string bytes = FileBytes(file);
+  EXPECT_TRUE(EndedWithStatusZero(QuitStatus(program, window))) << program.State();
+  return bytes;
+}
+
+}  // namespace
+
+namespace {
+
+bool HoldsChunk(const std::string& bytes, const char* id) {
+  for (const TopChunk& chunk : TopChunks(bytes))
+    if (chunk.id == id) return true;
+  return false;
+}
+
+// `scene` opened with the cube's object file handed in beside it, so that
+// the program imports it, then saved: the saved bytes, once the program has
+// quit, or empty with a failure.
+std::string SceneWithTheCube(const std::string& preferences, const std::string& scene, const std::string& cube) {
+  ProgramProcess program({"scene.prj", "cube.fac"},
+                         {{kPreferencesFile, preferences}, {"scene.prj", scene}, {"cube.fac", cube}});
+  const std::string window = program.MainFrame();
+  if (window.empty()) {
+    ADD_FAILURE() << "main frame: " << program.State();
+    return {};
+  }
+  const fs::path file = program.Home() / "scene.prj";
+  // The project opens and the cube comes a moment after the window: saved
+  // again until the file holds a group.
+  std::string bytes;
+  FileStamp before = Stamp(file);
+  const bool saved = SendKeysUntil(window, "ctrl+s", [&] {
+    if (!Rewritten(file, before) || !HoldsWholeChunks(file)) return false;
+    bytes = FileBytes(file);
+    before = Stamp(file);
+    return HoldsChunk(bytes, "grpl");
+  });
+  if (!saved) {
+    ADD_FAILURE() << "no saved project holds the cube: " << program.State();
+    return {};
+  }
+  EXPECT_TRUE(EndedWithStatusZero(QuitStatus(program, window))) << program.State();
+  return bytes;
+}
+
+}  // namespace
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// The preferences for the engine kind, the cube's object file and the
+// project New made, with the cube imported and saved; empty, with a
+// failure, when a step fails.
+Files CubeProjectFiles(const std::string& first, const std::string& cube, int engineKind) {
+  const std::string preferences = PicturePreferences(first, engineKind);
+  if (preferences.empty()) return {};
+  const std::string made = SceneMadeByNew(preferences);
+  if (made.empty()) return {};
+  const std::string scene = SceneWithTheCube(preferences, made, cube);
+  if (scene.empty()) return {};
+  return {{kPreferencesFile, preferences}, {"scene.prj", scene}, {"cube.fac", cube}};
+}
+
+}  // namespace
+
+namespace {
+
+// The draw area of a view window: below the frame's border and title,
+// above the control strip.
+struct Area {
+  int left = 3, top = 25, right = 0, bottom = 0;
+};
+Area DrawAreaOf(const Placed& window) { return {3, 25, window.width - 3, window.height - 18}; }
+
+std::vector<std::uint32_t> Crop(const FWDecodedImage& image, const Area& a) {
+  std::vector<std::uint32_t> out;
+  for (int y = a.top; y < a.bottom; ++y)
+    for (int x = a.left; x < a.right; ++x) out.push_back(image.pixels[std::size_t(y) * image.Width() + x] | 0xFF000000u);
+  return out;
+}
+
+// The pixels that are neither of the picture's two commonest colours (the
+// background, and the shade outside the camera's image frame), by more
+// than `tolerance` levels: what the scene drew.
+std::vector<bool> Drawn(const std::vector<std::uint32_t>& pixels, int tolerance) {
+  std::map<std::uint32_t, int> counts;
+  for (std::uint32_t p : pixels) ++counts[p];
+  std::vector<std::pair<int, std::uint32_t>> byCount;
+  for (const auto& [colour, n] : counts) byCount.emplace_back(n, colour);
+  std::sort(byCount.rbegin(), byCount.rend());
+  const std::uint32_t first = byCount.empty() ? 0 : byCount[0].second;
+  const std::uint32_t second = byCount.size() < 2 ? first : byCount[1].second;
+  std::vector<bool> drawn(pixels.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    drawn[i] = !ChannelsWithin(pixels[i], first, tolerance) && !ChannelsWithin(pixels[i], second, tolerance);
+  return drawn;
+}
+
+// Every drawn pixel of `a` has one of `b` within a pixel: the number that
+// have none.
+int Unmatched(const std::vector<bool>& a, const std::vector<bool>& b, int width, int height) {
+  int unmatched = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!a[std::size_t(y) * width + x]) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          const int u = x + dx, v = y + dy;
+          near = u >= 0 && v >= 0 && u < width && v < height && b[std::size_t(v) * width + u];
+        }
+      unmatched += !near;
+    }
+  return unmatched;
+}
+
+// The drawn outlines of the picture and of its golden within a pixel of each
+// other, both ways.
+::testing::AssertionResult SilhouettesMatch(const std::string& name, const std::vector<std::uint32_t>& pixels,
+                                            int width, int height) {
+  FWDecodedImage golden;
+  std::string error;
+  if (!FWReadPng(std::string(TEST_DATA_DIR) + "/golden/" + name + ".png", golden, error))
+    return ::testing::AssertionFailure() << error;
+  if (golden.Width() != width || golden.Height() != height) return ::testing::AssertionFailure() << "sizes differ";
+  std::vector<std::uint32_t> goldenPixels(golden.pixels.begin(), golden.pixels.end());
+  for (std::uint32_t& p : goldenPixels) p |= 0xFF000000u;
+  const std::vector<bool> drawn = Drawn(pixels, 12), wanted = Drawn(goldenPixels, 12);
+  const int missing = Unmatched(wanted, drawn, width, height), extra = Unmatched(drawn, wanted, width, height);
+  if (missing == 0 && extra == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << name << ": " << missing << " drawn pixels of the golden and " << extra
+                                       << " of the picture lie farther than a pixel from the other's";
+}
+
+// The window's draw area once two pictures of it in a row agree and it
+// shows something besides its background; empty with a failure otherwise.
+std::vector<std::uint32_t> SettledDrawArea(const std::string& window, const fs::path& folder, Area& area) {
+  std::vector<std::uint32_t> last, now;
+  const bool settled = Eventually([&] {
+    const Placed placed = PlacedWindow(window);
+    area = DrawAreaOf(placed);
+    const FWDecodedImage image = Capture(window, folder / "capture.png");
+    if (!image.HasPixels() || image.Width() != placed.width || image.Height() != placed.height) return false;
+    now = Crop(image, area);
+    const std::vector<bool> drawn = Drawn(now, 12);
+    const bool same = now == last && std::find(drawn.begin(), drawn.end(), true) != drawn.end();
+    last = now;
+    return same;
+  });
+  if (!settled) ADD_FAILURE() << "the picture did not settle, or shows nothing but its background";
+  return settled ? now : std::vector<std::uint32_t>{};
+}
+
+std::string CaptureName(const char* window, int engineKind) {
+  return std::string("program_cube_") + window + "_engine" + std::to_string(engineKind);
+}
+
+// With each engine kind, the cube project opened in a program of its own:
+// `body` gets the program, its main frame and the engine kind.
+template <class Body>
+void ForEachEngineWithTheCubeProject(Body body) {
+  const std::string first = FirstStartPreferences();
+  ASSERT_FALSE(first.empty());
+  const std::string cube = CubeObjectFile();
+  for (const int engineKind : {1, 2}) {
+    SCOPED_TRACE(engineKind);
+    const Files files = CubeProjectFiles(first, cube, engineKind);
+    ASSERT_FALSE(files.empty());
+    ProgramProcess program({"scene.prj"}, files);
+    const std::string window = program.MainFrame();
+    ASSERT_FALSE(window.empty()) << program.State();
+    body(program, window, engineKind);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+}  // namespace
+
+// The cube project opened with each engine kind: the camera window and the
+// side window (kind 3) show the cube as their goldens do, the z-buffer
+// within 2 levels, OpenGL on llvmpipe 99 % of pixels within 12 levels and
+// its outlines within a pixel.  A new project's camera is placed for what
+// the views show, so it sees the cube at the origin.
+TEST(ProgramPictures, TheCubeProjectsCameraAndSideWindowsMatchTheirGoldensWithEachEngine) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ForEachEngineWithTheCubeProject([](ProgramProcess& program, const std::string& window, int engineKind) {
+    for (const auto& [title, name] : {std::pair{"^Camera 1 \\(scene.prj\\)$", "camera"},
+                                      std::pair{"^Side \\(scene.prj\\)$", "side"}}) {
+      SCOPED_TRACE(name);
+      std::string view;
+      ASSERT_TRUE(Eventually([&] { return PlacedWindow(view = program.Window(title)).viewable; })) << program.State();
+      Area area;
+      const std::vector<std::uint32_t> pixels = SettledDrawArea(view, program.Home(), area);
+      ASSERT_FALSE(pixels.empty()) << program.State();
+      const int width = area.right - area.left, height = area.bottom - area.top;
+      const std::string golden = CaptureName(name, engineKind);
+      if (engineKind == 1) {
+        EXPECT_TRUE(MatchesGolden(golden, reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height,
+                                  std::ptrdiff_t(width) * 4, 2));
+        continue;
+      }
+      // OpenGL draws into a child window that covers the draw area exactly.
+      const std::string children =
+          CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xwininfo -children -id " + view + " 2>/dev/null");
+      EXPECT_NE(children.find(std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(area.left) +
+                              "+" + std::to_string(area.top)),
+                std::string::npos)
+          << children;
+      EXPECT_TRUE(MostlyMatchesGolden(golden, pixels, width, height, 12, 0.99));
+      const char* update = std::getenv("SUITE_UPDATE_GOLDEN");
+      if (!update || std::string(update) != "1") EXPECT_TRUE(SilhouettesMatch(golden, pixels, width, height));
+    }
+    EXPECT_TRUE(EndedWithStatusZero(QuitStatus(program, window))) << program.State();
+  });
+}
+
+// The cube project opened with each engine kind, its camera window resized
+// by its grow box 20 times and 20 frames stepped: Control+Q ends with status
+// 0, which under the sanitizers means no error and no leak was reported.
+TEST(ProgramPictures, TheCubeProjectResizedAndSteppedQuitsWithStatusZero) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ForEachEngineWithTheCubeProject([](ProgramProcess& program, const std::string& window, int engineKind) {
+    std::string camera;
+    ASSERT_TRUE(Eventually([&] {
+      return PlacedWindow(camera = program.Window("^Camera 1 \\(scene.prj\\)$")).viewable;
+    })) << program.State();
+    for (int i = 0; i < 20; ++i) {
+      const int width = 260 + (i % 2) * 200 + 2 * i, height = 180 + (i % 2) * 150 + i;
+      ASSERT_TRUE(ResizeByGrowBox(camera, width, height)) << width << " x " << height << ": " << program.State();
+    }
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(SendKeys(window, "ctrl+Right")) << program.State();
+    ASSERT_TRUE(program.Running()) << program.State();
+    // The new layout and time are changes: saved, so that Quit asks nothing.
+    const fs::path file = program.Home() / "scene.prj";
+    const FileStamp before = Stamp(file);
+    ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(file, before); })) << program.State();
+    EXPECT_TRUE(EndedWithStatusZero(QuitStatus(program, window))) << program.State();
+  });
+}
