@@ -193,7 +193,7 @@ void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
                            " >/dev/null 2>&1";
   // Keys that reach a dialog still setting itself up may be lost: the name is
   // typed again while the dialog stays.
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 3; ++round) {
     if (!SendKeys(dialog, erase) || std::system(type.c_str()) != 0 || !SendKeys(dialog, "Return")) return;
     for (int poll = 0; poll < 200; ++poll) {
       if (std::system(name.c_str()) != 0) return;

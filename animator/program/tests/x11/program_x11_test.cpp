@@ -23,29 +23,6 @@ const std::string kSaveDialog = "^Save the new project as:$";
 
 const std::string kOpenDialog = "^Open a project or scene:$";
 
-<<<<<<< HEAD
-// In a file dialog: `leaf` typed over the dialog's name and Return.
-void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
-  ASSERT_FALSE(dialog.empty()) << "no file dialog";
-  std::string erase = "End";
-  for (int i = 0; i < 64; ++i) erase += " BackSpace";
-  const std::string type = "DISPLAY=" + std::string(TestDisplay()) + " xdotool type --window " + dialog + " '" +
-                           leaf + "' 2>/dev/null";
-  const std::string name = "DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowname " + dialog +
-                           " >/dev/null 2>&1";
-  // Keys that reach a dialog still setting itself up may be lost: the name is
-  // typed again while the dialog stays.
-  for (int round = 0; round < 3; ++round) {
-    if (!SendKeys(dialog, erase) || std::system(type.c_str()) != 0 || !SendKeys(dialog, "Return")) return;
-    for (int poll = 0; poll < 200; ++poll) {
-      if (std::system(name.c_str()) != 0) return;
-      ::usleep(50000);
-    }
-  }
-}
-
-=======
->>>>>>> y73a
 // Control+Q, then the program ends by itself with status 0.
 bool QuitEndsWithStatusZero(ProgramProcess& program, const std::string& window) {
   if (!SendKeys(window, "ctrl+q")) return false;
