@@ -36,54 +36,6 @@ namespace rendered_scene {
 
 namespace fs = std::filesystem;
 
-ObjectPolygon WhiteFacet(std::initializer_list<std::uint32_t> indices) {
-  ObjectPolygon p;
-  p.indices = indices;
-  std::fill(std::begin(p.attributes), std::end(p.attributes), std::uint8_t(255));
-  return p;
-}
-
-void WriteGroupObjectFile(const fs::path& path, const float (&box)[6], std::int32_t vertexCount,
-                          const std::vector<ObjectPolygon>& facets,
-                          const std::function<void(Atlas::Strm_Stream&)>& vertices) {
-  using namespace FactIds;
-  Atlas::Strm_MemoryStream s;
-  {
-    // Sizes are patched as the scopes close.
-    FormScope file(s, k3DFL);
-    {
-      FormScope header(s, kFHDR);
-      ChunkWriteHeader(s, kTVER, 8);
-      for (int i = 0; i < 8; ++i) Atlas::Strm_Write8(s, 0);
-      header.Complete();
-    }
-    {
-      FormScope group(s, kGRUP);
-      {
-        FormScope ghdr(s, kGHDR);
-        GroupInfoRecord info;
-        info.coordinateCount = vertexCount;
-        info.polygonCount = std::int32_t(facets.size());
-        std::copy(std::begin(box), std::end(box), info.box);
-        ChunkScope c(s, Atlas::MakeFourCC("GINF"));
-        TransferObjectHeader(s, &info, kGroupInfoSize, 1);
-        c.Complete();
-        ghdr.Complete();
-      }
-      vertices(s);
-      {
-        ChunkScope c(s, kELEM);
-        EncodeElemChunk(s, facets, std::uint32_t(vertexCount));
-        c.Complete();
-      }
-      group.Complete();
-    }
-    file.Complete();
-  }
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(s.Data()), std::streamsize(s.Size()));
-}
-
 void RenderedSceneTest::SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
 
 void RenderedSceneTest::TearDownTestSuite() { CloseResourceFile(resources_); }

@@ -17,6 +17,7 @@
 #include "animator/files/object_file_format.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/handoff/image_output_spec.h"
+#include "animator/program/tests/x11/group_object_file.h"
 #include "animator/scene/element.h"
 
 namespace Atlas {
@@ -25,15 +26,8 @@ class Strm_Stream;
 
 namespace rendered_scene {
 
-// A facet of the (1-based) vertices, opaque white: a facet's own colour,
-// alpha first, is what the renderer paints a group with that has no colour
-// of its own.
-ObjectPolygon WhiteFacet(std::initializer_list<std::uint32_t> indices);
-// An object file of one group with the box (minimum, then maximum) and the
-// facets; `vertices` writes the vertex chunks (coordinates, normals).
-void WriteGroupObjectFile(const std::filesystem::path& path, const float (&box)[6], std::int32_t vertexCount,
-                          const std::vector<ObjectPolygon>& facets,
-                          const std::function<void(Atlas::Strm_Stream&)>& vertices);
+using group_file::WhiteFacet;
+using group_file::WriteGroupObjectFile;
 
 class RenderedSceneTest : public ::testing::Test {
  protected:

@@ -183,6 +183,42 @@ std::string FileBytes(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
+  ASSERT_FALSE(dialog.empty()) << "no file dialog";
+  std::string erase = "End";
+  for (int i = 0; i < 64; ++i) erase += " BackSpace";
+  const std::string type = "DISPLAY=" + std::string(TestDisplay()) + " xdotool type --window " + dialog + " '" +
+                           leaf + "' 2>/dev/null";
+  const std::string name = "DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowname " + dialog +
+                           " >/dev/null 2>&1";
+  // Keys that reach a dialog still setting itself up may be lost: the name is
+  // typed again while the dialog stays.
+  for (int round = 0; round < 5; ++round) {
+    if (!SendKeys(dialog, erase) || std::system(type.c_str()) != 0 || !SendKeys(dialog, "Return")) return;
+    for (int poll = 0; poll < 200; ++poll) {
+      if (std::system(name.c_str()) != 0) return;
+      ::usleep(50000);
+    }
+  }
+}
+
+Placed PlacedWindow(const std::string& window) {
+  Placed p;
+  const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " xwininfo -id " + window + " 2>/dev/null";
+  std::istringstream lines(CommandOutput(command));
+  for (std::string text; std::getline(lines, text);) {
+    auto number = [&](const char* label, int& out) {
+      if (const auto at = text.find(label); at != std::string::npos) out = std::atoi(text.c_str() + at + std::strlen(label));
+    };
+    number("Relative upper-left X:", p.x);
+    number("Relative upper-left Y:", p.y);
+    number("Width:", p.width);
+    number("Height:", p.height);
+    if (text.find("Map State: IsViewable") != std::string::npos) p.viewable = true;
+  }
+  return p;
+}
+
 std::uint32_t Big32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
   for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | std::uint8_t(bytes[at + i]);

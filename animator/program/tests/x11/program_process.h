@@ -79,6 +79,30 @@ bool Eventually(Done done) {
   return done();
 }
 
+// In a file dialog: `leaf` typed over the dialog's name and Return, again
+// while the dialog stays.
+void NewProjectNamed(const std::string& dialog, const std::string& leaf);
+
+// Sends `keys` to `window` again every 40 polls until `done` holds: a key
+// sent while the program is busy (still starting up, or saving) may be lost.
+template <class Done>
+bool SendKeysUntil(const std::string& window, const std::string& keys, Done done) {
+  int polls = 0;
+  return Eventually([&] {
+    if (done()) return true;
+    if (polls++ % 40 == 0) SendKeys(window, keys);
+    return false;
+  });
+}
+
+struct Placed {
+  bool viewable = false;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A window's map state and its place within its parent, from xwininfo.
+Placed PlacedWindow(const std::string& window);
+
 std::uint32_t Big32(const std::string& bytes, std::size_t at);
 
 struct TopChunk {

@@ -23,26 +23,6 @@ const std::string kSaveDialog = "^Save the new project as:$";
 
 const std::string kOpenDialog = "^Open a project or scene:$";
 
-// In a file dialog: `leaf` typed over the dialog's name and Return.
-void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
-  ASSERT_FALSE(dialog.empty()) << "no file dialog";
-  std::string erase = "End";
-  for (int i = 0; i < 64; ++i) erase += " BackSpace";
-  const std::string type = "DISPLAY=" + std::string(TestDisplay()) + " xdotool type --window " + dialog + " '" +
-                           leaf + "' 2>/dev/null";
-  const std::string name = "DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowname " + dialog +
-                           " >/dev/null 2>&1";
-  // Keys that reach a dialog still setting itself up may be lost: the name is
-  // typed again while the dialog stays.
-  for (int round = 0; round < 5; ++round) {
-    if (!SendKeys(dialog, erase) || std::system(type.c_str()) != 0 || !SendKeys(dialog, "Return")) return;
-    for (int poll = 0; poll < 200; ++poll) {
-      if (std::system(name.c_str()) != 0) return;
-      ::usleep(50000);
-    }
-  }
-}
-
 // Control+Q, then the program ends by itself with status 0.
 bool QuitEndsWithStatusZero(ProgramProcess& program, const std::string& window) {
   if (!SendKeys(window, "ctrl+q")) return false;
@@ -92,18 +72,6 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
 }  // namespace
 
 namespace {
-
-// Sends `keys` to `window` again every 40 polls until `done` holds: a key
-// sent while the program is busy (still starting up, or saving) may be lost.
-template <class Done>
-bool SendKeysUntil(const std::string& window, const std::string& keys, Done done) {
-  int polls = 0;
-  return Eventually([&] {
-    if (done()) return true;
-    if (polls++ % 40 == 0) SendKeys(window, keys);
-    return false;
-  });
-}
 
 // Control+N until the save dialog shows; empty when it never did.
 std::string SaveDialogAfterNew(ProgramProcess& program, const std::string& window) {
@@ -277,29 +245,6 @@ TEST(ProgramOnDisplay, NewWritesTheNamedProjectSaveRewritesItAndQuitEndsWithoutA
   ASSERT_TRUE(SendKeys(window, "ctrl+s"));
   EXPECT_TRUE(Eventually([&] { return Rewritten(file, before); }));
   EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
-}
-
-struct Placed {
-  bool viewable = false;
-  int x = 0, y = 0, width = 0, height = 0;
-};
-
-// A window's map state and its place within its parent, from xwininfo.
-Placed PlacedWindow(const std::string& window) {
-  Placed p;
-  const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " xwininfo -id " + window + " 2>/dev/null";
-  std::istringstream lines(CommandOutput(command));
-  for (std::string text; std::getline(lines, text);) {
-    auto number = [&](const char* label, int& out) {
-      if (const auto at = text.find(label); at != std::string::npos) out = std::atoi(text.c_str() + at + std::strlen(label));
-    };
-    number("Relative upper-left X:", p.x);
-    number("Relative upper-left Y:", p.y);
-    number("Width:", p.width);
-    number("Height:", p.height);
-    if (text.find("Map State: IsViewable") != std::string::npos) p.viewable = true;
-  }
-  return p;
 }
 
 // A new project shows the four view windows, titled with its name, in the

@@ -1,0 +1,74 @@
+#include "animator/program/tests/x11/group_object_file.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "animator/files/fact_record_transfer.h"
+#include "animator/files/fact_records.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
+
+namespace group_file {
+
+namespace fs = std::filesystem;
+
+ObjectPolygon WhiteFacet(std::initializer_list<std::uint32_t> indices) {
+  ObjectPolygon p;
+  p.indices = indices;
+  std::fill(std::begin(p.attributes), std::end(p.attributes), std::uint8_t(255));
+  return p;
+}
+
+void WriteGroupObjectFile(const fs::path& path, const float (&box)[6], std::int32_t vertexCount,
+                          const std::vector<ObjectPolygon>& facets,
+                          const std::function<void(Atlas::Strm_Stream&)>& vertices) {
+  using namespace FactIds;
+  Atlas::Strm_MemoryStream s;
+  {
+    // Sizes are patched as the scopes close.
+    FormScope file(s, k3DFL);
+    {
+      FormScope header(s, kFHDR);
+      ChunkWriteHeader(s, kTVER, 8);
+      for (int i = 0; i < 8; ++i) Atlas::Strm_Write8(s, 0);
+      header.Complete();
+    }
+    {
+      FormScope group(s, kGRUP);
+      {
+        FormScope ghdr(s, kGHDR);
+        GroupInfoRecord info;
+        info.coordinateCount = vertexCount;
+        info.polygonCount = std::int32_t(facets.size());
+        std::copy(std::begin(box), std::end(box), info.box);
+        ChunkScope c(s, Atlas::MakeFourCC("GINF"));
+        TransferObjectHeader(s, &info, kGroupInfoSize, 1);
+        c.Complete();
+        ghdr.Complete();
+      }
+      vertices(s);
+      {
+        ChunkScope c(s, kELEM);
+        EncodeElemChunk(s, facets, std::uint32_t(vertexCount));
+        c.Complete();
+      }
+      group.Complete();
+    }
+    file.Complete();
+  }
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(s.Data()), std::streamsize(s.Size()));
+}
+
+void WriteSquareObjectFile(const fs::path& path, float side) {
+  const float h = side / 2;
+  const float box[6] = {-h, 0, -h, h, 0, h};
+  WriteGroupObjectFile(path, box, 4, {WhiteFacet({1, 2, 3, 4})}, [h](Atlas::Strm_Stream& s) {
+    ChunkScope c(s, FactIds::kCORD);
+    for (float v : {-h, 0.f, -h, h, 0.f, -h, h, 0.f, h, -h, 0.f, h}) Atlas::Strm_WriteFloat(s, v);
+    c.Complete();
+  });
+}
+
+}  // namespace group_file
