@@ -93,6 +93,8 @@ class LightRenderServices {
   // The stage's own shadow kind, -1 while its shadows are off.
   virtual std::int32_t LightingStageShadowKind(const Element* stage) = 0;
   virtual bool StageReachesGroup(const Element* stage, const Element* group) = 0;
+  // Light n of the stage (from 1) in the world: the stage's world matrix
+  // applied to the light's own place and aim.
   virtual void LightingStageLightPosition(const Element* stage, std::int32_t n, double time, double out[3]) = 0;
   virtual void LightingStageLightAim(const Element* stage, std::int32_t n, double time, double out[3]) = 0;
   virtual void LightingStageLightMatrix(const Element* stage, std::int32_t n, double time,

@@ -164,11 +164,10 @@ BlockValues Compute(const CameraBlockRequest& r, double time, const ViewFrame& v
       const Element* linked = Lights().LightingStageGetLinkedLight(e, 5);
       v.film1 = v.film2 = LargerShadowSize(linked ? linked : e, time);
       Unscaled(&v);
-      // The stage light placed in the world: its own matrix, then the stage's.
-      Atlas::Matrix4 own, stage, placed;
-      Lights().LightingStageLightMatrix(e, r.number, time, &own);
-      ElementMatrix(e, 6, &stage);
-      Atlas::Matrix4::Multiply(placed, own, stage);
+      // The lights' services place the stage light in the world already (its
+      // own matrix, then the stage's), as the light record writes it.
+      Atlas::Matrix4 placed;
+      Lights().LightingStageLightMatrix(e, r.number, time, &placed);
       if (!Atlas::MatrixInvert(placed, v.m0)) Atlas::MatrixSetIdentity(v.m0);
       NegateY(&v.m0);
       v.m1 = v.m0;

@@ -30,6 +30,9 @@ class GL_ContextWindowPAC : public GL_ContextPAC {
 
  private:
   void Release();
+  // The picture of the buffer GL draws into, copied into the surface; false
+  // when it cannot be read.
+  bool ReadDrawBuffer(const FWSurface& surface);
   FWWindow* window_;
   FWNativeWindow child_ = 0;
   unsigned long xwindow_ = 0;

@@ -249,6 +249,33 @@ TEST_F(CameraRecordsTest, ALightViewCarriesNoLightsBackgroundsGIOrLayers) {
   EXPECT_EQ(s.output, ControlFileNames().Register(LightState(light).shadowImage, kUsageTemporary));
 }
 
+// The lights' services give a stage light's matrix placed in the world, so
+// the shadow view of each stage light depends on that matrix alone: a stage
+// moved in the world gives the same views as long as its lights stay put.
+TEST_F(CameraRecordsTest, AStageLightsShadowViewIsItsWorldMatrixInverted) {
+  Element* stage = Make(kKindLightingStage);
+  StageSettings& settings = cameras.stages[stage];
+  settings.lightCount = 2;
+  settings.shadowsOn = true;
+  settings.shadowKind = 0;
+  RenderPasses passes = Passes();
+  passes.shadow.spec.outputFlags |= 1u << kOutputDepthShadows;
+  FrameRequest frame;
+  frame.camera = camera_;
+  auto views = [&] {
+    const auto commands = Commands([&](Atlas::Strm_Stream& s) { WriteShadowMaps(s, passes, frame, false); });
+    std::vector<std::vector<double>> m0;
+    for (const auto& c : commands) m0.emplace_back(c.scene.m0, c.scene.m0 + 16);
+    return m0;
+  };
+  const auto atOrigin = views();
+  ASSERT_EQ(atOrigin.size(), 2u);
+  EXPECT_EQ(atOrigin[1][12], -2) << "light 2 stands at x = 2: the view moves the world by -2";
+  Atlas::MatrixSetIdentity(stage->transform.m[5]);
+  stage->transform.m[5].m[3][1] = 5;
+  EXPECT_EQ(views(), atOrigin);
+}
+
 }  // namespace
 
 namespace {

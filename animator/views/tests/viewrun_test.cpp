@@ -1,11 +1,14 @@
 // viewrun as a user runs it: an empty scene in each orthographic window,
-// with either engine kind, draws nothing but the background.
+// with either engine kind, draws nothing but the background; a unit cube
+// draws as its golden pictures show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "animator/views/tests/viewrun_run.h"
 #include "framework/image_codec/png_file.h"
@@ -29,12 +32,7 @@ TEST(ViewRunTest, AnEmptySceneDrawsOnlyTheBackgroundInEveryOrthographicWindow) {
 // viewrun of one window at 320 x 240 with engine 1 and shading mode 8: the
 // picture and the draw area in it.
 void DrawnWindow(int kind, const std::filesystem::path& picture, FWDecodedImage* image, int area[4]) {
-  int status = -1;
-  const std::string out = RunViewRun(std::to_string(kind) + " 320 240 1 8 " + picture.string(), &status);
-  ASSERT_EQ(status, 0) << out;
-  ASSERT_EQ(std::sscanf(out.c_str(), "draw %d %d %d %d", &area[0], &area[1], &area[2], &area[3]), 4) << out;
-  std::string error;
-  ASSERT_TRUE(FWReadPng(picture, *image, error)) << error;
+  ASSERT_TRUE(RunForDrawArea(std::to_string(kind) + " 320 240 1 8 " + picture.string(), picture, image, area));
 }
 
 TEST(ViewRunTest, TheCameraWindowShadesWhatLiesOutsideItsImageFrame) {
@@ -69,6 +67,69 @@ TEST(ViewRunTest, EachWindowsStripMatchesItsGoldenPicture) {
     EXPECT_TRUE(MatchesGolden("view_strip_" + std::to_string(kind), strip, right - left, kStrip,
                               std::ptrdiff_t(image.Width()) * 4));
   }
+  std::filesystem::remove(picture);
+}
+
+// A unit cube in the scene a new project makes, in the camera window and
+// the side window, for each shading mode the pictures name: within two
+// levels of its golden picture with either engine kind (headless, the
+// OpenGL kind gives way to the z-buffer engine).  Mode 0 draws the cube's
+// box, 3 and 6 its faces' outlines.
+TEST(ViewRunTest, AUnitCubeMatchesItsGoldenPictureInEachWindowAndShadingMode) {
+  const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_cube_test.png";
+  for (int kind : {3, 4})
+    for (int mode : {0, 3, 6})
+      for (int engine : {1, 2}) {
+        const std::string name = "viewrun_cube_" + std::to_string(kind) + "_mode" + std::to_string(mode);
+        FWDecodedImage image;
+        int area[4] = {};
+        const std::string arguments = "--cube " + std::to_string(kind) + " 320 240 " + std::to_string(engine) + " " +
+                                      std::to_string(mode) + " " + picture.string();
+        if (!RunForDrawArea(arguments, picture, &image, area)) continue;
+        const std::vector<std::uint32_t> shown = DrawAreaPixels(image, area);
+        EXPECT_NE(std::count(shown.begin(), shown.end(), shown[shown.size() / 2 + 20]), std::ptrdiff_t(shown.size()))
+            << name << ": something besides the background";
+        EXPECT_TRUE(MatchesGolden(name, reinterpret_cast<const std::uint8_t*>(shown.data()), area[2] - area[0],
+                                  area[3] - area[1], std::ptrdiff_t(area[2] - area[0]) * 4, 2))
+            << "engine " << engine;
+      }
+  std::filesystem::remove(picture);
+}
+
+// The cube's lines cross the camera window's image frame: they show
+// darkened outside it, as the background does, and mode 0's box is not
+// mode 6's outlines.
+TEST(ViewRunTest, TheCubeShowsDarkenedOutsideTheCameraWindowsImageFrame) {
+  const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_cube_camera_test.png";
+  std::vector<std::uint32_t> byMode[2];
+  for (int i = 0; i < 2; ++i) {
+    FWDecodedImage image;
+    int area[4] = {};
+    if (!RunForDrawArea("--cube 4 320 240 1 " + std::to_string(i * 6) + " " + picture.string(), picture, &image, area))
+      return;
+    byMode[i] = DrawAreaPixels(image, area);
+    const int width = area[2] - area[0], height = area[3] - area[1];
+    // The frame's lowest row: the last of the background on the left
+    // edge's column inside it.
+    const auto at = [&](int x, int y) { return byMode[i][std::size_t(y) * width + x] & 0xFFFFFFu; };
+    int frameBottom = height / 2;
+    while (frameBottom + 1 < height && at(width / 4, frameBottom + 1) == 0xCED1D8u) ++frameBottom;
+    ASSERT_LT(frameBottom + 3, height);
+    // Three rows below it: the shade, and where a line passes, the line
+    // darkened, never at full strength.
+    const int row = frameBottom + 3;
+    const std::uint32_t shade = at(2, row);
+    EXPECT_LT(shade & 0xFF, 0xD8u * 60 / 100);
+    int lines = 0;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = at(x, row);
+      if (p == shade) continue;
+      ++lines;
+      EXPECT_LT(p >> 16 & 0xFF, 0xC0u) << "mode " << i * 6 << " x " << x << ": darkened";
+    }
+    EXPECT_GT(lines, 0) << "mode " << i * 6 << ": a line of the cube passes below the frame";
+  }
+  EXPECT_NE(byMode[0], byMode[1]);
   std::filesystem::remove(picture);
 }
 

@@ -25,15 +25,21 @@
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/scene_display_services.h"
 #include "animator/palettes/modifier_key_services.h"
+#include "animator/rigging/dependency_graph_services.h"
 #include "animator/scene/element_pick.h"
 #include "animator/files/project_state.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_scene_slot.h"
+#include "animator/handoff/dependency_graph.h"
+#include "animator/handoff/image_output_spec.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_stack.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/kind_pick_table.h"
+#include "animator/scene/linking.h"
+#include "animator/scene/scene_evaluation_services.h"
+#include "animator/scene/scene_evaluation_slot.h"
 #include "animator/scene/selection_services.h"
 #include "animator/scene/tests/selection_test_support.h"
 #include "animator/scene/undo_records.h"
@@ -538,6 +544,112 @@ TEST_F(CubePathTest, TheKeysHeldAtAKeyPickChooseTheDrag) {
     EXPECT_EQ(code, c.code) << c.keys;
   }
   ModifierKeys::Install(nullptr);
+}
+
+// Cube A with a model in a front window whose corner is at (-7, -6), and a
+// full-turn shutter at 30 fps: whatever moves at 60 units a second moves
+// the cube 10 pixels from one of the four sub-frames to the next.  The
+// hand-off's dependency order puts every element's matrices right, as in
+// the program.
+class CubeMotionBlurTest : public CubeProjectTest {
+ protected:
+  void SetUp() override {
+    CubeProjectTest::SetUp();
+    if (HasFatalFailure()) return;
+    GiveModel(a);
+    w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(-7, -6, 20);
+    previousScene_ = SceneEvaluation::Get();
+    SceneEvaluation::Install(&SceneFrameEvaluation());
+    previousGraphs_ = DependencyGraphs::Get();
+    DependencyGraphs::Install(&DependencyOrderGraphs());
+    GetDefaultImageOutputSpec(&savedSpec_);
+    ImageOutputSpec spec = savedSpec_;
+    spec.shutter = 1;
+    SetDefaultImageOutputSpec(spec);
+  }
+  void TearDown() override {
+    SetDefaultImageOutputSpec(savedSpec_);
+    DependencyGraphs::Install(previousGraphs_);
+    SceneEvaluation::Install(previousScene_);
+    CubeProjectTest::TearDown();
+  }
+  // Linear keys on the element's position: at 0.5 s it is at x = `at`.
+  static void MoveAlongX(Element* e, double at) {
+    Channel* path = ChannelOf(e, 1010);
+    Channel_SetInterpolation(path, CurveLinear);
+    const double from[3] = {at - 30, 0, 0}, to[3] = {at + 30, 0, 0};
+    ASSERT_TRUE(Channel_InsertKey(path, 0, ValueTypeThree, from));
+    ASSERT_TRUE(Channel_InsertKey(path, 1, ValueTypeThree, to));
+  }
+  // The scene at `time` as the program puts it there when time moves.
+  void GoTo(double time) {
+    gProjectTime.currentTime = time;
+    gProjectTime.currentFrame = Time_TimeToFrame(time);
+    SceneFrameEvaluation().Scene_RestoreCurrentTime();
+  }
+  std::vector<std::uint32_t> OrdinaryFrame() {
+    w->GetShadeRec().Invalidate();
+    EXPECT_TRUE(w->GetShadeRec().DrawComplete(w->GetViewSet(), nullptr, w->GetKind(), w->GetViewOptions()));
+    return Shown();
+  }
+  std::vector<std::uint32_t> BlurredFrame(std::int32_t passes, std::uint32_t flags) {
+    ws->InjectButtonDown(w->GetNativeWindow(), FWPixelPoint{100, 100});
+    EXPECT_TRUE(w->GetShadeRec().DrawMotionBlurFrame(w->GetViewSet(), nullptr, Atlas::ValueStack(), w->GetKind(),
+                                                     w->GetViewOptions(), passes, flags, false));
+    return Shown();
+  }
+  // The largest difference of one colour level between two pictures.
+  static int LargestDifference(const std::vector<std::uint32_t>& x, const std::vector<std::uint32_t>& y) {
+    int most = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+      for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs(int((x[i] >> shift) & 0xff) - int((y[i] >> shift) & 0xff)));
+    return most;
+  }
+  // Four time-sampled passes at 0.5 s against the four sub-frames drawn
+  // alone as ordinary frames, and the cube back at `at` afterwards.
+  void ExpectTheMeanOfTheSubFrames(double at) {
+    const double now = 0.5, gap = 1.0 / 30 / 4;
+    std::vector<std::vector<std::uint32_t>> alone;
+    for (int i = 0; i < 4; ++i) {
+      GoTo(now + i * gap);
+      alone.push_back(OrdinaryFrame());
+    }
+    for (int i = 1; i < 4; ++i) ASSERT_NE(alone[std::size_t(i)], alone[std::size_t(i - 1)]) << "the cube moves: " << i;
+    std::vector<std::uint32_t> mean(alone[0].size());
+    for (std::size_t p = 0; p < mean.size(); ++p)
+      for (int shift = 0; shift < 32; shift += 8) {
+        int sum = 0;
+        for (const auto& picture : alone) sum += int((picture[p] >> shift) & 0xff);
+        mean[p] |= std::uint32_t((sum + 2) / 4) << shift;
+      }
+    GoTo(now);
+    const std::vector<std::uint32_t> blurred = BlurredFrame(4, 1);
+    ASSERT_EQ(blurred.size(), mean.size());
+    EXPECT_LE(LargestDifference(blurred, mean), 2);
+    EXPECT_GT(LargestDifference(blurred, alone[0]), 2) << "not the frame at the current time";
+    Atlas::Matrix4 world;
+    Element_GetWorldMatrix(a, &world);
+    EXPECT_NEAR(world.m[3][0], at, 1e-9) << "the scene is back at the current time";
+  }
+
+  SceneEvaluationServices* previousScene_ = nullptr;
+  DependencyGraphServices* previousGraphs_ = nullptr;
+  ImageOutputSpec savedSpec_;
+};
+
+TEST_F(CubeMotionBlurTest, FourPassesOfAMovingCubeAreTheMeanOfItsFourSubFrames) {
+  MoveAlongX(a, 1);
+  ExpectTheMeanOfTheSubFrames(1);
+}
+
+// Only the parent is keyed: each pass must carry the child's world matrix
+// along with it.
+TEST_F(CubeMotionBlurTest, ACubeCarriedByAMovingParentBlursAsItsSubFramesShowIt) {
+  Element* parent = Cube(0);
+  ASSERT_TRUE(Element_LinkElementsTo(parent, {a}));
+  MoveAlongX(parent, 3);
+  ExpectTheMeanOfTheSubFrames(3);
 }
 
 }  // namespace

@@ -84,14 +84,12 @@ std::string SaveDialogAfterNew(ProgramProcess& program, const std::string& windo
 
 // The bytes of a project New wrote in a program of its own; empty when that failed.
 
+void StartNewProject(ProgramProcess& program, const std::string& leaf, std::string& window);
+
 std::string ProjectMadeByNew() {
   ProgramProcess program;
-  const std::string window = program.MainFrame();
-  if (window.empty()) {
-    ADD_FAILURE() << "no main frame for New: " << program.State();
-    return {};
-  }
-  NewProjectNamed(SaveDialogAfterNew(program, window), "first.prj");
+  std::string window;
+  StartNewProject(program, "first.prj", window);
   const fs::path file = program.Home() / "first.prj";
   if (::testing::Test::HasFatalFailure()) return {};
   if (!Eventually([&] { return fs::exists(file); })) {
@@ -332,7 +330,9 @@ TEST(ProgramOnDisplay, AProjectCutShortOnTheCommandLineOrThroughOpenIsAlertedOpe
   EXPECT_FALSE(Rewritten(program.Home() / "cut.prj", stamp));
   EXPECT_EQ(FileBytes(program.Home() / "cut.prj"), kCutProject);
   for (const auto& entry : fs::directory_iterator(program.Home()))
-    if (entry.path().extension() == ".prj") EXPECT_EQ(entry.path().filename(), "cut.prj");
+    if (entry.path().extension() == ".prj") {
+      EXPECT_EQ(entry.path().filename(), "cut.prj");
+    }
 }
 
 // A name typed into the open dialog is the file opened: a damaged one is

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "animator/views/TriD/GL/gl_x11_errors.h"
 #include "framework/draw_context.h"
@@ -78,13 +79,15 @@ void GL_ContextWindowPAC::Release() {
 
 FWDrawContext* GL_ContextWindowPAC::NewDrawContext() {
   // 2-D drawing lands on the child through its surface: the surface first
-  // takes what the server shows (the GL picture), so that drawing over it,
-  // and an XOR pen drawn twice, give the picture back as it was.
+  // takes the GL picture, so that drawing over it, and an XOR pen drawn
+  // twice, give the picture back as it was.  The picture is read from the
+  // buffer GL draws into: an overlay drawn before the frame's swap belongs
+  // over the new frame, which the server does not show yet.
   Display* display = GL_Display();
-  if (!Lost() && display && xwindow_ && child_ && FWHasWindowSystem()) {
-    if (Current(xwindow_)) glFinish();
+  const bool drawable = !Lost() && display && xwindow_ && child_ && FWHasWindowSystem();
+  const FWSurface surface = drawable ? FWGetWindowSystem().GetSurface(child_) : FWSurface{};
+  if (drawable && !(Current(xwindow_) && surface.pixels && ReadDrawBuffer(surface))) {
     XSync(display, False);
-    const FWSurface surface = FWGetWindowSystem().GetSurface(child_);
     GL_XErrorTrap trap(display);
     XImage* image = XGetImage(display, xwindow_, 0, 0, unsigned(surface.width), unsigned(surface.height), AllPlanes,
                               ZPixmap);
@@ -100,6 +103,26 @@ FWDrawContext* GL_ContextWindowPAC::NewDrawContext() {
   auto* context = new FWDrawContext();
   context->SetState(std::make_unique<CWin32DCStuff>(Lost() ? 0 : child_));
   return context;
+}
+
+bool GL_ContextWindowPAC::ReadDrawBuffer(const FWSurface& surface) {
+  const int width = std::min(surface.width, width_), height = std::min(surface.height, height_);
+  if (width <= 0 || height <= 0) return false;
+  if (glBindFramebuffer) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLboolean doubleBuffered = GL_FALSE;
+  glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+  glReadBuffer(doubleBuffered ? GL_BACK : GL_FRONT);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  std::vector<std::uint32_t> rows(std::size_t(width) * std::size_t(height));
+  glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  // GL's rows run bottom up.
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(surface.pixels + y * surface.rowBytes);
+    const std::uint32_t* from = rows.data() + std::size_t(height - 1 - y) * std::size_t(width);
+    for (int x = 0; x < width; ++x) row[x] = 0xFF000000u | (from[x] & 0xFFFFFFu);
+  }
+  return true;
 }
 
 void GL_ContextWindowPAC::MakeCurrentWithViewport() {

@@ -1,7 +1,14 @@
-// viewrun: one 3-D view window over an empty scene, drawn once and written
-// as a PNG, for tests of what the views draw.
+// viewrun: one 3-D view window over an empty scene, or over a unit cube at
+// the origin, drawn once and written as a PNG, for tests of what the views
+// draw.
 //
-//   viewrun <window kind 1-4> <width> <height> <engine kind 1-2> <shading mode> <out.png> [<X display>]
+//   viewrun [--cube] <window kind 1-4> <width> <height> <engine kind 1-2> <shading mode> <out.png> [<X display>]
+//
+// The cube is a group made through the program's own services, with a
+// six-faced model and the shading mode as its own display mode, in the
+// scene the program's New makes (world, light and camera), the camera and
+// light placed as New places them, the camera looked through in the camera
+// window.
 //
 // Runs on the headless window system (the OpenGL engine gives way to the
 // z-buffer engine there, as on any machine without OpenGL), or with a
@@ -19,11 +26,32 @@
 #include <memory>
 #include <string>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/display/drawing/region.h"
+#include "animator/display/polygons/polygon_set.h"
+#include "animator/display/vertex/vertex_list.h"
+#include "animator/files/display_mesh.h"
+#include "animator/files/project_refresh.h"
+#include "animator/program/program_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/element_stack.h"
+#include "animator/scene/element_transform.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/transform_access.h"
 #include "animator/shell/user_feedback_services.h"
+#include "animator/views/camera_view_sync.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/TriD/GL/trid_gl_engine.h"
+#include "animator/views/view_element.h"
 #include "animator/views/view_engines.h"
 #include "base/files/resource_file.h"
 #include "framework/application.h"
@@ -62,6 +90,11 @@ bool Number(const char* text, long low, long high, long* out) {
 // PNG.
 bool WriteWindowPng(FWX11WindowSystem& system, FWNativeWindow window, const char* path, std::string& error) {
   Display* display = system.XDisplay();
+  // What was drawn outside a paint (the frame, the controls, the 2-D pen
+  // over the OpenGL picture) reaches the server when the queue is next
+  // asked.
+  FWNativeMessage pending;
+  static_cast<FWWindowSystem&>(system).PeekMessage(pending, false);
   XSync(display, False);
   XWindowAttributes a{};
   const Window w = Window(system.XWindowOf(window));
@@ -85,14 +118,100 @@ bool WriteWindowPng(FWX11WindowSystem& system, FWNativeWindow window, const char
   return FWWritePngBGRA(path, bgra.data(), a.width, a.height, std::ptrdiff_t(a.width) * 4, error);
 }
 
+// The channel's constant and current value.
+void SetChannel(Element* e, std::int32_t id, std::int32_t type, const void* value) {
+  Channel* c = Channel_FindById(Element_GetChannels(e), id);
+  if (!c) return;
+  Channel_StoreValue(c, KeyAll, type, value);
+  Channel_StoreCurrent(c, type, value);
+}
+
+// A shown unit cube at the origin, unturned, of scale 1, with a model of its
+// six faces (each in both windings, so that no culling hides one).
+Element* AddUnitCube(std::int32_t displayMode, std::unique_ptr<GroupDisplayMesh>& model) {
+  Element* g = Element_Create(kKindGroup);
+  Element_AddToScene(g);
+  g->flagWord |= 1u << kFlagActive;
+  // As the preferences' display mode gives a new group its own.
+  Group_Record(g)->displayMode = displayMode;
+  Element_SetOptionBlock(g, 0x2031);
+  const double origin[3] = {0, 0, 0}, zero = 0, one = 1;
+  SetChannel(g, 1010, ValueTypeThree, origin);
+  for (std::int32_t id : {1120, 1130, 1140}) SetChannel(g, id, ValueTypeDouble, &zero);
+  for (std::int32_t id : {1200, 1210, 1220}) SetChannel(g, id, ValueTypeDouble, &one);
+  RegionInit(&Group_Record(g)->source.extent, 1);
+  RegionSetBox(&Group_Record(g)->source.extent, -0.5, -0.5, -0.5, 0.5, 0.5, 0.5);
+  double position[3], rotation[3], scale[3], second[3];
+  Element_GetPositionAndSecondPoint(g, position, rotation, scale, second);
+  Element_DragTransform(g, position, rotation, scale, second);
+  Element_UpdateMatrices(g);
+
+  model = std::make_unique<GroupDisplayMesh>();
+  auto vertices = std::make_unique<CVertexListVec<Fxyz>>();
+  for (int c = 0; c < 8; ++c) {
+    const double v[3] = {(c & 1) - 0.5, ((c >> 1) & 1) - 0.5, ((c >> 2) & 1) - 0.5};
+    vertices->PushBack(v);
+  }
+  auto faces = std::make_unique<PolygonSet>();
+  const int quads[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+  for (const auto& q : quads) {
+    PolygonSetAddPolygon(faces.get(), q[0], q[1], q[2], q[3]);
+    PolygonSetAddPolygon(faces.get(), q[3], q[2], q[1], q[0]);
+  }
+  model->vertices = std::move(vertices);
+  model->faceSet = std::move(faces);
+  Group_SetModel(g, model.get());
+  Element_RenumberHierarchy();
+  ElementStack_RenumberAndOrder();
+  HierarchyOrder_Invalidate();
+  return g;
+}
+
+// Up and to the front of the unit cube at `distance` times its size,
+// looking at its centre.
+void Aim(Element* e, double distance) {
+  if (!e) return;
+  const double position[3] = {0.5 * distance, 0.5 * distance, distance}, centre[3] = {0, 0, 0};
+  const std::uint32_t modes = Element_GetOptionBits(e);
+  if ((modes & 0xF) == 1) SetChannel(e, 1010, ValueTypeThree, position);
+  if ((modes >> 4 & 0xF) == 1) SetChannel(e, 1100, ValueTypeThree, centre);
+  double p[3], rotation[3], scale[3], second[3];
+  Element_GetPositionAndSecondPoint(e, p, rotation, scale, second);
+  Element_CameraLightTransform(e, p, rotation, 0);
+  Element_UpdateMatrices(e);
+}
+
+// The world, light and camera of a new project with the cube in it, the
+// camera and light placed to see the scene and the channels evaluated.
+void MakeCubeScene(std::int32_t displayMode, std::unique_ptr<GroupDisplayMesh>& model) {
+  Element* made[3] = {};
+  const std::int32_t kinds[3] = {kKindWorld, kKindLight, kKindCamera};
+  for (int i = 0; i < 3; ++i)
+    if ((made[i] = Element_Create(kinds[i]))) Element_AddToScene(made[i]);
+  SetViewElement(made[2]);
+  AddUnitCube(displayMode, model);
+  Element_SetChannelTimingAll(2);
+  Element_UpdateAll();
+  PlaceDefaultCamera(made[2]);
+  // New places them for the scene's box, which the program does not report
+  // (the camera stays at the origin): placed here as New would for the
+  // cube's.
+  Aim(made[2], 2.5);
+  Aim(made[1], 1.5);
+  Element_SetChannelTimingAll(2);
+  Element_UpdateAll();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool cube = argc > 1 && std::string(argv[1]) == "--cube";
+  if (cube) --argc, ++argv;
   long kind = 0, width = 0, height = 0, engine = 0, shade = 0;
   if ((argc != 7 && argc != 8) || !Number(argv[1], 1, 4, &kind) || !Number(argv[2], 16, 4000, &width) ||
       !Number(argv[3], 16, 4000, &height) || !Number(argv[4], 1, 2, &engine) || !Number(argv[5], 0, 15, &shade)) {
     std::fprintf(stderr,
-                 "usage: viewrun <kind 1-4> <width> <height> <engine 1-2> <shading mode> <out.png> [<X display>]\n");
+                 "usage: viewrun [--cube] <kind 1-4> <width> <height> <engine 1-2> <shading mode> <out.png> [<X display>]\n");
     return 2;
   }
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -123,8 +242,16 @@ int main(int argc, char** argv) {
   app->SetCurrentDocument(document);
   PrintedFeedback feedback;
   UserFeedback::Install(&feedback);
+  std::unique_ptr<GroupDisplayMesh> model;
+  if (cube) {
+    InstallProgramServices();
+    Element_ResetRegistry();
+    for (ElementKind k : {kKindMaterial, kKindWorld, kKindCamera, kKindLight, kKindGroup})
+      Element_RegisterKind(k);
+  }
   DisplaySettings_Init();
   InitViewColors();
+  if (cube) MakeCubeScene(std::int32_t(shade), model);
 
   auto* view = new TWWindowView(std::int32_t(kind));
   view->MoveTo(10, 10);
@@ -133,6 +260,20 @@ int main(int argc, char** argv) {
   view->SetEngineKind(std::int32_t(engine));
   view->SetShadingMode(std::int32_t(shade));
   view->Show();
+  if (cube) {
+    if (kind == kCameraView) {
+      SyncCameraWindowToViewElement();
+    } else {
+      // The cube a quarter of the window high, at its centre.
+      const double lo[3] = {-1000, -1000, -1000}, hi[3] = {1000, 1000, 1000};
+      view->SetViewLimits(lo, hi);
+      // The record's origin is the draw area's lower left corner.
+      const FWRect area = view->GetDrawArea();
+      const float scale = float(height) / 4;
+      view->GetViewSet().Record(view->GetCurrentViewIndex())
+          .SetOriginAndScale(-float(area.right - area.left) / 2 / scale, -float(area.bottom - area.top) / 2 / scale, scale);
+    }
+  }
   {
     FWDrawContext context(view);
     view->Draw(nullptr, &context);
@@ -150,6 +291,12 @@ int main(int argc, char** argv) {
   if (!written) std::fprintf(stderr, "viewrun: %s\n", error.c_str());
 
   delete view;
+  if (cube) {
+    ViewElement_Reset();
+    ElementList_DeleteAll();
+    MeshListFreeAll();
+    Element_ResetRegistry();
+  }
   app->SetCurrentDocument(nullptr);
   app->RemoveDocument(document);
   delete document;
