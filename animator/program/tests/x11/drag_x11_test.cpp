@@ -139,14 +139,13 @@ bool DragBy(const std::string& window, int h, int v, int dh, int dv) {
 
 // A project made from a square group handed to the program on its command
 // line: the program asks where to save the new project, imports the group
-// into it and writes it at once.
-// Disabled: the drag moves the handle on screen, but the project saved after
-// it still holds the group at the origin; what the click at the origin
-// selects (the group or an icon there) is not settled yet.
-TEST(ProgramOnDisplay, DISABLED_DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
+// into it and writes it at once.  A new group shows its path and, like every
+// new element, starts locked for animation, so the drag's commit goes
+// through the path setter onto a locked channel.
+TEST(ProgramOnDisplay, DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   const fs::path model = fs::temp_directory_path() / ("square" + std::to_string(::getpid()) + ".fac");
-  group_file::WriteSquareObjectFile(model, 4);
+  group_file::WriteSquareObjectFile(model, 100);
   ProgramProcess program({"square.fac"}, {{"square.fac", FileBytes(model)}});
   fs::remove(model);
   ASSERT_TRUE(program.Started());
@@ -163,12 +162,14 @@ TEST(ProgramOnDisplay, DISABLED_DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBa
   Placed at;
   ASSERT_TRUE(Eventually([&] { return (at = PlacedWindow(top = program.Window("^Top \\(drag.prj\\)$"))).viewable; }));
   // The group lies at the world origin, which the top view of a new project
-  // shows at its middle: a click there selects it and shows its handle.
+  // shows at its middle, about a pixel a unit.  The camera and the light
+  // are there too and a click on them picks them, so the click lands on the
+  // square away from them; the group's handle then shows at the middle.
   const int h = at.width / 2, v = at.height / 2;
   Point tip;
   int polls = 0;
   ASSERT_TRUE(Eventually([&] {
-    if (polls++ % 40 == 0) ClickAt(top, h, v);
+    if (polls++ % 40 == 0) ClickAt(top, h + 35, v + 35);
     return (tip = XConeTip(top, at, h, v)).h > 0;
   })) << "no move handle after clicking the group: " << program.State();
   // Pressed inside the cone, on its axis and 8 px before its tip.
@@ -177,7 +178,9 @@ TEST(ProgramOnDisplay, DISABLED_DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBa
   ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(project, before); })) << program.State();
   const auto moved = GroupPosition(project);
   ASSERT_TRUE(moved);
-  EXPECT_GT((*moved)[0], (*start)[0]) << "x did not move";
+  // 40 px at about a pixel a unit.
+  EXPECT_GT((*moved)[0], (*start)[0] + 30) << "x did not move";
+  EXPECT_LT((*moved)[0], (*start)[0] + 50);
   EXPECT_EQ((*moved)[1], (*start)[1]);
   EXPECT_EQ((*moved)[2], (*start)[2]);
 
