@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/program/tests/x11/program_process.h"
@@ -72,11 +73,33 @@ std::optional<std::array<double, 3>> FindPosition(const std::string& bytes, cons
   return std::nullopt;
 }
 
-std::optional<std::array<double, 3>> GroupPosition(const fs::path& project) {
+struct SavedGroup {
+  double leftmost = 0;  // of its extent, which tells the groups apart
+  std::optional<std::array<double, 3>> position;
+};
+
+// The groups of the group list in their order.
+std::vector<SavedGroup> SavedGroups(const fs::path& project) {
   const std::string bytes = FileBytes(project);
-  for (const TopChunk& top : TopChunks(bytes))
-    if (top.id == "grpl" && IsForm(bytes, top)) return FindPosition(bytes, top);
-  return std::nullopt;
+  std::vector<SavedGroup> groups;
+  for (const TopChunk& top : TopChunks(bytes)) {
+    if (top.id != "grpl" || !IsForm(bytes, top)) continue;
+    for (const TopChunk& group : Children(bytes, top)) {
+      if (group.id != "grup" || !IsForm(bytes, group)) continue;
+      SavedGroup g;
+      for (const TopChunk& c : Children(bytes, group))
+        if (c.id == "xtnt" && c.size == 48) g.leftmost = BigDouble(bytes, c.position + 8);
+      g.position = FindPosition(bytes, group);
+      groups.push_back(g);
+    }
+  }
+  return groups;
+}
+
+std::optional<std::array<double, 3>> GroupPosition(const fs::path& project) {
+  const std::vector<SavedGroup> groups = SavedGroups(project);
+  if (groups.size() != 1) return std::nullopt;
+  return groups[0].position;
 }
 
 }  // namespace
@@ -190,6 +213,64 @@ TEST(ProgramOnDisplay, DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
   const auto undone = GroupPosition(project);
   ASSERT_TRUE(undone);
   EXPECT_EQ(*undone, *start);
+}
+
+// Two groups side by side, A left of the origin and B right of it: a press
+// on A in the top view, 40 px to the right and a release move A alone, as
+// the saved project shows.
+TEST(ProgramOnDisplay, PressingOnOneOfTwoGroupsAndDraggingMovesItAloneInTheSavedProject) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& [name, centre] : {std::pair{"a.fac", -60.f}, std::pair{"b.fac", 60.f}}) {
+    const fs::path model = fs::temp_directory_path() / (std::to_string(::getpid()) + name);
+    group_file::WriteSquareObjectFile(model, 60, centre);
+    files.emplace_back(name, FileBytes(model));
+    fs::remove(model);
+  }
+  ProgramProcess program({"a.fac", "b.fac"}, files);
+  ASSERT_TRUE(program.Started());
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
+  NewProjectNamed(program.Window(kSaveDialog), "two.prj");
+  if (::testing::Test::HasFatalFailure()) return;
+  const fs::path project = program.Home() / "two.prj";
+  // A, then B, whatever order the list keeps them in.
+  const auto sorted = [&] {
+    std::vector<SavedGroup> groups = SavedGroups(project);
+    std::sort(groups.begin(), groups.end(), [](const SavedGroup& l, const SavedGroup& r) { return l.leftmost < r.leftmost; });
+    return groups;
+  };
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project) && SavedGroups(project).size() == 2; }))
+      << program.State();
+  const std::vector<SavedGroup> start = sorted();
+  ASSERT_TRUE(start[0].position && start[1].position);
+  ASSERT_LT(start[0].leftmost, -80) << "A spans -90 to -30";
+
+  std::string top;
+  Placed at;
+  ASSERT_TRUE(Eventually([&] { return (at = PlacedWindow(top = program.Window("^Top \\(two.prj\\)$"))).viewable; }));
+  // The top view shows the origin at its middle at about a pixel a unit, so
+  // A's middle (-60, 0, 0) lies 60 px left of it.
+  const int h = at.width / 2 - 60, v = at.height / 2;
+  // Pressed once the window shows A there: a press before the first
+  // picture would fall on nothing.
+  ASSERT_TRUE(Eventually([&] {
+    const std::vector<std::string> row = RowColours(top, at, v);
+    return int(row.size()) > h && row[std::size_t(h)] != row[8];
+  })) << "A is not drawn: " << program.State();
+  ASSERT_TRUE(DragBy(top, h, v, 40, 0));
+  const FileStamp before = Stamp(project);
+  ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(project, before); })) << program.State();
+  const std::vector<SavedGroup> moved = sorted();
+  ASSERT_EQ(moved.size(), 2u);
+  ASSERT_TRUE(moved[0].position && moved[1].position);
+  const std::array<double, 3>& a0 = *start[0].position;
+  const std::array<double, 3>& a1 = *moved[0].position;
+  EXPECT_GT(a1[0], a0[0] + 30) << "A did not move 40 px along x";
+  EXPECT_LT(a1[0], a0[0] + 50);
+  EXPECT_EQ(a1[1], a0[1]);
+  EXPECT_EQ(a1[2], a0[2]);
+  EXPECT_EQ(*moved[1].position, *start[1].position) << "B moved";
 }
 
 }  // namespace
