@@ -1,110 +1,32 @@
-// A group dragged by its move handle in the program's top view, as a user
-// would drag it, and the drag undone.
+// Groups dragged in the program's top view as a user would drag them: by
+// the move handle, and undone; by a press on one of two groups.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/program/tests/x11/program_process.h"
+#include "animator/program/tests/x11/saved_project.h"
 
 namespace {
 
 using namespace program_test;
 
-// The channel of an element's position: a three-value channel.
-constexpr std::uint32_t kPositionChannel = 1010;
-
-double BigDouble(const std::string& bytes, std::size_t at) {
-  const std::uint64_t bits = (std::uint64_t(Big32(bytes, at)) << 32) | Big32(bytes, at + 4);
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-// The chunks of a FORM's body (or of the whole file), FORMs by their type.
-std::vector<TopChunk> Children(const std::string& bytes, const TopChunk& form) {
-  std::vector<TopChunk> inside;
-  const std::size_t end = form.position + 8 + form.size;
-  for (const TopChunk& c : TopChunks(bytes.substr(0, std::min(end, bytes.size())), form.position + 12)) inside.push_back(c);
-  return inside;
-}
-
-bool IsForm(const std::string& bytes, const TopChunk& c) { return bytes.compare(c.position, 4, "FORM") == 0; }
-
-// The x, y and z a channel FORM 'chnl' holds, when its curves have no more
-// than one key each (the constant, or the one key's value).
-std::optional<std::array<double, 3>> ThreeValues(const std::string& bytes, const TopChunk& channel) {
-  for (const TopChunk& value : Children(bytes, channel)) {
-    if (!IsForm(bytes, value) || value.id != "cord") continue;
-    std::array<double, 3> xyz{};
-    int found = 0;
-    for (const TopChunk& curve : Children(bytes, value)) {
-      const int axis = curve.id == "xpos" ? 0 : curve.id == "ypos" ? 1 : curve.id == "zpos" ? 2 : -1;
-      if (axis < 0) continue;
-      for (const TopChunk& c : Children(bytes, curve))
-        if (c.id == "ckyd" && c.size == 8) xyz[axis] = BigDouble(bytes, c.position + 8), ++found;
-    }
-    if (found == 3) return xyz;
-  }
-  return std::nullopt;
-}
-
-// The position of the project's one group, searched through the group
-// list's FORMs for the position channel.
-std::optional<std::array<double, 3>> FindPosition(const std::string& bytes, const TopChunk& form) {
-  for (const TopChunk& c : Children(bytes, form)) {
-    if (!IsForm(bytes, c)) continue;
-    if (c.id == "chnl") {
-      for (const TopChunk& h : Children(bytes, c))
-        if (h.id == "hder" && h.size >= 4 && Big32(bytes, h.position + 8) == kPositionChannel)
-          return ThreeValues(bytes, c);
-      continue;
-    }
-    if (auto found = FindPosition(bytes, c)) return found;
-  }
-  return std::nullopt;
-}
-
-struct SavedGroup {
-  double leftmost = 0;  // of its extent, which tells the groups apart
-  std::optional<std::array<double, 3>> position;
-};
-
-// The groups of the group list in their order.
-std::vector<SavedGroup> SavedGroups(const fs::path& project) {
-  const std::string bytes = FileBytes(project);
-  std::vector<SavedGroup> groups;
-  for (const TopChunk& top : TopChunks(bytes)) {
-    if (top.id != "grpl" || !IsForm(bytes, top)) continue;
-    for (const TopChunk& group : Children(bytes, top)) {
-      if (group.id != "grup" || !IsForm(bytes, group)) continue;
-      SavedGroup g;
-      for (const TopChunk& c : Children(bytes, group))
-        if (c.id == "xtnt" && c.size == 48) g.leftmost = BigDouble(bytes, c.position + 8);
-      g.position = FindPosition(bytes, group);
-      groups.push_back(g);
-    }
-  }
+// The saved project's group positions as the program's reader gives them,
+// in x order; a failure when the reader refuses the file.
+std::vector<std::array<double, 3>> GroupPositions(const fs::path& project) {
+  std::vector<std::array<double, 3>> groups;
+  std::string why;
+  EXPECT_TRUE(saved_project::GroupPositions(project, &groups, &why)) << why;
+  std::sort(groups.begin(), groups.end());
   return groups;
 }
-
-std::optional<std::array<double, 3>> GroupPosition(const fs::path& project) {
-  const std::vector<SavedGroup> groups = SavedGroups(project);
-  if (groups.size() != 1) return std::nullopt;
-  return groups[0].position;
-}
-
-}  // namespace
-
-namespace {
 
 const std::string kSaveDialog = "^Save the new project as:$";
 
@@ -178,8 +100,8 @@ TEST(ProgramOnDisplay, DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
   if (::testing::Test::HasFatalFailure()) return;
   const fs::path project = program.Home() / "drag.prj";
   ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << program.State();
-  const auto start = GroupPosition(project);
-  ASSERT_TRUE(start) << "the saved project holds no group";
+  const std::vector<std::array<double, 3>> start = GroupPositions(project);
+  ASSERT_EQ(start.size(), 1u);
 
   std::string top;
   Placed at;
@@ -199,25 +121,23 @@ TEST(ProgramOnDisplay, DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
   ASSERT_TRUE(DragBy(top, tip.h - 8, tip.v, 40, 0));
   const FileStamp before = Stamp(project);
   ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(project, before); })) << program.State();
-  const auto moved = GroupPosition(project);
-  ASSERT_TRUE(moved);
+  const std::vector<std::array<double, 3>> moved = GroupPositions(project);
+  ASSERT_EQ(moved.size(), 1u);
   // 40 px at about a pixel a unit.
-  EXPECT_GT((*moved)[0], (*start)[0] + 30) << "x did not move";
-  EXPECT_LT((*moved)[0], (*start)[0] + 50);
-  EXPECT_EQ((*moved)[1], (*start)[1]);
-  EXPECT_EQ((*moved)[2], (*start)[2]);
+  EXPECT_GT(moved[0][0], start[0][0] + 30) << "x did not move";
+  EXPECT_LT(moved[0][0], start[0][0] + 50);
+  EXPECT_EQ(moved[0][1], start[0][1]);
+  EXPECT_EQ(moved[0][2], start[0][2]);
 
   ASSERT_TRUE(SendKeys(window, "ctrl+z"));
   const FileStamp dragged = Stamp(project);
   ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(project, dragged); })) << program.State();
-  const auto undone = GroupPosition(project);
-  ASSERT_TRUE(undone);
-  EXPECT_EQ(*undone, *start);
+  EXPECT_EQ(GroupPositions(project), start);
 }
 
 // Two groups side by side, A left of the origin and B right of it: a press
 // on A in the top view, 40 px to the right and a release move A alone, as
-// the saved project shows.
+// the program's reader finds the saved project.
 TEST(ProgramOnDisplay, PressingOnOneOfTwoGroupsAndDraggingMovesItAloneInTheSavedProject) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   std::vector<std::pair<std::string, std::string>> files;
@@ -234,23 +154,17 @@ TEST(ProgramOnDisplay, PressingOnOneOfTwoGroupsAndDraggingMovesItAloneInTheSaved
   NewProjectNamed(program.Window(kSaveDialog), "two.prj");
   if (::testing::Test::HasFatalFailure()) return;
   const fs::path project = program.Home() / "two.prj";
-  // A, then B, whatever order the list keeps them in.
-  const auto sorted = [&] {
-    std::vector<SavedGroup> groups = SavedGroups(project);
-    std::sort(groups.begin(), groups.end(), [](const SavedGroup& l, const SavedGroup& r) { return l.leftmost < r.leftmost; });
-    return groups;
-  };
-  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project) && SavedGroups(project).size() == 2; }))
-      << program.State();
-  const std::vector<SavedGroup> start = sorted();
-  ASSERT_TRUE(start[0].position && start[1].position);
-  ASSERT_LT(start[0].leftmost, -80) << "A spans -90 to -30";
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << program.State();
+  // A, then B: each is placed at its square's middle, and A stays left of B.
+  const std::vector<std::array<double, 3>> start = GroupPositions(project);
+  ASSERT_EQ(start.size(), 2u);
+  ASSERT_EQ(start[0], (std::array<double, 3>{-60, 0, 0}));
 
   std::string top;
   Placed at;
   ASSERT_TRUE(Eventually([&] { return (at = PlacedWindow(top = program.Window("^Top \\(two.prj\\)$"))).viewable; }));
   // The top view shows the origin at its middle at about a pixel a unit, so
-  // A's middle (-60, 0, 0) lies 60 px left of it.
+  // A's middle lies 60 px left of it.
   const int h = at.width / 2 - 60, v = at.height / 2;
   // Pressed once the window shows A there: a press before the first
   // picture would fall on nothing.
@@ -261,16 +175,13 @@ TEST(ProgramOnDisplay, PressingOnOneOfTwoGroupsAndDraggingMovesItAloneInTheSaved
   ASSERT_TRUE(DragBy(top, h, v, 40, 0));
   const FileStamp before = Stamp(project);
   ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(project, before); })) << program.State();
-  const std::vector<SavedGroup> moved = sorted();
+  const std::vector<std::array<double, 3>> moved = GroupPositions(project);
   ASSERT_EQ(moved.size(), 2u);
-  ASSERT_TRUE(moved[0].position && moved[1].position);
-  const std::array<double, 3>& a0 = *start[0].position;
-  const std::array<double, 3>& a1 = *moved[0].position;
-  EXPECT_GT(a1[0], a0[0] + 30) << "A did not move 40 px along x";
-  EXPECT_LT(a1[0], a0[0] + 50);
-  EXPECT_EQ(a1[1], a0[1]);
-  EXPECT_EQ(a1[2], a0[2]);
-  EXPECT_EQ(*moved[1].position, *start[1].position) << "B moved";
+  EXPECT_GT(moved[0][0], start[0][0] + 30) << "A did not move 40 px along x";
+  EXPECT_LT(moved[0][0], start[0][0] + 50);
+  EXPECT_EQ(moved[0][1], start[0][1]);
+  EXPECT_EQ(moved[0][2], start[0][2]);
+  EXPECT_EQ(moved[1], start[1]) << "B moved";
 }
 
 }  // namespace
