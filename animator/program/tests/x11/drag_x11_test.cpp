@@ -133,6 +133,14 @@ TEST(ProgramOnDisplay, DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
   const FileStamp dragged = Stamp(project);
   ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(project, dragged); })) << program.State();
   EXPECT_EQ(GroupPositions(project), start);
+
+  // Undone further, past the click's selection, the import goes, and then
+  // nothing is left to undo: the save after it holds no group.
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(SendKeys(window, "ctrl+z"));
+  const FileStamp imported = Stamp(project);
+  ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(project, imported); })) << program.State();
+  EXPECT_TRUE(GroupPositions(project).empty());
+  EXPECT_TRUE(program.Running());
 }
 
 // Two groups side by side, A left of the origin and B right of it: a press
