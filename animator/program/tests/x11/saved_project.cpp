@@ -24,6 +24,19 @@
 
 namespace saved_project {
 
+void StartHeadlessProgram() {
+  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24}));
+  InstallProgramServices();
+  Element_ResetRegistry();
+  for (ElementKind kind : {kKindMaterial, kKindWorld, kKindSound, kKindCamera, kKindLight, kKindLightingStage,
+                           kKindGroup, kKindEffector, kKindIKHandle, kKindSmoke, kKindForce, kKindModelFile})
+    Element_RegisterKind(kind);
+  // The hand-off's temporary folder, as the program's start registers it.
+  Atlas::FS_RegisterStandardFolders();
+  App_SetUpFolders();
+  App_RegisterFileTypes();
+}
+
 namespace {
 
 // The program's services over an empty scene for one read, and everything
@@ -31,15 +44,7 @@ namespace {
 class ReadingScope {
  public:
   ReadingScope() : resources_(OpenResourceFileByName(resource_test::OwnResourceFilePath())) {
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24}));
-    InstallProgramServices();
-    Element_ResetRegistry();
-    for (ElementKind kind : {kKindMaterial, kKindWorld, kKindSound, kKindCamera, kKindLight, kKindLightingStage,
-                             kKindGroup, kKindEffector, kKindIKHandle, kKindSmoke, kKindForce, kKindModelFile})
-      Element_RegisterKind(kind);
-    Atlas::FS_RegisterStandardFolders();
-    App_SetUpFolders();
-    App_RegisterFileTypes();
+    StartHeadlessProgram();
   }
   ~ReadingScope() {
     ViewElement_Reset();

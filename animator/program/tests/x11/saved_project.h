@@ -1,12 +1,16 @@
 #pragma once
-// A project file the program saved, read back in the test's own process
-// through the program's project reader on the headless window system.
+// The program's services started headless in a test's own process, and a
+// project file the program saved read back through its project reader.
 #include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace saved_project {
+
+// The program's services over an empty scene on the headless window system,
+// its element kinds, folders and file types, as its start makes them.
+void StartHeadlessProgram();
 
 // The groups' positions (channel 1010), in the order the scene lists them;
 // false, with the reason, when the reader refuses the file.
