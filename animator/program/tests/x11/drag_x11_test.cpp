@@ -82,30 +82,65 @@ bool DragBy(const std::string& window, int h, int v, int dh, int dv) {
   return std::system(Xdotool(gesture + "mouseup 1").c_str()) == 0;
 }
 
-// A project made from a square group handed to the program on its command
-// line: the program asks where to save the new project, imports the group
-// into it and writes it at once.  A new group shows its path and, like every
-// new element, starts locked for animation, so the drag's commit goes
-// through the path setter onto a locked channel.
+// The bytes of a square object file (side, centre x).
+std::string SquareFile(float side, float centreX) {
+  const fs::path model = fs::temp_directory_path() / ("square" + std::to_string(::getpid()) + ".fac");
+  group_file::WriteSquareObjectFile(model, side, centreX);
+  const std::string bytes = FileBytes(model);
+  fs::remove(model);
+  return bytes;
+}
+
+// The program started on object files asks where to save the new project,
+// imports them into it and writes it at once: `leaf` is typed, and the
+// main frame, the project and its top view are given once all are there.
+struct ModelProject {
+  std::string window, top;
+  fs::path file;
+  Placed at;
+};
+void OpenModelProject(ProgramProcess& program, const std::string& leaf, ModelProject& made) {
+  ASSERT_TRUE(program.Started());
+  made.window = program.MainFrame();
+  ASSERT_FALSE(made.window.empty()) << "main frame: " << program.State();
+  NewProjectNamed(program.Window(kSaveDialog), leaf);
+  if (::testing::Test::HasFatalFailure()) return;
+  made.file = program.Home() / leaf;
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(made.file); })) << program.State();
+  const std::string title = "^Top \\(" + leaf + "\\)$";
+  ASSERT_TRUE(Eventually([&] { return (made.at = PlacedWindow(made.top = program.Window(title))).viewable; }));
+}
+
+// Control+S until the project is written anew, and its groups read back.
+std::vector<std::array<double, 3>> SavedGroups(ProgramProcess& program, const ModelProject& made) {
+  const FileStamp before = Stamp(made.file);
+  EXPECT_TRUE(SendKeysUntil(made.window, "ctrl+s", [&] { return Rewritten(made.file, before); })) << program.State();
+  return GroupPositions(made.file);
+}
+
+// 40 px at about a pixel a unit, along x alone.
+void ExpectMovedFortyPixelsAlongX(const std::array<double, 3>& moved, const std::array<double, 3>& start) {
+  EXPECT_GT(moved[0], start[0] + 30) << "x did not move";
+  EXPECT_LT(moved[0], start[0] + 50);
+  EXPECT_EQ(moved[1], start[1]);
+  EXPECT_EQ(moved[2], start[2]);
+}
+
+// A square group imported into a new project.  A new group shows its path
+// and, like every new element, starts locked for animation, so the drag's
+// commit goes through the path setter onto a locked channel.
 TEST(ProgramOnDisplay, DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  const fs::path model = fs::temp_directory_path() / ("square" + std::to_string(::getpid()) + ".fac");
-  group_file::WriteSquareObjectFile(model, 100);
-  ProgramProcess program({"square.fac"}, {{"square.fac", FileBytes(model)}});
-  fs::remove(model);
-  ASSERT_TRUE(program.Started());
-  const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
-  NewProjectNamed(program.Window(kSaveDialog), "drag.prj");
+  ProgramProcess program({"square.fac"}, {{"square.fac", SquareFile(100, 0)}});
+  ModelProject made;
+  OpenModelProject(program, "drag.prj", made);
   if (::testing::Test::HasFatalFailure()) return;
-  const fs::path project = program.Home() / "drag.prj";
-  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << program.State();
+  const std::string &window = made.window, &top = made.top;
+  const fs::path& project = made.file;
+  const Placed& at = made.at;
   const std::vector<std::array<double, 3>> start = GroupPositions(project);
   ASSERT_EQ(start.size(), 1u);
 
-  std::string top;
-  Placed at;
-  ASSERT_TRUE(Eventually([&] { return (at = PlacedWindow(top = program.Window("^Top \\(drag.prj\\)$"))).viewable; }));
   // The group lies at the world origin, which the top view of a new project
   // shows at its middle, about a pixel a unit.  The camera and the light
   // are there too and a click on them picks them, so the click lands on the
@@ -119,27 +154,17 @@ TEST(ProgramOnDisplay, DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
   })) << "no move handle after clicking the group: " << program.State();
   // Pressed inside the cone, on its axis and 8 px before its tip.
   ASSERT_TRUE(DragBy(top, tip.h - 8, tip.v, 40, 0));
-  const FileStamp before = Stamp(project);
-  ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(project, before); })) << program.State();
-  const std::vector<std::array<double, 3>> moved = GroupPositions(project);
+  const std::vector<std::array<double, 3>> moved = SavedGroups(program, made);
   ASSERT_EQ(moved.size(), 1u);
-  // 40 px at about a pixel a unit.
-  EXPECT_GT(moved[0][0], start[0][0] + 30) << "x did not move";
-  EXPECT_LT(moved[0][0], start[0][0] + 50);
-  EXPECT_EQ(moved[0][1], start[0][1]);
-  EXPECT_EQ(moved[0][2], start[0][2]);
+  ExpectMovedFortyPixelsAlongX(moved[0], start[0]);
 
   ASSERT_TRUE(SendKeys(window, "ctrl+z"));
-  const FileStamp dragged = Stamp(project);
-  ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(project, dragged); })) << program.State();
-  EXPECT_EQ(GroupPositions(project), start);
+  EXPECT_EQ(SavedGroups(program, made), start);
 
   // Undone further, past the click's selection, the import goes, and then
   // nothing is left to undo: the save after it holds no group.
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(SendKeys(window, "ctrl+z"));
-  const FileStamp imported = Stamp(project);
-  ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(project, imported); })) << program.State();
-  EXPECT_TRUE(GroupPositions(project).empty());
+  EXPECT_TRUE(SavedGroups(program, made).empty());
   EXPECT_TRUE(program.Running());
 }
 
@@ -148,29 +173,17 @@ TEST(ProgramOnDisplay, DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
 // the program's reader finds the saved project.
 TEST(ProgramOnDisplay, PressingOnOneOfTwoGroupsAndDraggingMovesItAloneInTheSavedProject) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const auto& [name, centre] : {std::pair{"a.fac", -60.f}, std::pair{"b.fac", 60.f}}) {
-    const fs::path model = fs::temp_directory_path() / (std::to_string(::getpid()) + name);
-    group_file::WriteSquareObjectFile(model, 60, centre);
-    files.emplace_back(name, FileBytes(model));
-    fs::remove(model);
-  }
-  ProgramProcess program({"a.fac", "b.fac"}, files);
-  ASSERT_TRUE(program.Started());
-  const std::string window = program.MainFrame();
-  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
-  NewProjectNamed(program.Window(kSaveDialog), "two.prj");
+  ProgramProcess program({"a.fac", "b.fac"}, {{"a.fac", SquareFile(60, -60)}, {"b.fac", SquareFile(60, 60)}});
+  ModelProject made;
+  OpenModelProject(program, "two.prj", made);
   if (::testing::Test::HasFatalFailure()) return;
-  const fs::path project = program.Home() / "two.prj";
-  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << program.State();
+  const std::string& top = made.top;
+  const Placed& at = made.at;
   // A, then B: each is placed at its square's middle, and A stays left of B.
-  const std::vector<std::array<double, 3>> start = GroupPositions(project);
+  const std::vector<std::array<double, 3>> start = GroupPositions(made.file);
   ASSERT_EQ(start.size(), 2u);
   ASSERT_EQ(start[0], (std::array<double, 3>{-60, 0, 0}));
 
-  std::string top;
-  Placed at;
-  ASSERT_TRUE(Eventually([&] { return (at = PlacedWindow(top = program.Window("^Top \\(two.prj\\)$"))).viewable; }));
   // The top view shows the origin at its middle at about a pixel a unit, so
   // A's middle lies 60 px left of it.
   const int h = at.width / 2 - 60, v = at.height / 2;
@@ -181,14 +194,9 @@ TEST(ProgramOnDisplay, PressingOnOneOfTwoGroupsAndDraggingMovesItAloneInTheSaved
     return int(row.size()) > h && row[std::size_t(h)] != row[8];
   })) << "A is not drawn: " << program.State();
   ASSERT_TRUE(DragBy(top, h, v, 40, 0));
-  const FileStamp before = Stamp(project);
-  ASSERT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return Rewritten(project, before); })) << program.State();
-  const std::vector<std::array<double, 3>> moved = GroupPositions(project);
+  const std::vector<std::array<double, 3>> moved = SavedGroups(program, made);
   ASSERT_EQ(moved.size(), 2u);
-  EXPECT_GT(moved[0][0], start[0][0] + 30) << "A did not move 40 px along x";
-  EXPECT_LT(moved[0][0], start[0][0] + 50);
-  EXPECT_EQ(moved[0][1], start[0][1]);
-  EXPECT_EQ(moved[0][2], start[0][2]);
+  ExpectMovedFortyPixelsAlongX(moved[0], start[0]);
   EXPECT_EQ(moved[1], start[1]) << "B moved";
 }
 
