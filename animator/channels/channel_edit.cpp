@@ -213,7 +213,10 @@ void Channel_SetValue(Channel* channel, std::int16_t valueType, const void* valu
 void Channel_SetValueOnPath(Channel* channel, std::int16_t valueType, const void* value) {
   if (!channel) return;
   if (!Channel_IsEditable(channel)) {
-    Channel_StoreCurrent(channel, valueType, value);
+    // As Channel_SetValue does: a locked constant takes the value as its
+    // constant, an animated one off its keys, both recorded.  The current
+    // value alone would be lost at the next evaluation and in the saved file.
+    Channel_StoreOffKeyValue(channel, valueType, value, true);
   } else if (gProjectTime.timeMode == 3) {
     const EditTime t = ForTimeMode();
     UndoChannelCurves(channel);

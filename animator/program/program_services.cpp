@@ -19,6 +19,9 @@
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_services.h"
 #include "animator/elements/tool_picks.h"
+#include "animator/files/display_mesh.h"
+#include "animator/files/display_mesh_passes.h"
+#include "animator/files/display_mesh_services.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
@@ -71,6 +74,15 @@ class HandoffFileKinds : public RenderFileKindServices {
 // selection sets.
 class ProgramSceneOwners : public SceneOwnerServices {
  public:
+  // The display meshes, so that the purge after a removal (an undone import
+  // among them) frees the meshes no group uses: left, they name the model
+  // file that went with their groups.
+  GroupDisplayMesh* MeshList_First() override { return MeshListFirst(); }
+  GroupDisplayMesh* MeshList_Next(GroupDisplayMesh* mesh) override {
+    return static_cast<GroupDisplayMesh*>(Atlas::ObjectNodeNext(mesh));
+  }
+  void MeshList_Unlink(GroupDisplayMesh* mesh) override { MeshListRemove(mesh); }
+  void MeshList_Free(GroupDisplayMesh* mesh) override { MeshDelete(mesh); }
   void CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) override {
     ::CLSet_Forget(object, role, recordUndo);
   }
@@ -161,6 +173,10 @@ void InstallProgramServices() {
   PlugInHost_Install();
   static ProgramSceneOwners sceneOwners;
   SceneOwners::Install(&sceneOwners);
+  // The scene's use counts, mesh copies and deformation passes of the
+  // display meshes.
+  static DisplayMeshLibrary displayMeshes;
+  DisplayMeshes::Install(&displayMeshes);
   static ProgramProjectOwners projectOwners;
   ProjectOpen::Install(&projectOwners);
   Cameras_Install();

@@ -171,6 +171,8 @@ void Undo_ResetRing() {
   if (!ring) return;
   ring->index = 0;
   ring->depth = 0;
+  // Nor offered to the Edit menu's Undo.
+  ring->available = false;
   // Nothing of the old project may be continued or chained onto.
   ring->lastStepLength = 0;
   ring->backLink = 0;

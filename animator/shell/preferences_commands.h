@@ -1,9 +1,11 @@
 #pragma once
-// The Edit menu's preferences items: 10 runs the preferences dialog and, on
-// OK, writes the preferences; 12 puts the preferences back to their
-// defaults after a question and writes them.
+// The Edit menu's rules: 1 undoes the scene's newest step while a project
+// is open; 10 runs the preferences dialog and, on OK, writes the
+// preferences; 12 puts the preferences back to their defaults after a
+// question and writes them.
 #include <cstdint>
 
+constexpr std::int16_t kEditItemUndo = 1;
 constexpr std::int16_t kEditItemPreferences = 10;
 constexpr std::int16_t kEditItemResetPreferences = 12;
 

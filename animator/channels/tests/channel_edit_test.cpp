@@ -187,3 +187,29 @@ TEST_F(ChannelEditTest, ThePathSetterKeysInTheFrameModeAndLockedChannelsTakeOnly
 }
 
 }  // namespace
+
+namespace {
+
+// New elements start locked for animation.  A drag of one whose path shows
+// commits through the path setter; what it stores must outlive the next
+// evaluation and reach the curves the project file keeps, with undo records.
+TEST_F(ChannelEditTest, ThePathSetterGivesAnAnimationLockedConstantTheValueAsItsConstant) {
+  SetTimeMode(3);
+  SetCurrentFrame(5);
+  Element_SetFlagBit2(element_, true);
+  Channel* position = Vector(1010);
+  undo_.calls.clear();
+  const double moved[3] = {42, 0, 0};
+  Channel_SetValueOnPath(position, ValueTypeThree, moved);
+  EXPECT_EQ(Channel_VectorPart(position)->xCurve.constant, 42);
+  EXPECT_EQ(Channel_MainKeyCount(position), 1) << "no key added";
+  Channel_ReevaluateForTimeMode(position);
+  double now[3] = {-1, -1, -1};
+  Channel_GetCurrentValue(position, ValueTypeThree, now);
+  EXPECT_EQ(now[0], 42) << "kept through the evaluation";
+  EXPECT_EQ(undo_.calls,
+            (std::vector<UndoCall>{{"current", 1010}, {"flags", 1010}, {"key", -1010, 1, 0}}));
+  EXPECT_FALSE(DrainCodes().empty()) << "the change is posted";
+}
+
+}  // namespace

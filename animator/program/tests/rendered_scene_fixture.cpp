@@ -16,6 +16,7 @@
 #include "animator/files/fact_records.h"
 #include "animator/files/object_file_import.h"
 #include "animator/program/program_services.h"
+#include "animator/program/tests/x11/saved_project.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -47,16 +48,7 @@ void RenderedSceneTest::SetUp() {
   fs::remove_all(folder_);
   fs::create_directories(folder_ / "renderer");
   fs::create_directories(folder_ / "out");
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24}));
-  InstallProgramServices();
-  Element_ResetRegistry();
-  for (ElementKind kind : {kKindMaterial, kKindWorld, kKindSound, kKindCamera, kKindLight, kKindLightingStage,
-                           kKindGroup, kKindEffector, kKindIKHandle, kKindSmoke, kKindForce, kKindModelFile})
-    Element_RegisterKind(kind);
-  // The hand-off's temporary folder, as the program's start registers it.
-  Atlas::FS_RegisterStandardFolders();
-  App_SetUpFolders();
-  App_RegisterFileTypes();
+  saved_project::StartHeadlessProgram();
   feedback_ = std::make_unique<project_test::FeedbackScope>();
   keptTime_ = gProjectTime;
   GetDefaultImageOutputSpec(&kept_);

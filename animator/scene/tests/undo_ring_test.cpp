@@ -279,6 +279,7 @@ TEST_F(UndoRingTest, ANewProjectCannotContinueTheOldProjectsStep) {
   Step({1, 2});
   Undo_ResetRing();
   EXPECT_EQ(Undo_Depth(), 0);
+  EXPECT_FALSE(Undo_IsAvailable()) << "nothing to offer for undo";
   Undo_ContinueStep();
   Record(3);
   Undo_EndStep();

@@ -1,5 +1,5 @@
 // The preferences dialog on the headless backend, built from layout 500,
-// and the Edit menu's two preferences items.
+// and the Edit menu's preferences and undo items.
 #include "animator/shell/preferences_dialog.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,10 @@
 
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/undo_ring.h"
+#include "base/files/strm_stream.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/preferences_commands.h"
 #include "animator/shell/preferences_items.h"
@@ -389,6 +392,43 @@ TEST_F(PreferencesMenuTest, OKThatCannotSaveSaysSoNamingTheFile) {
   EXPECT_NE(alerts.alerts[0].second.find("could not be saved"), std::string::npos) << alerts.alerts[0].second;
   EXPECT_NE(alerts.alerts[0].second.find(Current().string()), std::string::npos) << alerts.alerts[0].second;
   EXPECT_TRUE(std::filesystem::is_directory(Current()));
+}
+
+// Undo is offered only with a project open and a step to undo, and undoes
+// the newest step.
+TEST_F(PreferencesMenuTest, UndoIsOfferedWithAProjectAndAStepAndUndoesTheNewestStep) {
+  constexpr std::uint16_t kKind = 900;
+  Undo_CreateRing(4);
+  std::vector<std::uint32_t> replayed;
+  Undo_SetStepReplayer([&](Atlas::Strm_Stream& stream, std::int32_t length) {
+    Undo_WalkStep(stream, length, [&](std::uint16_t) { replayed.push_back(Atlas::Strm_Read32Native(stream)); });
+  });
+  struct Reset {
+    ~Reset() {
+      Project_State() = ProjectState();
+      Undo_SetStepReplayer(nullptr);
+      Undo_DestroyRing();
+    }
+  } reset;
+  for (std::uint32_t value : {1u, 2u}) {
+    Undo_BeginStep();
+    UndoRecordWriter record(kKind);
+    ASSERT_TRUE(record.Active());
+    Atlas::Strm_Write32Native(record.Stream(), value);
+    record.Finish();
+    Undo_EndStep();
+  }
+  EXPECT_EQ(App_FindEnabledCommand(kMenuEdit, kEditItemUndo), nullptr) << "no project";
+  Project_State().open = true;
+  for (std::uint32_t newest : {2u, 1u}) {
+    FWUserOp* undo = App_FindEnabledCommand(kMenuEdit, kEditItemUndo);
+    ASSERT_NE(undo, nullptr) << newest;
+    App_RunMenuCommand(undo);
+    ASSERT_FALSE(replayed.empty());
+    EXPECT_EQ(replayed.back(), newest);
+  }
+  EXPECT_EQ(replayed.size(), 2u);
+  EXPECT_EQ(App_FindEnabledCommand(kMenuEdit, kEditItemUndo), nullptr) << "nothing left to undo";
 }
 
 }  // namespace

@@ -61,12 +61,12 @@ void WriteGroupObjectFile(const fs::path& path, const float (&box)[6], std::int3
   out.write(reinterpret_cast<const char*>(s.Data()), std::streamsize(s.Size()));
 }
 
-void WriteSquareObjectFile(const fs::path& path, float side) {
-  const float h = side / 2;
-  const float box[6] = {-h, 0, -h, h, 0, h};
-  WriteGroupObjectFile(path, box, 4, {WhiteFacet({1, 2, 3, 4})}, [h](Atlas::Strm_Stream& s) {
+void WriteSquareObjectFile(const fs::path& path, float side, float centreX) {
+  const float h = side / 2, l = centreX - h, r = centreX + h;
+  const float box[6] = {l, 0, -h, r, 0, h};
+  WriteGroupObjectFile(path, box, 4, {WhiteFacet({1, 2, 3, 4})}, [=](Atlas::Strm_Stream& s) {
     ChunkScope c(s, FactIds::kCORD);
-    for (float v : {-h, 0.f, -h, h, 0.f, -h, h, 0.f, h, -h, 0.f, h}) Atlas::Strm_WriteFloat(s, v);
+    for (float v : {l, 0.f, -h, r, 0.f, -h, r, 0.f, h, l, 0.f, h}) Atlas::Strm_WriteFloat(s, v);
     c.Complete();
   });
 }

@@ -26,7 +26,7 @@ void WriteGroupObjectFile(const std::filesystem::path& path, const float (&box)[
                           const std::vector<ObjectPolygon>& facets,
                           const std::function<void(Atlas::Strm_Stream&)>& vertices);
 // An object file of one group: a flat square of `side` units in the x-z
-// plane, centred on the origin.
-void WriteSquareObjectFile(const std::filesystem::path& path, float side);
+// plane, centred on (centreX, 0, 0).
+void WriteSquareObjectFile(const std::filesystem::path& path, float side, float centreX = 0);
 
 }  // namespace group_file
