@@ -6,6 +6,7 @@
 
 #include "animator/display/drawing/engine_guards.h"
 #include "animator/display/drawing/region.h"
+#include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/display/primitives/view_geometry.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/TriD/trid_zdepth.h"
@@ -260,8 +261,9 @@ TEST(DisplayPrimitiveTest, DrawKeepsTheModelMatrixWithoutATransformAndRestoresCu
   Atlas::Matrix4 camera;
   Atlas::MatrixRotateY(camera, 0.6);
   Atlas::MatrixRotateX(camera, M_PI + 0.5);
+  Atlas::MatrixRotateZ(camera, M_PI);
   Atlas::MatrixTranslate(camera, 0, 0, 6);
-  view.SetCameraTransform(camera);
+  view.SetCameraTransform(pixel_view::CameraMatrix(camera));
   RegionBox region;
   RegionSetUnitBox(&region, 1);
   view.SetEngineCameraForRegion(&s.engine, region);
