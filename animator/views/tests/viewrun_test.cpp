@@ -74,11 +74,12 @@ TEST(ViewRunTest, EachWindowsStripMatchesItsGoldenPicture) {
 // the side window, for each shading mode the pictures name: within two
 // levels of its golden picture with either engine kind (headless, the
 // OpenGL kind gives way to the z-buffer engine).  Mode 0 draws the cube's
-// box, 3 its faces' outlines in the material's colour, 6 the outlines lit.
+// box, 3 its faces' outlines in the material's colour, 6 the outlines lit,
+// 8 (the default) its outer faces lit.
 TEST(ViewRunTest, AUnitCubeMatchesItsGoldenPictureInEachWindowAndShadingMode) {
   const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_cube_test.png";
   for (int kind : {3, 4})
-    for (int mode : {0, 3, 6})
+    for (int mode : {0, 3, 6, 8})
       for (int engine : {1, 2}) {
         const std::string name = "viewrun_cube_" + std::to_string(kind) + "_mode" + std::to_string(mode);
         FWDecodedImage image;
