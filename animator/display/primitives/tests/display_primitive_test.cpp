@@ -123,6 +123,53 @@ TEST(DisplayPrimitiveTest, CullWhenPickingSkipsBackFaces) {
   EXPECT_EQ(back.HitTestPoint(&view, &s.drawer, nullptr, Window(10, 10)), 3);
 }
 
+// A camera 100 units before the plane z = 0, looking down +z with y up, at
+// a focal length of 100 pixels: world (x, y) lies at window
+// (x + 80, 60 - y), as in the pixel view, which sees the same way.
+ViewRecord PixelCameraView() {
+  ViewRecord v = PixelView();
+  v.kind = 7;
+  v.SetOriginAndScale(80, 60, 100);
+  Atlas::Matrix4 placement;
+  Atlas::MatrixTranslate(placement, 0, 0, 100);
+  v.SetCameraTransform(pixel_view::CameraMatrix(placement));
+  return v;
+}
+
+// Picks find what is drawn under the pointer, and the faces the view keeps,
+// in the camera view as in the front view; nothing is found where a
+// mirrored picture would put the polygons.
+TEST(DisplayPrimitiveTest, CameraViewsPickWhatTheFrontViewPicksAtTheSamePoints) {
+  TestPrimitive primitive;
+  struct Case {
+    double x, y;
+    std::int32_t want;
+  } cases[] = {{10, 10, 3}, {50, 10, 4}, {-10, 10, 0}, {-50, 10, 0}};
+  for (bool culled : {false, true}) {
+    TestPrimitive* faces = &primitive;
+    TestPrimitive flipped;
+    flipped.polygons->FlipAll();
+    // With the cull on, the winding the front view keeps.
+    if (culled) {
+      Screen s;
+      ViewRecord front = PixelView();
+      flipped.cullWhenPicking = primitive.cullWhenPicking = true;
+      if (primitive.HitTestPoint(&front, &s.drawer, nullptr, Window(10, 10)) != 3) faces = &flipped;
+    }
+    for (ViewRecord view : {PixelView(), PixelCameraView()})
+      for (const Case& c : cases) {
+        Screen s;
+        double px, py;
+        const double p[3] = {c.x, c.y, 0};
+        view.PointToWindow(&px, &py, p);
+        EXPECT_NEAR(px, c.x + 80, 1e-9) << "kind " << view.kind;
+        EXPECT_NEAR(py, 60 - c.y, 1e-9) << "kind " << view.kind;
+        EXPECT_EQ(faces->HitTestPoint(&view, &s.drawer, nullptr, Window(c.x, c.y)), c.want)
+            << "kind " << view.kind << (culled ? " culled" : "") << " at " << c.x << ", " << c.y;
+      }
+  }
+}
+
 TEST(DisplayPrimitiveTest, IntersectsRectMarksTheMetPolygons) {
   Screen s;
   ViewRecord view = PixelView();
