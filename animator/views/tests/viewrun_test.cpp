@@ -168,6 +168,30 @@ TEST(ViewRunTest, TheCubesOutlinesAreLitInModeSixAndUnlitInModeThree) {
   std::filesystem::remove(picture);
 }
 
+// In mode 8 the camera window shows the three faces of the cube turned to
+// it, each turned to the light too (it stands up and to the front), so none
+// is black; the nearest face is the brightest.
+TEST(ViewRunTest, TheCubesFacesTurnedToTheCameraAndTheLightAreLitInModeEight) {
+  const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_cube_faces_test.png";
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> shown = CameraWindowCube(8, picture, &width, &height);
+  if (shown.empty()) return;
+  std::size_t black = 0, cube = 0;
+  std::uint32_t brightest = 0;
+  for (std::uint32_t p : shown) {
+    const std::uint32_t rgb = p & 0xFFFFFFu;
+    const std::uint32_t r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+    if (!(r == g && g == b)) continue;  // the background and the frame's shade are tinted
+    ++cube;
+    black += rgb == 0;
+    brightest = std::max(brightest, g);
+  }
+  EXPECT_GT(cube, shown.size() / 5) << "the cube covers much of the window";
+  EXPECT_LT(black, cube / 100) << black << " of the cube's " << cube << " pixels are black";
+  EXPECT_GT(brightest, 0xC0u);
+  std::filesystem::remove(picture);
+}
+
 // The comparison of pictures drawn through a software OpenGL driver with
 // their goldens: within the levels, and on a silhouette one pixel over.
 TEST(ViewRunTest, OpenGLPicturesMatchWithinTheLevelsAndSilhouettesOnePixelOver) {
