@@ -18,6 +18,7 @@
 #include "animator/files/project_state.h"
 #include "animator/views/view_element.h"
 #include "animator/display/drawing/region.h"
+#include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/display/primitives/view_geometry.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/TriD/trid_zdepth.h"
@@ -217,9 +218,7 @@ TEST_F(ViewElementTest, TheCameraWindowThroughACameraDrawsItsFacesWherePointToWi
   Element* camera = Add(kKindCamera);
   camera->transform.m[kWorldMatrixIndex].m[3][2] = -10;
   SetViewElement(camera);
-  ViewRecord view;
-  view.Init();
-  view.SetRects(FWRect(0, 0, 160, 120), FWRect(0, 0, 160, 120), 2);
+  ViewRecord view = pixel_view::PixelView(160, 120);
   view.kind = 7;
   view.SetOriginAndScale(80, 60, 100);
   Atlas::Matrix4 m;

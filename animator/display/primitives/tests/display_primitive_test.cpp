@@ -300,9 +300,7 @@ TEST(DisplayPrimitiveTest, DrawKeepsTheModelMatrixWithoutATransformAndRestoresCu
 // A lit cube, as wires and shaded, against golden pictures.
 ::testing::AssertionResult DrawsCube(std::uint32_t mode, const char* golden) {
   Screen s;
-  ViewRecord view;
-  view.Init();
-  view.SetRects(FWRect(0, 0, 160, 120), FWRect(0, 0, 160, 120), 2);
+  ViewRecord view = PixelView();
   view.kind = 7;
   view.SetOriginAndScale(80, 60, 150);
   Atlas::Matrix4 camera;
