@@ -471,13 +471,13 @@ void ViewRecord::ToEngineCamera(Engine3D::TriD_CameraRecord* camera) const {
   camera->perspective = kind == 7 ? 1 : 0;
   float right, top, left, bottom;
   GetFrustumExtents(&right, &top, &left, &bottom);
-  // The engine takes the axis views' horizontal range mirrored; the camera
-  // axes' x already runs the other way (their up is the camera's y negated),
-  // so there the range goes as it is and the drawing still lands where
-  // PointToWindow puts it.
-  const bool cameraAxes = kind < 0 || kind > 6;
-  camera->left = cameraAxes ? left : right;
-  camera->right = cameraAxes ? right : left;
+  // The engine takes the horizontal range mirrored in every kind: its frame
+  // is always a rotation of the world, and the mirror makes what it draws
+  // the axis views' handedness, so its clockwise-front cull keeps the outer
+  // faces. A camera's matrix (its inverse placement with y negated) has that
+  // handedness too, so the drawing lands where PointToWindow puts it.
+  camera->left = right;
+  camera->right = left;
   camera->bottom = bottom, camera->top = top;
   if (kind == 7) {
     // The picture centre sits at the origin's pixel position, not

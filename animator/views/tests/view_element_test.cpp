@@ -17,6 +17,12 @@
 #include "animator/files/project_references.h"
 #include "animator/files/project_state.h"
 #include "animator/views/view_element.h"
+#include "animator/display/drawing/region.h"
+#include "animator/display/primitives/tests/pixel_view.h"
+#include "animator/display/primitives/view_geometry.h"
+#include "animator/views/TriD/trid_port.h"
+#include "animator/views/TriD/trid_zdepth.h"
+#include "framework/draw/image_buffer.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
 
@@ -202,6 +208,44 @@ TEST_F(ViewElementTest, TheViewMatrixIsTheInverseWorldMatrixWithYNegatedOfTheUsa
   Light_Record(spot)->type = kLightRadial;  // no longer usable
   GetViewElementMatrix(&m);
   EXPECT_EQ(m.m[3][0], -2) << "the first camera's";
+}
+
+// The camera window looking through a camera 10 units before the plane
+// z = 0, down +z with y up, as the front view looks: a face the front view
+// keeps (clockwise on screen) right of the axis is drawn, x to the right,
+// where PointToWindow (and so picking and the overlays) puts it.
+TEST_F(ViewElementTest, TheCameraWindowThroughACameraDrawsItsFacesWherePointToWindowPutsThem) {
+  Element* camera = Add(kKindCamera);
+  camera->transform.m[kWorldMatrixIndex].m[3][2] = -10;
+  SetViewElement(camera);
+  ViewRecord view = pixel_view::PixelView(160, 120);
+  view.kind = 7;
+  view.SetOriginAndScale(80, 60, 100);
+  Atlas::Matrix4 m;
+  GetViewElementMatrix(&m);
+  view.SetCameraTransform(m);
+
+  ImageBuffer image(FWRect(0, 0, 160, 120), 32);
+  Engine3D::TriD_OffscreenPort port(&image);
+  Engine3D::TriD_ZDepth engine(&port);
+  engine.SetClearColor({0, 0, 0, 1});
+  engine.SetShadingMode(0);
+  RegionBox region;
+  RegionSetBox(&region, -4, -4, -4, 4, 4, 4);
+  view.SetEngineCameraForRegion(&engine, region);
+  engine.SetCullMode(1);
+  engine.BeginSceneClear();
+  engine.SetColor({1, 1, 1, 1});
+  engine.BeginPrimitive(3);
+  engine.Vertex3(1, -1, 0), engine.Vertex3(2, 1, 0), engine.Vertex3(3, -1, 0);
+  engine.EndPrimitive();
+  engine.EndScene();
+  double px, py;
+  const double centroid[3] = {2, -1.0 / 3, 0};
+  view.PointToWindow(&px, &py, centroid);
+  EXPECT_NEAR(px, 100, 1e-9);
+  EXPECT_NEAR(py, 60 + 100.0 / 30, 1e-9);
+  EXPECT_NE(image.Row32(int(py))[int(px)] & 0xFFFFFFu, 0u) << "the face is not drawn where it is picked";
 }
 
 // A 'wndw' of the window kind whose 'vwef' holds the words (a cut one

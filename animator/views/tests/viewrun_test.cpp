@@ -74,11 +74,12 @@ TEST(ViewRunTest, EachWindowsStripMatchesItsGoldenPicture) {
 // the side window, for each shading mode the pictures name: within two
 // levels of its golden picture with either engine kind (headless, the
 // OpenGL kind gives way to the z-buffer engine).  Mode 0 draws the cube's
-// box, 3 its faces' outlines in the material's colour, 6 the outlines lit.
+// box, 3 its faces' outlines in the material's colour, 6 the outlines lit,
+// 8 (the default) its outer faces lit.
 TEST(ViewRunTest, AUnitCubeMatchesItsGoldenPictureInEachWindowAndShadingMode) {
   const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_cube_test.png";
   for (int kind : {3, 4})
-    for (int mode : {0, 3, 6})
+    for (int mode : {0, 3, 6, 8})
       for (int engine : {1, 2}) {
         const std::string name = "viewrun_cube_" + std::to_string(kind) + "_mode" + std::to_string(mode);
         FWDecodedImage image;
@@ -164,6 +165,30 @@ TEST(ViewRunTest, TheCubesOutlinesAreLitInModeSixAndUnlitInModeThree) {
   EXPECT_GT(lines, 300) << "mode 3: the cube's outlines in white";
   EXPECT_GT(darker, lines / 10) << "mode 6: outlines of faces turned from the light are darker";
   EXPECT_GT(bright, lines / 10) << "mode 6: outlines of faces turned to it stay bright";
+  std::filesystem::remove(picture);
+}
+
+// In mode 8 the camera window shows the three faces of the cube turned to
+// it, each turned to the light too (it stands up and to the front), so none
+// is black; the nearest face is the brightest.
+TEST(ViewRunTest, TheCubesFacesTurnedToTheCameraAndTheLightAreLitInModeEight) {
+  const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_cube_faces_test.png";
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> shown = CameraWindowCube(8, picture, &width, &height);
+  if (shown.empty()) return;
+  std::size_t black = 0, cube = 0;
+  std::uint32_t brightest = 0;
+  for (std::uint32_t p : shown) {
+    const std::uint32_t rgb = p & 0xFFFFFFu;
+    const std::uint32_t r = rgb >> 16, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+    if (!(r == g && g == b)) continue;  // the background and the frame's shade are tinted
+    ++cube;
+    black += rgb == 0;
+    brightest = std::max(brightest, g);
+  }
+  EXPECT_GT(cube, shown.size() / 5) << "the cube covers much of the window";
+  EXPECT_LT(black, cube / 100) << black << " of the cube's " << cube << " pixels are black";
+  EXPECT_GT(brightest, 0xC0u);
   std::filesystem::remove(picture);
 }
 

@@ -212,8 +212,9 @@ namespace {
     Atlas::Matrix4 placement;
     Atlas::MatrixRotateY(placement, 0.6);
     Atlas::MatrixRotateX(placement, M_PI + 0.5);
+    Atlas::MatrixRotateZ(placement, M_PI);
     Atlas::MatrixTranslate(placement, 0, 0, 10);
-    view.SetCameraTransform(placement);
+    view.SetCameraTransform(pixel_view::CameraMatrix(placement));
     RegionBox region;
     RegionSetUnitBox(&region, 1);
     view.SetEngineCameraForRegion(&s.engine, region);

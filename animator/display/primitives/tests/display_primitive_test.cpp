@@ -6,6 +6,7 @@
 
 #include "animator/display/drawing/engine_guards.h"
 #include "animator/display/drawing/region.h"
+#include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/display/primitives/view_geometry.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/TriD/trid_zdepth.h"
@@ -120,6 +121,53 @@ TEST(DisplayPrimitiveTest, CullWhenPickingSkipsBackFaces) {
   EXPECT_EQ(a + b, 3);
   back.cullWhenPicking = false;
   EXPECT_EQ(back.HitTestPoint(&view, &s.drawer, nullptr, Window(10, 10)), 3);
+}
+
+// A camera 100 units before the plane z = 0, looking down +z with y up, at
+// a focal length of 100 pixels: world (x, y) lies at window
+// (x + 80, 60 - y), as in the pixel view, which sees the same way.
+ViewRecord PixelCameraView() {
+  ViewRecord v = PixelView();
+  v.kind = 7;
+  v.SetOriginAndScale(80, 60, 100);
+  Atlas::Matrix4 placement;
+  Atlas::MatrixTranslate(placement, 0, 0, 100);
+  v.SetCameraTransform(pixel_view::CameraMatrix(placement));
+  return v;
+}
+
+// Picks find what is drawn under the pointer, and the faces the view keeps,
+// in the camera view as in the front view; nothing is found where a
+// mirrored picture would put the polygons.
+TEST(DisplayPrimitiveTest, CameraViewsPickWhatTheFrontViewPicksAtTheSamePoints) {
+  TestPrimitive primitive;
+  struct Case {
+    double x, y;
+    std::int32_t want;
+  } cases[] = {{10, 10, 3}, {50, 10, 4}, {-10, 10, 0}, {-50, 10, 0}};
+  for (bool culled : {false, true}) {
+    TestPrimitive* faces = &primitive;
+    TestPrimitive flipped;
+    flipped.polygons->FlipAll();
+    // With the cull on, the winding the front view keeps.
+    if (culled) {
+      Screen s;
+      ViewRecord front = PixelView();
+      flipped.cullWhenPicking = primitive.cullWhenPicking = true;
+      if (primitive.HitTestPoint(&front, &s.drawer, nullptr, Window(10, 10)) != 3) faces = &flipped;
+    }
+    for (ViewRecord view : {PixelView(), PixelCameraView()})
+      for (const Case& c : cases) {
+        Screen s;
+        double px, py;
+        const double p[3] = {c.x, c.y, 0};
+        view.PointToWindow(&px, &py, p);
+        EXPECT_NEAR(px, c.x + 80, 1e-9) << "kind " << view.kind;
+        EXPECT_NEAR(py, 60 - c.y, 1e-9) << "kind " << view.kind;
+        EXPECT_EQ(faces->HitTestPoint(&view, &s.drawer, nullptr, Window(c.x, c.y)), c.want)
+            << "kind " << view.kind << (culled ? " culled" : "") << " at " << c.x << ", " << c.y;
+      }
+  }
 }
 
 TEST(DisplayPrimitiveTest, IntersectsRectMarksTheMetPolygons) {
@@ -252,16 +300,15 @@ TEST(DisplayPrimitiveTest, DrawKeepsTheModelMatrixWithoutATransformAndRestoresCu
 // A lit cube, as wires and shaded, against golden pictures.
 ::testing::AssertionResult DrawsCube(std::uint32_t mode, const char* golden) {
   Screen s;
-  ViewRecord view;
-  view.Init();
-  view.SetRects(FWRect(0, 0, 160, 120), FWRect(0, 0, 160, 120), 2);
+  ViewRecord view = PixelView();
   view.kind = 7;
   view.SetOriginAndScale(80, 60, 150);
   Atlas::Matrix4 camera;
   Atlas::MatrixRotateY(camera, 0.6);
   Atlas::MatrixRotateX(camera, M_PI + 0.5);
+  Atlas::MatrixRotateZ(camera, M_PI);
   Atlas::MatrixTranslate(camera, 0, 0, 6);
-  view.SetCameraTransform(camera);
+  view.SetCameraTransform(pixel_view::CameraMatrix(camera));
   RegionBox region;
   RegionSetUnitBox(&region, 1);
   view.SetEngineCameraForRegion(&s.engine, region);

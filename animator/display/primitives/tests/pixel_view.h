@@ -8,6 +8,7 @@
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/TriD/trid_zdepth.h"
 #include "animator/views/view_record.h"
+#include "base/math/matrix4.h"
 #include "framework/draw/image_buffer.h"
 
 namespace pixel_view {
@@ -19,6 +20,14 @@ inline ViewRecord PixelView(int width, int height) {
   v.SetRects(FWRect(0, 0, width, height), FWRect(0, 0, width, height), 2);
   v.SetOriginAndScale(-width / 2.0, -height / 2.0, 1);
   return v;
+}
+
+// A camera view's matrix as the program makes one from a camera: the
+// inverse of its placement (world to placement, a rigid motion) with the y
+// column negated, so that the camera's y runs down the picture.
+inline Atlas::Matrix4 CameraMatrix(Atlas::Matrix4 worldToPlacement) {
+  for (auto& row : worldToPlacement.m) row[1] = -row[1];
+  return worldToPlacement;
 }
 
 inline FWPoint WindowPoint(int width, int height, double x, double y) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "animator/display/drawing/region.h"
+#include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/TriD/trid_zdepth.h"
 #include "base/math/matrix.h"
@@ -21,15 +22,16 @@ ViewRecord View(int kind, float scale, float x0 = -3.5f, float y0 = 2.25f) {
   return v;
 }
 
-// A camera view: the camera turned a little about y and rolled upside down
-// so that its y runs down the picture, 12 units from the origin.
+using pixel_view::CameraMatrix;
+
+// A camera view: the camera turned a little about y, looking down -z from
+// 12 units out.
 ViewRecord CameraView(float focal) {
   ViewRecord v = View(7, focal, 83, 57);
   Atlas::Matrix4 m;
-  Atlas::MatrixRotateY(m, 0.2);
-  Atlas::MatrixRotateX(m, M_PI);
+  Atlas::MatrixRotateY(m, 0.2 + M_PI);
   Atlas::MatrixTranslate(m, 0.5, -0.25, 12);
-  v.SetCameraTransform(m);
+  v.SetCameraTransform(CameraMatrix(m));
   v.SetPixelAspect(1.25f);
   v.SetCenterOffset(0.05f, -0.1f);
   return v;
@@ -274,6 +276,10 @@ struct Screen {
     engine.SetClearColor({0, 0, 0, 1});
     engine.SetShadingMode(0);
   }
+  bool LitAt(double x, double y) const {
+    const int col = int(std::floor(x)), row = int(std::floor(y));
+    return col >= 0 && col < 160 && row >= 0 && row < 120 && (image.Row32(row)[col] & 0x00FFFFFFu) != 0;
+  }
   // The lit pixel's position, or (-1, -1).
   void Lit(int* x, int* y) const {
     *x = *y = -1;
@@ -310,6 +316,48 @@ TEST(ViewGeometryTest, DrawingLandsWherePointToWindowPutsIt) {
       EXPECT_NEAR(x + 0.5, px, 1.0) << "kind " << kind;
       EXPECT_NEAR(y + 0.5, py, 1.0) << "kind " << kind;
     }
+  }
+}
+
+// A camera looking down +z with y up sees what the front view (kind 3) sees:
+// x to the right, and the faces that view keeps (clockwise on screen) kept
+// by the back-face cull, so a closed object shows its outside. Each is
+// checked where PointToWindow puts it, so picking and the overlays agree.
+TEST(ViewGeometryTest, ACameraLookingAsTheFrontViewDrawsItsPictureWithItsFacesKept) {
+  ViewRecord front = View(3, 20.0f, -4.0f, -3.0f);
+  ViewRecord camera = View(7, 100.0f, 80, 60);
+  Atlas::Matrix4 m;
+  Atlas::MatrixTranslate(m, 0, 0, 10);  // placed at z = -10
+  camera.SetCameraTransform(CameraMatrix(m));
+  // Clockwise seen down +z with y up, right of centre; anticlockwise, left
+  // and higher, so that a mirrored picture cannot put it on the other one.
+  const double kept[3][3] = {{1, -1, 0}, {2, 1, 0}, {3, -1, 0}};
+  const double culled[3][3] = {{-3, 1, 0}, {-1, 1, 0}, {-2, 3, 0}};
+  auto centroid = [](const double t[3][3], double c[3]) {
+    for (int k = 0; k < 3; ++k) c[k] = (t[0][k] + t[1][k] + t[2][k]) / 3;
+  };
+  for (ViewRecord* v : {&front, &camera}) {
+    Screen screen;
+    RegionBox region;
+    RegionSetBox(&region, -8, -8, -8, 8, 8, 8);
+    v->SetEngineCameraForRegion(&screen.engine, region);
+    screen.engine.SetCullMode(1);
+    screen.engine.BeginSceneClear();
+    screen.engine.SetColor({1, 1, 1, 1});
+    screen.engine.BeginPrimitive(3);
+    for (const auto* t : {kept, culled})
+      for (int k = 0; k < 3; ++k) screen.engine.Vertex3(float(t[k][0]), float(t[k][1]), float(t[k][2]));
+    screen.engine.EndPrimitive();
+    screen.engine.EndScene();
+    double c[3], px, py;
+    centroid(kept, c);
+    v->PointToWindow(&px, &py, c);
+    EXPECT_GT(px, 80) << "kind " << v->kind << ": x is not to the right";
+    EXPECT_TRUE(screen.LitAt(px, py)) << "kind " << v->kind << ": the front face is not drawn at " << px << ", " << py;
+    centroid(culled, c);
+    v->PointToWindow(&px, &py, c);
+    EXPECT_LT(px, 80) << "kind " << v->kind;
+    EXPECT_FALSE(screen.LitAt(px, py)) << "kind " << v->kind << ": the back face is drawn";
   }
 }
 

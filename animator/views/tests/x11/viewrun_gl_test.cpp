@@ -27,15 +27,15 @@ TEST(ViewRunOnDisplayTest, AnEmptySceneDrawsOnlyTheBackgroundThroughOpenGL) {
 }
 
 // The unit cube of a new project in the side window and the camera window,
-// box (0), outline (3) and lit outline (6) modes, through llvmpipe: 99 % of
-// the draw area within 12 levels of its golden picture, silhouettes within
-// one pixel.
+// box (0), outline (3), lit outline (6) and lit faces (8) modes, through
+// llvmpipe: 99 % of the draw area within 12 levels of its golden picture,
+// silhouettes within one pixel.
 TEST(ViewRunOnDisplayTest, AUnitCubeThroughOpenGLMatchesItsGoldenPictures) {
   const char* display = std::getenv("SUITE_TEST_DISPLAY");
   if (!display) GTEST_SKIP() << "no test display (SUITE_TEST_DISPLAY)";
   const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_gl_cube_test.png";
   for (int kind : {3, 4})
-    for (int mode : {0, 3, 6}) {
+    for (int mode : {0, 3, 6, 8}) {
       const std::string name = "viewrun_cube_gl_" + std::to_string(kind) + "_mode" + std::to_string(mode);
       FWDecodedImage image;
       int area[4] = {};

@@ -36,6 +36,7 @@
 #include "animator/program/program_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/elements/light_display_services.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
@@ -198,6 +199,10 @@ void MakeCubeScene(std::int32_t displayMode, std::unique_ptr<GroupDisplayMesh>& 
   Aim(made[1], 1.5);
   Element_SetChannelTimingAll(2);
   Element_UpdateAll();
+  // The light the engines shine is refreshed from the element as the
+  // program's change handling does; without it the views light the cube
+  // from where the light was made.
+  if (LightDisplayServices* lights = LightDisplays::Get(); lights && made[1]) lights->Light_UpdateDisplay(made[1]);
 }
 
 }  // namespace
