@@ -361,6 +361,30 @@ TEST_F(RedrawJobTest, TheRedrawJobSlotStartsAJobForTheListsElements) {
   EXPECT_TRUE(RunningRedrawJobs().empty()) << "deleting an unfinished job finishes it";
 }
 
+// A job the slots make and start is theirs until it is handed over: a
+// drawing that throws in its first step must not leave it running.
+TEST_F(RedrawJobTest, AJobWhoseFirstStepThrowsIsNotLeftRunning) {
+  ViewsSlots_Install(true);
+  ViewDrags_Install(true);
+  WShadeRec& record = view->GetShadeRec();
+  DisplayDrawInterrupt* windowOwn = record.GetInterrupt();
+  engine.onClear = [] { throw std::runtime_error("drawer"); };
+  struct Case {
+    const char* what;
+    std::function<ViewRedrawJob*()> start;
+  };
+  for (const Case& c : {
+           Case{"drag slot", [&] { return DragViews::Get()->DragView_StartRedraw(view); }},
+           Case{"job slot, list", [] { return ViewRedrawJobs::Get()->ViewRedrawJob_Start(1, {}); }},
+           Case{"job slot, element", [] { return ViewRedrawJobs::Get()->ViewRedrawJob_StartFor(1, nullptr); }},
+       }) {
+    EXPECT_THROW(c.start(), std::runtime_error) << c.what;
+    EXPECT_EQ(record.GetInterrupt(), windowOwn) << c.what;
+    EXPECT_TRUE(RunningRedrawJobs().empty()) << c.what;
+  }
+  ViewDrags_Install(false);
+}
+
 class RedrawJobListTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {
