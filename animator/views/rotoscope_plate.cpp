@@ -1,6 +1,7 @@
 #include "animator/views/rotoscope_plate.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "animator/channels/curves/project_time.h"
@@ -125,7 +126,10 @@ std::int32_t RotoscopePlate::FrameFor(std::int32_t n) const {
   if (const RotoscopeLayer* layer = backgrounds->CameraRotoscopeLayer(camera)) {
     Atlas::MotionRecord rule = layer->sequence;
     rule.total = frameCount_;
-    return Atlas::SequenceStep(&rule, n - 1) + 1;
+    // The first frame a damaged project can hold has no frame before it.
+    const std::int32_t frame = std::max(n, std::numeric_limits<std::int32_t>::min() + 1) - 1;
+    return std::int32_t(std::min<std::int64_t>(std::int64_t(Atlas::SequenceStep(&rule, frame)) + 1,
+                                               std::numeric_limits<std::int32_t>::max()));
   }
   return n;
 }

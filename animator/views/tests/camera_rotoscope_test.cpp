@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -294,3 +296,36 @@ TEST_F(CameraRotoscopeTest, APreviewOverAPlateOutlinesTheImageFrameAndWithoutOne
 }
 
 }  // namespace
+
+// The layer's sequence rule and the current frame come from a project that
+// may be damaged: whatever they hold, the plate shows one of its frames.
+TEST_F(CameraRotoscopeTest, AnySequenceRuleAndFrameShowAFrameOfTheFootage) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  ThreeFrameLayer();
+  struct Case {
+    const char* what;
+    std::int32_t start, countLimit;
+    double rate;
+    std::int16_t endMode;
+  };
+  for (const Case& c : {Case{"plain", 1, 0, 1, 0}, Case{"first step past the end", 9, 0, 1, 0},
+                        Case{"first step at the integer limit", kMax, 0, 1, 1},
+                        Case{"first step at the negative limit", kMin, 0, 1, 0},
+                        Case{"negative count", 1, -5, 1, 1}, Case{"huge rate", 1, 0, 1e300, 0},
+                        Case{"rate not a number", 1, 0, std::nan(""), 1}, Case{"negative rate", 2, 2, -3, 1},
+                        Case{"unknown end mode", 1, 0, 1, 77}}) {
+    layer.sequence.start = c.start, layer.sequence.countLimit = c.countLimit;
+    layer.sequence.rate = c.rate, layer.sequence.endMode = c.endMode;
+    view->RefreshRotoscope(true);
+    for (std::int32_t frame : {kMin, -7, 0, 1, 2, 3, 4, 1000000, kMax}) {
+      SCOPED_TRACE(std::string(c.what) + ", frame " + std::to_string(frame));
+      gProjectTime.currentFrame = frame;
+      SyncCameraWindowToViewElement();
+      ASSERT_NE(view->GetRotoscope(), nullptr);
+      EXPECT_GE(view->GetRotoscopeFrame(), 1);
+      EXPECT_LE(view->GetRotoscopeFrame(), 3);
+      EXPECT_TRUE(view->DrawRotoscope());
+    }
+  }
+}
