@@ -11,6 +11,7 @@
 #include "animator/files/grid_display_services.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/element_stack.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/object_list.h"
@@ -429,6 +430,27 @@ TEST_F(RedrawJobListTest, TheDrawListHoldsEachElementOnceThenTheGridEntry) {
   EXPECT_EQ(one.DrawList().At(0), vb) << "the element leads its dependants";
   job.Finish();
   EXPECT_TRUE(job.DrawList().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The scene pass draws from the scene's element order: once every element is
+// deleted (a project closed), the order must not hold a freed one.
+bool Holds(const ElementStack& stack, const Element* e) {
+  for (std::int32_t i = 0; i <= IntStack_TopIndex(stack); ++i)
+    if (IntStack_At(stack, i) == e) return true;
+  return false;
+}
+
+TEST_F(RedrawJobListTest, DeletingEveryElementLeavesNoneInTheDrawingOrder) {
+  Element* group = Add(kKindGroup);
+  Add(kKindGroup);
+  HierarchyOrder_Invalidate();
+  ASSERT_TRUE(Holds(ElementStack_HierarchyOrder(), group));
+  ElementList_DeleteAll();
+  EXPECT_TRUE(ElementStack_HierarchyOrder().IsEmpty());
 }
 
 }  // namespace
