@@ -329,3 +329,26 @@ TEST_F(CameraRotoscopeTest, AnySequenceRuleAndFrameShowAFrameOfTheFootage) {
     }
   }
 }
+
+// Numbered footage whose frames differ in size (a frame replaced by hand)
+// reads each into the plate's image of the first frame's size.
+TEST_F(CameraRotoscopeTest, FramesOfAnotherSizeReadNoPixelOutsideThePlate) {
+  ThreeFrameLayer();
+  auto write = [this](const char* name, int width, int height) {
+    std::vector<std::uint8_t> bgra(std::size_t(width) * height * 4, 200);
+    std::string error;
+    ASSERT_TRUE(FWWritePngBGRA(folder.Path() + "/" + name, bgra.data(), width, height, width * 4, error)) << error;
+  };
+  write("plate0002.png", 64, 48);
+  write("plate0003.png", 1, 1);
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->RotoscopeHasPicture());
+  for (std::int32_t frame : {2, 3, 1}) {
+    SCOPED_TRACE(frame);
+    gProjectTime.currentFrame = frame;
+    SyncCameraWindowToViewElement();
+    view->DrawRotoscope();
+    ASSERT_NE(view->GetRotoscope(), nullptr);
+  }
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 0, 255})) << "frame 1 again, red";
+}
