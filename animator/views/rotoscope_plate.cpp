@@ -32,8 +32,10 @@ CameraBackgroundServices* Backgrounds(Element** camera) {
 }  // namespace
 
 std::int32_t MatchMoveSourceFrame(std::int32_t start, std::int32_t length, std::int32_t frameCount, std::int32_t n) {
-  if (n <= 0) return start + 1;
-  const std::int64_t shown = std::min({std::int64_t(start) + n, std::int64_t(start) + length, std::int64_t(frameCount)});
+  // Before the scene's first frame, the image after the first one.
+  const std::int64_t shown =
+      n <= 0 ? std::min(std::int64_t(start) + 1, std::int64_t(frameCount))
+             : std::min({std::int64_t(start) + n, std::int64_t(start) + length, std::int64_t(frameCount)});
   return std::int32_t(std::max<std::int64_t>(shown, 1));
 }
 

@@ -251,6 +251,9 @@ TEST_F(CameraRotoscopeTest, AMatchMovedCameraShowsItsFootageFromTheFirstImageWit
     EXPECT_EQ(MatchMoveSourceFrame(10, 5, 40, c.sceneFrame), c.sourceFrame) << c.sceneFrame;
   EXPECT_EQ(MatchMoveSourceFrame(10, 50, 12, 30), 12) << "never past the footage";
   EXPECT_EQ(MatchMoveSourceFrame(2147483000, 2147483000, 2147483647, 2147483000), 2147483647) << "no overflow";
+  // A damaged record's first image, before the scene's first frame.
+  EXPECT_EQ(MatchMoveSourceFrame(std::numeric_limits<std::int32_t>::max(), 5, 40, 0), 40) << "no overflow";
+  EXPECT_EQ(MatchMoveSourceFrame(std::numeric_limits<std::int32_t>::min(), 5, 40, -1), 1);
 
   ThreeFrameLayer();
   MatchMoveRecord record;
