@@ -1,5 +1,6 @@
 #include "base/motion_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -37,7 +38,9 @@ std::int32_t SequenceStep(const MotionRecord* record, std::int32_t frame) {
       record->countLimit > 0 && record->countLimit <= record->total ? record->countLimit : record->total;
   const std::int64_t available = std::int64_t(record->total) - record->start + 1;
   const std::int32_t length = std::int32_t(available < count ? available : count);
-  return SequenceIndex(frame, record->start - 1, length, record->rate, record->endMode);
+  // A damaged record's first step can be the smallest integer, with no step before it.
+  const std::int64_t first = std::max<std::int64_t>(std::int64_t(record->start) - 1, std::numeric_limits<std::int32_t>::min());
+  return SequenceIndex(frame, std::int32_t(first), length, record->rate, record->endMode);
 }
 
 }  // namespace Atlas

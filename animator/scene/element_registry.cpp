@@ -8,6 +8,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_stack.h"
 
 using namespace Atlas;
 
@@ -445,6 +446,8 @@ void ElementList_DeleteAll() {
     e = next;
   }
   if (auto* map = ReplayIdMap()) map->clear();
+  // The cached drawing order held the freed elements.
+  HierarchyOrder_Invalidate();
 }
 
 // ---------------------------------------------------------------------------

@@ -193,9 +193,11 @@ void DrawSpotCone(FWDrawContext* pen, const FWRect& area) {
   if (light->flags[kLightRangeMode]) a = b - a;
   if (!(b > 0)) return;
   const FWColor saved = pen->SetForeColor(kFWBlack);
-  if (a > 0) {
+  // Two infinite angles (or an infinite one in range mode) give no ratio.
+  const double share = a / b;
+  if (a > 0 && !std::isnan(share)) {
     FWRect inner = area;
-    inner.Inflate(-int((1 - std::min(a / b, 1.0)) * area.Width() / 2));
+    inner.Inflate(-int((1 - std::min(share, 1.0)) * area.Width() / 2));
     if (!inner.IsEmpty()) pen->FrameOval(inner);
   }
   pen->FrameOval(area);

@@ -1,6 +1,7 @@
 #include "animator/views/rotoscope_plate.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "animator/channels/curves/project_time.h"
@@ -31,8 +32,10 @@ CameraBackgroundServices* Backgrounds(Element** camera) {
 }  // namespace
 
 std::int32_t MatchMoveSourceFrame(std::int32_t start, std::int32_t length, std::int32_t frameCount, std::int32_t n) {
-  if (n <= 0) return start + 1;
-  const std::int64_t shown = std::min({std::int64_t(start) + n, std::int64_t(start) + length, std::int64_t(frameCount)});
+  // Before the scene's first frame, the image after the first one.
+  const std::int64_t shown =
+      n <= 0 ? std::min(std::int64_t(start) + 1, std::int64_t(frameCount))
+             : std::min({std::int64_t(start) + n, std::int64_t(start) + length, std::int64_t(frameCount)});
   return std::int32_t(std::max<std::int64_t>(shown, 1));
 }
 
@@ -125,7 +128,10 @@ std::int32_t RotoscopePlate::FrameFor(std::int32_t n) const {
   if (const RotoscopeLayer* layer = backgrounds->CameraRotoscopeLayer(camera)) {
     Atlas::MotionRecord rule = layer->sequence;
     rule.total = frameCount_;
-    return Atlas::SequenceStep(&rule, n - 1) + 1;
+    // The first frame a damaged project can hold has no frame before it.
+    const std::int32_t frame = std::max(n, std::numeric_limits<std::int32_t>::min() + 1) - 1;
+    return std::int32_t(std::min<std::int64_t>(std::int64_t(Atlas::SequenceStep(&rule, frame)) + 1,
+                                               std::numeric_limits<std::int32_t>::max()));
   }
   return n;
 }

@@ -109,9 +109,7 @@ class ViewWindowDrags : public DragViewServices {
   }
   ViewRedrawJob* DragView_StartRedraw(TWWindowView* view) override {
     if (!view) return nullptr;
-    auto* job = new ViewRedrawJob(view->GetKind(), false);
-    job->Start(nullptr);
-    return job;
+    return StartRedrawJob(std::make_unique<ViewRedrawJob>(view->GetKind(), false));
   }
   void RedrawJob_Continue(ViewRedrawJob* job) override { RedrawJob_Step(job); }
   std::int32_t RedrawJob_Step(ViewRedrawJob* job) override { return job ? job->Continue() : kRedrawNothing; }

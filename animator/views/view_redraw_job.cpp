@@ -220,6 +220,11 @@ void ViewRedrawJob::Finish() {
   gRunning.erase(std::remove(gRunning.begin(), gRunning.end(), this), gRunning.end());
 }
 
+ViewRedrawJob* StartRedrawJob(std::unique_ptr<ViewRedrawJob> job) {
+  job->Start(nullptr);
+  return job.release();
+}
+
 const std::vector<ViewRedrawJob*>& RunningRedrawJobs() { return gRunning; }
 
 ViewRedrawJob* RunningRedrawJobFor(const TWWindowView* view) {
@@ -234,14 +239,10 @@ namespace {
 class RedrawJobs : public ViewRedrawJobServices {
  public:
   ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyEntry>& list) override {
-    auto* job = new ViewRedrawJob(windowKind, list, false);
-    job->Start(nullptr);
-    return job;
+    return StartRedrawJob(std::make_unique<ViewRedrawJob>(windowKind, list, false));
   }
   ViewRedrawJob* ViewRedrawJob_StartFor(std::int32_t windowKind, Element* element) override {
-    auto* job = new ViewRedrawJob(windowKind, element, false);
-    job->Start(nullptr);
-    return job;
+    return StartRedrawJob(std::make_unique<ViewRedrawJob>(windowKind, element, false));
   }
   void ViewRedrawJob_AddElement(std::int32_t windowKind, Element* element) override {
     for (ViewRedrawJob* job : gRunning)

@@ -4,6 +4,7 @@
 // draws the view in steps that give way to the next mouse movement or a held
 // arrow key, and puts the window back as it was at the end.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "animator/rigging/rigging_services.h"
@@ -87,6 +88,10 @@ struct ViewRedrawJob {
   std::int32_t stepShadeMode_ = 0;
   bool finished_ = false;
 };
+
+// Starts a new job and hands it to the caller; a first step that throws
+// deletes it, so no job is left running that nobody holds.
+ViewRedrawJob* StartRedrawJob(std::unique_ptr<ViewRedrawJob> job);
 
 // The live jobs, oldest first.
 const std::vector<ViewRedrawJob*>& RunningRedrawJobs();

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "animator/channels/channel.h"
 #include "animator/elements/camera_background_services.h"
 #include "animator/elements/camera_light_services.h"
 #include "animator/elements/light_record/light_record.h"
@@ -365,3 +367,53 @@ TEST_F(CameraFrameTest, TheFieldChartDrawsOverTheFrameInItsColourAndLeavesThePen
 }
 
 }  // namespace
+
+namespace cone_test {
+
+void AddScalar(Element* e, std::int32_t id, double value) {
+  ChannelDeclaration d;
+  d.valueKind = ChannelScalar;
+  d.id = id;
+  d.element = e;
+  d.defaultValue = &value;
+  Channel* head = ChannelList_Append(Element_GetChannels(e), Channel_Create(d), nullptr);
+  Element_SetChannels(e, head);
+  Channel_ResetRefCounts(head);
+}
+
+}  // namespace cone_test
+
+// A spot light's cone angles come from its channels, which a damaged project
+// can fill with anything: a ratio of the two that is no number draws the
+// outer circle alone.
+TEST_F(CameraFrameTest, ASpotConeWhoseAnglesAreNoNumbersDrawsOnlyItsOuterCircle) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  auto picture = [this](double first, double second, bool range) {
+    Element* spot = Add(kKindLight);
+    Light_Record(spot)->type = kLightSpot;
+    Light_Record(spot)->flags[kLightRangeMode] = range;
+    cone_test::AddScalar(spot, 2000, first);
+    cone_test::AddScalar(spot, 2010, second);
+    SetViewElement(spot);
+    ImageBuffer image(FWRect(0, 0, 60, 60), 32);
+    FWDrawContext pen(&image);
+    pen.PaintRectWithColor(nullptr, FWColor::RGB(255, 255, 255));
+    DrawSpotCone(&pen, FWRect(5, 5, 55, 55));
+    ViewElement_Reset();
+    const std::uint8_t* p = image.GetPixels();
+    return std::vector<std::uint8_t>(p, p + std::size_t(image.GetRowBytes()) * 60);
+  };
+  const std::vector<std::uint8_t> outerOnly = picture(0, 40, false);
+  ASSERT_NE(outerOnly, picture(20, 40, false)) << "a finite inner angle draws a second circle";
+  struct Case {
+    const char* what;
+    double first, second;
+    bool range;
+  };
+  for (const Case& c : {Case{"range mode, infinite outer angle", 30, kInf, true},
+                        Case{"both infinite", kInf, kInf, false},
+                        Case{"range mode, both infinite", kInf, kInf, true},
+                        Case{"inner not a number", kNaN, 40, false}})
+    EXPECT_EQ(picture(c.first, c.second, c.range), outerOnly) << c.what;
+}

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,9 @@ TEST_F(CameraRotoscopeTest, AMatchMovedCameraShowsItsFootageFromTheFirstImageWit
     EXPECT_EQ(MatchMoveSourceFrame(10, 5, 40, c.sceneFrame), c.sourceFrame) << c.sceneFrame;
   EXPECT_EQ(MatchMoveSourceFrame(10, 50, 12, 30), 12) << "never past the footage";
   EXPECT_EQ(MatchMoveSourceFrame(2147483000, 2147483000, 2147483647, 2147483000), 2147483647) << "no overflow";
+  // A damaged record's first image, before the scene's first frame.
+  EXPECT_EQ(MatchMoveSourceFrame(std::numeric_limits<std::int32_t>::max(), 5, 40, 0), 40) << "no overflow";
+  EXPECT_EQ(MatchMoveSourceFrame(std::numeric_limits<std::int32_t>::min(), 5, 40, -1), 1);
 
   ThreeFrameLayer();
   MatchMoveRecord record;
@@ -294,3 +299,59 @@ TEST_F(CameraRotoscopeTest, APreviewOverAPlateOutlinesTheImageFrameAndWithoutOne
 }
 
 }  // namespace
+
+// The layer's sequence rule and the current frame come from a project that
+// may be damaged: whatever they hold, the plate shows one of its frames.
+TEST_F(CameraRotoscopeTest, AnySequenceRuleAndFrameShowAFrameOfTheFootage) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  ThreeFrameLayer();
+  struct Case {
+    const char* what;
+    std::int32_t start, countLimit;
+    double rate;
+    std::int16_t endMode;
+  };
+  for (const Case& c : {Case{"plain", 1, 0, 1, 0}, Case{"first step past the end", 9, 0, 1, 0},
+                        Case{"first step at the integer limit", kMax, 0, 1, 1},
+                        Case{"first step at the negative limit", kMin, 0, 1, 0},
+                        Case{"negative count", 1, -5, 1, 1}, Case{"huge rate", 1, 0, 1e300, 0},
+                        Case{"rate not a number", 1, 0, std::nan(""), 1}, Case{"negative rate", 2, 2, -3, 1},
+                        Case{"unknown end mode", 1, 0, 1, 77}}) {
+    layer.sequence.start = c.start, layer.sequence.countLimit = c.countLimit;
+    layer.sequence.rate = c.rate, layer.sequence.endMode = c.endMode;
+    view->RefreshRotoscope(true);
+    for (std::int32_t frame : {kMin, -7, 0, 1, 2, 3, 4, 1000000, kMax}) {
+      SCOPED_TRACE(std::string(c.what) + ", frame " + std::to_string(frame));
+      gProjectTime.currentFrame = frame;
+      SyncCameraWindowToViewElement();
+      ASSERT_NE(view->GetRotoscope(), nullptr);
+      EXPECT_GE(view->GetRotoscopeFrame(), 1);
+      EXPECT_LE(view->GetRotoscopeFrame(), 3);
+      EXPECT_TRUE(view->DrawRotoscope());
+    }
+  }
+}
+
+// Numbered footage whose frames differ in size (a frame replaced by hand)
+// reads each into the plate's image of the first frame's size.
+TEST_F(CameraRotoscopeTest, FramesOfAnotherSizeReadNoPixelOutsideThePlate) {
+  ThreeFrameLayer();
+  auto write = [this](const char* name, int width, int height) {
+    std::vector<std::uint8_t> bgra(std::size_t(width) * height * 4, 200);
+    std::string error;
+    ASSERT_TRUE(FWWritePngBGRA(folder.Path() + "/" + name, bgra.data(), width, height, width * 4, error)) << error;
+  };
+  write("plate0002.png", 64, 48);
+  write("plate0003.png", 1, 1);
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->RotoscopeHasPicture());
+  for (std::int32_t frame : {2, 3, 1}) {
+    SCOPED_TRACE(frame);
+    gProjectTime.currentFrame = frame;
+    SyncCameraWindowToViewElement();
+    view->DrawRotoscope();
+    ASSERT_NE(view->GetRotoscope(), nullptr);
+  }
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 0, 255})) << "frame 1 again, red";
+}

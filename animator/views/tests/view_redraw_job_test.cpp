@@ -11,6 +11,7 @@
 #include "animator/files/grid_display_services.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/element_stack.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/object_list.h"
@@ -361,6 +362,30 @@ TEST_F(RedrawJobTest, TheRedrawJobSlotStartsAJobForTheListsElements) {
   EXPECT_TRUE(RunningRedrawJobs().empty()) << "deleting an unfinished job finishes it";
 }
 
+// A job the slots make and start is theirs until it is handed over: a
+// drawing that throws in its first step must not leave it running.
+TEST_F(RedrawJobTest, AJobWhoseFirstStepThrowsIsNotLeftRunning) {
+  ViewsSlots_Install(true);
+  ViewDrags_Install(true);
+  WShadeRec& record = view->GetShadeRec();
+  DisplayDrawInterrupt* windowOwn = record.GetInterrupt();
+  engine.onClear = [] { throw std::runtime_error("drawer"); };
+  struct Case {
+    const char* what;
+    std::function<ViewRedrawJob*()> start;
+  };
+  for (const Case& c : {
+           Case{"drag slot", [&] { return DragViews::Get()->DragView_StartRedraw(view); }},
+           Case{"job slot, list", [] { return ViewRedrawJobs::Get()->ViewRedrawJob_Start(1, {}); }},
+           Case{"job slot, element", [] { return ViewRedrawJobs::Get()->ViewRedrawJob_StartFor(1, nullptr); }},
+       }) {
+    EXPECT_THROW(c.start(), std::runtime_error) << c.what;
+    EXPECT_EQ(record.GetInterrupt(), windowOwn) << c.what;
+    EXPECT_TRUE(RunningRedrawJobs().empty()) << c.what;
+  }
+  ViewDrags_Install(false);
+}
+
 class RedrawJobListTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {
@@ -405,6 +430,27 @@ TEST_F(RedrawJobListTest, TheDrawListHoldsEachElementOnceThenTheGridEntry) {
   EXPECT_EQ(one.DrawList().At(0), vb) << "the element leads its dependants";
   job.Finish();
   EXPECT_TRUE(job.DrawList().IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// The scene pass draws from the scene's element order: once every element is
+// deleted (a project closed), the order must not hold a freed one.
+bool Holds(const ElementStack& stack, const Element* e) {
+  for (std::int32_t i = 0; i <= IntStack_TopIndex(stack); ++i)
+    if (IntStack_At(stack, i) == e) return true;
+  return false;
+}
+
+TEST_F(RedrawJobListTest, DeletingEveryElementLeavesNoneInTheDrawingOrder) {
+  Element* group = Add(kKindGroup);
+  Add(kKindGroup);
+  HierarchyOrder_Invalidate();
+  ASSERT_TRUE(Holds(ElementStack_HierarchyOrder(), group));
+  ElementList_DeleteAll();
+  EXPECT_TRUE(ElementStack_HierarchyOrder().IsEmpty());
 }
 
 }  // namespace
