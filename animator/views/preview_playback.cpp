@@ -18,7 +18,9 @@ PreviewPace PreviewPace_After(std::uint32_t elapsed, double fps, bool realTime, 
 
 bool PreviewSound_Part(double soundStart, double duration, std::int64_t sampleCount, double first, double last,
                        PreviewSoundPart* out) {
-  if (!out || !(duration > 0) || sampleCount <= 0) return false;
+  // A damaged sound's start or length of no finite value places no samples.
+  if (!out || !(duration > 0) || sampleCount <= 0 || !std::isfinite(soundStart) || !std::isfinite(duration))
+    return false;
   const double soundEnd = soundStart + duration;
   if (soundStart > last || soundEnd < first) return false;
   const double perSecond = double(sampleCount) / duration;
