@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -462,6 +464,62 @@ TEST_F(PreviewFileTest, ALongPathIsWrittenAndNamedWholeInItsError) {
       << (alerts.alerts.empty() ? "no alert" : alerts.alerts.front().substr(0, 80) + "..." +
                                                    alerts.alerts.front().substr(alerts.alerts.front().size() - 40));
   EXPECT_EQ(Preview_Window(), nullptr);
+}
+
+// Ranges and rates a damaged project may hold: the preview writes the frames
+// of the range it can walk, stopped by a key after three, or says why not;
+// the chosen file is replaced only by a whole, readable file.
+TEST_F(PreviewFileTest, DamagedRangesAndRatesWriteAReadableFileOrKeepTheChosenOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::int32_t first, last, frameCount;
+    double fps;
+    std::int32_t fileKind;
+  } cases[] = {
+      {1, 1, 30, 30, 1},                   // one frame
+      {5, 1, 30, 30, 1},                   // backwards
+      {INT32_MAX, INT32_MAX, 30, 30, 1},   // beyond the project
+      {INT32_MIN, INT32_MIN, 30, 30, 1},
+      {1, INT32_MAX, INT32_MAX, 30, 1},    // endless: a key stops it
+      {INT32_MIN, INT32_MAX, INT32_MAX, 30, 3},
+      {1, 5, 30, 0, 3},                    // rates of no period
+      {1, 5, 30, nan, 3},
+      {1, 5, 30, -25, 3},
+      {1, 5, 30, 1e-12, 3},
+      {1, 5, 30, 1e12, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << "-" << c.last << " of " << c.frameCount << " at " << c.fps);
+    Time_ResetDefaults();
+    gProjectTime.frameCount = c.frameCount;
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = c.first;
+    gProjectTime.rangeLast = c.last;
+    gProjectTime.framesPerSecond = c.fps;
+    const fs::path chosen = folder / "kept";
+    std::ofstream(chosen, std::ios::binary) << "old bytes";
+    dialog.path = chosen.string();
+    alerts.alerts.clear();
+    hook.frames.clear();
+    hook.at = 3;
+    hook.action = [this] { ws->InjectKeyDown('A'); };
+    const bool made = w->MakePreviewFile(8, 1, 1, c.fileKind);
+    ws->InjectKeyUp('A');
+    Pump();
+    EXPECT_EQ(Preview_Window(), nullptr);
+    EXPECT_TRUE(Others(chosen).empty());
+    if (!made) {
+      EXPECT_EQ(Contents(chosen), "old bytes");
+      continue;
+    }
+    Atlas::FS_Locator file(chosen.string().c_str());
+    file.SetKind(Atlas::MakeFourCC(c.fileKind == 3 ? "MooV" : "TWDI"));
+    VideoImage::Vid_Input input(file);
+    EXPECT_GE(input.FrameCount(), 1);
+    EXPECT_LE(input.FrameCount(), 3);
+    EXPECT_TRUE(std::isfinite(input.FrameTime()));
+    fs::remove(chosen);
+  }
 }
 
 }  // namespace
