@@ -220,6 +220,33 @@ TEST_F(InteractivePreviewTest, AKeyEndsThePreviewAfterTheFramesPlayedInOrderWrap
   ExpectEnded();
 }
 
+// Windows shrunk to a pixel or to no draw area at all: the preview plays or
+// ends, and gives the window and the change queue back.
+TEST_F(InteractivePreviewTest, ATinyWindowPlaysAndEndsItsPreviewAndGivesEverythingBack) {
+  for (const int height : {30, 10}) {
+    SCOPED_TRACE(testing::Message() << "height " << height);
+    TWWindowView* tiny = MakeShownView(3, 500, 10, 40, height);
+    Pump();
+    FrameHook tinyHook;
+    tinyHook.at = 3;
+    tinyHook.action = [this] { ws->InjectKeyDown('A'); };
+    tiny->GetShadeRec().SetOverlayProc(&tinyHook);
+    // A key before any frame ends a preview that draws nothing.
+    ws->InjectKeyDown('B');
+    tiny->RunPreview(8, 1, 0);
+    ws->InjectKeyUp('A');
+    ws->InjectKeyUp('B');
+    Pump();
+    EXPECT_EQ(Preview_Window(), nullptr);
+    EXPECT_FALSE(PreviewRunning());
+    EXPECT_EQ(tiny->GetShadeRec().GetOverlayProc(), &tinyHook);
+    EXPECT_TRUE(QueueRuns());
+    tiny->GetShadeRec().SetOverlayProc(nullptr);
+    delete tiny;
+    Pump();
+  }
+}
+
 TEST_F(InteractivePreviewTest, APressInTheViewOnlyStopsThePreview) {
   hook.at = 3;
   hook.action = [this] {
