@@ -26,6 +26,7 @@ TEST(PreviewPlaybackTest, RealTimePacingStepsByTheTicksAFrameTook) {
       {5, 30, false, false, 1, 0},   // without real time one frame
       {5, 0, true, false, 1, 0},     // no rate: one frame, no division
       {5, -3, true, false, 1, 0},
+      {0, 1e-9, true, false, 1, UINT32_MAX},  // a period beyond every tick count
   };
   for (const Case& c : cases) {
     const PreviewPace pace = PreviewPace_After(c.elapsed, c.fps, c.realTime, c.rigidBody);
