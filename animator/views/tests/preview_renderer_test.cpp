@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -137,6 +138,33 @@ TEST_F(PreviewRendererTest, FramesWrapAtBothEndsOfTheOutputRange) {
   EXPECT_EQ(renderer.FrameIndex(), 5);
   renderer.GoToFirst();
   EXPECT_EQ(renderer.FrameIndex(), 1);
+}
+
+// Ranges at the ends of the int range (a damaged project's) step and wrap
+// inside themselves, and big jumps stay in the range.
+TEST_F(PreviewRendererTest, RangesAtTheIntLimitsStepAndWrapInsideThemselves) {
+  struct Case {
+    std::int32_t first, last;
+  } cases[] = {{INT32_MAX - 2, INT32_MAX}, {INT32_MIN, INT32_MIN + 2}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+  for (const Case& c : cases) {
+    gProjectTime.frameCount = INT32_MAX;
+    gProjectTime.rangeFirst = c.first;
+    gProjectTime.rangeLast = c.last;
+    PreviewRenderer renderer(w, w->GetViewArea(), w->GetDrawArea(), 8, 0, 0);
+    const std::int32_t low = std::min(renderer.FirstFrame(), renderer.LastFrame());
+    const std::int32_t high = std::max(renderer.FirstFrame(), renderer.LastFrame());
+    EXPECT_NE(renderer.FrameIndex(), renderer.FirstFrame()) << c.first << " the first frame counts as new";
+    renderer.GoToFirst();
+    for (const std::int32_t n : {1, 2, 1000000, INT32_MAX}) {
+      for (const int direction : {1, -1}) {
+        for (int i = 0; i < 4; ++i) {
+          renderer.Step(n, direction);
+          EXPECT_GE(renderer.FrameIndex(), low) << c.first << "-" << c.last << " " << n << " by " << direction;
+          EXPECT_LE(renderer.FrameIndex(), high) << c.first << "-" << c.last << " " << n << " by " << direction;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(PreviewRendererTest, TheMeasuredRateChangesAtMostOnceASecond) {
