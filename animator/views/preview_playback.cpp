@@ -1,13 +1,17 @@
 #include "animator/views/preview_playback.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 PreviewPace PreviewPace_After(std::uint32_t elapsed, double fps, bool realTime, bool rigidBodyRunning) {
   PreviewPace pace;
   if (!realTime || !(fps > 0) || !std::isfinite(fps)) return pace;
   const double period = 60.0 / fps;
   if (elapsed < period) {
-    pace.waitTicks = std::uint32_t(period - elapsed);
+    // A damaged rate far below one frame a second gives a period no tick
+    // count holds: the longest wait there is.
+    pace.waitTicks = std::uint32_t(std::min(period - elapsed, double(UINT32_MAX)));
     return pace;
   }
   if (elapsed == period || rigidBodyRunning) return pace;
@@ -18,7 +22,9 @@ PreviewPace PreviewPace_After(std::uint32_t elapsed, double fps, bool realTime, 
 
 bool PreviewSound_Part(double soundStart, double duration, std::int64_t sampleCount, double first, double last,
                        PreviewSoundPart* out) {
-  if (!out || !(duration > 0) || sampleCount <= 0) return false;
+  // A damaged sound's start or length of no finite value places no samples.
+  if (!out || !(duration > 0) || sampleCount <= 0 || !std::isfinite(soundStart) || !std::isfinite(duration))
+    return false;
   const double soundEnd = soundStart + duration;
   if (soundStart > last || soundEnd < first) return false;
   const double perSecond = double(sampleCount) / duration;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -81,7 +82,11 @@ PreviewRenderer::PreviewRenderer(TWWindowView* window, const FWRect& viewArea, c
 
   range_ = Time_OutputRange();
   timing_ = range_.frame;
-  timing_.frame = range_.first < range_.last ? range_.first - 1 : range_.first + 1;
+  // Any frame but the first makes the first count as changed; a damaged range
+  // may start at either end of the int range.
+  const int away = range_.first < range_.last ? -1 : 1;
+  const std::int64_t beside = std::int64_t(range_.first) + away;
+  timing_.frame = beside >= INT32_MIN && beside <= INT32_MAX ? std::int32_t(beside) : range_.first - away;
   lastReported_ = timing_.frame;
   rateText_ = FWDynamicString("0");
   rateTick_ = FWTickCount() + kRatePeriod;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_light_services.h"
@@ -303,9 +303,9 @@ void AddPreviewSounds(const Atlas::FS_Locator& movie, double first, double last)
 }
 
 void ShowPreviewFileError(const Atlas::FS_Locator& file, const char* reason) {
-  char text[1024];
-  std::snprintf(text, sizeof text, "Couldn't create the preview %s because %s.", file.PathString().c_str(), reason);
-  ShowStopAlert(FWDynamicString(text));
+  // Paths run to thousands of bytes: a fixed buffer would cut off the reason.
+  const std::string text = "Couldn't create the preview " + file.PathString() + " because " + reason + ".";
+  ShowStopAlert(FWDynamicString(text.c_str()));
 }
 
 class PreviewPlayback : public ViewPlaybackServices {

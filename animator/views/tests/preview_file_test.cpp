@@ -2,10 +2,14 @@
 // file kept as it was when the preview writes nothing or fails.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -384,6 +388,138 @@ TEST_F(PreviewFileTest, AMovieGetsThePartsOfTheVisibleSoundsInsideThePreviewBefo
   SoundElements::Install(nullptr);
   MovieSound::Install(nullptr);
   Element_SetKindRoutines(kKindSound, nullptr);
+}
+
+// The process may write only so many bytes into any one file, as on a disk
+// that fills up: the frames written before the limit must not replace the
+// chosen file, and nothing is left beside it.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+TEST_F(PreviewFileTest, AFileThatOutgrowsTheDiskLeavesTheChosenFileAsItWas) {
+  gProjectTime.rangeLast = 10;
+  for (const std::int32_t fileKind : {1, 3}) {
+    SCOPED_TRACE(fileKind == 1 ? "image sequence" : "movie");
+    const fs::path whole = folder / "whole";
+    dialog.path = whole.string();
+    ASSERT_TRUE(w->MakePreviewFile(8, 1, 1, fileKind));
+    const auto size = fs::file_size(whole);
+    fs::remove(whole);
+
+    const fs::path chosen = folder / "kept";
+    std::ofstream(chosen, std::ios::binary) << "old bytes";
+    dialog.path = chosen.string();
+    alerts.alerts.clear();
+    bool made = true;
+    {
+      FileSizeLimit limit(size / 2);
+      made = w->MakePreviewFile(8, 1, 1, fileKind);
+    }
+    EXPECT_FALSE(made);
+    EXPECT_EQ(Contents(chosen), "old bytes");
+    EXPECT_TRUE(Others(chosen).empty()) << Others(chosen).front();
+    EXPECT_TRUE(AlertNames("Couldn't create the preview " + chosen.string() + " because"))
+        << (alerts.alerts.empty() ? "no alert" : alerts.alerts.front());
+    EXPECT_EQ(Preview_Window(), nullptr);
+    fs::remove(chosen);
+  }
+}
+
+TEST_F(PreviewFileTest, ALongPathIsWrittenAndNamedWholeInItsError) {
+  // Folders nest to a path far longer than one line of text, still one the
+  // system takes.
+  fs::path deep = folder;
+  for (int i = 0; i < 6; ++i) deep /= std::string(200, char('a' + i));
+  fs::create_directories(deep);
+  const fs::path chosen = deep / (std::string(240, 'p') + ".twdi");
+  ASSERT_GT(chosen.string().size(), 1300u);
+  dialog.path = chosen.string();
+  EXPECT_TRUE(w->MakePreviewFile(8, 1, 1, 1));
+  EXPECT_TRUE(alerts.alerts.empty()) << alerts.alerts.front();
+  EXPECT_TRUE(fs::file_size(chosen) > 0);
+
+  // A leaf the file system refuses: the whole path and the reason are told.
+  const fs::path refused = deep / std::string(300, 'q');
+  dialog.path = refused.string();
+  EXPECT_FALSE(w->MakePreviewFile(8, 1, 1, 1));
+  EXPECT_TRUE(AlertNames("Couldn't create the preview " + refused.string() + " because a file error occured."))
+      << (alerts.alerts.empty() ? "no alert" : alerts.alerts.front().substr(0, 80) + "..." +
+                                                   alerts.alerts.front().substr(alerts.alerts.front().size() - 40));
+  EXPECT_EQ(Preview_Window(), nullptr);
+}
+
+// Ranges and rates a damaged project may hold: the preview writes the frames
+// of the range it can walk, stopped by a key after three, or says why not;
+// the chosen file is replaced only by a whole, readable file.
+TEST_F(PreviewFileTest, DamagedRangesAndRatesWriteAReadableFileOrKeepTheChosenOne) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::int32_t first, last, frameCount;
+    double fps;
+    std::int32_t fileKind;
+  } cases[] = {
+      {1, 1, 30, 30, 1},                   // one frame
+      {5, 1, 30, 30, 1},                   // backwards
+      {INT32_MAX, INT32_MAX, 30, 30, 1},   // beyond the project
+      {INT32_MIN, INT32_MIN, 30, 30, 1},
+      {1, INT32_MAX, INT32_MAX, 30, 1},    // endless: a key stops it
+      {INT32_MIN, INT32_MAX, INT32_MAX, 30, 3},
+      {1, 5, 30, 0, 3},                    // rates of no period
+      {1, 5, 30, nan, 3},
+      {1, 5, 30, -25, 3},
+      {1, 5, 30, 1e-12, 3},
+      {1, 5, 30, 1e12, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.first << "-" << c.last << " of " << c.frameCount << " at " << c.fps);
+    Time_ResetDefaults();
+    gProjectTime.frameCount = c.frameCount;
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = c.first;
+    gProjectTime.rangeLast = c.last;
+    gProjectTime.framesPerSecond = c.fps;
+    const fs::path chosen = folder / "kept";
+    std::ofstream(chosen, std::ios::binary) << "old bytes";
+    dialog.path = chosen.string();
+    alerts.alerts.clear();
+    hook.frames.clear();
+    hook.at = 3;
+    hook.action = [this] { ws->InjectKeyDown('A'); };
+    const bool made = w->MakePreviewFile(8, 1, 1, c.fileKind);
+    ws->InjectKeyUp('A');
+    Pump();
+    EXPECT_EQ(Preview_Window(), nullptr);
+    EXPECT_TRUE(Others(chosen).empty());
+    if (!made) {
+      EXPECT_EQ(Contents(chosen), "old bytes");
+      continue;
+    }
+    Atlas::FS_Locator file(chosen.string().c_str());
+    file.SetKind(Atlas::MakeFourCC(c.fileKind == 3 ? "MooV" : "TWDI"));
+    VideoImage::Vid_Input input(file);
+    EXPECT_GE(input.FrameCount(), 1);
+    EXPECT_LE(input.FrameCount(), 3);
+    EXPECT_TRUE(std::isfinite(input.FrameTime()));
+    fs::remove(chosen);
+  }
 }
 
 }  // namespace

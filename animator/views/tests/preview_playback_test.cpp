@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 TEST(PreviewPlaybackTest, RealTimePacingStepsByTheTicksAFrameTook) {
@@ -23,6 +26,7 @@ TEST(PreviewPlaybackTest, RealTimePacingStepsByTheTicksAFrameTook) {
       {5, 30, false, false, 1, 0},   // without real time one frame
       {5, 0, true, false, 1, 0},     // no rate: one frame, no division
       {5, -3, true, false, 1, 0},
+      {0, 1e-9, true, false, 1, UINT32_MAX},  // a period beyond every tick count
   };
   for (const Case& c : cases) {
     const PreviewPace pace = PreviewPace_After(c.elapsed, c.fps, c.realTime, c.rigidBody);
@@ -59,6 +63,28 @@ TEST(PreviewPlaybackTest, ASoundGivesTheSamplesThatOverlapThePreview) {
   PreviewSoundPart part;
   EXPECT_FALSE(PreviewSound_Part(3, 0, 400, 2, 6, &part)) << "a sound of no length inside the preview";
   EXPECT_FALSE(PreviewSound_Part(3, 2, 0, 2, 6, &part)) << "a sound of no samples";
+}
+
+TEST(PreviewPlaybackTest, ADamagedSoundGivesNothingOrAPartInsideItsSamples) {
+  // Values a damaged sound file or element may give; the preview runs from
+  // 2 s to 6 s.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::int64_t huge = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    double start, duration;
+    std::int64_t samples;
+  } cases[] = {
+      {nan, 4, 400}, {inf, 4, 400}, {-inf, 4, 400}, {3, nan, 400}, {3, inf, 400},
+      {0, inf, 400}, {-inf, inf, 400}, {3, 4, -5}, {0, 4, huge}, {3, 1e-300, huge},
+  };
+  for (const Case& c : cases) {
+    PreviewSoundPart part;
+    if (!PreviewSound_Part(c.start, c.duration, c.samples, 2, 6, &part)) continue;
+    EXPECT_TRUE(std::isfinite(part.movieTime) && part.movieTime >= 0 && part.movieTime <= 4)
+        << c.start << " " << c.duration << " " << c.samples << ": movie time " << part.movieTime;
+    EXPECT_TRUE(part.firstSample >= 0 && part.firstSample < part.endSample && part.endSample <= c.samples)
+        << c.start << " " << c.duration << " " << c.samples << ": " << part.firstSample << "-" << part.endSample;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -139,6 +140,33 @@ TEST_F(PreviewRendererTest, FramesWrapAtBothEndsOfTheOutputRange) {
   EXPECT_EQ(renderer.FrameIndex(), 1);
 }
 
+// Ranges at the ends of the int range (a damaged project's) step and wrap
+// inside themselves, and big jumps stay in the range.
+TEST_F(PreviewRendererTest, RangesAtTheIntLimitsStepAndWrapInsideThemselves) {
+  struct Case {
+    std::int32_t first, last;
+  } cases[] = {{INT32_MAX - 2, INT32_MAX}, {INT32_MIN, INT32_MIN + 2}, {INT32_MIN, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+  for (const Case& c : cases) {
+    gProjectTime.frameCount = INT32_MAX;
+    gProjectTime.rangeFirst = c.first;
+    gProjectTime.rangeLast = c.last;
+    PreviewRenderer renderer(w, w->GetViewArea(), w->GetDrawArea(), 8, 0, 0);
+    const std::int32_t low = std::min(renderer.FirstFrame(), renderer.LastFrame());
+    const std::int32_t high = std::max(renderer.FirstFrame(), renderer.LastFrame());
+    EXPECT_NE(renderer.FrameIndex(), renderer.FirstFrame()) << c.first << " the first frame counts as new";
+    renderer.GoToFirst();
+    for (const std::int32_t n : {1, 2, 1000000, INT32_MAX}) {
+      for (const int direction : {1, -1}) {
+        for (int i = 0; i < 4; ++i) {
+          renderer.Step(n, direction);
+          EXPECT_GE(renderer.FrameIndex(), low) << c.first << "-" << c.last << " " << n << " by " << direction;
+          EXPECT_LE(renderer.FrameIndex(), high) << c.first << "-" << c.last << " " << n << " by " << direction;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PreviewRendererTest, TheMeasuredRateChangesAtMostOnceASecond) {
   GetPreviewRendererSettings().frameRateMode = 0;
   std::uint32_t now = FWTickCount();
@@ -218,6 +246,33 @@ TEST_F(InteractivePreviewTest, AKeyEndsThePreviewAfterTheFramesPlayedInOrderWrap
             (std::vector<std::int32_t>{1, 2, 3, 4, 5, 1, 2}))
       << "one frame a tick without real time, from the first to the last and round";
   ExpectEnded();
+}
+
+// Windows shrunk to a pixel or to no draw area at all: the preview plays or
+// ends, and gives the window and the change queue back.
+TEST_F(InteractivePreviewTest, ATinyWindowPlaysAndEndsItsPreviewAndGivesEverythingBack) {
+  for (const int height : {30, 10}) {
+    SCOPED_TRACE(testing::Message() << "height " << height);
+    TWWindowView* tiny = MakeShownView(3, 500, 10, 40, height);
+    Pump();
+    FrameHook tinyHook;
+    tinyHook.at = 3;
+    tinyHook.action = [this] { ws->InjectKeyDown('A'); };
+    tiny->GetShadeRec().SetOverlayProc(&tinyHook);
+    // A key before any frame ends a preview that draws nothing.
+    ws->InjectKeyDown('B');
+    tiny->RunPreview(8, 1, 0);
+    ws->InjectKeyUp('A');
+    ws->InjectKeyUp('B');
+    Pump();
+    EXPECT_EQ(Preview_Window(), nullptr);
+    EXPECT_FALSE(PreviewRunning());
+    EXPECT_EQ(tiny->GetShadeRec().GetOverlayProc(), &tinyHook);
+    EXPECT_TRUE(QueueRuns());
+    tiny->GetShadeRec().SetOverlayProc(nullptr);
+    delete tiny;
+    Pump();
+  }
 }
 
 TEST_F(InteractivePreviewTest, APressInTheViewOnlyStopsThePreview) {

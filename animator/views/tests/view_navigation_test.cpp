@@ -3,6 +3,8 @@
 // clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,45 @@ TEST_F(NavigationTest, ABoxBeyondTheFloatRangeIsNotFitted) {
   float width = 0, height = 0;
   Current().GetExtentSize(&width, &height);
   EXPECT_FLOAT_EQ(width, 2000) << "the old limits stay";
+}
+
+// Windows shrunk to nothing and the extreme records a project may hold (the
+// reader takes scales and offsets up to 1e20): zooming
+// and panning never turn a usable view into one of no finite numbers, and
+// fitting gives every one of them a usable view again.
+TEST_F(NavigationTest, TinyWindowsAndDamagedScalesStayUsableAndFittingMendsThem) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    int width, height;
+    float x, scale;
+    bool usable;  // the record starts with finite numbers
+  } cases[] = {
+      {400, 300, 0, 10, true}, {1, 1, 0, 10, true}, {0, 0, 0, 10, true},
+      {400, 300, 0, 9.9e19f, true}, {400, 300, 0, 1.01e-20f, true}, {400, 300, 9.9e19f, 10, true},
+      {400, 300, 0, nan, false}, {400, 300, nan, 10, false}, {1, 1, 0, 0, false},
+  };
+  auto finite = [](const ViewRecord& r) {
+    float x = 0, y = 0;
+    r.GetOrigin(&x, &y);
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(r.GetScale()) && r.GetScale() > 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " origin " << c.x << " scale " << c.scale);
+    w->SetSize(c.width, c.height);
+    w->Resized();
+    w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(c.x, 0, c.scale);
+    for (char k : {'[', '[', ']', ']', ']'}) {
+      Key(k);
+      if (c.usable) EXPECT_TRUE(finite(Current())) << "after " << k;
+    }
+    Drag(P(1, 1), P(31, 21), kSpaceModifier);
+    if (c.usable) EXPECT_TRUE(finite(Current())) << "after a pan";
+    Drag(P(1, 1), P(41, 1), kSpaceModifier | kControlModifier);
+    if (c.usable) EXPECT_TRUE(finite(Current())) << "after a zoom drag";
+    Key('=');
+    EXPECT_TRUE(finite(Current())) << "after fitting";
+    TakeChanges();
+  }
 }
 
 TEST_F(NavigationTest, ArrowsNudgeOnlyASelection) {

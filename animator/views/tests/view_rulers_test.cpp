@@ -2,7 +2,10 @@
 // damaged settings, and the strips drawn into an image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "animator/views/tests/views_test_support.h"
@@ -151,6 +154,33 @@ TEST_F(RulersTest, AWindowDrawsItsRulersIntoItsForegroundLayer) {
   w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(0, 0, 1e-4f);
   w->UpdateRulers();
   EXPECT_EQ(MarkedPixels(*image, top), 0);
+}
+
+// Numbers a damaged project or an extreme zoom gives the layout: ticks, if
+// any, lie on the ruler, are fewer than its pixels and carry labels.
+TEST_F(RulersTest, ExtremeValuesLayOutTicksOnTheRulerOrNone) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double start, perUnit;
+    int length;
+    double step, offset;
+  } cases[] = {
+      {nan, 10, 300, 10, 0}, {0, nan, 300, 10, 0}, {0, 10, 300, nan, 0}, {0, 10, 300, 10, nan},
+      {inf, 10, 300, 10, 0}, {0, inf, 300, 10, 0}, {0, -inf, 300, 10, 0}, {0, 10, 300, inf, 0},
+      {0, 10, 300, 10, inf}, {0, 10, 0, 10, 0},    {0, 10, -5, 10, 0},    {0, 1e30, 300, 1e-30, 0},
+      {-1e300, -10, 300, 10, 1e300}, {0, 1e-300, 300, 1e300, 0}, {2e9, 10, 300, 1, 0}, {0, 10, INT32_MAX, 10, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<RulerTick> ticks = LayoutRulerTicks(c.start, c.perUnit, c.length, c.step, c.offset, 15);
+    const std::string what = std::to_string(c.start) + " " + std::to_string(c.perUnit) + " " +
+                             std::to_string(c.length) + " " + std::to_string(c.step) + " " + std::to_string(c.offset);
+    EXPECT_LE(std::int64_t(ticks.size()), std::max<std::int64_t>(c.length, 0) + 1) << what;
+    for (const RulerTick& t : ticks) {
+      EXPECT_GE(t.position, 0) << what;
+      EXPECT_LE(t.position, c.length) << what;
+      if (t.labelled) EXPECT_FALSE(t.label.empty()) << what;
+    }
+  }
 }
 
 // The rulers as drawn, at two scales, against reviewed pictures: ticks,

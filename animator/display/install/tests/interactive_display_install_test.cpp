@@ -2,6 +2,8 @@
 // program installs.
 #include "animator/display/install/interactive_display_install.h"
 
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
@@ -218,6 +220,54 @@ TEST_F(PathPickTest, SeparateChannelsAreTestedAtTheirOwnKeyTimesWithTheOffsetAdd
     EXPECT_EQ(key, c.key) << c.wx;
   }
   EXPECT_EQ(Hit(5, 10, 0, 0, nullptr), 0) << "keys are tested only when the index is asked for";
+}
+
+// Paths a damaged or odd project may hold: no keys, one key (no path is
+// shown), keys of no number, keys at one time.  A press hits only where a key
+// is, and reports a key the curve has.
+TEST_F(PathPickTest, OddKeysHitOnlyWhereAKeyIsShown) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr std::int32_t kEither = -1;  // a damaged key: hit or not, nothing else
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, double>> xs, ys;
+    double wx, wy;
+    std::int32_t vectorKey, separateKey;  // 0: no hit
+  } cases[] = {
+      {"no keys", {}, {}, 0, 0, 0, 0},
+      {"one key", {{0.5, 10}}, {{0.5, 5}}, 10, 5, 0, 0},
+      {"a value of no number", {{0, nan}, {1, 20}}, {{0, 0}, {1, 10}}, 20, 10, 2, 2},
+      {"a time of no number", {{nan, -20}, {1, 20}}, {{nan, 0}, {1, 10}}, -20, 0, kEither, kEither},
+      // Separate channels show both keys where the path is at that time.
+      {"two keys at one time", {{0.5, -10}, {0.5, 10}}, {{0.5, 0}, {0.5, 0}}, 10, 0, 2, kEither},
+  };
+  for (const bool vector : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (vector ? ", one vector channel" : ", separate channels"));
+      for (CurveBlock* curve : {&x, &y}) Curve_FreeKeys(curve);
+      Curve_InitType(&x, CurveLinear);
+      Curve_InitType(&y, CurveLinear);
+      for (auto [t, v] : c.xs) Curve_AppendKey(&x, Key_Create(v, t, CurveLinear));
+      for (auto [t, v] : c.ys) Curve_AppendKey(&y, Key_Create(v, t, CurveLinear));
+      for (CurveBlock* curve : {&x, &y}) Curve_UpdateTimeRange(curve), Curve_RebuildSegments(curve);
+      ElementPathCurves curves;
+      curves.x = &x;
+      curves.y = &y;
+      display->PathCurve_SetPath(curves, vector, vector);
+      const std::int32_t expected = vector ? c.vectorKey : c.separateKey;
+      std::int32_t key = -1;
+      const std::int32_t raw = Hit(c.wx, c.wy, 0, 0, &key);
+      if (expected != kEither) {
+        EXPECT_EQ(raw != 0, expected != 0) << "raw " << raw;
+        EXPECT_EQ(key, expected);
+      }
+      EXPECT_GE(key, raw ? 1 : 0);
+      EXPECT_LE(key, std::int32_t(c.xs.size()));
+      // A press far from every key hits nothing.
+      EXPECT_EQ(Hit(35, -25, 0, 0, &key), 0);
+      EXPECT_EQ(key, 0);
+    }
+  }
 }
 
 }  // namespace
