@@ -2,6 +2,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/deformers/deformation_records.h"
+#include "animator/display/drawing/region.h"
 #include "animator/materials/map_read_services.h"
 #include "animator/materials/texture_map_record.h"
 #include "animator/files/channel_chunks.h"
@@ -88,8 +89,11 @@ void WriteGroupElement(Strm_Stream& s, Element* e) {
   word = g->sequenceOn ? word | kSequenceBit : word & ~kSequenceBit;
   WriteChunkU32(s, MakeFourCC("flag"), word);
   ChunkWriteHeader(s, MakeFourCC("xtnt"), 48);
-  for (int a = 0; a < 3; ++a) Atlas::Strm_WriteDouble(s, g->source.extent.corners[0][a]);
-  for (int a = 0; a < 3; ++a) Atlas::Strm_WriteDouble(s, g->source.extent.corners[6][a]);
+  // The minimum and maximum of the region's corners: a flat or thin model's
+  // region keeps fewer than eight, so corner 6 is not its maximum.
+  double extent[6];
+  RegionGetBoxDoubles(g->source.extent, extent);
+  for (double v : extent) Atlas::Strm_WriteDouble(s, v);
   WriteChunkU32(s, MakeFourCC("cflg"), g->source.optionWord);
   WriteChunkDouble(s, MakeFourCC("blth"), double(g->source.threshold));
   WriteFloat(s, MakeFourCC("blly"), float(g->source.blly));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "animator/deformers/deformation_records.h"
+#include "animator/display/drawing/region.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
@@ -70,11 +71,7 @@ TEST_F(GroupChunksTest, AGroupSavedOpenedAndSavedAgainGivesTheSameBytes) {
   Element_SetName(g, FWStr<63>("Body"));
   g->source.flagWord = 0x10;
   g->sequenceOn = 1;
-  const double box[6] = {-1, -2, -3, 4, 5, 6};
-  for (int a = 0; a < 3; ++a) {
-    g->source.extent.corners[0][a] = float(box[a]);
-    g->source.extent.corners[6][a] = float(box[a + 3]);
-  }
+  RegionSetBox(&g->source.extent, -1, -2, -3, 4, 5, 6);
   g->source.blly = 3;
   g->material.values[3] = 7;
   g->material.factors[1] = 2.5;
@@ -135,6 +132,26 @@ TEST_F(GroupChunksTest, AGroupSavedOpenedAndSavedAgainGivesTheSameBytes) {
   WriteGroupList(again);
   EXPECT_EQ(std::vector<std::uint8_t>(again.Data(), again.Data() + again.Size()),
             std::vector<std::uint8_t>(first.Data(), first.Data() + first.Size()));
+}
+
+// An imported flat model has a plane region (four corners): its saved
+// extent is still its minimum and maximum, and it reads back as that box.
+TEST_F(GroupChunksTest, AFlatGroupsExtentIsSavedAsItsMinimumAndMaximum) {
+  auto* g = Make<GroupElement>(kKindGroup);
+  RegionInit(&g->source.extent, 1);
+  RegionAddPoint(&g->source.extent, -110, 0, -50);
+  RegionAddPoint(&g->source.extent, -10, 0, 50);
+  ASSERT_EQ(g->source.extent.kind, 2) << "a flat region";
+  const Chunks chunks = GroupChunks(g);
+  const std::vector<std::uint8_t>* xtnt = Find(chunks, "xtnt");
+  ASSERT_NE(xtnt, nullptr);
+  ASSERT_EQ(xtnt->size(), 48u);
+  Strm_MemoryStream bytes;
+  bytes.Write(xtnt->data(), xtnt->size());
+  bytes.SetPosition(0);
+  double box[6];
+  for (double& v : box) v = Atlas::Strm_ReadDouble(bytes);
+  EXPECT_EQ(std::vector<double>(box, box + 6), (std::vector<double>{-110, 0, -50, -10, 0, 50}));
 }
 
 TEST_F(GroupChunksTest, AGroupWithoutMaterialOrSkinWritesNeither) {
