@@ -251,8 +251,9 @@ void LightingStageChunks_Register() {
   });
   ProjectResolvers_Register(kResolveMasterLights, [] {
     ForEachStage([](StageElement* st) {
+      // Field and attachment together: the evaluation order reads the latter.
       const std::int32_t n = StoredNumberOf(st->masterLight);
-      st->masterLight = n > 0 ? Element_NthOfKind(kKindLight, n) : nullptr;
+      LightOrStageSetMaster(st, n > 0 ? Element_NthOfKind(kKindLight, n) : nullptr);
     });
   });
 }

@@ -313,8 +313,12 @@ TEST_F(LightingStageTest, ACopyKeepsTheSettingsAndTheLights) {
   s->uniformScale = 1;
   s->luxv = 123.5;
   s->stag = 0.25;
+  Element* master = NewLight();
+  LightOrStageSetMaster(s, master);
   StageElement* t = NewStage(kStageDome, 3);
   CopyLightingStageElement(s, t);
+  EXPECT_EQ(t->masterLight, master);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(t, kAttachLightOrMaterial), master) << "the evaluation order reads it";
   EXPECT_EQ(t->uniformScale, 1);
   EXPECT_EQ(t->luxv, 123.5);
   EXPECT_EQ(t->mode, kStageSphere);

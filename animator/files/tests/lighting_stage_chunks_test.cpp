@@ -215,4 +215,22 @@ TEST_F(LightingStageChunksTest, DamagedTablesAndCountsAreReadErrors) {
   EXPECT_EQ(LightingStageGetLightCount(many), 1000);
 }
 
+// A stage's master is also its attachment under key 3, which the evaluation
+// order reads to evaluate the master before the stage; an opened stage must
+// have it as a stage linked in the session has.
+TEST_F(LightingStageChunksTest, AReadMasterLinkBecomesTheStagesAttachment) {
+  ProjectResolvers_Reset();
+  LightingStageChunks_Register();
+  auto* master = Make<LightElement>(kKindLight);
+  StageElement* linked = NewStage(kStageDome, 4);
+  linked->masterLight = StoredNumber<Element>(1);
+  StageElement* alone = NewStage(kStageDome, 4);
+  ResolveProjectReferences();
+  EXPECT_EQ(linked->masterLight, master);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(linked, kAttachLightOrMaterial), master);
+  EXPECT_EQ(alone->masterLight, nullptr);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(alone, kAttachLightOrMaterial), nullptr);
+  ProjectResolvers_Reset();
+}
+
 }  // namespace
