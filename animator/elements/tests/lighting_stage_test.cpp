@@ -302,6 +302,21 @@ TEST_F(LightingStageTest, SamplingCornerCases) {
     ASSERT_EQ(t->lightColours.size(), std::size_t(count));
     for (const auto& c : t->lightColours) EXPECT_EQ(c, (std::array<std::uint8_t, 4>{255, 0, 255, 0})) << count;
   }
+  // Placements a damaged file gives (not numbers, far off the disc or the
+  // ceiling) read a pixel of the crop all the same.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (std::int16_t type : {kStageDome, kStageBox}) {
+    StageElement* d = NewStage(type, 20);
+    auto red = Image(64, 64, [](int, int) { return 0xFFFF0000u; });
+    d->mapp.rects[1] = FWRect(0, 0, 64, 64);
+    double* first = type == kStageBox ? d->shortEntries[0].direction : d->longEntries[0].position;
+    double* second = type == kStageBox ? d->shortEntries[1].direction : d->longEntries[1].position;
+    first[0] = nan, first[1] = nan;
+    second[0] = 0, second[1] = 1e300;  // at the edge of the disc or of the ceiling
+    Sample(d, *red);
+    ASSERT_EQ(d->lightColours.size(), 20u);
+    for (int i : {0, 1}) EXPECT_EQ(d->lightColours[std::size_t(i)], (std::array<std::uint8_t, 4>{255, 255, 0, 0})) << type << " " << i;
+  }
   // No lights: nothing is sampled.
   StageElement* none = NewStage(kStageDome, 0);
   Sample(none, *black);
