@@ -89,6 +89,16 @@ TEST(RotoscopeLayerPlacement, ScalesAreSizesAndOffsetsFractionsOfTheView) {
   RotoscopeLayerPlacement(&layer, 0, view, &out);
   EXPECT_EQ(out.top, 120);
   EXPECT_EQ(out.bottom, 600);
+  // A layer blown up past the rectangle's range covers the view; its edges
+  // stay on their sides rather than wrapping round.
+  layer.offsetY = 0;
+  for (double scale : {200.0, 1e300}) {
+    layer.scaleX = scale;
+    RotoscopeLayerPlacement(&layer, 0, view, &out);
+    EXPECT_EQ(out.left, -32768) << scale;
+    EXPECT_EQ(out.right, 32767) << scale;
+  }
+  layer.scaleX = 1;
 
   EXPECT_EQ(RotoscopeLayerFrameAt(nullptr, 5), 1);
   layer.sequence.total = 10;
