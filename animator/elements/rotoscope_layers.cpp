@@ -147,7 +147,10 @@ void RotoscopeLayerRemoveChannels(RotoscopeLayer* layer, bool recordUndo) {
   Element* camera = layer->camera;
   UndoServices* undo = recordUndo ? Undo::Get() : nullptr;
   if (const std::int32_t folderId = layer->channelIds[kRotoFolder]) {
-    if (Channel_FindById(Element_GetChannels(camera), folderId)) {
+    // A layer's folder lies under the background folder; an id a damaged
+    // file gives may name one of the camera's own channels.
+    Channel* folder = Channel_FindById(Element_GetChannels(camera), folderId);
+    if (folder && folder->parent && folder->parent->id == kBackgroundFolder) {
       if (undo) undo->Undo_RecordWholeChannel(camera, folderId);
       Channel_DeleteGroup(camera, folderId);
       Channel_ResetRefCounts(Element_GetChannels(camera));

@@ -108,6 +108,28 @@ TEST(RotoscopeLayerPlacement, ScalesAreSizesAndOffsetsFractionsOfTheView) {
 
 class RotoscopeCameraTest : public CameraTest {
  protected:
+  // The camera through its FORM written without 'rotn', as an older file
+  // has it, read into a new camera; null when 'rotn' was not there to drop.
+  CameraElement* ReadAsOlderFile(CameraElement* camera) {
+    Atlas::Strm_MemoryStream cama;
+    WriteCameraElement(cama, camera);
+    Atlas::Strm_MemoryStream body;
+    body.Write(cama.Data() + 12, cama.Size() - 12);
+    Atlas::Strm_MemoryStream old;
+    for (std::size_t pos = 0; pos < body.Size();) {
+      const std::uint8_t* at = body.Data() + pos;
+      const std::uint32_t size =
+          std::uint32_t(at[4]) << 24 | std::uint32_t(at[5]) << 16 | std::uint32_t(at[6]) << 8 | at[7];
+      const std::uint32_t whole = 8 + size;
+      if (std::string(reinterpret_cast<const char*>(at), 4) != "rotn") old.Write(at, whole);
+      pos += whole;
+    }
+    if (old.Size() == body.Size()) return nullptr;
+    CameraElement* read = NewCamera();
+    old.SetPosition(0);
+    ReadCameraElement(old, read, std::uint32_t(old.Size()), 4500);
+    return read;
+  }
   std::string WritePng(const char* name) { return camera_test::WriteGreyPng(folder_, name); }
   static std::vector<std::int32_t> Under(Element* camera, std::int32_t folderId) {
     std::vector<std::int32_t> ids;
@@ -396,24 +418,8 @@ TEST_F(RotoscopeCameraTest, AnOlderFilesLayersBecomeBackgroundMaps) {
   camera->rotoscopeLayers = RotoscopeLayerInsert(
       RotoscopeLayerInsert(RotoscopeLayerInsert(nullptr, back, nullptr), front, nullptr), odd, nullptr);
 
-  // Through the camera FORM: written without 'rotn' it reads as an older file.
-  Atlas::Strm_MemoryStream cama;
-  WriteCameraElement(cama, camera);
-  Atlas::Strm_MemoryStream body;
-  body.Write(cama.Data() + 12, cama.Size() - 12);
-  Atlas::Strm_MemoryStream old;
-  for (std::size_t pos = 0; pos < body.Size();) {
-    const std::uint8_t* at = body.Data() + pos;
-    const std::uint32_t size = std::uint32_t(at[4]) << 24 | std::uint32_t(at[5]) << 16 | std::uint32_t(at[6]) << 8 | at[7];
-    const std::uint32_t whole = 8 + size;
-    if (std::string(reinterpret_cast<const char*>(at), 4) != "rotn") old.Write(at, whole);
-    pos += whole;
-  }
-  ASSERT_LT(old.Size(), body.Size());  // 'rotn' was there and is gone
-
-  CameraElement* read = NewCamera();
-  old.SetPosition(0);
-  ReadCameraElement(old, read, std::uint32_t(old.Size()), 4500);
+  CameraElement* read = ReadAsOlderFile(camera);
+  ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->rotoscopeLayers, nullptr);
   std::vector<TextureMapRecord*> maps;
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(read); n; n = Atlas::ObjectNodeNext(n))
@@ -431,6 +437,31 @@ TEST_F(RotoscopeCameraTest, AnOlderFilesLayersBecomeBackgroundMaps) {
   EXPECT_EQ(maps[1]->settings.channelCount, 3);
   EXPECT_TRUE(maps[1]->images[0] == back->source);
   for (std::int32_t id : {3030, 3050, 3070}) EXPECT_NE(ChannelById(read, id), nullptr) << id;
+}
+
+// A damaged older file's layer may name one of the camera's own channels
+// as its folder: turning the layer into a map takes only a folder under the
+// background folder, which is declared again in any case.
+TEST_F(RotoscopeCameraTest, ALayerNamingAChannelNotItsOwnLeavesItAlone) {
+  FreeMapsWithTheirElements();
+  CameraElement* camera = NewCamera();
+  Channel* own = ChannelById(camera, 2050);
+  ASSERT_NE(own, nullptr);
+  RotoscopeLayer* layer = RotoscopeLayerCreate(camera, 1);
+  layer->source = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/tmp/back.png"));
+  layer->channelIds[kRotoFolder] = 2050;
+  camera->rotoscopeLayers = RotoscopeLayerInsert(nullptr, layer, nullptr);
+  CameraElement* read = ReadAsOlderFile(camera);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->rotoscopeLayers, nullptr);
+  EXPECT_NE(ChannelById(read, 2050), nullptr) << "the camera's own channel";
+  // Through the removal a layer's undo uses.
+  RotoscopeLayer* again = RotoscopeLayerCreate(camera, 1);
+  again->channelIds[kRotoFolder] = 2050;
+  RotoscopeLayerRemoveChannels(again, false);
+  EXPECT_EQ(ChannelById(camera, 2050), own);
+  EXPECT_EQ(again->channelIds[kRotoFolder], 0);
+  RotoscopeLayerFree(again);
 }
 
 }  // namespace
