@@ -311,12 +311,22 @@ bool LinkTool_LinkToMaster(Element* clicked, const std::vector<Element*>& listed
     ShowAlertFromList(kAlertNote, kAlertList, kLinkLoopsItem);
     return false;
   }
-  {
+  std::vector<Element*> oldMasters;
+  oldMasters.reserve(elements.size());
+  for (Element* e : elements) oldMasters.push_back(LightOrStageGetMaster(e));
+  try {
     CameraUndoStep step;
     for (Element* e : elements) {
       RecordMasterLink(e);
       LightOrStageSetMaster(e, clicked);
     }
+  } catch (...) {
+    // A record that cannot be made part-way: every element as it was.
+    for (std::size_t i = elements.size(); i-- > 0;) {
+      LightOrStageSetMaster(elements[i], oldMasters[i]);
+      Atlas::ObjectNodeSetAttachment(elements[i], old[i], kAttachLightOrMaterial);
+    }
+    throw;
   }
   PostLinkChanges();
   App_CancelToolMode(true);

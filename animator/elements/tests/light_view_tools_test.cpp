@@ -127,10 +127,12 @@ class LightToolTest : public LightTest {
   class MasterUndo : public scene_test::UndoLog {
    public:
     void Undo_RecordObject(Atlas::ObjectNode* o, std::int32_t field, std::int32_t size, const void* data) override {
+      if (field == 54 && failAt && int(oldMasters.size()) + 1 == failAt) throw std::bad_alloc();
       if (field == 54 && size == 4 && data) oldMasters.push_back(*static_cast<const std::int32_t*>(data));
       UndoLog::Undo_RecordObject(o, field, size, data);
     }
     std::vector<std::int32_t> oldMasters;
+    int failAt = 0;  // the field-54 record, counted from 1, that throws
   };
 
   MasterUndo undo_;
@@ -331,6 +333,31 @@ TEST_F(LightToolTest, LinkingTwoLightsAndAStagePostsOnceInOneStep) {
     EXPECT_EQ(Element_GetAttachment(e, kAttachLightOrMaterial), nullptr);
   }
   EXPECT_EQ(undo_.steps, 2);
+}
+
+// A link whose undo record cannot be made part-way leaves every element
+// linked as it was, in its field and in the attachment the evaluation order
+// reads, and the failure passes on.
+TEST_F(LightToolTest, ALinkThatFailsPartWayLeavesEveryElementAsItWas) {
+  LightElement* master = NewLight();
+  LightElement* before = NewLight();
+  LightElement* a = NewLight();
+  LightElement* b = NewLight();
+  Element* stage = Add(kKindLightingStage);
+  LightOrStageSetMaster(b, before);
+  const std::vector<Element*> listed = {a, b, stage};
+  const std::vector<Element*> masters = {nullptr, before, nullptr};
+  for (int failAt : {1, 2, 3}) {
+    SCOPED_TRACE(failAt);
+    undo_.oldMasters.clear();
+    undo_.failAt = failAt;
+    EXPECT_THROW(LinkTool_LinkToMaster(master, listed), std::bad_alloc);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      EXPECT_EQ(LightOrStageGetMaster(listed[i]), masters[i]) << i;
+      EXPECT_EQ(Element_GetAttachment(listed[i], kAttachLightOrMaterial), masters[i]) << i;
+    }
+  }
+  undo_.failAt = 0;
 }
 
 // The shell's link tool (tool 100) fills the light list from the selection
