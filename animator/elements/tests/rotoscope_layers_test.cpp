@@ -394,6 +394,16 @@ TEST_F(RotoscopeCameraTest, UndoingAPasteLeavesTheCameraAsItWas) {
   EXPECT_EQ(channels(target), before);
   EXPECT_EQ(Atlas::ObjectNodeCount(source->rotoscopeLayers), 2) << "the source is left alone";
 
+  // Pasted again after the undo, and undone again: the same round trip.
+  Undo_BeginStep();
+  CameraPasteRotoscopeLayers(target, source->rotoscopeLayers, nullptr, 0);
+  Undo_EndStep();
+  ASSERT_EQ(Atlas::ObjectNodeCount(target->rotoscopeLayers), 3);
+  Undo_PerformStep();
+  EXPECT_EQ(target->rotoscopeLayers, existing);
+  EXPECT_EQ(existing->Next(), nullptr);
+  EXPECT_EQ(channels(target), before);
+
   // A camera whose layers are gone by then is left alone too.
   EXPECT_FALSE(CameraRemoveRotoscopeLayerAt(target, 2));
   EXPECT_FALSE(CameraRemoveRotoscopeLayerAt(source, 0));
