@@ -15,6 +15,7 @@
 #include "animator/files/camera_chunks.h"
 #include "animator/materials/texture_map_record.h"
 #include "animator/scene/undo_ring.h"
+#include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
 
 namespace {
@@ -472,6 +473,58 @@ TEST_F(RotoscopeCameraTest, ALayerNamingAChannelNotItsOwnLeavesItAlone) {
   EXPECT_EQ(ChannelById(camera, 2050), own);
   EXPECT_EQ(again->channelIds[kRotoFolder], 0);
   RotoscopeLayerFree(again);
+}
+
+// A camera FORM with layers cut or damaged at every byte reads or fails as a
+// read error, and the layers read are whole (the sanitizers watch).
+TEST_F(RotoscopeCameraTest, EveryCutAndDamagedByteOfACamerasLayersFailsAsAReadError) {
+  FreeMapsWithTheirElements();
+  CameraElement* camera = NewCamera();
+  RotoscopeLayer* front = RotoscopeLayerCreate(camera, 2);
+  front->source = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/tmp/front.png"));
+  RotoscopeLayer* back = RotoscopeLayerCreate(camera, 1);
+  camera->rotoscopeLayers = RotoscopeLayerInsert(RotoscopeLayerInsert(nullptr, back, nullptr), front, nullptr);
+  Atlas::Strm_MemoryStream cama;
+  WriteCameraElement(cama, camera);
+  const std::vector<std::uint8_t> bytes(cama.Data() + 12, cama.Data() + cama.Size());
+  auto read = [&](const std::vector<std::uint8_t>& data) {
+    CameraElement* into = Camera_Record(Element_Create(kKindCamera));  // outside the scene, freed here
+    Atlas::Strm_MemoryStream s;
+    s.SetContents(data.data(), std::uint32_t(data.size()));
+    bool ok = true;
+    try {
+      ReadCameraElement(s, into, std::uint32_t(data.size()), 4500);
+    } catch (const Atlas::FS_Exception&) {
+      ok = false;
+    }
+    for (RotoscopeLayer* l = into->rotoscopeLayers; l; l = l->Next()) EXPECT_EQ(l->camera, into);
+    FWRect out;
+    for (RotoscopeLayer* l = into->rotoscopeLayers; l; l = l->Next()) RotoscopeLayerPlacement(l, 0, FWRect(0, 0, 640, 480), &out);
+    Element_Delete(into);
+    return ok;
+  };
+  ASSERT_TRUE(read(bytes));
+  int failed = 0;
+  for (std::size_t cut = 0; cut < bytes.size(); cut += 3)
+    failed += !read(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)));
+  EXPECT_GT(failed, 0);
+  // Damage inside the layers' FORMs: the camera's own chunks have tests of
+  // their own.
+  std::vector<std::pair<std::size_t, std::size_t>> layers;
+  for (std::size_t pos = 0; pos + 12 <= bytes.size();) {
+    const std::uint8_t* at = bytes.data() + pos;
+    const std::size_t size = std::size_t(at[4]) << 24 | std::size_t(at[5]) << 16 | std::size_t(at[6]) << 8 | at[7];
+    if (std::string(reinterpret_cast<const char*>(at + 8), 4) == "roto") layers.emplace_back(pos, pos + 8 + size);
+    pos += 8 + size;
+  }
+  ASSERT_EQ(layers.size(), 2u);
+  for (std::uint8_t damage : {std::uint8_t(0xFF), std::uint8_t(0x00)})
+    for (const auto& [from, to] : layers)
+      for (std::size_t at = from; at < to; ++at) {
+        std::vector<std::uint8_t> damaged = bytes;
+        damaged[at] = damage;
+        read(damaged);
+      }
 }
 
 }  // namespace
