@@ -19,6 +19,11 @@
 #include "animator/media/vid_file_locator.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "framework/draw/image_buffer.h"
+#include "base/files/strm_memory_stream.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_removal.h"
+#include "animator/files/lighting_stage_chunks.h"
 
 namespace {
 
@@ -264,6 +269,44 @@ TEST_F(LightingStageTest, ASequenceIsSampledAtTheFrameItsTimingGives) {
 }
 
 // Timing read from a damaged file still names one of the image's frames.
+// Reopening refreshes a stage's image from its file: the bounds and the
+// frame total come from the file, the timing chosen for it stays as saved.
+TEST_F(LightingStageTest, AReopenedStageKeepsTheTimingChosenForItsSequence) {
+  std::string first;
+  for (int f = 0; f < 5; ++f) {
+    const std::string path = light_test::WriteSolidPng(folder_ + "/shot000" + std::to_string(f + 1) + ".png", 8, 4,
+                                                       0x102030u * std::uint32_t(f + 1));
+    if (first.empty()) first = path;
+  }
+  VideoImage::Vid_RegisterEngines();
+  VideoImage::Vid_FileLocator frames(Atlas::FS_Locator(first.c_str()), true);
+  VideoImage::Vid_SetLocatorKindFromContent(frames);
+  StageElement* s = NewStage(kStageDome, 4);
+  LightingStageLoadImage(s, frames);
+  ASSERT_EQ(s->mapp.sequence.words[2], 5);
+  s->mapp.sequence.words[0] = 3;  // as items 56 and 57 set them
+  s->mapp.sequence.words[1] = 2;
+  s->mapp.sequence.last = 1;
+  s->mapp.rects[1] = FWRect(1, 1, 6, 3);
+  const MovieSequence chosen = s->mapp.sequence;
+
+  Atlas::Strm_MemoryStream saved;
+  WriteLightingStageList(saved);
+  Element_RemoveFromScene(s, false);  // frees it
+  ASSERT_EQ(Element_FirstOfKind(kKindLightingStage), nullptr);
+  saved.SetPosition(12);  // past the list's FORM header
+  ReadLightingStageList(saved, std::uint32_t(saved.Size() - 12), 4500);
+  StageElement* back = LightingStage_Record(Element_FirstOfKind(kKindLightingStage));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->mapp.sequence.words[0], chosen.words[0]);
+  EXPECT_EQ(back->mapp.sequence.words[1], chosen.words[1]);
+  EXPECT_EQ(back->mapp.sequence.words[2], 5);
+  EXPECT_EQ(back->mapp.sequence.last, chosen.last);
+  EXPECT_EQ(back->mapp.sequence.rate, chosen.rate);
+  EXPECT_EQ(back->mapp.rects[0], FWRect(0, 0, 8, 4));
+  EXPECT_EQ(back->mapp.rects[1], FWRect(1, 1, 6, 3));
+}
+
 TEST_F(LightingStageTest, DamagedTimingStillNamesAFrameOfTheImage) {
   StageElement* s = NewStage(kStageBox, 4);
   const std::int32_t big = std::numeric_limits<std::int32_t>::max(), small = std::numeric_limits<std::int32_t>::min();
