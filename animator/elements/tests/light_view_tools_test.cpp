@@ -2,10 +2,13 @@
 // colour command, the new-light tool, lights made by name, and linking
 // lights and lighting stages to a master light.
 #include <algorithm>
+#include <functional>
+#include <new>
 #include <set>
 
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_view_tools.h"
+#include "animator/elements/lighting_stage_primitive.h"
 #include "animator/elements/tool_picks.h"
 #include "animator/elements/pick_tool_click_services.h"
 #include "animator/elements/tests/icon_test_support.h"
@@ -78,8 +81,10 @@ class Picker : public ColorPickerServices {
     ++runs;
     shown = c;
     c.red = 0, c.green = 1, c.blue = 0;
+    if (during) during();
     return answer;
   }
+  std::function<void()> during;  // what happens while the picker is open
   FWPickerColor shown;
   bool answer = true;
   int runs = 0;
@@ -241,6 +246,31 @@ TEST_F(LightToolTest, TheColourOfALinkedLightIsEditedOnItsMaster) {
   picker_.answer = false;  // cancelled: no step, no notice
   Light_EditColor(linked);
   EXPECT_EQ(undo_.steps, 1);
+}
+
+// The picker is a dialog: the light whose colour it edits may be removed
+// while it is open, and is then left alone (the sanitizer watches).
+TEST_F(LightToolTest, ALightRemovedWhileItsColourIsPickedIsLeftAlone) {
+  LightElement* master = NewLight();
+  LightElement* linked = NewLight();
+  LightOrStageSetMaster(linked, master);
+  LightSetLinked(linked, 3, true);
+  Element* stage = Add(kKindLightingStage);
+  LightOrStageSetMaster(stage, master);
+  LightingStageSetLinked(stage, 3, true);
+  const int steps = undo_.steps;
+  picker_.during = [&] { Element_RemoveFromScene(master, false); };
+  Light_EditColor(linked);
+  EXPECT_EQ(picker_.runs, 1);
+  EXPECT_EQ(undo_.steps, steps);
+  // The same through a stage taking its colour from a light.
+  LightElement* other = NewLight();
+  LightOrStageSetMaster(stage, other);
+  picker_.during = [&] { Element_RemoveFromScene(other, false); };
+  LightingStage_EditLinkedColor(stage);
+  EXPECT_EQ(picker_.runs, 2);
+  EXPECT_EQ(undo_.steps, steps);
+  picker_.during = nullptr;
 }
 
 // ---------------------------------------------------------------------------
