@@ -184,6 +184,7 @@ void Light_EditFlareSettings(Element* light) {
   if (LightSupportsProjection(light)) light = LightGetAttributeSource(light, kFlareGroup);
   LightFlarePhotonServices* flares = LightFlarePhoton::Get();
   if (!LightSupportsProjection(light) || !flares || !flares->EditLightFlare(light)) return;
+  if (!LightOrStageInScene(light)) return;  // removed while the editor was open
   if (LayoutServices* layout = Layout::Get())
     if (Channel* folder = Channel_FindById(Element_GetChannels(light), kFlareFolderChannel))
       layout->Layout_UpdateElement(folder, false);

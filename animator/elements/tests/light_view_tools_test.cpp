@@ -7,6 +7,7 @@
 #include <set>
 
 #include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/light_flare_photon_services.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/lighting_stage_primitive.h"
 #include "animator/elements/tool_picks.h"
@@ -271,6 +272,24 @@ TEST_F(LightToolTest, ALightRemovedWhileItsColourIsPickedIsLeftAlone) {
   EXPECT_EQ(picker_.runs, 2);
   EXPECT_EQ(undo_.steps, steps);
   picker_.during = nullptr;
+
+  // The flare editor is a dialog too.
+  class RemovingFlareEditor : public LightFlarePhotonServices {
+   public:
+    bool SelectLightFlare(Element*, std::int32_t) override { return false; }
+    bool EditLightFlare(Element* light) override {
+      ++edits;
+      Element_RemoveFromScene(light, false);
+      return true;
+    }
+    bool EditLightPhotonMapFile(Element*) override { return false; }
+    bool RunPhotonMapBakeDialog(PhotonBakeSettings*, const FWString&, double) override { return false; }
+    int edits = 0;
+  } flares;
+  LightFlarePhoton::Install(&flares);
+  Light_EditFlareSettings(NewLight(kLightSpot));
+  LightFlarePhoton::Install(nullptr);
+  EXPECT_EQ(flares.edits, 1);
 }
 
 // ---------------------------------------------------------------------------
