@@ -129,6 +129,18 @@ class LightToolTest : public LightTest {
     Element_SetRotation(l, std::array<double, 3>{tx, ty, 0}.data(), 7, 0);
     return l;
   }
+  // A master, a light linked before to another, two lights (the second the
+  // one linked) and a stage.
+  struct LinkCase {
+    LightElement *master, *before, *a, *b;
+    Element* stage;
+  };
+  LinkCase NewLinkCase() {
+    LinkCase k{NewLight(), NewLight(), NewLight(), NewLight(), nullptr};
+    k.stage = Add(kKindLightingStage);
+    LightOrStageSetMaster(k.b, k.before);
+    return k;
+  }
   // The undo log with the old master ids of field 54.
   class MasterUndo : public scene_test::UndoLog {
    public:
@@ -351,12 +363,7 @@ TEST_F(LightToolTest, AFailedCreationLeavesNoLightBehindAndAlerts) {
 // Master links
 
 TEST_F(LightToolTest, LinkingTwoLightsAndAStagePostsOnceInOneStep) {
-  LightElement* master = NewLight();
-  LightElement* before = NewLight();
-  LightElement* a = NewLight();
-  LightElement* b = NewLight();
-  Element* stage = Add(kKindLightingStage);
-  LightOrStageSetMaster(b, before);
+  auto [master, before, a, b, stage] = NewLinkCase();
   Element* group = Add(kKindGroup);
   for (Element* e : {(Element*)a, (Element*)group, (Element*)b, stage}) Selection_Add(e);
   LinkTool_CollectSelection();
@@ -388,12 +395,7 @@ TEST_F(LightToolTest, LinkingTwoLightsAndAStagePostsOnceInOneStep) {
 // linked as it was, in its field and in the attachment the evaluation order
 // reads, and the failure passes on.
 TEST_F(LightToolTest, ALinkThatFailsPartWayLeavesEveryElementAsItWas) {
-  LightElement* master = NewLight();
-  LightElement* before = NewLight();
-  LightElement* a = NewLight();
-  LightElement* b = NewLight();
-  Element* stage = Add(kKindLightingStage);
-  LightOrStageSetMaster(b, before);
+  auto [master, before, a, b, stage] = NewLinkCase();
   const std::vector<Element*> listed = {a, b, stage};
   const std::vector<Element*> masters = {nullptr, before, nullptr};
   for (int failAt : {1, 2, 3}) {

@@ -57,6 +57,20 @@ class LightingStageTest : public LightTest {
       for (int x = 0; x < width; ++x) image->Row32(y)[x] = paint(x, y);
     return image;
   }
+  // A numbered sequence of solid frames, one colour each, as a locator.
+  VideoImage::Vid_FileLocator Sequence(const std::string& stem, int width, int height,
+                                       const std::vector<std::uint32_t>& colours) {
+    std::string first;
+    for (std::size_t f = 0; f < colours.size(); ++f) {
+      const std::string path = light_test::WriteSolidPng(folder_ + "/" + stem + "000" + std::to_string(f + 1) + ".png",
+                                                         width, height, colours[f]);
+      if (first.empty()) first = path;
+    }
+    VideoImage::Vid_RegisterEngines();
+    VideoImage::Vid_FileLocator frames(Atlas::FS_Locator(first.c_str()), true);
+    VideoImage::Vid_SetLocatorKindFromContent(frames);
+    return frames;
+  }
   static void Sample(StageElement* s, ImageBuffer& image) {
     ImageBuffer none;
     LightingStageSampleBuffers(*s, image, none);
@@ -234,16 +248,7 @@ TEST_F(LightingStageTest, AStageTakesItsColoursFromAnImageFile) {
 // A numbered sequence of one colour per frame: the lights take the frame the
 // image's timing gives the current scene frame.
 TEST_F(LightingStageTest, ASequenceIsSampledAtTheFrameItsTimingGives) {
-  const std::uint32_t colours[3] = {0xFF0000u, 0x00FF00u, 0x0000FFu};
-  std::string first;
-  for (int f = 0; f < 3; ++f) {
-    const std::string path =
-        light_test::WriteSolidPng(folder_ + "/take000" + std::to_string(f + 1) + ".png", 8, 8, colours[f]);
-    if (first.empty()) first = path;
-  }
-  VideoImage::Vid_RegisterEngines();
-  VideoImage::Vid_FileLocator frames(Atlas::FS_Locator(first.c_str()), true);
-  VideoImage::Vid_SetLocatorKindFromContent(frames);
+  const VideoImage::Vid_FileLocator frames = Sequence("take", 8, 8, {0xFF0000u, 0x00FF00u, 0x0000FFu});
   StageElement* s = NewStage(kStageBox, 4);
   LightingStageLoadImage(s, frames);
   EXPECT_EQ(s->mapp.sequence.words[0], 1);
@@ -272,15 +277,7 @@ TEST_F(LightingStageTest, ASequenceIsSampledAtTheFrameItsTimingGives) {
 // Reopening refreshes a stage's image from its file: the bounds and the
 // frame total come from the file, the timing chosen for it stays as saved.
 TEST_F(LightingStageTest, AReopenedStageKeepsTheTimingChosenForItsSequence) {
-  std::string first;
-  for (int f = 0; f < 5; ++f) {
-    const std::string path = light_test::WriteSolidPng(folder_ + "/shot000" + std::to_string(f + 1) + ".png", 8, 4,
-                                                       0x102030u * std::uint32_t(f + 1));
-    if (first.empty()) first = path;
-  }
-  VideoImage::Vid_RegisterEngines();
-  VideoImage::Vid_FileLocator frames(Atlas::FS_Locator(first.c_str()), true);
-  VideoImage::Vid_SetLocatorKindFromContent(frames);
+  const VideoImage::Vid_FileLocator frames = Sequence("shot", 8, 4, {0x102030u, 0x204060u, 0x306090u, 0x4080C0u, 0x50A0F0u});
   StageElement* s = NewStage(kStageDome, 4);
   LightingStageLoadImage(s, frames);
   ASSERT_EQ(s->mapp.sequence.words[2], 5);
