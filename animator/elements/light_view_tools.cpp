@@ -43,6 +43,15 @@
 
 namespace {
 
+// Whether the scene still holds the light or stage: one removed while a
+// dialog was open is gone, and is compared by address only, never read.
+bool LightOrStageInScene(const Element* e) {
+  for (std::int32_t kind : {std::int32_t(kKindLight), std::int32_t(kKindLightingStage)})
+    for (Element* s = Element_FirstOfKind(kind); s; s = Element_NextOfKind(s))
+      if (s == e) return true;
+  return false;
+}
+
 constexpr std::int16_t kAlertList = 25102;
 constexpr std::int16_t kCreateFailedItem = 27;
 constexpr std::int16_t kLinkLoopsItem = 137;
@@ -160,6 +169,8 @@ void Light_EditColourChannelOf(Element* source) {
   FWDynamicString prompt;
   GetIndStringToFWString(prompt, kColourPromptList, kColourPromptItem);
   if (!picker->FWRunColorPicker(colour, &prompt, false)) return;
+  // The picker is a dialog: the light may have gone while it was open.
+  if (!LightOrStageInScene(source) || !(c = Channel_FindById(Element_GetChannels(source), kColourChannel))) return;
   auto byte = [](float f) { return std::uint8_t(std::lround(std::fmin(std::fmax(f, 0.0f), 1.0f) * 255.0f)); };
   const std::uint8_t picked[4] = {argb[0], byte(colour.red), byte(colour.green), byte(colour.blue)};
   {
@@ -173,6 +184,7 @@ void Light_EditFlareSettings(Element* light) {
   if (LightSupportsProjection(light)) light = LightGetAttributeSource(light, kFlareGroup);
   LightFlarePhotonServices* flares = LightFlarePhoton::Get();
   if (!LightSupportsProjection(light) || !flares || !flares->EditLightFlare(light)) return;
+  if (!LightOrStageInScene(light)) return;  // removed while the editor was open
   if (LayoutServices* layout = Layout::Get())
     if (Channel* folder = Channel_FindById(Element_GetChannels(light), kFlareFolderChannel))
       layout->Layout_UpdateElement(folder, false);
@@ -282,16 +294,12 @@ void LinkTool_CollectSelection() {
     if (IsLinkable(n->element)) LinkToolList().push_back(n->element);
 }
 
-// The listed elements the scene still holds: one deleted while the tool was
-// current is gone, and is compared by address only, never read.
+// The listed elements the scene still holds (one deleted while the tool
+// was current is gone).
 std::vector<Element*> StillInScene(const std::vector<Element*>& listed) {
   std::vector<Element*> kept;
-  for (Element* e : listed) {
-    bool found = false;
-    for (std::int32_t kind : {std::int32_t(kKindLight), std::int32_t(kKindLightingStage)})
-      for (Element* s = Element_FirstOfKind(kind); s && !found; s = Element_NextOfKind(s)) found = s == e;
-    if (found) kept.push_back(e);
-  }
+  for (Element* e : listed)
+    if (LightOrStageInScene(e)) kept.push_back(e);
   return kept;
 }
 
@@ -311,12 +319,22 @@ bool LinkTool_LinkToMaster(Element* clicked, const std::vector<Element*>& listed
     ShowAlertFromList(kAlertNote, kAlertList, kLinkLoopsItem);
     return false;
   }
-  {
+  std::vector<Element*> oldMasters;
+  oldMasters.reserve(elements.size());
+  for (Element* e : elements) oldMasters.push_back(LightOrStageGetMaster(e));
+  try {
     CameraUndoStep step;
     for (Element* e : elements) {
       RecordMasterLink(e);
       LightOrStageSetMaster(e, clicked);
     }
+  } catch (...) {
+    // A record that cannot be made part-way: every element as it was.
+    for (std::size_t i = elements.size(); i-- > 0;) {
+      LightOrStageSetMaster(elements[i], oldMasters[i]);
+      Atlas::ObjectNodeSetAttachment(elements[i], old[i], kAttachLightOrMaterial);
+    }
+    throw;
   }
   PostLinkChanges();
   App_CancelToolMode(true);

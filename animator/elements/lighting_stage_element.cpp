@@ -224,7 +224,7 @@ void CopyLightingStageElement(const Element* sourceElement, Element* targetEleme
   t->shadow = s->shadow;
   t->mapp = s->mapp;
   t->dmap = s->dmap;
-  t->masterLight = s->masterLight;
+  LightOrStageSetMaster(t, s->masterLight);  // with its attachment, which orders evaluation
   t->linkMask = s->linkMask;
   std::copy(std::begin(s->flags), std::end(s->flags), t->flags);
   t->weightByBrightness = s->weightByBrightness;

@@ -1,6 +1,8 @@
 #include "animator/elements/rotoscope_layers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -145,7 +147,10 @@ void RotoscopeLayerRemoveChannels(RotoscopeLayer* layer, bool recordUndo) {
   Element* camera = layer->camera;
   UndoServices* undo = recordUndo ? Undo::Get() : nullptr;
   if (const std::int32_t folderId = layer->channelIds[kRotoFolder]) {
-    if (Channel_FindById(Element_GetChannels(camera), folderId)) {
+    // A layer's folder lies under the background folder; an id a damaged
+    // file gives may name one of the camera's own channels.
+    Channel* folder = Channel_FindById(Element_GetChannels(camera), folderId);
+    if (folder && folder->parent && folder->parent->id == kBackgroundFolder) {
       if (undo) undo->Undo_RecordWholeChannel(camera, folderId);
       Channel_DeleteGroup(camera, folderId);
       Channel_ResetRefCounts(Element_GetChannels(camera));
@@ -177,7 +182,11 @@ void RotoscopeLayerPlacement(const RotoscopeLayer* layer, double time, const FWR
   const double w = view.right - view.left, h = view.bottom - view.top;
   const double cx = view.left + w / 2, cy = view.top + h / 2;
   const double rx = sx * w / 2, ry = sy * h / 2, dx = ox * w, dy = oy * h;
-  auto edge = [](double v) { return std::int16_t(std::floor(v)); };
+  // Held to the rectangle's range: a large scale would wrap an edge round.
+  auto edge = [](double v) {
+    if (v != v) return std::int16_t(0);
+    return std::int16_t(std::clamp(std::floor(v), double(INT16_MIN), double(INT16_MAX)));
+  };
   *out = FWRect(edge(dx + cx - rx), edge(dy + cy - ry), edge(rx + cx + dx), edge(ry + cy + dy));
 }
 

@@ -1,6 +1,7 @@
 #include "animator/files/element_transfers.h"
 
 #include "animator/elements/element_kind_records.h"
+#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/channel_transfer.h"
 #include "animator/files/display_mesh.h"
@@ -424,7 +425,10 @@ void TransferStageRecord(Strm_Stream& s, StageElement* stage, int mode) {
     // undone deletion would bring the stage back unlinked and with defaults.
     TransferInt32(s, &st.lightCount, mode);
     TransferUInt16(s, &st.modeWord, mode);
-    TransferElementId(s, &st.masterLight, mode);
+    // Field and attachment together: the evaluation order reads the latter.
+    Element* master = st.masterLight;
+    TransferElementId(s, &master, mode);
+    if (Reading(mode)) LightOrStageSetMaster(&st, master);
     TransferInt32(s, &st.linkMask, mode);
     for (std::uint8_t* b : {&st.uniformScale, &st.weightByBrightness, &st.showImage}) TransferBool(s, b, mode);
   });

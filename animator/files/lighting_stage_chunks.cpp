@@ -229,11 +229,18 @@ void ReadLightingStageList(Strm_Stream& s, std::uint32_t size, std::int16_t vers
   ReadElementList(s, size, kKindLightingStage, MakeFourCC("list"),
                   [&](Strm_Stream& b, std::uint32_t bodySize, Element* e) {
                     ReadLightingStageElement(b, e, bodySize, version);
-                    // A stage lit by an image takes the image's bounds again.
+                    // A stage lit by an image takes the image's bounds and
+                    // frame total again; the start and count chosen for it
+                    // stay as saved (the frame lookup holds them to the image).
                     if (LightingStageHasImage(e)) {
                       StageElement* st = LightingStage_Record(e);
                       const VideoImage::Vid_FileLocator file = st->mapp.image;
+                      const MovieSequence saved = st->mapp.sequence;
                       LightingStageLoadImage(e, file);
+                      if (saved.words[0] >= 1) {  // a file without timing takes the image's
+                        st->mapp.sequence.words[0] = saved.words[0];
+                        st->mapp.sequence.words[1] = saved.words[1];
+                      }
                     }
                   });
 }
@@ -251,8 +258,9 @@ void LightingStageChunks_Register() {
   });
   ProjectResolvers_Register(kResolveMasterLights, [] {
     ForEachStage([](StageElement* st) {
+      // Field and attachment together: the evaluation order reads the latter.
       const std::int32_t n = StoredNumberOf(st->masterLight);
-      st->masterLight = n > 0 ? Element_NthOfKind(kKindLight, n) : nullptr;
+      LightOrStageSetMaster(st, n > 0 ? Element_NthOfKind(kKindLight, n) : nullptr);
     });
   });
 }

@@ -382,6 +382,10 @@ void LightingStageSampleBuffers(StageElement& s, ImageBuffer& first, ImageBuffer
       u = float(s.shortEntries[std::size_t(i)].direction[0]);
       v = float(s.shortEntries[std::size_t(i)].direction[1]);
     }
+    // Placements from a damaged file may lie off the disc or be no number:
+    // held to it before the pixel arithmetic, NaN at the centre.
+    auto unit = [](float t) { return t == t ? std::clamp(t, -1.0f, 1.0f) : 0.0f; };
+    u = unit(u), v = unit(v);
     const std::int32_t px = std::int32_t(float(halfW) + float(halfW) * u) + left;
     const std::int32_t py = std::int32_t(float(halfH) - float(halfH) * v) + top;
     const ImageBuffer& image = lower && secondUsable ? second : first;

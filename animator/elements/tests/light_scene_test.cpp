@@ -178,7 +178,7 @@ TEST_F(LightSceneTest, ADeletedStageComesBackWithItsWholeRecord) {
   s->mapp.image = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/images/probe.png"));
   s->mapp.rects[1] = FWRect(1, 2, 30, 40);
   s->sets.entries = {{sets_[0], 1}};
-  LightingStageSetMaster(s, master);
+  LightOrStageSetMaster(s, master);  // as the link tool makes it
   auto record = [](StageElement* stage) {
     Atlas::Strm_MemoryStream out;
     TransferStageRecord(out, stage, 1);
@@ -190,11 +190,17 @@ TEST_F(LightSceneTest, ADeletedStageComesBackWithItsWholeRecord) {
   EXPECT_EQ(record(back), before);
   EXPECT_EQ(LightingStageGetLightCount(back), 12);
   EXPECT_EQ(back->masterLight, master);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(back, kAttachLightOrMaterial), master) << "the evaluation order reads it";
   EXPECT_EQ(back->modeWord, 3);
   EXPECT_EQ(back->linkMask, 0x5u);
   EXPECT_EQ(back->uniformScale, 1);
   EXPECT_EQ(back->weightByBrightness, 0);
   EXPECT_EQ(back->showImage, 0);
+  // Deleted again and undone again: the same stage.
+  StageElement* again = LightingStage_Record(DeletedAndUndone(back));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(record(again), before);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(again, kAttachLightOrMaterial), master);
 }
 
 TEST_F(LightSceneTest, DeletingAMasterClearsTheLinksOfItsLightsUntilUndone) {

@@ -2,10 +2,14 @@
 // colour command, the new-light tool, lights made by name, and linking
 // lights and lighting stages to a master light.
 #include <algorithm>
+#include <functional>
+#include <new>
 #include <set>
 
 #include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/light_flare_photon_services.h"
 #include "animator/elements/light_view_tools.h"
+#include "animator/elements/lighting_stage_primitive.h"
 #include "animator/elements/tool_picks.h"
 #include "animator/elements/pick_tool_click_services.h"
 #include "animator/elements/tests/icon_test_support.h"
@@ -78,8 +82,10 @@ class Picker : public ColorPickerServices {
     ++runs;
     shown = c;
     c.red = 0, c.green = 1, c.blue = 0;
+    if (during) during();
     return answer;
   }
+  std::function<void()> during;  // what happens while the picker is open
   FWPickerColor shown;
   bool answer = true;
   int runs = 0;
@@ -123,14 +129,28 @@ class LightToolTest : public LightTest {
     Element_SetRotation(l, std::array<double, 3>{tx, ty, 0}.data(), 7, 0);
     return l;
   }
+  // A master, a light linked before to another, two lights (the second the
+  // one linked) and a stage.
+  struct LinkCase {
+    LightElement *master, *before, *a, *b;
+    Element* stage;
+  };
+  LinkCase NewLinkCase() {
+    LinkCase k{NewLight(), NewLight(), NewLight(), NewLight(), nullptr};
+    k.stage = Add(kKindLightingStage);
+    LightOrStageSetMaster(k.b, k.before);
+    return k;
+  }
   // The undo log with the old master ids of field 54.
   class MasterUndo : public scene_test::UndoLog {
    public:
     void Undo_RecordObject(Atlas::ObjectNode* o, std::int32_t field, std::int32_t size, const void* data) override {
+      if (field == 54 && failAt && int(oldMasters.size()) + 1 == failAt) throw std::bad_alloc();
       if (field == 54 && size == 4 && data) oldMasters.push_back(*static_cast<const std::int32_t*>(data));
       UndoLog::Undo_RecordObject(o, field, size, data);
     }
     std::vector<std::int32_t> oldMasters;
+    int failAt = 0;  // the field-54 record, counted from 1, that throws
   };
 
   MasterUndo undo_;
@@ -241,6 +261,49 @@ TEST_F(LightToolTest, TheColourOfALinkedLightIsEditedOnItsMaster) {
   EXPECT_EQ(undo_.steps, 1);
 }
 
+// The picker is a dialog: the light whose colour it edits may be removed
+// while it is open, and is then left alone (the sanitizer watches).
+TEST_F(LightToolTest, ALightRemovedWhileItsColourIsPickedIsLeftAlone) {
+  LightElement* master = NewLight();
+  LightElement* linked = NewLight();
+  LightOrStageSetMaster(linked, master);
+  LightSetLinked(linked, 3, true);
+  Element* stage = Add(kKindLightingStage);
+  LightOrStageSetMaster(stage, master);
+  LightingStageSetLinked(stage, 3, true);
+  const int steps = undo_.steps;
+  picker_.during = [&] { Element_RemoveFromScene(master, false); };
+  Light_EditColor(linked);
+  EXPECT_EQ(picker_.runs, 1);
+  EXPECT_EQ(undo_.steps, steps);
+  // The same through a stage taking its colour from a light.
+  LightElement* other = NewLight();
+  LightOrStageSetMaster(stage, other);
+  picker_.during = [&] { Element_RemoveFromScene(other, false); };
+  LightingStage_EditLinkedColor(stage);
+  EXPECT_EQ(picker_.runs, 2);
+  EXPECT_EQ(undo_.steps, steps);
+  picker_.during = nullptr;
+
+  // The flare editor is a dialog too.
+  class RemovingFlareEditor : public LightFlarePhotonServices {
+   public:
+    bool SelectLightFlare(Element*, std::int32_t) override { return false; }
+    bool EditLightFlare(Element* light) override {
+      ++edits;
+      Element_RemoveFromScene(light, false);
+      return true;
+    }
+    bool EditLightPhotonMapFile(Element*) override { return false; }
+    bool RunPhotonMapBakeDialog(PhotonBakeSettings*, const FWString&, double) override { return false; }
+    int edits = 0;
+  } flares;
+  LightFlarePhoton::Install(&flares);
+  Light_EditFlareSettings(NewLight(kLightSpot));
+  LightFlarePhoton::Install(nullptr);
+  EXPECT_EQ(flares.edits, 1);
+}
+
 // ---------------------------------------------------------------------------
 // Creation
 
@@ -300,12 +363,7 @@ TEST_F(LightToolTest, AFailedCreationLeavesNoLightBehindAndAlerts) {
 // Master links
 
 TEST_F(LightToolTest, LinkingTwoLightsAndAStagePostsOnceInOneStep) {
-  LightElement* master = NewLight();
-  LightElement* before = NewLight();
-  LightElement* a = NewLight();
-  LightElement* b = NewLight();
-  Element* stage = Add(kKindLightingStage);
-  LightOrStageSetMaster(b, before);
+  auto [master, before, a, b, stage] = NewLinkCase();
   Element* group = Add(kKindGroup);
   for (Element* e : {(Element*)a, (Element*)group, (Element*)b, stage}) Selection_Add(e);
   LinkTool_CollectSelection();
@@ -331,6 +389,26 @@ TEST_F(LightToolTest, LinkingTwoLightsAndAStagePostsOnceInOneStep) {
     EXPECT_EQ(Element_GetAttachment(e, kAttachLightOrMaterial), nullptr);
   }
   EXPECT_EQ(undo_.steps, 2);
+}
+
+// A link whose undo record cannot be made part-way leaves every element
+// linked as it was, in its field and in the attachment the evaluation order
+// reads, and the failure passes on.
+TEST_F(LightToolTest, ALinkThatFailsPartWayLeavesEveryElementAsItWas) {
+  auto [master, before, a, b, stage] = NewLinkCase();
+  const std::vector<Element*> listed = {a, b, stage};
+  const std::vector<Element*> masters = {nullptr, before, nullptr};
+  for (int failAt : {1, 2, 3}) {
+    SCOPED_TRACE(failAt);
+    undo_.oldMasters.clear();
+    undo_.failAt = failAt;
+    EXPECT_THROW(LinkTool_LinkToMaster(master, listed), std::bad_alloc);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      EXPECT_EQ(LightOrStageGetMaster(listed[i]), masters[i]) << i;
+      EXPECT_EQ(Element_GetAttachment(listed[i], kAttachLightOrMaterial), masters[i]) << i;
+    }
+  }
+  undo_.failAt = 0;
 }
 
 // The shell's link tool (tool 100) fills the light list from the selection

@@ -19,6 +19,11 @@
 #include "animator/media/vid_file_locator.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "framework/draw/image_buffer.h"
+#include "base/files/strm_memory_stream.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_removal.h"
+#include "animator/files/lighting_stage_chunks.h"
 
 namespace {
 
@@ -51,6 +56,20 @@ class LightingStageTest : public LightTest {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) image->Row32(y)[x] = paint(x, y);
     return image;
+  }
+  // A numbered sequence of solid frames, one colour each, as a locator.
+  VideoImage::Vid_FileLocator Sequence(const std::string& stem, int width, int height,
+                                       const std::vector<std::uint32_t>& colours) {
+    std::string first;
+    for (std::size_t f = 0; f < colours.size(); ++f) {
+      const std::string path = light_test::WriteSolidPng(folder_ + "/" + stem + "000" + std::to_string(f + 1) + ".png",
+                                                         width, height, colours[f]);
+      if (first.empty()) first = path;
+    }
+    VideoImage::Vid_RegisterEngines();
+    VideoImage::Vid_FileLocator frames(Atlas::FS_Locator(first.c_str()), true);
+    VideoImage::Vid_SetLocatorKindFromContent(frames);
+    return frames;
   }
   static void Sample(StageElement* s, ImageBuffer& image) {
     ImageBuffer none;
@@ -229,16 +248,7 @@ TEST_F(LightingStageTest, AStageTakesItsColoursFromAnImageFile) {
 // A numbered sequence of one colour per frame: the lights take the frame the
 // image's timing gives the current scene frame.
 TEST_F(LightingStageTest, ASequenceIsSampledAtTheFrameItsTimingGives) {
-  const std::uint32_t colours[3] = {0xFF0000u, 0x00FF00u, 0x0000FFu};
-  std::string first;
-  for (int f = 0; f < 3; ++f) {
-    const std::string path =
-        light_test::WriteSolidPng(folder_ + "/take000" + std::to_string(f + 1) + ".png", 8, 8, colours[f]);
-    if (first.empty()) first = path;
-  }
-  VideoImage::Vid_RegisterEngines();
-  VideoImage::Vid_FileLocator frames(Atlas::FS_Locator(first.c_str()), true);
-  VideoImage::Vid_SetLocatorKindFromContent(frames);
+  const VideoImage::Vid_FileLocator frames = Sequence("take", 8, 8, {0xFF0000u, 0x00FF00u, 0x0000FFu});
   StageElement* s = NewStage(kStageBox, 4);
   LightingStageLoadImage(s, frames);
   EXPECT_EQ(s->mapp.sequence.words[0], 1);
@@ -264,6 +274,36 @@ TEST_F(LightingStageTest, ASequenceIsSampledAtTheFrameItsTimingGives) {
 }
 
 // Timing read from a damaged file still names one of the image's frames.
+// Reopening refreshes a stage's image from its file: the bounds and the
+// frame total come from the file, the timing chosen for it stays as saved.
+TEST_F(LightingStageTest, AReopenedStageKeepsTheTimingChosenForItsSequence) {
+  const VideoImage::Vid_FileLocator frames = Sequence("shot", 8, 4, {0x102030u, 0x204060u, 0x306090u, 0x4080C0u, 0x50A0F0u});
+  StageElement* s = NewStage(kStageDome, 4);
+  LightingStageLoadImage(s, frames);
+  ASSERT_EQ(s->mapp.sequence.words[2], 5);
+  s->mapp.sequence.words[0] = 3;  // as items 56 and 57 set them
+  s->mapp.sequence.words[1] = 2;
+  s->mapp.sequence.last = 1;
+  s->mapp.rects[1] = FWRect(1, 1, 6, 3);
+  const MovieSequence chosen = s->mapp.sequence;
+
+  Atlas::Strm_MemoryStream saved;
+  WriteLightingStageList(saved);
+  Element_RemoveFromScene(s, false);  // frees it
+  ASSERT_EQ(Element_FirstOfKind(kKindLightingStage), nullptr);
+  saved.SetPosition(12);  // past the list's FORM header
+  ReadLightingStageList(saved, std::uint32_t(saved.Size() - 12), 4500);
+  StageElement* back = LightingStage_Record(Element_FirstOfKind(kKindLightingStage));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->mapp.sequence.words[0], chosen.words[0]);
+  EXPECT_EQ(back->mapp.sequence.words[1], chosen.words[1]);
+  EXPECT_EQ(back->mapp.sequence.words[2], 5);
+  EXPECT_EQ(back->mapp.sequence.last, chosen.last);
+  EXPECT_EQ(back->mapp.sequence.rate, chosen.rate);
+  EXPECT_EQ(back->mapp.rects[0], FWRect(0, 0, 8, 4));
+  EXPECT_EQ(back->mapp.rects[1], FWRect(1, 1, 6, 3));
+}
+
 TEST_F(LightingStageTest, DamagedTimingStillNamesAFrameOfTheImage) {
   StageElement* s = NewStage(kStageBox, 4);
   const std::int32_t big = std::numeric_limits<std::int32_t>::max(), small = std::numeric_limits<std::int32_t>::min();
@@ -302,6 +342,21 @@ TEST_F(LightingStageTest, SamplingCornerCases) {
     ASSERT_EQ(t->lightColours.size(), std::size_t(count));
     for (const auto& c : t->lightColours) EXPECT_EQ(c, (std::array<std::uint8_t, 4>{255, 0, 255, 0})) << count;
   }
+  // Placements a damaged file gives (not numbers, far off the disc or the
+  // ceiling) read a pixel of the crop all the same.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (std::int16_t type : {kStageDome, kStageBox}) {
+    StageElement* d = NewStage(type, 20);
+    auto red = Image(64, 64, [](int, int) { return 0xFFFF0000u; });
+    d->mapp.rects[1] = FWRect(0, 0, 64, 64);
+    double* first = type == kStageBox ? d->shortEntries[0].direction : d->longEntries[0].position;
+    double* second = type == kStageBox ? d->shortEntries[1].direction : d->longEntries[1].position;
+    first[0] = nan, first[1] = nan;
+    second[0] = 0, second[1] = 1e300;  // at the edge of the disc or of the ceiling
+    Sample(d, *red);
+    ASSERT_EQ(d->lightColours.size(), 20u);
+    for (int i : {0, 1}) EXPECT_EQ(d->lightColours[std::size_t(i)], (std::array<std::uint8_t, 4>{255, 255, 0, 0})) << type << " " << i;
+  }
   // No lights: nothing is sampled.
   StageElement* none = NewStage(kStageDome, 0);
   Sample(none, *black);
@@ -313,8 +368,12 @@ TEST_F(LightingStageTest, ACopyKeepsTheSettingsAndTheLights) {
   s->uniformScale = 1;
   s->luxv = 123.5;
   s->stag = 0.25;
+  Element* master = NewLight();
+  LightOrStageSetMaster(s, master);
   StageElement* t = NewStage(kStageDome, 3);
   CopyLightingStageElement(s, t);
+  EXPECT_EQ(t->masterLight, master);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(t, kAttachLightOrMaterial), master) << "the evaluation order reads it";
   EXPECT_EQ(t->uniformScale, 1);
   EXPECT_EQ(t->luxv, 123.5);
   EXPECT_EQ(t->mode, kStageSphere);

@@ -15,6 +15,7 @@
 #include "animator/files/camera_chunks.h"
 #include "animator/materials/texture_map_record.h"
 #include "animator/scene/undo_ring.h"
+#include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
 
 namespace {
@@ -89,6 +90,16 @@ TEST(RotoscopeLayerPlacement, ScalesAreSizesAndOffsetsFractionsOfTheView) {
   RotoscopeLayerPlacement(&layer, 0, view, &out);
   EXPECT_EQ(out.top, 120);
   EXPECT_EQ(out.bottom, 600);
+  // A layer blown up past the rectangle's range covers the view; its edges
+  // stay on their sides rather than wrapping round.
+  layer.offsetY = 0;
+  for (double scale : {200.0, 1e300}) {
+    layer.scaleX = scale;
+    RotoscopeLayerPlacement(&layer, 0, view, &out);
+    EXPECT_EQ(out.left, -32768) << scale;
+    EXPECT_EQ(out.right, 32767) << scale;
+  }
+  layer.scaleX = 1;
 
   EXPECT_EQ(RotoscopeLayerFrameAt(nullptr, 5), 1);
   layer.sequence.total = 10;
@@ -98,6 +109,28 @@ TEST(RotoscopeLayerPlacement, ScalesAreSizesAndOffsetsFractionsOfTheView) {
 
 class RotoscopeCameraTest : public CameraTest {
  protected:
+  // The camera through its FORM written without 'rotn', as an older file
+  // has it, read into a new camera; null when 'rotn' was not there to drop.
+  CameraElement* ReadAsOlderFile(CameraElement* camera) {
+    Atlas::Strm_MemoryStream cama;
+    WriteCameraElement(cama, camera);
+    Atlas::Strm_MemoryStream body;
+    body.Write(cama.Data() + 12, cama.Size() - 12);
+    Atlas::Strm_MemoryStream old;
+    for (std::size_t pos = 0; pos < body.Size();) {
+      const std::uint8_t* at = body.Data() + pos;
+      const std::uint32_t size =
+          std::uint32_t(at[4]) << 24 | std::uint32_t(at[5]) << 16 | std::uint32_t(at[6]) << 8 | at[7];
+      const std::uint32_t whole = 8 + size;
+      if (std::string(reinterpret_cast<const char*>(at), 4) != "rotn") old.Write(at, whole);
+      pos += whole;
+    }
+    if (old.Size() == body.Size()) return nullptr;
+    CameraElement* read = NewCamera();
+    old.SetPosition(0);
+    ReadCameraElement(old, read, std::uint32_t(old.Size()), 4500);
+    return read;
+  }
   std::string WritePng(const char* name) { return camera_test::WriteGreyPng(folder_, name); }
   static std::vector<std::int32_t> Under(Element* camera, std::int32_t folderId) {
     std::vector<std::int32_t> ids;
@@ -362,6 +395,16 @@ TEST_F(RotoscopeCameraTest, UndoingAPasteLeavesTheCameraAsItWas) {
   EXPECT_EQ(channels(target), before);
   EXPECT_EQ(Atlas::ObjectNodeCount(source->rotoscopeLayers), 2) << "the source is left alone";
 
+  // Pasted again after the undo, and undone again: the same round trip.
+  Undo_BeginStep();
+  CameraPasteRotoscopeLayers(target, source->rotoscopeLayers, nullptr, 0);
+  Undo_EndStep();
+  ASSERT_EQ(Atlas::ObjectNodeCount(target->rotoscopeLayers), 3);
+  Undo_PerformStep();
+  EXPECT_EQ(target->rotoscopeLayers, existing);
+  EXPECT_EQ(existing->Next(), nullptr);
+  EXPECT_EQ(channels(target), before);
+
   // A camera whose layers are gone by then is left alone too.
   EXPECT_FALSE(CameraRemoveRotoscopeLayerAt(target, 2));
   EXPECT_FALSE(CameraRemoveRotoscopeLayerAt(source, 0));
@@ -386,24 +429,8 @@ TEST_F(RotoscopeCameraTest, AnOlderFilesLayersBecomeBackgroundMaps) {
   camera->rotoscopeLayers = RotoscopeLayerInsert(
       RotoscopeLayerInsert(RotoscopeLayerInsert(nullptr, back, nullptr), front, nullptr), odd, nullptr);
 
-  // Through the camera FORM: written without 'rotn' it reads as an older file.
-  Atlas::Strm_MemoryStream cama;
-  WriteCameraElement(cama, camera);
-  Atlas::Strm_MemoryStream body;
-  body.Write(cama.Data() + 12, cama.Size() - 12);
-  Atlas::Strm_MemoryStream old;
-  for (std::size_t pos = 0; pos < body.Size();) {
-    const std::uint8_t* at = body.Data() + pos;
-    const std::uint32_t size = std::uint32_t(at[4]) << 24 | std::uint32_t(at[5]) << 16 | std::uint32_t(at[6]) << 8 | at[7];
-    const std::uint32_t whole = 8 + size;
-    if (std::string(reinterpret_cast<const char*>(at), 4) != "rotn") old.Write(at, whole);
-    pos += whole;
-  }
-  ASSERT_LT(old.Size(), body.Size());  // 'rotn' was there and is gone
-
-  CameraElement* read = NewCamera();
-  old.SetPosition(0);
-  ReadCameraElement(old, read, std::uint32_t(old.Size()), 4500);
+  CameraElement* read = ReadAsOlderFile(camera);
+  ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->rotoscopeLayers, nullptr);
   std::vector<TextureMapRecord*> maps;
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(read); n; n = Atlas::ObjectNodeNext(n))
@@ -421,6 +448,83 @@ TEST_F(RotoscopeCameraTest, AnOlderFilesLayersBecomeBackgroundMaps) {
   EXPECT_EQ(maps[1]->settings.channelCount, 3);
   EXPECT_TRUE(maps[1]->images[0] == back->source);
   for (std::int32_t id : {3030, 3050, 3070}) EXPECT_NE(ChannelById(read, id), nullptr) << id;
+}
+
+// A damaged older file's layer may name one of the camera's own channels
+// as its folder: turning the layer into a map takes only a folder under the
+// background folder, which is declared again in any case.
+TEST_F(RotoscopeCameraTest, ALayerNamingAChannelNotItsOwnLeavesItAlone) {
+  FreeMapsWithTheirElements();
+  CameraElement* camera = NewCamera();
+  Channel* own = ChannelById(camera, 2050);
+  ASSERT_NE(own, nullptr);
+  RotoscopeLayer* layer = RotoscopeLayerCreate(camera, 1);
+  layer->source = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/tmp/back.png"));
+  layer->channelIds[kRotoFolder] = 2050;
+  camera->rotoscopeLayers = RotoscopeLayerInsert(nullptr, layer, nullptr);
+  CameraElement* read = ReadAsOlderFile(camera);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->rotoscopeLayers, nullptr);
+  EXPECT_NE(ChannelById(read, 2050), nullptr) << "the camera's own channel";
+  // Through the removal a layer's undo uses.
+  RotoscopeLayer* again = RotoscopeLayerCreate(camera, 1);
+  again->channelIds[kRotoFolder] = 2050;
+  RotoscopeLayerRemoveChannels(again, false);
+  EXPECT_EQ(ChannelById(camera, 2050), own);
+  EXPECT_EQ(again->channelIds[kRotoFolder], 0);
+  RotoscopeLayerFree(again);
+}
+
+// A camera FORM with layers cut or damaged at every byte reads or fails as a
+// read error, and the layers read are whole (the sanitizers watch).
+TEST_F(RotoscopeCameraTest, EveryCutAndDamagedByteOfACamerasLayersFailsAsAReadError) {
+  FreeMapsWithTheirElements();
+  CameraElement* camera = NewCamera();
+  RotoscopeLayer* front = RotoscopeLayerCreate(camera, 2);
+  front->source = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/tmp/front.png"));
+  RotoscopeLayer* back = RotoscopeLayerCreate(camera, 1);
+  camera->rotoscopeLayers = RotoscopeLayerInsert(RotoscopeLayerInsert(nullptr, back, nullptr), front, nullptr);
+  Atlas::Strm_MemoryStream cama;
+  WriteCameraElement(cama, camera);
+  const std::vector<std::uint8_t> bytes(cama.Data() + 12, cama.Data() + cama.Size());
+  auto read = [&](const std::vector<std::uint8_t>& data) {
+    CameraElement* into = Camera_Record(Element_Create(kKindCamera));  // outside the scene, freed here
+    Atlas::Strm_MemoryStream s;
+    s.SetContents(data.data(), std::uint32_t(data.size()));
+    bool ok = true;
+    try {
+      ReadCameraElement(s, into, std::uint32_t(data.size()), 4500);
+    } catch (const Atlas::FS_Exception&) {
+      ok = false;
+    }
+    for (RotoscopeLayer* l = into->rotoscopeLayers; l; l = l->Next()) EXPECT_EQ(l->camera, into);
+    FWRect out;
+    for (RotoscopeLayer* l = into->rotoscopeLayers; l; l = l->Next()) RotoscopeLayerPlacement(l, 0, FWRect(0, 0, 640, 480), &out);
+    Element_Delete(into);
+    return ok;
+  };
+  ASSERT_TRUE(read(bytes));
+  int failed = 0;
+  for (std::size_t cut = 0; cut < bytes.size(); cut += 3)
+    failed += !read(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)));
+  EXPECT_GT(failed, 0);
+  // Damage inside the layers' FORMs: the camera's own chunks have tests of
+  // their own.
+  std::vector<std::pair<std::size_t, std::size_t>> layers;
+  for (std::size_t pos = 0; pos + 12 <= bytes.size();) {
+    const std::uint8_t* at = bytes.data() + pos;
+    const std::size_t size = std::size_t(at[4]) << 24 | std::size_t(at[5]) << 16 | std::size_t(at[6]) << 8 | at[7];
+    if (std::string(reinterpret_cast<const char*>(at + 8), 4) == "roto") layers.emplace_back(pos, pos + 8 + size);
+    pos += 8 + size;
+  }
+  ASSERT_EQ(layers.size(), 2u);
+  for (std::uint8_t damage : {std::uint8_t(0xFF), std::uint8_t(0x00)})
+    for (const auto& [from, to] : layers)
+      for (std::size_t at = from; at < to; ++at) {
+        std::vector<std::uint8_t> damaged = bytes;
+        damaged[at] = damage;
+        read(damaged);
+      }
 }
 
 }  // namespace

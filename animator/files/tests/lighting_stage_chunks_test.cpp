@@ -215,4 +215,68 @@ TEST_F(LightingStageChunksTest, DamagedTablesAndCountsAreReadErrors) {
   EXPECT_EQ(LightingStageGetLightCount(many), 1000);
 }
 
+// A stage's master is also its attachment under key 3, which the evaluation
+// order reads to evaluate the master before the stage; an opened stage must
+// have it as a stage linked in the session has.
+TEST_F(LightingStageChunksTest, AReadMasterLinkBecomesTheStagesAttachment) {
+  ProjectResolvers_Reset();
+  LightingStageChunks_Register();
+  auto* master = Make<LightElement>(kKindLight);
+  StageElement* linked = NewStage(kStageDome, 4);
+  linked->masterLight = StoredNumber<Element>(1);
+  StageElement* alone = NewStage(kStageDome, 4);
+  ResolveProjectReferences();
+  EXPECT_EQ(linked->masterLight, master);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(linked, kAttachLightOrMaterial), master);
+  EXPECT_EQ(alone->masterLight, nullptr);
+  EXPECT_EQ(Atlas::ObjectNodeFindAttachment(alone, kAttachLightOrMaterial), nullptr);
+  ProjectResolvers_Reset();
+}
+
+// Every cut and every damaged byte of a stage list reads or fails as a read
+// error; the address sanitizer watches for reads outside the tables.
+TEST_F(LightingStageChunksTest, EveryCutAndDamagedByteOfAStageListFailsAsAReadError) {
+  StageElement* dome = NewStage(kStageDome, 6);
+  dome->luxv = 10;
+  NewStage(kStageBox, 5);
+  StageElement* sphere = NewStage(kStageSphere, 4);
+  sphere->masterLight = Make<LightElement>(kKindLight);
+  sphere->mapp.on = 1;
+  sphere->mapp.image = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/images/missing.png"));
+  sphere->lightColours.assign(4, {255, 1, 2, 3});
+  sphere->lightWeights.assign(4, 0.25f);
+  Strm_MemoryStream whole;
+  WriteLightingStageList(whole);
+  Strm_MemoryStream list;
+  FormBody(whole, list);
+  const std::vector<std::uint8_t> bytes(list.Data(), list.Data() + list.Size());
+  auto read = [&](const std::vector<std::uint8_t>& data) {
+    ElementList_DeleteAll();
+    Make<LightElement>(kKindLight);
+    Strm_MemoryStream s;
+    s.SetContents(data.data(), std::uint32_t(data.size()));
+    try {
+      ReadLightingStageList(s, std::uint32_t(data.size()), 4500);
+      return true;
+    } catch (const Atlas::FS_Exception&) {
+      return false;
+    }
+  };
+  ASSERT_TRUE(read(bytes));
+  ASSERT_EQ(Element_CountOfKind(kKindLightingStage), 3);
+  int failed = 0;
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+    failed += !read(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)));
+  EXPECT_GT(failed, 0);
+  for (std::uint8_t damage : {std::uint8_t(0xFF), std::uint8_t(0x00), std::uint8_t(0x7F)})
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+      std::vector<std::uint8_t> damaged = bytes;
+      damaged[at] = damage;
+      read(damaged);
+      for (Element* e = Element_FirstOfKind(kKindLightingStage); e; e = Element_NextOfKind(e))
+        EXPECT_LE(LightingStageGetLightCount(e), kLightingStageMaxLights) << at;
+    }
+  ElementList_DeleteAll();
+}
+
 }  // namespace
