@@ -1,6 +1,7 @@
 #include "animator/files/project_refresh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -64,6 +65,9 @@ void Place(Element* e, const double offset[3]) {
   // Looking at the scene's centre.
   const double position[3] = {centre[0] + offset[0] * size, centre[1] + offset[1] * size,
                               centre[2] + offset[2] * size};
+  // A box too large to measure would send the element to infinity.
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(position[i]) || !std::isfinite(centre[i])) return;
   const std::uint32_t modes = Element_GetOptionBits(e);
   switch (modes & 0xF) {
     case 1: SetThree(e, 1010, position); break;
