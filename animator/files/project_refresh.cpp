@@ -1,6 +1,7 @@
 #include "animator/files/project_refresh.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -30,10 +31,12 @@ constexpr std::int32_t kRefreshSteps = 9;
 constexpr std::int32_t kRefreshTicks = 60;
 constexpr std::uint32_t kAllBits = 0x7fffffff;
 
-// How far from the centre of the visible box the elements stand, in box
-// sizes.
-constexpr double kCameraDistance = 2.5;
-constexpr double kLightDistance = 1.5;
+// Where the elements stand from the centre of the visible box, in box sizes:
+// the camera up and to the front, the light nearer and off the camera's line
+// of sight, so that its icon does not cover the middle of the camera's
+// picture and the faces the camera sees are lit unequally.
+constexpr double kCameraOffset[3] = {1.25, 1.25, 2.5};
+constexpr double kLightOffset[3] = {0.375, 1.5, 0.75};
 constexpr double kCameraZoom = 2.0;
 
 ProjectOpenServices& Owners() {
@@ -54,14 +57,17 @@ void SetScalar(Element* e, std::int32_t id, double v) {
   if (Channel* c = Channel_FindById(Element_GetChannels(e), id)) Channel_SetValue(c, ValueTypeDouble, &v, 5);
 }
 
-void Place(Element* e, double distance) {
+void Place(Element* e, const double offset[3]) {
   double box[6];
   if (!e || !Owners().VisibleExtents(box)) return;
   const double centre[3] = {(box[0] + box[3]) / 2, (box[1] + box[4]) / 2, (box[2] + box[5]) / 2};
   const double size = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2], 1.0});
-  // Up and to the front of the scene, looking at its centre.
-  const double position[3] = {centre[0] + 0.5 * distance * size, centre[1] + 0.5 * distance * size,
-                              centre[2] + distance * size};
+  // Looking at the scene's centre.
+  const double position[3] = {centre[0] + offset[0] * size, centre[1] + offset[1] * size,
+                              centre[2] + offset[2] * size};
+  // A box too large to measure would send the element to infinity.
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(position[i]) || !std::isfinite(centre[i])) return;
   const std::uint32_t modes = Element_GetOptionBits(e);
   switch (modes & 0xF) {
     case 1: SetThree(e, 1010, position); break;
@@ -93,12 +99,12 @@ void BringSceneUpToDate() {
 }  // namespace
 
 void PlaceDefaultCamera(Element* camera) {
-  Place(camera, kCameraDistance);
+  Place(camera, kCameraOffset);
   SetScalar(camera, 1110, 0);
   SetScalar(camera, 2000, kCameraZoom);
 }
 
-void PlaceDefaultLight(Element* light) { Place(light, kLightDistance); }
+void PlaceDefaultLight(Element* light) { Place(light, kLightOffset); }
 
 void RefreshAfterProjectLoad() {
   ProjectOpenServices& owners = Owners();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -19,10 +20,10 @@ namespace {
 class ViewsDouble : public ProjectOpenServices {
  public:
   bool VisibleExtents(double box[6]) override {
-    const double b[6] = {-1, 0, -1, 1, 2, 1};
-    std::copy(b, b + 6, box);
+    std::copy(extents, extents + 6, box);
     return true;
   }
+  double extents[6] = {-1, 0, -1, 1, 2, 1};
   void AddToRecentFiles(const Atlas::FS_Locator&) override { ++recent; }
   std::int32_t LayoutRebuildSteps() override { return 8; }
   void LayoutRebuildStep(std::int32_t step) override { steps.push_back(step); }
@@ -100,6 +101,26 @@ TEST_F(ProjectRefreshTest, TheRefreshRebuildsTheLayoutRowsAndPostsItsChangesInOr
   RefreshAfterProjectLoad();
   EXPECT_EQ(views_.steps, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(Codes(), (std::vector<std::int32_t>{47, 47, 40, 35, 36, 45, 8, 7, 1, 6, 42, 10, 46, 47}));
+}
+
+// Views zoomed out to the limit of a double give a box whose size is no
+// number: the camera and light keep where they stood rather than going to
+// infinity, from which no picture or matrix comes back.
+TEST_F(ProjectRefreshTest, ABoxTooLargeToMeasurePlacesNothing) {
+  const double huge = std::numeric_limits<double>::max();
+  const double box[6] = {-huge, -huge, -huge, huge, huge, huge};
+  std::copy(box, box + 6, views_.extents);
+  Element* camera = kinds_.Add(kKindCamera);
+  Channel* position = Add(camera, ChannelThree, 1010);
+  Channel* aim = Add(camera, ChannelThree, 1100);
+  Element_SetOptionBlock(camera, 0x11);
+  PlaceDefaultCamera(camera);
+  PlaceDefaultLight(camera);
+  for (const Atlas::Vector3& v : {Constant(position), Constant(aim)}) {
+    EXPECT_EQ(v.x, 0);
+    EXPECT_EQ(v.y, 0);
+    EXPECT_EQ(v.z, 0);
+  }
 }
 
 }  // namespace

@@ -190,6 +190,7 @@ class TriD_ZDepth final : public TriD_Engine {
   void SendProjection();
   // Before drawing: interpolation flags, shading mode and lights.
   void PrepareDraw(bool normals, bool colours);
+  bool ImmediateNormalsGiven() const;
   // One primitive over items (store slots or array elements); outlines
   // for filled kinds in polygon mode 1.
   void DrawItems(const int* items, int n, bool filled);

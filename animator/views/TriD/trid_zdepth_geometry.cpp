@@ -203,6 +203,14 @@ void TriD_ZDepth::TexCoord3(float u, float v, float w) {
   if (recording_ == 1) ++textureCalls_;
 }
 
+// Faces light by their own plane unless each vertex has its normal; lines
+// have no plane, so the one normal given for them lights them, as OpenGL's
+// current normal does (a lit outline gets its face's normal once).
+bool TriD_ZDepth::ImmediateNormalsGiven() const {
+  const bool lines = kind_ == 2 || kind_ == 5 || kind_ == 6;
+  return normalCalls_ > 1 || (lines && normalCalls_ > 0);
+}
+
 void TriD_ZDepth::BeginPrimitive(int kind) {
   picking_ = false;
   kind_ = kind;
@@ -215,7 +223,7 @@ void TriD_ZDepth::EndPrimitive() {
   // A loop closes from its last vertex to its first.
   if (recording_ == 1 && sceneState_ == 1 && kind_ == 5 && streamIndex_ >= 2 && storeCount_ == 1) {
     store_[1] = loopFirst_;
-    PrepareDraw(normalCalls_ > 1, colourMaterial_ && colourCalls_ > 0);
+    PrepareDraw(ImmediateNormalsGiven(), colourMaterial_ && colourCalls_ > 0);
     fetchArrays_ = false;
     const int items[2] = {0, 1};
     DrawItems(items, 2, false);
@@ -246,7 +254,7 @@ void TriD_ZDepth::Vertex3(float x, float y, float z) {
   // Draws the primitive completed by this vertex; strips, loops and fans
   // keep what the next vertex builds on.
   auto draw = [&](std::initializer_list<int> items, bool filled) {
-    PrepareDraw(normalCalls_ > 1, colourMaterial_ && colourCalls_ > 0);
+    PrepareDraw(ImmediateNormalsGiven(), colourMaterial_ && colourCalls_ > 0);
     fetchArrays_ = false;
     DrawItems(items.begin(), int(items.size()), filled);
   };

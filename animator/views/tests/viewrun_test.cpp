@@ -154,17 +154,20 @@ TEST(ViewRunTest, TheCubesOutlinesAreLitInModeSixAndUnlitInModeThree) {
   for (int i = 0; i < 2; ++i)
     if ((byMode[i] = CameraWindowCube(3 + 3 * i, picture)).empty()) return;
   ASSERT_EQ(byMode[0].size(), byMode[1].size());
-  int lines = 0, darker = 0, bright = 0;
+  int lines = 0, darker = 0, white = 0, least = 0xFF, most = 0;
   for (std::size_t p = 0; p < byMode[0].size(); ++p) {
     if ((byMode[0][p] & 0xFFFFFFu) != 0xFFFFFFu) continue;
     ++lines;
     const int green = int(byMode[1][p] >> 8 & 0xFF);
     darker += green < 0xC0;
-    bright += green > 0xF0;
+    white += (byMode[1][p] & 0xFFFFFFu) == 0xFFFFFFu;
+    least = std::min(least, green), most = std::max(most, green);
   }
   EXPECT_GT(lines, 300) << "mode 3: the cube's outlines in white";
   EXPECT_GT(darker, lines / 10) << "mode 6: outlines of faces turned from the light are darker";
-  EXPECT_GT(bright, lines / 10) << "mode 6: outlines of faces turned to it stay bright";
+  // Every face's outline takes the light, the first drawn too.
+  EXPECT_EQ(white, 0) << "mode 6: an outline left unlit, white as in mode 3";
+  EXPECT_GT(most - least, 32) << "mode 6: faces turned differently to the light are lit differently";
   std::filesystem::remove(picture);
 }
 

@@ -258,3 +258,29 @@ TEST(ZDepthHostile, ColoursWithoutANumberPackToBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged normal on a lit line: drawn or not, but no undefined colour.
+TEST(ZDepthHostile, ALitLineWithADamagedNormalDrawsNoUndefinedColour) {
+  using namespace trid_test;
+  TriD_LightRecord light;
+  light.type = 2;
+  light.position = {0, 0, 50};
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const float normals[][3] = {{nan, 0, 0}, {inf, 0, 0}, {0, 0, 0}, {1e30f, 1e30f, 1e30f}, {1e-30f, 0, 0}};
+  for (const auto& n : normals) {
+    ZEngine z;
+    z.engine.SetShadingMode(1);
+    z.engine.AddLight(&light);
+    z.Begin();
+    z.engine.BeginPrimitive(2);
+    z.engine.Normal3(n[0], n[1], n[2]);
+    z.engine.Vertex3(-20, 0, 0), z.engine.Vertex3(20, 0, 0);
+    z.engine.EndPrimitive();
+    z.End();
+    EXPECT_EQ(z.At(0, 0), 0u);  // the background stays as cleared
+  }
+}
+
+}  // namespace

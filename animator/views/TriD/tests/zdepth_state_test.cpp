@@ -258,3 +258,47 @@ TEST(ZDepthLights, AttenuationAndFalloffTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lit line takes the light by the normal given for it, as OpenGL lights
+// it by the current normal: one normal before its two vertices is enough.
+// Each line is the only one of its primitive.
+TEST(ZDepthLights, ALineIsLitByTheOneNormalGivenForIt) {
+  const Fcolor ambient = GetSceneAmbient();
+  SetSceneAmbient({0, 0, 0, 1});
+  TriD_LightRecord light;
+  light.type = 1;
+  light.direction = {0, 0, -1};  // shines on what faces +z
+  struct Case {
+    const char* what;
+    float normal[3];
+    int kind;
+    bool bright;
+  } cases[] = {
+      {"line facing the light", {0, 0, 1}, 2, true},
+      {"line turned away", {0, 0, -1}, 2, false},
+      {"line turned sideways", {1, 0, 0}, 2, false},
+      {"strip turned away", {0, 0, -1}, 6, false},
+  };
+  for (const Case& c : cases) {
+    ZEngine z;
+    z.engine.SetShadingMode(1);  // flat and lit, as lit outlines are drawn
+    z.engine.AddLight(&light);
+    z.Begin();
+    z.engine.BeginPrimitive(c.kind);
+    z.engine.Normal3(c.normal[0], c.normal[1], c.normal[2]);
+    z.engine.Vertex3(-20, 0, 0);
+    z.engine.Vertex3(20, 0, 0);
+    z.engine.EndPrimitive();
+    z.End();
+    const std::uint32_t level = z.At(85, 60) & 255;
+    if (c.bright)
+      EXPECT_GT(level, 200u) << c.what;
+    else
+      EXPECT_LT(level, 20u) << c.what;
+  }
+  SetSceneAmbient(ambient);
+}
+
+}  // namespace
