@@ -196,6 +196,8 @@ TEST_F(ViewRunProjectTest, AMissingCutOrDamagedProjectIsRefusedWithItsReason) {
     const std::string out = RunViewRun(Arguments(file, 4, 1, 3), &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ": " << status << "\n" << out;
     EXPECT_NE(out.find("viewrun: " + file.string() + ": "), std::string::npos) << c.what << ": " << out;
+    // The program's alert is printed, not left waiting for a click.
+    if (c.present) EXPECT_NE(out.find("alert "), std::string::npos) << c.what << ": " << out;
     EXPECT_FALSE(fs::exists(Picture())) << c.what << ": no picture of a scene that was not read";
   }
 }

@@ -229,7 +229,7 @@ void MakeCubeScene(std::int32_t displayMode, std::unique_ptr<GroupDisplayMesh>& 
 // refuses it.
 bool ReadSavedProject(const char* path, std::int32_t displayMode, const PrintedFeedback& feedback, std::string& why) {
   if (!std::filesystem::is_regular_file(path)) {
-    why = "no such file";
+    why = "no file there";
     return false;
   }
   Atlas::FS_Locator file(path);
@@ -292,7 +292,6 @@ int main(int argc, char** argv) {
   app->AddDocument(document);
   app->SetCurrentDocument(document);
   PrintedFeedback feedback;
-  UserFeedback::Install(&feedback);
   std::unique_ptr<GroupDisplayMesh> model;
   if (cube) {
     InstallProgramServices();
@@ -304,6 +303,9 @@ int main(int argc, char** argv) {
     App_SetUpFolders();
     App_RegisterFileTypes();
   }
+  // After the program's services, whose own feedback would wait for a
+  // click on each alert.
+  UserFeedback::Install(&feedback);
   DisplaySettings_Init();
   InitViewColors();
   bool read = true;
