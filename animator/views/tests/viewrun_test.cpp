@@ -121,25 +121,7 @@ TEST(ViewRunTest, TheCubeShowsDarkenedOutsideTheCameraWindowsImageFrame) {
     int width = 0, height = 0;
     byMode[i] = CameraWindowCube(i * 6, picture, &width, &height);
     if (byMode[i].empty()) return;
-    // The frame's lowest row: the last of the background on the left
-    // edge's column inside it.
-    const auto at = [&](int x, int y) { return byMode[i][std::size_t(y) * width + x] & 0xFFFFFFu; };
-    int frameBottom = height / 2;
-    while (frameBottom + 1 < height && at(width / 4, frameBottom + 1) == 0xCED1D8u) ++frameBottom;
-    ASSERT_LT(frameBottom + 3, height);
-    // Three rows below it: the shade, and where a line passes, the line
-    // darkened, never at full strength.
-    const int row = frameBottom + 3;
-    const std::uint32_t shade = at(2, row);
-    EXPECT_LT(shade & 0xFF, 0xD8u * 60 / 100);
-    int lines = 0;
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t p = at(x, row);
-      if (p == shade) continue;
-      ++lines;
-      EXPECT_LT(p >> 16 & 0xFF, 0xC0u) << "mode " << i * 6 << " x " << x << ": darkened";
-    }
-    EXPECT_GT(lines, 0) << "mode " << i * 6 << ": a line of the cube passes below the frame";
+    EXPECT_TRUE(LinesDarkenedBelowTheImageFrame(byMode[i], width, height)) << "mode " << i * 6;
   }
   EXPECT_NE(byMode[0], byMode[1]);
   std::filesystem::remove(picture);

@@ -1,8 +1,14 @@
-// viewrun: one 3-D view window over an empty scene, or over a unit cube at
-// the origin, drawn once and written as a PNG, for tests of what the views
-// draw.
+// viewrun: one 3-D view window over an empty scene, over a unit cube at
+// the origin, or over a saved project, drawn once and written as a PNG, for
+// tests of what the views draw.
 //
-//   viewrun [--cube] <window kind 1-4> <width> <height> <engine kind 1-2> <shading mode> <out.png> [<X display>]
+//   viewrun [--cube | --project <file>] <window kind 1-4> <width> <height> <engine kind 1-2> <shading mode>
+//           <out.png> [<X display>]
+//
+// A project is read through the program's own project reader; its groups
+// take the shading mode as their display mode, as the cube does, and the
+// camera window looks through the camera the project names (or its first).
+// A project that cannot be read exits 1 with the reason on standard error.
 //
 // The cube is a group made through the program's own services, with a
 // six-faced model and the shading mode as its own display mode, in the
@@ -45,7 +51,10 @@
 #include "animator/scene/element_transform.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/scene/scene_evaluation_services.h"
 #include "animator/scene/transform_access.h"
+#include "animator/shell/app_setup.h"
+#include "animator/shell/file_menu.h"
 #include "animator/shell/user_feedback_services.h"
 #include "animator/views/camera_view_sync.h"
 #include "animator/views/display_settings.h"
@@ -54,6 +63,8 @@
 #include "animator/views/TriD/GL/trid_gl_engine.h"
 #include "animator/views/view_element.h"
 #include "animator/views/view_engines.h"
+#include "base/files/fs_folders.h"
+#include "base/files/fs_locator.h"
 #include "base/files/resource_file.h"
 #include "framework/application.h"
 #include "framework/document.h"
@@ -68,8 +79,10 @@ class PrintedFeedback : public UserFeedbackServices {
  public:
   std::int16_t ShowAlert(std::int16_t kind, const FWString& text) override {
     std::printf("alert %d: %s\n", kind, text.CString());
+    lastAlert = text.CString();
     return 1;
   }
+  std::string lastAlert;
   ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
   bool AskYesNo(const FWString&) override { return false; }
   void StatusStackPush(const FWString&) override {}
@@ -166,6 +179,14 @@ Element* AddUnitCube(std::int32_t displayMode, std::unique_ptr<GroupDisplayMesh>
   return g;
 }
 
+// The lights the engines shine, refreshed from their elements as the
+// program's change handling does.
+void RefreshLightDisplays() {
+  LightDisplayServices* lights = LightDisplays::Get();
+  if (!lights) return;
+  for (Element* l = Element_FirstOfKind(kKindLight); l; l = Element_NextOfKind(l)) lights->Light_UpdateDisplay(l);
+}
+
 // Up and to the front of the unit cube at `distance` times its size,
 // looking at its centre.
 void Aim(Element* e, double distance) {
@@ -199,22 +220,49 @@ void MakeCubeScene(std::int32_t displayMode, std::unique_ptr<GroupDisplayMesh>& 
   Aim(made[1], 1.5);
   Element_SetChannelTimingAll(2);
   Element_UpdateAll();
-  // The light the engines shine is refreshed from the element as the
-  // program's change handling does; without it the views light the cube
-  // from where the light was made.
-  if (LightDisplayServices* lights = LightDisplays::Get(); lights && made[1]) lights->Light_UpdateDisplay(made[1]);
+  // Without it the views light the cube from where the light was made.
+  RefreshLightDisplays();
+}
+
+// The saved project read into the empty scene, its groups in the shading
+// mode and its channels evaluated; false, with the reason, when the reader
+// refuses it.
+bool ReadSavedProject(const char* path, std::int32_t displayMode, const PrintedFeedback& feedback, std::string& why) {
+  if (!std::filesystem::is_regular_file(path)) {
+    why = "no file there";
+    return false;
+  }
+  Atlas::FS_Locator file(path);
+  file.SetKind(kFileTypeProject);
+  if (!App_OpenAsProject(file)) {
+    why = feedback.lastAlert.empty() ? "not a project the program can read" : feedback.lastAlert;
+    return false;
+  }
+  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
+    Group_Record(g)->displayMode = displayMode;
+  if (!GetViewElement()) SetViewElement(Element_FirstOfKind(kKindCamera));
+  HierarchyOrder_Invalidate();
+  // Every element evaluated at the project's time, its active flag too
+  // (only active groups are drawn).
+  if (SceneEvaluationServices* evaluation = SceneEvaluation::Get()) evaluation->Scene_RestoreCurrentTime();
+  RefreshLightDisplays();
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool cube = argc > 1 && std::string(argv[1]) == "--cube";
-  if (cube) --argc, ++argv;
+  const bool cubeOnly = argc > 1 && std::string(argv[1]) == "--cube";
+  if (cubeOnly) --argc, ++argv;
+  const char* project = nullptr;
+  if (!cubeOnly && argc > 2 && std::string(argv[1]) == "--project") project = argv[2], argc -= 2, argv += 2;
+  // The scene comes through the program's services.
+  const bool cube = cubeOnly || project;
   long kind = 0, width = 0, height = 0, engine = 0, shade = 0;
   if ((argc != 7 && argc != 8) || !Number(argv[1], 1, 4, &kind) || !Number(argv[2], 16, 4000, &width) ||
       !Number(argv[3], 16, 4000, &height) || !Number(argv[4], 1, 2, &engine) || !Number(argv[5], 0, 15, &shade)) {
     std::fprintf(stderr,
-                 "usage: viewrun [--cube] <kind 1-4> <width> <height> <engine 1-2> <shading mode> <out.png> [<X display>]\n");
+                 "usage: viewrun [--cube | --project <file>] <kind 1-4> <width> <height> <engine 1-2> <shading mode> <out.png> [<X display>]\n");
     return 2;
   }
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
@@ -244,56 +292,72 @@ int main(int argc, char** argv) {
   app->AddDocument(document);
   app->SetCurrentDocument(document);
   PrintedFeedback feedback;
-  UserFeedback::Install(&feedback);
   std::unique_ptr<GroupDisplayMesh> model;
   if (cube) {
     InstallProgramServices();
     Element_ResetRegistry();
-    for (ElementKind k : {kKindMaterial, kKindWorld, kKindCamera, kKindLight, kKindGroup})
+    for (ElementKind k : {kKindMaterial, kKindWorld, kKindSound, kKindCamera, kKindLight, kKindLightingStage,
+                          kKindGroup, kKindEffector, kKindIKHandle, kKindSmoke, kKindForce, kKindModelFile})
       Element_RegisterKind(k);
+    Atlas::FS_RegisterStandardFolders();
+    App_SetUpFolders();
+    App_RegisterFileTypes();
   }
+  // After the program's services, whose own feedback would wait for a
+  // click on each alert.
+  UserFeedback::Install(&feedback);
   DisplaySettings_Init();
   InitViewColors();
-  if (cube) MakeCubeScene(std::int32_t(shade), model);
+  bool read = true;
+  if (project) {
+    std::string why;
+    if (!(read = ReadSavedProject(project, std::int32_t(shade), feedback, why)))
+      std::fprintf(stderr, "viewrun: %s: %s\n", project, why.c_str());
+  } else if (cube) {
+    MakeCubeScene(std::int32_t(shade), model);
+  }
 
-  auto* view = new TWWindowView(std::int32_t(kind));
-  view->MoveTo(10, 10);
-  view->SetSize(int(width), int(height));
-  view->Resized();
-  view->SetEngineKind(std::int32_t(engine));
-  view->SetShadingMode(std::int32_t(shade));
-  view->Show();
-  if (cube) {
-    if (kind == kCameraView) {
-      SyncCameraWindowToViewElement();
-    } else {
-      // The cube a quarter of the window high, at its centre.
-      const double lo[3] = {-1000, -1000, -1000}, hi[3] = {1000, 1000, 1000};
-      view->SetViewLimits(lo, hi);
-      // The record's origin is the draw area's lower left corner.
-      const FWRect area = view->GetDrawArea();
-      const float scale = float(height) / 4;
-      view->GetViewSet().Record(view->GetCurrentViewIndex())
-          .SetOriginAndScale(-float(area.right - area.left) / 2 / scale, -float(area.bottom - area.top) / 2 / scale, scale);
+  bool written = false;
+  if (read) {
+    auto* view = new TWWindowView(std::int32_t(kind));
+    view->MoveTo(10, 10);
+    view->SetSize(int(width), int(height));
+    view->Resized();
+    view->SetEngineKind(std::int32_t(engine));
+    view->SetShadingMode(std::int32_t(shade));
+    view->Show();
+    if (cube) {
+      if (kind == kCameraView) {
+        SyncCameraWindowToViewElement();
+      } else {
+        // The cube a quarter of the window high, at its centre.
+        const double lo[3] = {-1000, -1000, -1000}, hi[3] = {1000, 1000, 1000};
+        view->SetViewLimits(lo, hi);
+        // The record's origin is the draw area's lower left corner.
+        const FWRect area = view->GetDrawArea();
+        const float scale = float(height) / 4;
+        view->GetViewSet().Record(view->GetCurrentViewIndex())
+            .SetOriginAndScale(-float(area.right - area.left) / 2 / scale, -float(area.bottom - area.top) / 2 / scale, scale);
+      }
     }
-  }
-  {
-    FWDrawContext context(view);
-    view->Draw(nullptr, &context);
-  }
-  // The content starts inside the window's frame and title.
-  FWRect draw = view->GetDrawArea();
-  draw.Offset(view->GetOriginH(), view->GetOriginV());
-  std::printf("draw %d %d %d %d\n", draw.left, draw.top, draw.right, draw.bottom);
-  const bool gl = dynamic_cast<Engine3D::TriD_GLEngine*>(view->GetShadeRec().GetEngine()) != nullptr;
-  std::printf("engine %d\n", gl ? 2 : 1);
-  std::string error;
-  const bool written =
-      ws ? ws->WriteSurfacePng(view->GetNativeWindow(), argv[6], error)
-         : WriteWindowPng(static_cast<FWX11WindowSystem&>(FWGetWindowSystem()), view->GetNativeWindow(), argv[6], error);
-  if (!written) std::fprintf(stderr, "viewrun: %s\n", error.c_str());
+    {
+      FWDrawContext context(view);
+      view->Draw(nullptr, &context);
+    }
+    // The content starts inside the window's frame and title.
+    FWRect draw = view->GetDrawArea();
+    draw.Offset(view->GetOriginH(), view->GetOriginV());
+    std::printf("draw %d %d %d %d\n", draw.left, draw.top, draw.right, draw.bottom);
+    const bool gl = dynamic_cast<Engine3D::TriD_GLEngine*>(view->GetShadeRec().GetEngine()) != nullptr;
+    std::printf("engine %d\n", gl ? 2 : 1);
+    std::string error;
+    written =
+        ws ? ws->WriteSurfacePng(view->GetNativeWindow(), argv[6], error)
+           : WriteWindowPng(static_cast<FWX11WindowSystem&>(FWGetWindowSystem()), view->GetNativeWindow(), argv[6], error);
+    if (!written) std::fprintf(stderr, "viewrun: %s\n", error.c_str());
 
-  delete view;
+    delete view;
+  }
   if (cube) {
     ViewElement_Reset();
     ElementList_DeleteAll();

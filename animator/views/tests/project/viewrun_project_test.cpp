@@ -1,0 +1,225 @@
+// viewrun over a project the program saved: a new project with a unit cube
+// imported from an object file, its camera and light placed, saved through
+// the program's own services; viewrun reads it back and draws the camera
+// window and the side window in the box, outline and lit outline modes with
+// each engine kind, as their golden pictures show.  A missing, cut or
+// damaged project is refused with its reason.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/files/display_mesh.h"
+#include "animator/files/object_file_import.h"
+#include "animator/files/project_operations.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/program/tests/x11/group_object_file.h"
+#include "animator/program/tests/x11/saved_project.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/views/tests/viewrun_run.h"
+#include "animator/views/view_element.h"
+#include "base/files/chunk_io.h"
+#include "base/files/fs_locator.h"
+#include "base/files/resource_file.h"
+#include "base/tests/resource_test_files.h"
+#include "framework/window_system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A unit cube at the origin, its six faces opaque white, counter-clockwise
+// seen from outside (1-based vertices).
+void WriteUnitCube(const fs::path& file) {
+  constexpr float h = 0.5f;
+  const float box[6] = {-h, -h, -h, h, h, h};
+  group_file::WriteGroupObjectFile(
+      file, box, 8,
+      {group_file::WhiteFacet({1, 3, 4, 2}), group_file::WhiteFacet({5, 6, 8, 7}), group_file::WhiteFacet({1, 2, 6, 5}),
+       group_file::WhiteFacet({3, 7, 8, 4}), group_file::WhiteFacet({1, 5, 7, 3}), group_file::WhiteFacet({2, 4, 8, 6})},
+      [](Atlas::Strm_Stream& s) {
+        ChunkScope c(s, FactIds::kCORD);
+        for (int v = 0; v < 8; ++v)
+          for (int axis = 0; axis < 3; ++axis) Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? h : -h);
+        c.Complete();
+      });
+}
+
+void SetThree(Element* e, std::int32_t id, double x, double y, double z) {
+  Channel* c = Channel_FindById(Element_GetChannels(e), id);
+  ASSERT_NE(c, nullptr) << id;
+  const double v[3] = {x, y, z};
+  Channel_SetValue(c, ValueTypeThree, v, 0);
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+class ViewRunProjectTest : public ::testing::Test {
+ protected:
+  // scene.prj, made once: New, the cube imported, the camera up and to the
+  // front of it at 2.5 times its size and the light at 1.5, both aimed at
+  // its centre (New places them only for the views' box, and no view is
+  // open here), saved.
+  static void SetUpTestSuite() {
+    folder_ = fs::temp_directory_path() / ("viewrun-project-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    const int resources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+    saved_project::StartHeadlessProgram();
+    {
+      project_test::FeedbackScope feedback;
+      const auto why = [&feedback] {
+        return feedback.feedback.alerts.empty() ? std::string() : feedback.feedback.alerts.back().second;
+      };
+      WriteUnitCube(folder_ / "cube.fac");
+      if (!NewProject(Atlas::FS_Locator((folder_ / "scene.prj").c_str()))) {
+        ADD_FAILURE() << "New: " << why();
+      } else if (!ImportObjectFile(kImportSilent, Atlas::FS_Locator((folder_ / "cube.fac").c_str()),
+                                   Atlas::FS_Locator())) {
+        ADD_FAILURE() << "import: " << why();
+      } else {
+        Element* camera = Element_FirstOfKind(kKindCamera);
+        Element* light = Element_FirstOfKind(kKindLight);
+        if (!camera || !light) {
+          ADD_FAILURE() << "New made no camera or light";
+        } else {
+          SetThree(camera, 1010, 1.25, 1.25, 2.5);
+          SetThree(camera, 1100, 0, 0, 0);
+          SetThree(light, 1010, 0.75, 0.75, 1.5);
+          SetThree(light, 1100, 0, 0, 0);
+          if (!SaveProject(FWStr<1>(""))) ADD_FAILURE() << "save: " << why();
+        }
+      }
+    }
+    ViewElement_Reset();
+    ElementList_DeleteAll();
+    MeshListFreeAll();
+    Element_ResetRegistry();
+    FWSetWindowSystem(nullptr);
+    CloseResourceFile(resources);
+  }
+  static void TearDownTestSuite() { fs::remove_all(folder_); }
+
+  static fs::path Project() { return folder_ / "scene.prj"; }
+  static fs::path Picture() { return folder_ / "picture.png"; }
+  // viewrun over `project` in the window kind, engine kind and shading mode
+  // at 320 x 240 (on `display` when given).
+  static std::string Arguments(const fs::path& project, int kind, int engine, int mode, const char* display = nullptr) {
+    return "--project " + project.string() + " " + std::to_string(kind) + " 320 240 " + std::to_string(engine) + " " +
+           std::to_string(mode) + " " + Picture().string() + (display ? std::string(" ") + display : "");
+  }
+
+  static fs::path folder_;
+};
+
+fs::path ViewRunProjectTest::folder_;
+
+TEST_F(ViewRunProjectTest, TheSavedCubeMatchesItsGoldenPictureInEachWindowModeAndEngineKind) {
+  ASSERT_TRUE(fs::exists(Project()));
+  for (int kind : {3, 4})
+    for (int mode : {0, 3, 6})
+      for (int engine : {1, 2}) {
+        const std::string name = "viewrun_project_" + std::to_string(kind) + "_mode" + std::to_string(mode);
+        FWDecodedImage image;
+        int area[4] = {};
+        std::string out;
+        if (!RunForDrawArea(Arguments(Project(), kind, engine, mode), Picture(), &image, area, &out)) continue;
+        EXPECT_EQ(out.find("alert"), std::string::npos) << out;
+        const std::vector<std::uint32_t> shown = DrawAreaPixels(image, area);
+        EXPECT_GT(BackgroundMissesIn(shown, 0), 200) << name << ": the cube is drawn";
+        EXPECT_TRUE(MatchesGolden(name, reinterpret_cast<const std::uint8_t*>(shown.data()), area[2] - area[0],
+                                  area[3] - area[1], std::ptrdiff_t(area[2] - area[0]) * 4, 2))
+            << "engine " << engine;
+      }
+}
+
+// Mode 0 draws the cube as its box: its twelve edges, the hidden ones too,
+// where mode 3 shows only the outlines of the faces turned to the camera;
+// in both the camera window darkens the lines outside its image frame.
+TEST_F(ViewRunProjectTest, ModeZeroShowsTheBoxAndTheCameraWindowDarkensOutsideItsFrame) {
+  ASSERT_TRUE(fs::exists(Project()));
+  std::vector<std::uint32_t> byMode[2];
+  for (int i = 0; i < 2; ++i) {
+    FWDecodedImage image;
+    int area[4] = {};
+    ASSERT_TRUE(RunForDrawArea(Arguments(Project(), 4, 1, i * 3), Picture(), &image, area));
+    byMode[i] = DrawAreaPixels(image, area);
+    EXPECT_TRUE(LinesDarkenedBelowTheImageFrame(byMode[i], area[2] - area[0], area[3] - area[1]))
+        << "mode " << i * 3;
+  }
+  EXPECT_GT(BackgroundMissesIn(byMode[0], 0), BackgroundMissesIn(byMode[1], 0))
+      << "the box's hidden edges are drawn as well";
+}
+
+TEST_F(ViewRunProjectTest, AMissingCutOrDamagedProjectIsRefusedWithItsReason) {
+  const std::string saved = Bytes(Project());
+  ASSERT_GT(saved.size(), 64u);
+  std::string flipped = saved;
+  for (std::size_t i = 12; i < flipped.size(); i += 7) flipped[i] = char(~flipped[i]);
+  const struct {
+    const char* what;
+    std::string bytes;  // none: the file is not there
+    bool present;
+  } cases[] = {
+      {"missing", "", false},
+      {"empty", "", true},
+      {"cut in half", saved.substr(0, saved.size() / 2), true},
+      {"cut after its header", saved.substr(0, 12), true},
+      {"damaged", flipped, true},
+      {"an object file", Bytes(folder_ / "cube.fac"), true},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = folder_ / "refused.prj";
+    fs::remove(file);
+    fs::remove(Picture());
+    if (c.present) WriteBytes(file, c.bytes);
+    int status = -1;
+    const std::string out = RunViewRun(Arguments(file, 4, 1, 3), &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ": " << status << "\n" << out;
+    EXPECT_NE(out.find("viewrun: " + file.string() + ": "), std::string::npos) << c.what << ": " << out;
+    // The program's alert is printed, not left waiting for a click.
+    if (c.present) EXPECT_NE(out.find("alert "), std::string::npos) << c.what << ": " << out;
+    EXPECT_FALSE(fs::exists(Picture())) << c.what << ": no picture of a scene that was not read";
+  }
+}
+
+// Through OpenGL (llvmpipe) on the test display: 99 % of the draw area
+// within 12 levels of its golden picture, silhouettes within one pixel.
+TEST_F(ViewRunProjectTest, TheSavedCubeThroughOpenGLMatchesItsGoldenPictures) {
+  const char* display = std::getenv("SUITE_TEST_DISPLAY");
+  if (!display) GTEST_SKIP() << "no test display (SUITE_TEST_DISPLAY)";
+  ASSERT_TRUE(fs::exists(Project()));
+  for (int kind : {3, 4})
+    for (int mode : {0, 3, 6}) {
+      const std::string name = "viewrun_project_gl_" + std::to_string(kind) + "_mode" + std::to_string(mode);
+      FWDecodedImage image;
+      int area[4] = {};
+      std::string out;
+      if (!RunForDrawArea(Arguments(Project(), kind, 2, mode, display), Picture(), &image, area, &out)) continue;
+      EXPECT_NE(out.find("engine 2\n"), std::string::npos) << "the OpenGL engine drew: " << out;
+      const std::vector<std::uint32_t> shown = DrawAreaPixels(image, area);
+      EXPECT_GT(BackgroundMissesIn(shown, 0), 200) << name << ": the cube is drawn";
+      EXPECT_TRUE(MostlyMatchesGolden(name, shown, area[2] - area[0], area[3] - area[1], 12, 0.99));
+    }
+}
+
+}  // namespace
