@@ -34,6 +34,12 @@ std::vector<std::string> StackingOrder() {
   return ids;
 }
 
+// The top of the stack; empty when nothing shows.
+std::string TopWindow() {
+  const std::vector<std::string> order = StackingOrder();
+  return order.empty() ? std::string() : order.back();
+}
+
 class FWDemoProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -96,7 +102,7 @@ TEST_F(FWDemoProgram, ASecondStartActivatesTheFirstWhileAnotherProgramRunsBeside
   const std::string otherWindow = WaitForWindow("^Framework Demo: fwdemo-other$");
   ASSERT_FALSE(otherWindow.empty());
   RunTool({"xdotool", "windowfocus", "--sync", otherWindow});
-  ASSERT_EQ(StackingOrder().back(), otherWindow);
+  ASSERT_EQ(TopWindow(), otherWindow);
 
   Child second({FWDEMO_PROGRAM});
   ASSERT_TRUE(second.EndsWithin(kPatienceMs)) << "the second start did not end";
@@ -106,7 +112,7 @@ TEST_F(FWDemoProgram, ASecondStartActivatesTheFirstWhileAnotherProgramRunsBeside
   // The first raises and focuses its frame after it printed the line.
   std::string top, focus;
   PollUntil([&] {
-    top = StackingOrder().back();
+    top = TopWindow();
     focus = RunTool({"xdotool", "getwindowfocus"});
     focus.erase(focus.find_last_not_of('\n') + 1);
     return top == firstWindow && focus == firstWindow;
@@ -158,7 +164,15 @@ TEST_F(FWDemoProgram, ItsMenuBarRunsItemsByClicksAndKeys) {
   // The frame may show before its menu strip does: a click on a title then
   // lands on the frame and opens nothing.  The strip is the frame's one
   // child; a drop-down is a second one.
-  auto children = [&](int n) { return PollUntil([&] { return ViewableChildren(TestDisplay(), frame) == n; }); };
+  // A frame that went away (the program ended) ends the wait at once.
+  auto children = [&](int n) {
+    int shown = -1;
+    PollUntil([&] {
+      shown = ViewableChildren(TestDisplay(), frame);
+      return shown == n || shown < 0;
+    });
+    return shown == n;
+  };
   ASSERT_TRUE(children(1)) << "the menu strip is not shown";
   auto click = [&](const Place& p) { RunTool({"xdotool", "mousemove", "--window", window, p.x, p.y, "click", "1"}); };
   // The item's click goes out once the menu shows.
