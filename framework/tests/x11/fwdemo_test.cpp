@@ -157,6 +157,8 @@ TEST_F(FWDemoProgram, ItsMenuBarRunsItemsByClicksAndKeys) {
   const Place newItem = ReadPlace(program, "new");
   const Place save = ReadPlace(program, "save");
   const Place disabled = ReadPlace(program, "disabled");
+  // Without its places the clicks would land anywhere and each wait run out.
+  ASSERT_FALSE(HasFailure()) << "the program did not say where its menu lies";
   ASSERT_EQ(program.ReadLine().value_or(""), "started");
   const std::string window = WaitForWindow("^Framework Demo: fwdemo$");
   ASSERT_FALSE(window.empty());
