@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/tests/x11/child_program.h"
@@ -153,12 +154,12 @@ TEST_F(FWDemoProgram, ItsMenuBarRunsItemsByClicksAndKeys) {
   setenv("FWDEMO_MENU_PLACES", "1", 1);
   Child program({FWDEMO_PROGRAM});
   unsetenv("FWDEMO_MENU_PLACES");
-  const Place title = ReadPlace(program, "title");
-  const Place newItem = ReadPlace(program, "new");
-  const Place save = ReadPlace(program, "save");
-  const Place disabled = ReadPlace(program, "disabled");
+  Place title, newItem, save, disabled;
   // Without its places the clicks would land anywhere and each wait run out.
-  ASSERT_FALSE(HasFailure()) << "the program did not say where its menu lies";
+  for (auto [place, what] : {std::pair{&title, "title"}, {&newItem, "new"}, {&save, "save"}, {&disabled, "disabled"}}) {
+    *place = ReadPlace(program, what);
+    ASSERT_FALSE(HasFailure()) << "the program did not say where its menu lies";
+  }
   ASSERT_EQ(program.ReadLine().value_or(""), "started");
   const std::string window = WaitForWindow("^Framework Demo: fwdemo$");
   ASSERT_FALSE(window.empty());
