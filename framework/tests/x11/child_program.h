@@ -26,6 +26,18 @@ inline const char* TestDisplay() { return std::getenv("SUITE_TEST_DISPLAY"); }
 // beyond what the slowest loaded machine needs (and below ctest's limit).
 inline constexpr int kPatienceMs = 240000;
 
+// Whether `done` came true within the time, asked again every 20 ms: the
+// tests wait for an effect they can see, not for a time they guess.
+template <class Done>
+bool PollUntil(Done done, int ms = kPatienceMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    usleep(20000);
+  }
+}
+
 class Child {
  public:
   // With `withErrors` the program's standard error joins its output.
@@ -147,13 +159,16 @@ inline std::vector<std::string> FindWindows(const std::string& name, bool visibl
   return ids;
 }
 
+// The first shown window of a name; empty when none shows before the
+// patience runs out.
 inline std::string WaitForWindow(const std::string& name) {
-  for (int i = 0; i < 200; ++i) {
+  std::string id;
+  PollUntil([&] {
     std::vector<std::string> ids = FindWindows(name, true);
-    if (!ids.empty()) return ids.front();
-    usleep(50000);
-  }
-  return {};
+    if (!ids.empty()) id = ids.front();
+    return !id.empty();
+  });
+  return id;
 }
 
 }  // namespace x11_test

@@ -58,7 +58,7 @@ class FWDemoDocuments : public ::testing::Test {
   // The program's lines up to and with `last`; what came before it.
   static std::vector<std::string> LinesUntil(Child& program, const std::string& last) {
     std::vector<std::string> lines;
-    while (std::optional<std::string> line = program.ReadLine(20000)) {
+    while (std::optional<std::string> line = program.ReadLine()) {
       if (*line == last) return lines;
       lines.push_back(*line);
     }
@@ -77,9 +77,9 @@ class FWDemoDocuments : public ::testing::Test {
 
 TEST_F(FWDemoDocuments, TheCommandLineOpenCommandsAndASecondStartOpenTheirDocuments) {
   Child program({FWDEMO_PROGRAM, In("a b.prj"), In("c.prj")});
-  ASSERT_EQ(program.ReadLine(20000).value_or(""), "started");
-  EXPECT_EQ(program.ReadLine(20000).value_or(""), "open " + In("a b.prj"));
-  EXPECT_EQ(program.ReadLine(20000).value_or(""), "open " + In("c.prj"));
+  ASSERT_EQ(program.ReadLine().value_or(""), "started");
+  EXPECT_EQ(program.ReadLine().value_or(""), "open " + In("a b.prj"));
+  EXPECT_EQ(program.ReadLine().value_or(""), "open " + In("c.prj"));
 
   ASSERT_TRUE(WriteToSocket("[open(" + In("d.prj") + ")]"));
   EXPECT_EQ(Opened(LinesUntil(program, "open " + In("d.prj"))), std::vector<std::string>{});
@@ -91,7 +91,7 @@ TEST_F(FWDemoDocuments, TheCommandLineOpenCommandsAndASecondStartOpenTheirDocume
   EXPECT_EQ(Opened(LinesUntil(program, "open " + In("g.prj"))), std::vector<std::string>{});
 
   Child second({FWDEMO_PROGRAM, In("f.prj")});
-  ASSERT_TRUE(second.EndsWithin(5000)) << "the second start did not end";
+  ASSERT_TRUE(second.EndsWithin(x11_test::kPatienceMs)) << "the second start did not end";
   EXPECT_EQ(second.EndedStatus(), 0);
   std::vector<std::string> lines = LinesUntil(program, "activated");
   if (Opened(lines).empty()) lines = LinesUntil(program, "open " + In("f.prj"));
@@ -109,7 +109,7 @@ TEST_F(FWDemoDocuments, TheCommandLineOpenCommandsAndASecondStartOpenTheirDocume
 
 TEST_F(FWDemoDocuments, FilesDroppedByAnotherProgramOpenInTheOrderListed) {
   Child program({FWDEMO_PROGRAM});
-  ASSERT_EQ(program.ReadLine(20000).value_or(""), "started");
+  ASSERT_EQ(program.ReadLine().value_or(""), "started");
   const std::string window = WaitForWindow("^Framework Demo: fwdemo$");
   ASSERT_FALSE(window.empty());
   XdndSource source(TestDisplay());
@@ -166,8 +166,8 @@ TEST_F(FWDemoDocuments, FilesDroppedByAnotherProgramOpenInTheOrderListed) {
   EXPECT_EQ(files.finishedAction, "XdndActionCopy");
   EXPECT_EQ(stray.Answers(), std::vector<std::string>{});
   // The first document opened is the first of this list: nothing else was.
-  EXPECT_EQ(program.ReadLine(20000).value_or(""), "open " + In("a b.prj"));
-  EXPECT_EQ(program.ReadLine(20000).value_or(""), "open " + In("c.prj"));
+  EXPECT_EQ(program.ReadLine().value_or(""), "open " + In("a b.prj"));
+  EXPECT_EQ(program.ReadLine().value_or(""), "open " + In("c.prj"));
 }
 
 }  // namespace

@@ -4,10 +4,12 @@
 // activation while a program of another name runs beside them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/tests/x11/child_program.h"
@@ -18,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using x11_test::Child;
 using x11_test::FindWindows;
+using x11_test::kPatienceMs;
+using x11_test::PollUntil;
 using x11_test::RunTool;
 using x11_test::TestDisplay;
 using x11_test::WaitForWindow;
@@ -29,6 +33,12 @@ std::vector<std::string> StackingOrder() {
   for (std::string id; std::getline(lines, id);)
     if (!id.empty()) ids.push_back(id);
   return ids;
+}
+
+// The top of the stack; empty when nothing shows.
+std::string TopWindow() {
+  const std::vector<std::string> order = StackingOrder();
+  return order.empty() ? std::string() : order.back();
 }
 
 class FWDemoProgram : public ::testing::Test {
@@ -73,7 +83,7 @@ TEST_F(FWDemoProgram, WithoutItsResourceFileItShowsTheErrorBoxAndEndsWithStatusO
 TEST_F(FWDemoProgram, StartsFromAFolderWhoseNameHoldsADot) {
   Child program({Copy(".local/bin", "fwdemo", true)});
   ASSERT_TRUE(program.Started());
-  EXPECT_EQ(program.ReadLine(20000).value_or(""), "started");
+  EXPECT_EQ(program.ReadLine().value_or(""), "started");
   const std::string window = WaitForWindow("^Framework Demo: fwdemo$");
   ASSERT_FALSE(window.empty());
   // The icon comes from the resource file.
@@ -83,37 +93,42 @@ TEST_F(FWDemoProgram, StartsFromAFolderWhoseNameHoldsADot) {
 
 TEST_F(FWDemoProgram, ASecondStartActivatesTheFirstWhileAnotherProgramRunsBeside) {
   Child first({FWDEMO_PROGRAM});
-  ASSERT_EQ(first.ReadLine(20000).value_or(""), "started");
+  ASSERT_EQ(first.ReadLine().value_or(""), "started");
   const std::string firstWindow = WaitForWindow("^Framework Demo: fwdemo$");
   ASSERT_FALSE(firstWindow.empty());
 
   // Another program of the framework is not blocked by the first one's lock.
   Child other({Copy("other", "fwdemo-other", true)});
-  ASSERT_EQ(other.ReadLine(20000).value_or(""), "started");
+  ASSERT_EQ(other.ReadLine().value_or(""), "started");
   const std::string otherWindow = WaitForWindow("^Framework Demo: fwdemo-other$");
   ASSERT_FALSE(otherWindow.empty());
   RunTool({"xdotool", "windowfocus", "--sync", otherWindow});
-  ASSERT_EQ(StackingOrder().back(), otherWindow);
+  ASSERT_EQ(TopWindow(), otherWindow);
 
   Child second({FWDEMO_PROGRAM});
-  ASSERT_TRUE(second.EndsWithin(1000)) << "the second start did not end within a second";
+  ASSERT_TRUE(second.EndsWithin(kPatienceMs)) << "the second start did not end";
   EXPECT_EQ(second.EndedStatus(), 0);
   EXPECT_EQ(FindWindows("^Framework Demo: fwdemo$", false).size(), 1u) << "the second start made a window";
-  EXPECT_EQ(first.ReadLine(5000).value_or(""), "activated");
-  usleep(200000);
-  EXPECT_EQ(StackingOrder().back(), firstWindow);
-  std::string focus = RunTool({"xdotool", "getwindowfocus"});
-  focus.erase(focus.find_last_not_of('\n') + 1);
+  EXPECT_EQ(first.ReadLine().value_or(""), "activated");
+  // The first raises and focuses its frame after it printed the line.
+  std::string top, focus;
+  PollUntil([&] {
+    top = TopWindow();
+    focus = RunTool({"xdotool", "getwindowfocus"});
+    focus.erase(focus.find_last_not_of('\n') + 1);
+    return top == firstWindow && focus == firstWindow;
+  });
+  EXPECT_EQ(top, firstWindow);
   EXPECT_EQ(focus, firstWindow);
 }
 
 TEST_F(FWDemoProgram, ClosingTheMainFrameQuits) {
   Child program({FWDEMO_PROGRAM});
-  ASSERT_EQ(program.ReadLine(20000).value_or(""), "started");
+  ASSERT_EQ(program.ReadLine().value_or(""), "started");
   const std::string window = WaitForWindow("^Framework Demo: fwdemo$");
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(SendDeleteWindow(TestDisplay(), std::stoul(window)));
-  ASSERT_TRUE(program.EndsWithin(5000));
+  ASSERT_TRUE(program.EndsWithin(kPatienceMs));
   EXPECT_EQ(program.EndedStatus(), 0);
 }
 
@@ -127,7 +142,7 @@ struct Place {
 };
 
 Place ReadPlace(Child& program, const std::string& what) {
-  std::istringstream line(program.ReadLine(20000).value_or(""));
+  std::istringstream line(program.ReadLine().value_or(""));
   std::string name;
   Place p;
   line >> name >> p.x >> p.y;
@@ -139,38 +154,49 @@ TEST_F(FWDemoProgram, ItsMenuBarRunsItemsByClicksAndKeys) {
   setenv("FWDEMO_MENU_PLACES", "1", 1);
   Child program({FWDEMO_PROGRAM});
   unsetenv("FWDEMO_MENU_PLACES");
-  const Place title = ReadPlace(program, "title");
-  const Place newItem = ReadPlace(program, "new");
-  const Place save = ReadPlace(program, "save");
-  const Place disabled = ReadPlace(program, "disabled");
-  ASSERT_EQ(program.ReadLine(20000).value_or(""), "started");
+  Place title, newItem, save, disabled;
+  // Without its places the clicks would land anywhere and each wait run out.
+  for (auto [place, what] : {std::pair{&title, "title"}, {&newItem, "new"}, {&save, "save"}, {&disabled, "disabled"}}) {
+    *place = ReadPlace(program, what);
+    ASSERT_FALSE(HasFailure()) << "the program did not say where its menu lies";
+  }
+  ASSERT_EQ(program.ReadLine().value_or(""), "started");
   const std::string window = WaitForWindow("^Framework Demo: fwdemo$");
   ASSERT_FALSE(window.empty());
-  auto click = [&](const Place& p) {
-    RunTool({"xdotool", "mousemove", "--window", window, p.x, p.y, "click", "1"});
-    usleep(300000);
+  const unsigned long frame = std::stoul(window);
+  // The frame may show before its menu strip does: a click on a title then
+  // lands on the frame and opens nothing.  The strip is the frame's one
+  // child; a drop-down is a second one.
+  // A frame that went away (the program ended) ends the wait at once.
+  auto children = [&](int n) {
+    int shown = -1;
+    PollUntil([&] {
+      shown = ViewableChildren(TestDisplay(), frame);
+      return shown == n || shown < 0;
+    });
+    return shown == n;
   };
-  // Opens the menu and clicks the item, again while the program prints
-  // nothing: on a loaded machine the menu may not be open yet when the
-  // item's click comes, which then runs nothing (Escape closes what opened).
+  ASSERT_TRUE(children(1)) << "the menu strip is not shown";
+  auto click = [&](const Place& p) { RunTool({"xdotool", "mousemove", "--window", window, p.x, p.y, "click", "1"}); };
+  // The item's click goes out once the menu shows.
   auto choose = [&](const Place& item) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      click(title);
-      click(item);
-      if (std::optional<std::string> line = program.ReadLine(3000)) return *line;
-      RunTool({"xdotool", "key", "Escape"});
-      usleep(300000);
-    }
-    return std::string();
+    click(title);
+    if (!children(2)) return std::string("(the menu did not open)");
+    click(item);
+    return program.ReadLine().value_or("");
   };
   EXPECT_EQ(choose(save), "run Save");
+  EXPECT_TRUE(children(1)) << "the menu stayed open after its item ran";
   RunTool({"xdotool", "windowfocus", "--sync", window, "key", "ctrl+s"});
-  EXPECT_EQ(program.ReadLine(5000).value_or(""), "run Save");
-  // The disabled item runs nothing: the next line is the one New prints.
+  EXPECT_EQ(program.ReadLine().value_or(""), "run Save");
+  // The disabled item runs nothing and leaves the menu open for Escape (an
+  // Escape with no menu open would quit the program): the next line is the
+  // one New prints.
   click(title);
+  ASSERT_TRUE(children(2)) << "the menu did not open";
   click(disabled);
   RunTool({"xdotool", "key", "Escape"});
-  usleep(300000);
+  ASSERT_TRUE(children(1)) << "Escape left the menu open";
   EXPECT_EQ(choose(newItem), "run New");
 }
 

@@ -16,3 +16,32 @@ bool SendDeleteWindow(const char* displayName, unsigned long window) {
   XCloseDisplay(display);
   return true;
 }
+
+namespace {
+
+// A window that went away is an answer here, not a reason to end the test.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+int ViewableChildren(const char* displayName, unsigned long window) {
+  Display* display = XOpenDisplay(displayName);
+  if (!display) return -1;
+  XErrorHandler before = XSetErrorHandler(IgnoreError);
+  int shown = -1;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+    shown = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable) ++shown;
+    }
+    if (children) XFree(children);
+  }
+  XSync(display, False);
+  XSetErrorHandler(before);
+  XCloseDisplay(display);
+  return shown;
+}

@@ -4,3 +4,8 @@
 
 // WM_DELETE_WINDOW, the user's close; false when the display cannot be opened.
 bool SendDeleteWindow(const char* display, unsigned long window);
+
+// How many of a window's children the display shows (mapped, with the
+// window itself shown); -1 when the display cannot be opened or the window
+// is gone.
+int ViewableChildren(const char* display, unsigned long window);
