@@ -328,6 +328,25 @@ TEST_F(FileDialogs, SaveOffersTheNameAddsTheExtensionAndAsksBeforeReplacing) {
   EXPECT_TRUE(dialog.Run("Save", kProject, result));
 }
 
+// The keys a user (or a test driver) sends to replace the offered name: a
+// half-typed character before them must not end up in the saved name.
+TEST_F(FileDialogs, SaveTakesANameTypedOverTheOfferedOneAfterAHalfTypedCharacter) {
+  FD_SaveFileDialog dialog;
+  dialog.SetDefaultName("Untitled");
+  dialog.SetDefaultLocation(Atlas::FS_Locator(scratch.Path().c_str()));
+  dialog.SetPrompts(prompts);
+  ws->SetFocus(0);
+  ws->InjectText("\xC3");  // the first byte of a character whose rest never came
+  Type(FWKey::kEnd);
+  for (int i = 0; i < 64; ++i) Type(FWKey::kBack);
+  ws->InjectText("shown.prj");
+  Type(FWKey::kReturn);
+  Watchdog();
+  Atlas::FS_Locator result;
+  ASSERT_TRUE(dialog.Run("Save the new project as:", kProject, result));
+  EXPECT_EQ(result.PathString(), (fs::path(scratch.Path()) / "shown.prj").string());
+}
+
 TEST_F(FileDialogs, SaveCutsANameOverTheLimitWarningOnceThenBeeping) {
   FD_DialogSession session(FD_Mode::kSave, {}, nullptr);
   session.SetPrompts(prompts);
