@@ -347,6 +347,25 @@ TEST_F(FileDialogs, SaveTakesANameTypedOverTheOfferedOneAfterAHalfTypedCharacter
   EXPECT_EQ(result.PathString(), (fs::path(scratch.Path()) / "shown.prj").string());
 }
 
+// Keys sent to the dialog's window with Control in their state but no
+// Control press (xdotool type while the server's Control was held) look up
+// as control characters; the letters must still reach the name.
+TEST_F(FileDialogs, SaveTakesLettersWhoseLookupGaveControlCharacters) {
+  FD_SaveFileDialog dialog;
+  dialog.SetDefaultName("Untitled");
+  dialog.SetDefaultLocation(Atlas::FS_Locator(scratch.Path().c_str()));
+  dialog.SetPrompts(prompts);
+  ws->SetFocus(0);
+  Type(FWKey::kEnd);
+  for (int i = 0; i < 8; ++i) Type(FWKey::kBack);
+  for (char c : std::string("shown")) Type(std::uint16_t(c - 32), std::string(1, char(c & 0x1F)));
+  Type(FWKey::kReturn);
+  Watchdog();
+  Atlas::FS_Locator result;
+  ASSERT_TRUE(dialog.Run("Save the new project as:", kProject, result));
+  EXPECT_EQ(result.PathString(), (fs::path(scratch.Path()) / "shown.prj").string());
+}
+
 TEST_F(FileDialogs, SaveCutsANameOverTheLimitWarningOnceThenBeeping) {
   FD_DialogSession session(FD_Mode::kSave, {}, nullptr);
   session.SetPrompts(prompts);
