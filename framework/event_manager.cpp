@@ -78,7 +78,15 @@ std::uint8_t TranslateKeyChar(const FWNativeMessage& m) {
   if (mapped == 0) return m.text.empty() ? 0 : static_cast<std::uint8_t>(m.text[0]);
   bool control = ws.IsKeyDown(FWKey::kControl);
   auto controlRule = [&] { return control && mapped >= 1 && mapped <= 26 ? std::uint8_t(mapped + 64) : mapped; };
-  if (!m.text.empty()) return control ? controlRule() : static_cast<std::uint8_t>(m.text[0]);
+  if (!m.text.empty()) {
+    if (control) return controlRule();
+    // A control character from a key that has a printable one, with no
+    // Control press seen: the sender put Control in the key's state alone
+    // (synthetic keys take the state of the moment).  Taken as it came, a
+    // letter would reach an edit text as a key that types nothing.
+    const auto first = static_cast<std::uint8_t>(m.text[0]);
+    if (!(m.text.size() == 1 && first < 32 && mapped >= 32)) return first;
+  }
   if (ws.IsInputMethodOpen(m.window)) return controlRule();
   bool shift = ws.IsKeyDown(FWKey::kShift);
   bool caps = ws.IsKeyToggled(FWKey::kCapsLock);

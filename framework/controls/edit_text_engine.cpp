@@ -127,10 +127,16 @@ EditTextEngine::EditTextEngine(FWView* owner, bool international) : owner_(owner
 
 void EditTextEngine::SetText(std::string text) {
   text_ = std::move(text);
+  DropPendingInput();  // half a character typed into the old text is no part of the new one
   const std::int32_t n = Length();
   if (n < start_) start_ = end_ = anchor_ = n;
   else if (n < end_) end_ = n;
   anchor_ = std::min(anchor_, n);
+}
+
+void EditTextEngine::DropPendingInput() {
+  pending_.clear();
+  blink_ = true;
 }
 
 std::int32_t EditTextEngine::StepForward(std::int32_t p) const {
@@ -401,6 +407,9 @@ void EditTextEngine::ReplaceSelection(const std::string& with, bool keepUndo) {
 bool EditTextEngine::Key(const FWEvent& event, const REScanner* grammar, bool testMode, EditTextFilter* filter) {
   const std::uint8_t key = event.GetKeyChar();
   const bool shift = event.IsShiftDown();
+  // A key that types no byte ends a character left unfinished: its bytes
+  // would otherwise join the next typed character wherever the caret is then.
+  if (!pending_.empty() && (key < 32 || key == kDelete || event.IsControlDown())) DropPendingInput();
   std::string candidate = text_;
   std::int32_t a = start_, b = end_;
   bool changed = false;

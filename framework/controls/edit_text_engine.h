@@ -74,6 +74,7 @@ class EditTextEngine {
 
  private:
   bool CanDraw() const;
+  void DropPendingInput();
   std::int32_t PositionAt(FWPoint point) const;
   void TrackMouse(FWPoint start, bool words, std::int32_t firstStart, std::int32_t firstEnd);
 

@@ -122,6 +122,36 @@ TEST_F(EditTexts, ComposedInputWaitsForTheWholeCharacter) {
   EXPECT_EQ(Text(edit), "\xE2\x82\xAC\xC3" "a");
 }
 
+// A lead byte left waiting must not join a character typed after the text was
+// replaced or after a key that types nothing: the name field of a dialog
+// would keep an invisible stray byte, and the caret would stop blinking.
+TEST_F(EditTexts, AnUnfinishedCharacterEndsWithNewTextOrAKeyThatTypesNothing) {
+  const struct {
+    const char* name;
+    std::function<void(EditText*)> between;
+    std::string text;
+  } cases[] = {
+      {"text set", [](EditText* e) { e->SetTextC("abc"); e->SetSelection(3, 3); }, "abcx"},
+      {"Backspace", [](EditText* e) { Key(e, kBack); }, "ax"},
+      {"Left", [](EditText* e) { Key(e, kLeft); }, "axb"},
+      {"End", [](EditText* e) { Key(e, 4); }, "abx"},
+      {"Delete", [](EditText* e) { Key(e, kDel); }, "abx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditText* edit = NewEdit("ab");
+    control->ViewMngr().SetFocusView(edit);
+    edit->SetSelection(2, 2);
+    Key(edit, 0xC3);
+    ASSERT_FALSE(edit->Engine()->IsBlinking());
+    c.between(edit);
+    EXPECT_TRUE(edit->Engine()->PendingInput().empty());
+    EXPECT_TRUE(edit->Engine()->IsBlinking());
+    Key(edit, 'x');
+    EXPECT_EQ(Text(edit), c.text);
+  }
+}
+
 TEST_F(EditTexts, WordsFollowTheBreakTables) {
   const struct {
     const char* text;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,20 @@ class FileDialogs : public HeadlessTest {
       ws->SetFocus(0);
       ws->InjectKeyDown(FWKey::kEscape);
     });
+  }
+  // The path a save dialog offering "Untitled" returns once `keys` were
+  // injected and Return; empty when it returned nothing.
+  std::string SaveAfter(const std::function<void()>& keys) {
+    FD_SaveFileDialog dialog;
+    dialog.SetDefaultName("Untitled");
+    dialog.SetDefaultLocation(Atlas::FS_Locator(scratch.Path().c_str()));
+    dialog.SetPrompts(prompts);
+    ws->SetFocus(0);
+    keys();
+    Type(FWKey::kReturn);
+    Watchdog();
+    Atlas::FS_Locator result;
+    return dialog.Run("Save the new project as:", kProject, result) ? result.PathString() : std::string();
   }
   void TearDown() override {
     later.Clear();
@@ -326,6 +341,30 @@ TEST_F(FileDialogs, SaveOffersTheNameAddsTheExtensionAndAsksBeforeReplacing) {
   replace = true;
   Type(FWKey::kReturn);
   EXPECT_TRUE(dialog.Run("Save", kProject, result));
+}
+
+// The keys a user (or a test driver) sends to replace the offered name: a
+// half-typed character before them must not end up in the saved name.
+TEST_F(FileDialogs, SaveTakesANameTypedOverTheOfferedOneAfterAHalfTypedCharacter) {
+  const std::string saved = SaveAfter([this] {
+    ws->InjectText("\xC3");  // the first byte of a character whose rest never came
+    Type(FWKey::kEnd);
+    for (int i = 0; i < 64; ++i) Type(FWKey::kBack);
+    ws->InjectText("shown.prj");
+  });
+  EXPECT_EQ(saved, (fs::path(scratch.Path()) / "shown.prj").string());
+}
+
+// Keys sent with Control in their state but no Control press seen (xdotool
+// while the server's Control was held) look up as control characters; the
+// letters must still reach the name.
+TEST_F(FileDialogs, SaveTakesLettersWhoseLookupGaveControlCharacters) {
+  const std::string saved = SaveAfter([this] {
+    Type(FWKey::kEnd);
+    for (int i = 0; i < 8; ++i) Type(FWKey::kBack);
+    for (char c : std::string("shown")) Type(std::uint16_t(c - 32), std::string(1, char(c & 0x1F)));
+  });
+  EXPECT_EQ(saved, (fs::path(scratch.Path()) / "shown.prj").string());
 }
 
 TEST_F(FileDialogs, SaveCutsANameOverTheLimitWarningOnceThenBeeping) {

@@ -74,6 +74,8 @@ TEST_F(Translation, KeysTypeTheLayoutsCharacterElseWhatTheyTyped) {
       {"keypad seven", FWKey::kNumpad0 + 7, "7", '7'},
       {"a key with no character in the layout types its text", 0, "+", '+'},
       {"a key with neither", FWKey::kF1 + 1, "", 0},
+      {"a control character typed with no Control held is the key's own", 'S', "\x13", 's'},
+      {"Return's text stays Return", FWKey::kReturn, "\r", 13},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
