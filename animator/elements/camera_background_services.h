@@ -38,11 +38,11 @@ class CameraBackgroundServices {
   // The placement of a view-drawn background at the time: its origin and
   // two axes.  False when it has none.
   virtual bool CameraBackgroundPlacement(const Element*, double, std::array<double, 9>*) { return false; }
-  // The map a light looked through projects: its image file, the light's
-  // rotoscope mode and whether it is drawn for the view.  False when the
-  // light projects none.
-  virtual bool LightProjectedMap(const Element*, VideoImage::Vid_FileLocator* /*file*/, std::int32_t* /*mode*/,
-                                 bool* /*viewDependent*/) {
+  // The map record behind the view element: a camera's background map or
+  // the map a light looked through projects; its image file, the element's
+  // rotoscope mode and whether it is drawn for the view.  False without one.
+  virtual bool ViewElementMap(const Element*, VideoImage::Vid_FileLocator* /*file*/, std::int32_t* /*mode*/,
+                              bool* /*viewDependent*/) {
     return false;
   }
 };

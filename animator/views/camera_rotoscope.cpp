@@ -74,6 +74,13 @@ void TWWindowView::LoadRotoscopeFor(Element* camera) {
     LoadRotoscope(layer->source, drawnFor, layer->mode);
     return;
   }
+  VideoImage::Vid_FileLocator map;
+  std::int32_t mode = 0;
+  bool viewDependent = false;
+  if (backgrounds->ViewElementMap(camera, &map, &mode, &viewDependent)) {
+    LoadRotoscope(map, viewDependent ? camera : nullptr, mode);
+    return;
+  }
   ClearRotoscopeJog();
 }
 
@@ -95,7 +102,7 @@ void TWWindowView::RefreshRotoscope(bool force) {
   if (element && element->kind == kKindCamera)
     LoadRotoscopeFor(element);
   else if (element && element->kind == kKindLight && backgrounds &&
-           backgrounds->LightProjectedMap(element, &map, &mode, &viewDependent))
+           backgrounds->ViewElementMap(element, &map, &mode, &viewDependent))
     LoadRotoscope(map, viewDependent ? element : nullptr, mode);
   else
     ClearRotoscopeJog();

@@ -65,8 +65,8 @@ class BackgroundDouble : public CameraBackgroundServices {
     *out = placement;
     return true;
   }
-  bool LightProjectedMap(const Element*, VideoImage::Vid_FileLocator* file, std::int32_t* mode,
-                         bool* drawnForView) override {
+  bool ViewElementMap(const Element*, VideoImage::Vid_FileLocator* file, std::int32_t* mode,
+                      bool* drawnForView) override {
     if (!lightMap) return false;
     *file = *lightMap, *mode = 0, *drawnForView = viewDependent;
     return true;
