@@ -23,6 +23,8 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_kind_routines.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/camera_view_sync.h"
@@ -67,8 +69,8 @@ class BackgroundDouble : public CameraBackgroundServices {
   }
   bool ViewElementMap(const Element*, VideoImage::Vid_FileLocator* file, std::int32_t* mode,
                       bool* drawnForView) override {
-    if (!lightMap) return false;
-    *file = *lightMap, *mode = 0, *drawnForView = viewDependent;
+    if (!elementMap) return false;
+    *file = *elementMap, *mode = 0, *drawnForView = viewDependent;
     return true;
   }
   const RotoscopeLayer* layer = nullptr;
@@ -76,7 +78,7 @@ class BackgroundDouble : public CameraBackgroundServices {
   // A map projected from the view element: drawn for the view.
   bool viewDependent = false;
   std::array<double, 9> placement{0, 0, 0, 1, 0, 0, 0, 1, 0};
-  const VideoImage::Vid_FileLocator* lightMap = nullptr;
+  const VideoImage::Vid_FileLocator* elementMap = nullptr;
 };
 
 class CameraRotoscopeTest : public scene_test::SceneTest {
@@ -385,30 +387,63 @@ TEST_F(CameraRotoscopeTest, ANewLensOrPlacementMarksAViewDrawnPlateStaleAndDraws
   EXPECT_FALSE(view->UpdateRotoscope());
 }
 
-TEST_F(CameraRotoscopeTest, ALightLookedThroughShowsItsProjectedMapAndADamagedMapNothing) {
+// The camera a view-drawn plate was drawn for is deleted: the plate only
+// ever compares it, so nothing of it is read after.
+TEST_F(CameraRotoscopeTest, AViewDrawnPlateOutlivesItsCamera) {
+  background.viewDependent = true;
+  WithValue(AddChannel(camera, 2000), 1.5);
+  StillLayer({255, 0, 0});
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->GetRotoscope()->ViewDependent());
+  // As the scene's removal does: the view element first moves off it.
+  ViewElement_Reset();
+  ElementList_Remove(camera);
+  Element_Delete(camera);
+  camera = nullptr;
+  EXPECT_FALSE(view->RotoscopeLensChanged(4.0));
+  Atlas::Matrix4 moved;
+  moved.m[3][1] = 1;
+  view->GetViewSet().SetCameraPlacement(moved);
+  view->UpdateRotoscope();
+  view->DrawRotoscope();
+}
+
+// The map behind the view element: a light's projected map, a camera's
+// background map record.
+TEST_F(CameraRotoscopeTest, AMapBehindTheViewElementShowsAndADamagedMapLeavesThePlateEmpty) {
   Element_SetKindRoutines(kKindLight, &lightRoutines);
   Element* spot = Add(kKindLight);
   Light_Record(spot)->type = kLightSpot;
-  SetViewElement(spot);
-  ASSERT_EQ(GetViewElement(), spot);
-  ThreeFrameLayer();  // the camera's footage, not shown through the light
-  view->RefreshRotoscope(true);
-  EXPECT_FALSE(view->RotoscopeHasPicture()) << "a light with no map";
+  for (Element* element : {spot, camera}) {
+    SCOPED_TRACE(element == spot ? "spot light" : "camera");
+    SetViewElement(element);
+    ASSERT_EQ(GetViewElement(), element);
+    background.elementMap = nullptr;
+    background.layer = nullptr;
+    view->RefreshRotoscope(true);
+    EXPECT_FALSE(view->RotoscopeHasPicture()) << "no map";
 
-  const VideoImage::Vid_FileLocator map(Atlas::FS_Locator(WritePng("map.png", {10, 20, 30}).c_str()));
-  background.lightMap = &map;
-  view->RefreshRotoscope(true);
-  ASSERT_TRUE(view->RotoscopeHasPicture());
-  EXPECT_TRUE(view->DrawRotoscope());
-  EXPECT_EQ(PlateColour(), (std::array<int, 3>{30, 20, 10}));
-  EXPECT_FALSE(Jog()->IsVisible());
+    const VideoImage::Vid_FileLocator map(Atlas::FS_Locator(WritePng("map.png", {10, 20, 30}).c_str()));
+    background.elementMap = &map;
+    view->RefreshRotoscope(true);
+    ASSERT_TRUE(view->RotoscopeHasPicture());
+    EXPECT_TRUE(view->DrawRotoscope());
+    EXPECT_EQ(PlateColour(), (std::array<int, 3>{30, 20, 10}));
+    EXPECT_FALSE(Jog()->IsVisible());
 
-  std::filesystem::resize_file(folder.Path() + "/map.png", 30);
-  view->RefreshRotoscope(true);
-  EXPECT_FALSE(view->RotoscopeHasPicture());
-  EXPECT_FALSE(view->GetRotoscope()->HasSource());
-  EXPECT_FALSE(view->DrawRotoscope());
-  EXPECT_FALSE(Jog()->IsVisible());
+    const VideoImage::Vid_FileLocator none;
+    background.elementMap = &none;
+    view->RefreshRotoscope(true);
+    EXPECT_FALSE(view->RotoscopeHasPicture()) << "a map record with no file";
+    background.elementMap = &map;
+
+    std::filesystem::resize_file(folder.Path() + "/map.png", 30);
+    view->RefreshRotoscope(true);
+    EXPECT_FALSE(view->RotoscopeHasPicture());
+    EXPECT_FALSE(view->GetRotoscope()->HasSource());
+    EXPECT_FALSE(view->DrawRotoscope());
+    EXPECT_FALSE(Jog()->IsVisible());
+  }
 }
 
 }  // namespace
