@@ -2,8 +2,10 @@
 // What a camera shows behind the scene in its window: the rectangle of its
 // background source's image and where that rectangle lies in the window's
 // image frame, and the tracking points of a match-moved camera.
+#include <array>
 #include <cstdint>
 
+#include "animator/media/vid_file_locator.h"
 #include "base/fw_rect.h"
 #include "base/service_slot.h"
 
@@ -29,6 +31,20 @@ class CameraBackgroundServices {
   virtual const MatchMoveRecord* CameraMatchMove(const Element* camera) = 0;
   // The camera's first rotoscope layer; null without one.
   virtual const RotoscopeLayer* CameraRotoscopeLayer(const Element* camera) = 0;
+  // Whether the background is drawn for the view through it (a map
+  // projected from the camera), so that a moved camera or a changed lens
+  // draws it again.  Layers and match-moved footage are not.
+  virtual bool CameraBackgroundViewDependent(const Element*) { return false; }
+  // The placement of a view-drawn background at the time: its origin and
+  // two axes.  False when it has none.
+  virtual bool CameraBackgroundPlacement(const Element*, double, std::array<double, 9>*) { return false; }
+  // The map record behind the view element: a camera's background map or
+  // the map a light looked through projects; its image file, the element's
+  // rotoscope mode and whether it is drawn for the view.  False without one.
+  virtual bool ViewElementMap(const Element*, VideoImage::Vid_FileLocator* /*file*/, std::int32_t* /*mode*/,
+                              bool* /*viewDependent*/) {
+    return false;
+  }
 };
 
 using CameraBackgrounds = ServiceSlot<CameraBackgroundServices>;

@@ -44,9 +44,10 @@ void TWWindowView::ClearRotoscopeJog() {
   EraseBackdrop(*shadeRec_);
 }
 
-bool TWWindowView::LoadRotoscope(const VideoImage::Vid_FileLocator& source, std::int32_t mode) {
+bool TWWindowView::LoadRotoscope(const VideoImage::Vid_FileLocator& source, const Element* element,
+                                 std::int32_t mode) {
   if (!rotoscope_) rotoscope_ = std::make_unique<RotoscopePlate>();
-  if (!rotoscope_->Load(source, mode)) {
+  if (!rotoscope_->Load(source, element, mode)) {
     // Footage that cannot be read leaves the plain backdrop and no jog.
     ClearRotoscopeJog();
     return false;
@@ -64,12 +65,20 @@ bool TWWindowView::LoadRotoscope(const VideoImage::Vid_FileLocator& source, std:
 void TWWindowView::LoadRotoscopeFor(Element* camera) {
   CameraBackgroundServices* backgrounds = CameraBackgrounds::Get();
   if (!backgrounds || !camera) return ClearRotoscopeJog();
+  const Element* drawnFor = backgrounds->CameraBackgroundViewDependent(camera) ? camera : nullptr;
   if (const MatchMoveRecord* record = backgrounds->CameraMatchMove(camera)) {
-    LoadRotoscope(record->file, 0);
+    LoadRotoscope(record->file, drawnFor, 0);
     return;
   }
   if (const RotoscopeLayer* layer = backgrounds->CameraRotoscopeLayer(camera)) {
-    LoadRotoscope(layer->source, layer->mode);
+    LoadRotoscope(layer->source, drawnFor, layer->mode);
+    return;
+  }
+  VideoImage::Vid_FileLocator map;
+  std::int32_t mode = 0;
+  bool viewDependent = false;
+  if (backgrounds->ViewElementMap(camera, &map, &mode, &viewDependent)) {
+    LoadRotoscope(map, viewDependent ? camera : nullptr, mode);
     return;
   }
   ClearRotoscopeJog();
@@ -86,27 +95,50 @@ void TWWindowView::RefreshRotoscope(bool force) {
   if (GetKind() != kCameraView) return;
   Element* element = GetViewElement();
   if (force || !element) ClearRotoscopeJog();
-  // A light's projected map is not shown behind the scene yet.
+  CameraBackgroundServices* backgrounds = CameraBackgrounds::Get();
+  VideoImage::Vid_FileLocator map;
+  std::int32_t mode = 0;
+  bool viewDependent = false;
   if (element && element->kind == kKindCamera)
     LoadRotoscopeFor(element);
+  else if (element && element->kind == kKindLight && backgrounds &&
+           backgrounds->ViewElementMap(element, &map, &mode, &viewDependent))
+    LoadRotoscope(map, viewDependent ? element : nullptr, mode);
   else
     ClearRotoscopeJog();
-  if (!rotoscope_ || !rotoscope_->HasSource()) return;
+  if (!rotoscope_) return;
+  rotoscope_->SetViewMatrix(viewSet_->Current().GetMatrix());
+  if (!rotoscope_->HasSource()) return;
   rotoscope_->SetFrame(gProjectTime.currentFrame);
   PlaceRotoscope();
   SetRotoscopeJog(rotoscope_->CurrentFrame());
 }
 
 bool TWWindowView::UpdateRotoscope() {
+  if (!rotoscope_ || !rotoscope_->HasSource()) return false;
   // A damaged frame leaves no image, but the plate goes on with the time.
-  if (!rotoscope_ || !rotoscope_->HasSource() || rotoscope_->FrameCount() <= 1) return false;
-  if (rotoscope_->CurrentFrame() != gProjectTime.currentFrame) {
+  if (rotoscope_->FrameCount() > 1 && rotoscope_->CurrentFrame() != gProjectTime.currentFrame) {
     rotoscope_->SetFrame(gProjectTime.currentFrame);
     SetRotoscopeJog(rotoscope_->CurrentFrame());
   }
-  // The footage of a layer or a match-move record does not depend on the
-  // view, so a moved camera needs no new plate.
-  return false;
+  // Both are read (and kept) each time, so neither change is missed.
+  const bool placementChanged = rotoscope_->PlacementChanged();
+  const bool lensChanged = rotoscope_->LensChanged();
+  if (!placementChanged && !lensChanged) {
+    // Footage that is not drawn for the view stays when the camera moves.
+    const Atlas::Matrix4 view = viewSet_->Current().GetMatrix();
+    if (!rotoscope_->ViewDependent() || std::memcmp(view.m, rotoscope_->GetViewMatrix().m, sizeof view.m) == 0)
+      return false;
+  }
+  RefreshRotoscope(true);
+  return true;
+}
+
+bool TWWindowView::RotoscopeLensChanged(std::optional<double> value) {
+  if (!rotoscope_ || !rotoscope_->LensChanged(value)) return false;
+  PlaceRotoscope();
+  InvalidateView();
+  return true;
 }
 
 void TWWindowView::RotoscopeTimeChanged(std::int32_t reason) {

@@ -1,9 +1,11 @@
 #include "animator/views/rotoscope_plate.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_background_services.h"
 #include "animator/elements/light_record/rotoscope_layer_record.h"
@@ -12,6 +14,7 @@
 #include "animator/media/vid_image_limits.h"
 #include "animator/media/vid_input.h"
 #include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/view_element.h"
@@ -45,6 +48,9 @@ RotoscopePlate::~RotoscopePlate() = default;
 void RotoscopePlate::Clear() {
   source_.Clear();
   hasSource_ = false;
+  element_ = nullptr;
+  lens_.reset();
+  placement_.reset();
   image_.reset();
   input_.reset();
   imageBounds_ = FWRect();
@@ -55,8 +61,8 @@ void RotoscopePlate::Clear() {
   drawnInto_ = nullptr;
 }
 
-bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, std::int32_t mode) {
-  if (hasSource_ && source_ == source) {
+bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, const Element* element, std::int32_t mode) {
+  if (hasSource_ && source_ == source && element_ == element) {
     drawn_ = false;
     if (mode != channelMode_) loaded_ = false;
     channelMode_ = mode;
@@ -75,6 +81,9 @@ bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, std::int32_
   try {
     ImageFileSpecAssign(source_, examined);
     hasSource_ = true;
+    element_ = element;
+    LensChanged();
+    PlacementChanged();
     input_ = source_.OpenInput();
     imageBounds_ = FWRect(0, 0, bounds.Width(), bounds.Height());
     if (!input_) throw std::runtime_error("the footage cannot be opened");
@@ -173,4 +182,26 @@ bool RotoscopePlate::DrawInto(ImageBuffer* buffer, const FWRect& area) {
   }
   placedRect_ = FWRect();
   return false;
+}
+
+bool RotoscopePlate::PlacementChanged() {
+  Element* camera = nullptr;
+  CameraBackgroundServices* backgrounds = element_ ? Backgrounds(&camera) : nullptr;
+  std::array<double, 9> now{};
+  if (!backgrounds || !backgrounds->CameraBackgroundPlacement(camera, gProjectTime.currentTime, &now)) return false;
+  // Compared bit for bit: a placement that is no number stays, not changes.
+  const bool changed = !placement_ || std::memcmp(placement_->data(), now.data(), sizeof now) != 0;
+  placement_ = now;
+  return changed;
+}
+
+bool RotoscopePlate::LensChanged(std::optional<double> value) {
+  Element* camera = nullptr;
+  if (!element_ || !Backgrounds(&camera) || camera != element_) return false;
+  const double lens =
+      value ? *value : ChannelList_DoubleAt(Element_GetChannels(camera), 2000, gProjectTime.currentTime);
+  if (lens_ && std::memcmp(&*lens_, &lens, sizeof lens) == 0) return false;
+  lens_ = lens;
+  loaded_ = drawn_ = false;
+  return true;
 }

@@ -2,12 +2,16 @@
 // The camera window's rotoscope plate: the frame of the view element's
 // background footage (an image, a numbered image sequence or a movie) that
 // the window shows behind the scene, kept in step with the animation.
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "animator/media/vid_file_locator.h"
 #include "base/fw_rect.h"
+#include "base/math/matrix4.h"
 
+struct Element;
 class ImageBuffer;
 namespace VideoImage {
 class Vid_Input;
@@ -26,7 +30,10 @@ class RotoscopePlate {
   // Takes a footage source: examined, opened and its first frame read.
   // The source already shown only takes the mode.  False, with the plate
   // empty, when the file cannot be read.
-  bool Load(const VideoImage::Vid_FileLocator& source, std::int32_t mode);
+  // `element`, when given, is the view element the footage is drawn for
+  // (a projected map): a moved view, a new lens or a new placement of the
+  // map then draws it again.
+  bool Load(const VideoImage::Vid_FileLocator& source, const Element* element, std::int32_t mode);
   // Reads the source frame `LoadedFrame` into the image; a frame that cannot
   // be read leaves no image.
   bool LoadFrame();
@@ -45,6 +52,16 @@ class RotoscopePlate {
   // The backdrop: erased in the backdrop colour, the image copied to its
   // place.  False when there is no image to show.
   bool DrawInto(ImageBuffer* buffer, const FWRect& area);
+  // A view-drawn plate's source placement read again: true when it moved.
+  bool PlacementChanged();
+  // A view-drawn plate through a camera: the lens given, else the camera's
+  // channel 2000 now.  True, with the picture to be drawn again, when it
+  // differs from the one drawn.
+  bool LensChanged(std::optional<double> value = std::nullopt);
+  // The window's view the plate was drawn for.
+  void SetViewMatrix(const Atlas::Matrix4& matrix) { viewMatrix_ = matrix; }
+  const Atlas::Matrix4& GetViewMatrix() const { return viewMatrix_; }
+  bool ViewDependent() const { return element_ != nullptr; }
 
   bool HasSource() const { return hasSource_; }
   bool HasImage() const { return image_ != nullptr; }
@@ -59,6 +76,10 @@ class RotoscopePlate {
  private:
   VideoImage::Vid_FileLocator source_;
   bool hasSource_ = false;
+  const Element* element_ = nullptr;
+  std::optional<double> lens_;
+  std::optional<std::array<double, 9>> placement_;
+  Atlas::Matrix4 viewMatrix_;
   std::unique_ptr<ImageBuffer> image_;
   std::unique_ptr<VideoImage::Vid_Input> input_;
   FWRect imageBounds_;

@@ -5,6 +5,7 @@
 // and the strip of small controls along its bottom edge.
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "animator/views/shade_rec.h"
 #include "base/fw_string.h"
@@ -63,12 +64,15 @@ class TWWindowView : public TWWindow {
   // The camera window's rotoscope plate and its jog control (11), which is
   // shown while the plate holds footage of several frames.
   void ClearRotoscopeJog();
-  bool LoadRotoscope(const VideoImage::Vid_FileLocator& source, std::int32_t mode);
+  bool LoadRotoscope(const VideoImage::Vid_FileLocator& source, const Element* element, std::int32_t mode);
   void LoadRotoscopeFor(Element* camera);
   void SetRotoscopeJog(std::int32_t value);
   void RefreshRotoscope(bool force);
   // After a change of time or camera: true when the plate was loaded again.
   bool UpdateRotoscope();
+  // A new lens of the camera a view-drawn plate is drawn for (none: read
+  // it): true when the plate is drawn again.
+  bool RotoscopeLensChanged(std::optional<double> value = std::nullopt);
   void RotoscopeTimeChanged(std::int32_t reason);
   bool DrawRotoscope();
   void PlaceRotoscope();

@@ -10,6 +10,7 @@
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/match_move_record.h"
 #include "animator/elements/tests/camera_test_support.h"
+#include "animator/materials/texture_map_record.h"
 
 namespace {
 
@@ -54,6 +55,46 @@ TEST_F(CameraBackgroundSlotTest, TheMatchMoveFootageComesBeforeTheLayersAndFills
   EXPECT_EQ(placed, frame);
   EXPECT_EQ(slot->CameraMatchMove(camera), camera->matchMove.get());
   EXPECT_EQ(slot->CameraBackgroundRects(nullptr, 0, frame, &image, &placed), 0) << "no camera";
+}
+
+// A background map record: its image file shown, drawn for the view when
+// it is of the projected forms and the camera does not show it in mode 1.
+TEST_F(CameraBackgroundSlotTest, ABackgroundMapGivesItsFileAndIsDrawnForTheViewInItsProjectedForms) {
+  CameraBackgroundServices* slot = CameraBackgrounds::Get();
+  CameraElement* camera = NewCamera();
+  VideoImage::Vid_FileLocator file;
+  std::int32_t mode = -1;
+  bool drawnForView = true;
+  EXPECT_FALSE(slot->ViewElementMap(camera, &file, &mode, &drawnForView)) << "no picture source";
+  EXPECT_FALSE(slot->CameraBackgroundViewDependent(camera));
+
+  auto map = std::make_unique<TextureMapRecord>();
+  Atlas::ObjectNodeInit(map.get(), kObjectTextureMap, 0);
+  map->images[0] = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/scratch/plate.png"));
+  camera->pictureSource = map.get();
+  struct Case {
+    std::int16_t type;
+    std::int32_t pictureMode;
+    bool drawnForView;
+  };
+  for (const Case& c : {Case{0, 0, false}, {20, 0, false}, {21, 0, true}, {22, 2, true}, {23, 0, true},
+                        {24, 0, false}, {21, 1, false}, {23, 1, false}}) {
+    SCOPED_TRACE(std::to_string(c.type) + " in mode " + std::to_string(c.pictureMode));
+    map->settings.usageType = c.type;
+    camera->pictureMode = c.pictureMode;
+    ASSERT_TRUE(slot->ViewElementMap(camera, &file, &mode, &drawnForView));
+    EXPECT_TRUE(file == map->images[0]);
+    EXPECT_EQ(mode, c.pictureMode);
+    EXPECT_EQ(drawnForView, c.drawnForView);
+    EXPECT_EQ(slot->CameraBackgroundViewDependent(camera), c.drawnForView);
+  }
+  // Another object as the picture source is no map.
+  Atlas::ObjectNode other;
+  Atlas::ObjectNodeInit(&other, 15, 0);
+  camera->pictureSource = &other;
+  EXPECT_FALSE(slot->ViewElementMap(camera, &file, &mode, &drawnForView));
+  EXPECT_FALSE(slot->CameraBackgroundViewDependent(camera));
+  camera->pictureSource = nullptr;
 }
 
 }  // namespace

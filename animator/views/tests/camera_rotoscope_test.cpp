@@ -15,18 +15,23 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_background_services.h"
+#include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/match_move_record.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_kind_routines.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/camera_view_sync.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/preview_renderer.h"
 #include "animator/views/rotoscope_plate.h"
+#include "animator/views/tests/light_record_routines.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_element.h"
@@ -56,8 +61,24 @@ class BackgroundDouble : public CameraBackgroundServices {
   }
   const MatchMoveRecord* CameraMatchMove(const Element*) override { return matchMove; }
   const RotoscopeLayer* CameraRotoscopeLayer(const Element*) override { return layer; }
+  bool CameraBackgroundViewDependent(const Element*) override { return viewDependent; }
+  bool CameraBackgroundPlacement(const Element*, double, std::array<double, 9>* out) override {
+    if (!viewDependent) return false;
+    *out = placement;
+    return true;
+  }
+  bool ViewElementMap(const Element*, VideoImage::Vid_FileLocator* file, std::int32_t* mode,
+                      bool* drawnForView) override {
+    if (!elementMap) return false;
+    *file = *elementMap, *mode = 0, *drawnForView = viewDependent;
+    return true;
+  }
   const RotoscopeLayer* layer = nullptr;
   const MatchMoveRecord* matchMove = nullptr;
+  // A map projected from the view element: drawn for the view.
+  bool viewDependent = false;
+  std::array<double, 9> placement{0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const VideoImage::Vid_FileLocator* elementMap = nullptr;
 };
 
 class CameraRotoscopeTest : public scene_test::SceneTest {
@@ -120,6 +141,12 @@ class CameraRotoscopeTest : public scene_test::SceneTest {
     layer.sequence.endMode = 2;
     background.layer = &layer;
   }
+  // A still of one colour as the camera's layer.
+  void StillLayer(std::array<std::uint8_t, 3> rgb) {
+    layer.source = VideoImage::Vid_FileLocator(Atlas::FS_Locator(WritePng("still.png", rgb).c_str()));
+    layer.imageRect = FWRect(0, 0, 4, 2);
+    background.layer = &layer;
+  }
   FWJogController* Jog() { return dynamic_cast<FWJogController*>(view->FindControl(kJogControl)); }
   // The colour of the plate's image (blue, green, red).
   std::array<int, 3> PlateColour() {
@@ -129,6 +156,7 @@ class CameraRotoscopeTest : public scene_test::SceneTest {
   }
 
   ScratchFolder folder;
+  LightRecordRoutines lightRoutines;
   BackgroundDouble background;
   RotoscopeLayer layer;
   Element* camera = nullptr;
@@ -296,6 +324,126 @@ TEST_F(CameraRotoscopeTest, APreviewOverAPlateOutlinesTheImageFrameAndWithoutOne
   ASSERT_TRUE(view->RotoscopeHasPicture());
   EXPECT_EQ(edge(), (std::array<int, 3>{0, 0, 0})) << "the plate's preview outlines the frame";
   EXPECT_EQ(view->GetShadeRec().GetOverlayProc(), &TheReblendFore()) << "the window's overlay is back";
+}
+
+// The footage is read again only when what it shows may have changed: the
+// still is repainted on disk to see whether the plate read it.
+TEST_F(CameraRotoscopeTest, AMovedCameraDrawsAViewDrawnPlateAgainAndAPlainOneNot) {
+  for (const bool drawnForView : {false, true}) {
+    SCOPED_TRACE(drawnForView ? "drawn for the view" : "plain layer");
+    background.viewDependent = drawnForView;
+    StillLayer({255, 0, 0});
+    view->RefreshRotoscope(true);
+    ASSERT_TRUE(view->RotoscopeHasPicture());
+    EXPECT_EQ(view->GetRotoscope()->ViewDependent(), drawnForView);
+    StillLayer({0, 255, 0});
+    EXPECT_FALSE(view->UpdateRotoscope()) << "the camera stayed";
+    EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 0, 255}));
+
+    Atlas::Matrix4 moved;
+    moved.m[3][0] = 2.5, moved.m[3][2] = -4;
+    view->GetViewSet().SetCameraPlacement(moved);
+    EXPECT_EQ(view->UpdateRotoscope(), drawnForView);
+    EXPECT_EQ(PlateColour(), drawnForView ? (std::array<int, 3>{0, 255, 0}) : (std::array<int, 3>{0, 0, 255}));
+    EXPECT_FALSE(view->UpdateRotoscope()) << "drawn for the view where the camera now is";
+    view->GetViewSet().SetCameraPlacement(Atlas::Matrix4{});
+  }
+}
+
+TEST_F(CameraRotoscopeTest, ANewLensOrPlacementMarksAViewDrawnPlateStaleAndDrawsItAgain) {
+  WithValue(AddChannel(camera, 2000), 1.5);
+  StillLayer({255, 0, 0});
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->DrawRotoscope());
+  EXPECT_FALSE(view->RotoscopeLensChanged(5.0)) << "footage not drawn for the view has no lens";
+
+  background.viewDependent = true;
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->DrawRotoscope());
+  ASSERT_TRUE(view->GetRotoscope()->Drawn());
+  EXPECT_FALSE(view->RotoscopeLensChanged()) << "the lens it was drawn with";
+  EXPECT_FALSE(view->RotoscopeLensChanged(1.5));
+  EXPECT_TRUE(view->RotoscopeLensChanged(2.0));
+  EXPECT_FALSE(view->GetRotoscope()->Drawn()) << "stale";
+  EXPECT_TRUE(view->DrawRotoscope());
+  EXPECT_TRUE(view->GetRotoscope()->Drawn());
+  EXPECT_FALSE(view->RotoscopeLensChanged(2.0));
+  EXPECT_TRUE(view->RotoscopeLensChanged(std::nan(""))) << "a damaged lens once";
+  EXPECT_FALSE(view->RotoscopeLensChanged(std::nan("")));
+
+  // Through the camera's own channel, after a time or camera change.
+  view->RefreshRotoscope(true);
+  StillLayer({0, 255, 0});
+  EXPECT_FALSE(view->UpdateRotoscope());
+  WithValue(Channel_FindById(Element_GetChannels(camera), 2000), 3.0);
+  EXPECT_TRUE(view->UpdateRotoscope());
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 255, 0}));
+
+  // The map's placement moved with the view still.
+  StillLayer({0, 0, 255});
+  background.placement[0] = 7;
+  EXPECT_TRUE(view->UpdateRotoscope());
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_FALSE(view->UpdateRotoscope());
+}
+
+// The camera a view-drawn plate was drawn for is deleted: the plate only
+// ever compares it, so nothing of it is read after.
+TEST_F(CameraRotoscopeTest, AViewDrawnPlateOutlivesItsCamera) {
+  background.viewDependent = true;
+  WithValue(AddChannel(camera, 2000), 1.5);
+  StillLayer({255, 0, 0});
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->GetRotoscope()->ViewDependent());
+  // As the scene's removal does: the view element first moves off it.
+  ViewElement_Reset();
+  ElementList_Remove(camera);
+  Element_Delete(camera);
+  camera = nullptr;
+  EXPECT_FALSE(view->RotoscopeLensChanged(4.0));
+  Atlas::Matrix4 moved;
+  moved.m[3][1] = 1;
+  view->GetViewSet().SetCameraPlacement(moved);
+  view->UpdateRotoscope();
+  view->DrawRotoscope();
+}
+
+// The map behind the view element: a light's projected map, a camera's
+// background map record.
+TEST_F(CameraRotoscopeTest, AMapBehindTheViewElementShowsAndADamagedMapLeavesThePlateEmpty) {
+  Element_SetKindRoutines(kKindLight, &lightRoutines);
+  Element* spot = Add(kKindLight);
+  Light_Record(spot)->type = kLightSpot;
+  for (Element* element : {spot, camera}) {
+    SCOPED_TRACE(element == spot ? "spot light" : "camera");
+    SetViewElement(element);
+    ASSERT_EQ(GetViewElement(), element);
+    background.elementMap = nullptr;
+    background.layer = nullptr;
+    view->RefreshRotoscope(true);
+    EXPECT_FALSE(view->RotoscopeHasPicture()) << "no map";
+
+    const VideoImage::Vid_FileLocator map(Atlas::FS_Locator(WritePng("map.png", {10, 20, 30}).c_str()));
+    background.elementMap = &map;
+    view->RefreshRotoscope(true);
+    ASSERT_TRUE(view->RotoscopeHasPicture());
+    EXPECT_TRUE(view->DrawRotoscope());
+    EXPECT_EQ(PlateColour(), (std::array<int, 3>{30, 20, 10}));
+    EXPECT_FALSE(Jog()->IsVisible());
+
+    const VideoImage::Vid_FileLocator none;
+    background.elementMap = &none;
+    view->RefreshRotoscope(true);
+    EXPECT_FALSE(view->RotoscopeHasPicture()) << "a map record with no file";
+    background.elementMap = &map;
+
+    std::filesystem::resize_file(folder.Path() + "/map.png", 30);
+    view->RefreshRotoscope(true);
+    EXPECT_FALSE(view->RotoscopeHasPicture());
+    EXPECT_FALSE(view->GetRotoscope()->HasSource());
+    EXPECT_FALSE(view->DrawRotoscope());
+    EXPECT_FALSE(Jog()->IsVisible());
+  }
 }
 
 }  // namespace
