@@ -1,7 +1,6 @@
 // Lighting stages: the new stage, its light set, what each light is, the
 // colours taken from an image, copies, and what the render hand-off reads.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <limits>
@@ -14,6 +13,7 @@
 #include "animator/elements/elements_services.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/elements/lighting_stage_element.h"
+#include "animator/elements/tests/halves_image.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_locator.h"
@@ -212,17 +212,8 @@ TEST_F(LightingStageTest, ALatitudeLongitudeImageColoursEachSideOfTheDome) {
 // from the file, and each light's colour and share from its pixels.
 TEST_F(LightingStageTest, AStageTakesItsColoursFromAnImageFile) {
   const std::string path = folder_ + "/halves.png";
-  std::vector<std::uint8_t> rgba(128 * 64 * 4);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 128; ++x) {
-      std::uint8_t* p = &rgba[(std::size_t(y) * 128 + std::size_t(x)) * 4];
-      p[0] = x < 64 ? 255 : 0, p[1] = 0, p[2] = x < 64 ? 0 : 255, p[3] = 255;
-    }
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = 128, png.height = 64;
-  png.format = PNG_FORMAT_RGBA;
-  ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, rgba.data(), 0, nullptr));
+  std::string error;
+  ASSERT_TRUE(WriteRedBlueHalvesPng(path, error)) << error;
   VideoImage::Vid_RegisterEngines();  // as the program's start does
   StageElement* s = NewStage(kStageDome, 20);
   s->dmap = 1;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "rendered_scene_fixture.h"
+#include "animator/elements/tests/halves_image.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
@@ -503,17 +504,8 @@ TEST_F(LitSceneTest, ARedLightLeavesGreenAndBlueOut) {
 // of the ball facing the red lights is red, the other blue.
 TEST_F(LitSceneTest, AStagesImageColoursTheBallFromEachSide) {
   const std::string image = (folder_ / "halves.png").string();
-  std::vector<std::uint8_t> rgba(128 * 64 * 4);
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 128; ++x) {
-      std::uint8_t* p = &rgba[(std::size_t(y) * 128 + std::size_t(x)) * 4];
-      p[0] = x < 64 ? 255 : 0, p[1] = 0, p[2] = x < 64 ? 0 : 255, p[3] = 255;
-    }
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  png.width = 128, png.height = 64;
-  png.format = PNG_FORMAT_RGBA;
-  ASSERT_TRUE(png_image_write_to_file(&png, image.c_str(), 0, rgba.data(), 0, nullptr));
+  std::string error;
+  ASSERT_TRUE(WriteRedBlueHalvesPng(image, error)) << error;
   const Rgba f = Render([&](Element* light) {
     SetDouble(light, 1000, 0);  // only the stage lights the ball
     Element* stage = Element_Create(kKindLightingStage);
