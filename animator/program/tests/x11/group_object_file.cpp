@@ -71,4 +71,19 @@ void WriteSquareObjectFile(const fs::path& path, float side, float centreX) {
   });
 }
 
+void WriteCubeObjectFile(const fs::path& path, float side) {
+  const float h = side / 2;
+  const float box[6] = {-h, -h, -h, h, h, h};
+  // 1-based vertices; vertex v has bit a set where its axis a is +h.
+  WriteGroupObjectFile(path, box, 8,
+                       {WhiteFacet({1, 3, 4, 2}), WhiteFacet({5, 6, 8, 7}), WhiteFacet({1, 2, 6, 5}),
+                        WhiteFacet({3, 7, 8, 4}), WhiteFacet({1, 5, 7, 3}), WhiteFacet({2, 4, 8, 6})},
+                       [h](Atlas::Strm_Stream& s) {
+                         ChunkScope c(s, FactIds::kCORD);
+                         for (int v = 0; v < 8; ++v)
+                           for (int axis = 0; axis < 3; ++axis) Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? h : -h);
+                         c.Complete();
+                       });
+}
+
 }  // namespace group_file

@@ -16,7 +16,6 @@
 #include "animator/files/object_file_format.h"
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/program/tests/x11/program_process.h"
-#include "base/files/chunk_io.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/tests/golden_image.h"
 
@@ -31,19 +30,7 @@ constexpr float kHalfSide = 100;
 
 std::string CubeObjectFile() {
   const fs::path file = fs::temp_directory_path() / ("cube-" + std::to_string(::getpid()) + ".fac");
-  const float h = kHalfSide;
-  const float box[6] = {-h, -h, -h, h, h, h};
-  // Counter-clockwise seen from outside (1-based vertices).
-  group_file::WriteGroupObjectFile(
-      file, box, 8,
-      {group_file::WhiteFacet({1, 3, 4, 2}), group_file::WhiteFacet({5, 6, 8, 7}), group_file::WhiteFacet({1, 2, 6, 5}),
-       group_file::WhiteFacet({3, 7, 8, 4}), group_file::WhiteFacet({1, 5, 7, 3}), group_file::WhiteFacet({2, 4, 8, 6})},
-      [h](Atlas::Strm_Stream& s) {
-        ChunkScope c(s, FactIds::kCORD);
-        for (int v = 0; v < 8; ++v)
-          for (int axis = 0; axis < 3; ++axis) Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? h : -h);
-        c.Complete();
-      });
+  group_file::WriteCubeObjectFile(file, 2 * kHalfSide);
   std::string bytes = FileBytes(file);
   fs::remove(file);
   return bytes;

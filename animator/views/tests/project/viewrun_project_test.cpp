@@ -30,7 +30,6 @@
 #include "animator/scene/element_registry.h"
 #include "animator/views/tests/viewrun_run.h"
 #include "animator/views/view_element.h"
-#include "base/files/chunk_io.h"
 #include "base/files/fs_locator.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"
@@ -39,23 +38,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A unit cube at the origin, its six faces opaque white, counter-clockwise
-// seen from outside (1-based vertices).
-void WriteUnitCube(const fs::path& file) {
-  constexpr float h = 0.5f;
-  const float box[6] = {-h, -h, -h, h, h, h};
-  group_file::WriteGroupObjectFile(
-      file, box, 8,
-      {group_file::WhiteFacet({1, 3, 4, 2}), group_file::WhiteFacet({5, 6, 8, 7}), group_file::WhiteFacet({1, 2, 6, 5}),
-       group_file::WhiteFacet({3, 7, 8, 4}), group_file::WhiteFacet({1, 5, 7, 3}), group_file::WhiteFacet({2, 4, 8, 6})},
-      [](Atlas::Strm_Stream& s) {
-        ChunkScope c(s, FactIds::kCORD);
-        for (int v = 0; v < 8; ++v)
-          for (int axis = 0; axis < 3; ++axis) Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? h : -h);
-        c.Complete();
-      });
-}
 
 void SetThree(Element* e, std::int32_t id, double x, double y, double z) {
   Channel* c = Channel_FindById(Element_GetChannels(e), id);
@@ -90,7 +72,7 @@ class ViewRunProjectTest : public ::testing::Test {
       const auto why = [&feedback] {
         return feedback.feedback.alerts.empty() ? std::string() : feedback.feedback.alerts.back().second;
       };
-      WriteUnitCube(folder_ / "cube.fac");
+      group_file::WriteCubeObjectFile(folder_ / "cube.fac", 1);
       if (!NewProject(Atlas::FS_Locator((folder_ / "scene.prj").c_str()))) {
         ADD_FAILURE() << "New: " << why();
       } else if (!ImportObjectFile(kImportSilent, Atlas::FS_Locator((folder_ / "cube.fac").c_str()),
