@@ -28,8 +28,6 @@ std::vector<std::array<double, 3>> GroupPositions(const fs::path& project) {
   return groups;
 }
 
-const std::string kSaveDialog = "^Save the new project as:$";
-
 std::string Xdotool(const std::string& arguments) {
   return "DISPLAY=" + std::string(TestDisplay()) + " xdotool " + arguments + " 2>/dev/null";
 }

@@ -63,8 +63,6 @@ FWDecodedImage Capture(const std::string& window, const fs::path& png) {
 
 namespace {
 
-const std::string kSaveDialog = "^Save the new project as:$";
-
 // Control+Q and the program's end by itself; its status, or -1.
 int QuitStatus(ProgramProcess& program, const std::string& window) {
   if (!SendKeys(window, "ctrl+q")) return -1;
@@ -77,17 +75,10 @@ bool EndedWithStatusZero(int status) { return status != -1 && WIFEXITED(status) 
 // wrote, once the program has quit, or empty with a failure.
 std::string SceneMadeByNew(const std::string& preferences) {
   ProgramProcess program({}, {{kPreferencesFile, preferences}});
-  const std::string window = program.MainFrame();
-  if (window.empty()) {
-    ADD_FAILURE() << "main frame: " << program.State();
-    return {};
-  }
+  std::string window;
+  StartNewProject(program, "scene.prj", window);
+  if (::testing::Test::HasFatalFailure()) return {};
   const fs::path file = program.Home() / "scene.prj";
-  std::string dialog;
-  SendKeysUntil(window, "ctrl+n", [&] {
-    return !program.Running() || !(dialog = FirstWindowNamed(TestDisplay(), kSaveDialog)).empty();
-  });
-  NewProjectNamed(dialog, "scene.prj");
   if (!Eventually([&] { return HoldsWholeChunks(file); })) {
     ADD_FAILURE() << "New wrote no project: " << program.State();
     return {};

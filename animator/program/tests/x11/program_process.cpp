@@ -202,6 +202,44 @@ void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
   }
 }
 
+std::string SaveDialogAfterNew(ProgramProcess& program, const std::string& window) {
+  std::string dialog;
+  SendKeysUntil(window, "ctrl+n", [&] {
+    return !program.Running() || !(dialog = FirstWindowNamed(TestDisplay(), kSaveDialog)).empty();
+  });
+  return dialog;
+}
+
+void StartNewProject(ProgramProcess& program, const std::string& leaf, std::string& window) {
+  ASSERT_TRUE(program.Started());
+  window = program.MainFrame();
+  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
+  const fs::path file = program.Home() / leaf;
+  for (int round = 0; round < 3; ++round) {
+    const std::string dialog = SaveDialogAfterNew(program, window);
+    NewProjectNamed(dialog, leaf);
+    if (::testing::Test::HasFatalFailure()) return;
+    if (!FirstWindowNamed(TestDisplay(), kSaveDialog).empty()) {
+      int polls = 0;
+      Eventually([&] {
+        if (FirstWindowNamed(TestDisplay(), kSaveDialog).empty()) return true;
+        if (polls++ % 20 == 0) SendKeys(dialog, "Escape");
+        return false;
+      });
+      continue;
+    }
+    int quiet = 0;
+    Eventually([&] {
+      if (fs::exists(file) || !program.Running()) return true;
+      const bool shown = !FirstWindowNamed(TestDisplay(), kSaveDialog).empty() ||
+                         !FirstWindowNamed(TestDisplay(), "\\(" + leaf + "\\)$").empty();
+      quiet = shown ? 0 : quiet + 1;
+      return quiet >= 200;
+    });
+    if (fs::exists(file) || !program.Running()) return;
+  }
+}
+
 Placed PlacedWindow(const std::string& window) {
   Placed p;
   const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " xwininfo -id " + window + " 2>/dev/null";

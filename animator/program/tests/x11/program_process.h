@@ -88,6 +88,22 @@ bool Eventually(Done done) {
 // while the dialog stays.
 void NewProjectNamed(const std::string& dialog, const std::string& leaf);
 
+// The title of the dialog New asks the project's file with.
+inline const std::string kSaveDialog = "^Save the new project as:$";
+
+// Control+N until the save dialog shows; empty when it never did.
+std::string SaveDialogAfterNew(ProgramProcess& program, const std::string& window);
+
+// Ctrl+N in the started program, with `leaf` typed into the save dialog;
+// `window` is the main frame.
+// Again while, for 10 seconds, the program shows neither the save dialog nor
+// a window of the project and has written no file: under load, keys typed
+// into a save dialog that has only just come are lost in part, and the
+// dialog may then end without New making the project.  A dialog that took
+// none of the names typed into it is cancelled and New chosen again, so
+// that a fresh dialog takes the name.
+void StartNewProject(ProgramProcess& program, const std::string& leaf, std::string& window);
+
 // Sends `keys` to `window` again every 40 polls until `done` holds: a key
 // sent while the program is busy (still starting up, or saving) may be lost.
 template <class Done>

@@ -19,8 +19,6 @@ namespace {
 
 using namespace program_test;
 
-const std::string kSaveDialog = "^Save the new project as:$";
-
 const std::string kOpenDialog = "^Open a project or scene:$";
 
 // Control+Q, then the program ends by itself with status 0.
@@ -73,18 +71,8 @@ TEST(ProgramOnDisplay, WithNoProjectSaveWritesNothingAndQuitEndsTheProgram) {
 
 namespace {
 
-// Control+N until the save dialog shows; empty when it never did.
-std::string SaveDialogAfterNew(ProgramProcess& program, const std::string& window) {
-  std::string dialog;
-  SendKeysUntil(window, "ctrl+n", [&] {
-    return !program.Running() || !(dialog = FirstWindowNamed(TestDisplay(), kSaveDialog)).empty();
-  });
-  return dialog;
-}
 
 // The bytes of a project New wrote in a program of its own; empty when that failed.
-
-void StartNewProject(ProgramProcess& program, const std::string& leaf, std::string& window);
 
 std::string ProjectMadeByNew() {
   ProgramProcess program;
@@ -194,43 +182,6 @@ bool LimitFileSize(ProgramProcess& program, rlim_t bytes, rlimit& previous) {
   return ::prlimit(program.Pid(), RLIMIT_FSIZE, &limit, nullptr) == 0;
 }
 
-// Ctrl+N in the started program, with `leaf` typed into the save dialog;
-// `window` is the main frame.
-// Again while, for 10 seconds, the program shows neither the save dialog nor
-// a window of the project and has written no file: under load, keys typed
-// into a save dialog that has only just come are lost in part, and the
-// dialog may then end without New making the project.  A dialog that took
-// none of the names typed into it is cancelled and New chosen again, so
-// that a fresh dialog takes the name.
-void StartNewProject(ProgramProcess& program, const std::string& leaf, std::string& window) {
-  ASSERT_TRUE(program.Started());
-  window = program.MainFrame();
-  ASSERT_FALSE(window.empty()) << "main frame: " << program.State();
-  const fs::path file = program.Home() / leaf;
-  for (int round = 0; round < 3; ++round) {
-    const std::string dialog = SaveDialogAfterNew(program, window);
-    NewProjectNamed(dialog, leaf);
-    if (::testing::Test::HasFatalFailure()) return;
-    if (!FirstWindowNamed(TestDisplay(), kSaveDialog).empty()) {
-      int polls = 0;
-      Eventually([&] {
-        if (FirstWindowNamed(TestDisplay(), kSaveDialog).empty()) return true;
-        if (polls++ % 20 == 0) SendKeys(dialog, "Escape");
-        return false;
-      });
-      continue;
-    }
-    int quiet = 0;
-    Eventually([&] {
-      if (fs::exists(file) || !program.Running()) return true;
-      const bool shown = !FirstWindowNamed(TestDisplay(), kSaveDialog).empty() ||
-                         !FirstWindowNamed(TestDisplay(), "\\(" + leaf + "\\)$").empty();
-      quiet = shown ? 0 : quiet + 1;
-      return quiet >= 200;
-    });
-    if (fs::exists(file) || !program.Running()) return;
-  }
-}
 
 // New makes the default scene (a world, a light and a camera) and writes it
 // to the named file at once.
