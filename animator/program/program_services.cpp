@@ -36,6 +36,7 @@
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
 #include "animator/media/vid_engines.h"
+#include "animator/palettes/projected_image.h"
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/plugin_host_slot.h"
 #include "animator/program/program_icon_shapes.h"
@@ -239,6 +240,8 @@ void InstallProgramServices() {
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();
   TWEventDispatcher_Install();
+  // The camera window draws projected maps through the image display.
+  ImageDisplay_Install();
   // Plug-in dialogs draw their OpenGL views in the engine's window contexts.
   GL_InstallWindowContextService();
 }

@@ -1,0 +1,174 @@
+// A projected image drawn into the image frame: where its corners land
+// through the view's perspective, and what draws nothing.
+#include "animator/palettes/projected_image.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "framework/draw/image_buffer.h"
+
+namespace {
+
+constexpr std::uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
+constexpr std::uint32_t kUntouched = 0xFF808080;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+ImageBuffer& Ready(ImageBuffer& image) {
+  if (!image.HasPixels()) image.Allocate();
+  return image;
+}
+
+// Red, green over blue, white.
+struct Quadrants {
+  ImageBuffer image{FWRect(0, 0, 2, 2), 32};
+  Quadrants() {
+    Ready(image);
+    image.Row32(0)[0] = kRed, image.Row32(0)[1] = kGreen;
+    image.Row32(1)[0] = kBlue, image.Row32(1)[1] = kWhite;
+  }
+};
+
+// A 200 x 100 frame: a lens of 1 is 100 pixels of focal length.
+struct Frame {
+  ImageBuffer image{FWRect(0, 0, 200, 100), 32};
+  Frame() {
+    Ready(image);
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x) image.Row32(y)[x] = kUntouched;
+  }
+  std::uint32_t At(int x, int y) const { return image.Row32(y)[x]; }
+  // The smallest rectangle holding every drawn pixel.
+  FWRect Drawn() const {
+    int left = 200, top = 100, right = 0, bottom = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (At(x, y) != kUntouched) left = std::min(left, x), right = std::max(right, x + 1), top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    return left < right ? FWRect(left, top, right, bottom) : FWRect();
+  }
+  bool Untouched() const { return Drawn().IsEmpty(); }
+};
+
+Atlas::Matrix4 Moved(double x, double y, double z) {
+  Atlas::Matrix4 m;
+  m.m[3][0] = x, m.m[3][1] = y, m.m[3][2] = z;
+  return m;
+}
+
+TEST(DrawProjectedImage, TheImagesCornersLandWhereTheViewSeesThem) {
+  struct Case {
+    const char* what;
+    std::array<double, 9> placement;
+    Atlas::Matrix4 view;
+    double lens;
+    FWRect drawn;
+  };
+  const Case cases[] = {
+      {"fills the frame", {0, 0, 10, 10, 0, 0, 0, 5, 0}, {}, 1, FWRect(0, 0, 200, 100)},
+      {"twice as far, half the size", {0, 0, 20, 10, 0, 0, 0, 5, 0}, {}, 1, FWRect(50, 25, 150, 75)},
+      {"moved right and up", {5, 2.5, 20, 10, 0, 0, 0, 5, 0}, {}, 1, FWRect(75, 12, 175, 62)},
+      {"the view moved right: the image left", {0, 0, 20, 10, 0, 0, 0, 5, 0}, Moved(-5, 0, 0), 1,
+       FWRect(25, 25, 125, 75)},
+      {"the view moved back", {0, 0, 10, 10, 0, 0, 0, 5, 0}, Moved(0, 0, 10), 1, FWRect(50, 25, 150, 75)},
+      {"a longer lens", {0, 0, 20, 10, 0, 0, 0, 5, 0}, {}, 2, FWRect(0, 0, 200, 100)},
+      {"far beyond the frame's side", {1000, 0, 10, 10, 0, 0, 0, 5, 0}, {}, 1, FWRect()},
+  };
+  Quadrants source;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frame frame;
+    ASSERT_TRUE(DrawProjectedImage(frame.image, source.image, c.view, c.lens, &c.placement));
+    const FWRect drawn = frame.Drawn();
+    EXPECT_EQ(drawn, c.drawn);
+    if (drawn.IsEmpty()) continue;
+    // The image's quadrants in their places: its top row at the frame's top.
+    const int x0 = drawn.left + drawn.Width() / 4, x1 = drawn.right - drawn.Width() / 4 - 1;
+    const int y0 = drawn.top + drawn.Height() / 4, y1 = drawn.bottom - drawn.Height() / 4 - 1;
+    EXPECT_EQ(frame.At(x0, y0), kRed);
+    EXPECT_EQ(frame.At(x1, y0), kGreen);
+    EXPECT_EQ(frame.At(x0, y1), kBlue);
+    EXPECT_EQ(frame.At(x1, y1), kWhite);
+  }
+}
+
+// A plane turned away on its right side: the far side is shorter, its top
+// edge exactly where the perspective puts it (an affine mapping would not).
+TEST(DrawProjectedImage, ATurnedImageIsDrawnInPerspective) {
+  Quadrants source;
+  Frame frame;
+  // Corners (-10, 5, 5) to (10, -5, 15).
+  const std::array<double, 9> placement{0, 0, 10, 10, 0, 5, 0, 5, 0};
+  ASSERT_TRUE(DrawProjectedImage(frame.image, source.image, {}, 1, &placement));
+  // Column 160 meets the top edge at y = 15 and the bottom edge at y = 85.
+  EXPECT_EQ(frame.At(160, 14), kUntouched);
+  EXPECT_EQ(frame.At(160, 15), kGreen);
+  EXPECT_EQ(frame.At(160, 84), kWhite);
+  EXPECT_EQ(frame.At(160, 85), kUntouched);
+  // The near side reaches past the frame's top and bottom.
+  EXPECT_EQ(frame.At(10, 0), kRed);
+  EXPECT_EQ(frame.At(10, 99), kBlue);
+  // Its centre, at (0, 0, 10), still lands on the frame's centre.
+  EXPECT_EQ(frame.At(99, 50), kBlue);
+  EXPECT_EQ(frame.At(100, 50), kWhite);
+}
+
+TEST(DrawProjectedImage, AnImageProjectedFromTheViewFillsTheFrame) {
+  Quadrants source;
+  Frame frame;
+  ASSERT_TRUE(DrawProjectedImage(frame.image, source.image, Moved(3, -7, 40), 0.25, nullptr));
+  EXPECT_EQ(frame.Drawn(), FWRect(0, 0, 200, 100));
+  EXPECT_EQ(frame.At(0, 0), kRed);
+  EXPECT_EQ(frame.At(199, 0), kGreen);
+  EXPECT_EQ(frame.At(0, 99), kBlue);
+  EXPECT_EQ(frame.At(199, 99), kWhite);
+  EXPECT_EQ(frame.At(99, 49), kRed);
+  EXPECT_EQ(frame.At(100, 50), kWhite);
+}
+
+TEST(DrawProjectedImage, ADegenerateImageDrawsNothing) {
+  struct Case {
+    const char* what;
+    std::array<double, 9> placement;
+    double lens;
+    Atlas::Matrix4 view;
+  };
+  Atlas::Matrix4 infinite;
+  infinite.m[0][0] = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"a zero axis", {0, 0, 10, 0, 0, 0, 0, 5, 0}, 1, {}},
+      {"both axes zero", {0, 0, 10, 0, 0, 0, 0, 0, 0}, 1, {}},
+      {"parallel axes", {0, 0, 10, 10, 0, 0, 5, 0, 0}, 1, {}},
+      {"a centre that is no number", {kNaN, 0, 10, 10, 0, 0, 0, 5, 0}, 1, {}},
+      {"an axis that is no number", {0, 0, 10, 10, kNaN, 0, 0, 5, 0}, 1, {}},
+      {"an infinite axis", {0, 0, 10, 1e308, 0, 0, 0, 1e308, 0}, 1, {}},
+      {"behind the view", {0, 0, -10, 10, 0, 0, 0, 5, 0}, 1, {}},
+      {"in the eye's plane", {0, 0, 0, 10, 0, 0, 0, 5, 0}, 1, {}},
+      {"reaching behind the view", {0, 0, 1, 10, 0, 0, 0, 0, 5}, 1, {}},
+      {"seen edge on", {0, 0, 10, 0, 0, 5, 0, 5, 0}, 1, {}},
+      {"a lens of 0", {0, 0, 10, 10, 0, 0, 0, 5, 0}, 0, {}},
+      {"a negative lens", {0, 0, 10, 10, 0, 0, 0, 5, 0}, -1, {}},
+      {"a lens that is no number", {0, 0, 10, 10, 0, 0, 0, 5, 0}, kNaN, {}},
+      {"a view that is no number", {0, 0, 10, 10, 0, 0, 0, 5, 0}, 1, infinite},
+  };
+  Quadrants source;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Frame frame;
+    EXPECT_FALSE(DrawProjectedImage(frame.image, source.image, c.view, c.lens, &c.placement));
+    EXPECT_TRUE(frame.Untouched());
+  }
+  // Pictures without pixels.
+  ImageBuffer empty;
+  Frame frame;
+  const std::array<double, 9> fills{0, 0, 10, 10, 0, 0, 0, 5, 0};
+  EXPECT_FALSE(DrawProjectedImage(frame.image, empty, {}, 1, &fills));
+  EXPECT_FALSE(DrawProjectedImage(empty, source.image, {}, 1, &fills));
+  EXPECT_FALSE(DrawProjectedImage(frame.image, empty, {}, 1, nullptr));
+  EXPECT_TRUE(frame.Untouched());
+}
+
+}  // namespace
