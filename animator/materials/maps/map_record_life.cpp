@@ -205,9 +205,13 @@ bool MapRecordHasImageFiles(const TextureMapRecord& map) {
 }
 
 std::int32_t MapRecordFrameAt(const TextureMapRecord* map, std::int32_t sceneFrame) {
+  return map ? MapRecordFrameAtTotal(map, sceneFrame, map->sequence.words[2]) : 1;
+}
+
+std::int32_t MapRecordFrameAtTotal(const TextureMapRecord* map, std::int32_t sceneFrame, std::int32_t total) {
   if (!map) return 1;
   const MovieSequence& q = map->sequence;
-  const Atlas::MotionRecord sequence{q.words[0], q.words[1], q.words[2], q.rate, std::int16_t(q.last)};
+  const Atlas::MotionRecord sequence{q.words[0], q.words[1], total, q.rate, std::int16_t(q.last)};
   // The relative frame, held in range so that far start frames cannot wrap.
   const std::int64_t relative = std::int64_t(sceneFrame) - MapField::StartFrame(*map);
   const std::int64_t held = std::clamp<std::int64_t>(relative, std::numeric_limits<std::int32_t>::min(),

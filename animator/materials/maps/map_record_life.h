@@ -37,6 +37,9 @@ bool MapRecordHasImageFiles(const TextureMapRecord& map);
 
 // The 0-based image frame for a scene frame; 1 for a null record.
 std::int32_t MapRecordFrameAt(const TextureMapRecord* map, std::int32_t sceneFrame);
+// The same with the frame total given (the frames a reader found) in place
+// of the record's.
+std::int32_t MapRecordFrameAtTotal(const TextureMapRecord* map, std::int32_t sceneFrame, std::int32_t total);
 
 // Writes the repeat modes into the option bits (horizontal 15, 10, 4;
 // vertical 14, 9, 3); a mode outside 0 to 3 leaves its bits.

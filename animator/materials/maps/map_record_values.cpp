@@ -4,6 +4,8 @@
 #include "animator/channels/channel_values.h"
 #include "animator/materials/maps/map_record_fields.h"
 #include "animator/scene/element_access.h"
+#include "base/math/matrix.h"
+#include "base/math/rotation_order.h"
 
 namespace {
 
@@ -88,5 +90,25 @@ void MapRecordPlacementAt(const TextureMapRecord& map, const MapTime& time, doub
   for (int i = 0; i < 3; ++i) {
     out[6 + i] = map.settings.rotation[i];
     MapChannelScalar(map, PlacementChannel(map, PlacementId(kRotationX + i)), time, &out[6 + i]);
+  }
+}
+
+void MapRecordFlatAxes(const TextureMapRecord& map, const MapTime& time, double out[9]) {
+  double at[9];
+  MapRecordPlacementAt(map, time, at);
+  // Degrees, negated, about z, then x, then y, as the placement matrix turns.
+  constexpr double kRadians = -0.017453292519943295;
+  Atlas::Matrix4 m;
+  Atlas::MatrixRotateEuler(m, Atlas::kRotateZXY, at[6] * kRadians, at[7] * kRadians, at[8] * kRadians);
+  for (int k = 0; k < 3; ++k) m.m[3][k] = at[3 + k] + map.placement[k];
+  if ((map.settings.mapFlags & kMapFlagFollowsOwner) && map.owner) {
+    Atlas::Matrix4 owner;
+    Element_GetWorldMatrix(map.owner, &owner);
+    Atlas::MatrixPostMultiply(m, owner);
+  }
+  for (int k = 0; k < 3; ++k) {
+    out[k] = m.m[3][k];
+    out[3 + k] = m.m[0][k] * at[0] / 2;
+    out[6 + k] = m.m[1][k] * at[1] / 2;
   }
 }

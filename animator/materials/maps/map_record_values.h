@@ -22,3 +22,9 @@ void MapRecordEvaluateAt(TextureMapRecord& map, const MapTime& time);
 // without a channel read 1.0; the offset comes from the three-component
 // channel only.
 void MapRecordPlacementAt(const TextureMapRecord& map, const MapTime& time, double out[9]);
+
+// Where a flat map's image lies at the time: its centre (origin plus offset)
+// and its two half-axes, half of size x along the placement's x and half of
+// size y along its y, turned by its rotation; in the owner's world when the
+// map follows its owner.
+void MapRecordFlatAxes(const TextureMapRecord& map, const MapTime& time, double out[9]);
