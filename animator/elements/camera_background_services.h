@@ -35,14 +35,24 @@ class CameraBackgroundServices {
   // projected from the camera), so that a moved camera or a changed lens
   // draws it again.  Layers and match-moved footage are not.
   virtual bool CameraBackgroundViewDependent(const Element*) { return false; }
-  // The placement of a view-drawn background at the time: its origin and
-  // two axes.  False when it has none.
+  // The placement of a view-drawn background at the time: the centre of its
+  // image and its two half-axes (towards the image's right and top edges),
+  // in the world.  False when it has none.
   virtual bool CameraBackgroundPlacement(const Element*, double, std::array<double, 9>*) { return false; }
+  // A view-drawn background projected from the camera itself: seen through
+  // the camera it fills the frame, wherever the camera is.
+  virtual bool CameraBackgroundFillsFrame(const Element*) { return false; }
   // The map record behind the view element: a camera's background map or
   // the map a light looked through projects; its image file, the element's
   // rotoscope mode and whether it is drawn for the view.  False without one.
   virtual bool ViewElementMap(const Element*, VideoImage::Vid_FileLocator* /*file*/, std::int32_t* /*mode*/,
                               bool* /*viewDependent*/) {
+    return false;
+  }
+  // The 0-based image frame that map shows at the 0-based scene frame, by
+  // its own frame rule over `frameCount` frames.  False without a map.
+  virtual bool ViewElementMapFrame(const Element*, std::int32_t /*sceneFrame*/, std::int32_t /*frameCount*/,
+                                   std::int32_t* /*imageFrame*/) {
     return false;
   }
 };

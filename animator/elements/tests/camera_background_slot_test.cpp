@@ -2,11 +2,15 @@
 // of its match-move record, else its first rotoscope layer.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "animator/elements/camera_background_services.h"
 #include "animator/elements/camera_background_slot.h"
 #include "animator/elements/camera_element.h"
+#include "animator/elements/camera_map_fields.h"
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/match_move_record.h"
 #include "animator/elements/tests/camera_test_support.h"
@@ -23,9 +27,24 @@ class CameraBackgroundSlotTest : public CameraTest {
     CameraBackgrounds_Install();
   }
   void TearDown() override {
+    if (camera) camera->pictureSource = nullptr;
     CameraBackgrounds::Install(nullptr);
     CameraTest::TearDown();
   }
+  // The camera's background map, of the type given (21 to 23 the projected
+  // forms).
+  TextureMapRecord& BackgroundMap(std::int16_t type) {
+    camera = NewCamera();
+    map = std::make_unique<TextureMapRecord>();
+    Atlas::ObjectNodeInit(map.get(), kObjectTextureMap, 0);
+    map->settings.usageType = type;
+    map->sequence.words[0] = 1;
+    map->sequence.rate = 1;
+    camera->pictureSource = map.get();
+    return *map;
+  }
+  CameraElement* camera = nullptr;
+  std::unique_ptr<TextureMapRecord> map;
 };
 
 TEST_F(CameraBackgroundSlotTest, TheMatchMoveFootageComesBeforeTheLayersAndFillsTheFrame) {
@@ -95,6 +114,97 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapGivesItsFileAndIsDrawnForTheViewI
   EXPECT_FALSE(slot->ViewElementMap(camera, &file, &mode, &drawnForView));
   EXPECT_FALSE(slot->CameraBackgroundViewDependent(camera));
   camera->pictureSource = nullptr;
+}
+
+TEST_F(CameraBackgroundSlotTest, ABackgroundMapsImageRectangleLandsInTheFrameByItsFitAndOffset) {
+  CameraBackgroundServices* slot = CameraBackgrounds::Get();
+  TextureMapRecord& m = BackgroundMap(5);
+  m.rects[0] = FWRect(0, 0, 400, 100);
+  const FWRect frame(100, 50, 300, 150);
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::uint32_t flags;
+    double offsetX, offsetY;
+    FWRect placed;
+  };
+  for (const Case& c : {Case{"stretched", 0, 0, 0, frame}, Case{"as wide as the frame", 1u << 13, 0, 0, FWRect(100, 75, 300, 125)},
+                        Case{"as high as the frame", 1u << 12, 0, 0, FWRect(0, 50, 400, 150)},
+                        Case{"moved right and up", 0, 0.25, 0.5, FWRect(150, 0, 350, 100)},
+                        Case{"an offset that is no number", 0, kNaN, kNaN, FWRect(0, 0, 0, 0)},
+                        Case{"an offset far out", 0, 1e300, 0, FWRect(32767, 50, 32767, 150)}}) {
+    SCOPED_TRACE(c.what);
+    m.settings.mapFlags = c.flags;
+    m.settings.offset[0] = c.offsetX, m.settings.offset[1] = c.offsetY;
+    FWRect image, placed;
+    EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), kBackgroundMap);
+    EXPECT_EQ(image, m.rects[0]);
+    EXPECT_EQ(placed, c.placed);
+  }
+  // A layer comes before the map.
+  RotoscopeLayer* layer = RotoscopeLayerCreate(camera, 2);
+  camera->rotoscopeLayers = RotoscopeLayerInsert(camera->rotoscopeLayers, layer, nullptr);
+  FWRect image, placed;
+  EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), kBackgroundLayer);
+}
+
+TEST_F(CameraBackgroundSlotTest, AViewDrawnMapAnswersItsCentreAndHalfAxesAndWhetherItFillsTheFrame) {
+  CameraBackgroundServices* slot = CameraBackgrounds::Get();
+  TextureMapRecord& m = BackgroundMap(21);
+  m.placement[0] = 1, m.placement[1] = 2, m.placement[2] = 3;
+  m.settings.offset[0] = 1;
+  std::array<double, 9> at{};
+  ASSERT_TRUE(slot->CameraBackgroundPlacement(camera, 0, &at));
+  const std::array<double, 9> upright{2, 2, 3, 0.5, 0, 0, 0, 0.5, 0};
+  EXPECT_EQ(at, upright) << "unit sizes: half a unit each way";
+
+  // Turned a quarter about its normal: the axes turn, the face stays.
+  m.settings.rotation[2] = 90;
+  ASSERT_TRUE(slot->CameraBackgroundPlacement(camera, 0, &at));
+  EXPECT_NEAR(at[3], 0, 1e-12);
+  EXPECT_NEAR(std::fabs(at[4]), 0.5, 1e-12);
+  EXPECT_NEAR(std::fabs(at[6]), 0.5, 1e-12);
+  EXPECT_NEAR(at[7], 0, 1e-12);
+  EXPECT_GT(at[3] * at[7] - at[4] * at[6], 0) << "right x up still towards +z";
+  EXPECT_EQ(at[0], 2);
+
+  EXPECT_FALSE(slot->CameraBackgroundFillsFrame(camera)) << "a flat projection";
+  m.codes[0] = kCameraProjection;
+  EXPECT_TRUE(slot->CameraBackgroundFillsFrame(camera));
+  m.codes[0] = 1, m.projection.truths[1] = 1;
+  EXPECT_TRUE(slot->CameraBackgroundFillsFrame(camera)) << "the camera-projection option";
+
+  camera->pictureMode = 1;
+  EXPECT_FALSE(slot->CameraBackgroundPlacement(camera, 0, &at)) << "shown plain in mode 1";
+  EXPECT_FALSE(slot->CameraBackgroundFillsFrame(camera));
+  m.settings.usageType = 5;
+  camera->pictureMode = 0;
+  EXPECT_FALSE(slot->CameraBackgroundPlacement(camera, 0, &at)) << "not a projected form";
+  EXPECT_FALSE(slot->CameraBackgroundPlacement(nullptr, 0, &at));
+  EXPECT_FALSE(slot->CameraBackgroundFillsFrame(nullptr));
+}
+
+// The map's own frame rule over the frames the plate found: the record
+// holds no total of its own yet.
+TEST_F(CameraBackgroundSlotTest, ABackgroundMapsFrameRuleRunsOverTheFramesGiven) {
+  CameraBackgroundServices* slot = CameraBackgrounds::Get();
+  std::int32_t frame = -1;
+  EXPECT_FALSE(slot->ViewElementMapFrame(NewCamera(), 0, 3, &frame)) << "no map";
+  TextureMapRecord& m = BackgroundMap(5);
+  struct Case {
+    const char* what;
+    std::int32_t startFrame, loopMode, sceneFrame, imageFrame;
+  };
+  for (const Case& c : {Case{"first", 0, 0, 0, 0}, Case{"second", 0, 0, 1, 1}, Case{"looped", 0, 0, 4, 1},
+                        Case{"held", 0, 2, 10, 2}, Case{"back and forth", 0, 1, 3, 1},
+                        Case{"from its start frame", 5, 0, 6, 1}}) {
+    SCOPED_TRACE(c.what);
+    m.settings.istr = c.startFrame;
+    m.sequence.last = c.loopMode;
+    ASSERT_TRUE(slot->ViewElementMapFrame(camera, c.sceneFrame, 3, &frame));
+    EXPECT_EQ(frame, c.imageFrame);
+  }
+  EXPECT_EQ(m.sequence.words[2], 0) << "the record's own total stays";
 }
 
 }  // namespace
