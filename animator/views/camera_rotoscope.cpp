@@ -65,13 +65,13 @@ bool TWWindowView::LoadRotoscope(const VideoImage::Vid_FileLocator& source, cons
 void TWWindowView::LoadRotoscopeFor(Element* camera) {
   CameraBackgroundServices* backgrounds = CameraBackgrounds::Get();
   if (!backgrounds || !camera) return ClearRotoscopeJog();
-  const Element* drawnFor = backgrounds->CameraBackgroundViewDependent(camera) ? camera : nullptr;
+  // Only a map is drawn through its placement; footage shows as it is.
   if (const MatchMoveRecord* record = backgrounds->CameraMatchMove(camera)) {
-    LoadRotoscope(record->file, drawnFor, 0);
+    LoadRotoscope(record->file, nullptr, 0);
     return;
   }
   if (const RotoscopeLayer* layer = backgrounds->CameraRotoscopeLayer(camera)) {
-    LoadRotoscope(layer->source, drawnFor, layer->mode);
+    LoadRotoscope(layer->source, nullptr, layer->mode);
     return;
   }
   VideoImage::Vid_FileLocator map;

@@ -13,6 +13,7 @@
 #include "animator/media/vid_file_info.h"
 #include "animator/media/vid_image_limits.h"
 #include "animator/media/vid_input.h"
+#include "animator/palettes/image_display_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -30,6 +31,25 @@ CameraBackgroundServices* Backgrounds(Element** camera) {
   Element* e = GetViewElement();
   *camera = e && e->kind == kKindCamera ? e : nullptr;
   return *camera ? CameraBackgrounds::Get() : nullptr;
+}
+
+// The view element when it is a camera or a light: both can show a map.
+CameraBackgroundServices* ViewElementBackgrounds(Element** element) {
+  Element* e = GetViewElement();
+  *element = e && (e->kind == kKindCamera || e->kind == kKindLight) ? e : nullptr;
+  return *element ? CameraBackgrounds::Get() : nullptr;
+}
+
+// A picture of the image frame's size; null when the frame has none.
+std::unique_ptr<ImageBuffer> NewFrameImage(FWRect* bounds) {
+  const FWRect frame = GetCameraImageFrame();
+  *bounds = FWRect(0, 0, frame.Width(), frame.Height());
+  if (!VideoImage::Vid_ImageSizeAllowed(bounds->Width(), bounds->Height())) return nullptr;
+  try {
+    return VideoImage::Vid_NewImage(*bounds);
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 }  // namespace
@@ -62,6 +82,29 @@ void RotoscopePlate::Clear() {
 }
 
 bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, const Element* element, std::int32_t mode) {
+  if (element) {
+    // Drawn for the view: the picture is the frame's, drawn when shown.
+    if (!hasSource_ || !(source_ == source) || element_ != element) {
+      Clear();
+      ImageFileSpecAssign(source_, source);
+      VideoImage::Vid_SetLocatorKindFromContent(source_);
+      hasSource_ = true;
+      element_ = element;
+      frameCount_ = std::max(source_.FrameCount(), 1);
+      channelMode_ = mode;
+      LensChanged();
+      PlacementChanged();
+    }
+    const FWRect frame = GetCameraImageFrame();
+    if (!image_ || image_->Width() != frame.Width() || image_->Height() != frame.Height()) {
+      image_ = NewFrameImage(&imageBounds_);
+      loaded_ = false;
+    }
+    drawn_ = false;
+    if (mode != channelMode_) loaded_ = false;
+    channelMode_ = mode;
+    return image_ != nullptr;
+  }
   if (hasSource_ && source_ == source && element_ == element) {
     drawn_ = false;
     if (mode != channelMode_) loaded_ = false;
@@ -81,9 +124,6 @@ bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, const Eleme
   try {
     ImageFileSpecAssign(source_, examined);
     hasSource_ = true;
-    element_ = element;
-    LensChanged();
-    PlacementChanged();
     input_ = source_.OpenInput();
     imageBounds_ = FWRect(0, 0, bounds.Width(), bounds.Height());
     if (!input_) throw std::runtime_error("the footage cannot be opened");
@@ -102,6 +142,7 @@ bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, const Eleme
 }
 
 bool RotoscopePlate::LoadFrame() {
+  if (element_) return DrawThroughSource();
   if (!input_) return false;
   try {
     // A frame that could not be read took the image: a later one that can
@@ -111,6 +152,31 @@ bool RotoscopePlate::LoadFrame() {
     input_->ReadFrame(std::clamp(loadedFrame_, 1, std::max(frameCount_, 1)), *image_);
   } catch (...) {
     // A frame that cannot be read leaves the plain backdrop.
+    image_.reset();
+    return false;
+  }
+  return true;
+}
+
+bool RotoscopePlate::DrawThroughSource() {
+  Element* element = nullptr;
+  CameraBackgroundServices* backgrounds = ViewElementBackgrounds(&element);
+  ImageDisplayServices* display = ImageDisplay::Get();
+  // The placement at the time the picture shows.
+  PlacementChanged();
+  const bool fills = backgrounds && element == element_ && backgrounds->CameraBackgroundFillsFrame(element);
+  if (!image_) image_ = NewFrameImage(&imageBounds_);
+  if (!image_ || !display || element != element_ || (!fills && !placement_)) {
+    image_.reset();
+    return false;
+  }
+  double lens = 0, offsetX = 0, offsetY = 0;
+  if (lens_) lens = *lens_;
+  else GetViewElementLensAndOffset(&offsetX, &offsetY, &lens);
+  FWDrawContext(image_.get()).EraseRectWithColor(nullptr, kBackdrop);
+  const std::array<double, 9>* placement = fills ? nullptr : &*placement_;
+  if (!display->DisplayDrawImage(*image_, source_, loadedFrame_, viewMatrix_, lens, placement)) {
+    // A map that cannot draw its image leaves the plain backdrop.
     image_.reset();
     return false;
   }
@@ -129,19 +195,26 @@ std::int32_t RotoscopePlate::SetFrame(std::int32_t n) {
 
 std::int32_t RotoscopePlate::FrameFor(std::int32_t n) const {
   if (!hasSource_ || frameCount_ <= 1) return n;
-  Element* camera = nullptr;
-  CameraBackgroundServices* backgrounds = Backgrounds(&camera);
+  Element* element = nullptr;
+  CameraBackgroundServices* backgrounds = ViewElementBackgrounds(&element);
   if (!backgrounds) return n;
-  if (const MatchMoveRecord* record = backgrounds->CameraMatchMove(camera))
-    return MatchMoveSourceFrame(record->frames[0], record->frames[1], frameCount_, n);
-  if (const RotoscopeLayer* layer = backgrounds->CameraRotoscopeLayer(camera)) {
-    Atlas::MotionRecord rule = layer->sequence;
-    rule.total = frameCount_;
-    // The first frame a damaged project can hold has no frame before it.
-    const std::int32_t frame = std::max(n, std::numeric_limits<std::int32_t>::min() + 1) - 1;
-    return std::int32_t(std::min<std::int64_t>(std::int64_t(Atlas::SequenceStep(&rule, frame)) + 1,
-                                               std::numeric_limits<std::int32_t>::max()));
+  // The first frame a damaged project can hold has no frame before it.
+  const std::int32_t before = std::max(n, std::numeric_limits<std::int32_t>::min() + 1) - 1;
+  const auto oneBased = [](std::int32_t index) {
+    return std::int32_t(std::min<std::int64_t>(std::int64_t(index) + 1, std::numeric_limits<std::int32_t>::max()));
+  };
+  if (element->kind == kKindCamera) {
+    if (const MatchMoveRecord* record = backgrounds->CameraMatchMove(element))
+      return MatchMoveSourceFrame(record->frames[0], record->frames[1], frameCount_, n);
+    if (const RotoscopeLayer* layer = backgrounds->CameraRotoscopeLayer(element)) {
+      Atlas::MotionRecord rule = layer->sequence;
+      rule.total = frameCount_;
+      return oneBased(Atlas::SequenceStep(&rule, before));
+    }
   }
+  // A camera's background map, or the map a light projects.
+  std::int32_t imageFrame = 0;
+  if (backgrounds->ViewElementMapFrame(element, before, frameCount_, &imageFrame)) return oneBased(imageFrame);
   return n;
 }
 
@@ -149,8 +222,9 @@ bool RotoscopePlate::Placement(const FWRect& area, FWRect* source, FWRect* desti
   if (!image_) return false;
   *source = imageBounds_;
   *destination = GetCameraImageFrame();
+  // A picture drawn for the view is the frame's already.
   Element* camera = nullptr;
-  if (CameraBackgroundServices* backgrounds = Backgrounds(&camera)) {
+  if (CameraBackgroundServices* backgrounds = element_ ? nullptr : Backgrounds(&camera)) {
     FWRect image, placed;
     if (backgrounds->CameraBackgroundRects(camera, gProjectTime.currentTime, *destination, &image, &placed))
       *destination = placed;
@@ -185,10 +259,13 @@ bool RotoscopePlate::DrawInto(ImageBuffer* buffer, const FWRect& area) {
 }
 
 bool RotoscopePlate::PlacementChanged() {
-  Element* camera = nullptr;
-  CameraBackgroundServices* backgrounds = element_ ? Backgrounds(&camera) : nullptr;
+  Element* element = nullptr;
+  CameraBackgroundServices* backgrounds = element_ ? ViewElementBackgrounds(&element) : nullptr;
   std::array<double, 9> now{};
-  if (!backgrounds || !backgrounds->CameraBackgroundPlacement(camera, gProjectTime.currentTime, &now)) return false;
+  // The element drawn for only compared: it may be gone.
+  if (!backgrounds || element != element_ ||
+      !backgrounds->CameraBackgroundPlacement(element, gProjectTime.currentTime, &now))
+    return false;
   // Compared bit for bit: a placement that is no number stays, not changes.
   const bool changed = !placement_ || std::memcmp(placement_->data(), now.data(), sizeof now) != 0;
   placement_ = now;

@@ -93,6 +93,10 @@ class RotoscopePlate {
   // The backdrop last drawn: a new one (the window's engine made again)
   // holds no picture yet.
   const ImageBuffer* drawnInto_ = nullptr;
+
+  // A view-drawn plate's frame: the source's image drawn through its
+  // placement, the view and the lens.
+  bool DrawThroughSource();
 };
 
 // The source frame a match-moved camera's footage shows for scene frame n:

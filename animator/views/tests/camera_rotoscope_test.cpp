@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
@@ -20,6 +21,8 @@
 #include "animator/elements/match_move_record.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_locator.h"
+#include "animator/palettes/image_display_services.h"
+#include "animator/palettes/projected_image.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_kind_routines.h"
@@ -37,6 +40,7 @@
 #include "animator/views/view_element.h"
 #include "animator/views/view_strip_layout.h"
 #include "base/files/resource_file.h"
+#include "base/math/matrix.h"
 #include "base/tests/scratch_folder.h"
 #include "framework/application.h"
 #include "framework/controls/jog_controller.h"
@@ -49,12 +53,19 @@
 
 namespace {
 
-// The camera's background source: a layer, or a match-move record.
+// The camera's background source: a layer, a match-move record, or the
+// map behind the view element.
 class BackgroundDouble : public CameraBackgroundServices {
  public:
   std::int32_t CameraBackgroundRects(const Element*, double, const FWRect& frame, FWRect* image,
                                      FWRect* placed) override {
-    if (!layer && !matchMove) return 0;
+    if (!layer && !matchMove && !elementMap) return 0;
+    if (!layer && !matchMove) {
+      // The map lies over the frame's left half.
+      *image = FWRect(0, 0, 4, 2);
+      *placed = FWRect(frame.left, frame.top, frame.left + frame.Width() / 2, frame.bottom);
+      return kBackgroundMap;
+    }
     *image = layer ? layer->imageRect : matchMove->rect;
     *placed = frame;
     return layer ? kBackgroundLayer : kBackgroundMatchMove;
@@ -67,18 +78,29 @@ class BackgroundDouble : public CameraBackgroundServices {
     *out = placement;
     return true;
   }
+  bool CameraBackgroundFillsFrame(const Element*) override { return viewDependent && fillsFrame; }
   bool ViewElementMap(const Element*, VideoImage::Vid_FileLocator* file, std::int32_t* mode,
                       bool* drawnForView) override {
     if (!elementMap) return false;
     *file = *elementMap, *mode = 0, *drawnForView = viewDependent;
     return true;
   }
+  // The map's frame rule: its frames backwards.
+  bool ViewElementMapFrame(const Element*, std::int32_t sceneFrame, std::int32_t frameCount,
+                           std::int32_t* imageFrame) override {
+    if (!elementMap) return false;
+    askedFrameCount = frameCount;
+    *imageFrame = frameCount - 1 - ((sceneFrame % frameCount) + frameCount) % frameCount;
+    return true;
+  }
   const RotoscopeLayer* layer = nullptr;
   const MatchMoveRecord* matchMove = nullptr;
   // A map projected from the view element: drawn for the view.
   bool viewDependent = false;
+  bool fillsFrame = false;
   std::array<double, 9> placement{0, 0, 0, 1, 0, 0, 0, 1, 0};
   const VideoImage::Vid_FileLocator* elementMap = nullptr;
+  std::int32_t askedFrameCount = 0;
 };
 
 class CameraRotoscopeTest : public scene_test::SceneTest {
@@ -99,6 +121,7 @@ class CameraRotoscopeTest : public scene_test::SceneTest {
     camera = Add(kKindCamera);
     SetViewElement(camera);
     CameraBackgrounds::Install(&background);
+    ImageDisplay_Install();
     gProjectTime.currentFrame = 1;
     view = new TWWindowView(kCameraView);
     view->MoveTo(10, 10);
@@ -110,6 +133,7 @@ class CameraRotoscopeTest : public scene_test::SceneTest {
   void TearDown() override {
     gProjectTime.currentFrame = 1;
     CameraBackgrounds::Install(nullptr);
+    ImageDisplay::Install(nullptr);
     FWFlushDeferredDeletes();
     FWGetApp()->SetCurrentDocument(nullptr);
     FWGetApp()->RemoveDocument(document);
@@ -148,12 +172,43 @@ class CameraRotoscopeTest : public scene_test::SceneTest {
     background.layer = &layer;
   }
   FWJogController* Jog() { return dynamic_cast<FWJogController*>(view->FindControl(kJogControl)); }
-  // The colour of the plate's image (blue, green, red).
+  // The colour of the plate's image (blue, green, red) once shown.
   std::array<int, 3> PlateColour() {
+    view->DrawRotoscope();
     const ImageBuffer* image = view->GetRotoscope()->Image();
+    if (!image) return {-1, -1, -1};
     const std::uint8_t* p = image->GetPixels();
     return {p[0], p[1], p[2]};
   }
+  // A still of one colour as the map behind the view element.
+  void StillMap(std::array<std::uint8_t, 3> rgb) {
+    still = VideoImage::Vid_FileLocator(Atlas::FS_Locator(WritePng("map.png", rgb).c_str()));
+    background.elementMap = &still;
+  }
+  // The plate's picture at a frame pixel, and the backdrop's.
+  static std::array<int, 3> At(const ImageBuffer* image, int x, int y) {
+    if (!image) return {-1, -1, -1};
+    const std::uint8_t* p = image->GetPixels() + y * image->GetRowBytes() + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+  // A map's placement seen from the window's view: centre (x, y, z) and
+  // half-axes along the view's right and up, in the world.
+  std::array<double, 9> InView(double x, double y, double z, double halfWidth, double halfHeight) {
+    Atlas::Matrix4 back;
+    EXPECT_TRUE(Atlas::MatrixInvert(view->GetViewSet().Current().GetMatrix(), back));
+    auto map = [&](const double v[3], bool point, double* out) {
+      for (int k = 0; k < 3; ++k)
+        out[k] = v[0] * back.m[0][k] + v[1] * back.m[1][k] + v[2] * back.m[2][k] + (point ? back.m[3][k] : 0);
+    };
+    std::array<double, 9> placement{};
+    const double centre[3] = {x, y, z}, right[3] = {halfWidth, 0, 0}, up[3] = {0, halfHeight, 0};
+    map(centre, true, placement.data());
+    map(right, false, placement.data() + 3);
+    map(up, false, placement.data() + 6);
+    return placement;
+  }
+  static constexpr std::array<int, 3> kBackdropBGR{216, 209, 206};
+  VideoImage::Vid_FileLocator still;
 
   ScratchFolder folder;
   LightRecordRoutines lightRoutines;
@@ -329,14 +384,17 @@ TEST_F(CameraRotoscopeTest, APreviewOverAPlateOutlinesTheImageFrameAndWithoutOne
 // The footage is read again only when what it shows may have changed: the
 // still is repainted on disk to see whether the plate read it.
 TEST_F(CameraRotoscopeTest, AMovedCameraDrawsAViewDrawnPlateAgainAndAPlainOneNot) {
+  background.fillsFrame = true;
   for (const bool drawnForView : {false, true}) {
-    SCOPED_TRACE(drawnForView ? "drawn for the view" : "plain layer");
+    SCOPED_TRACE(drawnForView ? "drawn for the view" : "plain map");
     background.viewDependent = drawnForView;
-    StillLayer({255, 0, 0});
+    StillMap({255, 0, 0});
     view->RefreshRotoscope(true);
     ASSERT_TRUE(view->RotoscopeHasPicture());
     EXPECT_EQ(view->GetRotoscope()->ViewDependent(), drawnForView);
-    StillLayer({0, 255, 0});
+    // A view-drawn picture is drawn when the window shows it.
+    ASSERT_TRUE(view->DrawRotoscope());
+    StillMap({0, 255, 0});
     EXPECT_FALSE(view->UpdateRotoscope()) << "the camera stayed";
     EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 0, 255}));
 
@@ -348,14 +406,21 @@ TEST_F(CameraRotoscopeTest, AMovedCameraDrawsAViewDrawnPlateAgainAndAPlainOneNot
     EXPECT_FALSE(view->UpdateRotoscope()) << "drawn for the view where the camera now is";
     view->GetViewSet().SetCameraPlacement(Atlas::Matrix4{});
   }
+  // A layer beside a view-drawn map shows as it is.
+  StillLayer({255, 0, 0});
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->RotoscopeHasPicture());
+  EXPECT_FALSE(view->GetRotoscope()->ViewDependent());
+  EXPECT_EQ(view->GetRotoscope()->Image()->Width(), 4) << "the footage's own picture";
 }
 
 TEST_F(CameraRotoscopeTest, ANewLensOrPlacementMarksAViewDrawnPlateStaleAndDrawsItAgain) {
   WithValue(AddChannel(camera, 2000), 1.5);
-  StillLayer({255, 0, 0});
+  background.fillsFrame = true;
+  StillMap({255, 0, 0});
   view->RefreshRotoscope(true);
   ASSERT_TRUE(view->DrawRotoscope());
-  EXPECT_FALSE(view->RotoscopeLensChanged(5.0)) << "footage not drawn for the view has no lens";
+  EXPECT_FALSE(view->RotoscopeLensChanged(5.0)) << "a map not drawn for the view has no lens";
 
   background.viewDependent = true;
   view->RefreshRotoscope(true);
@@ -373,14 +438,15 @@ TEST_F(CameraRotoscopeTest, ANewLensOrPlacementMarksAViewDrawnPlateStaleAndDraws
 
   // Through the camera's own channel, after a time or camera change.
   view->RefreshRotoscope(true);
-  StillLayer({0, 255, 0});
+  ASSERT_TRUE(view->DrawRotoscope());
+  StillMap({0, 255, 0});
   EXPECT_FALSE(view->UpdateRotoscope());
   WithValue(Channel_FindById(Element_GetChannels(camera), 2000), 3.0);
   EXPECT_TRUE(view->UpdateRotoscope());
   EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 255, 0}));
 
   // The map's placement moved with the view still.
-  StillLayer({0, 0, 255});
+  StillMap({0, 0, 255});
   background.placement[0] = 7;
   EXPECT_TRUE(view->UpdateRotoscope());
   EXPECT_EQ(PlateColour(), (std::array<int, 3>{255, 0, 0}));
@@ -391,8 +457,9 @@ TEST_F(CameraRotoscopeTest, ANewLensOrPlacementMarksAViewDrawnPlateStaleAndDraws
 // ever compares it, so nothing of it is read after.
 TEST_F(CameraRotoscopeTest, AViewDrawnPlateOutlivesItsCamera) {
   background.viewDependent = true;
+  background.fillsFrame = true;
   WithValue(AddChannel(camera, 2000), 1.5);
-  StillLayer({255, 0, 0});
+  StillMap({255, 0, 0});
   view->RefreshRotoscope(true);
   ASSERT_TRUE(view->GetRotoscope()->ViewDependent());
   // As the scene's removal does: the view element first moves off it.
@@ -443,6 +510,176 @@ TEST_F(CameraRotoscopeTest, AMapBehindTheViewElementShowsAndADamagedMapLeavesThe
     EXPECT_FALSE(view->GetRotoscope()->HasSource());
     EXPECT_FALSE(view->DrawRotoscope());
     EXPECT_FALSE(Jog()->IsVisible());
+  }
+}
+
+// A map behind the view element (a camera's background map, a light's
+// projected map) shows the frame its own rule gives for the scene frame
+// before, over the frames the plate found.
+TEST_F(CameraRotoscopeTest, AMapOfANumberedSequenceShowsTheFramesOfItsOwnRule) {
+  ThreeFrameLayer();
+  background.layer = nullptr;
+  const VideoImage::Vid_FileLocator sequence = layer.source;
+  background.elementMap = &sequence;
+  Element_SetKindRoutines(kKindLight, &lightRoutines);
+  Element* spot = Add(kKindLight);
+  Light_Record(spot)->type = kLightSpot;
+  const std::array<int, 3> red{0, 0, 255}, green{0, 255, 0}, blue{255, 0, 0};
+  for (Element* element : {camera, spot}) {
+    SCOPED_TRACE(element == spot ? "spot light" : "camera");
+    SetViewElement(element);
+    gProjectTime.currentFrame = 1;
+    background.askedFrameCount = 0;
+    view->RefreshRotoscope(true);
+    ASSERT_TRUE(view->RotoscopeHasPicture());
+    EXPECT_EQ(view->GetRotoscope()->FrameCount(), 3);
+    EXPECT_EQ(background.askedFrameCount, 3);
+    EXPECT_TRUE(Jog()->IsVisible());
+    // Backwards: scene frame 1 shows the last image.
+    for (const auto& [frame, shown, bgr] : {std::tuple{1, 3, blue}, {2, 2, green}, {3, 1, red}, {4, 3, blue}}) {
+      SCOPED_TRACE(frame);
+      gProjectTime.currentFrame = frame;
+      SyncCameraWindowToViewElement();
+      EXPECT_EQ(view->GetRotoscope()->LoadedFrame(), shown);
+      ASSERT_TRUE(view->DrawRotoscope());
+      EXPECT_EQ(PlateColour(), bgr);
+    }
+  }
+}
+
+TEST_F(CameraRotoscopeTest, ACamerasMapLandsWhereTheMapPlacesItAndALightsFillsTheFrame) {
+  StillMap({10, 20, 30});
+  Element_SetKindRoutines(kKindLight, &lightRoutines);
+  Element* spot = Add(kKindLight);
+  Light_Record(spot)->type = kLightSpot;
+  for (Element* element : {camera, spot}) {
+    SCOPED_TRACE(element == spot ? "spot light" : "camera");
+    SetViewElement(element);
+    view->FitCameraImage();
+    const FWRect frame = GetCameraImageFrame();
+    ASSERT_FALSE(frame.IsEmpty());
+    view->RefreshRotoscope(true);
+    ASSERT_TRUE(view->DrawRotoscope());
+    const FWRect placed = element == camera ? FWRect(frame.left, frame.top, frame.left + frame.Width() / 2, frame.bottom)
+                                            : frame;
+    EXPECT_EQ(view->GetRotoscope()->PlacedRect(), placed);
+    const ImageBuffer* backdrop = view->GetShadeRec().GetBackgroundImage();
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(At(backdrop, placed.left + 1, placed.top + 1), (std::array<int, 3>{30, 20, 10}));
+    EXPECT_EQ(At(backdrop, placed.right - 1, placed.bottom - 1), (std::array<int, 3>{30, 20, 10}));
+    if (element == camera) EXPECT_EQ(At(backdrop, frame.right - 2, frame.top + 1), kBackdropBGR);
+  }
+}
+
+TEST_F(CameraRotoscopeTest, AViewDrawnMapIsDrawnThroughItsPlacementAndAgainWhenItOrTheLensMoves) {
+  WithValue(AddChannel(camera, 2000), 1.0);
+  view->FitCameraImage();
+  const FWRect frame = GetCameraImageFrame();
+  ASSERT_FALSE(frame.IsEmpty());
+  const int W = frame.Width(), H = frame.Height();
+  const double f = std::min(W, H), z = 10;
+  // A quarter of the frame each way from its centre, through a lens of 1.
+  const double hw = W / 4.0 * z / f, hh = H / 4.0 * z / f;
+  background.viewDependent = true;
+  background.placement = InView(0, 0, z, hw, hh);
+  StillMap({255, 0, 0});
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->DrawRotoscope());
+  const std::array<int, 3> red{0, 0, 255};
+  auto picture = [&](int x, int y) { return At(view->GetRotoscope()->Image(), x, y); };
+  ASSERT_NE(view->GetRotoscope()->Image(), nullptr);
+  EXPECT_EQ(view->GetRotoscope()->Image()->Width(), W);
+  EXPECT_EQ(view->GetRotoscope()->Image()->Height(), H);
+  EXPECT_EQ(picture(W / 2, H / 2), red);
+  EXPECT_EQ(picture(W / 4 + 2, H / 4 + 2), red);
+  EXPECT_EQ(picture(W / 4 - 2, H / 2), kBackdropBGR);
+  EXPECT_EQ(picture(W / 2, H / 4 - 2), kBackdropBGR);
+  EXPECT_EQ(view->GetRotoscope()->PlacedRect(), frame) << "the picture is the frame's";
+  EXPECT_FALSE(view->UpdateRotoscope()) << "nothing moved";
+
+  // Twice the lens: twice the size, the whole frame.
+  WithValue(Channel_FindById(Element_GetChannels(camera), 2000), 2.0);
+  EXPECT_TRUE(view->UpdateRotoscope());
+  ASSERT_TRUE(view->DrawRotoscope());
+  EXPECT_EQ(picture(1, 1), red);
+  EXPECT_EQ(picture(W - 2, H - 2), red);
+
+  // The map moved right by half the frame at that lens.
+  background.placement = InView(hw, 0, z, hw, hh);
+  EXPECT_TRUE(view->UpdateRotoscope());
+  ASSERT_TRUE(view->DrawRotoscope());
+  EXPECT_EQ(picture(W / 2 - 2, H / 2), kBackdropBGR);
+  EXPECT_EQ(picture(W / 2 + 2, H / 2), red);
+  EXPECT_EQ(picture(W - 2, 1), red);
+  EXPECT_FALSE(view->UpdateRotoscope());
+}
+
+// A map projected from the camera itself fills the frame wherever it is
+// placed.
+TEST_F(CameraRotoscopeTest, AMapProjectedFromTheCameraFillsTheFrame) {
+  WithValue(AddChannel(camera, 2000), 1.0);
+  view->FitCameraImage();
+  const FWRect frame = GetCameraImageFrame();
+  background.viewDependent = true;
+  background.fillsFrame = true;
+  background.placement = {};
+  StillMap({255, 0, 0});
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->DrawRotoscope());
+  const ImageBuffer* picture = view->GetRotoscope()->Image();
+  const std::array<int, 3> red{0, 0, 255};
+  for (const auto& [x, y] : {std::pair{0, 0}, {frame.Width() - 1, 0}, {0, frame.Height() - 1},
+                             {frame.Width() - 1, frame.Height() - 1}, {frame.Width() / 2, frame.Height() / 2}})
+    EXPECT_EQ(At(picture, x, y), red) << x << ", " << y;
+  EXPECT_EQ(view->GetRotoscope()->PlacedRect(), frame);
+  EXPECT_EQ(At(view->GetShadeRec().GetBackgroundImage(), frame.left, frame.top), red);
+}
+
+TEST_F(CameraRotoscopeTest, AViewDrawnMapThatCannotBeDrawnLeavesThePlainBackdrop) {
+  WithValue(AddChannel(camera, 2000), 1.0);
+  view->FitCameraImage();
+  const FWRect frame = GetCameraImageFrame();
+  const int middleX = (frame.left + frame.right) / 2, middleY = (frame.top + frame.bottom) / 2;
+  background.viewDependent = true;
+  const std::array<double, 9> good = InView(0, 0, 10, 1, 1);
+  std::array<double, 9> parallel = good;
+  std::copy(good.begin() + 3, good.begin() + 6, parallel.begin() + 6);
+  std::array<double, 9> notANumber = good;
+  notANumber[1] = std::nan("");
+  StillMap({255, 0, 0});
+  const VideoImage::Vid_FileLocator readable = still;
+  const std::string cut = folder.Path() + "/cut.png";
+  std::filesystem::copy_file(folder.Path() + "/map.png", cut);
+  std::filesystem::resize_file(cut, 30);
+  const VideoImage::Vid_FileLocator unreadable(Atlas::FS_Locator(cut.c_str()));
+  struct Case {
+    const char* what;
+    std::array<double, 9> placement;
+    const VideoImage::Vid_FileLocator* file;
+  };
+  for (const Case& c : {Case{"an image that cannot be read", good, &unreadable},
+                        Case{"no file", good, nullptr}, Case{"zero axes", InView(0, 0, 10, 0, 0), &readable},
+                        Case{"parallel axes", parallel, &readable}, Case{"no number", notANumber, &readable},
+                        Case{"behind the camera", InView(0, 0, -10, 1, 1), &readable}}) {
+    SCOPED_TRACE(c.what);
+    const VideoImage::Vid_FileLocator none;
+    background.elementMap = c.file ? c.file : &none;
+    background.placement = c.placement;
+    view->RefreshRotoscope(true);
+    EXPECT_FALSE(view->DrawRotoscope());
+    EXPECT_FALSE(view->RotoscopeHasPicture());
+    EXPECT_EQ(At(view->GetShadeRec().GetBackgroundImage(), middleX, middleY), kBackdropBGR);
+    // A time change draws nothing either.
+    gProjectTime.currentFrame = 2;
+    SyncCameraWindowToViewElement();
+    EXPECT_FALSE(view->DrawRotoscope());
+    gProjectTime.currentFrame = 1;
+
+    background.elementMap = &readable;
+    background.placement = good;
+    view->RefreshRotoscope(true);
+    ASSERT_TRUE(view->DrawRotoscope()) << "a good map again";
+    EXPECT_EQ(At(view->GetShadeRec().GetBackgroundImage(), middleX, middleY), (std::array<int, 3>{0, 0, 255}));
   }
 }
 
