@@ -683,6 +683,38 @@ TEST_F(CameraRotoscopeTest, AViewDrawnMapThatCannotBeDrawnLeavesThePlainBackdrop
   }
 }
 
+// A cut frame in a view-drawn map's footage blanks that frame only, and a
+// frame fitted anew gets a picture of its new size.
+TEST_F(CameraRotoscopeTest, AViewDrawnMapsCutFrameBlanksOnlyThatFrameAndANewFrameSizeGetsItsPicture) {
+  WithValue(AddChannel(camera, 2000), 1.0);
+  view->FitCameraImage();
+  ThreeFrameLayer();
+  background.layer = nullptr;
+  const VideoImage::Vid_FileLocator sequence = layer.source;
+  background.elementMap = &sequence;
+  background.viewDependent = background.fillsFrame = true;
+  std::filesystem::resize_file(folder.Path() + "/plate0002.png", 30);
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->DrawRotoscope()) << "frame 1 shows image 3";
+  gProjectTime.currentFrame = 2;
+  SyncCameraWindowToViewElement();
+  EXPECT_FALSE(view->DrawRotoscope()) << "image 2 is cut";
+  EXPECT_FALSE(view->RotoscopeHasPicture());
+  gProjectTime.currentFrame = 3;
+  SyncCameraWindowToViewElement();
+  ASSERT_TRUE(view->DrawRotoscope());
+  EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 0, 255})) << "image 1, red";
+
+  // As a resized window fits it.
+  const FWRect frame(30, 40, 130, 90);
+  SetCameraImageFrame(frame);
+  view->RefreshRotoscope(false);
+  ASSERT_TRUE(view->DrawRotoscope());
+  EXPECT_EQ(view->GetRotoscope()->Image()->Width(), frame.Width());
+  EXPECT_EQ(view->GetRotoscope()->Image()->Height(), frame.Height());
+  EXPECT_EQ(view->GetRotoscope()->PlacedRect(), frame);
+}
+
 }  // namespace
 
 // The layer's sequence rule and the current frame come from a project that
