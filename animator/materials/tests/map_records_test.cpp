@@ -235,6 +235,40 @@ TEST_F(MapRecordsTest, AnimatedValuesComeFromTheOwnersChannelsAtTheTime) {
   EXPECT_DOUBLE_EQ(placement[5], 6.0);
 }
 
+TEST_F(MapRecordsTest, AFlatMapsCentreAndHalfAxesTurnWithItAndFollowItsOwnerWhenAsked) {
+  Group owner = NewGroup();
+  Map map = NewMap(2, 1, 21, owner.get());
+  const double size = 4.0;
+  AddChannel(owner.get(), 1000104, ChannelScalar, &size, &size);
+  ProjectionSlot(*map, 1) = 1000104;
+  Origin(*map)[0] = 1, Origin(*map)[1] = 2, Origin(*map)[2] = 3;
+  map->settings.offset[1] = 1;
+  double at[9];
+  MapRecordFlatAxes(*map, 0.0, at);
+  const double upright[9] = {1, 3, 3, 2, 0, 0, 0, 0.5, 0};
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(at[k], upright[k], 1e-12) << k;
+
+  // A quarter turn about y: the width lies along z, the height stays.
+  map->settings.rotation[1] = 90;
+  MapRecordFlatAxes(*map, 0.0, at);
+  EXPECT_NEAR(at[3], 0, 1e-12);
+  EXPECT_NEAR(std::fabs(at[5]), 2, 1e-12);
+  EXPECT_NEAR(at[7], 0.5, 1e-12);
+  EXPECT_NEAR(at[1], 3, 1e-12) << "the centre does not turn";
+
+  // Moved with its owner only when it follows it.
+  map->settings.rotation[1] = 0;
+  Atlas::Matrix4 moved;
+  moved.m[3][0] = 10;
+  owner->transform.m[kWorldMatrixIndex] = moved;
+  MapRecordFlatAxes(*map, 0.0, at);
+  EXPECT_NEAR(at[0], 1, 1e-12);
+  MapFlags(*map) |= kMapFlagFollowsOwner;
+  MapRecordFlatAxes(*map, 0.0, at);
+  EXPECT_NEAR(at[0], 11, 1e-12);
+  EXPECT_NEAR(at[3], 2, 1e-12) << "a move leaves the axes";
+}
+
 TEST_F(MapRecordsTest, TheAttributeRecordCarriesTheMapsFields) {
   MapRecordBody defaults;
   MapExtraRecord extension;
