@@ -88,14 +88,18 @@ bool FitImageFrame(double width, double height, const FWRect& area, FWRect* fram
   const Element* e = GetViewElement();
   const double effective = e && e->kind == kKindCamera && !gIgnorePixelAspect ? width * GetViewPixelAspect() : width;
   const double W = area.Width(), H = area.Height();
+  // An area with no extent holds no frame; one narrower than the two insets
+  // gets smaller ones, so the frame (and the view's scale) never inverts.
+  if (!(W > 0 && H > 0)) return false;
+  const auto inset = [](double extent) { return std::min(kInset, int(extent - 1) / 2); };
   if (effective * H / height <= W) {
-    const int top = area.top + kInset, bottom = area.bottom - kInset;
+    const int top = area.top + inset(H), bottom = area.bottom - inset(H);
     const double half = double(bottom - top) / height * effective / 2;
     frame->Set(ClampFloor(area.left + W / 2 - half), top, ClampFloor(area.left + W / 2 + half), bottom);
     return true;
   }
   if (H >= height * W / effective) {
-    const int left = area.left + kInset, right = area.right - kInset;
+    const int left = area.left + inset(W), right = area.right - inset(W);
     const double half = double(right - left) / effective * height / 2;
     frame->Set(left, ClampFloor(area.top + H / 2 - half), right, ClampFloor(area.top + H / 2 + half));
     return true;

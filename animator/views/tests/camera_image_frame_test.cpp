@@ -102,6 +102,27 @@ TEST_F(CameraFrameTest, TheFrameFitsTheLimitingSideTwentyInsideAndCentresTheOthe
   }
 }
 
+// A camera window shrunk below the two insets must not turn its frame inside
+// out: the view's scale follows the frame's height and would mirror the
+// picture.  An area with no extent leaves the frame as it was.
+TEST_F(CameraFrameTest, AnAreaSmallerThanTheInsetsGivesAFrameInsideItAndNeverInverted) {
+  LookThroughCamera(640, 480);
+  for (const FWRect& area : {FWRect(0, 0, 320, 30), FWRect(0, 0, 30, 320), FWRect(5, 5, 6, 6), FWRect(0, 0, 500, 41)}) {
+    FWRect frame;
+    ASSERT_TRUE(FitImageFrame(640, 480, area, &frame)) << area.Width() << "x" << area.Height();
+    EXPECT_GE(frame.Width(), 0) << area.Width() << "x" << area.Height();
+    EXPECT_GE(frame.Height(), 0) << area.Width() << "x" << area.Height();
+    EXPECT_TRUE(frame.top >= area.top && frame.bottom <= area.bottom && frame.left >= area.left &&
+                frame.right <= area.right)
+        << area.Width() << "x" << area.Height();
+  }
+  FWRect frame(1, 2, 3, 4);
+  for (const FWRect& area : {FWRect(0, 0, 0, 0), FWRect(0, 0, 320, -10), FWRect(10, 0, 0, 200)}) {
+    EXPECT_FALSE(FitImageFrame(640, 480, area, &frame)) << area.Width() << "x" << area.Height();
+    EXPECT_EQ(frame, FWRect(1, 2, 3, 4));
+  }
+}
+
 TEST_F(CameraFrameTest, TheImageSizeComesFromTheElementLookedThroughAndIsNeverBelowOne) {
   struct Case {
     int width, height;
