@@ -232,6 +232,9 @@ void PlugInNotices_ProjectOpened() {
 void PlugInNotices_ProjectClosed() {
   N().projectOpen = false;
   N().timePasses = 0;
+  // Their ids may name other elements of the next project.
+  N().queue.clear();
+  N().selection.clear();
 }
 
 void PluginHost_NotifyElement(Element* element, Element* second, std::int32_t code) {
