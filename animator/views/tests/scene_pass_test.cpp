@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "animator/display/drawing/draw_interrupt.h"
@@ -66,6 +67,7 @@ struct Primitive {
 class ScenePassEngine : public FrameRecordingEngine {
  public:
   void BeginPrimitive(int kind) override {
+    if (throws) throw std::runtime_error("drawer");
     prims.push_back({kind, shadingMode, cullMode, materialOn, tracking, trackingMode, colour, texturing});
     FrameRecordingEngine::BeginPrimitive(kind);
   }
@@ -109,6 +111,7 @@ class ScenePassEngine : public FrameRecordingEngine {
   std::map<int, Engine3D::TriD_Texture*> bound;
   int trackingMode = -1, blend = 0, meshMatrices = 0;
   std::vector<int> blendsSet;
+  bool throws = false;
 };
 
 class LightsDouble : public LightDisplayServices {
@@ -577,6 +580,28 @@ TEST_F(ScenePassTest, TransparencyDisplayBlendsEachGroupAndPutsTheModeBack) {
   GetDisplaySettings().transparencyDisplay = true;
   EXPECT_TRUE(Pass(set));
   EXPECT_EQ(engine.blendsSet, (std::vector<int>{2, 5}));
+}
+
+// A drawing that throws inside a group leaves the engine as the pass found
+// it: the window's next picture would otherwise blend, track colours or draw
+// unlit where it should not.
+TEST_F(ScenePassTest, AGroupWhoseDrawingThrowsPutsTheEngineBack) {
+  Element* g = Group(2);
+  groupTests.tests[g].vertexColours = true;
+  GetDisplaySettings().transparencyDisplay = true;
+  ViewSet set(false);
+  set.SetShadeMode(6);
+  for (std::int32_t mode : {2, 6}) {
+    Group_Record(g)->displayMode = mode;
+    engine.blend = 5;
+    engine.tracking = false;
+    engine.throws = true;
+    EXPECT_THROW(Pass(set), std::runtime_error) << mode;
+    engine.throws = false;
+    EXPECT_EQ(engine.blend, 5) << mode;
+    EXPECT_TRUE(engine.materialOn) << mode;
+    EXPECT_FALSE(engine.tracking) << mode;
+  }
 }
 
 TEST_F(ScenePassTest, APassInterruptedInsideTheThirdGroupResumesThereAtTheSameMeshPosition) {
