@@ -127,6 +127,25 @@ TEST_F(PlugInNoticeTest, ACreateAndRenameBeforeThePassDeliverOnlyTheRename) {
   EXPECT_THAT(passes[0], HasSubstr("descriptions 1 notices 1 channels 0 (" + Id(made) + " 0 20003) id " + Id(made)));
 }
 
+// A created notice gives way to a later one naming the element as its copy
+// or as the copy's source, and to a solved one collected before the queue.
+TEST_F(PlugInNoticeTest, ACreatedNoticeGivesWayToAnyLaterOrCollectedNoticeOfItsElement) {
+  Watcher(kWatchScene);
+  OpenProject();
+  Element* source = Add(kKindGroup);
+  Element* copy = Add(kKindGroup);
+  Element* other = Add(kKindGroup);
+  PluginHost::Get()->PluginHost_NotifyElement(copy, source, 20004);
+  Drain();
+  PlugInBeginTimePass();
+  PlugInCollectSolved({{other, nullptr, 20006}});
+  PlugInDeliverTimePass();
+  auto passes = TakePasses();
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_THAT(passes[0], HasSubstr("descriptions 3 notices 2 channels 0 (" + Id(other) + " 0 20006) (" + Id(copy) +
+                                       " " + Id(source) + " 20004)"));
+}
+
 TEST_F(PlugInNoticeTest, ADeletedElementHasNoDescription) {
   Watcher(kWatchScene);
   Element* doomed = Add(kKindGroup);
