@@ -696,6 +696,7 @@ class TextureSetsDouble : public GroupTextureSetServices {
     explicit Set(TextureSetsDouble* owner) : owner(owner) {}
     void RegisterGroup(Element* group) override { owner->registered.push_back(group); }
     bool DrawGroup(Element* group, GeometryDrawer&, std::int32_t mode) override {
+      if (owner->throws) throw std::runtime_error("shader");
       owner->drawn.push_back({group, mode});
       return true;
     }
@@ -715,6 +716,7 @@ class TextureSetsDouble : public GroupTextureSetServices {
   std::vector<std::pair<Element*, std::int32_t>> drawn;
   const Element* painted = nullptr;
   StrengthPaint paint;
+  bool throws = false;
 };
 
 class RigidBodiesDouble : public BulletSessionServices {
@@ -779,6 +781,23 @@ TEST_F(TexturedScenePassTest, TheStrengthPaintedGroupDrawsItsColoursOverBlackAnd
   EXPECT_TRUE(Pass(set));
   EXPECT_TRUE(BoxPrims().empty());
   EXPECT_TRUE(MeshPrims(Fcolor{0, 0, 0, 1}).empty());
+}
+
+// A preview frame whose drawing throws leaves the window's own passes at the
+// current frame, not at the preview's.
+TEST_F(TexturedScenePassTest, ARenderablePassThatThrowsLeavesTheWindowsPassesAtTheCurrentFrame) {
+  Element* g = Group(8);
+  Element_SetFlagBit29(g, true);
+  ViewSet set(false);
+  set.SetShadeMode(8);
+  gProjectTime.currentFrame = 12;
+  textures.throws = true;
+  EXPECT_THROW(rec->DrawRenderablePass(set, ElementStack_HierarchyOrder(), 1, 7, 1 << 2, 8), std::runtime_error);
+  textures.throws = false;
+  textures.frames.clear();
+  EXPECT_TRUE(Pass(set));
+  EXPECT_EQ(textures.frames, (std::vector<std::int32_t>{11}));
+  gProjectTime.currentFrame = 1;
 }
 
 TEST_F(TexturedScenePassTest, TheRenderablePassDrawsMarkedGroupsThatPassThePreviewFilterInItsOwnMode) {
