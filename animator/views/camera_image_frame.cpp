@@ -107,6 +107,14 @@ bool FitImageFrame(double width, double height, const FWRect& area, FWRect* fram
   return false;
 }
 
+namespace {
+
+// A lens of no number (a damaged project, a cone angle of no number) would
+// leave the camera window's view empty: the default stands in.
+double FiniteLens(double lens) { return std::isfinite(lens) ? lens : 2; }
+
+}  // namespace
+
 void GetViewElementLensAndOffset(double* offsetX, double* offsetY, double* lens) {
   *offsetX = *offsetY = 0, *lens = 2;
   Element* e = GetViewElement();
@@ -116,14 +124,14 @@ void GetViewElementLensAndOffset(double* offsetX, double* offsetY, double* lens)
     const bool cone = light && (light->type == kLightSpot || light->type == kLightInfinite ||
                                 (light->type == kLightRadial && UsesShadowMap(e)));
     if (cone) {
-      if (render) *lens = render->LightConeToLens(ValueAtZero(e, 2010));
+      if (render) *lens = FiniteLens(render->LightConeToLens(ValueAtZero(e, 2010)));
       return;
     }
     e = Element_FirstOfKind(kKindCamera);
   }
   ImageOutputSpec settings;
   if (!CameraOutput(e, &settings)) return;
-  *lens = ValueAtZero(e, 2000);
+  *lens = FiniteLens(ValueAtZero(e, 2000));
   *offsetX = settings.shiftX, *offsetY = settings.shiftY;
 }
 

@@ -230,6 +230,22 @@ TEST_F(CameraFrameTest, TheLensComesFromTheCameraOrALightsConeOrTheFirstCamera) 
   EXPECT_TRUE(ViewElementHasRenderRegion());
 }
 
+// A lens of no number would leave the camera window's view empty; the
+// default stands in for it.
+TEST_F(CameraFrameTest, ALensOfNoNumberGivesTheDefault) {
+  Element* camera = LookThroughCamera(640, 480);
+  Channel* lensChannel = AddChannel(camera, 2000);
+  output.settings.shiftX = 12;
+  for (const double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+    WithValue(lensChannel, value);
+    double ox = -1, oy = -1, lens = 0;
+    GetViewElementLensAndOffset(&ox, &oy, &lens);
+    EXPECT_EQ(lens, 2) << value;
+    EXPECT_EQ(ox, 12) << value;
+  }
+}
+
 }  // namespace
 
 namespace {
