@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/project_time.h"
@@ -96,26 +100,25 @@ void GatherDirtyChannels() {
     if (const Channel* c = DirtyChannels_At(i)) run.channelNotices.push_back({c->id, IdOf(c->element)});
 }
 
-bool Occurs(std::int32_t id, const std::vector<Notice>& list, std::size_t from, std::size_t to) {
-  for (std::size_t i = from; i < to; ++i)
-    if (list[i].object == id || list[i].second == id) return true;
-  return false;
-}
-
-// Steps 2 and 3 of a pass: duplicates out, the queue merged.
+// Steps 2 and 3 of a pass: duplicates out, the queue merged.  An import
+// queues a notice for every element it makes: each step is one walk.
 void MergeQueue(Run& run) {
+  std::set<std::tuple<std::int32_t, std::int32_t, std::int32_t>> seen;
   std::vector<Notice> unique;
   for (const Notice& n : run.collected)
-    if (std::find(unique.begin(), unique.end(), n) == unique.end()) unique.push_back(n);
+    if (seen.insert({n.object, n.second, n.code}).second) unique.push_back(n);
   run.collected = std::move(unique);
   std::vector<Notice> queue = std::move(N().queue);
   N().queue.clear();
-  const std::size_t already = run.collected.size();
+  // Where each element is named last in the queue, and whether a collected
+  // notice names it.
+  std::unordered_map<std::int32_t, std::size_t> last;
+  for (std::size_t i = 0; i < queue.size(); ++i) last[queue[i].object] = last[queue[i].second] = i;
+  std::unordered_set<std::int32_t> collected;
+  for (const Notice& n : run.collected) collected.insert(n.object), collected.insert(n.second);
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const Notice& n = queue[i];
-    if (n.code == kCodeCreated &&
-        (Occurs(n.object, queue, i + 1, queue.size()) || Occurs(n.object, run.collected, 0, already)))
-      continue;
+    if (n.code == kCodeCreated && (last[n.object] > i || collected.count(n.object))) continue;
     if (run.collected.size() == run.collected.capacity()) run.collected.reserve(run.collected.size() + kCollectStep);
     run.collected.push_back(n);
   }
@@ -128,12 +131,14 @@ void Describe(Run& run) {
     if (n.object) ids.insert(n.object);
     if (n.second) ids.insert(n.second);
   }
+  // One walk of the scene finds them all (the first element of an id, as a
+  // look-up would); an element deleted since it was queued has none.
+  std::map<std::int32_t, const Element*> found;
+  for (const Element* e = Element_ListHead(); e && found.size() < ids.size(); e = Element_Next(e))
+    if (ids.count(e->id)) found.emplace(e->id, e);
   run.descriptions.clear();
-  run.descriptions.reserve(ids.size());
-  for (std::int32_t id : ids) {
-    // An element deleted since it was queued has no description.
-    const Element* element = Element_FindById(id);
-    if (!element) continue;
+  run.descriptions.reserve(found.size());
+  for (const auto& [id, element] : found) {
     HostObjectBlock block{};
     PlugInDescribeElement(element, &block.object, true);
     run.descriptions.push_back(block);
@@ -232,6 +237,9 @@ void PlugInNotices_ProjectOpened() {
 void PlugInNotices_ProjectClosed() {
   N().projectOpen = false;
   N().timePasses = 0;
+  // Their ids may name other elements of the next project.
+  N().queue.clear();
+  N().selection.clear();
 }
 
 void PluginHost_NotifyElement(Element* element, Element* second, std::int32_t code) {

@@ -88,20 +88,32 @@ bool FitImageFrame(double width, double height, const FWRect& area, FWRect* fram
   const Element* e = GetViewElement();
   const double effective = e && e->kind == kKindCamera && !gIgnorePixelAspect ? width * GetViewPixelAspect() : width;
   const double W = area.Width(), H = area.Height();
+  // An area with no extent holds no frame; one narrower than the two insets
+  // gets smaller ones, so the frame (and the view's scale) never inverts.
+  if (!(W > 0 && H > 0)) return false;
+  const auto inset = [](double extent) { return std::min(kInset, int(extent - 1) / 2); };
   if (effective * H / height <= W) {
-    const int top = area.top + kInset, bottom = area.bottom - kInset;
+    const int top = area.top + inset(H), bottom = area.bottom - inset(H);
     const double half = double(bottom - top) / height * effective / 2;
     frame->Set(ClampFloor(area.left + W / 2 - half), top, ClampFloor(area.left + W / 2 + half), bottom);
     return true;
   }
   if (H >= height * W / effective) {
-    const int left = area.left + kInset, right = area.right - kInset;
+    const int left = area.left + inset(W), right = area.right - inset(W);
     const double half = double(right - left) / effective * height / 2;
     frame->Set(left, ClampFloor(area.top + H / 2 - half), right, ClampFloor(area.top + H / 2 + half));
     return true;
   }
   return false;
 }
+
+namespace {
+
+// A lens of no number (a damaged project, a cone angle of no number) would
+// leave the camera window's view empty: the default stands in.
+double FiniteLens(double lens) { return std::isfinite(lens) ? lens : 2; }
+
+}  // namespace
 
 void GetViewElementLensAndOffset(double* offsetX, double* offsetY, double* lens) {
   *offsetX = *offsetY = 0, *lens = 2;
@@ -112,14 +124,14 @@ void GetViewElementLensAndOffset(double* offsetX, double* offsetY, double* lens)
     const bool cone = light && (light->type == kLightSpot || light->type == kLightInfinite ||
                                 (light->type == kLightRadial && UsesShadowMap(e)));
     if (cone) {
-      if (render) *lens = render->LightConeToLens(ValueAtZero(e, 2010));
+      if (render) *lens = FiniteLens(render->LightConeToLens(ValueAtZero(e, 2010)));
       return;
     }
     e = Element_FirstOfKind(kKindCamera);
   }
   ImageOutputSpec settings;
   if (!CameraOutput(e, &settings)) return;
-  *lens = ValueAtZero(e, 2000);
+  *lens = FiniteLens(ValueAtZero(e, 2000));
   *offsetX = settings.shiftX, *offsetY = settings.shiftY;
 }
 

@@ -297,33 +297,46 @@ bool WShadeRec::DrawGroup(const ViewSet& viewSet, Element* e, std::int32_t curso
   }
   const int cull = tests.backFaceCulling || viewSet.TestDisplayFlag(1) ? 1 : 0;
   engine_->SetCullMode(cull);
+  const auto putBack = [&] {
+    engine_->SetColorMaterialMode(0);
+    engine_->SetColorMaterialEnabled(false);
+    if (blend) engine_->SetBlendMode(savedBlend);
+  };
   if (mode >= 1 && mode <= 3) engine_->SetMaterialEnabled(false);
   if (mode <= 6) engine_->SetDisplayListsEnabled(false);
   bool done;
-  if (mode >= 7 && textures) {
-    textures->RegisterGroup(e);
-    done = textures->DrawGroup(e, drawer, mode);
-  } else {
-    done = drawer.Draw(mode);
-  }
-  if (mode >= 1 && mode <= 3) engine_->SetMaterialEnabled(true);
-  if (done && painted && paint.outline) {
-    engine_->SetColorMaterialEnabled(false);
-    engine_->SetColor(WireframeColour());
-    engine_->SetMaterialEnabled(false);
-    engine_->SetCullMode(cull);
-    engine_->SetDisplayListsEnabled(false);
-    const float width = engine_->GetLineWidth();
-    engine_->SetLineWidth(3.0f);
-    drawer.colours = nullptr;
-    drawer.resumeIndex = 0;
-    done = drawer.Draw(3);
-    engine_->SetLineWidth(width);
+  float outlineWidth = -1;
+  try {
+    if (mode >= 7 && textures) {
+      textures->RegisterGroup(e);
+      done = textures->DrawGroup(e, drawer, mode);
+    } else {
+      done = drawer.Draw(mode);
+    }
+    if (mode >= 1 && mode <= 3) engine_->SetMaterialEnabled(true);
+    if (done && painted && paint.outline) {
+      engine_->SetColorMaterialEnabled(false);
+      engine_->SetColor(WireframeColour());
+      engine_->SetMaterialEnabled(false);
+      engine_->SetCullMode(cull);
+      engine_->SetDisplayListsEnabled(false);
+      outlineWidth = engine_->GetLineWidth();
+      engine_->SetLineWidth(3.0f);
+      drawer.colours = nullptr;
+      drawer.resumeIndex = 0;
+      done = drawer.Draw(3);
+      engine_->SetLineWidth(outlineWidth);
+      engine_->SetMaterialEnabled(true);
+    }
+  } catch (...) {
+    // The window's next picture must not blend, track colours, draw unlit or
+    // draw wide lines where this group's drawing stopped.
+    if (outlineWidth >= 0) engine_->SetLineWidth(outlineWidth);
     engine_->SetMaterialEnabled(true);
+    putBack();
+    throw;
   }
-  engine_->SetColorMaterialMode(0);
-  engine_->SetColorMaterialEnabled(false);
-  if (blend) engine_->SetBlendMode(savedBlend);
+  putBack();
   return done;
 }
 

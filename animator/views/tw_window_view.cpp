@@ -25,6 +25,7 @@
 #include "animator/views/view_engines.h"
 #include "animator/views/view_cursor_feedback.h"
 #include "animator/views/view_rulers.h"
+#include "animator/views/view_redraw_job.h"
 #include "animator/views/view_strip_layout.h"
 #include "framework/draw/image_buffer.h"
 #include "base/fw_string.h"
@@ -103,6 +104,7 @@ TWWindowView::TWWindowView(std::int32_t kind) : TWWindow(kind) {
 TWWindowView::~TWWindowView() {
   EndPreview();
   CursorIdlers_Forget(this);
+  RedrawJobs_ForgetView(this);
 }
 
 FWView* TWWindowView::FindControl(std::int32_t id) { return ViewMngr().FindViewById(id); }

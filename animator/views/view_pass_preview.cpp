@@ -20,12 +20,19 @@ bool WShadeRec::DrawRenderablePass(const ViewSet& viewSet, const Atlas::ValueSta
   }
   ViewSet preview = viewSet;
   preview.SetShadeMode(shadeMode);
-  // The preview keeps the resume point of the window's own redraw.
+  // The preview keeps the resume point of the window's own redraw, and the
+  // groups' shading state is the preview frame's only for this pass, however
+  // it ends.
   const std::int32_t element = resumeElement_, cursor = resumeCursor_;
-  // The groups' shading state is the preview frame's.
   passFrame_ = frame;
-  const bool done = DrawScenePass(preview, renderable, windowKind, false);
-  passFrame_ = 0;
-  resumeElement_ = element, resumeCursor_ = cursor;
+  const auto putBack = [&] { passFrame_ = 0, resumeElement_ = element, resumeCursor_ = cursor; };
+  bool done;
+  try {
+    done = DrawScenePass(preview, renderable, windowKind, false);
+  } catch (...) {
+    putBack();
+    throw;
+  }
+  putBack();
   return done;
 }

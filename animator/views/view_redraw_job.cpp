@@ -234,6 +234,11 @@ ViewRedrawJob* RunningRedrawJobFor(const TWWindowView* view) {
   return nullptr;
 }
 
+void RedrawJobs_ForgetView(const TWWindowView* view) {
+  for (ViewRedrawJob* job : gRunning)
+    if (view && job->GetView() == view) job->ForgetView();
+}
+
 namespace {
 
 class RedrawJobs : public ViewRedrawJobServices {

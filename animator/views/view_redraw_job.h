@@ -71,6 +71,8 @@ struct ViewRedrawJob {
   void AddElement(Element* element);
   const Atlas::ValueStack& DrawList() const { return drawList_; }
   bool IsFinished() const { return finished_; }
+  // The window is being destroyed: the job goes on without a view.
+  void ForgetView() { view_ = nullptr, savedInterrupt_ = nullptr; }
 
  private:
   void Begin(std::int32_t windowKind);
@@ -97,6 +99,8 @@ ViewRedrawJob* StartRedrawJob(std::unique_ptr<ViewRedrawJob> job);
 const std::vector<ViewRedrawJob*>& RunningRedrawJobs();
 // The live job drawing the view, or null.
 ViewRedrawJob* RunningRedrawJobFor(const TWWindowView* view);
+// A window being destroyed leaves the jobs that draw it without a view.
+void RedrawJobs_ForgetView(const TWWindowView* view);
 
 // Fills the `ViewRedrawJobs` slot (on) or empties it (off).
 void ViewRedrawJobs_Install(bool on);

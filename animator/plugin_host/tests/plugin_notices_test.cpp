@@ -127,6 +127,25 @@ TEST_F(PlugInNoticeTest, ACreateAndRenameBeforeThePassDeliverOnlyTheRename) {
   EXPECT_THAT(passes[0], HasSubstr("descriptions 1 notices 1 channels 0 (" + Id(made) + " 0 20003) id " + Id(made)));
 }
 
+// A created notice gives way to a later one naming the element as its copy
+// or as the copy's source, and to a solved one collected before the queue.
+TEST_F(PlugInNoticeTest, ACreatedNoticeGivesWayToAnyLaterOrCollectedNoticeOfItsElement) {
+  Watcher(kWatchScene);
+  OpenProject();
+  Element* source = Add(kKindGroup);
+  Element* copy = Add(kKindGroup);
+  Element* other = Add(kKindGroup);
+  PluginHost::Get()->PluginHost_NotifyElement(copy, source, 20004);
+  Drain();
+  PlugInBeginTimePass();
+  PlugInCollectSolved({{other, nullptr, 20006}});
+  PlugInDeliverTimePass();
+  auto passes = TakePasses();
+  ASSERT_EQ(passes.size(), 1u);
+  EXPECT_THAT(passes[0], HasSubstr("descriptions 3 notices 2 channels 0 (" + Id(other) + " 0 20006) (" + Id(copy) +
+                                       " " + Id(source) + " 20004)"));
+}
+
 TEST_F(PlugInNoticeTest, ADeletedElementHasNoDescription) {
   Watcher(kWatchScene);
   Element* doomed = Add(kKindGroup);
@@ -167,7 +186,23 @@ TEST_F(PlugInNoticeTest, NoticesBeforeTheFirstTimePassOfAnOpenedProjectAreDroppe
   PlugInNotices_ProjectClosed();
   PlugInNotices_ProjectOpened();
   Add(kKindGroup);
-  EXPECT_EQ(PlugInNotices_State().queued, 1u) << "a project opened again closes the gate until its time pass";
+  EXPECT_EQ(PlugInNotices_State().queued, 0u) << "a project opened again closes the gate until its time pass";
+}
+
+// Ids come from the project file, so the next project can give an old id to
+// another element: what was queued for a closed project is dropped with it.
+TEST_F(PlugInNoticeTest, NoticesQueuedWhenTheProjectClosesNeverReachTheNextProject) {
+  Watcher(kWatchAll);
+  OpenProject();
+  PluginHost::Get()->PluginHost_NotifyElement(owner_, nullptr, 20003);
+  PlugInNotifySelection(owner_, true);
+  PlugInNotices_ProjectClosed();
+  PlugInNotices_ProjectOpened();
+  TimePass();
+  Idle();
+  EXPECT_TRUE(TakePasses().empty());
+  EXPECT_EQ(PlugInNotices_State().queued, 0u);
+  EXPECT_EQ(PlugInNotices_State().selectionQueued, 0u);
 }
 
 TEST_F(PlugInNoticeTest, ClearingTheSelectionSendsOneSelectionRecordToInstancesWithBothBits) {
@@ -192,6 +227,37 @@ TEST_F(PlugInNoticeTest, AnInstanceWithoutBit29GetsNoRecord) {
   Idle();
   EXPECT_TRUE(TakePasses().empty());
   EXPECT_TRUE(feedback_.alerts.empty());
+}
+
+// A watcher that throws, answers an error or moves the scene to another
+// time inside its notice neither stops the others' notice nor says a word.
+TEST_F(PlugInNoticeTest, AWatcherThatFailsInsideItsNoticeLeavesTheOthersTheirsAndNoAlert) {
+  const struct {
+    const char* script;
+    std::size_t records;  // both watchers' records
+  } cases[] = {
+      {"throw PINF\n", 2},
+      {"answer PINF 9\n", 2},
+      // The scene moved to frame 5 changes the elements' flags: one pass more.
+      {"call PINF SYNC 1 5\n", 4},
+  };
+  for (const auto& c : cases) {
+    Watcher(std::string(kWatchScene) + c.script, "failing.plm");
+    Watcher(kWatchScene, "quiet.plm");
+    OpenProject();
+    Element* made = Add(kKindGroup);
+    Idle();
+    const auto passes = TakePasses();
+    ASSERT_EQ(passes.size(), c.records) << c.script << ::testing::PrintToString(passes);
+    EXPECT_EQ(passes[0], passes[1]) << c.script;
+    EXPECT_THAT(passes[1], HasSubstr("notices 1 channels 0 (" + Id(made) + " 0 20001)")) << c.script;
+    EXPECT_FALSE(PlugInNotices_State().open) << c.script;
+    EXPECT_TRUE(feedback_.alerts.empty()) << c.script;
+    PlugInFreeAll();
+    PlugInUnloadAll();
+    fs::remove(dir_ / "failing.plm");
+    fs::remove(dir_ / "quiet.plm");
+  }
 }
 
 // A plug-in that asks for another pass in every pass would keep the loop

@@ -102,6 +102,27 @@ TEST_F(CameraFrameTest, TheFrameFitsTheLimitingSideTwentyInsideAndCentresTheOthe
   }
 }
 
+// A camera window shrunk below the two insets must not turn its frame inside
+// out: the view's scale follows the frame's height and would mirror the
+// picture.  An area with no extent leaves the frame as it was.
+TEST_F(CameraFrameTest, AnAreaSmallerThanTheInsetsGivesAFrameInsideItAndNeverInverted) {
+  LookThroughCamera(640, 480);
+  for (const FWRect& area : {FWRect(0, 0, 320, 30), FWRect(0, 0, 30, 320), FWRect(5, 5, 6, 6), FWRect(0, 0, 500, 41)}) {
+    FWRect frame;
+    ASSERT_TRUE(FitImageFrame(640, 480, area, &frame)) << area.Width() << "x" << area.Height();
+    EXPECT_GE(frame.Width(), 0) << area.Width() << "x" << area.Height();
+    EXPECT_GE(frame.Height(), 0) << area.Width() << "x" << area.Height();
+    EXPECT_TRUE(frame.top >= area.top && frame.bottom <= area.bottom && frame.left >= area.left &&
+                frame.right <= area.right)
+        << area.Width() << "x" << area.Height();
+  }
+  FWRect frame(1, 2, 3, 4);
+  for (const FWRect& area : {FWRect(0, 0, 0, 0), FWRect(0, 0, 320, -10), FWRect(10, 0, 0, 200)}) {
+    EXPECT_FALSE(FitImageFrame(640, 480, area, &frame)) << area.Width() << "x" << area.Height();
+    EXPECT_EQ(frame, FWRect(1, 2, 3, 4));
+  }
+}
+
 TEST_F(CameraFrameTest, TheImageSizeComesFromTheElementLookedThroughAndIsNeverBelowOne) {
   struct Case {
     int width, height;
@@ -207,6 +228,22 @@ TEST_F(CameraFrameTest, TheLensComesFromTheCameraOrALightsConeOrTheFirstCamera) 
   EXPECT_EQ(lens, 1.5);
   output.settings.outputFlags |= 1u << kOutputRegion;
   EXPECT_TRUE(ViewElementHasRenderRegion());
+}
+
+// A lens of no number would leave the camera window's view empty; the
+// default stands in for it.
+TEST_F(CameraFrameTest, ALensOfNoNumberGivesTheDefault) {
+  Element* camera = LookThroughCamera(640, 480);
+  Channel* lensChannel = AddChannel(camera, 2000);
+  output.settings.shiftX = 12;
+  for (const double value : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+    WithValue(lensChannel, value);
+    double ox = -1, oy = -1, lens = 0;
+    GetViewElementLensAndOffset(&ox, &oy, &lens);
+    EXPECT_EQ(lens, 2) << value;
+    EXPECT_EQ(ox, 12) << value;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_stack.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/view_element.h"
 
@@ -24,6 +25,8 @@ class PlainViewCamera {
     if (camera) {
       ElementList_Remove(camera);
       Element_Delete(camera);
+      // The cached drawing order held it; the next test's would read it freed.
+      HierarchyOrder_Invalidate();
     }
     Element_SetKindRoutines(kKindCamera, nullptr);
   }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "animator/display/drawing/draw_interrupt.h"
@@ -66,6 +67,7 @@ struct Primitive {
 class ScenePassEngine : public FrameRecordingEngine {
  public:
   void BeginPrimitive(int kind) override {
+    if (throws) throw std::runtime_error("drawer");
     prims.push_back({kind, shadingMode, cullMode, materialOn, tracking, trackingMode, colour, texturing});
     FrameRecordingEngine::BeginPrimitive(kind);
   }
@@ -109,6 +111,7 @@ class ScenePassEngine : public FrameRecordingEngine {
   std::map<int, Engine3D::TriD_Texture*> bound;
   int trackingMode = -1, blend = 0, meshMatrices = 0;
   std::vector<int> blendsSet;
+  bool throws = false;
 };
 
 class LightsDouble : public LightDisplayServices {
@@ -579,6 +582,28 @@ TEST_F(ScenePassTest, TransparencyDisplayBlendsEachGroupAndPutsTheModeBack) {
   EXPECT_EQ(engine.blendsSet, (std::vector<int>{2, 5}));
 }
 
+// A drawing that throws inside a group leaves the engine as the pass found
+// it: the window's next picture would otherwise blend, track colours or draw
+// unlit where it should not.
+TEST_F(ScenePassTest, AGroupWhoseDrawingThrowsPutsTheEngineBack) {
+  Element* g = Group(2);
+  groupTests.tests[g].vertexColours = true;
+  GetDisplaySettings().transparencyDisplay = true;
+  ViewSet set(false);
+  set.SetShadeMode(6);
+  for (std::int32_t mode : {2, 6}) {
+    Group_Record(g)->displayMode = mode;
+    engine.blend = 5;
+    engine.tracking = false;
+    engine.throws = true;
+    EXPECT_THROW(Pass(set), std::runtime_error) << mode;
+    engine.throws = false;
+    EXPECT_EQ(engine.blend, 5) << mode;
+    EXPECT_TRUE(engine.materialOn) << mode;
+    EXPECT_FALSE(engine.tracking) << mode;
+  }
+}
+
 TEST_F(ScenePassTest, APassInterruptedInsideTheThirdGroupResumesThereAtTheSameMeshPosition) {
   // Outlines poll every 200 polygons and the pass before each mesh: the
   // eighth question comes at polygon 200 of the third group.
@@ -671,6 +696,7 @@ class TextureSetsDouble : public GroupTextureSetServices {
     explicit Set(TextureSetsDouble* owner) : owner(owner) {}
     void RegisterGroup(Element* group) override { owner->registered.push_back(group); }
     bool DrawGroup(Element* group, GeometryDrawer&, std::int32_t mode) override {
+      if (owner->throws) throw std::runtime_error("shader");
       owner->drawn.push_back({group, mode});
       return true;
     }
@@ -690,6 +716,7 @@ class TextureSetsDouble : public GroupTextureSetServices {
   std::vector<std::pair<Element*, std::int32_t>> drawn;
   const Element* painted = nullptr;
   StrengthPaint paint;
+  bool throws = false;
 };
 
 class RigidBodiesDouble : public BulletSessionServices {
@@ -754,6 +781,23 @@ TEST_F(TexturedScenePassTest, TheStrengthPaintedGroupDrawsItsColoursOverBlackAnd
   EXPECT_TRUE(Pass(set));
   EXPECT_TRUE(BoxPrims().empty());
   EXPECT_TRUE(MeshPrims(Fcolor{0, 0, 0, 1}).empty());
+}
+
+// A preview frame whose drawing throws leaves the window's own passes at the
+// current frame, not at the preview's.
+TEST_F(TexturedScenePassTest, ARenderablePassThatThrowsLeavesTheWindowsPassesAtTheCurrentFrame) {
+  Element* g = Group(8);
+  Element_SetFlagBit29(g, true);
+  ViewSet set(false);
+  set.SetShadeMode(8);
+  gProjectTime.currentFrame = 12;
+  textures.throws = true;
+  EXPECT_THROW(rec->DrawRenderablePass(set, ElementStack_HierarchyOrder(), 1, 7, 1 << 2, 8), std::runtime_error);
+  textures.throws = false;
+  textures.frames.clear();
+  EXPECT_TRUE(Pass(set));
+  EXPECT_EQ(textures.frames, (std::vector<std::int32_t>{11}));
+  gProjectTime.currentFrame = 1;
 }
 
 TEST_F(TexturedScenePassTest, TheRenderablePassDrawsMarkedGroupsThatPassThePreviewFilterInItsOwnMode) {

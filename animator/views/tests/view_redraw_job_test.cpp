@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -251,6 +252,21 @@ TEST_F(RedrawJobTest, AHiddenWindowsStepsDrawNothing) {
   view->Show();
   own = view->GetShadeRec().SetEngine(&engine);
   EXPECT_TRUE(engine.frame.empty());
+}
+
+// The program ending in the middle of a drag destroys the windows before
+// the drag's job: the job is left without a view and touches no freed one.
+TEST_F(RedrawJobTest, AJobWhoseWindowIsDestroyedDrawsNothingAndEndsWithoutIt) {
+  TWWindowView* doomed = MakeShownView(2, 400, 10, 200, 200);
+  auto job = std::make_unique<ViewRedrawJob>(2, true);
+  ASSERT_EQ(job->GetView(), doomed);
+  delete doomed;
+  EXPECT_EQ(job->GetView(), nullptr);
+  EXPECT_EQ(job->GetWindowKind(), 0);
+  EXPECT_EQ(job->Continue(), kRedrawNothing);
+  EXPECT_EQ(job->Restart(), kRedrawNothing);
+  job.reset();
+  EXPECT_TRUE(RunningRedrawJobs().empty());
 }
 
 TEST_F(RedrawJobTest, AStoredStepDrawsThroughTheBackingStoreAndAnswersNothing) {

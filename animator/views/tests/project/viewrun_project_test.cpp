@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -181,6 +183,33 @@ TEST_F(ViewRunProjectTest, AMissingCutOrDamagedProjectIsRefusedWithItsReason) {
     // The program's alert is printed, not left waiting for a click.
     if (c.present) EXPECT_NE(out.find("alert "), std::string::npos) << c.what << ": " << out;
     EXPECT_FALSE(fs::exists(Picture())) << c.what << ": no picture of a scene that was not read";
+  }
+}
+
+// A project cut anywhere, or with any one of its bytes changed, is drawn or
+// refused, never a crash: the reader knows a length only once the file is
+// known to hold it.
+TEST_F(ViewRunProjectTest, EveryCutAndEveryChangedByteIsDrawnOrRefused) {
+  const std::string saved = Bytes(Project());
+  ASSERT_GT(saved.size(), 64u);
+  std::vector<std::pair<std::string, std::string>> cases;
+  const std::size_t step = std::max<std::size_t>(saved.size() / 24, 1);
+  for (std::size_t at = 1; at < saved.size(); at += step) {
+    cases.emplace_back("cut at " + std::to_string(at), saved.substr(0, at));
+    for (const char byte : {char(0xFF), char(0x7F), char(0)}) {
+      std::string changed = saved;
+      changed[at] = byte;
+      cases.emplace_back("byte " + std::to_string(at) + " = " + std::to_string(int(std::uint8_t(byte))), changed);
+    }
+  }
+  cases.emplace_back("a megabyte of trailing bytes", saved + std::string(1 << 20, char(0xFF)));
+  for (const auto& [what, bytes] : cases) {
+    const fs::path file = folder_ / "hostile.prj";
+    WriteBytes(file, bytes);
+    int status = -1;
+    const std::string out = RunViewRun(Arguments(file, 4, 1, 6), &status);
+    EXPECT_TRUE(WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1))
+        << what << ": " << status << "\n" << out;
   }
 }
 
