@@ -185,14 +185,19 @@ TEST_F(ViewRunProjectTest, AMissingCutOrDamagedProjectIsRefusedWithItsReason) {
 }
 
 // Through OpenGL (llvmpipe) on the test display: 99 % of the draw area
-// within 12 levels of its golden picture, silhouettes within one pixel.
+// within 12 levels of the golden picture the z-buffer engine meets,
+// silhouettes within one pixel; OpenGL has goldens of its own where the
+// engines' rasterisers part (ViewRunGoldenOfOpenGL).
 TEST_F(ViewRunProjectTest, TheSavedCubeThroughOpenGLMatchesItsGoldenPictures) {
   const char* display = std::getenv("SUITE_TEST_DISPLAY");
   if (!display) GTEST_SKIP() << "no test display (SUITE_TEST_DISPLAY)";
   ASSERT_TRUE(fs::exists(Project()));
   for (int kind : {3, 4})
     for (int mode : {0, 3, 6}) {
-      const std::string name = "viewrun_project_gl_" + std::to_string(kind) + "_mode" + std::to_string(mode);
+      const std::string shared = "viewrun_project_" + std::to_string(kind) + "_mode" + std::to_string(mode);
+      const std::string name = ViewRunGoldenOfOpenGL(shared, kind, mode);
+      // The z-buffer engine writes the goldens the engines share.
+      if (UpdatingGoldens() && name == shared) continue;
       FWDecodedImage image;
       int area[4] = {};
       std::string out;
@@ -201,6 +206,7 @@ TEST_F(ViewRunProjectTest, TheSavedCubeThroughOpenGLMatchesItsGoldenPictures) {
       const std::vector<std::uint32_t> shown = DrawAreaPixels(image, area);
       EXPECT_GT(BackgroundMissesIn(shown, 0), 200) << name << ": the cube is drawn";
       EXPECT_TRUE(MostlyMatchesGolden(name, shown, area[2] - area[0], area[3] - area[1], 12, 0.99));
+      EXPECT_TRUE(SilhouettesMatchGolden(name, shown, area[2] - area[0], area[3] - area[1]));
     }
 }
 
