@@ -134,9 +134,10 @@ TEST_F(ViewRunProjectTest, TheSavedCubeMatchesItsGoldenPictureInEachWindowModeAn
       }
 }
 
-// Mode 0 draws the cube as its box: its twelve edges, the hidden ones too,
-// where mode 3 shows only the outlines of the faces turned to the camera;
-// in both the camera window darkens the lines outside its image frame.
+// Mode 0 draws the cube as its display box, a wire shape of more lines
+// than the twelve edges mode 3 outlines (no face is culled under the
+// display settings' defaults); in both the camera window darkens the lines
+// outside its image frame.
 TEST_F(ViewRunProjectTest, ModeZeroShowsTheBoxAndTheCameraWindowDarkensOutsideItsFrame) {
   ASSERT_TRUE(fs::exists(Project()));
   std::vector<std::uint32_t> byMode[2];
@@ -149,7 +150,7 @@ TEST_F(ViewRunProjectTest, ModeZeroShowsTheBoxAndTheCameraWindowDarkensOutsideIt
         << "mode " << i * 3;
   }
   EXPECT_GT(BackgroundMissesIn(byMode[0], 0), BackgroundMissesIn(byMode[1], 0))
-      << "the box's hidden edges are drawn as well";
+      << "the box draws more lines than the outlines";
 }
 
 TEST_F(ViewRunProjectTest, AMissingCutOrDamagedProjectIsRefusedWithItsReason) {
