@@ -330,6 +330,8 @@ TEST(ZDepthLights, AFlatLitLineTakesTheLightOfItsLastVertexAsGiven) {
        {1, 0, 0}, 85, false},
       {"the last vertex beyond the window, under a point light", false, 2, {300, 0, 10}, {-20, 0, 0}, {300, 0, 0},
        {0, 0, 1}, {0, 0, 1}, 100, true},
+      {"the last vertex behind the camera, under a point light", true, 2, {4, 0, 12.2f}, {-4, 0, 0}, {4, 0, 12},
+       {0, 0, 1}, {0, 0, 1}, 85, true},
   };
   for (const Case& c : cases) {
     ZEngine z;
