@@ -176,10 +176,13 @@ bool ZRasterPrepareLighting(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
   } else if (count == 2 && c.interpolateNormals) {
     // A line: its last vertex's normal, as given.  OpenGL turns only
     // polygons to the viewer (two-sided lighting); a line turned away from
-    // the light stays dark in either engine.
+    // the light stays dark in either engine, and so does one whose normal
+    // has no length (it faces no light).
     float last[3];
     Copy3(last, p.vertices[1].normal);
-    if (Normalise3(last)) Copy3(n, last), hasNormal = true;
+    if (!Normalise3(last)) last[0] = last[1] = last[2] = 0.0f;
+    Copy3(n, last);
+    hasNormal = true;
   } else if (c.interpolateNormals) {
     if (!IsZero3(p.vertices[0].normal)) {
       Copy3(n, p.vertices[0].normal);

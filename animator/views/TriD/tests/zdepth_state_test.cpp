@@ -332,6 +332,8 @@ TEST(ZDepthLights, AFlatLitLineTakesTheLightOfItsLastVertexAsGiven) {
        {0, 0, 1}, {0, 0, 1}, 100, true},
       {"the last vertex behind the camera, under a point light", true, 2, {4, 0, 12.2f}, {-4, 0, 0}, {4, 0, 12},
        {0, 0, 1}, {0, 0, 1}, 85, true},
+      {"the last vertex's normal of no length", false, 1, {0, 0, -1}, {-20, 0, 0}, {20, 0, 0}, {0, 0, 1}, {0, 0, 0},
+       85, false},
   };
   for (const Case& c : cases) {
     ZEngine z;
