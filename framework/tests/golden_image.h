@@ -5,12 +5,21 @@
 // review the picture before committing).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/image_codec/png_file.h"
+
+// SUITE_UPDATE_GOLDEN=1: the goldens are being written, not compared.
+inline bool UpdatingGoldens() {
+  const char* update = std::getenv("SUITE_UPDATE_GOLDEN");
+  return update && std::string(update) == "1";
+}
 
 // Every byte of two pixels differs by at most the tolerance.
 inline bool ChannelsWithin(std::uint32_t a, std::uint32_t b, int tolerance) {
@@ -110,4 +119,65 @@ inline ::testing::AssertionResult MostlyMatchesGolden(const std::string& name, c
   if (got >= share) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << name << ": " << got * 100 << " % of pixels within " << tolerance
                                        << " levels, " << share * 100 << " % wanted";
+}
+
+// The pixels that are neither of the picture's two commonest colours (the
+// background, and a shade such as the one outside a camera's image frame)
+// by more than `tolerance` levels: what the scene drew.
+inline std::vector<bool> DrawnPixels(const std::vector<std::uint32_t>& pixels, int tolerance) {
+  std::map<std::uint32_t, int> counts;
+  for (std::uint32_t p : pixels) ++counts[p | 0xFF000000u];
+  std::vector<std::pair<int, std::uint32_t>> byCount;
+  for (const auto& [colour, n] : counts) byCount.emplace_back(n, colour);
+  std::sort(byCount.rbegin(), byCount.rend());
+  const std::uint32_t first = byCount.empty() ? 0 : byCount[0].second;
+  const std::uint32_t second = byCount.size() < 2 ? first : byCount[1].second;
+  std::vector<bool> drawn(pixels.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const std::uint32_t p = pixels[i] | 0xFF000000u;
+    drawn[i] = !ChannelsWithin(p, first, tolerance) && !ChannelsWithin(p, second, tolerance);
+  }
+  return drawn;
+}
+
+// The drawn pixels of `a` with none of `b` within a pixel.
+inline int DrawnPixelsUnmatched(const std::vector<bool>& a, const std::vector<bool>& b, int width, int height) {
+  int unmatched = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!a[std::size_t(y) * width + x]) continue;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) {
+          const int u = x + dx, v = y + dy;
+          near = u >= 0 && v >= 0 && u < width && v < height && b[std::size_t(v) * width + u];
+        }
+      unmatched += !near;
+    }
+  return unmatched;
+}
+
+// The drawn outlines of the pixels (width x height, rows top first) and of
+// the golden picture `name` within a pixel of each other, both ways.  Under
+// SUITE_UPDATE_GOLDEN=1 nothing is compared (the golden is being written).
+inline ::testing::AssertionResult SilhouettesMatchGolden(const std::string& name,
+                                                         const std::vector<std::uint32_t>& pixels, int width,
+                                                         int height) {
+  if (UpdatingGoldens()) return ::testing::AssertionSuccess();
+  FWDecodedImage golden;
+  std::string error;
+  if (!FWReadPng(std::string(TEST_DATA_DIR) + "/golden/" + name + ".png", golden, error))
+    return ::testing::AssertionFailure() << error;
+  if (golden.Width() != width || golden.Height() != height || pixels.size() != std::size_t(width) * height)
+    return ::testing::AssertionFailure() << name << ": sizes differ";
+  std::vector<std::uint32_t> goldenPixels;
+  goldenPixels.reserve(pixels.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) goldenPixels.push_back(golden.At(x, y));
+  const std::vector<bool> drawn = DrawnPixels(pixels, 12), wanted = DrawnPixels(goldenPixels, 12);
+  const int missing = DrawnPixelsUnmatched(wanted, drawn, width, height);
+  const int extra = DrawnPixelsUnmatched(drawn, wanted, width, height);
+  if (missing == 0 && extra == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << name << ": " << missing << " drawn pixels of the golden and " << extra
+                                       << " of the picture lie farther than a pixel from the other's";
 }

@@ -48,7 +48,10 @@ bool ZRasterDrawPolygonClipped(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
     ZRasterClipVertex(a, b, out, nearPlane);
   };
   if (n == 2) {
+    // Lit before its end moves to the plane.
+    ZRasterStartPrimitive(context, polygon);
     slot[0] = v, cut(v, h, &slot[1]);
+    return ZRasterDrawStartedPolygon(context, polygon);
   } else if (n == 3 && hiddenCount == 1) {
     slot[0] = v, cut(v, h, &slot[1]), cut(x1, h, &slot[2]), slot[3] = x1, p.vertexCount = 4;
   } else if (n == 3) {

@@ -130,10 +130,11 @@ bool ShapeAndPlane(TriD_ZRaster& c, TriD_ZPolygon& p, DepthPlane& plane, const D
   return ZRasterDepthPlane(&p, &c, &plane);
 }
 
-// Lights before the quad of a line replaces its second vertex.
+// Lights before the quad of a point replaces its vertex; a line has its
+// light from the start (ZRasterStartPrimitive).
 bool LightFlatAndShape(TriD_ZRaster& c, TriD_ZPolygon& p, DepthPlane& plane, const DepthPlane* known) {
   const bool lit = c.flatLighting && !c.smoothShading;
-  if (lit && p.vertexCount <= 2) ZRasterLightCentroid(&c, &p);
+  if (lit && p.vertexCount == 1) ZRasterLightCentroid(&c, &p);
   if (!ShapeAndPlane(c, p, plane, known)) return false;
   if (lit && p.vertexCount > 2) ZRasterLightCentroid(&c, &p);
   return true;
@@ -262,11 +263,9 @@ bool ZRasterFillSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD
   return true;
 }
 
-bool ZRasterDrawPolygon(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
-  if (!context || !polygon || !context->colour) return false;
+void ZRasterStartPrimitive(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
   TriD_ZRaster& c = *context;
   TriD_ZPolygon& p = *polygon;
-  if (p.vertexCount < 1 || p.vertexCount > 5) return false;
   std::memset(p.shadingPosition, 0, sizeof p.shadingPosition);
   std::memset(p.shadingNormal, 0, sizeof p.shadingNormal);
   p.backFacing = 0;
@@ -274,7 +273,22 @@ bool ZRasterDrawPolygon(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
     p.materialColour[0] = p.materialColour[1] = p.materialColour[2] = 1.0f;
   else
     std::memcpy(p.materialColour, c.colourOffset, sizeof p.materialColour);
+  // A flat lit line is lit at its last vertex as given, as OpenGL's flat
+  // shading takes the provoking vertex's colour: before clipping moves an
+  // end, so that a line keeps one colour wherever it is cut.
+  if (p.vertexCount == 2 && c.flatLighting && !c.smoothShading && !c.perPixelShading) ZRasterLightCentroid(&c, &p);
+}
 
+bool ZRasterDrawPolygon(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
+  if (!context || !polygon || !context->colour) return false;
+  if (polygon->vertexCount < 1 || polygon->vertexCount > 5) return false;
+  ZRasterStartPrimitive(context, polygon);
+  return ZRasterDrawStartedPolygon(context, polygon);
+}
+
+bool ZRasterDrawStartedPolygon(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
+  TriD_ZRaster& c = *context;
+  TriD_ZPolygon& p = *polygon;
   TriD_ZBox box;
   if (p.vertexCount == 1 && c.halfPointSize == 0.5f) {
     if (!ZRasterSetupPoint(&c, &p, &box)) return false;

@@ -34,6 +34,12 @@ bool ZRasterFillTexturedSmooth(TriD_ZRaster* context, TriD_ZPolygon* polygon, co
 bool ZRasterFillPerPixel(TriD_ZRaster* context, TriD_ZPolygon* polygon, const TriD_ZBox& box,
                          const zraster::DepthPlane* plane = nullptr);
 
+// ZRasterDrawPolygon in two steps, so that the near-plane clip can cut a
+// started primitive: the shading scratch reset and a flat lit line lit, then
+// the drawing (the primitive holds 1 to 5 vertices).
+void ZRasterStartPrimitive(TriD_ZRaster* context, TriD_ZPolygon* polygon);
+bool ZRasterDrawStartedPolygon(TriD_ZRaster* context, TriD_ZPolygon* polygon);
+
 // Lighting.
 bool ZRasterPrepareLighting(TriD_ZRaster* context, TriD_ZPolygon* polygon);
 void ZRasterLight(TriD_ZPolygon* polygon, const TriD_ZRaster* context, float colour[3]);

@@ -173,20 +173,25 @@ bool ZRasterPrepareLighting(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
       hasNormal = true;
       if ((c.perspective ? Dot3(n, position) : n[2]) > 0.0f) Negate3(n), p.backFacing = 1;
     }
+  } else if (count == 2 && c.interpolateNormals) {
+    // A line: its last vertex's normal, as given.  OpenGL turns only
+    // polygons to the viewer (two-sided lighting); a line turned away from
+    // the light stays dark in either engine, and so does one whose normal
+    // has no length (it faces no light).
+    float last[3];
+    Copy3(last, p.vertices[1].normal);
+    if (!Normalise3(last)) last[0] = last[1] = last[2] = 0.0f;
+    Copy3(n, last);
+    hasNormal = true;
   } else if (c.interpolateNormals) {
-    float sum[3];
-    Copy3(sum, p.vertices[0].normal);
-    if (count == 2) {
-      for (int i = 0; i < 3; ++i) sum[i] += p.vertices[1].normal[i];
-    }
-    if (!IsZero3(sum) && (count == 1 || Normalise3(sum))) {
-      Copy3(n, sum);
+    if (!IsZero3(p.vertices[0].normal)) {
+      Copy3(n, p.vertices[0].normal);
       hasNormal = true;
       if (c.perspective && Dot3(n, position) > 0.0f) Negate3(n);
     }
   }
   Copy3(p.shadingNormal, n);
-  if (hasNormal && c.interpolateNormals && (c.smoothShading || c.perPixelShading)) {
+  if (hasNormal && c.interpolateNormals && count != 2 && (c.smoothShading || c.perPixelShading)) {
     for (int i = 0; i < count; ++i)
       if (Dot3(p.vertices[i].normal, n) < 0.0f) Negate3(p.vertices[i].normal);
   }
@@ -371,10 +376,12 @@ void ZRasterLightCentroid(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
   TriD_ZPolygon& p = *polygon;
   const bool hasNormal = ZRasterPrepareLighting(&c, &p);
   const int n = p.vertexCount;
-  const float share = 1.0f / float(n);
+  // A line at its last vertex, OpenGL's provoking vertex of a line.
+  const int first = n == 2 ? 1 : 0;
+  const float share = 1.0f / float(n - first);
   float base[3], average[3] = {}, position[3] = {};
   Copy3(base, p.colour);
-  for (int i = 0; i < n; ++i)
+  for (int i = first; i < n; ++i)
     for (int j = 0; j < 3; ++j)
       average[j] += p.vertices[i].rgba[j] * share, position[j] += p.vertices[i].eye[j] * share;
   if (c.vertexColours) Copy3(c.colourMaterial ? p.materialColour : base, average);

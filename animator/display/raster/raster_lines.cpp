@@ -144,11 +144,8 @@ bool ZRasterSetupLine(TriD_ZPolygon* polygon, TriD_ZBox* box, TriD_ZRaster* cont
 
 void ZRasterLineFlat(const TriD_ZBox& box, TriD_ZRaster* context, TriD_ZPolygon* polygon) {
   TriD_ZRaster& c = *context;
-  std::uint8_t alpha = 255;
-  if (c.flatLighting && !c.smoothShading) {
-    ZRasterLightCentroid(&c, polygon);
-    alpha = ToByte(polygon->colour[3]);
-  }
+  // Lit, when flat lit, as it was started.
+  const std::uint8_t alpha = c.flatLighting && !c.smoothShading ? ToByte(polygon->colour[3]) : 255;
   const std::uint8_t red = ToByte(polygon->colour[0]), green = ToByte(polygon->colour[1]),
                      blue = ToByte(polygon->colour[2]);
   WalkLine(c, box, *polygon, nullptr, nullptr, 0, [&](std::int32_t x, std::int32_t y, float depth, const float*) {

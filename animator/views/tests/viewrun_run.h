@@ -104,3 +104,20 @@ inline ::testing::AssertionResult LinesDarkenedBelowTheImageFrame(const std::vec
   if (lines == 0) return ::testing::AssertionFailure() << "no line of the scene passes below the frame";
   return ::testing::AssertionSuccess();
 }
+
+// The golden OpenGL's picture of the window kind in the shading mode is held
+// to: the one the z-buffer engine meets (`shared`), but where the engines'
+// rasterisers part, OpenGL's own (`shared` + "_gl"):
+// - the side window (kind 3): the light's grey line ends inside it; OpenGL
+//   leaves out a line's last pixel and sets this line a pixel to the left,
+//   so the z-buffer's end pixel has no OpenGL pixel within a pixel (every
+//   other pixel matches);
+// - lit faces (mode 8) in the camera window: OpenGL shades a quad as two
+//   triangles, the z-buffer engine across the whole quad, so their colours
+//   part by more than 12 levels in a lens about the front face's diagonal
+//   (with the face edges, 1.07 % of the area); that face's light grey lies
+//   within 12 levels of the background, so the lens also moves pixels in
+//   and out of what the silhouette test counts as drawn.
+inline std::string ViewRunGoldenOfOpenGL(const std::string& shared, int kind, int mode) {
+  return kind == 3 || mode == 8 ? shared + "_gl" : shared;
+}

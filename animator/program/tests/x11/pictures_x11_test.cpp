@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -165,59 +164,6 @@ std::vector<std::uint32_t> Crop(const FWDecodedImage& image, const Area& a) {
   return out;
 }
 
-// The pixels that are neither of the picture's two commonest colours (the
-// background, and the shade outside the camera's image frame), by more
-// than `tolerance` levels: what the scene drew.
-std::vector<bool> Drawn(const std::vector<std::uint32_t>& pixels, int tolerance) {
-  std::map<std::uint32_t, int> counts;
-  for (std::uint32_t p : pixels) ++counts[p];
-  std::vector<std::pair<int, std::uint32_t>> byCount;
-  for (const auto& [colour, n] : counts) byCount.emplace_back(n, colour);
-  std::sort(byCount.rbegin(), byCount.rend());
-  const std::uint32_t first = byCount.empty() ? 0 : byCount[0].second;
-  const std::uint32_t second = byCount.size() < 2 ? first : byCount[1].second;
-  std::vector<bool> drawn(pixels.size());
-  for (std::size_t i = 0; i < pixels.size(); ++i)
-    drawn[i] = !ChannelsWithin(pixels[i], first, tolerance) && !ChannelsWithin(pixels[i], second, tolerance);
-  return drawn;
-}
-
-// Every drawn pixel of `a` has one of `b` within a pixel: the number that
-// have none.
-int Unmatched(const std::vector<bool>& a, const std::vector<bool>& b, int width, int height) {
-  int unmatched = 0;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      if (!a[std::size_t(y) * width + x]) continue;
-      bool near = false;
-      for (int dy = -1; dy <= 1 && !near; ++dy)
-        for (int dx = -1; dx <= 1 && !near; ++dx) {
-          const int u = x + dx, v = y + dy;
-          near = u >= 0 && v >= 0 && u < width && v < height && b[std::size_t(v) * width + u];
-        }
-      unmatched += !near;
-    }
-  return unmatched;
-}
-
-// The drawn outlines of the picture and of its golden within a pixel of each
-// other, both ways.
-::testing::AssertionResult SilhouettesMatch(const std::string& name, const std::vector<std::uint32_t>& pixels,
-                                            int width, int height) {
-  FWDecodedImage golden;
-  std::string error;
-  if (!FWReadPng(std::string(TEST_DATA_DIR) + "/golden/" + name + ".png", golden, error))
-    return ::testing::AssertionFailure() << error;
-  if (golden.Width() != width || golden.Height() != height) return ::testing::AssertionFailure() << "sizes differ";
-  std::vector<std::uint32_t> goldenPixels(golden.pixels.begin(), golden.pixels.end());
-  for (std::uint32_t& p : goldenPixels) p |= 0xFF000000u;
-  const std::vector<bool> drawn = Drawn(pixels, 12), wanted = Drawn(goldenPixels, 12);
-  const int missing = Unmatched(wanted, drawn, width, height), extra = Unmatched(drawn, wanted, width, height);
-  if (missing == 0 && extra == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << name << ": " << missing << " drawn pixels of the golden and " << extra
-                                       << " of the picture lie farther than a pixel from the other's";
-}
-
 // The window's draw area once two pictures of it in a row agree and it
 // shows something besides its background; empty with a failure otherwise.
 std::vector<std::uint32_t> SettledDrawArea(const std::string& window, const fs::path& folder, Area& area) {
@@ -228,7 +174,7 @@ std::vector<std::uint32_t> SettledDrawArea(const std::string& window, const fs::
     const FWDecodedImage image = Capture(window, folder / "capture.png");
     if (!image.HasPixels() || image.Width() != placed.width || image.Height() != placed.height) return false;
     now = Crop(image, area);
-    const std::vector<bool> drawn = Drawn(now, 12);
+    const std::vector<bool> drawn = DrawnPixels(now, 12);
     const bool same = now == last && std::find(drawn.begin(), drawn.end(), true) != drawn.end();
     last = now;
     return same;
@@ -237,8 +183,14 @@ std::vector<std::uint32_t> SettledDrawArea(const std::string& window, const fs::
   return settled ? now : std::vector<std::uint32_t>{};
 }
 
-std::string CaptureName(const char* window, int engineKind) {
-  return std::string("program_cube_") + window + "_engine" + std::to_string(engineKind);
+// The golden both engines meet, each by its own criterion; but OpenGL has
+// a golden of its own for the side window.  There the light's grey line
+// ends inside the window: OpenGL leaves out a line's last pixel and sets
+// this one a pixel to the left, so the z-buffer's end pixel has no OpenGL
+// pixel within a pixel (every other pixel matches).
+std::string GoldenName(const char* window, int engineKind) {
+  const std::string name = std::string("program_cube_") + window;
+  return engineKind == 2 && std::string(window) == "side" ? name + "_gl" : name;
 }
 
 // With each engine kind, the cube project opened in a program of its own:
@@ -263,9 +215,9 @@ void ForEachEngineWithTheCubeProject(Body body) {
 }  // namespace
 
 // The cube project opened with each engine kind: the camera window and the
-// side window (kind 3) show the cube as their goldens do, the z-buffer
-// within 2 levels, OpenGL on llvmpipe 99 % of pixels within 12 levels and
-// its outlines within a pixel.  A new project's camera is placed for what
+// side window (kind 3) each show the cube as their one golden does, the
+// z-buffer within 2 levels, OpenGL on llvmpipe 99 % of pixels within 12
+// levels and its outlines within a pixel.  A new project's camera is placed for what
 // the views show, so it sees the cube at the origin.
 TEST(ProgramPictures, TheCubeProjectsCameraAndSideWindowsMatchTheirGoldensWithEachEngine) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
@@ -279,8 +231,9 @@ TEST(ProgramPictures, TheCubeProjectsCameraAndSideWindowsMatchTheirGoldensWithEa
       const std::vector<std::uint32_t> pixels = SettledDrawArea(view, program.Home(), area);
       ASSERT_FALSE(pixels.empty()) << program.State();
       const int width = area.right - area.left, height = area.bottom - area.top;
-      const std::string golden = CaptureName(name, engineKind);
+      const std::string golden = GoldenName(name, engineKind);
       if (engineKind == 1) {
+        // The z-buffer engine's picture is the golden that OpenGL is held to.
         EXPECT_TRUE(MatchesGolden(golden, reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height,
                                   std::ptrdiff_t(width) * 4, 2));
         continue;
@@ -292,9 +245,10 @@ TEST(ProgramPictures, TheCubeProjectsCameraAndSideWindowsMatchTheirGoldensWithEa
                               "+" + std::to_string(area.top)),
                 std::string::npos)
           << children;
+      // The z-buffer engine writes the golden the engines share.
+      if (UpdatingGoldens() && golden == GoldenName(name, 1)) continue;
       EXPECT_TRUE(MostlyMatchesGolden(golden, pixels, width, height, 12, 0.99));
-      const char* update = std::getenv("SUITE_UPDATE_GOLDEN");
-      if (!update || std::string(update) != "1") EXPECT_TRUE(SilhouettesMatch(golden, pixels, width, height));
+      EXPECT_TRUE(SilhouettesMatchGolden(golden, pixels, width, height));
     }
     EXPECT_TRUE(EndedWithStatusZero(QuitStatus(program, window))) << program.State();
   });

@@ -302,3 +302,70 @@ TEST(ZDepthLights, ALineIsLitByTheOneNormalGivenForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flat lit line takes the light as OpenGL gives it: at its last vertex,
+// by that vertex's normal as given (never turned to the viewer, as only
+// polygons are), and before clipping moves that vertex.
+TEST(ZDepthLights, AFlatLitLineTakesTheLightOfItsLastVertexAsGiven) {
+  const Fcolor ambient = GetSceneAmbient();
+  SetSceneAmbient({0, 0, 0, 1});
+  struct Case {
+    const char* what;
+    bool perspective;
+    int lightType;
+    Fxyz light;  // direction of a directional light, position of a point light
+    Fxyz from, to, fromNormal, toNormal;
+    int x;  // a pixel of the line on row 60
+    bool bright;
+  } cases[] = {
+      {"turned from the viewer, to the light", true, 1, {0, 0, 1}, {-4, 0, 0}, {4, 0, 0}, {0, 0, -1}, {0, 0, -1},
+       85, true},
+      {"turned to the viewer, from the light", true, 1, {0, 0, 1}, {-4, 0, 0}, {4, 0, 0}, {0, 0, 1}, {0, 0, 1},
+       85, false},
+      {"the last vertex turned to the light", false, 1, {0, 0, -1}, {-20, 0, 0}, {20, 0, 0}, {1, 0, 0}, {0, 0, 1},
+       85, true},
+      {"only the first vertex turned to the light", false, 1, {0, 0, -1}, {-20, 0, 0}, {20, 0, 0}, {0, 0, 1},
+       {1, 0, 0}, 85, false},
+      {"the last vertex beyond the window, under a point light", false, 2, {300, 0, 10}, {-20, 0, 0}, {300, 0, 0},
+       {0, 0, 1}, {0, 0, 1}, 100, true},
+      {"the last vertex behind the camera, under a point light", true, 2, {4, 0, 12.2f}, {-4, 0, 0}, {4, 0, 12},
+       {0, 0, 1}, {0, 0, 1}, 85, true},
+      {"the last vertex's normal of no length", false, 1, {0, 0, -1}, {-20, 0, 0}, {20, 0, 0}, {0, 0, 1}, {0, 0, 0},
+       85, false},
+  };
+  for (const Case& c : cases) {
+    ZEngine z;
+    if (c.perspective) {
+      TriD_CameraRecord camera = PixelCamera(160, 120);
+      camera.perspective = 1;
+      camera.SetFrustum(-0.8f, 0.8f, -0.6f, 0.6f, 1, 100);  // ten pixels a unit at z = 0
+      z.engine.SetCamera(camera);
+    }
+    TriD_LightRecord light;
+    light.type = c.lightType;
+    if (c.lightType == 1)
+      light.direction = c.light;
+    else
+      light.position = c.light;
+    z.engine.SetShadingMode(1);  // flat and lit, as lit outlines are drawn
+    z.engine.AddLight(&light);
+    z.Begin();
+    z.engine.BeginPrimitive(2);
+    z.engine.NormalVector(c.fromNormal);
+    z.engine.VertexVector(c.from);
+    z.engine.NormalVector(c.toNormal);
+    z.engine.VertexVector(c.to);
+    z.engine.EndPrimitive();
+    z.End();
+    const std::uint32_t level = z.At(c.x, 60) & 255;
+    if (c.bright)
+      EXPECT_GT(level, 240u) << c.what;
+    else
+      EXPECT_LT(level, 20u) << c.what;
+  }
+  SetSceneAmbient(ambient);
+}
+
+}  // namespace

@@ -136,9 +136,10 @@ TEST_F(ViewRunProjectTest, TheSavedCubeMatchesItsGoldenPictureInEachWindowModeAn
       }
 }
 
-// Mode 0 draws the cube as its box: its twelve edges, the hidden ones too,
-// where mode 3 shows only the outlines of the faces turned to the camera;
-// in both the camera window darkens the lines outside its image frame.
+// Mode 0 draws the cube as its display box, a wire shape of more lines
+// than the twelve edges mode 3 outlines (no face is culled under the
+// display settings' defaults); in both the camera window darkens the lines
+// outside its image frame.
 TEST_F(ViewRunProjectTest, ModeZeroShowsTheBoxAndTheCameraWindowDarkensOutsideItsFrame) {
   ASSERT_TRUE(fs::exists(Project()));
   std::vector<std::uint32_t> byMode[2];
@@ -151,7 +152,7 @@ TEST_F(ViewRunProjectTest, ModeZeroShowsTheBoxAndTheCameraWindowDarkensOutsideIt
         << "mode " << i * 3;
   }
   EXPECT_GT(BackgroundMissesIn(byMode[0], 0), BackgroundMissesIn(byMode[1], 0))
-      << "the box's hidden edges are drawn as well";
+      << "the box draws more lines than the outlines";
 }
 
 TEST_F(ViewRunProjectTest, AMissingCutOrDamagedProjectIsRefusedWithItsReason) {
@@ -214,14 +215,19 @@ TEST_F(ViewRunProjectTest, EveryCutAndEveryChangedByteIsDrawnOrRefused) {
 }
 
 // Through OpenGL (llvmpipe) on the test display: 99 % of the draw area
-// within 12 levels of its golden picture, silhouettes within one pixel.
+// within 12 levels of the golden picture the z-buffer engine meets,
+// silhouettes within one pixel; OpenGL has goldens of its own where the
+// engines' rasterisers part (ViewRunGoldenOfOpenGL).
 TEST_F(ViewRunProjectTest, TheSavedCubeThroughOpenGLMatchesItsGoldenPictures) {
   const char* display = std::getenv("SUITE_TEST_DISPLAY");
   if (!display) GTEST_SKIP() << "no test display (SUITE_TEST_DISPLAY)";
   ASSERT_TRUE(fs::exists(Project()));
   for (int kind : {3, 4})
     for (int mode : {0, 3, 6}) {
-      const std::string name = "viewrun_project_gl_" + std::to_string(kind) + "_mode" + std::to_string(mode);
+      const std::string shared = "viewrun_project_" + std::to_string(kind) + "_mode" + std::to_string(mode);
+      const std::string name = ViewRunGoldenOfOpenGL(shared, kind, mode);
+      // The z-buffer engine writes the goldens the engines share.
+      if (UpdatingGoldens() && name == shared) continue;
       FWDecodedImage image;
       int area[4] = {};
       std::string out;
@@ -230,6 +236,7 @@ TEST_F(ViewRunProjectTest, TheSavedCubeThroughOpenGLMatchesItsGoldenPictures) {
       const std::vector<std::uint32_t> shown = DrawAreaPixels(image, area);
       EXPECT_GT(BackgroundMissesIn(shown, 0), 200) << name << ": the cube is drawn";
       EXPECT_TRUE(MostlyMatchesGolden(name, shown, area[2] - area[0], area[3] - area[1], 12, 0.99));
+      EXPECT_TRUE(SilhouettesMatchGolden(name, shown, area[2] - area[0], area[3] - area[1]));
     }
 }
 

@@ -28,15 +28,20 @@ TEST(ViewRunOnDisplayTest, AnEmptySceneDrawsOnlyTheBackgroundThroughOpenGL) {
 
 // The unit cube of a new project in the side window and the camera window,
 // box (0), outline (3), lit outline (6) and lit faces (8) modes, through
-// llvmpipe: 99 % of the draw area within 12 levels of its golden picture,
-// silhouettes within one pixel.
+// llvmpipe: 99 % of the draw area within 12 levels of the golden picture
+// the z-buffer engine meets (written by the headless test), silhouettes
+// within one pixel.  OpenGL has goldens of its own where the engines'
+// rasterisers part (ViewRunGoldenOfOpenGL).
 TEST(ViewRunOnDisplayTest, AUnitCubeThroughOpenGLMatchesItsGoldenPictures) {
   const char* display = std::getenv("SUITE_TEST_DISPLAY");
   if (!display) GTEST_SKIP() << "no test display (SUITE_TEST_DISPLAY)";
   const std::filesystem::path picture = std::filesystem::temp_directory_path() / "viewrun_gl_cube_test.png";
   for (int kind : {3, 4})
     for (int mode : {0, 3, 6, 8}) {
-      const std::string name = "viewrun_cube_gl_" + std::to_string(kind) + "_mode" + std::to_string(mode);
+      const std::string shared = "viewrun_cube_" + std::to_string(kind) + "_mode" + std::to_string(mode);
+      const std::string name = ViewRunGoldenOfOpenGL(shared, kind, mode);
+      // The z-buffer engine writes the goldens the engines share.
+      if (UpdatingGoldens() && name == shared) continue;
       FWDecodedImage image;
       int area[4] = {};
       const std::string arguments = "--cube " + std::to_string(kind) + " 320 240 2 " + std::to_string(mode) + " " +
@@ -46,6 +51,7 @@ TEST(ViewRunOnDisplayTest, AUnitCubeThroughOpenGLMatchesItsGoldenPictures) {
       EXPECT_NE(std::count(shown.begin(), shown.end(), 0xFFCED1D8u), std::ptrdiff_t(shown.size()))
           << name << ": something besides the background";
       EXPECT_TRUE(MostlyMatchesGolden(name, shown, area[2] - area[0], area[3] - area[1], 12, 0.99));
+      EXPECT_TRUE(SilhouettesMatchGolden(name, shown, area[2] - area[0], area[3] - area[1]));
     }
   std::filesystem::remove(picture);
 }

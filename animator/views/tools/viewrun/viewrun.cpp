@@ -51,9 +51,9 @@
 #include "animator/scene/element_transform.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy.h"
-#include "animator/scene/scene_evaluation_services.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/app_setup.h"
+#include "animator/shell/change_messages.h"
 #include "animator/shell/file_menu.h"
 #include "animator/shell/user_feedback_services.h"
 #include "animator/views/camera_view_sync.h"
@@ -242,9 +242,9 @@ bool ReadSavedProject(const char* path, std::int32_t displayMode, const PrintedF
     Group_Record(g)->displayMode = displayMode;
   if (!GetViewElement()) SetViewElement(Element_FirstOfKind(kKindCamera));
   HierarchyOrder_Invalidate();
-  // Every element evaluated at the project's time, its active flag too
-  // (only active groups are drawn).
-  if (SceneEvaluationServices* evaluation = SceneEvaluation::Get()) evaluation->Scene_RestoreCurrentTime();
+  // The changes the open posted, handled as the program's idle time handles
+  // them: the scene evaluated at the project's time among them.
+  App_ProcessAllChangeMessages();
   RefreshLightDisplays();
   return true;
 }
@@ -323,6 +323,9 @@ int main(int argc, char** argv) {
     view->MoveTo(10, 10);
     view->SetSize(int(width), int(height));
     view->Resized();
+    // The display settings' option bits, as the program's windows take
+    // them from the preferences (culling is off by default).
+    view->ResetFromPreferences();
     view->SetEngineKind(std::int32_t(engine));
     view->SetShadingMode(std::int32_t(shade));
     view->Show();

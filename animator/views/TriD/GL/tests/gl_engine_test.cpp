@@ -155,6 +155,81 @@ TEST_F(GLEngineTest, ALitSphereLooksLikeTheZBufferEngines) {
   EXPECT_GE(ShareAlike(gl, z, 12), 0.99);
 }
 
+// A cube's outlines as the views draw them: for each face its normal, then
+// its four edges, all in one line primitive, so that every edge is drawn
+// twice at the same depth (once the other way round).  Unlit, each face in
+// a colour of its own; lit, white under a point light near the cube, as
+// the views light outlines (flat).
+void DrawCubeOutlines(TriD_Engine& e, bool lit) {
+  TriD_CameraRecord c;
+  c.position = {1.25f, 1.25f, 2.5f};
+  c.direction = {-1.25f, -1.25f, -2.5f};
+  c.perspective = 1;
+  c.SetFrustum(-0.3f, 0.3f, -0.22f, 0.22f, 0.5f, 20);
+  e.SetCamera(c);
+  e.SetShadingMode(lit ? 1 : 0);
+  e.SetCullMode(0);
+  e.SetClearColor({0, 0, 0, 1});
+  TriD_LightRecord light;
+  light.type = 2, light.position = {0.75f, 0.75f, 1.5f};
+  if (lit) {
+    e.AddLight(&light);
+    e.SetMaterialEnabled(true);
+    e.SetMaterial(TriD_MaterialRecord(Fcolor{1, 1, 1, 1}));
+  }
+  e.BeginSceneClear();
+  e.BeginLightPasses();
+  do {
+    if (lit) e.SetAllLightsEnabled(true);
+    e.SetModelMatrixAuto(Fmat44());
+    // Corner v has axis a at +0.5 where bit a of v is set.
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    const float colours[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
+    const auto corner = [&e](int v) { e.Vertex3((v & 1) - 0.5f, (v >> 1 & 1) - 0.5f, (v >> 2 & 1) - 0.5f); };
+    e.BeginPrimitive(2);
+    for (int f = 0; f < 6; ++f) {
+      if (!lit) e.SetColor4(colours[f][0], colours[f][1], colours[f][2], 1);
+      float normal[3] = {0, 0, 0};
+      normal[2 - f / 2] = f % 2 ? 1.0f : -1.0f;
+      e.Normal3(normal[0], normal[1], normal[2]);
+      for (int k = 0; k < 4; ++k) corner(faces[f][k]), corner(faces[f][(k + 1) % 4]);
+    }
+    e.EndPrimitive();
+  } while (!e.NextLightPass());
+  e.EndScene();
+  e.RemoveAllLights();
+}
+
+// Both engines keep the face drawn first where two lines lie at the same
+// depth, and light a line alike (at its last vertex, by its normal as
+// given, a line turned from the light dark): of the pixels both drew, all
+// but a few lie within 12 levels of each other.
+TEST_F(GLEngineTest, CubeOutlinesLookLikeTheZBufferEngines) {
+  for (bool lit : {false, true}) {
+    ImageBuffer gl(FWRect(0, 0, 160, 120), 32), z(FWRect(0, 0, 160, 120), 32);
+    {
+      TriD_OffscreenPort port(&gl);
+      TriD_GLEngine engine(&port);
+      DrawCubeOutlines(engine, lit);
+    }
+    {
+      TriD_OffscreenPort port(&z);
+      TriD_ZDepth engine(&port);
+      DrawCubeOutlines(engine, lit);
+    }
+    int both = 0, alike = 0;
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const std::uint32_t a = gl.Row32(y)[x] & 0xFFFFFFu, b = z.Row32(y)[x] & 0xFFFFFFu;
+        if (a == 0 || b == 0) continue;
+        ++both;
+        alike += Within(a, b, 12);
+      }
+    EXPECT_GT(both, 200) << lit;
+    EXPECT_GE(alike, both * 97 / 100) << (lit ? "lit" : "unlit") << ": " << alike << " of " << both;
+  }
+}
+
 TEST_F(GLEngineTest, LightsBeyondTheHardwareWaitForAnExtraPass) {
   ImageBuffer image(FWRect(0, 0, 32, 32), 32);
   TriD_OffscreenPort port(&image);
