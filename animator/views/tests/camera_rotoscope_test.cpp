@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/match_move_record.h"
+#include "animator/handoff/preview_settings.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/palettes/image_display_services.h"
@@ -35,6 +37,8 @@
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/camera_view_sync.h"
+#include "animator/views/camera_view_sync_services.h"
+#include "animator/views/cursor_idlers.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/preview_renderer.h"
 #include "animator/views/rotoscope_plate.h"
@@ -44,6 +48,7 @@
 #include "animator/views/view_colours.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_element.h"
+#include "animator/views/view_preview.h"
 #include "animator/views/view_strip_layout.h"
 #include "base/files/resource_file.h"
 #include "base/math/matrix.h"
@@ -54,6 +59,7 @@
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
+#include "framework/event_manager.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/queued_window_system.h"
@@ -82,6 +88,7 @@ class BackgroundDouble : public CameraBackgroundServices {
   const RotoscopeLayer* CameraRotoscopeLayer(const Element*) override { return layer; }
   bool CameraBackgroundViewDependent(const Element*) override { return viewDependent; }
   bool CameraBackgroundPlacement(const Element*, double, std::array<double, 9>* out) override {
+    if (onPlacement) onPlacement();
     if (!viewDependent) return false;
     *out = placement;
     return true;
@@ -108,6 +115,8 @@ class BackgroundDouble : public CameraBackgroundServices {
   const MatchMoveRecord* matchMove = nullptr;
   // The camera's background map record.
   const void* map = nullptr;
+  // Runs each time the camera window asks where a view-drawn plate lies.
+  std::function<void()> onPlacement;
   // A map projected from the view element: drawn for the view.
   bool viewDependent = false;
   bool fillsFrame = false;
@@ -996,10 +1005,67 @@ TEST_F(CameraRotoscopeTest, AChangedElementThePlateShowsTakesTheCurrentFrame) {
       EXPECT_TRUE(posted.empty());
     }
   }
+  // The scene's change messages reach the window through the camera-sync
+  // slot.
+  SetViewElement(camera);
+  background.elementMap = &footage, background.map = &mapRecord, background.matchMove = nullptr;
+  gProjectTime.currentFrame = 1;
+  view->RefreshRotoscope(true);
+  gProjectTime.currentFrame = 3;
+  CameraViewSync_Install(true);
+  CameraViewSync::Get()->View_ElementChanged(&mapRecord);
+  CameraViewSync_Install(false);
+  EXPECT_EQ(view->GetRotoscopeFrame(), 3);
+
   view->ClearRotoscopeJog();
   Drain();
   EXPECT_FALSE(view->RotoscopeElementChanged(&mapRecord)) << "no plate";
   EXPECT_FALSE(view->RotoscopeElementChanged(nullptr));
+}
+
+// A preview in the camera window draws each frame with the plate knowing
+// it, and gives the plate back without it.
+TEST_F(CameraRotoscopeTest, APreviewFrameIsKnownToThePlateWhileItIsDrawn) {
+  Time_ResetDefaults();
+  gProjectTime.rangeMode = 2;
+  gProjectTime.rangeFirst = 1;
+  gProjectTime.rangeLast = 3;
+  InitPreviewSettings();
+  GetPreviewSettings().loop = false;
+  ViewPreview_Install(true);
+  background.viewDependent = true;
+  ThreeFrameLayer();
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->RotoscopeHasPicture());
+  auto* ws = dynamic_cast<FWHeadlessWindowSystem*>(&FWGetWindowSystem());
+  ASSERT_NE(ws, nullptr);
+  std::vector<std::pair<std::int32_t, double>> seen;
+  background.onPlacement = [&] {
+    const OutputFrame* frame = view->GetRotoscope() ? view->GetRotoscope()->PreviewFrame() : nullptr;
+    if (!frame || !PreviewRunning()) return;
+    EXPECT_EQ(frame->time, gProjectTime.currentTime);
+    if (!seen.empty() && seen.back().first == frame->frame) return;
+    seen.emplace_back(frame->frame, frame->time);
+    if (seen.size() == 2) ws->InjectKeyDown('A');
+    if (seen.size() > 20) Preview_Window()->StopPreview();
+  };
+  const auto pump = [&] {
+    FWEvent e;
+    while (ws->QueuedCount() > 0) PumpMessageNonBlocking(&e);
+  };
+  pump();  // the window's own move and size, which would end a preview
+  EXPECT_TRUE(view->RunPreview(8, 1, 0));
+  ws->InjectKeyUp('A');
+  pump();
+  background.onPlacement = nullptr;
+  EndPreviewInAllViews();
+  ViewPreview_Install(false);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[0].first, 1);
+  EXPECT_EQ(seen[1].first, 2);
+  EXPECT_LT(seen[0].second, seen[1].second);
+  EXPECT_EQ(view->GetRotoscope()->PreviewFrame(), nullptr);
+  Time_ResetDefaults();
 }
 
 }  // namespace
