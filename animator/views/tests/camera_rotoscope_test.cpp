@@ -1039,15 +1039,18 @@ TEST_F(CameraRotoscopeTest, APreviewFrameIsKnownToThePlateWhileItIsDrawn) {
   ASSERT_TRUE(view->RotoscopeHasPicture());
   auto* ws = dynamic_cast<FWHeadlessWindowSystem*>(&FWGetWindowSystem());
   ASSERT_NE(ws, nullptr);
-  std::vector<std::pair<std::int32_t, double>> seen;
+  // Each frame the preview shows, and the preview frame the plate knew of
+  // while the window asked about it.
+  std::vector<std::int32_t> shown, known;
+  int asks = 0;
   background.onPlacement = [&] {
+    if (!PreviewRunning()) return;
+    if (++asks > 200 && Preview_Window()) Preview_Window()->StopPreview();
+    if (!shown.empty() && shown.back() == gProjectTime.currentFrame) return;
     const OutputFrame* frame = view->GetRotoscope() ? view->GetRotoscope()->PreviewFrame() : nullptr;
-    if (!frame || !PreviewRunning()) return;
-    EXPECT_EQ(frame->time, gProjectTime.currentTime);
-    if (!seen.empty() && seen.back().first == frame->frame) return;
-    seen.emplace_back(frame->frame, frame->time);
-    if (seen.size() == 2) ws->InjectKeyDown('A');
-    if (seen.size() > 20) Preview_Window()->StopPreview();
+    shown.push_back(gProjectTime.currentFrame);
+    known.push_back(frame && frame->time == gProjectTime.currentTime ? frame->frame : 0);
+    if (shown.size() == 2) ws->InjectKeyDown('A');
   };
   const auto pump = [&] {
     FWEvent e;
@@ -1060,10 +1063,9 @@ TEST_F(CameraRotoscopeTest, APreviewFrameIsKnownToThePlateWhileItIsDrawn) {
   background.onPlacement = nullptr;
   EndPreviewInAllViews();
   ViewPreview_Install(false);
-  ASSERT_GE(seen.size(), 2u);
-  EXPECT_EQ(seen[0].first, 1);
-  EXPECT_EQ(seen[1].first, 2);
-  EXPECT_LT(seen[0].second, seen[1].second);
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(std::vector<std::int32_t>(shown.begin(), shown.begin() + 2), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(known, shown);
   EXPECT_EQ(view->GetRotoscope()->PreviewFrame(), nullptr);
   Time_ResetDefaults();
 }
