@@ -1070,4 +1070,40 @@ TEST_F(CameraRotoscopeTest, APreviewFrameIsKnownToThePlateWhileItIsDrawn) {
   Time_ResetDefaults();
 }
 
+// A frame whose drawing throws ends the preview; the plate is not left
+// pointing at the frame.
+TEST_F(CameraRotoscopeTest, APreviewFrameThatThrowsLeavesThePlateWithoutIt) {
+  Time_ResetDefaults();
+  gProjectTime.rangeMode = 2;
+  gProjectTime.rangeFirst = 1;
+  gProjectTime.rangeLast = 3;
+  InitPreviewSettings();
+  GetPreviewSettings().loop = false;
+  ViewPreview_Install(true);
+  background.viewDependent = true;
+  ThreeFrameLayer();
+  view->RefreshRotoscope(true);
+  auto* ws = dynamic_cast<FWHeadlessWindowSystem*>(&FWGetWindowSystem());
+  ASSERT_NE(ws, nullptr);
+  bool threw = false;
+  int asks = 0;
+  background.onPlacement = [&] {
+    if (!view->GetRotoscope()->PreviewFrame()) return;
+    if (++asks > 200 && Preview_Window()) Preview_Window()->StopPreview();
+    if (threw) return;
+    threw = true;
+    throw std::runtime_error("the map cannot be placed");
+  };
+  FWEvent e;
+  while (ws->QueuedCount() > 0) PumpMessageNonBlocking(&e);
+  view->RunPreview(8, 1, 0);
+  background.onPlacement = nullptr;
+  EndPreviewInAllViews();
+  ViewPreview_Install(false);
+  Time_ResetDefaults();
+  EXPECT_TRUE(threw);
+  EXPECT_FALSE(PreviewRunning());
+  EXPECT_EQ(view->GetRotoscope()->PreviewFrame(), nullptr);
+}
+
 }  // namespace
