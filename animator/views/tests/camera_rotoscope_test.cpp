@@ -844,8 +844,8 @@ TEST_F(CameraRotoscopeTest, ALensDragHoldsTheViewDrawnPlateUntilItEnds) {
   ViewDisplay::Install(&drag);
   ToolCursor::Install(&modes);
   WithValue(AddChannel(camera, 2000), 1.5);
-  background.viewDependent = true;
-  StillLayer({255, 0, 0});
+  background.viewDependent = background.fillsFrame = true;
+  StillMap({255, 0, 0});
   struct Case {
     const char* what;
     std::uint16_t modifiers;
@@ -903,9 +903,13 @@ TEST_F(CameraRotoscopeTest, APreviewFrameReadsTheLensAtItsTimeAndLeavesTheJogAlo
     ASSERT_TRUE(Channel_InsertKey(lens, time, ValueTypeDouble, &value));
   ASSERT_NE(ChannelList_DoubleAt(Element_GetChannels(camera), 2000, 2.0),
             ChannelList_DoubleAt(Element_GetChannels(camera), 2000, gProjectTime.currentTime));
-  background.viewDependent = true;
+  background.viewDependent = background.fillsFrame = true;
   ThreeFrameLayer();
+  background.layer = nullptr;
+  const VideoImage::Vid_FileLocator sequence = layer.source;
+  background.elementMap = &sequence;
   view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->GetRotoscope()->ViewDependent());
   ASSERT_TRUE(Jog()->IsVisible());
   EXPECT_FALSE(view->UpdateRotoscope());
 
@@ -931,7 +935,6 @@ TEST_F(CameraRotoscopeTest, APreviewFrameReadsTheLensAtItsTimeAndLeavesTheJogAlo
   view->ClearRotoscopeJog();
   EXPECT_FALSE(Jog()->IsVisible());
   EXPECT_TRUE(ws->InvalidArea(view->GetNativeWindow()).IsEmpty()) << "hidden without erasing the strip";
-  ThreeFrameLayer();
   view->LoadRotoscopeFor(camera);
   EXPECT_TRUE(Jog()->IsVisible());
   EXPECT_TRUE(ws->InvalidArea(view->GetNativeWindow()).IsEmpty()) << "shown without drawing the strip";
@@ -968,15 +971,16 @@ TEST_F(CameraRotoscopeTest, AChangedElementThePlateShowsTakesTheCurrentFrame) {
     const void* changed;
     bool matchMoved;
     bool follows;
-    std::int32_t loadedFrame;
+    std::int32_t loadedBefore, loadedAfter;
   } cases[] = {
-      {"the camera's background map", camera, &mapRecord, false, true, 2},
-      {"the light looked through", spot, spot, false, true, 2},
+      // The map's rule runs backwards: scene frame 1 shows image 3, 2 image 2.
+      {"the camera's background map", camera, &mapRecord, false, true, 3, 2},
+      {"the light looked through", spot, spot, false, true, 3, 2},
       // The record's start moved on by one: scene frame 2 shows image 3.
-      {"the match-move record", camera, &record, true, true, 3},
-      {"another camera", camera, other, false, false, 1},
-      {"the camera itself", camera, camera, false, false, 1},
-      {"a map the light does not project", spot, &mapRecord, false, false, 1},
+      {"the match-move record", camera, &record, true, true, 1, 3},
+      {"another camera", camera, other, false, false, 3, 3},
+      {"the camera itself", camera, camera, false, false, 3, 3},
+      {"a map the light does not project", spot, &mapRecord, false, false, 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -988,14 +992,14 @@ TEST_F(CameraRotoscopeTest, AChangedElementThePlateShowsTakesTheCurrentFrame) {
     background.matchMove = c.matchMoved ? &record : nullptr;
     view->RefreshRotoscope(true);
     ASSERT_TRUE(view->RotoscopeHasPicture());
-    ASSERT_EQ(view->GetRotoscope()->LoadedFrame(), 1);
+    ASSERT_EQ(view->GetRotoscope()->LoadedFrame(), c.loadedBefore);
     Drain();
     gProjectTime.currentFrame = 2;
     record.frames[0] = 1;
     EXPECT_EQ(view->RotoscopeElementChanged(c.changed), c.follows);
     EXPECT_EQ(view->GetRotoscopeFrame(), c.follows ? 2 : 1);
     EXPECT_EQ(Jog()->GetValue(), c.follows ? 2 : 1);
-    EXPECT_EQ(view->GetRotoscope()->LoadedFrame(), c.loadedFrame);
+    EXPECT_EQ(view->GetRotoscope()->LoadedFrame(), c.loadedAfter);
     const std::vector<ChangeMessage> posted = Drain();
     const bool redraw = std::any_of(posted.begin(), posted.end(), [](const ChangeMessage& m) {
       return m.code == 1 && m.object == ChangeNumber(kCameraView) && m.mask == 0x7fffff00u;
@@ -1033,24 +1037,28 @@ TEST_F(CameraRotoscopeTest, APreviewFrameIsKnownToThePlateWhileItIsDrawn) {
   InitPreviewSettings();
   GetPreviewSettings().loop = false;
   ViewPreview_Install(true);
-  background.viewDependent = true;
+  background.viewDependent = background.fillsFrame = true;
   ThreeFrameLayer();
+  background.layer = nullptr;
+  const VideoImage::Vid_FileLocator sequence = layer.source;
+  background.elementMap = &sequence;
   view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->GetRotoscope()->ViewDependent());
   ASSERT_TRUE(view->RotoscopeHasPicture());
   auto* ws = dynamic_cast<FWHeadlessWindowSystem*>(&FWGetWindowSystem());
   ASSERT_NE(ws, nullptr);
-  // Each frame the preview shows, and the preview frame the plate knew of
-  // while the window asked about it.
-  std::vector<std::int32_t> shown, known;
-  int asks = 0;
+  // The preview frames the plate knew of while the window asked where the
+  // map lies, each at the time the scene was set to.
+  std::vector<std::int32_t> known;
+  int asks = 0, otherTimes = 0;
   background.onPlacement = [&] {
     if (!PreviewRunning()) return;
     if (++asks > 200 && Preview_Window()) Preview_Window()->StopPreview();
-    if (!shown.empty() && shown.back() == gProjectTime.currentFrame) return;
     const OutputFrame* frame = view->GetRotoscope() ? view->GetRotoscope()->PreviewFrame() : nullptr;
-    shown.push_back(gProjectTime.currentFrame);
-    known.push_back(frame && frame->time == gProjectTime.currentTime ? frame->frame : 0);
-    if (shown.size() == 2) ws->InjectKeyDown('A');
+    if (!frame || (!known.empty() && known.back() == frame->frame)) return;
+    otherTimes += frame->time != gProjectTime.currentTime;
+    known.push_back(frame->frame);
+    if (known.size() == 2) ws->InjectKeyDown('A');
   };
   const auto pump = [&] {
     FWEvent e;
@@ -1063,9 +1071,8 @@ TEST_F(CameraRotoscopeTest, APreviewFrameIsKnownToThePlateWhileItIsDrawn) {
   background.onPlacement = nullptr;
   EndPreviewInAllViews();
   ViewPreview_Install(false);
-  ASSERT_GE(shown.size(), 2u);
-  EXPECT_EQ(std::vector<std::int32_t>(shown.begin(), shown.begin() + 2), (std::vector<std::int32_t>{1, 2}));
-  EXPECT_EQ(known, shown);
+  EXPECT_EQ(known, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(otherTimes, 0);
   EXPECT_EQ(view->GetRotoscope()->PreviewFrame(), nullptr);
   Time_ResetDefaults();
 }
@@ -1080,9 +1087,13 @@ TEST_F(CameraRotoscopeTest, APreviewFrameThatThrowsLeavesThePlateWithoutIt) {
   InitPreviewSettings();
   GetPreviewSettings().loop = false;
   ViewPreview_Install(true);
-  background.viewDependent = true;
+  background.viewDependent = background.fillsFrame = true;
   ThreeFrameLayer();
+  background.layer = nullptr;
+  const VideoImage::Vid_FileLocator sequence = layer.source;
+  background.elementMap = &sequence;
   view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->GetRotoscope()->ViewDependent());
   auto* ws = dynamic_cast<FWHeadlessWindowSystem*>(&FWGetWindowSystem());
   ASSERT_NE(ws, nullptr);
   bool threw = false;
