@@ -55,6 +55,9 @@ class CameraBackgroundServices {
                                    std::int32_t* /*imageFrame*/) {
     return false;
   }
+  // Whether the record is the camera's background map record or its
+  // match-move record, whose frames the camera window shows.
+  virtual bool CameraBackgroundSourceIs(const Element*, const void* /*record*/) { return false; }
 };
 
 using CameraBackgrounds = ServiceSlot<CameraBackgroundServices>;

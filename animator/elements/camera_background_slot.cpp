@@ -113,6 +113,10 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
     *viewDependent = DrawnForView(c);
     return true;
   }
+  bool CameraBackgroundSourceIs(const Element* camera, const void* record) override {
+    const CameraElement* c = Camera_Record(camera);
+    return c && record && (record == BackgroundMap(c) || record == c->matchMove.get());
+  }
 };
 
 }  // namespace

@@ -115,6 +115,7 @@ void React(const ChangeMessage& m) {
     case kChangeRedrawViews: RedrawViews(number, true); break;
     case kChangeRedrawViewsRetained: RedrawViews(number, false); break;
     case kChangeCameraRecord:
+      if (m.object && sync) sync->View_ElementChanged(m.object);
       if (m.object && sync && sync->ViewCamera_HoldsRecord(m.object)) RedrawViews(kCameraViewKind, true);
       break;
     case kChangePathWindowFirst:
@@ -149,6 +150,7 @@ void React(const ChangeMessage& m) {
       Element* element = const_cast<Element*>(static_cast<const Element*>(m.object));
       if (scene && element) scene->Element_EvaluateAtCurrentTime(element);
       if (element) Constraints_EvaluateForObject(element);
+      if (element && sync) sync->View_ElementChanged(element);
       Post(kChangeSceneBounds, 0, kMaskScene);
       Post(kChangeRedrawViews, 0, kMaskViews);
       break;

@@ -30,12 +30,20 @@ void EraseBackdrop(WShadeRec& record) {
   }
 }
 
+// A preview frame draws over the whole window: the strip is left to it.
+bool DrawingPreviewFrame(const RotoscopePlate* plate) { return plate && plate->PreviewFrame(); }
+
 }  // namespace
+
+RotoscopePlate& TWWindowView::Rotoscope() {
+  if (!rotoscope_) rotoscope_ = std::make_unique<RotoscopePlate>();
+  return *rotoscope_;
+}
 
 void TWWindowView::ClearRotoscopeJog() {
   if (FWView* jog = FindControl(kJogControl); jog && jog->IsVisible()) {
     jog->SetVisible(false);
-    InvalidateControl(kJogControl);
+    if (!DrawingPreviewFrame(rotoscope_.get())) InvalidateControl(kJogControl);
   }
   if (rotoscope_ && rotoscope_->HasSource()) {
     Element_PostChange(kChangeRedrawView, ChangeNumber(kCameraView), 0x7ffff000);
@@ -46,8 +54,7 @@ void TWWindowView::ClearRotoscopeJog() {
 
 bool TWWindowView::LoadRotoscope(const VideoImage::Vid_FileLocator& source, const Element* element,
                                  std::int32_t mode) {
-  if (!rotoscope_) rotoscope_ = std::make_unique<RotoscopePlate>();
-  if (!rotoscope_->Load(source, element, mode)) {
+  if (!Rotoscope().Load(source, element, mode)) {
     // Footage that cannot be read leaves the plain backdrop and no jog.
     ClearRotoscopeJog();
     return false;
@@ -57,7 +64,7 @@ bool TWWindowView::LoadRotoscope(const VideoImage::Vid_FileLocator& source, cons
     jog->SetMinimumNoDraw(1);
     jog->SetMaximumNoDraw(rotoscope_->FrameCount());
     jog->SetVisible(true);
-    InvalidateControl(kJogControl);
+    if (!DrawingPreviewFrame(rotoscope_.get())) InvalidateControl(kJogControl);
   }
   return true;
 }
@@ -117,7 +124,9 @@ void TWWindowView::RefreshRotoscope(bool force) {
 bool TWWindowView::UpdateRotoscope() {
   if (!rotoscope_ || !rotoscope_->HasSource()) return false;
   // A damaged frame leaves no image, but the plate goes on with the time.
-  if (rotoscope_->FrameCount() > 1 && rotoscope_->CurrentFrame() != gProjectTime.currentFrame) {
+  // A preview frame is drawn over the plate as it is.
+  if (!DrawingPreviewFrame(rotoscope_.get()) && rotoscope_->FrameCount() > 1 &&
+      rotoscope_->CurrentFrame() != gProjectTime.currentFrame) {
     rotoscope_->SetFrame(gProjectTime.currentFrame);
     SetRotoscopeJog(rotoscope_->CurrentFrame());
   }
@@ -183,3 +192,22 @@ bool TWWindowView::DoControlTracking(FWEventHandler* control, FWEvent* phaseWord
 }
 
 bool TWWindowView::RotoscopeHasPicture() const { return rotoscope_ && rotoscope_->HasImage(); }
+
+void TWWindowView::SetRotoscopePreviewFrame(const OutputFrame* frame) {
+  if (frame || rotoscope_) Rotoscope().SetPreviewFrame(frame);
+}
+
+bool TWWindowView::RotoscopeElementChanged(const void* element) {
+  if (GetKind() != kCameraView || !element || !rotoscope_ || !rotoscope_->HasSource()) return false;
+  Element* viewElement = GetViewElement();
+  CameraBackgroundServices* backgrounds = CameraBackgrounds::Get();
+  const bool shown = viewElement && (viewElement->kind == kKindLight
+                                         ? element == viewElement
+                                         : viewElement->kind == kKindCamera && backgrounds &&
+                                               backgrounds->CameraBackgroundSourceIs(viewElement, element));
+  if (!shown) return false;
+  rotoscope_->SetFrame(gProjectTime.currentFrame);
+  SetRotoscopeJog(rotoscope_->CurrentFrame());
+  Element_PostChange(kChangeRedrawView, ChangeNumber(kCameraView), 0x7fffff00);
+  return true;
+}

@@ -49,6 +49,9 @@ class CameraWindowSync final : public CameraViewSyncServices {
     CameraBackgroundServices* backgrounds = CameraBackgrounds::Get();
     return record && e && e->kind == kKindCamera && backgrounds && backgrounds->CameraMatchMove(e) == record;
   }
+  void View_ElementChanged(const void* element) override {
+    if (TWWindowView* camera = FindTWWindowViewByKind(kCameraView)) camera->RotoscopeElementChanged(element);
+  }
 };
 
 CameraWindowSync gSync;

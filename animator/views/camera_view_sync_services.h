@@ -19,6 +19,9 @@ class CameraViewSyncServices {
   virtual void View_SetFromViewElement(std::int32_t windowKind, bool flag) = 0;
   // The viewing element is a camera and the record is its kind-28 record.
   virtual bool ViewCamera_HoldsRecord(const void* record) = 0;
+  // An element or a record of one changed: the camera window's rotoscope
+  // follows it when it shows it.
+  virtual void View_ElementChanged(const void* /*element*/) {}
 };
 
 using CameraViewSync = ServiceSlot<CameraViewSyncServices>;

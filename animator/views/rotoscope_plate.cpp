@@ -275,8 +275,9 @@ bool RotoscopePlate::PlacementChanged() {
 bool RotoscopePlate::LensChanged(std::optional<double> value) {
   Element* camera = nullptr;
   if (!element_ || !Backgrounds(&camera) || camera != element_) return false;
-  const double lens =
-      value ? *value : ChannelList_DoubleAt(Element_GetChannels(camera), 2000, gProjectTime.currentTime);
+  if (!value && hold_) return false;
+  const double time = previewFrame_ ? previewFrame_->time : gProjectTime.currentTime;
+  const double lens = value ? *value : ChannelList_DoubleAt(Element_GetChannels(camera), 2000, time);
   if (lens_ && std::memcmp(&*lens_, &lens, sizeof lens) == 0) return false;
   lens_ = lens;
   loaded_ = drawn_ = false;

@@ -12,6 +12,7 @@
 #include "base/math/matrix4.h"
 
 struct Element;
+struct OutputFrame;
 class ImageBuffer;
 namespace VideoImage {
 class Vid_Input;
@@ -55,9 +56,19 @@ class RotoscopePlate {
   // A view-drawn plate's source placement read again: true when it moved.
   bool PlacementChanged();
   // A view-drawn plate through a camera: the lens given, else the camera's
-  // channel 2000 now.  True, with the picture to be drawn again, when it
+  // channel 2000 now (at the preview frame's time while one is drawn; not
+  // read while held).  True, with the picture to be drawn again, when it
   // differs from the one drawn.
   bool LensChanged(std::optional<double> value = std::nullopt);
+  // Held for the length of a lens drag: the picture waits for the lens the
+  // drag ends with.  Kept when the footage is cleared, as the drag goes on.
+  void SetHold(bool on) { hold_ = on; }
+  bool Held() const { return hold_; }
+  // The preview frame being drawn, else null: the plate then reads the lens
+  // at its time and leaves the window's current frame and jog alone.  Kept
+  // when the footage is cleared, as the frame is still being drawn.
+  void SetPreviewFrame(const OutputFrame* frame) { previewFrame_ = frame; }
+  const OutputFrame* PreviewFrame() const { return previewFrame_; }
   // The window's view the plate was drawn for.
   void SetViewMatrix(const Atlas::Matrix4& matrix) { viewMatrix_ = matrix; }
   const Atlas::Matrix4& GetViewMatrix() const { return viewMatrix_; }
@@ -90,6 +101,8 @@ class RotoscopePlate {
   FWRect placedRect_;
   bool drawn_ = false;
   bool loaded_ = false;
+  bool hold_ = false;
+  const OutputFrame* previewFrame_ = nullptr;
   // The backdrop last drawn: a new one (the window's engine made again)
   // holds no picture yet.
   const ImageBuffer* drawnInto_ = nullptr;

@@ -14,6 +14,7 @@
 #include "animator/views/window_draw_interrupts.h"
 
 struct Element;
+struct OutputFrame;
 class FWView;
 class RotoscopePlate;
 namespace VideoImage {
@@ -78,6 +79,12 @@ class TWWindowView : public TWWindow {
   void PlaceRotoscope();
   std::int32_t GetRotoscopeFrame() const;
   bool RotoscopeHasPicture() const;
+  // A change of an element or record: when the plate shows it (the light
+  // looked through, the camera's background map or match-move record) the
+  // plate and the jog take the current frame again and the window redraws.
+  bool RotoscopeElementChanged(const void* element);
+  // The preview frame being drawn in the window, null after it.
+  void SetRotoscopePreviewFrame(const OutputFrame* frame);
   const RotoscopePlate* GetRotoscope() const { return rotoscope_.get(); }
   // The jog steps the plate while it is dragged; the preview's slider
   // draws its frames.
@@ -192,6 +199,10 @@ class TWWindowView : public TWWindow {
   FWRect InnerZoomRect() const;
   bool PressInOrthographicWindow(FWEvent* event, FWPoint where);
   bool PressInCameraWindow(FWEvent* event, FWPoint where);
+  // The view element's lens drag (kind 43) with the rotoscope held, its
+  // lens taken after.
+  bool DragLensHoldingRotoscope(FWPoint where);
+  RotoscopePlate& Rotoscope();
   bool PressWithTool(FWEvent* event, FWPoint where);
   bool PressSelect(FWEvent* event, FWPoint where);
   // The element under the point and its part code; false for none.

@@ -18,6 +18,7 @@
 #include "animator/shell/tool_modes.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/shade_rec.h"
+#include "animator/views/rotoscope_plate.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_drags.h"
@@ -132,7 +133,7 @@ bool TWWindowView::PressInCameraWindow(FWEvent* event, FWPoint where) {
     else if (event->IsContextClick() || KeyHeld('Z'))
       kind = kDragCameraDolly;
     else if (event->IsShiftDown())
-      kind = kDragCameraRotoscope;
+      return DragLensHoldingRotoscope(where), true;
     else
       kind = kDragCameraTrack;
     DragViewElement(this, where, kind);
@@ -151,7 +152,9 @@ bool TWWindowView::PressInCameraWindow(FWEvent* event, FWPoint where) {
                                           kDragCameraTrack,
                                           kDragCameraRotoscope,
                                           kDragCameraZoom};
-    if (mode >= 1 && mode <= 6 && DragViewElement(this, where, kinds[mode])) return true;
+    if (mode >= 1 && mode <= 6 &&
+        (mode == 5 ? DragLensHoldingRotoscope(where) : DragViewElement(this, where, kinds[mode])))
+      return true;
   }
   if (tool == kToolPalette150) {
     std::int32_t kind = kDragCameraTrack;
@@ -167,6 +170,22 @@ bool TWWindowView::PressInCameraWindow(FWEvent* event, FWPoint where) {
     return true;
   }
   return PressWithTool(event, where);
+}
+
+bool TWWindowView::DragLensHoldingRotoscope(FWPoint where) {
+  // The plate waits for the lens the drag ends with, also when it throws.
+  struct Hold {
+    explicit Hold(RotoscopePlate& p) : plate(p) { plate.SetHold(true); }
+    ~Hold() { plate.SetHold(false); }
+    RotoscopePlate& plate;
+  };
+  bool dragged = false;
+  {
+    const Hold hold(Rotoscope());
+    dragged = DragViewElement(this, where, kDragCameraRotoscope);
+  }
+  RotoscopeLensChanged();
+  return dragged;
 }
 
 namespace {

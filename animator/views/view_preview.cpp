@@ -29,6 +29,7 @@
 #include "animator/views/preview_file.h"
 #include "animator/views/preview_playback.h"
 #include "animator/views/preview_renderer.h"
+#include "animator/views/rotoscope_plate.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
@@ -140,8 +141,28 @@ void EndPreviewMadeOrNot(TWWindowView* window) {
 
 // The scene at the renderer's frame, drawn through the window's shading
 // record; true when the drawing was not interrupted.
+// The plate of the camera window knows the preview frame while it is drawn.
+class PlatePreviewFrame {
+ public:
+  PlatePreviewFrame(TWWindowView* window, const OutputFrame& frame) : window_(window) {
+    if (window_->GetKind() != kCameraView) return;
+    previous_ = window_->GetRotoscope() ? window_->GetRotoscope()->PreviewFrame() : nullptr;
+    window_->SetRotoscopePreviewFrame(&frame);
+  }
+  ~PlatePreviewFrame() {
+    if (window_->GetKind() == kCameraView) window_->SetRotoscopePreviewFrame(previous_);
+  }
+  PlatePreviewFrame(const PlatePreviewFrame&) = delete;
+  PlatePreviewFrame& operator=(const PlatePreviewFrame&) = delete;
+
+ private:
+  TWWindowView* window_;
+  const OutputFrame* previous_ = nullptr;
+};
+
 bool DrawPreviewFrame(TWWindowView* window, PreviewRenderer& renderer) {
   const OutputFrame& frame = renderer.Timing();
+  const PlatePreviewFrame drawing(window, frame);
   gProjectTime.currentFrame = frame.frame;
   gProjectTime.currentTime = frame.time;
   App_UpdateSceneToCurrentTime();

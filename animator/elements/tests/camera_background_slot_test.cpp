@@ -207,4 +207,26 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapsFrameRuleRunsOverTheFramesGiven)
   EXPECT_EQ(m.sequence.words[2], 0) << "the record's own total stays";
 }
 
+
+// The records whose change the camera window's rotoscope follows: the
+// background map and the match-move record, not another map or object.
+TEST_F(CameraBackgroundSlotTest, TheBackgroundSourceIsTheMapOrTheMatchMoveRecord) {
+  CameraBackgroundServices* slot = CameraBackgrounds::Get();
+  TextureMapRecord& shown = BackgroundMap(5);
+  TextureMapRecord otherMap;
+  Atlas::ObjectNodeInit(&otherMap, kObjectTextureMap, 0);
+  EXPECT_TRUE(slot->CameraBackgroundSourceIs(camera, &shown));
+  EXPECT_FALSE(slot->CameraBackgroundSourceIs(camera, &otherMap));
+  EXPECT_FALSE(slot->CameraBackgroundSourceIs(camera, camera));
+  EXPECT_FALSE(slot->CameraBackgroundSourceIs(camera, nullptr)) << "no match-move record is none";
+  camera->matchMove = std::make_unique<MatchMoveRecord>();
+  EXPECT_TRUE(slot->CameraBackgroundSourceIs(camera, camera->matchMove.get()));
+  // An object other than a map as the picture source is no background map.
+  Atlas::ObjectNode other;
+  Atlas::ObjectNodeInit(&other, 15, 0);
+  camera->pictureSource = &other;
+  EXPECT_FALSE(slot->CameraBackgroundSourceIs(camera, &other));
+  EXPECT_FALSE(slot->CameraBackgroundSourceIs(nullptr, &shown));
+}
+
 }  // namespace

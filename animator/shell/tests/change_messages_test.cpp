@@ -45,6 +45,7 @@ class Reactions : public ViewChangeServices,
   void View_SetFromViewElement(std::int32_t, bool) override { Log("set from view element"); }
   void Windows_UpdateTitles(std::int32_t kind) override { Log("titles " + std::to_string(kind)); }
   bool ViewCamera_HoldsRecord(const void* record) override { return record == cameraRecord; }
+  void View_ElementChanged(const void* element) override { changedElements.push_back(element); }
   Element* GetViewElement() override { return viewElement; }
   void CameraView_ResetProjection() override {}
   void LightSetChanged() override {}
@@ -81,6 +82,7 @@ class Reactions : public ViewChangeServices,
 
   Element* viewElement = nullptr;
   const void* cameraRecord = nullptr;
+  std::vector<const void*> changedElements;
   std::int32_t animated = 0;
   bool throwOnPathRefresh = false;
 };
@@ -205,6 +207,23 @@ TEST_F(ChangeMessages, OnlyTheViewCamerasRecordRedrawsTheCameraView) {
   PostOne(kChangeCameraRecord, &cameraRecord);
   EXPECT_TRUE(App_ProcessChangeMessage());
   EXPECT_EQ(trace, (Trace{"redraw 4 full"}));
+}
+
+// The camera window's rotoscope hears of a changed record a camera holds
+// and of an element whose channels changed; other codes tell it nothing.
+TEST_F(ChangeMessages, ARecordOrElementChangeReachesTheCameraWindowsRotoscope) {
+  int record = 0;
+  Element light;
+  light.kind = kKindLight;
+  for (const auto& [code, object] : {std::pair<std::int32_t, const void*>{kChangeCameraRecord, &record},
+                                     {kChangeElementChannels, &light},
+                                     {kChangeGeometry, &light},
+                                     {kChangeCameraRecord, nullptr}}) {
+    PostOne(code, object);
+    EXPECT_TRUE(App_ProcessChangeMessage()) << code;
+    Waiting();
+  }
+  EXPECT_EQ(reactions.changedElements, (std::vector<const void*>{&record, &light}));
 }
 
 TEST_F(ChangeMessages, AnEmptyOrSuspendedQueueAnswersFalseAndKeepsItsMessages) {

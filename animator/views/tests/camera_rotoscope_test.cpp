@@ -7,22 +7,28 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "animator/channels/channel_reads.h"
+#include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_background_services.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/match_move_record.h"
+#include "animator/handoff/preview_settings.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/palettes/image_display_services.h"
 #include "animator/palettes/projected_image.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_kind_routines.h"
@@ -31,13 +37,18 @@
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/camera_view_sync.h"
+#include "animator/views/camera_view_sync_services.h"
+#include "animator/views/cursor_idlers.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/preview_renderer.h"
 #include "animator/views/rotoscope_plate.h"
 #include "animator/views/tests/light_record_routines.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/shell/tool_cursor_services.h"
 #include "animator/views/view_colours.h"
+#include "animator/views/view_display_services.h"
 #include "animator/views/view_element.h"
+#include "animator/views/view_preview.h"
 #include "animator/views/view_strip_layout.h"
 #include "base/files/resource_file.h"
 #include "base/math/matrix.h"
@@ -47,8 +58,11 @@
 #include "framework/document.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
+#include "framework/event.h"
+#include "framework/event_manager.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/image_codec/png_file.h"
+#include "framework/queued_window_system.h"
 #include "framework/window.h"
 
 namespace {
@@ -74,6 +88,7 @@ class BackgroundDouble : public CameraBackgroundServices {
   const RotoscopeLayer* CameraRotoscopeLayer(const Element*) override { return layer; }
   bool CameraBackgroundViewDependent(const Element*) override { return viewDependent; }
   bool CameraBackgroundPlacement(const Element*, double, std::array<double, 9>* out) override {
+    if (onPlacement) onPlacement();
     if (!viewDependent) return false;
     *out = placement;
     return true;
@@ -93,8 +108,15 @@ class BackgroundDouble : public CameraBackgroundServices {
     *imageFrame = frameCount - 1 - ((sceneFrame % frameCount) + frameCount) % frameCount;
     return true;
   }
+  bool CameraBackgroundSourceIs(const Element*, const void* record) override {
+    return record && (record == map || record == matchMove);
+  }
   const RotoscopeLayer* layer = nullptr;
   const MatchMoveRecord* matchMove = nullptr;
+  // The camera's background map record.
+  const void* map = nullptr;
+  // Runs each time the camera window asks where a view-drawn plate lies.
+  std::function<void()> onPlacement;
   // A map projected from the view element: drawn for the view.
   bool viewDependent = false;
   bool fillsFrame = false;
@@ -772,3 +794,327 @@ TEST_F(CameraRotoscopeTest, FramesOfAnotherSizeReadNoPixelOutsideThePlate) {
   }
   EXPECT_EQ(PlateColour(), (std::array<int, 3>{0, 0, 255})) << "frame 1 again, red";
 }
+
+namespace {
+
+// The view drag a press hands on: it zooms the camera (a new channel 2000)
+// and redraws the window as an interactive drag does, the camera window
+// following its element.
+struct LensDragDouble : ViewDisplayServices {
+  bool View_DragElement(TWWindowView* view, FWPoint, Element* element, std::int32_t kind) override {
+    kinds.push_back(kind);
+    WithLens(element, newLens);
+    const RotoscopePlate* plate = view->GetRotoscope();
+    heldDuring = plate && plate->Held();
+    reloadedDuring = view->UpdateRotoscope();
+    drawnDuring = plate && plate->Drawn();
+    if (throws) throw std::runtime_error("the drag failed");
+    return true;
+  }
+  static void WithLens(Element* camera, double lens) {
+    Channel* c = Channel_FindById(Element_GetChannels(camera), 2000);
+    Channel_StoreValue(c, KeyAll, ValueTypeDouble, &lens);
+    Channel_StoreCurrent(c, ValueTypeDouble, &lens);
+  }
+  bool View_DragSelection(TWWindowView*, FWPoint, std::int32_t) override { return false; }
+  bool View_NudgeSelection(TWWindowView*, std::int16_t) override { return false; }
+  bool View_DragDeformerGizmo(TWWindowView*, FWEvent*) override { return false; }
+  bool TransRotator_SetMode(std::int32_t) override { return false; }
+  void Scene_GetBounds(std::int32_t, std::int32_t, double[3], double[3]) override {}
+  void Scene_GetPositionBounds(std::int32_t, std::int32_t, double[3], double[3]) override {}
+  std::vector<std::int32_t> kinds;
+  double newLens = 1.5;
+  bool throws = false, heldDuring = false, reloadedDuring = false, drawnDuring = false;
+};
+
+struct CameraModeDouble : ToolCursorServices {
+  std::int32_t DragPhase() override { return 0; }
+  std::int32_t AxisConstraint() override { return 0; }
+  std::int32_t CameraDragMode() override { return mode; }
+  std::int32_t RecordedViewKind() override { return 0; }
+  bool DialogPreviewContains(FWWindow*, FWPoint) override { return false; }
+  std::int32_t mode = 0;
+};
+
+// Both ways a lens drag starts hold a view-drawn plate for the drag: the
+// new lens the drag makes is taken once it ends, also when it throws.
+TEST_F(CameraRotoscopeTest, ALensDragHoldsTheViewDrawnPlateUntilItEnds) {
+  LensDragDouble drag;
+  CameraModeDouble modes;
+  ViewDisplay::Install(&drag);
+  ToolCursor::Install(&modes);
+  WithValue(AddChannel(camera, 2000), 1.5);
+  background.viewDependent = background.fillsFrame = true;
+  StillMap({255, 0, 0});
+  struct Case {
+    const char* what;
+    std::uint16_t modifiers;
+    std::int32_t mode;
+    bool throws;
+  } cases[] = {{"space and shift", kSpaceModifier | kShiftModifier, 0, false},
+               {"camera control mode 5", 0, 5, false},
+               {"a drag that throws", kSpaceModifier | kShiftModifier, 0, true}};
+  double lens = 1.5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    view->RefreshRotoscope(true);
+    ASSERT_TRUE(view->DrawRotoscope());
+    ASSERT_TRUE(view->GetRotoscope()->Drawn());
+    drag.kinds.clear();
+    drag.throws = c.throws;
+    drag.newLens = lens += 1;
+    modes.mode = c.mode;
+    FWEvent press(kMouseDownEvent, view, c.modifiers);
+    press.where.Set(100, 100);
+    if (c.throws)
+      EXPECT_THROW(view->DoMouseDown(&press), std::runtime_error);
+    else
+      view->DoMouseDown(&press);
+    EXPECT_EQ(drag.kinds, std::vector<std::int32_t>{43});
+    EXPECT_TRUE(drag.heldDuring);
+    EXPECT_FALSE(drag.reloadedDuring) << "the lens is not read while the drag runs";
+    EXPECT_TRUE(drag.drawnDuring) << "the picture stays";
+    EXPECT_FALSE(view->GetRotoscope()->Held());
+    if (c.throws) {
+      EXPECT_TRUE(view->UpdateRotoscope()) << "the next update reads the lens the drag left";
+    } else {
+      EXPECT_FALSE(view->GetRotoscope()->Drawn()) << "drawn again with the drag's lens";
+      EXPECT_FALSE(view->RotoscopeLensChanged(lens)) << "the lens the drag ended with is taken";
+    }
+  }
+  // Any other camera move reads the lens as it goes.
+  drag.throws = false;
+  drag.newLens = lens += 1;
+  modes.mode = 0;
+  FWEvent track(kMouseDownEvent, view, kSpaceModifier);
+  view->DoMouseDown(&track);
+  EXPECT_EQ(drag.kinds.back(), 47);
+  EXPECT_FALSE(drag.heldDuring);
+  EXPECT_TRUE(drag.reloadedDuring);
+  ToolCursor::Install(nullptr);
+  ViewDisplay::Install(nullptr);
+}
+
+// While a preview frame is drawn the plate reads the lens at the frame's
+// time and leaves the window's frame, its jog and the strip as they are.
+TEST_F(CameraRotoscopeTest, APreviewFrameReadsTheLensAtItsTimeAndLeavesTheJogAlone) {
+  Channel* lens = AddChannel(camera, 2000);
+  for (const auto& [time, value] : {std::pair{0.0, 1.5}, {2.0, 4.0}})
+    ASSERT_TRUE(Channel_InsertKey(lens, time, ValueTypeDouble, &value));
+  ASSERT_NE(ChannelList_DoubleAt(Element_GetChannels(camera), 2000, 2.0),
+            ChannelList_DoubleAt(Element_GetChannels(camera), 2000, gProjectTime.currentTime));
+  background.viewDependent = background.fillsFrame = true;
+  ThreeFrameLayer();
+  background.layer = nullptr;
+  const VideoImage::Vid_FileLocator sequence = layer.source;
+  background.elementMap = &sequence;
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->GetRotoscope()->ViewDependent());
+  ASSERT_TRUE(Jog()->IsVisible());
+  EXPECT_FALSE(view->UpdateRotoscope());
+
+  auto* ws = dynamic_cast<FWQueuedWindowSystem*>(&FWGetWindowSystem());
+  ASSERT_NE(ws, nullptr);
+  const auto validate = [&] {
+    ws->BeginPaint(view->GetNativeWindow());
+    ws->EndPaint(view->GetNativeWindow());
+  };
+  OutputFrame frame;
+  frame.frame = 3;
+  frame.time = 2.0;
+  view->SetRotoscopePreviewFrame(&frame);
+  ASSERT_EQ(view->GetRotoscope()->PreviewFrame(), &frame);
+  EXPECT_TRUE(view->RotoscopeLensChanged()) << "the lens at the frame's time";
+  EXPECT_FALSE(view->RotoscopeLensChanged(ChannelList_DoubleAt(Element_GetChannels(camera), 2000, 2.0)));
+
+  gProjectTime.currentFrame = 3;
+  view->UpdateRotoscope();
+  EXPECT_EQ(view->GetRotoscopeFrame(), 1) << "the plate stays on its frame";
+  EXPECT_EQ(Jog()->GetValue(), 1);
+  validate();
+  view->ClearRotoscopeJog();
+  EXPECT_FALSE(Jog()->IsVisible());
+  EXPECT_TRUE(ws->InvalidArea(view->GetNativeWindow()).IsEmpty()) << "hidden without erasing the strip";
+  view->LoadRotoscopeFor(camera);
+  EXPECT_TRUE(Jog()->IsVisible());
+  EXPECT_TRUE(ws->InvalidArea(view->GetNativeWindow()).IsEmpty()) << "shown without drawing the strip";
+  EXPECT_EQ(view->GetRotoscope()->PreviewFrame(), &frame) << "kept while the frame is drawn";
+
+  view->SetRotoscopePreviewFrame(nullptr);
+  EXPECT_TRUE(view->RotoscopeLensChanged()) << "the current time's lens again";
+  view->UpdateRotoscope();
+  EXPECT_EQ(view->GetRotoscopeFrame(), 3);
+  EXPECT_EQ(Jog()->GetValue(), 3);
+  validate();
+  view->ClearRotoscopeJog();
+  EXPECT_FALSE(ws->InvalidArea(view->GetNativeWindow()).IsEmpty());
+}
+
+// A change of what the plate shows makes it take the current frame again;
+// a change of anything else leaves it.
+TEST_F(CameraRotoscopeTest, AChangedElementThePlateShowsTakesTheCurrentFrame) {
+  Element_SetKindRoutines(kKindLight, &lightRoutines);
+  Element* spot = Add(kKindLight);
+  Light_Record(spot)->type = kLightSpot;
+  Element* other = Add(kKindCamera);
+  ThreeFrameLayer();
+  const VideoImage::Vid_FileLocator footage = layer.source;
+  background.layer = nullptr;
+  int mapRecord = 0;
+  MatchMoveRecord record;
+  record.file = footage;
+  record.rect = FWRect(0, 0, 4, 2);
+  record.frames[0] = 0, record.frames[1] = 3;
+  struct Case {
+    const char* what;
+    Element* viewElement;
+    const void* changed;
+    bool matchMoved;
+    bool follows;
+    std::int32_t loadedBefore, loadedAfter;
+  } cases[] = {
+      // The map's rule runs backwards: scene frame 1 shows image 3, 2 image 2.
+      {"the camera's background map", camera, &mapRecord, false, true, 3, 2},
+      {"the light looked through", spot, spot, false, true, 3, 2},
+      // The record's start moved on by one: scene frame 2 shows image 3.
+      {"the match-move record", camera, &record, true, true, 1, 3},
+      {"another camera", camera, other, false, false, 3, 3},
+      {"the camera itself", camera, camera, false, false, 3, 3},
+      {"a map the light does not project", spot, &mapRecord, false, false, 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetViewElement(c.viewElement);
+    gProjectTime.currentFrame = 1;
+    record.frames[0] = 0;
+    background.elementMap = c.matchMoved ? nullptr : &footage;
+    background.map = c.matchMoved ? nullptr : &mapRecord;
+    background.matchMove = c.matchMoved ? &record : nullptr;
+    view->RefreshRotoscope(true);
+    ASSERT_TRUE(view->RotoscopeHasPicture());
+    ASSERT_EQ(view->GetRotoscope()->LoadedFrame(), c.loadedBefore);
+    Drain();
+    gProjectTime.currentFrame = 2;
+    record.frames[0] = 1;
+    EXPECT_EQ(view->RotoscopeElementChanged(c.changed), c.follows);
+    EXPECT_EQ(view->GetRotoscopeFrame(), c.follows ? 2 : 1);
+    EXPECT_EQ(Jog()->GetValue(), c.follows ? 2 : 1);
+    EXPECT_EQ(view->GetRotoscope()->LoadedFrame(), c.loadedAfter);
+    const std::vector<ChangeMessage> posted = Drain();
+    const bool redraw = std::any_of(posted.begin(), posted.end(), [](const ChangeMessage& m) {
+      return m.code == 1 && m.object == ChangeNumber(kCameraView) && m.mask == 0x7fffff00u;
+    });
+    EXPECT_EQ(redraw, c.follows);
+    if (!c.follows) {
+      EXPECT_TRUE(posted.empty());
+    }
+  }
+  // The scene's change messages reach the window through the camera-sync
+  // slot.
+  SetViewElement(camera);
+  background.elementMap = &footage, background.map = &mapRecord, background.matchMove = nullptr;
+  gProjectTime.currentFrame = 1;
+  view->RefreshRotoscope(true);
+  gProjectTime.currentFrame = 3;
+  CameraViewSync_Install(true);
+  CameraViewSync::Get()->View_ElementChanged(&mapRecord);
+  CameraViewSync_Install(false);
+  EXPECT_EQ(view->GetRotoscopeFrame(), 3);
+
+  view->ClearRotoscopeJog();
+  Drain();
+  EXPECT_FALSE(view->RotoscopeElementChanged(&mapRecord)) << "no plate";
+  EXPECT_FALSE(view->RotoscopeElementChanged(nullptr));
+}
+
+// A preview in the camera window draws each frame with the plate knowing
+// it, and gives the plate back without it.
+TEST_F(CameraRotoscopeTest, APreviewFrameIsKnownToThePlateWhileItIsDrawn) {
+  Time_ResetDefaults();
+  gProjectTime.rangeMode = 2;
+  gProjectTime.rangeFirst = 1;
+  gProjectTime.rangeLast = 3;
+  InitPreviewSettings();
+  GetPreviewSettings().loop = false;
+  ViewPreview_Install(true);
+  background.viewDependent = background.fillsFrame = true;
+  ThreeFrameLayer();
+  background.layer = nullptr;
+  const VideoImage::Vid_FileLocator sequence = layer.source;
+  background.elementMap = &sequence;
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->GetRotoscope()->ViewDependent());
+  ASSERT_TRUE(view->RotoscopeHasPicture());
+  auto* ws = dynamic_cast<FWHeadlessWindowSystem*>(&FWGetWindowSystem());
+  ASSERT_NE(ws, nullptr);
+  // The preview frames the plate knew of while the window asked where the
+  // map lies, each at the time the scene was set to.
+  std::vector<std::int32_t> known;
+  int asks = 0, otherTimes = 0;
+  background.onPlacement = [&] {
+    if (!PreviewRunning()) return;
+    if (++asks > 200 && Preview_Window()) Preview_Window()->StopPreview();
+    const OutputFrame* frame = view->GetRotoscope() ? view->GetRotoscope()->PreviewFrame() : nullptr;
+    if (!frame || (!known.empty() && known.back() == frame->frame)) return;
+    otherTimes += frame->time != gProjectTime.currentTime;
+    known.push_back(frame->frame);
+    if (known.size() == 2) ws->InjectKeyDown('A');
+  };
+  const auto pump = [&] {
+    FWEvent e;
+    while (ws->QueuedCount() > 0) PumpMessageNonBlocking(&e);
+  };
+  pump();  // the window's own move and size, which would end a preview
+  EXPECT_TRUE(view->RunPreview(8, 1, 0));
+  ws->InjectKeyUp('A');
+  pump();
+  background.onPlacement = nullptr;
+  EndPreviewInAllViews();
+  ViewPreview_Install(false);
+  EXPECT_EQ(known, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(otherTimes, 0);
+  EXPECT_EQ(view->GetRotoscope()->PreviewFrame(), nullptr);
+  Time_ResetDefaults();
+}
+
+// A frame whose drawing throws ends the preview; the plate is not left
+// pointing at the frame.
+TEST_F(CameraRotoscopeTest, APreviewFrameThatThrowsLeavesThePlateWithoutIt) {
+  Time_ResetDefaults();
+  gProjectTime.rangeMode = 2;
+  gProjectTime.rangeFirst = 1;
+  gProjectTime.rangeLast = 3;
+  InitPreviewSettings();
+  GetPreviewSettings().loop = false;
+  ViewPreview_Install(true);
+  background.viewDependent = background.fillsFrame = true;
+  ThreeFrameLayer();
+  background.layer = nullptr;
+  const VideoImage::Vid_FileLocator sequence = layer.source;
+  background.elementMap = &sequence;
+  view->RefreshRotoscope(true);
+  ASSERT_TRUE(view->GetRotoscope()->ViewDependent());
+  auto* ws = dynamic_cast<FWHeadlessWindowSystem*>(&FWGetWindowSystem());
+  ASSERT_NE(ws, nullptr);
+  bool threw = false;
+  int asks = 0;
+  background.onPlacement = [&] {
+    if (!view->GetRotoscope()->PreviewFrame()) return;
+    if (++asks > 200 && Preview_Window()) Preview_Window()->StopPreview();
+    if (threw) return;
+    threw = true;
+    throw std::runtime_error("the map cannot be placed");
+  };
+  FWEvent e;
+  while (ws->QueuedCount() > 0) PumpMessageNonBlocking(&e);
+  view->RunPreview(8, 1, 0);
+  background.onPlacement = nullptr;
+  EndPreviewInAllViews();
+  ViewPreview_Install(false);
+  Time_ResetDefaults();
+  EXPECT_TRUE(threw);
+  EXPECT_FALSE(PreviewRunning());
+  EXPECT_EQ(view->GetRotoscope()->PreviewFrame(), nullptr);
+}
+
+}  // namespace
