@@ -158,6 +158,11 @@ bool RotoscopePlate::LoadFrame() {
   return true;
 }
 
+double RotoscopePlate::ShownTime() const {
+  // A preview frame is drawn for its own time.
+  return previewFrame_ ? previewFrame_->time : gProjectTime.currentTime;
+}
+
 bool RotoscopePlate::DrawThroughSource() {
   Element* element = nullptr;
   CameraBackgroundServices* backgrounds = ViewElementBackgrounds(&element);
@@ -226,7 +231,7 @@ bool RotoscopePlate::Placement(const FWRect& area, FWRect* source, FWRect* desti
   Element* camera = nullptr;
   if (CameraBackgroundServices* backgrounds = element_ ? nullptr : Backgrounds(&camera)) {
     FWRect image, placed;
-    if (backgrounds->CameraBackgroundRects(camera, gProjectTime.currentTime, *destination, &image, &placed))
+    if (backgrounds->CameraBackgroundRects(camera, ShownTime(), *destination, &image, &placed))
       *destination = placed;
   }
   return ClipImageRects(area, destination, source);
@@ -264,7 +269,7 @@ bool RotoscopePlate::PlacementChanged() {
   std::array<double, 9> now{};
   // The element drawn for only compared: it may be gone.
   if (!backgrounds || element != element_ ||
-      !backgrounds->CameraBackgroundPlacement(element, gProjectTime.currentTime, &now))
+      !backgrounds->CameraBackgroundPlacement(element, ShownTime(), &now))
     return false;
   // Compared bit for bit: a placement that is no number stays, not changes.
   const bool changed = !placement_ || std::memcmp(placement_->data(), now.data(), sizeof now) != 0;
@@ -276,8 +281,7 @@ bool RotoscopePlate::LensChanged(std::optional<double> value) {
   Element* camera = nullptr;
   if (!element_ || !Backgrounds(&camera) || camera != element_) return false;
   if (!value && hold_) return false;
-  const double time = previewFrame_ ? previewFrame_->time : gProjectTime.currentTime;
-  const double lens = value ? *value : ChannelList_DoubleAt(Element_GetChannels(camera), 2000, time);
+  const double lens = value ? *value : ChannelList_DoubleAt(Element_GetChannels(camera), 2000, ShownTime());
   if (lens_ && std::memcmp(&*lens_, &lens, sizeof lens) == 0) return false;
   lens_ = lens;
   loaded_ = drawn_ = false;

@@ -110,6 +110,8 @@ class RotoscopePlate {
   // A view-drawn plate's frame: the source's image drawn through its
   // placement, the view and the lens.
   bool DrawThroughSource();
+  // The time the plate shows: the preview frame's while one is drawn.
+  double ShownTime() const;
 };
 
 // The source frame a match-moved camera's footage shows for scene frame n:
