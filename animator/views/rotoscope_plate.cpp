@@ -13,6 +13,7 @@
 #include "animator/media/vid_file_info.h"
 #include "animator/media/vid_image_limits.h"
 #include "animator/media/vid_input.h"
+#include "animator/media/vid_pixel_convert.h"
 #include "animator/palettes/image_display_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -49,6 +50,19 @@ std::unique_ptr<ImageBuffer> NewFrameImage(FWRect* bounds) {
     return VideoImage::Vid_NewImage(*bounds);
   } catch (...) {
     return nullptr;
+  }
+}
+
+// Channel modes 1 and 2 show footage with an alpha channel as it would
+// lie over the backdrop or over the zero key colour; the plate is then
+// opaque, so the window composes it like plain footage.
+void ConvertForChannelMode(ImageBuffer& image, std::int32_t mode) {
+  if ((mode != 1 && mode != 2) || image.GetDepth() != 32 || !image.HasPixels()) return;
+  const std::uint32_t under = mode == 1 ? 0x00CED1D8u : 0u;
+  for (int y = 0; y < image.Height(); ++y) {
+    std::uint32_t* row = image.Row32(y);
+    VideoImage::Vid_ConvertRow(row, 0, image.Width(), 1, VideoImage::kVid_ViewColour, &under);
+    for (int x = 0; x < image.Width(); ++x) row[x] |= 0xFF000000u;
   }
 }
 
@@ -142,7 +156,12 @@ bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, const Eleme
 }
 
 bool RotoscopePlate::LoadFrame() {
-  if (element_) return DrawThroughSource();
+  const bool read = element_ ? DrawThroughSource() : ReadSourceFrame();
+  if (read && image_) ConvertForChannelMode(*image_, channelMode_);
+  return read;
+}
+
+bool RotoscopePlate::ReadSourceFrame() {
   if (!input_) return false;
   try {
     // A frame that could not be read took the image: a later one that can

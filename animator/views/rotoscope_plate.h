@@ -110,6 +110,8 @@ class RotoscopePlate {
   // A view-drawn plate's frame: the source's image drawn through its
   // placement, the view and the lens.
   bool DrawThroughSource();
+  // Reads the source frame `loadedFrame_` of plain footage into the image.
+  bool ReadSourceFrame();
   // The time the plate shows: the preview frame's while one is drawn.
   double ShownTime() const;
 };

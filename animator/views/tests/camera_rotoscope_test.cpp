@@ -347,6 +347,31 @@ TEST_F(CameraRotoscopeTest, ASingleFrameNeverShowsTheJogAndKeepsItsFrame) {
   EXPECT_EQ(PlateColour(), (std::array<int, 3>{30, 20, 10}));
 }
 
+// Half-transparent footage: mode 0 shows its colour as read, mode 1 lies
+// over the backdrop and mode 2 over black; modes 1 and 2 are opaque.
+TEST_F(CameraRotoscopeTest, TheChannelModeShowsFootageOverTheBackdropOrTheKeyColour) {
+  std::vector<std::uint8_t> bgra;
+  for (int i = 0; i < 8; ++i) bgra.insert(bgra.end(), {0, 0, 200, 128});
+  std::string error;
+  ASSERT_TRUE(FWWritePngBGRA(folder.Path() + "/half.png", bgra.data(), 4, 2, 16, error)) << error;
+  layer.source = VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder.Path() + "/half.png").c_str()));
+  layer.imageRect = FWRect(0, 0, 4, 2);
+  background.layer = &layer;
+  struct Case {
+    std::int32_t mode;
+    std::array<int, 4> bgra;
+  };
+  // 200 red at alpha 128 over (206, 209, 216) and over black.
+  for (const Case& c : {Case{0, {0, 0, 200, 128}}, {1, {108, 105, 203, 255}}, {2, {0, 0, 100, 255}}}) {
+    SCOPED_TRACE(c.mode);
+    layer.mode = c.mode;
+    view->RefreshRotoscope(true);
+    ASSERT_TRUE(view->RotoscopeHasPicture());
+    const std::uint8_t* p = view->GetRotoscope()->Image()->GetPixels();
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(p[i], c.bgra[i], 1) << i;
+  }
+}
+
 TEST_F(CameraRotoscopeTest, AMatchMovedCameraShowsItsFootageFromTheFirstImageWithinItsRange) {
   // Start 10, length 5 over a footage of 40 frames.
   struct Case {
