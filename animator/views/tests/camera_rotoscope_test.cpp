@@ -1193,4 +1193,38 @@ TEST_F(CameraRotoscopeTest, AViewDrawnMapThatIsAFolderVanishesOrStatesAHugeSizeL
   }
 }
 
+// A view-drawn map whose lens and placement are no number is not drawn
+// again at every update (they stay what they were, bit for bit), and a lens
+// of 0 or below, or frames at the integer's ends, draw nothing and throw
+// nothing.
+TEST_F(CameraRotoscopeTest, AViewDrawnMapOfNoNumberIsNotDrawnAgainAtEveryUpdate) {
+  WithValue(AddChannel(camera, 2000), std::nan(""));
+  view->FitCameraImage();
+  background.viewDependent = true;
+  std::array<double, 9> placement = InView(0, 0, 10, 1, 1);
+  placement[1] = std::nan("");
+  background.placement = placement;
+  StillMap({255, 0, 0});
+  view->RefreshRotoscope(true);
+  EXPECT_FALSE(view->DrawRotoscope());
+  int updates = 0;
+  for (int i = 0; i < 5; ++i) updates += view->UpdateRotoscope();
+  EXPECT_EQ(updates, 0);
+  for (double lens : {0.0, -1.0}) {
+    SCOPED_TRACE(lens);
+    WithValue(Channel_FindById(Element_GetChannels(camera), 2000), lens);
+    EXPECT_TRUE(view->UpdateRotoscope());
+    EXPECT_FALSE(view->UpdateRotoscope());
+    EXPECT_FALSE(view->DrawRotoscope());
+  }
+  background.placement = InView(0, 0, 10, 1, 1);
+  for (std::int32_t frame : {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+    gProjectTime.currentFrame = frame;
+    view->RotoscopeTimeChanged(0);
+    EXPECT_FALSE(view->DrawRotoscope()) << frame;
+  }
+  EXPECT_FALSE(view->RotoscopeElementChanged(nullptr));
+  gProjectTime.currentFrame = 1;
+}
+
 }  // namespace
