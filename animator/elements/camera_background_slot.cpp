@@ -100,7 +100,8 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
                            std::int32_t* imageFrame) override {
     const TextureMapRecord* map = BackgroundMap(Camera_Record(camera));
     if (!map || !imageFrame) return false;
-    *imageFrame = MapRecordFrameAtTotal(map, sceneFrame, frameCount);
+    // A damaged rule can step past the footage's ends: held to its frames.
+    *imageFrame = std::clamp(MapRecordFrameAtTotal(map, sceneFrame, frameCount), 0, std::max(frameCount, 1) - 1);
     return true;
   }
   bool ViewElementMap(const Element* camera, VideoImage::Vid_FileLocator* file, std::int32_t* mode,

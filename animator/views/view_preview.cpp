@@ -139,8 +139,6 @@ void EndPreviewMadeOrNot(TWWindowView* window) {
   Element_PostChange(kEvaluateScene);
 }
 
-// The scene at the renderer's frame, drawn through the window's shading
-// record; true when the drawing was not interrupted.
 // The plate of the camera window knows the preview frame while it is drawn.
 class PlatePreviewFrame {
  public:
@@ -160,6 +158,8 @@ class PlatePreviewFrame {
   const OutputFrame* previous_ = nullptr;
 };
 
+// The scene at the renderer's frame, drawn through the window's shading
+// record; true when the drawing was not interrupted.
 bool DrawPreviewFrame(TWWindowView* window, PreviewRenderer& renderer) {
   const OutputFrame& frame = renderer.Timing();
   const PlatePreviewFrame drawing(window, frame);

@@ -230,3 +230,31 @@ TEST_F(CameraBackgroundSlotTest, TheBackgroundSourceIsTheMapOrTheMatchMoveRecord
 }
 
 }  // namespace
+namespace {
+
+// A damaged frame rule (its first frame past the footage or before it, a
+// rate or count of no sense) still names one of the frames given.
+TEST_F(CameraBackgroundSlotTest, AnyFrameRuleNamesAFrameOfThoseGiven) {
+  CameraBackgroundServices* slot = CameraBackgrounds::Get();
+  TextureMapRecord& m = BackgroundMap(5);
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max(), kMin = std::numeric_limits<std::int32_t>::min();
+  for (std::int32_t total : {0, 1, 3, kMax})
+    for (std::int32_t first : {kMin, 0, 5, kMax})
+      for (std::int32_t limit : {-1, 0, kMax})
+        for (std::int32_t start : {kMin, 0, kMax})
+          for (double rate : {std::nan(""), -1.0, std::numeric_limits<double>::infinity(), 1.0})
+            for (std::int16_t mode : {0, 1, 2, -7})
+              for (std::int32_t scene : {kMin, 0, kMax}) {
+                m.sequence.words[0] = first, m.sequence.words[1] = limit, m.sequence.rate = rate;
+                m.sequence.last = mode;
+                m.settings.istr = start;
+                std::int32_t frame = -1;
+                ASSERT_TRUE(slot->ViewElementMapFrame(camera, scene, total, &frame));
+                ASSERT_GE(frame, 0) << total << " " << first << " " << limit << " " << start << " " << rate << " "
+                                    << mode << " " << scene;
+                ASSERT_LT(frame, std::max(total, 1)) << total << " " << first << " " << limit << " " << start << " "
+                                                     << rate << " " << mode << " " << scene;
+              }
+}
+
+}  // namespace

@@ -1142,4 +1142,114 @@ TEST_F(CameraRotoscopeTest, APreviewFrameThatThrowsLeavesThePlateWithoutIt) {
   EXPECT_EQ(view->GetRotoscope()->PreviewFrame(), nullptr);
 }
 
+// A PNG whose header states a size of `width` x `height` over the pixels of
+// a 4 x 2 one: its data ends long before such an image.
+std::string StateSize(const std::string& png, std::uint32_t width, std::uint32_t height) {
+  std::string bytes;
+  {
+    std::FILE* in = std::fopen(png.c_str(), "rb");
+    EXPECT_NE(in, nullptr);
+    char buffer[4096];
+    for (std::size_t n; in && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
+    if (in) std::fclose(in);
+  }
+  EXPECT_EQ(bytes.compare(12, 4, "IHDR"), 0);
+  auto put = [&](std::size_t at, std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) bytes[at + k] = char(v >> (24 - 8 * k));
+  };
+  put(16, width), put(20, height);
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 12; i < 12 + 4 + 13; ++i) {
+    crc ^= std::uint8_t(bytes[i]);
+    for (int b = 0; b < 8; ++b) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  put(29, ~crc);
+  const std::string path = png.substr(0, png.size() - 4) + "-huge.png";
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  EXPECT_NE(out, nullptr);
+  if (out) std::fwrite(bytes.data(), 1, bytes.size(), out), std::fclose(out);
+  return path;
+}
+
+// A view-drawn map that is a folder, that vanishes after it was shown, or
+// whose header states an image far larger than its data draws nothing and
+// a readable one then draws again.
+TEST_F(CameraRotoscopeTest, AViewDrawnMapThatIsAFolderVanishesOrStatesAHugeSizeLeavesThePlainBackdrop) {
+  WithValue(AddChannel(camera, 2000), 1.0);
+  view->FitCameraImage();
+  const FWRect frame = GetCameraImageFrame();
+  const int middleX = (frame.left + frame.right) / 2, middleY = (frame.top + frame.bottom) / 2;
+  background.viewDependent = background.fillsFrame = true;
+  StillMap({255, 0, 0});
+  const VideoImage::Vid_FileLocator readable = still;
+  const std::string red = folder.Path() + "/map.png";
+  std::filesystem::create_directory(folder.Path() + "/folder.png");
+  const VideoImage::Vid_FileLocator aFolder(Atlas::FS_Locator((folder.Path() + "/folder.png").c_str()));
+  const VideoImage::Vid_FileLocator huge(Atlas::FS_Locator(StateSize(red, 16384, 16384).c_str()));
+  const VideoImage::Vid_FileLocator tooHuge(Atlas::FS_Locator(StateSize(red, 30000, 30000).c_str()));
+  const std::string gone = folder.Path() + "/gone.png";
+  std::filesystem::copy_file(red, gone);
+  const VideoImage::Vid_FileLocator vanishing(Atlas::FS_Locator(gone.c_str()));
+  struct Case {
+    const char* what;
+    const VideoImage::Vid_FileLocator* file;
+    bool vanishes;
+  };
+  for (const Case& c : {Case{"a folder", &aFolder, false}, Case{"a huge stated size", &huge, false},
+                        Case{"a stated size past the limits", &tooHuge, false},
+                        Case{"a file that vanishes", &vanishing, true}}) {
+    SCOPED_TRACE(c.what);
+    background.elementMap = c.file;
+    view->RefreshRotoscope(true);
+    if (c.vanishes) {
+      ASSERT_TRUE(view->DrawRotoscope()) << "shown before it goes";
+      std::filesystem::remove(gone);
+      WithValue(Channel_FindById(Element_GetChannels(camera), 2000), 2.0);
+      EXPECT_TRUE(view->UpdateRotoscope());
+    }
+    EXPECT_FALSE(view->DrawRotoscope());
+    EXPECT_FALSE(view->RotoscopeHasPicture());
+    EXPECT_EQ(At(view->GetShadeRec().GetBackgroundImage(), middleX, middleY), kBackdropBGR);
+
+    background.elementMap = &readable;
+    view->RefreshRotoscope(true);
+    ASSERT_TRUE(view->DrawRotoscope()) << "a good map again";
+    EXPECT_EQ(At(view->GetShadeRec().GetBackgroundImage(), middleX, middleY), (std::array<int, 3>{0, 0, 255}));
+  }
+}
+
+// A view-drawn map whose lens and placement are no number is not drawn
+// again at every update (they stay what they were, bit for bit), and a lens
+// of 0 or below, or frames at the integer's ends, draw nothing and throw
+// nothing.
+TEST_F(CameraRotoscopeTest, AViewDrawnMapOfNoNumberIsNotDrawnAgainAtEveryUpdate) {
+  WithValue(AddChannel(camera, 2000), std::nan(""));
+  view->FitCameraImage();
+  background.viewDependent = true;
+  std::array<double, 9> placement = InView(0, 0, 10, 1, 1);
+  placement[1] = std::nan("");
+  background.placement = placement;
+  StillMap({255, 0, 0});
+  view->RefreshRotoscope(true);
+  EXPECT_FALSE(view->DrawRotoscope());
+  int updates = 0;
+  for (int i = 0; i < 5; ++i) updates += view->UpdateRotoscope();
+  EXPECT_EQ(updates, 0);
+  for (double lens : {0.0, -1.0}) {
+    SCOPED_TRACE(lens);
+    WithValue(Channel_FindById(Element_GetChannels(camera), 2000), lens);
+    EXPECT_TRUE(view->UpdateRotoscope());
+    EXPECT_FALSE(view->UpdateRotoscope());
+    EXPECT_FALSE(view->DrawRotoscope());
+  }
+  background.placement = InView(0, 0, 10, 1, 1);
+  for (std::int32_t frame : {std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
+    gProjectTime.currentFrame = frame;
+    view->RotoscopeTimeChanged(0);
+    EXPECT_FALSE(view->DrawRotoscope()) << frame;
+  }
+  EXPECT_FALSE(view->RotoscopeElementChanged(nullptr));
+  gProjectTime.currentFrame = 1;
+}
+
 }  // namespace

@@ -1,7 +1,10 @@
 // Material, lights and fog.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "animator/scene/material_attributes.h"
 #include "raster_test_support.h"
@@ -236,6 +239,36 @@ TEST(RasterLightingPrepare, PolygonNormalFacesTheViewer) {
   TriD_ZPolygon point = Polygon({{0, 0, 1}});
   EXPECT_FALSE(ZRasterPrepareLighting(f.context, &point));
   EXPECT_EQ(point.shadingNormal[2], 1.0f);
+}
+
+// A line is lit by its last normal made unit, whatever its length: one too
+// long or too short for its squares in floats still points where it did,
+// and one that is no number (or infinite) faces no light.
+TEST(RasterLightingPrepare, ALinesNormalOfAnyFiniteLengthIsMadeUnit) {
+  Frame f(4, 4);
+  ZRasterSetInterpolation(f.context, 1, 0);
+  constexpr float kInf = std::numeric_limits<float>::infinity(), kNaN = std::numeric_limits<float>::quiet_NaN();
+  const float r = std::sqrt(0.5f);
+  struct Case {
+    const char* what;
+    std::array<float, 3> normal, unit;
+  } cases[] = {
+      {"of length 3", {0, 0, 3}, {0, 0, 1}},
+      {"of length 1e30", {0, 0, 1e30f}, {0, 0, 1}},
+      {"of the largest float on two axes", {-3.4e38f, 3.4e38f, 0}, {-r, r, 0}},
+      {"of length 1e-30", {1e-30f, 0, 0}, {1, 0, 0}},
+      {"of the smallest float", {0, -1e-45f, 0}, {0, -1, 0}},
+      {"of no length", {0, 0, 0}, {0, 0, 0}},
+      {"infinite", {0, kInf, 0}, {0, 0, 0}},
+      {"of no number", {kNaN, 0, 1}, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TriD_ZPolygon line = Polygon({{0, 0, 1}, {1, 0, 1}});
+    std::memcpy(line.vertices[1].normal, c.normal.data(), sizeof line.vertices[1].normal);
+    EXPECT_TRUE(ZRasterPrepareLighting(f.context, &line));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(line.shadingNormal[k], c.unit[k], 1e-6f) << k;
+  }
 }
 
 }  // namespace

@@ -334,6 +334,10 @@ TEST(ZDepthLights, AFlatLitLineTakesTheLightOfItsLastVertexAsGiven) {
        {0, 0, 1}, {0, 0, 1}, 85, true},
       {"the last vertex's normal of no length", false, 1, {0, 0, -1}, {-20, 0, 0}, {20, 0, 0}, {0, 0, 1}, {0, 0, 0},
        85, false},
+      {"the last vertex's normal far too long for its squares", false, 1, {0, 0, -1}, {-20, 0, 0}, {20, 0, 0},
+       {0, 0, 1}, {0, 0, 1e30f}, 85, true},
+      {"the last vertex's normal far too short for its squares", false, 1, {0, 0, -1}, {-20, 0, 0}, {20, 0, 0},
+       {0, 0, 1}, {0, 0, 1e-30f}, 85, true},
   };
   for (const Case& c : cases) {
     ZEngine z;
