@@ -202,6 +202,23 @@ class CameraRotoscopeTest : public scene_test::SceneTest {
     const std::uint8_t* p = image->GetPixels();
     return {p[0], p[1], p[2]};
   }
+  // A one-pass preview of frames 1-3 over the three-frame sequence as a
+  // map drawn for the view.
+  void ViewDrawnSequenceForAPreview() {
+    Time_ResetDefaults();
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = 1;
+    gProjectTime.rangeLast = 3;
+    InitPreviewSettings();
+    GetPreviewSettings().loop = false;
+    ViewPreview_Install(true);
+    background.viewDependent = background.fillsFrame = true;
+    ThreeFrameLayer();
+    background.layer = nullptr;
+    sequence = layer.source;
+    background.elementMap = &sequence;
+    view->RefreshRotoscope(true);
+  }
   // A still of one colour as the map behind the view element.
   void StillMap(std::array<std::uint8_t, 3> rgb) {
     still = VideoImage::Vid_FileLocator(Atlas::FS_Locator(WritePng("map.png", rgb).c_str()));
@@ -231,6 +248,7 @@ class CameraRotoscopeTest : public scene_test::SceneTest {
   }
   static constexpr std::array<int, 3> kBackdropBGR{216, 209, 206};
   VideoImage::Vid_FileLocator still;
+  VideoImage::Vid_FileLocator sequence;
 
   ScratchFolder folder;
   LightRecordRoutines lightRoutines;
@@ -1055,19 +1073,7 @@ TEST_F(CameraRotoscopeTest, AChangedElementThePlateShowsTakesTheCurrentFrame) {
 // A preview in the camera window draws each frame with the plate knowing
 // it, and gives the plate back without it.
 TEST_F(CameraRotoscopeTest, APreviewFrameIsKnownToThePlateWhileItIsDrawn) {
-  Time_ResetDefaults();
-  gProjectTime.rangeMode = 2;
-  gProjectTime.rangeFirst = 1;
-  gProjectTime.rangeLast = 3;
-  InitPreviewSettings();
-  GetPreviewSettings().loop = false;
-  ViewPreview_Install(true);
-  background.viewDependent = background.fillsFrame = true;
-  ThreeFrameLayer();
-  background.layer = nullptr;
-  const VideoImage::Vid_FileLocator sequence = layer.source;
-  background.elementMap = &sequence;
-  view->RefreshRotoscope(true);
+  ViewDrawnSequenceForAPreview();
   ASSERT_TRUE(view->GetRotoscope()->ViewDependent());
   ASSERT_TRUE(view->RotoscopeHasPicture());
   auto* ws = dynamic_cast<FWHeadlessWindowSystem*>(&FWGetWindowSystem());
@@ -1105,19 +1111,7 @@ TEST_F(CameraRotoscopeTest, APreviewFrameIsKnownToThePlateWhileItIsDrawn) {
 // A frame whose drawing throws ends the preview; the plate is not left
 // pointing at the frame.
 TEST_F(CameraRotoscopeTest, APreviewFrameThatThrowsLeavesThePlateWithoutIt) {
-  Time_ResetDefaults();
-  gProjectTime.rangeMode = 2;
-  gProjectTime.rangeFirst = 1;
-  gProjectTime.rangeLast = 3;
-  InitPreviewSettings();
-  GetPreviewSettings().loop = false;
-  ViewPreview_Install(true);
-  background.viewDependent = background.fillsFrame = true;
-  ThreeFrameLayer();
-  background.layer = nullptr;
-  const VideoImage::Vid_FileLocator sequence = layer.source;
-  background.elementMap = &sequence;
-  view->RefreshRotoscope(true);
+  ViewDrawnSequenceForAPreview();
   ASSERT_TRUE(view->GetRotoscope()->ViewDependent());
   auto* ws = dynamic_cast<FWHeadlessWindowSystem*>(&FWGetWindowSystem());
   ASSERT_NE(ws, nullptr);
