@@ -8,28 +8,40 @@
 #include "animator/media/vid_image_limits.h"
 #include "animator/media/vid_input.h"
 #include "animator/palettes/image_display_services.h"
+#include "base/math/matrix4.h"
+#include "base/math/vector3.h"
 #include "framework/draw/image_buffer.h"
 
 namespace {
 
-struct Vec {
-  double x = 0, y = 0, z = 0;
-};
+using Atlas::Vector3;
 
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec operator*(double k, Vec a) { return {k * a.x, k * a.y, k * a.z}; }
-double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Length(Vec a) { return std::sqrt(Dot(a, a)); }
-bool Finite(Vec a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
+Vector3 Plus(const Vector3& a, const Vector3& b) {
+  Vector3 out;
+  Atlas::Vector3Add(a, b, out);
+  return out;
+}
+Vector3 Minus(const Vector3& a, const Vector3& b) {
+  Vector3 out;
+  Atlas::Vector3Subtract(a, b, out);
+  return out;
+}
+Vector3 Times(double k, const Vector3& a) {
+  Vector3 out;
+  Atlas::Vector3Scaled(a, k, out);
+  return out;
+}
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+  Vector3 out;
+  Atlas::Vector3Cross(a, b, out);
+  return out;
+}
+bool Finite(const Vector3& a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
 
 // Row vectors: p' = p x M, the translation in the last row.
-Vec ToView(const Atlas::Matrix4& m, const double* v, bool point) {
-  Vec r{v[0] * m.m[0][0] + v[1] * m.m[1][0] + v[2] * m.m[2][0], v[0] * m.m[0][1] + v[1] * m.m[1][1] + v[2] * m.m[2][1],
-        v[0] * m.m[0][2] + v[1] * m.m[1][2] + v[2] * m.m[2][2]};
-  if (point) r = r + Vec{m.m[3][0], m.m[3][1], m.m[3][2]};
-  return r;
+Vector3 ToView(const Atlas::Matrix4& m, const double* v, bool point) {
+  Vector3 r(v[0], v[1], v[2]);
+  return point ? r.TransformPoint(m) : r.TransformDirection(m);
 }
 
 bool Drawable(const ImageBuffer& image) {
@@ -78,16 +90,17 @@ bool DrawProjectedImage(ImageBuffer& target, const ImageBuffer& source, const At
   const int W = target.Width(), H = target.Height(), w = source.Width(), h = source.Height();
   const double f = lens * std::min(W, H), cx = W / 2.0, cy = H / 2.0;
   if (!(f > 0) || !std::isfinite(f)) return false;
-  const Vec centre = ToView(view, placement->data(), true);
-  const Vec right = ToView(view, placement->data() + 3, false), up = ToView(view, placement->data() + 6, false);
+  const Vector3 centre = ToView(view, placement->data(), true);
+  const Vector3 right = ToView(view, placement->data() + 3, false), up = ToView(view, placement->data() + 6, false);
   // The image's top-left corner and its two sides, along its rows and
   // down its columns.
-  const Vec corner = centre - right + up, across = 2 * right, down = -2 * up;
-  const Vec normal = Cross(across, down);
+  const Vector3 corner = Plus(Minus(centre, right), up), across = Times(2, right), down = Times(-2, up);
+  const Vector3 normal = Cross(across, down);
   if (!Finite(corner) || !Finite(across) || !Finite(down)) return false;
-  if (!(Length(normal) > 1e-12 * Length(across) * Length(down))) return false;
+  const double sides = Atlas::Vector3Length(across) * Atlas::Vector3Length(down);
+  if (!(Atlas::Vector3Length(normal) > 1e-12 * sides)) return false;
   // An image reaching behind the view has no one picture in it.
-  const Vec corners[4] = {corner, corner + across, corner + across + down, corner + down};
+  const Vector3 corners[4] = {corner, Plus(corner, across), Plus(Plus(corner, across), down), Plus(corner, down)};
   double left = W, top = H, rightEdge = 0, bottom = 0, area = 0;
   double px[4], py[4];
   for (int k = 0; k < 4; ++k) {
@@ -102,15 +115,16 @@ bool DrawProjectedImage(ImageBuffer& target, const ImageBuffer& source, const At
   // Each pixel's ray (d = (x, y, 1) through the pixel's centre) meets the
   // image's plane at corner + s across + t down, s = d.(down x corner) /
   // d.normal and t = d.(corner x across) / d.normal.
-  const Vec sRow = Cross(down, corner), tRow = Cross(corner, across);
-  const int x0 = int(std::clamp(std::floor(left), 0.0, double(W))), x1 = int(std::clamp(std::ceil(rightEdge), 0.0, double(W)));
-  const int y0 = int(std::clamp(std::floor(top), 0.0, double(H))), y1 = int(std::clamp(std::ceil(bottom), 0.0, double(H)));
+  const Vector3 sRow = Cross(down, corner), tRow = Cross(corner, across);
+  const auto within = [](double v, int size) { return int(std::clamp(v, 0.0, double(size))); };
+  const int x0 = within(std::floor(left), W), x1 = within(std::ceil(rightEdge), W);
+  const int y0 = within(std::floor(top), H), y1 = within(std::ceil(bottom), H);
   for (int y = y0; y < y1; ++y) {
     std::uint32_t* row = target.Row32(y);
     for (int x = x0; x < x1; ++x) {
-      const Vec d{(x + 0.5 - cx) / f, -(y + 0.5 - cy) / f, 1};
-      const double n = Dot(d, normal);
-      const double s = Dot(d, sRow) / n, t = Dot(d, tRow) / n;
+      const Vector3 d((x + 0.5 - cx) / f, -(y + 0.5 - cy) / f, 1);
+      const double n = Atlas::Vector3Dot(d, normal);
+      const double s = Atlas::Vector3Dot(d, sRow) / n, t = Atlas::Vector3Dot(d, tRow) / n;
       if (!(s >= 0 && s < 1 && t >= 0 && t < 1)) continue;
       row[x] = source.Row32(std::min(int(t * h), h - 1))[std::min(int(s * w), w - 1)];
     }
