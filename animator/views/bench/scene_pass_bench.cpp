@@ -19,6 +19,7 @@
 #include "animator/scene/element_stack.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "animator/shell/shell_services.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/view_set.h"
@@ -42,6 +43,18 @@ class GroupRoutines : public scene_test::TestKindRoutines {
     Element_FreeParts(element);
     delete static_cast<GroupElement*>(element);
   }
+};
+
+// The program's shell answers from its preferences; the test fixture's mock
+// would be timed with the pass otherwise.
+class PlainShell final : public ShellServices {
+ public:
+  bool NewElementsAnimated() override { return true; }
+  void ShowAlert(int16_t, int16_t) override {}
+  NewGroupPreferences NewGroupDefaults() override { return {}; }
+  bool DeformNormals() override { return false; }
+  bool ViewsShowOnlySelectedGroups() override { return false; }
+  bool DragRedrawsCameraView() override { return false; }
 };
 
 std::unique_ptr<GroupDisplayMesh> Cube() {
@@ -76,6 +89,7 @@ class CubeScene : public scene_test::SceneTest {
  public:
   CubeScene() {
     SetUp();
+    Shell::Install(&shell_);
     Element_SetKindRoutines(kKindGroup, &routines_);
     FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
     window_ = new FWWindow(0);
@@ -140,6 +154,7 @@ class CubeScene : public scene_test::SceneTest {
 
  private:
   GroupRoutines routines_;
+  PlainShell shell_;
   FWWindow* window_ = nullptr;
 };
 
