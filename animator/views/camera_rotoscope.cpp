@@ -20,14 +20,23 @@
 
 namespace {
 
-const FWColor kBackdrop = FWColor::RGB(206, 209, 216);
-
 void EraseBackdrop(WShadeRec& record) {
   if (ImageBuffer* backdrop = record.GetBackgroundImage()) {
     FWDrawContext pen(backdrop);
-    pen.EraseRectWithColor(nullptr, kBackdrop);
+    pen.EraseRectWithColor(nullptr, kRotoscopeBackdrop);
     record.BackgroundChanged();
   }
+}
+
+// The map behind the view element, drawn for the view when it says so;
+// false when it has none.
+bool LoadViewElementMap(TWWindowView& window, CameraBackgroundServices* backgrounds, Element* element) {
+  VideoImage::Vid_FileLocator map;
+  std::int32_t mode = 0;
+  bool viewDependent = false;
+  if (!backgrounds || !backgrounds->ViewElementMap(element, &map, &mode, &viewDependent)) return false;
+  window.LoadRotoscope(map, viewDependent ? element : nullptr, mode);
+  return true;
 }
 
 // A preview frame draws over the whole window: the strip is left to it.
@@ -81,14 +90,7 @@ void TWWindowView::LoadRotoscopeFor(Element* camera) {
     LoadRotoscope(layer->source, nullptr, layer->mode);
     return;
   }
-  VideoImage::Vid_FileLocator map;
-  std::int32_t mode = 0;
-  bool viewDependent = false;
-  if (backgrounds->ViewElementMap(camera, &map, &mode, &viewDependent)) {
-    LoadRotoscope(map, viewDependent ? camera : nullptr, mode);
-    return;
-  }
-  ClearRotoscopeJog();
+  if (!LoadViewElementMap(*this, backgrounds, camera)) ClearRotoscopeJog();
 }
 
 void TWWindowView::SetRotoscopeJog(std::int32_t value) {
@@ -102,16 +104,9 @@ void TWWindowView::RefreshRotoscope(bool force) {
   if (GetKind() != kCameraView) return;
   Element* element = GetViewElement();
   if (force || !element) ClearRotoscopeJog();
-  CameraBackgroundServices* backgrounds = CameraBackgrounds::Get();
-  VideoImage::Vid_FileLocator map;
-  std::int32_t mode = 0;
-  bool viewDependent = false;
   if (element && element->kind == kKindCamera)
     LoadRotoscopeFor(element);
-  else if (element && element->kind == kKindLight && backgrounds &&
-           backgrounds->ViewElementMap(element, &map, &mode, &viewDependent))
-    LoadRotoscope(map, viewDependent ? element : nullptr, mode);
-  else
+  else if (!(element && element->kind == kKindLight && LoadViewElementMap(*this, CameraBackgrounds::Get(), element)))
     ClearRotoscopeJog();
   if (!rotoscope_) return;
   rotoscope_->SetViewMatrix(viewSet_->Current().GetMatrix());

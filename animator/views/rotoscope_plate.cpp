@@ -26,8 +26,6 @@
 
 namespace {
 
-const FWColor kBackdrop = FWColor::RGB(206, 209, 216);
-
 CameraBackgroundServices* Backgrounds(Element** camera) {
   Element* e = GetViewElement();
   *camera = e && e->kind == kKindCamera ? e : nullptr;
@@ -58,7 +56,7 @@ std::unique_ptr<ImageBuffer> NewFrameImage(FWRect* bounds) {
 // opaque, so the window composes it like plain footage.
 void ConvertForChannelMode(ImageBuffer& image, std::int32_t mode) {
   if ((mode != 1 && mode != 2) || image.GetDepth() != 32 || !image.HasPixels()) return;
-  const std::uint32_t under = mode == 1 ? 0x00CED1D8u : 0u;
+  const std::uint32_t under = mode == 1 ? kRotoscopeBackdrop.Word() & 0xFFFFFFu : 0u;
   for (int y = 0; y < image.Height(); ++y) {
     std::uint32_t* row = image.Row32(y);
     VideoImage::Vid_ConvertRow(row, 0, image.Width(), 1, VideoImage::kVid_ViewColour, &under);
@@ -105,7 +103,6 @@ bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, const Eleme
       hasSource_ = true;
       element_ = element;
       frameCount_ = std::max(source_.FrameCount(), 1);
-      channelMode_ = mode;
       LensChanged();
       PlacementChanged();
     }
@@ -114,15 +111,11 @@ bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, const Eleme
       image_ = NewFrameImage(&imageBounds_);
       loaded_ = false;
     }
-    drawn_ = false;
-    if (mode != channelMode_) loaded_ = false;
-    channelMode_ = mode;
+    TakeMode(mode);
     return image_ != nullptr;
   }
   if (hasSource_ && source_ == source && element_ == element) {
-    drawn_ = false;
-    if (mode != channelMode_) loaded_ = false;
-    channelMode_ = mode;
+    TakeMode(mode);
     return true;
   }
   Clear();
@@ -153,6 +146,13 @@ bool RotoscopePlate::Load(const VideoImage::Vid_FileLocator& source, const Eleme
   loaded_ = true;
   drawn_ = false;
   return true;
+}
+
+void RotoscopePlate::TakeMode(std::int32_t mode) {
+  // Drawn again; read again in another mode.
+  drawn_ = false;
+  if (mode != channelMode_) loaded_ = false;
+  channelMode_ = mode;
 }
 
 bool RotoscopePlate::LoadFrame() {
@@ -197,7 +197,7 @@ bool RotoscopePlate::DrawThroughSource() {
   double lens = 0, offsetX = 0, offsetY = 0;
   if (lens_) lens = *lens_;
   else GetViewElementLensAndOffset(&offsetX, &offsetY, &lens);
-  FWDrawContext(image_.get()).EraseRectWithColor(nullptr, kBackdrop);
+  FWDrawContext(image_.get()).EraseRectWithColor(nullptr, kRotoscopeBackdrop);
   const std::array<double, 9>* placement = fills ? nullptr : &*placement_;
   if (!display->DisplayDrawImage(*image_, source_, loadedFrame_, viewMatrix_, lens, placement)) {
     // A map that cannot draw its image leaves the plain backdrop.
@@ -270,7 +270,7 @@ bool RotoscopePlate::DrawInto(ImageBuffer* buffer, const FWRect& area) {
   drawnInto_ = buffer;
   if (!loaded_) loaded_ = LoadFrame();
   FWDrawContext pen(buffer);
-  pen.EraseRectWithColor(nullptr, kBackdrop);
+  pen.EraseRectWithColor(nullptr, kRotoscopeBackdrop);
   drawn_ = true;
   FWRect source, destination;
   if (image_ && Placement(area, &source, &destination)) {

@@ -10,6 +10,7 @@
 #include "animator/media/vid_file_locator.h"
 #include "base/fw_rect.h"
 #include "base/math/matrix4.h"
+#include "framework/draw/fw_color.h"
 
 struct Element;
 struct OutputFrame;
@@ -17,6 +18,9 @@ class ImageBuffer;
 namespace VideoImage {
 class Vid_Input;
 }
+
+// What the camera window shows behind the scene where no footage lies.
+inline constexpr FWColor kRotoscopeBackdrop = FWColor::RGB(206, 209, 216);
 
 class RotoscopePlate {
  public:
@@ -114,6 +118,8 @@ class RotoscopePlate {
   bool ReadSourceFrame();
   // The time the plate shows: the preview frame's while one is drawn.
   double ShownTime() const;
+  // The footage kept, in `mode`.
+  void TakeMode(std::int32_t mode);
 };
 
 // The source frame a match-moved camera's footage shows for scene frame n:
