@@ -16,26 +16,6 @@ namespace {
 
 using Atlas::Vector3;
 
-Vector3 Plus(const Vector3& a, const Vector3& b) {
-  Vector3 out;
-  Atlas::Vector3Add(a, b, out);
-  return out;
-}
-Vector3 Minus(const Vector3& a, const Vector3& b) {
-  Vector3 out;
-  Atlas::Vector3Subtract(a, b, out);
-  return out;
-}
-Vector3 Times(double k, const Vector3& a) {
-  Vector3 out;
-  Atlas::Vector3Scaled(a, k, out);
-  return out;
-}
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  Vector3 out;
-  Atlas::Vector3Cross(a, b, out);
-  return out;
-}
 bool Finite(const Vector3& a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
 
 // Row vectors: p' = p x M, the translation in the last row.
@@ -94,13 +74,15 @@ bool DrawProjectedImage(ImageBuffer& target, const ImageBuffer& source, const At
   const Vector3 right = ToView(view, placement->data() + 3, false), up = ToView(view, placement->data() + 6, false);
   // The image's top-left corner and its two sides, along its rows and
   // down its columns.
-  const Vector3 corner = Plus(Minus(centre, right), up), across = Times(2, right), down = Times(-2, up);
-  const Vector3 normal = Cross(across, down);
+  Vector3 corner, across = right, down = up, normal;
+  Vector3::Difference(corner, centre, right).Add(up);
+  across.Scale(2), down.Scale(-2);
+  across.Cross(normal, down);
   if (!Finite(corner) || !Finite(across) || !Finite(down)) return false;
-  const double sides = Atlas::Vector3Length(across) * Atlas::Vector3Length(down);
-  if (!(Atlas::Vector3Length(normal) > 1e-12 * sides)) return false;
+  if (!(normal.Length() > 1e-12 * across.Length() * down.Length())) return false;
   // An image reaching behind the view has no one picture in it.
-  const Vector3 corners[4] = {corner, Plus(corner, across), Plus(Plus(corner, across), down), Plus(corner, down)};
+  Vector3 corners[4] = {corner, corner, corner, corner};
+  corners[1].Add(across), corners[2].Add(across).Add(down), corners[3].Add(down);
   double left = W, top = H, rightEdge = 0, bottom = 0, area = 0;
   double px[4], py[4];
   for (int k = 0; k < 4; ++k) {
@@ -115,7 +97,8 @@ bool DrawProjectedImage(ImageBuffer& target, const ImageBuffer& source, const At
   // Each pixel's ray (d = (x, y, 1) through the pixel's centre) meets the
   // image's plane at corner + s across + t down, s = d.(down x corner) /
   // d.normal and t = d.(corner x across) / d.normal.
-  const Vector3 sRow = Cross(down, corner), tRow = Cross(corner, across);
+  Vector3 sRow, tRow;
+  down.Cross(sRow, corner), corner.Cross(tRow, across);
   const auto within = [](double v, int size) { return int(std::clamp(v, 0.0, double(size))); };
   const int x0 = within(std::floor(left), W), x1 = within(std::ceil(rightEdge), W);
   const int y0 = within(std::floor(top), H), y1 = within(std::ceil(bottom), H);
@@ -123,8 +106,8 @@ bool DrawProjectedImage(ImageBuffer& target, const ImageBuffer& source, const At
     std::uint32_t* row = target.Row32(y);
     for (int x = x0; x < x1; ++x) {
       const Vector3 d((x + 0.5 - cx) / f, -(y + 0.5 - cy) / f, 1);
-      const double n = Atlas::Vector3Dot(d, normal);
-      const double s = Atlas::Vector3Dot(d, sRow) / n, t = Atlas::Vector3Dot(d, tRow) / n;
+      const double n = d.Dot(normal);
+      const double s = d.Dot(sRow) / n, t = d.Dot(tRow) / n;
       if (!(s >= 0 && s < 1 && t >= 0 && t < 1)) continue;
       row[x] = source.Row32(std::min(int(t * h), h - 1))[std::min(int(s * w), w - 1)];
     }

@@ -178,10 +178,8 @@ bool ZRasterPrepareLighting(TriD_ZRaster* context, TriD_ZPolygon* polygon) {
     // polygons to the viewer (two-sided lighting); a line turned away from
     // the light stays dark in either engine, and so does one whose normal
     // has no length (it faces no light).
-    float last[3];
-    Copy3(last, p.vertices[1].normal);
-    if (!Normalise3(last)) last[0] = last[1] = last[2] = 0.0f;
-    Copy3(n, last);
+    Copy3(n, p.vertices[1].normal);
+    if (!Normalise3(n)) n[0] = n[1] = n[2] = 0.0f;
     hasNormal = true;
   } else if (c.interpolateNormals) {
     if (!IsZero3(p.vertices[0].normal)) {
