@@ -8,7 +8,7 @@
 #include "animator/elements/element_kind_records.h"
 #include "animator/files/deformer_chunk_services.h"
 #include "animator/files/display_mesh_transfer.h"
-#include "animator/files/field_transfer.h"
+#include "animator/files/linked_field_transfer.h"
 #include "animator/groups/group_map_entry.h"
 #include "animator/groups/groups_services.h"
 #include "animator/materials/materials_services.h"

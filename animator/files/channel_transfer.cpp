@@ -5,7 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_evaluate.h"
-#include "animator/files/field_transfer.h"
+#include "animator/files/fields/field_transfer.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"

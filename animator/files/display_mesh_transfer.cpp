@@ -1,6 +1,6 @@
 #include "animator/files/display_mesh_transfer.h"
 
-#include "animator/files/field_transfer.h"
+#include "animator/files/fields/field_transfer.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
 #include "base/byte_order.h"

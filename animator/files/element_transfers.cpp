@@ -5,7 +5,7 @@
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/channel_transfer.h"
 #include "animator/files/display_mesh.h"
-#include "animator/files/field_transfer.h"
+#include "animator/files/linked_field_transfer.h"
 #include "animator/groups/region_box.h"
 #include "animator/materials/material_world_records.h"
 #include "animator/rigging/force_record_services.h"

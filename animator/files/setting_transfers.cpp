@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/files/field_transfer.h"
+#include "animator/files/fields/field_transfer.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
 #include "base/files/fs_exceptions.h"

@@ -7,7 +7,7 @@
 #include "animator/elements/element_kind_records.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/element_transfers.h"
-#include "animator/files/field_transfer.h"
+#include "animator/files/linked_field_transfer.h"
 #include "animator/materials/material_world_records.h"
 #include "animator/materials/texture_map_record.h"
 #include "animator/rigging/constraint_node.h"

@@ -22,7 +22,7 @@
 #include "animator/files/undo_field_transfers.h"
 #include "animator/interchange/radiosity_settings.h"
 #include "animator/interchange/shockwave_settings.h"
-#include "animator/files/field_transfer.h"
+#include "animator/files/linked_field_transfer.h"
 #include "animator/files/selection_set_transfer.h"
 #include "animator/files/setting_transfers.h"
 #include "animator/scene/element_kind.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "animator/elements/light_record/light_record.h"
-#include "animator/files/field_transfer.h"
+#include "animator/files/fields/field_transfer.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "animator/files/field_transfer.h"
+#include "animator/files/fields/field_transfer.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "base/files/fs_exceptions.h"
 #include "animator/scene/selection_set.h"

@@ -13,7 +13,7 @@
 #include "animator/files/display_mesh.h"
 #include "animator/files/display_mesh_transfer.h"
 #include "animator/files/fact_record_transfer.h"
-#include "animator/files/field_transfer.h"
+#include "animator/files/fields/field_transfer.h"
 #include "base/file_info_record.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/fs_locator.h"

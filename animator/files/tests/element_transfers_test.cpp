@@ -1,7 +1,7 @@
 #include "animator/files/element_transfers.h"
 
 #include "animator/files/attached_object_transfers.h"
-#include "animator/files/field_transfer.h"
+#include "animator/files/fields/field_transfer.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/scene/element_removal.h"

@@ -1,4 +1,4 @@
-#include "animator/files/field_transfer.h"
+#include "animator/files/linked_field_transfer.h"
 
 #include <gtest/gtest.h>
 

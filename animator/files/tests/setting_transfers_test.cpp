@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/files/field_transfer.h"
+#include "animator/files/fields/field_transfer.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
 

@@ -1,6 +1,6 @@
 #include "animator/files/undo_transfers.h"
 
-#include "animator/files/field_transfer.h"
+#include "animator/files/fields/field_transfer.h"
 #include "animator/files/selection_set_transfer.h"
 #include "animator/files/setting_transfers.h"
 #include "animator/scene/selection_set.h"

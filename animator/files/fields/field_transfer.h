@@ -4,6 +4,9 @@
 // records and clipboard payloads are built from it.  Unlike the files, every
 // value is in the machine's own byte order: the bytes are read back only by
 // this program.  Short reads raise the stream's error; nothing is caught.
+// These are the fields of the base library's types, below every record that
+// transfers them; fields that name scene things are in
+// animator/files/linked_field_transfer.h.
 #include <cstdint>
 #include <functional>
 
@@ -15,11 +18,7 @@
 namespace Atlas {
 class Strm_Stream;
 class FS_Locator;
-struct ObjectNode;
 }  // namespace Atlas
-namespace VideoImage {
-class Vid_FileLocator;
-}
 
 // Only the low 16 bits of a mode argument count; other codes transfer
 // nothing and leave the stream where it is.
@@ -52,13 +51,6 @@ void TransferFWString(Atlas::Strm_Stream& s, FWString* field, int mode);
 // The kind word, the component count, each component counted.  A drive
 // component ("C:") met in old data is dropped on reading.
 void TransferLocator(Atlas::Strm_Stream& s, Atlas::FS_Locator* field, int mode);
-// The locator and a sequence flag; read, an empty locator leaves no source.
-void TransferImageLocator(Atlas::Strm_Stream& s, VideoImage::Vid_FileLocator* field, int mode);
-// A scene element or plug-in instance as its kind and 1-based position (in
-// the global element list; kind 9 in the list of live plug-in instances),
-// then a companion value.  A position read back names whatever stands there
-// then; skipping clears the pointer.
-void TransferElementLink(Atlas::Strm_Stream& s, Atlas::ObjectNode** object, std::int32_t* companion, int mode);
 
 // Moves to the position, writes the value in native order and comes back,
 // also when the write fails.
