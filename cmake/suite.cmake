@@ -34,6 +34,13 @@ function(suite_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${A_PUBLIC_DEPS} ${A_DEPS})
   endif()
+  # The folders whose headers are this library's, for the layer check.
+  set(dirs)
+  foreach(d ${A_DIRS})
+    get_filename_component(d ${d} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND dirs ${d})
+  endforeach()
+  set_target_properties(${name} PROPERTIES SUITE_DIRS "${dirs}")
 endfunction()
 
 # Leak checker flags for every test program. The checker's tracking of the

@@ -1,0 +1,136 @@
+# The layer check's reading of the build, run by check-layers.sh with the
+# files it prepares (see there); prints one line per fault, calls with "@"
+# and their mangled symbol first, then "=" and the count of reaches the order
+# still allows, and exits 1 when there is any fault.
+function layer_of(lib) { return (lib in layer) ? layer[lib] : "none" }
+function describe(lib) { return lib " (layer " layer_of(lib) ")" }
+function parent(path) { return sub(/\/[^\/]*$/, "", path) ? path : "" }
+function base_name(path) { sub(/^.*\//, "", path); return path }
+# The libraries a repository file belongs to (a file some libraries compile
+# both belongs to each): those that compile it, or its .cpp twin, else the
+# one owning its folder or the nearest folder above.  None for a program's
+# own sources and folders, nor under a tests, bench, fuzz or tools folder that
+# no library claims.
+function owner_of(path,    d, twin, b) {
+  if (path in cached) return cached[path]
+  if (path in source_owner) return cached[path] = source_owner[path]
+  if (path in program_source) return cached[path] = ""
+  twin = path; sub(/\.(h|hpp)$/, ".cpp", twin)
+  if (twin != path && twin in source_owner) return cached[path] = source_owner[twin]
+  d = parent(path)
+  while (d != "") {
+    if (d in dir_owner) return cached[path] = dir_owner[d]
+    if (d in home_owner) return cached[path] = home_owner[d]
+    if (d in program_dir) return cached[path] = ""
+    b = base_name(d)
+    if (b == "tests" || b == "bench" || b == "fuzz" || b == "tools" || b == "data") return cached[path] = ""
+    d = parent(d)
+  }
+  return cached[path] = ""
+}
+# Whether a library reaches one of the owners (a list apart by spaces).
+function reaches_any(lib, owners,    n, k, list) {
+  n = split(owners, list, " ")
+  for (k = 1; k <= n; k++) if (reaches(lib, list[k])) return 1
+  return 0
+}
+function describe_all(owners,    n, k, list, text) {
+  n = split(owners, list, " ")
+  text = ""
+  for (k = 1; k <= n; k++) text = text (k > 1 ? " and " : "") describe(list[k])
+  return text
+}
+function reaches(lib, other) { return lib == other || index(reach[lib], " " other " ") > 0 }
+# A reach the order still allows while it is being mended is counted, not
+# refused.
+function fault(from, to, text) {
+  sub(/ .*/, "", to)
+  if ((from " " to) in allowed) { tolerated++; return }
+  print text; faults++
+}
+BEGIN {
+  while ((getline line < ORDER) > 0) {
+    sub(/#.*/, "", line)
+    if (line ~ /^allow /) {
+      split(line, a, /[ \t:]+/)
+      allowed[a[2] " " a[3]] = 1
+      continue
+    }
+    if (line !~ /^[a-z0-9_]+:/) continue
+    name = line; sub(/:.*/, "", name)
+    rest = line; sub(/^[^:]*:/, "", rest)
+    n = split(rest, libs, /[ \t]+/)
+    for (i = 1; i <= n; i++) if (libs[i] != "") layer[libs[i]] = name
+  }
+  while ((getline line < MANIFEST) > 0) {
+    split(line, f, "\t")
+    kind = f[1]; lib = f[2]
+    n = split(f[4], srcs, "|")
+    for (i = 1; i <= n; i++) {
+      if (srcs[i] == "") continue
+      if (kind == "library") {
+        joined = (srcs[i] in source_owner) ? source_owner[srcs[i]] " " lib : lib
+        source_owner[srcs[i]] = joined
+      }
+      else {
+        program_source[srcs[i]] = 1
+        program_dir[parent(srcs[i])] = 1
+      }
+    }
+    if (kind != "library") continue
+    n = split(f[5], dirs, "|")
+    for (i = 1; i <= n; i++) if (dirs[i] != "") dir_owner[dirs[i]] = lib
+    if (f[6] != "" && !(f[6] in home_owner)) home_owner[f[6]] = lib
+    reach[lib] = " " lib " "
+    n = split(f[7], closure, "|")
+    for (i = 1; i <= n; i++) if (closure[i] != "") reach[lib] = reach[lib] closure[i] " "
+    libraries[lib] = 1
+  }
+  # A folder a library names wins over one that only holds its CMakeLists, and
+  # a library's folder over a program's.
+  for (d in dir_owner) { delete home_owner[d]; delete program_dir[d] }
+  for (d in home_owner) delete program_dir[d]
+  while ((getline line < FILES) > 0) exists[line] = 1
+
+  # Includes.
+  while ((getline line < INCLUDES) > 0) {
+    file = line; sub(/:.*/, "", file)
+    rest = substr(line, length(file) + 2)
+    number = rest; sub(/:.*/, "", number)
+    header = rest; sub(/^[^"]*"/, "", header); sub(/".*$/, "", header)
+    from = owner_of(file)
+    if (from == "") continue
+    # A file two libraries compile must stay within what both link.
+    nfrom = split(from, froms, " ")
+    if (!(header in exists)) {
+      local = parent(file) "/" header
+      if (!(local in exists)) continue
+      header = local
+    }
+    to = owner_of(header)
+    if (to == "") continue
+    for (j = 1; j <= nfrom; j++) if (!reaches_any(froms[j], to))
+      fault(froms[j], to, file ":" number ": includes " header " of " describe_all(to) ", which " describe(froms[j]) " does not link")
+  }
+
+  # Calls.
+  while ((getline line < DEFINED) > 0) {
+    split(line, f, "\t")
+    defs[f[1]] = defs[f[1]] " " f[2]
+  }
+  while ((getline line < NEEDED) > 0) {
+    split(line, f, "\t")
+    lib = f[1]; sym = f[3]
+    if (!(sym in defs) || index(defs[sym] " ", " system ")) continue
+    n = split(defs[sym], owners, " ")
+    ok = 0
+    for (k = 1; k <= n; k++) if (reaches(lib, owners[k])) { ok = 1; break }
+    if (ok) continue
+    text = ""
+    for (k = 1; k <= n; k++) if (!(owners[k] in shown)) { text = text (text == "" ? "" : ", ") describe(owners[k]); shown[owners[k]] = 1 }
+    delete shown
+    fault(lib, owners[1], "@" lib "(" f[2] ") needs " sym ", defined in " text ", which " describe(lib) " does not link")
+  }
+  print "=" tolerated + 0
+  exit faults > 0
+}

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The layer check: every library of the suite reaches only the libraries it
+# links (its declared link dependencies, followed through), and those stand
+# below it in cmake/library_layers.txt (the configure step holds that part).
+# Refused, with the file and line or the symbol and both layers named:
+#  - an include of a header that belongs to a library the includer does not
+#    link (test, benchmark, fuzz and tool folders are not libraries);
+#  - an object of a static library that needs a symbol defined only in
+#    libraries it does not link: a call up, which links only in programs that
+#    happen to link both.
+# Usage: scripts/check-layers.sh <build-dir>   (the includes need only a
+# configured build; the calls are read from the built libraries)
+set -euo pipefail
+dir=${1:?usage: check-layers.sh <build-dir>}
+top=$(cd "$(dirname "$0")/.." && pwd)
+manifest=$dir/link_layers.txt
+order=$top/cmake/library_layers.txt
+[ -f "$manifest" ] || { echo "check-layers: $manifest is missing (configure first)" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The repository's sources and the include lines of each.
+cd "$top"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -co --exclude-standard -- '*.h' '*.hpp' '*.c' '*.cpp' >"$work/files"
+else
+  find . -path ./build -prune -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cpp' \) -print |
+    sed 's|^\./||' >"$work/files"
+fi
+tr '\n' '\0' <"$work/files" | xargs -0 grep -H -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
+  >"$work/includes" 2>/dev/null || true
+
+# What the system's run-time libraries define (replaceable operators such as a
+# test's allocation hook among them) is never a call up.
+for runtime in libstdc++.so libc.so.6 libm.so.6 libgcc_s.so.1; do
+  file=$(${CXX:-c++} -print-file-name="$runtime")
+  [ -f "$file" ] && nm -D -P --defined-only "$file" 2>/dev/null | awk '{sub(/@.*/, "", $1); print $1 "\tsystem"}'
+done | sort -u >"$work/defined"
+
+# Definitions and undefined references of every built static library, tagged
+# with the library's name (and, for references, the object).
+: >"$work/needed"
+while IFS=$'\t' read -r kind name archive _; do
+  [ "$kind" = library ] && [ -f "$archive" ] && [ "${archive%.a}" != "$archive" ] || continue
+  nm -g -P --defined-only "$archive" 2>/dev/null |
+    awk -v lib="$name" 'NF >= 2 && $1 !~ /:$/ && $2 != "U" && $2 != "w" && $2 != "v" {print $1 "\t" lib}' \
+      >>"$work/defined"
+  nm -A -P -u "$archive" 2>/dev/null |
+    awk -v lib="$name" '$3 == "U" {obj = $1; sub(/:$/, "", obj); sub(/^.*\[/, "", obj); sub(/\]$/, "", obj);
+                                   print lib "\t" obj "\t" $2}' >>"$work/needed"
+done <"$manifest"
+# Shared libraries provide what they export, under their library's name.
+while IFS=$'\t' read -r kind name file _; do
+  [ "$kind" = library ] && [ -f "$file" ] && [ "${file%.so}" != "$file" ] || continue
+  nm -D -P --defined-only "$file" 2>/dev/null | awk -v lib="$name" '{sub(/@.*/, "", $1); print $1 "\t" lib}'
+done <"$manifest" >>"$work/defined"
+
+awk -F'\t' -v ORDER="$order" -v MANIFEST="$manifest" -v FILES="$work/files" -v INCLUDES="$work/includes" \
+    -v DEFINED="$work/defined" -v NEEDED="$work/needed" \
+    -f "$top/scripts/check-layers.awk" >"$work/faults" && status=0 || status=$?
+
+if [ "$status" -gt 1 ]; then
+  echo "check-layers: the check could not read the build" >&2
+  exit 2
+fi
+tolerated=$(sed -n 's/^=//p' "$work/faults")
+sed -i '/^=/d' "$work/faults"
+allowed=""
+[ "${tolerated:-0}" != 0 ] && allowed=" ($tolerated reaches still allowed by cmake/library_layers.txt)"
+if [ "$status" = 0 ]; then
+  echo "check-layers: $(grep -c '^library' "$manifest") libraries reach only what they link$allowed"
+  exit 0
+fi
+echo "check-layers: reaches to libraries not linked:" >&2
+# Calls carry their mangled symbol; show it readable.
+while IFS= read -r fault; do
+  case $fault in
+    @*) printf '  %s\n' "$(printf '%s' "${fault#@}" | c++filt)" ;;
+    *) printf '  %s\n' "$fault" ;;
+  esac
+done <"$work/faults" >&2
+echo "check-layers: $(wc -l <"$work/faults") faults$allowed" >&2
+exit 1
