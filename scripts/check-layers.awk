@@ -45,7 +45,7 @@ function reaches(lib, other) { return lib == other || index(reach[lib], " " othe
 # refused.
 function fault(from, to, text) {
   sub(/ .*/, "", to)
-  if ((from " " to) in allowed) { tolerated++; return }
+  if ((from " " to) in allowed) { tolerated++; used[from " " to] = 1; return }
   print text; faults++
 }
 BEGIN {
@@ -130,6 +130,11 @@ BEGIN {
     for (k = 1; k <= n; k++) if (!(owners[k] in shown)) { text = text (text == "" ? "" : ", ") describe(owners[k]); shown[owners[k]] = 1 }
     delete shown
     fault(lib, owners[1], "@" lib "(" f[2] ") needs " sym ", defined in " text ", which " describe(lib) " does not link")
+  }
+  for (pair in allowed) if (!(pair in used)) {
+    split(pair, p, " ")
+    print "cmake/library_layers.txt allows " p[1] " to reach " p[2] ", which it no longer does: take the line out"
+    faults++
   }
   print "=" tolerated + 0
   exit faults > 0

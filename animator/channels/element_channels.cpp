@@ -13,7 +13,7 @@
 #include "animator/channels/curves/curve_edits.h"
 #include "animator/channels/curves/retime.h"
 #include "animator/channels/transform_channels.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 
 namespace {
 

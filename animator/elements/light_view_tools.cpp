@@ -31,7 +31,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/view_element.h"
 #include "animator/views/view_projection_services.h"

@@ -4,7 +4,7 @@
 // items.
 #include <cstdint>
 
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/fw_string.h"
 
 struct ListItem {

@@ -11,7 +11,7 @@
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/link_chunks.h"
 #include "animator/scene/link_file_records.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/env_exception.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_stream.h"

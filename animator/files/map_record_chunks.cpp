@@ -8,7 +8,7 @@
 #include "animator/materials/materials_services.h"
 #include "animator/materials/texture_map_record.h"
 #include "animator/scene/element_access.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/files/chunk_io.h"
 #include "base/object_list.h"
 

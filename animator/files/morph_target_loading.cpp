@@ -6,7 +6,7 @@
 #include "animator/files/feedback_scopes.h"
 #include "animator/files/mesh_part_loading.h"
 #include "animator/files/vertex_list.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/env_exception.h"
 #include "base/files/strm_file_stream.h"
 #include "base/fw_string.h"

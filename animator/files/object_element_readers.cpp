@@ -3,7 +3,7 @@
 #include "animator/files/object_camera_form.h"
 #include "animator/files/object_group_forms.h"
 #include "animator/files/object_light_smoke_forms.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/env_exception.h"
 #include "base/fw_string.h"
 #include "base/user_hooks.h"

@@ -10,7 +10,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/model_file_element.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/env_exception.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_actions.h"

@@ -15,7 +15,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "base/env_exception.h"
 #include "base/file_info_record.h"
 #include "base/files/chunk_io.h"

@@ -1,6 +1,6 @@
 #include "animator/files/object_polygon_sets.h"
 
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "animator/files/project_forms.h"
 #include "animator/files/project_state.h"
 #include "animator/files/project_time_form.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/fs_locator.h"

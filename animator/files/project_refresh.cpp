@@ -14,8 +14,8 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/project_time_ops.h"
-#include "animator/shell/busy_cursor_services.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/fw_string.h"
 #include "base/user_hooks.h"
 

@@ -17,7 +17,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_geometry.h"
 #include "animator/scene/group_element.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "plugins/abi/plugin_records.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include "animator/handoff/sub_frame_times.h"
 #include "animator/handoff/temporary_names.h"
 #include "animator/media/vid_compressor_qtv.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/shell/output_kinds.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
 

@@ -25,7 +25,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/scene_evaluation_services.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/shell/glow_layers.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_file_types.h"

@@ -31,7 +31,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/model_file_services.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "base/byte_order.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_folders.h"

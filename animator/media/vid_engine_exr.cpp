@@ -7,7 +7,7 @@
 
 #include "animator/media/vid_exceptions.h"
 #include "animator/media/vid_image_limits.h"
-#include "animator/shell/progress_services.h"
+#include "animator/feedback/progress_services.h"
 #include "base/byte_order.h"
 #include "base/files/strm_file_stream.h"
 #include "base/fourcc.h"

@@ -4,9 +4,9 @@
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_protocol.h"
 #include "animator/scene/change_queue.h"
-#include "animator/shell/busy_cursor_services.h"
-#include "animator/shell/cancel_key_services.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/cancel_key_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/ticks.h"
 
 namespace {

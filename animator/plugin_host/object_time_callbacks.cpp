@@ -23,7 +23,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_evaluation.h"
 #include "animator/scene/scene_time_services.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "animator/plugin_host/plugin_protocol.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/counted_alloc.h"
 
 static_assert(std::is_standard_layout_v<PlugInInstance>, "the list node leads the instance");

@@ -10,7 +10,7 @@
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_libraries.h"
 #include "animator/scene/element_access.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/platform_text.h"
 #include "plugins/abi/plugin_error_texts.h"
 #include "animator/plugin_host/api/plugin_home.h"

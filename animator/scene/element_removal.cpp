@@ -35,7 +35,7 @@
 #include "animator/scene/undo_services.h"
 #include "animator/channels/element_channels.h"
 #include "animator/views/views_services.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 
 using Atlas::ObjectNode;
 

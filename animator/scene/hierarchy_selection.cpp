@@ -8,7 +8,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/selection.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "framework/platform_utilities.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/container_exceptions.h"
 #include "base/files/strm_file_stream.h"
 

@@ -17,7 +17,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_services.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "base/fw_string.h"
 #include "base/platform_text.h"
 #include "framework/platform_utilities.h"

@@ -15,7 +15,7 @@
 #include "animator/deformers/deformation_records.h"
 #include "animator/deformers/deformers_services.h"
 #include "animator/rigging/rigging_services.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/scene/constraint_driver.h"
 #include "animator/scene/selection.h"
 #include "animator/dynamics/rigid_body_sessions.h"

@@ -6,7 +6,7 @@
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/shell_services.h"
 #include "animator/shell/tool_modes.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/error_messages.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"

@@ -23,7 +23,7 @@
 #include "animator/shell/recent_files.h"
 #include "animator/shell/startup_sequence.h"
 #include "animator/shell/tool_modes.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/files/fs_actions.h"
 #include "framework/application.h"
 #include "framework/file_dialog_services.h"

@@ -4,9 +4,9 @@
 
 #include "animator/scene/change_queue.h"
 #include "animator/shell/app_main.h"
-#include "animator/shell/busy_cursor_services.h"
-#include "animator/shell/cancel_key_services.h"
-#include "animator/shell/progress_services.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/cancel_key_services.h"
+#include "animator/feedback/progress_services.h"
 #include "base/files/fw_memory_stream.h"
 #include "base/files/resource_file.h"
 #include "base/fourcc.h"

@@ -20,7 +20,7 @@
 #include "animator/shell/file_menu.h"
 #include "animator/shell/recent_files.h"
 #include "animator/shell/startup_sequence.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/files/fs_actions.h"
 #include "base/fourcc.h"
 #include "base/string_lists.h"

@@ -12,7 +12,7 @@
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/tw_dialog.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/small_settings.h"
 #include "base/string_lists.h"
 #include "framework/op_menu.h"

@@ -6,7 +6,7 @@
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/preferences_dialog.h"
 #include "animator/shell/preferences_items.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"

@@ -10,7 +10,7 @@
 #include "animator/shell/prefs_blocks.h"
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/prefs_record.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/fs_folders.h"

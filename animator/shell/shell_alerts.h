@@ -2,7 +2,7 @@
 // The program's alerts and questions, and the status lines of operations
 // outside the shell.  Without a display (headless) every alert goes to
 // standard error and takes its default answer at once.
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 
 void App_SetHeadless(bool headless);
 bool App_IsHeadless();

@@ -32,7 +32,7 @@
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/recent_files.h"
 #include "animator/shell/tool_modes.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/error_messages.h"
 #include "base/fw_exception.h"
 #include "base/random_table.h"

@@ -15,7 +15,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/scene_evaluation_services.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
 #include "animator/views/view_preview.h"

@@ -17,7 +17,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/views/view_element.h"
 #include "animator/shell/file_menu.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/display_settings.h"

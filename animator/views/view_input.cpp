@@ -12,7 +12,7 @@
 #include "animator/scene/element_pick.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/prefs_file.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/shell/tool_cursor_services.h"
 #include "animator/shell/view_context_menu_services.h"
 #include "animator/shell/tool_modes.h"

@@ -14,7 +14,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_stack.h"
 #include "animator/scene/group_element.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/view_engines.h"

@@ -38,7 +38,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/shell/import_dialog_services.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/file_info_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/resource_file.h"

@@ -14,7 +14,7 @@
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/fourcc.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 
 class RecordingFeedback : public UserFeedbackServices {
  public:

@@ -1,7 +1,7 @@
 // What a replay does besides restoring: the follow-up of group channels,
 // model files taken out with their groups, the busy cursor.
 #include "animator/files/tests/element_record_fixture.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 
 namespace {
 

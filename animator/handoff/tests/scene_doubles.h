@@ -30,7 +30,7 @@
 #include "animator/rigging/render_settings_services.h"
 #include "animator/scene/model_file_services.h"
 #include "animator/scene/scene_evaluation_services.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "base/byte_order.h"
 #include "base/env_exception.h"
 #include "base/files/chunk_io.h"

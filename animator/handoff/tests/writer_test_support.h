@@ -15,7 +15,7 @@
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/layer_sets.h"
 #include "animator/handoff/render_driver.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
 #include "base/user_hooks.h"

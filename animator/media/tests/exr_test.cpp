@@ -10,7 +10,7 @@
 #include "animator/media/vid_engine_exr.h"
 #include "animator/media/vid_exceptions.h"
 #include "animator/media/vid_input.h"
-#include "animator/shell/progress_services.h"
+#include "animator/feedback/progress_services.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "animator/scene/hierarchy_link.h"
 #include "animator/scene/tests/selection_test_support.h"
 #include "animator/scene/transform_access.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/files/resource_file.h"
 #include "base/math/matrix.h"
 

@@ -14,7 +14,7 @@
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/scene/element_registry.h"
 #include "animator/shell/long_operation_feedback.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/files/atlas_modules.h"
 #include "base/files/fs_file_types.h"
 #include "base/files/resource_file.h"

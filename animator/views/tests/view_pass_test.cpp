@@ -40,7 +40,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/scene_test_support.h"
-#include "animator/shell/busy_cursor_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "animator/views/camera_image_frame.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "animator/scene/scene_evaluation_services.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "framework/headless/headless_window_system.h"
 
 class FWDocument;

@@ -28,7 +28,7 @@
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/shell/element_menu_services.h"
 #include "animator/deformers/morph_dialog_services.h"

@@ -21,7 +21,7 @@
 #include "animator/scene/element_removal.h"
 #include "animator/scene/layout_filter.h"
 #include "animator/scene/selection.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/undo_records.h"
 #include "animator/views/time_drag_services.h"

@@ -36,7 +36,7 @@
 #include "animator/views/view_projection_services.h"
 #include "animator/views/view_record.h"
 #include "framework/draw/image_buffer.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "base/counted_alloc.h"
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"

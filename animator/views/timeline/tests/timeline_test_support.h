@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "animator/layout/tests/layout_test_support.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/views/timeline/layout_window.h"
 #include "animator/views/timeline/path_window.h"
 #include "framework/event.h"

@@ -55,7 +55,7 @@
 #include "animator/shell/app_setup.h"
 #include "animator/shell/change_messages.h"
 #include "animator/shell/file_menu.h"
-#include "animator/shell/user_feedback_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/views/camera_view_sync.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/tw_window_view.h"
