@@ -11,7 +11,7 @@
 #include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/transform_channels.h"
-#include "animator/views/view_projection_services.h"
+#include "animator/channels/view_projection_services.h"
 #include "base/math/extent.h"
 #include "base/math/matrix.h"
 

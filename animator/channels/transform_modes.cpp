@@ -17,7 +17,7 @@
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/element_channels.h"
 #include "animator/channels/transform_channels.h"
-#include "animator/layout/layout_channel_services.h"
+#include "animator/channels/layout_channel_services.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
 

@@ -6,7 +6,7 @@
 // the deformation dialog is built: then no gizmo is dragged or framed.
 #include <cstdint>
 
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "base/fw_rect.h"
 #include "base/service_slot.h"
 

@@ -4,10 +4,10 @@
 
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deform_render_services.h"
-#include "animator/deformers/deformation_records.h"
-#include "animator/deformers/deformer_context_services.h"
+#include "animator/scene/deformation_records.h"
+#include "animator/scene/deformer_context_services.h"
 #include "animator/deformers/deformer_contexts.h"
-#include "animator/deformers/deformers_services.h"
+#include "animator/scene/deformers_services.h"
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/element_deformation.h"
 #include "animator/deformers/mesh_deform_services.h"

@@ -11,7 +11,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/channels/custom_channels.h"
-#include "animator/layout/layout_services.h"
+#include "animator/scene/layout_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"

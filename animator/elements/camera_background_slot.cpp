@@ -10,7 +10,7 @@
 #include "animator/materials/maps/map_record_fields.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/elements/rotoscope_layers.h"
 
 namespace {

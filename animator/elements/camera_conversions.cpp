@@ -10,7 +10,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/views_services.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "animator/elements/camera_output.h"
 #include "animator/elements/camera_view_geometry.h"
 #include "animator/handoff/film_formats.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

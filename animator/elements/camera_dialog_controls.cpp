@@ -10,7 +10,7 @@
 #include "animator/elements/camera_lens.h"
 #include "animator/elements/camera_output.h"
 #include "animator/handoff/film_formats.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/handoff/output_queries.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/channels/channel.h"

@@ -10,14 +10,14 @@
 #include "animator/channels/curves/timing.h"
 #include "animator/channels/element_channels.h"
 #include "animator/elements/camera_dialog_parts.h"
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "animator/scene/constraint_driver.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/element.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/dialog_helpers.h"
-#include "animator/views/view_redraw_job_services.h"
+#include "animator/scene/view_redraw_job_services.h"
 #include "framework/controls/horizon_controls.h"
 
 namespace {

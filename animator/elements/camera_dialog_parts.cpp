@@ -8,7 +8,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/undo_services.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/views_services.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_output.h"
 #include "animator/handoff/film_formats.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 
 namespace {
 

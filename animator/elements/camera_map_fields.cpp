@@ -1,6 +1,6 @@
 #include "animator/elements/camera_map_fields.h"
 
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "animator/elements/camera_element.h"
 #include "animator/handoff/film_formats.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "base/fw_rect.h"
 #include "framework/platform_utilities.h"
 

@@ -15,7 +15,7 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/match_move_record.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/scene/element.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "base/color.h"

@@ -10,7 +10,7 @@
 #include "animator/channels/transform_channels.h"
 #include "animator/elements/camera_view_geometry.h"
 #include "animator/elements/light_record/light_record.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

@@ -15,7 +15,7 @@
 #include "animator/elements/light_flare_photon_services.h"
 #include "animator/files/display_mesh.h"
 #include "animator/display/surface/nurbs_surface.h"
-#include "animator/layout/layout_channel_services.h"
+#include "animator/channels/layout_channel_services.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/change_queue.h"

@@ -17,8 +17,8 @@
 #include "animator/elements/light_primitive.h"
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/element_registry.h"
-#include "animator/shell/shell_services.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/shell_services.h"
+#include "animator/scene/views_services.h"
 #include "base/object_list.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
-#include "animator/shell/shell_services.h"
+#include "animator/scene/shell_services.h"
 
 namespace {
 

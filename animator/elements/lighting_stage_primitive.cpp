@@ -20,8 +20,8 @@
 #include "animator/shell/menu_state_services.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_mouse_tracking.h"
-#include "animator/views/view_projection_services.h"
-#include "animator/views/views_services.h"
+#include "animator/channels/view_projection_services.h"
+#include "animator/scene/views_services.h"
 #include "base/math/matrix.h"
 #include "base/math/scalar.h"
 

@@ -14,7 +14,7 @@
 #include "animator/channels/custom_channels.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_settings.h"
-#include "animator/layout/layout_services.h"
+#include "animator/scene/layout_services.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/change_queue.h"

@@ -7,8 +7,8 @@
 
 #include "animator/channels/channel.h"
 #include "animator/elements/element_kind_records.h"
-#include "animator/elements/elements_services.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/elements_services.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"

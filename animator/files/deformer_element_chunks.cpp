@@ -2,7 +2,7 @@
 #include "animator/files/deformer_element_chunks.h"
 
 #include "animator/deformers/deformer_list_services.h"
-#include "animator/deformers/deformers_services.h"
+#include "animator/scene/deformers_services.h"
 #include "animator/files/deformer_chunk_services.h"
 #include "animator/files/deformer_list_chunks.h"
 #include "animator/files/element_chunks.h"

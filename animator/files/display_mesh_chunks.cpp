@@ -4,7 +4,7 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/display_mesh.h"
 #include "animator/files/fact_record_transfer.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/files/mesh_payload_chunks.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "animator/files/display_mesh.h"
-#include "animator/files/display_mesh_services.h"
+#include "animator/scene/display_mesh_services.h"
 
 struct DeformerContext;
 namespace Atlas {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "animator/files/fact_record_services.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/scene/link_file_records.h"
 
 namespace Atlas {

@@ -1,10 +1,10 @@
 #include "animator/files/group_chunks.h"
 
 #include "animator/channels/channel.h"
-#include "animator/deformers/deformation_records.h"
+#include "animator/scene/deformation_records.h"
 #include "animator/display/drawing/region.h"
 #include "animator/materials/map_read_services.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/deformer_element_chunks.h"

@@ -17,7 +17,7 @@
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/files/project_writer.h"
-#include "animator/materials/materials_services.h"
+#include "animator/scene/materials_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"

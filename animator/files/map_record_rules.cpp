@@ -1,7 +1,7 @@
 #include "animator/files/map_record_rules.h"
 
 #include "animator/files/map_record_chunks.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "animator/files/element_chunks.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/project_forms.h"
-#include "animator/materials/material_world_records.h"
+#include "animator/scene/material_world_records.h"
 #include "animator/scene/element_kind.h"
 #include "base/files/chunk_io.h"
 

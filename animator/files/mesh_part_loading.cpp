@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "animator/files/display_mesh.h"
-#include "animator/files/display_mesh_services.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/files/feedback_scopes.h"
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_polygon_sets.h"

@@ -11,7 +11,7 @@
 #include "animator/files/object_file_header.h"
 #include "animator/files/object_form_common.h"
 #include "animator/groups/group_record_services.h"
-#include "animator/groups/groups_services.h"
+#include "animator/scene/groups_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

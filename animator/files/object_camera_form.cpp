@@ -3,7 +3,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/elements/object_record_services.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/object_element_records.h"

@@ -3,7 +3,7 @@
 // element's owner as a set.
 #include <cstdint>
 
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 
 // 'ffrm' (40 bytes): the camera's frame record.
 struct CameraFrameRecord {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "animator/elements/object_record_services.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/files/object_camera_form.h"
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_file_header.h"

@@ -3,14 +3,14 @@
 #include <cstdint>
 
 #include "animator/files/display_mesh.h"
-#include "animator/files/display_mesh_services.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/files/feedback_scopes.h"
 #include "animator/files/mesh_part_loading.h"
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_file_header.h"
 #include "animator/files/object_file_upkeep.h"
 #include "animator/groups/group_record_services.h"
-#include "animator/groups/groups_services.h"
+#include "animator/scene/groups_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

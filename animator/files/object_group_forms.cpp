@@ -10,7 +10,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/object_record_services.h"
 #include "animator/files/display_mesh.h"
-#include "animator/files/display_mesh_services.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/files/effector_style_chunks.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/map_record_chunks.h"

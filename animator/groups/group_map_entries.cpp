@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "animator/materials/materials_services.h"
+#include "animator/scene/materials_services.h"
 #include "animator/scene/element.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // owner, freeing, and sizing a strength map to a new vertex count.
 #include <cstdint>
 
-#include "animator/groups/group_map_entry.h"
+#include "animator/scene/group_map_entry.h"
 
 struct Element;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/groups/group_count_callbacks.h"
 #include "animator/groups/group_record_conversions.h"
 #include "animator/groups/model_plugin_regeneration.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "animator/deformers/deformer_context_services.h"
+#include "animator/scene/deformer_context_services.h"
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/drawing/region.h"
 #include "animator/display/primitives/primitive_shapes.h"

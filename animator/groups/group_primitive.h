@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/kind_pick_table.h"
 

@@ -7,7 +7,7 @@
 // record do nothing.
 #include <cstdint>
 
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/materials/material_record.h"
 #include "animator/scene/link_file_records.h"
 

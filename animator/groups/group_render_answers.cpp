@@ -4,7 +4,7 @@
 #include "animator/channels/channel_reads.h"
 #include "animator/display/drawing/region.h"
 #include "animator/materials/map_render_services.h"
-#include "animator/materials/materials_services.h"
+#include "animator/scene/materials_services.h"
 #include "animator/plugin_host/map_record_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

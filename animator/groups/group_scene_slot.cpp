@@ -10,7 +10,7 @@
 #include "animator/groups/mesh_accessors.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/groups/model_plugin_marks.h"
-#include "animator/layout/layout_channel_services.h"
+#include "animator/channels/layout_channel_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

@@ -6,7 +6,7 @@
 #include "animator/channels/custom_channels.h"
 #include "animator/files/display_mesh.h"
 #include "animator/groups/group_count_callbacks.h"
-#include "animator/layout/layout_channel_services.h"
+#include "animator/channels/layout_channel_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/scene/element_access.h"

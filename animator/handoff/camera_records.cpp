@@ -10,7 +10,7 @@
 #include "animator/files/project_render_services.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/frame_values.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/handoff/map_records.h"
 #include "animator/handoff/record_pool.h"
 #include "animator/handoff/render_pass.h"

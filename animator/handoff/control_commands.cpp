@@ -4,7 +4,7 @@
 
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/file_name_table.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/handoff/render_pass.h"
 
 using namespace ControlCode;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "animator/handoff/frame_commands.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_stream.h"
 #include "base/fw_string.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "animator/rigging/dependency_graph_services.h"
+#include "animator/scene/dependency_graph_services.h"
 
 class DependencyOrderGraph final : public DependencyGraph {
  public:

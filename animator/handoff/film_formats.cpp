@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "base/fourcc.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"

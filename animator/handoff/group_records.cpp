@@ -9,7 +9,7 @@
 #include "animator/elements/camera_render_services.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/files/fact_record_services.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/groups/group_render_services.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/control_words.h"

@@ -8,7 +8,7 @@
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/file_name_table.h"
 #include "animator/handoff/frame_values.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/handoff/job_state.h"
 #include "animator/handoff/map_records.h"
 #include "animator/handoff/record_pool.h"

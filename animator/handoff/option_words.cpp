@@ -2,7 +2,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_render_services.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/scene/element_registry.h"
 #include "animator/shell/render_preferences.h"

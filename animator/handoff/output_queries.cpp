@@ -1,6 +1,6 @@
 #include "animator/handoff/output_queries.h"
 
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/handoff/temporary_names.h"
 #include "animator/shell/glow_layers.h"
 #include "animator/shell/render_preferences.h"

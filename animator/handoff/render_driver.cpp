@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/camera_light_services.h"
+#include "animator/scene/camera_light_services.h"
 #include "animator/elements/camera_render_services.h"
 #include "animator/files/project_render_services.h"
 #include "animator/handoff/control_file_writer.h"

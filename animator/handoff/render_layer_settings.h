@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "animator/files/own_transfer_record.h"
+#include "animator/scene/own_transfer_record.h"
 #include "animator/interchange/radiosity_settings.h"
 #include "base/fw_string.h"
 

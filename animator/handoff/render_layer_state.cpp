@@ -6,11 +6,11 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/fact_record_services.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/files/project_render_services.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/file_name_table.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/handoff/layer_sets.h"
 #include "base/files/strm_memory_stream.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "base/files/fs_locator.h"
 
 struct Element;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "animator/files/own_transfer_record.h"
+#include "animator/scene/own_transfer_record.h"
 #include "base/fw_string.h"
 #include "base/service_slot.h"
 

@@ -4,7 +4,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
-#include "animator/elements/elements_services.h"
+#include "animator/scene/elements_services.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_rows.h"

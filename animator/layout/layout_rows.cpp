@@ -7,7 +7,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
-#include "animator/media/sound_element_services.h"
+#include "animator/scene/sound_element_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "base/fw_string.h"

@@ -1,9 +1,9 @@
 // The layout's side of the service slots the scene, the channels and the
 // change dispatcher call.
-#include "animator/layout/layout_channel_services.h"
+#include "animator/channels/layout_channel_services.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_notice_services.h"
-#include "animator/layout/layout_services.h"
+#include "animator/scene/layout_services.h"
 
 namespace {
 

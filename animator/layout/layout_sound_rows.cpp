@@ -7,7 +7,7 @@
 #include "animator/layout/layout_ruler.h"
 #include "animator/layout/layout_sound_strip.h"
 #include "animator/layout/layout_time_drag.h"
-#include "animator/media/sound_element_services.h"
+#include "animator/scene/sound_element_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/undo_services.h"

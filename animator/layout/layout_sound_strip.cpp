@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "animator/media/sound_element_services.h"
+#include "animator/scene/sound_element_services.h"
 #include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "base/service_slot.h"
 #include "base/files/fs_locator.h"
 #include "base/fw_rect.h"

@@ -14,7 +14,7 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/custom_channels.h"
-#include "animator/layout/layout_services.h"
+#include "animator/scene/layout_services.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_protocol.h"

@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "animator/files/display_mesh.h"
-#include "animator/files/display_mesh_services.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/groups/group_plugin_services.h"
-#include "animator/groups/groups_services.h"
+#include "animator/scene/groups_services.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_protocol.h"

@@ -10,7 +10,7 @@
 #include "animator/groups/group_plugin_services.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/object_callbacks.h"
-#include "animator/plugin_host/plugin_host_services.h"
+#include "animator/scene/plugin_host_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/constraint_driver.h"
 #include "animator/scene/element.h"

@@ -1,7 +1,7 @@
 #include "animator/plugin_host/plugin_host_slot.h"
 
 #include "animator/plugin_host/plugin_flare_services.h"
-#include "animator/plugin_host/plugin_host_services.h"
+#include "animator/scene/plugin_host_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/plugin_host/plugin_notices.h"

@@ -19,7 +19,7 @@
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
-#include "animator/views/view_redraw_job_services.h"
+#include "animator/scene/view_redraw_job_services.h"
 
 namespace {
 

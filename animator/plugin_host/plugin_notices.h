@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "plugins/abi/plugin_records.h"
 
 struct Element;

@@ -21,7 +21,7 @@
 #include "animator/elements/tool_picks.h"
 #include "animator/files/display_mesh.h"
 #include "animator/files/display_mesh_passes.h"
-#include "animator/files/display_mesh_services.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"

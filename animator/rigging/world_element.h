@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "animator/rigging/world_record.h"
+#include "animator/scene/world_record.h"
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/kind_channel_tables.h"
 

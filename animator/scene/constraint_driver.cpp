@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "animator/elements/elements_services.h"
-#include "animator/plugin_host/plugin_host_services.h"
+#include "animator/scene/elements_services.h"
+#include "animator/scene/plugin_host_services.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"

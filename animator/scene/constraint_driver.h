@@ -3,7 +3,7 @@
 // scene (or of what depends on one element) in dependency order and solves
 // them, so that every element is updated after its parent, the IK handle
 // that drives it, the constraint that aims it and the deformers it follows.
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 
 struct Element;
 namespace Atlas {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 
 struct Channel;
 struct Element;

@@ -1,11 +1,11 @@
 #include "animator/scene/element.h"
 
 #include "animator/channels/channel.h"
-#include "animator/deformers/deformers_services.h"
-#include "animator/materials/materials_services.h"
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/deformers_services.h"
+#include "animator/scene/materials_services.h"
+#include "animator/scene/rigging_services.h"
 #include "animator/scene/element_access.h"
-#include "animator/shell/shell_services.h"
+#include "animator/scene/shell_services.h"
 #include "base/string_lists.h"
 
 using namespace Atlas;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "animator/deformers/deformers_services.h"
-#include "animator/plugin_host/plugin_host_services.h"
+#include "animator/scene/deformers_services.h"
+#include "animator/scene/plugin_host_services.h"
 #include "animator/scene/element.h"
 #include "base/math/matrix.h"
 

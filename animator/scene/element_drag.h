@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "base/fw_rect.h"
 #include "base/math/matrix4.h"
 #include "base/service_slot.h"

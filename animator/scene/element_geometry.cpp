@@ -1,6 +1,6 @@
 #include "animator/scene/element_geometry.h"
 
-#include "animator/elements/elements_services.h"
+#include "animator/scene/elements_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/group_caches.h"
 

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "animator/elements/elements_services.h"
-#include "animator/plugin_host/plugin_host_services.h"
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/elements_services.h"
+#include "animator/scene/plugin_host_services.h"
+#include "animator/scene/rigging_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"

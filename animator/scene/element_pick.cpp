@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "animator/display/scene_display_services.h"
-#include "animator/elements/elements_services.h"
+#include "animator/scene/elements_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -14,9 +14,9 @@
 #include "animator/scene/kind_pick_table.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/selection_services.h"
-#include "animator/shell/shell_services.h"
-#include "animator/views/view_redraw_job_services.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/shell_services.h"
+#include "animator/scene/view_redraw_job_services.h"
+#include "animator/scene/views_services.h"
 #include "base/math/matrix.h"
 
 using namespace Atlas;

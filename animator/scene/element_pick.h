@@ -4,7 +4,7 @@
 // view's progressive redraw while elements are dragged.
 #include <cstdint>
 
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "base/fw_rect.h"
 
 struct DrawContext;

@@ -3,8 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "animator/elements/elements_services.h"
-#include "animator/groups/groups_services.h"
+#include "animator/scene/elements_services.h"
+#include "animator/scene/groups_services.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"

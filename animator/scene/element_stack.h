@@ -5,7 +5,7 @@
 // noted, and answer false, with the stack emptied, on a stack error.
 #include <cstdint>
 
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "base/value_stack.h"
 
 struct Element;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "animator/deformers/deformer_context_services.h"
+#include "animator/scene/deformer_context_services.h"
 #include "animator/display/scene_display_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"

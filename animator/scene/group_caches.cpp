@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <optional>
 
-#include "animator/deformers/deformer_context_services.h"
-#include "animator/deformers/deformers_services.h"
+#include "animator/scene/deformer_context_services.h"
+#include "animator/scene/deformers_services.h"
 #include "animator/display/scene_display_services.h"
-#include "animator/files/display_mesh_services.h"
-#include "animator/groups/groups_services.h"
+#include "animator/scene/display_mesh_services.h"
+#include "animator/scene/groups_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
-#include "animator/shell/shell_services.h"
+#include "animator/scene/shell_services.h"
 #include "base/math/matrix.h"
 
 using namespace Atlas;

@@ -4,14 +4,14 @@
 #include <new>
 
 #include "animator/channels/channel.h"
-#include "animator/deformers/deformer_context_services.h"
+#include "animator/scene/deformer_context_services.h"
 #include "animator/display/scene_display_services.h"
 #include "animator/dynamics/rigid_body_services.h"
-#include "animator/files/display_mesh_services.h"
-#include "animator/groups/groups_services.h"
+#include "animator/scene/display_mesh_services.h"
+#include "animator/scene/groups_services.h"
 #include "animator/interchange/radiosity_services.h"
-#include "animator/materials/materials_services.h"
-#include "animator/plugin_host/plugin_host_services.h"
+#include "animator/scene/materials_services.h"
+#include "animator/scene/plugin_host_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_primitive.h"
@@ -19,8 +19,8 @@
 #include "animator/scene/group_caches.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "animator/scene/transform_access.h"
-#include "animator/shell/shell_services.h"
-#include "animator/views/display_material_services.h"
+#include "animator/scene/shell_services.h"
+#include "animator/scene/display_material_services.h"
 #include "base/string_lists.h"
 
 using namespace Atlas;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind_routines.h"
 #include "base/math/matrix4.h"

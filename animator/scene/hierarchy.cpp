@@ -5,7 +5,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
-#include "animator/shell/shell_services.h"
+#include "animator/scene/shell_services.h"
 #include "base/container_exceptions.h"
 
 using namespace Atlas;

@@ -9,7 +9,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/transform_channels.h"
-#include "animator/materials/material_channel_services.h"
+#include "animator/scene/material_channel_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 
 struct VertexList;  // a display vertex list (groups)
 

@@ -8,7 +8,7 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/element_channels.h"
 #include "animator/channels/transform_channels.h"
-#include "animator/groups/groups_services.h"
+#include "animator/scene/groups_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/constraint_driver.h"
 #include "animator/scene/dirty_channels.h"

@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "animator/groups/groups_services.h"
-#include "animator/groups/strength_map_services.h"
+#include "animator/scene/groups_services.h"
+#include "animator/scene/strength_map_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"

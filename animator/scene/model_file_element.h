@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/kind_channel_tables.h"

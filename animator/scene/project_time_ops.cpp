@@ -11,7 +11,7 @@
 #include "animator/channels/curves/curve_edits.h"
 #include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/project_time.h"
-#include "animator/layout/layout_channel_services.h"
+#include "animator/channels/layout_channel_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"

@@ -5,7 +5,7 @@
 // initialisers, the material attributes from material_attributes.h's.
 #include <cstdint>
 
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/scene/link_file_records.h"
 #include "animator/scene/material_attributes.h"
 

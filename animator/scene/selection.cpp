@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "animator/elements/elements_services.h"
-#include "animator/plugin_host/plugin_host_services.h"
+#include "animator/scene/elements_services.h"
+#include "animator/scene/plugin_host_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -14,7 +14,7 @@
 #include "animator/scene/element_stack.h"
 #include "animator/scene/selection_notices.h"
 #include "animator/scene/selection_services.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/views_services.h"
 #include "framework/platform_utilities.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/elements/element_kind_records.h"
-#include "animator/elements/elements_services.h"
+#include "animator/scene/elements_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

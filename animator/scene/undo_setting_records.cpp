@@ -1,8 +1,8 @@
 #include "animator/scene/undo_setting_records.h"
 
 #include "animator/dynamics/rigid_body_sessions.h"
-#include "animator/elements/cl_set_services.h"
-#include "animator/materials/environment_palette_services.h"
+#include "animator/scene/cl_set_services.h"
+#include "animator/scene/environment_palette_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/undo_records.h"

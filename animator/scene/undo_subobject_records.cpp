@@ -1,9 +1,9 @@
 #include "animator/scene/undo_subobject_records.h"
 
-#include "animator/deformers/deformation_records.h"
-#include "animator/files/display_mesh_services.h"
-#include "animator/groups/group_map_entry.h"
-#include "animator/groups/groups_services.h"
+#include "animator/scene/deformation_records.h"
+#include "animator/scene/display_mesh_services.h"
+#include "animator/scene/group_map_entry.h"
+#include "animator/scene/groups_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

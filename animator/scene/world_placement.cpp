@@ -1,7 +1,7 @@
 #include "animator/scene/world_placement.h"
 
-#include "animator/groups/groups_services.h"
-#include "animator/rigging/constraint_drive_services.h"
+#include "animator/scene/groups_services.h"
+#include "animator/scene/constraint_drive_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"

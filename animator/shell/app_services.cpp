@@ -4,7 +4,7 @@
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/prefs_record.h"
-#include "animator/shell/shell_services.h"
+#include "animator/scene/shell_services.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "base/error_messages.h"

@@ -5,7 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/transform_channels.h"
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/scene/drag_frame.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"

@@ -5,7 +5,7 @@
 // rotation step under joint rotation limits.
 #include <cstdint>
 
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "base/service_slot.h"
 
 struct DragFrame;

@@ -11,7 +11,7 @@
 #include "animator/files/project_reader.h"
 #include "animator/files/project_refresh.h"
 #include "animator/files/project_state.h"
-#include "animator/layout/layout_services.h"
+#include "animator/scene/layout_services.h"
 #include "animator/media/vid_registry.h"
 #include "animator/palettes/snapshot_services.h"
 #include "animator/scene/change_queue.h"

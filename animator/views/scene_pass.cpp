@@ -16,7 +16,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/groups/group_display_test_services.h"
 #include "animator/groups/group_texture_set_services.h"
-#include "animator/groups/groups_services.h"
+#include "animator/scene/groups_services.h"
 #include "animator/interchange/radiosity_services.h"
 #include "animator/materials/material_engine_services.h"
 #include "animator/scene/element.h"

@@ -7,10 +7,10 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_jitter_services.h"
-#include "animator/elements/camera_light_services.h"
+#include "animator/scene/camera_light_services.h"
 #include "animator/elements/camera_render_services.h"
 #include "animator/handoff/frame_values.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/handoff/sub_frame_times.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_kind.h"

@@ -5,7 +5,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "animator/views/view_element.h"
 
 namespace {

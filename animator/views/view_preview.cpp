@@ -9,11 +9,11 @@
 #include <string>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/camera_light_services.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/scene/camera_light_services.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/handoff/preview_settings.h"
 #include "animator/media/movie_sound_services.h"
-#include "animator/media/sound_element_services.h"
+#include "animator/scene/sound_element_services.h"
 #include "animator/media/vid_compressor_qtv.h"
 #include "animator/palettes/snapshot_services.h"
 #include "animator/scene/change_queue.h"

@@ -11,7 +11,7 @@
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
-#include "animator/views/view_redraw_job_services.h"
+#include "animator/scene/view_redraw_job_services.h"
 #include "base/object_list.h"
 #include "base/ticks.h"
 #include "framework/platform_utilities.h"

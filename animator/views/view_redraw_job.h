@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "animator/views/window_draw_interrupts.h"
 #include "base/value_stack.h"
 

@@ -6,7 +6,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/display/primitives/view_geometry.h"
 #include "animator/files/grid_snap_services.h"
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/views/display_settings.h"
 #include "framework/platform_utilities.h"
 #include "framework/window_system.h"

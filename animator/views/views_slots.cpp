@@ -18,7 +18,7 @@
 #include "animator/views/view_redraw_job.h"
 #include "animator/views/view_preview.h"
 #include "animator/views/view_set.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/views_services.h"
 #include "framework/platform_utilities.h"
 #include "framework/window_system.h"
 

@@ -1,7 +1,7 @@
 // Motion path bounds and key picking.
 #include "animator/channels/motion_path.h"
 #include "animator/channels/tests/channel_test_support.h"
-#include "animator/views/view_projection_services.h"
+#include "animator/channels/view_projection_services.h"
 #include "base/math/matrix.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deform_render_services.h"
-#include "animator/deformers/deformer_context_services.h"
+#include "animator/scene/deformer_context_services.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/deformers/element_context_callback.h"

@@ -5,7 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/display/drag/drag_handlers.h"
-#include "animator/elements/elements_services.h"
+#include "animator/scene/elements_services.h"
 #include "animator/elements/light_primitive.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"

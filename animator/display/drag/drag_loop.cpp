@@ -9,8 +9,8 @@
 #include "base/math/matrix.h"
 #include "animator/scene/world_placement.h"
 #include "animator/shell/drag_routines.h"
-#include "animator/views/view_redraw_job_services.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/view_redraw_job_services.h"
+#include "animator/scene/views_services.h"
 
 namespace drag_kinds {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "animator/scene/element_drag.h"
 #include "animator/views/transform_channel_binding.h"
 #include "base/fw_rect.h"

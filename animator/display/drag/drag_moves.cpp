@@ -7,7 +7,7 @@
 #include "animator/channels/transform_channels.h"
 #include "animator/display/drag/drag_handlers.h"
 #include "animator/display/manipulators/manipulators.h"
-#include "animator/elements/elements_services.h"
+#include "animator/scene/elements_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

@@ -12,7 +12,7 @@
 #include "animator/channels/transform_channels.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/elements/camera_element.h"
-#include "animator/groups/groups_services.h"
+#include "animator/scene/groups_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/constraint_driver.h"
 #include "animator/scene/dirty_channels.h"
@@ -27,7 +27,7 @@
 #include "animator/shell/drag_routines.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/transform_channel_binding.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/views_services.h"
 #include "base/math/matrix.h"
 #include "framework/platform_utilities.h"
 

@@ -8,7 +8,7 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/transform_channels.h"
-#include "animator/elements/elements_services.h"
+#include "animator/scene/elements_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

@@ -5,7 +5,7 @@
 // a drag of a kind may move at all.
 #include <cstdint>
 
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 
 struct Element;
 

@@ -13,7 +13,7 @@
 #include "animator/scene/element_drag.h"
 #include "animator/scene/element_transform.h"
 #include "animator/scene/undo_services.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/views_services.h"
 #include "base/math/matrix.h"
 #include "framework/platform_utilities.h"
 

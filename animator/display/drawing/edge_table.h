@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "animator/display/polygons/polygon_set.h"
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 
 struct EdgeRecord {
   std::int32_t firstVertex = -1;   // the smaller index; -1 in an empty record

@@ -18,7 +18,7 @@
 #include "animator/display/drawing/draw_interrupt.h"
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/display/vertex/vertex_color_list.h"
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "base/math/matrix4.h"
 

@@ -2,7 +2,7 @@
 // The region and vertex-list operations of the groups' service slot, filled
 // with the real operations.  The groups code derives its service from this
 // and adds the group element's own operations.
-#include "animator/groups/groups_services.h"
+#include "animator/scene/groups_services.h"
 
 class GroupsRegionServices : public GroupsServices {
  public:

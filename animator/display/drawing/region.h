@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "animator/display/vertex/vertex_list.h"
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "base/math/matrix4.h"
 
 RegionBox* RegionClear(RegionBox* region);

@@ -22,7 +22,7 @@
 #include "animator/views/view_display_prefs.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_drags.h"
-#include "animator/views/view_projection_services.h"
+#include "animator/channels/view_projection_services.h"
 #include "base/math/matrix.h"
 #include "base/object_list.h"
 

@@ -8,7 +8,7 @@
 #include "animator/display/display_services.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/view_record.h"
-#include "animator/views/view_projection_services.h"
+#include "animator/channels/view_projection_services.h"
 
 // The view values the mappings read, as separate values.
 struct ViewMapParameters {

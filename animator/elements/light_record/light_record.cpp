@@ -10,7 +10,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/kind_channel_tables.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/views_services.h"
 #include "base/object_list.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/match_move_record.h"
 #include "animator/elements/tests/camera_test_support.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "animator/elements/tests/camera_dialog_test_support.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/undo_ring.h"
-#include "animator/views/view_redraw_job_services.h"
+#include "animator/scene/view_redraw_job_services.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/color_button.h"

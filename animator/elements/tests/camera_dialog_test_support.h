@@ -10,7 +10,7 @@
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/materials/map_list_services.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "framework/controls/list_box.h"
 
 class FWApp;

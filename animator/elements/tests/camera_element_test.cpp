@@ -14,8 +14,8 @@
 #include "animator/elements/camera_settings.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/handoff/film_formats.h"
-#include "animator/handoff/image_output_spec.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/media/image_output_spec.h"
+#include "animator/scene/texture_map_record.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <array>
 
 #include "animator/elements/camera_lock_set.h"
-#include "animator/elements/cl_set_services.h"
+#include "animator/scene/cl_set_services.h"
 #include "animator/elements/camera_settings.h"
 #include "animator/elements/tests/camera_test_support.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"

@@ -7,7 +7,7 @@
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/elements/tests/icon_test_support.h"
 #include "animator/shell/menu_state_services.h"
-#include "animator/views/view_projection_services.h"
+#include "animator/channels/view_projection_services.h"
 #include "base/math/extent.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/files/element_transfers.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/scene_evaluation.h"
 #include "animator/scene/selection_set.h"

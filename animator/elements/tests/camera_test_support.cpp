@@ -1,9 +1,9 @@
 #include "animator/elements/tests/camera_test_support.h"
 
-#include "animator/elements/camera_light_services.h"
+#include "animator/scene/camera_light_services.h"
 #include "animator/elements/camera_primitive.h"
 #include "animator/elements/camera_render_services.h"
-#include "animator/elements/cl_set_services.h"
+#include "animator/scene/cl_set_services.h"
 #include "animator/elements/camera_services.h"
 #include <png.h>
 
@@ -14,9 +14,9 @@
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/rotoscope_layers.h"
 #include "animator/files/undo_transfers.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "base/object_list.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_transfer_services.h"
 #include "animator/scene/undo_ring.h"

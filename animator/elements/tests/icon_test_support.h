@@ -2,7 +2,7 @@
 // Doubles the element icon tests share: the views' current manipulation
 // tool, and a projection that makes a point's x and y its pixel.
 #include "animator/shell/menu_state_services.h"
-#include "animator/views/view_projection_services.h"
+#include "animator/channels/view_projection_services.h"
 
 namespace icon_test {
 

@@ -11,7 +11,7 @@
 #include "animator/elements/light_flare_photon_services.h"
 #include "animator/elements/tests/light_dialog_test_support.h"
 #include "animator/materials/map_list_services.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/outline_view.h"
 #include "animator/plugin_host/plugin_galleries.h"

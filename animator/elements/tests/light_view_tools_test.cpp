@@ -15,7 +15,7 @@
 #include "animator/elements/tests/icon_test_support.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/files/tests/recording_feedback.h"
-#include "animator/rigging/dependency_graph_services.h"
+#include "animator/scene/dependency_graph_services.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/element_primitive.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/elements_services.h"
+#include "animator/scene/elements_services.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/elements/tests/halves_image.h"

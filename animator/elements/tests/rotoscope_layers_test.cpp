@@ -13,7 +13,7 @@
 #include "animator/channels/curves/timing.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/files/camera_chunks.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/scene/undo_ring.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "animator/deformers/deformation_records.h"
+#include "animator/scene/deformation_records.h"
 #include "animator/elements/element_kind_records.h"
 #include "animator/files/display_mesh.h"
-#include "animator/files/display_mesh_services.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/files/undo_transfers.h"
-#include "animator/groups/group_map_entry.h"
-#include "animator/materials/material_world_records.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/group_map_entry.h"
+#include "animator/scene/material_world_records.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/rigging/constraint_node.h"
 #include "animator/rigging/force_record_services.h"
 #include "animator/scene/group_element.h"

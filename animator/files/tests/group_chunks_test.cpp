@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "animator/deformers/deformation_records.h"
+#include "animator/scene/deformation_records.h"
 #include "animator/display/drawing/region.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/element_record_fixture.h"

@@ -18,7 +18,7 @@
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 
 using Atlas::MakeFourCC;
 using Atlas::Strm_MemoryStream;

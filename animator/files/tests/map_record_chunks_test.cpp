@@ -8,7 +8,7 @@
 
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"

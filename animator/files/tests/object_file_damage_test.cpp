@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "animator/files/display_mesh_passes.h"
-#include "animator/files/display_mesh_services.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/files/mesh_part_loading.h"
 #include "animator/files/object_camera_form.h"
 #include "animator/files/object_file_import.h"

@@ -11,7 +11,7 @@
 #include "base/files/strm_memory_stream.h"
 #include "animator/groups/mesh_accessors.h"
 #include "animator/interchange/radiosity_services.h"
-#include "animator/materials/materials_services.h"
+#include "animator/scene/materials_services.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"

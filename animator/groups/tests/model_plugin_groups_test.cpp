@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/groups/group_count_callbacks.h"
 #include "animator/groups/group_plugin_slot.h"
 #include "animator/groups/model_plugin_attachment.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "animator/handoff/film_formats.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "base/byte_order.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"

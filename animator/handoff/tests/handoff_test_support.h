@@ -21,7 +21,7 @@
 #include "animator/handoff/effect_settings_record.h"
 #include "animator/handoff/file_name_table.h"
 #include "animator/handoff/handoff_job.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/handoff/record_pool.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/shell/render_preferences.h"

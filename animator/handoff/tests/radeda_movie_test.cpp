@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/media/vid_compressor_qtv.h"
 #include "base/fourcc.h"
 #include "radeda_fixture.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "animator/files/fact_record_services.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/handoff/control_words.h"
 #include "base/files/strm_memory_stream.h"
 #include "handoff_test_support.h"

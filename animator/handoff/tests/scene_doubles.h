@@ -19,7 +19,7 @@
 #include "animator/elements/camera_render_services.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/files/fact_record_services.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/files/project_render_services.h"
 #include "animator/groups/group_render_services.h"
 #include "animator/handoff/render_layer_output.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "animator/deformers/deformers_services.h"
+#include "animator/scene/deformers_services.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/layout/layout_order.h"
 #include "animator/layout/layout_rows.h"

@@ -5,7 +5,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_batch.h"
-#include "animator/media/sound_element_services.h"
+#include "animator/scene/sound_element_services.h"
 #include "animator/layout/layout_order.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/layout_test_support.h"

@@ -13,7 +13,7 @@
 #include "animator/elements/light_render_services.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_model.h"
-#include "animator/media/sound_element_services.h"
+#include "animator/scene/sound_element_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/time_drag_services.h"
 #include "framework/draw/image_buffer.h"

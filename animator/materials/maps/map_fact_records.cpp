@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "animator/files/map_record_rules.h"
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/materials/maps/map_record_fields.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/scene/element_access.h"

@@ -5,9 +5,9 @@
 // the way back from such a pair to a map record.
 #include <cstdint>
 
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/materials/maps/map_record_values.h"
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "base/math/matrix4.h"
 
 struct Element;

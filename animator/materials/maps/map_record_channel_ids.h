@@ -2,7 +2,7 @@
 // The channel ids a map keeps of its owner's channels: forgetting them
 // (after a copy or a read that brought ids from elsewhere) and finding the
 // map that owns a channel.
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 
 struct Channel;
 struct Element;

@@ -4,7 +4,7 @@
 // map code reads and writes the fields through these names only.
 #include <cstdint>
 
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 
 namespace MapField {
 

@@ -4,7 +4,7 @@
 // scene frame.
 #include <cstdint>
 
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 
 struct Element;
 

@@ -3,7 +3,7 @@
 // (MapRender) and the plug-in host's queries (MapRecords) ask for them; the
 // program installs them at start-up with the materials' other slots.
 #include "animator/materials/map_render_services.h"
-#include "animator/materials/materials_services.h"
+#include "animator/scene/materials_services.h"
 #include "animator/plugin_host/map_record_services.h"
 
 class MapMaterialsSlot final : public MaterialsServices {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 
 // A time request: a time, or none for each channel's current value.
 using MapTime = std::optional<double>;

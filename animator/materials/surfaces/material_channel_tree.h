@@ -3,7 +3,7 @@
 // under folder 2000, declared in table order after the owner's own.
 #include <cstdint>
 
-#include "animator/materials/material_channel_services.h"
+#include "animator/scene/material_channel_services.h"
 
 struct Channel;
 struct Element;

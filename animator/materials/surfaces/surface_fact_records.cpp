@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/materials/surfaces/surface_record_table.h"
 #include "animator/materials/surfaces/surface_records.h"
 #include "animator/scene/material_attributes.h"

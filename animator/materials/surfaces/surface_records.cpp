@@ -3,7 +3,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
-#include "animator/materials/materials_services.h"
+#include "animator/scene/materials_services.h"
 #include "animator/materials/surfaces/surface_channel_index.h"
 #include "animator/materials/surfaces/surface_record_table.h"
 #include "animator/scene/element.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "animator/channels/channel.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/groups/group_plugin_slot.h"
 #include "animator/materials/maps/map_record_fields.h"
 #include "animator/materials/maps/map_record_life.h"

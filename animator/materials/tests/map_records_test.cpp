@@ -8,7 +8,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/materials/maps/map_fact_records.h"
 #include "animator/materials/maps/map_record_channel_ids.h"
 #include "animator/materials/maps/map_record_fields.h"

@@ -10,7 +10,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/materials/surfaces/material_channel_tree.h"
 #include "animator/materials/surfaces/surface_channel_index.h"
 #include "animator/materials/surfaces/surface_fact_records.h"

@@ -5,7 +5,7 @@
 
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/tests/channel_test_support.h"
-#include "animator/layout/layout_services.h"
+#include "animator/scene/layout_services.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
 
 namespace plugin_test {

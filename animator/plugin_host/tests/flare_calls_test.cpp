@@ -14,7 +14,7 @@
 #include "animator/scene/element_records.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/tests/scene_test_support.h"
-#include "animator/views/view_projection_services.h"
+#include "animator/channels/view_projection_services.h"
 #include "animator/views/view_record.h"
 #include "framework/draw/image_buffer.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "animator/files/display_mesh.h"
-#include "animator/files/display_mesh_services.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/groups/group_plugin_services.h"
 #include "base/fw_string.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "animator/plugin_host/host_callbacks.h"
-#include "animator/plugin_host/plugin_host_services.h"
+#include "animator/scene/plugin_host_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"

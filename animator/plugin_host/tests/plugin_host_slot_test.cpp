@@ -4,7 +4,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/plugin_host/plugin_flare_services.h"
-#include "animator/plugin_host/plugin_host_services.h"
+#include "animator/scene/plugin_host_services.h"
 #include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
 #include "animator/scene/channel_change.h"

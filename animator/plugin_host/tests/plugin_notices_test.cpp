@@ -15,7 +15,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/tests/scene_test_support.h"
-#include "animator/views/view_redraw_job_services.h"
+#include "animator/scene/view_redraw_job_services.h"
 
 namespace {
 

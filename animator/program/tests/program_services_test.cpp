@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "animator/elements/camera_element.h"
-#include "animator/elements/camera_light_services.h"
+#include "animator/scene/camera_light_services.h"
 #include "animator/elements/camera_primitive.h"
 #include "animator/elements/camera_render_services.h"
-#include "animator/elements/cl_set_services.h"
-#include "animator/elements/elements_services.h"
+#include "animator/scene/cl_set_services.h"
+#include "animator/scene/elements_services.h"
 #include "animator/program/program_services.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_kind_routines.h"

@@ -13,7 +13,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/files/display_mesh.h"
 #include "animator/files/fact_record_transfer.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/files/object_file_import.h"
 #include "animator/program/program_services.h"
 #include "animator/program/tests/x11/saved_project.h"

@@ -16,7 +16,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/object_file_format.h"
 #include "animator/files/tests/project_test_support.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/program/tests/x11/group_object_file.h"
 #include "animator/scene/element.h"
 

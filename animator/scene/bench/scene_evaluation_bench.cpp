@@ -9,7 +9,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "animator/scene/bench/plain_effectors.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"

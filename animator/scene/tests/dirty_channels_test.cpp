@@ -4,7 +4,7 @@
 
 #include "animator/scene/channel_change.h"
 #include "animator/scene/tests/scene_test_support.h"
-#include "animator/views/camera_view_sync_services.h"
+#include "animator/scene/camera_view_sync_services.h"
 
 using namespace scene_test;
 using ::testing::_;

@@ -1,6 +1,6 @@
 // Group records: creation, copies and their meshes, accessors, and the
 // deformed-vertex caches.
-#include "animator/deformers/deformer_context_services.h"
+#include "animator/scene/deformer_context_services.h"
 #include "animator/display/scene_display_services.h"
 #include "animator/scene/element_find.h"
 #include "animator/scene/group_caches.h"

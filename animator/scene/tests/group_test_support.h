@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "animator/files/display_mesh_services.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 
 // The test's own forms of the records the owners keep.

@@ -2,7 +2,7 @@
 #include <array>
 
 #include "animator/channels/tests/channel_test_support.h"
-#include "animator/materials/material_channel_services.h"
+#include "animator/scene/material_channel_services.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "base/files/resource_file.h"
 #include "base/string_lists.h"

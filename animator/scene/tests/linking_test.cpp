@@ -1,7 +1,7 @@
 #include "animator/scene/linking.h"
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/camera_light_services.h"
+#include "animator/scene/camera_light_services.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_transform.h"
 #include "animator/scene/group_element.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "animator/groups/strength_map_services.h"
+#include "animator/scene/strength_map_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/record_defaults.h"

@@ -2,7 +2,7 @@
 // sequences, the filtered evaluation, and world placement.
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
-#include "animator/elements/camera_light_services.h"
+#include "animator/scene/camera_light_services.h"
 #include "animator/scene/element_transform.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/scene_evaluation.h"

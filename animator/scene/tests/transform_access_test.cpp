@@ -4,9 +4,9 @@
 
 #include "animator/channels/tests/channel_test_support.h"
 #include "animator/channels/transform_channels.h"
-#include "animator/elements/camera_light_services.h"
-#include "animator/handoff/image_output_spec.h"
-#include "animator/rigging/constraint_drive_services.h"
+#include "animator/scene/camera_light_services.h"
+#include "animator/media/image_output_spec.h"
+#include "animator/scene/constraint_drive_services.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/transform_access.h"

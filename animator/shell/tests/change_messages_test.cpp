@@ -14,9 +14,9 @@
 #include "animator/scene/scene_time_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/menu_dispatch.h"
-#include "animator/views/camera_view_sync_services.h"
+#include "animator/scene/camera_view_sync_services.h"
 #include "animator/views/view_change_services.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/views_services.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/scene/element.h"
 #include "animator/scene/hierarchy_link.h"
 #include "animator/scene/tests/scene_test_support.h"

@@ -22,7 +22,7 @@
 #include "animator/shell/app_command_services.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/app_setup.h"
-#include "animator/shell/shell_services.h"
+#include "animator/scene/shell_services.h"
 #include "animator/shell/render_preferences.h"
 #include "animator/shell/tw_dialog.h"
 #include "base/files/fs_folders.h"

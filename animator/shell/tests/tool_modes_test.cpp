@@ -10,7 +10,7 @@
 #include "animator/rigging/constraint_list_services.h"
 #include "animator/shell/app_command_services.h"
 #include "animator/shell/app_services.h"
-#include "animator/shell/shell_services.h"
+#include "animator/scene/shell_services.h"
 #include "animator/shell/tests/shell_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "animator/display/raster/zraster.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_hit_tester.h"
 

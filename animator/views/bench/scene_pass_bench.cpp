@@ -19,7 +19,7 @@
 #include "animator/scene/element_stack.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/tests/scene_test_support.h"
-#include "animator/shell/shell_services.h"
+#include "animator/scene/shell_services.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/view_set.h"

@@ -12,11 +12,11 @@
 
 #include "animator/channels/channel.h"
 #include "animator/elements/camera_background_services.h"
-#include "animator/elements/camera_light_services.h"
+#include "animator/scene/camera_light_services.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/elements/match_move_record.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/tests/scene_test_support.h"

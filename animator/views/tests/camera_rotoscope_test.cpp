@@ -37,7 +37,7 @@
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/camera_view_sync.h"
-#include "animator/views/camera_view_sync_services.h"
+#include "animator/scene/camera_view_sync_services.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/preview_renderer.h"

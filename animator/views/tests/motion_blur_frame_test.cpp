@@ -12,7 +12,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/handoff/frame_values.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/handoff/preview_settings.h"
 #include "animator/handoff/sub_frame_times.h"
 #include "animator/elements/camera_jitter_services.h"

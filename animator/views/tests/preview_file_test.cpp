@@ -24,7 +24,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/handoff/preview_settings.h"
 #include "animator/media/movie_sound_services.h"
-#include "animator/media/sound_element_services.h"
+#include "animator/scene/sound_element_services.h"
 #include "animator/media/vid_input.h"
 #include "animator/media/vid_load_image.h"
 #include "animator/media/vid_registry.h"

@@ -34,7 +34,7 @@
 #include "animator/views/view_pass_filter.h"
 #include "animator/views/view_set.h"
 #include "animator/views/views_slots.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/views_services.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window.h"
 

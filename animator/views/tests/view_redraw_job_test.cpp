@@ -23,7 +23,7 @@
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_drags.h"
 #include "animator/views/view_redraw_job.h"
-#include "animator/views/view_redraw_job_services.h"
+#include "animator/scene/view_redraw_job_services.h"
 #include "animator/views/views_slots.h"
 #include "framework/window_system.h"
 

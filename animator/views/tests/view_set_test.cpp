@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "animator/files/grid_snap_services.h"
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/view_set.h"

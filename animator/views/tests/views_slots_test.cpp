@@ -9,7 +9,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/shell/change_messages.h"
 #include "animator/views/camera_image_frame.h"
-#include "animator/views/camera_view_sync_services.h"
+#include "animator/scene/camera_view_sync_services.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/view_element.h"
 #include "base/math/matrix4.h"
@@ -17,7 +17,7 @@
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_change_services.h"
 #include "animator/views/views_install.h"
-#include "animator/views/views_services.h"
+#include "animator/scene/views_services.h"
 #include "animator/views/views_slots.h"
 #include "base/files/fs_locator.h"
 

@@ -17,7 +17,7 @@
 #include "animator/layout/layout_sheet_cells.h"
 #include "animator/layout/layout_sheet_select.h"
 #include "animator/layout/layout_sound_rows.h"
-#include "animator/media/sound_element_services.h"
+#include "animator/scene/sound_element_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element_access.h"

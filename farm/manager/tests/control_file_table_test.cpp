@@ -9,7 +9,7 @@
 #include "animator/handoff/control_header.h"
 #include "animator/handoff/control_commands.h"
 #include "animator/handoff/file_name_table.h"
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 #include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
 #include "farm/manager/control_file_table.h"

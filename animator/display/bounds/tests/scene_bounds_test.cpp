@@ -11,7 +11,7 @@
 #include "animator/display/tests/display_services_double.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/channels/channel_edit.h"
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/rigging/force_region_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"

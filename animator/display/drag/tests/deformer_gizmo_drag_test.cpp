@@ -11,7 +11,7 @@
 #include "animator/deformers/deform_gizmo_services.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/tests/display_services_double.h"
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/tests/selection_test_support.h"
 #include "base/math/matrix.h"

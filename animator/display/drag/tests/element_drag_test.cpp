@@ -26,7 +26,7 @@
 #include "animator/palettes/locator_services.h"
 #include "animator/rigging/ik_handle_offset_services.h"
 #include "animator/shell/drag_routines.h"
-#include "animator/views/view_redraw_job_services.h"
+#include "animator/scene/view_redraw_job_services.h"
 #include "animator/scene/drag_frame.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/hierarchy.h"

@@ -7,7 +7,7 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/tests/channel_test_support.h"
-#include "animator/rigging/constraint_drive_services.h"
+#include "animator/scene/constraint_drive_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/transform_access.h"
 

@@ -14,7 +14,7 @@
 #include "animator/display/primitives/view_geometry.h"
 #include "animator/display/scene_display_services.h"
 #include "animator/scene/element_primitive.h"
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/tests/selection_test_support.h"

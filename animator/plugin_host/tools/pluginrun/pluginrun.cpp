@@ -33,7 +33,7 @@
 #include "animator/scene/element_records.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_start.h"
-#include "animator/views/view_projection_services.h"
+#include "animator/channels/view_projection_services.h"
 #include "animator/views/view_record.h"
 #include "framework/draw/image_buffer.h"
 #include "animator/feedback/user_feedback_services.h"

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "animator/files/fact_record_transfer.h"
-#include "animator/files/fact_records.h"
+#include "animator/scene/fact_records.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
 

@@ -475,7 +475,7 @@ TEST_F(ElementDragTest, DraggingAmongSiblingsReordersRecordingTheOrderOnce) {
 #include "animator/layout/layout_sheet_select.h"
 #include "framework/controls/edit_text.h"
 #include "animator/scene/element_registry.h"
-#include "animator/rigging/dependency_graph_services.h"
+#include "animator/scene/dependency_graph_services.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "base/ticks.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The kind record of materials (kind 16), whose first part is the element.
-// The world's record is animator/rigging/world_record.h.
+// The world's record is animator/scene/world_record.h.
 #include <cstdint>
 
-#include "animator/rigging/world_record.h"
+#include "animator/scene/world_record.h"
 #include "animator/scene/element.h"
 
 struct SelectionSet;

@@ -1,4 +1,4 @@
-#include "animator/handoff/image_output_spec.h"
+#include "animator/media/image_output_spec.h"
 
 #include <cmath>
 

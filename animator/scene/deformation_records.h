@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "animator/files/vertex_list.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "base/files/fs_locator.h"
 #include "base/fw_string.h"
 #include "base/math/matrix4.h"

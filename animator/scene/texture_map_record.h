@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "animator/files/own_transfer_record.h"
+#include "animator/scene/own_transfer_record.h"
 #include "animator/media/vid_file_locator.h"
 #include "base/fw_rect.h"
 #include "base/object_list.h"

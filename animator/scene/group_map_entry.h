@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "animator/materials/texture_map_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "base/fw_string.h"
 
 constexpr std::uint16_t kObjectGroupMapEntry = 24;

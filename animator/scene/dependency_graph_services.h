@@ -4,7 +4,7 @@
 // (RiggingServices::NewDependencyGraph) is asked.
 #include <memory>
 
-#include "animator/rigging/rigging_services.h"
+#include "animator/scene/rigging_services.h"
 #include "base/service_slot.h"
 
 class DependencyGraphServices {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "animator/groups/region_box.h"
+#include "animator/scene/region_box.h"
 #include "base/service_slot.h"
 
 class ElementPrimitive;
