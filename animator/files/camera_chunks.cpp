@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
-#include "animator/elements/element_kind_records.h"
-#include "animator/scene/elements_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/elements/light_record/camera_record.h"
+#include "animator/elements/light_record/element_kind_records.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"
@@ -17,10 +16,12 @@
 #include "animator/files/match_move_chunks.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
-#include "animator/scene/element_registry.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/elements_services.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/texture_map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/object_list.h"
 

@@ -1,7 +1,8 @@
 #include "animator/files/match_move_chunks.h"
 
-#include "animator/elements/element_kind_records.h"
-#include "animator/elements/match_move_record.h"
+#include "animator/elements/light_record/camera_record.h"
+#include "animator/elements/light_record/element_kind_records.h"
+#include "animator/elements/light_record/match_move_record.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/locator_forms.h"
 #include "animator/scene/element_kind.h"

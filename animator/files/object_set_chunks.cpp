@@ -2,7 +2,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
-#include "animator/elements/element_kind_records.h"
+#include "animator/elements/light_record/element_kind_records.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/project_references.h"

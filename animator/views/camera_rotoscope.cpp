@@ -5,8 +5,8 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_background_services.h"
+#include "animator/elements/light_record/match_move_record.h"
 #include "animator/elements/light_record/rotoscope_layer_record.h"
-#include "animator/elements/match_move_record.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"

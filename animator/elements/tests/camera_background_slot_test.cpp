@@ -11,8 +11,8 @@
 #include "animator/elements/camera_background_slot.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_map_fields.h"
+#include "animator/elements/light_record/match_move_record.h"
 #include "animator/elements/light_record/rotoscope_layer_record.h"
-#include "animator/elements/match_move_record.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/scene/texture_map_record.h"
 

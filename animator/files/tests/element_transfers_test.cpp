@@ -1,9 +1,10 @@
+#include "animator/elements/light_record/camera_record.h"
 #include "animator/files/element_transfers.h"
 
+#include "animator/channels/curves/curve_block.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/fields/field_transfer.h"
 #include "animator/files/tests/element_record_fixture.h"
-#include "animator/channels/curves/curve_block.h"
 #include "animator/scene/element_removal.h"
 #include "base/files/fs_exceptions.h"
 

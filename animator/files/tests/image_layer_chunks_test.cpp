@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "animator/elements/light_record/camera_record.h"
 #include "animator/files/camera_chunks.h"
+#include "animator/files/chunk_body.h"
 #include "animator/files/image_options_chunks.h"
+#include "animator/files/locator_forms.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_registry.h"
-#include "animator/files/chunk_body.h"
-#include "animator/files/locator_forms.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"

@@ -1,3 +1,4 @@
+#include "animator/elements/light_record/camera_record.h"
 #include "animator/files/project_element_chunks.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +19,10 @@
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_access.h"
-#include "animator/scene/material_world_records.h"
-#include "animator/scene/texture_map_record.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/material_world_records.h"
 #include "animator/scene/model_file_element.h"
+#include "animator/scene/texture_map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
 

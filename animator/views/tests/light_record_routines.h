@@ -2,7 +2,7 @@
 // Kind routines that make elements with their real records, for tests that
 // read a light's type, photon flags or engine light, a lighting stage's
 // view light or a group's display mesh.
-#include "animator/elements/element_kind_records.h"
+#include "animator/elements/light_record/element_kind_records.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/scene/element.h"

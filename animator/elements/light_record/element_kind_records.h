@@ -12,11 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "animator/elements/camera_element.h"
 #include "animator/elements/light_record/light_record.h"
-#include "animator/elements/match_move_record.h"
-#include "animator/scene/texture_map_record.h"
 #include "animator/scene/element.h"
+#include "animator/scene/sound_element_record.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "base/color.h"
 #include "base/files/fs_locator.h"
@@ -77,35 +76,6 @@ struct EffectorElement : Element {
   std::vector<InfluenceEntry> influences;
   std::vector<SkinBinding> skinBindings;
   RigidBodyProperties* rigidBody = nullptr;  // field 33
-};
-
-struct SoundMarker {
-  std::int32_t value = 0;
-  double times[2] = {};
-  FWStr<255> name;
-};
-
-// Makes the clip records of sounds (which carry themselves) when undo
-// reads them back.
-class SoundClipServices {
- public:
-  virtual ~SoundClipServices() = default;
-  virtual std::unique_ptr<OwnTransferRecord> NewSoundClip() = 0;
-};
-using SoundClips = ServiceSlot<SoundClipServices>;
-
-struct SoundElement : Element {
-  std::int32_t sflg = 0;
-  double startTime = 0;  // 'time'
-  std::int16_t volm = 0;
-  std::int16_t rate = 0;
-  Atlas::FS_Locator file;
-  std::int16_t trak = 0;
-  std::int16_t chan = 0;
-  SoundMarker marker;
-  std::vector<SoundMarker> cues;
-  std::unique_ptr<OwnTransferRecord> clip;                // field 22
-  std::vector<std::unique_ptr<OwnTransferRecord>> clips;  // field 23
 };
 
 // The region made from the sizes is the kind data's box region.
