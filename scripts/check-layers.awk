@@ -26,7 +26,9 @@ function owner_of(path,    d, twin, b) {
     if (b == "tests" || b == "bench" || b == "fuzz" || b == "tools" || b == "data") return cached[path] = ""
     d = parent(d)
   }
-  return cached[path] = ""
+  # A header in the libraries' tree that no library owns: an interface of a
+  # subsystem with no library yet.
+  return cached[path] = "?"
 }
 # Whether a library reaches one of the owners (a list apart by spaces).
 function reaches_any(lib, owners,    n, k, list) {
@@ -99,7 +101,7 @@ BEGIN {
     number = rest; sub(/:.*/, "", number)
     header = rest; sub(/^[^"]*"/, "", header); sub(/".*$/, "", header)
     from = owner_of(file)
-    if (from == "") continue
+    if (from == "" || from == "?") continue
     # A file two libraries compile must stay within what both link.
     nfrom = split(from, froms, " ")
     if (!(header in exists)) {
@@ -109,6 +111,10 @@ BEGIN {
     }
     to = owner_of(header)
     if (to == "") continue
+    if (to == "?") {
+      fault(from, "?", file ":" number ": includes " header ", which belongs to no library: give its folder one")
+      continue
+    }
     for (j = 1; j <= nfrom; j++) if (!reaches_any(froms[j], to))
       fault(froms[j], to, file ":" number ": includes " header " of " describe_all(to) ", which " describe(froms[j]) " does not link")
   }

@@ -8,9 +8,10 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/timing.h"
-#include "animator/display/icon_shape_drawing.h"
+#include "animator/display/drawing/view_record.h"
 #include "animator/elements/camera_primitive.h"
 #include "animator/elements/light_accessors.h"
+#include "animator/elements/light_record/icon_shape_drawing.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -18,7 +19,6 @@
 #include "animator/scene/element_transform.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/menu_state_services.h"
-#include "animator/views/view_record.h"
 #include "base/math/matrix.h"
 
 using Atlas::Matrix4;

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "animator/dialogs/image_file_dialog_services.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/element_channels.h"
 #include "animator/dialogs/selection_set_add_services.h"
 #include "animator/elements/camera_dialog_dials.h"
 #include "animator/elements/camera_dialog_parts.h"
@@ -14,9 +15,8 @@
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/lighting_stage_dialog.h"
+#include "animator/media/image_file_dialog_services.h"
 #include "animator/media/vid_file_locator.h"
-#include "animator/channels/channel.h"
-#include "animator/channels/element_channels.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/transform_access.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "animator/display/icon_shape_services.h"
+#include "animator/elements/light_record/icon_shape_services.h"
 #include "animator/scene/element_primitive.h"
 
 class KindPickRoutines;

@@ -6,7 +6,7 @@
 // its normal matrix) into the space the pass works in.
 #include <cstdint>
 
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/scene/display_mesh_services.h"
 
 struct DeformerContext;

@@ -4,7 +4,7 @@
 // value and slots 1 to 5, the flip words and the parts.  Not carried: the
 // two spare words, slot 6, the texture-vertex lists, the override copy and
 // mark, the held parts and the use count.
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
 
 namespace Atlas {
 class Strm_Stream;

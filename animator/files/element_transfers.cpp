@@ -1,11 +1,11 @@
 #include "animator/files/element_transfers.h"
 
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/elements/light_record/camera_record.h"
 #include "animator/elements/light_record/element_kind_records.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/channel_transfer.h"
-#include "animator/files/display_mesh.h"
 #include "animator/files/linked_field_transfer.h"
 #include "animator/rigging/force_record_services.h"
 #include "animator/scene/element.h"

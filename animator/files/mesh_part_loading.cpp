@@ -4,19 +4,19 @@
 #include <memory>
 #include <vector>
 
-#include "animator/files/display_mesh.h"
-#include "animator/scene/display_mesh_services.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/files/feedback_scopes.h"
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_polygon_sets.h"
 #include "animator/groups/group_record_services.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/model_file_element.h"
-#include "animator/feedback/user_feedback_services.h"
 #include "base/env_exception.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_file_stream.h"

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/feedback_scopes.h"
 #include "animator/files/mesh_part_loading.h"
@@ -11,14 +12,13 @@
 #include "animator/files/object_file_header.h"
 #include "animator/files/object_form_common.h"
 #include "animator/groups/group_record_services.h"
-#include "animator/scene/groups_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/groups_services.h"
 #include "animator/scene/model_file_element.h"
-#include "animator/feedback/user_feedback_services.h"
 #include "base/env_exception.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/fs_locator.h"

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/files/channel_chunks.h"
-#include "animator/files/display_mesh.h"
 #include "animator/files/mesh_part_loading.h"
 #include "animator/files/model_file_relink.h"
 #include "animator/files/object_file_import.h"
@@ -24,8 +26,6 @@
 #include "animator/scene/model_file_element.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_services.h"
-#include "animator/feedback/busy_cursor_services.h"
-#include "animator/feedback/user_feedback_services.h"
 #include "base/env_exception.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/fs_safe_save.h"

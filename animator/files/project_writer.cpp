@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <string>
 
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/files/hierarchy_chunks.h"
 #include "animator/files/project_state.h"
 #include "animator/files/project_time_form.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
-#include "animator/feedback/busy_cursor_services.h"
-#include "animator/feedback/user_feedback_services.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_locator.h"

@@ -2,18 +2,18 @@
 
 #include <vector>
 
-#include "animator/dynamics/rigid_body_records.h"
-#include "animator/dynamics/rigid_body_services.h"
 #include "animator/elements/light_record/element_kind_records.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/element_transfers.h"
 #include "animator/files/linked_field_transfer.h"
+#include "animator/files/rigid_body_records.h"
 #include "animator/rigging/constraint_node.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/material_world_records.h"
+#include "animator/scene/rigid_body_services.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/texture_map_record.h"

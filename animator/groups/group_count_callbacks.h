@@ -5,7 +5,7 @@
 // is installed only for the length of a plug-in call.
 #include <cstdint>
 
-#include "animator/groups/group_plugin_services.h"
+#include "animator/plugin_host/group_plugin_services.h"
 
 struct Element;
 

@@ -5,7 +5,7 @@
 // the object synchronisation asks for.  What needs the strength maps or the
 // material code's map records throws std::logic_error naming itself, as a
 // missing service does.
-#include "animator/groups/group_plugin_services.h"
+#include "animator/plugin_host/group_plugin_services.h"
 
 class GroupPlugInSlot : public GroupPlugInServices {
  public:

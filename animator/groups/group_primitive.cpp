@@ -6,19 +6,19 @@
 #include <limits>
 #include <vector>
 
-#include "animator/scene/deformer_context_services.h"
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/drawing/region.h"
+#include "animator/display/drawing/view_geometry.h"
 #include "animator/display/primitives/primitive_shapes.h"
-#include "animator/display/primitives/view_geometry.h"
-#include "animator/display/scene_display_services.h"
-#include "animator/scene/pick_drag_codes.h"
+#include "animator/scene/deformer_context_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_caches.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/pick_drag_codes.h"
+#include "animator/scene/scene_display_services.h"
 #include "animator/shell/menu_state_services.h"
 #include "base/math/extent.h"
 #include "base/math/matrix.h"

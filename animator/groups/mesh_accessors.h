@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
 
 // Texture-coordinate maps: 0 the model's own ('TVRT'), 1 the plug-ins' set.
 constexpr std::int32_t kMeshUVOwn = 0;

@@ -6,8 +6,9 @@
 #include <optional>
 
 #include "animator/display/drawing/region.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/display/vertex/vertex_list.h"
-#include "animator/files/display_mesh.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
@@ -17,7 +18,6 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_geometry.h"
 #include "animator/scene/group_element.h"
-#include "animator/feedback/busy_cursor_services.h"
 #include "plugins/abi/plugin_records.h"
 
 namespace {

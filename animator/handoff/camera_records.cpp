@@ -4,18 +4,18 @@
 #include <bit>
 #include <cmath>
 
-#include "animator/display/display_services.h"
+#include "animator/display/drawing/display_services.h"
 #include "animator/elements/camera_render_services.h"
 #include "animator/elements/light_render_services.h"
 #include "animator/files/project_render_services.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/frame_values.h"
-#include "animator/media/image_output_spec.h"
 #include "animator/handoff/map_records.h"
 #include "animator/handoff/record_pool.h"
 #include "animator/handoff/render_pass.h"
 #include "animator/handoff/view_frame.h"
 #include "animator/materials/map_render_services.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/plugin_host/map_record_services.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/scene/element.h"

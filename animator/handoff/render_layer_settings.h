@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "animator/files/radiosity_settings.h"
 #include "animator/scene/own_transfer_record.h"
-#include "animator/interchange/radiosity_settings.h"
 #include "base/fw_string.h"
 
 struct RenderLayerSettings {

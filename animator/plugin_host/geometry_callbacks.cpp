@@ -4,18 +4,18 @@
 #include <cstring>
 #include <limits>
 
-#include "animator/files/display_mesh.h"
-#include "animator/scene/display_mesh_services.h"
-#include "animator/groups/group_plugin_services.h"
-#include "animator/scene/groups_services.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/plugin_host/group_plugin_services.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_protocol.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/groups_services.h"
 #include "base/fw_string.h"
 #include "base/math/matrix.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "animator/dynamics/link_dialog_services.h"
 #include "animator/plugin_host/geometry_callbacks.h"
 #include "animator/plugin_host/host_callbacks.h"
+#include "animator/plugin_host/link_dialog_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"

@@ -7,10 +7,10 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
-#include "animator/groups/group_plugin_services.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/plugin_host/group_plugin_services.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/object_callbacks.h"
-#include "animator/scene/plugin_host_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/constraint_driver.h"
 #include "animator/scene/element.h"
@@ -21,9 +21,9 @@
 #include "animator/scene/element_stack.h"
 #include "animator/scene/group_caches.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/plugin_host_services.h"
 #include "animator/scene/scene_evaluation.h"
 #include "animator/scene/scene_time_services.h"
-#include "animator/feedback/busy_cursor_services.h"
 
 namespace {
 

@@ -4,24 +4,24 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
-#include "animator/display/display_services.h"
-#include "animator/scene/elements_services.h"
-#include "animator/groups/group_plugin_services.h"
+#include "animator/channels/view_projection_services.h"
+#include "animator/display/drawing/display_services.h"
+#include "animator/display/drawing/view_record.h"
+#include "animator/plugin_host/group_plugin_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_protocol.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_records.h"
-#include "animator/channels/view_projection_services.h"
-#include "animator/views/view_record.h"
-#include "framework/draw/image_buffer.h"
-#include "animator/scene/element.h"
+#include "animator/scene/elements_services.h"
 #include "animator/scene/group_element.h"
+#include "framework/draw/image_buffer.h"
 
 namespace {
 

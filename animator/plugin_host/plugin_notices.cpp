@@ -11,7 +11,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
-#include "animator/dynamics/bullet_session_services.h"
+#include "animator/plugin_host/bullet_session_services.h"
 #include "animator/plugin_host/object_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_protocol.h"

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "animator/display/drawing/region.h"
-#include "animator/display/icon_shape_services.h"
 #include "animator/display/modeled/modeled_icon.h"
 #include "animator/display/primitives/handle_shapes.h"
 #include "animator/display/primitives/map_gizmos.h"
 #include "animator/display/primitives/primitive_shapes.h"
+#include "animator/elements/light_record/icon_shape_services.h"
 #include "base/math/extent.h"
 
 namespace {

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <optional>
 
-#include "animator/display/scene_display_services.h"
-#include "animator/scene/elements_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_transform.h"
+#include "animator/scene/elements_services.h"
 #include "animator/scene/kind_pick_table.h"
 #include "animator/scene/project_time_ops.h"
+#include "animator/scene/scene_display_services.h"
 #include "animator/scene/selection_services.h"
 #include "animator/scene/shell_services.h"
 #include "animator/scene/view_redraw_job_services.h"

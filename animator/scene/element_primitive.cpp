@@ -3,10 +3,10 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/transform_channels.h"
-#include "animator/display/scene_display_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_transform.h"
+#include "animator/scene/scene_display_services.h"
 #include "base/math/matrix.h"
 
 using namespace Atlas;

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "animator/scene/deformer_context_services.h"
-#include "animator/display/scene_display_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy_link.h"
+#include "animator/scene/scene_display_services.h"
 #include "base/math/matrix.h"
 
 using namespace Atlas;

@@ -5,12 +5,12 @@
 
 #include "animator/scene/deformer_context_services.h"
 #include "animator/scene/deformers_services.h"
-#include "animator/display/scene_display_services.h"
 #include "animator/scene/display_mesh_services.h"
-#include "animator/scene/groups_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/groups_services.h"
+#include "animator/scene/scene_display_services.h"
 #include "animator/scene/shell_services.h"
 #include "base/math/matrix.h"
 

@@ -1,10 +1,10 @@
 #include "animator/scene/undo_setting_records.h"
 
-#include "animator/dynamics/rigid_body_sessions.h"
 #include "animator/scene/cl_set_services.h"
-#include "animator/scene/environment_palette_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/environment_palette_services.h"
+#include "animator/scene/rigid_body_sessions.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"

@@ -1,6 +1,6 @@
 #include "animator/shell/module_guards.h"
 
-#include "animator/interchange/translator_module_services.h"
+#include "animator/shell/translator_module_services.h"
 #include "base/files/atlas_modules.h"
 
 AtlasModuleGuard::AtlasModuleGuard() {

@@ -10,7 +10,8 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/splash_services.h"
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/files/project_state.h"
 #include "animator/handoff/render_file_kind_services.h"
 #include "animator/scene/change_queue.h"
@@ -32,7 +33,6 @@
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/recent_files.h"
 #include "animator/shell/tool_modes.h"
-#include "animator/feedback/user_feedback_services.h"
 #include "base/error_messages.h"
 #include "base/fw_exception.h"
 #include "base/random_table.h"

@@ -1,6 +1,6 @@
 #include "animator/views/view_display_prefs.h"
 
-#include "animator/display/primitives/view_geometry.h"
+#include "animator/display/drawing/view_geometry.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/view_colours.h"
 

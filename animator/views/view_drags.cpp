@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animator/channels/transform_channels.h"
+#include "animator/display/drawing/view_record.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/plugin_host/plugin_update_services.h"
 #include "animator/scene/drag_frame.h"
@@ -10,13 +12,11 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_drag.h"
 #include "animator/scene/selection.h"
-#include "animator/channels/transform_channels.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/drag_routines.h"
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_mouse_tracking.h"
-#include "animator/views/view_record.h"
 #include "animator/views/view_redraw_job.h"
 #include "animator/views/view_set.h"
 #include "base/math/matrix.h"

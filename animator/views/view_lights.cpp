@@ -5,10 +5,10 @@
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_render_services.h"
-#include "animator/interchange/radiosity_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/radiosity_services.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "animator/dynamics/bullet_session_services.h"
+#include "animator/plugin_host/bullet_session_services.h"
 
 namespace {
 

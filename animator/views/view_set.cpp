@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "animator/display/drawing/region.h"
-#include "animator/display/primitives/view_geometry.h"
+#include "animator/display/drawing/view_geometry.h"
 #include "animator/files/grid_snap_services.h"
 #include "animator/scene/region_box.h"
 #include "animator/views/display_settings.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "animator/views/view_record.h"
+#include "animator/display/drawing/view_record.h"
 #include "base/fw_rect.h"
 
 struct RegionBox;

@@ -7,8 +7,8 @@
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_services.h"
 #include "animator/deformers/deformer_table.h"
+#include "animator/display/drawing/view_geometry.h"
 #include "animator/display/primitives/tests/pixel_view.h"
-#include "animator/display/primitives/view_geometry.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "animator/deformers/deform_gizmo_services.h"
+#include "animator/display/drawing/view_record.h"
 #include "animator/display/manipulators/manipulators.h"
-#include "animator/display/scene_display_services.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/scene_display_services.h"
 #include "animator/views/tw_window_view.h"
-#include "animator/views/view_record.h"
 #include "base/math/matrix.h"
 #include "framework/event.h"
 

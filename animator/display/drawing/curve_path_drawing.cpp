@@ -2,7 +2,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/display/drawing/engine_guards.h"
 #include "animator/display/drawing/geometry_drawer.h"
-#include "animator/groups/path_curve_set.h"
+#include "animator/display/drawing/path_curve_set.h"
 #include "base/math/scalar.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "animator/display/drawing/engine_guards.h"
-#include "animator/groups/group_drawing_services.h"
+#include "animator/display/drawing/group_drawing_services.h"
 
 using EFxyz = Engine3D::Fxyz;
 

@@ -3,7 +3,7 @@
 #include "animator/display/drawing/engine_guards.h"
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/drawing/view_grid.h"
-#include "animator/views/view_record.h"
+#include "animator/display/drawing/view_record.h"
 
 namespace {
 

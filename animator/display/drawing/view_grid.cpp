@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "animator/views/view_record.h"
+#include "animator/display/drawing/view_record.h"
 
 bool ViewGridPlaneAxes(std::int32_t kind, int* horizontal, int* vertical) {
   switch (kind) {

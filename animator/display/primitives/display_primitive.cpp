@@ -4,7 +4,7 @@
 
 #include "animator/display/drawing/engine_guards.h"
 #include "animator/display/drawing/region.h"
-#include "animator/display/primitives/view_geometry.h"
+#include "animator/display/drawing/view_geometry.h"
 #include "base/math/matrix.h"
 
 Engine3D::Fmat44 MatrixToEngine(const Atlas::Matrix4& m) {

@@ -11,7 +11,7 @@
 
 #include "animator/display/drawing/edge_table.h"
 #include "animator/display/drawing/geometry_drawer.h"
-#include "animator/views/view_record.h"
+#include "animator/display/drawing/view_record.h"
 #include "base/fw_rect.h"
 #include "base/math/matrix4.h"
 

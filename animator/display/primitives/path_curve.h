@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "animator/display/drawing/path_curve_set.h"
 #include "animator/display/primitives/display_primitive.h"
 #include "animator/display/primitives/handle_shapes.h"
 #include "animator/display/primitives/primitive_shapes.h"
-#include "animator/groups/path_curve_set.h"
 
 class DisplayPathCurve : public DisplayPrimitive {
  public:

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "animator/display/drawing/edge_table.h"
-#include "animator/display/nurb_services.h"
 #include "animator/display/polygons/polygon_set.h"
+#include "animator/display/surface/nurb_services.h"
 #include "animator/display/vertex/vertex_list.h"
 
 // Where a tessellated vertex lies on the surface.

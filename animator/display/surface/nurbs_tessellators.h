@@ -4,7 +4,7 @@
 // samples, and the trimmed method, which produces nothing.
 #include <cstdint>
 
-#include "animator/display/nurb_services.h"
+#include "animator/display/surface/nurb_services.h"
 
 class NURBTesselateControl : public NURBTesselator {
  public:

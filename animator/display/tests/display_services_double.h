@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "animator/display/scene_display_services.h"
+#include "animator/scene/scene_display_services.h"
 
 namespace display_test {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "animator/display/icon_shape_services.h"
+#include "animator/elements/light_record/icon_shape_services.h"
 #include "animator/elements/light_record/light_object_list.h"
 #include "animator/elements/light_record/photon_map_settings.h"
 #include "animator/scene/element.h"

@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/files/mesh_part_loading.h"
 #include "animator/files/object_file_format.h"
 #include "animator/scene/element.h"

@@ -9,8 +9,8 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/curve_evaluate.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/files/channel_transfer.h"
-#include "animator/files/display_mesh.h"
 #include "animator/files/display_mesh_transfer.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/fields/field_transfer.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/display/polygons/polygon_set.h"
-#include "animator/files/display_mesh.h"
 #include "animator/files/mesh_payload_chunks.h"
 #include "animator/files/tests/project_test_support.h"
 #include "base/files/chunk_io.h"

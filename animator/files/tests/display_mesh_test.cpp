@@ -1,4 +1,4 @@
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
 
 #include <gtest/gtest.h>
 

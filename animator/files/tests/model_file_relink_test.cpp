@@ -11,7 +11,8 @@
 
 #include <unistd.h>
 
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/files/mesh_part_loading.h"
 #include "animator/files/object_file_format.h"
 #include "animator/files/tests/recording_feedback.h"
@@ -21,7 +22,6 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/model_file_element.h"
-#include "animator/feedback/user_feedback_services.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_locator.h"
 #include "base/files/resource_file.h"

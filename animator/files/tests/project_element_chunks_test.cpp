@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/files/display_mesh_chunks.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/map_record_rules.h"

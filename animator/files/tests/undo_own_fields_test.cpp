@@ -3,10 +3,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "animator/dynamics/rigid_body_records.h"
-#include "animator/dynamics/rigid_body_services.h"
+#include "animator/files/rigid_body_records.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/rigid_body_services.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_part_records.h"
 

@@ -5,15 +5,15 @@
 
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/offset_key_settings.h"
-#include "animator/dynamics/rigid_body_sessions.h"
 #include "animator/elements/light_record/camera_record.h"
 #include "animator/files/deformer_chunk_services.h"
+#include "animator/files/radiosity_settings.h"
+#include "animator/files/shockwave_settings.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/handoff/render_layer_settings.h"
-#include "animator/interchange/radiosity_settings.h"
-#include "animator/interchange/shockwave_settings.h"
 #include "animator/scene/cl_set_services.h"
 #include "animator/scene/environment_palette_services.h"
+#include "animator/scene/rigid_body_sessions.h"
 #include "animator/scene/undo_part_records.h"
 #include "animator/scene/undo_setting_records.h"
 

@@ -8,13 +8,13 @@
 #include "animator/display/drawing/region.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/files/fact_record_transfer.h"
-#include "base/files/strm_memory_stream.h"
 #include "animator/groups/mesh_accessors.h"
-#include "animator/interchange/radiosity_services.h"
-#include "animator/scene/materials_services.h"
-#include "animator/scene/element_kind.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/materials_services.h"
+#include "animator/scene/radiosity_services.h"
+#include "base/files/strm_memory_stream.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // object file written and read back, and the control file's group record
 // carries them.
 #include "animator/groups/group_record_slots.h"
-#include "animator/groups/group_plugin_services.h"
+#include "animator/plugin_host/group_plugin_services.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The list-box walk and the path curve set.
 #include <gtest/gtest.h>
 
+#include "animator/display/drawing/path_curve_set.h"
 #include "animator/groups/list_box_cursor.h"
-#include "animator/groups/path_curve_set.h"
 
 namespace {
 

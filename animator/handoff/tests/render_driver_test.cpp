@@ -2,7 +2,7 @@
 // question, the alerts and what a render leaves behind.
 #include <gtest/gtest.h>
 
-#include "animator/interchange/radiosity_import_services.h"
+#include "animator/handoff/radiosity_import_services.h"
 #include "animator/views/preview_view_services.h"
 #include "writer_test_support.h"
 

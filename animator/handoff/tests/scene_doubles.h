@@ -15,22 +15,24 @@
 #include <vector>
 
 #include "animator/deformers/deform_render_services.h"
-#include "animator/display/display_services.h"
+#include "animator/display/drawing/display_services.h"
 #include "animator/elements/camera_render_services.h"
 #include "animator/elements/light_render_services.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/files/fact_record_services.h"
-#include "animator/scene/fact_records.h"
 #include "animator/files/project_render_services.h"
 #include "animator/groups/group_render_services.h"
+#include "animator/handoff/radiosity_render_services.h"
 #include "animator/handoff/render_layer_output.h"
-#include "animator/interchange/radiosity_render_services.h"
 #include "animator/materials/map_render_services.h"
 #include "animator/plugin_host/map_record_services.h"
 #include "animator/plugin_host/plugin_render_services.h"
 #include "animator/rigging/render_settings_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/fact_records.h"
 #include "animator/scene/model_file_services.h"
 #include "animator/scene/scene_evaluation_services.h"
-#include "animator/feedback/busy_cursor_services.h"
 #include "base/byte_order.h"
 #include "base/env_exception.h"
 #include "base/files/chunk_io.h"
@@ -38,8 +40,6 @@
 #include "base/fourcc.h"
 #include "base/math/matrix4.h"
 #include "base/object_list.h"
-#include "animator/scene/element.h"
-#include "animator/scene/element_access.h"
 
 namespace handoff_test {
 

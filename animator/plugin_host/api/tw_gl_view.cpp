@@ -1,7 +1,7 @@
 #include "animator/plugin_host/api/tw_gl_view.h"
 
+#include "animator/plugin_host/api/gl_window_context_services.h"
 #include "animator/plugin_host/api/tw_modal_dialog.h"
-#include "animator/views/gl_window_context_services.h"
 #include "base/translator_services.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"

@@ -7,15 +7,15 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/tests/channel_test_support.h"
-#include "animator/display/display_services.h"
+#include "animator/channels/view_projection_services.h"
+#include "animator/display/drawing/display_services.h"
+#include "animator/display/drawing/view_record.h"
 #include "animator/plugin_host/plugin_instance_calls.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/tests/scene_test_support.h"
-#include "animator/channels/view_projection_services.h"
-#include "animator/views/view_record.h"
 #include "framework/draw/image_buffer.h"
 
 namespace plugin_test {

@@ -8,13 +8,13 @@
 #include "animator/channels/custom_channels.h"
 #include "animator/plugin_host/plugin_instance_calls.h"
 
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/plugin_host/tests/geometry_test_doubles.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
-#include "animator/scene/scene_start.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/scene_start.h"
 
 namespace plugin_test {
 namespace {

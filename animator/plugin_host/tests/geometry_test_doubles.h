@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/plugin_host/group_plugin_services.h"
 #include "animator/scene/display_mesh_services.h"
-#include "animator/groups/group_plugin_services.h"
 #include "base/fw_string.h"
 
 namespace plugin_test {

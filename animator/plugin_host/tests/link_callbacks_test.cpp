@@ -2,9 +2,9 @@
 // effector and a camera.
 #include <limits>
 
-#include "animator/dynamics/link_dialog_services.h"
 #include "animator/plugin_host/geometry_callbacks.h"
 #include "animator/plugin_host/host_callbacks.h"
+#include "animator/plugin_host/link_dialog_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/tests/geometry_test_doubles.h"
 #include "animator/scene/element_access.h"

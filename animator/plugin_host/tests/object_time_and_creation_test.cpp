@@ -4,7 +4,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/tests/channel_test_support.h"
-#include "animator/groups/group_plugin_services.h"
+#include "animator/plugin_host/group_plugin_services.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/object_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"

@@ -3,8 +3,8 @@
 #include "animator/plugin_host/plugin_instance_calls.h"
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/plugin_host/group_plugin_services.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
-#include "animator/groups/group_plugin_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/group_element.h"
 

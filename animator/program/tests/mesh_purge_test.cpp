@@ -3,7 +3,7 @@
 // freed model file, which the next save would read.
 #include <gtest/gtest.h>
 
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/files/project_operations.h"
 #include "animator/program/tests/rendered_scene_fixture.h"
 #include "animator/scene/element.h"

@@ -2,11 +2,11 @@
 // names and the primitives' path operations.
 #include <set>
 
-#include "animator/display/scene_display_services.h"
 #include "animator/scene/element_find.h"
 #include "animator/scene/element_pick.h"
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/kind_pick_table.h"
+#include "animator/scene/scene_display_services.h"
 #include "animator/scene/selection_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/math/matrix.h"

@@ -1,10 +1,10 @@
 // Group records: creation, copies and their meshes, accessors, and the
 // deformed-vertex caches.
 #include "animator/scene/deformer_context_services.h"
-#include "animator/display/scene_display_services.h"
 #include "animator/scene/element_find.h"
 #include "animator/scene/group_caches.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/scene_display_services.h"
 #include "animator/scene/tests/group_test_support.h"
 
 namespace {

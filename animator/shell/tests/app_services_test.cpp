@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "animator/interchange/translator_module_services.h"
 #include "animator/shell/module_guards.h"
 #include "animator/shell/tests/shell_test_support.h"
+#include "animator/shell/translator_module_services.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/push_button.h"
 #include "framework/controls/static_text.h"

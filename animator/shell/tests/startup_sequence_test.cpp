@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/labels.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/tests/prefs_test_support.h"
 #include "animator/shell/tests/shell_test_support.h"
-#include "framework/alerts.h"
-#include "framework/window.h"
 #include "animator/shell/tw_app.h"
 #include "base/random_table.h"
 #include "base/string_lists.h"
+#include "framework/alerts.h"
+#include "framework/window.h"
 
 namespace {
 

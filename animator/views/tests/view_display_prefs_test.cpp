@@ -1,7 +1,7 @@
 // The preferences' view display block and colours as the views take them.
 #include <gtest/gtest.h>
 
-#include "animator/display/primitives/view_geometry.h"
+#include "animator/display/drawing/view_geometry.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/view_colours.h"

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "animator/display/drawing/view_record.h"
 #include "animator/scene/drag_frame.h"
-#include "animator/views/view_record.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "animator/display/drawing/view_record.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
-#include "animator/views/view_record.h"
 #include "animator/views/view_set.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "animator/display/drawing/geometry_drawer.h"
-#include "animator/views/view_record.h"
+#include "animator/display/drawing/view_record.h"
 #include "recording_engine.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "animator/display/drawing/region.h"
-#include "animator/display/primitives/view_geometry.h"
+#include "animator/display/drawing/view_geometry.h"
+#include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/TriD/trid_zdepth.h"
 #include "base/math/matrix.h"
-#include "animator/display/primitives/tests/pixel_view.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/tests/golden_image.h"
 

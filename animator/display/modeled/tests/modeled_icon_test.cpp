@@ -12,8 +12,8 @@
 #include <fstream>
 #include <functional>
 
+#include "animator/display/drawing/view_geometry.h"
 #include "animator/display/primitives/tests/pixel_view.h"
-#include "animator/display/primitives/view_geometry.h"
 #include "animator/display/vertex/vertex_copy.h"
 #include "base/extended_real.h"
 #include "base/files/chunk_io.h"

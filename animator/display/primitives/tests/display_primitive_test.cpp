@@ -6,8 +6,8 @@
 
 #include "animator/display/drawing/engine_guards.h"
 #include "animator/display/drawing/region.h"
+#include "animator/display/drawing/view_geometry.h"
 #include "animator/display/primitives/tests/pixel_view.h"
-#include "animator/display/primitives/view_geometry.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/TriD/trid_zdepth.h"
 #include "base/math/matrix.h"

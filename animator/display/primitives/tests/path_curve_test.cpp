@@ -13,8 +13,8 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/tests/curve_fixtures.h"
 #include "animator/display/drawing/region.h"
+#include "animator/display/drawing/view_geometry.h"
 #include "animator/display/primitives/tests/pixel_view.h"
-#include "animator/display/primitives/view_geometry.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "animator/display/drawing/geometry_drawer.h"
+#include "animator/display/drawing/view_record.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/TriD/trid_zdepth.h"
-#include "animator/views/view_record.h"
 #include "base/math/matrix4.h"
 #include "framework/draw/image_buffer.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "animator/display/drawing/region.h"
+#include "animator/display/drawing/view_geometry.h"
 #include "animator/display/primitives/handle_shapes.h"
 #include "animator/display/primitives/primitive_shapes.h"
-#include "animator/display/primitives/view_geometry.h"
+#include "animator/display/primitives/tests/pixel_view.h"
 #include "animator/views/TriD/trid_port.h"
 #include "animator/views/TriD/trid_zdepth.h"
-#include "animator/display/primitives/tests/pixel_view.h"
 #include "framework/draw/image_buffer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "animator/display/primitives/view_geometry.h"
+#include "animator/display/drawing/view_geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // defines its own six and links the rest of the host API.
 #include <memory>
 
-#include "animator/dialogs/image_file_dialog_services.h"
+#include "animator/media/image_file_dialog_services.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_input.h"
 #include "animator/plugin_host/api/file_refs.h"

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "animator/plugin_host/api/api_support.h"
+#include "animator/plugin_host/api/gl_window_context_services.h"
 #include "animator/plugin_host/tests/plugin_test_support.h"
-#include "animator/views/gl_window_context_services.h"
 #include "framework/application.h"
 #include "framework/dependable.h"
 #include "framework/event_manager.h"

@@ -3,13 +3,13 @@
 #include <stdexcept>
 
 #include "animator/plugin_host/api/dialog_access.h"
+#include "animator/plugin_host/api/gl_window_context_services.h"
 #include "animator/plugin_host/api/tests/host_api_fixture.h"
 #include "animator/plugin_host/api/tw_gl_view.h"
 #include "animator/plugin_host/api/tw_modal_dialog.h"
-#include "framework/event.h"
-#include "animator/views/gl_window_context_services.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
+#include "framework/event.h"
 
 namespace host_api_test {
 namespace {

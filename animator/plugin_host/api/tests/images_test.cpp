@@ -1,6 +1,6 @@
 // Image buffers, images loaded through the image engines, shared pictures
 // of the plug-in's resource file, cursors and timers.
-#include "animator/dialogs/image_file_dialog_services.h"
+#include "animator/media/image_file_dialog_services.h"
 #include "animator/media/vid_cache_registry.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_registry.h"

@@ -21,7 +21,10 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/custom_channels.h"
-#include "animator/display/display_services.h"
+#include "animator/channels/view_projection_services.h"
+#include "animator/display/drawing/display_services.h"
+#include "animator/display/drawing/view_record.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/plugin_instance.h"
@@ -33,14 +36,11 @@
 #include "animator/scene/element_records.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_start.h"
-#include "animator/channels/view_projection_services.h"
-#include "animator/views/view_record.h"
-#include "framework/draw/image_buffer.h"
-#include "animator/feedback/user_feedback_services.h"
 #include "base/counted_alloc.h"
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
+#include "framework/draw/image_buffer.h"
 
 namespace {
 

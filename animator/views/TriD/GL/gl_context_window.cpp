@@ -1,4 +1,4 @@
-#include "animator/views/gl_context_window.h"
+#include "animator/views/TriD/GL/gl_context_window.h"
 
 #include <GL/glew.h>
 #include <GL/glx.h>

@@ -1,8 +1,10 @@
 // The window-context service over the engine's window contexts.
+#include "animator/views/TriD/GL/gl_window_context_service.h"
+
 #include <memory>
 
-#include "animator/views/gl_context_window.h"
-#include "animator/views/gl_window_context_services.h"
+#include "animator/plugin_host/api/gl_window_context_services.h"
+#include "animator/views/TriD/GL/gl_context_window.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <limits>
 
+#include "animator/views/TriD/GL/gl_context_window.h"
 #include "animator/views/TriD/GL/trid_gl_font.h"
 #include "animator/views/TriD/trid_port.h"
-#include "animator/views/gl_context_window.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
 #include "framework/window.h"

@@ -20,7 +20,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
-#include "animator/files/display_mesh.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/tests/project_test_support.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "animator/views/TriD/GL/gl_context.h"
+#include "animator/views/TriD/GL/gl_context_window.h"
 #include "animator/views/TriD/GL/tests/gl_test_support.h"
 #include "animator/views/TriD/GL/trid_gl_engine.h"
 #include "animator/views/display_settings.h"
-#include "animator/views/gl_context_window.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"

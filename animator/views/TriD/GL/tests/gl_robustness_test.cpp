@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "animator/views/TriD/GL/gl_context_window.h"
 #include "animator/views/TriD/GL/glsl_state.h"
 #include "animator/views/TriD/GL/tests/gl_test_support.h"
 #include "animator/views/TriD/GL/trid_gl_engine.h"
 #include "animator/views/TriD/GL/trid_gl_font.h"
 #include "animator/views/TriD/trid_port.h"
-#include "animator/views/gl_context_window.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
 #include "framework/window.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <thread>
 
+#include "animator/views/TriD/GL/gl_context_window.h"
 #include "animator/views/TriD/GL/tests/gl_test_support.h"
 #include "animator/views/TriD/GL/trid_gl_engine.h"
 #include "animator/views/TriD/tests/trid_test_scenes.h"
 #include "animator/views/TriD/trid_port.h"
-#include "animator/views/gl_context_window.h"
 #include "base/fw_rect.h"
 #include "framework/draw_context.h"
 #include "framework/window.h"

@@ -3,8 +3,8 @@
 // it exports, and the file and number an exported group is read from.
 #include <cstdint>
 
-#include "base/service_slot.h"
 #include "base/files/fs_locator.h"
+#include "base/service_slot.h"
 
 struct Element;
 

@@ -1,4 +1,4 @@
-#include "animator/groups/path_curve_set.h"
+#include "animator/display/drawing/path_curve_set.h"
 
 void PathCurveSetInit(PathCurveSet* set, CurveBlock* x, CurveBlock* y, CurveBlock* z, CurveBlock* offsetX,
                       CurveBlock* offsetY, CurveBlock* offsetZ) {

@@ -1,8 +1,8 @@
 #pragma once
 // The display engine's window contexts (Engine3D::GL_ContextWindowPAC) as
 // code outside the engine asks for them (the plug-in dialogs' OpenGL
-// views): the OpenGL engine installs the service at start-up, so its callers
-// never link the engine.  Without it (headless, or a program without the
+// views): the OpenGL engine installs the service at start-up
+// (gl_window_context_service.h), so its callers never link the engine.  Without it (headless, or a program without the
 // engine) no context can be had.
 #include <memory>
 
@@ -32,7 +32,3 @@ class GLWindowContextServices {
   virtual std::unique_ptr<GLViewContext> NewWindowContext(FWWindow* window, const FWRect& bounds) = 0;
 };
 using GLWindowContexts = ServiceSlot<GLWindowContextServices>;
-
-// The OpenGL engine's service (animator/views/TriD/GL), installed by the
-// program at start-up.
-void GL_InstallWindowContextService();

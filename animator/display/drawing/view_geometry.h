@@ -2,13 +2,13 @@
 // View record geometry: the mappings between window pixels and the world
 // in every view kind, fitting, zooming, snapping, and the view handed to a
 // display engine as its camera.  The record's own operations are declared
-// with it (animator/views/view_record.h) and defined here.
+// with it (animator/display/drawing/view_record.h) and defined here.
 #include <cstdint>
 
-#include "animator/display/display_services.h"
-#include "animator/views/TriD/trid_engine.h"
-#include "animator/views/view_record.h"
 #include "animator/channels/view_projection_services.h"
+#include "animator/display/drawing/display_services.h"
+#include "animator/display/drawing/view_record.h"
+#include "animator/views/TriD/trid_engine.h"
 
 // The view values the mappings read, as separate values.
 struct ViewMapParameters {
