@@ -136,7 +136,7 @@ class SlaveRenderTest : public ::testing::Test {
     fs::create_directories(scratch_ + "home/.config");
     fs::create_directories(scratch_ + "home/.local/share");
     // A port (and so a block) of this test's own.
-    WriteSlavePort(slave_test::PortWithUnusedBlock());
+    WriteSlavePort(slave_test::ReservedPort());
     Rs_CameraBlock_Open(block_);
     Rs_CameraBlock_AttachSlave(block_);
     RCP_ResetServingState();
