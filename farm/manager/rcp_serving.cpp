@@ -34,6 +34,7 @@ struct ServingState {
   RCP_OwnerInfo owner;
   std::uint64_t lastContact = 0;
   RCP_SlaveJobState jobState = kRcpJobReady;
+  std::uint64_t frame = 0;  // counts closed frames
   LastControlBlock lastControl;
   std::function<void()> frameCloser;
   RCP_RenderHandler renderHandler;
@@ -53,6 +54,7 @@ bool SameOwner(const RCP_OwnerInfo& owner, std::uint32_t id, std::uint32_t peer)
 bool CloseFrameLocked(ServingState& s) {
   const bool open = s.jobState != kRcpJobReady;
   s.jobState = kRcpJobReady;
+  ++s.frame;
   s.lastControl = {};
   return open;
 }
@@ -334,6 +336,19 @@ void RCP_SetJobState(RCP_SlaveJobState state) {
   if (state != kRcpJobControlFile) State().lastControl = {};
 }
 
+RCP_JobTurn RCP_GetJobTurn() {
+  std::lock_guard<std::mutex> guard(State().lock);
+  return {State().jobState, State().frame};
+}
+
+bool RCP_SetJobStateOf(std::uint64_t frame, RCP_SlaveJobState state) {
+  std::lock_guard<std::mutex> guard(State().lock);
+  if (State().frame != frame) return false;
+  State().jobState = state;
+  if (state != kRcpJobControlFile) State().lastControl = {};
+  return true;
+}
+
 void RCP_SetFrameCloser(std::function<void()> closer) {
   std::lock_guard<std::mutex> guard(State().lock);
   State().frameCloser = std::move(closer);
@@ -350,6 +365,7 @@ void RCP_ResetServingState() {
   s.owner = {};
   s.lastContact = 0;
   s.jobState = kRcpJobReady;
+  ++s.frame;
   s.lastControl = {};
   s.frameCloser = nullptr;
   s.renderHandler = nullptr;

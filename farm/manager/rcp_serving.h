@@ -50,6 +50,20 @@ void RCP_CheckOwner(const RCP_Master& master, std::uint32_t peer);
 
 RCP_SlaveJobState RCP_GetJobState();
 void RCP_SetJobState(RCP_SlaveJobState state);
+// The job state with the number of its frame: Release and a granted Acquire
+// close the frame and number the next.  Requests of one frame are served on
+// connections of their own, so a handler that takes the state (sets it
+// ready while it works) and puts it back later sets it for its own frame
+// only: a frame closed meanwhile saw no render to abort, and the handler
+// stops what it started itself.
+struct RCP_JobTurn {
+  RCP_SlaveJobState state = kRcpJobReady;
+  std::uint64_t frame = 0;
+};
+RCP_JobTurn RCP_GetJobTurn();
+// Sets the state when the frame is still `frame`; false, changing nothing,
+// when it was closed since.
+bool RCP_SetJobStateOf(std::uint64_t frame, RCP_SlaveJobState state);
 // Called (outside the lock) when a frame is closed by Release or a granted
 // Acquire while the job state was not ready: the serving program aborts a
 // running render there.

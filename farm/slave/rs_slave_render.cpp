@@ -62,6 +62,24 @@ bool FrontEndRunning(const Rs_SlaveSetup& setup) {
   return FindRunningAppByName(Rs_FrontEndProgram(setup).PathString().c_str()) != 0;
 }
 
+// What Release or a granted Acquire does to the frame they close.
+void CloseFrame(const Rs_SlaveSetup& setup) {
+  {
+    std::lock_guard<std::mutex> guard(Memory().lock);
+    Memory().finalAnswer.clear();
+    Memory().closedByMaster = true;
+  }
+  // The next render request clears the mark, so setting it with no render running is harmless.
+  Rs_CameraBlock_SetAbort(*setup.block, true);
+}
+
+// Puts the rendering state back for the handler's frame; a frame closed
+// while the handler worked found nothing to abort, so its render is
+// aborted here.
+void RenderGoesOn(const Rs_SlaveSetup& setup, std::uint64_t frame) {
+  if (!RCP_SetJobStateOf(frame, kRcpJobRendering)) CloseFrame(setup);
+}
+
 void Answer(RTP_Server& server, const RTP_IncomingRequest& request, const RCP_Bytes& payload) {
   RCP_SendPayload(server, request, payload);
 }
@@ -105,18 +123,17 @@ void HandleRender(const Rs_SlaveSetup& setup, RTP_Server& server, const RTP_Inco
     Answer(server, request, RCP_EncodeBusy(busy.OwnerId(), busy.OwnerText()));
     return;
   }
-  const RCP_SlaveJobState state = RCP_GetJobState();
-  if (state == kRcpJobRendering) {
+  const RCP_JobTurn turn = RCP_GetJobTurn();
+  if (turn.state == kRcpJobRendering) {
     // The owner did not hear the answer to its Render: the render runs.
     RCP_SendResult(server, request, kRcpSuccess);
     return;
   }
-  if (state != kRcpJobControlFile) {
+  if (turn.state != kRcpJobControlFile || !RCP_SetJobStateOf(turn.frame, kRcpJobReady)) {
     Post(setup, "Wrong command sequence (Render)");
     RCP_SendResult(server, request, kRcpGeneralError);
     return;
   }
-  RCP_SetJobState(kRcpJobReady);
   try {
     const Atlas::FS_Locator program = Rs_FrontEndProgram(setup);
     const bool running = FrontEndRunning(setup);
@@ -155,7 +172,7 @@ void HandleRender(const Rs_SlaveSetup& setup, RTP_Server& server, const RTP_Inco
       if (!Atlas::FS_FileExists(program)) throw RCP_CameraNotFoundX();
       if (Atlas::LaunchApplicationPAC(program) != 0) throw RCP_CantLaunchCameraX();
     }
-    RCP_SetJobState(kRcpJobRendering);
+    RenderGoesOn(setup, turn.frame);
     Post(setup, "Rendering");
     RCP_SendResult(server, request, kRcpSuccess);
   } catch (const RTP_ExceptionX&) {
@@ -176,10 +193,10 @@ void HandleStatus(const Rs_SlaveSetup& setup, RTP_Server& server, const RTP_Inco
     Answer(server, request, RCP_EncodeBusy(busy.OwnerId(), busy.OwnerText()));
     return;
   }
-  const RCP_SlaveJobState state = RCP_GetJobState();
-  if (state != kRcpJobRendering) {
+  const RCP_JobTurn turn = RCP_GetJobTurn();
+  if (turn.state != kRcpJobRendering || !RCP_SetJobStateOf(turn.frame, kRcpJobReady)) {
     RCP_Bytes repeat;
-    if (state == kRcpJobReady) {
+    if (RCP_GetJobState() == kRcpJobReady) {
       std::lock_guard<std::mutex> guard(Memory().lock);
       repeat = Memory().finalAnswer;
     }
@@ -192,7 +209,6 @@ void HandleStatus(const Rs_SlaveSetup& setup, RTP_Server& server, const RTP_Inco
     Answer(server, request, RCP_EncodeRenderState(false, false, true, false));
     return;
   }
-  RCP_SetJobState(kRcpJobReady);
   const bool running = FrontEndRunning(setup);
   Rs_CameraBlockResult result;
   const Rs_RenderState outcome = Rs_CameraBlock_ReadResult(*setup.block, result);
@@ -213,7 +229,7 @@ void HandleStatus(const Rs_SlaveSetup& setup, RTP_Server& server, const RTP_Inco
   }
   const RCP_Bytes answer = RCP_EncodeRenderState(still, done, error, aborted);
   if (still) {
-    RCP_SetJobState(kRcpJobRendering);
+    RenderGoesOn(setup, turn.frame);
   } else {
     std::lock_guard<std::mutex> guard(Memory().lock);
     Memory().finalAnswer = answer;
@@ -298,13 +314,5 @@ void Rs_InstallRenderHandlers(const Rs_SlaveSetup& setup) {
       HandleStatus(setup, server, request, command, peer);
     }
   });
-  RCP_SetFrameCloser([setup] {
-    {
-      std::lock_guard<std::mutex> guard(Memory().lock);
-      Memory().finalAnswer.clear();
-      Memory().closedByMaster = true;
-    }
-    // The next render request clears the mark, so setting it with no render running is harmless.
-    Rs_CameraBlock_SetAbort(*setup.block, true);
-  });
+  RCP_SetFrameCloser([setup] { CloseFrame(setup); });
 }

@@ -254,6 +254,20 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   if (!parent) {
     Atom protocols[] = {wmDeleteWindow_};
     XSetWMProtocols(display_, xw, protocols, 1);
+    // The process and its host, by which window managers and tools find
+    // the windows of one program among others of the same name.
+    const long pid = ::getpid();
+    XChangeProperty(display_, xw, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0) {
+      char* hostList[] = {host};
+      XTextProperty machine{};
+      if (XStringListToTextProperty(hostList, 1, &machine)) {
+        XSetWMClientMachine(display_, xw, &machine);
+        XFree(machine.value);
+      }
+    }
     // Positions given to the main frame are those of its client area; the
     // window manager's decorations go around it.
     XSizeHints* hints = XAllocSizeHints();

@@ -41,7 +41,7 @@ void RadedaRunTest::SetUp() {
   fs::create_directories(renderer_ + "job");
   // A port whose block no other test program has open: parallel tests never
   // share a block.
-  WriteSlavePort(slave_test::PortWithUnusedBlock());
+  WriteSlavePort(slave_test::ReservedPort());
   Rs_CameraBlock_Open(block_);
 }
 

@@ -30,8 +30,7 @@ double RunFarm(int slaveCount) {
   std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/kestbenchXXXXXX";
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("no scratch folder");
   const std::string scratch = pattern + "/";
-  std::vector<std::uint16_t> ports;
-  FarmMachine manager = MakeFarmMachine(scratch + "manager/", "Kestrova", KESTROVA_PATH, STUB_RADEDA_PATH, ports);
+  FarmMachine manager = MakeFarmMachine(scratch + "manager/", "Kestrova", KESTROVA_PATH, STUB_RADEDA_PATH);
   const std::string prefs = manager.root + "config/Kestrova/Preferences/";
   fs::create_directories(prefs);
   std::ofstream(prefs + "KestrovaPrefs", std::ios::binary).write("\0\0\0\2\0\0\0", 7);
@@ -41,8 +40,8 @@ double RunFarm(int slaveCount) {
   std::vector<std::unique_ptr<FarmProgram>> slaves;
   std::vector<std::string> args{"--headless"};
   for (int i = 0; i < slaveCount; ++i) {
-    FarmMachine m = MakeFarmMachine(scratch + "slave" + std::to_string(i) + "/", "Kestrova Slave", SLAVE_PROGRAM_PATH,
-                                    STUB_RADEDA_PATH, ports);
+    FarmMachine m =
+        MakeFarmMachine(scratch + "slave" + std::to_string(i) + "/", "Kestrova Slave", SLAVE_PROGRAM_PATH, STUB_RADEDA_PATH);
     slaves.push_back(std::make_unique<FarmProgram>(m.program, std::vector<std::string>{"--headless"}, m.env));
     if (!slaves.back()->WaitForLine("Status:  Waiting")) throw std::runtime_error("a slave did not start");
     args.push_back("--add-slave");

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,20 +48,29 @@ class NoteThread : public Comm_QueueThread, public NoteHandler {
   }
   void HandleNote(NoteEvent& e) override {
     if (e.text == "throw") throw std::runtime_error("handler failed");
-    std::lock_guard<std::mutex> lock(mutex);
-    seen.push_back(e.text);
+    Note(e.text);
   }
-  void HandleStop(StopEvent&) override {
-    std::lock_guard<std::mutex> lock(mutex);
-    seen.push_back("stop");
-  }
+  void HandleStop(StopEvent&) override { Note("stop"); }
   std::vector<std::string> Seen() {
     std::lock_guard<std::mutex> lock(mutex);
     return seen;
   }
+  // Waits (bounded) until n events were noted.
+  void WaitFor(std::size_t n) {
+    std::unique_lock<std::mutex> lock(mutex);
+    noted.wait_for(lock, std::chrono::seconds(20), [&] { return seen.size() >= n; });
+  }
 
   std::mutex mutex;
+  std::condition_variable noted;
   std::vector<std::string> seen;
+
+ private:
+  void Note(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex);
+    seen.push_back(text);
+    noted.notify_all();
+  }
 
  protected:
   int Run() override {
@@ -67,27 +79,31 @@ class NoteThread : public Comm_QueueThread, public NoteHandler {
   }
 };
 
-void WaitFor(NoteThread& t, std::size_t n) {
-  for (int i = 0; i < 2000 && t.Seen().size() < n; ++i) Atlas::Thds_Sleep(1);
-}
-
 TEST(CommQueueThread, EventsPostedBeforeTheWaitArriveInOrder) {
   NoteThread t;
   t.PostEvent(std::make_unique<NoteEvent>("first"));
   t.PostEvent(std::make_unique<NoteEvent>("second"));
   ASSERT_TRUE(t.Start());
-  WaitFor(t, 2);
+  t.WaitFor(2);
   EXPECT_EQ(t.Seen(), (std::vector<std::string>{"first", "second"}));
 }
 
 TEST(CommQueueThread, AStopWakesAWaitingThreadWhichEndsAfterItsWakeUpEvent) {
   NoteThread t;
   ASSERT_TRUE(t.Start());
-  Atlas::Thds_Sleep(20);  // now waiting for an event
+  // Once it has served this, it goes back to waiting.
+  t.PostEvent(std::make_unique<NoteEvent>("served"));
+  t.WaitFor(1);
   t.RequestStop();
   t.Join();
-  EXPECT_EQ(t.Seen(), std::vector<std::string>{"stop"});
-  EXPECT_FALSE(t.HasEvent());
+  // Woken from its wait, it serves the wake-up event and ends at the next
+  // check; a stop that came before it waited again ends it at once, the
+  // event still queued.  Either way the event is neither lost nor served twice.
+  if (t.HasEvent()) {
+    EXPECT_EQ(t.Seen(), std::vector<std::string>{"served"});
+  } else {
+    EXPECT_EQ(t.Seen(), (std::vector<std::string>{"served", "stop"}));
+  }
 }
 
 TEST(CommQueueThread, AThrowingHandlerLeavesTheThreadServing) {
@@ -95,7 +111,7 @@ TEST(CommQueueThread, AThrowingHandlerLeavesTheThreadServing) {
   ASSERT_TRUE(t.Start());
   t.PostEvent(std::make_unique<NoteEvent>("throw"));
   t.PostEvent(std::make_unique<NoteEvent>("after"));
-  WaitFor(t, 1);
+  t.WaitFor(1);
   EXPECT_EQ(t.Seen(), std::vector<std::string>{"after"});
 }
 

@@ -286,10 +286,14 @@ TEST(NetAddress, DottedTextsNeedNoLookupAndNamesAreLookedUpOnce) {
   EXPECT_EQ(a.address, 0x0A010203u);
   EXPECT_EQ(Net_SystemLookups(), before);
 
+  // The cache is the process's: an earlier test, or an earlier run of this
+  // one, may have looked the name up already.
   Net_Resolve("localhost", a);
   EXPECT_EQ(a.address >> 24, 127u);
+  const std::uint64_t looked = Net_SystemLookups();
+  EXPECT_LE(looked, before + 1);
   Net_Resolve("localhost", a);
-  EXPECT_EQ(Net_SystemLookups(), before + 1);
+  EXPECT_EQ(Net_SystemLookups(), looked);
 
   EXPECT_THROW(Net_Resolve("0.0.0.0", a), Net_BadNameX);
   EXPECT_THROW(Net_Resolve("", a), Net_BadNameX);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -49,6 +51,12 @@ class FakeSlave {
     return sequences_;
   }
   int Connections() const { return connections_; }
+  // Waits (bounded) until n connections have ended: a connection ends once
+  // the slave has read all that its client sent before closing it.
+  void WaitEnded(int n) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(20), [&] { return ended_ >= n; });
+  }
 
  private:
   void Serve() {
@@ -80,6 +88,9 @@ class FakeSlave {
         // The client closed this connection (or the test ended).
       }
       current_ = nullptr;
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++ended_;
+      changed_.notify_all();
     }
   }
 
@@ -91,7 +102,9 @@ class FakeSlave {
   std::atomic<Net_Socket*> current_{nullptr};
   std::atomic<int> connections_{0};
   std::mutex mutex_;
+  std::condition_variable changed_;
   std::vector<std::int32_t> sequences_;
+  int ended_ = 0;
 };
 
 // Answers every request with its payload reversed.
@@ -218,15 +231,20 @@ TEST(RTPClient, FailuresOfATransaction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeSlave slave(c.reply, c.hangUp);
-    RTP_Client client(slave.Address());
-    client.SetResponseWait(c.waitMs);
     std::string raised;
     Bytes payload;
-    try {
-      payload = client.Transact("request", 7);
-    } catch (const std::exception& e) {
-      raised = e.what();
+    {
+      RTP_Client client(slave.Address());
+      client.SetResponseWait(c.waitMs);
+      try {
+        payload = client.Transact("request", 7);
+      } catch (const std::exception& e) {
+        raised = e.what();
+      }
     }
+    // A try the client gave up on may not have been read by the slave yet;
+    // with the client gone, its connections end once the slave has.
+    slave.WaitEnded(c.connections);
     EXPECT_EQ(raised, c.raised ? c.raised : "");
     EXPECT_EQ(payload, c.payload);
     EXPECT_EQ(slave.Sequences(), c.sequences);

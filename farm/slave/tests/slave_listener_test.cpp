@@ -42,7 +42,7 @@ class SlaveListenerTest : public ::testing::Test {
     ::setenv("XDG_DATA_HOME", (scratch_ + "home/.local/share").c_str(), 1);
     fs::create_directories(scratch_ + "home/.config");
     fs::create_directories(scratch_ + "home/.local/share");
-    WriteSlavePort(slave_test::PortWithUnusedBlock());
+    WriteSlavePort(slave_test::ReservedPort());
     Rs_CameraBlock_Open(block_);
     Rs_CameraBlock_AttachSlave(block_);
     RCP_ResetServingState();

@@ -125,16 +125,6 @@ class SlaveProgramTest : public ::testing::Test {
       if (e.path().filename() == "KestrovaSlavePrefs") return e.path().string();
     return "";
   }
-  // A port free to listen on whose block no other test has open.
-  std::uint16_t FreePort() {
-    for (;;) {
-      Net_Socket probe;
-      probe.Listen(Net_Address(0, 0));
-      const std::uint16_t port = probe.LocalAddress().port;
-      probe.Close();
-      if (!slave_test::BlockInUse(port)) return port;
-    }
-  }
   std::string scratch_;
   std::string program_;
 };
@@ -163,7 +153,7 @@ TEST_F(SlaveProgramTest, SetPortStoresOnlyPortsFrom1024To65535) {
 }
 
 TEST_F(SlaveProgramTest, AHeadlessSlaveShowsItsLinesRefusesASecondStartAndQuitsOnSigterm) {
-  const std::uint16_t port = FreePort();
+  const std::uint16_t port = slave_test::ReservedPort();
   WriteSlavePort(port);
   Child slave(program_, {"--headless"});
   ASSERT_TRUE(slave.WaitForLine("Status:  Waiting")) << slave.Errors();
@@ -196,7 +186,7 @@ TEST_F(SlaveProgramTest, AHeadlessSlaveShowsItsLinesRefusesASecondStartAndQuitsO
 }
 
 TEST_F(SlaveProgramTest, ASlaveDoesNotStartWhileTheFrontEndRuns) {
-  WriteSlavePort(FreePort());
+  WriteSlavePort(slave_test::ReservedPort());
   fs::copy_file(STUB_RADEDA_PATH, scratch_ + "programs/Radeda");
   ::setenv("STUB_RADEDA_IDLE_MS", "20000", 1);
   Child frontEnd(scratch_ + "programs/Radeda", {});
@@ -217,12 +207,12 @@ struct LastOutcome : Rm_MainEventHandler {
 };
 
 TEST_F(SlaveProgramTest, ASlaveKilledWhilePolledEndsTheFrameWithAnError) {
-  const std::uint16_t port = FreePort();
+  const std::uint16_t port = slave_test::ReservedPort();
   WriteSlavePort(port);
   fs::copy_file(STUB_RADEDA_PATH, scratch_ + "programs/Radeda");
   ::setenv("STUB_RADEDA_MODE", "hang", 1);
   auto slave = std::make_unique<Child>(program_, std::vector<std::string>{"--headless"});
-  ASSERT_TRUE(slave->WaitForLine("Status:  Waiting"));
+  ASSERT_TRUE(slave->WaitForLine("Status:  Waiting")) << slave->Errors();
 
   fs::create_directories(scratch_ + "master/Output");
   const std::string control = scratch_ + "master/CameraTemp0000001";

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -136,7 +137,7 @@ class SlaveRenderTest : public ::testing::Test {
     fs::create_directories(scratch_ + "home/.config");
     fs::create_directories(scratch_ + "home/.local/share");
     // A port (and so a block) of this test's own.
-    WriteSlavePort(slave_test::PortWithUnusedBlock());
+    WriteSlavePort(slave_test::ReservedPort());
     Rs_CameraBlock_Open(block_);
     Rs_CameraBlock_AttachSlave(block_);
     RCP_ResetServingState();
@@ -544,6 +545,56 @@ TEST_F(SlaveRenderTest, ADriverStoppedMidRenderReleasesTheSlaveAndAbortsTheRende
   Control next(slave.Address(), 0x0A000001);
   next.Acquire("JobB 20261218000000", "JobB");
   EXPECT_EQ(RCP_GetOwnerId(), 0x0A000001u);
+}
+
+// A driver stopped mid-frame releases the slave on a fresh connection while
+// its last request may still be served on the old one.  The Release closes
+// the frame all the same: the render is aborted and the slave stays free.
+TEST_F(SlaveRenderTest, AReleaseWhileARequestOfTheFrameIsServedAbortsTheRender) {
+  InstallStub("hang");
+  ServingSlave slave;
+  // A Render first, while no front end runs: it reads the block only to
+  // request the render, after it has put the control file in place.
+  for (const bool render : {true, false}) {
+    SCOPED_TRACE(render ? "Render" : "Status");
+    Control c(slave.Address());
+    c.Acquire("JobA 20261218000000", "JobA");
+    c.SendFile(Loc(FrameControl(1), Atlas::MakeFourCC("TWDC")), "Camera_temp");
+    if (!render) c.Render();
+    fs::remove(Ccn());
+    EXPECT_FALSE(Rs_CameraBlock_IsAbortRequested(block_));
+    std::atomic<bool> answered{false};
+    std::thread request;
+    {
+      // Holding the block's lock keeps the request half served.
+      Comm_SharedMem::Scoped held(block_.mem);
+      request = std::thread([&] {
+        bool rendering = false;
+        std::uint16_t progress = 0;
+        // What a released frame's request is answered does not matter.
+        try {
+          if (render) c.Render();
+          else c.GetStatus(rendering, progress);
+        } catch (const std::exception&) {
+        }
+        answered = true;
+      });
+      // The Render has taken the job state once its control file is in
+      // place; the Status once the state is no longer rendering.
+      const auto taken = [&] { return render ? fs::exists(Ccn()) : RCP_GetJobState() != kRcpJobRendering; };
+      while (!taken() && !answered) std::this_thread::yield();
+      EXPECT_FALSE(answered) << "the request was answered without the block";
+      Control(slave.Address()).Release();
+    }
+    request.join();
+    EXPECT_EQ(RCP_GetOwnerId(), 0u);
+    EXPECT_EQ(RCP_GetJobState(), kRcpJobReady);
+    ASSERT_TRUE(Rs_CameraBlock_IsAbortRequested(block_));
+    // The stand-in answers the abort.
+    Rs_CameraBlockResult result;
+    while (Rs_CameraBlock_ReadResult(block_, result) == kRenderRunning) std::this_thread::yield();
+    EXPECT_EQ(Rs_CameraBlock_ReadResult(block_, result), kRenderAborted);
+  }
 }
 
 TEST(SlaveNames, TildeOrDollarLeavesKeepTheirNames) {

@@ -90,7 +90,7 @@ class SlaveRetryTest : public ::testing::Test {
     fs::create_directories(scratch_ + "master/Output");
     fs::copy_file(STUB_RADEDA_PATH, scratch_ + "programs/Radeda");
     ::setenv("STUB_RADEDA_MODE", "", 1);
-    WriteSlavePort(slave_test::PortWithUnusedBlock());
+    WriteSlavePort(slave_test::ReservedPort());
     Rs_CameraBlock_Open(block_);
     RCP_ResetServingState();
     RCP_SetWorkRoot(Atlas::FS_Locator((scratch_ + "work").c_str()));

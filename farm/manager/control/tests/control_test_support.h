@@ -25,29 +25,52 @@ struct RenderOrder {
   std::int32_t delayMs = 0;
 };
 
-// A driver that takes render events and reports nothing by itself; with
-// Hold, a render blocks until Let.
-class FakeDriver : public Comm_QueueThread, public Rm_RenderEventHandler {
+// A render driver as a test sees it: the orders it took, a hold on its
+// renders, the end of its thread.  The controller owns the driver's thread
+// and deletes a removed slave's once it has ended; this record stays the
+// fixture's until the test ends, so a test may still ask after a driver the
+// controller deleted.
+class FakeDriver {
  public:
   FakeDriver();
-  ~FakeDriver() override;
-  void RequestStop() override;
-  void HandleAbort(Rm_RenderEventAbort& event) override;
-  void HandleRender(Rm_RenderEventRender& event) override;
+  ~FakeDriver();
+  FakeDriver(const FakeDriver&) = delete;
+  FakeDriver& operator=(const FakeDriver&) = delete;
+
+  // The thread for the controller: it takes render events and reports
+  // nothing by itself.  One per record.
+  std::unique_ptr<Comm_QueueThread> MakeThread();
+  // What the driver's events carry as their source.
+  const void* Source() const { return source_; }
   // Waits (bounded) until n render events arrived; the orders so far.
   std::vector<RenderOrder> WaitRenders(std::size_t n);
+  // The orders of every render posted to the driver so far; a held driver
+  // answers with those it took before the hold stopped it.
   std::vector<RenderOrder> Renders();
+  // From Hold on, a render blocks until Let.
   void Hold();
   void Let();
-
- protected:
-  int Run() override;
+  // Waits until the thread has ended; returns at once when the controller
+  // has deleted it.
+  void Join();
 
  private:
+  class Thread;
+  class Marker;
+  void Take(const Rm_RenderEventRender& event);
+  void Served(std::uint64_t ticket);
+  void Ended();
+
   std::mutex lock_;
   std::condition_variable changed_;
   std::vector<RenderOrder> renders_;
   bool hold_ = false;
+  bool blocked_ = false;  // a render waits for Let
+  bool ended_ = false;
+  std::uint64_t posted_ = 0, served_ = 0;
+  // Set and cleared on the test's thread, which is the controller's.
+  Thread* thread_ = nullptr;
+  const void* source_ = nullptr;
 };
 
 class RecordingDisplay : public Fwg_DisplayTarget {
@@ -75,6 +98,8 @@ class ControlTest : public ::testing::Test {
   std::string WriteFrame(const std::string& job, std::uint32_t n, std::uint32_t outputType, const std::string& text);
   // The controller with the local slave (driver 0) and the remote slaves.
   void Start(const std::vector<std::string>& remotes = {}, const std::string& localFailure = "");
+  // A driver for the controller's factories: its record joins `drivers`.
+  std::unique_ptr<Comm_QueueThread> NewDriver();
   void Post(std::unique_ptr<Comm_Event> event) { control->MainQueue().Post(std::move(event)); }
   void Drain() { control->DrainMainQueue(); }
   // Posts the driver's idle event and drains.
@@ -85,7 +110,9 @@ class ControlTest : public ::testing::Test {
   std::string oldData, oldConfig;
   Fwg_DisplayState display;
   RecordingDisplay target;
+  // In the order the controller made them; they outlive the controller.
   std::vector<FakeDriver*> drivers;
+  std::vector<std::unique_ptr<FakeDriver>> madeDrivers;
   std::unique_ptr<Rm_KestrovaControl> control;
   std::int64_t clock = 1328277909;
 };

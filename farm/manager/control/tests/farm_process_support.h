@@ -21,12 +21,9 @@ class FarmProcessTest : public ControlTest {
  protected:
   using Machine = FarmMachine;
   Machine MakeMachine(const std::string& name, const std::string& programName, const char* programPath) {
-    return MakeFarmMachine(scratch + name + "/", programName, programPath, STUB_RADEDA_PATH, ports_);
+    return MakeFarmMachine(scratch + name + "/", programName, programPath, STUB_RADEDA_PATH);
   }
   std::vector<std::string> Counted(const Machine& m) { return CountedFrames(m); }
-
- private:
-  std::vector<std::uint16_t> ports_;
 };
 
 }  // namespace control_test

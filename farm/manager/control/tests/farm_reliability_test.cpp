@@ -41,6 +41,13 @@ std::vector<std::string> Lines(const Process& p, const std::string& part) {
   return found;
 }
 
+// The program's output, for a failure's message.
+std::string AllLines(const Process& p) {
+  std::string all;
+  for (const std::string& line : p.lines) all += line + "\n";
+  return all;
+}
+
 class FarmReliabilityTest : public FarmProcessTest {
  protected:
   void TearDown() override {
@@ -89,10 +96,8 @@ TEST_F(FarmReliabilityTest, ASlaveKilledMidFrameIsDisabledAndAnotherRendersItsFr
   EXPECT_EQ(kestrova.Wait(), 0);
 
   const std::vector<std::string> errors = Lines(kestrova, "An error was encountered at slave " + Address(s2) + ": ");
-  std::string all;
-  for (const std::string& line : kestrova.lines) all += line + "\n";
   // One error for the frame, saying what happened.
-  ASSERT_EQ(errors.size(), 1u) << all;
+  ASSERT_EQ(errors.size(), 1u) << AllLines(kestrova);
   EXPECT_EQ(errors[0], "An error was encountered at slave " + Address(s2) + ": Network error");
   EXPECT_TRUE(Lines(kestrova, "Slave " + Address(s2) + " finished rendering").empty());
   for (int n = 1; n <= 4; ++n)
@@ -304,7 +309,7 @@ TEST_F(FarmReliabilityTest, SlavesWithDamagedAnswersAreDisabledAndTheirFramesRen
     args.push_back(proxies.back()->Address());
   }
   Process kestrova(manager.program, args, manager.env);
-  ASSERT_TRUE(kestrova.WaitForLine("Finished stitching job Shot"));
+  ASSERT_TRUE(kestrova.WaitForLine("Finished stitching job Shot")) << AllLines(kestrova);
   // Every hostile slave was taken out with an error of its own.
   for (const auto& proxy : proxies) {
     EXPECT_GT(proxy->Spoiled(), 0) << proxy->Address();

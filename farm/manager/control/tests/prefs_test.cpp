@@ -25,16 +25,8 @@ class PrefsTest : public ControlTest {
     Rm_ControlSetup setup;
     setup.display = &display;
     setup.target = &target;
-    setup.makeLocal = [this](Comm_EventQueue&) {
-      auto d = std::make_unique<FakeDriver>();
-      drivers.push_back(d.get());
-      return d;
-    };
-    setup.makeRemote = [this](Comm_EventQueue&, const std::string&, std::uint16_t) {
-      auto d = std::make_unique<FakeDriver>();
-      drivers.push_back(d.get());
-      return d;
-    };
+    setup.makeLocal = [this](Comm_EventQueue&) { return NewDriver(); };
+    setup.makeRemote = [this](Comm_EventQueue&, const std::string&, std::uint16_t) { return NewDriver(); };
     setup.media = NoMedia();
     setup.applySavedOrder = [this](std::vector<std::string>& names, std::vector<bool>& marks) {
       return ApplySavedJobOrder(File(), names, marks);

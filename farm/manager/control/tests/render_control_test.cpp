@@ -86,7 +86,7 @@ TEST_F(ControlTest, AFailingSlaveIsDisabledAndItsFrameGoesToTheNextIdleSlave) {
   Start({"server"});
   control->StopGoButton();
   ASSERT_EQ(drivers[0]->WaitRenders(1)[0].frame, 1u);
-  Post(std::make_unique<Rm_MainEventError>(drivers[0], "The local Radeda application crashed."));
+  Post(std::make_unique<Rm_MainEventError>(drivers[0]->Source(), "The local Radeda application crashed."));
   Drain();
   EXPECT_EQ(control->Slave(0).State(), kSlaveError);
   EXPECT_TRUE(control->Slave(0).Disabled());
@@ -108,7 +108,7 @@ TEST_F(ControlTest, ABusySlaveIsRetriedEvery3000MsUnlessAnotherIsIdle) {
   control->StopGoButton();
   ASSERT_EQ(drivers[1]->WaitRenders(1)[0].frame, 1u);
   for (std::size_t n = 2; n <= 3; ++n) {
-    Post(std::make_unique<Rm_MainEventSlaveBusy>(drivers[1], 7, "another master"));
+    Post(std::make_unique<Rm_MainEventSlaveBusy>(drivers[1]->Source(), 7, "another master"));
     Drain();
     const std::vector<RenderOrder> orders = drivers[1]->WaitRenders(n);
     ASSERT_EQ(orders.size(), n);
@@ -123,7 +123,7 @@ TEST_F(ControlTest, ABusySlaveIsRetriedEvery3000MsUnlessAnotherIsIdle) {
   control->SetSlaveEnable(2, true);
   ASSERT_EQ(drivers[2]->WaitRenders(1)[0].frame, 2u);
   Finish(drivers[2]);
-  Post(std::make_unique<Rm_MainEventSlaveBusy>(drivers[1], 7, "another master"));
+  Post(std::make_unique<Rm_MainEventSlaveBusy>(drivers[1]->Source(), 7, "another master"));
   Drain();
   EXPECT_EQ(drivers[2]->WaitRenders(2)[1].frame, 1u);
   EXPECT_TRUE(target.Logged("Frame was reassigned to other:1616"));
@@ -134,23 +134,23 @@ TEST_F(ControlTest, ABusySlaveIsRetriedEvery3000MsUnlessAnotherIsIdle) {
 }
 
 TEST_F(ControlTest, ARemovedSlavesFrameStaysOutUntilItsDriverHasEnded) {
-  for (bool finishes : {true, false}) {
-    SCOPED_TRACE(finishes);
+  // What the removed slave's driver says before its thread ends.
+  enum Report { kNothing, kFinished, kFailed };
+  for (Report report : {kFinished, kNothing, kFailed}) {
+    SCOPED_TRACE(report);
     control.reset();
     drivers.clear();
-    // A job of its own: the first pass's finished job may or may not have
-    // been stitched away by now.
-    const std::string name = finishes ? "A" : "B";
-    clock += 10;
-    Publish(name, 1, kPng, name + ".png");
+    // A jobs root of its own: the job of the pass before, whose frame was
+    // never written, would be pending again.
+    std::filesystem::remove_all(scratch + "data/Orvane/Kestrova Jobs");
+    Publish("A", 1, kPng, "A.png");
     Start({"server"});
-    std::int32_t job = 0;
-    while (job < control->JobCount() && control->Job(job).Name() != name) ++job;
-    ASSERT_LT(job, control->JobCount());
     control->SetSlaveEnable(0, false);
-    control->StopGoButton();
     FakeDriver* removed = drivers[1];
+    // Held before Go: the frame it is sent stays under way, whenever its
+    // thread gets to it.
     removed->Hold();
+    control->StopGoButton();
     Idle(removed);
     ASSERT_EQ(removed->WaitRenders(1)[0].frame, 1u);
 
@@ -158,19 +158,21 @@ TEST_F(ControlTest, ARemovedSlavesFrameStaysOutUntilItsDriverHasEnded) {
     EXPECT_EQ(control->SlaveCount(), 2);
     control->RemoveSlave(1);
     EXPECT_EQ(control->SlaveCount(), 1);
+    if (report == kFinished) Post(std::make_unique<Rm_MainEventRendering>(removed->Source(), 1000));
+    if (report == kFailed) Post(std::make_unique<Rm_MainEventError>(removed->Source(), "Network error"));
     // The driver may still write the frame: nobody else gets it.
     control->SetSlaveEnable(0, true);
     Drain();
-    EXPECT_EQ(control->Job(job).FrameState(0), kFrameRendering);
+    EXPECT_EQ(control->Job(0).FrameState(0), report == kFinished ? kFrameDone : kFrameRendering);
+    EXPECT_FALSE(control->Slave(0).HasJob());
     EXPECT_TRUE(drivers[0]->Renders().empty());
 
-    if (finishes) Post(std::make_unique<Rm_MainEventRendering>(removed, 1000));
     removed->Let();
     removed->Join();
     Drain();
-    Drain();
-    if (finishes) {
-      EXPECT_EQ(control->Job(job).DoneCount(), 1);
+    if (report == kFinished) {
+      EXPECT_EQ(control->Job(0).DoneCount(), 1);
+      EXPECT_FALSE(control->Slave(0).HasJob());
       EXPECT_TRUE(drivers[0]->Renders().empty());
     } else {
       EXPECT_EQ(drivers[0]->WaitRenders(1)[0].frame, 1u);
@@ -186,7 +188,7 @@ TEST_F(ControlTest, AFrameWhoseOwnFilesFailStopsTheJobNotTheSlave) {
   Start();
   control->StopGoButton();
   ASSERT_EQ(drivers[0]->WaitRenders(1)[0].frame, 1u);
-  Post(std::make_unique<Rm_MainEventError>(drivers[0], "The input file /x/scene.prj is missing", true));
+  Post(std::make_unique<Rm_MainEventError>(drivers[0]->Source(), "The input file /x/scene.prj is missing", true));
   Drain();
   EXPECT_EQ(control->Job(0).State(), kJobError);
   EXPECT_EQ(display.Job(0)[2], "Error");
@@ -287,7 +289,7 @@ TEST_F(ControlTest, JobsAreRemovedAndReorderedOnlyWhileStoppedAndIdle) {
   EXPECT_EQ(control->JobCount(), 2);
   EXPECT_EQ(target.messages.size(), 2u);
   control->StopGoButton();
-  Post(std::make_unique<Rm_MainEventError>(drivers[0], "x"));
+  Post(std::make_unique<Rm_MainEventError>(drivers[0]->Source(), "x"));
   Drain();
   EXPECT_TRUE(control->ReorderJobs({1, 0}));
   EXPECT_EQ(control->Job(0).Name(), "B");

@@ -158,6 +158,9 @@ class AppTest : public HeadlessWindowTest {
   void SetUp() override {
     HeadlessWindowTest::SetUp();
     Kestrova_Startup();
+    // Cases run in one process share the preferences folder: each starts
+    // without the file, as a fresh home has none.
+    fs::remove_all(Fwg_PrefsFile().PathString());
     scratch = std::string(std::getenv("HOME")) + "/app/";
     fs::remove_all(scratch);
     fs::create_directories(scratch);

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,28 +25,59 @@ std::string ReadText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The controller's side of a fake driver: its queue and thread.
+class FakeDriver::Thread : public Comm_QueueThread, public Rm_RenderEventHandler {
+ public:
+  explicit Thread(FakeDriver& record) : record_(record) {}
+  ~Thread() override {
+    RequestStop();
+    record_.Let();
+    Join();
+    record_.thread_ = nullptr;
+  }
+  // Like a real driver, a held render goes on after a stop request until it ends.
+  void RequestStop() override {
+    Comm_QueueThread::RequestStop();
+    PostEvent(std::make_unique<Rm_RenderEventAbort>());
+  }
+  void HandleAbort(Rm_RenderEventAbort&) override { Comm_QueueThread::RequestStop(); }
+  void HandleRender(Rm_RenderEventRender& event) override { record_.Take(event); }
+
+ protected:
+  int Run() override {
+    ServeEvents();
+    record_.Ended();
+    return 0;
+  }
+
+ private:
+  FakeDriver& record_;
+};
+
+// Served after every event posted to the driver before it.
+class FakeDriver::Marker : public Comm_Event {
+ public:
+  Marker(FakeDriver& record, std::uint64_t ticket) : record_(record), ticket_(ticket) {}
+  void Dispatch(Comm_EventHandler&) override { record_.Served(ticket_); }
+
+ private:
+  FakeDriver& record_;
+  std::uint64_t ticket_;
+};
+
 FakeDriver::FakeDriver() = default;
 
-FakeDriver::~FakeDriver() {
-  RequestStop();
-  Let();
-  Join();
+// The fixture destroys the controller, and so every thread, first.
+FakeDriver::~FakeDriver() = default;
+
+std::unique_ptr<Comm_QueueThread> FakeDriver::MakeThread() {
+  auto thread = std::make_unique<Thread>(*this);
+  thread_ = thread.get();
+  source_ = static_cast<Comm_QueueThread*>(thread.get());
+  return thread;
 }
 
-// Like a real driver, a held render goes on after a stop request until it ends.
-void FakeDriver::RequestStop() {
-  Comm_QueueThread::RequestStop();
-  PostEvent(std::make_unique<Rm_RenderEventAbort>());
-}
-
-void FakeDriver::HandleAbort(Rm_RenderEventAbort&) { Comm_QueueThread::RequestStop(); }
-
-int FakeDriver::Run() {
-  ServeEvents();
-  return 0;
-}
-
-void FakeDriver::HandleRender(Rm_RenderEventRender& event) {
+void FakeDriver::Take(const Rm_RenderEventRender& event) {
   std::unique_lock<std::mutex> guard(lock_);
   RenderOrder order;
   order.job = event.jobFolder;
@@ -53,8 +85,22 @@ void FakeDriver::HandleRender(Rm_RenderEventRender& event) {
   Jf_NumberedName(leaf.substr(0, leaf.rfind('.')), "CameraTemp", order.frame);
   order.delayMs = event.delayMs;
   renders_.push_back(order);
+  blocked_ = hold_;
   changed_.notify_all();
   changed_.wait(guard, [&] { return !hold_; });
+  blocked_ = false;
+}
+
+void FakeDriver::Served(std::uint64_t ticket) {
+  std::lock_guard<std::mutex> guard(lock_);
+  served_ = std::max(served_, ticket);
+  changed_.notify_all();
+}
+
+void FakeDriver::Ended() {
+  std::lock_guard<std::mutex> guard(lock_);
+  ended_ = true;
+  changed_.notify_all();
 }
 
 std::vector<RenderOrder> FakeDriver::WaitRenders(std::size_t n) {
@@ -67,7 +113,15 @@ std::vector<RenderOrder> FakeDriver::WaitRenders(std::size_t n) {
 }
 
 std::vector<RenderOrder> FakeDriver::Renders() {
-  std::lock_guard<std::mutex> guard(lock_);
+  std::unique_lock<std::mutex> guard(lock_);
+  // A render posted a moment ago may not have reached the driver's thread:
+  // the answer waits for a marker posted behind it, unless the thread stops
+  // short of it (held, or ended).
+  if (thread_ && !ended_ && !blocked_) {
+    const std::uint64_t ticket = ++posted_;
+    thread_->PostEvent(std::make_unique<Marker>(*this, ticket));
+    changed_.wait(guard, [&] { return served_ >= ticket || blocked_ || ended_; });
+  }
   return renders_;
 }
 
@@ -80,6 +134,10 @@ void FakeDriver::Let() {
   std::lock_guard<std::mutex> guard(lock_);
   hold_ = false;
   changed_.notify_all();
+}
+
+void FakeDriver::Join() {
+  if (thread_) thread_->Join();
 }
 
 void RecordingDisplay::Update(Fwg_DisplayState& state) {
@@ -123,6 +181,8 @@ void ControlTest::SetUp() {
 }
 
 void ControlTest::TearDown() {
+  // A test that failed while a driver was held must not hang its controller's end.
+  for (const std::unique_ptr<FakeDriver>& d : madeDrivers) d->Let();
   control.reset();
   Jf_SetClock(nullptr);
   Kestrova_Shutdown();
@@ -151,28 +211,26 @@ void ControlTest::Start(const std::vector<std::string>& remotes, const std::stri
   setup.display = &display;
   setup.target = &target;
   setup.localFailure = localFailure;
-  setup.makeLocal = [this](Comm_EventQueue&) {
-    auto d = std::make_unique<FakeDriver>();
-    drivers.push_back(d.get());
-    return d;
-  };
-  setup.makeRemote = [this](Comm_EventQueue&, const std::string&, std::uint16_t) {
-    auto d = std::make_unique<FakeDriver>();
-    drivers.push_back(d.get());
-    return d;
-  };
+  setup.makeLocal = [this](Comm_EventQueue&) { return NewDriver(); };
+  setup.makeRemote = [this](Comm_EventQueue&, const std::string&, std::uint16_t) { return NewDriver(); };
   setup.media = NoMedia();
   control = std::make_unique<Rm_KestrovaControl>(std::move(setup));
   for (const std::string& r : remotes) ASSERT_TRUE(control->AddSlave(r));
 }
 
+std::unique_ptr<Comm_QueueThread> ControlTest::NewDriver() {
+  madeDrivers.push_back(std::make_unique<FakeDriver>());
+  drivers.push_back(madeDrivers.back().get());
+  return madeDrivers.back()->MakeThread();
+}
+
 void ControlTest::Idle(FakeDriver* driver) {
-  Post(std::make_unique<Rm_MainEventIdle>(driver));
+  Post(std::make_unique<Rm_MainEventIdle>(driver->Source()));
   Drain();
 }
 
 void ControlTest::Finish(FakeDriver* driver) {
-  Post(std::make_unique<Rm_MainEventRendering>(driver, 1000));
+  Post(std::make_unique<Rm_MainEventRendering>(driver->Source(), 1000));
   Drain();
 }
 

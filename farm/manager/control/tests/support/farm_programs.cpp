@@ -14,7 +14,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "farm/manager/net_socket.h"
 #include "farm/slave_block/camera_block.h"
 #include "farm/slave_block/tests/camera_block_test_ports.h"
 
@@ -91,25 +90,8 @@ void FarmProgram::Signal(int signal) {
   if (pid_ > 0 && !exited_) ::kill(pid_, signal);
 }
 
-namespace {
-
-std::uint16_t FreePort(std::vector<std::uint16_t>& used) {
-  for (;;) {
-    Net_Socket probe;
-    probe.Listen(Net_Address(0, 0));
-    const std::uint16_t port = probe.LocalAddress().port;
-    probe.Close();
-    if (!slave_test::BlockInUse(port) && std::find(used.begin(), used.end(), port) == used.end()) {
-      used.push_back(port);
-      return port;
-    }
-  }
-}
-
-}  // namespace
-
 FarmMachine MakeFarmMachine(const std::string& root, const std::string& programName, const char* programPath,
-                            const char* stubPath, std::vector<std::uint16_t>& used) {
+                            const char* stubPath) {
   FarmMachine m;
   m.root = root;
   fs::create_directories(m.root + "programs");
@@ -121,7 +103,7 @@ FarmMachine MakeFarmMachine(const std::string& root, const std::string& programN
   m.env = {{"HOME", m.root + "home"},          {"XDG_CONFIG_HOME", m.root + "config"},
            {"XDG_DATA_HOME", m.root + "data"}, {"XDG_CACHE_HOME", m.root + "cache"},
            {"STUB_RADEDA_POLL_MS", "5"},       {"STUB_RADEDA_COUNT_FILE", m.root + "count"}};
-  m.port = FreePort(used);
+  m.port = slave_test::ReservedPort();
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = config ? config : "";
   ::setenv("XDG_CONFIG_HOME", (m.root + "config").c_str(), 1);

@@ -47,10 +47,10 @@ struct FarmMachine {
 };
 
 // Makes the machine's folders under `root`, copies the program and the
-// stand-in front end and stores the port in its slave preferences.  Ports
-// handed out before (in `used`) are not given again.
+// stand-in front end and stores a port of this process's own in its slave
+// preferences.
 FarmMachine MakeFarmMachine(const std::string& root, const std::string& programName, const char* programPath,
-                            const char* stubPath, std::vector<std::uint16_t>& used);
+                            const char* stubPath);
 // The frames the machine's stand-in front end rendered, in order.
 std::vector<std::string> CountedFrames(const FarmMachine& m);
 

@@ -18,8 +18,16 @@
 
 namespace {
 
-std::string WindowTree() {
-  x11_test::Child xwininfo({"xwininfo", "-root", "-tree"});
+// The tree below the main frame of the process, named as the manager's
+// is; empty while it has none.  Other programs on the display may show a
+// frame of that name.
+std::string FrameTree(pid_t pid) {
+  x11_test::Child search({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name", "^Tarnwell Kestrova$"});
+  std::string ids;
+  search.Finish(ids);
+  const std::string frame = ids.substr(0, ids.find('\n'));
+  if (frame.empty()) return "";
+  x11_test::Child xwininfo({"xwininfo", "-id", frame, "-tree"});
   std::string text;
   xwininfo.Finish(text);
   return text;
@@ -44,15 +52,15 @@ TEST(KestrovaOnADisplay, TheWindowShowsAndSigtermQuits) {
   std::string tree;
   const bool shown = WaitFor(
       [&] {
-        tree = WindowTree();
-        return tree.find("\"Tarnwell Kestrova\"") != std::string::npos && tree.find(" 740x520+") != std::string::npos;
+        tree = FrameTree(pid);
+        return tree.find(" 740x520+") != std::string::npos;
       },
       30);
   EXPECT_TRUE(shown) << tree;
   ::kill(pid, SIGTERM);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const char* config = std::getenv("XDG_CONFIG_HOME");
   ASSERT_NE(config, nullptr);
