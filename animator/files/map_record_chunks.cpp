@@ -1,14 +1,14 @@
 #include "animator/files/map_record_chunks.h"
 
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/locator_forms.h"
+#include "animator/files/map_read_services.h"
 #include "animator/files/map_record_rules.h"
 #include "animator/files/procedure_parameter_chunks.h"
-#include "animator/materials/map_read_services.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/materials_services.h"
 #include "animator/scene/texture_map_record.h"
-#include "animator/scene/element_access.h"
-#include "animator/feedback/user_feedback_services.h"
 #include "base/files/chunk_io.h"
 #include "base/object_list.h"
 

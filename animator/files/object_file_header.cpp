@@ -1,8 +1,8 @@
 #include "animator/files/object_file_header.h"
 
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/group_record_services.h"
 #include "animator/files/object_file_format.h"
-#include "animator/groups/group_record_services.h"
 #include "base/file_info_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_stream.h"

@@ -4,18 +4,18 @@
 #include <cstdint>
 #include <set>
 
-#include "animator/elements/object_record_services.h"
-#include "animator/scene/fact_records.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/files/object_camera_form.h"
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_file_header.h"
 #include "animator/files/object_group_forms.h"
 #include "animator/files/object_light_smoke_forms.h"
+#include "animator/files/object_record_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
-#include "animator/feedback/busy_cursor_services.h"
+#include "animator/scene/fact_records.h"
 #include "base/env_exception.h"
 #include "base/file_info_record.h"
 #include "base/files/chunk_io.h"

@@ -1,11 +1,11 @@
 #include "animator/files/object_light_smoke_forms.h"
 
-#include "animator/elements/object_record_services.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/object_element_records.h"
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_form_common.h"
+#include "animator/files/object_record_services.h"
 #include "animator/rigging/smoke_force_record_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"

@@ -3,8 +3,8 @@
 #include "animator/channels/curves/offset_key_settings.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/radiosity_settings.h"
+#include "animator/files/render_layer_settings.h"
 #include "animator/files/shockwave_settings.h"
-#include "animator/handoff/render_layer_settings.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_stream.h"
 

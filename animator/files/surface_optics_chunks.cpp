@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "animator/files/chunk_body.h"
-#include "animator/materials/surface_optics.h"
+#include "animator/files/surface_optics.h"
 #include "base/files/chunk_io.h"
 
 using Atlas::FourCC;

@@ -4,7 +4,7 @@
 // to the group record conversions, the surface-optics and shading-record
 // methods to the materials, and the render questions to the group record's
 // answers.  Groups_Install puts both into their slots.
-#include "animator/groups/group_record_services.h"
+#include "animator/files/group_record_services.h"
 #include "animator/groups/group_render_services.h"
 
 class GroupRecordSlot : public GroupRecordServices {

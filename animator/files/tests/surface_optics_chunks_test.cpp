@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "animator/files/surface_optics.h"
 #include "animator/files/tests/project_test_support.h"
-#include "animator/materials/surface_optics.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The object file's surface optics ('GMAT') of a surface owner: the flat
 // material record field for field, colours as red, green, blue, alpha.
+#include "animator/files/surface_optics.h"
 #include "animator/materials/material_record.h"
-#include "animator/materials/surface_optics.h"
 
 SurfaceOptics SurfaceOpticsFromRecord(const MaterialRecord& record);
 MaterialRecord SurfaceRecordFromOptics(const SurfaceOptics& optics);
