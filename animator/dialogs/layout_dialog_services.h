@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "animator/layout/value_sheet_services.h"
+#include "animator/dialogs/value_sheet_services.h"
 #include "base/service_slot.h"
 
 enum SingleFloatAnswer : std::int32_t { kSingleFloatCancelled = 0, kSingleFloatNumber = 1, kSingleFloatText = 2 };

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "animator/dialogs/splash_services.h"
 #include "animator/shell/app_setup.h"
+#include "animator/shell/splash_services.h"
 #include "base/fourcc.h"
 #include "base/small_settings.h"
 #include "framework/application.h"

@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "animator/elements/camera_background_services.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_map_fields.h"
+#include "animator/elements/rotoscope_layers.h"
 #include "animator/materials/maps/map_record_fields.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/scene/texture_map_record.h"
-#include "animator/elements/rotoscope_layers.h"
+#include "animator/views/camera_background_services.h"
 
 namespace {
 

@@ -4,17 +4,17 @@
 #include <cstring>
 
 #include "animator/elements/light_accessors.h"
-#include "animator/elements/light_display_services.h"
 #include "animator/elements/light_element.h"
-#include "animator/elements/light_render_services.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/lighting_stage_element.h"
-#include "animator/elements/lighting_stage_texture_services.h"
 #include "animator/elements/lighting_stage_primitive.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/kind_pick_table.h"
+#include "animator/shell/light_display_services.h"
+#include "animator/views/lighting_stage_texture_services.h"
 #include "base/color.h"
 #include "base/math/matrix4.h"
 

@@ -4,7 +4,7 @@
 // the full pick's elements and the group pick's groups.
 #include <vector>
 
-#include "animator/elements/tool_pick_services.h"
+#include "animator/shell/tool_pick_services.h"
 
 struct Element;
 

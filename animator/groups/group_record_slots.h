@@ -5,7 +5,7 @@
 // methods to the materials, and the render questions to the group record's
 // answers.  Groups_Install puts both into their slots.
 #include "animator/files/group_record_services.h"
-#include "animator/groups/group_render_services.h"
+#include "animator/shell/group_render_services.h"
 
 class GroupRecordSlot : public GroupRecordServices {
  public:

@@ -5,11 +5,11 @@
 #include <cmath>
 
 #include "animator/display/drawing/display_services.h"
-#include "animator/elements/camera_render_services.h"
-#include "animator/elements/light_render_services.h"
 #include "animator/files/project_render_services.h"
+#include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/frame_values.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/handoff/map_records.h"
 #include "animator/handoff/record_pool.h"
 #include "animator/handoff/render_pass.h"

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/camera_render_services.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/control_commands.h"
 #include "animator/handoff/control_header.h"
 #include "animator/handoff/farm_job_files.h"
@@ -21,9 +23,7 @@
 #include "animator/handoff/sub_frame_times.h"
 #include "animator/handoff/temporary_names.h"
 #include "animator/media/vid_compressor_qtv.h"
-#include "animator/feedback/busy_cursor_services.h"
 #include "animator/shell/output_kinds.h"
-#include "animator/feedback/user_feedback_services.h"
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
 

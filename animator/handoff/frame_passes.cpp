@@ -4,15 +4,15 @@
 #include <functional>
 
 #include "animator/deformers/deform_render_services.h"
-#include "animator/elements/camera_render_services.h"
-#include "animator/elements/light_render_services.h"
-#include "animator/groups/group_render_services.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/control_commands.h"
 #include "animator/handoff/frame_commands.h"
 #include "animator/handoff/frame_values.h"
 #include "animator/handoff/group_records.h"
 #include "animator/handoff/handoff_job.h"
 #include "animator/handoff/job_state.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/handoff/mirror_view.h"
 #include "animator/handoff/output_queries.h"
 #include "animator/handoff/render_layer_output.h"
@@ -25,8 +25,8 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/scene_evaluation_services.h"
-#include "animator/feedback/busy_cursor_services.h"
 #include "animator/shell/glow_layers.h"
+#include "animator/shell/group_render_services.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_file_types.h"
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <functional>
 
-#include "animator/elements/camera_render_services.h"
-#include "animator/elements/light_render_services.h"
+#include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/file_name_table.h"
 #include "animator/handoff/frame_values.h"
 #include "animator/handoff/job_state.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/handoff/map_records.h"
 #include "animator/handoff/radiosity_render_services.h"
 #include "animator/handoff/record_pool.h"

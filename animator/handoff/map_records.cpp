@@ -4,15 +4,13 @@
 #include <cmath>
 #include <functional>
 
-#include "animator/elements/camera_render_services.h"
-#include "animator/elements/light_render_services.h"
 #include "animator/files/fact_record_services.h"
-#include "animator/scene/fact_records.h"
-#include "animator/groups/group_render_services.h"
+#include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/file_name_table.h"
 #include "animator/handoff/frame_values.h"
 #include "animator/handoff/job_state.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/handoff/record_pool.h"
 #include "animator/handoff/render_pass.h"
 #include "animator/materials/map_render_services.h"
@@ -20,6 +18,8 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/fact_records.h"
+#include "animator/shell/group_render_services.h"
 #include "base/fourcc.h"
 #include "base/math/matrix.h"
 

@@ -1,7 +1,7 @@
 #include "animator/handoff/option_words.h"
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/camera_render_services.h"
+#include "animator/handoff/camera_render_services.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/scene/element_registry.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "animator/elements/camera_render_services.h"
 #include "animator/handoff/camera_records.h"
+#include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/control_commands.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/frame_commands.h"

@@ -1,15 +1,15 @@
 #include "animator/handoff/scene_tests.h"
 
 #include "animator/channels/element_channels.h"
-#include "animator/elements/camera_render_services.h"
-#include "animator/elements/light_render_services.h"
-#include "animator/groups/group_render_services.h"
+#include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/job_state.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/materials/map_render_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/shell/group_render_services.h"
 
 namespace {
 

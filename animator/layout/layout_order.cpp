@@ -4,8 +4,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
-#include "animator/scene/elements_services.h"
-#include "animator/elements/light_render_services.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/scene/change_queue.h"
@@ -13,6 +12,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/elements_services.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/layout_filter.h"
 

@@ -2,8 +2,8 @@
 // change dispatcher call.
 #include "animator/channels/layout_channel_services.h"
 #include "animator/layout/layout_entry.h"
-#include "animator/layout/layout_notice_services.h"
 #include "animator/scene/layout_services.h"
+#include "animator/shell/layout_notice_services.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "animator/layout/value_sheet_services.h"
+#include "animator/dialogs/value_sheet_services.h"
 
 ValueSheetOptions& ValueSheet_Options() {
   static ValueSheetOptions options;

@@ -4,10 +4,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/path_window_services.h"
-#include "animator/elements/light_display_services.h"
 #include "animator/files/project_state.h"
-#include "animator/layout/layout_notice_services.h"
-#include "animator/palettes/tool_palette_services.h"
 #include "animator/plugin_host/plugin_update_services.h"
 #include "animator/scene/camera_view_sync_services.h"
 #include "animator/scene/change_queue.h"
@@ -21,9 +18,12 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/views_services.h"
 #include "animator/shell/dialog_notices.h"
+#include "animator/shell/layout_notice_services.h"
+#include "animator/shell/light_display_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/scene_bounds_services.h"
-#include "animator/views/view_change_services.h"
+#include "animator/shell/tool_palette_services.h"
+#include "animator/shell/view_change_services.h"
 
 namespace {
 

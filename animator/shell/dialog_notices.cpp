@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <span>
 
-#include "animator/groups/group_render_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
+#include "animator/shell/group_render_services.h"
 #include "animator/shell/tw_dialog.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "animator/dialogs/splash_services.h"
 #include "animator/files/project_state.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_state_services.h"
-#include "animator/views/view_playback_services.h"
+#include "animator/shell/splash_services.h"
+#include "animator/shell/view_playback_services.h"
 #include "base/string_lists.h"
 #include "base/ticks.h"
 #include "framework/menu_manager.h"

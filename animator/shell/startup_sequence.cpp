@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/dialogs/splash_services.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/project_state.h"
-#include "animator/handoff/render_file_kind_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element_kind.h"
@@ -32,6 +30,8 @@
 #include "animator/shell/prefs_file.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/recent_files.h"
+#include "animator/shell/render_file_kind_services.h"
+#include "animator/shell/splash_services.h"
 #include "animator/shell/tool_modes.h"
 #include "base/error_messages.h"
 #include "base/fw_exception.h"

@@ -1,8 +1,8 @@
 #include "animator/shell/tool_modes.h"
 
-#include "animator/elements/tool_pick_services.h"
-#include "animator/palettes/tool_palette_services.h"
 #include "animator/rigging/constraint_list_services.h"
+#include "animator/shell/tool_palette_services.h"
+#include "animator/shell/tool_pick_services.h"
 
 namespace {
 

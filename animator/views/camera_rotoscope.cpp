@@ -4,12 +4,12 @@
 #include <memory>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/camera_background_services.h"
 #include "animator/elements/light_record/match_move_record.h"
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
+#include "animator/views/camera_background_services.h"
 #include "animator/views/rotoscope_plate.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"

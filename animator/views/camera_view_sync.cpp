@@ -1,9 +1,9 @@
 #include "animator/views/camera_view_sync.h"
 
-#include "animator/elements/camera_background_services.h"
+#include "animator/scene/camera_view_sync_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
-#include "animator/scene/camera_view_sync_services.h"
+#include "animator/views/camera_background_services.h"
 #include "animator/views/tw_window.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"

@@ -7,7 +7,6 @@
 
 #include "animator/channels/channel_reads.h"
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/camera_background_services.h"
 #include "animator/elements/light_record/match_move_record.h"
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/media/vid_file_info.h"
@@ -18,6 +17,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/views/camera_background_services.h"
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/view_element.h"
 #include "base/motion_record.h"

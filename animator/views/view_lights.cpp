@@ -1,14 +1,14 @@
 #include "animator/views/view_lights.h"
 
-#include "animator/elements/light_display_services.h"
 #include "animator/elements/light_record/light_object_list.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_record/lighting_stage_record.h"
-#include "animator/elements/light_render_services.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/radiosity_services.h"
+#include "animator/shell/light_display_services.h"
 
 namespace {
 

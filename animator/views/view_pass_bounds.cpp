@@ -4,7 +4,6 @@
 
 #include "animator/display/drawing/region.h"
 #include "animator/display/manipulators/manipulators.h"
-#include "animator/elements/light_display_services.h"
 #include "animator/elements/light_record/icon_shape_services.h"
 #include "animator/files/grid_display_services.h"
 #include "animator/scene/element.h"
@@ -13,6 +12,7 @@
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/element_stack.h"
 #include "animator/scene/selection.h"
+#include "animator/shell/light_display_services.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/view_pass_filter.h"
 #include "animator/views/view_pass_settings.h"

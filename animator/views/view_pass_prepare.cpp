@@ -6,9 +6,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/deformers/view_deformation_services.h"
-#include "animator/elements/lighting_stage_texture_services.h"
 #include "animator/feedback/busy_cursor_services.h"
-#include "animator/groups/group_shading_state_services.h"
 #include "animator/plugin_host/group_plugin_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -16,6 +14,8 @@
 #include "animator/scene/element_stack.h"
 #include "animator/scene/group_element.h"
 #include "animator/views/TriD/trid_engine.h"
+#include "animator/views/group_shading_state_services.h"
+#include "animator/views/lighting_stage_texture_services.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/view_engines.h"
 #include "base/math/matrix4.h"

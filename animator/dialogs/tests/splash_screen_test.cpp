@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "animator/dialogs/splash_services.h"
+#include "animator/shell/splash_services.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"
 #include "framework/application.h"

@@ -7,7 +7,6 @@
 #include <limits>
 #include <memory>
 
-#include "animator/elements/camera_background_services.h"
 #include "animator/elements/camera_background_slot.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_map_fields.h"
@@ -15,6 +14,7 @@
 #include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/scene/texture_map_record.h"
+#include "animator/views/camera_background_services.h"
 
 namespace {
 

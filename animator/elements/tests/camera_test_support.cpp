@@ -1,10 +1,10 @@
 #include "animator/elements/tests/camera_test_support.h"
 
-#include "animator/scene/camera_light_services.h"
 #include "animator/elements/camera_primitive.h"
-#include "animator/elements/camera_render_services.h"
-#include "animator/scene/cl_set_services.h"
 #include "animator/elements/camera_services.h"
+#include "animator/handoff/camera_render_services.h"
+#include "animator/scene/camera_light_services.h"
+#include "animator/scene/cl_set_services.h"
 #include <png.h>
 
 #include <cstdlib>
@@ -14,13 +14,13 @@
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/rotoscope_layers.h"
 #include "animator/files/undo_transfers.h"
-#include "animator/scene/texture_map_record.h"
-#include "base/object_list.h"
 #include "animator/media/image_output_spec.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/scene/undo_records.h"
-#include "animator/scene/undo_transfer_services.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_transfer_services.h"
 #include "base/files/fs_folders.h"
+#include "base/object_list.h"
 
 namespace camera_test {
 

@@ -2,10 +2,10 @@
 #include "animator/elements/light_record/lighting_stage_record.h"
 
 #include "animator/channels/channel_values.h"
-#include "animator/elements/light_render_services.h"
-#include "animator/elements/light_display_services.h"
 #include "animator/elements/light_services.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/scene/selection_set.h"
+#include "animator/shell/light_display_services.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

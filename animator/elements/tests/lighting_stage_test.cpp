@@ -10,20 +10,20 @@
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/scene/elements_services.h"
-#include "animator/elements/light_render_services.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/elements/tests/halves_image.h"
 #include "animator/elements/tests/light_test_support.h"
+#include "animator/files/lighting_stage_chunks.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_locator.h"
-#include "animator/scene/kind_channel_tables.h"
-#include "framework/draw/image_buffer.h"
-#include "base/files/strm_memory_stream.h"
-#include "animator/scene/element_registry.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
-#include "animator/files/lighting_stage_chunks.h"
+#include "animator/scene/elements_services.h"
+#include "animator/scene/kind_channel_tables.h"
+#include "base/files/strm_memory_stream.h"
+#include "framework/draw/image_buffer.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "animator/elements/camera_render_services.h"
-#include "animator/elements/light_render_services.h"
+#include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/control_commands.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/control_header.h"
 #include "animator/handoff/effect_settings_record.h"
 #include "animator/handoff/file_name_table.h"
 #include "animator/handoff/handoff_job.h"
-#include "animator/media/image_output_spec.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/handoff/record_pool.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/shell/render_preferences.h"
 #include "base/byte_order.h"

@@ -2,8 +2,8 @@
 // question, the alerts and what a render leaves behind.
 #include <gtest/gtest.h>
 
+#include "animator/handoff/preview_view_services.h"
 #include "animator/handoff/radiosity_import_services.h"
-#include "animator/views/preview_view_services.h"
 #include "writer_test_support.h"
 
 namespace {

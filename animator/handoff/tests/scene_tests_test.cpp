@@ -4,13 +4,13 @@
 #include <map>
 #include <set>
 
-#include "animator/elements/camera_render_services.h"
-#include "animator/groups/group_render_services.h"
+#include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/job_state.h"
 #include "animator/handoff/mirror_view.h"
 #include "animator/handoff/scene_tests.h"
 #include "animator/materials/map_render_services.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "animator/shell/group_render_services.h"
 #include "scene_doubles.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <array>
 #include <span>
 
-#include "animator/scene/deformers_services.h"
-#include "animator/elements/light_render_services.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/layout/layout_order.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/layout_test_support.h"
+#include "animator/scene/deformers_services.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "animator/scene/layout_filter.h"
 

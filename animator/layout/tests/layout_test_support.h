@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "animator/elements/light_render_services.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_model.h"
 #include "animator/scene/sound_element_services.h"

@@ -8,15 +8,15 @@
 
 #include "animator/channels/path_window_services.h"
 #include "animator/files/project_state.h"
-#include "animator/layout/layout_notice_services.h"
+#include "animator/scene/camera_view_sync_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/scene_time_services.h"
-#include "animator/shell/dialog_helpers.h"
-#include "animator/shell/menu_dispatch.h"
-#include "animator/scene/camera_view_sync_services.h"
-#include "animator/views/view_change_services.h"
 #include "animator/scene/views_services.h"
+#include "animator/shell/dialog_helpers.h"
+#include "animator/shell/layout_notice_services.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/view_change_services.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "animator/elements/default_output_services.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_state.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/shell/default_output_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/recent_files.h"
 #include "animator/shell/scene_import_services.h"

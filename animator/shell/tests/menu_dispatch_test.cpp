@@ -4,7 +4,7 @@
 
 #include "animator/files/project_state.h"
 #include "animator/shell/tests/menu_test_support.h"
-#include "animator/views/view_playback_services.h"
+#include "animator/shell/view_playback_services.h"
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
 #include "framework/window_system.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "animator/files/tests/object_file_test_support.h"
-#include "animator/palettes/snapshot_services.h"
 #include "animator/scene/tests/selection_test_support.h"
+#include "animator/shell/snapshot_services.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "framework/file_dialog_services.h"
 

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "animator/dialogs/splash_services.h"
-#include "animator/handoff/render_file_kind_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/scene/element_registry.h"
 #include "animator/shell/long_operation_feedback.h"
-#include "animator/feedback/user_feedback_services.h"
+#include "animator/shell/render_file_kind_services.h"
+#include "animator/shell/splash_services.h"
 #include "base/files/atlas_modules.h"
 #include "base/files/fs_file_types.h"
 #include "base/files/resource_file.h"

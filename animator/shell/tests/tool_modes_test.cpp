@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "animator/elements/tool_pick_services.h"
-#include "animator/palettes/tool_palette_services.h"
 #include "animator/rigging/constraint_list_services.h"
+#include "animator/scene/shell_services.h"
 #include "animator/shell/app_command_services.h"
 #include "animator/shell/app_services.h"
-#include "animator/scene/shell_services.h"
 #include "animator/shell/tests/shell_test_support.h"
+#include "animator/shell/tool_palette_services.h"
+#include "animator/shell/tool_pick_services.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "animator/files/project_state.h"
-#include "animator/palettes/event_dispatcher_services.h"
-#include "animator/palettes/palette_key_services.h"
 #include "animator/shell/app_command_services.h"
+#include "animator/shell/event_dispatcher_services.h"
+#include "animator/shell/palette_key_services.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "framework/event.h"
 #include "framework/modal_stack.h"

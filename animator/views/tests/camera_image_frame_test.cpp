@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
-#include "animator/elements/camera_background_services.h"
 #include "animator/elements/light_record/light_record.h"
 #include "animator/elements/light_record/match_move_record.h"
-#include "animator/elements/light_render_services.h"
+#include "animator/handoff/light_render_services.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/scene/camera_light_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "animator/views/camera_background_services.h"
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/tests/light_record_routines.h"
 #include "animator/views/view_element.h"

@@ -6,20 +6,20 @@
 #include <cmath>
 
 #include "animator/files/project_state.h"
-#include "animator/scene/change_queue.h"
-#include "animator/shell/change_messages.h"
-#include "animator/views/camera_image_frame.h"
 #include "animator/scene/camera_view_sync_services.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/views_services.h"
+#include "animator/shell/change_messages.h"
+#include "animator/shell/view_change_services.h"
+#include "animator/views/camera_image_frame.h"
 #include "animator/views/shade_rec.h"
-#include "animator/views/view_element.h"
-#include "base/math/matrix4.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
-#include "animator/views/view_change_services.h"
+#include "animator/views/view_element.h"
 #include "animator/views/views_install.h"
-#include "animator/scene/views_services.h"
 #include "animator/views/views_slots.h"
 #include "base/files/fs_locator.h"
+#include "base/math/matrix4.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/layout_dialog_services.h"
+#include "animator/dialogs/value_sheet_services.h"
 #include "animator/handoff/render_range_services.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_hide.h"
-#include "animator/layout/value_sheet_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
