@@ -5,8 +5,10 @@
 #include <thread>
 #include <exception>
 
+#include "animator/plugin_host/api/plugin_home.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_folders.h"
+#include "farm/slave_block/radeda_names.h"
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
 #include "framework/platform.h"
@@ -15,11 +17,9 @@
 #include "front_end/camera64_link.h"
 #include "front_end/front_end_menu.h"
 #include "front_end/host_record_state.h"
-#include "front_end/radeda_names.h"
 #include "front_end/render_run.h"
 #include "front_end/renderer_settings.h"
 #include "front_end/statistics_view.h"
-#include "animator/plugin_host/api/plugin_home.h"
 #include "renderer/Source/HostRecord.h"
 
 namespace Radeda {

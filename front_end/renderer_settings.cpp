@@ -11,7 +11,7 @@
 #include "base/files/fs_folders.h"
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
-#include "front_end/radeda_names.h"
+#include "farm/slave_block/radeda_names.h"
 
 namespace Radeda {
 

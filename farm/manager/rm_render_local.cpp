@@ -14,7 +14,7 @@
 #include "farm/manager/folder_utils.h"
 #include "farm/manager/job_folders.h"
 #include "farm/manager/strip_names.h"
-#include "front_end/radeda_names.h"
+#include "farm/slave_block/radeda_names.h"
 
 namespace {
 

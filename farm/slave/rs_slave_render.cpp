@@ -10,7 +10,7 @@
 #include "base/files/strm_file_stream.h"
 #include "farm/manager/net_exceptions.h"
 #include "farm/manager/rtp_framing.h"
-#include "front_end/radeda_names.h"
+#include "farm/slave_block/radeda_names.h"
 
 namespace {
 

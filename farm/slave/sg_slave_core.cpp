@@ -8,7 +8,7 @@
 #include "base/fourcc.h"
 #include "farm/manager/farm_file_types.h"
 #include "farm/manager/net_exceptions.h"
-#include "front_end/radeda_names.h"
+#include "farm/slave_block/radeda_names.h"
 
 void Sg_StatusLines::HandleStatus(Rs_SlaveEventStatus& event) {
   if (event.master) master_ = {*event.master, true};

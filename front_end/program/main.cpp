@@ -14,12 +14,12 @@
 #include "base/files/atlas_modules.h"
 #include "base/files/fs_folders.h"
 #include "base/files/fs_locator.h"
+#include "farm/slave_block/radeda_names.h"
 #include "framework/event_manager.h"
 #include "framework/platform.h"
 #include "framework/program_entry.h"
 #include "front_end/cam_app.h"
 #include "front_end/camera64_link.h"
-#include "front_end/radeda_names.h"
 #include "front_end/render_run.h"
 
 namespace {
