@@ -47,7 +47,7 @@ function reaches(lib, other) { return lib == other || index(reach[lib], " " othe
 # refused.
 function fault(from, to, text) {
   sub(/ .*/, "", to)
-  if ((from " " to) in allowed) { tolerated++; used[from " " to] = 1; return }
+  if ((from " " to) in allowed) { tolerated++; allowance_used[from " " to] = 1; return }
   print text; faults++
 }
 BEGIN {
@@ -87,6 +87,10 @@ BEGIN {
     n = split(f[7], closure, "|")
     for (i = 1; i <= n; i++) if (closure[i] != "") reach[lib] = reach[lib] closure[i] " "
     libraries[lib] = 1
+    shared[lib] = (f[3] ~ /\.so$/)
+    closure_of[lib] = " " f[7] " "; gsub(/\|/, " ", closure_of[lib])
+    n = split(f[9], ds, "|")
+    for (i = 1; i <= n; i++) if (ds[i] != "") direct[lib, ds[i]] = 1
   }
   # A folder a library names wins over one that only holds its CMakeLists, and
   # a library's folder over a program's.
@@ -115,6 +119,8 @@ BEGIN {
       fault(from, "?", file ":" number ": includes " header ", which belongs to no library: give its folder one")
       continue
     }
+    nto = split(to, tos, " ")
+    for (j = 1; j <= nfrom; j++) for (k = 1; k <= nto; k++) used[froms[j], tos[k]] = 1
     for (j = 1; j <= nfrom; j++) if (!reaches_any(froms[j], to))
       fault(froms[j], to, file ":" number ": includes " header " of " describe_all(to) ", which " describe(froms[j]) " does not link")
   }
@@ -130,14 +136,29 @@ BEGIN {
     if (!(sym in defs) || index(defs[sym] " ", " system ")) continue
     n = split(defs[sym], owners, " ")
     ok = 0
-    for (k = 1; k <= n; k++) if (reaches(lib, owners[k])) { ok = 1; break }
+    for (k = 1; k <= n; k++) if (reaches(lib, owners[k])) { ok = 1; used[lib, owners[k]] = 1 }
     if (ok) continue
     text = ""
     for (k = 1; k <= n; k++) if (!(owners[k] in shown)) { text = text (text == "" ? "" : ", ") describe(owners[k]); shown[owners[k]] = 1 }
     delete shown
     fault(lib, owners[1], "@" lib "(" f[2] ") needs " sym ", defined in " text ", which " describe(lib) " does not link")
   }
-  for (pair in allowed) if (!(pair in used)) {
+  # Every library a library links directly is one it uses: its headers or
+  # its symbols, or, for a shared library, those of a library built into it.
+  for (key in direct) {
+    if (key in used) continue
+    split(key, kk, SUBSEP)
+    if (shared[kk[2]]) {
+      found = 0
+      for (other in used) {
+        split(other, oo, SUBSEP)
+        if (oo[1] == kk[1] && index(closure_of[kk[2]], " " oo[2] " ")) { found = 1; break }
+      }
+      if (found) continue
+    }
+    fault(kk[1], kk[2], kk[1] " links " describe(kk[2]) " but uses nothing of it: take it out of its links")
+  }
+  for (pair in allowed) if (!(pair in allowance_used)) {
     split(pair, p, " ")
     print "cmake/library_layers.txt allows " p[1] " to reach " p[2] ", which it no longer does: take the line out"
     faults++

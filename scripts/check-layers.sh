@@ -3,13 +3,14 @@
 # links (its declared link dependencies, followed through), and those stand
 # below it in cmake/library_layers.txt (the configure step holds that part).
 # Refused, with the file and line or the symbol and both layers named:
+#  - a library linked but not used (its headers, or its symbols);
 #  - an include of a header that belongs to a library the includer does not
 #    link (test, benchmark, fuzz and tool folders are not libraries);
 #  - an object of a static library that needs a symbol defined only in
 #    libraries it does not link: a call up, which links only in programs that
 #    happen to link both.
-# Usage: scripts/check-layers.sh <build-dir>   (the includes need only a
-# configured build; the calls are read from the built libraries)
+# Usage: scripts/check-layers.sh <build-dir>   (after a build: calls and
+# uses are read from the built libraries)
 set -euo pipefail
 dir=${1:?usage: check-layers.sh <build-dir>}
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,7 +73,7 @@ if [ "$status" = 0 ]; then
   echo "check-layers: $(grep -c '^library' "$manifest") libraries reach only what they link$allowed"
   exit 0
 fi
-echo "check-layers: reaches to libraries not linked:" >&2
+echo "check-layers: reaches that break the layers:" >&2
 # Calls carry their mangled symbol; show it readable.
 while IFS= read -r fault; do
   case $fault in

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The layer check on a scratch project of two libraries, "low" under "high":
-# an upward include, an upward call and a link placed against the order must
-# each be refused with the file or symbol and both layers named; the project
-# as it should be passes.
+# an upward include, an upward call, a link nothing uses and a link placed
+# against the order must each be refused with the file or symbol and the
+# layers named; the project as it should be passes.
 # Usage: check_layers_test.sh <repository>
 set -euo pipefail
 repo=${1:?usage: check_layers_test.sh <repository>}
@@ -60,6 +60,12 @@ build || fail "the upward call does not build"
 expect_refused "an upward call" "low(upward_call.cpp.o) needs High(), defined in high (layer top)" \
   "which low (layer bottom) does not link"
 rm "$src/low/upward_call.cpp"
+
+# A link to a library nothing uses.
+printf '#include "high/high.h"\nint High() { return 2; }\n' >"$src/high/high.cpp"
+build || fail "the unused link does not build"
+expect_refused "an unused link" "high links low (layer bottom) but uses nothing of it"
+printf '#include "high/high.h"\n#include "low/low.h"\nint High() { return Low() + 1; }\n' >"$src/high/high.cpp"
 
 # A link against the order fails the configure step.
 printf 'top: high\nbottom: low\n' >"$src/cmake/library_layers.txt"
