@@ -90,6 +90,7 @@ endfunction()
 # and <prefix>_POSITION_<lib> in the caller.
 function(_suite_read_layer_order prefix)
   set(file ${PROJECT_SOURCE_DIR}/cmake/library_layers.txt)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   file(STRINGS ${file} lines)
   set(all)
   set(position 0)

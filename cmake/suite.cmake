@@ -17,15 +17,26 @@ endfunction()
 # suite_library(<name> [DIRS d...] [DEPS t...] [PUBLIC_DEPS t...])
 # A static library from the *.cpp (and *.c) files of the listed folders
 # (default: the current folder), not recursing.  Includes are rooted at the
-# repository, e.g. #include "base/files/fs_locator.h".
+# repository, e.g. #include "base/files/fs_locator.h".  With
+# SUITE_CHECK_LAYERS it is a shared library that must resolve every symbol
+# it uses from the libraries it links: built so, a library that calls one it
+# does not link fails to link.  STATIC keeps it static then too: a library
+# built whole into a shared object or into plug-in modules, which define the
+# hooks it calls.
 function(suite_library name)
-  cmake_parse_arguments(A "" "" "DIRS;DEPS;PUBLIC_DEPS" ${ARGN})
+  cmake_parse_arguments(A "STATIC" "" "DIRS;DEPS;PUBLIC_DEPS" ${ARGN})
   if(NOT A_DIRS)
     set(A_DIRS .)
   endif()
   _suite_glob(sources "*.cpp;*.c" ${A_DIRS})
   if(sources)
-    add_library(${name} STATIC ${sources})
+    if(SUITE_CHECK_LAYERS AND NOT A_STATIC)
+      add_library(${name} SHARED ${sources})
+      target_link_options(${name} PRIVATE -Wl,--no-undefined)
+      set_property(GLOBAL APPEND PROPERTY SUITE_LAYER_CHECKED ${name})
+    else()
+      add_library(${name} STATIC ${sources})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
   else()
