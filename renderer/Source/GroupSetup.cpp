@@ -14,7 +14,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/TextureMap.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Util_Libs/UError.h"
 
 namespace {

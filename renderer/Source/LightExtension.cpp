@@ -10,7 +10,7 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
+#include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/Util_Libs/BufferedFile.h"
 #include "renderer/Util_Libs/UError.h"
 

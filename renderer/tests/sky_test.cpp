@@ -13,7 +13,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Source/Vers8/ShadeSky.h"
+#include "renderer/Source/ShadeSky.h"
 #include "shader_fixture.h"
 #include "sky_shading_double.h"
 

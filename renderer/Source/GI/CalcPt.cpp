@@ -15,7 +15,7 @@
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Util_Libs/UError.h"
 
 namespace {

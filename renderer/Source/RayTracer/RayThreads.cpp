@@ -9,7 +9,7 @@
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/RayTracer/OmpSync.h"
-#include "renderer/Source/Vers8/PhotonJobs.h"
+#include "renderer/Source/photons/PhotonJobs.h"
 #include "renderer/Util_Libs/DebugText.h"
 #include "renderer/Util_Libs/TVector.h"
 #include "renderer/Util_Libs/UError.h"
