@@ -24,8 +24,8 @@
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/Noise.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/math/Noise.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "renderer/Source/VertexProcessing.h"
 #include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

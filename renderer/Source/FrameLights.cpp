@@ -13,7 +13,7 @@
 #include "renderer/Source/LensFlares.h"
 #include "renderer/Source/LightReading.h"
 #include "renderer/Source/LightRec.h"
-#include "renderer/Util_Libs/VectorHelpers.h"
+#include "renderer/services/math/VectorHelpers.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
@@ -22,10 +22,10 @@
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

@@ -36,9 +36,9 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/text/PString.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

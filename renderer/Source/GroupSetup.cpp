@@ -15,7 +15,7 @@
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/photons/PhotonGlue.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

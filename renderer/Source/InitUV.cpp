@@ -19,7 +19,7 @@
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

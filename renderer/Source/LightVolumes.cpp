@@ -10,9 +10,9 @@
 #include "renderer/Source/ShadowBuffers.h"
 #include "renderer/Source/ShadowState.h"
 #include "renderer/Source/lights/LightFunctions.h"
-#include "renderer/Util_Libs/LightSmoke.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
-#include "renderer/Util_Libs/VectorHelpers.h"
+#include "renderer/Source/lights/LightSmoke.h"
+#include "renderer/services/math/ValueHelpers.h"
+#include "renderer/services/math/VectorHelpers.h"
 
 namespace {
 

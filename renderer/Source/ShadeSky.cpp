@@ -23,9 +23,9 @@
 #include "renderer/Source/ShaderShading.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/ShaderShading.h"
 #include "renderer/Source/lights/SoftShadowSampling.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

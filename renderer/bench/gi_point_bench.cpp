@@ -38,7 +38,7 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "base/fourcc.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 #include "renderer/tests/ray_scene.h"
 
 namespace {

@@ -33,7 +33,7 @@
 #include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/Source/photons/PhotonShooting.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 #include "renderer/tests/ray_scene.h"
 
 namespace {

@@ -28,7 +28,7 @@
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/lights/AreaLight.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "renderer_fixture.h"
 
 namespace {

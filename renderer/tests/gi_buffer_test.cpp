@@ -27,7 +27,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "gi_cgil_builder.h"
 #include "renderer_fixture.h"
 

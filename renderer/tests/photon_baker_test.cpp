@@ -26,10 +26,10 @@
 #include "renderer/Source/photons/PhotonFile.h"
 #include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/math/ValueHelpers.h"
 #include "renderer/Source/ShadeContext.h"
 
 namespace {

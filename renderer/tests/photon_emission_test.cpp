@@ -17,7 +17,7 @@
 #include "renderer/Source/photons/LightEmission.h"
 #include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/Source/photons/PhotonShooting.h"
-#include "renderer/Util_Libs/PString.h"
+#include "renderer/services/text/PString.h"
 #include "renderer_fixture.h"
 
 namespace {

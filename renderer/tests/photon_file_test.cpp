@@ -17,7 +17,7 @@
 #include "renderer/Source/photons/PhotonFile.h"
 #include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/photons/PhotonBaker.h"
-#include "renderer/Util_Libs/DebugText.h"
+#include "renderer/services/errors/DebugText.h"
 #include "renderer_fixture.h"
 
 namespace {

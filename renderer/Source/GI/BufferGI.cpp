@@ -15,8 +15,8 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/lights/LightFunctions.h"
-#include "renderer/Util_Libs/DebugText.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/DebugText.h"
+#include "renderer/services/errors/UError.h"
 
 CBufferGI theBufferGI;
 double* gJoinTable = nullptr;

@@ -16,7 +16,7 @@
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/lights/LightFunctions.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

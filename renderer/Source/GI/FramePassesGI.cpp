@@ -14,7 +14,7 @@
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/lights/LightFunctions.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

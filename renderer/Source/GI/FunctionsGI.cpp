@@ -15,8 +15,8 @@
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GI/SecondaryGI.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

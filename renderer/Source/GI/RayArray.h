@@ -9,7 +9,7 @@
 
 #include "renderer/Source/GI/GlossyRays.h"
 #include "renderer/Source/Vers9/ChunkArray.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 struct HDROptions;
 struct GIBufferSettings;

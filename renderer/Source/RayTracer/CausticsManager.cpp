@@ -17,7 +17,7 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/LightEmission.h"
-#include "renderer/Util_Libs/PString.h"
+#include "renderer/services/text/PString.h"
 
 using namespace caustics;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "renderer/Source/Vers9/ChunkArray.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 struct GroupRec;
 struct LightRec;

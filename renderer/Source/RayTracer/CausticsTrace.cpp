@@ -18,7 +18,7 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Source/photons/PhotonShooting.h"
-#include "renderer/Util_Libs/Noise.h"
+#include "renderer/services/math/Noise.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/Server32/HostServices.h"
-#include "renderer/Util_Libs/QTMovieIO2.h"
-#include "renderer/Util_Libs/UError.h"
 #include "renderer/process/BridgeBlock.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/quicktime/QTMovieIO2.h"
 
 namespace {
 

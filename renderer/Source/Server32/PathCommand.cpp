@@ -2,8 +2,8 @@
 #include <string>
 
 #include "renderer/Source/Server32/CommandCameraHost.h"
-#include "renderer/Util_Libs/UFile.h"
 #include "renderer/process/BridgeBlock.h"
+#include "renderer/services/files/UFile.h"
 
 void ResolvePathCommand(unsigned char* record) {
   // The path may lack its zero: it ends at the record's end at the latest.

@@ -9,7 +9,7 @@
 #include <new>
 #include <type_traits>
 
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 constexpr std::uint32_t kChunkBytes = 65504;
 

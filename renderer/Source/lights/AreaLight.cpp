@@ -18,8 +18,8 @@
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/LightEmission.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

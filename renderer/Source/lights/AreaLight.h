@@ -7,7 +7,7 @@
 // memory.
 #include <cstdint>
 
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 struct LightRec;
 

@@ -11,8 +11,8 @@
 #include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/Source/photons/PhotonEmitter.h"
 #include "renderer/Source/photons/PhotonShooting.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/text/PString.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/photons/PhotonBaker.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

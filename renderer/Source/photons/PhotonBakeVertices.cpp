@@ -17,10 +17,10 @@
 #include "renderer/Source/photons/PhotonFile.h"
 #include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/Source/photons/PhotonVertexColours.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/math/ValueHelpers.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

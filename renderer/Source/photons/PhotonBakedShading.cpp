@@ -12,7 +12,7 @@
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/PhotonBakedTree.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/PhotonBakedTree.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/math/ValueHelpers.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

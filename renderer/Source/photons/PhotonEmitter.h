@@ -12,8 +12,8 @@
 #include "renderer/Source/photons/LightEmission.h"
 #include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/Source/photons/PhotonShooting.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/text/PString.h"
 
 namespace photon_emission {
 

@@ -9,8 +9,8 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/lights/AreaLight.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

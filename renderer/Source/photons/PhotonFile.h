@@ -5,7 +5,7 @@
 // the renderer's buffered streams; positions and directions in world space.
 #include <cstdint>
 
-#include "renderer/Util_Libs/Matrix.h"
+#include "renderer/services/math/Matrix.h"
 
 struct PhotonLightEntry;
 struct PhotonRec;

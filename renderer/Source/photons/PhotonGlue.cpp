@@ -10,7 +10,7 @@
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/Source/photons/PhotonShooting.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/lights/AreaLight.h"
 #include "renderer/Source/lights/LightFunctions.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

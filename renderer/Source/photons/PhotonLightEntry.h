@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "renderer/Source/photons/PhotonSearch.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 struct LightRec;
 struct UFFileRec;

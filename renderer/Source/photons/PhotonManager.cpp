@@ -29,10 +29,10 @@
 #include "renderer/Source/photons/LightEmission.h"
 #include "renderer/Source/photons/PhotonBaker.h"
 #include "renderer/Source/photons/PhotonFile.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/text/PString.h"
 
 CPhotonManager thePhotonManager;
 

@@ -9,8 +9,8 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/StatusReport.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "renderer/Source/Vers9/ChunkArray.h"
 #include "renderer/Source/photons/PhotonLightEntry.h"
 #include "renderer/Source/photons/PhotonRec.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 class PhotonMap {
  public:

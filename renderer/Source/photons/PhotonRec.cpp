@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "renderer/Source/StatusReport.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "renderer/Source/photons/PhotonGlue.h"
 #include "renderer/Source/photons/PhotonJobs.h"
 #include "renderer/Source/photons/PhotonManager.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 void AddPackedColour(unsigned char slot[4], const float c[3]) {
   float r, g, b;
