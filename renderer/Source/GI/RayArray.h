@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "renderer/Source/GI/GlossyRays.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/services/memory/ChunkArray.h"
 #include "renderer/services/memory/TVector.h"
 
 struct HDROptions;

@@ -8,8 +8,8 @@
 // but the file record.
 #include <cstdint>
 
-#include "renderer/Source/Vers9/ChunkArray.h"
 #include "renderer/Source/photons/PhotonRec.h"
+#include "renderer/services/memory/ChunkArray.h"
 
 struct GroupRec;
 struct PhotonLightEntry;

@@ -5,9 +5,9 @@
 // its light, so the photons of several lights share one tree.
 #include <cstdint>
 
-#include "renderer/Source/Vers9/ChunkArray.h"
 #include "renderer/Source/photons/PhotonLightEntry.h"
 #include "renderer/Source/photons/PhotonRec.h"
+#include "renderer/services/memory/ChunkArray.h"
 #include "renderer/services/memory/TVector.h"
 
 class PhotonMap {

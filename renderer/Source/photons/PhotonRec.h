@@ -3,7 +3,7 @@
 // bytes, and the progress record of the photon maps' long loops.
 #include <cstdint>
 
-#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/services/memory/ChunkArray.h"
 
 // The stored photon: 24 bytes, 2729 to a block.
 struct PhotonRec {
