@@ -4,7 +4,7 @@
 // this unit only anchors them in the shared object.
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
-#include "renderer/Source/Server32/CommandCameraHost.h"
+#include "renderer/Source/host_api/CommandCameraHost.h"
 
 [[maybe_unused]] static const void* const kOptrelEntries[] = {
     reinterpret_cast<const void*>(&CameraMain), reinterpret_cast<const void*>(&CommandCameraHost),

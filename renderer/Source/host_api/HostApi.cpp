@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "base/byte_order.h"
-#include "renderer/Source/Server32/CommandCameraHost.h"
+#include "renderer/Source/host_api/CommandCameraHost.h"
 #include "renderer/process/BridgeBlock.h"
 #include "renderer/process/HostApiIndex.h"
 

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "renderer/Source/Server32/CommandCameraHost.h"
+#include "renderer/Source/host_api/CommandCameraHost.h"
 #include "renderer/process/BridgeBlock.h"
 #include "renderer/services/files/UFile.h"
 

@@ -3,7 +3,7 @@
 // host runs none: a library does not open here and a selector is unsupported.
 #include "base/byte_order.h"
 #include "plugins/abi/plugin_records.h"
-#include "renderer/Source/Server32/HostServices.h"
+#include "renderer/Source/host_api/HostServices.h"
 #include "renderer/process/BridgeBlock.h"
 
 void PluginLibraryExec(unsigned char* record) {

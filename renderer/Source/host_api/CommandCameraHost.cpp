@@ -1,9 +1,9 @@
-#include "renderer/Source/Server32/CommandCameraHost.h"
+#include "renderer/Source/host_api/CommandCameraHost.h"
 
 #include <cstring>
 
 #include "base/byte_order.h"
-#include "renderer/Source/Server32/HostServices.h"
+#include "renderer/Source/host_api/HostServices.h"
 #include "renderer/process/BridgeBlock.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/quicktime/QTMovieIO2.h"
