@@ -22,7 +22,7 @@
 #include "front_end/statistics_view.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
-#include "renderer/Source/Server32/CommandCameraHost.h"
+#include "renderer/Source/host_api/CommandCameraHost.h"
 #include "renderer/process/BridgeBlock.h"
 #include "renderer/process/BridgeHost.h"
 #include "renderer/process/BridgeSemaphore.h"

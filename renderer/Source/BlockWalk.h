@@ -12,7 +12,7 @@
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/StepperOrder.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 constexpr std::int32_t kMaxBlock = 64;  // N is at most 2^6
 

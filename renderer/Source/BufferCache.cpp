@@ -7,7 +7,7 @@
 #include "base/fourcc.h"
 #include "renderer/Source/BufferCacheState.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -10,7 +10,7 @@
 #include "renderer/Source/ShadowCache.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "renderer/Source/ShadowCache.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/UFile.h"
 
 UFFileRec* gCachePageFile = nullptr;
 

@@ -6,8 +6,8 @@
 #include "renderer/Source/BufferCacheState.h"
 #include "renderer/Source/CachePageFile.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "renderer/Source/BitDepth.h"
 #include "renderer/Source/BufferCache.h"
 #include "renderer/Source/HostRecord.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

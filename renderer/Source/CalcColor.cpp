@@ -22,10 +22,10 @@
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/StepperOrder.h"
 #include "renderer/Source/TextureMap.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
-#include "renderer/Util_Libs/Noise.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/math/Noise.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/process/QuickTimeHost.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/Noise.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/TextReader.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/math/Noise.h"
+#include "renderer/services/text/PString.h"
+#include "renderer/services/files/TextReader.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "renderer/Source/EffectOutput.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/TextReader.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/TextReader.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "renderer/Source/ControlJob.h"
 
 #include "base/fourcc.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
 
 ControlJobState gJob{};
 UFFileRec* gControlFile = nullptr;

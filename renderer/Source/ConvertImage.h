@@ -6,7 +6,7 @@
 // frame file.
 #include <cstdint>
 
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 struct UFFileRec;
 

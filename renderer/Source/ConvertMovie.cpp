@@ -5,9 +5,9 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/ConvertImage.h"
 #include "renderer/Source/OutputServices.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/QTSampleCoding.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/quicktime/QTSampleCoding.h"
 
 ConvertMovie::~ConvertMovie() {
   ReleaseQTFrameTable(&record_);

@@ -5,7 +5,7 @@
 // reported and set the abort flag.
 #include <cstdint>
 
-#include "renderer/Util_Libs/QTMovieFile.h"
+#include "renderer/services/quicktime/QTMovieFile.h"
 
 struct ConvertPalette;
 struct UFFileRec;

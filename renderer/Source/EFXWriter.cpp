@@ -17,10 +17,10 @@
 #include "renderer/Source/OutputServices.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/RunLength.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/RunLength.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

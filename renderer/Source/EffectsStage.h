@@ -6,7 +6,7 @@
 
 #include "renderer/Source/LaterStage.h"
 #include "renderer/Source/LensFlares.h"
-#include "renderer/Source/Vers8/ShadeSky.h"
+#include "renderer/Source/ShadeSky.h"
 
 struct GroupAttachment;
 struct GroupRec;
@@ -14,7 +14,7 @@ struct LRect;
 struct UFFileRec;
 struct TextureMapRec;
 
-// The sky (background and foreground composites): Vers8/ShadeSky.h.
+// The sky (background and foreground composites): ShadeSky.h.
 // 'BLUR'/'BLUT': the frames file blended with the ramp into the destination.
 void MotionBlurFrames(UFFileRec* source, UFFileRec* destination, std::int32_t ramp);
 // 'GLOW'/'GLOT': the image being glowed (the base, or none), the glow

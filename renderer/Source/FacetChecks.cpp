@@ -14,8 +14,8 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadeContext.h"
-#include "renderer/Util_Libs/Noise.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/math/Noise.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/ByteUtils.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/memory/ByteUtils.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

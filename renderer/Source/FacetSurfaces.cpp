@@ -8,7 +8,7 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

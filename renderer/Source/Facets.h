@@ -10,7 +10,7 @@
 // share.
 #include <cstdint>
 
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 struct GroupRec;
 

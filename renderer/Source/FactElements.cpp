@@ -12,10 +12,10 @@
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
 #include "renderer/Source/VertexProcessing.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

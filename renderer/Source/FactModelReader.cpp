@@ -11,8 +11,8 @@
 #include "renderer/Source/GroupSetup.h"
 #include "renderer/Source/ModelPlugins.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/files/BufferedFile.h"
 
 GroupReading gGroupReading;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "renderer/Source/Facets.h"
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 struct GroupRec;
 struct UFFileRec;

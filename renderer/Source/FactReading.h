@@ -2,8 +2,8 @@
 // State of the group the FACT model reader is reading, shared by its chunk
 // and element readers.
 #include "base/fourcc.h"
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 struct GroupRec;
 

@@ -17,10 +17,10 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 namespace {
 

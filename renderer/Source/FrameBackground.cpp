@@ -7,8 +7,8 @@
 #include "renderer/Source/FrameRecords.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

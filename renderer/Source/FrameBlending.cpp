@@ -7,9 +7,9 @@
 #include "renderer/Source/FramesFile.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/StatusReport.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/math/ValueHelpers.h"
+#include "renderer/services/text/PString.h"
 
 std::int32_t BlendWeight(std::int32_t i, std::int32_t count, std::int32_t ramp) {
   const std::int32_t m = std::min(count >> 1, std::max(ramp, 0));

@@ -8,7 +8,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/ShadeContext.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 constexpr ModuleTag kRenderLoopTag = Atlas::MakeFourCC("RLOP");
 

@@ -15,9 +15,9 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/ThirdPass.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/math/ValueHelpers.h"
+#include "renderer/services/text/PString.h"
 
 OutputState gOutput;
 

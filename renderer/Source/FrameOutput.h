@@ -18,7 +18,7 @@
 #include "base/fourcc.h"
 #include "renderer/Source/LaterStage.h"
 #include "renderer/Source/OutputServices.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 struct LRect;
 struct UFFileRec;

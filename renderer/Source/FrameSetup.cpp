@@ -25,7 +25,7 @@
 #include "renderer/Source/RayTracer/CausticsMap.h"
 #include "renderer/Source/RayTracer/RayTracer.h"
 #include "renderer/Source/RayTracerStage.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/CustomControls/CustomShaderData.h"
 #include "renderer/Source/ShaderLifecycle.h"
@@ -34,11 +34,11 @@
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/services/text/PString.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

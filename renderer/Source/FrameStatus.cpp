@@ -8,8 +8,8 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "base/fourcc.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 struct UFFileRec;
 

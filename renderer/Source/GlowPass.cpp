@@ -19,7 +19,7 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/ShadingPass.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

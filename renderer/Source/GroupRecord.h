@@ -8,8 +8,8 @@
 
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/LaterStage.h"
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/Matrix.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/math/Matrix.h"
 
 struct UFFileRec;
 struct GroupOverrideBlock;

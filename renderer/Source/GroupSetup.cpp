@@ -14,8 +14,8 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/TextureMap.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // the first record is added; set-up does nothing once the group has one.
 #include <cstdint>
 
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 struct GroupRec;
 struct ShaderInstance;

@@ -13,8 +13,8 @@
 #include "renderer/Source/ScanConvert.h"
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/StatusReport.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/SharedWords.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "renderer/Source/ShadowCache.h"
 #include "renderer/Source/StepperOrder.h"
 #include "renderer/Source/TextureMap.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The job's default FACT records: the templates that record readers start
 // from before a record's own values are read.
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 struct JobDefaultRecords {
   GINFRecord ginf;

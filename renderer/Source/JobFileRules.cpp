@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

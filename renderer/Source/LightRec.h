@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "renderer/Source/ShadingStage.h"
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/Matrix.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/math/Matrix.h"
 
 struct FlareRec;
 struct UFFileRec;

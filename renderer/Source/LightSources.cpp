@@ -15,11 +15,11 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/ShadowBuffers.h"
-#include "renderer/Source/Vers8/LightDropoff.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
-#include "renderer/Source/Vers8/SoftShadowSampling.h"
+#include "renderer/Source/lights/LightDropoff.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/lights/SoftShadowSampling.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonManager.h"
 
 namespace {
 

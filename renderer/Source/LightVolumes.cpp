@@ -9,10 +9,10 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadowBuffers.h"
 #include "renderer/Source/ShadowState.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
-#include "renderer/Util_Libs/LightSmoke.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
-#include "renderer/Util_Libs/VectorHelpers.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/lights/LightSmoke.h"
+#include "renderer/services/math/ValueHelpers.h"
+#include "renderer/services/math/VectorHelpers.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "renderer/process/HostLink.h"
 #include "renderer/process/QuickTimeHost.h"
 #include "renderer/process/SharedMemory.h"
-#include "renderer/Util_Libs/ImageImport.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/image_import/ImageImport.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/files/UFileInternal.h"
 
 namespace {
 

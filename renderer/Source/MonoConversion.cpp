@@ -7,7 +7,7 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/ThirdPass.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

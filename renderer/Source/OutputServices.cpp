@@ -9,9 +9,9 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/process/QuickTimeHost.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/math/ValueHelpers.h"
 #include "renderer/Source/UMemory.h"
 
 std::uint32_t StripAlpha(unsigned char* row, std::uint32_t colour, std::int32_t count) {

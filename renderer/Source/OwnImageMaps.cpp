@@ -12,11 +12,11 @@
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/RunLength.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/RunLength.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

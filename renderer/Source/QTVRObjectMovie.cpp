@@ -13,8 +13,8 @@
 #include "base/movie/mov_append.h"
 #include "base/movie/mov_writer.h"
 #include "renderer/Source/QTVRWarp.h"
-#include "renderer/Util_Libs/QTMovieUtils2.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/quicktime/QTMovieUtils2.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "base/movie/mov_writer.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/QTVRWarp.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

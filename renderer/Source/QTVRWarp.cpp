@@ -11,13 +11,13 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/QTMovieUtils2.h"
-#include "renderer/Util_Libs/RunLength.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/RunLength.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/quicktime/QTMovieUtils2.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

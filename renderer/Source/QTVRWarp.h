@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "renderer/Util_Libs/UError.h"
 #include "renderer/process/QuickTimeHost.h"
+#include "renderer/services/errors/UError.h"
 
 struct UFFileRec;
 

@@ -5,7 +5,7 @@
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 void CalcRayBackground(float c[4], float x, float y, float z, void* argument1, void* argument2) {
   const RenderScene& s = gRenderScene;

@@ -18,8 +18,8 @@
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/StatusReport.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

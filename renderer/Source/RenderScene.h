@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/Matrix.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/math/Matrix.h"
 
 struct BackgroundLayer;
 struct GroupRec;

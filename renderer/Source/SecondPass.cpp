@@ -18,7 +18,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ScanConvert.h"
 #include "renderer/Source/ShadingPass.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 std::atomic<std::uint32_t> gShadedRows{0};
 

@@ -11,7 +11,7 @@
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/RayRecord.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 struct Matrix4;
 struct TextureMapRec;

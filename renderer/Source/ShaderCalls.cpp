@@ -21,8 +21,8 @@
 #include "renderer/Source/ShaderConnection.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/ShaderShading.h"
-#include "renderer/Source/Vers8/SoftShadowSampling.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/lights/SoftShadowSampling.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -23,12 +23,12 @@
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/ShaderConnection.h"
 #include "renderer/Source/ShaderHostCallbacks.h"
+#include "renderer/Source/TWShaderModel.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/TWShaderModel.h"
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/Matrix.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/math/Matrix.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "plugins/abi/plugin_records.h"
-#include "renderer/Util_Libs/Matrix.h"
+#include "renderer/services/math/Matrix.h"
 
 struct GroupAttributes;
 struct ShaderInstance;

@@ -15,10 +15,10 @@
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/ShadowState.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/Matrix.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/math/Matrix.h"
 
 ShadowCacheList gShadowCache{};
 

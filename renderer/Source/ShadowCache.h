@@ -6,7 +6,7 @@
 
 #include "renderer/Source/BufferCache.h"
 #include "renderer/Source/LaterStage.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 struct UFFileRec;
 

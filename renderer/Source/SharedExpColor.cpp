@@ -1,7 +1,7 @@
 #include "renderer/Source/SharedExpColor.h"
 
 #include "base/byte_order.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 // The word is the four packed bytes read big-endian.
 void UnpackSharedExpColor(std::uint32_t word, float colour[3]) {

@@ -2,8 +2,8 @@
 #include "renderer/Source/MapColourBlend.h"
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/ReflectionLookup.h"
+#include "renderer/Source/ShadeSky.h"
 #include "renderer/Source/TextureMap.h"
-#include "renderer/Source/Vers8/ShadeSky.h"
 
 void LookupReflectionMap(SkyThreadRecord* record) {
   TextureMapRec* map = record->map;

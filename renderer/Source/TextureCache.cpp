@@ -7,8 +7,8 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/HDRI/EnvironmentMaps.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 TextureCacheList gTextureCache{};
 

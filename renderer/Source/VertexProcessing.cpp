@@ -13,10 +13,10 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

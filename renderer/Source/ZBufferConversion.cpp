@@ -10,8 +10,8 @@
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/ThirdPass.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 BenchCacheJob::BenchCacheJob(const std::string& name, std::uint64_t memory) {
   folder = "/tmp/renderer-" + name + "-bench-" + std::to_string(getpid()) + "/";

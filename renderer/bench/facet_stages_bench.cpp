@@ -16,7 +16,7 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ScanConvert.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/files/UFileInternal.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 #include "renderer/tests/gi_box_scene.h"
 #include "renderer/tests/png_golden.h"
 

@@ -36,9 +36,9 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/lights/LightFunctions.h"
 #include "base/fourcc.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 #include "renderer/tests/ray_scene.h"
 
 namespace {

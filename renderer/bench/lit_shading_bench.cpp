@@ -21,7 +21,7 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "renderer/Source/EXR/EXRImport.h"
 #include "renderer/Source/JPEG/JPEGImport.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

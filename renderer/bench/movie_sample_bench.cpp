@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/QTSampleCoding.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/files/UFileInternal.h"
+#include "renderer/services/quicktime/QTSampleCoding.h"
 
 namespace {
 

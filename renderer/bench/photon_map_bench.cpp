@@ -30,10 +30,10 @@
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
-#include "renderer/Source/Vers8/PhotonShooting.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/Source/photons/PhotonShooting.h"
+#include "renderer/services/errors/UError.h"
 #include "renderer/tests/ray_scene.h"
 
 namespace {

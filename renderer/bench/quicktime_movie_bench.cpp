@@ -13,9 +13,9 @@
 #include "base/byte_order.h"
 #include "base/movie/mov_png.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/QTMovieUtils2.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/quicktime/QTMovieUtils2.h"
 
 namespace {
 

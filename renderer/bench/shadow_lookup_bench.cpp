@@ -29,8 +29,8 @@
 #include "renderer/Source/ShadowState.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/ZBufferConversion.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "base/byte_order.h"
 #include "base/fourcc.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

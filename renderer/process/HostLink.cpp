@@ -18,7 +18,7 @@
 #include "renderer/process/BridgeSemaphore.h"
 #include "base/files/process_info.h"
 #include "renderer/process/SharedMemory.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/QTVRWarp.h"
-#include "renderer/Util_Libs/QTMovieIO2.h"
-#include "renderer/Util_Libs/QTMovieUtils2.h"
+#include "renderer/services/quicktime/QTMovieIO2.h"
+#include "renderer/services/quicktime/QTMovieUtils2.h"
 #include "renderer/process/HostLink.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

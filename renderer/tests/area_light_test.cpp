@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "renderer/Source/LightRec.h"
-#include "renderer/Source/Vers8/AreaLight.h"
+#include "renderer/Source/lights/AreaLight.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "renderer_fixture.h"
 
 namespace {

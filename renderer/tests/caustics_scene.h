@@ -10,7 +10,7 @@
 
 #include "control_file_builder.h"
 #include "frame_builder.h"
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 namespace caustics_scene {
 

@@ -23,7 +23,7 @@
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

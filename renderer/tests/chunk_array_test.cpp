@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/services/memory/ChunkArray.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RenderControlFile.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/ConvertImage.h"
 #include "renderer/Source/HostRecord.h"
-#include "renderer/Util_Libs/QTMovieUtils2.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/quicktime/QTMovieUtils2.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "renderer/Source/EFXChannels.h"
 #include "renderer/Source/FrameOutput.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/UFileInternal.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 #include "renderer_fixture.h"
 
 namespace {

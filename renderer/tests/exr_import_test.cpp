@@ -9,7 +9,7 @@
 #include "map_reader_fixture.h"
 #include "renderer/Source/EXR/EXRImport.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/VertexProcessing.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
 #include "control_file_builder.h"
 #include "renderer_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/FrameBlending.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/files/UFileInternal.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "renderer/Util_Libs/Matrix.h"
+#include "renderer/services/math/Matrix.h"
 #include "renderer_fixture.h"
 
 using Matrix4Values = std::array<double, 16>;

@@ -25,7 +25,7 @@
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/QTMovieUtils2.h"
+#include "renderer/services/quicktime/QTMovieUtils2.h"
 #include "renderer_fixture.h"
 
 namespace {

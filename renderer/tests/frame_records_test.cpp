@@ -26,9 +26,9 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/StatusReport.h"
-#include "renderer/Source/Vers8/AreaLight.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Source/lights/AreaLight.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/PString.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "gi_cgil_builder.h"
 #include "renderer_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "renderer/Source/GI/GlossyRays.h"
 #include "renderer/Source/GI/RayArray.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 #include "renderer_fixture.h"
 
 namespace {

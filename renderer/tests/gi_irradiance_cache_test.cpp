@@ -32,7 +32,7 @@
 #include "renderer/Source/RayTracer/ReflectionBlur.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 namespace {
 

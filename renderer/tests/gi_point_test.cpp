@@ -30,7 +30,7 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/lights/LightFunctions.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "control_file_builder.h"
 #include "frame_builder.h"
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 namespace glass_scene {
 

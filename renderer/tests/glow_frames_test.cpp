@@ -9,7 +9,7 @@
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/GlowFrames.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/files/UFileInternal.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "map_reader_fixture.h"
-#include "renderer/Util_Libs/ImageImport.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/image_import/ImageImport.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "renderer/Source/JobDefaults.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

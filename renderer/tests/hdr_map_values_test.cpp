@@ -12,7 +12,7 @@
 #include "renderer/Source/HDRI/HDRMapValues.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

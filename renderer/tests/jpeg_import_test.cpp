@@ -13,7 +13,7 @@
 #include "map_reader_fixture.h"
 #include "renderer/Source/JPEG/JPEGImport.h"
 #include "renderer/Source/JPEG/ReaderJPG.h"
-#include "renderer/Util_Libs/ImageImport.h"
+#include "renderer/services/image_import/ImageImport.h"
 
 namespace {
 

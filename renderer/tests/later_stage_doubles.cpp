@@ -10,8 +10,8 @@
 #include "renderer/Source/MapShading.h"
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/errors/UError.h"
 
 MapResultDouble gMapResults;
 int gSampledLayers = 0;

@@ -9,7 +9,7 @@
 #include "renderer/Source/Layers/LayerSets.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "renderer_fixture.h"
 
 namespace {

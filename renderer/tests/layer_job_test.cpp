@@ -20,7 +20,7 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/Layers/LayerSets.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 #include "renderer/tests/shaders/layer_shader.h"
 
 namespace {

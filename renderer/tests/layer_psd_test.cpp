@@ -11,7 +11,7 @@
 #include "renderer/Source/Layers/LayerPixels.h"
 #include "renderer/Source/Layers/LayersTemp.h"
 #include "renderer/Source/Layers/PSDWriter.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "layer_test_support.h"
 #include "renderer_fixture.h"
 

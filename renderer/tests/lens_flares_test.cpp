@@ -16,8 +16,8 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 namespace {
 

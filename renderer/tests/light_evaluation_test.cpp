@@ -10,8 +10,8 @@
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
-#include "renderer/Source/Vers8/LightDropoff.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/lights/LightDropoff.h"
+#include "renderer/Source/lights/LightFunctions.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/JPEG/JPEGImport.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/ImageImport.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/image_import/ImageImport.h"
 
 namespace MapFuzz {
 

@@ -18,7 +18,7 @@
 #include "renderer/Source/HDRI/HDRImport.h"
 #include "renderer/Source/HDRI/HDRMapValues.h"
 #include "renderer/Source/JPEG/JPEGImport.h"
-#include "renderer/Util_Libs/ImageImport.h"
+#include "renderer/services/image_import/ImageImport.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"

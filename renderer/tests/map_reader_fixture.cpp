@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
 
 void MapReaderTest::TearDown() {
   for (UFFileRec* f : files_) UFReleaseFile(f);

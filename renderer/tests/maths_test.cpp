@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/ByteUtils.h"
-#include "renderer/Util_Libs/Matrix.h"
-#include "renderer/Util_Libs/Noise.h"
+#include "renderer/services/math/Matrix.h"
+#include "renderer/services/math/Noise.h"
+#include "renderer/services/memory/ByteUtils.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/MonoConversion.h"
 #include "renderer/Source/RendererTables.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 namespace {
 

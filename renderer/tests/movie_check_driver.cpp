@@ -7,10 +7,10 @@
 
 #include "renderer/Source/OutputServices.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/QTMovieFile.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/files/UFileInternal.h"
+#include "renderer/services/quicktime/QTMovieFile.h"
 
 namespace MovieFuzz {
 

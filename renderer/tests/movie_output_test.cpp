@@ -23,10 +23,10 @@
 #include "renderer/Source/OutputServices.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/QTMovieFile.h"
-#include "renderer/Util_Libs/QTSampleCoding.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/UFileInternal.h"
+#include "renderer/services/quicktime/QTMovieFile.h"
+#include "renderer/services/quicktime/QTSampleCoding.h"
 
 namespace {
 

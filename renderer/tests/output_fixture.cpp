@@ -13,8 +13,8 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/ThirdPass.h"
-#include "renderer/Util_Libs/UFileInternal.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/files/UFileInternal.h"
+#include "renderer/services/math/ValueHelpers.h"
 #include "shell_command.h"
 
 void FrameOutputTest::SetUp() {

@@ -9,7 +9,7 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "renderer/Source/CustomControls/CustomShaderData.h"
 #include "renderer/Source/ShaderLifecycle.h"
 

@@ -15,7 +15,7 @@
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "renderer/Source/Vers8/PhotonBakedTree.h"
+#include "renderer/Source/photons/PhotonBakedTree.h"
 
 namespace {
 

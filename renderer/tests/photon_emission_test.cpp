@@ -13,11 +13,11 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
-#include "renderer/Source/Vers8/AreaLight.h"
-#include "renderer/Source/Vers8/LightEmission.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
-#include "renderer/Source/Vers8/PhotonShooting.h"
-#include "renderer/Util_Libs/PString.h"
+#include "renderer/Source/lights/AreaLight.h"
+#include "renderer/Source/photons/LightEmission.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/Source/photons/PhotonShooting.h"
+#include "renderer/services/text/PString.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Source/Vers8/PhotonFile.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/Source/photons/PhotonFile.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "renderer_fixture.h"
 
 namespace {

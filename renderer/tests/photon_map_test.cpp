@@ -11,7 +11,7 @@
 
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/PhotonMap.h"
+#include "renderer/Source/photons/PhotonMap.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "renderer/Source/Vers8/PhotonMap.h"
+#include "renderer/Source/photons/PhotonMap.h"
 #include "renderer_fixture.h"
 
 namespace {

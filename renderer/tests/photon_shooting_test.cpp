@@ -20,10 +20,10 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/AreaLight.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
-#include "renderer/Source/Vers8/PhotonShooting.h"
+#include "renderer/Source/lights/AreaLight.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/Source/photons/PhotonShooting.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Util_Libs/QTMovieUtils2.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/files/UFileInternal.h"
+#include "renderer/services/quicktime/QTMovieUtils2.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "renderer/Util_Libs/PString.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/QTSampleCoding.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/UFileInternal.h"
+#include "renderer/services/quicktime/QTSampleCoding.h"
 #include "renderer_fixture.h"
 
 namespace {

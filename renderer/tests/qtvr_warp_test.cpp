@@ -18,8 +18,8 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/QTVRWarp.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/QTMovieUtils2.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/quicktime/QTMovieUtils2.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -13,9 +13,9 @@
 
 #include "base/byte_order.h"
 #include "map_reader_fixture.h"
-#include "renderer/Util_Libs/QTMovieIO2.h"
 #include "renderer/process/BridgeBlock.h"
 #include "renderer/process/SharedMemory.h"
+#include "renderer/services/quicktime/QTMovieIO2.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "base/byte_order.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/QTMovieIO2.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
 #include "renderer/process/BridgeBlock.h"
 #include "renderer/process/SharedMemory.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/quicktime/QTMovieIO2.h"
 
 namespace QuickTimeFuzz {
 

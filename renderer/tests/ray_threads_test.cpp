@@ -13,8 +13,8 @@
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Source/Vers8/PhotonBaker.h"
-#include "renderer/Util_Libs/DebugText.h"
+#include "renderer/Source/photons/PhotonBaker.h"
+#include "renderer/services/errors/DebugText.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "renderer/Source/RayTracer/RayUtilities.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/lights/LightFunctions.h"
 
 namespace {
 

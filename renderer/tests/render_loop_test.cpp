@@ -27,7 +27,7 @@
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/files/UFileInternal.h"
 
 extern char** environ;
 

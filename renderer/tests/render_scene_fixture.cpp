@@ -5,7 +5,7 @@
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

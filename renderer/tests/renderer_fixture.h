@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/fourcc.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 // Whether the status stage refreshed its free-memory item in the test's job
 // record since the last call.

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "own_image_reader.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/RunLength.h"
-#include "renderer/Util_Libs/UFileInternal.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/RunLength.h"
+#include "renderer/services/files/UFileInternal.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "renderer/Source/CustomControls/CustomShaderData.h"
 #include "renderer/Source/ShaderConnection.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 void ShaderTest::SetUp() {
   OverrideTest::SetUp();

@@ -15,7 +15,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadeContext.h"
-#include "renderer/Source/Vers8/TWShaderModel.h"
+#include "renderer/Source/TWShaderModel.h"
 
 namespace {
 

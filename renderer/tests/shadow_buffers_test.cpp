@@ -24,10 +24,10 @@
 #include "renderer/Source/ShadowCache.h"
 #include "renderer/Source/ShadowState.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/LightSmoke.h"
-#include "renderer/Util_Libs/Noise.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/Source/lights/LightSmoke.h"
+#include "renderer/services/math/Noise.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

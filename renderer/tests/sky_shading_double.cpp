@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "renderer/Source/MapSampling.h"
-#include "renderer/Source/Vers8/ShadeSky.h"
+#include "renderer/Source/ShadeSky.h"
 
 SkyShadingDouble gSkyShading;
 

@@ -12,8 +12,8 @@
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/TextureMap.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Source/Vers8/ShadeSky.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/Source/ShadeSky.h"
 #include "shader_fixture.h"
 #include "sky_shading_double.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "renderer/Util_Libs/TextReader.h"
+#include "renderer/services/files/TextReader.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 #include "renderer_fixture.h"
 
 namespace {

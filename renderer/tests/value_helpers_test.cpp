@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 namespace {
 

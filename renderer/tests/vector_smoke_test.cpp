@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "renderer/Util_Libs/LightSmoke.h"
-#include "renderer/Util_Libs/Noise.h"
-#include "renderer/Util_Libs/VectorHelpers.h"
+#include "renderer/Source/lights/LightSmoke.h"
+#include "renderer/services/math/Noise.h"
+#include "renderer/services/math/VectorHelpers.h"
 
 namespace {
 

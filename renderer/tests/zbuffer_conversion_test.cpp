@@ -8,8 +8,8 @@
 
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/ZBufferConversion.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "animator/files/object_file_format.h"
 #include "base/files/strm_memory_stream.h"
 #include "renderer/Source/FactReading.h"
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "animator/handoff/group_records.h"
 #include "animator/handoff/light_records.h"
 #include "record_test_support.h"
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 namespace {
 

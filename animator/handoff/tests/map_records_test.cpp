@@ -3,7 +3,7 @@
 
 #include "animator/handoff/map_records.h"
 #include "record_test_support.h"
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "base/tests/resource_test_files.h"
 #include "handoff_test_support.h"
 #include "scene_doubles.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
 
 namespace {
 

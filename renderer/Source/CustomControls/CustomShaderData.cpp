@@ -9,7 +9,7 @@
 #include "base/gradient_data.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

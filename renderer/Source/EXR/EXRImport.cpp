@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/ImageImport.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/image_import/ImageImport.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // are loaded on the frame pipeline's thread.
 #include <cstdint>
 
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 struct UFFileRec;
 

@@ -15,7 +15,7 @@
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GI/QuadPoint.h"
 #include "renderer/Source/GI/ThreadGI.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

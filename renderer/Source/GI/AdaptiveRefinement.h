@@ -9,7 +9,7 @@
 #include "renderer/Source/GI/MeshClosing.h"
 #include "renderer/Source/GI/MeshRepair.h"
 #include "renderer/Source/GI/QuadMesh.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 class CBufferGI;
 struct CScratchGI;

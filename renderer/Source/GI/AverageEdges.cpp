@@ -10,7 +10,7 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/MeshRepair.h"
 #include "renderer/Source/GI/PointGI.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

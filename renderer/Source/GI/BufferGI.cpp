@@ -14,9 +14,9 @@
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
-#include "renderer/Util_Libs/DebugText.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/services/errors/DebugText.h"
+#include "renderer/services/errors/UError.h"
 
 CBufferGI theBufferGI;
 double* gJoinTable = nullptr;

@@ -15,10 +15,10 @@
 #include "renderer/Source/GI/RayArray.h"
 #include "renderer/Source/GI/ThreadGI.h"
 #include "renderer/Source/LaterStage.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
-#include "renderer/Util_Libs/FactRecords.h"
-#include "renderer/Util_Libs/TVector.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/memory/ChunkArray.h"
+#include "renderer/services/memory/TVector.h"
 
 struct GroupRec;
 struct ShaderVarsRec;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 // The frame's line buffers: up to four arrays of sample-line pointers
 // (arrays one and two of the first size, three and four of the second;

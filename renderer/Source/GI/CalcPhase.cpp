@@ -7,7 +7,7 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/StatusReport.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 void CCalcPhase::Init(std::int32_t t) {
   total = t;

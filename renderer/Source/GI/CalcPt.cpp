@@ -15,8 +15,8 @@
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

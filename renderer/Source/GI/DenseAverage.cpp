@@ -7,7 +7,7 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/EvalPhasesGI.h"
 #include "renderer/Source/GI/PointGI.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/services/memory/ChunkArray.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // renderer's budget; every failure answers false or null.
 #include <cstdint>
 
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 // Six floats.  In: x, y (pixel coordinates), two fields left as they are,
 // -1, -1.  Out: the region's centre x and y, half width, half height,

@@ -4,7 +4,7 @@
 // the smallest sample area.
 #include <cstdint>
 
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 class CBufferGI;
 struct CAPoint;

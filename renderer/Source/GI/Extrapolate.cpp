@@ -13,7 +13,7 @@
 #include "renderer/Source/GI/MeshRepair.h"
 #include "renderer/Source/GI/OcTree.h"
 #include "renderer/Source/GI/PointGI.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/MapSampling.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/GroupOverrides.h"
 #include "renderer/Source/GI/EvalPhasesGI.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GI/SecondaryGI.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "renderer/Source/LaterStage.h"
-#include "renderer/Util_Libs/FactRecords.h"
+#include "renderer/services/fact_records/FactRecords.h"
 
 #include "renderer/Source/GI/BufferGI.h"
 

@@ -14,7 +14,7 @@
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/lights/LightFunctions.h"
 
 SoftShadowCallsGI gSoftShadowGI;
 

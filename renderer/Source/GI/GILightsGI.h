@@ -4,7 +4,7 @@
 // doubles in tests, and its Ready tells whether a frame can have GI lights.
 #include <cstdint>
 
-#include "renderer/Source/Vers8/SoftShadowSampling.h"
+#include "renderer/Source/lights/SoftShadowSampling.h"
 
 struct SoftShadowCallsGI {
   decltype(&InitLightShaderVarsPixel) initVars = &InitLightShaderVarsPixel;

@@ -7,7 +7,7 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/RayArray.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

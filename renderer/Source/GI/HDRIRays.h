@@ -5,9 +5,9 @@
 // area and the cone it covers.
 #include <cstdint>
 
-#include "renderer/Util_Libs/Matrix.h"
-#include "renderer/Util_Libs/TVector.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/Matrix.h"
+#include "renderer/services/math/ValueHelpers.h"
+#include "renderer/services/memory/TVector.h"
 
 struct MapBuffer;
 struct CBufferGI;

@@ -9,8 +9,8 @@
 
 #include "renderer/Source/GI/IrradiancePoint.h"
 #include "renderer/Source/GI/OcTree.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/ChunkArray.h"
+#include "renderer/services/memory/TVector.h"
 
 class CBufferGI;
 struct Facet;

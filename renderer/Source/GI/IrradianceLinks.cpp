@@ -10,7 +10,7 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/IrradianceCache.h"
 #include "renderer/Source/GI/PointKdTree.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "renderer/Source/GI/IrradiancePoint.h"
 #include "renderer/Source/GI/OcTree.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/services/memory/ChunkArray.h"
 
 class CBufferGI;
 class PKdTree;

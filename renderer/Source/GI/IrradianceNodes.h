@@ -6,7 +6,7 @@
 
 #include "renderer/Source/GI/IrradianceLinks.h"
 #include "renderer/Source/GI/IrradiancePoint.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 class CBufferGI;
 

@@ -8,7 +8,7 @@
 #include "renderer/Source/GI/OcTree.h"
 #include "renderer/Source/GI/Octagon.h"
 #include "renderer/Source/GI/PointGI.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/services/memory/ChunkArray.h"
 
 struct CIPoint;
 

@@ -11,7 +11,7 @@
 #include "renderer/Source/GI/CellLayers.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GI/ThreadGI.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 CFlipper::Cell* CFlipper::Take() {
   if (mFree) {

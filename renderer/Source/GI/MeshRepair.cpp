@@ -14,7 +14,7 @@
 #include "renderer/Source/GI/MeshClosing.h"
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GI/ThreadGI.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 bool PushOctagons(CBufferGI* buffer, TVector<CDetachedOctagon>* detached) {
   CBufferGI& b = *buffer;

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "renderer/Source/GI/QuadMesh.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 class CBufferGI;
 struct CAPoint;

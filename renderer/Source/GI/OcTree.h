@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/services/memory/ChunkArray.h"
 
 struct COctBox {
   float min[3], max[3];

@@ -7,7 +7,7 @@
 #include <cstddef>
 
 #include "renderer/Source/GI/BufferGI.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/services/memory/ChunkArray.h"
 
 PointSizesGI gPointSizes{};
 

@@ -11,7 +11,7 @@
 
 #include "renderer/Source/GI/IrradiancePoint.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 class PKdTree {
  public:

@@ -11,7 +11,7 @@
 #include "renderer/Source/GI/QuadLayers.h"
 #include "renderer/Source/GI/QuadPoint.h"
 #include "renderer/Source/GI/QuadWork.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

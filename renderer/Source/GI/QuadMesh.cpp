@@ -15,7 +15,7 @@
 #include "renderer/Source/GI/PointGI.h"
 #include "renderer/Source/GI/QuadPoint.h"
 #include "renderer/Source/GI/ThreadGI.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 CRLink* LinksOf(const CRPoint* p) {
   static_assert(sizeof(CRLink*) == sizeof(p->octagon));

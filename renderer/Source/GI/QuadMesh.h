@@ -6,7 +6,7 @@
 // mesh is freed one by one.
 #include <cstdint>
 
-#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/services/memory/ChunkArray.h"
 
 struct CRPoint;
 struct CTPoint;

@@ -9,7 +9,7 @@
 #include "renderer/Source/GI/QuadLayers.h"
 #include "renderer/Source/GI/QuadPoint.h"
 #include "renderer/Source/GI/QuadWork.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 void JitterGI(CTPoint* p) {
   const std::uint32_t s = std::uint32_t(std::int32_t(13.0f * p->y + 11.0f * p->x));

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "renderer/Source/GI/GlossyRays.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/ChunkArray.h"
+#include "renderer/services/memory/TVector.h"
 
 struct HDROptions;
 struct GIBufferSettings;

@@ -10,8 +10,8 @@
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/RayPool.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
+#include "renderer/Source/photons/PhotonManager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 struct GISlabWindows {
   LRect* window;  // moved only through setLineWindow, except where a slab starts

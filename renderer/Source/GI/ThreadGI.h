@@ -8,8 +8,8 @@
 #include "renderer/Source/GI/Octagon.h"
 #include "renderer/Source/GI/QuadMesh.h"
 #include "renderer/Source/GI/RayArray.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/ChunkArray.h"
+#include "renderer/services/memory/TVector.h"
 
 constexpr std::uint32_t kScratchBlockSize = 8176;
 

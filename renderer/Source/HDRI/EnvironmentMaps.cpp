@@ -9,7 +9,7 @@
 #include "renderer/Source/BitDepth.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 BufCacheVec theBufCacheVec{};
 

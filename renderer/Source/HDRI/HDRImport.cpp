@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/ImageImport.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/image_import/ImageImport.h"
+#include "renderer/services/text/PString.h"
 
 float HDRExpTable[256];
 

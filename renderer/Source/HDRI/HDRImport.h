@@ -6,7 +6,7 @@
 // pipeline's thread.
 #include <cstdint>
 
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 struct UFFileRec;
 

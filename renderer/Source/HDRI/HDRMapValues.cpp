@@ -10,8 +10,8 @@
 #include "renderer/Source/HDRI/HDRImport.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/DebugText.h"
+#include "renderer/services/errors/DebugText.h"
+#include "renderer/services/files/BufferedFile.h"
 
 HDROptions* ReadHDROptions() {
   UFFileRec* s = gControlFile;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "renderer/Source/JPEG/ReaderJPG.h"
-#include "renderer/Util_Libs/ImageImport.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/image_import/ImageImport.h"
 
 bool ImportJPEGInfo(UFFileRec* file, LRect* rect, std::int32_t* depth, std::int32_t* frames) {
   char path[1024];

@@ -3,7 +3,7 @@
 // decompression and answers the size, Frame reads the rows of that picture.
 #include <cstdint>
 
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 struct UFFileRec;
 

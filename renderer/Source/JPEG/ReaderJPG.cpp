@@ -8,7 +8,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "renderer/Util_Libs/ImageImport.h"
+#include "renderer/services/image_import/ImageImport.h"
 
 // libjpeg's error manager with the return point its error exit jumps to.
 struct JPEGErrorManager {

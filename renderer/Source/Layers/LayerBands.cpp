@@ -8,8 +8,8 @@
 #include "renderer/Source/Layers/LayerPieces.h"
 #include "renderer/Source/Layers/LayersTemp.h"
 #include "renderer/Source/Layers/PSDWriter.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
 
 bool IsOutputLayer(const LayerRecord& layer) {
   const std::int32_t f = layer.info.flags;

@@ -7,7 +7,7 @@
 #include "renderer/Source/BufferCache.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/Layers/LayerSets.h"
-#include "renderer/Util_Libs/BufferedFile.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "renderer/Source/ShaderConnection.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UFile.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 // Exchanged with layer shaders as it stands: 208 bytes, native byte order,
 // 64-bit pointers.

@@ -7,7 +7,7 @@
 
 #include "renderer/Source/BufferCache.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

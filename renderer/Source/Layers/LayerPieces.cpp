@@ -6,8 +6,8 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/Layers/PackBits.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
 
 bool CChunkBuffer::Allocate(std::int32_t rows, std::int32_t width) {
   if (rows < 0 || width < 1) return false;

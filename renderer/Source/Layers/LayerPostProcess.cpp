@@ -18,8 +18,8 @@
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

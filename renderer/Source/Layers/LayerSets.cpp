@@ -6,7 +6,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 CLayersManager theLM;
 

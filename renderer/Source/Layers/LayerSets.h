@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "renderer/Source/Layers/LayerInfo.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 struct CachePageEntry;
 struct CacheSlot;

@@ -14,9 +14,9 @@
 #include "renderer/Source/ShaderConnection.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/StatusReport.h"
-#include "renderer/Util_Libs/PString.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 struct GroupRec;
 struct ShaderInstance;

@@ -6,8 +6,8 @@
 #include "base/fourcc.h"
 #include "renderer/Source/Layers/LayerPieces.h"
 #include "renderer/Source/Layers/PackBits.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/PNG/ImageFileOutput.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/RunLength.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/RunLength.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "renderer/Source/FrameOutput.h"
 #include "renderer/Source/PNG/ImageFileOutput.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UError.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "renderer/Source/RayTracer/ReflectionRays.h"
 #include "renderer/Source/RayTracer/ShadeBackground.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Util_Libs/Noise.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/math/Noise.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "renderer/Source/RayTracer/CausticsGeometry.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/services/memory/ChunkArray.h"
 
 struct Facet;
 struct GroupRec;

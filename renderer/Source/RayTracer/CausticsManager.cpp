@@ -15,9 +15,9 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/LightEmission.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
-#include "renderer/Util_Libs/PString.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/photons/LightEmission.h"
+#include "renderer/services/text/PString.h"
 
 using namespace caustics;
 

@@ -6,8 +6,8 @@
 
 #include "renderer/Source/RayTracer/CausticsBuffers.h"
 #include "renderer/Source/RayTracer/CausticsGeometry.h"
-#include "renderer/Source/Vers8/PhotonRec.h"
-#include "renderer/Source/Vers9/ChunkArray.h"
+#include "renderer/Source/photons/PhotonRec.h"
+#include "renderer/services/memory/ChunkArray.h"
 
 struct GroupRec;
 struct LightRec;

@@ -5,8 +5,8 @@
 // the last query cube.  Also the frame's filter table and map list.
 #include <cstdint>
 
-#include "renderer/Source/Vers9/ChunkArray.h"
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/ChunkArray.h"
+#include "renderer/services/memory/TVector.h"
 
 struct GroupRec;
 struct LightRec;

@@ -16,9 +16,9 @@
 #include "renderer/Source/RayTracer/ReflectionRays.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Source/Vers8/PhotonShooting.h"
-#include "renderer/Util_Libs/Noise.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonShooting.h"
+#include "renderer/services/math/Noise.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/ShaderShading.h"
 #include "renderer/Source/TextureMap.h"
-#include "renderer/Util_Libs/Matrix.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/math/Matrix.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/ShadeContext.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
+#include "renderer/services/math/ValueHelpers.h"
 
 struct Facet;
 

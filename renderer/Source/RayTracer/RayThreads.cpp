@@ -9,10 +9,10 @@
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/RayTracer/OmpSync.h"
-#include "renderer/Source/Vers8/PhotonJobs.h"
-#include "renderer/Util_Libs/DebugText.h"
-#include "renderer/Util_Libs/TVector.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/photons/PhotonJobs.h"
+#include "renderer/services/errors/DebugText.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/memory/TVector.h"
 
 std::uint8_t* GIRayActive = nullptr;
 std::uint8_t* BlurRayActive = nullptr;

@@ -16,12 +16,12 @@
 #include "renderer/Source/RayTracer/ReflectionBlur.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/TWShaderModel.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
-#include "renderer/Source/Vers8/TWShaderModel.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/services/errors/UError.h"
 
 namespace {
 

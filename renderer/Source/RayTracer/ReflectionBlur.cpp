@@ -5,7 +5,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 TVector<TVector<CRBVertex>> theVecRB;
 TVector<TVector<std::uint32_t>> theVecPtrRB;

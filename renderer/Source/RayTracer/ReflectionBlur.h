@@ -4,7 +4,7 @@
 // made at each frame's set-up and freed at its tear-down.
 #include <cstdint>
 
-#include "renderer/Util_Libs/TVector.h"
+#include "renderer/services/memory/TVector.h"
 
 struct CRBVertex {
   double mDir[3];

@@ -5,7 +5,7 @@
 
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/services/errors/UError.h"
 
 void SegmentVolumeSum::AddVolume(float a, const float c[3], bool opacityOnly) {
   // An answer of no amount would divide 0 by 0 while nothing is merged yet.

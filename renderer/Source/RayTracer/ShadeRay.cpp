@@ -19,10 +19,10 @@
 #include "renderer/Source/RayTracer/SegmentVolumes.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
-#include "renderer/Util_Libs/ValueHelpers.h"
-#include "renderer/Source/Vers8/PhotonGlue.h"
-#include "renderer/Source/Vers8/PhotonManager.h"
-#include "renderer/Util_Libs/Noise.h"
+#include "renderer/services/math/ValueHelpers.h"
+#include "renderer/Source/photons/PhotonGlue.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/services/math/Noise.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RayTracer/ReflectionRays.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
-#include "renderer/Source/Vers8/SoftShadowSampling.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/lights/SoftShadowSampling.h"
 
 namespace {
 

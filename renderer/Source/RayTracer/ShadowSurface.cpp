@@ -6,7 +6,7 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/ShadowRays.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/lights/LightFunctions.h"
 
 namespace {
 

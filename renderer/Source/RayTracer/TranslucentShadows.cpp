@@ -14,7 +14,7 @@
 #include "renderer/Source/RayTracer/RayUtilities.h"
 #include "renderer/Source/RayTracer/ReflectionRays.h"
 #include "renderer/Source/RayTracer/ShadowRays.h"
-#include "renderer/Source/Vers8/LightFunctions.h"
+#include "renderer/Source/lights/LightFunctions.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "host_api_doubles.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
-#include "renderer/Source/Server32/CommandCameraHost.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/Util_Libs/UError.h"
+#include "renderer/Source/host_api/CommandCameraHost.h"
 #include "renderer/process/BridgeBlock.h"
 #include "renderer/process/HostApiIndex.h"
+#include "renderer/services/errors/UError.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
 #include "renderer/Source/QTVRWarp.h"
-#include "renderer/Source/Server32/CommandCameraHost.h"
-#include "renderer/Util_Libs/QTMovieIO2.h"
+#include "renderer/Source/host_api/CommandCameraHost.h"
 #include "renderer/process/BridgeBlock.h"
+#include "renderer/services/quicktime/QTMovieIO2.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -30,11 +30,11 @@
 #include "renderer/Source/BitDepth.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
-#include "renderer/Source/Server32/CommandCameraHost.h"
-#include "renderer/Util_Libs/QTMovieIO2.h"
-#include "renderer/Util_Libs/QTMovieUtils2.h"
+#include "renderer/Source/host_api/CommandCameraHost.h"
 #include "renderer/process/BridgeBlock.h"
 #include "renderer/process/SharedMemory.h"
+#include "renderer/services/quicktime/QTMovieIO2.h"
+#include "renderer/services/quicktime/QTMovieUtils2.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "renderer/Source/ConvertImage.h"
 #include "renderer/Source/HostRecord.h"
-#include "renderer/Util_Libs/BufferedFile.h"
-#include "renderer/Util_Libs/UFile.h"
+#include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/UFile.h"
 
 void ConvertTo256Colors(UFFileRec* file) {
   UFFileRec* work = nullptr;

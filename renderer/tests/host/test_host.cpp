@@ -31,7 +31,7 @@
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/HostRecord.h"
-#include "renderer/Source/Server32/CommandCameraHost.h"
+#include "renderer/Source/host_api/CommandCameraHost.h"
 #include "renderer/Source/SharedWords.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/process/BridgeBlock.h"

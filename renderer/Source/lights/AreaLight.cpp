@@ -1,0 +1,284 @@
+// Rectangular area lights: the 'AREA' reader, the lights' soft-shadow
+// records, the cells of the first record and the solid angles and falloff
+// of the light's rectangle.
+#include "renderer/Source/lights/AreaLight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <numbers>
+
+#include "base/fourcc.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/ControlJob.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/RayTracerStage.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/photons/LightEmission.h"
+#include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/BufferedFile.h"
+
+namespace {
+
+using Atlas::MakeFourCC;
+
+template <class T>
+T* NewBlock() {
+  void* block = AllocateMemoryBlock(sizeof(T));
+  return block ? new (block) T{} : nullptr;
+}
+
+void Unit(double v[3]) {
+  const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  for (int k = 0; k < 3; ++k) v[k] /= l;
+}
+
+double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// One sample's working point and the cell it belongs to.
+struct DivisionBox {
+  float c[2];
+  float lo[2], hi[2];
+};
+
+// Splits the set in two along the longer side of its cell (ties along x),
+// the halves' areas in proportion to their counts; then each half again.
+void SamplesDivide(DivisionBox* b, std::uint32_t n) {
+  while (n >= 2) {
+    const int axis = (b[0].hi[0] - b[0].lo[0]) >= (b[0].hi[1] - b[0].lo[1]) ? 0 : 1;
+    std::stable_sort(b, b + n, [axis](const DivisionBox& p, const DivisionBox& q) { return p.c[axis] < q.c[axis]; });
+    const std::uint32_t K = n / 2;
+    const float lo = b[0].lo[axis], hi = b[0].hi[axis];
+    const float H = lo + K * (hi - lo) / n;
+    const float middle = 0.5f * (b[K - 1].c[axis] + b[K].c[axis]) - lo;
+    // Points piled on the cell's edge give no scale: they stay as they are.
+    const float I = middle > 0 ? (H - lo) / middle : 1.0f;
+    for (std::uint32_t i = 0; i < K; ++i) {
+      b[i].hi[axis] = H;
+      b[i].c[axis] = lo + I * (b[i].c[axis] - lo);
+    }
+    for (std::uint32_t i = K; i < n; ++i) {
+      b[i].lo[axis] = H;
+      b[i].c[axis] = hi - (2 - I) * (hi - b[i].c[axis]);
+    }
+    if (K >= 2) SamplesDivide(b, K);
+    b += K;
+    n -= K;
+  }
+}
+
+void QuadCorner(double x, double y, double z, const double P[3], double out[3]) {
+  out[0] = x - P[0], out[1] = y - P[1], out[2] = z - P[2];
+  Unit(out);
+}
+
+}  // namespace
+
+bool AllocateSoftShadowData(LightRec* light) {
+  if (light->area) return true;
+  AreaLightRec* data = NewBlock<AreaLightRec>();
+  if (!data) return false;
+  const std::uint32_t threads = std::max(1, RendererPreferences().threadCount);
+  bool ok = data->records.SetCapacity(threads);
+  for (std::uint32_t t = 0; ok && t < threads; ++t) ok = data->records.AppendNew() != nullptr;
+  if (!ok) {
+    data->~AreaLightRec();
+    ReleaseMemoryBlock(data);
+    return false;
+  }
+  light->area = data;
+  return true;
+}
+
+void FinishAreaOptions(AreaOptions* o) {
+  o->mHalfDiagonal = std::sqrt((o->mWidth * o->mWidth + o->mHeight * o->mHeight) * 0.25f);
+  o->mFalloffOn = (o->mFalloffU == 1.0f && o->mFalloffV == 1.0f) ? 0 : 1;
+}
+
+bool ReadAreaLight(std::int32_t length, LightRec* light) {
+  if (!AllocateSoftShadowData(light)) return false;
+  light->secondFlags |= kAreaRectangle;
+  AreaOptions* o = NewBlock<AreaOptions>();
+  if (!o) return false;
+  light->area->records[0].mOptions = o;
+  UFFileRec* f = gControlFile;
+  for (std::int64_t remaining = length; remaining > 0 && !UEAborted();) {
+    const std::uint32_t code = remaining >= 8 ? ReadUnsignedLong(f) : 0;
+    const std::int32_t n = remaining >= 8 ? ReadLong(f) : -1;
+    if (UEAborted()) return false;
+    // Each nested record lies inside the area record (the extension reader
+    // checks so before; this reader keeps to it on its own).
+    if (n < 0 || std::int64_t(n) + 8 > remaining) {
+      UEInternalError(MakeFourCC("CTRL"), 53, static_cast<std::int32_t>(code), f);
+      return false;
+    }
+    remaining -= std::int64_t(n) + 8;
+    std::int32_t expected = -1;
+    switch (code) {
+      case MakeFourCC("ASIZ"): expected = 8; break;
+      case MakeFourCC("APRO"): expected = 20; break;
+      case MakeFourCC("ABLK"):
+      case MakeFourCC("AOPT"): expected = 4; break;
+      default: break;
+    }
+    if (expected < 0) {
+      SkipBytes(f, n);
+      continue;
+    }
+    // A known record of another size would be read as what follows it.
+    if (n != expected) {
+      UEInternalError(MakeFourCC("CTRL"), 53, static_cast<std::int32_t>(code), f);
+      return false;
+    }
+    switch (code) {
+      case MakeFourCC("ASIZ"):
+        o->mWidth = ReadReal(f);
+        o->mHeight = ReadReal(f);
+        break;
+      case MakeFourCC("APRO"):
+        o->mTwoSided = ReadLong(f);
+        o->mNumSamples = ReadLong(f);
+        o->mNumSecondary = ReadLong(f);
+        o->mFalloffU = ReadReal(f);
+        o->mFalloffV = ReadReal(f);
+        break;
+      case MakeFourCC("ABLK"): o->mBlockDist = ReadReal(f); break;
+      default: o->mOptThreshold = ReadReal(f); break;
+    }
+  }
+  FinishAreaOptions(o);
+  return !UEAborted();
+}
+
+bool AlignSamples(TSamplesVec* samples, float w, float h) {
+  const std::uint32_t N = samples->Count();
+  if (N == 0) return true;
+  auto* boxes = static_cast<DivisionBox*>(AllocateMemoryBlock(std::uint64_t(N) * sizeof(DivisionBox)));
+  if (!boxes) return false;
+  for (std::uint32_t i = 0; i < N; ++i) {
+    const TSample& s = (*samples)[i];
+    boxes[i] = {{s.mPos[0], s.mPos[1]}, {-w / 2, -h / 2}, {w / 2, h / 2}};
+  }
+  SamplesDivide(boxes, N);
+  // The points only decide how the rectangle is cut: the cells, all of one
+  // colour here, go to the samples in the order the cut left them.
+  for (std::uint32_t i = 0; i < N; ++i) {
+    TSample& s = (*samples)[i];
+    const DivisionBox& b = boxes[i];
+    s.mPos[0] = (b.lo[0] + b.hi[0]) / 2;
+    s.mPos[1] = (b.lo[1] + b.hi[1]) / 2;
+    s.mHalf[0] = (b.hi[0] - b.lo[0]) / 2;
+    s.mHalf[1] = (b.hi[1] - b.lo[1]) / 2;
+  }
+  ReleaseMemoryBlock(boxes);
+  return true;
+}
+
+bool SetupArea(CLightSoftShadowRec* record, LightRec* light) {
+  const AreaOptions* o = record->mOptions;
+  if (!o) return false;
+  // A negative size names the same rectangle.
+  const float w = std::abs(o->mWidth), h = std::abs(o->mHeight);
+  light->flags |= kLightAreaValue;
+  record->mArea = w * h;
+  if (light->secondFlags & kAreaObjectLight) return true;
+  // The light's texture does not colour the cells: its filter is not built.
+  light->secondFlags &= ~kAreaMapEnergy;
+  // A negative count from the control file asks for no cells.
+  const std::int32_t N = std::max({o->mNumSamples, o->mNumSecondary, 0});
+  TSamplesVec& samples = record->mSamples;
+  samples.Clear();
+  if (N == 0) return true;
+  if (samples.Capacity() < std::uint32_t(N) && !samples.SetCapacity(std::uint32_t(N))) return false;
+  const float half = 0.5f / std::sqrt(float(N));
+  for (std::int32_t i = 0; i < N; ++i) {
+    TSample* s = samples.AppendNew();
+    s->mPos[0] = ((i + 0.5f) / N - 0.5f) * w;
+    s->mPos[1] = static_cast<float>(RadicalInverse(std::uint32_t(i)) - 0.5) * h;
+    s->mHalf[0] = half * w;
+    s->mHalf[1] = half * h;
+    std::copy(light->colour, light->colour + 3, s->mColor);
+  }
+  return AlignSamples(&samples, w, h);
+}
+
+float GetActiveArea(const TSamplesVec& samples) {
+  float a = 0;
+  for (const TSample& s : samples) a += 4 * s.mHalf[0] * s.mHalf[1];
+  return a;
+}
+
+double Triangle2SolidAngle(const double a[3], const double b[3], const double c[3]) {
+  auto mid = [](const double* p, const double* q, double* m) {
+    for (int k = 0; k < 3; ++k) m[k] = p[k] + q[k];
+    Unit(m);
+  };
+  double m[3];
+  if (Dot(a, b) < 0) {
+    mid(a, b, m);
+    return Triangle2SolidAngle(a, m, c) + Triangle2SolidAngle(m, b, c);
+  }
+  if (Dot(b, c) < 0) {
+    mid(b, c, m);
+    return Triangle2SolidAngle(a, b, m) + Triangle2SolidAngle(m, c, a);
+  }
+  if (Dot(a, c) < 0) {
+    mid(a, c, m);
+    return Triangle2SolidAngle(a, b, m) + Triangle2SolidAngle(m, b, c);
+  }
+  const double bc[3] = {b[1] * c[2] - b[2] * c[1], b[2] * c[0] - b[0] * c[2], b[0] * c[1] - b[1] * c[0]};
+  return std::abs(2 * std::atan(Dot(a, bc) / (1 + Dot(a, b) + Dot(b, c) + Dot(a, c))));
+}
+
+double SolidAngleScalar(const CLightSoftShadowRec& record, double x) {
+  if (!(x > 0)) return 2 * std::numbers::pi;
+  const AreaOptions* o = record.mOptions;
+  if (!o) {
+    // A disc of the record's area.
+    const double r2 = record.mArea / std::numbers::pi;
+    return 2 * std::numbers::pi * (1 - x / std::sqrt(x * x + r2));
+  }
+  const double hx = o->mWidth / 2.0, hy = o->mHeight / 2.0, P[3] = {0, 0, x};
+  double w1[3], w2[3], w3[3], w4[3];
+  QuadCorner(-hx, -hy, 0, P, w1);
+  QuadCorner(-hx, hy, 0, P, w2);
+  QuadCorner(hx, hy, 0, P, w3);
+  QuadCorner(hx, -hy, 0, P, w4);
+  return Triangle2SolidAngle(w1, w2, w3) + Triangle2SolidAngle(w1, w3, w4);
+}
+
+double AreaSolidAngle(const CLightSoftShadowRec& record, double distance) { return SolidAngleScalar(record, distance); }
+
+double Falloff(const AreaOptions& o, const double X[3], const double Z[3], const double d[3]) {
+  double e = o.mFalloffU;
+  if (o.mFalloffU != o.mFalloffV) {
+    const double c = std::min(std::abs(Dot(X, d)), 1.0), s = std::sqrt(1 - c * c);
+    e = (o.mFalloffV * s + o.mFalloffU * c) / (c + s);
+    if (e == 1) return 1;
+  }
+  return std::pow(std::abs(Dot(Z, d)), e - 1);
+}
+
+bool SetupAreaLight(LightRec* light) {
+  AreaLightRec* data = light->area;
+  if (!data || data->records.Count() == 0) return true;
+  // Object lights take their cells from facets, and lights that shading
+  // samples need the area-light sampler: neither is built, so only lights
+  // whose photons stand in for them at every point get this far: baked for
+  // good, or photon lights of photon mode 3 that the GI does not take.
+  const CPhotonManager& m = thePhotonManager;
+  const bool giTakes = gRenderScene.gActiveGI && (light->secondFlags & kAreaGILight);
+  const bool photons = m.AlwaysBaked(light) || (light->photonMapIndex >= 0 && m.PhotonMode() == 3 && !giTakes);
+  if ((light->secondFlags & kAreaObjectLight) || !photons) {
+    UEInternalError(MakeFourCC("CTRL"), 51, static_cast<std::int32_t>(MakeFourCC("AREA")), nullptr);
+    return false;
+  }
+  CLightSoftShadowRec& first = data->records[0];
+  if (first.mOptions && SetupArea(&first, light)) return true;
+  if (!first.mOptions) return true;
+  UEMemoryError(MakeFourCC("RSHD"), 1, 1024, nullptr);
+  return false;
+}

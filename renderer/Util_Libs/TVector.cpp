@@ -1,9 +1,0 @@
-// The default storage of TVector: the memory budget.
-#include "renderer/Util_Libs/TVector.h"
-
-#include "renderer/Source/UMemory.h"
-
-TVectorHooks& TVectorAllocator() {
-  static TVectorHooks hooks{AllocateMemoryBlock, ReleaseMemoryBlock};
-  return hooks;
-}
