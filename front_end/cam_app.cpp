@@ -20,7 +20,7 @@
 #include "front_end/render_run.h"
 #include "front_end/renderer_settings.h"
 #include "front_end/statistics_view.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 
 namespace Radeda {
 

@@ -21,12 +21,12 @@
 #include "front_end/render_run.h"
 #include "front_end/statistics_view.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/host_api/CommandCameraHost.h"
-#include "renderer/process/BridgeBlock.h"
-#include "renderer/process/BridgeHost.h"
-#include "renderer/process/BridgeSemaphore.h"
-#include "renderer/process/SharedMemory.h"
+#include "renderer/bridge/BridgeBlock.h"
+#include "renderer/bridge/BridgeHost.h"
+#include "renderer/bridge/BridgeSemaphore.h"
+#include "renderer/bridge/HostRecord.h"
+#include "renderer/bridge/SharedMemory.h"
 
 namespace Radeda {
 

@@ -1,11 +1,11 @@
 #pragma once
 // The front end's own job record and the record in use: the display, the
 // progress callback and the ticker all work on the current one.  The layout
-// is the renderer's (renderer/Source/HostRecord.h, StatusReport.h).
+// is the renderer's (renderer/bridge/HostRecord.h, StatusReport.h).
 #include <cstdint>
 #include <string>
 
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 
 namespace Radeda {
 

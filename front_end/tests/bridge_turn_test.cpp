@@ -12,10 +12,10 @@
 
 #include "base/byte_order.h"
 #include "front_end/camera64_process.h"
-#include "renderer/process/BridgeBlock.h"
-#include "renderer/process/BridgeHost.h"
-#include "renderer/process/BridgeSemaphore.h"
-#include "renderer/process/SharedMemory.h"
+#include "renderer/bridge/BridgeBlock.h"
+#include "renderer/bridge/BridgeHost.h"
+#include "renderer/bridge/BridgeSemaphore.h"
+#include "renderer/bridge/SharedMemory.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "base/fourcc.h"
 #include "farm/slave_block/tests/camera_block_test_ports.h"
-#include "renderer/process/SharedMemory.h"
+#include "renderer/bridge/SharedMemory.h"
 
 namespace fs = std::filesystem;
 

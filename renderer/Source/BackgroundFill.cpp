@@ -8,10 +8,10 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/FrameBuffer.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/BufferedFile.h"
 

@@ -5,11 +5,11 @@
 #include "base/fourcc.h"
 #include "renderer/Source/BufferCacheState.h"
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/ShadowCache.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {

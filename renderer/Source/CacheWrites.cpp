@@ -3,7 +3,7 @@
 
 #include "renderer/Source/BitDepth.h"
 #include "renderer/Source/BufferCache.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include "renderer/Source/BufferCache.h"
 #include "renderer/Source/CachePageFile.h"
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/JobDefaults.h"
 #include "renderer/Source/RayTracer/RayTracer.h"
 #include "renderer/Source/RayTracerStage.h"
@@ -15,13 +14,14 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/process/QuickTimeHost.h"
+#include "renderer/services/errors/UError.h"
 #include "renderer/services/files/BufferedFile.h"
+#include "renderer/services/files/TextReader.h"
+#include "renderer/services/files/UFile.h"
 #include "renderer/services/math/Noise.h"
 #include "renderer/services/text/PString.h"
-#include "renderer/services/files/TextReader.h"
-#include "renderer/services/errors/UError.h"
-#include "renderer/services/files/UFile.h"
 
 namespace {
 

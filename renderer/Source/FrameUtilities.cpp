@@ -9,10 +9,10 @@
 
 #include "base/ticks.h"
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/memory/ByteUtils.h"
 #include "renderer/services/text/PString.h"

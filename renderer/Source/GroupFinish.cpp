@@ -9,10 +9,10 @@
 #include "renderer/Source/FactReader.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/GroupSetup.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/VertexProcessing.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 
 #include "base/byte_order.h"
-#include "renderer/Source/SharedWords.h"
+#include "renderer/bridge/SharedWords.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {

@@ -18,13 +18,13 @@
 #include "renderer/Source/JPEG/JPEGImport.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/SharedMemory.h"
 #include "renderer/process/HostLink.h"
 #include "renderer/process/QuickTimeHost.h"
-#include "renderer/process/SharedMemory.h"
-#include "renderer/services/image_import/ImageImport.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/UFile.h"
 #include "renderer/services/files/UFileInternal.h"
+#include "renderer/services/image_import/ImageImport.h"
 
 namespace {
 

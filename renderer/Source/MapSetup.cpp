@@ -10,11 +10,11 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/UFile.h"
 

@@ -7,15 +7,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "renderer/Source/MotionBlur.h"
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/FramesFile.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/Layers/LayerOutput.h"
-#include "renderer/Source/MotionBlur.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/math/ValueHelpers.h"
 #include "renderer/services/text/PString.h"
 

@@ -8,10 +8,10 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/BitDepth.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/fact_records/FactRecords.h"
 #include "renderer/services/files/BufferedFile.h"

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "base/movie/mov_flatten.h"
 #include "base/movie/mov_session.h"
 #include "base/movie/mov_writer.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/QTVRWarp.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/files/UFile.h"
 
 namespace {

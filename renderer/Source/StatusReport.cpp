@@ -9,15 +9,15 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/process/HostLink.h"
-#include "renderer/services/text/PString.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/UFile.h"
 #include "renderer/services/math/ValueHelpers.h"
+#include "renderer/services/text/PString.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <cstring>
 
 #include "base/fourcc.h"
+#include "renderer/DeformMgr/source/DeformationWalk.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FactReading.h"
-#include "renderer/DeformMgr/source/DeformationWalk.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/services/files/BufferedFile.h"
-#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
+#include "renderer/services/fact_records/FactRecords.h"
+#include "renderer/services/files/BufferedFile.h"
 #include "renderer/services/files/UFile.h"
 
 namespace {

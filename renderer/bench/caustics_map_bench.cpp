@@ -13,7 +13,6 @@
 
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
 #include "renderer/Source/RayTracer/CausticsManager.h"
@@ -22,6 +21,7 @@
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/tests/ray_scene.h"
 

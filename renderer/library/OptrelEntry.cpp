@@ -3,8 +3,8 @@
 // SetHostPreviewImage);
 // this unit only anchors them in the shared object.
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/host_api/CommandCameraHost.h"
+#include "renderer/bridge/HostRecord.h"
 
 [[maybe_unused]] static const void* const kOptrelEntries[] = {
     reinterpret_cast<const void*>(&CameraMain), reinterpret_cast<const void*>(&CommandCameraHost),

@@ -12,12 +12,12 @@
 #include <string>
 #include <thread>
 
-#include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
-#include "renderer/Source/SharedWords.h"
-#include "renderer/process/BridgeSemaphore.h"
 #include "base/files/process_info.h"
-#include "renderer/process/SharedMemory.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/bridge/BridgeSemaphore.h"
+#include "renderer/bridge/HostRecord.h"
+#include "renderer/bridge/SharedMemory.h"
+#include "renderer/bridge/SharedWords.h"
 #include "renderer/services/files/UFile.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // job record.
 #include <cstdint>
 
-#include "renderer/process/BridgeBlock.h"
+#include "renderer/bridge/BridgeBlock.h"
 
 // The process entry: connects to the host, runs the job and says goodbye.
 // Returns the exit code (0, -1 or a system error number).

@@ -7,10 +7,10 @@
 #include "renderer/Source/CachePageFile.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/HDRI/EnvironmentMaps.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/MapImages.h"
 #include "renderer/Source/TextureCache.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 
 void CacheTest::SetUp() {
   RendererTest::SetUp();

@@ -9,9 +9,9 @@
 #include "control_file_builder.h"
 #include "job_record_fixture.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer_fixture.h"
 
 namespace {

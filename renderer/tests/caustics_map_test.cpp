@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RayTracer/CausticsGeometry.h"
 #include "renderer/Source/RayTracer/CausticsManager.h"
 #include "renderer/Source/RayTracer/CausticsMap.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer_fixture.h"
 
 namespace {

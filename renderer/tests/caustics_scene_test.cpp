@@ -14,7 +14,6 @@
 #include "ray_scene.h"
 #include "ray_tracer_fixture.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
 #include "renderer/Source/RayTracer/CausticsManager.h"
@@ -23,6 +22,7 @@
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {

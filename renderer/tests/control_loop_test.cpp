@@ -10,9 +10,9 @@
 #include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RenderControlFile.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/files/BufferedFile.h"
 #include "renderer_fixture.h"
 

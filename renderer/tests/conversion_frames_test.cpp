@@ -15,7 +15,7 @@
 #include "own_image_reader.h"
 #include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 
 namespace {
 

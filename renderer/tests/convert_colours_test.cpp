@@ -19,7 +19,7 @@
 #include "own_image_reader.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/ConvertImage.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/files/UFile.h"
 #include "renderer/services/quicktime/QTMovieUtils2.h"
 #include "renderer_fixture.h"

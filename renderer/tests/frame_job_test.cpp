@@ -20,11 +20,11 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameBuffer.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/quicktime/QTMovieUtils2.h"
 #include "renderer_fixture.h"
 

@@ -20,7 +20,6 @@
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FrameRecords.h"
 #include "renderer/Source/FrameSetup.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
@@ -28,6 +27,7 @@
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/lights/AreaLight.h"
 #include "renderer/Source/photons/PhotonManager.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/files/BufferedFile.h"
 #include "renderer_fixture.h"
 

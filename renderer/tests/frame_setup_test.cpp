@@ -9,7 +9,6 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RayTracer/RayTracer.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
 #include "renderer/Source/RenderScene.h"
@@ -17,6 +16,7 @@
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "base/ticks.h"
-#include "renderer_fixture.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FrameUtilities.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/text/PString.h"
+#include "renderer_fixture.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "gi_screen_camera.h"
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GI/BufferGI.h"
-#include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/GI/EvalPhasesGI.h"
 #include "renderer/Source/GI/PointGI.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
-#include "gi_screen_camera.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer_fixture.h"
 
 namespace {

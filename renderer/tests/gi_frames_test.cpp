@@ -19,7 +19,7 @@
 #include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/GI/BufferGI.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 
 namespace {
 

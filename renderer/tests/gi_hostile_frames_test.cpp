@@ -15,12 +15,12 @@
 #include "gi_cgil_builder.h"
 #include "glass_scene.h"
 #include "job_record_fixture.h"
+#include "layer_test_support.h"
 #include "lit_scene.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/GI/BufferGI.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/tests/shaders/layer_shader.h"
-#include "layer_test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "override_fixture.h"
 #include "renderer/Source/GroupFinish.h"
 #include "renderer/Source/GroupSetup.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 
 #include "output_fixture.h"
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 
 namespace {
 

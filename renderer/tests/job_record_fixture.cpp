@@ -5,10 +5,10 @@
 
 #include "base/byte_order.h"
 #include "base/fourcc.h"
-#include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
 #include "png_golden.h"
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 
 void JobRecordTest::SetUp() {
   RendererTest::SetUp();

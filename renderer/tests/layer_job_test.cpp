@@ -17,9 +17,9 @@
 #include "job_record_fixture.h"
 #include "layer_test_support.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/Layers/LayerSets.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/memory/TVector.h"
 #include "renderer/tests/shaders/layer_shader.h"
 

@@ -15,9 +15,9 @@
 #include "lit_scene.h"
 #include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/LightSources.h"
+#include "renderer/bridge/HostRecord.h"
 
 namespace {
 

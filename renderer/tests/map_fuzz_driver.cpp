@@ -9,9 +9,9 @@
 
 #include "renderer/Source/EXR/EXRImport.h"
 #include "renderer/Source/HDRI/HDRImport.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/JPEG/JPEGImport.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/UFile.h"
 #include "renderer/services/image_import/ImageImport.h"

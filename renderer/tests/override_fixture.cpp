@@ -7,11 +7,11 @@
 
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/HostRecord.h"
-#include "renderer/Source/UMemory.h"
-#include "renderer/services/files/BufferedFile.h"
 #include "renderer/Source/CustomControls/CustomShaderData.h"
 #include "renderer/Source/ShaderLifecycle.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
+#include "renderer/services/files/BufferedFile.h"
 
 ByteWriter& Double(ByteWriter& w, double v) { return w.BE64(std::bit_cast<std::uint64_t>(v)); }
 ByteWriter& Real(ByteWriter& w, float v) { return w.BE32(std::bit_cast<std::uint32_t>(v)); }

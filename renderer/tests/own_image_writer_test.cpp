@@ -11,8 +11,8 @@
 #include "output_fixture.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FrameOutput.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/bridge/HostRecord.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/lights/AreaLight.h"
 #include "renderer/Source/photons/LightEmission.h"
 #include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/Source/photons/PhotonShooting.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/text/PString.h"
 #include "renderer_fixture.h"
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "control_file_builder.h"
 #include "frame_builder.h"
 #include "job_record_fixture.h"
 #include "lit_scene.h"
 #include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
-#include "base/byte_order.h"
+#include "renderer/bridge/HostRecord.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>

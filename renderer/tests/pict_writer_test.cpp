@@ -8,9 +8,9 @@
 #include "output_fixture.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FrameOutput.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/files/UFileInternal.h"
 #include "renderer/services/quicktime/QTMovieUtils2.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/PNG/ImageFileOutput.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "base/byte_order.h"
 #include "map_reader_fixture.h"
-#include "renderer/process/BridgeBlock.h"
-#include "renderer/process/SharedMemory.h"
+#include "renderer/bridge/BridgeBlock.h"
+#include "renderer/bridge/SharedMemory.h"
 #include "renderer/services/quicktime/QTMovieIO2.h"
 #include "renderer_fixture.h"
 

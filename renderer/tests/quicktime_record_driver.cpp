@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/byte_order.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/process/BridgeBlock.h"
-#include "renderer/process/SharedMemory.h"
+#include "renderer/bridge/BridgeBlock.h"
+#include "renderer/bridge/HostRecord.h"
+#include "renderer/bridge/SharedMemory.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/UFile.h"
 #include "renderer/services/quicktime/QTMovieIO2.h"

@@ -17,7 +17,7 @@
 #include "base/movie/mov_png.h"
 #include "base/movie/mov_writer.h"
 #include "quicktime_record_driver.h"
-#include "renderer/process/BridgeBlock.h"
+#include "renderer/bridge/BridgeBlock.h"
 
 namespace {
 

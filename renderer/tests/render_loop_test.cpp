@@ -21,12 +21,12 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/GI/FunctionsGI.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/Source/OutputStage.h"
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/StatusReport.h"
-#include "renderer/Source/OutputStage.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/files/UFileInternal.h"
 
 extern char** environ;

@@ -2,9 +2,9 @@
 
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameBuffers.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/files/BufferedFile.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RayTracer/RayTracer.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "lit_scene.h"
 #include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/bridge/HostRecord.h"
 
 namespace {
 

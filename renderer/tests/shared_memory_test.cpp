@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "renderer/process/BridgeSemaphore.h"
 #include "base/files/process_info.h"
+#include "renderer/bridge/BridgeSemaphore.h"
+#include "renderer/bridge/SharedMemory.h"
 #include "renderer/process/QuickTimeHost.h"
-#include "renderer/process/SharedMemory.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/ControlJob.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer_fixture.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include "own_image_reader.h"
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/FrameUtilities.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/PixelFilters.h"
 #include "renderer/Source/RenderScene.h"
@@ -17,6 +16,7 @@
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/ThirdPass.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer_fixture.h"
 
 namespace {

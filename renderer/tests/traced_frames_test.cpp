@@ -11,7 +11,7 @@
 #include "job_record_fixture.h"
 #include "png_golden.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 
 namespace {
 

@@ -35,12 +35,12 @@
 
 #include "base/byte_order.h"
 #include "base/fourcc.h"
-#include "renderer/Source/HostRecord.h"
-#include "renderer/Source/SharedWords.h"
-#include "renderer/process/BridgeBlock.h"
-#include "renderer/process/BridgeSemaphore.h"
+#include "renderer/bridge/BridgeBlock.h"
+#include "renderer/bridge/BridgeSemaphore.h"
+#include "renderer/bridge/HostRecord.h"
+#include "renderer/bridge/SharedMemory.h"
+#include "renderer/bridge/SharedWords.h"
 #include "renderer/process/HostLink.h"
-#include "renderer/process/SharedMemory.h"
 
 namespace {
 

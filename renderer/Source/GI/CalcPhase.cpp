@@ -5,8 +5,8 @@
 #include <atomic>
 
 #include "renderer/Source/GI/BufferGI.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 
 void CCalcPhase::Init(std::int32_t t) {

@@ -3,7 +3,6 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/FrameBuffers.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/Layers/LayerPages.h"
 #include "renderer/Source/Layers/LayerSets.h"
 #include "renderer/Source/Layers/LayerShaderBlocks.h"
@@ -14,6 +13,7 @@
 #include "renderer/Source/ShaderConnection.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/files/UFile.h"
 #include "renderer/services/text/PString.h"

@@ -8,7 +8,6 @@
 
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/RayTracer/CausticsMap.h"
 #include "renderer/Source/RayTracer/CausticsTrace.h"
@@ -17,6 +16,7 @@
 #include "renderer/Source/UMemory.h"
 #include "renderer/Source/lights/LightFunctions.h"
 #include "renderer/Source/photons/LightEmission.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/text/PString.h"
 
 using namespace caustics;

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "renderer/Source/GroupRecord.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/RayTracer/CausticsGeometry.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/bridge/HostRecord.h"
 
 double* gCausticFilter = nullptr;
 CPhotonMap* gCausticMaps = nullptr;

@@ -4,7 +4,7 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/host_api/HostServices.h"
-#include "renderer/process/BridgeBlock.h"
+#include "renderer/bridge/BridgeBlock.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/quicktime/QTMovieIO2.h"
 

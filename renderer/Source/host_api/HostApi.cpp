@@ -12,7 +12,7 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/host_api/CommandCameraHost.h"
-#include "renderer/process/BridgeBlock.h"
+#include "renderer/bridge/BridgeBlock.h"
 #include "renderer/process/HostApiIndex.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "renderer/Source/host_api/CommandCameraHost.h"
-#include "renderer/process/BridgeBlock.h"
+#include "renderer/bridge/BridgeBlock.h"
 #include "renderer/services/files/UFile.h"
 
 void ResolvePathCommand(unsigned char* record) {

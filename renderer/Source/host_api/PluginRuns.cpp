@@ -4,7 +4,7 @@
 #include "base/byte_order.h"
 #include "plugins/abi/plugin_records.h"
 #include "renderer/Source/host_api/HostServices.h"
-#include "renderer/process/BridgeBlock.h"
+#include "renderer/bridge/BridgeBlock.h"
 
 void PluginLibraryExec(unsigned char* record) {
   const std::uint32_t sub = Atlas::LoadLE32(record + kBRSubCode);

@@ -13,8 +13,8 @@
 #include "renderer/Source/EXR/EXRImport.h"
 #include "renderer/Source/QTVRWarp.h"
 #include "renderer/Source/UMemory.h"
-#include "renderer/process/BridgeBlock.h"
-#include "renderer/process/SharedMemory.h"
+#include "renderer/bridge/BridgeBlock.h"
+#include "renderer/bridge/SharedMemory.h"
 #include "renderer/services/files/UFile.h"
 #include "renderer/services/quicktime/QTMovieUtils2.h"
 

@@ -17,10 +17,10 @@
 #include "base/movie/mov_codecs.h"
 #include "base/movie/mov_reader.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
 #include "renderer/Source/QTVRWarp.h"
 #include "renderer/Source/host_api/CommandCameraHost.h"
-#include "renderer/process/BridgeBlock.h"
+#include "renderer/bridge/BridgeBlock.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/quicktime/QTMovieIO2.h"
 #include "renderer_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "renderer/Source/ConvertImage.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/files/BufferedFile.h"
 #include "renderer/services/files/UFile.h"
 

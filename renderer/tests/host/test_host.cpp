@@ -28,18 +28,18 @@
 #include <vector>
 
 #include "base/byte_order.h"
+#include "base/files/process_info.h"
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
-#include "renderer/Source/HostRecord.h"
-#include "renderer/Source/host_api/CommandCameraHost.h"
-#include "renderer/Source/SharedWords.h"
 #include "renderer/Source/StatusReport.h"
-#include "renderer/process/BridgeBlock.h"
-#include "renderer/process/BridgeHost.h"
-#include "renderer/process/BridgeSemaphore.h"
+#include "renderer/Source/host_api/CommandCameraHost.h"
+#include "renderer/bridge/BridgeBlock.h"
+#include "renderer/bridge/BridgeHost.h"
+#include "renderer/bridge/BridgeSemaphore.h"
+#include "renderer/bridge/HostRecord.h"
+#include "renderer/bridge/SharedMemory.h"
+#include "renderer/bridge/SharedWords.h"
 #include "renderer/process/HostLink.h"
-#include "base/files/process_info.h"
-#include "renderer/process/SharedMemory.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "renderer/process/BridgeSemaphore.h"
+#include "renderer/bridge/BridgeSemaphore.h"
 
 #include <fcntl.h>
 

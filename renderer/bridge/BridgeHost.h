@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "renderer/process/BridgeBlock.h"
+#include "renderer/bridge/BridgeBlock.h"
 
 class BridgeSemaphore;
 

@@ -1,7 +1,7 @@
-#include "renderer/process/BridgeBlock.h"
+#include "renderer/bridge/BridgeBlock.h"
 
 #include "base/byte_order.h"
-#include "renderer/Source/HostRecord.h"
+#include "renderer/bridge/HostRecord.h"
 
 bool MoveFitsPreview(const unsigned char* hostRecord, std::uint64_t destination, std::uint64_t count) {
   if (!hostRecord || count > kMoveCapacity) return false;

@@ -1,9 +1,9 @@
-#include "renderer/process/BridgeHost.h"
+#include "renderer/bridge/BridgeHost.h"
 
 #include <ctime>
 
-#include "renderer/Source/SharedWords.h"
-#include "renderer/process/BridgeSemaphore.h"
+#include "renderer/bridge/BridgeSemaphore.h"
+#include "renderer/bridge/SharedWords.h"
 
 namespace {
 

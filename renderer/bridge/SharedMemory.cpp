@@ -1,4 +1,4 @@
-#include "renderer/process/SharedMemory.h"
+#include "renderer/bridge/SharedMemory.h"
 
 #include <fcntl.h>
 #include <strings.h>
