@@ -13,9 +13,8 @@
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_output.h"
 #include "animator/elements/camera_primitive.h"
-#include "animator/elements/light_record/rotoscope_layer_record.h"
 #include "animator/elements/camera_view_geometry.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -23,6 +22,7 @@
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/shell_services.h"
+#include "animator/scene/texture_map_record.h"
 #include "base/math/matrix.h"
 #include "base/math/rotation_order.h"
 

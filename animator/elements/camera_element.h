@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "animator/elements/light_record/camera_record.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/kind_channel_tables.h"
 #include "base/math/matrix4.h"

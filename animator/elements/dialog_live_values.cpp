@@ -3,9 +3,9 @@
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/light_dialog.h"
-#include "animator/elements/light_record/light_record.h"
-#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/lighting_stage_dialog.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/shell/drag_routines.h"
 
 namespace {

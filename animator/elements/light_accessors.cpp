@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/elements/camera_view_geometry.h"
-#include "animator/elements/light_record/light_record.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_services.h"
 #include "base/math/matrix.h"

@@ -6,7 +6,7 @@
 // element and answer the neutral value noted; computations need a light.
 #include <cstdint>
 
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/light_record.h"
 #include "base/files/fs_locator.h"
 #include "base/math/matrix4.h"
 #include "framework/controls/graph_control.h"

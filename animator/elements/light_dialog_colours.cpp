@@ -8,7 +8,7 @@
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_dialog_parts.h"
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/shell/dialog_helpers.h"
 #include "framework/controls/horizon_controls.h"
 

@@ -3,7 +3,7 @@
 // reading and showing values, and the notices its edits post.
 #include <cstdint>
 
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/light_record.h"
 
 class FWWindow;
 

@@ -5,7 +5,7 @@
 
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_dialog_parts.h"
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/light_record.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/user_control.h"

@@ -1,10 +1,10 @@
 #pragma once
 // The light's entries of the scene's kind table: life cycle, channels and
-// the channel-list table.  The record is light_record/light_record.h.
+// the channel-list table.  The record is records/light_record.h.
 #include <cstdint>
 #include <span>
 
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/kind_channel_tables.h"
 

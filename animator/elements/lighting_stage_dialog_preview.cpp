@@ -5,8 +5,8 @@
 
 #include "animator/dialogs/image_window_services.h"
 #include "animator/elements/light_dialog_parts.h"
-#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/lighting_stage_dialog.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/translator_services.h"
 #include "framework/controls/control_access.h"

@@ -9,15 +9,15 @@
 #include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/lighting_stage_primitive.h"
 #include "animator/channels/transform_channels.h"
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/lighting_stage_primitive.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/scene/element_access.h"
-#include "base/math/matrix4.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/shell_services.h"
+#include "base/math/matrix4.h"
 
 namespace {
 

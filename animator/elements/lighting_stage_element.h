@@ -1,10 +1,10 @@
 #pragma once
 // The lighting stage's entries of the scene's kind table: life cycle,
 // channels and the channel-list table.  The record and its light set are
-// light_record/lighting_stage_record.h.
+// records/lighting_stage_record.h.
 #include <cstdint>
 
-#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/kind_channel_tables.h"
 

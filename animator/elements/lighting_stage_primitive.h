@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "animator/elements/light_record/icon_shape_services.h"
+#include "animator/elements/records/icon_shape_services.h"
 #include "animator/scene/element_primitive.h"
 
 class KindPickRoutines;

@@ -5,7 +5,7 @@
 // frame shows.
 #include <cstdint>
 
-#include "animator/elements/light_record/rotoscope_layer_record.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
 
 // The layer's folder and six channels under the camera's folder 3030; false,
 // with none left, when any could not be made.

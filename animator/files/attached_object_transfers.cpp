@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "animator/elements/light_record/element_kind_records.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/files/deformer_chunk_services.h"
 #include "animator/files/display_mesh_transfer.h"
 #include "animator/files/linked_field_transfer.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
-#include "animator/elements/light_record/camera_record.h"
-#include "animator/elements/light_record/element_kind_records.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"

@@ -1,9 +1,9 @@
 #include "animator/files/element_transfers.h"
 
 #include "animator/display/mesh/display_mesh.h"
-#include "animator/elements/light_record/camera_record.h"
-#include "animator/elements/light_record/element_kind_records.h"
-#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/element_kind_records.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/channel_transfer.h"
 #include "animator/files/linked_field_transfer.h"

@@ -4,7 +4,7 @@
 // sampling, blur and the movie sequence.
 #include <cstdint>
 
-#include "animator/elements/light_record/rotoscope_layer_record.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/scene/texture_map_record.h"
 #include "base/files/strm_stream.h"
 #include "base/fourcc.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"

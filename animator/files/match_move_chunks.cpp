@@ -1,8 +1,8 @@
 #include "animator/files/match_move_chunks.h"
 
-#include "animator/elements/light_record/camera_record.h"
-#include "animator/elements/light_record/element_kind_records.h"
-#include "animator/elements/light_record/match_move_record.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/element_kind_records.h"
+#include "animator/elements/records/match_move_record.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/locator_forms.h"
 #include "animator/scene/element_kind.h"

@@ -2,8 +2,8 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
-#include "animator/elements/light_record/element_kind_records.h"
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/element_kind_records.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/project_references.h"
 #include "base/files/chunk_io.h"

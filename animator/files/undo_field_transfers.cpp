@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "animator/elements/light_record/element_kind_records.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/element_transfers.h"
 #include "animator/files/linked_field_transfer.h"

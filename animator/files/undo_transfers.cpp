@@ -2,7 +2,7 @@
 
 #include "animator/channels/curves/offset_key_settings.h"
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/light_record/element_kind_records.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/channel_transfer.h"
 #include "animator/files/display_mesh_transfer.h"

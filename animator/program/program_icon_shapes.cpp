@@ -8,7 +8,7 @@
 #include "animator/display/primitives/handle_shapes.h"
 #include "animator/display/primitives/map_gizmos.h"
 #include "animator/display/primitives/primitive_shapes.h"
-#include "animator/elements/light_record/icon_shape_services.h"
+#include "animator/elements/records/icon_shape_services.h"
 #include "base/math/extent.h"
 
 namespace {

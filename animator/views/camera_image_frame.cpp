@@ -6,8 +6,8 @@
 
 #include "animator/channels/channel_reads.h"
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/light_record/light_record.h"
-#include "animator/elements/light_record/match_move_record.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/elements/records/match_move_record.h"
 #include "animator/handoff/light_render_services.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/scene/camera_light_services.h"

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/light_record/match_move_record.h"
-#include "animator/elements/light_record/rotoscope_layer_record.h"
+#include "animator/elements/records/match_move_record.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"

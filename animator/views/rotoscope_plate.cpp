@@ -7,8 +7,8 @@
 
 #include "animator/channels/channel_reads.h"
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/light_record/match_move_record.h"
-#include "animator/elements/light_record/rotoscope_layer_record.h"
+#include "animator/elements/records/match_move_record.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/media/vid_image_limits.h"
 #include "animator/media/vid_input.h"

@@ -7,7 +7,7 @@
 #include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
 #include "animator/display/primitives/element_view_matrix.h"
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"
 #include "animator/files/project_forms.h"

@@ -1,8 +1,8 @@
 #include "animator/views/view_lights.h"
 
-#include "animator/elements/light_record/light_object_list.h"
-#include "animator/elements/light_record/light_record.h"
-#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/records/light_object_list.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/handoff/light_render_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"

@@ -4,7 +4,7 @@
 
 #include "animator/display/drawing/region.h"
 #include "animator/display/manipulators/manipulators.h"
-#include "animator/elements/light_record/icon_shape_services.h"
+#include "animator/elements/records/icon_shape_services.h"
 #include "animator/files/grid_display_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"

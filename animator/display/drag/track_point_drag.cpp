@@ -6,7 +6,7 @@
 #include "animator/display/drag/drag_loop.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_track_services.h"
-#include "animator/elements/light_record/match_move_record.h"
+#include "animator/elements/records/match_move_record.h"
 #include "animator/palettes/tracker_window_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "animator/channels/channel_prefs.h"
-#include "animator/elements/light_record/element_kind_records.h"
 #include "animator/elements/lighting_stage_element.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/scene/undo_ring.h"
 

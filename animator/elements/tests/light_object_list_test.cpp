@@ -1,6 +1,6 @@
 // The light's object list: which elements a light reaches, and the entry
 // operations.
-#include "animator/elements/light_record/light_object_list.h"
+#include "animator/elements/records/light_object_list.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/handoff/light_render_services.h"
 #include "animator/scene/selection_set.h"

@@ -1,13 +1,13 @@
 // Lights in a scene: saved and read back through the project file, deleted
 // and undone, and their master link cleared when the master goes.
 #include "animator/channels/curves/timing.h"
-#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/elements/tests/light_test_support.h"
-#include "animator/scene/scene_evaluation.h"
 #include "animator/files/element_transfers.h"
 #include "animator/files/light_chunks.h"
 #include "animator/files/project_references.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/scene_evaluation.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
 #include "base/files/strm_memory_stream.h"

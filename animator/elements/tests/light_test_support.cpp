@@ -1,5 +1,5 @@
 #include "animator/elements/tests/light_test_support.h"
-#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/records/lighting_stage_record.h"
 
 #include "animator/channels/channel_values.h"
 #include "animator/elements/light_services.h"

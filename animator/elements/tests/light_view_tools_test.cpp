@@ -6,19 +6,19 @@
 #include <new>
 #include <set>
 
-#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_flare_photon_services.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/lighting_stage_primitive.h"
-#include "animator/elements/tool_picks.h"
 #include "animator/elements/pick_tool_click_services.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/elements/tests/icon_test_support.h"
 #include "animator/elements/tests/light_test_support.h"
+#include "animator/elements/tool_picks.h"
 #include "animator/files/tests/recording_feedback.h"
 #include "animator/scene/dependency_graph_services.h"
 #include "animator/scene/element_lifecycle.h"
-#include "animator/scene/element_removal.h"
 #include "animator/scene/element_primitive.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/kind_pick_table.h"
 #include "animator/scene/tests/selection_test_support.h"
 #include "animator/shell/tool_modes.h"

@@ -5,9 +5,9 @@
 
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/display/vertex/vertex_list.h"
-#include "animator/elements/light_record/lighting_stage_record.h"
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/lighting_stage_primitive.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/elements/tests/icon_test_support.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "animator/scene/kind_pick_table.h"

@@ -1,6 +1,6 @@
 // Photon-map settings: the flag accessors, the scene's bake settings and
 // the naming of a light's photon-map file.
-#include "animator/elements/light_record/photon_map_settings.h"
+#include "animator/elements/records/photon_map_settings.h"
 #include "animator/elements/tests/light_test_support.h"
 #include "base/files/strm_memory_stream.h"
 

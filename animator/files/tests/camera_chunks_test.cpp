@@ -1,4 +1,4 @@
-#include "animator/elements/light_record/camera_record.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/files/camera_chunks.h"
 
 #include <gtest/gtest.h>

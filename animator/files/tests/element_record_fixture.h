@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "animator/display/mesh/display_mesh.h"
-#include "animator/elements/light_record/camera_record.h"
-#include "animator/elements/light_record/element_kind_records.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/rigging/constraint_node.h"
 #include "animator/rigging/force_record_services.h"

@@ -1,4 +1,4 @@
-#include "animator/elements/light_record/camera_record.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/files/element_transfers.h"
 
 #include "animator/channels/curves/curve_block.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "animator/elements/light_record/camera_record.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/files/camera_chunks.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/image_options_chunks.h"

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/files/image_options_chunks.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/texture_map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
-#include "animator/scene/texture_map_record.h"
 
 using Atlas::MakeFourCC;
 using Atlas::Strm_MemoryStream;

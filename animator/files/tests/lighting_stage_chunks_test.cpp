@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/files/image_options_chunks.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/element_record_fixture.h"

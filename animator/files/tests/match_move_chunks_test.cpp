@@ -1,4 +1,4 @@
-#include "animator/elements/light_record/camera_record.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/files/match_move_chunks.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "animator/elements/light_record/element_kind_records.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/files/camera_chunks.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "animator/channels/channel.h"
-#include "animator/elements/light_record/element_kind_records.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"

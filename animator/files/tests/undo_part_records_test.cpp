@@ -5,7 +5,7 @@
 
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/offset_key_settings.h"
-#include "animator/elements/light_record/camera_record.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/files/deformer_chunk_services.h"
 #include "animator/files/radiosity_settings.h"
 #include "animator/files/render_layer_settings.h"

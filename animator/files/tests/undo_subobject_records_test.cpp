@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "animator/elements/light_record/camera_record.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_instance.h"

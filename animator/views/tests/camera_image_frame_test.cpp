@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
-#include "animator/elements/light_record/light_record.h"
-#include "animator/elements/light_record/match_move_record.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/elements/records/match_move_record.h"
 #include "animator/handoff/light_render_services.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/scene/camera_light_services.h"

@@ -2,9 +2,9 @@
 // Kind routines that make elements with their real records, for tests that
 // read a light's type, photon flags or engine light, a lighting stage's
 // view light or a group's display mesh.
-#include "animator/elements/light_record/element_kind_records.h"
-#include "animator/elements/light_record/light_record.h"
-#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/records/element_kind_records.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"

@@ -13,8 +13,8 @@
 
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/mesh/display_mesh.h"
-#include "animator/elements/light_record/light_record.h"
-#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/elements/records/lighting_stage_record.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

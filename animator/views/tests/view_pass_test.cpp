@@ -19,7 +19,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/vertex/vertex_list.h"
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/files/grid_display_services.h"
 #include "animator/plugin_host/bullet_session_services.h"

@@ -21,7 +21,7 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_services.h"
 #include "animator/elements/camera_track_services.h"
-#include "animator/elements/light_record/match_move_record.h"
+#include "animator/elements/records/match_move_record.h"
 #include "animator/palettes/locator_services.h"
 #include "animator/rigging/ik_handle_offset_services.h"
 #include "animator/scene/drag_frame.h"

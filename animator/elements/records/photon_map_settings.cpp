@@ -1,11 +1,11 @@
-#include "animator/elements/light_record/photon_map_settings.h"
+#include "animator/elements/records/photon_map_settings.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/files/fields/field_transfer.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"

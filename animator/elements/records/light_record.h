@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "animator/elements/light_record/icon_shape_services.h"
-#include "animator/elements/light_record/light_object_list.h"
-#include "animator/elements/light_record/photon_map_settings.h"
+#include "animator/elements/records/icon_shape_services.h"
+#include "animator/elements/records/light_object_list.h"
+#include "animator/elements/records/photon_map_settings.h"
 #include "animator/scene/element.h"
 #include "animator/views/TriD/trid_light_record.h"
 #include "base/files/fs_locator.h"

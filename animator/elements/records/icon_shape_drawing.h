@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "animator/elements/light_record/icon_shape_services.h"
+#include "animator/elements/records/icon_shape_services.h"
 
 template <class Make>
 void IconShapeEnsure(std::unique_ptr<IconShape>& shape, Make make) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "animator/elements/light_record/match_move_record.h"
+#include "animator/elements/records/match_move_record.h"
 #include "animator/scene/element.h"
 
 struct RotoscopeLayer;

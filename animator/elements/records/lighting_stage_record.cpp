@@ -1,4 +1,4 @@
-#include "animator/elements/light_record/lighting_stage_record.h"
+#include "animator/elements/records/lighting_stage_record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "base/math/matrix.h"
-#include "base/motion_record.h"
 #include "base/math/random_points.h"
+#include "base/motion_record.h"
 #include "framework/draw/image_buffer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/light_record.h"
 
 #include <algorithm>
 #include <utility>

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "animator/elements/light_record/element_kind_records.h"
+#include "animator/elements/records/element_kind_records.h"
 
 class ImageBuffer;
 namespace VideoImage {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "animator/elements/light_record/light_record.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/scene/element.h"
 #include "animator/scene/sound_element_record.h"
 #include "animator/scene/texture_map_record.h"

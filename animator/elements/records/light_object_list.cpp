@@ -1,4 +1,4 @@
-#include "animator/elements/light_record/light_object_list.h"
+#include "animator/elements/records/light_object_list.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "animator/elements/light_record/rotoscope_layer_record.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
 
 #include "base/string_lists.h"
 
