@@ -95,8 +95,9 @@ function(suite_tests name)
   # the ENVIRONMENT test property does not survive test discovery.
   set(emulator ${CMAKE_COMMAND} -E env ${A_ENV} sh ${PROJECT_SOURCE_DIR}/cmake/run_test_in_home.sh ${home})
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
-  # PROPERTIES (single values only, e.g. RESOURCE_LOCK) go to every test.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${A_PROPERTIES})
+  # PROPERTIES (single values only, e.g. RESOURCE_LOCK) go to every test;
+  # each carries its program's name as a label (ctest -L).
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS ${name} ${A_PROPERTIES})
 endfunction()
 
 # suite_benchmarks(<name> [DIRS d...] [DEPS t...])

@@ -5,6 +5,12 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$top/build}
 shift || true
+# ccache keys on paths relative to the checkout, so clones and worktrees at
+# other paths share its objects; the test and run builds together need more
+# than its default size.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-16G}
 cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
 # Sanitizer builds of the larger test files take up to 1.3 GB each: as many
 # compilers as cores, but no more than the free memory holds with room to spare.

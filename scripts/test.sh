@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole test suite with ctest.
+# Usage: scripts/test.sh [ctest arguments...]
 # The X11 tests get a private Xvfb display started here.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,4 +29,9 @@ if command -v Xvfb >/dev/null 2>&1; then
 fi
 
 cd "$dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+# Arguments go to ctest (e.g. a label and repeats); without any, the whole
+# suite runs once on every core.
+if [ "$#" -eq 0 ]; then
+  set -- --parallel "$(nproc)"
+fi
+ctest --output-on-failure --timeout 300 "$@"
