@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the suite into a build folder (default: build).
 # Usage: scripts/build.sh [build-dir] [extra cmake arguments...]
+# SUITE_BUILD_TARGETS (apart by spaces) builds only those targets.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$top/build}
@@ -21,4 +22,6 @@ if [ "${avail_kb:-0}" -gt 0 ]; then
   [ "$by_memory" -lt 1 ] && by_memory=1
   [ "$by_memory" -lt "$jobs" ] && jobs=$by_memory
 fi
-cmake --build "$dir" --parallel "$jobs"
+targets=()
+for t in ${SUITE_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$dir" --parallel "$jobs" "${targets[@]}"
