@@ -53,7 +53,8 @@ std::optional<Farm_KeyBytes> Farm_ReadKeyFile(const std::string& path) {
   const Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (fd.Get() < 0) {
     if (errno == ENOENT) return std::nullopt;
-    if (errno == ELOOP) throw Farm_KeyFileX("The farm key file " + path + " is a symbolic link: put the key itself there.");
+    if (errno == ELOOP)
+      throw Farm_KeyFileX("The farm key file " + path + " is a symbolic link: put the key itself there.");
     throw Farm_KeyFileX("The farm key file " + path + " could not be opened (" + std::strerror(errno) + ").");
   }
   struct stat st {};
@@ -113,8 +114,8 @@ Farm_KeyBytes Farm_Hmac(const Farm_KeyBytes& key, const std::uint8_t* data, std:
   Farm_KeyBytes out(EVP_MAX_MD_SIZE);
   unsigned int length = 0;
   static const std::uint8_t kNone = 0;
-  if (!::HMAC(EVP_sha256(), key.empty() ? &kNone : key.data(), int(key.size()), size ? data : &kNone, size,
-              out.data(), &length))
+  if (!::HMAC(EVP_sha256(), key.empty() ? &kNone : key.data(), int(key.size()), size ? data : &kNone, size, out.data(),
+              &length))
     throw Farm_KeyFileX("The farm key's hash could not be computed.");
   out.resize(length);
   return out;
@@ -146,8 +147,10 @@ std::optional<Farm_KeyBytes> Farm_MasterKey() {
 
 std::string Farm_TrustedNetworkNotice(const std::string& program, bool addressList) {
   if (addressList)
-    return program + ": no farm key is set, only the manager list: a host that takes a listed address can command "
-                     "this slave; run the farm on a trusted network only.";
-  return program + ": no farm key is set: any host that reaches the farm can command it; run the farm on a "
-                   "trusted network only.";
+    return program +
+           ": no farm key is set, only the manager list: a host that takes a listed address can command "
+           "this slave; run the farm on a trusted network only.";
+  return program +
+         ": no farm key is set: any host that reaches the farm can command it; run the farm on a "
+         "trusted network only.";
 }

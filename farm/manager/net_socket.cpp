@@ -165,7 +165,8 @@ void Net_Socket::Listen(const Net_Address& local) {
   // The kernel's largest queue: connections wait there, handshake done,
   // while the accept loop catches up, instead of being dropped to SYN
   // retries seconds long.
-  if (::listen(impl_->fd, SOMAXCONN) != 0 || ::getsockname(impl_->fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+  if (::listen(impl_->fd, SOMAXCONN) != 0 ||
+      ::getsockname(impl_->fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
     impl_->CloseHandle();
     throw Net_ExceptionX();
   }
@@ -256,3 +257,12 @@ void Net_Socket::SetDeadline(std::uint64_t monotonicMs) { impl_->deadlineMs.stor
 std::uint64_t Net_NowMs() { return NowMs(); }
 
 Net_Address Net_Socket::LocalAddress() const { return impl_->local; }
+
+int Net_Socket::Handle() const { return impl_->fd; }
+
+bool Net_PeerHasClosed(int handle) {
+  if (handle < 0) return true;
+  pollfd p{handle, POLLRDHUP, 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  return (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}

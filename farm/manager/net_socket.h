@@ -23,6 +23,9 @@ class Net_SocketImpl;
 
 // The monotonic clock of the socket layer's limits, in milliseconds.
 std::uint64_t Net_NowMs();
+// Whether the peer of the connection on the descriptor has closed or reset
+// it (or the descriptor is closed), asked without waiting or reading.
+bool Net_PeerHasClosed(int handle);
 
 class Net_Socket {
  public:
@@ -71,6 +74,8 @@ class Net_Socket {
   Net_SocketState State() const { return state_; }
   // The address given to Create or Listen, with the port actually bound.
   Net_Address LocalAddress() const;
+  // The system's descriptor of the socket (-1 when closed).
+  int Handle() const;
   // How long a connect may take (10 s unless changed).
   void SetConnectLimit(std::uint32_t milliseconds) { connectLimitMs_ = milliseconds; }
 

@@ -109,9 +109,13 @@ class WholeFileWriter {
 
 }  // namespace
 
-void RCP_RequestAcquire(RTP_Client& client, const RCP_Master& master) { Run(client, master, RCP_EncodeSimple(master, kRcpAcquire)); }
+void RCP_RequestAcquire(RTP_Client& client, const RCP_Master& master) {
+  Run(client, master, RCP_EncodeSimple(master, kRcpAcquire));
+}
 
-void RCP_RequestRelease(RTP_Client& client, const RCP_Master& master) { Run(client, master, RCP_EncodeSimple(master, kRcpRelease)); }
+void RCP_RequestRelease(RTP_Client& client, const RCP_Master& master) {
+  Run(client, master, RCP_EncodeSimple(master, kRcpRelease));
+}
 
 bool RCP_RequestCheckFile(RTP_Client& client, const RCP_Master& master, const std::string& name,
                           std::uint32_t type, std::uint32_t size, const RCP_FileDate& date) {
@@ -135,7 +139,9 @@ std::uint32_t RCP_RequestGetFileBlock(RTP_Client& client, const RCP_Master& mast
   return n;
 }
 
-void RCP_RequestRender(RTP_Client& client, const RCP_Master& master) { Run(client, master, RCP_EncodeSimple(master, kRcpRender)); }
+void RCP_RequestRender(RTP_Client& client, const RCP_Master& master) {
+  Run(client, master, RCP_EncodeSimple(master, kRcpRender));
+}
 
 void RCP_RequestStatus(RTP_Client& client, const RCP_Master& master, bool& rendering, std::uint16_t& progress) {
   auto answer = Run(client, master, RCP_EncodeSimple(master, kRcpStatus));

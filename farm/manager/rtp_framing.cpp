@@ -118,11 +118,11 @@ std::uint64_t RTP_PayloadBudget() { return gBudget.load(); }
 
 std::uint64_t RTP_PayloadBytesHeld() { return gHeld.load(); }
 
-bool RTP_BudgetHold::TryHold(std::uint64_t bytes) {
+bool RTP_BudgetHold::TryHold(std::uint64_t bytes, std::uint64_t keepFree) {
   Release();
   std::uint64_t held = gHeld.load();
   do {
-    if (held + bytes > gBudget.load()) return false;
+    if (held + bytes + keepFree > gBudget.load()) return false;
   } while (!gHeld.compare_exchange_weak(held, held + bytes));
   bytes_ = bytes;
   return true;

@@ -102,8 +102,9 @@ class RTP_BudgetHold {
     }
     return *this;
   }
-  // False, holding nothing, when the budget has not that much left.
-  bool TryHold(std::uint64_t bytes);
+  // False, holding nothing, when the budget has not that much left with
+  // `keepFree` bytes still free after it.
+  bool TryHold(std::uint64_t bytes, std::uint64_t keepFree = 0);
   void Release();
   std::uint64_t Bytes() const { return bytes_; }
 

@@ -35,7 +35,7 @@ RTP_IncomingRequest RTP_Server::ReadRequest() {
     }
     // The share is taken before a byte of the payload is kept, and held as
     // long as the request.
-    if (!request.hold.TryHold(f.length)) {
+    if (!request.hold.TryHold(f.length, budgetReserve_)) {
       connection_.Disconnect();
       throw RTP_BufferLimitX();
     }

@@ -42,6 +42,9 @@ class RTP_Server {
   // A payload longer than this is read through a small buffer and dropped,
   // and its request comes back marked skipped (0: every payload is kept).
   void SetKeepLimit(std::uint32_t bytes) { keepLimit_ = bytes; }
+  // A payload is refused unless this much of the budget stays free after
+  // it (room kept for another peer, the slave's owner).
+  void SetBudgetReserve(std::uint64_t bytes) { budgetReserve_ = bytes; }
 
  private:
   void Drain(std::uint32_t length);
@@ -49,4 +52,5 @@ class RTP_Server {
   Net_Socket& connection_;
   std::uint32_t idleLimitMs_;
   std::uint32_t keepLimit_ = 0;
+  std::uint64_t budgetReserve_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "farm/slave/rs_listener.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "farm/manager/net_exceptions.h"
 #include "farm/manager/rtp_framing.h"
@@ -32,7 +33,8 @@ Rs_SlaveTransaction::Rs_SlaveTransaction(Comm_EventQueue& queue, std::unique_ptr
       peer_(peer),
       block_(block),
       limits_(limits),
-      lastComplete_(Net_NowMs()) {
+      lastComplete_(Net_NowMs()),
+      handle_(connection_->Handle()) {
   verified_ = !limits_.key;
   verifiedFlag_ = verified_;
 }
@@ -77,8 +79,8 @@ bool Rs_SlaveTransaction::Verify(RTP_Server& server, const RTP_IncomingRequest& 
   } catch (const RCP_ExceptionX&) {
   }
   if (!good) {
-    Rs_LogRefusal(Rs_Refusal::kFarmKey, "a wrong farm-key answer came from " + Net_AddressToText(Net_Address(peer_, 0)) +
-                  ": connection closed");
+    Rs_LogRefusal(Rs_Refusal::kFarmKey,
+                  "a wrong farm-key answer came from " + Net_AddressToText(Net_Address(peer_, 0)) + ": connection closed");
     RCP_SendResult(server, request, kRcpNoPrivilege);
     return false;
   }
@@ -110,6 +112,9 @@ int Rs_SlaveTransaction::Run() {
       // An unverified peer's long payload cannot be a status query: it is
       // dropped as it comes, and costs no memory.
       server.SetKeepLimit(verified_ ? 0 : kRsUnverifiedPayload);
+      // Peers other than the owner leave room for one of the owner's file
+      // blocks: filling the buffer limit keeps no job out.
+      server.SetBudgetReserve(ofOwner ? 0 : kRtpMaxPayload);
       const RTP_IncomingRequest request = server.ReadRequest();
       lastComplete = Net_NowMs();
       lastComplete_ = lastComplete;
@@ -204,7 +209,8 @@ void Rs_Listener::RequestStop() {
 
 void Rs_Listener::Reap(bool all) {
   for (auto it = transactions_.begin(); it != transactions_.end();) {
-    if (all || (*it)->Finished()) {
+    // Only threads that have ended: the accept loop never waits on one.
+    if (all || (*it)->HasEnded()) {
       (*it)->RequestStop();
       (*it)->Join();
       it = transactions_.erase(it);
@@ -221,35 +227,55 @@ bool Rs_Listener::Admit(std::uint32_t address) {
     Rs_LogRefusal(Rs_Refusal::kManagerList, "refused a connection from " + from + ": not on the manager list");
     return false;
   }
-  std::uint32_t open = 0, fromAddress = 0;
-  Rs_SlaveTransaction* victim = nullptr;
-  const std::uint64_t now = Net_NowMs();
+  std::uint32_t open = 0, fromAddress = 0, inFlight = 0;
+  std::vector<Rs_SlaveTransaction*> live;
   for (const auto& t : transactions_) {
+    if (t->Evicted() && !t->HasEnded()) ++inFlight;
     if (t->Finished() || t->Evicted()) continue;
     ++open;
     if (t->Peer() == address) ++fromAddress;
-    // Read once: a request completed since `now` must not look ancient.
-    if (t->OfOwner() || t->LastComplete() + kRsEvictAfterMs > now) continue;
-    // Unverified first, then the longest silent.
-    if (!victim || (victim->Verified() && !t->Verified()) ||
-        (victim->Verified() == t->Verified() && t->LastComplete() < victim->LastComplete()))
-      victim = t.get();
+    live.push_back(t.get());
+  }
+  if (open < limits_.maxConnections && fromAddress < limits_.maxPerAddress) return true;
+  // At a limit: connections their peers have left already (their threads
+  // have not seen it yet) make room first.
+  for (Rs_SlaveTransaction* t : live) {
+    if (inFlight >= kRsEvictionsInFlight) break;
+    if (!t->PeerHasClosed()) continue;
+    t->Evict();
+    ++inFlight;
+    --open;
+    if (t->Peer() == address) --fromAddress;
   }
   if (fromAddress >= limits_.maxPerAddress) {
-    Rs_LogRefusal(Rs_Refusal::kConnectionLimit, "refused a connection from " + from + ": " + std::to_string(fromAddress) +
-                  " connections from that address are open, the limit");
+    Rs_LogRefusal(Rs_Refusal::kConnectionLimit, "refused a connection from " + from + ": " +
+                                                    std::to_string(fromAddress) +
+                                                    " connections from that address are open, the limit");
     return false;
   }
-  if (open >= limits_.maxConnections) {
-    if (!victim) {
-      Rs_LogRefusal(Rs_Refusal::kConnectionLimit, "refused a connection from " + from + ": " + std::to_string(open) +
-                    " connections are open, the limit");
-      return false;
-    }
-    Rs_LogRefusal(Rs_Refusal::kConnectionLimit, "closed a silent connection from " + Net_AddressToText(Net_Address(victim->Peer(), 0)) +
-                  " to serve one from " + from + ": " + std::to_string(open) + " connections are open, the limit");
-    victim->Evict();
+  if (open < limits_.maxConnections) return true;
+  // Then the one silent longest (unverified first), not the owner's, silent
+  // long enough that its request would have come.
+  const std::uint64_t now = Net_NowMs();
+  Rs_SlaveTransaction* victim = nullptr;
+  for (Rs_SlaveTransaction* t : live) {
+    if (inFlight >= kRsEvictionsInFlight) break;
+    if (t->Evicted() || t->OfOwner()) continue;
+    const std::uint64_t last = t->LastComplete();  // read once: a request completed since `now` must not look ancient
+    if (last + kRsEvictAfterMs > now) continue;
+    if (!victim || (victim->Verified() && !t->Verified()) ||
+        (victim->Verified() == t->Verified() && last < victim->LastComplete()))
+      victim = t;
   }
+  if (!victim) {
+    Rs_LogRefusal(Rs_Refusal::kConnectionLimit, "refused a connection from " + from + ": " + std::to_string(open) +
+                                                    " connections are open, the limit");
+    return false;
+  }
+  Rs_LogRefusal(Rs_Refusal::kConnectionLimit,
+                "closed a silent connection from " + Net_AddressToText(Net_Address(victim->Peer(), 0)) +
+                    " to serve one from " + from + ": " + std::to_string(open) + " connections are open, the limit");
+  victim->Evict();
   return true;
 }
 

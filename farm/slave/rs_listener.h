@@ -5,10 +5,11 @@
 // accept loop does no connection's work: it counts the open connections,
 // closes at once one from an address not on the manager list or past the
 // limit per address, and hands the others to threads of their own.  At the
-// limit of all connections, a new one takes the place of the connection
-// that has gone longest without completing a request (unverified ones
-// first), when that one is not the owner's and has been silent a second or
-// more; else it is closed at once.  So peers that only hold connections
+// limit of all connections, a new one takes the place of one whose peer has
+// closed it already (its thread not done yet), else of the connection that
+// has gone longest without completing a request (unverified ones first),
+// when that one is not the owner's and has been silent 250 ms or more
+// (kRsEvictAfterMs); else it is closed at once.  So peers that only hold connections
 // open cannot keep a manager out.
 #include <atomic>
 #include <cstdint>
@@ -61,6 +62,10 @@ class Rs_SlaveTransaction : public Atlas::Thds_Thread {
   std::uint64_t LastComplete() const { return lastComplete_.load(); }
   bool OfOwner() const { return ofOwner_.load(); }
   bool Verified() const { return verifiedFlag_.load(); }
+  // Whether the peer has closed its side (asked of the descriptor the
+  // connection had when it came: at worst a stale answer about one that is
+  // ending anyway).
+  bool PeerHasClosed() const { return Net_PeerHasClosed(handle_); }
   // Closes the connection to make room for another; it counts no more.
   void Evict();
   bool Evicted() const { return evicted_.load(); }
@@ -84,6 +89,7 @@ class Rs_SlaveTransaction : public Atlas::Thds_Thread {
   std::atomic<bool> ofOwner_{false};
   std::atomic<bool> verifiedFlag_{false};
   std::atomic<std::uint64_t> lastComplete_;
+  const int handle_;
   bool verified_ = false;
   std::optional<Farm_KeyBytes> nonce_;  // the challenge open on this connection
   int challenges_ = 0;

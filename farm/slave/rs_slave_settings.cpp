@@ -62,15 +62,13 @@ Rs_ServeLimits Rs_ParseSlaveSettings(const std::string& text, const std::string&
     std::string name, value, extra;
     if (!(words >> name)) continue;
     const std::string where = fileName + ", line " + std::to_string(number) + ": ";
-    if (!(words >> value) || (words >> extra))
-      throw Rs_SettingsX{where + "\"" + name + "\" needs one value."};
+    if (!(words >> value) || (words >> extra)) throw Rs_SettingsX{where + "\"" + name + "\" needs one value."};
     std::uint64_t n = 0;
     if (name == "connections") {
       if (!ParseCount(value, 1, 100000, n)) throw Rs_SettingsX{where + "connections must be 1 to 100000."};
       limits.maxConnections = std::uint32_t(n);
     } else if (name == "connections-per-address") {
-      if (!ParseCount(value, 1, 100000, n))
-        throw Rs_SettingsX{where + "connections-per-address must be 1 to 100000."};
+      if (!ParseCount(value, 1, 100000, n)) throw Rs_SettingsX{where + "connections-per-address must be 1 to 100000."};
       limits.maxPerAddress = std::uint32_t(n);
     } else if (name == "idle-limit") {
       char* end = nullptr;
@@ -79,8 +77,10 @@ Rs_ServeLimits Rs_ParseSlaveSettings(const std::string& text, const std::string&
         throw Rs_SettingsX{where + "idle-limit must be 0.05 to 86400 seconds."};
       limits.idleLimitMs = std::uint32_t(std::lround(seconds * 1000));
     } else if (name == "buffer-limit-mb") {
-      if (!ParseCount(value, 9, 1 << 20, n))
-        throw Rs_SettingsX{where + "buffer-limit-mb must be 9 to 1048576 (a file block and its command need 9)."};
+      if (!ParseCount(value, 17, 1 << 20, n))
+        throw Rs_SettingsX{where +
+                           "buffer-limit-mb must be 17 to 1048576 (two file blocks and their commands, one "
+                           "of them kept for the owner)."};
       limits.payloadBudget = n << 20;
     } else if (name == "manager") {
       Net_Address address;

@@ -10,7 +10,8 @@
 //   idle-limit SECONDS         how long a connection not of the owner may go
 //                              without completing a request (30; decimals
 //                              allowed)
-//   buffer-limit-mb N          payload bytes all connections may hold (256)
+//   buffer-limit-mb N          payload bytes all connections may hold (256, at
+//                              least 17)
 //   manager ADDRESS            a manager address accepted (repeatable; none:
 //                              every address)
 #include <cstdint>
@@ -34,8 +35,14 @@ struct Rs_ServeLimits {
 // status query is far shorter); longer ones are read and dropped.
 constexpr std::uint32_t kRsUnverifiedPayload = 65536;
 // How long a connection must have gone without completing a request before
-// a new one may take its place at the connection limit.
-constexpr std::uint64_t kRsEvictAfterMs = 1000;
+// a new one may take its place at the connection limit: long enough for a
+// manager's request to follow its connect, short enough that a flood of
+// connections keeps no manager out for long.
+constexpr std::uint64_t kRsEvictAfterMs = 250;
+// Connections evicted whose threads have not ended yet, at most: past that
+// a new connection at the limit is closed at once, so that threads and
+// descriptors stay bounded however fast peers come.
+constexpr std::uint32_t kRsEvictionsInFlight = 8;
 // Challenges an unverified connection may be sent before it is closed.
 constexpr int kRsChallengesPerConnection = 4;
 

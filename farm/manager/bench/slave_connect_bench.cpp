@@ -4,7 +4,9 @@
 // (SOMAXCONN) and, for comparison, with the old queue of 5.  "Closed": each
 // peer closes right after its connect; "Held": the peers keep their
 // connections open, from 38 addresses, so that the slave meets its limits.
-// Then a master's connect and status exchange while the 300 are held.
+// Then a master's connect and status exchange while the 300 are held (after
+// 0.3 s: at its limit the slave lets a new connection take the place of one
+// silent 250 ms or more).
 // Reports the milliseconds per 300 connects; the goal for the slave is 2x
 // of the plain loop at most.
 #include <arpa/inet.h>
@@ -103,11 +105,12 @@ std::vector<int> Connects(std::uint16_t port, bool hold) {
   return held;
 }
 
-// A master's connect and status exchange, in milliseconds.
+// A master's connect and status exchange, in milliseconds; negative when
+// the master got no answer.
 double MasterExchange(std::uint16_t port) {
   const auto start = Clock::now();
   const int fd = ConnectFrom(INADDR_LOOPBACK, port);
-  if (fd < 0) throw std::runtime_error("the master's connect failed");
+  if (fd < 0) return -1;
   const RCP_Bytes status = RCP_EncodeSimple({0x7F000001, "JobA 1", "JobA"}, kRcpStatus);
   const std::vector<std::uint8_t> framed = RTP_BuildRequest(1, 1, status.data(), std::uint32_t(status.size()));
   ::send(fd, framed.data(), framed.size(), MSG_NOSIGNAL);
@@ -121,7 +124,7 @@ double MasterExchange(std::uint16_t port) {
     got += std::size_t(n);
   }
   ::close(fd);
-  if (got < sizeof header) throw std::runtime_error("the master got no answer");
+  if (got < sizeof header) return -1;
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
@@ -137,17 +140,30 @@ void RaiseDescriptorLimit() {
 void Measure(benchmark::State& state, std::uint16_t port, bool hold, bool master) {
   RaiseDescriptorLimit();
   double total = 0, masterMs = 0;
+  int unanswered = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     std::vector<int> held = Connects(port, hold);
     total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (master) masterMs += MasterExchange(port);
+    if (master) {
+      if (hold) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const double ms = MasterExchange(port);
+      if (ms < 0) {
+        ++unanswered;
+      } else {
+        masterMs += ms;
+      }
+    }
     for (int fd : held) ::close(fd);
     // The closes settle before the next round.
     std::this_thread::sleep_for(std::chrono::milliseconds(hold ? 1200 : 50));
   }
   state.counters["ms_per_300"] = total / double(state.iterations());
-  if (master) state.counters["master_ms"] = masterMs / double(state.iterations());
+  if (master) {
+    const int answered = int(state.iterations()) - unanswered;
+    state.counters["master_ms"] = answered ? masterMs / answered : -1;
+    state.counters["master_unanswered"] = unanswered;
+  }
 }
 
 void BM_PlainAcceptLoop(benchmark::State& state) {

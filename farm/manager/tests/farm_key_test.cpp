@@ -1,5 +1,7 @@
 // The farm key: its file (only its owner may read it), the HMAC-SHA256 of a
 // challenge, the random nonces, and the challenge's encoding on the wire.
+#include "farm/manager/farm_key.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +12,6 @@
 #include <set>
 
 #include "base/files/fs_exceptions.h"
-#include "farm/manager/farm_key.h"
 #include "farm/manager/rcp_protocol.h"
 
 namespace {

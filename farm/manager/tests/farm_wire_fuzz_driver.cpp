@@ -162,8 +162,7 @@ Outcome Run(const std::uint8_t* data, std::size_t size) {
         if (!request.payload.empty() || request.announced <= 65536) broken = true;
         continue;
       }
-      if (request.payload.size() != request.announced || RTP_PayloadBytesHeld() < request.payload.size())
-        broken = true;
+      if (request.payload.size() != request.announced || RTP_PayloadBytesHeld() < request.payload.size()) broken = true;
       DecodeAsAnswer(request.payload);
       RCP_Reader reader(request.payload.data(), request.payload.size(), true);
       try {

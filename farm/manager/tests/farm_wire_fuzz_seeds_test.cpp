@@ -60,7 +60,9 @@ TEST(FarmWireFuzzSeeds, AFixedRunOfMutationsBreaksNothing) {
         case 0: input[at] ^= std::uint8_t(1u << (random() % 8)); break;
         case 1: input[at] = std::uint8_t(random()); break;
         case 2: input.resize(at + 1); break;
-        case 3: input.insert(input.begin() + std::ptrdiff_t(at), input.begin(), input.begin() + std::ptrdiff_t(at)); break;
+        case 3:
+          input.insert(input.begin() + std::ptrdiff_t(at), input.begin(), input.begin() + std::ptrdiff_t(at));
+          break;
         case 4: {
           // A 32-bit field (a length or count) at its edges.
           static const std::uint32_t edges[] = {0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 8388608, 8454144, 8454145};

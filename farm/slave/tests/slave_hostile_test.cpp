@@ -33,8 +33,8 @@
 #include "farm/manager/rcp_protocol.h"
 #include "farm/manager/rm_render_master.h"
 #include "farm/manager/rtp_framing.h"
-#include "farm/slave_block/camera_block.h"
 #include "farm/slave/rs_slave_settings.h"
+#include "farm/slave_block/camera_block.h"
 #include "farm/slave_block/tests/camera_block_test_ports.h"
 
 extern char** environ;
@@ -227,7 +227,7 @@ class Peer {
   bool connected_ = false;
 };
 
-constexpr std::uint32_t kManager = 0x7F000001;  // 127.0.0.1
+constexpr std::uint32_t kManager = 0x7F000001;                      // 127.0.0.1
 std::uint32_t Stranger(std::uint32_t n) { return 0x7F000002 + n; }  // 127.0.0.2 and up
 
 // The result code of a response payload.
@@ -416,6 +416,17 @@ TEST_F(SlaveHostileTest, AReplayedAnswerEarnsAChallengeNotAccess) {
     ASSERT_TRUE(ok.has_value());
     EXPECT_EQ(Code(*ok), kRcpSuccess);
   }
+  // An answer cut short, or with no hash at all, is a wrong answer.
+  for (const RCP_Bytes& cut : {RCP_EncodeSimple(kStrangerMaster, kRcpAnswerChallenge),
+                               RCP_EncodeAnswerChallenge(kStrangerMaster, Bytes(5, 1))}) {
+    Peer peer(Stranger(2), port_);
+    const auto c = peer.Exchange(RCP_EncodeSimple(kStrangerMaster, kRcpAcquire));
+    ASSERT_TRUE(c && Nonce(*c));
+    const auto refused = peer.Exchange(cut);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(Code(*refused), kRcpNoPrivilege);
+    EXPECT_TRUE(peer.ClosedBySlave(5000));
+  }
   // ...and sends it again on a connection of its own: first, then after a
   // challenge of its own.
   Peer replay(kManager, port_);
@@ -495,8 +506,9 @@ TEST_F(SlaveHostileTest, ABadSettingStopsTheSlaveNamingItsLine) {
 
 TEST_F(SlaveHostileTest, AThousandIdleConnectionsLeaveTheSlaveAtItsCapAndAStatusQueryAnswered) {
   auto slave = Start();
-  EXPECT_TRUE(slave->WaitForError("no farm key is set: any host that reaches the farm can command it; run the farm "
-                                  "on a trusted network only."));
+  EXPECT_TRUE(
+      slave->WaitForError("no farm key is set: any host that reaches the farm can command it; run the farm "
+                          "on a trusted network only."));
   const int threads = slave->Threads(), descriptors = slave->Descriptors();
   // 1,000 peers from 125 addresses, 8 each; none says a word.
   std::vector<std::unique_ptr<Peer>> idle;
@@ -508,17 +520,25 @@ TEST_F(SlaveHostileTest, AThousandIdleConnectionsLeaveTheSlaveAtItsCapAndAStatus
   const int heldThreads = slave->Threads(), heldDescriptors = slave->Descriptors();
   std::printf("idle peers: threads %d -> %d, descriptors %d -> %d\n", threads, heldThreads, descriptors,
               heldDescriptors);
-  EXPECT_LE(heldThreads, threads + 64 + 2);
-  EXPECT_LE(heldDescriptors, descriptors + 64 + 2);
+  // The cap, and the connections given way whose threads are ending.
+  const int bound = 64 + int(kRsEvictionsInFlight) + 2;
+  EXPECT_LE(heldThreads, threads + bound);
+  EXPECT_LE(heldDescriptors, descriptors + bound);
   EXPECT_GE(heldDescriptors, descriptors + 60) << "the slave holds connections up to its cap";
-  // Past a second of silence they give way to a peer that speaks.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-  Peer manager(kManager, port_);
-  const auto status = manager.Exchange(RCP_EncodeSimple({kManager, "JobA 1", "JobA"}, kRcpStatus));
+  // Silent past kRsEvictAfterMs, they give way to a peer that speaks.
+  std::this_thread::sleep_for(std::chrono::milliseconds(kRsEvictAfterMs + 200));
+  // (A few tries, as a manager's client makes: while connections given way
+  // are still ending, a new one may be closed at once.)
+  std::optional<Bytes> status;
+  for (int tries = 0; tries < 10 && !status; ++tries) {
+    if (tries) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Peer manager(kManager, port_);
+    status = manager.Exchange(RCP_EncodeSimple({kManager, "JobA 1", "JobA"}, kRcpStatus));
+  }
   ASSERT_TRUE(status.has_value()) << slave->Errors().substr(0, 2000);
   EXPECT_EQ(Code(*status), kRcpSlaveBusy);
   EXPECT_NE(slave->Errors().find("connections are open, the limit"), std::string::npos);
-  EXPECT_LE(slave->Threads(), threads + 64 + 2);
+  EXPECT_LE(slave->Threads(), threads + bound);
   idle.clear();
 }
 
@@ -545,13 +565,40 @@ TEST_F(SlaveHostileTest, UnfinishedLargestPayloadsKeepTheSlaveUnderItsBufferLimi
   EXPECT_GE(held, baseline + limitKb / 2) << "the payloads were held up to the limit";
   EXPECT_TRUE(slave->WaitForError("buffer limit"));
   peers.clear();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const long after = slave->Resident();
+  // Each connection's thread gives its buffer back as it sees the close.
+  long after = slave->Resident();
+  for (int i = 0; i < 200 && after > baseline + limitKb / 8 + 16384; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    after = slave->Resident();
+  }
   std::printf("after they closed: resident %ld kB\n", after);
   EXPECT_LE(after, baseline + limitKb / 8 + 16384);
   // And it serves.
   Peer manager(kManager, port_);
   EXPECT_TRUE(manager.Exchange(RCP_EncodeSimple({kManager, "JobA 1", "JobA"}, kRcpStatus)).has_value());
+}
+
+TEST_F(SlaveHostileTest, StrangersFillingTheBufferLimitLeaveRoomForTheOwnersFileBlock) {
+  Settings("buffer-limit-mb 24\n");
+  auto slave = Start();
+  const RCP_Bytes command(kRtpMaxPayload, 'p');
+  Bytes framed = RTP_BuildRequest(9, 1, command.data(), kRtpMaxPayload);
+  framed.pop_back();
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (int i = 0; i < 4; ++i) {
+    peers.push_back(std::make_unique<Peer>(Stranger(std::uint32_t(i)), port_));
+    peers.back()->Send(framed);
+  }
+  EXPECT_TRUE(slave->WaitForError("buffer limit (24 MB)"));
+  Peer owner(kManager, port_);
+  const RCP_Master master{kManager, "JobA 20261218000000", "JobA"};
+  const auto acquired = owner.Exchange(RCP_EncodeSimple(master, kRcpAcquire));
+  ASSERT_TRUE(acquired && Code(*acquired) == kRcpSuccess);
+  const Bytes block(kRcpBlockSize, 'b');
+  const RCP_FileDate date{2026, 12, 18, 0, 0, 0};
+  const auto put = owner.Exchange(RCP_EncodePutFileBlock(master, "big.bin", 0, date, 0, block.data(), kRcpBlockSize));
+  ASSERT_TRUE(put.has_value());
+  EXPECT_EQ(Code(*put), kRcpSuccess);
 }
 
 TEST_F(SlaveHostileTest, StrangersAreClosedAfterTheIdleLimitAndTheOwnerKeepsItsConnection) {
