@@ -181,7 +181,13 @@ int Rs_SlaveTransaction::Run() {
   // Counted as closed first: a peer that saw the close and connects again
   // finds its place free.
   finished_ = true;
-  if (connection_->State() == kNetAccepted) connection_->Disconnect();
+  // The descriptor goes now, not when the next connection reaps this one:
+  // a peer that closed leaves the socket in the listening state.
+  if (connection_->State() == kNetAccepted) {
+    connection_->Disconnect();
+  } else if (connection_->State() == kNetListening) {
+    connection_->Close();
+  }
   return 0;
 }
 

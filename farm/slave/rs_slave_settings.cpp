@@ -22,6 +22,14 @@ bool ParseCount(const std::string& text, std::uint64_t low, std::uint64_t high, 
   return true;
 }
 
+// A word of the file as shown in a message: control bytes as '?'.
+std::string Shown(std::string word) {
+  if (word.size() > 64) word = word.substr(0, 64) + "...";
+  for (char& c : word)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return word;
+}
+
 struct LogWindow {
   std::uint64_t start = 0;
   int lines = 0;
@@ -62,7 +70,8 @@ Rs_ServeLimits Rs_ParseSlaveSettings(const std::string& text, const std::string&
     std::string name, value, extra;
     if (!(words >> name)) continue;
     const std::string where = fileName + ", line " + std::to_string(number) + ": ";
-    if (!(words >> value) || (words >> extra)) throw Rs_SettingsX{where + "\"" + name + "\" needs one value."};
+    if (!(words >> value) || (words >> extra))
+      throw Rs_SettingsX{where + "\"" + Shown(name) + "\" needs one value."};
     std::uint64_t n = 0;
     if (name == "connections") {
       if (!ParseCount(value, 1, 100000, n)) throw Rs_SettingsX{where + "connections must be 1 to 100000."};
@@ -87,11 +96,11 @@ Rs_ServeLimits Rs_ParseSlaveSettings(const std::string& text, const std::string&
       try {
         Net_Resolve(value, address);
       } catch (const Net_ExceptionX&) {
-        throw Rs_SettingsX{where + "the manager address \"" + value + "\" does not resolve."};
+        throw Rs_SettingsX{where + "the manager address \"" + Shown(value) + "\" does not resolve."};
       }
       limits.managers.push_back(address.address);
     } else {
-      throw Rs_SettingsX{where + "unknown setting \"" + name + "\"."};
+      throw Rs_SettingsX{where + "unknown setting \"" + Shown(name) + "\"."};
     }
   }
   return limits;

@@ -539,7 +539,16 @@ TEST_F(SlaveHostileTest, AThousandIdleConnectionsLeaveTheSlaveAtItsCapAndAStatus
   EXPECT_EQ(Code(*status), kRcpSlaveBusy);
   EXPECT_NE(slave->Errors().find("connections are open, the limit"), std::string::npos);
   EXPECT_LE(slave->Threads(), threads + bound);
+  // When the peers leave, the slave gives back their threads and
+  // descriptors at once, with no new connection to reap them.
   idle.clear();
+  int left = slave->Descriptors();
+  for (int i = 0; i < 200 && (left > descriptors || slave->Threads() > threads); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    left = slave->Descriptors();
+  }
+  EXPECT_EQ(left, descriptors);
+  EXPECT_EQ(slave->Threads(), threads);
 }
 
 TEST_F(SlaveHostileTest, UnfinishedLargestPayloadsKeepTheSlaveUnderItsBufferLimitAndItFallsBack) {
