@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::uint64_t kStreamLimit = 0x100000000ull;  // the file streams' 4 GB
 
-// Runs one command and leaves the reader at the result's fields.
+// A response with its reader, left at the result's fields.
 struct Answer {
   std::vector<std::uint8_t> payload;
   RCP_Reader reader{nullptr, 0, false};

@@ -551,7 +551,18 @@ TEST_F(SlaveHostileTest, AThousandIdleConnectionsLeaveTheSlaveAtItsCapAndAStatus
   EXPECT_EQ(slave->Threads(), threads);
 }
 
+// The slave is of this test's build: a sanitizer's shadow of the memory it
+// watches comes on top (an eighth with the address sanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kShadowPerKb = 8;
+#else
+constexpr long kShadowPerKb = 0;
+#endif
+
 TEST_F(SlaveHostileTest, UnfinishedLargestPayloadsKeepTheSlaveUnderItsBufferLimitAndItFallsBack) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the thread sanitizer's shadow is several times the memory it watches";
+#endif
   auto slave = Start();
   const long baseline = slave->Resident();
   // 100 peers from 13 addresses announce the largest payload and send all
@@ -568,20 +579,19 @@ TEST_F(SlaveHostileTest, UnfinishedLargestPayloadsKeepTheSlaveUnderItsBufferLimi
   const long held = slave->Resident();
   const long limitKb = long(kRtpDefaultPayloadBudget >> 10);
   std::printf("unfinished payloads: resident %ld kB -> %ld kB (limit %ld kB)\n", baseline, held, limitKb);
-  // The sanitizer's shadow of the received bytes (an eighth) comes on top
-  // in the sanitizer build.
-  EXPECT_LE(held, baseline + limitKb + limitKb / 8 + 16384);
+  const long shadowKb = kShadowPerKb ? limitKb / kShadowPerKb : 0;
+  EXPECT_LE(held, baseline + limitKb + shadowKb + 16384);
   EXPECT_GE(held, baseline + limitKb / 2) << "the payloads were held up to the limit";
   EXPECT_TRUE(slave->WaitForError("buffer limit"));
   peers.clear();
   // Each connection's thread gives its buffer back as it sees the close.
   long after = slave->Resident();
-  for (int i = 0; i < 200 && after > baseline + limitKb / 8 + 16384; ++i) {
+  for (int i = 0; i < 200 && after > baseline + shadowKb + 16384; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     after = slave->Resident();
   }
   std::printf("after they closed: resident %ld kB\n", after);
-  EXPECT_LE(after, baseline + limitKb / 8 + 16384);
+  EXPECT_LE(after, baseline + shadowKb + 16384);
   // And it serves.
   Peer manager(kManager, port_);
   EXPECT_TRUE(manager.Exchange(RCP_EncodeSimple({kManager, "JobA 1", "JobA"}, kRcpStatus)).has_value());
