@@ -682,7 +682,7 @@ TEST_F(SlaveHostileTest, TheListenQueueIsTheSystemsLargestAndAcceptsNeverWaitOnA
   std::ifstream("/proc/sys/net/core/somaxconn") >> somaxconn;
   const int backlog = ListenBacklog(port_);
   if (backlog < 0) GTEST_SKIP() << "ss (iproute2) is needed to read the backlog";
-  EXPECT_EQ(backlog, std::min(somaxconn, SOMAXCONN > somaxconn ? somaxconn : SOMAXCONN));
+  EXPECT_EQ(backlog, std::min(somaxconn, int(SOMAXCONN))) << "the system clamps the queue to its own limit";
   // 56 connections stuck in the middle of a request hold their threads...
   const RCP_Bytes command(100000, 'p');
   Bytes framed = RTP_BuildRequest(9, 1, command.data(), std::uint32_t(command.size()));
