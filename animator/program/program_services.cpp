@@ -24,13 +24,16 @@
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
+#include "animator/files/movie_option_chunks.h"
 #include "animator/files/project_open_services.h"
+#include "animator/files/render_settings_chunks.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/handoff/dependency_graph.h"
 #include "animator/handoff/farm_job_files.h"
+#include "animator/handoff/network_render_settings.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
 #include "animator/media/vid_engines.h"
@@ -233,6 +236,10 @@ void InstallProgramServices() {
   Files_InstallObjectElementReaders();
   // Projects read and write their elements.
   ProjectElementChunks_Register();
+  // And their render settings and movie options, with the hand-off's parts.
+  RenderSettingsChunks_Register();
+  MovieOptionChunks_Register();
+  NetworkRenderSettings_Install();
   VideoImage::Vid_RegisterEngines();
   Feedback_Install();
   ShellAlerts_Install();
