@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <string>
+
 #include "animator/dialogs/verify_file_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -24,11 +26,15 @@ bool SameIgnoringCase(const Atlas::FS_Locator& a, const Atlas::FS_Locator& b) {
   return true;
 }
 
-// The last component when it is a plain file name, else empty.
+// The name to look for: the stored name's last path component (a name read
+// from a file may hold separators of its own), when it is a plain file name;
+// else empty.
 FWDynamicString SearchName(const Atlas::FS_Locator& reference) {
   if (reference.IsEmpty()) return FWDynamicString();
-  const FWDynamicString& leaf = reference.Leaf();
-  return Atlas::FS_IsValidFileName(leaf) ? leaf : FWDynamicString();
+  const std::string leaf(reference.Leaf().CString());
+  const std::size_t cut = leaf.find_last_of("/\\");
+  const FWDynamicString name(cut == std::string::npos ? leaf.c_str() : leaf.c_str() + cut + 1);
+  return Atlas::FS_IsValidFileName(name) ? name : FWDynamicString();
 }
 
 FWDynamicString ListText(std::int16_t list, std::int16_t item) {
