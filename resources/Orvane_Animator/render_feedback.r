@@ -4,7 +4,9 @@
 resource 'STR#' 25103 {
     "" "" "" ""  # 1-4
     "The clipboard holds a large channel preset. Put it on the clipboard as text for other programs?"  # 5
-    "" "" "" "\"^0\" is already there, from an earlier render. Replace it?" ""  # 6-10
+    "" "" ""  # 6-8
+    "\"^0\" is already there, from an earlier render. Replace it?"  # 9 the control file of the render commands
+    ""  # 10
     ""  # 11
     "Made from the scene \"^0\"."  # 12 the annotation of a project made from an imported scene
     ""  # 13

@@ -251,6 +251,28 @@ TEST_F(RenderSettingsChunksTest, ADamagedBodyRaisesAndKeepsTheDefaults) {
   }
 }
 
+TEST_F(RenderSettingsChunksTest, ABodyCutAnywhereReadsWholeOrChangesNothing) {
+  ImageOutputSpec written;
+  written.width = 333;
+  written.name = "Cut";
+  const std::string form = Written(written);
+  const std::string body = form.substr(12);
+  for (std::size_t cut = 0; cut < body.size(); ++cut) {
+    Atlas::Strm_MemoryStream in;
+    in.Write(body.data(), std::uint32_t(cut));
+    in.SetPosition(0);
+    ImageOutputSpec spec;
+    spec.name = "kept";
+    try {
+      ReadRenderSettings(in, spec, nullptr, std::uint32_t(body.size()), 4500);
+      ADD_FAILURE() << "a body cut at " << cut << " was read";
+    } catch (const std::exception&) {
+      EXPECT_STREQ(spec.name.CString(), "kept") << cut;
+      EXPECT_EQ(spec.width, 640) << cut;
+    }
+  }
+}
+
 TEST(MovieOptionChunksTest, TheOptionsOfANewProjectAreTheCompressorsDefaults) {
   VideoImage::Vid_CompressorQTV compressor;
   Atlas::Strm_MemoryStream s;

@@ -119,6 +119,18 @@ TEST_F(RenderCommandTest, TheRenderCommandMakesAPictureOfTheCube) {
   EXPECT_FALSE(background(frame.At(160, 120))) << "the cube in the middle";
   for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {319, 239}})
     EXPECT_TRUE(background(frame.At(x, y))) << x << ", " << y;
+
+  // An output folder that cannot be written (a file stands in its place,
+  // which stops root as well): the renderer says so.
+  fs::remove_all(folder_ / "out");
+  std::ofstream(folder_ / "out") << "not a folder";
+  EXPECT_FALSE(fs::exists(JobControl())) << "the renderer took the job";
+  RenderSceneMenuCommand();
+  ASSERT_TRUE(fs::exists(JobControl())) << LastAlert();
+  const std::string refused = RunHost(JobControl());
+  EXPECT_EQ(refused.find("error 0  0"), std::string::npos) << refused;
+  fs::remove(folder_ / "out");
+  fs::create_directories(folder_ / "out");
 }
 
 // The 'rndr' FORM of a project file, header included.

@@ -147,16 +147,15 @@ std::string RenderedSceneTest::ControlBytes() const {
 }
 
 std::string RenderedSceneTest::RunHost(const fs::path& control) {
-  std::string program = (Renderer() / "Radeda").string(), logOption = "--log", log = (folder_ / "host.log").string();
-  std::string controlOption = "--control", controlPath = control.string();
-  char* argv[] = {program.data(), logOption.data(), log.data(), nullptr, nullptr, nullptr};
-  if (!control.empty()) {
-    argv[3] = controlOption.data();
-    argv[4] = controlPath.data();
-  }
+  const std::string log = (folder_ / "host.log").string();
+  std::vector<std::string> args = {(Renderer() / "Radeda").string(), "--log", log};
+  if (!control.empty()) args.insert(args.end(), {"--control", control.string()});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
   status_ = -1;
-  EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+  EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
   waitpid(pid, &status_, 0);
   std::ifstream in(log);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
