@@ -26,6 +26,7 @@
 #include "animator/files/project_element_chunks.h"
 #include "animator/files/movie_option_chunks.h"
 #include "animator/files/project_open_services.h"
+#include "animator/files/project_state.h"
 #include "animator/files/render_settings_chunks.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_record_slots.h"
@@ -33,9 +34,11 @@
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/handoff/dependency_graph.h"
 #include "animator/handoff/farm_job_files.h"
+#include "animator/handoff/missing_files.h"
 #include "animator/handoff/network_render_settings.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
+#include "animator/media/vid_compressor_qtv.h"
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/projected_image.h"
 #include "animator/palettes/tw_event_dispatcher.h"
@@ -127,6 +130,14 @@ class ProgramProjectOwners : public ProjectOpenServices {
   }
   // A new project's camera is the one the views look through.
   void MakeViewCamera(Element* camera) override { SetViewElement(camera); }
+  // And its movies start from the compressors' defaults.
+  void ResetMovieCompressor() override {
+    VideoImage::Vid_CompressorQTV::Instance().Init();
+    PreviewMovieCompressor().Init();
+  }
+  // The files an opened project refers to are looked for where they moved.
+  std::int32_t ReferencedFileCount() override { return CountProjectFileReferences(); }
+  bool CheckReferencedFiles() override { return CheckProjectFiles(Project_State().locator); }
   // Older projects kept the render background in the world.
   void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
   void SetUpWindowsForNewProject() override { ShowViewWindowsForNewProject(); }
