@@ -8,9 +8,10 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
-#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/model_file_element.h"
+#include "animator/scene/sound_element_record.h"
 #include "animator/shell/search_paths.h"
 #include "base/env_exception.h"
 #include "base/files/fs_actions.h"
@@ -202,34 +203,59 @@ MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference
   return answer == kVerifyRemove || answer == kVerifyRemoveAll ? kRemove : kKeep;
 }
 
-std::int32_t CountProjectFileReferences() {
-  std::int32_t count = 0;
+namespace {
+
+std::vector<Element*> ModelFileElements() {
+  std::vector<Element*> models;
   for (Element* e = Element_FirstOfKind(kKindModelFile); e; e = Element_NextOfKind(e))
-    if (ModelFile_HasFileSpec(e)) ++count;
-  return count;
+    if (ModelFile_HasFileSpec(e)) models.push_back(e);
+  return models;
 }
+
+std::vector<SoundElement*> Sounds() {
+  std::vector<SoundElement*> sounds;
+  for (Element* e = Element_FirstOfKind(kKindSound); e; e = Element_NextOfKind(e))
+    if (!static_cast<SoundElement*>(e)->file.IsEmpty()) sounds.push_back(static_cast<SoundElement*>(e));
+  return sounds;
+}
+
+void CheckModelFiles(MissingFileCheck& check, const Atlas::FS_Locator& project) {
+  check.BeginPass(kSearchObjects, project, {4, 11, 1});
+  for (Element* model : ModelFileElements()) {
+    if (check.SkipAll()) return;
+    Atlas::FS_Locator file;
+    ModelFile_GetFileSpec(model, &file);
+    const Atlas::FS_Locator before = file;
+    if (check.Resolve(file) == MissingFileCheck::kRemove) {
+      Element_RemoveFromScene(model, false);
+      continue;
+    }
+    if (!file.Equals(before)) {
+      ModelFile_SetFileSpec(model, &file);
+      Element_SetName(model, file.Leaf());
+    }
+  }
+}
+
+void CheckSounds(MissingFileCheck& check, const Atlas::FS_Locator& project) {
+  check.BeginPass(kSearchSounds, project, {7, 0, 3});
+  for (SoundElement* sound : Sounds()) {
+    if (check.SkipAll()) return;
+    Atlas::FS_Locator file = sound->file;
+    if (check.Resolve(file) == MissingFileCheck::kRemove) Element_RemoveFromScene(sound, false);
+    else sound->file = file;
+  }
+}
+
+}  // namespace
+
+std::int32_t CountProjectFileReferences() { return std::int32_t(ModelFileElements().size() + Sounds().size()); }
 
 bool CheckProjectFiles(const Atlas::FS_Locator& project) {
   MissingFileCheck check;
   try {
-    check.BeginPass(kSearchObjects, project, {4, 11, 1});
-    std::vector<Element*> models;
-    for (Element* e = Element_FirstOfKind(kKindModelFile); e; e = Element_NextOfKind(e))
-      if (ModelFile_HasFileSpec(e)) models.push_back(e);
-    for (Element* model : models) {
-      if (check.SkipAll()) break;
-      Atlas::FS_Locator file;
-      ModelFile_GetFileSpec(model, &file);
-      const Atlas::FS_Locator before = file;
-      if (check.Resolve(file) == MissingFileCheck::kRemove) {
-        Element_Delete(model);
-        continue;
-      }
-      if (!file.Equals(before)) {
-        ModelFile_SetFileSpec(model, &file);
-        Element_SetName(model, file.Leaf());
-      }
-    }
+    CheckModelFiles(check, project);
+    CheckSounds(check, project);
     return true;
   } catch (...) {
     return false;

@@ -122,9 +122,9 @@ class MissingFileCheck {
 };
 
 // The check after a project was opened or merged: the model files of the
-// scene (a file found elsewhere renames its element; a removed one takes the
-// element out of the scene).  False when the user cancelled or the check
-// failed; what was changed stays changed.
+// scene (a file found elsewhere renames its element), then the sounds; a
+// removed reference takes its element out of the scene.  False when the user
+// cancelled or the check failed; what was changed stays changed.
 bool CheckProjectFiles(const Atlas::FS_Locator& project);
 // The number of references CheckProjectFiles visits.
 std::int32_t CountProjectFileReferences();

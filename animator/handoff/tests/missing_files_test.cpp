@@ -12,7 +12,9 @@
 #include "animator/handoff/missing_files.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/model_file_element.h"
+#include "animator/scene/sound_element_record.h"
 #include "animator/shell/search_paths.h"
 #include "base/env_exception.h"
 #include "record_test_support.h"
@@ -51,6 +53,10 @@ class MissingFilesTest : public handoff_test::RecordTest {
       ElementList_Remove(m);
       ModelFile_Free(m);
     }
+    for (SoundElement* sound : sounds_) {
+      ElementList_Remove(sound);
+      delete sound;
+    }
     VerifyFiles::Install(nullptr);
     SearchPaths_Global() = kept_;
     RecordTest::TearDown();
@@ -71,9 +77,21 @@ class MissingFilesTest : public handoff_test::RecordTest {
     return m;
   }
 
+  SoundElement* Sound(const std::string& path) {
+    Element_RegisterKind(kKindSound);
+    auto* sound = new SoundElement;
+    if (ElementKind_StorageClass(kKindSound) == kStorageFull) Element_InitFull(sound, kKindSound);
+    else Element_InitLight(sound, kKindSound);
+    sound->file = Loc(path);
+    Element_AddToScene(sound);
+    sounds_.push_back(sound);
+    return sound;
+  }
+
   SearchPaths kept_;
   VerifyDouble dialog_;
   std::vector<Element*> models_;
+  std::vector<SoundElement*> sounds_;
 };
 
 TEST_F(MissingFilesTest, AStoredNameThatClimbsIsLookedForByItsLastComponentInTheSearchFoldersOnly) {
@@ -160,6 +178,24 @@ TEST_F(MissingFilesTest, AModelFileFoundByNameIsUsedAndNamesItsElement) {
   EXPECT_FALSE(CheckProjectFiles(Atlas::FS_Locator()));
   ModelFile_GetFileSpec(model, &now);
   EXPECT_EQ(now.PathString(), Scratch() + "search/chair.fact");
+}
+
+TEST_F(MissingFilesTest, SoundsAreLookedForInTheSoundFoldersAndSkipAllEndsTheirPass) {
+  fs::create_directories(Scratch() + "sounds");
+  Touch("sounds/bell.aiff");
+  SearchPathEntry entry;
+  entry.folder = Loc(Scratch() + "sounds");
+  SearchPaths_Global().Entries(kSearchSounds) = {entry};
+  SoundElement* bell = Sound(Scratch() + "gone/bell.aiff");
+  SoundElement* horn = Sound(Scratch() + "gone/horn.aiff");
+  SoundElement* drum = Sound(Scratch() + "gone/drum.aiff");
+  ASSERT_EQ(CountProjectFileReferences(), 3);
+  dialog_.answer = kVerifySkipAll;
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_EQ(bell->file.PathString(), Scratch() + "sounds/bell.aiff");
+  EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"horn.aiff"})) << "skip all ends the pass";
+  EXPECT_EQ(drum->file.PathString(), Scratch() + "gone/drum.aiff");
+  EXPECT_EQ(horn->file.PathString(), Scratch() + "gone/horn.aiff");
 }
 
 }  // namespace
