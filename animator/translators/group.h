@@ -88,7 +88,10 @@ class Group {
   void RemoveNamePrefix(unsigned n);
   bool GetSmoothingAngle(float* out) const;
   void SetSmoothingAngle(float degrees) { smoothingAngle = degrees; }
-  void SetCornerIndices(CornerIndexList* list) { cornerIndices.reset(list); }
+  // Frees the record held so far, unless it is the one given.
+  void SetCornerIndices(CornerIndexList* list) {
+    if (list != cornerIndices.get()) cornerIndices.reset(list);
+  }
   CornerIndexList* GetCornerIndices() const { return cornerIndices.get(); }
 
  private:

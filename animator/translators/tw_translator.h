@@ -125,7 +125,8 @@ class TW_Translator : public BabelLib::Bab_CoordinateSource,
   int GetSourceCode() override { return sceneSourceCode_; }
 
   // Host side: the import and export roads and the group processing.
-  // Takes the group over (nothing when the id is taken).
+  // Takes the group over; when the id is taken nothing happens and the
+  // caller keeps it.
   void InsertGroup(int id, GroupSpace::Group* group);
   // A new group at position n of groups numbered 0 .. count-1; the later
   // ones move up by one, their parent ids with them.

@@ -58,12 +58,12 @@ Group* TW_Translator::InsertGroupAt(unsigned n) {
   auto added = std::make_unique<Group>();
   added->id = static_cast<int>(n);
   Group* result = added.get();
-  if (n == count) {
+  if (n == count && !groups_.count(static_cast<int>(n))) {
     groups_[static_cast<int>(n)] = std::move(added);
     return result;
   }
-  // The groups carry the ids 0 .. count-1; taken by rank, none is lost when
-  // they do not.
+  // The groups are expected to carry the ids 0 .. count-1; taken by rank,
+  // none is lost when they do not.
   GroupTable shifted;
   unsigned rank = 0;
   for (auto& [key, group] : groups_) {
@@ -74,6 +74,7 @@ Group* TW_Translator::InsertGroupAt(unsigned n) {
     shifted[newId] = std::move(group);
     ++rank;
   }
+  if (added) shifted[static_cast<int>(n)] = std::move(added);
   groups_.swap(shifted);
   ForgetWalk();
   return result;

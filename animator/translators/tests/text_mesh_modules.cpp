@@ -121,7 +121,7 @@ void Importer::Import(BabelLib::Bab_ImportTarget& target, Atlas::Strm_Stream& st
     const std::string name(reader.Word());
     target.SelectGroup(id);
     target.SetGroupName(name.c_str());
-    target.GetGroup(id)->parentId = parent;
+    if (GroupSpace::Group* group = target.GetGroup(id)) group->parentId = parent;
     reader.Expect("points");
     const unsigned long pointCount = reader.Count(kSmallestPoint);
     for (unsigned long i = 0; i < pointCount; ++i) {

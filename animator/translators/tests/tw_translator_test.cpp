@@ -56,6 +56,16 @@ TEST(TW_Translator, GroupTableOperations) {
     EXPECT_EQ(t.GetGroupCount(), 5);
   }
   {
+    SCOPED_TRACE("InsertGroupAt on keys that are not 0 .. count-1 loses no group");
+    TW_Translator t;
+    t.SelectGroup(1);
+    t.SetGroupName("kept");
+    GroupSpace::Group* added = t.InsertGroupAt(1);
+    ASSERT_EQ(t.GetGroupCount(), 2);
+    EXPECT_EQ(t.GetGroup(0)->name, "kept");
+    EXPECT_EQ(t.GetGroup(1), added);
+  }
+  {
     SCOPED_TRACE("RemoveEmptyGroups only for DXF sources");
     TW_Translator t;
     t.sourceFormatCode = Atlas::MakeFourCC("OBJ0");
