@@ -48,7 +48,7 @@ class TW_Translator : public BabelLib::Bab_CoordinateSource,
   void SelectGroup(int id) override;
   GroupSpace::Group* GetGroup(int id) override;
   void RemoveGroup(int id) override;
-  // Only for DXF sources, whose readers make groups for every layer.
+  // Only for DXF sources; the other formats keep their groups without points.
   void RemoveEmptyGroups() override;
   void SetGroupName(const char* name) override;
   void CenterEmptyGroupPivots() override;

@@ -36,12 +36,11 @@ void TW_Translator::CenterEmptyGroupPivots() {
     std::size_t steps = 0;
     for (auto up = entries.find(entry.group->parentId); up != entries.end() && steps < entries.size();
          up = entries.find(up->second.group->parentId), ++steps) {
-      PivotEntry& ancestor = up->second;
-      if (!ancestor.empty) continue;
-      ancestor.min = {std::min(ancestor.min.x, min.x), std::min(ancestor.min.y, min.y), std::min(ancestor.min.z, min.z)};
-      ancestor.max = {std::max(ancestor.max.x, max.x), std::max(ancestor.max.y, max.y), std::max(ancestor.max.z, max.z)};
-      ancestor.group->pivot = {(ancestor.min.x + ancestor.max.x) * 0.5f, (ancestor.min.y + ancestor.max.y) * 0.5f,
-                               (ancestor.min.z + ancestor.max.z) * 0.5f};
+      PivotEntry& a = up->second;
+      if (!a.empty) continue;
+      a.min = {std::min(a.min.x, min.x), std::min(a.min.y, min.y), std::min(a.min.z, min.z)};
+      a.max = {std::max(a.max.x, max.x), std::max(a.max.y, max.y), std::max(a.max.z, max.z)};
+      a.group->pivot = {(a.min.x + a.max.x) * 0.5f, (a.min.y + a.max.y) * 0.5f, (a.min.z + a.max.z) * 0.5f};
     }
   }
 }
