@@ -9,6 +9,7 @@
 #include "animator/files/object_element_records.h"
 #include "animator/scene/fact_records.h"
 #include "animator/scene/link_file_records.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/translators/bab_material.h"
 #include "base/math/matrix4.h"
 
@@ -28,9 +29,11 @@ struct Bab_CameraRecord {
   std::uint8_t hasStretch = 0;
 };
 
-// FORM 'LITE': 'LINF', 'LATR', 'LSHD', 'LGLW', 'LFOG', 'LLNK', 'LSTR', 'CNST'.
+// FORM 'LITE': 'LINF', 'LATR', 'LSHD', 'LGLW', 'LFOG', 'LLNK', 'LSTR', 'CNST',
+// FORM 'MPRJ'.
 struct Bab_LightRecord {
   LightFileRecords records;
+  ImageOptions projectedImage;
   LinkFileRecord link;
   ScaleRecord stretch;
   JointFileRecord constraint;
