@@ -6,6 +6,18 @@ function layer_of(lib) { return (lib in layer) ? layer[lib] : "none" }
 function describe(lib) { return lib " (layer " layer_of(lib) ")" }
 function parent(path) { return sub(/\/[^\/]*$/, "", path) ? path : "" }
 function base_name(path) { sub(/^.*\//, "", path); return path }
+# The path with "." and "dir/.." taken out, as the compiler reads it.
+function normal(path,    n, k, parts, out, m, text) {
+  n = split(path, parts, "/"); m = 0
+  for (k = 1; k <= n; k++) {
+    if (parts[k] == "" || parts[k] == ".") continue
+    if (parts[k] == ".." && m > 0 && out[m] != "..") { m--; continue }
+    out[++m] = parts[k]
+  }
+  text = substr(path, 1, 1) == "/" ? "/" : ""
+  for (k = 1; k <= m; k++) text = text (k > 1 ? "/" : "") out[k]
+  return text
+}
 # The libraries a repository file belongs to (a file some libraries compile
 # both belongs to each): those that compile it, or its .cpp twin, else the
 # one owning its folder or the nearest folder above.  None for a program's
@@ -30,6 +42,8 @@ function owner_of(path,    d, twin, b) {
   # subsystem with no library yet.
   return cached[path] = "?"
 }
+# Test code (a test support library among it) may use other test code.
+function in_tests(path) { return path ~ /(^|\/)(tests|bench|fuzz)\// }
 # Whether a library reaches one of the owners (a list apart by spaces).
 function reaches_any(lib, owners,    n, k, list) {
   n = split(owners, list, " ")
@@ -41,6 +55,14 @@ function describe_all(owners,    n, k, list, text) {
   text = ""
   for (k = 1; k <= n; k++) text = text (k > 1 ? " and " : "") describe(list[k])
   return text
+}
+# A header reached through a library below that the order still allows to
+# include it.
+function allowed_below(lib, owners,    n, k, list, m, i, below) {
+  n = split(owners, list, " ")
+  m = split(reach[lib], below, " ")
+  for (k = 1; k <= n; k++) for (i = 1; i <= m; i++) if ((below[i] " " list[k]) in allowed) return 1
+  return 0
 }
 function reaches(lib, other) { return lib == other || index(reach[lib], " " other " ") > 0 }
 # A reach the order still allows while it is being mended is counted, not
@@ -103,18 +125,24 @@ BEGIN {
     file = line; sub(/:.*/, "", file)
     rest = substr(line, length(file) + 2)
     number = rest; sub(/:.*/, "", number)
-    header = rest; sub(/^[^"]*"/, "", header); sub(/".*$/, "", header)
+    header = rest; sub(/^[^"<]*["<]/, "", header); sub(/[">].*$/, "", header)
     from = owner_of(file)
     if (from == "" || from == "?") continue
     # A file two libraries compile must stay within what both link.
     nfrom = split(from, froms, " ")
+    header = normal(header)
     if (!(header in exists)) {
-      local = parent(file) "/" header
+      local = normal(parent(file) "/" header)
       if (!(local in exists)) continue
       header = local
     }
     to = owner_of(header)
-    if (to == "") continue
+    for (j = 1; j <= nfrom; j++) shown_include[froms[j], header] = 1
+    if (to == "" && in_tests(file)) continue
+    if (to == "") {
+      fault(from, "?", file ":" number ": includes " header ", which belongs to a program or a test, not to a library")
+      continue
+    }
     if (to == "?") {
       fault(from, "?", file ":" number ": includes " header ", which belongs to no library: give its folder one")
       continue
@@ -123,6 +151,45 @@ BEGIN {
     for (j = 1; j <= nfrom; j++) for (k = 1; k <= nto; k++) used[froms[j], tos[k]] = 1
     for (j = 1; j <= nfrom; j++) if (!reaches_any(froms[j], to))
       fault(froms[j], to, file ":" number ": includes " header " of " describe_all(to) ", which " describe(froms[j]) " does not link")
+  }
+
+  # The headers each object of a library was compiled with, which the lines
+  # above may not show: an include by macro, through another include folder,
+  # or through a header of no library.  Each reached header once per library.
+  top = TOP "/"
+  while ((getline line < DEPS) > 0) {
+    if (line !~ /^ /) {
+      lib = ""; source = ""
+      if (match(line, /CMakeFiles\/[^\/]+\.dir\//)) {
+        lib = substr(line, RSTART + 11, RLENGTH - 16)
+        if (!(lib in libraries)) lib = ""
+      }
+      continue
+    }
+    if (lib == "") continue
+    path = substr(line, 5)
+    if (!(path in repo_path)) {
+      full = normal(substr(path, 1, 1) == "/" ? path : BUILD "/" path)
+      repo_path[path] = (index(full, top) == 1 && substr(full, length(top) + 1) in exists) ? substr(full, length(top) + 1) : ""
+    }
+    header = repo_path[path]
+    # The first is the object's source: stale entries of a source no longer
+    # this library's are left out.
+    if (source == "") {
+      source = header
+      if (source == "" || index(" " owner_of(source) " ", " " lib " ") == 0) lib = ""
+      continue
+    }
+    if (header == "" || (lib, header) in shown_include) continue
+    shown_include[lib, header] = 1
+    to = owner_of(header)
+    if (to == "" && in_tests(source)) continue
+    if (to == "" || to == "?") {
+      fault(lib, "?", source ": is compiled with " header ", which belongs to " (to == "" ? "a program or a test" : "no library"))
+      continue
+    }
+    if (reaches_any(lib, to) || allowed_below(lib, to)) continue
+    fault(lib, to, source ": is compiled with " header " of " describe_all(to) " (through its includes), which " describe(lib) " does not link")
   }
 
   # Calls.
