@@ -196,6 +196,21 @@ BEGIN {
   while ((getline line < DEFINED) > 0) {
     split(line, f, "\t")
     defs[f[1]] = defs[f[1]] " " f[2]
+    if (f[3] ~ /^[WV]$/) weak[f[1]] = weak[f[1]] " " f[2]
+    else if (f[3] ~ /^[TDBRGS]$/) strong[f[1]] = strong[f[1]] " " f[2]
+  }
+  # A weak definition gives way to a strong one where both are linked: the
+  # lower library's own code then runs the upper one's.
+  for (sym in weak) {
+    if (!(sym in strong)) continue
+    nw = split(weak[sym], weaks, " ")
+    ns = split(strong[sym], strongs, " ")
+    for (j = 1; j <= nw; j++) for (k = 1; k <= ns; k++) {
+      if (reaches(weaks[j], strongs[k]) || (weaks[j], strongs[k], sym) in overridden) continue
+      overridden[weaks[j], strongs[k], sym] = 1
+      fault(weaks[j], strongs[k], "@" weaks[j] " defines " sym " weakly, which " describe(strongs[k]) \
+            " overrides: a call up, which " describe(weaks[j]) " does not link")
+    }
   }
   while ((getline line < NEEDED) > 0) {
     split(line, f, "\t")

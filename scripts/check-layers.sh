@@ -12,7 +12,9 @@
 #    include folder or another header);
 #  - an object of a static library that needs a symbol, weakly or not, defined
 #    only in libraries it does not link: a call up, which links only in
-#    programs that happen to link both.
+#    programs that happen to link both;
+#  - a weak definition in a library that one in a library it does not link
+#    overrides: a call up the same way.
 # A build it cannot read fully (not built, no nm, no Ninja log) is refused.
 # Usage: scripts/check-layers.sh <build-dir>   (after a Ninja build: calls,
 # uses and includes are read from the built libraries and the build's log)
@@ -66,7 +68,7 @@ done | sort -u >"$work/defined"
 while IFS=$'\t' read -r kind name archive _; do
   [ "$kind" = library ] && [ -f "$archive" ] && [ "${archive%.a}" != "$archive" ] || continue
   nm -g -P --defined-only "$archive" 2>/dev/null |
-    awk -v lib="$name" 'NF >= 2 && $0 !~ /:$/ && $2 != "U" && $2 != "w" && $2 != "v" {print $1 "\t" lib}' \
+    awk -v lib="$name" 'NF >= 2 && $0 !~ /:$/ && $2 != "U" && $2 != "w" && $2 != "v" {print $1 "\t" lib "\t" $2}' \
       >>"$work/defined"
   # "archive[object]: symbol type": the archive's path may hold spaces.  A weak
   # reference ("w", "v") is a call too when some library defines the symbol.

@@ -121,6 +121,11 @@ printf '[[gnu::weak]] int High();\nint LowWeak() { return High ? High() : 0; }\n
 build || fail "the weak call does not build"
 expect_refused "a weak upward call" "low(weak_call.cpp.o) needs High(), defined in high (layer top)"
 rm "$src/low/weak_call.cpp"
+# So does a weak definition the higher library's own overrides.
+printf '[[gnu::weak]] int High() { return 0; }\nint LowDefault() { return High(); }\n' >"$src/low/weak_default.cpp"
+build || fail "the weak default does not build"
+expect_refused "a weak definition overridden from above" "low defines High() weakly, which high (layer top) overrides"
+rm "$src/low/weak_default.cpp"
 
 # A build folder whose path holds a space.
 printf 'int High();\nint LowThrice() { return High() + 2; }\n' >"$src/low/upward_call.cpp"
