@@ -157,6 +157,11 @@ BEGIN {
   # above may not show: an include by macro, through another include folder,
   # or through a header of no library.  Each reached header once per library.
   top = TOP "/"
+  real_top = REAL_TOP "/"
+  while ((getline line < DEP_FILES) > 0) {
+    split(line, f, "\t")
+    real_file[f[1]] = (index(f[2], real_top) == 1) ? substr(f[2], length(real_top) + 1) : ""
+  }
   while ((getline line < DEPS) > 0) {
     if (line !~ /^ /) {
       lib = ""; source = ""
@@ -168,19 +173,17 @@ BEGIN {
     }
     if (lib == "") continue
     path = substr(line, 5)
-    if (!(path in repo_path)) {
-      full = normal(substr(path, 1, 1) == "/" ? path : BUILD "/" path)
-      repo_path[path] = (index(full, top) == 1 && substr(full, length(top) + 1) in exists) ? substr(full, length(top) + 1) : ""
-    }
-    header = repo_path[path]
-    # The first is the object's source: stale entries of a source no longer
-    # this library's are left out.
+    # The first is the object's source, by the path the build names it:
+    # stale entries of a source no longer this library's are left out.
     if (source == "") {
-      source = header
-      if (source == "" || index(" " owner_of(source) " ", " " lib " ") == 0) lib = ""
+      full = normal(substr(path, 1, 1) == "/" ? path : BUILD "/" path)
+      source = (index(full, top) == 1) ? substr(full, length(top) + 1) : ""
+      if (!(source in exists) || index(" " owner_of(source) " ", " " lib " ") == 0) lib = ""
       continue
     }
-    if (header == "" || (lib, header) in shown_include) continue
+    header = real_file[path]
+    if (!(header in exists)) continue
+    if ((lib, header) in shown_include) continue
     shown_include[lib, header] = 1
     to = owner_of(header)
     if (to == "" && in_tests(source)) continue

@@ -54,6 +54,11 @@ tr '\n' '\0' <"$work/files" | xargs -0 grep -H -n -E '^[[:space:]]*#[[:space:]]*
 # includes the lines above cannot read (a macro, another include folder)
 # and headers reached through other headers.
 ninja -C "$dir" -t deps >"$work/deps" 2>"$work/deps.err" || fail "the compiler's includes cannot be read: $(cat "$work/deps.err")"
+# Each header as the file it is: a header or folder linked to another
+# library's is that library's.
+sed -n 's/^    //p' "$work/deps" | sort -u >"$work/dep_paths"
+(cd "$dir" && tr '\n' '\0' <"$work/dep_paths" | xargs -0 -r realpath -m --) >"$work/dep_real"
+paste "$work/dep_paths" "$work/dep_real" >"$work/dep_files"
 
 # What the system's run-time libraries define (replaceable operators such as a
 # test's allocation hook among them) is never a call up.
@@ -84,7 +89,7 @@ while IFS=$'\t' read -r kind name file _; do
 done <"$manifest" >>"$work/defined"
 
 awk -F'\t' -v ORDER="$order" -v MANIFEST="$manifest" -v FILES="$work/files" -v INCLUDES="$work/includes" \
-    -v DEPS="$work/deps" -v BUILD="$dir" -v TOP="$top" \
+    -v DEPS="$work/deps" -v DEP_FILES="$work/dep_files" -v BUILD="$dir" -v TOP="$top" -v REAL_TOP="$(realpath "$top")" \
     -v DEFINED="$work/defined" -v NEEDED="$work/needed" \
     -f "$top/scripts/check-layers.awk" >"$work/faults" && status=0 || status=$?
 

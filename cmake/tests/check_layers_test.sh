@@ -115,6 +115,14 @@ printf 'target_include_directories(low PRIVATE ${PROJECT_SOURCE_DIR}/high)\n' >"
 sneaky_include "an include through another include folder" "low/sneaky.cpp: is compiled with high/high.h of high (layer top)" \
   '#include "high.h"'
 rm "$src/cmake/extra.cmake"
+ln -s ../high/high.h "$src/low/high_link.h"
+sneaky_include "an include of a linked header" "low/sneaky.cpp: is compiled with high/high.h of high (layer top)" \
+  '#include "low/high_link.h"'
+rm "$src/low/high_link.h"
+ln -s ../high "$src/low/high_folder"
+sneaky_include "an include through a linked folder" "low/sneaky.cpp: is compiled with high/high.h of high (layer top)" \
+  '#include "low/high_folder/high.h"'
+rm "$src/low/high_folder"
 
 # A weak reference calls up as well as a plain one.
 printf '[[gnu::weak]] int High();\nint LowWeak() { return High ? High() : 0; }\n' >"$src/low/weak_call.cpp"
