@@ -10,9 +10,9 @@
 #  - the same of any header an object was compiled with, as the compiler's
 #    record in the Ninja log has it (an include by macro, or through another
 #    include folder or another header);
-#  - an object of a static library that needs a symbol, weakly or not, defined
-#    only in libraries it does not link: a call up, which links only in
-#    programs that happen to link both;
+#  - an object of a static library, or a shared library, that needs a symbol,
+#    weakly or not, defined only in libraries it does not link: a call up,
+#    which links only in programs that happen to link both;
 #  - a weak definition in a library that one in a library it does not link
 #    overrides: a call up the same way.
 # A build it cannot read fully (not built, no nm, no Ninja log) is refused.
@@ -82,10 +82,13 @@ while IFS=$'\t' read -r kind name archive _; do
                          split(substr($0, i + 3), f, " "); if (f[2] ~ /^[Uwv]$/) print lib "\t" obj "\t" f[1]}' \
       >>"$work/needed"
 done <"$manifest"
-# Shared libraries provide what they export, under their library's name.
+# Shared libraries provide what they export, under their library's name, and
+# need what they leave undefined: a shared library links with calls open.
 while IFS=$'\t' read -r kind name file _; do
   [ "$kind" = library ] && [ -f "$file" ] && [ "${file%.so}" != "$file" ] || continue
-  nm -D -P --defined-only "$file" 2>/dev/null | awk -v lib="$name" '{sub(/@.*/, "", $1); print $1 "\t" lib}'
+  nm -D -P --defined-only "$file" 2>/dev/null | awk -v lib="$name" '{sub(/@.*/, "", $1); print $1 "\t" lib "\t" $2}'
+  nm -D -P -u "$file" 2>/dev/null |
+    awk -v lib="$name" -v obj="${file##*/}" '$2 ~ /^[Uwv]$/ {sub(/@.*/, "", $1); print lib "\t" obj "\t" $1}' >>"$work/needed"
 done <"$manifest" >>"$work/defined"
 
 awk -F'\t' -v ORDER="$order" -v MANIFEST="$manifest" -v FILES="$work/files" -v INCLUDES="$work/includes" \

@@ -135,6 +135,16 @@ build || fail "the weak default does not build"
 expect_refused "a weak definition overridden from above" "low defines High() weakly, which high (layer top) overrides"
 rm "$src/low/weak_default.cpp"
 
+# A shared library links with its calls left open: they are read all the same.
+mkdir -p "$src/middle"
+printf 'int High();\nint Middle() { return High(); }\n' >"$src/middle/middle.cpp"
+printf 'add_library(middle SHARED middle/middle.cpp)\n' >"$src/cmake/extra.cmake"
+printf 'bottom: low middle\ntop: high\n' >"$src/cmake/library_layers.txt"
+build || fail "the shared library does not build: $(cat "$scratch/configure.log" "$scratch/build.log")"
+expect_refused "an upward call of a shared library" "middle(libmiddle.so) needs High(), defined in high (layer top)"
+rm -r "$src/middle" "$src/cmake/extra.cmake"
+printf 'bottom: low\ntop: high\n' >"$src/cmake/library_layers.txt"
+
 # A build folder whose path holds a space.
 printf 'int High();\nint LowThrice() { return High() + 2; }\n' >"$src/low/upward_call.cpp"
 spaced="$scratch/a build"
