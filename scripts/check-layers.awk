@@ -95,6 +95,7 @@ BEGIN {
       if (kind == "library") {
         joined = (srcs[i] in source_owner) ? source_owner[srcs[i]] " " lib : lib
         source_owner[srcs[i]] = joined
+        compiled_by[normal(TOP "/" srcs[i])] = joined
       }
       else {
         program_source[srcs[i]] = 1
@@ -173,12 +174,14 @@ BEGIN {
     }
     if (lib == "") continue
     path = substr(line, 5)
-    # The first is the object's source, by the path the build names it:
-    # stale entries of a source no longer this library's are left out.
+    # The first is the object's source, by the path the build names it (a
+    # generated one among them): stale entries of a source no longer this
+    # library's are left out.
     if (source == "") {
       full = normal(substr(path, 1, 1) == "/" ? path : BUILD "/" path)
-      source = (index(full, top) == 1) ? substr(full, length(top) + 1) : ""
-      if (!(source in exists) || index(" " owner_of(source) " ", " " lib " ") == 0) lib = ""
+      source = (index(full, top) == 1) ? substr(full, length(top) + 1) : full
+      if (!(full in compiled_by) || index(" " compiled_by[full] " ", " " lib " ") == 0) lib = ""
+      else objects_read++
       continue
     }
     header = real_file[path]
@@ -194,6 +197,9 @@ BEGIN {
     if (reaches_any(lib, to) || allowed_below(lib, to)) continue
     fault(lib, to, source ": is compiled with " header " of " describe_all(to) " (through its includes), which " describe(lib) " does not link")
   }
+
+  # A log that names no library's object would check no include.
+  if (objects_read == 0) { print "the Ninja log of the build records no object of a library"; exit 2 }
 
   # Calls.
   while ((getline line < DEFINED) > 0) {

@@ -97,7 +97,7 @@ awk -F'\t' -v ORDER="$order" -v MANIFEST="$manifest" -v FILES="$work/files" -v I
     -f "$top/scripts/check-layers.awk" >"$work/faults" && status=0 || status=$?
 
 if [ "$status" -gt 1 ]; then
-  echo "check-layers: the check could not read the build" >&2
+  echo "check-layers: the check could not read the build: $(cat "$work/faults")" >&2
   exit 2
 fi
 tolerated=$(sed -n 's/^=//p' "$work/faults")

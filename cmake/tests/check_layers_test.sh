@@ -124,6 +124,15 @@ sneaky_include "an include through a linked folder" "low/sneaky.cpp: is compiled
   '#include "low/high_folder/high.h"'
 rm "$src/low/high_folder"
 
+# A source the build writes is read as the compiler read it.
+cat >"$src/cmake/extra.cmake" <<'GENERATED'
+file(WRITE ${CMAKE_BINARY_DIR}/generated.cpp "#include \"high/high.h\"\nint LowGenerated() { return HighInline(); }\n")
+target_sources(low PRIVATE ${CMAKE_BINARY_DIR}/generated.cpp)
+GENERATED
+build || fail "the generated source does not build: $(cat "$scratch/build.log")"
+expect_refused "a generated source" "build/generated.cpp: is compiled with high/high.h of high (layer top)"
+rm "$src/cmake/extra.cmake"
+
 # A weak reference calls up as well as a plain one.
 printf '[[gnu::weak]] int High();\nint LowWeak() { return High ? High() : 0; }\n' >"$src/low/weak_call.cpp"
 build || fail "the weak call does not build"
@@ -183,6 +192,9 @@ unreadable "a missing folder" "is no build folder" "$src/scripts/check-layers.sh
 cp -r "$scratch/build" "$scratch/no-libraries"
 grep -v '^library' "$scratch/build/link_layers.txt" >"$scratch/no-libraries/link_layers.txt" || true
 unreadable "a manifest without libraries" "names no library" "$src/scripts/check-layers.sh" "$scratch/no-libraries"
+cp -r "$scratch/build" "$scratch/no-log"
+rm "$scratch/no-log/.ninja_deps"
+unreadable "a build without the compiler's record" "records no object of a library" "$src/scripts/check-layers.sh" "$scratch/no-log"
 mkdir -p "$scratch/bin"
 for tool in bash cat dirname mktemp rm git tr xargs grep sed awk ninja sort wc find c++filt "${CXX:-c++}"; do
   ln -sf "$(command -v "$tool")" "$scratch/bin/"
