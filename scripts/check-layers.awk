@@ -64,6 +64,10 @@ function allowed_below(lib, owners,    n, k, list, m, i, below) {
   for (k = 1; k <= n; k++) for (i = 1; i <= m; i++) if ((below[i] " " list[k]) in allowed) return 1
   return 0
 }
+# Notes a library built before one of its files last changed.
+function newer(lib, built, path) {
+  if ((path in mtime) && (built in mtime) && mtime[path] > mtime[built] && !(lib in stale)) stale[lib] = path
+}
 function reaches(lib, other) { return lib == other || index(reach[lib], " " other " ") > 0 }
 # A reach the order still allows while it is being mended is counted, not
 # refused.
@@ -86,6 +90,10 @@ BEGIN {
     n = split(rest, libs, /[ \t]+/)
     for (i = 1; i <= n; i++) if (libs[i] != "") layer[libs[i]] = name
   }
+  while ((getline line < MTIMES) > 0) {
+    split(line, f, "\t")
+    mtime[f[2]] = f[1]
+  }
   while ((getline line < MANIFEST) > 0) {
     split(line, f, "\t")
     kind = f[1]; lib = f[2]
@@ -96,6 +104,7 @@ BEGIN {
         joined = (srcs[i] in source_owner) ? source_owner[srcs[i]] " " lib : lib
         source_owner[srcs[i]] = joined
         compiled_by[normal(TOP "/" srcs[i])] = joined
+        newer(lib, f[3], srcs[i])
       }
       else {
         program_source[srcs[i]] = 1
@@ -110,6 +119,7 @@ BEGIN {
     n = split(f[7], closure, "|")
     for (i = 1; i <= n; i++) if (closure[i] != "") reach[lib] = reach[lib] closure[i] " "
     libraries[lib] = 1
+    lib_file[lib] = f[3]
     shared[lib] = (f[3] ~ /\.so$/)
     closure_of[lib] = " " f[7] " "; gsub(/\|/, " ", closure_of[lib])
     n = split(f[9], ds, "|")
@@ -181,11 +191,12 @@ BEGIN {
       full = normal(substr(path, 1, 1) == "/" ? path : BUILD "/" path)
       source = (index(full, top) == 1) ? substr(full, length(top) + 1) : full
       if (!(full in compiled_by) || index(" " compiled_by[full] " ", " " lib " ") == 0) lib = ""
-      else objects_read++
+      else { objects_read++; newer(lib, lib_file[lib], source) }
       continue
     }
     header = real_file[path]
     if (!(header in exists)) continue
+    newer(lib, lib_file[lib], header)
     if ((lib, header) in shown_include) continue
     shown_include[lib, header] = 1
     to = owner_of(header)
@@ -200,6 +211,12 @@ BEGIN {
 
   # A log that names no library's object would check no include.
   if (objects_read == 0) { print "the Ninja log of the build records no object of a library"; exit 2 }
+  # Calls read from a library older than its sources are not those sources'.
+  for (lib in stale) {
+    print lib " is older than " stale[lib] ": build first"
+    out_of_date++
+  }
+  if (out_of_date) exit 2
 
   # Calls.
   while ((getline line < DEFINED) > 0) {

@@ -15,7 +15,8 @@
 #    which links only in programs that happen to link both;
 #  - a weak definition in a library that one in a library it does not link
 #    overrides: a call up the same way.
-# A build it cannot read fully (not built, no nm, no Ninja log) is refused.
+# A build it cannot read fully (not built, or built before its sources last
+# changed, no nm, no Ninja log) is refused.
 # Usage: scripts/check-layers.sh <build-dir>   (after a Ninja build: calls,
 # uses and includes are read from the built libraries and the build's log)
 set -euo pipefail
@@ -91,13 +92,18 @@ while IFS=$'\t' read -r kind name file _; do
     awk -v lib="$name" -v obj="${file##*/}" '$2 ~ /^[Uwv]$/ {sub(/@.*/, "", $1); print lib "\t" obj "\t" $1}' >>"$work/needed"
 done <"$manifest" >>"$work/defined"
 
-awk -F'\t' -v ORDER="$order" -v MANIFEST="$manifest" -v FILES="$work/files" -v INCLUDES="$work/includes" \
+# When each file last changed: the libraries must be newer than their sources.
+{ cat "$work/files"; awk -F'\t' '$1 == "library" && $3 != "-" {print $3}' "$manifest"; } | tr '\n' '\0' |
+  xargs -0 -r stat --printf '%Y\t%n\n' -- >"$work/mtimes" 2>/dev/null || true
+
+awk -F'\t' -v ORDER="$order" -v MTIMES="$work/mtimes" -v MANIFEST="$manifest" -v FILES="$work/files" -v INCLUDES="$work/includes" \
     -v DEPS="$work/deps" -v DEP_FILES="$work/dep_files" -v BUILD="$dir" -v TOP="$top" -v REAL_TOP="$(realpath "$top")" \
     -v DEFINED="$work/defined" -v NEEDED="$work/needed" \
     -f "$top/scripts/check-layers.awk" >"$work/faults" && status=0 || status=$?
 
 if [ "$status" -gt 1 ]; then
-  echo "check-layers: the check could not read the build: $(cat "$work/faults")" >&2
+  echo "check-layers: the check could not read the build:" >&2
+  sed 's/^/  /' "$work/faults" >&2
   exit 2
 fi
 tolerated=$(sed -n 's/^=//p' "$work/faults")

@@ -46,6 +46,12 @@ expect_refused() {  # <what> <text the report must hold>...
     grep -qF -- "$text" "$scratch/check.log" || fail "$what: the report lacks \"$text\": $(cat "$scratch/check.log")"
   done
 }
+unreadable() {  # <what> <text> <command...>: the command fails, saying the text
+  local what=$1 text=$2
+  shift 2
+  if "$@" >"$scratch/check.log" 2>&1; then fail "$what: passed"; return; fi
+  grep -qF -- "$text" "$scratch/check.log" || fail "$what: the report lacks \"$text\": $(cat "$scratch/check.log")"
+}
 
 build || fail "the sound project does not build: $(cat "$scratch/configure.log" "$scratch/build.log")"
 check || fail "the sound project is refused: $(cat "$scratch/check.log")"
@@ -176,14 +182,16 @@ rm -rf "$src/.git" "$accented"
 
 # A build the check cannot read is refused, never passed.
 build || fail "the sound project does not build again"
+# An upward call written after the build: the library is older than its source.
+cp "$src/low/low.cpp" "$scratch/low.cpp"
+printf 'int High();\nint LowThrice() { return High() + 2; }\n' >>"$src/low/low.cpp"
+touch -d '1 hour ago' "$scratch/build/liblow.a"
+unreadable "a library built before its source changed" "low is older than low/low.cpp: build first" \
+  "$src/scripts/check-layers.sh" "$scratch/build"
+cp "$scratch/low.cpp" "$src/low/low.cpp"
+build || fail "the sound project does not build once more"
 printf 'int High();\nint LowThrice() { return High() + 2; }\n' >"$src/low/upward_call.cpp"
 cmake -S "$src" -B "$scratch/configured" -G Ninja >/dev/null 2>&1 || fail "the configure-only folder does not configure"
-unreadable() {  # <what> <text> <command...>
-  local what=$1 text=$2
-  shift 2
-  if "$@" >"$scratch/check.log" 2>&1; then fail "$what: passed"; return; fi
-  grep -qF -- "$text" "$scratch/check.log" || fail "$what: the report lacks \"$text\": $(cat "$scratch/check.log")"
-}
 unreadable "a folder configured, not built" "low is not built" "$src/scripts/check-layers.sh" "$scratch/configured"
 rm "$src/low/upward_call.cpp"
 mkdir -p "$scratch/empty"
