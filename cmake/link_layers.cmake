@@ -2,7 +2,8 @@
 # what the layer check (scripts/check-layers.sh) reads of the build.
 #
 # suite_check_layer_order() fails the configure step when a library is not
-# placed in the order or links one placed above it.  suite_write_link_layers()
+# placed in the order or links one placed above it, or a target is an object
+# library.  suite_write_link_layers()
 # writes <build>/link_layers.txt, one line per library, fields apart by tabs:
 #   "library", name, file (or -), sources, folders it owns, its CMake folder,
 #   libraries its links reach, their files, libraries it links directly
@@ -170,6 +171,15 @@ function(suite_check_layer_order)
              "${lib} (layer ${order_LAYER_${lib}}) links ${d} (layer ${order_LAYER_${d}}), which stands above it")
       endif()
     endforeach()
+  endforeach()
+  # An object library's objects join whichever target names them, under no
+  # layer of their own: the check could not tell whose includes they are.
+  _suite_all_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY")
+      list(APPEND faults "${t} is an object library: make it a library of its own and place it")
+    endif()
   endforeach()
   foreach(lib ${order_LIBRARIES})
     if(NOT lib IN_LIST libraries)

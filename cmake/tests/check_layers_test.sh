@@ -204,9 +204,8 @@ cp -r "$scratch/build" "$scratch/no-log"
 rm "$scratch/no-log/.ninja_deps"
 unreadable "a build without the compiler's record" "records no object of a library" "$src/scripts/check-layers.sh" "$scratch/no-log"
 mkdir -p "$scratch/bin"
-for tool in bash cat dirname mktemp rm git tr xargs grep sed awk ninja sort wc find c++filt "${CXX:-c++}"; do
-  ln -sf "$(command -v "$tool")" "$scratch/bin/"
-done
+# Only what the script runs before it looks for nm.
+for tool in bash dirname; do ln -sf "$(command -v "$tool")" "$scratch/bin/"; done
 unreadable "no nm" "nm is missing" env PATH="$scratch/bin" "$src/scripts/check-layers.sh" "$scratch/build"
 
 # Links the configure step must see through: a generator expression, an
@@ -225,6 +224,17 @@ upward_link "a link in a generator expression" 'target_link_libraries(low PRIVAT
 upward_link "a link by alias" 'add_library(high::high ALIAS high)\ntarget_link_libraries(low PRIVATE high::high)'
 upward_link "a link through an imported target" \
   'add_library(bridge INTERFACE IMPORTED)\ntarget_link_libraries(bridge INTERFACE high)\ntarget_link_libraries(low PRIVATE bridge)'
+
+# An object library's objects would join a library under no layer.
+mkdir -p "$src/objects"
+printf '#include "high/high.h"\nint Sneaky() { return HighInline(); }\n' >"$src/objects/sneaky.cpp"
+printf 'add_library(sneaky OBJECT objects/sneaky.cpp)\ntarget_include_directories(sneaky PRIVATE ${PROJECT_SOURCE_DIR})\n' >"$src/cmake/extra.cmake"
+printf 'target_sources(low PRIVATE $<TARGET_OBJECTS:sneaky>)\n' >>"$src/cmake/extra.cmake"
+if build; then fail "an object library configured"; else
+  grep -qF "sneaky is an object library" "$scratch/configure.log" ||
+    fail "the object library is not named: $(cat "$scratch/configure.log")"
+fi
+rm -r "$src/objects" "$src/cmake/extra.cmake"
 
 [ "$failures" = 0 ] && echo "check_layers_test: all cases behave"
 exit "$((failures > 0))"
