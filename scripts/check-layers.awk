@@ -184,13 +184,15 @@ BEGIN {
     }
     if (lib == "") continue
     path = substr(line, 5)
-    # The first is the object's source, by the path the build names it (a
-    # generated one among them): stale entries of a source no longer this
-    # library's are left out.
+    # The first is the object's source, by the path the build names it: one
+    # the library compiles (a generated one among them) or one of its files
+    # (one named by a generator expression); stale entries of a source no
+    # longer this library's are left out.
     if (source == "") {
       full = normal(substr(path, 1, 1) == "/" ? path : BUILD "/" path)
       source = (index(full, top) == 1) ? substr(full, length(top) + 1) : full
-      if (!(full in compiled_by) || index(" " compiled_by[full] " ", " " lib " ") == 0) lib = ""
+      source_libs = (full in compiled_by) ? compiled_by[full] : (source in exists) ? owner_of(source) : ""
+      if (index(" " source_libs " ", " " lib " ") == 0) lib = ""
       else { objects_read++; newer(lib, lib_file[lib], source) }
       continue
     }

@@ -138,6 +138,13 @@ GENERATED
 build || fail "the generated source does not build: $(cat "$scratch/build.log")"
 expect_refused "a generated source" "build/generated.cpp: is compiled with high/high.h of high (layer top)"
 rm "$src/cmake/extra.cmake"
+# So is a source named through a generator expression.
+mkdir -p "$src/low/extra"
+printf '#define HIGH "high/high.h"\n#include HIGH\nint LowExtra() { return HighInline(); }\n' >"$src/low/extra/extra.cpp"
+printf 'target_sources(low PRIVATE $<$<BOOL:1>:${PROJECT_SOURCE_DIR}/low/extra/extra.cpp>)\n' >"$src/cmake/extra.cmake"
+build || fail "the source named by a generator expression does not build: $(cat "$scratch/build.log")"
+expect_refused "a source named by a generator expression" "low/extra/extra.cpp: is compiled with high/high.h of high (layer top)"
+rm -r "$src/low/extra" "$src/cmake/extra.cmake"
 
 # A weak reference calls up as well as a plain one.
 printf '[[gnu::weak]] int High();\nint LowWeak() { return High ? High() : 0; }\n' >"$src/low/weak_call.cpp"
