@@ -39,6 +39,7 @@ ProbeParameters Parameters(const void* data, std::int32_t size) {
 
 void Copy3(float* to, const float* from) { std::memcpy(to, from, 3 * sizeof(float)); }
 
+#ifndef PROBE_LAYERS_ONLY
 void* SamplePointer(const void* sample, std::uint32_t offset) {
   void* p = nullptr;
   std::memcpy(&p, static_cast<const unsigned char*>(sample) + offset, sizeof p);
@@ -66,6 +67,7 @@ std::int32_t ReadVertex(const ProbeParameters& p, const ShaderCallRecord* r, dou
   std::memcpy(position, v.position, sizeof v.position);
   return 0;
 }
+#endif
 
 // Counts the thread in, keeping the most threads inside at once.
 void Enter(ProbeRecord* probe) {
@@ -179,7 +181,7 @@ SHADER_ENTRY std::int32_t TWShaderShade(ShaderCallRecord* r) {
     const double distance = std::sqrt(at[0] * at[0] + at[1] * at[1] + at[2] * at[2]);
     const float grey = static_cast<float>(std::min(1.0, distance / p->whiteDistance));
     r->colour[0] = r->colour[1] = r->colour[2] = grey;
-    if (result != 0) r->colour[1] = r->colour[2] = 0;  // red: the callback refused
+    if (result != 0) r->colour[0] = 1, r->colour[1] = r->colour[2] = 0;  // red: the callback refused
     if (probe) {
       probe->vertexResult = result;
       std::memcpy(probe->vertexPosition, at, sizeof at);
