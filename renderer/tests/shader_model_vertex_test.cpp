@@ -8,25 +8,16 @@
 #include <cmath>
 #include <numbers>
 #include <string>
-#include <vector>
 
-#include "control_file_builder.h"
 #include "frame_builder.h"
+#include "override_fixture.h"
 #include "plugins/abi/plugin_records.h"
-#include "renderer/Source/CameraMain.h"
-#include "renderer/Source/ControlHeader.h"
-#include "renderer/Source/ControlJob.h"
-#include "renderer/Source/Facets.h"
 #include "renderer/Source/FrameRecords.h"
 #include "renderer/Source/FrameSetup.h"
-#include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
-#include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/TWShaderModel.h"
-#include "renderer/services/files/BufferedFile.h"
-#include "renderer_fixture.h"
 
 namespace {
 
@@ -42,27 +33,8 @@ Point ToCamera(const Point& model) {
   return out;
 }
 
-class ShaderModelVertexTest : public RendererTest {
+class ShaderModelVertexTest : public OverrideTest {
  protected:
-  void SetUp() override {
-    RendererTest::SetUp();
-    GetCameraPreferences(64u << 20);
-    ResetControlJob();
-    FillByteToUnitTable();
-  }
-  void TearDown() override {
-    CloseControl();
-    FinishCameraHost();
-    RendererTest::TearDown();
-  }
-
-  static void CloseControl() {
-    if (!gControlFile) return;
-    CloseInFile(gControlFile);
-    UFReleaseFile(gControlFile);
-    gControlFile = nullptr;
-  }
-
   // A 160 x 120 antialiased frame (two sub-samples a pixel) of the lens:
   // its camera read from the control record, its one group holding the
   // model point in camera space, as the model reader leaves it, then
@@ -76,19 +48,8 @@ class ShaderModelVertexTest : public RendererTest {
     camera.offsetY = -2;
     ByteWriter records;
     AddCamera(records, camera);
-    ControlJobFile file;
-    file.table = {PathEntry(Scratch(), true)};
-    file.frameData.assign(64, 0);
-    file.commands.Append(records.Bytes());
-    const std::string path = Scratch() + "camera.ccn";
-    WriteBytes(path, file.Bytes());
-    CloseControl();
-    UEInitialize();
-    EXPECT_TRUE(UFGetPathFile(path.c_str(), &gControlFile));
-    EXPECT_TRUE(UFSetupControlFile(gControlFile));
-    EXPECT_TRUE(OpenInFile(gControlFile));
-    ReadControlHeader();
-    InitFrame();
+    Close();
+    Open(records, false);
     RenderOptionsFields o;
     o.width = 160;
     o.height = 120;
@@ -97,11 +58,8 @@ class ShaderModelVertexTest : public RendererTest {
     ReadCamera();
     EXPECT_FALSE(UEAborted()) << ErrorId();
     gRenderScene.RayTracingActive = rayTraced;
-    group_ = InitGroup(-1, nullptr, false);
-    SetRecordSizes(group_, rayTraced ? kFacetRayTracedSize : kFacetBaseSize,
-                   rayTraced ? kCoordRayTracedSize : kCoordBaseSize);
-    Coord* c = GetNewCoord(group_);
-    for (int k = 0; k < 3; ++k) c->position[k] = eye_[k];
+    group_ = MakeGroup();
+    Coord* c = AddCoord(group_, eye_[0], eye_[1], eye_[2]);
     CalcPerspective(group_);
     return c;
   }
