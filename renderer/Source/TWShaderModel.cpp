@@ -51,10 +51,11 @@ std::uint32_t GroupAttributesOf(const GroupRec* g) {
 void CopyWords(const unsigned char* from, std::uint32_t out[3]) { std::memcpy(out, from, 3 * sizeof(std::uint32_t)); }
 
 // The position in the space the calling shader works in.  A displacing
-// shader moves the coordinates as they are stored; any other gets camera
-// space, which a ray-traced frame keeps beside the screen coordinates and a
-// scanline frame has to take back from them.  The vertex is only read: other
-// threads read it too.
+// call (its record's flag is set for that call only) moves the coordinates
+// as they are stored; any other call, and a request outside any call, gets
+// camera space, which a ray-traced frame keeps beside the screen coordinates
+// and a scanline frame has to take back from them.  The vertex is only read:
+// other threads read it too.
 void VertexPosition(const Coord* c, double out[3]) {
   const ShaderCallRecord* caller = ShaderGetGlobalShaderThread();
   if (caller && (caller->resultFlags & kShaderDisplaces)) {
