@@ -282,6 +282,63 @@ TEST_F(ValueTableTest, DamagedTablesReadAsMissingAndAreRefusedWhole) {
   EXPECT_FALSE(ValueTable_Fits(ValueTableBytes{}));
 }
 
+// Every cut of a table of every record version, and every byte of it
+// overwritten, read whole by each reader inside an exact block.
+TEST_F(ValueTableTest, EveryCutOrOverwrittenByteStaysInsideTheBlock) {
+  for (std::int32_t version : {1, 2, 4}) {
+    Block b;
+    b.I32(version).I32(2).I32(3).I32(2);
+    auto head = [&](std::int16_t type, std::int32_t length) {
+      b.I16(type);
+      if (version >= 2) b.I16(1);
+      if (version >= 3) b.I32(length);
+    };
+    head(kTableDouble, 8);
+    b.F64(2.5);
+    head(kTableOnOff, 2);
+    b.I16(1);
+    b.I32(1);
+    head(kTableThree, 24);
+    b.F64(1).F64(2).F64(3);
+    auto readAll = [&](const ValueTableBytes& t) {
+      const bool fits = ValueTable_Fits(t);
+      try {
+        ValueTable_ToText(t);
+        EXPECT_TRUE(fits);
+      } catch (const ValueTableDamagedX&) {
+        EXPECT_FALSE(fits);
+      } catch (const std::bad_alloc&) {
+        EXPECT_TRUE(fits) << "a header of very many columns";
+      }
+      for (std::int32_t r = 1; r <= 3; ++r) {
+        const std::size_t row = ValueTable_Row(t, r);
+        ValueTable_SkipRow(t, row, version);
+        for (std::int32_t n = 1; n <= 3; ++n) {
+          const std::size_t v = ValueTable_Value(t, row, version, n);
+          double data[3];
+          ValueTable_CopyData(t, v, version, data);
+          ValueTable_Flag(t, v, version);
+          ValueTable_DataSize(t, v);
+          ValueTable_NextValue(t, v, version);
+        }
+      }
+    };
+    for (std::size_t size = 0; size < b.bytes.size(); ++size) {
+      const ExactCopy cut(b.bytes, size);
+      EXPECT_FALSE(ValueTable_Fits(cut.View())) << version << " cut to " << size;
+      readAll(cut.View());
+    }
+    for (std::size_t at = 0; at < b.bytes.size(); ++at) {
+      for (std::uint8_t value : {0x00, 0x7F, 0x80, 0xFF}) {
+        std::vector<std::uint8_t> bytes = b.bytes;
+        bytes[at] = value;
+        const ExactCopy copy(bytes, bytes.size());
+        readAll(copy.View());
+      }
+    }
+  }
+}
+
 TEST(FrameMarksTest, SettingItemZeroOrPastTheCountChangesNothing) {
   FrameMarkPool* pool = FrameMarks_Create();
   LayoutCell cell;
