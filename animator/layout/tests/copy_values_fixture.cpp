@@ -48,13 +48,7 @@ void CopyValuesTest::TearDown() {
 }
 
 void CopyValuesTest::OpenSheet(Element* element, std::int16_t mode) {
-  OpenWindow();
-  View().thirdColumnMode = mode;
-  Layout_RebuildAll();
-  Layout_FrameCountChanged();
-  Layout_KeyCountChanged();
-  Layout_SetViewMode();
-  PlaceGrid(FWRect(1, 0, 548, 198));
+  OpenSheetWindow(mode, FWRect(1, 0, 548, 198));
   const std::int32_t elementRow = LayoutModel_FindChannelRow(Model(), element, 0, 1);
   ASSERT_GT(elementRow, 0);
   ASSERT_TRUE(LayoutModel_ToggleRow(Model(), elementRow, 2));
