@@ -130,13 +130,13 @@ void ValueTable_AppendInt(ValueTable& table, std::int32_t value) {
 }
 
 void ValueTable_AppendValue(ValueTable& table, std::int16_t type, std::int16_t flag, const void* data) {
-  const std::int32_t length = data ? TypeDataSize(type) : 0;
-  std::uint8_t record[8 + 24];
+  const std::int32_t length = TypeDataSize(type);
+  std::uint8_t record[8 + 24] = {};
   Atlas::StoreLE16(record, std::uint16_t(type));
   Atlas::StoreLE16(record + 2, std::uint16_t(flag));
   Atlas::StoreLE32(record + 4, std::uint32_t(length));
   std::uint8_t* out = record + 8;
-  switch (length) {
+  switch (data ? length : 0) {
     case 2: {
       std::int16_t v;
       std::memcpy(&v, data, sizeof v);

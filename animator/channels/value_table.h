@@ -70,8 +70,8 @@ void ValueTable_Start(ValueTable& table, std::int32_t rows, std::int32_t columns
 std::size_t ValueTable_AppendBytes(ValueTable& table, const void* bytes, std::size_t length);
 void ValueTable_AppendInt(ValueTable& table, std::int32_t value);
 // A version-4 record; `data` holds the type's value in the machine's form
-// (an int16_t, int32_t, double, three doubles or four bytes), or is null for
-// a type without data.
+// (an int16_t, int32_t, double, three doubles or four bytes); null stands
+// for zeros.
 void ValueTable_AppendValue(ValueTable& table, std::int16_t type, std::int16_t flag, const void* data);
 
 // Readers.  Positions are byte offsets into the table; 0, where the header

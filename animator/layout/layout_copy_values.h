@@ -2,15 +2,12 @@
 // Copying the selected block of the layout window's value sheet (the third
 // column's pane): one value-table row per selected grid row, the frames (or
 // keys) of the selection as its columns, put on the clipboard as the
-// program's own table ('TWSP') and as tab-separated text for other programs.
+// program's own table (kValueTableClipType, 'TWSP') and as tab-separated
+// text for other programs.
 #include <cstdint>
-
-#include "base/fourcc.h"
 
 class ValueTable;
 struct LayoutModel;
-
-inline constexpr Atlas::FourCC kValueTableClipType = Atlas::MakeFourCC("TWSP");
 
 // The copy command, behind a status entry, the busy cursor and a progress
 // phase; true when the table went onto the clipboard.  Nothing selected

@@ -84,6 +84,7 @@ TEST_F(ValueTableTest, TextOfTablesTabsBetweenColumnsAndReturnsBetweenRows) {
        {{{kTableInt16, &small}}, {}, {{kTableOnOff, &on}, {kTableOnOff, &off}, {kTableOnOff, &on}}},
        "-12\t\t\r\t\t\rON\tOFF\tON"},
       {"values past the columns are left out", 1, {{{kTableOnOff, &on}, {kTableOnOff, &off}}}, "ON"},
+      {"no data is zeros", 2, {{{kTableInt32, nullptr}, {kTableOnOff, nullptr}}}, "0\tOFF"},
   };
   for (const Case& c : cases) {
     ValueTable table;
@@ -131,6 +132,7 @@ TEST_F(ValueTableTest, WritersStoreLittleEndianRecordsThatReadBack) {
   EXPECT_EQ(ValueTable_CopyData(bytes, third, 4, &m), 4);
   EXPECT_EQ(m, -5);
   EXPECT_EQ(ValueTable_SkipRow(bytes, row, 4), bytes.size);
+  EXPECT_TRUE(ValueTable_Fits(bytes));
   EXPECT_EQ(ValueTable_Value(bytes, row, 4, 4), 0u) << "past the row's count";
   EXPECT_EQ(ValueTable_Row(bytes, 2), 0u) << "past the header's rows";
   EXPECT_EQ(ValueTable_Row(bytes, 0), 0u);
