@@ -128,6 +128,10 @@ bool Layout_CopyValueTable(LayoutModel* model) {
   } catch (const std::exception& failure) {
     AlertFailure(FWDynamicString(failure.what()));
     return false;
+  } catch (...) {
+    // The channel layer's own exceptions carry no text.
+    AlertFailure(FWDynamicString("an unexpected error"));
+    return false;
   }
 }
 

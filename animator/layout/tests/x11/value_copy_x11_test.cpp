@@ -76,9 +76,9 @@ TEST_F(CopyValuesTest, AnotherProgramPastesTheCopiedBlockAsTabSeparatedText) {
   ASSERT_TRUE(Layout_CopyValueTable(Model()));
 
   {
-    Paste paste(std::string("DISPLAY=") + display + " xclip -selection clipboard -o -t UTF8_STRING");
-    // Serves the paste's requests until it has its text; xclip gives up by
-    // itself when no owner answers.
+    // Bounded: an owner that never answered would leave xclip waiting.
+    Paste paste(std::string("DISPLAY=") + display + " timeout 60 xclip -selection clipboard -o -t UTF8_STRING");
+    // Serves the paste's requests until it has its text.
     while (!paste.Done()) {
       XFlush(owner);
       while (XPending(owner)) {
