@@ -1,0 +1,225 @@
+// The BSP refinement as OpenMP tasks.  Threads without a task wait at the
+// region's barrier, where the runtime hands them new tasks or puts them to
+// sleep; no thread waits on a lock of the build.
+#include "renderer/Source/RayTracer/BSPTaskBuild.h"
+
+#include <omp.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/BSPSplit.h"
+#include "renderer/Source/RayTracer/OmpSync.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/services/errors/UError.h"
+
+namespace {
+
+constexpr double kDuplicationLimit = 10.0;
+// Smaller subtrees are refined by the task that meets them.
+constexpr std::uint32_t kTaskFacets = 256;
+
+// The children counts (0: no child) of the nodes above a leaf: [0] its
+// parent's, [i] those of the node i levels above the parent.  The stall rule
+// reads them here instead of in the tree, whose other branches change under
+// other tasks.
+struct Ancestry {
+  std::uint32_t lower[6] = {};
+  std::uint32_t upper[6] = {};
+};
+
+struct Attempt {
+  const TaskBuildInput* in;
+  BSPHeap* heaps;  // one per thread
+  // Figures of the whole tree, for the limits: each moves once per split,
+  // and only up, so a limit is met in some order of the splits exactly when
+  // it is met in all of them.
+  std::atomic<std::uint32_t> nodes{0};
+  std::atomic<std::uint64_t> references{0};
+  // Every node and leaf made, also those freed since: what the serial
+  // refinement holds at any time stays below it.
+  std::atomic<std::uint64_t> bytes{0};
+  std::atomic<bool> limit{false};
+};
+
+// The region shares nothing but this global, so that the hand-over marks
+// cover everything the threads read.
+Attempt* gAttempt = nullptr;
+int gAttemptJoin = 0;
+
+bool OverBudget(const Attempt& a, std::uint64_t bytes) {
+  // Room for the chunks' headers and unused ends, and two partly used chunks.
+  return bytes + bytes / 256 + 4 * kBSPChunkCharge > a.in->budget;
+}
+
+bool Stalled(const Ancestry& above, const SplitOutcome& split, const BSPLeaf* child) {
+  if (child->depth < 7 || !split.lower || !split.upper) return false;
+  const std::uint32_t k = split.lower->count;
+  return split.upper->count == k && above.lower[5] == k && above.upper[5] == k;
+}
+
+bool Requeue(const Ancestry& above, const SplitOutcome& split, const BSPLeaf* child) {
+  return child && child->count > kBSPLeafLimit && child->depth < kBSPDepthLimit && !Stalled(above, split, child);
+}
+
+void Refine(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above);
+
+void Spawn(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above) {
+  SyncRelease(leaf);
+#pragma omp task firstprivate(a, leaf, slot, above) default(none) shared(gAttemptJoin)
+  {
+    SyncAcquire(leaf);
+    Refine(a, leaf, slot, above);
+    SyncRelease(&gAttemptJoin);
+  }
+}
+
+// Splits the leaf and its descendants; stops where the serial refinement
+// would (leaf size, depth, stall) or when the attempt is given up.
+void Refine(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above) {
+  const TaskBuildInput& in = *a->in;
+  for (;;) {
+    if (a->limit.load(std::memory_order_relaxed) || UEAborted()) return;
+    const int t = omp_get_thread_num();
+    BSPHeap& heap = a->heaps[t];
+    const std::uint32_t n = leaf->count;
+    BSPNode* node = heap.CreateBSPParent();
+    if (!node || a->nodes.fetch_add(1, std::memory_order_relaxed) + 1 > in.nodeLimit) {
+      a->limit.store(true, std::memory_order_relaxed);
+      return;
+    }
+    node->count = n;
+    const bool large = n > kBSPLargeLeaf;
+    // A large leaf's classification waits for tasks; its flags are its own.
+    std::unique_ptr<std::uint8_t[]> own(large ? new (std::nothrow) std::uint8_t[n] : nullptr);
+    if (large && !own) {
+      a->limit.store(true, std::memory_order_relaxed);
+      return;
+    }
+    std::uint8_t* flags = large ? own.get() : in.sideFlags + std::uint64_t(t) * in.facets;
+    Children c;
+    Subdivide(leaf, &c, node, flags, in.margin, large);
+    const bool reused = c.nl == n || c.nu == n;
+    std::uint64_t made = sizeof(BSPNode);
+    if (c.nl && c.nl != n) made += LeafBytes(c.nl);
+    if (c.nu && c.nu != n) made += LeafBytes(c.nu);
+    SplitOutcome split;
+    if (OverBudget(*a, a->bytes.fetch_add(made, std::memory_order_relaxed) + made) ||
+        !LinkSplit(&heap, false, leaf, slot, node, c, flags, &split)) {
+      a->limit.store(true, std::memory_order_relaxed);
+      return;
+    }
+    own.reset();
+    const std::uint64_t added = reused ? (c.nl == n ? c.nu : c.nl) : std::uint64_t(c.nl) + c.nu - n;
+    const std::uint64_t references = a->references.fetch_add(added, std::memory_order_relaxed) + added;
+    if (references > kDuplicationLimit * in.facets) {
+      a->limit.store(true, std::memory_order_relaxed);
+      return;
+    }
+    if (t == 0) in.progress(in.context, double(references));
+
+    Ancestry below;
+    below.lower[0] = split.lower ? split.lower->count : 0;
+    below.upper[0] = split.upper ? split.upper->count : 0;
+    for (int i = 1; i < 6; ++i) {
+      below.lower[i] = above.lower[i - 1];
+      below.upper[i] = above.upper[i - 1];
+    }
+    const bool lower = Requeue(above, split, split.lower);
+    const bool upper = Requeue(above, split, split.upper);
+    if (lower && upper) {
+      if (split.lower->count >= kTaskFacets)
+        Spawn(a, split.lower, &node->lower, below);
+      else
+        Refine(a, split.lower, &node->lower, below);
+    }
+    if (!lower && !upper) return;
+    // The task goes on with the other child itself.
+    if (upper) {
+      leaf = split.upper;
+      slot = &node->upper;
+    } else {
+      leaf = split.lower;
+      slot = &node->lower;
+    }
+    above = below;
+  }
+}
+
+void ReleaseChain(unsigned char* chunk) {
+  while (chunk) {
+    unsigned char* previous;
+    std::memcpy(&previous, chunk, sizeof previous);
+    ReleaseMemoryBlock(chunk);
+    chunk = previous;
+  }
+}
+
+// Frees what the given-up attempt made: the leaves on the plain heap, then
+// the chunks.
+void Discard(std::uintptr_t ref) {
+  if (!ref) return;
+  if (IsBSPNode(ref)) {
+    Discard(AsBSPNode(ref)->lower);
+    Discard(AsBSPNode(ref)->upper);
+    return;
+  }
+  BSPLeaf* leaf = AsBSPLeaf(ref);
+  if (leaf->count > kBSPLeafLimit) UMFree(leaf);
+}
+
+}  // namespace
+
+TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root) {
+  BSPLeaf* original = AsBSPLeaf(*root);
+  std::vector<BSPHeap> heaps(input.threads);
+  for (BSPHeap& h : heaps) h.Init(0);
+  // The attempt refines a copy: the root stays as it was for a serial
+  // refinement after a limit.
+  BSPLeaf* copy = heaps[0].CreateBSPLeaf(original->count);
+  if (!copy) return TaskBuildEnd::kLimit;
+  std::memcpy(static_cast<void*>(copy), original, LeafBytes(original->count));
+  std::uintptr_t tree = TagLeaf(copy);
+
+  Attempt attempt;
+  attempt.in = &input;
+  attempt.heaps = heaps.data();
+  attempt.references.store(original->count);
+  attempt.bytes.store(LeafBytes(original->count));
+  gAttempt = &attempt;
+  SyncRelease(&gAttempt);
+#pragma omp parallel num_threads(input.threads)
+  {
+    SyncAcquire(&gAttempt);
+#pragma omp master
+    Refine(gAttempt, AsBSPLeaf(tree), &tree, Ancestry{});
+    SyncRelease(&gAttemptJoin);
+  }
+  SyncAcquire(&gAttemptJoin);
+  gAttempt = nullptr;
+
+  const bool aborted = UEAborted();
+  if (attempt.limit.load() && !aborted) {
+    Discard(tree);
+    for (BSPHeap& h : heaps) {
+      ReleaseChain(h.nodeChunk);
+      ReleaseChain(h.leafChunk);
+    }
+    return TaskBuildEnd::kLimit;
+  }
+  // The heaps' figures add up: a leaf made on one thread may have been
+  // freed on another.
+  for (const BSPHeap& h : heaps) {
+    theBSPHeap.allocated += h.allocated;
+    theBSPHeap.nodes += h.nodes;
+    theBSPHeap.leaves += h.leaves;
+    theBSPHeap.facetReferences += h.facetReferences;
+  }
+  theBSPHeap.DeleteBSPLeaf(original);
+  *root = tree;
+  return aborted ? TaskBuildEnd::kAborted : TaskBuildEnd::kDone;
+}
