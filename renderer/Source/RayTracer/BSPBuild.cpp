@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/fourcc.h"
 #include "renderer/Source/BufferCache.h"
@@ -99,55 +100,109 @@ void ShowReferences(void* context, double facetReferences) {
 
 void SplitProgress(BuildState* b) { ShowReferences(b, theBSPHeap.facetReferences); }
 
-bool InitBoundBox(BuildState* b, FacetBox** nextBox, std::uint32_t* boxesLeft) {
-  const std::uint32_t step = std::max<std::uint32_t>(1, b->facets / 100);
-  bool ok = true;
-  ForEachTreeFacet([&](Facet* f, std::uint32_t index) {
-    if (!ok) return;
-    if (*boxesLeft == 0) {
-      auto* chunk = static_cast<unsigned char*>(AllocateMemoryBlock(kBSPChunkSize));
-      if (!chunk || !b->boxChunks.Append(chunk)) {
-        ReleaseMemoryBlock(chunk);
-        UEMemoryError(kBSPTag, -3, sizeof(FacetBox), nullptr);
-        ok = false;
-        return;
-      }
-      *nextBox = reinterpret_cast<FacetBox*>(chunk + 8);
-      *boxesLeft = kBoxesPerChunk;
-    }
-    FacetBox* box = (*nextBox)++;
-    --*boxesLeft;
-    for (int k = 0; k < 3; ++k) {
-      box->min[k] = box->max[k] = f->vertex[0]->eyePosition[k];
-    }
+// The box pass's work, shared with the region's threads through this
+// global alone, so that the hand-over marks cover all they read.
+struct BoxPass {
+  Facet* const* facets;
+  std::uint32_t count;
+  unsigned char* const* chunks;
+  std::atomic<std::int64_t> firstBad{-1};  // the first facet with a vertex no box can hold
+};
+BoxPass* gBoxPass = nullptr;
+int gBoxJoin = 0;
+
+// The boxes of one chunk's facets; false at a vertex that is not finite.
+bool MakeBoxes(BoxPass* p, std::uint32_t chunk) {
+  auto* box = reinterpret_cast<FacetBox*>(p->chunks[chunk] + 8);
+  const std::uint32_t first = chunk * kBoxesPerChunk, last = std::min(p->count, first + kBoxesPerChunk);
+  for (std::uint32_t index = first; index < last; ++index, ++box) {
+    Facet* f = p->facets[index];
+    for (int k = 0; k < 3; ++k) box->min[k] = box->max[k] = f->vertex[0]->eyePosition[k];
     const std::uint32_t n = FacetVertexCount(f);
     for (std::uint32_t i = 0; i < n; ++i) {
       for (int k = 0; k < 3; ++k) {
         const double v = f->vertex[i]->eyePosition[k];
         if (!std::isfinite(v)) {
-          // No box and no classification could place this facet.
-          UEInternalError(kBSPTag, 5, static_cast<std::int32_t>(index), nullptr);
-          ok = false;
-          return;
+          std::int64_t seen = p->firstBad.load(std::memory_order_relaxed);
+          while ((seen < 0 || seen > index) &&
+                 !p->firstBad.compare_exchange_weak(seen, index, std::memory_order_relaxed)) {
+          }
+          return false;
         }
         box->min[k] = std::min(box->min[k], v);
         box->max[k] = std::max(box->max[k], v);
       }
     }
     f->link = reinterpret_cast<std::uintptr_t>(box);
-    if ((index + 1) % step == 0) {
-      ++b->position;
-      ShowProgress(b);
-      if (UEAborted()) ok = false;
-    }
-  });
-  return ok && !UEAborted();
+  }
+  return true;
 }
 
-void ReleaseBoxes(BuildState* b) {
+// Makes the facet boxes, in parallel, into chunks taken first; then moves
+// the progress over the pass's hundred steps.  A facet with a vertex that is
+// not finite ends the build (no box and no classification could place it),
+// reported with the first such facet's place in the tree.
+bool InitBoundBox(BuildState* b, Facet* const* facets) {
+  const std::uint32_t chunks = (b->facets + kBoxesPerChunk - 1) / kBoxesPerChunk;
+  for (std::uint32_t i = 0; i < chunks; ++i) {
+    auto* chunk = static_cast<unsigned char*>(AllocateMemoryBlock(kBSPChunkSize));
+    if (!chunk || !b->boxChunks.Append(chunk)) {
+      ReleaseMemoryBlock(chunk);
+      UEMemoryError(kBSPTag, -3, sizeof(FacetBox), nullptr);
+      return false;
+    }
+  }
+  BoxPass pass{facets, b->facets, b->boxChunks.begin()};
+  gBoxPass = &pass;
+  SyncRelease(&gBoxPass);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(b->threads)
+  for (std::int64_t c = 0; c < std::int64_t(chunks); ++c) {
+    SyncAcquire(&gBoxPass);
+    MakeBoxes(gBoxPass, static_cast<std::uint32_t>(c));
+    SyncRelease(&gBoxJoin);
+  }
+  SyncAcquire(&gBoxJoin);
+  gBoxPass = nullptr;
+  const std::int64_t bad = pass.firstBad.load();
+  const std::uint32_t step = std::max<std::uint32_t>(1, b->facets / 100);
+  const std::uint32_t made = bad >= 0 ? static_cast<std::uint32_t>(bad) : b->facets;
+  for (std::uint32_t done = step; done <= made; done += step) {
+    ++b->position;
+    ShowProgress(b);
+    if (UEAborted()) return false;
+  }
+  if (bad >= 0) {
+    UEInternalError(kBSPTag, 5, static_cast<std::int32_t>(bad), nullptr);
+    return false;
+  }
+  return !UEAborted();
+}
+
+void ReleaseBoxChunks(BuildState* b) {
   for (unsigned char* chunk : b->boxChunks) ReleaseMemoryBlock(chunk);
   b->boxChunks.SetCapacity(0);
-  ForEachTreeFacet([](Facet* f, std::uint32_t) { f->link = 0; });
+}
+
+struct LinkClearing {
+  Facet* const* facets;
+  std::uint32_t count;
+};
+LinkClearing* gLinkClearing = nullptr;
+int gLinkJoin = 0;
+
+// Clears the facets' box references, in parallel over the root's list.
+void ClearBoxLinks(BuildState* b, Facet* const* facets) {
+  LinkClearing work{facets, b->facets};
+  gLinkClearing = &work;
+  SyncRelease(&gLinkClearing);
+#pragma omp parallel for schedule(static) num_threads(b->threads)
+  for (std::int64_t i = 0; i < std::int64_t(b->facets); ++i) {
+    SyncAcquire(&gLinkClearing);
+    gLinkClearing->facets[i]->link = 0;
+    SyncRelease(&gLinkJoin);
+  }
+  SyncAcquire(&gLinkJoin);
+  gLinkClearing = nullptr;
 }
 
 std::uint32_t RefCount(std::uintptr_t ref) {
@@ -217,16 +272,9 @@ void RefineSerially(BuildState* b) {
   }
 }
 
-// Moves the directly allocated leaves into chunk storage.  After the first
+// Moves a directly allocated leaf into chunk storage.  After the first
 // failure the rest are freed instead (the caller drops the tree).
-void PackBSPLeaves(std::uintptr_t* ref, bool* failed) {
-  if (!*ref) return;
-  if (IsBSPNode(*ref)) {
-    BSPNode* node = AsBSPNode(*ref);
-    PackBSPLeaves(&node->lower, failed);
-    PackBSPLeaves(&node->upper, failed);
-    return;
-  }
+void PackBSPLeaf(std::uintptr_t* ref, bool* failed) {
   BSPLeaf* leaf = AsBSPLeaf(*ref);
   if (leaf->count <= theBSPHeap.leafLimit) return;
   BSPLeaf* copy = *failed ? nullptr : theBSPHeap.Leaf2Chunk(leaf);
@@ -237,6 +285,18 @@ void PackBSPLeaves(std::uintptr_t* ref, bool* failed) {
   *failed = true;
   theBSPHeap.DeleteBSPLeaf(leaf);
   *ref = 0;
+}
+
+// The same for every leaf below the reference.
+void PackBSPLeaves(std::uintptr_t* ref, bool* failed) {
+  if (!*ref) return;
+  if (IsBSPNode(*ref)) {
+    BSPNode* node = AsBSPNode(*ref);
+    PackBSPLeaves(&node->lower, failed);
+    PackBSPLeaves(&node->upper, failed);
+    return;
+  }
+  PackBSPLeaf(ref, failed);
 }
 
 // After a failed or cancelled build no leaf may stay on the plain heap: the
@@ -324,11 +384,14 @@ void BuildBSPTree() {
   StatusSetup(PS("Building BSP"), PS(""), 0, 1000, 0, 1000, 0);
   if (root->count > kBSPLeafLimit) theLeafSelector.AddLeafToTree(root);
 
-  FacetBox* nextBox = nullptr;
-  std::uint32_t boxesLeft = 0;
-  if (InitBoundBox(&b, &nextBox, &boxesLeft) && theLeafSelector.Count() > 0) {
+  // The tasks refine a copy of the root, whose list of every facet stays
+  // for clearing the box references in parallel.
+  bool tasks = false;
+  std::vector<std::uintptr_t*> largeLeaves;
+  if (InitBoundBox(&b, facets) && theLeafSelector.Count() > 0) {
     const TaskBuildInput input{b.facets, b.threads, b.nodeLimit, budget, b.margin, b.sideFlags, ShowReferences, &b};
-    if (RefineAsTasks(input, &frame.bspRoot) == TaskBuildEnd::kLimit) {
+    tasks = RefineAsTasks(input, &frame.bspRoot, &largeLeaves) != TaskBuildEnd::kLimit;
+    if (!tasks) {
       // The root leaf is still queued and untouched.
       gSerialBuild = &b;
       SyncRelease(&gSerialBuild);
@@ -344,7 +407,13 @@ void BuildBSPTree() {
     }
   }
   theLeafSelector.Reset();
-  ReleaseBoxes(&b);
+  if (tasks) {
+    ClearBoxLinks(&b, facets);
+    theBSPHeap.DeleteBSPLeaf(root);
+  } else {
+    ForEachTreeFacet([](Facet* f, std::uint32_t) { f->link = 0; });
+  }
+  ReleaseBoxChunks(&b);
 
   if (UEAborted()) {
     // Nothing of an aborted frame is cast; give back what the sweep would miss.
@@ -355,7 +424,12 @@ void BuildBSPTree() {
   // Also a root leaf that could not be split: no leaf may stay on the plain
   // heap, which the frame's sweep misses.
   bool failed = false;
-  PackBSPLeaves(&frame.bspRoot, &failed);
+  if (tasks) {
+    // The tasks listed the leaves that stayed large.
+    for (std::uintptr_t* ref : largeLeaves) PackBSPLeaf(ref, &failed);
+  } else {
+    PackBSPLeaves(&frame.bspRoot, &failed);
+  }
   if (failed) {
     UEMemoryError(kBSPTag, -4, static_cast<std::int64_t>(least), nullptr);
     frame.bspRoot = 0;

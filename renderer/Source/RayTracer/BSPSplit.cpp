@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 #include <cstring>
 
 #include "renderer/Source/RayTracer/OmpSync.h"
@@ -78,21 +79,66 @@ std::uint16_t LongestAxis(const double* lo, const double* hi) {
   return 2;
 }
 
+namespace {
+
+// The union U of the facets' boxes, taken in order until it covers the
+// leaf's box; whether it did.  In parallel the union of all the boxes,
+// which covers the leaf's box exactly when some first ones do.
+bool UnionOfBoxes(const BSPLeaf* leaf, double uMin[3], double uMax[3], bool parallel) {
+  Facet* const* facets = leaf->Facets();
+  const std::uint32_t n = leaf->count;
+  auto covers = [leaf](const double* mn, const double* mx) {
+    bool covered = true;
+    for (int k = 0; k < 3; ++k) covered = covered && mn[k] <= leaf->boxMin[k] && mx[k] >= leaf->boxMax[k];
+    return covered;
+  };
+  auto take = [&](std::uint32_t from, std::uint32_t to, double* mn, double* mx) {
+    for (std::uint32_t i = from; i < to; ++i) {
+      const FacetBox& box = BoxOf(facets[i]);
+      for (int k = 0; k < 3; ++k) {
+        mn[k] = i > from ? std::min(mn[k], box.min[k]) : box.min[k];
+        mx[k] = i > from ? std::max(mx[k], box.max[k]) : box.max[k];
+      }
+    }
+  };
+  if (!parallel) {
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const FacetBox& box = BoxOf(facets[i]);
+      for (int k = 0; k < 3; ++k) {
+        uMin[k] = i ? std::min(uMin[k], box.min[k]) : box.min[k];
+        uMax[k] = i ? std::max(uMax[k], box.max[k]) : box.max[k];
+      }
+      if (covers(uMin, uMax)) return true;
+    }
+    return false;
+  }
+  constexpr std::uint32_t kRange = 4096;
+  const std::int64_t ranges = (n + kRange - 1) / kRange;
+  std::vector<FacetBox> parts(static_cast<std::size_t>(ranges));
+  int fork = 0, join = 0;
+  SyncRelease(&fork);
+#pragma omp taskloop grainsize(1) default(shared)
+  for (std::int64_t r = 0; r < ranges; ++r) {
+    SyncAcquire(&fork);
+    const std::uint32_t from = std::uint32_t(r) * kRange;
+    take(from, std::min(n, from + kRange), parts[r].min, parts[r].max);
+    SyncRelease(&join);
+  }
+  SyncAcquire(&join);
+  for (std::int64_t r = 0; r < ranges; ++r)
+    for (int k = 0; k < 3; ++k) {
+      uMin[k] = r ? std::min(uMin[k], parts[r].min[k]) : parts[r].min[k];
+      uMax[k] = r ? std::max(uMax[k], parts[r].max[k]) : parts[r].max[k];
+    }
+  return covers(uMin, uMax);
+}
+
+}  // namespace
+
 void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, double margin, bool parallel) {
-  Facet** facets = leaf->Facets();
   const std::uint32_t n = leaf->count;
   double uMin[3], uMax[3];
-  bool covered = false;
-  for (std::uint32_t i = 0; i < n && !covered; ++i) {
-    const FacetBox& box = BoxOf(facets[i]);
-    for (int k = 0; k < 3; ++k) {
-      uMin[k] = i ? std::min(uMin[k], box.min[k]) : box.min[k];
-      uMax[k] = i ? std::max(uMax[k], box.max[k]) : box.max[k];
-    }
-    covered = true;
-    for (int k = 0; k < 3; ++k)
-      covered = covered && uMin[k] <= leaf->boxMin[k] && uMax[k] >= leaf->boxMax[k];
-  }
+  const bool covered = UnionOfBoxes(leaf, uMin, uMax, parallel);
   auto startBoxes = [&](std::uint32_t axis, double split) {
     for (int k = 0; k < 3; ++k) {
       c->lowerMin[k] = c->upperMin[k] = leaf->boxMin[k];

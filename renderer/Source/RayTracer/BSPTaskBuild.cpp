@@ -32,17 +32,31 @@ struct Ancestry {
   std::uint32_t upper[6] = {};
 };
 
-struct Attempt {
-  const TaskBuildInput* in;
-  BSPHeap* heaps;  // one per thread
-  // Figures of the whole tree, for the limits: each moves once per split,
-  // and only up, so a limit is met in some order of the splits exactly when
-  // it is met in all of them.
-  std::atomic<std::uint32_t> nodes{0};
-  std::atomic<std::uint64_t> references{0};
+// Figures of the whole tree, for the limits.  Each only grows, so a limit
+// is met in some order of the splits exactly when the whole tree meets it:
+// whether the attempt gives up does not depend on the order.
+struct Figures {
+  std::uint64_t nodes = 0;
+  std::uint64_t references = 0;  // facet references of the leaves
   // Every node and leaf made, also those freed since: what the serial
   // refinement holds at any time stays below it.
-  std::atomic<std::uint64_t> bytes{0};
+  std::uint64_t bytes = 0;
+};
+
+// A thread's figures not yet added to the shared ones: one shared add per
+// many splits keeps the threads off each other's cache lines.
+struct alignas(64) Pending {
+  Figures figures;
+  std::uint32_t splits = 0;
+  std::vector<std::uintptr_t*> largeLeaves;  // the thread's leaves that stay above the leaf limit
+};
+constexpr std::uint32_t kSplitsPerAdd = 64;
+
+struct Attempt {
+  const TaskBuildInput* in;
+  BSPHeap* heaps;     // one per thread
+  Pending* pending;   // one per thread
+  std::atomic<std::uint64_t> nodes{0}, references{0}, bytes{0};
   std::atomic<bool> limit{false};
 };
 
@@ -51,9 +65,21 @@ struct Attempt {
 Attempt* gAttempt = nullptr;
 int gAttemptJoin = 0;
 
-bool OverBudget(const Attempt& a, std::uint64_t bytes) {
+bool OverLimits(const TaskBuildInput& in, const Figures& f) {
   // Room for the chunks' headers and unused ends, and two partly used chunks.
-  return bytes + bytes / 256 + 4 * kBSPChunkCharge > a.in->budget;
+  return f.nodes > in.nodeLimit || f.references > kDuplicationLimit * in.facets ||
+         f.bytes + f.bytes / 256 + 4 * kBSPChunkCharge > in.budget;
+}
+
+// Adds the thread's figures to the shared ones; the shared ones so far.
+Figures Publish(Attempt* a, Pending* p) {
+  Figures f;
+  f.nodes = a->nodes.fetch_add(p->figures.nodes, std::memory_order_relaxed) + p->figures.nodes;
+  f.references = a->references.fetch_add(p->figures.references, std::memory_order_relaxed) + p->figures.references;
+  f.bytes = a->bytes.fetch_add(p->figures.bytes, std::memory_order_relaxed) + p->figures.bytes;
+  p->figures = Figures{};
+  p->splits = 0;
+  return f;
 }
 
 bool Stalled(const Ancestry& above, const SplitOutcome& split, const BSPLeaf* child) {
@@ -87,8 +113,9 @@ void Refine(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above) {
     const int t = omp_get_thread_num();
     BSPHeap& heap = a->heaps[t];
     const std::uint32_t n = leaf->count;
+    Pending& pending = a->pending[t];
     BSPNode* node = heap.CreateBSPParent();
-    if (!node || a->nodes.fetch_add(1, std::memory_order_relaxed) + 1 > in.nodeLimit) {
+    if (!node) {
       a->limit.store(true, std::memory_order_relaxed);
       return;
     }
@@ -104,23 +131,26 @@ void Refine(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above) {
     Children c;
     Subdivide(leaf, &c, node, flags, in.margin, large);
     const bool reused = c.nl == n || c.nu == n;
-    std::uint64_t made = sizeof(BSPNode);
-    if (c.nl && c.nl != n) made += LeafBytes(c.nl);
-    if (c.nu && c.nu != n) made += LeafBytes(c.nu);
+    pending.figures.nodes += 1;
+    pending.figures.bytes += sizeof(BSPNode);
+    if (c.nl && c.nl != n) pending.figures.bytes += LeafBytes(c.nl);
+    if (c.nu && c.nu != n) pending.figures.bytes += LeafBytes(c.nu);
     SplitOutcome split;
-    if (OverBudget(*a, a->bytes.fetch_add(made, std::memory_order_relaxed) + made) ||
-        !LinkSplit(&heap, false, leaf, slot, node, c, flags, &split)) {
+    if (!LinkSplit(&heap, false, leaf, slot, node, c, flags, &split)) {
       a->limit.store(true, std::memory_order_relaxed);
       return;
     }
     own.reset();
-    const std::uint64_t added = reused ? (c.nl == n ? c.nu : c.nl) : std::uint64_t(c.nl) + c.nu - n;
-    const std::uint64_t references = a->references.fetch_add(added, std::memory_order_relaxed) + added;
-    if (references > kDuplicationLimit * in.facets) {
-      a->limit.store(true, std::memory_order_relaxed);
-      return;
+    pending.figures.references += reused ? (c.nl == n ? c.nu : c.nl) : std::uint64_t(c.nl) + c.nu - n;
+    // Large splits publish at once: they move the figures most.
+    if (++pending.splits == kSplitsPerAdd || large) {
+      const Figures so = Publish(a, &pending);
+      if (OverLimits(in, so)) {
+        a->limit.store(true, std::memory_order_relaxed);
+        return;
+      }
+      if (t == 0) in.progress(in.context, double(so.references));
     }
-    if (t == 0) in.progress(in.context, double(references));
 
     Ancestry below;
     below.lower[0] = split.lower ? split.lower->count : 0;
@@ -131,6 +161,8 @@ void Refine(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above) {
     }
     const bool lower = Requeue(above, split, split.lower);
     const bool upper = Requeue(above, split, split.upper);
+    if (!lower && split.lower && split.lower->count > kBSPLeafLimit) pending.largeLeaves.push_back(&node->lower);
+    if (!upper && split.upper && split.upper->count > kBSPLeafLimit) pending.largeLeaves.push_back(&node->upper);
     if (lower && upper) {
       if (split.lower->count >= kTaskFacets)
         Spawn(a, split.lower, &node->lower, below);
@@ -174,7 +206,8 @@ void Discard(std::uintptr_t ref) {
 
 }  // namespace
 
-TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root) {
+TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root,
+                           std::vector<std::uintptr_t*>* largeLeaves) {
   BSPLeaf* original = AsBSPLeaf(*root);
   std::vector<BSPHeap> heaps(input.threads);
   for (BSPHeap& h : heaps) h.Init(0);
@@ -185,9 +218,11 @@ TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root) {
   std::memcpy(static_cast<void*>(copy), original, LeafBytes(original->count));
   std::uintptr_t tree = TagLeaf(copy);
 
+  std::vector<Pending> pending(input.threads);
   Attempt attempt;
   attempt.in = &input;
   attempt.heaps = heaps.data();
+  attempt.pending = pending.data();
   attempt.references.store(original->count);
   attempt.bytes.store(LeafBytes(original->count));
   gAttempt = &attempt;
@@ -202,6 +237,11 @@ TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root) {
   SyncAcquire(&gAttemptJoin);
   gAttempt = nullptr;
 
+  // The whole tree's figures: a limit the tree meets gives the attempt up
+  // however late it was seen.
+  Figures total;
+  for (Pending& p : pending) total = Publish(&attempt, &p);
+  if (OverLimits(input, total)) attempt.limit.store(true);
   const bool aborted = UEAborted();
   if (attempt.limit.load() && !aborted) {
     Discard(tree);
@@ -219,7 +259,8 @@ TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root) {
     theBSPHeap.leaves += h.leaves;
     theBSPHeap.facetReferences += h.facetReferences;
   }
-  theBSPHeap.DeleteBSPLeaf(original);
+  largeLeaves->clear();
+  for (const Pending& p : pending) largeLeaves->insert(largeLeaves->end(), p.largeLeaves.begin(), p.largeLeaves.end());
   *root = tree;
   return aborted ? TaskBuildEnd::kAborted : TaskBuildEnd::kDone;
 }

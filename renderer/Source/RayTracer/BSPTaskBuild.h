@@ -6,6 +6,7 @@
 // refinement makes it give up instead, so that the tree never depends on
 // the thread count or the order the threads took their work in.
 #include <cstdint>
+#include <vector>
 
 struct BSPLeaf;
 
@@ -22,10 +23,14 @@ struct TaskBuildInput {
 };
 
 enum class TaskBuildEnd {
-  kDone,     // the tree of the root is complete; the heaps are joined into theBSPHeap
+  kDone,     // the tree is complete; the heaps are joined into theBSPHeap
   kLimit,    // a limit (nodes, duplication, budget, a heap chunk) was met: nothing of the attempt is left
   kAborted,  // a cancel arrived: the partial tree stands, joined into theBSPHeap
 };
 
-// Refines the root leaf `*root` (of theBSPHeap, with its facet boxes made).
-TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root);
+// Refines a copy of the root leaf `*root` (of theBSPHeap, with its facet
+// boxes made), which then replaces it in `*root`; the root leaf itself is
+// left to the caller, also after a limit.  `largeLeaves` receives the
+// references of the tree's leaves of more than 8 facets (on the plain heap).
+TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root,
+                           std::vector<std::uintptr_t*>* largeLeaves);
