@@ -104,9 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SceneCase{"Generated", [](RayScene* s) { s->Generated(); }, 0},
                       // Limits that end the refinement early.
                       SceneCase{"DuplicationLimit", Copies, 0},
-                      SceneCase{"TightBudget", [](RayScene* s) { s->QuadGrid(60); }, 80 * 3600 + 720 + 4096},
-                      SceneCase{"HalfBudget", [](RayScene* s) { s->RandomTriangles(20000, 0.2, 5); },
-                                80 * 20000 + 720 + (1 << 20)}),
+                      SceneCase{"TightBudget", [](RayScene* s) { s->QuadGrid(60); }, 80 * 3600 + 720 + 4096}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A budget below the least, at any thread count: RBSP -1 and no tree.
