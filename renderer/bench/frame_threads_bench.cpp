@@ -9,7 +9,6 @@
 // frame file equals the one-thread run's byte for byte).  Goals: 16 threads at least 10 times faster than
 // one, the peak within 10 % of one thread's.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -27,6 +26,7 @@
 #include "base/byte_order.h"
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
+#include "renderer/bench/bench_job_folder.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
@@ -42,32 +42,7 @@ struct FrameKind {
 };
 const FrameKind kFrames[] = {{304, 1280, 960}, {53, 2560, 1920}};
 
-struct Job {
-  std::string folder, home;
-  std::vector<unsigned char> record;
-};
-
-void SetPath(std::vector<unsigned char>& record, std::uint32_t offset, const std::string& path) {
-  std::snprintf(reinterpret_cast<char*>(record.data() + offset), kHRPathCapacity, "%s", path.c_str());
-}
-
-Job& TheJob() {
-  static Job job;
-  if (!job.folder.empty()) return job;
-  const char* tmp = std::getenv("TMPDIR");
-  const fs::path base = fs::path(tmp && *tmp ? tmp : "/tmp") / ("frame-threads-bench-" + std::to_string(getpid()));
-  fs::create_directories(base / "home");
-  fs::create_directories(base / "job");
-  job.home = (base / "home").string() + "/";
-  job.folder = (base / "job").string() + "/";
-  std::atexit([] { fs::remove_all(fs::path(TheJob().folder).parent_path().parent_path()); });
-  job.record.assign(kHostRecordSize, 0);
-  Atlas::StoreLE32(job.record.data() + kHRVersion, 1);
-  Atlas::StoreLE64(job.record.data() + kHRMemoryLimit, 4ull << 30);
-  SetPath(job.record, kHRProgramPathBuffer, job.home + "Radeda");
-  SetPath(job.record, kHRControlFileBuffer, job.folder + "job.ccn");
-  return job;
-}
+BenchJobFolder& TheJob() { return TheBenchJobFolder("frame-threads-bench", 4ull << 30); }
 
 struct Frame {
   std::vector<char> file;
@@ -77,7 +52,7 @@ struct Frame {
 };
 
 Frame Render(const FrameKind& kind, std::int32_t threads) {
-  Job& job = TheJob();
+  BenchJobFolder& job = TheJob();
   UEInitialize();
   InitMemory(4ull << 30);
   UFInitialize();

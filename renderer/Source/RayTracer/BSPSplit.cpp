@@ -38,10 +38,26 @@ Counts ClassifyRange(Facet* const* facets, std::uint8_t* flags, std::size_t from
   return n;
 }
 
-// Classifies against one split.  In parallel the ranges are tasks of the
-// enclosing OpenMP region, and the caller waits for them at the taskloop's
-// end.  The OpenMP runtime is not instrumented, so the hand-over marks tell
+// Runs body(r, from, to) for the ranges r of `range` facets of [0, n), as
+// tasks of the enclosing OpenMP region; returns when all are done.  The
+// OpenMP runtime is not instrumented, so the hand-over marks tell
 // ThreadSanitizer what the tasks read and what the caller gets back.
+template <class Body>
+void InRangeTasks(std::size_t n, std::size_t range, Body&& body) {
+  const std::int64_t ranges = static_cast<std::int64_t>((n + range - 1) / range);
+  int fork = 0, join = 0;
+  SyncRelease(&fork);
+#pragma omp taskloop grainsize(1) default(shared)
+  for (std::int64_t r = 0; r < ranges; ++r) {
+    SyncAcquire(&fork);
+    const std::size_t from = std::size_t(r) * range;
+    body(std::size_t(r), from, std::min(n, from + range));
+    SyncRelease(&join);
+  }
+  SyncAcquire(&join);
+}
+
+// Classifies against one split, in parallel in range tasks.
 void Classify(BSPLeaf* leaf, Children* c, std::uint8_t* flags, std::uint32_t axis, double split, bool parallel) {
   Facet* const* facets = leaf->Facets();
   const std::size_t n = leaf->count;
@@ -51,21 +67,12 @@ void Classify(BSPLeaf* leaf, Children* c, std::uint8_t* flags, std::uint32_t axi
     c->nu = k.upper;
     return;
   }
-  constexpr std::size_t kRange = 1024;
-  const std::int64_t ranges = static_cast<std::int64_t>((n + kRange - 1) / kRange);
   std::atomic<std::uint32_t> lower{0}, upper{0};
-  int fork = 0, join = 0;
-  SyncRelease(&fork);
-#pragma omp taskloop grainsize(1) default(shared)
-  for (std::int64_t r = 0; r < ranges; ++r) {
-    SyncAcquire(&fork);
-    const std::size_t from = std::size_t(r) * kRange;
-    const Counts k = ClassifyRange(facets, flags, from, std::min(n, from + kRange), c, axis, split);
+  InRangeTasks(n, 1024, [&](std::size_t, std::size_t from, std::size_t to) {
+    const Counts k = ClassifyRange(facets, flags, from, to, c, axis, split);
     lower.fetch_add(k.lower, std::memory_order_relaxed);
     upper.fetch_add(k.upper, std::memory_order_relaxed);
-    SyncRelease(&join);
-  }
-  SyncAcquire(&join);
+  });
   c->nl = lower.load(std::memory_order_relaxed);
   c->nu = upper.load(std::memory_order_relaxed);
 }
@@ -113,19 +120,11 @@ bool UnionOfBoxes(const BSPLeaf* leaf, double uMin[3], double uMax[3], bool para
     return false;
   }
   constexpr std::uint32_t kRange = 4096;
-  const std::int64_t ranges = (n + kRange - 1) / kRange;
-  std::vector<FacetBox> parts(static_cast<std::size_t>(ranges));
-  int fork = 0, join = 0;
-  SyncRelease(&fork);
-#pragma omp taskloop grainsize(1) default(shared)
-  for (std::int64_t r = 0; r < ranges; ++r) {
-    SyncAcquire(&fork);
-    const std::uint32_t from = std::uint32_t(r) * kRange;
-    take(from, std::min(n, from + kRange), parts[r].min, parts[r].max);
-    SyncRelease(&join);
-  }
-  SyncAcquire(&join);
-  for (std::int64_t r = 0; r < ranges; ++r)
+  std::vector<FacetBox> parts((n + kRange - 1) / kRange);
+  InRangeTasks(n, kRange, [&](std::size_t r, std::size_t from, std::size_t to) {
+    take(std::uint32_t(from), std::uint32_t(to), parts[r].min, parts[r].max);
+  });
+  for (std::size_t r = 0; r < parts.size(); ++r)
     for (int k = 0; k < 3; ++k) {
       uMin[k] = r ? std::min(uMin[k], parts[r].min[k]) : parts[r].min[k];
       uMax[k] = r ? std::max(uMax[k], parts[r].max[k]) : parts[r].max[k];
