@@ -6,6 +6,8 @@
 // separates facets.
 #include "renderer/Source/RayTracer/BSPBuild.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/BSPJobs.h"
 #include "renderer/Source/RayTracer/BSPSplit.h"
 #include "renderer/Source/RayTracer/BSPTaskBuild.h"
 #include "renderer/Source/RayTracer/OmpSync.h"
@@ -155,10 +158,13 @@ bool InitBoundBox(BuildState* b, Facet* const* facets) {
   BoxPass pass{facets, b->facets, b->boxChunks.begin()};
   gBoxPass = &pass;
   SyncRelease(&gBoxPass);
-#pragma omp parallel for schedule(dynamic, 1) num_threads(b->threads)
-  for (std::int64_t c = 0; c < std::int64_t(chunks); ++c) {
+#pragma omp parallel num_threads(b->threads)
+  {
     SyncAcquire(&gBoxPass);
-    MakeBoxes(gBoxPass, static_cast<std::uint32_t>(c));
+    BoxPass* p = gBoxPass;
+    const std::int64_t count = (p->count + kBoxesPerChunk - 1) / kBoxesPerChunk;
+#pragma omp for schedule(dynamic, 1)
+    for (std::int64_t c = 0; c < count; ++c) MakeBoxes(p, static_cast<std::uint32_t>(c));
     SyncRelease(&gBoxJoin);
   }
   SyncAcquire(&gBoxJoin);
@@ -195,10 +201,12 @@ void ClearBoxLinks(BuildState* b, Facet* const* facets) {
   LinkClearing work{facets, b->facets};
   gLinkClearing = &work;
   SyncRelease(&gLinkClearing);
-#pragma omp parallel for schedule(static) num_threads(b->threads)
-  for (std::int64_t i = 0; i < std::int64_t(b->facets); ++i) {
+#pragma omp parallel num_threads(b->threads)
+  {
     SyncAcquire(&gLinkClearing);
-    gLinkClearing->facets[i]->link = 0;
+    const LinkClearing* w = gLinkClearing;
+#pragma omp for schedule(static)
+    for (std::int64_t i = 0; i < std::int64_t(w->count); ++i) w->facets[i]->link = 0;
     SyncRelease(&gLinkJoin);
   }
   SyncAcquire(&gLinkJoin);
@@ -227,13 +235,12 @@ bool Requeue(const BSPNode* node, BSPLeaf* leaf) {
 
 // Splits one leaf of the serial refinement and queues its children; false
 // when the heap could give no more (the leaf stays).
-bool SplitLeaf(BuildState* b, BSPLeaf* leaf) {
+bool SplitLeaf(BuildState* b, BSPLeaf* leaf, BSPJobPool* pool) {
   BSPNode* node = theBSPHeap.CreateBSPParent();
   if (!node) return false;
   node->count = leaf->count;
   Children c;
-  const bool large = leaf->count > kBSPLargeLeaf;
-  Subdivide(leaf, &c, node, b->sideFlags, b->margin, large);
+  Subdivide(leaf, &c, node, b->sideFlags, b->margin, leaf->count > kBSPLargeLeaf ? pool : nullptr);
   BSPNode* parent = leaf->parent;
   std::uintptr_t* slot = !parent ? &theRayFrame.bspRoot
                          : parent->lower == TagLeaf(leaf) ? &parent->lower
@@ -248,8 +255,12 @@ bool SplitLeaf(BuildState* b, BSPLeaf* leaf) {
 }
 
 // The serial refinement's region shares nothing but this global, so that
-// the hand-over marks cover everything its tasks read.
-BuildState* gSerialBuild = nullptr;
+// the hand-over marks cover everything its threads read.
+struct SerialRefinement {
+  BuildState* build;
+  BSPJobPool* pool;
+};
+SerialRefinement* gSerialBuild = nullptr;
 int gSerialJoin = 0;
 
 bool LimitsReached(const BuildState* b) {
@@ -258,14 +269,14 @@ bool LimitsReached(const BuildState* b) {
 
 // The densest leaves first, as one thread always refined: a first round
 // up to more than 8 leaves, then the rest; each round ends at a split the
-// heap cannot hold or at a limit.  The large leaves' classification runs in
-// tasks of the enclosing region.
-void RefineSerially(BuildState* b) {
+// heap cannot hold or at a limit.  The large leaves' facets are classified
+// on the pool's threads too.
+void RefineSerially(BuildState* b, BSPJobPool* pool) {
   for (int round = 0; round < 2; ++round) {
     while (!UEAborted()) {
       BSPLeaf* leaf = theLeafSelector.GetLeafFromTree();
       if (!leaf) return;
-      const bool split = SplitLeaf(b, leaf);
+      const bool split = SplitLeaf(b, leaf, pool);
       if (split) SplitProgress(b);
       if (!split || UEAborted() || LimitsReached(b) || (round == 0 && theBSPHeap.leaves > 8)) break;
     }
@@ -392,14 +403,21 @@ void BuildBSPTree() {
     const TaskBuildInput input{b.facets, b.threads, b.nodeLimit, budget, b.margin, b.sideFlags, ShowReferences, &b};
     tasks = RefineAsTasks(input, &frame.bspRoot, &largeLeaves) != TaskBuildEnd::kLimit;
     if (!tasks) {
-      // The root leaf is still queued and untouched.
-      gSerialBuild = &b;
+      // The root leaf is still queued and untouched.  The other threads
+      // wait for the large leaves' classifications.
+      BSPJobPool pool(b.threads, nullptr, true);
+      SerialRefinement serial{&b, &pool};
+      gSerialBuild = &serial;
       SyncRelease(&gSerialBuild);
 #pragma omp parallel num_threads(b.threads)
       {
         SyncAcquire(&gSerialBuild);
-#pragma omp master
-        RefineSerially(gSerialBuild);
+        if (omp_get_thread_num() == 0) {
+          RefineSerially(gSerialBuild->build, gSerialBuild->pool);
+          gSerialBuild->pool->Close();
+        } else {
+          gSerialBuild->pool->Work();
+        }
         SyncRelease(&gSerialJoin);
       }
       SyncAcquire(&gSerialJoin);

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
 #include <cstring>
+#include <vector>
 
-#include "renderer/Source/RayTracer/OmpSync.h"
+#include "renderer/Source/RayTracer/BSPJobs.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 
 namespace {
@@ -38,37 +38,18 @@ Counts ClassifyRange(Facet* const* facets, std::uint8_t* flags, std::size_t from
   return n;
 }
 
-// Runs body(r, from, to) for the ranges r of `range` facets of [0, n), as
-// tasks of the enclosing OpenMP region; returns when all are done.  The
-// OpenMP runtime is not instrumented, so the hand-over marks tell
-// ThreadSanitizer what the tasks read and what the caller gets back.
-template <class Body>
-void InRangeTasks(std::size_t n, std::size_t range, Body&& body) {
-  const std::int64_t ranges = static_cast<std::int64_t>((n + range - 1) / range);
-  int fork = 0, join = 0;
-  SyncRelease(&fork);
-#pragma omp taskloop grainsize(1) default(shared)
-  for (std::int64_t r = 0; r < ranges; ++r) {
-    SyncAcquire(&fork);
-    const std::size_t from = std::size_t(r) * range;
-    body(std::size_t(r), from, std::min(n, from + range));
-    SyncRelease(&join);
-  }
-  SyncAcquire(&join);
-}
-
-// Classifies against one split, in parallel in range tasks.
-void Classify(BSPLeaf* leaf, Children* c, std::uint8_t* flags, std::uint32_t axis, double split, bool parallel) {
+// Classifies against one split, in parallel on the pool's threads.
+void Classify(BSPLeaf* leaf, Children* c, std::uint8_t* flags, std::uint32_t axis, double split, BSPJobPool* pool) {
   Facet* const* facets = leaf->Facets();
   const std::size_t n = leaf->count;
-  if (!parallel) {
+  if (!pool) {
     const Counts k = ClassifyRange(facets, flags, 0, n, c, axis, split);
     c->nl = k.lower;
     c->nu = k.upper;
     return;
   }
   std::atomic<std::uint32_t> lower{0}, upper{0};
-  InRangeTasks(n, 1024, [&](std::size_t, std::size_t from, std::size_t to) {
+  pool->RunRanges(n, 1024, [&](std::size_t, std::size_t from, std::size_t to) {
     const Counts k = ClassifyRange(facets, flags, from, to, c, axis, split);
     lower.fetch_add(k.lower, std::memory_order_relaxed);
     upper.fetch_add(k.upper, std::memory_order_relaxed);
@@ -91,7 +72,7 @@ namespace {
 // The union U of the facets' boxes, taken in order until it covers the
 // leaf's box; whether it did.  In parallel the union of all the boxes,
 // which covers the leaf's box exactly when some first ones do.
-bool UnionOfBoxes(const BSPLeaf* leaf, double uMin[3], double uMax[3], bool parallel) {
+bool UnionOfBoxes(const BSPLeaf* leaf, double uMin[3], double uMax[3], BSPJobPool* pool) {
   Facet* const* facets = leaf->Facets();
   const std::uint32_t n = leaf->count;
   auto covers = [leaf](const double* mn, const double* mx) {
@@ -108,7 +89,7 @@ bool UnionOfBoxes(const BSPLeaf* leaf, double uMin[3], double uMax[3], bool para
       }
     }
   };
-  if (!parallel) {
+  if (!pool) {
     for (std::uint32_t i = 0; i < n; ++i) {
       const FacetBox& box = BoxOf(facets[i]);
       for (int k = 0; k < 3; ++k) {
@@ -121,7 +102,7 @@ bool UnionOfBoxes(const BSPLeaf* leaf, double uMin[3], double uMax[3], bool para
   }
   constexpr std::uint32_t kRange = 4096;
   std::vector<FacetBox> parts((n + kRange - 1) / kRange);
-  InRangeTasks(n, kRange, [&](std::size_t r, std::size_t from, std::size_t to) {
+  pool->RunRanges(n, kRange, [&](std::size_t r, std::size_t from, std::size_t to) {
     take(std::uint32_t(from), std::uint32_t(to), parts[r].min, parts[r].max);
   });
   for (std::size_t r = 0; r < parts.size(); ++r)
@@ -134,10 +115,10 @@ bool UnionOfBoxes(const BSPLeaf* leaf, double uMin[3], double uMax[3], bool para
 
 }  // namespace
 
-void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, double margin, bool parallel) {
+void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, double margin, BSPJobPool* pool) {
   const std::uint32_t n = leaf->count;
   double uMin[3], uMax[3];
-  const bool covered = UnionOfBoxes(leaf, uMin, uMax, parallel);
+  const bool covered = UnionOfBoxes(leaf, uMin, uMax, pool);
   auto startBoxes = [&](std::uint32_t axis, double split) {
     for (int k = 0; k < 3; ++k) {
       c->lowerMin[k] = c->upperMin[k] = leaf->boxMin[k];
@@ -176,7 +157,7 @@ void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, d
   for (int round = 0; round < 8; ++round) {
     const double split = (lo + hi) * 0.5;
     startBoxes(a, split);
-    Classify(leaf, c, flags, a, split, parallel);
+    Classify(leaf, c, flags, a, split, pool);
     const double most = std::max(c->nl, c->nu);
     const double ratio = most > 0 ? std::min(c->nl, c->nu) / most : 0;
     if (ratio > (round == 0 ? 0.15 : 0.1)) break;

@@ -11,6 +11,8 @@
 #include "renderer/Source/RayTracer/BSPHeap.h"
 
 // A facet's box, referenced from the facet's link field during the build.
+class BSPJobPool;
+
 struct FacetBox {
   double min[3];
   double max[3];
@@ -34,9 +36,9 @@ struct Children {
 
 // Chooses the split of `leaf` into `node` (axis and plane) and classifies
 // the facets into `flags` (bit 0 lower, bit 1 upper child).  `margin` keeps
-// cuts and child boxes off the facets; `parallel` classifies in tasks of the
-// enclosing OpenMP region (on the calling thread alone outside one).
-void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, double margin, bool parallel);
+// cuts and child boxes off the facets; with a pool the facets are classified
+// on its threads too.
+void Subdivide(BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, double margin, BSPJobPool* pool);
 
 // The records a split made; null children are empty.
 struct SplitOutcome {

@@ -1,17 +1,20 @@
-// The BSP refinement as OpenMP tasks.  Threads without a task wait at the
-// region's barrier, where the runtime hands them new tasks or puts them to
-// sleep; no thread waits on a lock of the build.
+// The BSP refinement as jobs of the build's pool, on the threads of one
+// parallel region: a thread without a job sleeps until one comes or all are
+// done.
 #include "renderer/Source/RayTracer/BSPTaskBuild.h"
 
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/BSPJobs.h"
 #include "renderer/Source/RayTracer/BSPSplit.h"
 #include "renderer/Source/RayTracer/OmpSync.h"
 #include "renderer/Source/UMemory.h"
@@ -54,6 +57,7 @@ constexpr std::uint32_t kSplitsPerAdd = 64;
 
 struct Attempt {
   const TaskBuildInput* in;
+  BSPJobPool* pool;
   BSPHeap* heaps;     // one per thread
   Pending* pending;   // one per thread
   std::atomic<std::uint64_t> nodes{0}, references{0}, bytes{0};
@@ -92,16 +96,11 @@ bool Requeue(const Ancestry& above, const SplitOutcome& split, const BSPLeaf* ch
   return child && child->count > kBSPLeafLimit && child->depth < kBSPDepthLimit && !Stalled(above, split, child);
 }
 
-void Refine(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above);
-
-void Spawn(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above) {
-  SyncRelease(leaf);
-#pragma omp task firstprivate(a, leaf, slot, above) default(none) shared(gAttemptJoin)
-  {
-    SyncAcquire(leaf);
-    Refine(a, leaf, slot, above);
-    SyncRelease(&gAttemptJoin);
-  }
+void Spawn(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, const Ancestry& above) {
+  BSPJobPool::Subtree job{leaf, slot, {}, {}};
+  std::copy(std::begin(above.lower), std::end(above.lower), job.lower);
+  std::copy(std::begin(above.upper), std::end(above.upper), job.upper);
+  a->pool->PutSubtree(job);
 }
 
 // Splits the leaf and its descendants; stops where the serial refinement
@@ -121,7 +120,7 @@ void Refine(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above) {
     }
     node->count = n;
     const bool large = n > kBSPLargeLeaf;
-    // A large leaf's classification waits for tasks; its flags are its own.
+    // A large leaf's classification waits for other threads; its flags are its own.
     std::unique_ptr<std::uint8_t[]> own(large ? new (std::nothrow) std::uint8_t[n] : nullptr);
     if (large && !own) {
       a->limit.store(true, std::memory_order_relaxed);
@@ -129,7 +128,7 @@ void Refine(Attempt* a, BSPLeaf* leaf, std::uintptr_t* slot, Ancestry above) {
     }
     std::uint8_t* flags = large ? own.get() : in.sideFlags + std::uint64_t(t) * in.facets;
     Children c;
-    Subdivide(leaf, &c, node, flags, in.margin, large);
+    Subdivide(leaf, &c, node, flags, in.margin, large ? a->pool : nullptr);
     const bool reused = c.nl == n || c.nu == n;
     pending.figures.nodes += 1;
     pending.figures.bytes += sizeof(BSPNode);
@@ -225,13 +224,22 @@ TaskBuildEnd RefineAsTasks(const TaskBuildInput& input, std::uintptr_t* root,
   attempt.pending = pending.data();
   attempt.references.store(original->count);
   attempt.bytes.store(LeafBytes(original->count));
+  BSPJobPool pool(input.threads,
+                  [&attempt](const BSPJobPool::Subtree& job) {
+                    Ancestry above;
+                    std::copy(std::begin(job.lower), std::end(job.lower), above.lower);
+                    std::copy(std::begin(job.upper), std::end(job.upper), above.upper);
+                    Refine(&attempt, job.leaf, job.slot, above);
+                  },
+                  false);
+  attempt.pool = &pool;
+  pool.PutSubtree(BSPJobPool::Subtree{AsBSPLeaf(tree), &tree, {}, {}});
   gAttempt = &attempt;
   SyncRelease(&gAttempt);
 #pragma omp parallel num_threads(input.threads)
   {
     SyncAcquire(&gAttempt);
-#pragma omp master
-    Refine(gAttempt, AsBSPLeaf(tree), &tree, Ancestry{});
+    gAttempt->pool->Work();
     SyncRelease(&gAttemptJoin);
   }
   SyncAcquire(&gAttemptJoin);
