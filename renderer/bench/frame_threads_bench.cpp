@@ -6,8 +6,11 @@
 // median of the one-thread run of the same frame before it over this one's),
 // the peak of the renderer's budgeted memory during the frames (sampled every
 // 2 ms) and its ratio to the one-thread run's, and `same bytes` (1 when the
-// frame file equals the one-thread run's byte for byte).  Goals: 16 threads at least 10 times faster than
-// one, the peak within 10 % of one thread's.
+// frame file equals the one-thread run's byte for byte).  Goals: 16 threads
+// at least 10 times faster than one, the peak within 10 % of one thread's.
+// The frames render in this process, whose OpenMP wait policy is the
+// environment's: run it with OMP_WAIT_POLICY=PASSIVE, as the front end
+// starts the renderer process.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
