@@ -72,6 +72,7 @@ class Net_SocketImpl {
   // (0 bytes) raises Net_DisconnectedX.
   template <class Step>
   void Transfer(std::uint32_t n, std::uint32_t idleLimitMs, short events, Step step) {
+    const std::uint64_t deadline = deadlineMs.load();
     std::uint32_t done = 0;
     std::uint64_t lastByte = NowMs();
     while (done < n) {
@@ -83,7 +84,9 @@ class Net_SocketImpl {
       } else if (r == 0) {
         throw Net_DisconnectedX();
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        if (idleLimitMs && NowMs() - lastByte >= idleLimitMs) throw Net_TimeOutX();
+        const std::uint64_t now = NowMs();
+        if (idleLimitMs && now - lastByte >= idleLimitMs) throw Net_TimeOutX();
+        if (deadline && now >= deadline) throw Net_TimeOutX();
         Wait(events);
       } else if (errno != EINTR) {
         throw Net_ExceptionX();
@@ -125,6 +128,7 @@ class Net_SocketImpl {
   int fd;
   Net_Address local;
   std::atomic<bool> aborted{false};
+  std::atomic<std::uint64_t> deadlineMs{0};
 };
 
 Net_Socket::Net_Socket() : impl_(std::make_unique<Net_SocketImpl>()) {}
@@ -158,7 +162,11 @@ void Net_Socket::Listen(const Net_Address& local) {
   }
   sockaddr_in bound{};
   socklen_t length = sizeof bound;
-  if (::listen(impl_->fd, 5) != 0 || ::getsockname(impl_->fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
+  // The kernel's largest queue: connections wait there, handshake done,
+  // while the accept loop catches up, instead of being dropped to SYN
+  // retries seconds long.
+  if (::listen(impl_->fd, SOMAXCONN) != 0 ||
+      ::getsockname(impl_->fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0) {
     impl_->CloseHandle();
     throw Net_ExceptionX();
   }
@@ -244,4 +252,17 @@ std::unique_ptr<Net_Socket> Net_Socket::Accept(Net_Address& peer) {
 
 void Net_Socket::Abort() { impl_->aborted.store(true); }
 
+void Net_Socket::SetDeadline(std::uint64_t monotonicMs) { impl_->deadlineMs.store(monotonicMs); }
+
+std::uint64_t Net_NowMs() { return NowMs(); }
+
 Net_Address Net_Socket::LocalAddress() const { return impl_->local; }
+
+int Net_Socket::Handle() const { return impl_->fd; }
+
+bool Net_PeerHasClosed(int handle) {
+  if (handle < 0) return true;
+  pollfd p{handle, POLLRDHUP, 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  return (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}

@@ -21,6 +21,12 @@ enum Net_SocketState : std::int32_t {
 
 class Net_SocketImpl;
 
+// The monotonic clock of the socket layer's limits, in milliseconds.
+std::uint64_t Net_NowMs();
+// Whether the peer of the connection on the descriptor has closed or reset
+// it (or the descriptor is closed), asked without waiting or reading.
+bool Net_PeerHasClosed(int handle);
+
 class Net_Socket {
  public:
   Net_Socket();
@@ -33,7 +39,7 @@ class Net_Socket {
   void Create(const Net_Address& local);
   // State 0 to 2: bound to the address's port on the address's interface
   // (every interface when its number is 0; port 0 takes a free port), with
-  // a backlog of 5.  A port in use raises Net_BindAddressUnavailableX.
+  // the system's largest backlog (SOMAXCONN).  A port in use raises Net_BindAddressUnavailableX.
   void Listen(const Net_Address& local);
   // States 1 and 2 to 0.
   void Close();
@@ -60,10 +66,16 @@ class Net_Socket {
   // Any state, any thread: the running (or next) send, receive, connect or
   // accept ends at its next poll.
   void Abort();
+  // Sends and receives raise Net_TimeOutX once the monotonic clock
+  // (Net_NowMs) reaches the deadline, however steadily bytes come: a peer
+  // trickling a byte now and then is held to it too (0: none).
+  void SetDeadline(std::uint64_t monotonicMs);
   bool IsConnected() const { return state_ == kNetConnected; }
   Net_SocketState State() const { return state_; }
   // The address given to Create or Listen, with the port actually bound.
   Net_Address LocalAddress() const;
+  // The system's descriptor of the socket (-1 when closed).
+  int Handle() const;
   // How long a connect may take (10 s unless changed).
   void SetConnectLimit(std::uint32_t milliseconds) { connectLimitMs_ = milliseconds; }
 

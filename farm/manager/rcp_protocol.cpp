@@ -74,6 +74,10 @@ RCP_Bytes RCP_EncodeListOutputFiles(const RCP_Master& master, std::uint32_t file
   return Command(master, kRcpListOutputFiles).U32(fileIndex).U32(block).U32(blockSize).bytes;
 }
 
+RCP_Bytes RCP_EncodeAnswerChallenge(const RCP_Master& master, const std::vector<std::uint8_t>& answer) {
+  return Command(master, kRcpAnswerChallenge).U32(std::uint32_t(answer.size())).Raw(answer.data(), answer.size()).bytes;
+}
+
 void RCP_Reader::Fail() const {
   if (request_) throw RCP_BadRequestX();
   throw RCP_BadResponseX();
@@ -151,6 +155,10 @@ RCP_Bytes RCP_EncodeBusy(std::uint32_t ownerId, const std::string& ownerText) {
   return Result(kRcpSlaveBusy).U32(ownerId).Text(ownerText.substr(0, 255)).bytes;
 }
 
+RCP_Bytes RCP_EncodeChallenge(const std::vector<std::uint8_t>& nonce) {
+  return Result(kRcpNoPrivilege).U32(std::uint32_t(nonce.size())).Raw(nonce.data(), nonce.size()).bytes;
+}
+
 RCP_Bytes RCP_EncodeRenderState(bool rendering, bool done, bool error, bool aborted) {
   const std::uint16_t code = error ? kRcpCameraError : aborted ? kRcpCameraAborted : kRcpSuccess;
   const bool still = rendering && !done && !error && !aborted;
@@ -177,7 +185,15 @@ void RCP_ThrowForResult(std::uint16_t code, RCP_Reader& reader) {
     case kRcpEndOfData: throw Atlas::FS_EndOfDataX();
     case kRcpReadError: throw Atlas::FS_ReadErrorX();
     case kRcpWriteError: throw Atlas::FS_WriteErrorX();
-    case kRcpNoPrivilege: throw Atlas::FS_InvalidPrivilegeX();
+    case kRcpNoPrivilege:
+      if (reader.Left() >= 4 + kRcpNonceSize) {
+        const std::uint32_t n = reader.U32();
+        if (n == kRcpNonceSize) {
+          const std::uint8_t* nonce = reader.Bytes(n);
+          throw RCP_ChallengeX(std::vector<std::uint8_t>(nonce, nonce + n));
+        }
+      }
+      throw Atlas::FS_InvalidPrivilegeX();
     case kRcpCameraNotFound: throw RCP_CameraNotFoundX();
     case kRcpCantLaunchCamera: throw RCP_CantLaunchCameraX();
     case kRcpCameraError: throw RCP_CameraErrorX();

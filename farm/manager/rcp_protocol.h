@@ -22,7 +22,21 @@ enum RCP_CommandCode : std::uint8_t {
   kRcpStatus = 7,
   kRcpEndSession = 8,
   kRcpListOutputFiles = 9,
+  // The answer to a slave's farm-key challenge (see RCP_EncodeChallenge);
+  // sent only to a slave that challenged, so a slave of an earlier version
+  // never sees it.
+  kRcpAnswerChallenge = 10,
 };
+
+// The farm-key challenge: a slave with a farm key answers a connection's
+// first command other than Status with result 9 followed by a counted
+// random nonce of kRcpNonceSize bytes.  The master sends AnswerChallenge
+// with the HMAC-SHA256 of the nonce under the key (counted), and sends its
+// command again once that is answered with 0.  A wrong answer is answered
+// with 9 alone and the connection closed; an answer on a connection that
+// has no challenge open is met with a new challenge.
+constexpr std::uint32_t kRcpNonceSize = 32;
+constexpr std::uint32_t kRcpAnswerSize = 32;
 
 enum RCP_ResultCode : std::uint16_t {
   kRcpSuccess = 0,
@@ -62,6 +76,22 @@ class RCP_BadCommandHeaderX : public RCP_BadRequestX {
   const char* what() const noexcept override { return "RCP_BadCommandHeaderX"; }
 };
 
+// A slave's challenge for the farm key, with its nonce.
+class RCP_ChallengeX : public RCP_ExceptionX {
+ public:
+  explicit RCP_ChallengeX(std::vector<std::uint8_t> nonce) : nonce_(std::move(nonce)) {}
+  const char* what() const noexcept override { return "RCP_ChallengeX"; }
+  const std::vector<std::uint8_t>& Nonce() const { return nonce_; }
+
+ private:
+  std::vector<std::uint8_t> nonce_;
+};
+// The slave refused the answer to its challenge: the farm keys differ.
+class RCP_FarmKeyRefusedX : public RCP_ExceptionX {
+ public:
+  const char* what() const noexcept override { return "RCP_FarmKeyRefusedX"; }
+};
+
 class RCP_SlaveIsBusyX : public RCP_ExceptionX {
  public:
   RCP_SlaveIsBusyX(std::uint32_t ownerId, std::string ownerText)
@@ -98,6 +128,7 @@ RCP_Bytes RCP_EncodeGetFileBlock(const RCP_Master& master, const std::string& na
                                  std::uint32_t block, std::uint32_t blockSize);
 RCP_Bytes RCP_EncodeListOutputFiles(const RCP_Master& master, std::uint32_t fileIndex, std::uint32_t block,
                                     std::uint32_t blockSize);
+RCP_Bytes RCP_EncodeAnswerChallenge(const RCP_Master& master, const std::vector<std::uint8_t>& answer);
 
 // A reader over a received payload: every read past its end raises the
 // given exception kind (bad request on the serving side, bad response on
@@ -136,10 +167,13 @@ RCP_ParsedCommand RCP_ParseCommand(RCP_Reader& reader);
 // Result payloads.
 RCP_Bytes RCP_EncodeResult(std::uint16_t code);
 RCP_Bytes RCP_EncodeBusy(std::uint32_t ownerId, const std::string& ownerText);
+// Result 9 with the counted nonce.
+RCP_Bytes RCP_EncodeChallenge(const std::vector<std::uint8_t>& nonce);
 RCP_Bytes RCP_EncodeRenderState(bool rendering, bool done, bool error, bool aborted);
 
-// Checks the result header of a response and raises for a non-zero code;
-// the reader is left at the result's fields.
+// Checks the result header of a response and raises for a non-zero code
+// (RCP_ChallengeX for result 9 carrying a nonce); the reader is left at the
+// result's fields.
 void RCP_ParseResult(RCP_Reader& reader);
 [[noreturn]] void RCP_ThrowForResult(std::uint16_t code, RCP_Reader& reader);
 

@@ -11,6 +11,7 @@
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_file_stream.h"
 #include "base/fourcc.h"
+#include "farm/manager/farm_key.h"
 #include "farm/manager/job_folders.h"
 #include "farm/manager/strip_names.h"
 
@@ -18,18 +19,52 @@ namespace {
 
 constexpr std::uint64_t kStreamLimit = 0x100000000ull;  // the file streams' 4 GB
 
-// Runs one command and leaves the reader at the result's fields.
+// A response with its reader, left at the result's fields.
 struct Answer {
   std::vector<std::uint8_t> payload;
   RCP_Reader reader{nullptr, 0, false};
 };
 
-std::unique_ptr<Answer> Run(RTP_Client& client, const RCP_Bytes& command) {
-  auto answer = std::make_unique<Answer>();
-  answer->payload = client.Transact(command.data(), std::uint32_t(command.size()));
-  answer->reader = RCP_Reader(answer->payload.data(), answer->payload.size(), false);
-  RCP_ParseResult(answer->reader);
-  return answer;
+// Answers a slave's challenge with the farm key.  A challenge met again
+// (the connection was made afresh meanwhile, and its challenge lost) is
+// answered again, a few times at most.
+void AnswerChallenge(RTP_Client& client, const RCP_Master& master, const Farm_KeyBytes& key,
+                     std::vector<std::uint8_t> nonce) {
+  for (int round = 0;; ++round) {
+    const Farm_KeyBytes answer = Farm_Hmac(key, nonce.data(), nonce.size());
+    const RCP_Bytes command = RCP_EncodeAnswerChallenge(master, answer);
+    const std::vector<std::uint8_t> payload = client.Transact(command.data(), std::uint32_t(command.size()));
+    RCP_Reader reader(payload.data(), payload.size(), false);
+    try {
+      RCP_ParseResult(reader);
+      return;
+    } catch (const RCP_ChallengeX& again) {
+      if (round == 2) throw;
+      nonce = again.Nonce();
+    } catch (const Atlas::FS_InvalidPrivilegeX&) {
+      throw RCP_FarmKeyRefusedX();
+    }
+  }
+}
+
+// Runs one command and leaves the reader at the result's fields.  A slave
+// with a farm key challenges the first command of a connection: with a key
+// the challenge is answered and the command sent again; without one the
+// challenge is raised (RCP_ChallengeX).
+std::unique_ptr<Answer> Run(RTP_Client& client, const RCP_Master& master, const RCP_Bytes& command) {
+  for (int challenges = 0;; ++challenges) {
+    auto answer = std::make_unique<Answer>();
+    answer->payload = client.Transact(command.data(), std::uint32_t(command.size()));
+    answer->reader = RCP_Reader(answer->payload.data(), answer->payload.size(), false);
+    try {
+      RCP_ParseResult(answer->reader);
+      return answer;
+    } catch (const RCP_ChallengeX& challenge) {
+      const std::optional<Farm_KeyBytes> key = Farm_MasterKey();
+      if (!key || challenges == 2) throw;
+      AnswerChallenge(client, master, *key, challenge.Nonce());
+    }
+  }
 }
 
 std::string LeafOf(const Atlas::FS_Locator& file) {
@@ -74,36 +109,42 @@ class WholeFileWriter {
 
 }  // namespace
 
-void RCP_RequestAcquire(RTP_Client& client, const RCP_Master& master) { Run(client, RCP_EncodeSimple(master, kRcpAcquire)); }
+void RCP_RequestAcquire(RTP_Client& client, const RCP_Master& master) {
+  Run(client, master, RCP_EncodeSimple(master, kRcpAcquire));
+}
 
-void RCP_RequestRelease(RTP_Client& client, const RCP_Master& master) { Run(client, RCP_EncodeSimple(master, kRcpRelease)); }
+void RCP_RequestRelease(RTP_Client& client, const RCP_Master& master) {
+  Run(client, master, RCP_EncodeSimple(master, kRcpRelease));
+}
 
 bool RCP_RequestCheckFile(RTP_Client& client, const RCP_Master& master, const std::string& name,
                           std::uint32_t type, std::uint32_t size, const RCP_FileDate& date) {
-  auto answer = Run(client, RCP_EncodeCheckFile(master, name, type, size, date));
+  auto answer = Run(client, master, RCP_EncodeCheckFile(master, name, type, size, date));
   return answer->reader.U8() == 1;
 }
 
 void RCP_RequestPutFileBlock(RTP_Client& client, const RCP_Master& master, const std::string& name,
                              std::uint32_t type, const RCP_FileDate& date, std::uint32_t block, const void* data,
                              std::uint32_t length) {
-  Run(client, RCP_EncodePutFileBlock(master, name, type, date, block, data, length));
+  Run(client, master, RCP_EncodePutFileBlock(master, name, type, date, block, data, length));
 }
 
 std::uint32_t RCP_RequestGetFileBlock(RTP_Client& client, const RCP_Master& master, const std::string& name,
                                       std::uint32_t type, std::uint32_t block, std::uint8_t* buffer,
                                       std::uint32_t blockSize) {
-  auto answer = Run(client, RCP_EncodeGetFileBlock(master, name, type, block, blockSize));
+  auto answer = Run(client, master, RCP_EncodeGetFileBlock(master, name, type, block, blockSize));
   const std::uint32_t n = answer->reader.U32();
   if (n > blockSize) throw RCP_BadResponseX();
   std::copy_n(answer->reader.Bytes(n), n, buffer);
   return n;
 }
 
-void RCP_RequestRender(RTP_Client& client, const RCP_Master& master) { Run(client, RCP_EncodeSimple(master, kRcpRender)); }
+void RCP_RequestRender(RTP_Client& client, const RCP_Master& master) {
+  Run(client, master, RCP_EncodeSimple(master, kRcpRender));
+}
 
 void RCP_RequestStatus(RTP_Client& client, const RCP_Master& master, bool& rendering, std::uint16_t& progress) {
-  auto answer = Run(client, RCP_EncodeSimple(master, kRcpStatus));
+  auto answer = Run(client, master, RCP_EncodeSimple(master, kRcpStatus));
   RCP_Reader& r = answer->reader;
   if (r.U8() != 1) throw RCP_BadResponseX();
   const std::uint8_t still = r.U8();
@@ -117,7 +158,7 @@ void RCP_RequestStatus(RTP_Client& client, const RCP_Master& master, bool& rende
 
 RCP_OutputFileInfo RCP_RequestListOutputFiles(RTP_Client& client, const RCP_Master& master, std::uint32_t fileIndex,
                                               std::uint32_t block, std::uint8_t* buffer, std::uint32_t blockSize) {
-  auto answer = Run(client, RCP_EncodeListOutputFiles(master, fileIndex, block, blockSize));
+  auto answer = Run(client, master, RCP_EncodeListOutputFiles(master, fileIndex, block, blockSize));
   RCP_Reader& r = answer->reader;
   RCP_OutputFileInfo info;
   info.name = r.Text();

@@ -68,6 +68,8 @@ std::string Rm_RcpErrorText(const std::string& className) {
       {"RCP_CantLaunchCameraX", "The camera application couldn't be launched"},
       {"RCP_CameraErrorX", "An error occurred while rendering"},
       {"RCP_CameraWasAbortedX", "The camera application was terminated before finishing"},
+      {"RCP_ChallengeX", "The slave asks for the farm key, and this manager has none"},
+      {"RCP_FarmKeyRefusedX", "The slave refused this manager's farm key"},
   };
   const auto it = texts.find(className);
   return it == texts.end() ? "Master/slave communication error" : it->second;
@@ -199,6 +201,12 @@ void Rm_RenderMaster::HandleRender(Rm_RenderEventRender& event) {
     rcp->Acquire(event.jobFolder, event.jobName);
   } catch (const RCP_SlaveIsBusyX& busy) {
     Post(std::make_unique<Rm_MainEventSlaveBusy>(this, std::int32_t(busy.OwnerId()), busy.OwnerText()));
+    return;
+  } catch (const RCP_ChallengeX& e) {
+    Post(std::make_unique<Rm_MainEventError>(this, Rm_RcpErrorText(e.what())));
+    return;
+  } catch (const RCP_FarmKeyRefusedX& e) {
+    Post(std::make_unique<Rm_MainEventError>(this, Rm_RcpErrorText(e.what())));
     return;
   } catch (...) {
     Post(std::make_unique<Rm_MainEventError>(this, "Couldn't access slave machine"));

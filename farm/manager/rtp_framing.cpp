@@ -1,7 +1,9 @@
 #include "farm/manager/rtp_framing.h"
 
+#include <sys/mman.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -29,6 +31,24 @@ std::vector<std::uint8_t> Build(const char (&tag)[8], std::int32_t clientId, std
   std::memcpy(out.data() + 25, kFiller, 7);
   if (length) std::memcpy(out.data() + kRtpHeaderSize, payload, length);
   return out;
+}
+
+constexpr std::size_t kMappedPayload = 65536;
+
+std::atomic<std::uint64_t> gBudget{kRtpDefaultPayloadBudget};
+std::atomic<std::uint64_t> gHeld{0};
+
+template <class Bytes>
+void ReceiveInto(Net_Socket& connection, Bytes& payload, std::uint32_t length, std::uint32_t idleLimitMs) {
+  constexpr std::uint32_t kStep = 65536;
+  payload.clear();
+  payload.reserve(length);
+  while (payload.size() < length) {
+    const std::uint32_t have = std::uint32_t(payload.size());
+    const std::uint32_t n = length - have < kStep ? length - have : kStep;
+    payload.resize(have + n);  // within the reservation: no copy, no new pages but these
+    connection.Receive(payload.data() + have, n, idleLimitMs);
+  }
 }
 
 Farm_LayerCount gLayer;
@@ -66,15 +86,51 @@ RTP_HeaderFields RTP_ParseHeader(const std::uint8_t (&header)[kRtpHeaderSize]) {
 
 std::vector<std::uint8_t> RTP_ReceivePayload(Net_Socket& connection, std::uint32_t length,
                                              std::uint32_t idleLimitMs) {
-  constexpr std::uint32_t kStep = 65536;
   std::vector<std::uint8_t> payload;
-  while (payload.size() < length) {
-    const std::uint32_t have = std::uint32_t(payload.size());
-    const std::uint32_t n = length - have < kStep ? length - have : kStep;
-    payload.resize(have + n);
-    connection.Receive(payload.data() + have, n, idleLimitMs);
-  }
+  ReceiveInto(connection, payload, length, idleLimitMs);
   return payload;
+}
+
+void RTP_ReceivePayloadInto(Net_Socket& connection, RTP_PayloadBytes& payload, std::uint32_t length,
+                            std::uint32_t idleLimitMs) {
+  ReceiveInto(connection, payload, length, idleLimitMs);
+}
+
+void* RTP_AllocatePayload(std::size_t bytes) {
+  if (bytes < kMappedPayload) return ::operator new(bytes);
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  return p;
+}
+
+void RTP_FreePayload(void* p, std::size_t bytes) noexcept {
+  if (!p) return;
+  if (bytes < kMappedPayload) {
+    ::operator delete(p);
+  } else {
+    ::munmap(p, bytes);
+  }
+}
+
+void RTP_SetPayloadBudget(std::uint64_t bytes) { gBudget.store(bytes); }
+
+std::uint64_t RTP_PayloadBudget() { return gBudget.load(); }
+
+std::uint64_t RTP_PayloadBytesHeld() { return gHeld.load(); }
+
+bool RTP_BudgetHold::TryHold(std::uint64_t bytes, std::uint64_t keepFree) {
+  Release();
+  std::uint64_t held = gHeld.load();
+  do {
+    if (held + bytes + keepFree > gBudget.load()) return false;
+  } while (!gHeld.compare_exchange_weak(held, held + bytes));
+  bytes_ = bytes;
+  return true;
+}
+
+void RTP_BudgetHold::Release() {
+  if (bytes_) gHeld.fetch_sub(bytes_);
+  bytes_ = 0;
 }
 
 std::int32_t RTP_NextClientId() {

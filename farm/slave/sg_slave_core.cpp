@@ -1,5 +1,6 @@
 #include "farm/slave/sg_slave_core.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "base/files/fs_file_types.h"
@@ -56,8 +57,16 @@ Sg_SlaveCore::Sg_SlaveCore(const Atlas::FS_Locator& programFolder) {
     throw Sg_StartFailure{"The slave's preferences or its block shared with Radeda could not be read."};
   }
   setup.block = &block_;
+  Rs_ServeLimits limits;
   try {
-    listener_ = std::make_unique<Rs_Listener>(queue_, setup, port_);
+    limits = Rs_ReadSlaveSettings();
+  } catch (const Rs_SettingsX& e) {
+    throw Sg_StartFailure{e.message};
+  }
+  const bool keyed = limits.key.has_value();
+  const bool listed = !limits.managers.empty();
+  try {
+    listener_ = std::make_unique<Rs_Listener>(queue_, setup, port_, std::move(limits));
   } catch (const Net_BindAddressUnavailableX&) {
     throw Sg_StartFailure{"The port number is already in use, please enter another one"};
   }
@@ -67,6 +76,10 @@ Sg_SlaveCore::Sg_SlaveCore(const Atlas::FS_Locator& programFolder) {
     throw Sg_StartFailure{"The Radeda application attached to the block is of another version."};
   }
   listener_->Start();
+  if (!keyed) {
+    std::fprintf(stderr, "%s\n", Farm_TrustedNetworkNotice(kSlaveProgramName, listed).c_str());
+    std::fflush(stderr);
+  }
 }
 
 Sg_SlaveCore::~Sg_SlaveCore() {

@@ -19,6 +19,7 @@ using light_test::LightTest;
 
 struct StageShapeLog {
   std::vector<std::pair<const IconShape*, std::vector<int>>> draws;
+  int made = 0;  // shapes made so far: each one's serial
   std::map<std::string, bool> hits;  // by shape kind
   std::map<std::string, bool> inside;
   int bounds = 0;
@@ -26,7 +27,7 @@ struct StageShapeLog {
 
 class StageShape : public IconShape {
  public:
-  StageShape(StageShapeLog* log, std::string kind) : kind(std::move(kind)), log_(log) {}
+  StageShape(StageShapeLog* log, std::string kind) : kind(std::move(kind)), serial(++log->made), log_(log) {}
   bool Draw(ViewRecord*, DrawContext*, const Atlas::Matrix4&, const std::uint8_t* c) override {
     log_->draws.push_back({this, {c[0], c[1], c[2], c[3]}});
     return true;
@@ -51,6 +52,8 @@ class StageShape : public IconShape {
     return true;
   }
   std::string kind;
+  // Tells a shape made anew from one freed before it at the same address.
+  int serial;
   double radius = -1, angle = -1, length = -1;
   std::vector<double> size, centre;
 
@@ -133,7 +136,7 @@ TEST_F(StageIconTest, EachTypeShapesItsPartsAndAnotherTypeShowsNothing) {
   EXPECT_EQ(Bounds(s), 2);
 
   // A dome turned into a box gets a panel across the lights (half extents).
-  const IconShape* oldRing = icon.ring.get();
+  const int oldRing = Part(icon.ring)->serial;
   LightingStageSetType(s, kStageBox);
   const double box[3] = {1, 2, 3};
   LightingStageSetBoxSize(s, box);
@@ -141,7 +144,7 @@ TEST_F(StageIconTest, EachTypeShapesItsPartsAndAnotherTypeShowsNothing) {
   EXPECT_EQ(Part(icon.top)->kind, "panel 2003");
   EXPECT_EQ(Part(icon.top)->size, (std::vector<double>{2, 0.001, 6}));
   EXPECT_EQ(Part(icon.top)->centre, (std::vector<double>{0, 2, 0}));
-  EXPECT_NE(icon.ring.get(), oldRing) << "the ring is made anew too";
+  EXPECT_NE(Part(icon.ring)->serial, oldRing) << "the ring is made anew too";
 
   LightingStageSetType(s, kStageSphere);
   ASSERT_TRUE(Draw(s));

@@ -4,7 +4,9 @@
 // display; run without one ("--headless", or no display reachable), it
 // renders at once, writes each log line to standard output and its messages
 // to standard error, and "--add-slave ADDRESS" (repeatable) adds a slave.
-// SIGINT and SIGTERM quit.
+// SIGINT and SIGTERM quit.  The farm key, when its file is there, answers
+// the challenges of slaves that have one; "--new-farm-key" writes a new one
+// and quits.
 #include <signal.h>
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "base/thds_thread.h"
 #include "farm/manager/control/kestrova_module.h"
 #include "farm/manager/control/kestrova_session.h"
+#include "farm/manager/farm_key.h"
 #include "farm/manager/farm_services.h"
 #include "farm/manager/window/fwg_app.h"
 #include "farm/manager/window/fwg_status_windows.h"
@@ -90,6 +93,35 @@ int RunWindow(std::unique_ptr<FWWindowSystem> display, const Atlas::FS_Locator& 
   return status;
 }
 
+constexpr const char* kManagerProgramName = "Kestrova";
+
+int NewFarmKey() {
+  const std::string path = Farm_KeyFilePath(kManagerProgramName);
+  try {
+    Farm_WriteNewKeyFile(path);
+  } catch (const Farm_KeyFileX& e) {
+    std::fprintf(stderr, "%s\n", e.Message().c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "A new farm key is in %s; copy it, readable by its owner only, to the slaves.\n", path.c_str());
+  return 0;
+}
+
+// The key the manager answers slaves' challenges with; false when its file
+// must not be used (said on standard error).
+bool LoadFarmKey() {
+  try {
+    std::optional<Farm_KeyBytes> key = Farm_ReadKeyFile(Farm_KeyFilePath(kManagerProgramName));
+    if (!key) std::fprintf(stderr, "%s\n", Farm_TrustedNetworkNotice(kManagerProgramName, false).c_str());
+    Farm_SetMasterKey(std::move(key));
+  } catch (const Farm_KeyFileX& e) {
+    std::fprintf(stderr, "Kestrova: %s\n", e.Message().c_str());
+    return false;
+  }
+  std::fflush(stderr);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,11 +136,14 @@ int main(int argc, char** argv) {
       added.push_back(argv[++i]);
     } else if (std::strcmp(argv[i], "--headless") == 0) {
       headless = true;
+    } else if (std::strcmp(argv[i], "--new-farm-key") == 0) {
+      return NewFarmKey();
     } else {
       std::fprintf(stderr, "Unknown option %s\n", argv[i]);
       return 2;
     }
   }
+  if (!LoadFarmKey()) return 1;
   std::unique_ptr<FWWindowSystem> display;
   if (!headless) {
     display = FWOpenDisplayWindowSystem();

@@ -2,6 +2,7 @@
 // tries against misbehaving slaves, aborts, and the serving end's drops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "base/thds_thread.h"
 #include "farm/manager/net_exceptions.h"
@@ -321,7 +323,7 @@ TEST_F(ServingEnd, MalformedRequestsAreDroppedUnansweredAndTheNextOneServed) {
   const RTP_IncomingRequest request = server.ReadRequest();
   EXPECT_EQ(request.clientId, 4);
   EXPECT_EQ(request.sequence, 9);
-  EXPECT_EQ(request.payload, Text("hello"));
+  EXPECT_EQ(Bytes(request.payload.begin(), request.payload.end()), Text("hello"));
   server.SendResponse(request, "done", 4);
 
   // Exactly one answer came: the next bytes are its header and payload.
@@ -378,6 +380,8 @@ void NoteAllocation(const volatile void*, std::size_t size) {
 void NoteFree(const volatile void*) {}
 #endif
 
+// The payload's buffer is reserved once at its announced length, in pages
+// mapped for it (touched only as bytes come): no heap block grows with it.
 TEST_F(ServingEnd, ALengthLargerThanWhatArrivesIsNeverAllocatedAhead) {
 #if defined(__SANITIZE_ADDRESS__)
   static const bool hooked = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
@@ -397,6 +401,103 @@ TEST_F(ServingEnd, ALengthLargerThanWhatArrivesIsNeverAllocatedAhead) {
 #else
   GTEST_SKIP() << "needs the address sanitizer's allocation hooks";
 #endif
+}
+
+
+Bytes MaxLengthHeader(std::uint32_t length) {
+  Bytes header = RTP_BuildRequest(4, 1, "", 0);
+  for (int i = 21; i < 25; ++i) header[std::size_t(i)] = std::uint8_t(length >> (8 * (24 - i)));
+  return header;
+}
+
+TEST_F(ServingEnd, APayloadIsReservedOnceAndItsBudgetShareGoesBackWithIt) {
+  const Bytes block(300000, 9);
+  Send(RTP_BuildRequest(4, 1, block.data(), std::uint32_t(block.size())));
+  RTP_Server server(*accepted);
+  {
+    const RTP_IncomingRequest request = server.ReadRequest();
+    EXPECT_EQ(request.payload.size(), block.size());
+    EXPECT_EQ(request.payload.capacity(), block.size()) << "one reservation at the announced length";
+    EXPECT_EQ(RTP_PayloadBytesHeld(), block.size());
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), request.payload.begin()));
+  }
+  EXPECT_EQ(RTP_PayloadBytesHeld(), 0u);
+}
+
+TEST_F(ServingEnd, APayloadPastTheBudgetIsRefusedAndTheConnectionClosed) {
+  const std::uint64_t before = RTP_PayloadBudget();
+  RTP_SetPayloadBudget(1000);
+  Send(RTP_BuildRequest(4, 1, "hello", 5));
+  Send(MaxLengthHeader(2000));
+  Send(Bytes(2000, 1));
+  RTP_Server server(*accepted);
+  {
+    const RTP_IncomingRequest first = server.ReadRequest();  // 5 bytes fit
+    EXPECT_EQ(RTP_PayloadBytesHeld(), 5u);
+    EXPECT_THROW(server.ReadRequest(), RTP_BufferLimitX);
+  }
+  EXPECT_EQ(RTP_PayloadBytesHeld(), 0u);
+  std::uint8_t byte;
+  // Closed with the payload unread: the peer sees a reset or the end.
+  EXPECT_THROW(client.Receive(&byte, 1, 2000), Net_ExceptionX);
+  RTP_SetPayloadBudget(before);
+}
+
+TEST_F(ServingEnd, APayloadPastTheKeepLimitIsReadThroughAndDropped) {
+  const Bytes block(100000, 3);
+  Send(RTP_BuildRequest(4, 7, block.data(), std::uint32_t(block.size())));
+  Send(RTP_BuildRequest(4, 8, "hello", 5));
+  RTP_Server server(*accepted);
+  server.SetKeepLimit(65536);
+  const RTP_IncomingRequest skipped = server.ReadRequest();
+  EXPECT_TRUE(skipped.skipped);
+  EXPECT_EQ(skipped.sequence, 7);
+  EXPECT_EQ(skipped.announced, block.size());
+  EXPECT_TRUE(skipped.payload.empty());
+  EXPECT_EQ(RTP_PayloadBytesHeld(), 0u);
+  const RTP_IncomingRequest next = server.ReadRequest();  // the stream stays in step
+  EXPECT_FALSE(next.skipped);
+  EXPECT_EQ(next.sequence, 8);
+}
+
+TEST_F(ServingEnd, ADeadlineEndsARequestThatTricklesInByteByByte) {
+  const Bytes whole = RTP_BuildRequest(4, 1, "hello", 5);
+  accepted->SetDeadline(Net_NowMs() + 300);
+  std::atomic<bool> done{false};
+  std::thread trickle([&] {
+    // A byte every 50 ms: never idle for long, never complete in time.
+    for (std::size_t i = 0; i < whole.size() && !done; ++i) {
+      try {
+        client.Send(&whole[i], 1);
+      } catch (const Net_ExceptionX&) {
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  RTP_Server server(*accepted, 200);
+  const std::uint64_t start = Net_NowMs();
+  EXPECT_THROW(server.ReadRequest(), Net_TimeOutX);
+  const std::uint64_t took = Net_NowMs() - start;
+  done = true;
+  trickle.join();
+  EXPECT_GE(took, 250u);
+  EXPECT_LT(took, 1500u);
+}
+
+TEST(ListenQueue, AListenerQueuesAsManyConnectionsAsTheSystemAllows) {
+  // Connections wait, handshake done, while nothing accepts them: far more
+  // than the 5 of an old-style backlog.
+  Net_Socket listener;
+  listener.Listen(Net_Address(kNetLoopback, 0));
+  std::vector<std::unique_ptr<Net_Socket>> clients;
+  for (int i = 0; i < 64; ++i) {
+    auto c = std::make_unique<Net_Socket>();
+    c->Create(Net_Address());
+    c->SetConnectLimit(500);
+    ASSERT_NO_THROW(c->Connect(Net_Address(kNetLoopback, listener.LocalAddress().port))) << i;
+    clients.push_back(std::move(c));
+  }
 }
 
 }  // namespace

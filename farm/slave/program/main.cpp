@@ -1,7 +1,8 @@
 // Kestrova Slave: makes this machine a render slave of the manager.  Run
 // without a window ("--headless", or no display reachable), it writes the slave line
 // and each changed line to standard output and its messages to standard
-// error; SIGTERM and SIGINT quit.  "--set-port N" stores a port and quits.
+// error; SIGTERM and SIGINT quit.  "--set-port N" stores a port and quits;
+// "--new-farm-key" writes a new random farm key file and quits.
 #include <signal.h>
 
 #include <cstdio>
@@ -13,8 +14,10 @@
 #include "base/files/atlas_modules.h"
 #include "base/files/process_info.h"
 #include "base/thds_thread.h"
+#include "farm/manager/farm_key.h"
 #include "farm/slave/program/sg_app.h"
 #include "farm/slave/sg_slave_core.h"
+#include "farm/slave_block/camera_block.h"
 #include "framework/program_entry.h"
 
 namespace {
@@ -39,6 +42,19 @@ int SetPort(const char* text) {
   return 0;
 }
 
+int NewFarmKey() {
+  const std::string path = Farm_KeyFilePath(kSlaveProgramName);
+  try {
+    Farm_WriteNewKeyFile(path);
+  } catch (const Farm_KeyFileX& e) {
+    std::fprintf(stderr, "%s\n", e.Message().c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "A new farm key is in %s; copy it, readable by its owner only, to the manager and the other "
+               "slaves.\n", path.c_str());
+  return 0;
+}
+
 void Print(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
@@ -49,6 +65,7 @@ void Print(const std::vector<std::string>& lines) {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--set-port") == 0) return SetPort(i + 1 < argc ? argv[i + 1] : nullptr);
+    if (std::strcmp(argv[i], "--new-farm-key") == 0) return NewFarmKey();
   }
   bool headless = false;
   for (int i = 1; i < argc; ++i) headless = headless || std::strcmp(argv[i], "--headless") == 0;

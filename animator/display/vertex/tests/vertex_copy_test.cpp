@@ -17,6 +17,13 @@ class FiveOfNine : public CVertexListVec<Fxyzw> {
   std::int32_t Count() const override { return 5; }
 };
 
+// A double rounded to a float and back.  Through memory: GCC 12's SLP
+// vectorizer drops a bare double(float(x)) round trip over an array at -O2.
+double ThroughFloat(double x) {
+  volatile float f = float(x);
+  return f;
+}
+
 // Three points whose coordinates a float cannot hold exactly, w 2 where the
 // form has one.
 std::unique_ptr<VertexList> Sample(std::int32_t size) {
@@ -47,12 +54,12 @@ TEST(VertexCopy, NineConvertersWithAndWithoutATransform) {
           destination->Get(i, out);
           // Coordinates first take the destination's precision.
           double p[3];
-          for (int k = 0; k < 3; ++k) p[k] = to == 24 ? in[k] : double(float(in[k]));
+          for (int k = 0; k < 3; ++k) p[k] = to == 24 ? in[k] : ThroughFloat(in[k]);
           double want[3] = {p[0], p[1], p[2]};
           if (t) {
             want[0] = -p[1] + 10, want[1] = p[0] + 20, want[2] = p[2] + 30;
             if (to != 24) {
-              for (double& w : want) w = double(float(w));
+              for (double& w : want) w = ThroughFloat(w);
             }
           }
           for (int k = 0; k < 3; ++k) EXPECT_EQ(out[k], want[k]) << i << "," << k;

@@ -13,9 +13,10 @@ namespace control_test {
 
 class FarmProgram {
  public:
-  // Raises std::runtime_error when the program cannot be started.
+  // Raises std::runtime_error when the program cannot be started.  With an
+  // error file, standard error goes there.
   FarmProgram(const std::string& program, const std::vector<std::string>& args,
-              const std::map<std::string, std::string>& env);
+              const std::map<std::string, std::string>& env, const std::string& errorFile = "");
   // A program still running is killed.
   ~FarmProgram();
   FarmProgram(const FarmProgram&) = delete;
