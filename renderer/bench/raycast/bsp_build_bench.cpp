@@ -5,7 +5,10 @@
 // one thread, the ratios to both, and `speedup`, this run's median over the
 // median of the one-thread run of the same scene before it.  Goals: 16
 // threads at least 8 times faster than one; one thread within 1.5 times
-// Embree's one-thread build.
+// Embree's one-thread build.  The build's short parallel loops wait as the
+// environment's OpenMP wait policy says: run it with OMP_WAIT_POLICY=PASSIVE,
+// as the front end starts the renderer process (under the default policy a
+// 16-thread build on a busy machine took about twice as long).
 #include <benchmark/benchmark.h>
 #include <embree3/rtcore.h>
 
