@@ -56,6 +56,8 @@
 #include "animator/shell/render_file_kind_services.h"
 #include "animator/shell/shell_alerts.h"
 #include "animator/shell/startup_sequence.h"
+#include "animator/shell/translator_module_services.h"
+#include "animator/translators/translator_registry.h"
 #include "animator/views/TriD/GL/gl_window_context_service.h"
 #include "animator/views/timeline/timeline_install.h"
 #include "animator/views/tw_window_view.h"
@@ -145,6 +147,13 @@ class ProgramDialogs : public ElementEditorServices {
     if (LightingStage_Record(element)) OpenLightingStageDialogFor(element);
     OpenModelPlugInSettings(element);
   }
+};
+
+// The model translators start and stop around the program's run.
+class ProgramTranslators : public TranslatorModuleServices {
+ public:
+  void TranslatorStartup() override { BabelLib::TranslatorStartup(); }
+  void TranslatorShutdown() override { BabelLib::TranslatorShutdown(); }
 };
 
 // The preferences' icon sizes: the manipulators' (groups 1 to 4) through
@@ -237,6 +246,8 @@ void InstallProgramServices() {
   Feedback_Install();
   ShellAlerts_Install();
   ShellServices_Install();
+  static ProgramTranslators translators;
+  TranslatorModule::Install(&translators);
   static ProgramIconSizes iconSizes;
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();

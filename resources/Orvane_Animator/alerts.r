@@ -9,7 +9,8 @@ resource 'STR#' 25102 {
     "The hierarchy could not be rebuilt from the file."  # 10 a stack error while linking elements read
     ""  # 11
     "The groups of the model file could not be listed."  # 12 a stack error while listing them
-    "" "" "" "" "" ""  # 13-18
+    "" "" "" "" ""  # 13-17
+    "The channel values could not be copied: ^0."  # 18 ^0 what failed
     "The file comes from a newer version of the program; what this version does not know was left out."  # 19
     ""  # 20
     "" "" "" ""  # 21-24

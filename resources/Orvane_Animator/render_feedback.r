@@ -28,7 +28,8 @@ resource 'STR#' 25103 {
 }
 
 resource 'STR#' 25107 {
-    "" "" "" "" "" "" "" ""  # 1-8
+    "Copying channel values"  # 1 the layout window's copy of values
+    "" "" "" "" "" "" ""  # 2-8
     "Refreshing the windows"  # 9
     "Reading files"  # 10 reading a project, or reading and loading object files
     "Writing the render job"  # 11
@@ -38,7 +39,8 @@ resource 'STR#' 25107 {
 
 resource 'STR#' 25108 {
     "Byte"  # 1 the unit of reading a project or an object file
-    "" ""  # 2-3
+    "Row"  # 2 the unit of copying channel values
+    ""  # 3
     "Frame"  # 4
     ""  # 5
     "Model file"  # 6 the unit of bringing model files up to date
@@ -52,7 +54,8 @@ resource 'STR#' 25108 {
 }
 
 resource 'STR#' 25109 {
-    "" "" "" "" "" "" "" "" "" ""  # 1-10
+    "Copying channel values"  # 1 the layout window's copy of values
+    "" "" "" "" "" "" "" "" ""  # 2-10
     "" "" "" "" ""  # 11-15
     "Refreshing the windows"  # 16
     ""  # 17
