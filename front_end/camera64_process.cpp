@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "base/files/process_info.h"
 #include "base/files/processes.h"
@@ -73,12 +75,22 @@ int StartCamera64Process(const std::string& executable, const std::string& folde
   *pid = 0;
   struct stat st{};
   if (stat(executable.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  // The renderer's threads sleep while they wait for work: the OpenMP
+  // runtime's default spins, and spinning threads take the cores from the
+  // one thread that works between the parallel loops.  The runtime reads the
+  // setting when the process starts, so it goes in the environment.  A
+  // setting of the caller's own stands.
+  std::vector<char*> environment;
+  for (char** e = environ; *e; ++e) environment.push_back(*e);
+  std::string passive = "OMP_WAIT_POLICY=PASSIVE";
+  if (!std::getenv("OMP_WAIT_POLICY")) environment.push_back(passive.data());
+  environment.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   char* argv[] = {const_cast<char*>(executable.c_str()), nullptr};
   pid_t child = 0;
-  const int error = posix_spawn(&child, executable.c_str(), &actions, nullptr, argv, environ);
+  const int error = posix_spawn(&child, executable.c_str(), &actions, nullptr, argv, environment.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) return -1;
   *pid = child;

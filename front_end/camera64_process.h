@@ -13,7 +13,8 @@ std::int32_t FindCamera64Process(const std::string& executable, const std::strin
 // second apart, then ends what is still there.  True when none is left.
 bool TerminateStaleCamera64(const std::string& executable, const std::string& folder);
 // Starts the executable without arguments in `folder`, its standard output
-// and error inherited; 0 (pid set) or -1.
+// and error inherited, with OMP_WAIT_POLICY=PASSIVE added to the environment
+// unless it names a policy; 0 (pid set) or -1.
 int StartCamera64Process(const std::string& executable, const std::string& folder, std::int32_t* pid);
 // Whether a child has ended; reaps it when it has.
 bool ChildEnded(std::int32_t pid);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "base/byte_order.h"
 #include "front_end/camera64_process.h"
@@ -91,6 +92,17 @@ class BridgeTurnTest : public ::testing::Test {
   std::int32_t client_ = 0;
   bool ended_ = false;
 };
+
+// The renderer's idle threads sleep: the process starts with the passive
+// wait policy unless the host's environment names one.
+TEST_F(BridgeTurnTest, TheProcessStartsWithThePassiveWaitPolicy) {
+  std::ifstream in("/proc/" + std::to_string(client_) + "/environ", std::ios::binary);
+  std::string entry, policy;
+  while (std::getline(in, entry, '\0'))
+    if (entry.rfind("OMP_WAIT_POLICY=", 0) == 0) policy = entry.substr(16);
+  const char* own = std::getenv("OMP_WAIT_POLICY");
+  EXPECT_EQ(policy, own ? own : "PASSIVE");
+}
 
 TEST_F(BridgeTurnTest, ACallBackReturnsTheProcessesAnswerAfterItsProgress) {
   ASSERT_TRUE(HostAwaitRequest(Side(), Alive()));

@@ -74,8 +74,10 @@ bool GroupRow(ShadeContext& c, std::uint32_t k, bool layered) {
         !(c.TransmissionRows[k] = static_cast<unsigned char*>(AllocateMemoryBlock(c.ColorRowBytes))))
       return false;
   } else if (ownColor) {
+    // Not cleared here: every slab clears its colour rows on the render
+    // threads before anything reads them (ZeroSlabColours), which also
+    // faults their pages in there instead of on this one thread.
     if (!(c.ColorRows[k] = static_cast<unsigned char*>(AllocateMemoryBlock(c.ColorRowBytes)))) return false;
-    std::memset(c.ColorRows[k], 0, c.ColorRowBytes);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/ticks.h"
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/StatusReport.h"
@@ -109,7 +110,12 @@ unsigned char** AllocateScanList(std::uint32_t count, std::uint32_t rowBytes) {
 
 void ZeroScanList(unsigned char** list, std::uint32_t count, std::uint32_t rowBytes) {
   if (!list) return;
-  for (std::uint32_t i = 0; i < count && !UEAborted(); ++i) ZeroMemoryBlock(list[i], rowBytes / 4);
+  // On the render threads: the rows are a slab's worth, and their pages are
+  // touched first here.  The team's master polls the host.
+  const std::int32_t threads = std::max(RendererPreferences().threadCount, 1);
+#pragma omp parallel for schedule(static) num_threads(threads)
+  for (std::int64_t i = 0; i < std::int64_t(count); ++i)
+    if (!UEAborted()) ZeroMemoryBlock(list[i], rowBytes / 4);
 }
 
 void ReleaseScanList(unsigned char** list, std::uint32_t count) {

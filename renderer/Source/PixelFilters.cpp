@@ -328,6 +328,21 @@ void ConvertAntialiasedPixels(ShadeContext* ctx) {
   const std::int32_t H = BandPixelRows(*ctx), W = BandPixelColumns(*ctx);
   std::uint32_t state = DitherSeed() + 7;
   unsigned char** rows = ctx->ColorRows;
+  // Without dither or gamma, no row draws from the state: pixel row i reads
+  // rows 2i + 1 to 2i + 4 (or 2i + 2 and 2i + 3) and writes row i.
+  if (!gamma && !p.dither && filter != PixelFilter::kThreshold) {
+    const bool soft = filter == PixelFilter::kSoft;
+    InPlaceRows(
+        H, [](std::int32_t a) { return 2 * a + 1; },
+        [&](std::int32_t i) {
+          if (soft)
+            FixDPixels(rows + 2 * i + 1, rows[i], W);
+          else
+            FixAPixels(rows + 2 * i + 2, rows[i], W);
+        },
+        [&](std::int32_t done) { ThirdPassPoll(*ctx, static_cast<std::uint32_t>((H + done) / 2)); });
+    return;
+  }
   for (std::int32_t i = 0; i < H && !UEAborted(); ++i) {
     unsigned char* out = rows[i];
     switch (filter) {

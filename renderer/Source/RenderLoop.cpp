@@ -26,9 +26,7 @@ namespace {
 std::uint32_t RowsOf(const ShadeContext& ctx) { return static_cast<std::uint32_t>(std::max(ctx.SubpixelRect.height, 0)); }
 
 // Clears the slab's facet rows.
-void ZeroFacetRows(ShadeContext& ctx) {
-  for (std::uint32_t i = 0; i < RowsOf(ctx) && !UEAborted(); ++i) ZeroMemoryBlock(ctx.FacetRows[i], ctx.FacetRowBytes / 4);
-}
+void ZeroFacetRows(ShadeContext& ctx) { ZeroScanList(ctx.FacetRows, RowsOf(ctx), ctx.FacetRowBytes); }
 
 // Clears the colour rows, the transmission rows when due and the EFX scan lists.
 void ZeroSlabColours(ShadeContext& ctx) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/FrameOutput.h"
 #include "renderer/Source/FrameUtilities.h"
@@ -114,9 +115,23 @@ void FoldTransparency(ShadeContext& ctx) {
   }
 }
 
+// A pixel row k of the reduction by 2 reads rows 4k to 4k + 3 and writes
+// rows 2k and 2k + 1: rows from a to 2a - 1 may run at once.
+std::int32_t HalvingWave(std::int32_t a) { return std::max(a + 1, 2 * a); }
+
 // The reductions of one table to half-resolution rows.
 void Reduce(ShadeContext& ctx, unsigned char** rows, bool gamma) {
   const std::int32_t H = BandPixelRows(ctx), W = BandPixelColumns(ctx), N = Factor();
+  if (N == 4 && !gamma) {
+    InPlaceRows(
+        H + 2, HalvingWave,
+        [&](std::int32_t k) {
+          for (std::int32_t half = 0; half < 2; ++half)
+            ReduceBy2Pixels(rows[4 * k + 2 * half], rows[4 * k + 2 * half + 1], rows[2 * k + half], 2 * W + 4);
+        },
+        [&](std::int32_t done) { ThirdPassPoll(ctx, static_cast<std::uint32_t>(done / 2)); });
+    return;
+  }
   std::uint32_t state = DitherSeed() + 5;
   for (std::int32_t k = 0; k < H + 2 && !UEAborted(); ++k) {
     std::int32_t count = N, source = k * N;
@@ -201,6 +216,19 @@ std::int32_t BandPixelColumns(const ShadeContext& ctx) {
   const std::int32_t N = Factor();
   const std::int32_t held = N > 1 ? ctx.SubpixelRect.width / N - 2 : ctx.SubpixelRect.width;
   return std::max(0, std::min(ctx.PixelRect.width, held));
+}
+
+void InPlaceRows(std::int32_t n, std::int32_t (*waveEnd)(std::int32_t a), const std::function<void(std::int32_t)>& row,
+                 const std::function<void(std::int32_t)>& poll) {
+  const std::int32_t threads = std::max(RendererPreferences().threadCount, 1);
+  for (std::int32_t a = 0; a < n && !UEAborted();) {
+    const std::int32_t b = std::min(n, waveEnd(a));
+#pragma omp parallel for schedule(static) num_threads(std::min(threads, b - a))
+    for (std::int32_t i = a; i < b; ++i)
+      if (!UEAborted()) row(i);
+    if (!UEAborted()) poll(b);
+    a = b;
+  }
 }
 
 void ThirdPassPoll(const ShadeContext& ctx, std::uint32_t done) {

@@ -6,6 +6,7 @@
 // them to 2(H + 2) half-resolution rows of 2W + 4 samples, and the pixel
 // filters to H rows of W pixels at the start of the colour rows.
 #include <cstdint>
+#include <functional>
 
 #include "renderer/Source/LaterStage.h"
 
@@ -25,6 +26,14 @@ std::int32_t BandPixelColumns(const ShadeContext& ctx);
 // The host poll of the third pass's loops: the status bar moved to `done`
 // when the host asks for it, then the host's turn.
 void ThirdPassPoll(const ShadeContext& ctx, std::uint32_t done);
+
+// Runs row(i) for i in [0, n) in place on the render threads, in waves
+// [a, waveEnd(a)): a row's writes may reach only rows that no row of its wave
+// or of a later wave reads (the caller's waveEnd says how far that holds).
+// Rows that draw dither from a state in order cannot run so.  After each
+// wave, poll(end of the wave) on the calling thread; none after an abort.
+void InPlaceRows(std::int32_t n, std::int32_t (*waveEnd)(std::int32_t a), const std::function<void(std::int32_t)>& row,
+                 const std::function<void(std::int32_t)>& poll);
 
 // One output sample from two samples of each of two rows (output j reads 2j
 // and 2j + 1), and from four samples of each of four rows (output j reads 4j

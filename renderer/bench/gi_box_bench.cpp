@@ -8,7 +8,6 @@
 // run is the dense frame of the same run; `speedup` is its evaluation time
 // over this one's.  Goal: at 8 x 8 at least 5 times faster within 3 %.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +21,7 @@
 
 #include "base/byte_order.h"
 #include "renderer/Source/CameraMain.h"
+#include "renderer/bench/bench_job_folder.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
@@ -59,33 +59,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Job {
-  std::string folder, home;
-  std::vector<unsigned char> record;
-};
-
-void SetPath(std::vector<unsigned char>& record, std::uint32_t offset, const std::string& path) {
-  std::snprintf(reinterpret_cast<char*>(record.data() + offset), kHRPathCapacity, "%s", path.c_str());
-}
-
-// A job folder of the run's own, with the job record as the host fills it.
-Job& TheJob() {
-  static Job job;
-  if (!job.folder.empty()) return job;
-  const char* tmp = std::getenv("TMPDIR");
-  const fs::path base = fs::path(tmp && *tmp ? tmp : "/tmp") / ("gi-box-bench-" + std::to_string(getpid()));
-  fs::create_directories(base / "home");
-  fs::create_directories(base / "job");
-  job.home = (base / "home").string() + "/";
-  job.folder = (base / "job").string() + "/";
-  std::atexit([] { fs::remove_all(fs::path(TheJob().folder).parent_path().parent_path()); });
-  job.record.assign(kHostRecordSize, 0);
-  Atlas::StoreLE32(job.record.data() + kHRVersion, 1);
-  Atlas::StoreLE64(job.record.data() + kHRMemoryLimit, 64u << 20);
-  SetPath(job.record, kHRProgramPathBuffer, job.home + "Radeda");
-  SetPath(job.record, kHRControlFileBuffer, job.folder + "job.ccn");
-  return job;
-}
+BenchJobFolder& TheJob() { return TheBenchJobFolder("gi-box-bench", 64u << 20); }
 
 struct Frame {
   std::vector<std::uint8_t> rgba;
@@ -96,7 +70,7 @@ struct Frame {
 
 // Renders the box at the sample area (0 dense, 3 for 8 x 8) on the threads.
 Frame Render(std::int32_t sampleArea, std::int32_t threads) {
-  Job& job = TheJob();
+  BenchJobFolder& job = TheJob();
   UEInitialize();
   InitMemory(256u << 20);
   UFInitialize();

@@ -120,7 +120,7 @@ TEST_F(BSPErrorsTest, EveryFailedAllocationIsReportedWithItsSizeAndNoBlockIsUsed
     const std::string id = ErrorId();
     seen.insert(id);
     std::string size;
-    if (id == "RBSP -2") size = k == 0 ? std::to_string((4 * facets + 7) / 8 * 8) : "4";
+    if (id == "RBSP -2") size = std::to_string((4 * facets + 7) / 8 * 8);
     if (id == "RBSP -3") size = "48";
     if (id == "RBSP -4") size = least;
     ASSERT_FALSE(size.empty()) << k << " " << id;

@@ -18,6 +18,23 @@
 
 namespace {
 
+struct Sample {
+  double origin[3], direction[3];
+};
+
+// The agreement check's rays, shared with its regions' threads.
+struct Casts {
+  const std::vector<Sample>* samples;
+  std::vector<RayRecord>* tree;
+  std::vector<RayRecord>* brute;
+  std::vector<char>* treeHit;
+  std::vector<char>* bruteHit;
+  const std::vector<Facet*>* facets;
+  double maximum;
+};
+Casts* gCasts = nullptr;
+int gCastsJoin = 0;
+
 class BSPTreeTest : public RayTracerTest {
  protected:
   // Builds the frame's tree at T threads and checks what every build must hold.
@@ -43,9 +60,6 @@ class BSPTreeTest : public RayTracerTest {
     const RayTracerFrame& f = theRayFrame;
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> unit(0, 1);
-    struct Sample {
-      double origin[3], direction[3];
-    };
     std::vector<Sample> samples(rays);
     double centre[3], half[3];
     for (int k = 0; k < 3; ++k) {
@@ -71,24 +85,38 @@ class BSPTreeTest : public RayTracerTest {
     std::vector<RayRecord> tree(rays), brute(rays);
     std::vector<char> treeHit(rays), bruteHit(rays);
     const std::int32_t threads = RendererPreferences().threadCount;
-    int fork = 0, join = 0;
-    SyncRelease(&fork);
-#pragma omp parallel for schedule(dynamic, 64) num_threads(threads)
-    for (std::int64_t i = 0; i < std::int64_t(rays); ++i) {
-      SyncAcquire(&fork);
-      const std::uint32_t t = static_cast<std::uint32_t>(omp_get_thread_num());
-      PrepareRay(&tree[i], samples[i].origin, samples[i].direction, maximum, 0x7, t);
-      treeHit[i] = CastRay(&tree[i]);
-      SyncRelease(&join);
+    // The regions share nothing but this global, so that the hand-over marks
+    // cover everything the threads read.
+    Casts casts{&samples, &tree, &brute, &treeHit, &bruteHit, &scene->AllFacets(), maximum};
+    gCasts = &casts;
+    SyncRelease(&gCasts);
+#pragma omp parallel num_threads(threads)
+    {
+      SyncAcquire(&gCasts);
+      Casts& c = *gCasts;
+#pragma omp for schedule(dynamic, 64)
+      for (std::int64_t i = 0; i < std::int64_t(c.samples->size()); ++i) {
+        const std::uint32_t t = static_cast<std::uint32_t>(omp_get_thread_num());
+        const Sample& s = (*c.samples)[i];
+        PrepareRay(&(*c.tree)[i], s.origin, s.direction, c.maximum, 0x7, t);
+        (*c.treeHit)[i] = CastRay(&(*c.tree)[i]);
+      }
+      SyncRelease(&gCastsJoin);
     }
-#pragma omp parallel for schedule(dynamic, 16)
-    for (std::int64_t i = 0; i < std::int64_t(rays); ++i) {
-      SyncAcquire(&fork);
-      PrepareRay(&brute[i], samples[i].origin, samples[i].direction, maximum);
-      bruteHit[i] = BruteForceCast(&brute[i], scene->AllFacets());
-      SyncRelease(&join);
+#pragma omp parallel
+    {
+      SyncAcquire(&gCasts);
+      Casts& c = *gCasts;
+#pragma omp for schedule(dynamic, 16)
+      for (std::int64_t i = 0; i < std::int64_t(c.samples->size()); ++i) {
+        const Sample& s = (*c.samples)[i];
+        PrepareRay(&(*c.brute)[i], s.origin, s.direction, c.maximum);
+        (*c.bruteHit)[i] = BruteForceCast(&(*c.brute)[i], *c.facets);
+      }
+      SyncRelease(&gCastsJoin);
     }
-    SyncAcquire(&join);
+    SyncAcquire(&gCastsJoin);
+    gCasts = nullptr;
     std::uint32_t hits = 0, wrong = 0;
     for (std::uint32_t i = 0; i < rays; ++i) {
       hits += bruteHit[i];

@@ -18,7 +18,7 @@ const std::vector<std::array<std::uint32_t, 4>> kFaces = {{1, 2, 3, 4}, {5, 8, 7
 
 }  // namespace
 
-std::vector<std::int64_t> WriteScene(const std::string& path, int cells) {
+std::vector<std::int64_t> WriteScene(const std::string& path, int cells, bool withCube) {
   ByteWriter ground, cube;
   std::vector<std::array<float, 3>> points = kGround, normals;
   if (cells <= 1) {
@@ -32,10 +32,13 @@ std::vector<std::int64_t> WriteScene(const std::string& path, int cells) {
         // Every other normal points down: the bake turns them to the facets' side.
         normals.push_back({0, (i + j) % 2 ? 1.0f : -1.0f, 0});
       }
+    // Indices take three bytes past 65535 vertices.
+    const int width = n * n > 65535 ? 3 : 2;
     for (int j = 0; j < cells; ++j)
       for (int i = 0; i < cells; ++i) {
         const std::uint32_t a = std::uint32_t(j * n + i + 1);
-        AddFacetElement(ground, 1, {255, 204, 204, 204}, {a, a + 1, a + 1 + std::uint32_t(n), a + std::uint32_t(n)}, 2);
+        AddFacetElement(ground, 1, {255, 204, 204, 204}, {a, a + 1, a + 1 + std::uint32_t(n), a + std::uint32_t(n)},
+                        width);
       }
   }
   for (const auto& f : kFaces) AddFacetElement(cube, 1, {255, 200, 100, 50}, f, 1);
@@ -43,7 +46,7 @@ std::vector<std::int64_t> WriteScene(const std::string& path, int cells) {
   if (!normals.empty()) floor.push_back({"NVRT", Coordinates(normals)});
   floor.push_back({"ELEM", ground.Bytes()});
   std::vector<std::vector<std::uint8_t>> groups = {GroupForm(floor)};
-  if (cells <= 1) groups.push_back(GroupForm({{"CORD", Coordinates(kCube)}, {"ELEM", cube.Bytes()}}));
+  if (cells <= 1 || withCube) groups.push_back(GroupForm({{"CORD", Coordinates(kCube)}, {"ELEM", cube.Bytes()}}));
   std::vector<std::int64_t> offsets;
   const std::vector<std::uint8_t> file = ObjectFile(groups, &offsets);
   std::ofstream out(path, std::ios::binary);
@@ -56,15 +59,17 @@ namespace {
 // One frame of the scene to the table's output entry.
 void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, const std::vector<std::int64_t>& offsets,
               const std::vector<LightFields>& lights, std::uint32_t floorFlags = 0x400000, float ambientLight = 0.1f,
-              const std::vector<std::uint8_t>& effects = {}) {
+              const std::vector<std::uint8_t>& effects = {}, int width = kWidth, int height = kHeight) {
   file.commands.Text("MAIN").BE32(static_cast<std::uint32_t>(output));
   RenderOptionsFields options;
-  options.width = kWidth;
-  options.height = kHeight;
+  options.width = width;
+  options.height = height;
   options.output = 3 | (4u << 14);  // true colour, 32 bits, antialiased
   options.flags = 3;                 // shading level 4: ray-traced shadows
   AddRenderOptions(file.commands, options);
-  AddCamera(file.commands, CameraFields{});
+  CameraFields camera;
+  camera.scale = camera.scale2 = camera.scale * width / kWidth;
+  AddCamera(file.commands, camera);
   LightFields ambient;
   ambient.kind = 1;
   ambient.intensity = ambientLight;
@@ -95,6 +100,19 @@ ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& li
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
   AddFrame(file, 1, 2, offsets, lights, 0x400000, 0.1f, effects);
+  file.commands.Text("QUIT");
+  return file;
+}
+
+ControlJobFile ScaledJob(const std::string& folder, const std::vector<LightFields>& lights, int cells, int width,
+                         int height) {
+  const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact", cells, true);
+  ControlJobFile file;
+  file.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  AddFrame(file, 1, 2, offsets, lights, cells > 1 ? 0x600000 : 0x400000, 0.1f, {}, width, height);
   file.commands.Text("QUIT");
   return file;
 }

@@ -19,8 +19,9 @@ constexpr double kGroundY = 1.5;
 
 // Writes the scene's object file (the ground and the cube) to `path`; their
 // FORM offsets.  With cells above 1 the scene is the ground alone, a grid of
-// cells x cells quadrilaterals with vertex normals.
-std::vector<std::int64_t> WriteScene(const std::string& path, int cells = 1);
+// cells x cells quadrilaterals with vertex normals, and the cube only when
+// `cube` is set.
+std::vector<std::int64_t> WriteScene(const std::string& path, int cells = 1, bool cube = false);
 // Writes the scene's object file into `folder` and returns the job, whose
 // frame goes to folder + "frame.png"; `effects` are the frame's records
 // between the background and the objects (such as 'cgil').
@@ -33,6 +34,11 @@ ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& li
 // The ambient light has the intensity given.
 ControlJobFile Frames(const std::string& folder, const std::vector<std::vector<LightFields>>& frames,
                       const std::vector<std::string>& more = {}, int floorCells = 1, float ambient = 0.1f);
+// The scene at another size: the ground as a grid of cells x cells
+// quadrilaterals under the cube, in a frame of width x height that shows what
+// the 160 x 120 frame shows; the frame goes to folder + "frame.png".
+ControlJobFile ScaledJob(const std::string& folder, const std::vector<LightFields>& lights, int cells, int width,
+                         int height);
 // A light of the kind, with ray-traced shadows and the given light flags,
 // shining down (its z axis along eye +y) from the point; its fields are the
 // caller's.

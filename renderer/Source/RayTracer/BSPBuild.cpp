@@ -1,8 +1,9 @@
-// Building the frame's BSP tree.  A serial phase splits the largest leaves
-// (classifying the facets of very large ones in parallel); then every
-// thread takes leaves from the shared selector and splits them.  Splitting
-// stops where the budget, the node limit or the duplication limit is
-// reached, or where splitting no longer separates facets.
+// Building the frame's BSP tree.  The refinement runs as tasks, each
+// subtree on its own (BSPTaskBuild); where a limit (the budget, the node
+// limit, the duplication limit) stops the refinement, it runs serially
+// instead, splitting the densest leaves first.  Either way the tree does
+// not depend on the thread count.  Splitting also stops where it no longer
+// separates facets.
 #include "renderer/Source/RayTracer/BSPBuild.h"
 
 #include <omp.h>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "base/fourcc.h"
 #include "renderer/Source/BufferCache.h"
@@ -19,6 +21,9 @@
 #include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/BSPJobs.h"
+#include "renderer/Source/RayTracer/BSPSplit.h"
+#include "renderer/Source/RayTracer/BSPTaskBuild.h"
 #include "renderer/Source/RayTracer/OmpSync.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
@@ -33,17 +38,10 @@ namespace {
 
 const ModuleTag kBSPTag = Atlas::MakeFourCC("RBSP");
 
-constexpr std::uint32_t kDepthLimit = 48;
 constexpr double kDuplicationLimit = 10.0;
-constexpr std::uint32_t kLargeLeaf = 4096;
 constexpr double kBoxMargin = 1e-10;
 constexpr double kRelativeMargin = 1e-13;  // some 500 units of the last place
 
-struct FacetBox {
-  double min[3];
-  double max[3];
-};
-static_assert(sizeof(FacetBox) == 48);
 constexpr std::uint32_t kBoxesPerChunk = 1364;
 
 std::int64_t gBudgetOverride = -1;
@@ -52,30 +50,14 @@ struct BuildState {
   std::uint32_t facets = 0;  // F
   std::uint32_t threads = 1; // T
   std::uint8_t* sideFlags = nullptr;
-  std::uint8_t* busy = nullptr;
   std::uint32_t nodeLimit = 0;
   // The margin cuts and child boxes keep from the facets: 1e-10, or more
   // where the coordinates are so large that a hit point's rounding exceeds it.
   double margin = kBoxMargin;
-  omp_lock_t selectorLock;
-  omp_lock_t heapLock;
   std::int32_t lastShown = 0;
   std::int32_t position = 0;
   TVector<unsigned char*> boxChunks;
 };
-
-// The build the parallel phase's threads work on, and its join mark.
-BuildState* gParallelBuild = nullptr;
-int gParallelJoin = 0;
-
-const FacetBox& BoxOf(const Facet* f) { return *reinterpret_cast<const FacetBox*>(f->link); }
-
-std::uint16_t LongestAxis(const double* lo, const double* hi) {
-  const double dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
-  if (dx >= dy && dx >= dz) return 0;
-  if (dy >= dx && dy >= dz) return 1;
-  return 2;
-}
 
 std::uint32_t NodeLimit(std::uint32_t facets) {
   const double k = facets / 1024;
@@ -113,211 +95,122 @@ void ShowProgress(BuildState* b) {
   StatusCheckpoint(static_cast<std::uint32_t>(b->position), b->position);
 }
 
-void SplitProgress(BuildState* b) {
-  b->position = 100 + static_cast<std::int32_t>(900.0 * theBSPHeap.facetReferences / b->facets / kDuplicationLimit);
+void ShowReferences(void* context, double facetReferences) {
+  auto* b = static_cast<BuildState*>(context);
+  b->position = 100 + static_cast<std::int32_t>(900.0 * facetReferences / b->facets / kDuplicationLimit);
   ShowProgress(b);
 }
 
-bool InitBoundBox(BuildState* b, FacetBox** nextBox, std::uint32_t* boxesLeft) {
-  const std::uint32_t step = std::max<std::uint32_t>(1, b->facets / 100);
-  bool ok = true;
-  ForEachTreeFacet([&](Facet* f, std::uint32_t index) {
-    if (!ok) return;
-    if (*boxesLeft == 0) {
-      auto* chunk = static_cast<unsigned char*>(AllocateMemoryBlock(kBSPChunkSize));
-      if (!chunk || !b->boxChunks.Append(chunk)) {
-        ReleaseMemoryBlock(chunk);
-        UEMemoryError(kBSPTag, -3, sizeof(FacetBox), nullptr);
-        ok = false;
-        return;
-      }
-      *nextBox = reinterpret_cast<FacetBox*>(chunk + 8);
-      *boxesLeft = kBoxesPerChunk;
-    }
-    FacetBox* box = (*nextBox)++;
-    --*boxesLeft;
-    for (int k = 0; k < 3; ++k) {
-      box->min[k] = box->max[k] = f->vertex[0]->eyePosition[k];
-    }
+void SplitProgress(BuildState* b) { ShowReferences(b, theBSPHeap.facetReferences); }
+
+// The box pass's work, shared with the region's threads through this
+// global alone, so that the hand-over marks cover all they read.
+struct BoxPass {
+  Facet* const* facets;
+  std::uint32_t count;
+  unsigned char* const* chunks;
+  std::atomic<std::int64_t> firstBad{-1};  // the first facet with a vertex no box can hold
+};
+BoxPass* gBoxPass = nullptr;
+int gBoxJoin = 0;
+
+// The boxes of one chunk's facets; false at a vertex that is not finite.
+bool MakeBoxes(BoxPass* p, std::uint32_t chunk) {
+  auto* box = reinterpret_cast<FacetBox*>(p->chunks[chunk] + 8);
+  const std::uint32_t first = chunk * kBoxesPerChunk, last = std::min(p->count, first + kBoxesPerChunk);
+  for (std::uint32_t index = first; index < last; ++index, ++box) {
+    Facet* f = p->facets[index];
+    for (int k = 0; k < 3; ++k) box->min[k] = box->max[k] = f->vertex[0]->eyePosition[k];
     const std::uint32_t n = FacetVertexCount(f);
     for (std::uint32_t i = 0; i < n; ++i) {
       for (int k = 0; k < 3; ++k) {
         const double v = f->vertex[i]->eyePosition[k];
         if (!std::isfinite(v)) {
-          // No box and no classification could place this facet.
-          UEInternalError(kBSPTag, 5, static_cast<std::int32_t>(index), nullptr);
-          ok = false;
-          return;
+          std::int64_t seen = p->firstBad.load(std::memory_order_relaxed);
+          while ((seen < 0 || seen > index) &&
+                 !p->firstBad.compare_exchange_weak(seen, index, std::memory_order_relaxed)) {
+          }
+          return false;
         }
         box->min[k] = std::min(box->min[k], v);
         box->max[k] = std::max(box->max[k], v);
       }
     }
     f->link = reinterpret_cast<std::uintptr_t>(box);
-    if ((index + 1) % step == 0) {
-      ++b->position;
-      ShowProgress(b);
-      if (UEAborted()) ok = false;
-    }
-  });
-  return ok && !UEAborted();
+  }
+  return true;
 }
 
-void ReleaseBoxes(BuildState* b) {
+// Makes the facet boxes, in parallel, into chunks taken first; then moves
+// the progress over the pass's hundred steps.  A facet with a vertex that is
+// not finite ends the build (no box and no classification could place it),
+// reported with the first such facet's place in the tree.
+bool InitBoundBox(BuildState* b, Facet* const* facets) {
+  const std::uint32_t chunks = (b->facets + kBoxesPerChunk - 1) / kBoxesPerChunk;
+  for (std::uint32_t i = 0; i < chunks; ++i) {
+    auto* chunk = static_cast<unsigned char*>(AllocateMemoryBlock(kBSPChunkSize));
+    if (!chunk || !b->boxChunks.Append(chunk)) {
+      ReleaseMemoryBlock(chunk);
+      UEMemoryError(kBSPTag, -3, sizeof(FacetBox), nullptr);
+      return false;
+    }
+  }
+  BoxPass pass{facets, b->facets, b->boxChunks.begin()};
+  gBoxPass = &pass;
+  SyncRelease(&gBoxPass);
+#pragma omp parallel num_threads(b->threads)
+  {
+    SyncAcquire(&gBoxPass);
+    BoxPass* p = gBoxPass;
+    const std::int64_t count = (p->count + kBoxesPerChunk - 1) / kBoxesPerChunk;
+#pragma omp for schedule(dynamic, 1)
+    for (std::int64_t c = 0; c < count; ++c) MakeBoxes(p, static_cast<std::uint32_t>(c));
+    SyncRelease(&gBoxJoin);
+  }
+  SyncAcquire(&gBoxJoin);
+  gBoxPass = nullptr;
+  const std::int64_t bad = pass.firstBad.load();
+  const std::uint32_t step = std::max<std::uint32_t>(1, b->facets / 100);
+  const std::uint32_t made = bad >= 0 ? static_cast<std::uint32_t>(bad) : b->facets;
+  for (std::uint32_t done = step; done <= made; done += step) {
+    ++b->position;
+    ShowProgress(b);
+    if (UEAborted()) return false;
+  }
+  if (bad >= 0) {
+    UEInternalError(kBSPTag, 5, static_cast<std::int32_t>(bad), nullptr);
+    return false;
+  }
+  return !UEAborted();
+}
+
+void ReleaseBoxChunks(BuildState* b) {
   for (unsigned char* chunk : b->boxChunks) ReleaseMemoryBlock(chunk);
   b->boxChunks.SetCapacity(0);
-  ForEachTreeFacet([](Facet* f, std::uint32_t) { f->link = 0; });
 }
 
-struct Children {
-  double lowerMin[3], lowerMax[3];
-  double upperMin[3], upperMax[3];
-  std::uint16_t lowerHint = 0, upperHint = 0;
-  std::uint32_t nl = 0, nu = 0;
-  bool classified = false;
+struct LinkClearing {
+  Facet* const* facets;
+  std::uint32_t count;
 };
+LinkClearing* gLinkClearing = nullptr;
+int gLinkJoin = 0;
 
-// Which children a facet of the leaf meets: bit 0 the lower, bit 1 the upper.
-std::uint8_t ClassifyFacet(const Facet* facet, const Children* c, std::uint32_t axis, double split) {
-  const FacetBox& box = BoxOf(facet);
-  if (split > box.max[axis]) return 1;
-  if (split < box.min[axis]) return 2;
-  const std::uint8_t flag = (FacetNodeIntersect(facet, c->lowerMin, c->lowerMax) ? 1 : 0) |
-                            (FacetNodeIntersect(facet, c->upperMin, c->upperMax) ? 2 : 0);
-  // A facet the exact tests cannot place (in the plane) goes to both sides.
-  return flag ? flag : 3;
-}
-
-// The classification of a large leaf, shared with the region's threads
-// through this global alone, so that the hand-over marks cover all they read
-// (the GCC OpenMP runtime's fork, join and reductions are not instrumented).
-struct LargeClassification {
-  Facet** facets;
-  std::uint8_t* flags;
-  std::int64_t count;
-  const Children* children;
-  std::uint32_t axis;
-  double split;
-  std::atomic<std::uint32_t> lower, upper;
-};
-LargeClassification* gClassification = nullptr;
-int gClassificationJoin = 0;
-
-void Subdivide_Prim(BuildState* b, BSPLeaf* leaf, Children* c, std::uint8_t* flags, bool large, std::uint32_t axis,
-                    double split) {
-  Facet** facets = leaf->Facets();
-  const std::int64_t n = leaf->count;
-  std::uint32_t nl = 0, nu = 0;
-  if (large) {
-    LargeClassification work{facets, flags, n, c, axis, split, {0}, {0}};
-    gClassification = &work;
-    SyncRelease(&gClassification);
+// Clears the facets' box references, in parallel over the root's list.
+void ClearBoxLinks(BuildState* b, Facet* const* facets) {
+  LinkClearing work{facets, b->facets};
+  gLinkClearing = &work;
+  SyncRelease(&gLinkClearing);
 #pragma omp parallel num_threads(b->threads)
-    {
-      SyncAcquire(&gClassification);
-      LargeClassification& w = *gClassification;
-      std::uint32_t lower = 0, upper = 0;
+  {
+    SyncAcquire(&gLinkClearing);
+    const LinkClearing* w = gLinkClearing;
 #pragma omp for schedule(static)
-      for (std::int64_t i = 0; i < w.count; ++i) {
-        const std::uint8_t flag = ClassifyFacet(w.facets[i], w.children, w.axis, w.split);
-        w.flags[i] = flag;
-        lower += flag & 1;
-        upper += (flag >> 1) & 1;
-      }
-      w.lower.fetch_add(lower, std::memory_order_relaxed);
-      w.upper.fetch_add(upper, std::memory_order_relaxed);
-      SyncRelease(&gClassificationJoin);
-    }
-    SyncAcquire(&gClassificationJoin);
-    gClassification = nullptr;
-    nl = work.lower.load(std::memory_order_relaxed);
-    nu = work.upper.load(std::memory_order_relaxed);
-  } else {
-    for (std::int64_t i = 0; i < n; ++i) {
-      const std::uint8_t flag = ClassifyFacet(facets[i], c, axis, split);
-      flags[i] = flag;
-      nl += flag & 1;
-      nu += (flag >> 1) & 1;
-    }
+    for (std::int64_t i = 0; i < std::int64_t(w->count); ++i) w->facets[i]->link = 0;
+    SyncRelease(&gLinkJoin);
   }
-  c->nl = nl;
-  c->nu = nu;
-}
-
-void Subdivide(BuildState* b, BSPLeaf* leaf, Children* c, BSPNode* node, std::uint8_t* flags, bool large) {
-  Facet** facets = leaf->Facets();
-  const std::uint32_t n = leaf->count;
-  double uMin[3], uMax[3];
-  bool covered = false;
-  for (std::uint32_t i = 0; i < n && !covered; ++i) {
-    const FacetBox& box = BoxOf(facets[i]);
-    for (int k = 0; k < 3; ++k) {
-      uMin[k] = i ? std::min(uMin[k], box.min[k]) : box.min[k];
-      uMax[k] = i ? std::max(uMax[k], box.max[k]) : box.max[k];
-    }
-    covered = true;
-    for (int k = 0; k < 3; ++k)
-      covered = covered && uMin[k] <= leaf->boxMin[k] && uMax[k] >= leaf->boxMax[k];
-  }
-  auto startBoxes = [&](std::uint32_t axis, double split) {
-    for (int k = 0; k < 3; ++k) {
-      c->lowerMin[k] = c->upperMin[k] = leaf->boxMin[k];
-      c->lowerMax[k] = c->upperMax[k] = leaf->boxMax[k];
-    }
-    c->lowerMax[axis] = split;
-    c->upperMin[axis] = split;
-    node->axis = axis;
-    node->split = split;
-  };
-  if (!covered) {
-    const double ext[3] = {leaf->boxMax[0] - leaf->boxMin[0], leaf->boxMax[1] - leaf->boxMin[1],
-                           leaf->boxMax[2] - leaf->boxMin[2]};
-    const double e = ext[LongestAxis(leaf->boxMin, leaf->boxMax)] / 10;
-    for (std::uint32_t j = 0; j < 3; ++j) {
-      if (ext[j] < e) continue;
-      const double q = 0.25 * ext[j];
-      if (uMin[j] - leaf->boxMin[j] > q) {
-        startBoxes(j, uMin[j] - b->margin);
-        c->nl = 0;
-        c->nu = n;
-        c->upperHint = LongestAxis(c->upperMin, c->upperMax);
-        return;
-      }
-      if (leaf->boxMax[j] - uMax[j] > q) {
-        startBoxes(j, uMax[j] + b->margin);
-        c->nl = n;
-        c->nu = 0;
-        c->lowerHint = LongestAxis(c->lowerMin, c->lowerMax);
-        return;
-      }
-    }
-  }
-  const std::uint32_t a = leaf->axisHint;
-  double lo = leaf->boxMin[a], hi = leaf->boxMax[a];
-  for (int round = 0; round < 8; ++round) {
-    const double split = (lo + hi) * 0.5;
-    startBoxes(a, split);
-    Subdivide_Prim(b, leaf, c, flags, large, a, split);
-    const double most = std::max(c->nl, c->nu);
-    const double ratio = most > 0 ? std::min(c->nl, c->nu) / most : 0;
-    if (ratio > (round == 0 ? 0.15 : 0.1)) break;
-    if (round == 7) break;
-    if (c->nu > c->nl)
-      lo = split;
-    else
-      hi = split;
-  }
-  c->classified = true;
-  auto widen = [b](double* mn, double* mx) {
-    for (int k = 0; k < 3; ++k) {
-      mn[k] -= b->margin;
-      mx[k] += b->margin;
-    }
-  };
-  if (c->nl) widen(c->lowerMin, c->lowerMax);
-  if (c->nu) widen(c->upperMin, c->upperMax);
-  c->lowerHint = LongestAxis(c->lowerMin, c->lowerMax);
-  c->upperHint = LongestAxis(c->upperMin, c->upperMax);
+  SyncAcquire(&gLinkJoin);
+  gLinkClearing = nullptr;
 }
 
 std::uint32_t RefCount(std::uintptr_t ref) {
@@ -337,202 +230,62 @@ bool Stalled(const BSPNode* node, const BSPLeaf* child) {
 }
 
 bool Requeue(const BSPNode* node, BSPLeaf* leaf) {
-  return leaf && leaf->count > kBSPLeafLimit && leaf->depth < kDepthLimit && !Stalled(node, leaf);
+  return leaf && leaf->count > kBSPLeafLimit && leaf->depth < kBSPDepthLimit && !Stalled(node, leaf);
 }
 
-class HeapGuard {
- public:
-  HeapGuard(BuildState* b, bool on) : lock_(on ? &b->heapLock : nullptr) {
-    if (lock_) LockOmp(lock_);
-  }
-  ~HeapGuard() {
-    if (lock_) UnlockOmp(lock_);
-  }
-
- private:
-  omp_lock_t* lock_;
-};
-
-// Splits one leaf; false when the heap could give no more (the leaf stays).
-// In the parallel phase `holdingSelector` tells whether the caller holds the
-// selector lock, which re-queueing needs.
-bool SplitLeaf(BuildState* b, BSPLeaf* leaf, std::uint8_t* flags, bool large, bool parallel,
-               bool* holdingSelector) {
-  BSPNode* node;
-  {
-    HeapGuard guard(b, parallel);
-    node = theBSPHeap.CreateBSPParent();
-  }
+// Splits one leaf of the serial refinement and queues its children; false
+// when the heap could give no more (the leaf stays).
+bool SplitLeaf(BuildState* b, BSPLeaf* leaf, BSPJobPool* pool) {
+  BSPNode* node = theBSPHeap.CreateBSPParent();
   if (!node) return false;
-  const std::uint32_t n = leaf->count;
-  node->count = n;
+  node->count = leaf->count;
   Children c;
-  Subdivide(b, leaf, &c, node, flags, large);
-
-  BSPLeaf* lower = nullptr;
-  BSPLeaf* upper = nullptr;
-  {
-    HeapGuard guard(b, parallel);
-    if (!theBSPHeap.CanSubdivide(c.nl, c.nu)) return false;
-    auto makeLeaf = [&](std::uint32_t count, const double* mn, const double* mx, std::uint16_t hint,
-                        std::uint8_t bit) -> BSPLeaf* {
-      BSPLeaf* made = theBSPHeap.CreateBSPLeaf(count);
-      if (!made) return nullptr;
-      made->parent = node;
-      made->depth = static_cast<std::uint16_t>(leaf->depth + 1);
-      made->axisHint = hint;
-      std::memcpy(made->boxMin, mn, sizeof made->boxMin);
-      std::memcpy(made->boxMax, mx, sizeof made->boxMax);
-      Facet** from = leaf->Facets();
-      Facet** to = made->Facets();
-      if (count == n) {
-        std::memcpy(to, from, sizeof(Facet*) * n);
-      } else {
-        std::uint32_t j = 0;
-        for (std::uint32_t i = 0; i < n; ++i)
-          if (flags[i] & bit) to[j++] = from[i];
-      }
-      return made;
-    };
-    auto reuse = [&](const double* mn, const double* mx, std::uint16_t hint) {
-      leaf->parent = node;
-      leaf->depth = static_cast<std::uint16_t>(leaf->depth + 1);
-      leaf->axisHint = hint;
-      leaf->next = nullptr;
-      std::memcpy(leaf->boxMin, mn, sizeof leaf->boxMin);
-      std::memcpy(leaf->boxMax, mx, sizeof leaf->boxMax);
-      return leaf;
-    };
-    auto giveBack = [&](BSPLeaf* made) {
-      if (!made) return;
-      if (made->count > theBSPHeap.leafLimit) {
-        theBSPHeap.DeleteBSPLeaf(made);
-      } else {
-        --theBSPHeap.leaves;
-        theBSPHeap.facetReferences -= made->count;
-      }
-    };
-    const BSPNode* parent = leaf->parent;
-    bool made = true;
-    if (c.nl == n) {
-      if (c.nu) made = (upper = makeLeaf(c.nu, c.upperMin, c.upperMax, c.upperHint, 2)) != nullptr;
-    } else if (c.nu == n) {
-      if (c.nl) made = (lower = makeLeaf(c.nl, c.lowerMin, c.lowerMax, c.lowerHint, 1)) != nullptr;
-    } else {
-      if (c.nl) made = (lower = makeLeaf(c.nl, c.lowerMin, c.lowerMax, c.lowerHint, 1)) != nullptr;
-      if (made && c.nu) made = (upper = makeLeaf(c.nu, c.upperMin, c.upperMax, c.upperHint, 2)) != nullptr;
-    }
-    if (!made) {
-      giveBack(lower);
-      return false;
-    }
-    // The node takes the leaf's place.
-    node->parent = leaf->parent;
-    if (parent) {
-      BSPNode* p = const_cast<BSPNode*>(parent);
-      if (p->lower == TagLeaf(leaf))
-        p->lower = TagNode(node);
-      else
-        p->upper = TagNode(node);
-    } else {
-      theRayFrame.bspRoot = TagNode(node);
-    }
-    if (c.nl == n)
-      lower = reuse(c.lowerMin, c.lowerMax, c.lowerHint);
-    else if (c.nu == n)
-      upper = reuse(c.upperMin, c.upperMax, c.upperHint);
-    else
-      theBSPHeap.DeleteBSPLeaf(leaf);
-    node->lower = TagLeaf(lower);
-    node->upper = TagLeaf(upper);
-  }
-
-  const bool queueLower = [&] {
-    HeapGuard guard(b, parallel);
-    return Requeue(node, lower);
-  }();
-  const bool queueUpper = [&] {
-    HeapGuard guard(b, parallel);
-    return Requeue(node, upper);
-  }();
-  if (!queueLower && !queueUpper) return true;
-  const bool lockHere = parallel && !*holdingSelector;
-  if (lockHere) LockOmp(&b->selectorLock);
-  if (queueLower) theLeafSelector.AddLeafToTree(lower);
-  if (queueUpper) theLeafSelector.AddLeafToTree(upper);
-  if (lockHere) UnlockOmp(&b->selectorLock);
+  Subdivide(leaf, &c, node, b->sideFlags, b->margin, leaf->count > kBSPLargeLeaf ? pool : nullptr);
+  BSPNode* parent = leaf->parent;
+  std::uintptr_t* slot = !parent ? &theRayFrame.bspRoot
+                         : parent->lower == TagLeaf(leaf) ? &parent->lower
+                                                          : &parent->upper;
+  SplitOutcome split;
+  if (!LinkSplit(&theBSPHeap, true, leaf, slot, node, c, b->sideFlags, &split)) return false;
+  const bool queueLower = Requeue(node, split.lower);
+  const bool queueUpper = Requeue(node, split.upper);
+  if (queueLower) theLeafSelector.AddLeafToTree(split.lower);
+  if (queueUpper) theLeafSelector.AddLeafToTree(split.upper);
   return true;
 }
+
+// The serial refinement's region shares nothing but this global, so that
+// the hand-over marks cover everything its threads read.
+struct SerialRefinement {
+  BuildState* build;
+  BSPJobPool* pool;
+};
+SerialRefinement* gSerialBuild = nullptr;
+int gSerialJoin = 0;
 
 bool LimitsReached(const BuildState* b) {
   return theBSPHeap.facetReferences > kDuplicationLimit * b->facets || theBSPHeap.nodes > b->nodeLimit;
 }
 
-void StepLargeNodeBSP(BuildState* b) {
-  bool holding = false;
-  while (!UEAborted()) {
-    BSPLeaf* leaf = theLeafSelector.GetLeafFromTree();
-    if (!leaf) return;
-    if (!SplitLeaf(b, leaf, b->sideFlags, leaf->count > kLargeLeaf, false, &holding)) return;
-    SplitProgress(b);
-    if (UEAborted() || theBSPHeap.leaves > 8 * b->threads || LimitsReached(b)) return;
+// The densest leaves first, as one thread always refined: a first round
+// up to more than 8 leaves, then the rest; each round ends at a split the
+// heap cannot hold or at a limit.  The large leaves' facets are classified
+// on the pool's threads too.
+void RefineSerially(BuildState* b, BSPJobPool* pool) {
+  for (int round = 0; round < 2; ++round) {
+    while (!UEAborted()) {
+      BSPLeaf* leaf = theLeafSelector.GetLeafFromTree();
+      if (!leaf) return;
+      const bool split = SplitLeaf(b, leaf, pool);
+      if (split) SplitProgress(b);
+      if (!split || UEAborted() || LimitsReached(b) || (round == 0 && theBSPHeap.leaves > 8)) break;
+    }
   }
 }
 
-void StepBSP(BuildState* b) {
-  const std::uint32_t t = static_cast<std::uint32_t>(omp_get_thread_num());
-  std::uint8_t* flags = b->sideFlags + std::uint64_t(t) * b->facets;
-  bool holding = false;
-  while (!UEAborted()) {
-    LockOmp(&b->selectorLock);
-    holding = true;
-    b->busy[t] = 0;
-    BSPLeaf* leaf = theLeafSelector.GetLeafFromTree();
-    if (!leaf) {
-      bool anyBusy = false;
-      for (std::uint32_t k = 0; k < b->threads; ++k) anyBusy = anyBusy || b->busy[k];
-      if (!anyBusy) break;
-      UnlockOmp(&b->selectorLock);
-      holding = false;
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-      continue;
-    }
-    b->busy[t] = 1;
-    // The taker of the last entry keeps the lock until its children are
-    // queued, so the others wait instead of finding the selector empty.
-    if (theLeafSelector.Count() > 0) {
-      UnlockOmp(&b->selectorLock);
-      holding = false;
-    }
-    bool stop = !SplitLeaf(b, leaf, flags, false, true, &holding);
-    {
-      HeapGuard guard(b, true);
-      if (t == 0) SplitProgress(b);
-      stop = stop || UEAborted() || LimitsReached(b);
-    }
-    if (holding) {
-      UnlockOmp(&b->selectorLock);
-      holding = false;
-    }
-    if (stop) break;
-  }
-  if (!holding) LockOmp(&b->selectorLock);
-  b->busy[t] = 0;
-  UnlockOmp(&b->selectorLock);
-}
-
-// Moves the directly allocated leaves into chunk storage.  After the first
+// Moves a directly allocated leaf into chunk storage.  After the first
 // failure the rest are freed instead (the caller drops the tree).
-void PackBSPLeaves(std::uintptr_t* ref, bool* failed) {
-  if (!*ref) return;
-  if (IsBSPNode(*ref)) {
-    BSPNode* node = AsBSPNode(*ref);
-    PackBSPLeaves(&node->lower, failed);
-    PackBSPLeaves(&node->upper, failed);
-    return;
-  }
+void PackBSPLeaf(std::uintptr_t* ref, bool* failed) {
   BSPLeaf* leaf = AsBSPLeaf(*ref);
   if (leaf->count <= theBSPHeap.leafLimit) return;
   BSPLeaf* copy = *failed ? nullptr : theBSPHeap.Leaf2Chunk(leaf);
@@ -543,6 +296,18 @@ void PackBSPLeaves(std::uintptr_t* ref, bool* failed) {
   *failed = true;
   theBSPHeap.DeleteBSPLeaf(leaf);
   *ref = 0;
+}
+
+// The same for every leaf below the reference.
+void PackBSPLeaves(std::uintptr_t* ref, bool* failed) {
+  if (!*ref) return;
+  if (IsBSPNode(*ref)) {
+    BSPNode* node = AsBSPNode(*ref);
+    PackBSPLeaves(&node->lower, failed);
+    PackBSPLeaves(&node->upper, failed);
+    return;
+  }
+  PackBSPLeaf(ref, failed);
 }
 
 // After a failed or cancelled build no leaf may stay on the plain heap: the
@@ -576,15 +341,6 @@ void BuildBSPTree() {
   RayTracerFrame& frame = theRayFrame;
   BuildState b;
   b.threads = static_cast<std::uint32_t>(std::max(1, RendererPreferences().threadCount));
-  omp_init_lock(&b.selectorLock);
-  omp_init_lock(&b.heapLock);
-  struct LockRelease {
-    BuildState* b;
-    ~LockRelease() {
-      omp_destroy_lock(&b->selectorLock);
-      omp_destroy_lock(&b->heapLock);
-    }
-  } lockRelease{&b};
 
   const RenderScene& s = gRenderScene;
   double ext[3];
@@ -610,19 +366,9 @@ void BuildBSPTree() {
     UEMemoryError(kBSPTag, -2, static_cast<std::int64_t>(flagBytes), nullptr);
     return;
   }
-  b.busy = static_cast<std::uint8_t*>(AllocateMemoryBlock(b.threads));
-  if (!b.busy) {
-    ReleaseMemoryBlock(b.sideFlags);
-    UEMemoryError(kBSPTag, -2, b.threads, nullptr);
-    return;
-  }
-  std::memset(b.busy, 0, b.threads);
   struct FlagRelease {
     BuildState* b;
-    ~FlagRelease() {
-      ReleaseMemoryBlock(b->sideFlags);
-      ReleaseMemoryBlock(b->busy);
-    }
+    ~FlagRelease() { ReleaseMemoryBlock(b->sideFlags); }
   } flagRelease{&b};
 
   const std::uint64_t least = 80 * std::uint64_t(b.facets) + 720;
@@ -649,27 +395,43 @@ void BuildBSPTree() {
   StatusSetup(PS("Building BSP"), PS(""), 0, 1000, 0, 1000, 0);
   if (root->count > kBSPLeafLimit) theLeafSelector.AddLeafToTree(root);
 
-  FacetBox* nextBox = nullptr;
-  std::uint32_t boxesLeft = 0;
-  if (InitBoundBox(&b, &nextBox, &boxesLeft)) {
-    StepLargeNodeBSP(&b);
-    if (!UEAborted() && theLeafSelector.Count() > 0) {
-      // The region shares nothing but this global, so that the hand-over
-      // marks cover everything the threads read.
-      gParallelBuild = &b;
-      SyncRelease(&gParallelBuild);
+  // The tasks refine a copy of the root, whose list of every facet stays
+  // for clearing the box references in parallel.
+  bool tasks = false;
+  std::vector<std::uintptr_t*> largeLeaves;
+  if (InitBoundBox(&b, facets) && theLeafSelector.Count() > 0) {
+    const TaskBuildInput input{b.facets, b.threads, b.nodeLimit, budget, b.margin, b.sideFlags, ShowReferences, &b};
+    tasks = RefineAsTasks(input, &frame.bspRoot, &largeLeaves) != TaskBuildEnd::kLimit;
+    if (!tasks) {
+      // The root leaf is still queued and untouched.  The other threads
+      // wait for the large leaves' classifications.
+      BSPJobPool pool(b.threads, nullptr, true);
+      SerialRefinement serial{&b, &pool};
+      gSerialBuild = &serial;
+      SyncRelease(&gSerialBuild);
 #pragma omp parallel num_threads(b.threads)
       {
-        SyncAcquire(&gParallelBuild);
-        StepBSP(gParallelBuild);
-        SyncRelease(&gParallelJoin);
+        SyncAcquire(&gSerialBuild);
+        if (omp_get_thread_num() == 0) {
+          RefineSerially(gSerialBuild->build, gSerialBuild->pool);
+          gSerialBuild->pool->Close();
+        } else {
+          gSerialBuild->pool->Work();
+        }
+        SyncRelease(&gSerialJoin);
       }
-      SyncAcquire(&gParallelJoin);
-      gParallelBuild = nullptr;
+      SyncAcquire(&gSerialJoin);
+      gSerialBuild = nullptr;
     }
   }
   theLeafSelector.Reset();
-  ReleaseBoxes(&b);
+  if (tasks) {
+    ClearBoxLinks(&b, facets);
+    theBSPHeap.DeleteBSPLeaf(root);
+  } else {
+    ForEachTreeFacet([](Facet* f, std::uint32_t) { f->link = 0; });
+  }
+  ReleaseBoxChunks(&b);
 
   if (UEAborted()) {
     // Nothing of an aborted frame is cast; give back what the sweep would miss.
@@ -680,7 +442,12 @@ void BuildBSPTree() {
   // Also a root leaf that could not be split: no leaf may stay on the plain
   // heap, which the frame's sweep misses.
   bool failed = false;
-  PackBSPLeaves(&frame.bspRoot, &failed);
+  if (tasks) {
+    // The tasks listed the leaves that stayed large.
+    for (std::uintptr_t* ref : largeLeaves) PackBSPLeaf(ref, &failed);
+  } else {
+    PackBSPLeaves(&frame.bspRoot, &failed);
+  }
   if (failed) {
     UEMemoryError(kBSPTag, -4, static_cast<std::int64_t>(least), nullptr);
     frame.bspRoot = 0;

@@ -91,15 +91,18 @@ void BSPHeap::DeleteBSPLeaf(BSPLeaf* leaf) {
   UMFree(leaf);
 }
 
-bool BSPHeap::CanSubdivide(std::uint32_t nl, std::uint32_t nu) {
+bool BSPHeap::ReserveChildren(std::uint32_t nl, std::uint32_t nu) {
   if (!PreAllocParent()) return false;
+  for (std::uint32_t c : {nl, nu})
+    if (c <= leafLimit && !PreAllocLeaf(c)) return false;
+  return true;
+}
+
+bool BSPHeap::CanSubdivide(std::uint32_t nl, std::uint32_t nu) {
+  if (!ReserveChildren(nl, nu)) return false;
   std::uint64_t needed = 0;
-  for (std::uint32_t c : {nl, nu}) {
-    if (c > leafLimit)
-      needed += LeafBytes(c);
-    else if (!PreAllocLeaf(c))
-      return false;
-  }
+  for (std::uint32_t c : {nl, nu})
+    if (c > leafLimit) needed += LeafBytes(c);
   return allocated <= budget && needed <= budget - allocated;
 }
 

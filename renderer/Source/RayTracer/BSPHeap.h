@@ -3,7 +3,8 @@
 // and small leaves from 64 KB chunks of the memory budget, leaves still to
 // be refined (more than the leaf limit of facets) from the plain heap within
 // a byte budget; and the selector that hands out the leaf most worth
-// splitting next.  Both serve the build's threads under the build's locks.
+// splitting next.  A heap serves one thread: the task build gives each
+// thread its own and adds their figures up at the end.
 #include <cstdint>
 
 struct Facet;
@@ -70,6 +71,9 @@ struct BSPHeap {
   bool PreAllocLeaf(std::uint32_t n);
   void DeleteBSPLeaf(BSPLeaf* leaf);
   bool CanSubdivide(std::uint32_t nl, std::uint32_t nu);
+  // The chunk part of CanSubdivide alone: a node slot and chunk room for the
+  // children that go into chunks.
+  bool ReserveChildren(std::uint32_t nl, std::uint32_t nu);
   BSPLeaf* AllocChunkLeaf(std::uint32_t n);
   BSPLeaf* Leaf2Chunk(BSPLeaf* leaf);
 };

@@ -20,9 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -40,6 +38,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/services/errors/UError.h"
+#include "renderer/bench/raycast/bench_scenes.h"
 #include "renderer/tests/ray_scene.h"
 
 namespace {
@@ -47,50 +46,7 @@ namespace {
 constexpr int kSide = 1024;
 constexpr std::size_t kRays = std::size_t(kSide) * kSide;
 
-enum SceneKind { kBunnyRoom = 0, kRefinedBunny = 1, kHeightField = 2 };
 enum RayKind { kPrimary = 0, kRandom = 1 };
-const char* kSceneNames[] = {"bunny room", "refined bunny", "height field"};
-
-struct Mesh {
-  std::vector<std::array<double, 3>> points;
-  std::vector<std::array<std::uint32_t, 3>> triangles;
-};
-
-bool LoadBunny(Mesh* mesh) {
-  std::ifstream in(RAYCAST_BUNNY_PATH);
-  std::size_t v = 0, f = 0;
-  if (!(in >> v >> f)) return false;
-  mesh->points.resize(v);
-  mesh->triangles.resize(f);
-  for (auto& p : mesh->points) in >> p[0] >> p[1] >> p[2];
-  for (auto& t : mesh->triangles) in >> t[0] >> t[1] >> t[2];
-  return bool(in);
-}
-
-// Each triangle into four by its edge midpoints (shared midpoints kept shared).
-void Refine(Mesh* mesh) {
-  std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> mids;
-  auto mid = [&](std::uint32_t a, std::uint32_t b) {
-    const auto key = std::minmax(a, b);
-    auto it = mids.find(key);
-    if (it != mids.end()) return it->second;
-    const auto& p = mesh->points[a];
-    const auto& q = mesh->points[b];
-    mesh->points.push_back({(p[0] + q[0]) / 2, (p[1] + q[1]) / 2, (p[2] + q[2]) / 2});
-    const std::uint32_t index = static_cast<std::uint32_t>(mesh->points.size() - 1);
-    mids.emplace(key, index);
-    return index;
-  };
-  std::vector<std::array<std::uint32_t, 3>> next;
-  for (const auto& t : mesh->triangles) {
-    const std::uint32_t ab = mid(t[0], t[1]), bc = mid(t[1], t[2]), ca = mid(t[2], t[0]);
-    next.push_back({t[0], ab, ca});
-    next.push_back({ab, t[1], bc});
-    next.push_back({ca, bc, t[2]});
-    next.push_back({ab, bc, ca});
-  }
-  mesh->triangles.swap(next);
-}
 
 struct Camera {
   double eye[3];
@@ -113,54 +69,6 @@ struct Bench {
 Bench* gBenches[3] = {};
 std::vector<std::unique_ptr<TraversalEntry[]>> gStacks;
 std::vector<TraversalEntry*> gStackTable;
-
-void AddMesh(RayScene* scene, const Mesh& mesh, double scale, const double offset[3]) {
-  GroupRec* g = scene->AddGroup(0, 256);
-  std::vector<Coord*> coords;
-  for (const auto& p : mesh.points)
-    coords.push_back(scene->AddCoord(p[0] * scale + offset[0], p[1] * scale + offset[1], p[2] * scale + offset[2]));
-  for (const auto& t : mesh.triangles) scene->AddFacetOn(g, {coords[t[0]], coords[t[1]], coords[t[2]]});
-}
-
-void Room(RayScene* scene, double lo[3], double hi[3]) {
-  GroupRec* g = scene->AddGroup();
-  // Six walls of two quads each, split at the middle of their first axis.
-  for (int axis = 0; axis < 3; ++axis)
-    for (int side = 0; side < 2; ++side) {
-      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-      const double w = side ? hi[axis] : lo[axis];
-      const double um = (lo[u] + hi[u]) / 2;
-      for (int half = 0; half < 2; ++half) {
-        const double u0 = half ? um : lo[u], u1 = half ? hi[u] : um;
-        double c[4][3];
-        const double uv[4][2] = {{u0, lo[v]}, {u1, lo[v]}, {u1, hi[v]}, {u0, hi[v]}};
-        for (int k = 0; k < 4; ++k) {
-          c[k][axis] = w;
-          c[k][u] = uv[k][0];
-          c[k][v] = uv[k][1];
-        }
-        scene->AddFacet(g, {{c[0][0], c[0][1], c[0][2]},
-                            {c[1][0], c[1][1], c[1][2]},
-                            {c[2][0], c[2][1], c[2][2]},
-                            {c[3][0], c[3][1], c[3][2]}});
-      }
-    }
-}
-
-void HeightField(RayScene* scene) {
-  GroupRec* g = scene->AddGroup();
-  const int n = 500;
-  std::vector<Coord*> grid((n + 1) * (n + 1));
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) {
-      const double x = -10 + 20.0 * i / n, z = -30 + 20.0 * j / n;
-      grid[j * (n + 1) + i] = scene->AddCoord(x, -2 + 0.8 * std::sin(x * 0.9) * std::cos(z * 0.7), z);
-    }
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i)
-      scene->AddFacetOn(g, {grid[j * (n + 1) + i], grid[j * (n + 1) + i + 1], grid[(j + 1) * (n + 1) + i + 1],
-                            grid[(j + 1) * (n + 1) + i]});
-}
 
 void MakeRays(Bench* b) {
   const RayTracerFrame& f = theRayFrame;
@@ -211,39 +119,7 @@ void EmbreeScene(Bench* b) {
   b->device = rtcNewDevice(nullptr);
   b->embree = rtcNewScene(b->device);
   rtcSetSceneBuildQuality(b->embree, RTC_BUILD_QUALITY_HIGH);
-  std::vector<Facet*> tris, quads;
-  for (Facet* f : b->scene.AllFacets()) (FacetVertexCount(f) == 3 ? tris : quads).push_back(f);
-  auto geometry = [&](const std::vector<Facet*>& facets, int n) {
-    if (facets.empty()) return;
-    RTCGeometry g = rtcNewGeometry(b->device, n == 3 ? RTC_GEOMETRY_TYPE_TRIANGLE : RTC_GEOMETRY_TYPE_QUAD);
-    auto* v = static_cast<float*>(rtcSetNewGeometryBuffer(g, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3,
-                                                          3 * sizeof(float), facets.size() * n));
-    auto* idx = static_cast<unsigned*>(rtcSetNewGeometryBuffer(
-        g, RTC_BUFFER_TYPE_INDEX, 0, n == 3 ? RTC_FORMAT_UINT3 : RTC_FORMAT_UINT4, n * sizeof(unsigned),
-        facets.size()));
-    for (std::size_t i = 0; i < facets.size(); ++i)
-      for (int k = 0; k < n; ++k) {
-        // CastRay meets a facet in its plane: a quad that is not flat goes
-        // to Embree with its corners moved onto that plane along the axis
-        // the point-in-facet test drops.
-        const Facet* f = facets[i];
-        double p[3] = {f->vertex[k]->eyePosition[0], f->vertex[k]->eyePosition[1], f->vertex[k]->eyePosition[2]};
-        const int drop = FacetDropAxis(f);
-        const double* plane = f->plane;
-        double rest = plane[3];
-        for (int c = 0; c < 3; ++c)
-          if (c != drop) rest += plane[c] * p[c];
-        p[drop] = -rest / plane[drop];
-        for (int c = 0; c < 3; ++c) v[(i * n + k) * 3 + c] = static_cast<float>(p[c]);
-        idx[i * n + k] = static_cast<unsigned>(i * n + k);
-      }
-    rtcCommitGeometry(g);
-    const unsigned id = rtcAttachGeometry(b->embree, g);
-    rtcReleaseGeometry(g);
-    b->geometryFacets[id] = facets;
-  };
-  geometry(tris, 3);
-  geometry(quads, 4);
+  AttachFacets(b->device, b->embree, b->scene.AllFacets(), b->geometryFacets);
   const auto start = std::chrono::steady_clock::now();
   rtcCommitScene(b->embree);
   b->embreeBuild = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -273,25 +149,9 @@ Bench* Get(int kind) {
   InitMemory(8ull << 30);
   SetBSPBudgetOverride(4ll << 30);
   gRenderScene = RenderScene{};
-  Mesh bunny;
-  if (kind != kHeightField) {
-    if (!LoadBunny(&bunny)) {
-      b->problem = "no bunny at " RAYCAST_BUNNY_PATH ": run renderer/bench/raycast/fetch_bunny.sh " RAYCAST_DATA_DIR;
-      return b;
-    }
-    if (kind == kRefinedBunny)
-      for (int i = 0; i < 3; ++i) Refine(&bunny);
-    const double offset[3] = {0, -1.5, -20};
-    AddMesh(&b->scene, bunny, 1.0, offset);
-    if (kind == kBunnyRoom) {
-      double lo[3] = {-8, -3, -30}, hi[3] = {8, 9, -5};
-      Room(&b->scene, lo, hi);
-    }
-    b->camera = Camera{{0, 1, -8}, {0, 0, -20}};
-  } else {
-    HeightField(&b->scene);
-    b->camera = Camera{{0, 4, -8}, {0, -2, -22}};
-  }
+  b->problem = MakeBenchScene(static_cast<SceneKind>(kind), &b->scene);
+  if (!b->problem.empty()) return b;
+  b->camera = kind == kHeightField ? Camera{{0, 4, -8}, {0, -2, -22}} : Camera{{0, 1, -8}, {0, 0, -20}};
   b->scene.Finish();
   BuildTree(1);
   MakeRays(b);

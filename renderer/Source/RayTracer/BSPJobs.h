@@ -1,0 +1,61 @@
+#pragma once
+// The jobs of the BSP build's threads: subtrees to refine and ranges of a
+// large leaf's facets to classify.  The threads of one parallel region take
+// jobs until none is left and none is running (or the pool is closed);
+// a thread without a job sleeps on the pool's condition.  The pool's lock is
+// held only to put or take a job.  Its mutex and condition are what
+// ThreadSanitizer sees hand a job over; OpenMP tasks would hand their data
+// through the uninstrumented runtime.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+struct BSPLeaf;
+
+class BSPJobPool {
+ public:
+  // A subtree job: what the pool's owner refines for it.
+  struct Subtree {
+    BSPLeaf* leaf;
+    std::uintptr_t* slot;
+    std::uint32_t lower[6], upper[6];  // the children counts of the nodes above (see BSPTaskBuild)
+  };
+  using RefineFn = std::function<void(const Subtree&)>;
+
+  // `threads` take part; `refine` runs subtree jobs.  A pool `untilClosed`
+  // keeps its threads until Close, for jobs put by a thread that does not
+  // call Work; else the threads leave when no job is left or running.
+  BSPJobPool(std::uint32_t threads, RefineFn refine, bool untilClosed);
+
+  void PutSubtree(const Subtree& job);
+  // Runs body(r, from, to) for the ranges of `range` items of [0, n) on the
+  // calling thread and on the idle ones; returns when all are done.
+  void RunRanges(std::size_t n, std::size_t range, const std::function<void(std::size_t, std::size_t, std::size_t)>& body);
+  // Takes and runs jobs until the pool is finished.  The region's threads
+  // call it (all of them, or all but the one that puts jobs and closes).
+  void Work();
+  void Close();
+  std::uint32_t Threads() const { return threads_; }
+
+ private:
+  struct Ranges;
+  struct Job {
+    bool subtree;
+    Subtree tree;
+    std::shared_ptr<Ranges> ranges;
+  };
+  void Run(const Job& job);
+
+  const std::uint32_t threads_;
+  const RefineFn refine_;
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::deque<Job> jobs_;
+  std::uint32_t running_ = 0;
+  const bool untilClosed_;
+  bool closed_ = false;
+};

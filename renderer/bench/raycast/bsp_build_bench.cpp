@@ -1,0 +1,132 @@
+// The BSP build against Embree's BVH build (build quality high, as the
+// ray-casting benchmark's) on the same facets in the same run: the refined
+// bunny and the height field at 1, 4 and 16 threads.  Reported per run: the
+// build's median seconds, Embree's median at the same thread count and at
+// one thread, the ratios to both, and `speedup`, this run's median over the
+// median of the one-thread run of the same scene before it.  Goals: 16
+// threads at least 8 times faster than one; one thread within 1.5 times
+// Embree's one-thread build.  The build's short parallel loops wait as the
+// environment's OpenMP wait policy says: run it with OMP_WAIT_POLICY=PASSIVE,
+// as the front end starts the renderer process (under the default policy a
+// 16-thread build on a busy machine took about twice as long).
+#include <benchmark/benchmark.h>
+#include <embree3/rtcore.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/RayTracerFrame.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/bench/raycast/bench_scenes.h"
+#include "renderer/services/errors/UError.h"
+
+namespace {
+
+struct BuildScene {
+  RayScene scene;
+  std::string problem;
+  std::vector<double> oneThread;  // this run's one-thread builds
+};
+
+// One scene at a time: a finished scene is the frame's scene.
+std::unique_ptr<BuildScene> gScene;
+SceneKind gKind;
+
+BuildScene* Scene(SceneKind kind) {
+  if (gScene && gKind == kind) return gScene.get();
+  gScene.reset();
+  gScene = std::make_unique<BuildScene>();
+  gKind = kind;
+  BuildScene* s = gScene.get();
+  UEInitialize();
+  InitMemory(8ull << 30);
+  SetBSPBudgetOverride(4ll << 30);
+  s->problem = MakeBenchScene(kind, &s->scene);
+  if (s->problem.empty()) s->scene.Finish();
+  return s;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double OurBuild(std::int32_t threads) {
+  RendererPreferences().threadCount = threads;
+  PurgeMemoryBlocks(nullptr);
+  theRayFrame = RayTracerFrame{};
+  const auto start = std::chrono::steady_clock::now();
+  BuildBSPTree();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median of three Embree builds on a device of `threads` threads.
+double EmbreeBuild(BuildScene* s, int threads) {
+  const std::string config = "threads=" + std::to_string(threads);
+  RTCDevice device = rtcNewDevice(config.c_str());
+  std::vector<double> times;
+  for (int i = 0; i < 3; ++i) {
+    RTCScene scene = rtcNewScene(device);
+    rtcSetSceneBuildQuality(scene, RTC_BUILD_QUALITY_HIGH);
+    std::vector<Facet*> facetsOf[2];
+    AttachFacets(device, scene, s->scene.AllFacets(), facetsOf);
+    const auto start = std::chrono::steady_clock::now();
+    rtcCommitScene(scene);
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    rtcReleaseScene(scene);
+  }
+  rtcReleaseDevice(device);
+  return Median(times);
+}
+
+void BM_BSPBuild(benchmark::State& state) {
+  const auto kind = static_cast<SceneKind>(state.range(0));
+  const auto threads = static_cast<std::int32_t>(state.range(1));
+  BuildScene* s = Scene(kind);
+  if (!s->problem.empty()) {
+    state.SkipWithError(s->problem.c_str());
+    return;
+  }
+  std::vector<double> times;
+  for (auto _ : state) {
+    const double t = OurBuild(threads);
+    if (UEAborted()) {
+      state.SkipWithError("the build failed");
+      return;
+    }
+    times.push_back(t);
+    state.SetIterationTime(t);
+  }
+  const double ours = Median(times);
+  if (threads == 1) s->oneThread.insert(s->oneThread.end(), times.begin(), times.end());
+  const double embree = EmbreeBuild(s, threads), embree1 = threads == 1 ? embree : EmbreeBuild(s, 1);
+  state.counters["build s"] = ours;
+  state.counters["embree s"] = embree;
+  state.counters["embree 1t s"] = embree1;
+  state.counters["ours/embree"] = ours / embree;
+  state.counters["ours/embree 1t"] = ours / embree1;
+  if (!s->oneThread.empty()) state.counters["speedup"] = Median(s->oneThread) / ours;
+  state.counters["nodes"] = double(theBSPHeap.nodes);
+  state.SetLabel(std::string(kSceneNames[kind]) + ", " + std::to_string(threads) + " threads");
+}
+
+}  // namespace
+
+BENCHMARK(BM_BSPBuild)
+    ->Args({kRefinedBunny, 1})
+    ->Args({kRefinedBunny, 4})
+    ->Args({kRefinedBunny, 16})
+    ->Args({kHeightField, 1})
+    ->Args({kHeightField, 4})
+    ->Args({kHeightField, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
