@@ -640,29 +640,32 @@ bool RunDialog(const FWString* prompt, bool showAlpha, FWPickerColor* accepted, 
     if (accepted) *accepted = dialog.Manager().GetColor();
     Dependable::Changed(&dialog, kClosingMessage);
   }
-  // A collection the dialog's close could not write is told about now, with
-  // the dialog gone.
-  SwatchPicker::ReportSaveFailure();
   return ok;
 }
 
 }  // namespace
 
+// What the swatch panel could not read or write is told once the dialog is
+// gone and the caller's colour is in its final state.
 bool FWRunColorPicker(FWPickerColor& color, const FWString* prompt, bool showAlpha) {
   FWPickerColor result;
-  if (!RunDialog(prompt, showAlpha, &result, [&](FWColorPickerManager& m) { m.SetColor(color); })) return false;
-  color = result;
-  return true;
+  const bool ok = RunDialog(prompt, showAlpha, &result, [&](FWColorPickerManager& m) { m.SetColor(color); });
+  if (ok) color = result;
+  SwatchPicker::ReportSaveFailure();
+  return ok;
 }
 
 bool FWRunColorPickerOnButton(ColorButton* button) {
   const std::uint32_t before = button->GetColor();
   const FWString* prompt = button->GetPrompt().IsEmpty() ? nullptr : &button->GetPrompt();
-  if (RunDialog(prompt, button->ShowsAlpha(), nullptr, [&](FWColorPickerManager& m) { m.SetTarget(button); }))
-    return true;
-  button->SetColor(before);
-  FWRedrawView(button);
-  return false;
+  const bool ok =
+      RunDialog(prompt, button->ShowsAlpha(), nullptr, [&](FWColorPickerManager& m) { m.SetTarget(button); });
+  if (!ok) {
+    button->SetColor(before);
+    FWRedrawView(button);
+  }
+  SwatchPicker::ReportSaveFailure();
+  return ok;
 }
 
 void FWInstallColorPicker() {

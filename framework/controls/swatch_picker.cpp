@@ -74,7 +74,9 @@ std::string SwatchPicker::CollectionPath() {
   FWDynamicString folder;
   FWGetPreferencesFolderPath(folder);
   std::string path(folder.Data(), folder.Length());
-  if (!path.empty() && path.back() != '/') path += '/';
+  // A program without a preferences folder keeps its swatches for the run only.
+  if (path.empty()) return path;
+  if (path.back() != '/') path += '/';
   return path + "Color Swatches";
 }
 
@@ -121,7 +123,7 @@ void SwatchPicker::LoadCollection() {
   CSwatchList& collection = Collection();
   const std::string path = CollectionPath();
   std::error_code error;
-  if (std::filesystem::exists(path, error)) {
+  if (!path.empty() && std::filesystem::exists(path, error)) {
     try {
       LoadSwatchCollection(path, collection);
     } catch (const FWException& failure) {
@@ -143,7 +145,7 @@ void SwatchPicker::LoadCollection() {
   }
   if (collection.Count() > 0) return;
   AppendBuiltIns(collection);
-  if (CollectionLocked()) return;
+  if (CollectionLocked() || path.empty()) return;
   try {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
     SaveSwatchCollection(path, collection);
@@ -178,9 +180,10 @@ SwatchPicker::SwatchPicker(FWColorPickerManager* manager) : FWColorPicker(manage
 }
 
 SwatchPicker::~SwatchPicker() {
-  if (CollectionLocked()) return;
+  const std::string path = CollectionPath();
+  if (CollectionLocked() || path.empty()) return;
   try {
-    SaveSwatchCollection(CollectionPath(), Collection());
+    SaveSwatchCollection(path, Collection());
   } catch (const FWException& failure) {
     PendingMessages().push_back(std::string("The color swatches could not be saved: ") + failure.GetMessage());
   } catch (const std::exception& failure) {
@@ -195,7 +198,7 @@ void SwatchPicker::CreateControls(std::int16_t h, std::int16_t v) {
   display_->Create(FWRect(h, v, std::int16_t(h + 149), std::int16_t(v + 83)), current_);
   popup_ = new Popup;
   popup_->Create(GetWindow(), FWRect(std::int16_t(h + 69), std::int16_t(v - 24), std::int16_t(h + 149), std::int16_t(v - 8)),
-                 nullptr, 0, false);
+                 nullptr, 0, true);
   AddControl(popup_);
   RebuildMenu();
 }
@@ -402,10 +405,10 @@ void CSwatchDisplay::Create(const FWRect& rect, CSwatch* swatch) {
   scroller_->Create(GetWindow(), &bar);
   picker_->AddControl(scroller_);
   scroller_->SetCommandTarget(this);
-  SetFrame(rect);
+  Place(rect);
 }
 
-void CSwatchDisplay::SetFrame(const FWRect& rect) {
+void CSwatchDisplay::Place(const FWRect& rect) {
   const std::int16_t l = rect.left, t = rect.top;
   FWView::SetFrame(FWRect(std::int16_t(l + 1), std::int16_t(t + 1), std::int16_t(l + 142), std::int16_t(t + 82)));
   if (scroller_) scroller_->SetFrame(FWRect(std::int16_t(l + 141), std::int16_t(t + 1), std::int16_t(l + 148), std::int16_t(t + 82)));

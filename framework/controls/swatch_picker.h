@@ -25,6 +25,9 @@ class CSwatchDisplay : public FWView {
 
   explicit CSwatchDisplay(SwatchPicker* picker) : picker_(picker) {}
   void Create(const FWRect& rect, CSwatch* swatch);
+  // The grid inside the panel's rectangle, the scroller at its right edge.
+  // (A plain SetFrame only moves the grid: the panel moves its scroller.)
+  void Place(const FWRect& rect);
   void SetSwatch(CSwatch* swatch) { swatch_ = swatch; }
   void ResetRows();
   void DrawRow(FWDrawContext* context, std::int32_t row);
@@ -35,7 +38,6 @@ class CSwatchDisplay : public FWView {
   bool DoMouseDown(FWEvent* event) override;
   bool DoContextClick(FWEvent* event) override;
   bool DoControlTracking(FWEventHandler* control, FWEvent* event) override;
-  void SetFrame(const FWRect& frame) override;
   void Draw(FWDrawContext* context) override;
 
   std::int32_t FirstRow() const { return firstRow_; }
@@ -94,7 +96,8 @@ class SwatchPicker : public FWColorPicker {
   // The collection of the run and the name of the swatch last chosen.
   static CSwatchList& Collection();
   static FWStr<31>& RememberedName();
-  // Where the collection is kept.
+  // Where the collection is kept; empty for a program without a preferences
+  // folder, which keeps its swatches for the run only.
   static std::string CollectionPath();
   // Reads the collection (a damaged file is set aside and the built-ins are
   // used), builds the built-ins when it is empty and writes them.
