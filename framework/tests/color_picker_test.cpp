@@ -112,10 +112,10 @@ class ColorPickerTest : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    char pattern[] = "/tmp/color-picker-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    Atlas::FS_RegisterFolder(Atlas::kFolderPreferences, Atlas::FS_Locator((folder.string() + "/").c_str()));
+    folder = PreferencesFolder();
+    std::error_code e;
+    fs::remove_all(folder, e);
+    fs::create_directories(folder);
     SwatchPicker::ResetForTests();
     FWGetColorPickerMemory() = FWColorPickerMemory();
     FileDialogs::Install(&files);
@@ -126,6 +126,17 @@ class ColorPickerTest : public ControlsTest {
     std::error_code e;
     fs::remove_all(folder, e);
     ControlsTest::TearDown();
+  }
+  // One folder for the process: the first registration of a folder stays.
+  static fs::path PreferencesFolder() {
+    static const fs::path made = [] {
+      char pattern[] = "/tmp/color-picker-XXXXXX";
+      const char* path = mkdtemp(pattern);
+      const std::string folder = path ? path : "/tmp/color-picker-prefs";
+      Atlas::FS_RegisterFolder(Atlas::kFolderPreferences, Atlas::FS_Locator((folder + "/").c_str()));
+      return fs::path(folder);
+    }();
+    return made;
   }
   std::string Collection() const { return (folder / "Color Swatches").string(); }
   static Bytes Read(const std::string& path) { return ReadBytes(path); }
