@@ -14,6 +14,7 @@
 #include "base/number_grammar.h"
 #include "base/small_settings.h"
 #include "framework/application.h"
+#include "framework/controls/color_picker.h"
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
 #include "framework/file_dialogs.h"
@@ -99,6 +100,7 @@ bool FWStartFramework() {
   GetNumberGrammar(kGrammarSignedReal, true);
   FWInstallProgramClipboard();
   FD_InstallFileDialogs();
+  FWInstallColorPicker();
   return true;
 }
 

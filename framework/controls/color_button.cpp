@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "framework/color_picker_services.h"
+#include "framework/controls/color_picker.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/control_support.h"
 #include "framework/draw/image_buffer.h"
@@ -99,18 +99,8 @@ void ColorButton::DragColor(FWEvent* event) {
 }
 
 void ColorButton::RunPicker() {
-  if (ColorPickerServices* picker = ColorPicker::Get()) {
-    const FWColor c = FWColor::FromWord(color_);
-    FWPickerColor pick;
-    pick.alpha = c.alpha / 255.0f, pick.red = c.red / 255.0f, pick.green = c.green / 255.0f,
-    pick.blue = c.blue / 255.0f;
-    if (picker->FWRunColorPicker(pick, prompt_.IsEmpty() ? nullptr : &prompt_, showAlpha_)) {
-      // Bytes from the picker's floats: times 255, truncated.
-      auto byte = [](float f) { return std::uint32_t(std::clamp(f, 0.0f, 1.0f) * 255.0f); };
-      color_ = (byte(pick.alpha) << 24) | (byte(pick.red) << 16) | (byte(pick.green) << 8) | byte(pick.blue);
-      Invalidate();
-    }
-  }
+  // The picker changes the colour live and puts the old one back on Cancel.
+  FWRunColorPickerOnButton(this);
   NotifyControl(0);
 }
 

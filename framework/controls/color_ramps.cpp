@@ -1,6 +1,7 @@
 #include "framework/controls/color_ramps.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -12,14 +13,17 @@ int Red(std::uint32_t c) { return int(c >> 16 & 255); }
 int Green(std::uint32_t c) { return int(c >> 8 & 255); }
 int Blue(std::uint32_t c) { return int(c & 255); }
 
-void Sector(int i, int v, int p, int q, int t, int* r, int* g, int* b) {
+// The six sectors of the colour circle; any other sector leaves the outputs.
+template <typename T>
+void Sector(int i, T v, T p, T q, T t, T* r, T* g, T* b) {
   switch (i) {
     case 0: *r = v, *g = t, *b = p; break;
     case 1: *r = q, *g = v, *b = p; break;
     case 2: *r = p, *g = v, *b = t; break;
     case 3: *r = p, *g = q, *b = v; break;
     case 4: *r = t, *g = p, *b = v; break;
-    default: *r = v, *g = p, *b = q; break;
+    case 5: *r = v, *g = p, *b = q; break;
+    default: break;
   }
 }
 
@@ -71,6 +75,14 @@ class ModelPainter : public CSlicePainter {
     if (model_ == kHSV) RGBToHSVBytes(r, g, b, &m_[0], &m_[1], &m_[2]);
     else if (model_ == kHWB) RGBToHWBBytes(r, g, b, &m_[0], &m_[1], &m_[2]);
     else RGBToCMYKBytes(r, g, b, &m_[0], &m_[1], &m_[2], &m_[3]);
+  }
+  void SetModelColor(std::uint32_t packed) override {
+    for (int i = 0; i < 4; ++i) m_[i] = int(packed >> (8 * i) & 255);
+    int r, g, b;
+    if (model_ == kHSV) HSVToRGBBytes(m_[0], m_[1], m_[2], &r, &g, &b);
+    else if (model_ == kHWB) HWBToRGBBytes(m_[0], m_[1], m_[2], &r, &g, &b);
+    else CMYKToRGBBytes(m_[0], m_[1], m_[2], m_[3], &r, &g, &b);
+    base_ = Word(0, r, g, b);
   }
   std::uint32_t Paint(int x, int, int maxX, int) const override {
     int m[4] = {m_[0], m_[1], m_[2], m_[3]};
@@ -194,4 +206,93 @@ std::uint32_t HorizontalColorSlice::GetPixel(int x, int y) const {
   const int w = GetRect().Width();
   if (!painter_ || x < 0 || y < 0 || x >= w || y >= GetRect().Height()) return 0;
   return painter_->Paint(x, 0, w - 1, 0);
+}
+
+namespace {
+int HueValue(int m1, int m2, int x) {
+  if (x > 1530) x -= 1530;
+  else if (x < 0) x += 1530;
+  if (x < 255) return m1 + (m2 - m1) * x / 255;
+  if (x < 765) return m2;
+  if (x < 1020) return m1 + (m2 - m1) * (1020 - x) / 255;
+  return m1;
+}
+}  // namespace
+
+void HueLightnessToRGB(int h, int l, int* r, int* g, int* b) {
+  const int m2 = l <= 127 ? 510 * l : 65025, m1 = l <= 127 ? 0 : 510 * l - 65025;
+  const int h6 = 6 * h;
+  *r = HueValue(m1, m2, h6 + 510) / 255;
+  *g = HueValue(m1, m2, h6) / 255;
+  *b = HueValue(m1, m2, h6 - 510) / 255;
+}
+
+void RGBToHSVFloat(float r, float g, float b, float* h, float* s, float* v) {
+  const float max = std::max({r, g, b}), min = std::min({r, g, b});
+  *v = max;
+  *h = *s = 0;
+  if (std::abs(max) < 1e-7f) return;
+  const float d = max - min;
+  *s = d / max;
+  if (std::abs(*s) < 1e-7f) return;
+  float hue;
+  if (r == max) hue = (g - b) / d;
+  else if (g == max) hue = 2 + (b - r) / d;
+  else hue = 4 + (r - g) / d;
+  hue *= 60;
+  if (hue < 0) hue += 360;
+  *h = hue;
+}
+
+void HSVToRGBFloat(float h, float s, float v, float* r, float* g, float* b) {
+  if (std::abs(s) < 1e-7f) {
+    *r = *g = *b = v;
+    return;
+  }
+  if (h > 360) h = std::fmod(h, 360.0f);
+  if (h >= 359.9999999f && h <= 360.0000001f) h = 0;
+  const float sector = std::floor(h / 60);
+  const int i = int(sector);
+  const float f = h / 60 - sector, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+  Sector(i, v, p, q, t, r, g, b);
+}
+
+void RGBToCMYKFloat(float r, float g, float b, float* c, float* m, float* y, float* k) {
+  const float c1 = 1 - r, m1 = 1 - g, y1 = 1 - b;
+  *k = std::min({c1, m1, y1});
+  if (*k >= 0.9999999f && *k <= 1.0000001f) {
+    *c = *m = *y = 0;
+    return;
+  }
+  *c = (c1 - *k) / (1 - *k);
+  *m = (m1 - *k) / (1 - *k);
+  *y = (y1 - *k) / (1 - *k);
+}
+
+void CMYKToRGBFloat(float c, float m, float y, float k, float* r, float* g, float* b) {
+  *r = 1 - std::min(1.0f, c * (1 - k) + k);
+  *g = 1 - std::min(1.0f, m * (1 - k) + k);
+  *b = 1 - std::min(1.0f, y * (1 - k) + k);
+}
+
+std::uint32_t CHueLightnessGrayPainter::Paint(int x, int y, int maxX, int maxY) const {
+  const int t = Ramp(x, maxX), c = maxY * 7 / 8;
+  if (y > c) return Word(0, t, t, t);
+  // A field one row high has no lightness range: its row is white.
+  const int l = c > 0 ? (c - y) * 255 / c : 255;
+  int r, g, b;
+  HueLightnessToRGB(t, l, &r, &g, &b);
+  return Word(0, r, g, b);
+}
+
+void ColorSlice::Render() {
+  if (!painter_ || !GetPixels()) return;
+  const int w = Width(), h = Height();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) Row32(y)[x] = painter_->Paint(x, y, w - 1, h - 1) | 0xFF000000u;
+}
+
+std::uint32_t ColorSlice::GetPixel(int x, int y) const {
+  if (!painter_ || x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+  return painter_->Paint(x, y, Width() - 1, Height() - 1);
 }

@@ -49,6 +49,13 @@ void ColorSlider::SetColor(std::uint32_t argb) {
   RepaintRamp();
 }
 
+void ColorSlider::SetModelColor(std::uint32_t packed) {
+  if (!painter_) return;
+  painter_->SetModelColor(packed);
+  base_ = painter_->BaseColor();
+  RepaintRamp();
+}
+
 void ColorSlider::RepaintRamp() {
   if (!ramp_) return;
   ramp_->Render();

@@ -36,6 +36,8 @@ class ColorSlider : public Slider {
   void SetColor(std::uint32_t argb);
   std::uint32_t GetColor() const { return base_; }
   const CSlicePainter* Painter() const { return painter_.get(); }
+  // The model bytes of a model painter (CMYK and the like); the ramp is repainted.
+  void SetModelColor(std::uint32_t packed);
   const HorizontalColorSlice* Ramp() const { return ramp_.get(); }
   const FWRect& RampRect() const { return rampRect_; }
   // The thumb's offset from the ramp's left edge for the value.

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "base/files/serial_stream.h"
-#include "framework/color_picker_services.h"
 #include "framework/controls/color_button.h"
 #include "framework/drag_drop.h"
 #include "framework/tests/controls_test_support.h"
@@ -16,35 +15,14 @@
 
 namespace {
 
-// A picker that answers as told and remembers what it was shown.
-class PickerDouble : public ColorPickerServices {
- public:
-  bool FWRunColorPicker(FWPickerColor& color, const FWString* prompt, bool showAlpha) override {
-    ++runs;
-    shown = color;
-    sawPrompt = prompt ? std::string(prompt->CString()) : std::string("(none)");
-    sawAlpha = showAlpha;
-    if (!answer) return false;
-    color = *answer;
-    return true;
-  }
-  int runs = 0;
-  FWPickerColor shown;
-  std::string sawPrompt;
-  bool sawAlpha = false;
-  std::optional<FWPickerColor> answer;
-};
-
 class ColorButtons : public ControlsTest {
  protected:
   void SetUp() override {
     ControlsTest::SetUp();
-    ColorPicker::Install(&picker);
     FWCreateDragSource();
   }
   void TearDown() override {
     FWDeleteDragSource();
-    ColorPicker::Install(nullptr);
     ControlsTest::TearDown();
   }
   ColorButton* Make(FWRect frame, std::uint32_t color, std::int32_t id) {
@@ -57,7 +35,6 @@ class ColorButtons : public ControlsTest {
   }
   FWPixelPoint P(int h, int v) const { return {h + 10, v + 10}; }
   FWColor ColourAt(int h, int v) const { return FWColor::FromWord(Pixel(h, v)).WithAlpha(255); }
-  PickerDouble picker;
 };
 
 TEST_F(ColorButtons, ASmallFrameGrowsTo15AndTheSwatchFillsTheInside) {
@@ -120,31 +97,6 @@ TEST_F(ColorButtons, TheDropHighlightTintsTheColour) {
   EXPECT_EQ(ColourAt(103, 110), FWColor::RGB(0x5A, 0x1E, 0xFF));
 }
 
-TEST_F(ColorButtons, AClickRunsThePickerAndNotifiesWhateverTheAnswer) {
-  ColorButton* button = Make(FWRect(100, 100, 140, 130), 0x80FF0000, 5);
-  button->SetPrompt(FWStr<31>("Sky"));
-  button->SetShowsAlpha(false);
-  // Cancelled: the colour stays.
-  EXPECT_TRUE(Click(button, 110, 110, {At(110, 110, true), At(112, 112, true), At(112, 112, false)}));
-  EXPECT_EQ(picker.runs, 1);
-  EXPECT_EQ(picker.sawPrompt, "Sky");
-  EXPECT_FALSE(picker.sawAlpha);
-  EXPECT_FLOAT_EQ(picker.shown.red, 1.0f);
-  EXPECT_NEAR(picker.shown.alpha, 128 / 255.0f, 1e-6);
-  EXPECT_EQ(button->GetColor(), 0x80FF0000u);
-  EXPECT_EQ(control->notices, std::vector<std::int32_t>{5});
-  // Accepted: bytes are the picker's floats times 255, truncated.
-  picker.answer = FWPickerColor{0.5f, 0.25f, 1.0f, 1.0f};
-  Click(button, 110, 110, {At(110, 110, true), At(110, 110, false)});
-  EXPECT_EQ(button->GetColor(), 0xFFFF3F7Fu);
-  EXPECT_EQ(control->notices.size(), 2u);
-  // Without a picker the click is a cancelled pick.
-  ColorPicker::Install(nullptr);
-  Click(button, 110, 110, {At(110, 110, true), At(110, 110, false)});
-  EXPECT_EQ(button->GetColor(), 0xFFFF3F7Fu);
-  EXPECT_EQ(control->notices.size(), 3u);
-}
-
 TEST_F(ColorButtons, AColourDraggedOntoAnotherButtonIsTakenAndOntoItselfChangesNothing) {
   ColorButton* from = Make(FWRect(100, 100, 140, 130), 0xFF102030, 6);
   ColorButton* to = Make(FWRect(200, 100, 240, 130), 0xFFFFFFFF, 7);
@@ -155,7 +107,6 @@ TEST_F(ColorButtons, AColourDraggedOntoAnotherButtonIsTakenAndOntoItselfChangesN
   ws->EndPointerScript();
   EXPECT_EQ(to->GetColor(), 0xFF102030u);
   EXPECT_EQ(control->notices, std::vector<std::int32_t>{7});
-  EXPECT_EQ(picker.runs, 0);
   EXPECT_EQ(ColorButton::DragSource(), nullptr);
 
   // Out and back onto itself: no highlight and the colour as it was.
@@ -170,8 +121,7 @@ TEST_F(ColorButtons, AColourDraggedOntoAnotherButtonIsTakenAndOntoItselfChangesN
   ws->EndPointerScript();
   EXPECT_EQ(to->GetColor(), 0xFF102030u);
   EXPECT_EQ(ColourAt(203, 110), before);
-  // The drop lands on the button itself: taken, the same colour.
-  EXPECT_EQ(picker.runs, 0);
+  // The drop lands on the button itself: taken, the same colour, no picker.
   EXPECT_EQ(control->notices, (std::vector<std::int32_t>{7, 7}));
 }
 

@@ -18,6 +18,7 @@
 
 #include "base/files/resource_file.h"
 #include "framework/application.h"
+#include "framework/controls/color_button.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/outline_view.h"
@@ -41,8 +42,10 @@ class Program : public FWApp {
 };
 
 // The value a notice reports: a check box's state, a tab control's tab, a
-// button's pressed state, a popup's entry; 0 for the rest.
+// button's pressed state, a colour button's colour, a popup's entry; 0 for
+// the rest.
 long ValueOf(FWView* view) {
+  if (auto* color = dynamic_cast<ColorButton*>(view)) return long(color->GetColor());
   if (auto* box = dynamic_cast<CheckBox*>(view)) return box->GetValue() ? 1 : 0;
   if (auto* tabs = dynamic_cast<TabControl*>(view)) return tabs->GetCurrentBranch();
   if (auto* button = dynamic_cast<PushButton*>(view)) return button->IsPressed() ? 1 : 0;
