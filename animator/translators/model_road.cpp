@@ -2,6 +2,7 @@
 
 
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/files/object_file_writer.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/model_file_element.h"
@@ -13,6 +14,8 @@
 #include "animator/translators/tw_translator.h"
 #include "base/env_exception.h"
 #include "base/files/fs_actions.h"
+#include "base/files/fs_folders.h"
+#include "base/files/fs_temp_names.h"
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
 
@@ -215,6 +218,42 @@ bool ExportModelCommand(const Atlas::FS_Locator& objectFile, const Atlas::FS_Loc
     ShowMessage(kAlertNote, "Could not write the file " + target.PathString());
   }
   return false;
+}
+
+namespace {
+
+// Deletes the temporary object file when the export ends, however it ends.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const Atlas::FS_Locator& file) : file_(file) {}
+  ~TemporaryFile() {
+    if (Atlas::FS_FileExists(file_)) Atlas::FS_DeleteFilePAC(file_);
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+ private:
+  Atlas::FS_Locator file_;
+};
+
+}  // namespace
+
+bool ExportElementsCommand(const std::vector<Element*>& elements, const Atlas::FS_Locator& target,
+                           Bab_Exporter* exporter) {
+  try {
+    if (!exporter) return WriteObjectFile(target, elements, kObjectListHierarchy, 0);
+    Atlas::FS_Locator temporary;
+    Atlas::FS_ResolveFolder(Atlas::kFolderTemp, temporary);
+    Atlas::FS_UniqueTempLocator(temporary, temporary);
+    TemporaryFile removed(temporary);
+    if (!WriteObjectFile(temporary, elements, kObjectListHierarchy, 0)) return false;
+    return ExportModelCommand(temporary, target, *exporter);
+  } catch (const User_KeyCancelX&) {
+    return false;
+  } catch (...) {
+    ShowMessage(kAlertNote, "Could not write the file " + target.PathString());
+    return false;
+  }
 }
 
 }  // namespace BabelLib

@@ -13,6 +13,7 @@
 #include "base/files/fs_locator.h"
 
 class TW_Translator;
+struct Element;
 
 namespace BabelLib {
 
@@ -62,5 +63,12 @@ void ExportModelFile(const Atlas::FS_Locator& objectFile, const Atlas::FS_Locato
 // target was written.
 bool ExportModelCommand(const Atlas::FS_Locator& objectFile, const Atlas::FS_Locator& target,
                         Bab_Exporter& exporter);
+
+// File > Export: the elements (every root's tree when none is given) as an
+// object file in the per-user temporary folder, read back and written by
+// the exporter; the temporary file is deleted afterwards, also on failure.
+// A null exporter writes the object file itself to the target.
+bool ExportElementsCommand(const std::vector<Element*>& elements, const Atlas::FS_Locator& target,
+                           Bab_Exporter* exporter);
 
 }  // namespace BabelLib

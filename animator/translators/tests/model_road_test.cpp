@@ -25,6 +25,7 @@
 #include "animator/translators/translator_registry.h"
 #include "animator/translators/tw_translator.h"
 #include "base/files/fs_file_types.h"
+#include "base/files/fs_folders.h"
 #include "base/files/strm_file_stream.h"
 
 using namespace BabelLib;
@@ -237,6 +238,44 @@ TEST_F(ModelRoad, AnExportReachesAFileThatReopensAndAFailedOneKeepsTheOldFile) {
   EXPECT_EQ(feedback_.alerts[0], "The DXF format can't hold polygons of more than 4 points");
   for (const auto& entry : fs::directory_iterator(folder_))
     EXPECT_EQ(entry.path().filename().string().find("__tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(ModelRoad, TheScenesElementsReachTheChosenFormatThroughATemporaryObjectFile) {
+  ASSERT_FALSE(Import(File("chair.txm", kChair)).empty());
+  ASSERT_TRUE(Load((folder_ / "chair_txm.fac").string()));
+  Atlas::FS_CreateFolderRegistry();
+  Atlas::FS_RegisterStandardFolders();
+  Atlas::FS_Locator temporary;
+  Atlas::FS_ResolveFolder(Atlas::kFolderTemp, temporary);
+  ASSERT_FALSE(temporary.IsEmpty());
+  const fs::path temporaryFolder = temporary.PathString(true);
+  const auto temporaryFiles = [&] {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(temporaryFolder)) n += entry.is_regular_file();
+    return n;
+  };
+  const std::size_t before = temporaryFiles();
+
+  TextMesh::Exporter exporter;
+  ASSERT_TRUE(ExportElementsCommand({}, Locator("again.txm"), &exporter));
+  TW_Translator reopened;
+  {
+    Atlas::Strm_FileStream in(Locator("again.txm"), Atlas::kStrmRead);
+    ImportOptions options;
+    TextMesh::Importer().Import(reopened, in, options);
+  }
+  int polygons = 0;
+  for (GroupSpace::Group* g = reopened.FirstGroup(); g; g = reopened.NextGroup())
+    polygons += int(g->polygonStarts->items.size());
+  EXPECT_EQ(polygons, 2);
+  EXPECT_EQ(temporaryFiles(), before);
+
+  // A refused export deletes its temporary file too.
+  RefusingExporter refusing;
+  EXPECT_FALSE(ExportElementsCommand({}, Locator("refused.txm"), &refusing));
+  EXPECT_FALSE(fs::exists(folder_ / "refused.txm"));
+  EXPECT_EQ(temporaryFiles(), before);
+  Atlas::FS_ClearFolderRegistry();
 }
 
 }  // namespace
