@@ -7,7 +7,9 @@
 
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/translator_status.h"
+#include "base/env_exception.h"
 #include "base/extended_real.h"
+#include "base/user_hooks.h"
 
 namespace BabelLib {
 
@@ -296,6 +298,9 @@ bool FormChunkIterator::Next() {
   std::uint32_t position = s.GetPosition();
   if (position >= end) return false;
   StatusSetProgress(std::int32_t(position));
+  std::uint8_t cancelled = 0;
+  User_PollCancelKey(cancelled);
+  if (cancelled) throw User_KeyCancelX();
   if (end - position < 8) BadChunkSize();
   id = ReadId(adapter);
   size = adapter.Read32();

@@ -118,7 +118,8 @@ struct ChunkWalker {
 };
 
 // Chunks from the position to `end` (the stream's end by default); each
-// header's size must lie within it.
+// header's size must lie within it.  Next polls the cancel key and raises
+// User_KeyCancelX when it is down.
 struct FormChunkIterator {
   explicit FormChunkIterator(Strm_ByteOrderAdapter& a);
   FormChunkIterator(Strm_ByteOrderAdapter& a, std::uint32_t endPosition);

@@ -27,6 +27,7 @@
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
 #include "base/files/strm_file_stream.h"
+#include "base/user_hooks.h"
 
 using namespace BabelLib;
 
@@ -238,6 +239,32 @@ TEST_F(ModelRoad, AnExportReachesAFileThatReopensAndAFailedOneKeepsTheOldFile) {
   EXPECT_EQ(feedback_.alerts[0], "The DXF format can't hold polygons of more than 4 points");
   for (const auto& entry : fs::directory_iterator(folder_))
     EXPECT_EQ(entry.path().filename().string().find("__tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(ModelRoad, TheCancelKeyStopsAnImportWithoutAWordOrAFile) {
+  // A FACT file of a few hundred chunks' worth of groups.
+  TW_Translator model;
+  for (int id = 0; id < 50; ++id) {
+    model.SelectGroup(id);
+    for (int i = 0; i < 8; ++i) model.SetPoint(i, i, id, 0);
+    model.AddPolygon(0, {0, 1, 2}, Bab_ARGB{});
+  }
+  {
+    Atlas::Strm_FileStream out(Locator("big.fac"), Atlas::kStrmWrite);
+    Fm_FactExporter().Export(model, out);
+    out.Flush();
+  }
+  int polls = 0;
+  UserHooks hooks;
+  hooks.pollCancelKey = [&polls](std::uint8_t& cancelled) {
+    if (++polls == 40) cancelled = 1;
+  };
+  const UserHooks saved = User_SetHooks(hooks);
+  EXPECT_EQ(Import(Locator("big.fac")), "");
+  User_SetHooks(saved);
+  EXPECT_GE(polls, 40);
+  EXPECT_TRUE(feedback_.alerts.empty());
+  EXPECT_FALSE(fs::exists(folder_ / "big_fac.fac"));
 }
 
 TEST_F(ModelRoad, TheScenesElementsReachTheChosenFormatThroughATemporaryObjectFile) {
