@@ -296,14 +296,67 @@ TEST(FactImporter, ACameraWhoseHeaderIsNotCHDRStillTakesOneRecord) {
   EXPECT_EQ(t.GetCameraCount(), 2);
 }
 
-// The fixture: groups of 255 and 300 points with polygons, and a group
-// without polygons.
+// A record chunk written whole by its transfer.
+template <class Record>
+void RecordChunk(Strm_ByteOrderAdapter& a, const char (&id)[5],
+                 void (*transfer)(Atlas::Strm_Stream&, Record*, std::int32_t, int), std::int32_t size) {
+  Record r;
+  ChunkWriter chunk(a, MakeFourCC(id));
+  transfer(*a.stream, &r, size, 1);
+  chunk.Close();
+}
+
+// The fixture: groups of 255 and 300 points with polygons, a group without
+// polygons, and a camera, a light and smoke with their header records.
 Bytes Fixture() {
   TW_Translator t;
   AddGroup(t, 0, 255, 3, "seat");
   AddGroup(t, 1, 300, 2, "back");
   AddGroup(t, 2, 2, 0, "handle");
-  return Export(t);
+  Bytes file = Export(t);
+  VectorStream elements;
+  Strm_ByteOrderAdapter a{&elements, 0};
+  {
+    FormWriter camera(a, MakeFourCC("CAMR"));
+    FormWriter header(a, MakeFourCC("CHDR"));
+    RecordChunk<CameraInfoRecord>(a, "CINF", TransferCameraInfo, kCameraInfoSize);
+    RecordChunk<LinkFileRecord>(a, "CLNK", TransferObjectTransformRecord, kObjectTransformSize);
+    header.Close();
+    camera.Close();
+  }
+  {
+    FormWriter light(a, MakeFourCC("LITE"));
+    FormWriter header(a, MakeFourCC("LHDR"));
+    RecordChunk<LightInfoRecord>(a, "LINF", TransferLightInfo, kLightInfoSize);
+    RecordChunk<LightShadowRecord>(a, "LSHD", TransferLightShadow, kLightShadowSize);
+    RecordChunk<ScaleRecord>(a, "LSTR", TransferScaleRecord, kScaleRecordSize);
+    header.Close();
+    light.Close();
+  }
+  {
+    FormWriter smoke(a, MakeFourCC("SMOK"));
+    FormWriter header(a, MakeFourCC("SHDR"));
+    RecordChunk<SmokeInfoRecord>(a, "SINF", TransferSmokeInfo, kSmokeInfoSize);
+    RecordChunk<SmokeStateRecord>(a, "SSTT", TransferSmokeState, kSmokeStateSize);
+    header.Close();
+    smoke.Close();
+  }
+  // The element FORMs go inside '3DFL', after the groups.
+  file.insert(file.end(), elements.bytes.begin(), elements.bytes.end());
+  const std::uint32_t size = std::uint32_t(file.size() - 8);
+  for (int k = 0; k < 4; ++k) file[4 + k] = std::uint8_t(size >> (24 - 8 * k));
+  return file;
+}
+
+TEST(FactDamage, TheWholeFixtureReadsBack) {
+  TW_Translator t;
+  Import(Fixture(), t);
+  EXPECT_EQ(t.GetGroupCount(), 3);
+  EXPECT_EQ(t.GetCameraCount(), 1);
+  EXPECT_EQ(t.GetLightCount(), 1);
+  EXPECT_EQ(t.GetSmokeCount(), 1);
+  EXPECT_EQ(t.GetEffectorCount(), 1);
+  EXPECT_EQ(t.GetLight(0)->hasStretch, 1);
 }
 
 void ExpectWholeRecords(TW_Translator& t, const std::string& what) {
