@@ -19,6 +19,7 @@
 #include "animator/shell/file_dialog_commands.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/menu_state_services.h"
+#include "animator/shell/model_menu.h"
 #include "animator/shell/recent_files.h"
 #include "animator/shell/scene_import_services.h"
 #include "animator/shell/snapshot_services.h"
@@ -54,6 +55,7 @@ enum FileItem : std::int16_t {
   kItemCollect = 12,
   kItemStatistics = 14,
   kItemQuit = 16,
+  kItemImportModel = 18,
 };
 
 void Post(std::int32_t code, std::intptr_t object = 0) { Element_PostChange(code, ChangeNumber(object), kMaskAll); }
@@ -450,6 +452,7 @@ void FileMenu_Update(FWUserOp* item) {
     case kItemOpenImages: Enable(item, dialogs != nullptr); break;
     case kItemCollect: case kItemStatistics: Enable(item, open && dialogs != nullptr); break;
     case kItemSaveAs: SaveAs_Update(item); break;
+    case kItemImportModel: Enable(item, FileDialogs::Get() != nullptr); break;
     default: break;
   }
 }
@@ -477,6 +480,7 @@ void FileMenu_Command(std::int16_t menu, std::int16_t item) {
       if (FileDialogCommandServices* d = FileDialogCommands::Get(); d && ProjectOpen()) d->Statistics_Run();
       break;
     case kItemQuit: QuitCommand(); break;
+    case kItemImportModel: ImportModelCommand(); break;
     default: break;
   }
 }
@@ -485,4 +489,5 @@ void FileMenu_Install() {
   App_SetMenuRules(kMenuFile, FileMenu_Update, FileMenu_Command);
   App_SetMenuRules(kMenuRecent, FileMenu_Update, FileMenu_Command);
   App_SetDynamicMenuBuilder(kMenuRecent, BuildRecentProjectsMenu);
+  ModelMenu_Install();
 }

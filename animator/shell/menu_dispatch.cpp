@@ -179,9 +179,9 @@ void App_RebuildDynamicMenu(std::int32_t menuId) {
   };
   switch (menuId) {
     case 0:
-      for (std::int32_t id : {301, 131, 145, 140}) build(id);
+      for (std::int32_t id : {301, 131, 145, 140, 155}) build(id);
       break;
-    case 131: case 140: case 145: case 301: build(menuId); break;
+    case 131: case 140: case 145: case 155: case 301: build(menuId); break;
     default: break;
   }
 }

@@ -38,7 +38,13 @@ resource 'FMNU' 129 {
     stnd "Statistics..."               # 14
     sept                               # 15
     scut "Quit" key "Q"                # 16
+    sept                               # 17
+    stnd "Import Model..."             # 18
+    subm "Export" menu 155             # 19
 }
+
+# Rebuilt at start-up: the object file, then one item per exporter.
+resource 'FMNU' 155 { stnd "Object File..." }
 
 # Rebuilt from the recent-projects list; the placeholder of an empty list
 # carries item number 0.

@@ -1,0 +1,248 @@
+#include "animator/translators/fm_fact_exporter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "animator/files/fact_record_transfer.h"
+#include "animator/scene/fact_records.h"
+#include "animator/translators/bab_exceptions.h"
+#include "animator/translators/bab_export_source.h"
+#include "animator/translators/chunk_streams.h"
+#include "animator/translators/group.h"
+#include "animator/translators/translator_status.h"
+#include "base/fourcc.h"
+
+namespace BabelLib {
+
+namespace {
+
+using Atlas::MakeFourCC;
+
+// 'GINF' flag bits.
+constexpr std::uint32_t kFlagsAlways = (1u << 25) | (1u << 26) | (1u << 30);
+constexpr std::uint32_t kFlagNormals = 1u << 22;
+constexpr std::uint32_t kFlagTexCoords = 1u << 23;
+constexpr std::uint32_t kFlagColors = 1u << 21;
+constexpr std::uint32_t kFlagAuxVectors = (1u << 16) | (1u << 21);
+
+void WriteFloat(Strm_ByteOrderAdapter& a, float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  a.Write32(bits);
+}
+
+class FactWriter {
+ public:
+  FactWriter(Bab_ExportSource& source, Atlas::Strm_Stream& stream)
+      : source_(source),
+        adapter_{&stream, 0},
+        coordinates_(dynamic_cast<Bab_CoordinateSource*>(&source)),
+        polygons_(dynamic_cast<Bab_PolygonSource*>(&source)) {}
+
+  void Write();
+
+ private:
+  void WriteHeader();
+  void WriteGroups();
+  void WriteGroup(GroupSpace::Group& group);
+  void WriteGroupInfo();
+  void WriteCoordinates();
+  void WriteElements();
+
+  Bab_ExportSource& source_;
+  Strm_ByteOrderAdapter adapter_;
+  Bab_CoordinateSource* coordinates_;
+  Bab_PolygonSource* polygons_;
+  GroupInfoRecord info_;
+  std::uint32_t pointCount_ = 0;
+};
+
+void FactWriter::Write() {
+  source_.BeginExport();
+  FormWriter file(adapter_, MakeFourCC("3DFL"));
+  WriteHeader();
+  WriteGroups();
+  file.Close();
+  source_.EndExport();
+}
+
+void FactWriter::WriteHeader() {
+  FormWriter header(adapter_, MakeFourCC("FHDR"));
+  ChunkWriter version(adapter_, MakeFourCC("TVER"));
+  adapter_.Write32(0);
+  adapter_.Write32(0);
+  version.Close();
+  ChunkWriter fileInfo(adapter_, MakeFourCC("FINF"));
+  for (int i = 0; i < 13; ++i) adapter_.Write32(0);
+  fileInfo.Close();
+  header.Close();
+}
+
+void FactWriter::WriteGroups() {
+  int count = 0;
+  for (GroupSpace::Group* g = source_.FirstGroup(); g; g = source_.NextGroup()) ++count;
+  if (count == 0) return;
+  StatusHandle status;
+  PhaseHandle phase;
+  StatusScopeNew(status, "Writing FACT file", 30);
+  StatusScopeNewB(phase, "Writing", "Step", 0, 8 * count, 30);
+  // The walk is collected first: writing a group makes it current, which a
+  // source may take as the end of its walk.
+  std::vector<GroupSpace::Group*> groups;
+  for (GroupSpace::Group* g = source_.FirstGroup(); g && int(groups.size()) < count; g = source_.NextGroup())
+    groups.push_back(g);
+  for (GroupSpace::Group* g : groups) WriteGroup(*g);
+}
+
+void FactWriter::WriteGroup(GroupSpace::Group& group) {
+  StatusAdvanceProgress();
+  FormWriter grup(adapter_, MakeFourCC("GRUP"));
+  info_ = GroupInfoRecord{};
+  constexpr float kHuge = std::numeric_limits<float>::max();
+  for (int i = 0; i < 3; ++i) {
+    info_.box[i] = kHuge;
+    info_.box[i + 3] = -kHuge;
+  }
+  source_.SetCurrentGroup(group.id);
+  std::string name;
+  source_.GetGroupName(name);
+  std::size_t length = std::min<std::size_t>(name.size(), 31);
+  info_.name[0] = std::uint8_t(length);
+  std::memcpy(info_.name + 1, name.data(), length);
+  info_.flags = kFlagsAlways;
+  if (coordinates_) {
+    if (coordinates_->HasNormals()) info_.flags |= kFlagNormals;
+    if (coordinates_->HasTexCoords()) info_.flags |= kFlagTexCoords;
+    if (coordinates_->HasAuxVectors()) info_.flags |= kFlagAuxVectors;
+    else if (coordinates_->HasColors()) info_.flags |= kFlagColors;
+  }
+  source_.GetChildGroupCounts(&info_.fileNumber1, &info_.fileNumber2);
+  pointCount_ = coordinates_ ? std::uint32_t(std::max(0, coordinates_->GetPointCount())) : 0;
+
+  FormWriter ghdr(adapter_, MakeFourCC("GHDR"));
+  std::uint32_t infoBody = 0;
+  {
+    ChunkWriter ginf(adapter_, MakeFourCC("GINF"));
+    infoBody = adapter_.stream->GetPosition();
+    WriteGroupInfo();
+    ginf.Close();
+  }
+  StatusAdvanceProgress();
+  StatusAdvanceProgress();  // the material's step
+  ghdr.Close();
+  if (coordinates_) WriteCoordinates();
+  if (polygons_) WriteElements();
+  StatusAdvanceProgress();
+  if (info_.polygonCount == 0) {
+    const float pivot[3] = {group.pivot.x, group.pivot.y, group.pivot.z};
+    for (int i = 0; i < 3; ++i) info_.box[i] = info_.box[i + 3] = pivot[i];
+  }
+  {
+    Atlas::Strm_PositionGuard back(*adapter_.stream, infoBody);
+    WriteGroupInfo();
+  }
+  grup.Close();
+}
+
+void FactWriter::WriteGroupInfo() { TransferObjectHeader(*adapter_.stream, &info_, kGroupInfoSize, 1); }
+
+void FactWriter::WriteCoordinates() {
+  const int n = int(pointCount_);
+  if (coordinates_->HasPoints() && n != 0) {
+    ChunkWriter chunk(adapter_, MakeFourCC("DCOR"));
+    for (int i = 0; i < n; ++i) {
+      double p[3];
+      coordinates_->GetPoint(i, &p[0], &p[1], &p[2]);
+      WriteVector3d(adapter_, p);
+      for (int k = 0; k < 3; ++k) {
+        info_.box[k] = std::min(info_.box[k], float(p[k]));
+        info_.box[k + 3] = std::max(info_.box[k + 3], float(p[k]));
+      }
+    }
+    info_.coordinateCount += n;
+    chunk.Close();
+  }
+  StatusAdvanceProgress();
+  if (coordinates_->HasNormals() && n != 0) {
+    ChunkWriter chunk(adapter_, MakeFourCC("NVRT"));
+    for (int i = 0; i < n; ++i) {
+      float v[3];
+      coordinates_->GetNormal(i, &v[0], &v[1], &v[2]);
+      WriteVector3f(adapter_, v);
+    }
+    chunk.Close();
+  }
+  StatusAdvanceProgress();
+  if (coordinates_->HasTexCoords() && n != 0) {
+    ChunkWriter chunk(adapter_, MakeFourCC("TVRT"));
+    for (int i = 0; i < n; ++i) {
+      float v[3];
+      coordinates_->GetTexCoord(i, &v[0], &v[1], &v[2]);
+      WriteVector3f(adapter_, v);
+    }
+    chunk.Close();
+  }
+  StatusAdvanceProgress();
+  if (coordinates_->HasAuxVectors() && n != 0) {
+    ChunkWriter chunk(adapter_, MakeFourCC("CVRT"));
+    for (int i = 0; i < n; ++i) {
+      float v[3];
+      coordinates_->GetAuxVector(i, &v[0], &v[1], &v[2]);
+      WritePackedColor(adapter_, v[0], v[1], v[2]);
+    }
+    chunk.Close();
+  } else if (coordinates_->HasColors() && n != 0) {
+    ChunkWriter chunk(adapter_, MakeFourCC("CVRT"));
+    for (int i = 0; i < n; ++i) {
+      std::uint8_t c[4];
+      coordinates_->GetColor(i, &c[0], &c[1], &c[2], &c[3]);
+      WriteColorBytes(adapter_, c);
+    }
+    chunk.Close();
+  }
+  StatusAdvanceProgress();
+}
+
+void FactWriter::WriteElements() {
+  const int m = polygons_->GetPolygonCount();
+  if (m <= 0) return;
+  if (!coordinates_) throw Bab_FormatCantSupportX("The FACT format requires that coordinates be supplied with polygons");
+  info_.polygonCount += m;
+  const int width = FactIndexWidth(pointCount_);
+  ChunkWriter chunk(adapter_, MakeFourCC("ELEM"));
+  std::vector<unsigned long> points;
+  for (int i = 0; i < m; ++i) {
+    adapter_.Write8(0);
+    adapter_.Write8(0);
+    points.clear();
+    polygons_->GetPolygon(i, points);
+    Bab_ARGB color;
+    polygons_->GetPolygonColor(i, &color);
+    if (points.size() > 4) throw Bab_FormatCantSupportX("The FACT exporter can only write polygons with 4 or less vertices");
+    const std::uint8_t c[4] = {color.a, color.r, color.g, color.b};
+    WriteColorBytes(adapter_, c);
+    for (std::size_t k = 0; k < 4; ++k)
+      WriteSizedIndex(adapter_, k < points.size() ? std::uint32_t(points[k] + 1) : 0, width);
+  }
+  chunk.Close();
+}
+
+}  // namespace
+
+std::uint32_t Fm_FactExporter::GetFormatCode() const { return MakeFourCC("FACT"); }
+
+int FactIndexWidth(std::uint32_t pointCount) {
+  if (pointCount < 256) return 1;
+  if (pointCount < 65536) return 2;
+  if (pointCount < 16777216) return 3;
+  return 4;
+}
+
+void Fm_FactExporter::Export(Bab_ExportSource& source, Atlas::Strm_Stream& stream) {
+  FactWriter(source, stream).Write();
+}
+
+}  // namespace BabelLib

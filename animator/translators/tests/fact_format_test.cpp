@@ -1,0 +1,454 @@
+// The FACT exporter's layout, the importer reading it back, and damaged
+// files: every cut and every enlarged size ends in a format or stream error
+// with only whole records in the target.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/files/fact_record_transfer.h"
+#include "animator/translators/bab_exceptions.h"
+#include "animator/translators/chunk_streams.h"
+#include "animator/translators/fm_fact_exporter.h"
+#include "animator/translators/fm_fact_importer.h"
+#include "animator/translators/group.h"
+#include "animator/translators/translator_status.h"
+#include "animator/translators/tw_translator.h"
+#include "base/files/fs_exceptions.h"
+#include "base/files/strm_memory_stream.h"
+
+using namespace BabelLib;
+using Bytes = std::vector<std::uint8_t>;
+using Atlas::MakeFourCC;
+
+namespace {
+
+Bytes Contents(Atlas::Strm_MemoryStream& s) {
+  Bytes out(s.GetSize());
+  s.SetPosition(0);
+  if (!out.empty()) s.Read(out.data(), std::uint32_t(out.size()));
+  return out;
+}
+
+// A stream that grows geometrically: the exporter's large cases write
+// megabytes in small pieces.
+class VectorStream : public Atlas::Strm_Stream {
+ public:
+  void Read(void* buffer, std::uint32_t count) override {
+    if (std::uint64_t(position_) + count > bytes.size()) throw Atlas::FS_EndOfDataX();
+    std::memcpy(buffer, bytes.data() + position_, count);
+    position_ += count;
+  }
+  void Write(const void* buffer, std::uint32_t count) override {
+    if (position_ + count > bytes.size()) bytes.resize(position_ + count);
+    std::memcpy(bytes.data() + position_, buffer, count);
+    position_ += count;
+  }
+  void SetPosition(std::uint32_t position) override { position_ = position; }
+  std::uint32_t GetPosition() override { return position_; }
+  std::uint32_t GetSize() override { return std::uint32_t(bytes.size()); }
+  void Reserve(std::uint32_t) override {}
+  Bytes bytes;
+
+ private:
+  std::uint32_t position_ = 0;
+};
+
+Bytes Export(TW_Translator& source) {
+  VectorStream out;
+  Fm_FactExporter().Export(source, out);
+  return out.bytes;
+}
+
+void Import(const Bytes& file, TW_Translator& target) {
+  Atlas::Strm_MemoryStream in;
+  if (!file.empty()) in.Write(file.data(), std::uint32_t(file.size()));
+  in.SetPosition(0);
+  ImportOptions options;
+  Fm_FactImporter().Import(target, in, options);
+}
+
+// A group of n points on a line, with triangles (0, i, i+1) up to `polygons`.
+void AddGroup(TW_Translator& t, int id, int n, int polygons, const char* name = "part") {
+  t.SelectGroup(id);
+  t.SetGroupName(name);
+  for (int i = 0; i < n; ++i) t.SetPoint(i, i * 0.5, -i, 2.0 + i);
+  for (int i = 0; i < polygons; ++i)
+    t.AddPolygon(i, {0ul, static_cast<unsigned long>(i + 1), static_cast<unsigned long>(i + 2)}, Bab_ARGB{255, 10, 20, 30});
+}
+
+std::size_t Find(const Bytes& file, const char* id, std::size_t from = 0) {
+  for (std::size_t i = from; i + 4 <= file.size(); ++i)
+    if (std::memcmp(&file[i], id, 4) == 0) return i;
+  return std::string::npos;
+}
+
+std::uint32_t Be32(const Bytes& file, std::size_t at) {
+  return std::uint32_t(file[at]) << 24 | std::uint32_t(file[at + 1]) << 16 | std::uint32_t(file[at + 2]) << 8 |
+         file[at + 3];
+}
+
+std::uint32_t ReadBack(const Bytes& file, std::size_t at, int width) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < width; ++i) v = v << 8 | file[at + i];
+  return v;
+}
+
+int TotalPolygons(TW_Translator& t) {
+  int total = 0;
+  for (GroupSpace::Group* g = t.FirstGroup(); g; g = t.NextGroup()) total += int(g->polygonStarts->items.size());
+  return total;
+}
+
+TEST(FactExporter, TheLayoutOfGroupsAndTheirIndices) {
+  {  // no groups: the header only
+    TW_Translator empty;
+    const Bytes file = Export(empty);
+    EXPECT_EQ(Find(file, "3DFL"), 8u);
+    EXPECT_NE(Find(file, "FHDR"), std::string::npos);
+    EXPECT_EQ(Find(file, "GRUP"), std::string::npos);
+    EXPECT_EQ(Be32(file, 4), file.size() - 8);
+  }
+  {  // a group without polygons: no 'ELEM', its box is its pivot
+    TW_Translator t;
+    AddGroup(t, 0, 3, 0);
+    t.GetGroup(0)->pivot = {1.5f, 2.5f, 3.5f};
+    const Bytes file = Export(t);
+    EXPECT_EQ(Find(file, "ELEM"), std::string::npos);
+    GroupInfoRecord info;
+    Atlas::Strm_MemoryStream s;
+    const std::size_t ginf = Find(file, "GINF");
+    s.Write(&file[ginf + 8], kGroupInfoSize);
+    s.SetPosition(0);
+    TransferObjectHeader(s, &info, kGroupInfoSize, 0);
+    EXPECT_EQ(info.coordinateCount, 3);
+    EXPECT_EQ(info.polygonCount, 0);
+    const float expected[6] = {1.5f, 2.5f, 3.5f, 1.5f, 2.5f, 3.5f};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(info.box[i], expected[i]) << i;
+    // The first matrix entry of the identity: 1.0 as a 12-byte extended.
+    const Bytes one{0x3F, 0xFF, 0, 0, 0x80, 0};
+    EXPECT_EQ(Bytes(file.begin() + ginf + 8 + 78, file.begin() + ginf + 8 + 84), one);
+  }
+  // Index widths by point count; a triangle's fourth index is zero bytes.
+  const struct {
+    int points;
+    int width;
+  } widths[] = {{255, 1}, {256, 2}, {300, 2}, {70000, 3}};
+  for (const auto& c : widths) {
+    TW_Translator t;
+    AddGroup(t, 0, c.points, 1);
+    const Bytes file = Export(t);
+    const std::size_t elem = Find(file, "ELEM");
+    ASSERT_NE(elem, std::string::npos) << c.points;
+    EXPECT_EQ(Be32(file, elem + 4), std::uint32_t(6 + 4 * c.width)) << c.points;
+    const std::size_t fourth = elem + 8 + 6 + 3 * c.width;
+    EXPECT_EQ(Bytes(file.begin() + fourth, file.begin() + fourth + c.width), Bytes(c.width, 0)) << c.points;
+    const std::size_t second = elem + 8 + 6 + c.width;
+    EXPECT_EQ(ReadBack(file, second, c.width), 2u) << c.points;
+  }
+}
+
+TEST(FactExporter, PolygonsTheFormatCannotHoldRaiseWithTheirText) {
+  TW_Translator t;
+  AddGroup(t, 0, 5, 0);
+  t.AddPolygon(0, {0, 1, 2, 3, 4}, Bab_ARGB{});
+  Atlas::Strm_MemoryStream out;
+  try {
+    Fm_FactExporter().Export(t, out);
+    FAIL();
+  } catch (const Bab_FormatCantSupportX& e) {
+    EXPECT_STREQ(e.Text(), "The FACT exporter can only write polygons with 4 or less vertices");
+  }
+}
+
+TEST(FactRoundTrip, ExportImportExportIsByteIdentical) {
+  TW_Translator t;
+  AddGroup(t, 0, 255, 200, "seat");
+  AddGroup(t, 1, 300, 250, "back");
+  for (int i = 0; i < 300; ++i) {
+    t.SetNormal(i, 0, 0, 1);
+    t.SetTexCoord(i, i / 300.0f, 0.5f, 0);
+    t.SetColor(i, 255, std::uint8_t(i), 7, 9);
+  }
+  t.SelectGroup(1);
+  t.AddPolygon(250, {0, 1, 2, 3}, Bab_ARGB{1, 2, 3, 4});
+  const Bytes first = Export(t);
+  TW_Translator back;
+  Import(first, back);
+  ASSERT_EQ(back.GetGroupCount(), 2);
+  EXPECT_EQ(TotalPolygons(back), 451);
+  const Bytes second = Export(back);
+  ASSERT_EQ(second.size(), first.size());
+  const auto diff = std::mismatch(first.begin(), first.end(), second.begin());
+  EXPECT_EQ(diff.first, first.end()) << "first difference at " << (diff.first - first.begin());
+}
+
+TEST(FactImporter, HeaderOnlyAndElementCases) {
+  TW_Translator none;
+  Import(Export(none), none);
+  EXPECT_EQ(none.GetGroupCount(), 0);
+
+  // One group written by hand: ELEM before CORD reads 1-byte indices, a
+  // kind-1 record of length 12 is passed over, zeros mean no vertex.
+  Atlas::Strm_MemoryStream s;
+  Strm_ByteOrderAdapter a{&s, 0};
+  FormWriter file(a, MakeFourCC("3DFL"));
+  FormWriter(a, MakeFourCC("FHDR")).Close();
+  FormWriter grup(a, MakeFourCC("GRUP"));
+  {
+    ChunkWriter elem(a, MakeFourCC("ELEM"));
+    const Bytes records{0, 0, 255, 1, 2, 3, 3, 0, 7, 0,           // (3, 0, 7, 0)
+                        0, 1, 0, 0, 0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,  // kind 1
+                        0, 0, 255, 0, 0, 0, 1, 2, 3, 0};
+    s.Write(records.data(), std::uint32_t(records.size()));
+    elem.Close();
+    ChunkWriter cord(a, MakeFourCC("CORD"));
+    for (int i = 0; i < 8 * 3; ++i) a.Write32(0);
+    cord.Close();
+  }
+  grup.Close();
+  file.Close();
+  TW_Translator t;
+  Import(Contents(s), t);
+  GroupSpace::Group* g = t.GetGroup(0);
+  ASSERT_TRUE(g);
+  ASSERT_EQ(g->polygonStarts->items.size(), 2u);
+  std::vector<unsigned long> corners;
+  g->GetPolygonPoints(0, corners);
+  EXPECT_EQ(corners, (std::vector<unsigned long>{2, 6}));
+  g->GetPolygonPoints(1, corners);
+  EXPECT_EQ(corners, (std::vector<unsigned long>{0, 1, 2}));
+}
+
+Bytes HandBuilt(const std::function<void(Strm_ByteOrderAdapter&)>& body) {
+  Atlas::Strm_MemoryStream s;
+  Strm_ByteOrderAdapter a{&s, 0};
+  FormWriter file(a, MakeFourCC("3DFL"));
+  body(a);
+  file.Close();
+  return Contents(s);
+}
+
+TEST(FactImporter, RefusedLayoutsNameTheirFault) {
+  const struct {
+    const char* name;
+    Bytes file;
+    const char* text;
+  } cases[] = {
+      {"no FHDR", HandBuilt([](Strm_ByteOrderAdapter& a) { FormWriter(a, MakeFourCC("GRUP")).Close(); }),
+       "Expected FHDR form block"},
+      {"not 3DFL", Bytes{'F', 'O', 'R', 'M', 0, 0, 0, 4, 'I', 'L', 'B', 'M'}, "Expected 3DFL form block"},
+      {"GRUP in GRUP", HandBuilt([](Strm_ByteOrderAdapter& a) {
+         FormWriter(a, MakeFourCC("FHDR")).Close();
+         FormWriter outer(a, MakeFourCC("GRUP"));
+         FormWriter(a, MakeFourCC("GRUP")).Close();
+         outer.Close();
+       }),
+       "Unknown FORM block type (expected GHDR)."},
+      {"CAMR without form", HandBuilt([](Strm_ByteOrderAdapter& a) {
+         FormWriter(a, MakeFourCC("FHDR")).Close();
+         FormWriter camera(a, MakeFourCC("CAMR"));
+         ChunkWriter(a, MakeFourCC("CINF")).Close();
+         camera.Close();
+       }),
+       "Expected form block"},
+      {"index past the points", HandBuilt([](Strm_ByteOrderAdapter& a) {
+         FormWriter(a, MakeFourCC("FHDR")).Close();
+         FormWriter grup(a, MakeFourCC("GRUP"));
+         ChunkWriter cord(a, MakeFourCC("CORD"));
+         for (int i = 0; i < 6; ++i) a.Write32(0);
+         cord.Close();
+         ChunkWriter elem(a, MakeFourCC("ELEM"));
+         const Bytes r{0, 0, 255, 0, 0, 0, 1, 2, 3, 0};
+         a.stream->Write(r.data(), std::uint32_t(r.size()));
+         elem.Close();
+         grup.Close();
+       }),
+       "Polygon index out of range"},
+  };
+  for (const auto& c : cases) {
+    TW_Translator t;
+    try {
+      Import(c.file, t);
+      ADD_FAILURE() << c.name;
+    } catch (const Bab_FormatErrorX& e) {
+      EXPECT_STREQ(e.Text(), c.text) << c.name;
+    }
+  }
+}
+
+TEST(FactImporter, ACameraWhoseHeaderIsNotCHDRStillTakesOneRecord) {
+  const Bytes file = HandBuilt([](Strm_ByteOrderAdapter& a) {
+    FormWriter(a, MakeFourCC("FHDR")).Close();
+    for (int i = 0; i < 2; ++i) {
+      FormWriter camera(a, MakeFourCC("CAMR"));
+      FormWriter(a, MakeFourCC(i == 0 ? "XHDR" : "CHDR")).Close();
+      camera.Close();
+    }
+  });
+  TW_Translator t;
+  Import(file, t);
+  EXPECT_EQ(t.GetCameraCount(), 2);
+}
+
+// A record chunk written whole by its transfer.
+template <class Record>
+void RecordChunk(Strm_ByteOrderAdapter& a, const char (&id)[5],
+                 void (*transfer)(Atlas::Strm_Stream&, Record*, std::int32_t, int), std::int32_t size) {
+  Record r;
+  ChunkWriter chunk(a, MakeFourCC(id));
+  transfer(*a.stream, &r, size, 1);
+  chunk.Close();
+}
+
+// The fixture: groups of 255 and 300 points with polygons, a group without
+// polygons, and a camera, a light and smoke with their header records.
+Bytes Fixture() {
+  TW_Translator t;
+  AddGroup(t, 0, 255, 3, "seat");
+  AddGroup(t, 1, 300, 2, "back");
+  AddGroup(t, 2, 2, 0, "handle");
+  Bytes file = Export(t);
+  VectorStream elements;
+  Strm_ByteOrderAdapter a{&elements, 0};
+  {
+    FormWriter camera(a, MakeFourCC("CAMR"));
+    FormWriter header(a, MakeFourCC("CHDR"));
+    RecordChunk<CameraInfoRecord>(a, "CINF", TransferCameraInfo, kCameraInfoSize);
+    RecordChunk<LinkFileRecord>(a, "CLNK", TransferObjectTransformRecord, kObjectTransformSize);
+    header.Close();
+    camera.Close();
+  }
+  {
+    FormWriter light(a, MakeFourCC("LITE"));
+    FormWriter header(a, MakeFourCC("LHDR"));
+    RecordChunk<LightInfoRecord>(a, "LINF", TransferLightInfo, kLightInfoSize);
+    RecordChunk<LightShadowRecord>(a, "LSHD", TransferLightShadow, kLightShadowSize);
+    RecordChunk<ScaleRecord>(a, "LSTR", TransferScaleRecord, kScaleRecordSize);
+    header.Close();
+    light.Close();
+  }
+  {
+    FormWriter smoke(a, MakeFourCC("SMOK"));
+    FormWriter header(a, MakeFourCC("SHDR"));
+    RecordChunk<SmokeInfoRecord>(a, "SINF", TransferSmokeInfo, kSmokeInfoSize);
+    RecordChunk<SmokeStateRecord>(a, "SSTT", TransferSmokeState, kSmokeStateSize);
+    header.Close();
+    smoke.Close();
+  }
+  // The element FORMs go inside '3DFL', after the groups.
+  file.insert(file.end(), elements.bytes.begin(), elements.bytes.end());
+  const std::uint32_t size = std::uint32_t(file.size() - 8);
+  for (int k = 0; k < 4; ++k) file[4 + k] = std::uint8_t(size >> (24 - 8 * k));
+  return file;
+}
+
+TEST(FactDamage, TheWholeFixtureReadsBack) {
+  TW_Translator t;
+  Import(Fixture(), t);
+  EXPECT_EQ(t.GetGroupCount(), 3);
+  EXPECT_EQ(t.GetCameraCount(), 1);
+  EXPECT_EQ(t.GetLightCount(), 1);
+  EXPECT_EQ(t.GetSmokeCount(), 1);
+  EXPECT_EQ(t.GetEffectorCount(), 1);
+  EXPECT_EQ(t.GetLight(0)->hasStretch, 1);
+}
+
+void ExpectWholeRecords(TW_Translator& t, const std::string& what) {
+  for (GroupSpace::Group* g = t.FirstGroup(); g; g = t.NextGroup()) {
+    const std::size_t points = g->points->items.size();
+    std::vector<unsigned long> corners;
+    for (std::size_t i = 0; i < g->polygonStarts->items.size(); ++i) {
+      g->GetPolygonPoints(int(i), corners);
+      for (unsigned long c : corners) ASSERT_LT(c, points) << what;
+    }
+  }
+}
+
+TEST(FactDamage, EveryCutEndsInAnErrorWithWholeRecords) {
+  const Bytes file = Fixture();
+  for (std::size_t length = 0; length < file.size(); ++length) {
+    const Bytes cut(file.begin(), file.begin() + length);
+    TW_Translator t;
+    try {
+      Import(cut, t);
+      // A cut between top-level FORMs is a whole, shorter file.
+    } catch (const Bab_FormatErrorX&) {
+    } catch (const Atlas::FS_EndOfDataX&) {
+    }
+    ExpectWholeRecords(t, "cut at " + std::to_string(length));
+  }
+}
+
+TEST(FactDamage, EveryEnlargedSizeEndsInAnErrorWithWholeRecords) {
+  const Bytes file = Fixture();
+  // Every chunk header: walk the file and enlarge each size field in turn.
+  std::vector<std::size_t> sizeFields;
+  for (std::size_t i = 0; i + 8 <= file.size(); ++i) {
+    bool printable = true;
+    for (int k = 0; k < 4; ++k) printable = printable && file[i + k] >= 'A' && file[i + k] <= 'Z';
+    if (printable && Be32(file, i + 4) <= file.size()) sizeFields.push_back(i + 4);
+  }
+  ASSERT_GT(sizeFields.size(), 10u);
+  for (std::size_t at : sizeFields) {
+    for (std::uint32_t grow : {1u, 7u, 0x10000u, 0x7FFFFFFFu, 0xFFFFFFF8u}) {
+      Bytes bad = file;
+      const std::uint32_t size = Be32(bad, at) + grow;
+      for (int k = 0; k < 4; ++k) bad[at + k] = std::uint8_t(size >> (24 - 8 * k));
+      TW_Translator t;
+      try {
+        Import(bad, t);
+      } catch (const Bab_FormatErrorX&) {
+      } catch (const Atlas::FS_EndOfDataX&) {
+      }
+      ExpectWholeRecords(t, "size at " + std::to_string(at) + " + " + std::to_string(grow));
+    }
+  }
+}
+
+// Counts what the status stack holds.
+class StackFeedback : public UserFeedbackServices {
+ public:
+  std::int16_t ShowAlert(std::int16_t, const FWString&) override { return 1; }
+  ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerCancel; }
+  bool AskYesNo(const FWString&) override { return false; }
+  void StatusStackPush(const FWString&) override { ++entries; }
+  void User_PopStatus() override { --entries; }
+  void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t max,
+                              std::int32_t) override {
+    ++phases;
+    maximum = max;
+  }
+  void User_SetProgress(std::int32_t value) override { last = value; }
+  void User_PopProgressPhase() override { --phases; }
+  int entries = 0;
+  int phases = 0;
+  std::int32_t maximum = 0;
+  std::int32_t last = -1;
+};
+
+TEST(FactProgress, AFailedImportLeavesTheStatusStackAsItFoundIt) {
+  StackFeedback feedback;
+  UserFeedback::Install(&feedback);
+  Bytes file = Fixture();
+  file.resize(file.size() - 3);
+  TW_Translator t;
+  EXPECT_ANY_THROW(Import(file, t));
+  EXPECT_EQ(feedback.entries, 0);
+  EXPECT_EQ(feedback.phases, 0);
+  // Progress beyond the phase's end shows its end.
+  {
+    PhaseHandle phase;
+    StatusScopeNewB(phase, "t", "u", 0, 10, 60);
+    StatusSetProgress(50);
+    EXPECT_EQ(feedback.last, 10);
+  }
+  UserFeedback::Install(nullptr);
+}
+
+}  // namespace
