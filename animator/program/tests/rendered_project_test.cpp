@@ -126,12 +126,8 @@ void WriteObjectFile(const fs::path& path, double radius, bool plane, double lif
 
 class RenderedProjectTest : public rendered_scene::RenderedSceneTest {
  protected:
-  void SetUp() override {
-    RenderedSceneTest::SetUp();
-    ImageOutputSpec output;
-    GetDefaultImageOutputSpec(&output);
+  void AdjustOutput(ImageOutputSpec& output) override {
     output.qualityLevel = 7;  // millions of colours: no alpha channel, so the background is painted
-    SetDefaultImageOutputSpec(output);
   }
 
   // The camera's own format 320 x 240 (custom film 4/3 x 1), lens 2 and the
@@ -171,6 +167,7 @@ class RenderedProjectTest : public rendered_scene::RenderedSceneTest {
       ADD_FAILURE() << LastAlert();
       return false;
     }
+    UseTestOutput();
     gProjectTime.rangeMode = 3;
     return true;
   }
