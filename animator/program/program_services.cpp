@@ -206,7 +206,8 @@ void InstallProgramServices() {
   // elements they name go.
   App_AddResetWork(CLSet_FreeAll);
   App_AddTeardownWork(CLSet_FreeAll);
-  // The element dialogs are made, hidden, at start-up and go at the end.
+  // The element dialogs are made, hidden, at start-up, let go of the old
+  // project's element (hidden) on a new one, and go at the end.
   static ProgramDialogs dialogs;
   ElementEditors::Install(&dialogs);
   App_AddStartUpWork(11, CreateCameraDialog);
@@ -221,10 +222,13 @@ void InstallProgramServices() {
   App_AddStartUpWork(kIconsStartUpStep, App_LoadIconBodies);
   // The layout and path windows after them, with the layout grid's services.
   TimelineWindows_Install();
+  App_AddResetWork(CloseCameraDialog);
   App_AddTeardownWork(DestroyCameraDialog);
   App_AddStartUpWork(11, CreateLightDialog);
+  App_AddResetWork(CloseLightDialog);
   App_AddTeardownWork(DestroyLightDialog);
   App_AddStartUpWork(11, CreateLightingStageDialog);
+  App_AddResetWork(CloseLightingStageDialog);
   App_AddTeardownWork(DestroyLightingStageDialog);
   App_AddStartUpWork(11, TimeMarkerDialog_Create);
   App_AddResetWork(TimeMarkerDialog_Hide);

@@ -248,5 +248,32 @@ TEST_F(ProgramStartUp, NewCloseAndOpenForgetThePreviousProject) {
   }
 }
 
-}  // namespace
+// New while the element dialogs show the old project's camera and light:
+// they let go of them before the elements go, and show the new project's
+// (or nothing) after.
+TEST_F(ProgramStartUp, NewWhileTheCameraAndLightDialogsShowElementsLeavesThemNothingOfTheOldProject) {
+  ASSERT_TRUE(Start()->Started());
+  files_.next = (scratch_ / "first.prj").string();
+  Menu(1);
+  Element* light = Element_FirstOfKind(kKindLight);
+  Element* camera = Element_FirstOfKind(kKindCamera);
+  ASSERT_NE(light, nullptr);
+  ASSERT_NE(camera, nullptr);
+  OpenLightDialogFor(light);
+  OpenCameraDialogFor(camera);
+  ASSERT_EQ(LightDialogElement(), light);
+  feedback_.answer = kAnswerSecond;
+  files_.next = (scratch_ / "second.prj").string();
+  Menu(1);
+  for (Element* shown : {LightDialogElement(), CameraDialogElement()}) {
+    if (!shown) continue;
+    bool inScene = false;
+    for (Element* e = Element_FirstOfKind(shown->kind); e; e = Element_NextOfKind(e)) inScene |= e == shown;
+    EXPECT_TRUE(inScene);
+  }
+  // The dialogs draw what they show.
+  LightDialogRebuild();
+  CameraDialogRebuild();
+}
 
+}  // namespace
