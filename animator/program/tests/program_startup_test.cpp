@@ -171,17 +171,22 @@ TEST_F(ProgramStartUp, AGalleryScanOutOfMemoryEndsTheStartAndTakesBackWhatTheSta
   FWDeleteApp();
 }
 
-// Every window the start makes, the dialogs among them, goes at the end: a
-// start-up line without its teardown line leaves one.
+// Every window the start makes, the dialogs among them, goes with the
+// teardown (checked before the application object's own end, which deletes
+// whatever windows are left): a start-up line without its teardown line
+// leaves one.  The application object's end tears down a second time, which
+// finds nothing.
 TEST_F(ProgramStartUp, TheTeardownTakesEveryWindowAndDialogTheStartMadeAndASecondFindsNothing) {
   const int windowsBefore = WindowCount();
   TWApp* app = Start();
   ASSERT_TRUE(app->Started());
   EXPECT_GT(WindowCount(), windowsBefore);
-  FWDeleteApp();
+  App_Teardown();
   EXPECT_EQ(WindowCount(), windowsBefore);
+  EXPECT_EQ(LightDialog(), nullptr);
+  EXPECT_EQ(PlugInGetGallery(PlugInGalleryId::kFlare), nullptr);
   EXPECT_EQ(gProjectFrameCurve.samples, nullptr);
-  EXPECT_NO_THROW(App_Teardown());
+  FWDeleteApp();
 }
 
 // New, Open and Close each forget the previous project (open, with changes
