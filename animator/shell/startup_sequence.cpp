@@ -288,6 +288,8 @@ void App_ResetToNewProject() {
   for (void (*work)() : Added().reset) work();
   SelectionSet_FreeAll();
   GlowLayers_FreeAll();
+  // The selection marks its elements as it lets them go: while they exist.
+  Selection_Clear();
   ElementList_DeleteAll();
   // Instances no element took with it (a plug-in's own, or one a failed
   // read left behind) must not outlive the project.
@@ -295,7 +297,6 @@ void App_ResetToNewProject() {
   // The meshes name the model files just freed; a project opened next would
   // read those pointers as its own stored numbers.
   MeshListFreeAll();
-  Selection_Clear();
   DirtyChannels_Clear();
   ChangeQueue_Clear();
   App_ResetToolState();

@@ -33,6 +33,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/selection.h"
 #include "animator/shell/file_menu.h"
 #include "animator/shell/splash_services.h"
 #include "animator/shell/startup_sequence.h"
@@ -253,10 +254,10 @@ TEST_F(ProgramStartUp, NewCloseAndOpenForgetThePreviousProject) {
   }
 }
 
-// New while the element dialogs show the old project's camera and light:
-// they let go of them before the elements go, and show the new project's
-// (or nothing) after.
-TEST_F(ProgramStartUp, NewWhileTheCameraAndLightDialogsShowElementsLeavesThemNothingOfTheOldProject) {
+// New while the element dialogs show the old project's camera and light,
+// selected: the dialogs and the selection let go of them before the
+// elements go, and show the new project's (or nothing) after.
+TEST_F(ProgramStartUp, NewWhileTheDialogsShowAndTheSelectionHoldsElementsLeavesNothingOfTheOldProject) {
   ASSERT_TRUE(Start()->Started());
   files_.next = (scratch_ / "first.prj").string();
   Menu(1);
@@ -267,6 +268,9 @@ TEST_F(ProgramStartUp, NewWhileTheCameraAndLightDialogsShowElementsLeavesThemNot
   OpenLightDialogFor(light);
   OpenCameraDialogFor(camera);
   ASSERT_EQ(LightDialogElement(), light);
+  // As a double click leaves them: selected.
+  Selection_Add(camera);
+  Selection_Add(light);
   feedback_.answer = kAnswerSecond;
   files_.next = (scratch_ / "second.prj").string();
   Menu(1);
