@@ -31,6 +31,9 @@ struct ClipboardSnapshot {
 
 inline constexpr Atlas::FourCC kClipboardTextType = Atlas::MakeFourCC("TEXT");
 inline constexpr Atlas::FourCC kPickedColorType = Atlas::MakeFourCC("FRBE");
+// Channel values copied from the layout window: a value table
+// (animator/channels/value_table.h).
+inline constexpr Atlas::FourCC kValueTableClipType = Atlas::MakeFourCC("TWSP");
 
 // Replaces the clipboard's item of the same class (the text item for 'TEXT',
 // else the one block of program data, whatever its type).

@@ -16,6 +16,8 @@
 #include "animator/files/match_move_chunks.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
+#include "animator/files/render_settings_chunks.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -155,6 +157,20 @@ void ReadCameraElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int1
         layer = made.release();
       }
       c->rotoscopeLayers = RotoscopeLayerInsert(c->rotoscopeLayers, layer, nullptr);
+      return;
+    }
+    if (ch.IsForm(MakeFourCC("rndr"))) {
+      // Older cameras kept the output settings, which become the defaults;
+      // their background image becomes a layer of kind 1.
+      ImageOutputSpec spec;
+      GetDefaultImageOutputSpec(&spec);
+      std::unique_ptr<RotoscopeLayer> made(RotoscopeLayerCreate(c, 1));
+      ReadRenderSettings(b, spec, &made->source, ch.size, version);
+      SetDefaultImageOutputSpec(spec);
+      if (!made->source.Locator().IsEmpty()) {
+        beforeLayersOrChannels();
+        c->rotoscopeLayers = RotoscopeLayerInsert(c->rotoscopeLayers, made.release(), nullptr);
+      }
       return;
     }
     if (ch.IsForm(MakeFourCC("txtr")) || ch.IsForm(MakeFourCC("rflc"))) {

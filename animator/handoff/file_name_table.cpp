@@ -42,6 +42,7 @@ std::int32_t FileNameTable::Register(const Atlas::FS_Locator& locator, std::uint
   for (const std::string& c : key.first)
     if (c.size() > 0xFFFF) throw ControlFileRangeX("A path component is too long for the control file.");
   const FileFacts facts = FactsOf(locator);
+  if (!(usage & 0xFu) && !locator.IsEmpty()) inputs_.push_back(locator);
   const std::uint32_t start = entries_.GetSize();
   entries_.SetPosition(start);
   Atlas::Strm_Write32(entries_, 0);  // next entry, filled in by Write
@@ -89,6 +90,7 @@ std::uint32_t FileNameTable::Write(Atlas::Strm_Stream& stream) {
 void FileNameTable::Clear() {
   indices_.clear();
   starts_.clear();
+  inputs_.clear();
   entries_.SetContents(nullptr, 0);
 }
 

@@ -43,12 +43,16 @@ class FileNameTable {
   std::uint32_t Write(Atlas::Strm_Stream& stream);
   void Clear();
   std::int32_t Count() const { return std::int32_t(starts_.size()); }
+  // The files the renderer reads (usage without the output, folder,
+  // temporary and project bits), in order of registration.
+  const std::vector<Atlas::FS_Locator>& InputFiles() const { return inputs_; }
 
  private:
   using Key = std::pair<std::vector<std::string>, std::uint32_t>;
   std::map<Key, std::int32_t> indices_;
   Atlas::Strm_MemoryStream entries_;
   std::vector<std::uint32_t> starts_;  // each entry's offset in entries_
+  std::vector<Atlas::FS_Locator> inputs_;
 };
 
 // The program's table of the control file being written.

@@ -35,6 +35,7 @@
 #include "animator/shell/snapshot_services.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_folders.h"
+#include "base/files/program_launching.h"
 #include "base/fw_report.h"
 #include "base/ticks.h"
 
@@ -149,6 +150,7 @@ class RenderDriver {
   }
 
   bool Run(const Atlas::FS_Locator& controlFile, const FWString& jobName);
+  std::vector<Atlas::FS_Locator>* inputFiles = nullptr;
 
  private:
   void Prepare(const FWString& jobName);
@@ -172,6 +174,7 @@ bool RenderDriver::Run(const Atlas::FS_Locator& controlFile, const FWString& job
     WaitForRadiosityImport();
     Prepare(jobName);
     Write(controlFile);
+    if (inputFiles) *inputFiles = ControlFileNames().InputFiles();
     ok = true;
   } catch (const RenderStopped&) {
   } catch (const User_KeyCancelX&) {
@@ -422,8 +425,9 @@ void AdjustRenderSize(ImageOutputSpec& spec, std::int32_t renderKind, const Prev
 }
 
 bool RenderToRenderer(Element* camera, const Atlas::FS_Locator& controlFile, std::int32_t renderKind,
-                      const FWString& jobName) {
+                      const FWString& jobName, std::vector<Atlas::FS_Locator>* inputFiles) {
   RenderDriver driver(camera, renderKind == kRenderFarm ? kRenderFarm : kRenderLocal, PreviewRequest{});
+  driver.inputFiles = inputFiles;
   return driver.Run(controlFile, jobName);
 }
 
@@ -444,3 +448,30 @@ bool RenderPreview(Element* camera, const Atlas::FS_Locator& controlFile, const 
   if (SnapshotServices* snapshots = Snapshots::Get()) snapshots->SnapshotListClear();
   return driver.Run(controlFile, FWStr<1>());
 }
+
+bool ConfirmControlFileReplace(const Atlas::FS_Locator& jobFolder) {
+  const Atlas::FS_Locator file = InFolder(jobFolder, Text(kHandOffNames, kNameControlFile), Atlas::MakeFourCC("TWDC"));
+  if (!Atlas::FS_FileExists(file)) return true;
+  FWStr<255> question = Text(kQuestions, 9);
+  question.SubstituteParam(FWDynamicString(file.Leaf().CString()), 0);
+  UserFeedbackServices* feedback = Feedback();
+  return feedback && feedback->AskYesNo(question);
+}
+
+bool CopyJobFiles(const std::vector<Atlas::FS_Locator>& files, const Atlas::FS_Locator& folder) {
+  try {
+    for (const Atlas::FS_Locator& file : files) {
+      if (!Atlas::FS_FileExists(file)) continue;
+      Atlas::FS_Locator target = folder;
+      target.Append(file.Leaf());
+      if (target.Equals(file)) continue;
+      Atlas::FS_CopyFile(file, target);
+    }
+    return true;
+  } catch (const std::exception& e) {
+    ReportFailure(e.what());
+    return false;
+  }
+}
+
+void StartRenderer(const Atlas::FS_Locator& program) { Atlas::LaunchApplication(program); }

@@ -7,6 +7,7 @@
 // hands over to the control-file writer.  Starting the renderer front end is
 // the caller's business once the driver reports success.
 #include <cstdint>
+#include <vector>
 
 #include "base/files/fs_locator.h"
 #include "base/fw_rect.h"
@@ -31,9 +32,10 @@ Atlas::FS_Locator RendererControlFile();
 // The render command: a local render (kind 0) into `controlFile`, or a farm
 // job (kind 1) named by the output settings' job name.  True when the file or
 // the job was written; a failure has been shown to the user, except the
-// user's own cancel and a stop at the radiosity question.
+// user's own cancel and a stop at the radiosity question.  `inputFiles`, when
+// given, receives the files the job reads.
 bool RenderToRenderer(Element* camera, const Atlas::FS_Locator& controlFile, std::int32_t renderKind,
-                      const FWString& jobName = FWStr<1>());
+                      const FWString& jobName = FWStr<1>(), std::vector<Atlas::FS_Locator>* inputFiles = nullptr);
 // The preview command: a view preview into `controlFile`.
 bool RenderPreview(Element* camera, const Atlas::FS_Locator& controlFile, const PreviewRequest& preview);
 
@@ -45,3 +47,12 @@ void AdjustOutputKind(ImageOutputSpec& spec, std::int32_t renderKind);
 // The size: the size reduction and the region's shifts for renders, the
 // view's or camera frame's size for previews.
 void AdjustRenderSize(ImageOutputSpec& spec, std::int32_t renderKind, const PreviewRequest& preview);
+
+// Around a local job: whether the control file in the job folder may be
+// replaced (asked when one is there, question 9 of list 25103), the job's
+// input files copied into another renderer's folder (false, after the
+// alert, when one cannot be), and the renderer started (LaunchApplication;
+// its failure raises IPC_Exception).
+bool ConfirmControlFileReplace(const Atlas::FS_Locator& jobFolder);
+bool CopyJobFiles(const std::vector<Atlas::FS_Locator>& files, const Atlas::FS_Locator& folder);
+void StartRenderer(const Atlas::FS_Locator& program);

@@ -24,15 +24,21 @@
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
+#include "animator/files/movie_option_chunks.h"
 #include "animator/files/project_open_services.h"
+#include "animator/files/project_state.h"
+#include "animator/files/render_settings_chunks.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/handoff/dependency_graph.h"
 #include "animator/handoff/farm_job_files.h"
+#include "animator/handoff/missing_files.h"
+#include "animator/handoff/network_render_settings.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
+#include "animator/media/vid_compressor_qtv.h"
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/projected_image.h"
 #include "animator/palettes/tw_event_dispatcher.h"
@@ -58,6 +64,8 @@
 #include "animator/shell/render_file_kind_services.h"
 #include "animator/shell/shell_alerts.h"
 #include "animator/shell/startup_sequence.h"
+#include "animator/shell/translator_module_services.h"
+#include "animator/translators/translator_registry.h"
 #include "animator/views/TriD/GL/gl_window_context_service.h"
 #include "animator/views/timeline/timeline_install.h"
 #include "animator/views/tw_window_view.h"
@@ -126,6 +134,14 @@ class ProgramProjectOwners : public ProjectOpenServices {
   }
   // A new project's camera is the one the views look through.
   void MakeViewCamera(Element* camera) override { SetViewElement(camera); }
+  // And its movies start from the compressors' defaults.
+  void ResetMovieCompressor() override {
+    VideoImage::Vid_CompressorQTV::Instance().Init();
+    PreviewMovieCompressor().Init();
+  }
+  // The files an opened project refers to are looked for where they moved.
+  std::int32_t ReferencedFileCount() override { return CountProjectFileReferences(); }
+  bool CheckReferencedFiles() override { return CheckProjectFiles(Project_State().locator); }
   // Older projects kept the render background in the world.
   void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
   void SetUpWindowsForNewProject() override { ShowViewWindowsForNewProject(); }
@@ -146,6 +162,13 @@ class ProgramDialogs : public ElementEditorServices {
   bool Element_OpenEditor(Element* element, std::uint32_t request) override {
     return ::Element_OpenEditor(element, request);
   }
+};
+
+// The model translators start and stop around the program's run.
+class ProgramTranslators : public TranslatorModuleServices {
+ public:
+  void TranslatorStartup() override { BabelLib::TranslatorStartup(); }
+  void TranslatorShutdown() override { BabelLib::TranslatorShutdown(); }
 };
 
 // The preferences' icon sizes: the manipulators' (groups 1 to 4) through
@@ -240,10 +263,16 @@ void InstallProgramServices() {
   Files_InstallObjectElementReaders();
   // Projects read and write their elements.
   ProjectElementChunks_Register();
+  // And their render settings and movie options, with the hand-off's parts.
+  RenderSettingsChunks_Register();
+  MovieOptionChunks_Register();
+  NetworkRenderSettings_Install();
   VideoImage::Vid_RegisterEngines();
   Feedback_Install();
   ShellAlerts_Install();
   ShellServices_Install();
+  static ProgramTranslators translators;
+  TranslatorModule::Install(&translators);
   static ProgramIconSizes iconSizes;
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();

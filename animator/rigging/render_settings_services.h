@@ -39,6 +39,8 @@ class RenderSettingsServices {
  public:
   virtual ~RenderSettingsServices() = default;
   virtual bool EffectSettingsEnabled() = 0;
+  // The effect settings' switch, which the snapshot turns off for a while.
+  virtual void EffectSettingsSetEnabled(bool /*on*/) {}
   // Fills the effect-settings block of the control file from the settings.
   virtual void EffectSettingsWriteRender(EFXSettings* record) = 0;
   // A bit of an element's display flag word (the world's bit 0: haze on,

@@ -37,6 +37,7 @@ void App_ServiceQuitRequest() {
 
 int AppMain(std::function<std::unique_ptr<FWWindowSystem>()> makeWindowSystem) {
   AtlasModuleGuard atlas;
+  TranslatorModuleGuard translators;
   QuitSignalWatch watch;
   FWProgramStart start;
   start.longName = kAppWindowTitle;

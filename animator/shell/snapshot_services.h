@@ -1,6 +1,8 @@
 #pragma once
 // The render snapshots of the image display: the names view previews are
 // rendered under.
+#include <cstdint>
+
 #include "base/files/fs_locator.h"
 #include "base/fw_string.h"
 #include "base/service_slot.h"
@@ -19,6 +21,9 @@ class SnapshotServices {
   // when an image engine reads it (false when none does).
   virtual void SnapshotRemoveNamed(const FWString& /*name*/) {}
   virtual bool ImageShowAnalysisWindow(const Atlas::FS_Locator& /*file*/) { return false; }
+  // Shows the snapshots window for the output format and the view's window
+  // kind after a snapshot render was started.
+  virtual void ShowSnapshotsWindow(std::int16_t /*formatCode*/, std::int32_t /*windowKind*/) {}
   // The two idle steps of the snapshot windows, at every idle pass.
   virtual void SnapshotIdleIndicator() {}
   virtual void SnapshotIdleDisplay() {}

@@ -16,6 +16,7 @@
 #include "base/movie/mov_frame_at.h"
 #include "base/movie/mov_reader.h"
 #include "base/fourcc.h"
+#include "framework/image_codec/png_file.h"
 #include "radeda_fixture.h"
 
 namespace {
@@ -381,6 +382,43 @@ TEST_F(RadedaLinkTest, BothRoutesBindCustomShaderDataAlike) {
   run = RunToEnd();
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(ReadFile(JobFolder() + "cubes.png") == inProcess);
+}
+
+// A shader reading the vertices of the facet it shades: in process and
+// through the renderer process, with ray tracing on and off, it reads them
+// in camera space, and the pictures agree to a grey level.
+TEST_F(RadedaLinkTest, BothRoutesGiveAShaderCameraSpaceVertices) {
+  auto render = [&](const std::string& kind) {
+    WriteJob(kind);
+    const Run run = RunToEnd();
+    EXPECT_EQ(run.status, 0) << kind << run.errors;
+    FWDecodedImage image;
+    std::string error;
+    EXPECT_TRUE(FWReadPng(JobFolder() + "vertex.png", image, error)) << kind << ": " << error;
+    fs::remove(JobFolder() + "vertex.png");
+    return image.pixels;
+  };
+  auto agree = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, const char* what) {
+    ASSERT_EQ(a.size(), 160u * 120) << what;
+    ASSERT_EQ(b.size(), a.size()) << what;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      for (int shift : {0, 8, 16}) {
+        const int x = int(a[i] >> shift & 255), y = int(b[i] >> shift & 255);
+        ASSERT_LE(std::abs(x - y), 1) << what << ": pixel " << i << " shift " << shift;
+      }
+  };
+  const std::vector<std::uint32_t> scanline = render("vertex"), traced = render("vertex_traced");
+  agree(scanline, traced, "in process");
+  // The front face of the right cube is a grey, not red nor white.
+  ASSERT_EQ(scanline.size(), 160u * 120);
+  const std::uint32_t front = scanline[60 * 160 + 99];
+  EXPECT_EQ(front >> 16 & 255, front & 255);
+  EXPECT_GT(front & 255, 100u);
+  EXPECT_LT(front & 255, 250u);
+  InstallWithProcess(REZARO_PATH);
+  const std::vector<std::uint32_t> processScanline = render("vertex"), processTraced = render("vertex_traced");
+  agree(processScanline, processTraced, "through the renderer process");
+  agree(processScanline, scanline, "both routes");
 }
 
 // A GI frame of an 8 x 8 sample area: both routes render the same picture.

@@ -5,7 +5,9 @@
 
 #include "plugins/abi/plugin_records.h"
 #include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/Projection.h"
 #include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShaderLifecycle.h"
 
 namespace {
 
@@ -48,13 +50,29 @@ std::uint32_t GroupAttributesOf(const GroupRec* g) {
 
 void CopyWords(const unsigned char* from, std::uint32_t out[3]) { std::memcpy(out, from, 3 * sizeof(std::uint32_t)); }
 
+// The position in the space the calling shader works in.  A displacing
+// call (its record's flag is set for that call only) moves the coordinates
+// as they are stored; any other call, and a request outside any call, gets
+// camera space, which a ray-traced frame keeps beside the screen coordinates
+// and a scanline frame has to take back from them.  The vertex is only read:
+// other threads read it too.
+void VertexPosition(const Coord* c, double out[3]) {
+  const ShaderCallRecord* caller = ShaderGetGlobalShaderThread();
+  if (caller && (caller->resultFlags & kShaderDisplaces)) {
+    std::memcpy(out, c->position, 3 * sizeof(double));
+  } else if (gRenderScene.RayTracingActive) {
+    std::memcpy(out, c->eyePosition, 3 * sizeof(double));
+  } else {
+    std::memcpy(out, c->position, 3 * sizeof(double));
+    PointUnperspective(&out[0], &out[1], &out[2]);
+  }
+}
+
 std::int32_t GetVertex(ShaderModelVertexRecord* r) {
   const auto* g = static_cast<const GroupRec*>(r->group);
   if (!r->vertex || !g) return -3;
   const auto* v = static_cast<const unsigned char*>(r->vertex);
-  const auto* c = static_cast<const Coord*>(r->vertex);
-  const double* p = gRenderScene.RayTracingActive ? c->eyePosition : c->position;
-  std::memcpy(r->position, p, sizeof r->position);
+  VertexPosition(static_cast<const Coord*>(r->vertex), r->position);
   if (g->flags & kStoresNormals) CopyWords(v + g->normalOffset, r->normal);
   if (g->flags & kStoresTexture) CopyWords(v + g->textureOffset[0], r->texture);
   if (g->flags & kStoresColours) std::memcpy(&r->colour, v + g->colorOffset, sizeof r->colour);

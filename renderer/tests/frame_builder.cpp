@@ -185,9 +185,9 @@ std::int64_t WriteCubeFact(const std::string& folder) {
   return offsets[0];
 }
 
-void AddAmbientScene(ByteWriter& w, const RenderOptionsFields& options) {
+void AddAmbientScene(ByteWriter& w, const RenderOptionsFields& options, const CameraFields& camera) {
   AddRenderOptions(w, options);
-  AddCamera(w, CameraFields{});
+  AddCamera(w, camera);
   LightFields ambient;
   ambient.kind = 1;
   AddLights(w, {ambient});

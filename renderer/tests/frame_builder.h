@@ -152,9 +152,9 @@ extern const Colour kCubeFaceColours[6];
 // Writes the cube's "cube.fact" into the folder; the offset of its group.
 std::int64_t WriteCubeFact(const std::string& folder);
 // The scene records of a frame after its 'MAIN' record, up to its objects:
-// the render options, a plain camera, a white ambient light and the
-// background.
-void AddAmbientScene(ByteWriter& w, const RenderOptionsFields& options);
+// the render options, the camera (a plain one by default), a white ambient
+// light and the background.
+void AddAmbientScene(ByteWriter& w, const RenderOptionsFields& options, const CameraFields& camera = {});
 // One frame of the cube after its 'MAIN' record: the render options (width x
 // height, 32 bits, antialiased), camera, ambient light, background and the
 // cube of the object file at table entry `factEntry`, placed by `place`.

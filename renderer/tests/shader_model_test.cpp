@@ -68,16 +68,46 @@ TEST_F(ShaderModelTest, BadRequestsWriteNothing) {
   void* refs[4] = {};
   scene_->Finish();
   ASSERT_TRUE(BuildShaderModelTables());
-  struct Case {
-    std::uint32_t first, count;
-    std::int32_t result;
-  } cases[] = {{0, 1, -3}, {6, 2, -3}, {7, 1, -3}, {1, 7, -3}, {6, 1, 0}, {1, 4, 0}};
-  for (const Case& c : cases) {
-    std::fill(refs, refs + 4, nullptr);
-    ShaderModelRefRecord r{cube_, c.first, c.count, refs};
-    EXPECT_EQ(TWModelShade(kShaderModel_FREF, sizeof r, &r), c.result) << c.first << " + " << c.count;
-    if (c.result != 0) EXPECT_EQ(refs[0], nullptr);
+  // Numbers outside 1 .. n (6 facets, 8 vertices), also where first + count
+  // passes 2^32.
+  for (const auto& [selector, n] : {std::pair{kShaderModel_FREF, 6u}, std::pair{kShaderModel_VREF, 8u}}) {
+    struct Case {
+      std::uint32_t first, count;
+      std::int32_t result;
+    } cases[] = {{0, 1, -3},          {n, 2, -3},          {n + 1, 1, -3}, {1, n + 1, -3},
+                 {0xFFFFFFFFu, 2, -3}, {2, 0xFFFFFFFFu, -3}, {n, 1, 0},      {1, 4, 0}};
+    for (const Case& c : cases) {
+      std::fill(refs, refs + 4, nullptr);
+      ShaderModelRefRecord r{cube_, c.first, c.count, refs};
+      EXPECT_EQ(TWModelShade(selector, sizeof r, &r), c.result) << Atlas::FourCCText(selector) << " " << c.first
+                                                                  << " + " << c.count;
+      if (c.result != 0) {
+        EXPECT_EQ(refs[0], nullptr);
+      }
+    }
   }
+}
+
+// A group with a shader but no vertices or facets: empty answers, and every
+// reference refused.
+TEST_F(ShaderModelTest, AGroupWithNoVerticesHasNothingToReference) {
+  GroupRec* empty = scene_->AddGroup();
+  empty->attachments = &shader_;
+  scene_->Finish();
+  ASSERT_TRUE(BuildShaderModelTables());
+  ShaderModelGroupRecord g{empty, 7, 7, 7, 0};
+  ASSERT_EQ(TWModelShade(kShaderModel_GETG, sizeof g, &g), 0);
+  EXPECT_EQ(g.vertexCount, 0u);
+  EXPECT_EQ(g.facetCount, 0u);
+  void* refs[1] = {};
+  for (const std::uint32_t selector : {kShaderModel_FREF, kShaderModel_VREF}) {
+    ShaderModelRefRecord none{empty, 1, 0, nullptr};
+    EXPECT_EQ(TWModelShade(selector, sizeof none, &none), 0) << "no references asked";
+    ShaderModelRefRecord one{empty, 1, 1, refs};
+    EXPECT_EQ(TWModelShade(selector, sizeof one, &one), -3);
+    EXPECT_EQ(refs[0], nullptr);
+  }
+  empty->attachments = nullptr;
 }
 
 // A plug-in's records and reference arrays need not be aligned.
@@ -133,6 +163,9 @@ TEST_F(ShaderModelTest, FacetReferencesCrossPages) {
   EXPECT_EQ(f.corners, 3u);
   EXPECT_EQ(f.vertex[0], own[249]->vertex[0]);
 
+  // The scene's coordinates were never projected: in a ray-traced frame a
+  // shader reads the second coordinates, which hold them.
+  gRenderScene.RayTracingActive = true;
   ShaderModelVertexRecord v{};
   v.group = many;
   v.vertex = f.vertex[1];

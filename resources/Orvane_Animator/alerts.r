@@ -3,13 +3,15 @@
 resource 'STR#' 25102 {
     ""  # 1
     "The window \"^0\" cannot show its view: the display engine could not be made for its size."  # 2
-    "" "" "" "" ""  # 3-7
+    "The view does not look through a camera. Choose a camera for the view to render."  # 3 the render commands
+    "" "" "" ""  # 4-7
     "The elements below could not all be listed."  # 8 a walk of a whole hierarchy failed
     "The children could not be listed."            # 9 a walk of an element's children failed
     "The hierarchy could not be rebuilt from the file."  # 10 a stack error while linking elements read
     ""  # 11
     "The groups of the model file could not be listed."  # 12 a stack error while listing them
-    "" "" "" "" "" ""  # 13-18
+    "" "" "" "" ""  # 13-17
+    "The channel values could not be copied: ^0."  # 18 ^0 what failed
     "The file comes from a newer version of the program; what this version does not know was left out."  # 19
     ""  # 20
     "" "" "" ""  # 21-24
@@ -89,7 +91,9 @@ resource 'STR#' 25102 {
     "" "" ""  # 200-202
     "The scene's global illumination is on: photons cannot be used in this mode with it."  # 203
     "" "" "" "" "" ""  # 204-209
-    "" "" "" "" "" "" "" "" "" ""  # 210-219
+    "" "" "" "" "" "" "" ""  # 210-217
+    "A single frame in ^0 cannot be rendered in strips: set the strips to 1, or choose another output format."  # 218 ^0 the format
+    ""  # 219
     "" "" "" "" "" "" "" "" "" ""  # 220-229
     "The element could not be made."  # 230 a plug-in's new force or material
     ""  # 231

@@ -48,7 +48,7 @@ resource 'STR#' 25119 {
 resource 'STR#' 25126 {
     "" "" "" "" "" "" "" "" "" "" ""        # 1-11
     "Where is the plug-in?"                  # 12
-    ""                                       # 13
+    "Where is the program?"                  # 13 a program of the suite not found
     "Choose the folder for rendered images:" # 14 the output folders of the preferences
     "Choose the folder for rendered movies:" # 15
     "Choose the folder of the imported scenes' contents:"  # 16

@@ -4,7 +4,9 @@
 resource 'STR#' 25103 {
     "" "" "" ""  # 1-4
     "The clipboard holds a large channel preset. Put it on the clipboard as text for other programs?"  # 5
-    "" "" "" "" ""  # 6-10
+    "" "" ""  # 6-8
+    "\"^0\" is already there, from an earlier render. Replace it?"  # 9 the control file of the render commands
+    ""  # 10
     ""  # 11
     "Made from the scene \"^0\"."  # 12 the annotation of a project made from an imported scene
     ""  # 13
@@ -28,7 +30,8 @@ resource 'STR#' 25103 {
 }
 
 resource 'STR#' 25107 {
-    "" "" "" "" "" "" "" ""  # 1-8
+    "Copying channel values"  # 1 the layout window's copy of values
+    "" "" "" "" "" "" ""  # 2-8
     "Refreshing the windows"  # 9
     "Reading files"  # 10 reading a project, or reading and loading object files
     "Writing the render job"  # 11
@@ -38,7 +41,8 @@ resource 'STR#' 25107 {
 
 resource 'STR#' 25108 {
     "Byte"  # 1 the unit of reading a project or an object file
-    "" ""  # 2-3
+    "Row"  # 2 the unit of copying channel values
+    ""  # 3
     "Frame"  # 4
     ""  # 5
     "Model file"  # 6 the unit of bringing model files up to date
@@ -52,7 +56,8 @@ resource 'STR#' 25108 {
 }
 
 resource 'STR#' 25109 {
-    "" "" "" "" "" "" "" "" "" ""  # 1-10
+    "Copying channel values"  # 1 the layout window's copy of values
+    "" "" "" "" "" "" "" "" ""  # 2-10
     "" "" "" "" ""  # 11-15
     "Refreshing the windows"  # 16
     ""  # 17

@@ -59,7 +59,10 @@ resource 'STR#' 25115 {
     "Save the new project as:"   # 1 every project save dialog
     ""                           # 2
     "Open a project or scene:"   # 3 the open dialog of the File menu
-    "" "" "" "" "" "" "" "" "" "" "" ""  # 4-15
+    "" "" "" "" "" "" "" ""  # 4-11
+    "Save the rendered image as:"   # 12 the render command's output file, one frame
+    "Save the rendered frames as:"  # 13 more frames
+    "" ""  # 14-15
     "Set the selected values to:"      # 16 the layout window's range value commands
     "Multiply the selected values by:" # 17
     "Add to the selected values:"      # 18

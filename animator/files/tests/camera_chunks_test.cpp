@@ -1,5 +1,7 @@
 #include "animator/elements/records/camera_record.h"
 #include "animator/files/camera_chunks.h"
+#include "animator/files/render_settings_chunks.h"
+#include "animator/media/image_output_spec.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +174,25 @@ TEST_F(CameraChunksTest, OldViewFormatChunkIsReadBefore203AndSkippedAfter) {
     // From version 203 the chunk is skipped and the new camera's axis stays.
     EXPECT_EQ(ReadCamera(body, version)->viewFrameMode, version < 203 ? 6 : 1) << version;
   }
+}
+
+TEST_F(CameraChunksTest, AnOlderCamerasRenderSettingsBecomeTheDefaults) {
+  ImageOutputSpec kept;
+  GetDefaultImageOutputSpec(&kept);
+  ImageOutputSpec stored;
+  stored.width = 320;
+  stored.height = 200;
+  stored.formatCode = kOutputTarga;
+  Strm_MemoryStream body;
+  WriteRenderSettings(body, stored, Atlas::MakeFourCC("rndr"));
+  ReadCamera(body, 2803);
+  ImageOutputSpec now;
+  GetDefaultImageOutputSpec(&now);
+  SetDefaultImageOutputSpec(kept);
+  EXPECT_EQ(now.width, 320);
+  EXPECT_EQ(now.height, 200);
+  EXPECT_EQ(now.formatCode, kOutputTarga);
+  EXPECT_EQ(now.qualityLevel, 6) << "converted as of the file's version";
 }
 
 // A camera list cut anywhere inside a chunk fails the read (a cut between

@@ -52,13 +52,7 @@ class SheetTest : public LayoutPictureTest {
   // The window with the sheet of the mode (2 A, 3 C, 4 B) in the third
   // column, the group's and its position's rows open.
   void OpenSheet(std::int16_t mode) {
-    OpenWindow();
-    View().thirdColumnMode = mode;
-    Layout_RebuildAll();
-    Layout_FrameCountChanged();
-    Layout_KeyCountChanged();
-    Layout_SetViewMode();
-    PlaceGrid(FWRect(1, 0, 548, 198));
+    OpenSheetWindow(mode, FWRect(1, 0, 548, 198));
     const std::int32_t groupRow = LayoutModel_FindChannelRow(Model(), group, 0, 1);
     ASSERT_GT(groupRow, 0);
     ASSERT_TRUE(LayoutModel_ToggleRow(Model(), groupRow, 2));

@@ -160,6 +160,16 @@ void LayoutPictureTest::MakeImage(int width, int height) {
   image->Fill(FWColor::RGB(255, 255, 255));
 }
 
+void LayoutTest::OpenSheetWindow(std::int16_t mode, const FWRect& frame) {
+  OpenWindow();
+  View().thirdColumnMode = mode;
+  Layout_RebuildAll();
+  Layout_FrameCountChanged();
+  Layout_KeyCountChanged();
+  Layout_SetViewMode();
+  PlaceGrid(frame);
+}
+
 void LayoutTest::PlaceGrid(const FWRect& frame) {
   LayoutGrid& grid = Model()->grid;
   grid.frame = frame;

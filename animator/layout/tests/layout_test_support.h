@@ -116,6 +116,9 @@ class LayoutTest : public scene_test::SceneTest {
   // The grid in the frame: icons, names and the third column side by side
   // below the header strip, the third column scrolled to its start.
   void PlaceGrid(const FWRect& frame);
+  // The window open with the sheet of the mode (2 A, 3 C, 4 B) in the third
+  // column, every row built with its frame and key columns, in the frame.
+  void OpenSheetWindow(std::int16_t mode, const FWRect& frame);
 
   // Row counts of the six panes.
   std::vector<std::size_t> PaneRowCounts();

@@ -130,31 +130,6 @@ class RenderedProjectTest : public rendered_scene::RenderedSceneTest {
     output.qualityLevel = 7;  // millions of colours: no alpha channel, so the background is painted
   }
 
-  // The camera's own format 320 x 240 (custom film 4/3 x 1), lens 2 and the
-  // background colour (0, 64, 128) on.
-  static void OwnFormatAndBackground(Element* camera) {
-    CameraElement* record = Camera_Record(camera);
-    ASSERT_NE(record, nullptr);
-    record->ownFilmFormat = 1;
-    record->filmFormat.width = 320;
-    record->filmFormat.height = 240;
-    record->filmFormat.filmPreset = 0;
-    record->filmFormat.filmWidth = 4.0 / 3.0;
-    record->filmFormat.filmHeight = 1;
-    record->renderOptionBits |= 1u;  // the background colour on
-    SetDouble(camera, 2000, 2);
-    SetColour(camera, 3070, 0, 64, 128);
-  }
-  // Texture, reflection and shader maps off (output flags 6, 5 and 3): the
-  // scene has none, and the hand-off of map records waits for the
-  // materials' map services.  The map quality stays: it is the frame's
-  // shading level, and 0 would render wireframes.
-  static void MapsOff() {
-    ImageOutputSpec output;
-    GetDefaultImageOutputSpec(&output);
-    output.outputFlags &= ~((1u << 6) | (1u << 5) | (1u << 3));
-    SetDefaultImageOutputSpec(output);
-  }
   // An object file imported into the scene: its group.
   Element* Import(const char* name, double radius, bool plane, double lift) {
     return RenderedSceneTest::Import(name, [&](const fs::path& file) { WriteObjectFile(file, radius, plane, lift); });

@@ -12,6 +12,7 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/elements/camera_element.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_file_import.h"
 #include "animator/program/program_services.h"
@@ -101,6 +102,27 @@ void RenderedSceneTest::SetColour(Element* e, std::int32_t id, std::uint8_t r, s
   Channel_SetColorValue(c, argb, 1);
 }
 
+void RenderedSceneTest::OwnFormatAndBackground(Element* camera) {
+  CameraElement* record = Camera_Record(camera);
+  ASSERT_NE(record, nullptr);
+  record->ownFilmFormat = 1;
+  record->filmFormat.width = 320;
+  record->filmFormat.height = 240;
+  record->filmFormat.filmPreset = 0;
+  record->filmFormat.filmWidth = 4.0 / 3.0;
+  record->filmFormat.filmHeight = 1;
+  record->renderOptionBits |= 1u;  // the background colour on
+  SetDouble(camera, 2000, 2);
+  SetColour(camera, 3070, 0, 64, 128);
+}
+
+void RenderedSceneTest::MapsOff() {
+  ImageOutputSpec output;
+  GetDefaultImageOutputSpec(&output);
+  output.outputFlags &= ~((1u << 6) | (1u << 5) | (1u << 3));
+  SetDefaultImageOutputSpec(output);
+}
+
 std::string RenderedSceneTest::LastAlert() const {
   return feedback_->feedback.alerts.empty() ? "" : feedback_->feedback.alerts.back().second;
 }
@@ -130,12 +152,16 @@ std::string RenderedSceneTest::ControlBytes() const {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::string RenderedSceneTest::RunHost() {
-  std::string program = (Renderer() / "Radeda").string(), logOption = "--log", log = (folder_ / "host.log").string();
-  char* argv[] = {program.data(), logOption.data(), log.data(), nullptr};
+std::string RenderedSceneTest::RunHost(const fs::path& control) {
+  const std::string log = (folder_ / "host.log").string();
+  std::vector<std::string> args = {(Renderer() / "Radeda").string(), "--log", log};
+  if (!control.empty()) args.insert(args.end(), {"--control", control.string()});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
   status_ = -1;
-  EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+  EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
   waitpid(pid, &status_, 0);
   std::ifstream in(log);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -43,6 +43,14 @@ class RenderedSceneTest : public ::testing::Test {
   static void SetThree(Element* e, std::int32_t id, double x, double y, double z);
   static void SetColour(Element* e, std::int32_t id, std::uint8_t r, std::uint8_t g, std::uint8_t b);
   std::string LastAlert() const;
+  // The camera's own format 320 x 240 (custom film 4/3 x 1), lens 2 and the
+  // background colour (0, 64, 128) on.
+  static void OwnFormatAndBackground(Element* camera);
+  // Texture, reflection and shader maps off (output flags 6, 5 and 3): the
+  // scene has none, and the hand-off of map records waits for the
+  // materials' map services.  The map quality stays: it is the frame's
+  // shading level, and 0 would render wireframes.
+  static void MapsOff();
   // The object file that `write` puts at `name` in the scratch folder,
   // imported: its new group (null, with a failure, when it is refused).
   Element* Import(const char* name, const std::function<void(const std::filesystem::path&)>& write);
@@ -51,9 +59,9 @@ class RenderedSceneTest : public ::testing::Test {
   std::filesystem::path Renderer() const { return folder_ / "renderer"; }
   std::filesystem::path Control() const { return Renderer() / "Radeda.ccn"; }
   std::string ControlBytes() const;
-  // Runs the test host on the renderer folder's control file: its log; the
-  // host's wait status in `status_`.
-  std::string RunHost();
+  // Runs the test host on the renderer folder's control file, or on
+  // `control`: its log; the host's wait status in `status_`.
+  std::string RunHost(const std::filesystem::path& control = {});
   // PNG frames into "out", with the fixture's own settings: again after a
   // new project, which starts from the output settings of a fresh start.
   void UseTestOutput();

@@ -6,7 +6,9 @@
 // for progress, aborts and signals), "endless" (the same in 600 frames: a
 // render that is surely still running when a test aborts it, however loaded
 // the machine), "movie" (the cube in three frames into "movie.mov",
-// run-length coded at depth 24 and 30 frames a second).
+// run-length coded at depth 24 and 30 frames a second), "vertex" and
+// "vertex_traced" (the cubes greyed by the probe shader from the vertices
+// it reads, into "vertex.png", with ray tracing off and on).
 #include <array>
 #include <cstring>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "frame_builder.h"
 #include "graph_probe_data.h"
 #include "renderer/tests/shaders/probe_shader.h"
+#include "vertex_probe_job.h"
 
 namespace {
 
@@ -201,6 +204,8 @@ int main(int argc, char** argv) {
     MovieThroughHost(file, Atlas::MakeFourCC("rle "), 24, 512);  // a movie, compressed by the host
   } else if (kind == "custom") {
     file = CustomDataJob(folder);
+  } else if (kind == "vertex" || kind == "vertex_traced") {
+    file = VertexProbeJob(folder, "vertex", std::string(TEST_SHADER_DIR) + "/probe.so", kind == "vertex_traced");
   } else if (kind == "finish") {
     file = FinishJob(folder);
   } else if (kind == "scene") {

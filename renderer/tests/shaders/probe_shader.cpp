@@ -6,7 +6,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +38,36 @@ ProbeParameters Parameters(const void* data, std::int32_t size) {
 }
 
 void Copy3(float* to, const float* from) { std::memcpy(to, from, 3 * sizeof(float)); }
+
+#ifndef PROBE_LAYERS_ONLY
+void* SamplePointer(const void* sample, std::uint32_t offset) {
+  void* p = nullptr;
+  std::memcpy(&p, static_cast<const unsigned char*>(sample) + offset, sizeof p);
+  return p;
+}
+
+// The vertex of kProbeVertex as the model callback gives it: the callback's
+// first non-zero answer, or 0 with the position.
+std::int32_t ReadVertex(const ProbeParameters& p, const ShaderCallRecord* r, double position[3]) {
+  if (!r->sample || !r->modelQuery) return -100;
+  void* group = SamplePointer(r->sample, p.sampleGroupOffset);
+  ShaderModelVertexRecord v{};
+  v.group = group;
+  if (p.vertexNumber == 0) {
+    ShaderModelFacetRecord f{};
+    f.group = group;
+    f.facet = SamplePointer(r->sample, p.sampleFacetOffset);
+    if (const std::int32_t e = r->modelQuery(kShaderModel_GETF, sizeof f, &f)) return e;
+    v.vertex = f.vertex[0];
+  } else {
+    ShaderModelRefRecord ref{group, p.vertexNumber, 1, &v.vertex};
+    if (const std::int32_t e = r->modelQuery(kShaderModel_VREF, sizeof ref, &ref)) return e;
+  }
+  if (const std::int32_t e = r->modelQuery(kShaderModel_GETV, sizeof v, &v)) return e;
+  std::memcpy(position, v.position, sizeof v.position);
+  return 0;
+}
+#endif
 
 // Counts the thread in, keeping the most threads inside at once.
 void Enter(ProbeRecord* probe) {
@@ -143,6 +175,17 @@ SHADER_ENTRY std::int32_t TWShaderShade(ShaderCallRecord* r) {
     if (y < 0) r->colour[1] = r->colour[2] = 0;  // red: no graph
   } else if (p->mode == kProbeDirection) {
     Copy3(r->colour, r->point);
+  } else if (p->mode == kProbeVertex) {
+    double at[3] = {0, 0, 0};
+    const std::int32_t result = ReadVertex(*p, r, at);
+    const double distance = std::sqrt(at[0] * at[0] + at[1] * at[1] + at[2] * at[2]);
+    const float grey = static_cast<float>(std::min(1.0, distance / p->whiteDistance));
+    r->colour[0] = r->colour[1] = r->colour[2] = grey;
+    if (result != 0) r->colour[0] = 1, r->colour[1] = r->colour[2] = 0;  // red: the callback refused
+    if (probe) {
+      probe->vertexResult = result;
+      std::memcpy(probe->vertexPosition, at, sizeof at);
+    }
   } else if (p->mode == kProbeMeet && probe) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!probe->met && std::chrono::steady_clock::now() < until) {

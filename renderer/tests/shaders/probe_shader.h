@@ -14,6 +14,7 @@ enum ProbeMode : std::uint32_t {
   kProbeMeet = 2,          // waits (up to a time-out) for a second thread inside the call
   kProbeGraph = 3,         // returns the grey of its custom graph at 0.25, through the host's TW_GraphDataRequest
   kProbeDirection = 4,     // returns its point (a sky direction) as its colour
+  kProbeVertex = 5,        // reads a vertex through the model callback: grey by its distance from the eye
 };
 
 struct ProbeRecord {
@@ -42,6 +43,9 @@ struct ProbeRecord {
   void* pluginData = nullptr;
   float rayColour[3] = {0, 0, 0};
   double rayDistance = -1;
+  // Of kProbeVertex: the callback's answers and the vertex's position.
+  std::int32_t vertexResult = 1;
+  double vertexPosition[3] = {0, 0, 0};
 };
 
 struct ProbeParameters {
@@ -60,6 +64,13 @@ struct ProbeParameters {
   float displacement[3] = {0, 0, 0};
   float rayDirection[3] = {0, 0, -1};  // of kProbeCastRay, from the point
   std::uint32_t customSlot = 0;        // of kProbeGraph: where the data holds its graph (widened slot)
+  // Of kProbeVertex: the vertex (0 the first corner of the facet being
+  // shaded, n the group's vertex n), the distance shaded white, and where the
+  // sample (opaque to real shaders) holds its group and facet pointers.
+  std::uint32_t vertexNumber = 0;
+  float whiteDistance = 1;
+  std::uint32_t sampleGroupOffset = 0;
+  std::uint32_t sampleFacetOffset = 0;
   ProbeRecord* probe = nullptr;
   void* custom = nullptr;              // the graph, taken from the slot by TWShaderInitialize
 };

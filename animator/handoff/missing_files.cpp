@@ -1,0 +1,263 @@
+#include "animator/handoff/missing_files.h"
+
+#include <strings.h>
+
+#include <string>
+
+#include "animator/dialogs/verify_file_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/model_file_element.h"
+#include "animator/scene/sound_element_record.h"
+#include "animator/shell/search_paths.h"
+#include "base/env_exception.h"
+#include "base/files/fs_actions.h"
+
+namespace {
+
+constexpr std::int16_t kPrompts = 25118;
+
+bool SameIgnoringCase(const Atlas::FS_Locator& a, const Atlas::FS_Locator& b) {
+  if (a.Count() != b.Count()) return false;
+  for (std::uint32_t i = 0; i < a.Count(); ++i)
+    if (::strcasecmp(a.At(i).CString(), b.At(i).CString()) != 0) return false;
+  return true;
+}
+
+// The name to look for: the stored name's last path component (a name read
+// from a file may hold separators of its own), when it is a plain file name;
+// else empty.
+FWDynamicString SearchName(const Atlas::FS_Locator& reference) {
+  if (reference.IsEmpty()) return FWDynamicString();
+  const std::string leaf(reference.Leaf().CString());
+  const std::size_t cut = leaf.find_last_of("/\\");
+  const FWDynamicString name(cut == std::string::npos ? leaf.c_str() : leaf.c_str() + cut + 1);
+  return Atlas::FS_IsValidFileName(name) ? name : FWDynamicString();
+}
+
+FWDynamicString ListText(std::int16_t list, std::int16_t item) {
+  FWDynamicString text;
+  if (item > 0) text.SetFromStringList(list, item);
+  return text;
+}
+
+}  // namespace
+
+const FileDecisions::Record* FileDecisions::Find(const Atlas::FS_Locator& reference) const {
+  for (auto r = records_.rbegin(); r != records_.rend(); ++r)
+    if (!r->sequence && r->reference.Equals(reference)) return &*r;
+  return nullptr;
+}
+
+void FileDecisions::Add(const Atlas::FS_Locator& reference, std::int32_t decision) {
+  Add(reference, Atlas::FS_Locator(), decision);
+}
+
+void FileDecisions::Add(const Atlas::FS_Locator& reference, const Atlas::FS_Locator& replacement,
+                        std::int32_t decision, std::unique_ptr<ImagePictureInfo> picture) {
+  Record r;
+  r.reference = reference;
+  if (decision == kDecisionReplaced) r.replacement = replacement;
+  r.picture = std::move(picture);
+  r.decision = decision;
+  records_.push_back(std::move(r));
+}
+
+std::int32_t SearchFolders::IndexOf(const Atlas::FS_Locator& folder) {
+  for (std::size_t i = folders_.size(); i-- > 0;)
+    if (folders_[i].Equals(folder)) return std::int32_t(i + 1);
+  if (!Atlas::FS_DirectoryExists(folder)) return 0;
+  folders_.push_back(folder);
+  return std::int32_t(folders_.size());
+}
+
+std::int32_t SearchFolders::IndexOfFolderOf(const Atlas::FS_Locator& file) {
+  Atlas::FS_Locator folder = file;
+  folder.RemoveLeaf();
+  folder.SetKind(0);
+  return IndexOf(folder);
+}
+
+std::int32_t SearchFolders::FindName(const FWString& name) const {
+  for (std::size_t i = 0; i < folders_.size(); ++i) {
+    Atlas::FS_Locator file = folders_[i];
+    file.Append(name);
+    if (Atlas::FS_FileExists(file)) return std::int32_t(i + 1);
+  }
+  return 0;
+}
+
+Atlas::FS_Locator SearchFolders::FileIn(std::int32_t index, const FWString& name, std::uint32_t kind) const {
+  Atlas::FS_Locator file = folders_.at(std::size_t(index - 1));
+  file.Append(name);
+  file.SetKind(kind);
+  return file;
+}
+
+void ResolvedNames::Add(const FWString& name, std::int32_t folderIndex, const Atlas::FS_Locator& reference) {
+  Record r;
+  r.name = name;
+  r.folderIndex = folderIndex;
+  r.reference = reference;
+  records_.push_back(std::move(r));
+}
+
+const ResolvedNames::Record* ResolvedNames::Find(const Atlas::FS_Locator& reference) const {
+  for (auto r = records_.rbegin(); r != records_.rend(); ++r)
+    if (SameIgnoringCase(r->reference, reference)) return &*r;
+  return nullptr;
+}
+
+MissingFileResult FindMissingFile(Atlas::FS_Locator& locator, const ResolvedNames& names,
+                                  const SearchFolders& folders) {
+  if (locator.IsEmpty()) return kMissingKeep;
+  if (Atlas::FS_FileExists(locator)) return kMissingFound;
+  if (const ResolvedNames::Record* known = names.Find(locator)) {
+    if (known->folderIndex >= 1 && known->folderIndex <= folders.Count())
+      locator = folders.FileIn(known->folderIndex, known->name, locator.Kind());
+    return known->folderIndex == -1 ? kMissingRemove : kMissingKeep;
+  }
+  const FWDynamicString name = SearchName(locator);
+  if (name.Length() == 0) return kMissingAsk;
+  const std::int32_t index = folders.FindName(name);
+  if (index == 0) return kMissingAsk;
+  locator = folders.FileIn(index, name, locator.Kind());
+  return kMissingFound;
+}
+
+void MissingFileCheck::BeginPass(std::int32_t searchKind, const Atlas::FS_Locator& project, const Prompt& prompt) {
+  prompt_ = prompt;
+  skipAll_ = removeAll_ = false;
+  if (searchKind != searchKind_) {
+    names_.Clear();
+    std::vector<Atlas::FS_Locator> folders;
+    SearchPaths_CollectFolders(SearchPaths_Global(), searchKind, project.IsEmpty() ? nullptr : &project, folders);
+    folders_.Set(std::move(folders));
+    searchKind_ = searchKind;
+  }
+}
+
+void MissingFileCheck::Apply(std::int32_t result, const Atlas::FS_Locator& reference,
+                             const Atlas::FS_Locator& located) {
+  const FWDynamicString name = reference.IsEmpty() ? FWDynamicString() : reference.Leaf();
+  switch (result) {
+    case kVerifyLocated:
+      folders_.IndexOfFolderOf(located);
+      decisions_.Add(reference, located, kDecisionReplaced);
+      return;
+    case kVerifySkip:
+      names_.Add(name, 0, reference);
+      decisions_.Add(reference, kDecisionMissing);
+      return;
+    case kVerifySkipAll:
+      decisions_.Add(reference, kDecisionMissing);
+      skipAll_ = true;
+      return;
+    case kVerifyRemove:
+    case kVerifyRemoveAll:
+      names_.Add(name, -1, reference);
+      decisions_.Add(reference, kDecisionRemove);
+      if (result == kVerifyRemoveAll) removeAll_ = true;
+      return;
+    default: throw User_KeyCancelX();
+  }
+}
+
+MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference) {
+  if (const FileDecisions::Record* known = decisions_.Find(reference)) {
+    if (known->decision == kDecisionReplaced) reference = known->replacement;
+    return known->decision == kDecisionRemove ? kRemove : kKeep;
+  }
+  const Atlas::FS_Locator original = reference;
+  Atlas::FS_Locator found = reference;
+  const MissingFileResult result = FindMissingFile(found, names_, folders_);
+  if (result != kMissingKeep) changed_ = true;
+  switch (result) {
+    case kMissingFound:
+      decisions_.Add(original, found, kDecisionReplaced);
+      reference = found;
+      return kKeep;
+    case kMissingRemove: decisions_.Add(original, kDecisionRemove); return kRemove;
+    case kMissingKeep:
+      decisions_.Add(original, kDecisionKeep);
+      reference = found;
+      return kKeep;
+    case kMissingAsk: break;
+  }
+  if (removeAll_) return kRemove;
+  if (skipAll_) return kKeep;
+  VerifyFileServices* dialog = VerifyFiles::Get();
+  if (!dialog) return kKeep;  // nobody to ask: the reference stays as read
+  Atlas::FS_Locator located;
+  const VerifyFileResult answer = dialog->VerifyFile(ListText(kPrompts, prompt_.prompt),
+                                                     ListText(kPrompts, prompt_.secondText), prompt_.mode, original,
+                                                     located);
+  Apply(answer, original, located);
+  if (answer == kVerifyLocated) {
+    reference = located;
+    return kKeep;
+  }
+  return answer == kVerifyRemove || answer == kVerifyRemoveAll ? kRemove : kKeep;
+}
+
+namespace {
+
+std::vector<Element*> ModelFileElements() {
+  std::vector<Element*> models;
+  for (Element* e = Element_FirstOfKind(kKindModelFile); e; e = Element_NextOfKind(e))
+    if (ModelFile_HasFileSpec(e)) models.push_back(e);
+  return models;
+}
+
+std::vector<SoundElement*> Sounds() {
+  std::vector<SoundElement*> sounds;
+  for (Element* e = Element_FirstOfKind(kKindSound); e; e = Element_NextOfKind(e))
+    if (!static_cast<SoundElement*>(e)->file.IsEmpty()) sounds.push_back(static_cast<SoundElement*>(e));
+  return sounds;
+}
+
+void CheckModelFiles(MissingFileCheck& check, const Atlas::FS_Locator& project) {
+  check.BeginPass(kSearchObjects, project, {4, 11, 1});
+  for (Element* model : ModelFileElements()) {
+    if (check.SkipAll()) return;
+    Atlas::FS_Locator file;
+    ModelFile_GetFileSpec(model, &file);
+    const Atlas::FS_Locator before = file;
+    if (check.Resolve(file) == MissingFileCheck::kRemove) {
+      Element_RemoveFromScene(model, false);
+      continue;
+    }
+    if (!file.Equals(before)) {
+      ModelFile_SetFileSpec(model, &file);
+      Element_SetName(model, file.Leaf());
+    }
+  }
+}
+
+void CheckSounds(MissingFileCheck& check, const Atlas::FS_Locator& project) {
+  check.BeginPass(kSearchSounds, project, {7, 0, 3});
+  for (SoundElement* sound : Sounds()) {
+    if (check.SkipAll()) return;
+    Atlas::FS_Locator file = sound->file;
+    if (check.Resolve(file) == MissingFileCheck::kRemove) Element_RemoveFromScene(sound, false);
+    else sound->file = file;
+  }
+}
+
+}  // namespace
+
+std::int32_t CountProjectFileReferences() { return std::int32_t(ModelFileElements().size() + Sounds().size()); }
+
+bool CheckProjectFiles(const Atlas::FS_Locator& project) {
+  MissingFileCheck check;
+  try {
+    CheckModelFiles(check, project);
+    CheckSounds(check, project);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}

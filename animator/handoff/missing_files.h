@@ -1,0 +1,130 @@
+#pragma once
+// Files a project refers to that are not where it says: each is looked for
+// by name in the search folders of its kind, and otherwise put to the user
+// (the verify-file dialog).  Every answer holds for the rest of the check, so
+// one missing folder costs one answer per file, not one per reference.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/files/fs_locator.h"
+#include "base/fw_rect.h"
+#include "base/fw_string.h"
+
+// The bounds and frame count of a located image.
+struct ImagePictureInfo {
+  virtual ~ImagePictureInfo() = default;
+  FWRect bounds{0, 0, 128, 128};
+  std::int32_t frames = 1;
+};
+
+enum FileDecisionKind : std::int32_t {
+  kDecisionKeep = 0,
+  kDecisionReplaced = 1,
+  kDecisionMissing = 2,
+  kDecisionRemove = 3,
+};
+
+class FileDecisions {
+ public:
+  struct Record {
+    Atlas::FS_Locator reference;
+    Atlas::FS_Locator replacement;  // decision 1 only
+    std::unique_ptr<ImagePictureInfo> picture;
+    std::uint8_t sequence = 0;
+    std::int32_t decision = kDecisionKeep;
+  };
+  // The last record of a plain file (sequence flag clear), or null.
+  const Record* Find(const Atlas::FS_Locator& reference) const;
+  void Add(const Atlas::FS_Locator& reference, std::int32_t decision);
+  void Add(const Atlas::FS_Locator& reference, const Atlas::FS_Locator& replacement, std::int32_t decision,
+           std::unique_ptr<ImagePictureInfo> picture = nullptr);
+
+ private:
+  std::vector<Record> records_;
+};
+
+class SearchFolders {
+ public:
+  // 1-based index of the folder, appended when new; 0 when it does not exist.
+  std::int32_t IndexOf(const Atlas::FS_Locator& folder);
+  std::int32_t IndexOfFolderOf(const Atlas::FS_Locator& file);
+  // The first folder holding a file of the name (1-based), 0 when none.
+  std::int32_t FindName(const FWString& name) const;
+  Atlas::FS_Locator FileIn(std::int32_t index, const FWString& name, std::uint32_t kind) const;
+  std::int32_t Count() const { return std::int32_t(folders_.size()); }
+  void Set(std::vector<Atlas::FS_Locator> folders) { folders_ = std::move(folders); }
+  void Clear() { folders_.clear(); }
+
+ private:
+  std::vector<Atlas::FS_Locator> folders_;
+};
+
+class ResolvedNames {
+ public:
+  struct Record {
+    FWStr<255> name;
+    std::int32_t folderIndex = 0;  // 1-based; 0 skipped, -1 removed
+    Atlas::FS_Locator reference;
+  };
+  void Add(const FWString& name, std::int32_t folderIndex, const Atlas::FS_Locator& reference);
+  // The last record of the reference (components compared ignoring case).
+  const Record* Find(const Atlas::FS_Locator& reference) const;
+  void Clear() { records_.clear(); }
+
+ private:
+  std::vector<Record> records_;
+};
+
+enum MissingFileResult : std::int32_t {
+  kMissingKeep = 0,     // nothing to do: leave the reference
+  kMissingAsk = 1,      // found nowhere: ask the user
+  kMissingRemove = 2,   // the user removed this file before
+  kMissingFound = 3,    // it exists (in `locator`, perhaps moved there)
+};
+
+// The name searched for is the reference's last component; a name that is
+// empty, "." or ".." is not searched, so a stored name never leads outside
+// the search folders.
+MissingFileResult FindMissingFile(Atlas::FS_Locator& locator, const ResolvedNames& names,
+                                  const SearchFolders& folders);
+
+// One check's state: the caches, the folders of the pass, and the pass's
+// prompt.  Resolve answers the reference's fate and its new place.
+class MissingFileCheck {
+ public:
+  struct Prompt {
+    std::int16_t prompt = 0;       // entry of string list 25118
+    std::int16_t secondText = 0;   // entry of list 25118, 0 none
+    std::int32_t mode = 1;         // the verify-file dialog's mode
+  };
+  enum Outcome { kKeep, kRemove };
+
+  // Starts a pass over the folders of the search-path kind.
+  void BeginPass(std::int32_t searchKind, const Atlas::FS_Locator& project, const Prompt& prompt);
+  // Raises User_KeyCancelX when the user cancels.
+  Outcome Resolve(Atlas::FS_Locator& reference);
+  bool SkipAll() const { return skipAll_; }
+  bool Changed() const { return changed_; }
+  SearchFolders& Folders() { return folders_; }
+
+ private:
+  void Apply(std::int32_t result, const Atlas::FS_Locator& reference, const Atlas::FS_Locator& located);
+
+  FileDecisions decisions_;
+  ResolvedNames names_;
+  SearchFolders folders_;
+  Prompt prompt_;
+  std::int32_t searchKind_ = -1;
+  bool skipAll_ = false;
+  bool removeAll_ = false;
+  bool changed_ = false;
+};
+
+// The check after a project was opened or merged: the model files of the
+// scene (a file found elsewhere renames its element), then the sounds; a
+// removed reference takes its element out of the scene.  False when the user
+// cancelled or the check failed; what was changed stays changed.
+bool CheckProjectFiles(const Atlas::FS_Locator& project);
+// The number of references CheckProjectFiles visits.
+std::int32_t CountProjectFileReferences();

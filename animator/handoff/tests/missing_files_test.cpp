@@ -1,0 +1,201 @@
+// Missing files of a project: found by name in the search folders, put to
+// the user once per file, and names read from the file that try to leave
+// the search folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "animator/dialogs/verify_file_services.h"
+#include "animator/handoff/missing_files.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/model_file_element.h"
+#include "animator/scene/sound_element_record.h"
+#include "animator/shell/search_paths.h"
+#include "base/env_exception.h"
+#include "record_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using handoff_test::Loc;
+
+class VerifyDouble : public VerifyFileServices {
+ public:
+  VerifyFileResult VerifyFile(const FWString&, const FWString&, std::int32_t, const Atlas::FS_Locator& missing,
+                              Atlas::FS_Locator& out) override {
+    asked.push_back(missing.Leaf().CString());
+    if (answer == kVerifyLocated) out = located;
+    return answer;
+  }
+  VerifyFileResult answer = kVerifySkip;
+  Atlas::FS_Locator located;
+  std::vector<std::string> asked;
+};
+
+class MissingFilesTest : public handoff_test::RecordTest {
+ protected:
+  void SetUp() override {
+    RecordTest::SetUp();
+    kept_ = SearchPaths_Global();
+    for (const char* f : {"search", "other", "etc", "moved"}) fs::create_directories(Scratch() + f);
+    SearchPathEntry entry;
+    entry.folder = Loc(Scratch() + "search");
+    SearchPaths_Global().Entries(kSearchObjects) = {entry};
+    VerifyFiles::Install(&dialog_);
+  }
+  void TearDown() override {
+    for (Element* m : models_) {
+      ElementList_Remove(m);
+      ModelFile_Free(m);
+    }
+    for (SoundElement* sound : sounds_) {
+      ElementList_Remove(sound);
+      delete sound;
+    }
+    VerifyFiles::Install(nullptr);
+    SearchPaths_Global() = kept_;
+    RecordTest::TearDown();
+  }
+  void Touch(const std::string& relative) { std::ofstream(Scratch() + relative) << "x"; }
+  MissingFileCheck Check() {
+    MissingFileCheck check;
+    check.BeginPass(kSearchObjects, Atlas::FS_Locator(), {4, 11, 1});
+    return check;
+  }
+
+  Element* Model(const std::string& path) {
+    Element* m = ModelFile_Create();
+    const Atlas::FS_Locator file = Loc(path);
+    ModelFile_SetFileSpec(m, &file);
+    Element_AddToScene(m);
+    models_.push_back(m);
+    return m;
+  }
+
+  SoundElement* Sound(const std::string& path) {
+    Element_RegisterKind(kKindSound);
+    auto* sound = new SoundElement;
+    if (ElementKind_StorageClass(kKindSound) == kStorageFull) Element_InitFull(sound, kKindSound);
+    else Element_InitLight(sound, kKindSound);
+    sound->file = Loc(path);
+    Element_AddToScene(sound);
+    sounds_.push_back(sound);
+    return sound;
+  }
+
+  SearchPaths kept_;
+  VerifyDouble dialog_;
+  std::vector<Element*> models_;
+  std::vector<SoundElement*> sounds_;
+};
+
+TEST_F(MissingFilesTest, AStoredNameThatClimbsIsLookedForByItsLastComponentInTheSearchFoldersOnly) {
+  Touch("etc/passwd");  // where the name leads from the search folder
+  Atlas::FS_Locator reference;
+  Atlas::FS_LocatorFromStored({"", "gone", "deep", "../etc/passwd"}, reference);
+  Atlas::FS_Locator found = reference;
+  SearchFolders folders;
+  ASSERT_EQ(folders.IndexOf(Loc(Scratch() + "search")), 1);
+  ResolvedNames names;
+  EXPECT_EQ(FindMissingFile(found, names, folders), kMissingAsk);
+  EXPECT_TRUE(found.Equals(reference));
+
+  Touch("search/passwd");
+  EXPECT_EQ(FindMissingFile(found, names, folders), kMissingFound);
+  EXPECT_EQ(found.PathString(), Scratch() + "search/passwd");
+
+  for (const char* bad : {"..", ".", "", "x/.."}) {
+    Atlas::FS_Locator r;
+    Atlas::FS_LocatorFromStored({"", "gone", bad}, r);
+    Touch("search/x");
+    EXPECT_EQ(FindMissingFile(r, names, folders), kMissingAsk) << bad;
+  }
+}
+
+TEST_F(MissingFilesTest, TwoReferencesToOneMissingFileAskOnce) {
+  dialog_.answer = kVerifyRemove;
+  MissingFileCheck check = Check();
+  Atlas::FS_Locator a = Loc(Scratch() + "gone/box.fact"), b = a;
+  EXPECT_EQ(check.Resolve(a), MissingFileCheck::kRemove);
+  EXPECT_EQ(check.Resolve(b), MissingFileCheck::kRemove);
+  EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"box.fact"}));
+}
+
+TEST_F(MissingFilesTest, AFolderTheUserLocatesAFileInIsSearchedForTheNextOnes) {
+  Touch("moved/one.fact");
+  Touch("moved/two.fact");
+  dialog_.answer = kVerifyLocated;
+  dialog_.located = Loc(Scratch() + "moved/one.fact");
+  MissingFileCheck check = Check();
+  Atlas::FS_Locator one = Loc(Scratch() + "gone/one.fact"), two = Loc(Scratch() + "gone/two.fact");
+  EXPECT_EQ(check.Resolve(one), MissingFileCheck::kKeep);
+  EXPECT_EQ(one.PathString(), Scratch() + "moved/one.fact");
+  EXPECT_EQ(check.Resolve(two), MissingFileCheck::kKeep);
+  EXPECT_EQ(two.PathString(), Scratch() + "moved/two.fact");
+  EXPECT_EQ(dialog_.asked.size(), 1u);
+  EXPECT_TRUE(check.Changed());
+}
+
+TEST_F(MissingFilesTest, SkipAllAndRemoveAllAnswerTheRestOfThePass) {
+  MissingFileCheck check = Check();
+  dialog_.answer = kVerifyRemoveAll;
+  Atlas::FS_Locator a = Loc(Scratch() + "gone/a"), b = Loc(Scratch() + "gone/b");
+  EXPECT_EQ(check.Resolve(a), MissingFileCheck::kRemove);
+  EXPECT_EQ(check.Resolve(b), MissingFileCheck::kRemove);
+  EXPECT_EQ(dialog_.asked.size(), 1u);
+
+  // A new pass asks again.
+  check.BeginPass(kSearchSounds, Atlas::FS_Locator(), {7, 0, 3});
+  dialog_.answer = kVerifySkipAll;
+  Atlas::FS_Locator c = Loc(Scratch() + "gone/c");
+  EXPECT_EQ(check.Resolve(c), MissingFileCheck::kKeep);
+  EXPECT_EQ(dialog_.asked.size(), 2u);
+  EXPECT_TRUE(check.SkipAll());
+}
+
+TEST_F(MissingFilesTest, AModelFileFoundByNameIsUsedAndNamesItsElement) {
+  Touch("search/chair.fact");
+  Element* model = Model(Scratch() + "gone/chair.fact");
+  Element_SetName(model, FWDynamicString("old name"));
+  ASSERT_EQ(CountProjectFileReferences(), 1);
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  Atlas::FS_Locator now;
+  ModelFile_GetFileSpec(model, &now);
+  EXPECT_EQ(now.PathString(), Scratch() + "search/chair.fact");
+  FWDynamicString name;
+  Element_GetName(model, name);
+  EXPECT_STREQ(name.CString(), "chair.fact");
+  EXPECT_TRUE(dialog_.asked.empty());
+
+  // Cancel ends the check with false; what was changed stays.
+  Model(Scratch() + "gone/table.fact");
+  dialog_.answer = kVerifyCancel;
+  EXPECT_FALSE(CheckProjectFiles(Atlas::FS_Locator()));
+  ModelFile_GetFileSpec(model, &now);
+  EXPECT_EQ(now.PathString(), Scratch() + "search/chair.fact");
+}
+
+TEST_F(MissingFilesTest, SoundsAreLookedForInTheSoundFoldersAndSkipAllEndsTheirPass) {
+  fs::create_directories(Scratch() + "sounds");
+  Touch("sounds/bell.aiff");
+  SearchPathEntry entry;
+  entry.folder = Loc(Scratch() + "sounds");
+  SearchPaths_Global().Entries(kSearchSounds) = {entry};
+  SoundElement* bell = Sound(Scratch() + "gone/bell.aiff");
+  SoundElement* horn = Sound(Scratch() + "gone/horn.aiff");
+  SoundElement* drum = Sound(Scratch() + "gone/drum.aiff");
+  ASSERT_EQ(CountProjectFileReferences(), 3);
+  dialog_.answer = kVerifySkipAll;
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_EQ(bell->file.PathString(), Scratch() + "sounds/bell.aiff");
+  EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"horn.aiff"})) << "skip all ends the pass";
+  EXPECT_EQ(drum->file.PathString(), Scratch() + "gone/drum.aiff");
+  EXPECT_EQ(horn->file.PathString(), Scratch() + "gone/horn.aiff");
+}
+
+}  // namespace

@@ -1,0 +1,266 @@
+// The render commands: which program renders, when a job is written and
+// where, and what the commands leave of the output settings.  The renderer
+// is a stand-in script that records its working folder and arguments and
+// signals through a pipe, so the tests wait for its start, not the clock.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "animator/files/project_state.h"
+#include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/scene_render_commands.h"
+#include "animator/rigging/render_settings_services.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "animator/shell/app_setup.h"
+#include "framework/tests/file_dialog_double.h"
+#include "writer_test_support.h"
+
+namespace {
+
+using namespace handoff_test;
+using ::testing::NiceMock;
+using ::testing::Return;
+
+namespace fs = std::filesystem;
+
+class RenderCommandsTest : public WriterTest {
+ protected:
+  void SetUp() override {
+    WriterTest::SetUp();
+    ON_CALL(views_, GetViewElement()).WillByDefault(Return(camera_));
+    Views::Install(&views_);
+    FileDialogs::Install(&dialogs_);
+    fs::create_directories(Programs());
+    Atlas::FS_RegisterFolder(kFolderPrograms, Loc(Programs()));
+    fs::create_directories(RendererFolder());
+    ::mkfifo(Signal().c_str(), 0600);
+    PlaceStandIn(Programs() + "Radeda");
+    Project_State().open = true;
+    Project_State().locator = Loc(Scratch() + "Shot.prj");
+    dialogs_.answer = Scratch() + "out/Frame";
+    NetworkRendering() = NetworkRenderSettings{};
+  }
+  void TearDown() override {
+    NetworkRendering() = NetworkRenderSettings{};
+    Project_State() = ProjectState();
+    FileDialogs::Install(nullptr);
+    Views::Install(nullptr);
+    WriterTest::TearDown();
+  }
+
+  std::string Programs() const { return Scratch() + "programs/"; }
+  std::string RendererFolder() const { return Scratch() + "data/Radeda/"; }
+  std::string Control() const { return RendererFolder() + "Radeda.ccn"; }
+  std::string Signal() const { return Scratch() + "started.fifo"; }
+  std::string Log() const { return Scratch() + "started.log"; }
+  void PlaceStandIn(const std::string& path) {
+    std::ofstream(path) << "#!/bin/sh\necho \"$(basename \"$0\") $PWD $#\" >> '" << Log() << "'\necho x > '" << Signal()
+                        << "'\n";
+    fs::permissions(path, fs::perms::owner_all);
+  }
+  // Blocks until a stand-in has started; its log line.
+  std::string AwaitStart() {
+    std::ifstream signal(Signal());
+    std::string x;
+    std::getline(signal, x);
+    std::ifstream log(Log());
+    std::string line, last;
+    int lines = 0;
+    while (std::getline(log, line)) {
+      last = line;
+      ++lines;
+    }
+    EXPECT_EQ(lines, 1) << "one program started";
+    return last;
+  }
+  static ImageOutputSpec Default() {
+    ImageOutputSpec spec;
+    GetDefaultImageOutputSpec(&spec);
+    return spec;
+  }
+
+  NiceMock<scene_test::MockViews> views_;
+  ScriptedDialogs dialogs_;
+};
+
+TEST_F(RenderCommandsTest, TheRenderCommandWritesTheJobInTheRendererFolderAndStartsTheRenderer) {
+  RenderSceneMenuCommand();
+  const std::string started = AwaitStart();
+  EXPECT_EQ(started.substr(0, 7), "Radeda ") << started;
+  EXPECT_EQ(started.substr(started.size() - 2), " 0") << "no arguments: " << started;
+  const DecodedControlFile f = DecodeControlFile(Control());
+  EXPECT_EQ(f.Codes().front(), "INIT");
+  EXPECT_EQ(dialogs_.titles, (std::vector<std::string>{"Save the rendered frames as:"}));
+  EXPECT_EQ(dialogs_.offeredName, "Shot.img") << "the output name, its extension for the type";
+  EXPECT_STREQ(Default().name.CString(), "Frame.img");
+  EXPECT_EQ(Default().outputFolder.PathString(true), Scratch() + "out/");
+  EXPECT_TRUE(feedback.alerts.empty());
+}
+
+TEST_F(RenderCommandsTest, RefusalsWriteNothingAndStartNothing) {
+  Element* light = Make(kKindLight);
+  std::ofstream(Control()) << "earlier job";
+  const std::string answer = dialogs_.answer;
+  const struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::vector<std::string> alerts;
+  } cases[] = {
+      {"a view through a light", [&] { ON_CALL(views_, GetViewElement()).WillByDefault(Return(light)); },
+       {"1 The view does not look through a camera. Choose a camera for the view to render."}},
+      {"the replace question answered no", [&] { feedback.yes = false; }, {}},
+      {"the save dialog cancelled", [&] { dialogs_.answer.clear(); }, {}},
+      {"no project open", [&] { Project_State().open = false; }, {}},
+      {"no renderer anywhere",
+       [&] {
+         fs::remove(Programs() + "Radeda");
+         dialogs_.answer.clear();
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ON_CALL(views_, GetViewElement()).WillByDefault(Return(camera_));
+    feedback.yes = true;
+    dialogs_.answer = answer;
+    Project_State().open = true;
+    c.set();
+    feedback.alerts.clear();
+    RenderSceneMenuCommand();
+    EXPECT_EQ(feedback.alerts, c.alerts);
+    std::ifstream in(Control());
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "earlier job");
+  }
+  EXPECT_FALSE(fs::exists(Log()));
+}
+
+TEST_F(RenderCommandsTest, ASingleFrameInStripsCannotBePng) {
+  ImageOutputSpec spec;
+  spec.formatCode = kOutputPng;
+  spec.stripCount = 2;
+  SetRange(2, 2);
+  EXPECT_FALSE(Render_CheckOutputFormat(spec));
+  EXPECT_EQ(feedback.alerts, (std::vector<std::string>{"1 A single frame in PNG cannot be rendered in strips: set the "
+                                                       "strips to 1, or choose another output format."}));
+  spec.stripCount = 1;
+  EXPECT_TRUE(Render_CheckOutputFormat(spec));
+  spec.stripCount = 2;
+  SetRange(1, 3);
+  EXPECT_TRUE(Render_CheckOutputFormat(spec)) << "a sequence in strips passes";
+  EXPECT_EQ(feedback.alerts.size(), 1u);
+}
+
+TEST_F(RenderCommandsTest, TheChosenNameTakesTheFormatsExtension) {
+  const struct Case {
+    const char* what;
+    std::int16_t format;
+    std::string name, answer, offered, stored;
+    std::uint32_t folderType;
+  } cases[] = {
+      {"an empty name proposes the project's", kOutputImage, "", "Take", "Shot.img", "Take.img",
+       Atlas::MakeFourCC("TWDI")},
+      {"depth output gets .twz", kOutputDepth2, "Depth", "Depth", "Depth", "Depth.twz", 0},
+      {"the effects output's type", kOutputEffect1, "Fx", "Fx", "Fx", "Fx", Atlas::MakeFourCC("VMFX")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChangeDefault([&](ImageOutputSpec& s) {
+      s.formatCode = c.format;
+      s.name = FWDynamicString(c.name.c_str());
+    });
+    dialogs_.answer = Scratch() + "out/" + c.answer;
+    ASSERT_TRUE(Render_ChooseOutputFile(camera_, Loc(Scratch() + "Shot.prj")));
+    EXPECT_EQ(dialogs_.offeredName, c.offered);
+    EXPECT_STREQ(Default().name.CString(), c.stored.c_str());
+    EXPECT_EQ(Default().outputFolder.Kind(), c.folderType);
+  }
+  dialogs_.answer.clear();
+  EXPECT_FALSE(Render_ChooseOutputFile(camera_, Loc(Scratch() + "Shot.prj")));
+}
+
+TEST_F(RenderCommandsTest, NetworkRenderingWritesAFarmJobAndStartsNothing) {
+  NetworkRendering().on = true;
+  NetworkRendering().jobName = "Turntable";
+  RenderSceneMenuCommand();
+  const std::vector<std::string> jobs = JobFolders();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].substr(0, 9), "Turntable");
+  EXPECT_FALSE(fs::exists(Control()));
+  EXPECT_FALSE(fs::exists(Log()));
+}
+
+TEST_F(RenderCommandsTest, AnotherRendererGetsTheJobAndItsFilesInItsOwnFolder) {
+  fs::create_directories(Scratch() + "other");
+  PlaceStandIn(Scratch() + "other/Renderer");
+  const Atlas::FS_Locator other = Loc(Scratch() + "other/Renderer");
+  Project_State().open = false;  // another renderer needs no saved project
+  Make(kKindGroup);               // read from the empty object file
+  RenderSceneCommand(&other);
+  const std::string started = AwaitStart();
+  EXPECT_EQ(started.substr(0, 9), "Renderer ") << started;
+  EXPECT_TRUE(fs::exists(Scratch() + "other/Radeda.ccn"));
+  EXPECT_FALSE(fs::exists(Control()));
+  EXPECT_TRUE(fs::exists(Scratch() + "other/EmptyGroup.fct")) << "the input files copied beside it";
+  EXPECT_FALSE(fs::exists(Scratch() + "other/Shot.prj")) << "the renderer does not read the project";
+}
+
+class EffectSwitch : public RenderSettingsServices {
+ public:
+  bool EffectSettingsEnabled() override { return on; }
+  void EffectSettingsSetEnabled(bool value) override {
+    on = value;
+    changes.push_back(value);
+  }
+  void EffectSettingsWriteRender(EFXSettings*) override { seenFormat = true; }
+  bool ElementFlagTest(const Element*, int) override { return false; }
+  std::int32_t WorldHazeColorSource(const Element*) override { return 1; }
+  WorldRenderSettings GetWorldRenderSettings(const Element*) override { return {}; }
+  bool WorldGISelectionHolds(const Element*, const Element*) override { return false; }
+  std::int32_t ShapeElementKind(const Element*) override { return 0; }
+  void ShapeElementMatrix(const Element*, Atlas::Matrix4*) override {}
+  PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return {}; }
+  bool on = true;
+  bool seenFormat = false;
+  std::vector<bool> changes;
+};
+
+TEST_F(RenderCommandsTest, ASnapshotOfAnEffectsCameraRendersPlainImagesAndPutsBothBack) {
+  EffectSwitch effects;
+  RenderSettings::Install(&effects);
+  ChangeDefault([](ImageOutputSpec& s) { s.formatCode = kOutputEffect2; });
+  {
+    PreviewFormatScope scope(camera_);
+    EXPECT_EQ(Default().formatCode, kOutputImage);
+    EXPECT_FALSE(effects.on);
+  }
+  EXPECT_EQ(Default().formatCode, kOutputEffect2);
+  EXPECT_TRUE(effects.on);
+
+  // Also when the job cannot be written: the temporary folder is gone.
+  fs::remove_all(Scratch() + "temp");
+  Atlas::FS_RegisterFolder(kFolderHandOffTemp, Loc(Scratch() + "gone/temp"));
+  RenderSnapshot(4, 0, nullptr);
+  EXPECT_EQ(Default().formatCode, kOutputEffect2);
+  EXPECT_TRUE(effects.on);
+  EXPECT_EQ(effects.changes, (std::vector<bool>{false, true, false, true}));
+  EXPECT_FALSE(fs::exists(Log()));
+  RenderSettings::Install(nullptr);
+}
+
+TEST_F(RenderCommandsTest, ASnapshotRendersAPreviewAndStartsTheRenderer) {
+  RenderSnapshot(4, 1, nullptr);
+  AwaitStart();
+  const DecodedControlFile f = DecodeControlFile(Control());
+  EXPECT_EQ(f.Codes().front(), "INIT");
+  EXPECT_TRUE(dialogs_.titles.empty()) << "a snapshot asks for no file";
+}
+
+}  // namespace
