@@ -2,6 +2,7 @@
 // What the views ask of the deformation dialog: its current deformer, whose
 // region gizmo the icon pass draws and at whose position the manipulator
 // sits while the dialog is open.
+#include "animator/scene/element_editor_slot.h"
 #include "base/service_slot.h"
 
 class GeometryDrawer;
@@ -24,3 +25,6 @@ class DeformDialogServices {
 };
 
 using DeformDialog = ServiceSlot<DeformDialogServices>;
+
+// The deformation dialog opened on an element, once it is built.
+using DeformationEditor = ElementEditorSlot<struct DeformationEditorTag>;

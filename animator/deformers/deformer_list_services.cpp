@@ -35,7 +35,6 @@ class ListServices : public DeformerListServices {
 }  // namespace
 
 void Deformers_Install() {
-  RegisterBuiltInDeformers();
   static ListServices lists;
   DeformerLists::Install(&lists);
   DeformerSlots_Install();

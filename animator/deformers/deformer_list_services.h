@@ -38,5 +38,6 @@ class DeformerListServices {
 
 using DeformerLists = ServiceSlot<DeformerListServices>;
 
-// Registers the deformer kinds and installs the deformers' services.
+// Installs the deformers' services (the kinds' table is the start-up's
+// step: RegisterBuiltInDeformers).
 void Deformers_Install();

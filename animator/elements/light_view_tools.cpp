@@ -152,13 +152,15 @@ KindPickRoutines& Light_PickRoutines() {
 // ---------------------------------------------------------------------------
 // Colour and flare
 
-void Light_EditColor(Element* light) { Light_EditColourChannelOf(LightGetAttributeSource(light, kColourGroup)); }
+ColourEdit Light_EditColor(Element* light) {
+  return Light_EditColourChannelOf(LightGetAttributeSource(light, kColourGroup));
+}
 
-void Light_EditColourChannelOf(Element* source) {
-  if (!source) return;
+ColourEdit Light_EditColourChannelOf(Element* source) {
+  if (!source) return ColourEdit::kNone;
   Channel* c = Channel_FindById(Element_GetChannels(source), kColourChannel);
   ColorPickerServices* picker = ColorPicker::Get();
-  if (!c || !picker) return;
+  if (!c || !picker) return ColourEdit::kNone;
   std::uint8_t argb[4] = {255, 255, 255, 255};
   ChannelTiming zero;
   ChannelTiming_Init(&zero, 2, TimingNoStoreBit, 0, 0.0, 0);
@@ -168,9 +170,10 @@ void Light_EditColourChannelOf(Element* source) {
   colour.green = argb[2] / 255.0f, colour.blue = argb[3] / 255.0f;
   FWDynamicString prompt;
   GetIndStringToFWString(prompt, kColourPromptList, kColourPromptItem);
-  if (!picker->FWRunColorPicker(colour, &prompt, false)) return;
+  if (!picker->FWRunColorPicker(colour, &prompt, false)) return ColourEdit::kCancelled;
   // The picker is a dialog: the light may have gone while it was open.
-  if (!LightOrStageInScene(source) || !(c = Channel_FindById(Element_GetChannels(source), kColourChannel))) return;
+  if (!LightOrStageInScene(source) || !(c = Channel_FindById(Element_GetChannels(source), kColourChannel)))
+    return ColourEdit::kCancelled;
   auto byte = [](float f) { return std::uint8_t(std::lround(std::fmin(std::fmax(f, 0.0f), 1.0f) * 255.0f)); };
   const std::uint8_t picked[4] = {argb[0], byte(colour.red), byte(colour.green), byte(colour.blue)};
   {
@@ -178,17 +181,25 @@ void Light_EditColourChannelOf(Element* source) {
     Channel_SetColorValue(c, picked, 1);
   }
   Element_PostChange(kChangeLights, nullptr, 0x7fffff00);
+  return ColourEdit::kStored;
 }
 
-void Light_EditFlareSettings(Element* light) {
+bool Light_TakesFlare(Element* light) {
+  if (LightSupportsProjection(light)) light = LightGetAttributeSource(light, kFlareGroup);
+  return LightHasFlare(light);
+}
+
+bool Light_EditFlareSettings(Element* light) {
   if (LightSupportsProjection(light)) light = LightGetAttributeSource(light, kFlareGroup);
   LightFlarePhotonServices* flares = LightFlarePhoton::Get();
-  if (!LightSupportsProjection(light) || !flares || !flares->EditLightFlare(light)) return;
-  if (!LightOrStageInScene(light)) return;  // removed while the editor was open
+  if (!LightSupportsProjection(light) || !flares) return false;
+  if (!flares->EditLightFlare(light)) return true;
+  if (!LightOrStageInScene(light)) return true;  // removed while the editor was open
   if (LayoutServices* layout = Layout::Get())
     if (Channel* folder = Channel_FindById(Element_GetChannels(light), kFlareFolderChannel))
       layout->Layout_UpdateElement(folder, false);
   Element_PostChange(kChangeRedrawViews, ChangeNumber(4), 0x7fffff00);
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -27,14 +27,20 @@ std::int16_t Light_PickAt(ViewRecord* view, DrawContext* context, double x, doub
 bool Light_InRect(ViewRecord* view, const FWRect& rect, std::int16_t mode, Element* light);
 KindPickRoutines& Light_PickRoutines();
 
+// What a colour edit came to: no picker ran (no picker, no light or no
+// colour channel), the picker was cancelled, or the colour was stored.
+enum class ColourEdit { kNone, kCancelled, kStored };
 // The colour picker on the colour of the light that lends the light its
 // colour, with undo.
-void Light_EditColor(Element* light);
+ColourEdit Light_EditColor(Element* light);
 // The picker on the light's own colour channel 2050, with undo: what the
 // colour edits of lights and stages come to once they know the light.
-void Light_EditColourChannelOf(Element* light);
-// The settings dialog of the flare the light takes.
-void Light_EditFlareSettings(Element* light);
+ColourEdit Light_EditColourChannelOf(Element* light);
+// The settings dialog of the flare the light takes; true when it was shown
+// (false for a light that takes none, or without the flare editor).
+bool Light_EditFlareSettings(Element* light);
+// The light lends a flare plug-in to itself (its own, or its master's).
+bool Light_TakesFlare(Element* light);
 
 // The new-light tool: a light at the view point (null without a view).
 Element* Light_CreateAtViewPoint(TWWindowView* view, const FWPoint& point);

@@ -217,8 +217,8 @@ KindPickRoutines& LightingStage_PickRoutines() {
 // ---------------------------------------------------------------------------
 // Colour and creation
 
-void LightingStage_EditLinkedColor(Element* stage) {
-  Light_EditColourChannelOf(LightingStageGetLinkedLight(stage, kColourGroup));
+ColourEdit LightingStage_EditLinkedColor(Element* stage) {
+  return Light_EditColourChannelOf(LightingStageGetLinkedLight(stage, kColourGroup));
 }
 
 void LightingStageSizeFromDrag(Element* stage, double length) {

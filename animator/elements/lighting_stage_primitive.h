@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "animator/elements/light_view_tools.h"
 #include "animator/elements/records/icon_shape_services.h"
 #include "animator/scene/element_primitive.h"
 
@@ -61,7 +62,7 @@ KindPickRoutines& LightingStage_PickRoutines();
 
 // The colour picker on the colour of the light the stage takes its colour
 // from; nothing without one.
-void LightingStage_EditLinkedColor(Element* stage);
+ColourEdit LightingStage_EditLinkedColor(Element* stage);
 
 // The new-stage tool: a stage centred where the button went down, its
 // radii from the length of the drag until the button comes up (an inverted

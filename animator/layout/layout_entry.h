@@ -83,6 +83,10 @@ void Layout_RedrawElement(Channel* channel);
 FWView* Layout_GetEditor();
 // The element-name style back to plain.
 void Layout_ResetOptions();
+// A new project's layout: no time markers, no time selection or tracking
+// time, the display options of a fresh start (the time display stays the
+// user's).
+void Layout_ResetForNewProject();
 // The last cell of the placed row holding the point (later cells win); 0
 // when none.
 std::int32_t LayoutRow_CellAt(LayoutRow* row, FWPoint point, LayoutCell** out);

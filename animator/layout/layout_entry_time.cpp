@@ -7,6 +7,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/value_sheet_services.h"
 #include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_markers.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/scene/element_removal.h"
 #include "base/fw_string.h"
@@ -93,6 +94,18 @@ FWView* Layout_GetEditor() {
 void Layout_ResetOptions() {
   Layout_ModuleState().nameStyle = 0;
   ValueSheet_Options() = ValueSheetOptions{};
+}
+
+void Layout_ResetForNewProject() {
+  TimeMarkers_Clear();
+  LayoutModuleState& module = Layout_ModuleState();
+  module.selectionFirst = module.selectionLast = 0;
+  module.trackingTime = 0;
+  module.trackingShown = false;
+  module.markersShown = false;
+  module.selectedMarker = -1;
+  module.rangeSwapped = false;
+  Layout_ResetOptions();
 }
 
 std::int32_t LayoutRow_CellAt(LayoutRow* row, FWPoint point, LayoutCell** out) {

@@ -203,6 +203,8 @@ bool CreatePlugInGalleries(const PlugInScanReport& report) {
     gGalleries[int(PlugInGalleryId::kProjectModel)] =
         std::make_unique<PlugInGallery>(kPlugInKindModel, kPlugInCreatorModel);
   } catch (const std::exception&) {
+    // Nothing half-filled stays listed.
+    DestroyPlugInGalleries();
     return false;
   }
   return true;

@@ -44,7 +44,9 @@
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/api/gl_window_context_services.h"
 #include "animator/plugin_host/plugin_host_slot.h"
+#include "animator/program/element_editor_door.h"
 #include "animator/program/program_icon_shapes.h"
+#include "animator/program/program_startup_steps.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element_kind.h"
@@ -149,17 +151,16 @@ class ProgramProjectOwners : public ProjectOpenServices {
   // A new project's camera and light are placed for what the top and front
   // windows show.
   bool VisibleExtents(double box[6]) override { return ViewWindows_VisibleExtents(box); }
+  // New, Open and Close start from the output settings of a fresh start.
+  void ResetRenderSettings() override { ResetProjectRenderSettings(); }
 };
 
-// The element dialogs that are built open on a double-clicked element of
-// their kind (they answer the change notices themselves).
+// A double-clicked element opens the editor its kind and the keys held
+// choose (the dialogs answer the change notices themselves).
 class ProgramDialogs : public ElementEditorServices {
  public:
-  void Element_OpenEditor(Element* element, std::uint32_t) override {
-    if (Camera_Record(element)) OpenCameraDialogFor(element);
-    if (Light_Record(element)) OpenLightDialogFor(element);
-    if (LightingStage_Record(element)) OpenLightingStageDialogFor(element);
-    OpenModelPlugInSettings(element);
+  bool Element_OpenEditor(Element* element, std::uint32_t request) override {
+    return ::Element_OpenEditor(element, request);
   }
 };
 
@@ -228,7 +229,8 @@ void InstallProgramServices() {
   // elements they name go.
   App_AddResetWork(CLSet_FreeAll);
   App_AddTeardownWork(CLSet_FreeAll);
-  // The element dialogs are made, hidden, at start-up and go at the end.
+  // The element dialogs are made, hidden, at start-up, let go of the old
+  // project's element (hidden) on a new one, and go at the end.
   static ProgramDialogs dialogs;
   ElementEditors::Install(&dialogs);
   App_AddStartUpWork(11, CreateCameraDialog);
@@ -243,14 +245,19 @@ void InstallProgramServices() {
   App_AddStartUpWork(kIconsStartUpStep, App_LoadIconBodies);
   // The layout and path windows after them, with the layout grid's services.
   TimelineWindows_Install();
+  App_AddResetWork(CloseCameraDialog);
   App_AddTeardownWork(DestroyCameraDialog);
   App_AddStartUpWork(11, CreateLightDialog);
+  App_AddResetWork(CloseLightDialog);
   App_AddTeardownWork(DestroyLightDialog);
   App_AddStartUpWork(11, CreateLightingStageDialog);
+  App_AddResetWork(CloseLightingStageDialog);
   App_AddTeardownWork(DestroyLightingStageDialog);
   App_AddStartUpWork(11, TimeMarkerDialog_Create);
   App_AddResetWork(TimeMarkerDialog_Hide);
   App_AddTeardownWork(TimeMarkerDialog_Destroy);
+  // The deformer table, the plug-in galleries and the layer sets.
+  ProgramStartUpSteps_Install();
   Undo_InstallStore();
   Files_InstallUndoTransfers();
   Files_InstallObjectElementReaders();

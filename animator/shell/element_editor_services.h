@@ -10,9 +10,10 @@ struct Element;
 class ElementEditorServices {
  public:
   virtual ~ElementEditorServices() = default;
-  // Opens (or fronts) the editor of the element's kind on it; the request
-  // word is the event's modifier state.
-  virtual void Element_OpenEditor(Element* element, std::uint32_t request) = 0;
+  // Opens (or fronts) the editor of the element's kind, or the quick
+  // editor the keys held choose; the request word is the event's modifier
+  // state.  True when an editor opened.
+  virtual bool Element_OpenEditor(Element* element, std::uint32_t request) = 0;
 };
 
 using ElementEditors = ServiceSlot<ElementEditorServices>;

@@ -9,9 +9,14 @@
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/files/project_open_services.h"
 #include "animator/files/project_state.h"
+#include "animator/plugin_host/host_callbacks.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/plugin_host/plugin_libraries.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element_kind.h"
@@ -44,6 +49,9 @@ constexpr std::int16_t kAppStringList = 26000;
 constexpr std::uint32_t kRandomSeed = 1000;
 
 std::unique_ptr<StringTable> gStringTable;
+// The file kinds are released only once they were registered (a start that
+// failed at that step, or a second teardown, leaves them alone).
+bool gFileKindsRegistered = false;
 
 struct AddedWork {
   std::vector<std::pair<std::int16_t, bool (*)()>> startUp;
@@ -95,6 +103,7 @@ struct StartUpStep {
 
 bool RegisterFileKindsAndMessages() {
   if (RenderFileKindServices* kinds = RenderFileKinds::Get()) kinds->RegisterRenderFileKinds();
+  gFileKindsRegistered = true;
   Atlas::LoadErrorMessageTables();
   return true;
 }
@@ -182,6 +191,17 @@ bool RunSteps() {
   return true;
 }
 
+// The teardown of a start that failed: every line releases only what its
+// step made, so the lines of the steps that never ran find nothing to do.
+void TearDownAfterFailedStart() {
+  try {
+    App_Teardown();
+  } catch (...) {
+    // The start has failed already and said why; what cannot be released
+    // goes with the process.
+  }
+}
+
 void ShowStartUpException(const char* what) {
   std::fprintf(stderr, "Orvane Animator: start-up failed: %s\n", what);
   ShowStop(FWDynamicString(what));
@@ -238,6 +258,7 @@ bool App_RunStartUp() {
     ShowStartUpException("unknown error");
   }
   if (started && splash) splash->Splash_BeginProgress(0);
+  if (!started) TearDownAfterFailedStart();
   return started;
 }
 
@@ -246,7 +267,15 @@ void App_ResetDefaults() {
   Dialog_SetDecimals(Prefs_Record().numbers.decimals);
   Project_State().stateBits = 0;
   Label_LoadTables();
+  ResetRenderOutputDefaults();
   Undo_ResetRing();
+}
+
+void ResetRenderOutputDefaults() {
+  if (ProjectOpenServices* owners = ProjectOpen::Get()) {
+    owners->ResetRenderSettings();
+    owners->ResetMovieCompressor();
+  }
 }
 
 void App_AddStartUpWork(std::int16_t statusItem, bool (*work)()) { Added().startUp.emplace_back(statusItem, work); }
@@ -259,11 +288,15 @@ void App_ResetToNewProject() {
   for (void (*work)() : Added().reset) work();
   SelectionSet_FreeAll();
   GlowLayers_FreeAll();
+  // The selection marks its elements as it lets them go: while they exist.
+  Selection_Clear();
   ElementList_DeleteAll();
+  // Instances no element took with it (a plug-in's own, or one a failed
+  // read left behind) must not outlive the project.
+  PlugInFreeAll();
   // The meshes name the model files just freed; a project opened next would
   // read those pointers as its own stored numbers.
   MeshListFreeAll();
-  Selection_Clear();
   DirtyChannels_Clear();
   ChangeQueue_Clear();
   App_ResetToolState();
@@ -278,10 +311,17 @@ void App_Teardown() {
   for (auto work = Added().teardown.rbegin(); work != Added().teardown.rend(); ++work) (*work)();
   Undo_DestroyRing();
   ElementList_DeleteAll();
+  PlugInFreeAll();
   MeshListFreeAll();
   gStringTable.reset();
-  if (RenderFileKindServices* kinds = RenderFileKinds::Get()) kinds->ReleaseRenderFileKinds();
+  TimingCurve_Clear(&gProjectFrameCurve);
+  if (gFileKindsRegistered)
+    if (RenderFileKindServices* kinds = RenderFileKinds::Get()) kinds->ReleaseRenderFileKinds();
+  gFileKindsRegistered = false;
   FreeRandomTable(true);
+  // The libraries go after the instances that call into them.
+  PlugInUnloadAll();
+  PlugInFreeAllMemoryBlocks();
 }
 
 StringTable* App_StringTable() { return gStringTable.get(); }

@@ -25,8 +25,11 @@ bool App_RunStartUp();
 void App_ResetDefaults();
 // Empties the scene and returns to the state after start-up.
 void App_ResetToNewProject();
-// Releases what the start-up made; run only after a successful start.
+// Releases what the start-up made: after a successful start, and by the
+// start-up itself after a failed one.  A second run finds nothing to do.
 void App_Teardown();
+// The new project's output settings and movie compressor.
+void ResetRenderOutputDefaults();
 
 // Work of the subsystems built on the shell, which the program adds before
 // the start-up runs: a start-up step's work (by the step's status item, for

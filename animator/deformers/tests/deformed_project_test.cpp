@@ -12,6 +12,7 @@
 #include "animator/deformers/deform_render_services.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_list_services.h"
+#include "animator/deformers/deformer_table.h"
 #include "animator/deformers/element_context_callback.h"
 #include "animator/deformers/element_deformation.h"
 #include "animator/files/chunk_body.h"
@@ -46,6 +47,7 @@ class DeformedProjectTest : public ElementRecordTest {
     ElementRecordTest::SetUp();
     project_test::StartProjectFiles();
     Deformers_Install();
+    RegisterBuiltInDeformers();
   }
   void TearDown() override {
     project_test::StopProjectFiles();

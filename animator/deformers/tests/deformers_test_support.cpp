@@ -59,6 +59,7 @@ void DeformersTest::SetUp() {
   FWSetWindowSystem(std::move(system));
   new FWApp;  // the modal runs need the program's application object
   Deformers_Install();
+  RegisterBuiltInDeformers();
   RecordingElement::current = &element;
 }
 

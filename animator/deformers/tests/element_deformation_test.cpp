@@ -10,6 +10,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deform_render_services.h"
+#include "animator/deformers/deformer_table.h"
 #include "animator/scene/deformer_context_services.h"
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_list_services.h"
@@ -34,6 +35,7 @@ class ElementDeformationTest : public ElementRecordTest {
   void SetUp() override {
     ElementRecordTest::SetUp();
     Deformers_Install();
+    RegisterBuiltInDeformers();
     DeformerElementChunks_Register();
     Drain();
   }

@@ -25,7 +25,10 @@ namespace {
 
 class EditorLog : public ElementEditorServices {
  public:
-  void Element_OpenEditor(Element* element, std::uint32_t) override { opened.push_back(element); }
+  bool Element_OpenEditor(Element* element, std::uint32_t) override {
+    opened.push_back(element);
+    return true;
+  }
   std::vector<Element*> opened;
 };
 

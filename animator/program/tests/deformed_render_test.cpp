@@ -113,12 +113,8 @@ std::vector<Walked> ReadCalls(const fs::path& path) {
 
 class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
  protected:
-  void SetUp() override {
-    RenderedSceneTest::SetUp();
-    ImageOutputSpec output;
-    GetDefaultImageOutputSpec(&output);
+  void AdjustOutput(ImageOutputSpec& output) override {
     output.outputFlags &= ~((1u << 6) | (1u << 5) | (1u << 3));  // no maps: the scene has none
-    SetDefaultImageOutputSpec(output);
   }
 
   static DeformerContext* Context(Element* e) {
@@ -196,6 +192,7 @@ class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
   // The scene in a saved project, handed off.
   void HandOff() {
     ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "bent.prj").c_str()))) << LastAlert();
+    UseTestOutput();
     BuildScene();
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();

@@ -50,11 +50,10 @@ class RenderCommandTest : public rendered_scene::RenderedSceneTest {
     std::ofstream(standIn_) << "#!/bin/sh\necho started >> '" << (folder_ / "started").string() << "'\n";
     fs::permissions(standIn_, fs::perms::owner_all);
     FileDialogs::Install(&dialogs_);
-    ImageOutputSpec output;
-    GetDefaultImageOutputSpec(&output);
+  }
+  void AdjustOutput(ImageOutputSpec& output) override {
     output.qualityLevel = 7;  // no alpha channel: the background is painted
     output.name = "";
-    SetDefaultImageOutputSpec(output);
   }
   void TearDown() override {
     fs::remove(standIn_);
@@ -94,6 +93,7 @@ Rgb ReadPng(const fs::path& path) {
 
 TEST_F(RenderCommandTest, TheRenderCommandMakesAPictureOfTheCube) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "cube.prj").c_str()))) << LastAlert();
+  UseTestOutput();
   gProjectTime.rangeMode = 3;
   MapsOff();
   ASSERT_NE(Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); }), nullptr);

@@ -126,12 +126,8 @@ void WriteObjectFile(const fs::path& path, double radius, bool plane, double lif
 
 class RenderedProjectTest : public rendered_scene::RenderedSceneTest {
  protected:
-  void SetUp() override {
-    RenderedSceneTest::SetUp();
-    ImageOutputSpec output;
-    GetDefaultImageOutputSpec(&output);
+  void AdjustOutput(ImageOutputSpec& output) override {
     output.qualityLevel = 7;  // millions of colours: no alpha channel, so the background is painted
-    SetDefaultImageOutputSpec(output);
   }
 
   // An object file imported into the scene: its group.
@@ -146,6 +142,7 @@ class RenderedProjectTest : public rendered_scene::RenderedSceneTest {
       ADD_FAILURE() << LastAlert();
       return false;
     }
+    UseTestOutput();
     gProjectTime.rangeMode = 3;
     return true;
   }

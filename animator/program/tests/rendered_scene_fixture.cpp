@@ -53,10 +53,16 @@ void RenderedSceneTest::SetUp() {
   feedback_ = std::make_unique<project_test::FeedbackScope>();
   keptTime_ = gProjectTime;
   GetDefaultImageOutputSpec(&kept_);
-  ImageOutputSpec output = kept_;
+  UseTestOutput();
+}
+
+void RenderedSceneTest::UseTestOutput() {
+  ImageOutputSpec output;
+  GetDefaultImageOutputSpec(&output);
   output.formatCode = kOutputPng;
   output.name = "frame.png";
   output.outputFolder = Atlas::FS_Locator((folder_ / "out").c_str());
+  AdjustOutput(output);
   SetDefaultImageOutputSpec(output);
 }
 

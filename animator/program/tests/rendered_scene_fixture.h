@@ -62,6 +62,10 @@ class RenderedSceneTest : public ::testing::Test {
   // Runs the test host on the renderer folder's control file, or on
   // `control`: its log; the host's wait status in `status_`.
   std::string RunHost(const std::filesystem::path& control = {});
+  // PNG frames into "out", with the fixture's own settings: again after a
+  // new project, which starts from the output settings of a fresh start.
+  void UseTestOutput();
+  virtual void AdjustOutput(ImageOutputSpec&) {}
 
   std::filesystem::path folder_;
   int status_ = -1;

@@ -33,5 +33,6 @@ void TimelineWindows_Install() {
   Layout_InstallServices(true);
   Layout_RegisterProjectForm();
   App_AddStartUpWork(kViewWindowsStep, CreateOrAlert);
+  App_AddResetWork(Layout_ResetForNewProject);
   App_AddTeardownWork(TimelineWindows_Destroy);
 }

@@ -531,3 +531,25 @@ TEST(ProgramOnDisplay, TheViewWindowsOfANewProjectShowItsScene) {
   ASSERT_TRUE(Eventually([&] { return PlacedWindow(top = program.Window("^Top \\(shown.prj\\)$")).viewable; }));
   EXPECT_TRUE(Eventually([&] { return ColoursInTheMiddle(top) > 1; })) << "a bare window: " << ColoursInTheMiddle(top);
 }
+
+// The user's plug-in folder holds the kit's flare and model plug-ins, a
+// damaged plug-in and a link to one that is gone: the program starts, lists
+// what it can, makes a project and ends with status zero, everything it
+// made released (the sanitizer build's leak check sees the end).
+TEST(ProgramOnDisplay, APlugInFolderWithDamagedAndMissingPlugInsStartsMakesAProjectAndQuitsCleanly) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  const std::string sockets = ".local/share/Radeda/TW Sockets/";
+  const fs::path kit(PLUGIN_MODULE_DIR);
+  const fs::path home = fs::temp_directory_path() / ("px" + std::to_string(::getpid()));
+  fs::create_directories(home / sockets);
+  fs::create_symlink(home / sockets / "gone.so", home / sockets / "gone.plm");
+  ProgramProcess program({}, {{sockets + "flare.plf", FileBytes(kit / "flare.plf")},
+                              {sockets + "cube.plm", FileBytes(kit / "cube.plm")},
+                              {sockets + "damaged.plf", "not a shared object"}});
+  std::string window;
+  StartNewProject(program, "plugins.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  std::string top;
+  EXPECT_TRUE(Eventually([&] { return PlacedWindow(top = program.Window("^Top \\(plugins.prj\\)$")).viewable; }));
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window)) << program.State();
+}

@@ -5,6 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
+#include "animator/deformers/deformer_table.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/files/project_reader.h"
 #include "animator/files/tests/project_test_support.h"
@@ -27,6 +28,7 @@ namespace saved_project {
 void StartHeadlessProgram() {
   FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24}));
   InstallProgramServices();
+  RegisterBuiltInDeformers();
   Element_ResetRegistry();
   for (ElementKind kind : {kKindMaterial, kKindWorld, kKindSound, kKindCamera, kKindLight, kKindLightingStage,
                            kKindGroup, kKindEffector, kKindIKHandle, kKindSmoke, kKindForce, kKindModelFile})

@@ -193,7 +193,10 @@ TEST_F(GridClickTest, LockingAnAnimatedChannelAsksAndYesDropsItsKeysInOneUndoabl
 
 TEST_F(GridClickTest, ADoubleClickOnANameOpensTheEditorAndAPressSelects) {
   struct Editors : ElementEditorServices {
-    void Element_OpenEditor(Element* e, std::uint32_t) override { opened.push_back(e); }
+    bool Element_OpenEditor(Element* e, std::uint32_t) override {
+      opened.push_back(e);
+      return true;
+    }
     std::vector<Element*> opened;
   } editors;
   ElementEditors::Install(&editors);
@@ -897,7 +900,10 @@ TEST_F(TimeEditTest, AFrameRateChangePutsTheTimeOnAFrameAndPostsTheTimeCodes) {
 // The editors a double-click opens, by the current cell's kind.
 struct Editors : ElementEditorServices, ElementMenuServices, ChannelValueDialogServices, MaterialDialogServices,
                  ConstraintDialogServices {
-  void Element_OpenEditor(Element* e, std::uint32_t) override { calls.push_back({"editor", e, 0}); }
+  bool Element_OpenEditor(Element* e, std::uint32_t) override {
+    calls.push_back({"editor", e, 0});
+    return true;
+  }
   void Element_OpenChannelEditor(Element* e, std::int32_t id) override { calls.push_back({"channel", e, id}); }
   void Element_OpenSpecialEditor(Element* e, std::int32_t id) override { calls.push_back({"special", e, id}); }
   void Element_ContextMenu(Element* e, FWPoint) override { calls.push_back({"element menu", e, 0}); }

@@ -1,0 +1,15 @@
+#pragma once
+// The program's door to an element's editors: the dialog of its kind, or
+// the quick editor the keys held at the double click choose.
+#include <cstdint>
+
+struct Element;
+
+// The keys that choose an editor, folded from an event's modifier word:
+// bit 0 Control, bit 1 Alt, bit 2 F1.  Shift and the other keys do not
+// count.
+std::uint32_t EditorSelector(std::uint32_t modifiers);
+// Opens the editor of the element for the event's modifier word; true when
+// one opened (false for null, a kind without an editor, or a dialog not
+// installed).
+bool Element_OpenEditor(Element* element, std::uint32_t modifiers);

@@ -1,0 +1,16 @@
+#pragma once
+// The start-up, reset and teardown lines of the subsystems above the shell
+// that have no install of their own: the deformer table, the plug-in
+// galleries, the project's layer sets and output settings.
+
+// Step 13: the flare and model galleries filled from the plug-in folder,
+// each plug-in found named on the splash screen; false after the alert.
+bool App_CreatePlugInGalleries();
+// Step 4: the built-in deformer table; false after the alert.
+bool App_RegisterBuiltInDeformers();
+// The output settings of a fresh start.
+void ResetProjectRenderSettings();
+
+// Adds the lines above to the start-up sequence, each with its reset and
+// teardown lines.
+void ProgramStartUpSteps_Install();
