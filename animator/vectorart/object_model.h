@@ -422,6 +422,8 @@ template <class T> bool Object<T>::childOf(const Id<T>& x) const {
 }
 
 template <class T> void Object<T>::reparent(Id<T>& newParent) {
+  // The placeholder behind stale ids never joins a tree.
+  if (!id_.isValid()) return;
   if (newParent == Id<T>::NullId || newParent == id_) return;
   if (newParent->childOf(id_) || !newParent->isContainer()) return;
   if (parent_.isValid()) parent_->removeChild(id_);
@@ -430,6 +432,7 @@ template <class T> void Object<T>::reparent(Id<T>& newParent) {
 }
 
 template <class T> Id<T> Object<T>::duplicate(Id<T>& parent) const {
+  if (!id_.isValid()) return Id<T>::NullId;
   if (parent == Id<T>::NullId) parent = parent_.isValid() ? parent_ : idContainer<T>();
   if (parent == Id<T>::NullId) return Id<T>::NullId;
   Object* copy = clone();

@@ -151,22 +151,17 @@ std::vector<IntPoint> DPath::rayIntersections(const Point& origin, const Vector&
   return result;
 }
 
-std::vector<IntPoint> DPath::axisIntersectionsX(double x) const {
-  std::vector<IntPoint> result;
-  for (unsigned i = 0; i < numSegments(); ++i) {
-    const BBox box = segments_[i].boundingBox();
-    if (box.minX > x || box.maxX < x) continue;
-    for (const IntPoint& p : segments_[i].axisIntersectionsX(x)) result.emplace_back(p.point, p.first + i, 0);
-  }
-  return result;
-}
+std::vector<IntPoint> DPath::axisIntersectionsX(double x) const { return axisIntersections(x, true); }
+std::vector<IntPoint> DPath::axisIntersectionsY(double y) const { return axisIntersections(y, false); }
 
-std::vector<IntPoint> DPath::axisIntersectionsY(double y) const {
+std::vector<IntPoint> DPath::axisIntersections(double value, bool vertical) const {
   std::vector<IntPoint> result;
   for (unsigned i = 0; i < numSegments(); ++i) {
     const BBox box = segments_[i].boundingBox();
-    if (box.minY > y || box.maxY < y) continue;
-    for (const IntPoint& p : segments_[i].axisIntersectionsY(y)) result.emplace_back(p.point, p.first + i, 0);
+    if ((vertical ? box.minX : box.minY) > value || (vertical ? box.maxX : box.maxY) < value) continue;
+    const DSegment& s = segments_[i];
+    for (const IntPoint& p : vertical ? s.axisIntersectionsX(value) : s.axisIntersectionsY(value))
+      result.emplace_back(p.point, p.first + i, 0);
   }
   return result;
 }

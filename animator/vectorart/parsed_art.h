@@ -96,6 +96,9 @@ class DPath : public DObject {
   Object<DObject>* clone() const override { return new DPath(*this); }
 
  private:
+  // Crossings with the vertical (or horizontal) line at value, by path parameter.
+  std::vector<IntPoint> axisIntersections(double value, bool vertical) const;
+
   bool overprintFill_ = false;
   bool overprintStroke_ = false;
   std::uint32_t flatness_ = 0;

@@ -326,17 +326,18 @@ std::vector<IntPoint> DSegment::rayIntersections(const Point& o, const Vector& d
 }
 
 std::vector<IntPoint> DSegment::axisIntersectionsX(double x) const {
-  std::vector<IntPoint> result;
   Polynomial p = xPolynomial();
   p -= x;
-  for (double t : p.solve(0, 1)) result.emplace_back(pointAtParam(t), t, 0);
-  return result;
+  return axisIntersections(p);
 }
 std::vector<IntPoint> DSegment::axisIntersectionsY(double y) const {
-  std::vector<IntPoint> result;
   Polynomial p = yPolynomial();
   p -= y;
-  for (double t : p.solve(0, 1)) result.emplace_back(pointAtParam(t), t, 0);
+  return axisIntersections(p);
+}
+std::vector<IntPoint> DSegment::axisIntersections(const Polynomial& offset) const {
+  std::vector<IntPoint> result;
+  for (double t : offset.solve(0, 1)) result.emplace_back(pointAtParam(t), t, 0);
   return result;
 }
 

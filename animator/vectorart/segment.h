@@ -75,6 +75,8 @@ class DSegment {
   const Implicit& implicitForm() const;
   const Polynomial& curvatureNumerator() const;
   bool hullsMayIntersect(const DSegment& other) const;
+  // The points where a coordinate minus the line's value vanishes.
+  std::vector<IntPoint> axisIntersections(const Polynomial& offset) const;
   void invalidateCaches() { implicitValid_ = curvatureValid_ = false; }
 
   Point p0_, p3_;

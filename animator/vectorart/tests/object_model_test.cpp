@@ -117,6 +117,21 @@ TEST_F(VectorArtObjectModel, IdEquality) {
   EXPECT_TRUE(path != DId::NullId || !path.isValid());
 }
 
+TEST_F(VectorArtObjectModel, StaleIdsJoinNoTreeAndCopyNothing) {
+  const DId g = DGroup::create(DId::NullId);
+  const DId path = DPath::create(DId::NullId);
+  path->destroy();
+  DId target = g;
+  path->reparent(target);
+  EXPECT_EQ(group(g).numberOfChildren(), 0u);
+  EXPECT_FALSE(Object<DObject>::NullObject().parent().isValid());
+  const unsigned before = total<DObject>();
+  DId parent = g;
+  EXPECT_TRUE(path->duplicate(parent) == DId::NullId);
+  EXPECT_EQ(total<DObject>(), before);
+  EXPECT_EQ(group(g).numberOfChildren(), 0u);
+}
+
 TEST_F(VectorArtObjectModel, ReorderTable) {
   const DId parent = DGroup::create(DId::NullId);
   const DId a = DPath::create(DId::NullId), b = DPath::create(DId::NullId), c = DPath::create(DId::NullId);

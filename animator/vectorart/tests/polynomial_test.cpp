@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <sstream>
 
 #include "animator/vectorart/polynomial.h"
+#include "animator/vectorart/tests/fixture_rows.h"
 
 namespace VUZ {
 namespace {
@@ -66,28 +66,15 @@ TEST(VectorArtPolynomial, SolveBoundsInEitherOrder) {
 }
 
 TEST(VectorArtPolynomial, FixtureTable) {
-  std::ifstream in(TEST_DATA_DIR "/polynomial_roots.txt");
-  ASSERT_TRUE(in) << "fixture missing";
-  std::string line;
-  int cases = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name, coefficients, roots, tolerance;
-    std::getline(fields, name, '|');
-    std::getline(fields, coefficients, '|');
-    std::getline(fields, roots, '|');
-    std::getline(fields, tolerance);
-    std::vector<double> c, expected;
-    std::istringstream cs(coefficients), rs(roots);
-    for (double v; cs >> v;) c.push_back(v);
-    for (double v; rs >> v;) expected.push_back(v);
-    const std::vector<double> found = fromHighest(c).solve(0, 1);
-    ASSERT_EQ(found.size(), expected.size()) << name;
-    for (std::size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], expected[i], std::stod(tolerance)) << name;
-    ++cases;
+  const auto rows = testing::fixtureRows("polynomial_roots.txt");
+  ASSERT_EQ(rows.size(), 10u) << "fixture missing or changed";
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 4u) << row[0];
+    const std::vector<double> expected = testing::numbers(row[2]);
+    const std::vector<double> found = fromHighest(testing::numbers(row[1])).solve(0, 1);
+    ASSERT_EQ(found.size(), expected.size()) << row[0];
+    for (std::size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], expected[i], std::stod(row[3])) << row[0];
   }
-  EXPECT_EQ(cases, 10);
 }
 
 // Random cubics and quintics with their roots placed in [0, 1].

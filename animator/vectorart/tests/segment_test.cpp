@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "animator/vectorart/segment.h"
+#include "animator/vectorart/tests/fixture_rows.h"
 
 namespace VUZ {
 namespace {
@@ -190,35 +189,22 @@ TEST(VectorArtSegment, Rays) {
   EXPECT_EQ(axis[0].second, 0);
 }
 
-TEST(VectorArtSegment, FixturePairsAgreeWithSubdivision) {
-  std::ifstream in(TEST_DATA_DIR "/segment_pairs.txt");
-  ASSERT_TRUE(in) << "fixture missing";
-  std::string line;
-  int cases = 0;
+TEST(VectorArtSegment, FixturePairs) {
+  const auto rows = testing::fixtureRows("segment_pairs.txt");
+  ASSERT_EQ(rows.size(), 7u) << "fixture missing or changed";
   ::testing::internal::CaptureStderr();
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    std::string name, first, second, count;
-    std::getline(fields, name, '|');
-    std::getline(fields, first, '|');
-    std::getline(fields, second, '|');
-    std::getline(fields, count);
-    std::vector<double> a, b;
-    std::istringstream as(first), bs(second);
-    for (double v; as >> v;) a.push_back(v);
-    for (double v; bs >> v;) b.push_back(v);
-    const DSegment sa = fromControls(a), sb = fromControls(b);
+  for (const auto& row : rows) {
+    ASSERT_EQ(row.size(), 4u) << row[0];
+    const DSegment sa = fromControls(testing::numbers(row[1])), sb = fromControls(testing::numbers(row[2]));
     const std::vector<IntPoint> hits = sa.intersections(sb);
-    ASSERT_EQ(hits.size(), static_cast<std::size_t>(std::stoi(count))) << name;
+    ASSERT_EQ(hits.size(), static_cast<std::size_t>(std::stoi(row[3]))) << row[0];
     for (const IntPoint& hit : hits) {
-      EXPECT_LT(std::hypot(sa.pointAtParam(hit.first).x - hit.point.x, sa.pointAtParam(hit.first).y - hit.point.y), 1e-7) << name;
-      EXPECT_LT(std::hypot(sb.pointAtParam(hit.second).x - hit.point.x, sb.pointAtParam(hit.second).y - hit.point.y), 1e-7) << name;
+      const Point onA = sa.pointAtParam(hit.first), onB = sb.pointAtParam(hit.second);
+      EXPECT_LT(std::hypot(onA.x - hit.point.x, onA.y - hit.point.y), 1e-7) << row[0];
+      EXPECT_LT(std::hypot(onB.x - hit.point.x, onB.y - hit.point.y), 1e-7) << row[0];
     }
-    ++cases;
   }
   ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(cases, 7);
 }
 
 TEST(VectorArtSegment, RandomPairsAgreeWithSubdivision) {
