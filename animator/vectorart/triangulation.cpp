@@ -98,9 +98,11 @@ bool triangulate(const TriangulationInput& input, const std::vector<const std::v
   std::vector<bool> used(input.points.size(), false);
   for (const auto* loop : loops)
     for (std::int32_t i : *loop) used[static_cast<std::size_t>(i)] = true;
+  CDT::Face_handle near;  // loops run point by point: the last point's face is a short walk away
   for (std::size_t i = 0; i < input.points.size(); ++i) {
     if (!used[i]) continue;
-    vertices[i] = cdt.insert(K::Point_2(input.points[i].x, input.points[i].y));
+    vertices[i] = cdt.insert(K::Point_2(input.points[i].x, input.points[i].y), near);
+    near = vertices[i]->face();
     if (vertices[i]->info().index < 0) vertices[i]->info().index = static_cast<std::int32_t>(i);
   }
   for (const auto* loop : loops) insertLoop(cdt, vertices, *loop);

@@ -58,7 +58,11 @@ void BareConstrainedDelaunay(benchmark::State& state, TriangulationInput in) {
   for (auto _ : state) {
     CDT cdt;
     std::vector<CDT::Vertex_handle> v;
-    for (const auto& p : in.points) v.push_back(cdt.insert(K::Point_2(p.x, p.y)));
+    CDT::Face_handle near;
+    for (const auto& p : in.points) {
+      v.push_back(cdt.insert(K::Point_2(p.x, p.y), near));
+      near = v.back()->face();
+    }
     auto loop = [&](const std::vector<std::int32_t>& l) {
       for (std::size_t k = 0; k < l.size(); ++k)
         cdt.insert_constraint(v[static_cast<std::size_t>(l[k])], v[static_cast<std::size_t>(l[(k + 1) % l.size()])]);

@@ -189,6 +189,21 @@ TEST(VectorArtSegment, Rays) {
   EXPECT_EQ(axis[0].second, 0);
 }
 
+TEST(VectorArtSegment, CoordinatesNotFiniteGiveNothing) {
+  const DSegment bad(Point(0, 0), Point(NAN, 1), Point(2, 1), Point(3, 0), DSegment::Corner);
+  const DSegment huge(Point(-1e308, 0), Point(1e308, 1), Point(2, INFINITY), Point(3, 0), DSegment::Corner);
+  const DSegment line(Point(0, -1), Point(3, 1), DSegment::Corner);
+  for (const DSegment* s : {&bad, &huge}) {
+    EXPECT_TRUE(s->intersections(line).empty());
+    EXPECT_TRUE(line.intersections(*s).empty());
+    EXPECT_TRUE(s->rayIntersections(Point(0, 0), Vector(1, 0)).size() <= 1);
+    s->boundingBox();
+    double t = 0;
+    s->hasCusp(&t);
+  }
+  EXPECT_EQ(line.paramAtPoint(Point(NAN, 0), nullptr), -1);
+}
+
 TEST(VectorArtSegment, FixturePairs) {
   const auto rows = testing::fixtureRows("segment_pairs.txt");
   ASSERT_EQ(rows.size(), 7u) << "fixture missing or changed";

@@ -198,6 +198,25 @@ TEST(VectorArtTriangulation, CombInQualityModeEnds) {
   EXPECT_GE(s.smallestAngle, 15 - 1e-6);
 }
 
+TEST(VectorArtTriangulation, LargeRingWithHole) {
+  TriangulationInput in;
+  // Off a circle, so that CGAL's exact fallback for cocircular points stays rare.
+  const int half = 5000;
+  for (int loop = 0; loop < 2; ++loop)
+    for (int i = 0; i < half; ++i) {
+      const double a = 2 * M_PI * i / half, r = (loop == 0 ? 1000 : 500) + 3 * std::sin(13 * a);
+      in.points.push_back({r * std::cos(a), r * std::sin(a)});
+      (loop == 0 ? in.outer : (in.holes.empty() ? in.holes.emplace_back() : in.holes.back()))
+          .push_back(static_cast<std::int32_t>(in.points.size() - 1));
+    }
+  TriangulationOutput out;
+  TriangulatePolygon(in, out, false);
+  EXPECT_EQ(out.points.size(), in.points.size());
+  const Summary s = summarise(in, out);
+  EXPECT_NEAR(s.area, M_PI * (1000.0 * 1000 - 500.0 * 500), 200);  // the waves cancel out
+  EXPECT_EQ(s.centroidsInHoles, 0);
+}
+
 // Random polygons with random holes, some crossing, some with repeated points.
 TEST(VectorArtTriangulation, RandomPolygonsNeverEscape) {
   std::mt19937 random(36140);
