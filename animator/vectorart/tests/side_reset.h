@@ -1,0 +1,18 @@
+// Tests share the process-wide id spaces: each starts from an empty side.
+#pragma once
+
+#include "animator/vectorart/parsed_object.h"
+#include "animator/vectorart/translated_object.h"
+
+namespace VUZ::testing {
+
+template <class T> void emptySide() {
+  std::vector<Id<T>> live;
+  for (auto& [key, id] : idSpace<T>())
+    if (key != 0 && id.isValid()) live.push_back(id);
+  for (Id<T>& id : live) id->destroy();
+  purge<T>();
+  resetContainer<T>();
+}
+
+}  // namespace VUZ::testing
