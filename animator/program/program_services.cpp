@@ -31,6 +31,7 @@
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/handoff/dependency_graph.h"
 #include "animator/handoff/farm_job_files.h"
+#include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
 #include "animator/media/vid_engines.h"
@@ -135,6 +136,12 @@ class ProgramProjectOwners : public ProjectOpenServices {
   // A new project's camera and light are placed for what the top and front
   // windows show.
   bool VisibleExtents(double box[6]) override { return ViewWindows_VisibleExtents(box); }
+  // Elements join the scene without telling the layout window: once a
+  // project is made or loaded, its grid is the one the project brought or
+  // is built from the scene.
+  bool RedrawDeferredLayout() override { return Layout_KeepReadGrid(); }
+  std::int32_t LayoutRebuildSteps() override { return 1; }
+  void LayoutRebuildStep(std::int32_t) override { Layout_RebuildFromScene(); }
 };
 
 // The element dialogs that are built open on a double-clicked element of
