@@ -467,12 +467,35 @@ void Layout_AfterProjectRead() {
     Layout_UpgradeReadGrid();
     return;
   }
-  for (std::int32_t r = view->model->grid.rowCount; r >= 1; --r) LayoutModel_DeleteRow(view->model, r);
+  Layout_RebuildFromScene();
+}
+
+void Layout_RebuildFromScene() {
+  LayoutModel* model = Layout_Model();
+  if (!model) return;
+  for (std::int32_t r = model->grid.rowCount; r >= 1; --r) LayoutModel_DeleteRow(model, r);
   Layout_RebuildAll();
-  // The reader adds elements without notices: the rows are in list order
-  // until the reordering, which runs once the open has numbered the
-  // hierarchy.
+  // Elements are added to the scene without notices: the rows are in list
+  // order until the reordering, which runs once the hierarchy is numbered.
   Element_PostChange(25, nullptr, 0x4fffff0);
+}
+
+bool Layout_KeepReadGrid() {
+  LayoutViewState* view = Layout_ViewState();
+  if (!view || !view->model || !view->flag) return false;
+  // The mark holds for this refresh only: a later one builds the rows.
+  view->flag = 0;
+  // A grid saved without some of the elements (an empty one among them)
+  // gets their rows with the reordering; a whole one stays as it was read.
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
+    std::int32_t first = -1, last = -1;
+    Layout_FindElementRows(view->model, e, &first, &last);
+    if (first < 0) {
+      Element_PostChange(25, nullptr, 0x4fffff0);
+      break;
+    }
+  }
+  return true;
 }
 
 void Layout_AfterProjectMerge() {

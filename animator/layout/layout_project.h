@@ -23,6 +23,12 @@ void Layout_AfterProjectRead();
 // After a merge: the open grid stays, and every element without rows (the
 // merged ones) gets its rows.
 void Layout_AfterProjectMerge();
+// After a project was loaded or made: a grid read with it stays (its mark is
+// cleared; elements it lacks get their rows through the reordering): true;
+// false when the rows are to be built from the scene.
+bool Layout_KeepReadGrid();
+// Every row goes and every element of the scene gets its row again.
+void Layout_RebuildFromScene();
 // Layout data of version 0 or 200: the name pane's channel-name cells get
 // their sub-codes (and, from 0, states) repaired; then every older version's
 // element names are measured again, and the version becomes 201.

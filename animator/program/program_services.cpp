@@ -36,6 +36,7 @@
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/missing_files.h"
 #include "animator/handoff/network_render_settings.h"
+#include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
 #include "animator/media/vid_compressor_qtv.h"
@@ -153,6 +154,12 @@ class ProgramProjectOwners : public ProjectOpenServices {
   bool VisibleExtents(double box[6]) override { return ViewWindows_VisibleExtents(box); }
   // New, Open and Close start from the output settings of a fresh start.
   void ResetRenderSettings() override { ResetProjectRenderSettings(); }
+  // Elements join the scene without telling the layout window: once a
+  // project is made or loaded, its grid is the one the project brought or
+  // is built from the scene.
+  bool RedrawDeferredLayout() override { return Layout_KeepReadGrid(); }
+  std::int32_t LayoutRebuildSteps() override { return 1; }
+  void LayoutRebuildStep(std::int32_t) override { Layout_RebuildFromScene(); }
 };
 
 // A double-clicked element opens the editor its kind and the keys held

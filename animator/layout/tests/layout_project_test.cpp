@@ -229,6 +229,32 @@ TEST_F(LayoutProjectTest, AMergeKeepsTheOpenGrid) {
   EXPECT_EQ(Layout_RowCount(), rows);
 }
 
+// The refresh after an open: a grid read whole stays as read and loses its
+// mark; one saved without rows gets the rows of the elements it lacks.
+TEST_F(LayoutProjectTest, TheRefreshKeepsAReadGridAndGivesElementsItLacksTheirRows) {
+  const std::int32_t rows = Layout_RowCount();
+  ASSERT_EQ(rows, 4);
+  Read(Write());
+  ASSERT_EQ(View().flag, 1);
+  EXPECT_TRUE(Layout_KeepReadGrid());
+  EXPECT_EQ(View().flag, 0);
+  EXPECT_TRUE(Drain().empty()) << "a whole grid is not reordered";
+  EXPECT_EQ(Layout_RowCount(), rows);
+  EXPECT_FALSE(Layout_KeepReadGrid()) << "the mark holds for one refresh";
+
+  for (std::int32_t r = Layout_RowCount(); r >= 1; --r) LayoutModel_DeleteRow(Model(), r);
+  Read(Write());
+  ASSERT_EQ(Layout_RowCount(), 0);
+  EXPECT_TRUE(Layout_KeepReadGrid());
+  WorkOffChanges();
+  EXPECT_EQ(Layout_RowCount(), rows);
+  for (Element* e : {camera, groups[0], groups[1], groups[2]}) {
+    std::int32_t first = -1, last = -1;
+    Layout_FindElementRows(Model(), e, &first, &last);
+    EXPECT_GT(first, 0);
+  }
+}
+
 TEST_F(LayoutProjectTest, NoWindowWritesNothingAndTheFormIsRegistered) {
   Layout_RegisterProjectForm();
   EXPECT_NE(ProjectForms_Writer(Atlas::MakeFourCC("prol")), nullptr);

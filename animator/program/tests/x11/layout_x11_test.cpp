@@ -1,0 +1,107 @@
+// The layout window of the running program lists the scene's elements: after
+// New, the grid the project was saved with holds a row for each element, and
+// the window chosen from the Window menu draws those rows.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "animator/program/tests/x11/program_process.h"
+
+namespace {
+
+using namespace program_test;
+
+// Where the Window menu and its Layout Window item are on the main frame.
+constexpr int kWindowMenu[] = {682, 10};
+constexpr int kLayoutWindowItem[] = {708, 137};
+
+// The grid's rows in the layout window's own coordinates: below the ruler the
+// first row's band starts at 60, each band 16 pixels high with a line below;
+// the name pane spans 48 to 168 of them.
+constexpr int kFirstRowTop = 60;
+constexpr int kRowPitch = 17;
+constexpr int kBandHeight = 16;
+constexpr int kNamesLeft = 48;
+constexpr int kNamesWidth = 120;
+
+// The first shown window whose title matches; empty when none.
+std::string ShownWindowNamed(const std::string& title) {
+  std::istringstream lines(CommandOutput("DISPLAY=" + std::string(TestDisplay()) +
+                                         " xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));
+  std::string id;
+  std::getline(lines, id);
+  while (!id.empty() && id.back() == ' ') id.pop_back();
+  return id;
+}
+
+// Window > Layout Window until a window of that title shows (the clicks are
+// tried again while the program may still be busy with the new project).
+std::string OpenLayoutWindow(const std::string& frame, const std::string& title) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    ClickAt(frame, kWindowMenu[0], kWindowMenu[1]);
+    ::usleep(300000);
+    ClickAt(frame, kLayoutWindowItem[0], kLayoutWindowItem[1]);
+    for (int i = 0; i < 20; ++i) {
+      const std::string window = ShownWindowNamed(title);
+      if (!window.empty()) return window;
+      ::usleep(100000);
+    }
+  }
+  return {};
+}
+
+// The row count of the layout grid a project file holds: the first word of
+// the 'hder' chunk in FORM 'prol'; -1 when the file has none.
+long SavedRowCount(const std::string& bytes) {
+  for (const TopChunk& top : TopChunks(bytes)) {
+    if (top.id != "prol") continue;
+    const std::size_t end = top.position + 8 + top.size;
+    for (std::size_t at = top.position + 12; at + 8 <= end && at + 8 <= bytes.size();) {
+      const std::uint32_t size = Big32(bytes, at + 4);
+      if (bytes.compare(at, 4, "hder") == 0 && size >= 4 && at + 12 <= bytes.size()) return long(Big32(bytes, at + 8));
+      at += 8 + size + (size & 1);
+    }
+  }
+  return -1;
+}
+
+// The number of colours in the name pane of the grid's row band `n` (from 0)
+// as the server shows the window; 0 when it cannot be read.  An empty band is
+// white; an element's row shows its triangle, icon and name.
+int ColoursInRowBand(const std::string& window, int n) {
+  const std::string crop = std::to_string(kNamesWidth) + "x" + std::to_string(kBandHeight) + "+" +
+                           std::to_string(kNamesLeft) + "+" + std::to_string(kFirstRowTop + n * kRowPitch);
+  return std::atoi(CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " import -window " + window + " -crop " +
+                                 crop + " -format %k info: 2>/dev/null")
+                       .c_str());
+}
+
+// New makes the world, a light and a camera: the grid saved with the project
+// has their three rows, and the layout window draws three rows and no fourth.
+TEST(LayoutOnDisplay, ANewProjectsLayoutWindowShowsARowForEachElement) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string frame;
+  StartNewProject(program, "rows.prj", frame);
+  if (::testing::Test::HasFatalFailure()) return;
+  const fs::path file = program.Home() / "rows.prj";
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(file); })) << program.State();
+  EXPECT_EQ(SavedRowCount(FileBytes(file)), 3);
+
+  const std::string layout = OpenLayoutWindow(frame, "^rows.prj$");
+  ASSERT_FALSE(layout.empty()) << program.State();
+  const auto drawn = [&] {
+    for (int band = 0; band < 3; ++band)
+      if (ColoursInRowBand(layout, band) <= 8) return false;
+    return true;
+  };
+  EXPECT_TRUE(Eventually(drawn)) << "colours of the first three rows: " << ColoursInRowBand(layout, 0) << ", "
+                                 << ColoursInRowBand(layout, 1) << ", " << ColoursInRowBand(layout, 2);
+  EXPECT_EQ(ColoursInRowBand(layout, 3), 1) << "a fourth row";
+}
+
+}  // namespace
