@@ -11,7 +11,9 @@
 #include <string>
 
 #include "animator/files/project_state.h"
+#include "animator/files/radiosity_settings.h"
 #include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/radiosity_scene_services.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/scene/tests/scene_test_support.h"
@@ -200,6 +202,81 @@ TEST_F(RenderCommandsTest, ASnapshotRendersAPreviewAndStartsTheRenderer) {
   const DecodedControlFile f = DecodeControlFile(Control());
   EXPECT_EQ(f.Codes().front(), "INIT");
   EXPECT_TRUE(dialogs_.titles.empty()) << "a snapshot asks for no file";
+}
+
+}  // namespace
+
+namespace {
+
+// The scene export: writes a marker into the file it is given, when asked
+// to succeed.
+class SceneExportDouble : public RadiositySceneServices {
+ public:
+  bool RadiosityWriteScene(const RadiositySettings& settings, const Atlas::FS_Locator& file) override {
+    files.push_back(file.PathString());
+    settingsSeen = &settings;
+    if (!succeed) return false;
+    std::ofstream(file.PathString()) << "scene";
+    return true;
+  }
+  std::vector<std::string> files;
+  const RadiositySettings* settingsSeen = nullptr;
+  bool succeed = true;
+};
+
+class RadiosityCommandTest : public RenderCommandsTest {
+ protected:
+  void SetUp() override {
+    RenderCommandsTest::SetUp();
+    RadiosityScene::Install(&exporter);
+  }
+  void TearDown() override {
+    RadiosityScene::Install(nullptr);
+    RenderCommandsTest::TearDown();
+  }
+  std::string Scene() const { return Programs() + "RadiosityScene.rcn"; }
+  SceneExportDouble exporter;
+};
+
+TEST_F(RadiosityCommandTest, WithoutARadiosityProgramTheCommandEndsSilently) {
+  dialogs_.answer.clear();  // the user does not locate one
+  RadiosityRenderMenuCommand();
+  EXPECT_TRUE(exporter.files.empty());
+  EXPECT_TRUE(feedback.alerts.empty());
+  EXPECT_FALSE(fs::exists(Scene()));
+  EXPECT_FALSE(fs::exists(Log()));
+}
+
+TEST_F(RadiosityCommandTest, TheSceneIsExportedBesideTheProgramWhichIsStartedWithoutArguments) {
+  PlaceStandIn(Programs() + "Radiosity");
+  RadiosityRenderMenuCommand();
+  const std::string started = AwaitStart();
+  EXPECT_EQ(started.substr(0, 10), "Radiosity ") << started;
+  EXPECT_EQ(started.substr(started.size() - 2), " 0") << "no arguments: " << started;
+  EXPECT_EQ(exporter.files, (std::vector<std::string>{Scene()}));
+  EXPECT_EQ(exporter.settingsSeen, &gRadiositySettings) << "the program's one settings record";
+}
+
+TEST_F(RadiosityCommandTest, ARefusedReplaceOrAFailedExportStartsNothing) {
+  PlaceStandIn(Programs() + "Radiosity");
+  std::ofstream(Scene()) << "earlier scene";
+  feedback.yes = false;
+  RadiosityRenderMenuCommand();
+  EXPECT_EQ(feedback.questions,
+            (std::vector<std::string>{"\"RadiosityScene.rcn\" is already there, from an earlier radiosity export. "
+                                      "Replace it?"}));
+  EXPECT_TRUE(exporter.files.empty());
+  feedback.yes = true;
+  exporter.succeed = false;
+  RadiosityRenderMenuCommand();
+  EXPECT_EQ(exporter.files.size(), 1u);
+  RadiosityScene::Install(nullptr);
+  RadiosityRenderMenuCommand();
+  EXPECT_FALSE(fs::exists(Log())) << "no program started";
+  std::ifstream in(Scene());
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "earlier scene");
 }
 
 }  // namespace
