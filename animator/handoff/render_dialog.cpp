@@ -277,16 +277,23 @@ void DFWDialogRender::PopupChosen(std::int32_t item) {
       SetFilmFormat(&spec, entry, spec.filmFormatValue);
       {
         const double m = spec.layoutMode == 1 || spec.pixelAspect == 0 ? 1.0 : double(spec.pixelAspect);
-        spec.height = std::max<std::int32_t>(1, std::int32_t(RenderFilmAspect(spec) * spec.width * m));
+        spec.height = std::clamp(std::int32_t(RenderFilmAspect(spec) * spec.width * m), 1, kRenderLargestSide);
       }
       sizeChanged = true;
       break;
     case kResolution: {
+      // The screen's preset and the panorama forms are not offered yet.
+      const std::int32_t preset = entry + 1;
       std::int32_t w = 0, h = 0;
-      if (!ResolutionPreset_Size(entry + 1, &w, &h)) return;
+      double aspect = 1;
+      if (preset == kScreenPreset || spec.layoutMode == 1 || !ResolutionPreset_Size(preset, &w, &h) ||
+          !ResolutionPreset_Aspect(preset, &aspect))
+        return;
       spec.width = w;
-      spec.height = h;
-      spec.resolutionPreset = std::int16_t(entry + 1);
+      spec.height = std::max(1, h);
+      spec.pixelAspect = float(aspect);
+      SetFilmFormat(&spec, 1, spec.filmFormatValue);
+      spec.resolutionPreset = std::int16_t(preset);
       sizeChanged = true;
       break;
     }

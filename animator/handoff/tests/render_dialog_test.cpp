@@ -21,6 +21,7 @@
 #include "animator/scene/selection_set_services.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/presets/resolution_presets.h"
 #include "base/files/fs_folders.h"
 #include "framework/application.h"
 #include "framework/controls/check_box.h"
@@ -175,6 +176,18 @@ TEST_F(RenderDialogTest, AWidthTypedFollowsTheLayoutAndTheFilmFormat) {
     EXPECT_EQ(Default().height, c.height);
     EXPECT_EQ(Field(35), std::to_string(c.width));
   }
+  // A resolution preset brings its size and pixel aspect, and film format 1.
+  ChangeDefault([](ImageOutputSpec& s) { s.layoutMode = 0, s.filmFormat = 3; });
+  std::int32_t w = 0, h = 0;
+  double aspect = 0;
+  ASSERT_TRUE(ResolutionPreset_Size(2, &w, &h));
+  ASSERT_TRUE(ResolutionPreset_Aspect(2, &aspect));
+  Choose(33, 1);
+  EXPECT_EQ(Default().width, w);
+  EXPECT_EQ(Default().height, h);
+  EXPECT_FLOAT_EQ(Default().pixelAspect, float(aspect));
+  EXPECT_EQ(Default().filmFormat, 1);
+  EXPECT_EQ(Field(35), std::to_string(w));
   ImageOutputSpec spec;
   spec.filmFormat = 1;
   EXPECT_EQ(RenderFilmAspect(spec), 0.75);
