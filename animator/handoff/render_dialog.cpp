@@ -365,8 +365,11 @@ bool DFWDialogRender::OutputFieldChanged(std::int32_t item, ImageOutputSpec& spe
 }
 
 void DFWDialogRender::JobNameChanged() {
+  auto* field = FWFindControl<EditText>(this, kJobName);
+  if (!field) return;
+  // An emptied field empties the name: the farm render asks for one then.
   FWDynamicString text;
-  if (!Dialog_GetFieldString(this, kJobName, &text)) return;
+  field->GetText(text);
   if (!JobNameTextFilter(text.CString())) {
     // The name kept stays in the field.
     App_Beep();

@@ -254,6 +254,8 @@ TEST_F(RenderDialogTest, TheJobNameTakesOnlyFileNames) {
     EXPECT_STREQ(NetworkRendering().jobName.CString(), "Night shot");
     EXPECT_EQ(Field(83), "Night shot");
   }
+  Type(83, "");
+  EXPECT_STREQ(NetworkRendering().jobName.CString(), "");
   EXPECT_TRUE(JobNameTextFilter(""));
   EXPECT_TRUE(JobNameTextFilter("CON")) << "the comparison is case-sensitive";
   EXPECT_FALSE(JobNameTextFilter(std::string(256, 'a')));
