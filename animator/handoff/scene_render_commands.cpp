@@ -9,7 +9,9 @@
 #include "animator/files/project_operations.h"
 #include "animator/files/project_state.h"
 #include "animator/handoff/handoff_job.h"
+#include "animator/files/radiosity_settings.h"
 #include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/radiosity_scene_services.h"
 #include "animator/handoff/render_driver.h"
 #include "animator/handoff/temporary_names.h"
 #include "animator/media/image_output_spec.h"
@@ -29,6 +31,8 @@
 namespace {
 
 constexpr std::int16_t kAlerts = 25102;
+constexpr std::int16_t kQuestions = 25103;
+constexpr std::int16_t kQuestionReplaceRadiosityScene = 30;
 constexpr std::int16_t kSaveTitles = 25115;
 constexpr std::int16_t kLocateTitles = 25126;
 constexpr std::uint32_t kTypeApplication = Atlas::MakeFourCC("APPL");
@@ -241,6 +245,28 @@ void RenderSceneCommand(const Atlas::FS_Locator* alternative) {
 }
 
 void RenderSceneMenuCommand() { RenderSceneCommand(nullptr); }
+
+void RadiosityRenderCommand(const Atlas::FS_Locator* alternative) {
+  Atlas::FS_Locator program;
+  if (!FindCompanionProgram(kProgramRadiosity, program)) return;
+  if (alternative) program = *alternative;
+  Atlas::FS_Locator scene;
+  Atlas::FS_ResolveFolder(kFolderPrograms, scene);
+  if (scene.IsEmpty()) return;
+  scene.Append(ListText(kHandOffNames, kNameRadiosityScene));
+  scene.SetKind(Atlas::MakeFourCC("TWDR"));
+  if (Atlas::FS_FileExists(scene)) {
+    FWDynamicString question = ListText(kQuestions, kQuestionReplaceRadiosityScene);
+    question.SubstituteParam(FWDynamicString(scene.Leaf().CString()), 0);
+    UserFeedbackServices* feedback = UserFeedback::Get();
+    if (!feedback || !feedback->AskYesNo(question)) return;
+  }
+  RadiositySceneServices* exporter = RadiosityScene::Get();
+  if (!exporter || !exporter->RadiosityWriteScene(gRadiositySettings, scene)) return;
+  Start(program);
+}
+
+void RadiosityRenderMenuCommand() { RadiosityRenderCommand(nullptr); }
 
 PreviewFormatScope::PreviewFormatScope(Element*) {
   RenderSettingsServices* settings = RenderSettings::Get();

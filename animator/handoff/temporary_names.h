@@ -10,6 +10,7 @@ constexpr int kHandOffNames = 30000;
 enum HandOffName : int {
   kNameControlFile = 2,
   kNamePoolBody = 3,
+  kNameRadiosityScene = 5,
   kNameSecondName = 11,
   kNameShadowPerFrame = 14,
   kNameStageShadowPerFrame = 15,

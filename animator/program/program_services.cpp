@@ -36,6 +36,7 @@
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/missing_files.h"
 #include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/render_dialog.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
@@ -265,6 +266,10 @@ void InstallProgramServices() {
   App_AddTeardownWork(TimeMarkerDialog_Destroy);
   // The deformer table, the plug-in galleries and the layer sets.
   ProgramStartUpSteps_Install();
+  App_AddStartUpWork(11, CreateRenderDialog);
+  App_AddResetWork(RenderDialogRefresh);
+  App_AddTeardownWork(DestroyRenderDialog);
+  RenderDialog_Install();
   Undo_InstallStore();
   Files_InstallUndoTransfers();
   Files_InstallObjectElementReaders();

@@ -68,8 +68,12 @@ resource 'STR#' 25102 {
     "The file's old hierarchy names element ^1 of kind ^0, which is missing; its link was left out."  # 112
     "The file's hierarchy names element ^1 of kind ^0, which is missing; its links were left out."  # 113
     "" "" "" "" "" "" "" "" "" ""  # 114-123
-    "" "" "" "" "" "" "" "" "" ""  # 124-133
-    "" "" "" "" "" ""  # 134-139
+    "" "" "" "" "" "" "" "" ""  # 124-132
+    "Panorama and object movies render one frame as a movie on this machine: choose the movie format and the current frame."  # 133 the render precheck, another format
+    ""  # 134
+    "The farm job has no name. Name it before it is rendered."  # 135 a farm render with an empty job name
+    "The start time cannot be after the end time."  # 136 the render dialog's timing
+    "" "" ""  # 137-139
     "The icon model \"^0\" could not be read."  # 140 ^0 the model's name
     "" "" ""  # 141-143
     "" "" "" "" "" "" "" "" "" ""  # 144-153
@@ -103,4 +107,7 @@ resource 'STR#' 25102 {
     "The preferences could not be saved to \"^0\": ^1."  # 235
     "The preferences file \"^0\" could not be read, nor kept aside; it was left as it is and the preferences start from their defaults."  # 236
     "A preview needs more than one frame to play: choose a range of frames for the output."  # 237 the preview control refused
+    "" ""  # 238-239
+    "A panorama or object movie renders only the current frame: choose the current frame as the render range."  # 240
+    "A panorama or object movie cannot be rendered on the farm."  # 241
 }

@@ -1,7 +1,5 @@
 // The render commands: which program renders, when a job is written and
-// where, and what the commands leave of the output settings.  The renderer
-// is a stand-in script that records its working folder and arguments and
-// signals through a pipe, so the tests wait for its start, not the clock.
+// where, and what the commands leave of the output settings.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -13,12 +11,15 @@
 #include <string>
 
 #include "animator/files/project_state.h"
+#include "animator/files/radiosity_settings.h"
 #include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/radiosity_scene_services.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/shell/app_setup.h"
 #include "framework/tests/file_dialog_double.h"
+#include "render_command_fixture.h"
 #include "writer_test_support.h"
 
 namespace {
@@ -28,66 +29,6 @@ using ::testing::NiceMock;
 using ::testing::Return;
 
 namespace fs = std::filesystem;
-
-class RenderCommandsTest : public WriterTest {
- protected:
-  void SetUp() override {
-    WriterTest::SetUp();
-    ON_CALL(views_, GetViewElement()).WillByDefault(Return(camera_));
-    Views::Install(&views_);
-    FileDialogs::Install(&dialogs_);
-    fs::create_directories(Programs());
-    Atlas::FS_RegisterFolder(kFolderPrograms, Loc(Programs()));
-    fs::create_directories(RendererFolder());
-    ::mkfifo(Signal().c_str(), 0600);
-    PlaceStandIn(Programs() + "Radeda");
-    Project_State().open = true;
-    Project_State().locator = Loc(Scratch() + "Shot.prj");
-    dialogs_.answer = Scratch() + "out/Frame";
-    NetworkRendering() = NetworkRenderSettings{};
-  }
-  void TearDown() override {
-    NetworkRendering() = NetworkRenderSettings{};
-    Project_State() = ProjectState();
-    FileDialogs::Install(nullptr);
-    Views::Install(nullptr);
-    WriterTest::TearDown();
-  }
-
-  std::string Programs() const { return Scratch() + "programs/"; }
-  std::string RendererFolder() const { return Scratch() + "data/Radeda/"; }
-  std::string Control() const { return RendererFolder() + "Radeda.ccn"; }
-  std::string Signal() const { return Scratch() + "started.fifo"; }
-  std::string Log() const { return Scratch() + "started.log"; }
-  void PlaceStandIn(const std::string& path) {
-    std::ofstream(path) << "#!/bin/sh\necho \"$(basename \"$0\") $PWD $#\" >> '" << Log() << "'\necho x > '" << Signal()
-                        << "'\n";
-    fs::permissions(path, fs::perms::owner_all);
-  }
-  // Blocks until a stand-in has started; its log line.
-  std::string AwaitStart() {
-    std::ifstream signal(Signal());
-    std::string x;
-    std::getline(signal, x);
-    std::ifstream log(Log());
-    std::string line, last;
-    int lines = 0;
-    while (std::getline(log, line)) {
-      last = line;
-      ++lines;
-    }
-    EXPECT_EQ(lines, 1) << "one program started";
-    return last;
-  }
-  static ImageOutputSpec Default() {
-    ImageOutputSpec spec;
-    GetDefaultImageOutputSpec(&spec);
-    return spec;
-  }
-
-  NiceMock<scene_test::MockViews> views_;
-  ScriptedDialogs dialogs_;
-};
 
 TEST_F(RenderCommandsTest, TheRenderCommandWritesTheJobInTheRendererFolderAndStartsTheRenderer) {
   RenderSceneMenuCommand();
@@ -261,6 +202,81 @@ TEST_F(RenderCommandsTest, ASnapshotRendersAPreviewAndStartsTheRenderer) {
   const DecodedControlFile f = DecodeControlFile(Control());
   EXPECT_EQ(f.Codes().front(), "INIT");
   EXPECT_TRUE(dialogs_.titles.empty()) << "a snapshot asks for no file";
+}
+
+}  // namespace
+
+namespace {
+
+// The scene export: writes a marker into the file it is given, when asked
+// to succeed.
+class SceneExportDouble : public RadiositySceneServices {
+ public:
+  bool RadiosityWriteScene(const RadiositySettings& settings, const Atlas::FS_Locator& file) override {
+    files.push_back(file.PathString());
+    settingsSeen = &settings;
+    if (!succeed) return false;
+    std::ofstream(file.PathString()) << "scene";
+    return true;
+  }
+  std::vector<std::string> files;
+  const RadiositySettings* settingsSeen = nullptr;
+  bool succeed = true;
+};
+
+class RadiosityCommandTest : public RenderCommandsTest {
+ protected:
+  void SetUp() override {
+    RenderCommandsTest::SetUp();
+    RadiosityScene::Install(&exporter);
+  }
+  void TearDown() override {
+    RadiosityScene::Install(nullptr);
+    RenderCommandsTest::TearDown();
+  }
+  std::string Scene() const { return Programs() + "RadiosityScene.rcn"; }
+  SceneExportDouble exporter;
+};
+
+TEST_F(RadiosityCommandTest, WithoutARadiosityProgramTheCommandEndsSilently) {
+  dialogs_.answer.clear();  // the user does not locate one
+  RadiosityRenderMenuCommand();
+  EXPECT_TRUE(exporter.files.empty());
+  EXPECT_TRUE(feedback.alerts.empty());
+  EXPECT_FALSE(fs::exists(Scene()));
+  EXPECT_FALSE(fs::exists(Log()));
+}
+
+TEST_F(RadiosityCommandTest, TheSceneIsExportedBesideTheProgramWhichIsStartedWithoutArguments) {
+  PlaceStandIn(Programs() + "Radiosity");
+  RadiosityRenderMenuCommand();
+  const std::string started = AwaitStart();
+  EXPECT_EQ(started.substr(0, 10), "Radiosity ") << started;
+  EXPECT_EQ(started.substr(started.size() - 2), " 0") << "no arguments: " << started;
+  EXPECT_EQ(exporter.files, (std::vector<std::string>{Scene()}));
+  EXPECT_EQ(exporter.settingsSeen, &gRadiositySettings) << "the program's one settings record";
+}
+
+TEST_F(RadiosityCommandTest, ARefusedReplaceOrAFailedExportStartsNothing) {
+  PlaceStandIn(Programs() + "Radiosity");
+  std::ofstream(Scene()) << "earlier scene";
+  feedback.yes = false;
+  RadiosityRenderMenuCommand();
+  EXPECT_EQ(feedback.questions,
+            (std::vector<std::string>{"\"RadiosityScene.rcn\" is already there, from an earlier radiosity export. "
+                                      "Replace it?"}));
+  EXPECT_TRUE(exporter.files.empty());
+  feedback.yes = true;
+  exporter.succeed = false;
+  RadiosityRenderMenuCommand();
+  EXPECT_EQ(exporter.files.size(), 1u);
+  RadiosityScene::Install(nullptr);
+  RadiosityRenderMenuCommand();
+  EXPECT_FALSE(fs::exists(Log())) << "no program started";
+  std::ifstream in(Scene());
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "earlier scene");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "animator/files/project_operations.h"
 #include "animator/handoff/layer_sets.h"
 #include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/render_dialog.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/media/vid_compressor_qtv.h"
@@ -26,6 +27,10 @@
 #include "animator/shell/app_setup.h"
 #include "animator/views/view_element.h"
 #include "base/files/fs_folders.h"
+#include "framework/application.h"
+#include "framework/controls/popup.h"
+#include "framework/dependable.h"
+#include "framework/view_manager.h"
 #include "framework/tests/file_dialog_double.h"
 #include "rendered_scene_fixture.h"
 
@@ -65,6 +70,26 @@ class RenderCommandTest : public rendered_scene::RenderedSceneTest {
     else ::setenv("XDG_DATA_HOME", keptData_.c_str(), 1);
   }
   fs::path JobControl() const { return folder_ / "data" / "Radeda" / "Radeda.ccn"; }
+  // A new project with the cube in front of its camera, which the view
+  // looks through; the output is asked for as out/cube.
+  void CubeInView() {
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "cube.prj").c_str()))) << LastAlert();
+    UseTestOutput();
+    gProjectTime.rangeMode = 3;
+    MapsOff();
+    ASSERT_NE(Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); }), nullptr);
+    Element* camera = Element_FirstOfKind(kKindCamera);
+    ASSERT_NE(camera, nullptr);
+    OwnFormatAndBackground(camera);
+    SetThree(camera, 1010, 10, 0, 0);
+    SetThree(camera, 1100, 0, 0, 0);
+    LightSetType(Element_FirstOfKind(kKindLight), 4);
+    SetViewElement(camera);
+    dialogs_.answer = (folder_ / "out" / "cube").string();
+  }
+  // The job written is rendered: the cube in the middle of the background.
+  void ExpectCubePicture();
+
 
   std::string keptData_;
   fs::path standIn_;
@@ -92,33 +117,10 @@ Rgb ReadPng(const fs::path& path) {
 }
 
 TEST_F(RenderCommandTest, TheRenderCommandMakesAPictureOfTheCube) {
-  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "cube.prj").c_str()))) << LastAlert();
-  UseTestOutput();
-  gProjectTime.rangeMode = 3;
-  MapsOff();
-  ASSERT_NE(Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); }), nullptr);
-  Element* camera = Element_FirstOfKind(kKindCamera);
-  ASSERT_NE(camera, nullptr);
-  OwnFormatAndBackground(camera);
-  SetThree(camera, 1010, 10, 0, 0);
-  SetThree(camera, 1100, 0, 0, 0);
-  LightSetType(Element_FirstOfKind(kKindLight), 4);
-  SetViewElement(camera);
-  dialogs_.answer = (folder_ / "out" / "cube").string();
-
+  CubeInView();
   RenderSceneMenuCommand();
   ASSERT_EQ(dialogs_.offeredName, "cube.png") << "the project's name, as a PNG";
-  ASSERT_TRUE(fs::exists(JobControl())) << LastAlert();
-  PlaceRenderer(REZARO_PATH);
-  const std::string log = RunHost(JobControl());
-  EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << log;
-  const Rgb frame = ReadPng(folder_ / "out" / "cube.png");
-  ASSERT_EQ(frame.width, 320) << log;
-  ASSERT_EQ(frame.height, 240);
-  const auto background = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };
-  EXPECT_FALSE(background(frame.At(160, 120))) << "the cube in the middle";
-  for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {319, 239}})
-    EXPECT_TRUE(background(frame.At(x, y))) << x << ", " << y;
+  ExpectCubePicture();
 
   // An output folder that cannot be written (a file stands in its place,
   // which stops root as well): the renderer says so.
@@ -131,6 +133,41 @@ TEST_F(RenderCommandTest, TheRenderCommandMakesAPictureOfTheCube) {
   EXPECT_EQ(refused.find("error 0  0"), std::string::npos) << refused;
   fs::remove(folder_ / "out");
   fs::create_directories(folder_ / "out");
+}
+
+void RenderCommandTest::ExpectCubePicture() {
+  ASSERT_TRUE(fs::exists(JobControl())) << LastAlert();
+  PlaceRenderer(REZARO_PATH);
+  const std::string log = RunHost(JobControl());
+  EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << log;
+  const Rgb frame = ReadPng(folder_ / "out" / "cube.png");
+  ASSERT_EQ(frame.width, 320) << log;
+  ASSERT_EQ(frame.height, 240);
+  const auto background = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };
+  EXPECT_FALSE(background(frame.At(160, 120))) << "the cube in the middle";
+  for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {319, 239}})
+    EXPECT_TRUE(background(frame.At(x, y))) << x << ", " << y;
+}
+
+TEST_F(RenderCommandTest, TheRenderDialogsButtonMakesAPictureOfTheCube) {
+  CubeInView();
+  ImageOutputSpec output;
+  GetDefaultImageOutputSpec(&output);
+  output.qualityLevel = 8;  // with alpha: the background would not be painted
+  SetDefaultImageOutputSpec(output);
+  new FWApp;  // the application object owns itself until FWDeleteApp
+  ASSERT_TRUE(CreateRenderDialog());
+  ASSERT_NE(RenderDialog(), nullptr);
+  RenderDialogShow();
+  DFWDialogRender* d = RenderDialog();
+  // The quality chosen in the dialog reaches the job: level 7, no alpha.
+  FWSetPopupValue(d, 7, 7, nullptr);
+  d->DoControl(d->ViewMngr().FindViewById(7));
+  d->DoControl(d->ViewMngr().FindViewById(3));
+  DestroyRenderDialog();
+  FWFlushDeferredDeletes();
+  if (FWHasApp()) FWDeleteApp();
+  ExpectCubePicture();
 }
 
 // The 'rndr' FORM of a project file, header included.

@@ -1,0 +1,523 @@
+#include "animator/handoff/render_dialog.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/dialogs/ask_for_name_services.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/handoff/film_formats.h"
+#include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/render_dialog_rules.h"
+#include "animator/handoff/render_range_services.h"
+#include "animator/handoff/scene_render_commands.h"
+#include "animator/media/image_output_spec.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/project_time_ops.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/app_services.h"
+#include "animator/shell/dialog_helpers.h"
+#include "animator/shell/presets/resolution_presets.h"
+#include "animator/shell/resolution_preset_find.h"
+#include "base/string_lists.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/popup.h"
+#include "framework/view_manager.h"
+
+namespace {
+
+constexpr std::int32_t kWindowKind = 1;
+constexpr std::int16_t kTitleList = 25515;
+constexpr std::size_t kTitleCharacters = 30;
+constexpr std::int16_t kAlerts = 25102;
+constexpr std::int16_t kFieldNames = 25105;
+constexpr std::int32_t kJobNameCharacters = 16;
+
+enum Item : std::int32_t {
+  kRender = 3,
+  kQuality = 7,
+  kFormat = 8,
+  kRecursion = 31,
+  kResolution = 33,
+  kFilm = 34,
+  kWidth = 35,
+  kHeight = 36,
+  kPixelAspect = 37,
+  kRegionLeft = 40,
+  kRegionRight = 41,
+  kRegionTop = 42,
+  kRegionBottom = 43,
+  kLayout = 44,
+  kStart = 73,
+  kEnd = 74,
+  kFrames = 75,
+  kStep = 76,
+  kStepMode = 77,
+  kRangeMode = 79,
+  kFarm = 82,
+  kJobName = 83,
+  kStrips = 85,
+};
+
+// The check boxes of output-flag bits: the item, the word (2 the second),
+// the bit, and whether checked means clear.
+struct FlagBox {
+  std::int32_t item;
+  std::int32_t word;
+  std::int32_t bit;
+  bool inverted;
+};
+constexpr FlagBox kFlagBoxes[] = {
+    {10, 1, 25, false}, {11, 1, 17, false}, {12, 1, 16, false}, {13, 1, 22, false}, {14, 1, 21, false},
+    {15, 1, 8, false},  {16, 1, 15, false}, {17, 1, 6, false},  {18, 1, 5, false},  {19, 1, 0, false},
+    {20, 1, 24, false}, {21, 1, 19, false}, {22, 1, 4, false},  {23, 1, 18, false}, {24, 1, 3, false},
+    {25, 1, 10, false}, {26, 1, 9, false},  {27, 1, 11, false}, {28, 1, 12, false}, {38, 1, 23, false},
+    {80, 1, 14, true},  {69, 2, 0, false},  {70, 2, 1, false},  {71, 2, 2, false},
+};
+
+DFWDialogRender*& TheDialog() {
+  static DFWDialogRender* dialog = nullptr;
+  return dialog;
+}
+
+ImageOutputSpec Defaults() {
+  ImageOutputSpec spec;
+  GetDefaultImageOutputSpec(&spec);
+  return spec;
+}
+
+std::uint32_t& FlagWord(ImageOutputSpec& spec, std::int32_t word) {
+  return word == 2 ? spec.outputFlags2 : spec.outputFlags;
+}
+
+bool BoxChecked(const ImageOutputSpec& spec, const FlagBox& box) {
+  const std::uint32_t word = box.word == 2 ? spec.outputFlags2 : spec.outputFlags;
+  const bool set = ((word >> box.bit) & 1u) != 0;
+  return set != box.inverted;
+}
+
+FWDynamicString FieldName(std::int16_t entry) {
+  FWDynamicString name;
+  GetIndStringToFWString(name, kFieldNames, entry);
+  return name;
+}
+
+// Cut to that many characters, never inside one.
+std::string FirstCharacters(const std::string& text, std::size_t characters) {
+  std::size_t bytes = 0;
+  for (std::size_t n = 0; bytes < text.size() && n < characters; ++n)
+    do ++bytes;
+    while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80);
+  return text.substr(0, bytes);
+}
+
+void PostSizeChanges() {
+  Element_PostChange(8, ChangeNumber(4), 0x7ffff000);
+  Element_PostChange(1, nullptr, 0x7fffff00);
+  Element_PostChange(12, ChangeNumber(400), 0x7ffff0ff);
+}
+
+void PostTimingChanges() {
+  Element_PostChange(40, nullptr, 0x7fffff00);
+  Element_PostChange(30, nullptr, 0x4ffffff);
+  Element_PostChange(27, ChangeNumber(3), 0x4fffff0);
+  Element_PostChange(27, ChangeNumber(1), 0x4fffff0);
+  Element_PostChange(19, nullptr, 0x4fffff0);
+  Element_PostChange(50, nullptr, 0x7ffff000);
+}
+
+bool FieldsRendered() { return gProjectTime.fields != 0; }
+
+class RangeSetter : public RenderRangeServices {
+ public:
+  void SetRenderRangeMode(std::int32_t item) override { ::SetRenderRangeMode(item); }
+};
+
+}  // namespace
+
+DFWDialogRender::DFWDialogRender() : TWDialog(kRenderDialogId, kWindowKind) {
+  if (!CreateFromLayout()) throw std::bad_alloc();
+  if (FWOpMenu* films = BuildFilmFormatMenu())
+    if (auto* popup = FWFindControl<Popup>(this, kFilm)) popup->SetMenu(films, true);
+  if (FWOpMenu* presets = ResolutionPreset_BuildMenu())
+    if (auto* popup = FWFindControl<Popup>(this, kResolution)) popup->SetMenu(presets, true);
+  sets_ = FWFindControl<ListBox>(this, 1091);
+  shaders_ = FWFindControl<ListBox>(this, 1096);
+  if (!sets_ || !shaders_) throw std::bad_alloc();
+  // Rows without numbers, tree lines, editing or drags; a set row's mark is
+  // its render-without-shaders switch.
+  sets_->SetFlags(0x2104F);
+  shaders_->SetFlags(0x2106F);
+  for (ListBox* list : {sets_, shaders_}) list->SetCommandTarget(this);
+  FWDynamicString title;
+  GetIndStringToFWString(title, kTitleList, 1);
+  SetTitle(FWDynamicString(FirstCharacters(title.CString(), kTitleCharacters).c_str()), true);
+  SaveBounds();
+}
+
+bool DFWDialogRender::DoControl(FWEventHandler* control) {
+  if (TWDialog::DoControl(control)) return true;
+  auto* view = dynamic_cast<FWView*>(control);
+  const std::int32_t item = view ? view->GetItemId() : 0;
+  switch (item) {
+    case kRender: RenderDialogRenderCommand(); break;
+    case 88: AddLayerSets(); break;
+    case 89: DeleteLayerSets(); break;
+    case 94: DeleteLayerShaders(); break;
+    case 97: LayerSwitchClicked(); break;
+    case 1091: SetListChanged(); break;
+    case 1096: ShaderListChanged(); break;
+    case kQuality:
+    case kFormat:
+    case kResolution:
+    case kFilm:
+    case kLayout:
+    case kRangeMode: PopupChosen(item); break;
+    default: CheckBoxClicked(item); break;
+  }
+  return true;
+}
+
+void DFWDialogRender::HandleControl(FWView* view) {
+  TWDialog::HandleControl(view);
+  if (view) FieldChanged(view->GetItemId());
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+
+void DFWDialogRender::Load() {
+  const ImageOutputSpec spec = Defaults();
+  FWSetPopupValue(this, kFormat, RenderEntryOfFormat(spec.formatCode), nullptr);
+  FWSetPopupValue(this, kQuality, spec.qualityLevel, nullptr);
+  FWSetPopupValue(this, kResolution, spec.resolutionPreset - 1, nullptr);
+  FWSetPopupValue(this, kFilm, spec.filmFormat, nullptr);
+  FWSetPopupValue(this, kLayout, spec.layoutMode, nullptr);
+  for (const FlagBox& box : kFlagBoxes) FWSetCheckBoxValue(this, box.item, BoxChecked(spec, box), nullptr);
+  Dialog_SetFloatText(this, kWidth, float(spec.width), 0, nullptr);
+  Dialog_SetFloatText(this, kHeight, float(spec.height), 0, nullptr);
+  Dialog_SetFloatText(this, kPixelAspect, spec.pixelAspect, 3, nullptr);
+  Dialog_SetFloatText(this, kRecursion, float(spec.recursionLimit), 0, nullptr);
+  Dialog_SetFloatText(this, kRegionLeft, float(spec.regionLeft), 3, nullptr);
+  Dialog_SetFloatText(this, kRegionRight, float(spec.regionRight), 3, nullptr);
+  Dialog_SetFloatText(this, kRegionTop, float(spec.regionTop), 3, nullptr);
+  Dialog_SetFloatText(this, kRegionBottom, float(spec.regionBottom), 3, nullptr);
+  Dialog_SetFloatText(this, kStrips, float(spec.stripCount), 0, nullptr);
+  FWSetCheckBoxValue(this, kFarm, NetworkRendering().on, nullptr);
+  FWSetEditTextString(this, kJobName, NetworkRendering().jobName, nullptr);
+  LoadTiming();
+  LoadLayerSets();
+}
+
+void DFWDialogRender::LoadTiming() {
+  const ProjectTime& t = gProjectTime;
+  Dialog_SetFloatText(this, kStart, float(t.startTime), 3, nullptr);
+  Dialog_SetFloatText(this, kEnd, float(t.endTime), 3, nullptr);
+  const std::int32_t count = RenderFrameCount(t.startTime, t.endTime, t.framesPerSecond);
+  Dialog_SetFloatText(this, kFrames, float(FieldsRendered() ? count / 2 : count), 0, nullptr);
+  Dialog_SetFloatText(this, kStep, float(t.frameStep), 0, nullptr);
+  FWSetCheckBoxValue(this, kStepMode, t.stepMode != 0, nullptr);
+  FWSetPopupValue(this, kRangeMode, t.rangeMode - 1, nullptr);
+  Dialog_SetControlActive(this, kStrips, t.rangeMode == 3);
+}
+
+// ---------------------------------------------------------------------------
+// Output settings
+
+void DFWDialogRender::CheckBoxClicked(std::int32_t item) {
+  if (item == kFarm) {
+    NetworkRendering().on = FWGetCheckBoxValue(this, kFarm);
+    return;
+  }
+  if (item == kStepMode) {
+    const std::int16_t mode = FWGetCheckBoxValue(this, kStepMode) ? 1 : 0;
+    if (mode == gProjectTime.stepMode) return;
+    Undo_BeginStep();
+    Undo_RecordTime();
+    gProjectTime.stepMode = mode;
+    Undo_EndStep();
+    PostTimingChanges();
+    return;
+  }
+  for (const FlagBox& box : kFlagBoxes) {
+    if (box.item != item) continue;
+    ImageOutputSpec spec = Defaults();
+    const bool checked = FWGetCheckBoxValue(this, item);
+    if (checked == BoxChecked(spec, box)) return;
+    FlagWord(spec, box.word) ^= 1u << box.bit;
+    SetDefaultImageOutputSpec(spec);
+    if (item == 20) Element_PostChange(1, ChangeNumber(4), 0x7fffff00);
+    if (item == 38) Element_PostChange(1, nullptr, 0x7fffff00);
+    return;
+  }
+}
+
+void DFWDialogRender::PopupChosen(std::int32_t item) {
+  const std::int32_t entry = FWGetPopupValue(this, item);
+  if (item == kRangeMode) {
+    SetRenderRangeMode(entry + 1);
+    return;
+  }
+  ImageOutputSpec spec = Defaults();
+  bool sizeChanged = false;
+  switch (item) {
+    case kQuality: spec.qualityLevel = std::int16_t(entry); break;
+    case kFormat: spec.formatCode = RenderFormatOfEntry(entry); break;
+    case kLayout:
+      spec.layoutMode = entry;
+      sizeChanged = true;
+      break;
+    case kFilm:
+      if (entry < 0) return;
+      SetFilmFormat(&spec, entry, spec.filmFormatValue);
+      {
+        const double m = spec.layoutMode == 1 || spec.pixelAspect == 0 ? 1.0 : double(spec.pixelAspect);
+        spec.height = std::clamp(std::int32_t(RenderFilmAspect(spec) * spec.width * m), 1, kRenderLargestSide);
+      }
+      sizeChanged = true;
+      break;
+    case kResolution: {
+      // The screen's preset and the panorama forms are not offered yet.
+      const std::int32_t preset = entry + 1;
+      std::int32_t w = 0, h = 0;
+      double aspect = 1;
+      if (preset == kScreenPreset || spec.layoutMode == 1 || !ResolutionPreset_Size(preset, &w, &h) ||
+          !ResolutionPreset_Aspect(preset, &aspect))
+        return;
+      spec.width = w;
+      spec.height = std::max(1, h);
+      spec.pixelAspect = float(aspect);
+      SetFilmFormat(&spec, 1, spec.filmFormatValue);
+      spec.resolutionPreset = std::int16_t(preset);
+      sizeChanged = true;
+      break;
+    }
+    default: return;
+  }
+  SetDefaultImageOutputSpec(spec);
+  if (sizeChanged) {
+    Load();
+    PostSizeChanges();
+  }
+}
+
+void DFWDialogRender::FieldChanged(std::int32_t item) {
+  if (item == kJobName) return JobNameChanged();
+  if (item >= kStart && item <= kStep) return TimingFieldChanged(item);
+  ImageOutputSpec spec = Defaults();
+  if (!OutputFieldChanged(item, spec)) return;
+  SetDefaultImageOutputSpec(spec);
+}
+
+// Reads the field into the working copy: true when a value changed.
+bool DFWDialogRender::OutputFieldChanged(std::int32_t item, ImageOutputSpec& spec) {
+  switch (item) {
+    case kRecursion:
+      return Dialog_GetRangedIntField(this, item, 1, spec.recursionLimit, 0, 255, spec.recursionLimit,
+                                      FieldName(54), nullptr);
+    case kStrips: return Dialog_GetIntField(this, item, 1, spec.stripCount, nullptr);
+    case kPixelAspect:
+      if (!Dialog_GetRangedFloat32Field(this, item, 3, spec.pixelAspect, 0.01f, 30.0f, 1.0f, FieldName(27), nullptr))
+        return false;
+      PostSizeChanges();
+      return true;
+    case kWidth:
+    case kHeight: {
+      std::int32_t typed = item == kWidth ? spec.width : spec.height;
+      if (!Dialog_GetIntField(this, item, 1, typed, nullptr)) return false;
+      if (item == kWidth) {
+        const RenderFrameSize size = RenderWidthEntered(spec, typed);
+        spec.width = size.width;
+        spec.height = size.height;
+      } else {
+        spec.height = RenderHeightEntered(spec, typed);
+      }
+      const std::int32_t preset = ResolutionPreset_Find(spec.width, spec.height);
+      if (preset > 0) FWSetPopupValue(this, kResolution, preset - 1, nullptr);
+      Dialog_SetFloatText(this, kWidth, float(spec.width), 0, nullptr);
+      Dialog_SetFloatText(this, kHeight, float(spec.height), 0, nullptr);
+      PostSizeChanges();
+      return true;
+    }
+    case kRegionLeft:
+    case kRegionRight:
+    case kRegionTop:
+    case kRegionBottom: {
+      const bool horizontal = item == kRegionLeft || item == kRegionRight;
+      double& low = horizontal ? spec.regionLeft : spec.regionTop;
+      double& high = horizontal ? spec.regionRight : spec.regionBottom;
+      const bool first = item == kRegionLeft || item == kRegionTop;
+      double& value = first ? low : high;
+      const double minimum = first ? 0 : low, maximum = first ? high : 1;
+      if (!Dialog_GetRangedFloatField(this, item, 1, value, minimum, maximum, value,
+                                      FieldName(std::int16_t(41 + item - kRegionLeft)), nullptr))
+        return false;
+      Element_PostChange(8, ChangeNumber(4), 0x7ffff000);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void DFWDialogRender::JobNameChanged() {
+  auto* field = FWFindControl<EditText>(this, kJobName);
+  if (!field) return;
+  // An emptied field empties the name: the farm render asks for one then.
+  FWDynamicString text;
+  field->GetText(text);
+  if (!JobNameTextFilter(text.CString())) {
+    // The name kept stays in the field.
+    App_Beep();
+    FWSetEditTextString(this, kJobName, NetworkRendering().jobName, nullptr);
+    return;
+  }
+  NetworkRendering().jobName = text;
+}
+
+// ---------------------------------------------------------------------------
+// Timing
+
+void DFWDialogRender::TimingFieldChanged(std::int32_t item) {
+  ProjectTime t = gProjectTime;
+  const double fps = t.framesPerSecond;
+  bool changed = false;
+  if (item == kStart || item == kEnd) {
+    double& value = item == kStart ? t.startTime : t.endTime;
+    changed = Dialog_GetFloatField(this, item, 0, value, nullptr);
+  } else if (item == kFrames) {
+    const std::int32_t count = RenderFrameCount(t.startTime, t.endTime, fps);
+    std::int32_t shown = FieldsRendered() ? count / 2 : count;
+    if (Dialog_GetRangedIntField(this, item, 1, shown, 1, 2147483647 / 2, shown, FieldName(49), nullptr)) {
+      const std::int64_t frames = FieldsRendered() ? std::int64_t(shown) * 2 : shown;
+      t.endTime = double(frames - 1) / fps + t.startTime;
+      changed = true;
+    }
+  } else if (item == kStep) {
+    if (Dialog_GetRangedIntField(this, item, 1, t.frameStep, 1, 2147483647, 1, FieldName(32), nullptr)) {
+      t.stepMode = 1;
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  if (t.startTime > t.endTime) {
+    ShowAlertFromList(kAlertCaution, kAlerts, 136);
+    LoadTiming();
+    return;
+  }
+  Undo_BeginStep();
+  Undo_RecordTime();
+  gProjectTime.startTime = t.startTime;
+  gProjectTime.endTime = t.endTime;
+  gProjectTime.frameStep = t.frameStep;
+  gProjectTime.stepMode = t.stepMode;
+  gProjectTime.frameCount = RenderFrameCount(t.startTime, t.endTime, fps);
+  Undo_EndStep();
+  Time_ClampCurrent();
+  Time_SyncCurrentFrame();
+  LoadTiming();
+  PostTimingChanges();
+}
+
+// ---------------------------------------------------------------------------
+// Module operations
+
+bool CreateRenderDialog() {
+  try {
+    TheDialog() = new DFWDialogRender;
+  } catch (...) {
+    TheDialog() = nullptr;
+  }
+  return true;
+}
+
+void DestroyRenderDialog() {
+  delete TheDialog();
+  TheDialog() = nullptr;
+}
+
+DFWDialogRender* RenderDialog() { return TheDialog(); }
+
+void RenderDialogRefresh() {
+  if (TheDialog()) TheDialog()->Load();
+}
+
+void RenderDialogRefreshTiming() {
+  if (TheDialog()) TheDialog()->LoadTiming();
+}
+
+void RenderDialogShow() {
+  DFWDialogRender* d = TheDialog();
+  if (!d) return;
+  d->Load();
+  d->InvalidateRect(nullptr);
+  d->Show();
+}
+
+void RenderDialogHide() {
+  if (TheDialog()) TheDialog()->Hide();
+}
+
+void SetRenderRangeMode(std::int32_t value) {
+  ProjectTime& t = gProjectTime;
+  if (value != 1 && value != 3) {
+    RenderDialogRefreshTiming();
+    return;
+  }
+  const std::int32_t count = RenderFrameCount(t.startTime, t.endTime, t.framesPerSecond);
+  const std::int32_t last = FieldsRendered() ? count - 1 : count;
+  const bool same = t.rangeMode == value && (value == 3 || (t.rangeFirst == 1 && t.rangeLast == last));
+  if (!same) {
+    Undo_BeginStep();
+    Undo_RecordTime();
+    t.rangeMode = std::int16_t(value);
+    if (value == 1) {
+      t.rangeFirst = 1;
+      t.rangeLast = last;
+    }
+    Undo_EndStep();
+    Element_PostChange(39, nullptr, 0x7fffffff);
+    Element_PostChange(50, nullptr, 0x7ffff000);
+  }
+  RenderDialogRefreshTiming();
+}
+
+void RenderDialogResetRangeMode() {
+  if (gProjectTime.rangeMode != 3) return;
+  SetRenderRangeMode(1);
+  if (TheDialog() && TheDialog()->IsVisible()) TheDialog()->Load();
+}
+
+bool RenderPrecheck(const ImageOutputSpec& spec) {
+  if (spec.layoutMode != 1 && spec.layoutMode != 2) return true;
+  const bool farm = NetworkRendering().on;
+  if (spec.formatCode == kOutputMovie && gProjectTime.rangeMode == 3 && !farm) return true;
+  std::int16_t entry = 133;
+  if (spec.formatCode == kOutputMovie) entry = gProjectTime.rangeMode == 3 ? 241 : 240;
+  ShowAlertFromList(kAlertCaution, kAlerts, entry);
+  return false;
+}
+
+void RenderDialogRenderCommand() {
+  Dialog_CommitPendingEdits();
+  if (!RenderPrecheck(Defaults())) return;
+  NetworkRenderSettings& network = NetworkRendering();
+  if (network.on && network.jobName.Length() == 0) {
+    ShowAlertFromList(kAlertNote, kAlerts, 135);
+    AskForNameServices* ask = AskForNameDialogs::Get();
+    std::string name;
+    if (!ask || !ask->AskForName(name, kJobNameCharacters) || name.empty() || !JobNameTextFilter(name)) return;
+    network.jobName = FWDynamicString(FirstCharacters(name, kJobNameCharacters).c_str());
+    RenderDialogRefresh();
+  }
+  RenderSceneCommand(nullptr);
+}
+
+void RenderDialog_Install() {
+  static RangeSetter setter;
+  RenderRanges::Install(&setter);
+}

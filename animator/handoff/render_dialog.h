@@ -1,0 +1,76 @@
+#pragma once
+// The render dialog (layout 408): the one modeless window that edits the
+// program's default output settings, the project's timing and render range,
+// the farm choice with its job name and the render layer sets.  Made hidden
+// at start-up; closing hides it; its Render button renders the scene.
+#include <cstdint>
+
+#include "animator/shell/tw_dialog.h"
+
+class ListBox;
+struct ImageOutputSpec;
+
+constexpr std::int32_t kRenderDialogId = 408;
+
+class DFWDialogRender : public TWDialog {
+ public:
+  DFWDialogRender();
+
+  bool DoControl(FWEventHandler* control) override;
+  // The typed fields, through the window's deferred control notice.
+  void HandleControl(FWView* view) override;
+
+  // Every control from the settings.
+  void Load();
+  void LoadTiming();
+  void LoadLayerSets();
+  ListBox* SetList() const { return sets_; }
+  ListBox* ShaderList() const { return shaders_; }
+
+ private:
+  void FieldChanged(std::int32_t item);
+  void PopupChosen(std::int32_t item);
+  void CheckBoxClicked(std::int32_t item);
+  bool OutputFieldChanged(std::int32_t item, ImageOutputSpec& spec);
+  void TimingFieldChanged(std::int32_t item);
+  void JobNameChanged();
+  void SetListChanged();
+  void ShaderListChanged();
+  void AddLayerSets();
+  void DeleteLayerSets();
+  void DeleteLayerShaders();
+  void LayerSwitchClicked();
+  void LoadShaderList();
+  void UpdateLayerControls();
+
+  ListBox* sets_ = nullptr;
+  ListBox* shaders_ = nullptr;
+};
+
+// Start-up: the instance, or none when it cannot be made (the program goes
+// on without it, so the answer is always true).
+bool CreateRenderDialog();
+void DestroyRenderDialog();
+DFWDialogRender* RenderDialog();
+// Reloads the controls when the dialog exists; the output-settings code
+// calls it after changing the defaults.
+void RenderDialogRefresh();
+void RenderDialogRefreshTiming();
+// Reloads and shows it.
+void RenderDialogShow();
+void RenderDialogHide();
+// A timing reset: the current-frame render range becomes all frames.
+void RenderDialogResetRangeMode();
+
+// The Render button: the render with the suite's renderer (or the farm),
+// after the checks of the panorama layouts and of the farm job's name.
+void RenderDialogRenderCommand();
+// Panorama and object movies render only in the movie format, the current
+// frame, on this machine: false after the alert otherwise.
+bool RenderPrecheck(const ImageOutputSpec& spec);
+// Render range choices (the popup's entry + 1): 1 all frames, 3 the current
+// frame; recorded for undo.  The frame-range and step choices ask through
+// dialogs the program does not have yet and change nothing.
+void SetRenderRangeMode(std::int32_t value);
+// Installs the dialog's range setter for the layout window's tool strip.
+void RenderDialog_Install();

@@ -1,0 +1,156 @@
+// The render dialog's layer sets: the set list, the shader list of the one
+// selected set, their buttons and the layer rendering switch.  Every edit of
+// the sets is one undo step.
+#include <vector>
+
+#include "animator/dialogs/selection_set_add_services.h"
+#include "animator/handoff/layer_sets.h"
+#include "animator/handoff/render_dialog.h"
+#include "animator/scene/selection_set.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/dialog_helpers.h"
+#include "base/fw_string.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/list_box.h"
+
+namespace {
+
+constexpr std::int32_t kAddSets = 88;
+constexpr std::int32_t kDeleteSets = 89;
+constexpr std::int32_t kShaderTitle = 92;
+constexpr std::int32_t kDeleteShaders = 94;
+constexpr std::int32_t kLayersOn = 97;
+
+LayerSetList& Sets() { return ProjectLayerSets(); }
+
+void SetBit(std::uint32_t& flags, std::uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
+
+template <class Rows>
+void ForEachRow(ListBox* list, Rows rows) {
+  for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next) rows(*n->item);
+}
+
+// Runs the edit inside one undo step that records the sets first.
+template <class Edit>
+void EditSets(Edit edit) {
+  Undo_BeginStep();
+  try {
+    RecordLayerSetsForUndo();
+    edit(Sets());
+  } catch (...) {
+    Undo_EndStep();
+    throw;
+  }
+  Undo_EndStep();
+}
+
+}  // namespace
+
+void DFWDialogRender::LoadLayerSets() {
+  LayerSetList& list = Sets();
+  sets_->RemoveAllItems();
+  for (std::size_t i = 0; i < list.sets.size(); ++i) {
+    const LayerSet& set = list.sets[i];
+    FWDynamicString name;
+    set.GetName(name);
+    ListBoxItem* row = sets_->AddItem(name, std::int32_t(i), nullptr);
+    if (!row) continue;
+    row->SetChecked(!(set.flags & kLayerOff));
+    row->SetSelected(set.flags & kLayerSelected);
+    row->SetMarked(set.flags & kLayerWithoutShaders);
+  }
+  sets_->SetFrame(sets_->GetFrame());
+  FWSetCheckBoxValue(this, kLayersOn, list.RenderingOn(), nullptr);
+  LoadShaderList();
+}
+
+void DFWDialogRender::LoadShaderList() {
+  shaders_->RemoveAllItems();
+  if (const LayerSet* set = Sets().CurrentSet())
+    for (std::size_t i = 0; i < set->shaders.size(); ++i) {
+      const LayerShader& shader = set->shaders[i];
+      ListBoxItem* row = shaders_->AddItem(shader.file.Leaf(), std::int32_t(i), nullptr);
+      if (!row) continue;
+      row->SetChecked(shader.Enabled());
+      row->SetSelected(shader.flags & kLayerSelected);
+    }
+  shaders_->SetFrame(shaders_->GetFrame());
+  UpdateLayerControls();
+}
+
+void DFWDialogRender::UpdateLayerControls() {
+  const LayerSet* current = Sets().CurrentSet();
+  bool anySelected = false;
+  for (const LayerSet& set : Sets().sets) anySelected = anySelected || (set.flags & kLayerSelected);
+  FWDynamicString title("Layer Shaders");
+  if (current) {
+    FWDynamicString name;
+    current->GetName(name);
+    title = "Shaders of ";
+    title += name;
+  }
+  Dialog_SetControlText(this, kShaderTitle, title, nullptr);
+  Dialog_SetControlActive(this, kDeleteSets, anySelected && !(current && current->selectionSet == 0));
+  Dialog_SetControlActive(this, kDeleteShaders, current && current->HasSelectedShader());
+}
+
+void DFWDialogRender::SetListChanged() {
+  std::vector<LayerSet>& sets = Sets().sets;
+  ForEachRow(sets_, [&](ListBoxItem& row) {
+    const std::size_t i = std::size_t(row.GetId());
+    if (i >= sets.size()) return;
+    SetBit(sets[i].flags, kLayerSelected, row.IsSelected());
+    SetBit(sets[i].flags, kLayerOff, !row.IsChecked());
+    SetBit(sets[i].flags, kLayerWithoutShaders, row.IsMarked());
+  });
+  LoadShaderList();
+}
+
+void DFWDialogRender::ShaderListChanged() {
+  LayerSet* set = Sets().CurrentSet();
+  if (!set) return;
+  ForEachRow(shaders_, [&](ListBoxItem& row) {
+    const std::size_t i = std::size_t(row.GetId());
+    if (i >= set->shaders.size()) return;
+    SetBit(set->shaders[i].flags, kLayerSelected, row.IsSelected());
+    SetBit(set->shaders[i].flags, kLayerOff, !row.IsChecked());
+  });
+  UpdateLayerControls();
+}
+
+void DFWDialogRender::LayerSwitchClicked() {
+  const bool on = FWGetCheckBoxValue(this, kLayersOn);
+  if (on == Sets().RenderingOn()) return;
+  EditSets([&](LayerSetList& list) { SetBit(list.flags, kLayerOff, !on); });
+}
+
+void DFWDialogRender::AddLayerSets() {
+  SelectionSetAddServices* ask = SelectionSetAddDialog::Get();
+  std::vector<SelectionSet*> chosen;
+  if (!ask || !ask->AskSelectionSetAdd(&chosen) || chosen.empty()) return;
+  std::vector<std::int32_t> ids;
+  for (const SelectionSet* set : chosen)
+    if (set) ids.push_back(set->id);
+  EditSets([&](LayerSetList& list) { list.AddForSelectionSets(ids); });
+  LoadLayerSets();
+}
+
+void DFWDialogRender::DeleteLayerSets() {
+  std::vector<std::int32_t> ids;
+  for (const LayerSet& set : Sets().sets)
+    if ((set.flags & kLayerSelected) && set.selectionSet != 0) ids.push_back(set.selectionSet);
+  if (ids.empty()) return;
+  EditSets([&](LayerSetList& list) {
+    for (std::int32_t id : ids) list.RemoveForSelectionSet(id);
+  });
+  LoadLayerSets();
+}
+
+void DFWDialogRender::DeleteLayerShaders() {
+  LayerSet* set = Sets().CurrentSet();
+  if (!set || !set->HasSelectedShader()) return;
+  EditSets([&](LayerSetList&) {
+    std::erase_if(set->shaders, [](const LayerShader& s) { return (s.flags & kLayerSelected) != 0; });
+  });
+  LoadShaderList();
+}

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "animator/files/project_chunk_services.h"
+#include "animator/plugin_host/shader_parameters.h"
+#include "base/files/chunk_io.h"
+#include "base/files/fs_exceptions.h"
+#include "base/files/fs_locator.h"
+#include "base/files/strm_memory_stream.h"
+#include "base/fourcc.h"
+
+namespace handoff_test {
+
+// The project's chunk forms as the project file writes them: FORM 'file'
+// holds 'lctr' (the locator); FORM 'TPRO' holds 'HEAD' (the two header words
+// and the count) and one chunk per parameter.  A damaged 'TPRO' raises.
+class ProjectChunksDouble : public ProjectChunkServices {
+ public:
+  void WriteFileReference(Atlas::Strm_Stream& s, const Atlas::FS_Locator& l) override {
+    FormScope form(s, Atlas::MakeFourCC("file"));
+    ChunkScope chunk(s, Atlas::MakeFourCC("lctr"));
+    Atlas::FS_WriteLocator(s, l);
+    chunk.Complete();
+    form.Complete();
+  }
+  void ReadFileReference(Atlas::Strm_Stream& s, std::uint32_t size, Atlas::FS_Locator* out) override {
+    ChunkReader r(s, size);
+    while (r.Next()) {
+      if (r.Id() == Atlas::MakeFourCC("lctr")) Atlas::FS_ReadLocator(s, *out);
+      else ChunkSkip(s, std::int32_t(r.Size()));
+    }
+  }
+  void WriteProcedureParameters(Atlas::Strm_Stream& s, const ShaderParameterSet& p) override {
+    FormScope form(s, Atlas::MakeFourCC("TPRO"));
+    {
+      ChunkScope head(s, Atlas::MakeFourCC("HEAD"));
+      for (std::int32_t w : {p.header1, p.header2, std::int32_t(p.entries.size())}) Atlas::Strm_Write32(s, std::uint32_t(w));
+      head.Complete();
+    }
+    for (const ShaderParameter& e : p.entries) {
+      ChunkScope chunk(s, e.kind);
+      if (!e.value.empty()) s.Write(e.value.data(), std::uint32_t(e.value.size()));
+      chunk.Complete();
+    }
+    form.Complete();
+  }
+  void ReadProcedureParameters(Atlas::Strm_Stream& s, std::uint32_t size, ShaderParameterSet* out) override {
+    ChunkReader r(s, size);
+    if (!r.Next() || r.Id() != Atlas::MakeFourCC("HEAD") || r.Size() != 12) throw Atlas::Strm_FormatErrorX();
+    out->header1 = std::int32_t(Atlas::Strm_Read32(s));
+    out->header2 = std::int32_t(Atlas::Strm_Read32(s));
+    const std::uint32_t n = Atlas::Strm_Read32(s);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (!r.Next()) throw Atlas::Strm_FormatErrorX();
+      ShaderParameter e;
+      e.kind = r.Id();
+      e.value.resize(r.Size());
+      if (r.Size()) s.Read(e.value.data(), r.Size());
+      out->entries.push_back(e);
+    }
+  }
+  Atlas::FS_Locator EnsureScratchFile() override {
+    scratch.clear();
+    scratchExists = true;
+    return Atlas::FS_Locator("/scratch");
+  }
+  void WriteScratchFile(const std::vector<std::uint8_t>& bytes) override { scratch = bytes; }
+  std::vector<std::uint8_t> ReadScratchFile() override { return scratch; }
+  void DeleteScratchFile() override { scratchExists = false; }
+  std::vector<std::uint8_t> scratch;
+  bool scratchExists = false;
+};
+
+}  // namespace handoff_test

@@ -1,0 +1,345 @@
+// The render dialog on the headless window system: what its fields store in
+// the default output settings and the project's timing, its layer-set lists,
+// and its Render button, which writes the job and starts the (stand-in)
+// renderer or asks for the farm job's name first.
+#include "animator/handoff/render_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/dialogs/ask_for_name_services.h"
+#include "animator/files/undo_transfers.h"
+#include "animator/handoff/layer_sets.h"
+#include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/render_dialog_rules.h"
+#include "animator/scene/selection_set_services.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/presets/resolution_presets.h"
+#include "base/files/fs_folders.h"
+#include "framework/application.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/popup.h"
+#include "framework/dependable.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/view_manager.h"
+#include "project_chunks_double.h"
+#include "render_command_fixture.h"
+
+namespace {
+
+using namespace handoff_test;
+namespace fs = std::filesystem;
+
+class NameDouble : public AskForNameServices {
+ public:
+  bool AskForName(std::string& name, std::int32_t maximum) override {
+    asked.push_back(maximum);
+    if (!answer) return false;
+    name = answer;
+    return true;
+  }
+  const char* answer = nullptr;
+  std::vector<std::int32_t> asked;
+};
+
+// Selection sets 7 "Trees" and 9 "Rocks".
+class SetsDouble : public SelectionSetServices {
+ public:
+  std::int32_t SelectionSet_IdAt(std::int32_t position) override { return position == 1 ? 7 : 9; }
+  std::int32_t SelectionSet_PositionOf(std::int32_t id) override { return id == 7 ? 1 : 2; }
+  bool SelectionSet_GetName(std::int32_t id, FWString& out) override {
+    out = id == 7 ? "Trees" : "Rocks";
+    return id == 7 || id == 9;
+  }
+  bool SelectionSet_Holds(std::int32_t, const Element*) override { return false; }
+};
+
+class RenderDialogTest : public RenderCommandsTest {
+ protected:
+  void SetUp() override {
+    auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24});
+    ws = system.get();
+    FWSetWindowSystem(std::move(system));
+    RenderCommandsTest::SetUp();
+    Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Loc(Scratch() + "temp"));
+    Files_InstallUndoTransfers();
+    Undo_InstallStore();
+    Undo_CreateRing(8);
+    app_ = new FWApp;
+    AskForNameDialogs::Install(&names);
+    SelectionSets::Install(&selectionSets);
+    ProjectChunks::Install(&chunks);
+    ASSERT_TRUE(CreateRenderDialog());
+    ASSERT_NE(RenderDialog(), nullptr);
+    RenderDialogShow();
+  }
+  void TearDown() override {
+    DestroyRenderDialog();
+    ProjectChunks::Install(nullptr);
+    SelectionSets::Install(nullptr);
+    AskForNameDialogs::Install(nullptr);
+    FWFlushDeferredDeletes();
+    if (FWHasApp()) FWDeleteApp();
+    Undo_DestroyRing();
+    RenderCommandsTest::TearDown();
+  }
+
+  DFWDialogRender* D() { return RenderDialog(); }
+  void Click(std::int32_t id) { D()->DoControl(D()->ViewMngr().FindViewById(id)); }
+  void Check(std::int32_t id, bool on) {
+    FWSetCheckBoxValue(D(), id, on, nullptr);
+    Click(id);
+  }
+  void Choose(std::int32_t id, std::int32_t entry) {
+    FWSetPopupValue(D(), id, entry, nullptr);
+    Click(id);
+  }
+  void Type(std::int32_t id, const char* text) {
+    FWSetEditTextString(D(), id, FWStr<255>(text), nullptr);
+    D()->HandleControl(D()->ViewMngr().FindViewById(id));
+  }
+  std::string Field(std::int32_t id) {
+    FWDynamicString text;
+    FWFindControl<EditText>(D(), id)->GetText(text);
+    return text.CString();
+  }
+  bool Dimmed(std::int32_t id) { return D()->ViewMngr().FindViewById(id)->IsDisabled(); }
+  // The range alert that comes up next: Escape cancels it.
+  void CancelNextAlert() {
+    ws->SetFocus(0);
+    ws->InjectKeyDown(FWKey::kEscape);
+    ws->InjectKeyUp(FWKey::kEscape);
+  }
+  static std::vector<std::string> Rows(ListBox* list) {
+    std::vector<std::string> out;
+    for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next) out.push_back(n->item->GetText().CString());
+    return out;
+  }
+  // Selects the set rows given, as a click in the list would, and tells the
+  // dialog.
+  void SelectSetRows(const std::vector<std::int32_t>& rows) {
+    std::int32_t i = 0;
+    for (ListNode<ListBoxItem>* n = D()->SetList()->Items().Head(); n; n = n->next, ++i)
+      n->item->SetSelected(std::find(rows.begin(), rows.end(), i) != rows.end());
+    Click(1091);
+  }
+  // The default set, "Trees" with two shaders, and "Rocks".
+  void ThreeSets() {
+    LayerSetList& list = ProjectLayerSets();
+    list.AddForSelectionSets({7, 9});
+    for (const char* file : {"/lib/Edges.shl", "/lib/Ink.shl"}) {
+      LayerShader shader;
+      shader.file = Loc(file);
+      list.sets[1].shaders.push_back(shader);
+    }
+    RenderDialogRefresh();
+  }
+
+  FWHeadlessWindowSystem* ws = nullptr;
+  FWApp* app_ = nullptr;
+  NameDouble names;
+  SetsDouble selectionSets;
+  ProjectChunksDouble chunks;
+};
+
+TEST_F(RenderDialogTest, AWidthTypedFollowsTheLayoutAndTheFilmFormat) {
+  const struct Case {
+    std::int32_t layoutMode, filmFormat;
+    const char* typed;
+    std::int32_t width, height;
+  } cases[] = {
+      {1, 1, "1000", 960, 48},  // a panorama: a multiple of 96, the height kept
+      {1, 1, "30", 96, 48},
+      {1, 1, "99999", 32736, 48},
+      {0, 1, "400", 400, 300},  // format 1 is 4:3 whatever 'Cine' 1 holds
+      {0, 1, "0", 1, 1},        // at least one pixel each way
+      {0, 1, "99999", 32766, 24574},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ChangeDefault([&](ImageOutputSpec& s) {
+      s.width = 64, s.height = 48, s.layoutMode = c.layoutMode, s.filmFormat = std::int16_t(c.filmFormat);
+    });
+    RenderDialogRefresh();
+    Type(35, c.typed);
+    EXPECT_EQ(Default().width, c.width);
+    EXPECT_EQ(Default().height, c.height);
+    EXPECT_EQ(Field(35), std::to_string(c.width));
+  }
+  // A resolution preset brings its size and pixel aspect, and film format 1.
+  ChangeDefault([](ImageOutputSpec& s) { s.layoutMode = 0, s.filmFormat = 3; });
+  std::int32_t w = 0, h = 0;
+  double aspect = 0;
+  ASSERT_TRUE(ResolutionPreset_Size(2, &w, &h));
+  ASSERT_TRUE(ResolutionPreset_Aspect(2, &aspect));
+  Choose(33, 1);
+  EXPECT_EQ(Default().width, w);
+  EXPECT_EQ(Default().height, h);
+  EXPECT_FLOAT_EQ(Default().pixelAspect, float(aspect));
+  EXPECT_EQ(Default().filmFormat, 1);
+  EXPECT_EQ(Field(35), std::to_string(w));
+  ImageOutputSpec spec;
+  spec.filmFormat = 1;
+  EXPECT_EQ(RenderFilmAspect(spec), 0.75);
+  spec.layoutMode = 1;
+  EXPECT_EQ(RenderHeightEntered(spec, 32766), 32764) << "a multiple of 4 that fits";
+}
+
+TEST_F(RenderDialogTest, ARangedFieldOutOfRangeAsksAndItsCancelKeepsTheValue) {
+  CancelNextAlert();
+  Type(31, "300");
+  EXPECT_EQ(Default().recursionLimit, 10);
+  EXPECT_EQ(Field(31), "10");
+  Type(31, "20");
+  EXPECT_EQ(Default().recursionLimit, 20);
+  CancelNextAlert();
+  Type(37, "31");
+  EXPECT_FLOAT_EQ(Default().pixelAspect, 1.0f);
+  Type(37, "abc");
+  EXPECT_FLOAT_EQ(Default().pixelAspect, 1.0f);
+  CancelNextAlert();
+  Type(40, "2");  // the left edge past the right one
+  EXPECT_EQ(Default().regionLeft, 0);
+}
+
+TEST_F(RenderDialogTest, TheTimingFieldsShowAndSetTheFrameCountAsOneUndoStep) {
+  Time_ResetDefaults();
+  RenderDialogRefresh();
+  EXPECT_EQ(Field(75), "300") << "30 fps from 0 to 9.9666666666";
+  const std::int32_t depth = Undo_Depth();
+  Type(75, "60");
+  EXPECT_NEAR(gProjectTime.endTime, 59.0 / 30, 1e-9);
+  EXPECT_EQ(gProjectTime.frameCount, 60);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_NEAR(gProjectTime.endTime, 9.9666666666, 1e-9);
+  // A start after the end is refused with the alert.
+  feedback.alerts.clear();
+  Type(73, "20");
+  EXPECT_EQ(gProjectTime.startTime, 0);
+  EXPECT_EQ(feedback.alerts, (std::vector<std::string>{"3 The start time cannot be after the end time."}));
+  EXPECT_EQ(Field(73), "0.000");
+  EXPECT_EQ(RenderFrameCount(5, 5, 30), 1);
+  EXPECT_EQ(RenderFrameCount(0, 1e12, 30), 2147483647);
+}
+
+TEST_F(RenderDialogTest, TheRangeModeDimsTheStripsUnlessTheCurrentFrameIsRendered) {
+  EXPECT_TRUE(Dimmed(85));
+  Choose(79, 2);
+  EXPECT_EQ(gProjectTime.rangeMode, 3);
+  EXPECT_FALSE(Dimmed(85));
+  Choose(79, 0);
+  EXPECT_EQ(gProjectTime.rangeMode, 1);
+  EXPECT_EQ(gProjectTime.rangeFirst, 1);
+  EXPECT_EQ(gProjectTime.rangeLast, Time_FrameCount());
+  EXPECT_TRUE(Dimmed(85));
+}
+
+TEST_F(RenderDialogTest, TheJobNameTakesOnlyFileNames) {
+  Type(83, "Night shot");
+  EXPECT_STREQ(NetworkRendering().jobName.CString(), "Night shot");
+  for (const char* refused : {"a/b", "con", "what?", "x|y"}) {
+    SCOPED_TRACE(refused);
+    Type(83, refused);
+    EXPECT_STREQ(NetworkRendering().jobName.CString(), "Night shot");
+    EXPECT_EQ(Field(83), "Night shot");
+  }
+  Type(83, "");
+  EXPECT_STREQ(NetworkRendering().jobName.CString(), "");
+  EXPECT_TRUE(JobNameTextFilter(""));
+  EXPECT_TRUE(JobNameTextFilter("CON")) << "the comparison is case-sensitive";
+  EXPECT_FALSE(JobNameTextFilter(std::string(256, 'a')));
+}
+
+TEST_F(RenderDialogTest, OnlyTheDeletableSetsCanBeDeletedAndTwoSetsShowNoShaders) {
+  ThreeSets();
+  EXPECT_EQ(Rows(D()->SetList()), (std::vector<std::string>{"All Objects", "Trees", "Rocks"}));
+  SelectSetRows({0});
+  EXPECT_TRUE(Dimmed(89)) << "the set of all objects stays";
+  SelectSetRows({1});
+  EXPECT_FALSE(Dimmed(89));
+  EXPECT_EQ(Rows(D()->ShaderList()), (std::vector<std::string>{"Edges.shl", "Ink.shl"}));
+  SelectSetRows({1, 2});
+  EXPECT_TRUE(Rows(D()->ShaderList()).empty());
+  const std::int32_t depth = Undo_Depth();
+  Click(89);
+  EXPECT_EQ(Rows(D()->SetList()), (std::vector<std::string>{"All Objects"}));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Check(97, false);
+  EXPECT_FALSE(ProjectLayerSets().RenderingOn());
+}
+
+TEST_F(RenderDialogTest, ThousandsOfSetsListAndDelete) {
+  std::vector<std::int32_t> ids(5000, 7);
+  ProjectLayerSets().AddForSelectionSets(ids);
+  RenderDialogRefresh();
+  EXPECT_EQ(Rows(D()->SetList()).size(), 5001u);
+  std::vector<std::int32_t> all;
+  for (std::int32_t i = 0; i <= 5000; ++i) all.push_back(i);
+  SelectSetRows(all);
+  EXPECT_FALSE(Dimmed(89));
+  Click(89);
+  EXPECT_EQ(Rows(D()->SetList()), (std::vector<std::string>{"All Objects"}));
+}
+
+TEST_F(RenderDialogTest, TheRenderButtonWritesTheJobAndStartsTheRenderer) {
+  Click(3);
+  const std::string started = AwaitStart();
+  EXPECT_EQ(started.substr(0, 7), "Radeda ") << started;
+  EXPECT_EQ(DecodeControlFile(Control()).Codes().front(), "INIT");
+}
+
+TEST_F(RenderDialogTest, AFarmRenderWithoutAJobNameAsksForOneFirst) {
+  Check(82, true);
+  EXPECT_TRUE(NetworkRendering().on);
+  Click(3);  // the name dialog cancelled
+  EXPECT_EQ(names.asked, (std::vector<std::int32_t>{16}));
+  EXPECT_EQ(feedback.alerts, (std::vector<std::string>{"1 The farm job has no name. Name it before it is rendered."}));
+  EXPECT_TRUE(JobFolders().empty());
+  names.answer = "Turntable";
+  Click(3);
+  EXPECT_STREQ(NetworkRendering().jobName.CString(), "Turntable");
+  EXPECT_EQ(Field(83), "Turntable");
+  const std::vector<std::string> jobs = JobFolders();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].substr(0, 9), "Turntable");
+  EXPECT_FALSE(fs::exists(Log())) << "no program started";
+}
+
+TEST_F(RenderDialogTest, PanoramasRenderOnlyTheCurrentFrameAsAMovieHere) {
+  const struct Case {
+    std::int16_t format, rangeMode;
+    bool farm;
+    const char* alert;
+  } cases[] = {
+      {kOutputImage, 3, false, "3 Panorama and object movies render one frame as a movie on this machine: "
+                               "choose the movie format and the current frame."},
+      {kOutputMovie, 1, false,
+       "3 A panorama or object movie renders only the current frame: choose the current frame as the render range."},
+      {kOutputMovie, 3, true, "3 A panorama or object movie cannot be rendered on the farm."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.alert);
+    ChangeDefault([&](ImageOutputSpec& s) { s.layoutMode = 1, s.formatCode = c.format; });
+    gProjectTime.rangeMode = c.rangeMode;
+    NetworkRendering().on = c.farm;
+    NetworkRendering().jobName = "Pano";
+    feedback.alerts.clear();
+    Click(3);
+    EXPECT_EQ(feedback.alerts, (std::vector<std::string>{c.alert}));
+    EXPECT_FALSE(fs::exists(Control()));
+    EXPECT_TRUE(JobFolders().empty());
+  }
+}
+
+}  // namespace
