@@ -279,7 +279,12 @@ void FactReader::ReadEffector(std::uint32_t end) {
     ToEnd(chunk);
   }
   target_.SetGroupName(GroupInfoName(effector.header).c_str());
-  if (effectors) effectors->NextEffector();
+  if (!effectors) return;
+  effectors->NextEffector();
+  // A bare effector lives in its record alone: left as an empty group it
+  // would be written once more as a group, and read back as a second
+  // effector.
+  if (target_.GetPointCount() == 0) target_.RemoveGroup(groupNumber_);
 }
 
 bool FactReader::EnterHeaderForm(std::uint32_t end, FourCC type) {
@@ -339,9 +344,16 @@ void FactReader::ReadLight(std::uint32_t end) {
       } else if (id == MakeFourCC("LSTR")) {
         TransferScaleRecord(s, &record->stretch, Size(chunk), 0);
         record->hasStretch = 1;
-      } else if (id == MakeFourCC("LSHD")) TransferLightShadow(s, &r.shadow, Size(chunk), 0);
-      else if (id == MakeFourCC("LFOG")) TransferLightEffect(s, &r.fog, Size(chunk), 0);
-      else if (id == MakeFourCC("LGLW")) TransferLightEffect(s, &r.glow, Size(chunk), 0);
+      } else if (id == MakeFourCC("LSHD")) {
+        TransferLightShadow(s, &r.shadow, Size(chunk), 0);
+        r.shadowOn = true;
+      } else if (id == MakeFourCC("LFOG")) {
+        TransferLightEffect(s, &r.fog, Size(chunk), 0);
+        r.fogOn = true;
+      } else if (id == MakeFourCC("LGLW")) {
+        TransferLightEffect(s, &r.glow, Size(chunk), 0);
+        r.glowOn = true;
+      }
       else if (id == MakeFourCC("CNST")) TransferJointRecord(s, &record->constraint, Size(chunk), 0);
       ToEnd(chunk);
     }

@@ -166,8 +166,54 @@ TEST(FactExporter, PolygonsTheFormatCannotHoldRaiseWithTheirText) {
   }
 }
 
+// A camera, a light with shadow and glow, smoke, a bone and a box effector,
+// each with values away from their defaults.
+void AddElements(TW_Translator& t) {
+  Bab_CameraRecord& camera = *t.CurrentCamera();
+  camera.info.flags1 = 1u << 31;
+  camera.info.parameter = 35.5f;
+  camera.hasLink = 1;
+  camera.link.poff[1] = 4.25;
+  camera.constraint.rmax[2] = 90;
+  camera.hasAttributes = 1;
+  camera.attributes.real40 = 2.5f;
+  t.NextCamera();
+  Bab_LightRecord& light = *t.CurrentLight();
+  light.records.info.modeValue = 3;
+  light.hasAttributes = 1;
+  light.hasStretch = 1;
+  light.stretch.scale[0] = 2;
+  light.records.shadowOn = true;
+  light.records.shadow.words[1] = 77;
+  light.records.glowOn = true;
+  light.records.glow.values[0] = 0.75;
+  t.NextLight();
+  Bab_SmokeRecord& smoke = *t.CurrentSmoke();
+  smoke.records.info.settings[4] = 12.5;
+  smoke.rotationOrder = 2;
+  t.NextSmoke();
+  Bab_EffectorRecord& bone = *t.CurrentEffector();
+  bone.kind = Bab_EffectorRecord::kBone;
+  bone.header.name[0] = 4;
+  std::memcpy(bone.header.name + 1, "bone", 4);
+  bone.shapeValue = 1000;
+  bone.boneEnd[2] = 3.5;
+  bone.boneFlags[3] = 7;
+  bone.boneValue = 0.125;
+  bone.hasLink = 1;
+  bone.link.loff[0] = -1;
+  t.NextEffector();
+  Bab_EffectorRecord& box = *t.CurrentEffector();
+  box.kind = Bab_EffectorRecord::kBox;
+  box.boxFlag = 1;
+  box.box[5] = 6;
+  box.hasStretch = 1;
+  t.NextEffector();
+}
+
 TEST(FactRoundTrip, ExportImportExportIsByteIdentical) {
   TW_Translator t;
+  AddElements(t);
   AddGroup(t, 0, 255, 200, "seat");
   AddGroup(t, 1, 300, 250, "back");
   for (int i = 0; i < 300; ++i) {
@@ -182,6 +228,17 @@ TEST(FactRoundTrip, ExportImportExportIsByteIdentical) {
   Import(first, back);
   ASSERT_EQ(back.GetGroupCount(), 2);
   EXPECT_EQ(TotalPolygons(back), 451);
+  ASSERT_EQ(back.GetCameraCount(), 1);
+  ASSERT_EQ(back.GetLightCount(), 1);
+  ASSERT_EQ(back.GetSmokeCount(), 1);
+  ASSERT_EQ(back.GetEffectorCount(), 2);
+  EXPECT_EQ(back.GetCamera(0)->link.poff[1], 4.25);
+  EXPECT_TRUE(back.GetLight(0)->records.glowOn);
+  EXPECT_FALSE(back.GetLight(0)->records.fogOn);
+  EXPECT_EQ(back.GetSmoke(0)->rotationOrder, 2);
+  EXPECT_EQ(back.GetEffector(0)->kind, Bab_EffectorRecord::kBone);
+  EXPECT_EQ(back.GetEffector(0)->boneValue, 0.125);
+  EXPECT_EQ(back.GetEffector(1)->box[5], 6);
   const Bytes second = Export(back);
   ASSERT_EQ(second.size(), first.size());
   const auto diff = std::mismatch(first.begin(), first.end(), second.begin());
@@ -307,9 +364,11 @@ void RecordChunk(Strm_ByteOrderAdapter& a, const char (&id)[5],
 }
 
 // The fixture: groups of 255 and 300 points with polygons, a group without
-// polygons, and a camera, a light and smoke with their header records.
+// polygons, the exporter's elements, and a camera, a light and smoke with
+// their header records written by hand.
 Bytes Fixture() {
   TW_Translator t;
+  AddElements(t);
   AddGroup(t, 0, 255, 3, "seat");
   AddGroup(t, 1, 300, 2, "back");
   AddGroup(t, 2, 2, 0, "handle");
@@ -352,11 +411,11 @@ TEST(FactDamage, TheWholeFixtureReadsBack) {
   TW_Translator t;
   Import(Fixture(), t);
   EXPECT_EQ(t.GetGroupCount(), 3);
-  EXPECT_EQ(t.GetCameraCount(), 1);
-  EXPECT_EQ(t.GetLightCount(), 1);
-  EXPECT_EQ(t.GetSmokeCount(), 1);
-  EXPECT_EQ(t.GetEffectorCount(), 1);
-  EXPECT_EQ(t.GetLight(0)->hasStretch, 1);
+  EXPECT_EQ(t.GetCameraCount(), 2);
+  EXPECT_EQ(t.GetLightCount(), 2);
+  EXPECT_EQ(t.GetSmokeCount(), 2);
+  EXPECT_EQ(t.GetEffectorCount(), 3);
+  EXPECT_EQ(t.GetLight(1)->hasStretch, 1);
 }
 
 void ExpectWholeRecords(TW_Translator& t, const std::string& what) {
