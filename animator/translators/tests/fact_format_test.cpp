@@ -207,7 +207,10 @@ void AddElements(TW_Translator& t) {
   box.kind = Bab_EffectorRecord::kBox;
   box.boxFlag = 1;
   box.box[5] = 6;
+  // Imported effectors always hold both records (missing ones are rebuilt).
+  box.hasLink = 1;
   box.hasStretch = 1;
+  bone.hasStretch = 1;
   t.NextEffector();
 }
 
@@ -405,6 +408,73 @@ Bytes Fixture() {
   const std::uint32_t size = std::uint32_t(file.size() - 8);
   for (int k = 0; k < 4; ++k) file[4 + k] = std::uint8_t(size >> (24 - 8 * k));
   return file;
+}
+
+// A GRUP with two points, a 'GLNK' whose pivot offset is (1, 2, 3) and a
+// pivot rotation of 90 degrees about Z, and `polygons` triangles.
+Bytes LinkedGroup(int polygons) {
+  VectorStream s;
+  Strm_ByteOrderAdapter a{&s, 0};
+  FormWriter file(a, MakeFourCC("3DFL"));
+  {
+    FormWriter header(a, MakeFourCC("FHDR"));
+    header.Close();
+  }
+  FormWriter grup(a, MakeFourCC("GRUP"));
+  {
+    FormWriter ghdr(a, MakeFourCC("GHDR"));
+    RecordChunk<GroupInfoRecord>(a, "GINF", TransferObjectHeader, kGroupInfoSize);
+    LinkFileRecord link;
+    link.poff[0] = 1;
+    link.poff[1] = 2;
+    link.poff[2] = 3;
+    link.matrix = Atlas::Matrix4{};
+    for (auto& row : link.matrix.m)
+      for (double& v : row) v = 0;
+    link.prot[2] = 90;
+    ChunkWriter chunk(a, MakeFourCC("GLNK"));
+    TransferObjectTransformRecord(s, &link, kObjectTransformSize, 1);
+    chunk.Close();
+    ghdr.Close();
+  }
+  {
+    ChunkWriter dcor(a, MakeFourCC("DCOR"));
+    const double p[2][3] = {{0, 0, 0}, {1, 0, 0}};
+    for (const auto& v : p) WriteVector3d(a, v);
+    dcor.Close();
+  }
+  if (polygons) {
+    ChunkWriter elem(a, MakeFourCC("ELEM"));
+    for (int i = 0; i < polygons; ++i)
+      for (std::uint8_t b : {0, 0, 255, 0, 0, 0, 1, 2, 2, 0}) a.Write8(b);
+    elem.Close();
+  }
+  grup.Close();
+  file.Close();
+  return s.bytes;
+}
+
+TEST(FactImporter, AnEffectorGroupsPointsAreMovedByItsLinkAndAGroupKeepsItsMatrix) {
+  TW_Translator effector;
+  Import(LinkedGroup(0), effector);
+  ASSERT_EQ(effector.GetEffectorCount(), 1);
+  const auto& moved = effector.GetGroup(0)->points->items;
+  ASSERT_EQ(moved.size(), 2u);
+  // Row vectors: the pivot translation comes first, then the turn.
+  EXPECT_NEAR(moved[0].x, -2, 1e-5);
+  EXPECT_NEAR(moved[0].y, 1, 1e-5);
+  EXPECT_NEAR(moved[0].z, 3, 1e-5);
+  EXPECT_NEAR(moved[1].x, -2, 1e-5);
+  EXPECT_NEAR(moved[1].y, 2, 1e-5);
+  EXPECT_EQ(effector.GetEffector(0)->hasStretch, 1);
+
+  TW_Translator group;
+  Import(LinkedGroup(1), group);
+  ASSERT_EQ(group.GetGroupHeaderCount(), 1);
+  EXPECT_EQ(group.GetGroup(0)->points->items[1].x, 1);
+  const Atlas::Matrix4& world = group.GetGroupHeader(0)->worldMatrix;
+  EXPECT_NEAR(world.m[3][0], -2, 1e-9);
+  EXPECT_NEAR(world.m[3][1], 1, 1e-9);
 }
 
 TEST(FactDamage, TheWholeFixtureReadsBack) {
