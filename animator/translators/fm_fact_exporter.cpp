@@ -11,6 +11,7 @@
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/bab_export_source.h"
 #include "animator/translators/chunk_streams.h"
+#include "animator/translators/fact_material_form.h"
 #include "animator/translators/group.h"
 #include "animator/translators/translator_status.h"
 #include "base/fourcc.h"
@@ -57,6 +58,7 @@ class FactWriter {
   void WriteGroups();
   void WriteGroup(GroupSpace::Group& group);
   void WriteGroupInfo();
+  void WriteMaterial(Bab_MaterialSource& materials);
   void WriteCoordinates();
   void WriteElements();
 
@@ -269,7 +271,8 @@ void FactWriter::WriteGroup(GroupSpace::Group& group) {
     ginf.Close();
   }
   StatusAdvanceProgress();
-  StatusAdvanceProgress();  // the material's step
+  if (auto* materials = dynamic_cast<Bab_MaterialSource*>(&source_)) WriteMaterial(*materials);
+  StatusAdvanceProgress();
   ghdr.Close();
   if (coordinates_) WriteCoordinates();
   if (polygons_) WriteElements();
@@ -283,6 +286,18 @@ void FactWriter::WriteGroup(GroupSpace::Group& group) {
     WriteGroupInfo();
   }
   grup.Close();
+}
+
+// Texture FORMs are not written yet: the material's values only.
+void FactWriter::WriteMaterial(Bab_MaterialSource& materials) {
+  Bab_Material material;
+  materials.GetMaterial(unsigned(materials.GetGroupMaterial()), material);
+  WriteFactMaterial(adapter_, material);
+  if (material.lwdhValue != 1.0f) {
+    ChunkWriter chunk(adapter_, MakeFourCC("lwdh"));
+    WriteFloat(adapter_, material.lwdhValue);
+    chunk.Close();
+  }
 }
 
 void FactWriter::WriteGroupInfo() { TransferObjectHeader(*adapter_.stream, &info_, kGroupInfoSize, 1); }

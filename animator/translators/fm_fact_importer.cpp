@@ -8,6 +8,7 @@
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/bab_import_target.h"
 #include "animator/translators/chunk_streams.h"
+#include "animator/translators/fact_material_form.h"
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/group.h"
 #include "animator/translators/translator_status.h"
@@ -269,6 +270,10 @@ void FactReader::ReadGroupHeader(std::uint32_t end) {
     } else if (id == MakeFourCC("RMAP") || id == MakeFourCC("RMEI")) ++header.reflectionMapCount;
     else if (id == MakeFourCC("BMAP") || id == MakeFourCC("BMEI")) ++header.bumpMapCount;
     else if (id == MakeFourCC("ROTR") && chunk.size >= 4) header.rotationOrder = std::int16_t(adapter_.Read32());
+    else if (chunk.IsForm(MakeFourCC("GMAT"))) {
+      ReadFactMaterial(adapter_, chunk.ChunkEnd(), header.material);
+      header.hasMaterial = 1;
+    } else if (id == MakeFourCC("lwdh") && chunk.size >= 4) header.material.lwdhValue = adapter_.ReadFloat();
     ToEnd(chunk);
   }
   header.worldMatrix = ComposeGroupMatrix(header.header, GroupLevel(header.header), header.rotationOrder, header.link,

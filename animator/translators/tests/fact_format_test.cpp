@@ -248,6 +248,59 @@ TEST(FactRoundTrip, ExportImportExportIsByteIdentical) {
   EXPECT_EQ(diff.first, first.end()) << "first difference at " << (diff.first - first.begin());
 }
 
+double BeDouble(const Bytes& file, std::size_t at) {
+  const std::uint64_t bits = std::uint64_t(Be32(file, at)) << 32 | Be32(file, at + 4);
+  double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+TEST(FactMaterial, AGroupsMaterialIsWrittenAsGMATAndReadBackIntoItsHeader) {
+  TW_Translator t;
+  Bab_Material m;
+  m.diffuseColor = {1, 0.25f, 0.5f, 0.75f};
+  m.specularSize = 50;
+  m.transparency = 0.25f;
+  m.smoothing = 0;
+  m.luminanceEnabled = 1;
+  m.outline = 1;
+  m.edgeMode = 3;
+  m.lwdhValue = 2;
+  t.AddMaterial(m);
+  t.SetCurrentMaterial(0);
+  AddGroup(t, 0, 3, 1, "seat");
+  const Bytes file = Export(t);
+  const std::size_t gmat = Find(file, "GMAT");
+  ASSERT_NE(gmat, std::string::npos);
+  EXPECT_LT(gmat, Find(file, "DCOR"));
+  // The object file's colour order: alpha, blue, green, red.
+  const std::size_t refc = Find(file, "refc", gmat);
+  EXPECT_EQ(Be32(file, refc + 4), 32u);
+  EXPECT_EQ(BeDouble(file, refc + 8), 1.0);
+  EXPECT_EQ(BeDouble(file, refc + 16), 0.75);
+  EXPECT_EQ(BeDouble(file, refc + 32), 0.25);
+  EXPECT_EQ(Be32(file, Find(file, "flgc", gmat) + 8), 0x12200u | 1u << 7 | 1u << 27);
+  EXPECT_NE(Find(file, "lwdh"), std::string::npos);
+
+  TW_Translator back;
+  Import(file, back);
+  ASSERT_EQ(back.GetGroupHeaderCount(), 1);
+  const Bab_GroupHeaderRecord& header = *back.GetGroupHeader(0);
+  EXPECT_EQ(header.hasMaterial, 1);
+  EXPECT_EQ(header.material.diffuseColor, m.diffuseColor);
+  EXPECT_EQ(header.material.specularSize, 50);
+  EXPECT_EQ(header.material.transparency, 0.25f);
+  EXPECT_EQ(header.material.luminanceEnabled, 1);
+  EXPECT_EQ(header.material.outline, 1);
+  EXPECT_EQ(header.material.edgeMode, 3);
+  EXPECT_EQ(header.material.lwdhValue, 2);
+
+  // The default material's 'lwdh' of 1.0 is left out.
+  TW_Translator plain;
+  AddGroup(plain, 0, 3, 1);
+  EXPECT_EQ(Find(Export(plain), "lwdh"), std::string::npos);
+}
+
 TEST(FactImporter, HeaderOnlyAndElementCases) {
   TW_Translator none;
   Import(Export(none), none);
