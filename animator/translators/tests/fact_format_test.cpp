@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -573,7 +574,8 @@ TEST(FactDamage, EveryEnlargedSizeEndsInAnErrorWithWholeRecords) {
   std::vector<std::size_t> sizeFields;
   for (std::size_t i = 0; i + 8 <= file.size(); ++i) {
     bool printable = true;
-    for (int k = 0; k < 4; ++k) printable = printable && file[i + k] >= 'A' && file[i + k] <= 'Z';
+    // Ids are letters: the material's chunk ids are lower case.
+    for (int k = 0; k < 4; ++k) printable = printable && std::isalpha(file[i + k]);
     if (printable && Be32(file, i + 4) <= file.size()) sizeFields.push_back(i + 4);
   }
   ASSERT_GT(sizeFields.size(), 10u);
