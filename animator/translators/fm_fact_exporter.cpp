@@ -288,8 +288,12 @@ void FactWriter::WriteGroup(GroupSpace::Group& group) {
   grup.Close();
 }
 
-// Texture FORMs are not written yet: the material's values only.
+// Texture FORMs are not written yet: the material's values only.  A source
+// without materials writes none: the default material's 'flgr' (8) gives a
+// surface the renderer does not show, where the scene's own default surface
+// (no 'GMAT') renders.
 void FactWriter::WriteMaterial(Bab_MaterialSource& materials) {
+  if (materials.GetMaterialCount() <= 0) return;
   Bab_Material material;
   materials.GetMaterial(unsigned(materials.GetGroupMaterial()), material);
   WriteFactMaterial(adapter_, material);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/image_options_chunks.h"
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/bab_import_target.h"
 #include "animator/translators/chunk_streams.h"
@@ -404,6 +405,8 @@ void FactReader::ReadLight(std::uint32_t end) {
       } else if (id == MakeFourCC("LGLW")) {
         TransferLightEffect(s, &r.glow, Size(chunk), 0);
         r.glowOn = true;
+      } else if (chunk.IsForm(MakeFourCC("MPRJ"))) {
+        ReadImageOptions(s, record->projectedImage, chunk.ChunkEnd() - s.GetPosition());
       }
       else if (id == MakeFourCC("CNST")) TransferJointRecord(s, &record->constraint, Size(chunk), 0);
       ToEnd(chunk);

@@ -13,6 +13,7 @@
 
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/image_options_chunks.h"
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/chunk_streams.h"
 #include "animator/translators/fm_fact_exporter.h"
@@ -296,10 +297,18 @@ TEST(FactMaterial, AGroupsMaterialIsWrittenAsGMATAndReadBackIntoItsHeader) {
   EXPECT_EQ(header.material.edgeMode, 3);
   EXPECT_EQ(header.material.lwdhValue, 2);
 
-  // The default material's 'lwdh' of 1.0 is left out.
+  // A material whose 'lwdh' is 1.0 writes none; a source without
+  // materials writes no 'GMAT' either.
   TW_Translator plain;
+  plain.AddMaterial(Bab_Material{});
+  plain.SetCurrentMaterial(0);
   AddGroup(plain, 0, 3, 1);
-  EXPECT_EQ(Find(Export(plain), "lwdh"), std::string::npos);
+  const Bytes plainFile = Export(plain);
+  EXPECT_NE(Find(plainFile, "GMAT"), std::string::npos);
+  EXPECT_EQ(Find(plainFile, "lwdh"), std::string::npos);
+  TW_Translator bare;
+  AddGroup(bare, 0, 3, 1);
+  EXPECT_EQ(Find(Export(bare), "GMAT"), std::string::npos);
 }
 
 TEST(FactImporter, HeaderOnlyAndElementCases) {
@@ -426,6 +435,8 @@ void RecordChunk(Strm_ByteOrderAdapter& a, const char (&id)[5],
 Bytes Fixture() {
   TW_Translator t;
   AddElements(t);
+  t.AddMaterial(Bab_Material{});
+  t.SetCurrentMaterial(0);
   AddGroup(t, 0, 255, 3, "seat");
   AddGroup(t, 1, 300, 2, "back");
   AddGroup(t, 2, 2, 0, "handle");
@@ -446,6 +457,11 @@ Bytes Fixture() {
     RecordChunk<LightInfoRecord>(a, "LINF", TransferLightInfo, kLightInfoSize);
     RecordChunk<LightShadowRecord>(a, "LSHD", TransferLightShadow, kLightShadowSize);
     RecordChunk<ScaleRecord>(a, "LSTR", TransferScaleRecord, kScaleRecordSize);
+    ImageOptions projected;
+    projected.flag = 5;
+    projected.wrap = 2;
+    projected.blur = 0.5;
+    WriteImageOptions(elements, projected, MakeFourCC("MPRJ"));
     header.Close();
     light.Close();
   }
@@ -540,6 +556,11 @@ TEST(FactDamage, TheWholeFixtureReadsBack) {
   EXPECT_EQ(t.GetSmokeCount(), 2);
   EXPECT_EQ(t.GetEffectorCount(), 3);
   EXPECT_EQ(t.GetLight(1)->hasStretch, 1);
+  EXPECT_EQ(t.GetLight(1)->projectedImage.flag, 5);
+  EXPECT_EQ(t.GetLight(1)->projectedImage.wrap, 2);
+  EXPECT_EQ(t.GetLight(1)->projectedImage.blur, 0.5);
+  ASSERT_EQ(t.GetGroupHeaderCount(), 2);
+  EXPECT_EQ(t.GetGroupHeader(0)->hasMaterial, 1);
 }
 
 void ExpectWholeRecords(TW_Translator& t, const std::string& what) {
