@@ -1,6 +1,6 @@
 // A model brought in through the import road stays in the project: imported
-// from a file, saved with the project, opened again and rendered by the
-// renderer process, where the camera sees it.
+// from a file, saved with the project, opened again, rendered by the
+// renderer process where the camera sees it, and exported again.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
@@ -21,6 +21,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/fm_fact_importer.h"
+#include "animator/translators/group.h"
 #include "animator/translators/import_options.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/translator_registry.h"
@@ -136,6 +137,29 @@ TEST_F(ImportedModelProject, AnImportedModelIsSavedReopenedAndRendered) {
   EXPECT_FALSE(background(frame.At(160, 120))) << "the model in the middle";
   for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {319, 239}})
     EXPECT_TRUE(background(frame.At(x, y))) << x << ", " << y;
+
+  // The model exported as FACT again: the same group and polygons.  (The
+  // program installs no camera and light record services for object files
+  // yet, so the model's group is exported alone.)
+  std::vector<Element*> models;
+  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) models.push_back(g);
+  const fs::path again = folder_ / "again.fac";
+  BabelLib::Fm_FactExporter fact;
+  ASSERT_TRUE(BabelLib::ExportElementsCommand(models, Atlas::FS_Locator(again.c_str()), &fact)) << LastAlert();
+  TW_Translator back;
+  {
+    Atlas::Strm_FileStream in(Atlas::FS_Locator(again.c_str()), Atlas::kStrmRead);
+    ImportOptions readOptions;
+    BabelLib::Fm_FactImporter().Import(back, in, readOptions);
+  }
+  int groups = 0, polygons = 0;
+  for (GroupSpace::Group* g = back.FirstGroup(); g; g = back.NextGroup()) {
+    if (g->polygonStarts->items.empty()) continue;
+    ++groups;
+    polygons += int(g->polygonStarts->items.size());
+  }
+  EXPECT_EQ(groups, 1);
+  EXPECT_EQ(polygons, 6);
 }
 
 }  // namespace
