@@ -11,6 +11,7 @@
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/bab_export_source.h"
 #include "animator/translators/chunk_streams.h"
+#include "animator/translators/fact_material_form.h"
 #include "animator/translators/group.h"
 #include "animator/translators/translator_status.h"
 #include "base/fourcc.h"
@@ -46,9 +47,18 @@ class FactWriter {
 
  private:
   void WriteHeader();
+  void WriteCamera(Bab_CameraRecord& r);
+  void WriteLight(Bab_LightRecord& r);
+  void WriteSmoke(Bab_SmokeRecord& r);
+  void WriteEffector(Bab_EffectorRecord& r);
+  void WriteLinkAndConstraint(FourCC linkId, std::uint8_t hasLink, LinkFileRecord& link, JointFileRecord& constraint);
+  void WriteStretch(FourCC id, std::uint8_t hasStretch, ScaleRecord& stretch);
+  void WriteWord(FourCC id, std::uint32_t value);
+  void WriteEffectorShape(const Bab_EffectorRecord& r);
   void WriteGroups();
   void WriteGroup(GroupSpace::Group& group);
   void WriteGroupInfo();
+  void WriteMaterial(Bab_MaterialSource& materials);
   void WriteCoordinates();
   void WriteElements();
 
@@ -64,7 +74,15 @@ void FactWriter::Write() {
   source_.BeginExport();
   FormWriter file(adapter_, MakeFourCC("3DFL"));
   WriteHeader();
+  if (auto* cameras = dynamic_cast<Bab_CameraSource*>(&source_))
+    for (int i = 0; i < cameras->GetCameraCount(); ++i) WriteCamera(*cameras->GetCamera(i));
+  if (auto* lights = dynamic_cast<Bab_LightSource*>(&source_))
+    for (int i = 0; i < lights->GetLightCount(); ++i) WriteLight(*lights->GetLight(i));
+  if (auto* smokes = dynamic_cast<Bab_SmokeSource*>(&source_))
+    for (int i = 0; i < smokes->GetSmokeCount(); ++i) WriteSmoke(*smokes->GetSmoke(i));
   WriteGroups();
+  if (auto* effectors = dynamic_cast<Bab_EffectorSource*>(&source_))
+    for (int i = 0; i < effectors->GetEffectorCount(); ++i) WriteEffector(*effectors->GetEffector(i));
   file.Close();
   source_.EndExport();
 }
@@ -79,6 +97,128 @@ void FactWriter::WriteHeader() {
   for (int i = 0; i < 13; ++i) adapter_.Write32(0);
   fileInfo.Close();
   header.Close();
+}
+
+// A record chunk written by its object-file transfer.
+template <class Record>
+void WriteRecord(Strm_ByteOrderAdapter& a, FourCC id, Record& record,
+                 void (*transfer)(Atlas::Strm_Stream&, Record*, std::int32_t, int), std::int32_t size) {
+  ChunkWriter chunk(a, id);
+  transfer(*a.stream, &record, size, 1);
+  chunk.Close();
+}
+
+// The element FORMs hold what their records hold, in the order of the
+// object-file writers; a part the record marks absent is left out, so that
+// reading the file back gives the same record.
+void FactWriter::WriteLinkAndConstraint(FourCC linkId, std::uint8_t hasLink, LinkFileRecord& link,
+                                        JointFileRecord& constraint) {
+  if (!hasLink) return;
+  WriteRecord(adapter_, linkId, link, TransferObjectTransformRecord, kObjectTransformSize);
+  WriteRecord(adapter_, MakeFourCC("CNST"), constraint, TransferJointRecord, kJointRecordSize);
+}
+
+void FactWriter::WriteStretch(FourCC id, std::uint8_t hasStretch, ScaleRecord& stretch) {
+  if (hasStretch) WriteRecord(adapter_, id, stretch, TransferScaleRecord, kScaleRecordSize);
+}
+
+void FactWriter::WriteWord(FourCC id, std::uint32_t value) {
+  ChunkWriter chunk(adapter_, id);
+  adapter_.Write32(value);
+  chunk.Close();
+}
+
+void FactWriter::WriteCamera(Bab_CameraRecord& r) {
+  FormWriter form(adapter_, MakeFourCC("CAMR"));
+  FormWriter header(adapter_, MakeFourCC("CHDR"));
+  WriteRecord(adapter_, MakeFourCC("CINF"), r.info, TransferCameraInfo, kCameraInfoSize);
+  if (r.hasAttributes)
+    WriteRecord(adapter_, MakeFourCC("CATR"), r.attributes, TransferCameraAttributes, kCameraAttributesSize);
+  WriteLinkAndConstraint(MakeFourCC("CLNK"), r.hasLink, r.link, r.constraint);
+  WriteStretch(MakeFourCC("CSTR"), r.hasStretch, r.stretch);
+  header.Close();
+  form.Close();
+}
+
+void FactWriter::WriteLight(Bab_LightRecord& r) {
+  LightFileRecords& records = r.records;
+  FormWriter form(adapter_, MakeFourCC("LITE"));
+  FormWriter header(adapter_, MakeFourCC("LHDR"));
+  WriteRecord(adapter_, MakeFourCC("LINF"), records.info, TransferLightInfo, kLightInfoSize);
+  if (r.hasAttributes)
+    WriteRecord(adapter_, MakeFourCC("LATR"), records.attributes, TransferLightAttributes, kLightAttributesSize);
+  WriteLinkAndConstraint(MakeFourCC("LLNK"), r.hasLink, r.link, r.constraint);
+  WriteStretch(MakeFourCC("LSTR"), r.hasStretch, r.stretch);
+  if (records.shadowOn) WriteRecord(adapter_, MakeFourCC("LSHD"), records.shadow, TransferLightShadow, kLightShadowSize);
+  if (records.glowOn) WriteRecord(adapter_, MakeFourCC("LGLW"), records.glow, TransferLightEffect, kLightEffectSize);
+  if (records.fogOn) WriteRecord(adapter_, MakeFourCC("LFOG"), records.fog, TransferLightEffect, kLightEffectSize);
+  header.Close();
+  form.Close();
+}
+
+void FactWriter::WriteSmoke(Bab_SmokeRecord& r) {
+  SmokeFileRecords& records = r.records;
+  FormWriter form(adapter_, MakeFourCC("SMOK"));
+  FormWriter header(adapter_, MakeFourCC("SHDR"));
+  WriteRecord(adapter_, MakeFourCC("SINF"), records.info, TransferSmokeInfo, kSmokeInfoSize);
+  WriteLinkAndConstraint(MakeFourCC("GLNK"), r.hasLink, r.link, r.constraint);
+  WriteWord(MakeFourCC("ROTR"), std::uint32_t(r.rotationOrder));
+  WriteStretch(MakeFourCC("GSTR"), r.hasStretch, r.stretch);
+  WriteRecord(adapter_, MakeFourCC("SATR"), records.attributes, TransferSmokeAttributes, kSmokeAttributesSize);
+  WriteRecord(adapter_, MakeFourCC("SSTT"), records.state, TransferSmokeState, kSmokeStateSize);
+  header.Close();
+  form.Close();
+}
+
+// An effector is a 'GRUP' whose 'GHDR' holds no polygons' records but its
+// shape chunk.
+void FactWriter::WriteEffector(Bab_EffectorRecord& r) {
+  FormWriter form(adapter_, MakeFourCC("GRUP"));
+  FormWriter header(adapter_, MakeFourCC("GHDR"));
+  WriteRecord(adapter_, MakeFourCC("GINF"), r.header, TransferObjectHeader, kGroupInfoSize);
+  WriteLinkAndConstraint(MakeFourCC("GLNK"), r.hasLink, r.link, r.constraint);
+  WriteWord(MakeFourCC("ROTR"), std::uint32_t(r.rotationOrder));
+  WriteEffectorShape(r);
+  WriteStretch(MakeFourCC("GSTR"), r.hasStretch, r.stretch);
+  header.Close();
+  form.Close();
+}
+
+void FactWriter::WriteEffectorShape(const Bab_EffectorRecord& r) {
+  auto doubles = [this](const double* v, int n) {
+    for (int i = 0; i < n; ++i) adapter_.Write64(v[i]);
+  };
+  switch (r.kind) {
+    case Bab_EffectorRecord::kBox: {
+      ChunkWriter chunk(adapter_, MakeFourCC("TBOX"));
+      adapter_.Write32(std::uint32_t(r.shapeValue));
+      adapter_.Write32(std::uint32_t(r.boxFlag));
+      doubles(r.box, 6);
+      chunk.Close();
+      break;
+    }
+    case Bab_EffectorRecord::kCross: WriteWord(MakeFourCC("TCRX"), std::uint32_t(r.shapeValue)); break;
+    case Bab_EffectorRecord::kJoint: {
+      ChunkWriter chunk(adapter_, MakeFourCC("TJNT"));
+      adapter_.Write32(std::uint32_t(r.shapeValue));
+      doubles(r.joint, 3);
+      chunk.Close();
+      break;
+    }
+    case Bab_EffectorRecord::kBone: {
+      ChunkWriter chunk(adapter_, MakeFourCC("TBNE"));
+      adapter_.Write32(std::uint32_t(r.shapeValue));
+      doubles(r.boneStart, 3);
+      for (std::int32_t v : r.boneIntegers) adapter_.Write32(std::uint32_t(v));
+      doubles(r.boneEnd, 3);
+      for (std::uint8_t v : r.boneFlags) adapter_.Write8(v);
+      adapter_.Write32(std::uint32_t(r.boneInteger));
+      adapter_.Write64(r.boneValue);
+      chunk.Close();
+      break;
+    }
+    default: break;
+  }
 }
 
 void FactWriter::WriteGroups() {
@@ -131,7 +271,8 @@ void FactWriter::WriteGroup(GroupSpace::Group& group) {
     ginf.Close();
   }
   StatusAdvanceProgress();
-  StatusAdvanceProgress();  // the material's step
+  if (auto* materials = dynamic_cast<Bab_MaterialSource*>(&source_)) WriteMaterial(*materials);
+  StatusAdvanceProgress();
   ghdr.Close();
   if (coordinates_) WriteCoordinates();
   if (polygons_) WriteElements();
@@ -145,6 +286,22 @@ void FactWriter::WriteGroup(GroupSpace::Group& group) {
     WriteGroupInfo();
   }
   grup.Close();
+}
+
+// Texture FORMs are not written yet: the material's values only.  A source
+// without materials writes none: the default material's 'flgr' (8) gives a
+// surface the renderer does not show, where the scene's own default surface
+// (no 'GMAT') renders.
+void FactWriter::WriteMaterial(Bab_MaterialSource& materials) {
+  if (materials.GetMaterialCount() <= 0) return;
+  Bab_Material material;
+  materials.GetMaterial(unsigned(materials.GetGroupMaterial()), material);
+  WriteFactMaterial(adapter_, material);
+  if (material.lwdhValue != 1.0f) {
+    ChunkWriter chunk(adapter_, MakeFourCC("lwdh"));
+    WriteFloat(adapter_, material.lwdhValue);
+    chunk.Close();
+  }
 }
 
 void FactWriter::WriteGroupInfo() { TransferObjectHeader(*adapter_.stream, &info_, kGroupInfoSize, 1); }

@@ -5,11 +5,16 @@
 #include <vector>
 
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/image_options_chunks.h"
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/bab_import_target.h"
 #include "animator/translators/chunk_streams.h"
+#include "animator/translators/fact_material_form.h"
 #include "animator/translators/fm_fact_exporter.h"
+#include "animator/translators/group.h"
 #include "animator/translators/translator_status.h"
+#include "base/math/matrix.h"
+#include "base/math/rotation_order.h"
 
 namespace BabelLib {
 
@@ -23,6 +28,42 @@ constexpr FourCC kForm = MakeFourCC("FORM");
 std::string GroupInfoName(const GroupInfoRecord& info) {
   std::size_t length = std::min<std::size_t>(info.name[0], 31);
   return std::string(reinterpret_cast<const char*>(info.name + 1), length);
+}
+
+// The level of an object header: its mode value when at least 1, else 0.
+int GroupLevel(const GroupInfoRecord& header) { return header.modeValue >= 1 ? header.modeValue : 0; }
+
+// The world matrix of a group from its link records: the pivot, the rest
+// matrix (or the pivot rotation when the matrix is all zeros), the link
+// rotation, the scale and the header's own matrix.  A record without a link
+// (or stretch) record gets one hung between the header's corners, and then
+// has both.
+Atlas::Matrix4 ComposeGroupMatrix(const GroupInfoRecord& header, int level, int rotationOrder, LinkFileRecord& link,
+                                  ScaleRecord& stretch, std::uint8_t& hasLink, std::uint8_t& hasStretch) {
+  if (!hasLink || !hasStretch) {
+    const double a[3] = {header.box[0], header.box[1], header.box[2]};
+    const double b[3] = {header.box[3], header.box[4], header.box[5]};
+    LinkFileRecord rebuilt;
+    LinkRecordFromTwoPoints(level != 0, a, b, &rebuilt, &stretch);
+    if (!hasLink) link = rebuilt;
+    hasLink = hasStretch = 1;
+  }
+  constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+  auto rotate = [&](Atlas::Matrix4& m, const double (&degrees)[3]) {
+    Atlas::MatrixRotateEuler(m, rotationOrder, degrees[0] * kRadiansPerDegree, degrees[1] * kRadiansPerDegree,
+                             degrees[2] * kRadiansPerDegree);
+  };
+  Atlas::Matrix4 m;
+  Atlas::MatrixTranslate(m, link.poff[0], link.poff[1], link.poff[2]);
+  bool hasMatrix = false;
+  for (const auto& row : link.matrix.m)
+    for (double v : row) hasMatrix = hasMatrix || v != 0;
+  if (hasMatrix) Atlas::MatrixMultiply(m, link.matrix, m);
+  else rotate(m, link.prot);
+  rotate(m, link.lrot);
+  Atlas::MatrixScale(m, link.pres[0], link.pres[1], link.pres[2]);
+  Atlas::MatrixMultiply(m, header.matrix1, m);
+  return m;
 }
 
 struct PendingPolygon {
@@ -230,8 +271,14 @@ void FactReader::ReadGroupHeader(std::uint32_t end) {
     } else if (id == MakeFourCC("RMAP") || id == MakeFourCC("RMEI")) ++header.reflectionMapCount;
     else if (id == MakeFourCC("BMAP") || id == MakeFourCC("BMEI")) ++header.bumpMapCount;
     else if (id == MakeFourCC("ROTR") && chunk.size >= 4) header.rotationOrder = std::int16_t(adapter_.Read32());
+    else if (chunk.IsForm(MakeFourCC("GMAT"))) {
+      ReadFactMaterial(adapter_, chunk.ChunkEnd(), header.material);
+      header.hasMaterial = 1;
+    } else if (id == MakeFourCC("lwdh") && chunk.size >= 4) header.material.lwdhValue = adapter_.ReadFloat();
     ToEnd(chunk);
   }
+  header.worldMatrix = ComposeGroupMatrix(header.header, GroupLevel(header.header), header.rotationOrder, header.link,
+                                          header.stretch, header.hasLink, header.hasStretch);
   target_.SetGroupName(GroupInfoName(header.header).c_str());
 }
 
@@ -278,8 +325,18 @@ void FactReader::ReadEffector(std::uint32_t end) {
     }
     ToEnd(chunk);
   }
+  const Atlas::Matrix4 world = ComposeGroupMatrix(effector.header, GroupLevel(effector.header), effector.rotationOrder,
+                                                  effector.link, effector.stretch, effector.hasLink,
+                                                  effector.hasStretch);
   target_.SetGroupName(GroupInfoName(effector.header).c_str());
-  if (effectors) effectors->NextEffector();
+  if (!Atlas::MatrixIsIdentity(world))
+    if (GroupSpace::Group* group = target_.GetGroup(groupNumber_)) group->Transform(&world.m[0][0]);
+  if (!effectors) return;
+  effectors->NextEffector();
+  // A bare effector lives in its record alone: left as an empty group it
+  // would be written once more as a group, and read back as a second
+  // effector.
+  if (target_.GetPointCount() == 0) target_.RemoveGroup(groupNumber_);
 }
 
 bool FactReader::EnterHeaderForm(std::uint32_t end, FourCC type) {
@@ -339,9 +396,18 @@ void FactReader::ReadLight(std::uint32_t end) {
       } else if (id == MakeFourCC("LSTR")) {
         TransferScaleRecord(s, &record->stretch, Size(chunk), 0);
         record->hasStretch = 1;
-      } else if (id == MakeFourCC("LSHD")) TransferLightShadow(s, &r.shadow, Size(chunk), 0);
-      else if (id == MakeFourCC("LFOG")) TransferLightEffect(s, &r.fog, Size(chunk), 0);
-      else if (id == MakeFourCC("LGLW")) TransferLightEffect(s, &r.glow, Size(chunk), 0);
+      } else if (id == MakeFourCC("LSHD")) {
+        TransferLightShadow(s, &r.shadow, Size(chunk), 0);
+        r.shadowOn = true;
+      } else if (id == MakeFourCC("LFOG")) {
+        TransferLightEffect(s, &r.fog, Size(chunk), 0);
+        r.fogOn = true;
+      } else if (id == MakeFourCC("LGLW")) {
+        TransferLightEffect(s, &r.glow, Size(chunk), 0);
+        r.glowOn = true;
+      } else if (chunk.IsForm(MakeFourCC("MPRJ"))) {
+        ReadImageOptions(s, record->projectedImage, chunk.ChunkEnd() - s.GetPosition());
+      }
       else if (id == MakeFourCC("CNST")) TransferJointRecord(s, &record->constraint, Size(chunk), 0);
       ToEnd(chunk);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/image_options_chunks.h"
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/chunk_streams.h"
 #include "animator/translators/fm_fact_exporter.h"
@@ -166,8 +168,57 @@ TEST(FactExporter, PolygonsTheFormatCannotHoldRaiseWithTheirText) {
   }
 }
 
+// A camera, a light with shadow and glow, smoke, a bone and a box effector,
+// each with values away from their defaults.
+void AddElements(TW_Translator& t) {
+  Bab_CameraRecord& camera = *t.CurrentCamera();
+  camera.info.flags1 = 1u << 31;
+  camera.info.parameter = 35.5f;
+  camera.hasLink = 1;
+  camera.link.poff[1] = 4.25;
+  camera.constraint.rmax[2] = 90;
+  camera.hasAttributes = 1;
+  camera.attributes.real40 = 2.5f;
+  t.NextCamera();
+  Bab_LightRecord& light = *t.CurrentLight();
+  light.records.info.modeValue = 3;
+  light.hasAttributes = 1;
+  light.hasStretch = 1;
+  light.stretch.scale[0] = 2;
+  light.records.shadowOn = true;
+  light.records.shadow.words[1] = 77;
+  light.records.glowOn = true;
+  light.records.glow.values[0] = 0.75;
+  t.NextLight();
+  Bab_SmokeRecord& smoke = *t.CurrentSmoke();
+  smoke.records.info.settings[4] = 12.5;
+  smoke.rotationOrder = 2;
+  t.NextSmoke();
+  Bab_EffectorRecord& bone = *t.CurrentEffector();
+  bone.kind = Bab_EffectorRecord::kBone;
+  bone.header.name[0] = 4;
+  std::memcpy(bone.header.name + 1, "bone", 4);
+  bone.shapeValue = 1000;
+  bone.boneEnd[2] = 3.5;
+  bone.boneFlags[3] = 7;
+  bone.boneValue = 0.125;
+  bone.hasLink = 1;
+  bone.link.loff[0] = -1;
+  t.NextEffector();
+  Bab_EffectorRecord& box = *t.CurrentEffector();
+  box.kind = Bab_EffectorRecord::kBox;
+  box.boxFlag = 1;
+  box.box[5] = 6;
+  // Imported effectors always hold both records (missing ones are rebuilt).
+  box.hasLink = 1;
+  box.hasStretch = 1;
+  bone.hasStretch = 1;
+  t.NextEffector();
+}
+
 TEST(FactRoundTrip, ExportImportExportIsByteIdentical) {
   TW_Translator t;
+  AddElements(t);
   AddGroup(t, 0, 255, 200, "seat");
   AddGroup(t, 1, 300, 250, "back");
   for (int i = 0; i < 300; ++i) {
@@ -182,10 +233,82 @@ TEST(FactRoundTrip, ExportImportExportIsByteIdentical) {
   Import(first, back);
   ASSERT_EQ(back.GetGroupCount(), 2);
   EXPECT_EQ(TotalPolygons(back), 451);
+  ASSERT_EQ(back.GetCameraCount(), 1);
+  ASSERT_EQ(back.GetLightCount(), 1);
+  ASSERT_EQ(back.GetSmokeCount(), 1);
+  ASSERT_EQ(back.GetEffectorCount(), 2);
+  EXPECT_EQ(back.GetCamera(0)->link.poff[1], 4.25);
+  EXPECT_TRUE(back.GetLight(0)->records.glowOn);
+  EXPECT_FALSE(back.GetLight(0)->records.fogOn);
+  EXPECT_EQ(back.GetSmoke(0)->rotationOrder, 2);
+  EXPECT_EQ(back.GetEffector(0)->kind, Bab_EffectorRecord::kBone);
+  EXPECT_EQ(back.GetEffector(0)->boneValue, 0.125);
+  EXPECT_EQ(back.GetEffector(1)->box[5], 6);
   const Bytes second = Export(back);
   ASSERT_EQ(second.size(), first.size());
   const auto diff = std::mismatch(first.begin(), first.end(), second.begin());
   EXPECT_EQ(diff.first, first.end()) << "first difference at " << (diff.first - first.begin());
+}
+
+double BeDouble(const Bytes& file, std::size_t at) {
+  const std::uint64_t bits = std::uint64_t(Be32(file, at)) << 32 | Be32(file, at + 4);
+  double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+TEST(FactMaterial, AGroupsMaterialIsWrittenAsGMATAndReadBackIntoItsHeader) {
+  TW_Translator t;
+  Bab_Material m;
+  m.diffuseColor = {1, 0.25f, 0.5f, 0.75f};
+  m.specularSize = 50;
+  m.transparency = 0.25f;
+  m.smoothing = 0;
+  m.luminanceEnabled = 1;
+  m.outline = 1;
+  m.edgeMode = 3;
+  m.lwdhValue = 2;
+  t.AddMaterial(m);
+  t.SetCurrentMaterial(0);
+  AddGroup(t, 0, 3, 1, "seat");
+  const Bytes file = Export(t);
+  const std::size_t gmat = Find(file, "GMAT");
+  ASSERT_NE(gmat, std::string::npos);
+  EXPECT_LT(gmat, Find(file, "DCOR"));
+  // The object file's colour order: alpha, blue, green, red.
+  const std::size_t refc = Find(file, "refc", gmat);
+  EXPECT_EQ(Be32(file, refc + 4), 32u);
+  EXPECT_EQ(BeDouble(file, refc + 8), 1.0);
+  EXPECT_EQ(BeDouble(file, refc + 16), 0.75);
+  EXPECT_EQ(BeDouble(file, refc + 32), 0.25);
+  EXPECT_EQ(Be32(file, Find(file, "flgc", gmat) + 8), 0x12200u | 1u << 7 | 1u << 27);
+  EXPECT_NE(Find(file, "lwdh"), std::string::npos);
+
+  TW_Translator back;
+  Import(file, back);
+  ASSERT_EQ(back.GetGroupHeaderCount(), 1);
+  const Bab_GroupHeaderRecord& header = *back.GetGroupHeader(0);
+  EXPECT_EQ(header.hasMaterial, 1);
+  EXPECT_EQ(header.material.diffuseColor, m.diffuseColor);
+  EXPECT_EQ(header.material.specularSize, 50);
+  EXPECT_EQ(header.material.transparency, 0.25f);
+  EXPECT_EQ(header.material.luminanceEnabled, 1);
+  EXPECT_EQ(header.material.outline, 1);
+  EXPECT_EQ(header.material.edgeMode, 3);
+  EXPECT_EQ(header.material.lwdhValue, 2);
+
+  // A material whose 'lwdh' is 1.0 writes none; a source without
+  // materials writes no 'GMAT' either.
+  TW_Translator plain;
+  plain.AddMaterial(Bab_Material{});
+  plain.SetCurrentMaterial(0);
+  AddGroup(plain, 0, 3, 1);
+  const Bytes plainFile = Export(plain);
+  EXPECT_NE(Find(plainFile, "GMAT"), std::string::npos);
+  EXPECT_EQ(Find(plainFile, "lwdh"), std::string::npos);
+  TW_Translator bare;
+  AddGroup(bare, 0, 3, 1);
+  EXPECT_EQ(Find(Export(bare), "GMAT"), std::string::npos);
 }
 
 TEST(FactImporter, HeaderOnlyAndElementCases) {
@@ -307,9 +430,13 @@ void RecordChunk(Strm_ByteOrderAdapter& a, const char (&id)[5],
 }
 
 // The fixture: groups of 255 and 300 points with polygons, a group without
-// polygons, and a camera, a light and smoke with their header records.
+// polygons, the exporter's elements, and a camera, a light and smoke with
+// their header records written by hand.
 Bytes Fixture() {
   TW_Translator t;
+  AddElements(t);
+  t.AddMaterial(Bab_Material{});
+  t.SetCurrentMaterial(0);
   AddGroup(t, 0, 255, 3, "seat");
   AddGroup(t, 1, 300, 2, "back");
   AddGroup(t, 2, 2, 0, "handle");
@@ -330,6 +457,11 @@ Bytes Fixture() {
     RecordChunk<LightInfoRecord>(a, "LINF", TransferLightInfo, kLightInfoSize);
     RecordChunk<LightShadowRecord>(a, "LSHD", TransferLightShadow, kLightShadowSize);
     RecordChunk<ScaleRecord>(a, "LSTR", TransferScaleRecord, kScaleRecordSize);
+    ImageOptions projected;
+    projected.flag = 5;
+    projected.wrap = 2;
+    projected.blur = 0.5;
+    WriteImageOptions(elements, projected, MakeFourCC("MPRJ"));
     header.Close();
     light.Close();
   }
@@ -348,15 +480,87 @@ Bytes Fixture() {
   return file;
 }
 
+// A GRUP with two points, a 'GLNK' whose pivot offset is (1, 2, 3) and a
+// pivot rotation of 90 degrees about Z, and `polygons` triangles.
+Bytes LinkedGroup(int polygons) {
+  VectorStream s;
+  Strm_ByteOrderAdapter a{&s, 0};
+  FormWriter file(a, MakeFourCC("3DFL"));
+  {
+    FormWriter header(a, MakeFourCC("FHDR"));
+    header.Close();
+  }
+  FormWriter grup(a, MakeFourCC("GRUP"));
+  {
+    FormWriter ghdr(a, MakeFourCC("GHDR"));
+    RecordChunk<GroupInfoRecord>(a, "GINF", TransferObjectHeader, kGroupInfoSize);
+    LinkFileRecord link;
+    link.poff[0] = 1;
+    link.poff[1] = 2;
+    link.poff[2] = 3;
+    link.matrix = Atlas::Matrix4{};
+    for (auto& row : link.matrix.m)
+      for (double& v : row) v = 0;
+    link.prot[2] = 90;
+    ChunkWriter chunk(a, MakeFourCC("GLNK"));
+    TransferObjectTransformRecord(s, &link, kObjectTransformSize, 1);
+    chunk.Close();
+    ghdr.Close();
+  }
+  {
+    ChunkWriter dcor(a, MakeFourCC("DCOR"));
+    const double p[2][3] = {{0, 0, 0}, {1, 0, 0}};
+    for (const auto& v : p) WriteVector3d(a, v);
+    dcor.Close();
+  }
+  if (polygons) {
+    ChunkWriter elem(a, MakeFourCC("ELEM"));
+    for (int i = 0; i < polygons; ++i)
+      for (std::uint8_t b : {0, 0, 255, 0, 0, 0, 1, 2, 2, 0}) a.Write8(b);
+    elem.Close();
+  }
+  grup.Close();
+  file.Close();
+  return s.bytes;
+}
+
+TEST(FactImporter, AnEffectorGroupsPointsAreMovedByItsLinkAndAGroupKeepsItsMatrix) {
+  TW_Translator effector;
+  Import(LinkedGroup(0), effector);
+  ASSERT_EQ(effector.GetEffectorCount(), 1);
+  const auto& moved = effector.GetGroup(0)->points->items;
+  ASSERT_EQ(moved.size(), 2u);
+  // Row vectors: the pivot translation comes first, then the turn.
+  EXPECT_NEAR(moved[0].x, -2, 1e-5);
+  EXPECT_NEAR(moved[0].y, 1, 1e-5);
+  EXPECT_NEAR(moved[0].z, 3, 1e-5);
+  EXPECT_NEAR(moved[1].x, -2, 1e-5);
+  EXPECT_NEAR(moved[1].y, 2, 1e-5);
+  EXPECT_EQ(effector.GetEffector(0)->hasStretch, 1);
+
+  TW_Translator group;
+  Import(LinkedGroup(1), group);
+  ASSERT_EQ(group.GetGroupHeaderCount(), 1);
+  EXPECT_EQ(group.GetGroup(0)->points->items[1].x, 1);
+  const Atlas::Matrix4& world = group.GetGroupHeader(0)->worldMatrix;
+  EXPECT_NEAR(world.m[3][0], -2, 1e-9);
+  EXPECT_NEAR(world.m[3][1], 1, 1e-9);
+}
+
 TEST(FactDamage, TheWholeFixtureReadsBack) {
   TW_Translator t;
   Import(Fixture(), t);
   EXPECT_EQ(t.GetGroupCount(), 3);
-  EXPECT_EQ(t.GetCameraCount(), 1);
-  EXPECT_EQ(t.GetLightCount(), 1);
-  EXPECT_EQ(t.GetSmokeCount(), 1);
-  EXPECT_EQ(t.GetEffectorCount(), 1);
-  EXPECT_EQ(t.GetLight(0)->hasStretch, 1);
+  EXPECT_EQ(t.GetCameraCount(), 2);
+  EXPECT_EQ(t.GetLightCount(), 2);
+  EXPECT_EQ(t.GetSmokeCount(), 2);
+  EXPECT_EQ(t.GetEffectorCount(), 3);
+  EXPECT_EQ(t.GetLight(1)->hasStretch, 1);
+  EXPECT_EQ(t.GetLight(1)->projectedImage.flag, 5);
+  EXPECT_EQ(t.GetLight(1)->projectedImage.wrap, 2);
+  EXPECT_EQ(t.GetLight(1)->projectedImage.blur, 0.5);
+  ASSERT_EQ(t.GetGroupHeaderCount(), 2);
+  EXPECT_EQ(t.GetGroupHeader(0)->hasMaterial, 1);
 }
 
 void ExpectWholeRecords(TW_Translator& t, const std::string& what) {
@@ -391,7 +595,8 @@ TEST(FactDamage, EveryEnlargedSizeEndsInAnErrorWithWholeRecords) {
   std::vector<std::size_t> sizeFields;
   for (std::size_t i = 0; i + 8 <= file.size(); ++i) {
     bool printable = true;
-    for (int k = 0; k < 4; ++k) printable = printable && file[i + k] >= 'A' && file[i + k] <= 'Z';
+    // Ids are letters: the material's chunk ids are lower case.
+    for (int k = 0; k < 4; ++k) printable = printable && std::isalpha(file[i + k]);
     if (printable && Be32(file, i + 4) <= file.size()) sizeFields.push_back(i + 4);
   }
   ASSERT_GT(sizeFields.size(), 10u);
