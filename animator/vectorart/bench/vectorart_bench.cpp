@@ -78,7 +78,7 @@ BENCHMARK_CAPTURE(BareConstrainedDelaunay, comb200, comb(200));
 BENCHMARK_CAPTURE(TriangulatePlain, ring2000, ring(2000));
 BENCHMARK_CAPTURE(BareConstrainedDelaunay, ring2000, ring(2000));
 
-// The degree-9 equations of random segment pairs that may meet.
+// Quintic equations of random segment pairs that may meet.
 std::vector<VUZ::Polynomial> intersectionPolynomials() {
   std::mt19937 random(10000);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -99,15 +99,25 @@ std::vector<VUZ::Polynomial> intersectionPolynomials() {
   return out;
 }
 
+// "roots" is the number found per pass: the grid bisection below misses
+// close pairs of roots within one cell, so it must not exceed solve's.
 void Solve(benchmark::State& state) {
   static const std::vector<VUZ::Polynomial> polys = intersectionPolynomials();
+  std::size_t found = 0;
   for (auto _ : state)
-    for (const auto& p : polys) benchmark::DoNotOptimize(p.solve(0, 1).size());
+    for (const auto& p : polys) {
+      const std::size_t n = p.solve(0, 1).size();
+      benchmark::DoNotOptimize(n);
+      found += n;
+    }
+  state.counters["roots"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
 }
 
-// Bisection to the same tolerance on sign changes over a fixed grid.
+// Bisection on sign changes over a fixed grid, stopping as Brent does in
+// solve: when half the bracket is within the same tolerance.
 void Bisection(benchmark::State& state) {
   static const std::vector<VUZ::Polynomial> polys = intersectionPolynomials();
+  std::size_t found = 0;
   for (auto _ : state)
     for (const auto& p : polys) {
       int roots = 0;
@@ -115,7 +125,7 @@ void Bisection(benchmark::State& state) {
       for (int i = 0; i < cells; ++i) {
         double a = double(i) / cells, b = double(i + 1) / cells, fa = p.eval(a);
         if ((fa < 0) == (p.eval(b) < 0)) continue;
-        while (b - a > 2e-12 * std::fabs(b) + 5e-13) {
+        while (0.5 * (b - a) > 2e-12 * std::fabs(b) + 5e-13) {
           const double m = 0.5 * (a + b), fm = p.eval(m);
           if ((fm < 0) == (fa < 0)) {
             a = m;
@@ -127,7 +137,9 @@ void Bisection(benchmark::State& state) {
         ++roots;
       }
       benchmark::DoNotOptimize(roots);
+      found += std::size_t(roots);
     }
+  state.counters["roots"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(Solve)->Unit(benchmark::kMillisecond);
