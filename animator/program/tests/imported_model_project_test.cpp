@@ -40,10 +40,6 @@ class ImportedModelProject : public rendered_scene::RenderedSceneTest {
   void SetUp() override {
     BabelLib::TranslatorStartup();
     RenderedSceneTest::SetUp();
-    ImageOutputSpec output;
-    GetDefaultImageOutputSpec(&output);
-    output.qualityLevel = 7;  // no alpha channel: the background is painted
-    SetDefaultImageOutputSpec(output);
     // The program registers no importer yet; the FACT one stands in.
     BabelLib::TranslatorRegistry::RegisterImporter(BabelLib::Fm_FactImporter());
     BabelLib::ImportSettingsGet() = BabelLib::ImportSettings{};
@@ -51,6 +47,9 @@ class ImportedModelProject : public rendered_scene::RenderedSceneTest {
   void TearDown() override {
     RenderedSceneTest::TearDown();
     BabelLib::TranslatorShutdown();
+  }
+  void AdjustOutput(ImageOutputSpec& output) override {
+    output.qualityLevel = 7;  // no alpha channel: the background is painted
   }
 
   // The model file: a cube of side 2 about the origin, six white quads.
@@ -98,6 +97,7 @@ Rgb ReadRgbPng(const fs::path& path) {
 
 TEST_F(ImportedModelProject, AnImportedModelIsSavedReopenedAndRendered) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "model.prj").c_str()))) << LastAlert();
+  UseTestOutput();
   gProjectTime.rangeMode = 3;
   MapsOff();
   const fs::path source = WriteCube("box.fac");
