@@ -19,16 +19,27 @@ inline int Paeth(int a, int b, int c) {
 
 std::uint8_t ChoosePngFilter(const unsigned char* row, const unsigned char* previous, std::size_t bytes,
                              std::size_t pixel) {
-  std::size_t sums[5] = {0, 0, 0, 0, 0};
-  for (std::size_t i = 0; i < bytes; ++i) {
+  std::size_t none = 0, sub = 0, up = 0, average = 0, paeth = 0;
+  // The first pixel has no left neighbour (zero).
+  const std::size_t head = pixel < bytes ? pixel : bytes;
+  for (std::size_t i = 0; i < head; ++i) {
     const int x = row[i], b = previous[i];
-    const int a = i >= pixel ? row[i - pixel] : 0, c = i >= pixel ? previous[i - pixel] : 0;
-    sums[0] += Weight(x);
-    sums[1] += Weight(x - a);
-    sums[2] += Weight(x - b);
-    sums[3] += Weight(x - ((a + b) >> 1));
-    sums[4] += Weight(x - Paeth(a, b, c));
+    none += Weight(x);
+    sub += Weight(x);
+    up += Weight(x - b);
+    average += Weight(x - (b >> 1));
+    paeth += Weight(x - b);
   }
+  // Branch-free, so that the compiler can vectorise it.
+  for (std::size_t i = head; i < bytes; ++i) {
+    const int x = row[i], b = previous[i], a = row[i - pixel], c = previous[i - pixel];
+    none += Weight(x);
+    sub += Weight(x - a);
+    up += Weight(x - b);
+    average += Weight(x - ((a + b) >> 1));
+    paeth += Weight(x - Paeth(a, b, c));
+  }
+  const std::size_t sums[5] = {none, sub, up, average, paeth};
   std::uint8_t best = 0;
   for (std::uint8_t f = 1; f < 5; ++f)
     if (sums[f] < sums[best]) best = f;
