@@ -2,12 +2,15 @@
 // ImageMagick make of the files, failures inside libpng and of the stream,
 // and rows read back from "Field.temp".
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <set>
 
 #include "output_fixture.h"
 #include "renderer/Source/ControlJob.h"
@@ -85,6 +88,96 @@ TEST_F(ImageFileOutputTest, PngcheckAcceptsEveryPng) {
     chunks.erase(std::unique(chunks.begin(), chunks.end()), chunks.end());
     EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"})) << out;
   }
+}
+
+// The same pixels through libpng alone, at its defaults.
+Bytes PlainLibpng(const Picture& picture, bool alpha) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, std::size_t n) {
+        auto* bytes = static_cast<Bytes*>(png_get_io_ptr(p));
+        bytes->insert(bytes->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), 8,
+               alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  Bytes row;
+  for (std::int32_t y = 0; y < picture.height; ++y) {
+    row.clear();
+    for (std::int32_t x = 0; x < picture.width; ++x) {
+      const std::uint32_t p = picture.pixels[std::size_t(y) * std::size_t(picture.width) + std::size_t(x)];
+      // The word's bytes in memory: alpha, red, green, blue.
+      const Bytes rgba = {std::uint8_t(p >> 8), std::uint8_t(p >> 16), std::uint8_t(p >> 24), std::uint8_t(p)};
+      row.insert(row.end(), rgba.begin(), rgba.begin() + (alpha ? 4 : 3));
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// The filter type of each row of a PNG (no interlace) of `rowBytes` bytes a row.
+std::set<int> RowFilters(const Bytes& file, std::size_t rowBytes) {
+  Bytes idat;
+  for (std::size_t at = 8; at + 12 <= file.size();) {
+    const std::size_t n = std::size_t(file[at]) << 24 | std::size_t(file[at + 1]) << 16 |
+                          std::size_t(file[at + 2]) << 8 | file[at + 3];
+    if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) idat.insert(idat.end(), &file[at + 8], &file[at + 8] + n);
+    at += n + 12;
+  }
+  Bytes raw(1 << 22);
+  uLongf size = raw.size();
+  if (uncompress(raw.data(), &size, idat.data(), idat.size()) != Z_OK) return {};
+  std::set<int> filters;
+  for (std::size_t at = 0; at < size; at += rowBytes + 1) filters.insert(raw[at]);
+  return filters;
+}
+
+// The renderer chooses each row's filter ahead on its threads; the file must
+// stay what libpng alone writes, at every size and band split.
+TEST_F(ImageFileOutputTest, PngBytesAreLibpngsOwn) {
+  struct Case {
+    std::int32_t width, height, bits, bandRows;
+  };
+  const Case cases[] = {{97, 150, 24, 0}, {97, 150, 32, 37}, {200, 130, 24, 1}, {1, 70, 24, 0}, {50, 1, 32, 0}};
+  std::set<int> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " + std::to_string(c.bits));
+    SetFrame(c.width, c.height, c.bits, Format::kPng);
+    // Bands of noise, flat colour and gradients in both directions, so that
+    // every filter wins somewhere, and black rows, where all five tie.
+    Picture picture(c.width, c.height);
+    std::mt19937 random(11);
+    for (std::int32_t y = 0; y < c.height; ++y)
+      for (std::int32_t x = 0; x < c.width; ++x) {
+        const auto n = std::uint8_t(random());
+        const int kind = (y / 9 + x / 40) % 5;
+        const std::uint8_t a = c.bits == 32 ? std::uint8_t(kind == 0 ? n : 255 - x) : 255;
+        std::uint32_t p;
+        if (kind == 0) p = P(a, n, std::uint8_t(random()), std::uint8_t(random()));
+        else if (kind == 1) p = P(a, 40, 90, 200);
+        else if (kind == 2) p = P(a, std::uint8_t(3 * x), std::uint8_t(x + (n & 3)), 7);
+        else if (kind == 3) p = P(a, std::uint8_t(5 * y), std::uint8_t(2 * y + (n & 1)), std::uint8_t(y * x / 8));
+        else p = P(a, std::uint8_t(x * y), std::uint8_t(x + 2 * y), std::uint8_t(3 * x - y + (n & 7)));
+        picture.At(x, y) = y % 23 >= 21 ? 0 : p;
+      }
+    ASSERT_TRUE(WriteFrame(Path("frame.png"), picture, c.bandRows)) << ErrorId();
+    const Bytes file = ReadBytes(Path("frame.png"));
+    EXPECT_EQ(file, PlainLibpng(picture, c.bits == 32));
+    const std::set<int> filters = RowFilters(file, std::size_t(c.width) * (c.bits == 32 ? 4 : 3));
+    seen.insert(filters.begin(), filters.end());
+  }
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4}));
 }
 
 TEST_F(ImageFileOutputTest, TgaHeaders) {

@@ -7,6 +7,7 @@
 //
 // The file is written beside its path and replaces what lies there only
 // when it is closed without an error; a failed frame leaves no file.
+#include <cstddef>
 #include <cstdint>
 
 struct LRect;
@@ -22,12 +23,19 @@ bool WriteTGA(UFFileRec* file, unsigned char** rows, const LRect* band, bool has
 void CloseOutputTGA(UFFileRec* file);
 
 // The band loop both share: each frame row of the band becomes one file row
-// of 3 bytes a pixel (4 at depth 32) in the given order, handed to `emit`;
-// false from `emit` ends the band.  Rows of the other field come from
-// "Field.temp" in the second field.  True when no error is pending.
+// of 3 bytes a pixel (4 at depth 32) in the given order, handed to the sink's
+// `row`; false from `row` ends the band.  `chunk`, when given, first sees each
+// run of up to 64 file rows (`count` rows `stride` bytes apart) before they are
+// handed on.  Rows of the other field come from "Field.temp" in the second
+// field.  True when no error is pending.
 enum class FileRowOrder { kRGB, kBGR };
+struct FileRowSink {
+  bool (*row)(void* target, const unsigned char* bytes);
+  void (*chunk)(void* target, const unsigned char* rows, std::int32_t count, std::size_t stride);
+  void* target;
+};
 bool WriteFileRows(unsigned char** rows, const LRect& band, bool hasContent, bool showProgress, FileRowOrder order,
-                   bool (*emit)(void* target, const unsigned char* bytes), void* target);
+                   const FileRowSink& sink);
 // The end of a per-frame file: kept and described to the host, or deleted
 // after an error; "Field.temp" goes after the second field.
 void FinishFrameFile(UFFileRec* file);

@@ -4,12 +4,17 @@
 // destructor, and the structures are destroyed when the file is closed.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
+#include <vector>
 
 #include "base/fourcc.h"
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/FrameOutput.h"
 #include "renderer/Source/PNG/ImageFileOutput.h"
+#include "renderer/Source/PNG/PngFilters.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
 #include "renderer/services/errors/UError.h"
@@ -25,6 +30,13 @@ constexpr const char* kWriteError = "File write error";
 // The one PNG file being written.
 png_structp gPng = nullptr;
 png_infop gInfo = nullptr;
+// The filters chosen for the chunk being written, the next one's index, the
+// last file row of the chunk before (libpng's row above) and whether the
+// first row of the file has been planned.
+std::vector<std::uint8_t> gFilters;
+std::size_t gNextFilter = 0;
+std::vector<unsigned char> gAbove;
+bool gFirstRowPlanned = false;
 
 void ReportPng(const char* message) {
   UECustomError(kPngTag, -1, PS(message && *message ? message : kWriteError), nullptr);
@@ -52,6 +64,10 @@ void DestroyPng() {
   if (gPng) png_destroy_write_struct(&gPng, gInfo ? &gInfo : nullptr);
   gPng = nullptr;
   gInfo = nullptr;
+  gFilters = {};
+  gNextFilter = 0;
+  gAbove = {};
+  gFirstRowPlanned = false;
 }
 
 bool StartPng(png_uint_32 width, png_uint_32 height, int colourType) {
@@ -62,8 +78,39 @@ bool StartPng(png_uint_32 width, png_uint_32 height, int colourType) {
   return true;
 }
 
+constexpr std::uint8_t kLibpngChoice = 0xff;
+constexpr int kFilterMasks[5] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};
+
+// Chooses the chunk's filters on the render threads.  The file's first row is
+// left to libpng's own choice over all five (libpng picks the compression
+// strategy from the filters set when the first row is written), and so is
+// every row one pixel wide (libpng then offers only none and up).
+void PlanPngRows(void*, const unsigned char* rows, std::int32_t count, std::size_t stride) {
+  gFilters.assign(std::size_t(std::max(count, 0)), 0);
+  gNextFilter = 0;
+  if (count <= 0) return;
+  const std::size_t pixel = OutputDepth() == 32 ? 4 : 3;
+  if (gAbove.size() != stride) gAbove.assign(stride, 0);
+  const unsigned char* above = gAbove.data();
+  const bool first = !gFirstRowPlanned;
+  const std::int32_t threads = std::min(std::max(RendererPreferences().threadCount, 1), count);
+#pragma omp parallel for schedule(static) num_threads(threads)
+  for (std::int32_t i = 0; i < count; ++i) {
+    const unsigned char* row = rows + stride * std::size_t(i);
+    const unsigned char* previous = i == 0 ? above : row - stride;
+    gFilters[std::size_t(i)] =
+        (first && i == 0) || stride <= pixel ? kLibpngChoice : ChoosePngFilter(row, previous, stride, pixel);
+  }
+  std::memcpy(gAbove.data(), rows + stride * std::size_t(count - 1), stride);
+  gFirstRowPlanned = true;
+}
+
 bool PngRow(void*, const unsigned char* bytes) {
   if (setjmp(png_jmpbuf(gPng))) return false;
+  const std::uint8_t filter = gNextFilter < gFilters.size() ? gFilters[gNextFilter++] : kLibpngChoice;
+  // libpng's own choice falls only to the first row and to files one pixel
+  // wide, before anything changed its filters.
+  if (filter != kLibpngChoice) png_set_filter(gPng, PNG_FILTER_TYPE_BASE, kFilterMasks[filter]);
   png_write_row(gPng, bytes);
   return true;
 }
@@ -103,7 +150,8 @@ bool WritePng(unsigned char** rows, const LRect* band, bool hasContent, bool sho
     ReportPng(kWriteError);
     return false;
   }
-  return WriteFileRows(rows, *band, hasContent, showProgress, FileRowOrder::kRGB, PngRow, nullptr);
+  return WriteFileRows(rows, *band, hasContent, showProgress, FileRowOrder::kRGB,
+                       FileRowSink{PngRow, PlanPngRows, nullptr});
 }
 
 void CloseOutputPng(UFFileRec* file) {

@@ -55,7 +55,7 @@ bool OpenOutputTGA(UFFileRec* file) {
 bool WriteTGA(UFFileRec* file, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress) {
   if (UEAborted()) return false;
   RowTarget target{file, static_cast<std::uint32_t>(band->right - band->left) * (OutputDepth() == 32 ? 4u : 3u)};
-  return WriteFileRows(rows, *band, hasContent, showProgress, FileRowOrder::kBGR, AppendRow, &target);
+  return WriteFileRows(rows, *band, hasContent, showProgress, FileRowOrder::kBGR, FileRowSink{AppendRow, nullptr, &target});
 }
 
 void CloseOutputTGA(UFFileRec* file) { FinishFrameFile(file); }
