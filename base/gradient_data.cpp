@@ -87,7 +87,9 @@ void GradientData::Evaluate(float x, float out[4]) const {
   for (std::int32_t k = 0; k < count; ++k) {
     const float d = x - keys[k].position;
     float w = 1;
-    if (!((k == 0 && d <= 0) || (k == count - 1 && d >= 0))) {
+    // Written so that a position that is not a number (a plug-in's key)
+    // counts as an end key and never reaches past the array.
+    if (!((k == 0 && !(d > 0)) || (k == count - 1 && !(d < 0)))) {
       float span = d >= 0 ? keys[k + 1].position - keys[k].position : keys[k].position - keys[k - 1].position;
       const float a = std::max(std::fabs(d), 0.001f);
       span *= f;

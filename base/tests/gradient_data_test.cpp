@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -65,6 +66,14 @@ TEST(GradientRecord, BlendAndIntensityShapeTheRamp) {
   g.Evaluate(0.2f, c);
   EXPECT_GT(c[2], 0.0f);
   EXPECT_LT(c[2], 1.0f);
+
+  // A plug-in may store a key that is not a number: it counts as an end key
+  // and nothing is read past the keys.
+  g.keys[0].position = std::nanf("");
+  g.Evaluate(0.5f, c);
+  g.keys[0].position = 0;
+  g.keys[1].position = std::nanf("");
+  g.Evaluate(0.5f, c);
 }
 
 TEST(GradientRecord, KeysAreInsertedInOrderInTheirRampColourAndNeverBelowTwo) {

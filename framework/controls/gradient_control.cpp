@@ -21,7 +21,13 @@ namespace {
 // clicks: -1 none, -2 after a press on the bar or elsewhere.
 std::int32_t lastPressedKey = -1;
 
-std::uint32_t Byte(float v) { return std::uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); }
+// A marker's start along the bar: plug-ins store any key position, so a
+// position far outside 0..1 (or not a number) must still give a coordinate.
+std::int16_t MarkerStart(float position, int first, int last, int half) {
+  const double at = std::trunc(double(position) * double(last - first) + double(first) - double(half));
+  if (!(at == at)) return std::int16_t(first);
+  return std::int16_t(std::clamp(at, -32768.0, 32767.0 - 64));
+}
 }  // namespace
 
 void GradientColorToBytes(const float c[4], std::uint32_t out[2]) {
@@ -122,12 +128,12 @@ FWRect GradientControl::MarkerRect(std::int32_t key, std::int32_t row, const Gra
   const int mw = l.markerWidth, mh = l.markerHeight, F = l.frame;
   FWRect r;
   if (l.horizontal) {
-    r.left = std::int16_t(std::trunc(p * float(l.bar.right - l.bar.left) + float(l.bar.left) - float(mw / 2)));
+    r.left = MarkerStart(p, l.bar.left, l.bar.right, mw / 2);
     r.right = std::int16_t(r.left + mw);
     r.bottom = std::int16_t(row == 0 ? l.bar.top - F : l.bar.bottom + F + mh);
     r.top = std::int16_t(r.bottom - mh);
   } else {
-    r.top = std::int16_t(std::trunc(p * float(l.bar.bottom - l.bar.top) + float(l.bar.top) - float(mw / 2)));
+    r.top = MarkerStart(p, l.bar.top, l.bar.bottom, mw / 2);
     r.bottom = std::int16_t(r.top + mh);
     r.right = std::int16_t(row == 0 ? l.bar.left - F : l.bar.right + F + mw);
     r.left = std::int16_t(r.right - mw);

@@ -3,6 +3,7 @@
 // the plug-in request.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "base/custom_data_requests.h"
@@ -127,6 +128,13 @@ TEST_F(Gradients, TheBarShowsTheRampOverACheckerboardInsideItsFrame) {
   const int x = l.bar.right - 1;
   EXPECT_NE(Pixel(x, l.bar.top), Pixel(x, l.bar.bottom - 1));
   EXPECT_TRUE(recorder.log.empty());
+
+  // Positions a plug-in stored far outside 0..1 still draw.
+  G().keys[0].position = std::nanf("");
+  G().keys[1].position = 1e9f;
+  gradient->Redraw(false);
+  EXPECT_EQ(gradient->MarkerRect(0, 0, l).left, l.bar.left);
+  EXPECT_GT(gradient->MarkerRect(1, 0, l).left, 30000);
 
   std::uint32_t pixels[2];
   const float half[4] = {0.5f, 1, 0.5f, 0};
