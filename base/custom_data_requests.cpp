@@ -56,13 +56,7 @@ GraphKey* Keys(GraphData* d) { return d->points; }
 std::int32_t& Room(GradientData* d) { return d->maximum; }
 std::int32_t& Room(GraphData* d) { return d->capacity; }
 
-// A zero key at index, the later ones moved up (room already checked).
-bool Insert(GradientData* d, std::int32_t index) {
-  const std::int32_t old = d->count;
-  if (!d->SetCount(old + 1)) return false;
-  std::copy_backward(d->keys + index, d->keys + old, d->keys + old + 1);
-  return true;
-}
+bool Insert(GradientData* d, std::int32_t index) { return d->InsertSlot(index); }
 bool Insert(GraphData* d, std::int32_t index) { return d->InsertSlot(index); }
 
 bool Fit(GradientData* d, std::int32_t n) { return d->SetCount(n); }
@@ -156,8 +150,7 @@ std::int32_t Common(Data* d, std::int32_t request, std::int32_t index, void* buf
 // keeps its ends.
 std::int32_t Delete(GradientData* d, std::int32_t index) {
   if (d->count < 3 || index < 0 || index >= d->count) return kDone;
-  std::copy(d->keys + index + 1, d->keys + d->count, d->keys + index);
-  return d->SetCount(d->count - 1) ? kDone : kNoMemory;
+  return d->DeleteKey(index) ? kDone : kNoMemory;
 }
 
 bool KnownRequest(std::int32_t request) { return request == 100 || request == 101 || (request >= 200 && request <= 214); }

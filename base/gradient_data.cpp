@@ -9,6 +9,7 @@
 
 #include "base/custom_streams.h"
 #include "base/files/serial_stream.h"
+#include "base/files/strm_stream.h"
 
 namespace {
 
@@ -86,7 +87,9 @@ void GradientData::Evaluate(float x, float out[4]) const {
   for (std::int32_t k = 0; k < count; ++k) {
     const float d = x - keys[k].position;
     float w = 1;
-    if (!((k == 0 && d <= 0) || (k == count - 1 && d >= 0))) {
+    // Written so that a position that is not a number (a plug-in's key)
+    // counts as an end key and never reaches past the array.
+    if (!((k == 0 && !(d > 0)) || (k == count - 1 && !(d < 0)))) {
       float span = d >= 0 ? keys[k + 1].position - keys[k].position : keys[k].position - keys[k - 1].position;
       const float a = std::max(std::fabs(d), 0.001f);
       span *= f;
@@ -123,21 +126,201 @@ void GradientData::Write(CStream& s) const {
 }
 
 bool GradientData::Read(CStream& s) {
-  Discard(keys, count);
+  // Into a scratch record: a failed read must leave this one usable.
+  GradientData read;
+  Discard(read.keys, read.count);
   if (ReadU32(s) != kTag || s.Error() != 0) return false;
   if (ReadU32(s) != 1 || s.Error() != 0) return false;
-  smoothness = ReadF32(s);
-  intensity = ReadF32(s);
-  maximum = std::int32_t(ReadU32(s));
-  for (std::uint32_t& r : reserved) r = ReadU32(s);
-  const std::int32_t n = KeysToRead(s, std::int32_t(ReadU32(s)), maximum, kKeyBytes);
-  if (n < 0 || !SetCount(n) || count != n) return false;
+  read.smoothness = ReadF32(s);
+  read.intensity = ReadF32(s);
+  read.maximum = std::int32_t(ReadU32(s));
+  for (std::uint32_t& r : read.reserved) r = ReadU32(s);
+  const std::int32_t n = KeysToRead(s, std::int32_t(ReadU32(s)), read.maximum, kKeyBytes);
+  if (n < 0 || !read.SetCount(n) || read.count != n) return false;
   for (std::int32_t k = 0; k < n; ++k) {
-    keys[k].position = ReadF32(s);
-    for (float& c : keys[k].component) c = ReadF32(s);
-    keys[k].flags = ReadU32(s);
+    read.keys[k].position = ReadF32(s);
+    for (float& c : read.keys[k].component) c = ReadF32(s);
+    read.keys[k].flags = ReadU32(s);
   }
-  return s.Error() == 0;
+  if (s.Error() != 0) return false;
+  Swap(read);
+  return true;
+}
+
+void GradientData::Swap(GradientData& o) {
+  std::swap(tag, o.tag);
+  std::swap(version, o.version);
+  std::swap(maximum, o.maximum);
+  std::swap(smoothness, o.smoothness);
+  std::swap(intensity, o.intensity);
+  std::swap(reserved, o.reserved);
+  std::swap(count, o.count);
+  std::swap(keys, o.keys);
+}
+
+namespace {
+
+// The stored items in the order of every form; `u32` and `f32` take the
+// next item and throw when the stream ends.
+template <class U32, class F32>
+void WriteItems(const GradientData& d, U32 u32, F32 f32) {
+  u32(d.tag);
+  u32(d.version);
+  f32(d.smoothness);
+  f32(d.intensity);
+  u32(std::uint32_t(d.maximum));
+  for (std::uint32_t r : d.reserved) u32(r);
+  u32(std::uint32_t(d.count));
+  for (std::int32_t k = 0; k < d.count; ++k) {
+    f32(d.keys[k].position);
+    for (float c : d.keys[k].component) f32(c);
+    u32(d.keys[k].flags);
+  }
+}
+
+// Reads whole before the record changes; keys are gathered as the stream
+// yields them, so a count read from the stream allocates nothing ahead.
+template <class U32, class F32>
+void ReadItems(GradientData& read, U32 u32, F32 f32) {
+  read.tag = u32();
+  read.version = u32();
+  read.smoothness = f32();
+  read.intensity = f32();
+  read.SetCapacity(std::int32_t(u32()));
+  for (std::uint32_t& r : read.reserved) r = u32();
+  const std::int32_t n = NewCount(std::int32_t(u32()), read.maximum);
+  std::vector<GradientKey> keys;
+  for (std::int32_t k = 0; k < n; ++k) {
+    GradientKey key;
+    key.position = f32();
+    for (float& c : key.component) c = f32();
+    key.flags = u32();
+    keys.push_back(key);
+  }
+  if (!read.SetCount(n)) throw std::bad_alloc();
+  std::copy(keys.begin(), keys.end(), read.keys);
+}
+
+}  // namespace
+
+void GradientData::WriteTo(SerialStream& s) const {
+  WriteItems(*this, [&](std::uint32_t v) { s.WriteInt32(std::int32_t(v)); }, [&](float v) { s.WriteFloat(v); });
+}
+
+void GradientData::ReadFrom(SerialStream& s) {
+  GradientData read;
+  ReadItems(read, [&] { return std::uint32_t(s.ReadInt32()); }, [&] { return s.ReadFloat(); });
+  Swap(read);
+}
+
+void GradientData::WriteStrm(Atlas::Strm_Stream& s) const {
+  WriteItems(*this, [&](std::uint32_t v) { Atlas::Strm_Write32(s, v); }, [&](float v) { Atlas::Strm_WriteFloat(s, v); });
+}
+
+void GradientData::ReadStrm(Atlas::Strm_Stream& s) {
+  GradientData read;
+  ReadItems(read, [&] { return Atlas::Strm_Read32(s); }, [&] { return Atlas::Strm_ReadFloat(s); });
+  Swap(read);
+}
+
+bool GradientData::ResizeClamped(std::int32_t n) {
+  n = std::max(2, std::min(n, maximum));
+  return n == count || SetCount(n);
+}
+
+std::int32_t GradientData::FindInsertIndex(float x) const {
+  for (std::int32_t i = 0; i < count; ++i)
+    if (keys[i].position >= x) return i;
+  return count;
+}
+
+void GradientData::SetKeyFlags(std::uint32_t mask, bool on) {
+  for (std::int32_t i = 0; i < count; ++i) keys[i].flags = on ? keys[i].flags | mask : keys[i].flags & ~mask;
+}
+
+void GradientData::SetKeyColor(std::int32_t index, const float color[4]) {
+  if (index < 0 || index >= count) return;
+  std::copy(color, color + 4, keys[index].component);
+}
+
+bool GradientData::InsertSlot(std::int32_t index) {
+  const std::int32_t old = count;
+  if (old >= maximum || index < 0 || index > old || !Resize(keys, count, old + 1)) return false;
+  std::copy_backward(keys + index, keys + old, keys + old + 1);
+  return true;
+}
+
+bool GradientData::InsertKey(float x, std::int32_t* index) {
+  if (count >= maximum) return false;
+  x = Clamp01(x);
+  const std::int32_t at = FindInsertIndex(x);
+  GradientKey key{x, {}, 0};
+  Evaluate(x, key.component);
+  if (!InsertSlot(at)) return false;
+  keys[at] = key;
+  if (index) *index = at;
+  return true;
+}
+
+bool GradientData::DeleteKey(std::int32_t index) {
+  if (count < 3 || index < 0 || index >= count) return false;
+  std::copy(keys + index + 1, keys + count, keys + index);
+  return Resize(keys, count, count - 1);
+}
+
+bool GradientData::MoveSelectedKeys(float delta, std::int32_t* tracked) {
+  const bool tracking = tracked && *tracked >= 0 && *tracked < count;
+  if (tracking) keys[*tracked].flags |= kGradientTracking;
+  std::int32_t first = -1, last = -1;
+  for (std::int32_t i = 0; i < count; ++i)
+    if (keys[i].flags & kGradientSelected) {
+      if (first < 0) first = i;
+      last = i;
+    }
+  auto untrack = [&] {
+    if (tracking) keys[*tracked].flags &= ~kGradientTracking;
+  };
+  if (first < 0) {
+    untrack();
+    return false;
+  }
+  if (delta > 0) delta = std::min(delta, 1 - keys[last].position);
+  else delta = std::max(delta, -keys[first].position);
+  if (delta == 0) {
+    untrack();
+    return false;
+  }
+  for (std::int32_t i = 0; i < count; ++i)
+    if (keys[i].flags & kGradientSelected) keys[i].position += delta;
+  for (std::int32_t i = 0; i + 1 < count; ++i)
+    for (std::int32_t j = i + 1; j < count; ++j)
+      if (keys[j].position < keys[i].position) std::swap(keys[i], keys[j]);
+  if (tracking)
+    for (std::int32_t i = 0; i < count; ++i)
+      if (keys[i].flags & kGradientTracking) {
+        keys[i].flags &= ~kGradientTracking;
+        *tracked = i;
+        break;
+      }
+  return true;
+}
+
+bool GradientData::CopyFrom(const GradientData& other) {
+  if (&other == this) return true;
+  const std::int32_t n = std::max(2, std::min(other.count, other.maximum));
+  GradientKey* fresh = new (std::nothrow) GradientKey[std::size_t(Blocks(n)) * kCustomDataBlock]();
+  if (!fresh) return false;
+  if (other.keys) std::copy(other.keys, other.keys + std::min(n, other.count), fresh);
+  delete[] keys;
+  tag = other.tag;
+  version = other.version;
+  maximum = other.maximum;
+  smoothness = other.smoothness;
+  intensity = other.intensity;
+  std::copy(std::begin(other.reserved), std::end(other.reserved), reserved);
+  keys = fresh;
+  count = n;
+  return true;
 }
 
 // ---------------------------------------------------------------- graph

@@ -10,6 +10,9 @@
 
 class CStream;
 class SerialStream;
+namespace Atlas {
+class Strm_Stream;
+}
 
 // The points are kept in blocks of this many.
 inline constexpr std::int32_t kCustomDataBlock = 24;
@@ -25,6 +28,10 @@ struct GraphKey {
   float y;
   std::uint32_t flags;
 };
+
+// Key flags: selected in the control; the mark that follows the dragged key
+// while the keys are sorted again.  Other bits are kept as given.
+inline constexpr std::uint32_t kGradientSelected = 1, kGradientTracking = 2;
 
 class GradientData {
  public:
@@ -49,9 +56,40 @@ class GradientData {
   void Evaluate(float x, float out[4]) const;
   std::int32_t GetStreamSize() const;
   void Write(CStream& stream) const;
-  // Discards the keys, then reads; false on a wrong tag or version, a short
-  // stream or no memory.  Room is made only for keys the stream still holds.
+  // False on a wrong tag or version, a short stream or no memory, and the
+  // record is then as it was.  Room is made only for keys the stream holds.
   bool Read(CStream& stream);
+  // Serial and project stream forms; tag and version are taken as stored.
+  // A stream cut short throws and leaves the record as it was.
+  void WriteTo(SerialStream& stream) const;
+  void ReadFrom(SerialStream& stream);
+  void WriteStrm(Atlas::Strm_Stream& stream) const;
+  void ReadStrm(Atlas::Strm_Stream& stream);
+
+  // Keys untouched.
+  void SetCapacity(std::int32_t n) { maximum = n < 2 ? 2 : n; }
+  // n limited to the maximum and raised to 2.
+  bool ResizeClamped(std::int32_t n);
+  // The first key at or after x; the count when none is.
+  std::int32_t FindInsertIndex(float x) const;
+  void SetKeyFlags(std::uint32_t mask, bool on);
+  // Alpha, red, green, blue.
+  void SetKeyColor(std::int32_t index, const float color[4]);
+  // One more slot at index, the later keys moved up and the slot's contents
+  // left for the caller; false when full or the index is outside 0..count.
+  bool InsertSlot(std::int32_t index);
+  // A key at x (clamped to 0..1) in the colour the gradient has there, at
+  // its sorted place (reported through index when given); false when full.
+  bool InsertKey(float x, std::int32_t* index);
+  // Never below two keys.
+  bool DeleteKey(std::int32_t index);
+  // Moves the selected keys by delta, limited so that they stay in 0..1,
+  // and sorts the keys again; the tracked index (null or -1 for none)
+  // follows its key.  True when something moved.
+  bool MoveSelectedKeys(float delta, std::int32_t* tracked);
+  // Every field, and the other's keys the other's maximum allows; false
+  // when there is no memory (this record kept).
+  bool CopyFrom(const GradientData& other);
 
   std::uint32_t tag = kTag;
   std::uint32_t version = 1;
@@ -61,6 +99,9 @@ class GradientData {
   std::uint32_t reserved[8] = {};
   std::int32_t count = 0;
   GradientKey* keys = nullptr;
+
+ private:
+  void Swap(GradientData& other);
 };
 
 // Point flags: selected, never moved sideways, never moved up or down;

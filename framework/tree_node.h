@@ -44,6 +44,28 @@ class TreeNode {
     parent_ = prev_ = next_ = nullptr;
   }
 
+  // Links this unlinked node right after or right before the node, under
+  // that node's parent; a null node does nothing.
+  void LinkAfter(T* node) {
+    if (!node) return;
+    TreeNode* at = node;
+    parent_ = at->parent_;
+    prev_ = node;
+    next_ = at->next_;
+    if (next_) static_cast<TreeNode*>(next_)->prev_ = Self();
+    at->next_ = Self();
+  }
+  void LinkBefore(T* node) {
+    if (!node) return;
+    TreeNode* at = node;
+    parent_ = at->parent_;
+    if (parent_ && static_cast<TreeNode*>(parent_)->firstChild_ == node) static_cast<TreeNode*>(parent_)->firstChild_ = Self();
+    prev_ = at->prev_;
+    if (prev_) static_cast<TreeNode*>(prev_)->next_ = Self();
+    next_ = node;
+    at->prev_ = Self();
+  }
+
   virtual T* GetParent() const { return parent_; }
   virtual T* FirstChild() const { return firstChild_; }
   // Only called on a node with children.

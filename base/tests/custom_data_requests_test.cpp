@@ -136,18 +136,25 @@ TEST(CustomDataRequests, InsertDeleteAndTheMaximum) {
   EXPECT_EQ(TW_GraphDataRequest(h.graph, 100, 0, &count), -1);
 }
 
-TEST(CustomDataRequests, AWrongMagicFailsAndLeavesNoPointsButTheRecordCanBeReset) {
+// A gradient whose read fails keeps its keys: a wrong tag, a block cut in
+// its last key.  The record still answers and can be freed.
+TEST(CustomDataRequests, AFailedGradientReadKeepsTheRecordUsable) {
   Handles h;
   std::vector<std::uint8_t> buffer(104);
   ASSERT_EQ(TW_GradientDataRequest(h.gradient, 205, 104, buffer.data()), 0);
-  buffer[3] = 'X';
-  EXPECT_EQ(TW_GradientDataRequest(h.gradient, 206, 104, buffer.data()), -4);
-  EXPECT_EQ(static_cast<GradientData*>(h.gradient)->count, 0);
+  GradientKey mid{0.5f, {1, 0, 1, 0}, 0};
+  ASSERT_EQ(TW_GradientDataRequest(h.gradient, 210, 1, &mid), 0);
+  std::vector<std::uint8_t> wrongTag = buffer;
+  wrongTag[3] = 'X';
+  EXPECT_EQ(TW_GradientDataRequest(h.gradient, 206, 104, wrongTag.data()), -4);
+  EXPECT_EQ(TW_GradientDataRequest(h.gradient, 206, 103, buffer.data()), -4);
+  EXPECT_EQ(Size(true, h.gradient), 128);
   std::int32_t count = 0;
-  EXPECT_EQ(TW_GradientDataRequest(h.gradient, 207, 0, &count), -1);
-  EXPECT_EQ(TW_GradientDataRequest(h.gradient, 203, 0, nullptr), 0);
   EXPECT_EQ(TW_GradientDataRequest(h.gradient, 207, 0, &count), 0);
-  EXPECT_EQ(count, 2);
+  EXPECT_EQ(count, 3);
+  void* other = Make(true);
+  EXPECT_EQ(TW_GradientDataRequest(other, 206, 60, buffer.data()), -4);
+  EXPECT_EQ(TW_GradientDataRequest(other, 101, 0, nullptr), 0);
 }
 
 // A stored maximum and count of 2^31 - 1 with 60 bytes left: the read fails
@@ -169,7 +176,8 @@ TEST(CustomDataRequests, ACountTheBytesCannotHoldIsRefusedBeforeAnyRoomIsMade) {
   Atlas::StoreBE32(g.data() + 52, 0x7FFFFFFF);
   g.resize(56 + 60);
   EXPECT_EQ(TW_GradientDataRequest(h.gradient, 206, static_cast<std::int32_t>(g.size()), g.data()), -4);
-  EXPECT_EQ(static_cast<GradientData*>(h.gradient)->keys, nullptr);
+  EXPECT_EQ(static_cast<GradientData*>(h.gradient)->count, 2);
+  EXPECT_EQ(static_cast<GradientData*>(h.gradient)->maximum, 24);
 }
 
 TEST(CustomDataRequests, ASerialFormReadsBackTheSameGraph) {

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "base/files/serial_stream.h"
 #include "framework/alerts.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/control_support.h"
+#include "framework/controls/group.h"
 #include "framework/controls/mouse_track.h"
 #include "framework/draw/disk_image.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
 #include "framework/window.h"
+#include "plugins/abi/host_api.h"
 
 namespace {
 bool hintShown = false;
@@ -323,4 +326,55 @@ GraphControl* MakeGraphControl(FWWindow* window, std::int32_t placeholderId, std
   graph->SetItemId(itemId);
   placeholder->AddLastChild(graph);
   return graph;
+}
+
+std::int32_t GraphControlRequest(FWView* view, std::int32_t selector, std::int32_t flags, void* argument,
+                                 FWView** made) {
+  constexpr std::int32_t kDone = 0, kBadView = -1, kUnknown = -2, kBadFlags = -3, kBadArgument = -4, kFailed = -5;
+  if (!view || !argument) return kBadArgument;
+  if (flags != 0) return kBadFlags;
+  try {
+    if (selector == 101) {
+      auto* group = dynamic_cast<Group*>(view);
+      if (!group) return kBadView;
+      auto* graph = new GraphControl(group->GetWindow(), group->GetFrame());
+      ReplaceGroupWith(group, graph);
+      *made = graph;
+      return kDone;
+    }
+    auto* graph = dynamic_cast<GraphControl*>(view);
+    if (!graph) return kBadView;
+    std::int32_t value = 0;
+    switch (selector) {
+      case 100: {
+        void* handle = &graph->Graph();
+        std::memcpy(argument, &handle, sizeof handle);
+        return kDone;
+      }
+      case 102: {
+        TW_Rect r;
+        std::memcpy(&r, argument, sizeof r);
+        graph->SetPlotRect(FWRect(r.left, r.top, r.right, r.bottom));
+        return kDone;
+      }
+      case 103:
+        value = graph->HitPoint();
+        std::memcpy(argument, &value, 4);
+        return kDone;
+      case 104:
+        std::memcpy(&value, argument, 4);
+        graph->SetBackgroundImage(value);
+        return kDone;
+      case 106: {
+        TW_Color c;
+        std::memcpy(&c, argument, sizeof c);
+        graph->SetCurveColor(FWColor::RGB(c.red, c.green, c.blue));
+        return kDone;
+      }
+      default:
+        return kUnknown;
+    }
+  } catch (...) {
+    return kFailed;
+  }
 }

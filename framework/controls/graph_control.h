@@ -86,3 +86,9 @@ inline constexpr std::uint8_t kGraphControlRecordVersion = 1;
 // last sub-view, with the item id (the placeholder gives the id up when it
 // is the same); null without such a view.
 GraphControl* MakeGraphControl(FWWindow* window, std::int32_t placeholderId, std::int32_t itemId);
+
+// A plug-in's request on the view its handle names (null for a null or
+// stale handle).  Request 101 puts the new control in `made`, for the host
+// to lend a handle for it.
+std::int32_t GraphControlRequest(FWView* view, std::int32_t selector, std::int32_t flags, void* argument,
+                                 FWView** made);

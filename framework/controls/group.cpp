@@ -334,3 +334,10 @@ const FWString& Divider::GetText() {
 }
 
 ImageBuffer* Divider::GetIcon() { return icon_.Get(2005); }
+
+void ReplaceGroupWith(Group* group, FWView* control) {
+  control->SetItemId(group->GetItemId());
+  if (group->GetParent()) control->LinkAfter(group);
+  group->Unlink();
+  delete group;
+}

@@ -146,3 +146,8 @@ class Divider : public FWView {
 inline constexpr std::uint8_t kGroupRecordVersion = 1;
 inline constexpr std::uint8_t kPictureBoxRecordVersion = 1;
 inline constexpr std::uint8_t kDividerRecordVersion = 1;
+
+// Puts the control in the group's place (its item id, its place among its
+// siblings; the control keeps its own frame) and deletes the group.  Dialogs
+// lay out a plain group where a plug-in's gradient or graph control goes.
+void ReplaceGroupWith(Group* group, FWView* control);

@@ -8,6 +8,8 @@
 
 #include "base/files/serial_stream.h"
 #include "framework/controls/graph_control.h"
+#include "framework/controls/group.h"
+#include "plugins/abi/host_api.h"
 #include "framework/tests/controls_test_support.h"
 #include "framework/tests/tracking_recorder.h"
 
@@ -184,6 +186,37 @@ TEST_F(Graphs, TheDrawingShowsTheCurveAndHollowHandlesOfUnselectedPoints) {
   EXPECT_EQ(FWColor::FromWord(Pixel(mid.h, mid.v)).WithAlpha(255), FWColor::RGB(255, 0, 0));  // filled
   EXPECT_EQ(FWColor::FromWord(Pixel(end.h, end.v)).WithAlpha(255), kFWWhite);               // hollow
   EXPECT_EQ(FWColor::FromWord(Pixel(end.h - 2, end.v)).WithAlpha(255), FWColor::RGB(255, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Graphs, ThePlugInRequest) {
+  std::int32_t value = 0;
+  FWView* made = nullptr;
+  EXPECT_EQ(GraphControlRequest(nullptr, 100, 0, &value, &made), -4);
+  EXPECT_EQ(GraphControlRequest(graph, 100, 0, nullptr, &made), -4);
+  EXPECT_EQ(GraphControlRequest(graph, 100, 2, &value, &made), -3);
+  EXPECT_EQ(GraphControlRequest(graph, 99, 0, &value, &made), -2);
+  void* handle = nullptr;
+  ASSERT_EQ(GraphControlRequest(graph, 100, 0, &handle, &made), 0);
+  EXPECT_EQ(handle, &graph->Graph());
+  const TW_Rect plot{5, 6, 105, 56};
+  ASSERT_EQ(GraphControlRequest(graph, 102, 0, const_cast<TW_Rect*>(&plot), &made), 0);
+  EXPECT_EQ(graph->PlotRect(), FWRect(105, 106, 205, 156));
+  ASSERT_EQ(GraphControlRequest(graph, 103, 0, &value, &made), 0);
+  EXPECT_EQ(value, -1);
+
+  auto* group = Add(new Group);
+  group->SetFrame(FWRect(10, 10, 200, 150));
+  group->SetItemId(7);
+  EXPECT_EQ(GraphControlRequest(graph, 101, 0, &handle, &made), -1);
+  ASSERT_EQ(GraphControlRequest(group, 101, 0, &handle, &made), 0);
+  auto* placed = dynamic_cast<GraphControl*>(made);
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(placed->GetItemId(), 7);
+  EXPECT_EQ(placed->GetFrame(), FWRect(10, 10, 200, 150));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ typedef int32_t (*TW_TimerProc)(TW_Timer timer);  // ignored
 //   X(result, name without "TW_", (parameters), (arguments), failure value)
 // where the failure value is what a forwarder answers when the host lacks
 // the name (empty for functions without a result).  The gradient and graph
-// requests belong to those controls and are not defined until they are.
+// requests answer selectors of their own and stand apart.
 #define TW_HOST_API_FUNCTIONS(X) TW_HOST_API_DEFINED_FUNCTIONS(X) TW_HOST_API_CONTROL_REQUESTS(X)
 
 #define TW_HOST_API_DEFINED_FUNCTIONS(X)                                                                           \

@@ -56,6 +56,11 @@ resource 'STR#' 25106 {
     ""                                        # 1
     "New value of the light's ^0:"            # 2 the prompt of a light or lighting stage channel
     "New value of the camera's ^0:"           # 3 the prompt of a camera channel
+    "" "" "" "" "" "" "" "" "" "" "" ""        # 4-15
+    "" "" "" "" "" "" "" "" "" "" "" ""        # 16-27
+    "" "" "" "" "" "" "" "" "" "" "" ""        # 28-39
+    "" "" "" "" "" "" "" "" "" "" "" ""        # 40-51
+    "Colour of the channel's curve:"          # 52 the prompt of a channel's colour swatch
 }
 
 resource 'STR#' 30010 {

@@ -103,4 +103,64 @@ TEST(ControlsGalleryProgram, AListBoxRowRenamedInPlaceNoticesItsNewText) {
   EXPECT_TRUE(program.Finish(rest)) << rest;
 }
 
+// What an xdotool command prints, its last line; empty when it failed.
+std::string XdotoolLine(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  Child xdotool(args);
+  std::string out;
+  if (!xdotool.Started() || !xdotool.Finish(out)) return "";
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  const std::size_t nl = out.rfind('\n');
+  return nl == std::string::npos ? out : out.substr(nl + 1);
+}
+
+// Clicks the background colour button (item 49 at (430, 336)-(460, 356)) and
+// waits until its picker is shown and has the keyboard focus: keys sent
+// before that go to the gallery.  The picker's window, or "" when it never
+// came.
+std::string OpenPicker(const Shown& shown) {
+  if (!ClickAt(shown, 445, 346)) return "";
+  const std::string picker = XdotoolLine({"search", "--sync", "--onlyvisible", "--name", "Color Picker"});
+  if (picker.empty()) return "";
+  const bool focused = x11_test::PollUntil([&] { return XdotoolLine({"getwindowfocus"}) == picker; });
+  return focused ? picker : "";
+}
+
+// A click in the picker's mixer field (the first layout: HSV, mixer and
+// swatches in a column), in the picker window's units.
+bool ClickInPicker(const std::string& picker, int h, int v) {
+  Child xdotool({"xdotool", "mousemove", "--sync", "--window", picker, std::to_string(h), std::to_string(v), "click",
+                 "1"});
+  std::string ignored;
+  return xdotool.Started() && xdotool.Finish(ignored);
+}
+
+// The colour changes live while the picker is open, but the button's one
+// notice comes when the picker closes: Return keeps the picked colour,
+// Escape gives back the one it had.
+TEST(ControlsGalleryProgram, TheColourPickerKeepsItsColourOnReturnAndRestoresItOnEscape) {
+  ASSERT_NE(TestDisplay(), nullptr) << "SUITE_TEST_DISPLAY is not set";
+  Child program({CONTROLS_GALLERY_PROGRAM});
+  ASSERT_TRUE(program.Started());
+  Shown shown;
+  ASSERT_TRUE(ReadShown(program, shown));
+  const std::string layoutColour = std::to_string(0xFF004080u);  // "color 255 0 64 128"
+
+  std::string picker = OpenPicker(shown);
+  ASSERT_FALSE(picker.empty()) << "no picker with the focus";
+  ASSERT_TRUE(ClickInPicker(picker, 60, 230));
+  ASSERT_TRUE(Keys({"Return"}));
+  const std::string kept = program.ReadLine().value_or("");
+  ASSERT_EQ(kept.rfind("notice 49 ", 0), 0u) << kept;
+  EXPECT_NE(kept, "notice 49 " + layoutColour);
+
+  picker = OpenPicker(shown);
+  ASSERT_FALSE(picker.empty()) << "no picker with the focus the second time";
+  ASSERT_TRUE(ClickInPicker(picker, 100, 260));
+  ASSERT_TRUE(Keys({"Escape"}));
+  EXPECT_EQ(program.ReadLine().value_or(""), kept);
+
+  // The gallery is ended when `program` goes.
+}
+
 }  // namespace

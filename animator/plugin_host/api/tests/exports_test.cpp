@@ -135,16 +135,11 @@ TEST(HostApiNames, TheProgramExportsExactlyTheDefinedNamesOfTheList) {
   const std::set<std::string> exported = DynamicSymbols(SelfPath(), "--defined-only");
   ASSERT_FALSE(exported.empty()) << "nm gave nothing";
   const std::vector<std::string> listed = ListedNames();
-  const std::set<std::string> gradient{"TW_GradientControlRequest", "TW_GradientDataRequest", "TW_GraphControlRequest",
-                                       "TW_GraphDataRequest"};
   std::set<std::string> ours;
   for (const std::string& name : exported)
     if (name.rfind("TW_", 0) == 0) ours.insert(name);
-  std::set<std::string> expected;
-  for (const std::string& name : listed)
-    if (!gradient.count(name)) expected.insert(name);
-  EXPECT_EQ(ours, expected);
-  EXPECT_EQ(ours.size(), 221u);
+  EXPECT_EQ(ours, std::set<std::string>(listed.begin(), listed.end()));
+  EXPECT_EQ(ours.size(), 225u);
   // Nothing else of this program's own code: no C++ symbol of ours.
   for (const std::string& name : exported) {
     for (const char* part : {"HostHandle", "HostApi", "TW_Modal", "TW_GLView", "PlugIn", "FWView", "Atlas"})
@@ -159,6 +154,16 @@ TEST(HostApiNames, TheProbeDefinesOnlyItsEntryAndImportsNoHostApiName) {
   EXPECT_EQ(defined, std::set<std::string>{"Main"});
   for (const std::string& name : DynamicSymbols(probe, "--undefined-only"))
     EXPECT_NE(name.rfind("TW_", 0), 0u) << name;
+}
+
+// A null control: the gradient request answers -1, the graph request -4,
+// before any argument is looked at.
+TEST(HostApiNames, TheControlRequestsRefuseANullControl) {
+  std::int32_t value = 0;
+  EXPECT_EQ(TW_GradientControlRequest(nullptr, 100, 0, &value), -1);
+  EXPECT_EQ(TW_GradientControlRequest(nullptr, 100, 0, nullptr), -1);
+  EXPECT_EQ(TW_GraphControlRequest(nullptr, 100, 0, &value), -4);
+  EXPECT_EQ(TW_GraphControlRequest(nullptr, 100, 1, nullptr), -4);
 }
 
 }  // namespace
