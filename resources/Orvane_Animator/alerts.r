@@ -69,7 +69,9 @@ resource 'STR#' 25102 {
     "The file's hierarchy names element ^1 of kind ^0, which is missing; its links were left out."  # 113
     "" "" "" "" "" "" "" "" "" ""  # 114-123
     "" "" "" "" "" "" "" "" "" ""  # 124-133
-    "" "" "" "" "" ""  # 134-139
+    ""  # 134
+    "A network render needs a job name. Give the job a name in the network render settings."  # 135 the render command
+    "" "" "" ""  # 136-139
     "The icon model \"^0\" could not be read."  # 140 ^0 the model's name
     "" "" ""  # 141-143
     "" "" "" "" "" "" "" "" "" ""  # 144-153
