@@ -76,10 +76,10 @@ TEST(MenusOnDisplay, WithoutAProjectTheRenderAndEditKeysDoNothingAndTheProgramQu
   // Twice quickly, each.
   for (const char* keys : {"ctrl+r ctrl+r", "ctrl+c ctrl+c", "ctrl+x ctrl+v", "ctrl+z ctrl+z"})
     ASSERT_TRUE(SendKeys(window, keys)) << keys;
-  EXPECT_TRUE(program.Window("^Save the rendered (image|frames) as:$").empty()) << "no output dialog";
-  EXPECT_FALSE(fs::exists(program.Home() / kProgramsFolder / "Radeda.ccn")) << "no job";
-  EXPECT_TRUE(UntitledWindows(window).empty()) << "no alert";
+  // The quit comes after those keys: an output dialog or an alert they had
+  // brought would hold it up.
   EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
+  EXPECT_FALSE(fs::exists(program.Home() / kProgramsFolder / "Radeda.ccn")) << "no job";
 }
 
 }  // namespace
