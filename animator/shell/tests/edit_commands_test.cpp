@@ -9,7 +9,6 @@
 #include <string>
 
 #include "animator/files/project_state.h"
-#include "animator/scene/undo_ring.h"
 #include "animator/shell/layout_edit_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/preferences_commands.h"
@@ -130,10 +129,7 @@ TEST_F(EditCommandsTest, CopyGoesToTheLayoutWindowOnlyInFrontAndWithValuesSelect
 }
 
 TEST_F(EditCommandsTest, UndoGoesToTheLayoutTextFieldWhileOneIsEdited) {
-  Undo_CreateRing(4);
-  struct Reset {
-    ~Reset() { Undo_DestroyRing(); }
-  } reset;
+  // No undo ring: the scene has no step to undo.
   layout.window = new LayerWindow(0);
   EXPECT_FALSE(Run(kEditItemUndo)) << "no step and no field";
   layout.textEdited = true;
