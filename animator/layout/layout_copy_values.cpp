@@ -96,12 +96,17 @@ void WriteRow(LayoutModel* model, LayoutPane& pane, std::int32_t r, std::int32_t
 
 }  // namespace
 
+bool Layout_HasValueSelection(LayoutModel* model) {
+  LayoutPane* pane = model ? model->grid.Pane(kSheetSlot) : nullptr;
+  return pane && model->grid.rowCount > 0 && pane->selection.anchorRow > 0;
+}
+
 bool Layout_CopyValueTable(LayoutModel* model) {
   CopyFeedback feedback;
   BusyCursorScope busy(kRefreshTicks);
   try {
-    LayoutPane* pane = model ? model->grid.Pane(kSheetSlot) : nullptr;
-    if (!pane || model->grid.rowCount <= 0 || pane->selection.anchorRow <= 0) return false;
+    if (!Layout_HasValueSelection(model)) return false;
+    LayoutPane* pane = model->grid.Pane(kSheetSlot);
     const LayoutSelection& s = pane->selection;
     const std::int32_t r1 = std::max(1, std::min(s.anchorRow, s.endRow));
     const std::int32_t r2 = std::max(s.anchorRow, s.endRow);

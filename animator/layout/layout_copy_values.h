@@ -15,6 +15,9 @@ struct LayoutModel;
 // Either way the clipboard keeps what it had.
 bool Layout_CopyValueTable(LayoutModel* model);
 
+// A block of the value sheet is selected: the copy has something to copy.
+bool Layout_HasValueSelection(LayoutModel* model);
+
 // 'TWSP' with the table's bytes, then 'TEXT' with its text, and both offered
 // to other programs; a failure leaves the clipboard as it was and is not
 // reported (true when the table went on).

@@ -2,10 +2,9 @@
 
 #include <string>
 
-#include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
-#include "animator/scene/undo_ring.h"
 #include "animator/shell/app_services.h"
+#include "animator/shell/edit_commands.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/preferences_dialog.h"
 #include "animator/shell/prefs_file.h"
@@ -45,16 +44,11 @@ void WriteAndReport() {
 void EditMenu_Update(FWUserOp* item) {
   const std::int16_t n = ItemOf(item);
   if (n == kEditItemPreferences || n == kEditItemResetPreferences) App_EnableMenuItem(item, true);
-  if (n == kEditItemUndo) App_EnableMenuItem(item, Project_State().open && Undo_IsAvailable());
+  EditCommands_Update(item);
 }
 
 void EditMenu_Command(std::int16_t, std::int16_t item) {
-  if (item == kEditItemUndo) {
-    // Asked again: the command may come from an item updated before the
-    // project closed or its last step was undone.
-    if (Project_State().open && Undo_IsAvailable()) Undo_PerformStep();
-    return;
-  }
+  if (EditCommands_Run(item)) return;
   PreferencesMenu_Command(item);
 }
 

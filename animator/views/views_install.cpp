@@ -7,6 +7,7 @@
 #include "animator/views/display_settings.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
+#include "animator/views/render_menu.h"
 #include "animator/views/view_display_prefs.h"
 #include "animator/views/views_slots.h"
 #include "animator/views/window_menu.h"
@@ -58,6 +59,7 @@ void ViewWindows_Install() {
   ViewsSlots_Install(true);
   ViewElement_RegisterProjectChunks();
   App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_RunWindowItem);
+  RenderMenu_Install();
   static ViewDisplayOwner displayOwner;
   PrefsViewDisplayOwners::Install(&displayOwner);
 }

@@ -53,12 +53,12 @@ resource 'FMNU' 301 {
 }
 
 resource 'FMNU' 130 {
-    scut "Undo" key "Z" disabled       # 1
+    scut "Undo" key "Z"                # 1
     sept                               # 2
-    scut "Cut" key "X" disabled        # 3
-    scut "Copy" key "C" disabled       # 4
-    scut "Paste" key "V" disabled      # 5
-    stnd "Clear" disabled              # 6
+    scut "Cut" key "X"                 # 3
+    scut "Copy" key "C"                # 4
+    scut "Paste" key "V"               # 5
+    stnd "Clear"                       # 6
     sept                               # 7
     scut "Duplicate" key "D" disabled  # 8
     sept                               # 9
@@ -294,14 +294,14 @@ resource 'FMNU' 136 {
     stnd "Global Illumination..." disabled      # 2
     stnd "Environment..." disabled              # 3
     sept                                        # 4
-    stnd "Draft Output" disabled                # 5
-    stnd "Final Output" disabled                # 6
+    stnd "Draft Output"                         # 5
+    stnd "Final Output"                         # 6
     sept                                        # 7
     stnd "Render Region" disabled               # 8
     sept                                        # 9
-    scut "Render" key "R" disabled              # 10
-    stnd "Snapshot" disabled                    # 11
-    stnd "Snapshot to Window" disabled          # 12
+    scut "Render" key "R"                       # 10
+    stnd "Snapshot"                             # 11
+    stnd "Snapshot to Window"                   # 12
     stnd "Snapshot Option 1" disabled           # 13
     stnd "Snapshot Option 2" disabled           # 14
     sept                                        # 15

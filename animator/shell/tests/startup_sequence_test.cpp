@@ -7,6 +7,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/labels.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/menu_dispatch.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/tests/prefs_test_support.h"
 #include "animator/shell/tests/shell_test_support.h"
@@ -131,6 +132,9 @@ TEST_F(StartUpWithPreferences, TheFilesUndoDepthDecimalsAndNoticeDelayHoldAfterS
   EXPECT_EQ(FWGetControlNoticeDelay(), 30);
   EXPECT_EQ(Contents(Current()), prefs_test::Written(r));
   App_Teardown();
+  // The start-up installed the menus' rules: later suites run without a
+  // window system.
+  App_ResetMenuDispatch();
 }
 
 }  // namespace

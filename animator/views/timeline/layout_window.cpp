@@ -202,6 +202,8 @@ void TWWindowLayoutView::SetWindow(FWWindow* window) {
     editor_ = std::make_unique<EditText>();
     editor_->Create(window, FWRect(0, 0, 60, 16), nullptr);
     editor_->SetVisible(false);
+    // The Edit menu's Undo reaches the field as its undo key.
+    editor_->SetUndo(true);
     state_.model->editor = editor_.get();
   }
   ResetSettings();

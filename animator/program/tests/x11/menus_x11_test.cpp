@@ -1,0 +1,85 @@
+// The Render and Edit menus as a user reaches them on the test display: the
+// Render item's key renders the new project's frame through the renderer,
+// and the menu's items do nothing harmful without a project.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "animator/program/tests/x11/program_process.h"
+
+namespace {
+
+using namespace program_test;
+
+// The renderer the program starts, as the render command finds it in its
+// programs folder: the renderer's test host with the renderer beside it.
+const std::string kProgramsFolder = ".local/share/Radeda";
+
+void PlaceRenderer(const fs::path& home) {
+  const fs::path folder = home / kProgramsFolder;
+  fs::create_directories(folder);
+  fs::copy_file(TEST_HOST_PATH, folder / "Radeda", fs::copy_options::overwrite_existing);
+  fs::copy_file(REZARO_PATH, folder / "Rezaro_64", fs::copy_options::overwrite_existing);
+}
+
+bool QuitEndsWithStatusZero(ProgramProcess& program, const std::string& window) {
+  if (!SendKeys(window, "ctrl+q")) return false;
+  const int status = program.WaitForEnd();
+  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool HoldsBytes(const fs::path& file) {
+  std::error_code error;
+  return fs::file_size(file, error) > 0 && !error;
+}
+
+// The files below the folder whose names start with `leaf`, for messages.
+std::string FilesNamed(const fs::path& folder, const std::string& leaf) {
+  std::string found;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error))
+    if (it->path().filename().string().rfind(leaf, 0) == 0) found += it->path().string() + " ";
+  return found;
+}
+
+TEST(MenusOnDisplay, TheRenderKeyWritesThePictureOfTheFrameNamedInTheOutputDialog) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  PlaceRenderer(program.Home());
+  std::string window;
+  StartNewProject(program, "render.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "render.prj"); })) << program.State();
+
+  std::string dialog;
+  ASSERT_TRUE(SendKeysUntil(window, "ctrl+r", [&] {
+    return !(dialog = program.Window("^Save the rendered (image|frames) as:$")).empty();
+  })) << program.State();
+  NewProjectNamed(dialog, "frame");
+  if (::testing::Test::HasFatalFailure()) return;
+  // The renderer runs on its own; the picture comes once it has finished,
+  // in a fresh start's output format, the suite's own image file.
+  const fs::path picture = program.Home() / "frame.img";
+  EXPECT_TRUE(Eventually([&] { return HoldsBytes(picture); }))
+      << "no picture at " << picture << "; written: " << FilesNamed(program.Home(), "frame");
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
+}
+
+TEST(MenusOnDisplay, WithoutAProjectTheRenderAndEditKeysDoNothingAndTheProgramQuitsCleanly) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  PlaceRenderer(program.Home());
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty()) << program.State();
+  // Twice quickly, each.
+  for (const char* keys : {"ctrl+r ctrl+r", "ctrl+c ctrl+c", "ctrl+x ctrl+v", "ctrl+z ctrl+z"})
+    ASSERT_TRUE(SendKeys(window, keys)) << keys;
+  // The quit comes after those keys: an output dialog or an alert they had
+  // brought would hold it up.
+  EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
+  EXPECT_FALSE(fs::exists(program.Home() / kProgramsFolder / "Radeda.ccn")) << "no job";
+}
+
+}  // namespace

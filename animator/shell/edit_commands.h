@@ -1,0 +1,18 @@
+#pragma once
+// Cut, Copy, Paste and Clear of the Edit menu, each offered in a fixed order
+// to the floating windows' text fields, the layout window, the document
+// window's text field and the front window's; the first that can take it
+// gets it.  Undo goes to the layout window's text field while one is edited,
+// else to the scene.
+#include <cstdint>
+
+class FWUserOp;
+
+constexpr std::int16_t kEditItemCut = 3;
+constexpr std::int16_t kEditItemCopy = 4;
+constexpr std::int16_t kEditItemPaste = 5;
+constexpr std::int16_t kEditItemClear = 6;
+
+// True when the item is one of these (and was updated or run).
+bool EditCommands_Update(FWUserOp* item);
+bool EditCommands_Run(std::int16_t item);

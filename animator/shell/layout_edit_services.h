@@ -1,0 +1,22 @@
+#pragma once
+// The layout window as the Edit menu's commands reach it: the window, its
+// in-place text field's undo and the copy of its selected values.
+#include "base/service_slot.h"
+
+class FWWindow;
+
+class LayoutEditServices {
+ public:
+  virtual ~LayoutEditServices() = default;
+  // The layout window; null before it was made.
+  virtual FWWindow* LayoutEdit_Window() = 0;
+  // The in-place text field is being edited and takes the undo key.
+  virtual bool LayoutEdit_TextCanUndo() = 0;
+  virtual void LayoutEdit_TextUndo() = 0;
+  // A block of the value sheet is selected; the copy puts it on the
+  // clipboard (false when nothing went on).
+  virtual bool LayoutEdit_CanCopyValues() = 0;
+  virtual bool LayoutEdit_CopyValues() = 0;
+};
+
+using LayoutEdit = ServiceSlot<LayoutEditServices>;

@@ -1,0 +1,39 @@
+#include "animator/views/timeline/layout_edit_link.h"
+
+#include "animator/layout/layout_copy_values.h"
+#include "animator/layout/layout_model.h"
+#include "animator/shell/layout_edit_services.h"
+#include "animator/views/timeline/layout_window.h"
+#include "framework/controls/edit_text.h"
+#include "framework/event.h"
+
+namespace {
+
+LayoutModel* Model() {
+  TWWindowLayout* window = GetTWWindowLayout();
+  return window ? window->GetLayoutState().model : nullptr;
+}
+
+EditText* EditedField() {
+  LayoutModel* model = Model();
+  if (!model || !model->edit.active) return nullptr;
+  return dynamic_cast<EditText*>(model->editor);
+}
+
+class LayoutEditLink : public LayoutEditServices {
+ public:
+  FWWindow* LayoutEdit_Window() override { return GetTWWindowLayout(); }
+  bool LayoutEdit_TextCanUndo() override { return EditedField() != nullptr; }
+  void LayoutEdit_TextUndo() override {
+    if (EditText* field = EditedField()) field->TypeKey('z', kControlModifier);
+  }
+  bool LayoutEdit_CanCopyValues() override { return Layout_HasValueSelection(Model()); }
+  bool LayoutEdit_CopyValues() override { return Layout_CopyValueTable(Model()); }
+};
+
+}  // namespace
+
+void LayoutEditLink_Install(bool install) {
+  static LayoutEditLink link;
+  LayoutEdit::Install(install ? &link : nullptr);
+}
