@@ -502,18 +502,22 @@ bool RenderPrecheck(const ImageOutputSpec& spec) {
   return false;
 }
 
+bool RenderJobNameReady() {
+  NetworkRenderSettings& network = NetworkRendering();
+  if (!network.on || network.jobName.Length() != 0) return true;
+  ShowAlertFromList(kAlertNote, kAlerts, 135);
+  AskForNameServices* ask = AskForNameDialogs::Get();
+  std::string name;
+  if (!ask || !ask->AskForName(name, kJobNameCharacters) || name.empty() || !JobNameTextFilter(name)) return false;
+  network.jobName = FWDynamicString(FirstCharacters(name, kJobNameCharacters).c_str());
+  RenderDialogRefresh();
+  return true;
+}
+
 void RenderDialogRenderCommand() {
   Dialog_CommitPendingEdits();
   if (!RenderPrecheck(Defaults())) return;
-  NetworkRenderSettings& network = NetworkRendering();
-  if (network.on && network.jobName.Length() == 0) {
-    ShowAlertFromList(kAlertNote, kAlerts, 135);
-    AskForNameServices* ask = AskForNameDialogs::Get();
-    std::string name;
-    if (!ask || !ask->AskForName(name, kJobNameCharacters) || name.empty() || !JobNameTextFilter(name)) return;
-    network.jobName = FWDynamicString(FirstCharacters(name, kJobNameCharacters).c_str());
-    RenderDialogRefresh();
-  }
+  if (!RenderJobNameReady()) return;
   RenderSceneCommand(nullptr);
 }
 

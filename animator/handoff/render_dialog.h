@@ -62,6 +62,9 @@ void RenderDialogHide();
 // A timing reset: the current-frame render range becomes all frames.
 void RenderDialogResetRangeMode();
 
+// A farm job is filed under its name: without one the user is told and
+// asked for one (up to 16 characters); false when they cancel.
+bool RenderJobNameReady();
 // The Render button: the render with the suite's renderer (or the farm),
 // after the checks of the panorama layouts and of the farm job's name.
 void RenderDialogRenderCommand();

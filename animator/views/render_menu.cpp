@@ -1,8 +1,7 @@
 #include "animator/views/render_menu.h"
 
-#include "animator/feedback/user_feedback_services.h"
 #include "animator/files/project_state.h"
-#include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/render_dialog.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/shell/app_services.h"
@@ -13,14 +12,13 @@
 namespace {
 
 constexpr std::int16_t kMenuRender = 136;
+constexpr std::int16_t kItemRenderSettings = 1;
 constexpr std::int16_t kItemDraftOutput = 5;
 constexpr std::int16_t kItemFinalOutput = 6;
 constexpr std::int16_t kItemRender = 10;
 constexpr std::int16_t kItemSnapshot = 11;
 constexpr std::int16_t kItemSnapshotToWindow = 12;
 constexpr std::int32_t kCameraWindowKind = 4;
-constexpr std::int16_t kAlerts = 25102;
-constexpr std::int16_t kAlertNoJobName = 135;
 
 std::int16_t ItemOf(const FWUserOp* item) { return std::int16_t(item->command & 0xFFFF); }
 
@@ -39,15 +37,11 @@ void SetQualityBits(bool on) {
   else
     spec.outputFlags &= ~kRenderQualityBits;
   SetDefaultImageOutputSpec(spec);
+  RenderDialogRefresh();
 }
 
 void Render() {
-  // A farm job is filed under its name: without one the farm cannot take it.
-  if (NetworkRendering().on && NetworkRendering().jobName.Length() == 0) {
-    ShowAlertFromList(kAlertNote, kAlerts, kAlertNoJobName);
-    return;
-  }
-  RenderSceneMenuCommand();
+  if (RenderJobNameReady()) RenderSceneMenuCommand();
 }
 
 }  // namespace
@@ -55,6 +49,7 @@ void Render() {
 void RenderMenu_Update(FWUserOp* item) {
   if (!item) return;
   switch (ItemOf(item)) {
+    case kItemRenderSettings: App_EnableMenuItem(item, ProjectOpen() && RenderDialog()); break;
     case kItemDraftOutput:
     case kItemFinalOutput:
     case kItemRender: App_EnableMenuItem(item, ProjectOpen()); break;
@@ -69,6 +64,7 @@ void RenderMenu_Command(std::int16_t, std::int16_t item) {
   // the project may have closed since.
   if (!ProjectOpen()) return;
   switch (item) {
+    case kItemRenderSettings: RenderDialogShow(); break;
     case kItemDraftOutput: SetQualityBits(false); break;
     case kItemFinalOutput: SetQualityBits(true); break;
     case kItemRender: Render(); break;

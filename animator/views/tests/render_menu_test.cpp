@@ -66,9 +66,12 @@ TEST_F(RenderMenuTest, TheItemsFollowTheProjectAndTheSnapshotsTheCameraWindow) {
   RenderMenu_Command(kMenuRender, 11);  // nothing to take: no crash, no job
   Project_State().open = false;
   for (std::int16_t item : {5, 6, 10, 11, 12}) EXPECT_FALSE(Enabled(item)) << item;
-  // Items without a command keep their state.
+  // Render Settings needs the dialog, which start-up makes (none here).
   Project_State().open = true;
   EXPECT_FALSE(Enabled(1));
+  RenderMenu_Command(kMenuRender, 1);  // no dialog to show: nothing happens
+  // Items without a command keep their state.
+  EXPECT_FALSE(Enabled(2));
 }
 
 }  // namespace
