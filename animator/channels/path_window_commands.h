@@ -10,6 +10,7 @@
 #include "animator/channels/fcurve_view.h"
 #include "base/service_slot.h"
 
+struct Channel;
 struct Element;
 
 class PathWindowCommandServices {
@@ -24,6 +25,10 @@ class PathWindowCommandServices {
   // when any was added.
   virtual bool PathWindow_AddElementChannels(FCurveView& view, Element* element, std::uint32_t options, bool replace,
                                              const std::string& folder) = 0;
+  // Adds one channel, or the channels of a folder, at the list's top level,
+  // with the replace flag as above.  True when any was added; nothing while
+  // the window is closed.
+  virtual bool PathWindow_AddChannel(Channel* channel, bool replace) = 0;
   virtual bool PathCurves_ColorDialog(FCurveView& view) = 0;
   // Menu 551.
   virtual bool PathView_OptionsMenu(FCurveView& view, FWPoint at) = 0;

@@ -1,5 +1,8 @@
 #include "animator/program/element_editor_door.h"
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/path_window_commands.h"
 #include "animator/deformers/deform_dialog_services.h"
 #include "animator/deformers/morph_dialog_services.h"
 #include "animator/elements/camera_dialog.h"
@@ -10,13 +13,17 @@
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/lighting_stage_primitive.h"
 #include "animator/elements/records/lighting_stage_record.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/groups/group_editors.h"
 #include "animator/groups/model_plugin_channels.h"
+#include "animator/layout/layout_undo_step.h"
 #include "animator/materials/material_dialog_services.h"
 #include "animator/rigging/rigging_editors.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "base/fw_string.h"
 #include "framework/event.h"
 
 namespace {
@@ -86,7 +93,43 @@ bool OpenGroupEditor(Element* e, std::uint32_t selector) {
   }
 }
 
+// The question before a keyed channel goes to the path window.
+constexpr std::int16_t kPathQuestionList = 25103;
+constexpr std::int16_t kPathQuestionItem = 15;
+
+// A single key is only the channel's value.
+bool Keyed(const Channel* c) { return Channel_MainKeyCount(c) > 1; }
+
+// A folder counts as keyed through the scalar channels of its run.
+bool CarriesKeys(const Channel* c) {
+  if (Keyed(c)) return true;
+  if (c->valueKind != ChannelFolder) return false;
+  const Channel* d = Channel_Next(c);
+  for (std::int32_t n = c->descendantCount; n > 0 && d; --n, d = Channel_Next(d))
+    if (d->valueKind == ChannelScalar && Keyed(d)) return true;
+  return false;
+}
+
 }  // namespace
+
+bool Channel_EditInPathWindow(Element* element, std::int32_t channelId) {
+  Channel* channel = element ? Channel_FindById(Element_GetChannels(element), channelId) : nullptr;
+  PathWindowCommandServices* path = PathWindowCommands::Get();
+  if (!channel || !path) return false;
+  bool replace = false;
+  if (CarriesKeys(channel)) {
+    UserFeedbackServices* user = UserFeedback::Get();
+    FWDynamicString question;
+    question.SetFromStringList(kPathQuestionList, kPathQuestionItem);
+    const ThreeWayAnswer answer = user ? user->AskThreeWay(question) : kAnswerCancel;
+    if (answer == kAnswerCancel) return false;
+    replace = answer == kAnswerFirst;
+  }
+  LayoutUndoStep step;
+  const bool added = path->PathWindow_AddChannel(channel, replace);
+  path->PathWindow_Refresh();
+  return added;
+}
 
 std::uint32_t EditorSelector(std::uint32_t modifiers) {
   std::uint32_t selector = 0;

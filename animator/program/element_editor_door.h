@@ -13,3 +13,9 @@ std::uint32_t EditorSelector(std::uint32_t modifiers);
 // one opened (false for null, a kind without an editor, or a dialog not
 // installed).
 bool Element_OpenEditor(Element* element, std::uint32_t modifiers);
+// Hands the element's channel to the path window in one undo step with its
+// refresh.  A channel with keys (a folder: on a scalar channel of its run)
+// first asks the three-way question: the first answer hands it over with
+// the replace flag, the second without.  False for no such channel, no
+// path window or a cancel; else whether the window added any.
+bool Channel_EditInPathWindow(Element* element, std::int32_t channelId);

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/path_window_commands.h"
+#include "animator/channels/transform_channels.h"
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/element_editors.h"
 #include "animator/elements/light_dialog.h"
@@ -14,12 +18,16 @@
 #include "animator/groups/group_editors.h"
 #include "animator/deformers/deform_dialog_services.h"
 #include "animator/plugin_host/plugin_instance.h"
+#include "animator/program/element_editor_door.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/rigging/rigging_editors.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_services.h"
 #include "animator/shell/element_editor_services.h"
+#include "animator/shell/shell_alerts.h"
 #include "framework/color_picker_services.h"
 #include "framework/event.h"
 
@@ -183,6 +191,165 @@ TEST_F(EditorDoor, TheQuickColourIsOneUndoStepAndACancelMakesNone) {
   EXPECT_TRUE(Open(stage, kControl));
   EXPECT_EQ(gOpened, std::vector<std::string>{"picker"});
   EXPECT_EQ(Undo_Depth(), depth + 2);
+}
+
+// The path window: what it is handed, and whether an undo step was open
+// then.  Like the window, it records a channel's flags before turning its
+// speed curve off.
+class PathWindowDouble : public PathWindowCommandServices {
+ public:
+  PathWindowDouble() { PathWindowCommands::Install(this); }
+  ~PathWindowDouble() override { PathWindowCommands::Install(nullptr); }
+  bool PathWindow_AddChannel(Channel* c, bool replace) override {
+    Note("add " + std::to_string(c->id) + (replace ? " replacing" : ""));
+    if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannelFlags(c->element, c->id);
+    c->flags ^= kTouched;
+    return true;
+  }
+  void PathWindow_Refresh() override { Note("refresh"); }
+  bool PathList_CommandMenu(FCurveView&, FWPoint) override { return false; }
+  bool PathChannels_AddDialog(std::uint32_t&) override { return false; }
+  bool PathWindow_AddElementChannels(FCurveView&, Element*, std::uint32_t, bool, const std::string&) override {
+    return false;
+  }
+  bool PathCurves_ColorDialog(FCurveView&) override { return false; }
+  bool PathView_OptionsMenu(FCurveView&, FWPoint) override { return false; }
+  bool PathView_GridDialog(FCurveView&) override { return false; }
+  bool PathKeys_Menu559(FCurveView&, std::int32_t, FWPoint) override { return false; }
+  void PathView_Menu556(FCurveView&, FWPoint) override {}
+  bool PathKeys_Menu557(FCurveView&, std::int32_t, FWPoint) override { return false; }
+  void Note(const std::string& call) {
+    calls.push_back(call);
+    stepOpen.push_back(Undo_RecordStream() != nullptr);
+  }
+  static constexpr std::uint32_t kTouched = 1u << 20;
+  std::vector<std::string> calls;
+  std::vector<bool> stepOpen;
+};
+
+// A feedback that counts the questions and answers as told.
+class Answering : public project_test::RecordingFeedback {
+ public:
+  ThreeWayAnswer AskThreeWay(const FWString& text) override {
+    questions.push_back(text.CString());
+    return answer;
+  }
+  std::vector<std::string> questions;
+};
+
+class PathHandOver : public started_program::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    ASSERT_TRUE(Start()->Started());
+    UserFeedback::Install(&answering_);
+    camera_ = Element_Create(kKindCamera);
+    Element_AddToScene(camera_);
+    question_.SetFromStringList(25103, 15);
+    ASSERT_GT(question_.Length(), 0);
+  }
+  void TearDown() override {
+    UserFeedback::Install(&feedback_);
+    StartedProgram::TearDown();
+  }
+  Channel* Find(std::int32_t id) { return Channel_FindById(Element_GetChannels(camera_), id); }
+  void Key(std::int32_t id) {
+    Channel* c = Find(id);
+    ASSERT_NE(c, nullptr);
+    if (c->valueKind == ChannelThree) {
+      const double a[3] = {0, 0, 0}, b[3] = {1, 2, 3};
+      Channel_InsertKey(c, 0.0, ValueTypeThree, a);
+      Channel_InsertKey(c, 1.0, ValueTypeThree, b);
+    } else {
+      const double a = 0, b = 1;
+      Channel_InsertKey(c, 0.0, ValueTypeDouble, &a);
+      Channel_InsertKey(c, 1.0, ValueTypeDouble, &b);
+    }
+    ASSERT_GT(Channel_MainKeyCount(c), 1);
+  }
+
+  Answering answering_;
+  Element* camera_ = nullptr;
+  FWDynamicString question_;
+};
+
+TEST_F(PathHandOver, AKeyedChannelAsksFirstAndTheAnswerSetsTheReplaceFlag) {
+  PathWindowDouble path;
+  // The folders 3010 and 1970: keys on a scalar of the run count; keys on a
+  // vector in it do not, though keys on that vector handed over alone do.
+  Key(2050);
+  Key(2020);
+  Key(1010);
+  struct Case {
+    std::int32_t id;
+    ThreeWayAnswer answer;
+    bool asked;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {2000, kAnswerCancel, false, {"add 2000", "refresh"}},
+      {2050, kAnswerFirst, true, {"add 2050 replacing", "refresh"}},
+      {2050, kAnswerSecond, true, {"add 2050", "refresh"}},
+      {3010, kAnswerFirst, true, {"add 3010 replacing", "refresh"}},
+      {3040, kAnswerFirst, false, {"add 3040", "refresh"}},
+      {kTransformFolder, kAnswerFirst, false, {"add 1970", "refresh"}},
+      {1010, kAnswerFirst, true, {"add 1010 replacing", "refresh"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    path.calls.clear();
+    answering_.questions.clear();
+    answering_.answer = c.answer;
+    EXPECT_TRUE(Channel_EditInPathWindow(camera_, c.id));
+    EXPECT_EQ(answering_.questions, c.asked ? std::vector<std::string>{question_.CString()} : std::vector<std::string>{});
+    EXPECT_EQ(path.calls, c.calls);
+  }
+}
+
+TEST_F(PathHandOver, ACancelAnUnknownChannelOrNoPathWindowChangesNothing) {
+  Key(2050);
+  const std::uint32_t flags = Find(2050)->flags;
+  const std::int32_t depth = Undo_Depth();
+  {
+    PathWindowDouble path;
+    answering_.answer = kAnswerCancel;
+    EXPECT_FALSE(Channel_EditInPathWindow(camera_, 2050));
+    EXPECT_EQ(answering_.questions.size(), 1u);
+    EXPECT_FALSE(Channel_EditInPathWindow(camera_, 2055));
+    EXPECT_FALSE(Channel_EditInPathWindow(nullptr, 2050));
+    EXPECT_TRUE(path.calls.empty());
+  }
+  // Until the path window is built its slot is empty: nothing is asked.
+  answering_.answer = kAnswerFirst;
+  EXPECT_FALSE(Channel_EditInPathWindow(camera_, 2050));
+  EXPECT_EQ(answering_.questions.size(), 1u);
+  EXPECT_EQ(Find(2050)->flags, flags);
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+TEST_F(PathHandOver, TheHandOverAndTheRefreshAreOneUndoStep) {
+  PathWindowDouble path;
+  const std::uint32_t flags = Find(2050)->flags;
+  const std::int32_t depth = Undo_Depth();
+  EXPECT_TRUE(Channel_EditInPathWindow(camera_, 2050));
+  EXPECT_EQ(path.calls, (std::vector<std::string>{"add 2050", "refresh"}));
+  EXPECT_EQ(path.stepOpen, (std::vector<bool>{true, true}));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(Find(2050)->flags, flags);
+}
+
+TEST_F(PathHandOver, HeadlessTheQuestionGoesToTheErrorStreamAndTheFirstAnswerReplaces) {
+  PathWindowDouble path;
+  Key(2050);
+  ShellUserFeedback shell;
+  UserFeedback::Install(&shell);
+  App_SetHeadless(true);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(Channel_EditInPathWindow(camera_, 2050));
+  const std::string said = testing::internal::GetCapturedStderr();
+  App_SetHeadless(false);
+  EXPECT_EQ(said, std::string("Question: ") + question_.CString() + "\n");
+  EXPECT_EQ(path.calls, (std::vector<std::string>{"add 2050 replacing", "refresh"}));
 }
 
 }  // namespace

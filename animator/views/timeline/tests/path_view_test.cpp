@@ -314,6 +314,7 @@ class CommandsDouble : public PathWindowCommandServices {
     inStep = Undo_RecordStream() != nullptr;
     return true;
   }
+  bool PathWindow_AddChannel(Channel*, bool) override { return Note("add channel"); }
   bool PathCurves_ColorDialog(FCurveView&) override { return Note("colour"); }
   bool PathView_OptionsMenu(FCurveView&, FWPoint) override { return Note("options"); }
   bool PathView_GridDialog(FCurveView&) override { return Note("grid"); }
