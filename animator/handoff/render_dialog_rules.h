@@ -15,7 +15,7 @@ struct RenderFrameSize {
   std::int32_t height = 0;
 };
 
-// Height over width of the spec's film format: format 0 its own film sizes,
+// Height over width of the output's film format: format 0 its own film sizes,
 // format 1 exactly 0.75, any other the 'Cine' resource's.
 double RenderFilmAspect(const ImageOutputSpec& spec);
 // A typed width.  A panorama (layout mode 1) keeps the height and takes a
