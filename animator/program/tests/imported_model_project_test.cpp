@@ -2,7 +2,6 @@
 // from a file, saved with the project, opened again, rendered by the
 // renderer process where the camera sees it, and exported again.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstring>
@@ -32,6 +31,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using rendered_scene::ReadRgbPng;
+using rendered_scene::Rgb;
 
 class ImportedModelProject : public rendered_scene::RenderedSceneTest {
  protected:
@@ -74,26 +75,6 @@ class ImportedModelProject : public rendered_scene::RenderedSceneTest {
     return polygons;
   }
 };
-
-struct Rgb {
-  std::vector<std::uint8_t> bytes;
-  int width = 0, height = 0;
-  const std::uint8_t* At(int x, int y) const { return &bytes[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
-};
-
-Rgb ReadRgbPng(const fs::path& path) {
-  Rgb out;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.bytes.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.bytes.data(), 0, nullptr)) return {};
-  out.width = int(image.width);
-  out.height = int(image.height);
-  return out;
-}
 
 TEST_F(ImportedModelProject, AnImportedModelIsSavedReopenedAndRendered) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "model.prj").c_str()))) << LastAlert();

@@ -2,7 +2,6 @@
 // writes, rendered by the renderer process to a PNG; and the render
 // settings and movie options a saved project keeps when it is opened again.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -37,6 +36,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using rendered_scene::ReadRgbPng;
+using rendered_scene::Rgb;
 
 class RenderCommandTest : public rendered_scene::RenderedSceneTest {
  protected:
@@ -96,26 +97,6 @@ class RenderCommandTest : public rendered_scene::RenderedSceneTest {
   ScriptedDialogs dialogs_;
 };
 
-struct Rgb {
-  std::vector<std::uint8_t> bytes;
-  int width = 0, height = 0;
-  const std::uint8_t* At(int x, int y) const { return &bytes[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
-};
-
-Rgb ReadPng(const fs::path& path) {
-  Rgb out;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
-  image.format = PNG_FORMAT_RGB;
-  out.bytes.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.bytes.data(), 0, nullptr)) return {};
-  out.width = int(image.width);
-  out.height = int(image.height);
-  return out;
-}
-
 TEST_F(RenderCommandTest, TheRenderCommandMakesAPictureOfTheCube) {
   CubeInView();
   RenderSceneMenuCommand();
@@ -140,7 +121,7 @@ void RenderCommandTest::ExpectCubePicture() {
   PlaceRenderer(REZARO_PATH);
   const std::string log = RunHost(JobControl());
   EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << log;
-  const Rgb frame = ReadPng(folder_ / "out" / "cube.png");
+  const Rgb frame = ReadRgbPng(folder_ / "out" / "cube.png");
   ASSERT_EQ(frame.width, 320) << log;
   ASSERT_EQ(frame.height, 240);
   const auto background = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };

@@ -1,10 +1,12 @@
 #include "rendered_scene_fixture.h"
 
+#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <vector>
 
@@ -35,6 +37,20 @@
 extern char** environ;
 
 namespace rendered_scene {
+
+Rgb ReadRgbPng(const std::filesystem::path& path) {
+  Rgb out;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return out;
+  image.format = PNG_FORMAT_RGB;
+  out.bytes.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.bytes.data(), 0, nullptr)) return {};
+  out.width = int(image.width);
+  out.height = int(image.height);
+  return out;
+}
 
 namespace fs = std::filesystem;
 

@@ -29,6 +29,14 @@ namespace rendered_scene {
 using group_file::WhiteFacet;
 using group_file::WriteGroupObjectFile;
 
+// An 8-bit RGB picture read from a PNG file; empty when it cannot be read.
+struct Rgb {
+  std::vector<std::uint8_t> bytes;
+  int width = 0, height = 0;
+  const std::uint8_t* At(int x, int y) const { return &bytes[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3]; }
+};
+Rgb ReadRgbPng(const std::filesystem::path& path);
+
 class RenderedSceneTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
