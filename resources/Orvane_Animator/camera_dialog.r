@@ -13,78 +13,78 @@ resource 'WINT' 400 {
         view CheckBox { frame 160 62 300 78 id 155 title "Option 6" }
         view ColorButton { frame 310 26 340 46 id 153 prompt "Icon colour" }
         view StaticText { frame 10 88 80 102 text "Position" }
-        view Popup { frame 90 86 200 106 id 12 notitle entry "One channel" entry "Three channels" }
+        view Popup { frame 90 86 200 106 id 12 entry "One channel" entry "Three channels" }
         view StaticText { frame 10 110 24 124 text "X" }
-        view EditText { frame 26 108 106 127 id 9 focusable }
+        view EditText { frame 26 108 106 127 box 26 108 106 127 id 9 focusable }
         view StaticText { frame 120 110 134 124 text "Y" }
-        view EditText { frame 136 108 216 127 id 10 focusable }
+        view EditText { frame 136 108 216 127 box 136 108 216 127 id 10 focusable }
         view StaticText { frame 230 110 244 124 text "Z" }
-        view EditText { frame 246 108 326 127 id 11 focusable }
+        view EditText { frame 246 108 326 127 box 246 108 326 127 id 11 focusable }
         view Group { frame 6 132 344 220 id 13 title "Aim" }
         view StaticText { frame 14 150 80 164 text "Target" }
-        view Popup { frame 90 148 200 168 id 19 notitle entry "One channel" entry "Three channels" entry "Angles" }
-        view EditText { frame 26 170 106 189 id 16 focusable }
-        view EditText { frame 136 170 216 189 id 17 focusable }
-        view EditText { frame 246 170 326 189 id 18 focusable }
-        view EditText { frame 26 194 106 213 id 29 focusable }
-        view EditText { frame 136 194 216 213 id 30 focusable }
-        view EditText { frame 246 194 326 213 id 31 focusable }
+        view Popup { frame 90 148 200 168 id 19 entry "One channel" entry "Three channels" entry "Angles" }
+        view EditText { frame 26 170 106 189 box 26 170 106 189 id 16 focusable }
+        view EditText { frame 136 170 216 189 box 136 170 216 189 id 17 focusable }
+        view EditText { frame 246 170 326 189 box 246 170 326 189 id 18 focusable }
+        view EditText { frame 26 194 106 213 box 26 194 106 213 id 29 focusable }
+        view EditText { frame 136 194 216 213 box 136 194 216 213 id 30 focusable }
+        view EditText { frame 246 194 326 213 box 246 194 326 213 id 31 focusable }
         view StaticText { frame 10 228 50 242 text "Pan" }
-        view EditText { frame 50 226 120 245 id 21 focusable }
+        view EditText { frame 50 226 120 245 box 50 226 120 245 id 21 focusable }
         view StaticText { frame 130 228 170 242 text "Tilt" }
-        view EditText { frame 170 226 240 245 id 22 focusable }
+        view EditText { frame 170 226 240 245 box 170 226 240 245 id 22 focusable }
         view StaticText { frame 10 252 50 266 text "Roll" }
-        view EditText { frame 50 250 120 269 id 23 focusable }
+        view EditText { frame 50 250 120 269 box 50 250 120 269 id 23 focusable }
         view StaticText { frame 130 252 200 266 text "Distance" }
-        view EditText { frame 200 250 270 269 id 26 focusable }
+        view EditText { frame 200 250 270 269 box 200 250 270 269 id 26 focusable }
         view FWView { frame 280 226 340 286 id 25 }
         view StaticText { frame 10 292 60 306 text "Lens" }
-        view EditText { frame 60 290 130 309 id 34 focusable }
+        view EditText { frame 60 290 130 309 box 60 290 130 309 id 34 focusable }
         view StaticText { frame 140 292 190 306 text "Field" }
-        view EditText { frame 190 290 260 309 id 35 focusable }
-        view Popup { frame 270 290 344 310 id 36 notitle entry "Horizontal" entry "Vertical" entry "Diagonal" }
+        view EditText { frame 190 290 260 309 box 190 290 260 309 id 35 focusable }
+        view Popup { frame 270 290 344 310 id 36 entry "Horizontal" entry "Vertical" entry "Diagonal" }
         view CheckBox { frame 10 318 140 334 id 38 title "Depth of field" }
-        view Popup { frame 150 316 300 336 id 41 notitle entry "Focus distance" entry "Target" }
+        view Popup { frame 150 316 300 336 id 41 entry "Focus distance" entry "Target" }
         view StaticText { frame 10 340 60 354 text "F-stop" }
-        view EditText { frame 60 338 130 357 id 39 focusable }
+        view EditText { frame 60 338 130 357 box 60 338 130 357 id 39 focusable }
         view StaticText { frame 140 340 200 354 text "Focus" }
-        view EditText { frame 200 338 270 357 id 40 focusable }
+        view EditText { frame 200 338 270 357 box 200 338 270 357 id 40 focusable }
         view StaticText { frame 10 364 60 378 text "Jitter" }
-        view EditText { frame 60 362 130 381 id 42 focusable }
+        view EditText { frame 60 362 130 381 box 60 362 130 381 id 42 focusable }
         view CheckBox { frame 10 388 120 404 id 44 title "Own shutter" }
-        view EditText { frame 130 386 200 405 id 45 focusable }
+        view EditText { frame 130 386 200 405 box 130 386 200 405 id 45 focusable }
         view StaticText { frame 10 412 70 426 text "Offset V" }
-        view EditText { frame 80 410 150 429 id 47 focusable }
+        view EditText { frame 80 410 150 429 box 80 410 150 429 id 47 focusable }
         view StaticText { frame 160 412 230 426 text "Offset H" }
-        view EditText { frame 230 410 300 429 id 48 focusable }
+        view EditText { frame 230 410 300 429 box 230 410 300 429 id 48 focusable }
         view CheckBox { frame 360 10 520 26 id 50 title "Own film format" }
-        view Popup { frame 360 30 600 50 id 51 notitle entry "Custom..." }
-        view Popup { frame 360 54 600 74 id 52 notitle entry "Screen" }
+        view Popup { frame 360 30 600 50 id 51 entry "Custom..." }
+        view Popup { frame 360 54 600 74 id 52 entry "Screen" }
         view StaticText { frame 360 80 410 94 text "Width" }
-        view EditText { frame 410 78 480 97 id 53 focusable }
+        view EditText { frame 410 78 480 97 box 410 78 480 97 id 53 focusable }
         view StaticText { frame 490 80 540 94 text "Height" }
-        view EditText { frame 540 78 610 97 id 54 focusable }
+        view EditText { frame 540 78 610 97 box 540 78 610 97 id 54 focusable }
         view StaticText { frame 360 104 440 118 text "Pixel aspect" }
-        view EditText { frame 440 102 510 121 id 55 focusable }
+        view EditText { frame 440 102 510 121 box 440 102 510 121 id 55 focusable }
         view CheckBox { frame 360 128 600 144 id 57 title "Render background maps" }
         view CheckBox { frame 360 152 470 168 id 78 title "Background" }
         view ColorButton { frame 480 152 510 170 id 79 prompt "Background colour" }
         view CheckBox { frame 360 176 470 192 id 71 title "Sky gradient" }
         view ColorButton { frame 480 176 510 194 id 72 prompt "Sky colour" }
         view ColorButton { frame 515 176 545 194 id 73 prompt "Sky colour" }
-        view EditText { frame 550 174 610 193 id 76 focusable }
+        view EditText { frame 550 174 610 193 box 550 174 610 193 id 76 focusable }
         view CheckBox { frame 360 200 470 216 id 85 title "Ground gradient" }
         view ColorButton { frame 480 200 510 218 id 86 prompt "Ground colour" }
         view ColorButton { frame 515 200 545 218 id 87 prompt "Ground colour" }
-        view EditText { frame 550 198 610 217 id 84 focusable }
-        view Popup { frame 360 222 600 242 id 88 notitle entry "0" entry "1" entry "2" entry "3" entry "4" entry "5" entry "6" entry "7" }
+        view EditText { frame 550 198 610 217 box 550 198 610 217 id 84 focusable }
+        view Popup { frame 360 222 600 242 id 88 entry "0" entry "1" entry "2" entry "3" entry "4" entry "5" entry "6" entry "7" }
         view CheckBox { frame 360 250 450 266 id 90 title "Stereo" }
-        view Popup { frame 460 248 600 268 id 93 notitle entry "At distance" entry "At target" entry "Parallel" }
+        view Popup { frame 460 248 600 268 id 93 entry "At distance" entry "At target" entry "Parallel" }
         view StaticText { frame 360 274 440 288 text "Separation" }
-        view EditText { frame 440 272 500 291 id 91 focusable }
+        view EditText { frame 440 272 500 291 box 440 272 500 291 id 91 focusable }
         view StaticText { frame 510 274 560 288 text "Conv." }
-        view EditText { frame 560 272 610 291 id 92 focusable }
-        view Popup { frame 360 296 600 316 id 94 notitle entry "Output 0" entry "Output 1" entry "Output 2" entry "Output 3" entry "Output 4" entry "Output 5" }
+        view EditText { frame 560 272 610 291 box 560 272 610 291 id 92 focusable }
+        view Popup { frame 360 296 600 316 id 94 entry "Output 0" entry "Output 1" entry "Output 2" entry "Output 3" entry "Output 4" entry "Output 5" }
         view StaticText { frame 360 324 600 338 text "Background images" }
         view FWView { frame 358 340 602 386 id 61 }
         view FWView { frame 362 344 540 382 id 62 }
@@ -103,41 +103,41 @@ resource 'WINT' 400 {
         view PushButton { frame 546 502 598 522 id 97 title "New" }
         view PushButton { frame 546 518 598 538 id 98 title "Delete" disabled }
         view PushButton { frame 546 534 598 554 id 101 title "Replace" disabled }
-        view Popup { frame 360 550 480 570 id 102 notitle entry "Flat" entry "Cylindrical" entry "Spherical" entry "Cubic" entry "Camera" entry "Shader" entry "Decal" entry "Environment" entry "Projected" entry "Parallax" entry "Stamp" disabled }
-        view Popup { frame 486 550 600 570 id 103 notitle entry "No objects" entry "All objects" }
+        view Popup { frame 360 550 480 570 id 102 entry "Flat" entry "Cylindrical" entry "Spherical" entry "Cubic" entry "Camera" entry "Shader" entry "Decal" entry "Environment" entry "Projected" entry "Parallax" entry "Stamp" disabled }
+        view Popup { frame 486 550 600 570 id 103 entry "No objects" entry "All objects" }
         view Group { frame 6 440 344 590 title "Tracking" disabled }
         view CheckBox { frame 12 458 72 476 id 105 title "Points" disabled }
         view CheckBox { frame 76 458 136 476 id 107 title "Names" disabled }
         view FWUserControl { frame 140 458 200 476 id 109 disabled }
-        view EditText { frame 204 458 264 476 id 110 disabled }
+        view EditText { frame 204 458 264 476 box 204 458 264 476 id 110 disabled }
         view PushButton { frame 268 458 328 476 id 113 title "Images..." disabled }
         view PushButton { frame 12 480 72 498 id 114 title "Forget" disabled }
-        view Popup { frame 76 480 136 498 id 115 notitle entry "Custom" disabled }
+        view Popup { frame 76 480 136 498 id 115 entry "Custom" disabled }
         view FWView { frame 140 480 200 498 id 116 disabled }
         view FWView { frame 204 480 264 498 id 117 disabled }
         view StaticText { frame 268 480 308 498 id 118 text "" disabled }
         view StaticText { frame 12 502 52 520 id 119 text "" disabled }
         view StaticText { frame 56 502 96 520 id 120 text "" disabled }
         view FWView { frame 100 502 160 520 id 121 disabled }
-        view EditText { frame 164 502 224 520 id 122 disabled }
-        view EditText { frame 228 502 288 520 id 123 disabled }
+        view EditText { frame 164 502 224 520 box 164 502 224 520 id 122 disabled }
+        view EditText { frame 228 502 288 520 box 228 502 288 520 id 123 disabled }
         view FWView { frame 12 524 72 542 id 125 disabled }
         view PushButton { frame 76 524 136 542 id 126 title "Add" disabled }
         view PushButton { frame 140 524 200 542 id 127 title "Delete" disabled }
         view PushButton { frame 204 524 264 542 id 128 title "Tracker" disabled }
         view PushButton { frame 268 524 328 542 id 130 title "Reset" disabled }
         view Group { frame 12 546 72 564 id 131 title "" disabled }
-        view EditText { frame 76 546 136 564 id 133 disabled }
-        view EditText { frame 140 546 200 564 id 134 disabled }
-        view EditText { frame 204 546 264 564 id 135 disabled }
+        view EditText { frame 76 546 136 564 box 76 546 136 564 id 133 disabled }
+        view EditText { frame 140 546 200 564 box 140 546 200 564 id 134 disabled }
+        view EditText { frame 204 546 264 564 box 204 546 264 564 id 135 disabled }
         view PushButton { frame 268 546 328 564 id 137 title "Select" disabled }
         view FWView { frame 12 568 72 586 id 138 disabled }
-        view Popup { frame 76 568 136 586 id 139 notitle entry "Fixed" entry "Linked" disabled }
-        view EditText { frame 140 568 200 586 id 140 disabled }
-        view EditText { frame 204 568 264 586 id 141 disabled }
+        view Popup { frame 76 568 136 586 id 139 entry "Fixed" entry "Linked" disabled }
+        view EditText { frame 140 568 200 586 box 140 568 200 586 id 140 disabled }
+        view EditText { frame 204 568 264 586 box 204 568 264 586 id 141 disabled }
         view CheckBox { frame 268 568 328 586 id 144 title "Smooth" disabled }
-        view Popup { frame 12 590 72 608 id 145 notitle entry "0" entry "1" disabled }
-        view EditText { frame 76 590 136 608 id 146 disabled }
+        view Popup { frame 12 590 72 608 id 145 entry "0" entry "1" disabled }
+        view EditText { frame 76 590 136 608 box 76 590 136 608 id 146 disabled }
         view CheckBox { frame 140 590 200 608 id 148 title "Two points" disabled }
         view PushButton { frame 204 590 264 608 id 149 title "Solve" disabled }
         view PushButton { frame 268 590 328 608 id 150 title "Pan solve" disabled }

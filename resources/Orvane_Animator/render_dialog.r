@@ -10,9 +10,9 @@ resource 'WINT' 408 {
         view StaticText { frame 14 50 100 64 text "Quality" }
         view Popup { frame 100 48 320 68 id 7 entry "Level 0" entry "Level 1" entry "Level 2" entry "Level 3" entry "Level 4" entry "Level 5" entry "Level 6" entry "Level 7" entry "Level 8" entry "Level 9" }
         view StaticText { frame 14 74 100 88 text "Resolution" }
-        view Popup { frame 100 72 320 92 id 33 notitle }
+        view Popup { frame 100 72 320 92 id 33 }
         view StaticText { frame 14 98 100 112 text "Film" }
-        view Popup { frame 100 96 320 116 id 34 notitle }
+        view Popup { frame 100 96 320 116 id 34 }
         view StaticText { frame 14 122 60 136 text "Width" }
         view EditText { frame 60 120 120 139 box 60 120 120 139 id 35 focusable numbermode kind 1 }
         view StaticText { frame 130 122 176 136 text "Height" }

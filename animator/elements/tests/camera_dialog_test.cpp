@@ -21,6 +21,7 @@
 #include "animator/shell/drag_routines.h"
 #include "framework/application.h"
 #include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/popup.h"
 #include "framework/dependable.h"
@@ -31,6 +32,25 @@ namespace {
 
 using camera_test::CameraDialogTest;
 using camera_test::CameraTest;
+
+// Every field draws in its place (a field laid out without its box sits in
+// the dialog's corner, 13 pixels wide), and every popup shows the entry
+// chosen, not a fixed title.
+TEST_F(CameraDialogTest, TheFieldsStandInTheirPlacesAndThePopupsShowTheirChoice) {
+  Shown();
+  for (std::int32_t id : {9, 10, 11, 16, 17, 18, 21, 22, 23, 26, 29, 30, 31, 34, 35, 39, 40, 42, 45, 47, 48, 53, 54, 55,
+                          76, 84, 91, 92, 110, 122, 123, 133, 134, 135, 140, 141, 146}) {
+    auto* field = FWFindControl<EditText>(CameraDialog(), id);
+    ASSERT_NE(field, nullptr) << id;
+    EXPECT_GT(field->GetBoxRect().left, 0) << id;
+    EXPECT_GT(field->GetBoxRect().Width(), 13) << id;
+  }
+  for (std::int32_t id : {12, 19, 36, 41, 51, 52, 88, 93, 94, 102, 103, 115, 139, 145}) {
+    auto* popup = FWFindControl<Popup>(CameraDialog(), id);
+    ASSERT_NE(popup, nullptr) << id;
+    EXPECT_TRUE(popup->IsTitleMode()) << id;
+  }
+}
 
 TEST_F(CameraDialogTest, ALensOfZeroStoresTheSmallestLensAndUndoBringsItBack) {
   CameraElement* c = Shown();

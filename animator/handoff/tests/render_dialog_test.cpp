@@ -154,7 +154,7 @@ class RenderDialogTest : public RenderCommandsTest {
 
 // Every field draws where its label leaves room (a field laid out without
 // its box sits in the dialog's corner, 13 pixels wide), and the popups show
-// the entry chosen, not a blank title.
+// the entry chosen, not a fixed title.
 TEST_F(RenderDialogTest, TheFieldsStandBesideTheirLabelsAndThePopupsShowTheirChoice) {
   for (std::int32_t id : {35, 36, 37, 31, 40, 41, 42, 43, 73, 74, 75, 76, 85, 83}) {
     auto* field = FWFindControl<EditText>(D(), id);
@@ -162,7 +162,7 @@ TEST_F(RenderDialogTest, TheFieldsStandBesideTheirLabelsAndThePopupsShowTheirCho
     EXPECT_GT(field->GetBoxRect().left, 40) << id;
     EXPECT_GT(field->GetBoxRect().Width(), 13) << id;
   }
-  for (std::int32_t id : {7, 8, 44, 79}) {
+  for (std::int32_t id : {7, 8, 33, 34, 44, 79}) {
     auto* popup = FWFindControl<Popup>(D(), id);
     ASSERT_NE(popup, nullptr) << id;
     EXPECT_TRUE(popup->IsTitleMode()) << id;

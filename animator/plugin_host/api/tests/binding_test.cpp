@@ -121,10 +121,12 @@ TEST_F(BindingTest, EachFamilyAnswersThroughTheProbeAsADirectCallDoes) {
   EXPECT_EQ(HostHandleCount(), 0u) << "the probe freed what it made";
 }
 
-TEST_F(BindingTest, ANameTheHostLacksAnswersItsFailureAndIsLookedUpAgain) {
+// The gradient request was the last name the host lacked; now that the host
+// exports it, the binding finds it once and keeps it (a null view answers -1).
+TEST_F(BindingTest, TheGradientRequestIsFoundOnceAndAnswersANullViewsFailure) {
   EXPECT_EQ(Run("api INIT missing\napi INIT rects\n"), 0);
   const std::vector<std::string> log = TakeLog();
-  EXPECT_EQ(Logged(log, "missing"), (std::vector<std::string>{"missing -1 -1 1"}));
+  EXPECT_EQ(Logged(log, "missing"), (std::vector<std::string>{"missing -1 -1 0"}));
   // The probe went on.
   EXPECT_EQ(Logged(log, "rects").size(), 1u);
 }
