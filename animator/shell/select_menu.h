@@ -1,0 +1,26 @@
+#pragma once
+// The Select menu (138) and its submenus by state (141), along the hierarchy
+// (142) and by kind (143): select all, none, inverted, and the select-by
+// commands.  Shift adds the matches to the selection; Alt selects locked
+// elements too in select all.
+#include <cstdint>
+
+class FWUserOp;
+
+constexpr std::int16_t kMenuSelect = 138;
+constexpr std::int16_t kMenuSelectByState = 141;
+constexpr std::int16_t kMenuSelectHierarchy = 142;
+constexpr std::int16_t kMenuSelectByKind = 143;
+
+// Every element that is not locked (every one with `lockedToo`).
+void SelectAllElements(bool lockedToo);
+void SelectNone();
+void SelectInvert();
+// Every element of the kind; with `add` the present selection stays.
+void SelectKind(std::int32_t kind, bool add);
+void SelectVisible(bool add);
+void SelectLocked(bool add);
+
+void SelectMenu_Update(FWUserOp* item);
+void SelectMenu_Command(std::int16_t menu, std::int16_t item);
+void SelectMenu_Install();
