@@ -54,9 +54,13 @@ TEST(MenusOnDisplay, TheRenderKeyWritesThePictureOfTheFrameNamedInTheOutputDialo
   ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "render.prj"); })) << program.State();
 
   std::string dialog;
+  // Looked for at once, not waited for: the key is sent again only between
+  // looks.
   ASSERT_TRUE(SendKeysUntil(window, "ctrl+r", [&] {
-    return !(dialog = program.Window("^Save the rendered (image|frames) as:$")).empty();
+    return !program.Running() ||
+           !(dialog = FirstWindowNamed(TestDisplay(), "^Save the rendered (image|frames) as:$")).empty();
   })) << program.State();
+  ASSERT_FALSE(dialog.empty()) << program.State();
   NewProjectNamed(dialog, "frame");
   if (::testing::Test::HasFatalFailure()) return;
   // The renderer runs on its own; the picture comes once it has finished,
