@@ -13,11 +13,15 @@
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/model_menu.h"
 #include "base/fw_string.h"
+#include "framework/file_dialog_services.h"
 #include "framework/op_menu.h"
 
 namespace {
 
 constexpr std::int16_t kItemImport = 1;
+constexpr std::int16_t kItemExportMenu = 2;
+constexpr std::int16_t kItemExportObjectFile = 3;
+constexpr std::int16_t kMenuElementExport = 154;
 constexpr std::int16_t kItemLock = 16;
 constexpr std::int16_t kItemUnlock = 17;
 constexpr std::int16_t kItemHide = 19;
@@ -144,8 +148,14 @@ void ElementMenu_Update(FWUserOp* item) {
   if (!item) return;
   const bool open = Project_State().open;
   const bool any = open && Selection_Count() > 0;
+  if ((item->command >> 16) == kMenuElementExport) {
+    App_EnableMenuItem(item, any && (item->command & 0xFFFF) == 1 && FileDialogs::Get());
+    return;
+  }
   switch (std::int16_t(item->command & 0xFFFF)) {
     case kItemImport: App_EnableMenuItem(item, open); break;
+    case kItemExportMenu: App_EnableMenuItem(item, any); break;
+    case kItemExportObjectFile: App_EnableMenuItem(item, any && FileDialogs::Get()); break;
     case kItemLock:
     case kItemUnlock:
     case kItemHide:
@@ -164,15 +174,20 @@ void ElementMenu_Update(FWUserOp* item) {
   }
 }
 
-void ElementMenu_Command(std::int16_t, std::int16_t item) {
+void ElementMenu_Command(std::int16_t menu, std::int16_t item) {
   // Asked again: a key equivalent comes without the menu's update.
   if (!Project_State().open) return;
-  if (item == kItemImport) {
+  if (item == kItemImport && menu == kMenuElement) {
     ImportModelCommand();
     return;
   }
   if (Selection_Count() == 0) return;
+  if (menu == kMenuElementExport) {
+    if (item == 1) ExportSelectionCommand(1);
+    return;
+  }
   switch (item) {
+    case kItemExportObjectFile: ExportSelectionCommand(1); break;
     case kItemLock: SetSelectionLocked(true); break;
     case kItemUnlock: SetSelectionLocked(false); break;
     case kItemHide: SetSelectionVisible(false); break;
@@ -182,4 +197,7 @@ void ElementMenu_Command(std::int16_t, std::int16_t item) {
   }
 }
 
-void ElementMenu_Install() { App_SetMenuRules(kMenuElement, ElementMenu_Update, ElementMenu_Command); }
+void ElementMenu_Install() {
+  App_SetMenuRules(kMenuElement, ElementMenu_Update, ElementMenu_Command);
+  App_SetMenuRules(kMenuElementExport, ElementMenu_Update, ElementMenu_Command);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The Element menu (153): importing a model, locking and unlocking, hiding
+// The Element menu (153) and its export submenu (154): importing a model,
+// exporting the selection as an object file, locking and unlocking, hiding
 // and showing the selected elements, and opening one editor per kind of the
 // selection.
 #include <cstdint>

@@ -148,7 +148,7 @@ resource 'FMNU' 146 { stnd "No Constraints" disabled }
 resource 'FMNU' 153 {
     stnd "Import..."          # 1
     subm "Export" menu 154             # 2
-    stnd "Export Object File..." disabled  # 3
+    stnd "Export Object File..."       # 3
     sept                               # 4
     stnd "Tool 5" disabled             # 5
     stnd "Tool 6" disabled             # 6
@@ -170,7 +170,7 @@ resource 'FMNU' 153 {
     scut "Open Editors" key "E"  # 22
 }
 
-resource 'FMNU' 154 { stnd "Object File..." disabled }
+resource 'FMNU' 154 { stnd "Object File..." }
 
 resource 'FMNU' 134 { stnd "No Plug-ins" disabled }
 
