@@ -3,11 +3,9 @@
 #include "animator/files/scratch_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -15,6 +13,7 @@
 #include "base/files/fs_exceptions.h"
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
+#include "base/tests/file_size_limit.h"
 #include "base/tests/resource_test_files.h"
 
 namespace {
@@ -95,21 +94,13 @@ TEST_F(ScratchFileTest, AFolderThatIsALinkIsRefused) {
 TEST_F(ScratchFileTest, AFailedWriteRaisesAndLeavesNoCutFileBehind) {
   Atlas::FS_Locator file;
   GetScratchFileLocator(&file);
-  // Files of this process may grow to 16 bytes only: the write fails.
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 16;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   bool raised = false;
   try {
+    FileSizeLimit limit(16);
     WriteScratchFile(Bytes(100000, 7), &file);
   } catch (const Atlas::FS_Exception&) {
     raised = true;
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
   EXPECT_TRUE(raised);
   EXPECT_FALSE(fs::exists(Path(file))) << "a cut payload would refuse every later paste";
   ASSERT_TRUE(WriteScratchFile({5}, &file));

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -22,6 +19,7 @@
 #include "animator/translators/bab_modules.h"
 #include "animator/translators/fm_fact_importer.h"
 #include "animator/translators/translator_registry.h"
+#include "base/tests/file_size_limit.h"
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
 
@@ -134,16 +132,12 @@ TEST_F(ModelMenu, AnExportOntoAModelsObjectFileBringsTheNoteAndTheDialogAgain) {
 
   // A write that fails (past the file-size limit) keeps the earlier file.
   const std::string copy = Bytes(folder_ / "copy.fac");
-  struct rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = saved;
-  small.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   dialog_.answers = {(folder_ / "copy.fac").string()};
-  const bool ran = RunEnabled(154, 1);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
+  bool ran = false;
+  {
+    FileSizeLimit limit(64);
+    ran = RunEnabled(154, 1);
+  }
   EXPECT_TRUE(ran);
   EXPECT_EQ(Bytes(folder_ / "copy.fac"), copy);
   Selection_Reset();
