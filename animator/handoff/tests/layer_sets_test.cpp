@@ -442,3 +442,30 @@ TEST_F(LayerSetsFilesTest, AFileLeftAtTheSharedScratchNameIsNeitherReadNorDelete
 }
 
 }  // namespace
+
+namespace {
+
+// Clipboard data is outside input: cut, enlarged and foreign payloads paste
+// no shader and leave the scratch file gone.
+TEST_F(LayerSetsFilesTest, ADamagedPayloadPastesNothing) {
+  LayerSetList& list = ProjectLayerSets();
+  list.sets[0].flags = kLayerSelected;
+  list.sets[0].shaders = {Shader("/s/Toon.plm", kLayerSelected)};
+  ASSERT_TRUE(LayerShadersCopy(kLayerShaderScrap));
+  const std::vector<std::uint8_t> good = clipboard.held[kLayerShaderScrap];
+  std::vector<std::vector<std::uint8_t>> damaged;
+  for (std::size_t cut : {std::size_t(3), std::size_t(8), std::size_t(12), good.size() / 2, good.size() - 1})
+    damaged.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(cut));
+  std::vector<std::uint8_t> enlarged = good;
+  enlarged[4] = 0x7F;  // the FORM claims about 2 GB
+  damaged.push_back(enlarged);
+  damaged.push_back(std::vector<std::uint8_t>(64, 0xFF));
+  for (const auto& bytes : damaged) {
+    clipboard.held[kLayerShaderScrap] = bytes;
+    EXPECT_FALSE(LayerShadersPaste(kLayerShaderScrap)) << bytes.size();
+    EXPECT_EQ(list.sets[0].shaders.size(), 1u) << bytes.size();
+    EXPECT_FALSE(ProjectChunksDouble::ScratchFileExists()) << bytes.size();
+  }
+}
+
+}  // namespace
