@@ -8,8 +8,10 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy_selection.h"
 #include "animator/scene/selection.h"
+#include "animator/scene/selection_set.h"
 #include "animator/shell/menu_dispatch.h"
 #include "base/fw_string.h"
+#include "framework/menu_manager.h"
 #include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
 #include "framework/window_system.h"
@@ -21,6 +23,8 @@ constexpr std::int16_t kItemSelectNone = 7;
 constexpr std::int16_t kItemSelectInvert = 8;
 constexpr std::int16_t kItemHierarchy = 17;
 constexpr std::int16_t kSelectAllTexts = 25204;
+constexpr std::int16_t kItemSetsMenu = 18;
+constexpr std::int16_t kFirstSetItem = 4;
 
 // Submenu 143's items in order.
 constexpr std::int32_t kKindOfItem[] = {kKindCamera,    kKindLight,    kKindGroup,         kKindEffector,
@@ -47,6 +51,28 @@ void SelectMatching(bool add, Match match) {
 bool IsSceneObject(const Element* e) {
   const std::uint16_t kind = e->kind;
   return kind != kKindModelFile && kind != kKindSound && kind != kKindWorld && kind != kKindMaterial;
+}
+
+// Items 1 and 2 stay; a separator and one item per set follow while sets
+// exist.
+void BuildSetList() {
+  FWOpMenu* root = FWGetMenuRoot();
+  auto* menu = root ? dynamic_cast<FWOpMenu*>(root->FindByCommand(MenuCommandNumber(kMenuSelect, kItemSetsMenu),
+                                                                  nullptr))
+                    : nullptr;
+  if (!menu) return;
+  while (menu->CountItems() > 2) menu->DeleteItem(2);
+  if (SelectionSet_ListCount() > 0) {
+    menu->AppendItem(new FWOpItem("-", MenuCommandNumber(kMenuSelectionSets, kFirstSetItem - 1), kOpSeparator, 0, 0,
+                                  App_MenuUpdate, App_MenuCommand));
+    for (std::int32_t n = 1; n <= SelectionSet_ListCount(); ++n) {
+      FWDynamicString name;
+      NamedEntry_GetName(SelectionSet_AtIndex(n), name);
+      menu->AppendItem(new FWOpItem(name, MenuCommandNumber(kMenuSelectionSets, n + kFirstSetItem - 1), 0, 0, 0,
+                                    App_MenuUpdate, App_MenuCommand));
+    }
+  }
+  FWGetMenuMgr()->BuildMenuBar();
 }
 
 }  // namespace
@@ -88,7 +114,11 @@ void SelectMenu_Update(FWUserOp* item) {
   const std::int16_t menu = std::int16_t(item->command >> 16);
   const std::int16_t n = std::int16_t(item->command & 0xFFFF);
   const bool open = Project_State().open;
-  if (menu == kMenuSelectByKind) {
+  if (menu == kMenuSelectionSets) {
+    // 1 (the selection-sets window) and 2 (a new set, which asks its name)
+    // wait for their dialogs.
+    if (n >= kFirstSetItem) App_EnableMenuItem(item, open && SelectionSet_AtIndex(n - kFirstSetItem + 1));
+  } else if (menu == kMenuSelectByKind) {
     App_EnableMenuItem(item, open && n >= 1 && n <= std::int16_t(std::size(kKindOfItem)));
   } else if (menu == kMenuSelectByState) {
     // 3 (flagged elements) waits for the elements' flag option.
@@ -119,7 +149,10 @@ void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
   // Asked again: a key equivalent comes without the menu's update.
   if (!Project_State().open) return;
   const bool shift = Held(FWKey::kShift);
-  if (menu == kMenuSelectByKind) {
+  if (menu == kMenuSelectionSets) {
+    // Alt deselects the set's members, Shift inverts theirs.
+    if (item >= kFirstSetItem) SelectionSets_MenuApply(item, Held(FWKey::kAlt), shift);
+  } else if (menu == kMenuSelectByKind) {
     if (item >= 1 && item <= std::int16_t(std::size(kKindOfItem))) SelectKind(kKindOfItem[item - 1], shift);
   } else if (menu == kMenuSelectByState) {
     if (item == 1) SelectVisible(shift);
@@ -141,6 +174,8 @@ void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
 }
 
 void SelectMenu_Install() {
-  for (std::int16_t menu : {kMenuSelect, kMenuSelectByState, kMenuSelectHierarchy, kMenuSelectByKind})
+  for (std::int16_t menu :
+       {kMenuSelect, kMenuSelectByState, kMenuSelectHierarchy, kMenuSelectByKind, kMenuSelectionSets})
     App_SetMenuRules(menu, SelectMenu_Update, SelectMenu_Command);
+  App_SetDynamicMenuBuilder(kMenuSelectionSets, BuildSetList);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The Select menu (138) and its submenus by state (141), along the hierarchy
-// (142) and by kind (143): select all, none, inverted, and the select-by
-// commands.  Shift adds the matches to the selection; Alt selects locked
+// (142), by kind (143) and by selection set (145, one item per set):
+// select all, none, inverted, and the select-by commands.  Shift adds the matches to the selection; Alt selects locked
 // elements too in select all.
 #include <cstdint>
 
@@ -11,6 +11,7 @@ constexpr std::int16_t kMenuSelect = 138;
 constexpr std::int16_t kMenuSelectByState = 141;
 constexpr std::int16_t kMenuSelectHierarchy = 142;
 constexpr std::int16_t kMenuSelectByKind = 143;
+constexpr std::int16_t kMenuSelectionSets = 145;
 
 // Every element that is not locked (every one with `lockedToo`).
 void SelectAllElements(bool lockedToo);

@@ -11,6 +11,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection.h"
+#include "animator/scene/selection_set.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/shell/element_menu.h"
 #include "animator/shell/menu_dispatch.h"
@@ -50,6 +51,7 @@ class SelectElementMenus : public shell_test::ProjectTest {
   }
   void TearDown() override {
     Selection_Reset();
+    SelectionSet_FreeAll();
     ElementEditors::Install(nullptr);
     shell_test::ProgramMenus_Remove();
     ProjectTest::TearDown();
@@ -153,6 +155,36 @@ TEST_F(SelectElementMenus, OpenEditorsOpensOneEditorPerKindAndNamesTheKinds) {
   ASSERT_TRUE(Run(kMenuElement, 22));
   EXPECT_EQ(editors.opened, (std::vector<Element*>{made[3], made[0], made[4]}))
       << "the first selected group only";
+}
+
+// Select > Selection Sets lists the sets after its two items; a set's item
+// selects its members, with Alt deselects them.
+TEST_F(SelectElementMenus, TheSetsAreListedAndTheirItemsSelectTheMembers) {
+  Selection_Add(made[0]);
+  Selection_Add(made[2]);
+  ASSERT_NE(SelectionSets_NewFromSelection(FWDynamicString("Rig")), nullptr);
+  EXPECT_FALSE(Run(kMenuSelectionSets, 2)) << "a new set asks its name: no dialog yet";
+  App_RebuildDynamicMenu(kMenuSelectionSets);
+  FWOpMenu* sets =
+      dynamic_cast<FWOpMenu*>(FWGetMenuRoot()->FindByCommand(MenuCommandNumber(kMenuSelect, 18), nullptr));
+  ASSERT_NE(sets, nullptr);
+  ASSERT_EQ(sets->CountItems(), 4);
+  EXPECT_EQ(Text(kMenuSelectionSets, 4), "Rig");
+
+  Selection_Reset();
+  Selection_Add(made[3]);
+  ASSERT_TRUE(Run(kMenuSelectionSets, 4));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[0], made[2]}));
+  Selection_Add(made[3]);
+  ws->InjectKeyDown(FWKey::kAlt);
+  ASSERT_TRUE(Run(kMenuSelectionSets, 4));
+  ws->InjectKeyUp(FWKey::kAlt);
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[3]})) << "Alt deselects the members only";
+  EXPECT_FALSE(Run(kMenuSelectionSets, 5)) << "no second set";
+
+  SelectionSet_FreeAll();
+  App_RebuildDynamicMenu(kMenuSelectionSets);
+  EXPECT_EQ(sets->CountItems(), 2) << "no sets: no separator";
 }
 
 }  // namespace
