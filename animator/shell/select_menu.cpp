@@ -7,6 +7,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy_selection.h"
+#include "animator/scene/labels.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/selection_set.h"
 #include "animator/shell/menu_dispatch.h"
@@ -25,6 +26,9 @@ constexpr std::int16_t kItemHierarchy = 17;
 constexpr std::int16_t kSelectAllTexts = 25204;
 constexpr std::int16_t kItemSetsMenu = 18;
 constexpr std::int16_t kFirstSetItem = 4;
+// Submenu 144: items 4 to 22 select labels 1 to 19.
+constexpr std::int16_t kFirstLabelItem = 4;
+constexpr std::int16_t kLastLabelItem = kFirstLabelItem + kLabelCount - 2;
 
 // Submenu 143's items in order.
 constexpr std::int32_t kKindOfItem[] = {kKindCamera,    kKindLight,    kKindGroup,         kKindEffector,
@@ -109,12 +113,25 @@ void SelectLocked(bool add) {
   SelectMatching(add, [](Element* e) { return Element_IsLocked(e); });
 }
 
+void SelectByLabel(std::int32_t label, bool add) {
+  SelectMatching(add, [&](Element* e) { return Element_GetLabel(e) == label; });
+}
+
 void SelectMenu_Update(FWUserOp* item) {
   if (!item) return;
   const std::int16_t menu = std::int16_t(item->command >> 16);
   const std::int16_t n = std::int16_t(item->command & 0xFFFF);
   const bool open = Project_State().open;
-  if (menu == kMenuSelectionSets) {
+  if (menu == kMenuSelectByLabel) {
+    if (n < kFirstLabelItem || n > kLastLabelItem) return;
+    FWDynamicString name;
+    Label_GetName(n - kFirstLabelItem + 1, name);
+    if (name.Length()) {
+      item->SetText(name);
+      item->flags |= kOpTextChanged;
+    }
+    App_EnableMenuItem(item, open);
+  } else if (menu == kMenuSelectionSets) {
     // 1 (the selection-sets window) and 2 (a new set, which asks its name)
     // wait for their dialogs.
     if (n >= kFirstSetItem) App_EnableMenuItem(item, open && SelectionSet_AtIndex(n - kFirstSetItem + 1));
@@ -149,7 +166,9 @@ void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
   // Asked again: a key equivalent comes without the menu's update.
   if (!Project_State().open) return;
   const bool shift = Held(FWKey::kShift);
-  if (menu == kMenuSelectionSets) {
+  if (menu == kMenuSelectByLabel) {
+    if (item >= kFirstLabelItem && item <= kLastLabelItem) SelectByLabel(item - kFirstLabelItem + 1, shift);
+  } else if (menu == kMenuSelectionSets) {
     // Alt deselects the set's members, Shift inverts theirs.
     if (item >= kFirstSetItem) SelectionSets_MenuApply(item, Held(FWKey::kAlt), shift);
   } else if (menu == kMenuSelectByKind) {
@@ -175,7 +194,8 @@ void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
 
 void SelectMenu_Install() {
   for (std::int16_t menu :
-       {kMenuSelect, kMenuSelectByState, kMenuSelectHierarchy, kMenuSelectByKind, kMenuSelectionSets})
+       {kMenuSelect, kMenuSelectByState, kMenuSelectHierarchy, kMenuSelectByKind, kMenuSelectByLabel,
+        kMenuSelectionSets})
     App_SetMenuRules(menu, SelectMenu_Update, SelectMenu_Command);
   App_SetDynamicMenuBuilder(kMenuSelectionSets, BuildSetList);
 }

@@ -135,6 +135,25 @@ resource 'FMNU' 144 {
     stnd "Edit Label Names..." disabled  # 1
     stnd "-" disabled                    # 2
     sept                                 # 3
+    stnd "Label 1"                    # 4 the name of label 1
+    stnd "Label 2"                    # 5
+    stnd "Label 3"                    # 6
+    stnd "Label 4"                    # 7
+    stnd "Label 5"                    # 8
+    stnd "Label 6"                    # 9
+    stnd "Label 7"                    # 10
+    stnd "Label 8"                    # 11
+    stnd "Label 9"                    # 12
+    stnd "Label 10"                   # 13
+    stnd "Label 11"                   # 14
+    stnd "Label 12"                   # 15
+    stnd "Label 13"                   # 16
+    stnd "Label 14"                   # 17
+    stnd "Label 15"                   # 18
+    stnd "Label 16"                   # 19
+    stnd "Label 17"                   # 20
+    stnd "Label 18"                   # 21
+    stnd "Label 19"                   # 22
 }
 
 resource 'FMNU' 145 {

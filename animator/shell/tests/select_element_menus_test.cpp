@@ -10,6 +10,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/labels.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/selection_set.h"
 #include "animator/shell/element_editor_services.h"
@@ -155,6 +156,26 @@ TEST_F(SelectElementMenus, OpenEditorsOpensOneEditorPerKindAndNamesTheKinds) {
   ASSERT_TRUE(Run(kMenuElement, 22));
   EXPECT_EQ(editors.opened, (std::vector<Element*>{made[3], made[0], made[4]}))
       << "the first selected group only";
+}
+
+// Select > By Label: item n + 3 selects label n and carries its name.
+TEST_F(SelectElementMenus, ByLabelSelectsTheLabelsElementsUnderTheLabelsName) {
+  Element_SetLabel(made[1], 3);
+  Element_SetLabel(made[3], 3);
+  Element_SetLabel(made[2], 4);
+  FWDynamicString kept;
+  Label_GetName(3, kept);
+  Label_SetName(3, FWDynamicString("Props"));
+  EXPECT_EQ(Text(kMenuSelectByLabel, 6), "Props");
+  Label_SetName(3, kept);
+  Selection_Add(made[0]);
+  ASSERT_TRUE(Run(kMenuSelectByLabel, 6));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[1], made[3]}));
+  ws->InjectKeyDown(FWKey::kShift);
+  ASSERT_TRUE(Run(kMenuSelectByLabel, 7));
+  ws->InjectKeyUp(FWKey::kShift);
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[1], made[3], made[2]}));
+  EXPECT_FALSE(Run(kMenuSelectByLabel, 2)) << "the name line does nothing";
 }
 
 // Select > Selection Sets lists the sets after its two items; a set's item
