@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "animator/files/project_chunk_services.h"
 #include "animator/scene/selection_set_services.h"
@@ -10,7 +11,7 @@
 #include "base/env_exception.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_actions.h"
-#include "base/files/strm_memory_stream.h"
+#include "base/files/strm_file_stream.h"
 #include "framework/clipboard_services.h"
 
 using Atlas::MakeFourCC;
@@ -301,21 +302,47 @@ void RecordLayerSetsForUndo() {
 
 // --- Clipboard --------------------------------------------------------------
 
+namespace {
+
+// Deletes the scratch file when a copy or paste is done with it, also when
+// it gives up on an error.
+class ScratchFileUse {
+ public:
+  explicit ScratchFileUse(ProjectChunkServices& chunks) : chunks_(chunks) {}
+  ~ScratchFileUse() {
+    try {
+      chunks_.DeleteScratchFile();
+    } catch (...) {
+    }
+  }
+
+ private:
+  ProjectChunkServices& chunks_;
+};
+
+}  // namespace
+
 bool LayerShadersCopy(Atlas::FourCC kind) {
   LayerSet* set = ProjectLayerSets().CurrentSet();
   ClipboardServices* clipboard = Clipboard::Get();
   if (kind != kLayerShaderScrap || !set || !clipboard) return false;
   try {
     ProjectChunkServices& chunks = Chunks();
-    Atlas::Strm_MemoryStream forms;
-    for (const LayerShader& shader : set->shaders)
-      if (shader.flags & kLayerSelected) shader.Write(forms);
-    chunks.EnsureScratchFile();
-    chunks.WriteScratchFile(std::vector<std::uint8_t>(forms.Data(), forms.Data() + forms.Size()));
-    const std::vector<std::uint8_t> bytes = chunks.ReadScratchFile();
-    chunks.DeleteScratchFile();
-    if (bytes.empty()) return false;
-    clipboard->PutClipboardData(kLayerShaderScrap, bytes.data(), std::uint32_t(bytes.size()));
+    Atlas::FS_Locator scratch;
+    if (!chunks.EnsureScratchFile(&scratch)) return false;
+    std::optional<std::vector<std::uint8_t>> bytes;
+    {
+      ScratchFileUse use(chunks);
+      {
+        Atlas::Strm_FileStream stream(scratch, Atlas::kStrmWrite);
+        for (const LayerShader& shader : set->shaders)
+          if (shader.flags & kLayerSelected) shader.Write(stream);
+        stream.Flush();
+      }
+      bytes = chunks.ReadScratchFile();
+    }
+    if (!bytes || bytes->empty()) return false;
+    clipboard->PutClipboardData(kLayerShaderScrap, bytes->data(), std::uint32_t(bytes->size()));
     return true;
   } catch (...) {
     return false;
@@ -330,15 +357,15 @@ bool LayerShadersPaste(Atlas::FourCC kind) {
   bool pasted = false;
   try {
     ProjectChunkServices& chunks = Chunks();
-    chunks.EnsureScratchFile();
-    chunks.WriteScratchFile(clipboard->ClipboardData(kLayerShaderScrap));
-    const std::vector<std::uint8_t> bytes = chunks.ReadScratchFile();
-    chunks.DeleteScratchFile();
-    Atlas::Strm_MemoryStream stream;
-    stream.SetContents(bytes.data(), std::uint32_t(bytes.size()));
+    Atlas::FS_Locator scratch;
+    // A scratch file still there is another copy's or paste's: nothing is read.
+    if (!chunks.WriteScratchFile(clipboard->ClipboardData(kLayerShaderScrap), &scratch)) return false;
+    ScratchFileUse use(chunks);
+    Atlas::Strm_FileStream stream(scratch, Atlas::kStrmRead);
+    const std::uint32_t size = stream.GetSize();
     // Shaders up to the first chunk that is not one.
-    if (!bytes.empty()) {
-      ChunkReader chunks(stream, stream.GetSize());
+    if (size != 0) {
+      ChunkReader chunks(stream, size);
       while (chunks.Next() && chunks.Id() == kChunkForm && chunks.FormType() == kShaderForm) {
         const std::uint32_t end = stream.GetPosition() + chunks.Size();
         LayerShader shader;

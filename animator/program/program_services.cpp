@@ -28,6 +28,8 @@
 #include "animator/files/project_open_services.h"
 #include "animator/files/project_state.h"
 #include "animator/files/render_settings_chunks.h"
+#include "animator/files/project_chunk_services.h"
+#include "animator/files/scratch_file.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_scene_slot.h"
@@ -272,6 +274,13 @@ void InstallProgramServices() {
   RenderDialog_Install();
   Undo_InstallStore();
   Files_InstallUndoTransfers();
+  // The forms other records embed, and the scratch file of copy and paste.
+  Files_InstallProjectChunks();
+  // Once the "Temp" folder is known.
+  App_AddStartUpWork(11, +[] {
+    ScratchFile_RemoveStale();
+    return true;
+  });
   Files_InstallObjectElementReaders();
   // Projects read and write their elements.
   ProjectElementChunks_Register();

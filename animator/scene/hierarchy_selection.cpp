@@ -45,11 +45,7 @@ void RunCommand(const std::function<void(Element*)>& rule, bool everyRoot) {
   }
   Selection_SelectMarked();
   Element_SetFlagBitAll(kFlagScratchMark, false);
-  Element_PostChange(kChangeRedrawViewsRetained, nullptr, 0x7fffff00);
-  Element_PostChange(kChangeLayout23, ChangeNumber(1), 0x7fffff00);
-  Element_PostChange(kChangeLayoutSelection, ChangeNumber(2), 0x7fffff00);
-  SelectionNode* first = Selection_Head();
-  Element_PostChange(kChangeShowInEditor, first ? first->element : nullptr, 0x7ffff0ff);
+  Selection_PostCommandChanges();
 }
 
 void MarkAncestors(Element* e) {
@@ -79,6 +75,14 @@ void MarkCandidate(Element* e, Element* candidate) {
 }
 
 }  // namespace
+
+void Selection_PostCommandChanges() {
+  Element_PostChange(kChangeRedrawViewsRetained, nullptr, 0x7fffff00);
+  Element_PostChange(kChangeLayout23, ChangeNumber(1), 0x7fffff00);
+  Element_PostChange(kChangeLayoutSelection, ChangeNumber(2), 0x7fffff00);
+  SelectionNode* first = Selection_Head();
+  Element_PostChange(kChangeShowInEditor, first ? first->element : nullptr, 0x7ffff0ff);
+}
 
 void Selection_SelectMarked() {
   Selection_Clear();

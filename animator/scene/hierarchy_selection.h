@@ -28,3 +28,6 @@ void HierarchySelection_Menu(int32_t item);
 bool HierarchySelection_Key(int32_t keyCode);
 // Replaces the selection by the elements marked with flag bit 16.
 void Selection_SelectMarked();
+// What a select command posts once the selection is made: the views, the
+// layout window's selection and the editors' element (the first selected).
+void Selection_PostCommandChanges();

@@ -6,7 +6,11 @@
 #include "animator/files/object_file_import.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/model_file_element.h"
+#include "animator/shell/app_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/translators/bab_modules.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/translator_registry.h"
@@ -28,6 +32,19 @@ BabelLib::Bab_Exporter* ExporterOfItem(std::int16_t item) {
   return index >= 0 && index < int(exporters.size()) ? exporters[std::size_t(index)] : nullptr;
 }
 
+constexpr std::int16_t kAlertList = 25102;
+constexpr std::int16_t kAlertFileOfAModel = 79;
+
+// The model file whose object file the locator names, or null.
+const Element* ModelFileUsing(const Atlas::FS_Locator& file) {
+  for (Element* e = Element_FirstOfKind(kKindModelFile); e; e = Element_NextOfKind(e)) {
+    Atlas::FS_Locator used;
+    ModelFile_GetFileSpec(e, &used);
+    if (!used.IsEmpty() && used.Equals(file)) return e;
+  }
+  return nullptr;
+}
+
 std::vector<Element*> SelectedElements() {
   std::vector<Element*> out;
   for (Element* e = Element_ListHead(); e; e = Element_Next(e))
@@ -42,7 +59,18 @@ void ExportCommand(std::int16_t item) {
   if (item != 1 && !exporter) return;
   const std::string extension = exporter ? exporter->GetExtensions() : "fac";
   std::string path;
-  if (!dialogs->RunSaveDialog("Export", "Untitled." + extension, {}, path)) return;
+  // A model file of the scene reads its groups from its object file: writing
+  // over it would change the scene's source.  The note, and the choice again.
+  while (true) {
+    if (!dialogs->RunSaveDialog("Export", "Untitled." + extension, {}, path)) return;
+    const Element* user = ModelFileUsing(Atlas::FS_Locator(path.c_str()));
+    if (!user) break;
+    FWDynamicString note, name;
+    note.SetFromStringList(kAlertList, kAlertFileOfAModel);
+    name = Atlas::FS_Locator(path.c_str()).Leaf();
+    note.SubstituteParam(name, 0);
+    ShowAlert(kAlertNote, note);
+  }
   BabelLib::ExportElementsCommand(SelectedElements(), Atlas::FS_Locator(path.c_str()), exporter);
 }
 
@@ -76,6 +104,8 @@ void BuildExportMenu() {
 }
 
 }  // namespace
+
+void ExportSelectionCommand(std::int16_t exportItem) { ExportCommand(exportItem); }
 
 void ImportModelCommand() {
   FileDialogServices* dialogs = FileDialogs::Get();

@@ -26,10 +26,12 @@
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_settings.h"
+#include "animator/shell/element_menu.h"
 #include "animator/shell/file_menu.h"
 #include "animator/shell/glow_layers.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/select_menu.h"
 #include "animator/shell/preferences_commands.h"
 #include "animator/shell/preferences_dialog.h"
 #include "animator/shell/prefs_file.h"
@@ -152,6 +154,8 @@ bool MakeUndoRing() {
 bool InstallMenus() {
   FileMenu_Install();
   PreferencesMenu_Install();
+  SelectMenu_Install();
+  ElementMenu_Install();
   return App_InstallMenus() || StartUpAlert(kStartUpStatusList, kAlertMenusMissing);
 }
 

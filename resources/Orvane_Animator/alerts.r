@@ -46,7 +46,9 @@ resource 'STR#' 25102 {
     "" "" ""  # 71-73
     "A curve of the file has fewer than two keys; it was left without keys."  # 74
     "A key of the file could not be made: there is not enough memory."  # 75
-    "" "" "" "" ""  # 76-80
+    "" "" ""  # 76-78
+    "\"^0\" is the object file of a model in the scene; choose another file."  # 79 an export onto a model's file
+    ""  # 80
     "" ""  # 81-82
     "The new project could not be made."  # 83
     "" "" ""  # 84-86

@@ -30,9 +30,19 @@ resource 'STR#' 30009 {
 resource 'STR#' 30004 {
     ""              # 1
     "World"         # 2 the world element
-    ""              # 3
-    ""              # 4
+    "Camera"        # 3 kind names of the Open Editors item, 3 to 18
+    "Light"         # 4
     ""              # 5
     ""              # 6
     "Group"         # 7 groups
+    "Effector"      # 8
+    "Smoke"         # 9
+    "Sound"         # 10
+    "" ""           # 11-12
+    "Material"      # 13
+    "Model File"    # 14
+    "IK Handle"     # 15
+    "Lighting Stage"  # 16
+    ""              # 17
+    "Force"         # 18
 }

@@ -22,7 +22,8 @@ resource 'STR#' 30000 {
     "MirrorTMP_^0"               # 20 a group's mirror map
     "BlurTMP"                    # 21 sub-frames of a motion-blurred frame; a panorama's movie
     "Undo Step ^0"               # 22 an undo slot file (^0 slot number)
-    "" "" "" "" "" ""            # 23-28
+    "Clipboard Scratch"          # 23 the scratch file of copy and paste (the process id is added)
+    "" "" "" "" ""               # 24-28
     "L"                          # 29 the left eye's name part
     "R"                          # 30 the right eye's name part
     ""                           # 31

@@ -83,9 +83,9 @@ resource 'FMNU' 138 {
     stnd "Pick Lights" disabled        # 3
     stnd "Pick IK Handles" disabled    # 4
     sept                               # 5
-    scut "Select All" key "A" disabled # 6
-    stnd "Select None" disabled        # 7
-    stnd "Invert Selection" disabled   # 8
+    scut "Select All" key "A" # 6
+    stnd "Select None"        # 7
+    stnd "Invert Selection"   # 8
     sept                               # 9
     scut "Find..." key "F" disabled    # 10
     scut "Find Next" key "G" disabled  # 11
@@ -102,39 +102,58 @@ resource 'FMNU' 138 {
 resource 'FMNU' 140 { stnd "No Models" disabled }
 
 resource 'FMNU' 141 {
-    stnd "Visible Elements" disabled  # 1
-    stnd "Locked Elements" disabled   # 2
+    stnd "Visible Elements"  # 1
+    stnd "Locked Elements"   # 2
     stnd "Flagged Elements" disabled  # 3
 }
 
 resource 'FMNU' 142 {
-    stnd "Parent" disabled             # 1
-    stnd "First Child" disabled        # 2
-    stnd "Next Sibling" disabled       # 3
-    stnd "Previous Sibling" disabled   # 4
-    stnd "All Children" disabled       # 5
-    stnd "Whole Hierarchy" disabled    # 6
+    stnd "Parent"             # 1
+    stnd "First Child"        # 2
+    stnd "Next Sibling"       # 3
+    stnd "Previous Sibling"   # 4
+    stnd "All Children"       # 5
+    stnd "Whole Hierarchy"    # 6
 }
 
 resource 'FMNU' 143 {
-    stnd "Cameras" disabled          # 1
-    stnd "Lights" disabled           # 2
-    stnd "Groups" disabled           # 3
-    stnd "Effectors" disabled        # 4
-    stnd "Sounds" disabled           # 5
-    stnd "World" disabled            # 6
-    stnd "Materials" disabled        # 7
-    stnd "Model Files" disabled      # 8
-    stnd "IK Handles" disabled       # 9
-    stnd "Lighting Stages" disabled  # 10
-    stnd "Smoke" disabled            # 11
-    stnd "Forces" disabled           # 12
+    stnd "Cameras"          # 1
+    stnd "Lights"           # 2
+    stnd "Groups"           # 3
+    stnd "Effectors"        # 4
+    stnd "Sounds"           # 5
+    stnd "World"            # 6
+    stnd "Materials"        # 7
+    stnd "Model Files"      # 8
+    stnd "IK Handles"       # 9
+    stnd "Lighting Stages"  # 10
+    stnd "Smoke"            # 11
+    stnd "Forces"           # 12
 }
 
 resource 'FMNU' 144 {
     stnd "Edit Label Names..." disabled  # 1
     stnd "-" disabled                    # 2
     sept                                 # 3
+    stnd "Label 1"                    # 4 the name of label 1
+    stnd "Label 2"                    # 5
+    stnd "Label 3"                    # 6
+    stnd "Label 4"                    # 7
+    stnd "Label 5"                    # 8
+    stnd "Label 6"                    # 9
+    stnd "Label 7"                    # 10
+    stnd "Label 8"                    # 11
+    stnd "Label 9"                    # 12
+    stnd "Label 10"                   # 13
+    stnd "Label 11"                   # 14
+    stnd "Label 12"                   # 15
+    stnd "Label 13"                   # 16
+    stnd "Label 14"                   # 17
+    stnd "Label 15"                   # 18
+    stnd "Label 16"                   # 19
+    stnd "Label 17"                   # 20
+    stnd "Label 18"                   # 21
+    stnd "Label 19"                   # 22
 }
 
 resource 'FMNU' 145 {
@@ -146,9 +165,9 @@ resource 'FMNU' 145 {
 resource 'FMNU' 146 { stnd "No Constraints" disabled }
 
 resource 'FMNU' 153 {
-    stnd "Import..." disabled          # 1
+    stnd "Import..."          # 1
     subm "Export" menu 154             # 2
-    stnd "Export Object File..." disabled  # 3
+    stnd "Export Object File..."       # 3
     sept                               # 4
     stnd "Tool 5" disabled             # 5
     stnd "Tool 6" disabled             # 6
@@ -161,16 +180,16 @@ resource 'FMNU' 153 {
     stnd "Add Sound..." disabled       # 13
     stnd "New Element..." disabled     # 14
     sept                               # 15
-    scut "Lock" key "L" disabled       # 16
-    stnd "Unlock" disabled             # 17
+    scut "Lock" key "L"       # 16
+    stnd "Unlock"             # 17
     sept                               # 18
-    scut "Hide" key "H" disabled       # 19
-    stnd "Show" disabled               # 20
+    scut "Hide" key "H"       # 19
+    stnd "Show"               # 20
     sept                               # 21
-    scut "Open Editors" key "E" disabled  # 22
+    scut "Open Editors" key "E"  # 22
 }
 
-resource 'FMNU' 154 { stnd "Object File..." disabled }
+resource 'FMNU' 154 { stnd "Object File..." }
 
 resource 'FMNU' 134 { stnd "No Plug-ins" disabled }
 
@@ -335,7 +354,8 @@ resource 'FMNU' 131 {
 resource 'STR#' 25200 {
     "" ""                   # 1-2
     "No Recent Projects"    # 3 the single item of an empty recent-projects menu
-    "" "" ""                # 4-6
+    "" ""                   # 4-5
+    ", "                    # 6 between the kind names of the Open Editors item
     "Flare: ^0"             # 7 an entry of the light dialog's flare popup
 }
 
@@ -343,6 +363,13 @@ resource 'STR#' 25201 {
     "Project"    # 1 the Save As item's word for a project
     "Image"      # 2 the word while an image display window is in front
     "Document"   # 3 a form always replaced
+    "Open ^0 Editors"  # 4 the Open Editors item with a selection (^0 the kinds selected)
+    "Open Editors"     # 5 the item without a selection
+}
+
+resource 'STR#' 25204 {
+    "Select All"                  # 1 the Select All item
+    "Select All, Locked Too"      # 2 the item with Alt held
 }
 
 resource 'STR#' 25209 {

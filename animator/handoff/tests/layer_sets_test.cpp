@@ -2,9 +2,11 @@
 // layer blocks the control file carries for them.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 
 #include "animator/files/project_chunk_services.h"
+#include "animator/files/scratch_file.h"
 #include "animator/handoff/layer_sets.h"
 #include "animator/handoff/render_layer_state.h"
 #include "animator/scene/selection_set_services.h"
@@ -227,7 +229,7 @@ TEST_F(LayerSetsTest, CopiedShadersArePastedIntoAnotherSetWithTheirFilesAndParam
                           Shader("/s/Ink.plm", kLayerSelected)};
   list.sets[0].shaders[2].parameters.entries[1].value = {0, 0, 0, 7};
   ASSERT_TRUE(LayerShadersCopy(kLayerShaderScrap));
-  EXPECT_FALSE(chunks.scratchExists) << "the scratch file is deleted";
+  EXPECT_FALSE(ProjectChunksDouble::ScratchFileExists()) << "the scratch file is deleted";
   EXPECT_FALSE(LayerShadersCopy(MakeFourCC("TEXT")));
 
   list.AddForSelectionSets({501});
@@ -379,6 +381,91 @@ TEST_F(LayerBlocksTest, AViewPreviewWritesNoLayerBlocks) {
   for (const ObjectRecord& o : f.Of("MAIN")[0]->scene.objects) EXPECT_TRUE(o.layers.empty());
   EXPECT_EQ(f.Path(f.Of("INIT")[0]->words[6]), Scratch() + "snapshots/Snapshot 1.img");
   EXPECT_EQ(evaluation.restored, 1) << "the scene goes back to the current time";
+}
+
+}  // namespace
+
+namespace {
+
+// The same roads through the files' own forms and scratch file, as the
+// program installs them.
+class LayerSetsFilesTest : public LayerSetsTest {
+ protected:
+  void SetUp() override {
+    LayerSetsTest::SetUp();
+    Files_InstallProjectChunks();
+  }
+};
+
+TEST_F(LayerSetsFilesTest, AnUndoRecordOfSetsWithShadersReadsBackAsTheyWere) {
+  LayerSetList& list = ProjectLayerSets();
+  list.sets[0].shaders = {Shader("/s/Toon.plm")};
+  list.sets[0].shaders[0].parameters = {
+      3, 4,
+      {{MakeFourCC("BOOL"), {1}},
+       {MakeFourCC("SINT"), {0, 0, 0, 42, 0, 0, 0, 1, 0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xFE}},
+       {MakeFourCC("REAL"), {0x3F, 0x80, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0xBF, 0, 0, 0}},
+       {MakeFourCC("POPU"), {0, 0, 0, 3, 0, 0, 0, 9}},
+       {MakeFourCC("ARGB"), {0xFF, 1, 2, 3}}}};
+  UndoDouble undo;
+  Undo::Install(&undo);
+  RecordLayerSetsForUndo();
+  Undo::Install(nullptr);
+  ASSERT_EQ(undo.records.size(), 1u);
+  const LayerSetList back = ReadBack(undo.records[0]);
+  ASSERT_EQ(back.sets[0].shaders.size(), 1u);
+  EXPECT_TRUE(back.sets[0].shaders[0].file.Equals(Loc("/s/Toon.plm")));
+  EXPECT_EQ(back.sets[0].shaders[0].parameters, list.sets[0].shaders[0].parameters);
+}
+
+TEST_F(LayerSetsFilesTest, AFileLeftAtTheSharedScratchNameIsNeitherReadNorDeleted) {
+  const std::string foreign = Scratch() + "temp/Clipboard Scratch";
+  std::filesystem::create_directories(Scratch() + "temp");
+  std::ofstream(foreign) << "another program's bytes";
+  LayerSetList& list = ProjectLayerSets();
+  list.sets[0].flags = kLayerSelected;
+  list.sets[0].shaders = {Shader("/s/Toon.plm", kLayerSelected)};
+  ASSERT_TRUE(LayerShadersCopy(kLayerShaderScrap));
+  ASSERT_TRUE(LayerShadersPaste(kLayerShaderScrap));
+  ASSERT_EQ(list.sets[0].shaders.size(), 2u);
+  EXPECT_TRUE(list.sets[0].shaders[1].file.Equals(Loc("/s/Toon.plm")));
+  std::ifstream in(foreign);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "another program's bytes");
+  EXPECT_FALSE(ProjectChunksDouble::ScratchFileExists());
+
+  // A scratch file of this process still there (an interrupted paste) makes
+  // a paste read nothing.
+  Atlas::FS_Locator mine;
+  ASSERT_TRUE(EnsureScratchFile(&mine));
+  EXPECT_FALSE(LayerShadersPaste(kLayerShaderScrap));
+  EXPECT_EQ(list.sets[0].shaders.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Clipboard data is outside input: cut, enlarged and foreign payloads paste
+// no shader and leave the scratch file gone.
+TEST_F(LayerSetsFilesTest, ADamagedPayloadPastesNothing) {
+  LayerSetList& list = ProjectLayerSets();
+  list.sets[0].flags = kLayerSelected;
+  list.sets[0].shaders = {Shader("/s/Toon.plm", kLayerSelected)};
+  ASSERT_TRUE(LayerShadersCopy(kLayerShaderScrap));
+  const std::vector<std::uint8_t> good = clipboard.held[kLayerShaderScrap];
+  std::vector<std::vector<std::uint8_t>> damaged;
+  for (std::size_t cut : {std::size_t(3), std::size_t(8), std::size_t(12), good.size() / 2, good.size() - 1})
+    damaged.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(cut));
+  std::vector<std::uint8_t> enlarged = good;
+  enlarged[4] = 0x7F;  // the FORM claims about 2 GB
+  damaged.push_back(enlarged);
+  damaged.push_back(std::vector<std::uint8_t>(64, 0xFF));
+  for (const auto& bytes : damaged) {
+    clipboard.held[kLayerShaderScrap] = bytes;
+    EXPECT_FALSE(LayerShadersPaste(kLayerShaderScrap)) << bytes.size();
+    EXPECT_EQ(list.sets[0].shaders.size(), 1u) << bytes.size();
+    EXPECT_FALSE(ProjectChunksDouble::ScratchFileExists()) << bytes.size();
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "animator/files/project_chunk_services.h"
+#include "animator/files/scratch_file.h"
 #include "animator/plugin_host/shader_parameters.h"
 #include "base/files/chunk_io.h"
+#include "base/files/fs_actions.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_memory_stream.h"
@@ -60,16 +63,18 @@ class ProjectChunksDouble : public ProjectChunkServices {
       out->entries.push_back(e);
     }
   }
-  Atlas::FS_Locator EnsureScratchFile() override {
-    scratch.clear();
-    scratchExists = true;
-    return Atlas::FS_Locator("/scratch");
+  // The scratch file is the files' own, in the registered "Temp" folder.
+  bool EnsureScratchFile(Atlas::FS_Locator* out) override { return ::EnsureScratchFile(out); }
+  bool WriteScratchFile(const std::vector<std::uint8_t>& bytes, Atlas::FS_Locator* out) override {
+    return ::WriteScratchFile(bytes, out);
   }
-  void WriteScratchFile(const std::vector<std::uint8_t>& bytes) override { scratch = bytes; }
-  std::vector<std::uint8_t> ReadScratchFile() override { return scratch; }
-  void DeleteScratchFile() override { scratchExists = false; }
-  std::vector<std::uint8_t> scratch;
-  bool scratchExists = false;
+  std::optional<std::vector<std::uint8_t>> ReadScratchFile() override { return ::ReadScratchFile(); }
+  void DeleteScratchFile() override { ::DeleteScratchFile(); }
+  static bool ScratchFileExists() {
+    Atlas::FS_Locator file;
+    GetScratchFileLocator(&file);
+    return Atlas::FS_FileExists(file);
+  }
 };
 
 }  // namespace handoff_test

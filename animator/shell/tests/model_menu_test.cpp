@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "animator/files/project_state.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/element_menu.h"
 #include "animator/shell/file_menu.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/tests/menu_test_support.h"
@@ -15,6 +19,7 @@
 #include "animator/translators/bab_modules.h"
 #include "animator/translators/fm_fact_importer.h"
 #include "animator/translators/translator_registry.h"
+#include "base/tests/file_size_limit.h"
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
 
@@ -76,6 +81,66 @@ TEST_F(ModelMenu, TheExportMenuOffersTheObjectFileThenEachExporter) {
   std::ifstream written(folder_ / "cube.tex");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "mesh");
   EXPECT_EQ(dialog_.defaultNames.back(), "Untitled.tex");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the item when its update leaves it enabled; false when disabled.
+bool RunEnabled(std::int16_t menu, std::int16_t item) {
+  FWUserOp* op = App_FindEnabledCommand(menu, item);
+  if (!op) return false;
+  App_RunMenuCommand(op);
+  return true;
+}
+
+// Element > Export Object File...: a model's own object file is refused
+// with a note and the dialog comes again; a failed write over another
+// object file leaves it as it was.
+TEST_F(ModelMenu, AnExportOntoAModelsObjectFileBringsTheNoteAndTheDialogAgain) {
+  ElementMenu_Install();
+  Project_State().open = true;
+  dialog_.openAnswer = Model("cube.fct");
+  FileMenu_Command(kMenuFile, 18);
+  ASSERT_EQ(ModelFilesInScene().size(), 1u);
+  const fs::path model = folder_ / "cube_fct.fac";
+  const std::string before = Bytes(model);
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (e->kind == kKindGroup) Selection_Add(e);
+  ASSERT_GT(Selection_Count(), 0);
+
+  alerts.alerts.clear();
+  const std::size_t asked = dialog_.titles.size();
+  dialog_.answers = {model.string(), (folder_ / "copy.fac").string()};
+  ASSERT_TRUE(RunEnabled(153, 3));
+  EXPECT_EQ(dialog_.titles.size(), asked + 2) << "the dialog again after the note";
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_EQ(alerts.alerts[0].second, "\"cube_fct.fac\" is the object file of a model in the scene; choose another file.");
+  EXPECT_EQ(Bytes(model), before);
+  EXPECT_TRUE(fs::exists(folder_ / "copy.fac"));
+
+  // Cancelled after the note: nothing is written.
+  dialog_.answers = {model.string(), ""};
+  ASSERT_TRUE(RunEnabled(153, 3));
+  EXPECT_EQ(Bytes(model), before);
+
+  // A write that fails (past the file-size limit) keeps the earlier file.
+  const std::string copy = Bytes(folder_ / "copy.fac");
+  dialog_.answers = {(folder_ / "copy.fac").string()};
+  bool ran = false;
+  {
+    FileSizeLimit limit(64);
+    ran = RunEnabled(154, 1);
+  }
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Bytes(folder_ / "copy.fac"), copy);
+  Selection_Reset();
 }
 
 }  // namespace

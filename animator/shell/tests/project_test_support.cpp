@@ -30,6 +30,11 @@ bool FileDialogDouble::RunSaveDialog(const std::string& title, const std::string
                                      const std::vector<FWFileFilter>&, std::string& path) {
   titles.push_back(title);
   defaultNames.push_back(defaultName);
+  if (!answers.empty()) {
+    path = answers.front();
+    answers.erase(answers.begin());
+    return !path.empty();
+  }
   if (answer.empty()) return false;
   path = answer;
   return true;

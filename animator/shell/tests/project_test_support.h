@@ -27,6 +27,7 @@ class FileDialogDouble : public FileDialogServices {
   std::vector<std::string> defaultNames;
   std::vector<std::string> openFilterNames;
   std::string answer;      // empty: cancelled
+  std::vector<std::string> answers;  // the save dialog's answers first, in order
   std::string openAnswer;  // empty: cancelled
 };
 

@@ -1,6 +1,8 @@
-// The Render and Edit menus as a user reaches them on the test display: the
-// Render item's key renders the new project's frame through the renderer,
-// and the menu's items do nothing harmful without a project.
+// The Render, Edit, Select and Element menus as a user reaches them on the
+// test display: the Render item's key renders the new project's frame
+// through the renderer, Select All and Open Editors open the editors of the
+// new project's elements, and the menus' items do nothing harmful without a
+// project.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -54,9 +56,13 @@ TEST(MenusOnDisplay, TheRenderKeyWritesThePictureOfTheFrameNamedInTheOutputDialo
   ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "render.prj"); })) << program.State();
 
   std::string dialog;
+  // Looked for at once, not waited for: the key is sent again only between
+  // looks.
   ASSERT_TRUE(SendKeysUntil(window, "ctrl+r", [&] {
-    return !(dialog = program.Window("^Save the rendered (image|frames) as:$")).empty();
+    return !program.Running() ||
+           !(dialog = FirstWindowNamed(TestDisplay(), "^Save the rendered (image|frames) as:$")).empty();
   })) << program.State();
+  ASSERT_FALSE(dialog.empty()) << program.State();
   NewProjectNamed(dialog, "frame");
   if (::testing::Test::HasFatalFailure()) return;
   // The renderer runs on its own; the picture comes once it has finished,
@@ -65,6 +71,24 @@ TEST(MenusOnDisplay, TheRenderKeyWritesThePictureOfTheFrameNamedInTheOutputDialo
   EXPECT_TRUE(Eventually([&] { return HoldsBytes(picture); }))
       << "no picture at " << picture << "; written: " << FilesNamed(program.Home(), "frame");
   EXPECT_TRUE(QuitEndsWithStatusZero(program, window));
+}
+
+// Select > Select All (Control+A) then Element > Open Editors (Control+E):
+// the new project's camera and light are selected and each opens its
+// editor.
+TEST(MenusOnDisplay, SelectAllThenOpenEditorsShowsTheCameraAndLightEditors) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string window;
+  StartNewProject(program, "editors.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "editors.prj"); })) << program.State();
+  // The dialogs are made hidden at start-up: shown is what counts.
+  const auto shown = [](const char* title) { return PlacedWindow(FirstWindowNamed(TestDisplay(), title)).viewable; };
+  EXPECT_TRUE(SendKeysUntil(window, "ctrl+a ctrl+e", [&] {
+    return !program.Running() || (shown("^Camera 1$") && shown("^Light 1$"));
+  })) << program.State();
+  EXPECT_TRUE(program.Running()) << program.State();
 }
 
 TEST(MenusOnDisplay, WithoutAProjectTheRenderAndEditKeysDoNothingAndTheProgramQuitsCleanly) {

@@ -106,6 +106,8 @@ void StartNewProject(ProgramProcess& program, const std::string& leaf, std::stri
 
 // Sends `keys` to `window` again every 40 polls until `done` holds: a key
 // sent while the program is busy (still starting up, or saving) may be lost.
+// `done` answers at once (FirstWindowNamed, not ProgramProcess::Window,
+// which waits): the keys are sent only between its answers.
 template <class Done>
 bool SendKeysUntil(const std::string& window, const std::string& keys, Done done) {
   int polls = 0;

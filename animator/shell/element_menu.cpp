@@ -1,0 +1,203 @@
+#include "animator/shell/element_menu.h"
+
+#include <vector>
+
+#include "animator/files/project_state.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/undo_services.h"
+#include "animator/shell/element_editor_services.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/model_menu.h"
+#include "base/fw_string.h"
+#include "framework/file_dialog_services.h"
+#include "framework/op_menu.h"
+
+namespace {
+
+constexpr std::int16_t kItemImport = 1;
+constexpr std::int16_t kItemExportMenu = 2;
+constexpr std::int16_t kItemExportObjectFile = 3;
+constexpr std::int16_t kMenuElementExport = 154;
+constexpr std::int16_t kItemLock = 16;
+constexpr std::int16_t kItemUnlock = 17;
+constexpr std::int16_t kItemHide = 19;
+constexpr std::int16_t kItemShow = 20;
+constexpr std::int16_t kItemOpenEditors = 22;
+
+constexpr std::int16_t kKindNames = 30004;
+constexpr std::int16_t kEditorsTexts = 25201;
+constexpr std::int16_t kSeparatorTexts = 25200;
+
+// The kinds of the editors item's text, in its order, with their names.
+struct KindName {
+  std::int32_t kind;
+  std::int16_t name;
+};
+constexpr KindName kNamedKinds[] = {{kKindMaterial, 13}, {kKindWorld, 2},     {kKindCamera, 3},
+                                    {kKindLight, 4},     {kKindGroup, 7},     {kKindIKHandle, 15},
+                                    {kKindEffector, 8},  {kKindSmoke, 9},     {kKindForce, 18},
+                                    {kKindSound, 10},    {kKindModelFile, 14}, {kKindLightingStage, 16}};
+
+// The editor slot of each kind that has one; smoke and forces share slot 5.
+int EditorSlot(std::int32_t kind) {
+  switch (kind) {
+    case kKindModelFile: return 0;
+    case kKindWorld: return 1;
+    case kKindLight: return 2;
+    case kKindGroup: return 3;
+    case kKindCamera: return 4;
+    case kKindSmoke:
+    case kKindForce: return 5;
+    case kKindEffector: return 6;
+    case kKindSound: return 7;
+    case kKindMaterial: return 8;
+    case kKindIKHandle: return 9;
+    case kKindLightingStage: return 10;
+    default: return -1;
+  }
+}
+
+std::vector<Element*> Selected() {
+  std::vector<Element*> out;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) out.push_back(n->element);
+  return out;
+}
+
+bool SelectionHoldsKind(std::int32_t kind) {
+  for (Element* e : Selected())
+    if (e->kind == kind) return true;
+  return false;
+}
+
+// "Open Material, Group Editors" from the kinds selected.
+void EditorsText(FWDynamicString& out) {
+  if (Selection_Count() == 0) {
+    out.SetFromStringList(kEditorsTexts, 5);
+    return;
+  }
+  FWDynamicString separator, list;
+  separator.SetFromStringList(kSeparatorTexts, 6);
+  for (const KindName& k : kNamedKinds) {
+    if (!SelectionHoldsKind(k.kind)) continue;
+    FWDynamicString name;
+    name.SetFromStringList(kKindNames, k.name);
+    if (list.Length()) list.Append(separator);
+    list.Append(name);
+  }
+  out.SetFromStringList(kEditorsTexts, 4);
+  out.SubstituteParam(list, 0);
+}
+
+// One undo step through the scene's undo service; inside a step already
+// open the records join it.
+class ElementUndoStep {
+ public:
+  ElementUndoStep() : undo_(Undo::Get()), owner_(undo_ && !undo_->Undo_IsRecording()) {
+    if (owner_) undo_->Undo_BeginStep();
+  }
+  ~ElementUndoStep() {
+    if (owner_) undo_->Undo_EndStep();
+  }
+  ElementUndoStep(const ElementUndoStep&) = delete;
+  ElementUndoStep& operator=(const ElementUndoStep&) = delete;
+
+ private:
+  UndoServices* undo_;
+  bool owner_;
+};
+
+void PostLayoutChange() { Element_PostChange(kChangeLayoutSelection, ChangeNumber(1), 0x4FFFFF0); }
+
+}  // namespace
+
+void SetSelectionLocked(bool locked) {
+  {
+    ElementUndoStep step;
+    for (Element* e : Selected()) Element_SetLockedWithUndo(e, locked);
+  }
+  PostLayoutChange();
+}
+
+void SetSelectionVisible(bool visible) {
+  {
+    ElementUndoStep step;
+    for (Element* e : Selected()) Element_SetVisibleWithUndo(e, visible);
+  }
+  PostLayoutChange();
+  Element_PostChange(kChangeSceneBounds, nullptr, 0x7FFFF000);
+  Element_PostChange(kChangeRedrawViews, nullptr, 0x7FFFFF00);
+}
+
+void OpenSelectionEditors() {
+  ElementEditorServices* editors = ElementEditors::Get();
+  if (!editors) return;
+  bool opened[11] = {};
+  for (Element* e : Selected()) {
+    const int slot = EditorSlot(e->kind);
+    if (slot < 0 || opened[slot]) continue;
+    opened[slot] = true;
+    editors->Element_OpenEditor(e, 0);
+  }
+}
+
+void ElementMenu_Update(FWUserOp* item) {
+  if (!item) return;
+  const bool open = Project_State().open;
+  const bool any = open && Selection_Count() > 0;
+  if ((item->command >> 16) == kMenuElementExport) {
+    App_EnableMenuItem(item, any && (item->command & 0xFFFF) == 1 && FileDialogs::Get());
+    return;
+  }
+  switch (std::int16_t(item->command & 0xFFFF)) {
+    case kItemImport: App_EnableMenuItem(item, open); break;
+    case kItemExportMenu: App_EnableMenuItem(item, any); break;
+    case kItemExportObjectFile: App_EnableMenuItem(item, any && FileDialogs::Get()); break;
+    case kItemLock:
+    case kItemUnlock:
+    case kItemHide:
+    case kItemShow: App_EnableMenuItem(item, any); break;
+    case kItemOpenEditors: {
+      FWDynamicString text;
+      EditorsText(text);
+      if (text.Length()) {
+        item->SetText(text);
+        item->flags |= kOpTextChanged;
+      }
+      App_EnableMenuItem(item, any && ElementEditors::Get());
+      break;
+    }
+    default: break;
+  }
+}
+
+void ElementMenu_Command(std::int16_t menu, std::int16_t item) {
+  // Asked again: a key equivalent comes without the menu's update.
+  if (!Project_State().open) return;
+  if (item == kItemImport && menu == kMenuElement) {
+    ImportModelCommand();
+    return;
+  }
+  if (Selection_Count() == 0) return;
+  if (menu == kMenuElementExport) {
+    if (item == 1) ExportSelectionCommand(1);
+    return;
+  }
+  switch (item) {
+    case kItemExportObjectFile: ExportSelectionCommand(1); break;
+    case kItemLock: SetSelectionLocked(true); break;
+    case kItemUnlock: SetSelectionLocked(false); break;
+    case kItemHide: SetSelectionVisible(false); break;
+    case kItemShow: SetSelectionVisible(true); break;
+    case kItemOpenEditors: OpenSelectionEditors(); break;
+    default: break;
+  }
+}
+
+void ElementMenu_Install() {
+  App_SetMenuRules(kMenuElement, ElementMenu_Update, ElementMenu_Command);
+  App_SetMenuRules(kMenuElementExport, ElementMenu_Update, ElementMenu_Command);
+}

@@ -1,0 +1,201 @@
+#include "animator/shell/select_menu.h"
+
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/files/project_state.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy_selection.h"
+#include "animator/scene/labels.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/selection_set.h"
+#include "animator/shell/menu_dispatch.h"
+#include "base/fw_string.h"
+#include "framework/menu_manager.h"
+#include "framework/op_menu.h"
+#include "framework/platform_utilities.h"
+#include "framework/window_system.h"
+
+namespace {
+
+constexpr std::int16_t kItemSelectAll = 6;
+constexpr std::int16_t kItemSelectNone = 7;
+constexpr std::int16_t kItemSelectInvert = 8;
+constexpr std::int16_t kItemHierarchy = 17;
+constexpr std::int16_t kSelectAllTexts = 25204;
+constexpr std::int16_t kItemSetsMenu = 18;
+constexpr std::int16_t kFirstSetItem = 4;
+// Submenu 144: items 4 to 22 select labels 1 to 19.
+constexpr std::int16_t kFirstLabelItem = 4;
+constexpr std::int16_t kLastLabelItem = kFirstLabelItem + kLabelCount - 2;
+
+// Submenu 143's items in order.
+constexpr std::int32_t kKindOfItem[] = {kKindCamera,    kKindLight,    kKindGroup,         kKindEffector,
+                                        kKindSound,     kKindWorld,    kKindMaterial,      kKindModelFile,
+                                        kKindIKHandle,  kKindLightingStage, kKindSmoke,    kKindForce};
+
+bool Held(std::uint16_t key) { return FWIsKeyDown(key) != 0; }
+
+bool AnySelected() { return Selection_Count() > 0; }
+
+// The frame of the select-by commands: unless adding, the selection is
+// cleared; every element not selected yet that matches is added.
+template <class Match>
+void SelectMatching(bool add, Match match) {
+  BusyCursorScope cursor(60);
+  if (!add) Selection_Clear();
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
+    cursor.Animate();
+    if (!Element_IsSelected(e) && match(e)) Selection_Add(e);
+  }
+  Selection_PostCommandChanges();
+}
+
+bool IsSceneObject(const Element* e) {
+  const std::uint16_t kind = e->kind;
+  return kind != kKindModelFile && kind != kKindSound && kind != kKindWorld && kind != kKindMaterial;
+}
+
+// Items 1 and 2 stay; a separator and one item per set follow while sets
+// exist.
+void BuildSetList() {
+  FWOpMenu* root = FWGetMenuRoot();
+  auto* menu = root ? dynamic_cast<FWOpMenu*>(root->FindByCommand(MenuCommandNumber(kMenuSelect, kItemSetsMenu),
+                                                                  nullptr))
+                    : nullptr;
+  if (!menu) return;
+  while (menu->CountItems() > 2) menu->DeleteItem(2);
+  if (SelectionSet_ListCount() > 0) {
+    menu->AppendItem(new FWOpItem("-", MenuCommandNumber(kMenuSelectionSets, kFirstSetItem - 1), kOpSeparator, 0, 0,
+                                  App_MenuUpdate, App_MenuCommand));
+    for (std::int32_t n = 1; n <= SelectionSet_ListCount(); ++n) {
+      FWDynamicString name;
+      NamedEntry_GetName(SelectionSet_AtIndex(n), name);
+      menu->AppendItem(new FWOpItem(name, MenuCommandNumber(kMenuSelectionSets, n + kFirstSetItem - 1), 0, 0, 0,
+                                    App_MenuUpdate, App_MenuCommand));
+    }
+  }
+  FWGetMenuMgr()->BuildMenuBar();
+}
+
+}  // namespace
+
+void SelectAllElements(bool lockedToo) {
+  SelectMatching(false, [&](Element* e) { return lockedToo || !Element_IsLocked(e); });
+}
+
+void SelectNone() { Selection_DeselectAll(); }
+
+void SelectInvert() {
+  BusyCursorScope cursor(60);
+  Element_SetFlagBitAll(kFlagScratchMark, false);
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (!Element_IsSelected(e)) Element_SetFlagBit16(e, true);
+  Selection_Clear();
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
+    cursor.Animate();
+    if (Element_FlagBit16(e)) Selection_Add(e);
+  }
+  Element_SetFlagBitAll(kFlagScratchMark, false);
+  Selection_PostCommandChanges();
+}
+
+void SelectKind(std::int32_t kind, bool add) {
+  SelectMatching(add, [&](Element* e) { return e->kind == kind; });
+}
+
+void SelectVisible(bool add) {
+  SelectMatching(add, [](Element* e) { return IsSceneObject(e) && Element_IsVisible(e); });
+}
+
+void SelectLocked(bool add) {
+  SelectMatching(add, [](Element* e) { return Element_IsLocked(e); });
+}
+
+void SelectByLabel(std::int32_t label, bool add) {
+  SelectMatching(add, [&](Element* e) { return Element_GetLabel(e) == label; });
+}
+
+void SelectMenu_Update(FWUserOp* item) {
+  if (!item) return;
+  const std::int16_t menu = std::int16_t(item->command >> 16);
+  const std::int16_t n = std::int16_t(item->command & 0xFFFF);
+  const bool open = Project_State().open;
+  if (menu == kMenuSelectByLabel) {
+    if (n < kFirstLabelItem || n > kLastLabelItem) return;
+    FWDynamicString name;
+    Label_GetName(n - kFirstLabelItem + 1, name);
+    if (name.Length()) {
+      item->SetText(name);
+      item->flags |= kOpTextChanged;
+    }
+    App_EnableMenuItem(item, open);
+  } else if (menu == kMenuSelectionSets) {
+    // 1 (the selection-sets window) and 2 (a new set, which asks its name)
+    // wait for their dialogs.
+    if (n >= kFirstSetItem) App_EnableMenuItem(item, open && SelectionSet_AtIndex(n - kFirstSetItem + 1));
+  } else if (menu == kMenuSelectByKind) {
+    App_EnableMenuItem(item, open && n >= 1 && n <= std::int16_t(std::size(kKindOfItem)));
+  } else if (menu == kMenuSelectByState) {
+    // 3 (flagged elements) waits for the elements' flag option.
+    App_EnableMenuItem(item, open && (n == 1 || n == 2));
+  } else if (menu == kMenuSelectHierarchy) {
+    App_EnableMenuItem(item, open && n >= 1 && n <= 6 && AnySelected());
+  } else if (menu == kMenuSelect) {
+    switch (n) {
+      case kItemSelectAll: {
+        FWDynamicString text;
+        text.SetFromStringList(kSelectAllTexts, Held(FWKey::kAlt) ? 2 : 1);
+        if (text.Length()) {
+          item->SetText(text);
+          item->flags |= kOpTextChanged;
+        }
+        App_EnableMenuItem(item, open);
+        break;
+      }
+      case kItemSelectNone:
+      case kItemSelectInvert:
+      case kItemHierarchy: App_EnableMenuItem(item, open && AnySelected()); break;
+      default: break;
+    }
+  }
+}
+
+void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
+  // Asked again: a key equivalent comes without the menu's update.
+  if (!Project_State().open) return;
+  const bool shift = Held(FWKey::kShift);
+  if (menu == kMenuSelectByLabel) {
+    if (item >= kFirstLabelItem && item <= kLastLabelItem) SelectByLabel(item - kFirstLabelItem + 1, shift);
+  } else if (menu == kMenuSelectionSets) {
+    // Alt deselects the set's members, Shift inverts theirs.
+    if (item >= kFirstSetItem) SelectionSets_MenuApply(item, Held(FWKey::kAlt), shift);
+  } else if (menu == kMenuSelectByKind) {
+    if (item >= 1 && item <= std::int16_t(std::size(kKindOfItem))) SelectKind(kKindOfItem[item - 1], shift);
+  } else if (menu == kMenuSelectByState) {
+    if (item == 1) SelectVisible(shift);
+    if (item == 2) SelectLocked(shift);
+  } else if (menu == kMenuSelectHierarchy) {
+    if (item >= 1 && item <= 6 && AnySelected()) HierarchySelection_Menu(item);
+  } else if (menu == kMenuSelect) {
+    switch (item) {
+      case kItemSelectAll: SelectAllElements(Held(FWKey::kAlt)); break;
+      case kItemSelectNone:
+        if (AnySelected()) SelectNone();
+        break;
+      case kItemSelectInvert:
+        if (AnySelected()) SelectInvert();
+        break;
+      default: break;
+    }
+  }
+}
+
+void SelectMenu_Install() {
+  for (std::int16_t menu :
+       {kMenuSelect, kMenuSelectByState, kMenuSelectHierarchy, kMenuSelectByKind, kMenuSelectByLabel,
+        kMenuSelectionSets})
+    App_SetMenuRules(menu, SelectMenu_Update, SelectMenu_Command);
+  App_SetDynamicMenuBuilder(kMenuSelectionSets, BuildSetList);
+}

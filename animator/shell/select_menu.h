@@ -1,0 +1,31 @@
+#pragma once
+// The Select menu (138) and its submenus by state (141), along the hierarchy
+// (142), by kind (143), by label (144) and by selection set (145, one item
+// per set):
+// select all, none, inverted, and the select-by commands.  Shift adds the matches to the selection; Alt selects locked
+// elements too in select all.
+#include <cstdint>
+
+class FWUserOp;
+
+constexpr std::int16_t kMenuSelect = 138;
+constexpr std::int16_t kMenuSelectByState = 141;
+constexpr std::int16_t kMenuSelectHierarchy = 142;
+constexpr std::int16_t kMenuSelectByKind = 143;
+constexpr std::int16_t kMenuSelectByLabel = 144;
+constexpr std::int16_t kMenuSelectionSets = 145;
+
+// Every element that is not locked (every one with `lockedToo`).
+void SelectAllElements(bool lockedToo);
+void SelectNone();
+void SelectInvert();
+// Every element of the kind; with `add` the present selection stays.
+void SelectKind(std::int32_t kind, bool add);
+void SelectVisible(bool add);
+// Every element of label 1 to 19.
+void SelectByLabel(std::int32_t label, bool add);
+void SelectLocked(bool add);
+
+void SelectMenu_Update(FWUserOp* item);
+void SelectMenu_Command(std::int16_t menu, std::int16_t item);
+void SelectMenu_Install();

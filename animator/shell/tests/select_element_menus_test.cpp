@@ -1,0 +1,211 @@
+// The Select and Element menus as the user runs them: select all (locked
+// elements with Alt), none, inverted, by kind (Shift adds), by state; lock,
+// hide and their undo step; one editor per kind of the selection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "animator/files/project_state.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/labels.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/selection_set.h"
+#include "animator/shell/element_editor_services.h"
+#include "animator/shell/element_menu.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/select_menu.h"
+#include "animator/shell/tests/menu_test_support.h"
+#include "animator/shell/tests/project_test_support.h"
+#include "framework/menu_manager.h"
+#include "framework/op_menu.h"
+#include "framework/window_system.h"
+
+namespace {
+
+class EditorsDouble : public ElementEditorServices {
+ public:
+  bool Element_OpenEditor(Element* e, std::uint32_t) override {
+    opened.push_back(e);
+    return true;
+  }
+  std::vector<Element*> opened;
+};
+
+class SelectElementMenus : public shell_test::ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    shell_test::ProgramMenus_Install(&state);
+    SelectMenu_Install();
+    ElementMenu_Install();
+    ElementEditors::Install(&editors);
+    Project_State().open = true;
+    Selection_Reset();
+    for (int kind : {kKindCamera, kKindLight, kKindGroup, kKindGroup, kKindWorld}) {
+      Element* e = Element_Create(kind);
+      Element_AddToScene(e);
+      made.push_back(e);
+    }
+  }
+  void TearDown() override {
+    Selection_Reset();
+    SelectionSet_FreeAll();
+    ElementEditors::Install(nullptr);
+    shell_test::ProgramMenus_Remove();
+    ProjectTest::TearDown();
+  }
+  // Runs the item when its update leaves it enabled; false when disabled.
+  static bool Run(std::int16_t menu, std::int16_t item) {
+    FWUserOp* op = App_FindEnabledCommand(menu, item);
+    if (!op) return false;
+    App_RunMenuCommand(op);
+    return true;
+  }
+  static std::vector<Element*> Selected() {
+    std::vector<Element*> out;
+    for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) out.push_back(n->element);
+    return out;
+  }
+  // The scene's elements in list order, but those given.
+  static std::vector<Element*> SceneWithout(const std::vector<Element*>& left) {
+    std::vector<Element*> out;
+    for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+      if (std::find(left.begin(), left.end(), e) == left.end()) out.push_back(e);
+    return out;
+  }
+  static std::string Text(std::int16_t menu, std::int16_t item) {
+    FWUserOp* op = FWGetMenuRoot()->FindByCommand(MenuCommandNumber(menu, item), nullptr);
+    App_MenuUpdate(op);
+    return op->text.CString();
+  }
+
+  shell_test::MenuStateDouble state;
+  EditorsDouble editors;
+  std::vector<Element*> made;  // camera, light, two groups, the world
+};
+
+TEST_F(SelectElementMenus, SelectAllLeavesLockedElementsUnlessAltIsHeld) {
+  Element_SetLocked(made[1], true);
+  EXPECT_EQ(Text(kMenuSelect, 6), "Select All");
+  ASSERT_TRUE(Run(kMenuSelect, 6));
+  EXPECT_EQ(Selected(), SceneWithout({made[1]})) << "the locked light stays out";
+
+  ws->InjectKeyDown(FWKey::kAlt);
+  EXPECT_EQ(Text(kMenuSelect, 6), "Select All, Locked Too");
+  ASSERT_TRUE(Run(kMenuSelect, 6));
+  ws->InjectKeyUp(FWKey::kAlt);
+  EXPECT_EQ(Selected(), SceneWithout({})) << "in scene order";
+
+  ASSERT_TRUE(Run(kMenuSelect, 8));
+  EXPECT_TRUE(Selected().empty()) << "inverting everything selects nothing";
+  EXPECT_FALSE(Run(kMenuSelect, 7)) << "nothing to deselect";
+  EXPECT_FALSE(Run(kMenuSelect, 8));
+}
+
+TEST_F(SelectElementMenus, ByKindReplacesTheSelectionAndWithShiftAddsToIt) {
+  Selection_Add(made[0]);
+  ASSERT_TRUE(Run(kMenuSelectByKind, 3));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[2], made[3]}));
+  ws->InjectKeyDown(FWKey::kShift);
+  ASSERT_TRUE(Run(kMenuSelectByKind, 2));
+  ws->InjectKeyUp(FWKey::kShift);
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[2], made[3], made[1]}));
+
+  ASSERT_TRUE(Run(kMenuSelect, 8));
+  EXPECT_EQ(Selected(), SceneWithout({made[1], made[2], made[3]}));
+
+  Element_SetVisible(made[2], false);
+  ASSERT_TRUE(Run(kMenuSelectByState, 1));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[0], made[1], made[3]})) << "no hidden group, no world";
+  EXPECT_FALSE(Run(kMenuSelectByState, 3)) << "flagged elements are not offered yet";
+
+  Project_State().open = false;
+  EXPECT_FALSE(Run(kMenuSelectByKind, 3));
+  SelectMenu_Command(kMenuSelectByKind, 1);
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[0], made[1], made[3]})) << "a key without a project";
+}
+
+TEST_F(SelectElementMenus, LockAndHideChangeEverySelectedElementInOneUndoStep) {
+  EXPECT_FALSE(Run(kMenuElement, 16)) << "nothing selected";
+  Selection_Add(made[0]);
+  Selection_Add(made[2]);
+  ASSERT_TRUE(Run(kMenuElement, 16));
+  EXPECT_TRUE(Element_IsLocked(made[0]));
+  EXPECT_TRUE(Element_IsLocked(made[2]));
+  EXPECT_FALSE(Element_IsLocked(made[3]));
+  EXPECT_EQ(undo_.steps, 1);
+  EXPECT_EQ(undo_.outsideStep, 0);
+  ASSERT_TRUE(Run(kMenuElement, 19));
+  EXPECT_FALSE(Element_IsVisible(made[0]));
+  EXPECT_FALSE(Element_IsVisible(made[2]));
+  EXPECT_EQ(undo_.steps, 2);
+  ASSERT_TRUE(Run(kMenuElement, 20));
+  ASSERT_TRUE(Run(kMenuElement, 17));
+  EXPECT_TRUE(Element_IsVisible(made[2]));
+  EXPECT_FALSE(Element_IsLocked(made[2]));
+}
+
+TEST_F(SelectElementMenus, OpenEditorsOpensOneEditorPerKindAndNamesTheKinds) {
+  EXPECT_EQ(Text(kMenuElement, 22), "Open Editors");
+  EXPECT_FALSE(Run(kMenuElement, 22));
+  for (int i : {3, 2, 0, 4}) Selection_Add(made[std::size_t(i)]);
+  EXPECT_EQ(Text(kMenuElement, 22), "Open World, Camera, Group Editors");
+  ASSERT_TRUE(Run(kMenuElement, 22));
+  EXPECT_EQ(editors.opened, (std::vector<Element*>{made[3], made[0], made[4]}))
+      << "the first selected group only";
+}
+
+// Select > By Label: item n + 3 selects label n and carries its name.
+TEST_F(SelectElementMenus, ByLabelSelectsTheLabelsElementsUnderTheLabelsName) {
+  Element_SetLabel(made[1], 3);
+  Element_SetLabel(made[3], 3);
+  Element_SetLabel(made[2], 4);
+  FWDynamicString kept;
+  Label_GetName(3, kept);
+  Label_SetName(3, FWDynamicString("Props"));
+  EXPECT_EQ(Text(kMenuSelectByLabel, 6), "Props");
+  Label_SetName(3, kept);
+  Selection_Add(made[0]);
+  ASSERT_TRUE(Run(kMenuSelectByLabel, 6));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[1], made[3]}));
+  ws->InjectKeyDown(FWKey::kShift);
+  ASSERT_TRUE(Run(kMenuSelectByLabel, 7));
+  ws->InjectKeyUp(FWKey::kShift);
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[1], made[3], made[2]}));
+  EXPECT_FALSE(Run(kMenuSelectByLabel, 2)) << "the name line does nothing";
+}
+
+// Select > Selection Sets lists the sets after its two items; a set's item
+// selects its members, with Alt deselects them.
+TEST_F(SelectElementMenus, TheSetsAreListedAndTheirItemsSelectTheMembers) {
+  Selection_Add(made[0]);
+  Selection_Add(made[2]);
+  ASSERT_NE(SelectionSets_NewFromSelection(FWDynamicString("Rig")), nullptr);
+  EXPECT_FALSE(Run(kMenuSelectionSets, 2)) << "a new set asks its name: no dialog yet";
+  App_RebuildDynamicMenu(kMenuSelectionSets);
+  FWOpMenu* sets =
+      dynamic_cast<FWOpMenu*>(FWGetMenuRoot()->FindByCommand(MenuCommandNumber(kMenuSelect, 18), nullptr));
+  ASSERT_NE(sets, nullptr);
+  ASSERT_EQ(sets->CountItems(), 4);
+  EXPECT_EQ(Text(kMenuSelectionSets, 4), "Rig");
+
+  Selection_Reset();
+  Selection_Add(made[3]);
+  ASSERT_TRUE(Run(kMenuSelectionSets, 4));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[0], made[2]}));
+  Selection_Add(made[3]);
+  ws->InjectKeyDown(FWKey::kAlt);
+  ASSERT_TRUE(Run(kMenuSelectionSets, 4));
+  ws->InjectKeyUp(FWKey::kAlt);
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[3]})) << "Alt deselects the members only";
+  EXPECT_FALSE(Run(kMenuSelectionSets, 5)) << "no second set";
+
+  SelectionSet_FreeAll();
+  App_RebuildDynamicMenu(kMenuSelectionSets);
+  EXPECT_EQ(sets->CountItems(), 2) << "no sets: no separator";
+}
+
+}  // namespace
