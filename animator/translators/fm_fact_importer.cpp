@@ -1,15 +1,18 @@
 #include "animator/translators/fm_fact_importer.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/image_options_chunks.h"
+#include "animator/files/object_file_format.h"
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/bab_import_target.h"
 #include "animator/translators/chunk_streams.h"
 #include "animator/translators/fact_material_form.h"
+#include "animator/translators/fact_texture_form.h"
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/group.h"
 #include "animator/translators/translator_status.h"
@@ -180,6 +183,14 @@ void FactReader::ReadGroupBodies(std::uint32_t end, bool& hasPolygons) {
         ReadVector3d(adapter_, p);
         coordinates->SetPoint(int(i), p[0], p[1], p[2]);
       }
+    } else if (coordinates && id == MakeFourCC("XCOR")) {
+      // 10-byte extended reals, through the object file's own decoder.
+      std::vector<std::uint8_t> body(chunk.size);
+      if (!body.empty()) adapter_.stream->Read(body.data(), chunk.size);
+      const std::vector<Cxyz> points = DecodeCoordinates(id, body);
+      pointCount = std::uint32_t(points.size());
+      for (std::uint32_t i = 0; i < pointCount; ++i)
+        coordinates->SetPoint(int(i), points[i].x, points[i].y, points[i].z);
     } else if (coordinates && id == MakeFourCC("NVRT")) {
       for (std::uint32_t i = 0; i < chunk.size / 12; ++i) {
         float v[3];
@@ -260,6 +271,9 @@ void FactReader::ReadGroupHeader(std::uint32_t end) {
       header.hasStretch = 1;
     } else if (id == MakeFourCC("CNST")) TransferJointRecord(s, &header.constraint, Size(chunk), 0);
     else if (id == MakeFourCC("GATR")) TransferMaterialAttributes(s, &header.attributes, Size(chunk), 0);
+    else if (id == MakeFourCC("TATR")) TransferMaterialAttributesAt(s, &header.textureAttributes, Size(chunk), 0);
+    else if (id == MakeFourCC("BATR")) TransferMaterialAttributesAt(s, &header.bumpAttributes, Size(chunk), 0);
+    else if (id == MakeFourCC("AGIB") && chunk.size >= 4) header.displayOptions = adapter_.Read32();
     else if (id == MakeFourCC("GBLR")) TransferMatrixRecord(s, &header.blur, Size(chunk), 0);
     else if (id == MakeFourCC("GOUT")) TransferUnitColorRecord(s, &header.outline, Size(chunk), 0);
     else if (id == MakeFourCC("TMAP")) {
@@ -274,6 +288,10 @@ void FactReader::ReadGroupHeader(std::uint32_t end) {
     else if (chunk.IsForm(MakeFourCC("GMAT"))) {
       ReadFactMaterial(adapter_, chunk.ChunkEnd(), header.material);
       header.hasMaterial = 1;
+    } else if (chunk.IsForm(MakeFourCC("MAPT")) || chunk.IsForm(MakeFourCC("MAPR"))) {
+      auto texture = std::make_unique<Bab_Texture>();
+      ReadFactTexture(adapter_, chunk.ChunkEnd(), chunk.formType, *texture);
+      header.material.AddTexture(std::move(texture));
     } else if (id == MakeFourCC("lwdh") && chunk.size >= 4) header.material.lwdhValue = adapter_.ReadFloat();
     ToEnd(chunk);
   }

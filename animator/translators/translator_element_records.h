@@ -60,11 +60,14 @@ struct Bab_GroupHeaderRecord {
   ScaleRecord stretch;                // 'GSTR'
   JointFileRecord constraint;         // 'CNST'
   MaterialAttributes attributes;      // 'GATR'
+  MaterialAttributes textureAttributes;  // 'TATR'
+  MaterialAttributes bumpAttributes;     // 'BATR'
+  std::uint32_t displayOptions = 0;   // 'AGIB'
   MatrixRecord blur;                  // 'GBLR'
   UnitColorRecord outline;            // 'GOUT'
   MapRecordBody textureMap;           // 'TMAP'
   MapExtraRecord textureMapExtra;     // 'TMEI'
-  Bab_Material material;              // FORM 'GMAT'
+  Bab_Material material;              // FORM 'GMAT', its textures the 'MAPT' and 'MAPR' FORMs
   std::uint8_t hasMaterial = 0;
   std::uint8_t hasStretch = 0;
   std::uint8_t hasLink = 0;
