@@ -282,14 +282,14 @@ void FactWriter::WriteGroup(GroupSpace::Group& group) {
   grup.Close();
 }
 
-// The material, its textures and its displacement height.  A source
-// without materials writes none: the default material's 'flgr' (8) gives a
-// surface the renderer does not show, where the scene's own default surface
-// (no 'GMAT') renders.
+// The material, its textures and its displacement height.  A group whose
+// polygons name no material of the source has none of its own and writes
+// no 'GMAT': the scene gives it its default surface.
 void FactWriter::WriteMaterial(Bab_MaterialSource& materials) {
-  if (materials.GetMaterialCount() <= 0) return;
+  const int index = materials.GetGroupMaterial();
+  if (index < 0 || index >= materials.GetMaterialCount()) return;
   Bab_Material material;
-  materials.GetMaterial(unsigned(materials.GetGroupMaterial()), material);
+  materials.GetMaterial(unsigned(index), material);
   WriteFactMaterial(adapter_, material);
   for (const auto& texture : material.textures)
     if (const auto* t = dynamic_cast<const Bab_Texture*>(texture.get())) WriteFactTexture(adapter_, *t);

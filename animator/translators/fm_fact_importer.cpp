@@ -83,9 +83,10 @@ class FactReader {
  private:
   void ReadHeader();
   void ReadGroup(std::uint32_t end);
-  void ReadGroupBodies(std::uint32_t end, bool& hasPolygons);
+  void ReadGroupBodies(std::uint32_t end, bool& hasPolygons, std::vector<PendingPolygon>& polygons);
   void ReadElements(std::uint32_t end, std::uint32_t pointCount, std::vector<PendingPolygon>& out);
-  void ReadGroupHeader(std::uint32_t end);
+  // The index of the material the header handed to the target, or -1.
+  int ReadGroupHeader(std::uint32_t end);
   void ReadEffector(std::uint32_t end);
   void ReadCamera(std::uint32_t end);
   void ReadLight(std::uint32_t end);
@@ -99,6 +100,7 @@ class FactReader {
   Bab_ImportTarget& target_;
   Strm_ByteOrderAdapter adapter_;
   int groupNumber_ = 0;
+  int materialsAdded_ = 0;
 };
 
 void FactReader::ReadObject() {
@@ -139,30 +141,37 @@ void FactReader::ReadGroup(std::uint32_t end) {
   const std::uint32_t bodyStart = s.GetPosition();
   target_.SelectGroup(groupNumber_);
   bool hasPolygons = false;
-  ReadGroupBodies(end, hasPolygons);
+  std::vector<PendingPolygon> pending;
+  ReadGroupBodies(end, hasPolygons, pending);
 
   s.SetPosition(bodyStart);
   bool headerRead = false;
+  int material = -1;
   FormChunkIterator chunk(adapter_, end);
   while (chunk.Next()) {
     if (chunk.id == kForm) {
       if (chunk.formType != MakeFourCC("GHDR")) throw Bab_FormatErrorX("Unknown FORM block type (expected GHDR).");
       if (!headerRead) {
-        if (hasPolygons) ReadGroupHeader(chunk.ChunkEnd());
+        if (hasPolygons) material = ReadGroupHeader(chunk.ChunkEnd());
         else ReadEffector(chunk.ChunkEnd());
         headerRead = true;
       }
     }
     ToEnd(chunk);
   }
+  // The polygons name the material of their group's header, so that it
+  // reaches whatever the target is written to; none without 'GMAT'.
+  if (auto* materials = dynamic_cast<Bab_MaterialTarget*>(&target_)) materials->SetCurrentMaterial(material);
+  int number = 0;
+  if (auto* polygons = dynamic_cast<Bab_PolygonTarget*>(&target_))
+    for (const PendingPolygon& p : pending) polygons->AddPolygon(number++, p.points, p.color);
   ++groupNumber_;
 }
 
-void FactReader::ReadGroupBodies(std::uint32_t end, bool& hasPolygons) {
+void FactReader::ReadGroupBodies(std::uint32_t end, bool& hasPolygons, std::vector<PendingPolygon>& pending) {
   auto* coordinates = dynamic_cast<Bab_CoordinateTarget*>(&target_);
   auto* polygons = dynamic_cast<Bab_PolygonTarget*>(&target_);
   std::uint32_t pointCount = 0;
-  std::vector<PendingPolygon> pending;
   FormChunkIterator chunk(adapter_, end);
   while (chunk.Next()) {
     const FourCC id = chunk.id;
@@ -213,12 +222,11 @@ void FactReader::ReadGroupBodies(std::uint32_t end, bool& hasPolygons) {
     ToEnd(chunk);
   }
   // The polygons go to the target once the group's points are known to
-  // hold every index ('ELEM' may come before the coordinates).
+  // hold every index ('ELEM' may come before the coordinates) and its
+  // header has given their material.
   for (const PendingPolygon& p : pending)
     for (unsigned long index : p.points)
       if (index >= pointCount) throw Bab_FormatErrorX("Polygon index out of range");
-  int number = 0;
-  for (const PendingPolygon& p : pending) polygons->AddPolygon(number++, p.points, p.color);
 }
 
 // Kind 0 records hold a colour and four indices; other kinds (n-gons,
@@ -251,9 +259,9 @@ void FactReader::ReadElements(std::uint32_t end, std::uint32_t pointCount, std::
   }
 }
 
-void FactReader::ReadGroupHeader(std::uint32_t end) {
+int FactReader::ReadGroupHeader(std::uint32_t end) {
   auto* headers = dynamic_cast<Bab_GHeaderTarget*>(&target_);
-  if (!headers) return;
+  if (!headers) return -1;
   Bab_GroupHeaderRecord& header = *headers->NewGroupHeader();
   header = Bab_GroupHeaderRecord{};
   header.rotationOrder = 5;
@@ -298,6 +306,10 @@ void FactReader::ReadGroupHeader(std::uint32_t end) {
   header.worldMatrix = ComposeGroupMatrix(header.header, GroupLevel(header.header), header.rotationOrder, header.link,
                                           header.stretch, header.hasLink, header.hasStretch);
   target_.SetGroupName(GroupInfoName(header.header).c_str());
+  auto* materials = dynamic_cast<Bab_MaterialTarget*>(&target_);
+  if (!header.hasMaterial || !materials) return -1;
+  materials->AddMaterial(header.material);
+  return materialsAdded_++;
 }
 
 void FactReader::ReadEffector(std::uint32_t end) {

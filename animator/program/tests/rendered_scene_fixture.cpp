@@ -15,6 +15,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/elements/camera_element.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_file_import.h"
 #include "animator/program/program_services.h"
@@ -130,6 +131,15 @@ void RenderedSceneTest::OwnFormatAndBackground(Element* camera) {
   record->renderOptionBits |= 1u;  // the background colour on
   SetDouble(camera, 2000, 2);
   SetColour(camera, 3070, 0, 64, 128);
+}
+
+void RenderedSceneTest::AimCameraAtOrigin() {
+  Element* camera = Element_FirstOfKind(kKindCamera);
+  ASSERT_NE(camera, nullptr);
+  OwnFormatAndBackground(camera);
+  SetThree(camera, 1010, 10, 0, 0);
+  SetThree(camera, 1100, 0, 0, 0);
+  LightSetType(Element_FirstOfKind(kKindLight), 4);
 }
 
 void RenderedSceneTest::MapsOff() {

@@ -521,12 +521,26 @@ TEST(FactTexture, TexturesReadBackIntoTheHeadersMaterialAndWriteTheSameBytes) {
     // ordinary texture.
     EXPECT_EQ(texture->mapClass, i == 3 ? 2 : 1) << i;
   }
-  TW_Translator again;
-  again.AddMaterial(read);
-  again.SetCurrentMaterial(0);
-  AddGroup(again, 0, 3, 1, "seat");
-  const Bytes second = Export(again);
-  EXPECT_EQ(second, first);
+  EXPECT_EQ(Export(back), first);
+}
+
+// The header's material also reaches the target's list, named by the
+// group's polygons, so that a file read and written again keeps it; a
+// group whose polygons name no material writes none and reads back so.
+TEST(FactMaterial, AFileReadAndWrittenAgainKeepsEachGroupsMaterialOrItsLack) {
+  TW_Translator t;
+  AddTexturedGroup(t, {SampleTextures()[1]});
+  t.SetCurrentMaterial(-1);
+  AddGroup(t, 1, 4, 2, "bare");
+  const Bytes first = Export(t);
+  EXPECT_EQ(Find(first, "GMAT", Find(first, "bare")), std::string::npos);
+  TW_Translator back;
+  Import(first, back);
+  ASSERT_EQ(back.GetMaterialCount(), 1);
+  EXPECT_EQ(back.GetGroup(0)->GetPolygonMaterial(0), 0);
+  EXPECT_EQ(back.GetGroup(1)->GetPolygonMaterial(1), -1);
+  EXPECT_TRUE(back.GetMaterial(0)->HasTextures());
+  EXPECT_EQ(Export(back), first);
 }
 
 TEST(FactImporter, HeaderOnlyAndElementCases) {
