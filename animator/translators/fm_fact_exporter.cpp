@@ -130,6 +130,8 @@ void FactWriter::WriteCamera(Bab_CameraRecord& r) {
     WriteRecord(adapter_, MakeFourCC("CATR"), r.attributes, TransferCameraAttributes, kCameraAttributesSize);
   WriteLinkAndConstraint(MakeFourCC("CLNK"), r.hasLink, r.link, r.constraint);
   WriteStretch(MakeFourCC("CSTR"), r.hasStretch, r.stretch);
+  for (const std::vector<std::uint8_t>& bytes : r.forms)
+    if (!bytes.empty()) adapter_.stream->Write(bytes.data(), std::uint32_t(bytes.size()));
   header.Close();
   form.Close();
 }

@@ -96,6 +96,15 @@ class FactReader {
   bool EnterHeaderForm(std::uint32_t end, FourCC type);
   std::int32_t Size(const FormChunkIterator& chunk) const { return std::int32_t(chunk.size); }
   void ToEnd(const FormChunkIterator& chunk) { adapter_.stream->SetPosition(chunk.ChunkEnd()); }
+  // The FORM at the iterator, its id, size and type included; the iterator
+  // has bounded its size by the enclosing chunk.
+  std::vector<std::uint8_t> WholeForm(const FormChunkIterator& chunk) {
+    const std::uint32_t start = chunk.bodyStart - 12;
+    std::vector<std::uint8_t> bytes(chunk.ChunkEnd() - start);
+    adapter_.stream->SetPosition(start);
+    adapter_.stream->Read(bytes.data(), std::uint32_t(bytes.size()));
+    return bytes;
+  }
 
   Bab_ImportTarget& target_;
   Strm_ByteOrderAdapter adapter_;
@@ -399,6 +408,9 @@ void FactReader::ReadCamera(std::uint32_t end) {
         TransferScaleRecord(s, &record->stretch, Size(chunk), 0);
         record->hasStretch = 1;
       } else if (id == MakeFourCC("CNST")) TransferJointRecord(s, &record->constraint, Size(chunk), 0);
+      else if (chunk.IsForm(MakeFourCC("MAPT")) || chunk.IsForm(MakeFourCC("RNDR")) ||
+               chunk.IsForm(MakeFourCC("ROTO")))
+        record->forms.push_back(WholeForm(chunk));
       ToEnd(chunk);
     }
   }

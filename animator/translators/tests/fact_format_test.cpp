@@ -179,6 +179,15 @@ void AddElements(TW_Translator& t) {
   camera.constraint.rmax[2] = 90;
   camera.hasAttributes = 1;
   camera.attributes.real40 = 2.5f;
+  // Its image-plane map, render settings and rotoscope FORMs.
+  for (FourCC type : {MakeFourCC("MAPT"), MakeFourCC("RNDR"), MakeFourCC("ROTO")}) {
+    VectorStream form;
+    Strm_ByteOrderAdapter a{&form, 0};
+    FormWriter writer(a, type);
+    WriteWordChunk(a, MakeFourCC("vers"), 7);
+    writer.Close();
+    camera.forms.push_back(form.bytes);
+  }
   t.NextCamera();
   Bab_LightRecord& light = *t.CurrentLight();
   light.records.info.modeValue = 3;
@@ -238,6 +247,7 @@ TEST(FactRoundTrip, ExportImportExportIsByteIdentical) {
   ASSERT_EQ(back.GetSmokeCount(), 1);
   ASSERT_EQ(back.GetEffectorCount(), 2);
   EXPECT_EQ(back.GetCamera(0)->link.poff[1], 4.25);
+  EXPECT_EQ(back.GetCamera(0)->forms, t.GetCamera(0)->forms);
   EXPECT_TRUE(back.GetLight(0)->records.glowOn);
   EXPECT_FALSE(back.GetLight(0)->records.fogOn);
   EXPECT_EQ(back.GetSmoke(0)->rotationOrder, 2);
