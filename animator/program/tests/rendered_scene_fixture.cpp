@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -55,9 +56,34 @@ Rgb ReadRgbPng(const std::filesystem::path& path) {
 
 namespace fs = std::filesystem;
 
-void RenderedSceneTest::SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
+namespace {
 
-void RenderedSceneTest::TearDownTestSuite() { CloseResourceFile(resources_); }
+// The per-user temporary folder of this process: the render hand-off keeps
+// its record pool there under a fixed name, which test programs run side by
+// side would otherwise share.
+fs::path OwnCacheFolder() { return fs::temp_directory_path() / ("rendered-cache-" + std::to_string(::getpid())); }
+
+std::string gKeptCache;
+bool gHadCache = false;
+
+}  // namespace
+
+void RenderedSceneTest::SetUpTestSuite() {
+  resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  gHadCache = cache != nullptr;
+  gKeptCache = cache ? cache : "";
+  fs::create_directories(OwnCacheFolder());
+  ::setenv("XDG_CACHE_HOME", OwnCacheFolder().c_str(), 1);
+}
+
+void RenderedSceneTest::TearDownTestSuite() {
+  CloseResourceFile(resources_);
+  if (gHadCache) ::setenv("XDG_CACHE_HOME", gKeptCache.c_str(), 1);
+  else ::unsetenv("XDG_CACHE_HOME");
+  std::error_code ignored;
+  fs::remove_all(OwnCacheFolder(), ignored);
+}
 
 void RenderedSceneTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
