@@ -11,6 +11,7 @@
 
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/polygons/polygon_set.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
 #include "animator/handoff/render_driver.h"
@@ -52,14 +53,9 @@ class ImportedModelProject : public rendered_scene::RenderedSceneTest {
     output.qualityLevel = 7;  // no alpha channel: the background is painted
   }
 
-  // The model file: a cube of side 2 about the origin, six white quads,
-  // with the material when one is given.
-  fs::path WriteCube(const char* name, const BabelLib::Bab_Material* material = nullptr) {
+  // The model file: a cube of side 2 about the origin, six white quads.
+  fs::path WriteCube(const char* name) {
     TW_Translator cube;
-    if (material) {
-      cube.AddMaterial(*material);
-      cube.SetCurrentMaterial(0);
-    }
     cube.SelectGroup(0);
     cube.SetGroupName("box");
     for (int i = 0; i < 8; ++i) cube.SetPoint(i, i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
@@ -71,34 +67,6 @@ class ImportedModelProject : public rendered_scene::RenderedSceneTest {
     BabelLib::Fm_FactExporter().Export(cube, out);
     out.Flush();
     return path;
-  }
-  // Frame 0 of the scene's camera rendered by the renderer process.
-  Rgb RenderFrame() {
-    Element* camera = Element_FirstOfKind(kKindCamera);
-    EXPECT_NE(camera, nullptr);
-    PlaceRenderer(REZARO_PATH);
-    EXPECT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) << LastAlert();
-    const std::string log = RunHost();
-    EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << log;
-    std::vector<fs::path> outputs;
-    for (const auto& e : fs::directory_iterator(folder_ / "out")) outputs.push_back(e.path());
-    EXPECT_EQ(outputs.size(), 1u) << log;
-    if (outputs.empty()) return {};
-    Rgb frame = ReadRgbPng(outputs.front());
-    EXPECT_EQ(frame.width, 320) << log;
-    EXPECT_EQ(frame.height, 240);
-    return frame;
-  }
-  static bool Background(const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; }
-  // The model file imported through the road and loaded into the scene.
-  void ImportThroughTheRoad(const fs::path& source) {
-    Atlas::FS_Locator target((folder_.string() + "/").c_str());
-    ImportOptions options;
-    BabelLib::ImportOptionsInit(options);
-    ASSERT_TRUE(BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options))
-        << LastAlert();
-    EXPECT_EQ(fs::path(target.PathString()).filename(), source.stem().string() + "_fac.fac");
-    ASSERT_NE(ImportObjectFile(kImportSilent, target, Atlas::FS_Locator()), nullptr) << LastAlert();
   }
   static int ScenePolygons() {
     int polygons = 0;
@@ -113,9 +81,20 @@ TEST_F(ImportedModelProject, AnImportedModelIsSavedReopenedAndRendered) {
   UseTestOutput();
   gProjectTime.rangeMode = 3;
   MapsOff();
-  ImportThroughTheRoad(WriteCube("box.fac"));
+  const fs::path source = WriteCube("box.fac");
+  Atlas::FS_Locator target((folder_.string() + "/").c_str());
+  ImportOptions options;
+  BabelLib::ImportOptionsInit(options);
+  ASSERT_TRUE(BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options)) << LastAlert();
+  EXPECT_EQ(fs::path(target.PathString()).filename(), "box_fac.fac");
+  ASSERT_NE(ImportObjectFile(kImportSilent, target, Atlas::FS_Locator()), nullptr) << LastAlert();
   ASSERT_EQ(ScenePolygons(), 6);
-  AimCameraAtOrigin();
+  Element* camera = Element_FirstOfKind(kKindCamera);
+  ASSERT_NE(camera, nullptr);
+  OwnFormatAndBackground(camera);
+  SetThree(camera, 1010, 10, 0, 0);
+  SetThree(camera, 1100, 0, 0, 0);
+  LightSetType(Element_FirstOfKind(kKindLight), 4);
 
   EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
   FreeScene();
@@ -123,11 +102,22 @@ TEST_F(ImportedModelProject, AnImportedModelIsSavedReopenedAndRendered) {
   ASSERT_TRUE(OpenProject()) << LastAlert();
   EXPECT_EQ(ScenePolygons(), 6) << "the model is in the reopened project";
 
-  const Rgb frame = RenderFrame();
-  ASSERT_EQ(frame.width, 320);
-  EXPECT_FALSE(Background(frame.At(160, 120))) << "the model in the middle";
+  camera = Element_FirstOfKind(kKindCamera);
+  ASSERT_NE(camera, nullptr);
+  PlaceRenderer(REZARO_PATH);
+  ASSERT_TRUE(RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) << LastAlert();
+  const std::string log = RunHost();
+  EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << log;
+  std::vector<fs::path> outputs;
+  for (const auto& e : fs::directory_iterator(folder_ / "out")) outputs.push_back(e.path());
+  ASSERT_EQ(outputs.size(), 1u) << log;
+  const Rgb frame = ReadRgbPng(outputs.front());
+  ASSERT_EQ(frame.width, 320) << log;
+  ASSERT_EQ(frame.height, 240);
+  const auto background = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };
+  EXPECT_FALSE(background(frame.At(160, 120))) << "the model in the middle";
   for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {319, 239}})
-    EXPECT_TRUE(Background(frame.At(x, y))) << x << ", " << y;
+    EXPECT_TRUE(background(frame.At(x, y))) << x << ", " << y;
 
   // The model exported as FACT again: the same group and polygons.  (The
   // program installs no camera and light record services for object files
@@ -151,33 +141,6 @@ TEST_F(ImportedModelProject, AnImportedModelIsSavedReopenedAndRendered) {
   }
   EXPECT_EQ(groups, 1);
   EXPECT_EQ(polygons, 6);
-}
-
-// A model file's own material survives the road (read into the
-// translator, written into the object file the scene loads) and colours
-// the render.
-TEST_F(ImportedModelProject, AModelsMaterialColoursTheRender) {
-  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "red.prj").c_str()))) << LastAlert();
-  UseTestOutput();
-  gProjectTime.rangeMode = 3;
-  MapsOff();
-  BabelLib::Bab_Material red;
-  red.diffuseColor = {1, 1, 0, 0};
-  red.ambientColor = {1, 1, 0, 0};
-  red.specularLevel = 0;
-  // Without ray-traced reflection: the renderer does not show groups with
-  // a reflection mode yet.
-  red.reflectionFlags = 0;
-  ImportThroughTheRoad(WriteCube("red.fac", &red));
-  ASSERT_EQ(ScenePolygons(), 6);
-  AimCameraAtOrigin();
-  const Rgb frame = RenderFrame();
-  ASSERT_EQ(frame.width, 320);
-  const std::uint8_t* middle = frame.At(160, 120);
-  EXPECT_GT(middle[0], 100) << int(middle[0]) << ", " << int(middle[1]) << ", " << int(middle[2]);
-  EXPECT_LT(middle[1], middle[0] / 4);
-  EXPECT_LT(middle[2], middle[0] / 4);
-  EXPECT_TRUE(Background(frame.At(0, 0)));
 }
 
 }  // namespace

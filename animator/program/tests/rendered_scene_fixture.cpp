@@ -19,6 +19,7 @@
 #include "animator/elements/records/light_record.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_file_import.h"
+#include "animator/handoff/render_driver.h"
 #include "animator/program/program_services.h"
 #include "animator/program/tests/x11/saved_project.h"
 #include "animator/scene/element_access.h"
@@ -157,6 +158,28 @@ void RenderedSceneTest::OwnFormatAndBackground(Element* camera) {
   record->renderOptionBits |= 1u;  // the background colour on
   SetDouble(camera, 2000, 2);
   SetColour(camera, 3070, 0, 64, 128);
+}
+
+Rgb RenderedSceneTest::RenderFrameZero() {
+  Element* camera = Element_FirstOfKind(kKindCamera);
+  if (!camera) return {};
+  PlaceRenderer(REZARO_PATH);
+  if (!RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) {
+    ADD_FAILURE() << LastAlert();
+    return {};
+  }
+  const std::string log = RunHost();
+  EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << log;
+  std::vector<fs::path> outputs;
+  for (const auto& e : fs::directory_iterator(folder_ / "out")) outputs.push_back(e.path());
+  if (outputs.size() != 1) {
+    ADD_FAILURE() << outputs.size() << " outputs\n" << log;
+    return {};
+  }
+  const Rgb frame = ReadRgbPng(outputs.front());
+  EXPECT_EQ(frame.width, 320) << log;
+  EXPECT_EQ(frame.height, 240);
+  return frame.width == 320 && frame.height == 240 ? frame : Rgb{};
 }
 
 void RenderedSceneTest::AimCameraAtOrigin() {
