@@ -230,6 +230,18 @@ void PackColor(float a, float b, float c, std::uint8_t out[4]) {
   for (int i = 0; i < 3; ++i) out[i + 1] = std::uint8_t(bits[i]);
 }
 
+void WriteWordChunk(Strm_ByteOrderAdapter& a, FourCC id, std::uint32_t value) {
+  ChunkWriter chunk(a, id);
+  a.Write32(value);
+  chunk.Close();
+}
+
+void WriteRealsChunk(Strm_ByteOrderAdapter& a, FourCC id, const double* values, int count) {
+  ChunkWriter chunk(a, id);
+  for (int i = 0; i < count; ++i) a.Write64(values[i]);
+  chunk.Close();
+}
+
 void ChunkWriter::Close() {
   if (!scope_) return;
   scope_->Complete();

@@ -54,6 +54,10 @@ void WritePackedColor(Strm_ByteOrderAdapter& a, float r, float g, float b);
 void WriteSizedIndex(Strm_ByteOrderAdapter& a, std::uint32_t value, int size);
 void WriteEvenString(Strm_ByteOrderAdapter& a, const std::string& text);
 void WriteId(Strm_ByteOrderAdapter& a, FourCC id);
+// Whole chunks of one 32-bit word or of doubles.
+void WriteWordChunk(Strm_ByteOrderAdapter& a, FourCC id, std::uint32_t value);
+void WriteRealsChunk(Strm_ByteOrderAdapter& a, FourCC id, const double* values, int count);
+inline void WriteRealChunk(Strm_ByteOrderAdapter& a, FourCC id, double value) { WriteRealsChunk(a, id, &value, 1); }
 
 // ---- Converters ----------------------------------------------------------------
 

@@ -53,18 +53,6 @@ const MaterialField kFieldsAfterOpacity[] = {
     L("dism", &V::dissolve),
 };
 
-void WriteWordChunk(Strm_ByteOrderAdapter& a, FourCC id, std::uint32_t v) {
-  ChunkWriter chunk(a, id);
-  a.Write32(v);
-  chunk.Close();
-}
-
-void WriteRealChunk(Strm_ByteOrderAdapter& a, FourCC id, double v) {
-  ChunkWriter chunk(a, id);
-  a.Write64(v);
-  chunk.Close();
-}
-
 void WriteColourChunk(Strm_ByteOrderAdapter& a, FourCC id, const Bab_ColorARGB& c) {
   ChunkWriter chunk(a, id);
   for (float v : {c.a, c.b, c.g, c.r}) a.Write64(double(v));

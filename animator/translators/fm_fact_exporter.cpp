@@ -12,6 +12,7 @@
 #include "animator/translators/bab_export_source.h"
 #include "animator/translators/chunk_streams.h"
 #include "animator/translators/fact_material_form.h"
+#include "animator/translators/fact_texture_form.h"
 #include "animator/translators/group.h"
 #include "animator/translators/translator_status.h"
 #include "base/fourcc.h"
@@ -53,7 +54,6 @@ class FactWriter {
   void WriteEffector(Bab_EffectorRecord& r);
   void WriteLinkAndConstraint(FourCC linkId, std::uint8_t hasLink, LinkFileRecord& link, JointFileRecord& constraint);
   void WriteStretch(FourCC id, std::uint8_t hasStretch, ScaleRecord& stretch);
-  void WriteWord(FourCC id, std::uint32_t value);
   void WriteEffectorShape(const Bab_EffectorRecord& r);
   void WriteGroups();
   void WriteGroup(GroupSpace::Group& group);
@@ -122,12 +122,6 @@ void FactWriter::WriteStretch(FourCC id, std::uint8_t hasStretch, ScaleRecord& s
   if (hasStretch) WriteRecord(adapter_, id, stretch, TransferScaleRecord, kScaleRecordSize);
 }
 
-void FactWriter::WriteWord(FourCC id, std::uint32_t value) {
-  ChunkWriter chunk(adapter_, id);
-  adapter_.Write32(value);
-  chunk.Close();
-}
-
 void FactWriter::WriteCamera(Bab_CameraRecord& r) {
   FormWriter form(adapter_, MakeFourCC("CAMR"));
   FormWriter header(adapter_, MakeFourCC("CHDR"));
@@ -136,6 +130,8 @@ void FactWriter::WriteCamera(Bab_CameraRecord& r) {
     WriteRecord(adapter_, MakeFourCC("CATR"), r.attributes, TransferCameraAttributes, kCameraAttributesSize);
   WriteLinkAndConstraint(MakeFourCC("CLNK"), r.hasLink, r.link, r.constraint);
   WriteStretch(MakeFourCC("CSTR"), r.hasStretch, r.stretch);
+  for (const std::vector<std::uint8_t>& bytes : r.forms)
+    if (!bytes.empty()) adapter_.stream->Write(bytes.data(), std::uint32_t(bytes.size()));
   header.Close();
   form.Close();
 }
@@ -162,7 +158,7 @@ void FactWriter::WriteSmoke(Bab_SmokeRecord& r) {
   FormWriter header(adapter_, MakeFourCC("SHDR"));
   WriteRecord(adapter_, MakeFourCC("SINF"), records.info, TransferSmokeInfo, kSmokeInfoSize);
   WriteLinkAndConstraint(MakeFourCC("GLNK"), r.hasLink, r.link, r.constraint);
-  WriteWord(MakeFourCC("ROTR"), std::uint32_t(r.rotationOrder));
+  WriteWordChunk(adapter_, MakeFourCC("ROTR"), std::uint32_t(r.rotationOrder));
   WriteStretch(MakeFourCC("GSTR"), r.hasStretch, r.stretch);
   WriteRecord(adapter_, MakeFourCC("SATR"), records.attributes, TransferSmokeAttributes, kSmokeAttributesSize);
   WriteRecord(adapter_, MakeFourCC("SSTT"), records.state, TransferSmokeState, kSmokeStateSize);
@@ -177,7 +173,7 @@ void FactWriter::WriteEffector(Bab_EffectorRecord& r) {
   FormWriter header(adapter_, MakeFourCC("GHDR"));
   WriteRecord(adapter_, MakeFourCC("GINF"), r.header, TransferObjectHeader, kGroupInfoSize);
   WriteLinkAndConstraint(MakeFourCC("GLNK"), r.hasLink, r.link, r.constraint);
-  WriteWord(MakeFourCC("ROTR"), std::uint32_t(r.rotationOrder));
+  WriteWordChunk(adapter_, MakeFourCC("ROTR"), std::uint32_t(r.rotationOrder));
   WriteEffectorShape(r);
   WriteStretch(MakeFourCC("GSTR"), r.hasStretch, r.stretch);
   header.Close();
@@ -197,7 +193,7 @@ void FactWriter::WriteEffectorShape(const Bab_EffectorRecord& r) {
       chunk.Close();
       break;
     }
-    case Bab_EffectorRecord::kCross: WriteWord(MakeFourCC("TCRX"), std::uint32_t(r.shapeValue)); break;
+    case Bab_EffectorRecord::kCross: WriteWordChunk(adapter_, MakeFourCC("TCRX"), std::uint32_t(r.shapeValue)); break;
     case Bab_EffectorRecord::kJoint: {
       ChunkWriter chunk(adapter_, MakeFourCC("TJNT"));
       adapter_.Write32(std::uint32_t(r.shapeValue));
@@ -288,15 +284,17 @@ void FactWriter::WriteGroup(GroupSpace::Group& group) {
   grup.Close();
 }
 
-// Texture FORMs are not written yet: the material's values only.  A source
-// without materials writes none: the default material's 'flgr' (8) gives a
-// surface the renderer does not show, where the scene's own default surface
-// (no 'GMAT') renders.
+// The material, its textures and its displacement height.  A group whose
+// polygons name no material of the source has none of its own and writes
+// no 'GMAT': the scene gives it its default surface.
 void FactWriter::WriteMaterial(Bab_MaterialSource& materials) {
-  if (materials.GetMaterialCount() <= 0) return;
+  const int index = materials.GetGroupMaterial();
+  if (index < 0 || index >= materials.GetMaterialCount()) return;
   Bab_Material material;
-  materials.GetMaterial(unsigned(materials.GetGroupMaterial()), material);
+  materials.GetMaterial(unsigned(index), material);
   WriteFactMaterial(adapter_, material);
+  for (const auto& texture : material.textures)
+    if (const auto* t = dynamic_cast<const Bab_Texture*>(texture.get())) WriteFactTexture(adapter_, *t);
   if (material.lwdhValue != 1.0f) {
     ChunkWriter chunk(adapter_, MakeFourCC("lwdh"));
     WriteFloat(adapter_, material.lwdhValue);

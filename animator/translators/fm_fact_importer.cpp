@@ -1,15 +1,18 @@
 #include "animator/translators/fm_fact_importer.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/image_options_chunks.h"
+#include "animator/files/object_file_format.h"
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/bab_import_target.h"
 #include "animator/translators/chunk_streams.h"
 #include "animator/translators/fact_material_form.h"
+#include "animator/translators/fact_texture_form.h"
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/group.h"
 #include "animator/translators/translator_status.h"
@@ -80,9 +83,10 @@ class FactReader {
  private:
   void ReadHeader();
   void ReadGroup(std::uint32_t end);
-  void ReadGroupBodies(std::uint32_t end, bool& hasPolygons);
+  void ReadGroupBodies(std::uint32_t end, bool& hasPolygons, std::vector<PendingPolygon>& polygons);
   void ReadElements(std::uint32_t end, std::uint32_t pointCount, std::vector<PendingPolygon>& out);
-  void ReadGroupHeader(std::uint32_t end);
+  // The index of the material the header handed to the target, or -1.
+  int ReadGroupHeader(std::uint32_t end);
   void ReadEffector(std::uint32_t end);
   void ReadCamera(std::uint32_t end);
   void ReadLight(std::uint32_t end);
@@ -92,10 +96,20 @@ class FactReader {
   bool EnterHeaderForm(std::uint32_t end, FourCC type);
   std::int32_t Size(const FormChunkIterator& chunk) const { return std::int32_t(chunk.size); }
   void ToEnd(const FormChunkIterator& chunk) { adapter_.stream->SetPosition(chunk.ChunkEnd()); }
+  // The FORM at the iterator, its id, size and type included; the iterator
+  // has bounded its size by the enclosing chunk.
+  std::vector<std::uint8_t> WholeForm(const FormChunkIterator& chunk) {
+    const std::uint32_t start = chunk.bodyStart - 12;
+    std::vector<std::uint8_t> bytes(chunk.ChunkEnd() - start);
+    adapter_.stream->SetPosition(start);
+    adapter_.stream->Read(bytes.data(), std::uint32_t(bytes.size()));
+    return bytes;
+  }
 
   Bab_ImportTarget& target_;
   Strm_ByteOrderAdapter adapter_;
   int groupNumber_ = 0;
+  int materialsAdded_ = 0;
 };
 
 void FactReader::ReadObject() {
@@ -136,30 +150,37 @@ void FactReader::ReadGroup(std::uint32_t end) {
   const std::uint32_t bodyStart = s.GetPosition();
   target_.SelectGroup(groupNumber_);
   bool hasPolygons = false;
-  ReadGroupBodies(end, hasPolygons);
+  std::vector<PendingPolygon> pending;
+  ReadGroupBodies(end, hasPolygons, pending);
 
   s.SetPosition(bodyStart);
   bool headerRead = false;
+  int material = -1;
   FormChunkIterator chunk(adapter_, end);
   while (chunk.Next()) {
     if (chunk.id == kForm) {
       if (chunk.formType != MakeFourCC("GHDR")) throw Bab_FormatErrorX("Unknown FORM block type (expected GHDR).");
       if (!headerRead) {
-        if (hasPolygons) ReadGroupHeader(chunk.ChunkEnd());
+        if (hasPolygons) material = ReadGroupHeader(chunk.ChunkEnd());
         else ReadEffector(chunk.ChunkEnd());
         headerRead = true;
       }
     }
     ToEnd(chunk);
   }
+  // The polygons name the material of their group's header, so that it
+  // reaches whatever the target is written to; none without 'GMAT'.
+  if (auto* materials = dynamic_cast<Bab_MaterialTarget*>(&target_)) materials->SetCurrentMaterial(material);
+  int number = 0;
+  if (auto* polygons = dynamic_cast<Bab_PolygonTarget*>(&target_))
+    for (const PendingPolygon& p : pending) polygons->AddPolygon(number++, p.points, p.color);
   ++groupNumber_;
 }
 
-void FactReader::ReadGroupBodies(std::uint32_t end, bool& hasPolygons) {
+void FactReader::ReadGroupBodies(std::uint32_t end, bool& hasPolygons, std::vector<PendingPolygon>& pending) {
   auto* coordinates = dynamic_cast<Bab_CoordinateTarget*>(&target_);
   auto* polygons = dynamic_cast<Bab_PolygonTarget*>(&target_);
   std::uint32_t pointCount = 0;
-  std::vector<PendingPolygon> pending;
   FormChunkIterator chunk(adapter_, end);
   while (chunk.Next()) {
     const FourCC id = chunk.id;
@@ -180,6 +201,14 @@ void FactReader::ReadGroupBodies(std::uint32_t end, bool& hasPolygons) {
         ReadVector3d(adapter_, p);
         coordinates->SetPoint(int(i), p[0], p[1], p[2]);
       }
+    } else if (coordinates && id == MakeFourCC("XCOR")) {
+      // 10-byte extended reals, through the object file's own decoder.
+      std::vector<std::uint8_t> body(chunk.size);
+      if (!body.empty()) adapter_.stream->Read(body.data(), chunk.size);
+      const std::vector<Cxyz> points = DecodeCoordinates(id, body);
+      pointCount = std::uint32_t(points.size());
+      for (std::uint32_t i = 0; i < pointCount; ++i)
+        coordinates->SetPoint(int(i), points[i].x, points[i].y, points[i].z);
     } else if (coordinates && id == MakeFourCC("NVRT")) {
       for (std::uint32_t i = 0; i < chunk.size / 12; ++i) {
         float v[3];
@@ -202,12 +231,11 @@ void FactReader::ReadGroupBodies(std::uint32_t end, bool& hasPolygons) {
     ToEnd(chunk);
   }
   // The polygons go to the target once the group's points are known to
-  // hold every index ('ELEM' may come before the coordinates).
+  // hold every index ('ELEM' may come before the coordinates) and its
+  // header has given their material.
   for (const PendingPolygon& p : pending)
     for (unsigned long index : p.points)
       if (index >= pointCount) throw Bab_FormatErrorX("Polygon index out of range");
-  int number = 0;
-  for (const PendingPolygon& p : pending) polygons->AddPolygon(number++, p.points, p.color);
 }
 
 // Kind 0 records hold a colour and four indices; other kinds (n-gons,
@@ -240,9 +268,9 @@ void FactReader::ReadElements(std::uint32_t end, std::uint32_t pointCount, std::
   }
 }
 
-void FactReader::ReadGroupHeader(std::uint32_t end) {
+int FactReader::ReadGroupHeader(std::uint32_t end) {
   auto* headers = dynamic_cast<Bab_GHeaderTarget*>(&target_);
-  if (!headers) return;
+  if (!headers) return -1;
   Bab_GroupHeaderRecord& header = *headers->NewGroupHeader();
   header = Bab_GroupHeaderRecord{};
   header.rotationOrder = 5;
@@ -260,6 +288,9 @@ void FactReader::ReadGroupHeader(std::uint32_t end) {
       header.hasStretch = 1;
     } else if (id == MakeFourCC("CNST")) TransferJointRecord(s, &header.constraint, Size(chunk), 0);
     else if (id == MakeFourCC("GATR")) TransferMaterialAttributes(s, &header.attributes, Size(chunk), 0);
+    else if (id == MakeFourCC("TATR")) TransferMaterialAttributesAt(s, &header.textureAttributes, Size(chunk), 0);
+    else if (id == MakeFourCC("BATR")) TransferMaterialAttributesAt(s, &header.bumpAttributes, Size(chunk), 0);
+    else if (id == MakeFourCC("AGIB") && chunk.size >= 4) header.displayOptions = adapter_.Read32();
     else if (id == MakeFourCC("GBLR")) TransferMatrixRecord(s, &header.blur, Size(chunk), 0);
     else if (id == MakeFourCC("GOUT")) TransferUnitColorRecord(s, &header.outline, Size(chunk), 0);
     else if (id == MakeFourCC("TMAP")) {
@@ -274,12 +305,20 @@ void FactReader::ReadGroupHeader(std::uint32_t end) {
     else if (chunk.IsForm(MakeFourCC("GMAT"))) {
       ReadFactMaterial(adapter_, chunk.ChunkEnd(), header.material);
       header.hasMaterial = 1;
+    } else if (chunk.IsForm(MakeFourCC("MAPT")) || chunk.IsForm(MakeFourCC("MAPR"))) {
+      auto texture = std::make_unique<Bab_Texture>();
+      ReadFactTexture(adapter_, chunk.ChunkEnd(), chunk.formType, *texture);
+      header.material.AddTexture(std::move(texture));
     } else if (id == MakeFourCC("lwdh") && chunk.size >= 4) header.material.lwdhValue = adapter_.ReadFloat();
     ToEnd(chunk);
   }
   header.worldMatrix = ComposeGroupMatrix(header.header, GroupLevel(header.header), header.rotationOrder, header.link,
                                           header.stretch, header.hasLink, header.hasStretch);
   target_.SetGroupName(GroupInfoName(header.header).c_str());
+  auto* materials = dynamic_cast<Bab_MaterialTarget*>(&target_);
+  if (!header.hasMaterial || !materials) return -1;
+  materials->AddMaterial(header.material);
+  return materialsAdded_++;
 }
 
 void FactReader::ReadEffector(std::uint32_t end) {
@@ -369,6 +408,9 @@ void FactReader::ReadCamera(std::uint32_t end) {
         TransferScaleRecord(s, &record->stretch, Size(chunk), 0);
         record->hasStretch = 1;
       } else if (id == MakeFourCC("CNST")) TransferJointRecord(s, &record->constraint, Size(chunk), 0);
+      else if (chunk.IsForm(MakeFourCC("MAPT")) || chunk.IsForm(MakeFourCC("RNDR")) ||
+               chunk.IsForm(MakeFourCC("ROTO")))
+        record->forms.push_back(WholeForm(chunk));
       ToEnd(chunk);
     }
   }

@@ -5,6 +5,7 @@
 // the file holds; the translator presets only what these defaults give.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "animator/files/object_element_records.h"
 #include "animator/scene/fact_records.h"
@@ -15,7 +16,10 @@
 
 namespace BabelLib {
 
-// FORM 'CAMR': 'CINF', 'CATR', 'CLNK', 'CSTR', 'CNST'.
+// FORM 'CAMR': 'CINF', 'CATR', 'CLNK', 'CSTR', 'CNST', and the FORMs 'MAPT'
+// (image-plane maps), 'RNDR' (render settings) and 'ROTO' (rotoscope),
+// which no translator decodes: each is kept whole, header included, in file
+// order, and written back so.
 struct Bab_CameraRecord {
   std::string name;
   std::int32_t counters[2] = {};
@@ -24,6 +28,7 @@ struct Bab_CameraRecord {
   LinkFileRecord link;
   ScaleRecord stretch;
   JointFileRecord constraint;
+  std::vector<std::vector<std::uint8_t>> forms;
   std::uint8_t hasAttributes = 0;
   std::uint8_t hasLink = 0;
   std::uint8_t hasStretch = 0;
@@ -60,11 +65,14 @@ struct Bab_GroupHeaderRecord {
   ScaleRecord stretch;                // 'GSTR'
   JointFileRecord constraint;         // 'CNST'
   MaterialAttributes attributes;      // 'GATR'
+  MaterialAttributes textureAttributes;  // 'TATR'
+  MaterialAttributes bumpAttributes;     // 'BATR'
+  std::uint32_t displayOptions = 0;   // 'AGIB'
   MatrixRecord blur;                  // 'GBLR'
   UnitColorRecord outline;            // 'GOUT'
   MapRecordBody textureMap;           // 'TMAP'
   MapExtraRecord textureMapExtra;     // 'TMEI'
-  Bab_Material material;              // FORM 'GMAT'
+  Bab_Material material;              // FORM 'GMAT', its textures the 'MAPT' and 'MAPR' FORMs
   std::uint8_t hasMaterial = 0;
   std::uint8_t hasStretch = 0;
   std::uint8_t hasLink = 0;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/elements/records/light_record.h"
 #include "animator/files/movie_option_chunks.h"
 #include "animator/files/project_operations.h"
 #include "animator/handoff/layer_sets.h"
@@ -79,13 +78,8 @@ class RenderCommandTest : public rendered_scene::RenderedSceneTest {
     gProjectTime.rangeMode = 3;
     MapsOff();
     ASSERT_NE(Import("cube.fact", [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); }), nullptr);
-    Element* camera = Element_FirstOfKind(kKindCamera);
-    ASSERT_NE(camera, nullptr);
-    OwnFormatAndBackground(camera);
-    SetThree(camera, 1010, 10, 0, 0);
-    SetThree(camera, 1100, 0, 0, 0);
-    LightSetType(Element_FirstOfKind(kKindLight), 4);
-    SetViewElement(camera);
+    AimCameraAtOrigin();
+    SetViewElement(Element_FirstOfKind(kKindCamera));
     dialogs_.answer = (folder_ / "out" / "cube").string();
   }
   // The job written is rendered: the cube in the middle of the background.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -15,8 +16,10 @@
 #include "animator/channels/channel_values.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/elements/camera_element.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_file_import.h"
+#include "animator/handoff/render_driver.h"
 #include "animator/program/program_services.h"
 #include "animator/program/tests/x11/saved_project.h"
 #include "animator/scene/element_access.h"
@@ -54,9 +57,34 @@ Rgb ReadRgbPng(const std::filesystem::path& path) {
 
 namespace fs = std::filesystem;
 
-void RenderedSceneTest::SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
+namespace {
 
-void RenderedSceneTest::TearDownTestSuite() { CloseResourceFile(resources_); }
+// The per-user temporary folder of this process: the render hand-off keeps
+// its record pool there under a fixed name, which test programs run side by
+// side would otherwise share.
+fs::path OwnCacheFolder() { return fs::temp_directory_path() / ("rendered-cache-" + std::to_string(::getpid())); }
+
+std::string gKeptCache;
+bool gHadCache = false;
+
+}  // namespace
+
+void RenderedSceneTest::SetUpTestSuite() {
+  resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  gHadCache = cache != nullptr;
+  gKeptCache = cache ? cache : "";
+  fs::create_directories(OwnCacheFolder());
+  ::setenv("XDG_CACHE_HOME", OwnCacheFolder().c_str(), 1);
+}
+
+void RenderedSceneTest::TearDownTestSuite() {
+  CloseResourceFile(resources_);
+  if (gHadCache) ::setenv("XDG_CACHE_HOME", gKeptCache.c_str(), 1);
+  else ::unsetenv("XDG_CACHE_HOME");
+  std::error_code ignored;
+  fs::remove_all(OwnCacheFolder(), ignored);
+}
 
 void RenderedSceneTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -130,6 +158,37 @@ void RenderedSceneTest::OwnFormatAndBackground(Element* camera) {
   record->renderOptionBits |= 1u;  // the background colour on
   SetDouble(camera, 2000, 2);
   SetColour(camera, 3070, 0, 64, 128);
+}
+
+Rgb RenderedSceneTest::RenderFrameZero() {
+  Element* camera = Element_FirstOfKind(kKindCamera);
+  if (!camera) return {};
+  PlaceRenderer(REZARO_PATH);
+  if (!RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) {
+    ADD_FAILURE() << LastAlert();
+    return {};
+  }
+  const std::string log = RunHost();
+  EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << log;
+  std::vector<fs::path> outputs;
+  for (const auto& e : fs::directory_iterator(folder_ / "out")) outputs.push_back(e.path());
+  if (outputs.size() != 1) {
+    ADD_FAILURE() << outputs.size() << " outputs\n" << log;
+    return {};
+  }
+  const Rgb frame = ReadRgbPng(outputs.front());
+  EXPECT_EQ(frame.width, 320) << log;
+  EXPECT_EQ(frame.height, 240);
+  return frame.width == 320 && frame.height == 240 ? frame : Rgb{};
+}
+
+void RenderedSceneTest::AimCameraAtOrigin() {
+  Element* camera = Element_FirstOfKind(kKindCamera);
+  ASSERT_NE(camera, nullptr);
+  OwnFormatAndBackground(camera);
+  SetThree(camera, 1010, 10, 0, 0);
+  SetThree(camera, 1100, 0, 0, 0);
+  LightSetType(Element_FirstOfKind(kKindLight), 4);
 }
 
 void RenderedSceneTest::MapsOff() {

@@ -54,6 +54,12 @@ class RenderedSceneTest : public ::testing::Test {
   // The camera's own format 320 x 240 (custom film 4/3 x 1), lens 2 and the
   // background colour (0, 64, 128) on.
   static void OwnFormatAndBackground(Element* camera);
+  // The scene's camera so, at (10, 0, 0) looking at the origin, and its
+  // light of type 4.
+  static void AimCameraAtOrigin();
+  // Frame 0 of the scene's camera through the renderer process; an empty
+  // picture, with a failure, when there is none of 320 x 240.
+  Rgb RenderFrameZero();
   // Texture, reflection and shader maps off (output flags 6, 5 and 3): the
   // scene has none, and the hand-off of map records waits for the
   // materials' map services.  The map quality stays: it is the frame's

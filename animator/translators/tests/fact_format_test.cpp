@@ -179,6 +179,15 @@ void AddElements(TW_Translator& t) {
   camera.constraint.rmax[2] = 90;
   camera.hasAttributes = 1;
   camera.attributes.real40 = 2.5f;
+  // Its image-plane map, render settings and rotoscope FORMs.
+  for (FourCC type : {MakeFourCC("MAPT"), MakeFourCC("RNDR"), MakeFourCC("ROTO")}) {
+    VectorStream form;
+    Strm_ByteOrderAdapter a{&form, 0};
+    FormWriter writer(a, type);
+    WriteWordChunk(a, MakeFourCC("vers"), 7);
+    writer.Close();
+    camera.forms.push_back(form.bytes);
+  }
   t.NextCamera();
   Bab_LightRecord& light = *t.CurrentLight();
   light.records.info.modeValue = 3;
@@ -238,6 +247,7 @@ TEST(FactRoundTrip, ExportImportExportIsByteIdentical) {
   ASSERT_EQ(back.GetSmokeCount(), 1);
   ASSERT_EQ(back.GetEffectorCount(), 2);
   EXPECT_EQ(back.GetCamera(0)->link.poff[1], 4.25);
+  EXPECT_EQ(back.GetCamera(0)->forms, t.GetCamera(0)->forms);
   EXPECT_TRUE(back.GetLight(0)->records.glowOn);
   EXPECT_FALSE(back.GetLight(0)->records.fogOn);
   EXPECT_EQ(back.GetSmoke(0)->rotationOrder, 2);
@@ -311,6 +321,238 @@ TEST(FactMaterial, AGroupsMaterialIsWrittenAsGMATAndReadBackIntoItsHeader) {
   EXPECT_EQ(Find(Export(bare), "GMAT"), std::string::npos);
 }
 
+// A texture of each projection and map class, with values away from their
+// defaults; the last is a shader with a parameter of every kind.
+std::vector<Bab_Texture> SampleTextures() {
+  std::vector<Bab_Texture> out(6);
+  Bab_Texture& planar = out[1];
+  planar.mapClass = 1;
+  planar.projection = 1;
+  planar.imageName = "wood.tga";
+  planar.imageFolders = {"", "home", "maps"};
+  planar.alphaImageName = "wood_a.tga";
+  planar.alphaImageFolders = {"alpha"};
+  planar.channel = 5;
+  planar.channelCount = 3;
+  planar.size[0] = 2;
+  planar.size[1] = -1;
+  planar.size[2] = 1;
+  planar.centre[1] = 0.5;
+  planar.rotation[2] = 45;
+  planar.falloff[1] = 0.25;
+  planar.velocity[0] = 3;
+  planar.wrapU = planar.wrapV = 3;
+  planar.opacity = 0.5f;
+  planar.sequenceStart = 4;
+  planar.sequenceEndOffset = 9;
+  planar.sequenceLength = 12;
+  planar.sequenceRate = 24;
+  planar.mapFlags = 1u << 31;
+  Bab_Texture& cylinder = out[2];
+  cylinder.mapClass = 1;
+  cylinder.projection = 2;
+  cylinder.imageName = "tube.png";
+  for (int i = 0; i < 4; ++i) cylinder.size[i] = i + 1.5;
+  cylinder.axis = 2;
+  cylinder.bumpAmplitude = 0.75f;
+  Bab_Texture& sphere = out[3];
+  sphere.mapClass = 2;
+  sphere.projection = 3;
+  sphere.imageName = "sky.jpg";
+  for (int i = 0; i < 4; ++i) sphere.size[i] = -i - 0.5;
+  sphere.displacementScale = 2;
+  sphere.displacementOffset = -1;
+  Bab_Texture& cube = out[4];
+  cube.mapClass = 1;
+  cube.projection = 4;
+  cube.colorMultiplier = 1;
+  cube.flags = 0x1234;
+  Bab_Texture& shader = out[5];
+  shader.mapClass = 1;
+  shader.projection = 1000;
+  shader.imageName = "noise";
+  const std::uint32_t identity[2] = {MakeFourCC("TWPS"), 0x00010002};
+  std::memcpy(&shader.size[0], identity, 8);
+  shader.size[1] = 0.5;
+  shader.size[2] = 0.25;
+  shader.size[3] = 0.125;
+  for (std::int32_t kind = 0; kind <= 5; ++kind) {
+    Bab_ShaderParameter p;
+    p.tag = 100 + kind;
+    p.flags = kind;
+    p.reserved = -kind;
+    p.kind = kind;
+    p.name = "parameter " + std::to_string(kind);
+    if (kind == 0) {
+      const double v[4] = {0.5, 1, 0, 2};
+      std::memcpy(p.value, v, sizeof v);
+    } else if (kind <= 2) {
+      const std::int32_t v[4] = {-3, 7, -10, 10};
+      std::memcpy(p.value, v, sizeof v);
+    } else {
+      for (int i = 0; i < 4; ++i) p.value[i] = std::uint8_t(kind == 3 && i > 0 ? 0 : 40 * i + kind);
+    }
+    shader.shaderParameters.push_back(p);
+  }
+  // A name of the full 32 characters keeps all of them.
+  shader.shaderParameters[1].name = std::string(32, 'n');
+  return out;
+}
+
+void ExpectSameTexture(const Bab_Texture& a, const Bab_Texture& b, const std::string& what) {
+  EXPECT_EQ(a.imageName, b.imageName) << what;
+  EXPECT_EQ(a.imageFolders, b.imageFolders) << what;
+  EXPECT_EQ(a.alphaImageName, b.alphaImageName) << what;
+  EXPECT_EQ(a.alphaImageFolders, b.alphaImageFolders) << what;
+  EXPECT_EQ(a.flags, b.flags) << what;
+  EXPECT_EQ(a.mapFlags, b.mapFlags) << what;
+  EXPECT_EQ(a.bumpAmplitude, b.bumpAmplitude) << what;
+  EXPECT_EQ(a.displacementScale, b.displacementScale) << what;
+  EXPECT_EQ(a.displacementOffset, b.displacementOffset) << what;
+  EXPECT_EQ(a.opacity, b.opacity) << what;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(a.centre[i], b.centre[i]) << what;
+    EXPECT_EQ(a.centreOffset[i], b.centreOffset[i]) << what;
+    EXPECT_EQ(a.rotation[i], b.rotation[i]) << what;
+    EXPECT_EQ(a.falloff[i], b.falloff[i]) << what;
+  }
+  EXPECT_EQ(a.sequenceStart, b.sequenceStart) << what;
+  EXPECT_EQ(a.sequenceEndOffset, b.sequenceEndOffset) << what;
+  EXPECT_EQ(a.sequenceLength, b.sequenceLength) << what;
+  EXPECT_EQ(a.sequenceRate, b.sequenceRate) << what;
+  EXPECT_EQ(a.sequenceMode, b.sequenceMode) << what;
+  EXPECT_EQ(a.colorMultiplier, b.colorMultiplier) << what;
+  EXPECT_EQ(a.channelCount, b.channelCount) << what;
+  EXPECT_EQ(a.channel, b.channel) << what;
+  EXPECT_EQ(a.projection, b.projection) << what;
+  EXPECT_EQ(a.wrapU, b.wrapU) << what;
+  EXPECT_EQ(a.wrapV, b.wrapV) << what;
+  EXPECT_EQ(a.axis, b.axis) << what;
+  EXPECT_EQ(std::memcmp(a.size, b.size, sizeof a.size), 0) << what;
+  ASSERT_EQ(a.shaderParameters.size(), b.shaderParameters.size()) << what;
+  for (std::size_t i = 0; i < a.shaderParameters.size(); ++i) {
+    const Bab_ShaderParameter& p = a.shaderParameters[i];
+    const Bab_ShaderParameter& q = b.shaderParameters[i];
+    EXPECT_EQ(p.tag, q.tag) << what;
+    EXPECT_EQ(p.flags, q.flags) << what;
+    EXPECT_EQ(p.reserved, q.reserved) << what;
+    EXPECT_EQ(p.kind, q.kind) << what;
+    EXPECT_EQ(p.name, q.name) << what;
+    EXPECT_EQ(std::memcmp(p.value, q.value, sizeof p.value), 0) << what << " parameter " << i;
+  }
+}
+
+// A source whose one group of three points uses a material with these
+// textures.
+void AddTexturedGroup(TW_Translator& t, const std::vector<Bab_Texture>& textures) {
+  Bab_Material m;
+  m.name = "painted";
+  for (const Bab_Texture& texture : textures) m.AddTexture(texture.Clone());
+  t.AddMaterial(m);
+  t.SetCurrentMaterial(0);
+  AddGroup(t, 0, 3, 1, "seat");
+}
+
+TEST(FactTexture, EachTextureFollowsTheMaterialInItsLayout) {
+  TW_Translator t;
+  AddTexturedGroup(t, SampleTextures());
+  const Bytes file = Export(t);
+  // A default texture: 'MAPT' right after 'GMAT', its defaults, no image.
+  const std::size_t gmat = Find(file, "GMAT");
+  const std::size_t first = Find(file, "MAPT", gmat);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(first, gmat + Be32(file, gmat - 4) + 8);
+  EXPECT_EQ(Be32(file, Find(file, "vers", first) + 8), 3005u);
+  EXPECT_EQ(Be32(file, Find(file, "flag", first) + 8), 0x3864u);
+  EXPECT_EQ(Be32(file, Find(file, "flag", first) + 12), 0u);
+  EXPECT_EQ(BeDouble(file, Find(file, "opac", first) + 8), 1.0);
+  const std::size_t mseq = Find(file, "mseq", first);
+  EXPECT_EQ(Be32(file, mseq + 4), 24u);
+  EXPECT_EQ(Be32(file, mseq + 20), 2u);
+  const std::size_t second = Find(file, "MAPT", first + 4);
+  EXPECT_LT(Find(file, "velo", first), second);
+  EXPECT_GT(Find(file, "file", first), second);
+  EXPECT_GT(Find(file, "crop", first), second);
+  // The planar texture: its image locator (folders, then the name) and the
+  // crop flavour of map flag 31.
+  const std::size_t lctr = Find(file, "lctr", second);
+  EXPECT_EQ(Be32(file, lctr + 8), 0u);
+  EXPECT_EQ(Be32(file, lctr + 12), 4u);
+  EXPECT_EQ(Be32(file, lctr + 16), 0u);
+  EXPECT_EQ(Be32(file, lctr + 20), 4u);
+  EXPECT_EQ(std::string(file.begin() + long(lctr) + 24, file.begin() + long(lctr) + 28), "home");
+  EXPECT_NE(Find(file, "falp", second), std::string::npos);
+  const std::size_t cro2 = Find(file, "cro2", second);
+  ASSERT_NE(cro2, std::string::npos);
+  EXPECT_EQ(BeDouble(file, cro2 + 16), 1.0);
+  const std::size_t tflt = Find(file, "TFLT", second);
+  EXPECT_EQ(Be32(file, tflt + 4), 28u);
+  EXPECT_EQ(BeDouble(file, tflt + 20), -1.0);
+  // The reflection map: 'MAPR' without 'velo'.
+  const std::size_t reflection = Find(file, "MAPR");
+  ASSERT_NE(reflection, std::string::npos);
+  const std::size_t tcyl = Find(file, "TCYL");
+  EXPECT_EQ(Be32(file, tcyl + 4), 40u);
+  EXPECT_EQ(Be32(file, tcyl + 44), 2u);
+  EXPECT_GT(Find(file, "velo", reflection), Find(file, "MAPT", reflection));
+  // The shader: 'TWPS' locator, 'shad', 'TPRC' from the second size on,
+  // 'HEAD' with its identity and the parameter count, a chunk a parameter.
+  const std::size_t shaderLocator = Find(file, "TWPS");
+  ASSERT_NE(shaderLocator, std::string::npos);
+  EXPECT_EQ(std::string(file.begin() + long(shaderLocator) - 8, file.begin() + long(shaderLocator) - 4), "lctr");
+  EXPECT_EQ(Be32(file, Find(file, "shad") + 8), 1000u);
+  EXPECT_EQ(BeDouble(file, Find(file, "TPRC") + 12), 0.5);
+  const std::size_t head = Find(file, "HEAD");
+  EXPECT_EQ(Be32(file, head + 8), MakeFourCC("TWPS"));
+  EXPECT_EQ(Be32(file, head + 12), 0x00010002u);
+  EXPECT_EQ(Be32(file, head + 16), 6u);
+  EXPECT_EQ(Be32(file, Find(file, "REAL", head) + 4), 76u);
+  EXPECT_EQ(Be32(file, Find(file, "SINT", head) + 4), 60u);
+  EXPECT_EQ(Be32(file, Find(file, "BOOL", head) + 4), 48u);
+  EXPECT_EQ(Be32(file, Find(file, "ARGB", head) + 4), 48u);
+  EXPECT_LT(Find(file, "ARGB", head), Find(file, "DCOR"));
+}
+
+TEST(FactTexture, TexturesReadBackIntoTheHeadersMaterialAndWriteTheSameBytes) {
+  const std::vector<Bab_Texture> textures = SampleTextures();
+  TW_Translator t;
+  AddTexturedGroup(t, textures);
+  const Bytes first = Export(t);
+  TW_Translator back;
+  Import(first, back);
+  ASSERT_EQ(back.GetGroupHeaderCount(), 1);
+  const Bab_Material& read = back.GetGroupHeader(0)->material;
+  ASSERT_EQ(read.textures.size(), textures.size());
+  for (std::size_t i = 0; i < textures.size(); ++i) {
+    const auto* texture = dynamic_cast<const Bab_Texture*>(read.textures[i].get());
+    ASSERT_NE(texture, nullptr);
+    ExpectSameTexture(*texture, textures[i], "texture " + std::to_string(i));
+    // The form type gives the map class back; a default one reads as an
+    // ordinary texture.
+    EXPECT_EQ(texture->mapClass, i == 3 ? 2 : 1) << i;
+  }
+  EXPECT_EQ(Export(back), first);
+}
+
+// The header's material also reaches the target's list, named by the
+// group's polygons, so that a file read and written again keeps it; a
+// group whose polygons name no material writes none and reads back so.
+TEST(FactMaterial, AFileReadAndWrittenAgainKeepsEachGroupsMaterialOrItsLack) {
+  TW_Translator t;
+  AddTexturedGroup(t, {SampleTextures()[1]});
+  t.SetCurrentMaterial(-1);
+  AddGroup(t, 1, 4, 2, "bare");
+  const Bytes first = Export(t);
+  EXPECT_EQ(Find(first, "GMAT", Find(first, "bare")), std::string::npos);
+  TW_Translator back;
+  Import(first, back);
+  ASSERT_EQ(back.GetMaterialCount(), 1);
+  EXPECT_EQ(back.GetGroup(0)->GetPolygonMaterial(0), 0);
+  EXPECT_EQ(back.GetGroup(1)->GetPolygonMaterial(1), -1);
+  EXPECT_TRUE(back.GetMaterial(0)->HasTextures());
+  EXPECT_EQ(Export(back), first);
+}
+
 TEST(FactImporter, HeaderOnlyAndElementCases) {
   TW_Translator none;
   Import(Export(none), none);
@@ -357,6 +599,90 @@ Bytes HandBuilt(const std::function<void(Strm_ByteOrderAdapter&)>& body) {
   return Contents(s);
 }
 
+// An 'ELEM' of the one triangle (0, 1, 2).
+void WriteTriangleElements(Strm_ByteOrderAdapter& a) {
+  ChunkWriter elem(a, MakeFourCC("ELEM"));
+  for (std::uint8_t b : {0, 0, 255, 0, 0, 0, 1, 2, 3, 0}) a.Write8(b);
+  elem.Close();
+}
+
+// A GRUP whose coordinates are 'XCOR' (10-byte extended reals) and whose
+// header holds texture and bump attributes and the display options word.
+// The group keeps floats: the values are exact in both.
+const double kExtendedPoints[3][3] = {{1.5, -2, 0x1p100}, {0, 0.125, -7}, {3, 4, -0x1p-60}};
+
+void WriteExtendedGroup(Strm_ByteOrderAdapter& a) {
+  FormWriter grup(a, MakeFourCC("GRUP"));
+  {
+    FormWriter ghdr(a, MakeFourCC("GHDR"));
+    MaterialAttributes texture;
+    texture.real14 = 12.5f;
+    MaterialAttributes bump;
+    bump.flags1 = 0x1234;
+    ChunkWriter tatr(a, MakeFourCC("TATR"));
+    TransferMaterialAttributesAt(*a.stream, &texture, kMaterialAttributesSize, 1);
+    tatr.Close();
+    ChunkWriter batr(a, MakeFourCC("BATR"));
+    TransferMaterialAttributesAt(*a.stream, &bump, kMaterialAttributesSize, 1);
+    batr.Close();
+    WriteWordChunk(a, MakeFourCC("AGIB"), 0x80000005u);
+    ghdr.Close();
+  }
+  {
+    ChunkWriter xcor(a, MakeFourCC("XCOR"));
+    for (const auto& p : kExtendedPoints)
+      for (double v : p) {
+        std::uint8_t ten[10];
+        DoubleToExtended80(v, ten);
+        a.stream->Write(ten, 10);
+      }
+    xcor.Close();
+  }
+  WriteTriangleElements(a);
+  grup.Close();
+}
+
+TEST(FactImporter, ExtendedCoordinatesAndTheHeadersAttributeChunksAreRead) {
+  TW_Translator t;
+  Import(HandBuilt([](Strm_ByteOrderAdapter& a) {
+           FormWriter(a, MakeFourCC("FHDR")).Close();
+           WriteExtendedGroup(a);
+         }),
+         t);
+  GroupSpace::Group* g = t.GetGroup(0);
+  ASSERT_TRUE(g);
+  ASSERT_EQ(g->points->items.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(g->points->items[i].x, kExtendedPoints[i][0]) << i;
+    EXPECT_EQ(g->points->items[i].y, kExtendedPoints[i][1]) << i;
+    EXPECT_EQ(g->points->items[i].z, kExtendedPoints[i][2]) << i;
+  }
+  EXPECT_EQ(g->polygonStarts->items.size(), 1u);
+  ASSERT_EQ(t.GetGroupHeaderCount(), 1);
+  const Bab_GroupHeaderRecord& header = *t.GetGroupHeader(0);
+  EXPECT_EQ(header.textureAttributes.real14, 12.5f);
+  EXPECT_EQ(header.textureAttributes.flags1, MaterialAttributes{}.flags1);
+  EXPECT_EQ(header.bumpAttributes.flags1, 0x1234);
+  EXPECT_EQ(header.bumpAttributes.real14, MaterialAttributes{}.real14);
+  EXPECT_EQ(header.displayOptions, 0x80000005u);
+}
+
+// A file of one triangle group whose 'GHDR' holds what `header` writes.
+Bytes GroupWithHeader(const std::function<void(Strm_ByteOrderAdapter&)>& header) {
+  return HandBuilt([&](Strm_ByteOrderAdapter& a) {
+    FormWriter(a, MakeFourCC("FHDR")).Close();
+    FormWriter grup(a, MakeFourCC("GRUP"));
+    FormWriter ghdr(a, MakeFourCC("GHDR"));
+    header(a);
+    ghdr.Close();
+    ChunkWriter cord(a, MakeFourCC("CORD"));
+    for (int i = 0; i < 9; ++i) a.Write32(0);
+    cord.Close();
+    WriteTriangleElements(a);
+    grup.Close();
+  });
+}
+
 TEST(FactImporter, RefusedLayoutsNameTheirFault) {
   const struct {
     const char* name;
@@ -393,6 +719,28 @@ TEST(FactImporter, RefusedLayoutsNameTheirFault) {
          grup.Close();
        }),
        "Polygon index out of range"},
+      {"image name longer than its locator", GroupWithHeader([](Strm_ByteOrderAdapter& a) {
+         FormWriter map(a, MakeFourCC("MAPT"));
+         FormWriter file(a, MakeFourCC("file"));
+         ChunkWriter lctr(a, MakeFourCC("lctr"));
+         for (std::uint32_t v : {0u, 1u, 0xFFFFFFF0u}) a.Write32(v);
+         lctr.Close();
+         file.Close();
+         map.Close();
+       }),
+       "Bad chunk size"},
+      {"shader parameter without its value", GroupWithHeader([](Strm_ByteOrderAdapter& a) {
+         FormWriter map(a, MakeFourCC("MAPT"));
+         FormWriter projection(a, MakeFourCC("mapg"));
+         FormWriter parameters(a, MakeFourCC("TPRO"));
+         ChunkWriter real(a, MakeFourCC("REAL"));
+         for (int i = 0; i < 11; ++i) a.Write32(0);  // the head, no value
+         real.Close();
+         parameters.Close();
+         projection.Close();
+         map.Close();
+       }),
+       "Bad chunk size"},
   };
   for (const auto& c : cases) {
     TW_Translator t;
@@ -435,7 +783,9 @@ void RecordChunk(Strm_ByteOrderAdapter& a, const char (&id)[5],
 Bytes Fixture() {
   TW_Translator t;
   AddElements(t);
-  t.AddMaterial(Bab_Material{});
+  Bab_Material textured;
+  for (const Bab_Texture& texture : SampleTextures()) textured.AddTexture(texture.Clone());
+  t.AddMaterial(textured);
   t.SetCurrentMaterial(0);
   AddGroup(t, 0, 255, 3, "seat");
   AddGroup(t, 1, 300, 2, "back");
@@ -473,6 +823,7 @@ Bytes Fixture() {
     header.Close();
     smoke.Close();
   }
+  WriteExtendedGroup(a);
   // The element FORMs go inside '3DFL', after the groups.
   file.insert(file.end(), elements.bytes.begin(), elements.bytes.end());
   const std::uint32_t size = std::uint32_t(file.size() - 8);
@@ -550,7 +901,7 @@ TEST(FactImporter, AnEffectorGroupsPointsAreMovedByItsLinkAndAGroupKeepsItsMatri
 TEST(FactDamage, TheWholeFixtureReadsBack) {
   TW_Translator t;
   Import(Fixture(), t);
-  EXPECT_EQ(t.GetGroupCount(), 3);
+  EXPECT_EQ(t.GetGroupCount(), 4);
   EXPECT_EQ(t.GetCameraCount(), 2);
   EXPECT_EQ(t.GetLightCount(), 2);
   EXPECT_EQ(t.GetSmokeCount(), 2);
@@ -559,8 +910,10 @@ TEST(FactDamage, TheWholeFixtureReadsBack) {
   EXPECT_EQ(t.GetLight(1)->projectedImage.flag, 5);
   EXPECT_EQ(t.GetLight(1)->projectedImage.wrap, 2);
   EXPECT_EQ(t.GetLight(1)->projectedImage.blur, 0.5);
-  ASSERT_EQ(t.GetGroupHeaderCount(), 2);
+  ASSERT_EQ(t.GetGroupHeaderCount(), 3);
   EXPECT_EQ(t.GetGroupHeader(0)->hasMaterial, 1);
+  EXPECT_EQ(t.GetGroupHeader(0)->material.textures.size(), SampleTextures().size());
+  EXPECT_EQ(t.GetGroupHeader(2)->displayOptions, 0x80000005u);
 }
 
 void ExpectWholeRecords(TW_Translator& t, const std::string& what) {

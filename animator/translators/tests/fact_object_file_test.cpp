@@ -8,7 +8,10 @@
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/tests/object_file_test_support.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/texture_map_record.h"
+#include "base/object_list.h"
 #include "animator/scene/scene_start.h"
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/tw_translator.h"
@@ -81,6 +84,68 @@ TEST_F(FactObjectFile, EveryExportedFileLoadsWithEqualGroupAndPolygonCounts) {
     TearDown();
     SetUp();
   }
+}
+
+// The texture FORMs the exporter writes are read by the object-file import
+// as the group's texture maps: image, projection and settings arrive.
+TEST_F(FactObjectFile, AnExportedTextureBecomesTheGroupsTextureMap) {
+  TW_Translator source;
+  BabelLib::Bab_Texture wood;
+  wood.mapClass = 1;
+  wood.projection = 1;
+  wood.imageName = "wood.tga";
+  wood.imageFolders = {"maps"};
+  wood.channel = 5;
+  wood.opacity = 0.5f;
+  wood.centre[1] = 0.25;
+  wood.size[0] = 2;
+  wood.size[1] = -1;
+  wood.size[2] = 1;
+  wood.wrapU = 3;
+  BabelLib::Bab_Texture sky;
+  sky.mapClass = 2;
+  sky.projection = 3;
+  sky.imageName = "sky.jpg";
+  sky.size[3] = 4;
+  BabelLib::Bab_Material material;
+  material.AddTexture(wood.Clone());
+  material.AddTexture(sky.Clone());
+  source.AddMaterial(material);
+  source.SetCurrentMaterial(0);
+  source.SelectGroup(0);
+  source.SetGroupName("plank");
+  for (int i = 0; i < 3; ++i) source.SetPoint(i, i, i * i, 0);
+  source.AddPolygon(0, {0, 1, 2}, BabelLib::Bab_ARGB{255, 1, 2, 3});
+  const fs::path path = Path("textured.fac");
+  {
+    Atlas::Strm_FileStream out(Atlas::FS_Locator(path.c_str()), Atlas::kStrmWrite);
+    BabelLib::Fm_FactExporter().Export(source, out);
+    out.Flush();
+  }
+  ASSERT_TRUE(ImportObjectFile(kImportSilent, Atlas::FS_Locator(path.c_str()), Atlas::FS_Locator()));
+  std::vector<Element*> groups = OfKind(kKindGroup);
+  ASSERT_EQ(groups.size(), 1u);
+  std::vector<const TextureMapRecord*> maps;
+  for (Atlas::ObjectNode* n = Element_GetTextureMaps(groups[0]); n; n = Atlas::ObjectNodeNext(n))
+    maps.push_back(static_cast<const TextureMapRecord*>(n));
+  ASSERT_EQ(maps.size(), 2u);
+  const TextureMapRecord& plank = *maps[0];
+  EXPECT_STREQ(plank.images[0].Locator().Leaf().CString(), "wood.tga");
+  EXPECT_EQ(plank.settings.kind, 1);
+  EXPECT_EQ(plank.settings.usageType, 5);
+  EXPECT_EQ(plank.codes[0], 1);
+  EXPECT_EQ(plank.projection.doubles[1], -1);
+  EXPECT_EQ(plank.settings.opacity, 0.5);
+  EXPECT_EQ(plank.placement[1], 0.25);
+  EXPECT_EQ(plank.settings.repeat[0], 3);
+  const TextureMapRecord& reflection = *maps[1];
+  EXPECT_STREQ(reflection.images[0].Locator().Leaf().CString(), "sky.jpg");
+  EXPECT_EQ(reflection.settings.kind, 2);
+  EXPECT_EQ(reflection.codes[0], 3);
+  EXPECT_EQ(reflection.projection.doubles[3], 4);
+  // The scene's doubles leave the maps to their owner.
+  materials_.MapRecordListFree(Element_GetTextureMaps(groups[0]));
+  Element_SetTextureMaps(groups[0], nullptr);
 }
 
 }  // namespace

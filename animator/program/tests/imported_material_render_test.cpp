@@ -1,0 +1,93 @@
+// A model file's own material survives the import road (read into the
+// translator, written into the object file the scene loads) and colours
+// the render.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+
+#include "animator/files/object_file_import.h"
+#include "animator/files/project_operations.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/translators/fm_fact_exporter.h"
+#include "animator/translators/fm_fact_importer.h"
+#include "animator/translators/import_options.h"
+#include "animator/translators/model_road.h"
+#include "animator/translators/translator_registry.h"
+#include "animator/translators/tw_translator.h"
+#include "base/files/strm_file_stream.h"
+#include "rendered_scene_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rendered_scene::Rgb;
+
+class ImportedMaterialRender : public rendered_scene::RenderedSceneTest {
+ protected:
+  // The translators start before the program, as in it.
+  void SetUp() override {
+    BabelLib::TranslatorStartup();
+    RenderedSceneTest::SetUp();
+    BabelLib::TranslatorRegistry::RegisterImporter(BabelLib::Fm_FactImporter());
+    BabelLib::ImportSettingsGet() = BabelLib::ImportSettings{};
+  }
+  void TearDown() override {
+    RenderedSceneTest::TearDown();
+    BabelLib::TranslatorShutdown();
+  }
+  void AdjustOutput(ImageOutputSpec& output) override {
+    output.qualityLevel = 7;  // no alpha channel: the background is painted
+  }
+  // A model file of one square of side 2 across the origin, facing the x
+  // axis from both sides, with the material.
+  fs::path WriteSquare(const char* name, const BabelLib::Bab_Material& material) {
+    TW_Translator square;
+    square.AddMaterial(material);
+    square.SetCurrentMaterial(0);
+    square.SelectGroup(0);
+    square.SetGroupName("square");
+    for (int i = 0; i < 4; ++i) square.SetPoint(i, 0, i & 1 ? 1 : -1, i & 2 ? 1 : -1);
+    square.AddPolygon(0, {0, 1, 3, 2}, BabelLib::Bab_ARGB{255, 255, 255, 255});
+    square.AddPolygon(1, {0, 2, 3, 1}, BabelLib::Bab_ARGB{255, 255, 255, 255});
+    const fs::path path = folder_ / name;
+    Atlas::Strm_FileStream out(Atlas::FS_Locator(path.c_str()), Atlas::kStrmWrite);
+    BabelLib::Fm_FactExporter().Export(square, out);
+    out.Flush();
+    return path;
+  }
+};
+
+TEST_F(ImportedMaterialRender, AModelsMaterialColoursTheRender) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "red.prj").c_str()))) << LastAlert();
+  UseTestOutput();
+  gProjectTime.rangeMode = 3;
+  MapsOff();
+  BabelLib::Bab_Material red;
+  red.diffuseColor = {1, 1, 0, 0};
+  red.ambientColor = {1, 1, 0, 0};
+  red.specularLevel = 0;
+  // Without ray-traced reflection: the renderer does not show groups with
+  // a reflection mode yet.
+  red.reflectionFlags = 0;
+  const fs::path source = WriteSquare("red.fac", red);
+  Atlas::FS_Locator target((folder_.string() + "/").c_str());
+  ImportOptions options;
+  BabelLib::ImportOptionsInit(options);
+  ASSERT_TRUE(BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options))
+      << LastAlert();
+  ASSERT_NE(ImportObjectFile(kImportSilent, target, Atlas::FS_Locator()), nullptr) << LastAlert();
+  AimCameraAtOrigin();
+  const Rgb frame = RenderFrameZero();
+  ASSERT_EQ(frame.width, 320);
+  const std::uint8_t* middle = frame.At(160, 120);
+  EXPECT_GT(middle[0], 100) << int(middle[0]) << ", " << int(middle[1]) << ", " << int(middle[2]);
+  EXPECT_LT(middle[1], middle[0] / 4);
+  EXPECT_LT(middle[2], middle[0] / 4);
+  const std::uint8_t* corner = frame.At(0, 0);
+  EXPECT_EQ(corner[0], 0);
+  EXPECT_EQ(corner[2], 128);
+}
+
+}  // namespace
