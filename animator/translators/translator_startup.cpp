@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "animator/translators/dxf/fm_dxf_importer.h"
 #include "animator/translators/fm_fact_importer.h"
 #include "animator/translators/obj/fm_obj_importer.h"
 #include "animator/translators/translator_registry.h"
@@ -22,9 +23,9 @@ void RegisterImporterWithFileType(Bab_Importer& importer) {
 namespace {
 
 // The temporary lives only for its own registration.
-template <class Module>
-void Register() {
-  Module module;
+template <class Module, class... Arguments>
+void Register(Arguments... arguments) {
+  Module module(arguments...);
   RegisterImporterWithFileType(module);
 }
 
@@ -33,6 +34,7 @@ void Register() {
 void RegisterImporters() {
   TranslatorRegistryStartup();
   Register<Fm_FactImporter>();
+  Register<Fm_DXFImporter>();
   Register<Fm_OBJImporter>();
 }
 
