@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "animator/translators/3ds/fm_3ds_importer.h"
 #include "animator/translators/dxf/fm_dxf_importer.h"
 #include "animator/translators/fm_fact_importer.h"
 #include "animator/translators/obj/fm_obj_importer.h"
@@ -34,6 +35,7 @@ void Register(Arguments... arguments) {
 void RegisterImporters() {
   TranslatorRegistryStartup();
   Register<Fm_FactImporter>();
+  Register<Fm_3DSImporter>(true);
   Register<Fm_DXFImporter>();
   Register<Fm_OBJImporter>();
 }
