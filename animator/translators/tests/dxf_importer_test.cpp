@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "animator/translators/bab_exceptions.h"
+#include "animator/translators/tests/group_summary.h"
 #include "animator/translators/tw_translator.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_memory_stream.h"
@@ -43,14 +44,7 @@ class DxfImport : public ::testing::Test {
     options.swapYZ = swapYZ;
     Fm_DXFImporter::ImportFile(translator_, Atlas::FS_Locator(path_.c_str()), options);
   }
-  // "name:points:polygons" per group, in id order.
-  std::string Groups() {
-    std::string out;
-    for (GroupSpace::Group* g = translator_.FirstGroup(); g; g = translator_.NextGroup())
-      out += (out.empty() ? "" : " ") + g->name + ":" + std::to_string(g->points->items.size()) + ":" +
-             std::to_string(g->polygonStarts->items.size());
-    return out;
-  }
+  std::string Groups() { return GroupSummary(translator_); }
   GroupSpace::Group* Named(const std::string& name) {
     for (GroupSpace::Group* g = translator_.FirstGroup(); g; g = translator_.NextGroup())
       if (g->name == name) return g;

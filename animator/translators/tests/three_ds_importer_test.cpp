@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "animator/translators/bab_exceptions.h"
+#include "animator/translators/tests/group_summary.h"
 #include "animator/translators/tests/three_ds_writer.h"
 #include "animator/translators/tw_translator.h"
 #include "base/env_exception.h"
@@ -41,13 +42,7 @@ class ThreeDsImport : public ::testing::Test {
     ImportOptions options;
     Fm_3DSImporter(swapYZ).Import(translator_, stream, options);
   }
-  std::string Groups() {
-    std::string out;
-    for (GroupSpace::Group* g = translator_.FirstGroup(); g; g = translator_.NextGroup())
-      out += (out.empty() ? "" : " ") + g->name + ":" + std::to_string(g->points->items.size()) + ":" +
-             std::to_string(g->polygonStarts->items.size());
-    return out;
-  }
+  std::string Groups() { return GroupSummary(translator_); }
 
   std::string bytes_;
   TW_Translator translator_;
