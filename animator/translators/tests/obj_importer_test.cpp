@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -208,6 +211,35 @@ TEST_F(ObjImport, CornerIndexedNormalsAreNotExportedPerPoint) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->points->items.size(), 4u);
   EXPECT_TRUE(g->normals->items.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadObjData(const char* name) {
+  std::ifstream in(std::filesystem::path(TEST_DATA_DIR) / "obj" / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The checked-in files: CR LF and CR-only line ends, a comment longer than
+// the window, a zero byte, continuations and indices counted back.
+TEST_F(ObjImport, TheSameFileWhateverItsLineEnds) {
+  for (const char* name : {"odd.obj", "odd_cr.obj"}) {
+    Import(ReadObjData(name));
+    EXPECT_EQ(Groups(), "box.obj(-):0 back face(box.obj):1 front(box.obj):1") << name;
+    GroupSpace::Group* back = Named("back face");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->points->items.size(), 4u);
+    EXPECT_EQ(back->points->items[3], (TW_Point3<float>{0, 1, 0}));
+    EXPECT_EQ(back->GetCornerIndices()->normalCorners, (std::vector<unsigned>{0, 0, 0, 0}));
+  }
+  try {
+    Import(ReadObjData("odd.obj") + "f 9 1 2\r\n");
+    FAIL() << "no error";
+  } catch (const Bab_FormatErrorX& e) {
+    EXPECT_STREQ(e.Text(), "Invalid vertex' index (line 15)") << "CR LF counts one line";
+  }
 }
 
 }  // namespace
