@@ -70,6 +70,7 @@
 #include "animator/shell/startup_sequence.h"
 #include "animator/shell/translator_module_services.h"
 #include "animator/translators/translator_registry.h"
+#include "animator/translators/translator_startup.h"
 #include "animator/views/TriD/GL/gl_window_context_service.h"
 #include "animator/views/timeline/timeline_install.h"
 #include "animator/views/tw_window_view.h"
@@ -177,8 +178,14 @@ class ProgramDialogs : public ElementEditorServices {
 // The model translators start and stop around the program's run.
 class ProgramTranslators : public TranslatorModuleServices {
  public:
-  void TranslatorStartup() override { BabelLib::TranslatorStartup(); }
-  void TranslatorShutdown() override { BabelLib::TranslatorShutdown(); }
+  void TranslatorStartup() override {
+    BabelLib::TranslatorStartup();
+    BabelLib::RegisterImporters();
+  }
+  void TranslatorShutdown() override {
+    BabelLib::TranslatorShutdown();
+    BabelLib::ReleaseImporters();
+  }
 };
 
 // The preferences' icon sizes: the manipulators' (groups 1 to 4) through

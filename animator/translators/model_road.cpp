@@ -7,6 +7,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/translators/bab_exceptions.h"
+#include "animator/translators/dxf/fm_dxf_importer.h"
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/fm_fact_importer.h"
 #include "animator/translators/translator_registry.h"
@@ -151,8 +152,11 @@ bool ImportModelFile(const Atlas::FS_Locator& source, Atlas::FS_Locator& target,
     translator.sourceFormatCode = importer->GetFormatCode();
     settings.importFormatName = importer->GetExtensions();
     settings.factOutputFileChosen = false;
-    importer->Import(translator, stream, options);
+    // The DXF reader opens the file itself.
+    if (importer->GetFormatCode() == kDXFFormatCode) Fm_DXFImporter::ImportFile(translator, source, options);
+    else importer->Import(translator, stream, options);
   }
+  translator.RemoveEmptyGroups();
   if (!ImportValidateGroups(translator, settings.importSourceName, options, *importer)) return false;
 
   ApplyFactOutputPath(target);

@@ -152,9 +152,11 @@ void TW_Translator::SetTexCoord(int index, float u, float v, float w) {
   if (GroupSpace::Group* group = Current()) group->SetTexCoord(index, {u, v, w});
 }
 
+// Per point only: corner-indexed normals and texture coordinates (an OBJ
+// file's) are no list of one entry per point to export.
 bool TW_Translator::HasNormals() {
   GroupSpace::Group* group = Current();
-  return group && !group->normals->items.empty();
+  return group && group->PointNormalData();
 }
 
 bool TW_Translator::HasColors() {
@@ -164,7 +166,7 @@ bool TW_Translator::HasColors() {
 
 bool TW_Translator::HasTexCoords() {
   GroupSpace::Group* group = Current();
-  return group && !group->texCoords->items.empty();
+  return group && group->PointTexCoordData();
 }
 
 void TW_Translator::GetPoint(int index, double* x, double* y, double* z) {

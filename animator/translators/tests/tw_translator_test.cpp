@@ -202,6 +202,12 @@ TEST(TW_Translator, PointAttributesAndPolygonsOfTheCurrentGroup) {
   EXPECT_FALSE(t.HasNormals());
   t.SetNormal(0, 0, 0, 1);
   t.SetTexCoord(0, 0.5f, 0.25f, 0);
+  EXPECT_FALSE(t.HasNormals()) << "one normal for three points is not a list per point";
+  EXPECT_FALSE(t.HasTexCoords());
+  for (int i = 1; i < 3; ++i) {
+    t.SetNormal(i, 0, 0, 1);
+    t.SetTexCoord(i, 0.5f, 0.25f, 0);
+  }
   EXPECT_TRUE(t.HasNormals());
   EXPECT_TRUE(t.HasTexCoords());
   t.SetCurrentMaterial(2);
