@@ -159,9 +159,12 @@ void WriteGroupInfo(Atlas::Strm_Stream& stream, const Element* group, const Elem
       if (radiosity->RadiosityExportsElement(group)) f |= Bit(16);
     }
     if (!groups.GroupRadiositySwitch(group)) f &= ~Bit(16);
+    // Render flags 3 and 4 are the surface's reflection mode (ray-traced or
+    // from the map), which reaches the renderer through bits 13 and 7 of the
+    // group's own flags: they do not hide the group.
     const std::uint32_t render = groups.Group_RenderFlags(group);
     const bool image = passKind == 0 || passKind == 5, reflected = passKind == 3 || passKind == 4;
-    if ((image && (render & Bit(3))) || (reflected && (render & Bit(0)))) f |= Bit(9) | Bit(11);
+    if (reflected && (render & Bit(0))) f |= Bit(9) | Bit(11);
     if (image || reflected) {
       if (render & Bit(5)) f |= Bit(10) | Bit(11);
       if (render & Bit(1)) f |= Bit(9) | Bit(10) | Bit(11);
@@ -351,15 +354,12 @@ bool GroupIsRendered(const Element* group, const Element* viewer, std::int32_t p
   CameraRenderServices* cameras = CameraRender::Get();
   LightRenderServices* lights = LightRender::Get();
   switch (passKind) {
-    case kPassImage:
-    case kPassMirror:
-    case kPassCubeFace: return !(groups->Group_RenderFlags(group) & Bit(4));
     case kPassShadow:
       if (!lights || !viewer) return true;
       return Atlas::ObjectNodeKind(viewer) == kKindLightingStage ? lights->StageReachesGroup(viewer, group)
                                                                  : lights->LightReachesGroup(viewer, group);
     case kPassProjector: return cameras && cameras->CameraProjectionReaches(viewer, group);
-    default: return true;
+    default: return true;  // the reflection mode (render flags 3, 4) keeps it in image and reflection views
   }
 }
 

@@ -76,7 +76,7 @@ bool GroupIsLive(const Element* group) {
   if (Element_GetPlugInInstance(group)) return true;
   if (GroupRenderServices* groups = GroupRender::Get()) {
     const std::uint32_t flags = groups->Group_RenderFlags(group);
-    if (flags & (1u << 0 | 1u << 1 | 1u << 3 | 1u << 5)) return true;
+    if (flags & (1u << 0 | 1u << 1 | 1u << 5)) return true;
   }
   // Children follow their parents' motion.
   for (Element* a = Element_GetParent(group); a; a = Element_GetParent(a))

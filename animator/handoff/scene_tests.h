@@ -21,7 +21,7 @@ bool SceneHasMirrorGroups();
 bool SceneHasGroupEffects(double time);
 // Whether the group's placement and pass flags may change from frame to
 // frame: animated transform (its own or an ancestor's), a model plug-in, or
-// render flag 0, 1, 3 or 5.
+// render flag 0, 1 or 5.
 bool GroupIsLive(const Element* group);
 
 // Sets each rotoscope entry's frame count from its image source.

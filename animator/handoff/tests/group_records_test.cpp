@@ -258,13 +258,42 @@ TEST_F(GroupRecordsTest, ShadowViewsShowOnlyTheGroupsTheLightReaches) {
   Element* excluded = Make(kKindGroup);
   Element* unrendered = Make(kKindGroup);
   cameras.excluded.insert({light, excluded});
-  groups.flags[unrendered] = 1u << 2 | 1u << 4;  // render flag 4: not in images
+  groups.hidden.insert(unrendered);
   EXPECT_TRUE(GroupIsRendered(lit, light, kPassShadow));
   EXPECT_FALSE(GroupIsRendered(excluded, light, kPassShadow));
-  EXPECT_TRUE(GroupIsRendered(unrendered, light, kPassShadow));
-  EXPECT_FALSE(GroupIsRendered(unrendered, nullptr, kPassImage));
+  EXPECT_FALSE(GroupIsRendered(unrendered, light, kPassShadow));
+  EXPECT_TRUE(GroupIsRendered(excluded, nullptr, kPassImage)) << "the exclusion is the light's";
   Element_SetFlagBit29(lit, false);
   EXPECT_FALSE(GroupIsRendered(lit, light, kPassShadow)) << "an inactive group";
+}
+
+// Render flags 3 and 4 are the surface's reflection mode: the group stays
+// in every view and keeps its pass bits; flags 0 and 5 still set theirs.
+TEST_F(GroupRecordsTest, TheReflectionModeNeitherHidesAGroupNorSetsItsPassBits) {
+  Element* camera = Make(kKindCamera);
+  Element* group = Make(kKindGroup);
+  constexpr std::uint32_t kPassBits = 0xfu << 8;
+  const struct Case {
+    std::uint32_t flags;
+    std::int32_t passKind;
+    std::uint32_t passBits;
+  } cases[] = {
+      {1u << 3, kPassImage, 0},           {1u << 4, kPassImage, 0},          {1u << 3 | 1u << 4, kPassImage, 0},
+      {1u << 3, kPassMirror, 0},          {1u << 4, kPassCubeFace, 0},       {1u << 0, kPassMirror, 0xa00},
+      {1u << 0, kPassImage, 0},           {1u << 5, kPassImage, 0xc00},
+  };
+  for (const Case& c : cases) {
+    groups.flags[group] = 1u << 2 | c.flags;
+    EXPECT_TRUE(GroupIsRendered(group, camera, c.passKind)) << c.flags << " " << c.passKind;
+    PrepareGroupsForJob(elements_);
+    const ObjectRecord o = One(camera, c.passKind);
+    const OverrideRecord* info = o.Find("GIMN");
+    ASSERT_TRUE(info && info->body.size() == 196u) << c.flags << " " << c.passKind;
+    GIMNRecord gimn{};
+    const unsigned char* cursor = info->body.data();
+    UnpackGIMN(&cursor, &gimn, 196);
+    EXPECT_EQ(gimn.infoFlags & kPassBits, c.passBits) << c.flags << " " << c.passKind;
+  }
 }
 
 TEST(GeometryDifferences, RunsTakeTheirOffsetLengthBytesAndPadding) {

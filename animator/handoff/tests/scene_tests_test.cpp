@@ -120,11 +120,12 @@ TEST_F(SceneQuestionsTest, AGroupIsLiveByItsFlagsPlugInOrAnAnimatedAncestor) {
   Element* parent = Add(5);
   Element* child = Add(5);
   EXPECT_FALSE(GroupIsLive(child));
-  for (std::uint32_t bit : {0u, 1u, 3u, 5u}) {
+  for (std::uint32_t bit : {0u, 1u, 5u}) {
     groups_.flags[child] = 1u << bit;
     EXPECT_TRUE(GroupIsLive(child)) << bit;
   }
-  groups_.flags[child] = 1u << 2 | 1u << 4;
+  // The reflection mode does not change the pass flags.
+  groups_.flags[child] = 1u << 2 | 1u << 3 | 1u << 4;
   EXPECT_FALSE(GroupIsLive(child));
   auto* plugin = reinterpret_cast<PlugInInstance*>(&groups_.map);
   Element_SetPlugInInstance(child, plugin);

@@ -57,37 +57,57 @@ class ImportedMaterialRender : public rendered_scene::RenderedSceneTest {
     out.Flush();
     return path;
   }
+  // Frame 0 of a red square of the material imported into a new project.
+  Rgb RenderRedSquare(std::uint32_t reflectionFlags) {
+    if (!NewProject(Atlas::FS_Locator((folder_ / "red.prj").c_str()))) {
+      ADD_FAILURE() << LastAlert();
+      return {};
+    }
+    UseTestOutput();
+    gProjectTime.rangeMode = 3;
+    MapsOff();
+    BabelLib::Bab_Material red;
+    red.diffuseColor = {1, 1, 0, 0};
+    red.ambientColor = {1, 1, 0, 0};
+    red.specularLevel = 0;
+    red.reflectionFlags = reflectionFlags;
+    const fs::path source = WriteSquare("red.fac", red);
+    Atlas::FS_Locator target((folder_.string() + "/").c_str());
+    ImportOptions options;
+    BabelLib::ImportOptionsInit(options);
+    if (!BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options) ||
+        !ImportObjectFile(kImportSilent, target, Atlas::FS_Locator())) {
+      ADD_FAILURE() << LastAlert();
+      return {};
+    }
+    AimCameraAtOrigin();
+    return RenderFrameZero();
+  }
+  // The square red in the middle, the background in the corner.
+  static void ExpectRedSquare(const Rgb& frame) {
+    ASSERT_EQ(frame.width, 320);
+    const std::uint8_t* middle = frame.At(160, 120);
+    EXPECT_GT(middle[0], 100) << int(middle[0]) << ", " << int(middle[1]) << ", " << int(middle[2]);
+    EXPECT_LT(middle[1], middle[0] / 4);
+    EXPECT_LT(middle[2], middle[0] / 4);
+    const std::uint8_t* corner = frame.At(0, 0);
+    EXPECT_EQ(corner[0], 0);
+    EXPECT_EQ(corner[2], 128);
+  }
 };
 
-TEST_F(ImportedMaterialRender, AModelsMaterialColoursTheRender) {
-  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "red.prj").c_str()))) << LastAlert();
-  UseTestOutput();
-  gProjectTime.rangeMode = 3;
-  MapsOff();
-  BabelLib::Bab_Material red;
-  red.diffuseColor = {1, 1, 0, 0};
-  red.ambientColor = {1, 1, 0, 0};
-  red.specularLevel = 0;
-  // Without ray-traced reflection: the renderer does not show groups with
-  // a reflection mode yet.
-  red.reflectionFlags = 0;
-  const fs::path source = WriteSquare("red.fac", red);
-  Atlas::FS_Locator target((folder_.string() + "/").c_str());
-  ImportOptions options;
-  BabelLib::ImportOptionsInit(options);
-  ASSERT_TRUE(BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options))
-      << LastAlert();
-  ASSERT_NE(ImportObjectFile(kImportSilent, target, Atlas::FS_Locator()), nullptr) << LastAlert();
-  AimCameraAtOrigin();
-  const Rgb frame = RenderFrameZero();
-  ASSERT_EQ(frame.width, 320);
-  const std::uint8_t* middle = frame.At(160, 120);
-  EXPECT_GT(middle[0], 100) << int(middle[0]) << ", " << int(middle[1]) << ", " << int(middle[2]);
-  EXPECT_LT(middle[1], middle[0] / 4);
-  EXPECT_LT(middle[2], middle[0] / 4);
-  const std::uint8_t* corner = frame.At(0, 0);
-  EXPECT_EQ(corner[0], 0);
-  EXPECT_EQ(corner[2], 128);
+TEST_F(ImportedMaterialRender, AModelsMaterialColoursTheRender) { ExpectRedSquare(RenderRedSquare(0)); }
+
+// A reflection mode (ray-traced, bit 3, the importers' default; or bit 4)
+// on a surface that reflects nothing still draws the surface's own shading.
+class ImportedReflectionModeRender : public ImportedMaterialRender,
+                                     public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(ImportedReflectionModeRender, ASurfaceWithAReflectionModeStillShows) {
+  ExpectRedSquare(RenderRedSquare(GetParam()));
 }
+
+// No prefix: the suite name names the scratch folder.
+INSTANTIATE_TEST_SUITE_P(, ImportedReflectionModeRender, ::testing::Values(8u, 16u));
 
 }  // namespace
