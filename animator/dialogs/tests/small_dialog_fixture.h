@@ -1,0 +1,95 @@
+#pragma once
+// The small dialogs on the headless window system with the program's
+// resource file: a test queues the user's keys, then asks; each key reaches
+// whichever dialog is in front when it is read.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base/files/resource_file.h"
+#include "base/tests/resource_test_files.h"
+#include "framework/application.h"
+#include "framework/event_manager.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/window_system.h"
+#include "framework/modal_stack.h"
+#include "framework/tests/native_test_window.h"
+#include "framework/view.h"
+#include "framework/view_manager.h"
+#include "framework/window.h"
+
+// A window under the dialogs that, painted while a dialog is in front,
+// clicks that dialog's control with the item id (buttons have no keys).
+class DialogClicker : public NativeTestWindow {
+ public:
+  DialogClicker() : NativeTestWindow({0, 0, 10, 10}) {}
+  // The key, when given, follows the click; a held key is pressed after
+  // the click and stays down (a press with F1 held would be a context click).
+  void ClickNext(std::int32_t id, std::uint16_t thenKey = 0, std::uint16_t heldKey = 0) {
+    id_ = id;
+    thenKey_ = thenKey;
+    heldKey_ = heldKey;
+    FWGetWindowSystem().Invalidate(GetNativeWindow());
+  }
+  void Draw(FWEvent*, FWDrawContext*) override {
+    FWWindow* front = FWGetFrontWindow();
+    if (!id_ || !front || front == this || front->GetLayer() != 1) return;
+    FWView* control = front->ViewMngr().FindViewById(id_);
+    id_ = 0;
+    if (!control) return;
+    const FWRect f = control->GetFrame();
+    const FWPixelPoint at{(f.left + f.right) / 2 + front->GetOriginH(), (f.top + f.bottom) / 2 + front->GetOriginV()};
+    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+    ws.InjectButtonDown(front->GetNativeWindow(), at);
+    ws.InjectButtonUp(front->GetNativeWindow(), at);
+    if (heldKey_) ws.InjectKeyDown(heldKey_);
+    if (thenKey_) {
+      ws.SetFocus(0);
+      ws.InjectKeyDown(thenKey_);
+      ws.InjectKeyUp(thenKey_);
+    }
+  }
+
+ private:
+  std::int32_t id_ = 0;
+  std::uint16_t thenKey_ = 0, heldKey_ = 0;
+};
+
+class SmallDialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
+  static void TearDownTestSuite() { CloseResourceFile(resources_); }
+
+  void SetUp() override {
+    auto system = std::make_unique<FWHeadlessWindowSystem>();
+    ws = system.get();
+    FWSetWindowSystem(std::move(system));
+    new FWApp;
+  }
+  void TearDown() override {
+    FWFlushDeferredDeletes();
+    FWDeleteApp();
+    FWGetEventManager()->ResetQuit();
+    FWGetModalStack() = {};
+    FWSetWindowSystem(nullptr);
+  }
+
+  void Key(std::uint16_t vk) {
+    ws->SetFocus(0);
+    ws->InjectKeyDown(vk);
+    ws->InjectKeyUp(vk);
+  }
+  // Typed over the focused field's text (a field selects all when it
+  // takes the focus).
+  void Type(const std::string& text) {
+    ws->SetFocus(0);
+    ws->InjectText(text);
+  }
+  int Beeps() const { return ws->BeepCount(); }
+
+  FWHeadlessWindowSystem* ws = nullptr;
+
+ private:
+  static inline int resources_ = 0;
+};
