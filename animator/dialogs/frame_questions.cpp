@@ -27,9 +27,7 @@ constexpr std::int32_t kSaveStrings = 25125, kSaveMessageEntry = 1;
 
 // "^n" of the text replaced by the value.
 void Substitute(FWString& text, const std::string& value, int digit) {
-  PStr counted[256];
-  CToPString(value.substr(0, 255).c_str(), counted);
-  FWStrSubstituteParam(text, counted, digit);
+  text.SubstituteParam(FWDynamicString(value.c_str()), digit);
 }
 
 // The message of an item the dialog draws itself.
@@ -39,13 +37,9 @@ void DrawMessage(FWWindow* window, FWDrawContext* context, FWView* view, const F
   context->DrawStringInBox(view->GetFrame(), std::string_view(message.CString(), message.Length()));
 }
 
-void MarkDrawnByDialog(FWWindow* window, std::int32_t id) {
-  if (FWView* v = window->ViewMngr().FindViewById(id)) v->SetUserFlag(1);
-}
-
 class DFWModalFrameRange : public DFWModalBase {
  public:
-  DFWModalFrameRange() : DFWModalBase(kFrameRangeLayout) { MarkDrawnByDialog(this, kFrameRangeMessage); }
+  DFWModalFrameRange() : DFWModalBase(kFrameRangeLayout) { DrawsItem(kFrameRangeMessage); }
   // The plain span has no swap button.
   void HideSwap() { Dialog_SetControlVisible(this, kFrameRangeSwap, false); }
 
@@ -176,8 +170,8 @@ class FWModalFileSave : public DFWModalBase {
  public:
   FWModalFileSave() : DFWModalBase(kSaveChangesLayout) {
     icon_ = DiskImage::Acquire(30000, Atlas::MakeFourCC("cicn"));
-    MarkDrawnByDialog(this, kSaveChangesIcon);
-    MarkDrawnByDialog(this, kSaveChangesMessage);
+    DrawsItem(kSaveChangesIcon);
+    DrawsItem(kSaveChangesMessage);
   }
   ~FWModalFileSave() override { DiskImage::Release(icon_); }
 

@@ -20,6 +20,8 @@ class DFWModalBase : public FWModalDialog {
   std::uint8_t GetOKResult(FWView* button) final;
 
  protected:
+  // The item is drawn by the dialog's DrawUserView.
+  void DrawsItem(std::int32_t id);
   virtual bool AcceptOK(FWView* button) { (void)button; return true; }
 };
 

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/film_size_services.h"
+#include "animator/dialogs/layout_dialog_services.h"
+#include "animator/dialogs/option_dialogs.h"
 #include "animator/dialogs/single_value_dialogs.h"
 
 namespace {
@@ -10,18 +13,64 @@ namespace {
 class NameSlot final : public AskForNameServices {
  public:
   bool AskForName(std::string& name, std::int32_t maximum) override {
-    FWDynamicString text(name.c_str());
+    FWDynamicString text(std::uint32_t(name.size()), name.data());
     if (!::AskForName(text, maximum)) return false;
     name.assign(text.CString(), text.Length());
     return true;
   }
 };
 
+class FilmSizeSlot final : public FilmSizeServices {
+ public:
+  bool AskForFilmSize(double* filmWidth, double* filmHeight, std::int16_t* units) override {
+    if (!filmWidth || !filmHeight || !units) return false;
+    return AskForAspect(*filmWidth, *filmHeight, *units);
+  }
+};
+
+// The layout window's questions; the noise, jolt, spring and label-name
+// dialogs are not made yet and answer as cancelled.
+class LayoutSlot final : public LayoutDialogServices {
+ public:
+  std::int32_t DFWModalSingleFloat(std::int16_t prompt, double minimum, double maximum, double& value,
+                                   std::string& text) override {
+    FWStr<255> title;
+    title.SetFromStringList(kPromptList, prompt);
+    // Only "set the values to" takes an expression in place of a number.
+    if (prompt != kSetValuesPrompt) {
+      return AskForFloat(title, minimum, maximum, value) ? kSingleFloatNumber : kSingleFloatCancelled;
+    }
+    FWDynamicString reference;
+    if (!AskForFloatOrReference(title, minimum, maximum, value, reference)) return kSingleFloatCancelled;
+    if (reference.Length() == 0) return kSingleFloatNumber;
+    text.assign(reference.CString(), reference.Length());
+    return kSingleFloatText;
+  }
+  bool DFWModalRandom(std::int16_t, ValueSheetRandomOptions&) override { return false; }
+  bool DFWModalJolt(std::int16_t, ValueSheetJoltOptions&) override { return false; }
+  bool DFWModalSpring(std::int16_t, ValueSheetSpringOptions&) override { return false; }
+  bool DFWModalCellSize(std::int32_t& rowHeight, std::int32_t& cellWidth) override {
+    return AskForCellSize(rowHeight, cellWidth);
+  }
+  bool AskForLabelNames() override { return false; }
+
+ private:
+  static constexpr std::int16_t kPromptList = 25115, kSetValuesPrompt = 16;
+};
+
 }  // namespace
 
 void SmallDialogs_Install() {
   static NameSlot names;
+  static FilmSizeSlot filmSize;
+  static LayoutSlot layout;
   AskForNameDialogs::Install(&names);
+  FilmSizeDialog::Install(&filmSize);
+  LayoutDialogs::Install(&layout);
 }
 
-void SmallDialogs_Uninstall() { AskForNameDialogs::Install(nullptr); }
+void SmallDialogs_Uninstall() {
+  AskForNameDialogs::Install(nullptr);
+  FilmSizeDialog::Install(nullptr);
+  LayoutDialogs::Install(nullptr);
+}

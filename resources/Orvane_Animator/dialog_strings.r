@@ -33,12 +33,12 @@ resource 'STR#' 25105 {
     "Colour value"  # 9
     "Field of view"  # 10
     ""  # 11
-    ""  # 12
-    ""  # 13
+    "Cell width"  # 12 the layout window's cell size question
+    "Row height"  # 13
     ""  # 14
     ""  # 15
     ""  # 16
-    ""  # 17
+    "Drag angle"  # 17
     ""  # 18
     ""  # 19
     ""  # 20

@@ -88,7 +88,7 @@ TEST_F(FrameQuestionTest, SwapExchangesTheTextsAndASpanComesBackOrderedWithoutTh
   DialogClicker clicker;
   std::int32_t first = 3, last = 7;
   bool reversed = false;
-  clicker.ClickNext(kFrameRangeSwap, FWKey::kReturn);
+  clicker.ClickNext(kFrameRangeSwap, [&] { Key(FWKey::kReturn); });
   EXPECT_TRUE(AskForFrameRange(first, last, reversed, 50, false));
   EXPECT_EQ(first, 3);
   EXPECT_EQ(last, 7);
@@ -136,7 +136,7 @@ TEST_F(FrameQuestionTest, SaveChangesAnswersByButtonAndF1) {
   DialogClicker clicker;
   clicker.ClickNext(kSaveChangesDontSave);
   EXPECT_EQ(AskSaveChanges(file), kDontSave);
-  clicker.ClickNext(kSaveChangesDontSave, 0, FWKey::kF1);
+  clicker.ClickNext(kSaveChangesDontSave, [&] { ws->InjectKeyDown(FWKey::kF1); });  // held after the press
   EXPECT_EQ(AskSaveChanges(file), kDontSaveHeld);
   Key(FWKey::kReturn);
   EXPECT_EQ(AskSaveChanges(file), kSaveFileHeld);

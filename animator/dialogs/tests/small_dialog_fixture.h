@@ -4,6 +4,7 @@
 // whichever dialog is in front when it is read.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,12 +25,10 @@
 class DialogClicker : public NativeTestWindow {
  public:
   DialogClicker() : NativeTestWindow({0, 0, 10, 10}) {}
-  // The key, when given, follows the click; a held key is pressed after
-  // the click and stays down (a press with F1 held would be a context click).
-  void ClickNext(std::int32_t id, std::uint16_t thenKey = 0, std::uint16_t heldKey = 0) {
+  // What follows the click (keys for the same dialog) is queued after it.
+  void ClickNext(std::int32_t id, std::function<void()> then = {}) {
     id_ = id;
-    thenKey_ = thenKey;
-    heldKey_ = heldKey;
+    then_ = std::move(then);
     FWGetWindowSystem().Invalidate(GetNativeWindow());
   }
   void Draw(FWEvent*, FWDrawContext*) override {
@@ -43,17 +42,12 @@ class DialogClicker : public NativeTestWindow {
     auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
     ws.InjectButtonDown(front->GetNativeWindow(), at);
     ws.InjectButtonUp(front->GetNativeWindow(), at);
-    if (heldKey_) ws.InjectKeyDown(heldKey_);
-    if (thenKey_) {
-      ws.SetFocus(0);
-      ws.InjectKeyDown(thenKey_);
-      ws.InjectKeyUp(thenKey_);
-    }
+    if (then_) then_();
   }
 
  private:
   std::int32_t id_ = 0;
-  std::uint16_t thenKey_ = 0, heldKey_ = 0;
+  std::function<void()> then_;
 };
 
 class SmallDialogTest : public ::testing::Test {

@@ -1,0 +1,68 @@
+# The small option questions.  The lock pictures (items 8 and 9 of the
+# aspect question, 'cicn' 150 and 151) and the envelope message (item 7)
+# are drawn by the code; view 10 of the drag angle only marks where the
+# horizon (1010) goes.
+
+# A size with its aspect; the lock beside the width or the height keeps it.
+resource 'WINT' 310 {
+    view ParentWindow {
+        frame 0 0 300 150
+        view EditText { frame 12 12 170 31 id 5 focusable box 80 12 170 31 label "Width:" }
+        view EditText { frame 12 38 170 57 id 6 focusable box 80 38 170 57 label "Height:" }
+        view EditText { frame 12 64 170 83 id 7 focusable box 80 64 170 83 label "Aspect:" }
+        view FWUserControl { frame 176 12 192 28 id 8 }
+        view FWUserControl { frame 176 38 192 54 id 9 }
+        view Popup { frame 200 12 288 32 id 10 entry "mm" entry "cm" entry "inch" }
+        view CancelButton { frame 128 116 204 140 id 2 cancel title "Cancel" }
+        view OKButton { frame 212 116 288 140 id 1 default title "OK" }
+    }
+}
+
+# The layout window's cell width and row height.
+resource 'WINT' 366 {
+    view ParentWindow {
+        frame 0 0 280 110
+        view EditText { frame 12 12 160 31 id 4 focusable box 100 12 160 31 label "Cell width:" }
+        view EditText { frame 12 38 160 57 id 5 focusable box 100 38 160 57 label "Row height:" }
+        view PushButton { frame 180 24 268 48 id 6 title "Defaults" }
+        view CancelButton { frame 108 76 184 100 id 2 cancel title "Cancel" }
+        view OKButton { frame 192 76 268 100 id 1 default title "OK" }
+    }
+}
+
+# The direction of the constrained drag.
+resource 'WINT' 308 {
+    view ParentWindow {
+        frame 0 0 300 150
+        view FWView { frame 12 12 92 92 id 10 }
+        view EditText { frame 104 12 220 31 id 4 focusable box 160 12 220 31 label "Angle:" }
+        view PushButton { frame 104 44 148 64 id 6 title "0" }
+        view PushButton { frame 152 44 196 64 id 7 title "90" }
+        view PushButton { frame 200 44 244 64 id 8 title "45" }
+        view PushButton { frame 248 44 292 64 id 9 title "135" }
+        view CancelButton { frame 128 116 204 140 id 2 cancel title "Cancel" }
+        view OKButton { frame 212 116 288 140 id 1 default title "OK" }
+    }
+}
+
+# The frames and tolerance of a curve fit.
+resource 'WINT' 329 {
+    view ParentWindow {
+        frame 0 0 280 130
+        view EditText { frame 12 12 170 31 id 5 focusable box 90 12 170 31 label "From frame:" }
+        view EditText { frame 12 38 170 57 id 6 focusable box 90 38 170 57 label "To frame:" }
+        view EditText { frame 12 64 170 83 id 7 focusable box 90 64 170 83 label "Tolerance:" }
+        view CancelButton { frame 108 96 184 120 id 2 cancel title "Cancel" }
+        view OKButton { frame 192 96 268 120 id 1 default title "OK" }
+    }
+}
+
+# Whether a channel's curve changes its kind.
+resource 'WINT' 334 {
+    view ParentWindow {
+        frame 0 0 360 112
+        view FWView { frame 14 14 346 66 id 7 }
+        view CancelButton { frame 196 76 262 100 id 2 cancel title "Keep" }
+        view OKButton { frame 270 74 346 103 id 1 default title "Change" }
+    }
+}
