@@ -3,6 +3,7 @@
 #include <string>
 
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/collision_dialog.h"
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/layout_dialog_services.h"
 #include "animator/dialogs/option_dialogs.h"
@@ -18,6 +19,11 @@ class NameSlot final : public AskForNameServices {
     name.assign(text.CString(), text.Length());
     return true;
   }
+};
+
+class CollisionSlot final : public CollisionDialogServices {
+ public:
+  void DFWModalCollisionChannels(const CollidingChannels& channels) override { ShowCollisionChannels(channels); }
 };
 
 class FilmSizeSlot final : public FilmSizeServices {
@@ -64,6 +70,8 @@ void SmallDialogs_Install() {
   static NameSlot names;
   static FilmSizeSlot filmSize;
   static LayoutSlot layout;
+  static CollisionSlot collisions;
+  CollisionDialogs::Install(&collisions);
   AskForNameDialogs::Install(&names);
   FilmSizeDialog::Install(&filmSize);
   LayoutDialogs::Install(&layout);
@@ -73,4 +81,5 @@ void SmallDialogs_Uninstall() {
   AskForNameDialogs::Install(nullptr);
   FilmSizeDialog::Install(nullptr);
   LayoutDialogs::Install(nullptr);
+  CollisionDialogs::Install(nullptr);
 }

@@ -66,3 +66,13 @@ resource 'WINT' 334 {
         view OKButton { frame 270 74 346 103 id 1 default title "Change" }
     }
 }
+
+# The channels whose keys met; view 6 only marks where the list (1006) goes.
+resource 'WINT' 338 {
+    view ParentWindow {
+        frame 0 0 320 220
+        view StaticText { frame 12 10 308 26 text "Keys of these channels met:" }
+        view FWView { frame 12 32 308 176 id 6 }
+        view OKButton { frame 232 186 308 210 id 1 default title "OK" }
+    }
+}

@@ -31,9 +31,21 @@ class DialogClicker : public NativeTestWindow {
     then_ = std::move(then);
     FWGetWindowSystem().Invalidate(GetNativeWindow());
   }
+  // Looks at the dialog in front, then answers with the keys of `then`.
+  void LookNext(std::function<void(FWWindow*)> look, std::function<void()> then) {
+    look_ = std::move(look);
+    then_ = std::move(then);
+    FWGetWindowSystem().Invalidate(GetNativeWindow());
+  }
   void Draw(FWEvent*, FWDrawContext*) override {
     FWWindow* front = FWGetFrontWindow();
-    if (!id_ || !front || front == this || front->GetLayer() != 1) return;
+    if ((!id_ && !look_) || !front || front == this || front->GetLayer() != 1) return;
+    if (look_) {
+      look_(front);
+      look_ = {};
+      if (then_) then_();
+      return;
+    }
     FWView* control = front->ViewMngr().FindViewById(id_);
     id_ = 0;
     if (!control) return;
@@ -48,6 +60,7 @@ class DialogClicker : public NativeTestWindow {
  private:
   std::int32_t id_ = 0;
   std::function<void()> then_;
+  std::function<void(FWWindow*)> look_;
 };
 
 class SmallDialogTest : public ::testing::Test {
