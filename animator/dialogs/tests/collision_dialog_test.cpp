@@ -18,17 +18,10 @@ class CollisionDialogTest : public scene_test::SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     ChannelNameTable_Build();
-    auto system = std::make_unique<FWHeadlessWindowSystem>();
-    ws = system.get();
-    FWSetWindowSystem(std::move(system));
-    new FWApp;
+    ws = screen_.Start();
   }
   void TearDown() override {
-    FWFlushDeferredDeletes();
-    FWDeleteApp();
-    FWGetEventManager()->ResetQuit();
-    FWGetModalStack() = {};
-    FWSetWindowSystem(nullptr);
+    screen_.Stop();
     SceneTest::TearDown();
   }
   static std::string Name(std::int32_t index) {
@@ -37,6 +30,7 @@ class CollisionDialogTest : public scene_test::SceneTest {
     return name.CString();
   }
   FWHeadlessWindowSystem* ws = nullptr;
+  HeadlessDialogScreen screen_;
   static inline int resources_ = 0;
 };
 

@@ -63,24 +63,31 @@ class DialogClicker : public NativeTestWindow {
   std::function<void(FWWindow*)> look_;
 };
 
-class SmallDialogTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
-  static void TearDownTestSuite() { CloseResourceFile(resources_); }
-
-  void SetUp() override {
+// The headless screen and the application the dialogs run on.
+struct HeadlessDialogScreen {
+  FWHeadlessWindowSystem* Start() {
     auto system = std::make_unique<FWHeadlessWindowSystem>();
-    ws = system.get();
+    FWHeadlessWindowSystem* ws = system.get();
     FWSetWindowSystem(std::move(system));
     new FWApp;
+    return ws;
   }
-  void TearDown() override {
+  void Stop() {
     FWFlushDeferredDeletes();
     FWDeleteApp();
     FWGetEventManager()->ResetQuit();
     FWGetModalStack() = {};
     FWSetWindowSystem(nullptr);
   }
+};
+
+class SmallDialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
+  static void TearDownTestSuite() { CloseResourceFile(resources_); }
+
+  void SetUp() override { ws = screen_.Start(); }
+  void TearDown() override { screen_.Stop(); }
 
   void Key(std::uint16_t vk) {
     ws->SetFocus(0);
@@ -98,5 +105,6 @@ class SmallDialogTest : public ::testing::Test {
   FWHeadlessWindowSystem* ws = nullptr;
 
  private:
+  HeadlessDialogScreen screen_;
   static inline int resources_ = 0;
 };
