@@ -5,6 +5,7 @@
 // OK and answers false, leaving the caller's values alone, on Cancel or
 // when the dialog cannot be built.
 #include <cstdint>
+#include <utility>
 
 #include "framework/dependable.h"
 #include "framework/dialogs.h"
@@ -25,12 +26,13 @@ class DFWModalBase : public FWModalDialog {
   virtual bool AcceptOK(FWView* button) { (void)button; return true; }
 };
 
-// Builds the dialog, sets it up, runs it and, on OK, takes its results.
-template <class Dialog, class SetUp, class Take>
-bool RunModalAsk(SetUp&& setUp, Take&& take) {
+// Builds the dialog (from the arguments), sets it up, runs it and, on OK,
+// takes its results.
+template <class Dialog, class SetUp, class Take, class... Args>
+bool RunModalAsk(SetUp&& setUp, Take&& take, Args&&... args) {
   UserCursorScope arrow(1);
   try {
-    Dialog dialog;
+    Dialog dialog(std::forward<Args>(args)...);
     setUp(dialog);
     const bool ok = dialog.RunModal() != 0;
     if (ok) take(dialog);

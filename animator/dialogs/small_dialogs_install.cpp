@@ -4,6 +4,7 @@
 
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/dialogs/collision_dialog.h"
+#include "animator/dialogs/element_option_dialogs.h"
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/layout_dialog_services.h"
 #include "animator/dialogs/option_dialogs.h"
@@ -34,8 +35,8 @@ class FilmSizeSlot final : public FilmSizeServices {
   }
 };
 
-// The layout window's questions; the noise, jolt, spring and label-name
-// dialogs are not made yet and answer as cancelled.
+// The layout window's questions; the noise, jolt and spring dialogs are not
+// made yet and answer as cancelled.
 class LayoutSlot final : public LayoutDialogServices {
  public:
   std::int32_t DFWModalSingleFloat(std::int16_t prompt, double minimum, double maximum, double& value,
@@ -58,7 +59,7 @@ class LayoutSlot final : public LayoutDialogServices {
   bool DFWModalCellSize(std::int32_t& rowHeight, std::int32_t& cellWidth) override {
     return AskForCellSize(rowHeight, cellWidth);
   }
-  bool AskForLabelNames() override { return false; }
+  bool AskForLabelNames() override { return ::AskForLabelNames(); }
 
  private:
   static constexpr std::int16_t kPromptList = 25115, kSetValuesPrompt = 16;
