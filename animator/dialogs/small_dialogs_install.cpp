@@ -6,6 +6,7 @@
 #include "animator/dialogs/collision_dialog.h"
 #include "animator/dialogs/element_option_dialogs.h"
 #include "animator/dialogs/film_size_services.h"
+#include "animator/dialogs/jolt_dialog.h"
 #include "animator/dialogs/layout_dialog_services.h"
 #include "animator/dialogs/option_dialogs.h"
 #include "animator/dialogs/single_value_dialogs.h"
@@ -35,8 +36,8 @@ class FilmSizeSlot final : public FilmSizeServices {
   }
 };
 
-// The layout window's questions; the noise, jolt and spring dialogs are not
-// made yet and answer as cancelled.
+// The layout window's questions; the noise and spring dialogs are not made
+// yet and answer as cancelled.
 class LayoutSlot final : public LayoutDialogServices {
  public:
   std::int32_t DFWModalSingleFloat(std::int16_t prompt, double minimum, double maximum, double& value,
@@ -54,7 +55,11 @@ class LayoutSlot final : public LayoutDialogServices {
     return kSingleFloatText;
   }
   bool DFWModalRandom(std::int16_t, ValueSheetRandomOptions&) override { return false; }
-  bool DFWModalJolt(std::int16_t, ValueSheetJoltOptions&) override { return false; }
+  bool DFWModalJolt(std::int16_t prompt, ValueSheetJoltOptions& o) override {
+    FWStr<255> title;
+    title.SetFromStringList(kPromptList, prompt);
+    return AskForJolt(title, o.amplitude, o.cycles, o.decay, o.percent, o.invert);
+  }
   bool DFWModalSpring(std::int16_t, ValueSheetSpringOptions&) override { return false; }
   bool DFWModalCellSize(std::int32_t& rowHeight, std::int32_t& cellWidth) override {
     return AskForCellSize(rowHeight, cellWidth);

@@ -76,3 +76,23 @@ resource 'WINT' 338 {
         view OKButton { frame 232 186 308 210 id 1 default title "OK" }
     }
 }
+
+# A jolt of the layout window's keys; item 10 is the preview the code draws.
+resource 'WINT' 372 {
+    view ParentWindow {
+        frame 0 0 360 190
+        view StaticText { frame 12 10 348 26 id 4 text "" }
+        view EditText { frame 12 34 170 53 id 5 focusable box 90 34 170 53 label "Amplitude:" }
+        view EditText { frame 12 60 170 79 id 6 focusable box 90 60 170 79 label "Cycles:" }
+        view EditText { frame 12 86 170 105 id 7 focusable box 90 86 170 105 label "Decay:" }
+        view CheckBox { frame 12 112 170 128 id 8 title "Percent" }
+        view CheckBox { frame 12 132 170 148 id 9 title "Invert" }
+        view FWUserControl { frame 184 34 348 148 id 10 }
+        view CancelButton { frame 188 156 264 180 id 2 cancel title "Cancel" }
+        view OKButton { frame 272 156 348 180 id 1 default title "OK" }
+    }
+}
+
+resource 'STR#' 27003 {
+    " (percent)"  # 1 the jolt's and spring's titles in percent mode
+}
