@@ -96,3 +96,40 @@ resource 'WINT' 372 {
 resource 'STR#' 27003 {
     " (percent)"  # 1 the jolt's and spring's titles in percent mode
 }
+
+# Which kinds of elements a view shows (bits 0 to 5 of its element word).
+resource 'WINT' 385 {
+    view ParentWindow {
+        frame 0 0 300 150
+        view CheckBox { frame 12 12 140 28 id 5 title "Cameras" }
+        view CheckBox { frame 12 34 140 50 id 6 title "Lights" }
+        view CheckBox { frame 12 56 140 72 id 7 title "Groups" }
+        view CheckBox { frame 150 12 288 28 id 8 title "Effectors" }
+        view CheckBox { frame 150 34 288 50 id 10 title "Paths" }
+        view CheckBox { frame 150 56 288 72 id 9 title "Forces" }
+        view CancelButton { frame 128 116 204 140 id 2 cancel title "Cancel" }
+        view OKButton { frame 212 116 288 140 id 1 default title "OK" }
+    }
+}
+
+# The size of a view window's content; button 7 takes its screen's.
+resource 'WINT' 368 {
+    view ParentWindow {
+        frame 0 0 300 110
+        view EditText { frame 12 12 160 31 id 5 focusable box 80 12 160 31 label "Width:" }
+        view EditText { frame 12 38 160 57 id 6 focusable box 80 38 160 57 label "Height:" }
+        view PushButton { frame 180 24 288 48 id 7 title "Screen size" }
+        view CancelButton { frame 128 76 204 100 id 2 cancel title "Cancel" }
+        view OKButton { frame 212 76 288 100 id 1 default title "OK" }
+    }
+}
+
+# Render every n-th frame of the range.
+resource 'WINT' 317 {
+    view ParentWindow {
+        frame 0 0 260 90
+        view EditText { frame 12 14 160 33 id 2 focusable box 100 14 160 33 label "Frame step:" }
+        view CancelButton { frame 88 56 164 80 id 3 cancel title "Cancel" }
+        view OKButton { frame 172 56 248 80 id 1 default title "OK" }
+    }
+}
