@@ -278,7 +278,8 @@ bool AskForPackedColor(bool showAlpha, std::uint8_t argb[4], const FWString* pro
   if (!picker->FWRunColorPicker(color, prompt, showAlpha)) return false;
   const float back[4] = {color.blue, color.green, color.red, color.alpha};
   for (int i = 0; i < 4; ++i) {
-    const float f = back[i] < 0 ? 0 : back[i] > 1 ? 1 : back[i];
+    // A component out of 0..1 (or not a number) never wraps the byte.
+    const float f = !(back[i] >= 0) ? 0 : back[i] > 1 ? 1 : back[i];
     argb[3 - i] = std::uint8_t(f * 255.0f);
   }
   return true;

@@ -5,6 +5,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/tests/small_dialog_fixture.h"
 #include "base/files/fs_locator.h"
+#include <cmath>
 #include <optional>
 
 #include "framework/color_picker_services.h"
@@ -171,6 +172,12 @@ TEST_F(FrameQuestionTest, APackedColourGoesThroughThePickerByteForByte) {
   EXPECT_EQ(argb[1], 127);
   EXPECT_EQ(argb[2], 128);
   EXPECT_EQ(argb[3], 255);
+  // A picker answering out of range or no number never wraps a byte.
+  picker.answer = FWPickerColor{std::nanf(""), -0.5f, 1.5f, 1.0f};
+  EXPECT_TRUE(AskForPackedColor(true, argb, nullptr));
+  EXPECT_EQ(argb[3], 0);
+  EXPECT_EQ(argb[2], 0);
+  EXPECT_EQ(argb[1], 255);
   ColorPicker::Install(nullptr);
   EXPECT_FALSE(AskForPackedColor(true, argb, nullptr));
 }
