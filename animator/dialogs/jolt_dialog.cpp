@@ -34,13 +34,7 @@ class DFWModalJolt : public DFWModalBase {
     decay_ = decay;
     percent_ = percent;
     invert_ = invert;
-    FWDynamicString text(title);
-    if (percent) {
-      FWStr<255> suffix;
-      suffix.SetFromStringList(kJoltStrings, 1);
-      text.Append(suffix);
-    }
-    Dialog_SetControlText(this, kJoltTitle, text, nullptr);
+    Dialog_SetControlText(this, kJoltTitle, KeyDialogTitle(title, percent), nullptr);
     for (auto [id, value] : {std::pair{kJoltAmplitude, amplitude}, {kJoltCycles, cycles}, {kJoltDecay, decay}})
       FWSetEditTextFloatDigits(this, id, value, FWGetDecimalPlaces(), nullptr);
     FWSetCheckBoxValue(this, kJoltPercent, percent, nullptr);
@@ -112,6 +106,16 @@ class DFWModalJolt : public DFWModalBase {
 };
 
 }  // namespace
+
+FWDynamicString KeyDialogTitle(const FWString& title, bool percent) {
+  FWDynamicString text(title);
+  if (percent) {
+    FWStr<255> suffix;
+    suffix.SetFromStringList(kJoltStrings, 1);
+    text.Append(suffix);
+  }
+  return text;
+}
 
 void JoltPreview_Draw(ImageBuffer* image, double cycles, double decay, bool invert) {
   if (!image || !image->HasPixels()) return;

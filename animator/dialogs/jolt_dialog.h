@@ -20,3 +20,5 @@ inline constexpr std::int32_t kJoltLayout = 372, kJoltTitle = 4, kJoltAmplitude 
                               kJoltDecay = 7, kJoltPercent = 8, kJoltInvert = 9, kJoltPreview = 10;
 // The title's suffix in percent mode: entry 1 of this list.
 inline constexpr std::int32_t kJoltStrings = 27003;
+// The key dialogs' title: the caller's, with the suffix in percent mode.
+FWDynamicString KeyDialogTitle(const FWString& title, bool percent);

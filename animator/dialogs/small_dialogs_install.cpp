@@ -9,7 +9,9 @@
 #include "animator/dialogs/jolt_dialog.h"
 #include "animator/dialogs/layout_dialog_services.h"
 #include "animator/dialogs/option_dialogs.h"
+#include "animator/dialogs/random_dialog.h"
 #include "animator/dialogs/single_value_dialogs.h"
+#include "base/number_format.h"
 
 namespace {
 
@@ -36,8 +38,8 @@ class FilmSizeSlot final : public FilmSizeServices {
   }
 };
 
-// The layout window's questions; the noise and spring dialogs are not made
-// yet and answer as cancelled.
+// The layout window's questions; the spring dialog is not made yet and
+// answers as cancelled.
 class LayoutSlot final : public LayoutDialogServices {
  public:
   std::int32_t DFWModalSingleFloat(std::int16_t prompt, double minimum, double maximum, double& value,
@@ -54,7 +56,14 @@ class LayoutSlot final : public LayoutDialogServices {
     text.assign(reference.CString(), reference.Length());
     return kSingleFloatText;
   }
-  bool DFWModalRandom(std::int16_t, ValueSheetRandomOptions&) override { return false; }
+  bool DFWModalRandom(std::int16_t prompt, ValueSheetRandomOptions& o) override {
+    FWStr<255> title;
+    title.SetFromStringList(kPromptList, prompt);
+    double seed = o.seed;
+    if (!AskForRandom(title, o.amount, seed, o.percent)) return false;
+    o.seed = TruncToInt(seed);
+    return true;
+  }
   bool DFWModalJolt(std::int16_t prompt, ValueSheetJoltOptions& o) override {
     FWStr<255> title;
     title.SetFromStringList(kPromptList, prompt);

@@ -133,3 +133,16 @@ resource 'WINT' 317 {
         view OKButton { frame 172 56 248 80 id 1 default title "OK" }
     }
 }
+
+# Random offsets of the layout window's keys.
+resource 'WINT' 371 {
+    view ParentWindow {
+        frame 0 0 300 140
+        view StaticText { frame 12 10 288 26 id 4 text "" }
+        view EditText { frame 12 34 170 53 id 8 focusable box 90 34 170 53 label "Amplitude:" }
+        view EditText { frame 12 60 170 79 id 7 focusable box 90 60 170 79 label "Seed:" }
+        view CheckBox { frame 12 86 170 102 id 6 title "Percent" }
+        view CancelButton { frame 128 106 204 130 id 2 cancel title "Cancel" }
+        view OKButton { frame 212 106 288 130 id 1 default title "OK" }
+    }
+}

@@ -40,10 +40,14 @@ class DialogClicker : public NativeTestWindow {
   void Draw(FWEvent*, FWDrawContext*) override {
     FWWindow* front = FWGetFrontWindow();
     if ((!id_ && !look_) || !front || front == this || front->GetLayer() != 1) return;
+    // The actions may set up the next ones: run moved-out copies.
+    std::function<void()> then = std::move(then_);
+    then_ = {};
     if (look_) {
-      look_(front);
+      std::function<void(FWWindow*)> look = std::move(look_);
       look_ = {};
-      if (then_) then_();
+      look(front);
+      if (then) then();
       return;
     }
     FWView* control = front->ViewMngr().FindViewById(id_);
@@ -54,7 +58,7 @@ class DialogClicker : public NativeTestWindow {
     auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
     ws.InjectButtonDown(front->GetNativeWindow(), at);
     ws.InjectButtonUp(front->GetNativeWindow(), at);
-    if (then_) then_();
+    if (then) then();
   }
 
  private:
