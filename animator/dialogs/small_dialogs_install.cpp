@@ -11,6 +11,7 @@
 #include "animator/dialogs/option_dialogs.h"
 #include "animator/dialogs/random_dialog.h"
 #include "animator/dialogs/single_value_dialogs.h"
+#include "animator/dialogs/spring_dialog.h"
 #include "base/number_format.h"
 
 namespace {
@@ -38,8 +39,7 @@ class FilmSizeSlot final : public FilmSizeServices {
   }
 };
 
-// The layout window's questions; the spring dialog is not made yet and
-// answers as cancelled.
+// The layout window's questions.
 class LayoutSlot final : public LayoutDialogServices {
  public:
   std::int32_t DFWModalSingleFloat(std::int16_t prompt, double minimum, double maximum, double& value,
@@ -69,7 +69,18 @@ class LayoutSlot final : public LayoutDialogServices {
     title.SetFromStringList(kPromptList, prompt);
     return AskForJolt(title, o.amplitude, o.cycles, o.decay, o.percent, o.invert);
   }
-  bool DFWModalSpring(std::int16_t, ValueSheetSpringOptions&) override { return false; }
+  bool DFWModalSpring(std::int16_t prompt, ValueSheetSpringOptions& o) override {
+    FWStr<255> title;
+    title.SetFromStringList(kPromptList, prompt);
+    SpringValues v{o.amplitude,       o.cycles,        o.phase,   o.fadeInExponent, o.fadeInLength,
+                   o.fadeOutExponent, o.fadeOutLength, o.percent, o.invert};
+    if (!AskForSpring(title, v)) return false;
+    o.amplitude = v.amplitude, o.cycles = v.cycles, o.phase = v.phase;
+    o.fadeInExponent = v.easeInExponent, o.fadeInLength = v.easeInLength;
+    o.fadeOutExponent = v.easeOutExponent, o.fadeOutLength = v.easeOutLength;
+    o.percent = v.percent, o.invert = v.invert;
+    return true;
+  }
   bool DFWModalCellSize(std::int32_t& rowHeight, std::int32_t& cellWidth) override {
     return AskForCellSize(rowHeight, cellWidth);
   }

@@ -146,3 +146,24 @@ resource 'WINT' 371 {
         view OKButton { frame 212 106 288 130 id 1 default title "OK" }
     }
 }
+
+# A spring over the layout window's keys; item 15 is the graph the code
+# draws, whose markers and curve can be dragged.
+resource 'WINT' 373 {
+    view ParentWindow {
+        frame 0 0 420 250
+        view StaticText { frame 12 10 408 26 id 4 text "" }
+        view EditText { frame 12 34 170 53 id 5 focusable box 100 34 170 53 label "Amplitude:" }
+        view EditText { frame 12 58 170 77 id 6 focusable box 100 58 170 77 label "Cycles:" }
+        view EditText { frame 12 82 170 101 id 7 focusable box 100 82 170 101 label "Phase:" }
+        view EditText { frame 12 106 170 125 id 11 focusable box 100 106 170 125 label "Ease in:" }
+        view EditText { frame 12 130 170 149 id 10 focusable box 100 130 170 149 label "In power:" }
+        view EditText { frame 12 154 170 173 id 9 focusable box 100 154 170 173 label "Ease out:" }
+        view EditText { frame 12 178 170 197 id 8 focusable box 100 178 170 197 label "Out power:" }
+        view CheckBox { frame 184 178 290 194 id 12 title "Percent" }
+        view CheckBox { frame 300 178 408 194 id 13 title "Invert" }
+        view FWUserControl { frame 184 34 408 170 id 15 }
+        view CancelButton { frame 248 216 324 240 id 2 cancel title "Cancel" }
+        view OKButton { frame 332 216 408 240 id 1 default title "OK" }
+    }
+}
