@@ -7,6 +7,7 @@
 #include "animator/dialogs/jolt_dialog.h"
 #include "animator/dialogs/modal_ask.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/long_operation_feedback.h"
 #include "base/math/scalar.h"
 #include "framework/alerts.h"
 #include "framework/controls/check_box.h"
@@ -71,6 +72,22 @@ class DFWModalSpring : public DFWModalBase {
     return DFWModalBase::DoControl(control);
   }
 
+  // The cursor says what a press on the graph would drag.
+  void DoIdle() override {
+    DFWModalBase::DoIdle();
+    std::int32_t zone = 0;
+    if (FWView* item = ViewMngr().FindViewById(kSpringGraph)) {
+      FWPoint mouse;
+      GetMouse(mouse);
+      const FWRect frame = item->GetFrame();
+      if (frame.Contains(mouse)) zone = SpringGraph_HitTest(frame.left, frame.right, mouse.h, v_);
+    }
+    if (zone == zone_) return;
+    zone_ = zone;
+    User_SetDefaultCursor(zone == 1 || zone == 2 ? kMarkerCursor : zone == 3 ? kCurveCursor : 1);
+  }
+  std::int32_t Zone() const { return zone_; }
+
   void DrawUserView(FWDrawContext* context, FWView* view) override {
     if (context && view && view->GetItemId() == kSpringGraph && graph_) context->DrawImage(graph_.get(), view->GetFrame());
   }
@@ -134,8 +151,10 @@ class DFWModalSpring : public DFWModalBase {
     }
   }
 
+  static constexpr std::int32_t kMarkerCursor = 3014, kCurveCursor = 3003;
   SpringValues v_;
   std::unique_ptr<ImageBuffer> graph_;
+  std::int32_t zone_ = 0;
 };
 
 }  // namespace

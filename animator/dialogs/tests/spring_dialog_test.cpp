@@ -3,7 +3,9 @@
 #include "animator/dialogs/spring_dialog.h"
 
 #include "animator/dialogs/tests/small_dialog_fixture.h"
+#include "animator/shell/long_operation_feedback.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/view_manager.h"
 
 namespace {
 
@@ -74,6 +76,32 @@ TEST_F(SpringTest, ANegativePhaseIsKeptAndTheOtherFieldsAreNotNegative) {
   Key(FWKey::kEscape);
   EXPECT_FALSE(AskForSpring(FWDynamicString("Spring"), v));
   EXPECT_EQ(v.amplitude, 0);
+}
+
+// Over the graph the cursor shows what a press would drag.
+TEST_F(SpringTest, TheCursorFollowsTheZoneUnderTheMouse) {
+  DialogClicker clicker;
+  std::vector<std::int32_t> cursors;
+  SpringValues v;
+  v.easeInLength = 0.25;
+  clicker.LookNext(
+      [&](FWWindow* dialog) {
+        FWView* graph = dialog->ViewMngr().FindViewById(kSpringGraph);
+        ASSERT_NE(graph, nullptr);
+        const FWRect f = graph->GetFrame();
+        const std::int32_t easeIn = std::int32_t(f.left + (f.Width() - 1) * 0.25 + 0.5);
+        for (FWPoint at : {FWPoint(f.top + 5, easeIn), FWPoint(f.top + 5, f.left + f.Width() / 2),
+                           FWPoint(std::int16_t(f.bottom + 20), f.left)}) {
+          const FWPixelPoint screen =
+              ws->MapPoint(dialog->GetNativeWindow(), 0, {at.h + dialog->GetOriginH(), at.v + dialog->GetOriginV()});
+          ws->SetCursorPosition(screen);
+          dialog->DoIdle();
+          cursors.push_back(DefaultCursorId());
+        }
+      },
+      [&] { Key(FWKey::kEscape); });
+  EXPECT_FALSE(AskForSpring(FWDynamicString("Spring"), v));
+  EXPECT_EQ(cursors, (std::vector<std::int32_t>{3014, 3003, 1}));
 }
 
 }  // namespace
