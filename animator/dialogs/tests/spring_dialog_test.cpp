@@ -104,4 +104,31 @@ TEST_F(SpringTest, TheCursorFollowsTheZoneUnderTheMouse) {
   EXPECT_EQ(cursors, (std::vector<std::int32_t>{3014, 3003, 1}));
 }
 
+TEST_F(SpringTest, DraggingTheEaseInMarkerLengthensTheFadeAndShowsIt) {
+  DialogClicker clicker;
+  SpringValues v;
+  v.easeInLength = 0.25;
+  v.easeOutLength = 0.7;
+  clicker.LookNext(
+      [&](FWWindow* dialog) {
+        const FWRect f = dialog->ViewMngr().FindViewById(kSpringGraph)->GetFrame();
+        const int easeIn = int(f.left + (f.Width() - 1) * 0.25 + 0.5);
+        auto screen = [&](int h) {
+          return ws->MapPoint(dialog->GetNativeWindow(), 0,
+                              {h + dialog->GetOriginH(), f.top + 10 + dialog->GetOriginV()});
+        };
+        // Pressed on the marker, moved far right (past 1 - ease-out), let go.
+        ws->ScriptPointer({{screen(easeIn), true}, {screen(easeIn + 200), true}, {screen(easeIn + 200), false}});
+        ws->InjectButtonDown(dialog->GetNativeWindow(),
+                             {easeIn + dialog->GetOriginH(), f.top + 10 + dialog->GetOriginV()});
+      },
+      [&] {
+        ws->InjectButtonUp(FWGetFrontWindow()->GetNativeWindow(), {0, 0});
+        Key(FWKey::kReturn);
+      });
+  EXPECT_TRUE(AskForSpring(FWDynamicString("Spring"), v));
+  ws->EndPointerScript();
+  EXPECT_NEAR(v.easeInLength, 0.3, 1e-9);  // stopped at 1 - ease-out
+}
+
 }  // namespace
