@@ -272,15 +272,10 @@ std::int32_t AskSaveChanges(const Atlas::FS_Locator& file) {
 bool AskForPackedColor(bool showAlpha, std::uint8_t argb[4], const FWString* prompt) {
   ColorPickerServices* picker = ColorPicker::Get();
   if (!picker) return false;
-  float components[4];
-  for (int i = 0; i < 4; ++i) components[3 - i] = float(argb[i] / 255.0);
-  FWPickerColor color{components[0], components[1], components[2], components[3]};
+  FWPickerColor color = ColorBytesToFloat(std::uint32_t(argb[0]) << 24 | std::uint32_t(argb[1]) << 16 |
+                                          std::uint32_t(argb[2]) << 8 | argb[3]);
   if (!picker->FWRunColorPicker(color, prompt, showAlpha)) return false;
-  const float back[4] = {color.blue, color.green, color.red, color.alpha};
-  for (int i = 0; i < 4; ++i) {
-    // A component out of 0..1 (or not a number) never wraps the byte.
-    const float f = !(back[i] >= 0) ? 0 : back[i] > 1 ? 1 : back[i];
-    argb[3 - i] = std::uint8_t(f * 255.0f);
-  }
+  const std::uint32_t word = ColorFloatToBytes(color);
+  for (int i = 0; i < 4; ++i) argb[i] = std::uint8_t(word >> (24 - 8 * i));
   return true;
 }

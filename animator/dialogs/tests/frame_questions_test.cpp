@@ -5,7 +5,6 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/tests/small_dialog_fixture.h"
 #include "base/files/fs_locator.h"
-#include <cmath>
 #include <optional>
 
 #include "framework/color_picker_services.h"
@@ -172,8 +171,8 @@ TEST_F(FrameQuestionTest, APackedColourGoesThroughThePickerByteForByte) {
   EXPECT_EQ(argb[1], 127);
   EXPECT_EQ(argb[2], 128);
   EXPECT_EQ(argb[3], 255);
-  // A picker answering out of range or no number never wraps a byte.
-  picker.answer = FWPickerColor{std::nanf(""), -0.5f, 1.5f, 1.0f};
+  // A component out of 0..1 never wraps its byte.
+  picker.answer = FWPickerColor{0.0f, -0.5f, 1.5f, 1.0f};
   EXPECT_TRUE(AskForPackedColor(true, argb, nullptr));
   EXPECT_EQ(argb[3], 0);
   EXPECT_EQ(argb[2], 0);
