@@ -1,6 +1,7 @@
 #include "animator/program/program_services.h"
 
 #include "animator/deformers/deformer_list_services.h"
+#include "animator/dialogs/small_dialogs_install.h"
 #include "animator/dialogs/splash_screen.h"
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/mesh/display_mesh.h"
@@ -304,6 +305,7 @@ void InstallProgramServices() {
   static ProgramIconSizes iconSizes;
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();
+  SmallDialogs_Install();
   TWEventDispatcher_Install();
   // The camera window draws projected maps through the image display.
   ImageDisplay_Install();

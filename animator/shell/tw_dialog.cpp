@@ -118,27 +118,37 @@ void DialogResizeTable::AddControl(std::int32_t controlId, std::int32_t mode, st
 }
 
 void DialogResizeTable::AddView(FWView* view, std::int32_t mode, std::int32_t axes) {
-  const FWRect frame = view->GetFrame();
-  anchors_.push_back({view, frame, mode, axes, reference_.right - frame.right, reference_.bottom - frame.bottom,
-                      reference_.right - frame.left, reference_.bottom - frame.top});
+  entries_.emplace_back(*this, view, mode, axes);
 }
 
 void DialogResizeTable::Apply(const FWRect& content) {
-  for (const Anchor& a : anchors_) {
-    FWRect r = a.anchored;
-    if (a.mode == kResizeStretch) {
-      if (a.axes & kResizeHorizontal) r.right = std::int16_t(content.right - a.rightToRight);
-      if (a.axes & kResizeVertical) r.bottom = std::int16_t(content.bottom - a.bottomToBottom);
-    } else if (a.mode == kResizeMove) {
-      if (a.axes & kResizeHorizontal) {
-        r.left = std::int16_t(content.right - a.rightToLeft);
-        r.right = std::int16_t(r.left + a.anchored.Width());
-      }
-      if (a.axes & kResizeVertical) {
-        r.top = std::int16_t(content.bottom - a.bottomToTop);
-        r.bottom = std::int16_t(r.top + a.anchored.Height());
-      }
+  for (const DialogResizeEntry& entry : entries_) entry.Apply(content);
+}
+
+DialogResizeEntry::DialogResizeEntry(const DialogResizeTable& table, FWView* control, std::int32_t mode,
+                                     std::int32_t axes)
+    : control_(control), rectangle_(control->GetFrame()), mode_(mode), axes_(axes) {
+  const FWRect& reference = table.Reference();
+  rightToRight_ = reference.right - rectangle_.right;
+  bottomToBottom_ = reference.bottom - rectangle_.bottom;
+  rightToLeft_ = reference.right - rectangle_.left;
+  bottomToTop_ = reference.bottom - rectangle_.top;
+}
+
+void DialogResizeEntry::Apply(const FWRect& content) const {
+  FWRect r = rectangle_;
+  if (mode_ == kResizeStretch) {
+    if (axes_ & kResizeHorizontal) r.right = std::int16_t(content.right - rightToRight_);
+    if (axes_ & kResizeVertical) r.bottom = std::int16_t(content.bottom - bottomToBottom_);
+  } else if (mode_ == kResizeMove) {
+    if (axes_ & kResizeHorizontal) {
+      r.left = std::int16_t(content.right - rightToLeft_);
+      r.right = std::int16_t(rectangle_.right + (r.left - rectangle_.left));
     }
-    a.view->SetFrame(r);
+    if (axes_ & kResizeVertical) {
+      r.top = std::int16_t(content.bottom - bottomToTop_);
+      r.bottom = std::int16_t(rectangle_.bottom + (r.top - rectangle_.top));
+    }
   }
+  control_->SetFrame(r);
 }

@@ -72,6 +72,29 @@ void TWDialog_SetAllPreviewAction(std::int32_t value);
 enum ResizeMode : std::int32_t { kResizeStretch = 0, kResizeMove = 1 };
 enum ResizeAxes : std::int32_t { kResizeHorizontal = 1, kResizeVertical = 2 };
 
+class DialogResizeTable;
+
+// One anchored control: where it was and its distances to the right and
+// bottom edges of the table's reference rectangle, as it was anchored.
+class DialogResizeEntry {
+ public:
+  DialogResizeEntry(const DialogResizeTable& table, FWView* control, std::int32_t mode, std::int32_t axes);
+  // Mode 0 stretches the right (bottom) edge, mode 1 moves the control with
+  // its size kept, along the axes chosen; any other mode, or no axis, puts
+  // the control back where it was anchored.
+  void Apply(const FWRect& content) const;
+
+ private:
+  FWView* control_;
+  FWRect rectangle_;
+  std::int32_t mode_;
+  std::int32_t axes_;
+  std::int32_t rightToRight_;
+  std::int32_t bottomToBottom_;
+  std::int32_t rightToLeft_;
+  std::int32_t bottomToTop_;
+};
+
 class DialogResizeTable {
  public:
   explicit DialogResizeTable(TWDialog* owner);
@@ -82,19 +105,10 @@ class DialogResizeTable {
   // Places every anchored control for the new content rectangle, always
   // from where it was anchored.
   void Apply(const FWRect& content);
+  const FWRect& Reference() const { return reference_; }
 
  private:
-  struct Anchor {
-    FWView* view;
-    FWRect anchored;
-    std::int32_t mode;
-    std::int32_t axes;
-    std::int32_t rightToRight;
-    std::int32_t bottomToBottom;
-    std::int32_t rightToLeft;
-    std::int32_t bottomToTop;
-  };
   FWRect reference_;
   TWDialog* owner_;
-  std::vector<Anchor> anchors_;
+  std::vector<DialogResizeEntry> entries_;
 };

@@ -29,7 +29,8 @@ resource 'STR#' 25102 {
     "The preview could not be played; the window shows the current frame again."  # 38 an interactive preview failed
     "" ""  # 39-40
     "The project had no camera; a new camera was added."  # 41
-    "" ""  # 42-43
+    "The curve is of the kind ^0, the channel's of the kind ^1. Change the channel's curve to ^0?"  # 42 the envelope import and the curve editor
+    ""  # 43
     "The file could not be read: ^0."  # 44 a model or project file; ^0 the reason, or the file's name
     "" ""  # 45-46
     "The active channel cannot take keys."  # 47 the path window's key insertion

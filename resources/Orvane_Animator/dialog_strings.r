@@ -32,13 +32,13 @@ resource 'STR#' 25105 {
     "Cone angle"  # 8
     "Colour value"  # 9
     "Field of view"  # 10
-    ""  # 11
-    ""  # 12
-    ""  # 13
+    "Frame step"  # 11 the render range's frame step
+    "Cell width"  # 12 the layout window's cell size question
+    "Row height"  # 13
     ""  # 14
     ""  # 15
     ""  # 16
-    ""  # 17
+    "Drag angle"  # 17
     ""  # 18
     ""  # 19
     ""  # 20
@@ -80,8 +80,8 @@ resource 'STR#' 25105 {
     ""  # 56
     ""  # 57
     ""  # 58
-    ""  # 59
-    ""  # 60
+    "Window width"  # 59 the view window's size
+    "Window height"  # 60
     ""  # 61
     ""  # 62
     ""  # 63

@@ -14,7 +14,11 @@ resource 'STR#' 25103 {
     "The selected elements already have channels in the path window. Add their channels again, or replace them?"  # 15 buttons: Add, Replace, Cancel
     "" "" "" ""  # 16-19
     "Put every preference back to its default?"  # 20 the preferences' Defaults
-    "" "" "" "" "" "" "" "" ""  # 21-29
+    ""  # 21
+    "^0Frames from ^1 to ^2."  # 22 the frame range questions: ^0 the caller's text, ^1 the first frame there is, ^2 the last
+    "" "" "" "" ""  # 23-27
+    "Tracked frames to work on. "  # 28 the camera dialog's commands on tracked frames
+    ""  # 29
     "\"^0\" is already there, from an earlier radiosity export. Replace it?"  # 30 the radiosity render command's scene file
     "A radiosity solution is still being imported. Wait for it, stop the render, or render with the solution as it is now?"  # 31 buttons: Wait, Stop, Cancel
     "The radiosity import has not finished yet. Go on waiting?"  # 32

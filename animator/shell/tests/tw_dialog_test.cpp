@@ -134,4 +134,27 @@ TEST_F(TWDialogTest, AnchorsStretchAndMoveFromWhereTheyWereMade) {
   }
 }
 
+// Smaller than its reference: moved controls go left and up by what the
+// dialog lost; a control anchored with no axis goes back where it was.
+TEST_F(TWDialogTest, AShrunkDialogMovesItsMovedControlsAndAnEntryWithoutAxisStays) {
+  auto* dialog = new PlainDialog(405, FWRect(20, 20, 320, 320));
+  const FWRect content = dialog->GetContentRect();
+  auto* button = new FWView;
+  button->SetFrame(FWRect(200, 200, 260, 220));
+  dialog->ViewMngr().GetViewTree()->AddLastChild(button);
+  auto* fixed = new FWView;
+  fixed->SetFrame(FWRect(10, 10, 50, 30));
+  dialog->ViewMngr().GetViewTree()->AddLastChild(fixed);
+  DialogResizeTable table(dialog);
+  table.AddView(button, kResizeMove, kResizeHorizontal | kResizeVertical);
+  table.AddView(fixed, kResizeStretch, 0);
+  fixed->SetFrame(FWRect(0, 0, 5, 5));
+  FWRect smaller = content;
+  smaller.right = std::int16_t(content.right - 30);
+  smaller.bottom = std::int16_t(content.bottom - 20);
+  table.Apply(smaller);
+  EXPECT_EQ(button->GetFrame(), FWRect(170, 180, 230, 200));
+  EXPECT_EQ(fixed->GetFrame(), FWRect(10, 10, 50, 30));
+}
+
 }  // namespace

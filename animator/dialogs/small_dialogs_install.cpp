@@ -1,0 +1,111 @@
+#include "animator/dialogs/small_dialogs_install.h"
+
+#include <string>
+
+#include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/collision_dialog.h"
+#include "animator/dialogs/element_option_dialogs.h"
+#include "animator/dialogs/film_size_services.h"
+#include "animator/dialogs/jolt_dialog.h"
+#include "animator/dialogs/layout_dialog_services.h"
+#include "animator/dialogs/option_dialogs.h"
+#include "animator/dialogs/random_dialog.h"
+#include "animator/dialogs/single_value_dialogs.h"
+#include "animator/dialogs/spring_dialog.h"
+#include "base/number_format.h"
+
+namespace {
+
+class NameSlot final : public AskForNameServices {
+ public:
+  bool AskForName(std::string& name, std::int32_t maximum) override {
+    FWDynamicString text(std::uint32_t(name.size()), name.data());
+    if (!::AskForName(text, maximum)) return false;
+    name.assign(text.CString(), text.Length());
+    return true;
+  }
+};
+
+class CollisionSlot final : public CollisionDialogServices {
+ public:
+  void DFWModalCollisionChannels(const CollidingChannels& channels) override { ShowCollisionChannels(channels); }
+};
+
+class FilmSizeSlot final : public FilmSizeServices {
+ public:
+  bool AskForFilmSize(double* filmWidth, double* filmHeight, std::int16_t* units) override {
+    if (!filmWidth || !filmHeight || !units) return false;
+    return AskForAspect(*filmWidth, *filmHeight, *units);
+  }
+};
+
+// The layout window's questions.
+class LayoutSlot final : public LayoutDialogServices {
+ public:
+  std::int32_t DFWModalSingleFloat(std::int16_t prompt, double minimum, double maximum, double& value,
+                                   std::string& text) override {
+    FWStr<255> title;
+    title.SetFromStringList(kPromptList, prompt);
+    // Only "set the values to" takes an expression in place of a number.
+    if (prompt != kSetValuesPrompt) {
+      return AskForFloat(title, minimum, maximum, value) ? kSingleFloatNumber : kSingleFloatCancelled;
+    }
+    FWDynamicString reference;
+    if (!AskForFloatOrReference(title, minimum, maximum, value, reference)) return kSingleFloatCancelled;
+    if (reference.Length() == 0) return kSingleFloatNumber;
+    text.assign(reference.CString(), reference.Length());
+    return kSingleFloatText;
+  }
+  bool DFWModalRandom(std::int16_t prompt, ValueSheetRandomOptions& o) override {
+    FWStr<255> title;
+    title.SetFromStringList(kPromptList, prompt);
+    double seed = o.seed;
+    if (!AskForRandom(title, o.amount, seed, o.percent)) return false;
+    o.seed = TruncToInt(seed);
+    return true;
+  }
+  bool DFWModalJolt(std::int16_t prompt, ValueSheetJoltOptions& o) override {
+    FWStr<255> title;
+    title.SetFromStringList(kPromptList, prompt);
+    return AskForJolt(title, o.amplitude, o.cycles, o.decay, o.percent, o.invert);
+  }
+  bool DFWModalSpring(std::int16_t prompt, ValueSheetSpringOptions& o) override {
+    FWStr<255> title;
+    title.SetFromStringList(kPromptList, prompt);
+    SpringValues v{o.amplitude,       o.cycles,        o.phase,   o.fadeInExponent, o.fadeInLength,
+                   o.fadeOutExponent, o.fadeOutLength, o.percent, o.invert};
+    if (!AskForSpring(title, v)) return false;
+    o.amplitude = v.amplitude, o.cycles = v.cycles, o.phase = v.phase;
+    o.fadeInExponent = v.easeInExponent, o.fadeInLength = v.easeInLength;
+    o.fadeOutExponent = v.easeOutExponent, o.fadeOutLength = v.easeOutLength;
+    o.percent = v.percent, o.invert = v.invert;
+    return true;
+  }
+  bool DFWModalCellSize(std::int32_t& rowHeight, std::int32_t& cellWidth) override {
+    return AskForCellSize(rowHeight, cellWidth);
+  }
+  bool AskForLabelNames() override { return ::AskForLabelNames(); }
+
+ private:
+  static constexpr std::int16_t kPromptList = 25115, kSetValuesPrompt = 16;
+};
+
+}  // namespace
+
+void SmallDialogs_Install() {
+  static NameSlot names;
+  static FilmSizeSlot filmSize;
+  static LayoutSlot layout;
+  static CollisionSlot collisions;
+  CollisionDialogs::Install(&collisions);
+  AskForNameDialogs::Install(&names);
+  FilmSizeDialog::Install(&filmSize);
+  LayoutDialogs::Install(&layout);
+}
+
+void SmallDialogs_Uninstall() {
+  AskForNameDialogs::Install(nullptr);
+  FilmSizeDialog::Install(nullptr);
+  LayoutDialogs::Install(nullptr);
+  CollisionDialogs::Install(nullptr);
+}
