@@ -147,10 +147,14 @@ class GraphControlTracker : public MouseTrack {
   GraphControl* control_;
 };
 
-GraphControl::GraphControl(FWWindow* window, const FWRect& frame) {
+GraphControl::GraphControl() {
+  SetDrawImmediate(true);
+  SetBackgroundImage(backgroundId_);
+}
+
+GraphControl::GraphControl(FWWindow* window, const FWRect& frame) : GraphControl() {
   SetWindow(window);
   SetFrame(frame);
-  SetBackgroundImage(backgroundId_);
 }
 
 GraphControl::~GraphControl() { DiskImage::Release(background_); }

@@ -34,6 +34,8 @@ std::int32_t GraphValueToH(float x, const FWRect& plot);
 
 class GraphControl : public FWView {
  public:
+  // The factory's form: the window and frame come from the layout record.
+  GraphControl();
   GraphControl(FWWindow* window, const FWRect& frame);
   ~GraphControl() override;
 
@@ -41,6 +43,7 @@ class GraphControl : public FWView {
   FWView* Duplicate(FWPoint offset) override;
   void PrintConstructionCode(std::string& out) override;
   void Draw(FWDrawContext* context) override;
+  void GetClassName(FWString& name) const override { name = "GraphControl"; }
   void ReadFrom(SerialStream& stream) override;
   void WriteTo(SerialStream& stream) override;
   const FWString& GetText() override;
