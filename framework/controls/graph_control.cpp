@@ -182,6 +182,7 @@ FWRect GraphControl::PlotRect() const {
 void GraphControl::Draw(FWDrawContext* c) {
   const FWRect f = GetFrame();
   if (background_) c->DrawImage(background_, f);
+  if (backgroundCallback_) backgroundCallback_(*this, c, f);
   DrawGraph(c, graph_, colour_, PlotRect(), band_);
   if (IsDisabled()) c->TintRect(f, 0.5, FWColor::RGB(192, 192, 192));
 }
@@ -368,6 +369,9 @@ std::int32_t GraphControlRequest(FWView* view, std::int32_t selector, std::int32
       case 104:
         std::memcpy(&value, argument, 4);
         graph->SetBackgroundImage(value);
+        return kDone;
+      case 105:
+        graph->SetBackgroundCallback(*static_cast<const GraphBackgroundCallback*>(argument));
         return kDone;
       case 106: {
         TW_Color c;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/files/serial_stream.h"
 #include "framework/controls/graph_control.h"
@@ -186,6 +187,35 @@ TEST_F(Graphs, TheDrawingShowsTheCurveAndHollowHandlesOfUnselectedPoints) {
   EXPECT_EQ(FWColor::FromWord(Pixel(mid.h, mid.v)).WithAlpha(255), FWColor::RGB(255, 0, 0));  // filled
   EXPECT_EQ(FWColor::FromWord(Pixel(end.h, end.v)).WithAlpha(255), kFWWhite);               // hollow
   EXPECT_EQ(FWColor::FromWord(Pixel(end.h - 2, end.v)).WithAlpha(255), FWColor::RGB(255, 0, 0));
+}
+
+// The background callback paints over the picture and under the curve, with
+// the view's frame; request 105 sets it after its checks.
+TEST_F(Graphs, TheBackgroundCallbackPaintsUnderTheCurve) {
+  graph->SetBackgroundImage(0);
+  graph->Graph().points[1].flags = kGraphSelected;  // a filled handle
+  std::vector<FWRect> frames;
+  GraphBackgroundCallback paint = [&](GraphControl& c, FWDrawContext* context, const FWRect& frame) {
+    EXPECT_EQ(&c, graph);
+    frames.push_back(frame);
+    context->PaintRectWithColor(&frame, FWColor::RGB(0, 0, 255));
+  };
+  FWView* made = nullptr;
+  EXPECT_EQ(GraphControlRequest(graph, 105, 1, &paint, &made), -3);
+  auto* group = Add(new Group);
+  EXPECT_EQ(GraphControlRequest(group, 105, 0, &paint, &made), -1);
+  EXPECT_TRUE(frames.empty());
+  ASSERT_EQ(GraphControlRequest(graph, 105, 0, &paint, &made), 0);
+  {
+    FWDrawContext c(control);
+    graph->Draw(&c);
+  }
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0], graph->GetFrame());
+  const FWRect f = graph->GetFrame();
+  EXPECT_EQ(FWColor::FromWord(Pixel(f.left + 1, f.bottom - 2)).WithAlpha(255), FWColor::RGB(0, 0, 255));
+  const FWPoint mid = GraphPointLocation(graph->Graph(), 1, graph->PlotRect());
+  EXPECT_EQ(FWColor::FromWord(Pixel(mid.h, mid.v)).WithAlpha(255), FWColor::RGB(255, 0, 0));  // the handle on top
 }
 
 }  // namespace
