@@ -1,12 +1,14 @@
 #include "framework/controls/controls_layout_codec.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "framework/controls/check_box.h"
 #include "framework/controls/color_button.h"
+#include "framework/controls/color_slider.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/gradient_control.h"
 #include "framework/controls/graph_control.h"
@@ -799,6 +801,90 @@ FWLayoutClassCodec PopupCodec() {
   return codec;
 }
 
+// --- ColorSlider.  The slider's own rectangles and flags follow from the
+// frame when the record is read, so a layout gives only the ramp's type, the
+// range and the steps; range values are whole numbers.
+//   ColorSlider  type 0  range 0 4 1  steps 100
+
+FWLayoutClassCodec ColorSliderCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    std::int32_t type = 0, minimum = 0, maximum = 100, value = 0, steps = 0;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "type") type = std::int32_t(s.TakeInteger(0, 12));
+      else if (k == "range") {
+        minimum = std::int32_t(s.TakeInteger(-1000000, 1000000));
+        maximum = std::int32_t(s.TakeInteger(minimum, 1000000));
+        value = std::int32_t(s.TakeInteger(minimum, maximum));
+      } else if (k == "steps") steps = std::int32_t(s.TakeInteger(0, 100000));
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "ColorSlider");
+    }
+    out.WriteUInt8(kColorSliderRecordVersion);
+    out.WriteUInt8(kSliderRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    // Orientation, rectangles, arrows and their flags: from the frame.
+    out.WriteUInt8(0);
+    out.WriteRect(FWRect());
+    out.WriteUInt8(0);
+    for (int i = 0; i < 2; ++i) {
+      out.WriteRect(FWRect());
+      out.WriteUInt8(0);
+      out.WriteUInt8(0);
+    }
+    for (int i = 0; i < 3; ++i) out.WriteInt32(0);
+    out.WriteRect(FWRect());
+    out.WriteUInt8(0);
+    out.WriteFloat(float(minimum));
+    out.WriteFloat(float(maximum));
+    out.WriteFloat(float(value));
+    out.WriteInt32(steps);
+    out.WriteUInt8(std::uint8_t(type));
+    out.WriteInt32(-1);  // white
+    out.WriteRect(FWRect());
+    out.WriteRect(FWRect());
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    if (in.ReadUInt8() != kColorSliderRecordVersion || in.ReadUInt8() != kSliderRecordVersion ||
+        !FWReadViewRecord(in, base, out))
+      return false;
+    bool plain = in.ReadUInt8() == 0;
+    FWRect r;
+    in.ReadRect(r);
+    plain = plain && r == FWRect() && in.ReadUInt8() == 0;
+    for (int i = 0; i < 2; ++i) {
+      in.ReadRect(r);
+      const bool pressed = in.ReadUInt8() == 0, extra = in.ReadUInt8() == 0;
+      plain = plain && r == FWRect() && pressed && extra;
+    }
+    for (int i = 0; i < 3; ++i) plain = in.ReadInt32() == 0 && plain;
+    in.ReadRect(r);
+    plain = in.ReadUInt8() == 0 && plain && r == FWRect();
+    const float minimum = in.ReadFloat(), maximum = in.ReadFloat(), value = in.ReadFloat();
+    const std::int32_t steps = in.ReadInt32();
+    const std::int32_t type = in.ReadUInt8();
+    plain = in.ReadInt32() == -1 && plain;
+    for (int i = 0; i < 2; ++i) {
+      in.ReadRect(r);
+      plain = plain && r == FWRect();
+    }
+    const auto whole = [](float v) { return v == float(std::int32_t(v)) && std::fabs(v) <= 1000000; };
+    if (!plain || type > 12 || steps < 0 || !whole(minimum) || !whole(maximum) || !whole(value) ||
+        maximum < minimum || value < minimum || value > maximum)
+      return false;
+    FWAddViewStatements(base, out);
+    if (type) Add(out, "type " + N(type));
+    if (minimum != 0 || maximum != 100 || value != 0)
+      Add(out, "range " + N(std::int64_t(minimum)) + " " + N(std::int64_t(maximum)) + " " + N(std::int64_t(value)));
+    if (steps) Add(out, "steps " + N(steps));
+    return true;
+  };
+  return codec;
+}
+
 // --- GradientControl, GraphControl.  Their records end in reserved words
 // and the curve's serial form; a layout gives them the default curve, so
 // only records holding it have statements.
@@ -937,6 +1023,7 @@ void RegisterControlLayoutCodecs(FWLayoutCodecs& codecs) {
   codecs.Register("FWOutlineView", OutlineCodec(false));
   codecs.Register("ListBox", OutlineCodec(true));
   codecs.Register("Popup", PopupCodec());
+  codecs.Register("ColorSlider", ColorSliderCodec());
   codecs.Register("GradientControl", GradientControlCodec());
   codecs.Register("GraphControl", GraphControlCodec());
 }

@@ -1,4 +1,4 @@
-// Gradient and graph controls named in window layouts: the factories make
+// Gradient and graph controls (and the colour slider) named in window layouts: the factories make
 // them, their statements reach their fields, and the dump gives the same
 // bytes back.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "base/files/serial_stream.h"
 #include "base/fw_string.h"
+#include "framework/controls/color_slider.h"
 #include "framework/controls/gradient_control.h"
 #include "framework/controls/graph_control.h"
 #include "framework/tests/headless_fixture.h"
@@ -26,6 +27,7 @@ const char* const kCurveLayout = R"(
         view GradientControl { frame 220 10 250 200 id 4 }
         view GraphControl { frame 10 60 200 180 id 5 background 0 plot 5 6 105 56 color 0 128 255 255 options 2 }
         view GraphControl { frame 10 190 240 290 id 6 }
+        view ColorSlider { frame 250 220 390 238 id 7 type 4 range 0 4 1 steps 401 }
     }
 )";
 
@@ -74,6 +76,14 @@ TEST_F(CurveControlsLayout, ALayoutMakesBothControlsWithTheirSettings) {
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->PlotRect(), FWRect(27, 200, 227, 300));
 
+  auto* slider = dynamic_cast<ColorSlider*>(m.FindViewById(7));
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->GetType(), 4);
+  EXPECT_FLOAT_EQ(slider->GetMaximum(), 4);
+  EXPECT_FLOAT_EQ(slider->GetValue(), 1);
+  EXPECT_FLOAT_EQ(slider->GetStep(), 0.01f);
+  EXPECT_NE(slider->Ramp(), nullptr);  // laid out from its frame
+
   FWStr<63> name;
   ramp->GetClassName(name);
   EXPECT_EQ(std::string(name.CString()), "GradientControl");
@@ -88,7 +98,7 @@ TEST_F(CurveControlsLayout, TheDumpCompilesToTheSameBytes) {
   const std::optional<std::string> dumped = DumpLayout(bytes);
   ASSERT_TRUE(dumped);
   for (const char* statement : {"rows 3", "thin", "markers 3506 3507 0 0", "background 0", "plot 5 6 105 56",
-                                "color 0 128 255 255", "options 2"})
+                                "color 0 128 255 255", "options 2", "type 4", "range 0 4 1", "steps 401"})
     EXPECT_NE(dumped->find(statement), std::string::npos) << statement << "\n" << *dumped;
   EXPECT_EQ(dumped->find("view GradientControl raw"), std::string::npos) << *dumped;
   EXPECT_EQ(CompileLayout(*dumped), bytes) << *dumped;
