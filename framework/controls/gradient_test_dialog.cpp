@@ -48,22 +48,12 @@ bool CGradientTestDialog::Prepare() {
   return true;
 }
 
-void CGradientTestDialog::SetBlend(float value, bool fromText) {
-  control_->Gradient().smoothness = value;
+void CGradientTestDialog::SetValue(const Field& f, float value, bool fromText) {
+  control_->Gradient().*f.value = value;
   if (fromText) {
-    if (auto* slider = FWFindControl<Slider>(this, kBlendSlider)) slider->SetValue(value), slider->Invalidate();
+    if (auto* slider = FWFindControl<Slider>(this, f.slider)) slider->SetValue(value), slider->Invalidate();
   } else {
-    FWSetEditTextFloat(this, kBlendText, value, nullptr);
-  }
-  control_->Redraw(false);
-}
-
-void CGradientTestDialog::SetIntensity(float value, bool fromText) {
-  control_->Gradient().intensity = value;
-  if (fromText) {
-    if (auto* slider = FWFindControl<Slider>(this, kIntensitySlider)) slider->SetValue(value), slider->Invalidate();
-  } else {
-    FWSetEditTextFloat(this, kIntensityText, value, nullptr);
+    FWSetEditTextFloat(this, f.text, value, nullptr);
   }
   control_->Redraw(false);
 }
@@ -72,8 +62,8 @@ bool CGradientTestDialog::DoControlTracking(FWEventHandler* control, FWEvent* ev
   auto* slider = dynamic_cast<Slider*>(control);
   if (!control_ || !slider) return FWModalDialog::DoControlTracking(control, event);
   const float value = slider->GetValue();
-  if (slider->GetItemId() == kBlendSlider && value != control_->Gradient().smoothness) SetBlend(value, false);
-  if (slider->GetItemId() == kIntensitySlider && value != control_->Gradient().intensity) SetIntensity(value, false);
+  for (const Field& f : kFields)
+    if (slider->GetItemId() == f.slider && value != control_->Gradient().*f.value) SetValue(f, value, false);
   return true;
 }
 
@@ -83,10 +73,10 @@ bool CGradientTestDialog::DoControl(FWEventHandler* control) {
   if (control_ && view) {
     switch (view->GetItemId()) {
       case kBlendText:
-        if (ReadField(this, kBlendText, control_->Gradient().smoothness, value)) SetBlend(value, true);
-        break;
       case kIntensityText:
-        if (ReadField(this, kIntensityText, control_->Gradient().intensity, value)) SetIntensity(value, true);
+        for (const Field& f : kFields)
+          if (view->GetItemId() == f.text && ReadField(this, f.text, control_->Gradient().*f.value, value))
+            SetValue(f, value, true);
         break;
       case kRows:
         if (auto* rows = dynamic_cast<RadioButtonSet*>(view)) control_->SetMarkerRows(rows->GetValue() + 1);

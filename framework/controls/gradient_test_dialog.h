@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "base/fw_rect.h"
+#include "base/gradient_data.h"
 #include "framework/dialogs.h"
 
 class GradientControl;
@@ -32,8 +33,15 @@ class CGradientTestDialog : public FWModalDialog {
   const FWRect& Frame(bool turned) const { return frames_[turned ? 1 : 0]; }
 
  private:
-  void SetBlend(float value, bool fromText);
-  void SetIntensity(float value, bool fromText);
+  // A gradient setting with its edit text and slider.
+  struct Field {
+    std::int32_t text, slider;
+    float GradientData::*value;
+  };
+  static constexpr Field kFields[2] = {{kBlendText, kBlendSlider, &GradientData::smoothness},
+                                       {kIntensityText, kIntensitySlider, &GradientData::intensity}};
+  // The setting takes the value, and the other of its pair shows it.
+  void SetValue(const Field& field, float value, bool fromText);
 
   GradientControl* control_ = nullptr;
   FWRect frames_[2];
