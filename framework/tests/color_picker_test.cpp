@@ -473,15 +473,20 @@ TEST_F(ColorPickerTest, AFirstRunWritesTheBuiltInSwatches) {
   EXPECT_EQ(saved.GetAt(4)->Colors().back(), (SwatchRGB{202, 226, 255}));
 }
 
-TEST_F(ColorPickerTest, TheGridAddsTheCurrentColourAfterTheLastAndRemovesButNeverTheLastColour) {
-  FWColorPickerDialog dialog(true);
-  dialog.Build(nullptr);
-  SwatchPicker* swatches = SwatchesOf(dialog);
+// A new swatch of 14 colours, shown in the dialog's swatch panel.
+CSwatch* ShowFourteenColours(FWColorPickerDialog& dialog) {
   const FWStr<31> name("Fourteen");
   auto* fourteen = new CSwatch(14, &name);
   SwatchPicker::Collection().Append(fourteen);
-  swatches->SelectSwatch(SwatchPicker::Collection().Count() - 1);
-  CSwatchDisplay* grid = swatches->Display();
+  SwatchesOf(dialog)->SelectSwatch(SwatchPicker::Collection().Count() - 1);
+  return fourteen;
+}
+
+TEST_F(ColorPickerTest, TheGridAddsTheCurrentColourAfterTheLastAndRemovesButNeverTheLastColour) {
+  FWColorPickerDialog dialog(true);
+  dialog.Build(nullptr);
+  CSwatch* fourteen = ShowFourteenColours(dialog);
+  CSwatchDisplay* grid = SwatchesOf(dialog)->Display();
   EXPECT_EQ(grid->VisibleRows(), 2);
   dialog.Manager().SetColor(FWPickerColor{0, 0.5f, 1, 1});
   const FWRect f = grid->GetFrame();
@@ -495,6 +500,46 @@ TEST_F(ColorPickerTest, TheGridAddsTheCurrentColourAfterTheLastAndRemovesButNeve
   for (int i = 0; i < 20; ++i) Press(grid, f.left + 5, f.top + 5, {}, kContextModifier);
   EXPECT_EQ(fourteen->Colors().size(), 1u);
   EXPECT_EQ(fourteen->Colors().front(), (SwatchRGB{255, 127, 0}));
+}
+
+// The dropper picks over a colour, adds after the last, and deletes with F1
+// held unless the swatch has one colour left; outside the grid the cursor
+// is left alone.
+TEST_F(ColorPickerTest, TheGridsCursorsPickAddAndDelete) {
+  FWColorPickerDialog dialog(true);
+  dialog.Build(nullptr);
+  CSwatch* fourteen = ShowFourteenColours(dialog);
+  CSwatchDisplay* grid = SwatchesOf(dialog)->Display();
+  const FWRect f = grid->GetFrame();
+  const FWPoint cell(std::int16_t(f.top + 5), std::int16_t(f.left + 5));
+  const FWPoint after(std::int16_t(f.top + 15), std::int16_t(f.left + 5));
+  const FWPoint outside(std::int16_t(f.top - 5), std::int16_t(f.left + 5));
+  const struct {
+    FWPoint at;
+    bool f1;
+    std::int32_t cursor;
+  } cases[] = {{cell, false, 0}, {cell, true, 2}, {after, false, 1}, {after, true, 1}, {outside, false, -1},
+               {outside, true, -1}};
+  for (const auto& c : cases) EXPECT_EQ(grid->CursorAt(c.at, c.f1), c.cursor) << c.at.h << "," << c.at.v << " " << c.f1;
+
+  // Moving over the grid sets the cursor of the place.
+  std::vector<FWCursorHandle> shown;
+  for (FWPoint at : {cell, after, outside}) {
+    FWPoint global = at;
+    dialog.LocalToGlobal(global);
+    FWSetMousePosition(global);
+    ws->SetCursor(FWCursorHandle(0));
+    EXPECT_TRUE(grid->DoMouseWithin());
+    shown.push_back(ws->CurrentImageCursor());
+  }
+  EXPECT_NE(shown[0], 0u);
+  EXPECT_NE(shown[1], 0u);
+  EXPECT_NE(shown[0], shown[1]);
+  EXPECT_EQ(shown[2], 0u);  // left alone
+
+  // One colour left: F1 shows no delete cursor.
+  while (fourteen->Colors().size() > 1) grid->RemoveColor(0);
+  EXPECT_EQ(grid->CursorAt(cell, true), 0);
 }
 
 TEST_F(ColorPickerTest, SwatchNamesMustBeNewNonEmptyAndShorterThan32) {
