@@ -26,6 +26,8 @@
 #include "framework/platform_utilities.h"
 #include "framework/tests/controls_test_support.h"
 #include "framework/tests/file_size_limit.h"
+#include "framework/tests/golden_image.h"
+#include "framework/draw/image_buffer.h"
 #include "framework/tests/scratch_bytes.h"
 #include "framework/user_msg.h"
 
@@ -198,6 +200,37 @@ TEST_F(ColorPickerTest, TheFirstDialogShowsHSVMixerAndSwatchesInAColumnBelowTheS
   // The buttons stand below the last box.
   EXPECT_GT(dialog.GetOKButton()->GetFrame().top, dialog.Groups()[2]->GetFrame().bottom);
   EXPECT_FALSE(dialog.Manager().FindPicker(kARGBPickerId)->IsPlaced());
+}
+
+// The first layout drawn off screen against its reviewed picture, outside
+// the boxes of drawn strings (fonts differ between machines).
+TEST_F(ColorPickerTest, TheFirstLayoutMatchesItsPicture) {
+  FWColorPickerDialog dialog(true);
+  dialog.Build(nullptr);
+  dialog.Manager().SetColor(FWPickerColor{0.25f, 0.5f, 0.75f, 1});
+  dialog.Show();
+  std::vector<FWPixelRect> boxes;
+  FWDrawContext::SetTextBoxRecorder(&boxes);
+  {
+    FWDrawContext context(&dialog);
+    dialog.Draw(nullptr, &context);
+  }
+  FWDrawContext::SetTextBoxRecorder(nullptr);
+  const FWSurface s = ws->GetSurface(dialog.GetNativeWindow());
+  dialog.Hide();
+  EXPECT_FALSE(boxes.empty());
+  const int w = s.width, h = s.height;
+  ASSERT_GT(w, 100);
+  ASSERT_GT(h, 100);
+  std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      pixels[std::size_t(y * w + x)] = reinterpret_cast<const std::uint32_t*>(s.pixels + y * s.rowBytes)[x] | 0xFF000000u;
+  for (const FWPixelRect& b : boxes)
+    for (int y = std::max(b.top, 0); y < std::min(b.bottom, h); ++y)
+      for (int x = std::max(b.left, 0); x < std::min(b.right, w); ++x) pixels[std::size_t(y * w + x)] = 0xFFFF00FF;
+  EXPECT_TRUE(MatchesGolden("color_picker_first_layout", reinterpret_cast<const std::uint8_t*>(pixels.data()), w, h,
+                            w * 4, 2));
 }
 
 TEST_F(ColorPickerTest, PanelsDraggedInAndOutAreRememberedByTheNextDialog) {
