@@ -76,6 +76,32 @@ TEST(GraphRecord, EditsKeepTheEndsTheOrderAndTheLocks) {
   EXPECT_FALSE(d.AddPoint(0.5f, &at));
 }
 
+// Plug-ins store any point (request 209) and any plot rectangle (102): far
+// values land on the nearer edge, values that are not numbers on the first.
+TEST(GraphRecord, PixelsOfFarValuesStayOnThePlot) {
+  const FWRect plot(10, 20, 110, 70);
+  const float nan = std::nanf("");
+  const struct {
+    float value;
+    std::int32_t v, h;
+  } cases[] = {{0.5f, 45, 60}, {1e30f, 20, 110}, {-1e30f, 70, 10}, {nan, 70, 10}, {1e9f, 20, 110}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(GraphValueToV(c.value, plot), c.v) << c.value;
+    EXPECT_EQ(GraphValueToH(c.value, plot), c.h) << c.value;
+  }
+  // Edges the wrong way round: still between them, on the side the value
+  // runs to.
+  const FWRect upsideDown(110, 70, 10, 20);
+  EXPECT_EQ(GraphValueToV(-1e30f, upsideDown), 20);
+  EXPECT_EQ(GraphValueToH(1e30f, upsideDown), 10);
+  EXPECT_EQ(GraphValueToH(-1e30f, upsideDown), 110);
+  GraphData graph;
+  graph.points[1] = GraphKey{-1e30f, -1e30f, 0};
+  const FWPoint at = GraphPointLocation(graph, 1, plot);
+  EXPECT_EQ(at.v, 70);
+  EXPECT_EQ(at.h, -32768);
+}
+
 TEST(GraphRecord, HitTestsAndAStreamCutShort) {
   const GraphData g;
   const FWRect plot(0, 0, 200, 100);
