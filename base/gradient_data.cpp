@@ -528,20 +528,29 @@ void GraphData::Write(CStream& s) const {
 }
 
 bool GraphData::Read(CStream& s) {
-  Discard(points, count);
+  // Into a scratch record: a failed read must leave this one usable.
+  GraphData read;
+  Discard(read.points, read.count);
   if (ReadU32(s) != kTag || s.Error() != 0) return false;
   if (ReadU32(s) != 1 || s.Error() != 0) return false;
-  kind = std::int32_t(ReadU32(s));
-  capacity = std::int32_t(ReadU32(s));
-  for (std::uint32_t& r : reserved) r = ReadU32(s);
-  const std::int32_t n = KeysToRead(s, std::int32_t(ReadU32(s)), capacity, kKeyBytes);
-  if (n < 0 || !SetCount(n)) return false;
+  read.kind = std::int32_t(ReadU32(s));
+  read.capacity = std::int32_t(ReadU32(s));
+  for (std::uint32_t& r : read.reserved) r = ReadU32(s);
+  const std::int32_t n = KeysToRead(s, std::int32_t(ReadU32(s)), read.capacity, kKeyBytes);
+  if (n < 0 || !read.SetCount(n)) return false;
   for (std::int32_t k = 0; k < n; ++k) {
-    points[k].x = ReadF32(s);
-    points[k].y = ReadF32(s);
-    points[k].flags = ReadU32(s);
+    read.points[k].x = ReadF32(s);
+    read.points[k].y = ReadF32(s);
+    read.points[k].flags = ReadU32(s);
   }
-  return s.Error() == 0;
+  if (s.Error() != 0) return false;
+  // The curve function is the owner's, never stored.
+  std::swap(kind, read.kind);
+  std::swap(capacity, read.capacity);
+  std::swap(reserved, read.reserved);
+  std::swap(count, read.count);
+  std::swap(points, read.points);
+  return true;
 }
 
 void GraphData::WriteTo(SerialStream& s) const {

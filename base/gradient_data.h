@@ -164,8 +164,9 @@ class GraphData {
   std::int32_t GetStreamSize() const;
   // Memory form, most significant byte first.
   void Write(CStream& stream) const;
-  // Discards the points, then reads; false on a wrong tag or version, a
-  // short stream or no memory.  Room is made only for points the stream holds.
+  // False on a wrong tag or version, a short stream or no memory, and the
+  // record is then left as it was.  Room is made only for points the stream
+  // holds.
   bool Read(CStream& stream);
   // Serial stream form; tag and version are taken as stored.  A stream cut
   // short throws and leaves the record as it was.

@@ -157,6 +157,53 @@ TEST(CustomDataRequests, AFailedGradientReadKeepsTheRecordUsable) {
   EXPECT_EQ(TW_GradientDataRequest(other, 101, 0, nullptr), 0);
 }
 
+// Every damaged block is refused with -3 and the handle keeps its points,
+// its kind and its curve function: it still answers and is freed by 101.
+TEST(CustomDataRequests, AFailedGraphReadKeepsTheRecordUsable) {
+  Handles h;
+  GraphKey mid{0.5f, 0.25f, kGraphSelected};
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 210, 1, &mid), 0);
+  std::int32_t smooth = 1;
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 203, 0, &smooth), 0);
+  auto* record = static_cast<GraphData*>(h.graph);
+  record->curveFunction = [](const GraphData&, float t) { return GraphData::Sample{t, t}; };
+  std::vector<std::uint8_t> good(static_cast<std::size_t>(Size(false, h.graph)));
+  ASSERT_EQ(good.size(), 88u);
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 205, 88, good.data()), 0);
+
+  std::vector<std::uint8_t> stored = good;
+  Atlas::StoreBE32(stored.data() + 8, 2);       // a spline
+  Atlas::StoreBE32(stored.data() + 52 + 16, 0x3F400000u);  // the middle y 0.75
+  struct Damage {
+    const char* what;
+    std::size_t offset;  // a word to change, or the length to cut at
+    std::uint32_t value;
+    bool cut;
+  };
+  const Damage cases[] = {
+      {"wrong tag", 0, 0x47524158u, false},
+      {"version 2", 4, 2, false},
+      {"cut in the last point", 87, 0, true},
+      {"cut in the header", 30, 0, true},
+      {"count beyond the bytes", 48, 0x7FFFFFFF, false},
+  };
+  for (const Damage& d : cases) {
+    std::vector<std::uint8_t> bytes = stored;
+    if (d.cut) bytes.resize(d.offset);
+    else Atlas::StoreBE32(bytes.data() + d.offset, d.value);
+    EXPECT_EQ(TW_GraphDataRequest(h.graph, 206, static_cast<std::int32_t>(bytes.size()), bytes.data()), -3)
+        << d.what;
+    std::vector<std::uint8_t> now(88);
+    ASSERT_EQ(TW_GraphDataRequest(h.graph, 205, 88, now.data()), 0) << d.what;
+    EXPECT_EQ(now, good) << d.what;
+    EXPECT_NE(record->curveFunction, nullptr) << d.what;
+  }
+  ASSERT_EQ(TW_GraphDataRequest(h.graph, 206, 88, stored.data()), 0);
+  EXPECT_EQ(record->kind, 2);
+  EXPECT_FLOAT_EQ(record->points[1].y, 0.75f);
+  EXPECT_NE(record->curveFunction, nullptr);  // never stored, so kept
+}
+
 // A stored maximum and count of 2^31 - 1 with 60 bytes left: the read fails
 // without making room for the stored count.
 TEST(CustomDataRequests, ACountTheBytesCannotHoldIsRefusedBeforeAnyRoomIsMade) {
@@ -167,8 +214,8 @@ TEST(CustomDataRequests, ACountTheBytesCannotHoldIsRefusedBeforeAnyRoomIsMade) {
   Atlas::StoreBE32(buffer.data() + 48, 0x7FFFFFFF);  // count
   buffer.resize(52 + 60);
   EXPECT_EQ(TW_GraphDataRequest(h.graph, 206, static_cast<std::int32_t>(buffer.size()), buffer.data()), -3);
-  EXPECT_EQ(static_cast<GraphData*>(h.graph)->count, 0);
-  EXPECT_EQ(static_cast<GraphData*>(h.graph)->points, nullptr);
+  EXPECT_EQ(static_cast<GraphData*>(h.graph)->count, 2);
+  EXPECT_EQ(static_cast<GraphData*>(h.graph)->capacity, 24);
 
   std::vector<std::uint8_t> g(104);
   ASSERT_EQ(TW_GradientDataRequest(h.gradient, 205, 104, g.data()), 0);

@@ -1,5 +1,7 @@
 #include "framework/controls/color_slider.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "framework/controls/control_support.h"
@@ -92,7 +94,11 @@ void ColorSlider::DrawRamp(FWDrawContext* c) {
 
 std::int32_t ColorSlider::ThumbOffset() const {
   if (std::fabs(maximum_ - minimum_) <= 1e-7f) return 0;
-  return std::int32_t((value_ - minimum_) / (maximum_ - minimum_) * float(trackRect_.Width() - 3));
+  // A stored record may hold any value and range: the thumb stays on the
+  // track, and one without a number to stand on stands at its left.
+  const float t = (value_ - minimum_) / (maximum_ - minimum_);
+  if (!(t == t)) return 0;
+  return std::int32_t(std::clamp(t, 0.0f, 1.0f) * float(std::max(trackRect_.Width() - 3, 0)));
 }
 
 void ColorSlider::Draw(FWDrawContext* c) {

@@ -6,6 +6,8 @@
 #include "framework/controls/color_button.h"
 #include "framework/controls/color_slider.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/gradient_control.h"
+#include "framework/controls/graph_control.h"
 #include "framework/controls/group.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
@@ -42,6 +44,8 @@ const SubClassFactory<FWView, Slider> sliderFactory("Slider");
 const SubClassFactory<FWView, StaticText> staticTextFactory("StaticText");
 const SubClassFactory<FWView, TabControl> tabControlFactory("TabControl");
 const SubClassFactory<FWView, FWUserControl> userControlFactory("FWUserControl");
+const SubClassFactory<FWView, GradientControl> gradientControlFactory("GradientControl");
+const SubClassFactory<FWView, GraphControl> graphControlFactory("GraphControl");
 }  // namespace
 
 void FWLinkViewFactories() {}

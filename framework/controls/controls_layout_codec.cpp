@@ -1,12 +1,17 @@
 #include "framework/controls/controls_layout_codec.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "framework/controls/check_box.h"
 #include "framework/controls/color_button.h"
+#include "framework/controls/color_slider.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/gradient_control.h"
+#include "framework/controls/graph_control.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/controls/scroller.h"
 #include "framework/controls/group.h"
@@ -796,6 +801,208 @@ FWLayoutClassCodec PopupCodec() {
   return codec;
 }
 
+// --- ColorSlider.  The slider's own rectangles and flags follow from the
+// frame when the record is read, so a layout gives only the ramp's type, the
+// range and the steps; range values are whole numbers.
+//   ColorSlider  type 0  range 0 4 1  steps 100
+
+FWLayoutClassCodec ColorSliderCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    std::int32_t type = 0, minimum = 0, maximum = 100, value = 0, steps = 0;
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "type") type = std::int32_t(s.TakeInteger(0, 12));
+      else if (k == "range") {
+        minimum = std::int32_t(s.TakeInteger(-1000000, 1000000));
+        maximum = std::int32_t(s.TakeInteger(minimum, 1000000));
+        value = std::int32_t(s.TakeInteger(minimum, maximum));
+      } else if (k == "steps") steps = std::int32_t(s.TakeInteger(0, 100000));
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "ColorSlider");
+    }
+    out.WriteUInt8(kColorSliderRecordVersion);
+    out.WriteUInt8(kSliderRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    // Orientation, rectangles, arrows and their flags: from the frame.
+    out.WriteUInt8(0);
+    out.WriteRect(FWRect());
+    out.WriteUInt8(0);
+    for (int i = 0; i < 2; ++i) {
+      out.WriteRect(FWRect());
+      out.WriteUInt8(0);
+      out.WriteUInt8(0);
+    }
+    for (int i = 0; i < 3; ++i) out.WriteInt32(0);
+    out.WriteRect(FWRect());
+    out.WriteUInt8(0);
+    out.WriteFloat(float(minimum));
+    out.WriteFloat(float(maximum));
+    out.WriteFloat(float(value));
+    out.WriteInt32(steps);
+    out.WriteUInt8(std::uint8_t(type));
+    out.WriteInt32(-1);  // white
+    out.WriteRect(FWRect());
+    out.WriteRect(FWRect());
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    if (in.ReadUInt8() != kColorSliderRecordVersion || in.ReadUInt8() != kSliderRecordVersion ||
+        !FWReadViewRecord(in, base, out))
+      return false;
+    bool plain = in.ReadUInt8() == 0;
+    FWRect r;
+    in.ReadRect(r);
+    plain = plain && r == FWRect() && in.ReadUInt8() == 0;
+    for (int i = 0; i < 2; ++i) {
+      in.ReadRect(r);
+      const bool pressed = in.ReadUInt8() == 0, extra = in.ReadUInt8() == 0;
+      plain = plain && r == FWRect() && pressed && extra;
+    }
+    for (int i = 0; i < 3; ++i) plain = in.ReadInt32() == 0 && plain;
+    in.ReadRect(r);
+    plain = in.ReadUInt8() == 0 && plain && r == FWRect();
+    const float minimum = in.ReadFloat(), maximum = in.ReadFloat(), value = in.ReadFloat();
+    const std::int32_t steps = in.ReadInt32();
+    const std::int32_t type = in.ReadUInt8();
+    plain = in.ReadInt32() == -1 && plain;
+    for (int i = 0; i < 2; ++i) {
+      in.ReadRect(r);
+      plain = plain && r == FWRect();
+    }
+    const auto whole = [](float v) { return v == float(std::int32_t(v)) && std::fabs(v) <= 1000000; };
+    if (!plain || type > 12 || steps < 0 || !whole(minimum) || !whole(maximum) || !whole(value) ||
+        maximum < minimum || value < minimum || value > maximum)
+      return false;
+    FWAddViewStatements(base, out);
+    if (type) Add(out, "type " + N(type));
+    if (minimum != 0 || maximum != 100 || value != 0)
+      Add(out, "range " + N(std::int64_t(minimum)) + " " + N(std::int64_t(maximum)) + " " + N(std::int64_t(value)));
+    if (steps) Add(out, "steps " + N(steps));
+    return true;
+  };
+  return codec;
+}
+
+// --- GradientControl, GraphControl.  Their records end in reserved words
+// and the curve's serial form; a layout gives them the default curve, so
+// only records holding it have statements.
+
+template <class Curve>
+std::vector<std::uint8_t> DefaultCurveForm() {
+  SerialStream s(nullptr, 0, SerialStream::kWriting);
+  Curve().WriteTo(s);
+  FWMemoryStream& m = s.Stream();
+  return std::vector<std::uint8_t>(m.Data(), m.Data() + m.GetSize());
+}
+
+template <class Curve>
+void WriteDefaultCurve(std::int32_t reservedWords, FWMemoryStream& out) {
+  for (std::int32_t i = 0; i < reservedWords; ++i) out.WriteInt32(0);
+  const std::vector<std::uint8_t> form = DefaultCurveForm<Curve>();
+  out.Write(form.data(), std::uint32_t(form.size()));
+}
+
+template <class Curve>
+bool ReadDefaultCurve(std::int32_t reservedWords, FWMemoryStream& in) {
+  for (std::int32_t i = 0; i < reservedWords; ++i)
+    if (in.ReadInt32() != 0) return false;
+  const std::vector<std::uint8_t> form = DefaultCurveForm<Curve>();
+  if (in.GetSize() - in.GetPosition() != std::int64_t(form.size())) return false;
+  std::vector<std::uint8_t> rest(form.size());
+  in.Read(rest.data(), std::uint32_t(rest.size()));
+  return rest == form;
+}
+
+//   GradientControl  rows 3  thin  markers 3506 3507 3508 3509
+FWLayoutClassCodec GradientControlCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    std::int32_t rows = 1;
+    bool thick = true;
+    std::vector<std::int32_t> ids(std::begin(GradientControl::kMarkerIds), std::end(GradientControl::kMarkerIds));
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "rows") rows = std::int32_t(s.TakeInteger(1, 3));
+      else if (k == "thin") thick = false;
+      else if (k == "markers")
+        for (std::int32_t& id : ids) id = TakeInt32(s);
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "GradientControl");
+    }
+    out.WriteUInt8(kGradientControlRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    out.WriteInt32(rows);
+    out.WriteInt32(thick ? 1 : 0);
+    for (std::int32_t id : ids) out.WriteInt32(id);
+    WriteDefaultCurve<GradientData>(8, out);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    if (in.ReadUInt8() != kGradientControlRecordVersion || !FWReadViewRecord(in, base, out)) return false;
+    const std::int32_t rows = in.ReadInt32(), thick = in.ReadInt32();
+    std::int32_t ids[4];
+    for (std::int32_t& id : ids) id = in.ReadInt32();
+    if (rows < 1 || rows > 3 || (thick != 0 && thick != 1) || !ReadDefaultCurve<GradientData>(8, in)) return false;
+    FWAddViewStatements(base, out);
+    if (rows != 1) Add(out, "rows " + N(rows));
+    if (!thick) Add(out, "thin");
+    if (!std::equal(std::begin(ids), std::end(ids), std::begin(GradientControl::kMarkerIds)))
+      Add(out, "markers " + N(ids[0]) + " " + N(ids[1]) + " " + N(ids[2]) + " " + N(ids[3]));
+    return true;
+  };
+  return codec;
+}
+
+//   GraphControl  background 5000  plot l t r b  color r g b a  options 1
+// The plot rectangle is relative to the control's top-left corner.
+FWLayoutClassCodec GraphControlCodec() {
+  FWLayoutClassCodec codec;
+  codec.encode = [](FWLayoutViewSource& view, FWMemoryStream& out) {
+    FWViewRecordFields base;
+    std::int32_t background = 5000, options = 0;
+    FWRect plot(17, 10, 217, 110);
+    std::uint8_t c[4] = {255, 0, 0, 255};
+    ResourceSourceCursor& s = view.Statements();
+    while (!s.AtEnd()) {
+      const std::string k = s.TakeWord();
+      if (k == "background") background = TakeInt32(s);
+      else if (k == "plot") plot = TakeRect(s);
+      else if (k == "color")
+        for (std::uint8_t& b : c) b = std::uint8_t(s.TakeInteger(0, 255));
+      else if (k == "options") options = std::int32_t(s.TakeInteger(0, 3));
+      else if (!FWTakeViewStatement(k, view, base)) Unknown(s, k, "GraphControl");
+    }
+    out.WriteUInt8(kGraphControlRecordVersion);
+    FWWriteViewRecord(view, base, out);
+    out.WriteInt32(background);
+    out.WriteRect(plot);
+    out.WriteInt32(std::int32_t(FWColor::RGB(c[0], c[1], c[2], c[3]).Word()));
+    out.WriteInt32(options);
+    WriteDefaultCurve<GraphData>(7, out);
+  };
+  codec.decode = [](FWMemoryStream& in, std::int32_t, FWLayoutRecordText& out) {
+    FWViewRecordFields base;
+    if (in.ReadUInt8() != kGraphControlRecordVersion || !FWReadViewRecord(in, base, out)) return false;
+    const std::int32_t background = in.ReadInt32();
+    FWRect plot;
+    in.ReadRect(plot);
+    const FWColor colour = FWColor::FromWord(std::uint32_t(in.ReadInt32()));
+    const std::int32_t options = in.ReadInt32();
+    if (options < 0 || options > 3 || !ReadDefaultCurve<GraphData>(7, in)) return false;
+    FWAddViewStatements(base, out);
+    if (background != 5000) Add(out, "background " + N(background));
+    if (!(plot == FWRect(17, 10, 217, 110))) Add(out, "plot " + RectText(plot));
+    if (!(colour == FWColor::RGB(255, 0, 0)))
+      Add(out, "color " + N(colour.red) + " " + N(colour.green) + " " + N(colour.blue) + " " + N(colour.alpha));
+    if (options) Add(out, "options " + N(options));
+    return true;
+  };
+  return codec;
+}
+
 }  // namespace
 
 void RegisterControlLayoutCodecs(FWLayoutCodecs& codecs) {
@@ -816,4 +1023,7 @@ void RegisterControlLayoutCodecs(FWLayoutCodecs& codecs) {
   codecs.Register("FWOutlineView", OutlineCodec(false));
   codecs.Register("ListBox", OutlineCodec(true));
   codecs.Register("Popup", PopupCodec());
+  codecs.Register("ColorSlider", ColorSliderCodec());
+  codecs.Register("GradientControl", GradientControlCodec());
+  codecs.Register("GraphControl", GraphControlCodec());
 }

@@ -24,6 +24,10 @@
 //   FWOutlineView, ListBox  flags 104  iconsize h w (16 16 the default)
 //   Popup         label "Text"  notitle  selected 2 (-1 the default)  notifyall
 //                 labelwidth 40  entry "Text"   once per entry, in order
+//   ColorSlider   type 0 (the ramp)  range 0 4 1 (whole numbers)  steps 100
+//   GradientControl  rows 3  thin  markers 3506 3507 3508 3509
+//   GraphControl  background 5000  plot l t r b (from the control's corner)
+//                 color r g b a  options 1
 //
 // A record the statements cannot give back byte for byte is dumped raw.
 

@@ -52,11 +52,14 @@ class GradientControlTracker : public MouseTrack {
   GradientControl* control_;
 };
 
-GradientControl::GradientControl(FWWindow* window, const FWRect& frame) : lastClick_(FWTickCount()) {
-  SetWindow(window);
-  SetFrame(frame);
+GradientControl::GradientControl() : lastClick_(FWTickCount()) {
   SetDrawImmediate(true);
   SetMarkerImages(kMarkerIds);
+}
+
+GradientControl::GradientControl(FWWindow* window, const FWRect& frame) : GradientControl() {
+  SetWindow(window);
+  SetFrame(frame);
 }
 
 GradientControl::~GradientControl() {

@@ -31,6 +31,8 @@ class GradientControl : public FWView {
  public:
   static constexpr std::int32_t kMarkerIds[4] = {3506, 3507, 3508, 3509};
 
+  // The factory's form: the window and frame come from the layout record.
+  GradientControl();
   GradientControl(FWWindow* window, const FWRect& frame);
   ~GradientControl() override;
 
@@ -38,6 +40,7 @@ class GradientControl : public FWView {
   FWView* Duplicate(FWPoint offset) override;
   void PrintConstructionCode(std::string& out) override;
   void Draw(FWDrawContext* context) override;
+  void GetClassName(FWString& name) const override { name = "GradientControl"; }
   void ReadFrom(SerialStream& stream) override;
   void WriteTo(SerialStream& stream) override;
   const FWString& GetText() override;

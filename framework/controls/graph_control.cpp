@@ -37,21 +37,32 @@ void DashedLine(FWDrawContext* c, int h0, int v0, int h1, int v1) {
 }
 }  // namespace
 
+namespace {
+
+// Plug-ins store any coordinate (request 209) and any plot rectangle (102):
+// the value is limited to the span between the two edges before it becomes
+// a pixel, and a value that is not a number stands at the first edge.
+int ToPixel(double at, int first, int second) {
+  if (!(at == at)) return first;
+  const double low = std::min(first, second), high = std::max(first, second);
+  return int(std::trunc(std::clamp(at, low, high)));
+}
+
+}  // namespace
+
 std::int32_t GraphValueToV(float y, const FWRect& plot) {
-  const int v = int(float(plot.bottom) - float(plot.bottom - plot.top) * y);
-  return std::clamp<int>(v, plot.top, plot.bottom);
+  return ToPixel(double(plot.bottom) - double(plot.bottom - plot.top) * double(y), plot.bottom, plot.top);
 }
 
 std::int32_t GraphValueToH(float x, const FWRect& plot) {
-  const int h = int(float(plot.right - plot.left) * x + float(plot.left));
-  return std::clamp<int>(h, plot.left, plot.right);
+  return ToPixel(double(plot.right - plot.left) * double(x) + double(plot.left), plot.left, plot.right);
 }
 
 // --- Geometry and drawing of the record.
 
 FWPoint GraphPointLocation(const GraphData& graph, std::int32_t index, const FWRect& plot) {
   const GraphKey& p = graph.points[index];
-  const int h = std::min<int>(int(float(plot.right - plot.left) * p.x + float(plot.left)), plot.right - 1);
+  const int h = ToPixel(double(plot.right - plot.left) * double(p.x) + double(plot.left), -32768, plot.right - 1);
   return FWPoint(std::int16_t(GraphValueToV(p.y, plot)), std::int16_t(h));
 }
 
@@ -147,10 +158,14 @@ class GraphControlTracker : public MouseTrack {
   GraphControl* control_;
 };
 
-GraphControl::GraphControl(FWWindow* window, const FWRect& frame) {
+GraphControl::GraphControl() {
+  SetDrawImmediate(true);
+  SetBackgroundImage(backgroundId_);
+}
+
+GraphControl::GraphControl(FWWindow* window, const FWRect& frame) : GraphControl() {
   SetWindow(window);
   SetFrame(frame);
-  SetBackgroundImage(backgroundId_);
 }
 
 GraphControl::~GraphControl() { DiskImage::Release(background_); }
@@ -178,6 +193,7 @@ FWRect GraphControl::PlotRect() const {
 void GraphControl::Draw(FWDrawContext* c) {
   const FWRect f = GetFrame();
   if (background_) c->DrawImage(background_, f);
+  if (backgroundCallback_) backgroundCallback_(*this, c, f);
   DrawGraph(c, graph_, colour_, PlotRect(), band_);
   if (IsDisabled()) c->TintRect(f, 0.5, FWColor::RGB(192, 192, 192));
 }
@@ -364,6 +380,9 @@ std::int32_t GraphControlRequest(FWView* view, std::int32_t selector, std::int32
       case 104:
         std::memcpy(&value, argument, 4);
         graph->SetBackgroundImage(value);
+        return kDone;
+      case 105:
+        graph->SetBackgroundCallback(*static_cast<const GraphBackgroundCallback*>(argument));
         return kDone;
       case 106: {
         TW_Color c;

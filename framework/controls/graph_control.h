@@ -6,6 +6,7 @@
 // deletes them with Control (or a context click) and selects with a rubber
 // band.  Tracking phase 1 follows every move of points, 2 their release.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/gradient_data.h"
@@ -32,8 +33,15 @@ void DrawGraph(FWDrawContext* context, const GraphData& graph, const FWColor& co
 std::int32_t GraphValueToV(float y, const FWRect& plot);
 std::int32_t GraphValueToH(float x, const FWRect& plot);
 
+class GraphControl;
+// Draws behind the curve, over the background picture; the rectangle is the
+// view's frame.
+using GraphBackgroundCallback = std::function<void(GraphControl& control, FWDrawContext* context, const FWRect& frame)>;
+
 class GraphControl : public FWView {
  public:
+  // The factory's form: the window and frame come from the layout record.
+  GraphControl();
   GraphControl(FWWindow* window, const FWRect& frame);
   ~GraphControl() override;
 
@@ -41,6 +49,7 @@ class GraphControl : public FWView {
   FWView* Duplicate(FWPoint offset) override;
   void PrintConstructionCode(std::string& out) override;
   void Draw(FWDrawContext* context) override;
+  void GetClassName(FWString& name) const override { name = "GraphControl"; }
   void ReadFrom(SerialStream& stream) override;
   void WriteTo(SerialStream& stream) override;
   const FWString& GetText() override;
@@ -57,6 +66,7 @@ class GraphControl : public FWView {
   // Bit 0: clicks on the curve add no points; bit 1: Control-clicks delete none.
   void SetOptions(std::uint32_t options) { options_ = options; }
   std::int32_t HitPoint() const { return hitPoint_; }
+  void SetBackgroundCallback(GraphBackgroundCallback callback) { backgroundCallback_ = std::move(callback); }
   // Drawn at once through an off-screen image (with the rubber band given).
   void Redraw(const FWRect* band = nullptr);
   void RedrawAndNotify();
@@ -77,6 +87,7 @@ class GraphControl : public FWView {
   DiskImage* background_ = nullptr;
   const FWRect* band_ = nullptr;
   std::int32_t hitPoint_ = -1;
+  GraphBackgroundCallback backgroundCallback_;
   FWRowIcon icon_;
 };
 
@@ -89,6 +100,7 @@ GraphControl* MakeGraphControl(FWWindow* window, std::int32_t placeholderId, std
 
 // A plug-in's request on the view its handle names (null for a null or
 // stale handle).  Request 101 puts the new control in `made`, for the host
-// to lend a handle for it.
+// to lend a handle for it.  Request 105's argument is a GraphBackgroundCallback
+// (the host binds the plug-in's function into one).
 std::int32_t GraphControlRequest(FWView* view, std::int32_t selector, std::int32_t flags, void* argument,
                                  FWView** made);

@@ -398,6 +398,31 @@ bool SwatchNameValidator::IsValid(const FWString& text) {
 
 // --- The grid.
 
+CSwatchDisplay::CSwatchDisplay(SwatchPicker* picker) : picker_(picker) {
+  for (int i = 0; i < 3; ++i) cursors_[i] = FWLoadColorCursor(kCursorIds[i]);
+}
+
+CSwatchDisplay::~CSwatchDisplay() {
+  for (FWCursorHandle c : cursors_)
+    if (c) FWDestroyIcon(c);
+}
+
+std::int32_t CSwatchDisplay::CursorAt(FWPoint point, bool deleteKey) const {
+  const std::int32_t cell = HitTest(point);
+  if (cell == kOutside) return -1;
+  if (cell == kAfterLast) return 1;
+  return deleteKey && Count() > 1 ? 2 : 0;
+}
+
+bool CSwatchDisplay::DoMouseWithin() {
+  FWPoint mouse;
+  if (!GetWindow()) return true;
+  GetWindow()->GetMouse(mouse);
+  const std::int32_t cursor = CursorAt(WindowToLocal(mouse), FWIsKeyDown(FWKey::kF1) != 0);
+  if (cursor >= 0) FWSetCursorHandle(cursors_[cursor]);
+  return true;
+}
+
 void CSwatchDisplay::Create(const FWRect& rect, CSwatch* swatch) {
   swatch_ = swatch;
   scroller_ = new Scroller;

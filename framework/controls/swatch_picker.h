@@ -10,6 +10,7 @@
 #include "framework/controls/color_picker.h"
 #include "framework/controls/swatch_file.h"
 #include "framework/text_dialogs.h"
+#include "framework/window_system.h"
 
 class Popup;
 class Scroller;
@@ -23,7 +24,11 @@ class CSwatchDisplay : public FWView {
   static constexpr std::int32_t kOutside = -1;
   static constexpr std::int32_t kAfterLast = -2;
 
-  explicit CSwatchDisplay(SwatchPicker* picker) : picker_(picker) {}
+  // The pick, add and delete cursors ('crsr').
+  static constexpr std::int32_t kCursorIds[3] = {11001, 11002, 11003};
+
+  explicit CSwatchDisplay(SwatchPicker* picker);
+  ~CSwatchDisplay() override;
   void Create(const FWRect& rect, CSwatch* swatch);
   // The grid inside the panel's rectangle, the scroller at its right edge.
   // (A plain SetFrame only moves the grid: the panel moves its scroller.)
@@ -39,6 +44,12 @@ class CSwatchDisplay : public FWView {
   bool DoContextClick(FWEvent* event) override;
   bool DoControlTracking(FWEventHandler* control, FWEvent* event) override;
   void Draw(FWDrawContext* context) override;
+  // The add cursor after the last colour; over a colour the delete cursor
+  // while F1 is down and the swatch has more than one, else the pick one;
+  // elsewhere the cursor is left alone.
+  bool DoMouseWithin() override;
+  // Which of kCursorIds the point shows; -1 for none.
+  std::int32_t CursorAt(FWPoint point, bool deleteKey) const;
 
   std::int32_t FirstRow() const { return firstRow_; }
   std::int32_t VisibleRows() const { return visibleRows_; }
@@ -53,6 +64,7 @@ class CSwatchDisplay : public FWView {
   Scroller* scroller_ = nullptr;
   std::int32_t firstRow_ = 0;
   std::int32_t visibleRows_ = 0;
+  FWCursorHandle cursors_[3] = {};
 };
 
 // Refuses an empty name, one of 32 characters or more, and one in use.

@@ -26,6 +26,8 @@
 #include "framework/platform_utilities.h"
 #include "framework/tests/controls_test_support.h"
 #include "framework/tests/file_size_limit.h"
+#include "framework/tests/golden_image.h"
+#include "framework/draw/image_buffer.h"
 #include "framework/tests/scratch_bytes.h"
 #include "framework/user_msg.h"
 
@@ -198,6 +200,37 @@ TEST_F(ColorPickerTest, TheFirstDialogShowsHSVMixerAndSwatchesInAColumnBelowTheS
   // The buttons stand below the last box.
   EXPECT_GT(dialog.GetOKButton()->GetFrame().top, dialog.Groups()[2]->GetFrame().bottom);
   EXPECT_FALSE(dialog.Manager().FindPicker(kARGBPickerId)->IsPlaced());
+}
+
+// The first layout drawn off screen against its reviewed picture, outside
+// the boxes of drawn strings (fonts differ between machines).
+TEST_F(ColorPickerTest, TheFirstLayoutMatchesItsPicture) {
+  FWColorPickerDialog dialog(true);
+  dialog.Build(nullptr);
+  dialog.Manager().SetColor(FWPickerColor{0.25f, 0.5f, 0.75f, 1});
+  dialog.Show();
+  std::vector<FWPixelRect> boxes;
+  FWDrawContext::SetTextBoxRecorder(&boxes);
+  {
+    FWDrawContext context(&dialog);
+    dialog.Draw(nullptr, &context);
+  }
+  FWDrawContext::SetTextBoxRecorder(nullptr);
+  const FWSurface s = ws->GetSurface(dialog.GetNativeWindow());
+  dialog.Hide();
+  EXPECT_FALSE(boxes.empty());
+  const int w = s.width, h = s.height;
+  ASSERT_GT(w, 100);
+  ASSERT_GT(h, 100);
+  std::vector<std::uint32_t> pixels(std::size_t(w) * std::size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      pixels[std::size_t(y * w + x)] = reinterpret_cast<const std::uint32_t*>(s.pixels + y * s.rowBytes)[x] | 0xFF000000u;
+  for (const FWPixelRect& b : boxes)
+    for (int y = std::max(b.top, 0); y < std::min(b.bottom, h); ++y)
+      for (int x = std::max(b.left, 0); x < std::min(b.right, w); ++x) pixels[std::size_t(y * w + x)] = 0xFFFF00FF;
+  EXPECT_TRUE(MatchesGolden("color_picker_first_layout", reinterpret_cast<const std::uint8_t*>(pixels.data()), w, h,
+                            w * 4, 2));
 }
 
 TEST_F(ColorPickerTest, PanelsDraggedInAndOutAreRememberedByTheNextDialog) {
@@ -473,15 +506,20 @@ TEST_F(ColorPickerTest, AFirstRunWritesTheBuiltInSwatches) {
   EXPECT_EQ(saved.GetAt(4)->Colors().back(), (SwatchRGB{202, 226, 255}));
 }
 
-TEST_F(ColorPickerTest, TheGridAddsTheCurrentColourAfterTheLastAndRemovesButNeverTheLastColour) {
-  FWColorPickerDialog dialog(true);
-  dialog.Build(nullptr);
-  SwatchPicker* swatches = SwatchesOf(dialog);
+// A new swatch of 14 colours, shown in the dialog's swatch panel.
+CSwatch* ShowFourteenColours(FWColorPickerDialog& dialog) {
   const FWStr<31> name("Fourteen");
   auto* fourteen = new CSwatch(14, &name);
   SwatchPicker::Collection().Append(fourteen);
-  swatches->SelectSwatch(SwatchPicker::Collection().Count() - 1);
-  CSwatchDisplay* grid = swatches->Display();
+  SwatchesOf(dialog)->SelectSwatch(SwatchPicker::Collection().Count() - 1);
+  return fourteen;
+}
+
+TEST_F(ColorPickerTest, TheGridAddsTheCurrentColourAfterTheLastAndRemovesButNeverTheLastColour) {
+  FWColorPickerDialog dialog(true);
+  dialog.Build(nullptr);
+  CSwatch* fourteen = ShowFourteenColours(dialog);
+  CSwatchDisplay* grid = SwatchesOf(dialog)->Display();
   EXPECT_EQ(grid->VisibleRows(), 2);
   dialog.Manager().SetColor(FWPickerColor{0, 0.5f, 1, 1});
   const FWRect f = grid->GetFrame();
@@ -495,6 +533,46 @@ TEST_F(ColorPickerTest, TheGridAddsTheCurrentColourAfterTheLastAndRemovesButNeve
   for (int i = 0; i < 20; ++i) Press(grid, f.left + 5, f.top + 5, {}, kContextModifier);
   EXPECT_EQ(fourteen->Colors().size(), 1u);
   EXPECT_EQ(fourteen->Colors().front(), (SwatchRGB{255, 127, 0}));
+}
+
+// The dropper picks over a colour, adds after the last, and deletes with F1
+// held unless the swatch has one colour left; outside the grid the cursor
+// is left alone.
+TEST_F(ColorPickerTest, TheGridsCursorsPickAddAndDelete) {
+  FWColorPickerDialog dialog(true);
+  dialog.Build(nullptr);
+  CSwatch* fourteen = ShowFourteenColours(dialog);
+  CSwatchDisplay* grid = SwatchesOf(dialog)->Display();
+  const FWRect f = grid->GetFrame();
+  const FWPoint cell(std::int16_t(f.top + 5), std::int16_t(f.left + 5));
+  const FWPoint after(std::int16_t(f.top + 15), std::int16_t(f.left + 5));
+  const FWPoint outside(std::int16_t(f.top - 5), std::int16_t(f.left + 5));
+  const struct {
+    FWPoint at;
+    bool f1;
+    std::int32_t cursor;
+  } cases[] = {{cell, false, 0}, {cell, true, 2}, {after, false, 1}, {after, true, 1}, {outside, false, -1},
+               {outside, true, -1}};
+  for (const auto& c : cases) EXPECT_EQ(grid->CursorAt(c.at, c.f1), c.cursor) << c.at.h << "," << c.at.v << " " << c.f1;
+
+  // Moving over the grid sets the cursor of the place.
+  std::vector<FWCursorHandle> shown;
+  for (FWPoint at : {cell, after, outside}) {
+    FWPoint global = at;
+    dialog.LocalToGlobal(global);
+    FWSetMousePosition(global);
+    ws->SetCursor(FWCursorHandle(0));
+    EXPECT_TRUE(grid->DoMouseWithin());
+    shown.push_back(ws->CurrentImageCursor());
+  }
+  EXPECT_NE(shown[0], 0u);
+  EXPECT_NE(shown[1], 0u);
+  EXPECT_NE(shown[0], shown[1]);
+  EXPECT_EQ(shown[2], 0u);  // left alone
+
+  // One colour left: F1 shows no delete cursor.
+  while (fourteen->Colors().size() > 1) grid->RemoveColor(0);
+  EXPECT_EQ(grid->CursorAt(cell, true), 0);
 }
 
 TEST_F(ColorPickerTest, SwatchNamesMustBeNewNonEmptyAndShorterThan32) {

@@ -2,6 +2,10 @@
 // conversions the ramps use, the thumb and the layout record.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include <cmath>
+
 #include "base/files/serial_stream.h"
 #include "framework/controls/color_ramps.h"
 #include "framework/controls/color_slider.h"
@@ -72,6 +76,25 @@ TEST_F(ColorSliders, TheRampRunsItsComponentAcrossOverTheBaseColour) {
   slider.SetColor(0xFFFF0000);
   EXPECT_EQ(ramp->GetPixel(0, 0), 0u);
   EXPECT_EQ(ramp->GetPixel(last, 0), 0x00FF0000u);
+}
+
+// A slider read from a stored record keeps what the record held; the thumb
+// of a value outside the range, or of no number, stays on the track.
+TEST_F(ColorSliders, TheThumbOfAStoredValueOffTheRangeStaysOnTheTrack) {
+  struct Stored : ColorSlider {
+    void Hold(float minimum, float maximum, float value) { minimum_ = minimum, maximum_ = maximum, value_ = value; }
+  } slider;
+  slider.Create(control, FWRect(10, 10, 110, 30), 2);
+  const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float minimum, maximum, value;
+    std::int32_t offset;
+  } cases[] = {{0, 1, 1e30f, 87}, {0, 1, -1e30f, 0}, {0, 1, nan, 0}, {nan, 1, 0.5f, 0}, {0, inf, 0.5f, 0},
+               {0, 1, 0.5f, 43}};
+  for (const auto& c : cases) {
+    slider.Hold(c.minimum, c.maximum, c.value);
+    EXPECT_EQ(slider.ThumbOffset(), c.offset) << c.minimum << " " << c.maximum << " " << c.value;
+  }
 }
 
 TEST_F(ColorSliders, TheThumbFollowsTheValueAndAnEmptyRangeKeepsItAtTheLeft) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/files/serial_stream.h"
 #include "framework/controls/graph_control.h"
@@ -73,6 +74,32 @@ TEST(GraphRecord, EditsKeepTheEndsTheOrderAndTheLocks) {
   EXPECT_FALSE(d.DeletePoint(1));
   d.SetCapacity(2);
   EXPECT_FALSE(d.AddPoint(0.5f, &at));
+}
+
+// Plug-ins store any point (request 209) and any plot rectangle (102): far
+// values land on the nearer edge, values that are not numbers on the first.
+TEST(GraphRecord, PixelsOfFarValuesStayOnThePlot) {
+  const FWRect plot(10, 20, 110, 70);
+  const float nan = std::nanf("");
+  const struct {
+    float value;
+    std::int32_t v, h;
+  } cases[] = {{0.5f, 45, 60}, {1e30f, 20, 110}, {-1e30f, 70, 10}, {nan, 70, 10}, {1e9f, 20, 110}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(GraphValueToV(c.value, plot), c.v) << c.value;
+    EXPECT_EQ(GraphValueToH(c.value, plot), c.h) << c.value;
+  }
+  // Edges the wrong way round: still between them, on the side the value
+  // runs to.
+  const FWRect upsideDown(110, 70, 10, 20);
+  EXPECT_EQ(GraphValueToV(-1e30f, upsideDown), 20);
+  EXPECT_EQ(GraphValueToH(1e30f, upsideDown), 10);
+  EXPECT_EQ(GraphValueToH(-1e30f, upsideDown), 110);
+  GraphData graph;
+  graph.points[1] = GraphKey{-1e30f, -1e30f, 0};
+  const FWPoint at = GraphPointLocation(graph, 1, plot);
+  EXPECT_EQ(at.v, 70);
+  EXPECT_EQ(at.h, -32768);
 }
 
 TEST(GraphRecord, HitTestsAndAStreamCutShort) {
@@ -186,6 +213,35 @@ TEST_F(Graphs, TheDrawingShowsTheCurveAndHollowHandlesOfUnselectedPoints) {
   EXPECT_EQ(FWColor::FromWord(Pixel(mid.h, mid.v)).WithAlpha(255), FWColor::RGB(255, 0, 0));  // filled
   EXPECT_EQ(FWColor::FromWord(Pixel(end.h, end.v)).WithAlpha(255), kFWWhite);               // hollow
   EXPECT_EQ(FWColor::FromWord(Pixel(end.h - 2, end.v)).WithAlpha(255), FWColor::RGB(255, 0, 0));
+}
+
+// The background callback paints over the picture and under the curve, with
+// the view's frame; request 105 sets it after its checks.
+TEST_F(Graphs, TheBackgroundCallbackPaintsUnderTheCurve) {
+  graph->SetBackgroundImage(0);
+  graph->Graph().points[1].flags = kGraphSelected;  // a filled handle
+  std::vector<FWRect> frames;
+  GraphBackgroundCallback paint = [&](GraphControl& c, FWDrawContext* context, const FWRect& frame) {
+    EXPECT_EQ(&c, graph);
+    frames.push_back(frame);
+    context->PaintRectWithColor(&frame, FWColor::RGB(0, 0, 255));
+  };
+  FWView* made = nullptr;
+  EXPECT_EQ(GraphControlRequest(graph, 105, 1, &paint, &made), -3);
+  auto* group = Add(new Group);
+  EXPECT_EQ(GraphControlRequest(group, 105, 0, &paint, &made), -1);
+  EXPECT_TRUE(frames.empty());
+  ASSERT_EQ(GraphControlRequest(graph, 105, 0, &paint, &made), 0);
+  {
+    FWDrawContext c(control);
+    graph->Draw(&c);
+  }
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0], graph->GetFrame());
+  const FWRect f = graph->GetFrame();
+  EXPECT_EQ(FWColor::FromWord(Pixel(f.left + 1, f.bottom - 2)).WithAlpha(255), FWColor::RGB(0, 0, 255));
+  const FWPoint mid = GraphPointLocation(graph->Graph(), 1, graph->PlotRect());
+  EXPECT_EQ(FWColor::FromWord(Pixel(mid.h, mid.v)).WithAlpha(255), FWColor::RGB(255, 0, 0));  // the handle on top
 }
 
 }  // namespace

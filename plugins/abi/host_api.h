@@ -63,6 +63,9 @@ typedef int32_t (*TW_UserClickProc)(TW_Control control, TW_Context context, int3
 // Phase 1 enter, 2 move, 4 leave; ignored.
 typedef int32_t (*TW_UserMouseProc)(TW_Control control, TW_Context context, int32_t modifiers, int32_t h,
                                     int32_t v, int32_t phase);
+// Draws a graph control's background before its curve; the rectangle is the
+// control's frame.  Ignored.
+typedef int32_t (*TW_GraphBackgroundProc)(TW_Control control, TW_Context context, const TW_Rect* frame);
 typedef int32_t (*TW_GLDrawProc)(TW_Control view);                                                // ignored
 typedef int32_t (*TW_GLClickProc)(TW_Control view, int32_t modifiers, int32_t h, int32_t v);        // non-zero: used
 typedef int32_t (*TW_GLMouseProc)(TW_Control view, int32_t modifiers, int32_t h, int32_t v, int32_t phase);

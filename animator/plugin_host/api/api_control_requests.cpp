@@ -5,6 +5,7 @@
 // host API.
 #include <cstring>
 
+#include "animator/plugin_host/api/contexts.h"
 #include "animator/plugin_host/api/dialog_access.h"
 #include "animator/plugin_host/api/host_handles.h"
 #include "animator/plugin_host/api/tw_modal_dialog.h"
@@ -35,6 +36,20 @@ std::int32_t Forward(ControlRequest request, TW_Control control, std::int32_t se
   });
 }
 
+// Request 105: the plug-in's function, called with the control's handle and
+// a context lent for the call; a control outside a plug-in dialog has no
+// handle to give, so nothing is called there.
+GraphBackgroundCallback BindBackground(TW_GraphBackgroundProc proc) {
+  return [proc](GraphControl& control, FWDrawContext* context, const FWRect& frame) {
+    TW_ModalDialog* dialog = TW_DialogOfView(&control);
+    if (!dialog) return;
+    LentContext lent(context, dialog->HandleId());
+    const TW_Control handle = dialog->ControlHandle(&control);
+    const TW_Rect rect{frame.left, frame.top, frame.right, frame.bottom};
+    dialog->CallPlugIn([&] { proc(handle, lent.Handle(), &rect); });
+  };
+}
+
 [[gnu::used]] const void* const kDataRequests[] = {reinterpret_cast<const void*>(&TW_GradientDataRequest),
                                                    reinterpret_cast<const void*>(&TW_GraphDataRequest)};
 
@@ -47,5 +62,12 @@ extern "C" std::int32_t TW_GradientControlRequest(TW_Control control, std::int32
 
 extern "C" std::int32_t TW_GraphControlRequest(TW_Control control, std::int32_t selector, std::int32_t flags,
                                                void* argument) {
-  return Forward(GraphControlRequest, control, selector, flags, argument);
+  return Guarded<std::int32_t>(-5, [&] {
+    GraphBackgroundCallback bound;
+    if (selector == 105 && argument) {
+      bound = BindBackground(reinterpret_cast<TW_GraphBackgroundProc>(argument));
+      argument = &bound;
+    }
+    return Forward(GraphControlRequest, control, selector, flags, argument);
+  });
 }

@@ -32,6 +32,7 @@
 #include "animator/views/view_mouse_tracking.h"
 #include "base/fw_string.h"
 #include "framework/draw/disk_image.h"
+#include "framework/controls/outline_view.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
 #include "framework/platform_utilities.h"
@@ -150,13 +151,15 @@ bool PathView_BandFactors(const FWRect& area, const FWRect& band, double* horizo
 }
 
 TWWindowPathView::TWWindowPathView() = default;
-TWWindowPathView::~TWWindowPathView() = default;
+// The list's outline view lets go of the tree when it is still a sub-view.
+TWWindowPathView::~TWWindowPathView() { channels_.Detach(this); }
 
 void TWWindowPathView::SetWindow(FWWindow* window) {
   FWView::SetWindow(window);
   if (!window) return;
   Register();
   state_ = FCurveView{};
+  channels_.Attach(this, window, Layout().list);
   window->ViewMngr().SetFocusView(this);
   Relayout();
 }
@@ -174,6 +177,7 @@ void TWWindowPathView::Relayout() {
   state_.rect = GetFrame();
   state_.listRect = l.list;
   state_.curveRect = l.curves;
+  channels_.SetFrame(l.list);
 }
 
 bool TWWindowPathView::PrepareLayout() {
@@ -186,8 +190,7 @@ void TWWindowPathView::Reset() {
   if (!GetWindow()) return;
   if (FCurveViewServices* curves = FCurveViews::Get()) curves->FCurveView_DeselectKeys(state_);
   state_.active = nullptr;
-  folders_ = 0;
-  folderNames_.clear();
+  channels_.Clear();
   state_.splitter = 100;
   state_.focus = kCurveFocusList;
   Relayout();
@@ -202,8 +205,7 @@ void TWWindowPathView::NewFolder(const char* name) {
     prefix.SetFromStringList(kFolderNameList, 3);
     label = std::string(prefix.CString()) + std::to_string(++unnamedFolders_);
   }
-  folderNames_.push_back(label);
-  ++folders_;
+  channels_.AddFolder(label);
 }
 
 namespace {
@@ -348,6 +350,7 @@ bool TWWindowPathView::DoMouseDown(FWEvent* event) {
   }
   if (l.list.Contains(p)) {
     state_.focus = kCurveFocusList;
+    if (FWOutlineView* list = channels_.Outline()) list->DoMouseDown(event);
     return true;
   }
   if (!l.curves.Contains(p)) return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "animator/channels/fcurve_view.h"
+#include "animator/views/timeline/path_channel_list.h"
 #include "base/fw_rect.h"
 #include "framework/idle.h"
 #include "framework/view.h"
@@ -96,9 +97,11 @@ class TWWindowPathView : public FWView, public FWIdleProcess {
   // size over the band's; an empty band zooms nothing.
   void ZoomToRect(const FWRect& band);
   void ZoomAtPoint(FWPoint point, bool out);
-  // A new folder in the channel list, named "Folder n" without a name.
+  // A new folder after the channel list's last row, named "Folder n"
+  // without a name.
   void NewFolder(const char* name);
-  std::int32_t FolderCount() const { return folders_; }
+  std::int32_t FolderCount() const { return std::int32_t(channels_.FolderNames().size()); }
+  PathChannelList& Channels() { return channels_; }
 
   // The strip: button 2 chooses the edit mode, the toggles flip their
   // display flags; the other buttons are the curve view's.
@@ -119,8 +122,8 @@ class TWWindowPathView : public FWView, public FWIdleProcess {
   // Button 4: the selected elements' channels added through the channel
   // dialog, with the question when they are in the list already.
   void AddChannelsOfSelection();
-  // The names of the folders made, in order.
-  const std::vector<std::string>& FolderNames() const { return folderNames_; }
+  // The names of the list's folders, in preorder.
+  std::vector<std::string> FolderNames() const { return channels_.FolderNames(); }
   void SetRedrawPending() { redrawPending_ = true; }
   bool RedrawPending() const { return redrawPending_; }
 
@@ -129,10 +132,10 @@ class TWWindowPathView : public FWView, public FWIdleProcess {
 
   FCurveView state_;
   std::int32_t editMode_ = kPathEditKeys;
-  std::int32_t folders_ = 0;
   std::int32_t unnamedFolders_ = 0;
   // Outlines the part with the focus and erases the other's outline.
   void DrawFocusFrame(FWDrawContext* context);
   bool redrawPending_ = false;
-  std::vector<std::string> folderNames_;
+  // A row selected, ticked or recoloured: the curves are drawn again.
+  PathChannelList channels_{[this] { SetRedrawPending(); }};
 };

@@ -19,6 +19,7 @@
 #include "base/files/resource_file.h"
 #include "framework/application.h"
 #include "framework/controls/color_button.h"
+#include "framework/controls/color_picker.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/outline_view.h"
@@ -118,6 +119,9 @@ int Run(const char* png) {
     return 2;
   }
   new Program;  // the application object; FWDeleteApp lets go of it
+  // As a framework program's start installs it: the gradient control's
+  // clicks reach the picker through its slot.
+  FWInstallColorPicker();
   FWWindowSystem& ws = FWGetWindowSystem();
   ws.ShowWindow(ws.MainWindow(), true);
   auto* window = new GalleryWindow(png == nullptr);

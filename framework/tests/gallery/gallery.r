@@ -54,5 +54,6 @@ resource 'WINT' 128 {
         view Popup { frame 540 310 630 326 id 47 disabled selected 1 entry "Left" entry "Right" }
         view ColorButton { frame 430 336 460 356 id 49 color 255 0 64 128 prompt "Background" }
         view ColorButton { frame 470 336 500 356 id 50 disabled color 255 200 200 200 title "Aa" }
+        view GradientControl { frame 430 366 500 394 id 55 thin }
     }
 }

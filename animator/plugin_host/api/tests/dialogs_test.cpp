@@ -10,6 +10,7 @@
 #include "framework/color_picker_services.h"
 #include "framework/controls/control_support.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/graph_control.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/scroller.h"
 #include "framework/controls/user_control.h"
@@ -501,6 +502,55 @@ TEST_F(Dialogs, ARunningDialogIsNotRunAgainFromItsOwnCallback) {
   FWIdleTimer::StartOnce(&again, 10);
   EXPECT_EQ(TW_ExecuteDialog(dialog), 1);
   EXPECT_EQ(nested, 0);
+}
+
+// What the graph's background function saw, and what it could do with it.
+struct Background {
+  int calls = 0;
+  TW_Control control = nullptr;
+  TW_Rect frame{};
+  std::int32_t id = 0;
+};
+Background gBackground;
+
+std::int32_t DrawBackground(TW_Control control, TW_Context context, const TW_Rect* frame) {
+  ++gBackground.calls;
+  gBackground.control = control;
+  gBackground.frame = *frame;
+  gBackground.id = TW_GetControlID(control);
+  TW_FrameRect(context, frame);  // the lent context draws
+  return 0;
+}
+
+// Request 105 binds the plug-in's function: every drawing of the graph
+// calls it with the control's handle, a context and the control's frame;
+// the request's checks come first.
+TEST_F(Dialogs, AGraphsBackgroundFunctionIsCalledWithItsHandleAndFrameAtEachDrawing) {
+  gBackground = Background{};
+  TW_Control graph = Control(kPanelGroup);
+  auto* proc = reinterpret_cast<void*>(&DrawBackground);
+  EXPECT_EQ(TW_GraphControlRequest(nullptr, 105, 0, proc), -4);
+  EXPECT_EQ(TW_GraphControlRequest(graph, 105, 0, nullptr), -4);
+  EXPECT_EQ(TW_GraphControlRequest(graph, 105, 1, proc), -3);
+  EXPECT_EQ(TW_GraphControlRequest(graph, 105, 0, proc), -1);  // still a group
+  ASSERT_EQ(TW_GraphControlRequest(graph, 101, 0, &graph), 0);
+  ASSERT_NE(graph, nullptr);
+  ASSERT_EQ(TW_GraphControlRequest(graph, 105, 0, proc), 0);
+  auto* view = dynamic_cast<GraphControl*>(HostApi::ControlOf(graph));
+  ASSERT_NE(view, nullptr);
+  TW_ShowDialogModeless(dialog);
+  FWDrawViewNow(view);
+  const int shown = gBackground.calls;
+  EXPECT_GE(shown, 1);
+  view->Redraw();
+  EXPECT_EQ(gBackground.calls, shown + 1);
+  EXPECT_EQ(gBackground.control, graph);
+  EXPECT_EQ(gBackground.id, kPanelGroup);
+  const FWRect f = view->GetFrame();
+  EXPECT_EQ(gBackground.frame.left, f.left);
+  EXPECT_EQ(gBackground.frame.top, f.top);
+  EXPECT_EQ(gBackground.frame.right, f.right);
+  EXPECT_EQ(gBackground.frame.bottom, f.bottom);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/tests/timeline_test_support.h"
 #include "base/fw_string.h"
+#include "framework/channel_tree.h"
 #include "framework/controls/icon_buttons.h"
+#include "framework/controls/outline_view.h"
 #include "framework/window_system.h"
 
 namespace timeline_test {
@@ -247,6 +249,48 @@ TEST_F(PathWindowTest, ShrinkingTheWindowKeepsTheSplitterInsideTheView) {
   EXPECT_LE(l.splitter.right, f.right);
   EXPECT_FALSE(view->State().curveRect.IsEmpty());
   EXPECT_EQ(view->State().curveRect, l.curves);
+}
+
+// The folders are rows of the channel list's outline in the list's area;
+// a row's notice asks for the curves again; rows moved about keep counting.
+TEST_F(PathWindowTest, FoldersAreRowsOfTheChannelList) {
+  TWWindowPathView* view = Path()->View();
+  FWOutlineView* list = view->Channels().Outline();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetParent(), view);
+  EXPECT_EQ(list->GetFrame(), view->Layout().list);
+  EXPECT_EQ(list->GetRoot(), nullptr);
+  view->NewFolder(nullptr);
+  view->NewFolder("Box");
+  auto* first = dynamic_cast<FWChannelFolder*>(list->GetRoot());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(std::string(first->GetText().CString()), view->FolderNames()[0]);
+  EXPECT_EQ(view->FolderNames()[1], "Box");
+  EXPECT_EQ(list->GetRowCount(), 2);
+  EXPECT_TRUE(first->CanRename());
+
+  view->SetRedrawPending();
+  view->DoIdle();
+  ASSERT_FALSE(view->RedrawPending());
+  first->SelectOnly();
+  EXPECT_TRUE(view->RedrawPending());
+
+  // The first folder dragged into the second: the list starts at "Box".
+  auto* box = dynamic_cast<FWChannelFolder*>(first->TreeNode<FWChannelNode>::NextPeer());
+  ASSERT_NE(box, nullptr);
+  first->MoveToFirstChildOf(box);
+  EXPECT_EQ(view->Channels().TopLevel(), (std::vector<FWChannelNode*>{box}));
+  EXPECT_EQ(view->FolderNames(), (std::vector<std::string>{"Box", std::string(first->GetText().CString())}));
+  view->NewFolder("Cam");
+  EXPECT_EQ(view->FolderCount(), 3);
+  EXPECT_EQ(view->Channels().TopLevel().size(), 2u);
+
+  view->State().splitter = 220;
+  view->SetFrame(view->GetFrame());
+  EXPECT_EQ(list->GetFrame(), view->Layout().list);
+  Path()->ResetContent();
+  EXPECT_EQ(list->GetRoot(), nullptr);
+  EXPECT_EQ(CurrentChannelNode(), nullptr);  // the selected folder went with the list
 }
 
 TEST_F(PathWindowTest, ResetEmptiesTheViewAndPutsTheSplitterBack) {
