@@ -54,13 +54,23 @@ BSPLeaf* CopyLeaf(const BSPLeaf* leaf, unsigned char* at) {
   return copy;
 }
 
+// The copies go into blocks of at most this size: below the C heap's
+// threshold for blocks of their own (UMemory.cpp), so that a frame takes
+// the pages an earlier frame gave back instead of faulting in new ones.
+constexpr std::uint64_t kCopyBlockBytes = 32 << 20;
+
 struct LeafCopies {
   BSPFlatNode* nodes;
   const std::uint32_t* at;      // per leaf: its flat node
-  const std::uint64_t* offset;  // per leaf: where its copy starts
-  unsigned char* base;
+  const std::uint32_t* block;   // per leaf: the block of its copy
+  const std::uint64_t* offset;  // per leaf: where its copy starts there
+  unsigned char* const* bases;  // per block: its first line
   std::int64_t count;
 };
+
+unsigned char* FirstLine(void* block) {
+  return reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<std::uintptr_t>(block)));
+}
 LeafCopies* gLeafCopies = nullptr;
 int gLeafCopyJoin = 0;
 
@@ -74,10 +84,14 @@ void LayOutBSPForWalk(std::uint32_t threads) {
   // lower child's children follow its own.  Record 1 is left free, so that
   // every pair of children shares a 32-byte half of a line.
   std::vector<BSPFlatNode> nodes(2);
+  nodes.reserve(2 * std::size_t(theBSPHeap.nodes) + 2);
   nodes[1].kind = kFlatEmpty;
-  std::vector<std::uint32_t> at;
+  std::vector<std::uint32_t> at, block;
   std::vector<std::uint64_t> offset;
-  std::uint64_t copyBytes = 0;
+  at.reserve(theBSPHeap.leaves);
+  block.reserve(theBSPHeap.leaves);
+  offset.reserve(theBSPHeap.leaves);
+  std::vector<std::uint64_t> blockBytes;
   struct Pending {
     std::uint32_t index;
     std::uintptr_t ref;
@@ -104,23 +118,36 @@ void LayOutBSPForWalk(std::uint32_t threads) {
       n.leaf = leaf;
       n.kind = kFlatLeaf;
       if (leaf->count) {
+        const std::uint64_t size = CopyBytes(leaf->count);
+        if (blockBytes.empty() || blockBytes.back() + size > kCopyBlockBytes) blockBytes.push_back(0);
         at.push_back(p.index);
-        offset.push_back(copyBytes);
-        copyBytes += CopyBytes(leaf->count);
+        block.push_back(static_cast<std::uint32_t>(blockBytes.size() - 1));
+        offset.push_back(blockBytes.back());
+        blockBytes.back() += size;
       }
     }
   }
-  const std::uint64_t nodeBytes = RoundUp(nodes.size() * sizeof(BSPFlatNode));
-  const std::uint64_t bytes = nodeBytes + copyBytes + kLine;
+  // Within what the build left of its budget, so that the rest of the frame
+  // finds the memory it found before.
+  const std::uint64_t nodeBytes = nodes.size() * sizeof(BSPFlatNode) + kLine;
+  std::uint64_t charge = GetAllocationSize(nodeBytes);
+  for (std::uint64_t& b : blockBytes) charge += GetAllocationSize(b += kLine);
   const std::uint64_t used = theBSPHeap.allocated;
-  if (used > theBSPHeap.budget || theBSPHeap.budget - used < GetAllocationSize(bytes)) return;
-  auto* block = static_cast<unsigned char*>(AllocateMemoryBlock(bytes));
-  if (!block) return;
-  auto* base = reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<std::uintptr_t>(block)));
-  auto* flat = reinterpret_cast<BSPFlatNode*>(base);
+  if (used > theBSPHeap.budget || theBSPHeap.budget - used < charge) return;
+  std::vector<void*> blocks;
+  blocks.push_back(AllocateMemoryBlock(nodeBytes));
+  for (std::size_t i = 0; i < blockBytes.size() && blocks.back(); ++i)
+    blocks.push_back(AllocateMemoryBlock(blockBytes[i]));
+  if (!blocks.back()) {
+    for (void* b : blocks) ReleaseMemoryBlock(b);
+    return;
+  }
+  auto* flat = reinterpret_cast<BSPFlatNode*>(FirstLine(blocks[0]));
   std::memcpy(flat, nodes.data(), nodes.size() * sizeof(BSPFlatNode));
+  std::vector<unsigned char*> bases;
+  for (std::size_t i = 1; i < blocks.size(); ++i) bases.push_back(FirstLine(blocks[i]));
 
-  LeafCopies copies{flat, at.data(), offset.data(), base + nodeBytes, static_cast<std::int64_t>(at.size())};
+  LeafCopies copies{flat, at.data(), block.data(), offset.data(), bases.data(), static_cast<std::int64_t>(at.size())};
   gLeafCopies = &copies;
   SyncRelease(&gLeafCopies);
 #pragma omp parallel num_threads(threads)
@@ -130,7 +157,7 @@ void LayOutBSPForWalk(std::uint32_t threads) {
 #pragma omp for schedule(dynamic, 256)
     for (std::int64_t i = 0; i < w->count; ++i) {
       BSPFlatNode& n = w->nodes[w->at[i]];
-      n.leaf = CopyLeaf(n.leaf, w->base + w->offset[i]);
+      n.leaf = CopyLeaf(n.leaf, w->bases[w->block[i]] + w->offset[i]);
       n.lower = static_cast<std::uint32_t>(CopyBytes(n.leaf->count) / kLine);
     }
     SyncRelease(&gLeafCopyJoin);

@@ -8,84 +8,85 @@
 
 namespace bsp_walk {
 
-// The walk over the tree as built.
-template <class Visit>
-bool WalkTree(RayRecord* ray, TraversalEntry* stack, double tmin, double tmax, Visit& visit) {
+// The tree as built: tagged references, 0 for an empty subtree.
+struct TreeNodes {
+  using Ref = std::uintptr_t;
+  Ref Root() const { return theRayFrame.bspRoot; }
+  static bool Inner(Ref r) { return r && IsBSPNode(r); }
+  static bool Empty(Ref r) { return !r; }
+  static std::uint32_t Axis(Ref r) { return AsBSPNode(r)->axis; }
+  static double Split(Ref r) { return AsBSPNode(r)->split; }
+  static Ref Lower(Ref r) { return AsBSPNode(r)->lower; }
+  static Ref Upper(Ref r) { return AsBSPNode(r)->upper; }
+  static BSPLeaf* Leaf(Ref r) { return AsBSPLeaf(r); }
+  static void Pushed(Ref) {}
+  static void Reached(Ref) {}
+  static std::uintptr_t Keep(Ref r) { return r; }
+  static Ref Take(std::uintptr_t k) { return k; }
+};
+
+// The walk's layout, whose leaves are asked for as soon as the walk meets them.
+struct LayoutNodes {
+  using Ref = const BSPFlatNode*;
+  const BSPFlatNode* nodes = theRayFrame.layout.nodes;
+  Ref Root() const { return nodes; }
+  static bool Inner(Ref n) { return n->kind < kFlatLeaf; }
+  static bool Empty(Ref n) { return n->kind == kFlatEmpty; }
+  static std::uint32_t Axis(Ref n) { return n->kind; }
+  static double Split(Ref n) { return n->split; }
+  Ref Lower(Ref n) const { return nodes + n->lower; }
+  Ref Upper(Ref n) const { return nodes + n->lower + 1; }
+  static BSPLeaf* Leaf(Ref n) { return n->leaf; }
+  // Asked for now, so that it is there when the near side is done.
+  void Pushed(Ref n) const {
+    if (n->kind == kFlatLeaf)
+      PrefetchLeaf(n);
+    else
+      __builtin_prefetch(nodes + n->lower);
+  }
+  static void Reached(Ref n) { PrefetchLeaf(n); }
+  static std::uintptr_t Keep(Ref n) { return reinterpret_cast<std::uintptr_t>(n); }
+  static Ref Take(std::uintptr_t k) { return reinterpret_cast<Ref>(k); }
+};
+
+template <class Nodes, class Visit>
+bool Walk(const Nodes& tree, RayRecord* ray, TraversalEntry* stack, double tmin, double tmax, Visit& visit) {
   std::uint32_t top = 0;
-  std::uintptr_t ref = theRayFrame.bspRoot;
+  typename Nodes::Ref ref = tree.Root();
   for (;;) {
-    while (ref && IsBSPNode(ref)) {
-      const BSPNode* node = AsBSPNode(ref);
-      const double o = ray->origin[node->axis], d = ray->direction[node->axis], s = node->split;
+    while (tree.Inner(ref)) {
+      const std::uint32_t axis = tree.Axis(ref);
+      const double o = ray->origin[axis], d = ray->direction[axis], s = tree.Split(ref);
+      const auto lower = tree.Lower(ref), upper = tree.Upper(ref);
       if (o == s) {
-        ref = d <= 0 ? node->lower : node->upper;
+        ref = d <= 0 ? lower : upper;
         continue;
       }
-      const std::uintptr_t nearChild = s >= o ? node->lower : node->upper;
-      const std::uintptr_t farChild = s >= o ? node->upper : node->lower;
+      const auto nearChild = s >= o ? lower : upper;
+      const auto farChild = s >= o ? upper : lower;
       const double t = (s - o) / d;
       if (t > tmax || t < 0) {
         ref = nearChild;
       } else if (t < tmin) {
         ref = farChild;
       } else {
-        if (farChild && top < kTraversalDepth) stack[top++] = TraversalEntry{t, tmax, farChild};
+        if (!tree.Empty(farChild) && top < kTraversalDepth) {
+          tree.Pushed(farChild);
+          stack[top++] = TraversalEntry{t, tmax, tree.Keep(farChild)};
+        }
         tmax = t;
         ref = nearChild;
       }
     }
-    if (ref && visit(AsBSPLeaf(ref))) return true;
-    if (top == 0) return false;
-    const TraversalEntry& e = stack[--top];
-    tmin = e.entry;
-    tmax = e.exit;
-    ref = e.node;
-  }
-}
-
-// The same walk, step for step, over the walk's layout.
-template <class Visit>
-bool WalkLayout(RayRecord* ray, TraversalEntry* stack, double tmin, double tmax, Visit& visit) {
-  const BSPFlatNode* nodes = theRayFrame.layout.nodes;
-  std::uint32_t top = 0;
-  const BSPFlatNode* n = nodes;
-  for (;;) {
-    while (n->kind < kFlatLeaf) {
-      const double o = ray->origin[n->kind], d = ray->direction[n->kind], s = n->split;
-      const BSPFlatNode* lower = nodes + n->lower;
-      if (o == s) {
-        n = d <= 0 ? lower : lower + 1;
-        continue;
-      }
-      const BSPFlatNode* nearChild = s >= o ? lower : lower + 1;
-      const BSPFlatNode* farChild = s >= o ? lower + 1 : lower;
-      const double t = (s - o) / d;
-      if (t > tmax || t < 0) {
-        n = nearChild;
-      } else if (t < tmin) {
-        n = farChild;
-      } else {
-        if (farChild->kind != kFlatEmpty && top < kTraversalDepth) {
-          // Asked for now, so that it is there when the near side is done.
-          if (farChild->kind == kFlatLeaf)
-            PrefetchLeaf(farChild);
-          else
-            __builtin_prefetch(nodes + farChild->lower);
-          stack[top++] = TraversalEntry{t, tmax, reinterpret_cast<std::uintptr_t>(farChild)};
-        }
-        tmax = t;
-        n = nearChild;
-      }
-    }
-    if (n->kind == kFlatLeaf) {
-      PrefetchLeaf(n);
-      if (visit(n->leaf)) return true;
+    if (!tree.Empty(ref)) {
+      tree.Reached(ref);
+      if (visit(tree.Leaf(ref))) return true;
     }
     if (top == 0) return false;
     const TraversalEntry& e = stack[--top];
     tmin = e.entry;
     tmax = e.exit;
-    n = reinterpret_cast<const BSPFlatNode*>(e.node);
+    ref = tree.Take(e.node);
   }
 }
 
@@ -101,6 +102,7 @@ bool WalkBSP(RayRecord* ray, double maximum, Visit&& visit) {
   if (!RayBoxIntersect(ray->origin, ray->direction, f.sceneBoxMin, f.sceneBoxMax, &tmin, &tmax)) return false;
   if (!f.traversalStacks || !f.bspRoot) return false;
   TraversalEntry* stack = f.traversalStacks[ray->shade.threadIndex];
-  if (f.layout.nodes && f.layout.root == f.bspRoot) return bsp_walk::WalkLayout(ray, stack, tmin, tmax, visit);
-  return bsp_walk::WalkTree(ray, stack, tmin, tmax, visit);
+  if (f.layout.nodes && f.layout.root == f.bspRoot)
+    return bsp_walk::Walk(bsp_walk::LayoutNodes{}, ray, stack, tmin, tmax, visit);
+  return bsp_walk::Walk(bsp_walk::TreeNodes{}, ray, stack, tmin, tmax, visit);
 }
