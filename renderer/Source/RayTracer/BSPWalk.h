@@ -37,12 +37,11 @@ struct LayoutNodes {
   Ref Lower(Ref n) const { return nodes + n->lower; }
   Ref Upper(Ref n) const { return nodes + n->lower + 1; }
   static BSPLeaf* Leaf(Ref n) { return n->leaf; }
-  // Asked for now, so that it is there when the near side is done.
+  // Its first line asked for now, so that it is there when the near side is
+  // done; no more, as a ray that stops on the near side never reads it.
   void Pushed(Ref n) const {
-    if (n->kind == kFlatLeaf)
-      PrefetchLeaf(n);
-    else
-      __builtin_prefetch(nodes + n->lower);
+    __builtin_prefetch(n->kind == kFlatLeaf ? static_cast<const void*>(n->leaf)
+                                            : static_cast<const void*>(nodes + n->lower));
   }
   static void Reached(Ref n) { PrefetchLeaf(n); }
   static std::uintptr_t Keep(Ref n) { return reinterpret_cast<std::uintptr_t>(n); }
