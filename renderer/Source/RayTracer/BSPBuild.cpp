@@ -24,6 +24,7 @@
 #include "renderer/Source/RayTracer/BSPJobs.h"
 #include "renderer/Source/RayTracer/BSPSplit.h"
 #include "renderer/Source/RayTracer/BSPTaskBuild.h"
+#include "renderer/Source/RayTracer/BSPLayout.h"
 #include "renderer/Source/RayTracer/OmpSync.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
@@ -351,6 +352,7 @@ void BuildBSPTree() {
     frame.sceneBoxMax[k] = s.sceneBoundsMax[k] + 0.001 * ext[k];
   }
   frame.bspRoot = 0;
+  frame.layout = BSPLayout{};
   double reach = 0;
   for (int k = 0; k < 3; ++k)
     reach = std::max({reach, std::fabs(frame.sceneBoxMin[k]), std::fabs(frame.sceneBoxMax[k])});
@@ -451,5 +453,7 @@ void BuildBSPTree() {
   if (failed) {
     UEMemoryError(kBSPTag, -4, static_cast<std::int64_t>(least), nullptr);
     frame.bspRoot = 0;
+    return;
   }
+  LayOutBSPForWalk(b.threads);
 }

@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "renderer/Source/Facets.h"
+#include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/LeafFacets.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 
@@ -86,6 +88,17 @@ bool RayBoxIntersect(const double origin[3], const double direction[3], const do
   return true;
 }
 
+bool ReducedFacetContains(const double p[2], const double e1[2], const double e2[2], const double* e3,
+                          std::int32_t* s, double* ws1, double* ws) {
+  if (SolveInside(p, e1, e2, ws1, ws)) {
+    *s = 2;
+    return true;
+  }
+  if (!e3 || !SolveInside(p, e2, e3, ws1, ws)) return false;
+  *s = 3;
+  return true;
+}
+
 bool FacetContainsPoint(const Facet* facet, const double point[3], std::int32_t* s, double* ws1, double* ws) {
   const std::int32_t drop = FacetDropAxis(facet);
   const int u = drop == 0 ? 1 : 0, v = drop == 2 ? 1 : 2;
@@ -94,22 +107,13 @@ bool FacetContainsPoint(const Facet* facet, const double point[3], std::int32_t*
     out[0] = q[u] - v0[u];
     out[1] = q[v] - v0[v];
   };
-  double p[2], e1[2], e2[2];
+  double p[2], e1[2], e2[2], e3[2];
   reduce(point, p);
   reduce(facet->vertex[1]->eyePosition, e1);
   reduce(facet->vertex[2]->eyePosition, e2);
-  if (SolveInside(p, e1, e2, ws1, ws)) {
-    *s = 2;
-    return true;
-  }
-  if (FacetVertexCount(facet) != 4) return false;
-  double e3[2];
-  reduce(facet->vertex[3]->eyePosition, e3);
-  if (SolveInside(p, e2, e3, ws1, ws)) {
-    *s = 3;
-    return true;
-  }
-  return false;
+  const bool quad = FacetVertexCount(facet) == 4;
+  if (quad) reduce(facet->vertex[3]->eyePosition, e3);
+  return ReducedFacetContains(p, e1, e2, quad ? e3 : nullptr, s, ws1, ws);
 }
 
 bool FacetNodeIntersect(const Facet* facet, const double boxMin[3], const double boxMax[3]) {
@@ -152,17 +156,35 @@ bool FacetNodeIntersect(const Facet* facet, const double boxMin[3], const double
   return false;
 }
 
-bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf) {
-  Facet** facets = leaf->Facets();
+bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
   std::int32_t hit = -1;
-  for (std::uint32_t i = 0; i < leaf->count; ++i) {
-    Facet* f = facets[i];
-    if (f == ray->skipFacet || (f->group->flags & ray->kindMask) == 0) continue;
-    if (RayFacetIntersect(ray, leaf, f)) hit = static_cast<std::int32_t>(i);
+  GroupRec* group = nullptr;
+  if (const LeafFacet* tests = leaf->facetTests) {
+    for (std::uint32_t i = 0; i < leaf->count; ++i) {
+      const LeafFacet& f = tests[i];
+      if (f.facet == ray->skipFacet || (f.group->flags & ray->kindMask) == 0) continue;
+      FacetHit h;
+      if (LeafFacetGeometry(ray, leaf, f, &h) && RecordFacetHit(ray, f.facet, h)) {
+        hit = static_cast<std::int32_t>(i);
+        group = f.group;
+      }
+    }
+  } else {
+    Facet** facets = leaf->Facets();
+    for (std::uint32_t i = 0; i < leaf->count; ++i) {
+      Facet* f = facets[i];
+      if (f == ray->skipFacet || (f->group->flags & ray->kindMask) == 0) continue;
+      if (RayFacetIntersect(ray, leaf, f)) {
+        hit = static_cast<std::int32_t>(i);
+        group = f->group;
+      }
+    }
   }
   // The leaf keeps its order, also on a lone thread: moving the hit facet to
   // the front would let the order of earlier rays choose between facets met
   // at the same distance (a shared edge), and one thread would render other
   // pixels than many.
-  return hit >= 0;
+  if (hit < 0) return false;
+  if (hitGroup) *hitGroup = group;
+  return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct Facet;
+struct LeafFacet;
 
 // Tree references are tagged: bit 0 set for a node, clear for a leaf, 0 for
 // an empty subtree.
@@ -27,7 +28,10 @@ struct BSPLeaf {
   std::uint16_t axisHint;  // axis of the longest box extent
   double boxMin[3];
   double boxMax[3];
-  BSPLeaf* next;           // link of the selector's buckets
+  union {
+    BSPLeaf* next;                // while the tree is built: link of the selector's buckets
+    const LeafFacet* facetTests;  // once it is built: the facets laid out for the ray test, or null
+  };
   // `count` facet pointers follow the header.
   Facet** Facets() { return reinterpret_cast<Facet**>(this + 1); }
   Facet* const* Facets() const { return reinterpret_cast<Facet* const*>(this + 1); }

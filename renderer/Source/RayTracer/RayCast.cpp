@@ -6,6 +6,7 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
 #include "renderer/Source/RayTracer/BSPWalk.h"
+#include "renderer/Source/RayTracer/FacetPlaneTest.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
@@ -44,29 +45,17 @@ bool SharesVertex(const Facet* facet, const Facet* origin) {
 
 }  // namespace
 
+bool SharesOriginVertex(const RayRecord* ray, const Facet* facet) {
+  if (!ray->sharedVertexTest || !ray->originFacet) return false;
+  const std::uint32_t m = FacetVertexCount(ray->originFacet);
+  return (m == 3 || m == 4) && SharesVertex(facet, ray->originFacet);
+}
+
 bool RayFacetGeometry(const RayRecord* ray, const BSPLeaf* leaf, const Facet* facet, FacetHit* hit) {
-  const double* n = facet->plane;
-  const double* o = ray->origin;
-  const double* d = ray->direction;
-  const double nd = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
-  if (!(std::fabs(nd) > 1e-10)) return false;
-  const std::int32_t side = facet->group->cullSide;
-  if (side != 0) {
-    const bool back = (facet->flags & kFacetFlipped) ? nd < 0 : nd > 0;
-    if (side == 1 ? back : !back) return false;
-  }
-  const double t = -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2] + n[3]) / nd;
-  if (!(t > 1e-6 && t < ray->hitWindowHigh)) return false;
-  const double p[3] = {o[0] + t * d[0], o[1] + t * d[1], o[2] + t * d[2]};
-  if (leaf) {
-    for (int k = 0; k < 3; ++k)
-      if (!(p[k] >= leaf->boxMin[k] && p[k] <= leaf->boxMax[k])) return false;
-  }
+  double t, p[3];
+  if (!RayPlaneHit(ray, leaf, facet->plane, facet->group, (facet->flags & kFacetFlipped) != 0, &t, p)) return false;
   if (!FacetContainsPoint(facet, p, &hit->triangle, &hit->u, &hit->v)) return false;
-  if (ray->sharedVertexTest && ray->originFacet) {
-    const std::uint32_t m = FacetVertexCount(ray->originFacet);
-    if ((m == 3 || m == 4) && SharesVertex(facet, ray->originFacet)) return false;
-  }
+  if (SharesOriginVertex(ray, facet)) return false;
   hit->t = t;
   for (int k = 0; k < 3; ++k) hit->point[k] = p[k];
   return true;
@@ -74,7 +63,10 @@ bool RayFacetGeometry(const RayRecord* ray, const BSPLeaf* leaf, const Facet* fa
 
 bool RayFacetIntersect(RayRecord* ray, const BSPLeaf* leaf, Facet* facet) {
   FacetHit h;
-  if (!RayFacetGeometry(ray, leaf, facet, &h)) return false;
+  return RayFacetGeometry(ray, leaf, facet, &h) && RecordFacetHit(ray, facet, h);
+}
+
+bool RecordFacetHit(RayRecord* ray, Facet* facet, const FacetHit& h) {
   const double t = h.t;
   const double* p = h.point;
   const std::int32_t s = h.triangle;
@@ -112,15 +104,16 @@ bool RayFacetIntersect(RayRecord* ray, const BSPLeaf* leaf, Facet* facet) {
 bool CastRay(RayRecord* ray) {
   const double maximum = ray->hitDistance;
   ray->volumesStale = 1;
-  const bool hit = WalkBSP(ray, maximum, [ray, maximum](BSPLeaf* leaf) {
+  GroupRec* group = nullptr;
+  const bool hit = WalkBSP(ray, maximum, [ray, maximum, &group](BSPLeaf* leaf) {
     ray->hitFacet = nullptr;
     ray->hitDistance = ray->hitWindowLow = ray->hitWindowHigh = maximum;
-    return RayNodeIntersect(ray, leaf);
+    return RayNodeIntersect(ray, leaf, &group);
   });
   if (!hit) return false;
   if (ray->volumesStale) {
     CopyVolume(&ray->shade.surfaceVolumes, &ray->shade.originVolumes);
-    AddVolume(&ray->shade.surfaceVolumes, ray->hitFacet->group);
+    AddVolume(&ray->shade.surfaceVolumes, group);
   }
   return true;
 }

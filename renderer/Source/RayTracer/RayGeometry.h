@@ -6,6 +6,7 @@
 
 struct BSPLeaf;
 struct Facet;
+struct GroupRec;
 struct RayRecord;
 
 // Narrows [tmin, tmax] to the part of the ray inside the closed box; false
@@ -16,6 +17,10 @@ bool RayBoxIntersect(const double origin[3], const double direction[3], const do
 // triangle s (2: vertices 0, 1, 2; 3: vertices 0, 2, 3) with the weights of
 // its vertices s - 1 and s, within 3e-7.
 bool FacetContainsPoint(const Facet* facet, const double point[3], std::int32_t* s, double* ws1, double* ws);
+// The same test in the facet's two kept coordinates, less vertex 0: the
+// point and the edges to vertices 1, 2 and, for a quad, 3 (else null).
+bool ReducedFacetContains(const double p[2], const double e1[2], const double e2[2], const double* e3,
+                          std::int32_t* s, double* ws1, double* ws);
 // Whether the facet meets the closed box.
 bool FacetNodeIntersect(const Facet* facet, const double boxMin[3], const double boxMax[3]);
 // Where the ray meets a facet that it may hit: the plane, sidedness,
@@ -27,12 +32,18 @@ struct FacetHit {
   double u, v;
 };
 bool RayFacetGeometry(const RayRecord* ray, const BSPLeaf* leaf, const Facet* facet, FacetHit* hit);
+// The shared-vertex test of a ray that asks for it: whether the facet shares
+// a vertex (position and normal) with the facet the ray leaves.
+bool SharesOriginVertex(const RayRecord* ray, const Facet* facet);
 // Whether the facet becomes the recorded hit of the ray; a hit must lie in
 // the leaf's box (no box test without a leaf).  The record's surface list
 // may change even when the answer is false.
 bool RayFacetIntersect(RayRecord* ray, const BSPLeaf* leaf, Facet* facet);
-// Runs the ray against the facets of a leaf; true when one became the hit.
-bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf);
+// Its second half: whether the facet met at `hit` becomes the recorded hit.
+bool RecordFacetHit(RayRecord* ray, Facet* facet, const FacetHit& hit);
+// Runs the ray against the facets of a leaf; true when one became the hit,
+// whose group then goes to `hitGroup` (spares the caller the facet's record).
+bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup = nullptr);
 // The nearest facet the prepared ray hits, through the frame's BSP tree.
 bool CastRay(RayRecord* ray);
 

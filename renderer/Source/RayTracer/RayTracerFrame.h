@@ -3,6 +3,8 @@
 // FinishRays.  Every per-thread array is indexed by the OpenMP thread number.
 #include <cstdint>
 
+#include "renderer/Source/RayTracer/BSPLayout.h"
+
 struct RayRecord;
 
 // One entry of a thread's traversal stack: a subtree still to walk with its
@@ -10,7 +12,7 @@ struct RayRecord;
 struct TraversalEntry {
   double entry;
   double exit;
-  std::uintptr_t node;  // tagged: bit 0 set for an inner node
+  std::uintptr_t node;  // tagged: bit 0 set for an inner node; in the walk's layout a BSPFlatNode*
 };
 constexpr std::uint32_t kTraversalDepth = 400;
 
@@ -61,6 +63,7 @@ struct RayTracerFrame {
   double sceneBoxMax[3] = {0, 0, 0};
   double sceneDiameter = 0;
   std::uintptr_t bspRoot = 0;                 // tagged pointer, 0 for no tree
+  BSPLayout layout;                           // the walk's copy of the tree, when made
   std::uint8_t effectWritten = 0;
 };
 extern RayTracerFrame theRayFrame;

@@ -10,6 +10,7 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/LightSources.h"
 #include "renderer/Source/RayTracer/BSPWalk.h"
+#include "renderer/Source/RayTracer/LeafFacets.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
 #include "renderer/Source/RayTracer/ReflectionRays.h"
@@ -78,9 +79,10 @@ RayRecord* PrepareShadowRecord(ShaderVarsRec* v, const double P[3], const double
   return r;
 }
 
-bool ShadowRayFacetIntersect(LightRec* light, RayRecord* ray, const BSPLeaf* leaf, Facet* facet, float C[3]) {
-  FacetHit h;
-  if (!RayFacetGeometry(ray, leaf, facet, &h)) return false;
+namespace {
+
+// Whether the shadow ray stops at the facet it met at `h`.
+bool ShadowRayStops(LightRec* light, RayRecord* ray, Facet* facet, const FacetHit& h, float C[3]) {
   for (int k = 0; k < 3; ++k) ray->hitPoint[k] = h.point[k];
   ray->hitFacet = facet;
   ray->hitU = h.u;
@@ -92,13 +94,29 @@ bool ShadowRayFacetIntersect(LightRec* light, RayRecord* ray, const BSPLeaf* lea
   return Max3(C) < kShadowThreshold;
 }
 
+}  // namespace
+
+bool ShadowRayFacetIntersect(LightRec* light, RayRecord* ray, const BSPLeaf* leaf, Facet* facet, float C[3]) {
+  FacetHit h;
+  return RayFacetGeometry(ray, leaf, facet, &h) && ShadowRayStops(light, ray, facet, h, C);
+}
+
 bool ShadowRayNodeIntersect(LightRec* light, RayRecord* ray, BSPLeaf* leaf, float C[3]) {
+  // The leaf keeps its order (see RayNodeIntersect): the facets a shadow
+  // ray filters before it stops must not follow the thread count.
+  if (const LeafFacet* tests = leaf->facetTests) {
+    for (std::uint32_t i = 0; i < leaf->count; ++i) {
+      const LeafFacet& f = tests[i];
+      if (f.facet == ray->skipFacet || (f.group->flags & kRayShadow) == 0) continue;
+      FacetHit h;
+      if (LeafFacetGeometry(ray, leaf, f, &h) && ShadowRayStops(light, ray, f.facet, h, C)) return true;
+    }
+    return false;
+  }
   Facet** facets = leaf->Facets();
   for (std::uint32_t i = 0; i < leaf->count; ++i) {
     Facet* f = facets[i];
     if (f == ray->skipFacet || (f->group->flags & kRayShadow) == 0) continue;
-    // The leaf keeps its order (see RayNodeIntersect): the facets a shadow
-    // ray filters before it stops must not follow the thread count.
     if (ShadowRayFacetIntersect(light, ray, leaf, f, C)) return true;
   }
   return false;

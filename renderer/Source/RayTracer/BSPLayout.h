@@ -1,0 +1,41 @@
+#pragma once
+// The frame's tree laid out again for the walk once it is built: its nodes
+// as 16-byte records, a node's two children side by side and a lower child's
+// children next (depth first), and its leaves copied with their facet arrays
+// (LeafFacets.h) beside them.  The tree itself stays as built; the walk takes
+// the layout while it belongs to the frame's root.
+#include <cstdint>
+
+struct BSPLeaf;
+
+constexpr std::uint32_t kFlatLeaf = 3;   // kinds beyond the axes 0, 1, 2
+constexpr std::uint32_t kFlatEmpty = 4;
+
+struct BSPFlatNode {
+  union {
+    double split;   // an inner node's
+    BSPLeaf* leaf;  // a leaf's copy
+  };
+  std::uint32_t lower;  // an inner node's children: `lower`, then the upper one;
+                        // a leaf's: the 64-byte lines of its copy, or 0 for none
+  std::uint32_t kind;   // the split's axis, kFlatLeaf or kFlatEmpty
+};
+static_assert(sizeof(BSPFlatNode) == 16);
+
+struct BSPLayout {
+  std::uintptr_t root = 0;          // the tree it was made from
+  const BSPFlatNode* nodes = nullptr;  // the root at 0
+};
+
+// Asks for a leaf's copy at once, header and facet array: its lines then
+// arrive together instead of one miss after another.
+inline void PrefetchLeaf(const BSPFlatNode* n) {
+  const auto* p = reinterpret_cast<const char*>(n->leaf);
+  for (std::uint32_t i = 0; i < n->lower; ++i) __builtin_prefetch(p + 64 * i);
+}
+
+// Lays out the frame's tree on `threads` threads when the layout fits in what
+// the BSP budget leaves (so that the rest of the frame finds the memory it
+// found before); otherwise the walk takes the tree as built.  Either way the
+// tree's leaves then hold no facet array of their own.
+void LayOutBSPForWalk(std::uint32_t threads);

@@ -1,0 +1,40 @@
+#pragma once
+// A leaf's facets again, laid out for the ray test: each facet's plane and
+// the reduced vertices of its point-in-facet test side by side in one array
+// beside the leaf, so that testing a leaf reads consecutive memory instead of
+// following every facet to its group and its vertices.  Made with the walk's
+// layout of the tree (BSPLayout.h), from the same figures the facet test
+// computes: the hits are those of RayFacetGeometry on the facets themselves.
+#include <cstdint>
+
+#include "renderer/Source/RayTracer/FacetPlaneTest.h"
+#include "renderer/Source/RayTracer/RayGeometry.h"
+
+struct Facet;
+
+struct alignas(64) LeafFacet {
+  // What the plane, sidedness and window tests read, in the first cache line.
+  double plane[4];
+  Facet* facet;
+  GroupRec* group;
+  double origin[2];   // vertex 0 in the two coordinates the facet keeps
+  // The rest of the point-in-facet test.
+  double edge[3][2];  // vertices 1, 2 and 3 less vertex 0; the third for quads
+  std::uint8_t keep[2];
+  std::uint8_t quad;
+  std::uint8_t flipped;
+};
+static_assert(sizeof(LeafFacet) == 128);
+
+// RayFacetGeometry on an entry of a leaf's facet array.
+inline bool LeafFacetGeometry(const RayRecord* ray, const BSPLeaf* leaf, const LeafFacet& f, FacetHit* hit) {
+  double t, p[3];
+  if (!RayPlaneHit(ray, leaf, f.plane, f.group, f.flipped, &t, p)) return false;
+  const double q[2] = {p[f.keep[0]] - f.origin[0], p[f.keep[1]] - f.origin[1]};
+  if (!ReducedFacetContains(q, f.edge[0], f.edge[1], f.quad ? f.edge[2] : nullptr, &hit->triangle, &hit->u, &hit->v))
+    return false;
+  if (SharesOriginVertex(ray, f.facet)) return false;
+  hit->t = t;
+  for (int k = 0; k < 3; ++k) hit->point[k] = p[k];
+  return true;
+}

@@ -1,0 +1,199 @@
+// The walk's layout of the tree (flat nodes, leaf copies with their facet
+// arrays) against the tree as built: every ray must end with the same record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ray_scene.h"
+#include "ray_tracer_fixture.h"
+#include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/RayGeometry.h"
+#include "renderer/Source/UMemory.h"
+
+namespace {
+
+struct Sample {
+  double origin[3], direction[3];
+  std::uint32_t kind;
+  Facet* skip;
+  Facet* origin_facet;  // for the shared-vertex test, or null
+};
+
+// What a cast leaves in the record, compared bit for bit.
+struct Outcome {
+  bool hit;
+  const Facet* facet;
+  double t, point[3], u, v;
+  std::int32_t triangle;
+  std::vector<const GroupRec*> volumes;
+
+  bool operator==(const Outcome& o) const {
+    return hit == o.hit && facet == o.facet && std::memcmp(&t, &o.t, sizeof t) == 0 &&
+           std::memcmp(point, o.point, sizeof point) == 0 && std::memcmp(&u, &o.u, sizeof u) == 0 &&
+           std::memcmp(&v, &o.v, sizeof v) == 0 && triangle == o.triangle && volumes == o.volumes;
+  }
+};
+
+// Random rays from inside and around the scene box, some along an axis
+// from whole coordinates (the splits halve boxes, so origins fall on split
+// planes), some of one kind only, skipping a facet or leaving one with the
+// shared-vertex test.
+std::vector<Sample> MakeSamples(const RayScene& scene, std::uint32_t count, std::uint32_t seed) {
+  const RayTracerFrame& f = theRayFrame;
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const std::vector<Facet*>& facets = scene.AllFacets();
+  std::vector<Sample> samples(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Sample& s = samples[i];
+    double length = 0;
+    for (int k = 0; k < 3; ++k) {
+      const double lo = f.sceneBoxMin[k], hi = f.sceneBoxMax[k], span = hi - lo;
+      s.origin[k] = lo - span + 3 * span * unit(rng);
+      if (i % 7 == 0) s.origin[k] = std::round(lo + span * unit(rng));
+      const double target = lo + span * unit(rng);
+      s.direction[k] = i % 7 == 0 ? (k == int(i / 7 % 3) ? (i % 2 ? 1 : -1) : 0) : target - s.origin[k];
+      length += s.direction[k] * s.direction[k];
+    }
+    for (int k = 0; k < 3; ++k) s.direction[k] /= std::sqrt(length);
+    s.kind = i % 5 == 1 ? kRayReflection : i % 5 == 2 ? kRayShadow : kRayAll;
+    s.skip = i % 3 == 0 ? facets[rng() % facets.size()] : nullptr;
+    s.origin_facet = i % 4 == 0 ? facets[rng() % facets.size()] : nullptr;
+  }
+  return samples;
+}
+
+std::vector<Outcome> CastAll(const std::vector<Sample>& samples, double maximum) {
+  std::vector<Outcome> out;
+  out.reserve(samples.size());
+  for (const Sample& s : samples) {
+    RayRecord r{};
+    PrepareRay(&r, s.origin, s.direction, maximum, s.kind);
+    r.skipFacet = s.skip;
+    r.originFacet = s.origin_facet;
+    r.sharedVertexTest = s.origin_facet != nullptr;
+    Outcome o{};
+    o.hit = CastRay(&r);
+    if (o.hit) {
+      o.facet = r.hitFacet;
+      o.t = r.hitDistance;
+      std::memcpy(o.point, r.hitPoint, sizeof o.point);
+      o.u = r.hitU;
+      o.v = r.hitV;
+      o.triangle = r.hitTriangle;
+      for (std::uint32_t k = 1; k <= r.shade.surfaceVolumes.count; ++k)
+        o.volumes.push_back(r.shade.surfaceVolumes.entry[k].group);
+    }
+    out.push_back(std::move(o));
+  }
+  return out;
+}
+
+// The generated scene with groups that cull either side, where some facets
+// face away, and a group that reflection rays do not see.
+void MixedScene(RayScene* scene) {
+  scene->Generated();
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> at(-8, 8);
+  for (std::int32_t side : {1, 2}) {
+    GroupRec* g = scene->AddGroup(side);
+    for (int i = 0; i < 300; ++i) {
+      const double x = at(rng), y = at(rng) / 2, z = -20 + at(rng);
+      if (i % 2)
+        scene->AddFacet(g, {{x, y, z}, {x + 1, y, z}, {x, y + 1, z + (i % 4 ? 0.5 : -0.5)}});
+      else
+        scene->AddFacet(g, {{x, y, z}, {x, y + 1, z}, {x + 1, y + 1, z + 0.25}, {x + 1, y, z}});
+    }
+  }
+  GroupRec* hidden = scene->AddGroup();
+  hidden->flags &= ~kRayReflection;
+  scene->AddBox(hidden, -2, 2, -12, -11);
+}
+
+struct LayoutCase {
+  const char* name;
+  void (*make)(RayScene*);
+};
+
+class BSPLayoutTest : public RayTracerTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(BSPLayoutTest, TheLayoutWalkEndsEveryRayAsTheTreeWalkDoes) {
+  RayScene scene;
+  GetParam().make(&scene);
+  scene.Finish();
+  for (std::int32_t threads : {1, 16}) {
+    SCOPED_TRACE(threads);
+    PurgeMemoryBlocks(nullptr);
+    UseThreads(threads);
+    BuildBSPTree();
+    ASSERT_FALSE(UEAborted()) << ErrorId();
+    ASSERT_NE(theRayFrame.layout.nodes, nullptr);
+    const std::vector<Sample> samples = MakeSamples(scene, 20000, 3 + threads);
+    const double maximum = 4 * theRayFrame.sceneDiameter;
+    const std::vector<Outcome> layout = CastAll(samples, maximum);
+    theRayFrame.layout = BSPLayout{};
+    const std::vector<Outcome> tree = CastAll(samples, maximum);
+    std::uint32_t hits = 0, differ = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      hits += tree[i].hit;
+      if (!(layout[i] == tree[i]) && ++differ < 5)
+        ADD_FAILURE() << "ray " << i << ": layout " << layout[i].hit << " t " << layout[i].t << ", tree "
+                      << tree[i].hit << " t " << tree[i].t;
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(hits, samples.size() / 10) << "the rays must meet the scene";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, BSPLayoutTest,
+                         ::testing::Values(LayoutCase{"Mixed", MixedScene},
+                                           LayoutCase{"QuadGrid", [](RayScene* s) { s->QuadGrid(120); }},
+                                           LayoutCase{"TriangleSoup",
+                                                      [](RayScene* s) { s->RandomTriangles(20000, 0.3, 5); }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A budget that holds the tree but not its layout: the walk takes the tree,
+// whose leaves hold no facet array, and the rays end as with room to spare.
+class BSPLayoutBudgetTest : public RayTracerTest {};
+
+TEST_F(BSPLayoutBudgetTest, WithoutRoomForTheLayoutTheTreeIsWalkedWithTheSameHits) {
+  RayScene scene;
+  MixedScene(&scene);
+  scene.Finish();
+  BuildBSPTree();
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  ASSERT_NE(theRayFrame.layout.nodes, nullptr);
+  const std::uint64_t treeBytes = theBSPHeap.allocated;
+  const std::vector<Sample> samples = MakeSamples(scene, 5000, 9);
+  const double maximum = 4 * theRayFrame.sceneDiameter;
+  const std::vector<Outcome> roomy = CastAll(samples, maximum);
+
+  PurgeMemoryBlocks(nullptr);
+  SetBSPBudgetOverride(static_cast<std::int64_t>(treeBytes + kBSPChunkCharge));
+  BuildBSPTree();
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  EXPECT_EQ(theRayFrame.layout.nodes, nullptr);
+  std::vector<std::uintptr_t> pending{theRayFrame.bspRoot};
+  while (!pending.empty()) {
+    const std::uintptr_t ref = pending.back();
+    pending.pop_back();
+    if (!ref) continue;
+    if (IsBSPNode(ref)) {
+      pending.push_back(AsBSPNode(ref)->lower);
+      pending.push_back(AsBSPNode(ref)->upper);
+    } else {
+      ASSERT_EQ(AsBSPLeaf(ref)->facetTests, nullptr);
+    }
+  }
+  const std::vector<Outcome> tight = CastAll(samples, maximum);
+  std::uint32_t differ = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) differ += !(roomy[i] == tight[i]);
+  EXPECT_EQ(differ, 0u);
+}
+
+}  // namespace
