@@ -27,6 +27,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
+#include "framework/platform_utilities.h"
 #include "framework/view_manager.h"
 
 namespace {
@@ -131,6 +132,20 @@ void PostTimingChanges() {
   Element_PostChange(50, nullptr, 0x7ffff000);
 }
 
+// The preset whose size the output has exactly (the screen's for preset 8);
+// 0 for none.
+std::int32_t PresetOfSize(const ImageOutputSpec& spec) {
+  const std::int32_t found = ResolutionPreset_Find(spec.width, spec.height);
+  std::int32_t w = 0, h = 0;
+  if (found == kScreenPreset) {
+    if (const FWScreen* screen = FirstScreenWithMenuBar(FWGetMainScreen()))
+      w = screen->rect.Width(), h = screen->rect.Height();
+  } else if (!ResolutionPreset_Size(found, &w, &h)) {
+    return 0;
+  }
+  return w == spec.width && h == spec.height ? found : 0;
+}
+
 bool FieldsRendered() { return gProjectTime.fields != 0; }
 
 class RangeSetter : public RenderRangeServices {
@@ -195,7 +210,10 @@ void DFWDialogRender::Load() {
   const ImageOutputSpec spec = Defaults();
   FWSetPopupValue(this, kFormat, RenderEntryOfFormat(spec.formatCode), nullptr);
   FWSetPopupValue(this, kQuality, spec.qualityLevel, nullptr);
-  FWSetPopupValue(this, kResolution, spec.resolutionPreset - 1, nullptr);
+  // The preset the output's size is, before the one stored: a reset output
+  // takes the screen's size but may keep an older preset number.
+  const std::int32_t exact = PresetOfSize(spec);
+  FWSetPopupValue(this, kResolution, std::max(1, exact > 0 ? exact : spec.resolutionPreset) - 1, nullptr);
   FWSetPopupValue(this, kFilm, spec.filmFormat, nullptr);
   FWSetPopupValue(this, kLayout, spec.layoutMode, nullptr);
   for (const FlagBox& box : kFlagBoxes) FWSetCheckBoxValue(this, box.item, BoxChecked(spec, box), nullptr);
@@ -337,7 +355,7 @@ bool DFWDialogRender::OutputFieldChanged(std::int32_t item, ImageOutputSpec& spe
       } else {
         spec.height = RenderHeightEntered(spec, typed);
       }
-      const std::int32_t preset = ResolutionPreset_Find(spec.width, spec.height);
+      const std::int32_t preset = PresetOfSize(spec);
       if (preset > 0) FWSetPopupValue(this, kResolution, preset - 1, nullptr);
       Dialog_SetFloatText(this, kWidth, float(spec.width), 0, nullptr);
       Dialog_SetFloatText(this, kHeight, float(spec.height), 0, nullptr);

@@ -17,6 +17,7 @@
 #include "animator/files/undo_transfers.h"
 #include "animator/handoff/layer_sets.h"
 #include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/output_queries.h"
 #include "animator/handoff/render_dialog_rules.h"
 #include "animator/scene/selection_set_services.h"
 #include "animator/scene/undo_records.h"
@@ -210,6 +211,21 @@ TEST_F(RenderDialogTest, AWidthTypedFollowsTheLayoutAndTheFilmFormat) {
   EXPECT_EQ(RenderFilmAspect(spec), 0.75);
   spec.layoutMode = 1;
   EXPECT_EQ(RenderHeightEntered(spec, 32766), 32764) << "a multiple of 4 that fits";
+}
+
+// A reset output has the screen's size; the popup names the screen even
+// when the stored preset number is an older one.
+TEST_F(RenderDialogTest, TheResolutionPopupNamesThePresetOfTheOutputsSize) {
+  ImageOutputSpec reset;
+  ResetImageOutputSpec(&reset);
+  reset.resolutionPreset = 1;
+  SetDefaultImageOutputSpec(reset);
+  RenderDialogRefresh();
+  EXPECT_EQ(FWGetPopupValue(D(), 33), kScreenPreset - 1);
+  // A size no preset has shows the stored preset.
+  ChangeDefault([](ImageOutputSpec& s) { s.width = 64, s.height = 48, s.resolutionPreset = 3; });
+  RenderDialogRefresh();
+  EXPECT_EQ(FWGetPopupValue(D(), 33), 2);
 }
 
 TEST_F(RenderDialogTest, ARangedFieldOutOfRangeAsksAndItsCancelKeepsTheValue) {
