@@ -13,6 +13,7 @@
 #include "animator/handoff/render_range_services.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/media/image_output_spec.h"
+#include "animator/media/vid_compressor_qtv.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/undo_records.h"
@@ -37,6 +38,7 @@ constexpr std::int16_t kTitleList = 25515;
 constexpr std::size_t kTitleCharacters = 30;
 constexpr std::int16_t kAlerts = 25102;
 constexpr std::int16_t kFieldNames = 25105;
+constexpr std::int16_t kQuestions = 25103;
 constexpr std::int32_t kJobNameCharacters = 16;
 
 enum Item : std::int32_t {
@@ -59,6 +61,7 @@ enum Item : std::int32_t {
   kFrames = 75,
   kStep = 76,
   kStepMode = 77,
+  kFrameRate = 78,
   kRangeMode = 79,
   kFarm = 82,
   kJobName = 83,
@@ -193,6 +196,7 @@ bool DFWDialogRender::DoControl(FWEventHandler* control) {
     case kFilm:
     case kLayout:
     case kRangeMode: PopupChosen(item); break;
+    case kFrameRate: FrameRateChosen(); break;
     default: CheckBoxClicked(item); break;
   }
   return true;
@@ -241,6 +245,7 @@ void DFWDialogRender::LoadTiming() {
   Dialog_SetFloatText(this, kStep, float(t.frameStep), 0, nullptr);
   FWSetCheckBoxValue(this, kStepMode, t.stepMode != 0, nullptr);
   FWSetPopupValue(this, kRangeMode, t.rangeMode - 1, nullptr);
+  FWSetPopupValue(this, kFrameRate, Time_FrameRatePreset(), nullptr);
   Dialog_SetControlActive(this, kStrips, t.rangeMode == 3);
 }
 
@@ -435,6 +440,32 @@ void DFWDialogRender::TimingFieldChanged(std::int32_t item) {
   gProjectTime.stepMode = t.stepMode;
   gProjectTime.frameCount = RenderFrameCount(t.startTime, t.endTime, fps);
   Undo_EndStep();
+  Time_ClampCurrent();
+  Time_SyncCurrentFrame();
+  LoadTiming();
+  PostTimingChanges();
+}
+
+// Entry n is the frame-rate preset n + 1 (1 30, 2 60 fields, 3 25, 4 50
+// fields, 5 24 frames a second); entry 0, a rate of the user's own, asks
+// through a dialog the program does not have yet and changes nothing.
+void DFWDialogRender::FrameRateChosen() {
+  const std::int32_t entry = FWGetPopupValue(this, kFrameRate);
+  const std::int32_t current = Time_FrameRatePreset();
+  if (entry == current) return;
+  UserFeedbackServices* ask = UserFeedback::Get();
+  FWDynamicString question;
+  GetIndStringToFWString(question, kQuestions, 2);
+  if (entry <= 0 || !ask || !ask->AskYesNo(question)) {
+    FWSetPopupValue(this, kFrameRate, current, nullptr);
+    return;
+  }
+  Undo_BeginStep();
+  Undo_RecordTime();
+  Time_SetFrameRatePreset(entry + 1);
+  Undo_EndStep();
+  const double fps = gProjectTime.framesPerSecond;
+  VideoImage::Vid_CompressorQTV::Instance().SetFrameRate(FieldsRendered() ? fps / 2 : fps);
   Time_ClampCurrent();
   Time_SyncCurrentFrame();
   LoadTiming();

@@ -19,6 +19,8 @@
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/output_queries.h"
 #include "animator/handoff/render_dialog_rules.h"
+#include "animator/media/vid_compressor_qtv.h"
+#include "animator/scene/project_time_ops.h"
 #include "animator/scene/selection_set_services.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
@@ -163,7 +165,7 @@ TEST_F(RenderDialogTest, TheFieldsStandBesideTheirLabelsAndThePopupsShowTheirCho
     EXPECT_GT(field->GetBoxRect().left, 40) << id;
     EXPECT_GT(field->GetBoxRect().Width(), 13) << id;
   }
-  for (std::int32_t id : {7, 8, 33, 34, 44, 79}) {
+  for (std::int32_t id : {7, 8, 33, 34, 44, 78, 79}) {
     auto* popup = FWFindControl<Popup>(D(), id);
     ASSERT_NE(popup, nullptr) << id;
     EXPECT_TRUE(popup->IsTitleMode()) << id;
@@ -211,6 +213,32 @@ TEST_F(RenderDialogTest, AWidthTypedFollowsTheLayoutAndTheFilmFormat) {
   EXPECT_EQ(RenderFilmAspect(spec), 0.75);
   spec.layoutMode = 1;
   EXPECT_EQ(RenderHeightEntered(spec, 32766), 32764) << "a multiple of 4 that fits";
+}
+
+// A standard chosen is asked about first; refused, or a rate of the user's
+// own (no dialog asks for one yet), it changes nothing and the popup goes
+// back.
+TEST_F(RenderDialogTest, AFrameRateStandardRetimesTheProjectWhenTheUserAgrees) {
+  ASSERT_EQ(FWGetPopupValue(D(), 78), Time_FrameRatePreset());
+  const double fps = gProjectTime.framesPerSecond;
+  const std::int32_t before = FWGetPopupValue(D(), 78);
+  for (std::int32_t entry : {3, 0}) {
+    feedback.yes = entry != 3;
+    Choose(78, entry);
+    EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+    EXPECT_EQ(FWGetPopupValue(D(), 78), before);
+  }
+  EXPECT_EQ(feedback.questions.size(), 1u) << "the custom entry asks nothing yet";
+  feedback.yes = true;
+  Choose(78, 3);
+  EXPECT_EQ(gProjectTime.framesPerSecond, 25);
+  EXPECT_EQ(FWGetPopupValue(D(), 78), 3);
+  EXPECT_EQ(VideoImage::Vid_CompressorQTV::Instance().frameRate, 25 << 16);
+  EXPECT_EQ(Field(75), std::to_string(RenderFrameCount(gProjectTime.startTime, gProjectTime.endTime, 25)));
+  Undo_PerformStep();
+  EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  Time_RestoreFrameRatePreset(before);
+  VideoImage::Vid_CompressorQTV::Instance().Init();
 }
 
 // A reset output has the screen's size; the popup names the screen even
