@@ -1,6 +1,7 @@
 #include "animator/handoff/dialog_channel_values.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -21,6 +22,7 @@ namespace {
 constexpr std::int32_t kSetByTimeMode = 0;
 // The grey ramp of the colour slider.
 constexpr std::int32_t kGreySlider = 0;
+constexpr double kLargestSlider = 1e30;
 
 Channel* ChannelOf(const Element* element, std::int32_t id) {
   return element ? Channel_FindById(Element_GetChannels(element), id) : nullptr;
@@ -84,8 +86,12 @@ Slider* DialogPlaceSlider(FWWindow* dialog, std::int32_t placeholder, std::int32
 void DialogSetSlider(FWWindow* dialog, std::int32_t id, double minimum, double maximum, double value) {
   auto* slider = FWFindControl<Slider>(dialog, id);
   if (!slider) return;
-  const double top = std::max(minimum, maximum);
+  // Values from a project file may be anything: the slider keeps to what a
+  // float holds, a value that is not a number at the minimum.
+  const double lo = std::isfinite(minimum) ? std::clamp(minimum, -kLargestSlider, kLargestSlider) : 0;
+  const double hi = std::isfinite(maximum) ? std::clamp(maximum, lo, kLargestSlider) : lo;
+  const double at = std::isfinite(value) ? std::clamp(value, lo, hi) : lo;
   // Without steps: the slider only rounds to hundredths.
-  slider->SetRange(float(minimum), float(top), float(std::clamp(value, minimum, top)), 0);
+  slider->SetRange(float(lo), float(hi), float(at), 0);
   slider->Invalidate();
 }

@@ -8,6 +8,7 @@
 #include "animator/elements/records/photon_map_settings.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/handoff/dialog_channel_values.h"
+#include "animator/handoff/frame_values.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -132,7 +133,7 @@ void RecordGIValues(WorldElement* w) {
 void ShowField(FWWindow* d, const Element* world, const Field& f) {
   const double v = DialogChannelValue(world, f.channel);
   Dialog_SetFloatText(d, f.item, float(v), f.integer ? 0 : 3, nullptr);
-  if (f.slider) DialogSetSlider(d, f.slider, 0, std::max(v, f.sliderEnd), v);
+  if (f.slider) DialogSetSlider(d, f.slider, 0, std::isfinite(v) ? std::max(v, f.sliderEnd) : f.sliderEnd, v);
 }
 
 }  // namespace
@@ -249,7 +250,7 @@ void DFWDialogGlobalIllumination::FieldChanged(Element* world, std::int32_t item
   double value = stored;
   bool read = false;
   if (f->integer) {
-    std::int32_t n = std::int32_t(std::clamp(stored, -2147483648.0, 2147483647.0));
+    std::int32_t n = ClampToInt(stored);
     read = Dialog_GetIntField(this, item, kNotNegative, n, nullptr);
     value = n;
   } else if (f->minimum <= f->maximum) {

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "animator/handoff/dialog_channel_values.h"
+#include "animator/handoff/frame_values.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/shell/dialog_helpers.h"
@@ -61,7 +62,7 @@ void DFWGIGlossyDialog::Setup(Element* material) {
   for (const GIGlossyRow& row : kRows) {
     const double v = DialogChannelValue(material, row.channel);
     switch (row.control) {
-      case GIGlossyControl::kPopup: FWSetPopupValue(this, row.item, std::int32_t(v), nullptr); break;
+      case GIGlossyControl::kPopup: FWSetPopupValue(this, row.item, ClampToInt(v), nullptr); break;
       case GIGlossyControl::kCheckBox: FWSetCheckBoxValue(this, row.item, v != 0, nullptr); break;
       case GIGlossyControl::kField:
         Dialog_SetFloatText(this, row.item, float(v), row.value == GIGlossyValue::kInteger ? 0 : 3, nullptr);

@@ -305,6 +305,40 @@ TEST_F(GIDialogsTest, AValueOutsideOneTo176InItem17RaisesTheRangeAlert) {
   EXPECT_DOUBLE_EQ(Value(2540), 100);
 }
 
+// Channel values and GI values come from project files and may hold
+// anything: the dialog shows them without failing and a typed number still
+// replaces them.
+TEST_F(GIDialogsTest, ValuesThatAreNotNumbersOrOutOfEveryRangeShowAndCanBeReplaced) {
+  const double nan = std::nan("");
+  const double huge = 1e300;
+  for (auto [id, v] : {std::pair{2520, nan}, {2760, nan}, {2770, huge}, {2750, -huge}})
+    Channel_SetValue(Channel_FindById(Element_GetChannels(world), id), ValueTypeDouble, &v, 5);
+  W()->giLevel = -7;
+  W()->giValueA = 1000000;
+  W()->giValueB = -1;
+  GIDialogRebuild();
+  for (std::int32_t slider : {38, 40}) {
+    auto* s = FWFindControl<Slider>(D(), slider);
+    EXPECT_TRUE(std::isfinite(s->GetMaximum())) << slider;
+    EXPECT_TRUE(std::isfinite(s->GetValue())) << slider;
+  }
+  Type(D(), 9, "64");
+  EXPECT_DOUBLE_EQ(Value(2520), 64);
+  Type(D(), 26, "3");
+  EXPECT_DOUBLE_EQ(Value(2750), 3);
+  FWSetPopupValue(D(), 15, 1, nullptr);
+  Click(D(), 15);
+  EXPECT_EQ(W()->giValueA, 1);
+  // The glossy options of a material holding the same.
+  const double mode = 1e12;
+  Channel_SetValue(Channel_FindById(Element_GetChannels(world), 2580), ValueTypeDouble, &mode, 5);
+  Channel_SetValue(Channel_FindById(Element_GetChannels(world), 2590), ValueTypeDouble, &nan, 5);
+  DFWGIGlossyDialog glossy;
+  ASSERT_TRUE(glossy.Build());
+  glossy.Setup(world);
+  EXPECT_TRUE(std::isfinite(FWFindControl<Slider>(&glossy, 6)->GetValue()));
+}
+
 TEST_F(GIDialogsTest, ASliderMoveBelowAHundredThousandthWritesNothingAndMakesNoStep) {
   Channel* c = Channel_FindById(Element_GetChannels(world), 2760);
   ASSERT_NE(c, nullptr);
