@@ -305,18 +305,18 @@ void DFWDialogRender::PopupChosen(std::int32_t item) {
       sizeChanged = true;
       break;
     case kResolution: {
-      // The screen's preset and the panorama forms are not offered yet.
       const std::int32_t preset = entry + 1;
-      std::int32_t w = 0, h = 0;
+      RenderFrameSize base;
       double aspect = 1;
-      if (preset == kScreenPreset || spec.layoutMode == 1 || !ResolutionPreset_Size(preset, &w, &h) ||
-          !ResolutionPreset_Aspect(preset, &aspect))
+      if (preset == kScreenPreset) {
+        const FWScreen* screen = FirstScreenWithMenuBar(FWGetMainScreen());
+        if (!screen) return;
+        base = {screen->rect.Width(), screen->rect.Height()};
+      } else if (!ResolutionPreset_Size(preset, &base.width, &base.height) ||
+                 !ResolutionPreset_Aspect(preset, &aspect)) {
         return;
-      spec.width = w;
-      spec.height = std::max(1, h);
-      spec.pixelAspect = float(aspect);
-      SetFilmFormat(&spec, 1, spec.filmFormatValue);
-      spec.resolutionPreset = std::int16_t(preset);
+      }
+      RenderApplyPreset(spec, preset, base, aspect);
       sizeChanged = true;
       break;
     }
@@ -360,7 +360,7 @@ bool DFWDialogRender::OutputFieldChanged(std::int32_t item, ImageOutputSpec& spe
       } else {
         spec.height = RenderHeightEntered(spec, typed);
       }
-      const std::int32_t preset = PresetOfSize(spec);
+      const std::int32_t preset = ResolutionPreset_Find(spec.width, spec.height);
       if (preset > 0) FWSetPopupValue(this, kResolution, preset - 1, nullptr);
       Dialog_SetFloatText(this, kWidth, float(spec.width), 0, nullptr);
       Dialog_SetFloatText(this, kHeight, float(spec.height), 0, nullptr);

@@ -241,6 +241,39 @@ TEST_F(RenderDialogTest, AFrameRateStandardRetimesTheProjectWhenTheUserAgrees) {
   VideoImage::Vid_CompressorQTV::Instance().Init();
 }
 
+// The screen's preset takes the screen's size (the headless screen is 1280
+// x 800); a panorama movie takes four widths in a multiple of 96.
+TEST_F(RenderDialogTest, APresetBringsItsSizeTheScreensOrAPanoramasForm) {
+  const struct Case {
+    std::int32_t layoutMode;
+    std::int16_t format, film;
+    std::int32_t preset, width, height;
+    float aspect;
+    std::int16_t filmAfter;
+  } cases[] = {
+      {0, kOutputImage, 1, 8, 1280, 800, 1.0f, 1},
+      {0, kOutputImage, 3, 2, 720, 480, 0.9f, 1},
+      {1, kOutputMovie, 1, 2, 2880, 480, 1.0f, 1},
+      {1, kOutputMovie, 1, 8, 5088, 800, 1.0f, 1},  // 4 x 1280 = 5120 is 53.3 x 96
+      {1, kOutputImage, 1, 2, 720, 480, 0.9f, 1},   // a panorama of still images: as any output
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layoutMode << " " << c.format << " preset " << c.preset);
+    ChangeDefault([&](ImageOutputSpec& s) {
+      s.width = 64, s.height = 48, s.layoutMode = c.layoutMode, s.formatCode = c.format, s.filmFormat = c.film;
+      s.pixelAspect = 2;
+    });
+    RenderDialogRefresh();
+    Choose(33, c.preset - 1);
+    EXPECT_EQ(Default().width, c.width);
+    EXPECT_EQ(Default().height, c.height);
+    EXPECT_FLOAT_EQ(Default().pixelAspect, c.aspect);
+    EXPECT_EQ(Default().filmFormat, c.filmAfter);
+    EXPECT_EQ(Default().resolutionPreset, c.preset);
+    EXPECT_EQ(Field(35), std::to_string(c.width));
+  }
+}
+
 // A reset output has the screen's size; the popup names the screen even
 // when the stored preset number is an older one.
 TEST_F(RenderDialogTest, TheResolutionPopupNamesThePresetOfTheOutputsSize) {
