@@ -189,12 +189,7 @@ Jf_OutputTarget TargetOf(const ControlJob& job) {
   Jf_OutputTarget target;
   target.locator = job.passes.main.locators[kPassOutput];
   if (job.settings.formatCode == kOutputFarmMovie) {
-    const VideoImage::Vid_CompressorQTV& c = SpecCompressor(job.settings);
-    target.SetCompressorWords({c.codecType, std::uint32_t(c.depth), std::uint32_t(c.spatialQuality),
-                               std::uint32_t(c.temporalQuality), std::uint32_t(c.frameRate),
-                               std::uint32_t(c.keyFrameRate), std::uint32_t(c.dataRate),
-                               std::uint32_t(c.frameDuration), std::uint32_t(c.minSpatialQuality),
-                               std::uint32_t(c.minTemporalQuality)});
+    target.SetCompressorWords(VideoImage::ControlOrderWords(SpecCompressor(job.settings)));
     target.locator.SetKind(Atlas::MakeFourCC("MooV"));
   }
   return target;

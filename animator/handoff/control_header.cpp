@@ -31,22 +31,6 @@ void BackFill(Atlas::Strm_Stream& stream, int word, std::uint64_t first, std::ui
   Atlas::Strm_Write32(stream, std::uint32_t(b));
 }
 
-// The ten words of the compressor in the control file's order, which differs
-// from the compressor's own field order.
-void WriteCompressorWords(Atlas::Strm_Stream& stream, const VideoImage::Vid_CompressorQTV& c) {
-  const std::uint32_t words[10] = {c.codecType,
-                                   std::uint32_t(c.depth),
-                                   std::uint32_t(c.spatialQuality),
-                                   std::uint32_t(c.temporalQuality),
-                                   std::uint32_t(c.frameRate),
-                                   std::uint32_t(c.keyFrameRate),
-                                   std::uint32_t(c.dataRate),
-                                   std::uint32_t(c.frameDuration),
-                                   std::uint32_t(c.minSpatialQuality),
-                                   std::uint32_t(c.minTemporalQuality)};
-  for (std::uint32_t w : words) Atlas::Strm_Write32(stream, w);
-}
-
 }  // namespace
 
 std::uint32_t ControlHeaderFlags(const ImageOutputSpec& settings) {
@@ -76,7 +60,9 @@ void WriteControlHeader(const ImageOutputSpec& settings, Atlas::Strm_Stream& str
     RenderSettings::Require("effect settings").EffectSettingsWriteRender(&record);
     EFXSettingsWriteBlock(stream, record);
   }
-  if (flags & Mask(kFlagCompressor)) WriteCompressorWords(stream, SpecCompressor(settings));
+  if (flags & Mask(kFlagCompressor)) {
+    for (std::uint32_t w : VideoImage::ControlOrderWords(SpecCompressor(settings))) Atlas::Strm_Write32(stream, w);
+  }
   Atlas::Strm_Write32(stream, std::uint32_t(settings.recursionLimit));
   const std::int32_t commands = ControlWord(stream.GetPosition(), "the offset of the first command");
   Atlas::Strm_PositionGuard back(stream, gHeaderStart + 40);

@@ -13,6 +13,7 @@
 #include "animator/handoff/render_range_services.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/media/image_output_spec.h"
+#include "animator/media/vid_compressor_qtv.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/undo_records.h"
@@ -27,6 +28,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
+#include "framework/platform_utilities.h"
 #include "framework/view_manager.h"
 
 namespace {
@@ -36,6 +38,7 @@ constexpr std::int16_t kTitleList = 25515;
 constexpr std::size_t kTitleCharacters = 30;
 constexpr std::int16_t kAlerts = 25102;
 constexpr std::int16_t kFieldNames = 25105;
+constexpr std::int16_t kQuestions = 25103;
 constexpr std::int32_t kJobNameCharacters = 16;
 
 enum Item : std::int32_t {
@@ -58,6 +61,7 @@ enum Item : std::int32_t {
   kFrames = 75,
   kStep = 76,
   kStepMode = 77,
+  kFrameRate = 78,
   kRangeMode = 79,
   kFarm = 82,
   kJobName = 83,
@@ -131,6 +135,20 @@ void PostTimingChanges() {
   Element_PostChange(50, nullptr, 0x7ffff000);
 }
 
+// The preset whose size the output has exactly (the screen's for preset 8);
+// 0 for none.
+std::int32_t PresetOfSize(const ImageOutputSpec& spec) {
+  const std::int32_t found = ResolutionPreset_Find(spec.width, spec.height);
+  std::int32_t w = 0, h = 0;
+  if (found == kScreenPreset) {
+    if (const FWScreen* screen = FirstScreenWithMenuBar(FWGetMainScreen()))
+      w = screen->rect.Width(), h = screen->rect.Height();
+  } else if (!ResolutionPreset_Size(found, &w, &h)) {
+    return 0;
+  }
+  return w == spec.width && h == spec.height ? found : 0;
+}
+
 bool FieldsRendered() { return gProjectTime.fields != 0; }
 
 class RangeSetter : public RenderRangeServices {
@@ -178,6 +196,7 @@ bool DFWDialogRender::DoControl(FWEventHandler* control) {
     case kFilm:
     case kLayout:
     case kRangeMode: PopupChosen(item); break;
+    case kFrameRate: FrameRateChosen(); break;
     default: CheckBoxClicked(item); break;
   }
   return true;
@@ -195,7 +214,10 @@ void DFWDialogRender::Load() {
   const ImageOutputSpec spec = Defaults();
   FWSetPopupValue(this, kFormat, RenderEntryOfFormat(spec.formatCode), nullptr);
   FWSetPopupValue(this, kQuality, spec.qualityLevel, nullptr);
-  FWSetPopupValue(this, kResolution, spec.resolutionPreset - 1, nullptr);
+  // The preset the output's size is, before the one stored: a reset output
+  // takes the screen's size but may keep an older preset number.
+  const std::int32_t exact = PresetOfSize(spec);
+  FWSetPopupValue(this, kResolution, std::max(1, exact > 0 ? exact : spec.resolutionPreset) - 1, nullptr);
   FWSetPopupValue(this, kFilm, spec.filmFormat, nullptr);
   FWSetPopupValue(this, kLayout, spec.layoutMode, nullptr);
   for (const FlagBox& box : kFlagBoxes) FWSetCheckBoxValue(this, box.item, BoxChecked(spec, box), nullptr);
@@ -223,6 +245,7 @@ void DFWDialogRender::LoadTiming() {
   Dialog_SetFloatText(this, kStep, float(t.frameStep), 0, nullptr);
   FWSetCheckBoxValue(this, kStepMode, t.stepMode != 0, nullptr);
   FWSetPopupValue(this, kRangeMode, t.rangeMode - 1, nullptr);
+  FWSetPopupValue(this, kFrameRate, Time_FrameRatePreset(), nullptr);
   Dialog_SetControlActive(this, kStrips, t.rangeMode == 3);
 }
 
@@ -282,18 +305,18 @@ void DFWDialogRender::PopupChosen(std::int32_t item) {
       sizeChanged = true;
       break;
     case kResolution: {
-      // The screen's preset and the panorama forms are not offered yet.
       const std::int32_t preset = entry + 1;
-      std::int32_t w = 0, h = 0;
+      RenderFrameSize base;
       double aspect = 1;
-      if (preset == kScreenPreset || spec.layoutMode == 1 || !ResolutionPreset_Size(preset, &w, &h) ||
-          !ResolutionPreset_Aspect(preset, &aspect))
+      if (preset == kScreenPreset) {
+        const FWScreen* screen = FirstScreenWithMenuBar(FWGetMainScreen());
+        if (!screen) return;
+        base = {screen->rect.Width(), screen->rect.Height()};
+      } else if (!ResolutionPreset_Size(preset, &base.width, &base.height) ||
+                 !ResolutionPreset_Aspect(preset, &aspect)) {
         return;
-      spec.width = w;
-      spec.height = std::max(1, h);
-      spec.pixelAspect = float(aspect);
-      SetFilmFormat(&spec, 1, spec.filmFormatValue);
-      spec.resolutionPreset = std::int16_t(preset);
+      }
+      RenderApplyPreset(spec, preset, base, aspect);
       sizeChanged = true;
       break;
     }
@@ -417,6 +440,32 @@ void DFWDialogRender::TimingFieldChanged(std::int32_t item) {
   gProjectTime.stepMode = t.stepMode;
   gProjectTime.frameCount = RenderFrameCount(t.startTime, t.endTime, fps);
   Undo_EndStep();
+  Time_ClampCurrent();
+  Time_SyncCurrentFrame();
+  LoadTiming();
+  PostTimingChanges();
+}
+
+// Entry n is the frame-rate preset n + 1 (1 30, 2 60 fields, 3 25, 4 50
+// fields, 5 24 frames a second); entry 0, a rate of the user's own, asks
+// through a dialog the program does not have yet and changes nothing.
+void DFWDialogRender::FrameRateChosen() {
+  const std::int32_t entry = FWGetPopupValue(this, kFrameRate);
+  const std::int32_t current = Time_FrameRatePreset();
+  if (entry == current) return;
+  UserFeedbackServices* ask = UserFeedback::Get();
+  FWDynamicString question;
+  GetIndStringToFWString(question, kQuestions, 2);
+  if (entry <= 0 || !ask || !ask->AskYesNo(question)) {
+    FWSetPopupValue(this, kFrameRate, current, nullptr);
+    return;
+  }
+  Undo_BeginStep();
+  Undo_RecordTime();
+  Time_SetFrameRatePreset(entry + 1);
+  Undo_EndStep();
+  const double fps = gProjectTime.framesPerSecond;
+  VideoImage::Vid_CompressorQTV::Instance().SetFrameRate(FieldsRendered() ? fps / 2 : fps);
   Time_ClampCurrent();
   Time_SyncCurrentFrame();
   LoadTiming();

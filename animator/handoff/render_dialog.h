@@ -33,6 +33,7 @@ class DFWDialogRender : public TWDialog {
   void CheckBoxClicked(std::int32_t item);
   bool OutputFieldChanged(std::int32_t item, ImageOutputSpec& spec);
   void TimingFieldChanged(std::int32_t item);
+  void FrameRateChosen();
   void JobNameChanged();
   void SetListChanged();
   void ShaderListChanged();

@@ -6,6 +6,7 @@
 
 #include "animator/handoff/film_formats.h"
 #include "animator/media/image_output_spec.h"
+#include "animator/shell/presets/resolution_presets.h"
 #include "base/math/scalar.h"
 
 namespace {
@@ -70,4 +71,25 @@ bool JobNameTextFilter(const std::string& text) {
   if (text.empty()) return true;
   if (text.size() > 255 || text == "aux" || text == "con" || text == "prn") return false;
   return text.find_first_of("\\/:*?\"<>|") == std::string::npos;
+}
+
+void RenderApplyPreset(ImageOutputSpec& spec, std::int32_t preset, RenderFrameSize base, double presetAspect) {
+  const bool screen = preset == kScreenPreset;
+  const double byFilm = spec.filmFormat == 1 ? double(base.height) : RenderFilmAspect(spec) * base.width;
+  if (spec.layoutMode == 1 && (spec.formatCode == kOutputMovie || spec.formatCode == kOutputPict)) {
+    const std::int32_t largest96 = kRenderLargestSide / 96 * 96;
+    spec.width = std::clamp(std::int32_t(std::lround(4.0 * base.width / 96)) * 96, 96, largest96);
+    spec.height = std::clamp(std::int32_t(std::lround(byFilm / 4)) * 4, 4, kRenderLargestSide / 4 * 4);
+    spec.pixelAspect = 1;
+  } else if (screen) {
+    spec.width = Side(base.width);
+    spec.height = Side(std::round(byFilm));
+    spec.pixelAspect = 1;
+  } else {
+    spec.width = Side(base.width);
+    spec.height = Side(base.height);
+    spec.pixelAspect = float(presetAspect);
+    SetFilmFormat(&spec, 1, spec.filmFormatValue);
+  }
+  spec.resolutionPreset = std::int16_t(preset);
 }

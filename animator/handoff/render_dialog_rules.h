@@ -25,6 +25,15 @@ RenderFrameSize RenderWidthEntered(const ImageOutputSpec& spec, std::int32_t wid
 // A typed height: 1 to the largest side, a multiple of 4 for a panorama.
 std::int32_t RenderHeightEntered(const ImageOutputSpec& spec, std::int32_t height);
 
+// What a resolution preset makes of the output: `base` is the preset's
+// size, or for the screen's preset (8) the screen's width with a height by
+// the film format (the screen's height for format 1).  A panorama movie
+// (layout mode 1, format 2 or 3) takes four times the width in a multiple of
+// 96 and a height by the film format in a multiple of 4, pixel aspect 1 and
+// its film format; otherwise the screen's preset takes the base size with
+// pixel aspect 1 and any other preset its size, its aspect and film format 1.
+void RenderApplyPreset(ImageOutputSpec& spec, std::int32_t preset, RenderFrameSize base, double presetAspect);
+
 // round((end - start) x frames per second + 1), kept in 1..2147483647.
 std::int32_t RenderFrameCount(double start, double end, double framesPerSecond);
 

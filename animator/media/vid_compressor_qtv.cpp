@@ -80,4 +80,30 @@ std::int32_t Vid_CompressorQTV::JpegQuality() const {
   return std::clamp(quality, 1, 100);
 }
 
+CompressorWords ControlOrderWords(const Vid_CompressorQTV& c) {
+  return {c.codecType,
+          std::uint32_t(c.depth),
+          std::uint32_t(c.spatialQuality),
+          std::uint32_t(c.temporalQuality),
+          std::uint32_t(c.frameRate),
+          std::uint32_t(c.keyFrameRate),
+          std::uint32_t(c.dataRate),
+          std::uint32_t(c.frameDuration),
+          std::uint32_t(c.minSpatialQuality),
+          std::uint32_t(c.minTemporalQuality)};
+}
+
+void SetFromControlOrderWords(Vid_CompressorQTV& c, const CompressorWords& w) {
+  c.codecType = w[0];
+  c.depth = std::int32_t(w[1]);
+  c.spatialQuality = std::int32_t(w[2]);
+  c.temporalQuality = std::int32_t(w[3]);
+  c.frameRate = std::int32_t(w[4]);
+  c.keyFrameRate = std::int32_t(w[5]);
+  c.dataRate = std::int32_t(w[6]);
+  c.frameDuration = std::int32_t(w[7]);
+  c.minSpatialQuality = std::int32_t(w[8]);
+  c.minTemporalQuality = std::int32_t(w[9]);
+}
+
 }  // namespace VideoImage

@@ -3,6 +3,7 @@
 // compression component's spatial, temporal and data-rate settings.  The
 // fields keep the component's own order; the control file and the farm job
 // record copy them by name in an order of their own.
+#include <array>
 #include <cstdint>
 
 #include "animator/media/vid_compressor.h"
@@ -44,5 +45,12 @@ class Vid_CompressorQTV : public Vid_Compressor {
   // The standard component never hands back the extremes of its quality.
   void AdjustQuality();
 };
+
+// The ten words in the order of the control file's compression settings
+// (also that of the project's 'optn' chunk and the farm job record), not the
+// compressor's field order.
+using CompressorWords = std::array<std::uint32_t, 10>;
+CompressorWords ControlOrderWords(const Vid_CompressorQTV& c);
+void SetFromControlOrderWords(Vid_CompressorQTV& c, const CompressorWords& words);
 
 }  // namespace VideoImage

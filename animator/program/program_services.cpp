@@ -37,6 +37,8 @@
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/handoff/dependency_graph.h"
 #include "animator/handoff/farm_job_files.h"
+#include "animator/handoff/gi_dialogs.h"
+#include "animator/handoff/gi_dialogs_hdri.h"
 #include "animator/handoff/missing_files.h"
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/render_dialog.h"
@@ -280,6 +282,10 @@ void InstallProgramServices() {
   App_AddResetWork(RenderDialogRefresh);
   App_AddTeardownWork(DestroyRenderDialog);
   RenderDialog_Install();
+  App_AddStartUpWork(11, CreateGlobalIlluminationDialog);
+  App_AddResetWork(HideGlobalIlluminationDialog);
+  App_AddTeardownWork(DestroyGlobalIlluminationDialog);
+  GIDialogs_Install();
   Undo_InstallStore();
   Files_InstallUndoTransfers();
   // The forms other records embed, and the scratch file of copy and paste.

@@ -386,6 +386,15 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
     auto* w = static_cast<WorldElement*>(e);
     if ((field == 20 && take(&w->optionWord, 4)) || (field == 21 && take(&w->fogColourSource, 2)) || (field == 22 && take(&w->fogType, 2)))
       Set({14});
+    // The four GI values; the set by its position in the set list.
+    std::int32_t gi[4] = {};
+    if (field == kWorldFieldGIValues && take(gi, sizeof gi)) {
+      w->giLevel = gi[0];
+      w->giValueA = gi[1];
+      w->giValueB = gi[2];
+      w->giSet = gi[3] > 0 ? SelectionSet_AtIndex(gi[3]) : nullptr;
+      Set({14});
+    }
     return;
   }
   if (kind == kKindMaterial || kind == kKindGroup) {

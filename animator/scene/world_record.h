@@ -35,3 +35,5 @@ struct WorldElement : Element {
 constexpr std::int32_t kWorldFieldOptions = 20;
 constexpr std::int32_t kWorldFieldFogSource = 21;
 constexpr std::int32_t kWorldFieldFogType = 22;
+// giLevel, giValueA, giValueB and the set's 1-based position (0 none).
+constexpr std::int32_t kWorldFieldGIValues = 24;

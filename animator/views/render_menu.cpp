@@ -1,9 +1,12 @@
 #include "animator/views/render_menu.h"
 
 #include "animator/files/project_state.h"
+#include "animator/handoff/gi_dialogs.h"
 #include "animator/handoff/render_dialog.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/media/image_output_spec.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/views/tw_window_view.h"
@@ -13,6 +16,7 @@ namespace {
 
 constexpr std::int16_t kMenuRender = 136;
 constexpr std::int16_t kItemRenderSettings = 1;
+constexpr std::int16_t kItemGlobalIllumination = 2;
 constexpr std::int16_t kItemDraftOutput = 5;
 constexpr std::int16_t kItemFinalOutput = 6;
 constexpr std::int16_t kItemRender = 10;
@@ -23,6 +27,8 @@ constexpr std::int32_t kCameraWindowKind = 4;
 std::int16_t ItemOf(const FWUserOp* item) { return std::int16_t(item->command & 0xFFFF); }
 
 bool ProjectOpen() { return Project_State().open; }
+
+Element* World() { return Element_FirstOfKind(kKindWorld); }
 
 bool CameraWindowShown() {
   TWWindowView* view = FindTWWindowViewByKind(kCameraWindowKind);
@@ -50,6 +56,7 @@ void RenderMenu_Update(FWUserOp* item) {
   if (!item) return;
   switch (ItemOf(item)) {
     case kItemRenderSettings: App_EnableMenuItem(item, ProjectOpen() && RenderDialog()); break;
+    case kItemGlobalIllumination: App_EnableMenuItem(item, ProjectOpen() && GlobalIlluminationDialog() && World()); break;
     case kItemDraftOutput:
     case kItemFinalOutput:
     case kItemRender: App_EnableMenuItem(item, ProjectOpen()); break;
@@ -65,6 +72,7 @@ void RenderMenu_Command(std::int16_t, std::int16_t item) {
   if (!ProjectOpen()) return;
   switch (item) {
     case kItemRenderSettings: RenderDialogShow(); break;
+    case kItemGlobalIllumination: ShowGlobalIlluminationDialog(World()); break;
     case kItemDraftOutput: SetQualityBits(false); break;
     case kItemFinalOutput: SetQualityBits(true); break;
     case kItemRender: Render(); break;

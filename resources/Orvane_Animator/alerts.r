@@ -97,10 +97,14 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" ""  # 191-199
     "" "" ""  # 200-202
     "The scene's global illumination is on: photons cannot be used in this mode with it."  # 203
-    "" "" "" "" "" ""  # 204-209
-    "" "" "" "" "" "" "" ""  # 210-217
+    "The photon maps of the scene are in a mode that global illumination cannot be used with."  # 204
+    "" "" "" "" ""  # 205-209
+    "" "" "" "" ""  # 210-214
+    "Global illumination is off in the world: these settings have no effect."  # 215
+    "The second global illumination switch of the world is off: this mode has no effect."  # 216
+    "Refinement is off in the world's global illumination: these settings have no effect."  # 217
     "A single frame in ^0 cannot be rendered in strips: set the strips to 1, or choose another output format."  # 218 ^0 the format
-    ""  # 219
+    "The dropped images could not be added to the global illumination: ^0"  # 219 ^0 why
     "" "" "" "" "" "" "" "" "" ""  # 220-229
     "The element could not be made."  # 230 a plug-in's new force or material
     ""  # 231

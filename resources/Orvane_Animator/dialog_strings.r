@@ -88,14 +88,14 @@ resource 'STR#' 25105 {
     ""  # 64
     ""  # 65
     ""  # 66
-    ""  # 67
-    ""  # 68
+    "GI value 1"  # 67
+    "GI value 4"  # 68
     "Shadow quality"  # 69
     ""  # 70
     "Energy bias"  # 71
     ""  # 72
     ""  # 73
-    ""  # 74
+    "GI value 9"  # 74
     ""  # 75
     ""  # 76
     ""  # 77

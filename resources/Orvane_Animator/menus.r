@@ -310,7 +310,7 @@ resource 'FMNU' 135 {
 
 resource 'FMNU' 136 {
     stnd "Render Settings..."                   # 1
-    stnd "Global Illumination..." disabled      # 2
+    stnd "Global Illumination..."               # 2
     stnd "Environment..." disabled              # 3
     sept                                        # 4
     stnd "Draft Output"                         # 5

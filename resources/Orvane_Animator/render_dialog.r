@@ -49,6 +49,8 @@ resource 'WINT' 408 {
         view Popup { frame 60 388 250 408 id 79 entry "All frames" entry "Frame range..." entry "Current frame" }
         view StaticText { frame 14 412 60 426 text "Strips" }
         view EditText { frame 60 410 130 429 box 60 410 130 429 id 85 focusable numbermode kind 1 }
+        view StaticText { frame 140 412 176 426 text "Rate" }
+        view Popup { frame 176 409 326 429 id 78 entry "Custom..." entry "30 fps" entry "60 fields (NTSC)" entry "25 fps" entry "50 fields (PAL)" entry "24 fps" }
         view Group { frame 336 6 654 70 title "Farm" }
         view CheckBox { frame 344 24 520 40 id 82 title "Render on the farm" }
         view StaticText { frame 344 46 410 60 text "Job name" }

@@ -17,7 +17,10 @@
 #include "animator/files/undo_transfers.h"
 #include "animator/handoff/layer_sets.h"
 #include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/output_queries.h"
 #include "animator/handoff/render_dialog_rules.h"
+#include "animator/media/vid_compressor_qtv.h"
+#include "animator/scene/project_time_ops.h"
 #include "animator/scene/selection_set_services.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
@@ -162,7 +165,7 @@ TEST_F(RenderDialogTest, TheFieldsStandBesideTheirLabelsAndThePopupsShowTheirCho
     EXPECT_GT(field->GetBoxRect().left, 40) << id;
     EXPECT_GT(field->GetBoxRect().Width(), 13) << id;
   }
-  for (std::int32_t id : {7, 8, 33, 34, 44, 79}) {
+  for (std::int32_t id : {7, 8, 33, 34, 44, 78, 79}) {
     auto* popup = FWFindControl<Popup>(D(), id);
     ASSERT_NE(popup, nullptr) << id;
     EXPECT_TRUE(popup->IsTitleMode()) << id;
@@ -210,6 +213,80 @@ TEST_F(RenderDialogTest, AWidthTypedFollowsTheLayoutAndTheFilmFormat) {
   EXPECT_EQ(RenderFilmAspect(spec), 0.75);
   spec.layoutMode = 1;
   EXPECT_EQ(RenderHeightEntered(spec, 32766), 32764) << "a multiple of 4 that fits";
+}
+
+// A standard chosen is asked about first; refused, or a rate of the user's
+// own (no dialog asks for one yet), it changes nothing and the popup goes
+// back.
+TEST_F(RenderDialogTest, AFrameRateStandardRetimesTheProjectWhenTheUserAgrees) {
+  ASSERT_EQ(FWGetPopupValue(D(), 78), Time_FrameRatePreset());
+  const double fps = gProjectTime.framesPerSecond;
+  const std::int32_t before = FWGetPopupValue(D(), 78);
+  for (std::int32_t entry : {3, 0}) {
+    feedback.yes = entry != 3;
+    Choose(78, entry);
+    EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+    EXPECT_EQ(FWGetPopupValue(D(), 78), before);
+  }
+  EXPECT_EQ(feedback.questions.size(), 1u) << "the custom entry asks nothing yet";
+  feedback.yes = true;
+  Choose(78, 3);
+  EXPECT_EQ(gProjectTime.framesPerSecond, 25);
+  EXPECT_EQ(FWGetPopupValue(D(), 78), 3);
+  EXPECT_EQ(VideoImage::Vid_CompressorQTV::Instance().frameRate, 25 << 16);
+  EXPECT_EQ(Field(75), std::to_string(RenderFrameCount(gProjectTime.startTime, gProjectTime.endTime, 25)));
+  Undo_PerformStep();
+  EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  Time_RestoreFrameRatePreset(before);
+  VideoImage::Vid_CompressorQTV::Instance().Init();
+}
+
+// The screen's preset takes the screen's size (the headless screen is 1280
+// x 800); a panorama movie takes four widths in a multiple of 96.
+TEST_F(RenderDialogTest, APresetBringsItsSizeTheScreensOrAPanoramasForm) {
+  const struct Case {
+    std::int32_t layoutMode;
+    std::int16_t format, film;
+    std::int32_t preset, width, height;
+    float aspect;
+    std::int16_t filmAfter;
+  } cases[] = {
+      {0, kOutputImage, 1, 8, 1280, 800, 1.0f, 1},
+      {0, kOutputImage, 3, 2, 720, 480, 0.9f, 1},
+      {1, kOutputMovie, 1, 2, 2880, 480, 1.0f, 1},
+      {1, kOutputMovie, 1, 8, 5088, 800, 1.0f, 1},  // 4 x 1280 = 5120 is 53.3 x 96
+      {1, kOutputImage, 1, 2, 720, 480, 0.9f, 1},   // a panorama of still images: as any output
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.layoutMode << " " << c.format << " preset " << c.preset);
+    ChangeDefault([&](ImageOutputSpec& s) {
+      s.width = 64, s.height = 48, s.layoutMode = c.layoutMode, s.formatCode = c.format, s.filmFormat = c.film;
+      s.pixelAspect = 2;
+    });
+    RenderDialogRefresh();
+    Choose(33, c.preset - 1);
+    EXPECT_EQ(Default().width, c.width);
+    EXPECT_EQ(Default().height, c.height);
+    EXPECT_FLOAT_EQ(Default().pixelAspect, c.aspect);
+    EXPECT_EQ(Default().filmFormat, c.filmAfter);
+    EXPECT_EQ(Default().resolutionPreset, c.preset);
+    EXPECT_EQ(Field(35), std::to_string(c.width));
+  }
+}
+
+// A reset output has the screen's size; the popup names the screen even
+// when the stored preset number is an older one.
+TEST_F(RenderDialogTest, TheResolutionPopupNamesThePresetOfTheOutputsSize) {
+  ImageOutputSpec reset;
+  ResetImageOutputSpec(&reset);
+  reset.resolutionPreset = 1;
+  SetDefaultImageOutputSpec(reset);
+  RenderDialogRefresh();
+  EXPECT_EQ(FWGetPopupValue(D(), 33), kScreenPreset - 1);
+  // A size no preset has shows the stored preset.
+  ChangeDefault([](ImageOutputSpec& s) { s.width = 64, s.height = 48, s.resolutionPreset = 3; });
+  RenderDialogRefresh();
+  EXPECT_EQ(FWGetPopupValue(D(), 33), 2);
 }
 
 TEST_F(RenderDialogTest, ARangedFieldOutOfRangeAsksAndItsCancelKeepsTheValue) {

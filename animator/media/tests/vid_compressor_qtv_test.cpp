@@ -30,4 +30,27 @@ TEST(VidCompressorQTV, InitRestoresEveryDefaultOfTheOneInstance) {
   EXPECT_EQ(c.FormatVersion(), 1000);
 }
 
+TEST(VidCompressorQTV, TheControlOrderWordsNameEveryFieldOnceAndReadBackTheSame) {
+  Vid_CompressorQTV c;
+  c.codecType = Atlas::MakeFourCC("jpeg");
+  c.depth = 2;
+  c.spatialQuality = 3;
+  c.temporalQuality = 4;
+  c.frameRate = 5;
+  c.keyFrameRate = 6;
+  c.dataRate = 7;
+  c.frameDuration = 8;
+  c.minSpatialQuality = 9;
+  c.minTemporalQuality = -10;
+  const VideoImage::CompressorWords words = VideoImage::ControlOrderWords(c);
+  const VideoImage::CompressorWords expected = {Atlas::MakeFourCC("jpeg"), 2, 3, 4, 5, 6, 7, 8, 9, std::uint32_t(-10)};
+  EXPECT_EQ(words, expected);
+
+  Vid_CompressorQTV back;
+  VideoImage::SetFromControlOrderWords(back, words);
+  EXPECT_EQ(VideoImage::ControlOrderWords(back), expected);
+  EXPECT_EQ(back.minTemporalQuality, -10);
+  EXPECT_EQ(back.keyFrameRate, 6);
+}
+
 }  // namespace

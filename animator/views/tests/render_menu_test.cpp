@@ -70,8 +70,11 @@ TEST_F(RenderMenuTest, TheItemsFollowTheProjectAndTheSnapshotsTheCameraWindow) {
   Project_State().open = true;
   EXPECT_FALSE(Enabled(1));
   RenderMenu_Command(kMenuRender, 1);  // no dialog to show: nothing happens
-  // Items without a command keep their state.
+  // Global Illumination needs its dialog and a world (neither here).
   EXPECT_FALSE(Enabled(2));
+  RenderMenu_Command(kMenuRender, 2);
+  // Items without a command keep their state.
+  EXPECT_FALSE(Enabled(3));
 }
 
 }  // namespace

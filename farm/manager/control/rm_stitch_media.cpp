@@ -70,17 +70,7 @@ class EngineMedia : public Rm_StitchMedia {
   }
   // The record keeps the hand-off's order of the settings.
   void SetMovieSettings(const std::array<std::uint32_t, 10>& w) override {
-    VideoImage::Vid_CompressorQTV& c = VideoImage::Vid_CompressorQTV::Instance();
-    c.codecType = w[0];
-    c.depth = std::int32_t(w[1]);
-    c.spatialQuality = std::int32_t(w[2]);
-    c.temporalQuality = std::int32_t(w[3]);
-    c.frameRate = std::int32_t(w[4]);
-    c.keyFrameRate = std::int32_t(w[5]);
-    c.dataRate = std::int32_t(w[6]);
-    c.frameDuration = std::int32_t(w[7]);
-    c.minSpatialQuality = std::int32_t(w[8]);
-    c.minTemporalQuality = std::int32_t(w[9]);
+    VideoImage::SetFromControlOrderWords(VideoImage::Vid_CompressorQTV::Instance(), w);
   }
 };
 

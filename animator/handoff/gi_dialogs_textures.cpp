@@ -1,0 +1,176 @@
+// The global illumination dialog's list of environment images: the world's
+// maps of type 18, their on switches, the buttons that add, replace and
+// delete them, and maps dropped on the list.
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/handoff/gi_dialogs.h"
+#include "animator/handoff/gi_dialogs_hdri.h"
+#include "animator/handoff/dialog_channel_values.h"
+#include "animator/materials/map_list_services.h"
+#include "animator/materials/maps/map_record_fields.h"
+#include "animator/materials/maps/map_record_life.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/texture_map_record.h"
+#include "animator/scene/undo_services.h"
+#include "animator/shell/app_services.h"
+#include "animator/shell/dialog_helpers.h"
+#include "base/string_lists.h"
+#include "framework/controls/list_box.h"
+#include "framework/view_manager.h"
+
+namespace {
+
+constexpr std::int16_t kAlerts = 25102;
+constexpr std::int32_t kReplace = 41;
+constexpr std::int32_t kDelete = 42;
+constexpr std::int32_t kTextures = 1029;
+// The row's mark: bit 15 of the map's flags.
+constexpr std::uint32_t kMarkBit = 1u << 15;
+// Copies keep their own fitting.
+constexpr std::int32_t kOwnFitting = 6;
+
+TextureMapRecord* AsMap(Atlas::ObjectNode* node) { return static_cast<TextureMapRecord*>(node); }
+
+bool IsGITexture(const Atlas::ObjectNode* node) {
+  return MapField::Type(*static_cast<const TextureMapRecord*>(node)) == kGITextureType;
+}
+
+// The world's maps in list order; the row ids are positions in it.
+std::vector<Atlas::ObjectNode*> Maps(const Element* world) {
+  std::vector<Atlas::ObjectNode*> maps;
+  for (Atlas::ObjectNode* m = Element_GetTextureMaps(world); m; m = Atlas::ObjectNodeNext(m)) maps.push_back(m);
+  return maps;
+}
+
+template <class Rows>
+void ForEachRow(ListBox* list, Rows rows) {
+  for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next) rows(*n->item);
+}
+
+void RecordMapForUndo(Atlas::ObjectNode* map) {
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordSubObjectData(map);
+}
+
+}  // namespace
+
+void DFWDialogGlobalIllumination::RefreshTextureList() {
+  textures_->RemoveAllItems();
+  const std::vector<Atlas::ObjectNode*> maps = Maps(World());
+  for (std::size_t i = 0; i < maps.size(); ++i) {
+    if (!IsGITexture(maps[i])) continue;
+    const TextureMapRecord& map = *AsMap(maps[i]);
+    // A map without an image file (a shader) has no file name to show.
+    const Atlas::FS_Locator& file = map.images[0].Locator();
+    ListBoxItem* row = textures_->AddItem(file.IsEmpty() ? FWDynamicString() : file.Leaf(), std::int32_t(i), nullptr);
+    if (!row) continue;
+    row->SetChecked(!(MapField::Options(map) & kMapOptionOff));
+    row->SetMarked(MapField::MapFlags(map) & kMarkBit);
+  }
+  textures_->SetFrame(textures_->GetFrame());
+  UpdateTextureButtons();
+}
+
+std::vector<Atlas::ObjectNode*> DFWDialogGlobalIllumination::SelectedTextures() const {
+  const std::vector<Atlas::ObjectNode*> maps = Maps(World());
+  std::vector<Atlas::ObjectNode*> selected;
+  ForEachRow(textures_, [&](ListBoxItem& row) {
+    const std::size_t i = std::size_t(row.GetId());
+    if (row.IsSelected() && i < maps.size()) selected.push_back(maps[i]);
+  });
+  return selected;
+}
+
+void DFWDialogGlobalIllumination::UpdateTextureButtons() {
+  const bool any = !SelectedTextures().empty();
+  Dialog_SetControlActive(this, kReplace, any);
+  Dialog_SetControlActive(this, kDelete, any);
+}
+
+void DFWDialogGlobalIllumination::TextureListChanged(Element* world) {
+  const std::vector<Atlas::ObjectNode*> maps = Maps(world);
+  DialogUndoStep step;
+  ForEachRow(textures_, [&](ListBoxItem& row) {
+    const std::size_t i = std::size_t(row.GetId());
+    if (i >= maps.size()) return;
+    TextureMapRecord& map = *AsMap(maps[i]);
+    std::uint32_t options = MapField::Options(map);
+    std::uint32_t flags = MapField::MapFlags(map);
+    options = row.IsChecked() ? options & ~kMapOptionOff : options | kMapOptionOff;
+    flags = row.IsMarked() ? flags | kMarkBit : flags & ~kMarkBit;
+    if (options == MapField::Options(map) && flags == MapField::MapFlags(map)) return;
+    RecordMapForUndo(&map);
+    MapField::Options(map) = options;
+    MapField::MapFlags(map) = flags;
+  });
+  UpdateTextureButtons();
+  if (IsDoubleClick()) {
+    const std::vector<Atlas::ObjectNode*> selected = SelectedTextures();
+    if (selected.empty()) return;
+    // The texture dialog when the program has one; else the HDRI options,
+    // which are what an environment image of GI has to set.
+    if (MapListServices* lists = MapLists::Get()) lists->TextureDialog_OpenFor(selected.front());
+    else RunHDRIDialog(AsMap(selected.front()), nullptr);
+  }
+}
+
+void DFWDialogGlobalIllumination::AddTexture(Element* world) {
+  MapListServices* lists = MapLists::Get();
+  if (!lists) return;
+  if (lists->MapRecord_NewFromFile(world, 0, kGITextureType, 0)) RefreshTextureList();
+}
+
+void DFWDialogGlobalIllumination::ReplaceTextures(Element* world) {
+  MapListServices* lists = MapLists::Get();
+  if (lists && lists->MapList_ReplaceSelected(world, this, kTextures)) RefreshTextureList();
+}
+
+void DFWDialogGlobalIllumination::DeleteTextures(Element* world) {
+  MapListServices* lists = MapLists::Get();
+  if (lists && lists->MapList_DeleteSelected(world, this, kTextures)) RefreshTextureList();
+}
+
+bool GIDialogTextureListHasFocus() {
+  DFWDialogGlobalIllumination* d = GlobalIlluminationDialog();
+  return d && d->IsVisible() && d->ViewMngr().GetFocusView() == d->TextureList();
+}
+
+std::vector<Atlas::ObjectNode*> GIDialogTextureSelection() {
+  DFWDialogGlobalIllumination* d = GlobalIlluminationDialog();
+  return d ? d->SelectedTextures() : std::vector<Atlas::ObjectNode*>{};
+}
+
+void GIDialogSelectTextureList(std::int32_t kind) {
+  DFWDialogGlobalIllumination* d = GlobalIlluminationDialog();
+  if (kind != kGITextureType || !d) return;
+  d->ViewMngr().SetFocusView(d->TextureList());
+}
+
+bool GITextureDrop(Element* world, const Atlas::ObjectNode* maps) {
+  MapListServices* lists = MapLists::Get();
+  if (!world || !maps || !lists) return false;
+  // The maps the world had: a failure part way takes back whatever the
+  // failed drop put into the list.
+  const std::vector<Atlas::ObjectNode*> before = Maps(world);
+  try {
+    lists->AddMapsToElement(world, const_cast<Atlas::ObjectNode*>(maps), nullptr, kGITextureType, 0, kOwnFitting);
+  } catch (const std::exception& e) {
+    Atlas::ObjectNode* head = Element_GetTextureMaps(world);
+    for (Atlas::ObjectNode* m : Maps(world)) {
+      if (std::find(before.begin(), before.end(), m) != before.end()) continue;
+      head = Atlas::ObjectNodeUnlink(head, m);
+      MapRecordFree(AsMap(m));
+    }
+    Element_SetTextureMaps(world, head);
+    FWDynamicString text;
+    GetIndStringToFWString(text, kAlerts, 219);
+    text.SubstituteParam(FWDynamicString(e.what()), 0);
+    ShowAlert(kAlertStop, text);
+    GIDialogRefreshTextureList();
+    return false;
+  }
+  GIDialogRefreshTextureList();
+  return true;
+}

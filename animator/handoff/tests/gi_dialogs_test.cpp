@@ -1,0 +1,565 @@
+// The global illumination, GI glossy and HDRI dialogs on the headless
+// window system: what their controls show of the world, the material and
+// the map, what each edit stores and undoes, and the texture list with its
+// drops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/elements/records/photon_map_settings.h"
+#include "animator/files/undo_transfers.h"
+#include "animator/handoff/dialog_channel_values.h"
+#include "animator/handoff/gi_dialogs.h"
+#include "animator/handoff/gi_dialogs_glossy.h"
+#include "animator/handoff/gi_dialogs_hdri.h"
+#include "animator/materials/map_list_services.h"
+#include "animator/materials/maps/map_record_fields.h"
+#include "animator/materials/maps/map_record_life.h"
+#include "animator/rigging/world_element.h"
+#include "animator/scene/own_transfer_record.h"
+#include "animator/scene/selection_set.h"
+#include "animator/scene/texture_map_record.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/world_record.h"
+#include "animator/shell/dialog_helpers.h"
+#include "framework/application.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/popup.h"
+#include "framework/controls/slider.h"
+#include "framework/dependable.h"
+#include "framework/headless/headless_window_system.h"
+#include "base/files/fs_folders.h"
+#include "framework/view_manager.h"
+#include "writer_test_support.h"
+
+namespace {
+
+using namespace handoff_test;
+
+// A map's sub-records as the undo store writes them: no bytes of their own.
+class EmptyRecord : public OwnTransferRecord {
+ public:
+  void Transfer(Atlas::Strm_Stream&, int) override {}
+};
+
+TextureMapRecord* NewMap(Element* owner, std::int16_t type) {
+  TextureMapRecord* m = MapRecordCreate(owner, 1, 0, type, 3, nullptr);
+  m->primitive = std::make_unique<EmptyRecord>();
+  m->second = std::make_unique<EmptyRecord>();
+  return m;
+}
+
+Atlas::ObjectNode* Append(Atlas::ObjectNode* head, Atlas::ObjectNode* node) {
+  if (!head) return node;
+  Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(head), node);
+  return head;
+}
+
+// Adds copies of the dropped maps to the element, or throws after adding
+// the first when told to.
+class MapListDouble : public MapListServices {
+ public:
+  void MapList_Install(FWWindow*, Element* const*, const MapListSetup&) override {}
+  void MapList_ApplyFirstMarks(Element*, FWWindow*, std::int32_t) override {}
+  void MapList_ApplySecondMarks(Element*, FWWindow*, std::int32_t) override {}
+  void MapList_ApplyOrder(Element*, FWWindow*, std::int32_t) override {}
+  bool MapList_MarkSelected(Element*, FWWindow*, std::int32_t) override { return false; }
+  void MapList_ClearMarks(Element*) override {}
+  void MapList_CopySelected(Element*, FWWindow*, std::int32_t) override {}
+  bool MapList_DeleteSelected(Element*, FWWindow*, std::int32_t) override { return false; }
+  bool MapList_ReplaceSelected(Element*, FWWindow*, std::int32_t) override { return false; }
+  Atlas::ObjectNode* MapList_SelectedMap(Element*, FWWindow*, std::int32_t) override { return nullptr; }
+  Atlas::ObjectNode* MapRecord_NewFromFile(Element*, std::int32_t, std::int16_t, std::int32_t) override {
+    return nullptr;
+  }
+  bool MapRecordCopyFileRef(const Atlas::ObjectNode*, VideoImage::Vid_FileLocator*) override { return false; }
+  std::int16_t MapRecordGetIconID(const Atlas::ObjectNode*) override { return 0; }
+  void TextureDialog_OpenFor(Atlas::ObjectNode*) override {}
+  void AddMapsToElement(Element* element, Atlas::ObjectNode* maps, MapChannelData*, std::int16_t mapType,
+                        std::int16_t, std::int32_t) override {
+    for (Atlas::ObjectNode* m = maps; m; m = Atlas::ObjectNodeNext(m)) {
+      TextureMapRecord* copy = NewMap(element, mapType);
+      copy->images[0] = static_cast<TextureMapRecord*>(m)->images[0];
+      Element_SetTextureMaps(element, Append(Element_GetTextureMaps(element), copy));
+      if (failAfterFirst) throw std::runtime_error("the image cannot be read");
+    }
+  }
+  bool failAfterFirst = false;
+};
+
+class GIDialogsTest : public WriterTest {
+ protected:
+  void SetUp() override {
+    auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24});
+    ws = system.get();
+    FWSetWindowSystem(std::move(system));
+    WriterTest::SetUp();
+    Worlds_Install();
+    Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Loc(Scratch() + "temp"));
+    Files_InstallUndoTransfers();
+    Undo_InstallStore();
+    Undo_CreateRing(8);
+    app_ = new FWApp;
+    MapLists::Install(&lists);
+    world = WorldRecordNew(nullptr);
+    Element_AddToScene(world);
+    PhotonBakeSettings::Current() = PhotonBakeSettings{};
+    ASSERT_TRUE(CreateGlobalIlluminationDialog());
+    ASSERT_NE(GlobalIlluminationDialog(), nullptr);
+    ShowGlobalIlluminationDialog(world);
+  }
+  void TearDown() override {
+    DestroyGlobalIlluminationDialog();
+    MapLists::Install(nullptr);
+    while (SelectionSet* s = SelectionSet_ListHead()) {
+      SelectionSet_RemoveFromList(s);
+      SelectionSet_Free(s);
+    }
+    MapRecordListFree(Element_GetTextureMaps(world));
+    Element_SetTextureMaps(world, nullptr);
+    ElementList_Remove(world);
+    WorldRecordFree(world);
+    FWFlushDeferredDeletes();
+    if (FWHasApp()) FWDeleteApp();
+    Undo_DestroyRing();
+    Worlds_Uninstall();
+    PhotonBakeSettings::Current() = PhotonBakeSettings{};
+    WriterTest::TearDown();
+  }
+
+  DFWDialogGlobalIllumination* D() { return GlobalIlluminationDialog(); }
+  static void Click(FWWindow* w, std::int32_t id) { w->DoControl(w->ViewMngr().FindViewById(id)); }
+  static void Type(FWWindow* w, std::int32_t id, const char* text) {
+    FWSetEditTextString(w, id, FWStr<255>(text), nullptr);
+    w->HandleControl(w->ViewMngr().FindViewById(id));
+  }
+  static std::string Field(FWWindow* w, std::int32_t id) {
+    FWDynamicString text;
+    FWFindControl<EditText>(w, id)->GetText(text);
+    return text.CString();
+  }
+  static void Slide(FWWindow* w, std::int32_t id, float value) {
+    FWFindControl<Slider>(w, id)->SetValue(value);
+    Click(w, id);
+  }
+  double Value(std::int32_t id) const { return DialogChannelValue(world, id); }
+  // Keys for the window in front when they are read (an alert, a modal
+  // dialog), not for the one that has the focus now.
+  void Keys(std::initializer_list<std::uint16_t> keys) {
+    ws->SetFocus(0);
+    for (std::uint16_t k : keys) {
+      ws->InjectKeyDown(k);
+      ws->InjectKeyUp(k);
+    }
+  }
+  void Backspaces() {
+    for (int i = 0; i < 24; ++i) Keys({FWKey::kBack});
+  }
+  WorldElement* W() { return World_Record(world); }
+  TextureMapRecord* AddMap(std::int16_t type, const char* file) {
+    TextureMapRecord* m = NewMap(world, type);
+    m->images[0] = Loc(Scratch() + file);
+    Element_SetTextureMaps(world, Append(Element_GetTextureMaps(world), m));
+    return m;
+  }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> out;
+    for (ListNode<ListBoxItem>* n = D()->TextureList()->Items().Head(); n; n = n->next)
+      out.push_back(n->item->GetText().CString());
+    return out;
+  }
+  std::vector<Atlas::ObjectNode*> Maps() {
+    std::vector<Atlas::ObjectNode*> out;
+    for (Atlas::ObjectNode* m = Element_GetTextureMaps(world); m; m = Atlas::ObjectNodeNext(m)) out.push_back(m);
+    return out;
+  }
+
+  FWHeadlessWindowSystem* ws = nullptr;
+  FWApp* app_ = nullptr;
+  MapListDouble lists;
+  Element* world = nullptr;
+};
+
+// Fields laid out without their box sit in the dialog's corner, 13 pixels
+// wide; a popup that is not in title mode shows a fixed title.
+TEST_F(GIDialogsTest, EveryFieldStandsInItsBoxAndThePopupsShowTheirChoice) {
+  DFWDialogHDRI hdri;
+  ASSERT_TRUE(hdri.Build());
+  DFWGIGlossyDialog glossy;
+  ASSERT_TRUE(glossy.Build());
+  const struct Layout {
+    FWWindow* window;
+    std::vector<std::int32_t> fields, popups, sliders;
+  } layouts[] = {
+      {D(), {9, 17, 12, 14, 13, 6, 8, 28, 18, 19, 20, 26, 22, 24, 23}, {10, 15, 5, 27}, {38, 39, 40}},
+      {&hdri, {4, 10, 16, 13, 18}, {}, {5, 7, 14, 17}},
+      {&glossy, {4, 7, 8, 10}, {12}, {5, 6, 9, 11}},
+  };
+  for (const Layout& l : layouts) {
+    for (std::int32_t id : l.fields) {
+      auto* field = FWFindControl<EditText>(l.window, id);
+      ASSERT_NE(field, nullptr) << id;
+      EXPECT_GT(field->GetBoxRect().left, 40) << id;
+      EXPECT_GT(field->GetBoxRect().Width(), 13) << id;
+    }
+    for (std::int32_t id : l.popups) {
+      auto* popup = FWFindControl<Popup>(l.window, id);
+      ASSERT_NE(popup, nullptr) << id;
+      EXPECT_TRUE(popup->IsTitleMode()) << id;
+    }
+    for (std::int32_t id : l.sliders) EXPECT_NE(FWFindControl<Slider>(l.window, id), nullptr) << id;
+  }
+}
+
+TEST_F(GIDialogsTest, EachEditStoresItsChannelOrValueInOneStepThatUndoReverts) {
+  const struct Case {
+    const char* what;
+    std::function<void(FWWindow*)> edit;
+    std::function<double()> value;
+    double before, after;
+  } cases[] = {
+      {"samples", [](FWWindow* d) { Type(d, 9, "300"); }, [&] { return Value(2520); }, 200, 300},
+      {"a real field", [](FWWindow* d) { Type(d, 12, "5.5"); }, [&] { return Value(2550); }, 24, 5.5},
+      {"a check box", [](FWWindow* d) {
+         FWSetCheckBoxValue(d, 3, false, nullptr);
+         Click(d, 3);
+       }, [&] { return Value(2600); }, 1, 0},
+      {"the count switch", [](FWWindow* d) {
+         FWSetCheckBoxValue(d, 21, true, nullptr);
+         Click(d, 21);
+       }, [&] { return Value(2650); }, 0, 1},
+      {"a slider", [](FWWindow* d) { Slide(d, 38, 2.5f); }, [&] { return Value(2760); }, 1, 2.5},
+      {"secondary rays", [](FWWindow* d) {
+         FWSetPopupValue(d, 10, 3, nullptr);
+         Click(d, 10);
+       }, [&] { return double(W()->giLevel); }, 1, 3},
+      {"the source mode", [](FWWindow* d) {
+         FWSetPopupValue(d, 5, 2, nullptr);
+         Click(d, 5);
+       }, [&] { return double(W()->giValueB); }, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_DOUBLE_EQ(c.value(), c.before);
+    c.edit(D());
+    EXPECT_NEAR(c.value(), c.after, 1e-6);
+    ASSERT_TRUE(Undo_IsAvailable());
+    Undo_PerformStep();
+    EXPECT_NEAR(c.value(), c.before, 1e-6);
+    GIDialogRebuild();
+  }
+  // The same value again stores nothing and makes no step.
+  Undo_DestroyRing();
+  Undo_CreateRing(8);
+  Type(D(), 12, "24");
+  EXPECT_FALSE(Undo_IsAvailable());
+}
+
+TEST_F(GIDialogsTest, TheSelectionSetPopupNamesTheSetsAndItsChoiceIsUndone) {
+  for (const char* name : {"Trees", "Rocks"}) {
+    FWDynamicString n(name);
+    SelectionSet_AddToList(nullptr, SelectionSet_Create(&n));
+  }
+  GIDialogRebuild();
+  Popup* popup = FWFindControl<Popup>(D(), 27);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(FWGetPopupValue(D(), 27), 0) << "no set: the first entry";
+  FWSetPopupValue(D(), 27, 2, nullptr);
+  Click(D(), 27);
+  EXPECT_EQ(W()->giSet, SelectionSet_AtIndex(2));
+  Undo_PerformStep();
+  EXPECT_EQ(W()->giSet, nullptr);
+}
+
+// 1 to 176 are taken as typed; outside them the range alert comes up, and
+// its Cancel keeps the value before.
+TEST_F(GIDialogsTest, AValueOutsideOneTo176InItem17RaisesTheRangeAlert) {
+  ASSERT_DOUBLE_EQ(Value(2540), 176);
+  for (const char* typed : {"200", "177", "0.5"}) {
+    SCOPED_TRACE(typed);
+    Keys({FWKey::kEscape});
+    Type(D(), 17, "150");
+    Type(D(), 17, typed);
+    EXPECT_DOUBLE_EQ(Value(2540), 150);
+    EXPECT_EQ(Field(D(), 17), "150.000");
+  }
+  for (const char* typed : {"1", "176"}) {
+    Type(D(), 17, typed);
+    EXPECT_DOUBLE_EQ(Value(2540), std::stod(typed));
+  }
+  // The Escape left over from a field that raised no alert is still there.
+  Keys({FWKey::kEscape});
+  Type(D(), 17, "100");
+  Type(D(), 17, "500");
+  EXPECT_DOUBLE_EQ(Value(2540), 100);
+}
+
+// Channel values and GI values come from project files and may hold
+// anything: the dialog shows them without failing and a typed number still
+// replaces them.
+TEST_F(GIDialogsTest, ValuesThatAreNotNumbersOrOutOfEveryRangeShowAndCanBeReplaced) {
+  const double nan = std::nan("");
+  const double huge = 1e300;
+  for (auto [id, v] : {std::pair{2520, nan}, {2760, nan}, {2770, huge}, {2750, -huge}})
+    Channel_SetValue(Channel_FindById(Element_GetChannels(world), id), ValueTypeDouble, &v, 5);
+  W()->giLevel = -7;
+  W()->giValueA = 1000000;
+  W()->giValueB = -1;
+  GIDialogRebuild();
+  for (std::int32_t slider : {38, 40}) {
+    auto* s = FWFindControl<Slider>(D(), slider);
+    EXPECT_TRUE(std::isfinite(s->GetMaximum())) << slider;
+    EXPECT_TRUE(std::isfinite(s->GetValue())) << slider;
+  }
+  Type(D(), 9, "64");
+  EXPECT_DOUBLE_EQ(Value(2520), 64);
+  Type(D(), 26, "3");
+  EXPECT_DOUBLE_EQ(Value(2750), 3);
+  FWSetPopupValue(D(), 15, 1, nullptr);
+  Click(D(), 15);
+  EXPECT_EQ(W()->giValueA, 1);
+  // The glossy options of a material holding the same.
+  const double mode = 1e12;
+  Channel_SetValue(Channel_FindById(Element_GetChannels(world), 2580), ValueTypeDouble, &mode, 5);
+  Channel_SetValue(Channel_FindById(Element_GetChannels(world), 2590), ValueTypeDouble, &nan, 5);
+  DFWGIGlossyDialog glossy;
+  ASSERT_TRUE(glossy.Build());
+  glossy.Setup(world);
+  EXPECT_TRUE(std::isfinite(FWFindControl<Slider>(&glossy, 6)->GetValue()));
+}
+
+TEST_F(GIDialogsTest, ASliderMoveBelowAHundredThousandthWritesNothingAndMakesNoStep) {
+  Channel* c = Channel_FindById(Element_GetChannels(world), 2760);
+  ASSERT_NE(c, nullptr);
+  const double close = 1.000004;
+  Channel_SetValue(c, ValueTypeDouble, &close, 5);
+  GIDialogRebuild();
+  Slide(D(), 38, 1.0f);
+  EXPECT_DOUBLE_EQ(Value(2760), close);
+  EXPECT_FALSE(Undo_IsAvailable());
+  Slide(D(), 38, 1.5f);
+  EXPECT_DOUBLE_EQ(Value(2760), 1.5);
+  EXPECT_EQ(Field(D(), 22), "1.500");
+  EXPECT_TRUE(Undo_IsAvailable());
+}
+
+TEST_F(GIDialogsTest, GIIsNotSwitchedOnWhileThePhotonsAreInMode2) {
+  PhotonBakeSettings::Current().mode = 2;
+  FWSetCheckBoxValue(D(), 2, true, nullptr);
+  Click(D(), 2);
+  EXPECT_FALSE(FWGetCheckBoxValue(D(), 2));
+  EXPECT_DOUBLE_EQ(Value(2510), 0);
+  ASSERT_EQ(feedback.alerts.size(), 1u);
+  EXPECT_EQ(feedback.alerts[0].substr(0, 2), "2 ");
+  PhotonBakeSettings::Current().mode = 0;
+  FWSetCheckBoxValue(D(), 2, true, nullptr);
+  Click(D(), 2);
+  EXPECT_DOUBLE_EQ(Value(2510), 1);
+  // The colour switch shows and hides its colour.
+  FWSetCheckBoxValue(D(), 11, true, nullptr);
+  Click(D(), 11);
+  EXPECT_TRUE(D()->ViewMngr().FindViewById(16)->IsVisible());
+}
+
+TEST_F(GIDialogsTest, TheListShowsTheGITexturesAndItsCheckBoxesSwitchThemOff) {
+  AddMap(18, "Sky.hdr");
+  AddMap(1, "Wood.png");
+  TextureMapRecord* hall = AddMap(18, "Hall.hdr");
+  GIDialogRefreshTextureList();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Sky.hdr", "Hall.hdr"}));
+  EXPECT_TRUE(D()->ViewMngr().FindViewById(42)->IsDisabled()) << "no row selected";
+  ListNode<ListBoxItem>* second = D()->TextureList()->Items().Head()->next;
+  second->item->SetChecked(false);
+  second->item->SetSelected(true);
+  Click(D(), 1029);
+  EXPECT_TRUE(MapField::Options(*hall) & kMapOptionOff);
+  EXPECT_FALSE(D()->ViewMngr().FindViewById(42)->IsDisabled());
+  EXPECT_EQ(GIDialogTextureSelection(), (std::vector<Atlas::ObjectNode*>{hall}));
+}
+
+TEST_F(GIDialogsTest, ADropWhoseMapCannotBeMadeLeavesTheListAndShowsOneAlert) {
+  TextureMapRecord* sky = AddMap(18, "Sky.hdr");
+  GIDialogRefreshTextureList();
+  TextureMapRecord* dropped = MapRecordCreate(nullptr, 1, 0, 1, 3, nullptr);
+  dropped->images[0] = Loc(Scratch() + "Dome.hdr");
+  Atlas::ObjectNode* chain = Append(dropped, MapRecordCreate(nullptr, 1, 0, 1, 3, nullptr));
+
+  lists.failAfterFirst = true;
+  EXPECT_FALSE(GITextureDrop(world, chain));
+  EXPECT_EQ(Maps(), (std::vector<Atlas::ObjectNode*>{sky}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Sky.hdr"}));
+  ASSERT_EQ(feedback.alerts.size(), 1u);
+  EXPECT_NE(feedback.alerts[0].find("the image cannot be read"), std::string::npos) << feedback.alerts[0];
+
+  lists.failAfterFirst = false;
+  EXPECT_TRUE(GITextureDrop(world, dropped));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Sky.hdr", "Dome.hdr", ""}));
+  EXPECT_EQ(feedback.alerts.size(), 1u);
+  MapRecordListFree(chain);
+}
+
+TEST_F(GIDialogsTest, TheGlossyWarningFollowsTheWorldsSwitches) {
+  const struct Case {
+    double gi, second, refine;
+    std::int32_t mode;
+    std::int16_t warning;
+  } cases[] = {
+      {0, 1, 1, 2, 215},  // GI off, whatever the mode
+      {0, 0, 0, 0, 215},
+      {1, 0, 1, 2, 216},
+      {1, 0, 0, 1, 217},
+      {1, 1, 0, 2, 217},
+      {1, 1, 1, 2, 0},
+  };
+  Element* material = world;  // any element with the channels 2580 to 2670
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.gi << c.second << c.refine << c.mode);
+    for (auto [id, v] : {std::pair{2510, c.gi}, {2600, c.second}, {2740, c.refine}})
+      Channel_SetValue(Channel_FindById(Element_GetChannels(world), id), ValueTypeDouble, &v, 5);
+    DFWGIGlossyDialog glossy;
+    ASSERT_TRUE(glossy.Build());
+    glossy.Setup(material);
+    FWSetPopupValue(&glossy, 12, c.mode, nullptr);
+    Click(&glossy, 12);
+    EXPECT_EQ(glossy.Warning(), c.warning);
+    EXPECT_EQ(glossy.ViewMngr().FindViewById(15)->IsVisible(), c.warning != 0);
+  }
+}
+
+TEST_F(GIDialogsTest, GlossyOKStoresEveryRowInOneStepAndCancelStoresNothing) {
+  Element* material = world;
+  const double angle = 25;
+  Channel_SetValue(Channel_FindById(Element_GetChannels(world), 2650), ValueTypeDouble, &angle, 5);
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    Undo_DestroyRing();
+    Undo_CreateRing(8);
+    DFWGIGlossyDialog glossy;
+    ASSERT_TRUE(glossy.Build());
+    glossy.Setup(material);
+    EXPECT_EQ(Field(&glossy, 7), "25.000");
+    EXPECT_NEAR(Dialog_GetSliderValue(&glossy, 5), 15, 1e-6) << "the slider holds value - min";
+    Slide(&glossy, 5, 20);
+    EXPECT_EQ(Field(&glossy, 7), "30.000") << "the field holds slider + min";
+    FWSetEditTextString(&glossy, 8, FWStr<255>("0.75"), nullptr);
+    Keys({ok ? FWKey::kReturn : FWKey::kEscape});
+    const std::uint8_t result = glossy.RunModal();
+    EXPECT_EQ(result != 0, ok);
+    if (result) glossy.Store();
+    EXPECT_DOUBLE_EQ(Value(2650), ok ? 30 : 25);
+    EXPECT_DOUBLE_EQ(Value(2660), ok ? 0.75 : 1);
+    EXPECT_EQ(Undo_IsAvailable(), ok);
+    if (!ok) continue;
+    Undo_PerformStep();
+    EXPECT_DOUBLE_EQ(Value(2650), 25);
+    EXPECT_DOUBLE_EQ(Value(2660), 1);
+  }
+}
+
+class OwnerDouble : public HDRIDialogOwner {
+ public:
+  void HDRIOptionsChanged() override { ++told; }
+  int told = 0;
+};
+
+TEST_F(GIDialogsTest, AWidthOfZeroOrBelowIsAHundredthInTheCurveAndItsEnd) {
+  MapHdriSettings h;
+  h.values[0] = 2;  // scale
+  h.values[1] = 1;  // exponent
+  for (float w : {0.0f, -3.0f, 0.01f}) {
+    h.values[2] = w;
+    EXPECT_FLOAT_EQ(HDRICurveWidth(h), 0.01f) << w;
+    EXPECT_NEAR(HDRICurveValue(h, 0.005), 2 * (1 - std::pow(0.5, 2)), 1e-5) << w;
+  }
+  h.values[2] = 4;
+  EXPECT_DOUBLE_EQ(HDRICurveValue(h, 1), 2 * (1 - 0.75 * 0.75));
+  EXPECT_STREQ(HDRICurveEndText(h).CString(), "Y(1) = 0.88");
+}
+
+TEST_F(GIDialogsTest, HDRIShowsAGITextureWithAFixedWidthAndCancelPutsTheSettingsBack) {
+  TextureMapRecord* sky = AddMap(18, "Sky.hdr");
+  TextureMapRecord* wood = AddMap(1, "Wood.hdr");
+  for (TextureMapRecord* m : {sky, wood}) {
+    MapHdriSettings& h = m->settings.hdri;
+    h.levels[0].values[0] = 0.5f;
+    h.levels[1].values[0] = 3.0f;
+    h.levels[1].values[1] = 8.0f;  // the image's top level
+    h.values[2] = 0.0f;            // no width
+  }
+  {
+    DFWDialogHDRI d;
+    ASSERT_TRUE(d.Build());
+    d.Setup(*sky);
+    EXPECT_EQ(Field(&d, 18), "1.000");
+    EXPECT_TRUE(d.ViewMngr().FindViewById(18)->IsDisabled());
+    EXPECT_FALSE(d.ViewMngr().FindViewById(19)->IsVisible());
+    EXPECT_TRUE(FWGetCheckBoxValue(&d, 15));
+  }
+  DFWDialogHDRI d;
+  ASSERT_TRUE(d.Build());
+  d.Setup(*wood);
+  EXPECT_TRUE(d.ViewMngr().FindViewById(19)->IsVisible());
+  Type(&d, 16, "2");
+  Type(&d, 13, "1");
+  EXPECT_EQ(wood->settings.hdri.values[0], 2.0f);
+  // Levels run from 0 to the image's top level + 1.
+  Keys({FWKey::kEscape});
+  Type(&d, 10, "9.5");
+  EXPECT_EQ(wood->settings.hdri.levels[1].values[0], 3.0f);
+  Type(&d, 10, "9");
+  EXPECT_EQ(wood->settings.hdri.levels[1].values[0], 9.0f);
+  EXPECT_TRUE(d.LevelsChanged());
+  d.Restore();
+  EXPECT_EQ(wood->settings.hdri.levels[1].values[0], 3.0f);
+  EXPECT_EQ(wood->settings.hdri.values[0], 1.0f);
+}
+
+TEST_F(GIDialogsTest, HDRITellsItsOwnerOnCancelAndOfLevelsOrColoursOnOK) {
+  TextureMapRecord* wood = AddMap(1, "Wood.hdr");
+  wood->settings.hdri.levels[1].values[1] = 8.0f;
+  {
+    OwnerDouble owner;
+    Keys({FWKey::kReturn});
+    EXPECT_TRUE(RunHDRIDialog(wood, &owner));
+    EXPECT_EQ(owner.told, 0) << "nothing changed";
+    Keys({FWKey::kEscape});
+    EXPECT_FALSE(RunHDRIDialog(wood, &owner));
+    EXPECT_EQ(owner.told, 1);
+  }
+  // What counts as a change of levels: the levels and colours, not the curve.
+  const struct Case {
+    std::int32_t item;
+    const char* typed;
+    bool levels;
+  } cases[] = {{4, "0.25", true}, {10, "2", true}, {13, "3", false}, {16, "2", false}, {18, "5", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    DFWDialogHDRI d;
+    ASSERT_TRUE(d.Build());
+    d.Setup(*wood);
+    Type(&d, c.item, c.typed);
+    EXPECT_EQ(d.LevelsChanged(), c.levels);
+    d.Restore();
+  }
+  DFWDialogHDRI d;
+  ASSERT_TRUE(d.Build());
+  d.Setup(*wood);
+  const std::uint8_t red[4] = {255, 255, 0, 0};
+  Dialog_SetColorButtonValue(&d, 8, red);
+  Click(&d, 8);
+  EXPECT_TRUE(d.LevelsChanged());
+  EXPECT_EQ(wood->settings.hdri.levels[0].colour[1], 255);
+}
+
+}  // namespace
