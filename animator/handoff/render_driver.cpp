@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/feedback/busy_cursor_services.h"
@@ -92,6 +95,19 @@ Atlas::FS_Locator InFolder(const Atlas::FS_Locator& folder, const FWString& name
   Atlas::FS_Locator file = folder;
   file.Append(name);
   file.SetKind(kind);
+  return file;
+}
+
+// The pool's body carries the process id: two programs of one user rendering
+// at once would otherwise write and delete one shared file.
+Atlas::FS_Locator PoolBodyFile(const Atlas::FS_Locator& temp) {
+  const FWStr<255> name = Text(kHandOffNames, kNamePoolBody);
+  std::string leaf(name.Data(), name.Length());
+  const std::size_t dot = leaf.rfind('.');
+  leaf.insert(dot == std::string::npos ? leaf.size() : dot, " " + std::to_string(::getpid()));
+  Atlas::FS_Locator file = temp;
+  file.Append(leaf.c_str());
+  file.SetKind(Atlas::MakeFourCC("TWDC"));
   return file;
 }
 
@@ -214,7 +230,7 @@ void RenderDriver::Prepare(const FWString& jobName) {
     throw RenderStopped{};
   }
   const Atlas::FS_Locator temp = RegisteredFolder(kFolderHandOffTemp);
-  const Atlas::FS_Locator body = InFolder(temp, Text(kHandOffNames, kNamePoolBody), Atlas::MakeFourCC("TWDC"));
+  const Atlas::FS_Locator body = PoolBodyFile(temp);
 
   outputFolder_ = settings.outputFolder;
   if (Preview()) outputFolder_ = RegisteredFolder(PreviewInSnapshots() ? kFolderSnapshots : kFolderProgramData);

@@ -2,6 +2,11 @@
 // question, the alerts and what a render leaves behind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "animator/handoff/preview_view_services.h"
 #include "animator/handoff/radiosity_import_services.h"
 #include "writer_test_support.h"
@@ -169,9 +174,22 @@ TEST_F(RenderDriverTest, AControlFolderThatCannotTakeTheFileIsNamed) {
   EXPECT_TRUE(failures.empty());
 }
 
+// Another program of this user rendering at the same moment has its own pool
+// body: this render neither writes into it nor deletes it.
+TEST_F(RenderDriverTest, AnotherProgramsPoolBodyIsNeitherUsedNorDeleted) {
+  std::filesystem::create_directories(Scratch() + "temp");
+  const std::string other = Scratch() + "temp/RecordPool.tmp";
+  { std::ofstream(other, std::ios::binary) << "another render's records"; }
+  EXPECT_TRUE(RenderLocal());
+  std::ifstream in(other, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "another render's records");
+}
+
 TEST_F(RenderDriverTest, ARenderLeavesNoTemporaryFilesAndPostsItsChange) {
   EXPECT_TRUE(RenderLocal());
-  EXPECT_FALSE(std::filesystem::exists(Scratch() + "temp/RecordPool.tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(Scratch() + "temp"))
+    EXPECT_EQ(entry.path().filename().string().rfind("RecordPool", 0), std::string::npos) << entry.path();
   EXPECT_EQ(ControlFileNames().Count(), 0);
   EXPECT_TRUE(FrameIndex_Entries().empty());
   EXPECT_EQ(CurrentRecordPool(), nullptr);
