@@ -8,6 +8,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/translators/bab_modules.h"
+#include "animator/translators/mesh/import_pipeline.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/translator_registry.h"
 #include "animator/shell/menu_dispatch.h"
@@ -88,6 +89,7 @@ void ImportModelCommand() {
   target.RemoveLeaf();
   ImportOptions options;
   BabelLib::ImportOptionsInit(options);
+  ImportReportList().clear();
   if (!BabelLib::ImportModelWithReport(source, target, true, options)) return;
   if (ImportObjectFile(kImportInteractive, target, Atlas::FS_Locator()))
     Element_PostChange(kChangeProject, ChangeNumber(0), kMaskAll);
