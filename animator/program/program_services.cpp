@@ -67,6 +67,7 @@
 #include "animator/shell/shell_alerts.h"
 #include "animator/shell/startup_sequence.h"
 #include "animator/shell/translator_module_services.h"
+#include "animator/translators/dialogs/translator_dialogs_install.h"
 #include "animator/translators/translator_registry.h"
 #include "animator/views/TriD/GL/gl_window_context_service.h"
 #include "animator/views/timeline/timeline_install.h"
@@ -285,6 +286,7 @@ void InstallProgramServices() {
   ShellServices_Install();
   static ProgramTranslators translators;
   TranslatorModule::Install(&translators);
+  TranslatorDialogs_Install();
   static ProgramIconSizes iconSizes;
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();
