@@ -31,6 +31,19 @@ bool HasSlot(const PolyMesh& mesh, int slot) {
   return static_cast<int>(mesh.pointMaps.size()) > slot && mesh.pointMaps[slot];
 }
 
+// Positions and point-map values are sorted: a NaN among them has no place
+// in any order, so the file's group is refused rather than sorted.
+bool AllFinite(const PolyMesh& mesh) {
+  const auto finite = [](float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); };
+  for (const MeshVertex& v : mesh.vertices)
+    if (!finite(v.x, v.y, v.z)) return false;
+  for (const auto& map : mesh.pointMaps)
+    if (map)
+      for (const MeshPoint3& p : map->values)
+        if (!finite(p[0], p[1], p[2])) return false;
+  return true;
+}
+
 void MarkInvalid(PolyMesh& mesh, Group& group, ImportReportEntry& entry) {
   MeshAssign(mesh, PolyMesh{});
   group.name = "[Invalid] " + group.name;
@@ -80,7 +93,7 @@ bool ImportReadFacets(PolyMesh& mesh, Group& group, const MeshImportOptions& opt
     return true;
   }
   if (MeshCheckTexCoords(mesh, kTexCoordSlot)) c[kReportInvalidUVs] = 1;
-  if (MeshValidateMaps(mesh, "maps", false)) {
+  if (MeshValidateMaps(mesh, "maps", false) || !AllFinite(mesh)) {
     MarkInvalid(mesh, group, entry);
     return true;
   }

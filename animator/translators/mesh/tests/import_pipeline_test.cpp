@@ -164,6 +164,22 @@ TEST_F(ImportPipeline, AnIndexPastThePointsEmptiesAndMarksTheGroup) {
   EXPECT_EQ(ImportReportList()[0].counters[kReportInvalidData], 1);
 }
 
+// Welding and the map clean-up sort positions and values: a NaN, which no
+// order can place, marks the group invalid instead.
+TEST_F(ImportPipeline, ANonFiniteCoordinateMarksTheGroupInvalid) {
+  const float nan = std::nanf("");
+  for (int where : {0, 1}) {
+    TW_Translator t;
+    ImportReportList().clear();
+    Group* g = AddGroup(t, Plain("NaN", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 3, 2}}));
+    if (where == 0) g->points->items[3].y = nan;
+    for (int i = 0; i < 4 && where == 1; ++i) g->SetNormal(i, {0, i == 2 ? nan : 0, 1});
+    ImportProcessGroup(t, options);
+    EXPECT_EQ(g->name, "[Invalid] NaN") << where;
+    EXPECT_EQ(EntryOf("[Invalid] NaN").counters[kReportInvalidData], 1) << where;
+  }
+}
+
 TEST_F(ImportPipeline, ScaleIsKeptAwayFromZeroWithItsSign) {
   for (const auto& [scale, expected] : std::vector<std::pair<float, float>>{{1, 1}, {0, 0.0001f}, {-2, -2},
                                                                             {-0.00001f, -0.0001f}}) {
