@@ -296,6 +296,16 @@ TEST(NameHierarchy, AChildBeforeItsParentKeepsEveryGroup) {
   AddGroup(t, Plain("Lamp", {}, {}));
   ImportBuildNameHierarchy(t);
   EXPECT_EQ(NamesAndParents(t), (std::vector<std::pair<std::string, int>>{{"Car", -1}, {"Wheel", 0}, {"Lamp", -1}}));
+
+  // Parents that name each other: neither is lost.
+  TW_Translator loop;
+  GroupSpec a = Plain("Door", {}, {}), b = Plain("Hinge", {}, {});
+  a.parentId = 1;
+  b.parentId = 0;
+  AddGroup(loop, a);
+  AddGroup(loop, b);
+  ImportBuildNameHierarchy(loop);
+  EXPECT_EQ(loop.GetGroupCount(), 2);
 }
 
 TEST_F(ImportPipeline, TheHierarchyOptionRunsOnTheGroupsBeforeTheyAreCleaned) {
