@@ -85,6 +85,7 @@ TEST_F(ImportedModelProject, AnImportedModelIsSavedReopenedAndRendered) {
   Atlas::FS_Locator target((folder_.string() + "/").c_str());
   ImportOptions options;
   BabelLib::ImportOptionsInit(options);
+  options.skipOptionsDialog = true;  // the options dialog is not what this test drives
   ASSERT_TRUE(BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options)) << LastAlert();
   EXPECT_EQ(fs::path(target.PathString()).filename(), "box_fac.fac");
   ASSERT_NE(ImportObjectFile(kImportSilent, target, Atlas::FS_Locator()), nullptr) << LastAlert();
