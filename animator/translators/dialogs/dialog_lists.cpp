@@ -8,11 +8,10 @@
 
 namespace {
 
-constexpr std::uint32_t kCommonFlags = FWOutlineView::kCompact | FWOutlineView::kNoTreeLines |
-                                       FWOutlineView::kNoExpanders | FWOutlineView::kNoRadioColumn |
-                                       FWOutlineView::kNoMarkColumn | FWOutlineView::kNoRowNumbers |
-                                       FWOutlineView::kNoRowDrag | FWOutlineView::kNoEditing |
-                                       FWOutlineView::kNoHScroller | FWOutlineView::kNoHelpKey;
+constexpr std::uint32_t kCommonFlags =
+    FWOutlineView::kCompact | FWOutlineView::kNoTreeLines | FWOutlineView::kNoExpanders |
+    FWOutlineView::kNoRadioColumn | FWOutlineView::kNoMarkColumn | FWOutlineView::kNoRowNumbers |
+    FWOutlineView::kNoRowDrag | FWOutlineView::kNoEditing | FWOutlineView::kNoHScroller | FWOutlineView::kNoHelpKey;
 
 }  // namespace
 

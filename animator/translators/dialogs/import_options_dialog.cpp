@@ -13,10 +13,10 @@
 #include "base/string_lists.h"
 #include "framework/alerts.h"
 #include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
-#include "framework/controls/control_access.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/push_button.h"
 #include "framework/file_dialog_services.h"
@@ -35,6 +35,7 @@ enum : std::int32_t {
   kSeparateMode = 14,
   kHierarchyMode = 15,
   kReportProbs = 17,
+  kChecksFrame = 18,
   kChecksArea = 19,
   kChecks = 1019,
   kPresets = 20,
@@ -194,6 +195,10 @@ void DImportOptionsDialog::ShowPresets() {
   if (loaded) FillControls(options_);
   options_ = saved;
   Show();
+}
+
+void DImportOptionsDialog::FocusChanged(FWView*) {
+  if (FWView* frame = ViewMngr().FindViewById(kChecksFrame)) frame->Invalidate();
 }
 
 bool DImportOptionsDialog::DoControl(FWEventHandler* control) {

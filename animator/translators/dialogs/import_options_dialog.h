@@ -23,8 +23,8 @@ void ChooseFactOutput(FWWindow* dialog, std::int32_t popup);
 
 // The folder chooser and the presets dialog the options dialog runs; tests
 // put theirs in place, null restores the program's.
-using ImportFolderChooser = std::function<bool(const Atlas::FS_Locator& initial, const char* prompt,
-                                               Atlas::FS_Locator& chosen)>;
+using ImportFolderChooser =
+    std::function<bool(const Atlas::FS_Locator& initial, const char* prompt, Atlas::FS_Locator& chosen)>;
 void ImportOptions_SetFolderChooser(ImportFolderChooser chooser);
 using ImportPresetRunner = std::function<bool(MeshImportOptions& options)>;
 void ImportOptions_SetPresetRunner(ImportPresetRunner runner);
@@ -35,6 +35,8 @@ class DImportOptionsDialog : public FWModalDialog {
   // Builds the window and fills it from the options; false when it cannot be made.
   bool Build(int fileCount);
   bool DoControl(FWEventHandler* control) override;
+  // The frames around the lists show where the keyboard focus is.
+  void FocusChanged(FWView* view) override;
   std::uint8_t GetOKResult(FWView* button) override;
 
   // The presets button: the presets dialog runs on the values shown.

@@ -19,8 +19,16 @@
 
 namespace {
 
-enum : std::int32_t { kLoad = 3, kClose = 4, kNew = 5, kDelete = 6, kDefaultLabel = 7, kList = 8, kRename = 9,
-                      kListArea = 18 };
+enum : std::int32_t {
+  kLoad = 3,
+  kClose = 4,
+  kNew = 5,
+  kDelete = 6,
+  kDefaultLabel = 7,
+  kList = 8,
+  kRename = 9,
+  kListArea = 18
+};
 constexpr std::int16_t kAlertList = 25102;
 constexpr int kNewFailed = 208, kRenameFailed = 211, kIncomplete = 212, kAskDelete = 213;
 constexpr std::int32_t kNameMaximum = 31;

@@ -27,9 +27,7 @@ std::string Upper(std::string s) {
   return s;
 }
 
-bool EndsWithTxt(const std::string& name) {
-  return name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".TXT";
-}
+bool EndsWithTxt(const std::string& name) { return name.size() >= 4 && Upper(name.substr(name.size() - 4)) == ".TXT"; }
 
 // The file's text, at most kReadLimit bytes; false when it cannot be read.
 bool ReadText(const Atlas::FS_Locator& file, std::string& text, std::uint32_t limit = kReadLimit) {
@@ -187,7 +185,8 @@ bool WritePresetFile(const Atlas::FS_Locator& file, const MeshImportOptions& o) 
   line("Chk_BreakNonPlanarQuads", flag(o.Chk_BreakNonPlanarQuads));
   line("Chk_ReportProbs", flag(o.Chk_ReportProbs));
   line("Custom_Path_On", flag(settings.customPathOn));
-  line("Custom_Path_Name", settings.customPathFolder.IsEmpty() ? std::string() : settings.customPathFolder.PathString(true));
+  line("Custom_Path_Name",
+       settings.customPathFolder.IsEmpty() ? std::string() : settings.customPathFolder.PathString(true));
   return WriteText(file, text);
 }
 

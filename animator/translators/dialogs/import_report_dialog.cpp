@@ -14,8 +14,18 @@
 
 namespace {
 
-enum : std::int32_t { kOneFileText = 4, kEntriesArea = 6, kKindsArea = 8, kEntriesLead = 9, kKindsLead = 10,
-                      kMessage = 11, kEntries = 1006, kKinds = 1008 };
+enum : std::int32_t {
+  kOneFileText = 4,
+  kEntriesFrame = 5,
+  kEntriesArea = 6,
+  kKindsFrame = 7,
+  kKindsArea = 8,
+  kEntriesLead = 9,
+  kKindsLead = 10,
+  kMessage = 11,
+  kEntries = 1006,
+  kKinds = 1008,
+};
 
 bool HasAny(const ImportReportEntry& e, const std::vector<std::int32_t>& kinds) {
   return std::any_of(kinds.begin(), kinds.end(), [&](std::int32_t k) { return e.counters[k] >= 1; });
@@ -104,6 +114,11 @@ void DImportReportDialog::EntrySelectionChanged() {
 void DImportReportDialog::KindSelectionChanged() {
   if (kindsLead_) FillEntries();
   UpdateMessage();
+}
+
+void DImportReportDialog::FocusChanged(FWView*) {
+  for (std::int32_t frame : {kEntriesFrame, kKindsFrame})
+    if (FWView* v = ViewMngr().FindViewById(frame)) v->Invalidate();
 }
 
 bool DImportReportDialog::DoControl(FWEventHandler* control) {

@@ -17,6 +17,8 @@ class DImportReportDialog : public FWModalDialog {
  public:
   bool Build(int fileCount);
   bool DoControl(FWEventHandler* control) override;
+  // The frames around the lists show where the keyboard focus is.
+  void FocusChanged(FWView* view) override;
 
   // The radio sets: the entries (false) or the kinds (true) lead.
   void SetKindsLead(bool on);

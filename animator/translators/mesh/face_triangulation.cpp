@@ -140,7 +140,9 @@ void FaceBuildLoops(TriangulationInput& polygon) {
     // Positions in the outer loop as it stands: later bridges are cut
     // already, and they lie after this one, so positions up to q hold.
     const auto [p, q] = bridges[b];
-    const auto pos = [&](int entry) { return static_cast<int>(std::find(outer.begin(), outer.end(), entry) - outer.begin()); };
+    const auto pos = [&](int entry) {
+      return static_cast<int>(std::find(outer.begin(), outer.end(), entry) - outer.begin());
+    };
     const int pp = pos(p), pq = pos(q);
     if (pp >= static_cast<int>(outer.size()) || pq >= static_cast<int>(outer.size()) || pq - pp < 3) continue;
     holes.emplace_back(outer.begin() + pp + 1, outer.begin() + pq);

@@ -23,8 +23,8 @@ int PolygonCount(const Group& group) { return static_cast<int>(group.polygonStar
 std::vector<unsigned> Run(const Corners& corners, const Corners& starts, int polygon) {
   if (polygon < 0 || polygon >= static_cast<int>(starts.size())) return {};
   const unsigned begin = starts[polygon];
-  const unsigned end = polygon + 1 < static_cast<int>(starts.size()) ? starts[polygon + 1]
-                                                                     : static_cast<unsigned>(corners.size());
+  const unsigned end =
+      polygon + 1 < static_cast<int>(starts.size()) ? starts[polygon + 1] : static_cast<unsigned>(corners.size());
   if (begin > end || end > corners.size()) return {};
   return {corners.begin() + begin, corners.begin() + end};
 }
@@ -148,8 +148,8 @@ void ImportAddTriangulationPoints(Group& group, int polygon, const std::vector<M
                        polygon, c, idx[c]);
   };
   const auto texAt = [&](int c) {
-    return CornerValue(group.texCoords->items, ci ? &ci->texCoordCorners : nullptr,
-                       ci ? &ci->texCoordStarts : nullptr, polygon, c, idx[c]);
+    return CornerValue(group.texCoords->items, ci ? &ci->texCoordCorners : nullptr, ci ? &ci->texCoordStarts : nullptr,
+                       polygon, c, idx[c]);
   };
   const auto colorAt = [&](int c) {
     return idx[c] < group.pointColors->items.size() ? ColorOf(group.pointColors->items[idx[c]])
@@ -201,7 +201,8 @@ void ImportAddTriangulationPoints(Group& group, int polygon, const std::vector<M
                             hasTex ? tex.data() : nullptr, hasColors ? col.data() : nullptr);
   // The mesh's maps hold values only where the group reads them per point.
   const auto present = [](const auto& list, int slot) { return static_cast<int>(list.size()) > slot && list[slot]; };
-  MeshAddVertices(mesh, added, pos.data(), perPointNormals && present(mesh.pointMaps, kNormalSlot) ? nor.data() : nullptr,
+  MeshAddVertices(mesh, added, pos.data(),
+                  perPointNormals && present(mesh.pointMaps, kNormalSlot) ? nor.data() : nullptr,
                   perPointTex && present(mesh.pointMaps, kTexCoordSlot) ? tex.data() : nullptr, nullptr,
                   hasColors && present(mesh.colorMaps, 0) ? col.data() : nullptr);
 }

@@ -17,10 +17,11 @@
 
 using GroupSpace::Group;
 
-const char* const kImportReportLabels[kReportKindCount] = {
-    "Invalid data",     "No Input Vertices Normals", "Invalid Polygons", "Double-Sided Polygons",
-    "Orphan Vertices",  "Concave Quads",             "Non-Planar Quads", "Mixed Wind Order",
-    "Rat Mesh",         "Invalid UVs"};
+const char* const kImportReportLabels[kReportKindCount] = {"Invalid data",     "No Input Vertices Normals",
+                                                           "Invalid Polygons", "Double-Sided Polygons",
+                                                           "Orphan Vertices",  "Concave Quads",
+                                                           "Non-Planar Quads", "Mixed Wind Order",
+                                                           "Rat Mesh",         "Invalid UVs"};
 
 namespace {
 
@@ -34,7 +35,9 @@ bool HasSlot(const PolyMesh& mesh, int slot) {
 // Positions and point-map values are sorted: a NaN among them has no place
 // in any order, so the file's group is refused rather than sorted.
 bool AllFinite(const PolyMesh& mesh) {
-  const auto finite = [](float x, float y, float z) { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); };
+  const auto finite = [](float x, float y, float z) {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+  };
   for (const MeshVertex& v : mesh.vertices)
     if (!finite(v.x, v.y, v.z)) return false;
   for (const auto& map : mesh.pointMaps)

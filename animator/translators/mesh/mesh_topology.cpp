@@ -113,9 +113,8 @@ bool MeshWeldVertices(PolyMesh& mesh, float tolerance, std::vector<int>* keptOut
   if (n == 0) return true;
   std::vector<int> sorted(n);
   std::iota(sorted.begin(), sorted.end(), 0);
-  std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
-    return PointLess(PositionOf(mesh.vertices[a]), PositionOf(mesh.vertices[b]));
-  });
+  std::sort(sorted.begin(), sorted.end(),
+            [&](int a, int b) { return PointLess(PositionOf(mesh.vertices[a]), PositionOf(mesh.vertices[b])); });
   std::vector<int> keeper(n);
   std::iota(keeper.begin(), keeper.end(), 0);
   bool merged = false;

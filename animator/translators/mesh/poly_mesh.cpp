@@ -46,8 +46,8 @@ MapFacet FollowingFacet(const MeshFacet& f, int offset) {
 }
 
 template <class V>
-void AppendMapList(PolyMesh& mesh, MapList<V>& mine, const MapList<V>& theirs, const PolyMesh& other,
-                   int formerFacets, int formerVertices) {
+void AppendMapList(PolyMesh& mesh, MapList<V>& mine, const MapList<V>& theirs, const PolyMesh& other, int formerFacets,
+                   int formerVertices) {
   const std::size_t slots = std::max(mine.size(), theirs.size());
   if (mine.size() < slots) mine.resize(slots);
   for (std::size_t s = 0; s < slots; ++s) {
@@ -132,8 +132,8 @@ int ValidateMapList(const PolyMesh& mesh, const MapList<V>& list, const char* ta
       for (int k = 0; k < f.count; ++k) {
         if (f.idx[k] < 0 || f.idx[k] >= static_cast<int>(map.values.size())) {
           if (!verbose) return 1;
-          std::printf("facet[%ld] invalid ver index[%ld] (%ld >= %ld)\n", static_cast<long>(i),
-                      static_cast<long>(k), static_cast<long>(f.idx[k]), static_cast<long>(map.values.size()));
+          std::printf("facet[%ld] invalid ver index[%ld] (%ld >= %ld)\n", static_cast<long>(i), static_cast<long>(k),
+                      static_cast<long>(f.idx[k]), static_cast<long>(map.values.size()));
           ++faults;
         }
       }

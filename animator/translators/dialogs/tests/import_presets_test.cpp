@@ -1,9 +1,10 @@
+#include "animator/translators/dialogs/import_presets.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "animator/translators/dialogs/import_presets.h"
 #include "animator/translators/dialogs/tests/import_dialogs_test_support.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/translator_registry.h"
@@ -90,8 +91,8 @@ TEST_F(ImportPresets, IncompleteRepeatedAndUnknownKeys) {
 TEST_F(ImportPresets, TheCustomFolderIsTakenOnlyWhenItExists) {
   const fs::path there = PresetFolder() / "out";
   fs::create_directories(there);
-  for (const auto& [folder, taken] : std::vector<std::pair<std::string, bool>>{{there.string(), true},
-                                                                               {"/no/such/folder", false}}) {
+  for (const auto& [folder, taken] :
+       std::vector<std::pair<std::string, bool>>{{there.string(), true}, {"/no/such/folder", false}}) {
     BabelLib::ImportSettingsGet() = {};
     std::string text = kAllKeys;
     text.replace(text.find("Custom_Path_On=0"), 16, "Custom_Path_On=1");

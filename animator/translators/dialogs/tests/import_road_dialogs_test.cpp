@@ -3,8 +3,8 @@
 // object file read back.
 #include <algorithm>
 #include <filesystem>
-#include <tuple>
 #include <map>
+#include <tuple>
 
 #include "animator/scene/scene_start.h"
 #include "animator/translators/bab_import_target.h"
@@ -33,11 +33,12 @@ class CubeImporter : public NullImporter {
     cube->name = "Cube";
     for (int i = 0; i < 8; ++i) cube->SetPoint(i, {float(i & 1), float((i >> 1) & 1), float(i >> 2)});
     // Quads of the corners (x + 2y + 4z), outward.
-    const unsigned long quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {3, 2, 6, 7}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    const unsigned long quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                       {3, 2, 6, 7}, {0, 4, 6, 2}, {1, 3, 7, 5}};
     for (int i = 0; i < 12; ++i) {
       const auto& q = quads[i / 2];
-      std::vector<unsigned long> tri = i % 2 ? std::vector<unsigned long>{q[0], q[2], q[3]}
-                                             : std::vector<unsigned long>{q[0], q[1], q[2]};
+      std::vector<unsigned long> tri =
+          i % 2 ? std::vector<unsigned long>{q[0], q[2], q[3]} : std::vector<unsigned long>{q[0], q[1], q[2]};
       if (i == 7) std::reverse(tri.begin(), tri.end());
       cube->AddPolygon(tri, {255, 255, 255, 255}, -1);
     }
@@ -80,7 +81,7 @@ class ImportRoadDialogs : public ImportDialogsTest {
     ImportOptions options;
     BabelLib::ImportOptionsInit(options);
     return BabelLib::ImportModelWithReport(Atlas::FS_Locator((folder_ / "chair.obj").string().c_str()), target, true,
-                                          options);
+                                           options);
   }
 
   fs::path folder_;

@@ -1,12 +1,14 @@
+#include "animator/translators/mesh/import_pipeline.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <map>
 
+#include "animator/translators/bab_material.h"
 #include "animator/translators/mesh/group_mesh_transfer.h"
 #include "animator/translators/mesh/group_split.h"
-#include "animator/translators/mesh/import_pipeline.h"
 #include "animator/translators/mesh/tests/mesh_fixtures.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/tw_translator.h"
@@ -110,7 +112,8 @@ TEST_F(ImportPipeline, DefaultOptionsOnTheFixtures) {
          EXPECT_EQ(g.points->items[p[2]], (TW_Point3<float>{6, 2, 0}));
        }},
       // The triangulator uses one point of each coincident pair of the bridge.
-      {Keyhole(), {{kReportNoInputNormals, 1}, {kReportOrphanVertices, 2}},
+      {Keyhole(),
+       {{kReportNoInputNormals, 1}, {kReportOrphanVertices, 2}},
        [](const Group& g) {
          ASSERT_GE(g.polygonStarts->items.size(), 8u);
          double area = 0;
@@ -154,8 +157,8 @@ TEST_F(ImportPipeline, ACollapsedUvQuadCountsAsInvalidUvs) {
 // The triangulator reads positions through the polygon's indices: they are
 // checked before it runs.
 TEST_F(ImportPipeline, AnIndexPastThePointsEmptiesAndMarksTheGroup) {
-  Group* g = AddGroup(translator, Plain("Bad", {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}},
-                                        {{0, 1, 2, 99, 4}}));
+  Group* g =
+      AddGroup(translator, Plain("Bad", {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}}, {{0, 1, 2, 99, 4}}));
   ASSERT_TRUE(ImportProcessGroup(translator, options));
   EXPECT_EQ(g->name, "[Invalid] Bad");
   EXPECT_TRUE(g->points->items.empty());
@@ -181,8 +184,8 @@ TEST_F(ImportPipeline, ANonFiniteCoordinateMarksTheGroupInvalid) {
 }
 
 TEST_F(ImportPipeline, ScaleIsKeptAwayFromZeroWithItsSign) {
-  for (const auto& [scale, expected] : std::vector<std::pair<float, float>>{{1, 1}, {0, 0.0001f}, {-2, -2},
-                                                                            {-0.00001f, -0.0001f}}) {
+  for (const auto& [scale, expected] :
+       std::vector<std::pair<float, float>>{{1, 1}, {0, 0.0001f}, {-2, -2}, {-0.00001f, -0.0001f}}) {
     TW_Translator t;
     options.Scale = scale;
     Group* g = AddGroup(t, Plain("s", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}));
@@ -266,6 +269,41 @@ TEST_F(ImportPipeline, SeparateByMaterialNamesTheChildrenAfterTheMaterials) {
   EXPECT_EQ(translator.GetGroup(2)->name, "<unnamed>");
 }
 
+TEST_F(ImportPipeline, TexturesScaleWithTheModelButNormalMapsDoNot) {
+  options.Scale = 3;
+  BabelLib::Bab_Material m;
+  for (std::uint32_t flags : {0u, 0x400u}) {
+    auto texture = std::make_unique<BabelLib::Bab_Texture>();
+    texture->mapFlags = flags;
+    texture->bumpAmplitude = 2;
+    texture->displacementScale = 0.5f;
+    m.textures.push_back(std::move(texture));
+  }
+  translator.AddMaterial(m);
+  AddGroup(translator, CubeTriangles("c"));
+  ImportProcessGroup(translator, options);
+  const auto& textures = translator.GetMaterial(0)->textures;
+  const auto* scaled = dynamic_cast<const BabelLib::Bab_Texture*>(textures[0].get());
+  const auto* normalMap = dynamic_cast<const BabelLib::Bab_Texture*>(textures[1].get());
+  EXPECT_EQ(scaled->bumpAmplitude, 6);
+  EXPECT_EQ(scaled->displacementScale, 1.5f);
+  EXPECT_EQ(normalMap->bumpAmplitude, 2);
+}
+
+TEST_F(ImportPipeline, AChosenObjectFileNamesTheRootThatHoldsEveryGroup) {
+  for (bool chosen : {false, true}) {
+    TW_Translator t;
+    BabelLib::ImportSettingsGet().factOutputFileChosen = chosen;
+    BabelLib::ImportSettingsGet().factOutputFile = Atlas::FS_Locator("/models/Chair.v2.fac");
+    AddGroup(t, Plain("root", {}, {}));
+    GroupSpec child = CubeTriangles("seat");
+    child.parentId = 0;
+    AddGroup(t, child);
+    ImportProcessGroup(t, options);
+    EXPECT_EQ(t.GetGroup(0)->name, chosen ? "Chair.v2" : "root");
+  }
+}
+
 std::vector<std::pair<std::string, int>> NamesAndParents(TW_Translator& t) {
   std::vector<std::pair<std::string, int>> out;
   for (int i = 0; i < t.GetGroupCount(); ++i) out.push_back({t.GetGroup(i)->name, t.GetGroup(i)->parentId});
@@ -278,8 +316,8 @@ TEST(NameHierarchy, SharedLeadingWordsBecomeAParent) {
   TW_Translator t;
   for (const char* name : {"Car Door", "Car Wheel", "Carpet"}) AddGroup(t, Plain(name, {}, {}));
   ImportBuildNameHierarchy(t);
-  EXPECT_EQ(NamesAndParents(t), (std::vector<std::pair<std::string, int>>{
-                                    {"Car", -1}, {"Door", 0}, {"Wheel", 0}, {"Carpet", -1}}));
+  EXPECT_EQ(NamesAndParents(t),
+            (std::vector<std::pair<std::string, int>>{{"Car", -1}, {"Door", 0}, {"Wheel", 0}, {"Carpet", -1}}));
   TW_Translator lone;
   AddGroup(lone, Plain("A B", {}, {}));
   ImportBuildNameHierarchy(lone);
@@ -369,9 +407,9 @@ TEST_F(ImportPipeline, AHexagonsTextureCornersFollowItsTriangles) {
 TEST_F(ImportPipeline, TheFrameQuadComesBackAsItWasRead) {
   options.Scale = 3;
   options.FlipAxis = 1;
-  Group* g = AddGroup(translator, Plain("f", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0},
-                                             {0, 1, 0}},
-                                        {{0, 1, 2, 3}, {4, 5, 6}}));
+  Group* g =
+      AddGroup(translator, Plain("f", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                                 {{0, 1, 2, 3}, {4, 5, 6}}));
   for (int i = 0; i < 7; ++i) g->SetTexCoord(i, {float(i), float(i), 0});
   ImportProcessGroup(translator, options);
   ASSERT_EQ(g->polygonStarts->items.size(), 2u);

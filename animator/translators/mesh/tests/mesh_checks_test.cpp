@@ -1,9 +1,10 @@
+#include "animator/translators/mesh/mesh_checks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "animator/translators/mesh/face_triangulation.h"
-#include "animator/translators/mesh/mesh_checks.h"
 #include "animator/translators/mesh/mesh_topology.h"
 #include "animator/translators/mesh/tests/mesh_fixtures.h"
 
@@ -17,8 +18,9 @@ GroupSpec Spec(std::vector<TW_Point3<float>> points, Polygons polygons) {
 }
 
 TEST(MeshChecks, AnLShapedQuadIsSplitThroughItsReflexCornerAndAFlatConvexOneIsLeft) {
-  PolyMesh mesh = MeshOf(Spec({{0, 0, 0}, {2, 0, 0}, {0.5f, 0.5f, 0}, {0, 2, 0}, {5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}},
-                              {{0, 1, 2, 3}, {4, 5, 6, 7}}));
+  PolyMesh mesh =
+      MeshOf(Spec({{0, 0, 0}, {2, 0, 0}, {0.5f, 0.5f, 0}, {0, 2, 0}, {5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}},
+                  {{0, 1, 2, 3}, {4, 5, 6, 7}}));
   int concave = -1, nonPlanar = -1;
   MeshBreakQuads(mesh, true, concave, nonPlanar);
   EXPECT_EQ(concave, 1);
@@ -43,9 +45,9 @@ TEST(MeshChecks, ANonPlanarQuadIsSplitOnlyWhenAsked) {
 }
 
 TEST(MeshChecks, RepeatedCornersRemoveATriangleAndShortenAQuad) {
-  PolyMesh mesh = MeshOf(Spec({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 1, 0}, {5, 1, 0},
-                               {6, 2, 0}},
-                              {{5, 5, 7}, {5, 5, 7, 8}, {5, 6, 7}}));
+  PolyMesh mesh =
+      MeshOf(Spec({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 1, 0}, {5, 1, 0}, {6, 2, 0}},
+                  {{5, 5, 7}, {5, 5, 7, 8}, {5, 6, 7}}));
   MeshMakePointMap(mesh, kTexCoordSlot, true);
   int coincident, repeated, degenerate;
   EXPECT_EQ(MeshCheckPlanar(mesh, true, coincident, repeated, degenerate), 1);
@@ -130,8 +132,7 @@ TEST_P(MeshFixWindingTest, AClosedCubeWithOneFlippedTriangleEndsConsistent) {
   for (const MeshFacet& facet : mesh.facets) EXPECT_EQ(facet.flags & kFacetVisited, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MeshFixWindingTest,
-                         testing::Values(WindingCase{"Facet5", 5}, WindingCase{"Facet0", 0}),
+INSTANTIATE_TEST_SUITE_P(Cases, MeshFixWindingTest, testing::Values(WindingCase{"Facet5", 5}, WindingCase{"Facet0", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshFixWinding, NormalsVoteAWhollyInsideOutPatchBack) {

@@ -1,8 +1,9 @@
+#include "animator/translators/mesh/mesh_normals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "animator/translators/mesh/mesh_normals.h"
 #include "animator/translators/mesh/tests/mesh_fixtures.h"
 
 namespace {
