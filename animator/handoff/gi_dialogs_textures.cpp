@@ -165,7 +165,7 @@ bool GITextureDrop(Element* world, const Atlas::ObjectNode* maps) {
     }
     Element_SetTextureMaps(world, head);
     FWDynamicString text;
-    GetIndStringToFWString(text, kAlerts, 219);
+    GetIndStringToFWString(text, kAlerts, 210);
     text.SubstituteParam(FWDynamicString(e.what()), 0);
     ShowAlert(kAlertStop, text);
     GIDialogRefreshTextureList();

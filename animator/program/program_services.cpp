@@ -72,6 +72,7 @@
 #include "animator/shell/shell_alerts.h"
 #include "animator/shell/startup_sequence.h"
 #include "animator/shell/translator_module_services.h"
+#include "animator/translators/dialogs/translator_dialogs_install.h"
 #include "animator/translators/translator_registry.h"
 #include "animator/translators/translator_startup.h"
 #include "animator/views/TriD/GL/gl_window_context_service.h"
@@ -308,6 +309,7 @@ void InstallProgramServices() {
   ShellServices_Install();
   static ProgramTranslators translators;
   TranslatorModule::Install(&translators);
+  TranslatorDialogs_Install();
   static ProgramIconSizes iconSizes;
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();

@@ -12,6 +12,7 @@
 #include "animator/shell/app_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/translators/bab_modules.h"
+#include "animator/translators/mesh/import_pipeline.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/translator_registry.h"
 #include "animator/shell/menu_dispatch.h"
@@ -118,6 +119,7 @@ void ImportModelCommand() {
   target.RemoveLeaf();
   ImportOptions options;
   BabelLib::ImportOptionsInit(options);
+  ImportReportList().clear();
   if (!BabelLib::ImportModelWithReport(source, target, true, options)) return;
   if (ImportObjectFile(kImportInteractive, target, Atlas::FS_Locator()))
     Element_PostChange(kChangeProject, ChangeNumber(0), kMaskAll);

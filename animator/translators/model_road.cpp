@@ -10,6 +10,8 @@
 #include "animator/translators/dxf/fm_dxf_importer.h"
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/fm_fact_importer.h"
+#include "animator/translators/model_import_dialog_services.h"
+#include "animator/translators/mesh/import_pipeline.h"
 #include "animator/translators/translator_registry.h"
 #include "animator/translators/translator_status.h"
 #include "animator/translators/tw_translator.h"
@@ -175,21 +177,27 @@ bool ImportModelFile(const Atlas::FS_Locator& source, Atlas::FS_Locator& target,
 bool ImportValidateGroups(TW_Translator& translator, const std::string& fileName, ImportOptions& options,
                           Bab_Importer& importer) {
   if (translator.GetGroupCount() == 0) return true;
-  // The options dialog and the group pipeline come with the mesh import
-  // pipeline; until then the dialog is accepted and every group passes.
+  if (!options.skipOptionsDialog) {
+    if (ModelImportDialogServices* dialogs = ModelImportDialogs::Get())
+      if (!dialogs->RunImportOptionsDialog(importer, options.fileCount)) return false;
+  }
   {
     StatusHandle status;
     PhaseHandle phase;
     StatusScopeNew(status, fileName.c_str(), 30);
     StatusScopeNewB(phase, "Validating Groups", "Group", 0, translator.GetGroupCount(), 30);
     importer.meshImportOptions.reversePolygons = options.reversePolygons;
-    for (int i = 0; i < translator.GetGroupCount(); ++i) StatusAdvanceProgress();
+    if (!ImportProcessGroup(translator, importer.meshImportOptions)) return false;
   }
-  if (!options.skipReport && ImportSettingsGet().reportProblemsRemembered) return ImportReportShow(options.fileCount);
+  if (!options.skipReport && importer.meshImportOptions.Chk_ReportProbs) return ImportReportShow(options.fileCount);
   return true;
 }
 
-bool ImportReportShow(int) { return true; }
+bool ImportReportShow(int fileCount) {
+  if (ImportReportList().empty()) return true;
+  ModelImportDialogServices* dialogs = ModelImportDialogs::Get();
+  return dialogs ? dialogs->ShowImportReport(fileCount) : true;
+}
 
 void ExportModelFile(const Atlas::FS_Locator& objectFile, const Atlas::FS_Locator& target, Bab_Exporter& exporter) {
   TW_Translator translator;

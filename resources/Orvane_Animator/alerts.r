@@ -98,13 +98,19 @@ resource 'STR#' 25102 {
     "" "" ""  # 200-202
     "The scene's global illumination is on: photons cannot be used in this mode with it."  # 203
     "The photon maps of the scene are in a mode that global illumination cannot be used with."  # 204
-    "" "" "" "" ""  # 205-209
-    "" "" "" "" ""  # 210-214
+    "" "" ""  # 205-207
+    "The preset cannot be saved under that name: the name is taken, is not a file name, or its file cannot be written."  # 208 the import presets' new preset
+    ""  # 209
+    "The dropped images could not be added to the global illumination: ^0"  # 210 ^0 why
+    "The preset cannot be renamed: the name is taken, is not a file name, or the file cannot be moved."  # 211
+    "The preset does not hold every setting. Use what it holds anyway?"  # 212
+    "Delete the selected presets?"  # 213
+    ""  # 214
     "Global illumination is off in the world: these settings have no effect."  # 215
     "The second global illumination switch of the world is off: this mode has no effect."  # 216
     "Refinement is off in the world's global illumination: these settings have no effect."  # 217
     "A single frame in ^0 cannot be rendered in strips: set the strips to 1, or choose another output format."  # 218 ^0 the format
-    "The dropped images could not be added to the global illumination: ^0"  # 219 ^0 why
+    "That object file is used by a model in the scene: choose another name."  # 219 the import's chosen object file
     "" "" "" "" "" "" "" "" "" ""  # 220-229
     "The element could not be made."  # 230 a plug-in's new force or material
     ""  # 231

@@ -75,6 +75,7 @@ class ImportedMaterialRender : public rendered_scene::RenderedSceneTest {
     Atlas::FS_Locator target((folder_.string() + "/").c_str());
     ImportOptions options;
     BabelLib::ImportOptionsInit(options);
+    options.skipOptionsDialog = true;  // the options dialog is not what this test drives
     if (!BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options) ||
         !ImportObjectFile(kImportSilent, target, Atlas::FS_Locator())) {
       ADD_FAILURE() << LastAlert();

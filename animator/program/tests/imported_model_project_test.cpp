@@ -90,6 +90,7 @@ class ImportedModelProject : public rendered_scene::RenderedSceneTest {
     MapsOff();
     ImportOptions options;
     BabelLib::ImportOptionsInit(options);
+    options.skipOptionsDialog = true;  // the options dialog is not what this test drives
     EXPECT_TRUE(BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options))
         << LastAlert();
     EXPECT_NE(ImportObjectFile(kImportSilent, target, Atlas::FS_Locator()), nullptr) << LastAlert();
