@@ -43,7 +43,7 @@ std::uint16_t FWIsKeyDown(std::uint16_t vk) {
   return ws.IsKeyDownNow(vk) ? 0x81 : 0;
 }
 
-bool FWIsKeyToggled(std::uint16_t vk) { return System().IsKeyToggled(vk); }
+bool FWIsKeyToggled(std::uint16_t vk) { return System().IsKeyToggledNow(vk); }
 
 std::uint16_t FWIsEscapeDown() { return FWIsKeyDown(FWKey::kEscape); }
 

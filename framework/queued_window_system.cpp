@@ -571,6 +571,11 @@ bool FWQueuedWindowSystem::IsButtonDownNow(FWMouseButton b) {
   return enqueuedButtons_[static_cast<int>(b) & 3];
 }
 
+bool FWQueuedWindowSystem::IsKeyToggledNow(std::uint16_t vk) {
+  Pull(0);
+  return IsKeyToggled(vk);
+}
+
 void FWQueuedWindowSystem::SetCursorPosition(FWPixelPoint screen) {
   cursor_ = screen;
   NativeWarpCursor(screen);

@@ -70,6 +70,7 @@ class FWQueuedWindowSystem : public FWWindowSystem {
   bool IsButtonDown(FWMouseButton b) const override;
   bool IsKeyDownNow(std::uint16_t virtualKey) override;
   bool IsButtonDownNow(FWMouseButton b) override;
+  bool IsKeyToggledNow(std::uint16_t virtualKey) override;
   bool IsInputMethodOpen(FWNativeWindow) const override { return false; }
   FWPixelPoint CursorPosition() const override { return cursor_; }
   void SetCursorPosition(FWPixelPoint screen) override;

@@ -244,8 +244,12 @@ class FWWindowSystem {
   virtual bool IsButtonDown(FWMouseButton b) const = 0;
   // --- Input state now, with every message received so far, taken or not:
   // for loops that poll a button or key without taking messages.
+  // A backend that can ask the display answers what the user holds on it,
+  // though the program may not have the focus.
   virtual bool IsKeyDownNow(std::uint16_t virtualKey) = 0;
   virtual bool IsButtonDownNow(FWMouseButton b) = 0;
+  // Caps Lock's state now: it may have been set before the program started.
+  virtual bool IsKeyToggledNow(std::uint16_t virtualKey) = 0;
   virtual bool IsInputMethodOpen(FWNativeWindow w) const = 0;
   virtual FWPixelPoint CursorPosition() const = 0;   // screen pixels
   virtual void SetCursorPosition(FWPixelPoint screen) = 0;

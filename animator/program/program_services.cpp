@@ -47,6 +47,7 @@
 #include "animator/materials/surfaces/material_record_slot.h"
 #include "animator/media/vid_compressor_qtv.h"
 #include "animator/media/vid_engines.h"
+#include "animator/palettes/modifier_key_state.h"
 #include "animator/palettes/projected_image.h"
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/api/gl_window_context_services.h"
@@ -315,6 +316,7 @@ void InstallProgramServices() {
   Splash_Install();
   SmallDialogs_Install();
   TWEventDispatcher_Install();
+  ModifierKeys_Install();
   // The camera window draws projected maps through the image display.
   ImageDisplay_Install();
   // Plug-in dialogs draw their OpenGL views in the engine's window contexts.

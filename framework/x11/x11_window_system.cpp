@@ -384,6 +384,44 @@ FWPixelPoint FWX11WindowSystem::CursorPosition() const {
   return {rx, ry};
 }
 
+bool FWX11WindowSystem::IsKeyDownNow(std::uint16_t vk) {
+  FWQueuedWindowSystem::IsKeyDownNow(vk);  // takes in what has arrived
+  char keys[32] = {};
+  XQueryKeymap(display_, keys);
+  for (int code = 8; code < 256; ++code) {
+    if (!(keys[code / 8] & (1 << (code % 8)))) continue;
+    if (VirtualKeyOf(XkbKeycodeToKeysym(display_, static_cast<KeyCode>(code), 0, 0)) == vk) return true;
+  }
+  return false;
+}
+
+bool FWX11WindowSystem::IsButtonDownNow(FWMouseButton b) {
+  FWQueuedWindowSystem::IsButtonDownNow(b);
+  Window rootReturn, child;
+  int rx = 0, ry = 0, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(display_, root_, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask);
+  switch (b) {
+    case FWMouseButton::kLeft: return (mask & Button1Mask) != 0;
+    case FWMouseButton::kMiddle: return (mask & Button2Mask) != 0;
+    case FWMouseButton::kRight: return (mask & Button3Mask) != 0;
+    default: return false;
+  }
+}
+
+bool FWX11WindowSystem::IsKeyToggledNow(std::uint16_t vk) {
+  if (vk != FWKey::kCapsLock) return FWQueuedWindowSystem::IsKeyToggledNow(vk);
+  FWQueuedWindowSystem::IsKeyToggledNow(vk);
+  unsigned lit = 0;
+  if (XkbGetIndicatorState(display_, XkbUseCoreKbd, &lit) != Success) return IsKeyToggled(vk);
+  // The Caps Lock indicator by name; servers without named indicators
+  // keep it first.
+  int index = -1;
+  Atom caps = XInternAtom(display_, "Caps Lock", False);
+  if (!XkbGetNamedIndicator(display_, caps, &index, nullptr, nullptr, nullptr) || index < 0) index = 0;
+  return (lit >> index) & 1u;
+}
+
 void FWX11WindowSystem::ApplyCursor() {
   Window main = XWindowOf(MainWindow());
   if (!main) return;

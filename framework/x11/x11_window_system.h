@@ -48,6 +48,11 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
 
   void Wake() override;
   FWPixelPoint CursorPosition() const override;
+  // Asked of the server (XQueryKeymap, XQueryPointer, the Caps Lock
+  // indicator), so keys held while another program had the focus count.
+  bool IsKeyDownNow(std::uint16_t virtualKey) override;
+  bool IsButtonDownNow(FWMouseButton b) override;
+  bool IsKeyToggledNow(std::uint16_t virtualKey) override;
   void SetCursor(FWSystemCursor c) override;
   void SetCursor(FWCursorHandle c) override;
   void ShowCursor(bool show) override;

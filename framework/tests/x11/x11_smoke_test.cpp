@@ -282,6 +282,37 @@ TEST_F(X11Smoke, RightDoubleClickArrivesAsContextPressesTheSecondADoubleClick) {
   EXPECT_EQ(window->presses[1].message, 1);
 }
 
+// Keys and buttons held on the server count though none of the program's
+// windows has the focus and no message about them was taken.
+TEST_F(X11Smoke, KeysAndButtonsHeldNowAreAskedOfTheServer) {
+  FWWindowSystem& ws = FWGetWindowSystem();
+  pid_t press = StartXdotool({"keydown", "o", "keydown", "f", "mousedown", "3"});
+  ASSERT_NE(press, 0) << "xdotool is missing";
+  const bool pressed = Succeeded(press);
+  const bool o = FWIsKeyDown('O') != 0, f = FWIsKeyDown('F') != 0, context = FWIsKeyDown(FWKey::kF1) != 0;
+  const bool right = ws.IsButtonDownNow(FWMouseButton::kRight), left = ws.IsButtonDownNow(FWMouseButton::kLeft);
+  const bool alt = FWIsKeyDown(FWKey::kAlt) != 0;
+  EXPECT_TRUE(Succeeded(StartXdotool({"mouseup", "3", "keyup", "f", "keyup", "o"})));
+  ASSERT_TRUE(pressed) << "xdotool failed";
+  EXPECT_TRUE(o);
+  EXPECT_TRUE(f);
+  EXPECT_TRUE(context) << "the right button counts as F1";
+  EXPECT_TRUE(right);
+  EXPECT_FALSE(left);
+  EXPECT_FALSE(alt);
+  EXPECT_EQ(FWIsKeyDown('O'), 0);
+  EXPECT_FALSE(ws.IsButtonDownNow(FWMouseButton::kRight));
+}
+
+TEST_F(X11Smoke, CapsLockNowIsTheServersIndicator) {
+  ASSERT_FALSE(FWIsKeyToggled(FWKey::kCapsLock)) << "the display starts with Caps Lock on";
+  ASSERT_TRUE(Succeeded(StartXdotool({"key", "Caps_Lock"})));
+  const bool on = FWIsKeyToggled(FWKey::kCapsLock);
+  EXPECT_TRUE(Succeeded(StartXdotool({"key", "Caps_Lock"})));
+  EXPECT_TRUE(on);
+  EXPECT_FALSE(FWIsKeyToggled(FWKey::kCapsLock));
+}
+
 // Takes messages until one satisfies `wanted`; false when it comes no
 // sooner than a guard timer of `guardMs` ends the wait, so a message that
 // never comes, or only once something else woke the loop, fails the test.

@@ -1,0 +1,94 @@
+#include "animator/palettes/tw_palette.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "animator/scene/change_queue.h"
+#include "animator/shell/tests/shell_test_support.h"
+#include "framework/application.h"
+#include "framework/event_dispatcher.h"
+
+namespace {
+
+class CountingPalette : public TWPalette {
+ public:
+  explicit CountingPalette(std::int32_t kind) : TWPalette(kind) { CreateInRect(nullptr, FWRect(40, 10, 140, 110)); }
+  void Select() override {
+    ++selects;
+    TWPalette::Select();
+  }
+  void Refresh() override { ++refreshes; }
+  void ResetLayout() override { ++resets; }
+  int selects = 0, refreshes = 0, resets = 0;
+};
+
+class Palettes : public shell_test::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    new FWApp;
+    ChangeQueue_Clear();
+  }
+  void TearDown() override {
+    ChangeQueue_Clear();
+    ShellTest::TearDown();
+  }
+  // The codes posted since the last call.
+  std::vector<std::int32_t> Posted() {
+    std::vector<std::int32_t> codes;
+    ChangeMessage m;
+    while (ChangeQueue_TakeNext(&m)) codes.push_back(m.code);
+    return codes;
+  }
+};
+
+TEST_F(Palettes, ClosingOnlyHidesAndTheRegistryStillFindsIt) {
+  auto* tools = new CountingPalette(1000);
+  tools->Show();
+  ASSERT_TRUE(tools->IsVisible());
+  Posted();
+  EXPECT_FALSE(tools->CanClose());
+  EXPECT_FALSE(tools->IsVisible());
+  EXPECT_FALSE(tools->shown);
+  EXPECT_EQ(Posted(), std::vector<std::int32_t>{39});
+  EXPECT_EQ(FindPaletteOfKind(1000), tools);
+  EXPECT_EQ(FindPaletteOfKind(1001), nullptr);
+}
+
+TEST_F(Palettes, ShowingAShownPaletteDoesNotFrontItAgain) {
+  auto* tools = new CountingPalette(1000);
+  auto* timing = new CountingPalette(1004);
+  tools->Show();
+  timing->Show();
+  EXPECT_EQ(tools->selects, 1);
+  ASSERT_TRUE(FWHasEventDispatcher());
+  EXPECT_EQ(FWGetEventDispatcher()->GetTargetWindow(), timing) << "the last shown is the target";
+  tools->Show();
+  EXPECT_EQ(tools->selects, 1);
+  tools->Hide();
+  tools->Show();
+  EXPECT_EQ(tools->selects, 2);
+}
+
+TEST_F(Palettes, OperationsOnAllReachEveryPaletteAndNoOtherWindow) {
+  auto* tools = new CountingPalette(1000);
+  auto* locator = new CountingPalette(1001);
+  auto* other = new FWWindow(3);
+  other->CreateInRect(nullptr, FWRect(200, 10, 300, 110));
+  other->Show();
+  tools->Show();
+  locator->Show();
+  PalettesRefreshAll();
+  PalettesResetLayout();
+  PalettesCloseAll();
+  for (CountingPalette* p : {tools, locator}) {
+    EXPECT_EQ(p->refreshes, 1);
+    EXPECT_EQ(p->resets, 1);
+    EXPECT_FALSE(p->IsVisible());
+  }
+  EXPECT_TRUE(other->IsVisible());
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// The base of the floating palettes: made once at start-up, shown and
+// hidden but never closed, known by its kind (also the id of the layout it
+// is built from), and kept with the project.
+#include <cstdint>
+
+#include "framework/window.h"
+
+class FWString;
+
+class TWPalette : public FWWindow {
+ public:
+  explicit TWPalette(std::int32_t kind);
+  ~TWPalette() override;
+
+  bool Moved() override;
+  bool Resized() override;
+  bool PlacementChanged() override;
+  // Hides the palette instead: its user never closes it.
+  bool CanClose() override;
+  // Leaves the cursor to the palette's contents.
+  bool DoMouseWithin() override;
+  // Shows, fronts and targets the palette unless it is shown already.
+  void Show() override;
+  void Hide() override;
+
+  // Rebuilds the contents and the size.
+  virtual void Relayout() {}
+  // Brings the controls up to date with the program.
+  virtual void Refresh() {}
+  // After the palette's record was read from a project.
+  virtual void RebuildContents() {}
+  // To the default place (and, for some palettes, size).
+  virtual void ResetLayout() {}
+  // The tool-tip text for a window-local point; false when there is none.
+  virtual bool GetHelpText(FWPoint local, FWString& text);
+  // Whether a window-local point lies on the live content.
+  virtual bool HitContent(FWPoint local);
+
+  std::int32_t Kind() const { return kind_; }
+  // Set by Show and Hide; the project reader sets it directly.
+  bool shown = false;
+  // Only for palettes the user may resize is a stored size applied.
+  bool sizeRestorable = false;
+  // A palette-specific layout word; the project keeps its low 16 bits.
+  std::int32_t layoutState = 0;
+
+ private:
+  std::int32_t kind_;
+};
+
+// The first palette of that kind in the application's window list, or null.
+TWPalette* FindPaletteOfKind(std::int32_t kind);
+// When the scene is reset to an empty project.
+void PalettesCloseAll();
+// After a project was opened, merged or made.
+void PalettesRefreshAll();
+// When an opened project was stored on a screen of another size.
+void PalettesResetLayout();
