@@ -6,6 +6,8 @@
 #include "animator/files/map_read_services.h"
 #include "animator/files/map_record_rules.h"
 #include "animator/files/procedure_parameter_chunks.h"
+#include "animator/media/vid_file_info.h"
+#include "animator/media/vid_registry.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/materials_services.h"
 #include "animator/scene/texture_map_record.h"
@@ -404,6 +406,23 @@ void WriteObjectTextureMaps(Strm_Stream& s, const Element* element) {
     const auto* map = static_cast<const TextureMapRecord*>(n);
     if (const FourCC type = ObjectMapFormType(map->settings.kind)) WriteMapRecord(s, type, *map);
   }
+}
+
+bool MapImportApplyImage(TextureMapRecord& map) {
+  MapImportStep* step = map.settings.importStep.get();
+  if (!step || step->kind != MapImportStep::kImageApply) return false;
+  VideoImage::Vid_FileLocator& image = map.images[0];
+  if (!image.Exists()) return false;
+  image.SetKind(VideoImage::Vid_IdentifySource(image));
+  FWRect bounds;
+  std::int16_t alphaDepth = 0;
+  if (!VideoImage::Vid_GetFileInfo(image, &bounds, nullptr, nullptr, &alphaDepth, nullptr, nullptr) ||
+      bounds.Width() <= 0 || bounds.Height() <= 0)
+    return false;
+  map.rects[0] = map.rects[1] = bounds;
+  if (map.settings.channelCount == 3 && alphaDepth != 0) map.settings.mapFlags |= 1u << 5;
+  map.settings.importStep.reset();
+  return true;
 }
 
 void AppendTextureMap(Element* element, TextureMapRecord* map) {

@@ -40,6 +40,11 @@ void WriteElementTextureMaps(Atlas::Strm_Stream& s, const Element* element);
 void WriteObjectTextureMaps(Atlas::Strm_Stream& s, const Element* element);
 // Appends a map to the end of the element's list.
 void AppendTextureMap(Element* element, TextureMapRecord* map);
+// The whole-image step a 'cro2' chunk leaves on a map, done once its image
+// is found: the image's bounds become the map's image and crop rectangles
+// (an empty crop shows nothing).  False, the map unchanged, while the image
+// cannot be read.  Fitting the map to its owner is the materials' part.
+bool MapImportApplyImage(TextureMapRecord& map);
 // Reads one map FORM of an element and appends it; the map read, or null.
 TextureMapRecord* ReadElementMapForm(Atlas::Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind,
                                      Element* element, std::int32_t fileVersion);

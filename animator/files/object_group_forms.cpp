@@ -193,8 +193,12 @@ bool ReadShadingForm(Strm_Stream& s, const FactChunk& c, Element* group, bool ma
     ReadSurfaceOptics(s, c.size, optics);
     return true;
   }
-  if (const std::int32_t kind = ObjectMapKind(c.formType); kind && maps)
-    ReadElementMapForm(s, c.size, kind, group, kMapRecordVersion);
+  if (const std::int32_t kind = ObjectMapKind(c.formType); kind && maps) {
+    // An object file's maps name their image but not its size; without it
+    // the renderer is handed an empty picture.
+    if (TextureMapRecord* map = ReadElementMapForm(s, c.size, kind, group, kMapRecordVersion))
+      MapImportApplyImage(*map);
+  }
   return false;
 }
 

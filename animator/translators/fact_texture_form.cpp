@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator/translators/bab_exceptions.h"
+#include "base/files/fs_locator.h"
 
 namespace BabelLib {
 
@@ -38,15 +39,24 @@ void WriteLengthAndBytes(Strm_ByteOrderAdapter& a, const std::string& text) {
 }
 
 // FORM `type` holding one 'lctr': the file-type word, the folders and the
-// file name, each as a length and its bytes.
+// file name, each as a length and its bytes.  The folders are stored
+// components (the root an empty first one); the chunk holds a locator's
+// own components, in which an empty one is a step up, so they are turned
+// into a locator first.
 void WriteLocator(Strm_ByteOrderAdapter& a, FourCC type, std::uint32_t fileType,
                   const std::vector<std::string>& folders, const std::string& name) {
+  std::vector<std::string> stored = folders;
+  stored.push_back(name);
+  Atlas::FS_Locator locator;
+  Atlas::FS_LocatorFromStored(stored, locator);
   FormWriter form(a, type);
   ChunkWriter chunk(a, MakeFourCC("lctr"));
   a.Write32(fileType);
-  a.Write32(std::uint32_t(folders.size() + 1));
-  for (const std::string& folder : folders) WriteLengthAndBytes(a, folder);
-  WriteLengthAndBytes(a, name);
+  a.Write32(locator.Count());
+  for (std::uint32_t i = 0; i < locator.Count(); ++i) {
+    const FWDynamicString& c = locator.At(i);
+    WriteLengthAndBytes(a, std::string(c.Data(), c.Length()));
+  }
   chunk.Close();
   form.Close();
 }
@@ -168,8 +178,12 @@ void ReadLocator(Strm_ByteOrderAdapter& a, std::uint32_t end, std::vector<std::s
       if (chunk.size < 8) BadChunkSize();
       a.Read32();  // the file type follows from the projection
       const std::uint32_t count = a.Read32();
-      std::vector<std::string> components;
-      for (std::uint32_t i = 0; i < count; ++i) components.push_back(ReadLengthAndBytes(a, chunkEnd));
+      Atlas::FS_Locator locator;
+      for (std::uint32_t i = 0; i < count; ++i) {
+        const std::string c = ReadLengthAndBytes(a, chunkEnd);
+        locator.Append(FWDynamicString(std::uint32_t(c.size()), c.data()));
+      }
+      std::vector<std::string> components = Atlas::FS_StoredComponents(locator);
       name = components.empty() ? std::string() : components.back();
       if (!components.empty()) components.pop_back();
       folders = std::move(components);

@@ -19,8 +19,10 @@
 #include "animator/files/project_operations.h"
 #include "animator/handoff/render_driver.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/fm_fact_importer.h"
 #include "animator/translators/group.h"
@@ -31,6 +33,7 @@
 #include "animator/translators/translator_startup.h"
 #include "animator/translators/tw_translator.h"
 #include "base/files/strm_file_stream.h"
+#include "framework/image_codec/png_file.h"
 #include "rendered_scene_fixture.h"
 
 namespace {
@@ -271,5 +274,73 @@ TEST_P(ImportedFormatsProject, TheModelIsImportedSavedReopenedAndRenderedInItsCo
 INSTANTIATE_TEST_SUITE_P(Formats, ImportedFormatsProject,
                          ::testing::Values(Format{"obj", WriteObj}, Format{"dxf", WriteDxf}, Format{"3ds", Write3ds}),
                          [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
+
+// The cube's faces as OBJ statements, one line each, with the corners'
+// texture coordinates when `withUVs`.
+std::string ObjCube(bool withUVs) {
+  std::string text;
+  for (const auto& c : kCorners)
+    text += "v " + std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\n";
+  if (withUVs) text += "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+  for (const auto& q : kQuads) {
+    text += "f";
+    for (int k = 0; k < 4; ++k)
+      text += " " + std::to_string(q[k] + 1) + (withUVs ? "/" + std::to_string(k + 1) : std::string());
+    text += "\n";
+  }
+  return text;
+}
+
+// A material whose diffuse map is a picture beside the model: the model's
+// group gets the map with the picture's own place and size, which the
+// renderer is handed (an empty size hands it no picture).  The renderer's
+// map shading itself is not in yet, so the render is not looked at.
+TEST_F(ImportedModelProject, AnObjDiffuseMapReachesTheModelWithItsPicture) {
+  std::vector<std::uint8_t> bgra(4 * 3 * 4, 0);
+  for (std::size_t i = 0; i < bgra.size(); i += 4) bgra[i + 1] = bgra[i + 3] = 255;
+  std::string message;
+  ASSERT_TRUE(FWWritePngBGRA(folder_ / "leaf.png", bgra.data(), 4, 3, 16, message)) << message;
+  WriteText(folder_ / "cube.mtl", "newmtl leaf\nKd 1 1 1\nmap_Kd leaf.png\n");
+  WriteText(folder_ / "cube.obj", "mtllib cube.mtl\ng cube\nusemtl leaf\n" + ObjCube(true));
+  ImportIntoNewProject(folder_ / "cube.obj");
+  SaveAndReopen();
+  Element* group = Element_FirstOfKind(kKindGroup);
+  ASSERT_NE(group, nullptr);
+  const auto* map = static_cast<const TextureMapRecord*>(Element_GetTextureMaps(group));
+  ASSERT_NE(map, nullptr) << "the diffuse map";
+  EXPECT_EQ(Atlas::ObjectNodeNext(map), nullptr);
+  std::error_code error;
+  EXPECT_TRUE(fs::equivalent(map->images[0].Locator().PathString(), folder_ / "leaf.png", error))
+      << map->images[0].Locator().PathString();
+  for (const FWRect& r : map->rects) {
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.Width(), 4);
+    EXPECT_EQ(r.Height(), 3);
+  }
+}
+
+// The face towards the camera has a fifth corner in the middle of an edge:
+// the road breaks it into triangles the object file can hold.
+TEST_F(ImportedModelProject, AnObjFaceOfFiveCornersIsImportedAndRendered) {
+  std::string text = "mtllib cube.mtl\ng cube\nusemtl red\n" + ObjCube(false);
+  const std::string front = "f 2 4 8 6\n";
+  ASSERT_NE(text.find(front), std::string::npos);
+  text.replace(text.find(front), front.size(), "v 1 0 1\nf 2 4 8 9 6\n");
+  WriteText(folder_ / "cube.mtl", "newmtl red\nKd 1 0 0\n");
+  WriteText(folder_ / "cube.obj", text);
+  ImportIntoNewProject(folder_ / "cube.obj");
+  EXPECT_GE(ScenePolygons(), 8) << "five quads and the pentagon's triangles";
+  AimAtTheOrigin();
+  SaveAndReopen();
+  const Rgb frame = RenderFrameZero();
+  ASSERT_EQ(frame.width, 320);
+  for (const auto& [x, y] : {std::pair{160, 120}, {160, 100}, {160, 140}, {140, 120}, {180, 120}}) {
+    const std::uint8_t* p = frame.At(x, y);
+    EXPECT_GT(int(p[0]), int(p[1]) + 40) << x << ", " << y << " red: " << int(p[0]) << " " << int(p[1]) << " "
+                                         << int(p[2]);
+  }
+  ExpectBackgroundCorners(frame);
+}
 
 }  // namespace

@@ -478,9 +478,12 @@ TEST(FactTexture, EachTextureFollowsTheMaterialInItsLayout) {
   const std::size_t lctr = Find(file, "lctr", second);
   EXPECT_EQ(Be32(file, lctr + 8), 0u);
   EXPECT_EQ(Be32(file, lctr + 12), 4u);
-  EXPECT_EQ(Be32(file, lctr + 16), 0u);
-  EXPECT_EQ(Be32(file, lctr + 20), 4u);
-  EXPECT_EQ(std::string(file.begin() + long(lctr) + 24, file.begin() + long(lctr) + 28), "home");
+  // The root is the locator's own root component, as the scene's reader
+  // takes it (an empty component there is a step up).
+  EXPECT_EQ(Be32(file, lctr + 16), 1u);
+  EXPECT_EQ(file[lctr + 20], '/');
+  EXPECT_EQ(Be32(file, lctr + 21), 4u);
+  EXPECT_EQ(std::string(file.begin() + long(lctr) + 25, file.begin() + long(lctr) + 29), "home");
   EXPECT_NE(Find(file, "falp", second), std::string::npos);
   const std::size_t cro2 = Find(file, "cro2", second);
   ASSERT_NE(cro2, std::string::npos);
