@@ -77,6 +77,10 @@ TEST_F(ImportPresets, IncompleteRepeatedAndUnknownKeys) {
       {"36 unknown keys are read past", unknown36 + "Scale=3\r\n", false, 3},
       {"the 37th problem stops the reading", unknown37 + "Scale=3\r\n", false, 1},
       {"a value that is no number", "Scale=big\r\n", false, 1},
+      {"NaN is no number", "Scale=nan\r\n", false, 1},
+      {"an infinity is no number", "Scale=-inf\r\n", false, 1},
+      {"a value past the float range", "Scale=1e308\r\n", false, 1},
+      {"a refused value keeps the earlier one", "Scale=4\r\nScale=NAN(0x1)\r\n", false, 4},
   };
   for (const auto& c : cases) {
     Write(PresetFolder() / "p.txt", c.text);
