@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -100,12 +101,13 @@ class PresetTokens {
   std::size_t pos_ = 0;
 };
 
-// Whole-word numbers only: "1.5x" is not a number.
+// Whole-word finite numbers only: "1.5x" is not a number, and neither are
+// "nan", "inf" or a value past the float range, which would reach the mesh.
 bool ParseFloat(const std::string& word, float& out) {
   if (word.empty()) return false;
   char* end = nullptr;
   const float v = std::strtof(word.c_str(), &end);
-  if (*end != '\0') return false;
+  if (*end != '\0' || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

@@ -286,10 +286,11 @@ void DxfReader::ReadVertex(int firstPoint, int vertices) {
   const bool faceRecord = (flags & 128) && !(flags & 64) && !(flags & 32);
   if (!faceRecord || face.empty()) return;
   // Index i names the polyline's i-th vertex; 0, or one past the vertices
-  // read, drops the face.
+  // read, drops the face, and so does a point the current layer lacks (a
+  // code 8 may have moved the record to another layer than its polyline's).
   std::vector<unsigned long> points;
   for (long long v : face) {
-    if (v < 1 || v > vertices) return;
+    if (v < 1 || v > vertices || firstPoint + v - 1 >= PointCount()) return;
     points.push_back(static_cast<unsigned long>(firstPoint + v - 1));
   }
   AddPolygon(points, color);

@@ -105,6 +105,11 @@ bool ImportReadFacets(PolyMesh& mesh, Group& group, const MeshImportOptions& opt
   if (options.Scale != 1.0f) MeshScale(mesh, ImportScaleFactor(options.Scale));
   if (options.FlipAxis) MeshFlipAxis(mesh, options.FlipAxis - 1);
   if (options.ExchangeAxis) MeshExchangeAxes(mesh, options.ExchangeAxis);
+  // The scale can carry finite positions past the float range (or be NaN).
+  if (!AllFinite(mesh)) {
+    MarkInvalid(mesh, group, entry);
+    return true;
+  }
   if (options.Chk_RemoveOrphan) c[kReportOrphanVertices] = MeshRemoveOrphans(mesh);
   MeshWeldVertices(mesh, options.Chk_WeldVertices ? kWeldTolerance : 0.0f);
   if (options.Chk_BreakConcaveQuads || options.Chk_BreakNonPlanarQuads)

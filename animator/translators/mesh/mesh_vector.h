@@ -13,9 +13,12 @@ inline MeshPoint3 Cross3(const MeshPoint3& a, const MeshPoint3& b) {
 }
 inline float Length3(const MeshPoint3& a) { return std::sqrt(Dot3(a, a)); }
 // Normalises in place unless shorter than the limit; whether it did.
+// The length is taken in double: squares of finite floats far from 1 pass
+// the float range (a model at 1e20 got zero or NaN normals); an infinite
+// component (a difference past the range) or NaN normalises to nothing.
 inline bool Normalize3(MeshPoint3& a, float limit = 0.00001f) {
-  const float l = Length3(a);
-  if (l < limit) return false;
-  a = Mul3(a, 1.0f / l);
+  const double l = std::sqrt(double(a[0]) * a[0] + double(a[1]) * a[1] + double(a[2]) * a[2]);
+  if (!(l >= limit) || !std::isfinite(l)) return false;
+  a = {float(a[0] / l), float(a[1] / l), float(a[2] / l)};
   return true;
 }

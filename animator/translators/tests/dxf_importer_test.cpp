@@ -218,4 +218,25 @@ TEST_F(DxfImport, ACutFileEnds) {
   EXPECT_EQ(Named("Mesh")->polygonStarts->items.size(), 2u) << "what was read stays";
 }
 
+// A face record may name another layer (code 8) than its polyline's: its
+// indices count from the polyline's first point, which that layer's points
+// need not reach, so the face is dropped rather than read past them.
+TEST_F(DxfImport, AFaceRecordOnAnotherLayerNamesNoPointPastItsGroup) {
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n0\n3DFACE\n8\nA\n";
+  for (int k = 0; k < 4; ++k) dxf += std::to_string(10 + k) + "\n" + std::to_string(k) + "\n2" + std::to_string(k) + "\n0\n3" + std::to_string(k) + "\n0\n";
+  dxf += "0\nPOLYLINE\n8\nA\n70\n64\n";
+  for (int v = 0; v < 3; ++v) dxf += "0\nVERTEX\n8\nA\n10\n" + std::to_string(v) + "\n20\n1\n30\n0\n70\n192\n";
+  dxf += "0\nVERTEX\n8\nB\n70\n128\n71\n1\n72\n2\n73\n3\n0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+  Import(dxf);
+  for (GroupSpace::Group* g = translator_.FirstGroup(); g; g = translator_.NextGroup()) {
+    const std::size_t points = g->points->items.size();
+    for (std::size_t i = 0; i < g->polygonStarts->items.size(); ++i) {
+      std::vector<unsigned long> corners;
+      g->GetPolygonPoints(int(i), corners);
+      for (unsigned long c : corners) EXPECT_LT(c, points) << g->name << " polygon " << i;
+    }
+  }
+  EXPECT_EQ(Named("A")->polygonStarts->items.size(), 1u) << "the 3DFACE stays";
+}
+
 }  // namespace

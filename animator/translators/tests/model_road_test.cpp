@@ -4,9 +4,11 @@
 #include "animator/translators/model_road.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -199,6 +201,28 @@ TEST_F(ModelRoad, AFailingWriteOfTheObjectFileIsReportedAndLeavesNoFile) {
   EXPECT_EQ(feedback_.alerts[0].rfind("Could not write the object file ", 0), 0u) << feedback_.alerts[0];
   EXPECT_FALSE(fs::exists("/proc/self/chair_txm.fac"));
   EXPECT_FALSE(fs::exists(folder_ / "chair_txm.fac"));
+}
+
+// A disk that fills while the object file is written, as a file size
+// limit in a child: the failure is shown and no part of the file is left.
+TEST_F(ModelRoad, AFullDiskDuringTheObjectFileIsReportedAndLeavesNoFile) {
+  const Atlas::FS_Locator chair = File("chair.txm", kChair);
+  const auto reportedAndNothingLeft = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 64;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    if (!Import(chair).empty() || feedback_.alerts.size() != 1) return 3;
+    if (feedback_.alerts[0].rfind("Could not write the object file ", 0) != 0) return 4;
+    std::size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(folder_)) entries += e.path().filename() != "chair.txm";
+    return entries == 0 ? 0 : 5;
+  };
+  EXPECT_EXIT(_exit(reportedAndNothingLeft()), ::testing::ExitedWithCode(0), "");
+  ASSERT_GT(fs::file_size(folder_ / "chair.txm"), 0u);
+  // Without the limit the same import writes its file.
+  EXPECT_EQ(Import(chair), (folder_ / "chair_txm.fac").string());
+  EXPECT_GT(fs::file_size(folder_ / "chair_txm.fac"), 64u) << "the limit cut the file";
 }
 
 TEST_F(ModelRoad, AnExportReachesAFileThatReopensAndAFailedOneKeepsTheOldFile) {

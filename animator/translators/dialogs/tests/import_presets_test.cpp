@@ -1,6 +1,9 @@
 #include "animator/translators/dialogs/import_presets.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -77,6 +80,10 @@ TEST_F(ImportPresets, IncompleteRepeatedAndUnknownKeys) {
       {"36 unknown keys are read past", unknown36 + "Scale=3\r\n", false, 3},
       {"the 37th problem stops the reading", unknown37 + "Scale=3\r\n", false, 1},
       {"a value that is no number", "Scale=big\r\n", false, 1},
+      {"NaN is no number", "Scale=nan\r\n", false, 1},
+      {"an infinity is no number", "Scale=-inf\r\n", false, 1},
+      {"a value past the float range", "Scale=1e308\r\n", false, 1},
+      {"a refused value keeps the earlier one", "Scale=4\r\nScale=NAN(0x1)\r\n", false, 4},
   };
   for (const auto& c : cases) {
     Write(PresetFolder() / "p.txt", c.text);
@@ -134,6 +141,31 @@ TEST_F(ImportPresets, AFailedWriteKeepsTheOldPreset) {
     return !WritePresetFile(Locator(file), MeshImportOptions{}) && Read(file) == "old contents";
   });
   EXPECT_EQ(Read(file), "old contents");
+}
+
+// A full disk, as a file size limit in a child: the writes fail and the
+// files they would replace stay whole.
+TEST_F(ImportPresets, AFullDiskKeepsTheOldPresetAndDefaultName) {
+  const fs::path file = PresetFolder() / "Keep.txt";
+  Write(file, "old contents");
+  Write(PresetFolder() / "default_preset.txt", "Default = Keep\n\r");
+  const auto failsAndKeeps = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 40;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    const bool presetFailed = !WritePresetFile(Locator(file), MeshImportOptions{});
+    const bool nameFailed = !WriteDefaultPresetName(Locator(PresetFolder()), std::string(100, 'n'));
+    std::string name;
+    const bool nameKept = ReadDefaultPresetName(Locator(PresetFolder()), name) && name == "Keep";
+    return presetFailed && nameFailed && nameKept && Read(file) == "old contents" ? 0 : 1;
+  };
+  EXPECT_EXIT(_exit(failsAndKeeps()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Read(file), "old contents");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(PresetFolder())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Keep.txt", "default_preset.txt"})) << "no temporary file is left";
 }
 
 TEST_F(ImportPresets, StartUpLoadsEachImportersDefaultPreset) {

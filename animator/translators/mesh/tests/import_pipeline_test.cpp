@@ -183,6 +183,21 @@ TEST_F(ImportPipeline, ANonFiniteCoordinateMarksTheGroupInvalid) {
   }
 }
 
+// A scale from the dialog or a preset can itself make positions non-finite
+// (NaN, or a product past the float range), after the input was checked.
+TEST_F(ImportPipeline, AScaleThatMakesACoordinateNonFiniteMarksTheGroupInvalid) {
+  for (const float scale : {std::nanf(""), 1e30f, -1e30f}) {
+    TW_Translator t;
+    ImportReportList().clear();
+    options.Scale = scale;
+    Group* g = AddGroup(t, Plain("Big", {{0, 0, 0}, {1e10f, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2}, {1, 3, 2}}));
+    ImportProcessGroup(t, options);
+    EXPECT_EQ(g->name, "[Invalid] Big") << scale;
+    EXPECT_EQ(EntryOf("[Invalid] Big").counters[kReportInvalidData], 1) << scale;
+    for (const auto& p : g->points->items) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << scale;
+  }
+}
+
 TEST_F(ImportPipeline, ScaleIsKeptAwayFromZeroWithItsSign) {
   for (const auto& [scale, expected] :
        std::vector<std::pair<float, float>>{{1, 1}, {0, 0.0001f}, {-2, -2}, {-0.00001f, -0.0001f}}) {

@@ -37,6 +37,21 @@ TEST(VertexNormals, AFlatGridGetsOneUpwardNormalPerVertex) {
   }
 }
 
+// Finite positions whose squares or differences pass the float range: the
+// grid far out still faces up, and none of its normals is NaN or infinite.
+TEST(VertexNormals, AFlatGridAtAnyScaleGetsFiniteUpwardNormals) {
+  for (const float scale : {1e20f, 1e30f, 3e38f}) {
+    GroupSpec grid = Grid();
+    for (auto& p : grid.points) p = {float((p.x - 1.0) * scale), float((p.y - 1.0) * scale), 0};
+    PolyMesh mesh = MeshOf(grid);
+    MeshCalcVertexNormals(mesh, 40);
+    for (const MeshPoint3& v : mesh.pointMaps[kNormalSlot]->values) {
+      EXPECT_TRUE(std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2])) << scale;
+      EXPECT_NEAR(v[2], 1, 1e-6) << scale;
+    }
+  }
+}
+
 TEST(VertexNormals, ACubeAt40DegreesHasOneNormalPerFaceAtEachCorner) {
   PolyMesh mesh = MeshOf(CubeQuads("c"));
   MeshCalcVertexNormals(mesh, 40);
