@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <unordered_set>
 
 #include "base/custom_streams.h"
 #include "base/gradient_data.h"
@@ -62,6 +64,28 @@ bool Insert(GraphData* d, std::int32_t index) { return d->InsertSlot(index); }
 bool Fit(GradientData* d, std::int32_t n) { return d->SetCount(n); }
 bool Fit(GraphData* d, std::int32_t n) { return d->ResizeClamped(n); }
 
+// The records request 100 made and 101 has not yet freed.  A plug-in may
+// pass 101 a record a control or a shader owns, or one it freed before:
+// only a record made here is freed, once.
+std::mutex madeLock;
+std::unordered_set<const void*>& Made() {
+  static std::unordered_set<const void*> made;
+  return made;
+}
+
+// Request 101, answered before the record is read: a freed one must not be.
+template <class Data>
+std::int32_t Destroy(Data* d, const void* buffer) {
+  {
+    const std::lock_guard<std::mutex> lock(madeLock);
+    if (!d || !Made().count(d)) return kBadHandle;
+    if (buffer) return kBuffer;
+    Made().erase(d);
+  }
+  delete d;
+  return kDone;
+}
+
 // The requests both kinds answer alike.  `bufferless` lists the codes whose
 // buffer must be null; `streamError` is the kind's code for a failed serial
 // read or write.
@@ -76,17 +100,17 @@ std::int32_t Common(Data* d, std::int32_t request, std::int32_t index, void* buf
       delete made;
       return kNoMemory;
     }
+    {
+      const std::lock_guard<std::mutex> lock(madeLock);
+      Made().insert(made);
+    }
     Put(buffer, 0, &made, sizeof made);
     return kDone;
   }
   if (!d || !d->IsKnown()) return kBadHandle;
   if (bufferless != (buffer == nullptr)) return kBuffer;
-  // A record whose read failed may still be destroyed (and reset, by the
-  // kinds' own codes); every other request needs a valid one.
-  if (request == 101) {
-    delete d;
-    return kDone;
-  }
+  // A record whose read failed may still be destroyed (101, above) and reset
+  // (the kinds' own codes); every other request needs a valid one.
   if (!d->IsValid()) return kBadHandle;
   switch (request) {
     case 204: {
@@ -160,6 +184,7 @@ bool KnownRequest(std::int32_t request) { return request == 100 || request == 10
 extern "C" std::int32_t TW_GradientDataRequest(void* data, std::int32_t request, std::int32_t index, void* buffer) {
   auto* d = static_cast<GradientData*>(data);
   if (!KnownRequest(request)) return kUnknown;
+  if (request == 101) return Destroy(d, buffer);
   const bool bufferless = request == 101 || request == 203 || request == 212;
   if (request != 100 && (!d || !d->IsKnown())) return kBadHandle;
   if (request == 203) {
@@ -193,6 +218,7 @@ extern "C" std::int32_t TW_GradientDataRequest(void* data, std::int32_t request,
 extern "C" std::int32_t TW_GraphDataRequest(void* data, std::int32_t request, std::int32_t index, void* buffer) {
   auto* d = static_cast<GraphData*>(data);
   if (!KnownRequest(request)) return kUnknown;
+  if (request == 101) return Destroy(d, buffer);
   const bool bufferless = request == 101 || request == 201 || request == 212;
   if (request != 100 && (!d || !d->IsKnown())) return kBadHandle;
   if (request == 201) {

@@ -188,14 +188,18 @@ void ReadItems(GradientData& read, U32 u32, F32 f32) {
   read.intensity = f32();
   read.SetCapacity(std::int32_t(u32()));
   for (std::uint32_t& r : read.reserved) r = u32();
-  const std::int32_t n = NewCount(std::int32_t(u32()), read.maximum);
+  // Every stored key is read, also those past the room, so that what follows
+  // the record is read from its start; a count below two no writer stores.
+  const std::int32_t stored = std::int32_t(u32());
+  if (stored < 2) throw FWReadFailedException();
+  const std::int32_t n = NewCount(stored, read.maximum);
   std::vector<GradientKey> keys;
-  for (std::int32_t k = 0; k < n; ++k) {
+  for (std::int32_t k = 0; k < stored; ++k) {
     GradientKey key;
     key.position = f32();
     for (float& c : key.component) c = f32();
     key.flags = u32();
-    keys.push_back(key);
+    if (k < n) keys.push_back(key);
   }
   if (!read.SetCount(n)) throw std::bad_alloc();
   std::copy(keys.begin(), keys.end(), read.keys);
@@ -576,14 +580,17 @@ void GraphData::ReadFrom(SerialStream& s) {
   const std::int32_t readCapacity = std::max(2, s.ReadInt32());
   std::uint32_t readReserved[8];
   for (std::uint32_t& r : readReserved) r = std::uint32_t(s.ReadInt32());
-  const std::int32_t n = std::clamp(s.ReadInt32(), 2, readCapacity);
+  // As the gradient's: every stored point is read, a count below two refused.
+  const std::int32_t stored = s.ReadInt32();
+  if (stored < 2) throw FWReadFailedException();
+  const std::int32_t n = std::min(stored, readCapacity);
   std::vector<GraphKey> read;
-  for (std::int32_t k = 0; k < n; ++k) {
+  for (std::int32_t k = 0; k < stored; ++k) {
     GraphKey p;
     p.x = s.ReadFloat();
     p.y = s.ReadFloat();
     p.flags = std::uint32_t(s.ReadInt32());
-    read.push_back(p);
+    if (k < n) read.push_back(p);
   }
   if (!Resize(n)) throw std::bad_alloc();
   std::copy(read.begin(), read.end(), points);

@@ -297,3 +297,23 @@ TEST(GraphRecordStorage, CountsAreExactClampedOnlyWhereAskedAndCopiesTakeEveryFi
 }
 
 }  // namespace
+
+// 101 frees only what 100 made: a record a control or a shader owns, and one
+// already freed, are refused and stay (or stay gone) without a second free.
+TEST(CustomDataRequests, DestroyFreesOnlyWhatMakeMade) {
+  for (const bool gradient : {true, false}) {
+    SCOPED_TRACE(gradient ? "gradient" : "graph");
+    const auto request = gradient ? TW_GradientDataRequest : TW_GraphDataRequest;
+    GradientData ownedGradient;
+    GraphData ownedGraph;
+    void* owned = gradient ? static_cast<void*>(&ownedGradient) : static_cast<void*>(&ownedGraph);
+    EXPECT_EQ(request(owned, 101, 0, nullptr), -1);
+    std::int32_t count = 0;
+    EXPECT_EQ(request(owned, 207, 0, &count), 0);
+    EXPECT_EQ(count, 2);
+
+    void* made = Make(gradient);
+    EXPECT_EQ(request(made, 101, 0, nullptr), 0);
+    EXPECT_EQ(request(made, 101, 0, nullptr), -1);
+  }
+}

@@ -237,3 +237,46 @@ TEST(GradientRecord, AThousandKeysRoundTrip) {
 }
 
 }  // namespace
+
+// A stored record sits amid other data (a control's view record): whatever
+// its count claims, what follows it must be read from where it starts.
+TEST(CurveRecords, ASerialRecordWithACountOffItsRoomKeepsWhatFollowsInStep) {
+  constexpr std::int32_t kAfter = 0x5EA1;
+  struct Case {
+    bool gradient;
+    std::size_t roomAt, countAt;
+    std::uint32_t room, count;
+    bool refused;
+    std::int32_t kept;
+  };
+  for (const Case& c : {Case{true, 16, 52, 3, 4, false, 3}, Case{false, 12, 48, 3, 4, false, 3},
+                        Case{true, 16, 52, 4, 1, true, 0}, Case{false, 12, 48, 4, 1, true, 0},
+                        Case{true, 16, 52, 4, 0, true, 0}, Case{false, 12, 48, 4, 0xFFFFFFFF, true, 0}}) {
+    SCOPED_TRACE(std::string(c.gradient ? "gradient" : "graph") + " room " + std::to_string(c.room) +
+                 " count " + std::to_string(c.count));
+    GradientData gradient;
+    GraphData graph;
+    gradient.SetCapacity(4);
+    ASSERT_TRUE(gradient.SetCount(4));
+    graph.SetCapacity(4);
+    ASSERT_TRUE(graph.ResizeClamped(4));
+    SerialStream out(nullptr, 0, SerialStream::kWriting);
+    if (c.gradient) gradient.WriteTo(out); else graph.WriteTo(out);
+    out.WriteInt32(kAfter);
+    std::vector<std::uint8_t> bytes(out.Stream().Data(), out.Stream().Data() + out.Stream().GetSize());
+    ASSERT_EQ(Atlas::LoadBE32(bytes.data() + c.countAt), 4u);
+    Atlas::StoreBE32(bytes.data() + c.roomAt, c.room);
+    Atlas::StoreBE32(bytes.data() + c.countAt, c.count);
+    GradientData readGradient;
+    GraphData readGraph;
+    SerialStream in(bytes.data(), std::uint32_t(bytes.size()), SerialStream::kReading);
+    if (c.refused) {
+      EXPECT_ANY_THROW(c.gradient ? readGradient.ReadFrom(in) : readGraph.ReadFrom(in));
+      EXPECT_EQ(c.gradient ? readGradient.count : readGraph.count, 2);
+      continue;
+    }
+    if (c.gradient) readGradient.ReadFrom(in); else readGraph.ReadFrom(in);
+    EXPECT_EQ(c.gradient ? readGradient.count : readGraph.count, c.kept);
+    EXPECT_EQ(in.ReadInt32(), kAfter);
+  }
+}

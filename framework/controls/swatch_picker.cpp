@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -119,6 +120,37 @@ void SwatchPicker::AppendBuiltIns(CSwatchList& list) {
   list.Append(metals);
 }
 
+namespace {
+
+// Moves a damaged collection to "<path>.damaged", or "<path>.damaged N" when
+// an earlier one still lies there: a plain rename would replace that file.
+// The link fails rather than overwrite, so no check can race with another
+// program.  False when nothing could be moved; the file then stays.
+bool SetAside(const std::string& path, std::string& aside) {
+  for (int n = 1; n <= 99; ++n) {
+    aside = path + ".damaged" + (n == 1 ? std::string() : " " + std::to_string(n));
+    std::error_code error;
+    std::filesystem::create_hard_link(path, aside, error);
+    if (error == std::errc::file_exists) continue;
+    if (error) break;
+    std::filesystem::remove(path, error);
+    if (!error) return true;
+    std::filesystem::remove(aside, error);
+    return false;
+  }
+  // Links unsupported (or 99 taken): a rename that will not replace a file.
+  for (int n = 1; n <= 99; ++n) {
+    aside = path + ".damaged" + (n == 1 ? std::string() : " " + std::to_string(n));
+    std::error_code error;
+    if (std::filesystem::exists(aside, error) || error) continue;
+    std::filesystem::rename(path, aside, error);
+    return !error;
+  }
+  return false;
+}
+
+}  // namespace
+
 void SwatchPicker::LoadCollection() {
   CSwatchList& collection = Collection();
   const std::string path = CollectionPath();
@@ -129,17 +161,16 @@ void SwatchPicker::LoadCollection() {
     } catch (const FWException& failure) {
       // A damaged collection is put aside whole, never written over.
       collection.Clear();
-      const std::string aside = path + ".damaged";
-      std::error_code renameError;
-      std::filesystem::rename(path, aside, renameError);
-      if (renameError) {
+      std::string aside;
+      const bool setAside = SetAside(path, aside);
+      if (!setAside) {
         CollectionLocked() = true;
         PendingMessages().push_back(std::string("The color swatches could not be read (") + failure.GetMessage() +
                                     "). The built-in swatches are used for now; the file was left as it is.");
       } else {
+        const std::string kept = std::filesystem::path(aside).filename().string();
         PendingMessages().push_back(std::string("The color swatches could not be read (") + failure.GetMessage() +
-                                    "). The file was kept as \"Color Swatches.damaged\" and the built-in swatches "
-                                    "are used.");
+                                    "). The file was kept as \"" + kept + "\" and the built-in swatches are used.");
       }
     }
   }

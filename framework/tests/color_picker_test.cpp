@@ -646,6 +646,26 @@ TEST_F(ColorPickerTest, ADamagedCollectionIsSetAsideAndTheBuiltInsAreUsed) {
   EXPECT_NE(user.alerts[0].find("Color Swatches.damaged"), std::string::npos) << user.alerts[0];
 }
 
+// A collection set aside earlier is the user's to recover: a second damaged
+// one goes beside it under a new name, never over it.
+TEST_F(ColorPickerTest, ASecondDamagedCollectionLeavesTheFirstOneSetAside) {
+  const Bytes earlier{'S', 'W', 'C', 'H', 1, 2, 3};
+  Write(Collection() + ".damaged", earlier);
+  const Bytes cut{'F', 'O', 'R', 'M', 0, 0};
+  Write(Collection(), cut);
+  PickerUser user(&log);
+  user.Then([](FWColorPickerDialog&) {}, FWKey::kEscape);
+  FWPickerColor color;
+  FWRunColorPicker(color, nullptr, true);
+  EXPECT_EQ(Read(Collection() + ".damaged"), earlier);
+  EXPECT_EQ(Read(Collection() + ".damaged 2"), cut);
+  CSwatchList now;
+  LoadSwatchCollection(Collection(), now);
+  EXPECT_EQ(now.Count(), 5);
+  ASSERT_EQ(user.alerts.size(), 1u);
+  EXPECT_NE(user.alerts[0].find("Color Swatches.damaged 2"), std::string::npos) << user.alerts[0];
+}
+
 // The collection is written when a picker closes; a write that fails keeps
 // the old file and is told once, after the dialog is gone.
 TEST_F(ColorPickerTest, ACollectionThatCannotBeWrittenKeepsTheOldFileAndIsToldOnce) {

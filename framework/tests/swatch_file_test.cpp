@@ -2,6 +2,10 @@
 // damaged files, which raise their error and leave the list as it was.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +196,40 @@ TEST_F(SwatchFiles, AFailedSaveLeavesTheOldFile) {
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 1u);  // no working file left behind
+}
+
+// A folder the user may not write: the save is refused and the old file
+// stays.  Root writes anywhere, so the save runs in a child as nobody.
+TEST_F(SwatchFiles, ASaveIntoAReadOnlyFolderIsRefusedAndLeavesTheOldFile) {
+  std::unique_ptr<CSwatch> ab(Make("Ab", {{1, 2, 3}}));
+  SaveSwatchFile(Path("keep"), *ab);
+  const Bytes before = Read(Path("keep"));
+  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    if (geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
+    }
+    std::unique_ptr<CSwatch> other(Make("Other", {{7, 8, 9}, {10, 11, 12}}));
+    try {
+      SaveSwatchFile(Path("keep"), *other);
+    } catch (const FWException&) {
+      _exit(0);
+    }
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::permissions(folder, fs::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save did not fail; 2: could not become nobody";
+  EXPECT_EQ(Read(Path("keep")), before);
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1u);
 }
 
 }  // namespace
