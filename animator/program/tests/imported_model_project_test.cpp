@@ -99,41 +99,10 @@ class ImportedModelProject : public rendered_scene::RenderedSceneTest {
     EXPECT_NE(ImportObjectFile(kImportSilent, target, Atlas::FS_Locator()), nullptr) << LastAlert();
     return target;
   }
-  // The camera on the x axis looking at the origin, the light a sun.
-  void AimAtTheOrigin() {
-    Element* camera = Element_FirstOfKind(kKindCamera);
-    ASSERT_NE(camera, nullptr);
-    OwnFormatAndBackground(camera);
-    SetThree(camera, 1010, 10, 0, 0);
-    SetThree(camera, 1100, 0, 0, 0);
-    LightSetType(Element_FirstOfKind(kKindLight), 4);
-  }
   void SaveAndReopen() {
     EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
     FreeScene();
     EXPECT_TRUE(OpenProject()) << LastAlert();
-  }
-  // Frame 0 through the renderer process; an empty picture on failure.
-  Rgb RenderFrameZero() {
-    Element* camera = Element_FirstOfKind(kKindCamera);
-    if (!camera) return {};
-    PlaceRenderer(REZARO_PATH);
-    if (!RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) {
-      ADD_FAILURE() << LastAlert();
-      return {};
-    }
-    const std::string log = RunHost();
-    EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << log;
-    std::vector<fs::path> outputs;
-    for (const auto& e : fs::directory_iterator(folder_ / "out")) outputs.push_back(e.path());
-    if (outputs.size() != 1) {
-      ADD_FAILURE() << outputs.size() << " outputs\n" << log;
-      return {};
-    }
-    const Rgb frame = ReadRgbPng(outputs.front());
-    EXPECT_EQ(frame.width, 320) << log;
-    EXPECT_EQ(frame.height, 240);
-    return frame.width == 320 && frame.height == 240 ? frame : Rgb{};
   }
   static void ExpectBackgroundCorners(const Rgb& frame) {
     for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {319, 239}})
@@ -145,7 +114,7 @@ TEST_F(ImportedModelProject, AnImportedModelIsSavedReopenedAndRendered) {
   const Atlas::FS_Locator target = ImportIntoNewProject(WriteCube("box.fac"));
   EXPECT_EQ(fs::path(target.PathString()).filename(), "box_fac.fac");
   ASSERT_EQ(ScenePolygons(), 6);
-  AimAtTheOrigin();
+  AimCameraAtOrigin();
   SaveAndReopen();
   EXPECT_EQ(ScenePolygons(), 6) << "the model is in the reopened project";
   const Rgb frame = RenderFrameZero();
@@ -254,7 +223,7 @@ class ImportedFormatsProject : public ImportedModelProject, public ::testing::Wi
 TEST_P(ImportedFormatsProject, TheModelIsImportedSavedReopenedAndRenderedInItsColour) {
   ImportIntoNewProject(GetParam().write(folder_));
   EXPECT_EQ(SceneGroups(), (std::pair{1, 1})) << "one model of one group";
-  AimAtTheOrigin();
+  AimCameraAtOrigin();
   SaveAndReopen();
   EXPECT_EQ(SceneGroups(), (std::pair{1, 1})) << "the model is in the reopened project";
   // An imported material's reflection flags (8 by default) land in the
@@ -331,7 +300,7 @@ TEST_F(ImportedModelProject, AnObjFaceOfFiveCornersIsImportedAndRendered) {
   WriteText(folder_ / "cube.obj", text);
   ImportIntoNewProject(folder_ / "cube.obj");
   EXPECT_GE(ScenePolygons(), 8) << "five quads and the pentagon's triangles";
-  AimAtTheOrigin();
+  AimCameraAtOrigin();
   SaveAndReopen();
   const Rgb frame = RenderFrameZero();
   ASSERT_EQ(frame.width, 320);
