@@ -12,16 +12,15 @@ constexpr std::uint32_t kEveryone = 0x7fffffff;
 
 void PostPlacementChange() { Element_PostChange(kPalettePlacementChange, nullptr, kEveryone); }
 
-template <typename F>
-void ForEachPalette(F f) {
+}  // namespace
+
+void ForEachPalette(const std::function<void(TWPalette&)>& f) {
   if (!FWHasApp()) return;
   // A copy: the operations may change the window list.
   const std::vector<FWWindow*> windows = FWGetApp()->Windows();
   for (FWWindow* w : windows)
     if (auto* palette = dynamic_cast<TWPalette*>(w)) f(*palette);
 }
-
-}  // namespace
 
 TWPalette::TWPalette(std::int32_t kind) : FWWindow(kPaletteLayer), kind_(kind) { SetCloseBoxEnabled(false); }
 

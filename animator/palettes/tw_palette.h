@@ -3,6 +3,7 @@
 // hidden but never closed, known by its kind (also the id of the layout it
 // is built from), and kept with the project.
 #include <cstdint>
+#include <functional>
 
 #include "framework/window.h"
 
@@ -49,6 +50,8 @@ class TWPalette : public FWWindow {
   std::int32_t kind_;
 };
 
+// Each palette of the application's window list, in its order.
+void ForEachPalette(const std::function<void(TWPalette&)>& f);
 // The first palette of that kind in the application's window list, or null.
 TWPalette* FindPaletteOfKind(std::int32_t kind);
 // When the scene is reset to an empty project.

@@ -48,6 +48,7 @@
 #include "animator/media/vid_compressor_qtv.h"
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/modifier_key_state.h"
+#include "animator/palettes/palette_record.h"
 #include "animator/palettes/projected_image.h"
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/api/gl_window_context_services.h"
@@ -155,9 +156,12 @@ class ProgramProjectOwners : public ProjectOpenServices {
   // Older projects kept the render background in the world.
   void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
   void SetUpWindowsForNewProject() override { ShowViewWindowsForNewProject(); }
-  // Projects carry no window records yet: an opened one shows the views as
-  // a fresh one does.
-  void FitWindowsToScreen(bool) override { ShowViewWindowsForNewProject(); }
+  // Projects carry no view window records yet: an opened one shows the views
+  // as a fresh one does.  The palettes come up as the project stored them.
+  void FitWindowsToScreen(bool geometryDiffers) override {
+    ShowViewWindowsForNewProject();
+    PalettesShowAfterRead(geometryDiffers);
+  }
   // A new project's camera and light are placed for what the top and front
   // windows show.
   bool VisibleExtents(double box[6]) override { return ViewWindows_VisibleExtents(box); }
@@ -317,6 +321,7 @@ void InstallProgramServices() {
   SmallDialogs_Install();
   TWEventDispatcher_Install();
   ModifierKeys_Install();
+  PaletteRecord_Install();
   // The camera window draws projected maps through the image display.
   ImageDisplay_Install();
   // Plug-in dialogs draw their OpenGL views in the engine's window contexts.
