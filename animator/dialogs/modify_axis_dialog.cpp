@@ -196,12 +196,13 @@ bool DFWDialogModAxis::DoControl(FWEventHandler* control) {
   return true;
 }
 
-void ModAxis_Create() {
+bool ModAxis_Create() {
   try {
     theDialog = new DFWDialogModAxis();
   } catch (...) {
     theDialog = nullptr;
   }
+  return true;
 }
 
 void ModAxis_Open() {

@@ -22,7 +22,9 @@ class DFWDialogModAxis : public TWDialog {
   bool DoControl(FWEventHandler* control) override;
 };
 
-void ModAxis_Create();
+// A dialog that cannot be made leaves the reference null; the start-up goes
+// on (true).
+bool ModAxis_Create();
 // Does nothing unless a group is selected.
 void ModAxis_Open();
 void ModAxis_Hide();
