@@ -10,8 +10,10 @@
 #include "animator/dialogs/layout_dialog_services.h"
 #include "animator/dialogs/option_dialogs.h"
 #include "animator/dialogs/random_dialog.h"
+#include "animator/dialogs/scene_statistics_dialog.h"
 #include "animator/dialogs/single_value_dialogs.h"
 #include "animator/dialogs/spring_dialog.h"
+#include "animator/shell/file_dialog_commands.h"
 #include "base/number_format.h"
 
 namespace {
@@ -37,6 +39,16 @@ class FilmSizeSlot final : public FilmSizeServices {
     if (!filmWidth || !filmHeight || !units) return false;
     return AskForAspect(*filmWidth, *filmHeight, *units);
   }
+};
+
+// Of the File menu's dialogs, only the statistics live here.
+class FileDialogsSlot final : public FileDialogCommandServices {
+ public:
+  bool OpenImagesDialog(std::vector<Atlas::FS_Locator>&) override { return false; }
+  void CollectFiles_Run() override {}
+  void Statistics_Run() override { ShowSceneStatistics(); }
+  bool HasImagesDialog() override { return false; }
+  bool HasCollectFiles() override { return false; }
 };
 
 // The layout window's questions.
@@ -97,7 +109,9 @@ void SmallDialogs_Install() {
   static FilmSizeSlot filmSize;
   static LayoutSlot layout;
   static CollisionSlot collisions;
+  static FileDialogsSlot fileDialogs;
   CollisionDialogs::Install(&collisions);
+  FileDialogCommands::Install(&fileDialogs);
   AskForNameDialogs::Install(&names);
   FilmSizeDialog::Install(&filmSize);
   LayoutDialogs::Install(&layout);
@@ -108,4 +122,5 @@ void SmallDialogs_Uninstall() {
   FilmSizeDialog::Install(nullptr);
   LayoutDialogs::Install(nullptr);
   CollisionDialogs::Install(nullptr);
+  FileDialogCommands::Install(nullptr);
 }

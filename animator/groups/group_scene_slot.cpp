@@ -53,6 +53,7 @@ bool GroupSceneSlot::Region_BuildBox(const RegionBox& region, BoxIndexArray** in
 void GroupSceneSlot::BoxIndexArray_Free(BoxIndexArray* indices) { delete indices; }
 
 VertexList* GroupSceneSlot::MeshGetVertices(GroupDisplayMesh* mesh) { return ::MeshGetVertices(mesh); }
+int32_t GroupSceneSlot::MeshPolygonCount(GroupDisplayMesh* mesh) { return ::MeshPolygonCount(mesh); }
 VertexList* GroupSceneSlot::MeshGetVertexNormals(GroupDisplayMesh* mesh) { return ::MeshGetVertexNormals(mesh); }
 VertexList* GroupSceneSlot::MeshGetUVList(GroupDisplayMesh* mesh, int32_t n) { return ::MeshGetUVList(mesh, n); }
 void GroupSceneSlot::MeshApplyNormalFlips(GroupDisplayMesh* mesh) { ::MeshApplyNormalFlips(mesh); }

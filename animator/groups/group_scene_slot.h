@@ -21,6 +21,7 @@ class GroupSceneSlot final : public GroupsRegionServices {
   void BoxIndexArray_Free(BoxIndexArray* indices) override;
 
   VertexList* MeshGetVertices(GroupDisplayMesh* mesh) override;
+  int32_t MeshPolygonCount(GroupDisplayMesh* mesh) override;
   VertexList* MeshGetVertexNormals(GroupDisplayMesh* mesh) override;
   VertexList* MeshGetUVList(GroupDisplayMesh* mesh, int32_t n) override;
   void MeshApplyNormalFlips(GroupDisplayMesh* mesh) override;

@@ -1,6 +1,7 @@
 #include "animator/program/program_services.h"
 
 #include "animator/deformers/deformer_list_services.h"
+#include "animator/dialogs/modify_axis_dialog.h"
 #include "animator/dialogs/small_dialogs_install.h"
 #include "animator/dialogs/splash_screen.h"
 #include "animator/display/install/interactive_display_install.h"
@@ -319,6 +320,11 @@ void InstallProgramServices() {
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();
   SmallDialogs_Install();
+  // The modify-axis dialog: made hidden at start-up, hidden on a new
+  // project, gone at the end.
+  App_AddStartUpWork(11, ModAxis_Create);
+  App_AddResetWork(ModAxis_Hide);
+  App_AddTeardownWork(ModAxis_Destroy);
   TWEventDispatcher_Install();
   ModifierKeys_Install();
   PaletteRecord_Install();

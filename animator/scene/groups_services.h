@@ -42,6 +42,9 @@ class GroupsServices {
   virtual VertexList* MeshGetVertices(GroupDisplayMesh* mesh) = 0;
   virtual VertexList* MeshGetVertexNormals(GroupDisplayMesh* mesh) = 0;
   virtual VertexList* MeshGetUVList(GroupDisplayMesh* mesh, int32_t n) = 0;
+  // The polygons of the derived copy's polygon set when it has one, else
+  // of the mesh's own; 0 for none.
+  virtual int32_t MeshPolygonCount(GroupDisplayMesh* mesh) = 0;
   // Brings the lists in line with the requested flips.
   virtual void MeshApplyNormalFlips(GroupDisplayMesh* mesh) = 0;
   virtual MeshSurface* MeshGetDeformedCopy(GroupDisplayMesh* mesh) = 0;

@@ -26,6 +26,10 @@ void Undo_RecordSoundClip(Element* sound);
 void Undo_RecordSoundClipList(Element* sound);
 
 constexpr std::int32_t kFieldGroupBytes = 31;
+// A group's axis matrix (the matrix cache's first, 128 bytes) and its bounds
+// region (the source extent, a RegionBox), as the axis operations change them.
+constexpr std::int32_t kFieldGroupAxisMatrix = 25;
+constexpr std::int32_t kFieldGroupBounds = 26;
 // The four settings in record order: 'dspe', 'dtxe', 'dtxs', 'drad'.
 void Group_GetByteSettings(const Element* group, std::uint8_t bytes[4]);
 void Group_SetByteSettings(Element* group, const std::uint8_t bytes[4]);

@@ -200,6 +200,7 @@ class Replay {
   void KindField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes);
   void MaterialField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes);
   void SoundField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes);
+  void GroupAxisField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes);
   void OwnField(std::uint16_t kind, Atlas::ObjectNode* object, Element* owner, std::int32_t field);
   void Name();
   void KeyValue();
@@ -397,6 +398,10 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
     }
     return;
   }
+  if (kind == kKindGroup && (field == kFieldGroupAxisMatrix || field == kFieldGroupBounds)) {
+    GroupAxisField(e, field, bytes);
+    return;
+  }
   if (kind == kKindMaterial || kind == kKindGroup) {
     MaterialField(e, field, bytes);
     return;
@@ -428,6 +433,22 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
   if (ElementsServices* elements = Elements::Get()) elements->Effector_Update(e);
   if (field >= 27)
     if (DeformersServices* deformers = ::Deformers::Get()) deformers->Effector_UpdateDeformation(e);
+}
+
+// A group's axis matrix or bounds region, whole; another width restores
+// nothing.
+void Replay::GroupAxisField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes) {
+  GroupElement* g = Group_Record(e);
+  if (!g) return;
+  if (field == kFieldGroupAxisMatrix) {
+    if (bytes.size() != sizeof(Atlas::Matrix4)) return;
+    std::memcpy(&e->transform.m[0], bytes.data(), sizeof(Atlas::Matrix4));
+  } else {
+    if (bytes.size() != sizeof(RegionBox)) return;
+    std::memcpy(&g->source.extent, bytes.data(), sizeof(RegionBox));
+  }
+  Set({0, 71, 72});
+  if (DeformersServices* deformers = ::Deformers::Get()) deformers->Element_RefreshDeformedGeometry(e);
 }
 
 // A sound's start time (20) and the two ends of its span (24, 25), through

@@ -13,6 +13,9 @@ class FileDialogCommandServices {
   virtual bool OpenImagesDialog(std::vector<Atlas::FS_Locator>& files) = 0;
   virtual void CollectFiles_Run() = 0;
   virtual void Statistics_Run() = 0;
+  // Which entries the filler offers: the menu enables only those.
+  virtual bool HasImagesDialog() { return true; }
+  virtual bool HasCollectFiles() { return true; }
 };
 
 using FileDialogCommands = ServiceSlot<FileDialogCommandServices>;

@@ -449,8 +449,9 @@ void FileMenu_Update(FWUserOp* item) {
     case kItemRecent: Enable(item, RecentList_Count() >= 1); break;
     case kItemMerge: Enable(item, FileCommands::Get() != nullptr); break;
     case kItemClose: case kItemSave: case kItemSaveCopy: Enable(item, open); break;
-    case kItemOpenImages: Enable(item, dialogs != nullptr); break;
-    case kItemCollect: case kItemStatistics: Enable(item, open && dialogs != nullptr); break;
+    case kItemOpenImages: Enable(item, dialogs && dialogs->HasImagesDialog()); break;
+    case kItemCollect: Enable(item, open && dialogs && dialogs->HasCollectFiles()); break;
+    case kItemStatistics: Enable(item, open && dialogs != nullptr); break;
     case kItemSaveAs: SaveAs_Update(item); break;
     case kItemImportModel: Enable(item, FileDialogs::Get() != nullptr); break;
     default: break;

@@ -204,6 +204,12 @@ bool MapRecordHasImageFiles(const TextureMapRecord& map) {
   return role == 1 || role == 4 || (role == 2 && projection != 4 && projection != 5);
 }
 
+std::int32_t MapRecord_StatClass(const TextureMapRecord& map) {
+  const std::int16_t role = MapField::Role(map), projection = MapField::Projection(map);
+  if (role == 3 || (role == 2 && (projection == 4 || projection == 5)) || map.images[0].Locator().IsEmpty()) return 0;
+  return projection == kProjectionShaderMap ? 2 : 1;
+}
+
 std::int32_t MapRecordFrameAt(const TextureMapRecord* map, std::int32_t sceneFrame) {
   return map ? MapRecordFrameAtTotal(map, sceneFrame, map->sequence.words[2]) : 1;
 }

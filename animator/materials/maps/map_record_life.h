@@ -34,6 +34,9 @@ Element* MapRecordGetOwner(const TextureMapRecord* map);
 // Roles 1 and 4, and role 2 other than projections 4 and 5, carry image
 // files and rectangles.
 bool MapRecordHasImageFiles(const TextureMapRecord& map);
+// How the scene statistics count the map: 0 not at all (role 3, role 2
+// with projection 4 or 5, or no file), 2 a shader map, 1 an image map.
+std::int32_t MapRecord_StatClass(const TextureMapRecord& map);
 
 // The 0-based image frame for a scene frame; 1 for a null record.
 std::int32_t MapRecordFrameAt(const TextureMapRecord* map, std::int32_t sceneFrame);

@@ -175,6 +175,7 @@ class MockGroups : public GroupsServices {
   MOCK_METHOD(bool, Region_BuildBox, (const RegionBox&, BoxIndexArray**, VertexList**), (override));
   MOCK_METHOD(void, BoxIndexArray_Free, (BoxIndexArray*), (override));
   MOCK_METHOD(VertexList*, MeshGetVertices, (GroupDisplayMesh*), (override));
+  MOCK_METHOD(int32_t, MeshPolygonCount, (GroupDisplayMesh*), (override));
   MOCK_METHOD(VertexList*, MeshGetVertexNormals, (GroupDisplayMesh*), (override));
   MOCK_METHOD(VertexList*, MeshGetUVList, (GroupDisplayMesh*, int32_t), (override));
   MOCK_METHOD(void, MeshApplyNormalFlips, (GroupDisplayMesh*), (override));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "animator/files/project_state.h"
+#include "animator/shell/file_dialog_commands.h"
 #include "animator/shell/tests/menu_test_support.h"
 #include "animator/shell/view_playback_services.h"
 #include "framework/menu_manager.h"
@@ -36,6 +37,27 @@ TEST_F(MenuDispatch, FileItemsWithoutAProject) {
   for (std::int16_t item : {4, 7}) EXPECT_FALSE(Enabled(kMenuFile, item)) << item;
   OpenProject();
   for (std::int16_t item : {5, 9, 10, 11}) EXPECT_TRUE(Enabled(kMenuFile, item)) << item;
+}
+
+// A filler of the File menu's dialogs that has only the statistics.
+class StatisticsOnly final : public FileDialogCommandServices {
+ public:
+  bool OpenImagesDialog(std::vector<Atlas::FS_Locator>&) override { return false; }
+  void CollectFiles_Run() override {}
+  void Statistics_Run() override {}
+  bool HasImagesDialog() override { return false; }
+  bool HasCollectFiles() override { return false; }
+};
+
+TEST_F(MenuDispatch, TheDialogItemsAreEnabledOnlyForTheEntriesTheirFillerHas) {
+  StatisticsOnly dialogs;
+  FileDialogCommands::Install(&dialogs);
+  EXPECT_FALSE(Enabled(kMenuFile, 14));
+  OpenProject();
+  EXPECT_TRUE(Enabled(kMenuFile, 14));
+  // Open Images and Collect Files stay disabled: the filler has neither.
+  for (std::int16_t item : {7, 12}) EXPECT_FALSE(Enabled(kMenuFile, item)) << item;
+  FileDialogCommands::Install(nullptr);
 }
 
 TEST_F(MenuDispatch, ADisabledItemIsNotFoundForItsKey) {

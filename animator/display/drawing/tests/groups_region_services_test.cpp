@@ -14,6 +14,7 @@ struct RegionOnlyGroups : GroupsRegionServices {
   bool Region_BuildBox(const RegionBox&, BoxIndexArray**, VertexList**) override { return false; }
   void BoxIndexArray_Free(BoxIndexArray*) override {}
   VertexList* MeshGetVertices(GroupDisplayMesh*) override { return nullptr; }
+  int32_t MeshPolygonCount(GroupDisplayMesh*) override { return 0; }
   VertexList* MeshGetVertexNormals(GroupDisplayMesh*) override { return nullptr; }
   VertexList* MeshGetUVList(GroupDisplayMesh*, int32_t) override { return nullptr; }
   void MeshApplyNormalFlips(GroupDisplayMesh*) override {}
