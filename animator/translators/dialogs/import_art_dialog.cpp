@@ -12,6 +12,7 @@
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/popup.h"
+#include "framework/controls/slider.h"
 #include "framework/op_menu.h"
 
 namespace {
@@ -42,7 +43,8 @@ bool DImportAIDialog::Build(int fileCount) {
   SetTitle(DialogTitleFor("Import Options", fileCount), true);
   FWSetEditTextFloat(this, kScale, options_.Scale, nullptr);
   FWSetEditTextFloat(this, kFlatness, options_.artFlatness, nullptr);
-  Dialog_SetSliderRange(this, kFlatnessSlider, options_.artFlatness, 0, 1, false);
+  // 101 steps: the slider stops at every hundredth, the default 0.5 among them.
+  if (auto* slider = FWFindControl<Slider>(this, kFlatnessSlider)) slider->SetRange(0, 1, options_.artFlatness, 101);
   FWSetCheckBoxValue(this, kMergeGroups, options_.HierarchyMode != 0, nullptr);
   FWSetPopupValue(this, kDestination, BabelLib::ImportSettingsGet().customPathOn ? 1 : 0, nullptr);
   if (auto* popup = FWFindControl<Popup>(this, kDestination))

@@ -138,8 +138,9 @@ TEST_F(ArtDialog, OpeningShowsTheRecord) {
     int hierarchy;
     bool customPath;
   };
-  for (const Case& c : {Case{1, 2.5f, 0.25f, 0, false}, Case{3, 0.5f, 0.75f, 1, true}, Case{1, 1, 1, 2, false}}) {
-    SCOPED_TRACE(c.files * 10 + c.hierarchy);
+  for (const Case& c : {Case{1, 2.5f, 0.25f, 0, false}, Case{3, 0.5f, 0.75f, 1, true}, Case{1, 1, 1, 2, false},
+                        Case{1, 1, 0.5f, 0, false}, Case{1, 1, 0.37f, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.files << " files, flatness " << c.flatness << ", mode " << c.hierarchy);
     BabelLib::ImportSettingsGet().customPathOn = c.customPath;
     MeshImportOptions o;
     o.Scale = c.scale;
