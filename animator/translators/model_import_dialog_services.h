@@ -14,6 +14,9 @@ class ModelImportDialogServices {
   virtual ~ModelImportDialogServices() = default;
   // False when the user cancels.
   virtual bool RunImportOptionsDialog(BabelLib::Bab_Importer& importer, int fileCount) = 0;
+  // The vector-art importer's own options dialog, which it shows after
+  // reading the file; false when the user cancels.
+  virtual bool ImportOptionsForArt(BabelLib::Bab_Importer& importer, int fileCount) = 0;
   // False when the user cancels the report, which stops that import.
   virtual bool ShowImportReport(int fileCount) = 0;
 };

@@ -63,3 +63,21 @@ resource 'WINT' 434 {
         view OKButton { frame 266 272 346 296 id 3 default title "Load" }
     }
 }
+
+# The vector-art importer's options (435): the flatness slider (7) and its
+# number field (8) are kept in step by the dialog.
+resource 'WINT' 435 {
+    view ParentWindow {
+        frame 0 0 300 196
+        view StaticText { frame 12 14 100 28 text "Scale" }
+        view EditText { frame 110 12 190 31 box 110 12 190 31 id 6 focusable numbermode kind 4 }
+        view StaticText { frame 12 44 200 58 text "Curve flatness" }
+        view ColorSlider { frame 12 62 190 80 id 7 range 0 1 0 steps 100 }
+        view EditText { frame 200 61 280 80 box 200 61 280 80 id 8 focusable numbermode kind 4 }
+        view CheckBox { frame 12 92 288 108 id 11 title "Merge into one group" }
+        view StaticText { frame 12 124 80 138 text "Write to" }
+        view Popup { frame 80 122 288 142 id 12 entry "Beside the model" entry "A folder..." entry "A file..." }
+        view CancelButton { frame 120 160 200 184 id 2 cancel title "Cancel" }
+        view OKButton { frame 208 160 288 184 id 1 default title "OK" }
+    }
+}

@@ -7,6 +7,7 @@
 #include "animator/shell/dialog_helpers.h"
 #include "animator/translators/bab_modules.h"
 #include "animator/translators/dialogs/dialog_lists.h"
+#include "animator/translators/dialogs/import_art_dialog.h"
 #include "animator/translators/dialogs/import_preset_dialog.h"
 #include "animator/translators/model_road.h"
 #include "base/files/fs_actions.h"
@@ -217,6 +218,8 @@ std::uint8_t DImportOptionsDialog::GetOKResult(FWView*) {
 }
 
 bool RunImportOptionsDialog(BabelLib::Bab_Importer& importer, int fileCount) {
+  // The art importer shows its own dialog after it has read the file.
+  if (IsArtImporter(importer)) return true;
   DImportOptionsDialog dialog(importer.meshImportOptions);
   if (!dialog.Build(fileCount)) return false;
   return dialog.RunModal() != 0;

@@ -16,7 +16,7 @@ class Bab_Importer;
 
 constexpr std::int32_t kImportOptionsLayout = 432;
 
-// True on OK, false on cancel.
+// True on OK, false on cancel; true at once for the vector-art importer.
 bool RunImportOptionsDialog(BabelLib::Bab_Importer& importer, int fileCount);
 // The destination popup's three entries: beside the source, a folder, a file.
 void ChooseFactOutput(FWWindow* dialog, std::int32_t popup);

@@ -1,6 +1,7 @@
 #include "animator/translators/dialogs/translator_dialogs_install.h"
 
 #include "animator/shell/startup_sequence.h"
+#include "animator/translators/dialogs/import_art_dialog.h"
 #include "animator/translators/dialogs/import_options_dialog.h"
 #include "animator/translators/dialogs/import_presets.h"
 #include "animator/translators/dialogs/import_report_dialog.h"
@@ -15,6 +16,9 @@ class ImportDialogs : public ModelImportDialogServices {
  public:
   bool RunImportOptionsDialog(BabelLib::Bab_Importer& importer, int fileCount) override {
     return ::RunImportOptionsDialog(importer, fileCount);
+  }
+  bool ImportOptionsForArt(BabelLib::Bab_Importer& importer, int fileCount) override {
+    return ::ImportOptionsForArt(importer, fileCount);
   }
   bool ShowImportReport(int fileCount) override { return ShowImportReportDialog(fileCount); }
 };

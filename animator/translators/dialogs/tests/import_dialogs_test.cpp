@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 
+#include "animator/translators/dialogs/import_art_dialog.h"
 #include "animator/translators/dialogs/import_options_dialog.h"
 #include "animator/translators/dialogs/import_preset_dialog.h"
 #include "animator/translators/dialogs/import_presets.h"
@@ -11,12 +12,15 @@
 #include "animator/translators/dialogs/tests/import_dialogs_test_support.h"
 #include "animator/translators/mesh/import_pipeline.h"
 #include "animator/translators/model_road.h"
+#include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/popup.h"
+#include "framework/controls/slider.h"
 #include "framework/controls/static_text.h"
+#include "framework/headless/headless_window_system.h"
 #include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
 
@@ -27,6 +31,7 @@ namespace {
 using OptionsDialog = ImportDialogsTest;
 using ReportDialog = ImportDialogsTest;
 using PresetDialog = ImportDialogsTest;
+using ArtDialog = ImportDialogsTest;
 
 bool EntryEnabled(FWWindow& dialog, std::int32_t popup, std::int32_t entry) {
   auto* p = FWFindControl<Popup>(&dialog, popup);
@@ -118,6 +123,119 @@ TEST_F(OptionsDialog, TheFolderEntryFollowsTheChooser) {
   }
   ImportOptions_SetFolderChooser(nullptr);
   EXPECT_EQ(BabelLib::ImportSettingsGet().customPathFolder.PathString(), out.string());
+}
+
+Slider& FlatnessSlider(FWWindow& dialog) {
+  auto* slider = FWFindControl<Slider>(&dialog, 7);
+  EXPECT_NE(slider, nullptr);
+  return *slider;
+}
+
+TEST_F(ArtDialog, OpeningShowsTheRecord) {
+  struct Case {
+    int files;
+    float scale, flatness;
+    int hierarchy;
+    bool customPath;
+  };
+  for (const Case& c : {Case{1, 2.5f, 0.25f, 0, false}, Case{3, 0.5f, 0.75f, 1, true}, Case{1, 1, 1, 2, false},
+                        Case{1, 1, 0.5f, 0, false}, Case{1, 1, 0.37f, 0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.files << " files, flatness " << c.flatness << ", mode " << c.hierarchy);
+    BabelLib::ImportSettingsGet().customPathOn = c.customPath;
+    MeshImportOptions o;
+    o.Scale = c.scale;
+    o.artFlatness = c.flatness;
+    o.HierarchyMode = c.hierarchy;
+    DImportAIDialog dialog(o);
+    ASSERT_TRUE(dialog.Build(c.files));
+    const FWString& title = dialog.GetTitle();
+    EXPECT_EQ(std::string(title.Data(), title.Length()),
+              c.files == 1 ? "Import Options (chair.obj)" : "Import Options (3 files)");
+    EXPECT_FLOAT_EQ(FWGetEditTextFloat(&dialog, 6), c.scale);
+    EXPECT_FLOAT_EQ(FWGetEditTextFloat(&dialog, 8), c.flatness);
+    Slider& slider = FlatnessSlider(dialog);
+    EXPECT_EQ(slider.GetMinimum(), 0.0f);
+    EXPECT_EQ(slider.GetMaximum(), 1.0f);
+    EXPECT_FLOAT_EQ(slider.GetValue(), c.flatness);
+    EXPECT_EQ(FWGetCheckBoxValue(&dialog, 11), c.hierarchy != 0);
+    EXPECT_EQ(FWGetPopupValue(&dialog, 12), c.customPath ? 1 : 0);
+    EXPECT_EQ(EntryEnabled(dialog, 12, 2), c.files == 1);
+    EXPECT_TRUE(EntryEnabled(dialog, 12, 1));
+  }
+}
+
+TEST_F(ArtDialog, TheSliderWritesTheFieldAndTheFieldMovesTheSlider) {
+  MeshImportOptions o;
+  DImportAIDialog dialog(o);
+  ASSERT_TRUE(dialog.Build(1));
+  Slider& slider = FlatnessSlider(dialog);
+  slider.SetValue(0.3f);
+  slider.NotifyControl(0);  // as the slider reports a move
+  EXPECT_FLOAT_EQ(FWGetEditTextFloat(&dialog, 8), 0.3f);
+  EXPECT_EQ(o.artFlatness, 0.5f);
+
+  auto* field = FWFindControl<EditText>(&dialog, 8);
+  ASSERT_NE(field, nullptr);
+  FWSetEditTextString(&dialog, 8, FWDynamicString("0.75"), nullptr);
+  field->NotifyControl(0);  // as the field reports an edit
+  EXPECT_FLOAT_EQ(slider.GetValue(), 0.75f);
+  // A value past the range holds the slider at its end.
+  FWSetEditTextString(&dialog, 8, FWDynamicString("1.5"), nullptr);
+  field->NotifyControl(0);
+  EXPECT_FLOAT_EQ(slider.GetValue(), 1.0f);
+  FWSetEditTextString(&dialog, 8, FWDynamicString("0.75"), nullptr);
+  field->NotifyControl(0);
+  Press(FWKey::kReturn);
+  ASSERT_NE(dialog.RunModal(), 0);
+  EXPECT_FLOAT_EQ(slider.GetValue(), 0.75f);
+  EXPECT_FLOAT_EQ(o.artFlatness, 0.75f);
+}
+
+TEST_F(ArtDialog, OkTakesScaleFlatnessAndMergingAndCancelLeavesTheRecord) {
+  struct Case {
+    bool ok;
+    int hierarchy;
+    bool merge;
+  };
+  for (const Case& c : {Case{true, 0, true}, Case{true, 1, false}, Case{true, 1, true}, Case{false, 0, true},
+                        Case{false, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << c.ok << c.hierarchy << c.merge);
+    MeshImportOptions o;
+    o.HierarchyMode = c.hierarchy;
+    o.SmoothAngle = 30;
+    DImportAIDialog dialog(o);
+    ASSERT_TRUE(dialog.Build(1));
+    FWSetEditTextFloat(&dialog, 6, 4.5f, nullptr);
+    FWSetEditTextFloat(&dialog, 8, 0.125f, nullptr);
+    FWSetCheckBoxValue(&dialog, 11, c.merge, nullptr);
+    Press(c.ok ? FWKey::kReturn : FWKey::kEscape);
+    EXPECT_EQ(dialog.RunModal() != 0, c.ok);
+    EXPECT_EQ(o.Scale, c.ok ? 4.5f : 1.0f);
+    EXPECT_EQ(o.artFlatness, c.ok ? 0.125f : 0.5f);
+    EXPECT_EQ(o.HierarchyMode, c.ok ? (c.merge ? 2 : 0) : c.hierarchy);
+    EXPECT_EQ(o.SmoothAngle, 30.0f);
+  }
+}
+
+// Art importers answer the options dialog at once: they show their own.
+class ArtImporter : public NullImporter {
+ public:
+  const char* GetExtensions() const override { return "ai"; }
+};
+
+TEST_F(ArtDialog, TheOptionsDialogLeavesTheArtImporterToItsOwn) {
+  ArtImporter art;
+  art.meshImportOptions.Scale = 3;
+  Press(FWKey::kEscape);
+  EXPECT_TRUE(RunImportOptionsDialog(art, 1));
+  EXPECT_FALSE(KeyTaken());
+  EXPECT_EQ(art.meshImportOptions.Scale, 3.0f);
+  Press(FWKey::kReturn);
+  EXPECT_TRUE(ImportOptionsForArt(art, 1));
+  EXPECT_TRUE(KeyTaken());
+  NullImporter mesh;
+  Press(FWKey::kEscape);
+  EXPECT_FALSE(RunImportOptionsDialog(mesh, 1));
 }
 
 class ReportWithEntries : public ReportDialog {
