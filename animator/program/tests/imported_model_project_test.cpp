@@ -26,6 +26,7 @@
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/fm_fact_importer.h"
 #include "animator/translators/group.h"
+#include "animator/translators/mesh/import_pipeline.h"
 #include "animator/translators/import_options.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/tests/three_ds_writer.h"
@@ -33,7 +34,13 @@
 #include "animator/translators/translator_startup.h"
 #include "animator/translators/tw_translator.h"
 #include "base/files/strm_file_stream.h"
+#include "framework/application.h"
+#include "framework/dependable.h"
+#include "framework/event_manager.h"
+#include "framework/headless/headless_window_system.h"
 #include "framework/image_codec/png_file.h"
+#include "framework/modal_stack.h"
+#include "framework/window_system.h"
 #include "rendered_scene_fixture.h"
 
 namespace {
@@ -85,7 +92,8 @@ class ImportedModelProject : public rendered_scene::RenderedSceneTest {
   }
 
   // A new project with the file imported into it; the object file written.
-  Atlas::FS_Locator ImportIntoNewProject(const fs::path& source) {
+  // The options dialog is run when `throughDialogs` (its answers typed ahead).
+  Atlas::FS_Locator ImportIntoNewProject(const fs::path& source, bool throughDialogs = false) {
     Atlas::FS_Locator target((folder_.string() + "/").c_str());
     EXPECT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "model.prj").c_str()))) << LastAlert();
     UseTestOutput();
@@ -93,7 +101,7 @@ class ImportedModelProject : public rendered_scene::RenderedSceneTest {
     MapsOff();
     ImportOptions options;
     BabelLib::ImportOptionsInit(options);
-    options.skipOptionsDialog = true;  // the options dialog is not what this test drives
+    options.skipOptionsDialog = !throughDialogs;
     EXPECT_TRUE(BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options))
         << LastAlert();
     EXPECT_NE(ImportObjectFile(kImportSilent, target, Atlas::FS_Locator()), nullptr) << LastAlert();
@@ -309,6 +317,102 @@ TEST_F(ImportedModelProject, AnObjFaceOfFiveCornersIsImportedAndRendered) {
     EXPECT_GT(int(p[0]), int(p[1]) + 40) << x << ", " << y << " red: " << int(p[0]) << " " << int(p[1]) << " "
                                          << int(p[2]);
   }
+  ExpectBackgroundCorners(frame);
+}
+
+// The import road as File > Import Model runs it, its dialogs answered by
+// keys typed ahead on the headless window system: OK in the options, OK in
+// the report.  The dialogs need the application object the program makes.
+class ImportedModelThroughDialogs : public ImportedModelProject {
+ protected:
+  void SetUp() override {
+    ImportedModelProject::SetUp();
+    new FWApp;  // owns itself until FWDeleteApp
+    ImportReportList().clear();
+  }
+  void TearDown() override {
+    ImportReportList().clear();
+    FWFlushDeferredDeletes();
+    if (FWHasApp()) FWDeleteApp();
+    FWGetEventManager()->ResetQuit();
+    FWGetModalStack() = {};
+    ImportedModelProject::TearDown();
+  }
+  static FWHeadlessWindowSystem& Headless() { return dynamic_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem()); }
+  static void Press(std::uint16_t key) {
+    Headless().InjectKeyDown(key);
+    Headless().InjectKeyUp(key);
+  }
+  // Whether no typed key is left over, the queue emptied.
+  static bool KeysTaken() {
+    FWNativeMessage m;
+    const bool left = Headless().PeekMessage(m, false, [](const FWNativeMessage& x) { return x.kind == FWNativeKind::kKeyDown; });
+    while (Headless().PeekMessage(m, true, [](const FWNativeMessage&) { return true; })) {
+    }
+    return !left;
+  }
+  static BabelLib::Bab_Importer* ObjImporter() {
+    std::vector<BabelLib::Bab_Importer*> importers;
+    BabelLib::TranslatorGetImporterList(importers);
+    for (BabelLib::Bab_Importer* i : importers)
+      if (std::string(i->GetExtensions()).find("obj") != std::string::npos) return i;
+    return nullptr;
+  }
+};
+
+// The cube's face towards the camera is wound inward; beside the cube a
+// pentagon of another material faces the camera.  The renderer draws both
+// sides of a face in its group's colour, so the face kept (the polygon
+// count) and the winding fixed (the report) are what the pictures cannot
+// tell.
+TEST_F(ImportedModelThroughDialogs, AnObjWithAFlippedFaceAndAPentagonIsReportedAndRenderedWhole) {
+  std::string text = "mtllib cube.mtl\ng cube\nusemtl red\n" + ObjCube(false);
+  const std::string front = "f 2 4 8 6\n";
+  ASSERT_NE(text.find(front), std::string::npos);
+  text.replace(text.find(front), front.size(), "f 6 8 4 2\n");
+  text += "v 1 -1 1.5\nv 1 0.5 1.5\nv 1 1.2 2.15\nv 1 0.5 2.8\nv 1 -1 2.8\ng pentagon\nusemtl green\nf 9 10 11 12 13\n";
+  WriteText(folder_ / "cube.mtl", "newmtl red\nKd 1 0 0\nnewmtl green\nKd 0 1 0\n");
+  WriteText(folder_ / "cube.obj", text);
+  BabelLib::Bab_Importer* obj = ObjImporter();
+  ASSERT_NE(obj, nullptr);
+  obj->meshImportOptions.Chk_ReportProbs = true;
+
+  Press(FWKey::kReturn);  // the options
+  Press(FWKey::kReturn);  // the report
+  ImportIntoNewProject(folder_ / "cube.obj", true);
+  EXPECT_TRUE(KeysTaken()) << "both dialogs shown and answered";
+
+  ASSERT_EQ(ImportReportList().size(), 2u);
+  const ImportReportEntry& cube = ImportReportList()[0];
+  EXPECT_EQ(cube.name, "cube");
+  EXPECT_EQ(cube.message, "cube.obj");
+  for (int k = 0; k < kReportKindCount; ++k)
+    EXPECT_EQ(cube.counters[k], k == kReportMixedWindOrder || k == kReportNoInputNormals ? 1 : 0) << kImportReportLabels[k];
+  EXPECT_EQ(ImportReportList()[1].name, "pentagon");
+  EXPECT_EQ(ImportReportList()[1].counters[kReportMixedWindOrder], 0);
+
+  EXPECT_EQ(ScenePolygons(), 6 + 3) << "the cube's quads, the flipped one kept, and the pentagon's triangles";
+  AimCameraAtOrigin();
+  SaveAndReopen();
+  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
+    if (GroupElement* record = Group_Record(g)) record->material.values[1] &= ~8;  // as the formats' test
+  const Rgb frame = RenderFrameZero();
+  ASSERT_EQ(frame.width, 320);
+  const auto colour = [&frame](int x, int y) {
+    const std::uint8_t* p = frame.At(x, y);
+    return std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+  };
+  // The flipped face, red over its whole square: no hole to the background.
+  for (const auto& [x, y] : {std::pair{160, 120}, {115, 75}, {205, 75}, {115, 165}, {205, 165}}) {
+    const std::uint8_t* p = frame.At(x, y);
+    EXPECT_TRUE(p[0] > 200 && p[1] < 60 && p[2] < 60) << x << ", " << y << ": " << colour(x, y);
+  }
+  // The pentagon green in each of its triangles, its peak included.
+  for (const auto& [x, y] : {std::pair{275, 70}, {275, 120}, {245, 165}, {305, 165}}) {
+    const std::uint8_t* p = frame.At(x, y);
+    EXPECT_TRUE(p[1] > 200 && p[0] < 60 && p[2] < 60) << x << ", " << y << ": " << colour(x, y);
+  }
+  EXPECT_TRUE(Background(frame.At(227, 120))) << "between the two";
   ExpectBackgroundCorners(frame);
 }
 
