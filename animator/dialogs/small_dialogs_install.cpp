@@ -4,6 +4,7 @@
 
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/dialogs/collision_dialog.h"
+#include "animator/dialogs/element_list_dialogs.h"
 #include "animator/dialogs/element_option_dialogs.h"
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/jolt_dialog.h"
@@ -13,6 +14,7 @@
 #include "animator/dialogs/scene_statistics_dialog.h"
 #include "animator/dialogs/single_value_dialogs.h"
 #include "animator/dialogs/spring_dialog.h"
+#include "animator/files/import_dialog_services.h"
 #include "animator/shell/file_dialog_commands.h"
 #include "base/number_format.h"
 
@@ -38,6 +40,13 @@ class FilmSizeSlot final : public FilmSizeServices {
   bool AskForFilmSize(double* filmWidth, double* filmHeight, std::int16_t* units) override {
     if (!filmWidth || !filmHeight || !units) return false;
     return AskForAspect(*filmWidth, *filmHeight, *units);
+  }
+};
+
+class ImportSlot final : public ImportDialogServices {
+ public:
+  bool AskSelectParent(Element* objectFile, Element*& parent) override {
+    return ::AskSelectParent(objectFile, parent);
   }
 };
 
@@ -110,11 +119,13 @@ void SmallDialogs_Install() {
   static LayoutSlot layout;
   static CollisionSlot collisions;
   static FileDialogsSlot fileDialogs;
+  static ImportSlot imports;
   CollisionDialogs::Install(&collisions);
   FileDialogCommands::Install(&fileDialogs);
   AskForNameDialogs::Install(&names);
   FilmSizeDialog::Install(&filmSize);
   LayoutDialogs::Install(&layout);
+  ImportDialogs::Install(&imports);
 }
 
 void SmallDialogs_Uninstall() {
@@ -123,4 +134,5 @@ void SmallDialogs_Uninstall() {
   LayoutDialogs::Install(nullptr);
   CollisionDialogs::Install(nullptr);
   FileDialogCommands::Install(nullptr);
+  ImportDialogs::Install(nullptr);
 }
