@@ -1,5 +1,6 @@
 #include "animator/dialogs/element_list_dialogs.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_stack.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/scene/selection_set.h"
+#include "animator/shell/dialog_helpers.h"
 #include "base/fw_exception.h"
 #include "base/object_list.h"
 #include "framework/controls/list_box.h"
@@ -133,7 +136,71 @@ class DFWModalSelectParent : public DFWModalBase {
   std::int32_t chosenId_ = 0;
 };
 
+constexpr std::uint32_t kSetListOptions = 0x2187f;
+
+class DFWModalSelectionSetAdd : public DFWModalBase {
+ public:
+  DFWModalSelectionSetAdd() : DFWModalBase(kSelectionSetAddLayout) {
+    list_ = MakeList(this, kSelectionSetAddPlaceholder, kSelectionSetAddList, kSetListOptions);
+  }
+  void SetUp(std::vector<SelectionSet*>& sets) {
+    sets_ = &sets;
+    added_ = false;
+    list_->RemoveAllItems();
+    for (SelectionSet* set = SelectionSet_ListHead(); set; set = static_cast<SelectionSet*>(set->next)) {
+      FWDynamicString name;
+      NamedEntry_GetName(set, name);
+      list_->AddItem(name, Atlas::ObjectNodeID(set), nullptr);
+    }
+  }
+  bool DoControl(FWEventHandler* control) override {
+    auto* view = dynamic_cast<FWView*>(control);
+    if (!view || view->GetItemId() != kSelectionSetAddList) return FWModalDialog::DoControl(control);
+    const bool any = list_->HasSelection();
+    if (list_->GetNotificationKind() == kOutlineActivated && any) {
+      if (FWView* ok = ViewMngr().FindViewById(kSelectionSetAddOK)) FWModalDialog::DoControl(ok);
+    }
+    Dialog_SetControlActive(this, kSelectionSetAddOK, any);
+    return true;
+  }
+  bool Added() const { return added_; }
+
+ protected:
+  bool AcceptOK(FWView*) override {
+    if (!list_->HasSelection()) return true;
+    for (std::int32_t i = 0; ListBoxItem* row = list_->GetItem(i); ++i) {
+      if (!row->IsSelected()) continue;
+      SelectionSet* set = SelectionSet_FindById(row->GetId());
+      if (!set || std::find(sets_->begin(), sets_->end(), set) != sets_->end()) continue;
+      sets_->push_back(set);
+      added_ = true;
+    }
+    return true;
+  }
+
+ private:
+  ListBox* list_ = nullptr;
+  std::vector<SelectionSet*>* sets_ = nullptr;
+  bool added_ = false;
+};
+
 }  // namespace
+
+SelectionSet* SelectionSet_FindById(std::int32_t id) {
+  for (SelectionSet* set = SelectionSet_ListHead(); set; set = static_cast<SelectionSet*>(set->next))
+    if (Atlas::ObjectNodeID(set) == id) return set;
+  return nullptr;
+}
+
+bool AskSelectionSetAdd(std::vector<SelectionSet*>& sets) {
+  // The caller's vector changes only on OK: the dialog works on a copy.
+  std::vector<SelectionSet*> chosen = sets;
+  bool added = false;
+  const bool ok = RunModalAsk<DFWModalSelectionSetAdd>([&](DFWModalSelectionSetAdd& d) { d.SetUp(chosen); },
+                                                       [&](DFWModalSelectionSetAdd& d) { added = d.Added(); });
+  if (ok && added) sets = std::move(chosen);
+  return ok && added;
+}
 
 bool AskSelectParent(Element* objectFile, Element*& parent) {
   parent = nullptr;

@@ -12,6 +12,7 @@
 #include "animator/dialogs/option_dialogs.h"
 #include "animator/dialogs/random_dialog.h"
 #include "animator/dialogs/scene_statistics_dialog.h"
+#include "animator/dialogs/selection_set_add_services.h"
 #include "animator/dialogs/single_value_dialogs.h"
 #include "animator/dialogs/spring_dialog.h"
 #include "animator/files/import_dialog_services.h"
@@ -48,6 +49,11 @@ class ImportSlot final : public ImportDialogServices {
   bool AskSelectParent(Element* objectFile, Element*& parent) override {
     return ::AskSelectParent(objectFile, parent);
   }
+};
+
+class SelectionSetAddSlot final : public SelectionSetAddServices {
+ public:
+  bool AskSelectionSetAdd(std::vector<SelectionSet*>* sets) override { return sets && ::AskSelectionSetAdd(*sets); }
 };
 
 // Of the File menu's dialogs, only the statistics live here.
@@ -120,12 +126,14 @@ void SmallDialogs_Install() {
   static CollisionSlot collisions;
   static FileDialogsSlot fileDialogs;
   static ImportSlot imports;
+  static SelectionSetAddSlot selectionSets;
   CollisionDialogs::Install(&collisions);
   FileDialogCommands::Install(&fileDialogs);
   AskForNameDialogs::Install(&names);
   FilmSizeDialog::Install(&filmSize);
   LayoutDialogs::Install(&layout);
   ImportDialogs::Install(&imports);
+  SelectionSetAddDialog::Install(&selectionSets);
 }
 
 void SmallDialogs_Uninstall() {
@@ -135,4 +143,5 @@ void SmallDialogs_Uninstall() {
   CollisionDialogs::Install(nullptr);
   FileDialogCommands::Install(nullptr);
   ImportDialogs::Install(nullptr);
+  SelectionSetAddDialog::Install(nullptr);
 }

@@ -10,3 +10,15 @@ resource 'WINT' 314 {
         view OKButton { frame 252 246 328 270 id 3 default title "OK" }
     }
 }
+
+# The selection sets to add an element to; view 5 marks where the list
+# (1005) goes.  Item 3 is OK.
+resource 'WINT' 384 {
+    view ParentWindow {
+        frame 0 0 300 260
+        view StaticText { frame 12 10 288 26 text "Add to these selection sets:" }
+        view FWView { frame 12 32 288 216 id 5 }
+        view CancelButton { frame 124 226 200 250 id 2 cancel title "Cancel" }
+        view OKButton { frame 212 226 288 250 id 3 default title "OK" }
+    }
+}

@@ -7,6 +7,7 @@
 #include "animator/files/import_dialog_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/selection_set.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/object_list.h"
 #include "framework/controls/control_access.h"
@@ -119,6 +120,74 @@ TEST_F(SelectParentTest, TheImportSlotIsFilledAndAsksTheDialog) {
   EXPECT_EQ(parent, first);
   SmallDialogs_Uninstall();
   EXPECT_EQ(ImportDialogs::Get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class SelectionSetAddTest : public SelectParentTest {
+ protected:
+  SelectionSet* Set(const char* name) {
+    FWDynamicString text(name);
+    SelectionSet* set = SelectionSet_Create(&text);
+    SelectionSet_AddToList(nullptr, set);
+    return set;
+  }
+  void TearDown() override {
+    SelectionSet_FreeAll();
+    SelectParentTest::TearDown();
+  }
+  // Selects the rows, tells the dialog as a click in the list would, keeps
+  // whether OK is then usable, and sends the key.
+  void ChooseThenKey(DialogClicker& clicker, std::vector<std::int32_t> chosen, std::uint16_t vk) {
+    clicker.LookNext(
+        [this, chosen](FWWindow* dialog) {
+          auto* list = FWFindControl<ListBox>(dialog, kSelectionSetAddList);
+          ASSERT_NE(list, nullptr);
+          for (std::int32_t row : chosen) list->SelectItem(row);
+          dialog->DoControl(list);
+          FWView* ok = dialog->ViewMngr().FindViewById(kSelectionSetAddOK);
+          okActive = ok && !ok->IsDisabled();
+        },
+        [this, vk] { Key(vk); });
+  }
+  bool okActive = false;
+};
+
+TEST_F(SelectionSetAddTest, OnlySetsNotYetGivenAreAppendedAndOnlyTheyMakeTheAnswerTrue) {
+  SelectionSet* a = Set("A");
+  SelectionSet* b = Set("B");
+  ASSERT_EQ(SelectionSet_FindById(Atlas::ObjectNodeID(b)), b);
+  EXPECT_EQ(SelectionSet_FindById(-12345), nullptr);
+  DialogClicker clicker;
+  std::vector<SelectionSet*> sets{a};
+  // Only the set already given: nothing appended, false.
+  const std::int32_t rowOfA = SelectionSet_ListHead() == a ? 0 : 1;
+  ChooseThenKey(clicker, {rowOfA}, FWKey::kReturn);
+  EXPECT_FALSE(AskSelectionSetAdd(sets));
+  EXPECT_EQ(sets, (std::vector<SelectionSet*>{a}));
+  EXPECT_TRUE(okActive);
+  // One new and one old: only the new one is appended.
+  ChooseThenKey(clicker, {0, 1}, FWKey::kReturn);
+  EXPECT_TRUE(AskSelectionSetAdd(sets));
+  EXPECT_EQ(sets, (std::vector<SelectionSet*>{a, b}));
+}
+
+TEST_F(SelectionSetAddTest, CancelAndOKWithoutARowLeaveTheSetsAndAnEmptyChoiceDisablesOK) {
+  SelectionSet* a = Set("A");
+  DialogClicker clicker;
+  std::vector<SelectionSet*> sets;
+  ChooseThenKey(clicker, {}, FWKey::kEscape);
+  EXPECT_FALSE(AskSelectionSetAdd(sets));
+  EXPECT_FALSE(okActive);
+  // Return before any row: the dialog ends, nothing added.
+  clicker.LookNext([](FWWindow*) {}, [this] { Key(FWKey::kReturn); });
+  EXPECT_FALSE(AskSelectionSetAdd(sets));
+  EXPECT_TRUE(sets.empty());
+  ChooseThenKey(clicker, {0}, FWKey::kReturn);
+  EXPECT_TRUE(AskSelectionSetAdd(sets));
+  EXPECT_EQ(sets, (std::vector<SelectionSet*>{a}));
 }
 
 }  // namespace
