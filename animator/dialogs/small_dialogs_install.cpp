@@ -4,6 +4,7 @@
 
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/dialogs/collision_dialog.h"
+#include "animator/dialogs/element_list_dialogs.h"
 #include "animator/dialogs/element_option_dialogs.h"
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/jolt_dialog.h"
@@ -11,8 +12,10 @@
 #include "animator/dialogs/option_dialogs.h"
 #include "animator/dialogs/random_dialog.h"
 #include "animator/dialogs/scene_statistics_dialog.h"
+#include "animator/dialogs/selection_set_add_services.h"
 #include "animator/dialogs/single_value_dialogs.h"
 #include "animator/dialogs/spring_dialog.h"
+#include "animator/files/import_dialog_services.h"
 #include "animator/shell/file_dialog_commands.h"
 #include "base/number_format.h"
 
@@ -39,6 +42,18 @@ class FilmSizeSlot final : public FilmSizeServices {
     if (!filmWidth || !filmHeight || !units) return false;
     return AskForAspect(*filmWidth, *filmHeight, *units);
   }
+};
+
+class ImportSlot final : public ImportDialogServices {
+ public:
+  bool AskSelectParent(Element* objectFile, Element*& parent) override {
+    return ::AskSelectParent(objectFile, parent);
+  }
+};
+
+class SelectionSetAddSlot final : public SelectionSetAddServices {
+ public:
+  bool AskSelectionSetAdd(std::vector<SelectionSet*>* sets) override { return sets && ::AskSelectionSetAdd(*sets); }
 };
 
 // Of the File menu's dialogs, only the statistics live here.
@@ -110,11 +125,15 @@ void SmallDialogs_Install() {
   static LayoutSlot layout;
   static CollisionSlot collisions;
   static FileDialogsSlot fileDialogs;
+  static ImportSlot imports;
+  static SelectionSetAddSlot selectionSets;
   CollisionDialogs::Install(&collisions);
   FileDialogCommands::Install(&fileDialogs);
   AskForNameDialogs::Install(&names);
   FilmSizeDialog::Install(&filmSize);
   LayoutDialogs::Install(&layout);
+  ImportDialogs::Install(&imports);
+  SelectionSetAddDialog::Install(&selectionSets);
 }
 
 void SmallDialogs_Uninstall() {
@@ -123,4 +142,6 @@ void SmallDialogs_Uninstall() {
   LayoutDialogs::Install(nullptr);
   CollisionDialogs::Install(nullptr);
   FileDialogCommands::Install(nullptr);
+  ImportDialogs::Install(nullptr);
+  SelectionSetAddDialog::Install(nullptr);
 }

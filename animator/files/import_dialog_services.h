@@ -8,9 +8,10 @@ struct Element;
 class ImportDialogServices {
  public:
   virtual ~ImportDialogServices() = default;
+  // Asked with the object file's element, whose own elements are offered.
   // False when the user cancelled; otherwise `parent` is the chosen element
   // or null for none.
-  virtual bool SelectParentForImport(Element*& parent) = 0;
+  virtual bool AskSelectParent(Element* objectFile, Element*& parent) = 0;
 };
 
 using ImportDialogs = ServiceSlot<ImportDialogServices>;

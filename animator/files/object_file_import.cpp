@@ -208,7 +208,7 @@ void Import(std::int32_t mode, Element* modelFile) {
     }
     if (roots == 2) {
       ImportDialogServices* dialogs = ImportDialogs::Get();
-      if (!dialogs || !dialogs->SelectParentForImport(parent)) throw ImportCancelled();
+      if (!dialogs || !dialogs->AskSelectParent(modelFile, parent)) throw ImportCancelled();
     }
   }
   if (parent) HangUnder(parent, modelFile);

@@ -283,7 +283,7 @@ class PlainMaterials : public MaterialsServices {
 
 class ParentDialog : public ImportDialogServices {
  public:
-  bool SelectParentForImport(Element*& parent) override {
+  bool AskSelectParent(Element*, Element*& parent) override {
     ++asked;
     parent = answer;
     return confirm;

@@ -1,0 +1,24 @@
+# The parent choice of an object file import; view 14 marks where the list
+# (1014) goes, made in code in its frame.  Item 3 is OK, item 4 "none".
+resource 'WINT' 314 {
+    view ParentWindow {
+        frame 0 0 340 280
+        view StaticText { frame 12 10 328 26 text "Put the imported objects under:" }
+        view FWView { frame 12 32 328 236 id 14 }
+        view PushButton { frame 12 246 92 270 id 4 title "None" }
+        view CancelButton { frame 164 246 240 270 id 2 cancel title "Cancel" }
+        view OKButton { frame 252 246 328 270 id 3 default title "OK" }
+    }
+}
+
+# The selection sets to add an element to; view 5 marks where the list
+# (1005) goes.  Item 3 is OK.
+resource 'WINT' 384 {
+    view ParentWindow {
+        frame 0 0 300 260
+        view StaticText { frame 12 10 288 26 text "Add to these selection sets:" }
+        view FWView { frame 12 32 288 216 id 5 }
+        view CancelButton { frame 124 226 200 250 id 2 cancel title "Cancel" }
+        view OKButton { frame 212 226 288 250 id 3 default title "OK" }
+    }
+}
