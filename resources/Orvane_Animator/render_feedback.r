@@ -6,7 +6,8 @@ resource 'STR#' 25103 {
     "Change the project's frame rate? The animation keeps its length in time; its frames are counted anew."  # 2 the render dialog's frame-rate popup
     "" ""  # 3-4
     "The clipboard holds a large channel preset. Put it on the clipboard as text for other programs?"  # 5
-    "" "" ""  # 6-8
+    "Not to be handed on with collected project files."  # 6 the plug-in about box, under the copyright of a plug-in with 'INFO' flag bit 31
+    "" ""  # 7-8
     "\"^0\" is already there, from an earlier render. Replace it?"  # 9 the control file of the render commands
     ""  # 10
     ""  # 11
