@@ -15,7 +15,7 @@
 #include "base/fw_exception.h"
 #include "base/object_list.h"
 #include "framework/controls/list_box.h"
-#include "framework/draw/disk_image.h"
+#include "framework/draw/held_icons.h"
 #include "framework/platform_utilities.h"
 #include "framework/view_manager.h"
 
@@ -41,28 +41,6 @@ std::int32_t KindIcon(std::uint16_t kind) {
     default: return 0;
   }
 }
-
-// The row icons, held while the dialog lives.
-class RowIcons {
- public:
-  RowIcons() = default;
-  RowIcons(const RowIcons&) = delete;
-  RowIcons& operator=(const RowIcons&) = delete;
-  ~RowIcons() {
-    for (auto& [id, image] : images_) DiskImage::Release(image);
-  }
-  ImageBuffer* Get(std::int32_t id) {
-    if (id <= 0) return nullptr;
-    for (auto& [held, image] : images_)
-      if (held == id) return image;
-    DiskImage* image = DiskImage::Acquire(id, Atlas::MakeFourCC("cicn"));
-    if (image) images_.push_back({id, image});
-    return image;
-  }
-
- private:
-  std::vector<std::pair<std::int32_t, DiskImage*>> images_;
-};
 
 // Places a list box over the placeholder view of the layout.
 ListBox* MakeList(FWWindow* window, std::int32_t placeholderId, std::int32_t listId, std::uint32_t options) {
@@ -130,7 +108,7 @@ class DFWModalSelectParent : public DFWModalBase {
     return ok ? FWModalDialog::DoControl(ok) : true;
   }
 
-  RowIcons icons_;
+  HeldIcons icons_;
   ListBox* list_ = nullptr;
   std::int32_t choice_ = kNoChoice;
   std::int32_t chosenId_ = 0;

@@ -20,7 +20,7 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/popup.h"
-#include "framework/draw/disk_image.h"
+#include "framework/draw/held_icons.h"
 #include "framework/op_menu.h"
 #include "framework/view_manager.h"
 
@@ -55,13 +55,13 @@ void DimButtons(FWWindow* dialog, std::int32_t list) {
   SetDisabled(dialog, CameraDialogListLookup(kListId, list, kListReplace), none);
 }
 
-std::unique_ptr<DialogMapRowIcons>& Icons() {
-  static std::unique_ptr<DialogMapRowIcons> icons;
+std::unique_ptr<HeldIcons>& Icons() {
+  static std::unique_ptr<HeldIcons> icons;
   return icons;
 }
 
 ImageBuffer* RowIcon(std::int32_t id) {
-  if (!Icons()) Icons() = std::make_unique<DialogMapRowIcons>();
+  if (!Icons()) Icons() = std::make_unique<HeldIcons>();
   return Icons()->Get(id);
 }
 

@@ -16,6 +16,7 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/outline_view.h"
+#include "framework/draw/held_icons.h"
 #include "framework/view_manager.h"
 
 namespace {
@@ -25,8 +26,8 @@ constexpr std::int16_t kLightMapKind = 23;
 constexpr std::int16_t kRowMarkIcon = 41;
 constexpr std::uint32_t kSecondMark = 1u << 7;
 
-std::unique_ptr<DialogMapRowIcons>& Icons() {
-  static std::unique_ptr<DialogMapRowIcons> icons;
+std::unique_ptr<HeldIcons>& Icons() {
+  static std::unique_ptr<HeldIcons> icons;
   return icons;
 }
 
@@ -48,7 +49,7 @@ void LightDialogInstallMapList(DFWDialogLight* d, Element* const* light) {
   MapListServices* lists = MapLists::Get();
   if (!lists) return;
   lists->MapList_Install(d, light, MapListSetup{kList, 182, 222, 224, 223, kRowMarkIcon});
-  if (!Icons()) Icons() = std::make_unique<DialogMapRowIcons>();
+  if (!Icons()) Icons() = std::make_unique<HeldIcons>();
 }
 
 void LightDialogReleaseMapIcons() { Icons().reset(); }
