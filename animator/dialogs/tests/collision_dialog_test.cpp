@@ -11,27 +11,17 @@
 
 namespace {
 
-class CollisionDialogTest : public scene_test::SceneTest {
+class CollisionDialogTest : public DialogScreenTest<scene_test::SceneTest> {
  protected:
-  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
-  static void TearDownTestSuite() { CloseResourceFile(resources_); }
   void SetUp() override {
-    SceneTest::SetUp();
+    DialogScreenTest::SetUp();
     ChannelNameTable_Build();
-    ws = screen_.Start();
-  }
-  void TearDown() override {
-    screen_.Stop();
-    SceneTest::TearDown();
   }
   static std::string Name(std::int32_t index) {
     FWDynamicString name;
     ChannelNameTable().Get(index, name);
     return name.CString();
   }
-  FWHeadlessWindowSystem* ws = nullptr;
-  HeadlessDialogScreen screen_;
-  static inline int resources_ = 0;
 };
 
 TEST_F(CollisionDialogTest, ALineNamesTheElementAndTheChannelsPathOrTheNameOfIdZero) {

@@ -15,13 +15,10 @@
 
 namespace {
 
-class SelectParentTest : public scene_test::SceneTest {
+class SelectParentTest : public DialogScreenTest<scene_test::SceneTest> {
  protected:
-  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
-  static void TearDownTestSuite() { CloseResourceFile(resources_); }
   void SetUp() override {
-    SceneTest::SetUp();
-    ws = screen_.Start();
+    DialogScreenTest::SetUp();
     file = Add(3);
     Element_SetName(file, FWDynamicString("layers.dxf"));
     // Given out of their file order: the list follows the file's.
@@ -29,20 +26,11 @@ class SelectParentTest : public scene_test::SceneTest {
     first = Loaded(5, "Layer A", 1);
     Add(5);  // not from the file
   }
-  void TearDown() override {
-    screen_.Stop();
-    SceneTest::TearDown();
-  }
   Element* Loaded(std::int32_t kind, const char* name, std::int32_t index) {
     Element* e = Add(kind);
     Element_SetName(e, FWDynamicString(name));
     Element_AssignLinkValues(e, &file, nullptr, &index, nullptr);
     return e;
-  }
-  void Key(std::uint16_t vk) {
-    ws->SetFocus(0);
-    ws->InjectKeyDown(vk);
-    ws->InjectKeyUp(vk);
   }
   // Looks at the list, selects the row of the index (none for -1), then
   // sends the key.
@@ -58,13 +46,10 @@ class SelectParentTest : public scene_test::SceneTest {
         [this, vk] { Key(vk); });
   }
 
-  FWHeadlessWindowSystem* ws = nullptr;
   Element* file = nullptr;
   Element* first = nullptr;
   Element* second = nullptr;
   std::vector<std::pair<std::string, std::int32_t>> rows;
-  HeadlessDialogScreen screen_;
-  static inline int resources_ = 0;
 };
 
 TEST_F(SelectParentTest, TheListShowsTheFilesElementsAndOKAnswersTheSelectedOne) {

@@ -11,18 +11,8 @@
 
 namespace {
 
-class SceneStatisticsTest : public scene_test::SceneTest {
+class SceneStatisticsTest : public DialogScreenTest<scene_test::SceneTest> {
  protected:
-  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
-  static void TearDownTestSuite() { CloseResourceFile(resources_); }
-  void SetUp() override {
-    SceneTest::SetUp();
-    ws = screen_.Start();
-  }
-  void TearDown() override {
-    screen_.Stop();
-    SceneTest::TearDown();
-  }
   // The statistics as shown, by item, after which Escape closes the box.
   std::map<int, std::string> Shown() {
     std::map<int, std::string> shown;
@@ -32,18 +22,11 @@ class SceneStatisticsTest : public scene_test::SceneTest {
           for (int item : {12, 13, 14, 15, 16, 17, 19, 23, 24, 31, 32, 33, 34, 35})
             if (auto* text = FWFindControl<StaticText>(dialog, item)) shown[item] = text->GetLabelText().CString();
         },
-        [&] {
-          ws->SetFocus(0);
-          ws->InjectKeyDown(FWKey::kEscape);
-          ws->InjectKeyUp(FWKey::kEscape);
-        });
+        [&] { Key(FWKey::kEscape); });
     ShowSceneStatistics();
     EXPECT_EQ(FWGetModalStack().count, 0);
     return shown;
   }
-  FWHeadlessWindowSystem* ws = nullptr;
-  HeadlessDialogScreen screen_;
-  static inline int resources_ = 0;
 };
 
 TEST_F(SceneStatisticsTest, LightsAndLightingStagesShareAnItemAndEachKindHasItsOwn) {

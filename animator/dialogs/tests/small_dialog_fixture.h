@@ -85,13 +85,28 @@ struct HeadlessDialogScreen {
   }
 };
 
-class SmallDialogTest : public ::testing::Test {
+// The program's resource file and the headless screen around each test,
+// over any test base (the scene tests give their own).
+template <class Base = ::testing::Test>
+class DialogScreenTest : public Base {
  protected:
-  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
-  static void TearDownTestSuite() { CloseResourceFile(resources_); }
+  static void SetUpTestSuite() {
+    Base::SetUpTestSuite();
+    resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+  }
+  static void TearDownTestSuite() {
+    CloseResourceFile(resources_);
+    Base::TearDownTestSuite();
+  }
 
-  void SetUp() override { ws = screen_.Start(); }
-  void TearDown() override { screen_.Stop(); }
+  void SetUp() override {
+    Base::SetUp();
+    ws = screen_.Start();
+  }
+  void TearDown() override {
+    screen_.Stop();
+    Base::TearDown();
+  }
 
   void Key(std::uint16_t vk) {
     ws->SetFocus(0);
@@ -112,3 +127,5 @@ class SmallDialogTest : public ::testing::Test {
   HeadlessDialogScreen screen_;
   static inline int resources_ = 0;
 };
+
+using SmallDialogTest = DialogScreenTest<>;
