@@ -72,9 +72,10 @@ void RenderDialogRenderCommand();
 // Panorama and object movies render only in the movie format, the current
 // frame, on this machine: false after the alert otherwise.
 bool RenderPrecheck(const ImageOutputSpec& spec);
-// Render range choices (the popup's entry + 1): 1 all frames, 3 the current
-// frame; recorded for undo.  The frame-range and step choices ask through
-// dialogs the program does not have yet and change nothing.
+// Render range choices (the popup's entry + 1): 1 all frames, 2 a frame
+// range and its order asked for, 3 the current frame, 5 the frame step asked
+// for (the mode stays); each change is one undo step, a cancelled question
+// changes nothing.
 void SetRenderRangeMode(std::int32_t value);
 // Installs the dialog's range setter for the layout window's tool strip.
 void RenderDialog_Install();

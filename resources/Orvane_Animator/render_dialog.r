@@ -46,7 +46,7 @@ resource 'WINT' 408 {
         view EditText { frame 180 364 250 383 box 180 364 250 383 id 76 focusable numbermode kind 1 }
         view CheckBox { frame 256 366 326 382 id 77 title "Skip" }
         view StaticText { frame 14 390 60 404 text "Render" }
-        view Popup { frame 60 388 250 408 id 79 entry "All frames" entry "Frame range..." entry "Current frame" }
+        view Popup { frame 60 388 250 408 id 79 entry "All frames" entry "Frame range..." entry "Current frame" entry "-" entry "Frame step..." }
         view StaticText { frame 14 412 60 426 text "Strips" }
         view EditText { frame 60 410 130 429 box 60 410 130 429 id 85 focusable numbermode kind 1 }
         view StaticText { frame 140 412 176 426 text "Rate" }

@@ -14,6 +14,8 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/film_size_services.h"
+#include "animator/handoff/film_formats.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/handoff/layer_sets.h"
 #include "animator/handoff/network_render_settings.h"
@@ -55,6 +57,21 @@ class NameDouble : public AskForNameServices {
   std::vector<std::int32_t> asked;
 };
 
+// Answers the film size question with its sizes and units, or cancels it.
+class FilmSizeDouble : public FilmSizeServices {
+ public:
+  bool AskForFilmSize(double* filmWidth, double* filmHeight, std::int16_t* units) override {
+    askedWith = {*filmWidth, *filmHeight};
+    if (!ok) return false;
+    *filmWidth = width, *filmHeight = height, *units = unitsAnswer;
+    return true;
+  }
+  bool ok = false;
+  double width = 0, height = 0;
+  std::int16_t unitsAnswer = 1;
+  std::pair<double, double> askedWith{-1, -1};
+};
+
 // Selection sets 7 "Trees" and 9 "Rocks".
 class SetsDouble : public SelectionSetServices {
  public:
@@ -82,12 +99,14 @@ class RenderDialogTest : public RenderCommandsTest {
     AskForNameDialogs::Install(&names);
     SelectionSets::Install(&selectionSets);
     ProjectChunks::Install(&chunks);
+    FilmSizeDialog::Install(&filmSizes);
     ASSERT_TRUE(CreateRenderDialog());
     ASSERT_NE(RenderDialog(), nullptr);
     RenderDialogShow();
   }
   void TearDown() override {
     DestroyRenderDialog();
+    FilmSizeDialog::Install(nullptr);
     ProjectChunks::Install(nullptr);
     SelectionSets::Install(nullptr);
     AskForNameDialogs::Install(nullptr);
@@ -118,10 +137,17 @@ class RenderDialogTest : public RenderCommandsTest {
   }
   bool Dimmed(std::int32_t id) { return D()->ViewMngr().FindViewById(id)->IsDisabled(); }
   // The range alert that comes up next: Escape cancels it.
-  void CancelNextAlert() {
+  void CancelNextAlert() { Key(FWKey::kEscape); }
+  // Keys and text for the question that comes up next, whose first field
+  // has the focus and its text selected.
+  void Key(std::uint16_t vk) {
     ws->SetFocus(0);
-    ws->InjectKeyDown(FWKey::kEscape);
-    ws->InjectKeyUp(FWKey::kEscape);
+    ws->InjectKeyDown(vk);
+    ws->InjectKeyUp(vk);
+  }
+  void TypeNext(const std::string& text) {
+    ws->SetFocus(0);
+    ws->InjectText(text);
   }
   static std::vector<std::string> Rows(ListBox* list) {
     std::vector<std::string> out;
@@ -153,6 +179,7 @@ class RenderDialogTest : public RenderCommandsTest {
   NameDouble names;
   SetsDouble selectionSets;
   ProjectChunksDouble chunks;
+  FilmSizeDouble filmSizes;
 };
 
 // Every field draws where its label leaves room (a field laid out without
@@ -215,20 +242,17 @@ TEST_F(RenderDialogTest, AWidthTypedFollowsTheLayoutAndTheFilmFormat) {
   EXPECT_EQ(RenderHeightEntered(spec, 32766), 32764) << "a multiple of 4 that fits";
 }
 
-// A standard chosen is asked about first; refused, or a rate of the user's
-// own (no dialog asks for one yet), it changes nothing and the popup goes
-// back.
+// A standard chosen is asked about first; refused, it changes nothing and
+// the popup goes back.
 TEST_F(RenderDialogTest, AFrameRateStandardRetimesTheProjectWhenTheUserAgrees) {
   ASSERT_EQ(FWGetPopupValue(D(), 78), Time_FrameRatePreset());
   const double fps = gProjectTime.framesPerSecond;
   const std::int32_t before = FWGetPopupValue(D(), 78);
-  for (std::int32_t entry : {3, 0}) {
-    feedback.yes = entry != 3;
-    Choose(78, entry);
-    EXPECT_EQ(gProjectTime.framesPerSecond, fps);
-    EXPECT_EQ(FWGetPopupValue(D(), 78), before);
-  }
-  EXPECT_EQ(feedback.questions.size(), 1u) << "the custom entry asks nothing yet";
+  feedback.yes = false;
+  Choose(78, 3);
+  EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  EXPECT_EQ(FWGetPopupValue(D(), 78), before);
+  EXPECT_EQ(feedback.questions.size(), 1u);
   feedback.yes = true;
   Choose(78, 3);
   EXPECT_EQ(gProjectTime.framesPerSecond, 25);
@@ -239,6 +263,118 @@ TEST_F(RenderDialogTest, AFrameRateStandardRetimesTheProjectWhenTheUserAgrees) {
   EXPECT_EQ(gProjectTime.framesPerSecond, fps);
   Time_RestoreFrameRatePreset(before);
   VideoImage::Vid_CompressorQTV::Instance().Init();
+}
+
+// Entry 0 asks for the rate first: a cancelled rate asks nothing more, a
+// rate refused at the re-timing question changes nothing, and one confirmed
+// is standard 0, one undo step.
+TEST_F(RenderDialogTest, ARateOfTheUsersOwnIsAskedForThenConfirmedAndUndone) {
+  const double fps = gProjectTime.framesPerSecond;
+  const std::int32_t before = FWGetPopupValue(D(), 78);
+  ASSERT_NE(before, 0);
+  feedback.yes = true;
+  Key(FWKey::kEscape);
+  Choose(78, 0);
+  EXPECT_TRUE(feedback.questions.empty());
+  EXPECT_EQ(FWGetPopupValue(D(), 78), before);
+  feedback.yes = false;
+  TypeNext("12");
+  Key(FWKey::kReturn);
+  Choose(78, 0);
+  EXPECT_EQ(feedback.questions.size(), 1u);
+  EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  EXPECT_EQ(FWGetPopupValue(D(), 78), before);
+  feedback.yes = true;
+  const std::int32_t depth = Undo_Depth();
+  TypeNext("12");
+  Key(FWKey::kReturn);
+  Choose(78, 0);
+  EXPECT_EQ(gProjectTime.framesPerSecond, 12);
+  EXPECT_EQ(Time_FrameRatePreset(), 0);
+  EXPECT_EQ(FWGetPopupValue(D(), 78), 0);
+  EXPECT_EQ(VideoImage::Vid_CompressorQTV::Instance().frameRate, 12 << 16);
+  EXPECT_EQ(Field(75), std::to_string(RenderFrameCount(gProjectTime.startTime, gProjectTime.endTime, 12)));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  Time_RestoreFrameRatePreset(before);
+  VideoImage::Vid_CompressorQTV::Instance().Init();
+}
+
+// The range is asked for, its order too; the step is asked for and keeps
+// the mode.  Each answer is one undo step; a cancelled question or the line
+// between the choices changes nothing.
+TEST_F(RenderDialogTest, TheFrameRangeAndTheStepAreAskedForEachOneUndoStep) {
+  Time_ResetDefaults();
+  RenderDialogRefresh();
+  const std::int32_t depth = Undo_Depth();
+  Key(FWKey::kEscape);
+  Choose(79, 1);
+  Choose(79, 3);
+  EXPECT_EQ(gProjectTime.rangeMode, 1);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_EQ(FWGetPopupValue(D(), 79), 0) << "the popup shows the mode again";
+  TypeNext("20");  // typed last frame first
+  Key(FWKey::kTab);
+  TypeNext("5");
+  Key(FWKey::kReturn);
+  Choose(79, 1);
+  EXPECT_EQ(gProjectTime.rangeMode, 2);
+  EXPECT_EQ(gProjectTime.rangeFirst, 5);
+  EXPECT_EQ(gProjectTime.rangeLast, 20);
+  EXPECT_EQ(gProjectTime.reverse, 1);
+  EXPECT_EQ(FWGetPopupValue(D(), 79), 1);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  TypeNext("3");
+  Key(FWKey::kReturn);
+  Choose(79, 4);
+  EXPECT_EQ(gProjectTime.frameStep, 3);
+  EXPECT_EQ(gProjectTime.stepMode, 1);
+  EXPECT_EQ(gProjectTime.rangeMode, 2);
+  EXPECT_EQ(FWGetPopupValue(D(), 79), 1);
+  EXPECT_EQ(Field(76), "3");
+  EXPECT_TRUE(FWGetCheckBoxValue(D(), 77));
+  Undo_PerformStep();
+  EXPECT_EQ(gProjectTime.frameStep, 1);
+  EXPECT_EQ(gProjectTime.stepMode, 0);
+  Undo_PerformStep();
+  EXPECT_EQ(gProjectTime.rangeMode, 1);
+  EXPECT_EQ(gProjectTime.reverse, 0);
+  // All frames clears the order.
+  gProjectTime.reverse = 1;
+  Choose(79, 0);
+  EXPECT_EQ(gProjectTime.reverse, 0);
+}
+
+// The custom film asks for its size from the sizes of the format shown;
+// Cancel puts the popup back, OK takes the sizes and units and the height
+// follows the new aspect.
+TEST_F(RenderDialogTest, TheCustomFilmAsksForItsSizeAndTheHeightFollows) {
+  ChangeDefault([](ImageOutputSpec& s) {
+    s.width = 400, s.height = 300, s.layoutMode = 0, s.pixelAspect = 1;
+    SetFilmFormat(&s, 3, 1);
+  });
+  RenderDialogRefresh();
+  double w = 0, h = 0;
+  ReadCineResource(3, &w, &h);
+  ASSERT_GT(w, 0);
+  Choose(34, 0);
+  EXPECT_EQ(filmSizes.askedWith, std::make_pair(w, h));
+  EXPECT_EQ(Default().filmFormat, 3);
+  EXPECT_EQ(FWGetPopupValue(D(), 34), 3);
+  filmSizes.ok = true;
+  filmSizes.width = 36, filmSizes.height = 18, filmSizes.unitsAnswer = 2;
+  Choose(34, 0);
+  EXPECT_EQ(Default().filmFormat, 0);
+  EXPECT_EQ(Default().filmWidth, 36);
+  EXPECT_EQ(Default().filmHeight, 18);
+  EXPECT_EQ(Default().filmFormatValue, 2);
+  EXPECT_EQ(Default().height, 200);
+  EXPECT_EQ(Field(36), "200");
+  // Asked again, the custom sizes are the ones shown.
+  filmSizes.ok = false;
+  Choose(34, 0);
+  EXPECT_EQ(filmSizes.askedWith, std::make_pair(36.0, 18.0));
 }
 
 // The screen's preset takes the screen's size (the headless screen is 1280
