@@ -14,6 +14,7 @@
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/render_dialog_rules.h"
 #include "animator/handoff/render_range_services.h"
+#include "animator/handoff/render_settings_undo.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/media/vid_compressor_qtv.h"
@@ -160,6 +161,11 @@ std::int32_t PresetOfSize(const ImageOutputSpec& spec) {
 
 bool FieldsRendered() { return gProjectTime.fields != 0; }
 
+// An edited copy of the defaults stored back as one undo step.
+void StoreDefaults(const ImageOutputSpec& spec) {
+  EditRenderSettings([&] { SetDefaultImageOutputSpec(spec); });
+}
+
 // The film's own size, asked for from the film sizes the output has (or its
 // 'Cine' format's); the units are the film format's companion value.
 bool AskForCustomFilm(ImageOutputSpec& spec) {
@@ -302,7 +308,7 @@ void DFWDialogRender::CheckBoxClicked(std::int32_t item) {
     const bool checked = FWGetCheckBoxValue(this, item);
     if (checked == BoxChecked(spec, box)) return;
     FlagWord(spec, box.word) ^= 1u << box.bit;
-    SetDefaultImageOutputSpec(spec);
+    StoreDefaults(spec);
     if (item == 20) Element_PostChange(1, ChangeNumber(4), 0x7fffff00);
     if (item == 38) Element_PostChange(1, nullptr, 0x7fffff00);
     return;
@@ -318,9 +324,16 @@ void DFWDialogRender::PopupChosen(std::int32_t item) {
   ImageOutputSpec spec = Defaults();
   bool sizeChanged = false;
   switch (item) {
-    case kQuality: spec.qualityLevel = std::int16_t(entry); break;
-    case kFormat: spec.formatCode = RenderFormatOfEntry(entry); break;
+    case kQuality:
+      if (entry == spec.qualityLevel) return;
+      spec.qualityLevel = std::int16_t(entry);
+      break;
+    case kFormat:
+      if (RenderFormatOfEntry(entry) == spec.formatCode) return;
+      spec.formatCode = RenderFormatOfEntry(entry);
+      break;
     case kLayout:
+      if (entry == spec.layoutMode) return;
       spec.layoutMode = entry;
       sizeChanged = true;
       break;
@@ -332,6 +345,7 @@ void DFWDialogRender::PopupChosen(std::int32_t item) {
           return;
         }
       } else {
+        if (entry == spec.filmFormat) return;
         SetFilmFormat(&spec, entry, spec.filmFormatValue);
       }
       {
@@ -358,7 +372,7 @@ void DFWDialogRender::PopupChosen(std::int32_t item) {
     }
     default: return;
   }
-  SetDefaultImageOutputSpec(spec);
+  StoreDefaults(spec);
   if (sizeChanged) {
     Load();
     PostSizeChanges();
@@ -370,7 +384,7 @@ void DFWDialogRender::FieldChanged(std::int32_t item) {
   if (item >= kStart && item <= kStep) return TimingFieldChanged(item);
   ImageOutputSpec spec = Defaults();
   if (!OutputFieldChanged(item, spec)) return;
-  SetDefaultImageOutputSpec(spec);
+  StoreDefaults(spec);
 }
 
 // Reads the field into the working copy: true when a value changed.

@@ -5,6 +5,7 @@
 // at start-up; closing hides it; its Render button renders the scene.
 #include <cstdint>
 
+#include "animator/shell/dialog_notices.h"
 #include "animator/shell/tw_dialog.h"
 
 class ListBox;
@@ -12,9 +13,12 @@ struct ImageOutputSpec;
 
 constexpr std::int32_t kRenderDialogId = 408;
 
-class DFWDialogRender : public TWDialog {
+class DFWDialogRender : public TWDialog, public ElementDialogNotices {
  public:
   DFWDialogRender();
+
+  // An undo step of the render settings or the timing asks for this.
+  void Notice_Refresh() override { Load(); }
 
   bool DoControl(FWEventHandler* control) override;
   // The typed fields, through the window's deferred control notice.

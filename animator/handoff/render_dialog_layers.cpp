@@ -6,8 +6,8 @@
 #include "animator/dialogs/selection_set_add_services.h"
 #include "animator/handoff/layer_sets.h"
 #include "animator/handoff/render_dialog.h"
+#include "animator/handoff/render_settings_undo.h"
 #include "animator/scene/selection_set.h"
-#include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/fw_string.h"
 #include "framework/controls/check_box.h"
@@ -30,18 +30,9 @@ void ForEachRow(ListBox* list, Rows rows) {
   for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next) rows(*n->item);
 }
 
-// Runs the edit inside one undo step that records the sets first.
 template <class Edit>
 void EditSets(Edit edit) {
-  Undo_BeginStep();
-  try {
-    RecordLayerSetsForUndo();
-    edit(Sets());
-  } catch (...) {
-    Undo_EndStep();
-    throw;
-  }
-  Undo_EndStep();
+  EditRenderSettings([&] { edit(Sets()); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/dialogs/film_size_services.h"
+#include "animator/files/render_settings_chunks.h"
 #include "animator/handoff/film_formats.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/handoff/layer_sets.h"
@@ -22,9 +24,12 @@
 #include "animator/handoff/output_queries.h"
 #include "animator/handoff/render_dialog_rules.h"
 #include "animator/media/vid_compressor_qtv.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/selection_set_services.h"
 #include "animator/scene/undo_records.h"
+#include "animator/scene/undo_setting_records.h"
+#include "animator/shell/dialog_notices.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/presets/resolution_presets.h"
 #include "base/files/fs_folders.h"
@@ -100,12 +105,15 @@ class RenderDialogTest : public RenderCommandsTest {
     SelectionSets::Install(&selectionSets);
     ProjectChunks::Install(&chunks);
     FilmSizeDialog::Install(&filmSizes);
+    NetworkRenderSettings_Install();
     ASSERT_TRUE(CreateRenderDialog());
     ASSERT_NE(RenderDialog(), nullptr);
     RenderDialogShow();
   }
   void TearDown() override {
     DestroyRenderDialog();
+    RenderSettingsOwner::Install(nullptr);
+    Undo_SetLayerSets(nullptr);
     FilmSizeDialog::Install(nullptr);
     ProjectChunks::Install(nullptr);
     SelectionSets::Install(nullptr);
@@ -134,6 +142,11 @@ class RenderDialogTest : public RenderCommandsTest {
     FWDynamicString text;
     FWFindControl<EditText>(D(), id)->GetText(text);
     return text.CString();
+  }
+  // The change notices waiting, handed to the dialogs as the program does.
+  static void DeliverNotices() {
+    ChangeMessage m;
+    while (ChangeQueue_TakeNext(&m)) DialogNotice_Dispatch(m.code, m.object);
   }
   bool Dimmed(std::int32_t id) { return D()->ViewMngr().FindViewById(id)->IsDisabled(); }
   // The range alert that comes up next: Escape cancels it.
@@ -425,6 +438,52 @@ TEST_F(RenderDialogTest, TheResolutionPopupNamesThePresetOfTheOutputsSize) {
   EXPECT_EQ(FWGetPopupValue(D(), 33), 2);
 }
 
+// Every edit of the output settings is one undo step, and an unchanged
+// choice none; Undo puts each back, last first, and the dialog shows it.
+// The farm switch is stored without undo and an Undo leaves it.
+TEST_F(RenderDialogTest, EachOutputSettingEditIsOneUndoStep) {
+  ChangeDefault([](ImageOutputSpec& s) { s.width = 400, s.height = 300, s.filmFormat = 1, s.layoutMode = 0; });
+  RenderDialogRefresh();
+  const ImageOutputSpec start = Default();
+  const std::int32_t depth = Undo_Depth();
+  Type(31, "20");
+  Check(19, !FWGetCheckBoxValue(D(), 19));
+  Type(35, "800");
+  Choose(7, 3);
+  Choose(7, 3);
+  filmSizes.ok = true, filmSizes.width = 10, filmSizes.height = 5;
+  Choose(34, 0);
+  EXPECT_EQ(Undo_Depth(), depth + 5) << "the same quality again stores nothing";
+  Check(82, true);
+  EXPECT_EQ(Undo_Depth(), depth + 5);
+  const struct Step {
+    const char* what;
+    std::function<bool(const ImageOutputSpec&)> back;
+    std::function<bool()> shown;
+  } steps[] = {
+      {"film", [&](const ImageOutputSpec& s) { return s.filmFormat == 1 && s.height == 600; },
+       [&] { return FWGetPopupValue(D(), 34) == 1 && Field(36) == "600"; }},
+      {"quality", [&](const ImageOutputSpec& s) { return s.qualityLevel == start.qualityLevel; },
+       [&] { return FWGetPopupValue(D(), 7) == start.qualityLevel; }},
+      {"width", [&](const ImageOutputSpec& s) { return s.width == 400 && s.height == 300; },
+       [&] { return Field(35) == "400"; }},
+      {"shadows", [&](const ImageOutputSpec& s) { return s.outputFlags == start.outputFlags; },
+       [&] { return FWGetCheckBoxValue(D(), 19) == ((start.outputFlags & 1u) != 0); }},
+      {"reflections", [&](const ImageOutputSpec& s) { return s.recursionLimit == start.recursionLimit; },
+       [&] { return Field(31) == std::to_string(start.recursionLimit); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    EXPECT_FALSE(step.back(Default()));
+    Undo_PerformStep();
+    DeliverNotices();
+    EXPECT_TRUE(step.back(Default()));
+    EXPECT_TRUE(step.shown());
+    EXPECT_TRUE(NetworkRendering().on);
+  }
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
 TEST_F(RenderDialogTest, ARangedFieldOutOfRangeAsksAndItsCancelKeepsTheValue) {
   CancelNextAlert();
   Type(31, "300");
@@ -505,6 +564,11 @@ TEST_F(RenderDialogTest, OnlyTheDeletableSetsCanBeDeletedAndTwoSetsShowNoShaders
   Click(89);
   EXPECT_EQ(Rows(D()->SetList()), (std::vector<std::string>{"All Objects"}));
   EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  DeliverNotices();
+  EXPECT_EQ(Rows(D()->SetList()), (std::vector<std::string>{"All Objects", "Trees", "Rocks"}));
+  EXPECT_EQ(ProjectLayerSets().sets[1].shaders.size(), 2u);
+  Click(89);
   Check(97, false);
   EXPECT_FALSE(ProjectLayerSets().RenderingOn());
 }
