@@ -221,6 +221,7 @@ bool DFWDialogRender::DoControl(FWEventHandler* control) {
     case kRender: RenderDialogRenderCommand(); break;
     case 88: AddLayerSets(); break;
     case 89: DeleteLayerSets(); break;
+    case 93: AddLayerShader(); break;
     case 94: DeleteLayerShaders(); break;
     case 97: LayerSwitchClicked(); break;
     case 1091: SetListChanged(); break;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "animator/shell/dialog_notices.h"
+#include "base/files/fs_locator.h"
 #include "animator/shell/tw_dialog.h"
 
 class ListBox;
@@ -43,6 +44,7 @@ class DFWDialogRender : public TWDialog, public ElementDialogNotices {
   void ShaderListChanged();
   void AddLayerSets();
   void DeleteLayerSets();
+  void AddLayerShader();
   void DeleteLayerShaders();
   void LayerSwitchClicked();
   void LoadShaderList();
@@ -50,6 +52,8 @@ class DFWDialogRender : public TWDialog, public ElementDialogNotices {
 
   ListBox* sets_ = nullptr;
   ListBox* shaders_ = nullptr;
+  // Where the last layer shader was chosen.
+  Atlas::FS_Locator shaderFolder_;
 };
 
 // Start-up: the instance, or none when it cannot be made (the program goes

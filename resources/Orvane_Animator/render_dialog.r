@@ -62,7 +62,8 @@ resource 'WINT' 408 {
         view PushButton { frame 430 244 510 264 id 89 title "Delete" }
         view StaticText { frame 344 272 646 286 id 92 text "Layer Shaders" }
         view ListBox { frame 344 290 646 396 id 1096 focusable }
-        view PushButton { frame 344 402 424 422 id 94 title "Delete" }
+        view PushButton { frame 344 402 424 422 id 93 title "Add..." }
+        view PushButton { frame 430 402 510 422 id 94 title "Delete" }
         view PushButton { frame 560 438 654 462 id 3 title "Render" }
     }
 }

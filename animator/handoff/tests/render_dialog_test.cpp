@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -572,6 +573,50 @@ TEST_F(RenderDialogTest, OnlyTheDeletableSetsCanBeDeletedAndTwoSetsShowNoShaders
   Check(97, false);
   EXPECT_FALSE(ProjectLayerSets().RenderingOn());
 }
+
+#ifdef TEST_SHADER_DIR
+// The add-shader button asks for a file, the first time in the folder of
+// the layer library under the shader folder, then where the last shader
+// was.  A layer shader library joins the current set as one undo step; a
+// shader without layers, a file that is no library and a device are refused
+// with the note and add nothing.
+TEST_F(RenderDialogTest, OnlyALayerShaderLibraryJoinsTheCurrentSet) {
+  ThreeSets();
+  SelectSetRows({1, 2});
+  EXPECT_TRUE(Dimmed(93)) << "two sets have no current one";
+  SelectSetRows({1});
+  EXPECT_FALSE(Dimmed(93));
+  const std::string shaderFolder = Scratch() + "shaders/";
+  fs::create_directories(shaderFolder + "toon/layers");
+  std::ofstream(shaderFolder + "toon/layers/TW_Layers.shl") << "not a library";
+  Atlas::FS_RegisterFolder(1001, Loc(shaderFolder));
+  const std::string built = TEST_SHADER_DIR;
+  const std::int32_t depth = Undo_Depth();
+  for (const std::string& refused :
+       {built + "/probe_64.so", shaderFolder + "toon/layers/TW_Layers.shl", std::string("/dev/zero")}) {
+    SCOPED_TRACE(refused);
+    feedback.alerts.clear();
+    dialogs_.answer = refused;
+    Click(93);
+    EXPECT_EQ(feedback.alerts, (std::vector<std::string>{"1 \"" + fs::path(refused).filename().string() +
+                                                         "\" is not a layer shader library."}));
+    EXPECT_EQ(ProjectLayerSets().sets[1].shaders.size(), 2u);
+    EXPECT_EQ(dialogs_.startFolders.back(), shaderFolder + "toon/layers");
+  }
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_EQ(dialogs_.titles.back(), "Choose a layer shader:");
+  dialogs_.answer = built + "/layer_test_64.so";
+  Click(93);
+  EXPECT_EQ(Rows(D()->ShaderList()), (std::vector<std::string>{"Edges.shl", "Ink.shl", "layer_test_64.so"}));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  dialogs_.answer.clear();
+  Click(93);
+  EXPECT_EQ(dialogs_.startFolders.back(), built);
+  Undo_PerformStep();
+  DeliverNotices();
+  EXPECT_EQ(Rows(D()->ShaderList()), (std::vector<std::string>{"Edges.shl", "Ink.shl"}));
+}
+#endif
 
 TEST_F(RenderDialogTest, ThousandsOfSetsListAndDelete) {
   std::vector<std::int32_t> ids(5000, 7);
