@@ -17,7 +17,9 @@
 #include "animator/handoff/render_settings_undo.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/media/image_output_spec.h"
+#include "animator/media/vid_compression_dialog.h"
 #include "animator/media/vid_compressor_qtv.h"
+#include "animator/rigging/render_settings_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/undo_records.h"
@@ -160,6 +162,20 @@ std::int32_t PresetOfSize(const ImageOutputSpec& spec) {
 }
 
 bool FieldsRendered() { return gProjectTime.fields != 0; }
+
+// The movie compressor's settings asked for (the image settings for
+// compressor mode 1, else the sequence settings); the compressor changes only
+// on OK.  Without a settings dialog the settings it has are taken.
+bool RequestCompressorSettings(const ImageOutputSpec& spec) {
+  if (!VideoImage::Vid_CompressionDialogSlot::Get()) return true;
+  return SpecCompressor(spec).RequestSettings(spec.compressorMode == 1);
+}
+
+// The video-effect formats render with the effect settings, the others
+// without.
+void SetEffectSettingsOn(bool on) {
+  if (RenderSettingsServices* settings = RenderSettings::Get()) settings->EffectSettingsSetEnabled(on);
+}
 
 // An edited copy of the defaults stored back as one undo step.
 void StoreDefaults(const ImageOutputSpec& spec) {
@@ -329,10 +345,17 @@ void DFWDialogRender::PopupChosen(std::int32_t item) {
       if (entry == spec.qualityLevel) return;
       spec.qualityLevel = std::int16_t(entry);
       break;
-    case kFormat:
-      if (RenderFormatOfEntry(entry) == spec.formatCode) return;
-      spec.formatCode = RenderFormatOfEntry(entry);
+    case kFormat: {
+      const std::int16_t format = RenderFormatOfEntry(entry);
+      if (format == spec.formatCode) return;
+      if ((format == kOutputMovie || format == kOutputPict) && !RequestCompressorSettings(spec)) {
+        FWSetPopupValue(this, kFormat, RenderEntryOfFormat(spec.formatCode), nullptr);
+        return;
+      }
+      SetEffectSettingsOn(format == kOutputEffect1 || format == kOutputEffect2);
+      spec.formatCode = format;
       break;
+    }
     case kLayout:
       if (entry == spec.layoutMode) return;
       spec.layoutMode = entry;

@@ -71,3 +71,6 @@ resource 'WINT' 408 {
 resource 'STR#' 25515 {
     "Render Settings"  # 1 the render dialog's title
 }
+
+# The picture the movie compressor's settings dialog shows its choice on.
+resource 'PICT' 128 { png "art/compressor_test.png" }

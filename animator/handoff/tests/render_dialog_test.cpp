@@ -24,7 +24,11 @@
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/output_queries.h"
 #include "animator/handoff/render_dialog_rules.h"
+#include "animator/media/vid_compression_dialog.h"
 #include "animator/media/vid_compressor_qtv.h"
+#include "animator/media/vid_exceptions.h"
+#include "animator/rigging/render_settings_services.h"
+#include "handoff_test_support.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/selection_set_services.h"
@@ -76,6 +80,25 @@ class FilmSizeDouble : public FilmSizeServices {
   double width = 0, height = 0;
   std::int16_t unitsAnswer = 1;
   std::pair<double, double> askedWith{-1, -1};
+};
+
+// The compressor's settings dialog: records which settings it was asked
+// for, then cancels or chooses JPEG.
+class CompressionDialogDouble : public VideoImage::Vid_CompressionDialog {
+ public:
+  void Run(bool stillImage, const ImageBuffer&, VideoImage::Vid_CompressorQTV& settings) override {
+    asked.push_back(stillImage);
+    if (!ok) throw VideoImage::Vid_QuickTimeCancelX();
+    settings.codecType = Atlas::MakeFourCC("jpeg");
+  }
+  bool ok = false;
+  std::vector<bool> asked;
+};
+
+class EffectSwitchDouble : public RenderSettingsDouble {
+ public:
+  void EffectSettingsSetEnabled(bool on) override { switched.push_back(on); }
+  std::vector<bool> switched;
 };
 
 // Selection sets 7 "Trees" and 9 "Rocks".
@@ -483,6 +506,42 @@ TEST_F(RenderDialogTest, EachOutputSettingEditIsOneUndoStep) {
     EXPECT_TRUE(NetworkRendering().on);
   }
   EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// The movie formats ask for the compressor's settings first: Cancel keeps
+// the format and the compressor, OK takes both.  The video-effect formats
+// switch the effect settings on, the others off.  Without a settings
+// dialog the compressor is taken as it is.
+TEST_F(RenderDialogTest, TheMovieFormatsAskForTheCompressorAndTheEffectsFollowTheFormat) {
+  CompressionDialogDouble compression;
+  EffectSwitchDouble effects;
+  RenderSettings::Install(&effects);
+  VideoImage::Vid_CompressionDialogSlot::Install(&compression);
+  VideoImage::Vid_CompressorQTV& compressor = VideoImage::Vid_CompressorQTV::Instance();
+  const std::uint32_t codec = compressor.codecType;
+  ASSERT_NE(codec, Atlas::MakeFourCC("jpeg"));
+  ASSERT_EQ(Default().formatCode, kOutputImage);
+  Choose(8, RenderEntryOfFormat(kOutputMovie));
+  EXPECT_EQ(compression.asked, (std::vector<bool>{false})) << "the sequence settings";
+  EXPECT_EQ(Default().formatCode, kOutputImage);
+  EXPECT_EQ(FWGetPopupValue(D(), 8), RenderEntryOfFormat(kOutputImage));
+  EXPECT_EQ(compressor.codecType, codec);
+  EXPECT_TRUE(effects.switched.empty());
+  compression.ok = true;
+  ChangeDefault([](ImageOutputSpec& s) { s.compressorMode = 1; });
+  Choose(8, RenderEntryOfFormat(kOutputPict));
+  EXPECT_EQ(compression.asked, (std::vector<bool>{false, true})) << "compressor mode 1: the image settings";
+  EXPECT_EQ(Default().formatCode, kOutputPict);
+  EXPECT_EQ(compressor.codecType, Atlas::MakeFourCC("jpeg"));
+  Choose(8, RenderEntryOfFormat(kOutputEffect1));
+  Choose(8, RenderEntryOfFormat(kOutputPng));
+  EXPECT_EQ(effects.switched, (std::vector<bool>{false, true, false}));
+  VideoImage::Vid_CompressionDialogSlot::Install(nullptr);
+  Choose(8, RenderEntryOfFormat(kOutputMovie));
+  EXPECT_EQ(Default().formatCode, kOutputMovie);
+  EXPECT_EQ(compression.asked.size(), 2u);
+  RenderSettings::Install(nullptr);
+  compressor.Init();
 }
 
 TEST_F(RenderDialogTest, ARangedFieldOutOfRangeAsksAndItsCancelKeepsTheValue) {
