@@ -299,6 +299,8 @@ void DFWDialogRender::LoadTiming() {
   FWSetPopupValue(this, kRangeMode, t.rangeMode - 1, nullptr);
   FWSetPopupValue(this, kFrameRate, Time_FrameRatePreset(), nullptr);
   Dialog_SetControlActive(this, kStrips, t.rangeMode == 3);
+  // Fields take new text without drawing it.
+  InvalidateRect(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -409,6 +411,7 @@ void DFWDialogRender::FieldChanged(std::int32_t item) {
   ImageOutputSpec spec = Defaults();
   if (!OutputFieldChanged(item, spec)) return;
   StoreDefaults(spec);
+  InvalidateRect(nullptr);
 }
 
 // Reads the field into the working copy: true when a value changed.

@@ -437,6 +437,36 @@ TEST_F(LayerSetsFilesTest, AnUndoRecordOfSetsWithShadersReadsBackAsTheyWere) {
   EXPECT_EQ(back.sets[0].shaders[0].parameters, parameters);
 }
 
+// A record cut short (a damaged undo step) fails and changes nothing: the
+// output settings and the sets stay as they are.
+TEST_F(LayerSetsFilesTest, ACutRenderSettingsRecordChangesNothing) {
+  ProjectLayerSets().sets[0].shaders = {Shader("/s/Toon.plm")};
+  UndoDouble undo;
+  Undo::Install(&undo);
+  RecordRenderSettingsForUndo();
+  Undo::Install(nullptr);
+  ASSERT_EQ(undo.records.size(), 1u);
+  ChangeDefault([](ImageOutputSpec& s) { s.width = 77; });
+  ProjectLayerSets().sets[0].shaders.clear();
+  const std::vector<std::uint8_t> whole = undo.records[0];
+  auto width = [] {
+    ImageOutputSpec spec;
+    GetDefaultImageOutputSpec(&spec);
+    return spec.width;
+  };
+  for (std::size_t cut : {std::size_t(3), std::size_t(12), whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(cut);
+    Atlas::Strm_MemoryStream s;
+    s.SetContents(whole.data(), std::uint32_t(cut));
+    EXPECT_ANY_THROW(Undo_LayerSets()->Serialize(s, false));
+    EXPECT_EQ(width(), 77);
+    EXPECT_TRUE(ProjectLayerSets().sets[0].shaders.empty());
+  }
+  Replay(whole);
+  EXPECT_NE(width(), 77);
+  EXPECT_EQ(ProjectLayerSets().sets[0].shaders.size(), 1u);
+}
+
 TEST_F(LayerSetsFilesTest, AFileLeftAtTheSharedScratchNameIsNeitherReadNorDeleted) {
   const std::string foreign = Scratch() + "temp/Clipboard Scratch";
   std::filesystem::create_directories(Scratch() + "temp");
