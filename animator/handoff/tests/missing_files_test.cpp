@@ -26,15 +26,16 @@ using handoff_test::Loc;
 
 class VerifyDouble : public VerifyFileServices {
  public:
-  VerifyFileResult VerifyFile(const FWString&, const FWString&, std::int32_t, const Atlas::FS_Locator& missing,
-                              Atlas::FS_Locator& out) override {
+  VerifyFileResult VerifyFile(const FWString& prompt, const FWString& secondText, std::int32_t,
+                              const Atlas::FS_Locator& missing, Atlas::FS_Locator& out) override {
     asked.push_back(missing.Leaf().CString());
+    prompts.push_back(std::string(prompt.CString()) + "|" + secondText.CString());
     if (answer == kVerifyLocated) out = located;
     return answer;
   }
   VerifyFileResult answer = kVerifySkip;
   Atlas::FS_Locator located;
-  std::vector<std::string> asked;
+  std::vector<std::string> asked, prompts;
 };
 
 class MissingFilesTest : public handoff_test::RecordTest {
@@ -176,6 +177,8 @@ TEST_F(MissingFilesTest, AModelFileFoundByNameIsUsedAndNamesItsElement) {
   Model(Scratch() + "gone/table.fact");
   dialog_.answer = kVerifyCancel;
   EXPECT_FALSE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_EQ(dialog_.prompts, (std::vector<std::string>{"A model file of the scene is missing.|Without it the "
+                                                       "model's element is left out of the scene."}));
   ModelFile_GetFileSpec(model, &now);
   EXPECT_EQ(now.PathString(), Scratch() + "search/chair.fact");
 }
@@ -192,6 +195,7 @@ TEST_F(MissingFilesTest, SoundsAreLookedForInTheSoundFoldersAndSkipAllEndsTheirP
   ASSERT_EQ(CountProjectFileReferences(), 3);
   dialog_.answer = kVerifySkipAll;
   EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_EQ(dialog_.prompts, (std::vector<std::string>{"A sound of the scene is missing.|"}));
   EXPECT_EQ(bell->file.PathString(), Scratch() + "sounds/bell.aiff");
   EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"horn.aiff"})) << "skip all ends the pass";
   EXPECT_EQ(drum->file.PathString(), Scratch() + "gone/drum.aiff");
