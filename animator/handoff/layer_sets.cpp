@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "animator/files/project_chunk_services.h"
+#include "animator/handoff/render_settings_undo.h"
 #include "animator/scene/selection_set_services.h"
-#include "animator/scene/undo_services.h"
 #include "base/env_exception.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_actions.h"
@@ -64,11 +64,6 @@ bool SameFile(const Atlas::FS_Locator& a, const Atlas::FS_Locator& b) {
   }
   return true;
 }
-
-class ProjectListUndo : public UndoSerializable {
- public:
-  void Serialize(Atlas::Strm_Stream& stream, bool writing) override { ProjectLayerSets().Serialize(stream, writing); }
-};
 
 }  // namespace
 
@@ -295,11 +290,6 @@ void WriteLayerSets(Atlas::Strm_Stream& stream) { ProjectLayerSets().Write(strea
 
 void ReadLayerSets(Atlas::Strm_Stream& stream, std::uint32_t size) { ProjectLayerSets().Read(stream, size); }
 
-void RecordLayerSetsForUndo() {
-  static ProjectListUndo undo;
-  if (UndoServices* u = Undo::Get()) u->Undo_RecordLayerSets(undo);
-}
-
 // --- Clipboard --------------------------------------------------------------
 
 namespace {
@@ -350,7 +340,7 @@ bool LayerShadersCopy(Atlas::FourCC kind) {
 }
 
 bool LayerShadersPaste(Atlas::FourCC kind) {
-  RecordLayerSetsForUndo();
+  RecordRenderSettingsForUndo();
   LayerSet* set = ProjectLayerSets().CurrentSet();
   ClipboardServices* clipboard = Clipboard::Get();
   if (kind != kLayerShaderScrap || !set || !clipboard) return false;

@@ -104,8 +104,6 @@ class LayerSetList {
 LayerSetList& ProjectLayerSets();
 void WriteLayerSets(Atlas::Strm_Stream& stream);
 void ReadLayerSets(Atlas::Strm_Stream& stream, std::uint32_t size);
-// Records the project's list for undo (kind 42) before an edit.
-void RecordLayerSetsForUndo();
 
 // The selected shaders of the current set to the clipboard under 'LSHD',
 // and clipboard shaders appended to the current set.  Each answers false

@@ -5,6 +5,11 @@
 #include <string>
 
 #include "animator/dialogs/verify_file_services.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/plugin_host/plugin_libraries.h"
+#include "base/files/shared_library.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -12,6 +17,7 @@
 #include "animator/scene/element_removal.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/scene/sound_element_record.h"
+#include "animator/shell/app_services.h"
 #include "animator/shell/search_paths.h"
 #include "base/env_exception.h"
 #include "base/files/fs_actions.h"
@@ -19,6 +25,9 @@
 namespace {
 
 constexpr std::int16_t kPrompts = 25118;
+constexpr std::int16_t kAlerts = 25102;
+// An instance whose file the check has seen.
+constexpr std::uint32_t kPlugInChecked = 1u << 30;
 
 bool SameIgnoringCase(const Atlas::FS_Locator& a, const Atlas::FS_Locator& b) {
   if (a.Count() != b.Count()) return false;
@@ -130,6 +139,8 @@ MissingFileResult FindMissingFile(Atlas::FS_Locator& locator, const ResolvedName
 
 void MissingFileCheck::BeginPass(std::int32_t searchKind, const Atlas::FS_Locator& project, const Prompt& prompt) {
   prompt_ = prompt;
+  accepts_ = nullptr;
+  refusedAlert_ = 0;
   skipAll_ = removeAll_ = false;
   if (searchKind != searchKind_) {
     names_.Clear();
@@ -138,6 +149,12 @@ void MissingFileCheck::BeginPass(std::int32_t searchKind, const Atlas::FS_Locato
     folders_.Set(std::move(folders));
     searchKind_ = searchKind;
   }
+}
+
+void MissingFileCheck::SetAccepted(std::function<bool(const Atlas::FS_Locator&)> accepts,
+                                   std::int16_t refusedAlert) {
+  accepts_ = std::move(accepts);
+  refusedAlert_ = refusedAlert;
 }
 
 void MissingFileCheck::Apply(std::int32_t result, const Atlas::FS_Locator& reference,
@@ -173,7 +190,11 @@ MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference
   }
   const Atlas::FS_Locator original = reference;
   Atlas::FS_Locator found = reference;
-  const MissingFileResult result = FindMissingFile(found, names_, folders_);
+  MissingFileResult result = FindMissingFile(found, names_, folders_);
+  if (result == kMissingFound && accepts_ && !accepts_(found)) {
+    found = reference;
+    result = kMissingAsk;
+  }
   if (result != kMissingKeep) changed_ = true;
   switch (result) {
     case kMissingFound:
@@ -192,9 +213,15 @@ MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference
   VerifyFileServices* dialog = VerifyFiles::Get();
   if (!dialog) return kKeep;  // nobody to ask: the reference stays as read
   Atlas::FS_Locator located;
-  const VerifyFileResult answer = dialog->VerifyFile(ListText(kPrompts, prompt_.prompt),
-                                                     ListText(kPrompts, prompt_.secondText), prompt_.mode, original,
-                                                     located);
+  VerifyFileResult answer = kVerifyCancel;
+  for (;;) {
+    answer = dialog->VerifyFile(ListText(kPrompts, prompt_.prompt), ListText(kPrompts, prompt_.secondText),
+                                prompt_.mode, original, located);
+    // A file of another kind never enters the scene: the user is told and
+    // asked again.
+    if (answer != kVerifyLocated || !accepts_ || accepts_(located)) break;
+    ShowAlertFromList(kAlertNote, kAlerts, refusedAlert_);
+  }
   Apply(answer, original, located);
   if (answer == kVerifyLocated) {
     reference = located;
@@ -247,15 +274,60 @@ void CheckSounds(MissingFileCheck& check, const Atlas::FS_Locator& project) {
   }
 }
 
+std::vector<PlugInInstance*> PlugIns() {
+  std::vector<PlugInInstance*> instances;
+  for (PlugInInstance* p = PlugInFirstInstance(); p; p = PlugInNextInstance(p))
+    if (!p->location.IsEmpty()) instances.push_back(p);
+  return instances;
+}
+
+// The chooser the dialog offers for the plug-in's file type.
+std::int32_t PlugInDialogMode(const Atlas::FS_Locator& file) {
+  if (file.Kind() == Atlas::MakeFourCC("TWPF")) return 7;
+  if (file.Kind() == Atlas::MakeFourCC("TWPM")) return 6;
+  return 5;
+}
+
+bool IsPlugInLibrary(const Atlas::FS_Locator& file) {
+  PlugInRecord record;
+  return PlugInLoadLibrary(file, record, nullptr);
+}
+
+void CheckPlugIns(MissingFileCheck& check, const Atlas::FS_Locator& project) {
+  check.BeginPass(kSearchPlugIns, project, {8, 12, 5});
+  check.SetAccepted(IsPlugInLibrary, 185);
+  for (PlugInInstance* instance : PlugIns()) {
+    if (check.SkipAll()) return;
+    check.SetDialogMode(PlugInDialogMode(instance->location));
+    Atlas::FS_Locator file = instance->location;
+    if (check.Resolve(file) == MissingFileCheck::kRemove) {
+      if (instance->element && Element_GetPlugInInstance(instance->element) == instance)
+        Element_SetPlugInInstance(instance->element, nullptr);
+      PlugInListRemove(instance);
+      // Its library is not there to be told.
+      PlugInInstanceFree(instance, false);
+      continue;
+    }
+    if (!file.Equals(instance->location)) {
+      instance->location = file;
+      PlugInRebindLibrary(instance);
+    }
+    instance->stateFlags |= kPlugInChecked;
+  }
+}
+
 }  // namespace
 
-std::int32_t CountProjectFileReferences() { return std::int32_t(ModelFileElements().size() + Sounds().size()); }
+std::int32_t CountProjectFileReferences() {
+  return std::int32_t(ModelFileElements().size() + Sounds().size() + PlugIns().size());
+}
 
 bool CheckProjectFiles(const Atlas::FS_Locator& project) {
   MissingFileCheck check;
   try {
     CheckModelFiles(check, project);
     CheckSounds(check, project);
+    CheckPlugIns(check, project);
     return true;
   } catch (...) {
     return false;

@@ -4,6 +4,7 @@
 // (the verify-file dialog).  Every answer holds for the rest of the check, so
 // one missing folder costs one answer per file, not one per reference.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,8 +101,14 @@ class MissingFileCheck {
   };
   enum Outcome { kKeep, kRemove };
 
-  // Starts a pass over the folders of the search-path kind.
+  // Starts a pass over the folders of the search-path kind; every file is
+  // of the right kind until SetAccepted says otherwise.
   void BeginPass(std::int32_t searchKind, const Atlas::FS_Locator& project, const Prompt& prompt);
+  // The files the pass takes: one that exists or is found by name but is of
+  // another kind counts as missing, and one the user locates brings the
+  // alert (an entry of list 25102) and the dialog again.
+  void SetAccepted(std::function<bool(const Atlas::FS_Locator&)> accepts, std::int16_t refusedAlert);
+  void SetDialogMode(std::int32_t mode) { prompt_.mode = mode; }
   // Raises User_KeyCancelX when the user cancels.
   Outcome Resolve(Atlas::FS_Locator& reference);
   bool SkipAll() const { return skipAll_; }
@@ -115,6 +122,8 @@ class MissingFileCheck {
   ResolvedNames names_;
   SearchFolders folders_;
   Prompt prompt_;
+  std::function<bool(const Atlas::FS_Locator&)> accepts_;
+  std::int16_t refusedAlert_ = 0;
   std::int32_t searchKind_ = -1;
   bool skipAll_ = false;
   bool removeAll_ = false;
@@ -122,8 +131,9 @@ class MissingFileCheck {
 };
 
 // The check after a project was opened or merged: the model files of the
-// scene (a file found elsewhere renames its element), then the sounds; a
-// removed reference takes its element out of the scene.  False when the user
+// scene (a file found elsewhere renames its element), the sounds, then the
+// libraries of the plug-in instances; a removed model file or sound takes
+// its element out of the scene, a removed plug-in leaves its element.  False when the user
 // cancelled or the check failed; what was changed stays changed.
 bool CheckProjectFiles(const Atlas::FS_Locator& project);
 // The number of references CheckProjectFiles visits.

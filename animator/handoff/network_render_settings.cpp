@@ -4,6 +4,7 @@
 
 #include "animator/files/render_settings_chunks.h"
 #include "animator/handoff/layer_sets.h"
+#include "animator/handoff/render_settings_undo.h"
 #include "base/files/chunk_io.h"
 
 namespace {
@@ -34,4 +35,5 @@ NetworkRenderSettings& NetworkRendering() {
 void NetworkRenderSettings_Install() {
   static RenderSettingsParts parts;
   RenderSettingsOwner::Install(&parts);
+  RenderSettingsUndo_Install();
 }

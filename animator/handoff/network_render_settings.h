@@ -11,5 +11,6 @@ struct NetworkRenderSettings {
 NetworkRenderSettings& NetworkRendering();
 
 // Installs the hand-off's parts of the render settings FORM (the network
-// settings and the layer sets) for the files' reader and writer.
+// settings and the layer sets) for the files' reader and writer, and the
+// reader of the FORM's undo records for the scene's replay.
 void NetworkRenderSettings_Install();

@@ -6,14 +6,20 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/film_size_services.h"
+#include "animator/dialogs/frame_questions.h"
+#include "animator/dialogs/view_option_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/handoff/film_formats.h"
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/render_dialog_rules.h"
 #include "animator/handoff/render_range_services.h"
+#include "animator/handoff/render_settings_undo.h"
 #include "animator/handoff/scene_render_commands.h"
 #include "animator/media/image_output_spec.h"
+#include "animator/media/vid_compression_dialog.h"
 #include "animator/media/vid_compressor_qtv.h"
+#include "animator/rigging/render_settings_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/undo_records.h"
@@ -28,6 +34,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
+#include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
 #include "framework/view_manager.h"
 
@@ -135,6 +142,11 @@ void PostTimingChanges() {
   Element_PostChange(50, nullptr, 0x7ffff000);
 }
 
+void PostRangeChanges() {
+  Element_PostChange(39, nullptr, 0x7fffffff);
+  Element_PostChange(50, nullptr, 0x7ffff000);
+}
+
 // The preset whose size the output has exactly (the screen's for preset 8);
 // 0 for none.
 std::int32_t PresetOfSize(const ImageOutputSpec& spec) {
@@ -151,6 +163,40 @@ std::int32_t PresetOfSize(const ImageOutputSpec& spec) {
 
 bool FieldsRendered() { return gProjectTime.fields != 0; }
 
+// The movie compressor's settings asked for (the image settings for
+// compressor mode 1, else the sequence settings); the compressor changes only
+// on OK.  Without a settings dialog the settings it has are taken.
+bool RequestCompressorSettings(const ImageOutputSpec& spec) {
+  if (!VideoImage::Vid_CompressionDialogSlot::Get()) return true;
+  return SpecCompressor(spec).RequestSettings(spec.compressorMode == 1);
+}
+
+// The video-effect formats render with the effect settings, the others
+// without.
+void SetEffectSettingsOn(bool on) {
+  if (RenderSettingsServices* settings = RenderSettings::Get()) settings->EffectSettingsSetEnabled(on);
+}
+
+// An edited copy of the defaults stored back as one undo step.
+void StoreDefaults(const ImageOutputSpec& spec) {
+  EditRenderSettings([&] { SetDefaultImageOutputSpec(spec); });
+}
+
+// The film's own size, asked for from the film sizes the output has (or its
+// 'Cine' format's); the units are the film format's companion value.
+bool AskForCustomFilm(ImageOutputSpec& spec) {
+  double w = spec.filmWidth, h = spec.filmHeight;
+  if (spec.filmFormat != 0) ReadCineResource(spec.filmFormat, &w, &h);
+  std::int16_t units = spec.filmFormatValue;
+  FilmSizeServices* sizes = FilmSizeDialog::Get();
+  if (!sizes || !sizes->AskForFilmSize(&w, &h, &units)) return false;
+  spec.filmFormat = 0;
+  spec.filmWidth = w;
+  spec.filmHeight = h;
+  spec.filmFormatValue = units;
+  return true;
+}
+
 class RangeSetter : public RenderRangeServices {
  public:
   void SetRenderRangeMode(std::int32_t item) override { ::SetRenderRangeMode(item); }
@@ -164,6 +210,11 @@ DFWDialogRender::DFWDialogRender() : TWDialog(kRenderDialogId, kWindowKind) {
     if (auto* popup = FWFindControl<Popup>(this, kFilm)) popup->SetMenu(films, true);
   if (FWOpMenu* presets = ResolutionPreset_BuildMenu())
     if (auto* popup = FWFindControl<Popup>(this, kResolution)) popup->SetMenu(presets, true);
+  // Entry 3 of the range popup stands for no choice: the line between the
+  // modes and the step.
+  if (auto* range = FWFindControl<Popup>(this, kRangeMode))
+    if (FWOpMenu* menu = range->GetMenu())
+      if (FWUserOp* line = menu->GetItem(3)) line->flags |= kOpSeparator | kOpDisabled;
   sets_ = FWFindControl<ListBox>(this, 1091);
   shaders_ = FWFindControl<ListBox>(this, 1096);
   if (!sets_ || !shaders_) throw std::bad_alloc();
@@ -186,6 +237,7 @@ bool DFWDialogRender::DoControl(FWEventHandler* control) {
     case kRender: RenderDialogRenderCommand(); break;
     case 88: AddLayerSets(); break;
     case 89: DeleteLayerSets(); break;
+    case 93: AddLayerShader(); break;
     case 94: DeleteLayerShaders(); break;
     case 97: LayerSwitchClicked(); break;
     case 1091: SetListChanged(); break;
@@ -247,6 +299,8 @@ void DFWDialogRender::LoadTiming() {
   FWSetPopupValue(this, kRangeMode, t.rangeMode - 1, nullptr);
   FWSetPopupValue(this, kFrameRate, Time_FrameRatePreset(), nullptr);
   Dialog_SetControlActive(this, kStrips, t.rangeMode == 3);
+  // Fields take new text without drawing it.
+  InvalidateRect(nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -273,7 +327,7 @@ void DFWDialogRender::CheckBoxClicked(std::int32_t item) {
     const bool checked = FWGetCheckBoxValue(this, item);
     if (checked == BoxChecked(spec, box)) return;
     FlagWord(spec, box.word) ^= 1u << box.bit;
-    SetDefaultImageOutputSpec(spec);
+    StoreDefaults(spec);
     if (item == 20) Element_PostChange(1, ChangeNumber(4), 0x7fffff00);
     if (item == 38) Element_PostChange(1, nullptr, 0x7fffff00);
     return;
@@ -289,15 +343,37 @@ void DFWDialogRender::PopupChosen(std::int32_t item) {
   ImageOutputSpec spec = Defaults();
   bool sizeChanged = false;
   switch (item) {
-    case kQuality: spec.qualityLevel = std::int16_t(entry); break;
-    case kFormat: spec.formatCode = RenderFormatOfEntry(entry); break;
+    case kQuality:
+      if (entry == spec.qualityLevel) return;
+      spec.qualityLevel = std::int16_t(entry);
+      break;
+    case kFormat: {
+      const std::int16_t format = RenderFormatOfEntry(entry);
+      if (format == spec.formatCode) return;
+      if ((format == kOutputMovie || format == kOutputPict) && !RequestCompressorSettings(spec)) {
+        FWSetPopupValue(this, kFormat, RenderEntryOfFormat(spec.formatCode), nullptr);
+        return;
+      }
+      SetEffectSettingsOn(format == kOutputEffect1 || format == kOutputEffect2);
+      spec.formatCode = format;
+      break;
+    }
     case kLayout:
+      if (entry == spec.layoutMode) return;
       spec.layoutMode = entry;
       sizeChanged = true;
       break;
     case kFilm:
       if (entry < 0) return;
-      SetFilmFormat(&spec, entry, spec.filmFormatValue);
+      if (entry == 0) {
+        if (!AskForCustomFilm(spec)) {
+          FWSetPopupValue(this, kFilm, spec.filmFormat, nullptr);
+          return;
+        }
+      } else {
+        if (entry == spec.filmFormat) return;
+        SetFilmFormat(&spec, entry, spec.filmFormatValue);
+      }
       {
         const double m = spec.layoutMode == 1 || spec.pixelAspect == 0 ? 1.0 : double(spec.pixelAspect);
         spec.height = std::clamp(std::int32_t(RenderFilmAspect(spec) * spec.width * m), 1, kRenderLargestSide);
@@ -322,7 +398,7 @@ void DFWDialogRender::PopupChosen(std::int32_t item) {
     }
     default: return;
   }
-  SetDefaultImageOutputSpec(spec);
+  StoreDefaults(spec);
   if (sizeChanged) {
     Load();
     PostSizeChanges();
@@ -334,7 +410,8 @@ void DFWDialogRender::FieldChanged(std::int32_t item) {
   if (item >= kStart && item <= kStep) return TimingFieldChanged(item);
   ImageOutputSpec spec = Defaults();
   if (!OutputFieldChanged(item, spec)) return;
-  SetDefaultImageOutputSpec(spec);
+  StoreDefaults(spec);
+  InvalidateRect(nullptr);
 }
 
 // Reads the field into the working copy: true when a value changed.
@@ -447,21 +524,25 @@ void DFWDialogRender::TimingFieldChanged(std::int32_t item) {
 }
 
 // Entry n is the frame-rate preset n + 1 (1 30, 2 60 fields, 3 25, 4 50
-// fields, 5 24 frames a second); entry 0, a rate of the user's own, asks
-// through a dialog the program does not have yet and changes nothing.
+// fields, 5 24 frames a second); entry 0 asks for a rate of the user's own
+// first.  Either is confirmed before the project is re-timed.
 void DFWDialogRender::FrameRateChosen() {
   const std::int32_t entry = FWGetPopupValue(this, kFrameRate);
   const std::int32_t current = Time_FrameRatePreset();
-  if (entry == current) return;
+  double rate = gProjectTime.framesPerSecond;
+  bool fields = FieldsRendered();
+  const bool asked = entry > 0 || (entry == 0 && AskForFrameRate(rate, fields));
   UserFeedbackServices* ask = UserFeedback::Get();
   FWDynamicString question;
   GetIndStringToFWString(question, kQuestions, 2);
-  if (entry <= 0 || !ask || !ask->AskYesNo(question)) {
+  if ((entry == current && entry != 0) || !asked || !ask || !ask->AskYesNo(question)) {
     FWSetPopupValue(this, kFrameRate, current, nullptr);
     return;
   }
   Undo_BeginStep();
   Undo_RecordTime();
+  // A rate of the user's own is standard 0 (preset 1 keeps the rate).
+  if (entry == 0) Time_SetFrameRate(rate, fields);
   Time_SetFrameRatePreset(entry + 1);
   Undo_EndStep();
   const double fps = gProjectTime.framesPerSecond;
@@ -511,26 +592,64 @@ void RenderDialogHide() {
   if (TheDialog()) TheDialog()->Hide();
 }
 
+namespace {
+
+// The step asked for (choice 5): the step mode comes on when the step
+// changed while it was off; the range mode stays.
+void AskForRenderStep() {
+  ProjectTime& t = gProjectTime;
+  std::int32_t step = t.frameStep;
+  if (!AskFrameSkip(step)) return;
+  Undo_BeginStep();
+  Undo_RecordTime();
+  t.frameStep = step;
+  t.stepMode = 1;
+  Undo_EndStep();
+  PostRangeChanges();
+}
+
+}  // namespace
+
 void SetRenderRangeMode(std::int32_t value) {
   ProjectTime& t = gProjectTime;
-  if (value != 1 && value != 3) {
+  if (value == 5) {
+    AskForRenderStep();
+    RenderDialogRefreshTiming();
+    return;
+  }
+  if (value < 1 || value > 3) {
     RenderDialogRefreshTiming();
     return;
   }
   const std::int32_t count = RenderFrameCount(t.startTime, t.endTime, t.framesPerSecond);
   const std::int32_t last = FieldsRendered() ? count - 1 : count;
-  const bool same = t.rangeMode == value && (value == 3 || (t.rangeFirst == 1 && t.rangeLast == last));
+  ProjectTime next = t;
+  next.rangeMode = std::int16_t(value);
+  if (value == 2) {
+    bool reversed = t.reverse != 0;
+    if (t.rangeMode != 2) next.rangeFirst = 1, next.rangeLast = last;
+    next.rangeFirst = std::clamp(next.rangeFirst, 1, std::max(1, last));
+    next.rangeLast = std::clamp(next.rangeLast, next.rangeFirst, std::max(1, last));
+    if (!AskForFrameRange(next.rangeFirst, next.rangeLast, reversed, last, FieldsRendered())) {
+      RenderDialogRefreshTiming();
+      return;
+    }
+    next.reverse = reversed ? 1 : 0;
+  } else {
+    next.reverse = 0;
+    if (value == 1) next.rangeFirst = 1, next.rangeLast = last;
+  }
+  const bool same = next.rangeMode == t.rangeMode && next.reverse == t.reverse &&
+                    (value == 3 || (next.rangeFirst == t.rangeFirst && next.rangeLast == t.rangeLast));
   if (!same) {
     Undo_BeginStep();
     Undo_RecordTime();
-    t.rangeMode = std::int16_t(value);
-    if (value == 1) {
-      t.rangeFirst = 1;
-      t.rangeLast = last;
-    }
+    t.rangeMode = next.rangeMode;
+    t.reverse = next.reverse;
+    t.rangeFirst = next.rangeFirst;
+    t.rangeLast = next.rangeLast;
     Undo_EndStep();
-    Element_PostChange(39, nullptr, 0x7fffffff);
-    Element_PostChange(50, nullptr, 0x7ffff000);
+    PostRangeChanges();
   }
   RenderDialogRefreshTiming();
 }

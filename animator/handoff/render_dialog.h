@@ -5,6 +5,8 @@
 // at start-up; closing hides it; its Render button renders the scene.
 #include <cstdint>
 
+#include "animator/shell/dialog_notices.h"
+#include "base/files/fs_locator.h"
 #include "animator/shell/tw_dialog.h"
 
 class ListBox;
@@ -12,9 +14,12 @@ struct ImageOutputSpec;
 
 constexpr std::int32_t kRenderDialogId = 408;
 
-class DFWDialogRender : public TWDialog {
+class DFWDialogRender : public TWDialog, public ElementDialogNotices {
  public:
   DFWDialogRender();
+
+  // An undo step of the render settings or the timing asks for this.
+  void Notice_Refresh() override { Load(); }
 
   bool DoControl(FWEventHandler* control) override;
   // The typed fields, through the window's deferred control notice.
@@ -39,6 +44,7 @@ class DFWDialogRender : public TWDialog {
   void ShaderListChanged();
   void AddLayerSets();
   void DeleteLayerSets();
+  void AddLayerShader();
   void DeleteLayerShaders();
   void LayerSwitchClicked();
   void LoadShaderList();
@@ -46,6 +52,8 @@ class DFWDialogRender : public TWDialog {
 
   ListBox* sets_ = nullptr;
   ListBox* shaders_ = nullptr;
+  // Where the last layer shader was chosen.
+  Atlas::FS_Locator shaderFolder_;
 };
 
 // Start-up: the instance, or none when it cannot be made (the program goes
@@ -72,9 +80,10 @@ void RenderDialogRenderCommand();
 // Panorama and object movies render only in the movie format, the current
 // frame, on this machine: false after the alert otherwise.
 bool RenderPrecheck(const ImageOutputSpec& spec);
-// Render range choices (the popup's entry + 1): 1 all frames, 3 the current
-// frame; recorded for undo.  The frame-range and step choices ask through
-// dialogs the program does not have yet and change nothing.
+// Render range choices (the popup's entry + 1): 1 all frames, 2 a frame
+// range and its order asked for, 3 the current frame, 5 the frame step asked
+// for (the mode stays); each change is one undo step, a cancelled question
+// changes nothing.
 void SetRenderRangeMode(std::int32_t value);
 // Installs the dialog's range setter for the layout window's tool strip.
 void RenderDialog_Install();

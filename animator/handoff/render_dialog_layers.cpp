@@ -3,11 +3,19 @@
 // the sets is one undo step.
 #include <vector>
 
+#include <string>
+
 #include "animator/dialogs/selection_set_add_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/handoff/layer_sets.h"
 #include "animator/handoff/render_dialog.h"
+#include "animator/handoff/render_settings_undo.h"
+#include "animator/plugin_host/plugin_libraries.h"
+#include "animator/shell/app_services.h"
+#include "base/files/fs_folders.h"
+#include "base/string_lists.h"
+#include "framework/file_dialog_services.h"
 #include "animator/scene/selection_set.h"
-#include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/fw_string.h"
 #include "framework/controls/check_box.h"
@@ -18,8 +26,12 @@ namespace {
 constexpr std::int32_t kAddSets = 88;
 constexpr std::int32_t kDeleteSets = 89;
 constexpr std::int32_t kShaderTitle = 92;
+constexpr std::int32_t kAddShader = 93;
 constexpr std::int32_t kDeleteShaders = 94;
 constexpr std::int32_t kLayersOn = 97;
+constexpr std::int32_t kShaderFolder = 1001;
+constexpr std::int16_t kChooserTitles = 25126;
+constexpr std::int16_t kAlerts = 25102;
 
 LayerSetList& Sets() { return ProjectLayerSets(); }
 
@@ -30,18 +42,9 @@ void ForEachRow(ListBox* list, Rows rows) {
   for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next) rows(*n->item);
 }
 
-// Runs the edit inside one undo step that records the sets first.
 template <class Edit>
 void EditSets(Edit edit) {
-  Undo_BeginStep();
-  try {
-    RecordLayerSetsForUndo();
-    edit(Sets());
-  } catch (...) {
-    Undo_EndStep();
-    throw;
-  }
-  Undo_EndStep();
+  EditRenderSettings([&] { edit(Sets()); });
 }
 
 }  // namespace
@@ -91,6 +94,7 @@ void DFWDialogRender::UpdateLayerControls() {
   }
   Dialog_SetControlText(this, kShaderTitle, title, nullptr);
   Dialog_SetControlActive(this, kDeleteSets, anySelected && !(current && current->selectionSet == 0));
+  Dialog_SetControlActive(this, kAddShader, current != nullptr);
   Dialog_SetControlActive(this, kDeleteShaders, current && current->HasSelectedShader());
 }
 
@@ -152,5 +156,41 @@ void DFWDialogRender::DeleteLayerShaders() {
   EditSets([&](LayerSetList&) {
     std::erase_if(set->shaders, [](const LayerShader& s) { return (s.flags & kLayerSelected) != 0; });
   });
+  LoadShaderList();
+}
+
+// The first time, the file chooser starts in the folder of the layer shader
+// library found under the shader folder; later, where the last one was.
+void DFWDialogRender::AddLayerShader() {
+  LayerSet* set = Sets().CurrentSet();
+  if (!set) return;
+  if (shaderFolder_.IsEmpty()) {
+    Atlas::FS_Locator folder;
+    Atlas::FS_ResolveFolder(kShaderFolder, folder);
+    if (!folder.IsEmpty() && FindFileInTree(FWDynamicString("TW_Layers.shl"), folder)) shaderFolder_ = folder;
+  }
+  FileDialogServices* dialogs = FileDialogs::Get();
+  if (!dialogs) return;
+  FWDynamicString title;
+  GetIndStringToFWString(title, kChooserTitles, 19);
+  std::int32_t filter = -1;
+  std::string path;
+  if (!dialogs->RunOpenDialog(title.CString(), {{"All Files", {Atlas::MakeFourCC("****")}}},
+                              shaderFolder_.IsEmpty() ? std::string() : shaderFolder_.PathString(), filter, path))
+    return;
+  const Atlas::FS_Locator file(path.c_str());
+  if (file.IsEmpty() || !IsLayerShaderPlugIn(file)) {
+    FWDynamicString text;
+    GetIndStringToFWString(text, kAlerts, 182);
+    text.SubstituteParam(FWDynamicString(file.IsEmpty() ? path.c_str() : file.Leaf().CString()), 0);
+    ShowAlert(kAlertNote, text);
+    return;
+  }
+  LayerShader shader;
+  shader.file = file;
+  shader.ReloadTemplate();
+  EditSets([&](LayerSetList&) { set->shaders.push_back(std::move(shader)); });
+  shaderFolder_ = file;
+  shaderFolder_.RemoveLeaf();
   LoadShaderList();
 }

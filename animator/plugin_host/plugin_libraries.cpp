@@ -28,11 +28,17 @@ std::int32_t PlugInFindLibrary(std::uint32_t kind, const Atlas::FS_Locator& loca
   return 0;
 }
 
-bool PlugInLoadLibrary(const Atlas::FS_Locator& location, PlugInRecord& record, std::string* reason) {
-  // Opening a named pipe or a device would wait on it, possibly for ever;
-  // a name that does not resolve is left to the loader's own words.
+namespace {
+// Opening a named pipe or a device would wait on it, possibly for ever; a
+// name that does not resolve is left to the loader's own words.
+bool NotARegularFile(const Atlas::FS_Locator& location) {
   struct stat st;
-  if (::stat(location.PathString().c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  return ::stat(location.PathString().c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+}  // namespace
+
+bool PlugInLoadLibrary(const Atlas::FS_Locator& location, PlugInRecord& record, std::string* reason) {
+  if (NotARegularFile(location)) {
     if (reason) *reason = "not a regular file";
     return false;
   }
@@ -92,4 +98,16 @@ std::int32_t PlugInLibraryCount() { return std::int32_t(Records().size()); }
 void PlugInUnloadAll() {
   PlugInStatusClose();
   Records().clear();
+}
+
+bool IsLayerShaderPlugIn(const Atlas::FS_Locator& location) {
+  if (NotARegularFile(location)) return false;
+  try {
+    const Atlas::SharedLibrary library(location);
+    for (const char* name : {"TWShaderInformation", "TWShaderInitialize", "TWShaderFinish", "TWShaderInitLayers"})
+      if (!library.GetProcAddress(name)) return false;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }

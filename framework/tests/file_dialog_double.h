@@ -13,7 +13,7 @@ class ScriptedDialogs : public FileDialogServices {
     titles.push_back(title);
     lastFilters = filters;
     preselected = chosenFilter;
-    (void)startFolder;
+    startFolders.push_back(startFolder);
     if (answer.empty()) return false;
     chosenFilter = filterToChoose;
     path = answer;
@@ -31,7 +31,7 @@ class ScriptedDialogs : public FileDialogServices {
   }
   // What happens while the save dialog shows (its loop runs on).
   std::function<void()> whileShown;
-  std::vector<std::string> titles;
+  std::vector<std::string> titles, startFolders;
   std::vector<FWFileFilter> lastFilters;
   std::string offeredName, answer;
   std::int32_t preselected = -2, filterToChoose = 0;

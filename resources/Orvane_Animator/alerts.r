@@ -87,8 +87,10 @@ resource 'STR#' 25102 {
     "The project could not be saved: writing failed. The file on disk was left as it was."  # 176
     "The project could not be saved."  # 177
     "The project was not saved: a curve of \"^0\" has more than 65,535 keys, more than a project file holds."  # 178 ^0 the element
-    "" "" "" "" ""  # 179-183
-    "" ""  # 184-185
+    "" "" ""  # 179-181
+    "\"^0\" is not a layer shader library."  # 182 ^0 the file chosen for a layer shader
+    "" ""  # 183-184
+    "The file chosen is not a plug-in library. Choose the plug-in's own file."  # 185 the missing-file check
     "Some of the files could not be shown for analysis."  # 186
     "The global illumination takes its light from one environment image; the map \"^0\" is a shader."  # 187
     "The global illumination takes its light from one environment image, but the world has more than one."  # 188

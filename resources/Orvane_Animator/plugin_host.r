@@ -52,7 +52,9 @@ resource 'STR#' 25126 {
     "Choose the folder for rendered images:" # 14 the output folders of the preferences
     "Choose the folder for rendered movies:" # 15
     "Choose the folder of the imported scenes' contents:"  # 16
-    "" "" "" "" ""                           # 17-21
+    "" ""                                    # 17-18
+    "Choose a layer shader:"                 # 19 the render dialog's add-shader button
+    "" ""                                    # 20-21
     "Where is the plug-in \"^0\"?"           # 22 ^0 the plug-in's name
 }
 

@@ -46,7 +46,7 @@ resource 'WINT' 408 {
         view EditText { frame 180 364 250 383 box 180 364 250 383 id 76 focusable numbermode kind 1 }
         view CheckBox { frame 256 366 326 382 id 77 title "Skip" }
         view StaticText { frame 14 390 60 404 text "Render" }
-        view Popup { frame 60 388 250 408 id 79 entry "All frames" entry "Frame range..." entry "Current frame" }
+        view Popup { frame 60 388 250 408 id 79 entry "All frames" entry "Frame range..." entry "Current frame" entry "-" entry "Frame step..." }
         view StaticText { frame 14 412 60 426 text "Strips" }
         view EditText { frame 60 410 130 429 box 60 410 130 429 id 85 focusable numbermode kind 1 }
         view StaticText { frame 140 412 176 426 text "Rate" }
@@ -62,7 +62,8 @@ resource 'WINT' 408 {
         view PushButton { frame 430 244 510 264 id 89 title "Delete" }
         view StaticText { frame 344 272 646 286 id 92 text "Layer Shaders" }
         view ListBox { frame 344 290 646 396 id 1096 focusable }
-        view PushButton { frame 344 402 424 422 id 94 title "Delete" }
+        view PushButton { frame 344 402 424 422 id 93 title "Add..." }
+        view PushButton { frame 430 402 510 422 id 94 title "Delete" }
         view PushButton { frame 560 438 654 462 id 3 title "Render" }
     }
 }
@@ -70,3 +71,6 @@ resource 'WINT' 408 {
 resource 'STR#' 25515 {
     "Render Settings"  # 1 the render dialog's title
 }
+
+# The picture the movie compressor's settings dialog shows its choice on.
+resource 'PICT' 128 { png "art/compressor_test.png" }

@@ -7,10 +7,14 @@
 
 #include "animator/files/project_chunk_services.h"
 #include "animator/files/scratch_file.h"
+#include "animator/files/render_settings_chunks.h"
 #include "animator/handoff/layer_sets.h"
+#include "animator/handoff/network_render_settings.h"
+#include "animator/handoff/render_settings_undo.h"
 #include "animator/handoff/render_layer_state.h"
 #include "animator/scene/selection_set_services.h"
 #include "animator/scene/undo_services.h"
+#include "animator/scene/undo_setting_records.h"
 #include "animator/shell/glow_layers.h"
 #include "animator/shell/snapshot_services.h"
 #include "base/files/chunk_io.h"
@@ -117,13 +121,24 @@ class LayerSetsTest : public WriterTest {
     Clipboard::Install(&clipboard);
     ShaderTemplates::Install(&templates);
     Snapshots::Install(&snapshots);
+    NetworkRenderSettings_Install();
   }
   void TearDown() override {
+    RenderSettingsOwner::Install(nullptr);
+    Undo_SetLayerSets(nullptr);
     for (auto uninstall : {+[] { ProjectChunks::Install(nullptr); }, +[] { SelectionSets::Install(nullptr); },
                            +[] { Clipboard::Install(nullptr); }, +[] { ShaderTemplates::Install(nullptr); },
                            +[] { Snapshots::Install(nullptr); }})
       uninstall();
     WriterTest::TearDown();
+  }
+  // An undo record of the render settings put back, as the undo replay does.
+  static void Replay(const std::vector<std::uint8_t>& record) {
+    Atlas::Strm_MemoryStream s;
+    s.SetContents(record.data(), std::uint32_t(record.size()));
+    ASSERT_NE(Undo_LayerSets(), nullptr);
+    Undo_LayerSets()->Serialize(s, false);
+    EXPECT_EQ(s.GetPosition(), record.size()) << "the record is read to its end";
   }
   // A list read back from bytes.
   static LayerSetList ReadBack(const std::vector<std::uint8_t>& bytes) {
@@ -242,7 +257,6 @@ TEST_F(LayerSetsTest, CopiedShadersArePastedIntoAnotherSetWithTheirFilesAndParam
   Undo::Install(nullptr);
   ASSERT_TRUE(pasted);
   ASSERT_EQ(undo.records.size(), 1u);
-  EXPECT_EQ(undo.records[0], before) << "undo keeps the list as it was before the paste";
   ASSERT_EQ(list.sets[1].shaders.size(), 2u);
   for (int i = 0; i < 2; ++i) {
     const LayerShader& from = list.sets[0].shaders[i == 0 ? 0 : 2];
@@ -259,6 +273,8 @@ TEST_F(LayerSetsTest, CopiedShadersArePastedIntoAnotherSetWithTheirFilesAndParam
   held.insert(held.end(), one.begin(), one.end());
   ASSERT_TRUE(LayerShadersPaste(kLayerShaderScrap));
   EXPECT_EQ(list.sets[1].shaders.size(), 3u);
+  Replay(undo.records[0]);
+  EXPECT_EQ(Written(ProjectLayerSets()), before) << "undo puts the list back as it was before the first paste";
 }
 
 TEST_F(LayerSetsTest, RelinkingReplacesOrRemovesShaderFilesIgnoringCase) {
@@ -407,15 +423,48 @@ TEST_F(LayerSetsFilesTest, AnUndoRecordOfSetsWithShadersReadsBackAsTheyWere) {
        {MakeFourCC("REAL"), {0x3F, 0x80, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0xBF, 0, 0, 0}},
        {MakeFourCC("POPU"), {0, 0, 0, 3, 0, 0, 0, 9}},
        {MakeFourCC("ARGB"), {0xFF, 1, 2, 3}}}};
+  const ShaderParameterSet parameters = list.sets[0].shaders[0].parameters;
   UndoDouble undo;
   Undo::Install(&undo);
-  RecordLayerSetsForUndo();
+  RecordRenderSettingsForUndo();
   Undo::Install(nullptr);
   ASSERT_EQ(undo.records.size(), 1u);
-  const LayerSetList back = ReadBack(undo.records[0]);
+  list.sets[0].shaders.clear();
+  Replay(undo.records[0]);
+  const LayerSetList& back = ProjectLayerSets();
   ASSERT_EQ(back.sets[0].shaders.size(), 1u);
   EXPECT_TRUE(back.sets[0].shaders[0].file.Equals(Loc("/s/Toon.plm")));
-  EXPECT_EQ(back.sets[0].shaders[0].parameters, list.sets[0].shaders[0].parameters);
+  EXPECT_EQ(back.sets[0].shaders[0].parameters, parameters);
+}
+
+// A record cut short (a damaged undo step) fails and changes nothing: the
+// output settings and the sets stay as they are.
+TEST_F(LayerSetsFilesTest, ACutRenderSettingsRecordChangesNothing) {
+  ProjectLayerSets().sets[0].shaders = {Shader("/s/Toon.plm")};
+  UndoDouble undo;
+  Undo::Install(&undo);
+  RecordRenderSettingsForUndo();
+  Undo::Install(nullptr);
+  ASSERT_EQ(undo.records.size(), 1u);
+  ChangeDefault([](ImageOutputSpec& s) { s.width = 77; });
+  ProjectLayerSets().sets[0].shaders.clear();
+  const std::vector<std::uint8_t> whole = undo.records[0];
+  auto width = [] {
+    ImageOutputSpec spec;
+    GetDefaultImageOutputSpec(&spec);
+    return spec.width;
+  };
+  for (std::size_t cut : {std::size_t(3), std::size_t(12), whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(cut);
+    Atlas::Strm_MemoryStream s;
+    s.SetContents(whole.data(), std::uint32_t(cut));
+    EXPECT_ANY_THROW(Undo_LayerSets()->Serialize(s, false));
+    EXPECT_EQ(width(), 77);
+    EXPECT_TRUE(ProjectLayerSets().sets[0].shaders.empty());
+  }
+  Replay(whole);
+  EXPECT_NE(width(), 77);
+  EXPECT_EQ(ProjectLayerSets().sets[0].shaders.size(), 1u);
 }
 
 TEST_F(LayerSetsFilesTest, AFileLeftAtTheSharedScratchNameIsNeitherReadNorDeleted) {

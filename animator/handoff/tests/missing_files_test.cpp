@@ -17,7 +17,9 @@
 #include "animator/scene/sound_element_record.h"
 #include "animator/shell/search_paths.h"
 #include "base/env_exception.h"
+#include "animator/plugin_host/plugin_instance.h"
 #include "record_test_support.h"
+#include "writer_test_support.h"
 
 namespace {
 
@@ -26,15 +28,26 @@ using handoff_test::Loc;
 
 class VerifyDouble : public VerifyFileServices {
  public:
-  VerifyFileResult VerifyFile(const FWString&, const FWString&, std::int32_t, const Atlas::FS_Locator& missing,
-                              Atlas::FS_Locator& out) override {
+  VerifyFileResult VerifyFile(const FWString& prompt, const FWString& secondText, std::int32_t mode,
+                              const Atlas::FS_Locator& missing, Atlas::FS_Locator& out) override {
     asked.push_back(missing.Leaf().CString());
+    prompts.push_back(std::string(prompt.CString()) + "|" + secondText.CString());
+    modes.push_back(mode);
+    if (!script.empty()) {
+      const auto [result, file] = script.front();
+      script.erase(script.begin());
+      if (result == kVerifyLocated) out = file;
+      return result;
+    }
     if (answer == kVerifyLocated) out = located;
     return answer;
   }
+  // Answers given in turn before `answer`.
+  std::vector<std::pair<VerifyFileResult, Atlas::FS_Locator>> script;
+  std::vector<std::int32_t> modes;
   VerifyFileResult answer = kVerifySkip;
   Atlas::FS_Locator located;
-  std::vector<std::string> asked;
+  std::vector<std::string> asked, prompts;
 };
 
 class MissingFilesTest : public handoff_test::RecordTest {
@@ -52,6 +65,10 @@ class MissingFilesTest : public handoff_test::RecordTest {
     for (Element* m : models_) {
       ElementList_Remove(m);
       ModelFile_Free(m);
+    }
+    for (PlugInInstance* p : plugIns_) {
+      PlugInListRemove(p);
+      PlugInInstanceFree(p, false);
     }
     for (SoundElement* sound : sounds_) {
       ElementList_Remove(sound);
@@ -88,8 +105,16 @@ class MissingFilesTest : public handoff_test::RecordTest {
     return sound;
   }
 
+  PlugInInstance* PlugIn(const std::string& path, Atlas::FourCC type) {
+    PlugInInstance* p = PlugInInstanceNew(kPlugInKindNone, Loc(path, type), 0, nullptr, nullptr, 0, nullptr, 0);
+    PlugInListInsertAfter(nullptr, p);
+    plugIns_.push_back(p);
+    return p;
+  }
+
   SearchPaths kept_;
   VerifyDouble dialog_;
+  std::vector<PlugInInstance*> plugIns_;
   std::vector<Element*> models_;
   std::vector<SoundElement*> sounds_;
 };
@@ -176,6 +201,8 @@ TEST_F(MissingFilesTest, AModelFileFoundByNameIsUsedAndNamesItsElement) {
   Model(Scratch() + "gone/table.fact");
   dialog_.answer = kVerifyCancel;
   EXPECT_FALSE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_EQ(dialog_.prompts, (std::vector<std::string>{"A model file of the scene is missing.|Without it the "
+                                                       "model's element is left out of the scene."}));
   ModelFile_GetFileSpec(model, &now);
   EXPECT_EQ(now.PathString(), Scratch() + "search/chair.fact");
 }
@@ -192,6 +219,7 @@ TEST_F(MissingFilesTest, SoundsAreLookedForInTheSoundFoldersAndSkipAllEndsTheirP
   ASSERT_EQ(CountProjectFileReferences(), 3);
   dialog_.answer = kVerifySkipAll;
   EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_EQ(dialog_.prompts, (std::vector<std::string>{"A sound of the scene is missing.|"}));
   EXPECT_EQ(bell->file.PathString(), Scratch() + "sounds/bell.aiff");
   EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"horn.aiff"})) << "skip all ends the pass";
   EXPECT_EQ(drum->file.PathString(), Scratch() + "gone/drum.aiff");
@@ -199,3 +227,56 @@ TEST_F(MissingFilesTest, SoundsAreLookedForInTheSoundFoldersAndSkipAllEndsTheirP
 }
 
 }  // namespace
+
+#ifdef TEST_PLUGIN_DIR
+namespace {
+
+// A plug-in is looked for in the plug-in folders after the sounds, whose
+// skip all does not reach it.  A file of the name that is no library with a
+// main entry counts as missing, and one the user locates that is none is
+// refused with the alert and asked for again.
+TEST_F(MissingFilesTest, PlugInsAreLookedForAsLibrariesAndAWrongFileIsAskedForAgain) {
+  for (const char* f : {"plugins", "sounds"}) fs::create_directories(Scratch() + f);
+  fs::copy_file(std::string(TEST_PLUGIN_DIR) + "/Capital_64.plf", Scratch() + "plugins/Glow.plf");
+  Touch("plugins/Fake.plf");
+  SearchPathEntry plugins, sounds;
+  plugins.folder = Loc(Scratch() + "plugins");
+  sounds.folder = Loc(Scratch() + "sounds");
+  SearchPaths_Global().Entries(kSearchPlugIns) = {plugins};
+  SearchPaths_Global().Entries(kSearchSounds) = {sounds};
+  Sound(Scratch() + "gone/horn.aiff");
+  Sound(Scratch() + "gone/drum.aiff");
+  PlugInInstance* glow = PlugIn(Scratch() + "gone/Glow.plf", Atlas::MakeFourCC("TWPF"));
+  PlugInInstance* fake = PlugIn(Scratch() + "gone/Fake.plf", Atlas::MakeFourCC("TWPM"));
+  ASSERT_EQ(CountProjectFileReferences(), 4);
+  handoff_test::FeedbackDouble feedback;
+  UserFeedback::Install(&feedback);
+  dialog_.script = {{kVerifySkipAll, {}},
+                    {kVerifyLocated, Loc(std::string(TEST_PLUGIN_DIR) + "/NoEntry_64.plf")},
+                    {kVerifyLocated, Loc(std::string(TEST_PLUGIN_DIR) + "/Capital_64.plf")}};
+  dialog_.answer = kVerifyCancel;
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"horn.aiff", "Fake.plf", "Fake.plf"}));
+  EXPECT_EQ(dialog_.modes, (std::vector<std::int32_t>{3, 6, 6}));
+  EXPECT_EQ(dialog_.prompts.back(), "A plug-in the scene uses is missing.|Without it the plug-in's element renders "
+                                    "without it.");
+  EXPECT_EQ(feedback.alerts, (std::vector<std::string>{
+                                 "1 The file chosen is not a plug-in library. Choose the plug-in's own file."}));
+  EXPECT_EQ(glow->location.PathString(), Scratch() + "plugins/Glow.plf");
+  EXPECT_EQ(fake->location.PathString(), std::string(TEST_PLUGIN_DIR) + "/Capital_64.plf");
+  EXPECT_NE(glow->stateFlags & (1u << 30), 0u);
+
+  // Removed, the instance leaves the live list.
+  PlugInInstance* gone = PlugIn(Scratch() + "gone/Lost.plf", Atlas::MakeFourCC("TWPF"));
+  plugIns_.pop_back();
+  dialog_.script = {{kVerifySkipAll, {}}, {kVerifyRemove, {}}};
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  bool listed = false;
+  for (PlugInInstance* p = PlugInFirstInstance(); p; p = PlugInNextInstance(p)) listed = listed || p == gone;
+  EXPECT_FALSE(listed);
+  EXPECT_EQ(dialog_.asked.back(), "Lost.plf");
+  UserFeedback::Install(nullptr);
+}
+
+}  // namespace
+#endif

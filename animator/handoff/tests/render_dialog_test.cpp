@@ -7,22 +7,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/film_size_services.h"
+#include "animator/files/render_settings_chunks.h"
+#include "animator/handoff/film_formats.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/handoff/layer_sets.h"
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/output_queries.h"
 #include "animator/handoff/render_dialog_rules.h"
+#include "animator/media/vid_compression_dialog.h"
 #include "animator/media/vid_compressor_qtv.h"
+#include "animator/media/vid_exceptions.h"
+#include "animator/rigging/render_settings_services.h"
+#include "handoff_test_support.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/selection_set_services.h"
 #include "animator/scene/undo_records.h"
+#include "animator/scene/undo_setting_records.h"
+#include "animator/shell/dialog_notices.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/presets/resolution_presets.h"
 #include "base/files/fs_folders.h"
@@ -55,6 +67,40 @@ class NameDouble : public AskForNameServices {
   std::vector<std::int32_t> asked;
 };
 
+// Answers the film size question with its sizes and units, or cancels it.
+class FilmSizeDouble : public FilmSizeServices {
+ public:
+  bool AskForFilmSize(double* filmWidth, double* filmHeight, std::int16_t* units) override {
+    askedWith = {*filmWidth, *filmHeight};
+    if (!ok) return false;
+    *filmWidth = width, *filmHeight = height, *units = unitsAnswer;
+    return true;
+  }
+  bool ok = false;
+  double width = 0, height = 0;
+  std::int16_t unitsAnswer = 1;
+  std::pair<double, double> askedWith{-1, -1};
+};
+
+// The compressor's settings dialog: records which settings it was asked
+// for, then cancels or chooses JPEG.
+class CompressionDialogDouble : public VideoImage::Vid_CompressionDialog {
+ public:
+  void Run(bool stillImage, const ImageBuffer&, VideoImage::Vid_CompressorQTV& settings) override {
+    asked.push_back(stillImage);
+    if (!ok) throw VideoImage::Vid_QuickTimeCancelX();
+    settings.codecType = Atlas::MakeFourCC("jpeg");
+  }
+  bool ok = false;
+  std::vector<bool> asked;
+};
+
+class EffectSwitchDouble : public RenderSettingsDouble {
+ public:
+  void EffectSettingsSetEnabled(bool on) override { switched.push_back(on); }
+  std::vector<bool> switched;
+};
+
 // Selection sets 7 "Trees" and 9 "Rocks".
 class SetsDouble : public SelectionSetServices {
  public:
@@ -82,12 +128,17 @@ class RenderDialogTest : public RenderCommandsTest {
     AskForNameDialogs::Install(&names);
     SelectionSets::Install(&selectionSets);
     ProjectChunks::Install(&chunks);
+    FilmSizeDialog::Install(&filmSizes);
+    NetworkRenderSettings_Install();
     ASSERT_TRUE(CreateRenderDialog());
     ASSERT_NE(RenderDialog(), nullptr);
     RenderDialogShow();
   }
   void TearDown() override {
     DestroyRenderDialog();
+    RenderSettingsOwner::Install(nullptr);
+    Undo_SetLayerSets(nullptr);
+    FilmSizeDialog::Install(nullptr);
     ProjectChunks::Install(nullptr);
     SelectionSets::Install(nullptr);
     AskForNameDialogs::Install(nullptr);
@@ -116,12 +167,24 @@ class RenderDialogTest : public RenderCommandsTest {
     FWFindControl<EditText>(D(), id)->GetText(text);
     return text.CString();
   }
+  // The change notices waiting, handed to the dialogs as the program does.
+  static void DeliverNotices() {
+    ChangeMessage m;
+    while (ChangeQueue_TakeNext(&m)) DialogNotice_Dispatch(m.code, m.object);
+  }
   bool Dimmed(std::int32_t id) { return D()->ViewMngr().FindViewById(id)->IsDisabled(); }
   // The range alert that comes up next: Escape cancels it.
-  void CancelNextAlert() {
+  void CancelNextAlert() { Key(FWKey::kEscape); }
+  // Keys and text for the question that comes up next, whose first field
+  // has the focus and its text selected.
+  void Key(std::uint16_t vk) {
     ws->SetFocus(0);
-    ws->InjectKeyDown(FWKey::kEscape);
-    ws->InjectKeyUp(FWKey::kEscape);
+    ws->InjectKeyDown(vk);
+    ws->InjectKeyUp(vk);
+  }
+  void TypeNext(const std::string& text) {
+    ws->SetFocus(0);
+    ws->InjectText(text);
   }
   static std::vector<std::string> Rows(ListBox* list) {
     std::vector<std::string> out;
@@ -153,6 +216,7 @@ class RenderDialogTest : public RenderCommandsTest {
   NameDouble names;
   SetsDouble selectionSets;
   ProjectChunksDouble chunks;
+  FilmSizeDouble filmSizes;
 };
 
 // Every field draws where its label leaves room (a field laid out without
@@ -215,20 +279,17 @@ TEST_F(RenderDialogTest, AWidthTypedFollowsTheLayoutAndTheFilmFormat) {
   EXPECT_EQ(RenderHeightEntered(spec, 32766), 32764) << "a multiple of 4 that fits";
 }
 
-// A standard chosen is asked about first; refused, or a rate of the user's
-// own (no dialog asks for one yet), it changes nothing and the popup goes
-// back.
+// A standard chosen is asked about first; refused, it changes nothing and
+// the popup goes back.
 TEST_F(RenderDialogTest, AFrameRateStandardRetimesTheProjectWhenTheUserAgrees) {
   ASSERT_EQ(FWGetPopupValue(D(), 78), Time_FrameRatePreset());
   const double fps = gProjectTime.framesPerSecond;
   const std::int32_t before = FWGetPopupValue(D(), 78);
-  for (std::int32_t entry : {3, 0}) {
-    feedback.yes = entry != 3;
-    Choose(78, entry);
-    EXPECT_EQ(gProjectTime.framesPerSecond, fps);
-    EXPECT_EQ(FWGetPopupValue(D(), 78), before);
-  }
-  EXPECT_EQ(feedback.questions.size(), 1u) << "the custom entry asks nothing yet";
+  feedback.yes = false;
+  Choose(78, 3);
+  EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  EXPECT_EQ(FWGetPopupValue(D(), 78), before);
+  EXPECT_EQ(feedback.questions.size(), 1u);
   feedback.yes = true;
   Choose(78, 3);
   EXPECT_EQ(gProjectTime.framesPerSecond, 25);
@@ -239,6 +300,118 @@ TEST_F(RenderDialogTest, AFrameRateStandardRetimesTheProjectWhenTheUserAgrees) {
   EXPECT_EQ(gProjectTime.framesPerSecond, fps);
   Time_RestoreFrameRatePreset(before);
   VideoImage::Vid_CompressorQTV::Instance().Init();
+}
+
+// Entry 0 asks for the rate first: a cancelled rate asks nothing more, a
+// rate refused at the re-timing question changes nothing, and one confirmed
+// is standard 0, one undo step.
+TEST_F(RenderDialogTest, ARateOfTheUsersOwnIsAskedForThenConfirmedAndUndone) {
+  const double fps = gProjectTime.framesPerSecond;
+  const std::int32_t before = FWGetPopupValue(D(), 78);
+  ASSERT_NE(before, 0);
+  feedback.yes = true;
+  Key(FWKey::kEscape);
+  Choose(78, 0);
+  EXPECT_TRUE(feedback.questions.empty());
+  EXPECT_EQ(FWGetPopupValue(D(), 78), before);
+  feedback.yes = false;
+  TypeNext("12");
+  Key(FWKey::kReturn);
+  Choose(78, 0);
+  EXPECT_EQ(feedback.questions.size(), 1u);
+  EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  EXPECT_EQ(FWGetPopupValue(D(), 78), before);
+  feedback.yes = true;
+  const std::int32_t depth = Undo_Depth();
+  TypeNext("12");
+  Key(FWKey::kReturn);
+  Choose(78, 0);
+  EXPECT_EQ(gProjectTime.framesPerSecond, 12);
+  EXPECT_EQ(Time_FrameRatePreset(), 0);
+  EXPECT_EQ(FWGetPopupValue(D(), 78), 0);
+  EXPECT_EQ(VideoImage::Vid_CompressorQTV::Instance().frameRate, 12 << 16);
+  EXPECT_EQ(Field(75), std::to_string(RenderFrameCount(gProjectTime.startTime, gProjectTime.endTime, 12)));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  Time_RestoreFrameRatePreset(before);
+  VideoImage::Vid_CompressorQTV::Instance().Init();
+}
+
+// The range is asked for, its order too; the step is asked for and keeps
+// the mode.  Each answer is one undo step; a cancelled question or the line
+// between the choices changes nothing.
+TEST_F(RenderDialogTest, TheFrameRangeAndTheStepAreAskedForEachOneUndoStep) {
+  Time_ResetDefaults();
+  RenderDialogRefresh();
+  const std::int32_t depth = Undo_Depth();
+  Key(FWKey::kEscape);
+  Choose(79, 1);
+  Choose(79, 3);
+  EXPECT_EQ(gProjectTime.rangeMode, 1);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_EQ(FWGetPopupValue(D(), 79), 0) << "the popup shows the mode again";
+  TypeNext("20");  // typed last frame first
+  Key(FWKey::kTab);
+  TypeNext("5");
+  Key(FWKey::kReturn);
+  Choose(79, 1);
+  EXPECT_EQ(gProjectTime.rangeMode, 2);
+  EXPECT_EQ(gProjectTime.rangeFirst, 5);
+  EXPECT_EQ(gProjectTime.rangeLast, 20);
+  EXPECT_EQ(gProjectTime.reverse, 1);
+  EXPECT_EQ(FWGetPopupValue(D(), 79), 1);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  TypeNext("3");
+  Key(FWKey::kReturn);
+  Choose(79, 4);
+  EXPECT_EQ(gProjectTime.frameStep, 3);
+  EXPECT_EQ(gProjectTime.stepMode, 1);
+  EXPECT_EQ(gProjectTime.rangeMode, 2);
+  EXPECT_EQ(FWGetPopupValue(D(), 79), 1);
+  EXPECT_EQ(Field(76), "3");
+  EXPECT_TRUE(FWGetCheckBoxValue(D(), 77));
+  Undo_PerformStep();
+  EXPECT_EQ(gProjectTime.frameStep, 1);
+  EXPECT_EQ(gProjectTime.stepMode, 0);
+  Undo_PerformStep();
+  EXPECT_EQ(gProjectTime.rangeMode, 1);
+  EXPECT_EQ(gProjectTime.reverse, 0);
+  // All frames clears the order.
+  gProjectTime.reverse = 1;
+  Choose(79, 0);
+  EXPECT_EQ(gProjectTime.reverse, 0);
+}
+
+// The custom film asks for its size from the sizes of the format shown;
+// Cancel puts the popup back, OK takes the sizes and units and the height
+// follows the new aspect.
+TEST_F(RenderDialogTest, TheCustomFilmAsksForItsSizeAndTheHeightFollows) {
+  ChangeDefault([](ImageOutputSpec& s) {
+    s.width = 400, s.height = 300, s.layoutMode = 0, s.pixelAspect = 1;
+    SetFilmFormat(&s, 3, 1);
+  });
+  RenderDialogRefresh();
+  double w = 0, h = 0;
+  ReadCineResource(3, &w, &h);
+  ASSERT_GT(w, 0);
+  Choose(34, 0);
+  EXPECT_EQ(filmSizes.askedWith, std::make_pair(w, h));
+  EXPECT_EQ(Default().filmFormat, 3);
+  EXPECT_EQ(FWGetPopupValue(D(), 34), 3);
+  filmSizes.ok = true;
+  filmSizes.width = 36, filmSizes.height = 18, filmSizes.unitsAnswer = 2;
+  Choose(34, 0);
+  EXPECT_EQ(Default().filmFormat, 0);
+  EXPECT_EQ(Default().filmWidth, 36);
+  EXPECT_EQ(Default().filmHeight, 18);
+  EXPECT_EQ(Default().filmFormatValue, 2);
+  EXPECT_EQ(Default().height, 200);
+  EXPECT_EQ(Field(36), "200");
+  // Asked again, the custom sizes are the ones shown.
+  filmSizes.ok = false;
+  Choose(34, 0);
+  EXPECT_EQ(filmSizes.askedWith, std::make_pair(36.0, 18.0));
 }
 
 // The screen's preset takes the screen's size (the headless screen is 1280
@@ -287,6 +460,88 @@ TEST_F(RenderDialogTest, TheResolutionPopupNamesThePresetOfTheOutputsSize) {
   ChangeDefault([](ImageOutputSpec& s) { s.width = 64, s.height = 48, s.resolutionPreset = 3; });
   RenderDialogRefresh();
   EXPECT_EQ(FWGetPopupValue(D(), 33), 2);
+}
+
+// Every edit of the output settings is one undo step, and an unchanged
+// choice none; Undo puts each back, last first, and the dialog shows it.
+// The farm switch is stored without undo and an Undo leaves it.
+TEST_F(RenderDialogTest, EachOutputSettingEditIsOneUndoStep) {
+  ChangeDefault([](ImageOutputSpec& s) { s.width = 400, s.height = 300, s.filmFormat = 1, s.layoutMode = 0; });
+  RenderDialogRefresh();
+  const ImageOutputSpec start = Default();
+  const std::int32_t depth = Undo_Depth();
+  Type(31, "20");
+  Check(19, !FWGetCheckBoxValue(D(), 19));
+  Type(35, "800");
+  Choose(7, 3);
+  Choose(7, 3);
+  filmSizes.ok = true, filmSizes.width = 10, filmSizes.height = 5;
+  Choose(34, 0);
+  EXPECT_EQ(Undo_Depth(), depth + 5) << "the same quality again stores nothing";
+  Check(82, true);
+  EXPECT_EQ(Undo_Depth(), depth + 5);
+  const struct Step {
+    const char* what;
+    std::function<bool(const ImageOutputSpec&)> back;
+    std::function<bool()> shown;
+  } steps[] = {
+      {"film", [&](const ImageOutputSpec& s) { return s.filmFormat == 1 && s.height == 600; },
+       [&] { return FWGetPopupValue(D(), 34) == 1 && Field(36) == "600"; }},
+      {"quality", [&](const ImageOutputSpec& s) { return s.qualityLevel == start.qualityLevel; },
+       [&] { return FWGetPopupValue(D(), 7) == start.qualityLevel; }},
+      {"width", [&](const ImageOutputSpec& s) { return s.width == 400 && s.height == 300; },
+       [&] { return Field(35) == "400"; }},
+      {"shadows", [&](const ImageOutputSpec& s) { return s.outputFlags == start.outputFlags; },
+       [&] { return FWGetCheckBoxValue(D(), 19) == ((start.outputFlags & 1u) != 0); }},
+      {"reflections", [&](const ImageOutputSpec& s) { return s.recursionLimit == start.recursionLimit; },
+       [&] { return Field(31) == std::to_string(start.recursionLimit); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    EXPECT_FALSE(step.back(Default()));
+    Undo_PerformStep();
+    DeliverNotices();
+    EXPECT_TRUE(step.back(Default()));
+    EXPECT_TRUE(step.shown());
+    EXPECT_TRUE(NetworkRendering().on);
+  }
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// The movie formats ask for the compressor's settings first: Cancel keeps
+// the format and the compressor, OK takes both.  The video-effect formats
+// switch the effect settings on, the others off.  Without a settings
+// dialog the compressor is taken as it is.
+TEST_F(RenderDialogTest, TheMovieFormatsAskForTheCompressorAndTheEffectsFollowTheFormat) {
+  CompressionDialogDouble compression;
+  EffectSwitchDouble effects;
+  RenderSettings::Install(&effects);
+  VideoImage::Vid_CompressionDialogSlot::Install(&compression);
+  VideoImage::Vid_CompressorQTV& compressor = VideoImage::Vid_CompressorQTV::Instance();
+  const std::uint32_t codec = compressor.codecType;
+  ASSERT_NE(codec, Atlas::MakeFourCC("jpeg"));
+  ASSERT_EQ(Default().formatCode, kOutputImage);
+  Choose(8, RenderEntryOfFormat(kOutputMovie));
+  EXPECT_EQ(compression.asked, (std::vector<bool>{false})) << "the sequence settings";
+  EXPECT_EQ(Default().formatCode, kOutputImage);
+  EXPECT_EQ(FWGetPopupValue(D(), 8), RenderEntryOfFormat(kOutputImage));
+  EXPECT_EQ(compressor.codecType, codec);
+  EXPECT_TRUE(effects.switched.empty());
+  compression.ok = true;
+  ChangeDefault([](ImageOutputSpec& s) { s.compressorMode = 1; });
+  Choose(8, RenderEntryOfFormat(kOutputPict));
+  EXPECT_EQ(compression.asked, (std::vector<bool>{false, true})) << "compressor mode 1: the image settings";
+  EXPECT_EQ(Default().formatCode, kOutputPict);
+  EXPECT_EQ(compressor.codecType, Atlas::MakeFourCC("jpeg"));
+  Choose(8, RenderEntryOfFormat(kOutputEffect1));
+  Choose(8, RenderEntryOfFormat(kOutputPng));
+  EXPECT_EQ(effects.switched, (std::vector<bool>{false, true, false}));
+  VideoImage::Vid_CompressionDialogSlot::Install(nullptr);
+  Choose(8, RenderEntryOfFormat(kOutputMovie));
+  EXPECT_EQ(Default().formatCode, kOutputMovie);
+  EXPECT_EQ(compression.asked.size(), 2u);
+  RenderSettings::Install(nullptr);
+  compressor.Init();
 }
 
 TEST_F(RenderDialogTest, ARangedFieldOutOfRangeAsksAndItsCancelKeepsTheValue) {
@@ -369,9 +624,58 @@ TEST_F(RenderDialogTest, OnlyTheDeletableSetsCanBeDeletedAndTwoSetsShowNoShaders
   Click(89);
   EXPECT_EQ(Rows(D()->SetList()), (std::vector<std::string>{"All Objects"}));
   EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  DeliverNotices();
+  EXPECT_EQ(Rows(D()->SetList()), (std::vector<std::string>{"All Objects", "Trees", "Rocks"}));
+  EXPECT_EQ(ProjectLayerSets().sets[1].shaders.size(), 2u);
+  Click(89);
   Check(97, false);
   EXPECT_FALSE(ProjectLayerSets().RenderingOn());
 }
+
+#ifdef TEST_SHADER_DIR
+// The add-shader button asks for a file, the first time in the folder of
+// the layer library under the shader folder, then where the last shader
+// was.  A layer shader library joins the current set as one undo step; a
+// shader without layers, a file that is no library and a device are refused
+// with the note and add nothing.
+TEST_F(RenderDialogTest, OnlyALayerShaderLibraryJoinsTheCurrentSet) {
+  ThreeSets();
+  SelectSetRows({1, 2});
+  EXPECT_TRUE(Dimmed(93)) << "two sets have no current one";
+  SelectSetRows({1});
+  EXPECT_FALSE(Dimmed(93));
+  const std::string shaderFolder = Scratch() + "shaders/";
+  fs::create_directories(shaderFolder + "toon/layers");
+  std::ofstream(shaderFolder + "toon/layers/TW_Layers.shl") << "not a library";
+  Atlas::FS_RegisterFolder(1001, Loc(shaderFolder));
+  const std::string built = TEST_SHADER_DIR;
+  const std::int32_t depth = Undo_Depth();
+  for (const std::string& refused :
+       {built + "/probe_64.so", shaderFolder + "toon/layers/TW_Layers.shl", std::string("/dev/zero")}) {
+    SCOPED_TRACE(refused);
+    feedback.alerts.clear();
+    dialogs_.answer = refused;
+    Click(93);
+    EXPECT_EQ(feedback.alerts, (std::vector<std::string>{"1 \"" + fs::path(refused).filename().string() +
+                                                         "\" is not a layer shader library."}));
+    EXPECT_EQ(ProjectLayerSets().sets[1].shaders.size(), 2u);
+    EXPECT_EQ(dialogs_.startFolders.back(), shaderFolder + "toon/layers");
+  }
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_EQ(dialogs_.titles.back(), "Choose a layer shader:");
+  dialogs_.answer = built + "/layer_test_64.so";
+  Click(93);
+  EXPECT_EQ(Rows(D()->ShaderList()), (std::vector<std::string>{"Edges.shl", "Ink.shl", "layer_test_64.so"}));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  dialogs_.answer.clear();
+  Click(93);
+  EXPECT_EQ(dialogs_.startFolders.back(), built);
+  Undo_PerformStep();
+  DeliverNotices();
+  EXPECT_EQ(Rows(D()->ShaderList()), (std::vector<std::string>{"Edges.shl", "Ink.shl"}));
+}
+#endif
 
 TEST_F(RenderDialogTest, ThousandsOfSetsListAndDelete) {
   std::vector<std::int32_t> ids(5000, 7);
