@@ -20,7 +20,6 @@ resource 'WINT' 400 {
         view EditText { frame 136 108 216 127 box 136 108 216 127 id 10 focusable }
         view StaticText { frame 230 110 244 124 text "Z" }
         view EditText { frame 246 108 326 127 box 246 108 326 127 id 11 focusable }
-        view Group { frame 6 132 344 220 id 13 title "Aim" }
         view StaticText { frame 14 150 80 164 text "Target" }
         view Popup { frame 90 148 200 168 id 19 entry "One channel" entry "Three channels" entry "Angles" }
         view EditText { frame 26 170 106 189 box 26 170 106 189 id 16 focusable }
@@ -29,6 +28,7 @@ resource 'WINT' 400 {
         view EditText { frame 26 194 106 213 box 26 194 106 213 id 29 focusable }
         view EditText { frame 136 194 216 213 box 136 194 216 213 id 30 focusable }
         view EditText { frame 246 194 326 213 box 246 194 326 213 id 31 focusable }
+        view Group { frame 6 132 344 220 id 13 title "Aim" }
         view StaticText { frame 10 228 50 242 text "Pan" }
         view EditText { frame 50 226 120 245 box 50 226 120 245 id 21 focusable }
         view StaticText { frame 130 228 170 242 text "Tilt" }
@@ -86,26 +86,25 @@ resource 'WINT' 400 {
         view EditText { frame 560 272 610 291 box 560 272 610 291 id 92 focusable }
         view Popup { frame 360 296 600 316 id 94 entry "Output 0" entry "Output 1" entry "Output 2" entry "Output 3" entry "Output 4" entry "Output 5" }
         view StaticText { frame 360 324 600 338 text "Background images" }
-        view FWView { frame 358 340 602 386 id 61 }
         view FWView { frame 362 344 540 382 id 62 }
         view PushButton { frame 546 342 598 362 id 59 title "New" }
         view PushButton { frame 546 358 598 378 id 60 title "Delete" disabled }
         view PushButton { frame 546 374 598 394 id 63 title "Replace" disabled }
+        view FWView { frame 358 340 602 386 id 61 }
         view StaticText { frame 360 404 600 418 text "Foreground images" }
-        view FWView { frame 358 420 602 466 id 67 }
         view FWView { frame 362 424 540 462 id 68 }
         view PushButton { frame 546 422 598 442 id 65 title "New" }
         view PushButton { frame 546 438 598 458 id 66 title "Delete" disabled }
         view PushButton { frame 546 454 598 474 id 69 title "Replace" disabled }
+        view FWView { frame 358 420 602 466 id 67 }
         view StaticText { frame 360 484 600 498 text "Projected maps" }
-        view FWView { frame 358 500 602 546 id 99 }
         view FWView { frame 362 504 540 542 id 100 }
         view PushButton { frame 546 502 598 522 id 97 title "New" }
         view PushButton { frame 546 518 598 538 id 98 title "Delete" disabled }
         view PushButton { frame 546 534 598 554 id 101 title "Replace" disabled }
+        view FWView { frame 358 500 602 546 id 99 }
         view Popup { frame 360 550 480 570 id 102 entry "Flat" entry "Cylindrical" entry "Spherical" entry "Cubic" entry "Camera" entry "Shader" entry "Decal" entry "Environment" entry "Projected" entry "Parallax" entry "Stamp" disabled }
         view Popup { frame 486 550 600 570 id 103 entry "No objects" entry "All objects" }
-        view Group { frame 6 440 344 590 title "Tracking" disabled }
         view CheckBox { frame 12 458 72 476 id 105 title "Points" disabled }
         view CheckBox { frame 76 458 136 476 id 107 title "Names" disabled }
         view FWUserControl { frame 140 458 200 476 id 109 disabled }
@@ -136,6 +135,7 @@ resource 'WINT' 400 {
         view EditText { frame 140 568 200 586 box 140 568 200 586 id 140 disabled }
         view EditText { frame 204 568 264 586 box 204 568 264 586 id 141 disabled }
         view CheckBox { frame 268 568 328 586 id 144 title "Smooth" disabled }
+        view Group { frame 6 440 344 590 title "Tracking" disabled }
         view Popup { frame 12 590 72 608 id 145 entry "0" entry "1" disabled }
         view EditText { frame 76 590 136 608 box 76 590 136 608 id 146 disabled }
         view CheckBox { frame 140 590 200 608 id 148 title "Two points" disabled }

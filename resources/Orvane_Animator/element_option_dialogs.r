@@ -7,7 +7,7 @@ resource 'WINT' 201 {
         view EditText { frame 12 12 308 31 id 5 focusable box 60 12 308 31 label "Find:" }
         view CheckBox { frame 12 40 200 56 id 6 title "Whole name" }
         view CheckBox { frame 12 60 200 76 id 7 title "Match case" }
-        view CheckBox { frame 12 80 200 96 id 8 title "Wildcard:" }
+        view CheckBox { frame 12 80 100 96 id 8 title "Wildcard:" }
         view EditText { frame 104 79 134 98 id 9 focusable box 104 79 134 98 }
         view CancelButton { frame 148 116 224 140 id 2 cancel title "Cancel" }
         view OKButton { frame 232 116 308 140 id 1 default title "Find" }

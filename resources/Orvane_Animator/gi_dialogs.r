@@ -6,7 +6,6 @@ resource 'WINT' 425 {
     view ParentWindow {
         frame 0 0 560 426
         view CheckBox { frame 10 8 250 24 id 2 title "Global illumination" }
-        view Group { frame 6 30 276 182 title "Sampling" }
         view StaticText { frame 14 50 130 64 text "Samples" }
         view EditText { frame 130 48 200 67 box 130 48 200 67 id 9 focusable numbermode kind 1 }
         view StaticText { frame 14 74 130 88 text "Secondary rays" }
@@ -23,7 +22,7 @@ resource 'WINT' 425 {
         view EditText { frame 220 144 270 163 box 220 144 270 163 id 13 focusable numbermode kind 4 }
         view CheckBox { frame 14 164 180 180 id 11 title "Switch 1" }
         view ColorButton { frame 190 163 230 180 id 16 prompt "GI colour 1" }
-        view Group { frame 6 188 276 300 title "Secondary" }
+        view Group { frame 6 30 276 182 title "Sampling" }
         view CheckBox { frame 14 206 180 222 id 3 title "Switch 2" }
         view StaticText { frame 14 230 130 244 text "Value 5" }
         view EditText { frame 130 228 200 247 box 130 228 200 247 id 6 focusable numbermode kind 4 }
@@ -33,7 +32,7 @@ resource 'WINT' 425 {
         view CheckBox { frame 14 278 100 294 id 7 title "Switch 3" }
         view StaticText { frame 110 280 160 294 text "Value 6" }
         view EditText { frame 160 276 230 295 box 160 276 230 295 id 8 focusable numbermode kind 4 }
-        view Group { frame 6 306 276 418 title "Cache" }
+        view Group { frame 6 188 276 300 title "Secondary" }
         view CheckBox { frame 14 324 130 340 id 21 title "Count" }
         view StaticText { frame 140 326 200 340 text "Value" }
         view EditText { frame 200 322 268 341 box 200 322 268 341 id 28 focusable numbermode kind 4 }
@@ -43,7 +42,7 @@ resource 'WINT' 425 {
         view EditText { frame 130 372 200 391 box 130 372 200 391 id 19 focusable numbermode kind 4 }
         view StaticText { frame 14 396 130 410 text "Value 9" }
         view EditText { frame 130 394 200 413 box 130 394 200 413 id 20 focusable numbermode kind 4 }
-        view Group { frame 284 30 554 182 title "Refinement" }
+        view Group { frame 6 306 276 418 title "Cache" }
         view CheckBox { frame 292 48 420 64 id 25 title "Refine" }
         view StaticText { frame 424 50 480 64 text "Count" }
         view EditText { frame 480 46 546 65 box 480 46 546 65 id 26 focusable numbermode kind 1 }
@@ -56,13 +55,14 @@ resource 'WINT' 425 {
         view StaticText { frame 292 142 350 156 text "Refine 3" }
         view EditText { frame 350 138 410 157 box 350 138 410 157 id 23 focusable numbermode kind 4 }
         view FWUserControl { frame 416 138 546 158 id 1039 }
-        view Group { frame 284 188 554 418 title "Environment images" }
+        view Group { frame 284 30 554 182 title "Refinement" }
         view ListBox { frame 292 206 546 356 id 1029 focusable }
         view PushButton { frame 292 362 372 382 id 43 title "Add..." }
         view PushButton { frame 378 362 458 382 id 41 title "Replace..." }
         view PushButton { frame 464 362 544 382 id 42 title "Delete" }
         view StaticText { frame 292 392 360 406 text "Objects" }
         view Popup { frame 360 388 546 408 id 27 }
+        view Group { frame 284 188 554 418 title "Environment images" }
     }
 }
 

@@ -6,26 +6,26 @@
 resource 'WINT' 432 {
     view ParentWindow {
         frame 0 0 520 336
-        view Group { frame 6 6 256 118 title "Placement" }
         view StaticText { frame 14 26 100 40 text "Scale" }
         view EditText { frame 100 24 180 43 box 100 24 180 43 id 6 focusable numbermode kind 4 }
         view StaticText { frame 14 52 100 66 text "Flip" }
         view Popup { frame 100 50 248 70 id 7 entry "None" entry "Flip X" entry "Flip Y" entry "Flip Z" }
         view StaticText { frame 14 80 100 94 text "Exchange" }
         view Popup { frame 100 78 248 98 id 8 entry "None" entry "Swap X and Y" entry "Swap Y and Z" entry "Swap X and Z" }
-        view Group { frame 6 124 256 222 title "Normals" }
+        view Group { frame 6 6 256 118 title "Placement" }
         view StaticText { frame 14 144 100 158 text "Compute" }
         view Popup { frame 100 142 248 162 id 12 entry "When missing" entry "Always" }
         view StaticText { frame 14 170 100 184 text "Smoothing" }
         view EditText { frame 100 168 180 187 box 100 168 180 187 id 11 focusable numbermode kind 4 }
         view CheckBox { frame 14 196 248 212 id 10 title "Invert normals" }
-        view Group { frame 6 228 256 300 title "Groups" }
+        view Group { frame 6 124 256 222 title "Normals" }
         view StaticText { frame 14 248 100 262 text "Separate" }
         view Popup { frame 100 246 248 266 id 14 entry "None" entry "By material" entry "By piece" entry "By material and piece" }
         view StaticText { frame 14 274 100 288 text "Hierarchy" }
         view Popup { frame 100 272 248 292 id 15 entry "As read" entry "From names" entry "Merge into one" }
-        view Group { frame 262 6 514 200 id 18 title "Clean-up" }
+        view Group { frame 6 228 256 300 title "Groups" }
         view FWView { frame 270 24 506 192 id 19 }
+        view Group { frame 262 6 514 200 id 18 title "Clean-up" }
         view CheckBox { frame 270 208 506 224 id 17 title "Show the import report" }
         view StaticText { frame 270 236 340 250 text "Write to" }
         view Popup { frame 340 234 506 254 id 21 entry "Beside the model" entry "A folder..." entry "A file..." }
@@ -41,10 +41,10 @@ resource 'WINT' 433 {
         view StaticText { frame 10 8 510 22 id 4 text "The import found these problems." }
         view RadioButtonSet { frame 10 30 250 44 id 9 button "By group" labelwidth 0 }
         view RadioButtonSet { frame 266 30 506 44 id 10 button "By problem" labelwidth 0 }
-        view Group { frame 6 50 256 268 id 5 title "Groups" }
         view FWView { frame 14 68 248 260 id 6 }
-        view Group { frame 262 50 514 268 id 7 title "Problems" }
+        view Group { frame 6 50 256 268 id 5 title "Groups" }
         view FWView { frame 270 68 506 260 id 8 }
+        view Group { frame 262 50 514 268 id 7 title "Problems" }
         view StaticText { frame 10 274 510 288 id 11 text "" }
         view CancelButton { frame 338 296 418 320 id 2 cancel title "Cancel" }
         view OKButton { frame 426 296 506 320 id 1 default title "OK" }

@@ -40,12 +40,12 @@ resource 'WINT' 500 {
                 view EditText { frame 20 274 200 293 id 60 disabled focusable tab 8 box 110 274 200 293 label "Shading 4:" numbermode kind 3 }
                 view EditText { frame 230 274 410 293 id 61 disabled focusable tab 9 box 320 274 410 293 label "Shading 5:" numbermode kind 3 }
                 view EditText { frame 440 274 620 293 id 62 disabled focusable tab 10 box 530 274 620 293 label "Shading 6:" numbermode kind 3 }
-                view Group { frame 14 304 630 384 title "Image display" style 2 }
                 view Popup { frame 20 324 260 342 id 134 label "Mode:" labelwidth 110 selected 0 entry "Normal" entry "Red" entry "Green" entry "Blue" entry "Alpha" entry "Luminance" }
                 view EditText { frame 380 324 530 343 id 1153 focusable tab 11 box 440 324 530 343 label "Level:" numbermode kind 1 }
                 view CheckBox { frame 20 348 170 364 id 135 title "Image option A" }
                 view CheckBox { frame 180 348 330 364 id 137 title "Image option B" }
                 view CheckBox { frame 340 348 490 364 id 136 title "Image option" disabled }
+                view Group { frame 14 304 630 384 title "Image display" style 2 }
             }
             view BranchItem page3 { frame 8 8 652 418 hidden
                 view CheckBox { frame 20 44 220 60 id 23 title "Interface option" }
@@ -60,7 +60,6 @@ resource 'WINT' 500 {
                 view EditText { frame 20 176 210 195 id 33 focusable tab 16 box 140 176 210 195 label "Decimal places:" numbermode kind 1 }
                 view Popup { frame 20 204 240 222 id 34 label "Smallest text:" labelwidth 110 selected 0 entry "9" entry "10" entry "12" entry "14" entry "16" entry "18" entry "Other..." }
                 view CheckBox { frame 250 204 450 220 id 35 title "No smallest text size" }
-                view Group { frame 14 234 630 334 title "Windows" style 2 }
                 view CheckBox { frame 20 254 160 270 id 73 title "Window option 0" }
                 view CheckBox { frame 170 254 310 270 id 74 title "Window option 1" }
                 view CheckBox { frame 320 254 460 270 id 75 title "Window option 4" }
@@ -68,6 +67,7 @@ resource 'WINT' 500 {
                 view CheckBox { frame 170 276 310 292 id 77 title "Window option 3" }
                 view EditText { frame 20 300 210 319 id 78 focusable tab 17 box 140 300 210 319 label "Window size:" numbermode kind 1 }
                 view Popup { frame 230 300 470 318 id 79 label "Window style:" labelwidth 110 selected 0 entry "Style 0" entry "Style 1" entry "Style 2" entry "Style 3" }
+                view Group { frame 14 234 630 334 title "Windows" style 2 }
             }
             view BranchItem page4 { frame 8 8 652 418 hidden
                 view StaticText { frame 20 46 120 60 text "Centre:" }
@@ -92,17 +92,17 @@ resource 'WINT' 500 {
                 view EditText { frame 470 148 630 167 id 56 focusable tab 32 box 490 148 630 167 label "z:" numbermode kind 3 }
                 view EditText { frame 20 174 210 193 id 50 focusable tab 33 box 140 174 210 193 label "Extent:" numbermode kind 3 }
                 view EditText { frame 230 174 420 193 id 43 focusable tab 34 box 350 174 420 193 label "Lines:" numbermode kind 1 }
-                view Group { frame 14 208 630 288 title "Rulers" style 2 }
                 view EditText { frame 20 228 210 247 id 63 focusable tab 35 box 140 228 210 247 label "Ruler step:" numbermode kind 1 }
                 view EditText { frame 230 228 420 247 id 64 focusable tab 36 box 350 228 420 247 label "Ruler marks:" numbermode kind 1 }
                 view Popup { frame 20 254 240 272 id 65 label "Ruler units:" labelwidth 110 selected 0 entry "Units 0" entry "Units 1" entry "Units 2" entry "Units 3" }
                 view CheckBox { frame 250 254 450 270 id 66 title "Show rulers" }
-                view Group { frame 14 292 630 362 title "New elements" style 2 }
+                view Group { frame 14 208 630 288 title "Rulers" style 2 }
                 view CheckBox { frame 20 312 160 328 id 106 title "Hierarchy option 2" }
                 view CheckBox { frame 170 312 310 328 id 107 title "Hierarchy option 1" }
                 view CheckBox { frame 320 312 460 328 id 108 title "Hierarchy option 0" }
                 view CheckBox { frame 20 334 160 350 id 109 title "Hierarchy option 6" }
                 view CheckBox { frame 170 334 310 350 id 110 title "Hierarchy option 7" }
+                view Group { frame 14 292 630 362 title "New elements" style 2 }
             }
             view BranchItem page5 { frame 8 8 652 418 hidden
                 view Popup { frame 20 44 260 62 id 80 label "Preview size:" labelwidth 110 selected 0 entry "Small" entry "Medium" entry "Large" entry "Full" }
@@ -118,13 +118,12 @@ resource 'WINT' 500 {
                 view CheckBox { frame 20 148 220 164 id 90 title "Render flag" }
                 view EditText { frame 230 148 420 167 id 91 focusable tab 37 box 350 148 420 167 label "Render value:" numbermode kind 1 }
                 view EditText { frame 440 148 630 167 id 92 focusable tab 38 box 560 148 630 167 label "View factor:" numbermode kind 3 }
-                view Group { frame 14 180 630 256 title "Project" style 2 }
                 view CheckBox { frame 20 200 160 216 id 111 title "Project option A" }
                 view CheckBox { frame 170 200 310 216 id 112 title "Project option B" }
                 view CheckBox { frame 320 200 460 216 id 113 title "Project option C" }
                 view CheckBox { frame 470 200 610 216 id 114 title "Collect files" }
                 view EditText { frame 20 224 210 243 id 146 focusable tab 39 box 140 224 210 243 label "Undo steps:" numbermode kind 1 }
-                view Group { frame 14 262 630 366 title "Skinning and IK" style 2 }
+                view Group { frame 14 180 630 256 title "Project" style 2 }
                 view EditText { frame 20 282 210 301 id 127 focusable tab 40 box 140 282 210 301 label "Tolerance:" numbermode kind 3 }
                 view Popup { frame 230 282 430 300 id 128 label "Skin mode:" labelwidth 110 selected 0 entry "Mode 1" entry "Mode 2" entry "Mode 3" entry "Mode 4" }
                 view CheckBox { frame 460 282 560 298 id 129 title "Skin flag" }
@@ -133,6 +132,7 @@ resource 'WINT' 500 {
                 view EditText { frame 230 308 420 327 id 148 focusable tab 43 box 350 308 420 327 label "IK real 2:" numbermode kind 3 }
                 view EditText { frame 20 334 210 353 id 149 focusable tab 44 box 140 334 210 353 label "IK real 3:" numbermode kind 3 }
                 view EditText { frame 230 334 420 353 id 150 focusable tab 45 box 350 334 420 353 label "IK real 4:" numbermode kind 3 }
+                view Group { frame 14 262 630 366 title "Skinning and IK" style 2 }
                 view RadioButtonSet { frame 460 334 640 354 id 203 button "A" button "B" button "C" labelwidth 40 }
             }
             view BranchItem page6 { frame 8 8 652 418 hidden
@@ -144,19 +144,19 @@ resource 'WINT' 500 {
                 view CheckBox { frame 20 122 160 138 id 123 title "Object flag A" }
                 view CheckBox { frame 170 122 310 138 id 118 title "Object flag B" }
                 view CheckBox { frame 320 122 460 138 id 119 title "Object flag C" }
-                view Group { frame 14 152 630 248 title "Scene import" style 2 }
                 view Popup { frame 20 172 240 190 id 124 label "Import mode:" labelwidth 110 selected 0 entry "Mode 1" entry "Mode 2" }
                 view EditText { frame 250 172 440 191 id 125 focusable tab 48 box 370 172 440 191 label "Import count:" numbermode kind 1 }
                 view CheckBox { frame 460 172 580 188 id 126 title "Import flag" }
                 view PushButton { frame 20 198 150 220 id 198 title "Content folder..." }
                 view StaticText { frame 160 202 620 216 id 3 text "" }
-                view Group { frame 14 242 630 338 title "Palette folders" style 2 }
+                view Group { frame 14 152 630 248 title "Scene import" style 2 }
                 view Popup { frame 20 262 270 280 id 139 label "Materials:" labelwidth 110 selected 0 entry "None" entry "Program folder" entry "Project folder" }
                 view CheckBox { frame 290 262 450 278 id 140 title "Rebuild materials" }
                 view Popup { frame 20 286 270 304 id 142 label "Shaders:" labelwidth 110 selected 0 entry "None" entry "Program folder" entry "Project folder" }
                 view CheckBox { frame 290 286 450 302 id 143 title "Rebuild shaders" }
                 view Popup { frame 20 310 270 328 id 144 label "Variants:" labelwidth 110 selected 0 entry "None" entry "Program folder" entry "Project folder" }
                 view CheckBox { frame 290 310 450 326 id 145 title "Rebuild variants" }
+                view Group { frame 14 242 630 338 title "Palette folders" style 2 }
             }
             view BranchItem page7 { frame 8 8 652 418 hidden
                 view Popup { frame 20 44 300 62 id 131 label "Search for:" labelwidth 110 selected 0 entry "Objects" entry "Texture maps" entry "Reflection maps" entry "Plug-ins" entry "Shaders" entry "Sounds" entry "Photon maps" }

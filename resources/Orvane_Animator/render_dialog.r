@@ -4,7 +4,6 @@
 resource 'WINT' 408 {
     view ParentWindow {
         frame 0 0 660 470
-        view Group { frame 6 6 330 226 title "Image" }
         view StaticText { frame 14 26 100 40 text "Format" }
         view Popup { frame 100 24 320 44 id 8 entry "Images" entry "Movie" entry "PICT images" entry "Video effects" entry "Video effects (second)" entry "Depth file" entry "Depth file (second)" entry "Six views" entry "PNG images" entry "TGA images" }
         view StaticText { frame 14 50 100 64 text "Quality" }
@@ -25,7 +24,7 @@ resource 'WINT' 408 {
         view Popup { frame 100 168 320 188 id 44 entry "Plain images" entry "Panorama movie" entry "Object movie" }
         view CheckBox { frame 14 196 160 212 id 19 title "Shadows" }
         view CheckBox { frame 164 196 320 212 id 22 title "Glow" }
-        view Group { frame 6 232 330 318 title "Region" }
+        view Group { frame 6 6 330 226 title "Image" }
         view CheckBox { frame 14 250 160 266 id 38 title "Render a region" }
         view StaticText { frame 14 274 44 288 text "Left" }
         view EditText { frame 44 272 100 291 box 44 272 100 291 id 40 focusable numbermode kind 4 }
@@ -35,7 +34,7 @@ resource 'WINT' 408 {
         view EditText { frame 44 294 100 313 box 44 294 100 313 id 42 focusable numbermode kind 4 }
         view StaticText { frame 104 296 144 310 text "Bottom" }
         view EditText { frame 144 294 200 313 box 144 294 200 313 id 43 focusable numbermode kind 4 }
-        view Group { frame 6 324 330 430 title "Timing" }
+        view Group { frame 6 232 330 318 title "Region" }
         view StaticText { frame 14 342 60 356 text "Start" }
         view EditText { frame 60 340 130 359 box 60 340 130 359 id 73 focusable numbermode kind 4 }
         view StaticText { frame 140 342 180 356 text "End" }
@@ -51,11 +50,11 @@ resource 'WINT' 408 {
         view EditText { frame 60 410 130 429 box 60 410 130 429 id 85 focusable numbermode kind 1 }
         view StaticText { frame 140 412 176 426 text "Rate" }
         view Popup { frame 176 409 326 429 id 78 entry "Custom..." entry "30 fps" entry "60 fields (NTSC)" entry "25 fps" entry "50 fields (PAL)" entry "24 fps" }
-        view Group { frame 336 6 654 70 title "Farm" }
+        view Group { frame 6 324 330 430 title "Timing" }
         view CheckBox { frame 344 24 520 40 id 82 title "Render on the farm" }
         view StaticText { frame 344 46 410 60 text "Job name" }
         view EditText { frame 410 44 646 63 box 410 44 646 63 id 83 focusable }
-        view Group { frame 336 76 654 430 title "Layers" }
+        view Group { frame 336 6 654 70 title "Farm" }
         view CheckBox { frame 344 94 520 110 id 97 title "Render in layers" }
         view ListBox { frame 344 114 646 240 id 1091 focusable }
         view PushButton { frame 344 244 424 264 id 88 title "Add..." }
@@ -64,6 +63,7 @@ resource 'WINT' 408 {
         view ListBox { frame 344 290 646 396 id 1096 focusable }
         view PushButton { frame 344 402 424 422 id 93 title "Add..." }
         view PushButton { frame 430 402 510 422 id 94 title "Delete" }
+        view Group { frame 336 76 654 430 title "Layers" }
         view PushButton { frame 560 438 654 462 id 3 title "Render" }
     }
 }
