@@ -1,5 +1,5 @@
-// The walk's layout of the tree (flat nodes, leaf copies with their facet
-// arrays) against the tree as built: every ray must end with the same record.
+// The walk's layout of the tree (flat nodes, leaf copies pointing to one record
+// per facet) against the tree as built: every ray must end with the same record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, BSPLayoutTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A budget that holds the tree but not its layout: the walk takes the tree,
-// whose leaves hold no facet array, and the rays end as with room to spare.
+// whose leaves point to no facet records, and the rays end as with room to spare.
 class BSPLayoutBudgetTest : public RayTracerTest {};
 
 TEST_F(BSPLayoutBudgetTest, WithoutRoomForTheLayoutTheTreeIsWalkedWithTheSameHits) {

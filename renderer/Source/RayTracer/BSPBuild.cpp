@@ -455,5 +455,7 @@ void BuildBSPTree() {
     frame.bspRoot = 0;
     return;
   }
-  LayOutBSPForWalk(b.threads);
+  std::vector<Facet*> all(b.facets);
+  ForEachTreeFacet([&](Facet* f, std::uint32_t index) { all[index] = f; });
+  LayOutBSPForWalk(b.threads, all.data(), b.facets);
 }

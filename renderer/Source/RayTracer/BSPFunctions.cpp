@@ -159,9 +159,10 @@ bool FacetNodeIntersect(const Facet* facet, const double boxMin[3], const double
 bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
   std::int32_t hit = -1;
   GroupRec* group = nullptr;
-  if (const LeafFacet* tests = leaf->facetTests) {
+  if (const LeafFacet* const* tests = leaf->facetTests) {
+    PrefetchLeafFacets(leaf);
     for (std::uint32_t i = 0; i < leaf->count; ++i) {
-      const LeafFacet& f = tests[i];
+      const LeafFacet& f = *tests[i];
       if (f.facet == ray->skipFacet || (f.group->flags & ray->kindMask) == 0) continue;
       FacetHit h;
       if (LeafFacetGeometry(ray, leaf, f, &h) && RecordFacetHit(ray, f.facet, h)) {

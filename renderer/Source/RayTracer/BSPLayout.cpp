@@ -3,6 +3,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -40,24 +41,26 @@ void LayOutFacet(Facet* f, LeafFacet* out) {
   out->flipped = (f->flags & kFacetFlipped) != 0;
 }
 
-// A leaf's copy: its header and facet list, then its facet array from the
-// next cache line on, so that the walk reads one stretch of memory per leaf.
-std::uint64_t CopyBytes(std::uint32_t count) { return RoundUp(LeafBytes(count)) + count * sizeof(LeafFacet); }
+// A leaf's copy: its header, then its facets' records in place of the facets,
+// from a line of its own so that the walk reads as few lines as it can.
+std::uint64_t CopyBytes(std::uint32_t count) { return RoundUp(LeafBytes(count)); }
 
+// While the layout runs, a facet's `link` holds its record.
 BSPLeaf* CopyLeaf(const BSPLeaf* leaf, unsigned char* at) {
-  std::memcpy(at, leaf, LeafBytes(leaf->count));
+  std::memcpy(at, leaf, sizeof(BSPLeaf));
   auto* copy = reinterpret_cast<BSPLeaf*>(at);
-  auto* tests = reinterpret_cast<LeafFacet*>(at + RoundUp(LeafBytes(leaf->count)));
-  Facet** facets = copy->Facets();
-  for (std::uint32_t k = 0; k < copy->count; ++k) LayOutFacet(facets[k], tests + k);
+  auto** tests = reinterpret_cast<const LeafFacet**>(copy + 1);
+  Facet* const* facets = leaf->Facets();
+  for (std::uint32_t k = 0; k < leaf->count; ++k) tests[k] = reinterpret_cast<const LeafFacet*>(facets[k]->link);
   copy->facetTests = tests;
   return copy;
 }
 
-// The copies go into blocks of at most this size: below the C heap's
-// threshold for blocks of their own (UMemory.cpp), so that a frame takes
-// the pages an earlier frame gave back instead of faulting in new ones.
+// The copies and the records go into blocks of at most this size: below the
+// C heap's threshold for blocks of their own (UMemory.cpp), so that a frame
+// takes the pages an earlier frame gave back instead of faulting in new ones.
 constexpr std::uint64_t kCopyBlockBytes = 32 << 20;
+constexpr std::uint64_t kRecordsPerBlock = kCopyBlockBytes / sizeof(LeafFacet);
 
 struct LeafCopies {
   BSPFlatNode* nodes;
@@ -66,17 +69,46 @@ struct LeafCopies {
   const std::uint64_t* offset;  // per leaf: where its copy starts there
   unsigned char* const* bases;  // per block: its first line
   std::int64_t count;
+  Facet* const* facets;
+  LeafFacet* const* records;    // per block of kRecordsPerBlock records
+  std::int64_t facetCount;
 };
 
 unsigned char* FirstLine(void* block) {
   return reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<std::uintptr_t>(block)));
 }
-LeafCopies* gLeafCopies = nullptr;
+const LeafCopies* gLeafCopies = nullptr;
+// The stages' hand-over marks (the runtime's barriers are not instrumented).
+int gRecordsMade = 0;
+int gLeavesCopied = 0;
 int gLeafCopyJoin = 0;
+
+void MakeLeafCopies(const LeafCopies* w) {
+#pragma omp for schedule(static) nowait
+  for (std::int64_t i = 0; i < w->facetCount; ++i) {
+    LeafFacet* r = w->records[i / kRecordsPerBlock] + i % kRecordsPerBlock;
+    LayOutFacet(w->facets[i], r);
+    w->facets[i]->link = reinterpret_cast<std::uintptr_t>(r);
+  }
+  SyncRelease(&gRecordsMade);
+#pragma omp barrier
+  SyncAcquire(&gRecordsMade);
+#pragma omp for schedule(dynamic, 256) nowait
+  for (std::int64_t i = 0; i < w->count; ++i) {
+    BSPFlatNode& n = w->nodes[w->at[i]];
+    n.leaf = CopyLeaf(n.leaf, w->bases[w->block[i]] + w->offset[i]);
+    n.lower = static_cast<std::uint32_t>(CopyBytes(n.leaf->count) / kLine);
+  }
+  SyncRelease(&gLeavesCopied);
+#pragma omp barrier
+  SyncAcquire(&gLeavesCopied);
+#pragma omp for schedule(static) nowait
+  for (std::int64_t i = 0; i < w->facetCount; ++i) w->facets[i]->link = 0;
+}
 
 }  // namespace
 
-void LayOutBSPForWalk(std::uint32_t threads) {
+void LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t facetCount) {
   RayTracerFrame& frame = theRayFrame;
   frame.layout = BSPLayout{};
   if (!frame.bspRoot) return;
@@ -132,12 +164,19 @@ void LayOutBSPForWalk(std::uint32_t threads) {
   const std::uint64_t nodeBytes = nodes.size() * sizeof(BSPFlatNode) + kLine;
   std::uint64_t charge = GetAllocationSize(nodeBytes);
   for (std::uint64_t& b : blockBytes) charge += GetAllocationSize(b += kLine);
+  const std::uint64_t recordBlocks = (facetCount + kRecordsPerBlock - 1) / kRecordsPerBlock;
+  const auto recordBlockBytes = [&](std::uint64_t i) {
+    return std::min<std::uint64_t>(kRecordsPerBlock, facetCount - i * kRecordsPerBlock) * sizeof(LeafFacet) + kLine;
+  };
+  for (std::uint64_t i = 0; i < recordBlocks; ++i) charge += GetAllocationSize(recordBlockBytes(i));
   const std::uint64_t used = theBSPHeap.allocated;
   if (used > theBSPHeap.budget || theBSPHeap.budget - used < charge) return;
   std::vector<void*> blocks;
   blocks.push_back(AllocateMemoryBlock(nodeBytes));
   for (std::size_t i = 0; i < blockBytes.size() && blocks.back(); ++i)
     blocks.push_back(AllocateMemoryBlock(blockBytes[i]));
+  for (std::uint64_t i = 0; i < recordBlocks && blocks.back(); ++i)
+    blocks.push_back(AllocateMemoryBlock(recordBlockBytes(i)));
   if (!blocks.back()) {
     for (void* b : blocks) ReleaseMemoryBlock(b);
     return;
@@ -145,21 +184,19 @@ void LayOutBSPForWalk(std::uint32_t threads) {
   auto* flat = reinterpret_cast<BSPFlatNode*>(FirstLine(blocks[0]));
   std::memcpy(flat, nodes.data(), nodes.size() * sizeof(BSPFlatNode));
   std::vector<unsigned char*> bases;
-  for (std::size_t i = 1; i < blocks.size(); ++i) bases.push_back(FirstLine(blocks[i]));
+  for (std::size_t i = 1; i <= blockBytes.size(); ++i) bases.push_back(FirstLine(blocks[i]));
+  std::vector<LeafFacet*> records;
+  for (std::size_t i = 1 + blockBytes.size(); i < blocks.size(); ++i)
+    records.push_back(reinterpret_cast<LeafFacet*>(FirstLine(blocks[i])));
 
-  LeafCopies copies{flat, at.data(), block.data(), offset.data(), bases.data(), static_cast<std::int64_t>(at.size())};
+  const LeafCopies copies{flat,   at.data(), block.data(), offset.data(), bases.data(), static_cast<std::int64_t>(at.size()),
+                          facets, records.data(), facetCount};
   gLeafCopies = &copies;
   SyncRelease(&gLeafCopies);
 #pragma omp parallel num_threads(threads)
   {
     SyncAcquire(&gLeafCopies);
-    const LeafCopies* w = gLeafCopies;
-#pragma omp for schedule(dynamic, 256)
-    for (std::int64_t i = 0; i < w->count; ++i) {
-      BSPFlatNode& n = w->nodes[w->at[i]];
-      n.leaf = CopyLeaf(n.leaf, w->bases[w->block[i]] + w->offset[i]);
-      n.lower = static_cast<std::uint32_t>(CopyBytes(n.leaf->count) / kLine);
-    }
+    MakeLeafCopies(gLeafCopies);
     SyncRelease(&gLeafCopyJoin);
   }
   SyncAcquire(&gLeafCopyJoin);

@@ -1,10 +1,11 @@
 #pragma once
-// A leaf's facets again, laid out for the ray test: each facet's plane and
-// the reduced vertices of its point-in-facet test side by side in one array
-// beside the leaf, so that testing a leaf reads consecutive memory instead of
-// following every facet to its group and its vertices.  Made with the walk's
-// layout of the tree (BSPLayout.h), from the same figures the facet test
-// computes: the hits are those of RayFacetGeometry on the facets themselves.
+// A facet laid out for the ray test: its plane and the reduced vertices of
+// its point-in-facet test side by side in one record, so that testing a leaf
+// reads a record per facet instead of following every facet to its group and
+// its vertices.  One record per facet, made with the walk's layout of the
+// tree (BSPLayout.h) and pointed to by the copies of the leaves that hold the
+// facet, from the same figures the facet test computes: the hits are those of
+// RayFacetGeometry on the facets themselves.
 #include <cstdint>
 
 #include "renderer/Source/RayTracer/FacetPlaneTest.h"
@@ -26,7 +27,13 @@ struct alignas(64) LeafFacet {
 };
 static_assert(sizeof(LeafFacet) == 128);
 
-// RayFacetGeometry on an entry of a leaf's facet array.
+// Asks for the first line of each of a leaf copy's records, before the test
+// reads any: their misses then overlap.
+inline void PrefetchLeafFacets(const BSPLeaf* leaf) {
+  for (std::uint32_t i = 0; i < leaf->count; ++i) __builtin_prefetch(leaf->facetTests[i]);
+}
+
+// RayFacetGeometry on a leaf copy's record.
 inline bool LeafFacetGeometry(const RayRecord* ray, const BSPLeaf* leaf, const LeafFacet& f, FacetHit* hit) {
   double t, p[3];
   if (!RayPlaneHit(ray, leaf, f.plane, f.group, f.flipped, &t, p)) return false;
