@@ -1,9 +1,10 @@
-// The walk's layout of the tree (flat nodes, leaf copies with their facet
-// arrays) against the tree as built: every ray must end with the same record.
+// The walk's layout of the tree (flat nodes, leaf copies pointing to one record
+// per facet) against the tree as built: every ray must end with the same record.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "ray_tracer_fixture.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
+#include "renderer/Source/RayTracer/LeafFacets.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/UMemory.h"
 
@@ -120,7 +122,18 @@ struct LayoutCase {
   void (*make)(RayScene*);
 };
 
-class BSPLayoutTest : public RayTracerTest, public ::testing::WithParamInterface<LayoutCase> {};
+class BSPLayoutTest : public RayTracerTest, public ::testing::WithParamInterface<LayoutCase> {
+ protected:
+  // The frame's tree and its layout, built on `threads` threads.
+  ::testing::AssertionResult BuildLaidOut(std::int32_t threads) {
+    PurgeMemoryBlocks(nullptr);
+    UseThreads(threads);
+    BuildBSPTree();
+    if (UEAborted()) return ::testing::AssertionFailure() << ErrorId();
+    if (!theRayFrame.layout.nodes) return ::testing::AssertionFailure() << "no layout";
+    return ::testing::AssertionSuccess();
+  }
+};
 
 TEST_P(BSPLayoutTest, TheLayoutWalkEndsEveryRayAsTheTreeWalkDoes) {
   RayScene scene;
@@ -128,11 +141,7 @@ TEST_P(BSPLayoutTest, TheLayoutWalkEndsEveryRayAsTheTreeWalkDoes) {
   scene.Finish();
   for (std::int32_t threads : {1, 16}) {
     SCOPED_TRACE(threads);
-    PurgeMemoryBlocks(nullptr);
-    UseThreads(threads);
-    BuildBSPTree();
-    ASSERT_FALSE(UEAborted()) << ErrorId();
-    ASSERT_NE(theRayFrame.layout.nodes, nullptr);
+    ASSERT_TRUE(BuildLaidOut(threads));
     const std::vector<Sample> samples = MakeSamples(scene, 20000, 3 + threads);
     const double maximum = 4 * theRayFrame.sceneDiameter;
     const std::vector<Outcome> layout = CastAll(samples, maximum);
@@ -150,6 +159,84 @@ TEST_P(BSPLayoutTest, TheLayoutWalkEndsEveryRayAsTheTreeWalkDoes) {
   }
 }
 
+// The layout read against the tree: depth first, lower child first, each
+// node's children in the next two free records; each leaf copy's records
+// those of the leaf's facets, one record per facet, made in the order of the
+// facets' first references.  What it read, for comparing thread counts.
+struct LayoutReading {
+  std::vector<std::uint64_t> words;
+};
+
+LayoutReading ReadLayout() {
+  const BSPFlatNode* flat = theRayFrame.layout.nodes;
+  LayoutReading out;
+  std::map<const Facet*, const LeafFacet*> recordOf;
+  const LeafFacet* lastNew = nullptr;
+  struct Pending {
+    std::uint32_t at;
+    std::uintptr_t ref;
+  };
+  std::vector<Pending> pending{{0, theRayFrame.bspRoot}};
+  std::uint32_t cursor = 2;
+  EXPECT_EQ(flat[1].kind, kFlatEmpty);
+  while (!pending.empty()) {
+    const Pending p = pending.back();
+    pending.pop_back();
+    const BSPFlatNode& n = flat[p.at];
+    out.words.push_back(n.kind);
+    if (!p.ref) {
+      EXPECT_EQ(n.kind, kFlatEmpty) << p.at;
+    } else if (IsBSPNode(p.ref)) {
+      const BSPNode* node = AsBSPNode(p.ref);
+      EXPECT_EQ(n.kind, node->axis) << p.at;
+      EXPECT_EQ(std::memcmp(&n.split, &node->split, sizeof n.split), 0) << p.at;
+      EXPECT_EQ(n.lower, cursor) << p.at;
+      out.words.push_back(n.lower);
+      pending.push_back({cursor + 1, node->upper});
+      pending.push_back({cursor, node->lower});
+      cursor += 2;
+    } else {
+      const BSPLeaf* leaf = AsBSPLeaf(p.ref);
+      EXPECT_EQ(n.kind, kFlatLeaf) << p.at;
+      EXPECT_EQ(leaf->facetTests, nullptr) << "the tree's own leaf " << p.at;
+      if (!leaf->count) continue;
+      const BSPLeaf* copy = n.leaf;
+      EXPECT_NE(copy, leaf);
+      EXPECT_EQ(copy->count, leaf->count);
+      EXPECT_EQ(std::memcmp(copy->boxMin, leaf->boxMin, sizeof leaf->boxMin), 0);
+      EXPECT_EQ(std::memcmp(copy->boxMax, leaf->boxMax, sizeof leaf->boxMax), 0);
+      for (std::uint32_t k = 0; k < leaf->count; ++k) {
+        const Facet* f = leaf->Facets()[k];
+        const LeafFacet* r = copy->facetTests[k];
+        EXPECT_EQ(r->facet, f) << p.at << " " << k;
+        const auto [it, first] = recordOf.emplace(f, r);
+        if (first) {
+          EXPECT_TRUE(!lastNew || r == lastNew + 1) << "a facet's record out of first-reference order";
+          lastNew = r;
+        } else {
+          EXPECT_EQ(it->second, r) << "a facet with two records";
+        }
+        out.words.push_back(static_cast<std::uint64_t>(r - lastNew));
+      }
+    }
+  }
+  return out;
+}
+
+TEST_P(BSPLayoutTest, TheLayoutIsTheTreeDepthFirstWithOneRecordPerFacetOnEveryThreadCount) {
+  RayScene scene;
+  GetParam().make(&scene);
+  scene.Finish();
+  std::vector<LayoutReading> readings;
+  for (std::int32_t threads : {1, 16}) {
+    SCOPED_TRACE(threads);
+    ASSERT_TRUE(BuildLaidOut(threads));
+    readings.push_back(ReadLayout());
+    for (const Facet* f : scene.AllFacets()) ASSERT_EQ(f->link, 0u) << "the layout leaves the facets' links as it found them";
+  }
+  EXPECT_TRUE(readings[0].words == readings[1].words);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, BSPLayoutTest,
                          ::testing::Values(LayoutCase{"Mixed", MixedScene},
                                            LayoutCase{"QuadGrid", [](RayScene* s) { s->QuadGrid(120); }},
@@ -158,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, BSPLayoutTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A budget that holds the tree but not its layout: the walk takes the tree,
-// whose leaves hold no facet array, and the rays end as with room to spare.
+// whose leaves point to no facet records, and the rays end as with room to spare.
 class BSPLayoutBudgetTest : public RayTracerTest {};
 
 TEST_F(BSPLayoutBudgetTest, WithoutRoomForTheLayoutTheTreeIsWalkedWithTheSameHits) {

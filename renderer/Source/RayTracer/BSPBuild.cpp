@@ -76,14 +76,13 @@ std::uint32_t NodeLimit(std::uint32_t facets) {
 
 template <class Visit>
 void ForEachTreeFacet(Visit visit) {
-  std::uint32_t index = 0;
   for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
     if (!g->firstFacetChunk) continue;
     FacetWalk walk = WalkFacets(g);
     for (std::uint32_t i = 0; i < g->facetCount; ++i) {
       Facet* f = walk.At(i);
       const std::uint32_t n = FacetVertexCount(f);
-      if (n == 3 || n == 4) visit(f, index++);
+      if (n == 3 || n == 4) visit(f);
     }
   }
 }
@@ -197,7 +196,7 @@ struct LinkClearing {
 LinkClearing* gLinkClearing = nullptr;
 int gLinkJoin = 0;
 
-// Clears the facets' box references, in parallel over the root's list.
+// Clears the facets' box references, in parallel over the tree's facets.
 void ClearBoxLinks(BuildState* b, Facet* const* facets) {
   LinkClearing work{facets, b->facets};
   gLinkClearing = &work;
@@ -359,7 +358,14 @@ void BuildBSPTree() {
   if (std::isfinite(reach)) b.margin = std::max(kBoxMargin, reach * kRelativeMargin);
 
   const std::uint64_t budget = BSPBuildBudget();
-  ForEachTreeFacet([&](Facet*, std::uint32_t) { ++b.facets; });
+  // The list of the tree's facets, for the root and the layout: one pass
+  // over the groups' facets, which reads every facet.
+  std::vector<Facet*> all;
+  std::uint64_t most = 0;
+  for (const GroupRec* g = gRenderScene.firstGroup; g; g = g->next) most += g->facetCount;
+  all.reserve(most);
+  ForEachTreeFacet([&](Facet* f) { all.push_back(f); });
+  b.facets = static_cast<std::uint32_t>(all.size());
   if (b.facets == 0) return;
 
   const std::uint64_t flagBytes = (std::uint64_t(b.threads) * b.facets + 7) & ~std::uint64_t(7);
@@ -391,14 +397,13 @@ void BuildBSPTree() {
   std::memcpy(root->boxMax, frame.sceneBoxMax, sizeof root->boxMax);
   root->axisHint = LongestAxis(root->boxMin, root->boxMax);
   Facet** facets = root->Facets();
-  ForEachTreeFacet([&](Facet* f, std::uint32_t index) { facets[index] = f; });
+  std::memcpy(facets, all.data(), all.size() * sizeof(Facet*));
   frame.bspRoot = TagLeaf(root);
 
   StatusSetup(PS("Building BSP"), PS(""), 0, 1000, 0, 1000, 0);
   if (root->count > kBSPLeafLimit) theLeafSelector.AddLeafToTree(root);
 
-  // The tasks refine a copy of the root, whose list of every facet stays
-  // for clearing the box references in parallel.
+  // The tasks refine a copy of the root.
   bool tasks = false;
   std::vector<std::uintptr_t*> largeLeaves;
   if (InitBoundBox(&b, facets) && theLeafSelector.Count() > 0) {
@@ -427,12 +432,8 @@ void BuildBSPTree() {
     }
   }
   theLeafSelector.Reset();
-  if (tasks) {
-    ClearBoxLinks(&b, facets);
-    theBSPHeap.DeleteBSPLeaf(root);
-  } else {
-    ForEachTreeFacet([](Facet* f, std::uint32_t) { f->link = 0; });
-  }
+  ClearBoxLinks(&b, all.data());
+  if (tasks) theBSPHeap.DeleteBSPLeaf(root);
   ReleaseBoxChunks(&b);
 
   if (UEAborted()) {
@@ -455,5 +456,5 @@ void BuildBSPTree() {
     frame.bspRoot = 0;
     return;
   }
-  LayOutBSPForWalk(b.threads);
+  LayOutBSPForWalk(b.threads, all.data(), b.facets);
 }

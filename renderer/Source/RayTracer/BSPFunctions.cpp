@@ -159,14 +159,23 @@ bool FacetNodeIntersect(const Facet* facet, const double boxMin[3], const double
 bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
   std::int32_t hit = -1;
   GroupRec* group = nullptr;
-  if (const LeafFacet* tests = leaf->facetTests) {
-    for (std::uint32_t i = 0; i < leaf->count; ++i) {
-      const LeafFacet& f = tests[i];
-      if (f.facet == ray->skipFacet || (f.group->flags & ray->kindMask) == 0) continue;
-      FacetHit h;
-      if (LeafFacetGeometry(ray, leaf, f, &h) && RecordFacetHit(ray, f.facet, h)) {
-        hit = static_cast<std::int32_t>(i);
-        group = f.group;
+  if (const LeafFacet* const* tests = leaf->facetTests) {
+    PrefetchLeafFacets(leaf);
+    // Two facets' planes in one step; the rest of each test in the leaf's
+    // order, as a hit narrows the window for the next.
+    const std::uint32_t n = leaf->count;
+    for (std::uint32_t i = 0; i < n; i += 2) {
+      const LeafFacet* pair[2] = {tests[i], tests[i + 1 < n ? i + 1 : i]};
+      double nd[2], t[2];
+      TwoPlanesAlongRay(ray, pair[0]->plane, pair[1]->plane, nd, t);
+      for (std::uint32_t k = 0; k < 2 && i + k < n; ++k) {
+        const LeafFacet& f = *pair[k];
+        if (f.facet == ray->skipFacet || (f.group->flags & ray->kindMask) == 0) continue;
+        FacetHit h;
+        if (LeafFacetGeometryFrom(ray, leaf, f, nd[k], t[k], &h) && RecordFacetHit(ray, f.facet, h)) {
+          hit = static_cast<std::int32_t>(i + k);
+          group = f.group;
+        }
       }
     }
   } else {

@@ -30,9 +30,12 @@ struct BSPLeaf {
   double boxMax[3];
   union {
     BSPLeaf* next;                // while the tree is built: link of the selector's buckets
-    const LeafFacet* facetTests;  // once it is built: the facets laid out for the ray test, or null
+    // Once it is built, in the walk's copy of a leaf: its `count` facets'
+    // records for the ray test, which follow the header in place of the facet
+    // pointers; null in the tree's own leaves.
+    const LeafFacet* const* facetTests;
   };
-  // `count` facet pointers follow the header.
+  // `count` facet pointers follow the header (in a leaf of the tree as built).
   Facet** Facets() { return reinterpret_cast<Facet**>(this + 1); }
   Facet* const* Facets() const { return reinterpret_cast<Facet* const*>(this + 1); }
 };

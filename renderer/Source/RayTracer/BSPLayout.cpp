@@ -3,7 +3,10 @@
 
 #include <omp.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "renderer/Source/Facets.h"
@@ -40,129 +43,340 @@ void LayOutFacet(Facet* f, LeafFacet* out) {
   out->flipped = (f->flags & kFacetFlipped) != 0;
 }
 
-// A leaf's copy: its header and facet list, then its facet array from the
-// next cache line on, so that the walk reads one stretch of memory per leaf.
-std::uint64_t CopyBytes(std::uint32_t count) { return RoundUp(LeafBytes(count)) + count * sizeof(LeafFacet); }
+// A leaf's copy: its header, then its facets' records in place of the facets,
+// from a line of its own so that the walk reads as few lines as it can.
+std::uint64_t CopyBytes(std::uint32_t count) { return RoundUp(LeafBytes(count)); }
 
-BSPLeaf* CopyLeaf(const BSPLeaf* leaf, unsigned char* at) {
-  std::memcpy(at, leaf, LeafBytes(leaf->count));
-  auto* copy = reinterpret_cast<BSPLeaf*>(at);
-  auto* tests = reinterpret_cast<LeafFacet*>(at + RoundUp(LeafBytes(leaf->count)));
-  Facet** facets = copy->Facets();
-  for (std::uint32_t k = 0; k < copy->count; ++k) LayOutFacet(facets[k], tests + k);
-  copy->facetTests = tests;
-  return copy;
+// The copies and the records go into blocks of at most this size: below the
+// C heap's threshold for blocks of their own (UMemory.cpp), so that a frame
+// takes the pages an earlier frame gave back instead of faulting in new ones.
+constexpr std::uint64_t kCopyBlockBytes = 32 << 20;
+constexpr std::uint64_t kRecordsPerBlock = kCopyBlockBytes / sizeof(LeafFacet);
+
+// Visits the subtree at `ref`, whose record is `at`, in the layout's order:
+// depth first, lower child first, a node's children in the next two free
+// records from `cursor` on.  `node(at, node, lower)` sees each inner node
+// that `enter` accepts; `other(at, ref, cursor)` the rest (leaves, empty
+// subtrees, subtrees not entered) and answers how many records below it
+// they take.
+template <class Enter, class Node, class Other>
+void LayOutOrder(std::uintptr_t ref, std::uint32_t at, std::uint32_t cursor, Enter enter, Node node, Other other) {
+  struct Pending {
+    std::uint32_t at;
+    std::uintptr_t ref;
+  };
+  std::vector<Pending> pending{{at, ref}};
+  while (!pending.empty()) {
+    const Pending p = pending.back();
+    pending.pop_back();
+    if (p.ref && IsBSPNode(p.ref) && enter(AsBSPNode(p.ref))) {
+      const BSPNode* n = AsBSPNode(p.ref);
+      node(p.at, n, cursor);
+      pending.push_back({cursor + 1, n->upper});
+      pending.push_back({cursor, n->lower});
+      cursor += 2;
+    } else {
+      cursor += other(p.at, p.ref, cursor);
+    }
+  }
 }
 
-// The copies go into blocks of at most this size: below the C heap's
-// threshold for blocks of their own (UMemory.cpp), so that a frame takes
-// the pages an earlier frame gave back instead of faulting in new ones.
-constexpr std::uint64_t kCopyBlockBytes = 32 << 20;
-
-struct LeafCopies {
-  BSPFlatNode* nodes;
-  const std::uint32_t* at;      // per leaf: its flat node
-  const std::uint32_t* block;   // per leaf: the block of its copy
-  const std::uint64_t* offset;  // per leaf: where its copy starts there
-  unsigned char* const* bases;  // per block: its first line
-  std::int64_t count;
+// A stretch of the depth-first order that one thread lays out: a subtree
+// below the tree's top, or a leaf or empty subtree of the top.
+struct Piece {
+  std::uintptr_t ref;
+  std::uint32_t at = 0;         // its record
+  std::uint32_t firstPair = 0;  // the first record below it
+  std::uint32_t pairs = 0;      // inner nodes in it, each with its children's pair
+  std::uint32_t leaves = 0;     // non-empty leaves
+  std::uint64_t bytes = 0;      // of their copies
+  std::uint64_t refs = 0;       // their facet references
+  std::uint64_t firstRef = 0;   // the place of its first reference in the whole order
+  std::uint32_t block = 0;      // of its copies
+  std::uint64_t offset = 0;
+  std::uint64_t owned = 0;        // facets whose first reference it holds
+  std::uint64_t firstRecord = 0;  // the record of the first of them
 };
+
+// Subtrees of at most this many facets (at their root) are pieces: more than
+// enough pieces for the threads, and the same ones on every thread count.
+std::uint32_t PieceFacets(std::uint32_t facets) { return std::clamp<std::uint32_t>(facets / 1024, 64, 1 << 16); }
+
+void CountPiece(Piece* p) {
+  LayOutOrder(
+      p->ref, 0, 0, [](const BSPNode*) { return true; }, [p](std::uint32_t, const BSPNode*, std::uint32_t) { ++p->pairs; },
+      [p](std::uint32_t, std::uintptr_t ref, std::uint32_t) {
+        if (ref) AsBSPLeaf(ref)->facetTests = nullptr;
+        if (ref && AsBSPLeaf(ref)->count) {
+          ++p->leaves;
+          p->bytes += CopyBytes(AsBSPLeaf(ref)->count);
+          p->refs += AsBSPLeaf(ref)->count;
+        }
+        return 0u;
+      });
+}
+
+struct LayoutWork {
+  BSPFlatNode* nodes;
+  Piece* pieces;
+  std::int64_t pieceCount;
+  unsigned char* const* bases;  // per copy block: its first line
+  Facet* const* facets;
+  std::int64_t facetCount;
+  LeafFacet* const* records;    // per block of kRecordsPerBlock records
+};
+
+// While the layout runs, a facet's `link` holds the place of its first
+// reference in the depth-first order (kUnseen for none yet), then its record.
+constexpr std::uintptr_t kUnseen = ~std::uintptr_t(0);
+// A copy's reference to a facet whose record it makes (records and facets
+// are 8-byte aligned).
+constexpr std::uintptr_t kOwner = 1;
+
+BSPLeaf* CopyAt(const LayoutWork* w, const Piece& p) {
+  return reinterpret_cast<BSPLeaf*>(w->bases[p.block] + p.offset);
+}
+BSPLeaf* NextCopy(BSPLeaf* copy) {
+  return reinterpret_cast<BSPLeaf*>(reinterpret_cast<unsigned char*>(copy) + CopyBytes(copy->count));
+}
+std::uintptr_t* Slots(BSPLeaf* copy) { return reinterpret_cast<std::uintptr_t*>(copy + 1); }
+
+// The piece's records and leaf copies (with their facet pointers still), and
+// each facet's first reference so far.
+void FillPiece(const LayoutWork* w, const Piece& p) {
+  BSPLeaf* copy = CopyAt(w, p);
+  std::uint64_t place = p.firstRef;
+  LayOutOrder(
+      p.ref, p.at, p.firstPair, [](const BSPNode*) { return true; },
+      [w](std::uint32_t at, const BSPNode* node, std::uint32_t lower) {
+        BSPFlatNode& n = w->nodes[at];
+        n.split = node->split;
+        n.lower = lower;
+        n.kind = node->axis;
+      },
+      [w, &copy, &place](std::uint32_t at, std::uintptr_t ref, std::uint32_t) {
+        BSPFlatNode& n = w->nodes[at];
+        BSPLeaf* leaf = ref ? AsBSPLeaf(ref) : nullptr;
+        if (!leaf || !leaf->count) {
+          n.kind = leaf ? kFlatLeaf : kFlatEmpty;
+          n.leaf = leaf;
+          n.lower = 0;
+          return 0u;
+        }
+        std::memcpy(static_cast<void*>(copy), leaf, LeafBytes(leaf->count));
+        n.leaf = copy;
+        n.lower = static_cast<std::uint32_t>(CopyBytes(leaf->count) / kLine);
+        n.kind = kFlatLeaf;
+        for (Facet* f : std::span(leaf->Facets(), leaf->count)) {
+          std::atomic_ref<std::uintptr_t> first(f->link);
+          std::uintptr_t seen = first.load(std::memory_order_relaxed);
+          while (place < seen && !first.compare_exchange_weak(seen, place, std::memory_order_relaxed)) {
+          }
+          ++place;
+        }
+        copy = NextCopy(copy);
+        return 0u;
+      });
+}
+
+// Marks the references that are their facets' first and counts them.
+void FindOwners(const LayoutWork* w, Piece* p) {
+  BSPLeaf* copy = CopyAt(w, *p);
+  std::uint64_t place = p->firstRef;
+  for (std::uint32_t i = 0; i < p->leaves; ++i, copy = NextCopy(copy)) {
+    for (std::uintptr_t& slot : std::span(Slots(copy), copy->count)) {
+      if (reinterpret_cast<const Facet*>(slot)->link == place++) {
+        slot |= kOwner;
+        ++p->owned;
+      }
+    }
+  }
+}
+
+// The records of the piece's first references, in their order.
+void MakeRecords(const LayoutWork* w, const Piece& p) {
+  BSPLeaf* copy = CopyAt(w, p);
+  std::uint64_t record = p.firstRecord;
+  for (std::uint32_t i = 0; i < p.leaves; ++i, copy = NextCopy(copy)) {
+    for (std::uintptr_t& slot : std::span(Slots(copy), copy->count)) {
+      if (!(slot & kOwner)) continue;
+      auto* f = reinterpret_cast<Facet*>(slot & ~kOwner);
+      LeafFacet* r = w->records[record / kRecordsPerBlock] + record % kRecordsPerBlock;
+      ++record;
+      LayOutFacet(f, r);
+      f->link = reinterpret_cast<std::uintptr_t>(r);
+      slot = f->link | kOwner;
+    }
+  }
+}
+
+// The other references take their facets' records.
+void PointToRecords(const LayoutWork* w, const Piece& p) {
+  BSPLeaf* copy = CopyAt(w, p);
+  for (std::uint32_t i = 0; i < p.leaves; ++i, copy = NextCopy(copy)) {
+    for (std::uintptr_t& slot : std::span(Slots(copy), copy->count)) {
+      slot = slot & kOwner ? slot & ~kOwner : reinterpret_cast<const Facet*>(slot)->link;
+    }
+    copy->facetTests = reinterpret_cast<const LeafFacet* const*>(Slots(copy));
+  }
+}
+
+const LayoutWork* gLayoutWork = nullptr;
+// The stages' hand-over marks (the runtime's barriers are not instrumented).
+int gLayoutStage = 0;
+int gLayoutJoin = 0;
+
+void StageBarrier() {
+  SyncRelease(&gLayoutStage);
+#pragma omp barrier
+  SyncAcquire(&gLayoutStage);
+}
+
+void LayOutPieces(const LayoutWork* w) {
+#pragma omp for schedule(static) nowait
+  for (std::int64_t i = 0; i < w->facetCount; ++i) w->facets[i]->link = kUnseen;
+  StageBarrier();
+#pragma omp for schedule(dynamic, 1) nowait
+  for (std::int64_t i = 0; i < w->pieceCount; ++i) FillPiece(w, w->pieces[i]);
+  StageBarrier();
+#pragma omp for schedule(dynamic, 1) nowait
+  for (std::int64_t i = 0; i < w->pieceCount; ++i) FindOwners(w, &w->pieces[i]);
+  StageBarrier();
+#pragma omp master
+  {
+    std::uint64_t record = 0;
+    for (std::int64_t i = 0; i < w->pieceCount; ++i) {
+      w->pieces[i].firstRecord = record;
+      record += w->pieces[i].owned;
+    }
+  }
+  StageBarrier();
+#pragma omp for schedule(dynamic, 1) nowait
+  for (std::int64_t i = 0; i < w->pieceCount; ++i) MakeRecords(w, w->pieces[i]);
+  StageBarrier();
+#pragma omp for schedule(dynamic, 1) nowait
+  for (std::int64_t i = 0; i < w->pieceCount; ++i) PointToRecords(w, w->pieces[i]);
+  StageBarrier();
+#pragma omp for schedule(static) nowait
+  for (std::int64_t i = 0; i < w->facetCount; ++i) w->facets[i]->link = 0;
+}
 
 unsigned char* FirstLine(void* block) {
   return reinterpret_cast<unsigned char*>(RoundUp(reinterpret_cast<std::uintptr_t>(block)));
 }
-LeafCopies* gLeafCopies = nullptr;
-int gLeafCopyJoin = 0;
 
 }  // namespace
 
-void LayOutBSPForWalk(std::uint32_t threads) {
+void LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t facetCount) {
   RayTracerFrame& frame = theRayFrame;
   frame.layout = BSPLayout{};
   if (!frame.bspRoot) return;
-  // Depth first: a node's children take the next two free records, so the
-  // lower child's children follow its own.  Record 1 is left free, so that
-  // every pair of children shares a 32-byte half of a line.
-  std::vector<BSPFlatNode> nodes(2);
-  nodes.reserve(2 * std::size_t(theBSPHeap.nodes) + 2);
-  nodes[1].kind = kFlatEmpty;
-  std::vector<std::uint32_t> at, block;
-  std::vector<std::uint64_t> offset;
-  at.reserve(theBSPHeap.leaves);
-  block.reserve(theBSPHeap.leaves);
-  offset.reserve(theBSPHeap.leaves);
-  std::vector<std::uint64_t> blockBytes;
-  struct Pending {
-    std::uint32_t index;
-    std::uintptr_t ref;
+  // The tree's top, down to the pieces, in the layout's order; then the
+  // pieces' sizes, in parallel.
+  const std::uint32_t pieceFacets = PieceFacets(facetCount);
+  const auto top = [pieceFacets](const BSPNode* n) { return n->count > pieceFacets; };
+  std::vector<Piece> pieces;
+  LayOutOrder(
+      frame.bspRoot, 0, 2, top, [](std::uint32_t, const BSPNode*, std::uint32_t) {},
+      [&pieces](std::uint32_t, std::uintptr_t ref, std::uint32_t) {
+        pieces.push_back(Piece{ref});
+        return 0u;
+      });
+  const auto pieceCount = static_cast<std::int64_t>(pieces.size());
+  LayoutWork work{nullptr, pieces.data(), pieceCount, nullptr, facets, facetCount, nullptr};
+  gLayoutWork = &work;
+  SyncRelease(&gLayoutWork);
+#pragma omp parallel num_threads(threads)
+  {
+    SyncAcquire(&gLayoutWork);
+    const LayoutWork* w = gLayoutWork;
+#pragma omp for schedule(dynamic, 1)
+    for (std::int64_t i = 0; i < w->pieceCount; ++i) CountPiece(&w->pieces[i]);
+    SyncRelease(&gLayoutJoin);
+  }
+  SyncAcquire(&gLayoutJoin);
+  gLayoutWork = nullptr;
+  // Where each piece goes.  Record 1 is left free, so that every pair of
+  // children shares a 32-byte half of a line.
+  struct TopNode {
+    std::uint32_t at, lower;
+    const BSPNode* node;
   };
-  std::vector<Pending> pending{{0, frame.bspRoot}};
-  while (!pending.empty()) {
-    const Pending p = pending.back();
-    pending.pop_back();
-    BSPFlatNode& n = nodes[p.index];
-    if (!p.ref) {
-      n.kind = kFlatEmpty;
-    } else if (IsBSPNode(p.ref)) {
-      const BSPNode* node = AsBSPNode(p.ref);
-      const auto lower = static_cast<std::uint32_t>(nodes.size());
-      n.split = node->split;
-      n.lower = lower;
-      n.kind = node->axis;
-      nodes.resize(lower + 2);
-      pending.push_back({lower + 1, node->upper});
-      pending.push_back({lower, node->lower});
-    } else {
-      BSPLeaf* leaf = AsBSPLeaf(p.ref);
-      leaf->facetTests = nullptr;
-      n.leaf = leaf;
-      n.kind = kFlatLeaf;
-      if (leaf->count) {
-        const std::uint64_t size = CopyBytes(leaf->count);
-        if (blockBytes.empty() || blockBytes.back() + size > kCopyBlockBytes) blockBytes.push_back(0);
-        at.push_back(p.index);
-        block.push_back(static_cast<std::uint32_t>(blockBytes.size() - 1));
-        offset.push_back(blockBytes.back());
-        blockBytes.back() += size;
-      }
-    }
+  std::vector<TopNode> topNodes;
+  std::size_t next = 0;
+  std::uint32_t records = 2;
+  LayOutOrder(
+      frame.bspRoot, 0, 2, top,
+      [&](std::uint32_t at, const BSPNode* n, std::uint32_t lower) {
+        topNodes.push_back({at, lower, n});
+        records += 2;
+      },
+      [&](std::uint32_t at, std::uintptr_t, std::uint32_t cursor) {
+        Piece& p = pieces[next++];
+        p.at = at;
+        p.firstPair = cursor;
+        records += 2 * p.pairs;
+        return 2 * p.pairs;
+      });
+  std::vector<std::uint64_t> blockBytes;
+  std::uint64_t refs = 0;
+  for (Piece& p : pieces) {
+    if (blockBytes.empty() || (blockBytes.back() && blockBytes.back() + p.bytes > kCopyBlockBytes))
+      blockBytes.push_back(0);
+    p.block = static_cast<std::uint32_t>(blockBytes.size() - 1);
+    p.offset = blockBytes.back();
+    blockBytes.back() += p.bytes;
+    p.firstRef = refs;
+    refs += p.refs;
   }
   // Within what the build left of its budget, so that the rest of the frame
   // finds the memory it found before.
-  const std::uint64_t nodeBytes = nodes.size() * sizeof(BSPFlatNode) + kLine;
+  const std::uint64_t nodeBytes = std::uint64_t(records) * sizeof(BSPFlatNode) + kLine;
   std::uint64_t charge = GetAllocationSize(nodeBytes);
   for (std::uint64_t& b : blockBytes) charge += GetAllocationSize(b += kLine);
+  const std::uint64_t recordBlocks = (facetCount + kRecordsPerBlock - 1) / kRecordsPerBlock;
+  const auto recordBlockBytes = [&](std::uint64_t i) {
+    return std::min<std::uint64_t>(kRecordsPerBlock, facetCount - i * kRecordsPerBlock) * sizeof(LeafFacet) + kLine;
+  };
+  for (std::uint64_t i = 0; i < recordBlocks; ++i) charge += GetAllocationSize(recordBlockBytes(i));
   const std::uint64_t used = theBSPHeap.allocated;
   if (used > theBSPHeap.budget || theBSPHeap.budget - used < charge) return;
   std::vector<void*> blocks;
   blocks.push_back(AllocateMemoryBlock(nodeBytes));
   for (std::size_t i = 0; i < blockBytes.size() && blocks.back(); ++i)
     blocks.push_back(AllocateMemoryBlock(blockBytes[i]));
+  for (std::uint64_t i = 0; i < recordBlocks && blocks.back(); ++i)
+    blocks.push_back(AllocateMemoryBlock(recordBlockBytes(i)));
   if (!blocks.back()) {
     for (void* b : blocks) ReleaseMemoryBlock(b);
     return;
   }
   auto* flat = reinterpret_cast<BSPFlatNode*>(FirstLine(blocks[0]));
-  std::memcpy(flat, nodes.data(), nodes.size() * sizeof(BSPFlatNode));
+  flat[1] = BSPFlatNode{};
+  flat[1].kind = kFlatEmpty;
+  for (const TopNode& t : topNodes) {
+    flat[t.at].split = t.node->split;
+    flat[t.at].lower = t.lower;
+    flat[t.at].kind = t.node->axis;
+  }
   std::vector<unsigned char*> bases;
-  for (std::size_t i = 1; i < blocks.size(); ++i) bases.push_back(FirstLine(blocks[i]));
+  for (std::size_t i = 1; i <= blockBytes.size(); ++i) bases.push_back(FirstLine(blocks[i]));
+  std::vector<LeafFacet*> recordBases;
+  for (std::size_t i = 1 + blockBytes.size(); i < blocks.size(); ++i)
+    recordBases.push_back(reinterpret_cast<LeafFacet*>(FirstLine(blocks[i])));
 
-  LeafCopies copies{flat, at.data(), block.data(), offset.data(), bases.data(), static_cast<std::int64_t>(at.size())};
-  gLeafCopies = &copies;
-  SyncRelease(&gLeafCopies);
+  work.nodes = flat;
+  work.bases = bases.data();
+  work.records = recordBases.data();
+  gLayoutWork = &work;
+  SyncRelease(&gLayoutWork);
 #pragma omp parallel num_threads(threads)
   {
-    SyncAcquire(&gLeafCopies);
-    const LeafCopies* w = gLeafCopies;
-#pragma omp for schedule(dynamic, 256)
-    for (std::int64_t i = 0; i < w->count; ++i) {
-      BSPFlatNode& n = w->nodes[w->at[i]];
-      n.leaf = CopyLeaf(n.leaf, w->bases[w->block[i]] + w->offset[i]);
-      n.lower = static_cast<std::uint32_t>(CopyBytes(n.leaf->count) / kLine);
-    }
-    SyncRelease(&gLeafCopyJoin);
+    SyncAcquire(&gLayoutWork);
+    LayOutPieces(gLayoutWork);
+    SyncRelease(&gLayoutJoin);
   }
-  SyncAcquire(&gLeafCopyJoin);
-  gLeafCopies = nullptr;
+  SyncAcquire(&gLayoutJoin);
+  gLayoutWork = nullptr;
   frame.layout = BSPLayout{frame.bspRoot, flat};
 }

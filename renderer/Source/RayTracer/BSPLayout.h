@@ -1,12 +1,15 @@
 #pragma once
 // The frame's tree laid out again for the walk once it is built: its nodes
 // as 16-byte records, a node's two children side by side and a lower child's
-// children next (depth first), and its leaves copied with their facet arrays
-// (LeafFacets.h) beside them.  The tree itself stays as built; the walk takes
-// the layout while it belongs to the frame's root.
+// children next (depth first), and its leaves copied with, in place of their
+// facet pointers, pointers to one record per facet laid out for the ray test
+// (LeafFacets.h), which the leaves that hold a facet share.  The tree itself
+// stays as built; the walk takes the layout while it belongs to the frame's
+// root.
 #include <cstdint>
 
 struct BSPLeaf;
+struct Facet;
 
 constexpr std::uint32_t kFlatLeaf = 3;   // kinds beyond the axes 0, 1, 2
 constexpr std::uint32_t kFlatEmpty = 4;
@@ -17,7 +20,7 @@ struct BSPFlatNode {
     BSPLeaf* leaf;  // a leaf's copy
   };
   std::uint32_t lower;  // an inner node's children: `lower`, then the upper one;
-                        // a leaf's: the 64-byte lines of its copy, or 0 for none
+                        // a leaf's: the 64-byte lines of its copy
   std::uint32_t kind;   // the split's axis, kFlatLeaf or kFlatEmpty
 };
 static_assert(sizeof(BSPFlatNode) == 16);
@@ -27,15 +30,16 @@ struct BSPLayout {
   const BSPFlatNode* nodes = nullptr;  // the root at 0
 };
 
-// Asks for a leaf's copy at once, header and facet array: its lines then
+// Asks for a leaf's copy at once, header and record pointers: its lines then
 // arrive together instead of one miss after another.
 inline void PrefetchLeaf(const BSPFlatNode* n) {
   const auto* p = reinterpret_cast<const char*>(n->leaf);
   for (std::uint32_t i = 0; i < n->lower; ++i) __builtin_prefetch(p + 64 * i);
 }
 
-// Lays out the frame's tree on `threads` threads when the layout fits in what
-// the BSP budget leaves (so that the rest of the frame finds the memory it
-// found before); otherwise the walk takes the tree as built.  Either way the
-// tree's leaves then hold no facet array of their own.
-void LayOutBSPForWalk(std::uint32_t threads);
+// Lays out the frame's tree of the `count` facets on `threads` threads when
+// the layout fits in what the BSP budget leaves (so that the rest of the frame
+// finds the memory it found before); otherwise the walk takes the tree as
+// built.  The facets' records follow the order of `facets`.  Uses the facets'
+// `link` while it runs and leaves it 0, as the build does.
+void LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t count);

@@ -104,9 +104,10 @@ bool ShadowRayFacetIntersect(LightRec* light, RayRecord* ray, const BSPLeaf* lea
 bool ShadowRayNodeIntersect(LightRec* light, RayRecord* ray, BSPLeaf* leaf, float C[3]) {
   // The leaf keeps its order (see RayNodeIntersect): the facets a shadow
   // ray filters before it stops must not follow the thread count.
-  if (const LeafFacet* tests = leaf->facetTests) {
+  if (const LeafFacet* const* tests = leaf->facetTests) {
+    PrefetchLeafFacets(leaf);
     for (std::uint32_t i = 0; i < leaf->count; ++i) {
-      const LeafFacet& f = tests[i];
+      const LeafFacet& f = *tests[i];
       if (f.facet == ray->skipFacet || (f.group->flags & kRayShadow) == 0) continue;
       FacetHit h;
       if (LeafFacetGeometry(ray, leaf, f, &h) && ShadowRayStops(light, ray, f.facet, h, C)) return true;
