@@ -69,4 +69,32 @@ class LwWriter {
   Atlas::Strm_MemoryStream stream;
 };
 
+// An LWO2 square of two triangles, (-1,-1,0) to (1,1,0), on the surface
+// "Skin" (light grey) with texture coordinates.
+inline Bytes UvSquareLwo2() {
+  LwWriter w;
+  w.Form("LWO2", [&] {
+    w.Chunk("TAGS", [&] { w.Name("Skin"); });
+    w.Chunk("LAYR", [&] { w.U2(0), w.U2(0), w.Floats({0, 0, 0}), w.Name(""); });
+    w.Chunk("PNTS", [&] { w.Floats({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}); });
+    w.Chunk("VMAP", [&] {
+      w.Id("TXUV"), w.U2(2), w.Name("uv");
+      const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (std::uint32_t p = 0; p < 4; ++p) w.VX(p), w.F4(uv[p][0]), w.F4(uv[p][1]);
+    });
+    w.Chunk("POLS", [&] {
+      w.Id("FACE");
+      w.U2(3), w.VX(0), w.VX(1), w.VX(2);
+      w.U2(3), w.VX(0), w.VX(2), w.VX(3);
+    });
+    w.Chunk("PTAG", [&] { w.Id("SURF"), w.VX(0), w.U2(0), w.VX(1), w.U2(0); });
+    w.Chunk("SURF", [&] {
+      w.Name("Skin"), w.Name("");
+      w.Sub("COLR", [&] { w.Floats({0.8f, 0.8f, 0.8f}); });
+      w.Sub("DIFF", [&] { w.F4(1.0f); });
+    });
+  });
+  return w.Contents();
+}
+
 }  // namespace lightwave_test
