@@ -111,6 +111,7 @@ void LWOBReader::ReadPolygons(LightwaveData& d) {
   while (!d.AtEnd()) {
     StatusSetProgress(std::int32_t(d.Position()));
     const std::uint16_t count = d.U2();
+    if (2u * count > d.Left()) throw Bab_FormatErrorX("Bad chunk size");
     corners.resize(count);
     bool inRange = true;
     for (unsigned long& c : corners) {
