@@ -34,36 +34,7 @@ using rendered_scene::Rgb;
 
 // A red square of side 2 across the origin in the plane x = 0, as two
 // triangles seen from either side, with texture coordinates.
-Bytes RedSquareLwo2() {
-  LwWriter w;
-  w.Form("LWO2", [&] {
-    w.Chunk("TAGS", [&] { w.Name("Paint"); });
-    w.Chunk("LAYR", [&] { w.U2(0), w.U2(0), w.Floats({0, 0, 0}), w.Name(""); });
-    w.Chunk("PNTS", [&] { w.Floats({0, -1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1}); });
-    w.Chunk("VMAP", [&] {
-      w.Id("TXUV"), w.U2(2), w.Name("uv");
-      const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-      for (std::uint32_t p = 0; p < 4; ++p) w.VX(p), w.F4(uv[p][0]), w.F4(uv[p][1]);
-    });
-    w.Chunk("POLS", [&] {
-      w.Id("FACE");
-      for (const auto& t : {std::vector<std::uint32_t>{0, 1, 2}, {0, 2, 3}, {2, 1, 0}, {3, 2, 0}}) {
-        w.U2(3);
-        for (std::uint32_t p : t) w.VX(p);
-      }
-    });
-    w.Chunk("PTAG", [&] {
-      w.Id("SURF");
-      for (std::uint32_t p = 0; p < 4; ++p) w.VX(p), w.U2(0);
-    });
-    w.Chunk("SURF", [&] {
-      w.Name("Paint"), w.Name("");
-      w.Sub("COLR", [&] { w.Floats({1, 0, 0}); });
-      w.Sub("DIFF", [&] { w.F4(1.0f); });
-    });
-  });
-  return w.Contents();
-}
+Bytes RedSquareLwo2() { return UvSquareLwo2({0, -1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1}, true, {1, 0, 0}); }
 
 class ImportedForeignModel : public rendered_scene::RenderedSceneTest {
  protected:

@@ -69,28 +69,37 @@ class LwWriter {
   Atlas::Strm_MemoryStream stream;
 };
 
-// An LWO2 square of two triangles, (-1,-1,0) to (1,1,0), on the surface
-// "Skin" (light grey) with texture coordinates.
-inline Bytes UvSquareLwo2() {
+// An LWO2 square of two triangles on the surface "Skin" with texture
+// coordinates (0,0), (1,0), (1,1), (0,1) at its corners: by default
+// (-1,-1,0) to (1,1,0), light grey; `bothSides` adds the reversed pair.
+inline Bytes UvSquareLwo2(std::initializer_list<float> corners = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0},
+                          bool bothSides = false, std::initializer_list<float> color = {0.8f, 0.8f, 0.8f}) {
   LwWriter w;
   w.Form("LWO2", [&] {
     w.Chunk("TAGS", [&] { w.Name("Skin"); });
     w.Chunk("LAYR", [&] { w.U2(0), w.U2(0), w.Floats({0, 0, 0}), w.Name(""); });
-    w.Chunk("PNTS", [&] { w.Floats({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}); });
+    w.Chunk("PNTS", [&] { w.Floats(corners); });
     w.Chunk("VMAP", [&] {
       w.Id("TXUV"), w.U2(2), w.Name("uv");
       const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
       for (std::uint32_t p = 0; p < 4; ++p) w.VX(p), w.F4(uv[p][0]), w.F4(uv[p][1]);
     });
+    std::vector<std::vector<std::uint32_t>> triangles = {{0, 1, 2}, {0, 2, 3}};
+    if (bothSides) triangles.insert(triangles.end(), {{2, 1, 0}, {3, 2, 0}});
     w.Chunk("POLS", [&] {
       w.Id("FACE");
-      w.U2(3), w.VX(0), w.VX(1), w.VX(2);
-      w.U2(3), w.VX(0), w.VX(2), w.VX(3);
+      for (const auto& t : triangles) {
+        w.U2(3);
+        for (std::uint32_t p : t) w.VX(p);
+      }
     });
-    w.Chunk("PTAG", [&] { w.Id("SURF"), w.VX(0), w.U2(0), w.VX(1), w.U2(0); });
+    w.Chunk("PTAG", [&] {
+      w.Id("SURF");
+      for (std::uint32_t p = 0; p < triangles.size(); ++p) w.VX(p), w.U2(0);
+    });
     w.Chunk("SURF", [&] {
       w.Name("Skin"), w.Name("");
-      w.Sub("COLR", [&] { w.Floats({0.8f, 0.8f, 0.8f}); });
+      w.Sub("COLR", [&] { w.Floats(color); });
       w.Sub("DIFF", [&] { w.F4(1.0f); });
     });
   });
