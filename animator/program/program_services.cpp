@@ -191,6 +191,7 @@ class ProgramTranslators : public TranslatorModuleServices {
   void TranslatorStartup() override {
     BabelLib::TranslatorStartup();
     BabelLib::RegisterImporters();
+    BabelLib::RegisterExporters();
   }
   void TranslatorShutdown() override {
     BabelLib::TranslatorShutdown();

@@ -5,6 +5,7 @@
 #include "animator/files/project_state.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_state_services.h"
+#include "animator/shell/model_menu.h"
 #include "animator/shell/splash_services.h"
 #include "animator/shell/view_playback_services.h"
 #include "base/string_lists.h"
@@ -204,6 +205,8 @@ bool App_InstallMenus() {
   for (std::int16_t n : {3, 4, 5, 6})
     if (FWUserOp* item = root->FindByCommand(MenuCommandNumber(kMenuEdit, n), nullptr)) item->flags |= kOpUnderModal;
   App_RebuildDynamicMenu(kMenuRecent);
+  // The translators registered their exporters before the menus came.
+  App_RebuildDynamicMenu(kMenuExport);
   FWGetMenuMgr()->BuildMenuBar();
   return true;
 }

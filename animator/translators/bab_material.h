@@ -2,6 +2,7 @@
 // The surface and texture descriptions that format modules and the host
 // exchange.  Colours are four floats alpha, red, green, blue from 0 to 1.
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ class Bab_Texture : public Bab_BaseTexture {
   Bab_Texture& operator=(const Bab_Texture&) = default;
   std::unique_ptr<Bab_BaseTexture> Clone() const override { return std::make_unique<Bab_Texture>(*this); }
 };
+
+// A shader's identity: the two 32-bit words stored in the first size value.
+inline void ShaderIdentity(const Bab_Texture& t, std::uint32_t words[2]) { std::memcpy(words, &t.size[0], 8); }
+inline void SetShaderIdentity(Bab_Texture& t, const std::uint32_t words[2]) { std::memcpy(&t.size[0], words, 8); }
 
 // Every field of a material but its textures.
 struct Bab_MaterialValues {

@@ -61,10 +61,6 @@ void WriteLocator(Strm_ByteOrderAdapter& a, FourCC type, std::uint32_t fileType,
   form.Close();
 }
 
-// A shader's identity: the two words stored in the first size value.
-void ShaderIdentity(const Bab_Texture& t, std::uint32_t words[2]) { std::memcpy(words, &t.size[0], 8); }
-void SetShaderIdentity(Bab_Texture& t, const std::uint32_t words[2]) { std::memcpy(&t.size[0], words, 8); }
-
 FourCC ParameterChunkId(std::int32_t kind) {
   switch (kind) {
     case 0: return MakeFourCC("REAL");

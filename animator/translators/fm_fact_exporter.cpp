@@ -58,6 +58,8 @@ class FactWriter {
   void WriteGroups();
   void WriteGroup(GroupSpace::Group& group);
   void WriteGroupInfo();
+  const Bab_GroupHeaderRecord* HeaderOf(int groupId);
+  void WriteSeparateMapRecords(const Bab_GroupHeaderRecord& header);
   void WriteMaterial(Bab_MaterialSource& materials);
   void WriteCoordinates();
   void WriteElements();
@@ -267,7 +269,12 @@ void FactWriter::WriteGroup(GroupSpace::Group& group) {
     ginf.Close();
   }
   StatusAdvanceProgress();
+  const Bab_GroupHeaderRecord* header = HeaderOf(group.id);
+  if (header) WriteSeparateMapRecords(*header);
   if (auto* materials = dynamic_cast<Bab_MaterialSource*>(&source_)) WriteMaterial(*materials);
+  if (header)
+    for (const std::vector<std::uint8_t>& bytes : header->mapForms)
+      if (!bytes.empty()) adapter_.stream->Write(bytes.data(), std::uint32_t(bytes.size()));
   StatusAdvanceProgress();
   ghdr.Close();
   if (coordinates_) WriteCoordinates();
@@ -300,6 +307,39 @@ void FactWriter::WriteMaterial(Bab_MaterialSource& materials) {
     WriteFloat(adapter_, material.lwdhValue);
     chunk.Close();
   }
+}
+
+// The header a FACT import gave the group, when the source keeps headers.
+const Bab_GroupHeaderRecord* FactWriter::HeaderOf(int groupId) {
+  auto* headers = dynamic_cast<Bab_GHeaderSource*>(&source_);
+  if (!headers) return nullptr;
+  for (int i = 0; i < headers->GetGroupHeaderCount(); ++i)
+    if (const Bab_GroupHeaderRecord* h = headers->GetGroupHeader(i); h && h->groupId == groupId) return h;
+  return nullptr;
+}
+
+// The separate map records an older file held, in the order of the
+// object-file layout.
+void FactWriter::WriteSeparateMapRecords(const Bab_GroupHeaderRecord& header) {
+  const std::uint8_t held = header.mapRecordsHeld;
+  // The transfers take writable records: each is written from a copy.
+  auto attributes = [&](std::uint8_t bit, FourCC id, MaterialAttributes record) {
+    if (held & bit) WriteRecord(adapter_, id, record, TransferMaterialAttributes, kMaterialAttributesSize);
+  };
+  auto map = [&](std::uint8_t bit, FourCC id, MapRecordBody record) {
+    if (held & bit) WriteRecord(adapter_, id, record, TransferTextureMap, kTextureMapSize);
+  };
+  auto extra = [&](std::uint8_t bit, FourCC id, MapExtraRecord record) {
+    if (held & bit) WriteRecord(adapter_, id, record, TransferTextureMapExtra, kTextureMapExtraSize);
+  };
+  attributes(kHeldTATR, MakeFourCC("TATR"), header.textureAttributes);
+  map(kHeldTMAP, MakeFourCC("TMAP"), header.textureMap);
+  extra(kHeldTMEI, MakeFourCC("TMEI"), header.textureMapExtra);
+  attributes(kHeldBATR, MakeFourCC("BATR"), header.bumpAttributes);
+  map(kHeldBMAP, MakeFourCC("BMAP"), header.bumpMap);
+  extra(kHeldBMEI, MakeFourCC("BMEI"), header.bumpMapExtra);
+  map(kHeldRMAP, MakeFourCC("RMAP"), header.reflectionMap);
+  extra(kHeldRMEI, MakeFourCC("RMEI"), header.reflectionMapExtra);
 }
 
 void FactWriter::WriteGroupInfo() { TransferObjectHeader(*adapter_.stream, &info_, kGroupInfoSize, 1); }

@@ -69,6 +69,28 @@ Atlas::Matrix4 ComposeGroupMatrix(const GroupInfoRecord& header, int level, int 
   return m;
 }
 
+// The group header's map FORMs that are kept whole.
+bool IsKeptMapForm(FourCC type) {
+  static const FourCC kTypes[] = {MakeFourCC("MAPA"), MakeFourCC("MAPP"), MakeFourCC("LWMB"), MakeFourCC("LWMC"),
+                                  MakeFourCC("LWMD"), MakeFourCC("LWMF"), MakeFourCC("LWML"), MakeFourCC("LWMR"),
+                                  MakeFourCC("LWMS"), MakeFourCC("LWMT")};
+  return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
+}
+
+// A FORM body kept whole must still be whole: every chunk in it, at every
+// depth, lies inside its parent ("Bad chunk size" otherwise), so that the
+// scene's reader of the written file meets no size that the file lacks.
+// Map FORMs nest a few levels; a deeper tree is damage, not a map.
+void CheckChunkTree(Strm_ByteOrderAdapter& a, std::uint32_t end, int depth = 0) {
+  constexpr int kDeepestMapForm = 16;
+  if (depth > kDeepestMapForm) throw Bab_FormatErrorX("Bad chunk size");
+  FormChunkIterator chunk(a, end);
+  while (chunk.Next()) {
+    if (chunk.id == kForm) CheckChunkTree(a, chunk.ChunkEnd(), depth + 1);
+    a.stream->SetPosition(chunk.ChunkEnd());
+  }
+}
+
 struct PendingPolygon {
   std::vector<unsigned long> points;
   Bab_ARGB color;
@@ -96,6 +118,9 @@ class FactReader {
   bool EnterHeaderForm(std::uint32_t end, FourCC type);
   std::int32_t Size(const FormChunkIterator& chunk) const { return std::int32_t(chunk.size); }
   void ToEnd(const FormChunkIterator& chunk) { adapter_.stream->SetPosition(chunk.ChunkEnd()); }
+  // 'TMAP', 'TMEI', 'RMAP', 'RMEI', 'BMAP', 'BMEI' into their records; false
+  // for another chunk.
+  bool ReadSeparateMapRecord(const FormChunkIterator& chunk, Bab_GroupHeaderRecord& header);
   // The FORM at the iterator, its id, size and type included; the iterator
   // has bounded its size by the enclosing chunk.
   std::vector<std::uint8_t> WholeForm(const FormChunkIterator& chunk) {
@@ -268,6 +293,39 @@ void FactReader::ReadElements(std::uint32_t end, std::uint32_t pointCount, std::
   }
 }
 
+bool FactReader::ReadSeparateMapRecord(const FormChunkIterator& chunk, Bab_GroupHeaderRecord& header) {
+  struct Kind {
+    FourCC map, extra;
+    MapRecordBody Bab_GroupHeaderRecord::*record;
+    MapExtraRecord Bab_GroupHeaderRecord::*extraRecord;
+    std::int32_t Bab_GroupHeaderRecord::*count;
+    std::uint8_t mapBit, extraBit;
+  };
+  static const Kind kKinds[] = {
+      {MakeFourCC("TMAP"), MakeFourCC("TMEI"), &Bab_GroupHeaderRecord::textureMap, &Bab_GroupHeaderRecord::textureMapExtra,
+       &Bab_GroupHeaderRecord::textureMapCount, kHeldTMAP, kHeldTMEI},
+      {MakeFourCC("RMAP"), MakeFourCC("RMEI"), &Bab_GroupHeaderRecord::reflectionMap, &Bab_GroupHeaderRecord::reflectionMapExtra,
+       &Bab_GroupHeaderRecord::reflectionMapCount, kHeldRMAP, kHeldRMEI},
+      {MakeFourCC("BMAP"), MakeFourCC("BMEI"), &Bab_GroupHeaderRecord::bumpMap, &Bab_GroupHeaderRecord::bumpMapExtra,
+       &Bab_GroupHeaderRecord::bumpMapCount, kHeldBMAP, kHeldBMEI},
+  };
+  Atlas::Strm_Stream& s = *adapter_.stream;
+  for (const Kind& k : kKinds) {
+    if (chunk.id == k.map) {
+      TransferTextureMap(s, &(header.*k.record), Size(chunk), 0);
+      header.mapRecordsHeld |= k.mapBit;
+    } else if (chunk.id == k.extra) {
+      TransferTextureMapExtra(s, &(header.*k.extraRecord), Size(chunk), 0);
+      header.mapRecordsHeld |= k.extraBit;
+    } else {
+      continue;
+    }
+    ++(header.*k.count);
+    return true;
+  }
+  return false;
+}
+
 int FactReader::ReadGroupHeader(std::uint32_t end) {
   auto* headers = dynamic_cast<Bab_GHeaderTarget*>(&target_);
   if (!headers) return -1;
@@ -275,6 +333,7 @@ int FactReader::ReadGroupHeader(std::uint32_t end) {
   header = Bab_GroupHeaderRecord{};
   header.rotationOrder = 5;
   header.hasMaterial = 0;
+  header.groupId = groupNumber_;
   Atlas::Strm_Stream& s = *adapter_.stream;
   FormChunkIterator chunk(adapter_, end);
   while (chunk.Next()) {
@@ -288,19 +347,18 @@ int FactReader::ReadGroupHeader(std::uint32_t end) {
       header.hasStretch = 1;
     } else if (id == MakeFourCC("CNST")) TransferJointRecord(s, &header.constraint, Size(chunk), 0);
     else if (id == MakeFourCC("GATR")) TransferMaterialAttributes(s, &header.attributes, Size(chunk), 0);
-    else if (id == MakeFourCC("TATR")) TransferMaterialAttributesAt(s, &header.textureAttributes, Size(chunk), 0);
-    else if (id == MakeFourCC("BATR")) TransferMaterialAttributesAt(s, &header.bumpAttributes, Size(chunk), 0);
+    else if (id == MakeFourCC("TATR")) {
+      TransferMaterialAttributesAt(s, &header.textureAttributes, Size(chunk), 0);
+      header.mapRecordsHeld |= kHeldTATR;
+    } else if (id == MakeFourCC("BATR")) {
+      TransferMaterialAttributesAt(s, &header.bumpAttributes, Size(chunk), 0);
+      header.mapRecordsHeld |= kHeldBATR;
+    }
     else if (id == MakeFourCC("AGIB") && chunk.size >= 4) header.displayOptions = adapter_.Read32();
     else if (id == MakeFourCC("GBLR")) TransferMatrixRecord(s, &header.blur, Size(chunk), 0);
     else if (id == MakeFourCC("GOUT")) TransferUnitColorRecord(s, &header.outline, Size(chunk), 0);
-    else if (id == MakeFourCC("TMAP")) {
-      TransferTextureMap(s, &header.textureMap, Size(chunk), 0);
-      ++header.textureMapCount;
-    } else if (id == MakeFourCC("TMEI")) {
-      TransferTextureMapExtra(s, &header.textureMapExtra, Size(chunk), 0);
-      ++header.textureMapCount;
-    } else if (id == MakeFourCC("RMAP") || id == MakeFourCC("RMEI")) ++header.reflectionMapCount;
-    else if (id == MakeFourCC("BMAP") || id == MakeFourCC("BMEI")) ++header.bumpMapCount;
+    else if (ReadSeparateMapRecord(chunk, header)) {
+    }
     else if (id == MakeFourCC("ROTR") && chunk.size >= 4) header.rotationOrder = std::int16_t(adapter_.Read32());
     else if (chunk.IsForm(MakeFourCC("GMAT"))) {
       ReadFactMaterial(adapter_, chunk.ChunkEnd(), header.material);
@@ -309,6 +367,9 @@ int FactReader::ReadGroupHeader(std::uint32_t end) {
       auto texture = std::make_unique<Bab_Texture>();
       ReadFactTexture(adapter_, chunk.ChunkEnd(), chunk.formType, *texture);
       header.material.AddTexture(std::move(texture));
+    } else if (id == kForm && IsKeptMapForm(chunk.formType)) {
+      CheckChunkTree(adapter_, chunk.ChunkEnd());
+      header.mapForms.push_back(WholeForm(chunk));
     } else if (id == MakeFourCC("lwdh") && chunk.size >= 4) header.material.lwdhValue = adapter_.ReadFloat();
     ToEnd(chunk);
   }

@@ -58,7 +58,22 @@ struct Bab_SmokeRecord {
   std::uint8_t hasStretch = 0;
 };
 
-// FORM 'GHDR' of a group with polygons.
+// The bits of Bab_GroupHeaderRecord::mapRecordsHeld, in writing order.
+enum : std::uint8_t {
+  kHeldTATR = 1 << 0,
+  kHeldTMAP = 1 << 1,
+  kHeldTMEI = 1 << 2,
+  kHeldBATR = 1 << 3,
+  kHeldBMAP = 1 << 4,
+  kHeldBMEI = 1 << 5,
+  kHeldRMAP = 1 << 6,
+  kHeldRMEI = 1 << 7,
+};
+
+// FORM 'GHDR' of a group with polygons.  The map FORMs that the scene's
+// object reader decodes and no translator does ('MAPA', 'MAPP', 'LWMB' to
+// 'LWMT') are kept whole, header included, in file order, and written back
+// so; so are the separate reflection and bump map records of older files.
 struct Bab_GroupHeaderRecord {
   GroupInfoRecord header;             // 'GINF'
   LinkFileRecord link;                // 'GLNK'
@@ -72,6 +87,14 @@ struct Bab_GroupHeaderRecord {
   UnitColorRecord outline;            // 'GOUT'
   MapRecordBody textureMap;           // 'TMAP'
   MapExtraRecord textureMapExtra;     // 'TMEI'
+  MapRecordBody reflectionMap;        // 'RMAP'
+  MapExtraRecord reflectionMapExtra;  // 'RMEI'
+  MapRecordBody bumpMap;              // 'BMAP'
+  MapExtraRecord bumpMapExtra;        // 'BMEI'
+  // Which of the separate map records the file held (kHeld... bits).
+  std::uint8_t mapRecordsHeld = 0;
+  std::vector<std::vector<std::uint8_t>> mapForms;
+  std::int32_t groupId = -1;          // the group the header belongs to
   Bab_Material material;              // FORM 'GMAT', its textures the 'MAPT' and 'MAPR' FORMs
   std::uint8_t hasMaterial = 0;
   std::uint8_t hasStretch = 0;

@@ -4,7 +4,12 @@
 
 #include "animator/translators/3ds/fm_3ds_importer.h"
 #include "animator/translators/dxf/fm_dxf_importer.h"
+#include "animator/translators/export/fm_dxf_exporter.h"
+#include "animator/translators/export/fm_lightwave_exporter.h"
+#include "animator/translators/export/fm_obj_exporter.h"
 #include "animator/translators/fm_fact_importer.h"
+#include "animator/translators/goz/fm_goz_importer.h"
+#include "animator/translators/lightwave/fm_lightwave_importer.h"
 #include "animator/translators/obj/fm_obj_importer.h"
 #include "animator/translators/translator_registry.h"
 #include "base/files/fs_file_types.h"
@@ -36,8 +41,16 @@ void RegisterImporters() {
   TranslatorRegistryStartup();
   Register<Fm_FactImporter>();
   Register<Fm_3DSImporter>(true);
+  Register<Fm_LightwaveImporter>();
   Register<Fm_DXFImporter>();
   Register<Fm_OBJImporter>();
+  Register<Fm_GoZ_Importer>();
+}
+
+void RegisterExporters() {
+  TranslatorRegistry::RegisterExporter(Fm_LightwaveExporter());
+  TranslatorRegistry::RegisterExporter(Fm_OBJExporter());
+  TranslatorRegistry::RegisterExporter(Fm_DXFExporter());
 }
 
 void ReleaseImporters() { TranslatorRegistryShutdown(); }

@@ -40,10 +40,11 @@ class ModelMenu : public shell_test::ProjectTest {
  protected:
   void SetUp() override {
     ProjectTest::SetUp();
-    shell_test::ProgramMenus_Install(&state);
+    // As in the program: the translators register before the menus come.
     BabelLib::TranslatorStartup();
     BabelLib::TranslatorRegistry::RegisterImporter(BabelLib::Fm_FactImporter());
     BabelLib::TranslatorRegistry::RegisterExporter(NamedExporter());
+    shell_test::ProgramMenus_Install(&state);
   }
   void TearDown() override {
     BabelLib::TranslatorShutdown();
@@ -65,7 +66,6 @@ TEST_F(ModelMenu, ImportModelBringsTheChosenFileIntoTheSceneAsAModel) {
 }
 
 TEST_F(ModelMenu, TheExportMenuOffersTheObjectFileThenEachExporter) {
-  App_RebuildDynamicMenu(kMenuExport);
   FWOpMenu* menu =
       dynamic_cast<FWOpMenu*>(FWGetMenuRoot()->FindByCommand(MenuCommandNumber(kMenuFile, 19), nullptr));
   ASSERT_NE(menu, nullptr);

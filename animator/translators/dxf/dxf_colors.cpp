@@ -72,4 +72,21 @@ int DXFColorIndexFor(const DXFColor& color) {
   return 0;
 }
 
+int DXFNearestColorIndex(const DXFColor& color) {
+  int nearest = 0;
+  float best = -1;
+  for (int i = 0; i < kDXFColorCount; ++i) {
+    float distance = 0;
+    for (int k = 0; k < 3; ++k) {
+      const float d = Table()[i].v[k] - color.v[k];
+      distance += d * d;
+    }
+    if (best < 0 || distance < best) {
+      best = distance;
+      nearest = i;
+    }
+  }
+  return nearest;
+}
+
 }  // namespace BabelLib

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -671,19 +673,91 @@ TEST(FactImporter, ExtendedCoordinatesAndTheHeadersAttributeChunksAreRead) {
 }
 
 // A file of one triangle group whose 'GHDR' holds what `header` writes.
+void WriteTriangleGroup(Strm_ByteOrderAdapter& a, const std::function<void(Strm_ByteOrderAdapter&)>& header) {
+  FormWriter grup(a, MakeFourCC("GRUP"));
+  FormWriter ghdr(a, MakeFourCC("GHDR"));
+  header(a);
+  ghdr.Close();
+  ChunkWriter cord(a, MakeFourCC("CORD"));
+  for (int i = 0; i < 9; ++i) a.Write32(0);
+  cord.Close();
+  WriteTriangleElements(a);
+  grup.Close();
+}
+
 Bytes GroupWithHeader(const std::function<void(Strm_ByteOrderAdapter&)>& header) {
   return HandBuilt([&](Strm_ByteOrderAdapter& a) {
     FormWriter(a, MakeFourCC("FHDR")).Close();
-    FormWriter grup(a, MakeFourCC("GRUP"));
-    FormWriter ghdr(a, MakeFourCC("GHDR"));
-    header(a);
-    ghdr.Close();
-    ChunkWriter cord(a, MakeFourCC("CORD"));
-    for (int i = 0; i < 9; ++i) a.Write32(0);
-    cord.Close();
-    WriteTriangleElements(a);
-    grup.Close();
+    WriteTriangleGroup(a, header);
   });
+}
+
+// A map FORM of `type` as the scene's writers nest them: a version chunk
+// and a nested FORM with one chunk; `tag` tells the FORMs apart.
+void WriteMapForm(Strm_ByteOrderAdapter& a, const char (&type)[5], std::uint32_t tag) {
+  FormWriter map(a, MakeFourCC(type));
+  WriteWordChunk(a, MakeFourCC("vers"), 4500);
+  FormWriter file(a, MakeFourCC("file"));
+  WriteWordChunk(a, MakeFourCC("tagg"), tag);
+  file.Close();
+  map.Close();
+}
+
+Bytes MapFormBytes(const char (&type)[5], std::uint32_t tag) {
+  VectorStream s;
+  Strm_ByteOrderAdapter a{&s, 0};
+  WriteMapForm(a, type, tag);
+  return s.bytes;
+}
+
+const char kKeptMapForms[][5] = {"MAPA", "MAPP", "LWMB", "LWMC", "LWMD", "LWMF", "LWML", "LWMR", "LWMS", "LWMT"};
+
+// The header's separate map records and its map FORMs that the scene's
+// object reader decodes: a file holding each reads them into the header
+// and writes the same bytes again.
+TEST(FactImporter, TheHeadersMapRecordsAndMapFormsReadBackAndWriteTheSameBytes) {
+  TW_Translator first;
+  AddGroup(first, 0, 3, 1, "mapped");
+  TW_Translator holder;
+  Import(Export(first), holder);
+  ASSERT_EQ(holder.GetGroupHeaderCount(), 1);
+  Bab_GroupHeaderRecord& h = *holder.GetGroupHeader(0);
+  h.mapRecordsHeld = 0xFF;
+  h.textureAttributes.real14 = 1.5f;
+  h.bumpAttributes.real14 = 2.5f;
+  h.textureMap.flags = 11;
+  h.reflectionMap.flags = 12;
+  h.bumpMap.flags = 13;
+  h.textureMapExtra.word0 = 21;
+  h.reflectionMapExtra.word0 = 22;
+  h.bumpMapExtra.word0 = 23;
+  std::uint32_t tag = 100;
+  for (const auto& type : kKeptMapForms) h.mapForms.push_back(MapFormBytes(type, tag++));
+  const Bytes file = Export(holder);
+  for (const char* id : {"TATR", "TMAP", "TMEI", "BATR", "BMAP", "BMEI", "RMAP", "RMEI"})
+    EXPECT_NE(Find(file, id), std::string::npos) << id;
+
+  TW_Translator back;
+  Import(file, back);
+  ASSERT_EQ(back.GetGroupHeaderCount(), 1);
+  const Bab_GroupHeaderRecord& r = *back.GetGroupHeader(0);
+  EXPECT_EQ(r.mapRecordsHeld, 0xFF);
+  EXPECT_EQ(r.textureAttributes.real14, 1.5f);
+  EXPECT_EQ(r.bumpAttributes.real14, 2.5f);
+  EXPECT_EQ(r.textureMap.flags, 11);
+  EXPECT_EQ(r.reflectionMap.flags, 12);
+  EXPECT_EQ(r.bumpMap.flags, 13);
+  EXPECT_EQ(r.textureMapExtra.word0, 21);
+  EXPECT_EQ(r.reflectionMapExtra.word0, 22);
+  EXPECT_EQ(r.bumpMapExtra.word0, 23);
+  EXPECT_EQ(r.textureMapCount, 2);
+  EXPECT_EQ(r.reflectionMapCount, 2);
+  EXPECT_EQ(r.bumpMapCount, 2);
+  ASSERT_EQ(r.mapForms.size(), std::size(kKeptMapForms));
+  tag = 100;
+  for (std::size_t i = 0; i < r.mapForms.size(); ++i)
+    EXPECT_EQ(r.mapForms[i], MapFormBytes(kKeptMapForms[i], tag++)) << kKeptMapForms[i];
+  EXPECT_EQ(Export(back), file);
 }
 
 TEST(FactImporter, RefusedLayoutsNameTheirFault) {
@@ -730,6 +804,26 @@ TEST(FactImporter, RefusedLayoutsNameTheirFault) {
          lctr.Close();
          file.Close();
          map.Close();
+       }),
+       "Bad chunk size"},
+      {"map FORM whose inner chunk reaches past it", GroupWithHeader([](Strm_ByteOrderAdapter& a) {
+         FormWriter map(a, MakeFourCC("MAPP"));
+         FormWriter file(a, MakeFourCC("file"));
+         a.Write32(MakeFourCC("tagg"));
+         a.Write32(0x7FFFFFF0u);
+         a.Write32(0);
+         file.Close();
+         map.Close();
+       }),
+       "Bad chunk size"},
+      {"map FORM nested past any map", GroupWithHeader([](Strm_ByteOrderAdapter& a) {
+         std::vector<std::unique_ptr<FormWriter>> forms;
+         forms.push_back(std::make_unique<FormWriter>(a, MakeFourCC("LWMB")));
+         for (int i = 0; i < 40; ++i) forms.push_back(std::make_unique<FormWriter>(a, MakeFourCC("nest")));
+         while (!forms.empty()) {
+           forms.back()->Close();
+           forms.pop_back();
+         }
        }),
        "Bad chunk size"},
       {"shader parameter without its value", GroupWithHeader([](Strm_ByteOrderAdapter& a) {
@@ -780,6 +874,20 @@ void RecordChunk(Strm_ByteOrderAdapter& a, const char (&id)[5],
   chunk.Close();
 }
 
+// A triangle group whose header holds the separate map records and a map
+// FORM of each kept type.
+void WriteMapGroup(Strm_ByteOrderAdapter& a) {
+  WriteTriangleGroup(a, [](Strm_ByteOrderAdapter& a) {
+    RecordChunk<MapRecordBody>(a, "TMAP", TransferTextureMap, kTextureMapSize);
+    RecordChunk<MapRecordBody>(a, "RMAP", TransferTextureMap, kTextureMapSize);
+    RecordChunk<MapRecordBody>(a, "BMAP", TransferTextureMap, kTextureMapSize);
+    RecordChunk<MapExtraRecord>(a, "RMEI", TransferTextureMapExtra, kTextureMapExtraSize);
+    RecordChunk<MapExtraRecord>(a, "BMEI", TransferTextureMapExtra, kTextureMapExtraSize);
+    std::uint32_t tag = 0;
+    for (const auto& type : kKeptMapForms) WriteMapForm(a, type, tag++);
+  });
+}
+
 // The fixture: groups of 255 and 300 points with polygons, a group without
 // polygons, the exporter's elements, and a camera, a light and smoke with
 // their header records written by hand.
@@ -827,6 +935,7 @@ Bytes Fixture() {
     smoke.Close();
   }
   WriteExtendedGroup(a);
+  WriteMapGroup(a);
   // The element FORMs go inside '3DFL', after the groups.
   file.insert(file.end(), elements.bytes.begin(), elements.bytes.end());
   const std::uint32_t size = std::uint32_t(file.size() - 8);
@@ -904,7 +1013,7 @@ TEST(FactImporter, AnEffectorGroupsPointsAreMovedByItsLinkAndAGroupKeepsItsMatri
 TEST(FactDamage, TheWholeFixtureReadsBack) {
   TW_Translator t;
   Import(Fixture(), t);
-  EXPECT_EQ(t.GetGroupCount(), 4);
+  EXPECT_EQ(t.GetGroupCount(), 5);
   EXPECT_EQ(t.GetCameraCount(), 2);
   EXPECT_EQ(t.GetLightCount(), 2);
   EXPECT_EQ(t.GetSmokeCount(), 2);
@@ -913,7 +1022,9 @@ TEST(FactDamage, TheWholeFixtureReadsBack) {
   EXPECT_EQ(t.GetLight(1)->projectedImage.flag, 5);
   EXPECT_EQ(t.GetLight(1)->projectedImage.wrap, 2);
   EXPECT_EQ(t.GetLight(1)->projectedImage.blur, 0.5);
-  ASSERT_EQ(t.GetGroupHeaderCount(), 3);
+  ASSERT_EQ(t.GetGroupHeaderCount(), 4);
+  EXPECT_EQ(t.GetGroupHeader(3)->mapForms.size(), std::size(kKeptMapForms));
+  EXPECT_EQ(t.GetGroupHeader(3)->mapRecordsHeld, kHeldTMAP | kHeldRMAP | kHeldBMAP | kHeldRMEI | kHeldBMEI);
   EXPECT_EQ(t.GetGroupHeader(0)->hasMaterial, 1);
   EXPECT_EQ(t.GetGroupHeader(0)->material.textures.size(), SampleTextures().size());
   EXPECT_EQ(t.GetGroupHeader(2)->displayOptions, 0x80000005u);

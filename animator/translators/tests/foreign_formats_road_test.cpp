@@ -14,6 +14,8 @@
 #include "animator/files/tests/object_file_test_support.h"
 #include "animator/scene/scene_start.h"
 #include "animator/translators/model_road.h"
+#include "animator/translators/tests/goz_writer.h"
+#include "animator/translators/tests/lightwave_writer.h"
 #include "animator/translators/tests/three_ds_writer.h"
 #include "animator/translators/translator_registry.h"
 #include "animator/translators/translator_startup.h"
@@ -84,6 +86,17 @@ class ForeignFormatsRoad : public object_file_test::ObjectFileFixture {
   fs::path folder_;
 };
 
+std::string AsText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The DXF and OBJ probes meet the end of an empty file: the search must
+// still end in the road's own answer, whatever the name says.
+TEST_F(ForeignFormatsRoad, AnEmptyFileIsAnUnsupportedFormatWithEveryModuleRegistered) {
+  for (const char* name : {"empty.fac", "empty.3ds", "empty.lwo", "empty.dxf", "empty.obj", "empty.goZ", "empty"})
+    EXPECT_EQ(Import(name, ""), "Unsupported file format") << name;
+  fs::remove(folder_ / "empty.fac");
+  EXPECT_EQ(ObjectFiles(), 0);
+}
+
 TEST_F(ForeignFormatsRoad, CutAndChangedFilesEndWithAClearMessageAndNoObjectFile) {
   struct Fixture {
     const char* name;
@@ -92,6 +105,8 @@ TEST_F(ForeignFormatsRoad, CutAndChangedFilesEndWithAClearMessageAndNoObjectFile
       {"box.obj", ReadData("obj/box.obj")},
       {"shapes.dxf", ReadData("dxf/shapes.dxf")},
       {"box.3ds", ThreeDsModel()},
+      {"square.lwo", AsText(lightwave_test::UvSquareLwo2())},
+      {"patch.goZ", AsText(goz_test::TwoFaceGoZ())},
   };
   std::mt19937 random(117);
   for (const Fixture& f : fixtures) {

@@ -23,6 +23,7 @@ class TranslatorStartupList : public ::testing::Test {
   void SetUp() override {
     TranslatorStartup();
     RegisterImporters();
+    RegisterExporters();
   }
   void TearDown() override {
     TranslatorShutdown();
@@ -38,11 +39,18 @@ TEST_F(TranslatorStartupList, TheImportersInTheirOrderWithTheirFileTypes) {
     extensions.push_back(i->GetExtensions());
     EXPECT_EQ(Atlas::FS_Locator(("/tmp/model." + extensions.back()).c_str()).FileType(), i->GetFormatCode());
   }
-  EXPECT_EQ(extensions, (std::vector<std::string>{"fac", "3ds", "dxf", "obj"}));
+  // The vector-art importer, between OBJ and GoZ, comes with its library.
+  EXPECT_EQ(extensions, (std::vector<std::string>{"fac", "3ds", "lwo", "dxf", "obj", "goZ"}));
+  EXPECT_EQ(Atlas::FS_Locator("/tmp/head.goZ").FileType(), Atlas::MakeFourCC("TEXT"));
+  std::vector<Bab_Exporter*> exporters;
+  TranslatorGetExporterList(exporters);
+  std::vector<std::string> exported;
+  for (Bab_Exporter* e : exporters) exported.push_back(e->GetExtensions());
+  EXPECT_EQ(exported, (std::vector<std::string>{"lwo", "obj", "dxf"}));
   // The registry outlives the library's stop while the list holds it.
   TranslatorShutdown();
   TranslatorGetImporterList(importers);
-  EXPECT_EQ(importers.size(), 4u);
+  EXPECT_EQ(importers.size(), 6u);
   TranslatorStartup();
 }
 
