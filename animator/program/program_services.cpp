@@ -51,6 +51,7 @@
 #include "animator/palettes/modifier_key_state.h"
 #include "animator/palettes/palette_record.h"
 #include "animator/palettes/projected_image.h"
+#include "animator/palettes/scene_commands_install.h"
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/api/gl_window_context_services.h"
 #include "animator/plugin_host/plugin_host_slot.h"
@@ -328,6 +329,7 @@ void InstallProgramServices() {
   TWEventDispatcher_Install();
   ModifierKeys_Install();
   PaletteRecord_Install();
+  SceneCommands_Install();
   // The camera window draws projected maps through the image display.
   ImageDisplay_Install();
   // Plug-in dialogs draw their OpenGL views in the engine's window contexts.
