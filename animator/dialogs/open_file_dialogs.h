@@ -92,5 +92,7 @@ bool AskForMergeProject(Atlas::FS_Locator& file, bool& useParentNode);
 bool AskForEnvelopeFile(Atlas::FS_Locator& file);
 bool AskForSoundFile(Atlas::FS_Locator& file);
 
+// The question now open (tests look at its filters); null while none is.
+const FD_OpenFileDialog* OpenFileDialogs_Running();
 // Forgets the holders, the remembered folders and filter (tests).
 void OpenFileDialogs_Reset();
