@@ -17,6 +17,7 @@
 #include "animator/dialogs/selection_set_add_services.h"
 #include "animator/dialogs/single_value_dialogs.h"
 #include "animator/dialogs/spring_dialog.h"
+#include "animator/dialogs/verify_file_dialog.h"
 #include "animator/files/import_dialog_services.h"
 #include "animator/media/image_file_dialog_services.h"
 #include "animator/shell/file_dialog_commands.h"
@@ -77,6 +78,18 @@ class FileDialogsSlot final : public FileDialogCommandServices {
 class ImageFileSlot final : public ImageFileDialogServices {
  public:
   bool AskForImageFile(VideoImage::Vid_FileLocator& source) override { return ::AskForImageFile(source); }
+};
+
+class VerifyFileSlot final : public VerifyFileServices {
+ public:
+  VerifyFileResult VerifyFile(const FWString& prompt, const FWString& secondText, std::int32_t mode,
+                              const Atlas::FS_Locator& missing, Atlas::FS_Locator& located) override {
+    Atlas::FS_Locator file = missing;
+    const VerifyFileResult action =
+        AskVerifyFileLocator(file, prompt, secondText, std::uint32_t(mode), false, false);
+    if (action == kVerifyLocated) located = file;
+    return action;
+  }
 };
 
 class ObjectFileSlot final : public ObjectFileChooserServices {
@@ -149,6 +162,8 @@ void SmallDialogs_Install() {
   static SelectionSetAddSlot selectionSets;
   static ImageFileSlot imageFiles;
   static ObjectFileSlot objectFiles;
+  static VerifyFileSlot verifyFiles;
+  VerifyFiles::Install(&verifyFiles);
   ImageFileDialog::Install(&imageFiles);
   ObjectFileChoosers::Install(&objectFiles);
   CollisionDialogs::Install(&collisions);
@@ -170,4 +185,5 @@ void SmallDialogs_Uninstall() {
   SelectionSetAddDialog::Install(nullptr);
   ImageFileDialog::Install(nullptr);
   ObjectFileChoosers::Install(nullptr);
+  VerifyFiles::Install(nullptr);
 }
