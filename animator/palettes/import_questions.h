@@ -18,7 +18,7 @@ class ModelFileQuestion {
   virtual bool Run(std::vector<Atlas::FS_Locator>& files) = 0;
   // The last run's filter takes object files as they are (the FACT files'
   // and the all-files filter): such files are not translated.
-  virtual bool TakesObjectFilesAsTheyAre() const = 0;
+  virtual bool TakesObjectFilesAsTheyAre() = 0;
 };
 
 enum MotionQuestionAnswer : std::int32_t { kMotionAskCancelled = 0, kMotionAskMotion = 1, kMotionAskFbx = 2 };

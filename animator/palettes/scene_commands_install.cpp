@@ -1,5 +1,7 @@
 #include "animator/palettes/scene_commands_install.h"
 
+#include "animator/dialogs/goz_settings.h"
+#include "animator/dialogs/open_file_dialogs.h"
 #include "animator/palettes/import_commands.h"
 #include "animator/palettes/import_questions.h"
 #include "animator/palettes/scene_creation_commands.h"
@@ -19,6 +21,31 @@ class FileCommandsSlot final : public FileCommandServices {
   void ModelImport_RunCommand() override { ImportCommand(); }
   // No image display converts its image yet.
   void ImageDisplay_ConvertFront() override {}
+};
+
+// The small dialogs' open-file questions.
+class ModelFileDialog final : public ModelFileQuestion {
+ public:
+  bool Run(std::vector<Atlas::FS_Locator>& files) override { return dialog_.Run(files); }
+  // The first filter lists object files, the last every file.
+  bool TakesObjectFilesAsTheyAre() override {
+    const std::int32_t filter = dialog_.FilterIndex();
+    return filter == 1 || filter == std::int32_t(dialog_.Dialog().Filters().size());
+  }
+
+ private:
+  OpenModelFileOptions dialog_;
+};
+
+class DialogQuestions final : public ImportQuestionServices {
+ public:
+  std::unique_ptr<ModelFileQuestion> NewModelFileQuestion() override { return std::make_unique<ModelFileDialog>(); }
+  bool AskForMergeProject(Atlas::FS_Locator& file, bool& useParentNode) override {
+    return ::AskForMergeProject(file, useParentNode);
+  }
+  MotionQuestionAnswer AskForMotionFile(Atlas::FS_Locator& file) override {
+    return MotionQuestionAnswer(::AskForMotionFile(file));
+  }
 };
 
 class SceneCommandsSlot final : public SceneCommandServices {
@@ -49,11 +76,16 @@ class SceneCommandsSlot final : public SceneCommandServices {
 void SceneCommands_Install() {
   static FileCommandsSlot files;
   static SceneCommandsSlot scene;
+  static DialogQuestions questions;
+  ImportQuestions::Install(&questions);
+  OpenModelFileOptions::SetGoZSettingsCommand(DoGoZSettings);
   FileCommands::Install(&files);
   SceneCommands::Install(&scene);
 }
 
 void SceneCommands_Uninstall() {
+  ImportQuestions::Install(nullptr);
+  OpenModelFileOptions::SetGoZSettingsCommand(nullptr);
   FileCommands::Install(nullptr);
   SceneCommands::Install(nullptr);
 }

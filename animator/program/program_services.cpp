@@ -4,6 +4,7 @@
 #include "animator/dialogs/modify_axis_dialog.h"
 #include "animator/dialogs/small_dialogs_install.h"
 #include "animator/dialogs/splash_screen.h"
+#include "animator/dialogs/unmatched_dialogs.h"
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/modeled/icon_bodies.h"
@@ -175,6 +176,8 @@ class ProgramProjectOwners : public ProjectOpenServices {
   bool RedrawDeferredLayout() override { return Layout_KeepReadGrid(); }
   std::int32_t LayoutRebuildSteps() override { return 1; }
   void LayoutRebuildStep(std::int32_t) override { Layout_RebuildFromScene(); }
+  // Groups that found no model are listed; Cancel stops the opening.
+  bool ConfirmGroupsWithoutModel() override { return !AnyGroupUnmatched() || !AskUnmatchedModel(); }
 };
 
 // A double-clicked element opens the editor its kind and the keys held

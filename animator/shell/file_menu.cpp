@@ -436,7 +436,7 @@ void FileMenu_Update(FWUserOp* item) {
     case kItemCollect: Enable(item, open && dialogs && dialogs->HasCollectFiles()); break;
     case kItemStatistics: Enable(item, open && dialogs != nullptr); break;
     case kItemSaveAs: SaveAs_Update(item); break;
-    case kItemImportModel: Enable(item, FileDialogs::Get() != nullptr); break;
+    case kItemImportModel: Enable(item, FileCommands::Get() != nullptr); break;
     default: break;
   }
 }

@@ -65,7 +65,7 @@ class Questions : public ImportQuestionServices {
       asTheyAre_ = batch.asTheyAre;
       return true;
     }
-    bool TakesObjectFilesAsTheyAre() const override { return asTheyAre_; }
+    bool TakesObjectFilesAsTheyAre() override { return asTheyAre_; }
 
    private:
     Questions& owner_;
@@ -92,10 +92,12 @@ class SceneCommandsTest : public started_program::StartedProgram {
     StartedProgram::SetUp();
     translators_.emplace();  // as the program's entry starts them
     ASSERT_TRUE(Start()->Started());
+    // New offers the model import: Cancel.
+    ImportQuestions::Install(&questions_);
     files_.next = (scratch_ / "scene.prj").string();
     Menu(1);
     ASSERT_TRUE(Project_State().open);
-    ImportQuestions::Install(&questions_);
+    questions_.modelRuns = 0;
     // The program has no material, effector and IK handle kinds yet.
     const std::pair<std::int32_t, ElementKindRoutines*> kinds[] = {
         {kKindEffector, &effectors_}, {kKindMaterial, &materials_}, {kKindIKHandle, &handles_}};
