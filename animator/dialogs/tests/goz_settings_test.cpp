@@ -150,6 +150,23 @@ TEST_F(GoZTest, ALocateProgramWithOneByteChangedIsOutOfDateAndInstallMendsIt) {
   EXPECT_EQ(Status(), kGoZInstalled);
 }
 
+// Names that are no regular files are not read: a pipe would wait forever.
+TEST_F(GoZTest, APipeOrAFolderAtAFilesNameReadsAsMissing) {
+  FreshRoot();
+  ASSERT_TRUE(GoZ_Install(GoZ_ApplicationFolder(GoZ_BridgeRoot())));
+  fs::remove(App(kGoZInfoFile));
+  ASSERT_EQ(::mkfifo(App(kGoZInfoFile).c_str(), 0600), 0);
+  EXPECT_EQ(Status(), kGoZNotInstalled);
+  fs::remove(Root() + "/GoZBrush/GoZ_ProjectPath.txt");
+  ASSERT_EQ(::mkfifo((Root() + "/GoZBrush/GoZ_ProjectPath.txt").c_str(), 0600), 0);
+  EXPECT_EQ(Status(), kGoZNoProjectPath);
+  // A folder in the way of a file: the install fails and leaves it.
+  fs::remove(App(kGoZInfoFile));
+  fs::create_directories(App(kGoZInfoFile));
+  EXPECT_FALSE(GoZ_Install(GoZ_ApplicationFolder(GoZ_BridgeRoot())));
+  EXPECT_TRUE(fs::is_directory(App(kGoZInfoFile)));
+}
+
 TEST_F(GoZTest, TheSplitUpperCasesTrimsAndKeepsALineWithoutEquals) {
   std::string key, value;
   GoZ_SplitSetting(" path \t=  \"/a/B\" \r", key, value);
