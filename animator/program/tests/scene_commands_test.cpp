@@ -35,6 +35,7 @@
 #include "animator/shell/module_guards.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/shell/tool_pick_services.h"
+#include "animator/text3d/text_tool_services.h"
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/model_import_dialog_services.h"
 #include "animator/translators/tw_translator.h"
@@ -361,6 +362,34 @@ TEST_F(SceneCommandsTest, ModelFilesAreImportedInSortedOrderRunAfterRunInOneUndo
   EXPECT_EQ(Undo_Depth(), depth + 1);
   Undo_PerformStep();
   EXPECT_EQ(CountOfKind(kKindModelFile), 0) << "one undo takes the whole command back";
+}
+
+class TextToolDouble : public TextToolServices {
+ public:
+  bool TextToolCommand(Atlas::FS_Locator& objectFile) override {
+    if (written.empty()) return false;
+    objectFile = Atlas::FS_Locator(written.c_str());
+    return true;
+  }
+  std::string written;
+};
+
+TEST_F(SceneCommandsTest, TheTextToolsObjectFileIsImportedAsOneUndoStep) {
+  TextToolDouble tool;
+  TextTool::Install(&tool);
+  const std::int32_t depth = Undo_Depth();
+  TextToolImportCommand();  // cancelled
+  EXPECT_EQ(Undo_Depth(), depth);
+  tool.written = WriteObjectFile("text.fac", "hello");
+  TextToolImportCommand();
+  TextTool::Install(nullptr);
+  EXPECT_EQ(ModelFileNames(), std::vector<std::string>{"text.fac"});
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  const std::vector<std::int32_t> codes = Drain();
+  for (std::int32_t code : {kChangeHierarchy, kChangeElementChannels, kChangeRebuildMenu, kChangeProject})
+    EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+  Undo_PerformStep();
+  EXPECT_EQ(CountOfKind(kKindModelFile), 0);
 }
 
 // The layout window shows no rows: the model still goes into the undo step.
