@@ -9,13 +9,17 @@
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/jolt_dialog.h"
 #include "animator/dialogs/layout_dialog_services.h"
+#include "animator/dialogs/object_file_chooser_services.h"
+#include "animator/dialogs/open_file_dialogs.h"
 #include "animator/dialogs/option_dialogs.h"
 #include "animator/dialogs/random_dialog.h"
 #include "animator/dialogs/scene_statistics_dialog.h"
 #include "animator/dialogs/selection_set_add_services.h"
 #include "animator/dialogs/single_value_dialogs.h"
 #include "animator/dialogs/spring_dialog.h"
+#include "animator/dialogs/verify_file_dialog.h"
 #include "animator/files/import_dialog_services.h"
+#include "animator/media/image_file_dialog_services.h"
 #include "animator/shell/file_dialog_commands.h"
 #include "base/number_format.h"
 
@@ -56,14 +60,43 @@ class SelectionSetAddSlot final : public SelectionSetAddServices {
   bool AskSelectionSetAdd(std::vector<SelectionSet*>* sets) override { return sets && ::AskSelectionSetAdd(*sets); }
 };
 
-// Of the File menu's dialogs, only the statistics live here.
 class FileDialogsSlot final : public FileDialogCommandServices {
  public:
-  bool OpenImagesDialog(std::vector<Atlas::FS_Locator>&) override { return false; }
+  bool AskForSceneFile(Atlas::FS_Locator& file) override { return ::AskForSceneFile(file); }
+  bool OpenImagesDialog(std::vector<Atlas::FS_Locator>& files) override {
+    std::vector<VideoImage::Vid_FileLocator> sources;
+    if (!AskForImageFiles(sources)) return false;
+    files.clear();
+    for (const VideoImage::Vid_FileLocator& source : sources) files.push_back(source.Locator());
+    return true;
+  }
   void CollectFiles_Run() override {}
   void Statistics_Run() override { ShowSceneStatistics(); }
-  bool HasImagesDialog() override { return false; }
   bool HasCollectFiles() override { return false; }
+};
+
+class ImageFileSlot final : public ImageFileDialogServices {
+ public:
+  bool AskForImageFile(VideoImage::Vid_FileLocator& source) override { return ::AskForImageFile(source); }
+};
+
+class VerifyFileSlot final : public VerifyFileServices {
+ public:
+  VerifyFileResult VerifyFile(const FWString& prompt, const FWString& secondText, std::int32_t mode,
+                              const Atlas::FS_Locator& missing, Atlas::FS_Locator& located) override {
+    Atlas::FS_Locator file = missing;
+    const VerifyFileResult action =
+        AskVerifyFileLocator(file, prompt, secondText, std::uint32_t(mode), false, false);
+    if (action == kVerifyLocated) located = file;
+    return action;
+  }
+};
+
+class ObjectFileSlot final : public ObjectFileChooserServices {
+ public:
+  bool ObjectFileChooser(Atlas::FS_Locator* chosen) override {
+    return chosen && OpenObjectFileOptions().Run(*chosen);
+  }
 };
 
 // The layout window's questions.
@@ -127,6 +160,12 @@ void SmallDialogs_Install() {
   static FileDialogsSlot fileDialogs;
   static ImportSlot imports;
   static SelectionSetAddSlot selectionSets;
+  static ImageFileSlot imageFiles;
+  static ObjectFileSlot objectFiles;
+  static VerifyFileSlot verifyFiles;
+  VerifyFiles::Install(&verifyFiles);
+  ImageFileDialog::Install(&imageFiles);
+  ObjectFileChoosers::Install(&objectFiles);
   CollisionDialogs::Install(&collisions);
   FileDialogCommands::Install(&fileDialogs);
   AskForNameDialogs::Install(&names);
@@ -144,4 +183,7 @@ void SmallDialogs_Uninstall() {
   FileDialogCommands::Install(nullptr);
   ImportDialogs::Install(nullptr);
   SelectionSetAddDialog::Install(nullptr);
+  ImageFileDialog::Install(nullptr);
+  ObjectFileChoosers::Install(nullptr);
+  VerifyFiles::Install(nullptr);
 }

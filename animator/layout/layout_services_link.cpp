@@ -2,12 +2,17 @@
 // change dispatcher call.
 #include "animator/channels/layout_channel_services.h"
 #include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_order.h"
 #include "animator/scene/layout_services.h"
 #include "animator/shell/layout_notice_services.h"
+#include "animator/shell/layout_row_services.h"
 
 namespace {
 
-class LayoutLink final : public LayoutServices, public LayoutChannelServices, public LayoutNoticeServices {
+class LayoutLink final : public LayoutServices,
+                         public LayoutChannelServices,
+                         public LayoutNoticeServices,
+                         public LayoutRowServices {
  public:
   void Layout_UpdateElement(Channel* channel, bool withElementRows) override {
     ::Layout_UpdateElement(channel, withElementRows);
@@ -19,6 +24,10 @@ class LayoutLink final : public LayoutServices, public LayoutChannelServices, pu
   }
   std::int32_t Layout_TimeDisplayMode() override { return ::Layout_TimeDisplayMode(); }
   void Layout_ChangeNotice(std::int32_t code, const void* object) override { ::Layout_ChangeNotice(code, object); }
+  void Layout_AddModelRows(Element* modelFile) override { ::Layout_AddModelRows(modelFile); }
+  std::int32_t Layout_RowCount() override { return ::Layout_RowCount(); }
+  void Layout_RedrawAll() override { ::Layout_RedrawAll(); }
+  void Layout_RefreshAll() override { ::Layout_RefreshAll(); }
 };
 
 LayoutLink& Link() {
@@ -32,4 +41,5 @@ void Layout_InstallServices(bool install) {
   Layout::Install(install ? &Link() : nullptr);
   LayoutChannels::Install(install ? &Link() : nullptr);
   LayoutNotices::Install(install ? &Link() : nullptr);
+  LayoutRows::Install(install ? &Link() : nullptr);
 }

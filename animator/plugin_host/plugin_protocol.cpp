@@ -11,7 +11,7 @@
 #include "animator/plugin_host/plugin_libraries.h"
 #include "animator/scene/element_access.h"
 #include "animator/feedback/user_feedback_services.h"
-#include "base/platform_text.h"
+#include "base/substitute_params.h"
 #include "plugins/abi/plugin_error_texts.h"
 #include "animator/plugin_host/api/plugin_home.h"
 
@@ -60,29 +60,6 @@ int CallbackCodeItem(std::int16_t code) {
 
 void Substitute(FWString& text, const char* value, int digit) { text.SubstituteParam(FWDynamicString(value), digit); }
 
-// Puts each value in the place of its "^digit" in one pass over the text: a
-// value holding "^1" (an element or file name the user chose) stays text and
-// is never taken for the place of a later value.
-void SubstituteParams(FWString& text, std::initializer_list<const FWString*> values) {
-  const char* data = text.Data();
-  const std::uint32_t length = text.Length();
-  std::vector<bool> placed(values.size(), false);
-  std::string result;
-  for (std::uint32_t i = 0; i < length; ++i) {
-    const std::size_t digit = i + 1 < length ? std::size_t(std::uint8_t(data[i + 1] - '0')) : values.size();
-    if (data[i] == '^' && digit < values.size() && !placed[digit] &&
-        FWCharKindAt(data, length, i) == kCharSingleByte && FWCharKindAt(data, length, i + 1) == kCharSingleByte) {
-      const FWString& value = *values.begin()[digit];
-      result.append(value.Data(), value.Length());
-      placed[digit] = true;
-      ++i;
-    } else {
-      result += data[i];
-    }
-  }
-  text.Set(result.data(), std::uint32_t(result.size()));
-}
-
 // Each line of the error text is led by a carriage return, so a code without
 // text leaves the message as it is.
 void AppendLine(FWString& text, const FWString& line) {
@@ -118,7 +95,7 @@ void InstanceLine(const PlugInInstance* instance, FWString& out) {
   if (!instance->location.IsEmpty()) file = instance->location.Leaf();
   if (!elementName.IsEmpty()) {
     out.SetFromStringList(kPlugInContextList, 2);
-    SubstituteParams(out, {&elementName, &file});
+    FWSubstituteParams(out, {&elementName, &file});
   } else {
     out.SetFromStringList(kPlugInContextList, 1);
     out.SubstituteParam(file, 0);
@@ -274,7 +251,7 @@ void PlugInReportError(PlugInInstance* instance, std::int16_t code, std::int16_t
     gDetailText.SetLength(0);
     gMemoryRequest = PlugInMemoryRequest{};
   }
-  SubstituteParams(message, {&line, &errorText});
+  FWSubstituteParams(message, {&line, &errorText});
   instance->stateFlags |= 1u << kPlugInAlertShowing;
   if (UserFeedbackServices* feedback = UserFeedback::Get()) {
     try {

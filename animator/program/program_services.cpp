@@ -4,6 +4,7 @@
 #include "animator/dialogs/modify_axis_dialog.h"
 #include "animator/dialogs/small_dialogs_install.h"
 #include "animator/dialogs/splash_screen.h"
+#include "animator/dialogs/unmatched_dialogs.h"
 #include "animator/display/install/interactive_display_install.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/modeled/icon_bodies.h"
@@ -51,6 +52,7 @@
 #include "animator/palettes/modifier_key_state.h"
 #include "animator/palettes/palette_record.h"
 #include "animator/palettes/projected_image.h"
+#include "animator/palettes/scene_commands_install.h"
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/api/gl_window_context_services.h"
 #include "animator/plugin_host/plugin_host_slot.h"
@@ -174,6 +176,8 @@ class ProgramProjectOwners : public ProjectOpenServices {
   bool RedrawDeferredLayout() override { return Layout_KeepReadGrid(); }
   std::int32_t LayoutRebuildSteps() override { return 1; }
   void LayoutRebuildStep(std::int32_t) override { Layout_RebuildFromScene(); }
+  // Groups that found no model are listed; Cancel stops the opening.
+  bool ConfirmGroupsWithoutModel() override { return !AnyGroupUnmatched() || !AskUnmatchedModel(); }
 };
 
 // A double-clicked element opens the editor its kind and the keys held
@@ -329,6 +333,7 @@ void InstallProgramServices() {
   TWEventDispatcher_Install();
   ModifierKeys_Install();
   PaletteRecord_Install();
+  SceneCommands_Install();
   // The camera window draws projected maps through the image display.
   ImageDisplay_Install();
   // Plug-in dialogs draw their OpenGL views in the engine's window contexts.

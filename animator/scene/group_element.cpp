@@ -592,6 +592,13 @@ GroupDisplayMesh* Group_GetModel(const Element* group) {
   return g->mesh;
 }
 
+bool Group_IsMatched(const Element* group) {
+  if (Group_GetModel(group)) return true;
+  std::int32_t fourth = 0;
+  Element_GetDeformLinks(group, nullptr, nullptr, nullptr, &fourth);
+  return fourth > 0;
+}
+
 GroupDisplayMesh* Element_GetGroupModel(const Element* element) {
   const GroupElement* g = Group_Record(element);
   return g ? g->mesh : nullptr;

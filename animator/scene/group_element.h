@@ -220,6 +220,9 @@ bool Group_PullMaterial(Element* group, bool flag);
 // Geometry.
 void Group_SetModel(Element* group, GroupDisplayMesh* mesh);
 GroupDisplayMesh* Group_GetModel(const Element* group);
+// The group found its model: its model is set or its fourth link value is
+// positive.
+bool Group_IsMatched(const Element* group);
 GroupDisplayMesh* Element_GetGroupModel(const Element* element);
 bool Group_MeshHasDerivedCopy(const Element* group);
 bool Group_ApplyTessellation(Element* group);

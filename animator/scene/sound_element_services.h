@@ -61,6 +61,21 @@ class SoundElementServices {
 
 using SoundElements = ServiceSlot<SoundElementServices>;
 
+// New sound elements, made by the sound engine.  While nothing is installed
+// no sound element can be made.
+enum SoundCreateMode : std::int32_t { kSoundFromFile = 0, kSoundFromRecording = 1, kSoundFromChosenFile = 2 };
+
+class SoundCreationServices {
+ public:
+  virtual ~SoundCreationServices() = default;
+  // A new sound element from the file (mode 0), from a recording made in
+  // the sound recorder dialog (1) or from a file the user chooses (2); not
+  // yet in the scene.  Null when cancelled.
+  virtual Element* SoundElementCreate(std::int32_t mode, const char* file) = 0;
+};
+
+using SoundCreation = ServiceSlot<SoundCreationServices>;
+
 // The image slot of a channel value: 0 to 5 give slots 1 to 6, any other
 // value the whole sound.
 inline std::int32_t SoundSlotOfChannel(std::int32_t channelValue) {

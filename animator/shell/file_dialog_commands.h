@@ -1,6 +1,6 @@
 #pragma once
-// The small modal dialogs the File menu opens: images for analysis, collect
-// files and the statistics.
+// The small modal dialogs the File menu opens: the scene to open, images for
+// analysis, collect files and the statistics.
 #include <vector>
 
 #include "base/files/fs_locator.h"
@@ -9,6 +9,9 @@
 class FileDialogCommandServices {
  public:
   virtual ~FileDialogCommandServices() = default;
+  // False when cancelled or the file is no scene; otherwise the file with
+  // its kind: 'AMSU' or 'TEXT' a project, 'LWSC' or 'FBX ' a scene to import.
+  virtual bool AskForSceneFile(Atlas::FS_Locator& file) = 0;
   // False when cancelled; otherwise the chosen image files.
   virtual bool OpenImagesDialog(std::vector<Atlas::FS_Locator>& files) = 0;
   virtual void CollectFiles_Run() = 0;

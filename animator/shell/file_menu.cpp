@@ -38,9 +38,7 @@ using Atlas::MakeFourCC;
 
 namespace {
 
-constexpr std::uint32_t kTypeAll = MakeFourCC("****");
 constexpr std::uint32_t kMaskAll = 0x7fffffff;
-constexpr std::int16_t kOpenDialogTitle = 3;
 
 enum FileItem : std::int16_t {
   kItemNew = 1,
@@ -113,14 +111,6 @@ void Recent_Update(FWUserOp* item) {
 }
 
 std::vector<FWFileFilter> ProjectFilter() { return {{"Native Scene Files", {kFileTypeProject}}}; }
-
-std::vector<FWFileFilter> OpenFilters() {
-  return {{"All Scene Files", {kFileTypeProject, kFileTypeLightWave, kFileTypeFbx}},
-          {"Native Scene Files", {kFileTypeProject}},
-          {"Lightwave Scene Files", {kFileTypeLightWave}},
-          {"FBX Scene Files", {kFileTypeFbx}},
-          {"All Files", {kTypeAll}}};
-}
 
 FWDynamicString LeafOf(const FS_Locator& file) {
   FWDynamicString leaf;
@@ -204,16 +194,9 @@ void OpenByType(FS_Locator file) {
 
 void OpenCommand() {
   App_CancelToolMode(true);
-  FileDialogServices* dialogs = FileDialogs::Get();
-  if (!dialogs) return;
-  FWDynamicString title;
-  StringItem(title, kSaveDialogTitles, kOpenDialogTitle);
-  std::int32_t filter = 0;
-  std::string path;
-  if (!dialogs->RunOpenDialog(title.CString(), OpenFilters(), "", filter, path)) return;
-  FS_Locator file(path.c_str());
-  if (file.IsEmpty()) return;
-  file.SetKind(App_ResolveFileType(file));
+  FileDialogCommandServices* dialogs = FileDialogCommands::Get();
+  FS_Locator file;
+  if (!dialogs || !dialogs->AskForSceneFile(file)) return;
   if (!AskToCloseOpenProject()) return;
   OpenByType(file);
 }
@@ -376,7 +359,7 @@ bool ImportSceneAsProject(const FS_Locator& scene) {
     ChangeQueue_SuspendPush();
     try {
       if (scene.Kind() == kFileTypeFbx)
-        imported = imports->ImportFbxScene(scene);
+        imported = imports->ImportFbxScene(scene, false, false);
       else if (scene.Kind() == kFileTypeLightWave)
         imported = imports->ImportLightWaveScene(scene, project);
     } catch (...) {
@@ -453,7 +436,7 @@ void FileMenu_Update(FWUserOp* item) {
     case kItemCollect: Enable(item, open && dialogs && dialogs->HasCollectFiles()); break;
     case kItemStatistics: Enable(item, open && dialogs != nullptr); break;
     case kItemSaveAs: SaveAs_Update(item); break;
-    case kItemImportModel: Enable(item, FileDialogs::Get() != nullptr); break;
+    case kItemImportModel: Enable(item, FileCommands::Get() != nullptr); break;
     default: break;
   }
 }

@@ -10,6 +10,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/shell/app_services.h"
+#include "animator/shell/file_command_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/translators/bab_modules.h"
 #include "animator/translators/mesh/import_pipeline.h"
@@ -109,20 +110,7 @@ void BuildExportMenu() {
 void ExportSelectionCommand(std::int16_t exportItem) { ExportCommand(exportItem); }
 
 void ImportModelCommand() {
-  FileDialogServices* dialogs = FileDialogs::Get();
-  if (!dialogs) return;
-  std::int32_t filter = -1;
-  std::string path;
-  if (!dialogs->RunOpenDialog("Import Model", {}, "", filter, path)) return;
-  const Atlas::FS_Locator source(path.c_str());
-  Atlas::FS_Locator target = source;
-  target.RemoveLeaf();
-  ImportOptions options;
-  BabelLib::ImportOptionsInit(options);
-  ImportReportList().clear();
-  if (!BabelLib::ImportModelWithReport(source, target, true, options)) return;
-  if (ImportObjectFile(kImportInteractive, target, Atlas::FS_Locator()))
-    Element_PostChange(kChangeProject, ChangeNumber(0), kMaskAll);
+  if (FileCommandServices* commands = FileCommands::Get()) commands->ModelImport_RunCommand();
 }
 
 void ModelMenu_Install() {

@@ -22,6 +22,10 @@ class ToolPickServices {
   virtual void PickToolList_Clear(PickToolList list) = 0;
   // Forgets the element and number the camera dialog waits to have picked.
   virtual void CameraDialog_ClearPendingPick() = 0;
+  // Starts a pick of the interactive pick tool afresh: its working values
+  // from the program's, its list emptied.  Nothing while no pick tool keeps
+  // such state.
+  virtual void PickStateReset() {}
 };
 
 using ToolPicks = ServiceSlot<ToolPickServices>;

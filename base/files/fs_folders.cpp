@@ -55,21 +55,21 @@ std::string TempBase() {
   return "/tmp/" + std::to_string(::getuid());
 }
 
-// The desktop from the user's XDG folder settings (the file xdg-user-dirs
-// keeps), else ~/Desktop.
-std::string DesktopFolder() {
+// A folder of the user's XDG folder settings (the file xdg-user-dirs keeps),
+// else the fallback below the home folder.
+std::string UserDirsFolder(const char* variable, const char* homeFallback) {
   const char* homeValue = std::getenv("HOME");
   std::string home = homeValue ? homeValue : "";
   std::ifstream settings(XdgFolder("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
   std::string line;
+  const std::string key = std::string(variable) + "=\"";
   while (std::getline(settings, line)) {
-    const std::string key = "XDG_DESKTOP_DIR=\"";
     if (line.compare(0, key.size(), key) != 0 || line.back() != '"') continue;
     std::string value = line.substr(key.size(), line.size() - key.size() - 1);
     if (value.compare(0, 5, "$HOME") == 0) value = home + value.substr(5);
     if (!value.empty() && value[0] == '/') return value;
   }
-  return home.empty() ? "" : home + "/Desktop";
+  return home.empty() ? "" : home + "/" + homeFallback;
 }
 
 FS_Locator FromPath(const std::string& path) {
@@ -149,6 +149,16 @@ void FS_ProgramPreferencesFolder(const char* program, FS_Locator& out) {
   out = FromPath(config + "/" + program + "/Preferences");
 }
 
+void FS_PublicShareFolder(FS_Locator& out) {
+  const std::string folder = UserDirsFolder("XDG_PUBLICSHARE_DIR", "Public");
+  if (folder.empty()) {
+    out.Clear();
+    return;
+  }
+  out = FromPath(folder);
+  out.SetKind(0);
+}
+
 std::string FS_ProgramName() {
   std::string path = ProgramPath();
   return path.substr(path.find_last_of('/') + 1);
@@ -170,7 +180,7 @@ void FS_RegisterStandardFolders() {
     Add(kFolderPreferencesToo, Entry{0, preferences, true});
   }
   Add(kFolderTemp, Entry{0, FromPath(TempBase() + "/" + name + "/Temp"), true});
-  std::string desktop = DesktopFolder();
+  std::string desktop = UserDirsFolder("XDG_DESKTOP_DIR", "Desktop");
   if (!desktop.empty()) FS_RegisterFolder(kFolderDesktop, FromPath(desktop));
 }
 

@@ -35,6 +35,10 @@ void FS_ResolveFolder(std::int32_t id, FS_Locator& out);
 // <program> is the base name of the running executable.
 void FS_RegisterStandardFolders();
 
+// The user's public share folder (the XDG public share folder, else
+// ~/Public), not made; empty without a home folder.
+void FS_PublicShareFolder(FS_Locator& out);
+
 // The base name of the running executable.
 std::string FS_ProgramName();
 

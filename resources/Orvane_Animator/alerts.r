@@ -4,7 +4,8 @@ resource 'STR#' 25102 {
     ""  # 1
     "The window \"^0\" cannot show its view: the display engine could not be made for its size."  # 2
     "The view does not look through a camera. Choose a camera for the view to render."  # 3 the render commands
-    "" "" "" ""  # 4-7
+    "\"^0\" is no motion file this program reads."  # 4 ^0 the file's name, the motion import
+    "" "" ""  # 5-7
     "The elements below could not all be listed."  # 8 a walk of a whole hierarchy failed
     "The children could not be listed."            # 9 a walk of an element's children failed
     "The hierarchy could not be rebuilt from the file."  # 10 a stack error while linking elements read
@@ -59,7 +60,7 @@ resource 'STR#' 25102 {
     "Some plug-ins of the project may not be copied and were left out of the collected files."  # 90
     "The cursor ^0 is missing from the resource file."  # 91 ^0 the cursor's id
     ""  # 92
-    "The bone could not be made."  # 93 the bone-chain tool failed, or an effector of an object file could not be read
+    "The effector could not be made."  # 93 the bone-chain tool failed, an effector of an object file could not be read, or a merge's parent effector
     "" "" "" "" "" "" "" "" "" ""  # 94-103
     ""  # 104
     "The render job could not be written into \"^0\"."  # 105 ^0 the control file's folder
@@ -79,7 +80,9 @@ resource 'STR#' 25102 {
     "" "" ""  # 137-139
     "The icon model \"^0\" could not be read."  # 140 ^0 the model's name
     "" "" ""  # 141-143
-    "" "" "" "" "" "" "" "" "" ""  # 144-153
+    "An IK handle needs a chain of more than its end element."  # 144 the new IK handle
+    "The two elements of an IK handle's chain must be one above the other in the hierarchy."  # 145 the new IK handle
+    "" "" "" "" "" "" "" ""  # 146-153
     "" "" "" "" "" "" "" "" "" ""  # 154-163
     "" "" "" "" "" "" "" "" "" ""  # 164-173
     "The project could not be saved: \"^0\" is not there."  # 174 ^0 the folder

@@ -39,4 +39,6 @@ resource 'WINT' 307 {
 
 resource 'STR#' 25125 {
     "Save the changes to \"^0\" in \"^1\" before closing?"  # 1 ^0 the file, ^1 its folder
+    "Collect the files into:"                # 2 the collect destination
+    "Done"                                   # 3 Cancel of a question asked again
 }

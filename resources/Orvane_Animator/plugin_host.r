@@ -46,7 +46,17 @@ resource 'STR#' 25119 {
 
 # Prompts of the file and folder choosers.
 resource 'STR#' 25126 {
-    "" "" "" "" "" "" "" "" "" "" ""        # 1-11
+    "Open an image:"                         # 1 images
+    "Open a texture image or shader:"        # 2
+    "Open the image to project:"             # 3
+    "Open a project or scene:"               # 4
+    "Merge a project or scene:"              # 5
+    "Open a model file:"                     # 6
+    "Open a sound:"                          # 7 (sounds use 8)
+    "Open a sound file:"                     # 8
+    "Open a motion file:"                    # 9
+    "Open an envelope:"                      # 10
+    "Open a material:"                       # 11
     "Where is the plug-in?"                  # 12
     "Where is the program?"                  # 13 a program of the suite not found
     "Choose the folder for rendered images:" # 14 the output folders of the preferences
@@ -54,8 +64,12 @@ resource 'STR#' 25126 {
     "Choose the folder of the imported scenes' contents:"  # 16
     "" ""                                    # 17-18
     "Choose a layer shader:"                 # 19 the render dialog's add-shader button
-    "" ""                                    # 20-21
+    "Where is the model \"^0\"?"             # 20 ^0 the model file's name
+    "Where is the texture \"^0\"?"           # 21 ^0 the texture's name
     "Where is the plug-in \"^0\"?"           # 22 ^0 the plug-in's name
+    "Where is the image \"^0\"?"             # 23 ^0 the image's name
+    ""                                       # 24
+    "Import models:"                         # 25 the model import
 }
 
 # The icons of the plug-in gallery items: normal and selected.

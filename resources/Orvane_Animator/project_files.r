@@ -16,4 +16,12 @@ resource 'STR#' 10001 {
     "" "" "" "" "" "" "" "" "" ""  # 11-20
     "" "" "" "" "" "" "" "" ""     # 21-29
     "\"^0\" is not a valid object file; the project cannot be opened."  # 30 ^0 the model file's name
+    # 31-37 the GoZ settings
+    "GoZ is present; its current project folder is \"^0\"."        # 31 ^0 the project folder
+    "This program is registered with GoZ in \"^0\"."               # 32 ^0 the program's bridge folder
+    "This program is not registered with GoZ, or is registered for another copy. Install registers it."  # 33
+    "GoZ was not found: there is no folder \"^0\"."                # 34 ^0 the bridge root
+    "GoZ has no usable project folder in \"^0\"."                  # 35 ^0 the bridge root
+    "This program is now registered with GoZ in \"^0\"."           # 36 ^0 the program's bridge folder
+    "The GoZ registration could not be written."                     # 37
 }

@@ -10,7 +10,7 @@ resource 'STR#' 25103 {
     "" ""  # 7-8
     "\"^0\" is already there, from an earlier render. Replace it?"  # 9 the control file of the render commands
     ""  # 10
-    ""  # 11
+    "Set the render range and the project's length to the imported motion's frames?"  # 11 the motion import
     "Made from the scene \"^0\"."  # 12 the annotation of a project made from an imported scene
     ""  # 13
     "Locking the channel removes its animation. Lock it?"  # 14 the layout window's lock icons

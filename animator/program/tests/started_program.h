@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "animator/files/tests/project_test_support.h"
+#include "animator/palettes/import_questions.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/program/program_services.h"
 #include "animator/shell/app_setup.h"
@@ -83,6 +84,8 @@ class StartedProgram : public ::testing::Test {
     AtlasStartup();
     FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 1024, 339, 271, 24}));
     InstallProgramServices();
+    // The model import New offers would wait for the user: no question.
+    ImportQuestions::Install(nullptr);
     Splash::Install(&splash_);
     UserFeedback::Install(&feedback_);
     FileDialogs::Install(&files_);

@@ -42,6 +42,7 @@ TEST_F(MenuDispatch, FileItemsWithoutAProject) {
 // A filler of the File menu's dialogs that has only the statistics.
 class StatisticsOnly final : public FileDialogCommandServices {
  public:
+  bool AskForSceneFile(Atlas::FS_Locator&) override { return false; }
   bool OpenImagesDialog(std::vector<Atlas::FS_Locator>&) override { return false; }
   void CollectFiles_Run() override {}
   void Statistics_Run() override {}

@@ -26,6 +26,13 @@ bool FileDialogDouble::RunOpenDialog(const std::string& title, const std::vector
   return true;
 }
 
+bool FileDialogDouble::AskForSceneFile(FS_Locator& file) {
+  if (openAnswer.empty()) return false;
+  file = FS_Locator(openAnswer.c_str());
+  file.SetKind(file.FileType());
+  return true;
+}
+
 bool FileDialogDouble::RunSaveDialog(const std::string& title, const std::string& defaultName,
                                      const std::vector<FWFileFilter>&, std::string& path) {
   titles.push_back(title);
@@ -74,6 +81,7 @@ void ProjectTest::SetUp() {
   SmokeForceRecords::Install(&owners_);
   ImportDialogs::Install(&parent_);
   FileDialogs::Install(&dialog_);
+  FileDialogCommands::Install(&dialog_);
   Snapshots::Install(&displays_);
   Undo::Install(&undo_);
   Project_State() = ProjectState();
@@ -85,6 +93,7 @@ void ProjectTest::TearDown() {
   Project_State() = ProjectState();
   Undo::Install(nullptr);
   Snapshots::Install(nullptr);
+  FileDialogCommands::Install(nullptr);
   FileDialogs::Install(nullptr);
   ImportDialogs::Install(nullptr);
   SmokeForceRecords::Install(nullptr);

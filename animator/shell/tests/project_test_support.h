@@ -9,6 +9,7 @@
 
 #include "animator/files/tests/object_file_test_support.h"
 #include "animator/scene/tests/selection_test_support.h"
+#include "animator/shell/file_dialog_commands.h"
 #include "animator/shell/snapshot_services.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "framework/file_dialog_services.h"
@@ -16,9 +17,16 @@
 namespace shell_test {
 
 // The file dialogs: the save dialog answers `answer` (empty: cancelled), the
-// open dialog `openAnswer`; every title and default name is kept.
-class FileDialogDouble : public FileDialogServices {
+// open dialogs `openAnswer` (the scene question with the kind of its
+// extension); every title and default name is kept.
+class FileDialogDouble : public FileDialogServices, public FileDialogCommandServices {
  public:
+  bool AskForSceneFile(Atlas::FS_Locator& file) override;
+  bool OpenImagesDialog(std::vector<Atlas::FS_Locator>&) override { return false; }
+  void CollectFiles_Run() override {}
+  void Statistics_Run() override {}
+  bool HasImagesDialog() override { return false; }
+  bool HasCollectFiles() override { return false; }
   bool RunOpenDialog(const std::string& title, const std::vector<FWFileFilter>& filters, const std::string& folder,
                      std::int32_t& chosenFilter, std::string& path) override;
   bool RunSaveDialog(const std::string& title, const std::string& defaultName,

@@ -1,0 +1,99 @@
+// The lists of groups without a model: which rows they show, and what OK
+// and Cancel answer.
+#include "animator/dialogs/unmatched_dialogs.h"
+
+#include <string>
+#include <vector>
+
+#include "animator/dialogs/tests/small_dialog_fixture.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/list_box.h"
+
+namespace {
+
+class UnmatchedTest : public scene_test::SceneTest {
+ protected:
+  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
+  static void TearDownTestSuite() { CloseResourceFile(resources_); }
+  void SetUp() override {
+    SceneTest::SetUp();
+    // Groups are the scene's own records: matching reads their model.
+    Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
+    ws = screen_.Start();
+    file = Add(kKindModelFile);
+    Element_SetName(file, FWDynamicString("house.fac"));
+    roof = InFile("roof", 1);
+    walls = InFile("walls", 2);
+    cloud = Add(kKindGroup);
+    Element_SetName(cloud, FWDynamicString("cloud"));
+  }
+  void TearDown() override {
+    screen_.Stop();
+    ElementList_DeleteAll();
+    SceneTest::TearDown();
+  }
+  Element* InFile(const char* name, std::int32_t index) {
+    Element* g = Add(kKindGroup);
+    Element_SetName(g, FWDynamicString(name));
+    Element_AssignLinkValues(g, &file, nullptr, &index, nullptr);
+    return g;
+  }
+  // Keeps the rows of the list, then sends the key.
+  void RowsThenKey(DialogClicker& clicker, std::int32_t listId, std::uint16_t vk) {
+    clicker.LookNext(
+        [this, listId](FWWindow* dialog) {
+          rows.clear();
+          auto* list = FWFindControl<ListBox>(dialog, listId);
+          ASSERT_NE(list, nullptr);
+          for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next)
+            rows.push_back(n->item->GetText().CString());
+        },
+        [this, vk] {
+          ws->SetFocus(0);
+          ws->InjectKeyDown(vk);
+          ws->InjectKeyUp(vk);
+        });
+  }
+  static void Match(Element* group) {
+    const std::int32_t fourth = 1;
+    Element_AssignLinkValues(group, nullptr, nullptr, nullptr, &fourth);
+  }
+
+  FWHeadlessWindowSystem* ws = nullptr;
+  Element *file = nullptr, *roof = nullptr, *walls = nullptr, *cloud = nullptr;
+  std::vector<std::string> rows;
+  HeadlessDialogScreen screen_;
+  static inline int resources_ = 0;
+};
+
+TEST_F(UnmatchedTest, TheModelListNamesEachUnmatchedGroupAndCancelStopsTheOpening) {
+  Match(walls);
+  ASSERT_TRUE(AnyGroupUnmatched());
+  DialogClicker clicker;
+  RowsThenKey(clicker, kUnmatchedModelList, FWKey::kReturn);
+  EXPECT_FALSE(AskUnmatchedModel()) << "OK goes on";
+  EXPECT_EQ(rows, (std::vector<std::string>{"roof (model file house.fac)", "cloud (no model file)"}));
+
+  RowsThenKey(clicker, kUnmatchedModelList, FWKey::kEscape);
+  EXPECT_TRUE(AskUnmatchedModel()) << "Cancel stops";
+
+  Match(roof);
+  Match(cloud);
+  EXPECT_FALSE(AnyGroupUnmatched());
+}
+
+TEST_F(UnmatchedTest, TheTargetListNamesTheMarkedGroupsAndOKDropsTheTarget) {
+  Element_SetFlagBit16(walls, true);
+  DialogClicker clicker;
+  RowsThenKey(clicker, kUnmatchedTargetList, FWKey::kReturn);
+  EXPECT_TRUE(AskUnmatchedTarget(file));
+  EXPECT_EQ(rows, std::vector<std::string>{"walls"});
+  RowsThenKey(clicker, kUnmatchedTargetList, FWKey::kEscape);
+  EXPECT_FALSE(AskUnmatchedTarget(file));
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The missing-file dialog: its message, its buttons, and locating a file
+// with the open dialog of the file's kind, answered on the headless screen.
+#include "animator/dialogs/verify_file_dialog.h"
+
+#include "animator/dialogs/small_dialogs_install.h"
+#include "animator/dialogs/tests/open_file_test_support.h"
+#include "framework/view.h"
+
+namespace {
+
+using Atlas::FS_Locator;
+using VideoImage::Vid_FileLocator;
+
+class VerifyFileDialog : public OpenFileTest {
+ protected:
+  FWDynamicString first{"The image"}, second{"Where is it now?"};
+};
+
+TEST_F(VerifyFileDialog, TheMessageNamesTheFileAsItIsAndWhereItWas) {
+  const struct {
+    const char* path;
+    const char* message;
+  } cases[] = {
+      {"/media/a^2b.png", "The image \"a^2b.png\" cannot be found on \"media\". Where is it now?"},
+      {"/disk/^0^3.png", "The image \"^0^3.png\" cannot be found on \"disk\". Where is it now?"},
+      {"", "The image \"\" cannot be found on \"Unknown\". Where is it now?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    DFWModalVerifyFile dialog(kVerifyKindImage, FWDynamicString("a"));
+    dialog.SetUp(Vid_FileLocator(FS_Locator(c.path)), first, second, false, false);
+    EXPECT_EQ(std::string(dialog.Message().CString()), c.message);
+    EXPECT_EQ(dialog.Action(), kVerifyCancel);
+  }
+}
+
+TEST_F(VerifyFileDialog, SkipAndDropOffDimTheirButtons) {
+  for (const bool skipOff : {false, true}) {
+    for (const bool dropOff : {false, true}) {
+      DFWModalVerifyFile dialog(kVerifyKindSound, FWDynamicString("a"));
+      dialog.SetUp(Vid_FileLocator(FS_Locator("/x/a.aif")), first, second, skipOff, dropOff);
+      for (std::int32_t item : {5, 6, 7, 8}) {
+        FWView* button = dialog.ViewMngr().FindViewById(item);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->IsDisabled(), item <= 6 ? skipOff : dropOff) << item;
+      }
+    }
+  }
+}
+
+TEST_F(VerifyFileDialog, EachButtonEndsTheDialogWithItsActionAndCancelGivesUp) {
+  const struct {
+    std::int32_t item;
+    VerifyFileResult action;
+  } cases[] = {{5, kVerifySkip}, {6, kVerifySkipAll}, {7, kVerifyRemove}, {8, kVerifyRemoveAll}, {4, kVerifyCancel}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    Vid_FileLocator source(FS_Locator("/gone/a.png"));
+    clicker->ClickNext(c.item);
+    EXPECT_EQ(AskVerifyFile(source, first, second, kVerifyKindImage, false, false), c.action);
+    EXPECT_EQ(source.Locator().PathString(), "/gone/a.png");
+  }
+  // Nothing to look for: no dialog.
+  Vid_FileLocator none;
+  EXPECT_EQ(AskVerifyFile(none, first, second, kVerifyKindImage, false, false), kVerifySkip);
+}
+
+TEST_F(VerifyFileDialog, ALocatedSoundReplacesTheSourceAsASingleFile) {
+  const std::string sound = Text("found.aif", "FORM");
+  Vid_FileLocator source(FS_Locator("/gone/voice.aif"), true);
+  Key(FWKey::kReturn);  // Locate...
+  Type(sound);
+  Key(FWKey::kReturn);
+  EXPECT_EQ(AskLocateFile(source, first, second, kVerifyKindSound), kVerifyLocated);
+  EXPECT_EQ(source.Locator().PathString(), sound);
+  EXPECT_EQ(source.GetMode(), Vid_FileLocator::kSingleFile);
+  EXPECT_FALSE(source.IsSequence());
+}
+
+TEST_F(VerifyFileDialog, AModelThatIsNoObjectFileKeepsTheDialogOpen) {
+  const std::string junk = Text("junk.fac", "no model at all");
+  FS_Locator file("/gone/cube.fac");
+  Key(FWKey::kReturn);
+  Type(junk);
+  Key(FWKey::kReturn);
+  Key(FWKey::kEscape);  // back in the missing-file dialog
+  EXPECT_EQ(AskLocateFileLocator(file, first, second, kVerifyKindModel), kVerifyCancel);
+  EXPECT_EQ(file.PathString(), "/gone/cube.fac");
+}
+
+TEST_F(VerifyFileDialog, TheProjectChecksAskThroughTheSlot) {
+  SmallDialogs_Install();
+  const std::string sound = Text("found.aif", "FORM");
+  FS_Locator located;
+  Key(FWKey::kReturn);
+  Type(sound);
+  Key(FWKey::kReturn);
+  EXPECT_EQ(VerifyFiles::Get()->VerifyFile(first, second, kVerifyKindSound, FS_Locator("/gone/a.aif"), located),
+            kVerifyLocated);
+  EXPECT_EQ(located.PathString(), sound);
+  clicker->ClickNext(6);
+  EXPECT_EQ(VerifyFiles::Get()->VerifyFile(first, second, kVerifyKindSound, FS_Locator("/gone/a.aif"), located),
+            kVerifySkipAll);
+  SmallDialogs_Uninstall();
+}
+
+}  // namespace
