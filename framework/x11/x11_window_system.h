@@ -101,6 +101,10 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   FWNativeWindow HandleOf(unsigned long xwindow) const;
   void Translate(_XEvent& ev);
   void TranslateKey(_XEvent& ev, FWNativeWindow w);
+  // Releases the held keys the server says are up: a release sent while no
+  // window of ours had the focus (the window that took the press closed on
+  // it) never reaches us, and the next press would count as a repeat.
+  void ReleaseKeysUpIn(const char keyVector[32], FWNativeWindow w);
   void UpdateMainBounds(_XEvent& ev);
   void ApplyCursor();
   // Sends a client message about `window` to the root window (the window manager).
