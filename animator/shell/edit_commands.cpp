@@ -2,10 +2,13 @@
 
 #include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/layout_edit_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/preferences_commands.h"
+#include "animator/shell/selection_delete.h"
+#include "animator/shell/view_change_services.h"
 #include "framework/application.h"
 #include "framework/controls/edit_text.h"
 #include "framework/event.h"
@@ -77,6 +80,17 @@ void LayoutRun(EditAction action) {
   }
 }
 
+// A 3-D view or the layout window in front with elements selected: Clear
+// deletes them.
+bool SceneCan(EditAction action) {
+  if (action != EditAction::kClear || !Project_State().open || Selection_Count() == 0) return false;
+  if (LayoutWindowInFront()) return true;
+  ViewChangeServices* views = ViewChanges::Get();
+  const std::int32_t front = views ? views->Windows_FrontKind() : 0;
+  return front >= 1 && front <= 4;
+}
+void SceneRun(EditAction) { SelectionDelete_Run(); }
+
 FWWindow* LastTextWindow(EditAction action) {
   if (FWWindow* window = FWFindWindowByLayer(kDocumentLayer); TextCan(action, window)) return window;
   FWWindow* front = FWGetFrontWindow();
@@ -85,7 +99,8 @@ FWWindow* LastTextWindow(EditAction action) {
 bool LastCan(EditAction action) { return LastTextWindow(action) != nullptr; }
 void LastRun(EditAction action) { TextDo(action, LastTextWindow(action)); }
 
-constexpr Target kChain[] = {{FloatingCan, FloatingRun}, {LayoutCan, LayoutRun}, {LastCan, LastRun}};
+constexpr Target kChain[] = {
+    {FloatingCan, FloatingRun}, {LayoutCan, LayoutRun}, {SceneCan, SceneRun}, {LastCan, LastRun}};
 
 const Target* FirstTaker(EditAction action) {
   for (const Target& target : kChain)

@@ -1,0 +1,175 @@
+// Edit > Clear with a 3-D view in front: the selected elements leave the
+// scene with everything below them, a model file with its groups, in one
+// undo step; a text field in a floating window still takes Clear first.
+#include "animator/shell/selection_delete.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "animator/files/project_state.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/edit_commands.h"
+#include "animator/shell/file_menu.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/preferences_commands.h"
+#include "animator/shell/tests/menu_test_support.h"
+#include "animator/shell/tests/project_test_support.h"
+#include "animator/shell/view_change_services.h"
+#include "animator/translators/fm_fact_importer.h"
+#include "animator/translators/translator_registry.h"
+#include "base/object_list.h"
+#include "framework/controls/edit_text.h"
+#include "framework/view_manager.h"
+#include "framework/window.h"
+
+namespace {
+
+class FrontViewDouble : public ViewChangeServices {
+ public:
+  void Views_UpdateAll() override {}
+  void Views_InvalidateAllFull() override {}
+  void Views_InvalidateAllOverlay() override {}
+  void View_Redraw(std::int32_t, bool) override {}
+  void Windows_UpdateTitles(std::int32_t) override {}
+  std::int32_t Windows_FrontKind() override { return front; }
+  std::int32_t front = 1;
+};
+
+class SceneClear : public shell_test::ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    shell_test::ProgramMenus_Install(&state);
+    PreferencesMenu_Install();
+    BabelLib::TranslatorStartup();
+    BabelLib::TranslatorRegistry::RegisterImporter(BabelLib::Fm_FactImporter());
+    ViewChanges::Install(&views);
+    Project_State().open = true;
+    Selection_Reset();
+  }
+  void TearDown() override {
+    Selection_Reset();
+    ViewChanges::Install(nullptr);
+    BabelLib::TranslatorShutdown();
+    shell_test::ProgramMenus_Remove();
+    ProjectTest::TearDown();
+  }
+  static bool RunClear() {
+    FWUserOp* op = App_FindEnabledCommand(kMenuEdit, kEditItemClear);
+    if (!op) return false;
+    App_RunMenuCommand(op);
+    return true;
+  }
+  static std::vector<Element*> Scene() {
+    std::vector<Element*> out;
+    for (Element* e = Element_ListHead(); e; e = Element_Next(e)) out.push_back(e);
+    return out;
+  }
+  static Element* Added(int kind, Element* parent = nullptr) {
+    Element* e = Element_Create(kind);
+    Element_AddToScene(e);
+    if (parent) Atlas::ObjectNodeSetParent(e, parent);
+    return e;
+  }
+  // An imported model: its model file and its one group.
+  void ImportCube(Element** modelFile, Element** group) {
+    const std::vector<Element*> before = Scene();
+    dialog_.openAnswer = Model("cube.fct");
+    FileMenu_Command(kMenuFile, 18);
+    *modelFile = *group = nullptr;
+    for (Element* e : Scene()) {
+      if (std::find(before.begin(), before.end(), e) != before.end()) continue;
+      if (e->kind == kKindModelFile) *modelFile = e;
+      if (e->kind == kKindGroup) *group = e;
+    }
+  }
+  static bool InScene(const Element* e) {
+    const std::vector<Element*> scene = Scene();
+    return std::find(scene.begin(), scene.end(), e) != scene.end();
+  }
+  shell_test::MenuStateDouble state;
+  FrontViewDouble views;
+};
+
+TEST_F(SceneClear, AModelFileGoesWithItsGroupsAndEverythingBelowThemInOneStep) {
+  Element* modelFile = nullptr;
+  Element* group = nullptr;
+  ImportCube(&modelFile, &group);
+  ASSERT_NE(modelFile, nullptr);
+  ASSERT_NE(group, nullptr);
+  Element* light = Added(kKindLight, group);
+  Element* lightBelow = Added(kKindLight, light);
+  Element* camera = Added(kKindCamera);
+  Element* keptLight = Added(kKindLight);
+  ASSERT_NE(Added(kKindCamera), nullptr);  // a second camera: the first may go
+  Element_RenumberHierarchy();
+
+  Selection_Add(modelFile);
+  Selection_Add(camera);
+  EXPECT_EQ(SelectionDelete_Collect(), (std::vector<Element*>{lightBelow, light, group, modelFile, camera}))
+      << "deepest first, each once";
+  const int steps = undo_.steps;
+  ASSERT_TRUE(RunClear());
+  for (Element* gone : {modelFile, group, light, lightBelow, camera}) EXPECT_FALSE(InScene(gone));
+  EXPECT_TRUE(InScene(keptLight));
+  EXPECT_EQ(undo_.steps, steps + 1);
+  EXPECT_EQ(undo_.outsideStep, 0);
+  EXPECT_EQ(Selection_Count(), 0);
+  EXPECT_FALSE(RunClear()) << "nothing selected";
+}
+
+TEST_F(SceneClear, AGroupSelectedWithItsModelFileAndTheLastGroupTakeTheModelFileAlong) {
+  Element* modelFile = nullptr;
+  Element* group = nullptr;
+  ImportCube(&modelFile, &group);
+  ASSERT_NE(group, nullptr);
+  Selection_Add(group);
+  Selection_Add(group);  // listed twice, collected once
+  EXPECT_EQ(SelectionDelete_Collect(), (std::vector<Element*>{group, modelFile}))
+      << "a model file no group uses any longer goes too";
+}
+
+TEST_F(SceneClear, ClearGoesToTheSceneOnlyWithAViewOrTheLayoutInFront) {
+  Element* light = Added(kKindLight);
+  Selection_Add(light);
+  views.front = 102;  // the path window
+  EXPECT_FALSE(RunClear());
+  views.front = 0;
+  EXPECT_FALSE(RunClear());
+  Project_State().open = false;
+  views.front = 4;
+  EXPECT_FALSE(RunClear()) << "no project";
+  Project_State().open = true;
+
+  // A floating window's focused text field takes Clear before the scene.
+  auto* palette = new FWWindow(1);
+  palette->CreateInRect(nullptr, FWRect(20, 20, 420, 320));
+  palette->ViewMngr().NewViewTree();
+  palette->ViewMngr().ShowTree();
+  palette->Show();
+  auto* field = new EditText;
+  field->SetWindow(palette);
+  field->SetItemId(1);
+  field->SetFrame(FWRect(10, 10, 200, 26));
+  palette->ViewMngr().GetViewTree()->AddLastChild(field);
+  field->SetTextC("12.5");
+  field->SetSelection(0, 4);
+  palette->ViewMngr().SetFocusView(field);
+  ASSERT_TRUE(RunClear());
+  EXPECT_TRUE(InScene(light));
+  FWDynamicString text;
+  field->GetText(text);
+  EXPECT_EQ(std::string(text.CString()), "");
+
+  ASSERT_TRUE(RunClear()) << "the field has nothing left to clear: the scene takes it";
+  EXPECT_FALSE(InScene(light));
+  delete palette;
+}
+
+}  // namespace
