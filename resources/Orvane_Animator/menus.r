@@ -158,7 +158,7 @@ resource 'FMNU' 144 {
 
 resource 'FMNU' 145 {
     stnd "Selection Sets..." disabled  # 1
-    stnd "New Set" disabled            # 2
+    stnd "New Set"                     # 2
     sept                               # 3
 }
 
