@@ -8,6 +8,7 @@
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/preferences_commands.h"
 #include "animator/shell/selection_delete.h"
+#include "animator/shell/selection_duplicate.h"
 #include "animator/shell/view_change_services.h"
 #include "framework/application.h"
 #include "framework/controls/edit_text.h"
@@ -80,14 +81,24 @@ void LayoutRun(EditAction action) {
   }
 }
 
-// A 3-D view or the layout window in front with elements selected: Clear
-// deletes them.
-bool SceneCan(EditAction action) {
-  if (action != EditAction::kClear || !Project_State().open || Selection_Count() == 0) return false;
+bool ViewOrLayoutInFront() {
   if (LayoutWindowInFront()) return true;
   ViewChangeServices* views = ViewChanges::Get();
   const std::int32_t front = views ? views->Windows_FrontKind() : 0;
   return front >= 1 && front <= 4;
+}
+
+// A 3-D view or the layout window in front with elements selected: Clear
+// deletes them.
+bool SceneCan(EditAction action) {
+  return action == EditAction::kClear && Project_State().open && Selection_Count() > 0 && ViewOrLayoutInFront();
+}
+
+bool DuplicateAvailable() {
+  if (!Project_State().open || !ViewOrLayoutInFront()) return false;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    if (SelectionDuplicate_Copies(n->element)) return true;
+  return false;
 }
 void SceneRun(EditAction) { SelectionDelete_Run(); }
 
@@ -143,6 +154,10 @@ bool EditCommands_Update(FWUserOp* item) {
     App_EnableMenuItem(item, UndoAvailable());
     return true;
   }
+  if (n == kEditItemDuplicate) {
+    App_EnableMenuItem(item, DuplicateAvailable());
+    return true;
+  }
   EditAction action;
   if (!ActionOf(n, &action)) return false;
   App_EnableMenuItem(item, FirstTaker(action) != nullptr);
@@ -154,6 +169,10 @@ bool EditCommands_Run(std::int16_t item) {
     // Asked again: the command may come from an item updated before the
     // project closed or its last step was undone.
     Undo();
+    return true;
+  }
+  if (item == kEditItemDuplicate) {
+    if (DuplicateAvailable()) SelectionDuplicate_Run();
     return true;
   }
   EditAction action;

@@ -13,6 +13,9 @@ constexpr std::int16_t kEditItemCut = 3;
 constexpr std::int16_t kEditItemCopy = 4;
 constexpr std::int16_t kEditItemPaste = 5;
 constexpr std::int16_t kEditItemClear = 6;
+// With a 3-D view or the layout window in front and an element to copy
+// selected (selection_duplicate.h).
+constexpr std::int16_t kEditItemDuplicate = 8;
 
 // True when the item is one of these (and was updated or run).
 bool EditCommands_Update(FWUserOp* item);

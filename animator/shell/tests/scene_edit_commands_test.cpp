@@ -1,7 +1,10 @@
-// Edit > Clear with a 3-D view in front: the selected elements leave the
-// scene with everything below them, a model file with its groups, in one
-// undo step; a text field in a floating window still takes Clear first.
+// Edit > Clear and Duplicate with a 3-D view in front: the selected
+// elements leave the scene with everything below them, a model file with
+// its groups, in one undo step (a text field in a floating window still
+// takes Clear first); copies of them and what is below them come under the
+// same parents.
 #include "animator/shell/selection_delete.h"
+#include "animator/shell/selection_duplicate.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +44,7 @@ class FrontViewDouble : public ViewChangeServices {
   std::int32_t front = 1;
 };
 
-class SceneClear : public shell_test::ProjectTest {
+class SceneEditCommands : public shell_test::ProjectTest {
  protected:
   void SetUp() override {
     ProjectTest::SetUp();
@@ -60,8 +63,9 @@ class SceneClear : public shell_test::ProjectTest {
     shell_test::ProgramMenus_Remove();
     ProjectTest::TearDown();
   }
-  static bool RunClear() {
-    FWUserOp* op = App_FindEnabledCommand(kMenuEdit, kEditItemClear);
+  static bool RunClear() { return RunEdit(kEditItemClear); }
+  static bool RunEdit(std::int16_t item) {
+    FWUserOp* op = App_FindEnabledCommand(kMenuEdit, item);
     if (!op) return false;
     App_RunMenuCommand(op);
     return true;
@@ -97,7 +101,7 @@ class SceneClear : public shell_test::ProjectTest {
   FrontViewDouble views;
 };
 
-TEST_F(SceneClear, AModelFileGoesWithItsGroupsAndEverythingBelowThemInOneStep) {
+TEST_F(SceneEditCommands, AModelFileGoesWithItsGroupsAndEverythingBelowThemInOneStep) {
   Element* modelFile = nullptr;
   Element* group = nullptr;
   ImportCube(&modelFile, &group);
@@ -124,7 +128,7 @@ TEST_F(SceneClear, AModelFileGoesWithItsGroupsAndEverythingBelowThemInOneStep) {
   EXPECT_FALSE(RunClear()) << "nothing selected";
 }
 
-TEST_F(SceneClear, AGroupSelectedWithItsModelFileAndTheLastGroupTakeTheModelFileAlong) {
+TEST_F(SceneEditCommands, AGroupSelectedWithItsModelFileAndTheLastGroupTakeTheModelFileAlong) {
   Element* modelFile = nullptr;
   Element* group = nullptr;
   ImportCube(&modelFile, &group);
@@ -135,7 +139,7 @@ TEST_F(SceneClear, AGroupSelectedWithItsModelFileAndTheLastGroupTakeTheModelFile
       << "a model file no group uses any longer goes too";
 }
 
-TEST_F(SceneClear, ClearGoesToTheSceneOnlyWithAViewOrTheLayoutInFront) {
+TEST_F(SceneEditCommands, ClearGoesToTheSceneOnlyWithAViewOrTheLayoutInFront) {
   Element* light = Added(kKindLight);
   Selection_Add(light);
   views.front = 102;  // the path window
@@ -170,6 +174,55 @@ TEST_F(SceneClear, ClearGoesToTheSceneOnlyWithAViewOrTheLayoutInFront) {
   ASSERT_TRUE(RunClear()) << "the field has nothing left to clear: the scene takes it";
   EXPECT_FALSE(InScene(light));
   delete palette;
+}
+
+TEST_F(SceneEditCommands, DuplicateCopiesEachSelectedBranchOnceUnderTheSameParent) {
+  Element* modelFile = nullptr;
+  Element* group = nullptr;
+  ImportCube(&modelFile, &group);
+  ASSERT_NE(group, nullptr);
+  Element* light = Added(kKindLight, group);
+  Element* below = Added(kKindLight, light);
+  Element* other = Added(kKindLight);
+  Element_RenumberHierarchy();
+  Selection_Add(modelFile);
+  EXPECT_FALSE(RunEdit(kEditItemDuplicate)) << "a model file is not copied";
+  Selection_Add(light);
+  Selection_Add(below);  // comes with the light
+  Selection_Add(other);
+  EXPECT_EQ(SelectionDuplicate_Tops(), (std::vector<Element*>{light, other}));
+
+  const std::size_t before = Scene().size();
+  const int steps = undo_.steps;
+  ASSERT_TRUE(RunEdit(kEditItemDuplicate));
+  const std::vector<Element*> scene = Scene();
+  ASSERT_EQ(scene.size(), before + 3);
+  std::vector<Element*> copies(scene.begin(), scene.end());
+  copies.erase(std::remove_if(copies.begin(), copies.end(),
+                              [&](Element* e) {
+                                return e == modelFile || e == group || e == light || e == below || e == other ||
+                                       e->kind != kKindLight;
+                              }),
+               copies.end());
+  ASSERT_EQ(copies.size(), 3u);
+  int underGroup = 0, underCopy = 0, atTop = 0;
+  for (Element* c : copies) {
+    auto* parent = static_cast<Element*>(Atlas::ObjectNodeParent(c));
+    if (parent == group) ++underGroup;
+    else if (parent && std::find(copies.begin(), copies.end(), parent) != copies.end()) ++underCopy;
+    else if (!parent) ++atTop;
+    EXPECT_TRUE(Element_IsSelected(c));
+  }
+  EXPECT_EQ(underGroup, 1) << "the light's copy under the light's parent";
+  EXPECT_EQ(underCopy, 1) << "the copy of what was below it under that copy";
+  EXPECT_EQ(atTop, 1);
+  EXPECT_TRUE(Element_IsSelected(light)) << "the originals stay selected";
+  EXPECT_EQ(undo_.steps, steps + 1);
+  EXPECT_EQ(undo_.Of("creation").size(), 3u);
+  EXPECT_EQ(undo_.outsideStep, 0);
+
+  views.front = 102;
+  EXPECT_FALSE(RunEdit(kEditItemDuplicate)) << "the path window in front";
 }
 
 }  // namespace
