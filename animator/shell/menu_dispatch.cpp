@@ -4,6 +4,7 @@
 
 #include "animator/files/project_state.h"
 #include "animator/scene/selection.h"
+#include "animator/shell/help_menu.h"
 #include "animator/shell/menu_state_services.h"
 #include "animator/shell/splash_services.h"
 #include "animator/shell/view_playback_services.h"
@@ -204,6 +205,7 @@ bool App_InstallMenus() {
   for (std::int16_t n : {3, 4, 5, 6})
     if (FWUserOp* item = root->FindByCommand(MenuCommandNumber(kMenuEdit, n), nullptr)) item->flags |= kOpUnderModal;
   App_RebuildDynamicMenu(kMenuRecent);
+  HelpMenu_Install();
   FWGetMenuMgr()->BuildMenuBar();
   return true;
 }
