@@ -651,7 +651,8 @@ void FWX11WindowSystem::Translate(XEvent& ev) {
 void FWX11WindowSystem::ReleaseKeysUpIn(const char keyVector[32], FWNativeWindow w) {
   for (auto held = heldKeys_.begin(); held != heldKeys_.end();) {
     const unsigned code = held->first;
-    if (code < 256 && (std::uint8_t(keyVector[code / 8]) >> (code % 8)) & 1) {
+    const bool down = code < 256 && (std::uint8_t(keyVector[code / 8]) >> (code % 8)) & 1;
+    if (down || sentKeys_.count(code)) {
       ++held;
       continue;
     }
@@ -707,8 +708,14 @@ void FWX11WindowSystem::TranslateKey(XEvent& ev, FWNativeWindow w) {
   // does meanwhile: its repeats and its release are of the key pressed.
   if (auto held = heldKeys_.find(k.keycode); held != heldKeys_.end() && EnqueuedKeyDown(held->second))
     vk = held->second;
-  if (ev.type == KeyPress) heldKeys_[k.keycode] = vk;
-  else heldKeys_.erase(k.keycode);
+  if (ev.type == KeyPress) {
+    heldKeys_[k.keycode] = vk;
+    if (k.send_event) sentKeys_.insert(k.keycode);
+    else sentKeys_.erase(k.keycode);
+  } else {
+    heldKeys_.erase(k.keycode);
+    sentKeys_.erase(k.keycode);
+  }
   FWNativeMessage m;
   m.kind = ev.type == KeyPress ? FWNativeKind::kKeyDown : FWNativeKind::kKeyUp;
   m.window = w;
