@@ -1,5 +1,7 @@
 #include "animator/shell/help_menu.h"
 
+#include <exception>
+
 #include "animator/shell/app_setup.h"
 #include "animator/shell/menu_dispatch.h"
 #include "base/files/fs_actions.h"
@@ -8,7 +10,6 @@
 #include "base/files/program_launching.h"
 #include "base/files/resource_file.h"
 #include "base/fourcc.h"
-#include "base/fw_exception.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
 
@@ -37,7 +38,7 @@ bool PlaceManual(const Atlas::FS_Locator& file) {
     save.Stream().Write(pdf->data, pdf->size);
     save.Commit();
     placed = true;
-  } catch (const FWException&) {
+  } catch (const std::exception&) {
     placed = false;  // a read-only or full disk: nothing to show
   }
   ReleaseResource(pdf);

@@ -109,4 +109,16 @@ TEST_F(HelpMenu, WithoutAnOpenerNothingHappens) {
   EXPECT_FALSE(fs::exists(log_));
 }
 
+// A manual that cannot be written (its folder is a file) opens nothing and
+// raises nothing.
+TEST_F(HelpMenu, AManualThatCannotBeWrittenOpensNothing) {
+  fs::remove_all(docs_);
+  std::ofstream(docs_) << "a file where the folder should be";
+  EXPECT_NO_THROW(Help_OpenManual(nullptr));
+  Help_OpenHomePage(nullptr);
+  const std::vector<std::string> opened = Opened(1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], "https://orvane.example.org/") << "only the page";
+}
+
 }  // namespace
