@@ -28,6 +28,7 @@
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
 #include "animator/files/movie_option_chunks.h"
+#include "animator/files/selection_set_chunks.h"
 #include "animator/files/project_open_services.h"
 #include "animator/files/project_state.h"
 #include "animator/files/render_settings_chunks.h"
@@ -313,6 +314,7 @@ void InstallProgramServices() {
   // And their render settings and movie options, with the hand-off's parts.
   RenderSettingsChunks_Register();
   MovieOptionChunks_Register();
+  SelectionSetChunks_Register();
   NetworkRenderSettings_Install();
   VideoImage::Vid_RegisterEngines();
   Feedback_Install();

@@ -2,10 +2,14 @@
 
 #include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/layout_edit_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/preferences_commands.h"
+#include "animator/shell/selection_delete.h"
+#include "animator/shell/selection_duplicate.h"
+#include "animator/shell/view_change_services.h"
 #include "framework/application.h"
 #include "framework/controls/edit_text.h"
 #include "framework/event.h"
@@ -77,6 +81,27 @@ void LayoutRun(EditAction action) {
   }
 }
 
+bool ViewOrLayoutInFront() {
+  if (LayoutWindowInFront()) return true;
+  ViewChangeServices* views = ViewChanges::Get();
+  const std::int32_t front = views ? views->Windows_FrontKind() : 0;
+  return front >= 1 && front <= 4;
+}
+
+// A 3-D view or the layout window in front with elements selected: Clear
+// deletes them.
+bool SceneCan(EditAction action) {
+  return action == EditAction::kClear && Project_State().open && Selection_Count() > 0 && ViewOrLayoutInFront();
+}
+
+bool DuplicateAvailable() {
+  if (!Project_State().open || !ViewOrLayoutInFront()) return false;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    if (SelectionDuplicate_Copies(n->element)) return true;
+  return false;
+}
+void SceneRun(EditAction) { SelectionDelete_Run(); }
+
 FWWindow* LastTextWindow(EditAction action) {
   if (FWWindow* window = FWFindWindowByLayer(kDocumentLayer); TextCan(action, window)) return window;
   FWWindow* front = FWGetFrontWindow();
@@ -85,7 +110,8 @@ FWWindow* LastTextWindow(EditAction action) {
 bool LastCan(EditAction action) { return LastTextWindow(action) != nullptr; }
 void LastRun(EditAction action) { TextDo(action, LastTextWindow(action)); }
 
-constexpr Target kChain[] = {{FloatingCan, FloatingRun}, {LayoutCan, LayoutRun}, {LastCan, LastRun}};
+constexpr Target kChain[] = {
+    {FloatingCan, FloatingRun}, {LayoutCan, LayoutRun}, {SceneCan, SceneRun}, {LastCan, LastRun}};
 
 const Target* FirstTaker(EditAction action) {
   for (const Target& target : kChain)
@@ -128,6 +154,10 @@ bool EditCommands_Update(FWUserOp* item) {
     App_EnableMenuItem(item, UndoAvailable());
     return true;
   }
+  if (n == kEditItemDuplicate) {
+    App_EnableMenuItem(item, DuplicateAvailable());
+    return true;
+  }
   EditAction action;
   if (!ActionOf(n, &action)) return false;
   App_EnableMenuItem(item, FirstTaker(action) != nullptr);
@@ -139,6 +169,10 @@ bool EditCommands_Run(std::int16_t item) {
     // Asked again: the command may come from an item updated before the
     // project closed or its last step was undone.
     Undo();
+    return true;
+  }
+  if (item == kEditItemDuplicate) {
+    if (DuplicateAvailable()) SelectionDuplicate_Run();
     return true;
   }
   EditAction action;

@@ -4,6 +4,7 @@
 
 #include "animator/files/project_state.h"
 #include "animator/scene/selection.h"
+#include "animator/shell/help_menu.h"
 #include "animator/shell/menu_state_services.h"
 #include "animator/shell/model_menu.h"
 #include "animator/shell/splash_services.h"
@@ -207,6 +208,7 @@ bool App_InstallMenus() {
   App_RebuildDynamicMenu(kMenuRecent);
   // The translators registered their exporters before the menus came.
   App_RebuildDynamicMenu(kMenuExport);
+  HelpMenu_Install();
   FWGetMenuMgr()->BuildMenuBar();
   return true;
 }

@@ -15,6 +15,7 @@
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
+#include "framework/text_dialogs.h"
 #include "framework/window_system.h"
 
 namespace {
@@ -25,7 +26,11 @@ constexpr std::int16_t kItemSelectInvert = 8;
 constexpr std::int16_t kItemHierarchy = 17;
 constexpr std::int16_t kSelectAllTexts = 25204;
 constexpr std::int16_t kItemSetsMenu = 18;
+constexpr std::int16_t kItemNewSet = 2;
 constexpr std::int16_t kFirstSetItem = 4;
+constexpr std::int16_t kElementNames = 30009;
+constexpr std::int16_t kSetNameItem = 9;
+constexpr std::uint32_t kSetNameMax = 255;
 // Submenu 144: items 4 to 22 select labels 1 to 19.
 constexpr std::int16_t kFirstLabelItem = 4;
 constexpr std::int16_t kLastLabelItem = kFirstLabelItem + kLabelCount - 2;
@@ -79,7 +84,22 @@ void BuildSetList() {
   FWGetMenuMgr()->BuildMenuBar();
 }
 
+// A set's name: not empty, and what its length byte can count.
+class SetNameRule : public FWTextValidator {
+ public:
+  bool IsValid(const FWString& text) override { return text.Length() > 0 && text.Length() <= kSetNameMax; }
+};
+
 }  // namespace
+
+void NewSetFromSelection() {
+  FWDynamicString name;
+  name.SetFromStringList(kElementNames, kSetNameItem);
+  SetNameRule rule;
+  FWGetTextDlog ask("Name of the new selection set:", name, &rule);
+  if (ask.RunModal() == 0) return;
+  SelectionSets_NewFromSelection(name);
+}
 
 void SelectAllElements(bool lockedToo) {
   SelectMatching(false, [&](Element* e) { return lockedToo || !Element_IsLocked(e); });
@@ -132,8 +152,8 @@ void SelectMenu_Update(FWUserOp* item) {
     }
     App_EnableMenuItem(item, open);
   } else if (menu == kMenuSelectionSets) {
-    // 1 (the selection-sets window) and 2 (a new set, which asks its name)
-    // wait for their dialogs.
+    // 1 (the selection-sets window) waits for its dialog.
+    if (n == kItemNewSet) App_EnableMenuItem(item, open && AnySelected());
     if (n >= kFirstSetItem) App_EnableMenuItem(item, open && SelectionSet_AtIndex(n - kFirstSetItem + 1));
   } else if (menu == kMenuSelectByKind) {
     App_EnableMenuItem(item, open && n >= 1 && n <= std::int16_t(std::size(kKindOfItem)));
@@ -171,6 +191,7 @@ void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
   } else if (menu == kMenuSelectionSets) {
     // Alt deselects the set's members, Shift inverts theirs.
     if (item >= kFirstSetItem) SelectionSets_MenuApply(item, Held(FWKey::kAlt), shift);
+    if (item == kItemNewSet && AnySelected()) NewSetFromSelection();
   } else if (menu == kMenuSelectByKind) {
     if (item >= 1 && item <= std::int16_t(std::size(kKindOfItem))) SelectKind(kKindOfItem[item - 1], shift);
   } else if (menu == kMenuSelectByState) {

@@ -25,6 +25,9 @@ void SelectVisible(bool add);
 // Every element of label 1 to 19.
 void SelectByLabel(std::int32_t label, bool add);
 void SelectLocked(bool add);
+// Asks the new set's name (offering the default) and makes the set of the
+// selected elements, undoably; nothing when the question is cancelled.
+void NewSetFromSelection();
 
 void SelectMenu_Update(FWUserOp* item);
 void SelectMenu_Command(std::int16_t menu, std::int16_t item);

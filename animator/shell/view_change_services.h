@@ -17,6 +17,9 @@ class ViewChangeServices {
   // Window titles from the project's file: every program window (kind 0)
   // or the window of one kind.
   virtual void Windows_UpdateTitles(std::int32_t windowKind) = 0;
+  // The kind of the front document window: 1 to 4 a 3-D view, 101 the
+  // layout window, 102 the path window; 0 for none or another window.
+  virtual std::int32_t Windows_FrontKind() { return 0; }
 };
 
 using ViewChanges = ServiceSlot<ViewChangeServices>;

@@ -19,6 +19,7 @@
 #include "animator/views/view_preview.h"
 #include "animator/views/view_redraw_job.h"
 #include "animator/views/view_set.h"
+#include "framework/application.h"
 #include "framework/platform_utilities.h"
 #include "framework/window_system.h"
 
@@ -93,6 +94,10 @@ class ViewWindowChangesImpl : public ViewChangeServices {
     const FWDynamicString name = ViewWindowDocumentName();
     if (windowKind == 0) return TWWindows_SetDocumentTitle(name);
     if (TWWindow* window = FindTWWindowByKind(windowKind)) window->SetDocumentTitle(name);
+  }
+  std::int32_t Windows_FrontKind() override {
+    const auto* front = dynamic_cast<const TWWindow*>(FWFindWindowByLayer(0));
+    return front ? front->GetKind() : 0;
   }
 };
 

@@ -33,7 +33,12 @@ EditText::~EditText() {
   if (IsRegistered()) Unregister();
 }
 
-void EditText::MakeEngine() { engine_ = std::make_unique<EditTextEngine>(this, international_); }
+// An engine made when the first text comes (a field built in code, not
+// from a layout) must still draw inside the field.
+void EditText::MakeEngine() {
+  engine_ = std::make_unique<EditTextEngine>(this, international_);
+  engine_->SetTextRect(textRect_);
+}
 
 void EditText::DoIdle() {
   if (engine_ && IsShown()) engine_->BlinkCaret();

@@ -11,6 +11,7 @@
 #include "base/tests/resource_test_files.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/edit_text_engine.h"
 #include "framework/controls/static_text.h"
 #include "framework/controls/status_bar.h"
 #include "framework/shell_hooks.h"
@@ -247,6 +248,9 @@ TEST_F(Alerts, TextDialogKeepsARefusedTextSelectedAndTakesAnAcceptedOne) {
     EXPECT_STREQ(text.CString(), "name");
     EXPECT_EQ(field->GetSelectionStart(), 0);
     EXPECT_EQ(field->GetSelectionEnd(), 4);
+    ASSERT_NE(field->Engine(), nullptr);
+    EXPECT_FALSE(field->GetTextRect().IsEmpty());
+    EXPECT_EQ(field->Engine()->TextRect(), field->GetTextRect()) << "the text is drawn inside the field";
     const FWGetTextDlog::Layout l = dialog.ComputeLayout();
     EXPECT_EQ(l.ok.right, l.edit.right);  // right - 3, grown by 3
     EXPECT_EQ(l.cancel.right, l.ok.left - 10 - 3);

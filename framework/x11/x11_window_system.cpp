@@ -37,7 +37,8 @@ int ReportXError(Display* d, XErrorEvent* e) {
 constexpr unsigned kGrabMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
 constexpr unsigned long kGrey204 = 0xCCCCCC;
 constexpr long kInputMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | ExposureMask | FocusChangeMask | StructureNotifyMask;
+                            PointerMotionMask | ExposureMask | FocusChangeMask | KeymapStateMask |
+                            StructureNotifyMask;
 
 // Key symbols of the base level to the framework's key codes.
 std::uint16_t VirtualKeyOf(KeySym s) {
@@ -589,6 +590,10 @@ void FWX11WindowSystem::UpdateMainBounds(XEvent& ev) {
 }
 
 void FWX11WindowSystem::Translate(XEvent& ev) {
+  if (ev.type == KeymapNotify) {  // follows each FocusIn; names no window
+    ReleaseKeysUpIn(ev.xkeymap.key_vector, FocusWindow());
+    return;
+  }
   FWNativeWindow w = HandleOf(ev.xany.window);
   if (!w) return;
   FWNativeMessage m;
@@ -643,6 +648,26 @@ void FWX11WindowSystem::Translate(XEvent& ev) {
   Enqueue(std::move(m));
 }
 
+void FWX11WindowSystem::ReleaseKeysUpIn(const char keyVector[32], FWNativeWindow w) {
+  for (auto held = heldKeys_.begin(); held != heldKeys_.end();) {
+    const unsigned code = held->first;
+    const bool down = code < 256 && (std::uint8_t(keyVector[code / 8]) >> (code % 8)) & 1;
+    if (down || sentKeys_.count(code)) {
+      ++held;
+      continue;
+    }
+    if (EnqueuedKeyDown(held->second)) {
+      FWNativeMessage m;
+      m.kind = FWNativeKind::kKeyUp;
+      m.window = w;
+      m.virtualKey = held->second;
+      m.mappedChar = FWKeyCharacter(held->second);
+      Enqueue(std::move(m));
+    }
+    held = heldKeys_.erase(held);
+  }
+}
+
 void FWX11WindowSystem::TranslateKey(XEvent& ev, FWNativeWindow w) {
   XKeyEvent& k = ev.xkey;
   char buf[64] = {};
@@ -683,8 +708,14 @@ void FWX11WindowSystem::TranslateKey(XEvent& ev, FWNativeWindow w) {
   // does meanwhile: its repeats and its release are of the key pressed.
   if (auto held = heldKeys_.find(k.keycode); held != heldKeys_.end() && EnqueuedKeyDown(held->second))
     vk = held->second;
-  if (ev.type == KeyPress) heldKeys_[k.keycode] = vk;
-  else heldKeys_.erase(k.keycode);
+  if (ev.type == KeyPress) {
+    heldKeys_[k.keycode] = vk;
+    if (k.send_event) sentKeys_.insert(k.keycode);
+    else sentKeys_.erase(k.keycode);
+  } else {
+    heldKeys_.erase(k.keycode);
+    sentKeys_.erase(k.keycode);
+  }
   FWNativeMessage m;
   m.kind = ev.type == KeyPress ? FWNativeKind::kKeyDown : FWNativeKind::kKeyUp;
   m.window = w;

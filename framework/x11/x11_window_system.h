@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -101,6 +102,11 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   FWNativeWindow HandleOf(unsigned long xwindow) const;
   void Translate(_XEvent& ev);
   void TranslateKey(_XEvent& ev, FWNativeWindow w);
+  // Releases the held keys the server says are up: a release sent while no
+  // window of ours had the focus (the window that took the press closed on
+  // it) never reaches us, and the next press would count as a repeat.  Keys
+  // another client sent are left to their own release.
+  void ReleaseKeysUpIn(const char keyVector[32], FWNativeWindow w);
   void UpdateMainBounds(_XEvent& ev);
   void ApplyCursor();
   // Sends a client message about `window` to the root window (the window manager).
@@ -114,6 +120,9 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   std::map<FWNativeWindow, Native> natives_;
   // The key code each held key was given at its press, by X key code.
   std::map<unsigned, std::uint16_t> heldKeys_;
+  // Held keys whose press another client sent (XSendEvent): the server's
+  // keymap knows nothing of them, so it cannot tell their release.
+  std::set<unsigned> sentKeys_;
   std::map<unsigned long, FWNativeWindow> handles_;
   std::map<FWSystemCursor, unsigned long> cursors_;
   unsigned long blankCursor_ = 0;

@@ -60,7 +60,7 @@ resource 'FMNU' 130 {
     scut "Paste" key "V"               # 5
     stnd "Clear"                       # 6
     sept                               # 7
-    scut "Duplicate" key "D" disabled  # 8
+    scut "Duplicate" key "D"           # 8
     sept                               # 9
     stnd "Preferences..."              # 10
     sept                               # 11
@@ -158,7 +158,7 @@ resource 'FMNU' 144 {
 
 resource 'FMNU' 145 {
     stnd "Selection Sets..." disabled  # 1
-    stnd "New Set" disabled            # 2
+    stnd "New Set"                     # 2
     sept                               # 3
 }
 

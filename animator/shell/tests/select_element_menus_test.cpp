@@ -76,6 +76,10 @@ class SelectElementMenus : public shell_test::ProjectTest {
       if (std::find(left.begin(), left.end(), e) == left.end()) out.push_back(e);
     return out;
   }
+  void Type(std::uint16_t key) {
+    ws->InjectKeyDown(key);
+    ws->InjectKeyUp(key);
+  }
   static std::string Text(std::int16_t menu, std::int16_t item) {
     FWUserOp* op = FWGetMenuRoot()->FindByCommand(MenuCommandNumber(menu, item), nullptr);
     App_MenuUpdate(op);
@@ -184,7 +188,6 @@ TEST_F(SelectElementMenus, TheSetsAreListedAndTheirItemsSelectTheMembers) {
   Selection_Add(made[0]);
   Selection_Add(made[2]);
   ASSERT_NE(SelectionSets_NewFromSelection(FWDynamicString("Rig")), nullptr);
-  EXPECT_FALSE(Run(kMenuSelectionSets, 2)) << "a new set asks its name: no dialog yet";
   App_RebuildDynamicMenu(kMenuSelectionSets);
   FWOpMenu* sets =
       dynamic_cast<FWOpMenu*>(FWGetMenuRoot()->FindByCommand(MenuCommandNumber(kMenuSelect, 18), nullptr));
@@ -206,6 +209,46 @@ TEST_F(SelectElementMenus, TheSetsAreListedAndTheirItemsSelectTheMembers) {
   SelectionSet_FreeAll();
   App_RebuildDynamicMenu(kMenuSelectionSets);
   EXPECT_EQ(sets->CountItems(), 2) << "no sets: no separator";
+}
+
+// New Set asks the name, offering the default one; an empty name keeps the
+// question open, Escape makes no set.
+TEST_F(SelectElementMenus, NewSetAsksTheNameAndMakesTheSetOfTheSelectionInOneStep) {
+  EXPECT_FALSE(Run(kMenuSelectionSets, 2)) << "nothing selected";
+  Selection_Add(made[1]);
+  Selection_Add(made[3]);
+  const int steps = undo_.steps;
+  ws->SetFocus(0);
+  Type(FWKey::kBack);    // the offered name was selected: the field is empty now
+  Type(FWKey::kReturn);  // refused
+  ws->InjectText("Key lights");
+  Type(FWKey::kReturn);
+  ASSERT_TRUE(Run(kMenuSelectionSets, 2));
+  ASSERT_EQ(SelectionSet_ListCount(), 1);
+  SelectionSet* set = SelectionSet_AtIndex(1);
+  FWDynamicString name;
+  NamedEntry_GetName(set, name);
+  EXPECT_EQ(std::string(name.CString()), "Key lights");
+  ASSERT_EQ(SelectionSet_Count(set), 2);
+  EXPECT_EQ(SelectionSet_At(set, 1), made[1]);
+  EXPECT_EQ(SelectionSet_At(set, 2), made[3]);
+  EXPECT_EQ(undo_.steps, steps + 1);
+
+  ws->SetFocus(0);
+  Type(FWKey::kReturn);  // the offered name as it is
+  ASSERT_TRUE(Run(kMenuSelectionSets, 2));
+  ASSERT_EQ(SelectionSet_ListCount(), 2);
+  bool offered = false;
+  for (std::int32_t n = 1; n <= 2; ++n) {
+    NamedEntry_GetName(SelectionSet_AtIndex(n), name);
+    offered = offered || std::string(name.CString()) == "Selection Set";
+  }
+  EXPECT_TRUE(offered);
+
+  ws->SetFocus(0);
+  Type(FWKey::kEscape);
+  ASSERT_TRUE(Run(kMenuSelectionSets, 2));
+  EXPECT_EQ(SelectionSet_ListCount(), 2) << "cancelled";
 }
 
 }  // namespace

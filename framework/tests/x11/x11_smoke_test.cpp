@@ -263,6 +263,40 @@ TEST_F(X11Smoke, TextComposedThroughTheInputMethodArrivesBytePerByte) {
   EXPECT_EQ(CharactersAndCodes(keys, kKeyDownEvent), (Pairs{{0xC3, 0xC3}, {0xA9, 0xA9}}));
 }
 
+// A dialog that closes on Return's press leaves its release to a window the
+// program does not hear; the program's next Return must still be a press
+// (the dialog after it took a repeat for no key and stayed open).
+TEST_F(X11Smoke, AKeyReleasedWhileTheFocusWasElsewherePressesAgainInsteadOfRepeating) {
+  KeyLogWindow* window = ShowWindow();
+  FWWindowSystem& ws = FWGetWindowSystem();
+  ws.SetFocus(window->GetNativeWindow());
+  window->done = [](const KeyLog& k) { return CountOf(k, kKeyDownEvent) == 1; };
+  pid_t pid = StartXdotool({"keydown", "Return"});
+  ASSERT_NE(pid, 0) << "xdotool is missing";
+  ASSERT_TRUE(RunLoop(10)) << "the press did not arrive";
+  ASSERT_TRUE(Succeeded(pid));
+
+  // No window has the focus while the key is released: the release is lost.
+  Display* other = XOpenDisplay(TestDisplay());
+  ASSERT_NE(other, nullptr);
+  XSetInputFocus(other, None, RevertToNone, CurrentTime);
+  XSync(other, False);
+  ASSERT_TRUE(Succeeded(StartXdotool({"keyup", "Return"})));
+  // The focus comes back as the window manager gives it.
+  XSetInputFocus(other, x11->XWindowOf(window->GetNativeWindow()), RevertToNone, CurrentTime);
+  XSync(other, False);
+  XCloseDisplay(other);
+  window->done = [](const KeyLog& k) { return CountOf(k, kKeyDownEvent) == 2 && CountOf(k, kKeyUpEvent) == 2; };
+  pid = StartXdotool({"key", "Return"});
+  ASSERT_NE(pid, 0);
+  EXPECT_TRUE(RunLoop(10)) << "the second press did not arrive as one";
+  EXPECT_TRUE(Succeeded(pid));
+  std::vector<std::int32_t> kinds;
+  for (const FWEvent& e : window->keys)
+    if (e.GetKeyCode() == FWKey::kReturn) kinds.push_back(e.kind);
+  EXPECT_EQ(kinds, (std::vector<std::int32_t>{kKeyDownEvent, kKeyUpEvent, kKeyDownEvent, kKeyUpEvent}));
+}
+
 TEST_F(X11Smoke, RightDoubleClickArrivesAsContextPressesTheSecondADoubleClick) {
   KeyLogWindow* window = ShowWindow();
   std::string xid = std::to_string(x11->XWindowOf(window->GetNativeWindow()));

@@ -91,6 +91,29 @@ TEST(MenusOnDisplay, SelectAllThenOpenEditorsShowsTheCameraAndLightEditors) {
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
+// Select All then Delete (Edit > Clear) with a view in front: the light
+// goes, the only camera stays; Undo brings the light back.
+TEST(MenusOnDisplay, ClearDeletesTheSelectedLightAndUndoBringsItBack) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string window;
+  StartNewProject(program, "clear.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "clear.prj"); })) << program.State();
+  const auto shown = [](const char* title) { return PlacedWindow(FirstWindowNamed(TestDisplay(), title)).viewable; };
+  // A click in the top view brings it to the front, as a user would.
+  const std::string top = program.Window("^Top \\(clear.prj\\)$");
+  ASSERT_FALSE(top.empty()) << program.State();
+  ASSERT_TRUE(ClickAt(top, 200, 150));
+  ASSERT_TRUE(SendKeysUntil(top, "ctrl+a Delete ctrl+a ctrl+e", [&] {
+    return !program.Running() || shown("^Camera 1$");
+  })) << program.State();
+  EXPECT_FALSE(shown("^Light 1$")) << "the light was deleted";
+  EXPECT_TRUE(SendKeysUntil(top, "ctrl+z ctrl+a ctrl+e", [&] { return !program.Running() || shown("^Light 1$"); }))
+      << program.State();
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
 TEST(MenusOnDisplay, WithoutAProjectTheRenderAndEditKeysDoNothingAndTheProgramQuitsCleanly) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;

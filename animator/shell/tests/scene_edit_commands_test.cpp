@@ -1,0 +1,228 @@
+// Edit > Clear and Duplicate with a 3-D view in front: the selected
+// elements leave the scene with everything below them, a model file with
+// its groups, in one undo step (a text field in a floating window still
+// takes Clear first); copies of them and what is below them come under the
+// same parents.
+#include "animator/shell/selection_delete.h"
+#include "animator/shell/selection_duplicate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "animator/files/project_state.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/edit_commands.h"
+#include "animator/shell/file_menu.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/preferences_commands.h"
+#include "animator/shell/tests/menu_test_support.h"
+#include "animator/shell/tests/project_test_support.h"
+#include "animator/shell/view_change_services.h"
+#include "animator/translators/fm_fact_importer.h"
+#include "animator/translators/translator_registry.h"
+#include "base/object_list.h"
+#include "framework/controls/edit_text.h"
+#include "framework/view_manager.h"
+#include "framework/window.h"
+
+namespace {
+
+class FrontViewDouble : public ViewChangeServices {
+ public:
+  void Views_UpdateAll() override {}
+  void Views_InvalidateAllFull() override {}
+  void Views_InvalidateAllOverlay() override {}
+  void View_Redraw(std::int32_t, bool) override {}
+  void Windows_UpdateTitles(std::int32_t) override {}
+  std::int32_t Windows_FrontKind() override { return front; }
+  std::int32_t front = 1;
+};
+
+class SceneEditCommands : public shell_test::ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    shell_test::ProgramMenus_Install(&state);
+    PreferencesMenu_Install();
+    BabelLib::TranslatorStartup();
+    BabelLib::TranslatorRegistry::RegisterImporter(BabelLib::Fm_FactImporter());
+    ViewChanges::Install(&views);
+    Project_State().open = true;
+    Selection_Reset();
+  }
+  void TearDown() override {
+    Selection_Reset();
+    ViewChanges::Install(nullptr);
+    BabelLib::TranslatorShutdown();
+    shell_test::ProgramMenus_Remove();
+    ProjectTest::TearDown();
+  }
+  static bool RunClear() { return RunEdit(kEditItemClear); }
+  static bool RunEdit(std::int16_t item) {
+    FWUserOp* op = App_FindEnabledCommand(kMenuEdit, item);
+    if (!op) return false;
+    App_RunMenuCommand(op);
+    return true;
+  }
+  static std::vector<Element*> Scene() {
+    std::vector<Element*> out;
+    for (Element* e = Element_ListHead(); e; e = Element_Next(e)) out.push_back(e);
+    return out;
+  }
+  static Element* Added(int kind, Element* parent = nullptr) {
+    Element* e = Element_Create(kind);
+    Element_AddToScene(e);
+    if (parent) Atlas::ObjectNodeSetParent(e, parent);
+    return e;
+  }
+  // An imported model: its model file and its one group.
+  void ImportCube(Element** modelFile, Element** group) {
+    const std::vector<Element*> before = Scene();
+    dialog_.openAnswer = Model("cube.fct");
+    FileMenu_Command(kMenuFile, 18);
+    *modelFile = *group = nullptr;
+    for (Element* e : Scene()) {
+      if (std::find(before.begin(), before.end(), e) != before.end()) continue;
+      if (e->kind == kKindModelFile) *modelFile = e;
+      if (e->kind == kKindGroup) *group = e;
+    }
+  }
+  static bool InScene(const Element* e) {
+    const std::vector<Element*> scene = Scene();
+    return std::find(scene.begin(), scene.end(), e) != scene.end();
+  }
+  shell_test::MenuStateDouble state;
+  FrontViewDouble views;
+};
+
+TEST_F(SceneEditCommands, AModelFileGoesWithItsGroupsAndEverythingBelowThemInOneStep) {
+  Element* modelFile = nullptr;
+  Element* group = nullptr;
+  ImportCube(&modelFile, &group);
+  ASSERT_NE(modelFile, nullptr);
+  ASSERT_NE(group, nullptr);
+  Element* light = Added(kKindLight, group);
+  Element* lightBelow = Added(kKindLight, light);
+  Element* camera = Added(kKindCamera);
+  Element* keptLight = Added(kKindLight);
+  ASSERT_NE(Added(kKindCamera), nullptr);  // a second camera: the first may go
+  Element_RenumberHierarchy();
+
+  Selection_Add(modelFile);
+  Selection_Add(camera);
+  EXPECT_EQ(SelectionDelete_Collect(), (std::vector<Element*>{lightBelow, light, group, modelFile, camera}))
+      << "deepest first, each once";
+  const int steps = undo_.steps;
+  ASSERT_TRUE(RunClear());
+  for (Element* gone : {modelFile, group, light, lightBelow, camera}) EXPECT_FALSE(InScene(gone));
+  EXPECT_TRUE(InScene(keptLight));
+  EXPECT_EQ(undo_.steps, steps + 1);
+  EXPECT_EQ(undo_.outsideStep, 0);
+  EXPECT_EQ(Selection_Count(), 0);
+  EXPECT_FALSE(RunClear()) << "nothing selected";
+}
+
+TEST_F(SceneEditCommands, AGroupSelectedWithItsModelFileAndTheLastGroupTakeTheModelFileAlong) {
+  Element* modelFile = nullptr;
+  Element* group = nullptr;
+  ImportCube(&modelFile, &group);
+  ASSERT_NE(group, nullptr);
+  Selection_Add(group);
+  Selection_Add(group);  // listed twice, collected once
+  EXPECT_EQ(SelectionDelete_Collect(), (std::vector<Element*>{group, modelFile}))
+      << "a model file no group uses any longer goes too";
+}
+
+TEST_F(SceneEditCommands, ClearGoesToTheSceneOnlyWithAViewOrTheLayoutInFront) {
+  Element* light = Added(kKindLight);
+  Selection_Add(light);
+  views.front = 102;  // the path window
+  EXPECT_FALSE(RunClear());
+  views.front = 0;
+  EXPECT_FALSE(RunClear());
+  Project_State().open = false;
+  views.front = 4;
+  EXPECT_FALSE(RunClear()) << "no project";
+  Project_State().open = true;
+
+  // A floating window's focused text field takes Clear before the scene.
+  auto* palette = new FWWindow(1);
+  palette->CreateInRect(nullptr, FWRect(20, 20, 420, 320));
+  palette->ViewMngr().NewViewTree();
+  palette->ViewMngr().ShowTree();
+  palette->Show();
+  auto* field = new EditText;
+  field->SetWindow(palette);
+  field->SetItemId(1);
+  field->SetFrame(FWRect(10, 10, 200, 26));
+  palette->ViewMngr().GetViewTree()->AddLastChild(field);
+  field->SetTextC("12.5");
+  field->SetSelection(0, 4);
+  palette->ViewMngr().SetFocusView(field);
+  ASSERT_TRUE(RunClear());
+  EXPECT_TRUE(InScene(light));
+  FWDynamicString text;
+  field->GetText(text);
+  EXPECT_EQ(std::string(text.CString()), "");
+
+  ASSERT_TRUE(RunClear()) << "the field has nothing left to clear: the scene takes it";
+  EXPECT_FALSE(InScene(light));
+  delete palette;
+}
+
+TEST_F(SceneEditCommands, DuplicateCopiesEachSelectedBranchOnceUnderTheSameParent) {
+  Element* modelFile = nullptr;
+  Element* group = nullptr;
+  ImportCube(&modelFile, &group);
+  ASSERT_NE(group, nullptr);
+  Element* light = Added(kKindLight, group);
+  Element* below = Added(kKindLight, light);
+  Element* other = Added(kKindLight);
+  Element_RenumberHierarchy();
+  Selection_Add(modelFile);
+  EXPECT_FALSE(RunEdit(kEditItemDuplicate)) << "a model file is not copied";
+  Selection_Add(light);
+  Selection_Add(below);  // comes with the light
+  Selection_Add(other);
+  EXPECT_EQ(SelectionDuplicate_Tops(), (std::vector<Element*>{light, other}));
+
+  const std::size_t before = Scene().size();
+  const int steps = undo_.steps;
+  ASSERT_TRUE(RunEdit(kEditItemDuplicate));
+  const std::vector<Element*> scene = Scene();
+  ASSERT_EQ(scene.size(), before + 3);
+  std::vector<Element*> copies(scene.begin(), scene.end());
+  copies.erase(std::remove_if(copies.begin(), copies.end(),
+                              [&](Element* e) {
+                                return e == modelFile || e == group || e == light || e == below || e == other ||
+                                       e->kind != kKindLight;
+                              }),
+               copies.end());
+  ASSERT_EQ(copies.size(), 3u);
+  int underGroup = 0, underCopy = 0, atTop = 0;
+  for (Element* c : copies) {
+    auto* parent = static_cast<Element*>(Atlas::ObjectNodeParent(c));
+    if (parent == group) ++underGroup;
+    else if (parent && std::find(copies.begin(), copies.end(), parent) != copies.end()) ++underCopy;
+    else if (!parent) ++atTop;
+    EXPECT_TRUE(Element_IsSelected(c));
+  }
+  EXPECT_EQ(underGroup, 1) << "the light's copy under the light's parent";
+  EXPECT_EQ(underCopy, 1) << "the copy of what was below it under that copy";
+  EXPECT_EQ(atTop, 1);
+  EXPECT_TRUE(Element_IsSelected(light)) << "the originals stay selected";
+  EXPECT_EQ(undo_.steps, steps + 1);
+  EXPECT_EQ(undo_.Of("creation").size(), 3u);
+  EXPECT_EQ(undo_.outsideStep, 0);
+
+  views.front = 102;
+  EXPECT_FALSE(RunEdit(kEditItemDuplicate)) << "the path window in front";
+}
+
+}  // namespace
