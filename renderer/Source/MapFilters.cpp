@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "renderer/Source/HDRI/HDRMapValues.h"
-#include "renderer/Source/JitterTable.h"
+#include "renderer/Source/MapGrid.h"
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/TextureMap.h"
 
@@ -16,7 +16,7 @@ constexpr std::uint32_t kMaskColourMode = 1u << 14;
 // A long, thin footprint has a small area but may touch any number of
 // texels: past this many it takes the point grid too.
 constexpr double kMaxBoxTexels = 65536;
-constexpr double kLastIndex = 2147483646;
+constexpr double kLastIndex = kLastTexelIndex;
 // The grid's side: a map record's sample count may be anything up to 65535,
 // which would make one look-up billions of reads.
 constexpr std::uint32_t kMaxGridSide = 64;
@@ -33,14 +33,6 @@ struct Gathered {
   bool singleRead = false;
   float single[4] = {0, 0, 0, 0};
 };
-
-std::uint32_t Advance(std::uint32_t s) { return s * 1103515245u + 12345u; }
-
-// Round halves away from zero, clamped into the texel range the readers take.
-std::int64_t Nearest(double c) {
-  const double r = c < 0 ? c - 0.5 : c + 0.5;
-  return static_cast<std::int64_t>(std::clamp(std::trunc(r), -kLastIndex, kLastIndex));
-}
 
 // How a filter weighs what it reads.
 struct Weighing {
@@ -78,20 +70,7 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   if (n > 0 && (double(sw) * sh > map->blurReach || touched > kMaxBoxTexels)) {
     g.kind = Gathered::kGrid;
     g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
-    std::uint32_t s1 = Advance(seed ? *seed : 0), s2 = Advance(s1);
-    if (seed) *seed = s2;
-    std::uint32_t i = s1 >> 24, j = s2 >> 24;
-    const float* J = JitterTable();
-    const double stepX = double(sw) / n, stepY = double(sh) / n;
-    double y = y0;
-    for (std::uint32_t r = 0; r < n; ++r, y += stepY) {
-      double x = x0;
-      for (std::uint32_t c = 0; c < n; ++c, x += stepX) {
-        const std::int64_t px = Nearest(x + J[i] * stepX), py = Nearest(y + J[j] * stepY);
-        i = (i + 1) & 255, j = (j + 1) & 255;
-        add(px, py, 1);
-      }
-    }
+    WalkJitteredGrid(n, x0, y0, sw, sh, seed, [&](std::int64_t px, std::int64_t py) { add(px, py, 1); });
     return g;
   }
   if (c0 == c1 && r0 == r1) {
