@@ -219,8 +219,8 @@ TEST_F(RayHitTest, FogAtAHitFollowsTheChainsPathLength) {
 }
 
 // Map entries at a hit: one that is off and a kind this renderer does not
-// know add nothing, and the hit is lit as the bare wall is; a map that is on
-// still needs the map stage, which is missing.
+// know add nothing, and the hit is lit as the bare wall is; a reflection map
+// that is on still needs the reflection stage, which is missing.
 TEST_F(RayHitTest, MapEntriesThatAddNothingLeaveTheHitLit) {
   scene_->AddFacetOn(wall_, {At(-40, -40, 10), At(0, 40, 10), At(40, -40, 10)})->color = ARGB{255, 200, 100, 50};
   Finish();
@@ -236,11 +236,13 @@ TEST_F(RayHitTest, MapEntriesThatAddNothingLeaveTheHitLit) {
       {"texture map off", kAttachTextureMap, kMapDisabled, "none"},
       {"reflection map off", kAttachReflectionMap, kMapDisabled, "none"},
       {"unknown kind", 9, 0, "none"},
-      {"texture map on", kAttachTextureMap, 0, "CTRL 51"},  // last: the report ends the job
+      {"reflection map on", kAttachReflectionMap, 0, "CTRL 51"},  // last: the report ends the job
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TextureMapRec map{};
+    MapThreadState state{};
+    map.threadStates = &state;
     map.kind = c.kind;
     map.recordSize = sizeof map;
     map.flags = c.flags;
