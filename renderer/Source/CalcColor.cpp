@@ -341,7 +341,7 @@ void ApplyTextureMap(ShadeContext* ctx, TextureMapRec* map, StepperCursor* curso
   CalcTexture(&v, ctx->recomputeLeft, ctx->recomputeUp, frameSteppers == kTangentSteppers ? nullptr : frame);
   RememberForGI(&v, asked);
   if (keep) KeepInRowCache(ctx, *n, slot, uvw);
-  if (!ctx->needNeighbourCoords || StageMissing(StageReady(CalcBump))) return;
+  if (!ctx->needNeighbourCoords) return;
   auto bumpAt = [&](const float c[3], float* normal) {
     state.u = c[0], state.v = c[1], state.w = c[2];
     CalcBump(&v, &normal[0], &normal[1], &normal[2]);

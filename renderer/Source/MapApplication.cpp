@@ -34,7 +34,7 @@ std::int32_t CodeOf(const TextureMapRec* map, const MapThreadState& st) {
 
 // The linear fade of the falloff box at the point (in the group's space);
 // false when the point lies on or outside the box.
-bool Falloff(const TextureMapRec* map, const double p[3], float* weight) {
+bool MapFalloff(const TextureMapRec* map, const double p[3], float* weight) {
   for (int k = 0; k < 3; ++k) {
     if (!(map->falloff[k] > 0)) continue;
     const float f = map->falloff[k] - float(std::fabs(p[k]));
@@ -43,6 +43,17 @@ bool Falloff(const TextureMapRec* map, const double p[3], float* weight) {
   }
   return true;
 }
+
+}  // namespace
+
+bool SampleFalloff(const ShaderVarsRec* v, const TextureMapRec* map, float* weight) {
+  double p[3] = {v->seedPosition[0], v->seedPosition[1], v->seedPosition[2]};
+  const Matrix4* m = v->cameraToModel ? v->cameraToModel : (v->group ? &v->group->cameraToModel : nullptr);
+  if (m) TransformXPoint(&p[0], &p[1], &p[2], m);
+  return MapFalloff(map, p, weight);
+}
+
+namespace {
 
 // The footprint of the sample from its neighbours' map coordinates, at
 // least one texel's worth of the map's smallest footprint and at most the
@@ -223,7 +234,7 @@ void ApplyMap(ShaderVarsRec* v, bool filtered) {
     if (!(st.weight > 0)) return;
   }
   if (map->source != 0) {
-    ApplyEfx(v, map, st);
+    if (map->source <= 4) ApplyEfx(v, map, st);
     return;
   }
   if (channel == 31) {
@@ -245,13 +256,10 @@ void ApplyMap(ShaderVarsRec* v, bool filtered) {
     return;
   }
   st.weight *= f;
-  if (channel == 27) {
-    if (StageMissing(StageReady(CalcBump))) return;
-    CalcBump(v, &v->normal[0], &v->normal[1], &v->normal[2]);
-    return;
-  }
-  if (StageMissing(StageReady(CalcBumpFourSamples))) return;
-  CalcBumpFourSamples(v);
+  if (channel == 27)
+    CalcBumpRGB(v, &v->normal[0], &v->normal[1], &v->normal[2]);
+  else
+    CalcBumpFourSamples(v);
 }
 
 }  // namespace
@@ -262,12 +270,7 @@ void CalcTexture(ShaderVarsRec* v, bool recomputeLeft, bool recomputeUp, const f
   TextureMapRec* map = v->currentMap;
   MapThreadState& st = map->threadStates[v->threadIndex];
   st.weight = map->opacity;
-  if (map->flags & kMapFalloff) {
-    double p[3] = {v->seedPosition[0], v->seedPosition[1], v->seedPosition[2]};
-    const Matrix4* m = v->cameraToModel ? v->cameraToModel : (v->group ? &v->group->cameraToModel : nullptr);
-    if (m) TransformXPoint(&p[0], &p[1], &p[2], m);
-    if (!Falloff(map, p, &st.weight)) return;
-  }
+  if ((map->flags & kMapFalloff) && !SampleFalloff(v, map, &st.weight)) return;
   const bool supplied = (st.flags & kMapTwoTangents) != 0;
   const std::int32_t code = CodeOf(map, st);
   if (!supplied) {
@@ -299,7 +302,7 @@ void CalcTextureRT(ShaderVarsRec* v, std::int32_t code, const float* frame, bool
   st.w = t[2] * x + t[6] * y + t[10] * z + t[14];
   if (map->flags & kMapFalloff) {
     const double p[3] = {st.u, st.v, st.w};
-    if (!Falloff(map, p, &st.weight)) return;
+    if (!MapFalloff(map, p, &st.weight)) return;
   }
   if (frame)
     BumpPos(map, code, frame, &st.u, &st.v, &st.w, st.tangent, st.bitangent);

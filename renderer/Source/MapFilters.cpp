@@ -297,21 +297,22 @@ void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float
   }
 }
 
+float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed) {
+  const MapBuffer* b = &map->buffer;
+  if (map->shaderMode & kAlphaMapMode) {
+    float alpha = 0, w = weight;
+    SampleMapAlpha(b, &alpha, &w, u, v, sw, sh, seed);
+    return (alpha - map->seaLevel) * w;
+  }
+  float c[4] = {0, 0, 0, 0};
+  if (map->shaderMode & kMaskColourMode)
+    SampleMapMaskColor(b, c, weight, u, v, sw, sh, seed, 1);
+  else
+    SampleMapColor(b, c, weight, u, v, sw, sh, seed, 1);
+  return (std::max({c[1], c[2], c[3]}) - map->seaLevel) * c[0];
+}
+
 void CalcDisplacement(TextureMapRec* map, float* height, std::uint32_t thread, std::uint32_t* seed) {
   const MapThreadState& st = map->threadStates[thread];
-  const MapBuffer* b = &map->buffer;
-  float h;
-  if (map->shaderMode & kAlphaMapMode) {
-    float alpha = 0, w = st.weight;
-    SampleMapAlpha(b, &alpha, &w, st.u, st.v, st.sw, st.sh, seed);
-    h = (alpha - map->seaLevel) * w;
-  } else {
-    float c[4] = {0, 0, 0, 0};
-    if (map->shaderMode & kMaskColourMode)
-      SampleMapMaskColor(b, c, st.weight, st.u, st.v, st.sw, st.sh, seed, 1);
-    else
-      SampleMapColor(b, c, st.weight, st.u, st.v, st.sw, st.sh, seed, 1);
-    h = (std::max({c[1], c[2], c[3]}) - map->seaLevel) * c[0];
-  }
-  *height = h * map->displacement;
+  *height = MapHeight(map, st.u, st.v, st.sw, st.sh, st.weight, seed) * map->displacement;
 }

@@ -48,6 +48,10 @@ void CalcMapCompColor(const MapBuffer* map, float dest[4], float u, float v, flo
 // share), else the filtered alpha and colour with alpha times the share.
 void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float v, float sw, float sh,
                           std::uint32_t* seed, float exposure = 1);
+// The height of a map over a footprint: its value (alpha for an alpha map,
+// else the largest colour channel) above its sea level, times the filter's
+// output weight.
+float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed);
 // The displacement height of a map at the thread's state (centre,
 // footprint, weight): the sampled value above the map's sea level, times
 // its displacement amount.

@@ -194,9 +194,26 @@ void CalcTexturePoints(TextureMapRec* map, std::int32_t code, std::int32_t count
   TestCover(map, count, x, y, state);
 }
 
+namespace {
+
+// Whether the facet's first three points span no area: texture coordinates
+// that are all equal give a bump no slope and no tangent frame.
+bool NoExtent(const double x[], const double y[], const double z[]) {
+  const double ax = x[1] - x[0], ay = y[1] - y[0], az = z[1] - z[0];
+  const double bx = x[2] - x[0], by = y[2] - y[0], bz = z[2] - z[0];
+  const double cx = ay * bz - az * by, cy = az * bx - ax * bz, cz = ax * by - ay * bx;
+  return !(cx * cx + cy * cy + cz * cz > 1e-20);
+}
+
+}  // namespace
+
 void CalcBumpPoints(TextureMapRec* map, std::int32_t code, std::int32_t count, const float frames[][9], double x[],
                     double y[], double z[], float tangents[][6], std::uint32_t thread) {
   MapThreadState& state = map->threadStates[thread];
+  if (count >= 3 && NoExtent(x, y, z)) {
+    state.flags &= ~kMapCoversFacet;
+    return;
+  }
   ToMapFrame(map, count, x, y, z);
   MapVertices(map, code, count, x, y, z, state, [&](std::int32_t i, float* a, float* b, float* c) {
     BumpPos(map, code, frames[i], a, b, c, &tangents[i][0], &tangents[i][3]);

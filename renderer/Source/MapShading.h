@@ -35,7 +35,11 @@ void CalcBumpPoints(TextureMapRec* map, std::int32_t code, std::int32_t count, c
 // recomputeUp say the neighbours' slots hold fresh points (else map
 // coordinates from the row cache); the frame is the map's tangent frame.
 void CalcTexture(ShaderVarsRec* sample, bool recomputeLeft, bool recomputeUp, const float* frame);
-LATER_STAGE void CalcBump(ShaderVarsRec* sample, float* nx, float* ny, float* nz);
+// A bump or normal map's normal at the state's coordinates, in place of the
+// given one (the sample's or a neighbour's).
+void CalcBump(ShaderVarsRec* sample, float* nx, float* ny, float* nz);
+// A normal map's normal from the colour of its texels.
+void CalcBumpRGB(ShaderVarsRec* sample, float* nx, float* ny, float* nz);
 LATER_STAGE void CalcReflection(ShaderVarsRec* sample, bool leftValid, bool upValid);
 // A ray hit's entry: the thread's state holds the hit point (and the
 // neighbour points) in the group's frame; filtering asks for a footprint
@@ -48,7 +52,10 @@ void DoTexture(ShaderVarsRec* sample);
 float CalcProjectorLightIntensity(ShaderVarsRec* sample, TextureMapRec* map);
 // The four-sample height bump of a bump map met by DoTexture, on the
 // sample's normal.
-LATER_STAGE void CalcBumpFourSamples(ShaderVarsRec* sample);
+void CalcBumpFourSamples(ShaderVarsRec* sample);
+// The map's weight times the fade of its falloff box at the sample; false
+// when the sample lies on or outside the box.
+bool SampleFalloff(const ShaderVarsRec* sample, const TextureMapRec* map, float* weight);
 // An attribute map of the currentMap on the attribute block, or (onScratch)
 // on the sample's scratch colour.
 LATER_STAGE void AlphaTexture(ShaderVarsRec* sample, bool onScratch, float exposure);

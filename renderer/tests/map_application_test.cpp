@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cache_fixture.h"
+#include "renderer/Source/BumpRoutines.h"
 #include "renderer/Source/MapBlending.h"
 #include "renderer/Source/MapPositions.h"
 #include "renderer/Source/MapShading.h"
@@ -238,6 +239,20 @@ TEST_F(FacetMappingTest, ACylinderSeamIsMappedPerSample) {
   EXPECT_TRUE(state_.flags & kMapTwoTangents) << "in front, away from the seam";
 }
 
+TEST_F(FacetMappingTest, ABumpMapOnFlatTextureCoordinatesLeavesTheFacetUnbumped) {
+  map_.flags |= kMapNeedsBumpFrame;
+  const float frames[3][9] = {{1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+  float tangents[3][6] = {};
+  double x[3] = {0.5, 0.5, 0.5}, y[3] = {0.5, 0.5, 0.5}, z[3] = {0, 0, 0};
+  state_.flags = kMapCoversFacet;
+  CalcBumpPoints(&map_, 0, 3, frames, x, y, z, tangents, 0);
+  EXPECT_FALSE(state_.flags & kMapCoversFacet) << "no slope to bump by";
+  double x2[3] = {0, 1, 0}, y2[3] = {0, 0, 1}, z2[3] = {0, 0, 0};
+  CalcBumpPoints(&map_, 0, 3, frames, x2, y2, z2, tangents, 0);
+  EXPECT_TRUE(state_.flags & kMapCoversFacet);
+  EXPECT_FLOAT_EQ(tangents[1][0], 1) << "u along the frame's first axis";
+}
+
 class TextureSampleTest : public CacheTest {
  protected:
   void SetUp() override {
@@ -315,6 +330,48 @@ TEST_F(TextureSampleTest, AFootprintFromNeighboursIsAtLeastATexel) {
   RedAt(4, 4, 0);
   EXPECT_FLOAT_EQ(state_.sw, 8);
   EXPECT_FLOAT_EQ(state_.sh, 8);
+}
+
+TEST_F(TextureSampleTest, BumpsTiltTheNormalBySlopeAndNotWithoutOne) {
+  map_->flags |= kMapNoDepthRange;
+  map_->value = 1;
+  state_.tangent[0] = 1, state_.tangent[1] = state_.tangent[2] = 0;
+  state_.bitangent[1] = 1, state_.bitangent[0] = state_.bitangent[2] = 0;
+  v_.facetNormal[2] = -1;
+  v_.view[2] = -1;
+  // A constant map has no slope: the normal stays.
+  state_.u = state_.v = 4, state_.sw = state_.sh = 1;
+  float n[3] = {0, 0, -1};
+  CalcBump(&v_, &n[0], &n[1], &n[2]);
+  EXPECT_FLOAT_EQ(n[2], -1);
+  EXPECT_FLOAT_EQ(n[0], 0);
+  // A rise along u tilts it against u.
+  float tilted[3] = {0, 0, -1};
+  ASSERT_TRUE(ApplyBump(&v_, 1, 1, 0.5f, 0, &tilted[0], &tilted[1], &tilted[2]));
+  EXPECT_NE(tilted[0], 0);
+  EXPECT_NEAR(tilted[0] * tilted[0] + tilted[1] * tilted[1] + tilted[2] * tilted[2], 1, 1e-5);
+  EXPECT_NEAR(tilted[1], 0, 1e-6);
+  // A normal in the tangent plane gives no tilt and is kept.
+  float edgeOn[3] = {1, 0, 0};
+  EXPECT_TRUE(ApplyBump(&v_, 1, 1, 0.5f, 0.5f, &edgeOn[0], &edgeOn[1], &edgeOn[2]));
+  EXPECT_FLOAT_EQ(edgeOn[0], 1);
+}
+
+TEST_F(TextureSampleTest, ANormalMapSetsTheNormalItsColourEncodes) {
+  // The red map: (1, 0, 0) encodes (0.5 - 1, 0 - 0.5, 0.5 - 0) in the frame.
+  map_->shaderMode = 27;
+  map_->value = 1;
+  state_.tangent[0] = 1, state_.tangent[1] = state_.tangent[2] = 0;
+  state_.bitangent[1] = 1, state_.bitangent[0] = state_.bitangent[2] = 0;
+  state_.u = state_.v = 4, state_.sw = state_.sh = 1, state_.weight = 1;
+  v_.facetNormal[2] = -1;
+  float n[3] = {0, 0, -1};
+  CalcBumpRGB(&v_, &n[0], &n[1], &n[2]);
+  // b x t = -z: the third term is -0.5 along z; the whole turned to the facet.
+  const float l = std::sqrt(0.75f);
+  EXPECT_NEAR(n[0], -0.5f / l, 1e-5);
+  EXPECT_NEAR(n[1], -0.5f / l, 1e-5);
+  EXPECT_NEAR(n[2], -0.5f / l, 1e-5);
 }
 
 }  // namespace
