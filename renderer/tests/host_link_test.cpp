@@ -1465,4 +1465,22 @@ TEST_F(HostLinkTest, AFlatCheckerOnASquareShowsItsFourTexelsInItsQuarters) {
     }
 }
 
+// A map whose picture is gone, or cut short, ends the job with the map's
+// error, not a crash.
+TEST_F(HostLinkTest, AMapWithoutItsPictureReportsTheMapsError) {
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut" : "missing");
+    const std::string control = WriteJob(TexturedSquareJob(job_, SquareChecker()));
+    if (cut)
+      fs::resize_file(job_ + "checker.img", fs::file_size(job_ + "checker.img") / 2);
+    else
+      fs::remove(job_ + "checker.img");
+    HostRun run = RunHost({"--control", control, "--threads", "2"});
+    EXPECT_FALSE(run.Has("error 0  0"));
+    EXPECT_NE(run.Starting("error "), "") << "an error is reported";
+    EXPECT_EQ(run.Starting("error ").find("CTRL  51"), std::string::npos) << run.Starting("error ");
+    EXPECT_EQ(run.log.back(), "client-exit 0") << run.Starting("error-text ");
+  }
+}
+
 }  // namespace
