@@ -112,20 +112,21 @@ void HitTextureMap(RayRecord* r, TextureMapRec* map) {
     const float axis[3] = {map->normalTransform[2], map->normalTransform[5], map->normalTransform[8]};
     if (!TextureFrontSide(axis, c.x, c.y, c.z, GetGroupWinding(v.group))) return;
   }
+  // The thread's state also holds what the facet set-up chose for the
+  // camera sample being shaded (its coordinate mode and cube face): a ray
+  // from that sample leaves those alone.
   std::int32_t code = static_cast<std::int32_t>(map->projection);
-  MapThreadState& state = map->threadStates[v.threadIndex];
   if (map->flags & kMapAxisPerSample) {
     double n[3];
     TextureNormal(c.x, c.y, c.z, &n[0], &n[1], &n[2], false);
     code = FindTextureAxis(map, n[0], n[1], n[2]);
-    state.scratch0 = static_cast<std::uint32_t>(code);
   }
   double p[3] = {0, 0, 0};
   for (int i = 0; i < 3; ++i) {
     p[0] += c.weight[i] * c.x[i], p[1] += c.weight[i] * c.y[i], p[2] += c.weight[i] * c.z[i];
   }
+  MapThreadState& state = map->threadStates[v.threadIndex];
   state.u = float(p[0]), state.v = float(p[1]), state.w = float(p[2]);
-  state.flags &= ~kMapTwoTangents;
   v.currentMap = map;
   CalcTextureRT(&v, code, nullptr, false);
 }
@@ -163,7 +164,9 @@ bool ShadeHitAttachments(RayRecord* r) {
         if (ThreadFlag(GIRayActive, v.threadIndex) && (a->kind == kAttachReflectionMap || (flags & kMapNeedsBumpFrame)))
           break;
         if (a->kind == kAttachTextureMap) {
-          HitTextureMap(r, reinterpret_cast<TextureMapRec*>(a));
+          // Bump maps need the hit's tangent frame, which rays do not carry
+          // yet: the hit is shaded unbumped.
+          if (!(flags & kMapNeedsBumpFrame)) HitTextureMap(r, reinterpret_cast<TextureMapRec*>(a));
           break;
         }
         if (StageMissing(StageReady(CalcReflection))) return true;
