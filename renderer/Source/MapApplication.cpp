@@ -121,7 +121,6 @@ void SampleImage(ShaderVarsRec* v, const TextureMapRec* map, MapThreadState& st,
 // on the scratch colour loaded from one of its colours.
 void ApplyOldStyleMap(ShaderVarsRec* v) {
   const TextureMapRec* map = v->currentMap;
-  if (StageMissing(StageReady(AlphaTexture))) return;
   GroupAttributes* a = v->attributes;
   const std::uint32_t mode = map->modeLow;
   if (mode == 1) {

@@ -15,21 +15,6 @@ constexpr std::uint32_t kMaskColour = 1u << 14;
 
 std::uint32_t Channel(const TextureMapRec* map) { return map->shaderMode & 0x1F; }
 
-// x moved to the target by the weight: unchanged at 0 or less, replaced at
-// 1 or more.
-float Toward(float x, float target, float weight) {
-  if (!(weight > 0)) return x;
-  return weight >= 1 ? target : x + (target - x) * weight;
-}
-
-// The alpha over the footprint, blended from `from` by its covered weight.
-float AlphaHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, float from,
-                  std::uint32_t* seed) {
-  float alpha = 0, w = weight;
-  SampleMapAlpha(&map->buffer, &alpha, &w, u, v, sw, sh, seed);
-  return Toward(from, alpha, w);
-}
-
 }  // namespace
 
 void CalcBumpRGB(ShaderVarsRec* v, float* nx, float* ny, float* nz) {
@@ -39,12 +24,12 @@ void CalcBumpRGB(ShaderVarsRec* v, float* nx, float* ny, float* nz) {
   if (map->shaderMode & kMaskColour) {
     float w = st.weight;
     SampleMapAlphaColor(&map->buffer, c, &w, st.u, st.v, st.sw, st.sh, &v->seed, 1);
-    v->mapAlpha = Toward(v->mapAlpha, c[0], w);
-    for (int k = 0; k < 3; ++k) v->mapColour[k] = Toward(v->mapColour[k], c[1 + k], w);
+    v->mapAlpha = BlendToward(v->mapAlpha, c[0], w);
+    for (int k = 0; k < 3; ++k) v->mapColour[k] = BlendToward(v->mapColour[k], c[1 + k], w);
   } else {
     SampleMapColor(&map->buffer, c, st.weight, st.u, st.v, st.sw, st.sh, &v->seed, 1);
     v->mapAlpha = 1;
-    for (int k = 0; k < 3; ++k) v->mapColour[k] = Toward(v->mapColour[k], c[1 + k], c[0]);
+    for (int k = 0; k < 3; ++k) v->mapColour[k] = BlendToward(v->mapColour[k], c[1 + k], c[0]);
   }
   const double d[3] = {0.5 - v->mapColour[0], v->mapColour[1] - 0.5, 0.5 - v->mapColour[2]};
   const float* t = st.tangent;
@@ -85,9 +70,9 @@ void CalcBump(ShaderVarsRec* v, float* nx, float* ny, float* nz) {
   const float du = std::max(st.sw, 1.0f), dv = std::max(st.sh, 1.0f), W = st.weight;
   float h0, h1, h2;
   if (Channel(map) == 31) {
-    h0 = AlphaHeight(map, st.u, st.v, st.sw, st.sh, W, 0, &v->seed);
-    h1 = AlphaHeight(map, st.u - du, st.v, du, dv, W, h0, &v->seed);
-    h2 = AlphaHeight(map, st.u, st.v + dv, du, dv, W, h0, &v->seed);
+    h0 = BlendMapAlpha(map, st.u, st.v, st.sw, st.sh, W, 0, &v->seed);
+    h1 = BlendMapAlpha(map, st.u - du, st.v, du, dv, W, h0, &v->seed);
+    h2 = BlendMapAlpha(map, st.u, st.v + dv, du, dv, W, h0, &v->seed);
   } else {
     h0 = MapHeight(map, st.u, st.v, st.sw, st.sh, W, &v->seed);
     h1 = MapHeight(map, st.u - du, st.v, st.sw, st.sh, W, &v->seed);

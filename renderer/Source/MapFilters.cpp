@@ -312,6 +312,13 @@ float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, 
   return (std::max({c[1], c[2], c[3]}) - map->seaLevel) * c[0];
 }
 
+float BlendMapAlpha(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, float from,
+                    std::uint32_t* seed) {
+  float alpha = 0, w = weight;
+  SampleMapAlpha(&map->buffer, &alpha, &w, u, v, sw, sh, seed);
+  return BlendToward(from, alpha, w);
+}
+
 void CalcDisplacement(TextureMapRec* map, float* height, std::uint32_t thread, std::uint32_t* seed) {
   const MapThreadState& st = map->threadStates[thread];
   *height = MapHeight(map, st.u, st.v, st.sw, st.sh, st.weight, seed) * map->displacement;

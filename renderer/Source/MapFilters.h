@@ -52,6 +52,15 @@ void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float
 // else the largest colour channel) above its sea level, times the filter's
 // output weight.
 float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed);
+// x moved to the target by the weight: unchanged at 0 or less, replaced at
+// 1 or more (how map values blend into what they change).
+inline float BlendToward(float x, float target, float weight) {
+  if (!(weight > 0)) return x;
+  return weight >= 1 ? target : x + (target - x) * weight;
+}
+// The alpha over the footprint, blended from `from` by its covered weight.
+float BlendMapAlpha(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, float from,
+                    std::uint32_t* seed);
 // The displacement height of a map at the thread's state (centre,
 // footprint, weight): the sampled value above the map's sea level, times
 // its displacement amount.

@@ -57,8 +57,9 @@ void CalcBumpFourSamples(ShaderVarsRec* sample);
 // when the sample lies on or outside the box.
 bool SampleFalloff(const ShaderVarsRec* sample, const TextureMapRec* map, float* weight);
 // An attribute map of the currentMap on the attribute block, or (onScratch)
-// on the sample's scratch colour.
-LATER_STAGE void AlphaTexture(ShaderVarsRec* sample, bool onScratch, float exposure);
+// on the sample's scratch colour; then, for a map with its own attribute
+// block, that block pulled in by the resulting alpha.
+void AlphaTexture(ShaderVarsRec* sample, bool onScratch, float exposure);
 // Starts the reactive state of a map walk.
 void ResetReactive(ShaderVarsRec* sample);
 // A shader's map result: coverage and colour (four floats) applied to the

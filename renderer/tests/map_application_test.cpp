@@ -259,10 +259,12 @@ class TextureSampleTest : public CacheTest {
     CacheTest::SetUp();
     FillByteToUnitTable();
     StartJob();
-    // 8 x 8, all red.
+    // 8 x 8, all red; transparent left of x = 4, opaque from there.
     OwnFrame f;
+    f.bits = 24;
+    f.alphaBits = 8;
     f.right = f.bottom = 8;
-    for (int k = 0; k < 64; ++k) f.data.insert(f.data.end(), {255, 0, 0});
+    for (int k = 0; k < 64; ++k) f.data.insert(f.data.end(), {std::uint8_t(k % 8 < 4 ? 0 : 255), 255, 0, 0});
     WriteBytes(Home() + "red.img", OwnImageBytes({f}));
     map_ = NewMap(Home() + "red.img");
     ASSERT_TRUE(LoadMap(map_));
@@ -330,6 +332,49 @@ TEST_F(TextureSampleTest, AFootprintFromNeighboursIsAtLeastATexel) {
   RedAt(4, 4, 0);
   EXPECT_FLOAT_EQ(state_.sw, 8);
   EXPECT_FLOAT_EQ(state_.sh, 8);
+}
+
+TEST_F(TextureSampleTest, AttributeMapsChangeTheirWordsByTheMapsAlpha) {
+  map_->shaderMode = 31;
+  map_->modeLow = 1;
+  state_.sw = state_.sh = 1;
+  auto apply = [&](std::uint32_t type, float u, float weight) {
+    map_->modeHigh = type;
+    state_.u = u, state_.v = 4, state_.weight = weight;
+    AlphaTexture(&v_, false, 1);
+  };
+  for (int k = 0; k < 3; ++k) attributes_.word[k] = 0.8f;
+  apply(5, 1.5f, 1);
+  EXPECT_FLOAT_EQ(attributes_.word[0], 0) << "alpha 0 at full weight clears the colour";
+  for (int k = 0; k < 3; ++k) attributes_.word[k] = 0.8f;
+  apply(5, 1.5f, 0.5f);
+  EXPECT_FLOAT_EQ(attributes_.word[2], 0.4f) << "half way to alpha 0";
+  attributes_.word[30] = 0.2f;
+  apply(3, 5.5f, 0.25f);
+  EXPECT_FLOAT_EQ(attributes_.word[30], 0.4f) << "a quarter of the way to alpha 1";
+  // A map with its own attribute block pulls in the groups its word 54 names.
+  GroupAttributes own{};
+  for (float& w : own.word) w = 0.5f;
+  own.SetBits(54, 0x2000 | 0x100);  // words 6-8 and 33, 18-20 and 34
+  map_->attributes = &own;
+  map_->flags |= kMapHasAttributes;
+  attributes_ = GroupAttributes{};
+  apply(5, 5.5f, 1);
+  map_->attributes = nullptr;
+  for (int k : {6, 8, 33, 18, 20, 34}) EXPECT_FLOAT_EQ(attributes_.word[k], 0.5f) << k;
+  for (int k : {0, 3, 9, 31, 32}) EXPECT_FLOAT_EQ(attributes_.word[k], 0) << k;
+}
+
+TEST_F(TextureSampleTest, AnOldStyleMapWorksOnTheColourItsAlphaModeNames) {
+  // Alpha mode 2: the surface colour (words 0-2) as the scratch colour;
+  // RGB mode 1 blends the map's colour into it.
+  map_->shaderMode = 31;
+  map_->modeLow = 2;
+  map_->modeHigh = 1;
+  map_->flags |= kMapNoDepthRange;
+  EXPECT_FLOAT_EQ(RedAt(5.5f, 4, 0), 1);
+  EXPECT_FLOAT_EQ(attributes_.word[1], 0);
+  EXPECT_EQ(ErrorId(), "none");
 }
 
 TEST_F(TextureSampleTest, BumpsTiltTheNormalBySlopeAndNotWithoutOne) {
