@@ -12,6 +12,7 @@
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/MapClip.h"
 #include "renderer/Source/MapShading.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
@@ -307,7 +308,6 @@ void ApplyTextureMap(ShadeContext* ctx, TextureMapRec* map, StepperCursor* curso
   ShaderVarsRec& v = ctx->vars;
   MapThreadState& state = map->threadStates[v.threadIndex];
   if (!(state.flags & kMapCoversFacet)) return;
-  if (StageMissing(StageReady(CalcTexture))) return;
   v.currentMap = map;
   const StepperCursor coordinates = *cursor;
   float uvw[3];
@@ -341,7 +341,7 @@ void ApplyTextureMap(ShadeContext* ctx, TextureMapRec* map, StepperCursor* curso
   CalcTexture(&v, ctx->recomputeLeft, ctx->recomputeUp, frameSteppers == kTangentSteppers ? nullptr : frame);
   RememberForGI(&v, asked);
   if (keep) KeepInRowCache(ctx, *n, slot, uvw);
-  if (!ctx->needNeighbourCoords || StageMissing(StageReady(CalcBump))) return;
+  if (!ctx->needNeighbourCoords) return;
   auto bumpAt = [&](const float c[3], float* normal) {
     state.u = c[0], state.v = c[1], state.w = c[2];
     CalcBump(&v, &normal[0], &normal[1], &normal[2]);
@@ -475,9 +475,7 @@ bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, N
 // Step 11; whether the sample is still to be lit afterwards.
 bool MapWalk(ShadeContext* ctx, StepperCursor* cursor, Neighbours* n, bool lit, float u, float w) {
   ShaderVarsRec& v = ctx->vars;
-  // The reactive state serves the map services, which report their own
-  // absence; shaders need it only through them.
-  if (ResetReactive) ResetReactive(&v);
+  ResetReactive(&v);
   bool firstShader = true;
   for (GroupAttachment* a = ctx->group->attachments; a && !UEAborted(); a = a->next) {
     switch (a->kind) {
@@ -540,10 +538,18 @@ bool ClipSample(ShadeContext* ctx, std::int32_t x, std::int32_t y) {
   if (ctx->vertexColours) cursor.Skip(VertexColourSteppers(ctx->group));
   for (GroupAttachment* a = ctx->group->attachments; a && !UEAborted(); a = a->next) {
     switch (a->kind) {
-      case kAttachTextureMap:
-        // Clip maps test the subpixel through the map services.
-        StageMissing(false);
-        return false;
+      case kAttachTextureMap: {
+        auto* map = reinterpret_cast<TextureMapRec*>(a);
+        MapThreadState& state = map->threadStates[v.threadIndex];
+        if ((map->flags & kMapDisabled) || !(state.flags & kMapCoversFacet)) break;
+        float uvw[3];
+        cursor.Read(kCoordinateSteppers, u, w, uvw);
+        cursor.Skip(TextureFrameSteppers(map, state));
+        if ((map->shaderMode & 0x1F) != 3 || !(map->clipThreshold > 0)) break;
+        state.u = uvw[0], state.v = uvw[1], state.w = uvw[2];
+        if (!CalcClipShadow(map, v.threadIndex)) return true;
+        break;
+      }
       case kAttachShader: {
         auto* shader = reinterpret_cast<ShaderInstance*>(a);
         ShaderGroupWords words{};

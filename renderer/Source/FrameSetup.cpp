@@ -286,10 +286,7 @@ void SetupLights() {
 void PrepareGroups() {
   for (GroupRec* g = gRenderScene.firstGroup; g && !UEAborted();) {
     GroupRec* next = g->next;
-    if (g->mapFlags & kMapsNeedBump) {
-      if (StageMissing(StageReady(PrepareBumpDisplacement), MakeFourCC("BUMP"))) return;
-      PrepareBumpDisplacement(g);
-    }
+    if (g->mapFlags & kMapsNeedBump) PrepareBumpDisplacement(g);
     if (!UEAborted() && (g->mapFlags & kMapsDisplace)) {
       if (StageMissing(StageReady(DisplaceVertices), MakeFourCC("DSPL"))) return;
       DisplaceVertices(g);

@@ -144,6 +144,7 @@ void InitFresh(GroupRec* g, bool child) {
   OutlineFromGOUT(&outline, &g->outline);
   g->attributeTag = -1;
   g->radiosityReflectance = 0.65f;
+  g->uvScale[0] = g->uvScale[1] = 1;
   g->chainReflectionFactor = 1;
   const std::int32_t grid = s.SubsampleCount;
   g->samplingGrid = grid;
@@ -205,6 +206,7 @@ bool InitCopy(GroupRec* g, const GroupRec* source, bool child) {
   g->cullSide = source->cullSide;
   g->layer = source->layer;
   g->radiosityReflectance = source->radiosityReflectance;
+  g->uvScale[0] = source->uvScale[0], g->uvScale[1] = source->uvScale[1];
   for (int k = 0; k < 2; ++k) {
     g->reflectionBlur[k] = source->reflectionBlur[k];
     g->refractionBlur[k] = source->refractionBlur[k];

@@ -172,6 +172,9 @@ struct GroupRec {
   ChunkSortEntry* coordChunkTable;
   std::uint8_t* lightPortals;
   float radiosityReflectance;
+  // Per texture set: the mean length in model units of one unit of texture
+  // coordinate along the surface (bump steps scale by it).
+  float uvScale[2];
   void* bakedData;
   // Photon shading bits 0x100 to 0x800 (set by the photon pass), and the
   // attribute flags kept while the photon pass forces them.

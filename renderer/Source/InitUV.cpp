@@ -192,8 +192,7 @@ void ReadVertices(ShadeContext* ctx, const GroupRec* g, const Facet* f, Vertices
       for (int k = 0; k < 3; ++k) out->set[s][k][i] = uvw[k];
       if (s < frameSets) std::memcpy(out->setFrame[s][i], c + g->bumpOffset[s], sizeof out->setFrame[s][i]);
     }
-    if (g->mapFlags & kWrapU) Wrap(out->set[s][0], n);
-    if (g->mapFlags & kWrapV) Wrap(out->set[s][1], n);
+    WrapTextureSet(g, out->set[s][0], out->set[s][1], n);
   }
   const Matrix4& m = g->cameraToModel;
   for (std::int32_t i = 0; i < n; ++i) {
@@ -346,6 +345,11 @@ bool WritesMotionVectors(const GroupRec* g) { return (g->flags & kGroupObjectBlu
 std::int32_t TextureFrameSteppers(const TextureMapRec* map, const MapThreadState& state) {
   if (!(map->flags & kMapNeedsBumpFrame)) return 0;
   return (state.flags & kMapTwoTangents) ? kTangentSteppers : kFullFrameSteppers;
+}
+
+void WrapTextureSet(const GroupRec* g, double u[], double v[], std::int32_t count) {
+  if (g->mapFlags & kWrapU) Wrap(u, count);
+  if (g->mapFlags & kWrapV) Wrap(v, count);
 }
 
 std::int32_t ShaderFrameSteppers(const GroupRec* g, ShaderInstance* shader, std::uint32_t flags) {

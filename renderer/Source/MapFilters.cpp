@@ -5,17 +5,18 @@
 #include <cmath>
 
 #include "renderer/Source/HDRI/HDRMapValues.h"
-#include "renderer/Source/JitterTable.h"
+#include "renderer/Source/MapGrid.h"
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/TextureMap.h"
 
 namespace {
 
 constexpr std::uint32_t kAlphaMapMode = 1u << 13;
+constexpr std::uint32_t kMaskColourMode = 1u << 14;
 // A long, thin footprint has a small area but may touch any number of
 // texels: past this many it takes the point grid too.
 constexpr double kMaxBoxTexels = 65536;
-constexpr double kLastIndex = 2147483646;
+constexpr double kLastIndex = kLastTexelIndex;
 // The grid's side: a map record's sample count may be anything up to 65535,
 // which would make one look-up billions of reads.
 constexpr std::uint32_t kMaxGridSide = 64;
@@ -33,27 +34,31 @@ struct Gathered {
   float single[4] = {0, 0, 0, 0};
 };
 
-std::uint32_t Advance(std::uint32_t s) { return s * 1103515245u + 12345u; }
+// How a filter weighs what it reads.
+struct Weighing {
+  const float* preset = nullptr;  // a texel read() does not find adds this
+  bool byAlpha = false;           // colours and weight by the texel's alpha too
+};
 
-// Round halves away from zero, clamped into the texel range the readers take.
-std::int64_t Nearest(double c) {
-  const double r = c < 0 ? c - 0.5 : c + 0.5;
-  return static_cast<std::int64_t>(std::clamp(std::trunc(r), -kLastIndex, kLastIndex));
-}
-
-// Gathers the footprint's texels through read(x, y, value) -> bool; a
-// texel that read() does not find adds `preset` when one is given.
+// Gathers the footprint's texels through read(x, y, value, pages) -> bool,
+// holding their pages in one set for the whole operation.
 template <class Read>
-Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std::uint32_t* seed, const float* preset,
+Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std::uint32_t* seed, Weighing how,
                 Read read) {
   Gathered g;
   if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(sw) || !std::isfinite(sh)) return g;
   sw = std::fabs(sw), sh = std::fabs(sh);
+  HeldPages pages;
+  const float* preset = how.preset;
   auto add = [&](std::int64_t x, std::int64_t y, double w) {
     float t[4] = {0, 0, 0, 0};
     if (preset) std::copy(preset, preset + 4, t);
-    const bool found = read(x, y, t);
-    if (!found && !preset) return;
+    const bool found = read(x, y, t, &pages);
+    if (!found) {
+      if (!preset) return;
+      std::copy(preset, preset + 4, t);  // a reader may have cleared its alpha
+    }
+    if (found && how.byAlpha) w *= t[0];
     for (int k = 0; k < 4; ++k) g.sum[k] += w * t[k];
     if (found) g.weight += w;
   };
@@ -65,26 +70,14 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   if (n > 0 && (double(sw) * sh > map->blurReach || touched > kMaxBoxTexels)) {
     g.kind = Gathered::kGrid;
     g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
-    std::uint32_t s1 = Advance(seed ? *seed : 0), s2 = Advance(s1);
-    if (seed) *seed = s2;
-    std::uint32_t i = s1 >> 24, j = s2 >> 24;
-    const float* J = JitterTable();
-    const double stepX = double(sw) / n, stepY = double(sh) / n;
-    double y = y0;
-    for (std::uint32_t r = 0; r < n; ++r, y += stepY) {
-      double x = x0;
-      for (std::uint32_t c = 0; c < n; ++c, x += stepX) {
-        const std::int64_t px = Nearest(x + J[i] * stepX), py = Nearest(y + J[j] * stepY);
-        i = (i + 1) & 255, j = (j + 1) & 255;
-        add(px, py, 1);
-      }
-    }
+    WalkJitteredGrid(n, x0, y0, sw, sh, seed, [&](std::int64_t px, std::int64_t py) { add(px, py, 1); });
     return g;
   }
   if (c0 == c1 && r0 == r1) {
     g.kind = Gathered::kSingle;
     if (preset) std::copy(preset, preset + 4, g.single);
-    g.singleRead = read(std::int64_t(c0), std::int64_t(r0), g.single);
+    g.singleRead = read(std::int64_t(c0), std::int64_t(r0), g.single, &pages);
+    if (!g.singleRead && preset) std::copy(preset, preset + 4, g.single);
     return g;
   }
   g.kind = Gathered::kBox;
@@ -104,71 +97,112 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
 
 // The gathered texels' mean (by their weight or count), and the covered
 // share of the footprint; false when nothing was covered.
-bool Mean(const Gathered& g, const MapBuffer* map, float mean[4], float* share) {
+bool Mean(const Gathered& g, float mean[4], float* share) {
   if (!(g.weight > 0)) return false;
   for (int k = 0; k < 4; ++k) mean[k] = float(g.sum[k] / g.weight);
   *share = g.kind == Gathered::kGrid ? float(g.weight * g.pointShare) : float(g.weight / g.divisor);
   return true;
 }
 
-// Colours from an HDR map take its options' curve; single texels are returned
-// as read.
-void FinishHDR(const MapBuffer* map, float out[4]) {
-  if (map->hdri) ModulateHDRI(map->hdri, &out[1], &out[2], &out[3], 1.0f);
+// Colours from an HDR map take its options' curve at the exposure; single
+// texels are returned as read.
+void FinishHDR(const MapBuffer* map, float out[4], float exposure) {
+  if (map->hdri) ModulateHDRI(map->hdri, &out[1], &out[2], &out[3], exposure);
 }
+
+// The mean of a filter whose missing texels count with the preset output
+// (cube maps, the background blend): the box's weighted sums over its area,
+// the grid's over all its points; false leaves the output as it was.
+bool PresetMean(const Gathered& g, const MapBuffer* map, float out[4], float exposure) {
+  switch (g.kind) {
+    case Gathered::kNone: return false;
+    case Gathered::kSingle: std::copy(g.single, g.single + 4, out); return true;
+    case Gathered::kBox:
+      for (int k = 0; k < 4; ++k) out[k] = float(g.sum[k] / g.divisor);
+      break;
+    case Gathered::kGrid:
+      if (!(g.weight > 0)) return false;
+      for (int k = 0; k < 4; ++k) out[k] = float(g.sum[k] * g.pointShare);
+      break;
+  }
+  FinishHDR(map, out, exposure);
+  return true;
+}
+
+constexpr auto kReadColor = [](const MapBuffer* map) {
+  return [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) { return GetMapColor(map, x, y, t, set); };
+};
+constexpr auto kReadAlphaColor = [](const MapBuffer* map) {
+  return [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) {
+    return GetMapAlphaColor(map, x, y, t, set);
+  };
+};
 
 }  // namespace
 
-void SampleMapColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
-                    std::uint32_t* seed) {
-  const Gathered g = Gather(map, u, v, sw, sh, seed, nullptr,
-                            [map](std::int64_t x, std::int64_t y, float t[4]) { return GetMapColor(map, x, y, t); });
+namespace {
+
+// The colour filters' result: out[1..3] the mean colour, out[0] the weight
+// times the covered share (by alpha for the masked colour).
+void ColourResult(const Gathered& g, const MapBuffer* map, float out[4], float weight, float exposure, bool byAlpha) {
   if (g.kind == Gathered::kSingle) {
     if (g.singleRead) std::copy(g.single + 1, g.single + 4, out + 1);
-    out[0] = g.singleRead ? weight : 0;
+    out[0] = g.singleRead ? (byAlpha ? g.single[0] : 1) * weight : 0;
     return;
   }
   float mean[4], share;
-  if (!Mean(g, map, mean, &share)) {
+  if (!Mean(g, mean, &share)) {
     std::fill(out, out + 4, 0.0f);
     return;
   }
   std::copy(mean + 1, mean + 4, out + 1);
   out[0] = weight * share;
-  FinishHDR(map, out);
+  FinishHDR(map, out, exposure);
+}
+
+}  // namespace
+
+void SampleMapColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
+                    std::uint32_t* seed, float exposure) {
+  ColourResult(Gather(map, u, v, sw, sh, seed, {}, kReadColor(map)), map, out, weight, exposure, false);
+}
+
+void SampleMapMaskColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
+                        std::uint32_t* seed, float exposure) {
+  ColourResult(Gather(map, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor(map)), map, out, weight, exposure,
+               true);
 }
 
 void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, float u, float v, float sw, float sh,
-                         std::uint32_t* seed) {
-  const Gathered g = Gather(map, u, v, sw, sh, seed, nullptr, [map](std::int64_t x, std::int64_t y, float t[4]) {
-    return GetMapAlphaColor(map, x, y, t);
-  });
+                         std::uint32_t* seed, float exposure) {
+  const Gathered g = Gather(map, u, v, sw, sh, seed, {}, kReadAlphaColor(map));
   if (g.kind == Gathered::kSingle) {
     std::copy(g.single, g.single + 4, out);
     if (!g.singleRead) *weight = 0;
     return;
   }
   float mean[4], share;
-  if (!Mean(g, map, mean, &share)) {
+  if (!Mean(g, mean, &share)) {
     *weight = 0;
     return;
   }
   std::copy(mean, mean + 4, out);
   *weight *= share;
-  FinishHDR(map, out);
+  FinishHDR(map, out, exposure);
 }
 
 void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, float v, float sw, float sh,
                     std::uint32_t* seed) {
-  const Gathered g = Gather(map, u, v, sw, sh, seed, nullptr,
-                            [map](std::int64_t x, std::int64_t y, float t[4]) { return GetMapAlpha(map, x, y, t); });
+  const Gathered g = Gather(map, u, v, sw, sh, seed, {}, [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) {
+    return GetMapAlpha(map, x, y, t, set);
+  });
   if (g.kind == Gathered::kSingle) {
     *out = g.single[0];
     if (!g.singleRead) *weight = 0;
     return;
   }
   float mean[4], share;
-  if (!Mean(g, map, mean, &share)) {
+  if (!Mean(g, mean, &share)) {
     *weight = 0;
     return;
   }
@@ -176,33 +210,81 @@ void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, fl
   *weight *= share;
 }
 
+void SampleMapValue(const MapBuffer* map, float* out, float weight, float u, float v, float sw, float sh,
+                    std::uint32_t* seed) {
+  if (map->repeatU != 0 && map->repeatV != 0) {
+    *out = weight;
+    return;
+  }
+  const LRect& use = map->useRect;
+  const std::int64_t w = use.right - use.left, h = use.bottom - use.top;
+  auto onMap = [map, w, h](std::int64_t x, std::int64_t y, float[4], PageSet*) {
+    return (map->repeatU != 0 || (x >= 0 && x < w)) && (map->repeatV != 0 || (y >= 0 && y < h));
+  };
+  const Gathered g = Gather(map, u, v, sw, sh, seed, {}, onMap);
+  if (g.kind == Gathered::kSingle) {
+    *out = g.singleRead ? weight : 0;
+    return;
+  }
+  float mean[4], share;
+  *out = Mean(g, mean, &share) ? weight * share : 0;
+}
+
 void CalcMapCubicColor(const MapBuffer* map, std::int32_t face, float out[4], float u, float v, float sw, float sh,
-                       std::uint32_t* seed) {
+                       std::uint32_t* seed, float exposure) {
   float preset[4];
   std::copy(out, out + 4, preset);
-  const Gathered g = Gather(map, u, v, sw, sh, seed, preset, [map, face](std::int64_t x, std::int64_t y, float t[4]) {
-    return GetMapCubicColor(map, x, y, face, t);
-  });
-  switch (g.kind) {
-    case Gathered::kNone: return;
-    case Gathered::kSingle: std::copy(g.single, g.single + 4, out); break;
-    case Gathered::kBox:
-      for (int k = 0; k < 4; ++k) out[k] = float(g.sum[k] / g.divisor);
-      break;
-    case Gathered::kGrid:
-      if (!(g.weight > 0)) return;
-      for (int k = 0; k < 4; ++k) out[k] = float(g.sum[k] * g.pointShare);
-      break;
+  const Gathered g = Gather(map, u, v, sw, sh, seed, {.preset = preset},
+                            [map, face](std::int64_t x, std::int64_t y, float t[4], PageSet* set) {
+                              return GetMapCubicColor(map, x, y, face, t, set);
+                            });
+  float mean[4];
+  if (!PresetMean(g, map, mean, exposure)) return;
+  if (map->noAlpha) mean[0] = 1;
+  std::copy(mean, mean + 4, out);
+}
+
+void SampleMapBackColor(const MapBuffer* map, float out[4], float u, float v, float sw, float sh, std::uint32_t* seed,
+                        float exposure) {
+  float preset[4];
+  std::copy(out, out + 4, preset);
+  const Gathered g = Gather(map, u, v, sw, sh, seed, {.preset = preset},
+                            [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) {
+                              if (!GetMapAlphaColor(map, x, y, t, set)) return false;
+                              BlendOntoBackground(map, t);
+                              return true;
+                            });
+  PresetMean(g, map, out, exposure);
+}
+
+void CalcMapCompColor(const MapBuffer* map, float dest[4], float u, float v, float sw, float sh, float weight,
+                      std::uint32_t* seed, float exposure) {
+  float src[4] = {0, 0, 0, 0};
+  if (map->noAlpha)
+    SampleMapColor(map, src, weight, u, v, sw, sh, seed, exposure);
+  else
+    SampleMapMaskColor(map, src, weight, u, v, sw, sh, seed, exposure);
+  const float as = src[0], ad = dest[0];
+  if (as <= 0) return;
+  if (as >= 1 || ad == 0) {
+    std::copy(src, src + 4, dest);
+    return;
   }
-  if (map->noAlpha) out[0] = 1;
-  if (g.kind != Gathered::kSingle) FinishHDR(map, out);
+  const float t = as + ad;
+  if (t > 1) {
+    dest[0] = 1;
+    for (int k = 1; k < 4; ++k) dest[k] = src[k] * as + dest[k] * (1 - as);
+  } else {
+    dest[0] = t;
+    for (int k = 1; k < 4; ++k) dest[k] = (src[k] * as + dest[k] * ad) / t;
+  }
 }
 
 void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float v, float sw, float sh,
-                          std::uint32_t* seed) {
+                          std::uint32_t* seed, float exposure) {
   const MapBuffer* b = &map->buffer;
   if (b->noAlpha) {
-    SampleMapColor(b, out, 1, u, v, sw, sh, seed);
+    SampleMapColor(b, out, 1, u, v, sw, sh, seed, exposure);
   } else if (map->shaderMode & kAlphaMapMode) {
     float weight = out[0];
     SampleMapAlpha(b, &out[3], &weight, u, v, sw, sh, seed);
@@ -210,7 +292,34 @@ void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float
     out[1] = out[2] = out[3];
   } else {
     float weight = 1;
-    SampleMapAlphaColor(b, out, &weight, u, v, sw, sh, seed);
+    SampleMapAlphaColor(b, out, &weight, u, v, sw, sh, seed, exposure);
     out[0] *= weight;
   }
+}
+
+float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed) {
+  const MapBuffer* b = &map->buffer;
+  if (map->shaderMode & kAlphaMapMode) {
+    float alpha = 0, w = weight;
+    SampleMapAlpha(b, &alpha, &w, u, v, sw, sh, seed);
+    return (alpha - map->seaLevel) * w;
+  }
+  float c[4] = {0, 0, 0, 0};
+  if (map->shaderMode & kMaskColourMode)
+    SampleMapMaskColor(b, c, weight, u, v, sw, sh, seed, 1);
+  else
+    SampleMapColor(b, c, weight, u, v, sw, sh, seed, 1);
+  return (std::max({c[1], c[2], c[3]}) - map->seaLevel) * c[0];
+}
+
+float BlendMapAlpha(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, float from,
+                    std::uint32_t* seed) {
+  float alpha = 0, w = weight;
+  SampleMapAlpha(&map->buffer, &alpha, &w, u, v, sw, sh, seed);
+  return BlendToward(from, alpha, w);
+}
+
+void CalcDisplacement(TextureMapRec* map, float* height, std::uint32_t thread, std::uint32_t* seed) {
+  const MapThreadState& st = map->threadStates[thread];
+  *height = MapHeight(map, st.u, st.v, st.sw, st.sh, st.weight, seed) * map->displacement;
 }

@@ -272,9 +272,12 @@ void SetProjection(TextureMapRec* map, const MapDescription* d) {
   map->scaleW = float(scaleW);
 }
 
+// The texel readers' edge modes: 0 none, 1 clamp, 2 repeat, 3 mirror.  The
+// description's low bit is its "repeat" flag, so it reads as 2, not 1 (the
+// readers would clamp it).
 std::int32_t RepeatMode(std::uint32_t flags, int high, int middle, int low) {
   if (Bit(flags, high)) return Bit(flags, middle) ? 3 : 2;
-  return Bit(flags, low) ? 1 : 0;
+  return Bit(flags, low) ? 2 : 0;
 }
 
 void Append(GroupRec* g, TextureMapRec* map) {

@@ -75,6 +75,18 @@ bool DecodeStoredTexel(const MapBuffer* map, const void* pixel, float out[4]) {
   return true;
 }
 
+void BlendOntoBackground(const MapBuffer* map, float texel[4]) {
+  if (map->noAlpha) return;
+  const float a = texel[0];
+  for (int k = 1; k < 4; ++k) {
+    const float bg = map->backColour[k];
+    if (a <= 0)
+      texel[k] = bg;
+    else if (a < 1)
+      texel[k] = bg + (texel[k] - bg) * a;
+  }
+}
+
 namespace {
 
 // A coordinate by the edge mode over n texels; false when there is no texel.
@@ -99,10 +111,41 @@ bool Edge(std::int64_t& c, std::int64_t n, std::int32_t mode) {
 
 namespace {
 
+// The entry read-locked and resident: its page's data (null only when the
+// job was aborted).
+const unsigned char* LockPage(CachePageEntry* e) {
+  AcquirePageRead(e);
+  if (e->page.load())
+    TouchCachePage(e);
+  else
+    LoadCachePage(e);
+  CachePage* page = e->page.load();
+  return page ? page->Data() : nullptr;
+}
+
+// The entry's data through the set: an entry already held is used as it is;
+// a new one takes the first free place and stays locked until
+// ReleasePageSet.  With no set, or a full one, the lock serves this read
+// alone (*transient).
+const unsigned char* PageData(CachePageEntry* e, PageSet* set, bool* transient) {
+  *transient = false;
+  if (set) {
+    ++set->fetches;
+    for (int k = 0; k < kPageSetSize; ++k) {
+      if (set->entries[k] == e) return set->data[k];
+      if (set->entries[k]) continue;
+      set->entries[k] = e;
+      return set->data[k] = LockPage(e);
+    }
+  }
+  *transient = true;
+  return LockPage(e);
+}
+
 // The stored pixel of the face at (column, row) decoded (no inversion);
-// false when the image has no such pixel or its depth none.  The page is
-// read under its own read lock.
-bool ReadStored(const MapBuffer* map, std::int32_t face, std::int64_t column, std::int64_t row, float out[4]) {
+// false when the image has no such pixel or its depth none.
+bool ReadStored(const MapBuffer* map, std::int32_t face, std::int64_t column, std::int64_t row, float out[4],
+                PageSet* set) {
   CachePageEntry* pages = map->pages[face];
   if (!pages || (map->depth == 8 && !map->palettes[face])) return false;
   const auto depth = static_cast<std::int32_t>(map->depth);
@@ -112,14 +155,11 @@ bool ReadStored(const MapBuffer* map, std::int32_t face, std::int64_t column, st
       row >= map->imageRect.bottom - map->imageRect.top)
     return false;
   CachePageEntry* e = &pages[(row / rows) * map->pageColumns + column / cols];
-  AcquirePageRead(e);
-  if (e->page.load())
-    TouchCachePage(e);
-  else
-    LoadCachePage(e);
+  bool transient;
+  const unsigned char* data = PageData(e, set, &transient);
   bool read = false;
-  if (CachePage* page = e->page.load()) {
-    const unsigned char* p = page->Data() + (row % rows) * Depth2PageRowBytes(depth) + (column % cols) * px;
+  if (data) {
+    const unsigned char* p = data + (row % rows) * Depth2PageRowBytes(depth) + (column % cols) * px;
     if (depth == 8) {
       const float* entry = map->palettes[face] + 4 * p[0];
       std::copy(entry, entry + 4, out);
@@ -128,7 +168,7 @@ bool ReadStored(const MapBuffer* map, std::int32_t face, std::int64_t column, st
       read = Decode(map, p, out);
     }
   }
-  ReleasePageRead(e);
+  if (transient) ReleasePageRead(e);
   return read;
 }
 
@@ -151,10 +191,18 @@ void Invert(const MapBuffer* map, float out[4], bool alpha, bool colour) {
 
 }  // namespace
 
-bool GetMapAlphaColor(const MapBuffer* map, std::int64_t x, std::int64_t y, float out[4]) {
+void ReleasePageSet(PageSet* set) {
+  for (int k = 0; k < kPageSetSize && set->entries[k]; ++k) {
+    ReleasePageRead(set->entries[k]);
+    set->entries[k] = nullptr;
+    set->data[k] = nullptr;
+  }
+}
+
+bool GetMapAlphaColor(const MapBuffer* map, std::int64_t x, std::int64_t y, float out[4], PageSet* set) {
   std::int64_t column, row;
   float texel[4];
-  if (!StoredPosition(map, x, y, column, row) || !ReadStored(map, 0, column, row, texel)) {
+  if (!StoredPosition(map, x, y, column, row) || !ReadStored(map, 0, column, row, texel, set)) {
     out[0] = 0;
     return false;
   }
@@ -163,19 +211,19 @@ bool GetMapAlphaColor(const MapBuffer* map, std::int64_t x, std::int64_t y, floa
   return true;
 }
 
-bool GetMapColor(const MapBuffer* map, std::int64_t x, std::int64_t y, float out[4]) {
+bool GetMapColor(const MapBuffer* map, std::int64_t x, std::int64_t y, float out[4], PageSet* set) {
   std::int64_t column, row;
   float texel[4];
-  if (!StoredPosition(map, x, y, column, row) || !ReadStored(map, 0, column, row, texel)) return false;
+  if (!StoredPosition(map, x, y, column, row) || !ReadStored(map, 0, column, row, texel, set)) return false;
   Invert(map, texel, false, true);
   std::copy(texel + 1, texel + 4, out + 1);
   return true;
 }
 
-bool GetMapAlpha(const MapBuffer* map, std::int64_t x, std::int64_t y, float* out) {
+bool GetMapAlpha(const MapBuffer* map, std::int64_t x, std::int64_t y, float* out, PageSet* set) {
   std::int64_t column, row;
   float texel[4];
-  if (!StoredPosition(map, x, y, column, row) || !ReadStored(map, 0, column, row, texel)) {
+  if (!StoredPosition(map, x, y, column, row) || !ReadStored(map, 0, column, row, texel, set)) {
     *out = 0;
     return false;
   }
@@ -231,9 +279,11 @@ bool CheckMapPos(const MapBuffer* map, std::int64_t& x, std::int64_t& y, std::in
   return true;
 }
 
-bool GetMapCubicColor(const MapBuffer* map, std::int64_t x, std::int64_t y, std::int32_t face, float out[4]) {
+bool GetMapCubicColor(const MapBuffer* map, std::int64_t x, std::int64_t y, std::int32_t face, float out[4],
+                      PageSet* set) {
   float texel[4];
-  if (face < 0 || face >= kMaxMapFaces || !CheckMapPos(map, x, y, face) || !ReadStored(map, face, x, y, texel)) return false;
+  if (face < 0 || face >= kMaxMapFaces || !CheckMapPos(map, x, y, face) || !ReadStored(map, face, x, y, texel, set))
+    return false;
   Invert(map, texel, true, true);
   std::copy(texel, texel + 4, out);
   return true;

@@ -99,6 +99,10 @@ struct ShaderVarsRec {
   // The share of its pixel that a ray from this camera sample stands for
   // (0 counts as 1: the whole pixel).
   float raySampleWeight;
+  // Reactive maps: the results of source maps by channel slot (amount, red,
+  // green, blue; slot 32 the base colour), one mask bit per filled slot.
+  std::uint32_t reactiveMask;
+  float reactiveSources[33][4];
 };
 
 // One interpolant over a facet: constant (flag 0) or varying (flag 1).  At

@@ -32,3 +32,6 @@ bool WritesMotionVectors(const GroupRec* group);
 std::int32_t TextureFrameSteppers(const TextureMapRec* map, const MapThreadState& state);
 // A shader's steppers after its u, v, w.
 std::int32_t ShaderFrameSteppers(const GroupRec* group, ShaderInstance* shader, std::uint32_t shaderFlags);
+// The u and v of a facet's texture-coordinate set (per vertex) as the group
+// wraps them: their fractional parts, carried across the seam.
+void WrapTextureSet(const GroupRec* group, double u[], double v[], std::int32_t count);

@@ -1382,4 +1382,105 @@ TEST_F(HostLinkTest, AFrontEndThatDiesMidMovieLeavesTheFrameFile) {
   ExpectNothingLeft(run);
 }
 
+// A textured square: "square.fact" (one white quadrilateral, corners +-1 in
+// x and y) 4 units in front of the camera under white ambient light, with a
+// colour map (channel 10) of an 8 x 8 checker "checker.img" projected flat
+// along z, one colour of 4 x 4 texels to each quarter of the square.  64 x 64
+// into frame.png.
+const std::uint8_t kCheckerColours[2][2][3] = {{{255, 0, 0}, {0, 255, 0}},     // top rows: red, green
+                                               {{0, 0, 255}, {255, 255, 0}}};  // bottom: blue, yellow
+ControlJobFile TexturedSquareJob(const std::string& job, const MapFields& map) {
+  auto save = [](const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  OwnFrame checker;
+  checker.right = checker.bottom = 8;
+  for (int row = 0; row < 8; ++row)
+    for (int x = 0; x < 8; ++x) {
+      const std::uint8_t* c = kCheckerColours[row / 4][x / 4];
+      checker.data.insert(checker.data.end(), c, c + 3);
+    }
+  save(job + "checker.img", OwnImageBytes({checker}));
+  ByteWriter elements;
+  AddFacetElement(elements, 1, Colour{255, 255, 255, 255}, {1, 2, 3, 4}, 1);
+  std::vector<std::int64_t> offsets;
+  const std::vector<std::uint8_t> fact = ObjectFile(
+      {GroupForm({{"CORD", Coordinates({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}})}, {"ELEM", elements.Bytes()}})},
+      &offsets);
+  save(job + "square.fact", fact);
+  ControlJobFile file;
+  file.table = {PathEntry(job, true), PathEntry(job + "frame.png"), PathEntry(job + "square.fact"),
+                PathEntry(job + "checker.img")};
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("MAIN").BE32(1);
+  RenderOptionsFields options;
+  options.width = options.height = 64;
+  options.output = 3 | (4u << 14);
+  options.flags = 0;
+  AddAmbientScene(file.commands, options);
+  file.commands.BE32(1).BE32(0).BE32(std::uint32_t(offsets[0])).BE32(2).BE32(0);
+  Matrix4Values place = kIdentityValues;
+  place[14] = 4;
+  ByteWriter records;
+  Inline(records, "TMAP", TMAPBody(map));
+  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000, records.Bytes());
+  file.commands.Text("QUIT");
+  return file;
+}
+
+// The checker over the square: texels 0..8 for model x and y -1..1, the
+// square at depth 0.5 of the map's range.
+MapFields SquareChecker() {
+  MapFields m;
+  m.mode = 10;
+  m.rect[2] = m.rect[3] = 8;
+  m.centre[0] = m.centre[1] = 4;
+  m.scale[0] = m.scale[1] = 4;
+  m.centre[2] = 0.5f;
+  m.fileIndex = 3;
+  return m;
+}
+
+TEST_F(HostLinkTest, AFlatCheckerOnASquareShowsItsFourTexelsInItsQuarters) {
+  HostRun run = RunHost({"--control", WriteJob(TexturedSquareJob(job_, SquareChecker())), "--threads", "2"});
+  ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+  EXPECT_EQ(run.log.back(), "client-exit 0");
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h));
+  ASSERT_EQ(w, 64);
+  ASSERT_EQ(h, 64);
+  // Quarter centres: model (+-0.5, +-0.5) lie 14 pixels from the frame's
+  // centre.  Eye space has y downward on the screen, so the image's top half
+  // shows the map's lower rows (map rows count upward).
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) {
+      const int x = column ? 46 : 18, y = row ? 46 : 18;
+      const std::size_t i = std::size_t(y * 64 + x) * 4;
+      for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(rgba[i + k], kCheckerColours[1 - row][column][k], 2) << "pixel " << x << ", " << y << " channel " << k;
+      EXPECT_EQ(rgba[i + 3], 255);
+    }
+}
+
+// A map whose picture is gone, or cut short, ends the job with the map's
+// error, not a crash.
+TEST_F(HostLinkTest, AMapWithoutItsPictureReportsTheMapsError) {
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut" : "missing");
+    const std::string control = WriteJob(TexturedSquareJob(job_, SquareChecker()));
+    if (cut)
+      fs::resize_file(job_ + "checker.img", fs::file_size(job_ + "checker.img") / 2);
+    else
+      fs::remove(job_ + "checker.img");
+    HostRun run = RunHost({"--control", control, "--threads", "2"});
+    EXPECT_FALSE(run.Has("error 0  0"));
+    EXPECT_NE(run.Starting("error "), "") << "an error is reported";
+    EXPECT_EQ(run.Starting("error ").find("CTRL  51"), std::string::npos) << run.Starting("error ");
+    EXPECT_EQ(run.log.back(), "client-exit 0") << run.Starting("error-text ");
+  }
+}
+
 }  // namespace

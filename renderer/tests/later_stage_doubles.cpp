@@ -13,17 +13,6 @@
 #include "renderer/services/fact_records/FactRecords.h"
 #include "renderer/services/errors/UError.h"
 
-MapResultDouble gMapResults;
 int gSampledLayers = 0;
-
-// Map results of shaders: the last block and words handed over.
-void ApplyMapResult(ShaderVarsRec*, const float coverageColour[4], std::uint32_t kindWord, std::uint32_t blend) {
-  ++gMapResults.calls;
-  std::copy(coverageColour, coverageColour + 4, gMapResults.block);
-  gMapResults.kindWord = kindWord;
-  gMapResults.blend = blend;
-}
-
-float BlendMaskValue(ShaderVarsRec*, std::uint32_t, std::uint32_t) { return gMapResults.maskValue; }
 
 void SampleBackgroundLayer(BackgroundLayer*, float*, float, float, const float*, void*, void*) { ++gSampledLayers; }

@@ -16,13 +16,6 @@
 #include "renderer/Source/TextureMap.h"
 #include "renderer/Source/UMemory.h"
 
-// The texture mapping of a facet's vertices, as the map stage will give it:
-// the coordinates as they are, the facet covered.
-void CalcTexturePoints(TextureMapRec* map, std::int32_t, std::int32_t, double*, double*, double*,
-                       std::uint32_t thread) {
-  map->threadStates[thread].flags |= kMapCoversFacet;
-}
-
 namespace {
 
 std::uint32_t Word(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d) {
@@ -309,9 +302,15 @@ TEST_F(StepperSetupTest, AWrappedTextureSetInterpolatesAcrossTheSeam) {
   const Case cases[] = {{{0.9f, 0.1f, 0.1f}, {0.9f, 1.1f, 1.1f}}, {{1.25f, 0.5f, 0.5f}, {0.25f, 0.5f, 0.5f}}};
   const double same[3][3] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
   MapThreadState state{};
+  // A planar map whose frame and scales leave the coordinates as they are,
+  // repeated so that every facet is on it.
   TextureMapRec map{};
   map.kind = kAttachTextureMap;
   map.threadStates = &state;
+  for (int k = 0; k < 4; ++k) map.transform[5 * k] = 1;
+  map.scaleU = map.scaleV = map.scaleW = 1;
+  map.buffer.useWidth = map.buffer.useHeight = 4;
+  map.buffer.repeatU = map.buffer.repeatV = 2;
   for (const Case& c : cases) {
     ClearScene();
     GroupRec* g = Triangle(same, true);

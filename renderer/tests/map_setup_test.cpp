@@ -131,6 +131,19 @@ TEST_F(MapSetupTest, ACubicReflectionMapHasSixFacesAndNoRepetition) {
   EXPECT_FLOAT_EQ(texture->scaleW, 1.0f / 32);
 }
 
+TEST_F(MapSetupTest, TheRepeatFlagsGiveTheReadersRepeatMode) {
+  MapDescription d = Description(2, image_);
+  d.value0 |= (1 << 4) | (1 << 3);  // repeat u, repeat v
+  TextureMapRec* map = Setup(d);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->buffer.repeatU, 2) << "1 would clamp at the edge texel";
+  EXPECT_EQ(map->buffer.repeatV, 2);
+  TextureMapRec* plain = Setup(Description(2, image_));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->buffer.repeatU, 0);
+  EXPECT_EQ(plain->buffer.repeatV, 0);
+}
+
 TEST_F(MapSetupTest, AnExistingMapThatIsNowRejectedStaysDisabled) {
   TextureMapRec* map = Setup(Description(2, image_));
   ASSERT_NE(map, nullptr);

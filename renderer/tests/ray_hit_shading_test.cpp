@@ -21,6 +21,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/MapShading.h"
 #include "renderer/Source/TextureMap.h"
 
 namespace {
@@ -219,8 +220,8 @@ TEST_F(RayHitTest, FogAtAHitFollowsTheChainsPathLength) {
 }
 
 // Map entries at a hit: one that is off and a kind this renderer does not
-// know add nothing, and the hit is lit as the bare wall is; a map that is on
-// still needs the map stage, which is missing.
+// know add nothing, and the hit is lit as the bare wall is; a reflection map
+// that is on still needs the reflection stage, which is missing.
 TEST_F(RayHitTest, MapEntriesThatAddNothingLeaveTheHitLit) {
   scene_->AddFacetOn(wall_, {At(-40, -40, 10), At(0, 40, 10), At(40, -40, 10)})->color = ARGB{255, 200, 100, 50};
   Finish();
@@ -236,11 +237,13 @@ TEST_F(RayHitTest, MapEntriesThatAddNothingLeaveTheHitLit) {
       {"texture map off", kAttachTextureMap, kMapDisabled, "none"},
       {"reflection map off", kAttachReflectionMap, kMapDisabled, "none"},
       {"unknown kind", 9, 0, "none"},
-      {"texture map on", kAttachTextureMap, 0, "CTRL 51"},  // last: the report ends the job
+      {"reflection map on", kAttachReflectionMap, 0, "CTRL 51"},  // last: the report ends the job
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TextureMapRec map{};
+    MapThreadState state{};
+    map.threadStates = &state;
     map.kind = c.kind;
     map.recordSize = sizeof map;
     map.flags = c.flags;
@@ -252,6 +255,37 @@ TEST_F(RayHitTest, MapEntriesThatAddNothingLeaveTheHitLit) {
       for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(r->shade.colour[k], bare[k]) << k;
     }
   }
+}
+
+// A texture map that is on is applied at the hit: here one whose source is
+// the effects value, which covers the repeated map everywhere.
+TEST_F(RayHitTest, ATextureMapIsAppliedAtTheHit) {
+  scene_->AddFacetOn(wall_, {At(-40, -40, 10), At(0, 40, 10), At(40, -40, 10)});
+  wall_->cameraToModel = kIdentityMatrix4;
+  wall_->cameraToModel.m[3][2] = 2;  // the model's origin 2 behind the eye
+  Finish();
+  // The state as a camera sample's facet set-up left it.
+  MapThreadState state{};
+  state.flags = kMapCoversFacet | kMapTwoTangents;
+  state.scratch0 = 251;
+  TextureMapRec map{};
+  map.kind = kAttachTextureMap;
+  map.recordSize = sizeof map;
+  map.flags = kMapActive | kMapNoDepthRange;
+  map.threadStates = &state;
+  map.source = 1;
+  map.opacity = 0.75f;
+  map.buffer.repeatU = map.buffer.repeatV = 2;
+  map.scaleU = map.scaleV = map.scaleW = 1;
+  for (int k = 0; k < 4; ++k) map.transform[5 * k] = 1;
+  wall_->attachments = reinterpret_cast<GroupAttachment*>(&map);
+  const RayRecord* r = Shoot(0, 0);
+  wall_->attachments = nullptr;
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_FLOAT_EQ(r->shade.efxValue, 0.75f);
+  EXPECT_FLOAT_EQ(state.w, 12) << "the hit's model-space point, through the map's frame";
+  EXPECT_EQ(state.flags, kMapCoversFacet | kMapTwoTangents) << "the camera sample's facet set-up stays";
+  EXPECT_EQ(state.scratch0, 251u);
 }
 
 class BlurRayTest : public RayHitTest {

@@ -2,12 +2,14 @@
 // call code it sees, and how its results are blended into the sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
 #include "later_stage_doubles.h"
 #include "renderer/Source/CalcColorStages.h"
+#include "renderer/Source/MapShading.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
@@ -25,7 +27,6 @@ class ShaderCallsTest : public ShaderTest {
  protected:
   void SetUp() override {
     ShaderTest::SetUp();
-    gMapResults = MapResultDouble{};
     file_ = ShaderFile("probe");
     group_ = Group();
     v_.attributes = &attributes_;
@@ -125,28 +126,30 @@ TEST_F(ShaderCallsTest, AMaskValueOfNoneCallsTheShaderAndBlendsNothing) {
   Override o;
   o.blend = 0x8;  // bits 2-3 = 2: weighted by the mask
   ShaderInstance* s = Make(p, o);
-  gMapResults.maskValue = 0;
+  // The mask measures the sample's base colour: black masks everything.
+  ResetReactive(&v_);
   ShaderShade(s, &v_);
   EXPECT_EQ(probe_.shadeCalls, 1);
   EXPECT_FLOAT_EQ(attributes_.word[1], 0);
   ExpectRestored(s, p.flags, 0x400008);
-  gMapResults.maskValue = 0.25f;
+  const float grey[4] = {1, 0.25f, 0.25f, 0.25f};
+  std::copy(grey, grey + 4, v_.reactiveSources[32]);
   ShaderShade(s, &v_);
   EXPECT_FLOAT_EQ(attributes_.word[1], 0.25f);
 }
 
 TEST_F(ShaderCallsTest, AMapResultIsAppliedOnlyWithCoverage) {
+  // Kind 10 drives the surface colour (words 0-2), which starts black.
   struct Case {
     const char* name;
     std::uint32_t kindWord;
     float coverage;
-    int applied;
-    float blockCoverage, red;
+    float red;  // word 0 afterwards: the map's red by the coverage
   } const cases[] = {
-      {"no coverage", 5, 0, 0, 0, 0},
-      {"half coverage", 5, 0.5f, 1, 0.5f, 0.25f},
-      {"inverted coverage", 5 | 0x4000, 0, 1, 1, 0.25f},
-      {"inverted colour", 5 | 0x2000, 1, 1, 1, 0.75f},
+      {"no coverage", 10, 0, 0},
+      {"half coverage", 10, 0.5f, 0.125f},
+      {"inverted coverage", 10 | 0x4000, 0, 0.25f},
+      {"inverted colour", 10 | 0x2000, 1, 0.75f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,14 +159,9 @@ TEST_F(ShaderCallsTest, AMapResultIsAppliedOnlyWithCoverage) {
     Override o;
     o.kindWord = c.kindWord;
     ShaderInstance* s = Make(p, o);
-    gMapResults = MapResultDouble{};
+    attributes_ = GroupAttributes{};
     ShaderShade(s, &v_);
-    EXPECT_EQ(gMapResults.calls, c.applied);
-    if (c.applied) {
-      EXPECT_FLOAT_EQ(gMapResults.block[0], c.blockCoverage);
-      EXPECT_FLOAT_EQ(gMapResults.block[1], c.red);
-      EXPECT_EQ(gMapResults.kindWord, c.kindWord);
-    }
+    EXPECT_FLOAT_EQ(attributes_.word[0], c.red);
   }
 }
 
@@ -384,14 +382,17 @@ TEST_F(ShaderCallsTest, ADepthLayerSubpixelIsClippedByTheGroupsShader) {
   EXPECT_FALSE(ClipSample(ctx.get(), 0, 0));
   EXPECT_EQ(ErrorId(), "none");
 
-  auto* map = static_cast<GroupAttachment*>(AllocateMemoryBlock(sizeof(TextureMapRec)));
+  // A texture map that is not on the facet tests nothing.
+  auto* map = static_cast<TextureMapRec*>(AllocateMemoryBlock(sizeof(TextureMapRec)));
   std::memset(static_cast<void*>(map), 0, sizeof(TextureMapRec));
+  MapThreadState state{};
   map->kind = kAttachTextureMap;
-  map->size = sizeof(TextureMapRec);
+  map->recordSize = sizeof(TextureMapRec);
+  map->threadStates = &state;
   map->next = group_->attachments;
-  group_->attachments = map;
+  group_->attachments = reinterpret_cast<GroupAttachment*>(map);
   EXPECT_FALSE(ClipSample(ctx.get(), 0, 0));
-  EXPECT_EQ(ErrorId(), "CTRL 51");
+  EXPECT_EQ(ErrorId(), "none");
   group_->attachments = map->next;
 }
 

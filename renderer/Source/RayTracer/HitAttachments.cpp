@@ -1,6 +1,7 @@
 // Maps and shaders at ray hits: the old-interface host-call entries do
 // nothing in this renderer, shader instances are called with the hit point
-// in their group's space, texture maps at hits wait for the map stage.
+// in their group's space, texture maps are applied at the hit point or at
+// its coordinates in the map's texture set.
 #include "renderer/Source/RayTracer/HitAttachments.h"
 
 #include <cstring>
@@ -8,6 +9,8 @@
 #include "renderer/Source/CalcShade.h"
 #include "renderer/Source/FacetParams.h"
 #include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/GroupSetup.h"
+#include "renderer/Source/MapShading.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
@@ -16,6 +19,7 @@
 #include "renderer/Source/ShaderHostCallbacks.h"
 #include "renderer/Source/ShaderLifecycle.h"
 #include "renderer/Source/ShaderShading.h"
+#include "renderer/Source/StepperOrder.h"
 #include "renderer/Source/TextureMap.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/math/Matrix.h"
@@ -69,11 +73,70 @@ bool HitShader(RayRecord* r, ShaderInstance* s, bool* first, bool lit) {
   return didLighting;
 }
 
+constexpr std::uint32_t kFrontSideOnly = 0x40;  // map mode word
+
+// The hit triangle's corners of the facet (s: 2 for vertices 0, 1, 2; 3 for
+// 0, 2, 3) in the map's coordinates: its texture set, or its model-space
+// positions for a map that projects; and the hit's barycentric weights.
+struct HitMapCorners {
+  double x[3], y[3], z[3];
+  double weight[3];
+};
+HitMapCorners MapCorners(const RayRecord* r, const TextureMapRec* map) {
+  const Facet* f = r->hitFacet;
+  const GroupRec* g = f->group;
+  const std::int32_t s = r->hitTriangle < 2 ? 2 : r->hitTriangle > 3 ? 3 : r->hitTriangle;
+  const Coord* corner[3] = {f->vertex[0], f->vertex[s - 1], f->vertex[s]};
+  HitMapCorners c{{}, {}, {}, {1 - r->hitU - r->hitV, r->hitU, r->hitV}};
+  const std::int32_t set = GetMapIndexUV(g, map);
+  for (int i = 0; i < 3; ++i) {
+    if (set >= 0 && (g->flags & kGroupStoresTexture)) {
+      float uvw[3];
+      std::memcpy(uvw, reinterpret_cast<const unsigned char*>(corner[i]) + g->textureOffset[set], sizeof uvw);
+      c.x[i] = uvw[0], c.y[i] = uvw[1], c.z[i] = uvw[2];
+    } else {
+      double p[3] = {corner[i]->eyePosition[0], corner[i]->eyePosition[1], corner[i]->eyePosition[2]};
+      TransformXPoint(&p[0], &p[1], &p[2], &g->cameraToModel);
+      c.x[i] = p[0], c.y[i] = p[1], c.z[i] = p[2];
+    }
+  }
+  if (set >= 0) WrapTextureSet(g, c.x, c.y, 3);
+  return c;
+}
+
+// A texture map at the hit, unfiltered (a ray has no neighbour samples).
+void HitTextureMap(RayRecord* r, TextureMapRec* map) {
+  ShaderVarsRec& v = r->shade;
+  const HitMapCorners c = MapCorners(r, map);
+  if (map->shaderMode & kFrontSideOnly) {
+    const float axis[3] = {map->normalTransform[2], map->normalTransform[5], map->normalTransform[8]};
+    if (!TextureFrontSide(axis, c.x, c.y, c.z, GetGroupWinding(v.group))) return;
+  }
+  // The thread's state also holds what the facet set-up chose for the
+  // camera sample being shaded (its coordinate mode and cube face): a ray
+  // from that sample leaves those alone.
+  std::int32_t code = static_cast<std::int32_t>(map->projection);
+  if (map->flags & kMapAxisPerSample) {
+    double n[3];
+    TextureNormal(c.x, c.y, c.z, &n[0], &n[1], &n[2], false);
+    code = FindTextureAxis(map, n[0], n[1], n[2]);
+  }
+  double p[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    p[0] += c.weight[i] * c.x[i], p[1] += c.weight[i] * c.y[i], p[2] += c.weight[i] * c.z[i];
+  }
+  MapThreadState& state = map->threadStates[v.threadIndex];
+  state.u = float(p[0]), state.v = float(p[1]), state.w = float(p[2]);
+  v.currentMap = map;
+  CalcTextureRT(&v, code, nullptr, false);
+}
+
 }  // namespace
 
 bool ShadeHitAttachments(RayRecord* r) {
   ShaderVarsRec& v = r->shade;
   bool lit = false, first = true;
+  ResetReactive(&v);
   for (GroupAttachment* a = v.group ? v.group->attachments : nullptr; a; a = a->next) {
     if (UEAborted()) return true;
     switch (a->kind) {
@@ -100,9 +163,19 @@ bool ShadeHitAttachments(RayRecord* r) {
         if (flags & kMapDisabled) break;
         if (ThreadFlag(GIRayActive, v.threadIndex) && (a->kind == kAttachReflectionMap || (flags & kMapNeedsBumpFrame)))
           break;
-        // Maps at ray hits come with the map services.
-        StageMissing(false);
-        return true;
+        if (a->kind == kAttachTextureMap) {
+          // Bump maps need the hit's tangent frame, which rays do not carry
+          // yet: the hit is shaded unbumped.
+          if (!(flags & kMapNeedsBumpFrame)) HitTextureMap(r, reinterpret_cast<TextureMapRec*>(a));
+          break;
+        }
+        if (StageMissing(StageReady(CalcReflection))) return true;
+        auto* map = reinterpret_cast<TextureMapRec*>(a);
+        MapThreadState& state = map->threadStates[v.threadIndex];
+        state.u = float(v.position[0]), state.v = float(v.position[1]), state.w = float(v.position[2]);
+        v.currentMap = map;
+        CalcReflection(&v, false, false);
+        break;
       }
       default:
         break;  // kinds this renderer does not know add nothing

@@ -1,0 +1,17 @@
+#pragma once
+// Where a point of a map's frame lands on the map: its projection (or the
+// cube face code 249 -z, 250 +z, 251 +y, 252 -y, 253 +x, 254 -x) turns
+// (x, y, z) into texel coordinates u, v and the depth w, in place.
+#include <cstdint>
+
+struct TextureMapRec;
+
+// The cube face codes.
+constexpr std::int32_t kFaceMinusZ = 249, kFacePlusZ = 250, kFacePlusY = 251, kFaceMinusY = 252, kFacePlusX = 253,
+                       kFaceMinusX = 254;
+
+void TexturePos(const TextureMapRec* map, std::int32_t code, float* x, float* y, float* z);
+// As TexturePos, with the map's u and v directions in eye space from its
+// frame (three axes of the map's frame in eye space, nine floats).
+void BumpPos(const TextureMapRec* map, std::int32_t code, const float frame[9], float* x, float* y, float* z,
+             float tangentU[3], float tangentV[3]);

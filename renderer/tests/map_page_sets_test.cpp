@@ -1,0 +1,238 @@
+// Texels read through one sampling operation's page set, every edge mode
+// over maps of several sizes, and the filters beyond the sky's: masked
+// colour, coverage, the background blend and compositing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cache_fixture.h"
+#include "renderer/Source/MapFilters.h"
+#include "renderer/Source/MapSampling.h"
+#include "renderer/Source/RendererTables.h"
+#include "renderer/Source/TextureMap.h"
+
+namespace {
+
+int Byte(float c) { return int(std::lround(c * 255)); }
+
+class MapPageSetsTest : public CacheTest {
+ protected:
+  void SetUp() override {
+    CacheTest::SetUp();
+    FillByteToUnitTable();
+    StartJob();
+  }
+  // A loaded map of the frame, no edge repetition, a 5 x 5 grid.
+  TextureMapRec* Map(const std::string& name, const OwnFrame& f) {
+    WriteBytes(Home() + name, OwnImageBytes({f}));
+    TextureMapRec* map = NewMap(Home() + name, "", 0);
+    EXPECT_TRUE(LoadMap(map));
+    EXPECT_FALSE(UEAborted()) << ErrorId();
+    MapBuffer& b = map->buffer;
+    b.repeatU = b.repeatV = 0;
+    b.blurSamples = 5;
+    b.blurScale = 0.2f, b.blurScale2 = 0.04f, b.blurReach = 37.5f;
+    return map;
+  }
+  // A w x h checker of black and white texels (white where x + y is odd),
+  // with the given alpha of white texels.
+  TextureMapRec* Checker(std::int16_t w, std::int16_t h, std::uint8_t whiteAlpha = 255) {
+    OwnFrame f;
+    f.bits = 24;
+    f.alphaBits = 8;
+    f.right = w, f.bottom = h;
+    for (int row = 0; row < h; ++row)  // stored top-down, map rows count upward
+      for (int x = 0; x < w; ++x) {
+        const bool white = (x + (h - 1 - row)) % 2 == 1;
+        const std::uint8_t c = white ? 255 : 0;
+        f.data.insert(f.data.end(), {white ? whiteAlpha : std::uint8_t(255), c, c, c});
+      }
+    return Map("checker" + std::to_string(w) + ".img", f);
+  }
+};
+
+// What a coordinate c over n texels reads in each edge mode, from the modes'
+// definitions: -1 where there is no texel.
+std::int64_t Expected(std::int32_t mode, std::int64_t c, std::int64_t n) {
+  switch (mode) {
+    case 0: return c >= 0 && c < n ? c : -1;
+    case 1: return c < 0 ? 0 : c >= n ? n - 1 : c;
+    case 3: {
+      const std::int64_t m = ((c % (2 * n)) + 2 * n) % (2 * n);
+      return m < n ? m : 2 * n - 1 - m;
+    }
+    default: return ((c % n) + n) % n;
+  }
+}
+
+TEST_F(MapPageSetsTest, EveryEdgeModeLandsOnATexelOfTheMap) {
+  for (std::int64_t n : {1, 3, 8}) {
+    // Texel x's green is 10 x.
+    TextureMapRec* map = Map("row" + std::to_string(n) + ".img", RGBFrame(std::int16_t(n), 1, 7));
+    for (std::int32_t mode : {0, 1, 2, 3}) {
+      map->buffer.repeatU = mode;
+      for (std::int64_t c : {-2 * n - 1, -2 * n, std::int64_t(-1), std::int64_t(0), n - 1, n, 2 * n, 2 * n + 1}) {
+        SCOPED_TRACE("n " + std::to_string(n) + " mode " + std::to_string(mode) + " c " + std::to_string(c));
+        float out[4] = {9, 9, 9, 9};
+        const bool read = GetMapAlphaColor(&map->buffer, c, 0, out);
+        const std::int64_t want = Expected(mode, c, n);
+        ASSERT_EQ(read, want >= 0);
+        if (read) EXPECT_EQ(Byte(out[2]), int(want)) << "green is the texel's x";
+        else EXPECT_EQ(out[0], 0) << "no texel gives alpha 0";
+      }
+    }
+  }
+}
+
+TEST_F(MapPageSetsTest, TheFirstFourPagesStayHeldAndAFifthIsReleasedAtOnce) {
+  // 640 x 1 at 32 bits: five tiles of 128 columns side by side.
+  TextureMapRec* map = Map("wide.img", RGBFrame(640, 1, 3));
+  CachePageEntry* pages = map->buffer.pages[0];
+  ASSERT_NE(pages, nullptr);
+  PageSet set{};
+  float out[4];
+  for (int tile = 0; tile < 5; ++tile) {
+    ASSERT_TRUE(GetMapAlphaColor(&map->buffer, 128 * tile + 1, 0, out, &set));
+    ASSERT_TRUE(GetMapAlphaColor(&map->buffer, 128 * tile + 2, 0, out, &set)) << "a held page serves again";
+  }
+  EXPECT_EQ(set.fetches, 10u);
+  for (int tile = 0; tile < 4; ++tile) {
+    EXPECT_EQ(set.entries[tile], &pages[tile]);
+    EXPECT_EQ(pages[tile].lock.load() & ~(kLockReader - 1), kLockReader) << "tile " << tile << " held once";
+  }
+  EXPECT_EQ(pages[4].lock.load(), 0u) << "the fifth page is not held";
+  ReleasePageSet(&set);
+  for (int tile = 0; tile < 5; ++tile) EXPECT_EQ(pages[tile].lock.load(), 0u) << tile;
+  EXPECT_EQ(set.entries[0], nullptr);
+}
+
+TEST_F(MapPageSetsTest, FiltersHoldNoPageAfterTheyReturn) {
+  TextureMapRec* map = Map("wide2.img", RGBFrame(640, 1, 3));
+  std::uint32_t seed = 1;
+  float out[4];
+  SampleMapColor(&map->buffer, out, 1, 320, 0.5f, 640, 1, &seed);  // the grid, over all five tiles
+  SampleMapColor(&map->buffer, out, 1, 128, 0.5f, 2, 1, &seed);    // the box, over two
+  for (int tile = 0; tile < 5; ++tile) EXPECT_EQ(map->buffer.pages[0][tile].lock.load(), 0u) << tile;
+}
+
+TEST_F(MapPageSetsTest, FootprintsOverACheckerGiveItsTexelsAndTheirMean) {
+  TextureMapRec* map = Checker(8, 8);
+  std::uint32_t seed = 5;
+  float out[4] = {};
+  SampleMapColor(&map->buffer, out, 0.5f, 1.5f, 3.5f, 0.5f, 0.5f, &seed);  // texel (1, 3): black
+  EXPECT_EQ(Byte(out[1]), 0);
+  EXPECT_FLOAT_EQ(out[0], 0.5f);
+  SampleMapColor(&map->buffer, out, 1, 1.5f, 1.5f, 0.5f, 0.5f, &seed);  // texel (1, 1): black
+  EXPECT_EQ(Byte(out[1]), 0);
+  SampleMapColor(&map->buffer, out, 1, 2.5f, 1.5f, 0.5f, 0.5f, &seed);  // (2, 1): white
+  EXPECT_EQ(Byte(out[1]), 255);
+  EXPECT_EQ(seed, 5u) << "the box regime leaves the seed";
+  // 2 x 2 texels: two black, two white.
+  SampleMapColor(&map->buffer, out, 1, 4, 4, 2, 2, &seed);
+  for (int k = 1; k < 4; ++k) EXPECT_NEAR(out[k], 0.5f, 1e-6) << k;
+  EXPECT_FLOAT_EQ(out[0], 1);
+}
+
+TEST_F(MapPageSetsTest, LargeFootprintsTakeTheMapsGridAndRepeatFromTheSeed) {
+  TextureMapRec* map = Checker(8, 8);
+  map->buffer.repeatU = map->buffer.repeatV = 2;
+  auto sample = [&](std::uint32_t seed) {
+    float out[4] = {};
+    SampleMapColor(&map->buffer, out, 1, 4, 4, 7, 7, &seed);  // 49 > 37.5
+    return std::vector<float>{out[0], out[1], float(seed)};
+  };
+  EXPECT_EQ(sample(77), sample(77));
+  EXPECT_NE(sample(77)[2], 77) << "the seed advanced";
+  // A grid point reads one whole texel: the mean is a count of white texels
+  // over the 25 points.
+  const float grey = sample(77)[1] * 25;
+  EXPECT_NEAR(grey, std::round(grey), 1e-4);
+  EXPECT_FLOAT_EQ(sample(77)[0], 1) << "all 25 points are on a repeating map";
+}
+
+TEST_F(MapPageSetsTest, TheMaskedColourWeighsTexelsByAlpha) {
+  // White texels at alpha 0: only the black ones count.
+  TextureMapRec* map = Checker(8, 8, 0);
+  std::uint32_t seed = 1;
+  float out[4] = {};
+  SampleMapMaskColor(&map->buffer, out, 1, 4, 4, 2, 2, &seed);
+  EXPECT_EQ(Byte(out[1]), 0) << "the colour of the opaque half";
+  EXPECT_FLOAT_EQ(out[0], 0.5f) << "alpha-weighted share";
+  SampleMapColor(&map->buffer, out, 1, 4, 4, 2, 2, &seed);
+  EXPECT_NEAR(out[1], 0.5f, 1e-6) << "the plain colour counts both";
+  // One texel: its alpha times the weight.
+  SampleMapMaskColor(&map->buffer, out, 0.8f, 2.5f, 1.5f, 0.5f, 0.5f, &seed);
+  EXPECT_FLOAT_EQ(out[0], 0);
+  SampleMapMaskColor(&map->buffer, out, 0.8f, 1.5f, 1.5f, 0.5f, 0.5f, &seed);
+  EXPECT_FLOAT_EQ(out[0], 0.8f);
+}
+
+TEST_F(MapPageSetsTest, CoverageCountsTheFootprintOnTheMap) {
+  TextureMapRec* map = Checker(8, 8);
+  MapBuffer& b = map->buffer;
+  std::uint32_t seed = 3;
+  struct Case {
+    const char* name;
+    std::int32_t modeU, modeV;
+    float u, v, sw, sh, share;
+  } cases[] = {
+      {"inside", 0, 0, 4, 4, 2, 2, 1},
+      {"half over the right edge", 0, 0, 8, 4, 2, 2, 0.5f},
+      {"wholly outside", 0, 0, 20, 4, 2, 2, 0},
+      {"outside but repeated", 2, 1, 20, -30, 2, 2, 1},
+      {"outside in v only, u repeats", 2, 0, 20, -30, 2, 2, 0},
+      {"one texel outside", 0, 0, -0.5f, 4.5f, 0.5f, 0.5f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    b.repeatU = c.modeU, b.repeatV = c.modeV;
+    float value = -1;
+    SampleMapValue(&b, &value, 0.5f, c.u, c.v, c.sw, c.sh, &seed);
+    EXPECT_FLOAT_EQ(value, 0.5f * c.share);
+  }
+}
+
+TEST_F(MapPageSetsTest, TheBackgroundShowsThroughTransparentTexels) {
+  TextureMapRec* map = Checker(8, 8, 0);
+  MapBuffer& b = map->buffer;
+  b.backColour[1] = 1, b.backColour[2] = 0, b.backColour[3] = 0;  // red
+  std::uint32_t seed = 1;
+  float out[4] = {0, 0, 0, 1};  // what missing texels count as: blue
+  SampleMapBackColor(&b, out, 2.5f, 1.5f, 0.5f, 0.5f, &seed);  // a white texel of alpha 0
+  EXPECT_EQ(Byte(out[1]), 255);
+  EXPECT_EQ(Byte(out[2]), 0);
+  float half[4] = {0, 0, 0, 1};
+  SampleMapBackColor(&b, half, 8, 4.5f, 2, 0.5f, &seed);  // half on texels (7, 4) white and nothing
+  EXPECT_NEAR(half[1], 0.5f, 1e-6) << "the background of the transparent texel";
+  EXPECT_NEAR(half[3], 0.5f, 1e-6) << "the preset of the missing one";
+  b.noAlpha = 1;
+  SampleMapBackColor(&b, out, 2.5f, 1.5f, 0.5f, 0.5f, &seed);
+  EXPECT_EQ(Byte(out[2]), 255) << "an opaque map keeps its colour";
+}
+
+TEST_F(MapPageSetsTest, CompositingPutsTheFilteredMapOverTheDestination) {
+  TextureMapRec* map = Checker(8, 8);
+  MapBuffer& b = map->buffer;
+  std::uint32_t seed = 1;
+  struct Case {
+    const char* name;
+    float weight, dest[4], want[4];
+  } cases[] = {
+      // A white texel at 0.75 over grey at 0.5: alpha 1, c = 0.75 + 0.2 x 0.25.
+      {"over a part", 0.75f, {0.5f, 0.2f, 0.2f, 0.2f}, {1, 0.8f, 0.8f, 0.8f}},
+      {"a thin one", 0.25f, {0.5f, 0, 0, 0}, {0.75f, 1.0f / 3, 1.0f / 3, 1.0f / 3}},
+      {"over nothing", 0.3f, {0, 0.9f, 0, 0}, {0.3f, 1, 1, 1}},
+      {"nothing over", 0, {0.4f, 0.1f, 0.2f, 0.3f}, {0.4f, 0.1f, 0.2f, 0.3f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float dest[4];
+    std::copy(c.dest, c.dest + 4, dest);
+    CalcMapCompColor(&b, dest, 2.5f, 1.5f, 0.5f, 0.5f, c.weight, &seed);
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(dest[k], c.want[k], 1e-6) << k;
+  }
+}
+
+}  // namespace
