@@ -1,11 +1,10 @@
 #include "animator/dialogs/sibling_programs.h"
 
-#include "animator/scene/change_queue.h"
+#include "animator/dialogs/open_file_dialogs.h"
 #include "animator/shell/app_setup.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_folders.h"
 #include "base/files/program_launching.h"
-#include "framework/file_dialog_services.h"
 #include "framework/file_dialogs.h"
 
 using Atlas::FS_Locator;
@@ -13,7 +12,7 @@ using Atlas::FS_Locator;
 namespace {
 
 constexpr std::uint32_t kTypeApplication = Atlas::MakeFourCC("APPL");
-constexpr std::int16_t kTitles = 25126, kProgramTitle = 13;
+constexpr std::int16_t kProgramTitle = 13;
 constexpr std::int16_t kSaveTitles = 25115, kFolderPrompt = 28;
 
 // Programs here have no ".exe".
@@ -43,25 +42,9 @@ void SiblingProgramFileName(std::int32_t kind, FWString& out) { out = FileName(k
 bool SiblingProgramLocator(std::int32_t kind, FS_Locator& out) { return ProgramIn(kFolderPrograms, kind, out); }
 
 bool AskForApplication(FS_Locator& out) {
-  // Through the program's open dialog, which has no panel here; the render
-  // commands' tests answer it with their own.
-  FileDialogServices* dialogs = FileDialogs::Get();
-  if (!dialogs) return false;
-  FWStr<255> title;
-  title.SetFromStringList(kTitles, kProgramTitle);
-  std::int32_t filter = -1;
-  std::string path;
-  ChangeQueue_SuspendPush();
-  bool ok = false;
-  try {
-    ok = dialogs->RunOpenDialog(title.CString(), {{"Applications", {kTypeApplication}}}, "", filter, path);
-  } catch (...) {
-    ChangeQueue_SuspendPop();
-    throw;
-  }
-  ChangeQueue_SuspendPop();
-  FS_Locator chosen(path.c_str());
-  if (!ok || chosen.IsEmpty() || !Atlas::FS_FileExists(chosen)) return false;
+  FS_Locator chosen;
+  if (!AskForOpenFile(kProgramTitle, {{"Applications", {kTypeApplication}}}, chosen) || !Atlas::FS_FileExists(chosen))
+    return false;
   chosen.SetKind(kTypeApplication);
   out = chosen;
   return true;

@@ -111,7 +111,6 @@ TEST_F(CollectAndSiblings, ARendererBesideTheProgramIsFoundWithoutAskingAnotherI
   EXPECT_FALSE(SiblingProgramLocator(3, program));
   EXPECT_TRUE(program.IsEmpty());
 
-  FD_InstallFileDialogs();
   Text("programs/Radeda", "#!/bin/sh\n");
   ASSERT_TRUE(FindSiblingProgram(kSiblingRenderer, program));
   EXPECT_EQ(program.PathString(), programs + "/Radeda");
@@ -148,7 +147,6 @@ TEST_F(CollectAndSiblings, ARendererBesideTheProgramIsFoundWithoutAskingAnotherI
   // Cancelled: nothing found.
   Answer("");
   EXPECT_FALSE(FindSiblingProgram(kSiblingRadiosity, program));
-  FileDialogs::Install(nullptr);
 }
 
 TEST_F(CollectAndSiblings, TheFavouriteFoldersAreThoseOfTheShadersAndTheFifthFolder) {
