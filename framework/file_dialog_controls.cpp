@@ -99,6 +99,9 @@ void FD_PopupMenu::RebuildMenu() {
   popup->AttachMenu(popup->GetWindow(), menu, true);
   popup->SetItemId(GetId());
   popup->SelectItem(selected_);
+  // The box shows the chosen entry.
+  if (selected_ >= 0 && std::size_t(selected_) < items_.size())
+    popup->SetTitle(FWStr<255>(items_[std::size_t(selected_)].c_str()));
 }
 
 void FD_PopupMenu::Place(FWWindow* window, FWView* parent, FWPoint origin) {
@@ -112,7 +115,7 @@ void FD_PopupMenu::Place(FWWindow* window, FWView* parent, FWPoint origin) {
   }
   auto* popup = new Popup;
   parent->AddLastChild(popup);
-  popup->Create(window, placed_.control, nullptr, selected_, false);
+  popup->Create(window, placed_.control, nullptr, selected_, true);
   NextId();
   Attach(popup);
   RebuildMenu();

@@ -1,5 +1,7 @@
 #include "framework/file_dialog_filters.h"
 
+#include <unistd.h>
+
 #include <cctype>
 
 #include "base/files/fs_file_types.h"
@@ -13,6 +15,10 @@ std::string FD_FilterPatterns(const std::vector<Atlas::FourCC>& types) {
   for (Atlas::FourCC type : types) {
     if (type == Atlas::MakeFourCC("****")) {
       add("*.*");
+      continue;
+    }
+    if (type == Atlas::MakeFourCC("APPL")) {
+      add(kFDProgramsPattern);
       continue;
     }
     if (!Atlas::FS_IsKnownFileType(type)) continue;
@@ -34,7 +40,9 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool FD_PatternsMatch(const std::string& patterns, std::string_view name) {
+bool FD_PatternsMatch(const std::string& patterns, std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   std::size_t start = 0;
   while (start <= patterns.size()) {
     std::size_t end = patterns.find(';', start);
@@ -42,6 +50,10 @@ bool FD_PatternsMatch(const std::string& patterns, std::string_view name) {
     const std::string_view pattern = std::string_view(patterns).substr(start, end - start);
     start = end + 1;
     if (pattern == "*.*") return true;
+    if (pattern == kFDProgramsPattern) {
+      if (::access(std::string(path).c_str(), X_OK) == 0) return true;
+      continue;
+    }
     if (pattern.size() < 3 || pattern.substr(0, 2) != "*.") continue;
     const std::size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && SameIgnoringCase(name.substr(dot + 1), pattern.substr(2))) return true;

@@ -44,7 +44,7 @@ std::vector<FD_DialogSession::Entry> FD_DialogSession::List() const {
     if (statError || !fs::exists(status)) continue;                     // a broken link
     if (fs::is_directory(status))
       folders.push_back({name, true});
-    else if (mode_ != FD_Mode::kFolder && (patterns.empty() || FD_PatternsMatch(patterns, name)))
+    else if (mode_ != FD_Mode::kFolder && (patterns.empty() || FD_PatternsMatch(patterns, it->path().string())))
       files.push_back({name, false});
   }
   auto byLocale = [](const Entry& a, const Entry& b) {

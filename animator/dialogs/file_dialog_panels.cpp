@@ -89,7 +89,8 @@ void CustomItems_Display::SelectionChanged(const std::vector<Atlas::FS_Locator>&
 }
 
 void CustomItems_Display::ControlChanged(FD_Control* control) {
-  if (control != &show_ && control != &compute_) return;
+  // The preview itself: the dialog opened and asks for its picture.
+  if (control != &show_ && control != &compute_ && control != &preview_) return;
   DrawPreview(current_, show_.GetSelection());
   preview_.Refresh();
 }

@@ -15,6 +15,7 @@
 #include "animator/shell/scene_import_services.h"
 #include "animator/translators/translator_registry.h"
 #include "base/files/fs_folders.h"
+#include "framework/file_dialog_services.h"
 #include "framework/platform_utilities.h"
 #include "framework/shell_hooks.h"
 #include "framework/window_system.h"
@@ -34,16 +35,13 @@ constexpr FourCC kProject = MakeFourCC("AMSU"), kText = MakeFourCC("TEXT"),
 
 constexpr auto C = &MakeFourCC;
 
-struct Filter {
-  const char* name;
-  std::vector<FourCC> types;
-};
+using Filters = std::vector<FWFileFilter>;
 
-void AddFilters(FD_OpenFileDialog& dialog, const std::vector<Filter>& filters) {
-  for (const Filter& f : filters) dialog.AddFilter(f.name, f.types.data(), std::int32_t(f.types.size()));
+void AddFilters(FD_OpenFileDialog& dialog, const Filters& filters) {
+  for (const FWFileFilter& f : filters) dialog.AddFilter(f.name.c_str(), f.types.data(), std::int32_t(f.types.size()));
 }
 
-const std::vector<Filter> kImageFilters = {{"All Files", {C("****")}},
+const Filters kImageFilters = {{"All Files", {C("****")}},
                                                      {"Native Image Files", {C("TWDI")}},
                                                      {"QuickTime Files", {C("MooV"), C("PICT"), C("JPEG"), C("BMP "), C("TIFF")}},
                                                      {"IFF Image Files", {C("IFF "), C("TEXT")}}};
@@ -107,6 +105,28 @@ bool RunForMany(FD_OpenFileDialog& dialog, const FWString& title, std::vector<FS
   return true;
 }
 
+}  // namespace
+
+bool AskForOpenFile(std::int16_t titleIndex, const std::vector<FWFileFilter>& filters, FS_Locator& file) {
+  FileDialogServices* dialogs = FileDialogs::Get();
+  if (!dialogs) return false;
+  FWStr<255> title;
+  title.SetFromStringList(kTitles, titleIndex);
+  std::int32_t filter = -1;
+  std::string path;
+  {
+    SuspendedChanges hold;
+    if (!dialogs->RunOpenDialog(title.CString(), filters, "", filter, path)) return false;
+  }
+  FS_Locator chosen(path.c_str());
+  if (chosen.IsEmpty()) return false;
+  chosen.SetKind(chosen.FileType());
+  file = chosen;
+  return true;
+}
+
+namespace {
+
 // The first word of a text file, as far as the first blank; empty when the
 // file cannot be read.
 std::string FirstWord(const FS_Locator& file) {
@@ -161,7 +181,7 @@ Holders gHolders;
 
 template <class Panel>
 PanelDialog<Panel>& Holder(std::unique_ptr<PanelDialog<Panel>>& held, std::int16_t title,
-                           const std::vector<Filter>& filters) {
+                           const Filters& filters) {
   if (!held) {
     held = std::make_unique<PanelDialog<Panel>>();
     Title(held->title, title);
@@ -366,28 +386,26 @@ bool OpenModelFileOptions::Run(std::vector<FS_Locator>& files) {
 // --- Scenes, motion, envelopes and sounds.
 
 MotionFileKind AskForMotionFile(FS_Locator& file) {
-  FD_OpenFileDialog dialog;
-  AddFilters(dialog, {{"Motion Data Files", {C("TEXT"), C("BAN "), C("RZ3 "), C("BVA "), C("BVH "), C("OBM "), C("FBX ")}},
-                      {"All Files", {C("****")}}});
-  FWStr<255> title;
-  Title(title, 9);
   FS_Locator chosen;
-  if (!RunFor(dialog, title, chosen)) return kMotionFileCancelled;
+  if (!AskForOpenFile(9,
+                      {{"Motion Data Files", {C("TEXT"), C("BAN "), C("RZ3 "), C("BVA "), C("BVH "), C("OBM "), C("FBX ")}},
+                       {"All Files", {C("****")}}},
+                      chosen))
+    return kMotionFileCancelled;
   file = chosen;
   return chosen.Kind() == kFbx || HasFbxName(chosen) ? kMotionFileFbx : kMotionFileMotion;
 }
 
 bool AskForSceneFile(FS_Locator& file) {
-  FD_OpenFileDialog dialog;
-  AddFilters(dialog, {{"All Scene Files", {C("AMSU"), C("LWSC"), C("FBX ")}},
-                      {"Native Scene Files", {C("AMSU")}},
-                      {"Lightwave Scene Files", {C("LWSC")}},
-                      {"FBX Scene Files", {C("FBX ")}},
-                      {"All Files", {C("****")}}});
-  FWStr<255> title;
-  Title(title, 4);
   FS_Locator chosen;
-  if (!RunFor(dialog, title, chosen)) return false;
+  if (!AskForOpenFile(4,
+                      {{"All Scene Files", {C("AMSU"), C("LWSC"), C("FBX ")}},
+                       {"Native Scene Files", {C("AMSU")}},
+                       {"Lightwave Scene Files", {C("LWSC")}},
+                       {"FBX Scene Files", {C("FBX ")}},
+                       {"All Files", {C("****")}}},
+                      chosen))
+    return false;
   const FourCC type = chosen.Kind();
   if (type == kLightWave) {
     if (!IsLightWaveSceneFile(chosen)) return false;
@@ -446,12 +464,10 @@ bool AskForMergeProject(FS_Locator& file, bool& useParentNode) {
 }
 
 bool AskForEnvelopeFile(FS_Locator& file) {
-  FD_OpenFileDialog dialog;
-  AddFilters(dialog, {{"Native Envelopes", {C("AMEV")}}, {"LightWave Envelopes", {C("TEXT")}}, {"All Files", {C("****")}}});
-  FWStr<255> title;
-  Title(title, 10);
   FS_Locator chosen;
-  if (!RunFor(dialog, title, chosen)) return false;
+  if (!AskForOpenFile(10, {{"Native Envelopes", {C("AMEV")}}, {"LightWave Envelopes", {C("TEXT")}}, {"All Files", {C("****")}}},
+                      chosen))
+    return false;
   const bool accepted =
       chosen.Kind() == kEnvelope || (chosen.Kind() == kText && IsLightWaveEnvelopeFile(chosen));
   if (accepted) file = chosen;
@@ -459,11 +475,7 @@ bool AskForEnvelopeFile(FS_Locator& file) {
 }
 
 bool AskForSoundFile(FS_Locator& file) {
-  FD_OpenFileDialog dialog;
-  AddFilters(dialog, {{"All Sound Files", {C("AIFF"), C("MooV")}}, {"All Files", {C("****")}}});
-  FWStr<255> title;
-  Title(title, 8);
-  return RunFor(dialog, title, file);
+  return AskForOpenFile(8, {{"All Sound Files", {C("AIFF"), C("MooV")}}, {"All Files", {C("****")}}}, file);
 }
 
 const FD_OpenFileDialog* OpenFileDialogs_Running() { return gRemembered.running; }

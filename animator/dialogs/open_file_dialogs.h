@@ -13,6 +13,7 @@
 #include "base/files/fs_locator.h"
 #include "base/fw_string.h"
 #include "framework/file_dialog_controls.h"
+#include "framework/file_dialog_services.h"
 #include "framework/file_dialogs.h"
 
 namespace Atlas {
@@ -91,6 +92,11 @@ bool AskForSceneFile(Atlas::FS_Locator& file);
 bool AskForMergeProject(Atlas::FS_Locator& file, bool& useParentNode);
 bool AskForEnvelopeFile(Atlas::FS_Locator& file);
 bool AskForSoundFile(Atlas::FS_Locator& file);
+
+// A question without a panel, through the program's open dialog: the title
+// from the open questions' list, the filters in order.  The change queue
+// waits while it is open; the file's kind word is its extension's type.
+bool AskForOpenFile(std::int16_t titleIndex, const std::vector<FWFileFilter>& filters, Atlas::FS_Locator& file);
 
 // The question now open (tests look at its filters); null while none is.
 const FD_OpenFileDialog* OpenFileDialogs_Running();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/dialogs/sibling_programs.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/project_operations.h"
 #include "animator/files/project_state.h"
@@ -34,45 +35,11 @@ constexpr std::int16_t kAlerts = 25102;
 constexpr std::int16_t kQuestions = 25103;
 constexpr std::int16_t kQuestionReplaceRadiosityScene = 30;
 constexpr std::int16_t kSaveTitles = 25115;
-constexpr std::int16_t kLocateTitles = 25126;
-constexpr std::uint32_t kTypeApplication = Atlas::MakeFourCC("APPL");
-
-const char* ProgramName(std::int32_t kind) {
-  // The radiosity program is not part of this suite: nothing of its name is
-  // ever found, and the user may still locate one.
-  return kind == kProgramRenderer ? "Radeda" : kind == kProgramRadiosity ? "Radiosity" : nullptr;
-}
 
 FWDynamicString ListText(std::int16_t list, std::int16_t item) {
   FWDynamicString text;
   text.SetFromStringList(list, item);
   return text;
-}
-
-bool ProgramIn(std::int32_t folderId, const char* name, Atlas::FS_Locator& out) {
-  Atlas::FS_Locator folder;
-  Atlas::FS_ResolveFolder(folderId, folder);
-  if (folder.IsEmpty()) return false;
-  folder.Append(FWDynamicString(name));
-  if (!Atlas::FS_FileExists(folder)) return false;
-  folder.SetKind(kTypeApplication);
-  out = folder;
-  return true;
-}
-
-bool AskForProgram(Atlas::FS_Locator& out) {
-  FileDialogServices* dialogs = FileDialogs::Get();
-  if (!dialogs) return false;
-  std::int32_t filter = -1;
-  std::string path;
-  if (!dialogs->RunOpenDialog(ListText(kLocateTitles, 13).CString(), {{"Applications", {kTypeApplication}}}, "",
-                              filter, path))
-    return false;
-  Atlas::FS_Locator chosen(path.c_str());
-  if (chosen.IsEmpty() || !Atlas::FS_FileExists(chosen)) return false;
-  chosen.SetKind(kTypeApplication);
-  out = chosen;
-  return true;
 }
 
 Element* ViewCamera() {
@@ -133,13 +100,6 @@ void Start(const Atlas::FS_Locator& program) {
 
 }  // namespace
 
-bool FindCompanionProgram(std::int32_t kind, Atlas::FS_Locator& program) {
-  const char* name = ProgramName(kind);
-  if (!name) return false;
-  return ProgramIn(kFolderPrograms, name, program) || ProgramIn(Atlas::kFolderProgram, name, program) ||
-         AskForProgram(program);
-}
-
 bool Render_CheckOutputFormat(const ImageOutputSpec& spec) {
   if (!SingleFrame() || spec.stripCount <= 1) return true;
   const char* format = nullptr;
@@ -197,7 +157,7 @@ bool Render_ChooseOutputFile(Element*, const Atlas::FS_Locator& project) {
 
 void RenderSceneCommand(const Atlas::FS_Locator* alternative) {
   Atlas::FS_Locator renderer;
-  if (!FindCompanionProgram(kProgramRenderer, renderer)) return;
+  if (!FindSiblingProgram(kSiblingRenderer, renderer)) return;
   Atlas::FS_Locator program = renderer;
   bool otherProgram = false;
   bool farm = NetworkRendering().on;
@@ -248,7 +208,7 @@ void RenderSceneMenuCommand() { RenderSceneCommand(nullptr); }
 
 void RadiosityRenderCommand(const Atlas::FS_Locator* alternative) {
   Atlas::FS_Locator program;
-  if (!FindCompanionProgram(kProgramRadiosity, program)) return;
+  if (!FindSiblingProgram(kSiblingRadiosity, program)) return;
   if (alternative) program = *alternative;
   Atlas::FS_Locator scene;
   Atlas::FS_ResolveFolder(kFolderPrograms, scene);
@@ -293,7 +253,7 @@ PreviewFormatScope::~PreviewFormatScope() {
 
 void RenderSnapshot(std::int32_t windowKind, std::int32_t snapshotKind, const FWRect* region) {
   Atlas::FS_Locator program;
-  if (!FindCompanionProgram(kProgramRenderer, program)) return;
+  if (!FindSiblingProgram(kSiblingRenderer, program)) return;
   Element* camera = ViewCamera();
   if (!camera) return;
   const Atlas::FS_Locator control = RendererControlFile();

@@ -12,15 +12,6 @@
 struct Element;
 struct ImageOutputSpec;
 
-enum CompanionProgramKind : std::int32_t {
-  kProgramRenderer = 2,
-  kProgramRadiosity = 4,
-};
-
-// The program of the kind in the programs folder (1005), else beside this
-// program, else the one the user locates; false when none.
-bool FindCompanionProgram(std::int32_t kind, Atlas::FS_Locator& program);
-
 // `alternative`: a renderer the user chose (the render dialog), rendered with
 // locally; null renders with the suite's renderer or on the farm.
 void RenderSceneCommand(const Atlas::FS_Locator* alternative);

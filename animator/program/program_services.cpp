@@ -2,6 +2,7 @@
 
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/dialogs/modify_axis_dialog.h"
+#include "animator/dialogs/sibling_programs.h"
 #include "animator/dialogs/small_dialogs_install.h"
 #include "animator/dialogs/splash_screen.h"
 #include "animator/dialogs/unmatched_dialogs.h"
@@ -327,6 +328,11 @@ void InstallProgramServices() {
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();
   SmallDialogs_Install();
+  // Once the program's folders are known.
+  App_AddStartUpWork(1, +[] {
+    RegisterFavouriteFolders();
+    return true;
+  });
   // The modify-axis dialog: made hidden at start-up, hidden on a new
   // project, gone at the end.
   App_AddStartUpWork(11, ModAxis_Create);

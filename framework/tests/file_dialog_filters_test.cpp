@@ -1,10 +1,14 @@
 // The file dialogs' filters and the names typed into their name field.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "base/files/fs_file_types.h"
+#include "base/tests/scratch_folder.h"
 #include "framework/file_dialog_filters.h"
 
 namespace {
@@ -44,6 +48,26 @@ TEST(FilterMatch, ExtensionsWhateverTheirCaseAndEveryFile) {
     SCOPED_TRACE(std::string(c.patterns) + " " + c.name);
     EXPECT_EQ(FD_PatternsMatch(c.patterns, c.name), c.match);
   }
+}
+
+// Programs have no extension here: the filter of type 'APPL' takes the
+// files the user may execute, whatever their names and the folder's.
+TEST_F(FilterPatterns, ProgramsAreTheFilesTheUserMayExecute) {
+  Atlas::FS_RegisterFileType(MakeFourCC("APPL"), "exe", 0);
+  ScratchFolder folder;
+  std::filesystem::create_directories(folder.Path("tools.d"));
+  for (const char* name : {"tools.d/Radeda", "notes.txt", "tools.d/run.sh"}) folder.WriteFile(name, "x");
+  ::chmod(folder.Path("tools.d/Radeda").c_str(), 0755);
+  ::chmod(folder.Path("tools.d/run.sh").c_str(), 0744);
+  const std::string programs = FD_FilterPatterns({MakeFourCC("APPL")});
+  EXPECT_TRUE(FD_PatternsMatch(programs, folder.Path("tools.d/Radeda")));
+  EXPECT_TRUE(FD_PatternsMatch(programs, folder.Path("tools.d/run.sh")));
+  EXPECT_FALSE(FD_PatternsMatch(programs, folder.Path("notes.txt")));
+  EXPECT_FALSE(FD_PatternsMatch(programs, folder.Path("missing")));
+  // The other patterns look at the name alone.
+  EXPECT_TRUE(FD_PatternsMatch("*.d", folder.Path("x.d")));
+  EXPECT_FALSE(FD_PatternsMatch("*.d", folder.Path("tools.d/Radeda")));
+  Atlas::FS_UnregisterFileType(MakeFourCC("APPL"));
 }
 
 TEST(Selection, QuotedNamesSeparatedByOneCharacter) {

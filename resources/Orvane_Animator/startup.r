@@ -69,4 +69,6 @@ resource 'STR#' 25115 {
     "Randomise the selected values"    # 19
     "Jolt the selected values"         # 20
     "Spring the selected values"       # 21
+    "" "" "" "" "" ""                  # 22-27
+    "Choose a folder; its name is used:"  # 28 a name built too long
 }

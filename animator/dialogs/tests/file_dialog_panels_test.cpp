@@ -90,6 +90,17 @@ TEST_F(FileDialogPanels, AFileTheReadersRefuseShowsNotAnImageFileAndMakesNoBuffe
   }
 }
 
+// Cut in the middle of its pixels: the reader refuses it, nothing is shown
+// of it, and the next whole file previews.
+TEST_F(FileDialogPanels, AnImageCutInItsPixelsShowsNoPicture) {
+  const std::string full = Png("whole.png", 40, 40);
+  const std::string bytes = scratch.ReadFile("whole.png");
+  const std::string cut = Text("cut.png", bytes.substr(0, bytes.size() / 2));
+  CustomItems_Display panel;
+  for (std::int32_t item : {0, 1, 2}) EXPECT_NE(ShowIn(panel, cut, item, true).kind, PanelPreview::kPicture) << item;
+  EXPECT_EQ(ShowIn(panel, full, CustomItems_Display::kItemColour, true).kind, PanelPreview::kPicture);
+}
+
 TEST_F(FileDialogPanels, TheTexturePanelTellsItsOwnTexts) {
   CustomItems_Texture panel;
   EXPECT_EQ(panel.Show().Items(), (std::vector<std::string>{"Color", "Alpha", "Info"}));

@@ -81,7 +81,13 @@ TEST_F(OpenFileDialogs, TheImageQuestionStartsInTheProgramFolderThenInTheLastIma
   Vid_FileLocator source;
   std::string title;
   std::vector<FWFileFilter> filters;
-  Answer("first.png", [&](FWWindow* d) { title = TitleOf(d), filters = RunningFilters(); });
+  std::string shown;
+  Answer("first.png", [&](FWWindow* d) {
+    title = TitleOf(d), filters = RunningFilters();
+    // The panel's pop-up shows its entry.
+    for (FWView* v = d->ViewMngr().GetViewTree()->FirstChild(); v; v = v->NextPeer())
+      if (auto* popup = dynamic_cast<Popup*>(v); popup && popup->GetItemCount() == 3) shown = popup->GetTitle().CString();
+  });
   ASSERT_TRUE(AskForImageFile(source, &name));
   EXPECT_EQ(source.Locator().PathString(), programs + "/first.png");
   EXPECT_EQ(title, "Where is the image \"Back\"?");
@@ -92,6 +98,7 @@ TEST_F(OpenFileDialogs, TheImageQuestionStartsInTheProgramFolderThenInTheLastIma
   EXPECT_EQ(Types(filters[2]), (std::vector<std::string>{"MooV", "PICT", "JPEG", "BMP ", "TIFF"}));
   EXPECT_EQ(Types(filters[3]), (std::vector<std::string>{"IFF ", "TEXT"}));
   EXPECT_FALSE(source.IsSequence());
+  EXPECT_EQ(shown, "Color");
 
   // Elsewhere, then a bare name is looked for in that folder.
   Answer(scratch.Path("back.png"));

@@ -13,10 +13,13 @@
 #include "base/files/fs_folders.h"
 #include "framework/controls/check_box.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/file_dialogs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::vector<FWFileFilter> gNotedFilters;
 
 std::unique_ptr<ImageBuffer> Frame(int width, int height, int n) {
   auto image = std::make_unique<ImageBuffer>(FWRect(0, 0, width, height), 32);
@@ -65,9 +68,27 @@ void OpenFileTest::SetUp() {
   Atlas::FS_RegisterFolder(kFolderPrograms, Atlas::FS_Locator(programs.c_str()));
   Atlas::FS_RegisterFolder(kFolderMaterials, Atlas::FS_Locator(materials.c_str()));
   OpenFileDialogs_Reset();
+  FD_InstallFileDialogs();
+  dialogs.real = FileDialogs::Get();
+  FileDialogs::Install(&dialogs);
+}
+
+bool OpenFileTest::NotingDialogs::RunOpenDialog(const std::string& title, const std::vector<FWFileFilter>& filters,
+                                                const std::string& startFolder, std::int32_t& chosenFilter,
+                                                std::string& path) {
+  gNotedFilters = filters;
+  const bool ok = real->RunOpenDialog(title, filters, startFolder, chosenFilter, path);
+  gNotedFilters.clear();
+  return ok;
+}
+
+bool OpenFileTest::NotingDialogs::RunSaveDialog(const std::string& title, const std::string& defaultName,
+                                                const std::vector<FWFileFilter>& filters, std::string& path) {
+  return real->RunSaveDialog(title, defaultName, filters, path);
 }
 
 void OpenFileTest::TearDown() {
+  FileDialogs::Install(nullptr);
   OpenFileDialogs_Reset();
   VideoImage::Vid_DisposeInventories();
   Atlas::FS_ClearFolderRegistry();
@@ -127,7 +148,7 @@ void OpenFileTest::Answer(const std::string& text, std::function<void(FWWindow*)
 
 std::vector<FWFileFilter> OpenFileTest::RunningFilters() {
   const FD_OpenFileDialog* dialog = OpenFileDialogs_Running();
-  return dialog ? dialog->Filters() : std::vector<FWFileFilter>{};
+  return dialog ? dialog->Filters() : gNotedFilters;
 }
 
 std::string OpenFileTest::TitleOf(FWWindow* dialog) { return dialog ? dialog->GetTitle().CString() : ""; }

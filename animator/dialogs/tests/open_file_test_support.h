@@ -38,6 +38,17 @@ class OpenFileTest : public SmallDialogTest {
   // The extra control of the dialog labelled so (a check box), clicked.
   static void Tick(FWWindow* dialog, const char* label);
 
+  // The program's open dialog, its filters noted as it opens.
+  class NotingDialogs : public FileDialogServices {
+   public:
+    bool RunOpenDialog(const std::string& title, const std::vector<FWFileFilter>& filters,
+                       const std::string& startFolder, std::int32_t& chosenFilter, std::string& path) override;
+    bool RunSaveDialog(const std::string& title, const std::string& defaultName,
+                       const std::vector<FWFileFilter>& filters, std::string& path) override;
+    FileDialogServices* real = nullptr;
+  };
+  NotingDialogs dialogs;
+
   ScratchFolder scratch;
   // Made once the screen is up.
   std::unique_ptr<DialogClicker> clicker;
