@@ -18,6 +18,8 @@
 #include "animator/dialogs/single_value_dialogs.h"
 #include "animator/dialogs/spring_dialog.h"
 #include "animator/dialogs/verify_file_dialog.h"
+#include "animator/dialogs/view_option_dialogs.h"
+#include "animator/dialogs/window_size_services.h"
 #include "animator/files/import_dialog_services.h"
 #include "animator/media/image_file_dialog_services.h"
 #include "animator/shell/file_dialog_commands.h"
@@ -150,11 +152,21 @@ class LayoutSlot final : public LayoutDialogServices {
   static constexpr std::int16_t kPromptList = 25115, kSetValuesPrompt = 16;
 };
 
+// The view window's size command: ranged by its kind's screen.
+class WindowSizeSlot final : public WindowSizeServices {
+ public:
+  bool DFWModalWindowSize(std::int32_t viewKind, std::int32_t* width, std::int32_t* height) override {
+    if (!width || !height) return false;
+    return AskWindowSize(viewKind, *height, *width, true);
+  }
+};
+
 }  // namespace
 
 void SmallDialogs_Install() {
   static NameSlot names;
   static FilmSizeSlot filmSize;
+  static WindowSizeSlot windowSize;
   static LayoutSlot layout;
   static CollisionSlot collisions;
   static FileDialogsSlot fileDialogs;
@@ -170,6 +182,7 @@ void SmallDialogs_Install() {
   FileDialogCommands::Install(&fileDialogs);
   AskForNameDialogs::Install(&names);
   FilmSizeDialog::Install(&filmSize);
+  WindowSizeDialog::Install(&windowSize);
   LayoutDialogs::Install(&layout);
   ImportDialogs::Install(&imports);
   SelectionSetAddDialog::Install(&selectionSets);
@@ -178,6 +191,7 @@ void SmallDialogs_Install() {
 void SmallDialogs_Uninstall() {
   AskForNameDialogs::Install(nullptr);
   FilmSizeDialog::Install(nullptr);
+  WindowSizeDialog::Install(nullptr);
   LayoutDialogs::Install(nullptr);
   CollisionDialogs::Install(nullptr);
   FileDialogCommands::Install(nullptr);

@@ -445,7 +445,7 @@ bool TWWindowView::SetViewSizeByDialog() {
   WindowSizeServices* dialog = WindowSizeDialog::Get();
   const FWRect area = GetDrawArea();
   std::int32_t width = area.Width(), height = area.Height();
-  if (!dialog || !dialog->DFWModalWindowSize(&width, &height)) return false;
+  if (!dialog || !dialog->DFWModalWindowSize(GetKind(), &width, &height)) return false;
   // The window's size is its client area: the frame (none when frameless),
   // the draw area and the strip.
   const FWRect client = UpdateClientRect();

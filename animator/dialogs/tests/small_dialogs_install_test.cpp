@@ -4,6 +4,7 @@
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/layout_dialog_services.h"
+#include "animator/dialogs/window_size_services.h"
 #include "animator/dialogs/tests/small_dialog_fixture.h"
 
 namespace {
@@ -57,6 +58,29 @@ TEST_F(SmallDialogSlotTest, TheNameAndFilmSizeSlotsAskAndCopyBack) {
   EXPECT_TRUE(FilmSizeDialog::Get()->AskForFilmSize(&width, &height, &units));
   EXPECT_NEAR(width, 72, 1e-9);
   EXPECT_FALSE(FilmSizeDialog::Get()->AskForFilmSize(nullptr, &height, &units));
+}
+
+// The view window's size command: the size typed is taken, within the
+// screen's limits, and Cancel keeps the old one.
+TEST_F(SmallDialogSlotTest, TheWindowSizeSlotAsksWithinTheScreensLimits) {
+  WindowSizeServices* sizes = WindowSizeDialog::Get();
+  ASSERT_NE(sizes, nullptr);
+  std::int32_t width = 400, height = 300;
+  Type("640");
+  Key(FWKey::kReturn);
+  EXPECT_TRUE(sizes->DFWModalWindowSize(1, &width, &height));
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 300);
+  // Below the smallest width: the alert's Cancel keeps the width shown.
+  Type("100");
+  Key(FWKey::kReturn);
+  Key(FWKey::kEscape);
+  EXPECT_TRUE(sizes->DFWModalWindowSize(1, &width, &height));
+  EXPECT_EQ(width, 640);
+  Key(FWKey::kEscape);
+  width = 1;
+  EXPECT_FALSE(sizes->DFWModalWindowSize(1, &width, &height));
+  EXPECT_EQ(width, 1);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class Dialogs : public PreviewDialogServices, public WindowSizeServices {
     ++previews;
     return previewAnswer;
   }
-  bool DFWModalWindowSize(std::int32_t* width, std::int32_t* height) override {
+  bool DFWModalWindowSize(std::int32_t, std::int32_t* width, std::int32_t* height) override {
     asked = {*width, *height};
     if (!size.empty()) *width = size[0], *height = size[1];
     return !size.empty();
