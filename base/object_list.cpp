@@ -170,6 +170,43 @@ ObjectNode* ObjectNodeMoveToFront(ObjectNode* list, ObjectNode* node) {
   return node;
 }
 
+ObjectNode* ListAppend(ObjectNode* head, ObjectNode* node) {
+  ObjectNodeClearLinks(node);
+  if (!head) return node;
+  ObjectNodeInsertAfter(ObjectNodeLast(head), node);
+  return head;
+}
+
+ObjectNode* ListConcat(ObjectNode* head, ObjectNode* chain) {
+  chain = ObjectNodeFirst(chain);
+  if (!chain || chain == ObjectNodeFirst(head)) return head;
+  if (!head) return chain;
+  ObjectNodeInsertChainAfter(ObjectNodeLast(head), chain);
+  return head;
+}
+
+ObjectNode* ListInsertOrdered(ObjectNode* head, ObjectNode* node, ObjectNodeCompare compare) {
+  ObjectNodeClearLinks(node);
+  if (!head) return node;
+  ObjectNode* before = nullptr;
+  for (ObjectNode* n = head; n; n = n->next) {
+    if (compare(node, n) == -1) break;
+    before = n;
+  }
+  if (!before) {
+    node->next = head;
+    head->previous = node;
+    return node;
+  }
+  ObjectNodeInsertAfter(before, node);
+  return head;
+}
+
+ObjectNode* ListUnlinkIfAny(ObjectNode* head, ObjectNode* node) {
+  if (!node || ObjectNodeIndexOf(head, node) == 0) return head;
+  return ObjectNodeUnlink(head, node);
+}
+
 ObjectNode* ObjectNodeReverse(ObjectNode* head) {
   ObjectNode* newHead = head;
   for (ObjectNode* n = head; n; n = n->previous) {  // previous is the old next once swapped

@@ -102,6 +102,17 @@ ObjectNode* ObjectNodeMoveToFront(ObjectNode* list, ObjectNode* node);
 ObjectNode* ObjectNodeReverse(ObjectNode* head);
 // compare(a, b): 1 when a belongs after b, -1 when before, anything else when equal.
 using ObjectNodeCompare = std::int16_t (*)(const ObjectNode* a, const ObjectNode* b);
+
+// Lists known by their head: each answers the head afterwards; a null head is
+// an empty list.
+ObjectNode* ListAppend(ObjectNode* head, ObjectNode* node);
+// Links the chain starting at `chain` (null: nothing) after the last node.
+ObjectNode* ListConcat(ObjectNode* head, ObjectNode* chain);
+// Links node before the first node it belongs before, so after its equals.
+ObjectNode* ListInsertOrdered(ObjectNode* head, ObjectNode* node, ObjectNodeCompare compare);
+// Unlinks node when it is one of the list's nodes; null or a node of another
+// list changes nothing.
+ObjectNode* ListUnlinkIfAny(ObjectNode* head, ObjectNode* node);
 // Stable insertion sort in place; false, touching nothing, when the list was
 // already in order, has fewer than two nodes or there is no comparison.
 bool SortNodeList(ObjectNode** head, ObjectNodeCompare compare);

@@ -21,6 +21,10 @@ class ConstraintEngine {
   virtual void WriteData(Atlas::Strm_Stream& s) = 0;
   // Reads exactly `count` bytes.
   virtual void ReadData(Atlas::Strm_Stream& s, std::int32_t count) = 0;
+  // Where the engine's nodes stand in a constraint list: highest first.
+  virtual std::int32_t GetDefaultModeB() const { return 0; }
+
+  Element* owner = nullptr;  // the element the engine constrains
 };
 
 struct ConstraintTarget {
@@ -28,11 +32,20 @@ struct ConstraintTarget {
   std::int32_t value = 0;
 };
 
+// A channel of the owner the constraint drives: locked while `flag` is 0,
+// unlocked otherwise (ConstraintTargetsOfElement).
+struct ConstraintChannelTarget {
+  std::int32_t channelId = 0;
+  std::uint8_t flag = 0;
+};
+
 struct ConstraintNode : Atlas::ObjectNode {
   std::int32_t typeCode = 0;
   std::int32_t secondCode = 0;
+  std::int32_t channelId = 0;          // the constraint's own channel of the owner; 0 none
   ConstraintEngine* engine = nullptr;  // owned by the inventory
   std::vector<ConstraintTarget> targets;
+  std::vector<ConstraintChannelTarget> channelTargets;
   bool targetsChanged = false;
   std::int32_t value = 0;
 };

@@ -180,6 +180,92 @@ std::int16_t CompareValues(const ObjectNode* a, const ObjectNode* b) {
   return std::int16_t(x > y ? 1 : x < y ? -1 : 0);
 }
 
+// Ordered insertion by the tens digit: each case starts from `list`,
+// inserts `value` and expects `after`.
+TEST(ObjectNodeLists, InsertOrderedGoesAfterItsEquals) {
+  struct Case {
+    std::vector<int> list;
+    int value;
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {{}, 25, {25}},                          // empty list: the node alone
+      {{30, 40}, 15, {15, 30, 40}},            // before the head: the new head
+      {{10, 30}, 20, {10, 20, 30}},            // in the middle
+      {{10, 20}, 35, {10, 20, 35}},            // after the last
+      {{21, 22, 30}, 23, {21, 22, 23, 30}},    // after every equal
+      {{21, 22}, 23, {21, 22, 23}},            // equal to the last
+      {{20}, 21, {20, 21}},                    // equal to a lone head: after it
+  };
+  for (const Case& c : cases) {
+    std::vector<Item> items(c.list.size());
+    ObjectNode* head = Chain(items);
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].value = c.list[i];
+    Item node;
+    ObjectNodeInitPlain(&node);
+    node.value = c.value;
+    node.next = &node;  // stale links from an earlier list are cleared
+    head = ListInsertOrdered(head, &node, CompareValues);
+    ExpectConsistent(head);
+    EXPECT_EQ(Values(head), c.after) << "inserting " << c.value;
+    EXPECT_EQ(head->previous, nullptr);
+  }
+}
+
+TEST(ObjectNodeLists, AppendConcatAndUnlinkIfAny) {
+  std::vector<Item> a(2), b(2);
+  Item lone, stranger;
+  ObjectNodeInitPlain(&lone);
+  ObjectNodeInitPlain(&stranger);
+  lone.value = 5, stranger.value = 9;
+
+  // Appending to an empty list makes the node the head.
+  ObjectNode* head = ListAppend(nullptr, &lone);
+  EXPECT_EQ(head, &lone);
+  EXPECT_EQ(lone.next, nullptr);
+
+  ObjectNode* first = Chain(a);
+  ObjectNode* second = Chain(b);
+  a[0].value = 1, a[1].value = 2, b[0].value = 3, b[1].value = 4;
+  EXPECT_EQ(ListConcat(nullptr, nullptr), nullptr);
+  EXPECT_EQ(ListConcat(first, nullptr), first);
+  EXPECT_EQ(ListConcat(nullptr, second), second);
+  // A chain handed by a later node is still joined from its first node.
+  head = ListConcat(first, &b[1]);
+  EXPECT_EQ(head, first);
+  ExpectConsistent(head);
+  EXPECT_EQ(Values(head), (std::vector<int>{1, 2, 3, 4}));
+  // A list joined to itself stays as it is.
+  EXPECT_EQ(ListConcat(head, &a[1]), head);
+  EXPECT_EQ(Values(head), (std::vector<int>{1, 2, 3, 4}));
+
+  head = ListAppend(head, &lone);
+  ExpectConsistent(head);
+  EXPECT_EQ(Values(head), (std::vector<int>{1, 2, 3, 4, 5}));
+
+  // Null and a node of no list or another list: nothing changes.
+  EXPECT_EQ(ListUnlinkIfAny(head, nullptr), head);
+  EXPECT_EQ(ListUnlinkIfAny(nullptr, &stranger), nullptr);
+  Item other;
+  ObjectNodeInitPlain(&other);
+  ObjectNodeInsertAfter(&stranger, &other);
+  EXPECT_EQ(ListUnlinkIfAny(head, &other), head);
+  EXPECT_EQ(stranger.next, &other);
+  EXPECT_EQ(Values(head), (std::vector<int>{1, 2, 3, 4, 5}));
+
+  head = ListUnlinkIfAny(head, &a[0]);  // the head: its successor follows
+  EXPECT_EQ(head, &a[1]);
+  head = ListUnlinkIfAny(head, &b[0]);
+  head = ListUnlinkIfAny(head, &lone);  // the tail
+  ExpectConsistent(head);
+  EXPECT_EQ(Values(head), (std::vector<int>{2, 4}));
+  EXPECT_EQ(lone.previous, nullptr);
+  EXPECT_EQ(lone.next, nullptr);
+  head = ListUnlinkIfAny(head, &a[1]);
+  head = ListUnlinkIfAny(head, &b[1]);
+  EXPECT_EQ(head, nullptr);
+}
+
 TEST(ObjectNode, SortIsStableAndLeavesOrderedListsAlone) {
   std::vector<Item> items(6);
   const int values[] = {31, 12, 33, 11, 20, 32};  // tens digit is the key

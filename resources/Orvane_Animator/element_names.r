@@ -21,7 +21,7 @@ resource 'STR#' 30009 {
     ""              # 16
     ""              # 17
     ""              # 18
-    ""              # 19
+    "Constraint ^0" # 19 the spare constraint record kept from start-up to exit
     ""              # 20
     "IK Handle "    # 21 IK handles
     "Force "        # 22 forces
