@@ -22,7 +22,11 @@ void ForEachPalette(const std::function<void(TWPalette&)>& f) {
     if (auto* palette = dynamic_cast<TWPalette*>(w)) f(*palette);
 }
 
-TWPalette::TWPalette(std::int32_t kind) : FWWindow(kPaletteLayer), kind_(kind) { SetCloseBoxEnabled(false); }
+TWPalette::TWPalette(std::int32_t kind) : FWWindow(kPaletteLayer), kind_(kind) {
+  SetCloseBoxEnabled(false);
+  // Over the main frame, and free to lie beside it.
+  SetFloating(true);
+}
 
 TWPalette::~TWPalette() = default;
 
