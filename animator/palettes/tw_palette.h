@@ -4,6 +4,7 @@
 // is built from), and kept with the project.
 #include <cstdint>
 #include <functional>
+#include <new>
 
 #include "framework/window.h"
 
@@ -60,3 +61,23 @@ void PalettesCloseAll();
 void PalettesRefreshAll();
 // When an opened project was stored on a screen of another size.
 void PalettesResetLayout();
+
+// A create operation: makes the palette, kept in `slot`; null there and as
+// the answer when it cannot be made.
+template <typename Palette>
+Palette* CreatePaletteInto(Palette*& slot) {
+  try {
+    slot = new Palette;
+  } catch (const std::bad_alloc&) {
+    slot = nullptr;
+  }
+  return slot;
+}
+
+// An accessor: the palette kept in `slot`, null once its window is gone
+// with the application's windows.
+template <typename Palette>
+Palette* KeptPalette(Palette*& slot) {
+  if (slot && !FWIsLiveWindow(slot)) slot = nullptr;
+  return slot;
+}

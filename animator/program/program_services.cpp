@@ -50,6 +50,7 @@
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/modifier_key_state.h"
 #include "animator/palettes/palette_record.h"
+#include "animator/palettes/palette_startup.h"
 #include "animator/palettes/projected_image.h"
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/api/gl_window_context_services.h"
@@ -156,7 +157,10 @@ class ProgramProjectOwners : public ProjectOpenServices {
   bool CheckReferencedFiles() override { return CheckProjectFiles(Project_State().locator); }
   // Older projects kept the render background in the world.
   void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
-  void SetUpWindowsForNewProject() override { ShowViewWindowsForNewProject(); }
+  void SetUpWindowsForNewProject() override {
+    ShowViewWindowsForNewProject();
+    Palettes_ShowForNewProject();
+  }
   // Projects carry no view window records yet: an opened one shows the views
   // as a fresh one does.  The palettes come up as the project stored them.
   void FitWindowsToScreen(bool geometryDiffers) override {
@@ -328,6 +332,7 @@ void InstallProgramServices() {
   TWEventDispatcher_Install();
   ModifierKeys_Install();
   PaletteRecord_Install();
+  Palettes_Install();
   // The camera window draws projected maps through the image display.
   ImageDisplay_Install();
   // Plug-in dialogs draw their OpenGL views in the engine's window contexts.
