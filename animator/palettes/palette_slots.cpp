@@ -1,5 +1,7 @@
 #include "animator/palettes/palette_slots.h"
 
+#include "animator/palettes/locator_palette.h"
+#include "animator/palettes/locator_services.h"
 #include "animator/palettes/message_palette.h"
 #include "animator/palettes/timing_keys.h"
 #include "animator/palettes/tools_palette.h"
@@ -57,12 +59,19 @@ class Commands : public ToolsPaletteCommandServices {
   void ToolsPalette_CycleAxis() override { ToolsPaletteCycleConstraint(); }
 };
 
+class DraggedPosition : public LocatorServices {
+ public:
+  void LocatorShowPosition(const double point[3]) override { ::LocatorShowPosition(point); }
+};
+
 }  // namespace
 
 void PaletteSlots_Install() {
   static ToolButtons buttons;
   static Keys keys;
   static Commands commands;
+  static DraggedPosition locator;
+  Locator::Install(&locator);
   ToolPalettes::Install(&buttons);
   PaletteKeys::Install(&keys);
   ToolsPaletteCommands::Install(&commands);

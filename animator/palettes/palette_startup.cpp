@@ -1,5 +1,6 @@
 #include "animator/palettes/palette_startup.h"
 
+#include "animator/palettes/locator_palette.h"
 #include "animator/palettes/message_palette.h"
 #include "animator/palettes/palette_slots.h"
 #include "animator/palettes/tools_palette.h"
@@ -14,10 +15,11 @@ constexpr std::int16_t kAlertPaletteMissing = 53;
 using PaletteCreate = TWPalette* (*)();
 
 // The order in which the palettes are made (those not built yet left out:
-// materials, shaders, variant and locator before timing; manipulator before
-// message; strength and the icon palettes after it).
+// materials, shaders and variant before the locator; timing and manipulator
+// before message; strength and the icon palettes after it).
 constexpr PaletteCreate kCreateOrder[] = {
     [] { return static_cast<TWPalette*>(ToolsPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(LocatorPaletteCreate()); },
     [] { return static_cast<TWPalette*>(MessagePaletteCreate()); },
 };
 
