@@ -36,14 +36,6 @@ bool Palettes_CreateAll() {
   return true;
 }
 
-void Palettes_ShowForNewProject() {
-  if (TWPaletteTools* tools = GetToolsPalette()) {
-    tools->ResetLayout();
-    tools->Show();
-    ToolsPaletteRefresh();
-  }
-}
-
 void Palettes_Install() {
   App_AddStartUpWork(kPalettesStartUpStep, Palettes_CreateAll);
   App_AddResetWork(ResetPalettes);

@@ -7,9 +7,6 @@
 // made; false after the stop alert when one cannot be made.
 bool Palettes_CreateAll();
 
-// A new project starts with the tools palette shown at its place.
-void Palettes_ShowForNewProject();
-
 // Adds the creation to the start-up sequence, the grid's reset and the
 // palettes' hiding to the reset of the scene, and installs the slots.
 void Palettes_Install();

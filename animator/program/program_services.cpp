@@ -157,10 +157,7 @@ class ProgramProjectOwners : public ProjectOpenServices {
   bool CheckReferencedFiles() override { return CheckProjectFiles(Project_State().locator); }
   // Older projects kept the render background in the world.
   void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
-  void SetUpWindowsForNewProject() override {
-    ShowViewWindowsForNewProject();
-    Palettes_ShowForNewProject();
-  }
+  void SetUpWindowsForNewProject() override { ShowViewWindowsForNewProject(); }
   // Projects carry no view window records yet: an opened one shows the views
   // as a fresh one does.  The palettes come up as the project stored them.
   void FitWindowsToScreen(bool geometryDiffers) override {

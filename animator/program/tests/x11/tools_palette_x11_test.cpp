@@ -1,12 +1,14 @@
-// The tools palette as a user meets it on the test display: a new project
-// shows it as a utility window of its own over the main frame; a click on
-// its rotate button and the S key press their buttons; the saved project
-// keeps it shown at its place.
+// The tools palette as a user meets it on the test display: Window > Tools
+// Palette shows it as a utility window of its own over the main frame; a
+// click on its rotate button and the S key press their buttons; the saved
+// project keeps it shown at its place.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "animator/program/tests/x11/program_process.h"
 
@@ -18,6 +20,9 @@ using namespace program_test;
 // starts 3 pixels in and below the 25-pixel title strip.
 constexpr int kContentLeft = 3, kContentTop = 25, kCell = 31;
 constexpr int kRotateButton = 2, kScaleButton = 3;
+// The Window menu and its Tools Palette item on the main frame.
+constexpr int kWindowMenu[] = {682, 10};
+constexpr int kToolsPaletteItem[] = {708, 27};
 
 // A point near the corner of a button of the first row, clear of its glyph.
 int ButtonCornerH(int button) { return kContentLeft + (button - 1) * kCell + 3; }
@@ -55,7 +60,7 @@ std::string ToolsWindowRecord(const std::string& bytes) {
   return bytes.substr(chunk + 8, 14);
 }
 
-TEST(ToolsPaletteOnDisplay, ANewProjectShowsItOverTheFrameAndItsButtonsAndKeysChooseTheMode) {
+TEST(ToolsPaletteOnDisplay, TheWindowMenuShowsItOverTheFrameAndItsButtonsAndKeysChooseTheMode) {
   ProgramProcess program;
   ASSERT_TRUE(program.Started());
   std::string frame;
@@ -63,7 +68,17 @@ TEST(ToolsPaletteOnDisplay, ANewProjectShowsItOverTheFrameAndItsButtonsAndKeysCh
   if (HasFatalFailure()) return;
   const std::string palette = program.Window("^Tools$");
   ASSERT_FALSE(palette.empty()) << program.State();
-  ASSERT_TRUE(Eventually([&] { return PlacedWindow(palette).viewable; }));
+  EXPECT_FALSE(PlacedWindow(palette).viewable) << "palettes start hidden";
+  // Chosen again only when a while passed without the palette showing: the
+  // program may still be busy with the new project.
+  bool shown = false;
+  for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+    ClickAt(frame, kWindowMenu[0], kWindowMenu[1]);
+    ::usleep(300000);
+    ClickAt(frame, kToolsPaletteItem[0], kToolsPaletteItem[1]);
+    for (int i = 0; i < 40 && !(shown = PlacedWindow(palette).viewable); ++i) ::usleep(250000);
+  }
+  ASSERT_TRUE(shown) << program.State();
   EXPECT_NE(Property(palette, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos);
   const std::string owner = Property(palette, "WM_TRANSIENT_FOR");
   char frameId[32];
