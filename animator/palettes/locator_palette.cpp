@@ -27,7 +27,7 @@ void TWPaletteLocator::Show() {
   if (!wasShown) LocatorShowNoView();
 }
 
-void TWPaletteLocator::ResetLayout() { MoveTo(10, 40); }
+void TWPaletteLocator::ResetLayout() { PlaceAt(10, 40); }
 
 TWPaletteLocator* LocatorPaletteCreate() { return CreatePaletteInto(gLocatorPalette); }
 

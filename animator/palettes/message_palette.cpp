@@ -35,7 +35,7 @@ bool TWPaletteMessage::CanClose() {
   return false;
 }
 
-void TWPaletteMessage::ResetLayout() { MoveTo(10, 40); }
+void TWPaletteMessage::ResetLayout() { PlaceAt(10, 40); }
 
 void TWPaletteMessage::DrawUserView(FWDrawContext* context, FWView* view) {
   if (!context || !view || view->GetItemId() != kTextView) return;

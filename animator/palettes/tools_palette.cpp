@@ -108,7 +108,7 @@ std::int32_t TWPaletteTools::BuildButtons() {
 
 void TWPaletteTools::SizeToButtons() {
   const std::int32_t side = GetOriginH();
-  SetSize(right_ + 2 * side, bottom_ + GetOriginV() + side);
+  SizeTo(right_ + 2 * side, bottom_ + GetOriginV() + side);
 }
 
 bool TWPaletteTools::PlacementChanged() {
@@ -130,7 +130,7 @@ void TWPaletteTools::Refresh() { InvalidateRect(nullptr); }
 
 void TWPaletteTools::RebuildContents() { BuildButtons(); }
 
-void TWPaletteTools::ResetLayout() { MoveTo(10, 40); }
+void TWPaletteTools::ResetLayout() { PlaceAt(10, 40); }
 
 bool TWPaletteTools::GetHelpText(FWPoint local, FWString& text) {
   FWView* view = FindViewAt(local);

@@ -39,6 +39,12 @@ class TWPalette : public FWWindow {
   // Whether a window-local point lies on the live content.
   virtual bool HitContent(FWPoint local);
 
+  // Places and sizes the palette for the program (its default place, a
+  // project's record): the move or resize that follows is no user's and
+  // leaves the project unchanged.
+  void PlaceAt(std::int32_t h, std::int32_t v);
+  void SizeTo(std::int32_t width, std::int32_t height);
+
   std::int32_t Kind() const { return kind_; }
   // Set by Show and Hide; the project reader sets it directly.
   bool shown = false;
@@ -49,6 +55,8 @@ class TWPalette : public FWWindow {
 
  private:
   std::int32_t kind_;
+  FWPoint placed_{-32768, -32768};  // (v, h) the program last put it at
+  FWPoint sized_{-32768, -32768};   // (height, width) it last gave it
 };
 
 // Each palette of the application's window list, in its order.
