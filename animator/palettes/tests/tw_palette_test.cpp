@@ -74,6 +74,22 @@ TEST_F(Palettes, AreUtilityWindowsWhoseWindowManagerCloseOnlyHides) {
   EXPECT_EQ(FindPaletteOfKind(1000), tools);
 }
 
+TEST_F(Palettes, OnlyAMoveOrResizeTheProgramDidNotMakeChangesTheProject) {
+  auto* tools = new CountingPalette(1000);
+  Posted();
+  tools->PlaceAt(50, 60);
+  tools->SizeTo(120, 90);
+  EXPECT_FALSE(tools->Moved());
+  EXPECT_FALSE(tools->Resized());
+  EXPECT_EQ(Posted(), std::vector<std::int32_t>{}) << "the program placed it";
+  tools->MoveTo(70, 80);
+  tools->Moved();
+  EXPECT_EQ(Posted(), std::vector<std::int32_t>{39});
+  tools->SetSize(140, 90);
+  tools->Resized();
+  EXPECT_EQ(Posted(), std::vector<std::int32_t>{39});
+}
+
 TEST_F(Palettes, ShowingAShownPaletteDoesNotFrontItAgain) {
   auto* tools = new CountingPalette(1000);
   auto* timing = new CountingPalette(1004);
