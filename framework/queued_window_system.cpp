@@ -92,6 +92,8 @@ FWNativeWindow FWQueuedWindowSystem::CreateWindow(FWNativeWindow parent, const F
   n.childId = childId;
   n.style = style;
   n.style.border = std::max(style.border, 0);
+  // Only the main frame's children float over it.
+  n.style.utility = style.utility && parent == main_;
   n.bounds = bounds;
   nodes_[w] = std::move(n);
   NativeCreate(w, parent, bounds, nodes_[w].style);
@@ -262,9 +264,19 @@ FWPixelPoint FWQueuedWindowSystem::MapPoint(FWNativeWindow from, FWNativeWindow 
 
 FWNativeWindow FWQueuedWindowSystem::WindowAt(FWPixelPoint screen) const {
   const Node* n = Find(main_);
-  if (!n || !n->shown || !n->bounds.Contains(screen)) return 0;
+  if (!n || !n->shown) return 0;
   FWNativeWindow hit = main_;
   FWPixelPoint p{screen.x - ClientOrigin(*n).x, screen.y - ClientOrigin(*n).y};
+  // A utility window is over the main frame, and may lie beyond it.
+  const auto floating = std::find_if(n->children.begin(), n->children.end(), [&](FWNativeWindow c) {
+    const Node* cn = Find(c);
+    return cn->style.utility && cn->shown && cn->bounds.Contains(p);
+  });
+  if (floating == n->children.end() && !n->bounds.Contains(screen)) return 0;
+  if (floating != n->children.end()) {
+    hit = *floating;
+    p = {p.x - ClientOrigin(*Find(hit)).x, p.y - ClientOrigin(*Find(hit)).y};
+  }
   for (bool descended = true; descended;) {
     descended = false;
     const Node* hn = Find(hit);

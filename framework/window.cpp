@@ -133,6 +133,7 @@ bool FWWindow::CreateNative(FWDocument* document, const FWRect& rect, std::int32
     style.kind = layer_ == 1 || layer_ == 4 ? FWWindowKind::kPopupMenu : FWWindowKind::kFrame;
     style.border = 1;
     style.background = native_.background;
+    style.utility = floating_;
     const FWNativeWindow handle = ws.CreateWindow(ws.MainWindow(), bounds, 0, style);
     if (!handle) return false;
     SetNativeWindow(handle);

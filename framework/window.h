@@ -190,6 +190,10 @@ class FWWindow : public Dependable, public FWEventHandler, public FWIdleProcess 
   const FWFontSpec& GetTitleFont() const { return titleFont_; }
   // Before the native window is made.
   void SetLayer(std::int32_t layer) { layer_ = layer; }
+  // Before the native window is made: it floats over the main frame as a
+  // utility window of its own (FWWindowStyle::utility).
+  void SetFloating(bool on) { floating_ = on; }
+  bool IsFloating() const { return floating_; }
   void SetTitleColors(const FWColor& color, const FWColor& active);
   // The active colour is the colour moved 30 % towards black.
   void SetTitleColor(const FWColor& color);
@@ -357,6 +361,7 @@ class FWWindow : public Dependable, public FWEventHandler, public FWIdleProcess 
   bool highlighted_ = false;
   bool insetFrame_ = false;
   bool eraseBackground_ = false;
+  bool floating_ = false;
   ListNode<FWWindow> documentLink_;
   CWin32WDStuff native_;
   FWWindowOwner* owner_ = nullptr;

@@ -152,6 +152,11 @@ struct FWWindowStyle {
   // GL children on X11: the visual (its id) the window is made with, with a
   // colormap of its own; 0 takes the parent's.
   std::uint64_t visualId = 0;
+  // A child of the main frame that floats over it as a window of its own
+  // (X11: an undecorated utility window, transient for the main frame), so
+  // it may lie beyond the main frame.  Its bounds stay in the main frame's
+  // client coordinates; the window manager's close comes as kClose.
+  bool utility = false;
 };
 
 // Per-window procedure, the native counterpart of a window's message handler:

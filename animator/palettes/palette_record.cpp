@@ -161,8 +161,8 @@ void Apply(TWPalette& palette, const WindowRecord& w) {
   if (w.hasPosition && OffEveryScreen(palette, placed, applySize)) {
     palette.ResetLayout();
   } else {
-    if (w.hasPosition) palette.MoveTo(left, top);
-    if (applySize) palette.SetSize(w.width, w.height);
+    if (w.hasPosition) palette.PlaceAt(left, top);
+    if (applySize) palette.SizeTo(w.width, w.height);
   }
   palette.RebuildContents();
 }

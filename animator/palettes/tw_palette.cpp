@@ -22,17 +22,34 @@ void ForEachPalette(const std::function<void(TWPalette&)>& f) {
     if (auto* palette = dynamic_cast<TWPalette*>(w)) f(*palette);
 }
 
-TWPalette::TWPalette(std::int32_t kind) : FWWindow(kPaletteLayer), kind_(kind) { SetCloseBoxEnabled(false); }
+TWPalette::TWPalette(std::int32_t kind) : FWWindow(kPaletteLayer), kind_(kind) {
+  SetCloseBoxEnabled(false);
+  // Over the main frame, and free to lie beside it.
+  SetFloating(true);
+}
 
 TWPalette::~TWPalette() = default;
 
+void TWPalette::PlaceAt(std::int32_t h, std::int32_t v) {
+  placed_ = FWPoint(std::int16_t(v), std::int16_t(h));
+  MoveTo(h, v);
+}
+
+void TWPalette::SizeTo(std::int32_t width, std::int32_t height) {
+  sized_ = FWPoint(std::int16_t(height), std::int16_t(width));
+  SetSize(width, height);
+}
+
 bool TWPalette::Moved() {
-  PostPlacementChange();
+  std::int32_t h = 0, v = 0;
+  GetPosition(h, v);
+  if (h != placed_.h || v != placed_.v) PostPlacementChange();
   return false;
 }
 
 bool TWPalette::Resized() {
-  PostPlacementChange();
+  const FWRect& client = UpdateClientRect();
+  if (client.Width() != sized_.h || client.Height() != sized_.v) PostPlacementChange();
   return false;
 }
 

@@ -4,6 +4,7 @@
 // is built from), and kept with the project.
 #include <cstdint>
 #include <functional>
+#include <new>
 
 #include "framework/window.h"
 
@@ -38,6 +39,12 @@ class TWPalette : public FWWindow {
   // Whether a window-local point lies on the live content.
   virtual bool HitContent(FWPoint local);
 
+  // Places and sizes the palette for the program (its default place, a
+  // project's record): the move or resize that follows is no user's and
+  // leaves the project unchanged.
+  void PlaceAt(std::int32_t h, std::int32_t v);
+  void SizeTo(std::int32_t width, std::int32_t height);
+
   std::int32_t Kind() const { return kind_; }
   // Set by Show and Hide; the project reader sets it directly.
   bool shown = false;
@@ -48,6 +55,8 @@ class TWPalette : public FWWindow {
 
  private:
   std::int32_t kind_;
+  FWPoint placed_{-32768, -32768};  // (v, h) the program last put it at
+  FWPoint sized_{-32768, -32768};   // (height, width) it last gave it
 };
 
 // Each palette of the application's window list, in its order.
@@ -60,3 +69,23 @@ void PalettesCloseAll();
 void PalettesRefreshAll();
 // When an opened project was stored on a screen of another size.
 void PalettesResetLayout();
+
+// A create operation: makes the palette, kept in `slot`; null there and as
+// the answer when it cannot be made.
+template <typename Palette>
+Palette* CreatePaletteInto(Palette*& slot) {
+  try {
+    slot = new Palette;
+  } catch (const std::bad_alloc&) {
+    slot = nullptr;
+  }
+  return slot;
+}
+
+// An accessor: the palette kept in `slot`, null once its window is gone
+// with the application's windows.
+template <typename Palette>
+Palette* KeptPalette(Palette*& slot) {
+  if (slot && !FWIsLiveWindow(slot)) slot = nullptr;
+  return slot;
+}

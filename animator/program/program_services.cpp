@@ -53,6 +53,7 @@
 #include "animator/media/vid_engines.h"
 #include "animator/palettes/modifier_key_state.h"
 #include "animator/palettes/palette_record.h"
+#include "animator/palettes/palette_startup.h"
 #include "animator/palettes/projected_image.h"
 #include "animator/palettes/scene_commands_install.h"
 #include "animator/palettes/tw_event_dispatcher.h"
@@ -342,6 +343,7 @@ void InstallProgramServices() {
   ModifierKeys_Install();
   PaletteRecord_Install();
   SceneCommands_Install();
+  Palettes_Install();
   // The camera window draws projected maps through the image display.
   ImageDisplay_Install();
   // Plug-in dialogs draw their OpenGL views in the engine's window contexts.

@@ -25,8 +25,9 @@ struct ToolState {
   std::int16_t previous = 0;
   std::int16_t oneShot = 0;
   std::int16_t manipulatorMode = 0;  // 0 move, 1 rotate, 2 scale
-  std::int16_t manipulatorOption = 45;
-  std::int16_t extra[2] = {0, 0};
+  std::int16_t manipulatorOption = 45;  // the drag angle, degrees
+  std::int16_t dragConstraint = 0;      // 0 free, 1 horizontal, 2 vertical, 3 along the drag angle
+  std::int16_t deformationsSuspended = 0;
 };
 
 ToolState& App_ToolState();

@@ -1,6 +1,7 @@
 #include "animator/views/window_menu.h"
 
 #include "animator/files/project_state.h"
+#include "animator/palettes/palette_menu.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/views/tw_window.h"
 #include "animator/views/window_commands.h"
@@ -25,6 +26,10 @@ void WindowMenu_UpdateWindowItem(FWUserOp* item) {
   if (!item) return;
   const bool open = Project_State().open;
   const std::int16_t n = ItemOf(item);
+  if (const std::int32_t palette = PaletteMenu_KindOfItem(n)) {
+    PaletteMenu_UpdateItem(item, palette);
+    return;
+  }
   if (n == kStandardLayoutItem) {
     App_EnableMenuItem(item, open);
     return;
@@ -45,6 +50,10 @@ void WindowMenu_UpdateWindowItem(FWUserOp* item) {
 }
 
 void WindowMenu_RunWindowItem(std::int16_t, std::int16_t item) {
+  if (const std::int32_t palette = PaletteMenu_KindOfItem(item)) {
+    PaletteMenu_Run(palette, FWIsKeyDown(FWKey::kAlt) != 0);
+    return;
+  }
   const std::int32_t kind = WindowMenu_KindOfItem(item);
   if (!kind) return;
   TWWindow_RunWindowCommand(FindTWWindowByKind(kind), FWIsKeyDown(FWKey::kAlt) != 0,

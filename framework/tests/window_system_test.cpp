@@ -32,6 +32,31 @@ TEST(HeadlessWindowSystem, WindowTreeStackingHitTestingAndMapping) {
   EXPECT_EQ(ws.TopChild(main), a);
 }
 
+// A utility window floats over the main frame: it is hit where it lies,
+// beyond the main frame too; an ordinary child there is not.
+TEST(HeadlessWindowSystem, AUtilityWindowIsHitBeyondTheMainFrame) {
+  FWHeadlessWindowSystem ws;
+  const FWNativeWindow main = ws.MainWindow();
+  ws.ShowWindow(main, true);
+  const int right = ws.GetClientRect(main).right;
+  FWWindowStyle floating;
+  floating.utility = true;
+  const FWNativeWindow palette = ws.CreateWindow(main, {right - 20, 10, right + 80, 60}, 0, floating);
+  const FWNativeWindow plain = ws.CreateWindow(main, {right - 20, 100, right + 80, 160});
+  const FWNativeWindow inner = ws.CreateWindow(palette, {0, 0, 10, 10});
+  const FWNativeWindow notFloating = ws.CreateWindow(palette, {20, 20, 30, 30}, 0, floating);
+  for (FWNativeWindow w : {palette, plain, inner, notFloating}) ws.ShowWindow(w, true);
+  EXPECT_TRUE(ws.GetStyle(palette).utility);
+  EXPECT_FALSE(ws.GetStyle(notFloating).utility) << "only the main frame's children float";
+  const FWPixelPoint beyond = ws.MapPoint(main, 0, {right + 40, 30});
+  EXPECT_EQ(ws.WindowAt(beyond), palette);
+  EXPECT_EQ(ws.WindowAt(ws.MapPoint(main, 0, {right - 18, 12})), inner);
+  EXPECT_EQ(ws.WindowAt(ws.MapPoint(main, 0, {right + 40, 130})), 0u);
+  EXPECT_EQ(ws.WindowAt(ws.MapPoint(main, 0, {right - 10, 130})), plain);
+  ws.ShowWindow(palette, false);
+  EXPECT_EQ(ws.WindowAt(beyond), 0u);
+}
+
 TEST(HeadlessWindowSystem, QueueOrderIsInputThenPaintThenTimers) {
   FWHeadlessWindowSystem ws;
   FWNativeWindow w = ws.CreateWindow(ws.MainWindow(), {0, 0, 50, 50});

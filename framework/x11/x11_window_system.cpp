@@ -196,7 +196,8 @@ FWNativeWindow FWX11WindowSystem::HandleOf(unsigned long xwindow) const {
 
 void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, const FWPixelRect& b,
                                      const FWWindowStyle& style) {
-  Window xparent = parent ? XWindowOf(parent) : root_;
+  const bool utility = style.utility && parent && parent == MainWindow();
+  Window xparent = parent && !utility ? XWindowOf(parent) : root_;
   XSetWindowAttributes attrs{};
   attrs.background_pixel = style.kind == FWWindowKind::kPlain ? kGrey204 : style.background;
   attrs.border_pixel = BlackPixel(display_, DefaultScreen(display_));
@@ -234,7 +235,8 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   }
   // The main frame's children lie below its menu strip.
   const int stripShift = parent && parent == MainWindow() ? menuStrip_ : 0;
-  Window xw = XCreateWindow(display_, xparent, XPosition(b.left), XPosition(b.top + stripShift), XSize(b.Width() - 2 * border),
+  const FWPixelPoint corner = utility ? UtilityOrigin(b) : FWPixelPoint{b.left, b.top + stripShift};
+  Window xw = XCreateWindow(display_, xparent, XPosition(corner.x), XPosition(corner.y), XSize(b.Width() - 2 * border),
                             XSize(b.Height() - 2 * border), unsigned(border), depth, InputOutput,
                             visual ? visual : CopyFromParent, mask, &attrs);
   Native n;
@@ -243,6 +245,8 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   n.colormap = colormap;
   n.visual = visual;
   n.depth = visual ? depth : 0;
+  n.utility = utility;
+  if (utility) DescribeUtility(xw);
   if (im_ && !glChild) {
     n.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xw, XNFocusWindow,
                      xw, nullptr);
@@ -281,7 +285,34 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   }
   natives_[w] = n;
   handles_[xw] = w;
-  if (!parent) ApplyCursor();
+  // A top-level window takes no cursor from the main frame.
+  if (!parent || utility) ApplyCursor();
+}
+
+void FWX11WindowSystem::DescribeUtility(unsigned long xw) {
+  Atom utilityType = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+  XChangeProperty(display_, xw, XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&utilityType), 1);
+  XSetTransientForHint(display_, xw, XWindowOf(MainWindow()));
+  // The framework draws the title strip and the close box itself: the window
+  // manager adds no decoration (the Motif hints' decorations word is 0).
+  const long motif[5] = {2, 0, 0, 0, 0};
+  Atom motifHints = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
+  XChangeProperty(display_, xw, motifHints, motifHints, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(motif),
+                  5);
+  Atom protocols[] = {wmDeleteWindow_};
+  XSetWMProtocols(display_, xw, protocols, 1);
+  // Placed where the framework puts it, not where the window manager would.
+  if (XSizeHints* hints = XAllocSizeHints()) {
+    hints->flags = PWinGravity | USPosition;
+    hints->win_gravity = StaticGravity;
+    XSetWMNormalHints(display_, xw, hints);
+    XFree(hints);
+  }
+}
+
+FWPixelPoint FWX11WindowSystem::UtilityOrigin(const FWPixelRect& b) {
+  return MapPoint(MainWindow(), 0, {b.left, b.top});
 }
 
 void FWX11WindowSystem::NativeDestroy(FWNativeWindow w) {
@@ -303,7 +334,8 @@ void FWX11WindowSystem::NativeBounds(FWNativeWindow w, const FWPixelRect& b) {
   if (it == natives_.end()) return;
   const int border = it->second.border;
   const int stripShift = w != MainWindow() && ParentOf(w) == MainWindow() ? menuStrip_ : 0;
-  XMoveResizeWindow(display_, it->second.xwindow, XPosition(b.left), XPosition(b.top + stripShift),
+  const FWPixelPoint corner = it->second.utility ? UtilityOrigin(b) : FWPixelPoint{b.left, b.top + stripShift};
+  XMoveResizeWindow(display_, it->second.xwindow, XPosition(corner.x), XPosition(corner.y),
                     XSize(b.Width() - 2 * border), XSize(b.Height() - 2 * border));
 }
 
@@ -317,10 +349,16 @@ void FWX11WindowSystem::NativeBackground(FWNativeWindow w, std::uint32_t rgb) {
 }
 
 void FWX11WindowSystem::NativeRestack(FWNativeWindow, const std::vector<FWNativeWindow>& topFirst) {
-  std::vector<Window> xs;
-  for (FWNativeWindow w : topFirst)
-    if (Window xw = XWindowOf(w)) xs.push_back(xw);
+  // Utility windows are no X siblings of the main frame's children: they
+  // are raised among themselves, lowest first.
+  std::vector<Window> xs, floating;
+  for (FWNativeWindow w : topFirst) {
+    auto it = natives_.find(w);
+    if (it == natives_.end()) continue;
+    (it->second.utility ? floating : xs).push_back(it->second.xwindow);
+  }
   if (!xs.empty()) XRestackWindows(display_, xs.data(), static_cast<int>(xs.size()));
+  for (auto it = floating.rbegin(); it != floating.rend(); ++it) XRaiseWindow(display_, *it);
 }
 
 void FWX11WindowSystem::NativeTitle(FWNativeWindow w, const std::string& title) {
@@ -450,6 +488,8 @@ void FWX11WindowSystem::ApplyCursor() {
     c = it->second;
   }
   XDefineCursor(display_, main, c);
+  for (const auto& [h, n] : natives_)
+    if (n.utility) XDefineCursor(display_, n.xwindow, c);
   // A grab shows its own cursor over every window.
   if (pointerGrabbed_) XChangeActivePointerGrab(display_, kGrabMask, c, CurrentTime);
   XFlush(display_);
@@ -587,6 +627,9 @@ void FWX11WindowSystem::UpdateMainBounds(XEvent& ev) {
     XTranslateCoordinates(display_, ev.xconfigure.window, root_, 0, 0, &x, &y, &child);
   }
   ModelSetBounds(MainWindow(), {x, y, x + ev.xconfigure.width, y + ev.xconfigure.height});
+  // Utility windows keep their place over the main frame's client area.
+  for (const auto& [h, n] : natives_)
+    if (n.utility) NativeBounds(h, GetBounds(h));
 }
 
 void FWX11WindowSystem::Translate(XEvent& ev) {

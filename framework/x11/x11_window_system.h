@@ -98,6 +98,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
     unsigned long colormap = 0;  // owned: a GL child's
     void* visual = nullptr;      // a GL child's own visual and depth, else the screen's
     int depth = 0;
+    bool utility = false;        // a top-level window of its own over the main frame
   };
   FWNativeWindow HandleOf(unsigned long xwindow) const;
   void Translate(_XEvent& ev);
@@ -109,6 +110,11 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   void ReleaseKeysUpIn(const char keyVector[32], FWNativeWindow w);
   void UpdateMainBounds(_XEvent& ev);
   void ApplyCursor();
+  // Marks a utility window for the window manager: undecorated, over the
+  // main frame, closed through WM_DELETE_WINDOW.
+  void DescribeUtility(unsigned long xwindow);
+  // Where a utility window's corner (main-frame client pixels) is on the screen.
+  FWPixelPoint UtilityOrigin(const FWPixelRect& bounds);
   // Sends a client message about `window` to the root window (the window manager).
   void SendToWindowManager(unsigned long window, const char* type, long a, long b, long c);
 

@@ -9,6 +9,7 @@
 #include "animator/shell/tests/shell_test_support.h"
 #include "framework/application.h"
 #include "framework/event_dispatcher.h"
+#include "framework/event_manager.h"
 
 namespace {
 
@@ -55,6 +56,38 @@ TEST_F(Palettes, ClosingOnlyHidesAndTheRegistryStillFindsIt) {
   EXPECT_EQ(Posted(), std::vector<std::int32_t>{39});
   EXPECT_EQ(FindPaletteOfKind(1000), tools);
   EXPECT_EQ(FindPaletteOfKind(1001), nullptr);
+}
+
+TEST_F(Palettes, AreUtilityWindowsWhoseWindowManagerCloseOnlyHides) {
+  auto* tools = new CountingPalette(1000);
+  ASSERT_TRUE(tools->GetNativeWindow());
+  EXPECT_TRUE(ws->GetStyle(tools->GetNativeWindow()).utility);
+  tools->Show();
+  Posted();
+  ws->InjectClose(tools->GetNativeWindow());
+  FWEvent e;
+  PumpMessageNonBlocking(&e);
+  ASSERT_EQ(e.kind, kCloseEvent);
+  FWGetEventDispatcher()->Dispatch(&e);
+  EXPECT_FALSE(tools->IsVisible());
+  EXPECT_EQ(Posted(), std::vector<std::int32_t>{39});
+  EXPECT_EQ(FindPaletteOfKind(1000), tools);
+}
+
+TEST_F(Palettes, OnlyAMoveOrResizeTheProgramDidNotMakeChangesTheProject) {
+  auto* tools = new CountingPalette(1000);
+  Posted();
+  tools->PlaceAt(50, 60);
+  tools->SizeTo(120, 90);
+  EXPECT_FALSE(tools->Moved());
+  EXPECT_FALSE(tools->Resized());
+  EXPECT_EQ(Posted(), std::vector<std::int32_t>{}) << "the program placed it";
+  tools->MoveTo(70, 80);
+  tools->Moved();
+  EXPECT_EQ(Posted(), std::vector<std::int32_t>{39});
+  tools->SetSize(140, 90);
+  tools->Resized();
+  EXPECT_EQ(Posted(), std::vector<std::int32_t>{39});
 }
 
 TEST_F(Palettes, ShowingAShownPaletteDoesNotFrontItAgain) {

@@ -31,6 +31,7 @@
 #include "framework/platform_utilities.h"
 #include "framework/x11/x11_window_system.h"
 #include "framework/tests/native_test_window.h"
+#include "framework/tests/x11/window_manager_messages.h"
 #include "framework/tests/x11/x11_test_display.h"
 #include "framework/window.h"
 
@@ -453,6 +454,89 @@ TEST_F(X11Smoke, WindowTextColourComesFromTheUsersForegroundResource) {
   XSync(d, False);
   EXPECT_EQ(FWGetWindowTextColor(), FWColor::RGB(0, 0, 0, 0));
   XCloseDisplay(d);
+}
+
+// A utility window floats over the main frame as a top-level window of its
+// own: the window manager is told its type, its owner and that it wants no
+// decoration; it stays where the main frame's coordinates put it, restacks
+// with the main frame's children without an X error, and the window
+// manager's close arrives as the framework's close.
+TEST_F(X11Smoke, AUtilityWindowIsAnUndecoratedTransientOfTheMainFrame) {
+  FWWindowSystem& ws = FWGetWindowSystem();
+  ws.ShowWindow(ws.MainWindow(), true);
+  FWWindowStyle style;
+  style.kind = FWWindowKind::kFrame;
+  style.utility = true;
+  const FWNativeWindow child = ws.CreateWindow(ws.MainWindow(), {10, 20, 110, 90});
+  const FWNativeWindow palette = ws.CreateWindow(ws.MainWindow(), {30, 40, 130, 100}, 0, style);
+  static int errors = 0;
+  errors = 0;
+  XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) {
+    ++errors;
+    return 0;
+  });
+  ws.ShowWindow(child, true);
+  ws.ShowWindow(palette, true);
+  ws.RaiseToTop(child);
+  ws.RaiseToTop(palette);
+  ws.SetBounds(palette, {50, 60, 150, 120});
+  XSync(x11->XDisplay(), False);
+  XSetErrorHandler(before);
+  EXPECT_EQ(errors, 0) << "the restacks asked nothing of X that it refuses";
+
+  Display* d = XOpenDisplay(TestDisplay());
+  ASSERT_NE(d, nullptr);
+  const Window xw = x11->XWindowOf(palette), main = x11->XWindowOf(ws.MainWindow());
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  ASSERT_TRUE(XQueryTree(d, xw, &root, &parent, &children, &count));
+  if (children) XFree(children);
+  EXPECT_EQ(parent, root) << "a top-level window";
+  auto atomProperty = [&](const char* name, Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(d, xw, XInternAtom(d, name, False), 0, 16, False, type, &actual, &format, &n, &after,
+                           &data) == Success && data) {
+      for (unsigned long i = 0; i < n; ++i) values.push_back(reinterpret_cast<long*>(data)[i]);
+      XFree(data);
+    }
+    return values;
+  };
+  EXPECT_EQ(atomProperty("_NET_WM_WINDOW_TYPE", XA_ATOM),
+            std::vector<long>{long(XInternAtom(d, "_NET_WM_WINDOW_TYPE_UTILITY", False))});
+  const Atom motif = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+  const std::vector<long> hints = atomProperty("_MOTIF_WM_HINTS", motif);
+  ASSERT_EQ(hints.size(), 5u);
+  EXPECT_EQ(hints[0] & 2, 2) << "the decorations word is given";
+  EXPECT_EQ(hints[2], 0) << "and it asks for none";
+  Window owner = 0;
+  EXPECT_TRUE(XGetTransientForHint(d, xw, &owner));
+  EXPECT_EQ(owner, main);
+  Window through = 0;
+  int x = 0, y = 0, mx = 0, my = 0;
+  XTranslateCoordinates(d, xw, root, 0, 0, &x, &y, &through);
+  const FWPixelPoint expected = ws.MapPoint(ws.MainWindow(), 0, {50, 60});
+  EXPECT_EQ(x, expected.x);
+  EXPECT_EQ(y, expected.y);
+  XTranslateCoordinates(d, main, root, 0, 0, &mx, &my, &through);
+  EXPECT_EQ(ws.MapPoint(ws.MainWindow(), 0, {0, 0}).x, mx);
+  XCloseDisplay(d);
+
+  ASSERT_TRUE(SendDeleteWindow(TestDisplay(), xw));
+  bool closed = false;
+  for (int i = 0; i < 200 && !closed; ++i) {
+    FWNativeMessage m;
+    const auto close = [](const FWNativeMessage& c) { return c.kind == FWNativeKind::kClose; };
+    while (ws.PeekMessage(m, true, close))
+      if (m.window == palette) closed = true;
+    if (!closed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(closed) << "the window manager's close reached the utility window";
+  ws.DestroyWindow(palette);
+  ws.DestroyWindow(child);
 }
 
 }  // namespace

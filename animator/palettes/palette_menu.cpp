@@ -1,0 +1,37 @@
+#include "animator/palettes/palette_menu.h"
+
+#include "animator/files/project_state.h"
+#include "animator/palettes/tw_palette.h"
+#include "animator/scene/change_queue.h"
+#include "animator/shell/menu_dispatch.h"
+#include "framework/op_menu.h"
+
+std::int32_t PaletteMenu_KindOfItem(std::int16_t item) {
+  switch (item) {
+    case 1: return 1000;
+    case 2: return 1001;
+    case 3: return 1004;
+    default: return 0;
+  }
+}
+
+void PaletteMenu_UpdateItem(FWUserOp* item, std::int32_t kind) {
+  if (!item) return;
+  item->flags |= kOpToggle;
+  TWPalette* palette = FindPaletteOfKind(kind);
+  App_EnableMenuItem(item, Project_State().open && palette);
+  const bool shown = palette && palette->IsVisible();
+  item->flags = shown ? item->flags | kOpChecked : item->flags & ~kOpChecked;
+}
+
+void PaletteMenu_Run(std::int32_t kind, bool resetKey) {
+  TWPalette* palette = FindPaletteOfKind(kind);
+  if (!palette) return;
+  if (resetKey)
+    palette->ResetLayout();
+  else if (palette->IsVisible())
+    palette->Hide();
+  else
+    palette->Show();
+  Element_PostChange(39, nullptr, 0x7fffffff);
+}

@@ -1,0 +1,78 @@
+#include "animator/palettes/palette_slots.h"
+
+#include "animator/palettes/locator_palette.h"
+#include "animator/palettes/locator_services.h"
+#include "animator/palettes/message_palette.h"
+#include "animator/palettes/timing_keys.h"
+#include "animator/palettes/tools_palette.h"
+#include "animator/palettes/tools_palette_command_services.h"
+#include "animator/palettes/tools_palette_commands.h"
+#include "animator/shell/palette_key_services.h"
+#include "animator/shell/tool_palette_services.h"
+
+namespace {
+
+// The timing palette window is not made yet: nothing to invalidate.
+class ToolButtons : public ToolPaletteServices {
+ public:
+  void MessagePaletteShow(std::int16_t list, std::int16_t item) override {
+    FWDynamicString text;
+    text.SetFromStringList(list, item);
+    ::MessagePaletteShow(text);
+  }
+  void MessagePaletteHide() override { ::MessagePaletteHide(); }
+  void ToolsPaletteSetButton(std::int32_t button, bool pressed) override {
+    ::ToolsPaletteSetButton(button, pressed ? kButtonPressed : kButtonReleased);
+  }
+  void ToolsPaletteSelect(bool pressed) override { ::ToolsPaletteSelect(pressed); }
+  bool ToolsPaletteVisible() override {
+    TWPaletteTools* palette = GetToolsPalette();
+    return palette && palette->IsVisible();
+  }
+  void ToolsPaletteSetMode() override { ToolsPaletteUpdateAvailability(); }
+  void TimingPalette_Invalidate(bool) override {}
+};
+
+class Keys : public PaletteKeyServices {
+ public:
+  void TimingPalette_StepFrame(std::int32_t key, bool shift, bool context) override {
+    TimingStepFrame(key, shift, context);
+  }
+  // The time markers are the layout window's: going to them is not built yet.
+  void TimingPalette_GotoMarker(std::int32_t) override {}
+  void TimingPalette_StepMarker(std::int32_t) override {}
+  // T chooses the move on world axes (flag 1), L on the element's own.
+  void Manipulator_Choose(ManipulatorKind kind, std::int32_t coordinateFlag) override {
+    switch (kind) {
+      case kManipulatorMove: coordinateFlag ? ToolsPaletteMoveWorld() : ToolsPaletteMoveLocal(); break;
+      case kManipulatorRotate: ToolsPaletteRotate(); break;
+      case kManipulatorScale: ToolsPaletteScale(); break;
+    }
+  }
+  void StrengthPalette_ToggleActive() override {}
+};
+
+class Commands : public ToolsPaletteCommandServices {
+ public:
+  void ToolsPaletteClick(std::int32_t command) override { ::ToolsPaletteClick(command); }
+  void SelectionRefreshKind8() override {}
+  void ToolsPalette_CycleAxis() override { ToolsPaletteCycleConstraint(); }
+};
+
+class DraggedPosition : public LocatorServices {
+ public:
+  void LocatorShowPosition(const double point[3]) override { ::LocatorShowPosition(point); }
+};
+
+}  // namespace
+
+void PaletteSlots_Install() {
+  static ToolButtons buttons;
+  static Keys keys;
+  static Commands commands;
+  static DraggedPosition locator;
+  Locator::Install(&locator);
+  ToolPalettes::Install(&buttons);
+  PaletteKeys::Install(&keys);
+  ToolsPaletteCommands::Install(&commands);
+}

@@ -1,0 +1,43 @@
+#include "animator/palettes/palette_startup.h"
+
+#include "animator/palettes/locator_palette.h"
+#include "animator/palettes/message_palette.h"
+#include "animator/palettes/palette_slots.h"
+#include "animator/palettes/tools_palette.h"
+#include "animator/palettes/tools_palette_commands.h"
+#include "animator/shell/startup_sequence.h"
+
+namespace {
+
+constexpr std::int16_t kPalettesStartUpStep = 18;
+constexpr std::int16_t kAlertPaletteMissing = 53;
+
+using PaletteCreate = TWPalette* (*)();
+
+// The order in which the palettes are made (those not built yet left out:
+// materials, shaders and variant before the locator; timing and manipulator
+// before message; strength and the icon palettes after it).
+constexpr PaletteCreate kCreateOrder[] = {
+    [] { return static_cast<TWPalette*>(ToolsPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(LocatorPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(MessagePaletteCreate()); },
+};
+
+void ResetPalettes() {
+  PalettesCloseAll();
+  ToolsPaletteResetGrid();
+}
+
+}  // namespace
+
+bool Palettes_CreateAll() {
+  for (PaletteCreate create : kCreateOrder)
+    if (!create()) return StartUpAlert(kStartUpAlertList, kAlertPaletteMissing);
+  return true;
+}
+
+void Palettes_Install() {
+  App_AddStartUpWork(kPalettesStartUpStep, Palettes_CreateAll);
+  App_AddResetWork(ResetPalettes);
+  PaletteSlots_Install();
+}
