@@ -11,10 +11,15 @@
 #include "animator/scene/undo_services.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/file_command_services.h"
 #include "animator/shell/model_menu.h"
+#include "animator/shell/scene_command_services.h"
+#include "animator/shell/tool_modes.h"
 #include "base/fw_string.h"
 #include "framework/file_dialog_services.h"
 #include "framework/op_menu.h"
+#include "framework/platform_utilities.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -22,6 +27,10 @@ constexpr std::int16_t kItemImport = 1;
 constexpr std::int16_t kItemExportMenu = 2;
 constexpr std::int16_t kItemExportObjectFile = 3;
 constexpr std::int16_t kMenuElementExport = 154;
+constexpr std::int16_t kItemFirstTool = 5;
+constexpr std::int16_t kItemLastTool = 10;
+constexpr std::int16_t kItemTextTool = 11;
+constexpr std::int16_t kItemRecordSound = 14;
 constexpr std::int16_t kItemLock = 16;
 constexpr std::int16_t kItemUnlock = 17;
 constexpr std::int16_t kItemHide = 19;
@@ -59,6 +68,33 @@ int EditorSlot(std::int32_t kind) {
     case kKindLightingStage: return 10;
     default: return -1;
   }
+}
+
+// The tool kinds of items 5 to 10.
+constexpr std::int16_t kToolOfItem[] = {120, 130, 140, 160, 170, 270};
+
+std::int16_t ToolOfItem(std::int16_t item) {
+  // Alt, Control and F1 together turn the second tool item into the third.
+  if (item == kItemFirstTool + 1 && FWIsKeyDown(FWKey::kAlt) && FWIsKeyDown(FWKey::kControl) &&
+      FWIsKeyDown(FWKey::kF1))
+    return kToolOfItem[2];
+  return kToolOfItem[item - kItemFirstTool];
+}
+
+// The scene commands while the command can run; null otherwise.
+SceneCommandServices* SceneCommandFor(SceneCommand command) {
+  SceneCommandServices* commands = SceneCommands::Get();
+  return commands && commands->CanRun(command) ? commands : nullptr;
+}
+
+SceneCommand CommandOfItem(std::int16_t item) {
+  return item == kItemTextTool ? SceneCommand::kTextToolImport : SceneCommand::kNewSoundRecording;
+}
+
+// A tool chosen from the menu serves one drag.
+void SelectTool(SceneCommandServices* commands, std::int16_t kind) {
+  commands->ToolSelectKindCommand(kind);
+  if (App_ToolState().current == kind) App_ToolState().oneShot = 1;
 }
 
 std::vector<Element*> Selected() {
@@ -152,10 +188,19 @@ void ElementMenu_Update(FWUserOp* item) {
     App_EnableMenuItem(item, any && (item->command & 0xFFFF) == 1 && FileDialogs::Get());
     return;
   }
-  switch (std::int16_t(item->command & 0xFFFF)) {
-    case kItemImport: App_EnableMenuItem(item, open); break;
+  const std::int16_t number = std::int16_t(item->command & 0xFFFF);
+  if (number >= kItemFirstTool && number <= kItemLastTool) {
+    App_EnableMenuItem(item, open && SceneCommandFor(SceneCommand::kToolSelect));
+    return;
+  }
+  switch (number) {
+    case kItemImport: App_EnableMenuItem(item, open && FileCommands::Get()); break;
     case kItemExportMenu: App_EnableMenuItem(item, any); break;
     case kItemExportObjectFile: App_EnableMenuItem(item, any && FileDialogs::Get()); break;
+    case kItemTextTool:
+    case kItemRecordSound:
+      App_EnableMenuItem(item, open && SceneCommandFor(CommandOfItem(number)));
+      break;
     case kItemLock:
     case kItemUnlock:
     case kItemHide:
@@ -177,9 +222,22 @@ void ElementMenu_Update(FWUserOp* item) {
 void ElementMenu_Command(std::int16_t menu, std::int16_t item) {
   // Asked again: a key equivalent comes without the menu's update.
   if (!Project_State().open) return;
-  if (item == kItemImport && menu == kMenuElement) {
-    ImportModelCommand();
-    return;
+  if (menu == kMenuElement) {
+    if (item == kItemImport) {
+      ImportModelCommand();
+      return;
+    }
+    if (item >= kItemFirstTool && item <= kItemLastTool) {
+      if (SceneCommandServices* commands = SceneCommandFor(SceneCommand::kToolSelect))
+        SelectTool(commands, ToolOfItem(item));
+      return;
+    }
+    if (item == kItemTextTool || item == kItemRecordSound) {
+      SceneCommandServices* commands = SceneCommandFor(CommandOfItem(item));
+      if (commands && item == kItemTextTool) commands->TextToolImportCommand();
+      if (commands && item == kItemRecordSound) commands->NewSoundRecordingCommand();
+      return;
+    }
   }
   if (Selection_Count() == 0) return;
   if (menu == kMenuElementExport) {

@@ -1,8 +1,8 @@
 #pragma once
 // The Element menu (153) and its export submenu (154): importing a model,
-// exporting the selection as an object file, locking and unlocking, hiding
-// and showing the selected elements, and opening one editor per kind of the
-// selection.
+// exporting the selection as an object file, the element tools, the 3-D
+// text tool, recording a sound, locking and unlocking, hiding and showing
+// the selected elements, and opening one editor per kind of the selection.
 #include <cstdint>
 
 class FWUserOp;

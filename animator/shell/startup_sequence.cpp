@@ -31,6 +31,7 @@
 #include "animator/shell/glow_layers.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/objects_menu.h"
 #include "animator/shell/select_menu.h"
 #include "animator/shell/preferences_commands.h"
 #include "animator/shell/preferences_dialog.h"
@@ -156,6 +157,7 @@ bool InstallMenus() {
   PreferencesMenu_Install();
   SelectMenu_Install();
   ElementMenu_Install();
+  ObjectsMenu_Install();
   return App_InstallMenus() || StartUpAlert(kStartUpStatusList, kAlertMenusMissing);
 }
 

@@ -169,16 +169,16 @@ resource 'FMNU' 153 {
     subm "Export" menu 154             # 2
     stnd "Export Object File..."       # 3
     sept                               # 4
-    stnd "Tool 5" disabled             # 5
-    stnd "Tool 6" disabled             # 6
-    stnd "Tool 7" disabled             # 7
-    stnd "Tool 8" disabled             # 8
-    stnd "Tool 9" disabled             # 9
-    stnd "Tool 10" disabled            # 10
-    stnd "3-D Text..." disabled        # 11
+    stnd "Pick Element"                # 5 tool 120
+    stnd "Pick Point"                  # 6 tool 130
+    stnd "Place at Point"              # 7 tool 140
+    stnd "Link to Element"             # 8 tool 160
+    stnd "Align to Element"            # 9 tool 170
+    stnd "Measure Element"             # 10 tool 270
+    stnd "3-D Text..."                 # 11
     sept                               # 12
     stnd "Add Sound..." disabled       # 13
-    stnd "New Element..." disabled     # 14
+    stnd "Record Sound..."             # 14
     sept                               # 15
     scut "Lock" key "L"       # 16
     stnd "Unlock"             # 17
@@ -194,8 +194,8 @@ resource 'FMNU' 154 { stnd "Object File..." }
 resource 'FMNU' 134 { stnd "No Plug-ins" disabled }
 
 resource 'FMNU' 139 {
-    stnd "New Material" disabled          # 1
-    stnd "New Light" disabled             # 2
+    stnd "New Material"                   # 1
+    stnd "New Light"                      # 2
     sept                                  # 3
     stnd "Assign Groups" disabled         # 4
     stnd "Group Self-Source" disabled     # 5

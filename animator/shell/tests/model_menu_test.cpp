@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "animator/files/project_state.h"
-#include "animator/palettes/import_questions.h"
 #include "animator/palettes/scene_commands_install.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection.h"
@@ -38,33 +37,6 @@ class NamedExporter : public BabelLib::Bab_Exporter {
   void Export(BabelLib::Bab_ExportSource&, Atlas::Strm_Stream& stream) override { stream.Write("mesh", 4); }
 };
 
-// The model import's dialog as the open dialog double answers it: its file
-// once, then Cancel.
-class OpenDialogQuestions : public ImportQuestionServices {
- public:
-  explicit OpenDialogQuestions(shell_test::FileDialogDouble& dialog) : dialog_(dialog) {}
-  class Once : public ModelFileQuestion {
-   public:
-    explicit Once(shell_test::FileDialogDouble& dialog) : dialog_(dialog) {}
-    bool Run(std::vector<Atlas::FS_Locator>& files) override {
-      if (asked_++ || dialog_.openAnswer.empty()) return false;
-      files = {Atlas::FS_Locator(dialog_.openAnswer.c_str())};
-      return true;
-    }
-    bool TakesObjectFilesAsTheyAre() override { return false; }
-
-   private:
-    shell_test::FileDialogDouble& dialog_;
-    int asked_ = 0;
-  };
-  std::unique_ptr<ModelFileQuestion> NewModelFileQuestion() override { return std::make_unique<Once>(dialog_); }
-  bool AskForMergeProject(Atlas::FS_Locator&, bool&) override { return false; }
-  MotionQuestionAnswer AskForMotionFile(Atlas::FS_Locator&) override { return kMotionAskCancelled; }
-
- private:
-  shell_test::FileDialogDouble& dialog_;
-};
-
 class ModelMenu : public shell_test::ProjectTest {
  protected:
   void SetUp() override {
@@ -84,7 +56,7 @@ class ModelMenu : public shell_test::ProjectTest {
     ProjectTest::TearDown();
   }
   shell_test::MenuStateDouble state;
-  OpenDialogQuestions questions_{dialog_};
+  shell_test::ImportDialogQuestions questions_{dialog_};
 };
 
 TEST_F(ModelMenu, ImportModelBringsTheChosenFileIntoTheSceneAsAModel) {

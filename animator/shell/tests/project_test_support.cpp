@@ -154,4 +154,27 @@ std::string ProjectTest::AlertText(std::int16_t list, std::int16_t item) {
   return text.CString();
 }
 
+namespace {
+
+class AnswerOnce : public ModelFileQuestion {
+ public:
+  explicit AnswerOnce(FileDialogDouble& dialog) : dialog_(dialog) {}
+  bool Run(std::vector<Atlas::FS_Locator>& files) override {
+    if (asked_++ || dialog_.openAnswer.empty()) return false;
+    files = {Atlas::FS_Locator(dialog_.openAnswer.c_str())};
+    return true;
+  }
+  bool TakesObjectFilesAsTheyAre() override { return false; }
+
+ private:
+  FileDialogDouble& dialog_;
+  int asked_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ModelFileQuestion> ImportDialogQuestions::NewModelFileQuestion() {
+  return std::make_unique<AnswerOnce>(dialog_);
+}
+
 }  // namespace shell_test

@@ -4,10 +4,12 @@
 // image displays as doubles, and helpers that write projects and models.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "animator/files/tests/object_file_test_support.h"
+#include "animator/palettes/import_questions.h"
 #include "animator/scene/tests/selection_test_support.h"
 #include "animator/shell/file_dialog_commands.h"
 #include "animator/shell/snapshot_services.h"
@@ -46,6 +48,19 @@ class DisplayDouble : public SnapshotServices {
   void SnapshotRemoveNamed(const FWString& name) override;
   bool ImageShowAnalysisWindow(const Atlas::FS_Locator& file) override;
   std::vector<std::string> removed, shown;
+};
+
+// The model import's questions as the open dialog double answers them: its
+// file once per run, then Cancel.
+class ImportDialogQuestions : public ImportQuestionServices {
+ public:
+  explicit ImportDialogQuestions(FileDialogDouble& dialog) : dialog_(dialog) {}
+  std::unique_ptr<ModelFileQuestion> NewModelFileQuestion() override;
+  bool AskForMergeProject(Atlas::FS_Locator&, bool&) override { return false; }
+  MotionQuestionAnswer AskForMotionFile(Atlas::FS_Locator&) override { return kMotionAskCancelled; }
+
+ private:
+  FileDialogDouble& dialog_;
 };
 
 class ProjectTest : public ShellTest {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "animator/files/project_state.h"
+#include "animator/palettes/scene_commands_install.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
@@ -48,6 +49,8 @@ class SceneEditCommands : public shell_test::ProjectTest {
  protected:
   void SetUp() override {
     ProjectTest::SetUp();
+    SceneCommands_Install();
+    ImportQuestions::Install(&questions_);
     shell_test::ProgramMenus_Install(&state);
     PreferencesMenu_Install();
     BabelLib::TranslatorStartup();
@@ -61,6 +64,7 @@ class SceneEditCommands : public shell_test::ProjectTest {
     ViewChanges::Install(nullptr);
     BabelLib::TranslatorShutdown();
     shell_test::ProgramMenus_Remove();
+    SceneCommands_Uninstall();
     ProjectTest::TearDown();
   }
   static bool RunClear() { return RunEdit(kEditItemClear); }
@@ -98,6 +102,7 @@ class SceneEditCommands : public shell_test::ProjectTest {
     return std::find(scene.begin(), scene.end(), e) != scene.end();
   }
   shell_test::MenuStateDouble state;
+  shell_test::ImportDialogQuestions questions_{dialog_};
   FrontViewDouble views;
 };
 
@@ -194,6 +199,7 @@ TEST_F(SceneEditCommands, DuplicateCopiesEachSelectedBranchOnceUnderTheSameParen
 
   const std::size_t before = Scene().size();
   const int steps = undo_.steps;
+  const std::size_t created = undo_.Of("creation").size();  // the import's own
   ASSERT_TRUE(RunEdit(kEditItemDuplicate));
   const std::vector<Element*> scene = Scene();
   ASSERT_EQ(scene.size(), before + 3);
@@ -218,7 +224,7 @@ TEST_F(SceneEditCommands, DuplicateCopiesEachSelectedBranchOnceUnderTheSameParen
   EXPECT_EQ(atTop, 1);
   EXPECT_TRUE(Element_IsSelected(light)) << "the originals stay selected";
   EXPECT_EQ(undo_.steps, steps + 1);
-  EXPECT_EQ(undo_.Of("creation").size(), 3u);
+  EXPECT_EQ(undo_.Of("creation").size() - created, 3u);
   EXPECT_EQ(undo_.outsideStep, 0);
 
   views.front = 102;

@@ -1,0 +1,12 @@
+#pragma once
+// The Objects menu (139): new materials and lights.  Its other items wait
+// for their commands and keep the state of the menu resource.
+#include <cstdint>
+
+class FWUserOp;
+
+constexpr std::int16_t kMenuObjects = 139;
+
+void ObjectsMenu_Update(FWUserOp* item);
+void ObjectsMenu_Command(std::int16_t menu, std::int16_t item);
+void ObjectsMenu_Install();
