@@ -1,9 +1,12 @@
 #include "animator/palettes/scene_commands_install.h"
 
 #include "animator/dialogs/goz_settings.h"
+#include "animator/dialogs/motion_import_dialogs.h"
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/palettes/import_commands.h"
 #include "animator/palettes/import_questions.h"
+#include "animator/palettes/motion_import_command.h"
+#include "animator/palettes/motion_import_questions.h"
 #include "animator/palettes/scene_creation_commands.h"
 #include "animator/rigging/ik_handle_chain_services.h"
 #include "animator/scene/element_kind.h"
@@ -48,6 +51,15 @@ class DialogQuestions final : public ImportQuestionServices {
   }
 };
 
+class MotionDialogQuestions final : public MotionImportQuestionServices {
+ public:
+  bool AskUnmatchedMotion(const MotionImportState& state) override { return ::AskUnmatchedMotion(&state); }
+  bool AskForMotionObject(MotionImportState& state) override { return ::AskForMotionObject(state); }
+  bool AskForMotionImportOptions(MotionImportState& state, bool elementProduced) override {
+    return ::AskForMotionImportOptions(state, elementProduced);
+  }
+};
+
 class SceneCommandsSlot final : public SceneCommandServices {
  public:
   void NewElementKind16Command() override { ::NewElementKind16Command(); }
@@ -56,7 +68,7 @@ class SceneCommandsSlot final : public SceneCommandServices {
   void ToolSelectKindCommand(std::int16_t kind) override { ::ToolSelectKindCommand(kind); }
   void NewIKHandleCommand() override { ::NewIKHandleCommand(); }
   void TextToolImportCommand() override { ::TextToolImportCommand(); }
-  void ImportMotionCommand() override {}
+  void ImportMotionCommand() override { ::ImportMotionCommand(); }
   bool CanRun(SceneCommand command) override {
     switch (command) {
       case SceneCommand::kNewMaterial: return Element_KindRoutines(kKindMaterial) != nullptr;
@@ -65,7 +77,7 @@ class SceneCommandsSlot final : public SceneCommandServices {
       case SceneCommand::kNewIKHandle:
         return IKHandleChains::Get() != nullptr && Element_KindRoutines(kKindIKHandle) != nullptr;
       case SceneCommand::kTextToolImport: return TextTool::Get() != nullptr;
-      case SceneCommand::kImportMotion: return false;
+      case SceneCommand::kImportMotion: return ImportMotionCommand_CanRun();
       default: return true;
     }
   }
@@ -77,7 +89,9 @@ void SceneCommands_Install() {
   static FileCommandsSlot files;
   static SceneCommandsSlot scene;
   static DialogQuestions questions;
+  static MotionDialogQuestions motionQuestions;
   ImportQuestions::Install(&questions);
+  MotionImportQuestions::Install(&motionQuestions);
   OpenModelFileOptions::SetGoZSettingsCommand(DoGoZSettings);
   FileCommands::Install(&files);
   SceneCommands::Install(&scene);
@@ -85,6 +99,7 @@ void SceneCommands_Install() {
 
 void SceneCommands_Uninstall() {
   ImportQuestions::Install(nullptr);
+  MotionImportQuestions::Install(nullptr);
   OpenModelFileOptions::SetGoZSettingsCommand(nullptr);
   FileCommands::Install(nullptr);
   SceneCommands::Install(nullptr);
