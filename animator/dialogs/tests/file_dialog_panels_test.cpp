@@ -174,6 +174,18 @@ TEST_F(FileDialogPanels, NamesThatAreNoImageFileShowNoPicture) {
   EXPECT_EQ(ShowIn(panel, whole, CustomItems_Display::kItemColour, true).kind, PanelPreview::kPicture);
 }
 
+// A header that claims a large picture the file cannot hold: no buffer of
+// the claimed size is made, nor kept, for the bytes that are not there.
+TEST_F(FileDialogPanels, AHeaderClaimingMorePixelsThanTheFileHoldsKeepsNoBuffer) {
+  const std::string lying = PngHeader("lying.png", 8000, 8000);
+  CustomItems_Display panel;
+  for (std::int32_t item : {0, 1}) {
+    EXPECT_NE(ShowIn(panel, lying, item, true).kind, PanelPreview::kPicture) << item;
+    EXPECT_EQ(panel.PreviewBuffer(), nullptr) << item;
+  }
+  EXPECT_EQ(ShowIn(panel, lying, CustomItems_Display::kItemFacts, true).text, "Not an Image file.");
+}
+
 // A pipe is never opened: a reader would wait for a writer that never
 // comes.  A writer meets every reader of the pipe here, and is let go
 // afterwards; it tells whether the panel had opened the pipe.
