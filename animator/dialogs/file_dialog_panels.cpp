@@ -10,6 +10,7 @@
 #include "base/fw_string.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
+#include "framework/path_string.h"
 
 namespace {
 
@@ -117,7 +118,8 @@ void CustomItems_Display::Compose(const Atlas::FS_Locator& file, std::int32_t it
   if (ComposeOther(file, item, out)) return;
   out.kind = PanelPreview::kText;
   out.text = texts_.notImage;
-  if (!VideoImage::Vid_CanReadFile(file)) return;
+  // The probes open the file: a pipe would hold them until a writer came.
+  if (!FWPathString(file.PathString().c_str()).IsRegularFile() || !VideoImage::Vid_CanReadFile(file)) return;
   std::unique_ptr<VideoImage::Vid_Input> input;
   try {
     input = std::make_unique<VideoImage::Vid_Input>(file);

@@ -9,6 +9,7 @@
 #include "base/files/fs_locator.h"
 #include "base/fourcc.h"
 #include "base/pstring.h"
+#include "base/substitute_params.h"
 #include "framework/alerts.h"
 #include "framework/color_picker_services.h"
 #include "framework/controls/check_box.h"
@@ -175,13 +176,7 @@ class FWModalFileSave : public DFWModalBase {
   }
   ~FWModalFileSave() override { DiskImage::Release(icon_); }
 
-  void SetFile(const Atlas::FS_Locator& file) {
-    message_.SetFromStringList(kSaveStrings, kSaveMessageEntry);
-    const std::uint32_t n = file.Count();
-    Substitute(message_, n ? file.Leaf().CString() : "", 0);
-    // The folder that holds the file stands for the drive.
-    Substitute(message_, n > 1 ? file.At(n - 2).CString() : "", 1);
-  }
+  void SetFile(const Atlas::FS_Locator& file) { SaveChangesMessage(file, message_); }
   const FWString& Message() const { return message_; }
 
   bool DoControl(FWEventHandler* control) override {
@@ -258,6 +253,16 @@ bool AskForFrameRate(double& rate, bool& fields) {
                                     rate = d.Rate();
                                     fields = d.Fields();
                                   });
+}
+
+void SaveChangesMessage(const Atlas::FS_Locator& file, FWString& out) {
+  out.SetFromStringList(kSaveStrings, kSaveMessageEntry);
+  const std::uint32_t n = file.Count();
+  const FWDynamicString name(n ? file.Leaf() : FWDynamicString());
+  // The folder that holds the file stands for the drive.
+  const FWDynamicString folder(n > 1 ? file.At(n - 2) : FWDynamicString());
+  // One pass: a name holding "^1" stays as it is.
+  FWSubstituteParams(out, {&name, &folder});
 }
 
 std::int32_t AskSaveChanges(const Atlas::FS_Locator& file) {

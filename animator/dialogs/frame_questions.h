@@ -26,6 +26,8 @@ enum SaveChangesAnswer : std::int32_t {
 };
 // Exceptions pass to the caller (after the dialog is gone).
 std::int32_t AskSaveChanges(const Atlas::FS_Locator& file);
+// Its message: the file's name and the folder that holds it, as they are.
+void SaveChangesMessage(const Atlas::FS_Locator& file, FWString& out);
 
 // The colour as four bytes A, R, G, B, through the colour picker; true
 // when it was accepted.  False, and the bytes alone, without a picker.

@@ -11,6 +11,7 @@
 #include "animator/scene/hierarchy.h"
 #include "base/fw_exception.h"
 #include "base/fw_string.h"
+#include "base/substitute_params.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/list_box.h"
 
@@ -25,12 +26,15 @@ FWDynamicString NameOf(const Element* e) {
   return name;
 }
 
-// Entry of the list with "^0" and "^1" replaced.
+// Entry of the list with "^0" and "^1" replaced in one pass: a name read
+// from the project may hold "^1" itself.
 FWDynamicString Row(std::int16_t entry, const FWString& first, const FWString* second = nullptr) {
   FWDynamicString text;
   text.SetFromStringList(kUnmatchedTexts, entry);
-  text.SubstituteParam(first, 0);
-  if (second) text.SubstituteParam(*second, 1);
+  if (second)
+    FWSubstituteParams(text, {&first, second});
+  else
+    FWSubstituteParams(text, {&first});
   return text;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "animator/shell/change_messages.h"
 #include "base/number_format.h"
@@ -83,6 +84,10 @@ FieldParse Parse(const unsigned char* text, std::int32_t rule, T& value, bool in
   }
   double v = double(value);
   const FieldParse answer = ParseNumberField(text, v, rule);
+  // A number past the field's type has no value in it (the conversion is
+  // undefined; a float field would hold an infinity): the text is refused.
+  if (answer == FieldParse::kChanged && !(std::fabs(v) <= double(std::numeric_limits<T>::max())))
+    return FieldParse::kRefused;
   value = T(v);
   return answer;
 }

@@ -149,6 +149,23 @@ TEST_F(CollectAndSiblings, ARendererBesideTheProgramIsFoundWithoutAskingAnotherI
   EXPECT_FALSE(FindSiblingProgram(kSiblingRadiosity, program));
 }
 
+// A folder at the program's name is no program: the user is asked.  A
+// program that cannot be started fails aloud.
+TEST_F(CollectAndSiblings, AFolderOrAFileThatCannotRunIsNoProgramToStart) {
+  fs::create_directories(programs + "/Radeda");
+  FS_Locator program;
+  Answer("");
+  EXPECT_FALSE(FindSiblingProgram(kSiblingRenderer, program));
+  EXPECT_ANY_THROW(LaunchProgram(FS_Locator((programs + "/Radeda").c_str())));
+  const std::string plain = Text("plain", "#!/bin/sh\n");
+  ::chmod(plain.c_str(), 0644);
+  // No execute bit: not even the superuser may run it.
+  EXPECT_ANY_THROW(LaunchProgram(FS_Locator(plain.c_str())));
+  const std::string junk = Text("junk", std::string("\x7f" "ELF\x02\x01", 6));
+  ::chmod(junk.c_str(), 0755);
+  EXPECT_ANY_THROW(LaunchProgram(FS_Locator(junk.c_str())));
+}
+
 TEST_F(CollectAndSiblings, TheFavouriteFoldersAreThoseOfTheShadersAndTheFifthFolder) {
   Atlas::FS_RegisterFolder(kFolderShaders, Atlas::FS_Locator(scratch.Path("shaders").c_str()));
   Atlas::FS_RegisterFolder(kFolderFifth, Atlas::FS_Locator(scratch.Path("fifth").c_str()));

@@ -2,6 +2,13 @@
 // shows of a file in each view, what it refuses, and the material preview.
 #include "animator/dialogs/file_dialog_panels.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
 #include "animator/dialogs/tests/open_file_test_support.h"
 #include "animator/materials/material_preview_services.h"
 
@@ -135,6 +142,72 @@ TEST_F(FileDialogPanels, TheMaterialPreviewKeepsTheLastSingleFile) {
   EXPECT_EQ(panel.DrawCount(), draws);
   EXPECT_EQ(panel.Shown().kind, PanelPreview::kPicture);
   MaterialPreviews::Install(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Names that hold no readable image: nothing is shown of them, nothing
+// waits on them, and the panel previews the next whole file.
+TEST_F(FileDialogPanels, NamesThatAreNoImageFileShowNoPicture) {
+  const std::string whole = Png("whole.png", 8, 8);
+  const std::string png = scratch.ReadFile("whole.png");
+  const std::string movie = (Movie("m.mov", 3), scratch.ReadFile("m.mov"));
+  std::vector<std::string> paths = {
+      Text("zero.png", ""), Text("zero.mov", ""), Text("zero.jpg", ""),
+      Text("cut.jpg", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\0", 11)),
+      Text("cutmovie.mov", movie.substr(0, movie.size() / 3)),
+      Text("head.mov", movie.substr(0, 8)),
+      Text("sig.png", png.substr(0, 8)),
+  };
+  const std::string folder = scratch.Path("folder.png");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  paths.push_back(folder);
+  CustomItems_Display panel;
+  for (const std::string& path : paths) {
+    for (std::int32_t item : {0, 1, 2}) {
+      SCOPED_TRACE(path + " " + std::to_string(item));
+      EXPECT_NE(ShowIn(panel, path, item, true).kind, PanelPreview::kPicture);
+    }
+  }
+  EXPECT_EQ(ShowIn(panel, whole, CustomItems_Display::kItemColour, true).kind, PanelPreview::kPicture);
+}
+
+// A header that claims a large picture the file cannot hold: no buffer of
+// the claimed size is made, nor kept, for the bytes that are not there.
+TEST_F(FileDialogPanels, AHeaderClaimingMorePixelsThanTheFileHoldsKeepsNoBuffer) {
+  const std::string lying = PngHeader("lying.png", 8000, 8000);
+  CustomItems_Display panel;
+  for (std::int32_t item : {0, 1}) {
+    EXPECT_NE(ShowIn(panel, lying, item, true).kind, PanelPreview::kPicture) << item;
+    EXPECT_EQ(panel.PreviewBuffer(), nullptr) << item;
+  }
+  EXPECT_EQ(ShowIn(panel, lying, CustomItems_Display::kItemFacts, true).text, "Not an Image file.");
+}
+
+// A pipe is never opened: a reader would wait for a writer that never
+// comes.  A writer meets every reader of the pipe here, and is let go
+// afterwards; it tells whether the panel had opened the pipe.
+TEST_F(FileDialogPanels, APipeAtTheSelectedNameIsNotOpened) {
+  const std::string fifo = scratch.Path("pipe.png");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> releasing{false}, readerCame{false};
+  std::thread writer([&] {
+    for (;;) {
+      const int fd = ::open(fifo.c_str(), O_WRONLY);
+      if (fd >= 0) ::close(fd);
+      if (releasing || fd < 0) return;
+      readerCame = true;
+    }
+  });
+  CustomItems_Display panel;
+  for (std::int32_t item : {0, 1, 2}) EXPECT_EQ(ShowIn(panel, fifo, item, true).text, "Not an Image file.") << item;
+  releasing = true;
+  const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  if (release >= 0) ::close(release);
+  EXPECT_FALSE(readerCame);
 }
 
 }  // namespace

@@ -143,6 +143,23 @@ TEST_F(FrameQuestionTest, SaveChangesAnswersByButtonAndF1) {
   ws->InjectKeyUp(FWKey::kF1);
 }
 
+// The names as they are, whatever carets they hold.
+TEST_F(FrameQuestionTest, TheSaveMessageNamesTheFileAndItsFolderAsTheyAre) {
+  const struct {
+    const char* path;
+    const char* message;
+  } cases[] = {
+      {"/home/user/scenes/walk.prj", "Save the changes to \"walk.prj\" in \"scenes\" before closing?"},
+      {"/home/^0^1/walk^1.prj", "Save the changes to \"walk^1.prj\" in \"^0^1\" before closing?"},
+      {"/d/^2^3.prj", "Save the changes to \"^2^3.prj\" in \"d\" before closing?"},
+  };
+  for (const auto& c : cases) {
+    FWStr<255> message;
+    SaveChangesMessage(Atlas::FS_Locator(c.path), message);
+    EXPECT_STREQ(message.CString(), c.message) << c.path;
+  }
+}
+
 class PickerDouble : public ColorPickerServices {
  public:
   bool FWRunColorPicker(FWPickerColor& color, const FWString*, bool) override {

@@ -288,4 +288,23 @@ TEST_F(GoZTest, AReadOnlyPathFileFailsTheInstallAndKeepsItsBytes) {
   EXPECT_EQ(files, 1u);
 }
 
+// A folder or a pipe where the install writes a file: what cannot take the
+// file fails the install, and a fresh install after it mends all.
+TEST_F(GoZTest, AFolderAtAFilesNameFailsTheInstall) {
+  for (const char* name : {kGoZPathFile, kGoZInfoFile, kGoZConfigFile, kGoZLocateProgram}) {
+    SCOPED_TRACE(name);
+    FreshRoot();
+    fs::remove_all(App());
+    fs::create_directories(App(name));
+    home.WriteFile(std::string("Shared/Pixologic/GoZApps/Orvane/") + name + "/keep.txt", "kept");
+    EXPECT_FALSE(GoZ_Install(GoZ_ApplicationFolder(GoZ_BridgeRoot())));
+    EXPECT_EQ(home.ReadFile(std::string("Shared/Pixologic/GoZApps/Orvane/") + name + "/keep.txt"), "kept");
+    EXPECT_EQ(Status(), kGoZNotInstalled);
+    fs::remove_all(App(name));
+    ASSERT_EQ(::mkfifo(App(name).c_str(), 0600), 0);
+    EXPECT_TRUE(GoZ_Install(GoZ_ApplicationFolder(GoZ_BridgeRoot())));
+    EXPECT_EQ(Status(), kGoZInstalled);
+  }
+}
+
 }  // namespace

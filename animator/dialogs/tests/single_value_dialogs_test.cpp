@@ -1,6 +1,8 @@
 // The questions for one value, answered with keys on the headless screen.
 #include "animator/dialogs/single_value_dialogs.h"
 
+#include <cmath>
+
 #include "animator/dialogs/tests/small_dialog_fixture.h"
 #include "base/pstring.h"
 #include "framework/shell_hooks.h"
@@ -137,6 +139,26 @@ TEST_F(SingleValueTest, EveryQuestionShowsTheArrowAndGivesTheCursorBack) {
   EXPECT_EQ(User_CursorDepth(), depth);
   EXPECT_EQ(minimum, 0);
   EXPECT_EQ(maximum, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Texts of no usable number for a slider's limits: the limits that come
+// back are finite and ordered.
+TEST_F(SingleValueTest, SliderLimitsFromTextsOfNoUsableNumberStayFiniteAndOrdered) {
+  for (const char* typed : {"nan", "NaN", "1e300", "-1e300", "inf", "-inf", "", "1e-400", "--3", "1e"}) {
+    SCOPED_TRACE(typed);
+    float minimum = 0, maximum = 1;
+    Type(typed);
+    Key(FWKey::kTab);
+    Type(typed);
+    Key(FWKey::kReturn);
+    EXPECT_TRUE(AskForSliderRange(minimum, maximum, true, true));
+    EXPECT_TRUE(std::isfinite(minimum) && std::isfinite(maximum)) << minimum << " " << maximum;
+    EXPECT_LE(minimum, maximum);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator/dialogs/tests/small_dialog_fixture.h"
+#include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"
@@ -94,6 +95,25 @@ TEST_F(UnmatchedTest, TheTargetListNamesTheMarkedGroupsAndOKDropsTheTarget) {
   EXPECT_EQ(rows, std::vector<std::string>{"walls"});
   RowsThenKey(clicker, kUnmatchedTargetList, FWKey::kEscape);
   EXPECT_FALSE(AskUnmatchedTarget(file));
+}
+
+// Names read from the project stand as they are in the rows, carets too.
+TEST_F(UnmatchedTest, ARowShowsNamesHoldingCaretsAsTheyAre) {
+  Match(walls);
+  Element_SetName(file, FWDynamicString("a^1.fac"));
+  Element_SetName(roof, FWDynamicString("r^0"));
+  Element_SetName(cloud, FWDynamicString("c^1"));
+  PlugInInstance* plugIn = PlugInInstanceNew(kPlugInKindNone, Atlas::FS_Locator("/p/shape.plg"), 0, nullptr,
+                                             nullptr, 0, nullptr, 0);
+  PlugInListInsertAfter(nullptr, plugIn);
+  plugIn->element = cloud;
+  DialogClicker clicker;
+  RowsThenKey(clicker, kUnmatchedModelList, FWKey::kReturn);
+  EXPECT_FALSE(AskUnmatchedModel());
+  PlugInListRemove(plugIn);
+  PlugInInstanceFree(plugIn, false);
+  EXPECT_EQ(rows, (std::vector<std::string>{"r^0 (model file a^1.fac)", "c^1 (no model file)",
+                                             "c^1 (plug-in shape.plg)"}));
 }
 
 }  // namespace

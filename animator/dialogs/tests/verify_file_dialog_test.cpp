@@ -2,6 +2,8 @@
 // with the open dialog of the file's kind, answered on the headless screen.
 #include "animator/dialogs/verify_file_dialog.h"
 
+#include <filesystem>
+
 #include "animator/dialogs/small_dialogs_install.h"
 #include "animator/dialogs/tests/open_file_test_support.h"
 #include "framework/view.h"
@@ -102,6 +104,42 @@ TEST_F(VerifyFileDialog, TheProjectChecksAskThroughTheSlot) {
   EXPECT_EQ(VerifyFiles::Get()->VerifyFile(first, second, kVerifyKindSound, FS_Locator("/gone/a.aif"), located),
             kVerifySkipAll);
   SmallDialogs_Uninstall();
+}
+
+// A folder is no file of any kind: answered with one, the dialog stays
+// open and the source keeps its path.
+TEST_F(VerifyFileDialog, AFolderAnsweredForTheFileLocatesNothing) {
+  const std::string folder = scratch.Path("sounds");
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  for (const std::uint32_t kind : {kVerifyKindSound, kVerifyKindImage, kVerifyKindTexture, kVerifyKindModel}) {
+    SCOPED_TRACE(kind);
+    FS_Locator file("/gone/voice.aif");
+    Key(FWKey::kReturn);  // Locate...
+    Type(folder);
+    Key(FWKey::kReturn);
+    Key(FWKey::kEscape);  // the open dialog, if it stayed
+    Key(FWKey::kEscape);  // the missing-file dialog
+    EXPECT_EQ(AskLocateFileLocator(file, first, second, kind), kVerifyCancel);
+    EXPECT_EQ(file.PathString(), "/gone/voice.aif");
+  }
+}
+
+// The missing name is a folder, very long, or not UTF-8: the message still
+// names it and the dialog answers.
+TEST_F(VerifyFileDialog, AFolderOrAnOddNameAsTheMissingFileStillAsks) {
+  const std::string longName = std::string(300, 'n') + ".png";
+  std::string utf8;
+  while (utf8.size() < 300) utf8 += "\xc3\xa9";
+  for (const std::string& path : {std::string("/media/pics/"), std::string("/"), "/d/" + longName,
+                                  "/d/" + utf8 + ".png", std::string("/d/\xff\xfe^1.png")}) {
+    SCOPED_TRACE(path);
+    DFWModalVerifyFile dialog(kVerifyKindImage, FWDynamicString("a"));
+    dialog.SetUp(Vid_FileLocator(FS_Locator(path.c_str())), first, second, false, false);
+    EXPECT_LE(dialog.Message().Length(), 255u);
+    Vid_FileLocator source(FS_Locator(path.c_str()));
+    clicker->ClickNext(5);
+    EXPECT_EQ(AskVerifyFile(source, first, second, kVerifyKindImage, false, false), kVerifySkip);
+  }
 }
 
 }  // namespace
