@@ -145,8 +145,7 @@ std::uint32_t DisplaceVertices(GroupRec* g) {
       ShaderGroupWords w{};
       GetShaderGroupWords(shader, &w);
       if (!(w.flags & kShaderDisplaces)) continue;
-      if (StageMissing(StageReady(DisplaceTWShaderVertices))) break;
-      DisplaceTWShaderVertices(g, shader);
+      dropped += DisplaceTWShaderVertices(g, shader);
     }
   }
   join.Done(g);

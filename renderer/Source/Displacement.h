@@ -2,8 +2,6 @@
 // Displacement of a group's vertices by its displacement maps or shaders.
 #include <cstdint>
 
-#include "renderer/Source/LaterStage.h"
-
 struct GroupRec;
 struct ShaderInstance;
 struct TextureMapRec;
@@ -14,4 +12,5 @@ struct TextureMapRec;
 std::uint32_t DisplaceVertices(GroupRec* group);
 // One displacing map; answers its count of non-finite heights.
 std::uint32_t DisplaceTextureVertices(GroupRec* group, TextureMapRec* map);
-LATER_STAGE void DisplaceTWShaderVertices(GroupRec* group, ShaderInstance* shader);
+// One displacing shader, called for each vertex on thread 0's record.
+std::uint32_t DisplaceTWShaderVertices(GroupRec* group, ShaderInstance* shader);
