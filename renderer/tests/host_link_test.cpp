@@ -1531,6 +1531,42 @@ TEST_F(HostLinkTest, AMirrorShowsItsReflectionMapAlsoWhereItsRaysLeaveTheScene) 
   }
 }
 
+// The square displaced by a uniform white map along the map's axis, towards
+// the eye: its silhouette grows or shrinks as its depth changes by the
+// map's amount.  The map reaches past the square, so every corner has the
+// map's whole height.
+TEST_F(HostLinkTest, ADisplacedSquareMovesByTheMapsAmount) {
+  OwnFrame f;
+  f.right = f.bottom = 8;
+  for (int k = 0; k < 64; ++k) f.data.insert(f.data.end(), {255, 255, 255});
+  SaveFile(job_ + "white.img", OwnImageBytes({f}));
+  // Half the covered width of the row through the centre, in pixels.
+  auto halfWidth = [&](float amount) {
+    MapFields m = SquareChecker();
+    m.mode = 1;
+    m.scale[0] = m.scale[1] = 2;
+    ByteWriter records;
+    Inline(records, "TMAP", TMAPBody(m));
+    if (amount != 0) Real(records.Text("TDIS"), amount);
+    SquareScene scene;
+    scene.mapName = "white.img";
+    scene.records = records.Bytes();
+    HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+    std::vector<std::uint8_t> rgba;
+    ReadSquareFrame(run, job_ + "frame.png", &rgba);
+    if (rgba.size() < 64 * 64 * 4) return -1.0f;
+    float covered = 0;
+    for (int x = 0; x < 64; ++x) covered += rgba[std::size_t(32 * 64 + x) * 4 + 3] / 255.0f;
+    return covered / 2;
+  };
+  const float flat = halfWidth(0);
+  ASSERT_GT(flat, 20);
+  for (float amount : {0.5f, -0.5f}) {
+    // The square 4 units away moves to 4 - amount.
+    EXPECT_NEAR(halfWidth(amount), flat * 4 / (4 - amount), 0.5f) << amount;
+  }
+}
+
 // A map whose picture is gone, or cut short, ends the job with the map's
 // error, not a crash.
 TEST_F(HostLinkTest, AMapWithoutItsPictureReportsTheMapsError) {
