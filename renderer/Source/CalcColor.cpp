@@ -355,7 +355,6 @@ void ApplyTextureMap(ShadeContext* ctx, TextureMapRec* map, StepperCursor* curso
 void ApplyReflectionMap(ShadeContext* ctx, TextureMapRec* map, Neighbours* n) {
   ShaderVarsRec& v = ctx->vars;
   if ((map->flags & kMapDisabled) || gRenderScene.gGatherGI) return;
-  if (StageMissing(StageReady(CalcReflection))) return;
   MapThreadState& state = map->threadStates[v.threadIndex];
   v.currentMap = map;
   state.u = static_cast<float>(v.seedPosition[0]);

@@ -288,7 +288,6 @@ void PrepareGroups() {
     GroupRec* next = g->next;
     if (g->mapFlags & kMapsNeedBump) PrepareBumpDisplacement(g);
     if (!UEAborted() && (g->mapFlags & kMapsDisplace)) {
-      if (StageMissing(StageReady(DisplaceVertices), MakeFourCC("DSPL"))) return;
       DisplaceVertices(g);
       if (!UEAborted()) ProjectGroup(g);
     }

@@ -53,12 +53,9 @@ bool SampleFalloff(const ShaderVarsRec* v, const TextureMapRec* map, float* weig
   return MapFalloff(map, p, weight);
 }
 
-namespace {
-
-// The footprint of the sample from its neighbours' map coordinates, at
-// least one texel's worth of the map's smallest footprint and at most the
-// map.  Neighbours across a silhouette can give a zero or negative spread.
-void Footprint(const TextureMapRec* map, MapThreadState& st, bool computedHere, std::int32_t code) {
+// Neighbours across a silhouette can give a zero or negative spread: at
+// least one texel's worth of the smallest footprint, at most the map.
+void MapFootprint(const TextureMapRec* map, MapThreadState& st, bool computedHere, std::int32_t code) {
   float dux = st.uLeft - st.u, duy = st.u - st.uUp, dvx = st.vLeft - st.v, dvy = st.v - st.vUp;
   if (computedHere && (code == 2 || code == 3)) {
     for (float* d : {&dux, &duy}) {
@@ -79,6 +76,8 @@ void Footprint(const TextureMapRec* map, MapThreadState& st, bool computedHere, 
   st.sw = size(dux, duy, map->buffer.useWidth);
   st.sh = size(dvx, dvy, map->buffer.useHeight);
 }
+
+namespace {
 
 // The depth range's factor on the weight; false when the sample is outside.
 bool DepthRange(const TextureMapRec* map, MapThreadState& st, bool filtered) {
@@ -150,6 +149,24 @@ float EfxFold(float c, std::int32_t mode, float size) {
   return std::clamp(c, 0.0f, std::max(size - 1, 0.0f));
 }
 
+}  // namespace
+
+void EfxMapPosition(const TextureMapRec* map, const MapThreadState& st, bool roundTexels, float* px, float* py) {
+  const MapBuffer& b = map->buffer;
+  const float x = EfxFold(st.u, b.repeatU, b.useWidth), y = EfxFold(st.v - 1, b.repeatV, b.useHeight);
+  *px = float(b.useRect.left) + x, *py = float(b.useRect.bottom) - 1 - y;
+  if (!gRenderScene.efxOption && b.entry) {
+    const float iw = float(b.entry->imageRect.right - b.entry->imageRect.left);
+    const float ih = float(b.entry->imageRect.bottom - b.entry->imageRect.top);
+    if (iw > 0) *px = std::clamp(*px / iw, 0.0f, (iw - 1) / iw);
+    if (ih > 0) *py = std::clamp(*py / ih, 0.0f, (ih - 1) / ih);
+  } else if (roundTexels) {
+    *px = (*px + 10000) - 10000, *py = (*py + 10000) - 10000;
+  }
+}
+
+namespace {
+
 // An effects source: the map's covered share goes to the effects value or
 // to one of the three effects channels with the map position.
 void ApplyEfx(ShaderVarsRec* v, const TextureMapRec* map, MapThreadState& st) {
@@ -162,17 +179,8 @@ void ApplyEfx(ShaderVarsRec* v, const TextureMapRec* map, MapThreadState& st) {
   }
   const std::uint32_t mode = map->shaderMode;
   const bool additive = Channel(map) == 16 || ((mode & 0x8000) && ((mode >> 8) & 0xF) == 0xF);
-  const MapBuffer& b = map->buffer;
-  const float x = EfxFold(st.u, b.repeatU, b.useWidth), y = EfxFold(st.v - 1, b.repeatV, b.useHeight);
-  float px = float(b.useRect.left) + x, py = float(b.useRect.bottom) - 1 - y;
-  if (!gRenderScene.efxOption && b.entry) {
-    const float iw = float(b.entry->imageRect.right - b.entry->imageRect.left);
-    const float ih = float(b.entry->imageRect.bottom - b.entry->imageRect.top);
-    if (iw > 0) px = std::clamp(px / iw, 0.0f, (iw - 1) / iw);
-    if (ih > 0) py = std::clamp(py / ih, 0.0f, (ih - 1) / ih);
-  } else {
-    px = (px + 10000) - 10000, py = (py + 10000) - 10000;
-  }
+  float px, py;
+  EfxMapPosition(map, st, true, &px, &py);
   const std::uint32_t k = map->source - 2;
   v->efx[k].weight += c;
   if (!additive) {
@@ -283,7 +291,7 @@ void CalcTexture(ShaderVarsRec* v, bool recomputeLeft, bool recomputeUp, const f
       if (recomputeLeft) TexturePos(map, code, &st.uLeft, &st.vLeft, &st.wLeft);
       if (recomputeUp) TexturePos(map, code, &st.uUp, &st.vUp, &st.wUp);
     }
-    Footprint(map, st, !supplied, code);
+    MapFootprint(map, st, !supplied, code);
   } else {
     st.sw = st.sh = map->minBlur;
   }
@@ -310,7 +318,7 @@ void CalcTextureRT(ShaderVarsRec* v, std::int32_t code, const float* frame, bool
   if (filtering && (map->flags & kMapFootprintFromNeighbours)) {
     TexturePos(map, code, &st.uLeft, &st.vLeft, &st.wLeft);
     TexturePos(map, code, &st.uUp, &st.vUp, &st.wUp);
-    Footprint(map, st, true, code);
+    MapFootprint(map, st, true, code);
     ApplyMap(v, true);
     return;
   }

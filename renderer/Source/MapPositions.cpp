@@ -57,6 +57,36 @@ void TexturePos(const TextureMapRec* map, std::int32_t code, float* x, float* y,
   *z = map->offsetW + map->scaleW * p.c;
 }
 
+void DisplacementPos(const TextureMapRec* map, std::int32_t code, const float frame[9], float* x, float* y, float* z,
+                     float direction[3]) {
+  const float px = *x, py = *y, pz = *z;
+  Projected p = Project(code, px, py, pz);
+  if (code >= kFaceMinusZ && code <= kFaceMinusX) p.mirrored = !p.mirrored;
+  *x = p.mirrored ? map->offsetU - map->scaleU * p.a : map->offsetU + map->scaleU * p.a;
+  *y = map->offsetV + map->scaleV * p.b;
+  *z = map->offsetW + map->scaleW * p.c;
+  const float theta = std::atan2(px, -pz), s = std::sin(theta), k = std::cos(theta);
+  float w[3] = {0, 0, -1};  // weights of the three axes
+  switch (code) {
+    case kFacePlusZ: w[2] = 1; break;
+    case kFaceMinusX: w[2] = 0, w[0] = -1; break;
+    case kFacePlusX: w[2] = 0, w[0] = 1; break;
+    case kFaceMinusY: w[2] = 0, w[1] = -1; break;
+    case kFacePlusY: w[2] = 0, w[1] = 1; break;
+    case 2:
+    case 10: w[0] = s, w[2] = -k; break;
+    case 3:
+    case 11: {
+      const float r = std::sqrt(px * px + py * py + pz * pz);
+      const float g = r > 0 ? std::clamp(py / r, -1.0f, 1.0f) : 0, c = std::cos(Latitude(py, r));
+      w[0] = c * s, w[1] = g, w[2] = -c * k;
+      break;
+    }
+    default: break;  // the planar codes and the -z face move against axis 2
+  }
+  for (int i = 0; i < 3; ++i) direction[i] = w[0] * frame[i] + w[1] * frame[3 + i] + w[2] * frame[6 + i];
+}
+
 void BumpPos(const TextureMapRec* map, std::int32_t code, const float frame[9], float* x, float* y, float* z,
              float tangentU[3], float tangentV[3]) {
   const float px = *x, py = *y, pz = *z;

@@ -11,6 +11,11 @@ constexpr std::int32_t kFaceMinusZ = 249, kFacePlusZ = 250, kFacePlusY = 251, kF
                        kFaceMinusX = 254;
 
 void TexturePos(const TextureMapRec* map, std::int32_t code, float* x, float* y, float* z);
+// As TexturePos with the cube faces' u the other way round, and the
+// direction (in the frame's space, nine floats: three axes) in which a
+// displacement of the point moves it.
+void DisplacementPos(const TextureMapRec* map, std::int32_t code, const float frame[9], float* x, float* y, float* z,
+                     float direction[3]);
 // As TexturePos, with the map's u and v directions in eye space from its
 // frame (three axes of the map's frame in eye space, nine floats).
 void BumpPos(const TextureMapRec* map, std::int32_t code, const float frame[9], float* x, float* y, float* z,

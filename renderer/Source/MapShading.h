@@ -4,7 +4,6 @@
 // it) and the application of a map at a sample.
 #include <cstdint>
 
-#include "renderer/Source/LaterStage.h"
 
 struct ShaderVarsRec;
 struct TextureMapRec;
@@ -40,11 +39,26 @@ void CalcTexture(ShaderVarsRec* sample, bool recomputeLeft, bool recomputeUp, co
 void CalcBump(ShaderVarsRec* sample, float* nx, float* ny, float* nz);
 // A normal map's normal from the colour of its texels.
 void CalcBumpRGB(ShaderVarsRec* sample, float* nx, float* ny, float* nz);
-LATER_STAGE void CalcReflection(ShaderVarsRec* sample, bool leftValid, bool upValid);
+// A reflection map (the record's currentMap) at a sample: the thread's
+// state holds the eye-space point (and, where valid, the neighbours'
+// points; else the row cache's values); the map's colour goes into the
+// sample's reflection.  The state is left with what the row cache keeps.
+void CalcReflection(ShaderVarsRec* sample, bool leftValid, bool upValid);
+// The same at a ray hit, by the hit's normal and the ray's incidence,
+// with the map's smallest footprint and the state's weight.
+void CalcReflectionRT(ShaderVarsRec* sample);
 // A ray hit's entry: the thread's state holds the hit point (and the
 // neighbour points) in the group's frame; filtering asks for a footprint
 // from the neighbours.
 void CalcTextureRT(ShaderVarsRec* sample, std::int32_t code, const float* frame, bool filtering);
+// The footprint (sw, sh) from the neighbours' map coordinates in the
+// state; computedHere: they are fresh projections of the code (angular
+// projections then unwrap across their seam).
+struct MapThreadState;
+void MapFootprint(const TextureMapRec* map, MapThreadState& state, bool computedHere, std::int32_t code);
+// The effects position of the state's map coordinates (roundTexels: to
+// 1/1024 of a texel when the frame gives texel positions).
+void EfxMapPosition(const TextureMapRec* map, const MapThreadState& state, bool roundTexels, float* x, float* y);
 // Applies the sample's currentMap with the coordinates and footprint in its
 // thread's state.
 void DoTexture(ShaderVarsRec* sample);

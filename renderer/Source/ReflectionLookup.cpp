@@ -85,6 +85,21 @@ bool ReflectionDirectionPos(const TextureMapRec* map, std::int32_t* face, const 
   }
 }
 
+bool ReflectionPosAt(const TextureMapRec* map, std::int32_t* face, const float p[3], const float n[3], float io[3]) {
+  const float d2 = io[0] * io[0] + io[1] * io[1] + io[2] * io[2];
+  if (!(d2 > 0) || !std::isfinite(d2)) return false;
+  const float k = 1 / std::sqrt(d2);
+  const float d[3] = {io[0] * k, io[1] * k, io[2] * k};
+  const float nd = n[0] * d[0] + n[1] * d[1] + n[2] * d[2];
+  const float r[3] = {d[0] - 2 * nd * n[0], d[1] - 2 * nd * n[1], d[2] - 2 * nd * n[2]};
+  return ReflectionDirectionPos(map, face, p, r, io);
+}
+
+bool ReflectionPos(const TextureMapRec* map, std::int32_t* face, const float n[3], float io[3]) {
+  const float p[3] = {io[0], io[1], io[2]};
+  return ReflectionPosAt(map, face, p, n, io);
+}
+
 void ReflectionCubicPos(const TextureMapRec* map, std::int32_t face, float* x, float* y, float z) {
   const float X = *x, Y = *y;
   float a, b;

@@ -13,6 +13,11 @@ struct TextureMapRec;
 // unknown projection).
 bool ReflectionDirectionPos(const TextureMapRec* map, std::int32_t* face, const float p[3], const float r[3],
                             float io[3]);
+// Where the reflection about the unit normal n of the eye-space incidence
+// d (io on entry; a point p off the eye for a mirror plane) meets the map;
+// io then as for ReflectionDirectionPos.  False also for a zero incidence.
+bool ReflectionPos(const TextureMapRec* map, std::int32_t* face, const float n[3], float io[3]);
+bool ReflectionPosAt(const TextureMapRec* map, std::int32_t* face, const float p[3], const float n[3], float io[3]);
 // A direction (x, y, z) in the map's frame on cube face 0 to 5 as the
 // face's map coordinates u (in x) and v (in y).
 void ReflectionCubicPos(const TextureMapRec* map, std::int32_t face, float* x, float* y, float z);

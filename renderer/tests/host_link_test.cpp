@@ -1389,28 +1389,32 @@ TEST_F(HostLinkTest, AFrontEndThatDiesMidMovieLeavesTheFrameFile) {
 // into frame.png.
 const std::uint8_t kCheckerColours[2][2][3] = {{{255, 0, 0}, {0, 255, 0}},     // top rows: red, green
                                                {{0, 0, 255}, {255, 255, 0}}};  // bottom: blue, yellow
-ControlJobFile TexturedSquareJob(const std::string& job, const MapFields& map) {
-  auto save = [](const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  };
-  OwnFrame checker;
-  checker.right = checker.bottom = 8;
-  for (int row = 0; row < 8; ++row)
-    for (int x = 0; x < 8; ++x) {
-      const std::uint8_t* c = kCheckerColours[row / 4][x / 4];
-      checker.data.insert(checker.data.end(), c, c + 3);
-    }
-  save(job + "checker.img", OwnImageBytes({checker}));
+void SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// The square of the given colour with the given override records (maps on
+// file 3, the job folder's `mapName`); shading flags and information flags
+// as the render options and object records take them.
+struct SquareScene {
+  std::string mapName = "checker.img";
+  Colour colour{255, 255, 255, 255};
+  std::vector<std::uint8_t> records;
+  std::uint32_t shading = 0;
+  std::uint32_t info = 0x400000;
+};
+
+ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
   ByteWriter elements;
-  AddFacetElement(elements, 1, Colour{255, 255, 255, 255}, {1, 2, 3, 4}, 1);
+  AddFacetElement(elements, 1, scene.colour, {1, 2, 3, 4}, 1);
   std::vector<std::int64_t> offsets;
   const std::vector<std::uint8_t> fact = ObjectFile(
       {GroupForm({{"CORD", Coordinates({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}})}, {"ELEM", elements.Bytes()}})},
       &offsets);
-  save(job + "square.fact", fact);
+  SaveFile(job + "square.fact", fact);
   ControlJobFile file;
   file.table = {PathEntry(job, true), PathEntry(job + "frame.png"), PathEntry(job + "square.fact"),
-                PathEntry(job + "checker.img")};
+                PathEntry(job + scene.mapName)};
   file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
@@ -1418,16 +1422,30 @@ ControlJobFile TexturedSquareJob(const std::string& job, const MapFields& map) {
   RenderOptionsFields options;
   options.width = options.height = 64;
   options.output = 3 | (4u << 14);
-  options.flags = 0;
+  options.flags = scene.shading;
   AddAmbientScene(file.commands, options);
   file.commands.BE32(1).BE32(0).BE32(std::uint32_t(offsets[0])).BE32(2).BE32(0);
   Matrix4Values place = kIdentityValues;
   place[14] = 4;
-  ByteWriter records;
-  Inline(records, "TMAP", TMAPBody(map));
-  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, 0x400000, records.Bytes());
+  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, scene.info, scene.records);
   file.commands.Text("QUIT");
   return file;
+}
+
+ControlJobFile TexturedSquareJob(const std::string& job, const MapFields& map) {
+  OwnFrame checker;
+  checker.right = checker.bottom = 8;
+  for (int row = 0; row < 8; ++row)
+    for (int x = 0; x < 8; ++x) {
+      const std::uint8_t* c = kCheckerColours[row / 4][x / 4];
+      checker.data.insert(checker.data.end(), c, c + 3);
+    }
+  SaveFile(job + "checker.img", OwnImageBytes({checker}));
+  SquareScene scene;
+  ByteWriter records;
+  Inline(records, "TMAP", TMAPBody(map));
+  scene.records = records.Bytes();
+  return SquareJob(job, scene);
 }
 
 // The checker over the square: texels 0..8 for model x and y -1..1, the
@@ -1443,15 +1461,20 @@ MapFields SquareChecker() {
   return m;
 }
 
-TEST_F(HostLinkTest, AFlatCheckerOnASquareShowsItsFourTexelsInItsQuarters) {
-  HostRun run = RunHost({"--control", WriteJob(TexturedSquareJob(job_, SquareChecker())), "--threads", "2"});
+// The 64 x 64 picture of a square job's run, which ended without an error.
+void ReadSquareFrame(const HostRun& run, const std::string& path, std::vector<std::uint8_t>* rgba) {
   ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
   EXPECT_EQ(run.log.back(), "client-exit 0");
-  std::vector<std::uint8_t> rgba;
   int w = 0, h = 0;
-  ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h));
+  ASSERT_TRUE(ReadPngRGBA(path, rgba, &w, &h));
   ASSERT_EQ(w, 64);
   ASSERT_EQ(h, 64);
+}
+
+TEST_F(HostLinkTest, AFlatCheckerOnASquareShowsItsFourTexelsInItsQuarters) {
+  HostRun run = RunHost({"--control", WriteJob(TexturedSquareJob(job_, SquareChecker())), "--threads", "2"});
+  std::vector<std::uint8_t> rgba;
+  ASSERT_NO_FATAL_FAILURE(ReadSquareFrame(run, job_ + "frame.png", &rgba));
   // Quarter centres: model (+-0.5, +-0.5) lie 14 pixels from the frame's
   // centre.  Eye space has y downward on the screen, so the image's top half
   // shows the map's lower rows (map rows count upward).
@@ -1463,6 +1486,85 @@ TEST_F(HostLinkTest, AFlatCheckerOnASquareShowsItsFourTexelsInItsQuarters) {
         EXPECT_NEAR(rgba[i + k], kCheckerColours[1 - row][column][k], 2) << "pixel " << x << ", " << y << " channel " << k;
       EXPECT_EQ(rgba[i + 3], 255);
     }
+}
+
+// A black mirror square with a uniform spherical reflection map: the map's
+// colour is what it reflects, from the map alone and, with ray tracing on,
+// where its reflection rays leave the scene (not the black background).
+TEST_F(HostLinkTest, AMirrorShowsItsReflectionMapAlsoWhereItsRaysLeaveTheScene) {
+  const std::uint8_t colour[3] = {40, 200, 120};
+  OwnFrame f;
+  f.right = 16;
+  f.bottom = 8;
+  for (int k = 0; k < 16 * 8; ++k) f.data.insert(f.data.end(), colour, colour + 3);
+  SaveFile(job_ + "sky.img", OwnImageBytes({f}));
+  GATRRecord mirror = glass_scene::Material();
+  mirror.colour26 = {255, 255, 255, 255};  // reflectivity 1
+  MapFields m;
+  m.projection = 3;
+  m.rect[2] = 8, m.rect[3] = 16;
+  m.centre[0] = 8, m.centre[1] = 4;
+  m.fileIndex = 3;
+  ByteWriter records;
+  records.Append(glass_scene::AttributeRecord(mirror));
+  Inline(records, "RMAP", TMAPBody(m));
+  struct Case {
+    const char* name;
+    std::uint32_t shading, info;
+  } cases[] = {{"the map alone", 0, 0x400000}, {"ray-traced reflections", 3, 0x402000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SquareScene scene;
+    scene.mapName = "sky.img";
+    scene.colour = Colour{255, 0, 0, 0};
+    scene.records = records.Bytes();
+    scene.shading = c.shading;
+    scene.info = c.info;
+    HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+    std::vector<std::uint8_t> rgba;
+    ASSERT_NO_FATAL_FAILURE(ReadSquareFrame(run, job_ + "frame.png", &rgba));
+    for (const auto& [x, y] : {std::pair{32, 32}, std::pair{20, 44}}) {
+      const std::size_t i = std::size_t(y * 64 + x) * 4;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgba[i + k], colour[k], 2) << "pixel " << x << ", " << y << " channel " << k;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_LE(rgba[k], 2) << "the background stays black";
+  }
+}
+
+// The square displaced by a uniform white map along the map's axis, towards
+// the eye: its silhouette grows or shrinks as its depth changes by the
+// map's amount.  The map reaches past the square, so every corner has the
+// map's whole height.
+TEST_F(HostLinkTest, ADisplacedSquareMovesByTheMapsAmount) {
+  OwnFrame f;
+  f.right = f.bottom = 8;
+  for (int k = 0; k < 64; ++k) f.data.insert(f.data.end(), {255, 255, 255});
+  SaveFile(job_ + "white.img", OwnImageBytes({f}));
+  // Half the covered width of the row through the centre, in pixels.
+  auto halfWidth = [&](float amount) {
+    MapFields m = SquareChecker();
+    m.mode = 1;
+    m.scale[0] = m.scale[1] = 2;
+    ByteWriter records;
+    Inline(records, "TMAP", TMAPBody(m));
+    if (amount != 0) Real(records.Text("TDIS"), amount);
+    SquareScene scene;
+    scene.mapName = "white.img";
+    scene.records = records.Bytes();
+    HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+    std::vector<std::uint8_t> rgba;
+    ReadSquareFrame(run, job_ + "frame.png", &rgba);
+    if (rgba.size() < 64 * 64 * 4) return -1.0f;
+    float covered = 0;
+    for (int x = 0; x < 64; ++x) covered += rgba[std::size_t(32 * 64 + x) * 4 + 3] / 255.0f;
+    return covered / 2;
+  };
+  const float flat = halfWidth(0);
+  ASSERT_GT(flat, 20);
+  for (float amount : {0.5f, -0.5f}) {
+    // The square 4 units away moves to 4 - amount.
+    EXPECT_NEAR(halfWidth(amount), flat * 4 / (4 - amount), 0.5f) << amount;
+  }
 }
 
 // A map whose picture is gone, or cut short, ends the job with the map's

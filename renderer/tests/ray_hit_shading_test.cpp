@@ -237,7 +237,7 @@ TEST_F(RayHitTest, MapEntriesThatAddNothingLeaveTheHitLit) {
       {"texture map off", kAttachTextureMap, kMapDisabled, "none"},
       {"reflection map off", kAttachReflectionMap, kMapDisabled, "none"},
       {"unknown kind", 9, 0, "none"},
-      {"reflection map on", kAttachReflectionMap, 0, "CTRL 51"},  // last: the report ends the job
+      {"reflection map on, on a surface that does not reflect", kAttachReflectionMap, 0, "none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

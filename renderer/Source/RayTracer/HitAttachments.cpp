@@ -169,12 +169,10 @@ bool ShadeHitAttachments(RayRecord* r) {
           if (!(flags & kMapNeedsBumpFrame)) HitTextureMap(r, reinterpret_cast<TextureMapRec*>(a));
           break;
         }
-        if (StageMissing(StageReady(CalcReflection))) return true;
         auto* map = reinterpret_cast<TextureMapRec*>(a);
-        MapThreadState& state = map->threadStates[v.threadIndex];
-        state.u = float(v.position[0]), state.v = float(v.position[1]), state.w = float(v.position[2]);
+        map->threadStates[v.threadIndex].weight = map->opacity;
         v.currentMap = map;
-        CalcReflection(&v, false, false);
+        CalcReflectionRT(&v);
         break;
       }
       default:
