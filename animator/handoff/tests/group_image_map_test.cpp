@@ -88,7 +88,7 @@ class GroupImageMapTest : public RecordTest {
 TEST_F(GroupImageMapTest, TheRendererSetsTheMapUpOnTheImageItNames) {
   MapDescription d{};
   ASSERT_TRUE(HandOff(&d));
-  EXPECT_EQ(d.value2 & 31, 5) << "a colour map";
+  EXPECT_EQ(d.value2 & 31, 10) << "a colour map drives the diffuse colour";
   EXPECT_NE(d.value0 & (1u << 2), 0u) << "the new-style type word";
   EXPECT_EQ(d.value36, 1);
   EXPECT_EQ(d.rect294.right, 128);

@@ -150,6 +150,28 @@ void MapExtensionRecordDefaults(MapExtraRecord* record) {
   record->reals[3] = 0.0;
 }
 
+std::uint16_t MapRenderClass(std::int16_t mapType) {
+  // Map types number the dialog's entries; the renderer's channels name the
+  // attribute a map drives (10 the diffuse colour), so the two differ.
+  switch (mapType) {
+    case 1: return 1;
+    case 2: return 3;
+    case 6: return 12;
+    case 7: return 13;
+    case 8: case 16: return 4;
+    case 9: return 16;
+    case 10: return 22;
+    case 11: case 18: case 19: case 20: case 21: case 22: return 28;
+    case 12: return 14;
+    case 13: return 9;
+    case 14: return 17;
+    case 15: return 24;
+    case 17: return 25;
+    case 24: return 26;
+    default: return 10;
+  }
+}
+
 std::uint16_t MapAttributeTypeCode(const TextureMapRecord& map, const Element*) {
   const std::int16_t type = Type(map);
   if (!(Options(map) & kMapOptionFromFile)) {
@@ -168,8 +190,7 @@ std::uint16_t MapAttributeTypeCode(const TextureMapRecord& map, const Element*) 
       default: return 0x202;
     }
   }
-  // The renderer's channel codes follow the map types.
-  std::uint16_t code = std::uint16_t(type & 31);
+  std::uint16_t code = MapRenderClass(type);
   if (map.settings.channelCount == 3 && (MapFlags(map) & (1u << 5))) code |= 1u << 14;
   if (Projection(map) == kProjectionShaderMap) {
     if (Options(map) & (1u << 1)) code |= 1u << 14;

@@ -20,6 +20,8 @@ void MapAttributeRecordDefaults(MapRecordBody* record);
 // The extension record's defaults: zeros, sizes (1, 1, 1, 0).
 void MapExtensionRecordDefaults(MapExtraRecord* record);
 
+// The renderer's channel for a map type (a diffuse map, type 5, drives channel 10).
+std::uint16_t MapRenderClass(std::int16_t mapType);
 // The attribute record's type word.
 std::uint16_t MapAttributeTypeCode(const TextureMapRecord& map, const Element* owner);
 

@@ -315,7 +315,24 @@ TEST_F(MapRecordsTest, TheAttributeRecordCarriesTheMapsFields) {
   EXPECT_EQ(a.name262[0], 31);
   EXPECT_EQ(a.name262[1], 'a');
   EXPECT_EQ(a.blurSamples, 12);
-  EXPECT_EQ(a.mode, 5) << "a map of a file takes its type as the renderer's channel";
+  EXPECT_EQ(a.mode, 10) << "a diffuse map of a file drives the renderer's diffuse colour";
+}
+
+// A map read from a file names its renderer channel by its type; the types
+// are not the channels (a diffuse map, type 5, would otherwise drive the
+// diffuse clip level, channel 5).
+TEST_F(MapRecordsTest, EveryMapTypeOfAFileDrivesItsRenderersChannel) {
+  const int channels[26] = {10, 1,  3,  10, 10, 10, 12, 13, 4,  16, 22, 28, 14,
+                            9,  17, 24, 4,  25, 28, 28, 28, 28, 28, 10, 26, 10};
+  for (std::int16_t type = 0; type < 26; ++type) {
+    Map map = NewMap(1, 1, type);
+    Options(*map) |= kMapOptionFromFile;
+    map->settings.channelCount = 1;
+    EXPECT_EQ(MapAttributeTypeCode(*map, nullptr), channels[type]) << "map type " << type;
+  }
+  Map diffuse = NewMap(1, 1, 5);
+  Options(*diffuse) &= ~kMapOptionFromFile;
+  EXPECT_EQ(MapAttributeTypeCode(*diffuse, nullptr), 0x202) << "a map made here keeps its fixed word";
 }
 
 TEST_F(MapRecordsTest, PlacementMatricesByRoleAndProjection) {

@@ -297,6 +297,45 @@ TEST_F(ImportedModelProject, AnObjDiffuseMapReachesTheModelWithItsPicture) {
   }
 }
 
+// A checker of two red and two blue texels on a square that faces the
+// camera: the material's diffuse map colours the render, one texel a
+// quarter.  The picture is a PNG, which the renderer asks its host to read.
+TEST_F(ImportedModelProject, AnObjDiffuseMapOfAPngColoursTheRender) {
+  std::vector<std::uint8_t> bgra(4 * 2 * 2, 255);
+  for (int texel = 0; texel < 4; ++texel) {
+    const bool red = texel == 0 || texel == 3;
+    bgra[4 * texel + 0] = red ? 0 : 255;
+    bgra[4 * texel + 1] = 0;
+    bgra[4 * texel + 2] = red ? 255 : 0;
+  }
+  std::string message;
+  ASSERT_TRUE(FWWritePngBGRA(folder_ / "checker.png", bgra.data(), 2, 2, 8, message)) << message;
+  WriteText(folder_ / "square.mtl", "newmtl checker\nKd 1 1 1\nmap_Kd checker.png\n");
+  WriteText(folder_ / "square.obj",
+            "mtllib square.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+            "g square\nusemtl checker\nf 1/1 2/2 3/3 4/4\nf 4/4 3/3 2/2 1/1\n");
+  ImportIntoNewProject(folder_ / "square.obj");
+  SwitchMaps(true);
+  AimCameraAtOrigin();
+  // The map is projected flat along z: the camera looks at the square along z.
+  SetThree(Element_FirstOfKind(kKindCamera), 1010, 0, 0, 10);
+  SaveAndReopen();
+  const Rgb frame = RenderFrameZero();
+  ASSERT_EQ(frame.width, 320);
+  int reds = 0, blues = 0;
+  std::string seen;
+  for (const auto& [x, y] : {std::pair{130, 90}, {190, 90}, {130, 150}, {190, 150}}) {
+    const std::uint8_t* p = frame.At(x, y);
+    seen += " (" + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + ")";
+    reds += p[0] > 2 * p[2] + 40 && p[1] < p[0] / 2;
+    blues += p[2] > 2 * p[0] + 40 && p[1] < p[2] / 2;
+  }
+  EXPECT_EQ(reds, 2) << seen;
+  EXPECT_EQ(blues, 2) << seen;
+  EXPECT_NEAR(frame.At(130, 90)[0], frame.At(190, 150)[0], 8) << "the diagonal quarters match:" << seen;
+  ExpectBackgroundCorners(frame);
+}
+
 // The face towards the camera has a fifth corner in the middle of an edge:
 // the road breaks it into triangles the object file can hold.
 TEST_F(ImportedModelProject, AnObjFaceOfFiveCornersIsImportedAndRendered) {

@@ -191,10 +191,13 @@ void RenderedSceneTest::AimCameraAtOrigin() {
   LightSetType(Element_FirstOfKind(kKindLight), 4);
 }
 
-void RenderedSceneTest::MapsOff() {
+void RenderedSceneTest::MapsOff() { SwitchMaps(false); }
+
+void RenderedSceneTest::SwitchMaps(bool on) {
+  constexpr std::uint32_t kMapBits = (1u << 6) | (1u << 5) | (1u << 3);
   ImageOutputSpec output;
   GetDefaultImageOutputSpec(&output);
-  output.outputFlags &= ~((1u << 6) | (1u << 5) | (1u << 3));
+  output.outputFlags = on ? output.outputFlags | kMapBits : output.outputFlags & ~kMapBits;
   SetDefaultImageOutputSpec(output);
 }
 
@@ -229,7 +232,9 @@ std::string RenderedSceneTest::ControlBytes() const {
 
 std::string RenderedSceneTest::RunHost(const fs::path& control) {
   const std::string log = (folder_ / "host.log").string();
-  std::vector<std::string> args = {(Renderer() / "Radeda").string(), "--log", log};
+  // The front end serves the renderer's picture requests (PNG maps among
+  // them) with the renderer library; so does the host here.
+  std::vector<std::string> args = {(Renderer() / "Radeda").string(), "--log", log, "--quicktime"};
   if (!control.empty()) args.insert(args.end(), {"--control", control.string()});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

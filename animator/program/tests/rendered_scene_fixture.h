@@ -65,6 +65,8 @@ class RenderedSceneTest : public ::testing::Test {
   // materials' map services.  The map quality stays: it is the frame's
   // shading level, and 0 would render wireframes.
   static void MapsOff();
+  // The three map switches on or off.
+  static void SwitchMaps(bool on);
   // The object file that `write` puts at `name` in the scratch folder,
   // imported: its new group (null, with a failure, when it is refused).
   Element* Import(const char* name, const std::function<void(const std::filesystem::path&)>& write);
