@@ -183,6 +183,29 @@ std::string FileBytes(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+namespace {
+
+// New offers the model import once the project's file is named; these tests
+// import nothing, so the offer is cancelled.  The project's windows take its
+// name only after the offer, so one already named means it is past.
+void CancelModelImportOffer(const std::string& leaf) {
+  const std::string title = "^Import models:$";
+  const std::string named = "\\(" + leaf + "(\\.prj)?\\)$";
+  std::string offer;
+  for (int poll = 0; poll < 400; ++poll) {
+    if (!(offer = FirstWindowNamed(TestDisplay(), title)).empty()) break;
+    if (!FirstWindowNamed(TestDisplay(), named).empty()) return;
+    ::usleep(50000);
+  }
+  for (int poll = 0; !offer.empty() && poll < 400; ++poll) {
+    if (poll % 20 == 0) SendKeys(offer, "Escape");
+    ::usleep(50000);
+    offer = FirstWindowNamed(TestDisplay(), title);
+  }
+}
+
+}  // namespace
+
 void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
   ASSERT_FALSE(dialog.empty()) << "no file dialog";
   std::string erase = "End";
@@ -196,7 +219,10 @@ void NewProjectNamed(const std::string& dialog, const std::string& leaf) {
   for (int round = 0; round < 3; ++round) {
     if (!SendKeys(dialog, erase) || std::system(type.c_str()) != 0 || !SendKeys(dialog, "Return")) return;
     for (int poll = 0; poll < 200; ++poll) {
-      if (std::system(name.c_str()) != 0) return;
+      if (std::system(name.c_str()) != 0) {
+        CancelModelImportOffer(leaf);
+        return;
+      }
       ::usleep(50000);
     }
   }

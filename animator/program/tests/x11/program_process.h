@@ -85,7 +85,7 @@ bool Eventually(Done done) {
 }
 
 // In a file dialog: `leaf` typed over the dialog's name and Return, again
-// while the dialog stays.
+// while the dialog stays; then the model import New offers is cancelled.
 void NewProjectNamed(const std::string& dialog, const std::string& leaf);
 
 // The title of the dialog New asks the project's file with.
