@@ -39,5 +39,6 @@ bool Palettes_CreateAll() {
 void Palettes_Install() {
   App_AddStartUpWork(kPalettesStartUpStep, Palettes_CreateAll);
   App_AddResetWork(ResetPalettes);
+  App_AddTeardownWork(PalettesDestroyAll);
   PaletteSlots_Install();
 }

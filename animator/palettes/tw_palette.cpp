@@ -22,6 +22,10 @@ void ForEachPalette(const std::function<void(TWPalette&)>& f) {
     if (auto* palette = dynamic_cast<TWPalette*>(w)) f(*palette);
 }
 
+void PalettesDestroyAll() {
+  ForEachPalette([](TWPalette& palette) { delete &palette; });
+}
+
 TWPalette::TWPalette(std::int32_t kind) : FWWindow(kPaletteLayer), kind_(kind) {
   SetCloseBoxEnabled(false);
   // Over the main frame, and free to lie beside it.

@@ -65,6 +65,8 @@ void ForEachPalette(const std::function<void(TWPalette&)>& f);
 TWPalette* FindPaletteOfKind(std::int32_t kind);
 // When the scene is reset to an empty project.
 void PalettesCloseAll();
+// At the program's end: every palette goes with the start-up's other windows.
+void PalettesDestroyAll();
 // After a project was opened, merged or made.
 void PalettesRefreshAll();
 // When an opened project was stored on a screen of another size.
