@@ -1,5 +1,7 @@
 #include "animator/palettes/import_commands.h"
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "animator/channels/curves/project_time.h"
@@ -195,9 +197,12 @@ void ImportCommand() {
   ImportOptions options;
   BabelLib::ImportOptionsInit(options);
   std::unique_ptr<ModelFileQuestion> question = questions->NewModelFileQuestion();
-  CommandUndoStep step;
+  // Opened with the first choice: an offer cancelled at once (New makes it)
+  // leaves no step, which would count as an edit of the project.
+  std::optional<CommandUndoStep> step;
   std::vector<Atlas::FS_Locator> files;
   while (question->Run(files)) {
+    if (!step) step.emplace();
     SortImportBatch(files);
     ImportReportList().clear();
     const int count = int(files.size());
@@ -222,7 +227,7 @@ void ImportCommand() {
         model = ImportObjectFile(count == 1 ? kImportInteractive : kImportSilent, objectFile, folder);
       }
       Undo_RestorePosition();
-      if (model) AddImportedModel(step, model);
+      if (model) AddImportedModel(*step, model);
     }
     if (count > 1 && !ImportReportList().empty()) BabelLib::ImportReportShow(count);
   }

@@ -30,6 +30,7 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/files/tests/element_record_fixture.h"
+#include "animator/shell/change_messages.h"
 #include "animator/shell/file_command_services.h"
 #include "animator/shell/layout_row_services.h"
 #include "animator/shell/module_guards.h"
@@ -362,6 +363,20 @@ TEST_F(SceneCommandsTest, ModelFilesAreImportedInSortedOrderRunAfterRunInOneUndo
   EXPECT_EQ(Undo_Depth(), depth + 1);
   Undo_PerformStep();
   EXPECT_EQ(CountOfKind(kKindModelFile), 0) << "one undo takes the whole command back";
+}
+
+// New offers the model import: cancelled at once, it leaves no undo step,
+// which the program would count as an edit (Quit would then ask to save).
+TEST_F(SceneCommandsTest, AnImportCancelledAtOnceLeavesTheProjectUnchanged) {
+  questions_.batches = {};
+  App_ProcessAllChangeMessages();
+  Project_State().changeCount = 0;
+  const std::int32_t depth = Undo_Depth();
+  FileCommands::Get()->ModelImport_RunCommand();
+  App_ProcessAllChangeMessages();
+  EXPECT_EQ(questions_.modelRuns, 1);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_EQ(Project_State().changeCount, 0);
 }
 
 class TextToolDouble : public TextToolServices {
