@@ -160,7 +160,8 @@ class X11Smoke : public ::testing::Test {
   }
   // Types with xdotool into a shown window with the keyboard focus; the
   // window's key events once its `done` holds.
-  KeyLog TypeWithXdotool(std::vector<std::string> args, std::function<bool(const KeyLog&)> done) {
+  KeyLog TypeWithXdotool(std::vector<std::string> args, std::function<bool(const KeyLog&)> done,
+                         bool* arrivedOut = nullptr) {
     KeyLogWindow* window = ShowWindow();
     window->done = std::move(done);
     FWGetWindowSystem().SetFocus(window->GetNativeWindow());
@@ -169,7 +170,8 @@ class X11Smoke : public ::testing::Test {
     if (!pid) return {};
     bool arrived = RunLoop(10);
     EXPECT_TRUE(Succeeded(pid)) << "xdotool failed";
-    EXPECT_TRUE(arrived) << "the keys did not all arrive";
+    if (arrivedOut) *arrivedOut = arrived;
+    else EXPECT_TRUE(arrived) << "the keys did not all arrive";
     return window->keys;
   }
   bool RunLoop(int seconds) {
@@ -259,8 +261,16 @@ TEST_F(X11Smoke, AltWithALetterCarriesTheLetterTwiceAndAltAlone) {
 // A dead key and a letter compose through the input method: the composed
 // character arrives as one key event per UTF-8 byte.
 TEST_F(X11Smoke, TextComposedThroughTheInputMethodArrivesBytePerByte) {
-  KeyLog keys = TypeWithXdotool({"key", "dead_acute", "e"},
-                                [](const KeyLog& k) { return CountOf(k, kKeyDownEvent) == 2; });
+  // The test display's keymap has no dead key: xdotool maps one onto a spare
+  // keycode only while it types, and on a busy machine the mapping may be
+  // taken back before the press is read, which then reads as no key.  That
+  // race is xdotool's, so the typing may be tried again.
+  KeyLog keys;
+  bool arrived = false;
+  for (int attempt = 0; attempt < 3 && !arrived; ++attempt)
+    keys = TypeWithXdotool({"key", "dead_acute", "e"}, [](const KeyLog& k) { return CountOf(k, kKeyDownEvent) == 2; },
+                           &arrived);
+  EXPECT_TRUE(arrived) << "the composed character did not arrive in three tries";
   EXPECT_EQ(CharactersAndCodes(keys, kKeyDownEvent), (Pairs{{0xC3, 0xC3}, {0xA9, 0xA9}}));
 }
 
