@@ -44,16 +44,20 @@ void TWPalette::SizeTo(std::int32_t width, std::int32_t height) {
   SetSize(width, height);
 }
 
+// The window system reports where a palette came to be when it is made and
+// shown: that first place and size are the program's, no edit.
 bool TWPalette::Moved() {
   std::int32_t h = 0, v = 0;
   GetPosition(h, v);
-  if (h != placed_.h || v != placed_.v) PostPlacementChange();
+  if (placed_.h == -32768) placed_ = FWPoint(std::int16_t(v), std::int16_t(h));
+  else if (h != placed_.h || v != placed_.v) PostPlacementChange();
   return false;
 }
 
 bool TWPalette::Resized() {
   const FWRect& client = UpdateClientRect();
-  if (client.Width() != sized_.h || client.Height() != sized_.v) PostPlacementChange();
+  if (sized_.h == -32768) sized_ = FWPoint(std::int16_t(client.Height()), std::int16_t(client.Width()));
+  else if (client.Width() != sized_.h || client.Height() != sized_.v) PostPlacementChange();
   return false;
 }
 
