@@ -16,15 +16,12 @@
 
 namespace {
 
-class UnmatchedTest : public scene_test::SceneTest {
+class UnmatchedTest : public DialogScreenTest<scene_test::SceneTest> {
  protected:
-  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
-  static void TearDownTestSuite() { CloseResourceFile(resources_); }
   void SetUp() override {
-    SceneTest::SetUp();
+    DialogScreenTest::SetUp();
     // Groups are the scene's own records: matching reads their model.
     Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
-    ws = screen_.Start();
     file = Add(kKindModelFile);
     Element_SetName(file, FWDynamicString("house.fac"));
     roof = InFile("roof", 1);
@@ -33,9 +30,8 @@ class UnmatchedTest : public scene_test::SceneTest {
     Element_SetName(cloud, FWDynamicString("cloud"));
   }
   void TearDown() override {
-    screen_.Stop();
     ElementList_DeleteAll();
-    SceneTest::TearDown();
+    DialogScreenTest::TearDown();
   }
   Element* InFile(const char* name, std::int32_t index) {
     Element* g = Add(kKindGroup);
@@ -64,11 +60,8 @@ class UnmatchedTest : public scene_test::SceneTest {
     Element_AssignLinkValues(group, nullptr, nullptr, nullptr, &fourth);
   }
 
-  FWHeadlessWindowSystem* ws = nullptr;
   Element *file = nullptr, *roof = nullptr, *walls = nullptr, *cloud = nullptr;
   std::vector<std::string> rows;
-  HeadlessDialogScreen screen_;
-  static inline int resources_ = 0;
 };
 
 TEST_F(UnmatchedTest, TheModelListNamesEachUnmatchedGroupAndCancelStopsTheOpening) {
