@@ -1,18 +1,41 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the suite and starts the animation program.
-# With --build-only it stops after the build (CI builds this configuration so).
+# Installs what is missing, builds the five programs (no tests, no
+# benchmarks) and starts the animation program.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build_only=0
-if [ "${1:-}" = "--build-only" ]; then
-  build_only=1
-  shift
-fi
+usage() {
+  cat <<'TEXT'
+Usage: scripts/run.sh [PROGRAM-ARGUMENT]...
+       scripts/run.sh render CONTROL_FILE...
+       scripts/run.sh --build-only | --help
+Installs the missing Debian packages, builds the programs into build/ and
+then:
+  (no command)    starts the animation program Orvane_Animator with the
+                  arguments given (files to open; see build/animator/Orvane_Animator --help).
+                  Without a reachable display it runs without a window and says so.
+  render FILE...  renders the control files (.ccn) through the front end Radeda
+                  without a window, then exits with its status.
+  --build-only    stops after the build.
+  --help          prints this and exits.
+A second run with nothing changed starts at once.
+TEXT
+}
+command=run
+case "${1:-}" in
+  --help | -h) usage; exit 0 ;;
+  --build-only) command=build; shift ;;
+  render)
+    command=render; shift
+    if [ "$#" -eq 0 ]; then
+      echo "scripts/run.sh: render needs at least one control file" >&2
+      usage >&2
+      exit 2
+    fi ;;
+esac
 "$top/scripts/install-deps.sh"
-"$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-[ "$build_only" = 1 ] && exit 0
-program="$top/build/animator/Orvane_Animator"
-if [ -x "$program" ]; then
-  exec "$program" "$@"
-fi
-echo "Built the libraries and tools; the animation program is not part of the build yet."
+SUITE_BUILD_TARGETS=programs "$top/scripts/build.sh" "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+case "$command" in
+  build) exit 0 ;;
+  render) exec env -u DISPLAY "$top/build/front_end/Radeda" -- "$@" ;;
+  run) exec "$top/build/animator/Orvane_Animator" "$@" ;;
+esac

@@ -1,11 +1,16 @@
 // The animation program: on X11, else headless in real time.  Files named
 // on the command line open once it has started.
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "animator/program/program_services.h"
 #include "animator/shell/app_main.h"
 #include "animator/shell/shell_alerts.h"
+#include "base/program_command_line.h"
 #include "framework/event_manager.h"
 #include "framework/program_entry.h"
 
@@ -13,17 +18,45 @@ namespace {
 
 void OnQuitSignal(int) { App_RequestQuitFromSignal(); }
 
+ProgramCommandLine CommandLine() {
+  return {"Orvane_Animator",
+          "[OPTION]... [FILE]...",
+          "The animation program: build, animate and save scenes, and render them through Radeda. "
+          "FILEs (projects, scenes, models, images) open once it has started; "
+          "a second start hands its FILEs to the running one.",
+          {{"--help", "print this help and exit"}, {"--version", "print the version and exit"},
+           {"--", "end of options: what follows are FILEs"}},
+          {{0, "it quit (also on SIGINT or SIGTERM), or handed its FILEs to the running program"},
+           {1, "it could not start (its resource file missing or damaged, say)"},
+           {kCommandLineErrorStatus, "the command line was wrong"}},
+          "Orvane_Animator my-scene.prj"};
+}
+
 std::unique_ptr<FWWindowSystem> MakeWindowSystem() {
-  return FWMakeDisplayWindowSystem([] { App_SetHeadless(true); });
+  return FWMakeDisplayWindowSystem([] {
+    App_SetHeadless(true);
+    std::fprintf(stderr,
+                 "Orvane_Animator: no display is reachable (DISPLAY unset or refused), so it runs without a window: "
+                 "it opens the files it was given and those later starts hand over, until SIGINT (Ctrl+C) or "
+                 "SIGTERM (kill %d) ends it; to see the window, start it on a display, for example with "
+                 "xvfb-run -a.\n",
+                 int(::getpid()));
+    std::fflush(stderr);
+  });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const ProgramCommandLine commandLine = CommandLine();
+  if (AnswerStandardOptions(argc, argv, commandLine) == 0) return 0;
+  std::vector<char*> files;
+  std::string unknown;
+  if (!CommandLineOperands(argc, argv, files, unknown)) return CommandLineError(commandLine, "unknown option " + unknown);
   // Projects, scenes, models and the images the displays open.
   FWSetRegisteredDocumentExtensions({"prj", "fbx", "fac", "fact", "png", "jpg", "jpeg", "tif", "tiff", "tga", "bmp",
                                      "pct", "pic", "pict", "psd", "gif", "hdr", "exr", "img", "twz", "iff"});
-  FWQueueCommandLineDocuments(argc, argv);
+  FWQueueCommandLineDocuments(int(files.size()), files.data());
   FWOnQuitSignals(OnQuitSignal);
   // A write past the user's file-size limit must fail like a full disk (the
   // save reports it and keeps the old file), not end the program with its

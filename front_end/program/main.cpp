@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/files/atlas_modules.h"
 #include "base/files/fs_folders.h"
 #include "base/files/fs_locator.h"
+#include "base/program_command_line.h"
 #include "farm/slave_block/radeda_names.h"
 #include "framework/event_manager.h"
 #include "framework/platform.h"
@@ -32,9 +34,30 @@ std::unique_ptr<FWWindowSystem> MakeWindowSystem() {
   return FWMakeDisplayWindowSystem([] { Radeda::SetHeadless(true); });
 }
 
+ProgramCommandLine CommandLine() {
+  return {"Radeda",
+          "[OPTION]... [CONTROL_FILE]... | WAIT",
+          "The renderer front end: renders the control files (.ccn) it is given, the animation program's jobs or a "
+          "render slave's requests; without a display it renders without a window. WAIT alone waits for a "
+          "renderer process started by hand.",
+          {{"--help", "print this help and exit"}, {"--version", "print the version and exit"},
+           {"--", "end of options: what follows are CONTROL_FILEs"}},
+          {{0, "every render finished, or it quit"},
+           {1, "a render failed, or the renderer folder cannot be used"},
+           {kCommandLineErrorStatus, "the command line was wrong"}},
+          "Radeda job.ccn"};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const ProgramCommandLine commandLine = CommandLine();
+  if (AnswerStandardOptions(argc, argv, commandLine) == 0) return 0;
+  std::vector<char*> operands;
+  std::string unknown;
+  if (!CommandLineOperands(argc, argv, operands, unknown)) return CommandLineError(commandLine, "unknown option " + unknown);
+  argc = int(operands.size());
+  argv = operands.data();
   // A sole "WAIT" (any case) is the command line that waits for a renderer
   // process started by hand; anything else names files to render.
   if (argc == 2) {

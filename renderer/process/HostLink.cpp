@@ -91,6 +91,9 @@ void StopWatchdog() {
   link.watchdog.join();
 }
 
+// One line: a user who starts the process by hand is told what to run.
+constexpr const char* kStartedByHand = "Run application Radeda, not Rezaro_64 (Radeda starts it for each render)\n";
+
 int Fail(const char* message, int code) {
   std::fputs(message, stdout);
   std::fflush(stdout);
@@ -185,12 +188,12 @@ int ConnectToHost() {
   if (!link.block) {
     link.blockName.clear();  // not ours to remove
     if (FindRunningAppByName(host.c_str()) != 0) return Fail("error mapping file", -1);
-    return Fail("\n\nRun application Radeda, not Rezaro_64\n\n", -1);
+    return Fail(kStartedByHand, -1);
   }
   const std::int32_t hostId = static_cast<std::int32_t>(BlockWord(kBBHostId));
   if (!CheckProcessRunning(hostId, host.c_str())) {
     link.blockName.clear();
-    return Fail("\n\nRun application Radeda, not Rezaro_64\n\n", -1);
+    return Fail(kStartedByHand, -1);
   }
 
   HostSemaphoreName(hostId, link.hostName, sizeof link.hostName);

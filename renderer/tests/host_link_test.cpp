@@ -217,7 +217,7 @@ TEST_F(HostLinkTest, StartedAloneItTellsWhichProgramToRun) {
   const auto [status, text] = RunAlone();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
-  EXPECT_EQ(text, "\n\nRun application Radeda, not Rezaro_64\n\n");
+  EXPECT_EQ(text, "Run application Radeda, not Rezaro_64 (Radeda starts it for each render)\n");
 }
 
 TEST_F(HostLinkTest, ACleanJobEndsWithEndrAndDeletesItsControlFile) {

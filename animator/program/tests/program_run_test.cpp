@@ -98,6 +98,14 @@ class ProgramRun : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  // What the program said besides the line that says it runs without a window.
+  std::string ErrorsBesideTheHeadlessLine(std::size_t run) {
+    std::istringstream lines(Errors(run));
+    std::string line, rest;
+    while (std::getline(lines, line))
+      if (line.rfind("Orvane_Animator: no display is reachable", 0) != 0) rest += line + "\n";
+    return rest;
+  }
   std::vector<std::string> BinFiles() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(bin_)) names.push_back(e.path().filename().string());
@@ -122,6 +130,12 @@ TEST_F(ProgramRun, StartsHeadlessHandsASecondStartOverAndQuitsOnTerminate) {
   ::kill(first, SIGTERM);
   EXPECT_EQ(Wait(first, 30), 0) << Errors(0);
   EXPECT_EQ(BinFiles(), before);
+  // Without a display it says so once, with how to end it.
+  const std::string said = Errors(0);
+  const std::string line = "Orvane_Animator: no display is reachable";
+  ASSERT_NE(said.find(line), std::string::npos) << said;
+  EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << said;
+  EXPECT_NE(said.find("SIGTERM (kill " + std::to_string(first) + ")"), std::string::npos) << said;
 }
 
 TEST_F(ProgramRun, TerminateEndsTheProgramWhileItReadsAHugeFileHandedToIt) {
@@ -178,7 +192,7 @@ TEST_F(ProgramRun, ADamagedResourceFileEndsTheProgramWithStatusOneAndAWord) {
         .write(damaged[i].data(), std::streamsize(damaged[i].size()));
     const pid_t run = Start();
     EXPECT_EQ(Wait(run, 30), 1) << i << Errors(i);
-    EXPECT_FALSE(Errors(i).empty()) << i;
+    EXPECT_FALSE(ErrorsBesideTheHeadlessLine(i).empty()) << i;
   }
 }
 

@@ -17,6 +17,7 @@
 
 #include "base/files/atlas_modules.h"
 #include "base/files/process_info.h"
+#include "base/program_command_line.h"
 #include "base/thds_thread.h"
 #include "farm/manager/control/kestrova_module.h"
 #include "farm/manager/control/kestrova_session.h"
@@ -122,25 +123,40 @@ bool LoadFarmKey() {
   return true;
 }
 
+ProgramCommandLine CommandLine() {
+  return {"Kestrova",
+          "[OPTION]...",
+          "The render manager: lists the render jobs of its job folder and hands their frames to the local "
+          "renderer and to render slaves over TCP. Without a display (or with --headless) it runs without a "
+          "window, writes its log to standard output and its messages to standard error; SIGINT and SIGTERM quit.",
+          {{"--headless", "run without a window even when a display is reachable"},
+           {"--add-slave ADDRESS", "add the slave at ADDRESS (host or host:port; port 1616 when none); repeatable"},
+           {"--new-farm-key", "write a new farm key file and exit"},
+           {"--help", "print this help and exit"},
+           {"--version", "print the version and exit"}},
+          {{0, "it quit, or wrote the farm key"},
+           {1, "it could not start (farm key file unusable, program folder not found), or it stopped on an error"},
+           {kCommandLineErrorStatus, "the command line was wrong"}},
+          "Kestrova --headless --add-slave 192.168.1.20"};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const ProgramCommandLine commandLine = CommandLine();
+  if (AnswerStandardOptions(argc, argv, commandLine) == 0) return 0;
   std::vector<std::string> added;
   bool headless = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--add-slave") == 0) {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "--add-slave needs an address\n");
-        return 2;
-      }
+      if (i + 1 >= argc) return CommandLineError(commandLine, "--add-slave needs an address");
       added.push_back(argv[++i]);
     } else if (std::strcmp(argv[i], "--headless") == 0) {
       headless = true;
     } else if (std::strcmp(argv[i], "--new-farm-key") == 0) {
       return NewFarmKey();
     } else {
-      std::fprintf(stderr, "Unknown option %s\n", argv[i]);
-      return 2;
+      return CommandLineError(commandLine, std::string("unknown option ") + argv[i]);
     }
   }
   if (!LoadFarmKey()) return 1;

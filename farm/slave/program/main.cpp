@@ -13,6 +13,7 @@
 
 #include "base/files/atlas_modules.h"
 #include "base/files/process_info.h"
+#include "base/program_command_line.h"
 #include "base/thds_thread.h"
 #include "farm/manager/farm_key.h"
 #include "farm/slave/program/sg_app.h"
@@ -60,15 +61,37 @@ void Print(const std::vector<std::string>& lines) {
   std::fflush(stdout);
 }
 
+ProgramCommandLine CommandLine() {
+  return {"Kestrova Slave",
+          "[OPTION]...",
+          "Makes this machine a render slave of the render manager Kestrova. Without a display (or with "
+          "--headless) it runs without a window, writes its status lines to standard output and its messages to "
+          "standard error; SIGINT and SIGTERM quit.",
+          {{"--headless", "run without a window even when a display is reachable"},
+           {"--set-port N", "store N as the port the slave listens on, and exit"},
+           {"--new-farm-key", "write a new farm key file and exit"},
+           {"--help", "print this help and exit"},
+           {"--version", "print the version and exit"}},
+          {{0, "it quit, stored the port or wrote the farm key"},
+           {1, "it could not start or stopped on an error, or the port was not a port number"},
+           {kCommandLineErrorStatus, "the command line was wrong"}},
+          "'Kestrova Slave' --headless"};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const ProgramCommandLine commandLine = CommandLine();
+  if (AnswerStandardOptions(argc, argv, commandLine) == 0) return 0;
+  bool headless = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--set-port") == 0) return SetPort(i + 1 < argc ? argv[i + 1] : nullptr);
     if (std::strcmp(argv[i], "--new-farm-key") == 0) return NewFarmKey();
+    if (std::strcmp(argv[i], "--headless") == 0)
+      headless = true;
+    else
+      return CommandLineError(commandLine, std::string("unknown option ") + argv[i]);
   }
-  bool headless = false;
-  for (int i = 1; i < argc; ++i) headless = headless || std::strcmp(argv[i], "--headless") == 0;
   std::unique_ptr<FWWindowSystem> display;
   if (!headless) {
     display = FWOpenDisplayWindowSystem();
