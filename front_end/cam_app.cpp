@@ -106,14 +106,17 @@ void Cam_RenderTimer::Fire() {
   queue_.pop_front();
   std::string error;
   const RenderOutcome outcome = RunRender(file, block_, error);
-  SetExitStatus(outcome == RenderOutcome::kDone ? 0 : 1);
+  // One failed render of a run fails the run.
+  if (outcome != RenderOutcome::kDone) SetExitStatus(1);
   if (stopOnError_ && !error.empty()) {
     ShowMessage(error);
     SetQuitDelay(0);
-  } else {
-    Start();
+    RearmQuitTimer();
+    return;
   }
-  RearmQuitTimer();
+  Start();
+  // The files still queued are rendered before the program may quit.
+  if (queue_.empty()) RearmQuitTimer();
 }
 
 void Cam_KestrovaTimer::Fire() {
@@ -245,6 +248,9 @@ Cam_App::~Cam_App() {
 void Cam_App::OpenFiles(const std::vector<std::string>& paths) {
   if (mode_ == kModeOneShot) return;
   for (const std::string& path : paths) renderTimer_.Queue(Atlas::FS_Locator(path.c_str()));
+  // Without a window nobody could close the program: it quits once the
+  // files handed to it are rendered.
+  if (gHeadless && mode_ == kModeInteractive && !paths.empty()) gQuitDelay = 0;
 }
 
 void Cam_App::TogglePause() {

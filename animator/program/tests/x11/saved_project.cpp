@@ -9,7 +9,7 @@
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/files/project_reader.h"
 #include "animator/files/tests/project_test_support.h"
-#include "animator/program/program_services.h"
+#include "animator/program/headless_program.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -25,19 +25,7 @@
 
 namespace saved_project {
 
-void StartHeadlessProgram() {
-  FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 339, 271, 24}));
-  InstallProgramServices();
-  RegisterBuiltInDeformers();
-  Element_ResetRegistry();
-  for (ElementKind kind : {kKindMaterial, kKindWorld, kKindSound, kKindCamera, kKindLight, kKindLightingStage,
-                           kKindGroup, kKindEffector, kKindIKHandle, kKindSmoke, kKindForce, kKindModelFile})
-    Element_RegisterKind(kind);
-  // The hand-off's temporary folder, as the program's start registers it.
-  Atlas::FS_RegisterStandardFolders();
-  App_SetUpFolders();
-  App_RegisterFileTypes();
-}
+void StartHeadlessProgram() { ::StartHeadlessProgram(); }
 
 namespace {
 
