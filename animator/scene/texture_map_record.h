@@ -8,6 +8,7 @@
 // map code and carry themselves.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "animator/scene/own_transfer_record.h"
@@ -151,6 +152,21 @@ struct MapSettings {
   std::unique_ptr<MapImportStep> importStep;
 };
 
+// A map in the LightWave style of the model translators' object files: the
+// FORM type says which map it is; its markers say which blocks it carries
+// (held at their default values, as nothing reads their contents), and its
+// two name texts are kept as their lists of strings.
+struct LightWaveMapDescription {
+  std::uint32_t formType = 0;  // four-character code
+  bool hasParameters = false;  // 'LWMP'
+  bool hasWordPair = false;    // 'LWRM'
+  bool hasSurfaceBlock = false;  // 'LWSS'
+  std::uint8_t parameters[132] = {};
+  std::int32_t wordPair[2] = {};
+  std::uint8_t surfaceBlock[168] = {};
+  std::vector<std::string> names[2];
+};
+
 struct TextureMapRecord : Atlas::ObjectNode {
   // The element whose list holds the map (not owned); set when the map is
   // made for it or put into its list.
@@ -177,6 +193,7 @@ struct TextureMapRecord : Atlas::ObjectNode {
   ProjectionParameters projection;
   WordRecord wordRecord;
   MapSettings settings;
+  std::unique_ptr<LightWaveMapDescription> lightWave;  // null but for a LightWave-style map
 };
 
 constexpr std::uint16_t kObjectTextureMap = 12;
