@@ -159,8 +159,15 @@ void ApplyParameterParts(ParameterMapParts& p, TextureMapRecord& map) {
 // A name text as its strings: each ends at a zero byte or at the text's end;
 // empty ones are dropped.
 std::vector<std::string> NameStrings(Strm_Stream& b, std::uint32_t size) {
-  std::string bytes(size, '\0');
-  if (size) b.Read(bytes.data(), size);
+  // Read a piece at a time: the text grows only by what the file holds.
+  std::string bytes;
+  char piece[1024];
+  for (std::uint32_t left = size; left > 0;) {
+    const std::uint32_t n = std::min<std::uint32_t>(left, sizeof piece);
+    b.Read(piece, n);
+    bytes.append(piece, n);
+    left -= n;
+  }
   std::vector<std::string> out;
   std::size_t from = 0;
   while (from < bytes.size()) {
@@ -173,6 +180,18 @@ std::vector<std::string> NameStrings(Strm_Stream& b, std::uint32_t size) {
 }
 
 }  // namespace
+
+LwssRecord* LwssRecordInit(LwssRecord* record) {
+  *record = LwssRecord();
+  record->first = 1;
+  return record;
+}
+
+LwrmRecord* LwrmRecordInit(LwrmRecord* record) {
+  *record = LwrmRecord();
+  record->mode = 3;
+  return record;
+}
 
 TextureMapRecord* ReadParameterMap(Strm_Stream& s, std::uint32_t size, Element* owner) {
   ParameterMapParts parts;
@@ -198,8 +217,14 @@ TextureMapRecord* ReadLightWaveMap(Strm_Stream& s, FourCC formType, std::uint32_
     if (c.IsForm()) return;
     switch (c.id) {
       case MakeFourCC("LWMP"): description->hasParameters = true; return;
-      case MakeFourCC("LWRM"): description->hasWordPair = true; return;
-      case MakeFourCC("LWSS"): description->hasSurfaceBlock = true; return;
+      case MakeFourCC("LWRM"):
+        description->hasWordPair = true;
+        LwrmRecordInit(&description->wordPair);
+        return;
+      case MakeFourCC("LWSS"):
+        description->hasSurfaceBlock = true;
+        LwssRecordInit(&description->surfaceBlock);
+        return;
       case MakeFourCC("LWNR"):
       case MakeFourCC("LWNT"): description->names[0] = NameStrings(b, c.size); return;
       case MakeFourCC("LWNA"): description->names[1] = NameStrings(b, c.size); return;

@@ -11,6 +11,8 @@ namespace Atlas {
 class Strm_Stream;
 }
 struct Element;
+struct LwrmRecord;
+struct LwssRecord;
 struct TextureMapRecord;
 
 // A new map (the caller owns it) from a 'MAPP' body of `size` bytes, or null
@@ -25,3 +27,8 @@ bool IsLightWaveMapForm(Atlas::FourCC formType);
 // frees what was made and passes on.
 TextureMapRecord* ReadLightWaveMap(Atlas::Strm_Stream& s, Atlas::FourCC formType, std::uint32_t size,
                                    Element* owner);
+
+// The defaults of a LightWave map's blocks: 'LWSS' first word 1, then zeros;
+// 'LWRM' mode 3 and value 0.  Each answers the record it filled.
+LwssRecord* LwssRecordInit(LwssRecord* record);
+LwrmRecord* LwrmRecordInit(LwrmRecord* record);

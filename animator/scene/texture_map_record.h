@@ -152,6 +152,18 @@ struct MapSettings {
   std::unique_ptr<MapImportStep> importStep;
 };
 
+// The two blocks of a LightWave-style map that its reader sets to their
+// defaults (LwssRecordInit, LwrmRecordInit): 168 and 8 bytes.
+struct LwssRecord {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  std::int32_t words[40] = {};
+};
+struct LwrmRecord {
+  std::int32_t mode = 0;
+  float value = 0;
+};
+
 // A map in the LightWave style of the model translators' object files: the
 // FORM type says which map it is; its markers say which blocks it carries
 // (held at their default values, as nothing reads their contents), and its
@@ -162,8 +174,8 @@ struct LightWaveMapDescription {
   bool hasWordPair = false;    // 'LWRM'
   bool hasSurfaceBlock = false;  // 'LWSS'
   std::uint8_t parameters[132] = {};
-  std::int32_t wordPair[2] = {};
-  std::uint8_t surfaceBlock[168] = {};
+  LwrmRecord wordPair;
+  LwssRecord surfaceBlock;
   std::vector<std::string> names[2];
 };
 

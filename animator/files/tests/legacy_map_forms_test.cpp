@@ -216,6 +216,9 @@ TEST_F(LegacyMapFormsTest, ALightWaveMapNeedsAMarker) {
   EXPECT_TRUE(d.hasParameters);
   EXPECT_FALSE(d.hasWordPair);
   EXPECT_TRUE(d.hasSurfaceBlock);
+  EXPECT_EQ(d.surfaceBlock.first, 1);
+  EXPECT_EQ(d.surfaceBlock.second, 0);
+  EXPECT_EQ(d.wordPair.mode, 0);  // no 'LWRM'
   // The later of 'LWNR' and 'LWNT' wins.
   EXPECT_EQ(d.names[0], (std::vector<std::string>{"Wood", "Grain"}));
   EXPECT_EQ(d.names[1], (std::vector<std::string>{"Bump"}));
@@ -226,6 +229,9 @@ TEST_F(LegacyMapFormsTest, ALightWaveMapNeedsAMarker) {
   const OwnedMap pair = ReadLightWave([](Strm_Stream& s) { ChunkWriteHeader(s, MakeFourCC("LWRM"), 0); });
   ASSERT_NE(pair, nullptr);
   EXPECT_TRUE(pair->lightWave->hasWordPair);
+  EXPECT_EQ(pair->lightWave->wordPair.mode, 3);
+  EXPECT_EQ(pair->lightWave->wordPair.value, 0.0f);
+  EXPECT_EQ(pair->lightWave->surfaceBlock.first, 0);  // no 'LWSS'
 
   // Names and the third block alone make no map.
   EXPECT_EQ(ReadLightWave([](Strm_Stream& s) {
