@@ -10,12 +10,14 @@
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/locator_forms.h"
 #include "animator/files/map_fact_reading.h"
+#include "animator/files/map_record_rules.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/scene/fact_records.h"
 #include "animator/scene/texture_map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
+#include "base/object_list.h"
 
 using Atlas::MakeFourCC;
 using Atlas::Strm_MemoryStream;
@@ -242,6 +244,34 @@ TEST_F(LegacyMapFormsTest, ALightWaveMapNeedsAMarker) {
   EXPECT_TRUE(IsLightWaveMapForm(MakeFourCC("LWRF")));
   EXPECT_TRUE(IsLightWaveMapForm(MakeFourCC("LWMF")));
   EXPECT_FALSE(IsLightWaveMapForm(MakeFourCC("MAPT")));
+}
+
+// Maps are ordered by kind, then by usage type; a new map goes ahead of the
+// maps of its own key.
+TEST(MapSortOrder, KindThenUsageTypeAndANewMapAheadOfItsEquals) {
+  struct Case {
+    std::int16_t kind, type;
+    std::int32_t key;
+  };
+  const Case cases[] = {{1, 1, 388}, {1, 11, 396}, {1, 5, 399}, {2, 24, 285},
+                        {3, 0, 100}, {0, 5, 99},   {4, 5, 99},  {1, 25, 300}};
+  for (const Case& c : cases) {
+    TextureMapRecord map;
+    map.settings.kind = c.kind;
+    map.settings.usageType = c.type;
+    EXPECT_EQ(MapSortKey(map), c.key) << c.kind << " " << c.type;
+  }
+  TextureMapRecord maps[4];
+  const std::int16_t types[4] = {1, 11, 5, 11};  // keys 388, 396, 399, then 396 again
+  Atlas::ObjectNode* head = nullptr;
+  for (int i = 0; i < 4; ++i) {
+    maps[i].settings.kind = 1;
+    maps[i].settings.usageType = types[i];
+    head = Atlas::ListInsertOrdered(head, &maps[i], MapSortCompare);
+  }
+  std::vector<const Atlas::ObjectNode*> order;
+  for (const Atlas::ObjectNode* n = head; n; n = n->next) order.push_back(n);
+  EXPECT_EQ(order, (std::vector<const Atlas::ObjectNode*>{&maps[0], &maps[3], &maps[1], &maps[2]}));
 }
 
 // Every cut of the stream and every chunk size made larger than its body
