@@ -372,6 +372,8 @@ TextureMapRecord* ReadMapRecord(Strm_Stream& s, std::uint32_t size, std::int32_t
   return map;
 }
 
+void ReadMapHdri(Strm_Stream& s, MapHdriSettings& hdri) { ReadHdri(s, hdri); }
+
 std::int32_t ObjectMapKind(FourCC formType) {
   for (std::int32_t kind = 1; kind <= 3; ++kind)
     if (ObjectMapFormType(kind) == formType) return kind;

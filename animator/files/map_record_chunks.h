@@ -15,6 +15,7 @@ class Strm_Stream;
 struct Element;
 struct MovieSequence;
 struct TextureMapRecord;
+struct MapHdriSettings;
 
 constexpr std::int32_t kMapRecordVersion = 4500;
 // The requested kind of a camera's maps: a texture map with the pyramid
@@ -65,6 +66,10 @@ class PendingMaps {
  private:
   std::vector<TextureMapRecord*> maps_;
 };
+
+// The body of a map's high-dynamic-range FORM: the two level records and,
+// from its second version, the switch, three values and four channels.
+void ReadMapHdri(Atlas::Strm_Stream& s, MapHdriSettings& hdri);
 
 // FORM 'mapg': the projection code and its parameters.
 void WriteMapProjection(const TextureMapRecord& map, Atlas::Strm_Stream& s);

@@ -1,5 +1,7 @@
 #include "animator/files/map_record_rules.h"
 
+#include <iterator>
+
 #include "animator/files/map_record_chunks.h"
 #include "animator/scene/texture_map_record.h"
 
@@ -104,4 +106,21 @@ std::int32_t MapSpecValueCount(const TextureMapRecord& map) {
   if (code == 3) return 4;
   if (code >= 7 && code <= 9) return 1;
   return 3;
+}
+
+std::int32_t MapSortKey(const TextureMapRecord& map) {
+  const std::int16_t kind = map.settings.kind;
+  const std::int32_t byKind = kind == 1 ? 300 : kind == 2 ? 200 : kind == 3 ? 100 : 0;
+  // Ranks of usage types 0 to 24.
+  static const std::int32_t kByType[] = {0,  88, 87, 0,  0,  99, 97, 98, 94, 92, 93, 96, 95,
+                                         91, 90, 89, 0,  86, 84, 83, 82, 81, 80, 79, 85};
+  const std::int16_t type = map.settings.usageType;
+  const std::int32_t byType = type >= 0 && type < std::int16_t(std::size(kByType)) ? kByType[type] : 0;
+  return byKind + byType;
+}
+
+std::int16_t MapSortCompare(const Atlas::ObjectNode* a, const Atlas::ObjectNode* b) {
+  const std::int32_t ka = MapSortKey(*static_cast<const TextureMapRecord*>(a));
+  const std::int32_t kb = MapSortKey(*static_cast<const TextureMapRecord*>(b));
+  return ka <= kb ? -1 : 1;
 }

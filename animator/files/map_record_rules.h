@@ -4,6 +4,9 @@
 // the usage type of older maps and their repeat modes from the flag word.
 #include <cstdint>
 
+namespace Atlas {
+struct ObjectNode;
+}
 struct TextureMapRecord;
 
 // A new map of the requested kind (1 to 4, or the camera kind, which makes
@@ -23,3 +26,10 @@ void MapRecordDeriveRepeatModes(TextureMapRecord& map);
 // is a texture or reflection map; four for the sphere, one for the
 // environment projections, three for the others.
 std::int32_t MapSpecValueCount(const TextureMapRecord& map);
+
+// Where a map stands in its owner's list: by kind (1: 300, 2: 200, 3: 100)
+// plus a rank by usage type; maps of other kinds and types rank 0.
+std::int32_t MapSortKey(const TextureMapRecord& map);
+// The order of Atlas::ListInsertOrdered by that key: a map goes before the
+// first map whose key is not below its own.
+std::int16_t MapSortCompare(const Atlas::ObjectNode* a, const Atlas::ObjectNode* b);

@@ -9,9 +9,11 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/files/effector_style_chunks.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/group_record_services.h"
+#include "animator/files/legacy_map_forms.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/mesh_part_loading.h"
 #include "animator/files/object_file_format.h"
@@ -45,9 +47,20 @@ constexpr std::uint32_t kShadowUnread = 1u << 19;
 constexpr std::uint32_t kLinkBone = 1u << kHierBone;
 constexpr std::uint32_t kBoneEndFeeds2070 = 1u << 31;
 constexpr FourCC kGMAT = Atlas::MakeFourCC("GMAT");
+constexpr FourCC kMAPP = Atlas::MakeFourCC("MAPP");
+constexpr std::int16_t kAlertList = 25102;
+constexpr std::int16_t kMapLeftOut = 29;
 // An object file keeps the group's blur mode as it stands: both blur bits
 // of the render blur flag word let through, no limit.
 constexpr std::uint32_t kEveryBlurMode = 3;
+
+void ShowCaution(std::int16_t item) {
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  if (!feedback) return;
+  FWDynamicString text;
+  text.SetFromStringList(kAlertList, item);
+  feedback->ShowAlert(kAlertCaution, text);
+}
 
 GroupRecordServices& Records() { return GroupRecords::Require("group records"); }
 ObjectRecordServices& ElementRecords() { return ObjectRecords::Require("camera, light and effector records"); }
@@ -193,11 +206,21 @@ bool ReadShadingForm(Strm_Stream& s, const FactChunk& c, Element* group, bool ma
     ReadSurfaceOptics(s, c.size, optics);
     return true;
   }
-  if (const std::int32_t kind = ObjectMapKind(c.formType); kind && maps) {
+  if (!maps) return false;
+  if (const std::int32_t kind = ObjectMapKind(c.formType)) {
     // An object file's maps name their image but not its size; without it
     // the renderer is handed an empty picture.
     if (TextureMapRecord* map = ReadElementMapForm(s, c.size, kind, group, kMapRecordVersion))
       MapImportApplyImage(*map);
+  } else if (c.formType == kMAPP) {
+    if (TextureMapRecord* map = ReadParameterMap(s, c.size, group)) {
+      AppendTextureMap(group, map);
+      MapImportApplyImage(*map);
+    } else {
+      ShowCaution(kMapLeftOut);
+    }
+  } else if (IsLightWaveMapForm(c.formType)) {
+    if (TextureMapRecord* map = ReadLightWaveMap(s, c.formType, c.size, group)) AppendTextureMap(group, map);
   }
   return false;
 }

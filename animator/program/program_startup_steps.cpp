@@ -5,6 +5,7 @@
 #include "animator/handoff/output_queries.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/plugin_host/plugin_galleries.h"
+#include "animator/rigging/constraint_node_lists.h"
 #include "animator/shell/splash_services.h"
 #include "animator/shell/startup_sequence.h"
 
@@ -13,6 +14,7 @@ namespace {
 // Status items of the steps and their failure messages (list 25127).
 constexpr std::int16_t kDeformersStep = 5;
 constexpr std::int16_t kPlugInsStep = 15;
+constexpr std::int16_t kEngineInventoriesStep = 20;
 constexpr std::int16_t kAlertDeformers = 31;
 constexpr std::int16_t kAlertPlugIns = 39;
 
@@ -21,6 +23,14 @@ void ShowPlugInName(const FWString& name) {
 }
 
 void ResetProjectLayerSets() { ProjectLayerSets().Reset(); }
+
+Element* gSpareElement = nullptr;
+
+bool MakeSpareElement() {
+  gSpareElement = TranslatorHelpersInit(nullptr);
+  return true;
+}
+void FreeSpareElement() { gSpareElement = TranslatorScratchElementFree(gSpareElement); }
 
 }  // namespace
 
@@ -32,6 +42,8 @@ bool App_RegisterBuiltInDeformers() {
   return RegisterBuiltInDeformers() == 0 || StartUpAlert(kStartUpStatusList, kAlertDeformers);
 }
 
+const Element* App_SpareElement() { return gSpareElement; }
+
 void ResetProjectRenderSettings() {
   ImageOutputSpec spec;
   ResetImageOutputSpec(&spec);
@@ -41,6 +53,8 @@ void ResetProjectRenderSettings() {
 void ProgramStartUpSteps_Install() {
   App_AddStartUpWork(kDeformersStep, App_RegisterBuiltInDeformers);
   App_AddStartUpWork(kPlugInsStep, App_CreatePlugInGalleries);
+  App_AddStartUpWork(kEngineInventoriesStep, MakeSpareElement);
+  App_AddTeardownWork(FreeSpareElement);
   // Added last, so the galleries go first of the added teardown lines.
   App_AddTeardownWork(DestroyPlugInGalleries);
   // The layer sets name the elements: they go before them.

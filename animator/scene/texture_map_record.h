@@ -8,6 +8,7 @@
 // map code and carry themselves.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "animator/scene/own_transfer_record.h"
@@ -151,6 +152,33 @@ struct MapSettings {
   std::unique_ptr<MapImportStep> importStep;
 };
 
+// The two blocks of a LightWave-style map that its reader sets to their
+// defaults (LwssRecordInit, LwrmRecordInit): 168 and 8 bytes.
+struct LwssRecord {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  std::int32_t words[40] = {};
+};
+struct LwrmRecord {
+  std::int32_t mode = 0;
+  float value = 0;
+};
+
+// A map in the LightWave style of the model translators' object files: the
+// FORM type says which map it is; its markers say which blocks it carries
+// (held at their default values, as nothing reads their contents), and its
+// two name texts are kept as their lists of strings.
+struct LightWaveMapDescription {
+  std::uint32_t formType = 0;  // four-character code
+  bool hasParameters = false;  // 'LWMP'
+  bool hasWordPair = false;    // 'LWRM'
+  bool hasSurfaceBlock = false;  // 'LWSS'
+  std::uint8_t parameters[132] = {};
+  LwrmRecord wordPair;
+  LwssRecord surfaceBlock;
+  std::vector<std::string> names[2];
+};
+
 struct TextureMapRecord : Atlas::ObjectNode {
   // The element whose list holds the map (not owned); set when the map is
   // made for it or put into its list.
@@ -177,6 +205,7 @@ struct TextureMapRecord : Atlas::ObjectNode {
   ProjectionParameters projection;
   WordRecord wordRecord;
   MapSettings settings;
+  std::unique_ptr<LightWaveMapDescription> lightWave;  // null but for a LightWave-style map
 };
 
 constexpr std::uint16_t kObjectTextureMap = 12;

@@ -7,6 +7,8 @@
 
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/image_options_chunks.h"
+#include "animator/files/legacy_map_forms.h"
+#include "animator/files/map_record_chunks.h"
 #include "animator/files/object_file_format.h"
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/bab_import_target.h"
@@ -16,6 +18,8 @@
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/group.h"
 #include "animator/translators/translator_status.h"
+#include "animator/scene/materials_services.h"
+#include "base/files/fs_exceptions.h"
 #include "base/math/matrix.h"
 #include "base/math/rotation_order.h"
 
@@ -71,10 +75,7 @@ Atlas::Matrix4 ComposeGroupMatrix(const GroupInfoRecord& header, int level, int 
 
 // The group header's map FORMs that are kept whole.
 bool IsKeptMapForm(FourCC type) {
-  static const FourCC kTypes[] = {MakeFourCC("MAPA"), MakeFourCC("MAPP"), MakeFourCC("LWMB"), MakeFourCC("LWMC"),
-                                  MakeFourCC("LWMD"), MakeFourCC("LWMF"), MakeFourCC("LWML"), MakeFourCC("LWMR"),
-                                  MakeFourCC("LWMS"), MakeFourCC("LWMT")};
-  return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
+  return type == MakeFourCC("MAPA") || type == MakeFourCC("MAPP") || IsLightWaveMapForm(type);
 }
 
 // A FORM body kept whole must still be whole: every chunk in it, at every
@@ -121,6 +122,8 @@ class FactReader {
   // 'TMAP', 'TMEI', 'RMAP', 'RMEI', 'BMAP', 'BMEI' into their records; false
   // for another chunk.
   bool ReadSeparateMapRecord(const FormChunkIterator& chunk, Bab_GroupHeaderRecord& header);
+  // A map FORM of the header decoded into its map list.
+  void DecodeMapForm(const FormChunkIterator& chunk, Bab_GroupHeaderRecord& header);
   // The FORM at the iterator, its id, size and type included; the iterator
   // has bounded its size by the enclosing chunk.
   std::vector<std::uint8_t> WholeForm(const FormChunkIterator& chunk) {
@@ -367,9 +370,11 @@ int FactReader::ReadGroupHeader(std::uint32_t end) {
       auto texture = std::make_unique<Bab_Texture>();
       ReadFactTexture(adapter_, chunk.ChunkEnd(), chunk.formType, *texture);
       header.material.AddTexture(std::move(texture));
+      DecodeMapForm(chunk, header);
     } else if (id == kForm && IsKeptMapForm(chunk.formType)) {
       CheckChunkTree(adapter_, chunk.ChunkEnd());
       header.mapForms.push_back(WholeForm(chunk));
+      DecodeMapForm(chunk, header);
     } else if (id == MakeFourCC("lwdh") && chunk.size >= 4) header.material.lwdhValue = adapter_.ReadFloat();
     ToEnd(chunk);
   }
@@ -380,6 +385,27 @@ int FactReader::ReadGroupHeader(std::uint32_t end) {
   if (!header.hasMaterial || !materials) return -1;
   materials->AddMaterial(header.material);
   return materialsAdded_++;
+}
+
+// Without the scene's map model (a translator used on its own) the maps
+// travel as their bytes only.  The map kinds are the scene reader's, so that
+// both read a file's maps alike.
+void FactReader::DecodeMapForm(const FormChunkIterator& chunk, Bab_GroupHeaderRecord& header) {
+  if (!Materials::Get()) return;
+  Atlas::Strm_Stream& s = *adapter_.stream;
+  s.SetPosition(chunk.bodyStart);
+  try {
+    if (const std::int32_t kind = ObjectMapKind(chunk.formType)) {
+      header.maps.Append(ReadMapRecord(s, chunk.size, kind, nullptr, kMapRecordVersion));
+    } else if (chunk.formType == MakeFourCC("MAPP")) {
+      if (TextureMapRecord* map = ReadParameterMap(s, chunk.size, nullptr)) header.maps.Append(map);
+    } else if (IsLightWaveMapForm(chunk.formType)) {
+      if (TextureMapRecord* map = ReadLightWaveMap(s, chunk.formType, chunk.size, nullptr))
+        header.maps.InsertOrdered(map);
+    }
+  } catch (const Atlas::FS_Exception&) {
+    throw Bab_FormatErrorX("Bad chunk size");
+  }
 }
 
 void FactReader::ReadEffector(std::uint32_t end) {

@@ -11,6 +11,7 @@
 #include "animator/scene/fact_records.h"
 #include "animator/scene/link_file_records.h"
 #include "animator/scene/texture_map_record.h"
+#include "animator/translators/bab_map_list.h"
 #include "animator/translators/bab_material.h"
 #include "base/math/matrix4.h"
 
@@ -70,10 +71,13 @@ enum : std::uint8_t {
   kHeldRMEI = 1 << 7,
 };
 
-// FORM 'GHDR' of a group with polygons.  The map FORMs that the scene's
-// object reader decodes and no translator does ('MAPA', 'MAPP', 'LWMB' to
-// 'LWMT') are kept whole, header included, in file order, and written back
-// so; so are the separate reflection and bump map records of older files.
+// FORM 'GHDR' of a group with polygons.  The map FORMs that only the
+// scene's map records can hold ('MAPA', 'MAPP', the LightWave-style ones)
+// are kept whole, header included, in file order, and written back so; so
+// are the separate reflection and bump map records of older files.  Every
+// map FORM is also decoded into `maps`, the group's texture maps, for the
+// exporters that read the group; the bytes stay the file's, as a decoded
+// map written again would not give them back.
 struct Bab_GroupHeaderRecord {
   GroupInfoRecord header;             // 'GINF'
   LinkFileRecord link;                // 'GLNK'
@@ -94,6 +98,7 @@ struct Bab_GroupHeaderRecord {
   // Which of the separate map records the file held (kHeld... bits).
   std::uint8_t mapRecordsHeld = 0;
   std::vector<std::vector<std::uint8_t>> mapForms;
+  Bab_MapList maps;
   std::int32_t groupId = -1;          // the group the header belongs to
   Bab_Material material;              // FORM 'GMAT', its textures the 'MAPT' and 'MAPR' FORMs
   std::uint8_t hasMaterial = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/files/fact_record_transfer.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/object_file_writer.h"
@@ -113,6 +114,58 @@ TEST_F(ObjectMapFormsTest, AnExportedGroupsOpticsAndMapsImportBackAsTheyWere) {
   EXPECT_EQ(Maps(read.element), expected);
   FreeMaps(read.element);
   Element_Delete(read.element);
+}
+
+// Older files' parameter maps and the model translators' LightWave maps join
+// the group's maps; a parameter map that is not whole is left out with a
+// caution.
+TEST_F(ObjectMapFormsTest, ParameterAndLightWaveMapsJoinTheGroupsMaps) {
+  const auto parameterMap = [](Atlas::Strm_Stream& s, bool withExtension) {
+    Form(s, MakeFourCC("MAPP"), [&] {
+      MapRecordBody record;
+      ChunkWriteHeader(s, MakeFourCC("TMAP"), kTextureMapSize);
+      TransferTextureMap(s, &record, kTextureMapSize, 1);
+      if (withExtension) {
+        MapExtraRecord extension;
+        ChunkWriteHeader(s, MakeFourCC("TMEI"), kTextureMapExtraSize);
+        TransferTextureMapExtra(s, &extension, kTextureMapExtraSize, 1);
+      }
+      ChunkWriteHeader(s, MakeFourCC("OPAC"), 8);
+      Atlas::Strm_WriteDouble(s, 0.5);
+    });
+  };
+  Bytes grup = Build([&](Atlas::Strm_Stream& s) {
+    Form(s, kGRUP, [&] {
+      Form(s, kGHDR, [&] {
+        parameterMap(s, true);
+        parameterMap(s, false);
+        Form(s, MakeFourCC("LWMC"), [&] { Chunk(s, MakeFourCC("LWMP"), {}); });
+        Form(s, MakeFourCC("LWMD"), [&] { Chunk(s, MakeFourCC("LWNA"), {'x'}); });
+      });
+    });
+  });
+  for (bool maps : {false, true}) {
+    feedback_.alerts.clear();
+    Element* target = Make(kKindGroup);
+    Atlas::Strm_MemoryStream s(grup.data(), std::uint32_t(grup.size()));
+    s.SetPosition(12);
+    ReadGroupShading(s, std::uint32_t(grup.size() - 12), target, maps, true);
+    if (!maps) {
+      EXPECT_TRUE(Maps(target).empty());
+      EXPECT_TRUE(feedback_.alerts.empty());
+      continue;
+    }
+    ASSERT_EQ(Maps(target).size(), 2u);
+    const auto* first = static_cast<const TextureMapRecord*>(Element_GetTextureMaps(target));
+    const auto* second = static_cast<const TextureMapRecord*>(first->next);
+    EXPECT_EQ(first->settings.kind, 1);
+    EXPECT_EQ(first->settings.opacity, 0.5);
+    EXPECT_EQ(first->owner, target);
+    ASSERT_NE(second->lightWave, nullptr);
+    EXPECT_EQ(second->lightWave->formType, MakeFourCC("LWMC"));
+    EXPECT_EQ(feedback_.alerts,
+              std::vector<std::string>{"A texture map of the object file could not be read; it was left out."});
+  }
 }
 
 TEST_F(ObjectMapFormsTest, CameraAndLightMapsTravelThroughAnObjectFile) {

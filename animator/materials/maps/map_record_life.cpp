@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "animator/files/map_record_rules.h"
 #include "animator/materials/maps/map_record_fields.h"
@@ -179,6 +180,7 @@ void MapRecordCopyInto(const TextureMapRecord& source, TextureMapRecord& target,
   target.projection = ProjectionParameters();
   CopyParameters(source, target);
   if (copyChannels) CopyChannelIds(source, target);
+  target.lightWave = source.lightWave ? std::make_unique<LightWaveMapDescription>(*source.lightWave) : nullptr;
 }
 
 void MapRecordCopy(const TextureMapRecord* source, TextureMapRecord* target, const double* placement,

@@ -228,6 +228,12 @@ std::uint32_t MapQuerySlot::MapRecordBlendValue(const Atlas::ObjectNode* node, c
   return (flags >> 16 & 1u) << 2 | (flags >> 17 & 1u) << 3;
 }
 
+void MapFactSlot::MapRecordFromFactRecords(TextureMapRecord& map, const MapRecordBody& attributes,
+                                           const MapExtraRecord* extension, std::int16_t role,
+                                           std::int16_t usageType, std::int16_t channelCount) {
+  MapRecordFromFACT(map, attributes, extension, role, usageType, channelCount);
+}
+
 void MapRecords_Install() {
   static MapMaterialsSlot materials;
   Materials::Install(&materials);
@@ -235,4 +241,6 @@ void MapRecords_Install() {
   MapRender::Install(&render);
   static MapQuerySlot queries;
   MapRecords::Install(&queries);
+  static MapFactSlot fact;
+  MapFactReading::Install(&fact);
 }

@@ -2,6 +2,7 @@
 // The map record services as the scene (Materials), the render hand-off
 // (MapRender) and the plug-in host's queries (MapRecords) ask for them; the
 // program installs them at start-up with the materials' other slots.
+#include "animator/files/map_fact_reading.h"
 #include "animator/materials/map_render_services.h"
 #include "animator/scene/materials_services.h"
 #include "animator/plugin_host/map_record_services.h"
@@ -63,5 +64,12 @@ class MapQuerySlot final : public MapRecordServices {
   std::uint32_t MapRecordBlendValue(const Atlas::ObjectNode* map, const Element* group) override;
 };
 
-// Installs the three slots.
+class MapFactSlot final : public MapFactReadServices {
+ public:
+  void MapRecordFromFactRecords(TextureMapRecord& map, const MapRecordBody& attributes,
+                                const MapExtraRecord* extension, std::int16_t role, std::int16_t usageType,
+                                std::int16_t channelCount) override;
+};
+
+// Installs the four slots.
 void MapRecords_Install();

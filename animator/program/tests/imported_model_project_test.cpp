@@ -15,6 +15,7 @@
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/elements/records/light_record.h"
+#include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
 #include "animator/handoff/render_driver.h"
@@ -33,7 +34,9 @@
 #include "animator/translators/translator_registry.h"
 #include "animator/translators/translator_startup.h"
 #include "animator/translators/tw_translator.h"
+#include "base/files/chunk_io.h"
 #include "base/files/strm_file_stream.h"
+#include "base/files/strm_memory_stream.h"
 #include "framework/application.h"
 #include "framework/dependable.h"
 #include "framework/event_manager.h"
@@ -272,6 +275,51 @@ std::string ObjCube(bool withUVs) {
 // group gets the map with the picture's own place and size, which the
 // renderer is handed (an empty size hands it no picture).  The renderer's
 // map shading itself is not in yet, so the render is not looked at.
+// An older object file's parameter map ('MAPP': a map record, its
+// extension and the map's opacity) comes through the import road as the
+// model's texture map and stays with the saved project.
+TEST_F(ImportedModelProject, AParameterMapOfAnObjectFileReachesTheModelAndIsKept) {
+  TW_Translator holder;
+  {
+    Atlas::Strm_FileStream in(Atlas::FS_Locator(WriteCube("plain.fac").c_str()), Atlas::kStrmRead);
+    ImportOptions options;
+    BabelLib::Fm_FactImporter().Import(holder, in, options);
+  }
+  ASSERT_EQ(holder.GetGroupHeaderCount(), 1);
+  Atlas::Strm_MemoryStream mapp;
+  {
+    FormScope form(mapp, Atlas::MakeFourCC("MAPP"));
+    MapRecordBody record;
+    record.projection = 1;
+    ChunkWriteHeader(mapp, Atlas::MakeFourCC("TMAP"), kTextureMapSize);
+    TransferTextureMap(mapp, &record, kTextureMapSize, 1);
+    MapExtraRecord extension;
+    ChunkWriteHeader(mapp, Atlas::MakeFourCC("TMEI"), kTextureMapExtraSize);
+    TransferTextureMapExtra(mapp, &extension, kTextureMapExtraSize, 1);
+    ChunkWriteHeader(mapp, Atlas::MakeFourCC("OPAC"), 8);
+    Atlas::Strm_WriteDouble(mapp, 0.5);
+    form.Complete();
+  }
+  holder.GetGroupHeader(0)->mapForms.emplace_back(mapp.Data(), mapp.Data() + mapp.Size());
+  const fs::path mapped = folder_ / "mapped.fac";
+  {
+    Atlas::Strm_FileStream out(Atlas::FS_Locator(mapped.c_str()), Atlas::kStrmWrite);
+    BabelLib::Fm_FactExporter().Export(holder, out);
+    out.Flush();
+  }
+  ImportIntoNewProject(mapped);
+  SaveAndReopen();
+  Element* group = Element_FirstOfKind(kKindGroup);
+  ASSERT_NE(group, nullptr);
+  const auto* map = static_cast<const TextureMapRecord*>(Element_GetTextureMaps(group));
+  ASSERT_NE(map, nullptr) << "the parameter map";
+  EXPECT_EQ(Atlas::ObjectNodeNext(map), nullptr);
+  EXPECT_EQ(map->settings.kind, 1);
+  EXPECT_EQ(map->codes[0], 1);
+  EXPECT_EQ(map->settings.opacity, 0.5);
+  EXPECT_EQ(ScenePolygons(), 6);
+}
+
 TEST_F(ImportedModelProject, AnObjDiffuseMapReachesTheModelWithItsPicture) {
   std::vector<std::uint8_t> bgra(4 * 3 * 4, 0);
   for (std::size_t i = 0; i < bgra.size(); i += 4) bgra[i + 1] = bgra[i + 3] = 255;

@@ -28,6 +28,9 @@
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/plugin_instance.h"
+#include "animator/program/program_startup_steps.h"
+#include "animator/scene/element_access.h"
+#include "base/object_list.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -187,6 +190,24 @@ TEST_F(ProgramStartUp, TheTeardownTakesEveryWindowAndDialogTheStartMadeAndASecon
   EXPECT_EQ(LightDialog(), nullptr);
   EXPECT_EQ(PlugInGetGallery(PlugInGalleryId::kFlare), nullptr);
   EXPECT_EQ(gProjectFrameCurve.samples, nullptr);
+  EXPECT_EQ(App_SpareElement(), nullptr);
+  FWDeleteApp();
+}
+
+// The start keeps a spare element record of kind 11, outside the scene,
+// named after the kind's next number; the teardown frees it.
+TEST_F(ProgramStartUp, TheStartKeepsASpareElementRecordUntilTheTeardown) {
+  TWApp* app = Start();
+  ASSERT_TRUE(app->Started());
+  const Element* spare = App_SpareElement();
+  ASSERT_NE(spare, nullptr);
+  EXPECT_EQ(Atlas::ObjectNodeKind(spare), 11);
+  EXPECT_EQ(spare->next, nullptr);
+  FWDynamicString name;
+  Element_GetName(spare, name);
+  EXPECT_NE(std::string(name.CString()).find('1'), std::string::npos) << name.CString();
+  App_Teardown();
+  EXPECT_EQ(App_SpareElement(), nullptr);
   FWDeleteApp();
 }
 

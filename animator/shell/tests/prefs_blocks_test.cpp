@@ -336,3 +336,34 @@ TEST_F(PrefsBlocks, AFileCutAnywhereOrWithAnyByteChangedReadsOrRaisesAPreference
 }
 
 }  // namespace
+
+namespace {
+
+// The reset of every setting brings the grid group back to its defaults:
+// hidden snapping over a shown grid at the origin, spacings 100 and 500,
+// ten lines over 1000 units and its three colours.
+TEST_F(PrefsBlocks, ResettingEverySettingBringsTheGridGroupBackToItsDefaults) {
+  PreferencesRecord record;
+  PrefsGrid& grid = record.grid;
+  grid.shown = false;
+  grid.snapOn = true;
+  grid.centre = grid.spacing = grid.majorSpacing = grid.snapOrigin = grid.snapSpacing = {7, 8, 9};
+  grid.extent = 5;
+  grid.lineCount = 3;
+  grid.colour1 = grid.colour2 = grid.colour3 = {1, 2, 3, 4};
+  Prefs_ResetRecordDefaults(record);
+  EXPECT_FALSE(grid.snapOn);
+  EXPECT_TRUE(grid.shown);
+  EXPECT_EQ(grid.centre, (PrefsVector{0, 0, 0}));
+  EXPECT_EQ(grid.snapOrigin, (PrefsVector{0, 0, 0}));
+  EXPECT_EQ(grid.spacing, (PrefsVector{100, 100, 100}));
+  EXPECT_EQ(grid.majorSpacing, (PrefsVector{500, 500, 500}));
+  EXPECT_EQ(grid.snapSpacing, (PrefsVector{100, 100, 100}));
+  EXPECT_EQ(grid.lineCount, 10);
+  EXPECT_EQ(grid.extent, 1000.0);
+  EXPECT_EQ(grid.colour1, (PrefsColor{0, 140, 160, 204}));
+  EXPECT_EQ(grid.colour2, (PrefsColor{0, 175, 188, 198}));
+  EXPECT_EQ(grid.colour3, (PrefsColor{0, 119, 51, 58}));
+}
+
+}  // namespace

@@ -16,6 +16,9 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/image_options_chunks.h"
+#include "animator/files/tests/object_file_test_support.h"
+#include "animator/scene/materials_services.h"
+#include "animator/scene/texture_map_record.h"
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/chunk_streams.h"
 #include "animator/translators/fm_fact_exporter.h"
@@ -760,6 +763,104 @@ TEST(FactImporter, TheHeadersMapRecordsAndMapFormsReadBackAndWriteTheSameBytes) 
   EXPECT_EQ(Export(back), file);
 }
 
+// Maps made and freed as plain records, counted, as the scene's map model
+// would make them.
+class PlainMaps : public object_file_test::PlainMaterials {
+ public:
+  PlainMaps() { Materials::Install(this); }
+  ~PlainMaps() override { Materials::Install(nullptr); }
+  Atlas::ObjectNode* MapRecordCreateDefault(Element* owner) override {
+    ++live;
+    return PlainMaterials::MapRecordCreateDefault(owner);
+  }
+  Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* head) override {
+    for (Atlas::ObjectNode* n = head; n; n = n->next) --live;
+    return PlainMaterials::MapRecordListFree(head);
+  }
+  int live = 0;
+};
+
+// A header with a map FORM of each kind the scene holds only as map
+// records, in file order: the third kind, a parameter map, a LightWave map
+// with its marker and one without.
+Bytes GroupWithMapForms(bool damagedSequence = false) {
+  return GroupWithHeader([&](Strm_ByteOrderAdapter& a) {
+    {
+      FormWriter mapa(a, MakeFourCC("MAPA"));
+      WriteWordChunk(a, MakeFourCC("vers"), 4500);
+      mapa.Close();
+    }
+    {
+      FormWriter mapp(a, MakeFourCC("MAPP"));
+      MapRecordBody record;
+      ChunkWriter tmap(a, MakeFourCC("TMAP"));
+      TransferTextureMap(*a.stream, &record, kTextureMapSize, 1);
+      tmap.Close();
+      MapExtraRecord extension;
+      ChunkWriter tmei(a, MakeFourCC("TMEI"));
+      TransferTextureMapExtra(*a.stream, &extension, kTextureMapExtraSize, 1);
+      tmei.Close();
+      // A sequence record is 24 bytes; 4 of them are damage.
+      if (damagedSequence) WriteWordChunk(a, MakeFourCC("MSEQ"), 1);
+      mapp.Close();
+    }
+    {
+      FormWriter lw(a, MakeFourCC("LWMB"));
+      ChunkWriter(a, MakeFourCC("LWMP")).Close();
+      lw.Close();
+    }
+    {
+      FormWriter lw(a, MakeFourCC("LWMC"));
+      WriteWordChunk(a, MakeFourCC("LWNA"), 0x41424300);
+      lw.Close();
+    }
+  });
+}
+
+// The header's map FORMs become its map list as well: appended in file
+// order, the LightWave ones by their sort key (ahead of the kinds 1 to 3);
+// the bytes written again are the file's.
+TEST(FactImporter, TheHeadersMapFormsAreDecodedIntoItsMapList) {
+  PlainMaps maps;
+  const Bytes file = GroupWithMapForms();
+  {
+    TW_Translator t;
+    Import(file, t);
+    ASSERT_EQ(t.GetGroupHeaderCount(), 1);
+    const Bab_GroupHeaderRecord& h = *t.GetGroupHeader(0);
+    EXPECT_EQ(h.mapForms.size(), 4u);
+    ASSERT_EQ(h.maps.Count(), 3);
+    const TextureMapRecord* m = h.maps.First();
+    ASSERT_NE(m->lightWave, nullptr);
+    EXPECT_EQ(m->lightWave->formType, MakeFourCC("LWMB"));
+    m = static_cast<const TextureMapRecord*>(m->next);
+    EXPECT_EQ(m->settings.kind, 3);
+    EXPECT_EQ(m->lightWave, nullptr);
+    m = static_cast<const TextureMapRecord*>(m->next);
+    EXPECT_EQ(m->settings.kind, 1);
+
+    const Bytes written = Export(t);
+    TW_Translator back;
+    Import(written, back);
+    EXPECT_EQ(back.GetGroupHeader(0)->maps.Count(), 3);
+    EXPECT_EQ(Export(back), written);
+  }
+  EXPECT_EQ(maps.live, 0);
+
+  // A damaged map inside a whole FORM is the file's format error, and
+  // nothing made is left behind.
+  {
+    TW_Translator t;
+    try {
+      Import(GroupWithMapForms(true), t);
+      ADD_FAILURE() << "no error";
+    } catch (const Bab_FormatErrorX& e) {
+      EXPECT_STREQ(e.Text(), "Bad chunk size");
+    }
+  }
+  EXPECT_EQ(maps.live, 0);
+}
+
 TEST(FactImporter, RefusedLayoutsNameTheirFault) {
   const struct {
     const char* name;
@@ -1079,6 +1180,38 @@ TEST(FactDamage, EveryEnlargedSizeEndsInAnErrorWithWholeRecords) {
       } catch (const Atlas::FS_EndOfDataX&) {
       }
       ExpectWholeRecords(t, "size at " + std::to_string(at) + " + " + std::to_string(grow));
+    }
+  }
+}
+
+// With the map model at hand the map FORMs are decoded too: a cut file or
+// an enlarged size still ends in the format or end-of-data error, and every
+// map made is freed.
+TEST(FactDamage, DecodedMapFormsCutOrEnlargedEndInAnErrorAndLeaveNoMap) {
+  PlainMaps maps;
+  const Bytes file = GroupWithMapForms();
+  const auto importDamaged = [&](const Bytes& bad, const std::string& what) {
+    {
+      TW_Translator t;
+      try {
+        Import(bad, t);
+      } catch (const Bab_FormatErrorX&) {
+      } catch (const Atlas::FS_EndOfDataX&) {
+      }
+    }
+    EXPECT_EQ(maps.live, 0) << what;
+  };
+  for (std::size_t length = 0; length < file.size(); ++length)
+    importDamaged(Bytes(file.begin(), file.begin() + std::ptrdiff_t(length)), "cut at " + std::to_string(length));
+  for (std::size_t i = 0; i + 8 <= file.size(); ++i) {
+    bool id = true;
+    for (int k = 0; k < 4; ++k) id = id && std::isalpha(file[i + k]);
+    if (!id || Be32(file, i + 4) > file.size()) continue;
+    for (std::uint32_t grow : {1u, 0x7FFFFFFFu}) {
+      Bytes bad = file;
+      const std::uint32_t size = Be32(bad, i + 4) + grow;
+      for (int k = 0; k < 4; ++k) bad[i + 4 + k] = std::uint8_t(size >> (24 - 8 * k));
+      importDamaged(bad, "size at " + std::to_string(i + 4));
     }
   }
 }
