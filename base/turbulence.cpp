@@ -1,7 +1,9 @@
 #include "base/turbulence.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 #include "base/math/matrix.h"
@@ -25,10 +27,14 @@ bool EvaluateTurbulence(const TurbulenceParams& params, TurbulenceState& state, 
   s.turbulence = float(params.turbulence.At(t));
   s.amplitude = float(params.amplitude.At(t));
   s.phase = float(params.phase.At(t));
-  s.samplesPerUnit = params.samplesPerUnit;
-  s.maximumSteps = params.maximumSteps;
-  s.smoothOctaves = params.smoothOctaves;
-  s.totalOctaves = params.smoothOctaves + params.furtherOctaves;
+  // Counts from a damaged file must not stall the user interface: octaves
+  // past kMaxOctaves add nothing a float can hold, and a segment takes at
+  // most kMaxSegmentSteps samples.
+  s.samplesPerUnit = std::clamp(params.samplesPerUnit, -kMaxSamplesPerUnit, kMaxSamplesPerUnit);
+  s.maximumSteps = std::min(params.maximumSteps, kMaxSegmentSteps);
+  s.smoothOctaves = std::min(params.smoothOctaves, kMaxOctaves);
+  s.totalOctaves = std::int32_t(
+      std::min<std::int64_t>(std::int64_t(params.smoothOctaves) + params.furtherOctaves, kMaxOctaves));
 
   constexpr double kRadians = 0.017453292519943295;
   Matrix4 m;
@@ -52,7 +58,7 @@ void TurbulenceState::Finalize() {
              kTurbulenceContrastInverted);
   if (lift != 0) flags |= kTurbulenceLift;
   if (samplesPerUnit == -1) flags |= kTurbulenceSamplesNegative;
-  samplesPerUnit = samplesPerUnit < 0 ? -samplesPerUnit : samplesPerUnit;
+  samplesPerUnit = std::int32_t(std::min<std::int64_t>(std::abs(std::int64_t(samplesPerUnit)), INT32_MAX));
   if (samplesPerUnit != 1) flags |= kTurbulenceSegments;
   if (contrast < 0) flags |= kTurbulenceContrastInverted;
   contrast = std::fabs(contrast);
@@ -107,7 +113,7 @@ double TurbulenceState::SampleSegment(double x0, double y0, double z0, double x1
   // Not above one sample, or too long to count (infinite, NaN): the start alone.
   if (!(r > 1) || !(r < 1e9f)) return Lifted(*this, SampleTexture(x0, y0, z0));
   const std::int32_t whole = std::int32_t(r);
-  const std::int32_t n = std::min(whole, maximumSteps);
+  const std::int32_t n = std::min({whole, maximumSteps, kMaxSegmentSteps});
   const double divisor = n < whole ? double(r) - (whole - n) : double(r);
   const double sx = dx / r, sy = dy / r, sz = dz / r;
   double sum = 0;

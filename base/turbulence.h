@@ -70,6 +70,11 @@ struct TurbulenceState {
   double SampleSegment(double x0, double y0, double z0, double x1, double y1, double z1) const;
 };
 
+// The most the evaluation takes of the counts.
+inline constexpr std::int32_t kMaxOctaves = 64;
+inline constexpr std::int32_t kMaxSegmentSteps = 10000;
+inline constexpr std::int32_t kMaxSamplesPerUnit = 1 << 20;
+
 // Fills state for time t; false, state untouched, when the record is not
 // enabled, samples per unit is 0, maximum steps is below 1 or the octaves add
 // up to less than 1.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -121,6 +122,29 @@ TEST_F(TurbulenceTest, SegmentsAverageTheirSamplesAndPointsTakeTheLift) {
   const double capped = state.SampleSegment(0, 0, 0, 0, 0, 1e6);
   EXPECT_GE(capped, 0.5);
   EXPECT_LE(capped, 1.0);
+}
+
+// Counts from a damaged project: the evaluation keeps them to what can be
+// sampled in bounded time.
+TEST_F(TurbulenceTest, OutsizedCountsAreKeptBounded) {
+  params_.smoothOctaves = INT32_MAX;
+  params_.furtherOctaves = INT32_MAX;
+  params_.maximumSteps = INT32_MAX;
+  params_.samplesPerUnit = INT32_MIN;
+  TurbulenceState state;
+  ASSERT_TRUE(EvaluateTurbulence(params_, state, 0));
+  EXPECT_EQ(state.smoothOctaves, kMaxOctaves);
+  EXPECT_EQ(state.totalOctaves, kMaxOctaves);
+  EXPECT_EQ(state.maximumSteps, kMaxSegmentSteps);
+  EXPECT_EQ(state.samplesPerUnit, kMaxSamplesPerUnit);
+  const double d = state.SampleSegment(0, 0, 0, 0, 0, 5000);
+  EXPECT_GE(d, 0);
+  EXPECT_LE(d, 1);
+  // A state the dialog fills itself.
+  TurbulenceState own = state;
+  own.samplesPerUnit = INT32_MIN;
+  own.Finalize();
+  EXPECT_EQ(own.samplesPerUnit, INT32_MAX);
 }
 
 std::uint64_t g_now = 0;
