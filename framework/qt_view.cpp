@@ -67,7 +67,10 @@ void FWQTView::Layout() {
   if (!atOrigin.IsEmpty()) {
     frameBuffer_ = std::make_unique<ImageBuffer>(atOrigin, 32);
     frameBuffer_->Allocate();
-    if (!frameBuffer_->HasPixels()) frameBuffer_.reset();
+    if (!frameBuffer_->HasPixels())
+      frameBuffer_.reset();
+    else
+      frameBuffer_->Fill(kFWBlack);  // until a picture decodes: not the memory's old contents
   }
   decoded_ = false;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "base/files/strm_file_stream.h"
@@ -185,6 +186,43 @@ TEST_F(QTViewTest, DamagedMoviesOpenAsNone) {
     MovieFrameOfFile(At(cut), box);
     EXPECT_EQ(box, FWRect(1, 2, 3, 4));
   }
+  // A picture size past what a preview takes is refused before any pixel
+  // memory is made.
+  {
+    Atlas::Strm_FileStream out(At(folder_ / "huge.mov"), Atlas::kStrmWrite);
+    Atlas::Mov_Writer writer(out, Atlas::Mov_DescriptionFor(Atlas::kMov_Raw, 24, 30000, 30000), 600, 60);
+    writer.AddSample(std::vector<std::uint8_t>(16, 0x55));
+    writer.Finish(0);
+    out.Flush();
+  }
+  EXPECT_EQ(FWOpenMovie(At(folder_ / "huge.mov")), nullptr);
+  // Pictures that do not decode: the movie opens, its frames show black.
+  const fs::path spoilt = folder_ / "spoilt.mov";
+  fs::copy_file(png_, spoilt, fs::copy_options::overwrite_existing);
+  {
+    // Every sample byte of the 'mdat' atom, found among the top-level atoms.
+    std::fstream f(spoilt, std::ios::in | std::ios::out | std::ios::binary);
+    std::size_t at = 0, size = 0;
+    std::string type(4, ' ');
+    for (;;) {
+      unsigned char head[4];
+      f.seekg(std::streamoff(at));
+      ASSERT_TRUE(f.read(reinterpret_cast<char*>(head), 4) && f.read(type.data(), 4));
+      size = std::size_t(head[0]) << 24 | std::size_t(head[1]) << 16 | std::size_t(head[2]) << 8 | head[3];
+      ASSERT_GE(size, 8u);
+      if (type == "mdat") break;
+      at += size;
+    }
+    f.seekp(std::streamoff(at + 8));
+    const std::string junk(size - 8, '\x5A');
+    f.write(junk.data(), std::streamsize(junk.size()));
+  }
+  view_->SetFrame(FWRect(0, 0, 324, 261));
+  ASSERT_TRUE(view_->OpenMovie(At(spoilt), true));
+  ASSERT_TRUE(view_->Start());
+  NextFrameTime();
+  view_->DoIdle();
+  EXPECT_EQ(view_->FrameBuffer()->Row32(10)[10], 0xFF000000u);
   std::ofstream(folder_ / "text.mov") << "no movie at all, just some words to read";
   EXPECT_EQ(FWOpenMovie(At(folder_ / "text.mov")), nullptr);
   EXPECT_EQ(FWOpenMovie(At(folder_ / "missing.mov")), nullptr);
