@@ -14,6 +14,7 @@
 #include "base/ticks.h"
 #include "framework/application.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/icon_buttons.h"
 #include "framework/event_manager.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/modal_stack.h"
@@ -260,6 +261,42 @@ TEST_F(CellGridTest, SwappedColumnsTakeTheirFramesAlong) {
   EXPECT_EQ(grid_->Column(2).number, 2);
   EXPECT_EQ(one.number, 3);
   EXPECT_TRUE(g_released.empty());
+}
+
+TEST_F(CellGridTest, HeaderControlsAreLaidOutUnderTheControlColumns) {
+  FillAll(1);
+  grid_->rowsArea = FWRect(0, 40, 300, 200);
+  CellGridColumn& one = grid_->Column(1);
+  CellGridColumn& two = grid_->Column(2);
+  CellGridColumn_Init(&one, 1, 1, 1, 1, 0);
+  CellGridColumn_Init(&two, 2, 1, 1, 0, 0);
+  AddRows(1, 1, 1);
+  AddRows(2, 1, 1);
+  one.frame = FWRect(0, 20, 100, 38);
+  two.frame = FWRect(100, 20, 220, 38);
+  CellGrid_LayoutControls(grid_, nullptr);
+  EXPECT_EQ(grid_->verticalScroll.GetScrollBar().GetFrame(), FWRect(284, 40, 300, 201));
+  ASSERT_NE(one.button, nullptr);
+  EXPECT_EQ(one.button->GetItemId(), 1);
+  EXPECT_EQ(one.button->GetFrame(), FWRect(85, 38, 100, 54));
+  EXPECT_TRUE(one.button->IsVisible());
+  EXPECT_EQ(one.scrollBar.GetScrollBar().GetFrame(), FWRect(0, 38, 85, 54));
+  EXPECT_EQ(two.scrollBar.GetScrollBar().GetFrame(), FWRect(100, 38, 220, 54));
+  EXPECT_EQ(two.button, nullptr);
+  // A column too narrow for its controls hides its button; the same button
+  // is laid out again.
+  FWIconPushButton* button = one.button;
+  one.controlsVisible = 0;
+  CellGrid_LayoutControls(grid_, nullptr);
+  EXPECT_EQ(one.button, button);
+  EXPECT_FALSE(button->IsVisible());
+  // The exchange hides the button of the first column before the controls
+  // are laid out again; it goes with its column.
+  one.controlsVisible = 1;
+  CellGrid_SwapColumns(grid_, 1, 2, nullptr);
+  EXPECT_EQ(two.button, button);
+  EXPECT_EQ(one.button, nullptr);
+  EXPECT_EQ(two.number, 1);
 }
 
 TEST_F(CellGridTest, OnlyReleaseAndDeletionsCallTheCellRelease) {
