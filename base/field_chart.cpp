@@ -87,6 +87,10 @@ void FieldChart_GetColor(int index, Atlas::ColorARGB* colour) {
   if (!colour->red && !colour->green && !colour->blue) colour->red = colour->green = colour->blue = 1;
 }
 
+Atlas::ColorARGB FieldChart_StoredColor(int index) {
+  return index >= 0 && index < kFieldChartColours ? S().colours[std::size_t(index)] : kOpaqueBlack;
+}
+
 void FieldChart_Draw(ViewPen& pen, const FWRect& frame) {
   const std::uint32_t options = S().options;
   if (FieldChart_GetOption(kFieldChartOff) || !(options & 0xFFFFu)) return;

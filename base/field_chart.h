@@ -44,5 +44,8 @@ std::uint16_t FieldChart_Divisions();
 // frame.  A stored black reads as red = green = blue = 1, as it draws.
 void FieldChart_SetColor(int index, const Atlas::ColorARGB& colour);
 void FieldChart_GetColor(int index, Atlas::ColorARGB* colour);
+// The colour as stored, black kept black: what the preferences keep.  Opaque
+// black for other indexes.
+Atlas::ColorARGB FieldChart_StoredColor(int index);
 // Nothing while the chart is off or no part of it is switched on.
 void FieldChart_Draw(ViewPen& pen, const FWRect& frame);

@@ -9,6 +9,9 @@ struct Element;
 // Step 13: the flare and model galleries filled from the plug-in folder,
 // each plug-in found named on the splash screen; false after the alert.
 bool App_CreatePlugInGalleries();
+// Step 10: the program's icon cache filled with the icons used over and
+// over; std::bad_alloc when memory runs out.
+bool App_LoadIcons();
 // Step 4: the built-in deformer table; false after the alert.
 bool App_RegisterBuiltInDeformers();
 // The spare element record of kind 11 kept from step 20 to the teardown;

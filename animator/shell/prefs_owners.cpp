@@ -11,9 +11,37 @@
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_settings.h"
 #include "animator/shell/prefs_record.h"
+#include "base/field_chart.h"
 #include "framework/alerts.h"
 
 namespace {
+
+// The field chart's settings live in the base library; the preferences keep
+// them in their 'fcht' block: the option word, the divisions, five colours.
+void ApplyFieldChart(const PrefsFramework& f) {
+  const auto word = std::uint32_t(f.flagWord);
+  for (int bit = 0; bit < 32; ++bit) {
+    if (bit == kFieldChartGridMode + 1) continue;  // the mode's second bit
+    FieldChart_SetOption(bit, bit == kFieldChartGridMode ? (word >> bit) & 3u : (word >> bit) & 1u);
+  }
+  FieldChart_SetDivisions(f.sizeValue);
+  for (int i = 0; i < kFieldChartColours; ++i) {
+    const PrefsColor& c = f.colours[std::size_t(i)];
+    FieldChart_SetColor(i, Atlas::ColorARGB{c.a, c.r, c.g, c.b});
+  }
+}
+
+void GatherFieldChart(PrefsFramework& f) {
+  std::uint32_t word = 0;
+  for (int bit = 0; bit < 32; ++bit)
+    if (bit != kFieldChartGridMode + 1) word |= FieldChart_GetOption(bit) << bit;
+  f.flagWord = std::int32_t(word);
+  f.sizeValue = FieldChart_Divisions();
+  for (int i = 0; i < kFieldChartColours; ++i) {
+    const Atlas::ColorARGB c = FieldChart_StoredColor(i);
+    f.colours[std::size_t(i)] = PrefsColor{c.alpha, c.red, c.green, c.blue};
+  }
+}
 
 void ApplyUndoDepth(std::int32_t depth) {
   if (!Undo_RingExists() || Undo_RingSize() == depth) return;
@@ -113,6 +141,7 @@ void Prefs_ApplyRecord() {
 
   App_SetToolTipsEnabled(r.interfaceOptions.toolTips);
   Prefs_ApplyIconSizes(r.icons);
+  ApplyFieldChart(r.framework);
   if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->ApplyViewDisplay(r);
 }
 
@@ -130,5 +159,6 @@ void Prefs_GatherRecord() {
 
   r.interfaceOptions.toolTips = App_ToolTipsEnabled();
   GatherIconSizes(r.icons);
+  GatherFieldChart(r.framework);
   if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->GatherViewDisplay(r);
 }

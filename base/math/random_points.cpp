@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <random>
@@ -34,13 +35,16 @@ double NearestSquared(const Points& points, double x, double y, Place place) {
   return nearest;
 }
 
-// Places n points: the first as given, each next one the best of up to
-// kRandomPointTrials drawn candidates (the farthest from the points so far),
-// taken at once when it lies farther than the spacing or when any will do.
-// Finish completes the chosen point.
+// What a point takes when none of its trials lies far enough.
+enum class Fallback { kFarthest, kLast };
+
+// Places n points: the first as given, each next one drawn until a candidate
+// lies farther than the spacing from the points so far (or any will do), for
+// at most the given trials; then the fallback's candidate.  Finish completes
+// the chosen point.
 template <typename Point, typename Draw, typename Place, typename Finish>
-std::vector<Point> SpreadPoints(std::int32_t n, Point first, double spacing, bool anyWillDo, Draw draw, Place place,
-                                Finish finish) {
+std::vector<Point> SpreadPoints(std::int32_t n, Point first, double spacing, bool anyWillDo, int trials,
+                                Fallback fallback, Draw draw, Place place, Finish finish) {
   std::vector<Point> points;
   if (n <= 0) return points;
   try {
@@ -52,12 +56,12 @@ std::vector<Point> SpreadPoints(std::int32_t n, Point first, double spacing, boo
   for (std::int32_t i = 1; i < n; ++i) {
     Point best{};
     double bestDistance = -1;
-    for (int trial = 0; trial < kRandomPointTrials; ++trial) {
+    for (int trial = 0; trial < trials; ++trial) {
       const Point c = draw();
       double x, y;
       place(c, x, y);
       const double d = NearestSquared(points, x, y, place);
-      if (d > bestDistance) best = c, bestDistance = d;
+      if (d > bestDistance || fallback == Fallback::kLast) best = c, bestDistance = d;
       if (anyWillDo || d > spacing) break;
     }
     finish(best);
@@ -73,7 +77,7 @@ std::vector<PolarPoint> RandomDiscPoints(std::int32_t n, double s, std::uint32_t
   const double spacing = n > 0 ? 2 * s * s / n : 0;
   const bool onRim = std::fabs(s - spacing) < 1e-6;
   return SpreadPoints(
-      n, PolarPoint{0, 0, 1}, spacing, onRim,
+      n, PolarPoint{0, 0, 1}, spacing, onRim, kRandomPointTrials, Fallback::kFarthest,
       [&] {
         PolarPoint c;
         c.angle = draws.Next() * 360 * 0.017453292384743690;
@@ -91,10 +95,50 @@ std::vector<SquarePoint> RandomSquarePoints(std::int32_t n, double s, std::uint3
   SignedDraws draws(seed);
   const double spacing = n > 0 ? 2 * s / n : 0;
   return SpreadPoints(
-      n, SquarePoint{}, spacing, false,
+      n, SquarePoint{}, spacing, false, kRandomPointTrials, Fallback::kFarthest,
       [&] {
         const double x = draws.Next() * s;
         return SquarePoint{x, draws.Next() * s};
+      },
+      [](const SquarePoint& p, double& x, double& y) {
+        x = p.x;
+        y = p.z;
+      },
+      [](SquarePoint&) {});
+}
+
+namespace {
+
+// (rand() - 16383) / 16383 over the generator's low 15 bits (rand may give
+// 31), kept within [-1, 1].
+double RandSigned() { return std::min(1.0, ((std::rand() & 0x7FFF) - 16383) / 16383.0); }
+
+}  // namespace
+
+std::vector<PolarPoint> ScatterDisc(std::int32_t n, double r) {
+  const double spacing = n > 0 ? 2 * r * r / n : 0;
+  return SpreadPoints(
+      n, PolarPoint{0, 0, 0}, spacing, false, kScatterTrials, Fallback::kLast,
+      [&] {
+        PolarPoint c;
+        c.angle = RandSigned() * 360 * 0.01745329238474369;
+        c.radius = RandSigned() * r;
+        return c;
+      },
+      [](const PolarPoint& p, double& x, double& y) {
+        x = std::cos(p.angle) * p.radius;
+        y = std::sin(p.angle) * p.radius;
+      },
+      [](PolarPoint& p) { p.upper = RandSigned() > 0 ? 1 : 0; });
+}
+
+std::vector<SquarePoint> ScatterSquare(std::int32_t n, double r) {
+  const double spacing = n > 0 ? 2 * r / n : 0;
+  return SpreadPoints(
+      n, SquarePoint{}, spacing, false, kScatterTrials, Fallback::kLast,
+      [&] {
+        const double x = RandSigned() * r;
+        return SquarePoint{x, RandSigned() * r};
       },
       [](const SquarePoint& p, double& x, double& y) {
         x = p.x;

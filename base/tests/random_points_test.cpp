@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -60,6 +61,47 @@ TEST(RandomPoints, ACrowdedSetIsStillCompleted) {
   // Far more points than fit at the spacing: the capped trials place each.
   EXPECT_EQ(RandomDiscPoints(1000, 1.0, 5).size(), 1000u);
   EXPECT_EQ(RandomSquarePoints(1000, 1.0, 5).size(), 1000u);
+}
+
+}  // namespace
+
+namespace {
+
+// The scatter patterns draw from rand: the seed is the test's.
+TEST(ScatterPatterns, CentreFirstSpacingKeptAndUnmeetableCountsEnd) {
+  std::srand(5);
+  for (const auto& disc : {Atlas::ScatterDisc(1, 2.0), Atlas::ScatterDisc(9, 2.0)}) {
+    EXPECT_EQ(disc[0].angle, 0);
+    EXPECT_EQ(disc[0].radius, 0);
+    EXPECT_EQ(disc[0].upper, 0);
+  }
+  EXPECT_EQ(Atlas::ScatterDisc(1, 2.0).size(), 1u);
+  const auto one = Atlas::ScatterSquare(1, 2.0);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].x, 0);
+  EXPECT_EQ(one[0].z, 0);
+  for (unsigned seed : {1u, 2u, 3u}) {
+    std::srand(seed);
+    const auto square = Atlas::ScatterSquare(16, 1.0);
+    ASSERT_EQ(square.size(), 16u);
+    for (std::size_t i = 0; i < square.size(); ++i) {
+      EXPECT_LE(std::fabs(square[i].x), 1.0);
+      EXPECT_LE(std::fabs(square[i].z), 1.0);
+      for (std::size_t j = 0; j < i; ++j)
+        EXPECT_GT(Squared(square[i].x, square[i].z, square[j].x, square[j].z), 0.125) << seed << ": " << i << " " << j;
+    }
+    const auto disc = Atlas::ScatterDisc(12, 1.0);
+    ASSERT_EQ(disc.size(), 12u);
+    bool upper = false, lower = false;
+    for (const auto& p : disc) upper |= p.upper == 1, lower |= p.upper == 0;
+    EXPECT_TRUE(upper && lower);
+  }
+  // Two disc points: no place is far enough, yet the pattern ends.
+  const auto two = Atlas::ScatterDisc(2, 1.0);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_LE(std::fabs(two[1].radius), 1.0);
+  EXPECT_TRUE(Atlas::ScatterSquare(0, 1.0).empty());
+  EXPECT_TRUE(Atlas::ScatterDisc(-3, 1.0).empty());
 }
 
 }  // namespace

@@ -233,9 +233,9 @@ TEST(RegionFlag, ComesFromTheVersionResourcesRegionCode) {
   SetJapaneseRegion(0);
 }
 
-TEST(PlatformServices, FrameworkStartsWithoutMovieServices) {
+TEST(PlatformServices, FrameworkStartsWithTheMovieServices) {
   EXPECT_TRUE(FWStartFramework());
-  EXPECT_FALSE(FWQuickTimeStarted());
+  EXPECT_TRUE(FWQuickTimeStarted());
   FWRect box(1, 2, 3, 4);
   MovieFrameOfFile(Atlas::FS_Locator("/no/movie.mov"), box);
   EXPECT_EQ(box, FWRect(1, 2, 3, 4));

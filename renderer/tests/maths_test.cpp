@@ -162,6 +162,33 @@ TEST_F(NoiseTableTest, TableSeedsAndOctaves) {
   EXPECT_EQ(NoiseTable(), nullptr);
 }
 
+// The renderer's table and sums are base's: seed 1 gives the table base
+// builds and the values the renderer gave before it shared base's noise.
+TEST_F(NoiseTableTest, SeedOneMatchesBaseAndTheEarlierValues) {
+  std::uint32_t seed = 1, baseSeed = 1;
+  ASSERT_EQ(InitNoise(AllocatePermBlock, &seed), 1);
+  std::vector<float> base(kNoiseTableEntries);
+  Atlas::NoiseTableFill(base.data(), &baseSeed);
+  EXPECT_EQ(seed, baseSeed);
+  EXPECT_EQ(seed, 3315543718u);
+  for (int i = 0; i < kNoiseTableEntries; ++i) ASSERT_EQ(NoiseTable()[i], base[i]) << i;
+  struct Sample {
+    float x, y, z, fractal, marble;
+  } samples[] = {
+      {0x1p-2f, 0x1.8p+0f, -0x1.6p+1f, 0x1.3081b6p-2f, 0x1.cd7244p-1f},
+      {-0x1.8cccccp+1f, 0x1.666666p-1f, 0x1.9cccccp+3f, 0x1.ed4c48p-2f, 0x1.3cc95cp-7f},
+      {0x1.953334p+6f, -0x1.c9999ap+5f, 0x1.0051ecp+3f, 0x1.1e9a2ep-1f, 0x1.c44f4ap-2f},
+      {-0x1p-1f, -0x1p-1f, -0x1p-1f, 0x1.8c604ep-2f, 0x1.140c1cp-1f},
+      {0x1.cp+2f, 0x1.8p+1f, -0x1p+2f, 0x1.e8c972p-2f, 0x1.3cc168p-3f},
+  };
+  for (const Sample& s : samples) {
+    EXPECT_FLOAT_EQ(FractalNoise(s.x, s.y, s.z, 0.5f, 1.0f, 2, 6), s.fractal);
+    EXPECT_FLOAT_EQ(Atlas::FractalNoise(base.data(), s.x, s.y, s.z, 0.5f, 1.0f, 2, 6), s.fractal);
+    EXPECT_FLOAT_EQ(MarbleNoise(s.x, s.y, s.z, 0.5f, 0.3f, 1.2f, 0.8f, 2, 5), s.marble);
+  }
+  FinishNoise(ReleasePermBlock);
+}
+
 TEST(NoiseTest, AllocatorRefusalIsReported) {
   EXPECT_EQ(InitNoise([](std::uint64_t) -> void* { return nullptr; }, nullptr), 0);
 }

@@ -5,6 +5,7 @@
 #include "animator/plugin_host/api/encoder/gl_view_layout_codec.h"
 #include "animator/channels/layout_settings_encoder/layout_settings_encoder.h"
 #include "animator/handoff/film_formats/cine_encoder.h"
+#include "animator/materials/shade_tables/shade_tables_encoder.h"
 #include "animator/shell/cursor_resources/animated_cursor_encoder.h"
 #include "animator/shell/presets/resolution_preset_encoder.h"
 #include "animator/views/TriD/GL/encoder/glsl_source_encoder.h"
@@ -28,6 +29,7 @@ void RegisterAllResourceEncoders(Atlas::ResourceEncoderRegistry& registry) {
   RegisterGLSLSourceEncoder(registry);
   RegisterCineEncoder(registry);
   RegisterLayoutSettingsEncoder(registry);
+  RegisterShadeTableEncoders(registry);
   // Window layouts: one codec per view class, kept beside the class.
   auto layouts = std::make_shared<FWLayoutCodecs>();
   RegisterFrameworkLayoutCodecs(*layouts);

@@ -51,7 +51,9 @@
 #include "framework/controls/popup.h"
 #include "framework/event_manager.h"
 #include "framework/file_dialog_services.h"
+#include "framework/draw/disk_image.h"
 #include "framework/headless/headless_window_system.h"
+#include "framework/icon_cache.h"
 #include "framework/op_menu.h"
 #include "framework/platform.h"
 #include "framework/window.h"
@@ -208,6 +210,22 @@ TEST_F(ProgramStartUp, TheStartKeepsASpareElementRecordUntilTheTeardown) {
   EXPECT_NE(std::string(name.CString()).find('1'), std::string::npos) << name.CString();
   App_Teardown();
   EXPECT_EQ(App_SpareElement(), nullptr);
+  FWDeleteApp();
+}
+
+// The icon step fills the icon cache, icon before picture; the teardown
+// empties it.
+TEST_F(ProgramStartUp, TheIconStepFillsTheIconCacheAndTheTeardownEmptiesIt) {
+  TWApp* app = Start();
+  ASSERT_TRUE(app->Started());
+  EXPECT_GT(CachedIconCount(), 100);
+  for (std::int32_t id : {150, 600, 753}) {
+    ASSERT_NE(FindCachedIcon(id), nullptr) << id;
+    EXPECT_EQ(FindCachedIcon(id)->GetKind(), Atlas::MakeFourCC("cicn"));
+  }
+  App_Teardown();
+  EXPECT_EQ(CachedIconCount(), 0);
+  EXPECT_EQ(FindCachedIcon(600), nullptr);
   FWDeleteApp();
 }
 

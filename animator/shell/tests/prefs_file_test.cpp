@@ -16,6 +16,7 @@
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/tests/prefs_test_support.h"
+#include "base/field_chart.h"
 #include "framework/alerts.h"
 
 namespace {
@@ -299,6 +300,45 @@ TEST_F(PrefsFile, AReadOnlyFolderChangesNoFile) {
   EXPECT_FALSE(Prefs_Write(&reason));
   EXPECT_FALSE(reason.empty());
   EXPECT_EQ(Contents(Current()), good);
+}
+
+}  // namespace
+
+namespace {
+
+// The field chart's settings go into the 'fcht' block and come back from it
+// on the next start; a file of the defaults gives the reset chart.
+TEST_F(PrefsFile, TheFieldChartSettingsSurviveAQuitAndAStart) {
+  Prefs_Load();
+  FieldChart_SetOption(kFieldChartGrid, 1);
+  FieldChart_SetOption(kFieldChartCross, 1);
+  FieldChart_SetOption(kFieldChartGridMode, 2);
+  FieldChart_SetDivisions(7);
+  FieldChart_SetColor(1, {255, 200, 10, 20});
+  FieldChart_SetColor(2, {255, 0, 0, 0});
+  ASSERT_TRUE(Prefs_Write());
+
+  FieldChart_Reset();
+  Prefs_Load();
+  EXPECT_EQ(FieldChart_GetOption(kFieldChartGrid), 1u);
+  EXPECT_EQ(FieldChart_GetOption(kFieldChartCross), 1u);
+  EXPECT_EQ(FieldChart_GetOption(kFieldChartDiagonals), 0u);
+  EXPECT_EQ(FieldChart_GetOption(kFieldChartGridMode), 2u);
+  EXPECT_EQ(FieldChart_Divisions(), 7);
+  const Atlas::ColorARGB red = FieldChart_StoredColor(1);
+  EXPECT_EQ(red.red, 200);
+  EXPECT_EQ(red.blue, 20);
+  // Black is kept black (it only draws as 1, 1, 1).
+  EXPECT_EQ(FieldChart_StoredColor(2).red, 0);
+  EXPECT_EQ(Prefs_Record().framework.flagWord, (1 << kFieldChartGrid) | (1 << kFieldChartCross) | (2 << 8));
+
+  // A file of the defaults: the chart as reset.
+  Put(Current(), Written(PreferencesRecord{}));
+  Prefs_Load();
+  EXPECT_EQ(FieldChart_GetOption(kFieldChartGrid), 0u);
+  EXPECT_EQ(FieldChart_Divisions(), 0);
+  EXPECT_EQ(FieldChart_StoredColor(1).red, 0);
+  FieldChart_Reset();
 }
 
 }  // namespace

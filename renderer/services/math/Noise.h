@@ -2,12 +2,14 @@
 // The lattice noise table with its fractal and marble noise, and the position
 // hash that seeds per-point random sequences.  The table is built once per job
 // and read by all threads.
+// The table's maths is base's (base/noise.h); the renderer keeps its own table.
 #include <cstdint>
 
-using NoiseAllocator = void* (*)(std::uint64_t size);
-using NoiseRelease = void (*)(void* block);
+#include "base/noise.h"
 
-constexpr int kNoiseTableEntries = 4097;
+using Atlas::kNoiseTableEntries;
+using Atlas::NoiseAllocator;
+using Atlas::NoiseRelease;
 
 // Builds the table through the allocator (the renderer passes AllocatePermBlock);
 // 0 when that fails.  The generator's final state goes back into seed.
