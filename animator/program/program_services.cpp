@@ -13,6 +13,7 @@
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
+#include "animator/elements/camera_motion_lens.h"
 #include "animator/elements/camera_services.h"
 #include "animator/elements/dialog_live_values.h"
 #include "animator/elements/effector_element.h"
@@ -245,6 +246,7 @@ void InstallProgramServices() {
   Cameras_Install();
   Lights_Install();
   Effectors_Install();
+  CameraMotionLens_Install();
   ToolPicks_InstallLists();
   ElementDialogs_InstallLiveValues();
   Groups_Install();

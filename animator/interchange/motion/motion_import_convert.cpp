@@ -3,10 +3,12 @@
 // into aim points.
 #include <cmath>
 
+#include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
+#include "animator/interchange/motion/motion_camera_lens.h"
 #include "animator/interchange/motion/motion_import.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_records.h"
@@ -90,6 +92,19 @@ void RotationKeyToAim(MotionImportState& state, const MotionImportObject& o, con
       Curve_FrameTablePut(c.targetCurve, frame, angles[2]);
 }
 
+// A field of view in degrees becomes the camera's zoom; without the
+// camera's lens it cannot, and the sample goes.
+void ConvertZoomKey(MotionImportState& state, std::int32_t object, std::int32_t frame) {
+  MotionCameraLensServices* lens = MotionCameraLens::Get();
+  for (const MotionImportChannel& c : state.channels) {
+    if (c.object != object || c.channelId != 2000 || !c.targetCurve) continue;
+    double fov;
+    if (!Curve_FrameTableGet(c.targetCurve, frame, &fov)) continue;
+    if (lens) Curve_FrameTablePut(c.targetCurve, frame, lens->ZoomOfFieldOfView(c.targetChannel->element, fov));
+    else Curve_FrameTableRemove(c.targetCurve, frame);
+  }
+}
+
 }  // namespace
 
 void MotionImport_ApplyRotationOrders(MotionImportState& state) {
@@ -117,6 +132,7 @@ bool MotionImport_PostProcessKeys(MotionImportState& state) {
       if (convertKeys && rotation && (o.flags & kMotionObjectOrderDiffers) && o.rotationOrder)
         ConvertRotationKey(o, r, frame);
       if ((s & kMotionRotationToAim) && rotation && (o.flags & kMotionObjectAim)) RotationKeyToAim(state, o, r, frame);
+      if ((s & kMotionHasZoom) && (o.flags & kMotionObjectZoom)) ConvertZoomKey(state, std::int32_t(i + 1), frame);
     }
     if (state.kind == kMotionBVA) Element_SetBaseFrame(o.element, HierarchyLink());
   }

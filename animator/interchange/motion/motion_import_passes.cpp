@@ -9,6 +9,7 @@
 #include "animator/interchange/motion/bvh_file.h"
 #include "animator/interchange/motion/motion_import.h"
 #include "animator/interchange/motion/motion_reading.h"
+#include "animator/interchange/motion/twa_file.h"
 #include "animator/scene/element_access.h"
 #include "animator/translators/translator_status.h"
 #include "base/env_exception.h"
@@ -40,6 +41,12 @@ bool RunReader(MotionReader& reader, MotionImportState& state, bool scan) {
         return true;
       }
       return BvhFile_Read(reader, state);
+    case kMotionTWA:
+      if (scan) {
+        TwaFile_Scan(reader, state);
+        return true;
+      }
+      return TwaFile_Read(reader, state);
     default: return true;  // kinds without a reader read nothing
   }
 }
@@ -88,12 +95,15 @@ std::int16_t MotionImport_DetectFormat(const Atlas::FS_Locator& file) {
   try {
     MotionReader reader(file);
     BusyCursorScope cursor(60);
-    std::int32_t bvh = 0;
+    // Each recogniser keeps its own state; once all have refused, no later
+    // word can change that.
+    std::int32_t bvh = 0, twa = 0;
     FWStr<255> word;
     while (reader.Word(word)) {
       reader.Step();
       if (BvhFile_Probe(bvh, word)) return kMotionBVH;
-      if (bvh < 0) return 0;
+      if (TwaFile_Probe(twa, word)) return kMotionTWA;
+      if (bvh < 0 && twa < 0) return 0;
     }
   } catch (...) {
   }
@@ -139,7 +149,11 @@ void MotionImport_ReportTokenError(const TokenException& error) {
       text.SubstituteParam(error.text, 0);
       text.SubstituteParam(line, 1);
       break;
-    default: return;
+    default:
+      // An open quote or a failed stream has no text of its own; the user
+      // still hears that the file was not read.
+      text.SetFromStringList(kAlertList, 1);
+      break;
   }
   ShowNote(text);
 }

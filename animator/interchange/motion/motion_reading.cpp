@@ -38,6 +38,24 @@ bool MotionReader::Word(FWString& word) {
   return true;
 }
 
+void MotionReader::Name(FWString& name) {
+  int c = tokens_.ReadChar();
+  while (c != -1 && c <= 32) c = tokens_.ReadChar();
+  if (c == -1) Fail(TokenException::kTokenMissing, last_.CString());
+  tokenLine_ = tokens_.Line() + 1;
+  char text[256];
+  std::uint32_t length = 0;
+  if (c == '"') {
+    for (c = tokens_.ReadChar(); c != -1 && c != '"'; c = tokens_.ReadChar())
+      if (length < 255) text[length++] = char(c);
+    if (c == -1) Fail(TokenException::kOpenString, std::string(text, length).c_str());
+  } else {
+    for (; c > 32 && length < 255; c = tokens_.ReadChar()) text[length++] = char(c);
+  }
+  name.Set(text, length);
+  last_ = name;
+}
+
 void MotionReader::Expect(const char* expected) {
   FWStr<255> word;
   RequireWord(word);

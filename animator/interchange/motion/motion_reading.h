@@ -30,6 +30,9 @@ class MotionReader {
   void Step();
   // A run of bytes above 32 (a UTF-8 name stays one word) (at most 255); false at the end of the data.
   bool Word(FWString& word);
+  // A name in double quotes (blanks kept; code 7 when the quote stays
+  // open) or a plain word; code 2 at the end of the data.
+  void Name(FWString& name);
   // The next word, or TokenException code 2 at the end of the data.
   void RequireWord(FWString& word);
   // The next word, which must be this one (code 3 with both words).
