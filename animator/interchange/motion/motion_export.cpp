@@ -5,6 +5,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/interchange/motion/bva_file.h"
 #include "animator/interchange/motion/bvh_file.h"
 #include "animator/interchange/motion/twa_file.h"
 #include "animator/scene/change_queue.h"
@@ -49,6 +50,7 @@ void ShowNotWritten(const Atlas::FS_Locator& file, int reason) {
 
 void WriteFormat(TokenFile& writer, MotionExportSettings& settings) {
   switch (settings.format) {
+    case kExportBVA: BvaFile_Write(writer, settings); break;
     case kExportBVH: BvhFile_Write(writer, settings); break;
     case kExportTWA: TwaFile_Write(writer, settings); break;
     default: break;

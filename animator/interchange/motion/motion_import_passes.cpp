@@ -6,6 +6,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/interchange/motion/bva_file.h"
 #include "animator/interchange/motion/bvh_file.h"
 #include "animator/interchange/motion/motion_import.h"
 #include "animator/interchange/motion/motion_reading.h"
@@ -41,6 +42,12 @@ bool RunReader(MotionReader& reader, MotionImportState& state, bool scan) {
         return true;
       }
       return BvhFile_Read(reader, state);
+    case kMotionBVA:
+      if (scan) {
+        BvaFile_Scan(reader, state);
+        return true;
+      }
+      return BvaFile_Read(reader, state);
     case kMotionTWA:
       if (scan) {
         TwaFile_Scan(reader, state);
@@ -97,13 +104,14 @@ std::int16_t MotionImport_DetectFormat(const Atlas::FS_Locator& file) {
     BusyCursorScope cursor(60);
     // Each recogniser keeps its own state; once all have refused, no later
     // word can change that.
-    std::int32_t bvh = 0, twa = 0;
+    std::int32_t bvh = 0, bva = 0, twa = 0;
     FWStr<255> word;
     while (reader.Word(word)) {
       reader.Step();
       if (BvhFile_Probe(bvh, word)) return kMotionBVH;
+      if (BvaFile_Probe(bva, word)) return kMotionBVA;
       if (TwaFile_Probe(twa, word)) return kMotionTWA;
-      if (bvh < 0 && twa < 0) return 0;
+      if (bvh < 0 && bva < 0 && twa < 0) return 0;
     }
   } catch (...) {
   }

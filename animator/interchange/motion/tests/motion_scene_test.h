@@ -13,7 +13,12 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/elements/camera_motion_lens.h"
+#include "animator/elements/camera_services.h"
 #include "animator/elements/effector_element.h"
+#include "animator/interchange/motion/motion_camera_lens.h"
+#include "framework/headless/headless_window_system.h"
 #include "animator/files/tests/recording_feedback.h"
 #include "animator/interchange/motion/motion_import.h"
 #include "animator/scene/element_access.h"
@@ -104,6 +109,29 @@ class MotionSceneTest : public scene_test::SceneTest {
   RecordingFeedback feedback_;
   std::filesystem::path scratch_;
   static inline int resources_ = 0;
+};
+
+// With the program's cameras and their lens, at 25 frames a second.
+class CameraSceneTest : public MotionSceneTest {
+ protected:
+  void SetUp() override {
+    // A camera's view icon needs a window system.
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 169, 127, 24}));
+    MotionSceneTest::SetUp();
+    saved_ = gProjectTime;
+    gProjectTime.framesPerSecond = 25.0;
+    Cameras_Install();
+    CameraMotionLens_Install();
+  }
+  void TearDown() override {
+    MotionCameraLens::Install(nullptr);
+    ElementList_DeleteAll();  // while the cameras' kind can still free them
+    Cameras_Uninstall();
+    gProjectTime = saved_;
+    MotionSceneTest::TearDown();
+    FWSetWindowSystem(nullptr);
+  }
+  ProjectTime saved_;
 };
 
 }  // namespace motion_test

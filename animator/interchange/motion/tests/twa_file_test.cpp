@@ -22,27 +22,7 @@ using namespace motion_test;
 
 namespace {
 
-class TwaFileTest : public MotionSceneTest {
- protected:
-  void SetUp() override {
-    // A camera's view icon needs a window system.
-    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{640, 480, 169, 127, 24}));
-    MotionSceneTest::SetUp();
-    saved_ = gProjectTime;
-    gProjectTime.framesPerSecond = 25.0;
-    Cameras_Install();
-    CameraMotionLens_Install();
-  }
-  void TearDown() override {
-    MotionCameraLens::Install(nullptr);
-    ElementList_DeleteAll();  // while the cameras' kind can still free them
-    Cameras_Uninstall();
-    gProjectTime = saved_;
-    MotionSceneTest::TearDown();
-    FWSetWindowSystem(nullptr);
-  }
-  ProjectTime saved_;
-};
+using TwaFileTest = CameraSceneTest;
 
 TEST_F(TwaFileTest, DetectionNeedsMotionSectionThenAnObject) {
   struct Case {
