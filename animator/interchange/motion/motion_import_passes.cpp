@@ -6,6 +6,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/interchange/motion/boujou_file.h"
 #include "animator/interchange/motion/bva_file.h"
 #include "animator/interchange/motion/bvh_file.h"
 #include "animator/interchange/motion/motion_import.h"
@@ -54,6 +55,12 @@ bool RunReader(MotionReader& reader, MotionImportState& state, bool scan) {
         return true;
       }
       return TwaFile_Read(reader, state);
+    case kMotionBoujou:
+      if (scan) {
+        BoujouFile_Scan(reader, state);
+        return true;
+      }
+      return BoujouFile_Read(reader, state);
     default: return true;  // kinds without a reader read nothing
   }
 }
@@ -104,14 +111,15 @@ std::int16_t MotionImport_DetectFormat(const Atlas::FS_Locator& file) {
     BusyCursorScope cursor(60);
     // Each recogniser keeps its own state; once all have refused, no later
     // word can change that.
-    std::int32_t bvh = 0, bva = 0, twa = 0;
+    std::int32_t bvh = 0, bva = 0, twa = 0, boujou = 0;
     FWStr<255> word;
     while (reader.Word(word)) {
       reader.Step();
       if (BvhFile_Probe(bvh, word)) return kMotionBVH;
       if (BvaFile_Probe(bva, word)) return kMotionBVA;
       if (TwaFile_Probe(twa, word)) return kMotionTWA;
-      if (bvh < 0 && bva < 0 && twa < 0) return 0;
+      if (BoujouFile_Probe(boujou, word)) return kMotionBoujou;
+      if (bvh < 0 && bva < 0 && twa < 0 && boujou < 0) return 0;
     }
   } catch (...) {
   }

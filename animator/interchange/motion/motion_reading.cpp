@@ -56,6 +56,23 @@ void MotionReader::Name(FWString& name) {
   last_ = name;
 }
 
+void MotionReader::Bracketed(double* out, int count) {
+  if (!SkipTo('[')) Fail(TokenException::kTokenMissing, last_.CString());
+  int c = 0;
+  for (int i = 0; i < count; ++i) {
+    c = tokens_.ReadChar();
+    while (c != -1 && c <= 32) c = tokens_.ReadChar();
+    if (c == -1 || c == ']') Fail(TokenException::kTokenMissing, last_.CString());
+    tokenLine_ = tokens_.Line() + 1;
+    char text[256];
+    std::uint32_t length = 0;
+    for (; c > 32 && c != ']' && length < 255; c = tokens_.ReadChar()) text[length++] = char(c);
+    last_.Set(text, length);
+    out[i] = ParseFloat(last_);
+  }
+  if (c != ']' && !SkipTo(']')) Fail(TokenException::kTokenMissing, last_.CString());
+}
+
 void MotionReader::Expect(const char* expected) {
   FWStr<255> word;
   RequireWord(word);

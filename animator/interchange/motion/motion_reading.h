@@ -35,6 +35,12 @@ class MotionReader {
   void Name(FWString& name);
   // The next word, or TokenException code 2 at the end of the data.
   void RequireWord(FWString& word);
+  // Skips to the character (false at the end of the data).
+  bool SkipTo(int character) { return tokens_.SkipTo(character) == character; }
+  // Skips the rest of the line.
+  void SkipLine() { tokens_.SkipLine(); }
+  // "[" n numbers "]", the brackets attached to the numbers or apart.
+  void Bracketed(double* out, int count);
   // The next word, which must be this one (code 3 with both words).
   void Expect(const char* word);
   double Float();
