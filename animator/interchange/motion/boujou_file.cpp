@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animator/interchange/motion/camera_roll.h"
 #include "animator/interchange/motion/motion_import.h"
 #include "animator/interchange/motion/motion_reading.h"
 #include "animator/scene/element_access.h"
@@ -14,8 +15,6 @@
 #include "base/math/vector3.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.29578;
 
 // The channels of an animated camera and of an animated point set, in the
 // order their keys are given.
@@ -124,19 +123,9 @@ bool CameraPose(const double c[12], double position[3], double aim[3], double& r
   Atlas::MatrixOrthonormalize(inverse, orthonormal);
   Atlas::MatrixRotationPart(orthonormal, rotation);
   Atlas::MatrixTranspose(rotation, transposed);
-  // The roll is the turn of the camera's down direction about the view,
-  // measured in the picture's plane.  A camera looking straight up or down
-  // has no such turn: it is 0 there.
   Atlas::Vector3 down(0, -1, 0);
   down.TransformDirection(transposed);
-  const double length = std::sqrt(down.x * down.x + down.y * down.y);
-  roll = 0;
-  if (length > 1e-12) {
-    const double cosine = std::clamp(-down.y / length, -1.0, 1.0);
-    roll = std::acos(cosine) * kDegreesPerRadian;
-    // (0, -1, 0) x (dx, dy, 0) has the z of -dx.
-    if (-(down.x / length) > 0) roll = -roll;
-  }
+  roll = CameraRollOfDown(down.x, down.y);
   Atlas::Matrix4 aimFrame = rotation;
   for (int r = 0; r < 3; ++r) aimFrame.m[r][2] = -aimFrame.m[r][2];
   Atlas::Vector3 ahead(0, 0, 100);

@@ -9,6 +9,7 @@
 #include "animator/interchange/motion/boujou_file.h"
 #include "animator/interchange/motion/bva_file.h"
 #include "animator/interchange/motion/bvh_file.h"
+#include "animator/interchange/motion/camera_track_file.h"
 #include "animator/interchange/motion/motion_import.h"
 #include "animator/interchange/motion/motion_reading.h"
 #include "animator/interchange/motion/twa_file.h"
@@ -55,6 +56,12 @@ bool RunReader(MotionReader& reader, MotionImportState& state, bool scan) {
         return true;
       }
       return TwaFile_Read(reader, state);
+    case kMotionCameraTrack:
+      if (scan) {
+        CameraTrackFile_Scan(reader, state);
+        return true;
+      }
+      return CameraTrackFile_Read(reader, state);
     case kMotionBoujou:
       if (scan) {
         BoujouFile_Scan(reader, state);
@@ -111,15 +118,16 @@ std::int16_t MotionImport_DetectFormat(const Atlas::FS_Locator& file) {
     BusyCursorScope cursor(60);
     // Each recogniser keeps its own state; once all have refused, no later
     // word can change that.
-    std::int32_t bvh = 0, bva = 0, twa = 0, boujou = 0;
+    std::int32_t bvh = 0, bva = 0, twa = 0, track = 0, boujou = 0;
     FWStr<255> word;
     while (reader.Word(word)) {
       reader.Step();
       if (BvhFile_Probe(bvh, word)) return kMotionBVH;
       if (BvaFile_Probe(bva, word)) return kMotionBVA;
       if (TwaFile_Probe(twa, word)) return kMotionTWA;
+      if (CameraTrackFile_Recognise(track, word)) return kMotionCameraTrack;
       if (BoujouFile_Probe(boujou, word)) return kMotionBoujou;
-      if (bvh < 0 && bva < 0 && twa < 0 && boujou < 0) return 0;
+      if (bvh < 0 && bva < 0 && twa < 0 && track < 0 && boujou < 0) return 0;
     }
   } catch (...) {
   }

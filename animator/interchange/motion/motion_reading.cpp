@@ -25,52 +25,79 @@ void MotionReader::Fail(std::int32_t code, const char* text, const char* expecte
 
 // Read here rather than by the token file so that an error names the line
 // the word stands on, whether a line end or a blank ended it.
-bool MotionReader::Word(FWString& word) {
-  int c = tokens_.ReadChar();
-  while (c != -1 && c <= 32) c = tokens_.ReadChar();
+int MotionReader::Next() {
+  if (pending_ < 0) return tokens_.ReadChar();
+  const int c = pending_ - 1000;
+  pending_ = -1;
+  return c;
+}
+
+bool MotionReader::SkipTo(int character) {
+  int c;
+  do {
+    c = Next();
+  } while (c != -1 && c != character);
+  return c == character;
+}
+
+void MotionReader::SkipLine() {
+  int c;
+  do {
+    c = Next();
+  } while (c != -1 && c != 13 && c != 10);
+}
+
+bool MotionReader::WordUntil(FWString& word, char stop) {
+  int c = Next();
+  while (c != -1 && c <= 32) c = Next();
   if (c == -1) return false;
   tokenLine_ = tokens_.Line() + 1;
   char text[256];
   std::uint32_t length = 0;
-  for (; c > 32 && length < 255; c = tokens_.ReadChar()) text[length++] = char(c);
+  for (; c > 32 && c != stop && length < 255; c = Next()) text[length++] = char(c);
+  if (c == stop && length > 0) pending_ = 1000 + c;
+  else if (c == stop) text[length++] = char(c);
   word.Set(text, length);
   last_ = word;
   return true;
 }
 
+bool MotionReader::Word(FWString& word) { return WordUntil(word, '\0'); }
+
 void MotionReader::Name(FWString& name) {
-  int c = tokens_.ReadChar();
-  while (c != -1 && c <= 32) c = tokens_.ReadChar();
+  int c = Next();
+  while (c != -1 && c <= 32) c = Next();
   if (c == -1) Fail(TokenException::kTokenMissing, last_.CString());
+  if (c != '"') {
+    pending_ = 1000 + c;
+    WordUntil(name, '\0');
+    return;
+  }
   tokenLine_ = tokens_.Line() + 1;
   char text[256];
   std::uint32_t length = 0;
-  if (c == '"') {
-    for (c = tokens_.ReadChar(); c != -1 && c != '"'; c = tokens_.ReadChar())
-      if (length < 255) text[length++] = char(c);
-    if (c == -1) Fail(TokenException::kOpenString, std::string(text, length).c_str());
-  } else {
-    for (; c > 32 && length < 255; c = tokens_.ReadChar()) text[length++] = char(c);
-  }
+  for (c = Next(); c != -1 && c != '"'; c = Next())
+    if (length < 255) text[length++] = char(c);
+  if (c == -1) Fail(TokenException::kOpenString, std::string(text, length).c_str());
   name.Set(text, length);
   last_ = name;
 }
 
-void MotionReader::Bracketed(double* out, int count) {
-  if (!SkipTo('[')) Fail(TokenException::kTokenMissing, last_.CString());
+void MotionReader::Bracketed(double* out, int count, char open, char close) {
+  if (!SkipTo(open)) Fail(TokenException::kTokenMissing, last_.CString());
   int c = 0;
   for (int i = 0; i < count; ++i) {
-    c = tokens_.ReadChar();
-    while (c != -1 && c <= 32) c = tokens_.ReadChar();
-    if (c == -1 || c == ']') Fail(TokenException::kTokenMissing, last_.CString());
+    c = Next();
+    while (c != -1 && c <= 32) c = Next();
+    if (c == -1 || c == close) Fail(TokenException::kTokenMissing, last_.CString());
     tokenLine_ = tokens_.Line() + 1;
     char text[256];
     std::uint32_t length = 0;
-    for (; c > 32 && c != ']' && length < 255; c = tokens_.ReadChar()) text[length++] = char(c);
+    for (; c > 32 && c != close && length < 255; c = Next()) text[length++] = char(c);
     last_.Set(text, length);
     out[i] = ParseFloat(last_);
   }
-  if (c != ']' && !SkipTo(']')) Fail(TokenException::kTokenMissing, last_.CString());
+  if (c != close && !SkipTo(close)) Fail(TokenException::kTokenMissing, last_.CString());
 }
 
 void MotionReader::Expect(const char* expected) {
@@ -112,6 +139,11 @@ double MotionReader::Float() {
 std::int32_t MotionReader::Integer() {
   FWStr<255> text;
   RequireWord(text);
+  return ParseInteger(text);
+}
+
+std::int32_t MotionReader::ParseInteger(const FWString& word) const {
+  const FWStr<255> text(word);
   const char* first = text.CString();
   const char* last = first + text.Length();
   if (first != last && *first == '+') ++first;

@@ -36,16 +36,22 @@ class MotionReader {
   // The next word, or TokenException code 2 at the end of the data.
   void RequireWord(FWString& word);
   // Skips to the character (false at the end of the data).
-  bool SkipTo(int character) { return tokens_.SkipTo(character) == character; }
+  bool SkipTo(int character);
   // Skips the rest of the line.
-  void SkipLine() { tokens_.SkipLine(); }
-  // "[" n numbers "]", the brackets attached to the numbers or apart.
-  void Bracketed(double* out, int count);
+  void SkipLine();
+  // A word that also ends before the stop character, which stays to be read
+  // (a stop character alone is a word).
+  bool WordUntil(FWString& word, char stop);
+  // "[" n numbers "]" (or another pair), the brackets attached to the
+  // numbers or apart.
+  void Bracketed(double* out, int count, char open = '[', char close = ']');
   // The next word, which must be this one (code 3 with both words).
   void Expect(const char* word);
   double Float();
   std::int32_t Integer();
   double ParseFloat(const FWString& text) const;
+  // A whole word as a 32-bit integer, else code 5 with the word.
+  std::int32_t ParseInteger(const FWString& text) const;
   // An integer count of items of at least bytesPerItem bytes each, from 0
   // to what the unread part of the file holds; else code 4 with the line.
   std::int32_t Count(std::uint32_t bytesPerItem);
@@ -56,6 +62,9 @@ class MotionReader {
   Atlas::Strm_FileStream stream_;
   TokenFile tokens_;
   std::uint32_t size_;
+  int Next();
+
   std::int32_t tokenLine_ = 1;
+  int pending_ = -1;  // a character given back, plus 1000
   FWStr<255> last_;
 };
