@@ -7,6 +7,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/interchange/motion/bva_file.h"
 #include "animator/interchange/motion/bvh_file.h"
+#include "animator/interchange/motion/maya_camera_export.h"
 #include "animator/interchange/motion/twa_file.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
@@ -48,8 +49,9 @@ void ShowNotWritten(const Atlas::FS_Locator& file, int reason) {
   Alert(kAlertNote, text);
 }
 
-void WriteFormat(TokenFile& writer, MotionExportSettings& settings) {
+void WriteFormat(TokenFile& writer, MotionExportSettings& settings, const Atlas::FS_Locator& file) {
   switch (settings.format) {
+    case kExportMaya: MayaCameraExport(writer, settings, file.Leaf()); break;
     case kExportBVA: BvaFile_Write(writer, settings); break;
     case kExportBVH: BvhFile_Write(writer, settings); break;
     case kExportTWA: TwaFile_Write(writer, settings); break;
@@ -128,7 +130,7 @@ bool MotionExport_WriteFile(MotionExportSettings& settings, const Atlas::FS_Loca
       BabelLib::StatusScope statusEntry(status.CString(), 60);
       BabelLib::PhaseScope phase(title.CString(), unit.CString(), 0, std::int32_t(settings.entries.size()), 60);
       BusyCursorScope cursor(60);
-      WriteFormat(writer, settings);
+      WriteFormat(writer, settings, file);
     }
     save.Commit();
     written = true;
