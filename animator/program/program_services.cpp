@@ -246,6 +246,7 @@ void InstallProgramServices() {
   Cameras_Install();
   Lights_Install();
   Effectors_Install();
+  EffectorObjectRecords_Install();
   CameraMotionLens_Install();
   ToolPicks_InstallLists();
   ElementDialogs_InstallLiveValues();

@@ -17,6 +17,7 @@ resource 'STR#' 25300 {
     "Writing \"^0\""  # 13 ^0 the file's name
     "the writing was cancelled"  # 14 the reason of a cancelled export
     "the file could not be written to the disk"  # 15 the reason of a failed write
+    "The elements of the motion file could not be made."  # 16 a failed creation, nothing of it kept
 }
 
 resource 'STR#' 25303 {

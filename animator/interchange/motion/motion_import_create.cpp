@@ -9,6 +9,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/interchange/motion/motion_import.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
@@ -28,10 +29,11 @@
 #include "animator/scene/undo_services.h"
 #include "animator/translators/translator_status.h"
 #include "base/color.h"
+#include "base/env_exception.h"
 
 namespace {
 
-constexpr int kStatusList = 25300, kCreatingStatus = 11;
+constexpr int kStatusList = 25300, kCreatingStatus = 11, kNotMade = 16;
 constexpr int kPhaseList = 25300, kCreatingPhase = 12;
 constexpr int kUnitList = 25108, kElementUnit = 7;
 constexpr int kNameList = 30004, kEffectorName = 8;
@@ -192,9 +194,14 @@ bool MotionImport_CreateElements(MotionImportState& state, double scale, Element
     made.Keep();
     root = top;
     return true;
+  } catch (const User_KeyCancelX&) {
   } catch (...) {
-    for (MotionImportObject& o : state.objects) o.element = nullptr;
-    if (UndoServices* undo = Undo::Get()) undo->Undo_MarkUnavailable();
-    return false;
+    // Said, since the command ends here without a word of its own.
+    FWDynamicString text;
+    text.SetFromStringList(kStatusList, kNotMade);
+    if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kAlertNote, text);
   }
+  for (MotionImportObject& o : state.objects) o.element = nullptr;
+  if (UndoServices* undo = Undo::Get()) undo->Undo_MarkUnavailable();
+  return false;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -237,6 +238,32 @@ TEST_F(BvhImportTest, MatchedElementsTakeKeysOnlyInTheImportedFrames) {
   EXPECT_EQ(SceneElements().size(), before);
   EXPECT_EQ(Sample(neck, 1120, 2, 2), -45);
   EXPECT_EQ(Sample(neck, 1120, 2, 7), 99.0);
+  MotionImport_Release(state);
+}
+
+// Joints that cannot be made leave none of the others behind, and say so.
+TEST_F(BvhImportTest, AFailedCreationTakesBackWhatItMadeAndSaysSo) {
+  struct FailingEffectors : ElementKindRoutines {
+    Element* Create(const FWString* name) override {
+      if (++made == 3) throw std::runtime_error("no memory");
+      return NewEffectorElement(name);
+    }
+    void Copy(const Element* s, Element* t) override { CopyEffectorElement(s, t); }
+    void Free(Element* e) override { FreeEffectorElement(e); }
+    int made = 0;
+  } failing;
+  Element_SetKindRoutines(kKindEffector, &failing);
+  MotionImportState state;
+  Start(state, Fixture("walk.bvh"));
+  ASSERT_TRUE(MotionImport_Scan(&state));
+  Element* root = nullptr;
+  EXPECT_FALSE(MotionImport_CreateElements(state, 1.0, root));
+  EXPECT_EQ(root, nullptr);
+  EXPECT_TRUE(SceneElements().empty());
+  ASSERT_EQ(feedback_.alerts.size(), 1u);
+  EXPECT_EQ(feedback_.alerts[0], "The elements of the motion file could not be made.");
+  for (const MotionImportObject& o : state.objects) EXPECT_EQ(o.element, nullptr);
+  Effectors_Install();
   MotionImport_Release(state);
 }
 
