@@ -97,9 +97,10 @@ void ScanAnimation(MotionReader& reader, MotionImportState& state) {
   });
   // The project takes the movie's length: a length beyond what the rest of
   // the file could key is damage.
-  if (std::int64_t(end) - start < 0 || state.frameStep < 1) reader.Fail(kMotionCountOutOfRange);
+  // A step longer than the movie repeats a key past its end.
+  if (std::int64_t(end) - start < 0 || state.frameStep < 1 || state.frameStep > std::int64_t(end) - start + 1)
+    reader.Fail(kMotionCountOutOfRange);
   reader.CheckFits(std::int64_t(end) - start, 1);
-  reader.CheckFits(state.frameStep, 1);
   state.firstFrame = start;
   state.frameCount = end - start;
 }

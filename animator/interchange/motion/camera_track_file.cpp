@@ -65,7 +65,9 @@ void CameraTrackFile_Scan(MotionReader& reader, MotionImportState& state) {
       reader.Step();
       if (Is(word, "imageSequence")) {
         const Sequence s = ReadSequence(reader, &name);
-        if (std::int64_t(s.last) - s.first < 0 || s.step < 1) reader.Fail(kMotionCountOutOfRange);
+        // A step longer than the sequence holds no sample.
+        if (std::int64_t(s.last) - s.first < 0 || s.step < 1 || s.step > std::int64_t(s.last) - s.first + 1)
+          reader.Fail(kMotionCountOutOfRange);
         // Every sample takes a few bytes of the file.
         reader.CheckFits((std::int64_t(s.last) - s.first) / s.step, 1);
         state.frameCount = s.last - s.first;
@@ -117,12 +119,15 @@ bool CameraTrackFile_Read(MotionReader& reader, MotionImportState& state) {
       } else if (Is(word, "Camera")) {
         if (!reader.SkipTo('{')) reader.Fail(TokenException::kTokenMissing);
         reader.Integer();
-        std::int32_t base = 0, next = 0;
+        std::int64_t base = 0, next = 0;
         double focal = 0, position[3] = {0, 0, 0};
         auto key = [&](int place, double value) {
           if (!places[std::size_t(place)]) return;
-          for (std::int32_t s = 0; s < step; ++s)
-            MotionImport_AddKey(state, *places[std::size_t(place)], state.firstFrame + base + s, value);
+          for (std::int32_t s = 0; s < step; ++s) {
+            const std::int64_t frame = state.firstFrame + base + s;
+            if (frame > 0x7fffffff) return;  // past any project
+            MotionImport_AddKey(state, *places[std::size_t(place)], std::int32_t(frame), value);
+          }
         };
         while (reader.WordUntil(word, '(') && !Is(word, "}")) {
           reader.Step();

@@ -89,6 +89,8 @@ TEST_F(BoujouFileTest, DamagedFilesEndWithTheirAlert) {
       {"# boujou export: boujou Animation\nAnimation {\n MovieStart 0\n MovieEnd 2000000000\n}\n",
        "count that is out of range"},
       {"# boujou export: boujou Animation\nAnimation {\n MovieEnd 1\n MovieStep 0\n}\n", "count that is out of range"},
+      {"# boujou export: boujou Animation\nAnimation {\n MovieEnd 2\n MovieStep 2000000000\n}\n",
+       "count that is out of range"},
       {kStart + "NewCamera {\n Name \"open\n}\n", "could not be read"},
       {kStart + "AddCameraKey {\n Time soon\n}\n", "\"soon\" where a whole number belongs"},
   };

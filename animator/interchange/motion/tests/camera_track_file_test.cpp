@@ -63,6 +63,14 @@ TEST_F(CameraTrackFileTest, AnImageWithoutHeightLeavesTheZoomUnkeyed) {
   MotionImport_Release(state);
 }
 
+TEST_F(CameraTrackFileTest, AStepLongerThanTheSequenceIsRefused) {
+  MotionImportState state;
+  Start(state, Scratch("long.txt", "imageSequence \"s\" { 720 576 file \"f\" ( 1 ) range 1 4 2000000000 }\n").string());
+  EXPECT_FALSE(MotionImport_Scan(&state));
+  ASSERT_EQ(feedback_.alerts.size(), 1u);
+  EXPECT_NE(feedback_.alerts[0].find("count that is out of range"), std::string::npos) << feedback_.alerts[0];
+}
+
 TEST_F(CameraTrackFileTest, AWordThatIsNoSampleEndsTheReadWithItsAlert) {
   const auto path = Scratch("bad.txt",
                             "imageSequence \"bad\" { 720 576 file \"f\" ( 1 ) range 1 2 1 }\n"
