@@ -1,5 +1,8 @@
 // Matching the file's objects to the scene's elements, binding the file's
 // channels to element channels and their curves, and putting the keys in.
+#include <algorithm>
+#include <vector>
+
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/element_channels.h"
@@ -64,6 +67,26 @@ int ExpressionOf(const MotionImportChannel& c) {
   if (id == 1210) return kExprScaleY;
   if (id == 1220) return kExprScaleZ;
   return -1;
+}
+
+// The samples read for the channel go into its curve at once: one per frame,
+// the last read winning, beside the curve's samples outside the import.
+void StorePending(MotionImportChannel& c) {
+  if (c.pending.empty() || !c.targetCurve) return;
+  std::vector<FrameEntry> merged;
+  if (const FrameTable* table = c.targetCurve->frameTable.get()) merged.assign(table->begin(), table->end());
+  merged.reserve(merged.size() + c.pending.size());
+  for (const auto& [frame, value] : c.pending) merged.push_back(FrameEntry{0, frame, value});
+  std::stable_sort(merged.begin(), merged.end(),
+                   [](const FrameEntry& a, const FrameEntry& b) { return a.frame < b.frame; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < merged.size(); ++i) {
+    if (kept > 0 && merged[kept - 1].frame == merged[i].frame) merged[kept - 1] = merged[i];
+    else merged[kept++] = merged[i];
+  }
+  FrameTable* table = Curve_FrameTableAlloc(c.targetCurve, int(kept));
+  std::copy(merged.begin(), merged.begin() + std::ptrdiff_t(kept), table->begin());
+  c.pending.clear();
 }
 
 }  // namespace
@@ -138,7 +161,10 @@ void MotionImport_BindCurves(MotionImportState& state) {
 }
 
 void MotionImport_ClearKeyMarks(MotionImportState& state) {
-  for (MotionImportChannel& c : state.channels) Curve_SetFlag(c.targetCurve, kClearedMark, false);
+  for (MotionImportChannel& c : state.channels) {
+    StorePending(c);
+    Curve_SetFlag(c.targetCurve, kClearedMark, false);
+  }
 }
 
 void MotionImport_AddKey(MotionImportState& state, MotionImportChannel& c, std::int32_t frame, double value) {
@@ -160,5 +186,7 @@ void MotionImport_AddKey(MotionImportState& state, MotionImportChannel& c, std::
     for (std::uint32_t i = 0; i < text.Length(); ++i) counted[i + 1] = static_cast<unsigned char>(text.CString()[i]);
     value = ParsePStringNumber(counted, value, 4);
   }
-  Curve_FrameTablePut(curve, frame, value);
+  // Gathered and stored once: a table grown by one sample at a time is
+  // copied whole for each.
+  c.pending.emplace_back(frame, value);
 }
