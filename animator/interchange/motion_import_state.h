@@ -3,6 +3,7 @@
 // options the user chose, the conversion expressions, and the file's
 // objects and channels as the format readers list them.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "base/files/fs_locator.h"
@@ -47,6 +48,9 @@ struct MotionImportChannel {
   std::int32_t object = 0;  // 1-based object index
   Channel* targetChannel = nullptr;
   CurveBlock* targetCurve = nullptr;
+  // (frame, value) samples read and not yet in the curve: stored together
+  // when the keys' marks are cleared.
+  std::vector<std::pair<std::int32_t, double>> pending;
 };
 
 // The nine conversion expressions, in this order.

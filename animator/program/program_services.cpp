@@ -13,8 +13,10 @@
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
+#include "animator/elements/camera_motion_lens.h"
 #include "animator/elements/camera_services.h"
 #include "animator/elements/dialog_live_values.h"
+#include "animator/elements/effector_element.h"
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_services.h"
@@ -46,6 +48,7 @@
 #include "animator/handoff/missing_files.h"
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/render_dialog.h"
+#include "animator/interchange/motion/motion_import_install.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
@@ -242,6 +245,9 @@ void InstallProgramServices() {
   ProjectOpen::Install(&projectOwners);
   Cameras_Install();
   Lights_Install();
+  Effectors_Install();
+  EffectorObjectRecords_Install();
+  CameraMotionLens_Install();
   ToolPicks_InstallLists();
   ElementDialogs_InstallLiveValues();
   Groups_Install();
@@ -325,6 +331,7 @@ void InstallProgramServices() {
   static ProgramTranslators translators;
   TranslatorModule::Install(&translators);
   TranslatorDialogs_Install();
+  MotionImports_Install();
   static ProgramIconSizes iconSizes;
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();

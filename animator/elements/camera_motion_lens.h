@@ -1,0 +1,3 @@
+#pragma once
+// Start-up: the camera's lens and film for the motion files.
+void CameraMotionLens_Install();

@@ -1,0 +1,18 @@
+#pragma once
+// The effector kind (element kind 6): joints and bones of a hierarchy, with
+// their position, Euler rotation and scale channels and the bone folder's
+// length (2010) and end vector (2070).  Effectors_Install puts the kind into
+// the scene's table at start-up.
+class FWString;
+struct Element;
+
+// A new effector named by the text, or by the kind's numbered default name.
+Element* NewEffectorElement(const FWString* name);
+void CopyEffectorElement(const Element* source, Element* target);
+void FreeEffectorElement(Element* element);
+
+void Effectors_Install();
+// The effector's part of the object files' element records, installed
+// while nothing else answers them.
+void EffectorObjectRecords_Install();
+void Effectors_Uninstall();
