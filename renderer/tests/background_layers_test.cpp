@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "cache_fixture.h"
 #include "renderer/Source/BackgroundFill.h"
@@ -64,10 +65,13 @@ TEST_F(BackgroundLayerTest, ARayInFrontSeesTheLayerAtItsScreenPoint) {
     EXPECT_FLOAT_EQ(c[2], 1) << z;
     EXPECT_FLOAT_EQ(c[3], 0) << z;
   }
-  // Off the map the layer adds nothing.
-  CalcRayBackground(c, 3, 0, 1, &seed, nullptr);
-  EXPECT_FLOAT_EQ(c[2], 1);
-  EXPECT_FLOAT_EQ(c[3], 0);
+  // Off the map, or at no number, the layer adds nothing.
+  for (float x : {3.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    CalcRayBackground(c, x, 0, 1, &seed, nullptr);
+    EXPECT_FLOAT_EQ(c[0], 1) << x;
+    EXPECT_FLOAT_EQ(c[2], 1) << x;
+    EXPECT_FLOAT_EQ(c[3], 0) << x;
+  }
   EXPECT_EQ(ErrorId(), "none");
 }
 
@@ -93,10 +97,13 @@ TEST_F(BackgroundLayerTest, TheSampleIsCompositedByBothCoverages) {
     EXPECT_FLOAT_EQ(c[2], k.green) << k.a << " onto " << k.A;
     EXPECT_FLOAT_EQ(c[3], 0);
   }
-  // A map that is off adds nothing.
+  // A strength of no number, or a map that is off, adds nothing.
+  map_->opacity = std::numeric_limits<float>::quiet_NaN();
+  float c[4] = {1, 0, 1, 0};
+  SampleBackgroundLayer(&layer_, c, 2, 4, nullptr, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(c[1], 0);
   map_->opacity = 1;
   map_->flags |= kMapDisabled;
-  float c[4] = {1, 0, 1, 0};
   SampleBackgroundLayer(&layer_, c, 2, 4, nullptr, nullptr, nullptr);
   EXPECT_FLOAT_EQ(c[1], 0);
 }
