@@ -42,6 +42,7 @@
 #include "renderer/bridge/SharedMemory.h"
 #include "renderer/tests/shaders/layer_shader.h"
 #include "renderer/tests/shaders/probe_shader.h"
+#include "textured_square_job.h"
 #include "renderer_fixture.h"
 
 extern char** environ;
@@ -1380,99 +1381,6 @@ TEST_F(HostLinkTest, AFrontEndThatDiesMidMovieLeavesTheFrameFile) {
   EXPECT_EQ(ReadBytes(job_ + "out.img"), frames);
   EXPECT_EQ(JobFolderNames(), (std::vector<std::string>{"job.ccn", "out.img"}));
   ExpectNothingLeft(run);
-}
-
-// A textured square: "square.fact" (one white quadrilateral, corners +-1 in
-// x and y) 4 units in front of the camera under white ambient light, with a
-// colour map (channel 10) of an 8 x 8 checker "checker.img" projected flat
-// along z, one colour of 4 x 4 texels to each quarter of the square.  64 x 64
-// into frame.png.
-const std::uint8_t kCheckerColours[2][2][3] = {{{255, 0, 0}, {0, 255, 0}},     // top rows: red, green
-                                               {{0, 0, 255}, {255, 255, 0}}};  // bottom: blue, yellow
-void SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// The square of the given colour with the given override records (maps on
-// file 3, the job folder's `mapName`); shading flags and information flags
-// as the render options and object records take them.
-struct SquareScene {
-  std::string mapName = "checker.img";
-  Colour colour{255, 255, 255, 255};
-  std::vector<std::uint8_t> records;
-  std::uint32_t shading = 0;
-  std::uint32_t info = 0x400000;
-  // Lights beside the ambient light; without them the ambient light is white.
-  std::vector<LightFields> lights;
-};
-
-ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
-  ByteWriter elements;
-  AddFacetElement(elements, 1, scene.colour, {1, 2, 3, 4}, 1);
-  std::vector<std::int64_t> offsets;
-  const std::vector<std::uint8_t> fact = ObjectFile(
-      {GroupForm({{"CORD", Coordinates({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}})}, {"ELEM", elements.Bytes()}})},
-      &offsets);
-  SaveFile(job + "square.fact", fact);
-  ControlJobFile file;
-  file.table = {PathEntry(job, true), PathEntry(job + "frame.png"), PathEntry(job + "square.fact"),
-                PathEntry(job + scene.mapName)};
-  file.flags = 1u << 18;  // PNG files
-  file.frameData.assign(128, 0);
-  AddInit(file.commands, 1, 0, 1);
-  file.commands.Text("MAIN").BE32(1);
-  RenderOptionsFields options;
-  options.width = options.height = 64;
-  options.output = 3 | (4u << 14);
-  options.flags = scene.shading;
-  if (scene.lights.empty()) {
-    AddAmbientScene(file.commands, options);
-  } else {
-    AddRenderOptions(file.commands, options);
-    AddCamera(file.commands, CameraFields{});
-    std::vector<LightFields> lights = scene.lights;
-    LightFields ambient;
-    ambient.kind = 1;
-    ambient.intensity = 0.1f;
-    lights.insert(lights.begin(), ambient);
-    AddLights(file.commands, lights);
-    AddBackground(file.commands, BackgroundFields{});
-  }
-  file.commands.BE32(1).BE32(0).BE32(std::uint32_t(offsets[0])).BE32(2).BE32(0);
-  Matrix4Values place = kIdentityValues;
-  place[14] = 4;
-  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, scene.info, scene.records);
-  file.commands.Text("QUIT");
-  return file;
-}
-
-ControlJobFile TexturedSquareJob(const std::string& job, const MapFields& map) {
-  OwnFrame checker;
-  checker.right = checker.bottom = 8;
-  for (int row = 0; row < 8; ++row)
-    for (int x = 0; x < 8; ++x) {
-      const std::uint8_t* c = kCheckerColours[row / 4][x / 4];
-      checker.data.insert(checker.data.end(), c, c + 3);
-    }
-  SaveFile(job + "checker.img", OwnImageBytes({checker}));
-  SquareScene scene;
-  ByteWriter records;
-  Inline(records, "TMAP", TMAPBody(map));
-  scene.records = records.Bytes();
-  return SquareJob(job, scene);
-}
-
-// The checker over the square: texels 0..8 for model x and y -1..1, the
-// square at depth 0.5 of the map's range.
-MapFields SquareChecker() {
-  MapFields m;
-  m.mode = 10;
-  m.rect[2] = m.rect[3] = 8;
-  m.centre[0] = m.centre[1] = 4;
-  m.scale[0] = m.scale[1] = 4;
-  m.centre[2] = 0.5f;
-  m.fileIndex = 3;
-  return m;
 }
 
 // The 64 x 64 picture of a square job's run, which ended without an error.
