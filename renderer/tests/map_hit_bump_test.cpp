@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -20,8 +22,16 @@
 
 namespace {
 
+// A coordinate with one texture set and its bump frame behind it.
+struct FramedCoord {
+  Coord coord;
+  float uvw[3];
+  float frame[9];
+};
+
 // A triangle at z = 10 facing the eye, hit at (4, 4, 10); the map reads the
-// model point (the eye's) with texel (4, 4) there.
+// model point (the eye's) with texel (4, 4) there, or the same place from
+// the corners' texture set.
 class HitBumpTest : public CacheTest {
  protected:
   void SetUp() override {
@@ -30,11 +40,16 @@ class HitBumpTest : public CacheTest {
     StartJob();
     const double corners[3][2] = {{0, 0}, {12, 0}, {0, 12}};
     for (int i = 0; i < 3; ++i) {
-      coords_[i].position[0] = coords_[i].eyePosition[0] = corners[i][0];
-      coords_[i].position[1] = coords_[i].eyePosition[1] = corners[i][1];
-      coords_[i].position[2] = coords_[i].eyePosition[2] = 10;
-      facet_.vertex[i] = &coords_[i];
+      Coord& c = coords_[i].coord;
+      c.position[0] = c.eyePosition[0] = corners[i][0];
+      c.position[1] = c.eyePosition[1] = corners[i][1];
+      c.position[2] = c.eyePosition[2] = 10;
+      coords_[i].uvw[0] = float(corners[i][0]), coords_[i].uvw[1] = float(corners[i][1]);
+      facet_.vertex[i] = &c;
     }
+    group_.textureOffset[0] = group_.textureOffset[1] = offsetof(FramedCoord, uvw);
+    group_.bumpOffset[0] = group_.bumpOffset[1] = offsetof(FramedCoord, frame);
+    group_.uvScale[0] = group_.uvScale[1] = 1;
     facet_.flags = 2;
     facet_.group = &group_;
     facet_.plane[2] = -1, facet_.plane[3] = 10;
@@ -82,7 +97,7 @@ class HitBumpTest : public CacheTest {
     group_.attachments = nullptr;
     return {v.normal[0], v.normal[1], v.normal[2]};
   }
-  Coord coords_[3]{};
+  FramedCoord coords_[3]{};
   Facet facet_{};
   GroupRec group_{};
   MapThreadState state_{};
@@ -104,6 +119,24 @@ TEST_F(HitBumpTest, ARampTiltsTheHitsNormalAlongTheMapsAxisAtTheHit) {
   const std::array<float, 3> turned = NormalAfter(rising);
   EXPECT_NEAR(turned[0], 0, 1e-6f);
   EXPECT_NEAR(std::fabs(turned[1]), std::fabs(up[0]), 1e-5f);
+}
+
+TEST_F(HitBumpTest, ATextureSetsBumpFramesTurnTheSlopeAtTheHit) {
+  TextureMapRec* rising = BumpMap("rising.img", [](int x) { return std::uint8_t(x * 32); });
+  for (int k = 0; k < 9; ++k) rising->modelAxes[k] = rising->modelToEye[k] = k % 4 == 0 ? 1.0f : 0.0f;
+  const std::array<float, 3> own = NormalAfter(rising);
+  group_.flags |= kGroupStoresTexture;
+  group_.mapFlags |= 0x40000000;  // bump frames on the vertices
+  // The corners' frames turn the map's u onto the eye's y.
+  for (FramedCoord& c : coords_) {
+    std::fill(std::begin(c.frame), std::end(c.frame), 0.0f);
+    c.frame[1] = 1, c.frame[3] = -1, c.frame[8] = 1;
+  }
+  const std::array<float, 3> turned = NormalAfter(rising);
+  EXPECT_EQ(ErrorId(), "none");
+  EXPECT_GT(std::fabs(own[0]), 0.05f);
+  EXPECT_NEAR(turned[0], 0, 1e-6f);
+  EXPECT_NEAR(std::fabs(turned[1]), std::fabs(own[0]), 1e-5f) << "the interpolated frame carries the slope";
 }
 
 TEST_F(HitBumpTest, AFlatMapLeavesTheHitsNormal) {
