@@ -1453,6 +1453,44 @@ TEST_F(HostLinkTest, AMirrorShowsItsReflectionMapAlsoWhereItsRaysLeaveTheScene) 
   }
 }
 
+// A shader whose result is a map result of green for the diffuse colour,
+// masked by a map before it that only offers its value (reactive, white on
+// the square's left half, black on its right): the green shows where the
+// mask is 1 and the white square where it is 0.
+TEST_F(HostLinkTest, AShadersMapResultShowsWhereItsMaskIsOne) {
+  OwnFrame f;
+  f.right = f.bottom = 8;
+  for (int k = 0; k < 64; ++k) {
+    const std::uint8_t grey = k % 8 < 4 ? 255 : 0;
+    f.data.insert(f.data.end(), {grey, grey, grey});
+  }
+  SaveFile(job_ + "mask.img", OwnImageBytes({f}));
+  ProbeParameters p;
+  p.flags = kShaderMapResult;
+  p.coverage = 1;
+  p.mapColour[1] = 1;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
+  ByteWriter records;
+  Inline(records, "TMAP", TMAPBody(SquareChecker()));
+  records.Text("ABLD").BE32(1u << 2);  // the map's value offered to what follows
+  records.Text("SHAD").Append(ShaderBlock(4, std::vector<std::uint8_t>(bytes, bytes + sizeof p), 10));
+  records.Text("ABLD").BE32((2u << 2) | 0x10);  // masked by the diffuse colour's offered value
+  SquareScene scene;
+  scene.mapName = "mask.img";
+  scene.records = records.Bytes();
+  scene.moreFiles = {std::string(TEST_SHADER_DIR) + "/probe.so"};
+  HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+  std::vector<std::uint8_t> rgba;
+  ASSERT_NO_FATAL_FAILURE(ReadSquareFrame(run, job_ + "frame.png", &rgba));
+  auto at = [&](int x, int y) { return &rgba[std::size_t(y * 64 + x) * 4]; };
+  for (int y : {18, 32, 46}) {
+    EXPECT_LE(at(14, y)[0], 2) << "green on the left, row " << y;
+    EXPECT_GE(at(14, y)[1], 253) << "green on the left, row " << y;
+    EXPECT_LE(at(14, y)[2], 2) << "green on the left, row " << y;
+    for (int k = 0; k < 3; ++k) EXPECT_GE(at(50, y)[k], 253) << "white on the right, row " << y;
+  }
+}
+
 // The black mirror square with a cube environment of six faces of their own
 // colours: the map alone and, with ray tracing on, the reflection rays that
 // leave the scene show one face's colour, the same both ways.  A cube set

@@ -21,6 +21,7 @@ ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
   ControlJobFile file;
   file.table = {PathEntry(job, true), PathEntry(job + "frame.png"), PathEntry(job + "square.fact"),
                 PathEntry(job + scene.mapName)};
+  for (const std::string& path : scene.moreFiles) file.table.push_back(PathEntry(path));
   file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);

@@ -29,6 +29,8 @@ struct SquareScene {
   std::uint32_t info = 0x400000;
   // Lights beside the ambient light; without them the ambient light is white.
   std::vector<LightFields> lights;
+  // Paths for the file table after the map (from index 4).
+  std::vector<std::string> moreFiles;
 };
 
 // The scene's job in the folder `job` (which gets its object file).
