@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -1739,6 +1740,37 @@ TEST_F(HostLinkTest, BumpAndNormalMapsTurnTheSquareToAndFromTheLight) {
   EXPECT_GT(std::fabs(right.left + right.right - all), 20);
   EXPECT_LT((left.left + left.right - all) * (right.left + right.right - all), 0)
       << "one normal leans towards the light, the other away";
+}
+
+// Map records of no-number or lying fields render (the map adding what it
+// can) or end with an error, and the renderer ends normally either way.
+TEST_F(HostLinkTest, MapsOfDamagedFieldsRenderOrEndWithAnError) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    void (*damage)(MapFields&, double, double);
+  } cases[] = {
+      {"centre of no number", [](MapFields& m, double n, double) { m.centre[0] = float(n); }},
+      {"infinite scale", [](MapFields& m, double, double i) { m.scale[1] = float(i); }},
+      {"placement of no number", [](MapFields& m, double n, double) { m.matrix.m[1][1] = n; }},
+      {"bump of no number", [](MapFields& m, double n, double) { m.mode = 1, m.value = float(n); }},
+      {"cylinder at infinity", [](MapFields& m, double, double i) { m.projection = 2, m.matrix.m[3][2] = i; }},
+      {"rectangle past the picture", [](MapFields& m, double, double) { m.rect[2] = m.rect[3] = 32000; }},
+      {"empty rectangle", [](MapFields& m, double, double) { m.rect[2] = m.rect[3] = 0; }},
+      {"blur of no number", [](MapFields& m, double n, double) { m.flags |= 1u << 5, m.minBlur = float(n); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapFields m = SquareChecker();
+    c.damage(m, nan, inf);
+    HostRun run = RunHost({"--control", WriteJob(TexturedSquareJob(job_, m)), "--threads", "2"});
+    EXPECT_EQ(run.log.back(), "client-exit 0") << run.Starting("error-text ");
+    if (run.Has("error 0  0")) {
+      std::vector<std::uint8_t> rgba;
+      int w = 0, h = 0;
+      EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h));
+    }
+  }
 }
 
 // A map whose picture is gone, or cut short, ends the job with the map's
