@@ -14,8 +14,9 @@ ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
   ByteWriter elements;
   AddFacetElement(elements, 1, scene.colour, {1, 2, 3, 4}, 1);
   std::vector<std::int64_t> offsets;
+  const float h = scene.halfSide;
   const std::vector<std::uint8_t> fact = ObjectFile(
-      {GroupForm({{"CORD", Coordinates({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}})}, {"ELEM", elements.Bytes()}})},
+      {GroupForm({{"CORD", Coordinates({{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}})}, {"ELEM", elements.Bytes()}})},
       &offsets);
   SaveFile(job + "square.fact", fact);
   ControlJobFile file;
@@ -27,7 +28,8 @@ ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("MAIN").BE32(1);
   RenderOptionsFields options;
-  options.width = options.height = 64;
+  options.width = scene.width;
+  options.height = scene.height;
   options.output = 3 | (4u << 14);
   options.flags = scene.shading;
   if (scene.lights.empty()) {
@@ -46,7 +48,7 @@ ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
   file.commands.BE32(1).BE32(0).BE32(std::uint32_t(offsets[0])).BE32(2).BE32(0);
   Matrix4Values place = kIdentityValues;
   place[14] = 4;
-  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, scene.info, scene.records);
+  AddObjectRecords(file.commands, place, {-h, -h, -1, h, h, 1}, scene.info, scene.records);
   file.commands.Text("QUIT");
   return file;
 }

@@ -31,6 +31,9 @@ struct SquareScene {
   std::vector<LightFields> lights;
   // Paths for the file table after the map (from index 4).
   std::vector<std::string> moreFiles;
+  // The frame's size in pixels and the square's half side in model units.
+  std::int32_t width = 64, height = 64;
+  float halfSide = 1;
 };
 
 // The scene's job in the folder `job` (which gets its object file).
