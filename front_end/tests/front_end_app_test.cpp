@@ -163,7 +163,8 @@ TEST_F(FrontEndAppTest, ATexturedSquareRendersInProcessAsThroughTheRendererProce
     for (int column = 0; column < 2; ++column) {
       const std::uint32_t c = at(column ? 46 : 18, row ? 46 : 18), want = quarters[row][column];
       for (int shift : {0, 8, 16})
-        EXPECT_NEAR(int((c >> shift) & 0xFF), int((want >> shift) & 0xFF), 2) << row << " " << column << " " << std::hex << c;
+        EXPECT_NEAR(int((c >> shift) & 0xFF), int((want >> shift) & 0xFF), 2)
+            << row << " " << column << " " << std::hex << c;
     }
 }
 

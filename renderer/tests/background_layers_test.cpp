@@ -28,7 +28,10 @@ class BackgroundLayerTest : public CacheTest {
     gRenderScene.camera.projection.focal = 4;
     OwnFrame f;
     f.right = f.bottom = 8;
-    for (int k = 0; k < 64; ++k) f.data.insert(f.data.end(), {std::uint8_t(k % 8 < 4 ? 255 : 0), 0, std::uint8_t(k % 8 < 4 ? 0 : 255)});
+    for (int k = 0; k < 64; ++k) {
+      const bool red = k % 8 < 4;
+      f.data.insert(f.data.end(), {std::uint8_t(red ? 255 : 0), 0, std::uint8_t(red ? 0 : 255)});
+    }
     WriteBytes(Home() + "halves.img", OwnImageBytes({f}));
     map_ = NewMap(Home() + "halves.img");
     ASSERT_TRUE(LoadMap(map_));

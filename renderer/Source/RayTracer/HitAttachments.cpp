@@ -88,7 +88,8 @@ HitMapCorners MapCorners(const RayRecord* r, const TextureMapRec* map) {
   const Facet* f = r->hitFacet;
   const GroupRec* g = f->group;
   const std::int32_t s = r->hitTriangle < 2 ? 2 : r->hitTriangle > 3 ? 3 : r->hitTriangle;
-  HitMapCorners c{{f->vertex[0], f->vertex[s - 1], f->vertex[s]}, {}, {}, {}, {1 - r->hitU - r->hitV, r->hitU, r->hitV}};
+  HitMapCorners c{{f->vertex[0], f->vertex[s - 1], f->vertex[s]}, {}, {}, {},
+                  {1 - r->hitU - r->hitV, r->hitU, r->hitV}};
   const Coord* const* corner = c.corner;
   const std::int32_t set = GetMapIndexUV(g, map);
   for (int i = 0; i < 3; ++i) {
