@@ -144,6 +144,30 @@ TEST_F(FrontEndAppTest, TheCubeReachesThePreviewInProcess) {
   EXPECT_EQ(shown(39, 29), 0u);
 }
 
+// The renderer tests' textured square (a flat 8 x 8 checker map on a white
+// square), rendered by the renderer library in this process: each quarter
+// shows its texel colour as the renderer process's frame does.
+TEST_F(FrontEndAppTest, ATexturedSquareRendersInProcessAsThroughTheRendererProcess) {
+  WriteJob("textured");
+  auto* app = new Radeda::Cam_App;
+  ASSERT_EQ(app->GetMode(), Radeda::kModeOneShot);
+  Advance(100);
+  ASSERT_TRUE(Quit());
+  ASSERT_FALSE(Exists(ControlFile()));
+  ASSERT_TRUE(Exists(JobFolder() + "frame.png"));
+  // 64 x 64 centred in the preview's 228 x 168 from (6, 6): at (88, 58).
+  ImageBuffer* preview = Radeda::StatisticsView()->Preview();
+  auto at = [&](int x, int y) { return preview->Row32(58 + y)[88 + x] & 0xFFFFFF; };
+  const std::uint32_t quarters[2][2] = {{0x0000FF, 0xFFFF00}, {0xFF0000, 0x00FF00}};  // top: the map's bottom rows
+  for (int row = 0; row < 2; ++row)
+    for (int column = 0; column < 2; ++column) {
+      const std::uint32_t c = at(column ? 46 : 18, row ? 46 : 18), want = quarters[row][column];
+      for (int shift : {0, 8, 16})
+        EXPECT_NEAR(int((c >> shift) & 0xFF), int((want >> shift) & 0xFF), 2)
+            << row << " " << column << " " << std::hex << c;
+    }
+}
+
 TEST_F(FrontEndAppTest, TheProgressCallbackPassesProgressAndAborts) {
   Radeda::InitHostRecord(Radeda::RendererProgramPath(), "");
   Radeda::SetProgressBlock(&block_);

@@ -7,6 +7,7 @@
 #include "renderer/Source/CalcColor.h"
 #include "renderer/Source/GroupSetup.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/MapPositions.h"
 #include "renderer/Source/MapShading.h"
 #include "renderer/Source/RayTracer/ReflectionRays.h"
 #include "renderer/Source/RenderScene.h"
@@ -248,18 +249,8 @@ bool TextureMap(ShadeContext* ctx, GroupRec* g, const Facet* f, TextureMapRec* m
   if (frames) {
     if (StageMissing(StageReady(CalcBumpPoints))) return false;
     const std::int32_t frameSet = GetMapIndexBumpUV(g, map);
-    for (std::int32_t i = 0; i < n; ++i) {
-      if (frameSet < 0) {
-        std::memcpy(vertexFrames[i], map->eyeAxes, sizeof vertexFrames[i]);
-        continue;
-      }
-      RMatrix3 m = ToRMatrix3(map->modelAxes);
-      const RMatrix3 vertex = ToRMatrix3(in.setFrame[frameSet][i]);
-      const RMatrix3 toEye = ToRMatrix3(map->modelToEye);
-      AppendRMatrix3(&m, &vertex);
-      AppendRMatrix3(&m, &toEye);
-      std::memcpy(vertexFrames[i], m.m, sizeof vertexFrames[i]);
-    }
+    for (std::int32_t i = 0; i < n; ++i)
+      MapEyeFrame(map, frameSet < 0 ? nullptr : in.setFrame[frameSet][i], vertexFrames[i]);
     CalcBumpPoints(map, code, n, vertexFrames, x, y, z, tangents, thread);
   } else {
     if (StageMissing(StageReady(CalcTexturePoints))) return false;

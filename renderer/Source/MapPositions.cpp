@@ -8,6 +8,7 @@
 #include "renderer/Source/MapShading.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/TextureMap.h"
+#include "renderer/services/math/Matrix.h"
 
 namespace {
 
@@ -113,6 +114,20 @@ void BumpPos(const TextureMapRec* map, std::int32_t code, const float frame[9], 
   const bool mirrored = code == kFaceMinusZ || code == kFacePlusY || code == kFacePlusX;
   Axis(frame, xFace ? 2 : 0, mirrored ? -su : su, tangentU);
   Axis(frame, yFace ? 2 : 1, map->scaleV >= 0 ? -1.0f : 1.0f, tangentV);
+}
+
+void MapEyeFrame(const TextureMapRec* map, const float* pointFrame, float frame[9]) {
+  if (!pointFrame) {
+    std::copy(map->eyeAxes, map->eyeAxes + 9, frame);
+    return;
+  }
+  RMatrix3 m, point, toEye;
+  std::copy(map->modelAxes, map->modelAxes + 9, &m.m[0][0]);
+  std::copy(pointFrame, pointFrame + 9, &point.m[0][0]);
+  std::copy(map->modelToEye, map->modelToEye + 9, &toEye.m[0][0]);
+  AppendRMatrix3(&m, &point);
+  AppendRMatrix3(&m, &toEye);
+  std::copy(&m.m[0][0], &m.m[0][0] + 9, frame);
 }
 
 std::int32_t FindTextureAxis(const TextureMapRec* map, double x, double y, double z) {

@@ -20,3 +20,7 @@ void DisplacementPos(const TextureMapRec* map, std::int32_t code, const float fr
 // frame (three axes of the map's frame in eye space, nine floats).
 void BumpPos(const TextureMapRec* map, std::int32_t code, const float frame[9], float* x, float* y, float* z,
              float tangentU[3], float tangentV[3]);
+// The frame BumpPos takes at a point: the map's axes in eye space, or,
+// with a bump frame of the point's texture set (nine floats), that frame
+// carried from the map's axes into eye space.
+void MapEyeFrame(const TextureMapRec* map, const float* pointFrame, float frame[9]);

@@ -2,18 +2,18 @@
 // Sampling the frame's background image layers.
 #include <cstdint>
 
-#include "renderer/Source/LaterStage.h"
-
 struct BackgroundLayer;
 struct CachePageEntry;
 struct MapBuffer;
 struct SkyThreadRecord;
 struct TextureMapRec;
 
-// Samples the layer's map at the screen point and composites the sample
-// onto the colour (coverage, red, green, blue).
-LATER_STAGE void SampleBackgroundLayer(BackgroundLayer* layer, float colour[4], float x, float y,
-                                       const float values[3], void* argument1, void* argument2);
+// Samples the layer's map at the screen point (in the map's texels) and
+// composites the sample, its coverage times the map's strength, onto the
+// colour (coverage, red, green, blue).  argument1 is the caller's sampling
+// seed (or null); the layer's values and argument2 are not read.
+void SampleBackgroundLayer(BackgroundLayer* layer, float colour[4], float x, float y, const float values[3],
+                           void* argument1, void* argument2);
 
 // A stored pixel of the map's depth as alpha, red, green, blue, inverted as
 // the map says; false for a depth without pixels (out unchanged).

@@ -254,11 +254,12 @@ void ReadImageMap(CacheTexture* entry, UFFileRec* file, bool firstFile, MapProgr
     if (UEAborted() || !FrameHeaderGood(h, file)) break;
     const LRect& r = h.rect;
     // An empty frame, or a later face larger than the first or of more bits
-    // than the pages hold, would be written past its pages; a frame whose
-    // pixels the file cannot hold gets no pages at all.
-    const bool fits = r.width > 0 && r.height > 0 &&
-                      (face == 0 || (r.width <= entry->imageRect.width && r.height <= entry->imageRect.height &&
-                                     !(depth == 8 && h.bits > 8))) &&
+    // than the pages hold, would be written past its pages; a smaller face of
+    // a cube set would leave its edges empty where the faces meet; a frame
+    // whose pixels the file cannot hold gets no pages at all.
+    const bool sized = firstFile ? r.width == entry->imageRect.width && r.height == entry->imageRect.height
+                                 : r.width <= entry->imageRect.width && r.height <= entry->imageRect.height;
+    const bool fits = r.width > 0 && r.height > 0 && (face == 0 || (sized && !(depth == 8 && h.bits > 8))) &&
                       DataCanHold(h, GetInFileSize(file) - GetInFilePos(file));
     if (!fits) {
       UEInternalError(kTextureTag, 25, static_cast<std::int32_t>(face), file);

@@ -23,7 +23,7 @@ void CalcRayBackground(float c[4], float x, float y, float z, void* argument1, v
     if (b.top.on) GradientColour(b.top, u <= 0 ? 1.0f : 1 - std::fabs(u), c);
     if (b.bottom.on && u < 0) GradientColour(b.bottom, u + 1, c);
   }
-  if (!s.backgroundLayers || !(z > 0) || !SampleBackgroundLayer) return;
+  if (!s.backgroundLayers || !(z > 0)) return;
   const auto k = static_cast<float>(s.camera.projection.focal / (double(s.SubsampleCount) * z));
   const float X = s.options.width * 0.5f + x * k;
   const float Y = s.options.height * 0.5f + y * k;

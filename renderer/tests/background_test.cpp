@@ -26,7 +26,6 @@ class BackgroundTest : public RendererTest {
     ResetControlJob();
     FillByteToUnitTable();
     gFrameSeed = 0;
-    gSampledLayers = 0;
   }
 
   // A frame buffer of w x h pixels, all set to p.
@@ -168,18 +167,6 @@ TEST_F(BackgroundTest, TheRayBackground) {
   CalcRayBackground(c, 0, -2, 0, nullptr, nullptr);
   EXPECT_NEAR(c[3], 0.4f, 1e-6);
   EXPECT_EQ(c[2], 0);
-}
-
-TEST_F(BackgroundTest, OnlyRaysInFrontSampleTheLayers) {
-  BackgroundLayer layer{};
-  layer.scaleX = layer.scaleY = 1;
-  gRenderScene.backgroundLayers = &layer;
-  float c[4];
-  CalcRayBackground(c, 0, 0, -1, nullptr, nullptr);
-  CalcRayBackground(c, 0, 0, 0, nullptr, nullptr);
-  EXPECT_EQ(gSampledLayers, 0);
-  CalcRayBackground(c, 0.5f, 0, 2, nullptr, nullptr);
-  EXPECT_EQ(gSampledLayers, 1);
 }
 
 TEST_F(BackgroundTest, ThroughAFilterTheBackdropIsTinted) {

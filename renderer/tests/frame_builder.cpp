@@ -223,10 +223,12 @@ ControlJobFile CubeJob(const std::string& folder, std::int32_t width, std::int32
   return file;
 }
 
-std::vector<std::uint8_t> ShaderBlock(std::uint32_t fileIndex, const std::vector<std::uint8_t>& parameters) {
+std::vector<std::uint8_t> ShaderBlock(std::uint32_t fileIndex, const std::vector<std::uint8_t>& parameters,
+                                      std::uint32_t mapKind) {
   ByteWriter shader;
   for (int k = 0; k < 16; ++k) shader.F32(k % 5 == 0 ? 1.0f : 0.0f);
-  shader.F32(1).F32(0).BE32(0).BE32(fileIndex).BE32(static_cast<std::uint32_t>(parameters.size())).Append(parameters);
+  shader.F32(1).F32(0).BE32(mapKind).BE32(fileIndex);
+  shader.BE32(static_cast<std::uint32_t>(parameters.size())).Append(parameters);
   ByteWriter block;
   block.BE32(static_cast<std::uint32_t>(shader.Bytes().size())).Append(shader.Bytes());
   return block.Bytes();

@@ -91,8 +91,10 @@ void AddObjectRecords(ByteWriter& w, const Matrix4Values& matrix, const std::arr
 // bit 1 lists follow), the PSD's file index and, with bit 1, the lists:
 // each a name and its shader blocks (each the bytes after a 'SHAD' tag).
 // A shader override after its 'SHAD' tag: its length, an identity placement,
-// amount 1, the library's file index and the parameter bytes.
-std::vector<std::uint8_t> ShaderBlock(std::uint32_t fileIndex, const std::vector<std::uint8_t>& parameters);
+// amount 1, the map kind its result drives (0 none), the library's file
+// index and the parameter bytes.
+std::vector<std::uint8_t> ShaderBlock(std::uint32_t fileIndex, const std::vector<std::uint8_t>& parameters,
+                                      std::uint32_t mapKind = 0);
 struct LayerListFields {
   std::string name;
   std::vector<std::vector<std::uint8_t>> shaders;

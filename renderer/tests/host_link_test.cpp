@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,6 +43,7 @@
 #include "renderer/bridge/SharedMemory.h"
 #include "renderer/tests/shaders/layer_shader.h"
 #include "renderer/tests/shaders/probe_shader.h"
+#include "textured_square_job.h"
 #include "renderer_fixture.h"
 
 extern char** environ;
@@ -1382,85 +1384,6 @@ TEST_F(HostLinkTest, AFrontEndThatDiesMidMovieLeavesTheFrameFile) {
   ExpectNothingLeft(run);
 }
 
-// A textured square: "square.fact" (one white quadrilateral, corners +-1 in
-// x and y) 4 units in front of the camera under white ambient light, with a
-// colour map (channel 10) of an 8 x 8 checker "checker.img" projected flat
-// along z, one colour of 4 x 4 texels to each quarter of the square.  64 x 64
-// into frame.png.
-const std::uint8_t kCheckerColours[2][2][3] = {{{255, 0, 0}, {0, 255, 0}},     // top rows: red, green
-                                               {{0, 0, 255}, {255, 255, 0}}};  // bottom: blue, yellow
-void SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// The square of the given colour with the given override records (maps on
-// file 3, the job folder's `mapName`); shading flags and information flags
-// as the render options and object records take them.
-struct SquareScene {
-  std::string mapName = "checker.img";
-  Colour colour{255, 255, 255, 255};
-  std::vector<std::uint8_t> records;
-  std::uint32_t shading = 0;
-  std::uint32_t info = 0x400000;
-};
-
-ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
-  ByteWriter elements;
-  AddFacetElement(elements, 1, scene.colour, {1, 2, 3, 4}, 1);
-  std::vector<std::int64_t> offsets;
-  const std::vector<std::uint8_t> fact = ObjectFile(
-      {GroupForm({{"CORD", Coordinates({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}})}, {"ELEM", elements.Bytes()}})},
-      &offsets);
-  SaveFile(job + "square.fact", fact);
-  ControlJobFile file;
-  file.table = {PathEntry(job, true), PathEntry(job + "frame.png"), PathEntry(job + "square.fact"),
-                PathEntry(job + scene.mapName)};
-  file.flags = 1u << 18;  // PNG files
-  file.frameData.assign(128, 0);
-  AddInit(file.commands, 1, 0, 1);
-  file.commands.Text("MAIN").BE32(1);
-  RenderOptionsFields options;
-  options.width = options.height = 64;
-  options.output = 3 | (4u << 14);
-  options.flags = scene.shading;
-  AddAmbientScene(file.commands, options);
-  file.commands.BE32(1).BE32(0).BE32(std::uint32_t(offsets[0])).BE32(2).BE32(0);
-  Matrix4Values place = kIdentityValues;
-  place[14] = 4;
-  AddObjectRecords(file.commands, place, {-1, -1, -1, 1, 1, 1}, scene.info, scene.records);
-  file.commands.Text("QUIT");
-  return file;
-}
-
-ControlJobFile TexturedSquareJob(const std::string& job, const MapFields& map) {
-  OwnFrame checker;
-  checker.right = checker.bottom = 8;
-  for (int row = 0; row < 8; ++row)
-    for (int x = 0; x < 8; ++x) {
-      const std::uint8_t* c = kCheckerColours[row / 4][x / 4];
-      checker.data.insert(checker.data.end(), c, c + 3);
-    }
-  SaveFile(job + "checker.img", OwnImageBytes({checker}));
-  SquareScene scene;
-  ByteWriter records;
-  Inline(records, "TMAP", TMAPBody(map));
-  scene.records = records.Bytes();
-  return SquareJob(job, scene);
-}
-
-// The checker over the square: texels 0..8 for model x and y -1..1, the
-// square at depth 0.5 of the map's range.
-MapFields SquareChecker() {
-  MapFields m;
-  m.mode = 10;
-  m.rect[2] = m.rect[3] = 8;
-  m.centre[0] = m.centre[1] = 4;
-  m.scale[0] = m.scale[1] = 4;
-  m.centre[2] = 0.5f;
-  m.fileIndex = 3;
-  return m;
-}
-
 // The 64 x 64 picture of a square job's run, which ended without an error.
 void ReadSquareFrame(const HostRun& run, const std::string& path, std::vector<std::uint8_t>* rgba) {
   ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
@@ -1531,6 +1454,111 @@ TEST_F(HostLinkTest, AMirrorShowsItsReflectionMapAlsoWhereItsRaysLeaveTheScene) 
   }
 }
 
+// A shader whose result is a map result of green for the diffuse colour,
+// masked by a map before it that only offers its value (reactive, white on
+// the square's left half, black on its right): the green shows where the
+// mask is 1 and the white square where it is 0.
+TEST_F(HostLinkTest, AShadersMapResultShowsWhereItsMaskIsOne) {
+  OwnFrame f;
+  f.right = f.bottom = 8;
+  for (int k = 0; k < 64; ++k) {
+    const std::uint8_t grey = k % 8 < 4 ? 255 : 0;
+    f.data.insert(f.data.end(), {grey, grey, grey});
+  }
+  SaveFile(job_ + "mask.img", OwnImageBytes({f}));
+  ProbeParameters p;
+  p.flags = kShaderMapResult;
+  p.coverage = 1;
+  p.mapColour[1] = 1;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&p);
+  ByteWriter records;
+  Inline(records, "TMAP", TMAPBody(SquareChecker()));
+  records.Text("ABLD").BE32(1u << 2);  // the map's value offered to what follows
+  records.Text("SHAD").Append(ShaderBlock(4, std::vector<std::uint8_t>(bytes, bytes + sizeof p), 10));
+  records.Text("ABLD").BE32((2u << 2) | 0x10);  // masked by the diffuse colour's offered value
+  SquareScene scene;
+  scene.mapName = "mask.img";
+  scene.records = records.Bytes();
+  scene.moreFiles = {std::string(TEST_SHADER_DIR) + "/probe.so"};
+  HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+  std::vector<std::uint8_t> rgba;
+  ASSERT_NO_FATAL_FAILURE(ReadSquareFrame(run, job_ + "frame.png", &rgba));
+  auto at = [&](int x, int y) { return &rgba[std::size_t(y * 64 + x) * 4]; };
+  for (int y : {18, 32, 46}) {
+    EXPECT_LE(at(14, y)[0], 2) << "green on the left, row " << y;
+    EXPECT_GE(at(14, y)[1], 253) << "green on the left, row " << y;
+    EXPECT_LE(at(14, y)[2], 2) << "green on the left, row " << y;
+    for (int k = 0; k < 3; ++k) EXPECT_GE(at(50, y)[k], 253) << "white on the right, row " << y;
+  }
+}
+
+// The black mirror square with a cube environment of six faces of their own
+// colours: the map alone and, with ray tracing on, the reflection rays that
+// leave the scene show one face's colour, the same both ways.  A cube set
+// with one face of another size is refused before anything is rendered.
+TEST_F(HostLinkTest, AMirrorShowsItsCubeEnvironmentAlsoWhereItsRaysLeaveTheScene) {
+  const std::uint8_t faces[6][3] = {{200, 40, 40}, {40, 200, 40}, {40, 40, 200},
+                                    {200, 200, 40}, {40, 200, 200}, {200, 40, 200}};
+  auto cubeSet = [&](std::int16_t lastSize) {
+    std::vector<OwnFrame> frames;
+    for (int face = 0; face < 6; ++face) {
+      OwnFrame f;
+      f.right = f.bottom = face == 5 ? lastSize : 4;
+      for (int k = 0; k < f.right * f.bottom; ++k) f.data.insert(f.data.end(), faces[face], faces[face] + 3);
+      frames.push_back(f);
+    }
+    SaveFile(job_ + "cube.img", OwnImageBytes(frames));
+  };
+  GATRRecord mirror = glass_scene::Material();
+  mirror.colour26 = {255, 255, 255, 255};  // reflectivity 1
+  MapFields m;
+  m.projection = 4;
+  m.rect[2] = m.rect[3] = 4;
+  m.centre[0] = m.centre[1] = 2;
+  m.scale[0] = m.scale[1] = 2;
+  m.fileIndex = 3;
+  ByteWriter records;
+  records.Append(glass_scene::AttributeRecord(mirror));
+  Inline(records, "RMAP", TMAPBody(m));
+  auto scene = [&](std::uint32_t shading, std::uint32_t info) {
+    SquareScene s;
+    s.mapName = "cube.img";
+    s.colour = Colour{255, 0, 0, 0};
+    s.records = records.Bytes();
+    s.shading = shading;
+    s.info = info;
+    return s;
+  };
+  auto faceAt = [&](const std::vector<std::uint8_t>& rgba, int x, int y) {
+    const std::uint8_t* p = &rgba[std::size_t(y * 64 + x) * 4];
+    for (int face = 0; face < 6; ++face)
+      if (std::abs(p[0] - faces[face][0]) <= 2 && std::abs(p[1] - faces[face][1]) <= 2 &&
+          std::abs(p[2] - faces[face][2]) <= 2)
+        return face;
+    ADD_FAILURE() << "pixel " << x << ", " << y << " is " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+    return -1;
+  };
+  cubeSet(4);
+  int seen = -2;
+  for (const auto& [name, shading, info] : {std::tuple{"the map alone", 0u, 0x400000u},
+                                            std::tuple{"ray-traced reflections", 3u, 0x402000u}}) {
+    SCOPED_TRACE(name);
+    HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene(shading, info))), "--threads", "2"});
+    std::vector<std::uint8_t> rgba;
+    ASSERT_NO_FATAL_FAILURE(ReadSquareFrame(run, job_ + "frame.png", &rgba));
+    const int face = faceAt(rgba, 32, 32);
+    if (seen != -2) EXPECT_EQ(face, seen) << "the same face both ways";
+    seen = face;
+    for (int k = 0; k < 3; ++k) EXPECT_LE(rgba[k], 2) << "the background stays black";
+  }
+  for (std::int16_t size : {std::int16_t(3), std::int16_t(5)}) {
+    cubeSet(size);
+    HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene(3, 0x402000))), "--threads", "2"});
+    EXPECT_EQ(run.Starting("error ").rfind("25 TRTN", 0), 0u) << size << ": " << run.Starting("error ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+  }
+}
+
 // The square displaced by a uniform white map along the map's axis, towards
 // the eye: its silhouette grows or shrinks as its depth changes by the
 // map's amount.  The map reaches past the square, so every corner has the
@@ -1564,6 +1592,184 @@ TEST_F(HostLinkTest, ADisplacedSquareMovesByTheMapsAmount) {
   for (float amount : {0.5f, -0.5f}) {
     // The square 4 units away moves to 4 - amount.
     EXPECT_NEAR(halfWidth(amount), flat * 4 / (4 - amount), 0.5f) << amount;
+  }
+}
+
+// A 256 x 256 map whose green is the texel's column and blue its row, on
+// the square by the projections: the colour at a pixel tells the texel the
+// projection chose there.  The cylinder's and the sphere's centre lie 0.6
+// behind the square, so their angles bend the columns away from the flat
+// map's.  u and v are 128 at the square's centre.
+TEST_F(HostLinkTest, EachProjectionPutsItsTexelsWhereItsShapeSays) {
+  SaveFile(job_ + "ramp.img", OwnImageBytes({RGBFrame(256, 256, 0)}));
+  constexpr double kDepth = 0.6;
+  const double angular = 128 / std::atan(1 / kDepth);  // the square's edges at texels 0 and 256
+  struct Case {
+    const char* name;
+    std::int16_t projection;
+    double scale;
+    double (*offset)(double x);  // the texel's distance from 128 at model x (or y)
+  } cases[] = {
+      {"flat", 0, 128, [](double x) { return 128 * x; }},
+      {"cylindrical", 2, angular, [](double x) { return 128 * std::atan(x / kDepth) / std::atan(1 / kDepth); }},
+      {"spherical", 3, angular, [](double x) { return 128 * std::atan(x / kDepth) / std::atan(1 / kDepth); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapFields m;
+    m.flags |= 0x2000;  // no depth range
+    m.mode = 10;
+    m.projection = c.projection;
+    m.rect[2] = m.rect[3] = 256;
+    m.centre[0] = m.centre[1] = 128;
+    m.scale[0] = m.scale[1] = float(c.scale);
+    m.fileIndex = 3;
+    if (c.projection != 0) m.matrix.m[3][2] = -kDepth;
+    ByteWriter records;
+    Inline(records, "TMAP", TMAPBody(m));
+    SquareScene scene;
+    scene.mapName = "ramp.img";
+    scene.records = records.Bytes();
+    HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+    std::vector<std::uint8_t> rgba;
+    ASSERT_NO_FATAL_FAILURE(ReadSquareFrame(run, job_ + "frame.png", &rgba));
+    // Along the middle row u follows x; along the middle column v follows y
+    // (for the cylinder v stays linear).  25 pixels per unit at depth 4; a
+    // texel's value lies at its centre, half a texel on.
+    for (int p : {10, 20, 26, 38, 44, 54}) {
+      const double model = (p - 32) / 25.0;
+      const std::size_t row = std::size_t(32 * 64 + p) * 4, column = std::size_t(p * 64 + 32) * 4;
+      EXPECT_NEAR(rgba[row + 1], 127.5 + c.offset(model), 3) << "u at pixel " << p;
+      const double v = c.projection == 2 ? c.scale * model : c.offset(model);
+      EXPECT_NEAR(std::fabs(rgba[column + 2] - 127.5), std::fabs(v), 3) << "v at pixel " << p;
+    }
+  }
+}
+
+// A clip map, dark in its middle: the square has a hole there, through
+// which the background shows, and keeps the rest.
+TEST_F(HostLinkTest, AClipMapCutsAHoleWhereItIsDark) {
+  OwnFrame f;
+  f.right = f.bottom = 8;
+  for (int k = 0; k < 64; ++k) {
+    const int x = k % 8, y = k / 8;
+    const std::uint8_t grey = x >= 2 && x < 6 && y >= 2 && y < 6 ? 0 : 255;
+    f.data.insert(f.data.end(), {grey, grey, grey});
+  }
+  SaveFile(job_ + "hole.img", OwnImageBytes({f}));
+  MapFields m = SquareChecker();
+  m.mode = 3;
+  ByteWriter records;
+  Inline(records, "TMAP", TMAPBody(m));
+  SquareScene scene;
+  scene.mapName = "hole.img";
+  scene.records = records.Bytes();
+  scene.shading = 0x20;  // transparency rendered
+  HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+  std::vector<std::uint8_t> rgba;
+  ASSERT_NO_FATAL_FAILURE(ReadSquareFrame(run, job_ + "frame.png", &rgba));
+  auto at = [&](int x, int y) { return &rgba[std::size_t(y * 64 + x) * 4]; };
+  for (int k = 0; k < 4; ++k) EXPECT_LE(at(32, 32)[k], 2) << "the hole shows the black background, channel " << k;
+  for (const auto& [x, y] : {std::pair{10, 32}, std::pair{32, 10}, std::pair{52, 52}})
+    for (int k = 0; k < 4; ++k) EXPECT_GE(at(x, y)[k], 253) << "the square stays at " << x << ", " << y;
+}
+
+// The square lit from its left by a point light, bumped by a ridge (heights
+// rising to its middle column and falling after it) or a valley, or given a
+// normal map of one normal leaning left or right.  The ridge and the valley
+// lean the two halves' normals opposite ways: one makes the left half
+// brighter against the right than the unmapped square does, the other less.
+// The normal leaning towards the light makes the square brighter than the
+// unmapped one, the other darker.
+TEST_F(HostLinkTest, BumpAndNormalMapsTurnTheSquareToAndFromTheLight) {
+  auto save = [&](const char* name, auto texel) {
+    OwnFrame f;
+    f.right = f.bottom = 8;
+    for (int k = 0; k < 64; ++k) {
+      const std::array<std::uint8_t, 3> c = texel(k % 8);
+      f.data.insert(f.data.end(), c.begin(), c.end());
+    }
+    SaveFile(job_ + name, OwnImageBytes({f}));
+  };
+  auto grey = [](int g) { return std::array<std::uint8_t, 3>{std::uint8_t(g), std::uint8_t(g), std::uint8_t(g)}; };
+  save("ridge.img", [&](int x) { return grey(x < 4 ? x * 60 : (7 - x) * 60); });
+  save("valley.img", [&](int x) { return grey(x < 4 ? 240 - x * 60 : 240 - (7 - x) * 60); });
+  save("left.img", [](int) { return std::array<std::uint8_t, 3>{0, 128, 0}; });
+  save("right.img", [](int) { return std::array<std::uint8_t, 3>{255, 128, 0}; });
+  // The mean green of the left and of the right quarter.
+  struct Halves {
+    double left = 0, right = 0;
+  };
+  auto halves = [&](const char* name, std::uint16_t channel) {
+    SquareScene scene;
+    scene.shading = 1;  // lit
+    scene.lights = {lit_scene::PointLight(-4, 0, 2, 50)};
+    if (channel != 0) {
+      MapFields m = SquareChecker();
+      m.flags |= 0x2000;  // no depth range
+      m.mode = channel;
+      m.value = 2;
+      ByteWriter records;
+      Inline(records, "TMAP", TMAPBody(m));
+      scene.mapName = name;
+      scene.records = records.Bytes();
+    }
+    HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+    std::vector<std::uint8_t> rgba;
+    ReadSquareFrame(run, job_ + "frame.png", &rgba);
+    Halves h;
+    if (rgba.size() < 64 * 64 * 4) return h;
+    for (int y = 26; y < 38; ++y)
+      for (int x = 14; x < 20; ++x) {
+        h.left += rgba[std::size_t(y * 64 + x) * 4 + 1] / 72.0;
+        h.right += rgba[std::size_t(y * 64 + 63 - x) * 4 + 1] / 72.0;
+      }
+    return h;
+  };
+  const Halves flat = halves("", 0);
+  ASSERT_GT(flat.left, flat.right) << "the light is on the left";
+  const Halves ridge = halves("ridge.img", 1), valley = halves("valley.img", 1);
+  const double a = (ridge.left - ridge.right) - (flat.left - flat.right);
+  const double b = (valley.left - valley.right) - (flat.left - flat.right);
+  EXPECT_GT(std::fabs(a), 10);
+  EXPECT_GT(std::fabs(b), 10);
+  EXPECT_LT(a * b, 0) << a << " and " << b << ": the ridge and the valley lean opposite ways";
+  const Halves left = halves("left.img", 27), right = halves("right.img", 27);
+  const double all = flat.left + flat.right;
+  EXPECT_GT(std::fabs(left.left + left.right - all), 20);
+  EXPECT_GT(std::fabs(right.left + right.right - all), 20);
+  EXPECT_LT((left.left + left.right - all) * (right.left + right.right - all), 0)
+      << "one normal leans towards the light, the other away";
+}
+
+// Map records of no-number or lying fields render (the map adding what it
+// can) or end with an error, and the renderer ends normally either way.
+TEST_F(HostLinkTest, MapsOfDamagedFieldsRenderOrEndWithAnError) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    void (*damage)(MapFields&, double, double);
+  } cases[] = {
+      {"centre of no number", [](MapFields& m, double n, double) { m.centre[0] = float(n); }},
+      {"infinite scale", [](MapFields& m, double, double i) { m.scale[1] = float(i); }},
+      {"placement of no number", [](MapFields& m, double n, double) { m.matrix.m[1][1] = n; }},
+      {"bump of no number", [](MapFields& m, double n, double) { m.mode = 1, m.value = float(n); }},
+      {"cylinder at infinity", [](MapFields& m, double, double i) { m.projection = 2, m.matrix.m[3][2] = i; }},
+      {"rectangle past the picture", [](MapFields& m, double, double) { m.rect[2] = m.rect[3] = 32000; }},
+      {"empty rectangle", [](MapFields& m, double, double) { m.rect[2] = m.rect[3] = 0; }},
+      {"blur of no number", [](MapFields& m, double n, double) { m.flags |= 1u << 5, m.minBlur = float(n); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapFields m = SquareChecker();
+    c.damage(m, nan, inf);
+    HostRun run = RunHost({"--control", WriteJob(TexturedSquareJob(job_, m)), "--threads", "2"});
+    EXPECT_EQ(run.log.back(), "client-exit 0") << run.Starting("error-text ");
+    if (run.Has("error 0  0")) {
+      std::vector<std::uint8_t> rgba;
+      int w = 0, h = 0;
+      EXPECT_TRUE(ReadPngRGBA(job_ + "frame.png", &rgba, &w, &h));
+    }
   }
 }
 

@@ -13,6 +13,3 @@
 #include "renderer/services/fact_records/FactRecords.h"
 #include "renderer/services/errors/UError.h"
 
-int gSampledLayers = 0;
-
-void SampleBackgroundLayer(BackgroundLayer*, float*, float, float, const float*, void*, void*) { ++gSampledLayers; }

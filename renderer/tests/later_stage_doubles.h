@@ -8,5 +8,3 @@
 struct GroupRec;
 struct UFFileRec;
 
-// Samples of the background's image layers taken.
-extern int gSampledLayers;

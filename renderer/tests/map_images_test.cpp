@@ -143,6 +143,7 @@ TEST_F(MapImagesTest, BadFrameHeadersEndTheJobNamingTheFile) {
       {"inverted.img", OwnImageBytes({inverted}), "TRTN 25"},
       {"empty.img", OwnImageBytes({empty}), "TRTN 25"},
       {"larger.img", OwnImageBytes({RGBFrame(2, 2, 0), RGBFrame(3, 2, 0)}), "TRTN 25"},
+      {"smaller.img", OwnImageBytes({RGBFrame(3, 2, 0), RGBFrame(3, 1, 0)}), "TRTN 25"},
       {"packing.img", OwnImageBytes({compressedTwo}), "TRTN 11"},
       {"huge.img", OwnImageBytes({huge}), "TRTN 25"},
       {"hugepacked.img", OwnImageBytes({hugePacked}), "TRTN 25"},
@@ -153,7 +154,8 @@ TEST_F(MapImagesTest, BadFrameHeadersEndTheJobNamingTheFile) {
   };
   for (const Case& c : cases) {
     UEInitialize();
-    TextureMapRec* map = NewMap(Write(c.name, c.bytes), "", 0, std::string(c.name) == "larger.img" ? 6 : 1);
+    const bool cube = c.name == std::string("larger.img") || c.name == std::string("smaller.img");
+    TextureMapRec* map = NewMap(Write(c.name, c.bytes), "", 0, cube ? 6 : 1);
     LoadMap(map);
     EXPECT_TRUE(UEAborted()) << c.name;
     EXPECT_EQ(ErrorId(), c.id) << c.name;

@@ -8,7 +8,8 @@
 // the machine), "movie" (the cube in three frames into "movie.mov",
 // run-length coded at depth 24 and 30 frames a second), "vertex" and
 // "vertex_traced" (the cubes greyed by the probe shader from the vertices
-// it reads, into "vertex.png", with ray tracing off and on).
+// it reads, into "vertex.png", with ray tracing off and on), "textured" (the
+// renderer tests' square under a flat checker map, 64 x 64 into "frame.png").
 #include <array>
 #include <cstring>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "frame_builder.h"
 #include "graph_probe_data.h"
 #include "renderer/tests/shaders/probe_shader.h"
+#include "textured_square_job.h"
 #include "vertex_probe_job.h"
 
 namespace {
@@ -212,6 +214,8 @@ int main(int argc, char** argv) {
     file = SceneJob(folder);
   } else if (kind == "gi") {
     file = GIJob(folder);
+  } else if (kind == "textured") {
+    file = TexturedSquareJob(folder, SquareChecker());
   } else if (kind == "slow") {
     file = CubeJob(folder, 640, 480, 24);
   } else if (kind == "endless") {

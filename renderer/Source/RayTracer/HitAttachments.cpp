@@ -10,6 +10,7 @@
 #include "renderer/Source/FacetParams.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/GroupSetup.h"
+#include "renderer/Source/MapPositions.h"
 #include "renderer/Source/MapShading.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracer/RayPool.h"
@@ -79,6 +80,7 @@ constexpr std::uint32_t kFrontSideOnly = 0x40;  // map mode word
 // 0, 2, 3) in the map's coordinates: its texture set, or its model-space
 // positions for a map that projects; and the hit's barycentric weights.
 struct HitMapCorners {
+  const Coord* corner[3];
   double x[3], y[3], z[3];
   double weight[3];
 };
@@ -86,8 +88,9 @@ HitMapCorners MapCorners(const RayRecord* r, const TextureMapRec* map) {
   const Facet* f = r->hitFacet;
   const GroupRec* g = f->group;
   const std::int32_t s = r->hitTriangle < 2 ? 2 : r->hitTriangle > 3 ? 3 : r->hitTriangle;
-  const Coord* corner[3] = {f->vertex[0], f->vertex[s - 1], f->vertex[s]};
-  HitMapCorners c{{}, {}, {}, {1 - r->hitU - r->hitV, r->hitU, r->hitV}};
+  HitMapCorners c{{f->vertex[0], f->vertex[s - 1], f->vertex[s]}, {}, {}, {},
+                  {1 - r->hitU - r->hitV, r->hitU, r->hitV}};
+  const Coord* const* corner = c.corner;
   const std::int32_t set = GetMapIndexUV(g, map);
   for (int i = 0; i < 3; ++i) {
     if (set >= 0 && (g->flags & kGroupStoresTexture)) {
@@ -102,6 +105,26 @@ HitMapCorners MapCorners(const RayRecord* r, const TextureMapRec* map) {
   }
   if (set >= 0) WrapTextureSet(g, c.x, c.y, 3);
   return c;
+}
+
+constexpr std::uint32_t kCoordinateFrames = 0x40000000;  // group mapFlags: bump frames on the vertices
+
+// The frame a bump map's slopes are taken in at the hit: the map's own, or
+// the corners' frames of its bump set interpolated and carried through it.
+void HitBumpFrame(const RayRecord* r, const TextureMapRec* map, const HitMapCorners& c, float frame[9]) {
+  const GroupRec* g = r->hitFacet->group;
+  const std::int32_t set = (g->mapFlags & kCoordinateFrames) ? GetMapIndexBumpUV(g, map) : -1;
+  if (set < 0) {
+    MapEyeFrame(map, nullptr, frame);
+    return;
+  }
+  float point[9] = {};
+  for (int i = 0; i < 3; ++i) {
+    float corner[9];
+    std::memcpy(corner, reinterpret_cast<const unsigned char*>(c.corner[i]) + g->bumpOffset[set], sizeof corner);
+    for (int k = 0; k < 9; ++k) point[k] += float(c.weight[i]) * corner[k];
+  }
+  MapEyeFrame(map, point, frame);
 }
 
 // A texture map at the hit, unfiltered (a ray has no neighbour samples).
@@ -128,7 +151,13 @@ void HitTextureMap(RayRecord* r, TextureMapRec* map) {
   MapThreadState& state = map->threadStates[v.threadIndex];
   state.u = float(p[0]), state.v = float(p[1]), state.w = float(p[2]);
   v.currentMap = map;
-  CalcTextureRT(&v, code, nullptr, false);
+  if (!(map->flags & kMapNeedsBumpFrame)) {
+    CalcTextureRT(&v, code, nullptr, false);
+    return;
+  }
+  float frame[9];
+  HitBumpFrame(r, map, c, frame);
+  CalcTextureRT(&v, code, frame, false);
 }
 
 }  // namespace
@@ -164,9 +193,7 @@ bool ShadeHitAttachments(RayRecord* r) {
         if (ThreadFlag(GIRayActive, v.threadIndex) && (a->kind == kAttachReflectionMap || (flags & kMapNeedsBumpFrame)))
           break;
         if (a->kind == kAttachTextureMap) {
-          // Bump maps need the hit's tangent frame, which rays do not carry
-          // yet: the hit is shaded unbumped.
-          if (!(flags & kMapNeedsBumpFrame)) HitTextureMap(r, reinterpret_cast<TextureMapRec*>(a));
+          HitTextureMap(r, reinterpret_cast<TextureMapRec*>(a));
           break;
         }
         auto* map = reinterpret_cast<TextureMapRec*>(a);

@@ -1,0 +1,114 @@
+// A 1920 x 1080 frame of a lit plane that fills it, with a colour map and a
+// bump map of one 8 x 8 checker, against the same frame without maps, each
+// rendered through the renderer entry as a job on every thread.  Reported
+// per frame: its time, the unmapped frame's time in the same run and
+// `maps_cost`, the one over the other.  Goal: the maps cost at most 1.5x.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/byte_order.h"
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/UMemory.h"
+#include "renderer/bench/bench_job_folder.h"
+#include "renderer/bridge/HostRecord.h"
+#include "renderer/services/errors/UError.h"
+#include "renderer/services/files/UFile.h"
+#include "renderer/tests/lit_scene.h"
+#include "renderer/tests/own_image_bytes.h"
+#include "renderer/tests/textured_square_job.h"
+
+namespace {
+
+BenchJobFolder& TheJob() { return TheBenchJobFolder("mapped-frame-bench", 512u << 20); }
+
+// The plane's scene: 25 pixels a unit at its depth, so +-40 units cover the
+// frame; with maps, the checker as its colour and as its bump heights.
+SquareScene Plane(bool mapped) {
+  SquareScene scene;
+  scene.width = 1920;
+  scene.height = 1080;
+  scene.halfSide = 40;
+  scene.shading = 1;  // lit
+  scene.lights = {lit_scene::PointLight(-4, 0, 2, 50)};
+  if (!mapped) return scene;
+  MapFields colour = SquareChecker(), bump = SquareChecker();
+  for (MapFields* m : {&colour, &bump}) m->scale[0] = m->scale[1] = 0.1f;  // 80 repeats across the plane
+  colour.flags |= 0x18;  // repeating in u and v
+  bump.flags = colour.flags;
+  bump.mode = 1;
+  bump.value = 2;
+  ByteWriter records;
+  Inline(records, "TMAP", TMAPBody(colour));
+  Inline(records, "TMAP", TMAPBody(bump));
+  scene.records = records.Bytes();
+  return scene;
+}
+
+// One frame's seconds; negative when it failed.
+double Render(bool mapped) {
+  BenchJobFolder& job = TheJob();
+  UEInitialize();
+  InitMemory(512u << 20);
+  UFInitialize();
+  UFSetDefaultPath((job.home + "Rezaro_64").c_str());
+  OwnFrame checker;
+  checker.right = checker.bottom = 8;
+  for (int k = 0; k < 64; ++k) {
+    const std::uint8_t grey = (k % 8 < 4) == (k / 8 < 4) ? 230 : 40;
+    checker.data.insert(checker.data.end(), {grey, grey, grey});
+  }
+  SaveFile(job.folder + "checker.img", OwnImageBytes({checker}));
+  const ControlJobFile control = SquareJob(job.folder, Plane(mapped));
+  {
+    const std::vector<std::uint8_t> bytes = control.Bytes();
+    std::ofstream(job.folder + "job.ccn", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  Atlas::StoreLE32(job.record.data() + kHRThreadCount, std::max(1u, std::thread::hardware_concurrency()));
+  Atlas::StoreLE32(job.record.data() + kHRErrorNumber, 0);
+  const auto start = std::chrono::steady_clock::now();
+  const bool done = CameraMain(job.record.data()) == 1 && Atlas::LoadLE32(job.record.data() + kHRErrorNumber) == 0;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  FinishCameraHost();
+  std::filesystem::remove(job.folder + "frame.png");
+  return done ? seconds : -1;
+}
+
+void BM_MappedFrame(benchmark::State& state) {
+  const bool mapped = state.range(0) != 0;
+  Render(false);  // warms the caches
+  double plain = 0;
+  for (std::int64_t i = 0; i < state.max_iterations; ++i) {
+    const double s = Render(false);
+    if (s < 0) {
+      state.SkipWithError("the unmapped frame failed");
+      return;
+    }
+    plain += s;
+  }
+  plain /= double(state.max_iterations);
+  double total = 0;
+  for (auto _ : state) {
+    const double s = Render(mapped);
+    if (s < 0) {
+      state.SkipWithError("the frame failed");
+      return;
+    }
+    total += s;
+    state.SetIterationTime(s);
+  }
+  const double mean = total / double(state.iterations());
+  state.counters["frame_ms"] = mean * 1000;
+  state.counters["unmapped_ms"] = plain * 1000;
+  state.counters["maps_cost"] = plain > 0 ? mean / plain : 0;
+}
+BENCHMARK(BM_MappedFrame)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "textured_square_job.h"
+
+#include <fstream>
+
+#include "own_image_bytes.h"
+
+const std::uint8_t kCheckerColours[2][2][3] = {{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {255, 255, 0}}};
+
+void SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
+  ByteWriter elements;
+  AddFacetElement(elements, 1, scene.colour, {1, 2, 3, 4}, 1);
+  std::vector<std::int64_t> offsets;
+  const float h = scene.halfSide;
+  const std::vector<std::uint8_t> fact = ObjectFile(
+      {GroupForm({{"CORD", Coordinates({{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}})}, {"ELEM", elements.Bytes()}})},
+      &offsets);
+  SaveFile(job + "square.fact", fact);
+  ControlJobFile file;
+  file.table = {PathEntry(job, true), PathEntry(job + "frame.png"), PathEntry(job + "square.fact"),
+                PathEntry(job + scene.mapName)};
+  for (const std::string& path : scene.moreFiles) file.table.push_back(PathEntry(path));
+  file.flags = 1u << 18;  // PNG files
+  file.frameData.assign(128, 0);
+  AddInit(file.commands, 1, 0, 1);
+  file.commands.Text("MAIN").BE32(1);
+  RenderOptionsFields options;
+  options.width = scene.width;
+  options.height = scene.height;
+  options.output = 3 | (4u << 14);
+  options.flags = scene.shading;
+  if (scene.lights.empty()) {
+    AddAmbientScene(file.commands, options);
+  } else {
+    AddRenderOptions(file.commands, options);
+    AddCamera(file.commands, CameraFields{});
+    std::vector<LightFields> lights = scene.lights;
+    LightFields ambient;
+    ambient.kind = 1;
+    ambient.intensity = 0.1f;
+    lights.insert(lights.begin(), ambient);
+    AddLights(file.commands, lights);
+    AddBackground(file.commands, BackgroundFields{});
+  }
+  file.commands.BE32(1).BE32(0).BE32(std::uint32_t(offsets[0])).BE32(2).BE32(0);
+  Matrix4Values place = kIdentityValues;
+  place[14] = 4;
+  AddObjectRecords(file.commands, place, {-h, -h, -1, h, h, 1}, scene.info, scene.records);
+  file.commands.Text("QUIT");
+  return file;
+}
+
+ControlJobFile TexturedSquareJob(const std::string& job, const MapFields& map) {
+  OwnFrame checker;
+  checker.right = checker.bottom = 8;
+  for (int row = 0; row < 8; ++row)
+    for (int x = 0; x < 8; ++x) {
+      const std::uint8_t* c = kCheckerColours[row / 4][x / 4];
+      checker.data.insert(checker.data.end(), c, c + 3);
+    }
+  SaveFile(job + "checker.img", OwnImageBytes({checker}));
+  SquareScene scene;
+  ByteWriter records;
+  Inline(records, "TMAP", TMAPBody(map));
+  scene.records = records.Bytes();
+  return SquareJob(job, scene);
+}
+
+MapFields SquareChecker() {
+  MapFields m;
+  m.mode = 10;
+  m.rect[2] = m.rect[3] = 8;
+  m.centre[0] = m.centre[1] = 4;
+  m.scale[0] = m.scale[1] = 4;
+  m.centre[2] = 0.5f;
+  m.fileIndex = 3;
+  return m;
+}

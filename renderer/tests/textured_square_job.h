@@ -1,0 +1,46 @@
+#pragma once
+// A textured square: "square.fact" (one white quadrilateral, corners +-1 in
+// x and y) 4 units in front of the camera under white ambient light, with a
+// colour map (channel 10) of an 8 x 8 checker "checker.img" projected flat
+// along z, one colour of 4 x 4 texels to each quarter of the square.  64 x 64
+// into frame.png.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "control_file_builder.h"
+#include "frame_builder.h"
+#include "record_bodies.h"
+
+// The checker's colours: its top rows red and green, its bottom rows blue
+// and yellow.
+extern const std::uint8_t kCheckerColours[2][2][3];
+
+void SaveFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// The square of the given colour with the given override records (maps on
+// file 3, the job folder's `mapName`); shading flags and information flags
+// as the render options and object records take them.
+struct SquareScene {
+  std::string mapName = "checker.img";
+  Colour colour{255, 255, 255, 255};
+  std::vector<std::uint8_t> records;
+  std::uint32_t shading = 0;
+  std::uint32_t info = 0x400000;
+  // Lights beside the ambient light; without them the ambient light is white.
+  std::vector<LightFields> lights;
+  // Paths for the file table after the map (from index 4).
+  std::vector<std::string> moreFiles;
+  // The frame's size in pixels and the square's half side in model units.
+  std::int32_t width = 64, height = 64;
+  float halfSide = 1;
+};
+
+// The scene's job in the folder `job` (which gets its object file).
+ControlJobFile SquareJob(const std::string& job, const SquareScene& scene);
+// The white square under white ambient light with the map, on the checker
+// it writes into the folder.
+ControlJobFile TexturedSquareJob(const std::string& job, const MapFields& map);
+// The checker over the square: texels 0..8 for model x and y -1..1, the
+// square at depth 0.5 of the map's range.
+MapFields SquareChecker();
