@@ -78,18 +78,18 @@ resource 'FMNU' 300 {
 }
 
 resource 'FMNU' 138 {
-    stnd "Pick Groups" disabled        # 1
-    stnd "Pick Cameras" disabled       # 2
-    stnd "Pick Lights" disabled        # 3
-    stnd "Pick IK Handles" disabled    # 4
+    stnd "Pick Groups"                 # 1
+    stnd "Pick Cameras"                # 2
+    stnd "Pick Lights"                 # 3
+    stnd "Pick IK Handles"             # 4
     sept                               # 5
     scut "Select All" key "A" # 6
     stnd "Select None"        # 7
     stnd "Invert Selection"   # 8
     sept                               # 9
-    scut "Find..." key "F" disabled    # 10
-    scut "Find Next" key "G" disabled  # 11
-    stnd "Find All..." disabled        # 12
+    scut "Find..." key "F"             # 10
+    scut "Find Next" key "G"           # 11
+    stnd "Find All..."                 # 12
     subm "By State" menu 141           # 13
     subm "By Kind" menu 143            # 14
     subm "By Label" menu 144           # 15
@@ -99,7 +99,7 @@ resource 'FMNU' 138 {
     subm "By Constraint" menu 146      # 19
 }
 
-resource 'FMNU' 140 { stnd "No Models" disabled }
+resource 'FMNU' 140 { stnd "None" disabled }  # rebuilt: one item per model file
 
 resource 'FMNU' 141 {
     stnd "Visible Elements"  # 1
@@ -132,7 +132,7 @@ resource 'FMNU' 143 {
 }
 
 resource 'FMNU' 144 {
-    stnd "Edit Label Names..." disabled  # 1
+    stnd "Edit Label Names..."           # 1
     stnd "-" disabled                    # 2
     sept                                 # 3
     stnd "Label 1"                    # 4 the name of label 1
