@@ -343,7 +343,7 @@ resource 'FMNU' 131 {
     sept                               # 9
     stnd "Layout Window" disabled      # 10
     sept                               # 11
-    scut "Close Window" key "W" disabled  # 12
+    scut "Close Window" key "W"        # 12
     stnd "Standard Layout" disabled    # 13
     sept                               # 14
     stnd "Display Option" disabled     # 15
