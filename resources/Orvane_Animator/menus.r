@@ -245,9 +245,9 @@ resource 'FMNU' 132 {
     stnd "Curve Operation" disabled       # 6
     subm "Curve Mode" menu 150            # 7
     sept                                  # 8
-    scut "Add Keys" key "K" disabled      # 9
-    stnd "Delete Keys" disabled           # 10
-    stnd "Delete All Keys" disabled       # 11
+    scut "Add Keys" key "K"               # 9
+    stnd "Delete Keys"                    # 10
+    stnd "Delete All Keys"                # 11
     sept                                  # 12
     stnd "Convert to Form 2" disabled     # 13
     stnd "Convert to Form 1" disabled     # 14

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator/shell/menu_state_services.h"
+#include "animator/shell/view_change_services.h"
 #include "animator/shell/tests/shell_test_support.h"
 
 class FWUserOp;
@@ -29,6 +30,19 @@ class MenuStateDouble : public MenuStateServices {
   bool cameraImports = false;
   bool imageDisplays = false;
   bool imageInFront = false;
+};
+
+// The views with a front window of the kind set (1 to 4 a 3-D view, 101
+// the layout window, 102 the path window); nothing else.
+class FrontWindowDouble : public ViewChangeServices {
+ public:
+  void Views_UpdateAll() override {}
+  void Views_InvalidateAllFull() override {}
+  void Views_InvalidateAllOverlay() override {}
+  void View_Redraw(std::int32_t, bool) override {}
+  void Windows_UpdateTitles(std::int32_t) override {}
+  std::int32_t Windows_FrontKind() override { return front; }
+  std::int32_t front = 1;
 };
 
 // The program's menu bar from the resources with the File menu's rules, on

@@ -34,17 +34,6 @@
 
 namespace {
 
-class FrontViewDouble : public ViewChangeServices {
- public:
-  void Views_UpdateAll() override {}
-  void Views_InvalidateAllFull() override {}
-  void Views_InvalidateAllOverlay() override {}
-  void View_Redraw(std::int32_t, bool) override {}
-  void Windows_UpdateTitles(std::int32_t) override {}
-  std::int32_t Windows_FrontKind() override { return front; }
-  std::int32_t front = 1;
-};
-
 class SceneEditCommands : public shell_test::ProjectTest {
  protected:
   void SetUp() override {
@@ -103,7 +92,7 @@ class SceneEditCommands : public shell_test::ProjectTest {
   }
   shell_test::MenuStateDouble state;
   shell_test::ImportDialogQuestions questions_{dialog_};
-  FrontViewDouble views;
+  shell_test::FrontWindowDouble views;
 };
 
 TEST_F(SceneEditCommands, AModelFileGoesWithItsGroupsAndEverythingBelowThemInOneStep) {
