@@ -203,7 +203,7 @@ resource 'FMNU' 139 {
     stnd "Aim Lights" disabled            # 7
     stnd "Light Self-Source" disabled     # 8
     sept                                  # 9
-    stnd "Revert Groups" disabled         # 10
+    stnd "Revert Groups"                  # 10
     sept                                  # 11
     stnd "Edit Material" disabled         # 12
     sept                                  # 13
