@@ -63,14 +63,16 @@ std::uint32_t GroupFormAt(Atlas::Strm_Stream& s, std::int32_t position) {
   return size - 4;
 }
 
-void DropMaps(Element* group) {
+// Whether the group's maps are gone: only then are the file's read, so
+// that a map the scene cannot remove is not doubled.
+bool DropMaps(Element* group) {
   SceneOwnerServices* owners = SceneOwners::Get();
   while (Atlas::ObjectNode* map = group->textureMaps) {
-    if (!owners) return;
+    if (!owners) return false;
     owners->TextureMap_Remove(map, true);
-    // A remove that left the map in place would loop for ever.
-    if (group->textureMaps == map) return;
+    if (group->textureMaps == map) return false;
   }
+  return true;
 }
 
 void DropAnimation(Element* group) {
@@ -88,10 +90,10 @@ void RevertGroup(Atlas::Strm_Stream& s, Element* group, std::uint32_t options) {
   Element_GetDeformLinks(group, nullptr, nullptr, nullptr, &position);
   const std::uint32_t size = GroupFormAt(s, position);
   if (size == 0) return;
-  if (options & kRevertMaps) DropMaps(group);
+  const bool maps = (options & kRevertMaps) && DropMaps(group);
   if (options & kRevertAnimation) DropAnimation(group);
-  ReadGroupShading(s, size, group, (options & kRevertMaps) != 0, true);
-  if (options & kRevertMaps)
+  ReadGroupShading(s, size, group, maps, true);
+  if (maps)
     if (UndoServices* undo = Undo::Get())
       for (Atlas::ObjectNode* map = group->textureMaps; map; map = map->next) undo->Undo_RecordCreation(map);
 }

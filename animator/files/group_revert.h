@@ -4,8 +4,9 @@
 // recorded when it was read.
 #include <cstdint>
 
-// Option bits: 0 the group's maps are replaced by the file's (their images
-// found again), 1 the keys of the group's channel group 2 go first.
+// Option bits: 0 the group's maps are replaced by the file's (kept, and
+// the file's left, when the scene cannot remove them), 1 the keys of the
+// group's channel group 2 go first.
 constexpr std::uint32_t kRevertMaps = 1u << 0;
 constexpr std::uint32_t kRevertAnimation = 1u << 1;
 
