@@ -282,6 +282,9 @@ TEST_F(SceneEditCommands, RevertGroupsRereadsTheGroupAndSkipsAFormThatIsNoLonger
   rewrite(kept);
   ASSERT_TRUE(revert());
   EXPECT_EQ(owners_.shadingApplied, applied + 2) << "the file as it was";
+  std::filesystem::remove(file);
+  ASSERT_TRUE(revert()) << "a missing file ends the revert quietly";
+  EXPECT_EQ(owners_.shadingApplied, applied + 2);
   EXPECT_EQ(undo_.open, 0);
 
   Project_State().open = false;
