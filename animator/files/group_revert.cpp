@@ -10,6 +10,7 @@
 #include "animator/files/feedback_scopes.h"
 #include "animator/files/model_file_relink.h"
 #include "animator/files/object_file_format.h"
+#include "animator/files/object_form_reading.h"
 #include "animator/files/object_form_common.h"
 #include "animator/files/object_group_forms.h"
 #include "animator/scene/change_queue.h"
@@ -123,8 +124,10 @@ std::int32_t RevertGroupsFromFile(std::uint32_t options) {
   if (ownStep) undo->Undo_BeginStep();
   std::int32_t done = 0, read = 0;
   bool complete = true;
+  Element* reading = nullptr;
   try {
     for (Element* model : models) {
+      reading = model;
       Atlas::FS_Locator file;
       ModelFile_GetFileSpec(model, &file);
       Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
@@ -139,6 +142,7 @@ std::int32_t RevertGroupsFromFile(std::uint32_t options) {
     complete = false;
   } catch (const Atlas::Env_ExceptionX&) {
     complete = false;
+    ModelFile_AlertReadFailed(reading);
   }
   if (ownStep) undo->Undo_EndStep();
   if (complete) {

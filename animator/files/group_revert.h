@@ -13,8 +13,8 @@ constexpr std::uint32_t kRevertAnimation = 1u << 1;
 // The selected groups of every model file that owns one, each model's file
 // opened once, inside one undo step.  A group whose recorded position does
 // not hold a FORM 'GRUP' inside the file (the file changed since) is
-// counted but not read.  A cancel or a read error ends the revert with the
-// groups read so far kept.  Answers the number of groups read.
+// counted but not read.  A cancel or a read error (alerted) ends the
+// revert with the groups read so far kept.  Answers the number of groups read.
 std::int32_t RevertGroupsFromFile(std::uint32_t options);
 // Whether the selection holds a group of a model file.
 bool RevertGroups_Available();

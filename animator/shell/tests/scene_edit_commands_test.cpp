@@ -279,12 +279,23 @@ TEST_F(SceneEditCommands, RevertGroupsRereadsTheGroupAndSkipsAFormThatIsNoLonger
     ASSERT_TRUE(revert());
     EXPECT_EQ(owners_.shadingApplied, applied + 1) << "no group FORM at the recorded place";
   }
+  EXPECT_TRUE(alerts.alerts.empty()) << "a group not found is only counted";
   rewrite(kept);
   ASSERT_TRUE(revert());
   EXPECT_EQ(owners_.shadingApplied, applied + 2) << "the file as it was";
+
+  // A chunk inside the group's FORM claiming more than the FORM holds, and
+  // then no file at all: each ends the revert with the read alert.
+  std::string damaged = kept;
+  damaged.replace(std::size_t(position) + 16, 4, "\x7f\xff\xff\xf0", 4);
+  rewrite(damaged);
+  ASSERT_TRUE(revert());
   std::filesystem::remove(file);
-  ASSERT_TRUE(revert()) << "a missing file ends the revert quietly";
+  ASSERT_TRUE(revert());
   EXPECT_EQ(owners_.shadingApplied, applied + 2);
+  ASSERT_EQ(alerts.alerts.size(), 2u);
+  for (const auto& [kind, text] : alerts.alerts) EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
+  EXPECT_EQ(undo_.open, 0);
   EXPECT_EQ(undo_.open, 0);
 
   Project_State().open = false;
