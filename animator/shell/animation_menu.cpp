@@ -15,12 +15,16 @@
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/view_change_services.h"
 #include "framework/op_menu.h"
+#include "framework/platform_utilities.h"
+#include "framework/window_system.h"
 
 namespace {
 
 constexpr std::int16_t kItemAddKeys = 9;
 constexpr std::int16_t kItemDeleteKeys = 10;
 constexpr std::int16_t kItemDeleteAllKeys = 11;
+constexpr std::int16_t kItemPathWindow = 27;
+constexpr std::int32_t kPathWindowKind = 102;
 constexpr std::int32_t kLayoutWindowKind = 101;
 // Undo record type of a removed current key.
 constexpr std::int16_t kRecordKeyRemoved = 2;
@@ -34,6 +38,13 @@ bool ViewInFront() {
   const std::int32_t front = FrontKind();
   return front >= 1 && front <= 4;
 }
+
+std::int32_t PathWindowState() {
+  ViewChangeServices* views = ViewChanges::Get();
+  return views && Project_State().open ? views->Windows_State(kPathWindowKind) : 0;
+}
+
+bool Held(std::uint16_t key) { return FWIsKeyDown(key) != 0; }
 
 bool SelectionWithProject() { return Project_State().open && Selection_Count() > 0; }
 
@@ -139,6 +150,14 @@ void AnimationMenu_Update(FWUserOp* item) {
     case kItemAddKeys: App_EnableMenuItem(item, AddKeysAvailable()); break;
     case kItemDeleteKeys: App_EnableMenuItem(item, DeleteKeysAvailable()); break;
     case kItemDeleteAllKeys: App_EnableMenuItem(item, DeleteAllKeysAvailable()); break;
+    case kItemPathWindow: {
+      // Without a project the check mark stays as it was.
+      item->flags |= kOpToggle;
+      const std::int32_t state = PathWindowState();
+      App_EnableMenuItem(item, state != 0);
+      if (state) item->flags = state == 2 ? item->flags | kOpChecked : item->flags & ~kOpChecked;
+      break;
+    }
     default: break;
   }
 }
@@ -154,6 +173,9 @@ void AnimationMenu_Command(std::int16_t, std::int16_t item) {
       break;
     case kItemDeleteAllKeys:
       if (DeleteAllKeysAvailable()) DeleteAllKeysOfSelection();
+      break;
+    case kItemPathWindow:
+      if (PathWindowState()) ViewChanges::Get()->Windows_RunCommand(kPathWindowKind, Held(FWKey::kAlt), Held(FWKey::kShift));
       break;
     default: break;
   }

@@ -1,7 +1,9 @@
 #pragma once
 // The Animation menu (132): keys at the current time for the selection, the
 // keys at the current time deleted, and every key of the selection deleted,
-// each in one undo step, while a 3-D view or the layout window is in front.
+// each in one undo step, while a 3-D view or the layout window is in front;
+// and the path window shown, fronted or hidden (item 27, checked while
+// shown).
 #include <cstdint>
 
 class FWUserOp;

@@ -263,7 +263,7 @@ resource 'FMNU' 132 {
     sept                                  # 24
     stnd "Offset Keys..." disabled        # 25
     stnd "Time Markers..." disabled       # 26
-    stnd "Path Window" disabled           # 27
+    stnd "Path Window"                    # 27
     stnd "Group Action" disabled          # 28
     stnd "Group or Effector Action" disabled  # 29
     sept                                  # 30

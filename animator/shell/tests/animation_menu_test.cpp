@@ -21,7 +21,9 @@
 #include "animator/shell/tests/menu_test_support.h"
 #include "animator/shell/tests/project_test_support.h"
 #include "animator/shell/view_change_services.h"
+#include "framework/menu_manager.h"
 #include "framework/op_menu.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -141,6 +143,34 @@ TEST_F(AnimationMenu, KeysAreAddedAndDeletedAtTheCurrentFrameForTheSelectionOnly
   EXPECT_TRUE(Times(channels[1]).empty());
   EXPECT_EQ(undo_.steps, 6) << "a locked element: no step";
   EXPECT_EQ(undo_.open, 0);
+}
+
+// Item 27 shows, fronts or hides the path window through its window
+// command, Alt (and Shift) passed on; checked while shown.
+TEST_F(AnimationMenu, PathWindowIsCheckedWhileShownAndRunsItsWindowCommand) {
+  const auto checked = [] {
+    FWUserOp* op = FWGetMenuRoot()->FindByCommand(MenuCommandNumber(kMenuAnimation, 27), nullptr);
+    App_MenuUpdate(op);
+    return (op->flags & kOpChecked) != 0;
+  };
+  EXPECT_FALSE(Run(27)) << "no path window";
+  views.states[102] = 1;
+  ASSERT_TRUE(Run(27));
+  EXPECT_FALSE(checked());
+  views.states[102] = 2;
+  EXPECT_TRUE(checked());
+  ws->InjectKeyDown(FWKey::kAlt);
+  ws->InjectKeyDown(FWKey::kShift);
+  ASSERT_TRUE(Run(27));
+  ws->InjectKeyUp(FWKey::kShift);
+  ws->InjectKeyUp(FWKey::kAlt);
+  using Command = shell_test::FrontWindowDouble::Command;
+  EXPECT_EQ(views.commands, (std::vector<Command>{{102, false, false}, {102, true, true}}));
+  Project_State().open = false;
+  EXPECT_FALSE(Run(27));
+  EXPECT_TRUE(checked()) << "the mark stays without a project";
+  AnimationMenu_Command(kMenuAnimation, 27);
+  EXPECT_EQ(views.commands.size(), 2u) << "a key without a project";
 }
 
 }  // namespace
