@@ -155,6 +155,26 @@ TEST(MenusOnDisplay, FindSelectsTheElementOfTheTypedNameAlone) {
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
+// Window > Close Window (Control+W) with the top view in front hides that
+// view and only that one.
+TEST(MenusOnDisplay, CloseWindowHidesTheViewInFront) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string window;
+  StartNewProject(program, "close.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "close.prj"); })) << program.State();
+  const std::string top = program.Window("^Top \\(close.prj\\)$");
+  const std::string side = program.Window("^Side \\(close.prj\\)$");
+  ASSERT_FALSE(top.empty()) << program.State();
+  ASSERT_FALSE(side.empty()) << program.State();
+  ASSERT_TRUE(ClickAt(top, 200, 150));
+  EXPECT_TRUE(SendKeysUntil(top, "ctrl+w", [&] { return !program.Running() || !PlacedWindow(top).viewable; }))
+      << program.State();
+  EXPECT_TRUE(PlacedWindow(side).viewable) << "only the front view";
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
 TEST(MenusOnDisplay, WithoutAProjectTheRenderAndEditKeysDoNothingAndTheProgramQuitsCleanly) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
