@@ -23,6 +23,7 @@
 #include "animator/files/import_dialog_services.h"
 #include "animator/media/image_file_dialog_services.h"
 #include "animator/shell/file_dialog_commands.h"
+#include "animator/shell/select_dialog_services.h"
 #include "base/number_format.h"
 
 namespace {
@@ -152,6 +153,14 @@ class LayoutSlot final : public LayoutDialogServices {
   static constexpr std::int16_t kPromptList = 25115, kSetValuesPrompt = 16;
 };
 
+class SelectSlot final : public SelectDialogServices {
+ public:
+  bool AskForFindObject(FWString& text, std::uint32_t& options, char& wildcard) override {
+    return ::AskForFindObject(text, options, wildcard);
+  }
+  bool AskForLabelNames() override { return ::AskForLabelNames(); }
+};
+
 // The view window's size command: ranged by its kind's screen.
 class WindowSizeSlot final : public WindowSizeServices {
  public:
@@ -168,6 +177,7 @@ void SmallDialogs_Install() {
   static FilmSizeSlot filmSize;
   static WindowSizeSlot windowSize;
   static LayoutSlot layout;
+  static SelectSlot selectQuestions;
   static CollisionSlot collisions;
   static FileDialogsSlot fileDialogs;
   static ImportSlot imports;
@@ -184,6 +194,7 @@ void SmallDialogs_Install() {
   FilmSizeDialog::Install(&filmSize);
   WindowSizeDialog::Install(&windowSize);
   LayoutDialogs::Install(&layout);
+  SelectDialogs::Install(&selectQuestions);
   ImportDialogs::Install(&imports);
   SelectionSetAddDialog::Install(&selectionSets);
 }
@@ -193,6 +204,7 @@ void SmallDialogs_Uninstall() {
   FilmSizeDialog::Install(nullptr);
   WindowSizeDialog::Install(nullptr);
   LayoutDialogs::Install(nullptr);
+  SelectDialogs::Install(nullptr);
   CollisionDialogs::Install(nullptr);
   FileDialogCommands::Install(nullptr);
   ImportDialogs::Install(nullptr);

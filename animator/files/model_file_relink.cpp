@@ -48,19 +48,6 @@ std::int32_t IndexOf(const Element* e) {
   return value3;
 }
 
-// The full elements of the model file by the index of their object FORM;
-// instances of one object keep their list order.
-std::vector<Element*> ElementsOf(const Element* modelFile) {
-  std::vector<Element*> out;
-  for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e)) {
-    Element* source = nullptr;
-    Element_GetDeformLinks(e, &source, nullptr, nullptr, nullptr);
-    if (source == modelFile) out.push_back(e);
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Element* a, const Element* b) { return IndexOf(a) < IndexOf(b); });
-  return out;
-}
-
 bool IsObjectForm(const FactChunk& c) {
   return c.IsForm() && (c.formType == kCAMR || c.formType == kLITE || c.formType == kGRUP || c.formType == kSMOK ||
                         c.formType == kFORC);
@@ -94,6 +81,17 @@ void TakeSources(GroupDisplayMesh* mesh, const MeshSourceRecord& record) {
 
 }  // namespace
 
+std::vector<Element*> ModelFile_Elements(const Element* modelFile) {
+  std::vector<Element*> out;
+  for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e)) {
+    Element* source = nullptr;
+    Element_GetDeformLinks(e, &source, nullptr, nullptr, nullptr);
+    if (source == modelFile) out.push_back(e);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Element* a, const Element* b) { return IndexOf(a) < IndexOf(b); });
+  return out;
+}
+
 void RereadGroupSources(Strm_Stream& s, std::uint32_t size, Element* group) {
   const std::uint32_t start = s.GetPosition();
   GroupDisplayMesh* mesh = Element_GetGroupModel(group);
@@ -119,7 +117,7 @@ void RereadGroupSources(Strm_Stream& s, std::uint32_t size, Element* group) {
 }
 
 std::int32_t RelinkModelFileForm(Strm_Stream& s, std::uint32_t size, Element* modelFile) {
-  const std::vector<Element*> elements = ElementsOf(modelFile);
+  const std::vector<Element*> elements = ModelFile_Elements(modelFile);
   std::size_t walk = 0;
   std::int32_t count = 0;
   std::int32_t index = 0;

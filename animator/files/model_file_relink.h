@@ -3,11 +3,16 @@
 // each group that comes from it learns where its object FORM and its
 // geometry chunks lie in the file now.
 #include <cstdint>
+#include <vector>
 
 namespace Atlas {
 class Strm_Stream;
 }
 struct Element;
+
+// The full elements that follow the model file, ordered by the index of
+// their object FORM; instances of one object keep their list order.
+std::vector<Element*> ModelFile_Elements(const Element* modelFile);
 
 // Refreshes the geometry sources of one group from its FORM 'GRUP' body of
 // `size` bytes at the stream's position (the stream ends after the body);

@@ -174,7 +174,9 @@ std::int32_t ReadModelFile(Element* modelFile) {
   } catch (const User_KeyCancelX&) {
     return 0;
   } catch (const Atlas::Env_ExceptionX&) {
-    NoteAlert(kReadFailed, modelFile);
+    ModelFile_AlertReadFailed(modelFile);
     return 0;
   }
 }
+
+void ModelFile_AlertReadFailed(const Element* modelFile) { NoteAlert(kReadFailed, modelFile); }

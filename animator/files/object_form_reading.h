@@ -56,3 +56,6 @@ bool ReadObjectForm(Atlas::Strm_Stream& s, std::uint32_t size, Element* modelFil
 // error (note alert, string list 25102 item 44 with the leaf name) or a file
 // without a FORM '3DFL' (note alert, item 52: it is not an object file).
 std::int32_t ReadModelFile(Element* modelFile);
+// The note alert that the model file's object file could not be read
+// (string list 25102 item 44 with the file's name).
+void ModelFile_AlertReadFailed(const Element* modelFile);

@@ -5,12 +5,16 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_pick.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy_selection.h"
 #include "animator/scene/labels.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/selection_set.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/select_dialog_services.h"
+#include "animator/shell/select_find.h"
+#include "animator/shell/tool_modes.h"
 #include "base/fw_string.h"
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
@@ -21,6 +25,11 @@
 namespace {
 
 constexpr std::int16_t kItemSelectAll = 6;
+constexpr std::int16_t kItemFind = 10;
+constexpr std::int16_t kItemFindNext = 11;
+constexpr std::int16_t kItemFindAll = 12;
+constexpr std::int16_t kItemModelsMenu = 16;
+constexpr std::int16_t kItemLabelNames = 1;
 constexpr std::int16_t kItemSelectNone = 7;
 constexpr std::int16_t kItemSelectInvert = 8;
 constexpr std::int16_t kItemHierarchy = 17;
@@ -39,6 +48,13 @@ constexpr std::int16_t kLastLabelItem = kFirstLabelItem + kLabelCount - 2;
 constexpr std::int32_t kKindOfItem[] = {kKindCamera,    kKindLight,    kKindGroup,         kKindEffector,
                                         kKindSound,     kKindWorld,    kKindMaterial,      kKindModelFile,
                                         kKindIKHandle,  kKindLightingStage, kKindSmoke,    kKindForce};
+
+// Items 1 to 4 switch the pick filter's kinds.
+constexpr std::int32_t kPickKindOfItem[] = {kKindGroup, kKindCamera, kKindLight, kKindIKHandle};
+
+std::int32_t PickKindOf(std::int16_t item) {
+  return item >= 1 && item <= std::int16_t(std::size(kPickKindOfItem)) ? kPickKindOfItem[item - 1] : 0;
+}
 
 bool Held(std::uint16_t key) { return FWIsKeyDown(key) != 0; }
 
@@ -62,13 +78,38 @@ bool IsSceneObject(const Element* e) {
   return kind != kKindModelFile && kind != kKindSound && kind != kKindWorld && kind != kKindMaterial;
 }
 
+// The n-th model file (counted from 1) in list order, or null.
+Element* ModelFileAt(std::int32_t n) {
+  for (Element* e = Element_FirstOfKind(kKindModelFile); e; e = Element_NextOfKind(e))
+    if (--n == 0) return e;
+  return nullptr;
+}
+
+FWOpMenu* SubmenuOf(std::int16_t item) {
+  FWOpMenu* root = FWGetMenuRoot();
+  return root ? dynamic_cast<FWOpMenu*>(root->FindByCommand(MenuCommandNumber(kMenuSelect, item), nullptr))
+              : nullptr;
+}
+
+// One item per model file in list order; none gives one disabled "None".
+void BuildModelList() {
+  FWOpMenu* menu = SubmenuOf(kItemModelsMenu);
+  if (!menu) return;
+  while (menu->CountItems() > 0) menu->DeleteItem(0);
+  std::int16_t n = 0;
+  for (Element* e = Element_FirstOfKind(kKindModelFile); e; e = Element_NextOfKind(e))
+    menu->AppendItem(new FWOpItem(Element_NameString(e), MenuCommandNumber(kMenuSelectByModel, ++n), 0, 0, 0,
+                                  App_MenuUpdate, App_MenuCommand));
+  if (n == 0)
+    menu->AppendItem(new FWOpItem("None", MenuCommandNumber(kMenuSelectByModel, 1), kOpDisabled, 0, 0,
+                                  App_MenuUpdate, App_MenuCommand));
+  FWGetMenuMgr()->BuildMenuBar();
+}
+
 // Items 1 and 2 stay; a separator and one item per set follow while sets
 // exist.
 void BuildSetList() {
-  FWOpMenu* root = FWGetMenuRoot();
-  auto* menu = root ? dynamic_cast<FWOpMenu*>(root->FindByCommand(MenuCommandNumber(kMenuSelect, kItemSetsMenu),
-                                                                  nullptr))
-                    : nullptr;
+  FWOpMenu* menu = SubmenuOf(kItemSetsMenu);
   if (!menu) return;
   while (menu->CountItems() > 2) menu->DeleteItem(2);
   if (SelectionSet_ListCount() > 0) {
@@ -102,7 +143,7 @@ void NewSetFromSelection() {
 }
 
 void SelectAllElements(bool lockedToo) {
-  SelectMatching(false, [&](Element* e) { return lockedToo || !Element_IsLocked(e); });
+  SelectMatching(false, [&](Element* e) { return (lockedToo || !Element_IsLocked(e)) && PickKinds_Allows(e->kind); });
 }
 
 void SelectNone() { Selection_DeselectAll(); }
@@ -137,12 +178,23 @@ void SelectByLabel(std::int32_t label, bool add) {
   SelectMatching(add, [&](Element* e) { return Element_GetLabel(e) == label; });
 }
 
+void SelectByModel(std::int32_t n, bool add) {
+  Element* model = ModelFileAt(n);
+  if (!model || App_ToolState().current != kToolNone) return;
+  SelectMatching(add, [&](Element* e) {
+    Element* followed = nullptr;
+    Element_GetDeformLinks(e, &followed, nullptr, nullptr, nullptr);
+    return Element_IsFull(e) && followed == model;
+  });
+}
+
 void SelectMenu_Update(FWUserOp* item) {
   if (!item) return;
   const std::int16_t menu = std::int16_t(item->command >> 16);
   const std::int16_t n = std::int16_t(item->command & 0xFFFF);
   const bool open = Project_State().open;
   if (menu == kMenuSelectByLabel) {
+    if (n == kItemLabelNames) App_EnableMenuItem(item, open && SelectDialogs::Get());
     if (n < kFirstLabelItem || n > kLastLabelItem) return;
     FWDynamicString name;
     Label_GetName(n - kFirstLabelItem + 1, name);
@@ -155,6 +207,8 @@ void SelectMenu_Update(FWUserOp* item) {
     // 1 (the selection-sets window) waits for its dialog.
     if (n == kItemNewSet) App_EnableMenuItem(item, open && AnySelected());
     if (n >= kFirstSetItem) App_EnableMenuItem(item, open && SelectionSet_AtIndex(n - kFirstSetItem + 1));
+  } else if (menu == kMenuSelectByModel) {
+    App_EnableMenuItem(item, open && ModelFileAt(n));
   } else if (menu == kMenuSelectByKind) {
     App_EnableMenuItem(item, open && n >= 1 && n <= std::int16_t(std::size(kKindOfItem)));
   } else if (menu == kMenuSelectByState) {
@@ -163,7 +217,16 @@ void SelectMenu_Update(FWUserOp* item) {
   } else if (menu == kMenuSelectHierarchy) {
     App_EnableMenuItem(item, open && n >= 1 && n <= 6 && AnySelected());
   } else if (menu == kMenuSelect) {
+    if (const std::int32_t kind = PickKindOf(n)) {
+      item->flags |= kOpToggle;
+      item->flags = PickKinds_Test(kind) ? item->flags | kOpChecked : item->flags & ~kOpChecked;
+      App_EnableMenuItem(item, true);
+      return;
+    }
     switch (n) {
+      case kItemFind:
+      case kItemFindAll: App_EnableMenuItem(item, open && SelectDialogs::Get()); break;
+      case kItemFindNext: App_EnableMenuItem(item, SelectFindNext_Enabled()); break;
       case kItemSelectAll: {
         FWDynamicString text;
         text.SetFromStringList(kSelectAllTexts, Held(FWKey::kAlt) ? 2 : 1);
@@ -183,15 +246,25 @@ void SelectMenu_Update(FWUserOp* item) {
 }
 
 void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
+  // The pick filter is the program's, not the project's.
+  if (menu == kMenuSelect)
+    if (const std::int32_t kind = PickKindOf(item)) {
+      PickKinds_Set(kind, !PickKinds_Test(kind));
+      return;
+    }
   // Asked again: a key equivalent comes without the menu's update.
   if (!Project_State().open) return;
   const bool shift = Held(FWKey::kShift);
   if (menu == kMenuSelectByLabel) {
+    if (item == kItemLabelNames)
+      if (SelectDialogServices* dialogs = SelectDialogs::Get()) dialogs->AskForLabelNames();
     if (item >= kFirstLabelItem && item <= kLastLabelItem) SelectByLabel(item - kFirstLabelItem + 1, shift);
   } else if (menu == kMenuSelectionSets) {
     // Alt deselects the set's members, Shift inverts theirs.
     if (item >= kFirstSetItem) SelectionSets_MenuApply(item, Held(FWKey::kAlt), shift);
     if (item == kItemNewSet && AnySelected()) NewSetFromSelection();
+  } else if (menu == kMenuSelectByModel) {
+    SelectByModel(item, shift);
   } else if (menu == kMenuSelectByKind) {
     if (item >= 1 && item <= std::int16_t(std::size(kKindOfItem))) SelectKind(kKindOfItem[item - 1], shift);
   } else if (menu == kMenuSelectByState) {
@@ -202,6 +275,9 @@ void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
   } else if (menu == kMenuSelect) {
     switch (item) {
       case kItemSelectAll: SelectAllElements(Held(FWKey::kAlt)); break;
+      case kItemFind: SelectFind(); break;
+      case kItemFindNext: SelectFindNext(); break;
+      case kItemFindAll: SelectFindAll(); break;
       case kItemSelectNone:
         if (AnySelected()) SelectNone();
         break;
@@ -215,8 +291,9 @@ void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
 
 void SelectMenu_Install() {
   for (std::int16_t menu :
-       {kMenuSelect, kMenuSelectByState, kMenuSelectHierarchy, kMenuSelectByKind, kMenuSelectByLabel,
-        kMenuSelectionSets})
+       {kMenuSelect, kMenuSelectByModel, kMenuSelectByState, kMenuSelectHierarchy, kMenuSelectByKind,
+        kMenuSelectByLabel, kMenuSelectionSets})
     App_SetMenuRules(menu, SelectMenu_Update, SelectMenu_Command);
   App_SetDynamicMenuBuilder(kMenuSelectionSets, BuildSetList);
+  App_SetDynamicMenuBuilder(kMenuSelectByModel, BuildModelList);
 }

@@ -1,21 +1,25 @@
 #pragma once
-// The Select menu (138) and its submenus by state (141), along the hierarchy
+// The Select menu (138) and its submenus by model (140, one item per model
+// file), by state (141), along the hierarchy
 // (142), by kind (143), by label (144) and by selection set (145, one item
 // per set):
-// select all, none, inverted, and the select-by commands.  Shift adds the matches to the selection; Alt selects locked
+// the pick filter's kinds, select all, none, inverted, find, and the
+// select-by commands.  Shift adds the matches to the selection; Alt selects locked
 // elements too in select all.
 #include <cstdint>
 
 class FWUserOp;
 
 constexpr std::int16_t kMenuSelect = 138;
+constexpr std::int16_t kMenuSelectByModel = 140;
 constexpr std::int16_t kMenuSelectByState = 141;
 constexpr std::int16_t kMenuSelectHierarchy = 142;
 constexpr std::int16_t kMenuSelectByKind = 143;
 constexpr std::int16_t kMenuSelectByLabel = 144;
 constexpr std::int16_t kMenuSelectionSets = 145;
 
-// Every element that is not locked (every one with `lockedToo`).
+// Every element that is not locked (every one with `lockedToo`) and that
+// the pick filter lets be picked.
 void SelectAllElements(bool lockedToo);
 void SelectNone();
 void SelectInvert();
@@ -25,6 +29,9 @@ void SelectVisible(bool add);
 // Every element of label 1 to 19.
 void SelectByLabel(std::int32_t label, bool add);
 void SelectLocked(bool add);
+// The full elements following the n-th model file (counted from 1); nothing
+// while a tool is active.
+void SelectByModel(std::int32_t n, bool add);
 // Asks the new set's name (offering the default) and makes the set of the
 // selected elements, undoably; nothing when the question is cancelled.
 void NewSetFromSelection();

@@ -25,6 +25,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/animation_menu.h"
 #include "animator/shell/dialog_settings.h"
 #include "animator/shell/element_menu.h"
 #include "animator/shell/file_menu.h"
@@ -158,6 +159,7 @@ bool InstallMenus() {
   SelectMenu_Install();
   ElementMenu_Install();
   ObjectsMenu_Install();
+  AnimationMenu_Install();
   return App_InstallMenus() || StartUpAlert(kStartUpStatusList, kAlertMenusMissing);
 }
 

@@ -20,6 +20,12 @@ class ViewChangeServices {
   // The kind of the front document window: 1 to 4 a 3-D view, 101 the
   // layout window, 102 the path window; 0 for none or another window.
   virtual std::int32_t Windows_FrontKind() { return 0; }
+  // A program window of the kind: 0 none, 1 hidden, 2 shown.
+  virtual std::int32_t Windows_State(std::int32_t /*windowKind*/) { return 0; }
+  // Its menu command: shown in front it hides, behind it comes to the
+  // front, hidden it shows; Alt puts it back in its place (with Shift every
+  // program window) instead.
+  virtual void Windows_RunCommand(std::int32_t /*windowKind*/, bool /*alt*/, bool /*shift*/) {}
 };
 
 using ViewChanges = ServiceSlot<ViewChangeServices>;

@@ -19,6 +19,7 @@
 #include "animator/views/view_preview.h"
 #include "animator/views/view_redraw_job.h"
 #include "animator/views/view_set.h"
+#include "animator/views/window_commands.h"
 #include "framework/application.h"
 #include "framework/platform_utilities.h"
 #include "framework/window_system.h"
@@ -98,6 +99,13 @@ class ViewWindowChangesImpl : public ViewChangeServices {
   std::int32_t Windows_FrontKind() override {
     const auto* front = dynamic_cast<const TWWindow*>(FWFindWindowByLayer(0));
     return front ? front->GetKind() : 0;
+  }
+  std::int32_t Windows_State(std::int32_t windowKind) override {
+    const TWWindow* window = FindTWWindowByKind(windowKind);
+    return window ? (window->IsShown() ? 2 : 1) : 0;
+  }
+  void Windows_RunCommand(std::int32_t windowKind, bool alt, bool shift) override {
+    TWWindow_RunWindowCommand(FindTWWindowByKind(windowKind), alt, shift);
   }
 };
 

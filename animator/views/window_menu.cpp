@@ -5,15 +5,32 @@
 #include "animator/shell/menu_dispatch.h"
 #include "animator/views/tw_window.h"
 #include "animator/views/window_commands.h"
+#include "framework/application.h"
+#include "framework/event.h"
+#include "framework/event_dispatcher.h"
 #include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
 
 namespace {
 
+constexpr std::int16_t kCloseWindowItem = 12;
 constexpr std::int16_t kStandardLayoutItem = 13;
 constexpr std::int32_t kLayoutWindowKind = 101;
 
 std::int16_t ItemOf(const FWUserOp* item) { return std::int16_t(item->command & 0xFFFF); }
+
+FWWindow* FrontWindow() {
+  FWWindow* window = FWFindWindowByLayer(0);
+  return window ? window : FWGetFrontWindow();
+}
+
+// As the window's close box: the window decides whether it closes or hides.
+void CloseFrontWindow() {
+  FWWindow* window = FrontWindow();
+  if (!window) return;
+  FWEvent close(kCloseEvent, window, 0);
+  FWGetEventDispatcher()->DoClose(&close);
+}
 
 }  // namespace
 
@@ -34,6 +51,10 @@ void WindowMenu_UpdateWindowItem(FWUserOp* item) {
     App_EnableMenuItem(item, open);
     return;
   }
+  if (n == kCloseWindowItem) {
+    App_EnableMenuItem(item, FrontWindow() != nullptr);
+    return;
+  }
   const std::int32_t kind = WindowMenu_KindOfItem(n);
   if (!kind) return;
   item->flags |= kOpToggle;
@@ -50,6 +71,10 @@ void WindowMenu_UpdateWindowItem(FWUserOp* item) {
 }
 
 void WindowMenu_RunWindowItem(std::int16_t, std::int16_t item) {
+  if (item == kCloseWindowItem) {
+    CloseFrontWindow();
+    return;
+  }
   if (const std::int32_t palette = PaletteMenu_KindOfItem(item)) {
     PaletteMenu_Run(palette, FWIsKeyDown(FWKey::kAlt) != 0);
     return;

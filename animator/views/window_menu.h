@@ -1,7 +1,8 @@
 #pragma once
 // The Window menu's items for the program's own windows: the four view
 // windows (items 5 to 8) and the layout window (item 10) are checked while
-// shown and run the window command when chosen, Alt being the reset key.
+// shown and run the window command when chosen, Alt being the reset key;
+// Close Window (item 12) closes the front window as its close box does.
 #include <cstdint>
 
 class FWUserOp;

@@ -78,18 +78,18 @@ resource 'FMNU' 300 {
 }
 
 resource 'FMNU' 138 {
-    stnd "Pick Groups" disabled        # 1
-    stnd "Pick Cameras" disabled       # 2
-    stnd "Pick Lights" disabled        # 3
-    stnd "Pick IK Handles" disabled    # 4
+    stnd "Pick Groups"                 # 1
+    stnd "Pick Cameras"                # 2
+    stnd "Pick Lights"                 # 3
+    stnd "Pick IK Handles"             # 4
     sept                               # 5
     scut "Select All" key "A" # 6
     stnd "Select None"        # 7
     stnd "Invert Selection"   # 8
     sept                               # 9
-    scut "Find..." key "F" disabled    # 10
-    scut "Find Next" key "G" disabled  # 11
-    stnd "Find All..." disabled        # 12
+    scut "Find..." key "F"             # 10
+    scut "Find Next" key "G"           # 11
+    stnd "Find All..."                 # 12
     subm "By State" menu 141           # 13
     subm "By Kind" menu 143            # 14
     subm "By Label" menu 144           # 15
@@ -99,7 +99,7 @@ resource 'FMNU' 138 {
     subm "By Constraint" menu 146      # 19
 }
 
-resource 'FMNU' 140 { stnd "No Models" disabled }
+resource 'FMNU' 140 { stnd "None" disabled }  # rebuilt: one item per model file
 
 resource 'FMNU' 141 {
     stnd "Visible Elements"  # 1
@@ -132,7 +132,7 @@ resource 'FMNU' 143 {
 }
 
 resource 'FMNU' 144 {
-    stnd "Edit Label Names..." disabled  # 1
+    stnd "Edit Label Names..."           # 1
     stnd "-" disabled                    # 2
     sept                                 # 3
     stnd "Label 1"                    # 4 the name of label 1
@@ -203,7 +203,7 @@ resource 'FMNU' 139 {
     stnd "Aim Lights" disabled            # 7
     stnd "Light Self-Source" disabled     # 8
     sept                                  # 9
-    stnd "Revert Groups" disabled         # 10
+    stnd "Revert Groups"                  # 10
     sept                                  # 11
     stnd "Edit Material" disabled         # 12
     sept                                  # 13
@@ -245,9 +245,9 @@ resource 'FMNU' 132 {
     stnd "Curve Operation" disabled       # 6
     subm "Curve Mode" menu 150            # 7
     sept                                  # 8
-    scut "Add Keys" key "K" disabled      # 9
-    stnd "Delete Keys" disabled           # 10
-    stnd "Delete All Keys" disabled       # 11
+    scut "Add Keys" key "K"               # 9
+    stnd "Delete Keys"                    # 10
+    stnd "Delete All Keys"                # 11
     sept                                  # 12
     stnd "Convert to Form 2" disabled     # 13
     stnd "Convert to Form 1" disabled     # 14
@@ -263,7 +263,7 @@ resource 'FMNU' 132 {
     sept                                  # 24
     stnd "Offset Keys..." disabled        # 25
     stnd "Time Markers..." disabled       # 26
-    stnd "Path Window" disabled           # 27
+    stnd "Path Window"                    # 27
     stnd "Group Action" disabled          # 28
     stnd "Group or Effector Action" disabled  # 29
     sept                                  # 30
@@ -343,7 +343,7 @@ resource 'FMNU' 131 {
     sept                               # 9
     stnd "Layout Window" disabled      # 10
     sept                               # 11
-    scut "Close Window" key "W" disabled  # 12
+    scut "Close Window" key "W"        # 12
     stnd "Standard Layout" disabled    # 13
     sept                               # 14
     stnd "Display Option" disabled     # 15

@@ -39,7 +39,9 @@ resource 'STR#' 25103 {
 
 resource 'STR#' 25107 {
     "Copying channel values"  # 1 the layout window's copy of values
-    "" "" "" "" "" "" ""  # 2-8
+    "" ""  # 2-3
+    "Reverting groups from their object files"  # 4
+    "" "" "" ""  # 5-8
     "Refreshing the windows"  # 9
     "Reading files"  # 10 reading a project, or reading and loading object files
     "Writing the render job"  # 11

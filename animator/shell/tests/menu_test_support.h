@@ -2,10 +2,12 @@
 // The program's menu bar read from its resources for the menu tests, with
 // doubles of what the update rules ask of later subsystems.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "animator/shell/menu_state_services.h"
+#include "animator/shell/view_change_services.h"
 #include "animator/shell/tests/shell_test_support.h"
 
 class FWUserOp;
@@ -29,6 +31,31 @@ class MenuStateDouble : public MenuStateServices {
   bool cameraImports = false;
   bool imageDisplays = false;
   bool imageInFront = false;
+};
+
+// The views with a front window of the kind set (1 to 4 a 3-D view, 101
+// the layout window, 102 the path window), the windows' states as set, and
+// the window commands asked for.
+class FrontWindowDouble : public ViewChangeServices {
+ public:
+  void Views_UpdateAll() override {}
+  void Views_InvalidateAllFull() override {}
+  void Views_InvalidateAllOverlay() override {}
+  void View_Redraw(std::int32_t, bool) override {}
+  void Windows_UpdateTitles(std::int32_t) override {}
+  std::int32_t Windows_FrontKind() override { return front; }
+  std::int32_t Windows_State(std::int32_t kind) override { return states.count(kind) ? states[kind] : 0; }
+  void Windows_RunCommand(std::int32_t kind, bool alt, bool shift) override {
+    commands.push_back({kind, alt, shift});
+  }
+  struct Command {
+    std::int32_t kind;
+    bool alt, shift;
+    bool operator==(const Command&) const = default;
+  };
+  std::int32_t front = 1;
+  std::map<std::int32_t, std::int32_t> states;  // by window kind: 1 hidden, 2 shown
+  std::vector<Command> commands;
 };
 
 // The program's menu bar from the resources with the File menu's rules, on

@@ -9,17 +9,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "animator/files/project_state.h"
 #include "animator/palettes/scene_commands_install.h"
 #include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/scene/model_file_element.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/edit_commands.h"
 #include "animator/shell/file_menu.h"
+#include "animator/shell/objects_menu.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/preferences_commands.h"
 #include "animator/shell/tests/menu_test_support.h"
@@ -33,17 +40,6 @@
 #include "framework/window.h"
 
 namespace {
-
-class FrontViewDouble : public ViewChangeServices {
- public:
-  void Views_UpdateAll() override {}
-  void Views_InvalidateAllFull() override {}
-  void Views_InvalidateAllOverlay() override {}
-  void View_Redraw(std::int32_t, bool) override {}
-  void Windows_UpdateTitles(std::int32_t) override {}
-  std::int32_t Windows_FrontKind() override { return front; }
-  std::int32_t front = 1;
-};
 
 class SceneEditCommands : public shell_test::ProjectTest {
  protected:
@@ -103,7 +99,7 @@ class SceneEditCommands : public shell_test::ProjectTest {
   }
   shell_test::MenuStateDouble state;
   shell_test::ImportDialogQuestions questions_{dialog_};
-  FrontViewDouble views;
+  shell_test::FrontWindowDouble views;
 };
 
 TEST_F(SceneEditCommands, AModelFileGoesWithItsGroupsAndEverythingBelowThemInOneStep) {
@@ -229,6 +225,81 @@ TEST_F(SceneEditCommands, DuplicateCopiesEachSelectedBranchOnceUnderTheSameParen
 
   views.front = 102;
   EXPECT_FALSE(RunEdit(kEditItemDuplicate)) << "the path window in front";
+}
+
+// Objects > Revert Groups reads the selected group's shading again from
+// its model's object file; a file that no longer holds the group's FORM
+// where it was read (rewritten shorter, or other bytes there) reverts
+// nothing and raises nothing.
+TEST_F(SceneEditCommands, RevertGroupsRereadsTheGroupAndSkipsAFormThatIsNoLongerThere) {
+  ObjectsMenu_Install();
+  const auto revert = [] {
+    FWUserOp* op = App_FindEnabledCommand(kMenuObjects, 10);
+    if (op) App_RunMenuCommand(op);
+    return op != nullptr;
+  };
+  Element* modelFile = nullptr;
+  Element* group = nullptr;
+  ImportCube(&modelFile, &group);
+  ASSERT_NE(group, nullptr);
+  EXPECT_FALSE(revert()) << "no group selected";
+  Selection_Add(modelFile);
+  EXPECT_FALSE(revert()) << "a model file alone";
+  Selection_Add(group);
+  const int applied = owners_.shadingApplied;
+  const int steps = undo_.steps;
+  ASSERT_TRUE(revert());
+  EXPECT_EQ(owners_.shadingApplied, applied + 1);
+  EXPECT_EQ(undo_.steps, steps + 1);
+  EXPECT_EQ(undo_.open, 0);
+
+  // The object file the import made of the model.
+  Atlas::FS_Locator spec;
+  ModelFile_GetFileSpec(modelFile, &spec);
+  FWDynamicString path;
+  spec.GetPathText(path);
+  const std::filesystem::path file(path.CString());
+  std::int32_t position = 0;
+  Element_GetDeformLinks(group, nullptr, nullptr, nullptr, &position);
+  ASSERT_GT(position, 0);
+  const std::string kept = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  const auto rewrite = [&](const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
+  };
+  rewrite(kept.substr(0, kept.size() / 2));
+  ASSERT_TRUE(revert());
+  EXPECT_EQ(owners_.shadingApplied, applied + 1) << "the FORM runs past the file's end";
+  for (const char* other : {"CAMR", "\0\0\0\0"}) {
+    std::string moved = kept;
+    moved.replace(std::size_t(position) + 8, 4, other, 4);  // the FORM's type
+    rewrite(moved);
+    ASSERT_TRUE(revert());
+    EXPECT_EQ(owners_.shadingApplied, applied + 1) << "no group FORM at the recorded place";
+  }
+  EXPECT_TRUE(alerts.alerts.empty()) << "a group not found is only counted";
+  rewrite(kept);
+  ASSERT_TRUE(revert());
+  EXPECT_EQ(owners_.shadingApplied, applied + 2) << "the file as it was";
+
+  // A chunk inside the group's FORM claiming more than the FORM holds, and
+  // then no file at all: each ends the revert with the read alert.
+  std::string damaged = kept;
+  damaged.replace(std::size_t(position) + 16, 4, "\x7f\xff\xff\xf0", 4);
+  rewrite(damaged);
+  ASSERT_TRUE(revert());
+  std::filesystem::remove(file);
+  ASSERT_TRUE(revert());
+  EXPECT_EQ(owners_.shadingApplied, applied + 2);
+  ASSERT_EQ(alerts.alerts.size(), 2u);
+  for (const auto& [kind, text] : alerts.alerts) EXPECT_NE(text.find("could not be read"), std::string::npos) << text;
+  EXPECT_EQ(undo_.open, 0);
+  EXPECT_EQ(undo_.open, 0);
+
+  Project_State().open = false;
+  EXPECT_FALSE(revert());
 }
 
 }  // namespace

@@ -7,18 +7,24 @@
 #include <vector>
 
 #include "animator/files/project_state.h"
+#include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_find.h"
+#include "animator/scene/element_pick.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/labels.h"
 #include "animator/scene/selection.h"
+#include "animator/scene/selection_services.h"
 #include "animator/scene/selection_set.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/shell/element_menu.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/select_dialog_services.h"
 #include "animator/shell/select_menu.h"
 #include "animator/shell/tests/menu_test_support.h"
 #include "animator/shell/tests/project_test_support.h"
+#include "animator/shell/tool_modes.h"
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
 #include "framework/window_system.h"
@@ -34,6 +40,28 @@ class EditorsDouble : public ElementEditorServices {
   std::vector<Element*> opened;
 };
 
+// Answers the find question with the text and options set, counting asks.
+class SelectQuestionsDouble : public SelectDialogServices {
+ public:
+  bool AskForFindObject(FWString& text, std::uint32_t& options, char&) override {
+    ++asked;
+    shownText = text.CString();
+    if (!answer) return false;
+    text = FWDynamicString(typed.c_str());
+    options = typedOptions;
+    return true;
+  }
+  bool AskForLabelNames() override {
+    ++labelAsks;
+    return true;
+  }
+  bool answer = true;
+  std::string typed;
+  std::uint32_t typedOptions = 0;
+  std::string shownText;
+  int asked = 0, labelAsks = 0;
+};
+
 class SelectElementMenus : public shell_test::ProjectTest {
  protected:
   void SetUp() override {
@@ -42,6 +70,7 @@ class SelectElementMenus : public shell_test::ProjectTest {
     SelectMenu_Install();
     ElementMenu_Install();
     ElementEditors::Install(&editors);
+    ElementFind_Init();
     Project_State().open = true;
     Selection_Reset();
     for (int kind : {kKindCamera, kKindLight, kKindGroup, kKindGroup, kKindWorld}) {
@@ -53,6 +82,10 @@ class SelectElementMenus : public shell_test::ProjectTest {
   void TearDown() override {
     Selection_Reset();
     SelectionSet_FreeAll();
+    PickKinds_Reset();
+    App_ResetToolState();
+    Selection::Install(nullptr);
+    SelectDialogs::Install(nullptr);
     ElementEditors::Install(nullptr);
     shell_test::ProgramMenus_Remove();
     ProjectTest::TearDown();
@@ -79,6 +112,14 @@ class SelectElementMenus : public shell_test::ProjectTest {
   void Type(std::uint16_t key) {
     ws->InjectKeyDown(key);
     ws->InjectKeyUp(key);
+  }
+  static bool Checked(std::int16_t menu, std::int16_t item) {
+    FWUserOp* op = FWGetMenuRoot()->FindByCommand(MenuCommandNumber(menu, item), nullptr);
+    App_MenuUpdate(op);
+    return (op->flags & kOpChecked) != 0;
+  }
+  static FWOpMenu* Submenu(std::int16_t item) {
+    return dynamic_cast<FWOpMenu*>(FWGetMenuRoot()->FindByCommand(MenuCommandNumber(kMenuSelect, item), nullptr));
   }
   static std::string Text(std::int16_t menu, std::int16_t item) {
     FWUserOp* op = FWGetMenuRoot()->FindByCommand(MenuCommandNumber(menu, item), nullptr);
@@ -249,6 +290,125 @@ TEST_F(SelectElementMenus, NewSetAsksTheNameAndMakesTheSetOfTheSelectionInOneSte
   Type(FWKey::kEscape);
   ASSERT_TRUE(Run(kMenuSelectionSets, 2));
   EXPECT_EQ(SelectionSet_ListCount(), 2) << "cancelled";
+}
+
+// Items 1 to 4 show and switch the pick filter's kinds, with or without a
+// project; Select All takes only the kinds the filter lets be picked.
+TEST_F(SelectElementMenus, PickItemsSwitchTheFilterAndSelectAllFollowsIt) {
+  for (std::int16_t item = 1; item <= 4; ++item) EXPECT_FALSE(Checked(kMenuSelect, item)) << item;
+  ASSERT_TRUE(Run(kMenuSelect, 1));
+  EXPECT_TRUE(Checked(kMenuSelect, 1));
+  EXPECT_TRUE(PickKinds_Test(kKindGroup));
+  EXPECT_FALSE(PickKinds_Allows(kKindCamera));
+  ASSERT_TRUE(Run(kMenuSelect, 6));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[2], made[3]})) << "no camera, light or world";
+
+  ASSERT_TRUE(Run(kMenuSelect, 3));
+  EXPECT_TRUE(Checked(kMenuSelect, 3));
+  ASSERT_TRUE(Run(kMenuSelect, 6));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[1], made[2], made[3]}));
+
+  Project_State().open = false;
+  ASSERT_TRUE(Run(kMenuSelect, 1)) << "the filter is the program's";
+  ASSERT_TRUE(Run(kMenuSelect, 3));
+  EXPECT_FALSE(Checked(kMenuSelect, 1));
+  EXPECT_TRUE(PickKinds_Allows(kKindWorld)) << "no kind chosen lets every kind be picked";
+}
+
+// Find selects the first match and Find Next the following ones; a find
+// that matches nothing beeps and keeps the selection; Find All selects
+// every match.  The question offers the last text.
+TEST_F(SelectElementMenus, FindSelectsMatchesInTurnAndBeepsWhenNoneIsLeft) {
+  Selection::Install(&Selection_Service());
+  Element_SetName(made[1], FWDynamicString("Key light"));
+  Element_SetName(made[3], FWDynamicString("Light box"));
+  Element_SetName(made[4], FWDynamicString("Sky"));
+  EXPECT_FALSE(Run(kMenuSelect, 10)) << "no question installed";
+  SelectQuestionsDouble questions;
+  SelectDialogs::Install(&questions);
+  EXPECT_FALSE(Run(kMenuSelect, 11)) << "nothing found yet";
+
+  questions.typed = "LIGHT";  // contained, case ignored
+  ASSERT_TRUE(Run(kMenuSelect, 10));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[1]}));
+  ASSERT_TRUE(Run(kMenuSelect, 11));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[3]}));
+  const int beeps = ws->BeepCount();
+  ASSERT_TRUE(Run(kMenuSelect, 11));
+  EXPECT_EQ(ws->BeepCount(), beeps + 1);
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[3]})) << "kept";
+  EXPECT_FALSE(Run(kMenuSelect, 11)) << "the search came to the end";
+
+  questions.typed = "Sky";
+  questions.typedOptions = kFindWholeName | kFindCaseSensitive;
+  ASSERT_TRUE(Run(kMenuSelect, 10));
+  EXPECT_EQ(questions.shownText, "LIGHT");
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[4]}));
+
+  questions.typed = "*ligh*";
+  questions.typedOptions = kFindWildcard;
+  ASSERT_TRUE(Run(kMenuSelect, 12));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[1], made[3]}));
+  questions.typed = "Nothing";
+  ASSERT_TRUE(Run(kMenuSelect, 12));
+  EXPECT_TRUE(Selected().empty());
+  EXPECT_EQ(ws->BeepCount(), beeps + 2);
+
+  questions.answer = false;
+  Selection_Add(made[0]);
+  ASSERT_TRUE(Run(kMenuSelect, 12));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[0]})) << "cancelled";
+  Project_State().open = false;
+  EXPECT_FALSE(Run(kMenuSelect, 10));
+  EXPECT_EQ(questions.asked, 5);
+}
+
+// By Model lists the model files; an item selects the full elements that
+// follow that model file, nothing while a tool is active.
+TEST_F(SelectElementMenus, ByModelListsTheModelFilesAndSelectsWhatFollowsThem) {
+  FWOpMenu* models = Submenu(16);
+  ASSERT_NE(models, nullptr);
+  App_RebuildDynamicMenu(kMenuSelectByModel);
+  ASSERT_EQ(models->CountItems(), 1);
+  EXPECT_EQ(Text(kMenuSelectByModel, 1), "None");
+  EXPECT_FALSE(Run(kMenuSelectByModel, 1));
+
+  Element* first = Element_Create(kKindModelFile);
+  Element* second = Element_Create(kKindModelFile);
+  Element_SetName(first, FWDynamicString("Chair.obj"));
+  Element_SetName(second, FWDynamicString("Table.obj"));
+  Element_AddToScene(first);
+  Element_AddToScene(second);
+  ASSERT_TRUE(Element_IsFull(made[2]));
+  Element_AssignLinkValues(made[2], &second, nullptr, nullptr, nullptr);
+  Element_AssignLinkValues(made[3], &first, nullptr, nullptr, nullptr);
+  App_RebuildDynamicMenu(kMenuSelectByModel);
+  ASSERT_EQ(models->CountItems(), 2);
+  EXPECT_EQ(Text(kMenuSelectByModel, 1), "Chair.obj");
+  EXPECT_EQ(Text(kMenuSelectByModel, 2), "Table.obj");
+
+  Selection_Add(made[0]);
+  ASSERT_TRUE(Run(kMenuSelectByModel, 2));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[2]}));
+  ws->InjectKeyDown(FWKey::kShift);
+  ASSERT_TRUE(Run(kMenuSelectByModel, 1));
+  ws->InjectKeyUp(FWKey::kShift);
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[2], made[3]}));
+
+  App_ToolState().current = kToolPickFull;
+  ASSERT_TRUE(Run(kMenuSelectByModel, 2));
+  EXPECT_EQ(Selected(), (std::vector<Element*>{made[2], made[3]})) << "a tool is active";
+  EXPECT_FALSE(Run(kMenuSelectByModel, 3));
+}
+
+TEST_F(SelectElementMenus, EditLabelNamesAsksWhileAProjectIsOpen) {
+  EXPECT_FALSE(Run(kMenuSelectByLabel, 1));
+  SelectQuestionsDouble questions;
+  SelectDialogs::Install(&questions);
+  ASSERT_TRUE(Run(kMenuSelectByLabel, 1));
+  EXPECT_EQ(questions.labelAsks, 1);
+  Project_State().open = false;
+  EXPECT_FALSE(Run(kMenuSelectByLabel, 1));
 }
 
 }  // namespace

@@ -159,4 +159,31 @@ TEST_F(WindowBaseTest, TheWindowMenuChecksTheShownViewsAndRunsTheirWindowCommand
   DestroyViewWindows();
 }
 
+// Close Window acts on the front window as its close box: a view hides;
+// with no window shown the item is disabled.
+TEST_F(WindowBaseTest, CloseWindowHidesTheFrontViewAndIsDisabledWithoutOne) {
+  ASSERT_TRUE(CreateViewWindows());
+  App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_RunWindowItem);
+  FWUserOp close("Close Window", MenuCommandNumber(kMenuWindow, 12), kOpDisabled);
+  TWWindowView* top = FindTWWindowViewByKind(1);
+  TWWindowView* side = FindTWWindowViewByKind(3);
+  App_MenuUpdate(&close);
+  EXPECT_TRUE(close.flags & kOpDisabled) << "no window shown";
+  TWWindow_RunWindowCommand(top, false, false);
+  TWWindow_RunWindowCommand(side, false, false);
+  ASSERT_EQ(FWFindWindowByLayer(0), side);
+  App_MenuUpdate(&close);
+  ASSERT_FALSE(close.flags & kOpDisabled);
+  App_MenuCommand(&close);
+  EXPECT_FALSE(side->IsShown());
+  EXPECT_TRUE(top->IsShown()) << "only the front window";
+  ASSERT_EQ(FindTWWindowViewByKind(3), side) << "hidden, not destroyed";
+  App_MenuCommand(&close);
+  EXPECT_FALSE(top->IsShown());
+  App_MenuUpdate(&close);
+  EXPECT_TRUE(close.flags & kOpDisabled);
+  App_ResetMenuDispatch();
+  DestroyViewWindows();
+}
+
 }  // namespace

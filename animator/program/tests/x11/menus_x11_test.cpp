@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "animator/program/tests/x11/program_process.h"
 
@@ -111,6 +114,71 @@ TEST(MenusOnDisplay, ClearDeletesTheSelectedLightAndUndoBringsItBack) {
   EXPECT_FALSE(shown("^Light 1$")) << "the light was deleted";
   EXPECT_TRUE(SendKeysUntil(top, "ctrl+z ctrl+a ctrl+e", [&] { return !program.Running() || shown("^Light 1$"); }))
       << program.State();
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// Select > Find (Control+F) with a view in front: the name typed into the
+// find question selects that element alone, so Open Editors shows only its
+// editor.
+TEST(MenusOnDisplay, FindSelectsTheElementOfTheTypedNameAlone) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string window;
+  StartNewProject(program, "find.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "find.prj"); })) << program.State();
+  const auto shown = [](const char* title) { return PlacedWindow(FirstWindowNamed(TestDisplay(), title)).viewable; };
+  const std::string top = program.Window("^Top \\(find.prj\\)$");
+  ASSERT_FALSE(top.empty()) << program.State();
+  ASSERT_TRUE(ClickAt(top, 200, 150));
+  // The question has no title: it is the untitled window that comes, shown
+  // and taller than a menu strip.
+  const std::vector<unsigned long> before = UntitledWindows(window);
+  std::string question;
+  ASSERT_TRUE(SendKeysUntil(top, "ctrl+f", [&] {
+    for (unsigned long w : UntitledWindows(window)) {
+      if (std::find(before.begin(), before.end(), w) != before.end()) continue;
+      const Placed placed = PlacedWindow(std::to_string(w));
+      if (placed.viewable && placed.height > 60) question = std::to_string(w);
+    }
+    return !program.Running() || !question.empty();
+  })) << program.State();
+  ASSERT_FALSE(question.empty()) << program.State();
+  // Keys that reach a question still setting itself up may be lost: the
+  // name is typed again, over what came, while the question stays.
+  const std::string type =
+      "DISPLAY=" + std::string(TestDisplay()) + " xdotool type --window " + question + " 'Light 1' 2>/dev/null";
+  std::string erase = "End";
+  for (int i = 0; i < 16; ++i) erase += " BackSpace";
+  int round = 0;
+  ASSERT_TRUE(Eventually([&] {
+    if (!PlacedWindow(question).viewable) return true;
+    if (round++ % 100 == 0 && SendKeys(question, erase) && std::system(type.c_str()) == 0) SendKeys(question, "Return");
+    return false;
+  })) << "the question stays";
+  EXPECT_TRUE(SendKeysUntil(top, "ctrl+e", [&] { return !program.Running() || shown("^Light 1$"); }))
+      << program.State();
+  EXPECT_FALSE(shown("^Camera 1$")) << "only the element found is selected";
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// Window > Close Window (Control+W) with the top view in front hides that
+// view and only that one.
+TEST(MenusOnDisplay, CloseWindowHidesTheViewInFront) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string window;
+  StartNewProject(program, "close.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "close.prj"); })) << program.State();
+  const std::string top = program.Window("^Top \\(close.prj\\)$");
+  const std::string side = program.Window("^Side \\(close.prj\\)$");
+  ASSERT_FALSE(top.empty()) << program.State();
+  ASSERT_FALSE(side.empty()) << program.State();
+  ASSERT_TRUE(ClickAt(top, 200, 150));
+  EXPECT_TRUE(SendKeysUntil(top, "ctrl+w", [&] { return !program.Running() || !PlacedWindow(top).viewable; }))
+      << program.State();
+  EXPECT_TRUE(PlacedWindow(side).viewable) << "only the front view";
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
