@@ -298,6 +298,9 @@ TEST_F(RenderDialogTest, AFrameRateStandardRetimesTheProjectWhenTheUserAgrees) {
   EXPECT_EQ(Field(75), std::to_string(RenderFrameCount(gProjectTime.startTime, gProjectTime.endTime, 25)));
   Undo_PerformStep();
   EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  EXPECT_EQ(Time_FrameRatePreset(), before) << "Undo gives back the standard with the rate";
+  RenderDialogRefreshTiming();
+  EXPECT_EQ(FWGetPopupValue(D(), 78), before);
   Time_RestoreFrameRatePreset(before);
   VideoImage::Vid_CompressorQTV::Instance().Init();
 }
@@ -334,6 +337,9 @@ TEST_F(RenderDialogTest, ARateOfTheUsersOwnIsAskedForThenConfirmedAndUndone) {
   EXPECT_EQ(Undo_Depth(), depth + 1);
   Undo_PerformStep();
   EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  EXPECT_EQ(Time_FrameRatePreset(), before) << "Undo gives back the standard with the rate";
+  RenderDialogRefreshTiming();
+  EXPECT_EQ(FWGetPopupValue(D(), 78), before);
   Time_RestoreFrameRatePreset(before);
   VideoImage::Vid_CompressorQTV::Instance().Init();
 }
