@@ -102,7 +102,7 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" ""  # 191-199
     "The photon map's folder cannot be made in the render output's folder, so no file can take its place: skip it or remove it."  # 200 the missing-file check's photon maps
     "The file chosen is neither an image the program reads nor a shader library. Choose the map's own file."  # 201 the missing-file check's maps
-    ""  # 202
+    "A shader map takes no image: it keeps its shader."  # 202 the map lists' Replace
     "The scene's global illumination is on: photons cannot be used in this mode with it."  # 203
     "The photon maps of the scene are in a mode that global illumination cannot be used with."  # 204
     "" "" ""  # 205-207
