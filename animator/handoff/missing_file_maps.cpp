@@ -2,6 +2,8 @@
 // entries, a model file's groups after an import and a material file's
 // maps.  A map kept in a new place takes the new image's bounds and frame
 // count, and its crop stays inside the image.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "animator/elements/records/camera_record.h"
@@ -39,13 +41,10 @@ TextureMapRecord* AsMap(ObjectNode* node) {
 
 bool IsShaderMap(const TextureMapRecord& map) { return MapField::Projection(map) == kProjectionShaderMap; }
 
-bool IsImage(const Atlas::FS_Locator& file) {
-  return VideoImage::Vid_GetLocatorInfo(file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-}
 
 // A map takes a picture the program reads or a shader library; anything
 // else is asked for again.
-bool IsMapFile(const Atlas::FS_Locator& file) { return IsImage(file) || MissingFile_IsPlugInLibrary(file); }
+bool IsMapFile(const Atlas::FS_Locator& file) { return MissingFile_IsPicture(file) || MissingFile_IsPlugInLibrary(file); }
 
 // The folders and prompt of the map's kind: shader maps in the shader
 // folders and the program's own, maps of role 2 in theirs, the rest in the
@@ -80,7 +79,7 @@ void ClipCrop(TextureMapRecord& map, const FWRect& bounds) {
 void TakeFile(TextureMapRecord& map, VideoImage::Vid_FileLocator& source, Atlas::FS_Locator file, bool first) {
   FWRect bounds{0, 0, 128, 128};
   std::int32_t frames = 1;
-  if (IsImage(file)) {
+  if (MissingFile_IsPicture(file)) {
     source.SetSource(file, source.IsSequence());
     VideoImage::Vid_GetFileInfo(source, &bounds, nullptr, nullptr, nullptr, &frames, nullptr);
   } else {
@@ -176,6 +175,13 @@ std::vector<GroupElement*> Groups() {
 }
 
 }  // namespace
+
+bool MissingFile_IsPicture(const Atlas::FS_Locator& file) {
+  // Reading a named pipe or a device would wait on it, perhaps for ever.
+  struct stat st;
+  if (file.IsEmpty() || ::stat(file.PathString().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return VideoImage::Vid_GetLocatorInfo(file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
 
 void CheckSceneMapFiles(MissingFileCheck& check, const Atlas::FS_Locator& project) {
   check.BeginPass(kSearchTextureMaps, project, {1, 0, kMapDialogMode});

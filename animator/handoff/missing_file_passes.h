@@ -21,6 +21,8 @@ inline Atlas::ObjectNode* MissingFile_Unlink(Atlas::ObjectNode* head, Atlas::Obj
   return head;
 }
 
+// A regular file whose picture the program reads.
+bool MissingFile_IsPicture(const Atlas::FS_Locator& file);
 // A library with a main entry: what plug-ins and shader maps are.
 bool MissingFile_IsPlugInLibrary(const Atlas::FS_Locator& file);
 

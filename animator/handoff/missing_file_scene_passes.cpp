@@ -34,6 +34,7 @@ constexpr std::int32_t kImageDialogMode = 2;
 constexpr std::int32_t kPhotonDialogMode = 8;
 constexpr std::int16_t kPhotonFolderName = 18;  // of list 30001
 constexpr std::int16_t kPhotonFolderAlert = 200;
+constexpr std::int16_t kNotAPictureAlert = 201;
 
 // Every morph record with a file, with the deformation whose list holds it.
 struct MorphFile {
@@ -141,6 +142,7 @@ void CheckMorphTargetFiles(MissingFileCheck& check, const Atlas::FS_Locator& pro
 
 void CheckCameraImageFiles(MissingFileCheck& check, const Atlas::FS_Locator& project) {
   check.BeginPass(kSearchTextureMaps, project, {5, 0, kImageDialogMode});
+  check.SetAccepted(MissingFile_IsPicture, kNotAPictureAlert);
   for (CameraElement* camera : Cameras()) {
     check.SetPrompt({5, 0, kImageDialogMode});
     for (RotoscopeLayer* layer = camera->rotoscopeLayers; layer;) {
@@ -161,6 +163,7 @@ void CheckCameraImageFiles(MissingFileCheck& check, const Atlas::FS_Locator& pro
 
 void CheckLightingStageImages(MissingFileCheck& check, const Atlas::FS_Locator& project) {
   check.BeginPass(kSearchTextureMaps, project, {5, 0, kImageDialogMode});
+  check.SetAccepted(MissingFile_IsPicture, kNotAPictureAlert);
   for (StageElement* stage : StagesWithImages()) {
     if (check.SkipAll()) return;
     VideoImage::Vid_FileLocator source = stage->mapp.image;

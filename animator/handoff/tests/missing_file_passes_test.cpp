@@ -4,6 +4,8 @@
 // backgrounds, lighting stages, photon maps, and a material's own maps.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "animator/elements/records/camera_record.h"
@@ -126,18 +128,23 @@ TEST_F(MissingFilePassesTest, MapsAreFoundInTheFoldersOfTheirKindAndTakeTheImage
 
 TEST_F(MissingFilePassesTest, AMapFileThatIsNeitherPictureNorShaderIsAskedForAgain) {
   Touch("textures/fake.png");  // found by name, but no picture
+  // A pipe at a map's name is no picture either, and is never opened.
+  ASSERT_EQ(::mkfifo((Scratch() + "textures/pipe.png").c_str(), 0600), 0);
   Touch("gone/notes.txt");
   Png("gone/real.png");
   Element* group = Add<GroupElement>(kKindGroup);
   TextureMapRecord* map = Map(group, 1, "gone/fake.png");
-  dialog_.script = {{kVerifyLocated, Loc(Scratch() + "gone/notes.txt")}};
+  TextureMapRecord* piped = Map(group, 1, "gone/pipe.png");
+  dialog_.script = {{kVerifyLocated, Loc(Scratch() + "gone/notes.txt")},
+                    {kVerifyLocated, Loc(Scratch() + "textures/pipe.png")}};
   dialog_.answer = kVerifyLocated;
   dialog_.located = Loc(Scratch() + "gone/real.png");
 
   EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
-  EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"fake.png", "fake.png"}));
-  EXPECT_EQ(feedback_.alerts.size(), 1u);
+  EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"fake.png", "fake.png", "fake.png", "pipe.png"}));
+  EXPECT_EQ(feedback_.alerts.size(), 2u);
   EXPECT_EQ(FileOf(map), Scratch() + "gone/real.png");
+  EXPECT_EQ(FileOf(piped), Scratch() + "gone/real.png");
 }
 
 TEST_F(MissingFilePassesTest, MorphTargetsCameraImagesAndStagesTakeTheirFilesOrLeave) {
@@ -168,12 +175,19 @@ TEST_F(MissingFilePassesTest, MorphTargetsCameraImagesAndStagesTakeTheirFilesOrL
   stage->mapp.on = 1;
   stage->mapp.image = Loc(Scratch() + "gone/stage.png");
   stage->mapp.rects[1] = FWRect{0, 0, 900, 900};
-  ASSERT_EQ(CountProjectFileReferences(), 2 + 1 + 3 + 1);
+  // A pipe of the stage's image name is not read (it would wait for ever):
+  // asked for, and removed.
+  ASSERT_EQ(::mkfifo((Scratch() + "textures/pipe.png").c_str(), 0600), 0);
+  auto* piped = Add<StageElement>(kKindLightingStage);
+  piped->mapp.on = 1;
+  piped->mapp.image = Loc(Scratch() + "gone/pipe.png");
+  ASSERT_EQ(CountProjectFileReferences(), 2 + 1 + 3 + 2);
   dialog_.answer = kVerifyRemove;
 
   EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
-  EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"frown.fact", "back.png", "lost.png"}));
-  EXPECT_EQ(dialog_.modes, (std::vector<std::int32_t>{1, 4, 2}));
+  EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"frown.fact", "back.png", "lost.png", "pipe.png"}));
+  EXPECT_EQ(dialog_.modes, (std::vector<std::int32_t>{1, 4, 2, 2}));
+  EXPECT_FALSE(LightingStageHasImage(piped));
   EXPECT_EQ(deformation->morphs, smile);
   EXPECT_EQ(smile->next, nullptr);
   EXPECT_EQ(smile->source.PathString(), Scratch() + "search/smile.fact");
