@@ -14,6 +14,9 @@ struct ImageOutputSpec;
 
 constexpr std::int32_t kRenderDialogId = 408;
 
+class FWDragBundle;
+class ListBoxDrop;
+
 class DFWDialogRender : public TWDialog, public ElementDialogNotices {
  public:
   DFWDialogRender();
@@ -31,6 +34,14 @@ class DFWDialogRender : public TWDialog, public ElementDialogNotices {
   void LoadLayerSets();
   ListBox* SetList() const { return sets_; }
   ListBox* ShaderList() const { return shaders_; }
+  // Rows dragged into another order: the sets, or the current set's
+  // shaders, take the rows' order in one undo step.
+  void SetRowsMoved();
+  void ShaderRowsMoved();
+  // Selection sets dragged onto the set list ('SETS' items, one 4-byte id
+  // each): a set for each that names a selection set, in one undo step;
+  // false when none did.
+  bool DropSelectionSets(FWDragBundle* bundle);
 
  private:
   void FieldChanged(std::int32_t item);
@@ -87,3 +98,6 @@ bool RenderPrecheck(const ImageOutputSpec& spec);
 void SetRenderRangeMode(std::int32_t value);
 // Installs the dialog's range setter for the layout window's tool strip.
 void RenderDialog_Install();
+
+// The set list's drop target (selection sets dropped on it).
+ListBoxDrop& RenderDialogSetsDrop();
