@@ -8,6 +8,7 @@
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/frame_questions.h"
+#include "animator/dialogs/sibling_programs.h"
 #include "animator/dialogs/view_option_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/handoff/film_formats.h"
@@ -259,6 +260,14 @@ bool DFWDialogRender::DoControl(FWEventHandler* control) {
     case kFrameRate: FrameRateChosen(); break;
     default: CheckBoxClicked(item); break;
   }
+  return true;
+}
+
+// A context click on Render renders with a program the user chooses.
+bool DFWDialogRender::DoControlContextClick(FWEventHandler* control) {
+  auto* view = dynamic_cast<FWView*>(control);
+  if (!view || view->GetItemId() != kRender) return TWDialog::DoControlContextClick(control);
+  RenderDialogRenderWithChosenProgram();
   return true;
 }
 
@@ -695,6 +704,14 @@ void RenderDialogRenderCommand() {
   if (!RenderPrecheck(Defaults())) return;
   if (!RenderJobNameReady()) return;
   RenderSceneCommand(nullptr);
+}
+
+void RenderDialogRenderWithChosenProgram() {
+  Dialog_CommitPendingEdits();
+  if (!RenderPrecheck(Defaults())) return;
+  Atlas::FS_Locator program;
+  if (!AskForApplication(program)) return;
+  RenderSceneCommand(&program);
 }
 
 void RenderDialog_Install() {

@@ -25,6 +25,7 @@ class DFWDialogRender : public TWDialog, public ElementDialogNotices {
   void Notice_Refresh() override { Load(); }
 
   bool DoControl(FWEventHandler* control) override;
+  bool DoControlContextClick(FWEventHandler* control) override;
   // The typed fields, through the window's deferred control notice.
   void HandleControl(FWView* view) override;
 
@@ -88,6 +89,9 @@ bool RenderJobNameReady();
 // The Render button: the render with the suite's renderer (or the farm),
 // after the checks of the panorama layouts and of the farm job's name.
 void RenderDialogRenderCommand();
+// The same after the precheck with a program the user chooses (the Render
+// button's context click); nothing when none is chosen.
+void RenderDialogRenderWithChosenProgram();
 // Panorama and object movies render only in the movie format, the current
 // frame, on this machine: false after the alert otherwise.
 bool RenderPrecheck(const ImageOutputSpec& spec);

@@ -789,6 +789,22 @@ TEST_F(RenderDialogTest, TheRenderButtonWritesTheJobAndStartsTheRenderer) {
   EXPECT_EQ(DecodeControlFile(Control()).Codes().front(), "INIT");
 }
 
+// A context click on Render asks for a program and renders with it; no
+// program chosen renders nothing.
+TEST_F(RenderDialogTest, AContextClickOnRenderRendersWithAProgramTheUserChooses) {
+  PlaceStandIn(Scratch() + "Other");
+  FWEvent context{};
+  context.modifiers = kContextModifier;
+  dialogs_.answer.clear();
+  D()->HandleControlHit(D()->ViewMngr().FindViewById(3), &context);
+  EXPECT_FALSE(std::filesystem::exists(Log())) << "nothing started";
+  dialogs_.answer = Scratch() + "Other";
+  D()->HandleControlHit(D()->ViewMngr().FindViewById(3), &context);
+  const std::string started = AwaitStart();
+  EXPECT_EQ(started.substr(0, 6), "Other ") << started;
+  EXPECT_NE(std::find(dialogs_.titles.begin(), dialogs_.titles.end(), "Where is the program?"), dialogs_.titles.end());
+}
+
 TEST_F(RenderDialogTest, AFarmRenderWithoutAJobNameAsksForOneFirst) {
   Check(82, true);
   EXPECT_TRUE(NetworkRendering().on);
