@@ -13,6 +13,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/scene_command_services.h"
 #include "animator/shell/view_change_services.h"
 #include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+constexpr std::int16_t kItemImportMotion = 4;
 constexpr std::int16_t kItemAddKeys = 9;
 constexpr std::int16_t kItemDeleteKeys = 10;
 constexpr std::int16_t kItemDeleteAllKeys = 11;
@@ -45,6 +47,13 @@ std::int32_t PathWindowState() {
 }
 
 bool Held(std::uint16_t key) { return FWIsKeyDown(key) != 0; }
+
+// The motion import while a project is open and the motion readers are in.
+SceneCommandServices* MotionImport() {
+  if (!Project_State().open) return nullptr;
+  SceneCommandServices* commands = SceneCommands::Get();
+  return commands && commands->CanRun(SceneCommand::kImportMotion) ? commands : nullptr;
+}
 
 bool SelectionWithProject() { return Project_State().open && Selection_Count() > 0; }
 
@@ -147,6 +156,7 @@ void DeleteAllKeysOfSelection() {
 void AnimationMenu_Update(FWUserOp* item) {
   if (!item) return;
   switch (std::int16_t(item->command & 0xFFFF)) {
+    case kItemImportMotion: App_EnableMenuItem(item, MotionImport() != nullptr); break;
     case kItemAddKeys: App_EnableMenuItem(item, AddKeysAvailable()); break;
     case kItemDeleteKeys: App_EnableMenuItem(item, DeleteKeysAvailable()); break;
     case kItemDeleteAllKeys: App_EnableMenuItem(item, DeleteAllKeysAvailable()); break;
@@ -165,6 +175,9 @@ void AnimationMenu_Update(FWUserOp* item) {
 // Asked again: a key equivalent comes without the menu's update.
 void AnimationMenu_Command(std::int16_t, std::int16_t item) {
   switch (item) {
+    case kItemImportMotion:
+      if (SceneCommandServices* commands = MotionImport()) commands->ImportMotionCommand();
+      break;
     case kItemAddKeys:
       if (AddKeysAvailable()) AddKeysToSelection();
       break;

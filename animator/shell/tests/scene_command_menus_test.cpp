@@ -9,6 +9,7 @@
 
 #include "animator/files/project_state.h"
 #include "animator/palettes/scene_commands_install.h"
+#include "animator/shell/animation_menu.h"
 #include "animator/shell/element_menu.h"
 #include "animator/shell/file_command_services.h"
 #include "animator/shell/menu_dispatch.h"
@@ -48,6 +49,7 @@ class SceneCommandMenus : public shell_test::ProjectTest {
     shell_test::ProgramMenus_Install(&state);
     ElementMenu_Install();
     ObjectsMenu_Install();
+    AnimationMenu_Install();
     Project_State().open = true;
     App_ResetToolState();
   }
@@ -72,6 +74,7 @@ class SceneCommandMenus : public shell_test::ProjectTest {
   // The item's command as its key equivalent sends it, past the update.
   static void Key(std::int16_t menu, std::int16_t item) {
     if (menu == kMenuObjects) ObjectsMenu_Command(menu, item);
+    else if (menu == kMenuAnimation) AnimationMenu_Command(menu, item);
     else ElementMenu_Command(menu, item);
   }
 
@@ -97,6 +100,7 @@ constexpr ItemCase kItems[] = {
     {kMenuElement, 10, SceneCommand::kToolSelect, "tool 270"},
     {kMenuElement, 11, SceneCommand::kTextToolImport, "text"},
     {kMenuElement, 14, SceneCommand::kNewSoundRecording, "sound"},
+    {kMenuAnimation, 4, SceneCommand::kImportMotion, "motion"},
 };
 
 TEST_F(SceneCommandMenus, EachItemRunsItsCommandAndIsDimmedWhileTheCommandCannotRun) {
