@@ -46,6 +46,7 @@
 #include "animator/handoff/missing_files.h"
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/render_dialog.h"
+#include "animator/interchange/lightwave/lightwave_scene_services.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
@@ -325,6 +326,8 @@ void InstallProgramServices() {
   static ProgramTranslators translators;
   TranslatorModule::Install(&translators);
   TranslatorDialogs_Install();
+  // File > Open and the merge read LightWave scenes through it.
+  LightWaveScene_Install();
   static ProgramIconSizes iconSizes;
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();
