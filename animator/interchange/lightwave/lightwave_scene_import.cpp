@@ -178,8 +178,11 @@ FS_Locator LightWaveMakeImportFolder(const FS_Locator& target) {
   return folder;
 }
 
-bool LightWaveSceneImport(const FS_Locator& scene, const FS_Locator& target) {
+bool LightWaveSceneImport(const FS_Locator& scene, const FS_Locator& project) {
   if (!Atlas::FS_FileExists(scene)) return false;
+  // A project never saved has no folder: the converted files and the report
+  // then go beside the scene.
+  const FS_Locator target = project.IsEmpty() ? scene : project;
   LightWaveImportState state;
   const FS_Locator sceneFolder = FolderOf(scene);
   if (!Element_FirstOfKind(kKindWorld))

@@ -13,7 +13,8 @@ bool LightWaveSceneProbe(const Atlas::FS_Locator& file);
 
 // The whole import; false when the scene is missing, a section could not be
 // read (its message shown), the user cancelled, or an object could not be
-// loaded.  Elements made before a failure stay in the scene.  A file that
+// loaded.  Elements made before a failure stay in the scene.  A project
+// never saved (an empty target) puts them beside the scene.  A file that
 // is no scene, and a folder that cannot be made, raise their errors.
 bool LightWaveSceneImport(const Atlas::FS_Locator& scene, const Atlas::FS_Locator& target);
 

@@ -41,6 +41,7 @@ class CancellingDialogs : public FileDialogServices {
 
 class LightWaveSceneImport : public rendered_scene::RenderedSceneTest {
  protected:
+  void AdjustOutput(ImageOutputSpec& output) override { output.qualityLevel = 7; }
   void SetUp() override {
     BabelLib::TranslatorStartup();
     RenderedSceneTest::SetUp();
@@ -86,6 +87,9 @@ class LightWaveSceneImport : public rendered_scene::RenderedSceneTest {
 
 TEST_F(LightWaveSceneImport, TwoObjectsComeInAsEffectorsCarryingTheirModelsWithHierarchyAndPivots) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  UseTestOutput();
+  gProjectTime.rangeMode = 3;
+  MapsOff();
   // The first path was written on another machine; the file lies beside the scene.
   ASSERT_TRUE(Import("LWSC\r\n3\r\n\r\nFirstFrame 1\r\nLastFrame 60\r\nFramesPerSecond 30\r\n\r\n"
                      "LoadObject C:\\Models\\hull.lwo\r\nPivotPoint 0 0.5 0\r\n\r\n"
@@ -112,6 +116,14 @@ TEST_F(LightWaveSceneImport, TwoObjectsComeInAsEffectorsCarryingTheirModelsWithH
   EXPECT_EQ(gProjectTime.rangeLast, 60);
   EXPECT_TRUE(dialogs_.titles.empty());
   EXPECT_FALSE(fs::exists(folder_ / "Missing Files.txt"));
+  // The hull's square lies across the origin, where the camera looks.
+  AimCameraAtOrigin();
+  gProjectTime.rangeMode = 3;
+  const rendered_scene::Rgb frame = RenderFrameZero();
+  ASSERT_EQ(frame.width, 320);
+  const std::uint8_t* middle = frame.At(160, 120);
+  EXPECT_FALSE(middle[0] == 0 && middle[1] == 64 && middle[2] == 128) << "the model in the middle";
+  EXPECT_TRUE(frame.At(0, 0)[0] == 0 && frame.At(0, 0)[2] == 128) << "the background in the corner";
 }
 
 TEST_F(LightWaveSceneImport, AnObjectTheUserDoesNotLocateStopsTheImportAndIsReported) {
