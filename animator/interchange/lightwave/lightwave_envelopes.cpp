@@ -408,3 +408,115 @@ bool LightWaveEnvelopeImport(TokenFile& reader, std::uint32_t fileSize, int unit
   Curve_RebuildSegments(curve);
   return true;
 }
+
+namespace {
+
+struct ColorKey {
+  LightWaveKey key;
+  int component = 0;  // 0 red, 1 green, 2 blue
+};
+
+// One envelope of a colour: the keyword form "{ Envelope", the count, the
+// keys and "Behaviors"; the bare form the count and the keys.
+std::vector<LightWaveKey> ReadEnvelopeKeys(LightWaveSceneReader& r) {
+  const bool newForm = r.Version() >= 3;
+  if (newForm) {
+    r.Tokens().ExpectToken("{");
+    r.Tokens().ExpectToken("Envelope");
+  }
+  const std::int32_t n = r.Integer();
+  std::vector<LightWaveKey> keys;
+  if (n > 0) {
+    LightWaveCheckCount(n, newForm ? kNewKeyBytes : kOldKeyBytes, r.BytesLeft(), kLWEnvelope, r.ErrorLine());
+    keys.reserve(std::size_t(n));
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    Poll();
+    LightWaveKey key;
+    if (newForm) r.Tokens().ExpectToken("Key");
+    key.value = r.Number();
+    key.time = r.Number();
+    key.span = r.Integer();
+    key.tension = r.Number();
+    key.continuity = r.Number();
+    key.bias = r.Number();
+    if (newForm) LightWaveSkipRestOfLine(r.Tokens(), r.Filter());
+    keys.push_back(key);
+  }
+  if (newForm) {
+    r.Tokens().ExpectToken("Behaviors");
+    r.Integer();
+    r.Integer();
+    r.Tokens().ExpectToken("}");
+  }
+  return keys;
+}
+
+// The value of a component's keys at a time, straight between neighbours.
+double InterpolateKeys(const std::vector<LightWaveKey>& keys, double t) {
+  if (keys.empty()) return 0;
+  std::size_t q = 0;
+  while (q < keys.size() && keys[q].time < t) ++q;
+  if (q == keys.size()) return keys.back().value;
+  if (q == 0) return keys[0].value;
+  const LightWaveKey& a = keys[q - 1];
+  const LightWaveKey& b = keys[q];
+  if (b.time - a.time < 1e-6) return (a.value + b.value) / 2;
+  return (b.value * (t - a.time) + a.value * (b.time - t)) / (b.time - a.time);
+}
+
+std::uint8_t ColorByte(double v) { return std::uint8_t(std::min(std::max(v, 0.0), 1.0) * 255 + 0.5); }
+
+}  // namespace
+
+void LightWaveReadColorEnvelope(LightWaveSceneReader& r, Channel* colour) {
+  std::vector<LightWaveKey> lists[3];
+  try {
+    for (auto& list : lists) list = ReadEnvelopeKeys(r);
+  } catch (const User_KeyCancelX&) {
+    throw;
+  } catch (const LightWaveImportException&) {
+    throw;
+  } catch (...) {
+    throw LightWaveImportException(kLWEnvelope, r.ErrorLine());
+  }
+  std::vector<ColorKey> all;
+  for (int c = 0; c < 3; ++c)
+    for (const LightWaveKey& k : lists[c]) all.push_back({k, c});
+  std::stable_sort(all.begin(), all.end(), [](const ColorKey& a, const ColorKey& b) {
+    return a.key.time < b.key.time || (a.key.time == b.key.time && a.component < b.component);
+  });
+  if (all.empty() || !colour) return;
+  // One output key per time; a component without a key there takes its
+  // envelope's value at that time.
+  struct Out {
+    LightWaveKey key;
+    double rgb[3];
+    bool has[3];
+  };
+  std::vector<Out> out;
+  for (const ColorKey& k : all) {
+    if (out.empty() || out.back().key.time != k.key.time) {
+      out.push_back(Out{k.key, {0, 0, 0}, {false, false, false}});
+    }
+    out.back().rgb[k.component] = k.key.value;
+    out.back().has[k.component] = true;
+  }
+  for (Out& o : out)
+    for (int c = 0; c < 3; ++c)
+      if (!o.has[c]) o.rgb[c] = InterpolateKeys(lists[c], o.key.time);
+  if (Channel_GetInterpolation(colour) != CurveTCB) Channel_SetInterpolation(colour, CurveTCB);
+  Channel_DeleteKeys(colour, KeyAll, 0);
+  if (out.size() == 1) Channel_SetKeyTime(colour, 0, out[0].key.time);
+  for (const Out& o : out) {
+    const std::uint8_t argb[4] = {255, ColorByte(o.rgb[0]), ColorByte(o.rgb[1]), ColorByte(o.rgb[2])};
+    if (out.size() == 1)
+      Channel_StoreValue(colour, 0, ValueTypeColour, argb);
+    else
+      Channel_InsertKey(colour, o.key.time, ValueTypeColour, argb);
+  }
+  if (out.size() > 1)
+    for (const Out& o : out)
+      if (const std::int32_t n = Channel_KeyIndexAtTime(colour, o.key.time); n > 0) SetTCB(colour, n, o.key);
+  Channel_RebuildCurve(colour);
+}

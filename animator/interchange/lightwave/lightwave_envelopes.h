@@ -28,6 +28,9 @@ void LightWaveReadElementValue(LightWaveSceneReader& reader, Element* element, s
 void LightWaveReadElementValueConverted(LightWaveSceneReader& reader, Element* element, std::int32_t id,
                                         double (*convert)(double));
 void LightWaveSkipValue(LightWaveSceneReader& reader);
+// Three envelopes (red, green, blue, fractions) merged into the keys of one
+// colour channel; null drops.
+void LightWaveReadColorEnvelope(LightWaveSceneReader& reader, Channel* colour);
 
 // The keys stored in a channel: one key makes a constant at its time,
 // several make TCB keys.

@@ -1,21 +1,154 @@
 // The light, camera and effects sections.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/interchange/lightwave/lightwave_envelopes.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/interchange/lightwave/lightwave_lights.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "base/string_lists.h"
+
+namespace {
+
+Channel* ChannelOf(Element* e, std::int32_t id) { return e ? Channel_FindById(Element_GetChannels(e), id) : nullptr; }
+
+double Twice(double v) { return 2 * v; }
+// A LightWave falloff is the share of intensity lost per unit: the range
+// it gives is where half is left.
+double RangeOfFalloff(double v) { return v == 0 ? 0 : 0.5 / v; }
+
+std::uint8_t LowByte(std::int32_t v) { return std::uint8_t(v & 0xff); }
+
+// Three numbers: integers below version 3, else fractions made bytes by
+// int(f x 255 + rounding).
+void ReadColor(LightWaveSceneReader& r, double first, double rounding, std::uint8_t out[3]) {
+  const double v[3] = {first, r.Number(), r.Number()};
+  for (int k = 0; k < 3; ++k) out[k] = LowByte(std::int32_t(r.Version() >= 3 ? v[k] * 255 + rounding : v[k]));
+}
+
+void StoreColor(Channel* channel, const std::uint8_t rgb[3]) {
+  if (!channel) return;
+  const std::uint8_t argb[4] = {255, rgb[0], rgb[1], rgb[2]};
+  Channel_DeleteKeys(channel, KeyAll, 0);
+  Channel_SetKeyTime(channel, 0, 0);
+  Channel_StoreValue(channel, 0, ValueTypeColour, argb);
+}
+
+void SetFlag(Element* light, int flag, bool on) {
+  if (LightElement* l = Light_Record(light)) l->flags[flag] = on ? 1 : 0;
+}
+
+}  // namespace
 
 bool LightWaveReadAmbient(LightWaveSceneReader& r, const std::string& k) {
+  LightWaveImportState& s = r.State();
   if (k == "AmbientColor") {
-    std::uint8_t c[3];
-    r.ColorBytes(c);
+    ReadColor(r, r.Number(), 0, s.ambientColor);
+    s.ambientColorSet = true;
     return true;
   }
-  if (k == "AmbIntensity" || k == "AmbientIntensity") return LightWaveSkipValue(r), true;
+  if (k == "AmbIntensity" || k == "AmbientIntensity") {
+    // Kept as a plain value: an envelope's keys are read and the last value taken.
+    LightWaveSkipValue(r);
+    return true;
+  }
   return false;
 }
 
 void LightWaveReadLightSection(LightWaveSceneReader& r) {
-  r.RunSection(kLWLightSection, [&](const std::string& k) { return LightWaveReadAmbient(r, k); });
+  LightWaveImportState& s = r.State();
+  Element* light = nullptr;
+  r.RunSection(kLWLightSection, [&](const std::string& k) {
+    if (LightWaveReadAmbient(r, k)) return true;
+    if (k == "AddLight") {
+      LightWaveSkipRestOfLine(r.Tokens(), r.Filter());
+      light = Element_Create(kKindLight);
+      if (!light) throw LightWaveImportException(kLWLightSection, r.ErrorLine());
+      Element_AddToScene(light);
+      r.PushItem(light, 0);
+      return true;
+    }
+    if (k == "LightName") {
+      const std::string name = r.Line();
+      if (light) Element_SetName(light, FWDynamicString(name.c_str()));
+      return true;
+    }
+    if (k == "LightMotion") return LightWaveReadItemMotion(r, light), true;
+    if (k == "ParentObject" || k == "TargetObject") {
+      const std::int32_t n = r.Integer();
+      if (LightWaveItem* top = light ? r.TopItem() : nullptr) (k == "ParentObject" ? top->parent : top->target) = n;
+      return true;
+    }
+    if (k == "LightType") {
+      const std::int32_t t = r.Integer();
+      if (light) LightSetType(light, t == 0 ? kLightInfinite : t == 2 ? kLightSpot : kLightRadial);
+      return true;
+    }
+    if (k == "LightColor") {
+      const std::string first = r.Word();
+      if (first == "(envelope)") {
+        LightWaveReadColorEnvelope(r, ChannelOf(light, 2050));
+        return true;
+      }
+      std::uint8_t rgb[3];
+      ReadColor(r, r.Tokens().ParseFloat(FWDynamicString(first.c_str())), 0.5, rgb);
+      StoreColor(ChannelOf(light, 2050), rgb);
+      return true;
+    }
+    if (k == "LgtIntensity") return LightWaveReadChannelValue(r, ChannelOf(light, 2040)), true;
+    if (k == "Falloff") {
+      SetFlag(light, kLightRangeOn, true);
+      LightWaveReadElementValueConverted(r, light, 2020, RangeOfFalloff);
+      return true;
+    }
+    if (k == "LightFallOff") return SetFlag(light, kLightRangeOn, r.Integer() == 1), true;
+    if (k == "LightRange") return LightWaveReadChannelValue(r, ChannelOf(light, 2020)), true;
+    if (k == "ConeAngle") return LightWaveReadElementValueConverted(r, light, 2010, Twice), true;
+    if (k == "EdgeAngle") return LightWaveReadElementValueConverted(r, light, 2000, Twice), true;
+    if (k == "LightProjImage") {
+      const std::string image = r.Line();
+      if (LightWaveItem* top = light ? r.TopItem() : nullptr) top->file = s.images.FindOrAdd(image);
+      return true;
+    }
+    if (k == "ShadowCasting") {
+      const std::int32_t v = r.Integer();
+      if (v == 0 || v == 1 || v == 2) SetFlag(light, kLightShadowsOn, v != 0);
+      return true;
+    }
+    if (k == "ShadowMapSize") {
+      const double v = r.Integer();
+      for (std::int32_t id : {4010, 4020})
+        if (Channel* c = ChannelOf(light, id)) {
+          Channel_DeleteKeys(c, KeyAll, 0);
+          Channel_StoreValue(c, 0, ValueTypeDouble, &v);
+        }
+      return true;
+    }
+    if (k == "NoDiffuse") return SetFlag(light, kLightDiffuseOn, r.Integer() != 1), true;
+    if (k == "NoSpecular") return SetFlag(light, kLightSpecularOn, r.Integer() != 1), true;
+    if (k == "ShowLight") return r.Integer(), r.Integer(), true;
+    for (const char* integer : {"LockedChannels", "ShadowType", "UseConeAngle", "EnableLensFlare", "EnableShadowMaps",
+                                "LensFlare", "LensFlareFade", "LensFlareOptions", "FlareStarFilter"})
+      if (k == integer) return r.Integer(), true;
+    for (const char* value : {"GlobalFlareIntensity", "ShadowMapAngle", "ShadowFuzziness", "FlareNominalDistance",
+                              "FlareIntensity", "FlareDissolve", "FlareRingSize", "FlareDistortFactor",
+                              "FlareRandStreakInt", "FlareRandStreakDens", "FlareRandStreakSharp"})
+      if (k == value) return LightWaveSkipValue(r), true;
+    if (k == "FlareRingColor") {
+      double v[3];
+      r.Vector(v);
+      return true;
+    }
+    return false;
+  });
 }
 
 void LightWaveReadCameraSection(LightWaveSceneReader& r) {
@@ -24,4 +157,43 @@ void LightWaveReadCameraSection(LightWaveSceneReader& r) {
 
 void LightWaveReadEffectsSection(LightWaveSceneReader& r) {
   r.RunSection(kLWEffectsSection, [](const std::string&) { return false; });
+}
+
+void LightWaveNumberDefaultLights(const LightWaveImportState& state) {
+  // Only the scene's lights: a merge leaves the project's own names alone.
+  std::vector<Element*> named;
+  for (const LightWaveItem& item : state.items)
+    if (item.element && Atlas::ObjectNodeKind(item.element) == kKindLight &&
+        std::string(Element_NameString(item.element).CString()) == "Light")
+      named.push_back(item.element);
+  if (named.size() < 2) return;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    FWDynamicString name;
+    Element_NumberedName(kSceneNameList, 5, std::int32_t(i + 1), name);
+    Element_SetName(named[i], name);
+  }
+}
+
+void LightWaveAddAmbientLight(const LightWaveImportState& state) {
+  FWDynamicString name;
+  GetIndStringToFWString(name, kSceneNameList, 6);
+  Element* ambient = Element_CreateNamed(kKindLight, name);
+  if (!ambient) return;
+  // Before the scene's first light, or at the end when there is none.
+  if (Element* first = Element_FirstOfKind(kKindLight))
+    ElementList_InsertAfter(ambient, Element_Prev(first));
+  else
+    Element_AddToScene(ambient);
+  LightSetType(ambient, kLightAmbient);
+  if (state.ambientColorSet) StoreColor(ChannelOf(ambient, 2050), state.ambientColor);
+}
+
+void LightWaveCheckProjectionImages(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder,
+                                    const Atlas::FS_Locator& contentFolder) {
+  for (const LightWaveItem& item : state.items) {
+    if (!item.element || item.file == 0 || Atlas::ObjectNodeKind(item.element) != kKindLight) continue;
+    const SceneFileEntry& entry = state.images.At(item.file);
+    Atlas::FS_Locator found;
+    if (!LocateReferencedEntry(entry, sceneFolder, contentFolder, found)) state.missingProjectionImages.FindOrAdd(entry.name);
+  }
 }

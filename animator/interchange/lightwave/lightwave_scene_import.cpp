@@ -5,6 +5,7 @@
 
 #include "animator/files/object_file_import.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
+#include "animator/interchange/lightwave/lightwave_lights.h"
 #include "animator/interchange/lightwave/lightwave_model_steps.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
 #include "animator/feedback/busy_cursor_services.h"
@@ -116,9 +117,12 @@ void WriteReport(const FS_Locator& scene, const FS_Locator& target, const LightW
 bool RunSteps(LightWaveImportState& state, const FS_Locator& sceneFolder, const FS_Locator& objectsFolder) {
   if (!LightWaveConvertObjects(state, sceneFolder, FS_Locator(), objectsFolder)) return false;
   if (!LightWaveLoadObjects(state, sceneFolder)) return false;
+  LightWaveCheckProjectionImages(state, sceneFolder, FS_Locator());
   LightWaveLinkItems(state);
   LightWaveFinishElements(state);
+  LightWaveNumberDefaultLights(state);
   LightWaveBuildBones(state);
+  LightWaveAddAmbientLight(state);
   Element_RenumberHierarchy();
   return true;
 }

@@ -8,6 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/files/project_operations.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -144,6 +148,51 @@ TEST_F(LightWaveSceneImport, AnObjectTheUserDoesNotLocateStopsTheImportAndIsRepo
   // What was made before the stop stays in the scene.
   EXPECT_TRUE(Named("hull.lwo"));
   EXPECT_FALSE(LastAlert().empty());
+}
+
+TEST_F(LightWaveSceneImport, LightsComeWithTypeColourAndRangeAndAnAmbientLightBeforeThem) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  const int before = Element_CountOfKind(kKindLight);
+  // Three lights of the default name; colours as integers (version 2) and
+  // as fractions (version 3) are the same.
+  ASSERT_TRUE(Import("LWSC\n3\n\nAddLight\nLightName Light\nLightType 1\nLightColor 1.0 0.5 0.0\n"
+                     "Falloff 0.25\nConeAngle 15\n\nAddLight\nLightName Light\nLightType 2\n\n"
+                     "AddLight\nLightName Light\nLightType 0\nLightColor (envelope)\n"
+                     "{ Envelope\n  2\n  Key 0.5 0 0 0 0 0 0 0 0\n  Key 1.2 1 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+                     "{ Envelope\n  2\n  Key 0.25 0 0 0 0 0 0 0 0\n  Key 0 1 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+                     "{ Envelope\n  2\n  Key 1.0 0 0 0 0 0 0 0 0\n  Key 0 1 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"))
+      << LastAlert();
+  ASSERT_EQ(Element_CountOfKind(kKindLight), before + 4);
+  // The scene's lights are the last three; the project's own come before.
+  std::vector<Element*> lights;
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e)) lights.push_back(e);
+  const std::vector<Element*> scene(lights.end() - 3, lights.end());
+  const char* names[3] = {"Light 1", "Light 2", "Light 3"};
+  for (int i = 0; i < 3; ++i) EXPECT_STREQ(Element_NameString(scene[std::size_t(i)]).CString(), names[i]);
+  Element* first = scene[0];
+  Element* ambient = Named("Ambient Light");
+  ASSERT_TRUE(ambient);
+  EXPECT_EQ(Light_Record(ambient)->type, kLightAmbient);
+  EXPECT_EQ(Element_FirstOfKind(kKindLight), ambient);
+  EXPECT_EQ(Light_Record(first)->type, kLightRadial);
+  EXPECT_EQ(Light_Record(scene[1])->type, kLightSpot);
+  EXPECT_EQ(Light_Record(scene[2])->type, kLightInfinite);
+  std::uint8_t argb[4] = {};
+  Channel* light1Colour = Channel_FindById(Element_GetChannels(first), 2050);
+  Channel_SetTiming(light1Colour, 2, 1, 0.0);
+  Channel_GetColor(light1Colour, argb);
+  EXPECT_EQ(int(argb[1]), 255);
+  EXPECT_EQ(int(argb[2]), 128);
+  EXPECT_EQ(int(argb[3]), 0);
+  const double range = Channel_GetMainCurve(Channel_FindById(Element_GetChannels(first), 2020))->constant;
+  const double cone = Channel_GetMainCurve(Channel_FindById(Element_GetChannels(first), 2010))->constant;
+  EXPECT_DOUBLE_EQ(range, 2.0);
+  EXPECT_DOUBLE_EQ(cone, 30.0);
+  EXPECT_TRUE(Light_Record(first)->flags[kLightRangeOn]);
+  // The colour envelope: (255, 128, 255) at 0 and (255, 0, 0) at 1 second.
+  Channel* colour = Channel_FindById(Element_GetChannels(scene[2]), 2050);
+  ASSERT_EQ(Channel_MainKeyCount(colour), 2);
+  EXPECT_DOUBLE_EQ(Channel_KeyTime(colour, 2), 1.0);
 }
 
 }  // namespace

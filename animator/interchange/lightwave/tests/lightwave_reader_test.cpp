@@ -10,6 +10,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
+#include "base/token_file.h"
 #include "lightwave_test_scene.h"
 
 namespace {
@@ -41,7 +42,8 @@ TEST_F(LightWaveReader, CrLfAndCrOnlyAndLfOnlyScenesGiveTheSameElements) {
     EXPECT_EQ(link.loff[2], 3);
     Element_GetBaseFrame(handle, &link);
     EXPECT_EQ(link.loff[1], 0.5);
-    ASSERT_EQ(State().items.size(), 2u);
+    ASSERT_EQ(State().items.size(), 3u);
+    EXPECT_TRUE(Named("Sun"));
     EXPECT_EQ(State().items[1].parent, 1);
     ASSERT_EQ(State().objectFiles.Size(), 1u);
     EXPECT_EQ(State().objectFiles.At(1).name, "C:\\Models\\hull.lwo");
@@ -166,6 +168,38 @@ TEST_F(LightWaveReader, KeysCountsBeyondWhatTheFileHoldsAreRefused) {
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.code, kLWMotionChannels);
   EXPECT_EQ(r.line, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene cut at every length, and with bytes of every kind written over
+// it, reads or ends with a section's message; nothing is read past its end.
+TEST_F(LightWaveReader, ACutOrDamagedSceneReadsOrFailsWithAMessage) {
+  const std::string scene =
+      "LWSC\n3\n\nFirstFrame 1\nLastFrame 60\n\nLoadObject a.lwo\nObjectMotion\nNumChannels 9\n"
+      "Channel 0\n{ Envelope\n  2\n  Key 0 0 0 0 0 0 0 0 0\n  Key 1 1 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+      "ObjDissolve (envelope)\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n\n"
+      "AddBone\nBoneName B\nParentObject 1\nBoneRestPosition 0 1 0\n\nAddLight\nLightName L\n";
+  for (std::size_t cut = 0; cut <= scene.size(); ++cut) {
+    Fresh();
+    try {
+      const Result r = Read(scene.substr(0, cut));
+      if (!r.ok) EXPECT_GT(r.code, 0) << cut;
+    } catch (const TokenException&) {
+      EXPECT_LT(cut, 8u) << "only the header raises the reader's own errors";
+    }
+  }
+  for (std::size_t at = 8; at < scene.size(); at += 7) {
+    for (char c : {'\0', '\xff', '9', '{', '\r'}) {
+      Fresh();
+      std::string damaged = scene;
+      damaged[at] = c;
+      const Result r = Read(damaged);
+      if (!r.ok) EXPECT_GT(r.code, 0) << at;
+    }
+  }
 }
 
 }  // namespace
