@@ -52,6 +52,21 @@ void Poll() {
   PollUserCancel();
 }
 
+// Runs a read whose failures, other than a cancel or a message already
+// made, become the message of its part of the file.
+template <typename Read>
+void Guarded(LightWaveSceneReader& r, std::int32_t code, Read&& read) {
+  try {
+    read();
+  } catch (const User_KeyCancelX&) {
+    throw;
+  } catch (const LightWaveImportException&) {
+    throw;
+  } catch (...) {
+    throw LightWaveImportException(code, r.ErrorLine());
+  }
+}
+
 double KeyTime(LightWaveSceneReader& r, bool frames) {
   if (!frames) return r.Number();
   return Time_FrameToTime(r.Integer() + 1);
@@ -166,7 +181,7 @@ void ShiftKeys(Channel* channel, std::int32_t frameOffset) {
 }
 
 void ReadValue(LightWaveSceneReader& r, Channel* channel, double (*convert)(double)) {
-  try {
+  Guarded(r, kLWEnvelope, [&] {
     const std::string word = r.Word();
     if (word.empty()) return;
     if (word != "(envelope)") {
@@ -198,13 +213,7 @@ void ReadValue(LightWaveSceneReader& r, Channel* channel, double (*convert)(doub
       ShiftKeys(channel, offset);
     }
     if (channel) Channel_RebuildCurve(channel);
-  } catch (const User_KeyCancelX&) {
-    throw;
-  } catch (const LightWaveImportException&) {
-    throw;
-  } catch (...) {
-    throw LightWaveImportException(kLWEnvelope, r.ErrorLine());
-  }
+  });
 }
 
 // The program channels of the nine motion channels by the element's
@@ -471,15 +480,9 @@ std::uint8_t ColorByte(double v) { return std::uint8_t(std::min(std::max(v, 0.0)
 
 void LightWaveReadColorEnvelope(LightWaveSceneReader& r, Channel* colour) {
   std::vector<LightWaveKey> lists[3];
-  try {
+  Guarded(r, kLWEnvelope, [&] {
     for (auto& list : lists) list = ReadEnvelopeKeys(r);
-  } catch (const User_KeyCancelX&) {
-    throw;
-  } catch (const LightWaveImportException&) {
-    throw;
-  } catch (...) {
-    throw LightWaveImportException(kLWEnvelope, r.ErrorLine());
-  }
+  });
   std::vector<ColorKey> all;
   for (int c = 0; c < 3; ++c)
     for (const LightWaveKey& k : lists[c]) all.push_back({k, c});
