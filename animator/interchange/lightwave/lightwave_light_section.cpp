@@ -6,6 +6,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/elements/records/light_record.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/interchange/lightwave/lightwave_envelopes.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/interchange/lightwave/lightwave_lights.h"
@@ -151,8 +152,95 @@ void LightWaveReadLightSection(LightWaveSceneReader& r) {
   });
 }
 
+double Half(double v) { return v / 2; }
+
+// The output size LightWave's resolution presets name.
+void ResolutionOf(std::int32_t preset, ImageOutputSpec& out) {
+  switch (preset) {
+    case -1: out.width = 160, out.height = 120; break;
+    case 0: out.width = 320, out.height = 240; break;
+    case 2: out.width = 1280, out.height = 960; break;
+    case 3: out.width = 2560, out.height = 1920; break;
+    default: out.width = 640, out.height = 480; break;
+  }
+}
+
 void LightWaveReadCameraSection(LightWaveSceneReader& r) {
-  r.RunSection(kLWCameraSection, [](const std::string&) { return false; });
+  LightWaveImportState& s = r.State();
+  double multiplier = 1.0;
+  bool widescreen = false;
+  // One camera for the section, made by the first keyword that needs it.
+  auto camera = [&]() -> Element* {
+    if (!s.camera) {
+      s.camera = Element_Create(kKindCamera);
+      if (!s.camera) throw LightWaveImportException(kLWCameraSection, r.ErrorLine());
+      Element_AddToScene(s.camera);
+      r.PushItem(s.camera, 0);
+    }
+    return s.camera;
+  };
+  // The render keywords change the default output settings.
+  auto output = [&](auto&& change) {
+    ImageOutputSpec spec;
+    GetDefaultImageOutputSpec(&spec);
+    change(spec);
+    SetDefaultImageOutputSpec(spec);
+  };
+  r.RunSection(kLWCameraSection, [&](const std::string& k) {
+    if (k == "AddCamera") {
+      LightWaveSkipRestOfLine(r.Tokens(), r.Filter());
+      camera();
+      return true;
+    }
+    if (k == "CameraName") {
+      const std::string name = r.Line();
+      Element_SetName(camera(), FWDynamicString(name.c_str()));
+      return true;
+    }
+    if (k == "ShowCamera") return camera(), r.Integer(), r.Integer(), true;
+    if (k == "CameraMotion") return LightWaveReadItemMotion(r, camera()), true;
+    if (k == "ParentObject" || k == "TargetObject") {
+      const std::int32_t n = r.Integer();
+      if (LightWaveItem* top = s.camera ? r.TopItem() : nullptr) (k == "ParentObject" ? top->parent : top->target) = n;
+      return true;
+    }
+    if (k == "ZoomFactor") return LightWaveReadElementValueConverted(r, s.camera, 2000, Half), true;
+    if (k == "FocalDistance") return LightWaveReadElementValue(r, s.camera, 2040), true;
+    if (k == "LensFStop") return LightWaveReadElementValue(r, s.camera, 2030), true;
+    if (k == "BlurLength") return LightWaveSkipValue(r), true;
+    if (k == "Resolution") {
+      const std::int32_t preset = r.Integer();
+      output([&](ImageOutputSpec& spec) { ResolutionOf(preset, spec); });
+      return true;
+    }
+    if (k == "ResolutionMultiplier") return multiplier = r.Number(), true;
+    if (k == "FrameSize" || k == "CustomSize") {
+      const std::int32_t w = r.Integer(), h = r.Integer();
+      const double m = k == "FrameSize" ? multiplier : 1.0;
+      output([&](ImageOutputSpec& spec) {
+        spec.width = std::int32_t(w * m);
+        spec.height = std::int32_t(h * m);
+      });
+      return true;
+    }
+    if (k == "PixelAspect" || k == "CustomPixelRatio") {
+      const double aspect = r.Number();
+      output([&](ImageOutputSpec& spec) { spec.pixelAspect = float(aspect); });
+      return true;
+    }
+    if (k == "PixelAspectRatio") {
+      const std::int32_t v = r.Integer();
+      if (v != -1)
+        output([&](ImageOutputSpec& spec) {
+          spec.pixelAspect = v == 0 ? 0.859f : v == 1 ? 0.9f : v == 3 ? 1.019f : v == 4 ? 1.067f : 1.0f;
+        });
+      return true;
+    }
+    if (k == "NTSCWidescreen") return widescreen = r.Integer() == 1, true;
+    if (k == "LockedChannels") return r.Integer(), true;
+    return false;
+  });
+  if (widescreen) output([](ImageOutputSpec& spec) { spec.pixelAspect *= 1.333f; });
 }
 
 void LightWaveReadEffectsSection(LightWaveSceneReader& r) {

@@ -58,6 +58,8 @@ struct LightWaveImportState {
   // Each object's bones, outside the scene until they are built.
   std::vector<std::pair<Element*, std::vector<Element*>>> objectBones;
   std::map<Element*, LW_EffectorImportAux> effectorAux;
+  // The scene's camera, made by the first camera keyword.
+  Element* camera = nullptr;
   // The ambient light's colour, for the ambient light the import adds.
   std::uint8_t ambientColor[3] = {0, 0, 0};
   bool ambientColorSet = false;

@@ -195,4 +195,31 @@ TEST_F(LightWaveSceneImport, LightsComeWithTypeColourAndRangeAndAnAmbientLightBe
   EXPECT_DOUBLE_EQ(Channel_KeyTime(colour, 2), 1.0);
 }
 
+TEST_F(LightWaveSceneImport, TheCameraTakesItsNameMotionZoomAndTheOutputItsSize) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  const int before = Element_CountOfKind(kKindCamera);
+  std::string motion = "CameraMotion\nNumChannels 6\n";
+  for (int c = 0; c < 6; ++c)
+    motion += "Channel " + std::to_string(c) + "\n{ Envelope\n  1\n  Key " + (c == 2 ? "-12" : "0") +
+              " 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n";
+  ASSERT_TRUE(Import("LWSC\n3\n\nAddCamera\nCameraName Deck\n" + motion +
+                     "ZoomFactor 3.2\nResolution 7\nResolutionMultiplier 0.5\nFrameSize 640 480\n\n"
+                     "AddCamera\nCameraName Deck2\n"))
+      << LastAlert();
+  // Two camera blocks update one camera.
+  EXPECT_EQ(Element_CountOfKind(kKindCamera), before + 1);
+  Element* camera = Named("Deck2");
+  ASSERT_TRUE(camera);
+  Channel* z = Channel_FindById(Element_GetChannels(camera), 1050);
+  ASSERT_TRUE(z);
+  EXPECT_DOUBLE_EQ(Channel_GetMainCurve(z)->constant, -12.0);
+  Channel* zoom = Channel_FindById(Element_GetChannels(camera), 2000);
+  ASSERT_TRUE(zoom);
+  EXPECT_NEAR(Channel_GetMainCurve(zoom)->constant, 1.6, 1e-6);
+  ImageOutputSpec spec;
+  GetDefaultImageOutputSpec(&spec);
+  EXPECT_EQ(spec.width, 320);
+  EXPECT_EQ(spec.height, 240);
+}
+
 }  // namespace
