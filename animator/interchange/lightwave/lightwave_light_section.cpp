@@ -1,5 +1,6 @@
 // The light, camera and effects sections.
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/world_record.h"
 #include "base/string_lists.h"
 
 namespace {
@@ -243,8 +245,62 @@ void LightWaveReadCameraSection(LightWaveSceneReader& r) {
   if (widescreen) output([](ImageOutputSpec& spec) { spec.pixelAspect *= 1.333f; });
 }
 
+namespace {
+
+// The world's record, or null.
+WorldElement* WorldOf(Element* e) {
+  return e && Atlas::ObjectNodeKind(e) == kKindWorld ? static_cast<WorldElement*>(e) : nullptr;
+}
+
+// "FogType": 0 turns the fog off (its kind still set), 2 and 3 are the third
+// and fourth kinds, every other value the first kind with fog on.
+void ApplyFogType(std::int32_t type, WorldElement* world) {
+  if (!world) return;
+  world->optionWord = type == 0 ? world->optionWord & ~1 : world->optionWord | 1;
+  world->fogType = type == 2 ? 3 : type == 3 ? 4 : 1;
+}
+
+}  // namespace
+
 void LightWaveReadEffectsSection(LightWaveSceneReader& r) {
-  r.RunSection(kLWEffectsSection, [](const std::string&) { return false; });
+  LightWaveImportState& s = r.State();
+  Element* camera = s.camera ? s.camera : Element_FirstOfKind(kKindCamera);
+  Element* worldElement = Element_FirstOfKind(kKindWorld);
+  WorldElement* world = WorldOf(worldElement);
+  auto colour = [&](Element* e, std::int32_t id) {
+    std::uint8_t rgb[3];
+    for (std::uint8_t& b : rgb) b = LowByte(r.Integer());
+    StoreColor(ChannelOf(e, id), rgb);
+  };
+  r.RunSection(kLWEffectsSection, [&](const std::string& k) {
+    static const std::pair<const char*, std::int32_t> kCameraColours[] = {
+        {"BackdropColor", 3070}, {"ZenithColor", 3090}, {"SkyColor", 3080}, {"GroundColor", 4010}, {"NadirColor", 4020}};
+    for (const auto& [name, id] : kCameraColours)
+      if (k == name) return colour(camera, id), true;
+    if (k == "SkySqueezeAmount") return LightWaveReadElementValue(r, camera, 4000), true;
+    if (k == "FogType") return ApplyFogType(r.Integer(), world), true;
+    static const std::pair<const char*, std::int32_t> kFogValues[] = {
+        {"FogMinDist", 2100}, {"FogMaxDist", 2110}, {"FogMinAmount", 2120}, {"FogMaxAmount", 2130}};
+    for (const auto& [name, id] : kFogValues)
+      if (k == name) return LightWaveReadElementValue(r, worldElement, id), true;
+    if (k == "FogColor") return colour(worldElement, 2140), true;
+    if (k == "BackdropFog") {
+      const std::int32_t v = r.Integer();
+      if (world) world->fogColourSource = std::int16_t(v == 0 ? 1 : v == 1 ? 2 : 3);
+      return true;
+    }
+    for (const char* line : {"BGImage", "FGImage", "FGAlphaImage"})
+      if (k == line) return r.Line(), true;
+    for (const char* value : {"FGDissolve", "Saturation"})
+      if (k == value) return LightWaveSkipValue(r), true;
+    for (const char* integer : {"FGFaderAlphaMode", "ForegroundKey", "SolidBackdrop", "DitherIntensity",
+                                "AnimatedDither", "DataOverlay", "GlowEffect"})
+      if (k == integer) return r.Integer(), true;
+    if (k == "LowClipColor" || k == "HighClipColor") return r.Integer(), r.Integer(), r.Integer(), true;
+    if (k == "GlowIntensity" || k == "GlowRadius") return r.Number(), true;
+    if (k == "DataOverlayLabel") return LightWaveSkipRestOfLine(r.Tokens(), r.Filter()), true;
+    return false;
+  });
 }
 
 void LightWaveNumberDefaultLights(const LightWaveImportState& state) {

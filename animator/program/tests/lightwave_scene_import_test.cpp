@@ -16,6 +16,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/world_record.h"
 #include "animator/shell/scene_import_services.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/tests/lightwave_writer.h"
@@ -220,6 +221,25 @@ TEST_F(LightWaveSceneImport, TheCameraTakesItsNameMotionZoomAndTheOutputItsSize)
   GetDefaultImageOutputSpec(&spec);
   EXPECT_EQ(spec.width, 320);
   EXPECT_EQ(spec.height, 240);
+}
+
+TEST_F(LightWaveSceneImport, FogTypeZeroTurnsTheWorldsFogOffAndKeepsItsKindAtTheFirst) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  auto* world = static_cast<WorldElement*>(Element_FirstOfKind(kKindWorld));
+  ASSERT_TRUE(world);
+  struct Case {
+    const char* type;
+    bool on;
+    int kind;
+  } cases[] = {{"2", true, 3}, {"0", false, 1}, {"3", true, 4}, {"7", true, 1}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Import(std::string("LWSC\n3\n\nFogType ") + c.type + "\nFogColor 255 128 0\nBackdropFog 1\n"))
+        << LastAlert();
+    EXPECT_EQ((world->optionWord & 1) != 0, c.on) << c.type;
+    EXPECT_EQ(world->fogType, c.kind) << c.type;
+    EXPECT_EQ(world->fogColourSource, 2);
+  }
+  EXPECT_EQ(Element_CountOfKind(kKindWorld), 1);
 }
 
 }  // namespace
