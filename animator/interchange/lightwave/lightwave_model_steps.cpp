@@ -13,7 +13,9 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/channels/transform_channels.h"
 #include "animator/translators/model_road.h"
 #include "base/files/fs_actions.h"
 #include "framework/file_dialog_services.h"
@@ -62,6 +64,32 @@ bool ConvertOne(SceneFileEntry& entry, const FS_Locator& source, const FS_Locato
     if (f.Equals(folder)) return true;
   foundFolders.push_back(folder);
   return true;
+}
+
+// Where the program makes no effectors, an object's node is an empty group.
+// A model with one top group lets that group be the node: it takes the
+// node's motion, pivot and place (its name stays the object file's, as the
+// project keeps it), and the empty group goes, so the project holds no group
+// without a model.
+Element* FoldNodeInto(Element* node, Element* top) {
+  if (Atlas::ObjectNodeKind(node) != kKindGroup) return node;
+  Element_SetTransformMode(node, TransformPosition, 2);
+  Element_SetTransformMode(top, TransformPosition, 2);
+  for (std::int32_t id : {1030, 1040, 1050, 1120, 1130, 1140, 1200, 1210, 1220}) {
+    Channel* from = Channel_FindById(Element_GetChannels(node), id);
+    Channel* to = Channel_FindById(Element_GetChannels(top), id);
+    if (from && to) Channel_CopyCurve(from, to);
+  }
+  HierarchyLink nodeLink, topLink;
+  Element_GetBaseFrame(node, &nodeLink);
+  Element_GetBaseFrame(top, &topLink);
+  for (int a = 0; a < 3; ++a) topLink.loff[a] = nodeLink.loff[a];
+  Element_SetBaseFrame(top, topLink);
+  Atlas::ObjectNodeSetParent(top, Element_GetParent(node));
+  // The node's child list must no longer hold the group when it goes.
+  Element_RenumberHierarchy();
+  Element_RemoveFromScene(node, false);
+  return top;
 }
 
 }  // namespace
@@ -122,9 +150,24 @@ bool LightWaveLoadObjects(LightWaveImportState& state, const FS_Locator& sceneFo
     Element* model = ImportObjectFile(kImportSilent, entry.location, sceneFolder);
     if (!model) return false;
     const std::vector<Element*> groups = GroupsOfModel(model);
+    std::vector<Element*> tops;
     for (Element* g : groups)
-      if (!Element_GetParent(g)) Atlas::ObjectNodeSetParent(g, item.element);
-    SizeToGroups(item.element, groups);
+      if (!Element_GetParent(g)) tops.push_back(g);
+    Element* node = item.element;
+    if (tops.size() == 1 && Atlas::ObjectNodeKind(node) == kKindGroup) {
+      // Every reference to the node moves to the group taking its place.
+      auto aux = state.effectorAux.extract(node);
+      item.element = FoldNodeInto(node, tops[0]);
+      if (!aux.empty()) {
+        aux.key() = item.element;
+        state.effectorAux.insert(std::move(aux));
+      }
+      for (auto& [id, e] : state.itemMap)
+        if (e == node) e = item.element;
+    } else {
+      for (Element* g : tops) Atlas::ObjectNodeSetParent(g, node);
+      SizeToGroups(node, groups);
+    }
     if (auto aux = state.effectorAux.find(item.element); aux != state.effectorAux.end()) aux->second.model = model;
   }
   Element_RenumberHierarchy();

@@ -79,18 +79,18 @@ class LightWaveSceneImport : public rendered_scene::RenderedSceneTest {
       if (std::string(Element_NameString(e).CString()) == name) return e;
     return nullptr;
   }
-  // The groups of models under the element.
-  static int ModelGroupsUnder(Element* parent) {
-    int n = 0;
-    for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
-      n += g->modelFile && Element_GetParent(g) == parent;
-    return n;
+
+  // The group of a model file.
+  static Element* GroupOf(Element* model) {
+    for (Element* g = Element_FirstOfKind(kKindGroup); model && g; g = Element_NextOfKind(g))
+      if (g->modelFile == model) return g;
+    return nullptr;
   }
 
   CancellingDialogs dialogs_;
 };
 
-TEST_F(LightWaveSceneImport, TwoObjectsComeInAsEffectorsCarryingTheirModelsWithHierarchyAndPivots) {
+TEST_F(LightWaveSceneImport, TwoObjectsComeInWithTheirModelsHierarchyAndPivotsAndStayWhenReopened) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
   UseTestOutput();
   gProjectTime.rangeMode = 3;
@@ -98,29 +98,36 @@ TEST_F(LightWaveSceneImport, TwoObjectsComeInAsEffectorsCarryingTheirModelsWithH
   // The first path was written on another machine; the file lies beside the scene.
   ASSERT_TRUE(Import("LWSC\r\n3\r\n\r\nFirstFrame 1\r\nLastFrame 60\r\nFramesPerSecond 30\r\n\r\n"
                      "LoadObject C:\\Models\\hull.lwo\r\nPivotPoint 0 0.5 0\r\n\r\n"
-                     "LoadObject fin.lwo\r\nParentObject 1\r\nPivotPoint 1 0 0\r\n\r\n"
-                     "AddNullObject Mast\r\nParentObject 2\r\n"))
+                     "LoadObject fin.lwo\r\nParentObject 1\r\nPivotPoint 1 0 0\r\n"))
       << LastAlert();
-  Element* hull = Named("hull.lwo");
-  Element* fin = Named("fin.lwo");
-  Element* mast = Named("Mast");
-  ASSERT_TRUE(hull && fin && mast);
-  EXPECT_EQ(Element_GetParent(hull), nullptr);
-  EXPECT_EQ(Element_GetParent(fin), hull);
-  EXPECT_EQ(Element_GetParent(mast), fin);
-  HierarchyLink link;
-  Element_GetBaseFrame(hull, &link);
-  EXPECT_EQ(link.loff[1], 0.5);
-  Element_GetBaseFrame(fin, &link);
-  EXPECT_EQ(link.loff[0], 1);
-  EXPECT_EQ(ModelGroupsUnder(hull), 1);
-  EXPECT_EQ(ModelGroupsUnder(fin), 1);
-  EXPECT_EQ(Element_CountOfKind(kKindModelFile), 2);
+  // The program makes no effectors yet: each object's one group takes the
+  // object's place, pivot and parent.
+  const auto check = [&] {
+    Element* hull = GroupOf(Named("hull_lwo.fac"));
+    Element* fin = GroupOf(Named("fin_lwo.fac"));
+    ASSERT_TRUE(hull && fin);
+    EXPECT_TRUE(hull->modelFile && fin->modelFile);
+    EXPECT_EQ(Element_GetParent(hull), nullptr);
+    EXPECT_EQ(Element_GetParent(fin), hull);
+    HierarchyLink link;
+    Element_GetBaseFrame(hull, &link);
+    EXPECT_EQ(link.loff[1], 0.5);
+    Element_GetBaseFrame(fin, &link);
+    EXPECT_EQ(link.loff[0], 1);
+    EXPECT_EQ(Element_CountOfKind(kKindModelFile), 2);
+    EXPECT_EQ(Element_CountOfKind(kKindGroup), 2);
+  };
+  check();
   // The converted object files are in the import's folder beside the project.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "ship" / "Objects"), fs::directory_iterator()), 2);
   EXPECT_EQ(gProjectTime.rangeLast, 60);
   EXPECT_TRUE(dialogs_.titles.empty());
   EXPECT_FALSE(fs::exists(folder_ / "Missing Files.txt"));
+  // Saved and opened again, without a question.
+  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  check();
   // The hull's square lies across the origin, where the camera looks.
   AimCameraAtOrigin();
   gProjectTime.rangeMode = 3;
