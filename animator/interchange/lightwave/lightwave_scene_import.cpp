@@ -21,6 +21,7 @@
 #include "base/files/strm_file_stream.h"
 #include "base/string_lists.h"
 #include "base/token_file.h"
+#include "framework/file_dialog_services.h"
 
 using Atlas::FS_Locator;
 
@@ -31,6 +32,8 @@ constexpr std::int16_t kFolderList = 30001;
 constexpr std::int16_t kObjectsFolderItem = 9, kImagesFolderItem = 10, kImportFolderItem = 16,
                        kNumberedFolderItem = 17;
 constexpr std::int16_t kHandoffNames = 30000, kReportNameItem = 40;
+constexpr std::int16_t kQuestionList = 25103, kLongFolderItem = 21, kTitleList = 25115, kLongFolderTitle = 28;
+constexpr std::size_t kFolderNameMax = 29;
 
 std::string Text(std::int16_t list, std::int16_t item) {
   FWDynamicString text;
@@ -154,9 +157,22 @@ std::string LightWaveReportName() { return Text(kHandoffNames, kReportNameItem);
 
 FS_Locator LightWaveMakeImportFolder(const FS_Locator& target) {
   const FS_Locator base = FolderOf(target);
-  const std::string stem = StemText(target);
+  std::string stem = StemText(target);
+  std::string name = Substitute(Text(kFolderList, kImportFolderItem), stem);
+  if (name.size() > kFolderNameMax) {
+    // Too long for the folder names object files keep: the user names it,
+    // or, cancelling, the files go beside the project.
+    if (UserFeedbackServices* feedback = UserFeedback::Get())
+      feedback->ShowAlert(kAlertNote, FWDynamicString(Text(kQuestionList, kLongFolderItem).c_str()));
+    FileDialogServices* dialogs = FileDialogs::Get();
+    std::string path;
+    if (!dialogs || !dialogs->RunSaveDialog(Text(kTitleList, kLongFolderTitle), name.substr(0, kFolderNameMax), {}, path))
+      return base;
+    name = LeafText(FS_Locator(path.c_str()));
+    stem = name;
+  }
   FS_Locator folder = base;
-  folder.Append(Substitute(Text(kFolderList, kImportFolderItem), stem).c_str());
+  folder.Append(name.c_str());
   if (Atlas::FS_DirectoryExists(folder) || Atlas::FS_FileExists(folder)) {
     folder = FS_Locator();
     for (int n = 1; n <= 999 && folder.IsEmpty(); ++n) {

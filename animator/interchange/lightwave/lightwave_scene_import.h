@@ -20,7 +20,8 @@ bool LightWaveSceneImport(const Atlas::FS_Locator& scene, const Atlas::FS_Locato
 
 // The folder for the converted files beside the target: "<stem>", or when
 // that exists the first "<stem>_NNN" (001 to 999) that does not exist yet;
-// the target's folder when none is free or the folder cannot be made.
+// the target's folder when none is free or the folder cannot be made.  A
+// name over 29 characters is asked for (the target's folder on a cancel).
 Atlas::FS_Locator LightWaveMakeImportFolder(const Atlas::FS_Locator& target);
 
 // The report's name beside the target.

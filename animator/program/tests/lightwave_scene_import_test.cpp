@@ -38,7 +38,9 @@ class CancellingDialogs : public FileDialogServices {
     titles.push_back(title);
     return false;
   }
-  bool RunSaveDialog(const std::string&, const std::string&, const std::vector<FWFileFilter>&, std::string&) override {
+  bool RunSaveDialog(const std::string& title, const std::string&, const std::vector<FWFileFilter>&,
+                     std::string&) override {
+    titles.push_back(title);
     return false;
   }
   std::vector<std::string> titles;
@@ -66,13 +68,13 @@ class LightWaveSceneImport : public rendered_scene::RenderedSceneTest {
   void Write(const char* name, const Bytes& bytes) {
     std::ofstream(folder_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
   }
-  bool Import(const std::string& scene) {
+  bool Import(const std::string& scene, const char* project = "ship.prj") {
     std::ofstream(folder_ / "lw" / "ship.lws", std::ios::binary) << scene;
     SceneImportServices* imports = SceneImports::Get();
     EXPECT_TRUE(imports);
     const Atlas::FS_Locator file((folder_ / "lw" / "ship.lws").c_str());
     EXPECT_TRUE(imports->IsLightWaveScene(file));
-    return imports->ImportLightWaveScene(file, Atlas::FS_Locator((folder_ / "ship.prj").c_str()));
+    return imports->ImportLightWaveScene(file, Atlas::FS_Locator((folder_ / project).c_str()));
   }
   static Element* Named(const char* name) {
     for (Element* e = Element_ListHead(); e; e = Element_Next(e))
@@ -247,6 +249,16 @@ TEST_F(LightWaveSceneImport, FogTypeZeroTurnsTheWorldsFogOffAndKeepsItsKindAtThe
     EXPECT_EQ(world->fogColourSource, 2);
   }
   EXPECT_EQ(Element_CountOfKind(kKindWorld), 1);
+}
+
+TEST_F(LightWaveSceneImport, AFolderNameOverTwentyNineCharactersIsAskedForAndACancelUsesTheProjectsFolder) {
+  const char* project = "the_ships_of_the_eastern_fleet.prj";
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / project).c_str()))) << LastAlert();
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\n", project)) << LastAlert();
+  ASSERT_EQ(dialogs_.titles.size(), 1u);
+  EXPECT_FALSE(LastAlert().empty());
+  EXPECT_TRUE(fs::exists(folder_ / "Objects" / "hull_lwo.fac"));
+  EXPECT_FALSE(fs::exists(folder_ / "the_ships_of_the_eastern_fleet"));
 }
 
 }  // namespace
