@@ -20,10 +20,13 @@
 #include "animator/scene/element_access.h"
 #include "animator/translators/translator_status.h"
 #include "base/env_exception.h"
+#include "base/math/matrix.h"
+#include "base/math/rotation_order.h"
 
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29578;
+constexpr double kRadiansPerDegree = 0.017453292;
 // The shortest keys: six numbers of a digit and a blank each; the keyword
 // form adds "Key ".
 constexpr std::uint32_t kOldKeyBytes = 12;
@@ -125,8 +128,9 @@ bool IsAngle(const Channel* channel) {
   return channel && (channel->id == 1120 || channel->id == 1130 || channel->id == 1140);
 }
 
-// One channel of a motion block of version 2 and above.
-void ReadMotionChannel(LightWaveSceneReader& r, Channel* channel) {
+// One channel of a motion block of version 2 and above: its keys, stored by
+// the caller; its behaviours go to the channel.
+std::vector<LightWaveKey> ReadMotionChannel(LightWaveSceneReader& r, Channel* channel) {
   const bool newForm = r.Version() >= 3;
   if (newForm) {
     r.Tokens().ExpectToken("Channel");
@@ -134,14 +138,14 @@ void ReadMotionChannel(LightWaveSceneReader& r, Channel* channel) {
     r.Tokens().ExpectToken("{");
     r.Tokens().ExpectToken("Envelope");
   }
-  const std::vector<LightWaveKey> keys = ReadKeys(r, newForm && IsAngle(channel) ? kDegreesPerRadian : 1.0, nullptr);
-  LightWaveStoreKeys(channel, keys);
+  std::vector<LightWaveKey> keys = ReadKeys(r, newForm && IsAngle(channel) ? kDegreesPerRadian : 1.0, nullptr);
   if (newForm) {
     r.Tokens().ExpectToken("Behaviors");
     const std::int32_t pre = r.Integer(), post = r.Integer();
     SetBehaviors(channel, pre, post, true);
     r.Tokens().ExpectToken("}");
   }
+  return keys;
 }
 
 // The lines after an old-form envelope: "FrameOffset", "EndBehavior" and
@@ -222,6 +226,7 @@ struct MotionTargets {
   Channel* position[3] = {};
   Channel* rotation[3] = {};  // H, P, B
   Channel* scale[3] = {};
+  bool aim = false;  // the rotation channels hold an aim point
 };
 
 MotionTargets TargetsOf(Element* element) {
@@ -234,11 +239,63 @@ MotionTargets TargetsOf(Element* element) {
     t.rotation[0] = ChannelOf(element, 1130);
     t.rotation[1] = ChannelOf(element, 1120);
     t.rotation[2] = ChannelOf(element, 1140);
+  } else if (TransformPart_Mode(modes, TransformRotation) == 2) {
+    // Heading, pitch and bank arrive here and become the aim point's keys.
+    for (int a = 0; a < 3; ++a) t.rotation[a] = ChannelOf(element, 1240 + 10 * a);
+    t.aim = true;
   }
   const std::int32_t kind = Atlas::ObjectNodeKind(element);
   if (kind == kKindGroup || kind == kKindEffector)
     for (int a = 0; a < 3; ++a) t.scale[a] = ChannelOf(element, 1200 + 10 * a);
   return t;
+}
+
+// The value of keys read at a time, straight between neighbours; the end
+// values outside them.
+double ValueAt(const std::vector<LightWaveKey>& keys, double t) {
+  if (keys.empty()) return 0;
+  std::size_t q = 0;
+  while (q < keys.size() && keys[q].time < t) ++q;
+  if (q == keys.size()) return keys.back().value;
+  if (q == 0) return keys[0].value;
+  const LightWaveKey& a = keys[q - 1];
+  const LightWaveKey& b = keys[q];
+  if (b.time - a.time < 1e-6) return (a.value + b.value) / 2;
+  return (b.value * (t - a.time) + a.value * (b.time - t)) / (b.time - a.time);
+}
+
+// Heading, pitch and bank keys (keys[3..5], in `scale` units of degrees)
+// become aim-point keys 10 units ahead along the rotated Z axis from the
+// position at their time; the bank becomes the roll.
+void AnglesToAim(std::vector<LightWaveKey> keys[9], double scale, Channel* roll) {
+  std::vector<double> times;
+  for (int c = 3; c < 6; ++c)
+    for (const LightWaveKey& k : keys[c]) times.push_back(k.time);
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  std::vector<LightWaveKey> aim[3], rolls;
+  for (double t : times) {
+    const double heading = ValueAt(keys[3], t) * scale, pitch = ValueAt(keys[4], t) * scale,
+                 bank = ValueAt(keys[5], t) * scale;
+    Atlas::Matrix4 m;
+    Atlas::MatrixRotateEuler(m, 1, pitch * kRadiansPerDegree, heading * kRadiansPerDegree, 0);
+    Atlas::MatrixTranslate(m, ValueAt(keys[0], t), ValueAt(keys[1], t), ValueAt(keys[2], t));
+    double p[3] = {0, 0, 10};
+    Atlas::TransformPointInPlace(p[0], p[1], p[2], m);
+    // The tension, continuity, bias and span of the bank's key, or the first key's.
+    LightWaveKey shape = keys[5].empty() ? LightWaveKey{} : keys[5][0];
+    for (const LightWaveKey& k : keys[5])
+      if (k.time == t) shape = k;
+    shape.time = t;
+    for (int a = 0; a < 3; ++a) {
+      shape.value = p[a];
+      aim[a].push_back(shape);
+    }
+    shape.value = bank;
+    rolls.push_back(shape);
+  }
+  for (int a = 0; a < 3; ++a) keys[3 + a] = std::move(aim[a]);
+  LightWaveStoreKeys(roll, rolls);
 }
 
 void ReadMotionV1(LightWaveSceneReader& r, Element* element, std::int32_t channelCount) {
@@ -290,18 +347,25 @@ void ReadMotion(LightWaveSceneReader& r, Element* element) {
   if (r.Version() == 1) {
     ReadMotionV1(r, element, c);
   } else {
-    if (element) Element_SetTransformMode(element, TransformPosition, 2);
+    if (element) {
+      Element_SetTransformMode(element, TransformPosition, 2);
+      if (TransformPart_Mode(Element_GetOptionBits(element), TransformRotation) == 1)
+        Element_SetTransformMode(element, TransformRotation, 2);
+    }
     MotionTargets t = TargetsOf(element);
     Channel* channels[9] = {t.position[0], t.position[1], t.position[2], t.rotation[0], t.rotation[1],
                             t.rotation[2], t.scale[0],    t.scale[1],    t.scale[2]};
+    std::vector<LightWaveKey> keys[9];
     try {
       const int count = c > 6 ? 9 : 6;
-      for (int i = 0; i < count; ++i) ReadMotionChannel(r, channels[i]);
+      for (int i = 0; i < count; ++i) keys[i] = ReadMotionChannel(r, channels[i]);
     } catch (const User_KeyCancelX&) {
       throw;
     } catch (...) {
       throw LightWaveImportException(kLWMotionChannels, r.ErrorLine());
     }
+    if (t.aim) AnglesToAim(keys, r.Version() >= 3 ? kDegreesPerRadian : 1.0, ChannelOf(element, kRollChannel));
+    for (int i = 0; i < 9; ++i) LightWaveStoreKeys(channels[i], keys[i]);
     if (r.Version() == 2) {
       std::vector<std::int32_t> pre, post;
       std::int32_t offset = 0;
@@ -461,19 +525,6 @@ std::vector<LightWaveKey> ReadEnvelopeKeys(LightWaveSceneReader& r) {
   return keys;
 }
 
-// The value of a component's keys at a time, straight between neighbours.
-double InterpolateKeys(const std::vector<LightWaveKey>& keys, double t) {
-  if (keys.empty()) return 0;
-  std::size_t q = 0;
-  while (q < keys.size() && keys[q].time < t) ++q;
-  if (q == keys.size()) return keys.back().value;
-  if (q == 0) return keys[0].value;
-  const LightWaveKey& a = keys[q - 1];
-  const LightWaveKey& b = keys[q];
-  if (b.time - a.time < 1e-6) return (a.value + b.value) / 2;
-  return (b.value * (t - a.time) + a.value * (b.time - t)) / (b.time - a.time);
-}
-
 std::uint8_t ColorByte(double v) { return std::uint8_t(std::min(std::max(v, 0.0), 1.0) * 255 + 0.5); }
 
 }  // namespace
@@ -507,7 +558,7 @@ void LightWaveReadColorEnvelope(LightWaveSceneReader& r, Channel* colour) {
   }
   for (Out& o : out)
     for (int c = 0; c < 3; ++c)
-      if (!o.has[c]) o.rgb[c] = InterpolateKeys(lists[c], o.key.time);
+      if (!o.has[c]) o.rgb[c] = ValueAt(lists[c], o.key.time);
   if (Channel_GetInterpolation(colour) != CurveTCB) Channel_SetInterpolation(colour, CurveTCB);
   Channel_DeleteKeys(colour, KeyAll, 0);
   if (out.size() == 1) Channel_SetKeyTime(colour, 0, out[0].key.time);

@@ -261,4 +261,30 @@ TEST_F(LightWaveSceneImport, AFolderNameOverTwentyNineCharactersIsAskedForAndACa
   EXPECT_FALSE(fs::exists(folder_ / "the_ships_of_the_eastern_fleet"));
 }
 
+TEST_F(LightWaveSceneImport, ALightsHeadingPitchAndBankBecomeItsAimPointAndRoll) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  // Position (1, 2, 3); no heading or pitch; bank 0.5 radians.
+  const double values[6] = {1, 2, 3, 0, 0, 0.5};
+  std::string motion = "LightMotion\nNumChannels 9\n";
+  for (int c = 0; c < 9; ++c)
+    motion += "Channel " + std::to_string(c) + "\n{ Envelope\n  1\n  Key " + std::to_string(c < 6 ? values[c] : 1.0) +
+              " 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n";
+  ASSERT_TRUE(Import("LWSC\n3\n\nAddLight\nLightName Lamp\n" + motion)) << LastAlert();
+  Element* lamp = Named("Lamp");
+  ASSERT_TRUE(lamp);
+  auto constant = [&](std::int32_t id) {
+    Channel* c = Channel_FindById(Element_GetChannels(lamp), id);
+    EXPECT_TRUE(c) << id;
+    return c ? Channel_GetMainCurve(c)->constant : -1e9;
+  };
+  EXPECT_DOUBLE_EQ(constant(1030), 1);
+  EXPECT_DOUBLE_EQ(constant(1040), 2);
+  EXPECT_DOUBLE_EQ(constant(1050), 3);
+  // Ten units ahead along Z.
+  EXPECT_NEAR(constant(1240), 1, 1e-9);
+  EXPECT_NEAR(constant(1250), 2, 1e-9);
+  EXPECT_NEAR(constant(1260), 13, 1e-9);
+  EXPECT_NEAR(constant(1110), 0.5 * 57.29578, 1e-9);
+}
+
 }  // namespace
