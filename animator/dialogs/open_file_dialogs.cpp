@@ -9,6 +9,7 @@
 #include "animator/dialogs/file_dialog_panels.h"
 #include "animator/dialogs/shader_preview_services.h"
 #include "animator/files/project_reader.h"
+#include "animator/files/project_state.h"
 #include "animator/materials/map_list_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/shell/app_setup.h"
@@ -427,8 +428,9 @@ bool AskForSceneFile(FS_Locator& file) {
 bool AskForMergeProject(FS_Locator& file, bool& useParentNode) {
   if (!gHolders.merge) gHolders.merge = std::make_unique<CustomItems_Merge>();
   FD_OpenFileDialog dialog;
-  AddFilters(dialog, {{"All Scene Files", {C("AMSU"), C("FBX ")}},
+  AddFilters(dialog, {{"All Scene Files", {C("AMSU"), C("LWSC"), C("FBX ")}},
                       {"Native Scene Files", {C("AMSU")}},
+                      {"Lightwave Scene Files", {C("LWSC")}},
                       {"FBX Scene Files", {C("FBX ")}},
                       {"All Files", {C("****")}}});
   dialog.SetControlHandler(gHolders.merge.get());
@@ -456,7 +458,13 @@ bool AskForMergeProject(FS_Locator& file, bool& useParentNode) {
     }
     return false;
   }
-  if (!IsProjectFile(chosen)) return false;
+  if (!IsProjectFile(chosen)) {
+    // A LightWave scene too goes into the scene at once, its converted
+    // files beside the open project.
+    if (IsLightWaveSceneFile(chosen))
+      if (SceneImportServices* imports = SceneImports::Get()) imports->ImportLightWaveScene(chosen, Project_State().locator);
+    return false;
+  }
   if (type != kText) chosen.SetKind(kProject);
   file = chosen;
   useParentNode = parent;

@@ -50,6 +50,7 @@
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/render_dialog.h"
 #include "animator/interchange/motion/motion_import_install.h"
+#include "animator/interchange/lightwave/lightwave_scene_services.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
@@ -334,6 +335,8 @@ void InstallProgramServices() {
   TranslatorModule::Install(&translators);
   TranslatorDialogs_Install();
   MotionImports_Install();
+  // File > Open and the merge read LightWave scenes through it.
+  LightWaveScene_Install();
   static ProgramIconSizes iconSizes;
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();

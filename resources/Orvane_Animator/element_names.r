@@ -32,8 +32,8 @@ resource 'STR#' 30004 {
     "World"         # 2 the world element
     "Camera"        # 3 kind names of the Open Editors item, 3 to 18
     "Light"         # 4
-    ""              # 5
-    ""              # 6
+    "Light ^0"      # 5 lights of the default name, numbered, after a scene import
+    "Ambient Light" # 6 the ambient light a scene import adds
     "Group"         # 7 groups
     "Effector"      # 8
     "Smoke"         # 9

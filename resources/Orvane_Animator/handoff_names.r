@@ -32,4 +32,6 @@ resource 'STR#' 30000 {
     "" ""                        # 34-35
     "GlowLayerTMP"               # 36 the image of one glow layer
     "GlowStepTMP_^0"             # 37 the glow image after step ^0
+    "" ""                        # 38-39
+    "Missing Files.txt"          # 40 the files a scene import could not find, beside the project
 }

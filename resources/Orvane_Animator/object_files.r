@@ -15,6 +15,8 @@ resource 'STR#' 30001 {
     "Sounds"                     # 12 sounds
     "Shaders"                    # 13 shaders
     "Plug-ins"                   # 14 plug-ins
-    "" "" ""                     # 15-17
+    ""                           # 15
+    "^0"                         # 16 the folder of a scene import's converted files: ^0 the project's name
+    "^0_^1"                      # 17 the same when taken: ^1 a number of three digits
     "Photon Maps"                # 18 photon maps
 }

@@ -17,7 +17,7 @@ resource 'STR#' 25103 {
     "The selected elements already have channels in the path window. Add their channels again, or replace them?"  # 15 buttons: Add, Replace, Cancel
     "" "" "" ""  # 16-19
     "Put every preference back to its default?"  # 20 the preferences' Defaults
-    ""  # 21
+    "The folder for the scene's converted files would get a name longer than 29 characters. Choose a shorter one."  # 21 a scene import's folder
     "^0Frames from ^1 to ^2."  # 22 the frame range questions: ^0 the caller's text, ^1 the first frame there is, ^2 the last
     "" "" "" "" ""  # 23-27
     "Tracked frames to work on. "  # 28 the camera dialog's commands on tracked frames

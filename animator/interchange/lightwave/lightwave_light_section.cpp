@@ -1,0 +1,343 @@
+// The light, camera and effects sections.
+#include <cstdint>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/media/image_output_spec.h"
+#include "animator/interchange/lightwave/lightwave_envelopes.h"
+#include "animator/interchange/lightwave/lightwave_import_exception.h"
+#include "animator/interchange/lightwave/lightwave_lights.h"
+#include "animator/interchange/lightwave/lightwave_scene_reader.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/world_record.h"
+#include "base/string_lists.h"
+
+namespace {
+
+Channel* ChannelOf(Element* e, std::int32_t id) { return e ? Channel_FindById(Element_GetChannels(e), id) : nullptr; }
+
+double Twice(double v) { return 2 * v; }
+// A LightWave falloff is the share of intensity lost per unit: the range
+// it gives is where half is left.
+double RangeOfFalloff(double v) { return v == 0 ? 0 : 0.5 / v; }
+
+std::uint8_t LowByte(std::int32_t v) { return std::uint8_t(v & 0xff); }
+
+// Three numbers: integers below version 3, else fractions made bytes by
+// int(f x 255 + rounding).
+void ReadColor(LightWaveSceneReader& r, double first, double rounding, std::uint8_t out[3]) {
+  const double v[3] = {first, r.Number(), r.Number()};
+  for (int k = 0; k < 3; ++k) out[k] = LowByte(std::int32_t(r.Version() >= 3 ? v[k] * 255 + rounding : v[k]));
+}
+
+void StoreColor(Channel* channel, const std::uint8_t rgb[3]) {
+  if (!channel) return;
+  const std::uint8_t argb[4] = {255, rgb[0], rgb[1], rgb[2]};
+  Channel_DeleteKeys(channel, KeyAll, 0);
+  Channel_SetKeyTime(channel, 0, 0);
+  Channel_StoreValue(channel, 0, ValueTypeColour, argb);
+}
+
+void SetFlag(Element* light, int flag, bool on) {
+  if (LightElement* l = Light_Record(light)) l->flags[flag] = on ? 1 : 0;
+}
+
+}  // namespace
+
+bool LightWaveReadAmbient(LightWaveSceneReader& r, const std::string& k) {
+  LightWaveImportState& s = r.State();
+  if (k == "AmbientColor") {
+    ReadColor(r, r.Number(), 0, s.ambientColor);
+    s.ambientColorSet = true;
+    return true;
+  }
+  if (k == "AmbIntensity" || k == "AmbientIntensity") {
+    // Kept as a plain value: an envelope's keys are read and the last value taken.
+    LightWaveSkipValue(r);
+    return true;
+  }
+  return false;
+}
+
+void LightWaveReadLightSection(LightWaveSceneReader& r) {
+  LightWaveImportState& s = r.State();
+  Element* light = nullptr;
+  r.RunSection(kLWLightSection, [&](const std::string& k) {
+    if (LightWaveReadAmbient(r, k)) return true;
+    if (k == "AddLight") {
+      LightWaveSkipRestOfLine(r.Tokens(), r.Filter());
+      light = Element_Create(kKindLight);
+      if (!light) throw LightWaveImportException(kLWLightSection, r.ErrorLine());
+      Element_AddToScene(light);
+      r.PushItem(light, 0);
+      return true;
+    }
+    if (k == "LightName") {
+      const std::string name = r.Line();
+      if (light) Element_SetName(light, FWDynamicString(name.c_str()));
+      return true;
+    }
+    if (k == "LightMotion") return LightWaveReadItemMotion(r, light), true;
+    if (k == "ParentObject" || k == "TargetObject") {
+      const std::int32_t n = r.Integer();
+      if (LightWaveItem* top = light ? r.TopItem() : nullptr) (k == "ParentObject" ? top->parent : top->target) = n;
+      return true;
+    }
+    if (k == "LightType") {
+      const std::int32_t t = r.Integer();
+      if (light) LightSetType(light, t == 0 ? kLightInfinite : t == 2 ? kLightSpot : kLightRadial);
+      return true;
+    }
+    if (k == "LightColor") {
+      const std::string first = r.Word();
+      if (first == "(envelope)") {
+        LightWaveReadColorEnvelope(r, ChannelOf(light, 2050));
+        return true;
+      }
+      std::uint8_t rgb[3];
+      ReadColor(r, r.Tokens().ParseFloat(FWDynamicString(first.c_str())), 0.5, rgb);
+      StoreColor(ChannelOf(light, 2050), rgb);
+      return true;
+    }
+    if (k == "LgtIntensity") return LightWaveReadChannelValue(r, ChannelOf(light, 2040)), true;
+    if (k == "Falloff") {
+      SetFlag(light, kLightRangeOn, true);
+      LightWaveReadElementValueConverted(r, light, 2020, RangeOfFalloff);
+      return true;
+    }
+    if (k == "LightFallOff") return SetFlag(light, kLightRangeOn, r.Integer() == 1), true;
+    if (k == "LightRange") return LightWaveReadChannelValue(r, ChannelOf(light, 2020)), true;
+    if (k == "ConeAngle") return LightWaveReadElementValueConverted(r, light, 2010, Twice), true;
+    if (k == "EdgeAngle") return LightWaveReadElementValueConverted(r, light, 2000, Twice), true;
+    if (k == "LightProjImage") {
+      const std::string image = r.Line();
+      if (LightWaveItem* top = light ? r.TopItem() : nullptr) top->file = s.images.FindOrAdd(image);
+      return true;
+    }
+    if (k == "ShadowCasting") {
+      const std::int32_t v = r.Integer();
+      if (v == 0 || v == 1 || v == 2) SetFlag(light, kLightShadowsOn, v != 0);
+      return true;
+    }
+    if (k == "ShadowMapSize") {
+      const double v = r.Integer();
+      for (std::int32_t id : {4010, 4020})
+        if (Channel* c = ChannelOf(light, id)) {
+          Channel_DeleteKeys(c, KeyAll, 0);
+          Channel_StoreValue(c, 0, ValueTypeDouble, &v);
+        }
+      return true;
+    }
+    if (k == "NoDiffuse") return SetFlag(light, kLightDiffuseOn, r.Integer() != 1), true;
+    if (k == "NoSpecular") return SetFlag(light, kLightSpecularOn, r.Integer() != 1), true;
+    if (k == "ShowLight") return r.Integer(), r.Integer(), true;
+    for (const char* integer : {"LockedChannels", "ShadowType", "UseConeAngle", "EnableLensFlare", "EnableShadowMaps",
+                                "LensFlare", "LensFlareFade", "LensFlareOptions", "FlareStarFilter"})
+      if (k == integer) return r.Integer(), true;
+    for (const char* value : {"GlobalFlareIntensity", "ShadowMapAngle", "ShadowFuzziness", "FlareNominalDistance",
+                              "FlareIntensity", "FlareDissolve", "FlareRingSize", "FlareDistortFactor",
+                              "FlareRandStreakInt", "FlareRandStreakDens", "FlareRandStreakSharp"})
+      if (k == value) return LightWaveSkipValue(r), true;
+    if (k == "FlareRingColor") {
+      double v[3];
+      r.Vector(v);
+      return true;
+    }
+    return false;
+  });
+}
+
+double Half(double v) { return v / 2; }
+
+// The output size LightWave's resolution presets name.
+void ResolutionOf(std::int32_t preset, ImageOutputSpec& out) {
+  switch (preset) {
+    case -1: out.width = 160, out.height = 120; break;
+    case 0: out.width = 320, out.height = 240; break;
+    case 2: out.width = 1280, out.height = 960; break;
+    case 3: out.width = 2560, out.height = 1920; break;
+    default: out.width = 640, out.height = 480; break;
+  }
+}
+
+void LightWaveReadCameraSection(LightWaveSceneReader& r) {
+  LightWaveImportState& s = r.State();
+  double multiplier = 1.0;
+  bool widescreen = false;
+  // One camera for the section, made by the first keyword that needs it.
+  auto camera = [&]() -> Element* {
+    if (!s.camera) {
+      s.camera = Element_Create(kKindCamera);
+      if (!s.camera) throw LightWaveImportException(kLWCameraSection, r.ErrorLine());
+      Element_AddToScene(s.camera);
+      r.PushItem(s.camera, 0);
+    }
+    return s.camera;
+  };
+  // The render keywords change the default output settings.
+  auto output = [&](auto&& change) {
+    ImageOutputSpec spec;
+    GetDefaultImageOutputSpec(&spec);
+    change(spec);
+    SetDefaultImageOutputSpec(spec);
+  };
+  r.RunSection(kLWCameraSection, [&](const std::string& k) {
+    if (k == "AddCamera") {
+      LightWaveSkipRestOfLine(r.Tokens(), r.Filter());
+      camera();
+      return true;
+    }
+    if (k == "CameraName") {
+      const std::string name = r.Line();
+      Element_SetName(camera(), FWDynamicString(name.c_str()));
+      return true;
+    }
+    if (k == "ShowCamera") return camera(), r.Integer(), r.Integer(), true;
+    if (k == "CameraMotion") return LightWaveReadItemMotion(r, camera()), true;
+    if (k == "ParentObject" || k == "TargetObject") {
+      const std::int32_t n = r.Integer();
+      if (LightWaveItem* top = s.camera ? r.TopItem() : nullptr) (k == "ParentObject" ? top->parent : top->target) = n;
+      return true;
+    }
+    if (k == "ZoomFactor") return LightWaveReadElementValueConverted(r, s.camera, 2000, Half), true;
+    if (k == "FocalDistance") return LightWaveReadElementValue(r, s.camera, 2040), true;
+    if (k == "LensFStop") return LightWaveReadElementValue(r, s.camera, 2030), true;
+    if (k == "BlurLength") return LightWaveSkipValue(r), true;
+    if (k == "Resolution") {
+      const std::int32_t preset = r.Integer();
+      output([&](ImageOutputSpec& spec) { ResolutionOf(preset, spec); });
+      return true;
+    }
+    if (k == "ResolutionMultiplier") return multiplier = r.Number(), true;
+    if (k == "FrameSize" || k == "CustomSize") {
+      const std::int32_t w = r.Integer(), h = r.Integer();
+      const double m = k == "FrameSize" ? multiplier : 1.0;
+      output([&](ImageOutputSpec& spec) {
+        spec.width = std::int32_t(w * m);
+        spec.height = std::int32_t(h * m);
+      });
+      return true;
+    }
+    if (k == "PixelAspect" || k == "CustomPixelRatio") {
+      const double aspect = r.Number();
+      output([&](ImageOutputSpec& spec) { spec.pixelAspect = float(aspect); });
+      return true;
+    }
+    if (k == "PixelAspectRatio") {
+      const std::int32_t v = r.Integer();
+      if (v != -1)
+        output([&](ImageOutputSpec& spec) {
+          spec.pixelAspect = v == 0 ? 0.859f : v == 1 ? 0.9f : v == 3 ? 1.019f : v == 4 ? 1.067f : 1.0f;
+        });
+      return true;
+    }
+    if (k == "NTSCWidescreen") return widescreen = r.Integer() == 1, true;
+    if (k == "LockedChannels") return r.Integer(), true;
+    return false;
+  });
+  if (widescreen) output([](ImageOutputSpec& spec) { spec.pixelAspect *= 1.333f; });
+}
+
+namespace {
+
+// The world's record, or null.
+WorldElement* WorldOf(Element* e) {
+  return e && Atlas::ObjectNodeKind(e) == kKindWorld ? static_cast<WorldElement*>(e) : nullptr;
+}
+
+// "FogType": 0 turns the fog off (its kind still set), 2 and 3 are the third
+// and fourth kinds, every other value the first kind with fog on.
+void ApplyFogType(std::int32_t type, WorldElement* world) {
+  if (!world) return;
+  world->optionWord = type == 0 ? world->optionWord & ~1 : world->optionWord | 1;
+  world->fogType = type == 2 ? 3 : type == 3 ? 4 : 1;
+}
+
+}  // namespace
+
+void LightWaveReadEffectsSection(LightWaveSceneReader& r) {
+  LightWaveImportState& s = r.State();
+  Element* camera = s.camera ? s.camera : Element_FirstOfKind(kKindCamera);
+  Element* worldElement = Element_FirstOfKind(kKindWorld);
+  WorldElement* world = WorldOf(worldElement);
+  auto colour = [&](Element* e, std::int32_t id) {
+    std::uint8_t rgb[3];
+    for (std::uint8_t& b : rgb) b = LowByte(r.Integer());
+    StoreColor(ChannelOf(e, id), rgb);
+  };
+  r.RunSection(kLWEffectsSection, [&](const std::string& k) {
+    static const std::pair<const char*, std::int32_t> kCameraColours[] = {
+        {"BackdropColor", 3070}, {"ZenithColor", 3090}, {"SkyColor", 3080}, {"GroundColor", 4010}, {"NadirColor", 4020}};
+    for (const auto& [name, id] : kCameraColours)
+      if (k == name) return colour(camera, id), true;
+    if (k == "SkySqueezeAmount") return LightWaveReadElementValue(r, camera, 4000), true;
+    if (k == "FogType") return ApplyFogType(r.Integer(), world), true;
+    static const std::pair<const char*, std::int32_t> kFogValues[] = {
+        {"FogMinDist", 2100}, {"FogMaxDist", 2110}, {"FogMinAmount", 2120}, {"FogMaxAmount", 2130}};
+    for (const auto& [name, id] : kFogValues)
+      if (k == name) return LightWaveReadElementValue(r, worldElement, id), true;
+    if (k == "FogColor") return colour(worldElement, 2140), true;
+    if (k == "BackdropFog") {
+      const std::int32_t v = r.Integer();
+      if (world) world->fogColourSource = std::int16_t(v == 0 ? 1 : v == 1 ? 2 : 3);
+      return true;
+    }
+    for (const char* line : {"BGImage", "FGImage", "FGAlphaImage"})
+      if (k == line) return r.Line(), true;
+    for (const char* value : {"FGDissolve", "Saturation"})
+      if (k == value) return LightWaveSkipValue(r), true;
+    for (const char* integer : {"FGFaderAlphaMode", "ForegroundKey", "SolidBackdrop", "DitherIntensity",
+                                "AnimatedDither", "DataOverlay", "GlowEffect"})
+      if (k == integer) return r.Integer(), true;
+    if (k == "LowClipColor" || k == "HighClipColor") return r.Integer(), r.Integer(), r.Integer(), true;
+    if (k == "GlowIntensity" || k == "GlowRadius") return r.Number(), true;
+    if (k == "DataOverlayLabel") return LightWaveSkipRestOfLine(r.Tokens(), r.Filter()), true;
+    return false;
+  });
+}
+
+void LightWaveNumberDefaultLights(const LightWaveImportState& state) {
+  // Only the scene's lights: a merge leaves the project's own names alone.
+  std::vector<Element*> named;
+  for (const LightWaveItem& item : state.items)
+    if (item.element && Atlas::ObjectNodeKind(item.element) == kKindLight &&
+        std::string(Element_NameString(item.element).CString()) == "Light")
+      named.push_back(item.element);
+  if (named.size() < 2) return;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    FWDynamicString name;
+    Element_NumberedName(kSceneNameList, 5, std::int32_t(i + 1), name);
+    Element_SetName(named[i], name);
+  }
+}
+
+void LightWaveAddAmbientLight(const LightWaveImportState& state) {
+  FWDynamicString name;
+  GetIndStringToFWString(name, kSceneNameList, 6);
+  Element* ambient = Element_CreateNamed(kKindLight, name);
+  if (!ambient) return;
+  // Before the scene's first light, or at the end when there is none.
+  if (Element* first = Element_FirstOfKind(kKindLight))
+    ElementList_InsertAfter(ambient, Element_Prev(first));
+  else
+    Element_AddToScene(ambient);
+  LightSetType(ambient, kLightAmbient);
+  if (state.ambientColorSet) StoreColor(ChannelOf(ambient, 2050), state.ambientColor);
+}
+
+void LightWaveCheckProjectionImages(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder,
+                                    const Atlas::FS_Locator& contentFolder) {
+  for (const LightWaveItem& item : state.items) {
+    if (!item.element || item.file == 0 || Atlas::ObjectNodeKind(item.element) != kKindLight) continue;
+    const SceneFileEntry& entry = state.images.At(item.file);
+    Atlas::FS_Locator found;
+    if (!LocateReferencedEntry(entry, sceneFolder, contentFolder, found)) state.missingProjectionImages.FindOrAdd(entry.name);
+  }
+}

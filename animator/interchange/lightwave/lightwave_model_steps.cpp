@@ -1,0 +1,242 @@
+#include "animator/interchange/lightwave/lightwave_model_steps.h"
+
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/element_channels.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/files/object_file_import.h"
+#include "animator/interchange/lightwave/lightwave_scene_reader.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_display.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/channels/transform_channels.h"
+#include "animator/translators/model_road.h"
+#include "base/files/fs_actions.h"
+#include "framework/file_dialog_services.h"
+
+using Atlas::FS_Locator;
+
+namespace {
+
+std::vector<Element*> GroupsOfModel(Element* model) {
+  std::vector<Element*> groups;
+  for (Element* e = Element_FirstFull(); e; e = Element_NextFull(e))
+    if (Atlas::ObjectNodeKind(e) == kKindGroup && e->modelFile == model) groups.push_back(e);
+  return groups;
+}
+
+// The object's effector takes the model's place: its size and corner the
+// model's box.
+void SizeToGroups(Element* effector, const std::vector<Element*>& groups) {
+  bool any = false;
+  double lo[3], hi[3];
+  for (Element* g : groups) {
+    const KindDisplayData& d = g->kindData;
+    for (int a = 0; a < 3; ++a) {
+      const double l = d.boxCorner[a], h = d.boxCorner[a] + d.boxSize[a];
+      lo[a] = any ? std::min(lo[a], l) : l;
+      hi[a] = any ? std::max(hi[a], h) : h;
+    }
+    any = true;
+  }
+  if (!any) return;
+  for (int a = 0; a < 3; ++a) {
+    effector->kindData.boxCorner[a] = lo[a];
+    effector->kindData.boxSize[a] = hi[a] - lo[a];
+  }
+  Group_UpdateBoundingBox(effector);
+}
+
+bool ConvertOne(SceneFileEntry& entry, const FS_Locator& source, const FS_Locator& objectsFolder,
+                std::vector<FS_Locator>& foundFolders) {
+  FS_Locator target = objectsFolder;
+  if (!BabelLib::ImportModelQuietly(source, target)) return false;
+  entry.location = target;
+  FS_Locator folder = source;
+  folder.RemoveLeaf();
+  for (const FS_Locator& f : foundFolders)
+    if (f.Equals(folder)) return true;
+  foundFolders.push_back(folder);
+  return true;
+}
+
+// Where the program makes no effectors, an object's node is an empty group.
+// A model with one top group lets that group be the node: it takes the
+// node's motion, pivot and place (its name stays the object file's, as the
+// project keeps it), and the empty group goes, so the project holds no group
+// without a model.
+Element* FoldNodeInto(Element* node, Element* top) {
+  if (Atlas::ObjectNodeKind(node) != kKindGroup) return node;
+  Element_SetTransformMode(node, TransformPosition, 2);
+  Element_SetTransformMode(top, TransformPosition, 2);
+  for (std::int32_t id : {1030, 1040, 1050, 1120, 1130, 1140, 1200, 1210, 1220}) {
+    Channel* from = Channel_FindById(Element_GetChannels(node), id);
+    Channel* to = Channel_FindById(Element_GetChannels(top), id);
+    if (from && to) Channel_CopyCurve(from, to);
+  }
+  HierarchyLink nodeLink, topLink;
+  Element_GetBaseFrame(node, &nodeLink);
+  Element_GetBaseFrame(top, &topLink);
+  for (int a = 0; a < 3; ++a) topLink.loff[a] = nodeLink.loff[a];
+  Element_SetBaseFrame(top, topLink);
+  Atlas::ObjectNodeSetParent(top, Element_GetParent(node));
+  // The node's child list must no longer hold the group when it goes.
+  Element_RenumberHierarchy();
+  Element_RemoveFromScene(node, false);
+  return top;
+}
+
+}  // namespace
+
+bool LightWaveLocateModel(const std::string& fileName, FS_Locator& out) {
+  FileDialogServices* dialogs = FileDialogs::Get();
+  if (!dialogs) return false;
+  const std::vector<FWFileFilter> filters = {{"Lightwave Object files", {Atlas::MakeFourCC("LWOB")}},
+                                             {"All Files", {Atlas::MakeFourCC("****")}}};
+  std::int32_t filter = -1;
+  std::string path;
+  if (!dialogs->RunOpenDialog("Locate LW model file " + fileName, filters, "", filter, path)) return false;
+  out = FS_Locator(path.c_str());
+  return true;
+}
+
+bool LightWaveConvertObjects(LightWaveImportState& state, const FS_Locator& sceneFolder,
+                             const FS_Locator& contentFolder, const FS_Locator& objectsFolder) {
+  std::vector<FS_Locator> foundFolders;
+  for (std::int32_t n = 1; n <= std::int32_t(state.objectFiles.Size()); ++n) {
+    SceneFileEntry& entry = state.objectFiles.At(n);
+    FS_Locator source;
+    bool found = LocateReferencedEntry(entry, sceneFolder, contentFolder, source);
+    if (!found) {
+      FS_Locator relative;
+      LocatorFromText(entry.locatorText, relative);
+      if (relative.IsEmpty()) return false;
+      for (const FS_Locator& folder : foundFolders) {
+        FS_Locator candidate = folder;
+        candidate.Append(relative.Leaf());
+        if (Atlas::FS_FileExists(candidate)) {
+          source = candidate;
+          found = true;
+          break;
+        }
+      }
+    }
+    for (;;) {
+      if (found) {
+        if (ConvertOne(entry, source, objectsFolder, foundFolders)) break;
+        if (UserFeedbackServices* feedback = UserFeedback::Get())
+          feedback->ShowAlert(kAlertStop, FWDynamicString(("Error reading LightWave model file " + entry.name).c_str()));
+      }
+      if (!LightWaveLocateModel(SceneFile_LeafName(entry.name), source)) {
+        state.missingObjects.FindOrAdd(entry.name);
+        return false;
+      }
+      found = true;
+    }
+  }
+  return true;
+}
+
+bool LightWaveLoadObjects(LightWaveImportState& state, const FS_Locator& sceneFolder) {
+  for (LightWaveItem& item : state.items) {
+    if (!item.element || item.file == 0) continue;
+    const SceneFileEntry& entry = state.objectFiles.At(item.file);
+    Element* model = ImportObjectFile(kImportSilent, entry.location, sceneFolder);
+    if (!model) return false;
+    const std::vector<Element*> groups = GroupsOfModel(model);
+    std::vector<Element*> tops;
+    for (Element* g : groups)
+      if (!Element_GetParent(g)) tops.push_back(g);
+    Element* node = item.element;
+    if (tops.size() == 1 && Atlas::ObjectNodeKind(node) == kKindGroup) {
+      // Every reference to the node moves to the group taking its place.
+      auto aux = state.effectorAux.extract(node);
+      item.element = FoldNodeInto(node, tops[0]);
+      if (!aux.empty()) {
+        aux.key() = item.element;
+        state.effectorAux.insert(std::move(aux));
+      }
+      for (auto& [id, e] : state.itemMap)
+        if (e == node) e = item.element;
+    } else {
+      for (Element* g : tops) Atlas::ObjectNodeSetParent(g, node);
+      SizeToGroups(node, groups);
+    }
+    if (auto aux = state.effectorAux.find(item.element); aux != state.effectorAux.end()) aux->second.model = model;
+  }
+  Element_RenumberHierarchy();
+  return true;
+}
+
+void LightWaveLinkItems(LightWaveImportState& state) {
+  const std::size_t count = state.items.size();
+  // The parent of each item as an index, -1 for none; numbers outside the
+  // items and links that close a cycle are dropped and noted.
+  std::vector<std::int64_t> parent(count, -1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int32_t p = state.items[i].parent;
+    if (p == 0) continue;
+    if (p < 1 || std::size_t(p) > count || !state.items[std::size_t(p - 1)].element) {
+      state.hierarchyNotes.push_back(Element_NameString(state.items[i].element).CString());
+      continue;
+    }
+    parent[i] = p - 1;
+  }
+  std::vector<std::uint8_t> mark(count, 0);  // 0 unseen, 1 on the current walk, 2 done
+  for (std::size_t start = 0; start < count; ++start) {
+    std::size_t i = start;
+    while (mark[i] == 0) {
+      mark[i] = 1;
+      if (parent[i] < 0) break;
+      const std::size_t p = std::size_t(parent[i]);
+      if (mark[p] == 1) {
+        state.hierarchyNotes.push_back(Element_NameString(state.items[i].element).CString());
+        parent[i] = -1;
+        break;
+      }
+      i = p;
+    }
+    for (std::size_t j = start; mark[j] == 1;) {
+      mark[j] = 2;
+      if (parent[j] < 0) break;
+      j = std::size_t(parent[j]);
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i)
+    if (parent[i] >= 0 && state.items[i].element)
+      Atlas::ObjectNodeSetParent(state.items[i].element, state.items[std::size_t(parent[i])].element);
+  Element_RenumberHierarchy();
+}
+
+void LightWaveFinishElements(LightWaveImportState& state) {
+  for (const LightWaveItem& item : state.items) {
+    Element* e = item.element;
+    if (!e) continue;
+    HierarchyLink link;
+    Element_GetBaseFrame(e, &link);
+    const double offset[3] = {-link.loff[0], -link.loff[1], -link.loff[2]};
+    if (offset[0] != 0 || offset[1] != 0 || offset[2] != 0)
+      Element_ApplyScaleFactors(e, offset, nullptr, nullptr, nullptr, nullptr, true);
+  }
+  Element_RenumberHierarchy();
+}
+
+void LightWaveBuildBones(LightWaveImportState& state) {
+  for (auto& [object, bones] : state.objectBones) {
+    for (Element* bone : bones) {
+      Element_AddToScene(bone);
+      if (!Element_GetParent(bone)) Atlas::ObjectNodeSetParent(bone, object);
+      Atlas::ColorARGB hue;
+      Element_AssignNextHue(hue);
+    }
+    bones.clear();
+  }
+  state.objectBones.clear();
+  Element_RenumberHierarchy();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The steps of a LightWave scene import after the file was read: the
+// models converted and loaded under their effectors, the items linked, the
+// objects' settings applied, the elements finished and the bones built.
+#include <string>
+
+#include "base/files/fs_locator.h"
+
+struct LightWaveImportState;
+
+// Each object file found (in the scene's folder, the content folder, or a
+// folder an earlier object was found in) and converted into the objects
+// folder; one that is not found or fails is asked for.  False when the user
+// gives up on one (it is listed as missing) or a name has no components.
+bool LightWaveConvertObjects(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder,
+                             const Atlas::FS_Locator& contentFolder, const Atlas::FS_Locator& objectsFolder);
+// Each converted model imported, its top groups put under the object's
+// effector; false when one cannot be imported.
+bool LightWaveLoadObjects(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder);
+// Parents by item number.  A number outside the items read, or one that
+// would make a cycle, leaves the item at the top and is noted for the report.
+void LightWaveLinkItems(LightWaveImportState& state);
+// Effectors move by minus their pivot point; every element links by type 2.
+void LightWaveFinishElements(LightWaveImportState& state);
+// The bones enter the scene under their object.
+void LightWaveBuildBones(LightWaveImportState& state);
+
+// The locate dialog for a model that was not found.
+bool LightWaveLocateModel(const std::string& fileName, Atlas::FS_Locator& out);

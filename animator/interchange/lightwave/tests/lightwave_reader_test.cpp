@@ -1,0 +1,205 @@
+// The scene reader: line ends, sections, objects, hierarchy and bones.
+#include <gtest/gtest.h>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/interchange/lightwave/lightwave_import_exception.h"
+#include "animator/interchange/lightwave/lightwave_model_steps.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_display.h"
+#include "animator/scene/element_registry.h"
+#include "base/token_file.h"
+#include "lightwave_test_scene.h"
+
+namespace {
+
+class LightWaveReader : public LightWaveSceneTest {};
+
+// A keyword the object section does not know ends its own line just
+// before the pivot: a skip that ran to the next line's end would lose it.
+const char* const kTwoObjects =
+    "LWSC\n3\n\nFirstFrame 1\nLastFrame 60\n\n"
+    "LoadObject C:\\Models\\hull.lwo\nUnknownSwitch\nPivotPoint 1 2 3\n\n"
+    "AddNullObject Handle\nParentObject 1\nUnknownSwitch\nPivotPoint 0 0.5 0\n\n"
+    "AddLight\nLightName Sun\n";
+
+TEST_F(LightWaveReader, CrLfAndCrOnlyAndLfOnlyScenesGiveTheSameElements) {
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    Fresh();
+    const Result r = Read(WithLineEnds(kTwoObjects, end));
+    ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+    Element* hull = Named("hull.lwo");
+    Element* handle = Named("Handle");
+    ASSERT_TRUE(hull && handle);
+    EXPECT_EQ(Element_GetSubtype(handle), 2);
+    HierarchyLink link;
+    Element_GetBaseFrame(hull, &link);
+    EXPECT_EQ(link.loff[0], 1);
+    EXPECT_EQ(link.loff[1], 2);
+    EXPECT_EQ(link.loff[2], 3);
+    Element_GetBaseFrame(handle, &link);
+    EXPECT_EQ(link.loff[1], 0.5);
+    ASSERT_EQ(State().items.size(), 3u);
+    EXPECT_TRUE(Named("Sun"));
+    EXPECT_EQ(State().items[1].parent, 1);
+    ASSERT_EQ(State().objectFiles.Size(), 1u);
+    EXPECT_EQ(State().objectFiles.At(1).name, "C:\\Models\\hull.lwo");
+    EXPECT_EQ(State().items[0].file, 1);
+    EXPECT_EQ(State().items[1].file, 0);
+  }
+}
+
+TEST_F(LightWaveReader, ABlankLineEndsASectionAndAnUnknownKeywordWithinOneIsSkippedWithItsLine) {
+  // LoadObject inside the frame section, without a blank line before it, is
+  // passed over; LastFrame after it is still the frame section's.
+  Result r = Read("LWSC\r\n3\r\n\r\nFirstFrame 1\r\nLoadObject a.lwo\r\nLastFrame 60\r\nFramesPerSecond 30\r\n\r\n"
+                  "LoadObject b.lwo\r\n");
+  ASSERT_TRUE(r.ok);
+  EXPECT_FALSE(Named("a.lwo"));
+  EXPECT_TRUE(Named("b.lwo"));
+  EXPECT_EQ(gProjectTime.rangeLast, 60);
+}
+
+TEST_F(LightWaveReader, AHeaderAloneReadsNothingAndAMissingSectionIsPassed) {
+  EXPECT_TRUE(Read("LWSC\n3\n").ok);
+  EXPECT_EQ(Element_ListHead(), nullptr);
+  // No frame section: the object section still reads its objects.
+  EXPECT_TRUE(Read("LWSC\n3\n\nLoadObject a.lwo\n\nAmbientColor 1 1 1\n").ok);
+  EXPECT_TRUE(Named("a.lwo"));
+  // "PathAlignLookAhead" after a blank line does not end the section.
+  EXPECT_TRUE(Read("LWSC\n3\n\nLoadObject c.lwo\n\nPathAlignLookAhead 0.25\nPivotPoint 4 0 0\n").ok);
+  HierarchyLink link;
+  Element_GetBaseFrame(Named("c.lwo"), &link);
+  EXPECT_EQ(link.loff[0], 4);
+}
+
+TEST_F(LightWaveReader, ErrorsCarryTheSectionAndTheLine) {
+  Result r = Read("LWSC\n3\n\nLoadObject a.lwo\nPivotPoint 1 -- 3\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.code, kLWObjectSection);
+  EXPECT_EQ(r.line, 5);
+  r = Read("LWSC\n3\n\nFirstFrame --\n");
+  EXPECT_EQ(r.code, kLWFrameSection);
+  r = Read("LWSC\n3\n\nLoadObject a.lwo\nHLimits 1\n");
+  EXPECT_EQ(r.code, kLWJointLimits);
+}
+
+TEST_F(LightWaveReader, ThreeBonesWithParentItemMakeAChainUnderTheirObject) {
+  const Result r = Read(
+      "LWSC\n3\n\nLoadObject arm.lwo\n\nAddBone\nBoneName Upper\nParentItem 0\n\n"
+      "AddBone\nBoneName Lower\nParentItem 1\n\nAddBone\nBoneName Hand\nParentItem 2\n");
+  ASSERT_TRUE(r.ok) << r.code << " " << r.line;
+  // The bones stay out of the scene until they are built.
+  EXPECT_FALSE(Named("Upper"));
+  LightWaveBuildBones(State());
+  Element* arm = Named("arm.lwo");
+  Element* upper = Named("Upper");
+  Element* lower = Named("Lower");
+  Element* hand = Named("Hand");
+  ASSERT_TRUE(arm && upper && lower && hand);
+  EXPECT_EQ(Element_GetSubtype(hand), 4);
+  EXPECT_EQ(Element_GetParent(upper), arm);
+  EXPECT_EQ(Element_GetParent(lower), upper);
+  EXPECT_EQ(Element_GetParent(hand), lower);
+}
+
+TEST_F(LightWaveReader, ABoneThatNamesItselfAsParentStaysUnderItsObjectAndIsReported) {
+  ASSERT_TRUE(Read("LWSC\n3\n\nLoadObject arm.lwo\n\nAddBone\nBoneName Loop\nParentObject 1\n").ok);
+  LightWaveBuildBones(State());
+  EXPECT_EQ(Element_GetParent(Named("Loop")), Named("arm.lwo"));
+  ASSERT_EQ(State().hierarchyNotes.size(), 1u);
+  EXPECT_EQ(State().hierarchyNotes[0], "Loop");
+}
+
+TEST_F(LightWaveReader, AHundredThousandBonesInARowAreRead) {
+  std::string text = "LWSC\n3\n\nLoadObject many.lwo\n\n";
+  constexpr int kBones = 100000;
+  text.reserve(text.size() + kBones * 20);
+  for (int i = 0; i < kBones; ++i) text += "AddBone\nBoneActive 1\n";
+  const Result r = Read(text);
+  ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+  ASSERT_EQ(State().objectBones.size(), 1u);
+  EXPECT_EQ(State().objectBones[0].second.size(), std::size_t(kBones));
+}
+
+TEST_F(LightWaveReader, ParentNumbersOutOfRangeOrInACycleLeaveTheItemAtTheTop) {
+  ASSERT_TRUE(Read("LWSC\n3\n\nAddNullObject A\nParentObject 2\n\nAddNullObject B\nParentObject 1\n\n"
+                   "AddNullObject C\nParentObject 9\n\nAddNullObject D\nParentObject -3\n\n"
+                   "AddNullObject E\nParentObject 3\n")
+                  .ok);
+  LightWaveLinkItems(State());
+  Element* a = Named("A");
+  Element* b = Named("B");
+  // One link of the cycle is cut; the other stays.
+  EXPECT_TRUE((Element_GetParent(a) == b) != (Element_GetParent(b) == a));
+  EXPECT_EQ(Element_GetParent(Named("C")), nullptr);
+  EXPECT_EQ(Element_GetParent(Named("D")), nullptr);
+  EXPECT_EQ(Element_GetParent(Named("E")), Named("C"));
+  EXPECT_EQ(State().hierarchyNotes.size(), 3u);
+}
+
+TEST_F(LightWaveReader, ABonesRestPositionIsTakenOutOfItsMotion) {
+  const Result r = Read(
+      "LWSC\n3\n\nLoadObject arm.lwo\n\nAddBone\nBoneName Upper\nBoneRestPosition 0 1 0\n"
+      "BoneMotion\nNumChannels 6\n"
+      "Channel 0\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+      "Channel 1\n{ Envelope\n  1\n  Key 1 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+      "Channel 2\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+      "Channel 3\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+      "Channel 4\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+      "Channel 5\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+      "BoneRestLength 2\n");
+  ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+  LightWaveBuildBones(State());
+  Element* bone = Named("Upper");
+  ASSERT_TRUE(bone);
+  Channel* y = ChannelOf(bone, 1040);
+  ASSERT_TRUE(y);
+  EXPECT_NEAR(Channel_GetMainCurve(y)->constant, 0.0, 1e-9);
+  EXPECT_EQ(bone->kindData.storedLength, 2);
+}
+
+TEST_F(LightWaveReader, KeysCountsBeyondWhatTheFileHoldsAreRefused) {
+  const Result r = Read("LWSC\n3\n\nLoadObject a.lwo\nObjectMotion\nNumChannels 6\nChannel 0\n{ Envelope\n"
+                        "  2000000000\n  Key 0 0 0 0 0 0\n");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.code, kLWMotionChannels);
+  EXPECT_EQ(r.line, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene cut at every length, and with bytes of every kind written over
+// it, reads or ends with a section's message; nothing is read past its end.
+TEST_F(LightWaveReader, ACutOrDamagedSceneReadsOrFailsWithAMessage) {
+  const std::string scene =
+      "LWSC\n3\n\nFirstFrame 1\nLastFrame 60\n\nLoadObject a.lwo\nObjectMotion\nNumChannels 9\n"
+      "Channel 0\n{ Envelope\n  2\n  Key 0 0 0 0 0 0 0 0 0\n  Key 1 1 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n"
+      "ObjDissolve (envelope)\n{ Envelope\n  1\n  Key 0 0 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n\n"
+      "AddBone\nBoneName B\nParentObject 1\nBoneRestPosition 0 1 0\n\nAddLight\nLightName L\n";
+  for (std::size_t cut = 0; cut <= scene.size(); ++cut) {
+    Fresh();
+    try {
+      const Result r = Read(scene.substr(0, cut));
+      if (!r.ok) EXPECT_GT(r.code, 0) << cut;
+    } catch (const TokenException&) {
+      EXPECT_LT(cut, 8u) << "only the header raises the reader's own errors";
+    }
+  }
+  for (std::size_t at = 8; at < scene.size(); at += 7) {
+    for (char c : {'\0', '\xff', '9', '{', '\r'}) {
+      Fresh();
+      std::string damaged = scene;
+      damaged[at] = c;
+      const Result r = Read(damaged);
+      if (!r.ok) EXPECT_GT(r.code, 0) << at;
+    }
+  }
+}
+
+}  // namespace
