@@ -4,6 +4,7 @@
 #include "animator/palettes/locator_services.h"
 #include "animator/palettes/message_palette.h"
 #include "animator/palettes/timing_keys.h"
+#include "animator/palettes/timing_palette.h"
 #include "animator/palettes/tools_palette.h"
 #include "animator/palettes/tools_palette_command_services.h"
 #include "animator/palettes/tools_palette_commands.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-// The timing palette window is not made yet: nothing to invalidate.
 class ToolButtons : public ToolPaletteServices {
  public:
   void MessagePaletteShow(std::int16_t list, std::int16_t item) override {
@@ -30,7 +30,9 @@ class ToolButtons : public ToolPaletteServices {
     return palette && palette->IsVisible();
   }
   void ToolsPaletteSetMode() override { ToolsPaletteUpdateAvailability(); }
-  void TimingPalette_Invalidate(bool) override {}
+  void TimingPalette_Invalidate(bool) override {
+    if (TWPaletteTiming* palette = GetTimingPalette()) palette->Refresh();
+  }
 };
 
 class Keys : public PaletteKeyServices {
@@ -38,9 +40,8 @@ class Keys : public PaletteKeyServices {
   void TimingPalette_StepFrame(std::int32_t key, bool shift, bool context) override {
     TimingStepFrame(key, shift, context);
   }
-  // The time markers are the layout window's: going to them is not built yet.
-  void TimingPalette_GotoMarker(std::int32_t) override {}
-  void TimingPalette_StepMarker(std::int32_t) override {}
+  void TimingPalette_GotoMarker(std::int32_t index) override { TimingGoToMarker(index); }
+  void TimingPalette_StepMarker(std::int32_t direction) override { TimingGoToAdjacentMarker(direction); }
   // T chooses the move on world axes (flag 1), L on the element's own.
   void Manipulator_Choose(ManipulatorKind kind, std::int32_t coordinateFlag) override {
     switch (kind) {

@@ -3,6 +3,7 @@
 #include "animator/palettes/locator_palette.h"
 #include "animator/palettes/message_palette.h"
 #include "animator/palettes/palette_slots.h"
+#include "animator/palettes/timing_palette.h"
 #include "animator/palettes/tools_palette.h"
 #include "animator/palettes/tools_palette_commands.h"
 #include "animator/shell/startup_sequence.h"
@@ -15,11 +16,12 @@ constexpr std::int16_t kAlertPaletteMissing = 53;
 using PaletteCreate = TWPalette* (*)();
 
 // The order in which the palettes are made (those not built yet left out:
-// materials, shaders and variant before the locator; timing and manipulator
-// before message; strength and the icon palettes after it).
+// materials, shaders and variant before the locator; the manipulator before
+// message; strength and the icon palettes after it).
 constexpr PaletteCreate kCreateOrder[] = {
     [] { return static_cast<TWPalette*>(ToolsPaletteCreate()); },
     [] { return static_cast<TWPalette*>(LocatorPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(TimingPaletteCreate()); },
     [] { return static_cast<TWPalette*>(MessagePaletteCreate()); },
 };
 
