@@ -5,6 +5,7 @@
 #include "animator/palettes/palette_menu.h"
 #include "animator/palettes/palette_slots.h"
 #include "animator/palettes/size_palettes.h"
+#include "animator/palettes/snapshots.h"
 #include "animator/palettes/timing_palette.h"
 #include "animator/palettes/tools_palette.h"
 #include "animator/palettes/tools_palette_commands.h"
@@ -49,4 +50,5 @@ void Palettes_Install() {
   App_AddTeardownWork(PalettesDestroyAll);
   PaletteSlots_Install();
   PaletteMenu_Install();
+  Snapshots_Install();
 }
