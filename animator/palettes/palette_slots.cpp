@@ -9,6 +9,8 @@
 #include "animator/palettes/tools_palette_command_services.h"
 #include "animator/palettes/tools_palette_commands.h"
 #include "animator/shell/palette_key_services.h"
+#include "animator/shell/tool_cursor_services.h"
+#include "animator/shell/tool_modes.h"
 #include "animator/shell/tool_palette_services.h"
 
 namespace {
@@ -65,6 +67,18 @@ class DraggedPosition : public LocatorServices {
   void LocatorShowPosition(const double point[3]) override { ::LocatorShowPosition(point); }
 };
 
+// The drags and cursors follow the constraint button 1 shows.  The drag
+// phase, the camera drag mode, the snapshot tool's view and the dialogs'
+// preview areas have no owner yet: none.
+class ToolCursorState : public ToolCursorServices {
+ public:
+  std::int32_t DragPhase() override { return 0; }
+  std::int32_t AxisConstraint() override { return App_ToolState().dragConstraint; }
+  std::int32_t CameraDragMode() override { return 0; }
+  std::int32_t RecordedViewKind() override { return 0; }
+  bool DialogPreviewContains(FWWindow*, FWPoint) override { return false; }
+};
+
 }  // namespace
 
 void PaletteSlots_Install() {
@@ -72,6 +86,8 @@ void PaletteSlots_Install() {
   static Keys keys;
   static Commands commands;
   static DraggedPosition locator;
+  static ToolCursorState cursor;
+  ToolCursor::Install(&cursor);
   Locator::Install(&locator);
   ToolPalettes::Install(&buttons);
   PaletteKeys::Install(&keys);
