@@ -5,6 +5,7 @@
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/startup_sequence.h"
 #include "animator/views/display_settings.h"
+#include "animator/views/locator_idler.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
 #include "animator/views/render_menu.h"
@@ -59,6 +60,7 @@ void ViewWindows_Install() {
   App_AddTeardownWork(DestroyViewWindows);
   ViewsSlots_Install(true);
   ViewPopups_Install(true);
+  LocatorIdler_Install(true);
   ViewElement_RegisterProjectChunks();
   App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_RunWindowItem);
   RenderMenu_Install();
