@@ -86,8 +86,9 @@ void SnapshotOfRender(FWString& name) {
   const std::int32_t n = folder.IsEmpty() ? 1 : SnapshotNextNumber(folder, prefix);
   FWDynamicString text;
   text.SetFromStringList(kNames, kNumberedName);
-  text.SubstituteParam(FWDynamicString(prefix.c_str()), 0);
+  // The number first: a project's name may hold a placeholder's text.
   text.SubstituteParam(FWDynamicString(std::to_string(n).c_str()), 1);
+  text.SubstituteParam(FWDynamicString(prefix.c_str()), 0);
   name = text;
   HandedOut().insert(text.CString());
 }

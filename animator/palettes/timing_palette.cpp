@@ -155,6 +155,11 @@ void TWPaletteTiming::SizeContentTo(std::int32_t width) {
   SizeTo(width + client.Width() - content.Width(), kTimingPaletteHeight + client.Height() - content.Height());
 }
 
+void TWPaletteTiming::RebuildContents() {
+  const FWRect& client = UpdateClientRect();
+  if (client.Height() != GetSizeLimits().top) SizeTo(client.Width(), GetSizeLimits().top);
+}
+
 void TWPaletteTiming::ResetLayout() {
   SizeTo(MainScreenBounds().Width(), GetSizeLimits().top);
   PlaceAt(0, 32);
@@ -206,8 +211,10 @@ bool TimingPaletteTimeScale(const TWPaletteTiming& palette, double& origin, doub
   return std::isfinite(scale) && std::isfinite(origin);
 }
 
+// A time read from a damaged project (not a number) lies off the bar.
 std::int16_t TimingPaletteX(double time, double origin, double scale, std::int32_t left) {
   const double x = std::floor((time - origin) * scale + left);
+  if (std::isnan(x)) return -32768;
   return std::int16_t(std::clamp(x, -32768.0, 32767.0));
 }
 

@@ -33,6 +33,8 @@ class TWPaletteTiming : public TWPalette {
   void Draw(FWEvent* event, FWDrawContext* context) override;
   void Refresh() override;
   void ResetLayout() override;
+  // A project's record keeps the width; the height stays the ruler's.
+  void RebuildContents() override;
   bool GetHelpText(FWPoint local, FWString& text) override;
   bool DoMouseDown(FWEvent* event) override;
   // Sizes the window for a content of that width and the ruler's height.

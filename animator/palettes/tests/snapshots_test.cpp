@@ -62,6 +62,9 @@ TEST_F(Snapshots, NamesCarryTheProjectsNameOrTheSnapshotWord) {
   Make("Walk_4.tif");
   SnapshotOfRender(name);
   EXPECT_EQ(std::string(name.CString()), "Walk_5");
+  Project_State().locator = Atlas::FS_Locator("/somewhere/Take^1.prj");
+  SnapshotOfRender(name);
+  EXPECT_EQ(std::string(name.CString()), "Take^1_1") << "the project's name as it is";
 }
 
 // Every image of the folder went at exit, the user's own too: only what

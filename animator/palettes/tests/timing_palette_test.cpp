@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -125,8 +126,14 @@ TEST_F(TimingPalette, SpansTheContentTenUnitsInFromEachEdge) {
   EXPECT_DOUBLE_EQ(origin, -0.1);
   EXPECT_EQ(TimingPaletteX(0, origin, scale, 0), 10);
   EXPECT_EQ(TimingPaletteX(10, origin, scale, 0), 1010);
+  EXPECT_EQ(TimingPaletteX(1e300, origin, scale, 0), 32767);
+  EXPECT_EQ(TimingPaletteX(std::nan(""), origin, scale, 0), -32768) << "a damaged time lies off the bar";
   gProjectTime.endTime = 0;
   EXPECT_FALSE(TimingPaletteTimeScale(*palette, origin, scale)) << "no span";
+  palette->SizeTo(600, 300);  // as a project's record may hold
+  palette->RebuildContents();
+  EXPECT_EQ(palette->GetContentRect().Height(), kTimingPaletteHeight);
+  EXPECT_EQ(palette->UpdateClientRect().Width(), 600);
 }
 
 TEST_F(TimingPalette, FindsTheFlagsTheMarkersAndTheRangeEndsOnlyInRangeMode2) {
