@@ -37,6 +37,8 @@ class TWPaletteTiming : public TWPalette {
   void RebuildContents() override;
   bool GetHelpText(FWPoint local, FWString& text) override;
   bool DoMouseDown(FWEvent* event) override;
+  // The marker and time menus: the window's own answer is no.
+  bool DoContextClick(FWEvent* event) override { return DoMouseDown(event); }
   // Sizes the window for a content of that width and the ruler's height.
   void SizeContentTo(std::int32_t width);
 

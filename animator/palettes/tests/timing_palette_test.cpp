@@ -102,7 +102,8 @@ class TimingPalette : public shell_test::ShellTest {
     ws->ScriptPointer(states);
     FWEvent press(kMouseDownEvent, palette, context ? kContextModifier : 0);
     press.where = from;
-    EXPECT_TRUE(palette->DoMouseDown(&press));
+    // A context click comes to the window as one, not as a press.
+    EXPECT_TRUE(context ? palette->DoContextClick(&press) : palette->DoMouseDown(&press));
     ws->EndPointerScript();
   }
   std::int32_t Part(FWPoint p) {
