@@ -1,5 +1,6 @@
 #include "animator/translators/model_road.h"
 
+#include <sys/stat.h>
 
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/object_file_writer.h"
@@ -41,6 +42,13 @@ Atlas::FS_Locator InFolderOf(const Atlas::FS_Locator& file, const std::string& n
   out.RemoveLeaf();
   out.Append(name.c_str());
   return out;
+}
+
+// Only a plain file is read as a model: opening a FIFO without a writer
+// would hold the import for ever, and a device never ends.
+bool IsPlainFile(const Atlas::FS_Locator& file) {
+  struct stat st;
+  return ::stat(file.PathString().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // A write of the object file that failed: the old file is kept.
@@ -144,6 +152,10 @@ bool ImportModelFile(const Atlas::FS_Locator& source, Atlas::FS_Locator& target,
   settings.importSourcePath = source.PathString();
   settings.importSourceName = LeafName(source);
   Bab_Importer* importer = nullptr;
+  if (!IsPlainFile(source)) {
+    ShowMessage(kAlertStop, "Unsupported file format");
+    return false;
+  }
   {
     Atlas::Strm_FileStream stream(source, Atlas::kStrmRead);
     importer = TranslatorRegistry::FindImporter(source.FileType(), stream);

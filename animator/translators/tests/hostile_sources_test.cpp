@@ -1,0 +1,238 @@
+// What a hostile user can name as a model to import or a file to export to:
+// names of every odd kind, a FIFO or a folder where the file should be, a
+// target that cannot be written.  Each import or export either succeeds or
+// ends with a clear message; nothing waits for a writer that never comes,
+// and a good old file stays as it was.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "animator/files/tests/object_file_test_support.h"
+#include "animator/scene/scene_start.h"
+#include "animator/translators/export/fm_dxf_exporter.h"
+#include "animator/translators/export/fm_lightwave_exporter.h"
+#include "animator/translators/export/fm_obj_exporter.h"
+#include "animator/translators/fm_fact_exporter.h"
+#include "animator/translators/model_road.h"
+#include "animator/translators/tw_translator.h"
+#include "base/files/strm_file_stream.h"
+#include "animator/translators/translator_registry.h"
+#include "animator/translators/translator_startup.h"
+
+using namespace BabelLib;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadData(const fs::path& relative) {
+  std::ifstream in(fs::path(TEST_DATA_DIR) / relative, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+class HostileSources : public object_file_test::ObjectFileFixture {
+ protected:
+  void SetUp() override {
+    Scene_Start();
+    ObjectFileFixture::SetUp();
+    TranslatorStartup();
+    RegisterImporters();
+    folder_ = fs::temp_directory_path() / ("hostile-" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    ImportSettingsGet() = ImportSettings{};
+  }
+  void TearDown() override {
+    ImportSettingsGet() = ImportSettings{};
+    ReleaseImporters();
+    TranslatorShutdown();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+    ObjectFileFixture::TearDown();
+    Scene_Stop();
+  }
+
+  int ObjectFiles() const {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder_)) n += e.path().extension() == ".fac";
+    return n;
+  }
+
+  // The file of that name through the road: the object file written, or
+  // the message shown ("no message" when there was none).
+  std::string Import(const fs::path& source) {
+    feedback_.alerts.clear();
+    Atlas::FS_Locator target((folder_.string() + "/").c_str());
+    ImportOptions options;
+    ImportOptionsInit(options);
+    if (ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options)) return target.PathString();
+    return feedback_.alerts.empty() ? std::string("no message") : feedback_.alerts.back();
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(HostileSources, OddNamesImportAndNameTheirObjectFile) {
+  const std::string box = ReadData("obj/box.obj");
+  struct Case {
+    std::string name, objectFile;
+  } cases[] = {
+      {"two words.obj", "two words_obj.fac"},
+      {"it's \"quoted\".obj", "it's \"quoted\"_obj.fac"},
+      {"-rf.obj", "-rf_obj.fac"},
+      {"--help", "--help.fac"},
+      {"caf\xe9\xff.obj", "caf\xe9\xff_obj.fac"},
+      {"..obj", "._obj.fac"},
+      {"no extension", "no extension.fac"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(folder_ / c.name, std::ios::binary) << box;
+    EXPECT_EQ(Import(folder_ / c.name), (folder_ / c.objectFile).string()) << c.name;
+    EXPECT_TRUE(fs::is_regular_file(folder_ / c.objectFile)) << c.name;
+    EXPECT_GT(fs::file_size(folder_ / c.objectFile), 12u) << c.name;
+  }
+}
+
+// A FIFO with no writer would hold the import for ever at its open; it is
+// run in a child that a stuck import cannot outlive.
+TEST_F(HostileSources, AFifoOrAFolderAtTheNameIsRefusedWithoutAWait) {
+  ASSERT_EQ(::mkfifo((folder_ / "pipe.obj").c_str(), 0600), 0);
+  fs::create_directories(folder_ / "folder.obj");
+  const auto refused = [&](const char* name) {
+    ::alarm(60);
+    const std::string outcome = Import(folder_ / name);
+    if (outcome.rfind("/", 0) == 0) return 2;
+    if (std::string(name) == "pipe.obj" && outcome != "Unsupported file format") return 4;
+    return ObjectFiles() == 0 ? 0 : 3;
+  };
+  for (const char* name : {"pipe.obj", "folder.obj"})
+    EXPECT_EXIT(_exit(refused(name)), ::testing::ExitedWithCode(0), "") << name;
+}
+
+// An object file of one group: a square of every four points and, with `line`, a polygon of two
+// points no DXF face holds; `points` points in all.
+fs::path ObjectFile(const fs::path& folder, int points, bool line) {
+  TW_Translator scene;
+  scene.SelectGroup(0);
+  scene.SetGroupName("body");
+  for (int i = 0; i < points; ++i) scene.SetPoint(i, i % 7, i / 7, i % 3);
+  for (int p = 0; p + 4 <= points; p += 4)
+    scene.AddPolygon(p / 4, {unsigned(p), unsigned(p) + 1, unsigned(p) + 2, unsigned(p) + 3}, Bab_ARGB{255, 10, 20, 30});
+  if (line) scene.AddPolygon(points / 4, {4, 5}, Bab_ARGB{255, 10, 20, 30});
+  const fs::path file = folder / (std::to_string(points) + (line ? "l" : "") + ".fac");
+  Atlas::Strm_FileStream out(Atlas::FS_Locator(file.c_str()), Atlas::kStrmWrite);
+  Fm_FactExporter().Export(scene, out);
+  out.Flush();
+  return file;
+}
+
+std::string Contents(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class HostileTargets : public HostileSources {
+ protected:
+  // The safe save's working files a failed export may have left.
+  int Leftovers() const {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder_))
+      n += e.path().filename().string().find("__tmp") != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(HostileTargets, ATargetThatCannotBeWrittenIsReportedAndNothingIsLeft) {
+  const fs::path model = ObjectFile(folder_, 8, false);
+  Fm_DXFExporter dxf;
+  Fm_OBJExporter obj;
+  Fm_LightwaveExporter lightwave;
+  for (Bab_Exporter* exporter : {static_cast<Bab_Exporter*>(&dxf), static_cast<Bab_Exporter*>(&obj),
+                                 static_cast<Bab_Exporter*>(&lightwave)}) {
+    const std::string what = exporter->GetDescription();
+    // A folder at the file's name.
+    const fs::path target = folder_ / "taken";
+    fs::create_directories(target / "inside");
+    feedback_.alerts.clear();
+    EXPECT_FALSE(ExportModelCommand(Atlas::FS_Locator(model.c_str()), Atlas::FS_Locator(target.c_str()), *exporter))
+        << what;
+    ASSERT_EQ(feedback_.alerts.size(), 1u) << what;
+    EXPECT_EQ(feedback_.alerts[0], "Could not write the file " + target.string()) << what;
+    EXPECT_TRUE(fs::is_directory(target / "inside")) << what;
+    EXPECT_EQ(Leftovers(), 0) << what;
+    // A folder that is gone.
+    const fs::path nowhere = folder_ / "gone" / "model";
+    feedback_.alerts.clear();
+    EXPECT_FALSE(ExportModelCommand(Atlas::FS_Locator(model.c_str()), Atlas::FS_Locator(nowhere.c_str()), *exporter))
+        << what;
+    EXPECT_EQ(feedback_.alerts.size(), 1u) << what;
+    EXPECT_FALSE(fs::exists(folder_ / "gone")) << what;
+    fs::remove_all(target);
+  }
+}
+
+// What the format cannot hold, met after the first bytes are written, and a
+// disk that fills in mid-file (a file size limit in a child): the user's
+// old file stays byte for byte.
+TEST_F(HostileTargets, AFailedExportKeepsTheOldTargetByteForByte) {
+  const std::string old(5000, 'o');
+  struct Case {
+    const char* name;
+    Bab_Exporter* exporter;
+    fs::path model;
+    const char* message;
+  };
+  Fm_DXFExporter dxf;
+  Fm_OBJExporter obj;
+  Fm_LightwaveExporter lightwave;
+  const fs::path large = ObjectFile(folder_, 3000, false);
+  const Case refused[] = {
+      {"line.dxf", &dxf, ObjectFile(folder_, 8, true), "The DXF format supports only 3 and 4 sided polygons"},
+      {"crowd.lwo", &lightwave, ObjectFile(folder_, 65536, false),
+       "The Lightwave format can't support more than 65535 vertices per file"},
+  };
+  for (const Case& c : refused) {
+    const fs::path target = folder_ / c.name;
+    std::ofstream(target, std::ios::binary) << old;
+    feedback_.alerts.clear();
+    EXPECT_FALSE(ExportModelCommand(Atlas::FS_Locator(c.model.c_str()), Atlas::FS_Locator(target.c_str()), *c.exporter))
+        << c.name;
+    EXPECT_EQ(Contents(target), old) << c.name;
+    ASSERT_EQ(feedback_.alerts.size(), 1u) << c.name;
+    EXPECT_EQ(feedback_.alerts[0], c.message) << c.name;
+    EXPECT_EQ(Leftovers(), 0) << c.name;
+  }
+  const Case full[] = {{"full.dxf", &dxf, large, ""}, {"full.obj", &obj, large, ""}, {"full.lwo", &lightwave, large, ""}};
+  for (const Case& c : full) {
+    const fs::path target = folder_ / c.name;
+    std::ofstream(target, std::ios::binary) << old;
+    const auto keptAndReported = [&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit;
+      limit.rlim_cur = limit.rlim_max = 8192;
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+      feedback_.alerts.clear();
+      if (ExportModelCommand(Atlas::FS_Locator(c.model.c_str()), Atlas::FS_Locator(target.c_str()), *c.exporter))
+        return 3;
+      if (feedback_.alerts.size() != 1 || feedback_.alerts[0] != "Could not write the file " + target.string())
+        return 4;
+      if (Contents(target) != old) return 5;
+      return Leftovers() == 0 ? 0 : 6;
+    };
+    EXPECT_EXIT(_exit(keptAndReported()), ::testing::ExitedWithCode(0), "") << c.name;
+    // Without the limit the same export replaces the file.
+    EXPECT_TRUE(ExportModelCommand(Atlas::FS_Locator(c.model.c_str()), Atlas::FS_Locator(target.c_str()), *c.exporter))
+        << c.name;
+    EXPECT_GT(fs::file_size(target), 8192u) << c.name;
+  }
+}
+
+}  // namespace
