@@ -9,76 +9,23 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "animator/files/tests/object_file_test_support.h"
-#include "animator/scene/scene_start.h"
 #include "animator/translators/export/fm_dxf_exporter.h"
 #include "animator/translators/export/fm_lightwave_exporter.h"
 #include "animator/translators/export/fm_obj_exporter.h"
 #include "animator/translators/fm_fact_exporter.h"
-#include "animator/translators/model_road.h"
+#include "animator/translators/tests/all_modules_road.h"
 #include "animator/translators/tw_translator.h"
 #include "base/files/strm_file_stream.h"
-#include "animator/translators/translator_registry.h"
-#include "animator/translators/translator_startup.h"
 
 using namespace BabelLib;
+using road_test::ReadData;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadData(const fs::path& relative) {
-  std::ifstream in(fs::path(TEST_DATA_DIR) / relative, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-class HostileSources : public object_file_test::ObjectFileFixture {
- protected:
-  void SetUp() override {
-    Scene_Start();
-    ObjectFileFixture::SetUp();
-    TranslatorStartup();
-    RegisterImporters();
-    folder_ = fs::temp_directory_path() / ("hostile-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    ImportSettingsGet() = ImportSettings{};
-  }
-  void TearDown() override {
-    ImportSettingsGet() = ImportSettings{};
-    ReleaseImporters();
-    TranslatorShutdown();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-    ObjectFileFixture::TearDown();
-    Scene_Stop();
-  }
-
-  int ObjectFiles() const {
-    int n = 0;
-    for (const auto& e : fs::directory_iterator(folder_)) n += e.path().extension() == ".fac";
-    return n;
-  }
-
-  // The file of that name through the road: the object file written, or
-  // the message shown ("no message" when there was none).
-  std::string Import(const fs::path& source) {
-    feedback_.alerts.clear();
-    Atlas::FS_Locator target((folder_.string() + "/").c_str());
-    ImportOptions options;
-    ImportOptionsInit(options);
-    if (ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options)) return target.PathString();
-    return feedback_.alerts.empty() ? std::string("no message") : feedback_.alerts.back();
-  }
-
-  fs::path folder_;
-};
+using HostileSources = road_test::AllModulesRoad;
 
 TEST_F(HostileSources, OddNamesImportAndNameTheirObjectFile) {
   const std::string box = ReadData("obj/box.obj");
@@ -95,7 +42,7 @@ TEST_F(HostileSources, OddNamesImportAndNameTheirObjectFile) {
   };
   for (const Case& c : cases) {
     std::ofstream(folder_ / c.name, std::ios::binary) << box;
-    EXPECT_EQ(Import(folder_ / c.name), (folder_ / c.objectFile).string()) << c.name;
+    EXPECT_EQ(ImportFile(folder_ / c.name), (folder_ / c.objectFile).string()) << c.name;
     EXPECT_TRUE(fs::is_regular_file(folder_ / c.objectFile)) << c.name;
     EXPECT_GT(fs::file_size(folder_ / c.objectFile), 12u) << c.name;
   }
@@ -108,7 +55,7 @@ TEST_F(HostileSources, AFifoOrAFolderAtTheNameIsRefusedWithoutAWait) {
   fs::create_directories(folder_ / "folder.obj");
   const auto refused = [&](const char* name) {
     ::alarm(60);
-    const std::string outcome = Import(folder_ / name);
+    const std::string outcome = ImportFile(folder_ / name);
     if (outcome.rfind("/", 0) == 0) return 2;
     if (std::string(name) == "pipe.obj" && outcome != "Unsupported file format") return 4;
     return ObjectFiles() == 0 ? 0 : 3;
@@ -139,7 +86,7 @@ std::string Contents(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class HostileTargets : public HostileSources {
+class HostileTargets : public road_test::AllModulesRoad {
  protected:
   // The safe save's working files a failed export may have left.
   int Leftovers() const {
