@@ -15,6 +15,9 @@
 #include "animator/translators/export/fm_lightwave_exporter.h"
 #include "animator/translators/export/fm_obj_exporter.h"
 #include "animator/translators/fm_fact_exporter.h"
+#include "animator/translators/fm_fact_importer.h"
+#include "animator/translators/tests/goz_writer.h"
+#include "animator/translators/tests/three_ds_writer.h"
 #include "animator/translators/tests/all_modules_road.h"
 #include "animator/translators/tw_translator.h"
 #include "base/files/strm_file_stream.h"
@@ -62,6 +65,61 @@ TEST_F(HostileSources, AFifoOrAFolderAtTheNameIsRefusedWithoutAWait) {
   };
   for (const char* name : {"pipe.obj", "folder.obj"})
     EXPECT_EXIT(_exit(refused(name)), ::testing::ExitedWithCode(0), "") << name;
+}
+
+std::string AsText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string GoZTriangle(std::array<std::int32_t, 4> face, std::uint32_t tag = GoZFile::kTriangles) {
+  goz_test::GoZWriter w;
+  w.Text(1, "Patch");
+  w.Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  w.Faces(tag, {{0, 1, 2, 0}, face});
+  w.End();
+  return AsText(w.bytes);
+}
+
+std::string ThreeDsTriangle(std::uint16_t c) {
+  using namespace three_ds;
+  const std::string mesh = Mesh(Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}) + Faces({{0, 1, 2}, {0, 1, c}}));
+  return Chunk(kMain, Chunk(kVersion, U32(3)) + Chunk(kEditor, Object("Tri", mesh)));
+}
+
+// Faces naming points a file does not hold: each import ends in a message,
+// or in an object file that reads back whole (its reader refuses an index
+// past its group's points).
+TEST_F(HostileSources, FacesNamingPointsTheFileLacksAreRefusedOrDropped) {
+  const std::string points = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"past.goZ", GoZTriangle({0, 1, 7, 0})},
+      {"negative.goZ", GoZTriangle({0, 1, -5, 0})},
+      {"largest.goZ", GoZTriangle({0, 0x7FFFFFFF, 2, 1}, GoZFile::kQuadsRepeatedFirst)},
+      {"lowest.goZ", GoZTriangle({0, 1, 2, std::int32_t(0x80000000)}, GoZFile::kQuadsRepeatedFirst)},
+      {"past.3ds", ThreeDsTriangle(9)},
+      {"largest.3ds", ThreeDsTriangle(0xFFFF)},
+      {"past.obj", points + "f 1 2 9\n"},
+      {"behind.obj", points + "f 1 2 -9\n"},
+      {"zero.obj", points + "f 1 2 0\n"},
+      {"huge.obj", points + "f 1 2 99999999999999999999\n"},
+      {"texture.obj", points + "vt 0 0\nf 1/1 2/7 3/1\n"},
+      {"normal.obj", points + "vn 0 0 1\nf 1//1 2//1 3//-4\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder_ / c.name, std::ios::binary) << c.bytes;
+    const std::string outcome = ImportFile(folder_ / c.name);
+    if (outcome.rfind("/", 0) != 0) {
+      EXPECT_EQ(outcome.rfind("File Format Error: ", 0), 0u) << c.name << ": " << outcome;
+      EXPECT_EQ(ObjectFiles(), 0) << c.name;
+      continue;
+    }
+    TW_Translator back;
+    Atlas::Strm_FileStream in(Atlas::FS_Locator(outcome.c_str()), Atlas::kStrmRead);
+    ImportOptions options;
+    EXPECT_NO_THROW(Fm_FactImporter().Import(back, in, options)) << c.name;
+    fs::remove(outcome);
+  }
 }
 
 // An object file of one group: a square of every four points and, with `line`, a polygon of two
