@@ -11,6 +11,7 @@
 #include <csignal>
 #include <string>
 
+#include "animator/files/object_file_import.h"
 #include "animator/translators/export/fm_dxf_exporter.h"
 #include "animator/translators/export/fm_lightwave_exporter.h"
 #include "animator/translators/export/fm_obj_exporter.h"
@@ -119,6 +120,52 @@ TEST_F(HostileSources, FacesNamingPointsTheFileLacksAreRefusedOrDropped) {
     ImportOptions options;
     EXPECT_NO_THROW(Fm_FactImporter().Import(back, in, options)) << c.name;
     fs::remove(outcome);
+  }
+}
+
+std::string Be32(std::uint32_t v) {
+  return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+}
+std::string Chunk(const char* id, const std::string& body) { return id + Be32(std::uint32_t(body.size())) + body; }
+std::string Form(const char* type, const std::string& body) { return Chunk("FORM", type + body); }
+
+// `depth` FORMs of that type, one inside the other.
+std::string Nest(const char* type, int depth) {
+  std::string out;
+  for (int i = depth - 1; i >= 0; --i) out += "FORM" + Be32(4 + 12 * std::uint32_t(i)) + type;
+  return out;
+}
+
+// Object files whose group header, element FORMs or map FORMs hold FORMs
+// nested far deeper than any writer makes them: both readers of object
+// files end in an error or a shorter import, never in a stack run out.
+TEST_F(HostileSources, DeeplyNestedFormsEndInAnErrorOrAShorterImport) {
+  constexpr int kDepth = 100000;
+  const std::string header = Form("FHDR", Chunk("FINF", std::string(8, '\0')));
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"group", Form("3DFL", header + Nest("GRUP", kDepth))},
+      {"header", Form("3DFL", header + Form("GRUP", Nest("GHDR", kDepth)))},
+      {"material", Form("3DFL", header + Form("GRUP", Form("GHDR", Form("GMAT", Nest("GMAT", kDepth)))))},
+      {"texture", Form("3DFL", header + Form("GRUP", Form("GHDR", Form("MAPT", Nest("MAPT", kDepth)))))},
+      {"parameter map", Form("3DFL", header + Form("GRUP", Form("GHDR", Form("MAPP", Nest("TPRO", kDepth)))))},
+      {"LightWave map", Form("3DFL", header + Form("GRUP", Form("GHDR", Form("LWMB", Nest("LWMB", kDepth)))))},
+      {"camera", Form("3DFL", header + Form("CAMR", Form("CHDR", Nest("MAPT", kDepth))))},
+      {"light", Form("3DFL", header + Form("LITE", Form("LHDR", Nest("MPRJ", kDepth))))},
+  };
+  for (const auto& c : cases) {
+    const fs::path file = folder_ / (std::string(c.name) + ".fac");
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    const std::string outcome = ImportFile(file);
+    EXPECT_TRUE(outcome.rfind("/", 0) == 0 || outcome.rfind("File Format Error: ", 0) == 0) << c.name << ": " << outcome;
+    ImportObjectFile(kImportSilent, Atlas::FS_Locator(file.c_str()), Atlas::FS_Locator());
+    // The fixture's kinds free their elements but not their maps.
+    for (Element* e = Element_ListHead(); e; e = static_cast<Element*>(e->next)) {
+      materials_.MapRecordListFree(Element_GetTextureMaps(e));
+      Element_SetTextureMaps(e, nullptr);
+    }
   }
 }
 
