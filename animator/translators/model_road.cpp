@@ -1,5 +1,6 @@
 #include "animator/translators/model_road.h"
 
+#include <sys/stat.h>
 
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/object_file_writer.h"
@@ -41,6 +42,24 @@ Atlas::FS_Locator InFolderOf(const Atlas::FS_Locator& file, const std::string& n
   out.RemoveLeaf();
   out.Append(name.c_str());
   return out;
+}
+
+// Only a plain file is read as a model: opening a FIFO without a writer
+// would hold the import for ever, and a device never ends.
+bool IsPlainFile(const Atlas::FS_Locator& file) {
+  struct stat st;
+  return ::stat(file.PathString().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The object file's name moved into the custom folder, when one is set
+// and exists.
+void InCustomFolder(Atlas::FS_Locator& target) {
+  const ImportSettings& settings = ImportSettingsGet();
+  if (!settings.customPathOn || !Atlas::FS_DirectoryExists(settings.customPathFolder)) return;
+  const std::string name = LeafName(target);
+  target = settings.customPathFolder;
+  target.Append(name.c_str());
+  target.SetKind(kFactType);
 }
 
 // A write of the object file that failed: the old file is kept.
@@ -85,10 +104,12 @@ std::string MakeFactFileName(const Atlas::FS_Locator& source) {
     Atlas::FS_Locator candidate = InFolderOf(source, name);
     bool taken = false;
     for (const Atlas::FS_Locator& f : used) taken = taken || f.Equals(candidate);
-    // The file is checked where it will be written, which the output
-    // settings may move away from the source's folder.
+    // The file is checked where it will be written, which a custom folder
+    // may move away from the source's folder.  An output file chosen in the
+    // options dialog is not: that choice is an earlier import's until this
+    // one's dialog makes it again, and it would take every candidate.
     Atlas::FS_Locator written = candidate;
-    ApplyFactOutputPath(written);
+    InCustomFolder(written);
     for (const Atlas::FS_Locator& f : used) taken = taken || f.Equals(written);
     if (!taken && !Atlas::FS_FileExists(written)) return name;
   }
@@ -96,14 +117,8 @@ std::string MakeFactFileName(const Atlas::FS_Locator& source) {
 
 void ApplyFactOutputPath(Atlas::FS_Locator& target) {
   const ImportSettings& settings = ImportSettingsGet();
-  if (settings.factOutputFileChosen) {
-    target = settings.factOutputFile;
-  } else if (settings.customPathOn && Atlas::FS_DirectoryExists(settings.customPathFolder)) {
-    const std::string name = LeafName(target);
-    target = settings.customPathFolder;
-    target.Append(name.c_str());
-    target.SetKind(kFactType);
-  }
+  if (settings.factOutputFileChosen) target = settings.factOutputFile;
+  else InCustomFolder(target);
 }
 
 bool ImportModelWithReport(const Atlas::FS_Locator& source, Atlas::FS_Locator& target, bool reportErrors,
@@ -144,6 +159,10 @@ bool ImportModelFile(const Atlas::FS_Locator& source, Atlas::FS_Locator& target,
   settings.importSourcePath = source.PathString();
   settings.importSourceName = LeafName(source);
   Bab_Importer* importer = nullptr;
+  if (!IsPlainFile(source)) {
+    ShowMessage(kAlertStop, "Unsupported file format");
+    return false;
+  }
   {
     Atlas::Strm_FileStream stream(source, Atlas::kStrmRead);
     importer = TranslatorRegistry::FindImporter(source.FileType(), stream);

@@ -11,6 +11,13 @@ void WriteTextLine(Atlas::Strm_Stream& s, std::string_view line) {
   s.Write("\n", 1);
 }
 
+std::string SingleLine(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 32) c = '_';
+  return out;
+}
+
 std::string FixedReal(double value, int decimals) {
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);

@@ -52,7 +52,7 @@ void DXFWriter::Write() {
   Pair(2, DXFKeyword::kLayer);
   for (const ExportedGroup& g : groups) {
     Pair(0, DXFKeyword::kLayer);
-    Pair(2, g.name);
+    Pair(2, SingleLine(g.name));
   }
   Pair(0, DXFKeyword::kEndTable);
   Pair(0, DXFKeyword::kEndSection);
@@ -62,7 +62,7 @@ void DXFWriter::Write() {
   for (const ExportedGroup& g : groups) {
     StatusAdvanceProgress();
     source_.SetCurrentGroup(g.id);
-    if (coordinates_ && polygons_) Faces(g.name);
+    if (coordinates_ && polygons_) Faces(SingleLine(g.name));
   }
   Pair(0, DXFKeyword::kEndSection);
   Pair(0, DXFKeyword::kEndOfFile);

@@ -41,7 +41,7 @@ void Fm_OBJExporter::Export(Bab_ExportSource& source, Atlas::Strm_Stream& stream
     StatusAdvanceProgress();
     source.SetCurrentGroup(g.id);
     WriteTextLine(stream, "");
-    WriteTextLine(stream, "# group number " + std::to_string(g.id) + " - \"" + g.name + "\"");
+    WriteTextLine(stream, "# group number " + std::to_string(g.id) + " - \"" + SingleLine(g.name) + "\"");
     WriteTextLine(stream, "g " + StatementName(g.name));
     bool normals = false;
     bool texture = false;

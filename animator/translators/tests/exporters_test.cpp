@@ -193,4 +193,37 @@ TEST(LightwaveExporter, SixtyFiveThousandFiveHundredThirtyFivePointsInAll) {
   }
 }
 
+// Group names come from other files (a LightWave tag, an object file's
+// header) and may hold any byte but zero: in the text formats a line feed
+// in one would start a statement of its own.
+TEST(TextExporters, AGroupNameNeverStartsALineOfItsOwn) {
+  const char* names[] = {"lid\nv 9 9 9", "base\r\n0\nEOF\n"};
+  TW_Translator t;
+  for (int id = 0; id < 2; ++id) Triangle(t, id, names[id]);
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      out.push_back(text.substr(at, end - at));
+    }
+    return out;
+  };
+  int points = 0;
+  for (const std::string& line : lines(Export(*std::make_unique<Fm_OBJExporter>(), t))) {
+    points += line.rfind("v ", 0) == 0;
+    EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+  }
+  EXPECT_EQ(points, 6);
+  const auto pairs = Pairs(Export(*std::make_unique<Fm_DXFExporter>(), t));
+  std::vector<std::string> layers;
+  int ends = 0;
+  for (const auto& [code, value] : pairs) {
+    if (code == 8) layers.push_back(value);
+    ends += code == 0 && value == "EOF";
+  }
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(layers, (std::vector<std::string>{"lid_v 9 9 9", "base__0_EOF_"}));
+}
+
 }  // namespace

@@ -3,34 +3,20 @@
 // each import either succeeds or ends with a clear message, and a failed
 // one leaves no object file behind.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
-#include "animator/files/tests/object_file_test_support.h"
-#include "animator/scene/scene_start.h"
-#include "animator/translators/model_road.h"
+#include "animator/translators/tests/all_modules_road.h"
 #include "animator/translators/tests/goz_writer.h"
 #include "animator/translators/tests/lightwave_writer.h"
 #include "animator/translators/tests/three_ds_writer.h"
-#include "animator/translators/translator_registry.h"
-#include "animator/translators/translator_startup.h"
 
 using namespace BabelLib;
+using road_test::ReadData;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadData(const fs::path& relative) {
-  std::ifstream in(fs::path(TEST_DATA_DIR) / relative, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 std::string ThreeDsModel() {
   using namespace three_ds;
@@ -40,50 +26,16 @@ std::string ThreeDsModel() {
   return Chunk(kMain, Chunk(kVersion, U32(3)) + Chunk(kEditor, Material("red", 255, 0, 0) + Object("Box", mesh)));
 }
 
-class ForeignFormatsRoad : public object_file_test::ObjectFileFixture {
+class ForeignFormatsRoad : public road_test::AllModulesRoad {
  protected:
-  void SetUp() override {
-    Scene_Start();
-    ObjectFileFixture::SetUp();
-    TranslatorStartup();
-    RegisterImporters();
-    folder_ = fs::temp_directory_path() / ("foreign-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    ImportSettingsGet() = ImportSettings{};
-  }
-  void TearDown() override {
-    ImportSettingsGet() = ImportSettings{};
-    ReleaseImporters();
-    TranslatorShutdown();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-    ObjectFileFixture::TearDown();
-    Scene_Stop();
-  }
-
-  int ObjectFiles() const {
-    int n = 0;
-    for (const auto& e : fs::directory_iterator(folder_)) n += e.path().extension() == ".fac";
-    return n;
-  }
-
   // The bytes as a file of that name through the road: "ok", or the message.
   std::string Import(const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ / name, std::ios::binary) << bytes;
-    feedback_.alerts.clear();
-    Atlas::FS_Locator target((folder_.string() + "/").c_str());
-    ImportOptions options;
-    ImportOptionsInit(options);
-    const bool ok = ImportModelWithReport(Atlas::FS_Locator((folder_ / name).c_str()), target, true, options);
-    if (ok) {
-      fs::remove(target.PathString());
-      return "ok";
-    }
-    return feedback_.alerts.empty() ? std::string("no message") : feedback_.alerts.back();
+    const std::string outcome = ImportFile(folder_ / name);
+    if (outcome.rfind("/", 0) != 0) return outcome;
+    fs::remove(outcome);
+    return "ok";
   }
-
-  fs::path folder_;
 };
 
 std::string AsText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }

@@ -141,6 +141,24 @@ TEST_F(ModelRoad, AnObjectFileOnDiskIsNotOverwrittenEvenWhenNoElementUsesIt) {
   EXPECT_EQ(Import(chair), (folder_ / "custom" / "chair_txm4.fac").string());
 }
 
+// The options dialog's chosen output file belongs to the import it was
+// chosen in; the next import names its own file.  Had the chosen file's
+// name been checked for each candidate, every candidate would be taken: a
+// stuck import is run in a child it cannot outlive.
+TEST_F(ModelRoad, AnOutputFileChosenForAnEarlierImportLeavesTheNextItsOwnName) {
+  const Atlas::FS_Locator chair = File("chair.txm", kChair);
+  File("chosen.fac", "the earlier import's file");
+  ImportSettingsGet().factOutputFile = Locator("chosen.fac");
+  ImportSettingsGet().factOutputFileChosen = true;
+  const auto ownName = [&] {
+    ::alarm(60);
+    if (Import(chair) != (folder_ / "chair_txm.fac").string()) return 2;
+    std::ifstream kept(folder_ / "chosen.fac");
+    return std::string(std::istreambuf_iterator<char>(kept), {}) == "the earlier import's file" ? 0 : 3;
+  };
+  EXPECT_EXIT(_exit(ownName()), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(ModelRoad, RefusedFilesShowTheirTextAndWriteNothing) {
   const struct {
     const char* name;
