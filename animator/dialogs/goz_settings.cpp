@@ -67,15 +67,12 @@ Atlas::FS_Locator InFolder(const Atlas::FS_Locator& folder, const char* name) {
   return file;
 }
 
-// Only regular files are read: opening a pipe left at a name would wait
-// for a writer that never comes.
-bool IsRegularFile(const Atlas::FS_Locator& file) {
-  struct stat st;
-  return ::stat(file.PathString().c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+// Only regular files are read (FS_IsRegularFile): opening a pipe left at
+// a name would wait for a writer that never comes.
+using Atlas::FS_IsRegularFile;
 
 bool FirstLine(const Atlas::FS_Locator& file, std::string& line) {
-  if (!IsRegularFile(file)) return false;
+  if (!FS_IsRegularFile(file)) return false;
   std::ifstream in(file.PathString(), std::ios::binary);
   return in.is_open() && ReadLine(in, line);
 }
@@ -116,7 +113,7 @@ bool HasSetting(const GoZSettings& settings, const std::string& line) {
 // The map holds values upper-cased, but names are case-sensitive: the path
 // is taken from the first PATH line as written, without blanks and quotes.
 std::string WrittenPath(const Atlas::FS_Locator& configFile) {
-  if (!IsRegularFile(configFile)) return "";
+  if (!FS_IsRegularFile(configFile)) return "";
   std::ifstream in(configFile.PathString(), std::ios::binary);
   std::string line;
   while (ReadLine(in, line)) {
@@ -139,7 +136,7 @@ struct ResourceBytes {
 
 bool LocateProgramMatches(const Atlas::FS_Locator& file) {
   ResourceBytes locate(GetResource(kLocateType, kGoZLocateResource));
-  if (!locate.handle || !IsRegularFile(file)) return false;
+  if (!locate.handle || !FS_IsRegularFile(file)) return false;
   const std::uint32_t size = GetHandleSize(locate.handle);
   std::ifstream in(file.PathString(), std::ios::binary | std::ios::ate);
   if (!in.is_open() || in.tellg() != std::streamoff(size)) return false;
@@ -200,7 +197,7 @@ void GoZ_SplitSetting(const std::string& line, std::string& key, std::string& va
 
 void GoZ_ReadSettingsFile(const Atlas::FS_Locator& folder, const char* name, GoZSettings& settings,
                           std::size_t limit) {
-  if (!IsRegularFile(InFolder(folder, name))) return;
+  if (!FS_IsRegularFile(InFolder(folder, name))) return;
   std::ifstream in(InFolder(folder, name).PathString(), std::ios::binary);
   if (!in.is_open()) return;
   std::string line;

@@ -2,7 +2,6 @@
 // entries, a model file's groups after an import and a material file's
 // maps.  A map kept in a new place takes the new image's bounds and frame
 // count, and its crop stays inside the image.
-#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -22,6 +21,7 @@
 #include "animator/shell/search_paths.h"
 #include "base/files/fs_folders.h"
 #include "base/fourcc.h"
+#include "base/files/fs_actions.h"
 
 using Atlas::ObjectNode;
 
@@ -178,8 +178,7 @@ std::vector<GroupElement*> Groups() {
 
 bool MissingFile_IsPicture(const Atlas::FS_Locator& file) {
   // Reading a named pipe or a device would wait on it, perhaps for ever.
-  struct stat st;
-  if (file.IsEmpty() || ::stat(file.PathString().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!Atlas::FS_IsRegularFile(file)) return false;
   return VideoImage::Vid_GetLocatorInfo(file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -73,7 +73,10 @@ bool Vid_ProbeLastTwo(const Atlas::FS_Locator& file) {
   return count >= 1 && Vid_InventoryProbe(count - 1, file);
 }
 
+// Only plain files are probed: a probe opens the file, and a FIFO with no
+// writer would hold it, and the program with it, for ever.
 bool Vid_CanReadFile(const Atlas::FS_Locator& file) {
+  if (!Atlas::FS_IsRegularFile(file)) return false;
   for (std::int32_t i = 0; i < Vid_InventoryCount(); ++i) {
     if (Vid_InventoryProbe(i, file)) return true;
   }
@@ -85,6 +88,7 @@ bool Vid_CanReadSource(const Vid_FileLocator& source) { return Vid_CanReadFile(s
 std::uint32_t Vid_IdentifyFile(const Atlas::FS_Locator& file) {
   // The extension wins over the content.
   if (const std::uint32_t type = file.FileType()) return type;
+  if (!Atlas::FS_IsRegularFile(file)) return kVid_UnknownType;
   try {
     for (std::int32_t i = 0; i < Vid_InventoryCount(); ++i) {
       if (Vid_InventoryProbe(i, file)) return Vid_InventoryEngineCode(i);
@@ -98,7 +102,7 @@ std::uint32_t Vid_IdentifyFile(const Atlas::FS_Locator& file) {
 std::uint32_t Vid_IdentifySource(const Vid_FileLocator& source) { return Vid_IdentifyFile(source.Locator()); }
 
 std::int32_t Vid_FindInventoryIndex(const Atlas::FS_Locator& file) {
-  if (file.Kind() == 0 || file.Kind() == kVid_UnknownType || !Atlas::FS_FileExists(file)) return kVid_NoEngineIndex;
+  if (file.Kind() == 0 || file.Kind() == kVid_UnknownType || !Atlas::FS_IsRegularFile(file)) return kVid_NoEngineIndex;
   for (std::int32_t i = 0; i < Vid_InventoryCount(); ++i) {
     if (Vid_InventoryProbe(i, file)) return i;
   }
@@ -112,6 +116,8 @@ void Vid_SetFrameRateAll(double framesPerSecond) {
 }
 
 std::unique_ptr<Vid_Engine> Vid_SelectReadEngine(const Atlas::FS_Locator& file) {
+  // Every probe and reader opens the file: none may wait on a FIFO.
+  if (!Atlas::FS_IsRegularFile(file)) throw Vid_ExceptionX();
   std::uint32_t type = file.Kind();
   if (type == 0) {
     FWDynamicString extension;

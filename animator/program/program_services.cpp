@@ -252,7 +252,9 @@ void InstallProgramServices() {
   ProjectOpen::Install(&projectOwners);
   Cameras_Install();
   Lights_Install();
-  Effectors_Install();
+  // The effector kind is not installed yet: projects do not keep an
+  // effector's place in the hierarchy across a save and an open, so the
+  // skeletons and nodes imports would make could not be kept.
   EffectorObjectRecords_Install();
   CameraMotionLens_Install();
   ToolPicks_InstallLists();

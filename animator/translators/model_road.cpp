@@ -1,6 +1,5 @@
 #include "animator/translators/model_road.h"
 
-#include <sys/stat.h>
 
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/object_file_writer.h"
@@ -42,13 +41,6 @@ Atlas::FS_Locator InFolderOf(const Atlas::FS_Locator& file, const std::string& n
   out.RemoveLeaf();
   out.Append(name.c_str());
   return out;
-}
-
-// Only a plain file is read as a model: opening a FIFO without a writer
-// would hold the import for ever, and a device never ends.
-bool IsPlainFile(const Atlas::FS_Locator& file) {
-  struct stat st;
-  return ::stat(file.PathString().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The object file's name moved into the custom folder, when one is set
@@ -159,7 +151,7 @@ bool ImportModelFile(const Atlas::FS_Locator& source, Atlas::FS_Locator& target,
   settings.importSourcePath = source.PathString();
   settings.importSourceName = LeafName(source);
   Bab_Importer* importer = nullptr;
-  if (!IsPlainFile(source)) {
+  if (!Atlas::FS_IsRegularFile(source)) {
     ShowMessage(kAlertStop, "Unsupported file format");
     return false;
   }

@@ -152,6 +152,11 @@ bool FS_FileExists(const FS_Locator& file) {
   return !file.IsEmpty() && StatPath(FilePath(file), st) && !S_ISDIR(st.st_mode);
 }
 
+bool FS_IsRegularFile(const FS_Locator& file) {
+  struct stat st;
+  return !file.IsEmpty() && StatPath(FilePath(file), st) && S_ISREG(st.st_mode);
+}
+
 bool FS_DirectoryExists(const FS_Locator& folder) { return !folder.IsEmpty() && IsFolderPath(FolderPath(folder)); }
 
 int FS_CreateFilePAC(const FS_Locator& file) {

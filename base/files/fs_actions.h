@@ -50,6 +50,9 @@ class ListFilesAction : public FS_FileAction {
 };
 
 bool FS_FileExists(const FS_Locator& file);       // exists and is not a folder
+// A plain file (symbolic links followed): what may be opened to be read
+// without waiting, where a FIFO with no writer would hold its reader.
+bool FS_IsRegularFile(const FS_Locator& file);
 bool FS_DirectoryExists(const FS_Locator& folder);
 
 int FS_CreateFilePAC(const FS_Locator& file);  // a new empty file; an existing one is an error

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "animator/media/tests/media_fixture.h"
 #include "animator/media/vid_cache.h"
 #include "animator/media/vid_exceptions.h"
+#include "animator/media/vid_file_info.h"
 #include "animator/media/vid_input.h"
 #include "animator/media/vid_output.h"
 #include "base/fourcc.h"
@@ -16,6 +20,32 @@ using Atlas::FourCCText;
 using Atlas::MakeFourCC;
 
 class RegistryTest : public MediaTest {};
+
+// A FIFO with no writer holds whoever opens it: a map or a picture named
+// by a project must not stop the program.  Run in a child that a stuck
+// open cannot outlive.
+TEST_F(RegistryTest, AFifoOrAFolderAtAPicturesNameIsNoPictureAndNothingWaitsOnIt) {
+  ASSERT_EQ(::mkfifo(folder.Path("pipe.twd").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(folder.Path("pipe.xyz").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.Path("folder.twd"));
+  for (const char* name : {"pipe.twd", "pipe.xyz", "folder.twd"}) {
+    const Atlas::FS_Locator file = folder.Locator(name);
+    const auto refused = [&] {
+      ::alarm(60);
+      if (Vid_CanReadFile(file)) return 2;
+      if (Vid_FindInventoryIndex(file) != kVid_NoEngineIndex) return 3;
+      if (Vid_GetLocatorInfo(file, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)) return 4;
+      try {
+        Vid_Input input(file);
+        return 5;
+      } catch (const Vid_ExceptionX&) {
+      }
+      // The extension still names its type; without one nothing is probed.
+      return FourCCText(Vid_IdentifyFile(file)) == (std::string(name) == "pipe.xyz" ? "????" : "TWDI") ? 0 : 6;
+    };
+    EXPECT_EXIT(_exit(refused()), ::testing::ExitedWithCode(0), "") << name;
+  }
+}
 
 TEST_F(RegistryTest, TheReaderComesFromTheInventoryTheRulesPick) {
   struct Case {
