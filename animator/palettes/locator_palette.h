@@ -10,11 +10,8 @@ constexpr std::int32_t kLocatorPaletteKind = 1001;
 class TWPaletteLocator : public TWPalette {
  public:
   TWPaletteLocator();
-  ~TWPaletteLocator() override;
-  // Shown with the no-view texts until the pointer or a drag reports a
-  // position; it follows the pointer over the views while shown.
+  // Shown with the no-view texts until a drag reports a position.
   void Show() override;
-  void Hide() override;
   void ResetLayout() override;
 };
 
