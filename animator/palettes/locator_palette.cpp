@@ -1,5 +1,6 @@
 #include "animator/palettes/locator_palette.h"
 
+#include "animator/palettes/locator_pointer_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/prefs_record.h"
 #include "base/fw_string.h"
@@ -12,19 +13,34 @@ constexpr std::int32_t kFieldViews[4] = {1002, 1006, 1007, 1008};
 constexpr std::int32_t kNoViewList = 25114;
 constexpr std::size_t kTitleLimit = 30;
 
+void FollowPointer(bool on) {
+  if (LocatorPointerServices* pointer = LocatorPointer::Get()) pointer->LocatorFollowPointer(on);
+}
+
 }  // namespace
 
 TWPaletteLocator::TWPaletteLocator() : TWPalette(kLocatorPaletteKind) {
   SetCloseBoxEnabled(true);
   SetTitleColors(FWColor::RGB(178, 224, 163), FWColor::RGB(125, 157, 115));
   if (!Create(nullptr, kLocatorPaletteKind)) throw std::bad_alloc();
+  // Until the view under the pointer names it.
+  SetTitle(FWDynamicString("Locator"), true);
   ResetLayout();
 }
+
+TWPaletteLocator::~TWPaletteLocator() { FollowPointer(false); }
 
 void TWPaletteLocator::Show() {
   const bool wasShown = shown;
   TWPalette::Show();
-  if (!wasShown) LocatorShowNoView();
+  if (wasShown) return;
+  LocatorShowNoView();
+  FollowPointer(true);
+}
+
+void TWPaletteLocator::Hide() {
+  FollowPointer(false);
+  TWPalette::Hide();
 }
 
 void TWPaletteLocator::ResetLayout() { PlaceAt(10, 40); }

@@ -10,8 +10,11 @@ constexpr std::int32_t kLocatorPaletteKind = 1001;
 class TWPaletteLocator : public TWPalette {
  public:
   TWPaletteLocator();
-  // Shown with the no-view texts until a drag reports a position.
+  ~TWPaletteLocator() override;
+  // Shown with the no-view texts until the pointer or a drag reports a
+  // position; it follows the pointer over the views while shown.
   void Show() override;
+  void Hide() override;
   void ResetLayout() override;
 };
 

@@ -5,6 +5,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/shell/menu_dispatch.h"
 #include "framework/op_menu.h"
+#include "framework/platform_utilities.h"
 
 std::int32_t PaletteMenu_KindOfItem(std::int16_t item) {
   switch (item) {
@@ -34,4 +35,16 @@ void PaletteMenu_Run(std::int32_t kind, bool resetKey) {
   else
     palette->Show();
   Element_PostChange(39, nullptr, 0x7fffffff);
+}
+
+std::int32_t PaletteMenu_KindOfSubmenuItem(std::int16_t item) { return item >= 1 && item <= 5 ? 1099 + item : 0; }
+
+void PaletteMenu_Install() {
+  App_SetMenuRules(
+      kPalettesSubmenu,
+      [](FWUserOp* item) { PaletteMenu_UpdateItem(item, PaletteMenu_KindOfSubmenuItem(std::int16_t(item->command & 0xFFFF))); },
+      [](std::int16_t, std::int16_t item) {
+        if (const std::int32_t kind = PaletteMenu_KindOfSubmenuItem(item))
+          PaletteMenu_Run(kind, FWIsKeyDown(FWKey::kAlt) != 0);
+      });
 }

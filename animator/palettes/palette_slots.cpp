@@ -4,15 +4,17 @@
 #include "animator/palettes/locator_services.h"
 #include "animator/palettes/message_palette.h"
 #include "animator/palettes/timing_keys.h"
+#include "animator/palettes/timing_palette.h"
 #include "animator/palettes/tools_palette.h"
 #include "animator/palettes/tools_palette_command_services.h"
 #include "animator/palettes/tools_palette_commands.h"
 #include "animator/shell/palette_key_services.h"
+#include "animator/shell/tool_cursor_services.h"
+#include "animator/shell/tool_modes.h"
 #include "animator/shell/tool_palette_services.h"
 
 namespace {
 
-// The timing palette window is not made yet: nothing to invalidate.
 class ToolButtons : public ToolPaletteServices {
  public:
   void MessagePaletteShow(std::int16_t list, std::int16_t item) override {
@@ -30,7 +32,9 @@ class ToolButtons : public ToolPaletteServices {
     return palette && palette->IsVisible();
   }
   void ToolsPaletteSetMode() override { ToolsPaletteUpdateAvailability(); }
-  void TimingPalette_Invalidate(bool) override {}
+  void TimingPalette_Invalidate(bool) override {
+    if (TWPaletteTiming* palette = GetTimingPalette()) palette->Refresh();
+  }
 };
 
 class Keys : public PaletteKeyServices {
@@ -38,9 +42,8 @@ class Keys : public PaletteKeyServices {
   void TimingPalette_StepFrame(std::int32_t key, bool shift, bool context) override {
     TimingStepFrame(key, shift, context);
   }
-  // The time markers are the layout window's: going to them is not built yet.
-  void TimingPalette_GotoMarker(std::int32_t) override {}
-  void TimingPalette_StepMarker(std::int32_t) override {}
+  void TimingPalette_GotoMarker(std::int32_t index) override { TimingGoToMarker(index); }
+  void TimingPalette_StepMarker(std::int32_t direction) override { TimingGoToAdjacentMarker(direction); }
   // T chooses the move on world axes (flag 1), L on the element's own.
   void Manipulator_Choose(ManipulatorKind kind, std::int32_t coordinateFlag) override {
     switch (kind) {
@@ -64,6 +67,18 @@ class DraggedPosition : public LocatorServices {
   void LocatorShowPosition(const double point[3]) override { ::LocatorShowPosition(point); }
 };
 
+// The drags and cursors follow the constraint button 1 shows.  The drag
+// phase, the camera drag mode, the snapshot tool's view and the dialogs'
+// preview areas have no owner yet: none.
+class ToolCursorState : public ToolCursorServices {
+ public:
+  std::int32_t DragPhase() override { return 0; }
+  std::int32_t AxisConstraint() override { return App_ToolState().dragConstraint; }
+  std::int32_t CameraDragMode() override { return 0; }
+  std::int32_t RecordedViewKind() override { return 0; }
+  bool DialogPreviewContains(FWWindow*, FWPoint) override { return false; }
+};
+
 }  // namespace
 
 void PaletteSlots_Install() {
@@ -71,6 +86,8 @@ void PaletteSlots_Install() {
   static Keys keys;
   static Commands commands;
   static DraggedPosition locator;
+  static ToolCursorState cursor;
+  ToolCursor::Install(&cursor);
   Locator::Install(&locator);
   ToolPalettes::Install(&buttons);
   PaletteKeys::Install(&keys);

@@ -2,7 +2,11 @@
 
 #include "animator/palettes/locator_palette.h"
 #include "animator/palettes/message_palette.h"
+#include "animator/palettes/palette_menu.h"
 #include "animator/palettes/palette_slots.h"
+#include "animator/palettes/size_palettes.h"
+#include "animator/palettes/snapshots.h"
+#include "animator/palettes/timing_palette.h"
 #include "animator/palettes/tools_palette.h"
 #include "animator/palettes/tools_palette_commands.h"
 #include "animator/shell/startup_sequence.h"
@@ -15,12 +19,16 @@ constexpr std::int16_t kAlertPaletteMissing = 53;
 using PaletteCreate = TWPalette* (*)();
 
 // The order in which the palettes are made (those not built yet left out:
-// materials, shaders and variant before the locator; timing and manipulator
-// before message; strength and the icon palettes after it).
+// materials, shaders and variant before the locator; strength after the
+// message palette, the effector and IK handle icons after the camera's).
 constexpr PaletteCreate kCreateOrder[] = {
     [] { return static_cast<TWPalette*>(ToolsPaletteCreate()); },
     [] { return static_cast<TWPalette*>(LocatorPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(TimingPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(ManipulatorPaletteCreate()); },
     [] { return static_cast<TWPalette*>(MessagePaletteCreate()); },
+    [] { return static_cast<TWPalette*>(LightIconPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(CameraIconPaletteCreate()); },
 };
 
 void ResetPalettes() {
@@ -41,4 +49,6 @@ void Palettes_Install() {
   App_AddResetWork(ResetPalettes);
   App_AddTeardownWork(PalettesDestroyAll);
   PaletteSlots_Install();
+  PaletteMenu_Install();
+  Snapshots_Install();
 }

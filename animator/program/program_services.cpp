@@ -14,11 +14,13 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_motion_lens.h"
+#include "animator/elements/camera_primitive.h"
 #include "animator/elements/camera_services.h"
 #include "animator/elements/dialog_live_values.h"
 #include "animator/elements/effector_element.h"
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_dialog.h"
+#include "animator/elements/light_primitive.h"
 #include "animator/elements/light_services.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/records/element_kind_records.h"
@@ -223,8 +225,11 @@ class ProgramIconSizes : public PrefsIconOwnerServices {
   bool GetIconSizes(int group, float out[4]) override {
     return Manipulators_GetPrefsSizes(group, out) || PrefsIconOwnerServices::GetIconSizes(group, out);
   }
+  // The icons' setters bring every light or camera up to date.
   void SetIconSizes(int group, const float in[4]) override {
-    if (!Manipulators_SetPrefsSizes(group, in)) PrefsIconOwnerServices::SetIconSizes(group, in);
+    if (group == 5) LightIconSetSizes(in[0], in[1], in[2], in[3]);
+    else if (group == 6) CameraIconSetSizes(in[0], in[1], in[2], in[3]);
+    else if (!Manipulators_SetPrefsSizes(group, in)) PrefsIconOwnerServices::SetIconSizes(group, in);
   }
 };
 

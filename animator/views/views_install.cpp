@@ -5,10 +5,12 @@
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/startup_sequence.h"
 #include "animator/views/display_settings.h"
+#include "animator/views/locator_idler.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
 #include "animator/views/render_menu.h"
 #include "animator/views/view_display_prefs.h"
+#include "animator/views/view_popups.h"
 #include "animator/views/views_slots.h"
 #include "animator/views/window_menu.h"
 
@@ -57,6 +59,8 @@ void ViewWindows_Install() {
   App_AddResetWork(ViewElement_Reset);
   App_AddTeardownWork(DestroyViewWindows);
   ViewsSlots_Install(true);
+  ViewPopups_Install(true);
+  LocatorIdler_Install(true);
   ViewElement_RegisterProjectChunks();
   App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_RunWindowItem);
   RenderMenu_Install();

@@ -23,7 +23,10 @@ resource 'STR#' 30000 {
     "BlurTMP"                    # 21 sub-frames of a motion-blurred frame; a panorama's movie
     "Undo Step ^0"               # 22 an undo slot file (^0 slot number)
     "Clipboard Scratch"          # 23 the scratch file of copy and paste (the process id is added)
-    "" "" "" "" ""               # 24-28
+    "" ""                        # 24-25
+    "Snapshot"                   # 26 a snapshot's name without a project
+    "^0_^1"                      # 27 a snapshot: ^0 the project's name, ^1 its number
+    ""                           # 28
     "L"                          # 29 the left eye's name part
     "R"                          # 30 the right eye's name part
     ""                           # 31

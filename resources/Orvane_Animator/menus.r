@@ -70,11 +70,11 @@ resource 'FMNU' 130 {
 }
 
 resource 'FMNU' 300 {
-    stnd "Palette 1" disabled  # 1
-    stnd "Palette 2" disabled  # 2
-    stnd "Palette 3" disabled  # 3
-    stnd "Palette 4" disabled  # 4
-    stnd "Palette 5" disabled  # 5
+    stnd "Manipulators" disabled     # 1
+    stnd "Light Icons" disabled      # 2
+    stnd "Camera Icons" disabled     # 3
+    stnd "Effector Icons" disabled   # 4
+    stnd "IK Handle Icons" disabled  # 5
 }
 
 resource 'FMNU' 138 {

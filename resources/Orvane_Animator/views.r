@@ -1,9 +1,16 @@
-# The 3-D view windows: titles (items 9 to 14 the orthographic views by
-# their current view, 15 and 16 the camera window) and the hover help of the
+# The 3-D view windows: the view names the locator palette shows (items 1
+# to 6 by view), titles (items 9 to 14 the orthographic views by their
+# current view, 15 and 16 the camera window) and the hover help of the
 # strip's controls (items 1 to 10 by control id).
 
 resource 'STR#' 25104 {
-    "" "" "" "" "" "" "" ""  # 1-8
+    "Top"           # 1
+    "Front"         # 2
+    "Side"          # 3
+    "Bottom"        # 4
+    "Back"          # 5
+    "Other side"    # 6
+    "" ""           # 7-8
     "Top (^0)"      # 9  view 1
     "Front (^0)"    # 10 view 2
     "Side (^0)"     # 11 view 3

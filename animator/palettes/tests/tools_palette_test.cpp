@@ -19,6 +19,7 @@
 #include "animator/scene/selection.h"
 #include "animator/shell/palette_key_services.h"
 #include "animator/shell/tests/shell_test_support.h"
+#include "animator/shell/tool_cursor_services.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/shell/tool_palette_services.h"
 #include "framework/controls/icon_buttons.h"
@@ -44,6 +45,7 @@ class ToolsPalette : public shell_test::ShellTest {
     ToolPalettes::Install(nullptr);
     PaletteKeys::Install(nullptr);
     ToolsPaletteCommands::Install(nullptr);
+    ToolCursor::Install(nullptr);
     ChangeQueue_Clear();
     ShellTest::TearDown();
   }
@@ -285,6 +287,8 @@ TEST_F(ToolsPalette, TheConstraintCyclesOnlyWithNoToolCurrent) {
   ToolsPaletteCommands::Get()->ToolsPalette_CycleAxis();
   EXPECT_EQ(Tool().dragConstraint, 1);
   EXPECT_EQ(palette->Button(1)->ShownIconId(), 2290 + 1);
+  ASSERT_NE(ToolCursor::Get(), nullptr);
+  EXPECT_EQ(ToolCursor::Get()->AxisConstraint(), 1) << "the drags and cursors see it";
   for (int i = 0; i < 3; ++i) ToolsPaletteCycleConstraint();
   EXPECT_EQ(Tool().dragConstraint, 0);
   EXPECT_EQ(palette->Button(1)->ShownIconId(), 2010 + 1);

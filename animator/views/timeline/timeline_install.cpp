@@ -6,6 +6,7 @@
 #include "animator/views/timeline/layout_edit_link.h"
 #include "animator/views/timeline/layout_window.h"
 #include "animator/views/timeline/path_window.h"
+#include "animator/views/timeline/timing_palette_link.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void TimelineWindows_Destroy() {
 void TimelineWindows_Install() {
   Layout_InstallServices(true);
   LayoutEditLink_Install(true);
+  TimingPaletteLink_Install(true);
   Layout_RegisterProjectForm();
   App_AddStartUpWork(kViewWindowsStep, CreateOrAlert);
   App_AddResetWork(Layout_ResetForNewProject);

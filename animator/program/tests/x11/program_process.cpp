@@ -266,6 +266,54 @@ void StartNewProject(ProgramProcess& program, const std::string& leaf, std::stri
   }
 }
 
+std::vector<std::string> PixelsOfRow(const std::string& window, int h, int v, int width) {
+  const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " import -window " + window + " -crop " +
+                              std::to_string(width) + "x1+" + std::to_string(h) + "+" + std::to_string(v) +
+                              " -depth 8 txt:- 2>/dev/null";
+  std::vector<std::string> pixels;
+  std::istringstream lines(CommandOutput(command));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto open = line.find('('), close = line.find(')');
+    if (open != std::string::npos && close != std::string::npos) pixels.push_back(line.substr(open + 1, close - open - 1));
+  }
+  return pixels;
+}
+
+std::string PixelAt(const std::string& window, int h, int v) {
+  const std::vector<std::string> pixels = PixelsOfRow(window, h, v, 1);
+  return pixels.empty() ? std::string() : pixels.front();
+}
+
+std::string PaletteWindowRecord(const std::string& bytes, const std::string& formType) {
+  const std::size_t form = bytes.find(formType);
+  if (form == std::string::npos) return {};
+  const std::size_t chunk = bytes.find("wndw", form);
+  if (chunk == std::string::npos || chunk + 8 + 14 > bytes.size() || Big32(bytes, chunk + 4) != 14) return {};
+  return bytes.substr(chunk + 8, 14);
+}
+
+std::string ShowPaletteFromWindowMenu(ProgramProcess& program, const std::string& frame, const std::string& title,
+                                      int item) {
+  // The Window menu on the main frame; its items 14 pixels apart.
+  constexpr int kWindowMenu[] = {682, 10};
+  constexpr int kFirstItem[] = {708, 27};
+  const std::string palette = program.Window(title);
+  [&] {
+    ASSERT_FALSE(palette.empty()) << program.State();
+    ASSERT_FALSE(PlacedWindow(palette).viewable) << "palettes start hidden";
+    bool shown = false;
+    for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
+      ClickAt(frame, kWindowMenu[0], kWindowMenu[1]);
+      ::usleep(300000);
+      ClickAt(frame, kFirstItem[0], kFirstItem[1] + 14 * (item - 1));
+      for (int i = 0; i < 40 && !(shown = PlacedWindow(palette).viewable); ++i) ::usleep(250000);
+    }
+    ASSERT_TRUE(shown) << program.State();
+  }();
+  return palette;
+}
+
 Placed PlacedWindow(const std::string& window) {
   Placed p;
   const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " xwininfo -id " + window + " 2>/dev/null";

@@ -118,6 +118,21 @@ bool SendKeysUntil(const std::string& window, const std::string& keys, Done done
   });
 }
 
+// The colours the display shows along a row of the window, "R,G,B" each,
+// from h for `width` pixels; PixelAt the one at a point (empty when none).
+std::vector<std::string> PixelsOfRow(const std::string& window, int h, int v, int width);
+std::string PixelAt(const std::string& window, int h, int v);
+
+// The 14 bytes of the 'wndw' chunk of a palette's record (its form type),
+// empty when the file holds none.
+std::string PaletteWindowRecord(const std::string& bytes, const std::string& formType);
+
+// Chooses item n of the Window menu until the palette of that title shows
+// (the program may still be busy with a new project); its window.  A fatal
+// failure when it stays hidden, or was shown before.
+std::string ShowPaletteFromWindowMenu(ProgramProcess& program, const std::string& frame, const std::string& title,
+                                      int item);
+
 struct Placed {
   bool viewable = false;
   int x = 0, y = 0, width = 0, height = 0;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 
 #include <unistd.h>
@@ -20,26 +19,11 @@ using namespace program_test;
 // starts 3 pixels in and below the 25-pixel title strip.
 constexpr int kContentLeft = 3, kContentTop = 25, kCell = 31;
 constexpr int kRotateButton = 2, kScaleButton = 3;
-// The Window menu and its Tools Palette item on the main frame.
-constexpr int kWindowMenu[] = {682, 10};
-constexpr int kToolsPaletteItem[] = {708, 27};
+constexpr int kToolsPaletteItem = 1;
 
 // A point near the corner of a button of the first row, clear of its glyph.
 int ButtonCornerH(int button) { return kContentLeft + (button - 1) * kCell + 3; }
 constexpr int kButtonCornerV = kContentTop + 3;
-
-// The colour the display shows at a point of the window, "R,G,B".
-std::string PixelAt(const std::string& window, int h, int v) {
-  const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " import -window " + window + " -crop 1x1+" +
-                              std::to_string(h) + "+" + std::to_string(v) + " -depth 8 txt:- 2>/dev/null";
-  std::istringstream lines(CommandOutput(command));
-  for (std::string line; std::getline(lines, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    const auto open = line.find('('), close = line.find(')');
-    if (open != std::string::npos && close != std::string::npos) return line.substr(open + 1, close - open - 1);
-  }
-  return {};
-}
 
 // Pressed buttons are drawn on the dark green of the palette's frame.
 bool ShowsPressed(const std::string& palette, int button) {
@@ -50,35 +34,14 @@ std::string Property(const std::string& window, const std::string& name) {
   return CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xprop -id " + window + " " + name + " 2>/dev/null");
 }
 
-// The 14 bytes of the 'wndw' chunk of the tools palette's record ('spal'),
-// empty when the file holds none.
-std::string ToolsWindowRecord(const std::string& bytes) {
-  const std::size_t form = bytes.find("spal");
-  if (form == std::string::npos) return {};
-  const std::size_t chunk = bytes.find("wndw", form);
-  if (chunk == std::string::npos || chunk + 8 + 14 > bytes.size() || Big32(bytes, chunk + 4) != 14) return {};
-  return bytes.substr(chunk + 8, 14);
-}
-
 TEST(ToolsPaletteOnDisplay, TheWindowMenuShowsItOverTheFrameAndItsButtonsAndKeysChooseTheMode) {
   ProgramProcess program;
   ASSERT_TRUE(program.Started());
   std::string frame;
   StartNewProject(program, "palette.prj", frame);
   if (HasFatalFailure()) return;
-  const std::string palette = program.Window("^Tools$");
-  ASSERT_FALSE(palette.empty()) << program.State();
-  EXPECT_FALSE(PlacedWindow(palette).viewable) << "palettes start hidden";
-  // Chosen again only when a while passed without the palette showing: the
-  // program may still be busy with the new project.
-  bool shown = false;
-  for (int attempt = 0; attempt < 10 && !shown; ++attempt) {
-    ClickAt(frame, kWindowMenu[0], kWindowMenu[1]);
-    ::usleep(300000);
-    ClickAt(frame, kToolsPaletteItem[0], kToolsPaletteItem[1]);
-    for (int i = 0; i < 40 && !(shown = PlacedWindow(palette).viewable); ++i) ::usleep(250000);
-  }
-  ASSERT_TRUE(shown) << program.State();
+  const std::string palette = ShowPaletteFromWindowMenu(program, frame, "^Tools$", kToolsPaletteItem);
+  if (HasFatalFailure()) return;
   EXPECT_NE(Property(palette, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_UTILITY"), std::string::npos);
   const std::string owner = Property(palette, "WM_TRANSIENT_FOR");
   char frameId[32];
@@ -97,7 +60,7 @@ TEST(ToolsPaletteOnDisplay, TheWindowMenuShowsItOverTheFrameAndItsButtonsAndKeys
   const FileStamp before = Stamp(file);
   ASSERT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] { return Rewritten(file, before); })) << program.State();
   ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(file); }));
-  const std::string record = ToolsWindowRecord(FileBytes(file));
+  const std::string record = PaletteWindowRecord(FileBytes(file), "spal");
   // Shown, layout 0, at its place (10, 40), its size stored.
   ASSERT_EQ(record.size(), 14u);
   EXPECT_EQ(record.substr(0, 9), std::string("\x01\x00\x00\x00\x01\x00\x0A\x00\x28", 9));
