@@ -252,10 +252,10 @@ void InstallProgramServices() {
   ProjectOpen::Install(&projectOwners);
   Cameras_Install();
   Lights_Install();
-  // The effector kind is not installed yet: projects do not keep an
-  // effector's place in the hierarchy across a save and an open, so the
-  // skeletons and nodes imports would make could not be kept.
-  EffectorObjectRecords_Install();
+  // The effector kind and its object-file records are not installed yet:
+  // projects do not keep an effector's place in the hierarchy across a save
+  // and an open, so the skeletons and nodes imports would make could not be
+  // kept.
   CameraMotionLens_Install();
   ToolPicks_InstallLists();
   ElementDialogs_InstallLiveValues();
