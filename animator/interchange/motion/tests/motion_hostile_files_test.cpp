@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <regex>
 
@@ -87,6 +88,37 @@ TEST_F(MotionHostileFiles, AFifoIsNotWaitedOn) {
     ADD_FAILURE() << "the import waits on a FIFO";
   }
   EXPECT_EQ(detect.get(), 0);
+}
+
+// Known by its words, then gone, a folder or a FIFO by the time the scan
+// reads it: the scan says so and makes nothing.
+TEST_F(MotionHostileFiles, TheFileChangesBetweenTheDialogAndTheRead) {
+  const std::string text = ReadText(Fixture("walk.bvh"));
+  const auto path = ScratchPath("changing.bvh");
+  const std::function<void()> changes[] = {
+      [&] { std::filesystem::remove(path); },
+      [&] { std::filesystem::remove(path), std::filesystem::create_directory(path); },
+      [&] { std::filesystem::remove(path), ::mkfifo(path.c_str(), 0600); },
+  };
+  for (const auto& change : changes) {
+    std::filesystem::remove_all(path);
+    std::ofstream(path, std::ios::binary) << text;
+    ElementList_DeleteAll();
+    feedback_.alerts.clear();
+    MotionImportState state;
+    Start(state, path.string());
+    ASSERT_EQ(state.kind, kMotionBVH);
+    change();
+    auto scan = std::async(std::launch::async, [&] { return MotionImport_Scan(&state); });
+    if (scan.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ::close(::open(path.c_str(), O_WRONLY));
+      ADD_FAILURE() << "the scan waits on a FIFO";
+    }
+    EXPECT_FALSE(scan.get());
+    EXPECT_EQ(feedback_.alerts.size(), 1u);
+    EXPECT_TRUE(SceneElements().empty());
+    MotionImport_Release(state);
+  }
 }
 
 }  // namespace
