@@ -9,6 +9,7 @@
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/jolt_dialog.h"
 #include "animator/dialogs/layout_dialog_services.h"
+#include "animator/dialogs/motion_export_dialogs.h"
 #include "animator/dialogs/object_file_chooser_services.h"
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/dialogs/option_dialogs.h"
@@ -23,6 +24,7 @@
 #include "animator/files/import_dialog_services.h"
 #include "animator/media/image_file_dialog_services.h"
 #include "animator/shell/file_dialog_commands.h"
+#include "animator/shell/motion_export_menu.h"
 #include "animator/shell/select_dialog_services.h"
 #include "base/number_format.h"
 
@@ -61,6 +63,13 @@ class ImportSlot final : public ImportDialogServices {
 class SelectionSetAddSlot final : public SelectionSetAddServices {
  public:
   bool AskSelectionSetAdd(std::vector<SelectionSet*>* sets) override { return sets && ::AskSelectionSetAdd(*sets); }
+};
+
+class MotionExportSlot final : public MotionExportDialogServices {
+ public:
+  bool AskForMotionExportOptions(MotionExportSettings& settings) override {
+    return ::AskForMotionExportOptions(settings);
+  }
 };
 
 class FileDialogsSlot final : public FileDialogCommandServices {
@@ -185,6 +194,8 @@ void SmallDialogs_Install() {
   static ImageFileSlot imageFiles;
   static ObjectFileSlot objectFiles;
   static VerifyFileSlot verifyFiles;
+  static MotionExportSlot motionExport;
+  MotionExportDialogs::Install(&motionExport);
   VerifyFiles::Install(&verifyFiles);
   ImageFileDialog::Install(&imageFiles);
   ObjectFileChoosers::Install(&objectFiles);
@@ -212,4 +223,5 @@ void SmallDialogs_Uninstall() {
   ImageFileDialog::Install(nullptr);
   ObjectFileChoosers::Install(nullptr);
   VerifyFiles::Install(nullptr);
+  MotionExportDialogs::Install(nullptr);
 }

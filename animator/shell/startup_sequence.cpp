@@ -26,6 +26,7 @@
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/animation_menu.h"
+#include "animator/shell/motion_export_menu.h"
 #include "animator/shell/dialog_settings.h"
 #include "animator/shell/element_menu.h"
 #include "animator/shell/file_menu.h"
@@ -160,6 +161,7 @@ bool InstallMenus() {
   ElementMenu_Install();
   ObjectsMenu_Install();
   AnimationMenu_Install();
+  MotionExportMenu_Install();
   return App_InstallMenus() || StartUpAlert(kStartUpStatusList, kAlertMenusMissing);
 }
 

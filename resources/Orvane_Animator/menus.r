@@ -279,8 +279,10 @@ resource 'FMNU' 150 {
 }
 
 resource 'FMNU' 181 {
-    stnd "Motion Format 1" disabled  # 1
-    stnd "Motion Format 2" disabled  # 2
+    stnd "BVA..." disabled                # 1
+    stnd "BVH..." disabled                # 2
+    stnd "TWA..." disabled                # 3
+    stnd "Maya ASCII Camera..." disabled  # 4
 }
 
 resource 'FMNU' 262 {

@@ -20,6 +20,13 @@ resource 'STR#' 25300 {
     "The elements of the motion file could not be made."  # 16 a failed creation, nothing of it kept
 }
 
+resource 'STR#' 25302 {
+    "^0.bva"  # 1 the default name of a motion export, ^0 the project's name
+    "^0.bvh"  # 2
+    "^0.obm"  # 3
+    "^0.ma"   # 4
+}
+
 resource 'STR#' 25303 {
     "_"  # 1 what stands for a space in a joint or segment name
 }

@@ -69,6 +69,8 @@ resource 'STR#' 25115 {
     "Randomise the selected values"    # 19
     "Jolt the selected values"         # 20
     "Spring the selected values"       # 21
-    "" "" "" "" "" ""                  # 22-27
+    "" ""                              # 22-23
+    "Export the motion as:"            # 24 Animation > Export Motion
+    "" "" ""                           # 25-27
     "Choose a folder; its name is used:"  # 28 a name built too long
 }

@@ -1,5 +1,6 @@
 #include "animator/interchange/motion/maya_camera_export.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -46,8 +47,15 @@ class Writer {
     return *this;
   }
   Writer& Text(const std::string& t) { return Text(t.c_str()); }
+  // A quote or a backslash of the text (the version the user typed) is
+  // escaped, so the string ends where it should.
   Writer& Quoted(const std::string& t) {
-    out_.WriteQuoted(t.c_str(), '"');
+    std::string escaped;
+    for (const char c : t) {
+      if (c == '"' || c == '\\') escaped += '\\';
+      escaped += c;
+    }
+    out_.WriteQuoted(escaped.c_str(), '"');
     return *this;
   }
   Writer& Number(double v) {
@@ -86,12 +94,19 @@ const char* UnitLine(double rate) {
 
 }  // namespace
 
+// A node name is letters, digits and underscores and starts with no digit:
+// anything else (a space, a quote, a byte of another script) would end the
+// quoted name or be refused by the reader.
 std::string MayaNodeName(Element* camera) {
   FWDynamicString name;
   Element_GetName(camera, name);
   std::string out;
-  for (std::uint32_t i = 0; i < name.Length(); ++i)
-    if (name.CString()[i] != ' ') out += name.CString()[i];
+  for (std::uint32_t i = 0; i < name.Length(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name.CString()[i]);
+    if (c < 0x80 && (std::isalnum(c) || c == '_')) out += char(c);
+  }
+  if (out.empty()) return "camera";
+  if (std::isdigit(static_cast<unsigned char>(out[0]))) out.insert(out.begin(), '_');
   return out;
 }
 

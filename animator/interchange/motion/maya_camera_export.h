@@ -11,7 +11,7 @@ class TokenFile;
 struct Element;
 struct MotionExportSettings;
 
-// The camera's name without its spaces.
+// The camera's name as a node name: its letters, digits and underscores.
 std::string MayaNodeName(Element* camera);
 
 // Twelve lists of one value per frame of the range: translate X, Y, Z,

@@ -4,12 +4,27 @@
 #include <cmath>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/translators/translator_status.h"
+#include "base/files/fs_exceptions.h"
+
+namespace {
+
+// The open of a FIFO waits for a writer that may never come, and a folder
+// reads as nothing: neither is a motion file, whatever the dialog saw.
+const Atlas::FS_Locator& RegularFile(const Atlas::FS_Locator& file) {
+  struct stat st {};
+  if (::stat(file.PathString().c_str(), &st) == 0 && !S_ISREG(st.st_mode)) throw Atlas::FS_NotAFileX();
+  return file;
+}
+
+}  // namespace
 
 // Motion files are only read: a file the user may not write imports too.
 MotionReader::MotionReader(const Atlas::FS_Locator& file)
-    : stream_(file, Atlas::kStrmRead), tokens_(stream_), size_(stream_.GetSize()) {}
+    : stream_(RegularFile(file), Atlas::kStrmRead), tokens_(stream_), size_(stream_.GetSize()) {}
 
 void MotionReader::Step() {
   if (BusyCursorServices* cursor = BusyCursor::Get()) {

@@ -32,6 +32,15 @@ bool ScalesOf(std::int32_t kind) {
 
 }  // namespace
 
+std::string TwaFile_WrittenName(Element* element) {
+  FWDynamicString name;
+  Element_GetName(element, name);
+  std::string out(name.CString(), name.Length());
+  for (char& c : out)
+    if (c == '"') c = '\'';
+  return out;
+}
+
 bool TwaFile_Probe(std::int32_t& state, const FWString& word) {
   switch (state) {
     case 0: state = word == "MOTION" ? 1 : -1; return false;
@@ -79,11 +88,9 @@ void TwaFile_Write(TokenFile& writer, MotionExportSettings& settings) {
     const std::int16_t order = MotionExport_RotationOrderFor(settings, e);
     const bool aim = cameraOrLight && order == 0;
     const bool fov = (settings.options & kExportCameraFOV) && kind == kKindCamera && lens;
-    FWDynamicString name;
-    Element_GetName(e, name);
     writer.NewLine(lf);
     writer.WriteToken("Object:", 12, 1);
-    writer.WriteQuoted(name, '"');
+    writer.WriteQuoted(TwaFile_WrittenName(e).c_str(), '"');
     writer.NewLine(lf);
     writer.WriteToken("Frames:", 12, 1);
     writer.WriteInteger(last >= first ? last - first + 1 : 0);

@@ -5,10 +5,12 @@
 // roll, a camera's field of view), its unit words and one line of values
 // per frame.
 #include <cstdint>
+#include <string>
 
 class FWString;
 class MotionReader;
 class TokenFile;
+struct Element;
 struct MotionExportSettings;
 struct MotionImportState;
 
@@ -17,4 +19,7 @@ bool TwaFile_Probe(std::int32_t& state, const FWString& word);
 void TwaFile_Scan(MotionReader& reader, MotionImportState& state);
 bool TwaFile_Read(MotionReader& reader, MotionImportState& state);
 void TwaFile_Write(TokenFile& writer, MotionExportSettings& settings);
+// The element's name as its "Object:" line quotes it: a name ends at the
+// next double quote, so one inside the name is written as a single quote.
+std::string TwaFile_WrittenName(Element* element);
 void TwaFile_WriteRotationNames(std::int16_t order, TokenFile& writer);

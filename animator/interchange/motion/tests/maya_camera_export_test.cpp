@@ -63,6 +63,45 @@ TEST_F(MayaCameraExportTest, TheCameraIsWrittenAsTheGoldenFile) {
   EXPECT_EQ(text.find("inf"), std::string::npos);
 }
 
+// Whatever the user named the camera or typed as the version, every quoted
+// string of the file ends where it should and the nodes have names a reader
+// takes.
+TEST_F(MayaCameraExportTest, NamesAndVersionsOfAnyTextStayInsideTheirQuotes) {
+  struct Case {
+    const char* name;
+    const char* node;
+  };
+  for (const Case c : {Case{"Cam \"A\"", "CamA"}, Case{"2nd cam", "_2ndcam"}, Case{"Cam\xE9\xFF\\1", "Cam1"},
+                       Case{"\"\"", "camera"}}) {
+    ElementList_DeleteAll();
+    Element* camera = Element_CreateNamed(kKindCamera, FWStr<31>(c.name));
+    Element_AddToScene(camera);
+    EXPECT_EQ(MayaNodeName(camera), c.node) << c.name;
+    MotionExportSettings settings;
+    MotionExportSettings_Init(settings, kExportMaya);
+    settings.versionText = "3.0\" \\";
+    settings.options |= kExportLineFeedOnly;
+    const std::vector<Element*> candidates = {camera};
+    ASSERT_TRUE(MotionExport_BuildList(settings, &candidates));
+    const auto out = ScratchPath("named.ma");
+    ASSERT_TRUE(MotionExport_WriteFile(settings, Atlas::FS_Locator(out.c_str())));
+    const std::string text = ReadText(out);
+    EXPECT_NE(text.find("createNode transform -n \"" + std::string(c.node) + "\";\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("requires maya \"3.0\\\" \\\\\";\n"), std::string::npos) << text;
+    // Outside the comments, each line's unescaped quotes pair up.
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("//", 0) == 0) continue;
+      int quotes = 0;
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\') ++i;
+        else if (line[i] == '"') ++quotes;
+      }
+      EXPECT_EQ(quotes % 2, 0) << c.name << ": " << line;
+    }
+  }
+}
+
 TEST_F(MayaCameraExportTest, OnlyACameraIsExported) {
   Element* effector = Element_Create(kKindEffector);
   Element_AddToScene(effector);
