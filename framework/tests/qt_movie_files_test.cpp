@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,21 +17,28 @@
 #include "base/movie/mov_codecs.h"
 #include "base/movie/mov_writer.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/qt_view.h"
 #include "framework/quicktime_services.h"
+#include "framework/tests/controls_test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class MovieFilesTest : public ::testing::Test {
+class MovieFilesTest : public ControlsTest {
  protected:
   void SetUp() override {
+    ControlsTest::SetUp();
+    view_ = Add(new FWQTView);
+    view_->SetWindow(control);
+    view_->SetFrame(FWRect(0, 0, 200, 150));
     folder_ = fs::path(testing::TempDir()) / ("qt_movie_files_" + std::to_string(::getpid()));
     fs::create_directories(folder_);
   }
   void TearDown() override {
     std::error_code e;
     fs::remove_all(folder_, e);
+    ControlsTest::TearDown();
   }
   static Atlas::FS_Locator At(const fs::path& p) { return Atlas::FS_Locator(p.c_str()); }
   // A raw movie of `frames` pictures of w x h.
@@ -57,8 +65,9 @@ class MovieFilesTest : public ::testing::Test {
   static void Put(const fs::path& p, const std::vector<char>& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
   }
-  // Every call of an open movie, its picture decoded into a small image.
-  static void Exercise(FWMovie movie) {
+  // Every call of an open movie, its picture decoded into a small image;
+  // then the file played in the view, sought to its ends and past them.
+  void Exercise(FWMovie movie, const fs::path& path) {
     ImageBuffer image(FWRect(0, 0, 8, 6), 32);
     image.Allocate();
     const std::uint32_t count = FWMovieFrameCount(movie);
@@ -68,7 +77,19 @@ class MovieFilesTest : public ::testing::Test {
       FWMovieDecodeInto(movie, t, image);
     }
     FWMovieDecodeInto(movie, FWMovieDuration(movie) + 1000, image);
+    if (!view_->OpenMovie(At(path), true)) return;
+    view_->Start();
+    for (std::int64_t t : {std::int64_t(0), std::int64_t(1) << 40, INT64_MAX, INT64_MIN, std::int64_t(-1)}) {
+      view_->ControllerAction(FWQTView::kActionGoToTime, t);
+      view_->DoIdle();
+    }
+    for (std::int64_t rate : {std::int64_t(-0x10000), INT64_MAX, INT64_MIN}) {
+      view_->ControllerAction(FWQTView::kActionPlay, rate);
+      view_->DoIdle();
+    }
+    view_->Draw(nullptr);
   }
+  FWQTView* view_ = nullptr;
   fs::path folder_;
 };
 
@@ -84,7 +105,7 @@ TEST_F(MovieFilesTest, EveryCutOfASmallMovieOpensAsNoneOrStaysInside) {
     SCOPED_TRACE(keep);
     Put(cut, std::vector<char>(bytes.begin(), bytes.begin() + std::ptrdiff_t(keep)));
     if (FWMovie movie = FWOpenMovie(At(cut))) {
-      Exercise(movie);
+      Exercise(movie, cut);
       FWDisposeMovie(movie);
     }
   }
@@ -126,7 +147,7 @@ TEST_F(MovieFilesTest, LyingCountsAndSizes) {
     word(b, atom(c.type) + c.offset, c.value);
     Put(lying, b);
     if (FWMovie movie = FWOpenMovie(At(lying))) {
-      Exercise(movie);
+      Exercise(movie, lying);
       FWDisposeMovie(movie);
     }
   }
