@@ -383,6 +383,16 @@ TEST_F(CellGridTest, EdgesOfAnEmptyOrWideGrid) {
   for (CellRow* row : wide.rows) CellRowCells(row)[1].rect = FWRect(-32768, 0, 32767, 10);
   CellGrid_UpdateScrollRanges(grid_);
   EXPECT_EQ(wide.scrollBar.ItemCount(), 32767 / 10 + 1);
+  // A row count as large as the counter holds, scrolled to its end.
+  grid_->rowCount = INT32_MAX;
+  grid_->firstVisibleRow = INT32_MAX;
+  CellGrid_UpdateScrollRanges(grid_);
+  CellGrid_ReadScrollPositions(grid_);
+  EXPECT_GE(grid_->firstVisibleRow, 1);
+  EXPECT_LE(grid_->firstVisibleRow, INT32_MAX);
+  CellGrid_AddRowCount(grid_, 1);
+  EXPECT_EQ(grid_->rowCount, INT32_MAX);
+  grid_->rowCount = 0;
   // Column counts out of range are held within 1 .. 10.
   for (std::int32_t count : {0, -5, 11, INT32_MAX}) {
     SCOPED_TRACE(count);
