@@ -264,4 +264,41 @@ TEST_F(TurbulencePreviewTest, SlicesFillTheAreaRowByRowWithinTheBudget) {
   EXPECT_EQ(next, 6);
 }
 
+// Views that are no numbers or huge, over an area of no rows and one of a
+// single pixel: every slice ends, and each pixel is an opaque grey.
+TEST_F(TurbulencePreviewTest, WildViewsAndAreasEndWithOpaquePixels) {
+  const double nan = std::nan(""), inf = INFINITY;
+  TurbulenceState segments = state_;
+  segments.samplesPerUnit = 8;
+  segments.flags |= kTurbulenceSegments;
+  const TurbulenceView views[] = {{nan, nan, nan, nan, nan, nan}, {inf, inf, inf, 0, 0, 0},
+                                  {1e300, 1e-300, 1e300, 1e300, -1e300, 1e300}, {3, 3, -inf, 0, 0, 0}};
+  for (const TurbulenceState* state : {&state_, &segments})
+    for (const TurbulenceView& view : views) {
+      pixels_.assign(pixels_.size(), 0x12345678u);
+      auto preview = TurbulencePreview::Create(FWRect(0, 0, 10, 6), pixels_.data(), 16 * 4);
+      ASSERT_TRUE(preview);
+      preview->SetState(state, &view, 1000);
+      std::int32_t first = 0, next = 0;
+      for (int slices = 0; preview->RenderSlice(first, next); ++slices) ASSERT_LT(slices, 6);
+      EXPECT_TRUE(preview->Complete());
+      for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 10; ++c) {
+          const std::uint32_t p = pixels_[r * 16 + c];
+          ASSERT_EQ(p >> 24, 0xFFu);
+          ASSERT_EQ(p & 0xFF, p >> 8 & 0xFF);
+        }
+    }
+  // No rows, and an area turned inside out: nothing to render, nothing touched.
+  for (const FWRect& area : {FWRect(0, 3, 10, 3), FWRect(5, 5, 0, 0)}) {
+    pixels_.assign(pixels_.size(), 0x12345678u);
+    auto preview = TurbulencePreview::Create(area, pixels_.data(), 16 * 4);
+    ASSERT_TRUE(preview);
+    preview->SetState(&state_, &view_, 1000);
+    std::int32_t first = 0, next = 0;
+    EXPECT_FALSE(preview->RenderSlice(first, next));
+    EXPECT_EQ(pixels_[0], 0x12345678u);
+  }
+}
+
 }  // namespace
