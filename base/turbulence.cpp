@@ -56,6 +56,7 @@ void TurbulenceState::Finalize() {
   if (!(amplitude > 0)) flags &= ~kTurbulenceMarble;
   flags &= ~(kTurbulenceLift | kTurbulenceSamplesNegative | kTurbulenceSegments | kTurbulenceContrast |
              kTurbulenceContrastInverted);
+  lift = lift > 0 ? std::min(lift, 1.0f) : 0;  // NaN too: a lift of none would make every density none
   if (lift != 0) flags |= kTurbulenceLift;
   if (samplesPerUnit == -1) flags |= kTurbulenceSamplesNegative;
   samplesPerUnit = std::int32_t(std::min<std::int64_t>(std::abs(std::int64_t(samplesPerUnit)), INT32_MAX));
@@ -72,7 +73,6 @@ void TurbulenceState::Finalize() {
     densityScale = 1 / c;
   }
   densityOffset = 1 - c;
-  lift = std::clamp(lift, 0.0f, 1.0f);
   phase = phase * 6.2831855f;
 }
 
@@ -86,7 +86,8 @@ double TurbulenceState::SampleTexture(double x, double y, double z) const {
 
 double TurbulenceState::DensityOf(double noise) const {
   double d = noise - densityOffset;
-  if (d <= 0) return 0;
+  // Noise that is no number (a point or a parameter that is none) is no smoke.
+  if (!(d > 0)) return 0;
   d *= densityScale;
   if (d > 1) return 1;
   if (flags & kTurbulenceContrast)

@@ -8,6 +8,7 @@
 #include "base/movie/mov_frame_at.h"
 #include "base/movie/mov_reader.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/path_string.h"
 
 struct FWMovieFile {
   std::unique_ptr<Atlas::Strm_FileStream> stream;
@@ -48,6 +49,8 @@ FWQuickTimeWorld FWMakeQuickTimeWorld(ImageBuffer*) { return nullptr; }
 void FWDisposeQuickTimeWorld(FWQuickTimeWorld) {}
 
 FWMovie FWOpenMovie(const Atlas::FS_Locator& file) {
+  // Opening a FIFO (or a device) to read waits for a writer that may never come.
+  if (!FWPathString(file.PathString().c_str()).IsRegularFile()) return nullptr;
   try {
     auto movie = std::make_unique<FWMovieFile>();
     movie->stream = std::make_unique<Atlas::Strm_FileStream>(file, Atlas::kStrmRead);

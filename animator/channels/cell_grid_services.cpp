@@ -1,6 +1,7 @@
 #include "animator/channels/cell_grid_services.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "base/record_pool.h"
@@ -115,7 +116,8 @@ void CellGrid_ReadScrollPositions(CellGrid* grid) {
 void CellGrid_AddRowCount(CellGrid* grid, std::int32_t n) {
   if (!grid) return;
   if (grid->rowCount == 0) grid->firstVisibleRow = 1;
-  grid->rowCount += n;
+  // The counter holds no more rows than it can count.
+  grid->rowCount = std::int32_t(std::clamp<std::int64_t>(std::int64_t(grid->rowCount) + n, INT32_MIN, INT32_MAX));
 }
 
 void CellGrid_SetEditModes(CellGrid* grid, std::int16_t mode, std::int16_t second) {

@@ -105,7 +105,12 @@ enum : std::uint32_t {
 
 int Rgb(const Atlas::ColorARGB& c, int i) { return i == 0 ? c.red : i == 1 ? c.green : c.blue; }
 bool AnyRgb(const Atlas::ColorARGB& c) { return c.red || c.green || c.blue; }
-int Round(double v) { return int(std::lround(v)); }
+// The record's reals reach the fixed-point sums as integers: NaN gives 0
+// and a value is held where its products with two channels still fit an int.
+constexpr double kIntegerLimit = 1 << 22;
+double Held(double v) { return std::isnan(v) ? 0 : std::clamp(v, -kIntegerLimit, kIntegerLimit); }
+int Round(double v) { return int(std::lround(Held(v))); }
+int Truncate(double v) { return int(Held(v)); }
 int Weight(double v) { return std::clamp(Round(v), -32767, 32767); }
 
 }  // namespace
@@ -203,7 +208,8 @@ bool MShadeIcon::RenderSome(std::uint32_t ticks) {
   for (int i = 0; i < 3; ++i) {
     const int s = Rgb(m.colour1, i);
     p.ambientTint[i] = Rgb(ambientLight_, i) * (Rgb(m.colour2, i) + 1) >> 8;
-    p.mirror[i] = std::min(255, int(Rgb(m.colour26, i) * double(m.real22)));
+    // Its product with the mirror edge weight (2^15) must fit an int too.
+    p.mirror[i] = std::clamp(Truncate(Rgb(m.colour26, i) * double(m.real22)), -65535, 255);
     if (option(1)) p.mirror[i] = p.mirror[i] * s / 255;
     p.specular[i] = option(2) ? Rgb(m.colour3, i) * s / 255 : Rgb(m.colour3, i);
     p.additive[i] = option(6) ? Rgb(m.colour30, i) * s / 255 : Rgb(m.colour30, i);
@@ -329,7 +335,7 @@ void MShadeIcon::RenderRow(int y, const Prepared& p) {
       if (d >= 0)
         v = Round(D);
       else if (f & kBack)
-        v = (Rgb(p.back, i) + 1) * int(D) >> 8;
+        v = (Rgb(p.back, i) + 1) * Truncate(D) >> 8;
       else
         v = 0;
       if (f & kAmbient) v = std::max(v, p.ambientTint[i]);

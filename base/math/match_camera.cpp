@@ -45,8 +45,24 @@ struct Work {
   bool Ready() const { return residual && jacobian && jacobianT && normal && gradient && step; }
 };
 
-// Residuals and their RMS over the observations in front of the camera;
-// those behind get residual 0 and a zero Jacobian row.
+// An observation the sums can take: its numbers finite, its point in front
+// of the camera at depth z.  One that is no number would make the whole
+// camera none.
+bool Usable(const MatchPointSet& set, int i, double z) {
+  const double* p = set.points[i];
+  const double* o = set.observed[i];
+  return z > kMinimumDepth && std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]) &&
+         std::isfinite(o[0]) && std::isfinite(o[1]);
+}
+
+// Fewer observations than parameters leave the camera free to run off (until
+// every point is behind it and the RMS reads 0).
+bool Determined(const MatchPointSet& set, std::int32_t skipped) {
+  return 2 * std::int64_t(set.count - skipped) >= kParameters;
+}
+
+// Residuals and their RMS over the usable observations; the others get
+// residual 0 and a zero Jacobian row.
 double Residuals(const MatchPointSet& set, const MatchCamera& camera, Work& w, std::int32_t& skipped) {
   double sum = 0;
   skipped = 0;
@@ -55,7 +71,7 @@ double Residuals(const MatchPointSet& set, const MatchCamera& camera, Work& w, s
     CameraSpace(camera, set.points[i], d);
     double* ru = w.residual[2 * i];
     double* rv = w.residual[2 * i + 1];
-    if (!(d[2] > kMinimumDepth)) {
+    if (!Usable(set, i, d[2])) {
       ++skipped;
       ru[0] = rv[0] = 0;
       continue;
@@ -85,7 +101,7 @@ void BuildJacobian(const MatchPointSet& set, const MatchCamera& camera, Work& w)
     double* u = w.jacobian[2 * i];
     double* v = w.jacobian[2 * i + 1];
     const double z = d[2];
-    if (!(z > kMinimumDepth)) {
+    if (!Usable(set, i, z)) {
       for (int c = 0; c < kParameters; ++c) u[c] = v[c] = 0;
       continue;
     }
@@ -151,6 +167,8 @@ double MatchSolveCamera(const MatchPointSet& points, MatchCamera& camera, std::i
   Work w(points.count);
   if (!w.Ready()) return -1;
   double rms = Residuals(points, camera, w, behind);
+  if (skipped) *skipped = behind;
+  if (!Determined(points, behind)) return rms;
   double previous = rms;
   Normalise(w, rms, camera.scale);
   BuildJacobian(points, camera, w);

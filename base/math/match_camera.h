@@ -33,9 +33,11 @@ bool MatchProjectPoint(const MatchCamera& camera, const double point[3], double 
 // Refines the camera in place.  iterations: on entry the most passes (below 1
 // means 10,000), on return the passes made.  Returns the RMS residual of the
 // last pass.  Observations on or behind the camera plane (depth up to 1e-9)
-// are left out of the sums and counted into *skipped; with none left the RMS
-// is 0 and the camera does not move.  -1, the camera untouched and no passes,
-// when the work matrices cannot be allocated.
+// or holding a number that is not finite are left out of the sums and
+// counted into *skipped.  Fewer than five left (fewer equations than the nine
+// parameters): the camera does not move and the RMS of those left (0 with
+// none) is returned.  -1, the camera untouched and no passes, when the work
+// matrices cannot be allocated.
 double MatchSolveCamera(const MatchPointSet& points, MatchCamera& camera, std::int32_t& iterations,
                         std::int32_t* skipped = nullptr);
 

@@ -183,3 +183,69 @@ TEST(MatchMatrices, InversionRotationAndProducts) {
 }
 
 }  // namespace
+
+// Hostile inputs: too few points, observations or points that are no
+// numbers, and every point behind the camera.  The solver ends, and the
+// camera never takes a value that is no number.
+TEST(MatchSolveCamera, HostilePointSets) {
+  const MatchCamera truth = TrueCamera();
+  const double nan = std::nan(""), inf = INFINITY;
+  struct Case {
+    const char* name;
+    int good;            // observations of the true camera
+    bool extra;          // one more observation, of the point below
+    double observed[2];
+    double point[3];
+    bool converges;      // back within 1e-6 RMS; else the camera stays
+    std::int32_t skipped;
+  } cases[] = {
+      {"no points", 0, false, {0, 0}, {nan, 0, 0}, false, 0},
+      {"one point", 1, false, {0, 0}, {nan, 0, 0}, false, 0},
+      {"two points", 2, false, {0, 0}, {nan, 0, 0}, false, 0},
+      {"four points", 4, false, {0, 0}, {nan, 0, 0}, false, 0},
+      {"four points and a NaN observation", 4, true, {nan, 0}, {1, 2, 3}, false, 1},
+      {"a NaN observation", 12, true, {nan, 240}, {1, 2, 3}, true, 1},
+      {"an infinite observation", 12, true, {320, -inf}, {1, 2, 3}, true, 1},
+      {"an infinite point", 12, true, {320, 240}, {inf, 2, 3}, true, 1},
+      {"a point far behind", 12, true, {320, 240}, {1, 2, -1e300}, true, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Scene scene = Observe(truth, k.good);
+    if (k.extra) {
+      scene.points.push_back({k.point[0], k.point[1], k.point[2]});
+      scene.observed.push_back({k.observed[0], k.observed[1]});
+    }
+    MatchCamera start = truth;
+    start.focal *= 1.05;
+    start.centerX += 3;
+    MatchCamera c = start;
+    std::int32_t passes = 0, skipped = -1;
+    const double rms = MatchSolveCamera(scene.Set(), c, passes, &skipped);
+    EXPECT_FALSE(std::isnan(rms));
+    EXPECT_LE(passes, 10000);
+    EXPECT_EQ(skipped, k.skipped);
+    for (double v : {c.focal, c.centerX, c.centerY, c.position[0], c.position[1], c.position[2]})
+      EXPECT_TRUE(std::isfinite(v));
+    for (double v : c.rotation) EXPECT_TRUE(std::isfinite(v));
+    if (k.converges) {
+      EXPECT_LT(rms, 1e-6);
+      EXPECT_NEAR(c.focal, truth.focal, 1e-6);
+    } else {
+      // Too few equations for nine parameters: the start, and its true RMS.
+      EXPECT_EQ(passes, 0);
+      EXPECT_EQ(c.focal, start.focal);
+      EXPECT_EQ(c.centerX, start.centerX);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(c.position[i], start.position[i]);
+      EXPECT_EQ(rms > 0, k.good > 0);
+    }
+  }
+  // Every point behind the camera: nothing to fit, the camera stays.
+  Scene behind = Observe(truth, 6);
+  for (auto& p : behind.points) p[2] = truth.position[2] - 20 - p[2];
+  MatchCamera c = truth;
+  std::int32_t passes = 0, skipped = -1;
+  EXPECT_EQ(MatchSolveCamera(behind.Set(), c, passes, &skipped), 0);
+  EXPECT_EQ(skipped, 6);
+  EXPECT_EQ(c.focal, truth.focal);
+}

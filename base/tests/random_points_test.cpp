@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -102,6 +104,41 @@ TEST(ScatterPatterns, CentreFirstSpacingKeptAndUnmeetableCountsEnd) {
   EXPECT_LE(std::fabs(two[1].radius), 1.0);
   EXPECT_TRUE(Atlas::ScatterSquare(0, 1.0).empty());
   EXPECT_TRUE(Atlas::ScatterDisc(-3, 1.0).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Counts and radii at their edges: every pattern ends with its count of
+// points (none for counts below 1), the first at the centre; a radius of 0
+// puts every point there.
+TEST(ScatterPatterns, EdgeCountsAndRadiiEnd) {
+  const double nan = std::nan(""), inf = INFINITY;
+  struct Case {
+    std::int32_t n;
+    double r;
+  } cases[] = {{0, 1}, {-1, 1}, {INT32_MIN, 1}, {1, nan}, {1, 0}, {2, 0}, {2, nan}, {2, inf},
+               {5, 0}, {5, nan}, {5, -1}, {5, inf}, {3, 1e-300}, {3, 1e300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " points, radius " << c.r);
+    std::srand(7);
+    const auto disc = Atlas::ScatterDisc(c.n, c.r);
+    const auto square = Atlas::ScatterSquare(c.n, c.r);
+    const std::size_t count = std::size_t(std::max(c.n, 0));
+    ASSERT_EQ(disc.size(), count);
+    ASSERT_EQ(square.size(), count);
+    if (count == 0) continue;
+    EXPECT_EQ(disc[0].radius, 0);
+    EXPECT_EQ(square[0].x, 0);
+    EXPECT_EQ(square[0].z, 0);
+    if (c.r == 0)
+      for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(disc[i].radius, 0);
+        EXPECT_EQ(square[i].x, 0);
+        EXPECT_EQ(square[i].z, 0);
+      }
+  }
 }
 
 }  // namespace

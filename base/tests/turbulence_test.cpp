@@ -147,6 +147,65 @@ TEST_F(TurbulenceTest, OutsizedCountsAreKeptBounded) {
   EXPECT_EQ(own.samplesPerUnit, INT32_MAX);
 }
 
+// Parameters from a damaged scene: NaN, infinite or huge values.  Each record
+// is refused or gives densities within [0, 1] at points, along segments and
+// in the preview.
+TEST_F(TurbulenceTest, WildParametersAreRefusedOrSampleWithinTheRange) {
+  const double nan = std::nan(""), inf = INFINITY;
+  struct Case {
+    const char* name;
+    AnimatedValue TurbulenceParams::*value;
+    int axis;  // for the three-axis values; -1 otherwise
+    double base, rate;
+    bool marble;
+  } cases[] = {
+      {"gain NaN", &TurbulenceParams::gain, -1, nan, 0, false},
+      {"gain huge", &TurbulenceParams::gain, -1, 1e300, 0, false},
+      {"amplitude NaN", &TurbulenceParams::amplitude, -1, nan, 0, false},
+      {"amplitude -inf", &TurbulenceParams::amplitude, -1, -inf, 0, false},
+      {"density NaN", &TurbulenceParams::density, -1, nan, 0, false},
+      {"density inf", &TurbulenceParams::density, -1, inf, 0, false},
+      {"contrast NaN", &TurbulenceParams::contrast, -1, nan, 0, false},
+      {"contrast huge", &TurbulenceParams::contrast, -1, 1e30, 0, false},
+      {"contrast -huge", &TurbulenceParams::contrast, -1, -1e30, 0, false},
+      {"lift NaN", &TurbulenceParams::lift, -1, nan, 0, false},
+      {"lift inf", &TurbulenceParams::lift, -1, inf, 0, false},
+      {"lift rate NaN", &TurbulenceParams::lift, -1, 0.5, nan, false},
+      {"marble turbulence NaN", &TurbulenceParams::turbulence, -1, nan, 0, true},
+      {"marble turbulence huge", &TurbulenceParams::turbulence, -1, 1e30, 0, true},
+      {"marble phase inf", &TurbulenceParams::phase, -1, inf, 0, true},
+      {"marble frequency huge", &TurbulenceParams::amplitude, -1, 1e38, 0, true},
+      {"scale 0", nullptr, 0, 0, 0, false},
+      {"scale NaN", nullptr, 1, nan, 0, false},
+      {"scale huge", nullptr, 2, 1e300, 0, false},
+      {"scale tiny", nullptr, 0, 1e-300, 0, false},
+      {"translation inf", nullptr, 3, inf, 0, false},
+      {"translation huge", nullptr, 4, 1e30, 0, false},
+      {"rotation NaN", nullptr, 6, nan, 0, false},
+      {"rotation huge", nullptr, 7, 1e300, 0, false},
+  };
+  auto inRange = [](double d) { return d >= 0 && d <= 1; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TurbulenceParams p = params_;
+    p.marble = c.marble;
+    AnimatedValue& v = c.value ? p.*c.value
+                       : c.axis < 3 ? p.scale[c.axis]
+                       : c.axis < 6 ? p.translation[c.axis - 3]
+                                    : p.rotation[c.axis - 6];
+    v = AnimatedValue{c.base, c.rate};
+    for (double t : {0.0, 1.0}) {
+      TurbulenceState state;
+      if (!EvaluateTurbulence(p, state, t)) continue;
+      for (double x : {0.0, 0.5, 17.25, 1e6})
+        EXPECT_TRUE(inRange(state.SamplePoint(x, -x, 2 * x))) << x;
+      EXPECT_TRUE(inRange(state.SampleSegment(0, 0, 0, 3, 4, 500)));
+      EXPECT_TRUE(inRange(state.SampleSegment(0, 0, 0, inf, 0, 0)));
+      EXPECT_TRUE(inRange(state.SampleSegment(nan, 0, 0, 1, 1, 1)));
+    }
+  }
+}
+
 std::uint64_t g_now = 0;
 // Each reading of the clock moves it on by one tick.
 std::uint64_t SteppingClock() { return g_now += 16666667; }
@@ -203,6 +262,43 @@ TEST_F(TurbulencePreviewTest, SlicesFillTheAreaRowByRowWithinTheBudget) {
   ASSERT_TRUE(preview->RenderSlice(first, next));
   EXPECT_EQ(first, 0);
   EXPECT_EQ(next, 6);
+}
+
+// Views that are no numbers or huge, over an area of no rows and one of a
+// single pixel: every slice ends, and each pixel is an opaque grey.
+TEST_F(TurbulencePreviewTest, WildViewsAndAreasEndWithOpaquePixels) {
+  const double nan = std::nan(""), inf = INFINITY;
+  TurbulenceState segments = state_;
+  segments.samplesPerUnit = 8;
+  segments.flags |= kTurbulenceSegments;
+  const TurbulenceView views[] = {{nan, nan, nan, nan, nan, nan}, {inf, inf, inf, 0, 0, 0},
+                                  {1e300, 1e-300, 1e300, 1e300, -1e300, 1e300}, {3, 3, -inf, 0, 0, 0}};
+  for (const TurbulenceState* state : {&state_, &segments})
+    for (const TurbulenceView& view : views) {
+      pixels_.assign(pixels_.size(), 0x12345678u);
+      auto preview = TurbulencePreview::Create(FWRect(0, 0, 10, 6), pixels_.data(), 16 * 4);
+      ASSERT_TRUE(preview);
+      preview->SetState(state, &view, 1000);
+      std::int32_t first = 0, next = 0;
+      for (int slices = 0; preview->RenderSlice(first, next); ++slices) ASSERT_LT(slices, 6);
+      EXPECT_TRUE(preview->Complete());
+      for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 10; ++c) {
+          const std::uint32_t p = pixels_[r * 16 + c];
+          ASSERT_EQ(p >> 24, 0xFFu);
+          ASSERT_EQ(p & 0xFF, p >> 8 & 0xFF);
+        }
+    }
+  // No rows, and an area turned inside out: nothing to render, nothing touched.
+  for (const FWRect& area : {FWRect(0, 3, 10, 3), FWRect(5, 5, 0, 0)}) {
+    pixels_.assign(pixels_.size(), 0x12345678u);
+    auto preview = TurbulencePreview::Create(area, pixels_.data(), 16 * 4);
+    ASSERT_TRUE(preview);
+    preview->SetState(&state_, &view_, 1000);
+    std::int32_t first = 0, next = 0;
+    EXPECT_FALSE(preview->RenderSlice(first, next));
+    EXPECT_EQ(pixels_[0], 0x12345678u);
+  }
 }
 
 }  // namespace

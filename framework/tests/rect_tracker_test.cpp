@@ -113,4 +113,40 @@ TEST_F(RectTrackerTrack, ATrackFollowsThePointerAndLeavesOneOutline) {
   EXPECT_EQ(t.Rect(), FWRect(100, 100, 240, 200));
 }
 
+// Every handle dragged past every edge and corner of the picture, inside a
+// limit of some size, of no width, and of no size at all: the rectangle
+// never turns inside out and no side leaves the limit.
+TEST(RectTrackerDrags, EveryHandlePastEveryEdgeStaysInsideItsLimit) {
+  struct Limit {
+    const char* name;
+    FWRect limit, rect;
+  } limits[] = {
+      {"a picture", FWRect(0, 0, 320, 240), FWRect(100, 80, 200, 160)},
+      {"no width", FWRect(50, 0, 50, 240), FWRect(50, 80, 50, 160)},
+      {"a point", FWRect(7, 9, 7, 9), FWRect(7, 9, 7, 9)},
+      {"the whole plane", FWRect(-32768, -32768, 32767, 32767), FWRect(-32768, -32768, 32767, 32767)},
+  };
+  const FWPoint far[] = {{-32768, -32768}, {32767, -32768}, {-32768, 32767}, {32767, 32767},
+                         {0, -32768},      {0, 32767},      {-32768, 0},     {32767, 0}};
+  for (const Limit& l : limits)
+    for (std::int32_t handle = kTrackBottomRight; handle <= kTrackBottom; ++handle)
+      for (bool symmetric : {false, true}) {
+        SCOPED_TRACE(testing::Message() << l.name << " handle " << handle << (symmetric ? " symmetric" : ""));
+        const FWPoint press(l.rect.left, l.rect.top);
+        RectDrag drag(l.rect, l.limit, handle, press, symmetric);
+        for (FWPoint p : far) {
+          drag.MoveTo(p);
+          const FWRect& r = drag.Rect();
+          EXPECT_LE(r.left, r.right);
+          EXPECT_LE(r.top, r.bottom);
+          if (handle == kTrackNew) continue;  // starts at the press
+          EXPECT_GE(r.left, l.limit.left);
+          EXPECT_LE(r.right, l.limit.right);
+          EXPECT_GE(r.top, l.limit.top);
+          EXPECT_LE(r.bottom, l.limit.bottom);
+        }
+        drag.MoveTo(press);
+      }
+}
+
 }  // namespace

@@ -334,4 +334,77 @@ TEST_F(CellGridTest, OnlyReleaseAndDeletionsCallTheCellRelease) {
   EXPECT_TRUE(list.empty());
 }
 
+// A grid at its limits: no rows, the last row deleted during an in-place
+// edit, rows out of range, column counts out of range, and cells as wide as
+// a rectangle holds.
+TEST_F(CellGridTest, EdgesOfAnEmptyOrWideGrid) {
+  // No rows: deletions, exchanges and layouts touch nothing.
+  CellGrid_DeleteRow(grid_, 1);
+  CellGrid_DeleteRow(grid_, 0);
+  CellGrid_SwapColumns(grid_, 1, 1, nullptr);
+  CellGrid_SwapColumns(grid_, 1, 2, nullptr);
+  CellGrid_UpdateScrollRanges(grid_);
+  EXPECT_EQ(grid_->rowCount, 0);
+  EXPECT_TRUE(g_released.empty());
+  // The only row, deleted while it is edited in place, in both modes.
+  for (std::int16_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    FillAll(1);
+    CellGridColumn_SetAnchor(&grid_->Column(1), 1, 1, 1);
+    CellGridColumn_SetEnd(&grid_->Column(1), 1, 1, 1);
+    CellGrid_SetEditModes(grid_, mode, 0);
+    grid_->editing = 1;
+    grid_->EditRow() = 1;
+    CellGrid_DeleteRow(grid_, 1);
+    EXPECT_EQ(grid_->rowCount, 0);
+    EXPECT_EQ(grid_->firstVisibleRow, 0);
+    EXPECT_EQ(grid_->editing, 0);
+    EXPECT_EQ(grid_->Column(1).anchor.row, 0);
+    for (std::int32_t c = 1; c <= grid_->columnCount; ++c) EXPECT_TRUE(grid_->Column(c).rows.empty());
+    CellGrid_DeleteRow(grid_, 1);  // nothing left
+    EXPECT_EQ(grid_->rowCount, 0);
+  }
+  // Rows a column does not hold are ignored by the column.
+  AddRows(1, 1, 2);
+  g_released.clear();
+  for (std::int32_t r : {0, -1, 3, INT32_MAX, INT32_MIN}) CellGridColumn_DeleteRow(&grid_->Column(1), r, Record);
+  EXPECT_EQ(grid_->Column(1).rows.size(), 2u);
+  EXPECT_TRUE(g_released.empty());
+  // Insertions far past the end, or before the start, append or prepend.
+  AddRows(1, 7, 1, INT32_MAX);
+  AddRows(1, 8, 1, INT32_MIN);
+  ASSERT_EQ(grid_->Column(1).rows.size(), 4u);
+  EXPECT_EQ(FirstObject(grid_->Column(1), 4), 700);
+  EXPECT_EQ(FirstObject(grid_->Column(1), 1), 800);
+  // The widest cells a rectangle holds: the column's range counts them.
+  CellGridColumn& wide = grid_->Column(2);
+  CellGridColumn_Init(&wide, 2, 1, 1, 0, 0);
+  AddRows(2, 1, 2);
+  for (CellRow* row : wide.rows) CellRowCells(row)[1].rect = FWRect(-32768, 0, 32767, 10);
+  CellGrid_UpdateScrollRanges(grid_);
+  EXPECT_EQ(wide.scrollBar.ItemCount(), 32767 / 10 + 1);
+  // A row count as large as the counter holds, scrolled to its end.
+  grid_->rowCount = INT32_MAX;
+  grid_->firstVisibleRow = INT32_MAX;
+  CellGrid_UpdateScrollRanges(grid_);
+  CellGrid_ReadScrollPositions(grid_);
+  EXPECT_GE(grid_->firstVisibleRow, 1);
+  EXPECT_LE(grid_->firstVisibleRow, INT32_MAX);
+  CellGrid_AddRowCount(grid_, 1);
+  EXPECT_EQ(grid_->rowCount, INT32_MAX);
+  grid_->rowCount = 0;
+  // Column counts out of range are held within 1 .. 10.
+  for (std::int32_t count : {0, -5, 11, INT32_MAX}) {
+    SCOPED_TRACE(count);
+    CellGrid* other = CellGrid_Create(window_, count, count, nullptr, false, 0, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_GE(other->columnCount, 1);
+    EXPECT_LE(other->columnCount, kCellGridMaxColumns);
+    CellGrid_LayoutControls(other, nullptr);
+    CellGrid_UpdateScrollRanges(other);
+    CellGrid_SwapColumns(other, 1, other->columnCount, nullptr);
+    EXPECT_EQ(CellGrid_Free(other), nullptr);
+  }
+}
+
 }  // namespace

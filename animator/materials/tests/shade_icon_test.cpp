@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
 
 #include "animator/materials/shade_tables/shade_tables_encoder.h"
@@ -148,6 +150,92 @@ TEST_F(ShadeIconTest, MissingOrShortTablesShowTheBackgroundOnly) {
   MShadeIcon lone(nullptr, FWRect(0, 0, 63, 63), false);
   lone.Draw();
   EXPECT_NE(At(lone, 31, 31), lone.Background(31, 31));
+}
+
+// Each table missing, one byte short or one byte long: never read, the ball
+// shows its background only.
+TEST_F(ShadeIconTest, EveryTableOfTheWrongSizeShowsTheBackground) {
+  const Atlas::FourCC types[] = {kShadeCoverageType, kShadeMirrorType, kShadeEdgeType, kShadeHighlightType};
+  for (Atlas::FourCC bad : types)
+    for (int change : {-1, 1, 0}) {  // 0: missing
+      SCOPED_TRACE(testing::Message() << "table " << int(bad & 0xFF) << " change " << change);
+      std::vector<Atlas::ResourceBlock> blocks;
+      for (Atlas::FourCC type : types) {
+        std::vector<std::uint8_t> bytes = ShadeTableBytes(type);
+        if (type == bad && change == 0) continue;
+        if (type == bad) bytes.resize(bytes.size() + change, 0xFF);
+        blocks.push_back({type, 0, 0, bytes});
+      }
+      const auto path = resource_test::WriteScratchFile("sized_tables.rsrc", Atlas::BuildResourceFile("sized", blocks));
+      // Without the program's own file a missing table is missing indeed.
+      CloseResourceFile(resources_);
+      resources_ = 0;
+      const int file = OpenResourceFileByName(path.string());
+      ASSERT_NE(file, 0);
+      MShadeIcon_FreeTables();
+      MShadeIcon icon(window_, FWRect(0, 0, 63, 63), true);
+      EXPECT_TRUE(AllBackground(icon));
+      CloseResourceFile(file);
+      std::filesystem::remove(path);
+      resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+      ASSERT_NE(resources_, 0);
+    }
+}
+
+// Material numbers from a damaged scene (no numbers, infinities, huge
+// values) shade a ball without an overflow; a mirror brightness that is no
+// number is no mirror.
+TEST_F(ShadeIconTest, WildMaterialNumbersShadeABall) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  MaterialAttributes plain;
+  InitMaterialAttributes(&plain);
+  plain.colour26 = {255, 255, 255, 255};
+  plain.colour80 = {255, 200, 100, 50};  // a back colour: the unlit side is shaded too
+  plain.colour3 = {200, 255, 255, 255};
+  MShadeIcon icon(window_, FWRect(0, 0, 63, 63), false);
+  plain.real22 = 0;
+  icon.SetMaterial(plain, {255, 0, 0, 0});
+  const std::uint64_t noMirror = Digest(icon);
+  struct Case {
+    const char* name;
+    float MaterialAttributes::*real;
+    int index;  // into reals50 / reals92 when real is null
+    float value;
+  } cases[] = {
+      {"mirror NaN", &MaterialAttributes::real22, 0, nan},
+      {"mirror huge", &MaterialAttributes::real22, 0, 1e30f},
+      {"mirror -huge", &MaterialAttributes::real22, 0, -1e30f},
+      {"highlight NaN", &MaterialAttributes::real14, 0, nan},
+      {"highlight -inf", &MaterialAttributes::real14, 0, -inf},
+      {"edge NaN", &MaterialAttributes::real34, 0, nan},
+      {"edge inf", &MaterialAttributes::real34, 0, inf},
+      {"diffuse NaN", nullptr, 0, nan},
+      {"diffuse -huge", nullptr, 0, -1e30f},
+      {"highlight level NaN", nullptr, 1, nan},
+      {"highlight level huge", nullptr, 1, 1e30f},
+      {"mirror edge NaN", nullptr, 2, nan},
+      {"edge mix inf", nullptr, 3, inf},
+      {"mirror edge power NaN", nullptr, 4, nan},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    MaterialAttributes m = plain;
+    m.real22 = 1;
+    if (k.real)
+      m.*k.real = k.value;
+    else if (k.index < 4)
+      m.reals50[k.index] = k.value;
+    else
+      m.reals92[0] = k.value;
+    icon.SetMaterial(m, {255, 0, 0, 0});
+    const std::uint64_t first = Digest(icon);
+    icon.SetMaterial(m, {255, 0, 0, 0});
+    EXPECT_EQ(Digest(icon), first);
+    EXPECT_FALSE(AllBackground(icon));
+  }
+  plain.real22 = nan;
+  icon.SetMaterial(plain, {255, 0, 0, 0});
+  EXPECT_EQ(Digest(icon), noMirror);
 }
 
 }  // namespace

@@ -342,3 +342,57 @@ TEST_F(PrefsFile, TheFieldChartSettingsSurviveAQuitAndAStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged 'fcht' block: cut short, longer than its version's layout, or
+// with wild values.  A block of the wrong size is skipped, the chart takes
+// its defaults and the blocks after it are read; wild values are held.
+TEST_F(PrefsFile, ADamagedFieldChartBlockKeepsTheDefaultsOrIsHeld) {
+  PreferencesRecord source;
+  source.framework.sizeValue = 7;
+  source.framework.flagWord = 1 << kFieldChartGrid;
+  source.numbers.decimals = 3;  // 'mthd', a block before 'fcht'
+  source.project.undoDepth = 40;  // 'proj', after it
+  const Bytes file = Written(source);
+  const Bytes body = Body(file, "fcht");
+  auto with = [&](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
+    Bytes b = body;
+    for (std::uint8_t v : bytes) b[at++] = v;
+    return b;
+  };
+  struct Case {
+    const char* name;
+    Bytes body;
+    std::uint16_t divisions;
+    std::uint32_t grid, mode, off;
+  } cases[] = {
+      {"cut by a byte", Bytes(body.begin(), body.end() - 1), 0, 0, 0, 0},
+      {"only its version", Bytes(body.begin(), body.begin() + 1), 0, 0, 0, 0},
+      {"a byte more", [&] { Bytes b = body; b.push_back(9); return b; }(), 0, 0, 0, 0},
+      {"a thousand bytes more", [&] { Bytes b = body; b.resize(b.size() + 1000, 0xFF); return b; }(), 0, 0, 0, 0},
+      {"divisions 65535", with(1, {0xFF, 0xFF}), 100, 1, 0, 0},
+      {"every option bit", with(3, {0xFF, 0xFF, 0xFF, 0xFF}), 7, 1, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FieldChart_Reset();
+    Put(Current(), WithBody(file, "fcht", c.body));
+    Prefs_Load();
+    EXPECT_EQ(FieldChart_Divisions(), c.divisions);
+    EXPECT_EQ(FieldChart_GetOption(kFieldChartGrid), c.grid);
+    EXPECT_EQ(FieldChart_GetOption(kFieldChartGridMode), c.mode);
+    EXPECT_EQ(FieldChart_GetOption(kFieldChartOff), c.off);
+    EXPECT_EQ(Prefs_Record().numbers.decimals, 3);
+    EXPECT_EQ(Prefs_Record().project.undoDepth, 40);
+    // What the program writes back reads again as it stands.
+    ASSERT_TRUE(Prefs_Write());
+    const std::uint16_t divisions = FieldChart_Divisions();
+    FieldChart_Reset();
+    Prefs_Load();
+    EXPECT_EQ(FieldChart_Divisions(), divisions);
+  }
+  FieldChart_Reset();
+}
+
+}  // namespace
