@@ -1,6 +1,7 @@
 #include "animator/files/object_form_reading.h"
 
 #include <cstdint>
+#include <stdexcept>
 
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/feedback/busy_cursor_services.h"
@@ -174,6 +175,11 @@ std::int32_t ReadModelFile(Element* modelFile) {
   } catch (const User_KeyCancelX&) {
     return 0;
   } catch (const Atlas::Env_ExceptionX&) {
+    ModelFile_AlertReadFailed(modelFile);
+    return 0;
+  } catch (const std::logic_error&) {
+    // A kind whose records this program cannot apply yet (a service not
+    // installed): the read stops and the caller takes back what it made.
     ModelFile_AlertReadFailed(modelFile);
     return 0;
   }

@@ -7,6 +7,7 @@
 #include "animator/files/model_file_relink.h"
 #include "animator/files/object_file_writer.h"
 #include "animator/files/object_form_common.h"
+#include "animator/files/object_record_services.h"
 #include "animator/files/tests/object_file_test_support.h"
 #include "base/files/fs_locator.h"
 
@@ -220,6 +221,21 @@ TEST_F(ObjectFileImportTest, AWideNameTravelsInItsOwnChunk) {
   EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin("UCNE"), std::end("UCNE") - 1), bytes.end());
   ASSERT_TRUE(ImportObjectFile(kImportSilent, Atlas::FS_Locator(out.c_str()), Atlas::FS_Locator()));
   EXPECT_EQ(std::string(Element_NameString(OfKind(kKindCamera).at(1)).CString()), name);
+}
+
+// Until a kind's record services are installed, a file holding that kind
+// is refused whole: not even its model file element stays.
+TEST_F(ObjectFileImportTest, AFileHoldingAKindWithoutRecordServicesIsRefusedAndLeavesNothing) {
+  const fs::path out = Path("camera");
+  ASSERT_TRUE(WriteObjectFile(Atlas::FS_Locator(out.c_str()), {Make(kKindCamera)}, kObjectListGiven, 0));
+  const Bytes withCamera = ReadBytes(out);
+  const std::int32_t before = Element_CountAll();
+  ObjectRecords::Install(nullptr);
+  feedback_.alerts.clear();
+  EXPECT_EQ(Import(withCamera, kImportSilent), nullptr);
+  EXPECT_EQ(Element_CountAll(), before);
+  EXPECT_TRUE(HasAlert(feedback_.alerts, "could not be read"));
+  EXPECT_EQ(MeshListFirst(), nullptr);
 }
 
 TEST_F(ObjectFileImportTest, MissingPartsLoadOnlyTheFilesWhoseMeshesLackTheFirstPart) {
