@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/module_guards.h"
 #include "animator/translators/bab_modules.h"
 #include "animator/translators/fm_fact_importer.h"
 #include "animator/translators/model_road.h"
@@ -37,6 +39,16 @@ std::string Bytes(const fs::path& file) {
 
 class SceneExportMenu : public started_program::StartedProgram {
  protected:
+  // The translators start and stop around the program's run as its entry
+  // starts them, with every module the program registers.
+  void SetUp() override {
+    StartedProgram::SetUp();
+    translators_.emplace();
+  }
+  void TearDown() override {
+    StartedProgram::TearDown();
+    translators_.reset();
+  }
   FWOpMenu* ExportMenu() {
     return dynamic_cast<FWOpMenu*>(FWGetMenuRoot()->FindByCommand(MenuCommandNumber(kMenuFile, 19), nullptr));
   }
@@ -60,6 +72,7 @@ class SceneExportMenu : public started_program::StartedProgram {
     for (GroupSpace::Group* g = t.FirstGroup(); g; g = t.NextGroup()) polygons += int(g->polygonStarts->items.size());
     return polygons;
   }
+  std::optional<TranslatorModuleGuard> translators_;
 };
 
 TEST_F(SceneExportMenu, NothingSelectedExportsTheModelsAndTheObjectFileIsRefusedWithANote) {
