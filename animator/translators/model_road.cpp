@@ -1,8 +1,14 @@
 #include "animator/translators/model_road.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/files/object_camera_form.h"
 #include "animator/files/object_file_writer.h"
+#include "animator/files/object_group_forms.h"
+#include "animator/files/object_light_smoke_forms.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/model_file_element.h"
@@ -21,12 +27,15 @@
 #include "base/files/fs_temp_names.h"
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
+#include "base/files/strm_memory_stream.h"
+#include "base/object_list.h"
 
 namespace BabelLib {
 
 namespace {
 
 constexpr std::uint32_t kFactType = Atlas::MakeFourCC("FACT");
+constexpr int kKindNameList = 30004;
 
 void ShowMessage(std::int16_t kind, const std::string& text) {
   if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kind, FWDynamicString(text.c_str()));
@@ -259,19 +268,96 @@ class TemporaryFile {
   Atlas::FS_Locator file_;
 };
 
+// The kinds an object file cannot hold yet: their records come with the
+// kinds' own dialogs, and until then their writers refuse (a logic_error, as
+// a service not installed).  Tried on a stream that only counts, so the
+// target is never touched.
+std::vector<std::uint16_t> KindsWithoutRecords(const std::vector<ObjectListEntry>& list) {
+  std::vector<std::uint16_t> kinds;
+  for (const ObjectListEntry& entry : list) {
+    Element* e = entry.element;
+    const std::uint16_t kind = Atlas::ObjectNodeKind(e);
+    if (kind == kKindGroup || std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) continue;
+    Atlas::Strm_CountingStream probe;
+    try {
+      switch (kind) {
+        case kKindCamera: WriteObjectCamera(probe, e, 0, 0); break;
+        case kKindLight: WriteObjectLight(probe, e, 0, 0); break;
+        case kKindEffector: WriteObjectEffector(probe, e, 0, 0, true, 0); break;
+        case kKindSmoke: WriteObjectSmoke(probe, e, 0, 0, true); break;
+        case kKindForce: WriteObjectForce(probe, e, 0, 0, true); break;
+        default: break;
+      }
+    } catch (const std::logic_error&) {
+      kinds.push_back(kind);
+    }
+  }
+  return kinds;
+}
+
+std::string KindNames(const std::vector<std::uint16_t>& kinds) {
+  static const std::pair<std::uint16_t, std::int16_t> kNames[] = {
+      {kKindCamera, 3}, {kKindLight, 4}, {kKindEffector, 8}, {kKindSmoke, 9}, {kKindForce, 18}};
+  std::string out;
+  for (std::uint16_t kind : kinds)
+    for (const auto& [k, item] : kNames)
+      if (k == kind) {
+        FWDynamicString name;
+        name.SetFromStringList(kKindNameList, item);
+        if (!out.empty()) out += ", ";
+        out += name.CString();
+      }
+  return out;
+}
+
+// The foreign formats hold polygon groups only: an empty file for a list
+// without any, as for a source without polygons.
+void ExportEmptyModel(const Atlas::FS_Locator& target, Bab_Exporter& exporter) {
+  TW_Translator empty;
+  Atlas::FS_SafeSave save(target, Atlas::kStrmWrite);
+  exporter.Export(empty, save.Stream());
+  save.Commit();
+}
+
 }  // namespace
 
 bool ExportElementsCommand(const std::vector<Element*>& elements, const Atlas::FS_Locator& target,
                            Bab_Exporter* exporter) {
   try {
-    if (!exporter) return WriteObjectFile(target, elements, kObjectListHierarchy, 0);
+    const std::vector<ObjectListEntry> list = BuildObjectList(elements, kObjectListHierarchy);
+    if (!exporter) {
+      // An object file takes every element of the list: one that cannot be
+      // written would leave the file short of it, so none is written.
+      if (const std::vector<std::uint16_t> missing = KindsWithoutRecords(list); !missing.empty()) {
+        ShowMessage(kAlertNote, "The object file was not written: object files cannot hold these elements yet: " +
+                                    KindNames(missing) + ". Select the elements to export without them.");
+        return false;
+      }
+      if (list.empty()) {
+        ShowMessage(kAlertNote, "There are no elements to export.");
+        return false;
+      }
+      return WriteObjectFile(target, elements, kObjectListHierarchy, 0);
+    }
+    // The foreign formats take the groups alone (cameras, lights and the
+    // other kinds they would ignore stay out of the temporary file).
+    std::vector<Element*> groups;
+    for (const ObjectListEntry& entry : list)
+      if (Atlas::ObjectNodeKind(entry.element) == kKindGroup) groups.push_back(entry.element);
+    if (groups.empty()) {
+      ExportEmptyModel(target, *exporter);
+      return true;
+    }
     Atlas::FS_Locator temporary;
     Atlas::FS_ResolveFolder(Atlas::kFolderTemp, temporary);
     Atlas::FS_UniqueTempLocator(temporary, temporary);
     TemporaryFile removed(temporary);
-    if (!WriteObjectFile(temporary, elements, kObjectListHierarchy, 0)) return false;
+    if (!WriteObjectFile(temporary, groups, kObjectListGiven, 0)) return false;
     return ExportModelCommand(temporary, target, *exporter);
   } catch (const User_KeyCancelX&) {
+    return false;
+  } catch (const Bab_FormatCantSupportX& e) {
+    ShowMessage(kAlertNote, e.Text());
     return false;
   } catch (...) {
     ShowMessage(kAlertNote, "Could not write the file " + target.PathString());

@@ -64,10 +64,13 @@ void ExportModelFile(const Atlas::FS_Locator& objectFile, const Atlas::FS_Locato
 bool ExportModelCommand(const Atlas::FS_Locator& objectFile, const Atlas::FS_Locator& target,
                         Bab_Exporter& exporter);
 
-// File > Export: the elements (every root's tree when none is given) as an
-// object file in the per-user temporary folder, read back and written by
-// the exporter; the temporary file is deleted afterwards, also on failure.
-// A null exporter writes the object file itself to the target.
+// File > Export: the elements with their trees below (every root's tree when
+// none is given).  For an exporter, their groups as an object file in the
+// per-user temporary folder, read back and written by the exporter (a list
+// without groups gives the format's empty file); the temporary file is
+// deleted afterwards, also on failure.  A null exporter writes the object
+// file itself to the target, refused with a note, the target untouched, when
+// the list holds elements object files cannot hold yet.
 bool ExportElementsCommand(const std::vector<Element*>& elements, const Atlas::FS_Locator& target,
                            Bab_Exporter* exporter);
 

@@ -17,6 +17,7 @@
 #include "animator/shell/app_setup.h"
 #include "animator/shell/file_menu.h"
 #include "animator/shell/splash_services.h"
+#include "animator/shell/startup_sequence.h"
 #include "animator/shell/tw_app.h"
 #include "base/files/atlas_modules.h"
 #include "base/files/fs_folders.h"
@@ -107,6 +108,9 @@ class StartedProgram : public ::testing::Test {
   }
   void TearDown() override {
     if (FWHasApp()) FWDeleteApp();
+    // Each SetUp installs the program's start-up steps again, as a program
+    // does once: the next test of the process starts with one set of them.
+    App_ClearAddedWork();
     FWGetEventManager()->ResetQuit();
     FWGetPlatform().startFailed = false;
     FileDialogs::Install(nullptr);

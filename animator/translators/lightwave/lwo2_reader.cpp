@@ -80,12 +80,20 @@ class LWO2Reader {
 };
 
 void LWO2Reader::ReadObject(std::uint32_t formSize) {
+  // Groups an earlier FORM of the file filled keep what they hold and the
+  // material it gave them: this FORM's layers append after it.
+  const int earlierGroups = target_.GetGroupCount();
+  for (int id = 0; id < earlierGroups; ++id) {
+    const GroupSpace::Group* group = target_.GetGroup(id);
+    polygonBases_.push_back(group ? unsigned(group->polygonStarts->items.size()) : 0);
+    pointBases_.push_back(group ? unsigned(group->points->items.size()) : 0);
+  }
   ReadChunks(formSize);
   FlushLayer();
   PruneEmptyGroups();
   auto* materials = dynamic_cast<Bab_MaterialTarget*>(&target_);
   if (materials && dynamic_cast<Bab_ExportSource*>(&target_))
-    for (const Bab_Material& m : materials_) materials->AddMaterial(m);
+    for (std::size_t k = std::size_t(earlierGroups); k < materials_.size(); ++k) materials->AddMaterial(materials_[k]);
 }
 
 void LWO2Reader::ReadChunks(std::uint32_t formSize) {

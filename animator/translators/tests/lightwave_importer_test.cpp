@@ -61,6 +61,26 @@ Bab_Material SurfaceOf(const std::function<void(LwWriter&)>& subchunks) {
   return t.GetMaterialCount() ? *t.GetMaterial(0) : Bab_Material{};
 }
 
+// The group's name with its polygon and point counts; null when it is missing.
+GroupSpace::Group* GroupOfSize(TW_Translator& t, int id, const std::string& name, std::size_t polygons,
+                               std::size_t points) {
+  GroupSpace::Group* g = t.GetGroup(id);
+  EXPECT_TRUE(g) << "group " << id;
+  if (!g) return nullptr;
+  EXPECT_EQ(g->name, name);
+  EXPECT_EQ(g->polygonStarts->items.size(), polygons) << name;
+  EXPECT_EQ(g->points->items.size(), points) << name;
+  return g->polygonStarts->items.size() == polygons && g->points->items.size() == points ? g : nullptr;
+}
+
+using Corners = std::vector<unsigned long>;
+
+Corners CornersOf(const GroupSpace::Group& g, int polygon) {
+  Corners corners;
+  g.GetPolygonPoints(polygon, corners);
+  return corners;
+}
+
 TEST(LightwaveLWOB, SurfaceValues) {
   const struct {
     const char* name;
@@ -123,14 +143,9 @@ TEST(LightwaveLWOB, PolygonsBecomeGroupsPerSurfaceWithTheirOwnPoints) {
   TW_Translator t;
   Import(w.Contents(), t);
   EXPECT_EQ(t.GetGroupCount(), 1);
-  GroupSpace::Group* g = t.GetGroup(2);
+  GroupSpace::Group* g = GroupOfSize(t, 2, "Third", 2, 6);
   ASSERT_TRUE(g);
-  EXPECT_EQ(g->name, "Third");
-  EXPECT_EQ(g->polygonStarts->items.size(), 2u);
-  EXPECT_EQ(g->points->items.size(), 6u);
-  std::vector<unsigned long> corners;
-  g->GetPolygonPoints(1, corners);
-  EXPECT_EQ(corners, (std::vector<unsigned long>{3, 4, 5}));
+  EXPECT_EQ(CornersOf(*g, 1), (Corners{3, 4, 5}));
   EXPECT_EQ(g->points->items[3], (TW_Point3<float>{2, 0, 0}));
   // Surfaces up to the highest described one have a material each.
   EXPECT_EQ(t.GetMaterialCount(), 3);
@@ -324,14 +339,11 @@ TEST_F(LightwaveLWO2, TagsBecomeChildGroupsOfTheFilesRoot) {
   // indices follow the first layer's three points.
   ASSERT_EQ(skin->polygonStarts->items.size(), 2u);
   ASSERT_EQ(skin->points->items.size(), 6u);
-  std::vector<unsigned long> corners;
-  skin->GetPolygonPoints(1, corners);
-  EXPECT_EQ(corners, (std::vector<unsigned long>{3, 4, 5}));
+  EXPECT_EQ(CornersOf(*skin, 1), (Corners{3, 4, 5}));
   EXPECT_EQ(skin->points->items[3], (TW_Point3<float>{5, 5, 5}));
   // Eyes used points 1, 3 and 2 of its layer: three points of its own.
   ASSERT_EQ(eyes->points->items.size(), 3u);
-  eyes->GetPolygonPoints(0, corners);
-  EXPECT_EQ(corners, (std::vector<unsigned long>{0, 2, 1}));
+  EXPECT_EQ(CornersOf(*eyes, 0), (Corners{0, 2, 1}));
   EXPECT_EQ(eyes->points->items[2], (TW_Point3<float>{1, 1, 0}));
 }
 
@@ -366,6 +378,46 @@ TEST_F(LightwaveLWO2, APolygonNamingAPointNotReadIsNotUsed) {
   ASSERT_TRUE(t.GetGroup(1));
   EXPECT_EQ(t.GetGroup(1)->polygonStarts->items.size(), 1u);
   EXPECT_EQ(t.GetGroup(1)->points->items.size(), 3u);
+}
+
+// A second object FORM of the same file: its layers append to the groups the
+// first one filled, whose points, polygons and materials stay as they were;
+// a group it adds takes the next material.
+TEST_F(LightwaveLWO2, ASecondFormAppendsToTheGroupsOfTheFirst) {
+  LwWriter w;
+  w.Form("LWO2", [&] {
+    w.Chunk("TAGS", [&] { w.Name("Skin"); });
+    w.Chunk("PNTS", [&] { w.Floats({9, 9, 9, 9, 9, 9, 9, 9, 9, 1, 0, 0, 2, 0, 0, 3, 0, 0}); });
+    w.Chunk("POLS", [&] { w.Id("FACE"), w.U2(3), w.VX(3), w.VX(4), w.VX(5); });
+    w.Chunk("PTAG", [&] { w.Id("SURF"), w.VX(0), w.U2(0); });
+  });
+  w.Form("LWO2", [&] {
+    w.Chunk("TAGS", [&] { w.Name("Eyes"); });
+    w.Chunk("PNTS", [&] { w.Floats({7, 0, 0, 8, 0, 0}); });
+    w.Chunk("POLS", [&] {
+      w.Id("FACE"), w.U2(3), w.VX(1), w.VX(0), w.VX(1);
+      w.U2(3), w.VX(0), w.VX(1), w.VX(0);
+    });
+    w.Chunk("PTAG", [&] { w.Id("SURF"), w.VX(0), w.U2(0), w.VX(1), w.U2(1); });
+    w.Chunk("SURF", [&] { w.Name("Eyes"), w.Name(""), w.Sub("COLR", [&] { w.Floats({0, 0, 1}); }); });
+  });
+  TW_Translator t;
+  Import(w.Contents(), t);
+  GroupSpace::Group* skin = GroupOfSize(t, 1, "Skin", 2, 5);
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(CornersOf(*skin, 0), (Corners{0, 1, 2}));
+  EXPECT_EQ(skin->points->items[0], (TW_Point3<float>{1, 0, 0}));
+  EXPECT_EQ(skin->points->items[2], (TW_Point3<float>{3, 0, 0}));
+  EXPECT_EQ(CornersOf(*skin, 1), (Corners{4, 3, 4}));
+  EXPECT_EQ(skin->points->items[3], (TW_Point3<float>{7, 0, 0}));
+  EXPECT_EQ(skin->points->items[4], (TW_Point3<float>{8, 0, 0}));
+  GroupSpace::Group* eyes = GroupOfSize(t, 2, "Eyes", 1, 2);
+  ASSERT_TRUE(eyes);
+  ASSERT_EQ(t.GetMaterialCount(), 3);
+  EXPECT_EQ(skin->GetPolygonMaterial(1), 1);
+  EXPECT_EQ(eyes->GetPolygonMaterial(0), 2);
+  EXPECT_EQ(t.GetMaterial(2)->name, "Eyes");
+  EXPECT_EQ(t.GetMaterial(2)->diffuseColor.b, 1.0f);
 }
 
 void ExpectWholeGroups(TW_Translator& t, const std::string& what) {

@@ -347,4 +347,42 @@ TEST_F(ModelRoad, TheScenesElementsReachTheChosenFormatThroughATemporaryObjectFi
   Atlas::FS_ClearFolderRegistry();
 }
 
+// The model's object file cut or swapped for another after the model was
+// loaded (the export copies its geometry from it): the export ends with a
+// message and the file already at the target stays as it was.
+TEST_F(ModelRoad, AModelFileDamagedAfterItsLoadEndsTheExportAndKeepsTheOldTarget) {
+  ASSERT_FALSE(Import(File("chair.txm", kChair)).empty());
+  ASSERT_TRUE(Load((folder_ / "chair_txm.fac").string()));
+  Atlas::FS_CreateFolderRegistry();
+  Atlas::FS_RegisterStandardFolders();
+  const fs::path model = folder_ / "chair_txm.fac";
+  const std::string whole = [&] {
+    std::ifstream in(model, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  const struct {
+    const char* name;
+    std::string contents;
+  } damaged[] = {{"cut", whole.substr(0, whole.size() / 2)}, {"empty", ""}, {"other", std::string(whole.size(), 'x')}};
+  TextMesh::Exporter exporter;
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.name);
+    std::ofstream(model, std::ios::binary | std::ios::trunc) << d.contents;
+    std::ofstream(folder_ / "kept.txm", std::ios::binary | std::ios::trunc) << "the user's mesh";
+    feedback_.alerts.clear();
+    const bool written = ExportElementsCommand({}, Locator("kept.txm"), &exporter);
+    std::ifstream kept(folder_ / "kept.txm", std::ios::binary);
+    const std::string now(std::istreambuf_iterator<char>(kept), {});
+    if (written) {
+      // A model file of another size than its groups say is refused before
+      // any copy; one of the same size reads as what it now holds.
+      EXPECT_STREQ(d.name, "other");
+    } else {
+      EXPECT_EQ(now, "the user's mesh");
+      EXPECT_EQ(feedback_.alerts.size(), 1u);
+    }
+  }
+  Atlas::FS_ClearFolderRegistry();
+}
+
 }  // namespace
