@@ -267,6 +267,65 @@ TEST_F(BvhImportTest, AFailedCreationTakesBackWhatItMadeAndSaysSo) {
   MotionImport_Release(state);
 }
 
+// The file's rotation order given to a matched joint, and the keys, come
+// back with one undo.
+TEST_F(BvhImportTest, UndoTakesBackTheRotationOrderAndTheKeysTheImportGave) {
+  MotionImportState first;
+  ASSERT_TRUE(ImportOntoNewScene(first, Fixture("walk.bvh")));
+  MotionImport_Release(first);
+  Element* hips = Named("Hips");
+  Element_SetRotationMode(hips, Atlas::kRotateXYZ);
+  Curve_FrameTablePut(Channel_GetCurve(Channel_FindById(Element_GetChannels(hips), 1010), 2), 1, 99.0);
+
+  UndoRing undo(scratch_);
+  Undo_BeginStep();
+  MotionImportState state;
+  Start(state, Fixture("walk.bvh"));
+  ASSERT_TRUE(MotionImport_Scan(&state));
+  ASSERT_TRUE(MotionImport_MatchElements(state));
+  EXPECT_TRUE(state.options & kMotionOrdersDiffer);
+  state.options |= kMotionApplyOrders | kMotionTakeFileOrders;
+  ASSERT_TRUE(MotionImport_Read(&state, nullptr));
+  Undo_EndStep();
+  MotionImport_Release(state);
+  EXPECT_EQ(Element_GetRotationMode(hips), Atlas::kRotateYXZ);
+  EXPECT_EQ(Sample(hips, 1010, 2, 1), 1.5);
+
+  Undo_PerformStep();
+  EXPECT_EQ(Element_GetRotationMode(hips), Atlas::kRotateXYZ);
+  EXPECT_EQ(Sample(hips, 1010, 2, 1), 99.0);
+}
+
+// Without the effector kind (or, for a camera's track, the camera kind) no
+// element can be made: the import says so, names a track, and makes none.
+TEST_F(BvhImportTest, WithoutTheKindsOfItsElementsTheImportSaysSoAndMakesNothing) {
+  struct Case {
+    const char* fixture;
+    std::int32_t missingKind;
+    const char* track;
+  } cases[] = {{"walk.bvh", kKindEffector, "\"Hips\""}, {"track.txt", kKindCamera, "\"Track Cam\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    feedback_.alerts.clear();
+    ElementKindRoutines* routines = Element_KindRoutines(c.missingKind);
+    Element_SetKindRoutines(c.missingKind, nullptr);
+    MotionImportState state;
+    Start(state, Fixture(c.fixture));
+    ASSERT_TRUE(MotionImport_Scan(&state));
+    EXPECT_FALSE(MotionImport_MatchElements(state));
+    EXPECT_FALSE(MotionImport_CanCreateElements(state));
+    Element* root = nullptr;
+    EXPECT_FALSE(MotionImport_CreateElements(state, 1.0, root));
+    EXPECT_EQ(root, nullptr);
+    EXPECT_TRUE(SceneElements().empty());
+    ASSERT_EQ(feedback_.alerts.size(), 2u);
+    EXPECT_NE(feedback_.alerts[0].find("cannot make the elements"), std::string::npos) << feedback_.alerts[0];
+    EXPECT_NE(feedback_.alerts[0].find(c.track), std::string::npos) << feedback_.alerts[0];
+    MotionImport_Release(state);
+    Element_SetKindRoutines(c.missingKind, routines);
+  }
+}
+
 TEST_F(BvhImportTest, AnExpressionChangesOnlyItsOwnSlot) {
   MotionImportState state;
   Start(state, Fixture("walk.bvh"));
