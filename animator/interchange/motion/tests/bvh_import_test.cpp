@@ -296,6 +296,29 @@ TEST_F(BvhImportTest, UndoTakesBackTheRotationOrderAndTheKeysTheImportGave) {
   EXPECT_EQ(Sample(hips, 1010, 2, 1), 99.0);
 }
 
+// A track that only moves has no rotation order: the element it matches keeps
+// its own, and the options offer none, even when asked to take the file's.
+TEST_F(BvhImportTest, ATrackWithoutRotationsLeavesItsElementsRotationOrder) {
+  MotionImportState first;
+  ASSERT_TRUE(ImportOntoNewScene(first, Fixture("walk.bvh")));
+  MotionImport_Release(first);
+  Element* hips = Named("Hips");
+  Element_SetRotationMode(hips, Atlas::kRotateXYZ);
+  const auto slide = Scratch("slide.bvh",
+                             "HIERARCHY\nROOT Hips\n{\n\tOFFSET 0 0 0\n\tCHANNELS 3 Xposition Yposition Zposition\n}\n"
+                             "MOTION\nFrames: 2\nFrame Time: 0.04\n1 2 3\n4 5 6\n");
+  MotionImportState state;
+  Start(state, slide.string());
+  ASSERT_TRUE(MotionImport_Scan(&state));
+  ASSERT_TRUE(MotionImport_MatchElements(state));
+  EXPECT_FALSE(state.options & kMotionOrdersDiffer);
+  state.options |= kMotionApplyOrders | kMotionTakeFileOrders;
+  ASSERT_TRUE(MotionImport_Read(&state, nullptr));
+  MotionImport_Release(state);
+  EXPECT_EQ(Element_GetRotationMode(hips), Atlas::kRotateXYZ);
+  EXPECT_EQ(Sample(hips, 1010, 2, 2), 4.0);
+}
+
 // Without the effector kind (or, for a camera's track, the camera kind) no
 // element can be made: the import says so, names a track, and makes none.
 TEST_F(BvhImportTest, WithoutTheKindsOfItsElementsTheImportSaysSoAndMakesNothing) {
