@@ -22,7 +22,19 @@ namespace {
 
 const std::string kHeader = "HIERARCHY\nROOT Hips\n{\n OFFSET 0 0 0\n";
 
-class BvhImportTest : public MotionSceneTest {};
+class BvhImportTest : public MotionSceneTest {
+ protected:
+  // The walk's skeleton, made by an earlier import, its hips turned to
+  // another order than the file's.
+  Element* HipsTurningXyz() {
+    MotionImportState first;
+    if (!ImportOntoNewScene(first, Fixture("walk.bvh"))) return nullptr;
+    MotionImport_Release(first);
+    Element* hips = Named("Hips");
+    if (hips) Element_SetRotationMode(hips, Atlas::kRotateXYZ);
+    return hips;
+  }
+};
 
 TEST_F(BvhImportTest, DetectionNeedsHierarchyThenRoot) {
   struct Case {
@@ -270,11 +282,8 @@ TEST_F(BvhImportTest, AFailedCreationTakesBackWhatItMadeAndSaysSo) {
 // The file's rotation order given to a matched joint, and the keys, come
 // back with one undo.
 TEST_F(BvhImportTest, UndoTakesBackTheRotationOrderAndTheKeysTheImportGave) {
-  MotionImportState first;
-  ASSERT_TRUE(ImportOntoNewScene(first, Fixture("walk.bvh")));
-  MotionImport_Release(first);
-  Element* hips = Named("Hips");
-  Element_SetRotationMode(hips, Atlas::kRotateXYZ);
+  Element* hips = HipsTurningXyz();
+  ASSERT_NE(hips, nullptr);
   Curve_FrameTablePut(Channel_GetCurve(Channel_FindById(Element_GetChannels(hips), 1010), 2), 1, 99.0);
 
   UndoRing undo(scratch_);
@@ -299,11 +308,8 @@ TEST_F(BvhImportTest, UndoTakesBackTheRotationOrderAndTheKeysTheImportGave) {
 // A track that only moves has no rotation order: the element it matches keeps
 // its own, and the options offer none, even when asked to take the file's.
 TEST_F(BvhImportTest, ATrackWithoutRotationsLeavesItsElementsRotationOrder) {
-  MotionImportState first;
-  ASSERT_TRUE(ImportOntoNewScene(first, Fixture("walk.bvh")));
-  MotionImport_Release(first);
-  Element* hips = Named("Hips");
-  Element_SetRotationMode(hips, Atlas::kRotateXYZ);
+  Element* hips = HipsTurningXyz();
+  ASSERT_NE(hips, nullptr);
   const auto slide = Scratch("slide.bvh",
                              "HIERARCHY\nROOT Hips\n{\n\tOFFSET 0 0 0\n\tCHANNELS 3 Xposition Yposition Zposition\n}\n"
                              "MOTION\nFrames: 2\nFrame Time: 0.04\n1 2 3\n4 5 6\n");
