@@ -29,7 +29,6 @@ namespace {
 
 constexpr int kTitleList = 25513;
 constexpr std::uint32_t kTitleLimit = 30;
-constexpr std::int32_t kFieldLinkRecord = 6;
 constexpr std::int32_t kPositionChannel = 1010;
 constexpr std::int32_t kPositionChannels[3] = {1030, 1040, 1050};
 
@@ -127,7 +126,7 @@ void ModAxis_Apply(Element* group, std::int32_t code, bool aboutCentre, bool wit
       const Atlas::Matrix4 t = OperationMatrix(code, aboutCentre, c);
       const std::int32_t positionMode = std::int32_t(Element_GetOptionBits(group) & 0xF);
       if (undo) {
-        if (!aboutCentre) undo->Undo_RecordObject(group, kFieldLinkRecord, sizeof link, &link);
+        if (!aboutCentre) Undo_RecordBaseFrame(group);
         if (withPosition) RecordPosition(undo, group, positionMode);
       }
       RegionTransform(&bounds, t);

@@ -41,7 +41,11 @@ std::int16_t TitleEntry(std::int16_t kind) {
   }
 }
 
-bool Unmatched(const MotionImportObject& o) { return !(o.flags & kMotionObjectMatched) && o.name.Length() != 0; }
+// The tracks the matching looked for: an "End Site" leaf is skipped and never
+// matched, and is no track of the user's.
+bool Unmatched(const MotionImportObject& o) {
+  return !(o.flags & (kMotionObjectMatched | kMotionObjectSkipped)) && o.name.Length() != 0;
+}
 
 class DFWModalMotionImport : public DFWModalBase {
  public:

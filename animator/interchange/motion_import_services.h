@@ -20,9 +20,15 @@ class MotionImportServices {
   virtual bool MotionImport_Scan(MotionImportState& state) = 0;
   // Every track matched to an element and bound to its channels.
   virtual bool MotionImport_MatchElements(MotionImportState& state) = 0;
+  // False, after saying why, when the elements of the unmatched tracks
+  // cannot be made: asked before the questions about making them.
+  virtual bool MotionImport_CanCreateElements(const MotionImportState& /*state*/) { return true; }
   // Elements for the unmatched tracks under a new root, given back.
   virtual bool MotionImport_CreateElements(MotionImportState& state, double scale, Element*& root) = 0;
   virtual bool MotionImport_Read(MotionImportState& state, Element* root) = 0;
+  // Takes the elements made for the tracks, and the root, out of the scene
+  // again: an import abandoned after they were made leaves none.
+  virtual void MotionImport_DeleteElements(MotionImportState& /*state*/, Element* /*root*/) {}
   virtual void MotionImport_Release(MotionImportState& state) = 0;
 };
 

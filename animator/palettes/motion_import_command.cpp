@@ -70,9 +70,16 @@ bool ImportMotion(MotionImportServices& imports, MotionImportState& state) {
   if (imports.MotionImport_MatchElements(state)) {
     if (!questions->AskForMotionImportOptions(state, false)) return false;
   } else {
+    // Nothing is asked about elements the program cannot make.
+    if (!imports.MotionImport_CanCreateElements(state)) return false;
     if (!questions->AskUnmatchedMotion(state) || !questions->AskForMotionObject(state)) return false;
     if (!imports.MotionImport_CreateElements(state, 1.0, root)) return false;
-    if (!questions->AskForMotionImportOptions(state, root != nullptr)) return false;
+    // Abandoned from here on, the import takes back the elements it made.
+    if (!questions->AskForMotionImportOptions(state, root != nullptr) || !imports.MotionImport_Read(state, root)) {
+      imports.MotionImport_DeleteElements(state, root);
+      return false;
+    }
+    return true;
   }
   return imports.MotionImport_Read(state, root);
 }

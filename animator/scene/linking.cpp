@@ -22,6 +22,7 @@
 #include "animator/scene/hierarchy_link.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/transform_access.h"
+#include "animator/scene/undo_part_records.h"
 #include "animator/scene/undo_services.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
@@ -33,7 +34,6 @@ using namespace Atlas;
 
 namespace {
 
-constexpr int32_t kFieldLinkRecord = 6;
 constexpr uint32_t kBit31 = 1u << kLinkAnimatedFirst;
 
 bool Bit(uint32_t word, int bit) { return (word >> bit) & 1u; }
@@ -107,9 +107,7 @@ void RefreshPose(Element* element) {
 void RecordLinkUndo(Element* element) {
   UndoServices* undo = Undo::Get();
   if (!undo) return;
-  HierarchyLink link;
-  Element_GetBaseFrame(element, &link);
-  undo->Undo_RecordObject(element, kFieldLinkRecord, static_cast<int32_t>(sizeof link), &link);
+  Undo_RecordBaseFrame(element);
   undo->Undo_RecordParentLink(element);
   undo->Undo_RecordChannelsByType(element, 0, 0, 1, 4);
   undo->Undo_RecordChannelsByType(element, 0, 0, 1, 6);

@@ -4,6 +4,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_records.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/elements_services.h"
 #include "animator/scene/group_element.h"
@@ -113,4 +114,31 @@ void Undo_RecordSoundClipList(Element* sound) {
   if (!undo || !sound || Atlas::ObjectNodeKind(sound) != kKindSound) return;
   const auto n = std::int32_t(static_cast<SoundElement*>(sound)->clips.size());
   undo->Undo_RecordObject(sound, 23, 296 * n + 8, nullptr);
+}
+
+std::int32_t Undo_RotationOrderField(std::int32_t kind) {
+  switch (kind) {
+    case kKindGroup: return 22;
+    case kKindEffector:
+    case kKindSmoke: return 23;
+    case kKindIKHandle: return 20;
+    case kKindForce: return 21;
+    default: return -1;
+  }
+}
+
+void Undo_RecordRotationOrder(Element* element) {
+  UndoServices* undo = Undo::Get();
+  const std::int32_t field = element ? Undo_RotationOrderField(Atlas::ObjectNodeKind(element)) : -1;
+  if (!undo || field < 0 || !Element_IsFull(element)) return;
+  const std::int32_t order = element->rotationOrder;
+  undo->Undo_RecordObject(element, field, sizeof order, &order);
+}
+
+void Undo_RecordBaseFrame(Element* element) {
+  UndoServices* undo = Undo::Get();
+  if (!undo || !element) return;
+  HierarchyLink link;
+  Element_GetBaseFrame(element, &link);
+  undo->Undo_RecordObject(element, kFieldLinkRecord, std::int32_t(sizeof link), &link);
 }

@@ -25,6 +25,15 @@ void Undo_RecordSetList(Element* element, std::int32_t field);
 void Undo_RecordSoundClip(Element* sound);
 void Undo_RecordSoundClipList(Element* sound);
 
+// The field under which an element of the kind keeps its rotation order:
+// each kind that has one keeps it under a code of its own; -1 for the rest.
+std::int32_t Undo_RotationOrderField(std::int32_t kind);
+// The element's rotation order, for kinds that keep one.
+void Undo_RecordRotationOrder(Element* element);
+// The element's link record (field 6): its rest frame.
+constexpr std::int32_t kFieldLinkRecord = 6;
+void Undo_RecordBaseFrame(Element* element);
+
 constexpr std::int32_t kFieldGroupBytes = 31;
 // A group's axis matrix (the matrix cache's first, 128 bytes) and its bounds
 // region (the source extent, a RegionBox), as the axis operations change them.

@@ -54,7 +54,6 @@ namespace {
 
 constexpr int kFlagTouched = 70;
 // Field codes common to every element.
-constexpr std::int32_t kFieldLinkRecord = 6;
 constexpr std::int32_t kFieldJointRecord = 7;
 constexpr std::int32_t kFieldHierarchyFlags = 11;
 constexpr int kScratchBit = 16;
@@ -338,13 +337,7 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
     std::memcpy(member, bytes.data(), width);
     return true;
   };
-  const std::int32_t rotationField = kind == kKindEffector    ? 23
-                                     : kind == kKindIKHandle  ? 20
-                                     : kind == kKindSmoke     ? 23
-                                     : kind == kKindForce     ? 21
-                                     : kind == kKindGroup     ? 22
-                                                              : -1;
-  if (field == rotationField) {
+  if (field == Undo_RotationOrderField(kind)) {
     if (!take(&e->rotationOrder, 4)) return;
     Set(kind == kKindForce ? std::initializer_list<int>{0, 72} : std::initializer_list<int>{0, 71, 72});
     if (kind == kKindGroup)

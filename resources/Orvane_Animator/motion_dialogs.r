@@ -74,21 +74,22 @@ resource 'WINT' 604 {
 
 # The motion import options: the title (item 4) names the format, the nine
 # fields hold the expressions of X, Y, Z position, the three rotations and
-# X, Y, Z scale; 21 and 22 show the file's frame time and frame count.
+# X, Y, Z scale (a number, or steps after "@"); 21 and 22 show the file's
+# frame time and frame count.
 resource 'WINT' 600 {
     view ParentWindow {
         frame 0 0 460 330
         view StaticText { frame 12 10 448 26 id 4 text "" }
-        view StaticText { frame 12 32 448 48 text "Expressions applied to the values read (x is the value):" }
-        view EditText { frame 12 56 156 75 id 6 focusable box 82 56 156 75 label "X position:" }
-        view EditText { frame 12 82 156 101 id 7 focusable box 82 82 156 101 label "Y position:" }
-        view EditText { frame 12 108 156 127 id 8 focusable box 82 108 156 127 label "Z position:" }
-        view EditText { frame 160 56 304 75 id 10 focusable box 230 56 304 75 label "Rotation 1:" }
-        view EditText { frame 160 82 304 101 id 11 focusable box 230 82 304 101 label "Rotation 2:" }
-        view EditText { frame 160 108 304 127 id 12 focusable box 230 108 304 127 label "Rotation 3:" }
-        view EditText { frame 308 56 452 75 id 14 focusable box 378 56 452 75 label "X scale:" }
-        view EditText { frame 308 82 452 101 id 15 focusable box 378 82 452 101 label "Y scale:" }
-        view EditText { frame 308 108 452 127 id 16 focusable box 378 108 452 127 label "Z scale:" }
+        view StaticText { frame 12 32 448 48 text "Steps applied to each value read, after an @: @*2, @+10, @/2;@+1" }
+        view EditText { frame 12 56 156 75 id 6 focusable box 82 56 156 75 label "X position:" numbermode kind 3 expression }
+        view EditText { frame 12 82 156 101 id 7 focusable box 82 82 156 101 label "Y position:" numbermode kind 3 expression }
+        view EditText { frame 12 108 156 127 id 8 focusable box 82 108 156 127 label "Z position:" numbermode kind 3 expression }
+        view EditText { frame 160 56 304 75 id 10 focusable box 230 56 304 75 label "Rotation 1:" numbermode kind 3 expression }
+        view EditText { frame 160 82 304 101 id 11 focusable box 230 82 304 101 label "Rotation 2:" numbermode kind 3 expression }
+        view EditText { frame 160 108 304 127 id 12 focusable box 230 108 304 127 label "Rotation 3:" numbermode kind 3 expression }
+        view EditText { frame 308 56 452 75 id 14 focusable box 378 56 452 75 label "X scale:" numbermode kind 3 expression }
+        view EditText { frame 308 82 452 101 id 15 focusable box 378 82 452 101 label "Y scale:" numbermode kind 3 expression }
+        view EditText { frame 308 108 452 127 id 16 focusable box 378 108 452 127 label "Z scale:" numbermode kind 3 expression }
         view EditText { frame 12 140 172 159 id 20 focusable box 112 140 172 159 label "Start frame:" }
         view StaticText { frame 200 140 300 156 text "Frame time:" }
         view StaticText { frame 300 140 448 156 id 21 text "" }

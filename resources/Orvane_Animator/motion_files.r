@@ -18,6 +18,7 @@ resource 'STR#' 25300 {
     "the writing was cancelled"  # 14 the reason of a cancelled export
     "the file could not be written to the disk"  # 15 the reason of a failed write
     "The elements of the motion file could not be made."  # 16 a failed creation, nothing of it kept
+    "No element of the scene is named \"^0\", and this version cannot make the elements of a motion file's tracks. Name elements of the scene after the tracks to give them the motion."  # 17 no kind for the new elements; ^0 a track
 }
 
 resource 'STR#' 25302 {

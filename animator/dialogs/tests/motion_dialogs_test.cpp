@@ -274,6 +274,27 @@ TEST_F(MotionDialogTest, AClearedNameFieldGetsItsNameBack) {
   EXPECT_STREQ(s.expressions[kExprPositionX].CString(), "x/10");
 }
 
+// A text that is neither a number nor steps after "@" would give every value
+// read the number 0: the fields take no key that leads to one.
+TEST_F(MotionDialogTest, AnExpressionFieldTakesOnlyNumbersAndStepsAsTheyAreTyped) {
+  const struct {
+    const char* typed;
+    const char* kept;
+  } cases[] = {{"@*2", "@*2"}, {"@/2;@+1", "@/2;@+1"}, {"-1.5", "-1.5"}, {"x*2", "2"}, {"*x", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    MotionImportState s = ImportState(kMotionBVH);
+    // The first expression field has the focus.
+    Clicker().LookNext([](FWWindow*) {},
+                       [&] {
+                         for (const char* p = c.typed; *p; ++p) Type(std::string(1, *p));
+                         Key(FWKey::kReturn);
+                       });
+    ASSERT_TRUE(AskForMotionImportOptions(s, false));
+    EXPECT_STREQ(s.expressions[kExprPositionX].CString(), c.kept);
+  }
+}
+
 TEST_F(MotionDialogTest, CameraTrackingAndBoujouImportsAskNothingAndUnknownKindsRefuse) {
   bool shown = false;
   Answer([&](FWWindow*) { shown = true; }, FWKey::kEscape);
@@ -315,7 +336,9 @@ MotionImportObject Track(const char* name, bool matched) {
 
 TEST_F(MotionDialogTest, TheUnmatchedListNamesTheUnmatchedNamedTracks) {
   MotionImportState s = ImportState(kMotionBVH);
-  s.objects = {Track("Hips", true), Track("Tail", false), Track("", false), Track("Ear", false)};
+  MotionImportObject leaf = Track("End Site", false);
+  leaf.flags |= kMotionObjectSkipped;
+  s.objects = {Track("Hips", true), Track("Tail", false), Track("", false), leaf, Track("Ear", false)};
   std::vector<std::string> rows;
   auto keepRows = [&](FWWindow* d) {
     auto* list = FWFindControl<ListBox>(d, kUnmatchedMotionList);
@@ -332,7 +355,7 @@ TEST_F(MotionDialogTest, TheUnmatchedListNamesTheUnmatchedNamedTracks) {
   // Every named track matched, or no state: no dialog, go on.
   bool shown = false;
   Answer([&](FWWindow*) { shown = true; }, FWKey::kEscape);
-  s.objects = {Track("Hips", true), Track("", false)};
+  s.objects = {Track("Hips", true), Track("", false), leaf};
   EXPECT_TRUE(AskUnmatchedMotion(&s));
   EXPECT_TRUE(AskUnmatchedMotion(nullptr));
   EXPECT_FALSE(shown);

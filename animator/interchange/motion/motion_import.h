@@ -45,7 +45,13 @@ bool MotionImport_Read(MotionImportState* state, Element* root);
 bool MotionImport_MatchElements(MotionImportState& state);
 bool MotionImport_MatchObjects(MotionImportState& state);
 bool MotionImport_BindChannels(MotionImportState& state);
+// False, with an alert naming the first unmatched track, when the program
+// has no kind for the elements the tracks need (the root is an effector).
+bool MotionImport_CanCreateElements(const MotionImportState& state);
 bool MotionImport_CreateElements(MotionImportState& state, double scale, Element*& root);
+// The elements CreateElements made, and the root, out of the scene; undo
+// cannot go back over their creation any more.
+void MotionImport_DeleteElements(MotionImportState& state, Element* root);
 // Empties both lists and resets the state.
 void MotionImport_Release(MotionImportState& state);
 

@@ -102,7 +102,8 @@ bool MotionImport_MatchObjects(MotionImportState& state) {
     }
     o.element = e;
     o.flags |= kMotionObjectMatched;
-    if (HasRotationOrderKind(e) && Element_GetRotationMode(e) != o.rotationOrder) {
+    // A track without rotations has no order to give: the element keeps its own.
+    if ((o.flags & kMotionObjectRotation) && HasRotationOrderKind(e) && Element_GetRotationMode(e) != o.rotationOrder) {
       o.flags |= kMotionObjectOrderDiffers;
       state.options |= kMotionOrdersDiffer;
     }

@@ -13,6 +13,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/transform_access.h"
+#include "animator/scene/undo_part_records.h"
 #include "base/math/rotation_order.h"
 #include "base/math/vector3.h"
 
@@ -113,6 +114,7 @@ void MotionImport_ApplyRotationOrders(MotionImportState& state) {
   for (MotionImportObject& o : state.objects) {
     if ((o.flags & kMotionObjectSkipped) || !(o.flags & kMotionObjectOrderDiffers) || !o.rotationOrder || !o.element)
       continue;
+    Undo_RecordRotationOrder(o.element);
     Element_SetRotationMode(o.element, o.rotationOrder);
   }
 }
@@ -134,7 +136,10 @@ bool MotionImport_PostProcessKeys(MotionImportState& state) {
       if ((s & kMotionRotationToAim) && rotation && (o.flags & kMotionObjectAim)) RotationKeyToAim(state, o, r, frame);
       if ((s & kMotionHasZoom) && (o.flags & kMotionObjectZoom)) ConvertZoomKey(state, std::int32_t(i + 1), frame);
     }
-    if (state.kind == kMotionBVA) Element_SetBaseFrame(o.element, HierarchyLink());
+    if (state.kind == kMotionBVA) {
+      Undo_RecordBaseFrame(o.element);
+      Element_SetBaseFrame(o.element, HierarchyLink());
+    }
   }
   return true;
 }

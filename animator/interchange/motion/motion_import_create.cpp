@@ -16,6 +16,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_kind_routines.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_records.h"
 #include "animator/scene/element_registry.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-constexpr int kStatusList = 25300, kCreatingStatus = 11, kNotMade = 16;
+constexpr int kStatusList = 25300, kCreatingStatus = 11, kNotMade = 16, kNoKindForTracks = 17;
 constexpr int kPhaseList = 25300, kCreatingPhase = 12;
 constexpr int kUnitList = 25108, kElementUnit = 7;
 constexpr int kNameList = 30004, kEffectorName = 8;
@@ -143,9 +144,29 @@ void Introduce(Element* e) {
 
 }  // namespace
 
+bool MotionImport_CanCreateElements(const MotionImportState& state) {
+  // Every track gets a new element; the alert names the first that found none.
+  const MotionImportObject* unmatched = nullptr;
+  bool camera = false;
+  for (const MotionImportObject& o : state.objects) {
+    if (o.flags & kMotionObjectSkipped) continue;
+    if (!unmatched || ((unmatched->flags & kMotionObjectMatched) && !(o.flags & kMotionObjectMatched))) unmatched = &o;
+    camera = camera || o.kind == 1;
+  }
+  if (Element_KindRoutines(kKindEffector) && (!camera || Element_KindRoutines(kKindCamera))) return true;
+  FWDynamicString text;
+  text.SetFromStringList(kStatusList, kNoKindForTracks);
+  FWStr<255> name;
+  if (unmatched) ObjectName(*unmatched, name);
+  text.SubstituteParam(name, 0);
+  if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kAlertNote, text);
+  return false;
+}
+
 bool MotionImport_CreateElements(MotionImportState& state, double scale, Element*& root) {
   root = nullptr;
   for (MotionImportObject& o : state.objects) o.element = nullptr;
+  if (!MotionImport_CanCreateElements(state)) return false;
   try {
     MadeElements made;
     FWStr<31> rootName(state.file.Leaf());
@@ -204,4 +225,16 @@ bool MotionImport_CreateElements(MotionImportState& state, double scale, Element
   for (MotionImportObject& o : state.objects) o.element = nullptr;
   if (UndoServices* undo = Undo::Get()) undo->Undo_MarkUnavailable();
   return false;
+}
+
+void MotionImport_DeleteElements(MotionImportState& state, Element* root) {
+  if (!root) return;
+  for (auto it = state.objects.rbegin(); it != state.objects.rend(); ++it) {
+    if (it->element && it->element != root) Element_RemoveFromScene(it->element, false);
+    it->element = nullptr;
+  }
+  Element_RemoveFromScene(root, false);
+  Element_RenumberHierarchy();
+  Element_PostChange(kChangeHierarchy, nullptr, 0x3fffffff);
+  if (UndoServices* undo = Undo::Get()) undo->Undo_MarkUnavailable();
 }

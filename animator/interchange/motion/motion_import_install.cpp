@@ -16,10 +16,16 @@ class MotionImportPasses : public MotionImportServices {
   }
   bool MotionImport_Scan(MotionImportState& state) override { return ::MotionImport_Scan(&state); }
   bool MotionImport_MatchElements(MotionImportState& state) override { return ::MotionImport_MatchElements(state); }
+  bool MotionImport_CanCreateElements(const MotionImportState& state) override {
+    return ::MotionImport_CanCreateElements(state);
+  }
   bool MotionImport_CreateElements(MotionImportState& state, double scale, Element*& root) override {
     return ::MotionImport_CreateElements(state, scale, root);
   }
   bool MotionImport_Read(MotionImportState& state, Element* root) override { return ::MotionImport_Read(&state, root); }
+  void MotionImport_DeleteElements(MotionImportState& state, Element* root) override {
+    ::MotionImport_DeleteElements(state, root);
+  }
   void MotionImport_Release(MotionImportState& state) override { ::MotionImport_Release(state); }
 };
 

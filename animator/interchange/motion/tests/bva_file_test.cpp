@@ -69,6 +69,37 @@ TEST_F(BvaFileTest, DamagedFilesEndWithTheirAlert) {
   }
 }
 
+// A BVA segment moves the whole transform into its keys, so a matched
+// element's rest frame is cleared; one undo gives it back.
+TEST_F(BvaFileTest, UndoGivesAMatchedElementItsRestFrameBack) {
+  MotionImportState first;
+  ASSERT_TRUE(ImportOntoNewScene(first, Fixture("two.bva")));
+  MotionImport_Release(first);
+  Element* pelvis = Named("Pelvis");
+  HierarchyLink link;
+  Element_GetBaseFrame(pelvis, &link);
+  link.poff[0] = 4;
+  link.poff[2] = -2;
+  Element_SetBaseFrame(pelvis, link);
+
+  UndoRing undo(scratch_);
+  Undo_BeginStep();
+  MotionImportState state;
+  Start(state, Fixture("two.bva"));
+  ASSERT_TRUE(MotionImport_Scan(&state));
+  ASSERT_TRUE(MotionImport_MatchElements(state));
+  ASSERT_TRUE(MotionImport_Read(&state, nullptr));
+  Undo_EndStep();
+  MotionImport_Release(state);
+  Element_GetBaseFrame(pelvis, &link);
+  EXPECT_EQ(link.poff[0], 0);
+
+  Undo_PerformStep();
+  Element_GetBaseFrame(pelvis, &link);
+  EXPECT_EQ(link.poff[0], 4);
+  EXPECT_EQ(link.poff[2], -2);
+}
+
 TEST_F(BvaFileTest, ThreeFramesWriteThreeLinesOfNineAndACameraRollsByItsRollChannel) {
   Element* camera = Element_CreateNamed(kKindCamera, FWStr<31>("Main Cam"));
   Element_AddToScene(camera);

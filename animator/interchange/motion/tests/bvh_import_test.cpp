@@ -22,7 +22,19 @@ namespace {
 
 const std::string kHeader = "HIERARCHY\nROOT Hips\n{\n OFFSET 0 0 0\n";
 
-class BvhImportTest : public MotionSceneTest {};
+class BvhImportTest : public MotionSceneTest {
+ protected:
+  // The walk's skeleton, made by an earlier import, its hips turned to
+  // another order than the file's.
+  Element* HipsTurningXyz() {
+    MotionImportState first;
+    if (!ImportOntoNewScene(first, Fixture("walk.bvh"))) return nullptr;
+    MotionImport_Release(first);
+    Element* hips = Named("Hips");
+    if (hips) Element_SetRotationMode(hips, Atlas::kRotateXYZ);
+    return hips;
+  }
+};
 
 TEST_F(BvhImportTest, DetectionNeedsHierarchyThenRoot) {
   struct Case {
@@ -265,6 +277,82 @@ TEST_F(BvhImportTest, AFailedCreationTakesBackWhatItMadeAndSaysSo) {
   for (const MotionImportObject& o : state.objects) EXPECT_EQ(o.element, nullptr);
   Effectors_Install();
   MotionImport_Release(state);
+}
+
+// The file's rotation order given to a matched joint, and the keys, come
+// back with one undo.
+TEST_F(BvhImportTest, UndoTakesBackTheRotationOrderAndTheKeysTheImportGave) {
+  Element* hips = HipsTurningXyz();
+  ASSERT_NE(hips, nullptr);
+  Curve_FrameTablePut(Channel_GetCurve(Channel_FindById(Element_GetChannels(hips), 1010), 2), 1, 99.0);
+
+  UndoRing undo(scratch_);
+  Undo_BeginStep();
+  MotionImportState state;
+  Start(state, Fixture("walk.bvh"));
+  ASSERT_TRUE(MotionImport_Scan(&state));
+  ASSERT_TRUE(MotionImport_MatchElements(state));
+  EXPECT_TRUE(state.options & kMotionOrdersDiffer);
+  state.options |= kMotionApplyOrders | kMotionTakeFileOrders;
+  ASSERT_TRUE(MotionImport_Read(&state, nullptr));
+  Undo_EndStep();
+  MotionImport_Release(state);
+  EXPECT_EQ(Element_GetRotationMode(hips), Atlas::kRotateYXZ);
+  EXPECT_EQ(Sample(hips, 1010, 2, 1), 1.5);
+
+  Undo_PerformStep();
+  EXPECT_EQ(Element_GetRotationMode(hips), Atlas::kRotateXYZ);
+  EXPECT_EQ(Sample(hips, 1010, 2, 1), 99.0);
+}
+
+// A track that only moves has no rotation order: the element it matches keeps
+// its own, and the options offer none, even when asked to take the file's.
+TEST_F(BvhImportTest, ATrackWithoutRotationsLeavesItsElementsRotationOrder) {
+  Element* hips = HipsTurningXyz();
+  ASSERT_NE(hips, nullptr);
+  const auto slide = Scratch("slide.bvh",
+                             "HIERARCHY\nROOT Hips\n{\n\tOFFSET 0 0 0\n\tCHANNELS 3 Xposition Yposition Zposition\n}\n"
+                             "MOTION\nFrames: 2\nFrame Time: 0.04\n1 2 3\n4 5 6\n");
+  MotionImportState state;
+  Start(state, slide.string());
+  ASSERT_TRUE(MotionImport_Scan(&state));
+  ASSERT_TRUE(MotionImport_MatchElements(state));
+  EXPECT_FALSE(state.options & kMotionOrdersDiffer);
+  state.options |= kMotionApplyOrders | kMotionTakeFileOrders;
+  ASSERT_TRUE(MotionImport_Read(&state, nullptr));
+  MotionImport_Release(state);
+  EXPECT_EQ(Element_GetRotationMode(hips), Atlas::kRotateXYZ);
+  EXPECT_EQ(Sample(hips, 1010, 2, 2), 4.0);
+}
+
+// Without the effector kind (or, for a camera's track, the camera kind) no
+// element can be made: the import says so, names a track, and makes none.
+TEST_F(BvhImportTest, WithoutTheKindsOfItsElementsTheImportSaysSoAndMakesNothing) {
+  struct Case {
+    const char* fixture;
+    std::int32_t missingKind;
+    const char* track;
+  } cases[] = {{"walk.bvh", kKindEffector, "\"Hips\""}, {"track.txt", kKindCamera, "\"Track Cam\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    feedback_.alerts.clear();
+    ElementKindRoutines* routines = Element_KindRoutines(c.missingKind);
+    Element_SetKindRoutines(c.missingKind, nullptr);
+    MotionImportState state;
+    Start(state, Fixture(c.fixture));
+    ASSERT_TRUE(MotionImport_Scan(&state));
+    EXPECT_FALSE(MotionImport_MatchElements(state));
+    EXPECT_FALSE(MotionImport_CanCreateElements(state));
+    Element* root = nullptr;
+    EXPECT_FALSE(MotionImport_CreateElements(state, 1.0, root));
+    EXPECT_EQ(root, nullptr);
+    EXPECT_TRUE(SceneElements().empty());
+    ASSERT_EQ(feedback_.alerts.size(), 2u);
+    EXPECT_NE(feedback_.alerts[0].find("cannot make the elements"), std::string::npos) << feedback_.alerts[0];
+    EXPECT_NE(feedback_.alerts[0].find(c.track), std::string::npos) << feedback_.alerts[0];
+    MotionImport_Release(state);
+    Element_SetKindRoutines(c.missingKind, routines);
+  }
 }
 
 TEST_F(BvhImportTest, AnExpressionChangesOnlyItsOwnSlot) {

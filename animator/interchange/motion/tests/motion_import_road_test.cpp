@@ -25,9 +25,10 @@ class ChosenFile : public ImportQuestionServices {
 
 class YesToAll : public MotionImportQuestionServices {
  public:
-  bool AskUnmatchedMotion(const MotionImportState&) override { return true; }
-  bool AskForMotionObject(MotionImportState&) override { return true; }
-  bool AskForMotionImportOptions(MotionImportState&, bool) override { return true; }
+  bool AskUnmatchedMotion(const MotionImportState&) override { return ++asked, true; }
+  bool AskForMotionObject(MotionImportState&) override { return ++asked, true; }
+  bool AskForMotionImportOptions(MotionImportState&, bool) override { return ++asked, true; }
+  int asked = 0;
 };
 
 class YesFeedback : public RecordingFeedback {
@@ -80,6 +81,21 @@ TEST_F(MotionImportRoadTest, ABvhFileBecomesAnAnimatedJointHierarchy) {
   ASSERT_EQ(answers_.alerts.size(), 1u);
   EXPECT_NE(answers_.alerts[0].find("notes.txt"), std::string::npos) << answers_.alerts[0];
   EXPECT_EQ(SceneElements().size(), before);
+}
+
+// The program without the effector kind: a skeleton no element matches is
+// refused before any question about making it, and nothing is made.
+TEST_F(MotionImportRoadTest, ASkeletonThatCannotBeMadeIsRefusedBeforeAnyQuestion) {
+  Effectors_Uninstall();
+  const ProjectTime before = gProjectTime;
+  file_.path = Fixture("walk.bvh");
+  ImportMotionCommand();
+  EXPECT_EQ(yes_.asked, 0);
+  ASSERT_EQ(answers_.alerts.size(), 1u);
+  EXPECT_NE(answers_.alerts[0].find("\"Hips\""), std::string::npos) << answers_.alerts[0];
+  EXPECT_TRUE(SceneElements().empty());
+  EXPECT_EQ(gProjectTime.rangeLast, before.rangeLast);
+  Effectors_Install();
 }
 
 }  // namespace

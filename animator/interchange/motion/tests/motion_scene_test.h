@@ -20,11 +20,16 @@
 #include "animator/interchange/motion/motion_camera_lens.h"
 #include "framework/headless/headless_window_system.h"
 #include "animator/files/tests/recording_feedback.h"
+#include "animator/files/undo_transfers.h"
 #include "animator/interchange/motion/motion_import.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind_routines.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_transfer_services.h"
+#include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"
 
@@ -109,6 +114,28 @@ class MotionSceneTest : public scene_test::SceneTest {
   RecordingFeedback feedback_;
   std::filesystem::path scratch_;
   static inline int resources_ = 0;
+};
+
+// The program's undo store and ring, its slot files in the test's own
+// folder, for the test's lifetime.
+class UndoRing {
+ public:
+  explicit UndoRing(const std::filesystem::path& folder) {
+    Atlas::FS_CreateFolderRegistry();
+    Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder.c_str()));
+    Files_InstallUndoTransfers();
+    Undo_InstallStore();
+    Undo_CreateRing(8);
+  }
+  ~UndoRing() {
+    Undo_DestroyRing();
+    Undo::Install(nullptr);
+    UndoTransfers::Install(nullptr);
+    Undo_SetStepReplayer(nullptr);
+    Atlas::FS_ClearFolderRegistry();
+  }
+  UndoRing(const UndoRing&) = delete;
+  UndoRing& operator=(const UndoRing&) = delete;
 };
 
 // With the program's cameras and their lens, at 25 frames a second.
