@@ -11,6 +11,7 @@
 LightWaveImportState::~LightWaveImportState() {
   for (auto& [object, bones] : objectBones)
     for (Element* bone : bones) Element_Delete(bone);
+  if (ambientLight && !ambientInScene) Element_Delete(ambientLight);
 }
 
 std::vector<Element*>& LightWaveImportState::BonesOf(Element* object) {
@@ -32,6 +33,8 @@ std::uint32_t LightWaveSceneReader::BytesLeft() const {
 bool LightWaveSceneReader::Read() {
   reader_.ExpectToken("LWSC");
   state_.version = reader_.ReadInteger();
+  // Versions start at 1; later ones than this reader knows read as the newest.
+  if (state_.version < 1) throw LightWaveImportException(kLWNotAScene, ErrorLine());
   keyword_ = Word();
   if (keyword_.empty()) return true;
   try {

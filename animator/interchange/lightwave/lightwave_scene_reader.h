@@ -58,11 +58,15 @@ struct LightWaveImportState {
   // Each object's bones, outside the scene until they are built.
   std::vector<std::pair<Element*, std::vector<Element*>>> objectBones;
   std::map<Element*, LW_EffectorImportAux> effectorAux;
+  // The camera's background and foreground image names, as written.
+  std::vector<std::string> cameraImages;
   // The scene's camera, made by the first camera keyword.
   Element* camera = nullptr;
-  // The ambient light's colour, for the ambient light the import adds.
-  std::uint8_t ambientColor[3] = {0, 0, 0};
-  bool ambientColorSet = false;
+  // The ambient light the import adds, made by the first ambient keyword
+  // (which write its colour and intensity) and put before the scene's
+  // first light at the end; freed with the state until then.
+  Element* ambientLight = nullptr;
+  bool ambientInScene = false;
 
   LightWaveImportState() = default;
   LightWaveImportState(const LightWaveImportState&) = delete;
