@@ -398,10 +398,12 @@ void LightWaveReadEffectsSection(LightWaveSceneReader& r) {
       if (world) world->fogColourSource = std::int16_t(v == 0 ? 1 : v == 1 ? 2 : 3);
       return true;
     }
-    for (const char* line : {"BGImage", "FGImage", "FGAlphaImage"})
+    for (auto [line, name] : {std::pair{"BGImage", &s.cameraImages.background},
+                              std::pair{"FGImage", &s.cameraImages.foreground},
+                              std::pair{"FGAlphaImage", &s.cameraImages.foregroundAlpha}})
       if (k == line) {
-        const std::string name = r.Line();
-        if (camera && !name.empty()) s.cameraImages.push_back(name);
+        *name = r.Line();
+        if (camera) s.cameraImages.camera = camera;
         return true;
       }
     if (k == "SolidBackdrop") {
@@ -468,14 +470,5 @@ void LightWaveCheckProjectionImages(LightWaveImportState& state, const Atlas::FS
     const SceneFileEntry& entry = state.images.At(item.file);
     Atlas::FS_Locator found;
     if (!LocateReferencedEntry(entry, sceneFolder, contentFolder, found)) state.missingProjectionImages.FindOrAdd(entry.name);
-  }
-}
-
-void LightWaveCheckCameraImages(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder,
-                                const Atlas::FS_Locator& contentFolder) {
-  for (const std::string& name : state.cameraImages) {
-    Atlas::FS_Locator found;
-    if (!LocateReferencedFile(SceneFile_LocatorText(name), sceneFolder, contentFolder, found))
-      state.missingImages.FindOrAdd(name);
   }
 }

@@ -28,7 +28,3 @@ void LightWaveAddAmbientLight(LightWaveImportState& state);
 // Projection images that cannot be found are listed as missing.
 void LightWaveCheckProjectionImages(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder,
                                     const Atlas::FS_Locator& contentFolder);
-// The camera's background and foreground images that cannot be found are
-// listed as missing.
-void LightWaveCheckCameraImages(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder,
-                                const Atlas::FS_Locator& contentFolder);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "animator/files/object_file_import.h"
+#include "animator/interchange/lightwave/lightwave_camera_images.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/interchange/lightwave/lightwave_lights.h"
 #include "animator/interchange/lightwave/lightwave_model_steps.h"
@@ -121,7 +122,7 @@ bool RunSteps(LightWaveImportState& state, const FS_Locator& sceneFolder, const 
   if (!LightWaveConvertObjects(state, sceneFolder, FS_Locator(), objectsFolder)) return false;
   if (!LightWaveLoadObjects(state, sceneFolder)) return false;
   LightWaveCheckProjectionImages(state, sceneFolder, FS_Locator());
-  LightWaveCheckCameraImages(state, sceneFolder, FS_Locator());
+  LightWavePlaceCameraImages(state, sceneFolder, FS_Locator());
   LightWaveLinkItems(state);
   LightWaveApplyImportAux(state);
   LightWaveFinishElements(state);

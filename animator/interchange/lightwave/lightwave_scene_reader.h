@@ -58,8 +58,11 @@ struct LightWaveImportState {
   // Each object's bones, outside the scene until they are built.
   std::vector<std::pair<Element*, std::vector<Element*>>> objectBones;
   std::map<Element*, LW_EffectorImportAux> effectorAux;
-  // The camera's background and foreground image names, as written.
-  std::vector<std::string> cameraImages;
+  // The effects section's images for the scene's first camera, as written.
+  struct CameraImages {
+    Element* camera = nullptr;
+    std::string background, foreground, foregroundAlpha;
+  } cameraImages;
   // The scene's camera, made by the first camera keyword.
   Element* camera = nullptr;
   // The ambient light the import adds, made by the first ambient keyword

@@ -16,6 +16,7 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/light_record.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/files/project_operations.h"
 #include "animator/handoff/render_driver.h"
 #include "animator/plugin_host/plugin_galleries.h"
@@ -474,18 +475,47 @@ TEST_F(LightWaveSceneImport, AnObjectNamingAPipeIsNotReadButAskedForAndReported)
   EXPECT_FALSE(SceneImports::Get()->ImportLightWaveScene(pipe, Atlas::FS_Locator((folder_ / "ship.prj").c_str())));
 }
 
-TEST_F(LightWaveSceneImport, ACameraImageThatCannotBeFoundIsReported) {
+// The camera's images: the layers it gets (kind and file leaf) and the report.
+TEST_F(LightWaveSceneImport, TheCamerasImagesBecomeItsLayersAndThoseNotFoundAreReported) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
   Write("lw/sky.png", Bytes{1, 2, 3});
-  ASSERT_TRUE(Import("LWSC\n3\n\nAddCamera\nCameraName Deck\n\nBGImage sky.png\nFGImage C:\\Plates\\front.png\n"
-                     "SolidBackdrop 0\n"))
-      << LastAlert();
-  std::ifstream report(folder_ / "Missing Files.txt", std::ios::binary);
-  std::stringstream text;
-  text << report.rdbuf();
-  EXPECT_NE(text.str().find("#\tC:\\Plates\\front.png\r\n"), std::string::npos) << text.str();
-  EXPECT_EQ(text.str().find("sky.png"), std::string::npos) << text.str();
-  EXPECT_EQ(static_cast<CameraElement*>(Named("Deck"))->renderOptionBits & 7u, 6u);
+  Write("lw/front.png", Bytes{1, 2, 3});
+  Write("lw/mask.png", Bytes{1, 2, 3});
+  struct Case {
+    const char* lines;
+    const char* layers;    // kind:leaf, in list order
+    const char* missing;   // in the report, apart by spaces
+  } cases[] = {
+      {"BGImage sky.png\nFGImage C:\\Plates\\front.png\n", "2:front.png 1:sky.png", ""},
+      {"BGImage gone.png\nFGImage front.png\nFGAlphaImage mask.png\n", "2:front.png", "gone.png"},
+      // Without its alpha image the foreground is not placed; both are reported.
+      {"FGImage front.png\nFGAlphaImage nomask.png\n", "", "front.png nomask.png"},
+      {"FGImage nofront.png\n", "", "nofront.png"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(folder_ / "Missing Files.txt");
+    ASSERT_TRUE(Import(std::string("LWSC\n3\n\nAddCamera\nCameraName Deck\n\n") + c.lines + "SolidBackdrop 0\n"))
+        << LastAlert();
+    CameraElement* camera = nullptr;
+    for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e))
+      if (std::string(Element_NameString(e).CString()) == "Deck") camera = static_cast<CameraElement*>(e);
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->renderOptionBits & 7u, 6u);
+    std::string layers;
+    for (RotoscopeLayer* l = camera->rotoscopeLayers; l; l = l->Next())
+      layers += (layers.empty() ? "" : " ") + std::to_string(l->layerKind) + ":" +
+                l->source.Locator().Leaf().CString();
+    EXPECT_EQ(layers, c.layers) << c.lines;
+    std::ifstream report(folder_ / "Missing Files.txt", std::ios::binary);
+    std::stringstream text;
+    text << report.rdbuf();
+    std::string listed;
+    for (std::size_t at = text.str().find("#\t"); at != std::string::npos; at = text.str().find("#\t", at + 1)) {
+      const std::size_t end = text.str().find("\r\n", at);
+      listed += (listed.empty() ? "" : " ") + text.str().substr(at + 2, end - at - 2);
+    }
+    EXPECT_EQ(listed, c.missing) << c.lines << text.str();
+  }
 }
 
 TEST_F(LightWaveSceneImport, AProjectFolderThatCannotBeWrittenFailsWithAMessageAndLosesNothing) {
