@@ -217,7 +217,11 @@ void LightWaveLinkItems(LightWaveImportState& state) {
 
 void LightWaveApplyImportAux(LightWaveImportState& state) {
   for (const auto& [node, aux] : state.effectorAux) {
-    if (!aux.model || aux.polygonEdges == 0) continue;
+    if (!aux.model) continue;
+    if (aux.dissolve)
+      for (Element* group : GroupsOfModel(aux.model))
+        if (Channel* c = Channel_FindById(Element_GetChannels(group), 2180)) Channel_CopyCurve(aux.dissolve, c);
+    if (aux.polygonEdges == 0) continue;
     // The object's edges drawn: the outline's width and colour on each of
     // its groups.
     const double width = aux.lineSize == 2 ? 2.0 : aux.lineSize == 3 ? 3.0 : 1.0;

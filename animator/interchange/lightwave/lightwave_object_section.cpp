@@ -264,7 +264,18 @@ void LightWaveReadObjectSection(LightWaveSceneReader& r) {
       }
       return true;
     }
-    for (const char* value : {"Metamorph", "ObjDissolve", "MaxDissolveDistance", "PolygonSize"})
+    if (k == "ObjDissolve") {
+      LW_EffectorImportAux* a = aux();
+      if (a && !a->dissolve) {
+        ChannelDeclaration d;
+        d.valueKind = ChannelScalar;
+        d.id = 2180;
+        d.valueType = ValueTypeDouble;
+        a->dissolve = Channel_Create(d);
+      }
+      return LightWaveReadChannelValue(r, a ? a->dissolve : nullptr), true;
+    }
+    for (const char* value : {"Metamorph", "MaxDissolveDistance", "PolygonSize"})
       if (k == value) return LightWaveSkipValue(r), true;
     if (k == "MorphTarget") return r.Integer(), true;
     if (k == "Particle/LineSize") {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animator/channels/channel.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/scene/element_lifecycle.h"
@@ -12,6 +13,7 @@ LightWaveImportState::~LightWaveImportState() {
   for (auto& [object, bones] : objectBones)
     for (Element* bone : bones) Element_Delete(bone);
   if (ambientLight && !ambientInScene) Element_Delete(ambientLight);
+  for (auto& [effector, aux] : effectorAux) Channel_Free(aux.dissolve);
 }
 
 std::vector<Element*>& LightWaveImportState::BonesOf(Element* object) {

@@ -29,6 +29,9 @@ struct LW_EffectorImportAux {
   std::int32_t shadowOptions = 0;
   Element* model = nullptr;
   std::int32_t morphTarget = 0;
+  // "ObjDissolve" until the model's groups take it; owned, freed with the
+  // import's state.
+  Channel* dissolve = nullptr;
 };
 
 // One item of the file (object, null object, light, camera) in file order;

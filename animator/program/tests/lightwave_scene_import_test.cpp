@@ -413,6 +413,23 @@ TEST_F(LightWaveSceneImport, AnObjectsPolygonEdgesGiveItsGroupsTheOutlineWidthAn
   EXPECT_NE(Channel_GetMainCurve(finWidth)->constant, 3.0);
 }
 
+TEST_F(LightWaveSceneImport, AnObjectsDissolveReachesItsGroupsAsAValueOrAnEnvelope) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\nObjDissolve 0.25\n\nLoadObject fin.lwo\n"
+                     "ObjDissolve (envelope)\n{ Envelope\n  2\n  Key 0 0 0 0 0 0 0 0 0\n  Key 1 1 0 0 0 0 0 0 0\n"
+                     "  Behaviors 1 1\n}\n"))
+      << LastAlert();
+  Channel* hull = Channel_FindById(Element_GetChannels(GroupOf(Named("hull_lwo.fac"))), 2180);
+  Channel* fin = Channel_FindById(Element_GetChannels(GroupOf(Named("fin_lwo.fac"))), 2180);
+  ASSERT_TRUE(hull && fin);
+  double v = 0;
+  Channel_SetTiming(hull, 2, 1, 0.5);
+  ASSERT_TRUE(Channel_GetScalar(hull, &v));
+  EXPECT_DOUBLE_EQ(v, 0.25);
+  ASSERT_EQ(Channel_MainKeyCount(fin), 2);
+  EXPECT_DOUBLE_EQ(Channel_KeyTime(fin, 2), 1.0);
+}
+
 TEST_F(LightWaveSceneImport, LensFlareOneAttachesTheFlarePlugInAndZeroNone) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
   // The kit's flare under the name LightWave's scenes ask for.
