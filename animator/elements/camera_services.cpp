@@ -17,6 +17,7 @@
 #include "animator/elements/light_fields.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/lighting_stage_element.h"
+#include "animator/elements/rotoscope_layers.h"
 #include "animator/elements/records/lighting_stage_record.h"
 #include "animator/handoff/camera_render_services.h"
 #include "animator/scene/camera_light_services.h"
@@ -185,6 +186,9 @@ class ElementsSlot final : public ElementsServices {
   void LightingStage_UpdateDerived(Element* stage) override { LightingStageUpdateEngineLight(stage); }
   bool Light_IsAimed(const Element* light) override { return LightUsesTarget(light); }
   void Camera_ConvertOldRotoscopeLayers(Element* camera) override { ::CameraConvertOldRotoscopeLayers(camera); }
+  bool Camera_AddImage(Element* camera, int32_t kind, const Atlas::FS_Locator& file) override {
+    return CameraAddRotoscopeLayer(camera, kind, VideoImage::Vid_FileLocator(file)) != nullptr;
+  }
   bool Camera_RestoreField(Element* camera, int32_t field, const std::vector<std::uint8_t>& bytes) override {
     return CameraRestoreField(camera, field, bytes);
   }

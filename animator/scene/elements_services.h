@@ -11,6 +11,7 @@ struct Element;
 struct ViewRecord;
 namespace Atlas {
 struct ColorARGB;
+class FS_Locator;
 }
 
 // What the scene asks of cameras, lights, lighting stages and effectors
@@ -65,6 +66,11 @@ class ElementsServices {
   // A camera read from a file without the current layer layout gets its
   // background folder declared again after its layers are converted.
   virtual void Camera_ConvertOldRotoscopeLayers(Element* camera) = 0;
+  // An image file as the camera's background (kind 1) or foreground (kind 2)
+  // layer; false when none was added.
+  virtual bool Camera_AddImage(Element* /*camera*/, int32_t /*kind*/, const Atlas::FS_Locator& /*file*/) {
+    return false;
+  }
   // Undo of a camera field recorded by its field code (22-33) with its old
   // bytes; false for a code or width that is not the camera's.
   virtual bool Camera_RestoreField(Element* camera, int32_t field, const std::vector<std::uint8_t>& bytes) = 0;

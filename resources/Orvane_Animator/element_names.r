@@ -18,7 +18,7 @@ resource 'STR#' 30009 {
     "Joint "        # 13 a placed joint of the bone-chain tool, followed by its count
     ""              # 14
     ""              # 15
-    ""              # 16
+    "Glow"          # 16 the glow layer a scene import adds
     ""              # 17
     ""              # 18
     "Constraint ^0" # 19 the spare constraint record kept from start-up to exit

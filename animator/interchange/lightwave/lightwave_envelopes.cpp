@@ -153,7 +153,10 @@ std::vector<LightWaveKey> ReadMotionChannel(LightWaveSceneReader& r, Channel* ch
 std::int32_t ReadOldBehaviors(LightWaveSceneReader& r, std::int32_t count, std::vector<std::int32_t>& pre,
                               std::vector<std::int32_t>& post) {
   std::int32_t offset = 0;
-  post.assign(r.Version() == 1 ? 1 : std::size_t(std::max(count, 0)), 1);
+  // The count comes from the file: only the nine channels of a motion keep
+  // their entries, the others are read and dropped.
+  constexpr std::int32_t kKept = 9;
+  post.assign(r.Version() == 1 ? 1 : std::size_t(std::clamp(count, 0, kKept)), 1);
   while (!r.Tokens().AtEnd()) {
     Poll();
     const std::string word = r.Word();
@@ -164,13 +167,18 @@ std::int32_t ReadOldBehaviors(LightWaveSceneReader& r, std::int32_t count, std::
     }
     if (word == "EndBehavior") {
       if (r.Filter().AtLineEnd()) break;
-      for (std::size_t i = 0; i < post.size(); ++i) post[i] = r.Integer();
+      const std::int32_t n = r.Version() == 1 ? 1 : count;
+      for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t p = r.Integer();
+        if (std::size_t(i) < post.size()) post[std::size_t(i)] = p;
+      }
       break;
     }
     if (word == "Pre/PostBehavior") {
       if (r.Filter().AtLineEnd()) break;
       for (std::int32_t i = 0; i < count; ++i) {
-        pre.push_back(r.Integer());
+        const std::int32_t before = r.Integer();
+        if (i < kKept) pre.push_back(before);
         const std::int32_t p = r.Integer();
         if (std::size_t(i) < post.size()) post[std::size_t(i)] = p;
       }
@@ -266,10 +274,11 @@ double ValueAt(const std::vector<LightWaveKey>& keys, double t) {
 
 // Heading, pitch and bank keys (keys[3..5], in `scale` units of degrees)
 // become aim-point keys 10 units ahead along the rotated Z axis from the
-// position at their time; the bank becomes the roll.
+// position; the bank becomes the roll.  The aim is keyed at the position's
+// key times too, or a moving item would keep looking where it started.
 void AnglesToAim(std::vector<LightWaveKey> keys[9], double scale, Channel* roll) {
   std::vector<double> times;
-  for (int c = 3; c < 6; ++c)
+  for (int c = 0; c < 6; ++c)
     for (const LightWaveKey& k : keys[c]) times.push_back(k.time);
   std::sort(times.begin(), times.end());
   times.erase(std::unique(times.begin(), times.end()), times.end());

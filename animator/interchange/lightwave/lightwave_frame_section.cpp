@@ -8,6 +8,7 @@
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
 #include "animator/scene/project_time_ops.h"
+#include "base/field_chart.h"
 
 void LightWaveApplyFrameRange(LightWaveFrameRange range, ProjectTime& time) {
   if (range.last < range.first) std::swap(range.first, range.last);
@@ -54,9 +55,23 @@ void LightWaveReadFrameSection(LightWaveSceneReader& r) {
 }
 
 void LightWaveReadViewSection(LightWaveSceneReader& r) {
+  // The chart goes off unless the scene shows one of its parts.
+  std::int64_t shown = 0;
   r.RunSection(kLWViewSection, [&](const std::string& k) {
+    if (k == "ShowSafeAreas" || k == "ShowFieldChart") {
+      const std::int32_t v = r.Integer();
+      shown += v;
+      const std::uint32_t on = v != 0;
+      if (k == "ShowFieldChart") {
+        FieldChart_SetOption(kFieldChartGrid, on);
+      } else {
+        FieldChart_SetOption(kFieldChartInnerSafe, on);
+        FieldChart_SetOption(kFieldChartOuterSafe, on);
+      }
+      return true;
+    }
     for (const char* integer : {"ViewMode", "LayoutGrid", "ShowBGImage", "ShowMotionPath", "ShowFogRadius",
-                                "ShowRedraw", "ShowSafeAreas", "ShowFieldChart"})
+                                "ShowRedraw"})
       if (k == integer) return r.Integer(), true;
     if (k == "ViewAimPoint" || k == "ViewDirection") {
       double v[3];
@@ -66,4 +81,5 @@ void LightWaveReadViewSection(LightWaveSceneReader& r) {
     if (k == "ViewZoomFactor" || k == "GridSize") return r.Number(), true;
     return false;
   });
+  FieldChart_SetOption(kFieldChartOff, shown <= 0);
 }

@@ -6,17 +6,23 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/interchange/lightwave/lightwave_envelopes.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
+#include "animator/interchange/lightwave/lightwave_lens_flare.h"
 #include "animator/interchange/lightwave/lightwave_lights.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/labels.h"
+#include "animator/scene/project_time_ops.h"
 #include "animator/scene/world_record.h"
+#include "animator/shell/glow_layers.h"
 #include "base/string_lists.h"
 
 namespace {
@@ -27,6 +33,12 @@ double Twice(double v) { return 2 * v; }
 // A LightWave falloff is the share of intensity lost per unit: the range
 // it gives is where half is left.
 double RangeOfFalloff(double v) { return v == 0 ? 0 : 0.5 / v; }
+
+CameraElement* CameraOf(Element* e) {
+  return e && Atlas::ObjectNodeKind(e) == kKindCamera ? static_cast<CameraElement*>(e) : nullptr;
+}
+
+void SetBit(std::uint32_t& word, int bit, bool on) { word = on ? word | 1u << bit : word & ~(1u << bit); }
 
 std::uint8_t LowByte(std::int32_t v) { return std::uint8_t(v & 0xff); }
 
@@ -51,19 +63,44 @@ void SetFlag(Element* light, int flag, bool on) {
 
 }  // namespace
 
+Element* LightWaveAmbientLight(LightWaveImportState& s) {
+  if (!s.ambientLight) {
+    FWDynamicString name;
+    GetIndStringToFWString(name, kSceneNameList, 6);
+    s.ambientLight = Element_CreateNamed(kKindLight, name);
+    if (s.ambientLight) LightSetType(s.ambientLight, kLightAmbient);
+  }
+  return s.ambientLight;
+}
+
 bool LightWaveReadAmbient(LightWaveSceneReader& r, const std::string& k) {
   LightWaveImportState& s = r.State();
   if (k == "AmbientColor") {
-    ReadColor(r, r.Number(), 0, s.ambientColor);
-    s.ambientColorSet = true;
+    std::uint8_t rgb[3];
+    ReadColor(r, r.Number(), 0, rgb);
+    StoreColor(ChannelOf(LightWaveAmbientLight(s), 2050), rgb);
     return true;
   }
   if (k == "AmbIntensity" || k == "AmbientIntensity") {
-    // Kept as a plain value: an envelope's keys are read and the last value taken.
-    LightWaveSkipValue(r);
+    Channel* intensity = ChannelOf(LightWaveAmbientLight(s), 2040);
+    if (intensity) {
+      // A scene that names no value keeps LightWave's own default.
+      const double fallback = 0.25;
+      Channel_DeleteKeys(intensity, KeyAll, 0);
+      Channel_StoreValue(intensity, 0, ValueTypeDouble, &fallback);
+    }
+    LightWaveReadChannelValue(r, intensity);
     return true;
   }
   return false;
+}
+
+void LightWaveSetLabel(Element* element, std::int32_t colour) {
+  if (!element) return;
+  static constexpr std::int32_t kLabels[] = {0, 7, 4, 6, 2, 8, 3};
+  const std::int32_t label = colour >= 1 && colour <= 6 ? kLabels[colour] : 0;
+  // The numbers are the old label table's.
+  Element_SetLabel(element, Label_MapStored(0, label));
 }
 
 void LightWaveReadLightSection(LightWaveSceneReader& r) {
@@ -137,11 +174,23 @@ void LightWaveReadLightSection(LightWaveSceneReader& r) {
     }
     if (k == "NoDiffuse") return SetFlag(light, kLightDiffuseOn, r.Integer() != 1), true;
     if (k == "NoSpecular") return SetFlag(light, kLightSpecularOn, r.Integer() != 1), true;
-    if (k == "ShowLight") return r.Integer(), r.Integer(), true;
-    for (const char* integer : {"LockedChannels", "ShadowType", "UseConeAngle", "EnableLensFlare", "EnableShadowMaps",
-                                "LensFlare", "LensFlareFade", "LensFlareOptions", "FlareStarFilter"})
+    if (k == "ShowLight") return r.Integer(), LightWaveSetLabel(light, r.Integer()), true;
+    if (k == "EnableLensFlare" || k == "EnableShadowMaps") {
+      const bool on = r.Integer() != 0;
+      const int bit = k == "EnableLensFlare" ? 24 : kOutputDepthShadows;
+      ImageOutputSpec spec;
+      GetDefaultImageOutputSpec(&spec);
+      SetBit(spec.outputFlags, bit, on);
+      SetDefaultImageOutputSpec(spec);
+      return true;
+    }
+    if (k == "FlareNominalDistance") return LightWaveReadElementValue(r, light, 2250), true;
+    // Zero is the file's switch off.
+    if (k == "LensFlare") return r.Integer() != 0 ? LightWaveAttachFlare(light) : void(), true;
+    if (k == "LensFlareFade") return LightWaveSetFlareFade(light, r.Integer()), true;
+    for (const char* integer : {"LockedChannels", "ShadowType", "UseConeAngle", "LensFlareOptions", "FlareStarFilter"})
       if (k == integer) return r.Integer(), true;
-    for (const char* value : {"GlobalFlareIntensity", "ShadowMapAngle", "ShadowFuzziness", "FlareNominalDistance",
+    for (const char* value : {"GlobalFlareIntensity", "ShadowMapAngle", "ShadowFuzziness",
                               "FlareIntensity", "FlareDissolve", "FlareRingSize", "FlareDistortFactor",
                               "FlareRandStreakInt", "FlareRandStreakDens", "FlareRandStreakSharp"})
       if (k == value) return LightWaveSkipValue(r), true;
@@ -155,6 +204,8 @@ void LightWaveReadLightSection(LightWaveSceneReader& r) {
 }
 
 double Half(double v) { return v / 2; }
+// A blur length is a share of the frame; the camera keeps the shutter angle.
+double FullTurns(double v) { return v * 360; }
 
 // The output size LightWave's resolution presets name.
 void ResolutionOf(std::int32_t preset, ImageOutputSpec& out) {
@@ -199,7 +250,7 @@ void LightWaveReadCameraSection(LightWaveSceneReader& r) {
       Element_SetName(camera(), FWDynamicString(name.c_str()));
       return true;
     }
-    if (k == "ShowCamera") return camera(), r.Integer(), r.Integer(), true;
+    if (k == "ShowCamera") return r.Integer(), LightWaveSetLabel(camera(), r.Integer()), true;
     if (k == "CameraMotion") return LightWaveReadItemMotion(r, camera()), true;
     if (k == "ParentObject" || k == "TargetObject") {
       const std::int32_t n = r.Integer();
@@ -209,7 +260,6 @@ void LightWaveReadCameraSection(LightWaveSceneReader& r) {
     if (k == "ZoomFactor") return LightWaveReadElementValueConverted(r, s.camera, 2000, Half), true;
     if (k == "FocalDistance") return LightWaveReadElementValue(r, s.camera, 2040), true;
     if (k == "LensFStop") return LightWaveReadElementValue(r, s.camera, 2030), true;
-    if (k == "BlurLength") return LightWaveSkipValue(r), true;
     if (k == "Resolution") {
       const std::int32_t preset = r.Integer();
       output([&](ImageOutputSpec& spec) { ResolutionOf(preset, spec); });
@@ -239,7 +289,65 @@ void LightWaveReadCameraSection(LightWaveSceneReader& r) {
       return true;
     }
     if (k == "NTSCWidescreen") return widescreen = r.Integer() == 1, true;
-    if (k == "LockedChannels") return r.Integer(), true;
+    if (k == "RenderMode") {
+      const std::int32_t mode = r.Integer();
+      if (mode == 0 || mode == 1)
+        output([&](ImageOutputSpec& spec) {
+          // The shading level: 0 draws wireframes, 1 shades without maps.
+          spec.mapQuality = std::int16_t(mode);
+          if (mode == 1) spec.outputFlags &= ~(1u << 5 | 1u << 6 | 1u << 3 | 1u << 0);
+        });
+      return true;
+    }
+    if (k == "LimitedRegion") {
+      if (r.Integer() == 1) output([](ImageOutputSpec& spec) { spec.outputFlags |= 1u << kOutputRegion; });
+      return true;
+    }
+    if (k == "RegionLimits") {
+      double v[4];
+      for (double& x : v) x = r.Number();
+      output([&](ImageOutputSpec& spec) {
+        spec.regionLeft = v[0], spec.regionRight = v[1], spec.regionTop = v[2], spec.regionBottom = v[3];
+      });
+      return true;
+    }
+    if (k == "ReverseFields") {
+      const bool on = r.Integer() != 0;
+      output([&](ImageOutputSpec& spec) { SetBit(spec.outputFlags, 14, on); });
+      return true;
+    }
+    if (k == "FieldRendering") {
+      // The file's rate is the frame rate; fields render two per frame.
+      const bool fields = r.Integer() != 0;
+      const double rate = gProjectTime.framesPerSecond;
+      if (Time_SetFrameRate(fields ? rate * 2 : rate, fields))
+        Time_RestoreFrameRatePreset(Time_PresetForRate(gProjectTime.framesPerSecond, fields));
+      return true;
+    }
+    // Zero is the file's switch off.
+    if (k == "MotionBlur") {
+      if (r.Integer() != 0) output([](ImageOutputSpec& spec) { spec.outputFlags2 |= 1u << 1; });
+      return true;
+    }
+    if (k == "BlurLength") {
+      LightWaveReadElementValueConverted(r, s.camera, 2050, FullTurns);
+      if (CameraElement* c = CameraOf(s.camera)) c->ownShutter = 1;
+      return true;
+    }
+    if (k == "DepthOfField") {
+      if (r.Integer() == 1) {
+        if (CameraElement* c = CameraOf(camera())) {
+          c->dofOn = 1;
+          c->dofFocusMode = 0;
+        }
+        output([](ImageOutputSpec& spec) { spec.outputFlags2 |= 1u << 2; });
+      }
+      return true;
+    }
+    if (k == "AdaptiveThreshold") return r.Version() < 3 ? (void)r.Integer() : (void)r.Number(), true;
+    for (const char* integer : {"LockedChannels", "RayTraceEffects", "SegmentMemory", "AdaptiveSampling", "FilterType",
+                                "Antialiasing", "EnhancedAA", "FilmSize"})
+      if (k == integer) return r.Integer(), true;
     return false;
   });
   if (widescreen) output([](ImageOutputSpec& spec) { spec.pixelAspect *= 1.333f; });
@@ -267,6 +375,7 @@ void LightWaveReadEffectsSection(LightWaveSceneReader& r) {
   Element* camera = s.camera ? s.camera : Element_FirstOfKind(kKindCamera);
   Element* worldElement = Element_FirstOfKind(kKindWorld);
   WorldElement* world = WorldOf(worldElement);
+  GlowLayer* glow = nullptr;
   auto colour = [&](Element* e, std::int32_t id) {
     std::uint8_t rgb[3];
     for (std::uint8_t& b : rgb) b = LowByte(r.Integer());
@@ -289,15 +398,40 @@ void LightWaveReadEffectsSection(LightWaveSceneReader& r) {
       if (world) world->fogColourSource = std::int16_t(v == 0 ? 1 : v == 1 ? 2 : 3);
       return true;
     }
-    for (const char* line : {"BGImage", "FGImage", "FGAlphaImage"})
-      if (k == line) return r.Line(), true;
+    for (auto [line, name] : {std::pair{"BGImage", &s.cameraImages.background},
+                              std::pair{"FGImage", &s.cameraImages.foreground},
+                              std::pair{"FGAlphaImage", &s.cameraImages.foregroundAlpha}})
+      if (k == line) {
+        *name = r.Line();
+        if (camera) s.cameraImages.camera = camera;
+        return true;
+      }
+    if (k == "SolidBackdrop") {
+      const bool solid = r.Integer() != 0;
+      if (CameraElement* c = CameraOf(camera)) c->renderOptionBits = (c->renderOptionBits & ~7u) | (solid ? 1u : 6u);
+      return true;
+    }
     for (const char* value : {"FGDissolve", "Saturation"})
       if (k == value) return LightWaveSkipValue(r), true;
-    for (const char* integer : {"FGFaderAlphaMode", "ForegroundKey", "SolidBackdrop", "DitherIntensity",
-                                "AnimatedDither", "DataOverlay", "GlowEffect"})
+    if (k == "GlowEffect") {
+      if (r.Integer() == 1) {
+        FWDynamicString name;
+        GetIndStringToFWString(name, kKindNameList, 16);
+        glow = GlowLayer_New(&name, 2.0, 1.0);
+        GlowLayers_Append(glow);
+      }
+      return true;
+    }
+    // Only the glow this section made takes them.
+    if (k == "GlowIntensity" || k == "GlowRadius") {
+      const double v = r.Number();
+      if (glow) k == "GlowRadius" ? GlowLayer_SetRadius(glow, v) : GlowLayer_SetIntensity(glow, v);
+      return true;
+    }
+    for (const char* integer : {"FGFaderAlphaMode", "ForegroundKey", "DitherIntensity", "AnimatedDither",
+                                "DataOverlay"})
       if (k == integer) return r.Integer(), true;
     if (k == "LowClipColor" || k == "HighClipColor") return r.Integer(), r.Integer(), r.Integer(), true;
-    if (k == "GlowIntensity" || k == "GlowRadius") return r.Number(), true;
     if (k == "DataOverlayLabel") return LightWaveSkipRestOfLine(r.Tokens(), r.Filter()), true;
     return false;
   });
@@ -318,18 +452,15 @@ void LightWaveNumberDefaultLights(const LightWaveImportState& state) {
   }
 }
 
-void LightWaveAddAmbientLight(const LightWaveImportState& state) {
-  FWDynamicString name;
-  GetIndStringToFWString(name, kSceneNameList, 6);
-  Element* ambient = Element_CreateNamed(kKindLight, name);
-  if (!ambient) return;
+void LightWaveAddAmbientLight(LightWaveImportState& state) {
+  Element* ambient = LightWaveAmbientLight(state);
+  if (!ambient || state.ambientInScene) return;
   // Before the scene's first light, or at the end when there is none.
   if (Element* first = Element_FirstOfKind(kKindLight))
     ElementList_InsertAfter(ambient, Element_Prev(first));
   else
     Element_AddToScene(ambient);
-  LightSetType(ambient, kLightAmbient);
-  if (state.ambientColorSet) StoreColor(ChannelOf(ambient, 2050), state.ambientColor);
+  state.ambientInScene = true;
 }
 
 void LightWaveCheckProjectionImages(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder,

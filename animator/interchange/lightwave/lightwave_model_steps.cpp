@@ -120,7 +120,7 @@ bool LightWaveConvertObjects(LightWaveImportState& state, const FS_Locator& scen
       for (const FS_Locator& folder : foundFolders) {
         FS_Locator candidate = folder;
         candidate.Append(relative.Leaf());
-        if (Atlas::FS_FileExists(candidate)) {
+        if (Atlas::FS_IsRegularFile(candidate)) {
           source = candidate;
           found = true;
           break;
@@ -128,7 +128,8 @@ bool LightWaveConvertObjects(LightWaveImportState& state, const FS_Locator& scen
       }
     }
     for (;;) {
-      if (found) {
+      // A file picked in the dialog may be anything: only plain files are read.
+      if (found && Atlas::FS_IsRegularFile(source)) {
         if (ConvertOne(entry, source, objectsFolder, foundFolders)) break;
         if (UserFeedbackServices* feedback = UserFeedback::Get())
           feedback->ShowAlert(kAlertStop, FWDynamicString(("Error reading LightWave model file " + entry.name).c_str()));
@@ -212,6 +213,32 @@ void LightWaveLinkItems(LightWaveImportState& state) {
     if (parent[i] >= 0 && state.items[i].element)
       Atlas::ObjectNodeSetParent(state.items[i].element, state.items[std::size_t(parent[i])].element);
   Element_RenumberHierarchy();
+}
+
+void LightWaveApplyImportAux(LightWaveImportState& state) {
+  for (const auto& [node, aux] : state.effectorAux) {
+    if (!aux.model) continue;
+    if (aux.dissolve)
+      for (Element* group : GroupsOfModel(aux.model))
+        if (Channel* c = Channel_FindById(Element_GetChannels(group), 2180)) Channel_CopyCurve(aux.dissolve, c);
+    if (aux.polygonEdges == 0) continue;
+    // The object's edges drawn: the outline's width and colour on each of
+    // its groups.
+    const double width = aux.lineSize == 2 ? 2.0 : aux.lineSize == 3 ? 3.0 : 1.0;
+    for (Element* group : GroupsOfModel(aux.model)) {
+      Channel* channels = Element_GetChannels(group);
+      for (std::int32_t id : {2520, 2540, 2560})
+        if (Channel* c = Channel_FindById(channels, id)) {
+          Channel_DeleteKeys(c, KeyAll, 0);
+          Channel_StoreValue(c, 0, ValueTypeDouble, &width);
+        }
+      for (std::int32_t id : {2510, 2530, 2550})
+        if (Channel* c = Channel_FindById(channels, id)) {
+          Channel_DeleteKeys(c, KeyAll, 0);
+          Channel_StoreValue(c, 0, ValueTypeColour, aux.edgeColor);
+        }
+    }
+  }
 }
 
 void LightWaveFinishElements(LightWaveImportState& state) {

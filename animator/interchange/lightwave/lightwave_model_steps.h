@@ -20,6 +20,9 @@ bool LightWaveLoadObjects(LightWaveImportState& state, const Atlas::FS_Locator& 
 // Parents by item number.  A number outside the items read, or one that
 // would make a cycle, leaves the item at the top and is noted for the report.
 void LightWaveLinkItems(LightWaveImportState& state);
+// What the scene gave each object that applies to its model's groups: the
+// polygon edges drawn with their width and colour.
+void LightWaveApplyImportAux(LightWaveImportState& state);
 // Effectors move by minus their pivot point; every element links by type 2.
 void LightWaveFinishElements(LightWaveImportState& state);
 // The bones enter the scene under their object.

@@ -88,7 +88,7 @@ bool ReadBoneKeywords(LightWaveSceneReader& r, Element* object, BoneRest& rest) 
           return true;
         }
         if (k == "BoneName") return Element_SetName(bone, FWDynamicString(r.Line().c_str())), true;
-        if (k == "ShowBone") return r.Integer(), r.Integer(), true;
+        if (k == "ShowBone") return r.Integer(), LightWaveSetLabel(bone, r.Integer()), true;
         if (k == "BoneActive") return SetOptionBit(bone, 0, r.Integer() != 0), true;
         if (k == "ScaleBoneStrength") return SetOptionBit(bone, 2, r.Integer() != 0), true;
         if (k == "BoneLimitedRange") return SetOptionBit(bone, 1, r.Integer() != 0), true;
@@ -237,7 +237,7 @@ void LightWaveReadObjectSection(LightWaveSceneReader& r) {
       object = e;
       return true;
     }
-    if (k == "ShowObject") return r.Integer(), r.Integer(), true;
+    if (k == "ShowObject") return r.Integer(), LightWaveSetLabel(object, r.Integer()), true;
     if (k == "ObjectMotion") return LightWaveReadItemMotion(r, object), true;
     for (const char* integer : {"LockedChannels", "GoalStrength", "IKAnchor", "FullTimeIK", "MTSEMorphing",
                                 "MorphSurfaces", "DistanceDissolve", "UnseenByRays", "BoneFalloffType"})
@@ -264,7 +264,18 @@ void LightWaveReadObjectSection(LightWaveSceneReader& r) {
       }
       return true;
     }
-    for (const char* value : {"Metamorph", "ObjDissolve", "MaxDissolveDistance", "PolygonSize"})
+    if (k == "ObjDissolve") {
+      LW_EffectorImportAux* a = aux();
+      if (a && !a->dissolve) {
+        ChannelDeclaration d;
+        d.valueKind = ChannelScalar;
+        d.id = 2180;
+        d.valueType = ValueTypeDouble;
+        a->dissolve = Channel_Create(d);
+      }
+      return LightWaveReadChannelValue(r, a ? a->dissolve : nullptr), true;
+    }
+    for (const char* value : {"Metamorph", "MaxDissolveDistance", "PolygonSize"})
       if (k == value) return LightWaveSkipValue(r), true;
     if (k == "MorphTarget") return r.Integer(), true;
     if (k == "Particle/LineSize") {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "animator/files/object_file_import.h"
+#include "animator/interchange/lightwave/lightwave_camera_images.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/interchange/lightwave/lightwave_lights.h"
 #include "animator/interchange/lightwave/lightwave_model_steps.h"
@@ -121,7 +122,9 @@ bool RunSteps(LightWaveImportState& state, const FS_Locator& sceneFolder, const 
   if (!LightWaveConvertObjects(state, sceneFolder, FS_Locator(), objectsFolder)) return false;
   if (!LightWaveLoadObjects(state, sceneFolder)) return false;
   LightWaveCheckProjectionImages(state, sceneFolder, FS_Locator());
+  LightWavePlaceCameraImages(state, sceneFolder, FS_Locator());
   LightWaveLinkItems(state);
+  LightWaveApplyImportAux(state);
   LightWaveFinishElements(state);
   LightWaveNumberDefaultLights(state);
   LightWaveBuildBones(state);
@@ -143,6 +146,8 @@ void PostChanges() {
 }  // namespace
 
 bool LightWaveSceneProbe(const FS_Locator& file) {
+  // Reading a pipe or a device would wait for a writer that never comes.
+  if (!Atlas::FS_IsRegularFile(file)) return false;
   try {
     Atlas::Strm_FileStream stream(file, Atlas::kStrmRead);
     TokenFile tokens(stream);
@@ -199,7 +204,7 @@ FS_Locator LightWaveMakeImportFolder(const FS_Locator& target) {
 }
 
 bool LightWaveSceneImport(const FS_Locator& scene, const FS_Locator& project) {
-  if (!Atlas::FS_FileExists(scene)) return false;
+  if (!Atlas::FS_IsRegularFile(scene)) return false;
   // A project never saved has no folder: the converted files and the report
   // then go beside the scene.
   const FS_Locator target = project.IsEmpty() ? scene : project;

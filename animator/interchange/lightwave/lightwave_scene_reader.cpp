@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "animator/channels/channel.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/scene/element_lifecycle.h"
@@ -11,6 +12,8 @@
 LightWaveImportState::~LightWaveImportState() {
   for (auto& [object, bones] : objectBones)
     for (Element* bone : bones) Element_Delete(bone);
+  if (ambientLight && !ambientInScene) Element_Delete(ambientLight);
+  for (auto& [effector, aux] : effectorAux) Channel_Free(aux.dissolve);
 }
 
 std::vector<Element*>& LightWaveImportState::BonesOf(Element* object) {
@@ -32,6 +35,8 @@ std::uint32_t LightWaveSceneReader::BytesLeft() const {
 bool LightWaveSceneReader::Read() {
   reader_.ExpectToken("LWSC");
   state_.version = reader_.ReadInteger();
+  // Versions start at 1; later ones than this reader knows read as the newest.
+  if (state_.version < 1) throw LightWaveImportException(kLWNotAScene, ErrorLine());
   keyword_ = Word();
   if (keyword_.empty()) return true;
   try {

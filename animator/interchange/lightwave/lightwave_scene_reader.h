@@ -29,6 +29,9 @@ struct LW_EffectorImportAux {
   std::int32_t shadowOptions = 0;
   Element* model = nullptr;
   std::int32_t morphTarget = 0;
+  // "ObjDissolve" until the model's groups take it; owned, freed with the
+  // import's state.
+  Channel* dissolve = nullptr;
 };
 
 // One item of the file (object, null object, light, camera) in file order;
@@ -58,11 +61,18 @@ struct LightWaveImportState {
   // Each object's bones, outside the scene until they are built.
   std::vector<std::pair<Element*, std::vector<Element*>>> objectBones;
   std::map<Element*, LW_EffectorImportAux> effectorAux;
+  // The effects section's images for the scene's first camera, as written.
+  struct CameraImages {
+    Element* camera = nullptr;
+    std::string background, foreground, foregroundAlpha;
+  } cameraImages;
   // The scene's camera, made by the first camera keyword.
   Element* camera = nullptr;
-  // The ambient light's colour, for the ambient light the import adds.
-  std::uint8_t ambientColor[3] = {0, 0, 0};
-  bool ambientColorSet = false;
+  // The ambient light the import adds, made by the first ambient keyword
+  // (which write its colour and intensity) and put before the scene's
+  // first light at the end; freed with the state until then.
+  Element* ambientLight = nullptr;
+  bool ambientInScene = false;
 
   LightWaveImportState() = default;
   LightWaveImportState(const LightWaveImportState&) = delete;

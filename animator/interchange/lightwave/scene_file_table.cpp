@@ -33,7 +33,8 @@ std::string CaseBlindMatch(const FS_Locator& folder, const std::string& componen
 }
 
 // The folder followed by the components, each taken as written or by a
-// case-blind match; true when the last names an existing file.
+// case-blind match; true when the last names a plain file (a pipe or a
+// device named by a scene would hang or never end the read).
 bool TryUnder(const FS_Locator& folder, const std::vector<std::string>& components, std::uint32_t type,
               FS_Locator& result) {
   if (folder.IsEmpty() || components.empty()) return false;
@@ -44,7 +45,7 @@ bool TryUnder(const FS_Locator& folder, const std::vector<std::string>& componen
     FS_Locator exact = path;
     exact.Append(c.c_str());
     const bool last = i + 1 == components.size();
-    const bool present = last ? Atlas::FS_FileExists(exact) : Atlas::FS_DirectoryExists(exact);
+    const bool present = last ? Atlas::FS_IsRegularFile(exact) : Atlas::FS_DirectoryExists(exact);
     if (present) {
       path = exact;
       continue;
@@ -52,7 +53,7 @@ bool TryUnder(const FS_Locator& folder, const std::vector<std::string>& componen
     const std::string other = CaseBlindMatch(path, c);
     if (other.empty()) return false;
     path.Append(other.c_str());
-    if (!(last ? Atlas::FS_FileExists(path) : Atlas::FS_DirectoryExists(path))) return false;
+    if (!(last ? Atlas::FS_IsRegularFile(path) : Atlas::FS_DirectoryExists(path))) return false;
   }
   path.SetKind(type);
   result = path;

@@ -2,6 +2,9 @@
 // and the merge reach it: the objects' files converted and loaded under
 // their effectors with hierarchy and pivots, and what is missing reported.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,12 +14,18 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
+#include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/light_record.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/files/project_operations.h"
+#include "animator/handoff/render_driver.h"
+#include "animator/plugin_host/plugin_galleries.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/labels.h"
 #include "animator/scene/world_record.h"
+#include "animator/shell/glow_layers.h"
 #include "animator/shell/scene_import_services.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/tests/lightwave_writer.h"
@@ -285,6 +294,324 @@ TEST_F(LightWaveSceneImport, ALightsHeadingPitchAndBankBecomeItsAimPointAndRoll)
   EXPECT_NEAR(constant(1250), 2, 1e-9);
   EXPECT_NEAR(constant(1260), 13, 1e-9);
   EXPECT_NEAR(constant(1110), 0.5 * 57.29578, 1e-9);
+}
+
+TEST_F(LightWaveSceneImport, TheCamerasRenderSwitchesActOnTheirValueAndZeroLeavesThemOff) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  auto output = [] {
+    ImageOutputSpec spec;
+    GetDefaultImageOutputSpec(&spec);
+    return spec;
+  };
+  ImageOutputSpec spec = output();
+  spec.outputFlags2 = 0;
+  spec.mapQuality = 4;
+  spec.outputFlags &= ~(1u << kOutputRegion | 1u << 14);
+  SetDefaultImageOutputSpec(spec);
+  // Zero is the files' switch off.
+  ASSERT_TRUE(Import("LWSC\n3\n\nAddCamera\nCameraName Deck\nMotionBlur 0\nDepthOfField 0\nLimitedRegion 0\n"
+                     "ReverseFields 0\nRenderMode 7\n"))
+      << LastAlert();
+  spec = output();
+  EXPECT_EQ(spec.mapQuality, 4) << "a render mode the files do not have changes nothing";
+  EXPECT_EQ(spec.outputFlags2, 0u);
+  EXPECT_EQ(spec.outputFlags & (1u << kOutputRegion), 0u);
+  Element* camera = Named("Deck");
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(static_cast<CameraElement*>(camera)->dofOn, 0);
+  ASSERT_TRUE(Import("LWSC\n3\n\nAddCamera\nCameraName Bridge\nMotionBlur 1\nDepthOfField 1\nLimitedRegion 1\n"
+                     "RegionLimits 0.25 0.75 0.1 0.9\nReverseFields 1\nBlurLength 0.5\nShowCamera 0 2\n"
+                     "FieldRendering 0\nRenderMode 1\n"))
+      << LastAlert();
+  spec = output();
+  // Shaded without maps or shadows.
+  EXPECT_EQ(spec.mapQuality, 1);
+  EXPECT_EQ(spec.outputFlags & (1u << 0 | 1u << 3 | 1u << 5 | 1u << 6), 0u);
+  EXPECT_EQ(spec.outputFlags2 & 6u, 6u) << "motion blur and depth of field";
+  EXPECT_NE(spec.outputFlags & (1u << kOutputRegion), 0u);
+  EXPECT_NE(spec.outputFlags & (1u << 14), 0u);
+  EXPECT_FLOAT_EQ(spec.regionLeft, 0.25f);
+  EXPECT_FLOAT_EQ(spec.regionRight, 0.75f);
+  EXPECT_FLOAT_EQ(spec.regionTop, 0.1f);
+  EXPECT_FLOAT_EQ(spec.regionBottom, 0.9f);
+  camera = Named("Bridge");
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(static_cast<CameraElement*>(camera)->dofOn, 1);
+  EXPECT_EQ(Element_GetLabel(camera), Label_MapStored(0, 4));
+  Channel* blur = Channel_FindById(Element_GetChannels(camera), 2050);
+  ASSERT_TRUE(blur);
+  EXPECT_DOUBLE_EQ(Channel_GetMainCurve(blur)->constant, 180.0);
+  EXPECT_EQ(static_cast<CameraElement*>(camera)->ownShutter, 1);
+  // Field rendering doubles the rate the frame section gave.
+  ASSERT_TRUE(Import("LWSC\n3\n\nFirstFrame 1\nLastFrame 30\nFramesPerSecond 25\n\nAddCamera\nFieldRendering 1\n"))
+      << LastAlert();
+  EXPECT_DOUBLE_EQ(gProjectTime.framesPerSecond, 50);
+  EXPECT_EQ(gProjectTime.fields, 1);
+  ASSERT_TRUE(Import("LWSC\n3\n\nFirstFrame 1\nLastFrame 30\nFramesPerSecond 25\n\nAddCamera\nFieldRendering 0\n"))
+      << LastAlert();
+  EXPECT_DOUBLE_EQ(gProjectTime.framesPerSecond, 25);
+  EXPECT_EQ(gProjectTime.fields, 0);
+}
+
+TEST_F(LightWaveSceneImport, TheAmbientLightTakesTheScenesAmbientColourAndIntensity) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  ASSERT_TRUE(Import("LWSC\n3\n\nAmbientColor 1 0.5 0\nAmbIntensity (envelope)\n"
+                     "{ Envelope\n  2\n  Key 0.2 0 0 0 0 0 0 0 0\n  Key 0.8 1 0 0 0 0 0 0 0\n  Behaviors 1 1\n}\n\n"
+                     "AddLight\nLightName Lamp\nShowLight 0 3\n"))
+      << LastAlert();
+  Element* ambient = Named("Ambient Light");
+  ASSERT_TRUE(ambient);
+  EXPECT_EQ(Element_FirstOfKind(kKindLight), ambient);
+  std::uint8_t argb[4] = {};
+  Channel* colour = Channel_FindById(Element_GetChannels(ambient), 2050);
+  ASSERT_TRUE(colour);
+  Channel_SetTiming(colour, 2, 1, 0.0);
+  Channel_GetColor(colour, argb);
+  // Ambient fractions are cut, not rounded.
+  EXPECT_EQ(int(argb[1]), 255);
+  EXPECT_EQ(int(argb[2]), 127);
+  EXPECT_EQ(int(argb[3]), 0);
+  Channel* intensity = Channel_FindById(Element_GetChannels(ambient), 2040);
+  ASSERT_TRUE(intensity);
+  ASSERT_EQ(Channel_MainKeyCount(intensity), 2);
+  EXPECT_DOUBLE_EQ(Channel_KeyTime(intensity, 2), 1.0);
+  EXPECT_EQ(Element_GetLabel(Named("Lamp")), Label_MapStored(0, 6));
+  // Exactly one ambient light, also when the scene names no ambient values.
+  int ambients = 0;
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    ambients += Light_Record(e)->type == kLightAmbient;
+  EXPECT_EQ(ambients, 1);
+  ASSERT_TRUE(Import("LWSC\n3\n\nAddLight\nLightName Lamp2\n")) << LastAlert();
+  ambients = 0;
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    ambients += Light_Record(e)->type == kLightAmbient;
+  EXPECT_EQ(ambients, 2);
+}
+
+TEST_F(LightWaveSceneImport, AnObjectsPolygonEdgesGiveItsGroupsTheOutlineWidthAndColour) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\nObjPolygonEdges 1\nParticle/LineSize 3\n"
+                     "ObjEdgeColor 255 128 0\n\nLoadObject fin.lwo\nParticle/LineSize 3\n"))
+      << LastAlert();
+  Element* hull = GroupOf(Named("hull_lwo.fac"));
+  Element* fin = GroupOf(Named("fin_lwo.fac"));
+  ASSERT_TRUE(hull && fin);
+  Channel* width = Channel_FindById(Element_GetChannels(hull), 2520);
+  ASSERT_TRUE(width);
+  EXPECT_DOUBLE_EQ(Channel_GetMainCurve(width)->constant, 3.0);
+  std::uint8_t argb[4] = {};
+  Channel* edge = Channel_FindById(Element_GetChannels(hull), 2510);
+  ASSERT_TRUE(edge);
+  Channel_SetTiming(edge, 2, 1, 0.0);
+  Channel_GetColor(edge, argb);
+  EXPECT_EQ(int(argb[1]), 255);
+  EXPECT_EQ(int(argb[2]), 128);
+  EXPECT_EQ(int(argb[3]), 0);
+  // No edges asked for: the group keeps its own width.
+  Channel* finWidth = Channel_FindById(Element_GetChannels(fin), 2520);
+  ASSERT_TRUE(finWidth);
+  EXPECT_NE(Channel_GetMainCurve(finWidth)->constant, 3.0);
+}
+
+TEST_F(LightWaveSceneImport, AnObjectsDissolveReachesItsGroupsAsAValueOrAnEnvelope) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\nObjDissolve 0.25\n\nLoadObject fin.lwo\n"
+                     "ObjDissolve (envelope)\n{ Envelope\n  2\n  Key 0 0 0 0 0 0 0 0 0\n  Key 1 1 0 0 0 0 0 0 0\n"
+                     "  Behaviors 1 1\n}\n"))
+      << LastAlert();
+  Channel* hull = Channel_FindById(Element_GetChannels(GroupOf(Named("hull_lwo.fac"))), 2180);
+  Channel* fin = Channel_FindById(Element_GetChannels(GroupOf(Named("fin_lwo.fac"))), 2180);
+  ASSERT_TRUE(hull && fin);
+  double v = 0;
+  Channel_SetTiming(hull, 2, 1, 0.5);
+  ASSERT_TRUE(Channel_GetScalar(hull, &v));
+  EXPECT_DOUBLE_EQ(v, 0.25);
+  ASSERT_EQ(Channel_MainKeyCount(fin), 2);
+  EXPECT_DOUBLE_EQ(Channel_KeyTime(fin, 2), 1.0);
+}
+
+TEST_F(LightWaveSceneImport, LensFlareOneAttachesTheFlarePlugInAndZeroNone) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  // The kit's flare under the name LightWave's scenes ask for.
+  fs::copy_file(fs::path(PLUGIN_MODULE_DIR) / "flare.plf", folder_ / "LightFlare.plf");
+  const bool made = !PlugInGetGallery(PlugInGalleryId::kFlare);
+  if (made) ASSERT_TRUE(CreatePlugInGalleries(nullptr));
+  PlugInGetGallery(PlugInGalleryId::kFlare)->Add(FWStr<255>("LightFlare.plf"),
+                                                 Atlas::FS_Locator((folder_ / "LightFlare.plf").c_str()));
+  const bool imported = Import(
+      "LWSC\n3\n\nAddLight\nLightName Off\nLensFlare 0\nLensFlareFade 6\n"
+      "AddLight\nLightName On\nLensFlare 1\nLensFlareFade 6\n");
+  if (made) DestroyPlugInGalleries();
+  ASSERT_TRUE(imported) << LastAlert();
+  const LightElement* off = Light_Record(Named("Off"));
+  const LightElement* on = Light_Record(Named("On"));
+  ASSERT_TRUE(off && on);
+  EXPECT_EQ(off->flareInstance, nullptr);
+  EXPECT_EQ(off->flareFlags, 0u) << "no flare, no fade";
+  ASSERT_NE(on->flareInstance, nullptr);
+  // Fade bits 1 and 2 are the light's switches 4 and 2; switch 6 always.
+  EXPECT_EQ(on->flareFlags, 1u << 4 | 1u << 2 | 1u << 6);
+}
+
+TEST_F(LightWaveSceneImport, GlowEffectOneAddsAGlowLayerThatTakesTheSectionsRadiusAndIntensity) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  const auto layers = [] {
+    std::vector<GlowLayer*> all;
+    for (auto* g = GlowLayers_Head(); g; g = static_cast<GlowLayer*>(Atlas::ObjectNodeNext(g))) all.push_back(g);
+    return all;
+  };
+  const std::size_t before = layers().size();
+  // Values before the glow is made, and a second scene without one, change nothing.
+  ASSERT_TRUE(Import("LWSC\n3\n\nAddCamera\n\nGlowRadius 9\nGlowEffect 1\nGlowIntensity 0.5\nGlowRadius 4\n"))
+      << LastAlert();
+  ASSERT_TRUE(Import("LWSC\n3\n\nAddCamera\n\nGlowEffect 0\nGlowRadius 7\n")) << LastAlert();
+  const std::vector<GlowLayer*> after = layers();
+  ASSERT_EQ(after.size(), before + 1);
+  const GlowLayer* glow = after.back();
+  EXPECT_EQ(std::string(glow->name.CString()), "Glow");
+  EXPECT_DOUBLE_EQ(glow->radius, 4.0);
+  EXPECT_DOUBLE_EQ(glow->intensity, 0.5);
+  EXPECT_NE(glow->flags & kGlowLayerEnabled, 0u);
+}
+
+// Scenes as a hostile sender writes them.
+TEST_F(LightWaveSceneImport, AnObjectNamingAPipeIsNotReadButAskedForAndReported) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  ASSERT_EQ(mkfifo((folder_ / "lw" / "mast.lwo").c_str(), 0600), 0);
+  // Opening the pipe would wait for a writer for ever: the test would hang.
+  EXPECT_FALSE(Import("LWSC\n3\n\nLoadObject hull.lwo\n\nLoadObject mast.lwo\n"));
+  ASSERT_EQ(dialogs_.titles.size(), 1u);
+  EXPECT_EQ(dialogs_.titles[0], "Locate LW model file mast.lwo");
+  std::ifstream report(folder_ / "Missing Files.txt", std::ios::binary);
+  std::stringstream text;
+  text << report.rdbuf();
+  EXPECT_NE(text.str().find("#\tmast.lwo\r\n"), std::string::npos) << text.str();
+  // A scene that is itself a pipe is no scene.
+  const Atlas::FS_Locator pipe((folder_ / "lw" / "mast.lwo").c_str());
+  EXPECT_FALSE(SceneImports::Get()->IsLightWaveScene(pipe));
+  EXPECT_FALSE(SceneImports::Get()->ImportLightWaveScene(pipe, Atlas::FS_Locator((folder_ / "ship.prj").c_str())));
+}
+
+// The camera's images: the layers it gets (kind and file leaf) and the report.
+TEST_F(LightWaveSceneImport, TheCamerasImagesBecomeItsLayersAndThoseNotFoundAreReported) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  Write("lw/sky.png", Bytes{1, 2, 3});
+  Write("lw/front.png", Bytes{1, 2, 3});
+  Write("lw/mask.png", Bytes{1, 2, 3});
+  struct Case {
+    const char* lines;
+    const char* layers;    // kind:leaf, in list order
+    const char* missing;   // in the report, apart by spaces
+  } cases[] = {
+      {"BGImage sky.png\nFGImage C:\\Plates\\front.png\n", "2:front.png 1:sky.png", ""},
+      {"BGImage gone.png\nFGImage front.png\nFGAlphaImage mask.png\n", "2:front.png", "gone.png"},
+      // Without its alpha image the foreground is not placed; both are reported.
+      {"FGImage front.png\nFGAlphaImage nomask.png\n", "", "front.png nomask.png"},
+      {"FGImage nofront.png\n", "", "nofront.png"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(folder_ / "Missing Files.txt");
+    ASSERT_TRUE(Import(std::string("LWSC\n3\n\nAddCamera\nCameraName Deck\n\n") + c.lines + "SolidBackdrop 0\n"))
+        << LastAlert();
+    CameraElement* camera = nullptr;
+    for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e))
+      if (std::string(Element_NameString(e).CString()) == "Deck") camera = static_cast<CameraElement*>(e);
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->renderOptionBits & 7u, 6u);
+    std::string layers;
+    for (RotoscopeLayer* l = camera->rotoscopeLayers; l; l = l->Next())
+      layers += (layers.empty() ? "" : " ") + std::to_string(l->layerKind) + ":" +
+                l->source.Locator().Leaf().CString();
+    EXPECT_EQ(layers, c.layers) << c.lines;
+    std::ifstream report(folder_ / "Missing Files.txt", std::ios::binary);
+    std::stringstream text;
+    text << report.rdbuf();
+    std::string listed;
+    for (std::size_t at = text.str().find("#\t"); at != std::string::npos; at = text.str().find("#\t", at + 1)) {
+      const std::size_t end = text.str().find("\r\n", at);
+      listed += (listed.empty() ? "" : " ") + text.str().substr(at + 2, end - at - 2);
+    }
+    EXPECT_EQ(listed, c.missing) << c.lines << text.str();
+  }
+}
+
+TEST_F(LightWaveSceneImport, AProjectFolderThatCannotBeWrittenFailsWithAMessageAndLosesNothing) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  if (geteuid() == 0) GTEST_SKIP() << "the super-user writes into any folder";
+  fs::create_directories(folder_ / "locked");
+  std::ofstream(folder_ / "locked" / "Missing Files.txt") << "an earlier report";
+  fs::permissions(folder_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  bool ok = true;
+  std::string error;
+  try {
+    ok = Import("LWSC\n3\n\nLoadObject hull.lwo\n\nLoadObject gone.lwo\n", "locked/ship.prj");
+  } catch (const std::exception& e) {
+    ok = false;
+    error = e.what();
+  } catch (...) {
+    ok = false;
+    error = "?";
+  }
+  fs::permissions(folder_ / "locked", fs::perms::owner_all);
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(error.empty() && LastAlert().empty()) << "the user is told";
+  std::ifstream kept(folder_ / "locked" / "Missing Files.txt");
+  std::string line;
+  std::getline(kept, line);
+  EXPECT_EQ(line, "an earlier report");
+}
+
+// The whole road as the users take it: a scene with a parented
+// pair, a spot light and a keyed camera becomes a project, is saved and
+// opened again, and its camera at frame 12 sees the objects that it did
+// not see at frame 1.
+TEST_F(LightWaveSceneImport, AKeyedCameraOfASavedAndReopenedSceneSeesTheObjectsAtFrameTwelve) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  UseTestOutput();
+  MapsOff();
+  // Frame 12 is 11/24 s: the camera arrives at (10, 0, 0) there from 50
+  // units to the side, heading -90 degrees (looking down -X) throughout.
+  const std::string arrive = std::to_string(11.0 / 24.0);
+  std::string motion = "CameraMotion\nNumChannels 6\n";
+  const std::string keys[6] = {"  1\n  Key 10 0 0 0 0 0 0 0 0\n",
+                               "  1\n  Key 0 0 0 0 0 0 0 0 0\n",
+                               "  2\n  Key 50 0 0 0 0 0 0 0 0\n  Key 0 " + arrive + " 0 0 0 0 0 0 0\n",
+                               "  1\n  Key -1.5707963 0 0 0 0 0 0 0 0\n",
+                               "  1\n  Key 0 0 0 0 0 0 0 0 0\n",
+                               "  1\n  Key 0 0 0 0 0 0 0 0 0\n"};
+  for (int c = 0; c < 6; ++c)
+    motion += "Channel " + std::to_string(c) + "\n{ Envelope\n" + keys[c] + "  Behaviors 1 1\n}\n";
+  ASSERT_TRUE(Import("LWSC\n3\n\nFirstFrame 1\nLastFrame 24\nFramesPerSecond 24\n\n"
+                     "LoadObject hull.lwo\n\nLoadObject fin.lwo\nParentObject 1\n\n"
+                     "AddLight\nLightName Spot\nLightType 2\nConeAngle 30\n\n"
+                     "AddCamera\nCameraName Deck\n" + motion))
+      << LastAlert();
+  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  Element* fin = GroupOf(Named("fin_lwo.fac"));
+  ASSERT_TRUE(fin);
+  EXPECT_EQ(Element_GetParent(fin), GroupOf(Named("hull_lwo.fac")));
+  Element* spot = Named("Spot");
+  ASSERT_TRUE(spot);
+  EXPECT_EQ(Light_Record(spot)->type, kLightSpot);
+  Element* camera = Named("Deck");
+  ASSERT_TRUE(camera);
+  // The scene's camera renders, in the test's own format and backdrop.
+  OwnFormatAndBackground(camera);
+  auto render = [&](std::int32_t frame) {
+    gProjectTime.rangeMode = 2;
+    gProjectTime.rangeFirst = gProjectTime.rangeLast = frame;
+    return RenderWith(camera);
+  };
+  auto isBackground = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };
+  const rendered_scene::Rgb twelve = render(12);
+  ASSERT_EQ(twelve.width, 320);
+  EXPECT_FALSE(isBackground(twelve.At(160, 120))) << "the model in the middle at frame 12";
+  EXPECT_TRUE(isBackground(twelve.At(0, 0))) << "the background in the corner";
+  const rendered_scene::Rgb one = render(1);
+  ASSERT_EQ(one.width, 320);
+  EXPECT_TRUE(isBackground(one.At(160, 120))) << "50 units to the side the camera sees nothing";
 }
 
 }  // namespace

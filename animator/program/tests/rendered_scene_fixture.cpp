@@ -163,6 +163,12 @@ void RenderedSceneTest::OwnFormatAndBackground(Element* camera) {
 Rgb RenderedSceneTest::RenderFrameZero() {
   Element* camera = Element_FirstOfKind(kKindCamera);
   if (!camera) return {};
+  return RenderWith(camera);
+}
+
+Rgb RenderedSceneTest::RenderWith(Element* camera) {
+  if (fs::exists(folder_ / "out"))
+    for (const auto& e : fs::directory_iterator(folder_ / "out")) fs::remove_all(e.path());
   PlaceRenderer(REZARO_PATH);
   if (!RenderToRenderer(camera, Atlas::FS_Locator(Control().c_str()), 0)) {
     ADD_FAILURE() << LastAlert();

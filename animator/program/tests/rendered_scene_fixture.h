@@ -60,6 +60,9 @@ class RenderedSceneTest : public ::testing::Test {
   // Frame 0 of the scene's camera through the renderer process; an empty
   // picture, with a failure, when there is none of 320 x 240.
   Rgb RenderFrameZero();
+  // The same for the camera, of the frames the project's range names; the
+  // pictures of an earlier render are removed first.
+  Rgb RenderWith(Element* camera);
   // Texture, reflection and shader maps off (output flags 6, 5 and 3): the
   // scene has none, and the hand-off of map records waits for the
   // materials' map services.  The map quality stays: it is the frame's

@@ -78,6 +78,20 @@ TEST_F(LightWaveEnvelopes, AnOldFormMotionReadsItsKeysAsFramesAndItsEndBehaviour
   EXPECT_EQ(Channel_GetExtrapolation(x, 2), ExtrapolateRepeat);
 }
 
+TEST_F(LightWaveEnvelopes, AnInflatedChannelCountKeepsNoMoreThanTheNineChannels) {
+  // Two thousand million behaviour entries would be 8 GB: the count is the
+  // file's word, not what it holds.
+  std::string motion = "LWSC\n2\n\nLoadObject a.lwo\nObjectMotion (unnamed)\n2000000000\n";
+  for (int c = 0; c < 9; ++c) motion += " 1\n " + std::to_string(c + 1) + " 0 0 0 0 0\n";
+  Result r = Read(motion + "Pre/PostBehavior 2 2 0 0\nEndBehavior\n");
+  EXPECT_FALSE(r.ok) << "the pairs the count asks for are not there";
+  EXPECT_EQ(r.code, kLWOldBehaviors);
+  Fresh();
+  r = Read(motion + "FrameOffset 0\nEndBehavior\n");
+  ASSERT_TRUE(r.ok) << r.code << " line " << r.line;
+  EXPECT_DOUBLE_EQ(Channel_GetMainCurve(ChannelOf(Named("a.lwo"), 1050))->constant, 3.0);
+}
+
 TEST_F(LightWaveEnvelopes, AValueOrEnvelopeIsReadWholeWhereItIsDropped) {
   const Result r = Read(
       "LWSC\n3\n\nLoadObject a.lwo\nObjDissolve (envelope)\n{ Envelope\n  2\n  Key 0 0 0 0 0 0 0 0 0\n"

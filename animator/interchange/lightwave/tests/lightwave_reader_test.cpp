@@ -10,6 +10,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
+#include "base/field_chart.h"
 #include "base/token_file.h"
 #include "lightwave_test_scene.h"
 
@@ -74,6 +75,44 @@ TEST_F(LightWaveReader, AHeaderAloneReadsNothingAndAMissingSectionIsPassed) {
   HierarchyLink link;
   Element_GetBaseFrame(Named("c.lwo"), &link);
   EXPECT_EQ(link.loff[0], 4);
+}
+
+TEST_F(LightWaveReader, AVersionBelowOneIsNoSceneAndALaterOneReadsAsTheNewest) {
+  for (const char* version : {"0", "-4"}) {
+    const Result r = Read(std::string("LWSC\n") + version + "\n\nLoadObject a.lwo\n");
+    EXPECT_FALSE(r.ok) << version;
+    EXPECT_EQ(r.code, kLWNotAScene) << version;
+    EXPECT_EQ(r.line, 2) << version;
+    EXPECT_FALSE(Named("a.lwo"));
+  }
+  const Result r = Read("LWSC\n9\n\nLoadObjectLayer 1 10000000 b.lwo\nPivotPoint 0 2 0\n");
+  ASSERT_TRUE(r.ok) << r.code;
+  EXPECT_TRUE(Named("b.lwo"));
+}
+
+TEST_F(LightWaveReader, TheLayoutViewsSafeAreasAndFieldChartSwitchTheChartsParts) {
+  struct Case {
+    const char* lines;
+    std::uint32_t grid, safe, off;
+  } cases[] = {
+      {"ShowSafeAreas 0\nShowFieldChart 0\n", 0, 0, 1},
+      {"ShowSafeAreas 1\nShowFieldChart 0\n", 0, 1, 0},
+      {"ShowSafeAreas 0\nShowFieldChart 1\n", 1, 0, 0},
+      {"ViewMode 5\n", 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    FieldChart_Reset();
+    FieldChart_SetOption(kFieldChartOff, 0);
+    // The view section follows the output section's keywords.
+    const Result r = Read(std::string("LWSC\n3\n\nSaveRGBImagesPrefix out\n\nViewAimPoint 0 0 0\n") + c.lines);
+    ASSERT_TRUE(r.ok) << c.lines << r.code;
+    EXPECT_EQ(FieldChart_GetOption(kFieldChartGrid), c.grid) << c.lines;
+    EXPECT_EQ(FieldChart_GetOption(kFieldChartInnerSafe), c.safe) << c.lines;
+    EXPECT_EQ(FieldChart_GetOption(kFieldChartOuterSafe), c.safe) << c.lines;
+    EXPECT_EQ(FieldChart_GetOption(kFieldChartOff), c.off) << c.lines;
+    Fresh();
+  }
+  FieldChart_Reset();
 }
 
 TEST_F(LightWaveReader, ErrorsCarryTheSectionAndTheLine) {

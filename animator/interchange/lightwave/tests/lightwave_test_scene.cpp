@@ -2,6 +2,7 @@
 
 #include "animator/channels/channel.h"
 #include "effector_kind_double.h"
+#include "light_kind_double.h"
 #include "animator/interchange/lightwave/lightwave_import_exception.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
@@ -10,6 +11,7 @@
 void LightWaveSceneTest::SetUp() {
   scene_test::SceneTest::SetUp();
   Effectors_Install();
+  LightKindDouble_Install();
   state_ = std::make_unique<LightWaveImportState>();
 }
 
@@ -17,6 +19,7 @@ void LightWaveSceneTest::TearDown() {
   state_.reset();
   scene_test::SceneTest::TearDown();
   Effectors_Uninstall();
+  LightKindDouble_Uninstall();
 }
 
 void LightWaveSceneTest::Fresh() {

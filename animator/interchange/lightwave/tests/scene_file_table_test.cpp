@@ -1,6 +1,7 @@
 #include "animator/interchange/lightwave/scene_file_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,19 @@ TEST_F(Locate, AComponentNotFoundAsWrittenIsMatchedWhateverItsCase) {
   // Components that climb out of the folders are refused.
   Touch("outside.lwo");
   EXPECT_EQ(Found("..\\outside.lwo"), "-");
+}
+
+TEST_F(Locate, APipeOrADeviceOfTheNameIsNoFileToRead) {
+  // Reading either would wait for ever or never end.
+  ASSERT_EQ(mkfifo((root_ / "first" / "ship.lwo").c_str(), 0600), 0);
+  EXPECT_EQ(Found("ship.lwo"), "-");
+  fs::create_symlink("/dev/zero", root_ / "first" / "zero.lwo");
+  EXPECT_EQ(Found("zero.lwo"), "-");
+  // A link to a plain file is that file (the locator answers its target).
+  fs::create_directories(root_ / "elsewhere");
+  Touch("elsewhere/real.lwo");
+  fs::create_symlink(root_ / "elsewhere" / "real.lwo", root_ / "first" / "link.lwo");
+  EXPECT_EQ(Found("link.lwo"), "elsewhere/real.lwo");
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#include "light_kind_double.h"
+
+#include "animator/elements/records/light_record.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_display.h"
+#include "animator/scene/element_kind_routines.h"
+#include "animator/scene/element_lifecycle.h"
+#include "base/fw_string.h"
+
+namespace {
+
+class LightRoutines final : public ElementKindRoutines {
+ public:
+  Element* Create(const FWString* name) override {
+    auto* l = new LightElement;
+    Element_InitFull(l, kKindLight);
+    FWDynamicString text;
+    if (name)
+      text = *name;
+    else
+      Element_DefaultName(kKindLight, text);
+    Element_SetName(l, text);
+    return l;
+  }
+  void Copy(const Element*, Element*) override {}
+  void Free(Element* element) override {
+    LightElement* l = Light_Record(element);
+    if (!l) return;
+    Element_FreeParts(l);
+    delete l;
+  }
+};
+
+LightRoutines& Routines() {
+  static LightRoutines routines;
+  return routines;
+}
+
+}  // namespace
+
+void LightKindDouble_Install() { Element_SetKindRoutines(kKindLight, &Routines()); }
+
+void LightKindDouble_Uninstall() {
+  if (Element_KindRoutines(kKindLight) == &Routines()) Element_SetKindRoutines(kKindLight, nullptr);
+}
