@@ -2,8 +2,11 @@
 // at a time from the owner's channels, and their FACT map records.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -360,6 +363,17 @@ TEST_F(MapRecordsTest, AFilesBumpMapOfAColourImageMarkedAsNormalMapDrivesTheNorm
   ScratchFolder folder;
   VideoImage::Vid_RegisterEngines();
   const std::string colour = WritePng(folder, "normals.png", false), grey = WritePng(folder, "heights.png", true);
+  // Names a hostile folder may hold: a pipe no one writes, a PNG cut after
+  // its signature, bytes of no format.  Each is no colour image, and none
+  // may hold the hand-off.
+  const std::string pipe = folder.Path("pipe.png"), cut = folder.Path("cut.png"), junk = folder.Path("junk.png");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  {
+    std::ifstream in(colour, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, 20);
+    std::ofstream(junk, std::ios::binary) << std::string(300, '\xA5');
+  }
   struct Case {
     const char* name;
     std::int16_t type, role;
@@ -372,6 +386,9 @@ TEST_F(MapRecordsTest, AFilesBumpMapOfAColourImageMarkedAsNormalMapDrivesTheNorm
       {"a grey image", 1, 1, grey, true, 1},
       {"no such image", 1, 1, folder.Path("gone.png"), true, 1},
       {"no image", 1, 1, "", true, 1},
+      {"a pipe", 1, 1, pipe, true, 1},
+      {"a cut PNG", 1, 1, cut, true, 1},
+      {"bytes of no format", 1, 1, junk, true, 1},
       {"the flag off", 1, 1, colour, false, 1},
       {"a diffuse map", 5, 1, colour, true, 10},
   };
