@@ -25,6 +25,7 @@ constexpr std::uint32_t kReflects = 0x2000000;
 constexpr std::uint32_t kRefracts = 0x4000000;
 constexpr std::uint32_t kLightAfter = 0x200;
 constexpr std::uint32_t kAbsorbing = 0x4000;  // attribute word 55
+constexpr int kReflectionFilterWord = 93;   // 1, a material's default, filters nothing
 
 // A camera sample on a surface at z = 10 facing the eye, walls of the test
 // (coloured by their facet bytes, lit by ambient 1) and one render thread
@@ -42,6 +43,7 @@ class SecondaryRayTest : public RayTracerTest {
     surface_->flags |= kLightAfter;
     surface_->samplingGrid = 1;
     surface_->attributes.word[31] = 1;
+    surface_->attributes.word[kReflectionFilterWord] = 1;
   }
   void TearDown() override {
     DoneReflectionBlur();
@@ -55,6 +57,7 @@ class SecondaryRayTest : public RayTracerTest {
     GroupRec* g = scene_->AddGroup();
     g->flags |= kLightAfter;
     g->attributes.word[31] = 1;
+    g->attributes.word[kReflectionFilterWord] = 1;
     g->samplingGrid = 1;
     Facet* f = scene_->AddFacet(g, {{-h, -h, z}, {h, -h, z}, {h, h, z}, {-h, h, z}});
     f->color = colour;
@@ -172,7 +175,7 @@ TEST_F(SecondaryRayTest, TheMaterialsReflectionFilterScalesWhatACameraSamplesRay
   };
   ShaderVarsRec parent{};
   for (const Case& c : cases) {
-    surface_->attributes.word[93] = c.exponent;
+    surface_->attributes.word[kReflectionFilterWord] = c.exponent;
     surface_->reflectionBlur[0] = c.blurred ? 1 : 0;
     surface_->reflectionBlur[1] = c.blurred ? 2 : 0;
     surface_->reflectionBlurSamples = 3;
