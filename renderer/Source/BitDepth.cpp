@@ -1,5 +1,7 @@
 #include "renderer/Source/BitDepth.h"
 
+#include <iterator>
+
 #include "base/fourcc.h"
 
 namespace {
@@ -26,6 +28,29 @@ const DepthGeometry& Geometry(std::int32_t depth) {
   return kUnknown;
 }
 
+constexpr std::int32_t Shift(std::int32_t n) {
+  for (std::int32_t k = 0; k < 31; ++k)
+    if (n == (1 << k)) return k;
+  return -1;
+}
+
+constexpr TileLayout Layout(const DepthGeometry& g) {
+  return {g.pixelBytes, g.columns, g.rows, g.rowBytes, Shift(g.columns), Shift(g.rows)};
+}
+
+constexpr TileLayout kLayouts[] = {Layout(kDepths[0]), Layout(kDepths[1]), Layout(kDepths[2]),
+                                   Layout(kDepths[3]), Layout(kDepths[4]), Layout(kDepths[5]),
+                                   Layout(kDepths[6]), Layout(kDepths[7]), Layout(kDepths[8])};
+static_assert(std::size(kLayouts) == std::size(kDepths));
+// The texel readers shift columns; only rows may divide.
+constexpr bool ColumnsArePowersOfTwo() {
+  for (const TileLayout& l : kLayouts)
+    if (l.columnShift < 0) return false;
+  return true;
+}
+static_assert(ColumnsArePowersOfTwo());
+constexpr TileLayout kNoLayout = {0, 0, 0, 0, -1, -1};
+
 std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return n < 1 ? 0 : (n + d - 1) / d; }
 
 }  // namespace
@@ -33,6 +58,12 @@ std::int64_t CeilDiv(std::int64_t n, std::int64_t d) { return n < 1 ? 0 : (n + d
 std::int32_t Depth2PixelSizeBytes(std::int32_t depth) { return Geometry(depth).pixelBytes; }
 bool DepthHasAlpha(std::int32_t depth) { return Geometry(depth).alpha; }
 bool BitDepthSupportHDRI(std::int32_t depth) { return Geometry(depth).hdr; }
+const TileLayout& DepthTileLayout(std::int32_t depth) {
+  for (std::size_t k = 0; k < std::size(kDepths); ++k)
+    if (kDepths[k].code == depth) return kLayouts[k];
+  return kNoLayout;
+}
+
 std::int32_t Depth2PageColCount(std::int32_t depth) { return Geometry(depth).columns; }
 std::int32_t Depth2PageRowCount(std::int32_t depth) { return Geometry(depth).rows; }
 std::int32_t Depth2PageRowBytes(std::int32_t depth) { return Geometry(depth).rowBytes; }

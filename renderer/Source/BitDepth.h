@@ -17,6 +17,15 @@ std::int32_t Depth2PageColCount(std::int32_t depth);
 std::int32_t Depth2PageRowCount(std::int32_t depth);
 std::int32_t Depth2PageRowBytes(std::int32_t depth);
 
+// The same geometry in one look-up, for readers of single texels: the
+// shifts are those of the power-of-two sizes (every tile's columns; -1 for
+// the 84-row tiles, which divide).  Every size is 0 for an invalid code.
+struct TileLayout {
+  std::int32_t pixelBytes, columns, rows, rowBytes;
+  std::int32_t columnShift, rowShift;
+};
+const TileLayout& DepthTileLayout(std::int32_t depth);
+
 // Tiles across and down an image of that size (0 for a size below 1).
 std::int64_t TileColumns(std::int64_t width, std::int32_t depth);
 std::int64_t TileRows(std::int64_t height, std::int32_t depth);

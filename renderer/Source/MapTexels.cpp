@@ -149,17 +149,30 @@ bool ReadStored(const MapBuffer* map, std::int32_t face, std::int64_t column, st
   CachePageEntry* pages = map->pages[face];
   if (!pages || (map->depth == 8 && !map->palettes[face])) return false;
   const auto depth = static_cast<std::int32_t>(map->depth);
-  const std::int64_t px = Depth2PixelSizeBytes(depth), cols = Depth2PageColCount(depth), rows = Depth2PageRowCount(depth);
-  if (px <= 0 || cols <= 0 || rows <= 0) return false;
+  const TileLayout& tile = DepthTileLayout(depth);
+  if (tile.pixelBytes <= 0 || tile.columns <= 0 || tile.rows <= 0) return false;
   if (column < 0 || row < 0 || column >= map->imageRect.right - map->imageRect.left ||
       row >= map->imageRect.bottom - map->imageRect.top)
     return false;
-  CachePageEntry* e = &pages[(row / rows) * map->pageColumns + column / cols];
+  // Both lie in 0 .. a rectangle's side now: unsigned 32-bit arithmetic,
+  // shifts and masks where the tile's sides are powers of two.
+  const auto c = static_cast<std::uint32_t>(column), r = static_cast<std::uint32_t>(row);
+  const std::uint32_t tileColumn = c >> tile.columnShift, inColumn = c & (std::uint32_t(tile.columns) - 1);
+  std::uint32_t tileRow, inRow;
+  if (tile.rowShift >= 0) {
+    tileRow = r >> tile.rowShift;
+    inRow = r & (std::uint32_t(tile.rows) - 1);
+  } else {
+    tileRow = r / std::uint32_t(tile.rows);
+    inRow = r - tileRow * std::uint32_t(tile.rows);
+  }
+  CachePageEntry* e = &pages[std::int64_t(tileRow) * map->pageColumns + tileColumn];
   bool transient;
   const unsigned char* data = PageData(e, set, &transient);
   bool read = false;
   if (data) {
-    const unsigned char* p = data + (row % rows) * Depth2PageRowBytes(depth) + (column % cols) * px;
+    const unsigned char* p =
+        data + std::size_t(inRow) * std::size_t(tile.rowBytes) + std::size_t(inColumn) * std::size_t(tile.pixelBytes);
     if (depth == 8) {
       const float* entry = map->palettes[face] + 4 * p[0];
       std::copy(entry, entry + 4, out);

@@ -1,5 +1,7 @@
 #include "cache_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 #include "renderer/Source/BitDepth.h"
@@ -74,6 +76,18 @@ TextureMapRec* CacheTest::NewMap(const std::string& path, const std::string& alp
 bool CacheTest::LoadMap(TextureMapRec* map) {
   AddCacheTexture(map, &map->buffer);
   return AllocateMap(map, nullptr, nullptr);
+}
+
+TextureMapRec* CacheTest::GridMap(const std::string& name, const OwnFrame& frame, std::uint32_t projection) {
+  WriteBytes(Home() + name, OwnImageBytes({frame}));
+  TextureMapRec* map = NewMap(Home() + name, "", projection);
+  EXPECT_TRUE(LoadMap(map));
+  EXPECT_FALSE(UEAborted()) << ErrorId();
+  MapBuffer& b = map->buffer;
+  b.repeatU = b.repeatV = 0;
+  b.blurSamples = 5;
+  b.blurScale = 0.2f, b.blurScale2 = 0.04f, b.blurReach = 37.5f;
+  return map;
 }
 
 std::vector<std::uint8_t> CacheTest::PixelAt(const MapBuffer& buffer, std::int32_t face, std::int32_t x,

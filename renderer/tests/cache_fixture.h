@@ -28,6 +28,9 @@ class CacheTest : public RendererTest {
                         std::int32_t height = 0);
   // AddCacheTexture and AllocateMap for the map, as a frame does; whether it was read now.
   bool LoadMap(TextureMapRec* map);
+  // The frame written as `name` in the home folder and loaded as a map that
+  // does not repeat, with a 5 x 5 sampling grid.
+  TextureMapRec* GridMap(const std::string& name, const OwnFrame& frame, std::uint32_t projection = 0);
 
   // The four (or one, or n) bytes of pixel (x, y) of a face, read through the
   // reading protocol.

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1792,3 +1793,107 @@ TEST_F(HostLinkTest, AMapWithoutItsPictureReportsTheMapsError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The verdict of a job through the process: it ended (exit 0 from the
+// renderer), and either rendered a whole frame or reported an error that is
+// not the missing-stage code.  Answers whether it rendered.
+bool EndsWellOrWithAnError(const HostRun& run, const std::string& frame) {
+  EXPECT_EQ(run.log.back(), "client-exit 0") << run.Starting("error-text ");
+  EXPECT_EQ(run.Starting("error ").find("CTRL  51"), std::string::npos) << run.Starting("error ");
+  if (!run.Has("error 0  0")) return false;
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  EXPECT_TRUE(ReadPngRGBA(frame, &rgba, &w, &h));
+  EXPECT_EQ(w * h, 64 * 64);
+  return true;
+}
+
+}  // namespace
+
+// What stands at the map's path is no picture: a pipe that no one writes
+// (the job must not wait for it), a folder, an empty file, bytes of no
+// format, a header that promises a picture of 32767 x 32767 texels that the
+// file does not hold, and a picture of no width.  Each ends the job with an
+// error (no crash, no hang, nothing allocated for the promised picture).
+TEST_F(HostLinkTest, AMapPathThatHoldsNoPictureEndsTheJobWithAnError) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> put;
+  } cases[] = {
+      {"a pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+      {"an empty file", [](const std::string& p) { SaveFile(p, {}); }},
+      {"bytes of no format", [](const std::string& p) { SaveFile(p, std::vector<std::uint8_t>(300, 0xA5)); }},
+      {"a header of 32767 x 32767 texels",
+       [](const std::string& p) {
+         OwnFrame f;
+         f.right = f.bottom = 32767;
+         f.data.assign(300, 7);
+         SaveFile(p, OwnImageBytes({f}));
+       }},
+      {"a picture of no width",
+       [](const std::string& p) {
+         OwnFrame f;
+         f.bottom = 8;
+         SaveFile(p, OwnImageBytes({f}));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string control = WriteJob(TexturedSquareJob(job_, SquareChecker()));
+    const std::string picture = job_ + "checker.img";
+    fs::remove(picture);
+    c.put(picture);
+    HostRun run = RunHost({"--control", control, "--threads", "2"});
+    EXPECT_FALSE(EndsWellOrWithAnError(run, job_ + "frame.png")) << "rendered";
+    EXPECT_NE(run.Starting("error "), "") << "an error is reported";
+    fs::remove_all(picture);
+    fs::remove(job_ + "frame.png");
+  }
+}
+
+// Placement values a control file may carry that are numbers but far out
+// of any scene's range, and option records of no number: each frame either
+// renders whole or ends with an error, without a fault.
+TEST_F(HostLinkTest, MapPlacementsOfHugeValuesAndOptionsOfNoNumberRenderOrEndWithAnError) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<void(MapFields&)> damage;
+    std::function<void(ByteWriter&)> options;
+  } cases[] = {
+      {"centre of 1e30", [](MapFields& m) { m.centre[0] = m.centre[1] = 1e30f; }, nullptr},
+      {"scale of 1e-30", [](MapFields& m) { m.scale[0] = 1e-30f; }, nullptr},
+      {"scale of 1e30, spherical", [](MapFields& m) { m.projection = 3, m.scale[1] = 1e30f; }, nullptr},
+      {"placement of 1e300", [](MapFields& m) { m.matrix.m[0][0] = m.matrix.m[2][2] = 1e300; }, nullptr},
+      {"translation of -1e300, cylindrical", [](MapFields& m) { m.projection = 2, m.matrix.m[3][0] = -1e300; },
+       nullptr},
+      {"opacity of no number", nullptr, [nan](ByteWriter& w) { Real(w.Text("TOPA"), nan); }},
+      {"opacity of 1e38", nullptr, [](ByteWriter& w) { Real(w.Text("TOPA"), 1e38f); }},
+      {"falloff of no number",
+       nullptr, [nan](ByteWriter& w) { Real(Real(Real(w.Text("TFAL"), nan), 1), nan); }},
+      {"clip threshold of no number", [](MapFields& m) { m.mode = 3; },
+       [nan](ByteWriter& w) { Real(w.Text("TCLP"), nan); }},
+      {"displacement of 1e38", [](MapFields& m) { m.mode = 1; },
+       [](ByteWriter& w) { Real(w.Text("TDIS"), 1e38f); }},
+      {"sea level of no number", [](MapFields& m) { m.mode = 1; },
+       [nan](ByteWriter& w) { Real(Real(w.Text("TDIS"), 0.5f).Text("DSEA"), nan); }},
+      {"a bump of 1e38", [](MapFields& m) { m.mode = 1, m.value = 1e38f; }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapFields m = SquareChecker();
+    if (c.damage) c.damage(m);
+    TexturedSquareJob(job_, m);  // writes the checker
+    ByteWriter records;
+    Inline(records, "TMAP", TMAPBody(m));
+    if (c.options) c.options(records);
+    SquareScene scene;
+    scene.records = records.Bytes();
+    HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+    EndsWellOrWithAnError(run, job_ + "frame.png");
+    fs::remove(job_ + "frame.png");
+  }
+}

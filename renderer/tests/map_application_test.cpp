@@ -3,6 +3,7 @@
 // per-vertex mapping; the depth range and footprint of CalcTexture.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -260,11 +261,9 @@ class TextureSampleTest : public CacheTest {
     FillByteToUnitTable();
     StartJob();
     // 8 x 8, all red; transparent left of x = 4, opaque from there.
-    OwnFrame f;
-    f.bits = 24;
-    f.alphaBits = 8;
-    f.right = f.bottom = 8;
-    for (int k = 0; k < 64; ++k) f.data.insert(f.data.end(), {std::uint8_t(k % 8 < 4 ? 0 : 255), 255, 0, 0});
+    const OwnFrame f = ARGBFrame(8, 8, [](int x, int) -> std::array<std::uint8_t, 4> {
+      return {std::uint8_t(x < 4 ? 0 : 255), 255, 0, 0};
+    });
     WriteBytes(Home() + "red.img", OwnImageBytes({f}));
     map_ = NewMap(Home() + "red.img");
     ASSERT_TRUE(LoadMap(map_));

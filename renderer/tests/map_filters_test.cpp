@@ -33,14 +33,7 @@ class MapFiltersTest : public CacheTest {
   // row from the top; no edge repetition.
   TextureMapRec* Map(const std::string& name, std::int16_t w, std::int16_t h, std::uint8_t tag,
                      std::uint32_t projection = 0) {
-    WriteBytes(Home() + name, OwnImageBytes({RGBFrame(w, h, tag)}));
-    TextureMapRec* map = NewMap(Home() + name, "", projection);
-    EXPECT_TRUE(LoadMap(map));
-    EXPECT_FALSE(UEAborted()) << ErrorId();
-    MapBuffer& b = map->buffer;
-    b.repeatU = b.repeatV = 0;
-    b.blurSamples = 5;
-    b.blurScale = 0.2f, b.blurScale2 = 0.04f, b.blurReach = 37.5f;
+    TextureMapRec* map = GridMap(name, RGBFrame(w, h, tag), projection);
     for (int k = 0; k < 4; ++k) map->transform[5 * k] = 1;
     map->offsetU = map->offsetV = 0, map->scaleU = map->scaleV = 1;
     map->minBlur = 0;

@@ -3,6 +3,7 @@
 // colour, coverage, the background blend and compositing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,32 +25,15 @@ class MapPageSetsTest : public CacheTest {
     FillByteToUnitTable();
     StartJob();
   }
-  // A loaded map of the frame, no edge repetition, a 5 x 5 grid.
-  TextureMapRec* Map(const std::string& name, const OwnFrame& f) {
-    WriteBytes(Home() + name, OwnImageBytes({f}));
-    TextureMapRec* map = NewMap(Home() + name, "", 0);
-    EXPECT_TRUE(LoadMap(map));
-    EXPECT_FALSE(UEAborted()) << ErrorId();
-    MapBuffer& b = map->buffer;
-    b.repeatU = b.repeatV = 0;
-    b.blurSamples = 5;
-    b.blurScale = 0.2f, b.blurScale2 = 0.04f, b.blurReach = 37.5f;
-    return map;
-  }
   // A w x h checker of black and white texels (white where x + y is odd),
   // with the given alpha of white texels.
   TextureMapRec* Checker(std::int16_t w, std::int16_t h, std::uint8_t whiteAlpha = 255) {
-    OwnFrame f;
-    f.bits = 24;
-    f.alphaBits = 8;
-    f.right = w, f.bottom = h;
-    for (int row = 0; row < h; ++row)  // stored top-down, map rows count upward
-      for (int x = 0; x < w; ++x) {
-        const bool white = (x + (h - 1 - row)) % 2 == 1;
-        const std::uint8_t c = white ? 255 : 0;
-        f.data.insert(f.data.end(), {white ? whiteAlpha : std::uint8_t(255), c, c, c});
-      }
-    return Map("checker" + std::to_string(w) + ".img", f);
+    const OwnFrame f = ARGBFrame(w, h, [&](int x, int y) -> std::array<std::uint8_t, 4> {
+      const bool white = (x + y) % 2 == 1;
+      const std::uint8_t c = white ? 255 : 0;
+      return {white ? whiteAlpha : std::uint8_t(255), c, c, c};
+    });
+    return GridMap("checker" + std::to_string(w) + ".img", f);
   }
 };
 
@@ -70,7 +54,7 @@ std::int64_t Expected(std::int32_t mode, std::int64_t c, std::int64_t n) {
 TEST_F(MapPageSetsTest, EveryEdgeModeLandsOnATexelOfTheMap) {
   for (std::int64_t n : {1, 3, 8}) {
     // Texel x's green is 10 x.
-    TextureMapRec* map = Map("row" + std::to_string(n) + ".img", RGBFrame(std::int16_t(n), 1, 7));
+    TextureMapRec* map = GridMap("row" + std::to_string(n) + ".img", RGBFrame(std::int16_t(n), 1, 7));
     for (std::int32_t mode : {0, 1, 2, 3}) {
       map->buffer.repeatU = mode;
       for (std::int64_t c : {-2 * n - 1, -2 * n, std::int64_t(-1), std::int64_t(0), n - 1, n, 2 * n, 2 * n + 1}) {
@@ -88,7 +72,7 @@ TEST_F(MapPageSetsTest, EveryEdgeModeLandsOnATexelOfTheMap) {
 
 TEST_F(MapPageSetsTest, TheFirstFourPagesStayHeldAndAFifthIsReleasedAtOnce) {
   // 640 x 1 at 32 bits: five tiles of 128 columns side by side.
-  TextureMapRec* map = Map("wide.img", RGBFrame(640, 1, 3));
+  TextureMapRec* map = GridMap("wide.img", RGBFrame(640, 1, 3));
   CachePageEntry* pages = map->buffer.pages[0];
   ASSERT_NE(pages, nullptr);
   PageSet set{};
@@ -109,7 +93,7 @@ TEST_F(MapPageSetsTest, TheFirstFourPagesStayHeldAndAFifthIsReleasedAtOnce) {
 }
 
 TEST_F(MapPageSetsTest, FiltersHoldNoPageAfterTheyReturn) {
-  TextureMapRec* map = Map("wide2.img", RGBFrame(640, 1, 3));
+  TextureMapRec* map = GridMap("wide2.img", RGBFrame(640, 1, 3));
   std::uint32_t seed = 1;
   float out[4];
   SampleMapColor(&map->buffer, out, 1, 320, 0.5f, 640, 1, &seed);  // the grid, over all five tiles

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cache_fixture.h"
+#include "map_reader_fixture.h"
+#include "renderer/Source/HDRI/HDRMapValues.h"
 #include "renderer/Source/MapSampling.h"
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/TextureMap.h"
@@ -73,6 +75,40 @@ TEST_F(MapTexelsTest, AUsedRectangleBeyondTheImageReadsNothing) {
   map_->buffer.useRect.right = 400;
   EXPECT_EQ(At(300, 0)[0], -1);
   EXPECT_EQ(At(1, 0)[0], 10);
+}
+
+// Texels of pictures several tiles across and down read what their tiles
+// store: tiles of 128 x 128 four-byte pixels (shifted) and of 128 x 84 half
+// floats (rows divided), at every texel, the tile seams included.
+TEST_F(MapTexelsTest, EveryTexelOfAManyTiledPictureIsTheOneItsTileStores) {
+  constexpr int kW = 300, kH = 200;
+  WriteBytes(Home() + "wide.img", OwnImageBytes({RGBFrame(kW, kH, 9)}));
+  TextureMapRec* bytes = NewMap(Home() + "wide.img");
+  ASSERT_TRUE(LoadMap(bytes));
+  ASSERT_EQ(bytes->buffer.depth, 32u);
+  ASSERT_TRUE(WriteEXR(Home() + "wide.exr", kW, kH, 0, 0, false));
+  TextureMapRec* halves = NewMap(Home() + "wide.exr");
+  HDROptions open{2, 0, 1, 1e9f, 0, 0, 1, 1, 1};  // no floor, no ceiling in reach, no curve
+  halves->buffer.hdri = &open;
+  ASSERT_TRUE(LoadMap(halves));
+  ASSERT_EQ(halves->buffer.depth, 49u);
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  int wrong[2] = {0, 0};
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const int row = kH - 1 - y;  // rows of the picture from its top
+      float out[4] = {-1, -1, -1, -1};
+      // RGBFrame: red the tag, green x and blue the row, as bytes.
+      if (!GetMapColor(&bytes->buffer, x, y, out) || int(out[1] * 255 + 0.5f) != 9 ||
+          int(out[2] * 255 + 0.5f) != (x & 255) || int(out[3] * 255 + 0.5f) != (row & 255))
+        ++wrong[0];
+      // EXRPattern: red x + 1, green the row + 1, blue 0.5.
+      if (!GetMapColor(&halves->buffer, x, y, out) || out[1] != float(x + 1) || out[2] != float(row + 1) ||
+          out[3] != 0.5f)
+        ++wrong[1];
+    }
+  EXPECT_EQ(wrong[0], 0) << "four-byte tiles";
+  EXPECT_EQ(wrong[1], 0) << "half-float tiles";
 }
 
 }  // namespace

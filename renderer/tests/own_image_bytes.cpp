@@ -28,3 +28,17 @@ OwnFrame RGBFrame(std::int16_t w, std::int16_t h, std::uint8_t tag) {
     }
   return f;
 }
+
+OwnFrame ARGBFrame(std::int16_t w, std::int16_t h,
+                   const std::function<std::array<std::uint8_t, 4>(int x, int y)>& texel) {
+  OwnFrame f;
+  f.alphaBits = 8;
+  f.bottom = h;
+  f.right = w;
+  for (int row = 0; row < h; ++row)  // stored from the top
+    for (int x = 0; x < w; ++x) {
+      const std::array<std::uint8_t, 4> p = texel(x, h - 1 - row);
+      f.data.insert(f.data.end(), p.begin(), p.end());
+    }
+  return f;
+}

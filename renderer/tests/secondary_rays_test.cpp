@@ -25,6 +25,7 @@ constexpr std::uint32_t kReflects = 0x2000000;
 constexpr std::uint32_t kRefracts = 0x4000000;
 constexpr std::uint32_t kLightAfter = 0x200;
 constexpr std::uint32_t kAbsorbing = 0x4000;  // attribute word 55
+constexpr int kReflectionFilterWord = 93;   // 1, a material's default, filters nothing
 
 // A camera sample on a surface at z = 10 facing the eye, walls of the test
 // (coloured by their facet bytes, lit by ambient 1) and one render thread
@@ -42,6 +43,7 @@ class SecondaryRayTest : public RayTracerTest {
     surface_->flags |= kLightAfter;
     surface_->samplingGrid = 1;
     surface_->attributes.word[31] = 1;
+    surface_->attributes.word[kReflectionFilterWord] = 1;
   }
   void TearDown() override {
     DoneReflectionBlur();
@@ -55,6 +57,7 @@ class SecondaryRayTest : public RayTracerTest {
     GroupRec* g = scene_->AddGroup();
     g->flags |= kLightAfter;
     g->attributes.word[31] = 1;
+    g->attributes.word[kReflectionFilterWord] = 1;
     g->samplingGrid = 1;
     Facet* f = scene_->AddFacet(g, {{-h, -h, z}, {h, -h, z}, {h, h, z}, {-h, h, z}});
     f->color = colour;
@@ -145,6 +148,54 @@ TEST_F(SecondaryRayTest, WeakRaysAreNotCastAndInvisibleCameraSurfacesSpawnNothin
     EXPECT_NEAR(v_.reflection[0], c.red, 1e-6) << c.name;
     EXPECT_EQ(depth_[0], 0u) << c.name;
   }
+}
+
+// The material's reflection filter exponent (attribute word 93) scales what
+// a camera sample's reflection ray brings back by its brightest channel to
+// the power e - 1: a single ray, a blurred one (every sample meets the same
+// wall, so their mean is the wall) and a miss that takes the map's colour.
+// Secondary points and an exponent of no number are left alone.
+TEST_F(SecondaryRayTest, TheMaterialsReflectionFilterScalesWhatACameraSamplesRayBringsBack) {
+  Wall(1, ARGB{255, 128, 64, 0});
+  Finish();
+  const float red = 128 / 255.0f, green = 64 / 255.0f;
+  struct Case {
+    const char* name;
+    float exponent;
+    bool secondary, blurred, missTakesMap;
+    float scale;  // of the wall's colour, or of the map's (0.5, 0.25, 0)
+  } cases[] = {
+      {"exponent 1", 1, false, false, false, 1},
+      {"exponent 2", 2, false, false, false, red},
+      {"exponent 0.5", 0.5f, false, false, false, std::pow(red, -0.5f)},
+      {"exponent 3, blurred", 3, false, true, false, red * red},
+      {"a secondary point", 2, true, false, false, 1},
+      {"an exponent of no number", std::nanf(""), false, false, false, 1},
+      {"a miss that takes the reflection map's colour", 2, false, false, true, 0.5f},
+  };
+  ShaderVarsRec parent{};
+  for (const Case& c : cases) {
+    surface_->attributes.word[kReflectionFilterWord] = c.exponent;
+    surface_->reflectionBlur[0] = c.blurred ? 1 : 0;
+    surface_->reflectionBlur[1] = c.blurred ? 2 : 0;
+    surface_->reflectionBlurSamples = 3;
+    surface_->mapFlags = c.missTakesMap ? 0x10000000 : 0;
+    attributes_ = surface_->attributes;
+    for (int k = 12; k < 15; ++k) attributes_.word[k] = 1;
+    v_.parent = c.secondary ? &parent : nullptr;
+    v_.groupFlags = kReflects;
+    v_.normal[2] = v_.view[2] = c.missTakesMap ? 1 : -1;
+    v_.reflection[0] = 0.5f, v_.reflection[1] = 0.25f, v_.reflection[2] = 0;
+    float target[3] = {0, 0, 0};
+    RayRecord* r = NewRay2(0);
+    ReflectionRay(r, &v_, target);
+    DisposeRay(r);
+    const float base[2] = {c.missTakesMap ? 0.5f : red, c.missTakesMap ? 0.25f : green};
+    EXPECT_NEAR(target[0], base[0] * c.scale, 2e-4) << c.name;
+    EXPECT_NEAR(target[1], base[1] * c.scale, 2e-4) << c.name;
+    EXPECT_EQ(target[2], 0) << c.name;
+  }
+  EXPECT_EQ(Error().kind, 0) << ErrorId();
 }
 
 TEST_F(SecondaryRayTest, RefractionDirections) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animator/files/map_record_rules.h"
+#include "animator/media/vid_file_info.h"
 #include "animator/scene/region_box.h"
 #include "animator/materials/maps/map_record_fields.h"
 #include "animator/materials/maps/map_record_life.h"
@@ -135,6 +136,19 @@ void FillExtension(const TextureMapRecord& map, MapExtraRecord* out) {
   std::copy(p, p + n, out->reals);
 }
 
+// A bump map the map flags call a normal map, whose image exists and holds
+// colour (more than 23 bits a pixel): a grey image can only be heights.
+bool IsColourNormalMap(const TextureMapRecord& map) {
+  if (!(MapFlags(map) & kMapFlagNormalMap)) return false;
+  const std::int16_t role = Role(map), code = Projection(map);
+  const bool imageKind = role == 2 ? code != 4 && code != 5 : role != 3;
+  if (!imageKind) return false;
+  VideoImage::Vid_FileLocator file = map.images[0];
+  if (file.Locator().IsEmpty() || !file.Exists()) return false;
+  std::int16_t depth = 0;
+  return VideoImage::Vid_GetFileInfo(file, nullptr, nullptr, &depth, nullptr, nullptr, nullptr) && depth > 23;
+}
+
 }  // namespace
 
 void MapAttributeRecordDefaults(MapRecordBody* record) {
@@ -191,6 +205,7 @@ std::uint16_t MapAttributeTypeCode(const TextureMapRecord& map, const Element*) 
     }
   }
   std::uint16_t code = MapRenderClass(type);
+  if (code == 1 && IsColourNormalMap(map)) code = 27;
   if (map.settings.channelCount == 3 && (MapFlags(map) & (1u << 5))) code |= 1u << 14;
   if (Projection(map) == kProjectionShaderMap) {
     if (Options(map) & (1u << 1)) code |= 1u << 14;

@@ -22,7 +22,9 @@ void MapExtensionRecordDefaults(MapExtraRecord* record);
 
 // The renderer's channel for a map type (a diffuse map, type 5, drives channel 10).
 std::uint16_t MapRenderClass(std::int16_t mapType);
-// The attribute record's type word.
+// The attribute record's type word.  A file's bump map that the map flags
+// call a normal map and whose image holds colour drives the normal map
+// channel (27).
 std::uint16_t MapAttributeTypeCode(const TextureMapRecord& map, const Element* owner);
 
 // Resets each given record, then, with a map, evaluates it at the time and

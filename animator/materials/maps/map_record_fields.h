@@ -80,5 +80,6 @@ constexpr std::uint32_t kMapOptionOff = 1u << 0;
 constexpr std::uint32_t kMapOptionFromFile = 1u << 2;
 constexpr std::uint32_t kMapFlagFollowsOwner = 1u << 1;
 constexpr std::uint32_t kMapFlagMmapZero = 1u << 8;
+constexpr std::uint32_t kMapFlagNormalMap = 1u << 10;
 constexpr std::uint32_t kMapFlagCameraList = 1u << 23;
 constexpr std::uint32_t kMapFlagAbsoluteSizes = 1u << 31;

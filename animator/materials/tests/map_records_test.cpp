@@ -1,10 +1,15 @@
 // Texture map records: their defaults, copies and image frames, their values
 // at a time from the owner's channels, and their FACT map records.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -15,6 +20,8 @@
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/maps/map_record_values.h"
+#include "animator/media/vid_engines.h"
+#include "animator/media/vid_registry.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -23,6 +30,7 @@
 #include "animator/scene/scene_start.h"
 #include "base/fw_string.h"
 #include "base/math/matrix.h"
+#include "base/tests/scratch_folder.h"
 
 namespace {
 
@@ -333,6 +341,66 @@ TEST_F(MapRecordsTest, EveryMapTypeOfAFileDrivesItsRenderersChannel) {
   Map diffuse = NewMap(1, 1, 5);
   Options(*diffuse) &= ~kMapOptionFromFile;
   EXPECT_EQ(MapAttributeTypeCode(*diffuse, nullptr), 0x202) << "a map made here keeps its fixed word";
+}
+
+// A 4 x 4 PNG of one colour, or of one grey.
+std::string WritePng(const ScratchFolder& folder, const char* name, bool grey) {
+  const std::string path = folder.Path(name);
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png.height = 4;
+  png.format = grey ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+  const std::vector<std::uint8_t> pixels(std::size_t(PNG_IMAGE_SIZE(png)), 128);
+  EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr)) << path;
+  return path;
+}
+
+// A file's bump map that its flags call a normal map drives the renderer's
+// normal-map channel, but only with an image that holds colours: a grey
+// image, a missing one, the flag off or a map that is no bump map keep
+// their class.
+TEST_F(MapRecordsTest, AFilesBumpMapOfAColourImageMarkedAsNormalMapDrivesTheNormalMapChannel) {
+  ScratchFolder folder;
+  VideoImage::Vid_RegisterEngines();
+  const std::string colour = WritePng(folder, "normals.png", false), grey = WritePng(folder, "heights.png", true);
+  // Names a hostile folder may hold: a pipe no one writes, a PNG cut after
+  // its signature, bytes of no format.  Each is no colour image, and none
+  // may hold the hand-off.
+  const std::string pipe = folder.Path("pipe.png"), cut = folder.Path("cut.png"), junk = folder.Path("junk.png");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  {
+    std::ifstream in(colour, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, 20);
+    std::ofstream(junk, std::ios::binary) << std::string(300, '\xA5');
+  }
+  struct Case {
+    const char* name;
+    std::int16_t type, role;
+    std::string image;
+    bool normalFlag;
+    int code;
+  } cases[] = {
+      {"a colour image", 1, 1, colour, true, 27},
+      {"a map of the kind that has no image", 1, 3, colour, true, 1},
+      {"a grey image", 1, 1, grey, true, 1},
+      {"no such image", 1, 1, folder.Path("gone.png"), true, 1},
+      {"no image", 1, 1, "", true, 1},
+      {"a pipe", 1, 1, pipe, true, 1},
+      {"a cut PNG", 1, 1, cut, true, 1},
+      {"bytes of no format", 1, 1, junk, true, 1},
+      {"the flag off", 1, 1, colour, false, 1},
+      {"a diffuse map", 5, 1, colour, true, 10},
+  };
+  for (const Case& c : cases) {
+    Map map = NewMap(c.role, 1, c.type);
+    Options(*map) |= kMapOptionFromFile;
+    map->settings.channelCount = 1;
+    if (c.normalFlag) MapFlags(*map) |= kMapFlagNormalMap;
+    if (!c.image.empty()) ImageFile(*map).SetSource(Atlas::FS_Locator(c.image.c_str()), false);
+    EXPECT_EQ(MapAttributeTypeCode(*map, nullptr), c.code) << c.name;
+  }
+  VideoImage::Vid_DisposeInventories();
 }
 
 TEST_F(MapRecordsTest, PlacementMatricesByRoleAndProjection) {

@@ -288,8 +288,12 @@ std::int32_t BlurRay(RayRecord* r, ShaderVarsRec* v, bool refraction, float colo
     }
   CastList(&b);
 
-  if (b.count > 0)
-    for (int k = 0; k < 3; ++k) colour[k] += b.sum[k] / float(b.count);
+  if (b.count > 0) {
+    float mean[3];
+    for (int k = 0; k < 3; ++k) mean[k] = b.sum[k] / float(b.count);
+    if (!refraction) ReflectionFilter(v, mean);
+    for (int k = 0; k < 3; ++k) colour[k] += mean[k];
+  }
   return 1;
 }
 

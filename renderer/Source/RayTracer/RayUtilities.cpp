@@ -21,6 +21,11 @@ PushPositionCache* thePushPositionCaches = nullptr;
 
 namespace {
 
+// The tail of the attribute record carries, after the four glossy-GI reals,
+// the material's reflection filter values; the second of them ('rlff', 0 to
+// 2 in the material's panel, 1 by default) is the filter's exponent.
+constexpr int kReflectionFilterWord = 93;
+
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 bool InVolumeList(const VolumeList& list, const GroupRec* group, std::uint32_t last) {
@@ -147,6 +152,17 @@ void CalcFresnelWeights(ShaderVarsRec* s, float* reflected, float* transmitted) 
   }
   *reflected = static_cast<float>(F);
   *transmitted = static_cast<float>(1 - F);
+}
+
+void ReflectionFilter(const ShaderVarsRec* s, float colour[3]) {
+  if (s->parent || !s->group) return;
+  const float e = s->group->attributes.word[kReflectionFilterWord];
+  if (e == 1 || !std::isfinite(e)) return;
+  const float m = std::max({colour[0], colour[1], colour[2]});
+  if (!(m > 0)) return;
+  const float f = std::pow(m, e - 1);
+  if (!std::isfinite(f)) return;
+  for (int k = 0; k < 3; ++k) colour[k] *= f;
 }
 
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
 // Small numerical routines of the ray tracer on a shading record: the push
 // position that moves a shadow ray's start from a flat facet onto the smooth
-// surface its vertex normals describe, and the Fresnel split of a surface.
+// surface its vertex normals describe, the Fresnel split of a surface, the
+// ray differentials and the reflection filter.
 #include <cstdint>
 
 struct Coord;
@@ -43,3 +44,10 @@ void AcceptRayDifferential(ShaderVarsRec* sample);
 // hit triangle's vertices and coordinates.
 void CalcRayTracePosUV12(const ShaderVarsRec* sample, const double* v0, const double* v1, const double* v2,
                          const float uv0[2], const float uv1[2], const float uv2[2], float out1[2], float out2[2]);
+
+// The material's reflection filter on a colour that a primary point's
+// reflection ray brought back: with exponent e (attribute word 93, the
+// material's 'rlff') the colour is scaled by max(r, g, b)^(e - 1), so
+// e > 1 darkens dim reflections more than bright ones.  Secondary points,
+// e = 1 and an exponent or a result that is no finite number leave it.
+void ReflectionFilter(const ShaderVarsRec* sample, float colour[3]);

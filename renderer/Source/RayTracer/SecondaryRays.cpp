@@ -197,7 +197,10 @@ void ReflectionRay(RayRecord* r, ShaderVarsRec* s, float target[3]) {
     return;
   }
   const bool fallback = g && (g->mapFlags & kMapFallback);
-  if (CastSingle(r, s, false, mapMode, fallback ? s->reflection : nullptr)) AddColour(r, target);
+  if (CastSingle(r, s, false, mapMode, fallback ? s->reflection : nullptr)) {
+    ReflectionFilter(s, r->shade.colour);
+    AddColour(r, target);
+  }
 }
 
 void RefractionRay(RayRecord* r, ShaderVarsRec* s, float target[3]) {
