@@ -13,7 +13,10 @@ if [ "$#" -ne 1 ] || [ "$1" = --help ]; then
   echo "Usage: scripts/farm-sample.sh BUILD_DIR" >&2
   exit 2
 fi
-build=$(cd "$1" && pwd)
+if ! build=$(cd "$1" 2>/dev/null && pwd); then
+  echo "farm-sample.sh: no build folder $1" >&2
+  exit 2
+fi
 samples=$build/samples
 manager_program=$build/farm/manager/program/Kestrova
 slave_program="$build/farm/slave/Kestrova Slave"
@@ -35,29 +38,28 @@ slave_pid='' manager_pid='' follow_pid=''
 # front ends they started, which would stay behind them (and a slave does not
 # start beside its front end running).
 run_processes() {
-  local environ pid
-  for environ in /proc/[0-9]*/environ; do
-    pid=${environ#/proc/}
-    pid=${pid%/environ}
-    [ "$pid" = "$$" ] && continue
-    if { tr '\0' '\n' <"$environ" | grep -qxE "TMPDIR=$scratch/(slave|manager)/tmp"; } 2>/dev/null; then
-      echo "$pid"
-    fi
+  local environ
+  for environ in $(grep -lzxE "TMPDIR=$scratch/(slave|manager)/tmp" /proc/[0-9]*/environ 2>/dev/null); do
+    environ=${environ#/proc/}
+    echo "${environ%/environ}"
   done
 }
 finish() {
-  local pids i
+  local pids pid left i
   [ -n "$follow_pid" ] && { kill "$follow_pid" 2>/dev/null || true; }
   pids=$(run_processes)
+  # shellcheck disable=SC2086
+  [ -n "$pids" ] && { kill -TERM $pids 2>/dev/null || true; }
   # Ten seconds to quit, then they are killed.
-  for ((i = 0; i < 100 && ${#pids} > 0; i++)); do
-    # shellcheck disable=SC2086
-    [ "$i" = 0 ] && { kill -TERM $pids 2>/dev/null || true; }
+  for ((i = 0; i < 100; i++)); do
+    left=''
+    # A program of this script that ended stays a zombie until waited for.
+    for pid in $pids; do grep -qs '^State:[[:space:]]*[^Z]' "/proc/$pid/status" && left="$left $pid"; done
+    [ -z "$left" ] && break
     sleep 0.1
-    pids=$(run_processes)
   done
   # shellcheck disable=SC2086
-  [ -n "$pids" ] && { kill -KILL $pids 2>/dev/null || true; }
+  [ -n "$left" ] && { kill -KILL $left 2>/dev/null || true; }
   wait 2>/dev/null || true
   rm -rf "$scratch"
 }
