@@ -78,13 +78,14 @@ free_port() {
   return 1
 }
 
-# Runs a program with the folders of one machine of the farm, through exec,
-# so that started with "&" the pid in $! is the program's own.
+# Runs a program with the folders of one machine of the farm and without a
+# window (its front end too), through exec, so that started with "&" the pid
+# in $! is the program's own.
 machine() {
   local root=$scratch/$1
   shift
   mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache" "$root/tmp"
-  exec env HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
+  exec env -u DISPLAY HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
     XDG_CACHE_HOME="$root/cache" TMPDIR="$root/tmp" "$@"
 }
 

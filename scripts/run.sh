@@ -13,12 +13,13 @@ Installs the missing Debian packages, builds the programs into build/ and
 then:
   (no command)    starts the animation program Orvane_Animator with the
                   arguments given (files to open; see build/animator/Orvane_Animator --help).
-                  Without a reachable display it runs without a window and says so.
+                  Without a reachable display it runs without a window and says so;
+                  given no file then, it has nothing to do and exits with status 3.
   render FILE...  renders the control files (.ccn) through the front end Radeda
                   without a window, then exits with its status.
-  farm            renders the sample's farm job on this machine: a render
-                  slave and the render manager (folders of their own, in a
-                  scratch folder) over TCP; the frames land in
+  farm            renders the sample's farm job on this machine without a
+                  window: a render slave and the render manager (folders of
+                  their own, in a scratch folder) over TCP; the frames land in
                   build/samples/farm-frames/. Exits 0 when the job finished.
   --build-only    stops after the build.
   --help          prints this and exits.
