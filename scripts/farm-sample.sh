@@ -123,6 +123,10 @@ follow_pid=$!
 finished=no
 for ((i = 0; i < 6000; i++)); do
   if grep -q '^Finished stitching job Sample' "$scratch/manager.log"; then finished=yes; break; fi
+  # A job in error, or a message of the manager (a damaged job, a slave it
+  # cannot use), waits for the user in its window: here it ends the run.
+  grep -q '^An error was encountered in job ' "$scratch/manager.log" && break
+  grep -qv '^Kestrova: no farm key is set' "$scratch/manager-errors.log" && break
   kill -0 "$manager_pid" 2>/dev/null || break
   sleep 0.1
 done

@@ -138,6 +138,39 @@ TEST(FarmSample, TheFarmCommandRendersTheSampleOnTheManagerAndASlaveOverTcp) {
   fs::remove_all(scratch);
 }
 
+TEST(FarmSample, TheFarmCommandEndsOnADamagedJobWithTheManagersMessage) {
+  EndFrontEnds();
+  const std::string scratch = (fs::temp_directory_path() / ("farm-damaged-" + std::to_string(::getpid()))).string() + "/";
+  fs::remove_all(scratch);
+  // A build folder with the built programs and the sample's job, its job
+  // record cut short.
+  const fs::path build = scratch + "build";
+  fs::create_directories(build / "samples/farm-job");
+  fs::create_directory_symlink(fs::path(BUILD_DIR) / "farm", build / "farm");
+  std::vector<fs::path> jobs;
+  for (const auto& e : fs::directory_iterator(fs::path(SAMPLE_DIR) / "farm-job")) jobs.push_back(e.path());
+  ASSERT_EQ(jobs.size(), 1u);
+  const fs::path job = build / "samples/farm-job" / jobs.front().filename();
+  fs::copy(jobs.front(), job, fs::copy_options::recursive);
+  fs::resize_file(job / "Kestrova_temp.rtm", 10);
+  std::map<std::string, std::string> env{{"HOME", scratch + "home"}, {"TMPDIR", scratch + "tmp"}};
+  fs::create_directories(scratch + "tmp");
+  for (const char* kept : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+    if (const char* v = std::getenv(kept)) env[kept] = v;
+
+  FarmProgram run(FARM_SAMPLE_SCRIPT, {build.string()}, env, scratch + "errors.txt");
+  // The end of its output, or two minutes; a command still waiting then is
+  // ended, and says nothing of its own.
+  EXPECT_FALSE(run.WaitForLine("farm-sample.sh: the frames are in "));
+  run.Signal(SIGTERM);
+  EXPECT_EQ(run.Wait(), 1);
+  const std::string errors = control_test::ReadText(scratch + "errors.txt");
+  EXPECT_NE(errors.find("farm-sample.sh: the job did not finish; the manager said:"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("There are errors in the Kestrova control files"), std::string::npos) << errors;
+  for (const std::string& frontEnd : FrontEnds()) EXPECT_EQ(FindRunningAppByName(frontEnd.c_str()), 0) << frontEnd;
+  fs::remove_all(scratch);
+}
+
 TEST(FarmSample, TheSampleJobRendersOnALocalSlaveIntoTheSamplePicturesAsItsPictureShows) {
   EndFrontEnds();
   const fs::path samples = SAMPLE_DIR;
