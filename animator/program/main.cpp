@@ -1,5 +1,6 @@
 // The animation program: on X11, else headless in real time.  Files named
-// on the command line open once it has started.
+// on the command line open once it has started.  Without a display and
+// without a file there is nothing it could do: it says so and exits.
 #include <unistd.h>
 
 #include <csignal>
@@ -12,9 +13,14 @@
 #include "animator/shell/shell_alerts.h"
 #include "base/program_command_line.h"
 #include "framework/event_manager.h"
+#include "framework/headless/realtime_window_system.h"
 #include "framework/program_entry.h"
 
 namespace {
+
+// Without a window the program only opens files (and those later starts hand
+// over); with none there is no work and nothing to show.
+constexpr int kNothingToDoStatus = 3;
 
 void OnQuitSignal(int) { App_RequestQuitFromSignal(); }
 
@@ -28,21 +34,33 @@ ProgramCommandLine CommandLine() {
            {"--", "end of options: what follows are FILEs"}},
           {{0, "it quit (also on SIGINT or SIGTERM), or handed its FILEs to the running program"},
            {1, "it could not start (its resource file missing or damaged, say)"},
-           {kCommandLineErrorStatus, "the command line was wrong"}},
+           {kCommandLineErrorStatus, "the command line was wrong"},
+           {kNothingToDoStatus, "no display is reachable and no FILE was given: nothing to do without a window"}},
           "Orvane_Animator my-scene.prj"};
 }
 
-std::unique_ptr<FWWindowSystem> MakeWindowSystem() {
-  return FWMakeDisplayWindowSystem([] {
-    App_SetHeadless(true);
-    std::fprintf(stderr,
-                 "Orvane_Animator: no display is reachable (DISPLAY unset or refused), so it runs without a window: "
-                 "it opens the files it was given and those later starts hand over, until SIGINT (Ctrl+C) or "
-                 "SIGTERM (kill %d) ends it; to see the window, start it on a display, for example with "
-                 "xvfb-run -a.\n",
-                 int(::getpid()));
-    std::fflush(stderr);
-  });
+int NothingToDo() {
+  std::fprintf(stderr,
+               "Orvane_Animator: no display is reachable (DISPLAY unset or refused) and no file was given, so there is "
+               "nothing to do without a window: it exits with status %d; to see the window, start it on a display, "
+               "for example with xvfb-run -a.\n",
+               kNothingToDoStatus);
+  return kNothingToDoStatus;
+}
+
+// The display opened at start, or, when none is reachable, the headless
+// window system after its line.
+std::unique_ptr<FWWindowSystem> WindowSystem(std::unique_ptr<FWWindowSystem> display) {
+  if (display) return display;
+  App_SetHeadless(true);
+  std::fprintf(stderr,
+               "Orvane_Animator: no display is reachable (DISPLAY unset or refused), so it runs without a window: "
+               "it opens the files it was given and those later starts hand over, until SIGINT (Ctrl+C) or "
+               "SIGTERM (kill %d) ends it; to see the window, start it on a display, for example with "
+               "xvfb-run -a.\n",
+               int(::getpid()));
+  std::fflush(stderr);
+  return std::make_unique<FWRealTimeHeadlessWindowSystem>();
 }
 
 }  // namespace
@@ -56,6 +74,8 @@ int main(int argc, char** argv) {
   // Projects, scenes, models and the images the displays open.
   FWSetRegisteredDocumentExtensions({"prj", "fbx", "fac", "fact", "png", "jpg", "jpeg", "tif", "tiff", "tga", "bmp",
                                      "pct", "pic", "pict", "psd", "gif", "hdr", "exr", "img", "twz", "iff"});
+  std::unique_ptr<FWWindowSystem> display = FWOpenDisplayWindowSystem();
+  if (!display && files.size() <= 1) return NothingToDo();
   FWQueueCommandLineDocuments(int(files.size()), files.data());
   FWOnQuitSignals(OnQuitSignal);
   // A write past the user's file-size limit must fail like a full disk (the
@@ -64,5 +84,5 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   InstallProgramServices();
-  return AppMain(MakeWindowSystem);
+  return AppMain([&display] { return WindowSystem(std::move(display)); });
 }

@@ -271,6 +271,9 @@ void Rs_RelocateEntries(std::vector<ControlFileEntry>& entries, const Atlas::FS_
   extra.Append("ExtraOut");
   for (ControlFileEntry& e : entries) {
     const Atlas::FS_Locator from = e.HasTransfer() ? e.Transfer() : e.Source();
+    // A project rendered before it was first saved has no file: its entry
+    // names none on the slave either.
+    if (from.IsEmpty() && (e.Flags() & kRoleProject)) continue;
     if (from.IsEmpty()) throw RCP_BadRequestX();
     const std::string leaf = Text(from.Leaf());
     std::uint32_t flags = e.Flags();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
@@ -89,36 +90,49 @@ inline double ShareAlikeWithSilhouettes(const std::vector<std::uint32_t>& drawn,
   return double(alike) / double(drawn.size());
 }
 
-// The pixels (width x height, rows top first) against the golden picture
-// `name` in tests/data/golden: at least `share` of them within `tolerance`
-// levels per channel, silhouettes within one pixel, as pictures drawn
-// through a software OpenGL driver are compared.  SUITE_UPDATE_GOLDEN=1
-// writes the golden instead.
+// A decoded picture's pixels, rows top first.
+inline std::vector<std::uint32_t> PixelsOf(const FWDecodedImage& image) {
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(std::size_t(image.Width()) * std::size_t(image.Height()));
+  for (int y = 0; y < image.Height(); ++y)
+    for (int x = 0; x < image.Width(); ++x) pixels.push_back(image.At(x, y));
+  return pixels;
+}
+
+// The pixels (width x height, rows top first) against the PNG picture at
+// `path`: at least `share` of them within `tolerance` levels per channel,
+// silhouettes within one pixel, as pictures drawn through a software OpenGL
+// driver are compared.
+inline ::testing::AssertionResult MostlyMatchesPicture(const std::string& path,
+                                                       const std::vector<std::uint32_t>& pixels, int width,
+                                                       int height, int tolerance, double share) {
+  FWDecodedImage golden;
+  std::string error;
+  if (!FWReadPng(path, golden, error)) return ::testing::AssertionFailure() << error;
+  if (golden.Width() != width || golden.Height() != height || pixels.size() != std::size_t(width) * height)
+    return ::testing::AssertionFailure() << path << ": " << width << " x " << height << " drawn, the picture is "
+                                         << golden.Width() << " x " << golden.Height();
+  const double got = ShareAlikeWithSilhouettes(pixels, PixelsOf(golden), width, height, tolerance);
+  if (got >= share) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << path << ": " << got * 100 << " % of pixels within " << tolerance
+                                       << " levels, " << share * 100 << " % wanted";
+}
+
+// MostlyMatchesPicture against the golden picture `name` in
+// tests/data/golden.  SUITE_UPDATE_GOLDEN=1 writes the golden instead.
 inline ::testing::AssertionResult MostlyMatchesGolden(const std::string& name, const std::vector<std::uint32_t>& pixels,
                                                       int width, int height, int tolerance, double share) {
   const std::string path = std::string(TEST_DATA_DIR) + "/golden/" + name + ".png";
-  std::string error;
-  const char* update = std::getenv("SUITE_UPDATE_GOLDEN");
-  if (update && std::string(update) == "1") {
+  if (UpdatingGoldens()) {
+    std::string error;
     if (!FWWritePngBGRA(path, reinterpret_cast<const std::uint8_t*>(pixels.data()), width, height,
                         std::ptrdiff_t(width) * 4, error))
       return ::testing::AssertionFailure() << error;
     return ::testing::AssertionSuccess();
   }
-  FWDecodedImage golden;
-  if (!FWReadPng(path, golden, error))
-    return ::testing::AssertionFailure() << error << " (SUITE_UPDATE_GOLDEN=1 writes it)";
-  if (golden.Width() != width || golden.Height() != height || pixels.size() != std::size_t(width) * height)
-    return ::testing::AssertionFailure() << name << ": " << width << " x " << height << " drawn, golden is "
-                                         << golden.Width() << " x " << golden.Height();
-  std::vector<std::uint32_t> expected;
-  expected.reserve(pixels.size());
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) expected.push_back(golden.At(x, y));
-  const double got = ShareAlikeWithSilhouettes(pixels, expected, width, height, tolerance);
-  if (got >= share) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << name << ": " << got * 100 << " % of pixels within " << tolerance
-                                       << " levels, " << share * 100 << " % wanted";
+  if (!std::filesystem::exists(path))
+    return ::testing::AssertionFailure() << path << " is missing (SUITE_UPDATE_GOLDEN=1 writes it)";
+  return MostlyMatchesPicture(path, pixels, width, height, tolerance, share);
 }
 
 // The pixels that are neither of the picture's two commonest colours (the

@@ -106,6 +106,8 @@ class ProgramRun : public ::testing::Test {
       if (line.rfind("Orvane_Animator: no display is reachable", 0) != 0) rest += line + "\n";
     return rest;
   }
+  // A file to open, so that a start without a display has work and starts.
+  static std::string SomeFile() { return (fs::path(SAMPLE_DIR) / "sample.prj").string(); }
   std::vector<std::string> BinFiles() {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(bin_)) names.push_back(e.path().filename().string());
@@ -119,12 +121,13 @@ class ProgramRun : public ::testing::Test {
 
 TEST_F(ProgramRun, StartsHeadlessHandsASecondStartOverAndQuitsOnTerminate) {
   const std::vector<std::string> before = BinFiles();
-  const pid_t first = Start();
+  const fs::path samples = SAMPLE_DIR;
+  const pid_t first = Start({(samples / "sample.prj").string()});
   const fs::path renderer = home_ / ".local/share/Radeda";
   ASSERT_TRUE(WaitFor(renderer / "TW Shaders", 30)) << Errors(0);
   EXPECT_TRUE(fs::is_directory(renderer / "TW Sockets"));
 
-  const pid_t second = Start();
+  const pid_t second = Start({(samples / "models" / "ball.fac").string()});
   EXPECT_EQ(Wait(second, 30), 0) << Errors(1);
 
   ::kill(first, SIGTERM);
@@ -136,6 +139,21 @@ TEST_F(ProgramRun, StartsHeadlessHandsASecondStartOverAndQuitsOnTerminate) {
   ASSERT_NE(said.find(line), std::string::npos) << said;
   EXPECT_EQ(said.find(line, said.find(line) + 1), std::string::npos) << said;
   EXPECT_NE(said.find("SIGTERM (kill " + std::to_string(first) + ")"), std::string::npos) << said;
+}
+
+TEST_F(ProgramRun, WithoutADisplayOrAFileItSaysThereIsNothingToDoInOneLineAndExitsWithStatusThree) {
+  const std::vector<std::string> before = BinFiles();
+  const pid_t run = Start();
+  EXPECT_EQ(Wait(run, 30), 3) << Errors(0);
+  const std::string said = Errors(0);
+  EXPECT_EQ(said.rfind("Orvane_Animator: no display is reachable (DISPLAY unset or refused) and no file was given, so "
+                       "there is nothing to do without a window: it exits with status 3;", 0),
+            0u)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  // It started nothing: no renderer folder, nothing beside the program.
+  EXPECT_FALSE(fs::exists(home_ / ".local/share/Radeda"));
+  EXPECT_EQ(BinFiles(), before);
 }
 
 TEST_F(ProgramRun, TerminateEndsTheProgramWhileItReadsAHugeFileHandedToIt) {
@@ -172,7 +190,7 @@ TEST_F(ProgramRun, AResourceFileWithoutACursorStopsTheStartWithItsAlertAndStatus
                               (bin_ / "Orvane_Animator.rsrc").string();
   ASSERT_EQ(std::system(compile.c_str()), 0);
 
-  const pid_t run = Start();
+  const pid_t run = Start({SomeFile()});
   EXPECT_EQ(Wait(run, 60), 1) << Errors(0);
   const std::string errors = Errors(0);
   EXPECT_NE(errors.find("3062"), std::string::npos) << errors;
@@ -190,7 +208,7 @@ TEST_F(ProgramRun, ADamagedResourceFileEndsTheProgramWithStatusOneAndAWord) {
   for (std::size_t i = 0; i < damaged.size(); ++i) {
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(damaged[i].data(), std::streamsize(damaged[i].size()));
-    const pid_t run = Start();
+    const pid_t run = Start({SomeFile()});
     EXPECT_EQ(Wait(run, 30), 1) << i << Errors(i);
     EXPECT_FALSE(ErrorsBesideTheHeadlessLine(i).empty()) << i;
   }
@@ -198,7 +216,7 @@ TEST_F(ProgramRun, ADamagedResourceFileEndsTheProgramWithStatusOneAndAWord) {
 
 TEST_F(ProgramRun, WithoutItsResourceFileTheProgramEndsWithStatusOne) {
   fs::remove(bin_ / "Orvane_Animator.rsrc");
-  const pid_t run = Start();
+  const pid_t run = Start({SomeFile()});
   EXPECT_EQ(Wait(run, 30), 1) << Errors(0);
 }
 

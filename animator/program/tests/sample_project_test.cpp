@@ -90,12 +90,9 @@ TEST(SampleProject, OpensWithItsModelsAndRendersThroughTheFrontEndAsItsPictureSh
   FWDecodedImage frame;
   std::string error;
   ASSERT_TRUE(FWReadPng((frames / "sample_0001.png").string(), frame, error)) << error;
-  std::vector<std::uint32_t> pixels;
-  for (int y = 0; y < frame.Height(); ++y)
-    for (int x = 0; x < frame.Width(); ++x) pixels.push_back(frame.At(x, y));
   // Within 6 levels a channel on 99 % of the pixels (an edge one pixel over
   // still matches): the same picture, whatever the compiler's rounding.
-  EXPECT_TRUE(MostlyMatchesGolden("sample_frame_1", pixels, frame.Width(), frame.Height(), 6, 0.99));
+  EXPECT_TRUE(MostlyMatchesGolden("sample_frame_1", PixelsOf(frame), frame.Width(), frame.Height(), 6, 0.99));
 }
 
 }  // namespace

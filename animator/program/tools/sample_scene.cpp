@@ -4,9 +4,12 @@
 // go through the model import road, the project through the project writer
 // and the render job through the render hand-off, as the program's own
 // commands do, so the files are the program's own.
+// The same frames go to the render manager as a farm job, published by the
+// hand-off into the job tree as the Render menu's farm render does.
 // Usage: sample_scene RESOURCE_FILE FOLDER
 // FOLDER gets sample.prj with its model files, sample.ccn (the job: PNG
-// frames into FOLDER/frames) and models/ (the import sources).
+// frames into FOLDER/frames), farm-job/ with the published farm job (PNG
+// frames into FOLDER/farm-frames) and models/ (the import sources).
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
+#include "animator/handoff/handoff_job.h"
 #include "animator/handoff/render_driver.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/program/headless_program.h"
@@ -36,6 +40,7 @@
 #include "animator/translators/model_road.h"
 #include "animator/translators/translator_registry.h"
 #include "animator/translators/tw_translator.h"
+#include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
 #include "base/files/strm_file_stream.h"
 
@@ -144,6 +149,29 @@ void KeyThree(Element* e, std::int32_t id, std::int32_t frame, double x, double 
   Channel_InsertKey(ChannelOf(e, id), Time_FrameToTime(frame), ValueTypeThree, v);
 }
 
+// The farm job goes into the job tree of this run's own data folder, and
+// from there into FOLDER/farm-job whole: a user copies it into the manager's
+// job folder.
+bool WriteFarmJob(Element* camera, ImageOutputSpec output, const fs::path& folder) {
+  fs::create_directories(folder / "farm-frames");
+  output.outputFolder = Atlas::FS_Locator((folder / "farm-frames").c_str());
+  SetDefaultImageOutputSpec(output);
+  Atlas::FS_Locator jobs;
+  Atlas::FS_FarmJobsFolder(jobs);
+  if (jobs.IsEmpty()) return false;
+  if (!RenderToRenderer(camera, Atlas::FS_Locator(), kRenderFarm, FWStr<16>("Sample"))) return false;
+  std::vector<fs::path> published;
+  std::error_code listed;
+  for (const auto& e : fs::directory_iterator(jobs.PathString(), listed))
+    if (e.path().filename().string().rfind("Sample", 0) == 0) published.push_back(e.path());
+  if (published.size() != 1) return false;
+  std::error_code error;
+  fs::create_directories(folder / "farm-job", error);
+  if (!error) fs::rename(published.front(), folder / "farm-job" / published.front().filename(), error);
+  if (error) std::fprintf(stderr, "sample_scene: the farm job could not be moved: %s\n", error.message().c_str());
+  return !error;
+}
+
 bool WriteSample(const fs::path& folder) {
   const fs::path sources = folder / "models";
   fs::create_directories(sources);
@@ -208,7 +236,8 @@ bool WriteSample(const fs::path& folder) {
   Channel_SetColorValue(ChannelOf(fill, 2050), dim, 1);
 
   if (!SaveProject(FWStr<1>(""))) return false;
-  return RenderToRenderer(camera, Atlas::FS_Locator((folder / "sample.ccn").c_str()), 0);
+  if (!RenderToRenderer(camera, Atlas::FS_Locator((folder / "sample.ccn").c_str()), kRenderLocal)) return false;
+  return WriteFarmJob(camera, output, folder);
 }
 
 }  // namespace

@@ -292,6 +292,31 @@ TEST_F(SlaveRenderTest, WrongSequencesMissingFrontEndAndHostileNameTables) {
   EXPECT_THROW(c.Render(), RCP_CameraNotFoundX);
 }
 
+TEST_F(SlaveRenderTest, AProjectNeverSavedNamesNoFileWhileAnInputWithoutAPathIsRefused) {
+  InstallStub();
+  ServingSlave slave;
+  Control c(slave.Address());
+  c.Acquire("JobA 20261218000000", "JobA");
+  const std::string control = scratch_ + "master/CameraTemp0000001";
+  WriteControl(control, {{0x08, "/m/scene.prj", ""}, {0, "", ""}, {0x02, "/m/Output", ""}});
+  c.SendFile(Loc(control, Atlas::MakeFourCC("TWDC")), "Camera_temp");
+  EXPECT_THROW(c.Render(), RCP_BadRequestX);
+  EXPECT_FALSE(fs::exists(Ccn()));
+
+  // The project entry of a job rendered before its project was first saved.
+  WriteControl(control, {{0x08, "", ""}, {1, "/m/Output/Frame0000001", "/m/Kestrova_Output.img"},
+                         {0x02, "/m/Output", ""}});
+  c.SendFile(Loc(control, Atlas::MakeFourCC("TWDC")), "Camera_temp");
+  c.Render();
+  EXPECT_EQ(PollToEnd(c), 1000);
+  const std::vector<ControlFileEntry> e = ReadControl(Ccn());
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_TRUE(e[0].Source().IsEmpty());
+  EXPECT_FALSE(e[0].HasTransfer());
+  EXPECT_EQ(e[1].Transfer().PathString(), Work() + "Kestrova_Output.img");
+  c.Release();
+}
+
 TEST_F(SlaveRenderTest, AFrontEndThatDiesMidRenderIsAnError) {
   InstallStub("crash");
   ServingSlave slave;

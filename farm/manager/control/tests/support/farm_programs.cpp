@@ -92,25 +92,30 @@ void FarmProgram::Signal(int signal) {
   if (pid_ > 0 && !exited_) ::kill(pid_, signal);
 }
 
-FarmMachine MakeFarmMachine(const std::string& root, const std::string& programName, const char* programPath,
-                            const char* stubPath) {
+FarmMachine MakeFarmFolders(const std::string& root) {
   FarmMachine m;
   m.root = root;
-  fs::create_directories(m.root + "programs");
-  fs::create_directories(m.root + "config");
-  fs::create_directories(m.root + "data");
-  m.program = m.root + "programs/" + programName;
-  fs::copy_file(programPath, m.program);
-  fs::copy_file(stubPath, m.root + "programs/Radeda");
+  for (const char* sub : {"home", "config", "data", "cache"}) fs::create_directories(m.root + sub);
   m.env = {{"HOME", m.root + "home"},          {"XDG_CONFIG_HOME", m.root + "config"},
-           {"XDG_DATA_HOME", m.root + "data"}, {"XDG_CACHE_HOME", m.root + "cache"},
-           {"STUB_RADEDA_POLL_MS", "5"},       {"STUB_RADEDA_COUNT_FILE", m.root + "count"}};
+           {"XDG_DATA_HOME", m.root + "data"}, {"XDG_CACHE_HOME", m.root + "cache"}};
   m.port = slave_test::ReservedPort();
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const std::string saved = config ? config : "";
   ::setenv("XDG_CONFIG_HOME", (m.root + "config").c_str(), 1);
   WriteSlavePort(m.port);
   ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  return m;
+}
+
+FarmMachine MakeFarmMachine(const std::string& root, const std::string& programName, const char* programPath,
+                            const char* stubPath) {
+  FarmMachine m = MakeFarmFolders(root);
+  fs::create_directories(m.root + "programs");
+  m.program = m.root + "programs/" + programName;
+  fs::copy_file(programPath, m.program);
+  fs::copy_file(stubPath, m.root + "programs/Radeda");
+  m.env["STUB_RADEDA_POLL_MS"] = "5";
+  m.env["STUB_RADEDA_COUNT_FILE"] = m.root + "count";
   return m;
 }
 

@@ -47,9 +47,11 @@ struct FarmMachine {
   std::map<std::string, std::string> env;
 };
 
-// Makes the machine's folders under `root`, copies the program and the
-// stand-in front end and stores a port of this process's own in its slave
-// preferences.
+// Makes the machine's folders under `root` (its home, settings, data and
+// cache) and stores a port of this process's own in its slave preferences.
+FarmMachine MakeFarmFolders(const std::string& root);
+// The machine's folders, with its program copied beside the stand-in front
+// end.
 FarmMachine MakeFarmMachine(const std::string& root, const std::string& programName, const char* programPath,
                             const char* stubPath);
 // The frames the machine's stand-in front end rendered, in order.
