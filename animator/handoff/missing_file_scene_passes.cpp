@@ -207,6 +207,7 @@ void CheckPhotonMapFiles(MissingFileCheck& check, const Atlas::FS_Locator& proje
       moved.Append(name);
       moved.SetKind(file.Kind());
       file = moved;
+      check.NoteChange();
       continue;
     }
     // Without a folder to make it in, only skip, remove or cancel end it.

@@ -28,8 +28,6 @@ namespace {
 
 constexpr std::int16_t kPrompts = 25118;
 constexpr std::int16_t kAlerts = 25102;
-// The change that has every view and dialog read the scene again.
-constexpr std::int32_t kChangeAll = 39;
 // An instance whose file the check has seen.
 constexpr std::uint32_t kPlugInChecked = 1u << 30;
 
@@ -226,20 +224,29 @@ MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference
     found = reference;
     result = kMissingAsk;
   }
-  if (result != kMissingKeep) changed_ = true;
   switch (result) {
+    // A file where the reference says is no change to the project: only a
+    // new place or a removal is.
     case kMissingFound:
       decisions_.Add(original, found, kDecisionReplaced, sequence);
+      changed_ = changed_ || !found.Equals(original);
       reference = found;
       return kKeep;
-    case kMissingRemove: decisions_.Add(original, kDecisionRemove, sequence); return kRemove;
+    case kMissingRemove:
+      decisions_.Add(original, kDecisionRemove, sequence);
+      changed_ = true;
+      return kRemove;
     case kMissingKeep:
       decisions_.Add(original, kDecisionKeep, sequence);
+      changed_ = changed_ || !found.Equals(original);
       reference = found;
       return kKeep;
     case kMissingAsk: break;
   }
-  if (removeAll_) return kRemove;
+  if (removeAll_) {
+    changed_ = true;
+    return kRemove;
+  }
   if (skipAll_) return kKeep;
   VerifyFileServices* dialog = VerifyFiles::Get();
   if (!dialog) return kKeep;  // nobody to ask: the reference stays as read
@@ -255,10 +262,13 @@ MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference
   }
   Apply(answer, original, located, sequence);
   if (answer == kVerifyLocated) {
+    changed_ = true;
     reference = located;
     return kKeep;
   }
-  return answer == kVerifyRemove || answer == kVerifyRemoveAll ? kRemove : kKeep;
+  if (answer != kVerifyRemove && answer != kVerifyRemoveAll) return kKeep;
+  changed_ = true;
+  return kRemove;
 }
 
 namespace {
@@ -383,7 +393,8 @@ bool CheckProjectFiles(const Atlas::FS_Locator& project) {
     completed = true;
   } catch (...) {
   }
-  // The views and dialogs show the new places, also of a check cut short.
-  if (check.Changed()) Element_PostChange(kChangeAll, nullptr, 0x7FFFFFFF);
+  // A reference that took a new place or went, also in a check cut short,
+  // is an edit that Save is to keep: the project counts one more change.
+  if (check.Changed()) Element_PostChange(kChangeUndoStepClosed, nullptr, 0x7FFFFFFF);
   return completed;
 }

@@ -136,7 +136,11 @@ class MissingFileCheck {
   };
 
   bool SkipAll() const { return skipAll_; }
+  // Whether a reference took a new place or went: one found where it
+  // says changes nothing.
   bool Changed() const { return changed_; }
+  // A pass that gives a reference a new place itself (not through Resolve).
+  void NoteChange() { changed_ = true; }
   SearchFolders& Folders() { return folders_; }
 
  private:

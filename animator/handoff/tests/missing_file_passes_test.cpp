@@ -213,14 +213,18 @@ TEST_F(MissingFilePassesTest, APhotonMapOfAGoneFolderIsPlacedInTheOutputsPhotonF
   auto* light = Add<LightElement>(kKindLight);
   light->photonMapSettings.SetFileMode(1);
   light->photonMapSettings.file = Loc(Scratch() + "gone/deep/key.phm");
+  Posted(0);
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_EQ(light->photonMapSettings.file.PathString(), Scratch() + "out/Photon Maps/key.phm");
+  EXPECT_TRUE(fs::is_directory(Scratch() + "out/Photon Maps"));
+  EXPECT_TRUE(Posted(kChangeUndoStepClosed)) << "the light's new file is an edit to save";
+  EXPECT_TRUE(dialog_.asked.empty());
+
   auto* climber = Add<LightElement>(kKindLight);
   climber->photonMapSettings.SetFileMode(1);
   Atlas::FS_LocatorFromStored({"", "gone", "deep", ".."}, climber->photonMapSettings.file);
   dialog_.answer = kVerifyRemove;
-
   EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
-  EXPECT_EQ(light->photonMapSettings.file.PathString(), Scratch() + "out/Photon Maps/key.phm");
-  EXPECT_TRUE(fs::is_directory(Scratch() + "out/Photon Maps"));
   // A stored name that is no file name is not placed anywhere: asked.
   EXPECT_EQ(dialog_.modes, (std::vector<std::int32_t>{8}));
   EXPECT_TRUE(climber->photonMapSettings.file.IsEmpty());

@@ -18,6 +18,7 @@
 #include "animator/scene/sound_element_record.h"
 #include "animator/shell/search_paths.h"
 #include "animator/plugin_host/plugin_instance.h"
+#include "animator/scene/change_queue.h"
 #include "record_test_support.h"
 #include "writer_test_support.h"
 
@@ -25,6 +26,14 @@ namespace missing_files_test {
 
 namespace fs = std::filesystem;
 using handoff_test::Loc;
+
+// Whether the code waits in the change queue; the queue is emptied.
+inline bool Posted(std::int32_t code) {
+  bool posted = false;
+  ChangeMessage m;
+  while (ChangeQueue_TakeNext(&m)) posted = posted || m.code == code;
+  return posted;
+}
 
 class VerifyDouble : public VerifyFileServices {
  public:

@@ -117,6 +117,52 @@ TEST_F(MissingFilesTest, SoundsAreLookedForInTheSoundFoldersAndSkipAllEndsTheirP
   EXPECT_EQ(horn->file.PathString(), Scratch() + "gone/horn.aiff");
 }
 
+// The check counts as an unsaved edit only when a reference took a new
+// place or went: a project whose files are all where it says opens
+// unchanged, so Quit has nothing to ask.
+TEST_F(MissingFilesTest, OnlyAReferenceThatMovesOrGoesMakesTheCheckAnEdit) {
+  Touch("model.fact");
+  Touch("bell.aiff");
+  Model(Scratch() + "model.fact");
+  Sound(Scratch() + "bell.aiff");
+  Posted(0);
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_FALSE(Posted(kChangeUndoStepClosed));
+  {
+    MissingFileCheck check = Check();
+    Atlas::FS_Locator there = Loc(Scratch() + "model.fact");
+    EXPECT_EQ(check.Resolve(there), MissingFileCheck::kKeep);
+    EXPECT_FALSE(check.Changed());
+  }
+  // The user's answers: a file located elsewhere or a removal is an edit, a
+  // skipped file stays as read.
+  Touch("moved/horn.fact");
+  const struct {
+    VerifyFileResult answer;
+    MissingFileCheck::Outcome outcome;
+    bool changed;
+  } answers[] = {{kVerifySkip, MissingFileCheck::kKeep, false},
+                 {kVerifySkipAll, MissingFileCheck::kKeep, false},
+                 {kVerifyLocated, MissingFileCheck::kKeep, true},
+                 {kVerifyRemove, MissingFileCheck::kRemove, true},
+                 {kVerifyRemoveAll, MissingFileCheck::kRemove, true}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(int(a.answer));
+    MissingFileCheck check = Check();
+    dialog_.answer = a.answer;
+    dialog_.located = Loc(Scratch() + "moved/horn.fact");
+    Atlas::FS_Locator horn = Loc(Scratch() + "gone/horn.fact");
+    EXPECT_EQ(check.Resolve(horn), a.outcome);
+    EXPECT_EQ(check.Changed(), a.changed);
+  }
+
+  // Found by name in a search folder: the model takes the new place.
+  Touch("search/chair.fact");
+  Model(Scratch() + "gone/chair.fact");
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_TRUE(Posted(kChangeUndoStepClosed));
+}
+
 }  // namespace
 
 #ifdef TEST_PLUGIN_DIR
