@@ -165,10 +165,13 @@ class MissingFileCheck {
 MissingFileCheck* MissingFiles_ActiveCheck();
 
 // The check after a project was opened or merged: the model files of the
-// scene (a file found elsewhere renames its element), the sounds, then the
-// libraries of the plug-in instances; a removed model file or sound takes
-// its element out of the scene, a removed plug-in leaves its element.  False when the user
-// cancelled or the check failed; what was changed stays changed.
+// scene (a file found elsewhere renames its element), morph targets, maps,
+// camera and stage images, the sounds, the libraries of the plug-in
+// instances, then photon maps; a removed model file or sound takes its
+// element out of the scene, a removed plug-in leaves its element.  A
+// reference that moved or went counts one change of the project; one found
+// where it says counts none.  False when the user cancelled or the check
+// failed; what was changed stays changed.
 bool CheckProjectFiles(const Atlas::FS_Locator& project);
 // The number of references CheckProjectFiles visits.
 std::int32_t CountProjectFileReferences();
