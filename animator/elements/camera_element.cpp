@@ -139,14 +139,6 @@ void ReadCached(Element* camera, std::int32_t id, std::int16_t type, double* out
 
 }  // namespace
 
-CameraElement* Camera_Record(Element* element) {
-  return element && Atlas::ObjectNodeKind(element) == kKindCamera && Element_IsFull(element)
-             ? static_cast<CameraElement*>(element)
-             : nullptr;
-}
-
-const CameraElement* Camera_Record(const Element* element) { return Camera_Record(const_cast<Element*>(element)); }
-
 ElementKindRoutines& Camera_KindRoutines() {
   static CameraRoutines routines;
   return routines;

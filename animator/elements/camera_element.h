@@ -13,9 +13,6 @@
 class FWString;
 struct Channel;
 
-CameraElement* Camera_Record(Element* element);
-const CameraElement* Camera_Record(const Element* element);
-
 // Life cycle (the camera's entries of the scene's kind table).  A new camera
 // named by the text, or numbered from 'STR#' 30009 entry 1 for none; a
 // failure frees the partial camera and passes on.

@@ -20,6 +20,7 @@
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element.h"
+#include "base/files/fs_actions.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -68,6 +69,9 @@ BatchEntry EntryOf(const Atlas::FS_Locator& file) {
 }  // namespace
 
 bool IsObjectFile(const Atlas::FS_Locator& file) {
+  // Opening a named pipe or a device at the name would wait on it, perhaps
+  // for ever (a project's model file reference is outside input).
+  if (!Atlas::FS_IsRegularFile(file)) return false;
   try {
     Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
     std::uint32_t left = s.GetSize();

@@ -23,6 +23,7 @@
 #include "animator/scene/group_map_entry.h"
 #include "animator/scene/groups_services.h"
 #include "animator/scene/materials_services.h"
+#include "animator/scene/project_time_ops.h"
 #include "animator/scene/rigging_services.h"
 #include "animator/scene/texture_map_record.h"
 #include "animator/scene/undo_transfer_services.h"
@@ -56,7 +57,14 @@ class FilesUndoTransfers : public UndoTransferServices {
                            int mode) override {
     ::TransferCurveValues(s, kind, element, channelId, mode);
   }
-  void TransferTimeSettings(Atlas::Strm_Stream& s, int mode) override { ::TransferTimeSettings(s, &gProjectTime, mode); }
+  // The rate's standard goes along, so that Undo of a rate change gives
+  // back the standard the rate had, not only the rate.
+  void TransferTimeSettings(Atlas::Strm_Stream& s, int mode) override {
+    ::TransferTimeSettings(s, &gProjectTime, mode);
+    std::int32_t preset = Time_FrameRatePreset();
+    TransferInt32(s, &preset, mode);
+    if (TransferModeOf(mode) == kTransferRead) Time_RestoreFrameRatePreset(preset);
+  }
   void TransferElementOrder(Atlas::Strm_Stream& s, int mode) override { ::TransferElementOrder(s, mode); }
   void TransferSelectionSet(Atlas::Strm_Stream& s, SelectionSet* set, int mode) override {
     ::TransferSelectionSet(s, set, mode);

@@ -142,8 +142,9 @@ DFWDialogGlobalIllumination::DFWDialogGlobalIllumination() : TWDialog(kGIDialogI
   if (!CreateFromLayout()) throw std::bad_alloc();
   textures_ = FWFindControl<ListBox>(this, kTextures);
   if (!textures_) throw std::bad_alloc();
-  // Rows with a check box and a mark; no numbers, tree lines or editing.
-  textures_->SetFlags(0x2104F);
+  // Rows with a check box and a mark, dragged into another order; no
+  // numbers, tree lines or editing.
+  textures_->SetFlags(0x2004F);
   textures_->SetCommandTarget(this);
   for (const Field& f : kFields)
     if (f.slider && !DialogPlaceSlider(this, 1000 + f.slider, f.slider)) throw std::bad_alloc();

@@ -8,6 +8,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/handoff/gi_dialogs.h"
 #include "animator/handoff/gi_dialogs_hdri.h"
+#include "animator/handoff/map_list_provider.h"
 #include "animator/handoff/dialog_channel_values.h"
 #include "animator/materials/map_list_services.h"
 #include "animator/materials/maps/map_record_fields.h"
@@ -45,12 +46,20 @@ std::vector<Atlas::ObjectNode*> Maps(const Element* world) {
   return maps;
 }
 
+// The rows carry the maps' node ids.
+Atlas::ObjectNode* MapWithId(const Element* world, std::int32_t id) {
+  for (Atlas::ObjectNode* m : Maps(world))
+    if (Atlas::ObjectNodeID(m) == id) return m;
+  return nullptr;
+}
+
 template <class Rows>
 void ForEachRow(ListBox* list, Rows rows) {
   for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next) rows(*n->item);
 }
 
 void RecordMapForUndo(Atlas::ObjectNode* map) {
+  MapListProvider_PrepareForUndo(map);
   if (UndoServices* undo = Undo::Get()) undo->Undo_RecordSubObjectData(map);
 }
 
@@ -64,7 +73,8 @@ void DFWDialogGlobalIllumination::RefreshTextureList() {
     const TextureMapRecord& map = *AsMap(maps[i]);
     // A map without an image file (a shader) has no file name to show.
     const Atlas::FS_Locator& file = map.images[0].Locator();
-    ListBoxItem* row = textures_->AddItem(file.IsEmpty() ? FWDynamicString() : file.Leaf(), std::int32_t(i), nullptr);
+    ListBoxItem* row =
+        textures_->AddItem(file.IsEmpty() ? FWDynamicString() : file.Leaf(), Atlas::ObjectNodeID(maps[i]), nullptr);
     if (!row) continue;
     row->SetChecked(!(MapField::Options(map) & kMapOptionOff));
     row->SetMarked(MapField::MapFlags(map) & kMarkBit);
@@ -74,11 +84,10 @@ void DFWDialogGlobalIllumination::RefreshTextureList() {
 }
 
 std::vector<Atlas::ObjectNode*> DFWDialogGlobalIllumination::SelectedTextures() const {
-  const std::vector<Atlas::ObjectNode*> maps = Maps(World());
   std::vector<Atlas::ObjectNode*> selected;
   ForEachRow(textures_, [&](ListBoxItem& row) {
-    const std::size_t i = std::size_t(row.GetId());
-    if (row.IsSelected() && i < maps.size()) selected.push_back(maps[i]);
+    if (!row.IsSelected()) return;
+    if (Atlas::ObjectNode* map = MapWithId(World(), row.GetId())) selected.push_back(map);
   });
   return selected;
 }
@@ -90,12 +99,16 @@ void DFWDialogGlobalIllumination::UpdateTextureButtons() {
 }
 
 void DFWDialogGlobalIllumination::TextureListChanged(Element* world) {
-  const std::vector<Atlas::ObjectNode*> maps = Maps(world);
+  if (textures_->GetNotificationKind() == kOutlineRowsMoved) {
+    if (MapListServices* lists = MapLists::Get()) lists->MapList_ApplyOrder(world, this, kTextures);
+    RefreshTextureList();
+    return;
+  }
   DialogUndoStep step;
   ForEachRow(textures_, [&](ListBoxItem& row) {
-    const std::size_t i = std::size_t(row.GetId());
-    if (i >= maps.size()) return;
-    TextureMapRecord& map = *AsMap(maps[i]);
+    Atlas::ObjectNode* node = MapWithId(world, row.GetId());
+    if (!node) return;
+    TextureMapRecord& map = *AsMap(node);
     std::uint32_t options = MapField::Options(map);
     std::uint32_t flags = MapField::MapFlags(map);
     options = row.IsChecked() ? options & ~kMapOptionOff : options | kMapOptionOff;
@@ -109,10 +122,8 @@ void DFWDialogGlobalIllumination::TextureListChanged(Element* world) {
   if (IsDoubleClick()) {
     const std::vector<Atlas::ObjectNode*> selected = SelectedTextures();
     if (selected.empty()) return;
-    // The texture dialog when the program has one; else the HDRI options,
-    // which are what an environment image of GI has to set.
-    if (MapListServices* lists = MapLists::Get()) lists->TextureDialog_OpenFor(selected.front());
-    else RunHDRIDialog(AsMap(selected.front()), nullptr);
+    // The HDRI options: what an environment image of GI has to set.
+    RunHDRIDialog(AsMap(selected.front()), nullptr);
   }
 }
 

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "animator/dialogs/verify_file_services.h"
+#include "animator/handoff/missing_file_passes.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_libraries.h"
 #include "base/files/shared_library.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -36,17 +38,6 @@ bool SameIgnoringCase(const Atlas::FS_Locator& a, const Atlas::FS_Locator& b) {
   return true;
 }
 
-// The name to look for: the stored name's last path component (a name read
-// from a file may hold separators of its own), when it is a plain file name;
-// else empty.
-FWDynamicString SearchName(const Atlas::FS_Locator& reference) {
-  if (reference.IsEmpty()) return FWDynamicString();
-  const std::string leaf(reference.Leaf().CString());
-  const std::size_t cut = leaf.find_last_of("/\\");
-  const FWDynamicString name(cut == std::string::npos ? leaf.c_str() : leaf.c_str() + cut + 1);
-  return Atlas::FS_IsValidFileName(name) ? name : FWDynamicString();
-}
-
 FWDynamicString ListText(std::int16_t list, std::int16_t item) {
   FWDynamicString text;
   if (item > 0) text.SetFromStringList(list, item);
@@ -55,22 +46,35 @@ FWDynamicString ListText(std::int16_t list, std::int16_t item) {
 
 }  // namespace
 
-const FileDecisions::Record* FileDecisions::Find(const Atlas::FS_Locator& reference) const {
+FWDynamicString MissingFile_SearchName(const Atlas::FS_Locator& reference) {
+  if (reference.IsEmpty()) return FWDynamicString();
+  const std::string leaf(reference.Leaf().CString());
+  const std::size_t cut = leaf.find_last_of("/\\");
+  const FWDynamicString name(cut == std::string::npos ? leaf.c_str() : leaf.c_str() + cut + 1);
+  return Atlas::FS_IsValidFileName(name) ? name : FWDynamicString();
+}
+
+bool MissingFile_IsPlugInLibrary(const Atlas::FS_Locator& file) {
+  PlugInRecord record;
+  return PlugInLoadLibrary(file, record, nullptr);
+}
+
+const FileDecisions::Record* FileDecisions::Find(const Atlas::FS_Locator& reference, std::uint8_t sequence) const {
   for (auto r = records_.rbegin(); r != records_.rend(); ++r)
-    if (!r->sequence && r->reference.Equals(reference)) return &*r;
+    if (r->sequence == sequence && r->reference.Equals(reference)) return &*r;
   return nullptr;
 }
 
-void FileDecisions::Add(const Atlas::FS_Locator& reference, std::int32_t decision) {
-  Add(reference, Atlas::FS_Locator(), decision);
+void FileDecisions::Add(const Atlas::FS_Locator& reference, std::int32_t decision, std::uint8_t sequence) {
+  Add(reference, Atlas::FS_Locator(), decision, sequence);
 }
 
 void FileDecisions::Add(const Atlas::FS_Locator& reference, const Atlas::FS_Locator& replacement,
-                        std::int32_t decision, std::unique_ptr<ImagePictureInfo> picture) {
+                        std::int32_t decision, std::uint8_t sequence) {
   Record r;
   r.reference = reference;
   if (decision == kDecisionReplaced) r.replacement = replacement;
-  r.picture = std::move(picture);
+  r.sequence = sequence;
   r.decision = decision;
   records_.push_back(std::move(r));
 }
@@ -129,7 +133,7 @@ MissingFileResult FindMissingFile(Atlas::FS_Locator& locator, const ResolvedName
       locator = folders.FileIn(known->folderIndex, known->name, locator.Kind());
     return known->folderIndex == -1 ? kMissingRemove : kMissingKeep;
   }
-  const FWDynamicString name = SearchName(locator);
+  const FWDynamicString name = MissingFile_SearchName(locator);
   if (name.Length() == 0) return kMissingAsk;
   const std::int32_t index = folders.FindName(name);
   if (index == 0) return kMissingAsk;
@@ -142,13 +146,37 @@ void MissingFileCheck::BeginPass(std::int32_t searchKind, const Atlas::FS_Locato
   accepts_ = nullptr;
   refusedAlert_ = 0;
   skipAll_ = removeAll_ = false;
-  if (searchKind != searchKind_) {
+  UseFolders(searchKind, project);
+}
+
+void MissingFileCheck::UseFolders(std::int32_t searchKind, const Atlas::FS_Locator& project) {
+  if (searchKind != searchKind_ || !project.Equals(project_)) {
+    project_ = project;
     names_.Clear();
     std::vector<Atlas::FS_Locator> folders;
     SearchPaths_CollectFolders(SearchPaths_Global(), searchKind, project.IsEmpty() ? nullptr : &project, folders);
     folders_.Set(std::move(folders));
     searchKind_ = searchKind;
   }
+}
+
+MissingFileCheck::PassScope::PassScope(MissingFileCheck& check)
+    : check_(check),
+      searchKind_(check.searchKind_),
+      project_(check.project_),
+      prompt_(check.prompt_),
+      accepts_(check.accepts_),
+      refusedAlert_(check.refusedAlert_),
+      skipAll_(check.skipAll_),
+      removeAll_(check.removeAll_) {}
+
+MissingFileCheck::PassScope::~PassScope() {
+  if (searchKind_ >= 0) check_.UseFolders(searchKind_, project_);
+  check_.prompt_ = prompt_;
+  check_.accepts_ = std::move(accepts_);
+  check_.refusedAlert_ = refusedAlert_;
+  check_.skipAll_ = skipAll_;
+  check_.removeAll_ = removeAll_;
 }
 
 void MissingFileCheck::SetAccepted(std::function<bool(const Atlas::FS_Locator&)> accepts,
@@ -158,33 +186,34 @@ void MissingFileCheck::SetAccepted(std::function<bool(const Atlas::FS_Locator&)>
 }
 
 void MissingFileCheck::Apply(std::int32_t result, const Atlas::FS_Locator& reference,
-                             const Atlas::FS_Locator& located) {
+                             const Atlas::FS_Locator& located, std::uint8_t sequence) {
   const FWDynamicString name = reference.IsEmpty() ? FWDynamicString() : reference.Leaf();
   switch (result) {
     case kVerifyLocated:
       folders_.IndexOfFolderOf(located);
-      decisions_.Add(reference, located, kDecisionReplaced);
+      decisions_.Add(reference, located, kDecisionReplaced, sequence);
       return;
     case kVerifySkip:
       names_.Add(name, 0, reference);
-      decisions_.Add(reference, kDecisionMissing);
+      decisions_.Add(reference, kDecisionMissing, sequence);
       return;
     case kVerifySkipAll:
-      decisions_.Add(reference, kDecisionMissing);
+      decisions_.Add(reference, kDecisionMissing, sequence);
       skipAll_ = true;
       return;
     case kVerifyRemove:
     case kVerifyRemoveAll:
       names_.Add(name, -1, reference);
-      decisions_.Add(reference, kDecisionRemove);
+      decisions_.Add(reference, kDecisionRemove, sequence);
       if (result == kVerifyRemoveAll) removeAll_ = true;
       return;
     default: throw User_KeyCancelX();
   }
 }
 
-MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference) {
-  if (const FileDecisions::Record* known = decisions_.Find(reference)) {
+MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference, bool isSequence) {
+  const std::uint8_t sequence = isSequence ? 1 : 0;
+  if (const FileDecisions::Record* known = decisions_.Find(reference, sequence)) {
     if (known->decision == kDecisionReplaced) reference = known->replacement;
     return known->decision == kDecisionRemove ? kRemove : kKeep;
   }
@@ -195,20 +224,29 @@ MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference
     found = reference;
     result = kMissingAsk;
   }
-  if (result != kMissingKeep) changed_ = true;
   switch (result) {
+    // A file where the reference says is no change to the project: only a
+    // new place or a removal is.
     case kMissingFound:
-      decisions_.Add(original, found, kDecisionReplaced);
+      decisions_.Add(original, found, kDecisionReplaced, sequence);
+      changed_ = changed_ || !found.Equals(original);
       reference = found;
       return kKeep;
-    case kMissingRemove: decisions_.Add(original, kDecisionRemove); return kRemove;
+    case kMissingRemove:
+      decisions_.Add(original, kDecisionRemove, sequence);
+      changed_ = true;
+      return kRemove;
     case kMissingKeep:
-      decisions_.Add(original, kDecisionKeep);
+      decisions_.Add(original, kDecisionKeep, sequence);
+      changed_ = changed_ || !found.Equals(original);
       reference = found;
       return kKeep;
     case kMissingAsk: break;
   }
-  if (removeAll_) return kRemove;
+  if (removeAll_) {
+    changed_ = true;
+    return kRemove;
+  }
   if (skipAll_) return kKeep;
   VerifyFileServices* dialog = VerifyFiles::Get();
   if (!dialog) return kKeep;  // nobody to ask: the reference stays as read
@@ -222,12 +260,15 @@ MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference
     if (answer != kVerifyLocated || !accepts_ || accepts_(located)) break;
     ShowAlertFromList(kAlertNote, kAlerts, refusedAlert_);
   }
-  Apply(answer, original, located);
+  Apply(answer, original, located, sequence);
   if (answer == kVerifyLocated) {
+    changed_ = true;
     reference = located;
     return kKeep;
   }
-  return answer == kVerifyRemove || answer == kVerifyRemoveAll ? kRemove : kKeep;
+  if (answer != kVerifyRemove && answer != kVerifyRemoveAll) return kKeep;
+  changed_ = true;
+  return kRemove;
 }
 
 namespace {
@@ -288,14 +329,9 @@ std::int32_t PlugInDialogMode(const Atlas::FS_Locator& file) {
   return 5;
 }
 
-bool IsPlugInLibrary(const Atlas::FS_Locator& file) {
-  PlugInRecord record;
-  return PlugInLoadLibrary(file, record, nullptr);
-}
-
 void CheckPlugIns(MissingFileCheck& check, const Atlas::FS_Locator& project) {
   check.BeginPass(kSearchPlugIns, project, {8, 12, 5});
-  check.SetAccepted(IsPlugInLibrary, 185);
+  check.SetAccepted(MissingFile_IsPlugInLibrary, 185);
   for (PlugInInstance* instance : PlugIns()) {
     if (check.SkipAll()) return;
     check.SetDialogMode(PlugInDialogMode(instance->location));
@@ -318,18 +354,47 @@ void CheckPlugIns(MissingFileCheck& check, const Atlas::FS_Locator& project) {
 
 }  // namespace
 
+namespace {
+
+MissingFileCheck* gActiveCheck = nullptr;
+
+class ActiveCheckScope {
+ public:
+  explicit ActiveCheckScope(MissingFileCheck& check) : previous_(gActiveCheck) { gActiveCheck = &check; }
+  ~ActiveCheckScope() { gActiveCheck = previous_; }
+
+ private:
+  MissingFileCheck* previous_;
+};
+
+}  // namespace
+
+MissingFileCheck* MissingFiles_ActiveCheck() { return gActiveCheck; }
+
 std::int32_t CountProjectFileReferences() {
-  return std::int32_t(ModelFileElements().size() + Sounds().size() + PlugIns().size());
+  return std::int32_t(ModelFileElements().size() + Sounds().size() + PlugIns().size()) + CountMorphTargetFiles() +
+         CountMapFiles() + CountCameraImageFiles() + CountLightingStageImages() + CountPhotonMapFiles();
 }
 
 bool CheckProjectFiles(const Atlas::FS_Locator& project) {
   MissingFileCheck check;
+  ActiveCheckScope active(check);
+  bool completed = false;
   try {
     CheckModelFiles(check, project);
+    CheckMorphTargetFiles(check, project);
+    CheckSceneMapFiles(check, project);
+    CheckGroupMapEntryFiles(check, project);
+    CheckCameraImageFiles(check, project);
+    CheckLightingStageImages(check, project);
     CheckSounds(check, project);
     CheckPlugIns(check, project);
-    return true;
+    CheckPhotonMapFiles(check, project);
+    completed = true;
   } catch (...) {
-    return false;
   }
+  // A reference that took a new place or went, also in a check cut short,
+  // is an edit that Save is to keep: the project counts one more change.
+  if (check.Changed()) Element_PostChange(kChangeUndoStepClosed, nullptr, 0x7FFFFFFF);
+  return completed;
 }

@@ -8,6 +8,7 @@
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/frame_questions.h"
+#include "animator/dialogs/sibling_programs.h"
 #include "animator/dialogs/view_option_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/handoff/film_formats.h"
@@ -218,10 +219,12 @@ DFWDialogRender::DFWDialogRender() : TWDialog(kRenderDialogId, kWindowKind) {
   sets_ = FWFindControl<ListBox>(this, 1091);
   shaders_ = FWFindControl<ListBox>(this, 1096);
   if (!sets_ || !shaders_) throw std::bad_alloc();
-  // Rows without numbers, tree lines, editing or drags; a set row's mark is
-  // its render-without-shaders switch.
-  sets_->SetFlags(0x2104F);
-  shaders_->SetFlags(0x2106F);
+  // Rows without numbers, tree lines or editing, dragged into another
+  // order; a set row's mark is its render-without-shaders switch.  The
+  // set list takes selection sets dropped on it.
+  sets_->SetFlags(0x2004F);
+  shaders_->SetFlags(0x2006F);
+  sets_->SetDropHandler(&RenderDialogSetsDrop());
   for (ListBox* list : {sets_, shaders_}) list->SetCommandTarget(this);
   FWDynamicString title;
   GetIndStringToFWString(title, kTitleList, 1);
@@ -240,8 +243,14 @@ bool DFWDialogRender::DoControl(FWEventHandler* control) {
     case 93: AddLayerShader(); break;
     case 94: DeleteLayerShaders(); break;
     case 97: LayerSwitchClicked(); break;
-    case 1091: SetListChanged(); break;
-    case 1096: ShaderListChanged(); break;
+    case 1091:
+      if (sets_->GetNotificationKind() == kOutlineRowsMoved) SetRowsMoved();
+      else SetListChanged();
+      break;
+    case 1096:
+      if (shaders_->GetNotificationKind() == kOutlineRowsMoved) ShaderRowsMoved();
+      else ShaderListChanged();
+      break;
     case kQuality:
     case kFormat:
     case kResolution:
@@ -251,6 +260,14 @@ bool DFWDialogRender::DoControl(FWEventHandler* control) {
     case kFrameRate: FrameRateChosen(); break;
     default: CheckBoxClicked(item); break;
   }
+  return true;
+}
+
+// A context click on Render renders with a program the user chooses.
+bool DFWDialogRender::DoControlContextClick(FWEventHandler* control) {
+  auto* view = dynamic_cast<FWView*>(control);
+  if (!view || view->GetItemId() != kRender) return TWDialog::DoControlContextClick(control);
+  RenderDialogRenderWithChosenProgram();
   return true;
 }
 
@@ -687,6 +704,14 @@ void RenderDialogRenderCommand() {
   if (!RenderPrecheck(Defaults())) return;
   if (!RenderJobNameReady()) return;
   RenderSceneCommand(nullptr);
+}
+
+void RenderDialogRenderWithChosenProgram() {
+  Dialog_CommitPendingEdits();
+  if (!RenderPrecheck(Defaults())) return;
+  Atlas::FS_Locator program;
+  if (!AskForApplication(program)) return;
+  RenderSceneCommand(&program);
 }
 
 void RenderDialog_Install() {

@@ -14,6 +14,9 @@ struct ImageOutputSpec;
 
 constexpr std::int32_t kRenderDialogId = 408;
 
+class FWDragBundle;
+class ListBoxDrop;
+
 class DFWDialogRender : public TWDialog, public ElementDialogNotices {
  public:
   DFWDialogRender();
@@ -22,6 +25,7 @@ class DFWDialogRender : public TWDialog, public ElementDialogNotices {
   void Notice_Refresh() override { Load(); }
 
   bool DoControl(FWEventHandler* control) override;
+  bool DoControlContextClick(FWEventHandler* control) override;
   // The typed fields, through the window's deferred control notice.
   void HandleControl(FWView* view) override;
 
@@ -31,6 +35,14 @@ class DFWDialogRender : public TWDialog, public ElementDialogNotices {
   void LoadLayerSets();
   ListBox* SetList() const { return sets_; }
   ListBox* ShaderList() const { return shaders_; }
+  // Rows dragged into another order: the sets, or the current set's
+  // shaders, take the rows' order in one undo step.
+  void SetRowsMoved();
+  void ShaderRowsMoved();
+  // Selection sets dragged onto the set list ('SETS' items, one 4-byte id
+  // each): a set for each that names a selection set, in one undo step;
+  // false when none did.
+  bool DropSelectionSets(FWDragBundle* bundle);
 
  private:
   void FieldChanged(std::int32_t item);
@@ -77,6 +89,9 @@ bool RenderJobNameReady();
 // The Render button: the render with the suite's renderer (or the farm),
 // after the checks of the panorama layouts and of the farm job's name.
 void RenderDialogRenderCommand();
+// The same after the precheck with a program the user chooses (the Render
+// button's context click); nothing when none is chosen.
+void RenderDialogRenderWithChosenProgram();
 // Panorama and object movies render only in the movie format, the current
 // frame, on this machine: false after the alert otherwise.
 bool RenderPrecheck(const ImageOutputSpec& spec);
@@ -87,3 +102,6 @@ bool RenderPrecheck(const ImageOutputSpec& spec);
 void SetRenderRangeMode(std::int32_t value);
 // Installs the dialog's range setter for the layout window's tool strip.
 void RenderDialog_Install();
+
+// The set list's drop target (selection sets dropped on it).
+ListBoxDrop& RenderDialogSetsDrop();

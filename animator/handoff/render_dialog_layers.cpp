@@ -1,6 +1,7 @@
 // The render dialog's layer sets: the set list, the shader list of the one
 // selected set, their buttons and the layer rendering switch.  Every edit of
 // the sets is one undo step.
+#include <cstring>
 #include <vector>
 
 #include <string>
@@ -20,6 +21,7 @@
 #include "base/fw_string.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/list_box.h"
+#include "framework/drag_drop.h"
 
 namespace {
 
@@ -47,7 +49,89 @@ void EditSets(Edit edit) {
   EditRenderSettings([&] { edit(Sets()); });
 }
 
+// The entries in the order of the rows, whose ids are the entries'
+// positions; false when the order is the same or a row names none.
+template <class Entry>
+bool TakeRowOrder(ListBox* list, std::vector<Entry>& entries) {
+  std::vector<std::size_t> order;
+  ForEachRow(list, [&](ListBoxItem& row) { order.push_back(std::size_t(row.GetId())); });
+  std::vector<bool> seen(entries.size(), false);
+  if (order.size() != entries.size()) return false;
+  bool moved = false;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] >= entries.size() || seen[order[i]]) return false;
+    seen[order[i]] = true;
+    moved = moved || order[i] != i;
+  }
+  if (!moved) return false;
+  std::vector<Entry> reordered;
+  reordered.reserve(entries.size());
+  for (std::size_t i : order) reordered.push_back(std::move(entries[i]));
+  entries = std::move(reordered);
+  return true;
+}
+
+constexpr Atlas::FourCC kSelectionSetDrag = Atlas::MakeFourCC("SETS");
+
+bool SelectionSetExists(std::int32_t id) {
+  for (SelectionSet* s = SelectionSet_ListHead(); s; s = static_cast<SelectionSet*>(s->next))
+    if (s->id == id) return true;
+  return false;
+}
+
+// The set list's drop target: it takes selection sets.
+class LayerSetsDrop final : public ListBoxDrop {
+ public:
+  bool CanAccept(FWDragBundle* bundle) override { return bundle && bundle->HasScrap(kSelectionSetDrag); }
+  void Drop(FWDragBundle* bundle, ListBox*) override {
+    if (DFWDialogRender* dialog = RenderDialog()) dialog->DropSelectionSets(bundle);
+  }
+  bool StartDrag(FWEvent*, ListBox*) override { return false; }
+};
+
 }  // namespace
+
+void DFWDialogRender::SetRowsMoved() {
+  std::vector<LayerSet> sets = Sets().sets;
+  if (!TakeRowOrder(sets_, sets)) return;
+  EditSets([&](LayerSetList& list) { list.sets = std::move(sets); });
+  LoadLayerSets();
+}
+
+void DFWDialogRender::ShaderRowsMoved() {
+  LayerSet* current = Sets().CurrentSet();
+  if (!current) return;
+  std::vector<LayerShader> shaders = current->shaders;
+  if (!TakeRowOrder(shaders_, shaders)) return;
+  EditSets([&](LayerSetList&) { current->shaders = std::move(shaders); });
+  LoadShaderList();
+}
+
+bool DFWDialogRender::DropSelectionSets(FWDragBundle* bundle) {
+  if (!bundle) return false;
+  std::vector<std::int32_t> ids;
+  for (std::size_t i = 0; i < bundle->Count(); ++i) {
+    const FWDragScrap* item = bundle->At(i);
+    if (!item || item->GetType() != kSelectionSetDrag) continue;
+    const void* bytes = nullptr;
+    std::uint32_t length = 0;
+    item->GetData(&bytes, &length);
+    // One id an item; anything else is no selection set of ours.
+    if (!bytes || length != sizeof(std::int32_t)) continue;
+    std::int32_t id = 0;
+    std::memcpy(&id, bytes, sizeof id);
+    if (SelectionSetExists(id)) ids.push_back(id);
+  }
+  if (ids.empty()) return false;
+  EditSets([&](LayerSetList& list) { list.AddForSelectionSets(ids); });
+  LoadLayerSets();
+  return true;
+}
+
+ListBoxDrop& RenderDialogSetsDrop() {
+  static LayerSetsDrop drop;
+  return drop;
+}
 
 void DFWDialogRender::LoadLayerSets() {
   LayerSetList& list = Sets();

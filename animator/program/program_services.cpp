@@ -44,6 +44,7 @@
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/handoff/dependency_graph.h"
+#include "animator/handoff/map_list_provider.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
 #include "animator/handoff/gi_dialogs_hdri.h"
@@ -315,6 +316,7 @@ void InstallProgramServices() {
   App_AddResetWork(HideGlobalIlluminationDialog);
   App_AddTeardownWork(DestroyGlobalIlluminationDialog);
   GIDialogs_Install();
+  MapListProvider_Install();
   Undo_InstallStore();
   Files_InstallUndoTransfers();
   // The forms other records embed, and the scratch file of copy and paste.

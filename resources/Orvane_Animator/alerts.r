@@ -100,7 +100,9 @@ resource 'STR#' 25102 {
     ""  # 189
     "Change how the whole scene handles photons? Every light's photon map follows the new mode."  # 190 the light dialog's scene photon mode
     "" "" "" "" "" "" "" "" ""  # 191-199
-    "" "" ""  # 200-202
+    "The photon map's folder cannot be made in the render output's folder, so no file can take its place: skip it or remove it."  # 200 the missing-file check's photon maps
+    "The file chosen is no picture the program reads (nor, for a map, a shader library). Choose the file that was there."  # 201 the missing-file check's images
+    "A shader map takes no image: it keeps its shader."  # 202 the map lists' Replace
     "The scene's global illumination is on: photons cannot be used in this mode with it."  # 203
     "The photon maps of the scene are in a mode that global illumination cannot be used with."  # 204
     "" "" ""  # 205-207

@@ -79,3 +79,5 @@ struct CameraElement : Element {
 };
 
 // The record of a camera, or null for any other element.
+CameraElement* Camera_Record(Element* element);
+const CameraElement* Camera_Record(const Element* element);

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "animator/display/mesh/display_mesh.h"
@@ -351,6 +355,18 @@ TEST(ObjectFileImport, BatchOrderAndObjectFileTest) {
   EXPECT_TRUE(IsObjectFile(Atlas::FS_Locator(path.c_str())));
   fs::remove(path);
   EXPECT_FALSE(IsObjectFile(Atlas::FS_Locator(path.c_str())));
+
+  // A pipe at the name is no object file and is never opened: the open
+  // would wait for a writer, and so would the project's open.
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  auto verdict = std::async(std::launch::async, [&] { return IsObjectFile(Atlas::FS_Locator(path.c_str())); });
+  if (verdict.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the pipe was opened";
+    const int writer = ::open(path.c_str(), O_WRONLY);  // lets the waiting open return
+    if (writer >= 0) ::close(writer);
+  }
+  EXPECT_FALSE(verdict.get());
+  fs::remove(path);
 }
 
 }  // namespace

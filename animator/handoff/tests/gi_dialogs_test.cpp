@@ -41,6 +41,9 @@
 #include "framework/headless/headless_window_system.h"
 #include "base/files/fs_folders.h"
 #include "framework/view_manager.h"
+#include "animator/handoff/map_list_provider.h"
+#include "animator/materials/maps/map_record_slots.h"
+#include "animator/scene/materials_services.h"
 #include "writer_test_support.h"
 
 namespace {
@@ -386,6 +389,59 @@ TEST_F(GIDialogsTest, TheListShowsTheGITexturesAndItsCheckBoxesSwitchThemOff) {
   EXPECT_TRUE(MapField::Options(*hall) & kMapOptionOff);
   EXPECT_FALSE(D()->ViewMngr().FindViewById(42)->IsDisabled());
   EXPECT_EQ(GIDialogTextureSelection(), (std::vector<Atlas::ObjectNode*>{hall}));
+}
+
+// The program's own map lists: a deleted texture goes in one step that
+// Undo takes back, a dropped one is copied in one step, and rows dragged
+// into another order take the world's maps along (the other maps keep
+// their places).
+TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
+  MapListProvider_Install();
+  // The undo of a deletion makes the map again through the map code.
+  MapRecords_Install();
+  MapRender::Install(&maps);
+  MapRecords::Install(&maps);
+  TextureMapRecord* sky = AddMap(18, "Sky.hdr");
+  TextureMapRecord* wood = AddMap(1, "Wood.png");
+  TextureMapRecord* hall = AddMap(18, "Hall.hdr");
+  // Maps as a project file gives them: without sub-records.
+  for (TextureMapRecord* m : {sky, wood, hall}) m->primitive.reset(), m->second.reset();
+  GIDialogRefreshTextureList();
+  D()->TextureList()->Items().Head()->next->item->SetSelected(true);
+  const std::int32_t depth = Undo_Depth();
+  Click(D(), 42);
+  EXPECT_EQ(Maps(), (std::vector<Atlas::ObjectNode*>{sky, wood}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Sky.hdr"}));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  GIDialogRefreshTextureList();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Sky.hdr", "Hall.hdr"}));
+  ASSERT_EQ(Maps().size(), 3u);
+  hall = static_cast<TextureMapRecord*>(Maps()[2]);
+
+  TextureMapRecord* dome = MapRecordCreate(nullptr, 1, 0, 1, 3, nullptr);
+  dome->images[0] = Loc(Scratch() + "Dome.hdr");
+  EXPECT_TRUE(GITextureDrop(world, dome));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Sky.hdr", "Hall.hdr", "Dome.hdr"}));
+  EXPECT_EQ(Undo_Depth(), depth + 1) << "the undone step went, the drop made one";
+  MapRecordFree(dome);
+
+  // Dome, Sky, Hall in the rows: the maps of type 18 follow around Wood.
+  ListBox* list = D()->TextureList();
+  std::vector<std::pair<std::int32_t, std::string>> rows;
+  for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next)
+    rows.emplace_back(n->item->GetId(), n->item->GetText().CString());
+  list->RemoveAllItems();
+  for (int i : {2, 0, 1}) list->AddItem(FWDynamicString(rows[i].second.c_str()), rows[i].first, nullptr);
+  MapListProvider().MapList_ApplyOrder(world, D(), 1029);
+  ASSERT_EQ(Maps().size(), 4u);
+  EXPECT_EQ(Maps()[1], wood);
+  GIDialogRefreshTextureList();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Dome.hdr", "Sky.hdr", "Hall.hdr"}));
+  for (Atlas::ObjectNode* m = Element_GetTextureMaps(world); m; m = m->next)
+    if (m->next) EXPECT_EQ(m->next->previous, m);
+  Materials::Install(nullptr);
+  MapPartSlot::Install(nullptr);
 }
 
 TEST_F(GIDialogsTest, ADropWhoseMapCannotBeMadeLeavesTheListAndShowsOneAlert) {

@@ -3,121 +3,12 @@
 // the search folders.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include "animator/dialogs/verify_file_services.h"
-#include "animator/handoff/missing_files.h"
-#include "animator/scene/element_access.h"
-#include "animator/scene/element_registry.h"
-#include "animator/scene/element_lifecycle.h"
-#include "animator/scene/model_file_element.h"
-#include "animator/scene/sound_element_record.h"
-#include "animator/shell/search_paths.h"
 #include "base/env_exception.h"
-#include "animator/plugin_host/plugin_instance.h"
-#include "record_test_support.h"
-#include "writer_test_support.h"
+#include "missing_files_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using handoff_test::Loc;
-
-class VerifyDouble : public VerifyFileServices {
- public:
-  VerifyFileResult VerifyFile(const FWString& prompt, const FWString& secondText, std::int32_t mode,
-                              const Atlas::FS_Locator& missing, Atlas::FS_Locator& out) override {
-    asked.push_back(missing.Leaf().CString());
-    prompts.push_back(std::string(prompt.CString()) + "|" + secondText.CString());
-    modes.push_back(mode);
-    if (!script.empty()) {
-      const auto [result, file] = script.front();
-      script.erase(script.begin());
-      if (result == kVerifyLocated) out = file;
-      return result;
-    }
-    if (answer == kVerifyLocated) out = located;
-    return answer;
-  }
-  // Answers given in turn before `answer`.
-  std::vector<std::pair<VerifyFileResult, Atlas::FS_Locator>> script;
-  std::vector<std::int32_t> modes;
-  VerifyFileResult answer = kVerifySkip;
-  Atlas::FS_Locator located;
-  std::vector<std::string> asked, prompts;
-};
-
-class MissingFilesTest : public handoff_test::RecordTest {
- protected:
-  void SetUp() override {
-    RecordTest::SetUp();
-    kept_ = SearchPaths_Global();
-    for (const char* f : {"search", "other", "etc", "moved"}) fs::create_directories(Scratch() + f);
-    SearchPathEntry entry;
-    entry.folder = Loc(Scratch() + "search");
-    SearchPaths_Global().Entries(kSearchObjects) = {entry};
-    VerifyFiles::Install(&dialog_);
-  }
-  void TearDown() override {
-    for (Element* m : models_) {
-      ElementList_Remove(m);
-      ModelFile_Free(m);
-    }
-    for (PlugInInstance* p : plugIns_) {
-      PlugInListRemove(p);
-      PlugInInstanceFree(p, false);
-    }
-    for (SoundElement* sound : sounds_) {
-      ElementList_Remove(sound);
-      delete sound;
-    }
-    VerifyFiles::Install(nullptr);
-    SearchPaths_Global() = kept_;
-    RecordTest::TearDown();
-  }
-  void Touch(const std::string& relative) { std::ofstream(Scratch() + relative) << "x"; }
-  MissingFileCheck Check() {
-    MissingFileCheck check;
-    check.BeginPass(kSearchObjects, Atlas::FS_Locator(), {4, 11, 1});
-    return check;
-  }
-
-  Element* Model(const std::string& path) {
-    Element* m = ModelFile_Create();
-    const Atlas::FS_Locator file = Loc(path);
-    ModelFile_SetFileSpec(m, &file);
-    Element_AddToScene(m);
-    models_.push_back(m);
-    return m;
-  }
-
-  SoundElement* Sound(const std::string& path) {
-    Element_RegisterKind(kKindSound);
-    auto* sound = new SoundElement;
-    if (ElementKind_StorageClass(kKindSound) == kStorageFull) Element_InitFull(sound, kKindSound);
-    else Element_InitLight(sound, kKindSound);
-    sound->file = Loc(path);
-    Element_AddToScene(sound);
-    sounds_.push_back(sound);
-    return sound;
-  }
-
-  PlugInInstance* PlugIn(const std::string& path, Atlas::FourCC type) {
-    PlugInInstance* p = PlugInInstanceNew(kPlugInKindNone, Loc(path, type), 0, nullptr, nullptr, 0, nullptr, 0);
-    PlugInListInsertAfter(nullptr, p);
-    plugIns_.push_back(p);
-    return p;
-  }
-
-  SearchPaths kept_;
-  VerifyDouble dialog_;
-  std::vector<PlugInInstance*> plugIns_;
-  std::vector<Element*> models_;
-  std::vector<SoundElement*> sounds_;
-};
+using namespace missing_files_test;
 
 TEST_F(MissingFilesTest, AStoredNameThatClimbsIsLookedForByItsLastComponentInTheSearchFoldersOnly) {
   Touch("etc/passwd");  // where the name leads from the search folder
@@ -226,10 +117,58 @@ TEST_F(MissingFilesTest, SoundsAreLookedForInTheSoundFoldersAndSkipAllEndsTheirP
   EXPECT_EQ(horn->file.PathString(), Scratch() + "gone/horn.aiff");
 }
 
+// The check counts as an unsaved edit only when a reference took a new
+// place or went: a project whose files are all where it says opens
+// unchanged, so Quit has nothing to ask.
+TEST_F(MissingFilesTest, OnlyAReferenceThatMovesOrGoesMakesTheCheckAnEdit) {
+  Touch("model.fact");
+  Touch("bell.aiff");
+  Model(Scratch() + "model.fact");
+  Sound(Scratch() + "bell.aiff");
+  Posted(0);
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_FALSE(Posted(kChangeUndoStepClosed));
+  {
+    MissingFileCheck check = Check();
+    Atlas::FS_Locator there = Loc(Scratch() + "model.fact");
+    EXPECT_EQ(check.Resolve(there), MissingFileCheck::kKeep);
+    EXPECT_FALSE(check.Changed());
+  }
+  // The user's answers: a file located elsewhere or a removal is an edit, a
+  // skipped file stays as read.
+  Touch("moved/horn.fact");
+  const struct {
+    VerifyFileResult answer;
+    MissingFileCheck::Outcome outcome;
+    bool changed;
+  } answers[] = {{kVerifySkip, MissingFileCheck::kKeep, false},
+                 {kVerifySkipAll, MissingFileCheck::kKeep, false},
+                 {kVerifyLocated, MissingFileCheck::kKeep, true},
+                 {kVerifyRemove, MissingFileCheck::kRemove, true},
+                 {kVerifyRemoveAll, MissingFileCheck::kRemove, true}};
+  for (const auto& a : answers) {
+    SCOPED_TRACE(int(a.answer));
+    MissingFileCheck check = Check();
+    dialog_.answer = a.answer;
+    dialog_.located = Loc(Scratch() + "moved/horn.fact");
+    Atlas::FS_Locator horn = Loc(Scratch() + "gone/horn.fact");
+    EXPECT_EQ(check.Resolve(horn), a.outcome);
+    EXPECT_EQ(check.Changed(), a.changed);
+  }
+
+  // Found by name in a search folder: the model takes the new place.
+  Touch("search/chair.fact");
+  Model(Scratch() + "gone/chair.fact");
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_TRUE(Posted(kChangeUndoStepClosed));
+}
+
 }  // namespace
 
 #ifdef TEST_PLUGIN_DIR
 namespace {
+
+using namespace missing_files_test;
 
 // A plug-in is looked for in the plug-in folders after the sounds, whose
 // skip all does not reach it.  A file of the name that is no library with a

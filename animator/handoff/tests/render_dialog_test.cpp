@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <functional>
 #include <filesystem>
@@ -39,6 +41,8 @@
 #include "animator/shell/presets/resolution_presets.h"
 #include "base/files/fs_folders.h"
 #include "framework/application.h"
+#include "framework/drag_drop.h"
+#include "animator/scene/selection_set.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
@@ -298,6 +302,9 @@ TEST_F(RenderDialogTest, AFrameRateStandardRetimesTheProjectWhenTheUserAgrees) {
   EXPECT_EQ(Field(75), std::to_string(RenderFrameCount(gProjectTime.startTime, gProjectTime.endTime, 25)));
   Undo_PerformStep();
   EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  EXPECT_EQ(Time_FrameRatePreset(), before) << "Undo gives back the standard with the rate";
+  RenderDialogRefreshTiming();
+  EXPECT_EQ(FWGetPopupValue(D(), 78), before);
   Time_RestoreFrameRatePreset(before);
   VideoImage::Vid_CompressorQTV::Instance().Init();
 }
@@ -334,6 +341,9 @@ TEST_F(RenderDialogTest, ARateOfTheUsersOwnIsAskedForThenConfirmedAndUndone) {
   EXPECT_EQ(Undo_Depth(), depth + 1);
   Undo_PerformStep();
   EXPECT_EQ(gProjectTime.framesPerSecond, fps);
+  EXPECT_EQ(Time_FrameRatePreset(), before) << "Undo gives back the standard with the rate";
+  RenderDialogRefreshTiming();
+  EXPECT_EQ(FWGetPopupValue(D(), 78), before);
   Time_RestoreFrameRatePreset(before);
   VideoImage::Vid_CompressorQTV::Instance().Init();
 }
@@ -677,6 +687,88 @@ TEST_F(RenderDialogTest, OnlyALayerShaderLibraryJoinsTheCurrentSet) {
 }
 #endif
 
+// Rows dragged into another order take the sets, and the current set's
+// shaders, along in one undo step each; a drag that leaves the order
+// makes none.
+TEST_F(RenderDialogTest, DraggedRowsReorderTheSetsAndShadersEachOneUndoStep) {
+  ThreeSets();
+  const auto reorder = [](ListBox* list, std::vector<int> order) {
+    std::vector<std::pair<std::int32_t, std::string>> rows;
+    for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next)
+      rows.emplace_back(n->item->GetId(), n->item->GetText().CString());
+    list->RemoveAllItems();
+    for (int i : order) list->AddItem(FWDynamicString(rows[std::size_t(i)].second.c_str()), rows[std::size_t(i)].first, nullptr);
+  };
+  const std::int32_t depth = Undo_Depth();
+  const std::vector<std::string> before = Rows(D()->SetList());
+  reorder(D()->SetList(), {0, 1, 2});
+  D()->SetRowsMoved();
+  EXPECT_EQ(Undo_Depth(), depth);
+  reorder(D()->SetList(), {2, 0, 1});
+  D()->SetRowsMoved();
+  EXPECT_EQ(ProjectLayerSets().sets[0].selectionSet, 9);
+  EXPECT_EQ(ProjectLayerSets().sets[2].shaders.size(), 2u) << "a set moves with its shaders";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+
+  SelectSetRows({2});
+  reorder(D()->ShaderList(), {1, 0});
+  D()->ShaderRowsMoved();
+  EXPECT_EQ(Rows(D()->ShaderList()), (std::vector<std::string>{"Ink.shl", "Edges.shl"}));
+  EXPECT_EQ(Undo_Depth(), depth + 2);
+  Undo_PerformStep();
+  Undo_PerformStep();
+  RenderDialogRefresh();
+  EXPECT_EQ(ProjectLayerSets().sets[0].selectionSet, 0);
+  EXPECT_EQ(Rows(D()->SetList()), before);
+  EXPECT_EQ(ProjectLayerSets().sets[1].shaders[0].file.Leaf(), FWDynamicString("Edges.shl"));
+}
+
+// Selection sets dropped on the set list become sets in one undo step; an
+// item that names no selection set or is not one id long adds nothing.
+TEST_F(RenderDialogTest, SelectionSetsDroppedOnTheSetListBecomeSets) {
+  class Scrap : public FWDragScrap {
+   public:
+    Scrap(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    Atlas::FourCC GetType() const override { return Atlas::MakeFourCC("SETS"); }
+    void GetData(const void** bytes, std::uint32_t* length) const override {
+      *bytes = bytes_.data();
+      *length = std::uint32_t(bytes_.size());
+    }
+
+   private:
+    std::vector<std::uint8_t> bytes_;
+  };
+  FWDynamicString name("Trees");
+  SelectionSet* trees = SelectionSet_Create(&name);
+  SelectionSet_AddToList(nullptr, trees);
+  const auto idBytes = [](std::int32_t id) {
+    std::vector<std::uint8_t> b(4);
+    std::memcpy(b.data(), &id, 4);
+    return b;
+  };
+  const std::size_t sets = ProjectLayerSets().sets.size();
+  const std::int32_t depth = Undo_Depth();
+  FWDragBundle bad;
+  bad.AddScrap(new Scrap(idBytes(trees->id - 1)));  // no set of the list
+  EXPECT_TRUE(RenderDialogSetsDrop().CanAccept(&bad));
+  EXPECT_FALSE(D()->DropSelectionSets(&bad));
+  FWDragBundle cut;
+  cut.AddScrap(new Scrap({1, 2}));
+  EXPECT_FALSE(D()->DropSelectionSets(&cut));
+  EXPECT_EQ(ProjectLayerSets().sets.size(), sets);
+  EXPECT_EQ(Undo_Depth(), depth);
+
+  FWDragBundle good;
+  good.AddScrap(new Scrap(idBytes(trees->id)));
+  RenderDialogSetsDrop().Drop(&good, D()->SetList());
+  ASSERT_EQ(ProjectLayerSets().sets.size(), sets + 1);
+  EXPECT_EQ(ProjectLayerSets().sets.back().selectionSet, trees->id);
+  EXPECT_EQ(Rows(D()->SetList()).size(), sets + 1);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  SelectionSet_RemoveFromList(trees);
+  SelectionSet_Free(trees);
+}
+
 TEST_F(RenderDialogTest, ThousandsOfSetsListAndDelete) {
   std::vector<std::int32_t> ids(5000, 7);
   ProjectLayerSets().AddForSelectionSets(ids);
@@ -695,6 +787,22 @@ TEST_F(RenderDialogTest, TheRenderButtonWritesTheJobAndStartsTheRenderer) {
   const std::string started = AwaitStart();
   EXPECT_EQ(started.substr(0, 7), "Radeda ") << started;
   EXPECT_EQ(DecodeControlFile(Control()).Codes().front(), "INIT");
+}
+
+// A context click on Render asks for a program and renders with it; no
+// program chosen renders nothing.
+TEST_F(RenderDialogTest, AContextClickOnRenderRendersWithAProgramTheUserChooses) {
+  PlaceStandIn(Scratch() + "Other");
+  FWEvent context{};
+  context.modifiers = kContextModifier;
+  dialogs_.answer.clear();
+  D()->HandleControlHit(D()->ViewMngr().FindViewById(3), &context);
+  EXPECT_FALSE(std::filesystem::exists(Log())) << "nothing started";
+  dialogs_.answer = Scratch() + "Other";
+  D()->HandleControlHit(D()->ViewMngr().FindViewById(3), &context);
+  const std::string started = AwaitStart();
+  EXPECT_EQ(started.substr(0, 6), "Other ") << started;
+  EXPECT_NE(std::find(dialogs_.titles.begin(), dialogs_.titles.end(), "Where is the program?"), dialogs_.titles.end());
 }
 
 TEST_F(RenderDialogTest, AFarmRenderWithoutAJobNameAsksForOneFirst) {
