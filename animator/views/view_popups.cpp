@@ -1,5 +1,7 @@
 #include "animator/views/view_popups.h"
 
+#include "animator/palettes/camera_control_popup.h"
+#include "animator/palettes/field_chart_popup.h"
 #include "animator/palettes/view_popup_services.h"
 #include "animator/views/view_set.h"
 #include "framework/resource_popup_menus.h"
@@ -24,8 +26,9 @@ class ViewPopupMenus final : public ViewPopupServices {
   void TakeSnapshotPopup(std::int32_t, FWPoint) override {}
   bool RotoscopePopup(FWPoint) override { return false; }
   bool RotoscopePopupB(FWPoint) override { return false; }
-  std::int32_t CameraViewPopup(FWPoint) override { return 0; }
+  std::int32_t CameraViewPopup(FWPoint at) override { return CameraControlPopup(&at); }
   void CameraViewEffectorPopup(FWPoint) override {}
+  bool FieldChartPopup(FWPoint at) override { return ::FieldChartPopup(&at); }
   void CameraViewEffectorPopupAtMouse(std::int32_t) override {}
   std::int32_t ViewIndexPopup(const ViewSet& viewSet, FWPoint at) override { return DirectionMenu(viewSet, &at); }
   std::int32_t ViewIndexPopupAtMouse(const ViewSet& viewSet) override { return DirectionMenu(viewSet, nullptr); }

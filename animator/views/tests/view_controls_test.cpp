@@ -59,8 +59,9 @@ class Popups : public ViewPopupServices, public ViewContextMenuServices {
   void TakeSnapshotPopup(std::int32_t kind, FWPoint) override { Note("snapshot " + std::to_string(kind)); }
   bool RotoscopePopup(FWPoint) override { return Note("rotoscope"), chosen; }
   bool RotoscopePopupB(FWPoint) override { return Note("rotoscope B"), chosen; }
-  std::int32_t CameraViewPopup(FWPoint) override { return Note("camera mode"), 2; }
+  std::int32_t CameraViewPopup(FWPoint) override { return Note("camera mode"), 3; }  // mode 2
   void CameraViewEffectorPopup(FWPoint) override { Note("effectors"); }
+  bool FieldChartPopup(FWPoint) override { return Note("field chart"), chosen; }
   void CameraViewEffectorPopupAtMouse(std::int32_t kind) override {
     Note("effectors at mouse " + std::to_string(kind));
   }
@@ -281,6 +282,16 @@ TEST_F(ViewControlsTest, TheStripsPopupsOpenForTheirControls) {
   frame.where = FWPoint(-10, 20);
   EXPECT_FALSE(camera->DoContextClick(&frame));
   EXPECT_EQ(popups.Take(), (std::vector<std::string>{"camera mode", "effectors", "effectors at mouse 4"}));
+  TakeChanges();
+  Hit(camera, kFieldChartControl, 0);
+  EXPECT_EQ(popups.Take(), std::vector<std::string>{}) << "a plain click opens no menu";
+  popups.chosen = false;
+  Hit(camera, kFieldChartControl, kContextModifier);
+  EXPECT_EQ(Posted(kChangeRedrawView), 0) << "nothing chosen";
+  popups.chosen = true;
+  Hit(camera, kFieldChartControl, kContextModifier);
+  EXPECT_EQ(popups.Take(), (std::vector<std::string>{"field chart", "field chart"}));
+  EXPECT_EQ(Posted(kChangeRedrawView), 1);
   delete camera;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -39,6 +40,31 @@ TEST(ViewPopupsOnDisplay, TheDirectionControlTurnsTheTopWindowIntoAFrontWindow) 
   EXPECT_TRUE(turned) << program.State();
   EXPECT_EQ(CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowname " + top + " 2>/dev/null"),
             "Front (direction.prj)\n");
+}
+
+// The camera window's mode control, fifth of its strip, offers the camera
+// control modes with the current one (none) under the pointer; choosing
+// Orbit, the entry below, shows the orbit mode's picture on the control.
+TEST(ViewPopupsOnDisplay, TheCameraModeControlChoosesTheModeItsPictureShows) {
+  ProgramProcess program;
+  ASSERT_TRUE(program.Started());
+  std::string frame;
+  StartNewProject(program, "camera_mode.prj", frame);
+  if (HasFatalFailure()) return;
+  const std::string camera = program.Window("^Camera \\(camera_mode.prj\\)$");
+  ASSERT_FALSE(camera.empty()) << program.State();
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(camera).viewable; }));
+  constexpr int kModeControlH = kControlH + 4 * 15;
+  const int v = PlacedWindow(camera).height - kControlFromBottom;
+  const std::vector<std::string> before = PixelsOfRow(camera, kModeControlH - 6, v, 13);
+  bool changed = false;
+  for (int attempt = 0; attempt < 5 && !changed; ++attempt) {
+    ClickAt(camera, kModeControlH, v);
+    ::usleep(800000);
+    ClickAt(camera, kModeControlH + 20, v + kEntryStep);
+    changed = Eventually([&] { return PixelsOfRow(camera, kModeControlH - 6, v, 13) != before; });
+  }
+  EXPECT_TRUE(changed) << program.State();
 }
 
 }  // namespace
