@@ -16,6 +16,9 @@ class SnapshotServices {
   virtual void SnapshotListClear() = 0;
   // The next free snapshot name for a preview through the camera.
   virtual void SnapshotOfRender(FWString& name, const Element* camera) = 0;
+  // The file name (with its extension) a preview is rendered under, shown
+  // once the render has been started.
+  virtual void SnapshotAddRendered(const FWString& /*name*/) {}
   // A file handed to the program: the snapshot display of its name is
   // removed and the displays rebuilt; then it opens in an analysis display
   // when an image engine reads it (false when none does).

@@ -18,3 +18,20 @@ resource 'FMNU' 224 {
     stnd "Center Cross"      # 4
     stnd "Diagonals"         # 5
 }
+
+# The camera window's view element menu: its one entry stands for the first
+# camera or light that can be looked through, the others follow it.
+resource 'FMNU' 250 {
+    stnd "No Camera"   # 1
+}
+
+# The strip's Take Snapshot menu: three previews, then three snapshots of a
+# rectangle dragged in the window.
+resource 'FMNU' 255 {
+    stnd "Preview View"                 # 1
+    stnd "Preview at Output Size"       # 2
+    stnd "Preview Output Region"        # 3
+    stnd "Snapshot of an Area"          # 4
+    stnd "Snapshot of an Area at Output Size"  # 5
+    stnd "Snapshot of the Output Region"       # 6
+}
