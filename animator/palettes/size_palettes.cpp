@@ -1,5 +1,6 @@
 #include "animator/palettes/size_palettes.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -101,7 +102,9 @@ TWPaletteSizes::TWPaletteSizes(const SizePaletteKind& kind, std::int16_t titleLi
 float TWPaletteSizes::Value(const SizeRow& row) const {
   float sizes[4] = {0, 0, 0, 0};
   if (!kind_.read(sizes)) return 0;
-  return sizes[row.value];
+  // A damaged preferences file can hold values that are no numbers: shown
+  // as the row's least, so the slider and the field have a place to start.
+  return std::isfinite(sizes[row.value]) ? sizes[row.value] : row.minimum;
 }
 
 void TWPaletteSizes::Refresh() {

@@ -20,7 +20,6 @@ constexpr std::int32_t kCameraWindow = 4;
 constexpr std::int32_t kIndicatorBlink = 1, kIndicatorOff = 2;
 constexpr std::uint32_t kDisplayDelay = 120, kIndicatorEvery = 60, kAgeingEvery = 600, kOldAge = 600;
 constexpr std::int32_t kCascade = 16;
-constexpr const char* kFrontEnd = "Radeda";
 
 struct Record {
   std::uint32_t time;
@@ -32,6 +31,8 @@ struct State {
   std::vector<Record> list;
   std::vector<std::string> names;
   std::vector<Atlas::FS_Locator> files;
+  // The executable of the front end the snapshots wait for.
+  std::string frontEnd;
   bool displayPending = false;
   std::uint32_t displayAt = 0, indicatorAt = 0, ageingAt = 0;
 };
@@ -70,7 +71,9 @@ void Indicator(std::int32_t view, std::int32_t state) {
   if (SnapshotIndicatorServices* indicators = SnapshotIndicators::Get()) indicators->SnapshotViewIndicator(view, state);
 }
 
-bool FrontEndRunning() { return FWIsProgramRunning(kFrontEnd); }
+// Another user's or another copy's front end by the same name does not
+// hold the display back: only the program that renders these snapshots.
+bool FrontEndRunning() { return !S().frontEnd.empty() && FWIsExecutableRunning(S().frontEnd); }
 
 }  // namespace
 
@@ -83,9 +86,11 @@ void SnapshotListClear() {
   S().files.clear();
 }
 
-std::uint32_t ShowSnapshotsWindow(std::int16_t formatCode, std::int32_t windowKind) {
+std::uint32_t ShowSnapshotsWindow(std::int16_t formatCode, std::int32_t windowKind,
+                                  const Atlas::FS_Locator& frontEnd) {
   State& s = S();
   if (s.names.empty()) return 0;
+  s.frontEnd = frontEnd.IsEmpty() ? std::string() : frontEnd.PathString();
   s.files.clear();
   const std::uint32_t now = FWTickCount();
   const Atlas::FS_Locator folder = SnapshotFolder();

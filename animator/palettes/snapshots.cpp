@@ -122,8 +122,9 @@ class SnapshotNames : public SnapshotServices {
     SnapshotTouch(name);
     SnapshotRemove(name);
   }
-  void ShowSnapshotsWindow(std::int16_t formatCode, std::int32_t windowKind) override {
-    ::ShowSnapshotsWindow(formatCode, windowKind);
+  void ShowSnapshotsWindow(std::int16_t formatCode, std::int32_t windowKind,
+                           const Atlas::FS_Locator& frontEnd) override {
+    ::ShowSnapshotsWindow(formatCode, windowKind, frontEnd);
   }
   void SnapshotIdleIndicator() override { ::SnapshotIdleIndicator(); }
   void SnapshotIdleDisplay() override { ::SnapshotIdleDisplay(); }

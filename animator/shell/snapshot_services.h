@@ -25,8 +25,10 @@ class SnapshotServices {
   virtual void SnapshotRemoveNamed(const FWString& /*name*/) {}
   virtual bool ImageShowAnalysisWindow(const Atlas::FS_Locator& /*file*/) { return false; }
   // Shows the snapshots window for the output format and the view's window
-  // kind after a snapshot render was started.
-  virtual void ShowSnapshotsWindow(std::int16_t /*formatCode*/, std::int32_t /*windowKind*/) {}
+  // kind after a snapshot render was started by the front end program,
+  // once that program has ended.
+  virtual void ShowSnapshotsWindow(std::int16_t /*formatCode*/, std::int32_t /*windowKind*/,
+                                   const Atlas::FS_Locator& /*frontEnd*/) {}
   // The two idle steps of the snapshot windows, at every idle pass.
   virtual void SnapshotIdleIndicator() {}
   virtual void SnapshotIdleDisplay() {}

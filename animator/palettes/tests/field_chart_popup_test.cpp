@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "animator/shell/tests/shell_test_support.h"
 #include "base/field_chart.h"
 #include "framework/menu_resources.h"
 #include "framework/op_menu.h"
@@ -12,10 +13,17 @@
 
 namespace {
 
-class FieldChartMenu : public ::testing::Test {
+// The program's resources hold the menu.
+class FieldChartMenu : public shell_test::ShellTest {
  protected:
-  void SetUp() override { FieldChart_Reset(); }
-  void TearDown() override { FieldChart_Reset(); }
+  void SetUp() override {
+    ShellTest::SetUp();
+    FieldChart_Reset();
+  }
+  void TearDown() override {
+    FieldChart_Reset();
+    ShellTest::TearDown();
+  }
 };
 
 // The menu's third entry is the outer safe frame, whose option is bit 4:

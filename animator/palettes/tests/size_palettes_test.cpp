@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <string>
@@ -183,13 +183,14 @@ TEST_F(SizePalettes, EachIconPaletteSetsItsOwnersSizeAndLineWidth) {
     std::array<float, 4> expected = before;
     expected[c.sizeAt] = Dialog_GetSliderValue(palette, 3);
     EXPECT_NEAR(expected[c.sizeAt], c.slidTo150, 0.6);
+    EXPECT_EQ(TakePosted(2), 1) << "the views hear of the slider";
     Type(palette, 8, "4");
     expected[3] = 4;
     EXPECT_EQ(values(), expected);
     for (int other : {5, 6, 7})
       if (other != c.group) EXPECT_FLOAT_EQ(owners.IconSizes(other)[3], 1) << "group " << other;
     if (c.group) EXPECT_EQ(handles.values, (std::array<float, 4>{8, 3, 6, 1}));
-    EXPECT_EQ(TakePosted(2), 2);
+    EXPECT_EQ(TakePosted(2), 1) << "and of the field";
     palette->Hide();
   }
   IKHandleDisplay::Install(nullptr);
@@ -198,19 +199,20 @@ TEST_F(SizePalettes, EachIconPaletteSetsItsOwnersSizeAndLineWidth) {
   EXPECT_EQ(TakePosted(2), 0) << "without the IK handles' owner nothing is stored";
 }
 
-TEST_F(SizePalettes, ProbeDamagedSizes) {
+// Sizes that are no numbers (a damaged preferences file) show as each
+// row's least; the slider moved from there stores numbers.
+TEST_F(SizePalettes, SizesThatAreNoNumbersShowAsTheRowsLeast) {
   TWPaletteIconCamera* palette = CameraIconPaletteCreate();
   owners.sizes[6] = {8, std::numeric_limits<float>::quiet_NaN(), 6, std::numeric_limits<float>::infinity()};
   palette->Show();
-  std::printf("fields '%s' '%s' slider %g %g\n", Field(palette, 5).c_str(), Field(palette, 8).c_str(),
-              Dialog_GetSliderValue(palette, 3), Dialog_GetSliderValue(palette, 7));
-  owners.sizes[6] = {8, -1e30f, 6, 1e30f};
-  palette->Refresh();
-  std::printf("fields '%s' '%s' slider %g %g\n", Field(palette, 5).c_str(), Field(palette, 8).c_str(),
-              Dialog_GetSliderValue(palette, 3), Dialog_GetSliderValue(palette, 7));
-  Track(palette, 3, 0);
+  EXPECT_EQ(Field(palette, 5), "0");
+  EXPECT_EQ(Field(palette, 8), "1");
+  EXPECT_FLOAT_EQ(Dialog_GetSliderValue(palette, 3), 0);
+  EXPECT_FLOAT_EQ(Dialog_GetSliderValue(palette, 7), 1);
+  Dialog_SetSliderValue(palette, 3, 4, false);
   Track(palette, 3, 1);
-  Track(palette, 3, 2);
+  EXPECT_NEAR(owners.sizes[6][1], 4, 0.11);
+  EXPECT_TRUE(std::isinf(owners.sizes[6][3])) << "the row not moved keeps its value";
 }
 
 }  // namespace

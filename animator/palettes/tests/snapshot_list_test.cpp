@@ -79,29 +79,35 @@ class SnapshotList : public shell_test::ShellTest {
   }
   void Make(const std::string& leaf) { std::ofstream(folder / leaf) << "image"; }
   static void Report(const char* name) { SnapshotAddRendered(FWDynamicString(name)); }
-  // A program of the front end's name, running until EndFrontEnd.
-  void StartFrontEnd() {
-    const fs::path program = folder / "Radeda";
+  // The front end the snapshots wait for: a program of its name in the
+  // test's folder, running from StartFrontEnd until EndFrontEnd.
+  Atlas::FS_Locator FrontEnd() const { return Atlas::FS_Locator((folder / "Radeda").c_str()); }
+  void StartFrontEnd() { Run(folder / "Radeda"); }
+  // A program at that path, running until the test ends or EndFrontEnd.
+  void Run(const fs::path& program) {
+    fs::create_directories(program.parent_path());
     fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
-    frontEnd_ = ::fork();
-    ASSERT_GE(frontEnd_, 0);
-    if (frontEnd_ == 0) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
       ::execl(program.c_str(), "Radeda", "60", static_cast<char*>(nullptr));
       ::_exit(127);
     }
+    running_.push_back(pid);
     // Running once /proc shows its own executable.
     for (int i = 0; i < 500; ++i) {
       std::error_code error;
-      if (fs::read_symlink("/proc/" + std::to_string(frontEnd_) + "/exe", error) == program) return;
+      if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error) == program) return;
       ::usleep(10000);
     }
-    FAIL() << "the front end did not start";
+    FAIL() << "the program did not start";
   }
   void EndFrontEnd() {
-    if (frontEnd_ <= 0) return;
-    ::kill(frontEnd_, SIGKILL);
-    ::waitpid(frontEnd_, nullptr, 0);
-    frontEnd_ = 0;
+    for (pid_t pid : running_) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+    running_.clear();
   }
   fs::path folder;
   Windows windows;
@@ -109,13 +115,13 @@ class SnapshotList : public shell_test::ShellTest {
 
  private:
   FWTickSource previous_{};
-  pid_t frontEnd_ = 0;
+  std::vector<pid_t> running_;
 };
 
 // The reported names wait for ShowSnapshotsWindow, which lists them for the
 // view and makes the files to open, typed by the output kind.
 TEST_F(SnapshotList, ReportedNamesAreListedForTheirViewAndTypedByTheOutputKind) {
-  EXPECT_EQ(ShowSnapshotsWindow(kOutputImage, 2), 0u) << "nothing reported";
+  EXPECT_EQ(ShowSnapshotsWindow(kOutputImage, 2, FrontEnd()), 0u) << "nothing reported";
   struct Case {
     std::int16_t format;
     std::uint32_t type;  // 0: none
@@ -128,14 +134,14 @@ TEST_F(SnapshotList, ReportedNamesAreListedForTheirViewAndTypedByTheOutputKind) 
     SCOPED_TRACE(c.format);
     Report("walk_1.tif");
     const std::uint32_t now = FWTickCount();
-    EXPECT_EQ(ShowSnapshotsWindow(c.format, 2), now + 120);
+    EXPECT_EQ(ShowSnapshotsWindow(c.format, 2, FrontEnd()), now + 120);
     ASSERT_EQ(SnapshotPendingFiles().size(), 1u);
     EXPECT_EQ(SnapshotPendingFiles()[0].Kind(), c.type);
     EXPECT_EQ(std::string(SnapshotPendingFiles()[0].Leaf().CString()), "walk_1.tif");
   }
   Report("walk_2.tif");
   Report("walk_3.tif");
-  ShowSnapshotsWindow(kOutputPng, 3);
+  ShowSnapshotsWindow(kOutputPng, 3, FrontEnd());
   EXPECT_EQ(SnapshotPendingFiles().size(), 2u) << "the files of an earlier show are replaced";
   EXPECT_EQ(SnapshotFind(FWDynamicString("WALK_3.TIF")), 11) << "letter case aside, after the nine before";
   EXPECT_EQ(SnapshotFind(FWDynamicString("walk_4.tif")), 0);
@@ -144,15 +150,18 @@ TEST_F(SnapshotList, ReportedNamesAreListedForTheirViewAndTypedByTheOutputKind) 
   EXPECT_EQ(SnapshotFind(FWDynamicString("walk_3.tif")), 11) << "the list stays";
 }
 
-// Once the deadline passes and no front end runs, the files that exist
-// open, each one after the first 16 pixels further right and down; the
+// Once the deadline passes and the front end does not run, the files that
+// exist open, each one after the first 16 pixels further right and down; the
 // display then waits for the next show.
 TEST_F(SnapshotList, TheFilesOpenAfterTheDelayCascadedAndOnlyOnce) {
+  // A program of the front end's name elsewhere is not the one rendering.
+  Run(folder / "other" / "Radeda");
+  if (HasFatalFailure()) return;
   Make("a_1.tif");
   Make("a_3.tif");
   Make("a_4.tif");
   for (const char* name : {"a_1.tif", "a_2.tif", "a_3.tif", "a_4.tif"}) Report(name);
-  ShowSnapshotsWindow(kOutputImage, 4);
+  ShowSnapshotsWindow(kOutputImage, 4, FrontEnd());
   Advance(119);
   SnapshotIdleDisplay();
   EXPECT_TRUE(windows.Take().empty()) << "before the deadline";
@@ -175,7 +184,7 @@ TEST_F(SnapshotList, OpeningAListedFileRemovesItAndLightsItsViewsIndicator) {
   ASSERT_NE(service, nullptr);
   FWDynamicString name("abc_3.tif");
   service->SnapshotAddRendered(name);
-  service->ShowSnapshotsWindow(kOutputImage, 2);
+  service->ShowSnapshotsWindow(kOutputImage, 2, FrontEnd());
   service->SnapshotRemoveNamed(FWDynamicString("other_3.tif"));
   EXPECT_TRUE(indicators.Take().empty()) << "a file not listed";
   service->SnapshotRemoveNamed(FWDynamicString("ABC_3.tif"));
@@ -192,7 +201,7 @@ TEST_F(SnapshotList, WhileTheFrontEndRunsTheIndicatorBlinksAndTheFilesWait) {
   if (HasFatalFailure()) return;
   Make("b_1.tif");
   Report("b_1.tif");
-  ShowSnapshotsWindow(kOutputImage, 1);
+  ShowSnapshotsWindow(kOutputImage, 1, FrontEnd());
   using Seen = std::vector<std::pair<std::int32_t, std::int32_t>>;
   SnapshotIdleIndicator();
   EXPECT_EQ(indicators.Take(), (Seen{{4, 1}}));
@@ -225,9 +234,9 @@ TEST_F(SnapshotList, IndicatorsOfOldSnapshotsGoOut) {
   StartFrontEnd();
   if (HasFatalFailure()) return;
   Report("c_1.tif");
-  ShowSnapshotsWindow(kOutputImage, 1);
+  ShowSnapshotsWindow(kOutputImage, 1, FrontEnd());
   Report("c_2.tif");
-  ShowSnapshotsWindow(kOutputImage, 3);
+  ShowSnapshotsWindow(kOutputImage, 3, FrontEnd());
   using Seen = std::vector<std::pair<std::int32_t, std::int32_t>>;
   SnapshotIdleIndicator();
   EXPECT_EQ(indicators.Take(), (Seen{{4, 1}})) << "none old yet";

@@ -83,7 +83,8 @@ TEST_F(ViewElementPopupTest, TheMenuListsWhatCanBeLookedThroughAndChecksTheCurre
     std::int32_t icon;
     std::int32_t label;
     bool checked;
-  } expected[] = {{"Front", 501, 2, false}, {"Key", 511, 7, false}, {"Back", 501, 11, true}};
+    // The scene keeps the elements of a kind together, cameras first.
+  } expected[] = {{"Front", 501, 2, false}, {"Back", 501, 11, true}, {"Key", 511, 7, false}};
   ASSERT_EQ(menu->CountItems(), 3);
   EXPECT_NE(Label_GetColor(2, false), Label_GetColor(7, false)) << "the labels must tell the entries apart";
   for (std::int32_t i = 0; i < 3; ++i) {
@@ -98,7 +99,7 @@ TEST_F(ViewElementPopupTest, TheMenuListsWhatCanBeLookedThroughAndChecksTheCurre
   }
   EXPECT_EQ(menu->flags & kOpIconless, 0u) << "room is made for the icons";
 
-  EXPECT_TRUE(ViewElementChoose(2));
+  EXPECT_TRUE(ViewElementChoose(3));
   EXPECT_EQ(GetViewElement(), spot);
   EXPECT_TRUE(ViewElementChoose(1));
   EXPECT_EQ(GetViewElement(), front);
