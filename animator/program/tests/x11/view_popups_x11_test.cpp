@@ -51,7 +51,7 @@ TEST(ViewPopupsOnDisplay, TheCameraModeControlChoosesTheModeItsPictureShows) {
   std::string frame;
   StartNewProject(program, "camera_mode.prj", frame);
   if (HasFatalFailure()) return;
-  const std::string camera = program.Window("^Camera \\(camera_mode.prj\\)$");
+  const std::string camera = program.Window("^Camera 1 \\(camera_mode\\.prj\\)$");
   ASSERT_FALSE(camera.empty()) << program.State();
   ASSERT_TRUE(Eventually([&] { return PlacedWindow(camera).viewable; }));
   constexpr int kModeControlH = kControlH + 4 * 15;
