@@ -168,7 +168,8 @@ void SnapshotIdleDisplay() {
   if (!windows) return;
   std::int32_t opened = 0;
   for (const Atlas::FS_Locator& file : files) {
-    if (!Atlas::FS_FileExists(file)) continue;
+    // A pipe at a snapshot's name would hold the image reader for ever.
+    if (!Atlas::FS_IsRegularFile(file)) continue;
     windows->OpenImageWindow(VideoImage::Vid_FileLocator(file));
     if (opened > 0) windows->OffsetFrontImageWindow(kCascade * opened);
     ++opened;

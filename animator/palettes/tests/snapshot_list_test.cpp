@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,7 +161,9 @@ TEST_F(SnapshotList, TheFilesOpenAfterTheDelayCascadedAndOnlyOnce) {
   Make("a_1.tif");
   Make("a_3.tif");
   Make("a_4.tif");
-  for (const char* name : {"a_1.tif", "a_2.tif", "a_3.tif", "a_4.tif"}) Report(name);
+  ASSERT_EQ(::mkfifo((folder / "a_5.tif").c_str(), 0600), 0);
+  fs::create_directory(folder / "a_6.tif");
+  for (const char* name : {"a_1.tif", "a_2.tif", "a_3.tif", "a_4.tif", "a_5.tif", "a_6.tif"}) Report(name);
   ShowSnapshotsWindow(kOutputImage, 4, FrontEnd());
   Advance(119);
   SnapshotIdleDisplay();
@@ -169,7 +172,7 @@ TEST_F(SnapshotList, TheFilesOpenAfterTheDelayCascadedAndOnlyOnce) {
   SnapshotIdleDisplay();
   EXPECT_EQ(windows.Take(), (std::vector<std::string>{"open a_1.tif", "open a_3.tif", "offset 16", "open a_4.tif",
                                                       "offset 32"}))
-      << "the missing a_2 is passed over";
+      << "the missing a_2, the pipe a_5 and the folder a_6 are passed over";
   EXPECT_TRUE(SnapshotPendingFiles().empty());
   Advance(1000);
   SnapshotIdleDisplay();
