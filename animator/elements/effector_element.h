@@ -6,6 +6,11 @@
 class FWString;
 struct Element;
 
+// The effectors' icon size and line width, program-wide (the preferences'
+// 'icon' group 7, first and last).
+inline double gEffectorIconSize = 1.0;
+inline double gEffectorLineWidth = 1.0;
+
 // A new effector named by the text, or by the kind's numbered default name.
 Element* NewEffectorElement(const FWString* name);
 void CopyEffectorElement(const Element* source, Element* target);

@@ -2,6 +2,7 @@
 
 #include "animator/elements/light_view_tools.h"
 #include "animator/elements/pick_tool_click_services.h"
+#include "animator/palettes/light_pick_services.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
@@ -59,6 +60,12 @@ class PickClicks final : public PickToolClickServices {
   }
 };
 
+// The tools palette's clear button of the light pick.
+class PickedLights final : public LightPickServices {
+ public:
+  void LightsClearPickedLight() override { Light_UnlinkSelection(); }
+};
+
 }  // namespace
 
 const std::vector<Element*>& PickToolListElements(PickToolList list) {
@@ -70,6 +77,8 @@ const std::vector<Element*>& PickToolListElements(PickToolList list) {
 void ToolPicks_InstallLists() {
   static PickLists lists;
   static PickClicks clicks;
+  static PickedLights picked;
   ToolPicks::Install(&lists);
+  LightPicks::Install(&picked);
   PickToolClicks::Install(&clicks);
 }

@@ -293,12 +293,14 @@ void RenderDriver::BuildPasses() {
   FWStr<255> name(settings.name);
   if (Preview()) {
     name = "";
-    if (SnapshotServices* snapshots = Snapshots::Get()) snapshots->SnapshotOfRender(name, camera_);
+    SnapshotServices* snapshots = Snapshots::Get();
+    if (snapshots) snapshots->SnapshotOfRender(name, camera_);
     FWStr<31> extension;
     if (OutputExtension(settings.formatCode, extension)) {
       name += '.';
       name += extension;
     }
+    if (snapshots) snapshots->SnapshotAddRendered(name);
   }
   const Atlas::FS_Locator output = InFolder(outputFolder_, name, FileTypeForFormat(settings.formatCode));
   job_.baseName = name;

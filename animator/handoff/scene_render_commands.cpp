@@ -277,5 +277,5 @@ void RenderSnapshot(std::int32_t windowKind, std::int32_t snapshotKind, const FW
   Start(program);
   ImageOutputSpec spec;
   GetDefaultImageOutputSpec(&spec);
-  if (SnapshotServices* snapshots = Snapshots::Get()) snapshots->ShowSnapshotsWindow(spec.formatCode, windowKind);
+  if (SnapshotServices* snapshots = Snapshots::Get()) snapshots->ShowSnapshotsWindow(spec.formatCode, windowKind, program);
 }

@@ -30,6 +30,7 @@ constexpr std::int32_t kWrittenVersion = 1003;
 constexpr std::int32_t kVersionWhenAbsent = 1000;
 constexpr std::int16_t kAlertList = 25102;
 constexpr std::int16_t kAlertNoSuchPalette = 32;
+constexpr std::int32_t kTitleGrip = 16;
 
 struct StoredKind {
   std::int32_t kind;
@@ -142,7 +143,12 @@ bool OffEveryScreen(TWPalette& palette, const WindowRecord& w, bool applySize) {
   const FWRect& client = palette.UpdateClientRect();
   const std::int32_t width = applySize ? w.width : client.Width();
   const std::int32_t height = applySize ? w.height : client.Height();
-  return width > screen->bounds.Width() || height > screen->bounds.Height();
+  // The title strip's first pixels must lie on it too, for the user to
+  // take hold of the palette.
+  const std::int32_t grip = std::min<std::int32_t>(kTitleGrip, std::max<std::int32_t>(width, 1));
+  const FWRect& s = screen->bounds;
+  if (w.left + grip > s.right || w.top + kTitleGrip > s.bottom) return true;
+  return width > s.Width() || height > s.Height();
 }
 
 void Apply(TWPalette& palette, const WindowRecord& w) {

@@ -1,5 +1,6 @@
 #include "animator/palettes/palette_slots.h"
 
+#include "animator/palettes/camera_control_popup.h"
 #include "animator/palettes/locator_palette.h"
 #include "animator/palettes/locator_services.h"
 #include "animator/palettes/message_palette.h"
@@ -67,14 +68,14 @@ class DraggedPosition : public LocatorServices {
   void LocatorShowPosition(const double point[3]) override { ::LocatorShowPosition(point); }
 };
 
-// The drags and cursors follow the constraint button 1 shows.  The drag
-// phase, the camera drag mode, the snapshot tool's view and the dialogs'
+// The drags and cursors follow the constraint button 1 shows and the camera
+// control mode.  The drag phase, the snapshot tool's view and the dialogs'
 // preview areas have no owner yet: none.
 class ToolCursorState : public ToolCursorServices {
  public:
   std::int32_t DragPhase() override { return 0; }
   std::int32_t AxisConstraint() override { return App_ToolState().dragConstraint; }
-  std::int32_t CameraDragMode() override { return 0; }
+  std::int32_t CameraDragMode() override { return CameraControlMode(); }
   std::int32_t RecordedViewKind() override { return 0; }
   bool DialogPreviewContains(FWWindow*, FWPoint) override { return false; }
 };

@@ -20,7 +20,7 @@ using PaletteCreate = TWPalette* (*)();
 
 // The order in which the palettes are made (those not built yet left out:
 // materials, shaders and variant before the locator; strength after the
-// message palette, the effector and IK handle icons after the camera's).
+// message palette).
 constexpr PaletteCreate kCreateOrder[] = {
     [] { return static_cast<TWPalette*>(ToolsPaletteCreate()); },
     [] { return static_cast<TWPalette*>(LocatorPaletteCreate()); },
@@ -29,6 +29,8 @@ constexpr PaletteCreate kCreateOrder[] = {
     [] { return static_cast<TWPalette*>(MessagePaletteCreate()); },
     [] { return static_cast<TWPalette*>(LightIconPaletteCreate()); },
     [] { return static_cast<TWPalette*>(CameraIconPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(EffectorIconPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(IKHandleIconPaletteCreate()); },
 };
 
 void ResetPalettes() {

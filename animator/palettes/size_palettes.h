@@ -1,8 +1,9 @@
 #pragma once
 // The palettes that size what the views draw over the scene: the handles
-// of the move, rotate and scale manipulators, and the camera and light
-// icons.  Each row is a slider and its number field over one of the four
-// sizes of an owner of the preferences' 'icon' block; a change reaches the
+// of the move, rotate and scale manipulators, and the camera, light,
+// effector and IK handle icons.  Each row is a slider and its number field
+// over one of the four sizes of an owner (a group of the preferences'
+// 'icon' block, or the IK handles' display settings); a change reaches the
 // views (change 2) and the preferences file.
 #include <cstdint>
 #include <span>
@@ -12,6 +13,8 @@
 constexpr std::int32_t kManipulatorPaletteKind = 1100;
 constexpr std::int32_t kLightIconPaletteKind = 1101;
 constexpr std::int32_t kCameraIconPaletteKind = 1102;
+constexpr std::int32_t kEffectorIconPaletteKind = 1103;
+constexpr std::int32_t kIKHandleIconPaletteKind = 1104;
 
 // One row: which of the owner's four values, its controls and the slider's range.
 struct SizeRow {
@@ -20,13 +23,13 @@ struct SizeRow {
   float minimum, maximum;
 };
 
-// What a palette of the family edits: the owner's group of the 'icon'
-// block, the groups a change is copied to (the three handles), its rows,
-// and whether a dragged slider writes the preferences at every step.
+// What a palette of the family edits: its owner's four values (read false
+// without an owner; write takes all four, also where they are copied), its
+// rows, and whether a dragged slider writes the preferences at every step.
 struct SizePaletteKind {
   std::int32_t kind;
-  std::int32_t group;
-  std::span<const std::int32_t> copyGroups;
+  bool (*read)(float out[4]);
+  void (*write)(const float in[4]);
   std::span<const SizeRow> rows;
   bool writeWhileDragged;
 };
@@ -65,6 +68,14 @@ class TWPaletteIconCamera : public TWPaletteSizes {
  public:
   TWPaletteIconCamera();
 };
+class TWPaletteIconEffector : public TWPaletteSizes {
+ public:
+  TWPaletteIconEffector();
+};
+class TWPaletteIconIKHandle : public TWPaletteSizes {
+ public:
+  TWPaletteIconIKHandle();
+};
 
 TWPaletteManipulator* ManipulatorPaletteCreate();
 TWPaletteManipulator* GetManipulatorPalette();
@@ -72,3 +83,7 @@ TWPaletteIconLight* LightIconPaletteCreate();
 TWPaletteIconLight* GetLightIconPalette();
 TWPaletteIconCamera* CameraIconPaletteCreate();
 TWPaletteIconCamera* GetCameraIconPalette();
+TWPaletteIconEffector* EffectorIconPaletteCreate();
+TWPaletteIconEffector* GetEffectorIconPalette();
+TWPaletteIconIKHandle* IKHandleIconPaletteCreate();
+TWPaletteIconIKHandle* GetIKHandleIconPalette();

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "animator/files/project_state.h"
+#include "animator/palettes/snapshot_list.h"
 #include "animator/shell/render_preferences.h"
 #include "animator/shell/snapshot_services.h"
 #include "animator/shell/startup_sequence.h"
@@ -113,8 +114,20 @@ namespace {
 
 class SnapshotNames : public SnapshotServices {
  public:
-  void SnapshotListClear() override {}
+  void SnapshotListClear() override { ::SnapshotListClear(); }
   void SnapshotOfRender(FWString& name, const Element*) override { ::SnapshotOfRender(name); }
+  void SnapshotAddRendered(const FWString& name) override { ::SnapshotAddRendered(name); }
+  // Opened by the user: its view's indicator lights, and it is no longer waited for.
+  void SnapshotRemoveNamed(const FWString& name) override {
+    SnapshotTouch(name);
+    SnapshotRemove(name);
+  }
+  void ShowSnapshotsWindow(std::int16_t formatCode, std::int32_t windowKind,
+                           const Atlas::FS_Locator& frontEnd) override {
+    ::ShowSnapshotsWindow(formatCode, windowKind, frontEnd);
+  }
+  void SnapshotIdleIndicator() override { ::SnapshotIdleIndicator(); }
+  void SnapshotIdleDisplay() override { ::SnapshotIdleDisplay(); }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "animator/dialogs/option_dialogs.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/materials/material_dialog_services.h"
+#include "animator/palettes/light_pick_services.h"
 #include "animator/palettes/modifier_key_state.h"
 #include "animator/palettes/tools_palette.h"
 #include "animator/rigging/constraint_dialog_services.h"
@@ -182,6 +183,10 @@ void ToolsPaletteRelink() {
 
 void ToolsPaletteUnlink() { Selection_UnlinkCommand((GetModifierKeyState() & ModifierBit::kContext) != 0); }
 
+void ToolsPaletteLightPickClear() {
+  if (LightPickServices* lights = LightPicks::Get()) lights->LightsClearPickedLight();
+}
+
 void ToolsPaletteToggleGrid() {
   gGridVisible = !gGridVisible;
   ToolsPaletteSetButton(6, gGridVisible ? kButtonReleased : kButtonPressed);
@@ -254,6 +259,10 @@ void ToolsPaletteClick(std::int32_t button) {
       break;
     case 21: ToolsPaletteMaterialPickTool(); break;
     case 23: ToolsPaletteLightPickTool(); break;
+    case 24:
+      App_CancelToolMode(true);
+      Pressed(24, ToolsPaletteLightPickClear);
+      break;
     default: break;
   }
 }

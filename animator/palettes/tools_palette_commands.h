@@ -27,6 +27,8 @@ void ToolsPaletteMaterialPickTool();
 void ToolsPaletteLightPickTool();
 void ToolsPaletteRelink();
 void ToolsPaletteUnlink();
+// The selected lights and lighting stages drop their picked light.
+void ToolsPaletteLightPickClear();
 
 // The shown grid and grid snapping (snapping also acts while Caps Lock is on).
 void ToolsPaletteToggleGrid();

@@ -1,8 +1,11 @@
 #include "animator/palettes/tw_palette.h"
 
+#include <algorithm>
+
 #include "animator/scene/change_queue.h"
 #include "framework/application.h"
 #include "framework/event_dispatcher.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -12,7 +15,22 @@ constexpr std::uint32_t kEveryone = 0x7fffffff;
 
 void PostPlacementChange() { Element_PostChange(kPalettePlacementChange, nullptr, kEveryone); }
 
+// What of a title strip must show for the user to take hold of it.
+constexpr int kGrip = 16;
+
 }  // namespace
+
+bool PaletteTitleOnDisplay(const TWPalette& palette) {
+  FWWindowSystem& ws = FWGetWindowSystem();
+  const FWScreenInfo screen = ws.Screen();
+  const FWNativeWindow native = palette.GetNativeWindow();
+  if (!native || screen.width <= 0 || screen.height <= 0) return true;
+  const FWPixelRect b = ws.GetBounds(native);
+  const FWPixelPoint corner = ws.MapPoint(ws.MainWindow(), 0, {b.left, b.top});
+  const int width = std::min(b.Width(), kGrip);
+  const int left = std::max(corner.x, 0), right = std::min(corner.x + b.Width(), screen.width);
+  return right - left >= width && corner.y >= 0 && corner.y + kGrip <= screen.height;
+}
 
 void ForEachPalette(const std::function<void(TWPalette&)>& f) {
   if (!FWHasApp()) return;
@@ -77,6 +95,9 @@ bool TWPalette::DoMouseWithin() { return false; }
 void TWPalette::Show() {
   if (shown) return;
   shown = true;
+  // One that lies beyond the display (the main frame moved, the display
+  // shrank since) comes back where it starts.
+  if (!PaletteTitleOnDisplay(*this)) ResetLayout();
   FWWindow::Show();
   Select();
   if (FWHasEventDispatcher()) FWGetEventDispatcher()->SetTargetWindow(this);

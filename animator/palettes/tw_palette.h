@@ -59,6 +59,9 @@ class TWPalette : public FWWindow {
   FWPoint sized_{-32768, -32768};   // (height, width) it last gave it
 };
 
+// The palette's title strip shows on the display far enough to be dragged
+// (true where the display's size is unknown).
+bool PaletteTitleOnDisplay(const TWPalette& palette);
 // Each palette of the application's window list, in its order.
 void ForEachPalette(const std::function<void(TWPalette&)>& f);
 // The first palette of that kind in the application's window list, or null.

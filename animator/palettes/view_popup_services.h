@@ -18,9 +18,11 @@ class ViewPopupServices {
   // Both answer whether something was chosen.
   virtual bool RotoscopePopup(FWPoint at) = 0;
   virtual bool RotoscopePopupB(FWPoint at) = 0;
-  // The chosen camera control mode (1-6), 0 for none.
+  // The camera control menu's chosen command (1-7, mode n - 1), 0 for none.
   virtual std::int32_t CameraViewPopup(FWPoint at) = 0;
   virtual void CameraViewEffectorPopup(FWPoint at) = 0;
+  // Whether a part of the field chart was switched.
+  virtual bool FieldChartPopup(FWPoint at) = 0;
   virtual void CameraViewEffectorPopupAtMouse(std::int32_t windowKind) = 0;
   // The direction menu with the set's current index marked: the chosen
   // index, 0 for none.

@@ -1,5 +1,7 @@
 #include "animator/program/program_services.h"
 
+#include <algorithm>
+
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/dialogs/modify_axis_dialog.h"
 #include "animator/dialogs/sibling_programs.h"
@@ -216,6 +218,8 @@ class ProgramTranslators : public TranslatorModuleServices {
 // The preferences' icon sizes: the manipulators' (groups 1 to 4) through
 // their setters, the light and camera icons' in place.
 class ProgramIconSizes : public PrefsIconOwnerServices {
+  static constexpr int kEffectorIconGroup = 7;
+
  public:
   float* IconSizes(int group) override {
     if (group == 5) return gLightIconSizes;
@@ -223,12 +227,20 @@ class ProgramIconSizes : public PrefsIconOwnerServices {
     return nullptr;
   }
   bool GetIconSizes(int group, float out[4]) override {
+    if (group == kEffectorIconGroup) {
+      const float sizes[4] = {float(gEffectorIconSize), 3, 6, float(gEffectorLineWidth)};
+      std::copy(sizes, sizes + 4, out);
+      return true;
+    }
     return Manipulators_GetPrefsSizes(group, out) || PrefsIconOwnerServices::GetIconSizes(group, out);
   }
   // The icons' setters bring every light or camera up to date.
   void SetIconSizes(int group, const float in[4]) override {
     if (group == 5) LightIconSetSizes(in[0], in[1], in[2], in[3]);
-    else if (group == 6) CameraIconSetSizes(in[0], in[1], in[2], in[3]);
+    else if (group == kEffectorIconGroup) {
+      gEffectorIconSize = in[0];
+      gEffectorLineWidth = in[3];
+    } else if (group == 6) CameraIconSetSizes(in[0], in[1], in[2], in[3]);
     else if (!Manipulators_SetPrefsSizes(group, in)) PrefsIconOwnerServices::SetIconSizes(group, in);
   }
 };

@@ -82,7 +82,7 @@ class RecordRenderPreferences : public RenderPreferenceServices {
 };
 
 // The icon groups whose owners are built.
-constexpr int kOwnedIconGroups[] = {1, 2, 3, 4, 5, 6};
+constexpr int kOwnedIconGroups[] = {1, 2, 3, 4, 5, 6, 7};
 
 void GatherIconSizes(PrefsIcons& icons) {
   PrefsIconOwnerServices* owners = PrefsIconOwners::Get();

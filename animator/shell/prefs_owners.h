@@ -22,7 +22,8 @@ void Prefs_InstallRenderPreferences();
 
 // The handles and element icons whose sizes the 'icon' block carries: the
 // manipulators' common set and their own (groups 1 to 4), the light icon
-// (group 5) and the camera icon (group 6).  Their owners stand on the shell
+// (group 5), the camera icon (group 6) and the effector icon (group 7: its
+// size first, its line width last).  Their owners stand on the shell
 // and put them behind this slot; a missing owner is skipped.
 class PrefsIconOwnerServices {
  public:

@@ -545,15 +545,22 @@ bool TWWindowView::HandleControlHit(FWEventHandler* control, FWEvent* event) {
         if (ProjectionButtonClick(view)) PostModifiedStep();
         break;
       case kCameraModeControl:
-        if (const std::int32_t mode = popups ? popups->CameraViewPopup(GlobalCorner(this, view)) : 0; mode > 0)
+        if (const std::int32_t command = popups ? popups->CameraViewPopup(GlobalCorner(this, view)) : 0; command > 0)
           if (auto* button = dynamic_cast<FWMultiIconButton*>(view)) {
             // Its icons follow the modes: the base icon plus the mode.
             FWDrawContext pen(view);
-            button->SetState(mode, &pen);
+            button->SetState(command - 1, &pen);
           }
         break;
       case kCameraEffectorControl:
         if (popups) popups->CameraViewEffectorPopup(GlobalCorner(this, view));
+        break;
+      case kFieldChartControl:
+        // The chart's parts are preferences: kept at once.
+        if (event->IsContextClick() && popups && popups->FieldChartPopup(GlobalCorner(this, view))) {
+          PostRedrawOf(GetKind());
+          Prefs_Write();
+        }
         break;
       case kZoomControl:
         if (ZoomButtonClick(view, event)) PostModifiedStep(), PostRedrawOf(GetKind());

@@ -1,4 +1,5 @@
 #pragma once
-// The 3-D windows' pop-up menus behind the palettes' slot: so far the
-// direction menu of an orthographic window.
+// The 3-D windows' pop-up menus behind the palettes' slot (the direction,
+// camera control, view element and field chart menus so far), and the
+// strip's snapshot indicator.
 void ViewPopups_Install(bool install);

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -52,6 +53,24 @@ bool FWIsProgramRunning(const std::string& fileName) {
         auto* s = static_cast<Search*>(ref);
         std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
         if (!path.empty() && SameIgnoringCase(base, *s->name)) s->found = true;
+        return !s->found;
+      },
+      &search);
+  return search.found;
+}
+
+bool FWIsExecutableRunning(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path wanted = std::filesystem::canonical(path, error);
+  if (error) return false;
+  struct Search {
+    std::string wanted;
+    bool found;
+  } search{wanted.string(), false};
+  FWEnumProcesses(
+      [](std::int32_t, const std::string& exe, void* ref) {
+        auto* s = static_cast<Search*>(ref);
+        s->found = exe == s->wanted;
         return !s->found;
       },
       &search);

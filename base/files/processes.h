@@ -11,3 +11,6 @@ using FWProcessCallback = bool (*)(std::int32_t pid, const std::string& path, vo
 bool FWEnumProcesses(FWProcessCallback callback, void* reference);
 // True when a running process's executable file name equals name, ignoring case.
 bool FWIsProgramRunning(const std::string& fileName);
+// True when a running process runs the executable at that path (as the
+// system resolves it: links followed).
+bool FWIsExecutableRunning(const std::string& path);

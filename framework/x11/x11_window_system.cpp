@@ -197,8 +197,14 @@ FWNativeWindow FWX11WindowSystem::HandleOf(unsigned long xwindow) const {
 void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, const FWPixelRect& b,
                                      const FWWindowStyle& style) {
   const bool utility = style.utility && parent && parent == MainWindow();
-  Window xparent = parent && !utility ? XWindowOf(parent) : root_;
+  // A pop-up menu is a top-level window the window manager leaves alone: as
+  // a child of the main frame it would open behind a palette (a top-level
+  // window over the frame) and be cut at the frame's edge.
+  const bool popup = style.kind == FWWindowKind::kPopupMenu && parent && parent == MainWindow();
+  const bool floating = utility || popup;
+  Window xparent = parent && !floating ? XWindowOf(parent) : root_;
   XSetWindowAttributes attrs{};
+  attrs.override_redirect = popup;
   attrs.background_pixel = style.kind == FWWindowKind::kPlain ? kGrey204 : style.background;
   attrs.border_pixel = BlackPixel(display_, DefaultScreen(display_));
   attrs.event_mask = kInputMask;
@@ -216,7 +222,7 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   const bool glChild = style.kind == FWWindowKind::kGLChild;
   Visual* visual = nullptr;
   int depth = CopyFromParent;
-  unsigned long colormap = 0, mask = background | CWBorderPixel | CWEventMask | CWBitGravity;
+  unsigned long colormap = 0, mask = background | CWBorderPixel | CWEventMask | CWBitGravity | CWOverrideRedirect;
   if (glChild) {
     attrs.event_mask = ExposureMask;
     if (style.visualId) {
@@ -235,7 +241,7 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   }
   // The main frame's children lie below its menu strip.
   const int stripShift = parent && parent == MainWindow() ? menuStrip_ : 0;
-  const FWPixelPoint corner = utility ? UtilityOrigin(b) : FWPixelPoint{b.left, b.top + stripShift};
+  const FWPixelPoint corner = floating ? UtilityOrigin(b) : FWPixelPoint{b.left, b.top + stripShift};
   Window xw = XCreateWindow(display_, xparent, XPosition(corner.x), XPosition(corner.y), XSize(b.Width() - 2 * border),
                             XSize(b.Height() - 2 * border), unsigned(border), depth, InputOutput,
                             visual ? visual : CopyFromParent, mask, &attrs);
@@ -245,7 +251,8 @@ void FWX11WindowSystem::NativeCreate(FWNativeWindow w, FWNativeWindow parent, co
   n.colormap = colormap;
   n.visual = visual;
   n.depth = visual ? depth : 0;
-  n.utility = utility;
+  n.utility = floating;
+  n.popup = popup;
   if (utility) DescribeUtility(xw);
   if (im_ && !glChild) {
     n.ic = XCreateIC(im_, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, xw, XNFocusWindow,
@@ -326,7 +333,13 @@ void FWX11WindowSystem::NativeDestroy(FWNativeWindow w) {
 }
 
 void FWX11WindowSystem::NativeShow(FWNativeWindow w, bool show) {
-  if (Window xw = XWindowOf(w)) show ? XMapWindow(display_, xw) : XUnmapWindow(display_, xw);
+  auto it = natives_.find(w);
+  if (it == natives_.end()) return;
+  const Window xw = it->second.xwindow;
+  // A pop-up opens over every other window of the screen.
+  if (!show) XUnmapWindow(display_, xw);
+  else if (it->second.popup) XMapRaised(display_, xw);
+  else XMapWindow(display_, xw);
 }
 
 void FWX11WindowSystem::NativeBounds(FWNativeWindow w, const FWPixelRect& b) {

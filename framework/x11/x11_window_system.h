@@ -99,6 +99,7 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
     void* visual = nullptr;      // a GL child's own visual and depth, else the screen's
     int depth = 0;
     bool utility = false;        // a top-level window of its own over the main frame
+    bool popup = false;          // of those, a pop-up menu (override-redirect)
   };
   FWNativeWindow HandleOf(unsigned long xwindow) const;
   void Translate(_XEvent& ev);

@@ -1,7 +1,7 @@
 # The sizes of what the views draw over the scene: the manipulator palette
 # (layout 1100: the handles' cube 6/8, axis length 3/5 and line width
-# 10/11) and the light and camera icon palettes (1101, 1102: icon size 3/5,
-# line width 7/8).  Each slider has its number field to the right.
+# 10/11) and the light, camera, effector and IK handle icon palettes (1101
+# to 1104: icon size 3/5, line width 7/8).  Each slider has its number field to the right.
 resource 'WINT' 1100 {
     view ParentWindow {
         frame 0 0 236 84
@@ -30,6 +30,30 @@ resource 'WINT' 1101 {
 }
 
 resource 'WINT' 1102 {
+    view ParentWindow {
+        frame 0 0 236 58
+        view StaticText { frame 6 8 76 22 text "Size" }
+        view ColorSlider { frame 76 6 170 24 id 3 range 0 10 0 steps 100 }
+        view EditText { frame 176 5 230 24 box 176 5 230 24 id 5 focusable numbermode kind 4 }
+        view StaticText { frame 6 34 76 48 text "Line width" }
+        view ColorSlider { frame 76 32 170 50 id 7 range 1 10 1 steps 90 }
+        view EditText { frame 176 31 230 50 box 176 31 230 50 id 8 focusable numbermode kind 4 }
+    }
+}
+
+resource 'WINT' 1103 {
+    view ParentWindow {
+        frame 0 0 236 58
+        view StaticText { frame 6 8 76 22 text "Size" }
+        view ColorSlider { frame 76 6 170 24 id 3 range 0 200 1 steps 200 }
+        view EditText { frame 176 5 230 24 box 176 5 230 24 id 5 focusable numbermode kind 4 }
+        view StaticText { frame 6 34 76 48 text "Line width" }
+        view ColorSlider { frame 76 32 170 50 id 7 range 1 10 1 steps 90 }
+        view EditText { frame 176 31 230 50 box 176 31 230 50 id 8 focusable numbermode kind 4 }
+    }
+}
+
+resource 'WINT' 1104 {
     view ParentWindow {
         frame 0 0 236 58
         view StaticText { frame 6 8 76 22 text "Size" }

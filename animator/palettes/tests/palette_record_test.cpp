@@ -13,6 +13,7 @@
 #include "animator/shell/tests/shell_test_support.h"
 #include "base/files/strm_memory_stream.h"
 #include "framework/application.h"
+#include "framework/platform_utilities.h"
 
 namespace {
 
@@ -164,6 +165,29 @@ TEST_F(PaletteRecord, TheStoredPlaceByVersionAndScreen) {
     Read(PaletteForm("spal", c.version, Window(false, 0, c.left, c.top, c.width, c.height)));
     EXPECT_EQ(Place(*tools), c.place);
     EXPECT_EQ(tools->resets, c.resets);
+    delete tools;
+  }
+}
+
+// A stored corner on the screen with no room for the title strip after it
+// is as good as off the screen.
+TEST_F(PaletteRecord, AStoredPlaceWithTheTitleStripOffTheScreenTakesTheDefaultPlace) {
+  const FWRect screen = MainScreenBounds();
+  struct Case {
+    const char* name;
+    std::int32_t left, top;
+    int resets;
+  } cases[] = {
+      {"four units inside the right edge", screen.right - 4, 70, 1},
+      {"four units above the bottom edge", 60, screen.bottom - 4, 1},
+      {"partly beyond the right edge", screen.right - 40, 70, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* tools = new TestPalette(1000, false);
+    Read(PaletteForm("spal", 1003, Window(false, 0, std::int16_t(c.left), std::int16_t(c.top), 100, 80)));
+    EXPECT_EQ(tools->resets, c.resets);
+    if (!c.resets) EXPECT_EQ(Place(*tools), std::make_pair(c.left, c.top));
     delete tools;
   }
 }

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "animator/palettes/palette_menu.h"
+#include "animator/rigging/ik_handle_display_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/prefs_owners.h"
@@ -131,6 +135,84 @@ TEST_F(SizePalettes, ThePalettesSubmenuNamesTheManipulatorAndIconPalettes) {
   EXPECT_FALSE(GetManipulatorPalette()->IsVisible());
   PaletteMenu_Run(PaletteMenu_KindOfSubmenuItem(3), false);
   EXPECT_FALSE(GetCameraIconPalette()->IsVisible());
+}
+
+// The IK handles' four display values, 8, 3, 6, 1 at first.
+struct IKHandleValues : IKHandleDisplayServices {
+  void IKHandleDisplaySettings(float out[4]) override { std::copy(values.begin(), values.end(), out); }
+  void IKHandleSetDisplaySettings(const float in[4]) override { std::copy(in, in + 4, values.begin()); }
+  std::array<float, 4> values{8, 3, 6, 1};
+};
+
+// Each icon palette edits its own owner's values: the size slider's top
+// and the value it moves differ by kind (the effector's icon size is the
+// first of group 7 and reaches 200).  The other owners keep theirs.
+TEST_F(SizePalettes, EachIconPaletteSetsItsOwnersSizeAndLineWidth) {
+  IKHandleValues handles;
+  IKHandleDisplay::Install(&handles);
+  struct Case {
+    const char* name;
+    TWPalette* (*create)();
+    std::int32_t kind;
+    int group;  // 0: the IK handles
+    std::size_t sizeAt;
+    float slidTo150;
+  } cases[] = {
+      {"light", [] { return static_cast<TWPalette*>(LightIconPaletteCreate()); }, 1101, 5, 1, 10},
+      {"camera", [] { return static_cast<TWPalette*>(CameraIconPaletteCreate()); }, 1102, 6, 1, 10},
+      {"effector", [] { return static_cast<TWPalette*>(EffectorIconPaletteCreate()); }, 1103, 7, 0, 150},
+      {"IK handle", [] { return static_cast<TWPalette*>(IKHandleIconPaletteCreate()); }, 1104, 0, 1, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    owners.sizes.clear();
+    owners.IconSizes(7)[0] = 1;  // the effector group's first value
+    handles.values = {8, 3, 6, 1};
+    TWPalette* palette = c.create();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(FindPaletteOfKind(c.kind), palette);
+    const auto values = [&] {
+      const float* v = c.group ? owners.IconSizes(c.group) : handles.values.data();
+      return std::array<float, 4>{v[0], v[1], v[2], v[3]};
+    };
+    const std::array<float, 4> before = values();
+    palette->Show();
+    EXPECT_FLOAT_EQ(std::stof(Field(palette, 5)), before[c.sizeAt]);
+    Dialog_SetSliderValue(palette, 3, 150, false);
+    palette->DoControl(palette->ViewMngr().FindViewById(3));
+    std::array<float, 4> expected = before;
+    expected[c.sizeAt] = Dialog_GetSliderValue(palette, 3);
+    EXPECT_NEAR(expected[c.sizeAt], c.slidTo150, 0.6);
+    EXPECT_EQ(TakePosted(2), 1) << "the views hear of the slider";
+    Type(palette, 8, "4");
+    expected[3] = 4;
+    EXPECT_EQ(values(), expected);
+    for (int other : {5, 6, 7})
+      if (other != c.group) EXPECT_FLOAT_EQ(owners.IconSizes(other)[3], 1) << "group " << other;
+    if (c.group) EXPECT_EQ(handles.values, (std::array<float, 4>{8, 3, 6, 1}));
+    EXPECT_EQ(TakePosted(2), 1) << "and of the field";
+    palette->Hide();
+  }
+  IKHandleDisplay::Install(nullptr);
+  TWPalette* handlesPalette = GetIKHandleIconPalette();
+  Type(handlesPalette, 5, "7");
+  EXPECT_EQ(TakePosted(2), 0) << "without the IK handles' owner nothing is stored";
+}
+
+// Sizes that are no numbers (a damaged preferences file) show as each
+// row's least; the slider moved from there stores numbers.
+TEST_F(SizePalettes, SizesThatAreNoNumbersShowAsTheRowsLeast) {
+  TWPaletteIconCamera* palette = CameraIconPaletteCreate();
+  owners.sizes[6] = {8, std::numeric_limits<float>::quiet_NaN(), 6, std::numeric_limits<float>::infinity()};
+  palette->Show();
+  EXPECT_EQ(Field(palette, 5), "0");
+  EXPECT_EQ(Field(palette, 8), "1");
+  EXPECT_FLOAT_EQ(Dialog_GetSliderValue(palette, 3), 0);
+  EXPECT_FLOAT_EQ(Dialog_GetSliderValue(palette, 7), 1);
+  Dialog_SetSliderValue(palette, 3, 4, false);
+  Track(palette, 3, 1);
+  EXPECT_NEAR(owners.sizes[6][1], 4, 0.11);
+  EXPECT_TRUE(std::isinf(owners.sizes[6][3])) << "the row not moved keeps its value";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "animator/dialogs/tests/small_dialog_fixture.h"
+#include "animator/palettes/light_pick_services.h"
 #include "animator/palettes/palette_slots.h"
 #include "animator/palettes/tool_button_records.h"
 #include "animator/palettes/tools_palette_command_services.h"
@@ -323,6 +324,34 @@ TEST_F(ToolsPalette, TheSelectionEnablesTheButtonsItsCommandsNeed) {
 
   ToolsPaletteRefresh();
   EXPECT_EQ(disabled({8, 23, 24}), std::vector<std::int32_t>{}) << "a refresh releases every button";
+}
+
+// Button 24 ends a current tool, then the selected lights drop their
+// picked light; it is released again once the command ran.
+TEST_F(ToolsPalette, TheLightPickClearButtonEndsTheToolAndClearsThePickedLights) {
+  struct Lights : LightPickServices {
+    void LightsClearPickedLight() override {
+      ++clears;
+      toolWhenRun = App_ToolState().current;
+      stateWhenRun = ToolsPaletteButtonState(24);
+    }
+    int clears = 0;
+    std::int16_t toolWhenRun = -1;
+    std::int32_t stateWhenRun = -1;
+  } lights;
+  LightPicks::Install(&lights);
+  Selected(kKindLight);
+  ToolsPaletteUpdateAvailability();
+  ToolsPaletteZoomTool();
+  ASSERT_EQ(Tool().current, kToolPalette110);
+  Click(24);
+  EXPECT_EQ(lights.clears, 1);
+  EXPECT_EQ(lights.toolWhenRun, kToolNone) << "the zoom tool ended first";
+  EXPECT_EQ(lights.stateWhenRun, kButtonPressed);
+  EXPECT_EQ(State(24), kButtonReleased);
+  LightPicks::Install(nullptr);
+  Click(24);
+  EXPECT_EQ(State(24), kButtonReleased) << "without the lights' owner nothing is run";
 }
 
 }  // namespace

@@ -124,4 +124,33 @@ TEST_F(Palettes, OperationsOnAllReachEveryPaletteAndNoOtherWindow) {
   EXPECT_TRUE(other->IsVisible());
 }
 
+// A palette whose title strip lies beyond the display cannot be dragged
+// back: shown again, it comes back to its default place.  One partly
+// beyond an edge, with its strip to take hold of, stays.
+TEST_F(Palettes, APaletteShownBeyondTheDisplayComesBackToItsDefaultPlace) {
+  const FWScreenInfo screen = ws->Screen();
+  const FWPixelPoint origin = ws->MapPoint(ws->MainWindow(), 0, {0, 0});
+  struct Case {
+    const char* name;
+    std::int32_t h, v;
+    int resets;
+  } cases[] = {
+      {"on the display", 40, 10, 0},
+      {"far beyond it", 30000, 30000, 1},
+      {"left of it", -500, 10, 1},
+      {"its strip a few pixels inside the right edge", screen.width - origin.x - 4, 10, 1},
+      {"half beyond the right edge", screen.width - origin.x - 50, 10, 0},
+      {"its strip below the bottom edge", 40, screen.height - origin.y - 4, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* tools = new CountingPalette(1000);
+    tools->PlaceAt(c.h, c.v);
+    tools->Show();
+    EXPECT_EQ(tools->resets, c.resets);
+    EXPECT_TRUE(tools->IsVisible());
+    delete tools;
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "animator/dialogs/window_size_services.h"
 #include "animator/handoff/preview_dialog_services.h"
 #include "animator/handoff/preview_settings.h"
+#include "animator/palettes/snapshot_indicator_services.h"
 #include "animator/palettes/view_popup_services.h"
 #include "animator/scene/click_time.h"
 #include "animator/scene/scene_evaluation_services.h"
@@ -19,6 +20,7 @@
 #include "framework/controls/icon_buttons.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_engines.h"
+#include "animator/views/view_popups.h"
 #include "animator/views/view_preview.h"
 #include "animator/views/view_set.h"
 #include "animator/views/shade_rec.h"
@@ -59,8 +61,9 @@ class Popups : public ViewPopupServices, public ViewContextMenuServices {
   void TakeSnapshotPopup(std::int32_t kind, FWPoint) override { Note("snapshot " + std::to_string(kind)); }
   bool RotoscopePopup(FWPoint) override { return Note("rotoscope"), chosen; }
   bool RotoscopePopupB(FWPoint) override { return Note("rotoscope B"), chosen; }
-  std::int32_t CameraViewPopup(FWPoint) override { return Note("camera mode"), 2; }
+  std::int32_t CameraViewPopup(FWPoint) override { return Note("camera mode"), 3; }  // mode 2
   void CameraViewEffectorPopup(FWPoint) override { Note("effectors"); }
+  bool FieldChartPopup(FWPoint) override { return Note("field chart"), chosen; }
   void CameraViewEffectorPopupAtMouse(std::int32_t kind) override {
     Note("effectors at mouse " + std::to_string(kind));
   }
@@ -281,6 +284,16 @@ TEST_F(ViewControlsTest, TheStripsPopupsOpenForTheirControls) {
   frame.where = FWPoint(-10, 20);
   EXPECT_FALSE(camera->DoContextClick(&frame));
   EXPECT_EQ(popups.Take(), (std::vector<std::string>{"camera mode", "effectors", "effectors at mouse 4"}));
+  TakeChanges();
+  Hit(camera, kFieldChartControl, 0);
+  EXPECT_EQ(popups.Take(), std::vector<std::string>{}) << "a plain click opens no menu";
+  popups.chosen = false;
+  Hit(camera, kFieldChartControl, kContextModifier);
+  EXPECT_EQ(Posted(kChangeRedrawView), 0) << "nothing chosen";
+  popups.chosen = true;
+  Hit(camera, kFieldChartControl, kContextModifier);
+  EXPECT_EQ(popups.Take(), (std::vector<std::string>{"field chart", "field chart"}));
+  EXPECT_EQ(Posted(kChangeRedrawView), 1);
   delete camera;
 }
 
@@ -291,6 +304,29 @@ TEST_F(ViewControlsTest, AContextClickOnTheShadingControlDrawsTheShadedPictureOn
   EXPECT_TRUE(popups.Take().empty()) << "no menu";
   EXPECT_TRUE(w->GetShadeRec().IsUpToDate(w->GetViewSet(), nullptr)) << "drawn at once";
   EXPECT_EQ(w->GetViewSet().GetShadeMode(), 2) << "the mode comes back";
+}
+
+// The strip's snapshot control is the indicator of its window's snapshots:
+// state 1 switches it (a blink), 2 puts it out; other windows and states
+// leave it alone.
+TEST_F(ViewControlsTest, TheSnapshotIndicatorBlinksAndGoesOutOnItsOwnWindowOnly) {
+  ViewPopups_Install(true);
+  SnapshotIndicatorServices* indicators = SnapshotIndicators::Get();
+  ASSERT_NE(indicators, nullptr);
+  auto* button = dynamic_cast<FWIconPushButton*>(w->FindControl(kSnapshotControl));
+  ASSERT_NE(button, nullptr);
+  struct Step {
+    std::int32_t kind, state;
+    bool on;
+  } steps[] = {{3, 1, true}, {3, 1, false}, {3, 1, true}, {2, 2, true}, {3, 0, true}, {3, 2, false}, {3, 2, false}};
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::to_string(s.kind) + " " + std::to_string(s.state));
+    indicators->SnapshotViewIndicator(s.kind, s.state);
+    EXPECT_EQ(button->IsOn(), s.on);
+  }
+  indicators->SnapshotViewIndicator(4, 1);
+  ViewPopups_Install(false);
+  EXPECT_EQ(SnapshotIndicators::Get(), nullptr);
 }
 
 }  // namespace

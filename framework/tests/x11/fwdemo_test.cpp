@@ -4,6 +4,8 @@
 // activation while a program of another name runs beside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -166,12 +168,13 @@ TEST_F(FWDemoProgram, ItsMenuBarRunsItemsByClicksAndKeys) {
   const unsigned long frame = std::stoul(window);
   // The frame may show before its menu strip does: a click on a title then
   // lands on the frame and opens nothing.  The strip is the frame's one
-  // child; a drop-down is a second one.
+  // child; a drop-down, a window of its own over every other, is a second.
   // A frame that went away (the program ended) ends the wait at once.
   auto children = [&](int n) {
     int shown = -1;
     PollUntil([&] {
       shown = ViewableChildren(TestDisplay(), frame);
+      if (shown >= 0) shown += std::max(ViewableMenus(TestDisplay()), 0);
       return shown == n || shown < 0;
     });
     return shown == n;

@@ -45,3 +45,24 @@ int ViewableChildren(const char* displayName, unsigned long window) {
   XCloseDisplay(display);
   return shown;
 }
+
+int ViewableMenus(const char* displayName) {
+  Display* display = XOpenDisplay(displayName);
+  if (!display) return -1;
+  XErrorHandler before = XSetErrorHandler(IgnoreError);
+  int shown = 0;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.override_redirect) ++shown;
+    }
+    if (children) XFree(children);
+  }
+  XSync(display, False);
+  XSetErrorHandler(before);
+  XCloseDisplay(display);
+  return shown;
+}

@@ -9,3 +9,6 @@ bool SendDeleteWindow(const char* display, unsigned long window);
 // window itself shown); -1 when the display cannot be opened or the window
 // is gone.
 int ViewableChildren(const char* display, unsigned long window);
+// How many menus the display shows: the top-level windows no window manager
+// handles (override-redirect) that are mapped; -1 without the display.
+int ViewableMenus(const char* display);

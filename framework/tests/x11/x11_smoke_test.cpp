@@ -549,4 +549,40 @@ TEST_F(X11Smoke, AUtilityWindowIsAnUndecoratedTransientOfTheMainFrame) {
   ws.DestroyWindow(child);
 }
 
+// A pop-up menu opened from a palette lies over it: the palette is a
+// top-level window over the main frame, and a menu among the frame's own
+// children would open behind it.  The point inside both shows the menu.
+TEST_F(X11Smoke, APopUpMenuOpensOverAPalette) {
+  FWWindowSystem& ws = FWGetWindowSystem();
+  ws.ShowWindow(ws.MainWindow(), true);
+  FWWindowStyle paletteStyle;
+  paletteStyle.kind = FWWindowKind::kFrame;
+  paletteStyle.utility = true;
+  FWWindowStyle menuStyle;
+  menuStyle.kind = FWWindowKind::kPopupMenu;
+  menuStyle.border = 1;
+  const FWNativeWindow palette = ws.CreateWindow(ws.MainWindow(), {30, 40, 230, 200}, 0, paletteStyle);
+  ws.ShowWindow(palette, true);
+  ws.RaiseToTop(palette);
+  const FWNativeWindow menu = ws.CreateWindow(ws.MainWindow(), {80, 90, 180, 260}, 0, menuStyle);
+  ws.ShowWindow(menu, true);
+  ws.RaiseToTop(menu);
+  XSync(x11->XDisplay(), False);
+
+  Display* d = XOpenDisplay(TestDisplay());
+  ASSERT_NE(d, nullptr);
+  const Window root = DefaultRootWindow(d);
+  const FWPixelPoint inside = ws.MapPoint(ws.MainWindow(), 0, {120, 150});
+  int x = 0, y = 0;
+  Window top = 0;
+  XTranslateCoordinates(d, root, root, inside.x, inside.y, &x, &y, &top);
+  EXPECT_EQ(top, x11->XWindowOf(menu)) << "the window on top where the menu and the palette meet";
+  XWindowAttributes a{};
+  ASSERT_TRUE(XGetWindowAttributes(d, x11->XWindowOf(menu), &a));
+  EXPECT_TRUE(a.override_redirect) << "no window manager frames or moves a menu";
+  XCloseDisplay(d);
+  ws.DestroyWindow(menu);
+  ws.DestroyWindow(palette);
+}
+
 }  // namespace

@@ -286,7 +286,11 @@ std::string PixelAt(const std::string& window, int h, int v) {
 }
 
 std::string PaletteWindowRecord(const std::string& bytes, const std::string& formType) {
-  const std::size_t form = bytes.find(formType);
+  // The type of a FORM, not the same four letters anywhere (a size's last
+  // byte and the next type's first three can spell them).
+  std::size_t form = bytes.find(formType);
+  while (form != std::string::npos && (form < 8 || bytes.compare(form - 8, 4, "FORM") != 0))
+    form = bytes.find(formType, form + 1);
   if (form == std::string::npos) return {};
   const std::size_t chunk = bytes.find("wndw", form);
   if (chunk == std::string::npos || chunk + 8 + 14 > bytes.size() || Big32(bytes, chunk + 4) != 14) return {};

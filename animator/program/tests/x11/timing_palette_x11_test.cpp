@@ -76,4 +76,37 @@ TEST(TimingPaletteOnDisplay, TheWindowMenuShowsItAndDraggingTheFlagMovesTheCurre
   EXPECT_EQ(record[9], '\x01');
 }
 
+// A context click on the current time's flag opens its menu over the
+// palette: the window under the pointer is the menu, not the palette.
+TEST(TimingPaletteOnDisplay, AContextClickOpensItsMenuOverThePalette) {
+  ProgramProcess program;
+  ASSERT_TRUE(program.Started());
+  std::string frame;
+  StartNewProject(program, "timing_menu.prj", frame);
+  if (HasFatalFailure()) return;
+  const std::string palette = ShowPaletteFromWindowMenu(program, frame, "^Timing$", kTimingPaletteItem);
+  if (HasFatalFailure()) return;
+  const std::string display = "DISPLAY=" + std::string(TestDisplay()) + " xdotool";
+  const auto underPointer = [&] {
+    const std::string shell = CommandOutput(display + " getmouselocation --shell 2>/dev/null");
+    const auto at = shell.find("WINDOW=");
+    return at == std::string::npos ? 0ul : std::stoul(shell.substr(at + 7));
+  };
+  const unsigned long paletteId = std::stoul(palette, nullptr, 0);
+  bool over = false;
+  for (int attempt = 0; attempt < 5 && !over; ++attempt) {
+    // The flag at time 0, just above the content's middle.
+    const std::string click = display + " mousemove --window " + palette + " " + std::to_string(kContentLeft + kMargin) +
+                              " " + std::to_string(kContentTop + kContentHeight / 2 - 6) + " sleep 0.2 click 3 2>/dev/null";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    over = Eventually([&] {
+      const unsigned long w = underPointer();
+      return w != 0 && w != paletteId && w != std::stoul(frame, nullptr, 0);
+    });
+  }
+  EXPECT_TRUE(over) << "the window under the pointer after the context click: " << underPointer() << " "
+                    << program.State();
+  std::system((display + " key Escape 2>/dev/null").c_str());
+}
+
 }  // namespace

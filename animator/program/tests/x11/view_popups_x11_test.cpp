@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -39,6 +40,67 @@ TEST(ViewPopupsOnDisplay, TheDirectionControlTurnsTheTopWindowIntoAFrontWindow) 
   EXPECT_TRUE(turned) << program.State();
   EXPECT_EQ(CommandOutput("DISPLAY=" + std::string(TestDisplay()) + " xdotool getwindowname " + top + " 2>/dev/null"),
             "Front (direction.prj)\n");
+}
+
+// The camera window's mode control, fifth of its strip, offers the camera
+// control modes with the current one (none) under the pointer; choosing
+// Orbit, the entry below, shows the orbit mode's picture on the control.
+TEST(ViewPopupsOnDisplay, TheCameraModeControlChoosesTheModeItsPictureShows) {
+  ProgramProcess program;
+  ASSERT_TRUE(program.Started());
+  std::string frame;
+  StartNewProject(program, "camera_mode.prj", frame);
+  if (HasFatalFailure()) return;
+  const std::string camera = program.Window("^Camera 1 \\(camera_mode\\.prj\\)$");
+  ASSERT_FALSE(camera.empty()) << program.State();
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(camera).viewable; }));
+  constexpr int kModeControlH = kControlH + 4 * 15;
+  const int v = PlacedWindow(camera).height - kControlFromBottom;
+  const std::vector<std::string> before = PixelsOfRow(camera, kModeControlH - 6, v, 13);
+  bool changed = false;
+  for (int attempt = 0; attempt < 5 && !changed; ++attempt) {
+    ClickAt(camera, kModeControlH, v);
+    ::usleep(800000);
+    ClickAt(camera, kModeControlH + 20, v + kEntryStep);
+    changed = Eventually([&] { return PixelsOfRow(camera, kModeControlH - 6, v, 13) != before; });
+  }
+  EXPECT_TRUE(changed) << program.State();
+}
+
+// The camera window's view element control, seventh of its strip, opens
+// its menu under the pointer (the new project's camera, with its icon);
+// choosing that entry keeps the window looking through the camera.
+TEST(ViewPopupsOnDisplay, TheViewElementControlOpensItsMenuOverTheCameraWindow) {
+  ProgramProcess program;
+  ASSERT_TRUE(program.Started());
+  std::string frame;
+  StartNewProject(program, "view_element.prj", frame);
+  if (HasFatalFailure()) return;
+  const std::string camera = program.Window("^Camera 1 \\(view_element\\.prj\\)$");
+  ASSERT_FALSE(camera.empty()) << program.State();
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(camera).viewable; }));
+  constexpr int kViewElementControlH = kControlH + 6 * 15;
+  const int v = PlacedWindow(camera).height - kControlFromBottom;
+  const std::string display = "DISPLAY=" + std::string(TestDisplay()) + " xdotool";
+  const auto underPointer = [&] {
+    const std::string shell = CommandOutput(display + " getmouselocation --shell 2>/dev/null");
+    const auto at = shell.find("WINDOW=");
+    return at == std::string::npos ? 0ul : std::stoul(shell.substr(at + 7));
+  };
+  const unsigned long cameraId = std::stoul(camera, nullptr, 0), frameId = std::stoul(frame, nullptr, 0);
+  unsigned long menu = 0;
+  for (int attempt = 0; attempt < 5 && !menu; ++attempt) {
+    ClickAt(camera, kViewElementControlH, v);
+    Eventually([&] {
+      const unsigned long w = underPointer();
+      if (w != 0 && w != cameraId && w != frameId) menu = w;
+      return menu != 0;
+    });
+  }
+  ASSERT_NE(menu, 0ul) << "the window under the pointer: " << underPointer() << " " << program.State();
+  ASSERT_EQ(std::system((display + " click 1 2>/dev/null").c_str()), 0);
+  EXPECT_TRUE(Eventually([&] { return underPointer() != menu; })) << "the choice closes the menu";
+  EXPECT_EQ(program.Window("^Camera 1 \\(view_element\\.prj\\)$"), camera) << program.State();
 }
 
 }  // namespace
