@@ -21,8 +21,9 @@ constexpr std::uint16_t kClassFull = 4;
 
 bool IsFull(const Element* e) { return Atlas::ObjectNodeClass(e) == kClassFull; }
 
-// The element and everything below it, parents before children.
-std::vector<Element*> Branch(Element* top) {
+}  // namespace
+
+std::vector<Element*> SelectionDuplicate_Branch(Element* top) {
   std::vector<Element*> out{top};
   if (!IsFull(top)) return out;
   ElementStack stack;
@@ -39,8 +40,7 @@ std::vector<Element*> Branch(Element* top) {
   return out;
 }
 
-// Takes the copies out again after a failure.
-void Discard(const std::vector<Element*>& made) {
+void SceneCopies_Discard(const std::vector<Element*>& made) {
   LayoutServices* layout = Layout::Get();
   for (auto it = made.rbegin(); it != made.rend(); ++it) {
     Selection_Remove(*it);
@@ -50,11 +50,11 @@ void Discard(const std::vector<Element*>& made) {
   }
 }
 
-}  // namespace
-
-bool SelectionDuplicate_Copies(const Element* e) {
-  return e && e->kind != kKindModelFile && e->kind != kKindWorld && e->kind != kKindIKHandle;
+bool SelectionDuplicate_CopiesKind(std::int32_t kind) {
+  return kind != kKindModelFile && kind != kKindWorld && kind != kKindIKHandle;
 }
+
+bool SelectionDuplicate_Copies(const Element* e) { return e && SelectionDuplicate_CopiesKind(e->kind); }
 
 std::vector<Element*> SelectionDuplicate_Tops() {
   std::vector<Element*> tops;
@@ -80,7 +80,7 @@ std::vector<Element*> SelectionDuplicate_Run() {
     if (ownStep) undo->Undo_BeginStep();
     for (Element* top : tops) {
       std::map<const Element*, Element*> copyOf;
-      for (Element* original : Branch(top)) {
+      for (Element* original : SelectionDuplicate_Branch(top)) {
         Element* copy = Element_Create(original->kind);
         if (!copy) continue;
         Element_Copy(original, copy);
@@ -106,11 +106,16 @@ std::vector<Element*> SelectionDuplicate_Run() {
       undo->Undo_EndStep();
       undo->Undo_MarkUnavailable();
     }
-    Discard(made);
+    SceneCopies_Discard(made);
     Element_RenumberHierarchy();
     throw;
   }
   if (made.empty()) return made;
+  SceneCopies_Announce();
+  return made;
+}
+
+void SceneCopies_Announce() {
   Element_PostChange(kChangeCurrentTime, ChangeNumber(1), ChangeCode_DefaultMask(kChangeCurrentTime));
   Element_PostChange(kChangeRedrawViews, nullptr, 0x7FFFFF00);
   Element_PostChange(kChangeLayout29, nullptr, ChangeCode_DefaultMask(kChangeLayout29));
@@ -118,5 +123,4 @@ std::vector<Element*> SelectionDuplicate_Run() {
     Element_PostChange(kChangeLayoutSelection, ChangeNumber(pane), 0x4FFFFF0);
   if (SelectionNode* first = Selection_Head())
     Element_PostChange(kChangeShowInEditor, first->element, ChangeCode_DefaultMask(kChangeShowInEditor));
-  return made;
 }

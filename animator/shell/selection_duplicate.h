@@ -3,12 +3,14 @@
 // everything below it, placed under the same parent, selected with the
 // originals, in one undo step.  Model files and worlds are not copied; nor
 // are IK handles, whose chain ends the shell cannot re-point to copies.
+#include <cstdint>
 #include <vector>
 
 struct Element;
 
 // Whether the element kind is one Duplicate copies.
 bool SelectionDuplicate_Copies(const Element* element);
+bool SelectionDuplicate_CopiesKind(std::int32_t kind);
 // The selected elements Duplicate copies, in scene order, those below
 // another one copied left out (they come with it).
 std::vector<Element*> SelectionDuplicate_Tops();
@@ -16,3 +18,9 @@ std::vector<Element*> SelectionDuplicate_Tops();
 // first, then what is below it, parents before children).  On a failure
 // every copy made is taken out again and the error goes on.
 std::vector<Element*> SelectionDuplicate_Run();
+// The element and everything below it, parents before children.
+std::vector<Element*> SelectionDuplicate_Branch(Element* top);
+// Takes copies added to the scene out again (last first) and deletes them.
+void SceneCopies_Discard(const std::vector<Element*>& made);
+// The change messages of new elements added to the scene and selected.
+void SceneCopies_Announce();

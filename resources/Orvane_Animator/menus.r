@@ -369,6 +369,16 @@ resource 'STR#' 25201 {
     "Open Editors"     # 5 the item without a selection
 }
 
+# Edit > Copy and Paste of elements.
+resource 'STR#' 25203 {
+    "The elements could not be copied: ^0."                                   # 1 ^0 why
+    "The clipboard holds no elements to paste."                               # 2
+    "The elements on the clipboard are damaged or from another version: nothing was pasted."  # 3
+    "The selection is too large to put on the clipboard."                     # 4
+    "The elements could not be pasted: ^0."                                   # 5 ^0 why
+    "The scratch file of copy and paste is in use: nothing was pasted."       # 6
+}
+
 resource 'STR#' 25204 {
     "Select All"                  # 1 the Select All item
     "Select All, Locked Too"      # 2 the item with Alt held
