@@ -80,6 +80,10 @@ struct SceneSource {
   bool operator==(const SceneSource&) const = default;
 };
 
+// Elements whose record alone makes a copy; an IK handle's chain ends name
+// elements the payload may not carry.
+bool CarriedByClipboard(const Element* e) { return SelectionDuplicate_CopiesKind(e->kind); }
+
 SceneSource CurrentScene() { return {std::uint32_t(::getpid()), Project_State().identity}; }
 
 // Records read while it lives find no element of the scene by id.
@@ -153,7 +157,7 @@ std::vector<Element*> ElementPayload_Read(Atlas::Strm_Stream& s) {
       TransferUInt16(s, &kind, kTransferRead);
       TransferInt32(s, &parent, kTransferRead);
       // A parent comes before its children and is a full element.
-      if (parent < -1 || parent >= i || (parent >= 0 && Atlas::ObjectNodeClass(made[parent]) != kClassFull))
+      if (parent < -1 || parent >= i || (parent >= 0 && Atlas::ObjectNodeClass(made[std::size_t(parent)]) != kClassFull))
         throw Atlas::Strm_FormatErrorX();
       if (!SelectionDuplicate_CopiesKind(kind)) throw Atlas::Strm_FormatErrorX();
       Element* e = Element_Create(kind);
@@ -173,10 +177,10 @@ std::vector<Element*> ElementPayload_Read(Atlas::Strm_Stream& s) {
   return made;
 }
 
-bool ElementClipboard_CanCopy() { return Project_State().open && !SelectionDuplicate_Tops().empty(); }
+bool ElementClipboard_CanCopy() { return Project_State().open && !SelectionDuplicate_Tops(CarriedByClipboard).empty(); }
 
 bool ElementClipboard_Copy() {
-  const std::vector<Element*> tops = SelectionDuplicate_Tops();
+  const std::vector<Element*> tops = SelectionDuplicate_Tops(CarriedByClipboard);
   if (!Project_State().open || tops.empty()) return false;
   std::optional<std::vector<std::uint8_t>> bytes;
   try {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "animator/rigging/ik_chain_end_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -20,6 +21,61 @@ namespace {
 constexpr std::uint16_t kClassFull = 4;
 
 bool IsFull(const Element* e) { return Atlas::ObjectNodeClass(e) == kClassFull; }
+
+Element* ParentOf(const Element* e) { return static_cast<Element*>(Atlas::ObjectNodeParent(e)); }
+
+// The handle's chain from its upper element down to its lower one; empty
+// while the chain is not set or its upper element is not above its lower.
+std::vector<Element*> ChainOf(Element* handle) {
+  IKChainEndServices* ends = IKChainEnds::Get();
+  Element* lower = ends ? ends->IKHandle_ChainLower(handle) : nullptr;
+  Element* upper = ends ? ends->IKHandle_ChainUpper(handle) : nullptr;
+  if (!lower || !upper) return {};
+  std::vector<Element*> chain;
+  for (Element* e = lower; e; e = ParentOf(e)) {
+    chain.insert(chain.begin(), e);
+    if (e == upper) return chain;
+  }
+  return {};
+}
+
+// A handle copies its chain itself: the chain's lower element and every
+// element above it are not copied on their own as well.
+void LeaveOutChains(std::vector<Element*>& tops) {
+  std::vector<Element*> leftOut;
+  for (Element* top : tops) {
+    if (top->kind != kKindIKHandle) continue;
+    const std::vector<Element*> chain = ChainOf(top);
+    if (chain.empty()) continue;
+    for (Element* e = chain.back(); e; e = ParentOf(e)) leftOut.push_back(e);
+  }
+  std::erase_if(tops, [&](Element* e) { return std::find(leftOut.begin(), leftOut.end(), e) != leftOut.end(); });
+}
+
+Element* AddCopy(Element* original, Element* parent, std::vector<Element*>& made) {
+  Element* copy = Element_Create(original->kind);
+  if (!copy) return nullptr;
+  Element_Copy(original, copy);
+  Element_AddToScene(copy);
+  made.push_back(copy);
+  if (IsFull(original)) Atlas::ObjectNodeSetParent(copy, parent);
+  return copy;
+}
+
+// Copies of the chain's elements, each under the copy of its parent in the
+// chain (the upper one under the upper's parent), as the copy's chain.
+void CopyChain(Element* handle, Element* handleCopy, std::vector<Element*>& made) {
+  const std::vector<Element*> chain = ChainOf(handle);
+  if (chain.empty() || !handleCopy) return;
+  Element* parent = ParentOf(chain.front());
+  Element* upper = nullptr;
+  for (Element* original : chain) {
+    parent = AddCopy(original, parent, made);
+    if (!parent) return;
+    if (!upper) upper = parent;
+  }
+  IKChainEnds::Get()->IKHandle_SetChainEnds(handleCopy, parent, upper);
+}
 
 }  // namespace
 
@@ -54,24 +110,25 @@ bool SelectionDuplicate_CopiesKind(std::int32_t kind) {
   return kind != kKindModelFile && kind != kKindWorld && kind != kKindIKHandle;
 }
 
-bool SelectionDuplicate_Copies(const Element* e) { return e && SelectionDuplicate_CopiesKind(e->kind); }
+bool SelectionDuplicate_Copies(const Element* e) {
+  return e && (SelectionDuplicate_CopiesKind(e->kind) || (e->kind == kKindIKHandle && IKChainEnds::Get()));
+}
 
-std::vector<Element*> SelectionDuplicate_Tops() {
+std::vector<Element*> SelectionDuplicate_Tops(bool (*copies)(const Element*)) {
   std::vector<Element*> tops;
   for (Element* e = Element_ListHead(); e; e = Element_Next(e)) {
-    if (!Element_IsSelected(e) || !SelectionDuplicate_Copies(e)) continue;
+    if (!Element_IsSelected(e) || !copies(e)) continue;
     bool below = false;
-    for (auto* p = Atlas::ObjectNodeParent(e); p && !below; p = Atlas::ObjectNodeParent(p)) {
-      auto* parent = static_cast<Element*>(p);
-      below = Element_IsSelected(parent) && SelectionDuplicate_Copies(parent);
-    }
+    for (Element* parent = ParentOf(e); parent && !below; parent = ParentOf(parent))
+      below = Element_IsSelected(parent) && copies(parent);
     if (!below) tops.push_back(e);
   }
   return tops;
 }
 
 std::vector<Element*> SelectionDuplicate_Run() {
-  const std::vector<Element*> tops = SelectionDuplicate_Tops();
+  std::vector<Element*> tops = SelectionDuplicate_Tops();
+  LeaveOutChains(tops);
   if (tops.empty()) return {};
   UndoServices* undo = Undo::Get();
   const bool ownStep = undo && !undo->Undo_IsRecording();
@@ -81,17 +138,12 @@ std::vector<Element*> SelectionDuplicate_Run() {
     for (Element* top : tops) {
       std::map<const Element*, Element*> copyOf;
       for (Element* original : SelectionDuplicate_Branch(top)) {
-        Element* copy = Element_Create(original->kind);
-        if (!copy) continue;
-        Element_Copy(original, copy);
-        Element_AddToScene(copy);
-        made.push_back(copy);
-        copyOf[original] = copy;
-        if (!IsFull(original)) continue;
-        auto* parent = static_cast<Element*>(Atlas::ObjectNodeParent(original));
+        Element* parent = ParentOf(original);
         const auto inCopy = copyOf.find(parent);
-        Atlas::ObjectNodeSetParent(copy, original == top || inCopy == copyOf.end() ? parent : inCopy->second);
+        if (Element* copy = AddCopy(original, original == top || inCopy == copyOf.end() ? parent : inCopy->second, made))
+          copyOf[original] = copy;
       }
+      if (top->kind == kKindIKHandle) CopyChain(top, copyOf[top], made);
     }
     Element_RenumberHierarchy();
     LayoutServices* layout = Layout::Get();

@@ -293,21 +293,23 @@ resource 'FMNU' 262 {
     stnd "Session Options" # 5 never enabled
 }
 
-resource 'FMNU' 152 { stnd "Remove Constraints" disabled }
+# Built at start-up: one item per constraint kind, then a separator and this
+# item, which opens the constraint dialog.
+resource 'FMNU' 152 { stnd "Edit Constraints..." }
 
 resource 'FMNU' 135 {
-    stnd "Bone Tool" disabled          # 1
-    stnd "Bones from Effectors" disabled  # 2
+    stnd "Bone Tool"                   # 1
+    stnd "Bones from Effectors"           # 2
     sept                               # 3
-    stnd "Update IK Handles" disabled  # 4
-    stnd "Apply IK Handles" disabled   # 5
+    stnd "Update IK Handles"           # 4
+    stnd "Apply IK Handles"            # 5
     sept                               # 6
-    stnd "Effector Tool 1" disabled    # 7
-    stnd "Effector Tool 2" disabled    # 8
+    stnd "Effector Tool 1"             # 7
+    stnd "Effector Tool 2"             # 8
     sept                               # 9
-    stnd "Detach Skins" disabled       # 10
+    stnd "Detach Skins"                # 10
     sept                               # 11
-    stnd "Skin..." disabled            # 12
+    stnd "Skin..."                     # 12
 }
 
 resource 'FMNU' 136 {

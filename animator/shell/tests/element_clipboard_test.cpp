@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "animator/files/element_transfers.h"
+#include "animator/files/fields/field_transfer.h"
 #include "animator/files/project_state.h"
 #include "animator/files/scratch_file.h"
 #include "animator/elements/records/light_record.h"
@@ -117,7 +118,10 @@ TEST_F(ElementClipboardTest, PastedElementsHaveTheCopiedRecordsButTheirOwnIdsInO
   ASSERT_TRUE(ElementClipboard_CanCopy());
   ASSERT_TRUE(ElementClipboard_Copy()) << (alerts_.alerts.empty() ? "" : alerts_.alerts.back().second);
   EXPECT_TRUE(ElementClipboard_CanPaste());
-  const std::vector<Element*> originals{light_, effector_, material_};
+  // The copies come in scene order, parents before children.
+  std::vector<Element*> originals;
+  for (Element* e : Scene())
+    if (e == light_ || e == effector_ || e == material_) originals.push_back(e);
   const std::size_t before = Scene().size();
 
   const std::vector<Element*> pasted = ElementClipboard_Paste();
@@ -130,14 +134,18 @@ TEST_F(ElementClipboardTest, PastedElementsHaveTheCopiedRecordsButTheirOwnIdsInO
     EXPECT_TRUE(Element_IsSelected(pasted[i]));
     EXPECT_FALSE(Element_IsSelected(originals[i])) << "the pasted elements alone are selected";
   }
-  EXPECT_EQ(Atlas::ObjectNodeParent(pasted[1]), pasted[0]) << "the effector's copy below the light's copy";
-  EXPECT_EQ(Atlas::ObjectNodeParent(pasted[0]), nullptr);
+  const auto copyOf = [&](Element* original) {
+    return pasted[std::size_t(std::find(originals.begin(), originals.end(), original) - originals.begin())];
+  };
+  EXPECT_EQ(Atlas::ObjectNodeParent(copyOf(effector_)), copyOf(light_)) << "the effector's copy below the light's copy";
+  EXPECT_EQ(Atlas::ObjectNodeParent(copyOf(light_)), nullptr);
   EXPECT_TRUE(alerts_.alerts.empty());
 
   ASSERT_TRUE(Undo_IsAvailable());
   Undo_PerformStep();
   EXPECT_EQ(Scene().size(), before) << "one step takes every pasted element out";
-  for (Element* e : originals) EXPECT_NE(std::find(Scene().begin(), Scene().end(), e), Scene().end());
+  const std::vector<Element*> after = Scene();
+  for (Element* e : originals) EXPECT_NE(std::find(after.begin(), after.end(), e), after.end());
 
   // The clipboard still holds them: a second paste makes new ones again.
   EXPECT_EQ(ElementClipboard_Paste().size(), 3u);
@@ -157,8 +165,13 @@ TEST_F(ElementClipboardTest, DamagedOrForeignBytesPasteNothingAndSaySo) {
                     element_records_test::TypedRoutines<EffectorElement>::alive +
                     element_records_test::TypedRoutines<MaterialElement>::alive;
 
-  // Every shorter prefix of a good payload.
-  for (std::size_t n = 0; n < good.size(); n += (n < 64 ? 1 : 7))
+  // An empty payload holds no elements; every other shorter prefix of a
+  // good one is damaged.
+  ExpectRefused({}, "no bytes");
+  ASSERT_EQ(alerts_.alerts.size(), 1u);
+  EXPECT_EQ(alerts_.alerts.back().second, Text(2));
+  alerts_.alerts.clear();
+  for (std::size_t n = 1; n < good.size(); n += (n < 64 ? 1 : 7))
     ExpectRefused(std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(n)),
                   "cut to " + std::to_string(n) + " bytes");
 
@@ -185,7 +198,7 @@ TEST_F(ElementClipboardTest, DamagedOrForeignBytesPasteNothingAndSaySo) {
   EXPECT_EQ(element_records_test::TypedRoutines<LightElement>::alive +
                 element_records_test::TypedRoutines<EffectorElement>::alive +
                 element_records_test::TypedRoutines<MaterialElement>::alive,
-            alive + 3)
+            alive)
       << "what a refused paste made is freed";
   Undo_PerformStep();
   EXPECT_EQ(Scene().size(), sceneBefore) << "the last undo step is still the paste that worked";
