@@ -23,6 +23,7 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/layout_row_services.h"
+#include "animator/shell/scene_undo_step.h"
 #include "animator/text3d/text_tool_services.h"
 #include "animator/translators/mesh/import_pipeline.h"
 #include "animator/translators/model_road.h"
@@ -35,27 +36,6 @@ namespace {
 constexpr std::int16_t kAlertList = 25102;
 constexpr std::int16_t kParentNotMade = 93;
 constexpr std::uint32_t kObjectFileType = Atlas::MakeFourCC("FACT");
-
-// One undo step around a command; records made inside a step already open
-// join it.
-class CommandUndoStep {
- public:
-  CommandUndoStep() : undo_(Undo::Get()), owner_(undo_ && !undo_->Undo_IsRecording()) {
-    if (owner_) undo_->Undo_BeginStep();
-  }
-  ~CommandUndoStep() {
-    if (owner_) undo_->Undo_EndStep();
-  }
-  CommandUndoStep(const CommandUndoStep&) = delete;
-  CommandUndoStep& operator=(const CommandUndoStep&) = delete;
-  void RecordCreation(Element* element) {
-    if (undo_) undo_->Undo_RecordCreation(element);
-  }
-
- private:
-  UndoServices* undo_;
-  bool owner_;
-};
 
 // The change queue held and the full rebuild of the layout (25) kept back
 // while an object file is read.
@@ -95,7 +75,7 @@ void PostLayoutSelection() {
 // The creation of an imported model is always in the step; its rows are
 // added only while the layout window shows rows, and it builds them all
 // itself once it does.
-void AddImportedModel(CommandUndoStep& step, Element* model) {
+void AddImportedModel(SceneUndoStep& step, Element* model) {
   step.RecordCreation(model);
   LayoutRowServices* rows = LayoutRows::Get();
   if (rows && rows->Layout_RowCount() > 0) {
@@ -157,7 +137,7 @@ void MergeProjectCommand() {
       return;
     }
   }
-  CommandUndoStep step;
+  SceneUndoStep step;
   if (parent) step.RecordCreation(parent);
   if (MergeProjectFromFile(file, parent)) {
     Element_PostChange36(nullptr);
@@ -183,7 +163,7 @@ void TextToolImportCommand() {
   if (!tool) return;
   Atlas::FS_Locator objectFile;
   if (!tool->TextToolCommand(objectFile)) return;
-  CommandUndoStep step;
+  SceneUndoStep step;
   Undo_SavePosition();
   Element* model = ImportObjectFile(kImportInteractive, objectFile, ProjectFolder());
   Undo_RestorePosition();
@@ -199,7 +179,7 @@ void ImportCommand() {
   std::unique_ptr<ModelFileQuestion> question = questions->NewModelFileQuestion();
   // Opened with the first choice: an offer cancelled at once (New makes it)
   // leaves no step, which would count as an edit of the project.
-  std::optional<CommandUndoStep> step;
+  std::optional<SceneUndoStep> step;
   std::vector<Atlas::FS_Locator> files;
   while (question->Run(files)) {
     if (!step) step.emplace();

@@ -74,14 +74,9 @@ void NewElementKind4Command() {
 }
 
 void ToolSelectKindCommand(std::int16_t kind) {
-  if (App_ToolState().current == kind) {
-    App_CancelToolMode(true);
-    App_ShowCurrentToolButton();
-    return;
-  }
-  if (!App_LeaveCurrentTool(kind)) return;
-  App_SetToolMode(kind);
-  if (kind == kToolPickState)
+  const bool wasCurrent = App_ToolState().current == kind;
+  App_ToggleToolMode(kind);
+  if (!wasCurrent && App_ToolState().current == kind && kind == kToolPickState)
     if (ToolPickServices* picks = ToolPicks::Get()) picks->PickStateReset();
 }
 

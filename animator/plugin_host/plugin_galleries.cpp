@@ -167,27 +167,33 @@ void PlugInGalleryScanLocation(PlugInGallery& gallery, const Atlas::FS_Locator& 
   ScanLocation(gallery, folder, report, walked);
 }
 
-void PlugInGalleryScanFolder(PlugInGallery& gallery, std::int32_t folderId, const PlugInScanReport& report) {
+std::vector<Atlas::FS_Locator> PlugInGalleryFolders(std::int32_t folderId) {
+  std::vector<Atlas::FS_Locator> folders;
   if (folderId == kPlugInFolderId) {
     // The per-user plug-ins first, then those installed beside the program.
     Atlas::FS_Locator user;
     Atlas::FS_RendererFolder(user);
     if (!user.IsEmpty()) {
       user.Append(kPlugInFolderName);
-      PlugInGalleryScanLocation(gallery, user, report);
+      folders.push_back(user);
     }
     Atlas::FS_Locator installed;
     Atlas::FS_ResolveFolder(Atlas::kFolderProgram, installed);
     if (!installed.IsEmpty()) {
       installed.Append(kPlugInFolderName);
-      PlugInGalleryScanLocation(gallery, installed, report);
+      folders.push_back(installed);
     }
   }
   // A registered folder of that id (tests, and folders the shell adds) is
   // walked as well; an item found twice is listed once.
   Atlas::FS_Locator registered;
   Atlas::FS_ResolveFolder(folderId, registered);
-  if (!registered.IsEmpty()) PlugInGalleryScanLocation(gallery, registered, report);
+  if (!registered.IsEmpty()) folders.push_back(registered);
+  return folders;
+}
+
+void PlugInGalleryScanFolder(PlugInGallery& gallery, std::int32_t folderId, const PlugInScanReport& report) {
+  for (const Atlas::FS_Locator& folder : PlugInGalleryFolders(folderId)) PlugInGalleryScanLocation(gallery, folder, report);
 }
 
 PlugInGallery* PlugInGetGallery(PlugInGalleryId id) { return gGalleries[int(id)].get(); }

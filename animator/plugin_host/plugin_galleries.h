@@ -62,6 +62,10 @@ std::uint32_t PlugInFileTypeOfKind(std::uint32_t kind);
 // extensions registered for the kind's file type; no extension, no kind.
 bool IsPlugInFileOfKind(const Atlas::FS_Locator& location, std::uint32_t kind);
 
+// The folders a scan of the registered folder walks, in order: for the
+// plug-in folder the per-user one, then the one beside the program; then
+// the folder registered under the id.
+std::vector<Atlas::FS_Locator> PlugInGalleryFolders(std::int32_t folderId);
 // Walks the registered folder to any depth and adds the files of the
 // gallery's kind, leaving out the renderer's 64-bit builds ("_64."); the
 // report function gets each added name.  Folder 2000 is looked up in the

@@ -4,6 +4,7 @@
 
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/dialogs/modify_axis_dialog.h"
+#include "animator/dialogs/plugin_about_dialog.h"
 #include "animator/dialogs/sibling_programs.h"
 #include "animator/dialogs/small_dialogs_install.h"
 #include "animator/dialogs/splash_screen.h"
@@ -45,6 +46,7 @@
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
+#include "animator/groups/model_plugin_creation.h"
 #include "animator/handoff/dependency_graph.h"
 #include "animator/handoff/map_list_provider.h"
 #include "animator/handoff/farm_job_files.h"
@@ -82,6 +84,7 @@
 #include "animator/scene/selection_set.h"
 #include "animator/scene/undo_records.h"
 #include "animator/shell/app_services.h"
+#include "animator/shell/gallery_entry_services.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/prefs_owners.h"
@@ -245,6 +248,15 @@ class ProgramIconSizes : public PrefsIconOwnerServices {
   }
 };
 
+// A gallery entry's group and about box, from the model plug-ins' owners.
+class ProgramGalleryEntries : public GalleryEntryServices {
+ public:
+  Element* GalleryEntry_MakeGroup(PlugInGallery& gallery, std::int32_t entry) override {
+    return CreateModelPlugInGroupFrom(gallery, entry);
+  }
+  void GalleryEntry_ShowAbout(PlugInGallery& gallery, std::int32_t entry) override { ShowPlugInAbout(gallery, entry); }
+};
+
 }  // namespace
 
 void InstallProgramServices() {
@@ -291,6 +303,8 @@ void InstallProgramServices() {
   // elements they name go.
   App_AddResetWork(CLSet_FreeAll);
   App_AddTeardownWork(CLSet_FreeAll);
+  static ProgramGalleryEntries galleryEntries;
+  GalleryEntries::Install(&galleryEntries);
   // The element dialogs are made, hidden, at start-up, let go of the old
   // project's element (hidden) on a new one, and go at the end.
   static ProgramDialogs dialogs;

@@ -4,6 +4,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/element_clipboard.h"
 #include "animator/shell/layout_edit_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/preferences_commands.h"
@@ -81,17 +82,26 @@ void LayoutRun(EditAction action) {
   }
 }
 
-bool ViewOrLayoutInFront() {
-  if (LayoutWindowInFront()) return true;
+bool ViewInFront() {
   ViewChangeServices* views = ViewChanges::Get();
   const std::int32_t front = views ? views->Windows_FrontKind() : 0;
   return front >= 1 && front <= 4;
 }
 
+bool ViewOrLayoutInFront() { return LayoutWindowInFront() || ViewInFront(); }
+
 // A 3-D view or the layout window in front with elements selected: Clear
-// deletes them.
+// deletes them.  A 3-D view in front: Copy puts the selected elements on
+// the clipboard, Cut also deletes them, Paste adds the clipboard's.
 bool SceneCan(EditAction action) {
-  return action == EditAction::kClear && Project_State().open && Selection_Count() > 0 && ViewOrLayoutInFront();
+  if (!Project_State().open) return false;
+  switch (action) {
+    case EditAction::kClear: return Selection_Count() > 0 && ViewOrLayoutInFront();
+    case EditAction::kCut:
+    case EditAction::kCopy: return ViewInFront() && ElementClipboard_CanCopy();
+    case EditAction::kPaste: return ViewInFront() && ElementClipboard_CanPaste();
+  }
+  return false;
 }
 
 bool DuplicateAvailable() {
@@ -100,7 +110,16 @@ bool DuplicateAvailable() {
     if (SelectionDuplicate_Copies(n->element)) return true;
   return false;
 }
-void SceneRun(EditAction) { SelectionDelete_Run(); }
+void SceneRun(EditAction action) {
+  switch (action) {
+    case EditAction::kClear: SelectionDelete_Run(); return;
+    case EditAction::kCopy: ElementClipboard_Copy(); return;
+    case EditAction::kCut:
+      if (ElementClipboard_Copy()) SelectionDelete_Run();
+      return;
+    case EditAction::kPaste: ElementClipboard_Paste(); return;
+  }
+}
 
 FWWindow* LastTextWindow(EditAction action) {
   if (FWWindow* window = FWFindWindowByLayer(kDocumentLayer); TextCan(action, window)) return window;

@@ -14,6 +14,7 @@
 #include "animator/shell/file_command_services.h"
 #include "animator/shell/model_menu.h"
 #include "animator/shell/scene_command_services.h"
+#include "animator/shell/scene_undo_step.h"
 #include "animator/shell/tool_modes.h"
 #include "base/fw_string.h"
 #include "framework/file_dialog_services.h"
@@ -97,14 +98,8 @@ void SelectTool(SceneCommandServices* commands, std::int16_t kind) {
   if (App_ToolState().current == kind) App_ToolState().oneShot = 1;
 }
 
-std::vector<Element*> Selected() {
-  std::vector<Element*> out;
-  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) out.push_back(n->element);
-  return out;
-}
-
 bool SelectionHoldsKind(std::int32_t kind) {
-  for (Element* e : Selected())
+  for (Element* e : SelectedElements())
     if (e->kind == kind) return true;
   return false;
 }
@@ -128,40 +123,22 @@ void EditorsText(FWDynamicString& out) {
   out.SubstituteParam(list, 0);
 }
 
-// One undo step through the scene's undo service; inside a step already
-// open the records join it.
-class ElementUndoStep {
- public:
-  ElementUndoStep() : undo_(Undo::Get()), owner_(undo_ && !undo_->Undo_IsRecording()) {
-    if (owner_) undo_->Undo_BeginStep();
-  }
-  ~ElementUndoStep() {
-    if (owner_) undo_->Undo_EndStep();
-  }
-  ElementUndoStep(const ElementUndoStep&) = delete;
-  ElementUndoStep& operator=(const ElementUndoStep&) = delete;
-
- private:
-  UndoServices* undo_;
-  bool owner_;
-};
-
 void PostLayoutChange() { Element_PostChange(kChangeLayoutSelection, ChangeNumber(1), 0x4FFFFF0); }
 
 }  // namespace
 
 void SetSelectionLocked(bool locked) {
   {
-    ElementUndoStep step;
-    for (Element* e : Selected()) Element_SetLockedWithUndo(e, locked);
+    SceneUndoStep step;
+    for (Element* e : SelectedElements()) Element_SetLockedWithUndo(e, locked);
   }
   PostLayoutChange();
 }
 
 void SetSelectionVisible(bool visible) {
   {
-    ElementUndoStep step;
-    for (Element* e : Selected()) Element_SetVisibleWithUndo(e, visible);
+    SceneUndoStep step;
+    for (Element* e : SelectedElements()) Element_SetVisibleWithUndo(e, visible);
   }
   PostLayoutChange();
   Element_PostChange(kChangeSceneBounds, nullptr, 0x7FFFF000);
@@ -172,7 +149,7 @@ void OpenSelectionEditors() {
   ElementEditorServices* editors = ElementEditors::Get();
   if (!editors) return;
   bool opened[11] = {};
-  for (Element* e : Selected()) {
+  for (Element* e : SelectedElements()) {
     const int slot = EditorSlot(e->kind);
     if (slot < 0 || opened[slot]) continue;
     opened[slot] = true;

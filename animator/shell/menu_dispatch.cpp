@@ -4,6 +4,7 @@
 
 #include "animator/files/project_state.h"
 #include "animator/scene/selection.h"
+#include "animator/shell/gallery_menu.h"
 #include "animator/shell/help_menu.h"
 #include "animator/shell/menu_state_services.h"
 #include "animator/shell/model_menu.h"
@@ -32,8 +33,6 @@ std::map<std::int32_t, DynamicMenuBuilder>& Builders() {
   static std::map<std::int32_t, DynamicMenuBuilder> builders;
   return builders;
 }
-
-std::uint8_t gAltLabels = 0;
 
 std::int16_t MenuOf(const FWUserOp* item) { return std::int16_t(std::uint32_t(item->command) >> 16); }
 std::int16_t ItemOf(const FWUserOp* item) { return std::int16_t(item->command & 0xFFFF); }
@@ -66,35 +65,6 @@ void MenuBar_Update(FWUserOp* item) {
 FWUserOp* BarEntry(std::int16_t entry) {
   FWOpMenu* root = FWGetMenuRoot();
   return root ? root->FindByCommand(MenuCommandNumber(kMenuBar, entry), nullptr) : nullptr;
-}
-
-void RelabelListMenu(FWUserOp* menu, MenuStateServices& state, std::int32_t& index) {
-  FWDynamicString prefix;
-  GetIndStringToFWString(prefix, kListMenuLabels, gAltLabels ? 2 : 1);
-  for (FWUserOp* child = menu->FirstItem(); child; child = child->next) {
-    if (child->flags & kOpSubMenu) {
-      RelabelListMenu(child, state, index);
-      continue;
-    }
-    FWDynamicString name;
-    state.ListMenu_EntryName(index++, name);
-    FWDynamicString text(prefix);
-    text.Append(name);
-    child->SetText(text);
-    child->flags |= kOpTextChanged;
-  }
-}
-
-void ListMenu_Update(FWUserOp*) {
-  const std::uint8_t wanted = AltDown() ? 1 : 0;
-  if (wanted == gAltLabels) return;
-  gAltLabels = wanted;
-  MenuStateServices* state = MenuState::Get();
-  if (!state || state->ListMenu_Count() <= 0) return;
-  FWUserOp* list = BarEntry(5);
-  if (!list) return;
-  std::int32_t index = 0;
-  RelabelListMenu(list, *state, index);
 }
 
 struct ToolItem {
@@ -137,7 +107,6 @@ std::int32_t App_MenuUpdate(FWUserOp* item) {
   const std::int16_t menu = MenuOf(item);
   switch (menu) {
     case kMenuBar: MenuBar_Update(item); return 0;
-    case kMenuList: ListMenu_Update(item); return 0;
     case kMenuTools: ToolMenu_Update(item); return 0;
     case kMenu262: Menu262_Update(item); return 0;
     default: break;
@@ -206,6 +175,7 @@ bool App_InstallMenus() {
   for (std::int16_t n : {3, 4, 5, 6})
     if (FWUserOp* item = root->FindByCommand(MenuCommandNumber(kMenuEdit, n), nullptr)) item->flags |= kOpUnderModal;
   App_RebuildDynamicMenu(kMenuRecent);
+  GalleryMenu_Build();
   // The translators registered their exporters before the menus came.
   App_RebuildDynamicMenu(kMenuExport);
   HelpMenu_Install();
@@ -222,5 +192,4 @@ void App_SetDynamicMenuBuilder(std::int32_t menuId, DynamicMenuBuilder builder) 
 void App_ResetMenuDispatch() {
   Rules().clear();
   Builders().clear();
-  gAltLabels = 0;
 }

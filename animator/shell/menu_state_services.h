@@ -1,7 +1,7 @@
 #pragma once
-// What the menu bar's update rules ask of subsystems built later: the list
-// behind menu 134, the manipulation tool and option of menu 137, the camera
-// import records, and whether an image display window exists or is in front.
+// What the menu bar's update rules ask of subsystems built later: the
+// manipulation tool and option of menu 137, the camera import records, and
+// whether an image display window exists or is in front.
 #include <cstdint>
 
 #include "base/fw_string.h"
@@ -10,9 +10,6 @@
 class MenuStateServices {
  public:
   virtual ~MenuStateServices() = default;
-  // The list behind menu 134: its length and the name of an entry.
-  virtual std::int32_t ListMenu_Count() = 0;
-  virtual void ListMenu_EntryName(std::int32_t index, FWString& name) = 0;
   // The current manipulation tool number and the option of item 137/15.
   virtual std::int32_t Manipulator_CurrentTool() = 0;
   virtual bool ToolMenu_OptionOn() = 0;

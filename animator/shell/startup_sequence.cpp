@@ -32,8 +32,10 @@
 #include "animator/shell/file_menu.h"
 #include "animator/shell/glow_layers.h"
 #include "animator/shell/long_operation_feedback.h"
+#include "animator/shell/gallery_menu.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/objects_menu.h"
+#include "animator/shell/rigging_menus.h"
 #include "animator/shell/select_menu.h"
 #include "animator/shell/preferences_commands.h"
 #include "animator/shell/preferences_dialog.h"
@@ -162,7 +164,11 @@ bool InstallMenus() {
   ObjectsMenu_Install();
   AnimationMenu_Install();
   MotionExportMenu_Install();
-  return App_InstallMenus() || StartUpAlert(kStartUpStatusList, kAlertMenusMissing);
+  RiggingMenus_Install();
+  GalleryMenu_Install();
+  if (!App_InstallMenus()) return StartUpAlert(kStartUpStatusList, kAlertMenusMissing);
+  ConstraintMenu_Build();
+  return true;
 }
 
 constexpr StartUpStep kSteps[] = {

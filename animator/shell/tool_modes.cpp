@@ -123,6 +123,15 @@ bool App_LeaveCurrentTool(std::int16_t newKind) {
   return true;
 }
 
+void App_ToggleToolMode(std::int16_t kind) {
+  if (gTool.current == kind) {
+    App_CancelToolMode(true);
+    App_ShowCurrentToolButton();
+  } else if (App_LeaveCurrentTool(kind)) {
+    App_SetToolMode(kind);
+  }
+}
+
 void App_EndTemporaryTool() {
   if (gTool.oneShot != 1) return;
   switch (gTool.current) {

@@ -13,7 +13,10 @@ enum ToolKind : std::int16_t {
   kToolPalette150 = 150,
   kToolSnapshot = 180,
   kToolConstraintTarget = 190,
+  kToolSkin = 220,
   kToolPalette230 = 230,
+  kToolBoneEffector1 = 240,
+  kToolBoneEffector2 = 250,
   kToolCameraPick = 260,
 };
 
@@ -38,6 +41,9 @@ void App_CancelToolMode(bool restorePrevious);
 // Called before a command enters another kind; false when that kind is the
 // current one (nothing changes then).
 bool App_LeaveCurrentTool(std::int16_t newKind);
+// A tool kind chosen again while current is left for the tools palette's
+// tool; otherwise the current tool is left for it, when it may be.
+void App_ToggleToolMode(std::int16_t kind);
 // Ends a tool entered for a single drag.
 void App_EndTemporaryTool();
 void App_ShowCurrentToolButton();

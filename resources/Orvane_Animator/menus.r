@@ -293,21 +293,23 @@ resource 'FMNU' 262 {
     stnd "Session Options" # 5 never enabled
 }
 
-resource 'FMNU' 152 { stnd "Remove Constraints" disabled }
+# Built at start-up: one item per constraint kind, then a separator and this
+# item, which opens the constraint dialog.
+resource 'FMNU' 152 { stnd "Edit Constraints..." }
 
 resource 'FMNU' 135 {
-    stnd "Bone Tool" disabled          # 1
-    stnd "Bones from Effectors" disabled  # 2
+    stnd "Bone Tool"                   # 1
+    stnd "Bones from Effectors"           # 2
     sept                               # 3
-    stnd "Update IK Handles" disabled  # 4
-    stnd "Apply IK Handles" disabled   # 5
+    stnd "Update IK Handles"           # 4
+    stnd "Apply IK Handles"            # 5
     sept                               # 6
-    stnd "Effector Tool 1" disabled    # 7
-    stnd "Effector Tool 2" disabled    # 8
+    stnd "Effector Tool 1"             # 7
+    stnd "Effector Tool 2"             # 8
     sept                               # 9
-    stnd "Detach Skins" disabled       # 10
+    stnd "Detach Skins"                # 10
     sept                               # 11
-    stnd "Skin..." disabled            # 12
+    stnd "Skin..."                     # 12
 }
 
 resource 'FMNU' 136 {
@@ -367,6 +369,16 @@ resource 'STR#' 25201 {
     "Document"   # 3 a form always replaced
     "Open ^0 Editors"  # 4 the Open Editors item with a selection (^0 the kinds selected)
     "Open Editors"     # 5 the item without a selection
+}
+
+# Edit > Copy and Paste of elements.
+resource 'STR#' 25203 {
+    "The elements could not be copied: ^0."                                   # 1 ^0 why
+    "The clipboard holds no elements to paste."                               # 2
+    "The elements on the clipboard are damaged or from another version: nothing was pasted."  # 3
+    "The selection is too large to put on the clipboard."                     # 4
+    "The elements could not be pasted: ^0."                                   # 5 ^0 why
+    "The scratch file of copy and paste is in use: nothing was pasted."       # 6
 }
 
 resource 'STR#' 25204 {

@@ -8,8 +8,6 @@ namespace icon_test {
 
 class ToolDouble : public MenuStateServices {
  public:
-  std::int32_t ListMenu_Count() override { return 0; }
-  void ListMenu_EntryName(std::int32_t, FWString&) override {}
   std::int32_t Manipulator_CurrentTool() override { return tool; }
   bool ToolMenu_OptionOn() override { return false; }
   bool CurrentCamera_HasImportRecords() override { return false; }

@@ -79,22 +79,6 @@ TEST_F(MenuDispatch, Menu262EnablesItsFirstThreeItemsWithAProjectAndNeverTheRest
   }
 }
 
-TEST_F(MenuDispatch, HoldingAltRelabelsTheGalleryOnceAndReleasingItOnceMore) {
-  state.names = {"Cloth"};
-  FWUserOp* item = Updated(kMenuList, 1);
-  ASSERT_NE(item, nullptr);
-  EXPECT_EQ(state.namesAsked, 0);
-  ws->InjectKeyDown(FWKey::kAlt);
-  for (int i = 0; i < 3; ++i) Updated(kMenuList, 1);
-  EXPECT_EQ(state.namesAsked, 1);
-  EXPECT_STREQ(item->text.CString(), "Replace with Cloth");
-  EXPECT_TRUE(item->flags & kOpTextChanged);
-  ws->InjectKeyUp(FWKey::kAlt);
-  for (int i = 0; i < 3; ++i) Updated(kMenuList, 1);
-  EXPECT_EQ(state.namesAsked, 2);
-  EXPECT_STREQ(item->text.CString(), "Add Cloth");
-}
-
 TEST_F(MenuDispatch, TheToolsMenuFollowsTheProjectAndItsOption) {
   state.option = true;
   FWUserOp* move = Updated(kMenuTools, 1);

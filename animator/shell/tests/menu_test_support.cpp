@@ -8,11 +8,6 @@
 
 namespace shell_test {
 
-void MenuStateDouble::ListMenu_EntryName(std::int32_t index, FWString& name) {
-  ++namesAsked;
-  name = index < std::int32_t(names.size()) ? names[std::size_t(index)].c_str() : "";
-}
-
 void ProgramMenus_Install(MenuStateDouble* state) {
   new FWApp;
   MenuState::Install(state);
@@ -35,6 +30,13 @@ void MenuTest::TearDown() {
   ProgramMenus_Remove();
   Project_State() = ProjectState();
   ShellTest::TearDown();
+}
+
+bool RunIfEnabled(std::int16_t menu, std::int16_t item) {
+  FWUserOp* op = App_FindEnabledCommand(menu, item);
+  if (!op) return false;
+  App_RunMenuCommand(op);
+  return true;
 }
 
 FWUserOp* MenuTest::Updated(std::int16_t menu, std::int16_t item) {

@@ -16,16 +16,12 @@ namespace shell_test {
 
 class MenuStateDouble : public MenuStateServices {
  public:
-  std::int32_t ListMenu_Count() override { return std::int32_t(names.size()); }
-  void ListMenu_EntryName(std::int32_t index, FWString& name) override;
   std::int32_t Manipulator_CurrentTool() override { return tool; }
   bool ToolMenu_OptionOn() override { return option; }
   bool CurrentCamera_HasImportRecords() override { return cameraImports; }
   bool ImageDisplay_Exists() override { return imageDisplays; }
   bool ImageDisplay_InFront() override { return imageInFront; }
 
-  std::vector<std::string> names;
-  std::int32_t namesAsked = 0;
   std::int32_t tool = 0;
   bool option = false;
   bool cameraImports = false;
@@ -62,6 +58,8 @@ class FrontWindowDouble : public ViewChangeServices {
 // a new application object.
 void ProgramMenus_Install(MenuStateDouble* state);
 void ProgramMenus_Remove();
+// Runs the item when its update leaves it enabled; false when disabled.
+bool RunIfEnabled(std::int16_t menu, std::int16_t item);
 
 // A headless program with the menu bar installed and the File menu's rules.
 class MenuTest : public ShellTest {

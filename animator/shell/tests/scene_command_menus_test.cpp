@@ -65,12 +65,7 @@ class SceneCommandMenus : public shell_test::ProjectTest {
     FileCommands::Install(&commands);
   }
   // Runs the item when its update leaves it enabled; false when dimmed.
-  static bool Run(std::int16_t menu, std::int16_t item) {
-    FWUserOp* op = App_FindEnabledCommand(menu, item);
-    if (!op) return false;
-    App_RunMenuCommand(op);
-    return true;
-  }
+  static bool Run(std::int16_t menu, std::int16_t item) { return shell_test::RunIfEnabled(menu, item); }
   // The item's command as its key equivalent sends it, past the update.
   static void Key(std::int16_t menu, std::int16_t item) {
     if (menu == kMenuObjects) ObjectsMenu_Command(menu, item);

@@ -12,11 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "animator/files/project_state.h"
+#include "animator/files/tests/object_file_test_support.h"
 #include "animator/palettes/scene_commands_install.h"
+#include "animator/rigging/ik_chain_end_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
@@ -41,6 +44,15 @@
 
 namespace {
 
+// The chain ends of IK handles, as set.
+class ChainEndsDouble : public IKChainEndServices {
+ public:
+  Element* IKHandle_ChainLower(Element* h) override { return chains.count(h) ? chains[h].first : nullptr; }
+  Element* IKHandle_ChainUpper(Element* h) override { return chains.count(h) ? chains[h].second : nullptr; }
+  void IKHandle_SetChainEnds(Element* h, Element* lower, Element* upper) override { chains[h] = {lower, upper}; }
+  std::map<Element*, std::pair<Element*, Element*>> chains;  // lower, upper
+};
+
 class SceneEditCommands : public shell_test::ProjectTest {
  protected:
   void SetUp() override {
@@ -54,14 +66,18 @@ class SceneEditCommands : public shell_test::ProjectTest {
     ViewChanges::Install(&views);
     Project_State().open = true;
     Selection_Reset();
+    Element_RegisterKind(kKindIKHandle);
+    Element_SetKindRoutines(kKindIKHandle, &handles_);
   }
   void TearDown() override {
     Selection_Reset();
+    IKChainEnds::Install(nullptr);
     ViewChanges::Install(nullptr);
     BabelLib::TranslatorShutdown();
     shell_test::ProgramMenus_Remove();
     SceneCommands_Uninstall();
     ProjectTest::TearDown();
+    Element_SetKindRoutines(kKindIKHandle, nullptr);
   }
   static bool RunClear() { return RunEdit(kEditItemClear); }
   static bool RunEdit(std::int16_t item) {
@@ -100,6 +116,7 @@ class SceneEditCommands : public shell_test::ProjectTest {
   shell_test::MenuStateDouble state;
   shell_test::ImportDialogQuestions questions_{dialog_};
   shell_test::FrontWindowDouble views;
+  object_file_test::PlainKind handles_{kKindIKHandle};
 };
 
 TEST_F(SceneEditCommands, AModelFileGoesWithItsGroupsAndEverythingBelowThemInOneStep) {
@@ -225,6 +242,53 @@ TEST_F(SceneEditCommands, DuplicateCopiesEachSelectedBranchOnceUnderTheSameParen
 
   views.front = 102;
   EXPECT_FALSE(RunEdit(kEditItemDuplicate)) << "the path window in front";
+}
+
+// A handle selected with the upper and lower elements of its chain: the
+// chain is copied once, with the handle, its copies parented as in the
+// chain, and the copy's chain ends are the copies of the ends.
+TEST_F(SceneEditCommands, DuplicateOfAnIKHandleWithItsChainCopiesTheChainOnce) {
+  Element* root = Added(kKindLight);
+  Element* upper = Added(kKindLight, root);
+  Element* middle = Added(kKindLight, upper);
+  Element* lower = Added(kKindLight, middle);
+  Element* handle = Added(kKindIKHandle);
+  ASSERT_NE(handle, nullptr);
+  Element_RenumberHierarchy();
+  ChainEndsDouble ends;
+  ends.chains[handle] = {lower, upper};
+  Selection_Add(handle);
+  EXPECT_FALSE(RunEdit(kEditItemDuplicate)) << "no chain ends to re-point: the handle is not copied";
+  IKChainEnds::Install(&ends);
+  Selection_Add(upper);
+  Selection_Add(lower);
+
+  const std::vector<Element*> before = Scene();
+  const int steps = undo_.steps;
+  ASSERT_TRUE(RunEdit(kEditItemDuplicate));
+  std::vector<Element*> copies;
+  for (Element* e : Scene())
+    if (std::find(before.begin(), before.end(), e) == before.end()) copies.push_back(e);
+  ASSERT_EQ(copies.size(), 4u) << "the handle and the three elements of its chain, each once";
+  Element* handleCopy = nullptr;
+  for (Element* c : copies)
+    if (c->kind == kKindIKHandle) handleCopy = c;
+  ASSERT_NE(handleCopy, nullptr);
+  const auto [lowerCopy, upperCopy] = ends.chains[handleCopy];
+  ASSERT_NE(lowerCopy, nullptr);
+  ASSERT_NE(upperCopy, nullptr);
+  EXPECT_NE(lowerCopy, lower);
+  EXPECT_NE(upperCopy, upper);
+  EXPECT_EQ(Atlas::ObjectNodeParent(upperCopy), root) << "the upper copy under the upper's parent";
+  auto* middleCopy = static_cast<Element*>(Atlas::ObjectNodeParent(lowerCopy));
+  ASSERT_NE(middleCopy, nullptr);
+  EXPECT_NE(middleCopy, middle);
+  EXPECT_EQ(Atlas::ObjectNodeParent(middleCopy), upperCopy);
+  EXPECT_EQ(Atlas::ObjectNodeParent(lower), middle) << "the original chain is untouched";
+  EXPECT_EQ(ends.chains[handle], std::make_pair(lower, upper));
+  for (Element* c : copies) EXPECT_TRUE(Element_IsSelected(c));
+  EXPECT_EQ(undo_.steps, steps + 1);
+  EXPECT_EQ(undo_.outsideStep, 0);
 }
 
 // Objects > Revert Groups reads the selected group's shading again from

@@ -91,12 +91,7 @@ class SelectElementMenus : public shell_test::ProjectTest {
     ProjectTest::TearDown();
   }
   // Runs the item when its update leaves it enabled; false when disabled.
-  static bool Run(std::int16_t menu, std::int16_t item) {
-    FWUserOp* op = App_FindEnabledCommand(menu, item);
-    if (!op) return false;
-    App_RunMenuCommand(op);
-    return true;
-  }
+  static bool Run(std::int16_t menu, std::int16_t item) { return shell_test::RunIfEnabled(menu, item); }
   static std::vector<Element*> Selected() {
     std::vector<Element*> out;
     for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) out.push_back(n->element);

@@ -1,0 +1,34 @@
+#pragma once
+// One undo step through the scene's undo service for a menu command; inside
+// a step already open the records join it.
+#include <vector>
+
+#include "animator/scene/selection.h"
+#include "animator/scene/undo_services.h"
+
+class SceneUndoStep {
+ public:
+  SceneUndoStep() : undo_(Undo::Get()), owner_(undo_ && !undo_->Undo_IsRecording()) {
+    if (owner_) undo_->Undo_BeginStep();
+  }
+  ~SceneUndoStep() {
+    if (owner_) undo_->Undo_EndStep();
+  }
+  SceneUndoStep(const SceneUndoStep&) = delete;
+  SceneUndoStep& operator=(const SceneUndoStep&) = delete;
+  void RecordCreation(Element* element) {
+    if (undo_) undo_->Undo_RecordCreation(element);
+  }
+
+ private:
+  UndoServices* undo_;
+  bool owner_;
+};
+
+// The selected elements in selection order, taken before a command changes
+// the selection.
+inline std::vector<Element*> SelectedElements() {
+  std::vector<Element*> out;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) out.push_back(n->element);
+  return out;
+}

@@ -1,0 +1,268 @@
+// Elements copied to the clipboard and pasted back: the copies' element
+// records equal the originals' but for their ids, in one undo step; the
+// clipboard's bytes are outside input, and damaged or foreign ones paste
+// nothing, say so and leave the scene and the undo steps as they were.
+#include "animator/shell/element_clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "animator/files/element_transfers.h"
+#include "animator/files/fields/field_transfer.h"
+#include "animator/files/project_state.h"
+#include "animator/files/scratch_file.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/tests/shell_test_support.h"
+#include "base/files/fs_folders.h"
+#include "base/files/strm_memory_stream.h"
+#include "framework/clipboard.h"
+#include "framework/program_clipboard.h"
+#include "framework/system_clipboard.h"
+
+namespace {
+
+using element_records_test::BytesOf;
+
+std::vector<std::uint8_t> RecordOf(Element* e) {
+  return BytesOf([&](Atlas::Strm_Stream& s) { TransferElementRecord(s, e, kTransferWrite); });
+}
+
+std::vector<Element*> Scene() {
+  std::vector<Element*> out;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) out.push_back(e);
+  return out;
+}
+
+std::string Text(std::int16_t item) {
+  FWDynamicString text;
+  text.SetFromStringList(25203, item);
+  return text.CString();
+}
+
+// Puts bytes on the clipboard as a copy of this program would.
+void Offer(const std::vector<std::uint8_t>& bytes) {
+  PutClipboardData(kElementsClipType, bytes.data(), std::uint32_t(bytes.size()));
+  FWGetSystemClipboard().Publish({{kElementsClipTarget, bytes}});
+}
+
+class ElementClipboardTest : public element_records_test::ElementRecordTest {
+ protected:
+  void SetUp() override {
+    ElementRecordTest::SetUp();
+    Atlas::FS_RegisterFolder(1004, Atlas::FS_Locator(folder_.c_str()));
+    UserFeedback::Install(&alerts_);
+    Project_State().open = true;
+    Selection_Reset();
+    ClearClipboard();
+    FWGetSystemClipboard().Publish({});
+  }
+  void TearDown() override {
+    Selection_Reset();
+    ClearClipboard();
+    FWGetSystemClipboard().Publish({});
+    Project_State().open = false;
+    UserFeedback::Install(nullptr);
+    ElementRecordTest::TearDown();
+  }
+  // A light with an effector below it, and a material: each with a name,
+  // a label and an option word of its own.
+  void MakeBranches() {
+    light_ = Add(kKindLight);
+    effector_ = Add(kKindEffector);
+    Atlas::ObjectNodeSetParent(effector_, light_);
+    material_ = Add(kKindMaterial);
+    int seed = 1;
+    for (Element* e : {light_, effector_, material_}) {
+      Element_SetName(e, FWStr<31>(("element " + std::to_string(seed)).c_str()));
+      e->label = seed++;
+    }
+    light_->optionWord = 0x41;
+    Element_RenumberHierarchy();
+  }
+  // Pastes bytes that must not paste: nothing changes and the alert says so.
+  void ExpectRefused(const std::vector<std::uint8_t>& bytes, const std::string& why) {
+    const std::vector<Element*> before = Scene();
+    const bool undoBefore = Undo_IsAvailable();
+    const std::size_t alertsBefore = alerts_.alerts.size();
+    Offer(bytes);
+    EXPECT_TRUE(ElementClipboard_Paste().empty()) << why;
+    EXPECT_EQ(Scene(), before) << why;
+    EXPECT_EQ(Undo_IsAvailable(), undoBefore) << why;
+    EXPECT_EQ(alerts_.alerts.size(), alertsBefore + 1) << why;
+  }
+  std::vector<std::uint8_t> CopiedBytes() {
+    ClipboardSnapshot snapshot = ClipboardData(kElementsClipType);
+    return std::vector<std::uint8_t>(snapshot.bytes.get(), snapshot.bytes.get() + snapshot.length);
+  }
+
+  shell_test::RecordingAlerts alerts_;
+  Element* light_ = nullptr;
+  Element* effector_ = nullptr;
+  Element* material_ = nullptr;
+};
+
+TEST_F(ElementClipboardTest, PastedElementsHaveTheCopiedRecordsButTheirOwnIdsInOneUndoStep) {
+  MakeBranches();
+  Selection_Add(light_);
+  Selection_Add(effector_);  // comes with the light, copied once
+  Selection_Add(material_);
+  ASSERT_TRUE(ElementClipboard_CanCopy());
+  ASSERT_TRUE(ElementClipboard_Copy()) << (alerts_.alerts.empty() ? "" : alerts_.alerts.back().second);
+  EXPECT_TRUE(ElementClipboard_CanPaste());
+  // The copies come in scene order, parents before children.
+  std::vector<Element*> originals;
+  for (Element* e : Scene())
+    if (e == light_ || e == effector_ || e == material_) originals.push_back(e);
+  const std::size_t before = Scene().size();
+
+  const std::vector<Element*> pasted = ElementClipboard_Paste();
+  ASSERT_EQ(pasted.size(), 3u) << (alerts_.alerts.empty() ? "" : alerts_.alerts.back().second);
+  EXPECT_EQ(Scene().size(), before + 3);
+  for (std::size_t i = 0; i < pasted.size(); ++i) {
+    EXPECT_EQ(Atlas::ObjectNodeKind(pasted[i]), Atlas::ObjectNodeKind(originals[i]));
+    EXPECT_EQ(RecordOf(pasted[i]), RecordOf(originals[i])) << "element " << i;
+    EXPECT_NE(pasted[i]->id, originals[i]->id);
+    EXPECT_TRUE(Element_IsSelected(pasted[i]));
+    EXPECT_FALSE(Element_IsSelected(originals[i])) << "the pasted elements alone are selected";
+  }
+  const auto copyOf = [&](Element* original) {
+    return pasted[std::size_t(std::find(originals.begin(), originals.end(), original) - originals.begin())];
+  };
+  EXPECT_EQ(Atlas::ObjectNodeParent(copyOf(effector_)), copyOf(light_)) << "the effector's copy below the light's copy";
+  EXPECT_EQ(Atlas::ObjectNodeParent(copyOf(light_)), nullptr);
+  EXPECT_TRUE(alerts_.alerts.empty());
+
+  ASSERT_TRUE(Undo_IsAvailable());
+  Undo_PerformStep();
+  EXPECT_EQ(Scene().size(), before) << "one step takes every pasted element out";
+  const std::vector<Element*> after = Scene();
+  for (Element* e : originals) EXPECT_NE(std::find(after.begin(), after.end(), e), after.end());
+
+  // The clipboard still holds them: a second paste makes new ones again.
+  EXPECT_EQ(ElementClipboard_Paste().size(), 3u);
+}
+
+TEST_F(ElementClipboardTest, DamagedOrForeignBytesPasteNothingAndSaySo) {
+  MakeBranches();
+  Selection_Add(light_);
+  Selection_Add(material_);
+  ASSERT_TRUE(ElementClipboard_Copy());
+  const std::vector<std::uint8_t> good = CopiedBytes();
+  ASSERT_GT(good.size(), 24u);
+  // A paste that worked: the undo step that the refused ones must leave last.
+  const std::size_t sceneBefore = Scene().size();
+  ASSERT_EQ(ElementClipboard_Paste().size(), 3u);
+  const int alive = element_records_test::TypedRoutines<LightElement>::alive +
+                    element_records_test::TypedRoutines<EffectorElement>::alive +
+                    element_records_test::TypedRoutines<MaterialElement>::alive;
+
+  // An empty payload holds no elements; every other shorter prefix of a
+  // good one is damaged.
+  ExpectRefused({}, "no bytes");
+  ASSERT_EQ(alerts_.alerts.size(), 1u);
+  EXPECT_EQ(alerts_.alerts.back().second, Text(2));
+  alerts_.alerts.clear();
+  for (std::size_t n = 1; n < good.size(); n += (n < 64 ? 1 : 7))
+    ExpectRefused(std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(n)),
+                  "cut to " + std::to_string(n) + " bytes");
+
+  const auto patched = [&](std::size_t at, std::uint32_t value) {
+    std::vector<std::uint8_t> bytes = good;
+    std::memcpy(bytes.data() + at, &value, 4);  // the payload's own byte order
+    return bytes;
+  };
+  ExpectRefused(patched(0, Atlas::MakeFourCC("TWSP")), "another type");
+  ExpectRefused(patched(4, 2), "another version");
+  ExpectRefused(patched(8, 0x7FFFFFFF), "a count far past the bytes");
+  ExpectRefused(patched(8, 0x80000000u), "a negative count");
+  ExpectRefused(patched(8, 4), "a count past the elements there");
+  ExpectRefused(patched(22, 0), "the first element's parent after it");
+  std::vector<std::uint8_t> trailing = good;
+  trailing.push_back(0);
+  ExpectRefused(trailing, "a byte after the last element");
+  std::vector<std::uint8_t> world = good;
+  const std::uint16_t worldKind = kKindWorld;
+  std::memcpy(world.data() + 20, &worldKind, 2);
+  ExpectRefused(world, "a kind a copy never holds");
+
+  for (const auto& [kind, text] : alerts_.alerts) EXPECT_EQ(text, Text(3));
+  EXPECT_EQ(element_records_test::TypedRoutines<LightElement>::alive +
+                element_records_test::TypedRoutines<EffectorElement>::alive +
+                element_records_test::TypedRoutines<MaterialElement>::alive,
+            alive)
+      << "what a refused paste made is freed";
+  Undo_PerformStep();
+  EXPECT_EQ(Scene().size(), sceneBefore) << "the last undo step is still the paste that worked";
+}
+
+// References to other elements hold in the scene copied from; pasted into
+// another project they would find unrelated elements of the same ids, and
+// find none.
+TEST_F(ElementClipboardTest, AReferenceToAnotherElementHoldsOnlyInTheSceneCopiedFrom) {
+  auto* smoke = Add(kKindSmoke);
+  auto* light = static_cast<LightElement*>(Add(kKindLight));
+  light->glowSmoke = smoke;
+  Selection_Add(light);
+  Project_State().identity = 77;
+  ASSERT_TRUE(ElementClipboard_Copy());
+  std::vector<Element*> pasted = ElementClipboard_Paste();
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_EQ(static_cast<LightElement*>(pasted[0])->glowSmoke, smoke);
+
+  Project_State().identity = 78;  // another project
+  pasted = ElementClipboard_Paste();
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_EQ(static_cast<LightElement*>(pasted[0])->glowSmoke, nullptr);
+  EXPECT_EQ(Scene().size(), 4u) << "the scene set aside for the reading is back whole";
+  Project_State().identity = kProjectNoIdentity;
+}
+
+// Another program took the clipboard since the copy: its text is not
+// pasted as elements, nor are the program's old ones.
+TEST_F(ElementClipboardTest, TextFromAnotherProgramIsRefusedAndTheOldElementsAreNotPasted) {
+  MakeBranches();
+  Selection_Add(light_);
+  ASSERT_TRUE(ElementClipboard_Copy());
+  const std::vector<Element*> before = Scene();
+  FWGetSystemClipboard().Publish({{"UTF8_STRING", {'h', 'i'}}});
+  EXPECT_TRUE(ElementClipboard_Paste().empty());
+  EXPECT_EQ(Scene(), before);
+  ASSERT_EQ(alerts_.alerts.size(), 1u);
+  EXPECT_EQ(alerts_.alerts[0].second, Text(2));
+}
+
+// A scratch file of this process still there (an interrupted copy) makes
+// the paste read nothing and leave it; once it is gone the paste works.
+TEST_F(ElementClipboardTest, AScratchFileInTheWayIsNeitherReadNorDeleted) {
+  MakeBranches();
+  Selection_Add(light_);
+  Atlas::FS_Locator own;
+  GetScratchFileLocator(&own);
+  const std::filesystem::path ownPath = own.PathString();
+  ASSERT_TRUE(ElementClipboard_Copy());
+  EXPECT_FALSE(std::filesystem::exists(ownPath)) << "the copy deletes its scratch file";
+
+  { std::ofstream(ownPath) << "left"; }
+  const std::vector<Element*> before = Scene();
+  EXPECT_TRUE(ElementClipboard_Paste().empty());
+  EXPECT_EQ(Scene(), before);
+  ASSERT_EQ(alerts_.alerts.size(), 1u);
+  EXPECT_EQ(alerts_.alerts[0].second, Text(6));
+  std::string text;
+  std::getline(std::ifstream(ownPath), text);
+  EXPECT_EQ(text, "left") << "the paste leaves a file it did not write";
+  std::filesystem::remove(ownPath);
+  EXPECT_EQ(ElementClipboard_Paste().size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(ownPath));
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// The Skin & IK and Constraints menus: the Constraints menu lists the
+// engine's kinds, its items need a selection the kind applies to, a kind
+// enters the target tool only once its targets were added, and each tool
+// item chosen again leaves its tool.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animator/files/project_state.h"
+#include "animator/rigging/constraint_dialog_services.h"
+#include "animator/rigging/constraint_kind_services.h"
+#include "animator/rigging/skin_bone_command_services.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/rigging_menus.h"
+#include "animator/shell/tests/menu_test_support.h"
+#include "animator/shell/tests/project_test_support.h"
+#include "animator/shell/tool_modes.h"
+#include "framework/menu_manager.h"
+#include "framework/op_menu.h"
+
+namespace {
+
+class ConstraintKindsDouble : public ConstraintKindServices {
+ public:
+  std::int32_t ConstraintKind_Count() override { return std::int32_t(names.size()); }
+  std::string ConstraintKind_Name(std::int32_t kind) override { return names.at(std::size_t(kind)); }
+  bool ConstraintKind_CanApply(std::int32_t kind, Element*) override { return kind != refusedKind; }
+  bool ConstraintKind_AddSelectedTargets(std::int32_t kind) override {
+    added.push_back(kind);
+    return addWorks;
+  }
+  void ConstraintKind_SetCurrent(std::int32_t kind) override { current = kind; }
+
+  std::vector<std::string> names{"Aim", "Point", "Orient"};
+  std::int32_t refusedKind = 1;
+  bool addWorks = true;
+  std::vector<std::int32_t> added;
+  std::int32_t current = -1;
+};
+
+class BoneCommandsDouble : public SkinBoneCommandServices {
+ public:
+  void Effector_BoneOperation(Element* e) override { run.push_back({"bones", e}); }
+  void IKHandles_UpdateAll() override { run.push_back({"update", nullptr}); }
+  void IKHandle_ApplyPose(Element* e) override { run.push_back({"pose", e}); }
+  void Skin_Detach(Element* e) override { run.push_back({"detach", e}); }
+  void SkinDialog_Open(Element* e) override { run.push_back({"skin dialog", e}); }
+  struct Call {
+    std::string what;
+    Element* element;
+    bool operator==(const Call&) const = default;
+  };
+  std::vector<Call> run;
+};
+
+class RiggingMenus : public shell_test::ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    shell_test::ProgramMenus_Install(&state);
+    RiggingMenus_Install();
+    Project_State().open = true;
+    Selection_Reset();
+    App_ResetToolState();
+    for (int kind : {kKindEffector, kKindGroup, kKindEffector}) {
+      Element* e = Element_Create(kind);
+      Element_AddToScene(e);
+      made.push_back(e);
+    }
+  }
+  void TearDown() override {
+    Selection_Reset();
+    App_ResetToolState();
+    ConstraintKinds::Install(nullptr);
+    SkinBoneCommands::Install(nullptr);
+    shell_test::ProgramMenus_Remove();
+    ProjectTest::TearDown();
+  }
+  static bool Run(std::int16_t menu, std::int16_t item) { return shell_test::RunIfEnabled(menu, item); }
+  // The texts of the Constraints menu's items in order ("-" a separator).
+  static std::vector<std::string> ConstraintTexts() {
+    auto* menu = dynamic_cast<FWOpMenu*>(FWGetMenuRoot()->FindByCommand(MenuCommandNumber(kMenuBar, 10), nullptr));
+    std::vector<std::string> out;
+    for (FWUserOp* item = menu ? menu->FirstItem() : nullptr; item; item = item->next)
+      out.push_back(item->flags & kOpSeparator ? "-" : item->text.CString());
+    return out;
+  }
+
+  shell_test::MenuStateDouble state;
+  ConstraintKindsDouble kinds;
+  BoneCommandsDouble bones;
+  std::vector<Element*> made;  // effector, group, effector
+};
+
+TEST_F(RiggingMenus, TheConstraintMenuListsTheEngineKindsBeforeTheDialogItem) {
+  ConstraintMenu_Build();
+  EXPECT_EQ(ConstraintTexts(), (std::vector<std::string>{"Edit Constraints..."})) << "no engine, no kinds";
+  ConstraintKinds::Install(&kinds);
+  ConstraintMenu_Build();
+  EXPECT_EQ(ConstraintTexts(), (std::vector<std::string>{"Aim", "Point", "Orient", "-", "Edit Constraints..."}));
+  // Built again, the kinds are not listed twice.
+  ConstraintMenu_Build();
+  EXPECT_EQ(ConstraintTexts().size(), 5u);
+  EXPECT_EQ(ConstraintMenu_DialogItem(), ConstraintMenu_FirstKindItem() + 4);
+}
+
+TEST_F(RiggingMenus, KindItemsNeedASelectionTheKindAppliesTo) {
+  ConstraintKinds::Install(&kinds);
+  ConstraintMenu_Build();
+  const std::int16_t first = ConstraintMenu_FirstKindItem();
+  for (std::int16_t k = 0; k < 3; ++k) EXPECT_FALSE(Run(kMenuConstraints, first + k)) << "nothing selected, kind " << k;
+  Selection_Add(made[1]);
+  EXPECT_TRUE(App_FindEnabledCommand(kMenuConstraints, first));
+  EXPECT_FALSE(App_FindEnabledCommand(kMenuConstraints, first + 1)) << "the engine refuses kind 1";
+  EXPECT_TRUE(App_FindEnabledCommand(kMenuConstraints, first + 2));
+  Project_State().open = false;
+  EXPECT_FALSE(App_FindEnabledCommand(kMenuConstraints, first));
+  EXPECT_TRUE(kinds.added.empty());
+}
+
+TEST_F(RiggingMenus, AKindEntersTheTargetToolOnlyAfterItsTargetsWereAddedAndAgainLeavesIt) {
+  ConstraintKinds::Install(&kinds);
+  ConstraintMenu_Build();
+  const std::int16_t first = ConstraintMenu_FirstKindItem();
+  Selection_Add(made[1]);
+  kinds.addWorks = false;
+  ASSERT_TRUE(Run(kMenuConstraints, first + 2));
+  EXPECT_EQ(kinds.added, std::vector<std::int32_t>{2});
+  EXPECT_EQ(kinds.current, -1) << "a failed add keeps the current kind";
+  EXPECT_EQ(App_ToolState().current, kToolNone) << "and the tool";
+
+  kinds.addWorks = true;
+  ASSERT_TRUE(Run(kMenuConstraints, first + 2));
+  EXPECT_EQ(kinds.current, 2);
+  EXPECT_EQ(App_ToolState().current, kToolConstraintTarget);
+  ASSERT_TRUE(Run(kMenuConstraints, first));
+  EXPECT_EQ(kinds.current, 0);
+  EXPECT_EQ(App_ToolState().current, kToolNone) << "chosen while current, the target tool is left";
+}
+
+TEST_F(RiggingMenus, SkinAndIKItemsNeedTheirServiceAndTheSelectionKind) {
+  struct Case {
+    std::int16_t item;
+    std::vector<int> selected;  // places in `made`
+    bool withService, enabled;
+  };
+  const Case cases[] = {
+      {2, {0}, false, false}, {2, {0}, true, true},  {2, {1}, true, false},
+      {4, {1}, false, false}, {4, {1}, true, true},  {4, {}, true, false},
+      {5, {0, 1}, true, false},  // no IK handle selected
+      {10, {1}, true, false}, {12, {1}, true, false},  // nothing has a skin
+      {7, {0}, false, true}, {8, {1}, false, false},     // the tools need no service
+  };
+  for (const Case& c : cases) {
+    Selection_Reset();
+    for (int place : c.selected) Selection_Add(made[std::size_t(place)]);
+    SkinBoneCommands::Install(c.withService ? &bones : nullptr);
+    EXPECT_EQ(App_FindEnabledCommand(kMenuSkinIK, c.item) != nullptr, c.enabled)
+        << "item " << c.item << ", " << c.selected.size() << " selected, service " << c.withService;
+  }
+}
+
+TEST_F(RiggingMenus, BonesFromEffectorsRunsForEachSelectedEffectorInOneUndoStep) {
+  SkinBoneCommands::Install(&bones);
+  for (Element* e : made) Selection_Add(e);
+  ASSERT_TRUE(Run(kMenuSkinIK, 2));
+  EXPECT_EQ(bones.run, (std::vector<BoneCommandsDouble::Call>{{"bones", made[0]}, {"bones", made[2]}}));
+  EXPECT_EQ(undo_.steps, 1);
+  EXPECT_EQ(undo_.outsideStep, 0);
+  // Its key without the update: without a project nothing runs.
+  Project_State().open = false;
+  SkinIKMenu_Command(kMenuSkinIK, 2);
+  EXPECT_EQ(bones.run.size(), 2u);
+}
+
+TEST_F(RiggingMenus, EachBoneEffectorToolChosenAgainIsLeft) {
+  Selection_Add(made[0]);
+  for (auto [item, tool] : {std::pair<std::int16_t, std::int16_t>{7, kToolBoneEffector1}, {8, kToolBoneEffector2}}) {
+    ASSERT_TRUE(Run(kMenuSkinIK, item));
+    EXPECT_EQ(App_ToolState().current, tool);
+    ASSERT_TRUE(Run(kMenuSkinIK, item));
+    EXPECT_EQ(App_ToolState().current, kToolNone) << "item " << item;
+  }
+  // From one tool to the other directly.
+  ASSERT_TRUE(Run(kMenuSkinIK, 7));
+  ASSERT_TRUE(Run(kMenuSkinIK, 8));
+  EXPECT_EQ(App_ToolState().current, kToolBoneEffector2);
+}
+
+}  // namespace
