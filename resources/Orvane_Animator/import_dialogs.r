@@ -7,7 +7,7 @@ resource 'WINT' 432 {
     view ParentWindow {
         frame 0 0 520 336
         view StaticText { frame 14 26 100 40 text "Scale" }
-        view EditText { frame 100 24 180 43 box 100 24 180 43 id 6 focusable numbermode kind 4 }
+        view EditText { frame 100 24 180 43 box 100 24 180 43 id 6 focusable numbermode kind 3 }
         view StaticText { frame 14 52 100 66 text "Flip" }
         view Popup { frame 100 50 248 70 id 7 entry "None" entry "Flip X" entry "Flip Y" entry "Flip Z" }
         view StaticText { frame 14 80 100 94 text "Exchange" }
@@ -16,7 +16,7 @@ resource 'WINT' 432 {
         view StaticText { frame 14 144 100 158 text "Compute" }
         view Popup { frame 100 142 248 162 id 12 entry "When missing" entry "Always" }
         view StaticText { frame 14 170 100 184 text "Smoothing" }
-        view EditText { frame 100 168 180 187 box 100 168 180 187 id 11 focusable numbermode kind 4 }
+        view EditText { frame 100 168 180 187 box 100 168 180 187 id 11 focusable numbermode kind 3 }
         view CheckBox { frame 14 196 248 212 id 10 title "Invert normals" }
         view Group { frame 6 124 256 222 title "Normals" }
         view StaticText { frame 14 248 100 262 text "Separate" }
@@ -70,10 +70,10 @@ resource 'WINT' 435 {
     view ParentWindow {
         frame 0 0 300 196
         view StaticText { frame 12 14 100 28 text "Scale" }
-        view EditText { frame 110 12 190 31 box 110 12 190 31 id 6 focusable numbermode kind 4 }
+        view EditText { frame 110 12 190 31 box 110 12 190 31 id 6 focusable numbermode kind 3 }
         view StaticText { frame 12 44 200 58 text "Curve flatness" }
         view ColorSlider { frame 12 62 190 80 id 7 range 0 1 0 steps 100 }
-        view EditText { frame 200 61 280 80 box 200 61 280 80 id 8 focusable numbermode kind 4 }
+        view EditText { frame 200 61 280 80 box 200 61 280 80 id 8 focusable numbermode kind 3 }
         view CheckBox { frame 12 92 288 108 id 11 title "Merge into one group" }
         view StaticText { frame 12 124 80 138 text "Write to" }
         view Popup { frame 80 122 288 142 id 12 entry "Beside the model" entry "A folder..." entry "A file..." }

@@ -12,12 +12,12 @@ resource 'WINT' 401 {
                 view Popup { frame 278 40 528 60 id 169 label "Mode:" labelwidth 90 selected 0 entry "Mode 1" entry "Mode 2" entry "Mode 3" }
                 view Popup { frame 20 64 270 84 id 12 label "Position:" labelwidth 90 selected 0 entry "One channel" entry "Three channels" }
                 view Popup { frame 278 64 528 84 id 16 label "Target:" labelwidth 90 selected 0 entry "One channel" entry "Three channels" }
-                view EditText { frame 20 88 170 107 id 9 focusable box 40 88 170 107 label "X:" numbermode kind 4 }
-                view EditText { frame 178 88 328 107 id 10 focusable box 198 88 328 107 label "Y:" numbermode kind 4 }
-                view EditText { frame 336 88 486 107 id 11 focusable box 356 88 486 107 label "Z:" numbermode kind 4 }
-                view EditText { frame 20 112 200 131 id 13 focusable box 80 112 200 131 label "Target X:" numbermode kind 4 }
-                view EditText { frame 208 112 358 131 id 14 focusable box 228 112 358 131 label "Y:" numbermode kind 4 }
-                view EditText { frame 366 112 516 131 id 15 focusable box 386 112 516 131 label "Z:" numbermode kind 4 }
+                view EditText { frame 20 88 170 107 id 9 focusable box 40 88 170 107 label "X:" numbermode kind 3 }
+                view EditText { frame 178 88 328 107 id 10 focusable box 198 88 328 107 label "Y:" numbermode kind 3 }
+                view EditText { frame 336 88 486 107 id 11 focusable box 356 88 486 107 label "Z:" numbermode kind 3 }
+                view EditText { frame 20 112 200 131 id 13 focusable box 80 112 200 131 label "Target X:" numbermode kind 3 }
+                view EditText { frame 208 112 358 131 id 14 focusable box 228 112 358 131 label "Y:" numbermode kind 3 }
+                view EditText { frame 366 112 516 131 id 15 focusable box 386 112 516 131 label "Z:" numbermode kind 3 }
                 view Group { frame 20 136 620 166 id 178 title "" style 2
                     view BranchItem aimPoint { frame 20 136 620 166
                         view StaticText { frame 24 142 304 158 text "Aimed at its target point" }
@@ -26,9 +26,9 @@ resource 'WINT' 401 {
                         view StaticText { frame 24 142 304 158 text "Parallel light: its direction counts" }
                     }
                 }
-                view EditText { frame 20 168 160 187 id 17 focusable box 60 168 160 187 label "Pan:" numbermode kind 4 }
-                view EditText { frame 168 168 308 187 id 18 focusable box 208 168 308 187 label "Tilt:" numbermode kind 4 }
-                view EditText { frame 316 168 456 187 id 19 focusable box 356 168 456 187 label "Roll:" numbermode kind 4 }
+                view EditText { frame 20 168 160 187 id 17 focusable box 60 168 160 187 label "Pan:" numbermode kind 3 }
+                view EditText { frame 168 168 308 187 id 18 focusable box 208 168 308 187 label "Tilt:" numbermode kind 3 }
+                view EditText { frame 316 168 456 187 id 19 focusable box 356 168 456 187 label "Roll:" numbermode kind 3 }
                 view FWView { frame 464 168 504 208 id 1 }
                 view EditText { frame 20 208 220 227 id 20 focusable box 90 208 220 227 label "Distance:" numbermode kind 3 }
                 view CheckBox { frame 228 208 348 224 id 21 title "Light on" }
@@ -43,11 +43,11 @@ resource 'WINT' 401 {
                 view StaticText { frame 20 264 100 280 id 274 text "Cone angle:" }
                 view EditText { frame 108 264 188 283 id 27 focusable box 108 264 188 283 label "" numbermode kind 3 }
                 view EditText { frame 196 264 366 283 id 28 focusable box 276 264 366 283 label "Inner cone:" numbermode kind 3 }
-                view EditText { frame 374 264 504 283 id 29 focusable box 424 264 504 283 label "Edge:" numbermode kind 4 }
+                view EditText { frame 374 264 504 283 id 29 focusable box 424 264 504 283 label "Edge:" numbermode kind 3 }
                 view ColorButton { frame 20 288 60 307 id 24 prompt "Light colour" }
-                view EditText { frame 68 288 238 307 id 25 focusable box 148 288 238 307 label "Intensity:" numbermode kind 4 }
-                view EditText { frame 246 288 436 307 id 26 focusable box 346 288 436 307 label "Source radius:" numbermode kind 4 }
-                view EditText { frame 20 312 210 331 id 33 focusable box 120 312 210 331 label "Shape radius:" numbermode kind 4 }
+                view EditText { frame 68 288 238 307 id 25 focusable box 148 288 238 307 label "Intensity:" numbermode kind 3 }
+                view EditText { frame 246 288 436 307 id 26 focusable box 346 288 436 307 label "Source radius:" numbermode kind 3 }
+                view EditText { frame 20 312 210 331 id 33 focusable box 120 312 210 331 label "Shape radius:" numbermode kind 3 }
                 view CheckBox { frame 218 312 368 328 id 32 title "Range by cone" }
                 view CheckBox { frame 376 312 476 328 id 30 title "Specular" }
                 view CheckBox { frame 484 312 584 328 id 31 title "Diffuse" }
@@ -76,7 +76,7 @@ resource 'WINT' 401 {
             view BranchItem range { frame 8 8 632 552 hidden
                 view CheckBox { frame 20 40 140 56 id 35 title "Range on" }
                 view Popup { frame 148 40 368 60 id 37 label "Dropoff:" labelwidth 90 selected 0 entry "Range" entry "Physical" }
-                view EditText { frame 376 40 556 59 id 34 focusable box 436 40 556 59 label "Range:" numbermode kind 4 }
+                view EditText { frame 376 40 556 59 id 34 focusable box 436 40 556 59 label "Range:" numbermode kind 3 }
                 view Group { frame 20 64 620 94 id 172 title "" style 2
                     view BranchItem rangeInfo { frame 20 64 620 94
                         view StaticText { frame 24 70 404 86 text "The light ends at its range or falls off physically." }
@@ -149,9 +149,9 @@ resource 'WINT' 401 {
                 view CheckBox { frame 20 40 140 56 id 146 title "Geometry" }
                 view CheckBox { frame 148 40 268 56 id 147 title "Two-sided" }
                 view EditText { frame 276 40 426 59 id 141 focusable box 316 40 426 59 label "Lux:" numbermode kind 3 }
-                view EditText { frame 20 64 170 83 id 142 focusable box 80 64 170 83 label "Scale X:" numbermode kind 4 }
-                view EditText { frame 178 64 288 83 id 143 focusable box 198 64 288 83 label "Y:" numbermode kind 4 }
-                view EditText { frame 296 64 406 83 id 144 focusable box 316 64 406 83 label "Z:" numbermode kind 4 }
+                view EditText { frame 20 64 170 83 id 142 focusable box 80 64 170 83 label "Scale X:" numbermode kind 3 }
+                view EditText { frame 178 64 288 83 id 143 focusable box 198 64 288 83 label "Y:" numbermode kind 3 }
+                view EditText { frame 296 64 406 83 id 144 focusable box 316 64 406 83 label "Z:" numbermode kind 3 }
                 view CheckBox { frame 414 64 564 80 id 145 title "Scale by element" }
                 view RadioButtonSet { frame 20 88 320 108 id 227 button "None" button "Object file" button "Element" labelwidth 0 }
                 view PushButton { frame 328 88 418 108 id 225 title "Choose..." }
@@ -175,10 +175,10 @@ resource 'WINT' 401 {
                 view CheckBox { frame 204 40 304 56 id 105 title "Shadowed" }
                 view CheckBox { frame 312 40 412 56 id 111 title "Option 2" }
                 view CheckBox { frame 420 40 520 56 id 112 title "Option 3" }
-                view EditText { frame 20 64 160 83 id 101 focusable box 80 64 160 83 label "Size 1:" numbermode kind 4 }
-                view EditText { frame 168 64 308 83 id 102 focusable box 228 64 308 83 label "Size 2:" numbermode kind 4 }
-                view EditText { frame 316 64 456 83 id 103 focusable box 376 64 456 83 label "Size 3:" numbermode kind 4 }
-                view EditText { frame 464 64 614 83 id 104 focusable box 534 64 614 83 label "Intensity:" numbermode kind 4 }
+                view EditText { frame 20 64 160 83 id 101 focusable box 80 64 160 83 label "Size 1:" numbermode kind 3 }
+                view EditText { frame 168 64 308 83 id 102 focusable box 228 64 308 83 label "Size 2:" numbermode kind 3 }
+                view EditText { frame 316 64 456 83 id 103 focusable box 376 64 456 83 label "Size 3:" numbermode kind 3 }
+                view EditText { frame 464 64 614 83 id 104 focusable box 534 64 614 83 label "Intensity:" numbermode kind 3 }
                 view EditText { frame 20 88 160 107 id 106 focusable box 80 88 160 107 label "Falloff:" numbermode kind 3 }
                 view EditText { frame 168 88 308 107 id 107 focusable box 228 88 308 107 label "Steps:" numbermode kind 1 }
                 view Popup { frame 316 88 556 108 id 108 label "Smoke:" labelwidth 60 selected 0 entry "None" }
@@ -188,10 +188,10 @@ resource 'WINT' 401 {
                 view CheckBox { frame 204 124 304 140 id 120 title "Shadowed" }
                 view CheckBox { frame 312 124 412 140 id 125 title "Option 2" }
                 view CheckBox { frame 420 124 520 140 id 126 title "Option 3" }
-                view EditText { frame 20 148 160 167 id 116 focusable box 80 148 160 167 label "Size 1:" numbermode kind 4 }
-                view EditText { frame 168 148 308 167 id 117 focusable box 228 148 308 167 label "Size 2:" numbermode kind 4 }
-                view EditText { frame 316 148 456 167 id 118 focusable box 376 148 456 167 label "Size 3:" numbermode kind 4 }
-                view EditText { frame 464 148 614 167 id 119 focusable box 534 148 614 167 label "Intensity:" numbermode kind 4 }
+                view EditText { frame 20 148 160 167 id 116 focusable box 80 148 160 167 label "Size 1:" numbermode kind 3 }
+                view EditText { frame 168 148 308 167 id 117 focusable box 228 148 308 167 label "Size 2:" numbermode kind 3 }
+                view EditText { frame 316 148 456 167 id 118 focusable box 376 148 456 167 label "Size 3:" numbermode kind 3 }
+                view EditText { frame 464 148 614 167 id 119 focusable box 534 148 614 167 label "Intensity:" numbermode kind 3 }
                 view EditText { frame 20 172 160 191 id 121 focusable box 80 172 160 191 label "Falloff:" numbermode kind 3 }
                 view EditText { frame 168 172 308 191 id 122 focusable box 228 172 308 191 label "Steps:" numbermode kind 1 }
                 view Popup { frame 316 172 556 192 id 123 label "Smoke:" labelwidth 60 selected 0 entry "None" }
@@ -202,13 +202,13 @@ resource 'WINT' 401 {
                 view StaticText { frame 228 232 428 248 id 180 text "follow the light" }
             }
             view BranchItem area { frame 8 8 632 552 hidden
-                view EditText { frame 20 40 170 59 id 22 focusable box 100 40 170 59 label "Width:" numbermode kind 4 }
-                view EditText { frame 178 40 328 59 id 23 focusable box 258 40 328 59 label "Height:" numbermode kind 4 }
-                view EditText { frame 336 40 486 59 id 41 focusable box 416 40 486 59 label "Samples:" numbermode kind 4 }
-                view EditText { frame 20 64 170 83 id 43 focusable box 100 64 170 83 label "Value 1:" numbermode kind 4 }
-                view EditText { frame 178 64 328 83 id 44 focusable box 258 64 328 83 label "Value 2:" numbermode kind 4 }
+                view EditText { frame 20 40 170 59 id 22 focusable box 100 40 170 59 label "Width:" numbermode kind 3 }
+                view EditText { frame 178 40 328 59 id 23 focusable box 258 40 328 59 label "Height:" numbermode kind 3 }
+                view EditText { frame 336 40 486 59 id 41 focusable box 416 40 486 59 label "Samples:" numbermode kind 3 }
+                view EditText { frame 20 64 170 83 id 43 focusable box 100 64 170 83 label "Value 1:" numbermode kind 3 }
+                view EditText { frame 178 64 328 83 id 44 focusable box 258 64 328 83 label "Value 2:" numbermode kind 3 }
                 view CheckBox { frame 336 64 486 80 id 45 title "Option" }
-                view EditText { frame 20 88 170 107 id 46 focusable box 100 88 170 107 label "Value 3:" numbermode kind 4 }
+                view EditText { frame 20 88 170 107 id 46 focusable box 100 88 170 107 label "Value 3:" numbermode kind 3 }
                 view Popup { frame 20 112 240 132 id 47 label "Port set:" labelwidth 90 selected 0 entry "None" }
                 view StaticText { frame 248 112 398 128 id 231 text "" }
                 view CheckBox { frame 406 112 556 128 id 48 title "Option A" }
@@ -234,15 +234,15 @@ resource 'WINT' 401 {
             view BranchItem photons { frame 8 8 632 552 hidden
                 view CheckBox { frame 20 40 170 56 id 148 title "Photons" }
                 view Popup { frame 178 40 398 60 id 170 label "Mode:" labelwidth 90 selected 0 entry "Off" entry "Mirror" entry "Both" }
-                view EditText { frame 20 64 170 83 id 149 focusable box 100 64 170 83 label "Energy:" numbermode kind 4 }
-                view EditText { frame 178 64 328 83 id 150 focusable box 258 64 328 83 label "Cone:" numbermode kind 4 }
-                view EditText { frame 336 64 486 83 id 152 focusable box 416 64 486 83 label "Bias:" numbermode kind 4 }
-                view EditText { frame 20 88 170 107 id 155 focusable box 100 88 170 107 label "Size 1:" numbermode kind 4 }
-                view EditText { frame 178 88 328 107 id 156 focusable box 258 88 328 107 label "Size 2:" numbermode kind 4 }
-                view EditText { frame 336 88 486 107 id 157 focusable box 416 88 486 107 label "Count:" numbermode kind 4 }
-                view EditText { frame 20 112 170 131 id 158 focusable box 100 112 170 131 label "Radius:" numbermode kind 4 }
-                view EditText { frame 178 112 328 131 id 162 focusable box 258 112 328 131 label "Value 1:" numbermode kind 4 }
-                view EditText { frame 336 112 486 131 id 163 focusable box 416 112 486 131 label "Value 2:" numbermode kind 4 }
+                view EditText { frame 20 64 170 83 id 149 focusable box 100 64 170 83 label "Energy:" numbermode kind 3 }
+                view EditText { frame 178 64 328 83 id 150 focusable box 258 64 328 83 label "Cone:" numbermode kind 3 }
+                view EditText { frame 336 64 486 83 id 152 focusable box 416 64 486 83 label "Bias:" numbermode kind 3 }
+                view EditText { frame 20 88 170 107 id 155 focusable box 100 88 170 107 label "Size 1:" numbermode kind 3 }
+                view EditText { frame 178 88 328 107 id 156 focusable box 258 88 328 107 label "Size 2:" numbermode kind 3 }
+                view EditText { frame 336 88 486 107 id 157 focusable box 416 88 486 107 label "Count:" numbermode kind 3 }
+                view EditText { frame 20 112 170 131 id 158 focusable box 100 112 170 131 label "Radius:" numbermode kind 3 }
+                view EditText { frame 178 112 328 131 id 162 focusable box 258 112 328 131 label "Value 1:" numbermode kind 3 }
+                view EditText { frame 336 112 486 131 id 163 focusable box 416 112 486 131 label "Value 2:" numbermode kind 3 }
                 view FWView { frame 20 136 220 152 id 229 }
                 view CheckBox { frame 20 160 130 176 id 151 title "Option 1" }
                 view CheckBox { frame 138 160 248 176 id 153 title "Option 2" }
@@ -266,7 +266,7 @@ resource 'WINT' 401 {
                 view CheckBox { frame 20 88 150 104 id 67 title "Flare option 5" }
                 view CheckBox { frame 158 88 288 104 id 68 title "Flare option 6" }
                 view CheckBox { frame 296 88 426 104 id 70 title "Flare option 8" }
-                view EditText { frame 20 112 170 131 id 69 focusable box 100 112 170 131 label "Flare size:" numbermode kind 4 }
+                view EditText { frame 20 112 170 131 id 69 focusable box 100 112 170 131 label "Flare size:" numbermode kind 3 }
             }
             view BranchItem spare { frame 8 8 632 552 hidden
             }

@@ -10,15 +10,15 @@ resource 'WINT' 417 {
             view BranchItem stage { frame 8 8 632 472
                 view Popup { frame 20 40 270 60 id 2 label "Type:" labelwidth 90 selected 0 entry "Dome" entry "Box" entry "Sphere" }
                 view Popup { frame 278 40 528 60 id 6 label "Position:" labelwidth 90 selected 0 entry "One channel" entry "Three channels" }
-                view EditText { frame 20 64 170 83 id 3 focusable box 40 64 170 83 label "X:" numbermode kind 4 }
-                view EditText { frame 178 64 328 83 id 4 focusable box 198 64 328 83 label "Y:" numbermode kind 4 }
-                view EditText { frame 336 64 486 83 id 5 focusable box 356 64 486 83 label "Z:" numbermode kind 4 }
-                view EditText { frame 20 88 170 107 id 7 focusable box 60 88 170 107 label "Rot X:" numbermode kind 4 }
-                view EditText { frame 178 88 328 107 id 8 focusable box 218 88 328 107 label "Y:" numbermode kind 4 }
-                view EditText { frame 336 88 486 107 id 9 focusable box 376 88 486 107 label "Z:" numbermode kind 4 }
-                view EditText { frame 20 112 170 131 id 11 focusable box 70 112 170 131 label "Scale X:" numbermode kind 4 }
-                view EditText { frame 178 112 328 131 id 12 focusable box 218 112 328 131 label "Y:" numbermode kind 4 }
-                view EditText { frame 336 112 486 131 id 13 focusable box 376 112 486 131 label "Z:" numbermode kind 4 }
+                view EditText { frame 20 64 170 83 id 3 focusable box 40 64 170 83 label "X:" numbermode kind 3 }
+                view EditText { frame 178 64 328 83 id 4 focusable box 198 64 328 83 label "Y:" numbermode kind 3 }
+                view EditText { frame 336 64 486 83 id 5 focusable box 356 64 486 83 label "Z:" numbermode kind 3 }
+                view EditText { frame 20 88 170 107 id 7 focusable box 60 88 170 107 label "Rot X:" numbermode kind 3 }
+                view EditText { frame 178 88 328 107 id 8 focusable box 218 88 328 107 label "Y:" numbermode kind 3 }
+                view EditText { frame 336 88 486 107 id 9 focusable box 376 88 486 107 label "Z:" numbermode kind 3 }
+                view EditText { frame 20 112 170 131 id 11 focusable box 70 112 170 131 label "Scale X:" numbermode kind 3 }
+                view EditText { frame 178 112 328 131 id 12 focusable box 218 112 328 131 label "Y:" numbermode kind 3 }
+                view EditText { frame 336 112 486 131 id 13 focusable box 376 112 486 131 label "Z:" numbermode kind 3 }
                 view CheckBox { frame 494 112 620 128 id 14 title "Uniform" }
                 view CheckBox { frame 20 140 140 156 id 10 title "Stage on" }
                 view EditText { frame 20 164 220 183 id 20 focusable box 110 164 220 183 label "Lights:" numbermode kind 1 }
@@ -40,8 +40,8 @@ resource 'WINT' 417 {
             }
             view BranchItem lights { frame 8 8 632 472 hidden
                 view ColorButton { frame 20 40 60 59 id 15 prompt "Stage colour" }
-                view EditText { frame 68 40 238 59 id 17 focusable box 148 40 238 59 label "Intensity:" numbermode kind 4 }
-                view EditText { frame 246 40 416 59 id 18 focusable box 306 40 416 59 label "Range:" numbermode kind 4 }
+                view EditText { frame 68 40 238 59 id 17 focusable box 148 40 238 59 label "Intensity:" numbermode kind 3 }
+                view EditText { frame 246 40 416 59 id 18 focusable box 306 40 416 59 label "Range:" numbermode kind 3 }
                 view CheckBox { frame 424 40 524 56 id 19 title "Range on" }
                 view CheckBox { frame 532 40 620 56 id 16 title "Specular" }
                 view Popup { frame 20 64 270 84 id 66 label "Lights:" labelwidth 90 selected 0 entry "Radial" entry "Infinite" }
@@ -109,10 +109,10 @@ resource 'WINT' 417 {
                 view CheckBox { frame 148 132 348 148 id 59 title "Weight by brightness" }
                 view Popup { frame 356 132 606 152 id 54 label "Mapping:" labelwidth 80 selected 0 entry "Disc" entry "Latitude-longitude" entry "Angular" entry "Angular, upper" entry "Angular, two images" }
                 view StaticText { frame 20 160 100 176 id 85 text "Crop:" }
-                view EditText { frame 20 180 160 199 id 49 focusable box 70 180 160 199 label "Left:" numbermode kind 4 }
-                view EditText { frame 168 180 308 199 id 50 focusable box 218 180 308 199 label "Right:" numbermode kind 4 }
-                view EditText { frame 316 180 456 199 id 51 focusable box 366 180 456 199 label "Top:" numbermode kind 4 }
-                view EditText { frame 464 180 604 199 id 52 focusable box 524 180 604 199 label "Bottom:" numbermode kind 4 }
+                view EditText { frame 20 180 160 199 id 49 focusable box 70 180 160 199 label "Left:" numbermode kind 3 }
+                view EditText { frame 168 180 308 199 id 50 focusable box 218 180 308 199 label "Right:" numbermode kind 3 }
+                view EditText { frame 316 180 456 199 id 51 focusable box 366 180 456 199 label "Top:" numbermode kind 3 }
+                view EditText { frame 464 180 604 199 id 52 focusable box 524 180 604 199 label "Bottom:" numbermode kind 3 }
                 view Popup { frame 20 204 220 224 id 55 label "End:" labelwidth 60 selected 0 entry "Loop" entry "Back and forth" entry "Hold" }
                 view EditText { frame 228 204 348 223 id 56 focusable box 278 204 348 223 label "First:" numbermode kind 1 }
                 view EditText { frame 356 204 476 223 id 57 focusable box 406 204 476 223 label "Count:" numbermode kind 1 }

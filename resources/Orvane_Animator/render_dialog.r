@@ -17,7 +17,7 @@ resource 'WINT' 408 {
         view StaticText { frame 130 122 176 136 text "Height" }
         view EditText { frame 176 120 236 139 box 176 120 236 139 id 36 focusable numbermode kind 1 }
         view StaticText { frame 14 146 100 160 text "Pixel aspect" }
-        view EditText { frame 100 144 160 163 box 100 144 160 163 id 37 focusable numbermode kind 4 }
+        view EditText { frame 100 144 160 163 box 100 144 160 163 id 37 focusable numbermode kind 3 }
         view StaticText { frame 170 146 256 160 text "Reflections" }
         view EditText { frame 256 144 316 163 box 256 144 316 163 id 31 focusable numbermode kind 1 }
         view StaticText { frame 14 170 100 184 text "Layout" }
@@ -27,18 +27,18 @@ resource 'WINT' 408 {
         view Group { frame 6 6 330 226 title "Image" }
         view CheckBox { frame 14 250 160 266 id 38 title "Render a region" }
         view StaticText { frame 14 274 44 288 text "Left" }
-        view EditText { frame 44 272 100 291 box 44 272 100 291 id 40 focusable numbermode kind 4 }
+        view EditText { frame 44 272 100 291 box 44 272 100 291 id 40 focusable numbermode kind 3 }
         view StaticText { frame 104 274 144 288 text "Right" }
-        view EditText { frame 144 272 200 291 box 144 272 200 291 id 41 focusable numbermode kind 4 }
+        view EditText { frame 144 272 200 291 box 144 272 200 291 id 41 focusable numbermode kind 3 }
         view StaticText { frame 14 296 44 310 text "Top" }
-        view EditText { frame 44 294 100 313 box 44 294 100 313 id 42 focusable numbermode kind 4 }
+        view EditText { frame 44 294 100 313 box 44 294 100 313 id 42 focusable numbermode kind 3 }
         view StaticText { frame 104 296 144 310 text "Bottom" }
-        view EditText { frame 144 294 200 313 box 144 294 200 313 id 43 focusable numbermode kind 4 }
+        view EditText { frame 144 294 200 313 box 144 294 200 313 id 43 focusable numbermode kind 3 }
         view Group { frame 6 232 330 318 title "Region" }
         view StaticText { frame 14 342 60 356 text "Start" }
-        view EditText { frame 60 340 130 359 box 60 340 130 359 id 73 focusable numbermode kind 4 }
+        view EditText { frame 60 340 130 359 box 60 340 130 359 id 73 focusable numbermode kind 3 }
         view StaticText { frame 140 342 180 356 text "End" }
-        view EditText { frame 180 340 250 359 box 180 340 250 359 id 74 focusable numbermode kind 4 }
+        view EditText { frame 180 340 250 359 box 180 340 250 359 id 74 focusable numbermode kind 3 }
         view StaticText { frame 14 366 60 380 text "Frames" }
         view EditText { frame 60 364 130 383 box 60 364 130 383 id 75 focusable numbermode kind 1 }
         view StaticText { frame 140 366 180 380 text "Step" }

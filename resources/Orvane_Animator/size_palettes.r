@@ -7,13 +7,13 @@ resource 'WINT' 1100 {
         frame 0 0 236 84
         view StaticText { frame 6 8 76 22 text "Cube" }
         view ColorSlider { frame 76 6 170 24 id 6 range 0 10 0 steps 100 }
-        view EditText { frame 176 5 230 24 box 176 5 230 24 id 8 focusable numbermode kind 4 }
+        view EditText { frame 176 5 230 24 box 176 5 230 24 id 8 focusable numbermode kind 3 }
         view StaticText { frame 6 34 76 48 text "Length" }
         view ColorSlider { frame 76 32 170 50 id 3 range 0 100 0 steps 100 }
-        view EditText { frame 176 31 230 50 box 176 31 230 50 id 5 focusable numbermode kind 4 }
+        view EditText { frame 176 31 230 50 box 176 31 230 50 id 5 focusable numbermode kind 3 }
         view StaticText { frame 6 60 76 74 text "Line width" }
         view ColorSlider { frame 76 58 170 76 id 10 range 1 10 1 steps 90 }
-        view EditText { frame 176 57 230 76 box 176 57 230 76 id 11 focusable numbermode kind 4 }
+        view EditText { frame 176 57 230 76 box 176 57 230 76 id 11 focusable numbermode kind 3 }
     }
 }
 
@@ -22,10 +22,10 @@ resource 'WINT' 1101 {
         frame 0 0 236 58
         view StaticText { frame 6 8 76 22 text "Size" }
         view ColorSlider { frame 76 6 170 24 id 3 range 0 10 0 steps 100 }
-        view EditText { frame 176 5 230 24 box 176 5 230 24 id 5 focusable numbermode kind 4 }
+        view EditText { frame 176 5 230 24 box 176 5 230 24 id 5 focusable numbermode kind 3 }
         view StaticText { frame 6 34 76 48 text "Line width" }
         view ColorSlider { frame 76 32 170 50 id 7 range 1 10 1 steps 90 }
-        view EditText { frame 176 31 230 50 box 176 31 230 50 id 8 focusable numbermode kind 4 }
+        view EditText { frame 176 31 230 50 box 176 31 230 50 id 8 focusable numbermode kind 3 }
     }
 }
 
@@ -34,10 +34,10 @@ resource 'WINT' 1102 {
         frame 0 0 236 58
         view StaticText { frame 6 8 76 22 text "Size" }
         view ColorSlider { frame 76 6 170 24 id 3 range 0 10 0 steps 100 }
-        view EditText { frame 176 5 230 24 box 176 5 230 24 id 5 focusable numbermode kind 4 }
+        view EditText { frame 176 5 230 24 box 176 5 230 24 id 5 focusable numbermode kind 3 }
         view StaticText { frame 6 34 76 48 text "Line width" }
         view ColorSlider { frame 76 32 170 50 id 7 range 1 10 1 steps 90 }
-        view EditText { frame 176 31 230 50 box 176 31 230 50 id 8 focusable numbermode kind 4 }
+        view EditText { frame 176 31 230 50 box 176 31 230 50 id 8 focusable numbermode kind 3 }
     }
 }
 
@@ -46,10 +46,10 @@ resource 'WINT' 1103 {
         frame 0 0 236 58
         view StaticText { frame 6 8 76 22 text "Size" }
         view ColorSlider { frame 76 6 170 24 id 3 range 0 200 1 steps 200 }
-        view EditText { frame 176 5 230 24 box 176 5 230 24 id 5 focusable numbermode kind 4 }
+        view EditText { frame 176 5 230 24 box 176 5 230 24 id 5 focusable numbermode kind 3 }
         view StaticText { frame 6 34 76 48 text "Line width" }
         view ColorSlider { frame 76 32 170 50 id 7 range 1 10 1 steps 90 }
-        view EditText { frame 176 31 230 50 box 176 31 230 50 id 8 focusable numbermode kind 4 }
+        view EditText { frame 176 31 230 50 box 176 31 230 50 id 8 focusable numbermode kind 3 }
     }
 }
 
@@ -58,10 +58,10 @@ resource 'WINT' 1104 {
         frame 0 0 236 58
         view StaticText { frame 6 8 76 22 text "Size" }
         view ColorSlider { frame 76 6 170 24 id 3 range 0 10 0 steps 100 }
-        view EditText { frame 176 5 230 24 box 176 5 230 24 id 5 focusable numbermode kind 4 }
+        view EditText { frame 176 5 230 24 box 176 5 230 24 id 5 focusable numbermode kind 3 }
         view StaticText { frame 6 34 76 48 text "Line width" }
         view ColorSlider { frame 76 32 170 50 id 7 range 1 10 1 steps 90 }
-        view EditText { frame 176 31 230 50 box 176 31 230 50 id 8 focusable numbermode kind 4 }
+        view EditText { frame 176 31 230 50 box 176 31 230 50 id 8 focusable numbermode kind 3 }
     }
 }
 

@@ -14,11 +14,11 @@ resource 'WINT' 421 {
                 view StaticText { frame 14 250 246 266 text "No marker selected" }
             }
             view BranchItem one { frame 6 236 254 322 hidden
-                view EditText { frame 14 250 200 269 id 8 focusable box 74 250 200 269 label "Time:" numbermode kind 4 }
+                view EditText { frame 14 250 200 269 id 8 focusable box 74 250 200 269 label "Time:" numbermode kind 3 }
             }
             view BranchItem several { frame 6 236 254 322 hidden
-                view EditText { frame 14 250 200 269 id 10 focusable box 74 250 200 269 label "First:" numbermode kind 4 }
-                view EditText { frame 14 274 200 293 id 11 focusable box 74 274 200 293 label "Last:" numbermode kind 4 }
+                view EditText { frame 14 250 200 269 id 10 focusable box 74 250 200 269 label "First:" numbermode kind 3 }
+                view EditText { frame 14 274 200 293 id 11 focusable box 74 274 200 293 label "Last:" numbermode kind 3 }
                 view EditText { frame 14 298 200 317 id 12 focusable box 74 298 200 317 label "Frames:" numbermode kind 1 }
             }
         }
