@@ -108,9 +108,16 @@ TEST(MenusOnDisplay, ClearDeletesTheSelectedLightAndUndoBringsItBack) {
   const std::string top = program.Window("^Top \\(clear.prj\\)$");
   ASSERT_FALSE(top.empty()) << program.State();
   ASSERT_TRUE(ClickAt(top, 200, 150));
-  ASSERT_TRUE(SendKeysUntil(top, "ctrl+a Delete ctrl+a ctrl+e", [&] {
-    return !program.Running() || shown("^Camera 1$");
+  // Saved after the delete, the project names its light no more: a key lost
+  // on a busy machine sends the three again instead of opening the editors
+  // of a scene that still holds the light.
+  const fs::path project = program.Home() / "clear.prj";
+  ASSERT_TRUE(SendKeysUntil(top, "ctrl+a Delete ctrl+s", [&] {
+    return !program.Running() ||
+           (HoldsWholeChunks(project) && FileBytes(project).find("Light 1") == std::string::npos);
   })) << program.State();
+  ASSERT_TRUE(SendKeysUntil(top, "ctrl+a ctrl+e", [&] { return !program.Running() || shown("^Camera 1$"); }))
+      << program.State();
   EXPECT_FALSE(shown("^Light 1$")) << "the light was deleted";
   EXPECT_TRUE(SendKeysUntil(top, "ctrl+z ctrl+a ctrl+e", [&] { return !program.Running() || shown("^Light 1$"); }))
       << program.State();
