@@ -14,15 +14,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 xvfb_pid=""
-# Single-instance locks and sockets live in the runtime folder: one of this
-# run's own, so a suite running beside another (another checkout, CI) or the
-# user's own programs takes none of theirs.
-runtime=$(mktemp -d)
-export XDG_RUNTIME_DIR="$runtime"
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$runtime"
-}
+cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT
 if command -v Xvfb >/dev/null 2>&1; then
   for n in $(seq 91 120); do
