@@ -80,12 +80,13 @@ free_port() {
 
 # Runs a program with the folders of one machine of the farm and without a
 # window (its front end too), through exec, so that started with "&" the pid
-# in $! is the program's own.
+# in $! is the program's own.  Without XDG_RUNTIME_DIR its single-instance
+# lock lies under its own TMPDIR: a manager or slave the user runs keeps his.
 machine() {
   local root=$scratch/$1
   shift
   mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache" "$root/tmp"
-  exec env -u DISPLAY HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
+  exec env -u DISPLAY -u XDG_RUNTIME_DIR HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
     XDG_CACHE_HOME="$root/cache" TMPDIR="$root/tmp" "$@"
 }
 
