@@ -106,7 +106,7 @@ class TimingPalette : public shell_test::ShellTest {
     EXPECT_TRUE(context ? palette->DoContextClick(&press) : palette->DoMouseDown(&press));
     ws->EndPointerScript();
   }
-  std::int32_t Part(FWPoint p) {
+  std::int32_t PartAt(FWPoint p) {
     std::int32_t part = -1, marker = -1;
     if (!TimingPaletteHitTest(*palette, p, part, marker)) return -1;
     return part == kTimingPartMarker ? 100 + marker : part;
@@ -162,7 +162,7 @@ TEST_F(TimingPalette, FindsTheFlagsTheMarkersAndTheRangeEndsOnlyInRangeMode2) {
     gProjectTime.rangeMode = mode;
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << " at " << c.at.h << ", " << c.at.v);
-      EXPECT_EQ(Part(c.at), mode == 2 ? c.mode2 : c.mode1);
+      EXPECT_EQ(PartAt(c.at), mode == 2 ? c.mode2 : c.mode1);
     }
   }
   FWDynamicString help;
@@ -240,7 +240,7 @@ TEST_F(TimingPalette, ANarrowPaletteDrawsNothingAndTakesNoClick) {
   gProjectTime.currentTime = 3;
   double origin = 0, scale = 0;
   EXPECT_FALSE(TimingPaletteTimeScale(*palette, origin, scale));
-  EXPECT_EQ(Part(FWPoint(kRulerRow, 5)), -1);
+  EXPECT_EQ(PartAt(FWPoint(kRulerRow, 5)), -1);
   Press(FWPoint(kRulerRow, 5));
   EXPECT_DOUBLE_EQ(gProjectTime.currentTime, 3);
   EXPECT_EQ(TakePosted(50), 0);

@@ -24,6 +24,7 @@
 #include "animator/translators/translator_startup.h"
 #include "animator/translators/tw_translator.h"
 #include "base/files/strm_file_stream.h"
+#include "object_file_polygons.h"
 #include "rendered_scene_fixture.h"
 
 namespace {
@@ -67,15 +68,7 @@ class ImportedForeignModel : public rendered_scene::RenderedSceneTest {
     }
     return target;
   }
-  static int PolygonsOf(const Atlas::FS_Locator& objectFile) {
-    TW_Translator t;
-    Atlas::Strm_FileStream in(objectFile, Atlas::kStrmRead);
-    ImportOptions options;
-    BabelLib::Fm_FactImporter().Import(t, in, options);
-    int polygons = 0;
-    for (GroupSpace::Group* g = t.FirstGroup(); g; g = t.NextGroup()) polygons += int(g->polygonStarts->items.size());
-    return polygons;
-  }
+  static int PolygonsOf(const Atlas::FS_Locator& objectFile) { return ObjectFilePolygons(objectFile); }
 };
 
 TEST_F(ImportedForeignModel, AnLwo2ObjectRendersAndEveryExportReadsBackWithItsPolygons) {

@@ -25,6 +25,7 @@
 #include "base/files/strm_file_stream.h"
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
+#include "object_file_polygons.h"
 #include "started_program.h"
 #include "x11/group_object_file.h"
 
@@ -64,13 +65,7 @@ class SceneExportMenu : public started_program::StartedProgram {
       ADD_FAILURE() << file << " does not import";
       return -1;
     }
-    TW_Translator t;
-    Atlas::Strm_FileStream in(objectFile, Atlas::kStrmRead);
-    ImportOptions options;
-    BabelLib::Fm_FactImporter().Import(t, in, options);
-    int polygons = 0;
-    for (GroupSpace::Group* g = t.FirstGroup(); g; g = t.NextGroup()) polygons += int(g->polygonStarts->items.size());
-    return polygons;
+    return ObjectFilePolygons(objectFile);
   }
   std::optional<TranslatorModuleGuard> translators_;
 };
