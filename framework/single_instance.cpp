@@ -53,13 +53,39 @@ Instance& TheInstance() {
 constexpr std::uint64_t kSilentClientLimitNs = 10'000'000'000ull;
 constexpr std::size_t kMaxConnections = 16;
 
-bool MakeUnixAddress(const std::string& path, sockaddr_un& address) {
-  std::memset(&address, 0, sizeof address);
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
-}
+// The address of the socket `name` in `folder`.  A folder too deep for an
+// address (a long TMPDIR or runtime folder) is reached through a descriptor
+// of its own, whose /proc name is short; the descriptor lives as long as the
+// address is used.
+class UnixAddress {
+ public:
+  UnixAddress(const std::string& folder, const std::string& name) {
+    std::memset(&address_, 0, sizeof address_);
+    address_.sun_family = AF_UNIX;
+    std::string path = folder + "/" + name;
+    if (path.size() >= sizeof address_.sun_path) {
+      folderFd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+      if (folderFd_ < 0) return;
+      path = "/proc/self/fd/" + std::to_string(folderFd_) + "/" + name;
+      if (path.size() >= sizeof address_.sun_path) return;
+    }
+    std::memcpy(address_.sun_path, path.c_str(), path.size() + 1);
+    valid_ = true;
+  }
+  ~UnixAddress() {
+    if (folderFd_ >= 0) ::close(folderFd_);
+  }
+  UnixAddress(const UnixAddress&) = delete;
+  UnixAddress& operator=(const UnixAddress&) = delete;
+  bool Valid() const { return valid_; }
+  const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+  socklen_t Size() const { return sizeof address_; }
+
+ private:
+  sockaddr_un address_;
+  int folderFd_ = -1;
+  bool valid_ = false;
+};
 
 void CloseConnection(int fd) {
   Instance& in = TheInstance();
@@ -132,8 +158,9 @@ std::string FWInstanceFolder() {
 
 bool FWSendInstanceCommand(const char* longName, const std::string& command, int retryMs) {
   const std::string folder = FWInstanceFolder();
-  sockaddr_un address;
-  if (folder.empty() || !MakeUnixAddress(folder + "/" + FWInstanceName(longName) + ".sock", address)) return false;
+  if (folder.empty()) return false;
+  const UnixAddress address(folder, FWInstanceName(longName) + ".sock");
+  if (!address.Valid()) return false;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(retryMs);
   for (;;) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -143,7 +170,7 @@ bool FWSendInstanceCommand(const char* longName, const std::string& command, int
     const int waitMs = std::max(retryMs, 100);
     const timeval timeout{waitMs / 1000, (waitMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    if (::connect(fd, address.Get(), address.Size()) == 0) {
       std::size_t sent = 0;
       while (sent < command.size()) {
         ssize_t n = ::send(fd, command.data() + sent, command.size() - sent, MSG_NOSIGNAL);
@@ -188,14 +215,14 @@ bool FWIsAlreadyRunning(const char* longName, const std::vector<std::string>& do
   in.owner = ::getpid();
 
   // The lock is ours, so a socket left behind is a dead instance's.
-  sockaddr_un address;
   in.socketPath = stem + ".sock";
-  if (!MakeUnixAddress(in.socketPath, address)) return false;
+  const UnixAddress address(folder, FWInstanceName(longName) + ".sock");
+  if (!address.Valid()) return false;
   ::unlink(in.socketPath.c_str());
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   const mode_t previous = ::umask(0177);
-  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const bool bound = ::bind(fd, address.Get(), address.Size()) == 0;
   ::umask(previous);
   if (!bound || ::chmod(in.socketPath.c_str(), 0600) != 0 || ::listen(fd, 8) != 0) {
     ::close(fd);

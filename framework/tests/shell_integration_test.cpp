@@ -133,6 +133,32 @@ TEST_F(Documents, ALaterStartHandsItsDocumentsToTheRunningOne) {
   EXPECT_EQ(app->opened, (std::vector<std::string>{"/s/f.prj"}));
 }
 
+// A runtime folder deeper than a socket address can name (a long TMPDIR, a
+// build folder deep in a tree) must still take later starts' documents.
+TEST_F(Documents, ARuntimeFolderTooDeepForAnAddressStillTakesLaterStarts) {
+  ScratchFolder scratch;
+  const std::string deep = scratch.Path(std::string(120, 'd'));
+  std::filesystem::create_directories(deep);
+  std::filesystem::permissions(deep, std::filesystem::perms::owner_all);
+  const char* kept = std::getenv("XDG_RUNTIME_DIR");
+  const std::string previous = kept ? kept : "";
+  ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+  const char* name = "Shell Integration Test: deep";
+  ASSERT_FALSE(FWIsAlreadyRunning(name));
+  ASSERT_GE(FWInstanceSocket(), 0);
+  ws->WatchDescriptor(FWInstanceSocket(), FWServiceInstanceSocket);
+  FWStartOpenCommands();
+  EXPECT_TRUE(FWSendInstanceCommand(name, FWMakeOpenCommand("/s/deep.prj"), 0));
+  Poll();
+  EXPECT_EQ(app->opened, (std::vector<std::string>{"/s/deep.prj"}));
+  EXPECT_TRUE(std::filesystem::exists(deep + "/Shell_Integration_Test__deep.sock"));
+  FWEndSingleInstance();
+  if (kept)
+    ::setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+  else
+    ::unsetenv("XDG_RUNTIME_DIR");
+}
+
 // A running instance that does not read its socket (busy, or stopped) must
 // not hang a later start: once the socket's queue is full the send gives up.
 TEST_F(Documents, ALaterStartGivesUpOnAnInstanceThatDoesNotRead) {
