@@ -1,5 +1,8 @@
 #include "framework/dialogs.h"
 
+#include <cstdio>
+#include <string>
+
 #include "base/fw_string.h"
 #include "framework/dependable.h"
 #include "framework/event_dispatcher.h"
@@ -65,6 +68,12 @@ std::uint8_t FWModalDialog::GetOKResult(FWView*) { return 1; }
 
 std::uint8_t FWModalDialog::RunModal() {
   done_ = false;
+  if (FWWindowSystem& ws = FWGetWindowSystem(); !ws.TakesUserInput()) {
+    const std::string title = ws.WindowExists(GetNativeWindow()) ? ws.GetTitle(GetNativeWindow()) : std::string();
+    std::fprintf(stderr, "framework: the dialog \"%s\" needs an answer and no display is open: cancelled\n",
+                 title.c_str());
+    return 0;
+  }
   FWGetPopupInfo().Hide();
   PrepareModal();
   Show();

@@ -237,6 +237,9 @@ class FWWindowSystem {
   virtual void PostQuit() = 0;
   // Makes a blocking GetMessage return a kWake message; safe from any thread.
   virtual void Wake() = 0;
+  // False where no user can ever answer (a program run without a display):
+  // a modal dialog then ends at once, cancelled, instead of waiting for ever.
+  virtual bool TakesUserInput() const { return true; }
 
   // --- Timers: repeating, in milliseconds, until killed.
   virtual std::uint32_t SetTimer(std::uint32_t periodMs) = 0;

@@ -180,6 +180,7 @@ void ImportCommand() {
   // Opened with the first choice: an offer cancelled at once (New makes it)
   // leaves no step, which would count as an edit of the project.
   std::optional<SceneUndoStep> step;
+  bool imported = false;
   std::vector<Atlas::FS_Locator> files;
   while (question->Run(files)) {
     if (!step) step.emplace();
@@ -207,8 +208,13 @@ void ImportCommand() {
         model = ImportObjectFile(count == 1 ? kImportInteractive : kImportSilent, objectFile, folder);
       }
       Undo_RestorePosition();
-      if (model) AddImportedModel(*step, model);
+      if (!model) continue;
+      AddImportedModel(*step, model);
+      imported = true;
     }
     if (count > 1 && !ImportReportList().empty()) BabelLib::ImportReportShow(count);
   }
+  // Every file refused or the translation cancelled: Quit must not ask to
+  // save a project nothing changed.
+  if (step && !imported) step->NothingChanged();
 }

@@ -103,6 +103,7 @@ void UndoStore::Undo_RecordLayerSets(UndoSerializable& layerSets) { Undo_WriteLa
 bool UndoStore::Undo_IsRecording() { return ::Undo_IsRecording(); }
 void UndoStore::Undo_BeginStep() { ::Undo_BeginStep(); }
 void UndoStore::Undo_EndStep() { ::Undo_EndStep(); }
+void UndoStore::Undo_EndStepUnchanged() { ::Undo_EndStepUnchanged(); }
 void UndoStore::Undo_MarkUnavailable() { ::Undo_MarkUnavailable(); }
 
 void UndoStore::Undo_RecordCreation(Atlas::ObjectNode* object) {

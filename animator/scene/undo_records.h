@@ -96,6 +96,7 @@ class UndoStore : public UndoServices {
   bool Undo_IsRecording() override;
   void Undo_BeginStep() override;
   void Undo_EndStep() override;
+  void Undo_EndStepUnchanged() override;
   void Undo_MarkUnavailable() override;
   void Undo_RecordCreation(Atlas::ObjectNode* object) override;
   void Undo_RecordLayerSets(UndoSerializable& layerSets) override;

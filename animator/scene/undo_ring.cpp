@@ -197,6 +197,18 @@ void Undo_BeginStep() {
   OpenNextSlot(*ring);
 }
 
+namespace {
+
+// The slot of a closed step that holds no record goes back to the ring.
+void DropEmptyStep(UndoRing& ring) {
+  ring.lastStepLength = 0;
+  Undo_StepBack();
+  // Nothing overwrote the oldest step: it can still be undone.
+  if (ring.tookOldest && !ring.wroteRecords) ring.depth = ring.Size();
+}
+
+}  // namespace
+
 void Undo_EndStep() {
   UndoRing* ring = Ring().get();
   if (!ring || !ring->recording) return;
@@ -214,16 +226,25 @@ void Undo_EndStep() {
       throw;
     }
   }
-  ring->lastStepLength = n;
   ring->recording = false;
   ring->available = true;
-  if (n <= 0) {
-    ring->lastStepLength = 0;
-    Undo_StepBack();
-    // Nothing overwrote the oldest step: it can still be undone.
-    if (ring->tookOldest && !ring->wroteRecords) ring->depth = ring->Size();
-  }
+  if (n > 0)
+    ring->lastStepLength = n;
+  else
+    DropEmptyStep(*ring);
   Element_PostChange(kChangeUndoStepClosed, nullptr, kMaskAll);
+}
+
+void Undo_EndStepUnchanged() {
+  UndoRing* ring = Ring().get();
+  if (!ring || !ring->recording) return;
+  if (std::int32_t(ring->Current().GetPosition()) - 4 > 0) {
+    Undo_EndStep();
+    return;
+  }
+  ring->recording = false;
+  ring->available = true;
+  DropEmptyStep(*ring);
 }
 
 void Undo_ContinueStep() {

@@ -45,6 +45,10 @@ void Undo_BeginStep();
 // Closes the open step (nothing without one); a step with no record is
 // dropped.  Posts change 39.
 void Undo_EndStep();
+// Closes the open step of a command that changed nothing when it holds no
+// record: dropped without change 39, which counts an edit of the project.
+// A step with records closes as Undo_EndStep does.
+void Undo_EndStepUnchanged();
 // Re-opens the step closed last, so that new records undo with it.
 void Undo_ContinueStep();
 // Bracket a bulk operation whose own records are not wanted.

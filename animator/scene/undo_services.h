@@ -50,6 +50,9 @@ class UndoServices {
   virtual bool Undo_IsRecording() = 0;
   virtual void Undo_BeginStep() = 0;
   virtual void Undo_EndStep() = 0;
+  // Closes the step of a command that turned out to change nothing: an
+  // empty one is dropped without counting as an edit.
+  virtual void Undo_EndStepUnchanged() { Undo_EndStep(); }
   // Undo is refused after an operation that recorded into a step but then
   // failed.
   virtual void Undo_MarkUnavailable() = 0;

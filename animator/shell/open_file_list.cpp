@@ -66,9 +66,11 @@ void ImportModels(std::vector<FS_Locator>& models, int mode) {
   SortImportBatch(models);
   UndoServices* undo = Undo::Get();
   if (undo) undo->Undo_BeginStep();
+  bool imported = false;
   for (const FS_Locator& model : models) {
     Element* element = ImportObjectFile(kImportInteractive, model, folder);
     if (!element) continue;
+    imported = true;
     if (undo) undo->Undo_RecordCreation(element);
     ++Project_State().changeCount;
     if (mode != 3) {
@@ -76,7 +78,12 @@ void ImportModels(std::vector<FS_Locator>& models, int mode) {
       Element_PostChange(kChangeElementChannels, element, 0xfffff);
     }
   }
-  if (undo) undo->Undo_EndStep();
+  // Every model refused or its read cancelled (a quit signal cancels it):
+  // the project is as it was and Quit must not save or ask.
+  if (undo && imported)
+    undo->Undo_EndStep();
+  else if (undo)
+    undo->Undo_EndStepUnchanged();
 }
 
 }  // namespace

@@ -12,17 +12,25 @@ class SceneUndoStep {
     if (owner_) undo_->Undo_BeginStep();
   }
   ~SceneUndoStep() {
-    if (owner_) undo_->Undo_EndStep();
+    if (!owner_) return;
+    if (changed_)
+      undo_->Undo_EndStep();
+    else
+      undo_->Undo_EndStepUnchanged();
   }
   SceneUndoStep(const SceneUndoStep&) = delete;
   SceneUndoStep& operator=(const SceneUndoStep&) = delete;
   void RecordCreation(Element* element) {
     if (undo_) undo_->Undo_RecordCreation(element);
   }
+  // The command ended without changing the scene (every file refused): an
+  // empty step is then no edit.
+  void NothingChanged() { changed_ = false; }
 
  private:
   UndoServices* undo_;
   bool owner_;
+  bool changed_ = true;
 };
 
 // The selected elements in selection order, taken before a command changes

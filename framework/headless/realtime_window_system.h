@@ -12,6 +12,7 @@ class FWRealTimeHeadlessWindowSystem : public FWHeadlessWindowSystem {
 
   std::uint64_t NowMs() const override;
   void Wake() override;
+  bool TakesUserInput() const override { return false; }
 
  protected:
   void PullNative(std::int64_t waitMs) override;

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -119,9 +120,20 @@ class ProgramRun : public ::testing::Test {
   std::vector<fs::path> errors_;
 };
 
+// The strings of a file of bytes, as `strings` finds them.
+bool FileHoldsText(const fs::path& file, const std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return bytes.find(text) != std::string::npos;
+}
+
 TEST_F(ProgramRun, StartsHeadlessHandsASecondStartOverAndQuitsOnTerminate) {
   const std::vector<std::string> before = BinFiles();
-  const fs::path samples = SAMPLE_DIR;
+  // A copy of the sample: the headless quit saves what the handed model
+  // changed, and the build's sample is other tests' input.
+  const fs::path samples = scratch_ / "sample";
+  fs::copy(SAMPLE_DIR, samples, fs::copy_options::recursive);
+  ASSERT_FALSE(FileHoldsText(samples / "sample.prj", "ball.fac"));
   const pid_t first = Start({(samples / "sample.prj").string()});
   const fs::path renderer = home_ / ".local/share/Radeda";
   ASSERT_TRUE(WaitFor(renderer / "TW Shaders", 30)) << Errors(0);
@@ -129,9 +141,15 @@ TEST_F(ProgramRun, StartsHeadlessHandsASecondStartOverAndQuitsOnTerminate) {
 
   const pid_t second = Start({(samples / "models" / "ball.fac").string()});
   EXPECT_EQ(Wait(second, 30), 0) << Errors(1);
+  EXPECT_EQ(Errors(1), "") << "the running program answered";
 
+  // The signal may come before the first has read the model, or cancel its
+  // read: the project is then as it was; a model taken is saved with it.
+  const auto saved = fs::last_write_time(samples / "sample.prj");
   ::kill(first, SIGTERM);
   EXPECT_EQ(Wait(first, 30), 0) << Errors(0);
+  if (fs::last_write_time(samples / "sample.prj") != saved)
+    EXPECT_TRUE(FileHoldsText(samples / "sample.prj", "ball.fac")) << "saved without the model: " << Errors(0);
   EXPECT_EQ(BinFiles(), before);
   // Without a display it says so once, with how to end it.
   const std::string said = Errors(0);
@@ -154,6 +172,22 @@ TEST_F(ProgramRun, WithoutADisplayOrAFileItSaysThereIsNothingToDoInOneLineAndExi
   // It started nothing: no renderer folder, nothing beside the program.
   EXPECT_FALSE(fs::exists(home_ / ".local/share/Radeda"));
   EXPECT_EQ(BinFiles(), before);
+}
+
+// Models without a project need the project's name from the user; without a
+// display nobody can give it: the question is cancelled and said, and the
+// program still ends on SIGTERM.
+TEST_F(ProgramRun, AModelWithoutAProjectIsLeftWithAWordAndTerminateStillEndsTheProgram) {
+  const fs::path model = scratch_ / "ball.fac";
+  fs::copy_file(fs::path(SAMPLE_DIR) / "models" / "ball.fac", model);
+  const pid_t run = Start({model.string()});
+  const std::string word = "needs an answer and no display is open: cancelled";
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Errors(0).find(word) == std::string::npos && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(Errors(0).find(word), std::string::npos) << Errors(0);
+  ::kill(run, SIGTERM);
+  EXPECT_EQ(Wait(run, 30), 0) << Errors(0);
 }
 
 TEST_F(ProgramRun, TerminateEndsTheProgramWhileItReadsAHugeFileHandedToIt) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -377,6 +378,30 @@ TEST_F(SceneCommandsTest, AnImportCancelledAtOnceLeavesTheProjectUnchanged) {
   EXPECT_EQ(questions_.modelRuns, 1);
   EXPECT_EQ(Undo_Depth(), depth);
   EXPECT_EQ(Project_State().changeCount, 0);
+}
+
+// Files chosen but every one refused: the user was told, and the project is
+// as it was (Quit asks nothing).
+TEST_F(SceneCommandsTest, AnImportWhoseFilesAreAllRefusedLeavesTheProjectUnchanged) {
+  const std::string whole = WriteObjectFile("cut.fac", "cut");
+  const std::uintmax_t size = fs::file_size(whole);
+  fs::resize_file(whole, size / 2);
+  std::ofstream(scratch_ / "notes.txt") << "no model in here\n";
+  const Questions::Batch batches[] = {{{whole}, true}, {{(scratch_ / "notes.txt").string()}, false}};
+  for (const Questions::Batch& batch : batches) {
+    SCOPED_TRACE(batch.files[0]);
+    questions_.batches = {batch};
+    feedback_.alerts.clear();
+    App_ProcessAllChangeMessages();
+    Project_State().changeCount = 0;
+    const std::int32_t depth = Undo_Depth();
+    FileCommands::Get()->ModelImport_RunCommand();
+    App_ProcessAllChangeMessages();
+    EXPECT_FALSE(feedback_.alerts.empty()) << "the refusal is said";
+    EXPECT_EQ(CountOfKind(kKindModelFile), 0);
+    EXPECT_EQ(Undo_Depth(), depth);
+    EXPECT_EQ(Project_State().changeCount, 0);
+  }
 }
 
 class TextToolDouble : public TextToolServices {

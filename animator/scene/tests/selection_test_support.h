@@ -60,6 +60,10 @@ class UndoLog : public UndoServices {
     if (open > 0) --open;
     records.push_back({"end"});
   }
+  void Undo_EndStepUnchanged() override {
+    if (open > 0) --open;
+    records.push_back({"end unchanged"});
+  }
   void Undo_MarkUnavailable() override {}
   void Undo_RecordCreation(Atlas::ObjectNode* o) override { Add("creation", o, 0); }
   void Undo_RecordLayerSets(UndoSerializable&) override {}

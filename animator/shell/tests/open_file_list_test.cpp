@@ -41,6 +41,22 @@ TEST_F(OpenFiles, AProjectOpensAndTheModelsHandedWithItAreImportedAsOneUndoStep)
   for (auto& a : alerts.alerts) EXPECT_EQ(a.first, kAlertNote) << a.second;
 }
 
+// A model that cannot be read (damaged, or its read cancelled by a quit
+// signal) changes nothing: its step closes as no edit, so Quit neither asks
+// nor saves.
+TEST_F(OpenFiles, ModelsHandedWithAProjectThatAreAllRefusedLeaveItUnchanged) {
+  const std::string project = Project("scene.prj");
+  const std::string model = Model("cut.fac");
+  fs::resize_file(model, fs::file_size(model) / 2);
+  App_OpenFileList({project, model});
+  EXPECT_EQ(OpenLeaf(), "scene.prj");
+  EXPECT_TRUE(ModelFilesInScene().empty());
+  std::vector<std::string> sequence;
+  for (const auto& r : undo_.records) sequence.push_back(r.what);
+  EXPECT_EQ(sequence, (std::vector<std::string>{"begin", "end unchanged"}));
+  EXPECT_EQ(Project_State().changeCount, 0);
+}
+
 TEST_F(OpenFiles, OfTwoProjectsOnlyTheLaterOneOpens) {
   const std::string first = Project("first.prj"), second = Project("second.prj");
   App_OpenFileList({first, second});
