@@ -103,4 +103,41 @@ TEST(ViewPopupsOnDisplay, TheViewElementControlOpensItsMenuOverTheCameraWindow) 
   EXPECT_EQ(program.Window("^Camera 1 \\(view_element\\.prj\\)$"), camera) << program.State();
 }
 
+// The camera window's Take Snapshot control, third of its strip: "Snapshot
+// of an Area" (entry 4) arms a snapshot, and an area dragged in the camera
+// window starts the renderer with the snapshot's job, whose picture comes
+// into the snapshot folder under the project's name.
+TEST(ViewPopupsOnDisplay, AnAreaDraggedAfterTakeSnapshotRendersTheSnapshot) {
+  ProgramProcess program;
+  ASSERT_TRUE(program.Started());
+  PlaceRenderer(program.Home());
+  std::string frame;
+  StartNewProject(program, "snap.prj", frame);
+  if (HasFatalFailure()) return;
+  const std::string camera = program.Window("^Camera 1 \\(snap\\.prj\\)$");
+  ASSERT_FALSE(camera.empty()) << program.State();
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(camera).viewable; }));
+  constexpr int kSnapshotControlH = kControlH + 2 * 15;
+  const int v = PlacedWindow(camera).height - kControlFromBottom;
+  const fs::path programs = program.Home() / kProgramsFolder;
+  const std::string at = " mousemove --window " + camera + " ";
+  const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at +
+                           "120 100 sleep 0.2 mousedown 1 sleep 0.2" + at + "180 150 sleep 0.2" + at +
+                           "240 200 sleep 0.2 mouseup 1 2>/dev/null";
+  bool rendered = false;
+  // A lost click leaves the snapshot unarmed, a second choice disarms it:
+  // each round arms and drags again.
+  for (int attempt = 0; attempt < 5 && !rendered; ++attempt) {
+    ClickAt(camera, kSnapshotControlH, v);
+    ::usleep(800000);
+    ClickAt(camera, kSnapshotControlH + 20, v + 3 * kEntryStep);
+    ::usleep(500000);
+    ASSERT_EQ(std::system(drag.c_str()), 0);
+    for (int wait = 0; wait < 300 && !rendered; ++wait, ::usleep(50000))
+      rendered = !FilesNamed(programs, "snap_1").empty();
+  }
+  EXPECT_TRUE(rendered) << "in the programs folder: " << FilesNamed(programs, "") << program.State();
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
 }  // namespace
