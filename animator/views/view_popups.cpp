@@ -6,6 +6,7 @@
 #include "animator/palettes/view_popup_services.h"
 #include "animator/views/tw_window.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/shade_mode_popup.h"
 #include "animator/views/snapshot_popup.h"
 #include "animator/views/view_element_popup.h"
 #include "animator/views/view_set.h"
@@ -30,7 +31,9 @@ std::int32_t DirectionMenu(const ViewSet& viewSet, const FWPoint* at) {
 // The menus not made yet answer that nothing was chosen, as without the slot.
 class ViewPopupMenus final : public ViewPopupServices {
  public:
-  void ShadeModePopup(TWWindowView*, FWPoint, std::int32_t, bool) override {}
+  void ShadeModePopup(TWWindowView* view, FWPoint at, std::int32_t, bool shift) override {
+    ::ShadeModePopup(view, &at, shift);
+  }
   void TakeSnapshotPopup(std::int32_t windowKind, FWPoint at) override { ::TakeSnapshotPopup(windowKind, &at); }
   bool RotoscopePopup(FWPoint) override { return false; }
   bool RotoscopePopupB(FWPoint) override { return false; }
