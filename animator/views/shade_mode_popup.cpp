@@ -127,5 +127,7 @@ void ShadeModePopup(TWWindowView* view, const FWPoint* at, bool allWindows) {
   ShadeModePopupModify prep(*view);
   const std::int32_t menu = view->GetKind() == kCameraView ? kCameraMenu : kOrthographicMenu;
   const std::int32_t answer = FWPopUpMenuResource(menu, view->GetViewSet().GetShadeMode() + 1, 0, at, &prep);
-  if (answer) ShadeModePopupChoose(view, answer, allWindows);
+  // The windows' settings are the project's: a change is one to save.
+  if (answer && ShadeModePopupChoose(view, answer, allWindows))
+    Element_PostChange(kChangeModified, nullptr, kChangeModifiedMask);
 }

@@ -4,6 +4,7 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -138,6 +139,43 @@ TEST(ViewPopupsOnDisplay, AnAreaDraggedAfterTakeSnapshotRendersTheSnapshot) {
   }
   EXPECT_TRUE(rendered) << "in the programs folder: " << FilesNamed(programs, "") << program.State();
   EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// The Top window's shading control, third of its strip, opens the shading
+// menu with the current mode ("Textured and Lit", the ninth) under the
+// pointer; "Wireframe", six entries above, becomes the Top window's mode,
+// which the saved project keeps for it (the first window's 'dspS').
+TEST(ViewPopupsOnDisplay, TheShadingControlGivesTheTopWindowTheChosenMode) {
+  ProgramProcess program;
+  ASSERT_TRUE(program.Started());
+  std::string frame;
+  StartNewProject(program, "shading.prj", frame);
+  if (HasFatalFailure()) return;
+  const fs::path file = program.Home() / "shading.prj";
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(file); })) << program.State();
+  const auto shadeMode = [&] {
+    const std::string bytes = FileBytes(file);
+    const std::size_t at = bytes.find("dspS");
+    return at == std::string::npos || at + 12 > bytes.size() ? -1 : std::int32_t(Big32(bytes, at + 8));
+  };
+  ASSERT_EQ(shadeMode(), 8) << "a new project's Top window textured and lit";
+  const std::string top = program.Window("^Top \\(shading\\.prj\\)$");
+  ASSERT_FALSE(top.empty()) << program.State();
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(top).viewable; }));
+  constexpr int kShadingControlH = kControlH + 2 * 15;
+  const int v = PlacedWindow(top).height - kControlFromBottom;
+  bool saved = false;
+  for (int attempt = 0; attempt < 5 && !saved; ++attempt) {
+    ClickAt(top, kShadingControlH, v);
+    ::usleep(800000);
+    ClickAt(top, kShadingControlH + 20, v - 6 * kEntryStep);
+    ::usleep(300000);
+    const FileStamp before = Stamp(file);
+    ASSERT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] { return Rewritten(file, before); })) << program.State();
+    ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(file); }));
+    saved = shadeMode() == 2;
+  }
+  EXPECT_TRUE(saved) << "the Top window's mode: " << shadeMode() << " " << program.State();
 }
 
 }  // namespace
