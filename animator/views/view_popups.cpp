@@ -6,6 +6,7 @@
 #include "animator/palettes/view_popup_services.h"
 #include "animator/views/tw_window.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/rotoscope_popups.h"
 #include "animator/views/shade_mode_popup.h"
 #include "animator/views/snapshot_popup.h"
 #include "animator/views/view_element_popup.h"
@@ -36,7 +37,7 @@ class ViewPopupMenus final : public ViewPopupServices {
   }
   void TakeSnapshotPopup(std::int32_t windowKind, FWPoint at) override { ::TakeSnapshotPopup(windowKind, &at); }
   bool RotoscopePopup(FWPoint) override { return false; }
-  bool RotoscopePopupB(FWPoint) override { return false; }
+  bool RotoscopePopupB(FWPoint at) override { return ::RotoscopePopupB(&at); }
   std::int32_t CameraViewPopup(FWPoint at) override { return CameraControlPopup(&at); }
   void CameraViewEffectorPopup(FWPoint at) override { ViewElementPopup(&at); }
   bool FieldChartPopup(FWPoint at) override { return ::FieldChartPopup(&at); }

@@ -92,3 +92,11 @@ resource 'FMNU' 249 {
     stnd "Default Light"               # 2
     sept                               # 3
 }
+
+# The rotoscope control's context menu: how the camera shows its footage's
+# alpha, by the camera's rotoscope mode 0 to 2.
+resource 'FMNU' 511 {
+    stnd "Footage as It Is"            # 1
+    stnd "Alpha over the Backdrop"     # 2
+    stnd "Alpha over Black"            # 3
+}
