@@ -56,8 +56,12 @@ void SnapshotPopupEnableEntries(FWPopupMenu* popup, std::int32_t windowKind) {
   FWOpMenu* menu = popup ? popup->GetMenu() : nullptr;
   if (!menu) return;
   const bool region = windowKind == kCameraView && ViewElementHasRenderRegion();
-  for (std::int32_t i = 0; i < kEntries && i < menu->CountItems(); ++i)
+  // The armed snapshot is checked: choosing it again disarms it.
+  const std::int32_t armed = SnapshotArmedKind(windowKind);
+  for (std::int32_t i = 0; i < kEntries && i < menu->CountItems(); ++i) {
     menu->SetItemEnabled(i, windowKind == kCameraView ? (i != 2 && i != kEntries - 1) || region : i < 2);
+    menu->SetItemChecked(i, armed && i == kFirstArming + armed - 1);
+  }
 }
 
 bool SnapshotPopupChoose(std::int32_t windowKind, std::int32_t command) {

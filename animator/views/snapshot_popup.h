@@ -26,7 +26,8 @@ FWRect SnapshotFrame(std::int32_t windowKind, std::int32_t kind);
 // armed, when another window was pressed or the drag spanned no rectangle.
 bool SnapshotTake(std::int32_t windowKind, FWPoint point);
 
-// Enables the entries the window of that kind offers.
+// Enables the entries the window of that kind offers and checks the
+// snapshot armed for it.
 void SnapshotPopupEnableEntries(FWPopupMenu* popup, std::int32_t windowKind);
 // Runs command n (1-3) for the window; false for any other.
 bool SnapshotPopupChoose(std::int32_t windowKind, std::int32_t command);

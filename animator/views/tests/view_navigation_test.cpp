@@ -23,6 +23,9 @@
 #include "animator/views/view_navigation.h"
 #include "animator/views/view_tools.h"
 #include "framework/event.h"
+#include "framework/menu_resources.h"
+#include "framework/op_menu.h"
+#include "framework/popup_menu.h"
 #include "framework/view.h"
 #include "framework/platform_utilities.h"
 #include "framework/window_system.h"
@@ -598,8 +601,23 @@ TEST_F(NavigationTest, AnArmedSnapshotWaitsForAnAreaDraggedInItsWindow) {
   w = front;
 }
 
+// The camera window's Take Snapshot menu, its entries' check marks.
+std::vector<bool> SnapshotMenuChecks() {
+  FWMenuResourceTable table;
+  std::int32_t count = 0;
+  const OpItemRecord* records = FWReadMenuResource(255, table, count, nullptr, nullptr, true);
+  if (!records) return {};
+  FWPopupMenu popup(new FWOpMenu(255, records, count), true);
+  SnapshotPopupEnableEntries(&popup, 4);
+  std::vector<bool> out;
+  for (std::int32_t i = 0; i < popup.GetMenu()->CountItems(); ++i)
+    out.push_back((popup.GetMenu()->GetItem(i)->flags & kOpChecked) != 0);
+  return out;
+}
+
 // Choosing the armed snapshot again, Escape (the tool cancelled) or another
-// tool disarms; another snapshot kind re-arms in the same tool.
+// tool disarms, and the menu checks the armed one; another snapshot kind
+// re-arms in the same tool.
 TEST_F(NavigationTest, TheArmedSnapshotEndsWithItsToolOrASecondChoice) {
   Make(4);
   struct Case {
@@ -619,9 +637,11 @@ TEST_F(NavigationTest, TheArmedSnapshotEndsWithItsToolOrASecondChoice) {
     App_SetToolMode(kToolPalette110);
     SnapshotSetOptions(4, 1);
     ASSERT_EQ(SnapshotArmedKind(4), 1);
+    EXPECT_EQ(SnapshotMenuChecks(), (std::vector<bool>{false, false, false, true, false, false}));
     c.end();
     EXPECT_EQ(SnapshotArmedKind(4), c.armed);
     EXPECT_EQ(App_ToolState().current, c.tool);
+    EXPECT_EQ(SnapshotMenuChecks(), (std::vector<bool>{false, false, false, false, false, c.armed == 3}));
     if (c.armed) {
       App_CancelToolMode(true);
       EXPECT_EQ(App_ToolState().current, kToolPalette110) << "the tool before the first arming";
