@@ -1,8 +1,6 @@
 #include "animator/views/rotoscope_popups.h"
 
-#include "animator/scene/change_queue.h"
 #include "animator/views/camera_background_services.h"
-#include "animator/views/tw_window.h"
 #include "animator/views/view_element.h"
 #include "framework/resource_popup_menus.h"
 
@@ -22,10 +20,7 @@ bool RotoscopeModeChoose(std::int32_t command) {
   CameraBackgroundServices* backgrounds = CameraBackgrounds::Get();
   Element* element = GetViewElement();
   if (!backgrounds || !element || command < 1 || command > 3) return false;
-  if (!backgrounds->SetRotoscopeMode(element, command - 1)) return false;
-  // The mode is the camera's, kept with the project.
-  Element_PostChange(kChangeModified, nullptr, kChangeModifiedMask);
-  return true;
+  return backgrounds->SetRotoscopeMode(element, command - 1);
 }
 
 bool RotoscopePopupB(const FWPoint* at) {

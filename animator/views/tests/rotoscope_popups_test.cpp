@@ -10,7 +10,6 @@
 #include "animator/scene/element_kind.h"
 #include "animator/views/camera_background_services.h"
 #include "animator/views/tests/views_test_support.h"
-#include "animator/views/tw_window.h"
 #include "animator/views/view_element.h"
 #include "framework/menu_resources.h"
 #include "framework/op_menu.h"
@@ -49,32 +48,24 @@ class RotoscopePopupsTest : public ViewsTest {
     CameraBackgrounds::Install(nullptr);
     ViewsTest::TearDown();
   }
-  bool ModifiedPosted() {
-    for (const PostedChange& c : TakeChanges())
-      if (c.code == kChangeModified) return true;
-    return false;
-  }
   ModeDouble backgrounds;
   Element camera, light;
 };
 
-TEST_F(RotoscopePopupsTest, ACommandGivesTheViewElementsCameraItsModeAndMarksTheProjectChanged) {
+TEST_F(RotoscopePopupsTest, ACommandGivesTheViewElementsCameraItsMode) {
   FWMenuResourceTable table;
   std::int32_t count = 0;
   ASSERT_NE(FWReadMenuResource(511, table, count, nullptr, nullptr, true), nullptr);
   EXPECT_EQ(count, 3) << "one entry a mode";
   SetViewElement(&camera);
-  TakeChanges();
   for (std::int32_t command : {3, 1, 2}) {
     EXPECT_TRUE(RotoscopeModeChoose(command)) << command;
     EXPECT_EQ(backgrounds.mode, command - 1);
-    EXPECT_TRUE(ModifiedPosted());
   }
   for (std::int32_t command : {0, 4}) {
     EXPECT_FALSE(RotoscopeModeChoose(command)) << command;
     EXPECT_EQ(backgrounds.mode, 1);
   }
-  EXPECT_FALSE(ModifiedPosted());
   SetViewElement(&light);
   EXPECT_FALSE(RotoscopeModeChoose(1)) << "a light has no mode";
   EXPECT_FALSE(RotoscopePopupB(nullptr)) << "nor a menu";
