@@ -114,6 +114,18 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
     *viewDependent = DrawnForView(c);
     return true;
   }
+  bool RotoscopeMode(const Element* camera, std::int32_t* mode) override {
+    const CameraElement* c = Camera_Record(camera);
+    if (!c || !mode) return false;
+    *mode = c->pictureMode;
+    return true;
+  }
+  bool SetRotoscopeMode(Element* camera, std::int32_t mode) override {
+    CameraElement* c = Camera_Record(camera);
+    if (!c || mode < 0 || mode > 2) return false;
+    c->pictureMode = mode;
+    return true;
+  }
   bool CameraBackgroundSourceIs(const Element* camera, const void* record) override {
     const CameraElement* c = Camera_Record(camera);
     return c && record && (record == BackgroundMap(c) || record == c->matchMove.get());

@@ -55,6 +55,11 @@ class CameraBackgroundServices {
                                    std::int32_t* /*imageFrame*/) {
     return false;
   }
+  // The view element's rotoscope display mode: 0 the footage as it is, 1
+  // and 2 its alpha over the backdrop or over black.  False for an element
+  // that has none (anything but a camera), or for a mode outside 0-2.
+  virtual bool RotoscopeMode(const Element*, std::int32_t* /*mode*/) { return false; }
+  virtual bool SetRotoscopeMode(Element*, std::int32_t /*mode*/) { return false; }
   // Whether the record is the camera's background map record or its
   // match-move record, whose frames the camera window shows.
   virtual bool CameraBackgroundSourceIs(const Element*, const void* /*record*/) { return false; }

@@ -178,6 +178,7 @@ class TWWindowView : public TWWindow {
   void EndPreview();
 
   ViewSet& GetViewSet() { return *viewSet_; }
+  const ViewSet& GetViewSet() const { return *viewSet_; }
   WShadeRec& GetShadeRec() { return *shadeRec_; }
   TWWindowDrawInterrupt& GetDrawInterrupt() { return *drawInterrupt_; }
   FWView* FindControl(std::int32_t id);

@@ -18,6 +18,7 @@
 #include "animator/shell/tool_modes.h"
 #include "animator/views/cursor_idlers.h"
 #include "animator/views/shade_rec.h"
+#include "animator/views/snapshot_popup.h"
 #include "animator/views/rotoscope_plate.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_display_services.h"
@@ -282,6 +283,8 @@ bool TWWindowView::PressWithTool(FWEvent* event, FWPoint where) {
     default:
       break;
   }
+  // Only the window the snapshot was armed for takes it.
+  if (tool == kToolSnapshot) return SnapshotTake(GetKind(), where);
   ViewToolServices* tools = ViewTools::Get();
   if (!tools) return false;
   switch (tool) {
@@ -316,10 +319,6 @@ bool TWWindowView::PressWithTool(FWEvent* event, FWPoint where) {
       return true;
     }
     // The camera window's tools.
-    case kToolSnapshot:
-      if (GetKind() != kCameraView) return false;
-      tools->SnapshotTake(GetKind(), where);
-      return true;
     case kToolPalette230:
       if (GetKind() != kCameraView) return false;
       if (tools->View_DragRenderRegion(this, where, event->IsShiftDown())) {

@@ -6,6 +6,8 @@
 #include "animator/palettes/view_popup_services.h"
 #include "animator/views/tw_window.h"
 #include "animator/views/tw_window_view.h"
+#include "animator/views/rotoscope_popups.h"
+#include "animator/views/shade_mode_popup.h"
 #include "animator/views/snapshot_popup.h"
 #include "animator/views/view_element_popup.h"
 #include "animator/views/view_set.h"
@@ -30,10 +32,12 @@ std::int32_t DirectionMenu(const ViewSet& viewSet, const FWPoint* at) {
 // The menus not made yet answer that nothing was chosen, as without the slot.
 class ViewPopupMenus final : public ViewPopupServices {
  public:
-  void ShadeModePopup(TWWindowView*, FWPoint, std::int32_t, bool) override {}
+  void ShadeModePopup(TWWindowView* view, FWPoint at, std::int32_t, bool shift) override {
+    ::ShadeModePopup(view, &at, shift);
+  }
   void TakeSnapshotPopup(std::int32_t windowKind, FWPoint at) override { ::TakeSnapshotPopup(windowKind, &at); }
   bool RotoscopePopup(FWPoint) override { return false; }
-  bool RotoscopePopupB(FWPoint) override { return false; }
+  bool RotoscopePopupB(FWPoint at) override { return ::RotoscopePopupB(&at); }
   std::int32_t CameraViewPopup(FWPoint at) override { return CameraControlPopup(&at); }
   void CameraViewEffectorPopup(FWPoint at) override { ViewElementPopup(&at); }
   bool FieldChartPopup(FWPoint at) override { return ::FieldChartPopup(&at); }

@@ -1,7 +1,7 @@
 #pragma once
 // What a press in a 3-D window hands the tools beyond selecting, zooming and
 // panning: the pick tools' operations, the creation tools, the camera
-// window's snapshot and render-region drag.  The element, rigging, effects
+// window's render-region drag.  The element, rigging, effects
 // and palette code that owns each operation installs it; without it those
 // tools do nothing.
 #include <cstdint>
@@ -22,8 +22,6 @@ class ViewToolServices {
   // Tools 120-140, 210 and 220 at a point; 160, 170 and 270 in a dragged
   // rectangle, or at the point when `rect` is null (a click).
   virtual void Tool_CreateAt(std::int16_t tool, TWWindowView* view, FWPoint point, const FWRect* rect) = 0;
-  // Tool 180 in the camera window.
-  virtual void SnapshotTake(std::int32_t windowKind, FWPoint point) = 0;
   // Tool 230 in the camera window; true when the region changed.
   virtual bool View_DragRenderRegion(TWWindowView* view, FWPoint point, bool constrain) = 0;
 };

@@ -35,3 +35,68 @@ resource 'FMNU' 255 {
     stnd "Snapshot of an Area at Output Size"  # 5
     stnd "Snapshot of the Output Region"       # 6
 }
+
+# The shading control's menus, of the orthographic windows (242) and of the
+# camera window (243): the ten shading modes, the drawing engine, the
+# lighting, the two display switches and the copy of these settings to the
+# other windows.
+resource 'FMNU' 242 {
+    stnd "Bounding Boxes"              # 1
+    stnd "Points"                      # 2
+    stnd "Wireframe"                   # 3
+    stnd "Hidden Lines"                # 4
+    stnd "Flat"                        # 5
+    stnd "Smooth"                      # 6
+    stnd "Smooth with Edges"           # 7
+    stnd "Textured"                    # 8
+    stnd "Textured and Lit"            # 9
+    stnd "Textured with Edges"         # 10
+    sept                               # 11
+    subm "Drawing" menu 245            # 12
+    subm "Lighting" menu 249           # 13
+    sept                               # 14
+    stnd "Group Boxes"                 # 15
+    stnd "Back-Face Culling"           # 16
+    stnd "Apply to All Views"          # 17
+}
+
+resource 'FMNU' 243 {
+    stnd "Bounding Boxes"              # 1
+    stnd "Points"                      # 2
+    stnd "Wireframe"                   # 3
+    stnd "Hidden Lines"                # 4
+    stnd "Flat"                        # 5
+    stnd "Smooth"                      # 6
+    stnd "Smooth with Edges"           # 7
+    stnd "Textured"                    # 8
+    stnd "Textured and Lit"            # 9
+    stnd "Textured with Edges"         # 10
+    sept                               # 11
+    subm "Drawing" menu 245            # 12
+    subm "Lighting" menu 249           # 13
+    sept                               # 14
+    stnd "Group Boxes"                 # 15
+    stnd "Back-Face Culling"           # 16
+    stnd "Apply to All Views"          # 17
+}
+
+# The drawing engine: the z-buffer (1) or OpenGL (2).
+resource 'FMNU' 245 {
+    stnd "Software"                    # 1
+    stnd "OpenGL"                      # 2
+}
+
+# The lights a window draws with; the selection sets follow the separator.
+resource 'FMNU' 249 {
+    stnd "Scene Lights"                # 1
+    stnd "Default Light"               # 2
+    sept                               # 3
+}
+
+# The rotoscope control's context menu: how the camera shows its footage's
+# alpha, by the camera's rotoscope mode 0 to 2.
+resource 'FMNU' 511 {
+    stnd "Footage as It Is"            # 1
+    stnd "Alpha over the Backdrop"     # 2
+    stnd "Alpha over Black"            # 3
+}

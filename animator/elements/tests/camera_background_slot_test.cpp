@@ -13,6 +13,7 @@
 #include "animator/elements/records/match_move_record.h"
 #include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/elements/tests/camera_test_support.h"
+#include "animator/scene/element_kind.h"
 #include "animator/scene/texture_map_record.h"
 #include "animator/views/camera_background_services.h"
 
@@ -255,6 +256,28 @@ TEST_F(CameraBackgroundSlotTest, AnyFrameRuleNamesAFrameOfThoseGiven) {
                 ASSERT_LT(frame, std::max(total, 1)) << total << " " << first << " " << limit << " " << start << " "
                                                      << rate << " " << mode << " " << scene;
               }
+}
+
+// The rotoscope mode is the camera's picture mode, 0 to 2; anything but a
+// camera has none.
+TEST_F(CameraBackgroundSlotTest, TheRotoscopeModeIsTheCamerasPictureModeFromZeroToTwo) {
+  CameraBackgroundServices* slot = CameraBackgrounds::Get();
+  ASSERT_NE(slot, nullptr);
+  camera = NewCamera();
+  std::int32_t mode = -1;
+  ASSERT_TRUE(slot->RotoscopeMode(camera, &mode));
+  EXPECT_EQ(mode, 0);
+  EXPECT_TRUE(slot->SetRotoscopeMode(camera, 2));
+  EXPECT_EQ(camera->pictureMode, 2);
+  for (std::int32_t refused : {-1, 3}) {
+    EXPECT_FALSE(slot->SetRotoscopeMode(camera, refused)) << refused;
+    EXPECT_EQ(camera->pictureMode, 2);
+  }
+  Element group;
+  group.kind = kKindGroup;
+  EXPECT_FALSE(slot->RotoscopeMode(&group, &mode));
+  EXPECT_FALSE(slot->SetRotoscopeMode(&group, 1));
+  EXPECT_FALSE(slot->RotoscopeMode(nullptr, &mode));
 }
 
 }  // namespace

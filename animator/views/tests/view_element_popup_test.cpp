@@ -134,7 +134,8 @@ struct Output : CameraLightServices {
 
 // The other windows offer the view as it is and at the output size; the
 // camera window the output rectangle too while its camera renders a
-// region.  The entries that arm a snapshot for a click stay off.
+// region; the snapshots of a dragged area are the camera window's, that of
+// the output region also only with a region.
 TEST_F(ViewElementPopupTest, TakeSnapshotOffersTheEntriesOfItsWindow) {
   Output output;
   CameraLights::Install(&output);
@@ -147,8 +148,8 @@ TEST_F(ViewElementPopupTest, TakeSnapshotOffersTheEntriesOfItsWindow) {
   } cases[] = {
       {"front window", 2, false, {true, true, false, false, false, false}},
       {"front window, region on", 2, true, {true, true, false, false, false, false}},
-      {"camera window", 4, false, {true, true, false, false, false, false}},
-      {"camera window, region on", 4, true, {true, true, true, false, false, false}},
+      {"camera window", 4, false, {true, true, false, true, true, false}},
+      {"camera window, region on", 4, true, {true, true, true, true, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,7 +163,7 @@ TEST_F(ViewElementPopupTest, TakeSnapshotOffersTheEntriesOfItsWindow) {
     for (std::int32_t i = 0; i < 6; ++i)
       EXPECT_EQ((popup->GetMenu()->GetItem(i)->flags & kOpDisabled) == 0, c.enabled[std::size_t(i)]) << "entry " << i;
   }
-  for (std::int32_t none : {0, 4, 7}) EXPECT_FALSE(SnapshotPopupChoose(2, none)) << none;
+  for (std::int32_t none : {0, 7}) EXPECT_FALSE(SnapshotPopupChoose(2, none)) << none;
   SnapshotPopupEnableEntries(nullptr, 4);
   CameraLights::Install(nullptr);
 }

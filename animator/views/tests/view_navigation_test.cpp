@@ -15,12 +15,17 @@
 #include "animator/scene/kind_pick_table.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/tool_modes.h"
+#include "animator/views/camera_image_frame.h"
+#include "animator/views/snapshot_popup.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_display_services.h"
 #include "animator/views/view_navigation.h"
 #include "animator/views/view_tools.h"
 #include "framework/event.h"
+#include "framework/menu_resources.h"
+#include "framework/op_menu.h"
+#include "framework/popup_menu.h"
 #include "framework/view.h"
 #include "framework/platform_utilities.h"
 #include "framework/window_system.h"
@@ -404,8 +409,8 @@ TEST_F(NavigationTest, TheZoomAndPanToolsActOnlyInTheOrthographicWindows) {
 
 // The other tools by window kind: the pick tools act on a hit in both
 // windows, the creation tools only in the orthographic ones (a band, when
-// they take one, becomes their rectangle), the snapshot and render-region
-// tools only in the camera window.
+// they take one, becomes their rectangle), the render-region tool only in
+// the camera window.
 TEST_F(NavigationTest, TheToolsActOnlyInTheWindowKindsTheyServe) {
   struct Tools : ViewToolServices {
     void Tool_OperateOnPicked(std::int16_t tool, TWWindowView*, Element* picked) override {
@@ -418,7 +423,6 @@ TEST_F(NavigationTest, TheToolsActOnlyInTheWindowKindsTheyServe) {
                 std::to_string(rect->right) + "," + std::to_string(rect->bottom);
       calls.push_back(call);
     }
-    void SnapshotTake(std::int32_t kind, FWPoint) override { calls.push_back("snapshot " + std::to_string(kind)); }
     bool View_DragRenderRegion(TWWindowView*, FWPoint, bool constrain) override {
       calls.push_back(constrain ? "region constrained" : "region");
       return true;
@@ -470,7 +474,6 @@ TEST_F(NavigationTest, TheToolsActOnlyInTheWindowKindsTheyServe) {
       {270, 3, true, true, 0, "create 270 at 200,150 in 200,150,230,170"},
       {270, 3, false, true, 0, "create 270 at 200,150"},
       {160, 4, true, true, 0, ""},            {270, 4, true, true, 0, ""},
-      {180, 3, false, true, 0, ""},           {180, 4, false, true, 0, "snapshot 4"},
       {230, 3, false, true, 0, ""},           {230, 4, false, true, 0, "region"},
       {230, 4, false, true, kShiftModifier, "region constrained"},
       {200, 3, false, true, 0, ""},           {200, 4, false, true, 0, ""},
@@ -562,6 +565,106 @@ TEST_F(NavigationTest, TheZoomControlZoomsOrFits) {
   w->HandleControlHit(zoom, &alt);
   EXPECT_EQ(display.requests, std::vector<std::int32_t>{0});
   EXPECT_GT(Current().GetScale(), 50) << "a box of 2 x 2 fills the view";
+}
+
+// A snapshot armed from the camera window's menu waits in the snapshot tool
+// for a dragged area there; the window still navigates meanwhile, a click
+// without an area and a press in another window keep it armed, and the
+// dragged area ends the tool for the one before.
+TEST_F(NavigationTest, AnArmedSnapshotWaitsForAnAreaDraggedInItsWindow) {
+  TWWindowView* front = w;
+  TWWindowView* camera = Make(4);
+  App_ResetToolState();
+  ASSERT_TRUE(SnapshotPopupChoose(4, 5)) << "entry 5 arms kind 2";
+  EXPECT_EQ(App_ToolState().current, kToolSnapshot);
+  EXPECT_EQ(SnapshotArmedKind(4), 2);
+  EXPECT_EQ(SnapshotArmedKind(3), 0) << "for its own window only";
+
+  w = camera;
+  display.drags.clear();
+  Drag(P(200, 150), P(230, 170), kSpaceModifier);
+  EXPECT_EQ(display.drags, std::vector<std::int32_t>{47}) << "Space still tracks the camera";
+  ws->ScriptPointer({PointerAt(w, 200, 150, true), PointerAt(w, 200, 150, false)});
+  Press(P(200, 150), 0);
+  ws->EndPointerScript();
+  EXPECT_EQ(SnapshotArmedKind(4), 2) << "a click spans no area";
+  w = front;
+  Drag(P(200, 150), P(260, 200), 0);
+  EXPECT_EQ(SnapshotArmedKind(4), 2) << "another window's drag takes nothing";
+  EXPECT_FALSE(SnapshotTake(3, P(200, 150)));
+
+  w = camera;
+  Drag(P(100, 100), P(200, 180), 0);
+  EXPECT_EQ(SnapshotArmedKind(4), 0) << "taken";
+  EXPECT_EQ(App_ToolState().current, kToolNone) << "the tool before it";
+  EXPECT_FALSE(SnapshotTake(4, P(100, 100))) << "once";
+  w = front;
+}
+
+// The camera window's Take Snapshot menu, its entries' check marks.
+std::vector<bool> SnapshotMenuChecks() {
+  FWMenuResourceTable table;
+  std::int32_t count = 0;
+  const OpItemRecord* records = FWReadMenuResource(255, table, count, nullptr, nullptr, true);
+  if (!records) return {};
+  FWPopupMenu popup(new FWOpMenu(255, records, count), true);
+  SnapshotPopupEnableEntries(&popup, 4);
+  std::vector<bool> out;
+  for (std::int32_t i = 0; i < popup.GetMenu()->CountItems(); ++i)
+    out.push_back((popup.GetMenu()->GetItem(i)->flags & kOpChecked) != 0);
+  return out;
+}
+
+// Choosing the armed snapshot again, Escape (the tool cancelled) or another
+// tool disarms, and the menu checks the armed one; another snapshot kind
+// re-arms in the same tool.
+TEST_F(NavigationTest, TheArmedSnapshotEndsWithItsToolOrASecondChoice) {
+  Make(4);
+  struct Case {
+    const char* name;
+    void (*end)();
+    std::int32_t armed;
+    std::int16_t tool;
+  } cases[] = {
+      {"chosen again", [] { SnapshotSetOptions(4, 1); }, 0, kToolPalette110},
+      {"escape", [] { App_CancelToolMode(true); }, 0, kToolPalette110},
+      {"another tool", [] { App_ToggleToolMode(kToolPickFull); }, 0, kToolPickFull},
+      {"another kind", [] { SnapshotSetOptions(4, 3); }, 3, kToolSnapshot},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App_ResetToolState();
+    App_SetToolMode(kToolPalette110);
+    SnapshotSetOptions(4, 1);
+    ASSERT_EQ(SnapshotArmedKind(4), 1);
+    EXPECT_EQ(SnapshotMenuChecks(), (std::vector<bool>{false, false, false, true, false, false}));
+    c.end();
+    EXPECT_EQ(SnapshotArmedKind(4), c.armed);
+    EXPECT_EQ(App_ToolState().current, c.tool);
+    EXPECT_EQ(SnapshotMenuChecks(), (std::vector<bool>{false, false, false, false, false, c.armed == 3}));
+    if (c.armed) {
+      App_CancelToolMode(true);
+      EXPECT_EQ(App_ToolState().current, kToolPalette110) << "the tool before the first arming";
+    }
+  }
+  SnapshotSetOptions(4, 0);
+  SnapshotSetOptions(4, 4);
+  EXPECT_EQ(SnapshotArmedKind(4), 0) << "kinds 1-3 only";
+  App_ResetToolState();
+}
+
+// The area is dragged in the orthographic window's view, in the camera
+// window's image frame, and for the output region in the output's shape
+// (640 x 480 without a view element) fitted inside that frame.
+TEST_F(NavigationTest, TheSnapshotAreaLiesInTheFrameOfItsKind) {
+  Make(4);
+  SetCameraImageFrame(FWRect(20, 20, 420, 220));
+  EXPECT_EQ(SnapshotFrame(3, 1), w->GetViewArea());
+  EXPECT_EQ(SnapshotFrame(4, 1), FWRect(20, 20, 420, 220));
+  EXPECT_EQ(SnapshotFrame(4, 2), FWRect(20, 20, 420, 220));
+  EXPECT_EQ(SnapshotFrame(4, 3), FWRect(87, 20, 353, 220));
+  EXPECT_TRUE(SnapshotFrame(2, 1).IsEmpty()) << "no such window";
+  SetCameraImageFrame(FWRect());
 }
 
 }  // namespace

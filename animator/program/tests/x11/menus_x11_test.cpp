@@ -17,17 +17,6 @@ namespace {
 
 using namespace program_test;
 
-// The renderer the program starts, as the render command finds it in its
-// programs folder: the renderer's test host with the renderer beside it.
-const std::string kProgramsFolder = ".local/share/Radeda";
-
-void PlaceRenderer(const fs::path& home) {
-  const fs::path folder = home / kProgramsFolder;
-  fs::create_directories(folder);
-  fs::copy_file(TEST_HOST_PATH, folder / "Radeda", fs::copy_options::overwrite_existing);
-  fs::copy_file(REZARO_PATH, folder / "Rezaro_64", fs::copy_options::overwrite_existing);
-}
-
 bool QuitEndsWithStatusZero(ProgramProcess& program, const std::string& window) {
   if (!SendKeys(window, "ctrl+q")) return false;
   const int status = program.WaitForEnd();
@@ -37,16 +26,6 @@ bool QuitEndsWithStatusZero(ProgramProcess& program, const std::string& window) 
 bool HoldsBytes(const fs::path& file) {
   std::error_code error;
   return fs::file_size(file, error) > 0 && !error;
-}
-
-// The files below the folder whose names start with `leaf`, for messages.
-std::string FilesNamed(const fs::path& folder, const std::string& leaf) {
-  std::string found;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
-       it.increment(error))
-    if (it->path().filename().string().rfind(leaf, 0) == 0) found += it->path().string() + " ";
-  return found;
 }
 
 TEST(MenusOnDisplay, TheRenderKeyWritesThePictureOfTheFrameNamedInTheOutputDialog) {

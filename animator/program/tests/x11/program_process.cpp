@@ -183,6 +183,22 @@ std::string FileBytes(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+void PlaceRenderer(const fs::path& home) {
+  const fs::path folder = home / kProgramsFolder;
+  fs::create_directories(folder);
+  fs::copy_file(TEST_HOST_PATH, folder / "Radeda", fs::copy_options::overwrite_existing);
+  fs::copy_file(REZARO_PATH, folder / "Rezaro_64", fs::copy_options::overwrite_existing);
+}
+
+std::string FilesNamed(const fs::path& folder, const std::string& leaf) {
+  std::string found;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error))
+    if (it->path().filename().string().rfind(leaf, 0) == 0) found += it->path().string() + " ";
+  return found;
+}
+
 namespace {
 
 // New offers the model import once the project's file is named; these tests

@@ -68,6 +68,13 @@ bool SendKeys(const std::string& window, const std::string& keys);
 bool ClickAt(const std::string& window, int h, int v);
 std::string FileBytes(const fs::path& file);
 
+// The renderer the program starts, as the render command finds it in its
+// programs folder: the renderer's test host with the renderer beside it.
+inline const std::string kProgramsFolder = ".local/share/Radeda";
+void PlaceRenderer(const fs::path& home);
+// The files below the folder whose names start with `leaf`, space-separated.
+std::string FilesNamed(const fs::path& folder, const std::string& leaf);
+
 // Polls until `done` holds (the program runs on its own; nothing to drive).
 // Generous: a sanitizer build with its view windows starts and answers
 // slowly on a loaded machine; only a failing wait takes that long.  The

@@ -4,6 +4,7 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -101,6 +102,80 @@ TEST(ViewPopupsOnDisplay, TheViewElementControlOpensItsMenuOverTheCameraWindow) 
   ASSERT_EQ(std::system((display + " click 1 2>/dev/null").c_str()), 0);
   EXPECT_TRUE(Eventually([&] { return underPointer() != menu; })) << "the choice closes the menu";
   EXPECT_EQ(program.Window("^Camera 1 \\(view_element\\.prj\\)$"), camera) << program.State();
+}
+
+// The camera window's Take Snapshot control, third of its strip: "Snapshot
+// of an Area" (entry 4) arms a snapshot, and an area dragged in the camera
+// window starts the renderer with the snapshot's job, whose picture comes
+// into the snapshot folder under the project's name.
+TEST(ViewPopupsOnDisplay, AnAreaDraggedAfterTakeSnapshotRendersTheSnapshot) {
+  ProgramProcess program;
+  ASSERT_TRUE(program.Started());
+  PlaceRenderer(program.Home());
+  std::string frame;
+  StartNewProject(program, "snap.prj", frame);
+  if (HasFatalFailure()) return;
+  const std::string camera = program.Window("^Camera 1 \\(snap\\.prj\\)$");
+  ASSERT_FALSE(camera.empty()) << program.State();
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(camera).viewable; }));
+  constexpr int kSnapshotControlH = kControlH + 2 * 15;
+  const int v = PlacedWindow(camera).height - kControlFromBottom;
+  const fs::path programs = program.Home() / kProgramsFolder;
+  const std::string at = " mousemove --window " + camera + " ";
+  const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at +
+                           "120 100 sleep 0.2 mousedown 1 sleep 0.2" + at + "180 150 sleep 0.2" + at +
+                           "240 200 sleep 0.2 mouseup 1 2>/dev/null";
+  bool rendered = false;
+  // A lost click leaves the snapshot unarmed, a second choice disarms it:
+  // each round arms and drags again.
+  for (int attempt = 0; attempt < 5 && !rendered; ++attempt) {
+    ClickAt(camera, kSnapshotControlH, v);
+    ::usleep(800000);
+    ClickAt(camera, kSnapshotControlH + 20, v + 3 * kEntryStep);
+    ::usleep(500000);
+    ASSERT_EQ(std::system(drag.c_str()), 0);
+    for (int wait = 0; wait < 300 && !rendered; ++wait, ::usleep(50000))
+      rendered = !FilesNamed(programs, "snap_1").empty();
+  }
+  EXPECT_TRUE(rendered) << "in the programs folder: " << FilesNamed(programs, "") << program.State();
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// The Top window's shading control, third of its strip, opens the shading
+// menu with the current mode ("Textured and Lit", the ninth) under the
+// pointer; "Wireframe", six entries above, becomes the Top window's mode,
+// which the saved project keeps for it (the first window's 'dspS').
+TEST(ViewPopupsOnDisplay, TheShadingControlGivesTheTopWindowTheChosenMode) {
+  ProgramProcess program;
+  ASSERT_TRUE(program.Started());
+  std::string frame;
+  StartNewProject(program, "shading.prj", frame);
+  if (HasFatalFailure()) return;
+  const fs::path file = program.Home() / "shading.prj";
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(file); })) << program.State();
+  const auto shadeMode = [&] {
+    const std::string bytes = FileBytes(file);
+    const std::size_t at = bytes.find("dspS");
+    return at == std::string::npos || at + 12 > bytes.size() ? -1 : std::int32_t(Big32(bytes, at + 8));
+  };
+  ASSERT_EQ(shadeMode(), 8) << "a new project's Top window textured and lit";
+  const std::string top = program.Window("^Top \\(shading\\.prj\\)$");
+  ASSERT_FALSE(top.empty()) << program.State();
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(top).viewable; }));
+  constexpr int kShadingControlH = kControlH + 2 * 15;
+  const int v = PlacedWindow(top).height - kControlFromBottom;
+  bool saved = false;
+  for (int attempt = 0; attempt < 5 && !saved; ++attempt) {
+    ClickAt(top, kShadingControlH, v);
+    ::usleep(800000);
+    ClickAt(top, kShadingControlH + 20, v - 6 * kEntryStep);
+    ::usleep(300000);
+    const FileStamp before = Stamp(file);
+    ASSERT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] { return Rewritten(file, before); })) << program.State();
+    ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(file); }));
+    saved = shadeMode() == 2;
+  }
+  EXPECT_TRUE(saved) << "the Top window's mode: " << shadeMode() << " " << program.State();
 }
 
 }  // namespace
