@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/translators/bab_exceptions.h"
@@ -89,14 +90,17 @@ bool ProgressHook(std::int32_t stage, std::uint32_t value) {
   return false;
 }
 
-int NewMaterial(Bab_ImportTarget& target, const VUZ::Color& color, std::optional<double> /*lineWidth*/) {
+// The material record keeps no line width: a stroke's width is not carried.
+int NewMaterial(Bab_ImportTarget& target, const VUZ::Color& color) {
   auto* materials = dynamic_cast<Bab_MaterialTarget*>(&target);
   auto* list = dynamic_cast<Bab_MaterialSource*>(&target);
   if (!materials || !list) return -1;
   const int index = list->GetMaterialCount();
   materials->AddMaterial(Bab_Material());
+  // The parser's marker for a colour it could not read is negative.
+  auto channel = [](double v) { return float(std::clamp(v, 0.0, 1.0)); };
   if (Bab_Material* m = materials->GetMaterial(index))
-    m->diffuseColor = {1.0f, float(color.red), float(color.green), float(color.blue)};
+    m->diffuseColor = {1.0f, channel(color.red), channel(color.green), channel(color.blue)};
   return index;
 }
 
@@ -146,7 +150,7 @@ void Fm_AI_Importer::RegisterFileTypes() {
 
 bool Fm_AI_Importer::Probe(Atlas::Strm_Stream& stream) {
   Atlas::Strm_PositionGuard back(stream);
-  const std::uint64_t length = Atlas::Strm_BytesLeft(stream) + stream.GetPosition();
+  const std::uint64_t length = stream.GetSize();
   if (length < 10) return false;
   std::string text(static_cast<std::size_t>(std::min<std::uint64_t>(length, 255)), ' ');
   stream.SetPosition(0);
@@ -279,7 +283,7 @@ void Fm_AI_Importer::BuildGroup(Bab_ImportTarget& target, const VUZ::Object<VUZ:
 }
 
 void Fm_AI_Importer::AddLines(Bab_ImportTarget& target, const VUZ::ADiscretizedPath& path) {
-  const int material = NewMaterial(target, path.getStrokeColor(), path.getStrokeWidth());
+  const int material = NewMaterial(target, path.getStrokeColor());
   GroupSpace::Group* group = target.GetGroup(target.GetCurrentGroup());
   if (!group) return;
   int k = 0;
@@ -297,7 +301,7 @@ void Fm_AI_Importer::AddLines(Bab_ImportTarget& target, const VUZ::ADiscretizedP
 
 void Fm_AI_Importer::AddFacets(Bab_ImportTarget& target, const VUZ::ASurface& surface) {
   std::printf("%ld. numHulls = %ld\n", ++gSurfaceCounter, long(surface.numHulls()));
-  const int material = NewMaterial(target, surface.getFillColor(), std::nullopt);
+  const int material = NewMaterial(target, surface.getFillColor());
   TriangulationInput input;
   for (unsigned h = 0; h < surface.numHulls(); ++h) {
     if (h == 0) {
