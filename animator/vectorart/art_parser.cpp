@@ -234,38 +234,50 @@ bool AI7Parser::parseScript() {
       continue;
     }
     tokenize(line, reported);
+    if (overflowed_) return false;
     if (progressCallback && progressCallback(0, progress())) break;
   }
   return tokens_.size() == 0;
 }
 
+// Walks the line by position: a line of many tokens costs its length once.
 void AI7Parser::tokenize(std::string line, std::set<std::string>& reported) {
   STU::strip(line);
-  while (line.find_first_of(" \r") != std::string::npos) {
-    if (line.starts_with('(') || line.starts_with('[')) {
-      const char open = line[0], close = open == '(' ? ')' : ']';
-      const auto end = line.find(close);
+  std::size_t at = 0;
+  while (line.find_first_of(" \r", at) != std::string::npos) {
+    if (line[at] == '(' || line[at] == '[') {
+      const char open = line[at], close = open == '(' ? ')' : ']';
+      const auto end = line.find(close, at);
       if (end == std::string::npos) {
         addIssue(lineCount_, std::string("Syntax error: \"") + open + "\" without matching \"" + close + "\"");
         break;
       }
-      std::string token = line.substr(1, end - 1);
-      line.erase(0, end + 1);
-      if (line.starts_with(' ')) line.erase(0, 1);
-      tokens_.push(std::move(token));
+      push(line.substr(at + 1, end - at - 1));
+      at = end + 1;
+      if (at < line.size() && line[at] == ' ') ++at;
       continue;
     }
-    const auto separator = line.find_first_of(" \r");
-    std::string token = line.substr(0, separator);
-    line.erase(0, separator + 1);
-    if (!executeToken(token)) tokens_.push(std::move(token));
+    const auto separator = line.find_first_of(" \r", at);
+    std::string token = line.substr(at, separator - at);
+    at = separator + 1;
+    if (!executeToken(token)) push(std::move(token));
   }
-  if (line.empty() || executeToken(line)) return;
-  const bool possibleOperator = line.find_first_not_of(
+  std::string last = line.substr(std::min(at, line.size()));
+  if (last.empty() || executeToken(last)) return;
+  const bool possibleOperator = last.find_first_not_of(
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ*") == std::string::npos;
-  if (possibleOperator && reported.insert(line).second)
-    addIssue(lineCount_, "WARNING: Unsupported operator: [" + line + "]");
-  tokens_.push(std::move(line));
+  if (possibleOperator && reported.insert(last).second)
+    addIssue(lineCount_, "WARNING: Unsupported operator: [" + last + "]");
+  push(std::move(last));
+}
+
+void AI7Parser::push(std::string token) {
+  if (tokens_.size() < kMaxTokens) {
+    tokens_.push(std::move(token));
+  } else if (!overflowed_) {
+    overflowed_ = true;
+    addIssue(lineCount_, "Syntax error: too many operands");
+  }
 }
 
 bool AI7Parser::executeToken(const std::string& token) {

@@ -80,6 +80,9 @@ class AI7Parser : public ParserBase {
   // Deeper nesting is refused as a failed container: the parse, the
   // translation and the model building each walk the tree recursively.
   static constexpr unsigned kMaxNesting = 200;
+  // No operator takes more than a few operands; a file that leaves this
+  // many on the stack is not art, and its parse ends there.
+  static constexpr std::size_t kMaxTokens = 1u << 16;
 
   AI7Parser(const std::string& path, IssueList& issues);
   virtual Id<DObject> parse(const ParseOptions&);
@@ -99,6 +102,7 @@ class AI7Parser : public ParserBase {
   bool parseHeader();
   bool parseScript();
   void tokenize(std::string line, std::set<std::string>& reported);
+  void push(std::string token);
   bool executeToken(const std::string& token);
   void recover();
   void setDefaultState();
@@ -133,6 +137,7 @@ class AI7Parser : public ParserBase {
   Id<DObject> document_;
   PSState state_;
   TokenStack tokens_;
+  bool overflowed_ = false;
   std::map<std::string, Handler> operators_;
   std::map<ObjectType<DObject>::Types, std::pair<std::string, std::string>> containers_;
 };

@@ -182,6 +182,17 @@ TEST_F(VectorArtParser, DeepNestingIsRefused) {
   EXPECT_NE(Translator().translate(document_, TranslateOptions()), Id<AObject>::NullId);
 }
 
+// A line of a few hundred thousand operands: read in one pass, and the
+// stack stops at its bound with one issue, which ends the parse.
+TEST_F(VectorArtParser, AFloodOfOperandsEndsTheParse) {
+  std::string flood;
+  for (int i = 0; i < 300000; ++i) flood += "1 ";
+  const auto* document = parse(flood + "\n0 0 m\n1 0 l\n1 1 l\nf\n");
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(issues(), (std::vector<std::string>{"line 4: Syntax error: too many operands"}));
+  EXPECT_EQ(document->numberOfChildren(), 0u);
+}
+
 TEST_F(VectorArtParser, ProgressReachesAHundredAndCanStop) {
   std::vector<std::uint32_t> seen;
   progressCallback = [&](std::int32_t stage, std::uint32_t value) {
