@@ -97,7 +97,12 @@ std::string FD_DialogSession::SingleName() const {
 }
 
 void FD_DialogSession::GuardNameLength(bool folderChanged) {
-  const std::size_t nameLimit = std::min(kFDMaxName, kFDMaxPath - std::min(kFDMaxPath, folder_.size() + 1));
+  // A typed path: its last part is the name, and an absolute one stands
+  // apart from the folder shown.
+  const std::size_t slash = nameText_.rfind('/');
+  const std::size_t leafStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t base = nameText_.starts_with('/') ? 0 : folder_.size() + 1;
+  const std::size_t nameLimit = std::min(leafStart + kFDMaxName, kFDMaxPath - std::min(kFDMaxPath, base));
   if (nameText_.size() <= nameLimit) return;
   std::size_t cut = nameLimit;
   while (cut > 0 && (std::uint8_t(nameText_[cut]) & 0xC0) == 0x80) --cut;  // whole characters
@@ -167,16 +172,24 @@ std::vector<Atlas::FS_Locator> FD_DialogSession::Results() const {
 
 bool FD_DialogSession::ConfirmSave(std::uint32_t fileType, Atlas::FS_Locator& result) {
   if (selection_.empty()) return false;
-  std::string name = selection_.front();
-  if (name.find('/') != std::string::npos) return false;
+  // A name typed with folders names the file itself: an absolute path as
+  // it is, a relative one from the folder shown.  Its folder must exist.
+  const fs::path typed = selection_.front();
+  const fs::path whole = typed.is_absolute() ? typed : fs::path(folder_) / typed;
+  std::string name = whole.filename().string();
+  const fs::path folder = whole.parent_path();
+  std::error_code error;
+  if (name.empty() || name == "." || name == ".." || !fs::is_directory(folder, error)) {
+    if (prompts_.beep) prompts_.beep();
+    return false;
+  }
   if (name.rfind('.') == std::string::npos || name.rfind('.') == 0) {
     FWDynamicString extension;
     Atlas::FS_ExtensionForType(fileType, extension);
     if (extension.Length() && name.size() + 1 + extension.Length() <= kFDMaxName)
       name += "." + std::string(extension.Data(), extension.Length());
   }
-  const fs::path path = fs::path(folder_) / name;
-  std::error_code error;
+  const fs::path path = (folder / name).lexically_normal();
   if (fs::is_directory(path, error)) return false;
   if (fs::exists(path, error)) {
     const std::string question = "\"" + name + "\" already exists.  Do you want to replace it?";

@@ -77,9 +77,11 @@ class FD_DialogSession {
   // one path.
   std::vector<Atlas::FS_Locator> Results() const;
 
-  // The save dialog's OK: the name gets the type's registered extension
-  // when it has none, an existing file is replaced only when the user
-  // agrees; false keeps the dialog open.
+  // The save dialog's OK: a name typed with folders is the path of the
+  // file (relative ones from the folder shown; its folder must exist), the
+  // name gets the type's registered extension when it has none, an
+  // existing file is replaced only when the user agrees; false keeps the
+  // dialog open.
   bool ConfirmSave(std::uint32_t fileType, Atlas::FS_Locator& result);
 
  private:

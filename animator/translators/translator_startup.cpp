@@ -3,6 +3,7 @@
 #include <string>
 
 #include "animator/translators/3ds/fm_3ds_importer.h"
+#include "animator/translators/ai/fm_ai_importer.h"
 #include "animator/translators/dxf/fm_dxf_importer.h"
 #include "animator/translators/export/fm_dxf_exporter.h"
 #include "animator/translators/export/fm_lightwave_exporter.h"
@@ -44,6 +45,7 @@ void RegisterImporters() {
   Register<Fm_LightwaveImporter>();
   Register<Fm_DXFImporter>();
   Register<Fm_OBJImporter>();
+  Register<Fm_AI_Importer>();
   Register<Fm_GoZ_Importer>();
 }
 

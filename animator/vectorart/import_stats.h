@@ -53,6 +53,9 @@ class ImportStats {
   ImportedEntry generateImportedEntry(ObjectType<DObject>::Types type) const;
   void pushImportedEntry(const ImportedEntry& entry);
   void popImportedEntry();
+  // The top entries exist only while these hold.
+  bool hasOpenImportedEntry() const { return !importedStack_.empty(); }
+  bool hasOpenIgnoredEntry() const { return !ignoredStack_.empty(); }
   ImportedEntry& topImportedEntry() { return imported_[importedStack_.back()]; }
   const ImportedEntry& topImportedEntry() const { return imported_[importedStack_.back()]; }
   void pushIgnoredEntry(const IgnoredEntry& entry);

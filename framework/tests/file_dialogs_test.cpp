@@ -367,6 +367,45 @@ TEST_F(FileDialogs, SaveTakesLettersWhoseLookupGaveControlCharacters) {
   EXPECT_EQ(saved, (fs::path(scratch.Path()) / "shown.prj").string());
 }
 
+// A path typed as the name, then Return: the file is that path.
+TEST_F(FileDialogs, SaveTakesATypedPathWithFolders) {
+  const fs::path elsewhere = fs::path(scratch.Path()) / "elsewhere";
+  fs::create_directories(elsewhere / "deeper");
+  const std::string saved = SaveAfter([&] {
+    Type(FWKey::kEnd);
+    for (int i = 0; i < 8; ++i) Type(FWKey::kBack);
+    ws->InjectText((elsewhere / "out").string());
+  });
+  EXPECT_EQ(saved, (elsewhere / "out.prj").string());
+
+  FD_DialogSession session(FD_Mode::kSave, {}, nullptr);
+  session.SetPrompts(prompts);
+  session.SetFolder(scratch.Path());
+  const struct {
+    std::string typed;
+    std::string expected;  // empty: refused, the dialog stays open
+  } cases[] = {
+      {"elsewhere/deeper/scene", (elsewhere / "deeper" / "scene.prj").string()},
+      {"elsewhere/../elsewhere/a.prj", (elsewhere / "a.prj").string()},
+      {(elsewhere / "deeper" / "b.prj").string(), (elsewhere / "deeper" / "b.prj").string()},
+      {"missing/scene", ""},
+      {"elsewhere/", ""},
+      {"elsewhere/deeper/..", ""},
+      {"/" + std::string(300, 'x') + "/scene", ""},
+  };
+  for (const auto& c : cases) {
+    session.SetNameText(c.typed);
+    Atlas::FS_Locator result;
+    const bool accepted = session.ConfirmSave(kProject, result);
+    EXPECT_EQ(accepted, !c.expected.empty()) << c.typed;
+    if (accepted) EXPECT_EQ(result.PathString(), c.expected) << c.typed;
+  }
+  // A long path keeps every character while its last part fits.
+  const std::string longPath = (elsewhere / "deeper").string() + "/" + std::string(200, 'n');
+  session.SetNameText(longPath);
+  EXPECT_EQ(session.NameText(), longPath);
+}
+
 TEST_F(FileDialogs, SaveCutsANameOverTheLimitWarningOnceThenBeeping) {
   FD_DialogSession session(FD_Mode::kSave, {}, nullptr);
   session.SetPrompts(prompts);

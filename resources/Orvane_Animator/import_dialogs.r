@@ -81,3 +81,16 @@ resource 'WINT' 435 {
         view OKButton { frame 208 160 288 184 id 1 default title "OK" }
     }
 }
+
+# What the vector-art importer leaves out of a file (807): the kinds go into
+# a list (3) made in code in the frame of view 5; Continue goes on without
+# them.
+resource 'WINT' 807 {
+    view ParentWindow {
+        frame 0 0 340 230
+        view StaticText { frame 12 12 328 44 id 4 text "This file holds art that cannot be imported. Import the rest?" }
+        view FWView { frame 12 52 328 180 id 5 }
+        view CancelButton { frame 160 194 240 218 id 2 cancel title "Cancel" }
+        view OKButton { frame 248 194 328 218 id 1 default title "Continue" }
+    }
+}

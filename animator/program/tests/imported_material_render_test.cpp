@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "animator/files/object_file_import.h"
 #include "animator/files/project_operations.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/translators/ai/fm_ai_importer.h"
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/fm_fact_importer.h"
 #include "animator/translators/import_options.h"
@@ -98,6 +101,33 @@ class ImportedMaterialRender : public rendered_scene::RenderedSceneTest {
 };
 
 TEST_F(ImportedMaterialRender, AModelsMaterialColoursTheRender) { ExpectRedSquare(RenderRedSquare(0)); }
+
+// Illustrator art through the same road: a red filled square becomes red
+// triangles in the render.  The art lies in the z = 0 plane facing -z; the
+// importer's options turn it to face the camera on the x axis.
+TEST_F(ImportedMaterialRender, AnArtFilesFillColoursTheRender) {
+  BabelLib::TranslatorRegistry::RegisterImporter(BabelLib::Fm_AI_Importer());
+  std::vector<BabelLib::Bab_Importer*> importers;
+  BabelLib::TranslatorGetImporterList(importers);
+  ASSERT_EQ(importers.size(), 2u);
+  importers[1]->meshImportOptions.FlipAxis = 3;
+  importers[1]->meshImportOptions.ExchangeAxis = 3;
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "art.prj").c_str()))) << LastAlert();
+  UseTestOutput();
+  gProjectTime.rangeMode = 3;
+  MapsOff();
+  const fs::path source = folder_ / "square.ai";
+  std::ofstream(source) << "%!PS-Adobe-3.0\n%%EndComments\n0 1 1 0 k\n-1 -1 m\n1 -1 L\n1 1 L\n-1 1 L\nf\n";
+  BabelLib::ImportSettingsGet().importSourceName = "square.ai";
+  Atlas::FS_Locator target((folder_.string() + "/").c_str());
+  ImportOptions options;
+  BabelLib::ImportOptionsInit(options);
+  options.skipOptionsDialog = true;
+  ASSERT_TRUE(BabelLib::ImportModelWithReport(Atlas::FS_Locator(source.c_str()), target, true, options)) << LastAlert();
+  ASSERT_TRUE(ImportObjectFile(kImportSilent, target, Atlas::FS_Locator())) << LastAlert();
+  AimCameraAtOrigin();
+  ExpectRedSquare(RenderFrameZero());
+}
 
 // A reflection mode (ray-traced, bit 3, the importers' default; or bit 4)
 // on a surface that reflects nothing still draws the surface's own shading.

@@ -338,6 +338,7 @@ class ImportDialogTrace : public ModelImportDialogServices {
     return true;
   }
   bool ImportOptionsForArt(BabelLib::Bab_Importer&, int) override { return true; }
+  bool ConfirmIgnoredArt(const std::vector<std::string>&) override { return true; }
   bool ShowImportReport(int fileCount) override {
     reportCounts.push_back(fileCount);
     return true;

@@ -104,6 +104,14 @@ TEST_F(SceneExportMenu, NothingSelectedExportsTheModelsAndTheObjectFileIsRefused
     EXPECT_TRUE(feedback_.alerts.empty()) << feedback_.alerts.front().second;
     ASSERT_TRUE(fs::exists(target));
     EXPECT_EQ(PolygonsOf(target), faces);
+    if (extension == "dxf") {
+      // The cube's white faces keep their colour: 7, not the block's 0.
+      const std::string text = Bytes(target);
+      int white = 0;
+      for (std::size_t at = text.find("\n62\n7\n"); at != std::string::npos; at = text.find("\n62\n7\n", at + 1))
+        ++white;
+      EXPECT_EQ(white, faces);
+    }
   }
 
   // The object file would lose the camera and the light: a note, and the

@@ -11,6 +11,7 @@
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/slider.h"
 #include "framework/op_menu.h"
@@ -24,6 +25,8 @@ enum : std::int32_t {
   kMergeGroups = 11,
   kDestination = 12,
 };
+// The ignored-art dialog's list and the view whose frame it takes.
+enum : std::int32_t { kIgnoredList = 3, kIgnoredListFrame = 5 };
 // HierarchyMode's value for all groups merged into one.
 constexpr int kMergeIntoOne = 2;
 
@@ -76,5 +79,19 @@ std::uint8_t DImportAIDialog::GetOKResult(FWView*) {
 bool ImportOptionsForArt(BabelLib::Bab_Importer& importer, int fileCount) {
   DImportAIDialog dialog(importer.meshImportOptions);
   if (!dialog.Build(fileCount)) return false;
+  return dialog.RunModal() != 0;
+}
+
+bool ConfirmIgnoredArt(const std::vector<std::string>& kinds) {
+  FWModalDialog dialog;
+  try {
+    if (!dialog.Create(nullptr, kIgnoredArtLayout)) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  ListBox* list = MakeDialogList(&dialog, kIgnoredListFrame, kIgnoredList, DialogListKind::kPlain);
+  if (!list) return false;
+  std::int32_t row = 0;
+  for (const std::string& kind : kinds) AddRow(*list, kind, row++);
   return dialog.RunModal() != 0;
 }

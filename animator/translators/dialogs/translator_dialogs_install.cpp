@@ -20,6 +20,7 @@ class ImportDialogs : public ModelImportDialogServices {
   bool ImportOptionsForArt(BabelLib::Bab_Importer& importer, int fileCount) override {
     return ::ImportOptionsForArt(importer, fileCount);
   }
+  bool ConfirmIgnoredArt(const std::vector<std::string>& kinds) override { return ::ConfirmIgnoredArt(kinds); }
   bool ShowImportReport(int fileCount) override { return ShowImportReportDialog(fileCount); }
 };
 

@@ -75,7 +75,10 @@ int DXFColorIndexFor(const DXFColor& color) {
 int DXFNearestColorIndex(const DXFColor& color) {
   int nearest = 0;
   float best = -1;
-  for (int i = 0; i < kDXFColorCount; ++i) {
+  // Entry 0 stands for the block's colour (BYBLOCK) when a file is read; a
+  // face written with it would take its colour from elsewhere, so white
+  // goes out as 7.
+  for (int i = 1; i < kDXFColorCount; ++i) {
     float distance = 0;
     for (int k = 0; k < 3; ++k) {
       const float d = Table()[i].v[k] - color.v[k];

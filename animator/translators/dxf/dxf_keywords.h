@@ -48,9 +48,9 @@ void DXFColorForIndex(int index, DXFColor& out);
 // The smallest colour number whose entry equals the colour exactly; 0 when
 // none does.
 int DXFColorIndexFor(const DXFColor& color);
-// The colour number whose entry is nearest in red, green and blue (squared
-// distance; the smallest number of equally near ones), for colours that no
-// entry holds exactly, as most do not.
+// The colour number from 1 up whose entry is nearest in red, green and blue
+// (squared distance; the smallest number of equally near ones), for colours
+// that no entry holds exactly, as most do not.
 int DXFNearestColorIndex(const DXFColor& color);
 
 }  // namespace BabelLib

@@ -65,11 +65,13 @@ TEST(DXFExporter, AFacesCornersColourAndLayer) {
   EXPECT_EQ(pairs.back(), (std::pair<int, std::string>{0, "EOF"}));
 }
 
+// White, the importers' polygon colour, is 7: number 0 means the block's
+// colour to a reader.
 TEST(DXFExporter, ColoursTakeTheNearestTableEntry) {
   const struct {
     Bab_ARGB color;
     const char* index;
-  } cases[] = {{{255, 250, 10, 10}, "1"}, {{255, 255, 0, 0}, "1"}, {{255, 0, 0, 250}, "5"}, {{0, 255, 255, 255}, "0"},
+  } cases[] = {{{255, 250, 10, 10}, "1"}, {{255, 255, 0, 0}, "1"}, {{255, 0, 0, 250}, "5"}, {{0, 255, 255, 255}, "7"},
                {{255, 0, 250, 240}, "4"}};
   for (const auto& c : cases) {
     TW_Translator t;

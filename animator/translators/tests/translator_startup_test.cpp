@@ -39,9 +39,9 @@ TEST_F(TranslatorStartupList, TheImportersInTheirOrderWithTheirFileTypes) {
     extensions.push_back(i->GetExtensions());
     EXPECT_EQ(Atlas::FS_Locator(("/tmp/model." + extensions.back()).c_str()).FileType(), i->GetFormatCode());
   }
-  // The vector-art importer, between OBJ and GoZ, comes with its library.
-  EXPECT_EQ(extensions, (std::vector<std::string>{"fac", "3ds", "lwo", "dxf", "obj", "goZ"}));
+  EXPECT_EQ(extensions, (std::vector<std::string>{"fac", "3ds", "lwo", "dxf", "obj", "ai", "goZ"}));
   EXPECT_EQ(Atlas::FS_Locator("/tmp/head.goZ").FileType(), Atlas::MakeFourCC("TEXT"));
+  EXPECT_EQ(Atlas::FS_Locator("/tmp/logo.ai").FileType(), Atlas::MakeFourCC("TEXT"));
   std::vector<Bab_Exporter*> exporters;
   TranslatorGetExporterList(exporters);
   std::vector<std::string> exported;
@@ -50,7 +50,7 @@ TEST_F(TranslatorStartupList, TheImportersInTheirOrderWithTheirFileTypes) {
   // The registry outlives the library's stop while the list holds it.
   TranslatorShutdown();
   TranslatorGetImporterList(importers);
-  EXPECT_EQ(importers.size(), 6u);
+  EXPECT_EQ(importers.size(), 7u);
   TranslatorStartup();
 }
 

@@ -15,4 +15,16 @@ template <class T> void emptySide() {
   resetContainer<T>();
 }
 
+inline void emptySides() {
+  emptySide<DObject>();
+  emptySide<AObject>();
+}
+
+// The i-th child of a group, null past the last or for a non-group.
+template <class T> const Object<T>* childAt(const Object<T>* parent, unsigned i) {
+  const auto* group = dynamic_cast<const Group<T>*>(parent);
+  if (!group || i >= group->numberOfChildren()) return nullptr;
+  return (group->back() + i)->get();
+}
+
 }  // namespace VUZ::testing

@@ -1,0 +1,199 @@
+#include "animator/vectorart/art_translator.h"
+
+#include <cmath>
+
+#include "animator/vectorart/art_parser.h"
+#include "animator/vectorart/curve_sampling.h"
+
+namespace VUZ {
+
+// Without a clipper, an outline's self-crossings stay as drawn, a compound
+// path is one region of all its outlines (the triangulation fills them by
+// nesting), and a clipping mask's content is kept unclipped.
+
+Id<AObject> Translator::translate(const Id<DObject>& root, const TranslateOptions& options) {
+  const auto* document = deref_cast<Document<DObject>>(root);
+  if (!document || document->type() != ObjectType<DObject>::kDocument) return Id<AObject>::NullId;
+  source_ = root;
+  options_ = options;
+  translateDocument(*document);
+  return result_;
+}
+
+void Translator::translateDocument(const Document<DObject>& document) {
+  result_ = Document<AObject>::create();
+  auto* out = deref_cast<Document<AObject>>(result_);
+  out->setName(document.getName());
+  out->setLockedState(document.getLockedState());
+  out->setFilename(document.getFilename());
+  out->setArtSize(document.getArtSize());
+  translateGroupContents(document);
+}
+
+void Translator::translateGroupContents(const Group<DObject>& group) {
+  using T = ObjectType<DObject>;
+  for (auto i = group.back(); i != group.infront(); ++i) {
+    const Object<DObject>* child = i->get();
+    if (!child) continue;
+    const T::Types type = child->type();
+    switch (type) {
+      case T::kPath: translatePath(static_cast<const DPath&>(*child)); break;
+      case T::kGroup: translateGroup(static_cast<const Group<DObject>&>(*child)); break;
+      case T::kLayer: translateLayer(static_cast<const Layer<DObject>&>(*child)); break;
+      case T::kCompoundPath: translateCompoundPath(static_cast<const DCompoundPath&>(*child)); break;
+      case T::kClippingMask: translateClippingMask(static_cast<const DClippingMask&>(*child)); break;
+      default: return;
+    }
+    if (progressCallback && progressCallback(1, static_cast<std::uint32_t>(type))) return;
+  }
+}
+
+void Translator::translateLayer(const Layer<DObject>& layer) {
+  auto* out = deref_cast<Layer<AObject>>(Layer<AObject>::create(Id<AObject>::NullId));
+  out->setName(layer.getName());
+  out->setVisible(layer.getVisible());
+  out->setPreview(layer.getPreview());
+  out->setEnabled(layer.getEnabled());
+  out->setPrinting(layer.getPrinting());
+  out->setDimmed(layer.getDimmed());
+  out->setDimPercent(layer.getDimPercent());
+  out->setHasMultiLayerMasks(layer.getHasMultiLayerMasks());
+  out->setTemplate(layer.getTemplate());
+  out->setColorIndex(layer.getColorIndex());
+  out->setColor(layer.getColor());
+  translateGroupContents(layer);
+  elevateContainer<AObject>();
+}
+
+void Translator::translateGroup(const Group<DObject>& group) {
+  Group<AObject>::create(Id<AObject>::NullId)->setName(group.getName());
+  translateGroupContents(group);
+  elevateContainer<AObject>();
+}
+
+TranslationSample Translator::sample(const DPath& path) const {
+  TranslationSample s;
+  if (path.numSegments() == 0) return s;
+  s.points.emplace_back(0, path.at(0).startPoint());
+  for (unsigned i = 0; i < path.numSegments(); ++i) {
+    const DSegment& segment = path.at(i);
+    if (segment.isPoint()) continue;
+    std::vector<PathPoint> entries;
+    if ((options_.keepLinesStraight && segment.isLine()) || options_.sampleMethod > TranslateOptions::AdaptiveDistanceAngle ||
+        options_.sampleMethod < 0)
+      entries = {{0, segment.endPoint()}, {1, segment.endPoint()}};
+    else if (options_.sampleMethod == TranslateOptions::Uniform)
+      entries = CU::sampleUniform(segment, options_.sampleDensity);
+    else if (options_.sampleMethod == TranslateOptions::AdaptiveDistance)
+      entries = CU::sampleAdaptiveDistance(segment, options_.distanceTolerance);
+    else
+      entries = CU::sampleAdaptiveDistanceAngle(segment, options_.distanceTolerance, options_.angleTolerance);
+    // A clipper would drop the repeats where segments meet; without one they go here.
+    for (const PathPoint& p : entries)
+      if (!(p.point == s.points.back().point)) s.points.emplace_back(double(i) + p.parameter, p.point);
+  }
+  s.closed = path.isClosed() || path.getClosePath();
+  return s;
+}
+
+TranslationSampleGroup Translator::sample(const std::vector<Id<DObject>>& paths) const {
+  TranslationSampleGroup group;
+  for (const Id<DObject>& id : paths)
+    if (const auto* path = deref_cast<DPath>(id)) {
+      TranslationSample s = sample(*path);
+      if (!s.points.empty()) group.push_back(std::move(s));
+    }
+  return group;
+}
+
+void Translator::translatePath(const DPath& path) {
+  TranslationSample s = sample(path);
+  if (s.points.empty()) return;
+  translateRegion(path, {std::move(s)}, path.getName());
+}
+
+void Translator::flattenHierarchy(const Group<DObject>& group, std::vector<Id<DObject>>& list) const {
+  for (auto i = group.back(); i != group.infront(); ++i) {
+    const Object<DObject>* child = i->get();
+    if (!child) continue;
+    if (child->type() == ObjectType<DObject>::kPath || child->type() == ObjectType<DObject>::kCompoundPath)
+      list.push_back(*i);
+    else if (child->isContainer())
+      flattenHierarchy(static_cast<const Group<DObject>&>(*child), list);
+  }
+}
+
+const DPath* Translator::getReferencePath(const DCompoundPath& path) const {
+  std::vector<Id<DObject>> list;
+  flattenHierarchy(path, list);
+  for (const Id<DObject>& id : list)
+    if (const auto* p = deref_cast<DPath>(id)) return p;
+  return nullptr;
+}
+
+std::vector<TranslationSampleGroup> Translator::processCompoundPath(const DCompoundPath& path) const {
+  std::vector<Id<DObject>> list;
+  flattenHierarchy(path, list);
+  TranslationSampleGroup group = sample(list);
+  if (group.empty()) return {};
+  return {std::move(group)};
+}
+
+void Translator::translateCompoundPath(const DCompoundPath& path) {
+  const DPath* reference = getReferencePath(path);
+  if (!reference) return;
+  for (const TranslationSampleGroup& group : processCompoundPath(path)) translateRegion(*reference, group, path.getName());
+}
+
+void Translator::translateClippingMask(const DClippingMask& mask) {
+  std::vector<Id<DObject>> list;
+  flattenHierarchy(mask, list);
+  for (const Id<DObject>& id : list) {
+    if (const auto* path = deref_cast<DPath>(id)) {
+      TranslationSample s = sample(*path);
+      if (!s.points.empty()) translateRegion(*path, {std::move(s)}, mask.getName());
+    } else if (const auto* compound = deref_cast<DCompoundPath>(id)) {
+      if (const DPath* reference = getReferencePath(*compound))
+        for (const TranslationSampleGroup& group : processCompoundPath(*compound))
+          translateRegion(*reference, group, mask.getName());
+    }
+  }
+}
+
+void Translator::translateRegion(const DPath& reference, const TranslationSampleGroup& group, std::string name) {
+  Id<AObject> region = Group<AObject>::create(Id<AObject>::NullId);
+  region->setName(name);
+  region->setLockedState(reference.getLockedState());
+  if (reference.getStrokePath()) {
+    for (const TranslationSample& s : group) {
+      if (s.points.size() < 2) continue;
+      auto* out = deref_cast<ADiscretizedPath>(ADiscretizedPath::create(Id<AObject>::NullId));
+      out->setName(name);
+      out->setLockedState(reference.getLockedState());
+      out->setStrokeColor(reference.getStrokeColor());
+      out->setStrokeWidth(reference.getStrokeWidth());
+      out->setClosePath(s.closed);
+      out->append(s.points.front());
+      out->append(s.points);
+      if (s.closed && !options_.keepLinesStraight) {
+        const Point a = s.points.back().point, b = s.points.front().point;
+        const double d = std::hypot(b.x - a.x, b.y - a.y), spacing = 1 / options_.sampleDensity;
+        if (d > spacing) {
+          const std::vector<PathPoint> edge = CU::sampleLineUniform(DSegment(a, b, DSegment::Smooth), spacing / d);
+          out->append(edge.begin(), std::prev(edge.end()));
+        }
+      }
+    }
+  }
+  if (reference.getFillPath()) {
+    auto* surface = deref_cast<ASurface>(ASurface::create(Id<AObject>::NullId));
+    surface->setName(name);
+    surface->setFillColor(reference.getFillColor());
+    surface->setFillStyle(reference.getFillStyle());
+    for (const TranslationSample& s : group)
+      if (s.points.size() > 2) surface->addHull(s.points);
+  }
+  elevateContainer<AObject>();
+}
+
+}  // namespace VUZ

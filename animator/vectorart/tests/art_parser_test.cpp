@@ -1,0 +1,224 @@
+#include "animator/vectorart/art_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "animator/vectorart/art_translator.h"
+#include "animator/vectorart/tests/art_reading_support.h"
+#include "animator/vectorart/tests/side_reset.h"
+
+namespace VUZ {
+namespace {
+
+using DType = ObjectType<DObject>;
+
+class VectorArtParser : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::emptySide<DObject>(); }
+  void TearDown() override {
+    progressCallback = nullptr;
+    testing::emptySides();
+  }
+
+  // Parses the script in a file of its own; the document.
+  const Document<DObject>* parse(const std::string& script, const std::string& name = "art.ai") {
+    parser_ = std::make_unique<Parser>(testing::writeArt(name, testing::artFile(script)));
+    document_ = parser_->parse(ParseOptions());
+    return deref_cast<Document<DObject>>(document_);
+  }
+  std::vector<std::string> issues() const { return {parser_->issues().begin(), parser_->issues().end()}; }
+  static const Object<DObject>* child(const Object<DObject>* parent, unsigned i) { return testing::childAt(parent, i); }
+
+  std::unique_ptr<Parser> parser_;
+  Id<DObject> document_;
+};
+
+TEST_F(VectorArtParser, DetectionNamesTheKindOrFails) {
+  {
+    Parser missing("/nonexistent/folder/art.ai");
+    ASSERT_EQ(missing.issues().size(), 1u);
+    EXPECT_EQ(missing.issues().front(), "Unable to open file for reading: /nonexistent/folder/art.ai");
+    EXPECT_EQ(missing.parse(ParseOptions()), Id<DObject>::NullId);
+  }
+  for (const std::string body : {std::string(), std::string("%PDF-1.4\n%%EOF\n"), std::string("hello\nworld\n")}) {
+    Parser other(testing::writeArt("other.ai", body));
+    ASSERT_EQ(other.issues().size(), 1u) << body;
+    EXPECT_EQ(other.issues().front(), "Unrecognized file format");
+    EXPECT_EQ(other.stats().numPaths(), 0);
+  }
+  // The tenth line decides; EPSF on it names the kind.
+  std::string body;
+  for (int i = 0; i < 9; ++i) body += "\x01\x02 junk\n";
+  for (const char* header : {"%!PS-Adobe-3.0 EPSF-3.0", "%!PS-Adobe-3.0"}) {
+    ::testing::internal::CaptureStderr();
+    Parser eps(testing::writeArt("late.eps", body + header + "\n%%EndComments\n"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(eps.issues().empty());
+    EXPECT_NE(said.find(std::string(" is a ") + (std::string(header).find("EPSF") != std::string::npos ? "EPS" : "AI")),
+              std::string::npos)
+        << said;
+  }
+}
+
+TEST_F(VectorArtParser, HeaderSetsVersionBoxAndSize) {
+  const std::string path = testing::writeArt(
+      "logo.final.ai", "%!PS-Adobe-3.0\n%AI5_FileFormat 2.1\n%%BoundingBox: 10 20 300 400\n"
+                       "%%HiResBoundingBox: 11 21 x 401\n%AI5_ArtSize: 100 200\n%%EndComments\n");
+  Parser parser(path);
+  const auto* document = deref_cast<Document<DObject>>(parser.parse(ParseOptions()));
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->getName(), "logo.final");
+  // The later line overrides up to its first number that does not read.
+  EXPECT_EQ(document->getBoundingBox().minX, 11);
+  EXPECT_EQ(document->getBoundingBox().minY, 21);
+  EXPECT_EQ(document->getBoundingBox().maxX, 300);
+  EXPECT_EQ(document->getBoundingBox().maxY, 400);
+  EXPECT_EQ(document->getArtSize().width, 100);
+  EXPECT_EQ(document->getArtSize().height, 200);
+  EXPECT_TRUE(parser.issues().empty());
+
+  Parser cut(testing::writeArt("cut.ai", "%!PS-Adobe-3.0\n%%Title: x\n"));
+  EXPECT_NE(cut.parse(ParseOptions()), Id<DObject>::NullId);
+  EXPECT_EQ(cut.issues(), IssueList{"Unexpected end of file"});
+}
+
+TEST_F(VectorArtParser, AFilledPathTakesTheGraphicsState) {
+  const auto* document = parse("1 1 1 1 0 0 3 10 20 30 Lb\n(My Layer) Ln\n0 0 m\n100 0 l\n100 100 l\nf\nLB\n");
+  const auto* layer = dynamic_cast<const Layer<DObject>*>(child(document, 0));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getName(), "My Layer");
+  // Version 3: the first two colour values trade places.
+  EXPECT_EQ(layer->getColor(), Color(20 / 255.0, 10 / 255.0, 30 / 255.0));
+  EXPECT_EQ(layer->getDimPercent(), 100);
+  const auto* path = dynamic_cast<const DPath*>(child(layer, 0));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->numSegments(), 2u);
+  EXPECT_TRUE(path->getFillPath());
+  EXPECT_TRUE(path->getClosePath());
+  EXPECT_FALSE(path->getStrokePath());
+  EXPECT_EQ(path->getFillColor(), Color(1, 1, 1));
+  EXPECT_EQ(path->getStrokeColor(), Color(0, 0, 0));
+  EXPECT_EQ(path->getStrokeWidth(), 1.0);
+  EXPECT_EQ(path->getMiterLimit(), 4.0);
+  EXPECT_TRUE(issues().empty());
+  ASSERT_EQ(parser_->stats().importedStats().size(), 2u);
+  EXPECT_EQ(parser_->stats().importedStats()[1].note, "Consists of 2 segments");
+  EXPECT_EQ(parser_->stats().importedStats()[1].name, "Path 1");
+}
+
+TEST_F(VectorArtParser, ColourOperators) {
+  struct Case {
+    const char* script;
+    bool stroke;
+    Color expected;
+  } cases[] = {
+      {"0.5 g", false, {0.5, 0.5, 0.5}},
+      {"0 0 0 1 K", true, {0, 0, 0}},
+      {"1 0 0 0 k", false, {0, 1, 1}},
+      {"1 0 0 Xa", false, {1, 0, 0}},
+      {"0 0 1 0 0 1 0 Xa", false, {0, 1, 0}},
+      // Any other stack size: the marker colour, nothing taken.
+      {"7 1 0 0 Xa", false, {-123.456, -123.456, -123.456}},
+      {"0 1 0 0 (Spot) 0 0 Xx", false, {1, 0, 1}},
+      {"1 0 0 (Spot) 1 1 XX", true, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    testing::emptySide<DObject>();
+    const auto* document = parse(std::string(c.script) + "\n0 0 m\n1 0 l\n1 1 l\nb\n");
+    const auto* path = dynamic_cast<const DPath*>(child(document, 0));
+    ASSERT_NE(path, nullptr) << c.script;
+    const Color got = c.stroke ? path->getStrokeColor() : path->getFillColor();
+    EXPECT_NEAR(got.red, c.expected.red, 1e-6) << c.script;
+    EXPECT_NEAR(got.green, c.expected.green, 1e-6) << c.script;
+    EXPECT_NEAR(got.blue, c.expected.blue, 1e-6) << c.script;
+  }
+}
+
+TEST_F(VectorArtParser, AFailedOperatorRemovesItsContainerAndLaterArtStaysInTheDocument) {
+  const auto* document = parse("0 0 m\n5 5 l\nS\nu\n1 1 l\n2 2 m\nU\n0 0 m\n3 0 l\n3 3 l\nf\n");
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(issues(), (std::vector<std::string>{"line 8: Unable to execute lineto. Current object is of type Group"}));
+  // The group went up to its "U"; the path after it is the document's, as
+  // is the one before.
+  ASSERT_EQ(document->numberOfChildren(), 2u);
+  EXPECT_EQ(child(document, 0)->type(), DType::kPath);
+  const auto* after = dynamic_cast<const DPath*>(child(document, 1));
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->numSegments(), 2u);
+}
+
+TEST_F(VectorArtParser, TokensAndUnsupportedContent) {
+  parse("1 2 3 4 5 6 Zq\n1 2 Zq\n(a b) Ln\n(unclosed x y\n0 To\n(Hello) Tx\nTO\n");
+  const std::vector<std::string> got = issues();
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0], "line 4: WARNING: Unsupported operator: [Zq]");
+  EXPECT_EQ(got[1], "line 6: Unable to set layer name. Current object is of type Document");
+  EXPECT_EQ(got[2], "line 7: Syntax error: \"(\" without matching \")\"");
+  EXPECT_EQ(got[3], "line 8: WARNING: Text is not supported");
+  EXPECT_EQ(got[4], "line 9: WARNING: Unsupported operator: [Tx]");
+  // The text body's tokens went with its marker.
+  ASSERT_EQ(parser_->stats().ignoredStats().size(), 1u);
+  EXPECT_EQ(parser_->stats().ignoredStats()[0].kind, "Text Object");
+  EXPECT_EQ(parser_->stats().ignoredStats()[0].startLine, 8);
+  EXPECT_EQ(parser_->stats().ignoredStats()[0].endLine, 10);
+}
+
+// Every walk of the tree is recursive: deeper nesting than the parser takes
+// is refused as a failed container, and the rest of the file still reads.
+TEST_F(VectorArtParser, DeepNestingIsRefused) {
+  std::string script;
+  for (int i = 0; i < 20000; ++i) script += "u\n";
+  script += "0 0 m\n1 0 l\n1 1 l\nf\n";
+  for (int i = 0; i < 20000; ++i) script += "U\n";
+  const auto* document = parse(script);
+  ASSERT_NE(document, nullptr);
+  ASSERT_FALSE(issues().empty());
+  EXPECT_NE(issues().front().find("nested too deeply"), std::string::npos) << issues().front();
+  unsigned depth = 0;
+  for (const Object<DObject>* o = document; o; o = child(o, 0)) ++depth;
+  EXPECT_LE(depth, AI7Parser::kMaxNesting + 1);
+  EXPECT_NE(Translator().translate(document_, TranslateOptions()), Id<AObject>::NullId);
+}
+
+// A line of a few hundred thousand operands: read in one pass, and the
+// stack stops at its bound with one issue, which ends the parse.
+TEST_F(VectorArtParser, AFloodOfOperandsEndsTheParse) {
+  std::string flood;
+  for (int i = 0; i < 300000; ++i) flood += "1 ";
+  const auto* document = parse(flood + "\n0 0 m\n1 0 l\n1 1 l\nf\n");
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(issues(), (std::vector<std::string>{"line 4: Syntax error: too many operands"}));
+  EXPECT_EQ(document->numberOfChildren(), 0u);
+}
+
+TEST_F(VectorArtParser, ProgressReachesAHundredAndCanStop) {
+  std::vector<std::uint32_t> seen;
+  progressCallback = [&](std::int32_t stage, std::uint32_t value) {
+    if (stage == 0) seen.push_back(value);
+    return false;
+  };
+  parse("0 0 m\n1 0 l\n1 1 l\nf\n");
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), 100u);
+  progressCallback = [](std::int32_t, std::uint32_t) { return true; };
+  const auto* stopped = parse("0 0 m\n1 0 l\n1 1 l\nf\n");
+  ASSERT_NE(stopped, nullptr);
+  const auto* path = dynamic_cast<const DPath*>(child(stopped, 0));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(path->numSegments(), 0u);
+}
+
+TEST(VectorArtStrings, StripAndStripFilename) {
+  std::string text = "  a   b  ";
+  STU::strip(text);
+  EXPECT_EQ(text, "a b");
+  EXPECT_EQ(STU::stripFilename("/art/logo.final.ai"), "logo.final");
+  EXPECT_EQ(STU::stripFilename("plain"), "plain");
+  EXPECT_EQ(STU::stripFilename("/art/.ai"), "");
+}
+
+}  // namespace
+}  // namespace VUZ

@@ -1,0 +1,117 @@
+#include "animator/vectorart/art_translator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "animator/vectorart/art_parser.h"
+#include "animator/vectorart/tests/art_reading_support.h"
+#include "animator/vectorart/tests/side_reset.h"
+
+namespace VUZ {
+namespace {
+
+using AType = ObjectType<AObject>;
+
+class VectorArtTranslator : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::emptySides(); }
+  void TearDown() override { testing::emptySides(); }
+  const Object<AObject>* translate(const std::string& script, TranslateOptions options = {}) {
+    Parser parser(testing::writeArt("art.ai", testing::artFile(script)));
+    result_ = Translator().translate(parser.parse(ParseOptions()), options);
+    return result_.get();
+  }
+  static const Object<AObject>* child(const Object<AObject>* parent, unsigned i) { return testing::childAt(parent, i); }
+  Id<AObject> result_;
+};
+
+TEST_F(VectorArtTranslator, ARootThatIsNoDocumentGivesNothing) {
+  EXPECT_EQ(Translator().translate(Id<DObject>::NullId, {}), Id<AObject>::NullId);
+  const Id<DObject> layer = Layer<DObject>::create(Id<DObject>::NullId);
+  EXPECT_EQ(Translator().translate(layer, {}), Id<AObject>::NullId);
+}
+
+TEST_F(VectorArtTranslator, AFilledSquareInALayer) {
+  TranslateOptions anchors;
+  anchors.sampleMethod = TranslateOptions::Anchors;
+  const auto* document = translate("1 1 1 1 0 0 3 10 20 30 Lb\n0 0 m\n10 0 L\n10 10 L\n0 10 L\n0 0 L\nB\nLB\n", anchors);
+  const auto* layer = child(document, 0);
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->type(), AType::kLayer);
+  const auto* region = child(layer, 0);
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->getName(), "Path 1");
+  // The stroke outline first, the surface last.
+  const auto* stroke = dynamic_cast<const ADiscretizedPath*>(child(region, 0));
+  const auto* surface = dynamic_cast<const ASurface*>(child(region, 1));
+  ASSERT_NE(stroke, nullptr);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_TRUE(stroke->isValid());
+  EXPECT_TRUE(stroke->isClosed());
+  ASSERT_EQ(surface->numHulls(), 1u);
+  std::vector<Point> corners;
+  for (const PathPoint& p : surface->operator[](0).pathPoints()) corners.push_back(p.point);
+  EXPECT_EQ(corners, (std::vector<Point>{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
+  EXPECT_EQ(surface->getFillColor(), Color(1, 1, 1));
+}
+
+TEST_F(VectorArtTranslator, AnOpenStrokeAndAClosingEdge) {
+  // Ends 10 apart, close-path set: 9 interior samples 1 apart close it.
+  TranslateOptions anchors;
+  anchors.sampleMethod = TranslateOptions::Anchors;
+  const auto* document = translate("0 0 m\n0 5 L\n10 0 L\ns\n", anchors);
+  const auto* stroke = dynamic_cast<const ADiscretizedPath*>(child(child(document, 0), 0));
+  ASSERT_NE(stroke, nullptr);
+  EXPECT_TRUE(stroke->getClosePath());
+  ASSERT_EQ(stroke->numSegments(), 3u + 9u);
+  EXPECT_NEAR(stroke->pathPoints()[3].point.x, 9, 1e-9);
+  EXPECT_NEAR(stroke->pathPoints().back().point.x, 1, 1e-9);
+
+  TranslateOptions straight = anchors;
+  straight.keepLinesStraight = true;
+  const auto* kept = translate("0 0 m\n0 5 L\n10 0 L\ns\n", straight);
+  const auto* plain = dynamic_cast<const ADiscretizedPath*>(child(child(kept, 0), 0));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->numSegments(), 3u);
+
+  const auto* open = translate("0 0 m\n10 0 l\nS\n");
+  const auto* line = dynamic_cast<const ADiscretizedPath*>(child(child(open, 0), 0));
+  ASSERT_NE(line, nullptr);
+  EXPECT_FALSE(line->getClosePath());
+  EXPECT_EQ(child(child(open, 0), 1), nullptr);  // no fill, no surface
+}
+
+TEST_F(VectorArtTranslator, ACompoundPathIsOneSurfaceWithAHole) {
+  const auto* document = translate(
+      "*u\n0 0 1 0 k\n0 0 m\n10 0 L\n10 10 L\n0 10 L\n0 0 L\nf\n3 3 m\n6 3 L\n6 6 L\n3 6 L\n3 3 L\nf\n*U\n");
+  const auto* region = child(document, 0);
+  ASSERT_NE(region, nullptr);
+  EXPECT_EQ(region->getName(), "Compound Path 1");
+  const auto* surface = dynamic_cast<const ASurface*>(child(region, 0));
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->numHulls(), 2u);
+  EXPECT_EQ(surface->getFillColor(), Color(1, 1, 0));
+}
+
+TEST_F(VectorArtTranslator, APolyHullAndAPathKeepTheirParameters) {
+  Id<AObject> id = ADiscretizedPath::create(Id<AObject>::NullId);
+  auto* path = deref_cast<ADiscretizedPath>(id);
+  path->append(5, Point(0, 0));
+  path->append(1, Point(1, 0));
+  path->append(2, Point(1, 1));
+  std::vector<double> got;
+  for (const PathPoint& p : path->pathPoints()) got.push_back(p.parameter);
+  EXPECT_EQ(got, (std::vector<double>{0, 1, 3}));
+  APolyHull hull;
+  hull.append(3, Point(0, 0));
+  hull.append(3, Point(0, 1));
+  hull.append({{0, {5, 5}}, {0.5, {6, 6}}, {1, {7, 7}}});
+  ASSERT_EQ(hull.numSegments(), 4u);
+  EXPECT_EQ(hull[2].parameter, 3.5);
+  EXPECT_EQ(hull[3].parameter, 4);
+  EXPECT_FALSE(ASurface(Id<AObject>::NullId, true).isValid());
+}
+
+}  // namespace
+}  // namespace VUZ
