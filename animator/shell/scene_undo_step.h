@@ -19,6 +19,8 @@ class SceneUndoStep {
   void RecordCreation(Element* element) {
     if (undo_) undo_->Undo_RecordCreation(element);
   }
+  // The service the step records into; null without one.
+  UndoServices* Service() const { return undo_; }
 
  private:
   UndoServices* undo_;
