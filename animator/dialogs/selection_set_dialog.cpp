@@ -22,6 +22,7 @@
 #include "base/fw_string.h"
 #include "base/platform_text.h"
 #include "base/string_lists.h"
+#include "framework/controls/control_access.h"
 #include "framework/controls/popup.h"
 #include "framework/draw/disk_image.h"
 #include "framework/drag_drop.h"
@@ -35,8 +36,6 @@ namespace {
 constexpr std::int32_t kWindowKind = 1;
 constexpr std::int32_t kSetList = 1007;
 constexpr std::int32_t kMemberList = 1013;
-constexpr std::int32_t kSetView = 7;
-constexpr std::int32_t kMemberView = 13;
 constexpr std::int32_t kNewSet = 4;
 constexpr std::int32_t kDeleteSets = 5;
 constexpr std::int32_t kListRule = 6;
@@ -172,25 +171,21 @@ DFWDialogSelectionSet::DFWDialogSelectionSet() : TWDialog(kSelectionSetDialogId,
   const FWRect limits(client.Width(), client.Height(), client.Width(), kMaximumHeight);
   SetBounds(&limits);
   SetGrowBoxSize(16, 12);
-  const auto makeList = [&](std::int32_t viewId, std::int32_t listId, std::uint32_t on, std::uint32_t off) {
-    FWView* placeholder = ViewMngr().FindViewById(viewId);
-    if (!placeholder || !placeholder->GetParent()) throw std::bad_alloc();
-    auto* list = new ListBox;
-    list->Init(this, placeholder->GetFrame());
-    list->SetFlags((list->GetFlags() | on) & ~off);
-    list->SetItemId(listId);
-    list->SetCommandTarget(this);
-    placeholder->GetParent()->AddLastChild(list);
-    return list;
+  const auto list = [&](std::int32_t id, std::uint32_t on, std::uint32_t off) {
+    auto* found = FWFindControl<ListBox>(this, id);
+    if (!found) throw std::bad_alloc();
+    found->SetFlags((found->GetFlags() | on) & ~off);
+    found->SetCommandTarget(this);
+    return found;
   };
-  sets_ = makeList(kSetView, kSetList, kSetListOn, kSetListOff);
+  sets_ = list(kSetList, kSetListOn, kSetListOff);
   sets_->SetDropHandler(&drop_);
-  members_ = makeList(kMemberView, kMemberList, kMemberListOn, 0);
+  members_ = list(kMemberList, kMemberListOn, 0);
   resize_ = new DialogResizeTable(this);
-  resize_->AddView(sets_, kResizeStretch, kResizeVertical);
-  for (std::int32_t id : {kSetView, 3}) resize_->AddControl(id, kResizeStretch, kResizeVertical);
-  resize_->AddView(members_, kResizeStretch, kResizeVertical);
-  for (std::int32_t id : {kMemberView, 9}) resize_->AddControl(id, kResizeStretch, kResizeVertical);
+  // The members' list takes the height the dialog grows by; its buttons
+  // and sort popup stay below it.
+  for (std::int32_t id : {kMemberList, 9}) resize_->AddControl(id, kResizeStretch, kResizeVertical);
+  for (std::int32_t id : {kAddSelection, kRemoveMembers, kSetRule}) resize_->AddControl(id, kResizeMove, kResizeVertical);
   SaveBounds();
 }
 
@@ -325,6 +320,7 @@ void DFWDialogSelectionSet::UpdateControls() {
 }
 
 void DFWDialogSelectionSet::ShowSortRule() {
+  FWSetPopupValue(this, kListRule, SelectionSets_ListRule(), nullptr);
   const SelectionSet* set = ChosenSet();
   FWSetPopupValue(this, kSetRule, set ? SelectionSet_GetOption(set) : 0, nullptr);
   Dialog_SetControlActive(this, kSetRule, set != nullptr);
