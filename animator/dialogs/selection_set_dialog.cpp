@@ -50,7 +50,9 @@ constexpr std::int32_t kNameLimit = 255;
 constexpr std::int32_t kElementNames = 30009;
 constexpr std::int32_t kDragIcon = 753;
 constexpr std::int32_t kMaximumHeight = 32767;
-constexpr std::uint32_t kSetListOn = 0x11, kSetListOff = 0x20000, kMemberListOn = 0x21010;
+// Sets are renamed through the double click's question only (its name check
+// and the menus' rebuild), never in place.
+constexpr std::uint32_t kSetListOn = 0x20011, kSetListOff = 0, kMemberListOn = 0x21010;
 constexpr std::uint32_t kAllDialogs = 0x7fffffff, kViewsMask = 0x7fffff00;
 constexpr std::uint32_t kChosenForDeletion = 1u, kMarkedMember = 2u;
 constexpr Atlas::FourCC kSetsFlavour = Atlas::MakeFourCC("SETS");

@@ -206,6 +206,25 @@ TEST_F(ContextMenusTest, ItemsWithoutACommandAreDimmedAndTheRestRun) {
   EXPECT_EQ(editors.opened.size(), 1u);
 }
 
+// The menu was made before a set went: its items name positions that no
+// longer hold a set, and choosing them changes nothing.
+TEST_F(ContextMenusTest, CommandsForSetsThatAreGoneDoNothing) {
+  Element* e = Add(kKindCamera);
+  SelectionSet* only = NewSet("Only");
+  const std::int32_t depth = Undo_Depth();
+  for (std::int32_t command : {Command(703, 5), Command(704, 2), Command(145, 3), Command(497, 4)}) {
+    Chooser::answers = {command};
+    if ((command >> 16) >= 700)
+      WorldViewContextMenu_Show(e, FWPoint{1, 1});
+    else
+      WorldViewGeneralMenu_Show(FWPoint{1, 1});
+  }
+  EXPECT_EQ(SelectionSet_Count(only), 0);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_TRUE(Element_IsVisible(e));
+  EXPECT_EQ(Selection_Count(), 1) << "the view's click selected the camera, nothing else changed it";
+}
+
 TEST_F(ContextMenusTest, TheLabelItemsGiveTheirLabelToTheSelection) {
   Element* a = Add(kKindCamera);
   Element* b = Add(kKindCamera);
