@@ -609,7 +609,8 @@ bool LayoutContextMenu_Show(Element* element, FWPoint at) {
 bool WorldViewContextMenu_Show(Element* element, FWPoint at) {
   const std::int32_t id = WorldViewContextMenu_Id(element);
   if (!id) return false;
-  Selection_Add(element);
+  // A second right click on it must not list it twice.
+  if (!Element_IsSelected(element)) Selection_Add(element);
   WorldViewContextualMenuPopupModify prep(element);
   return ShowMenu(id, at, prep, element);
 }

@@ -207,10 +207,13 @@ TEST_F(ContextMenusTest, ItemsWithoutACommandAreDimmedAndTheRestRun) {
 }
 
 // The menu was made before a set went: its items name positions that no
-// longer hold a set, and choosing them changes nothing.
+// longer hold a set, and choosing them changes nothing; right clicks again
+// on the selected element leave the selection as it was.
 TEST_F(ContextMenusTest, CommandsForSetsThatAreGoneDoNothing) {
   Element* e = Add(kKindCamera);
   SelectionSet* only = NewSet("Only");
+  WorldViewContextMenu_Show(e, FWPoint{1, 1});
+  const std::int32_t selected = Selection_Count();
   const std::int32_t depth = Undo_Depth();
   for (std::int32_t command : {Command(703, 5), Command(704, 2), Command(145, 3), Command(497, 4)}) {
     Chooser::answers = {command};
@@ -222,7 +225,7 @@ TEST_F(ContextMenusTest, CommandsForSetsThatAreGoneDoNothing) {
   EXPECT_EQ(SelectionSet_Count(only), 0);
   EXPECT_EQ(Undo_Depth(), depth);
   EXPECT_TRUE(Element_IsVisible(e));
-  EXPECT_EQ(Selection_Count(), 1) << "the view's click selected the camera, nothing else changed it";
+  EXPECT_EQ(Selection_Count(), selected);
 }
 
 TEST_F(ContextMenusTest, TheLabelItemsGiveTheirLabelToTheSelection) {
