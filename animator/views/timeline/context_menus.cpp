@@ -6,11 +6,14 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/element_channels.h"
 #include "animator/channels/layout_channel_services.h"
+#include "animator/deformers/deform_dialog_services.h"
 #include "animator/deformers/morph_dialog_services.h"
+#include "animator/elements/element_editors.h"
 #include "animator/layout/layout_hide.h"
 #include "animator/materials/material_dialog_services.h"
 #include "animator/rigging/constraint_dialog_services.h"
 #include "animator/rigging/constraint_kind_services.h"
+#include "animator/rigging/rigging_editors.h"
 #include "animator/rigging/skin_bone_command_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
@@ -59,15 +62,15 @@ enum class Op {
   kSolveIK,
   kBoneTool1,
   kBoneTool2,
+  kDeformDialog,
+  kLinkDialog,
+  kSoundWindow,
+  kPlaySound,
   // Named by the menus; the program has no command for them yet.
   kColour,
   kRememberSelection,
   kOwnSource,
-  kDeformDialog,
-  kLinkDialog,
   kRevealInModel,
-  kSoundWindow,
-  kPlaySound,
 };
 
 struct ItemOp {
@@ -197,6 +200,10 @@ bool Available(Op op, Element* e) {
     case kMorphDialog: return MorphDialogs::Get() != nullptr;
     case kConstraintDialog: return ConstraintDialogs::Get() != nullptr;
     case kSkinDialog: case kBoneOperation: case kSolveIK: return SkinBoneCommands::Get() != nullptr;
+    case kLinkDialog: return LinkEditor::Get() != nullptr;
+    case kDeformDialog: return DeformationEditor::Get() != nullptr;
+    case kSoundWindow: return SoundEditor::Get() != nullptr;
+    case kPlaySound: return SoundPlayer::Get() != nullptr;
     case kFileBrowser: {
       Atlas::FS_Locator file;
       return FileOf(e, file);
@@ -244,6 +251,10 @@ void Run(Op op, Element* e) {
       break;
     }
     case kSolveIK: SkinBoneCommands::Get()->IKHandles_UpdateAll(); break;
+    case kLinkDialog: OpenInEditorSlot<LinkEditorTag>(e); break;
+    case kDeformDialog: OpenInEditorSlot<DeformationEditorTag>(e); break;
+    case kSoundWindow: OpenInEditorSlot<SoundEditorTag>(e); break;
+    case kPlaySound: OpenInEditorSlot<SoundPlayerTag>(e); break;
     default: break;
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/rigging/rigging_editors.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/selection.h"
@@ -198,6 +199,17 @@ TEST_F(ContextMenusTest, ItemsWithoutACommandAreDimmedAndTheRestRun) {
   EXPECT_FALSE(Item(Command(403, 13))->flags & kOpDisabled) << "Delete";
   EXPECT_TRUE(Item(Command(403, 10))->flags & kOpDisabled) << "no link dialog in the program";
   EXPECT_TRUE(Item(Command(403, 15))->flags & kOpDisabled) << "not linked into a model";
+  // The link dialog's item lights once its dialog is there.
+  struct LinkDouble final : ElementEditor<LinkEditorTag> {
+    bool OpenEditorFor(Element* e) override { return opened.push_back(e), true; }
+    std::vector<Element*> opened;
+  } links;
+  LinkEditor::Install(&links);
+  Chooser::answers = {Command(403, 10)};
+  LayoutContextMenu_Show(camera, FWPoint{1, 1});
+  LinkEditor::Install(nullptr);
+  EXPECT_FALSE(Item(Command(403, 10))->flags & kOpDisabled);
+  EXPECT_EQ(links.opened, std::vector<Element*>{camera});
   // A dimmed item chosen anyway does nothing.
   ElementEditors::Install(nullptr);
   Chooser::answers = {Command(403, 1)};
