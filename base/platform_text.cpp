@@ -274,3 +274,11 @@ bool MultiByteToWide(const char* text, std::uint32_t length, char16_t* out, std:
   outBytes = units * 2;
   return true;
 }
+
+std::string FWFirstCharacters(std::string_view text, std::size_t characters) {
+  std::size_t bytes = 0;
+  for (std::size_t n = 0; bytes < text.size() && n < characters; ++n)
+    do ++bytes;
+    while (bytes < text.size() && IsContinuation(static_cast<unsigned char>(text[bytes])));
+  return std::string(text.substr(0, bytes));
+}

@@ -53,3 +53,5 @@ bool MultiByteToWide(const char* text, std::uint32_t length, char16_t* out, std:
 // Whole-text forms of the two conversions; invalid input becomes U+FFFD.
 std::u16string FWUtf8ToUtf16(std::string_view text);
 std::string FWUtf16ToUtf8(std::u16string_view text);
+// The first characters (not bytes) of UTF-8 text, never cut inside one.
+std::string FWFirstCharacters(std::string_view text, std::size_t characters);

@@ -8,6 +8,7 @@
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/frame_questions.h"
+#include "animator/dialogs/selection_set_dialog.h"
 #include "animator/dialogs/sibling_programs.h"
 #include "animator/dialogs/view_option_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
@@ -245,6 +246,7 @@ bool DFWDialogRender::DoControl(FWEventHandler* control) {
     case 97: LayerSwitchClicked(); break;
     case 1091:
       if (sets_->GetNotificationKind() == kOutlineRowsMoved) SetRowsMoved();
+      else if (sets_->GetNotificationKind() == kOutlineActivated) SelectionSetDialog_Open();
       else SetListChanged();
       break;
     case 1096:

@@ -22,6 +22,7 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/fw_string.h"
+#include "base/platform_text.h"
 #include "base/string_lists.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/group.h"
@@ -67,15 +68,6 @@ SelectedSpan Selected() {
   SelectedSpan s;
   s.count = TimeMarkers_SelectedRange(&s.first, &s.last, &s.firstIndex, &s.lastIndex);
   return s;
-}
-
-// Cut to that many characters, never inside one.
-std::string FirstCharacters(const std::string& text, std::size_t characters) {
-  std::size_t bytes = 0;
-  for (std::size_t n = 0; bytes < text.size() && n < characters; ++n)
-    do ++bytes;
-    while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80);
-  return text.substr(0, bytes);
 }
 
 // The elements the key buttons act on: the selected ones, or every element
@@ -269,7 +261,7 @@ void TimeMarkerDialog_Open() {
   if (!d) return;
   FWDynamicString title;
   GetIndStringToFWString(title, kTitleList, kTitleEntry);
-  d->SetTitle(FWDynamicString(FirstCharacters(title.CString(), kTitleCharacters).c_str()), true);
+  d->SetTitle(FWDynamicString(FWFirstCharacters(title.CString(), kTitleCharacters).c_str()), true);
   TimeMarkerDialog_FillList();
   TimeMarkerDialog_UpdateButtons();
   TimeMarkerDialog_UpdateFields();

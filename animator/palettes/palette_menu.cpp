@@ -1,11 +1,29 @@
 #include "animator/palettes/palette_menu.h"
 
+#include <map>
+
 #include "animator/files/project_state.h"
 #include "animator/palettes/tw_palette.h"
 #include "animator/scene/change_queue.h"
 #include "animator/shell/menu_dispatch.h"
 #include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
+
+void WindowMenu_ShowItemText(FWUserOp* item, bool resetKey) {
+  static std::map<std::int32_t, FWDynamicString> ownTexts;
+  auto [own, first] = ownTexts.try_emplace(item->command);
+  if (first) {
+    own->second = item->Text();
+    if (own->second.Length() > 31) own->second.SetLength(31);
+  }
+  FWDynamicString text;
+  if (resetKey) {
+    text.SetFromStringList(kWindowMenuTexts, 7);
+    text.SubstituteParam(own->second, 0);
+  }
+  item->SetText(text.Length() ? text : own->second);
+  item->flags |= kOpTextChanged;
+}
 
 std::int32_t PaletteMenu_KindOfItem(std::int16_t item) {
   switch (item) {
@@ -21,16 +39,22 @@ void PaletteMenu_UpdateItem(FWUserOp* item, std::int32_t kind) {
   item->flags |= kOpToggle;
   TWPalette* palette = FindPaletteOfKind(kind);
   App_EnableMenuItem(item, Project_State().open && palette);
-  const bool shown = palette && palette->IsVisible();
-  item->flags = shown ? item->flags | kOpChecked : item->flags & ~kOpChecked;
+  // Without a project the check mark stays as it was.
+  if (Project_State().open) {
+    const bool shown = palette && palette->IsVisible();
+    item->flags = shown ? item->flags | kOpChecked : item->flags & ~kOpChecked;
+  }
+  WindowMenu_ShowItemText(item, FWIsKeyDown(FWKey::kAlt) != 0);
 }
 
 void PaletteMenu_Run(std::int32_t kind, bool resetKey) {
   TWPalette* palette = FindPaletteOfKind(kind);
   if (!palette) return;
-  if (resetKey)
+  if (resetKey) {
     palette->ResetLayout();
-  else if (palette->IsVisible())
+    return;
+  }
+  if (palette->IsVisible())
     palette->Hide();
   else
     palette->Show();

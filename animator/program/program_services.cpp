@@ -5,6 +5,7 @@
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/dialogs/modify_axis_dialog.h"
 #include "animator/dialogs/plugin_about_dialog.h"
+#include "animator/dialogs/selection_set_dialog.h"
 #include "animator/dialogs/sibling_programs.h"
 #include "animator/dialogs/small_dialogs_install.h"
 #include "animator/dialogs/splash_screen.h"
@@ -384,6 +385,11 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, ModAxis_Create);
   App_AddResetWork(ModAxis_Hide);
   App_AddTeardownWork(ModAxis_Destroy);
+  // The selection-sets dialog: the same life; its lists follow the sets.
+  App_AddStartUpWork(11, SelectionSetDialog_Create);
+  App_AddResetWork(SelectionSetDialog_Hide);
+  App_AddTeardownWork(SelectionSetDialog_Delete);
+  SelectionSetDialog_Install();
   TWEventDispatcher_Install();
   ModifierKeys_Install();
   PaletteRecord_Install();

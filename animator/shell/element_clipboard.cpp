@@ -36,7 +36,7 @@ constexpr std::int32_t kPayloadVersion = 1;
 constexpr std::uint64_t kEntryMinBytes = 2 + 4 + 4;
 constexpr std::uint16_t kClassFull = 4;
 
-constexpr std::int16_t kTexts = 25203;
+constexpr std::int16_t kTexts = 25211;
 constexpr std::int16_t kTextCopyFailed = 1;   // ^0 why
 constexpr std::int16_t kTextNoElements = 2;
 constexpr std::int16_t kTextDamaged = 3;

@@ -26,6 +26,8 @@ class SceneUndoStep {
   // The command ended without changing the scene (every file refused): an
   // empty step is then no edit.
   void NothingChanged() { changed_ = false; }
+  // The service the step records into; null without one.
+  UndoServices* Service() const { return undo_; }
 
  private:
   UndoServices* undo_;

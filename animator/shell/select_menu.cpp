@@ -13,6 +13,7 @@
 #include "animator/scene/selection_set.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/select_dialog_services.h"
+#include "animator/shell/selection_set_dialog_services.h"
 #include "animator/shell/select_find.h"
 #include "animator/shell/tool_modes.h"
 #include "base/fw_string.h"
@@ -35,6 +36,7 @@ constexpr std::int16_t kItemSelectInvert = 8;
 constexpr std::int16_t kItemHierarchy = 17;
 constexpr std::int16_t kSelectAllTexts = 25204;
 constexpr std::int16_t kItemSetsMenu = 18;
+constexpr std::int16_t kItemSetsDialog = 1;
 constexpr std::int16_t kItemNewSet = 2;
 constexpr std::int16_t kFirstSetItem = 4;
 constexpr std::int16_t kElementNames = 30009;
@@ -204,7 +206,7 @@ void SelectMenu_Update(FWUserOp* item) {
     }
     App_EnableMenuItem(item, open);
   } else if (menu == kMenuSelectionSets) {
-    // 1 (the selection-sets window) waits for its dialog.
+    if (n == kItemSetsDialog) App_EnableMenuItem(item, open && SelectionSetDialogs::Get());
     if (n == kItemNewSet) App_EnableMenuItem(item, open && AnySelected());
     if (n >= kFirstSetItem) App_EnableMenuItem(item, open && SelectionSet_AtIndex(n - kFirstSetItem + 1));
   } else if (menu == kMenuSelectByModel) {
@@ -263,6 +265,8 @@ void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
     // Alt deselects the set's members, Shift inverts theirs.
     if (item >= kFirstSetItem) SelectionSets_MenuApply(item, Held(FWKey::kAlt), shift);
     if (item == kItemNewSet && AnySelected()) NewSetFromSelection();
+    if (item == kItemSetsDialog)
+      if (SelectionSetDialogServices* dialog = SelectionSetDialogs::Get()) dialog->SelectionSetDialog_Open();
   } else if (menu == kMenuSelectByModel) {
     SelectByModel(item, shift);
   } else if (menu == kMenuSelectByKind) {

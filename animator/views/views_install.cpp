@@ -62,7 +62,7 @@ void ViewWindows_Install() {
   ViewPopups_Install(true);
   LocatorIdler_Install(true);
   ViewElement_RegisterProjectChunks();
-  App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_RunWindowItem);
+  WindowMenu_Install();
   RenderMenu_Install();
   static ViewDisplayOwner displayOwner;
   PrefsViewDisplayOwners::Install(&displayOwner);

@@ -1,5 +1,5 @@
-# Dialog titles: 1 an element dialog, ^0 the element's name; 15 the
-# time-marker dialog.
+# Dialog titles: 1 an element dialog, ^0 the element's name; 13 the
+# selection-sets dialog; 15 the time-marker dialog.
 resource 'STR#' 25500 {
     "^0"  # 1
     ""  # 2
@@ -13,7 +13,7 @@ resource 'STR#' 25500 {
     ""  # 10
     ""  # 11
     ""  # 12
-    ""  # 13
+    "Selection Sets: ^0"  # 13 the selection-sets dialog, ^0 the project file
     ""  # 14
     "Time Markers"  # 15
 }

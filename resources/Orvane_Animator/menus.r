@@ -157,7 +157,7 @@ resource 'FMNU' 144 {
 }
 
 resource 'FMNU' 145 {
-    stnd "Selection Sets..." disabled  # 1
+    stnd "Selection Sets..." disabled  # 1 the selection-sets dialog
     stnd "New Set"                     # 2
     sept                               # 3
 }
@@ -372,13 +372,26 @@ resource 'STR#' 25201 {
 }
 
 # Edit > Copy and Paste of elements.
-resource 'STR#' 25203 {
+resource 'STR#' 25211 {
     "The elements could not be copied: ^0."                                   # 1 ^0 why
     "The clipboard holds no elements to paste."                               # 2
     "The elements on the clipboard are damaged or from another version: nothing was pasted."  # 3
     "The selection is too large to put on the clipboard."                     # 4
     "The elements could not be pasted: ^0."                                   # 5 ^0 why
     "The scratch file of copy and paste is in use: nothing was pasted."       # 6
+}
+
+# The Window menu: the three switches' texts by state, the Alt form of the
+# window items (^0 the item's own text) and a display window's item.
+resource 'STR#' 25203 {
+    "Hide Display Boxes"      # 1 item 15 while the views draw display boxes
+    "Show Display Boxes"      # 2 item 15 while they do not
+    "Hide Grid"               # 3 item 16 while the grid is shown
+    "Show Grid"               # 4 item 16 while it is hidden
+    "Show Back Faces"         # 5 item 17 while back faces are culled
+    "Cull Back Faces"         # 6 item 17 while they are drawn
+    "Reset ^0 Place"          # 7 an item with Alt held
+    "^0"                      # 8 a display window: ^0 its title
 }
 
 resource 'STR#' 25204 {

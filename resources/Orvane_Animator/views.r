@@ -10,7 +10,8 @@ resource 'STR#' 25104 {
     "Bottom"        # 4
     "Back"          # 5
     "Other side"    # 6
-    "" ""           # 7-8
+    "Camera View"   # 7 the Window menu's item of the camera window
+    "View through ^0"  # 8 the same while it looks through another element
     "Top (^0)"      # 9  view 1
     "Front (^0)"    # 10 view 2
     "Side (^0)"     # 11 view 3

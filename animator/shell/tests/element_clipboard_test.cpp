@@ -44,7 +44,7 @@ std::vector<Element*> Scene() {
 
 std::string Text(std::int16_t item) {
   FWDynamicString text;
-  text.SetFromStringList(25203, item);
+  text.SetFromStringList(25211, item);
   return text.CString();
 }
 

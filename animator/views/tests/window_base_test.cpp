@@ -120,7 +120,7 @@ TEST_F(WindowBaseTest, TheResetKeyReplacesOneWindowOrWithShiftEvery) {
 TEST_F(WindowBaseTest, TheWindowMenuChecksTheShownViewsAndRunsTheirWindowCommands) {
   ASSERT_TRUE(CreateViewWindows());
   Project_State().open = true;
-  App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_RunWindowItem);
+  App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_Command);
   FWUserOp front("Front View", MenuCommandNumber(kMenuWindow, 6), kOpDisabled);
   FWUserOp layout("Standard Layout", MenuCommandNumber(kMenuWindow, 13), kOpDisabled);
   FWUserOp palette("Tools Palette", MenuCommandNumber(kMenuWindow, 1), kOpDisabled);
@@ -163,7 +163,7 @@ TEST_F(WindowBaseTest, TheWindowMenuChecksTheShownViewsAndRunsTheirWindowCommand
 // with no window shown the item is disabled.
 TEST_F(WindowBaseTest, CloseWindowHidesTheFrontViewAndIsDisabledWithoutOne) {
   ASSERT_TRUE(CreateViewWindows());
-  App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_RunWindowItem);
+  App_SetMenuRules(kMenuWindow, WindowMenu_UpdateWindowItem, WindowMenu_Command);
   FWUserOp close("Close Window", MenuCommandNumber(kMenuWindow, 12), kOpDisabled);
   TWWindowView* top = FindTWWindowViewByKind(1);
   TWWindowView* side = FindTWWindowViewByKind(3);

@@ -38,6 +38,7 @@
 #include "animator/scene/undo_services.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/shell/element_menu_services.h"
+#include "animator/shell/layout_context_menu_services.h"
 #include "animator/views/timeline/layout_time_edit.h"
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/layout_window.h"
@@ -473,7 +474,7 @@ bool TWWindowLayoutView::HandleContextClick(FWEvent* event) {
   if (event->IsShiftDown() || event->IsAltDown() || event->IsControlDown()) return HandleClick(event);
   FWPoint global = event->where;
   if (FWWindow* w = GetWindow()) w->LocalToGlobal(global);
-  ElementMenuServices* menus = ElementMenus::Get();
+  LayoutContextMenuServices* menus = LayoutContextMenus::Get();
   LayoutCellAddress at;
   if (Layout_HitHeader(model, event->where, &at.slot, &at.cell)) {
     // The header cells answer a context click as a click (the ruler's menus).

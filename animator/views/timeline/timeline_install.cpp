@@ -3,6 +3,7 @@
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_project.h"
 #include "animator/shell/startup_sequence.h"
+#include "animator/views/timeline/context_menus.h"
 #include "animator/views/timeline/layout_edit_link.h"
 #include "animator/views/timeline/layout_window.h"
 #include "animator/views/timeline/path_window.h"
@@ -35,6 +36,8 @@ void TimelineWindows_Install() {
   Layout_InstallServices(true);
   LayoutEditLink_Install(true);
   TimingPaletteLink_Install(true);
+  // Right clicks in the layout window and the views open their menus.
+  ContextMenus_Install(true);
   Layout_RegisterProjectForm();
   App_AddStartUpWork(kViewWindowsStep, CreateOrAlert);
   App_AddResetWork(Layout_ResetForNewProject);

@@ -104,4 +104,39 @@ TEST(LayoutOnDisplay, ANewProjectsLayoutWindowShowsARowForEachElement) {
   EXPECT_EQ(ColoursInRowBand(layout, 3), 1) << "a fourth row";
 }
 
+// A right click on an element's row opens that element's menu at the
+// pointer; its first item, "<name> Info...", opens the element's editor.
+// The camera's row is found by trying the three rows.  A right click on
+// nothing in a view opens the view's menu over it.
+TEST(LayoutOnDisplay, TheFirstItemOfARowsContextMenuOpensTheElementsEditor) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string frame;
+  StartNewProject(program, "menus.prj", frame);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "menus.prj"); })) << program.State();
+  const std::string layout = OpenLayoutWindow(frame, "^menus.prj$");
+  ASSERT_FALSE(layout.empty()) << program.State();
+  const std::string xdotool = "DISPLAY=" + std::string(TestDisplay()) + " xdotool";
+  const auto shown = [](const char* title) { return PlacedWindow(FirstWindowNamed(TestDisplay(), title)).viewable; };
+  bool camera = false;
+  for (int attempt = 0; attempt < 3 && !camera; ++attempt)
+    for (int band = 0; band < 3 && !camera; ++band) {
+      const int v = kFirstRowTop + band * kRowPitch + kBandHeight / 2;
+      // The menu's first item starts at the pointer: a click a little right
+      // of and below it chooses that item.
+      const std::string clicks = xdotool + " mousemove --window " + layout + " " + std::to_string(kNamesLeft + 40) +
+                                 " " + std::to_string(v) + " sleep 0.3 click 3 sleep 0.6 mousemove_relative 20 8" +
+                                 " sleep 0.3 click 1 2>/dev/null";
+      ASSERT_EQ(std::system(clicks.c_str()), 0);
+      // Another row's editor may come instead: a short look, then the next row.
+      for (int i = 0; i < 30 && !camera; ++i) {
+        camera = shown("^Camera 1$");
+        if (!camera) ::usleep(100000);
+      }
+    }
+  EXPECT_TRUE(camera) << program.State();
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
 }  // namespace

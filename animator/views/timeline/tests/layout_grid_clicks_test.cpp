@@ -799,6 +799,7 @@ TEST_F(GridClickTest, TheLockIconOfAnElementWithoutTheChannelSetsFlagBit2AfterAs
 #include "animator/materials/material_dialog_services.h"
 #include "animator/rigging/constraint_dialog_services.h"
 #include "animator/shell/element_menu_services.h"
+#include "animator/shell/layout_context_menu_services.h"
 
 namespace timeline_test {
 namespace {
@@ -898,8 +899,8 @@ TEST_F(TimeEditTest, AFrameRateChangePutsTheTimeOnAFrameAndPostsTheTimeCodes) {
 }
 
 // The editors a double-click opens, by the current cell's kind.
-struct Editors : ElementEditorServices, ElementMenuServices, ChannelValueDialogServices, MaterialDialogServices,
-                 ConstraintDialogServices {
+struct Editors : ElementEditorServices, ElementMenuServices, LayoutContextMenuServices, ChannelValueDialogServices,
+                 MaterialDialogServices, ConstraintDialogServices {
   bool Element_OpenEditor(Element* e, std::uint32_t) override {
     calls.push_back({"editor", e, 0});
     return true;
@@ -926,6 +927,7 @@ struct Editors : ElementEditorServices, ElementMenuServices, ChannelValueDialogS
   Editors() {
     ElementEditors::Install(this);
     ElementMenus::Install(this);
+    LayoutContextMenus::Install(this);
     ChannelValueDialogs::Install(this);
     MaterialDialogs::Install(this);
     ConstraintDialogs::Install(this);
@@ -933,6 +935,7 @@ struct Editors : ElementEditorServices, ElementMenuServices, ChannelValueDialogS
   ~Editors() override {
     ElementEditors::Install(nullptr);
     ElementMenus::Install(nullptr);
+    LayoutContextMenus::Install(nullptr);
     ChannelValueDialogs::Install(nullptr);
     MaterialDialogs::Install(nullptr);
     ConstraintDialogs::Install(nullptr);
