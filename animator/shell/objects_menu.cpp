@@ -1,8 +1,14 @@
 #include "animator/shell/objects_menu.h"
 
+#include <initializer_list>
+
 #include "animator/files/group_revert.h"
 #include "animator/files/project_state.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/palette_action_services.h"
 #include "animator/shell/scene_command_services.h"
 #include "framework/op_menu.h"
 
@@ -10,7 +16,34 @@ namespace {
 
 constexpr std::int16_t kItemNewMaterial = 1;
 constexpr std::int16_t kItemNewLight = 2;
+constexpr std::int16_t kItemAssignGroups = 4;
+constexpr std::int16_t kItemAimLights = 7;
+constexpr std::int16_t kItemLightSelfSource = 8;
 constexpr std::int16_t kItemRevertGroups = 10;
+constexpr std::int16_t kItemEditMaterial = 12;
+
+bool SelectionHolds(std::initializer_list<std::int32_t> kinds) {
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    for (std::int32_t kind : kinds)
+      if (n->element && n->element->kind == kind) return true;
+  return false;
+}
+
+// The palette button of a group or light item while a project is open and
+// the selection holds what the button acts on; 0 otherwise.
+std::int32_t PaletteButtonOf(std::int16_t item) {
+  PaletteActionServices* palette = PaletteActions::Get();
+  if (!palette || !Project_State().open) return 0;
+  switch (item) {
+    case kItemAssignGroups: return SelectionHolds({kKindGroup}) ? kPaletteButtonGroupPick : 0;
+    case kItemEditMaterial: return SelectionHolds({kKindGroup}) ? kPaletteButtonMaterial : 0;
+    case kItemAimLights:
+      return SelectionHolds({kKindLight, kKindLightingStage}) ? kPaletteButtonLightPick : 0;
+    case kItemLightSelfSource:
+      return SelectionHolds({kKindLight, kKindLightingStage}) ? kPaletteButtonLightSelfSource : 0;
+    default: return 0;
+  }
+}
 
 bool RevertAvailable() { return Project_State().open && RevertGroups_Available(); }
 
@@ -30,6 +63,10 @@ void ObjectsMenu_Update(FWUserOp* item) {
     case kItemNewMaterial: App_EnableMenuItem(item, Creation(SceneCommand::kNewMaterial) != nullptr); break;
     case kItemNewLight: App_EnableMenuItem(item, Creation(SceneCommand::kNewLight) != nullptr); break;
     case kItemRevertGroups: App_EnableMenuItem(item, RevertAvailable()); break;
+    case kItemAssignGroups:
+    case kItemAimLights:
+    case kItemLightSelfSource:
+    case kItemEditMaterial: App_EnableMenuItem(item, PaletteButtonOf(std::int16_t(item->command & 0xFFFF)) != 0); break;
     default: break;
   }
 }
@@ -45,6 +82,12 @@ void ObjectsMenu_Command(std::int16_t, std::int16_t item) {
       break;
     case kItemRevertGroups:
       if (RevertAvailable()) RevertGroupsFromFile(kRevertMaps | kRevertAnimation);
+      break;
+    case kItemAssignGroups:
+    case kItemAimLights:
+    case kItemLightSelfSource:
+    case kItemEditMaterial:
+      if (const std::int32_t button = PaletteButtonOf(item)) PaletteActions::Get()->ToolsPaletteClick(button);
       break;
     default: break;
   }
