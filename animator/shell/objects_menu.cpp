@@ -1,10 +1,7 @@
 #include "animator/shell/objects_menu.h"
 
-#include <initializer_list>
-
 #include "animator/files/group_revert.h"
 #include "animator/files/project_state.h"
-#include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
@@ -22,12 +19,7 @@ constexpr std::int16_t kItemLightSelfSource = 8;
 constexpr std::int16_t kItemRevertGroups = 10;
 constexpr std::int16_t kItemEditMaterial = 12;
 
-bool SelectionHolds(std::initializer_list<std::int32_t> kinds) {
-  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
-    for (std::int32_t kind : kinds)
-      if (n->element && n->element->kind == kind) return true;
-  return false;
-}
+bool AnyLight() { return Selection_ContainsKind(kKindLight) || Selection_ContainsKind(kKindLightingStage); }
 
 // The palette button of a group or light item while a project is open and
 // the selection holds what the button acts on; 0 otherwise.
@@ -35,12 +27,12 @@ std::int32_t PaletteButtonOf(std::int16_t item) {
   PaletteActionServices* palette = PaletteActions::Get();
   if (!palette || !Project_State().open) return 0;
   switch (item) {
-    case kItemAssignGroups: return SelectionHolds({kKindGroup}) ? kPaletteButtonGroupPick : 0;
-    case kItemEditMaterial: return SelectionHolds({kKindGroup}) ? kPaletteButtonMaterial : 0;
+    case kItemAssignGroups: return Selection_ContainsKind(kKindGroup) ? kPaletteButtonGroupPick : 0;
+    case kItemEditMaterial: return Selection_ContainsKind(kKindGroup) ? kPaletteButtonMaterial : 0;
     case kItemAimLights:
-      return SelectionHolds({kKindLight, kKindLightingStage}) ? kPaletteButtonLightPick : 0;
+      return AnyLight() ? kPaletteButtonLightPick : 0;
     case kItemLightSelfSource:
-      return SelectionHolds({kKindLight, kKindLightingStage}) ? kPaletteButtonLightSelfSource : 0;
+      return AnyLight() ? kPaletteButtonLightSelfSource : 0;
     default: return 0;
   }
 }

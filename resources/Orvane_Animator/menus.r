@@ -213,9 +213,15 @@ resource 'FMNU' 139 {
 }
 
 resource 'FMNU' 133 {
-    stnd "Element Tool 1" disabled  # 1
-    stnd "Element Tool 2" disabled  # 2
-    stnd "Element Tool 3" disabled  # 3
+    stnd "Link Tool"                # 1 tool 80
+    stnd "Unlink"                   # 2
+    sept                            # 3
+    stnd "Relink"                   # 4
+    sept                            # 5
+    stnd "Hide in Layout" disabled  # 6
+    sept                            # 7
+    stnd "Link..." disabled         # 8
+    stnd "Model Axis..."            # 9
 }
 
 resource 'FMNU' 137 {

@@ -216,7 +216,9 @@ TEST_F(AnimationMenu, CurveModeSetsThePositionChannelsOfElementsOfForm1Or2Only) 
   for (std::int32_t id : {1030, 1040, 1050}) parts.push_back(channel_test::AppendChannel(split, ChannelScalar, id));
   Element* other = Element_Create(kKindLight);
   Element_AddToScene(other);
-  Channel* untouched = channel_test::AppendChannel(other, ChannelThree, 1010);
+  // Both channel layouts, so that neither form's would be taken.
+  channel_test::AppendChannel(other, ChannelThree, 1010);
+  Channel* untouched = channel_test::AppendChannel(other, ChannelScalar, 1030);
 
   const auto curveMode = [](std::int16_t item) {
     FWUserOp* op = App_FindEnabledCommand(kMenuCurveMode, item);

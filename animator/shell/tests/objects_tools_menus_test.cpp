@@ -1,5 +1,5 @@
-// The Objects menu's pick-tool, self-source and material items, run through
-// the tools palette's buttons while the selection holds what they act on;
+// The Objects and Element Tools menus' items that run the tools palette's
+// buttons, while the selection holds what the buttons act on;
 // and the Tools menu, whose items set the tools palette's mode and whose
 // check marks follow it.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/element_tools_menu.h"
 #include "animator/shell/menu_state_services.h"
 #include "animator/shell/objects_menu.h"
 #include "animator/shell/palette_action_services.h"
@@ -37,6 +38,7 @@ class ObjectsToolsMenus : public shell_test::ProjectTest {
     ProjectTest::SetUp();
     shell_test::ProgramMenus_Install(&state);
     ObjectsMenu_Install();
+    ElementToolsMenu_Install();
     Project_State().open = true;
     App_ResetToolState();
     ToolsPaletteResetGrid();
@@ -139,6 +141,28 @@ TEST_F(ObjectsToolsMenus, ToolsItemsSetThePaletteModeAndTheirChecksFollowIt) {
   ASSERT_TRUE(Run(kMenuTools, 15));
   EXPECT_FALSE(Checked(15));
   EXPECT_FALSE(Run(kMenuTools, 13)) << "cameras hold no import records";
+}
+
+// Items 1, 2 and 4 need a full element (a material is none), 9 a group.
+TEST_F(ObjectsToolsMenus, ElementToolsItemsPressTheirPaletteButtonForFullElementsOrGroups) {
+  ButtonLog palette;
+  PaletteActions::Install(&palette);
+  Selected(kKindMaterial);
+  for (std::int16_t item : {1, 2, 4, 9}) {
+    EXPECT_FALSE(Run(kMenuElementTools, item)) << item;
+    ElementToolsMenu_Command(kMenuElementTools, item);
+  }
+  EXPECT_TRUE(palette.clicked.empty());
+  Element light;
+  Element_InitFull(&light, kKindLight);
+  Selection_Add(&light);
+  for (std::int16_t item : {1, 2, 4}) ASSERT_TRUE(Run(kMenuElementTools, item)) << item;
+  EXPECT_FALSE(Run(kMenuElementTools, 9)) << "no group";
+  Selected(kKindGroup);
+  ASSERT_TRUE(Run(kMenuElementTools, 9));
+  EXPECT_EQ(palette.clicked, (std::vector<std::int32_t>{19, 20, 16, 12}));
+  Project_State().open = false;
+  EXPECT_FALSE(Run(kMenuElementTools, 1));
 }
 
 }  // namespace
