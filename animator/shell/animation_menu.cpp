@@ -21,6 +21,7 @@
 #include "animator/scene/rigid_body_sessions.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_services.h"
+#include "animator/shell/layout_command_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/scene_command_services.h"
 #include "animator/shell/scene_undo_step.h"
@@ -40,6 +41,7 @@ constexpr std::int16_t kItemToForm2 = 13;
 constexpr std::int16_t kItemToForm1 = 14;
 constexpr std::int16_t kItemTransformForm = 15;
 constexpr std::int16_t kItemClearKeyMarks = 20;
+constexpr std::int16_t kItemTimeMarkers = 26;
 constexpr std::int16_t kItemMotionExportMenu = 31;
 constexpr std::int16_t kClearMarksTexts = 25205, kClearMarksAll = 3, kClearMarksSelected = 4;
 // Undo record type of emptied key marks.
@@ -312,6 +314,7 @@ void AnimationMenu_Update(FWUserOp* item) {
       break;
     }
     case kItemMotionExportMenu: App_EnableMenuItem(item, Project_State().open); break;
+    case kItemTimeMarkers: App_EnableMenuItem(item, LayoutCommands::Get() != nullptr); break;
     case kItemImportMotion: App_EnableMenuItem(item, MotionImport() != nullptr); break;
     case kItemAddKeys: App_EnableMenuItem(item, AddKeysAvailable()); break;
     case kItemDeleteKeys: App_EnableMenuItem(item, DeleteKeysAvailable()); break;
@@ -350,6 +353,9 @@ void AnimationMenu_Command(std::int16_t menu, std::int16_t item) {
     case kItemToForm2:
     case kItemToForm1:
       if (SelectionWithProject()) ConvertSelectionForm(item == kItemToForm2 ? 1 : 2);
+      break;
+    case kItemTimeMarkers:
+      if (LayoutCommandServices* layout = LayoutCommands::Get()) layout->TimeMarkerDialog_Open();
       break;
     case kItemClearKeyMarks: {
       const bool shift = Held(FWKey::kShift);

@@ -3,8 +3,8 @@
 // for the selection, the keys at the current time deleted, and every key of
 // the selection deleted, each in one undo step, while a 3-D view or the
 // layout window is in front; the position's form converted; key marks
-// cleared; the path window shown, fronted or hidden (item 27, checked while
-// shown).  Its curve-mode submenu (150) and the Dynamics submenu (262).
+// cleared; the time markers' dialog; the path window shown, fronted or
+// hidden (item 27, checked while shown).  Its curve-mode submenu (150) and the Dynamics submenu (262).
 #include <cstdint>
 
 class FWUserOp;

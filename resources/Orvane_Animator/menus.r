@@ -268,7 +268,7 @@ resource 'FMNU' 132 {
     stnd "Fit Curves" disabled            # 23
     sept                                  # 24
     stnd "Offset Keys..." disabled        # 25
-    stnd "Time Markers..." disabled       # 26
+    stnd "Time Markers..."                # 26
     stnd "Path Window"                    # 27
     stnd "Group Action" disabled          # 28
     stnd "Group or Effector Action" disabled  # 29

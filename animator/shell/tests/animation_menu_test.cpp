@@ -22,6 +22,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/rigid_body_sessions.h"
+#include "animator/shell/layout_command_services.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/tests/menu_test_support.h"
@@ -323,6 +324,21 @@ TEST_F(AnimationMenu, DynamicsItemsRunTheSessionCommandsOnceTheyAreInstalled) {
   AnimationMenu_Command(kMenu262, 2);  // a key equivalent without a project
   EXPECT_EQ(sessions.calls, (std::vector<std::string>{"new", "new", "manager", "run"}));
   RigidBodySessionCommands::Install(nullptr);
+}
+
+class LayoutCommandsDouble : public LayoutCommandServices {
+ public:
+  void TimeMarkerDialog_Open() override { ++opened; }
+  int opened = 0;
+};
+
+TEST_F(AnimationMenu, TimeMarkersOpensTheLayoutsDialogOnceTheLayoutIsInstalled) {
+  EXPECT_FALSE(Run(26)) << "no layout window";
+  LayoutCommandsDouble layout;
+  LayoutCommands::Install(&layout);
+  ASSERT_TRUE(Run(26));
+  EXPECT_EQ(layout.opened, 1);
+  LayoutCommands::Install(nullptr);
 }
 
 }  // namespace

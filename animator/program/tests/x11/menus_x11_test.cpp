@@ -124,6 +124,36 @@ TEST(MenusOnDisplay, ClearDeletesTheSelectedLightAndUndoBringsItBack) {
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
+// Animation > Add Keys (Control+K) with the top view in front, on a frame
+// after the first (Shift+Right): the saved project grows by the selection's
+// new keys; Undo takes them back, and the project saved again is as long as
+// the new one.
+TEST(MenusOnDisplay, AddKeysSavesTheSelectionsKeysAndUndoTakesThemBack) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string window;
+  StartNewProject(program, "keys.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  const fs::path project = program.Home() / "keys.prj";
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << program.State();
+  const std::string fresh = FileBytes(project);
+  const std::string top = program.Window("^Top \\(keys.prj\\)$");
+  ASSERT_FALSE(top.empty()) << program.State();
+  ASSERT_TRUE(ClickAt(top, 200, 150));
+  const auto savedAfter = [&](const std::string& keys) {
+    const FileStamp before = Stamp(project);
+    EXPECT_TRUE(SendKeysUntil(top, keys, [&] {
+      return !program.Running() || (Rewritten(project, before) && HoldsWholeChunks(project));
+    })) << keys << ": " << program.State();
+    return FileBytes(project);
+  };
+  const std::string keyed = savedAfter("ctrl+a shift+Right ctrl+k ctrl+s");
+  EXPECT_GT(keyed.size(), fresh.size()) << "the camera's and the light's keys";
+  const std::string undone = savedAfter("ctrl+z ctrl+s");
+  EXPECT_EQ(undone.size(), fresh.size());
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
 // Edit > Copy with the top view in front offers the selection on the
 // system clipboard under the program's own target; after Delete, Paste
 // brings the light back.  Text another program put on the clipboard since
