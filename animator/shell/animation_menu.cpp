@@ -17,7 +17,6 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
-#include "animator/scene/element_timing.h"
 #include "animator/scene/rigid_body_sessions.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_services.h"
@@ -210,8 +209,7 @@ void ClearKeyMarks(bool selectedOnly) {
       cursor.Animate();
       if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannelsByType(e, 0, 0, 0, kRecordKeyMarks);
       for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
-        if (c->valueKind != ChannelFolder && KeyMarks(c, true)) Channel_NotifyChanged(c);
-      Element_SetChannelTiming(e, gProjectTime.timeMode);
+        if (c->valueKind != ChannelFolder && KeyMarks(c, true)) Channel_RetimeCurrent(c);
       Element_NotifyTransformChanged(e);
     }
   }

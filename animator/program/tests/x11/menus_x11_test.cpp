@@ -5,6 +5,7 @@
 // project.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -124,33 +125,51 @@ TEST(MenusOnDisplay, ClearDeletesTheSelectedLightAndUndoBringsItBack) {
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
-// Animation > Add Keys (Control+K) with the top view in front, on a frame
-// after the first (Shift+Right): the saved project grows by the selection's
-// new keys; Undo takes them back, and the project saved again is as long as
-// the new one.
-TEST(MenusOnDisplay, AddKeysSavesTheSelectionsKeysAndUndoTakesThemBack) {
+// Animation > Convert to Form 2 and Convert to Form 1 chosen from the menu
+// bar with every element selected: the saved project grows by the split
+// position channels, shrinks when they are joined again, and split once
+// more it is as long as the first time.  A lost click is made again: each
+// choice changes nothing a second time.
+TEST(MenusOnDisplay, ConvertFormsFromTheAnimationMenuSplitAndJoinThePositionChannels) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program;
   std::string window;
-  StartNewProject(program, "keys.prj", window);
+  StartNewProject(program, "forms.prj", window);
   if (::testing::Test::HasFatalFailure()) return;
-  const fs::path project = program.Home() / "keys.prj";
+  const fs::path project = program.Home() / "forms.prj";
   ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << program.State();
-  const std::string fresh = FileBytes(project);
-  const std::string top = program.Window("^Top \\(keys.prj\\)$");
+  const std::string top = program.Window("^Top \\(forms.prj\\)$");
   ASSERT_FALSE(top.empty()) << program.State();
   ASSERT_TRUE(ClickAt(top, 200, 150));
-  const auto savedAfter = [&](const std::string& keys) {
-    const FileStamp before = Stamp(project);
-    EXPECT_TRUE(SendKeysUntil(top, keys, [&] {
-      return !program.Running() || (Rewritten(project, before) && HoldsWholeChunks(project));
-    })) << keys << ": " << program.State();
-    return FileBytes(project);
+  ASSERT_TRUE(SendKeys(top, "ctrl+a"));
+  // The Animation menu on the main frame; its items 14 pixels apart, the
+  // separators 5.
+  constexpr int kAnimationMenu[] = {440, 10};
+  constexpr int kToForm2[] = {470, 162};
+  // Chosen and saved again until the saved project is as `wanted` says.
+  const auto chosenAndSaved = [&](int item, auto wanted) {
+    int round = 0;
+    std::size_t size = 0;
+    EXPECT_TRUE(Eventually([&] {
+      if (round++ % 40 == 0) {
+        ClickAt(window, kAnimationMenu[0], kAnimationMenu[1]);
+        ::usleep(300000);
+        ClickAt(window, kToForm2[0], kToForm2[1] + 14 * (item - 13));
+        ::usleep(300000);
+        SendKeys(top, "ctrl+s");
+      }
+      if (!program.Running()) return true;
+      if (!HoldsWholeChunks(project)) return false;
+      size = FileBytes(project).size();
+      return wanted(size);
+    })) << item << ": " << program.State();
+    return size;
   };
-  const std::string keyed = savedAfter("ctrl+a shift+Right ctrl+k ctrl+s");
-  EXPECT_GT(keyed.size(), fresh.size()) << "the camera's and the light's keys";
-  const std::string undone = savedAfter("ctrl+z ctrl+s");
-  EXPECT_EQ(undone.size(), fresh.size());
+  const std::size_t fresh = FileBytes(project).size();
+  const std::size_t split = chosenAndSaved(13, [&](std::size_t size) { return size > fresh; });
+  const std::size_t joined = chosenAndSaved(14, [&](std::size_t size) { return size < split; });
+  EXPECT_GT(split, joined) << "channels 1030, 1040 and 1050 in place of 1010";
+  EXPECT_EQ(chosenAndSaved(13, [&](std::size_t size) { return size > joined; }), split);
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
