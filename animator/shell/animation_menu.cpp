@@ -25,6 +25,7 @@
 #include "animator/shell/scene_command_services.h"
 #include "animator/shell/scene_undo_step.h"
 #include "animator/shell/view_change_services.h"
+#include "base/env_exception.h"
 #include "base/fw_string.h"
 #include "base/string_lists.h"
 #include "framework/op_menu.h"
@@ -205,12 +206,17 @@ void ClearKeyMarks(bool selectedOnly) {
   {
     BusyCursorScope cursor(60);
     SceneUndoStep step;
-    for (Element* e : marked) {
-      cursor.Animate();
-      if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannelsByType(e, 0, 0, 0, kRecordKeyMarks);
-      for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
-        if (c->valueKind != ChannelFolder && KeyMarks(c, true)) Channel_RetimeCurrent(c);
-      Element_NotifyTransformChanged(e);
+    // The cancel key ends the loop; what was cleared stays, in the step.
+    try {
+      for (Element* e : marked) {
+        PollUserCancel();
+        cursor.Animate();
+        if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannelsByType(e, 0, 0, 0, kRecordKeyMarks);
+        for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
+          if (c->valueKind != ChannelFolder && KeyMarks(c, true)) Channel_RetimeCurrent(c);
+        Element_NotifyTransformChanged(e);
+      }
+    } catch (const User_KeyCancelX&) {
     }
   }
   Element_PostChange(kChangeCurrentTime, nullptr, 0x7fffffff);

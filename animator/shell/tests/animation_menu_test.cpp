@@ -19,6 +19,7 @@
 #include "animator/files/project_state.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/rigid_body_sessions.h"
@@ -31,6 +32,7 @@
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
 #include "framework/window_system.h"
+#include "base/env_exception.h"
 #include "base/string_lists.h"
 
 namespace {
@@ -339,6 +341,38 @@ TEST_F(AnimationMenu, TimeMarkersOpensTheLayoutsDialogOnceTheLayoutIsInstalled) 
   ASSERT_TRUE(Run(26));
   EXPECT_EQ(layout.opened, 1);
   LayoutCommands::Install(nullptr);
+}
+
+// The cancel keys pressed once the first element is done.
+class CancelSecond : public BusyCursorServices {
+ public:
+  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {}
+  void AnimateBusyCursor() override {}
+  void User_PopCursor() override {}
+  void User_CheckCancel() override {
+    if (++polls == 2) throw User_KeyCancelX();
+  }
+  int polls = 0;
+};
+
+TEST_F(AnimationMenu, ACancelledClearKeyMarksKeepsWhatWasClearedInsideItsStep) {
+  for (int i = 0; i < 2; ++i) {
+    Selection_Reset();
+    Selection_Add(lights[i]);
+    GoToFrame(11);
+    ASSERT_TRUE(Run(9));
+    Channel_GetMainCurve(channels[i])->firstKey->flags |= KeyMarkedBit;
+  }
+  const int before = undo_.steps;
+  CancelSecond cancel;
+  BusyCursor::Install(&cancel);
+  Selection_Reset();
+  ASSERT_TRUE(Run(20));
+  BusyCursor::Install(nullptr);
+  EXPECT_FALSE(Channel_HasMarkedKeys(channels[0]));
+  EXPECT_TRUE(Channel_HasMarkedKeys(channels[1])) << "after the cancel";
+  EXPECT_EQ(undo_.steps, before + 1);
+  EXPECT_EQ(undo_.open, 0);
 }
 
 }  // namespace
