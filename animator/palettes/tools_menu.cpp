@@ -1,6 +1,8 @@
 #include "animator/palettes/tools_menu.h"
 
+#include "animator/files/project_state.h"
 #include "animator/palettes/tools_palette_commands.h"
+#include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/menu_state_services.h"
 #include "animator/shell/palette_action_services.h"
@@ -31,6 +33,8 @@ class PaletteButtons : public PaletteActionServices {
 }  // namespace
 
 void ToolsPaletteMenu_Command(std::int16_t, std::int16_t item) {
+  // Asked again, as the update offers them: a key equivalent comes without it.
+  if (!Project_State().open || (item != kItemGridSnap && Selection_Count() == 0)) return;
   switch (item) {
     case 1: ToolsPaletteMoveWorld(); break;
     case 2: ToolsPaletteMoveX(); break;

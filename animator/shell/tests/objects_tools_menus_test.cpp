@@ -141,6 +141,17 @@ TEST_F(ObjectsToolsMenus, ToolsItemsSetThePaletteModeAndTheirChecksFollowIt) {
   ASSERT_TRUE(Run(kMenuTools, 15));
   EXPECT_FALSE(Checked(15));
   EXPECT_FALSE(Run(kMenuTools, 13)) << "cameras hold no import records";
+
+  // Commands that come without the update (a key equivalent) are asked again.
+  Selection_Reset();
+  ToolsPaletteMenu_Command(kMenuTools, 11);
+  EXPECT_EQ(App_ToolState().manipulatorMode, 1) << "nothing selected";
+  Selected(kKindLight);
+  Project_State().open = false;
+  ToolsPaletteMenu_Command(kMenuTools, 11);
+  ToolsPaletteMenu_Command(kMenuTools, 15);
+  EXPECT_EQ(App_ToolState().manipulatorMode, 1) << "no project";
+  EXPECT_FALSE(ToolsPaletteGridSnap());
 }
 
 // Items 1, 2 and 4 need a full element (a material is none), 9 a group.
