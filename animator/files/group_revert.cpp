@@ -13,6 +13,7 @@
 #include "animator/files/object_form_reading.h"
 #include "animator/files/object_form_common.h"
 #include "animator/files/object_group_forms.h"
+#include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -145,6 +146,13 @@ std::int32_t RevertGroupsFromFile(std::uint32_t options) {
     ModelFile_AlertReadFailed(reading);
   }
   if (ownStep) undo->Undo_EndStep();
+  if (complete && (options & kRevertMaps) && read > 0)
+    if (RevertMapFileServices* maps = RevertMapFiles::Get())
+      for (Element* model : models)
+        if (!maps->ModelFile_FindMapFiles(model, Project_State().locator)) {
+          complete = false;
+          break;
+        }
   if (complete) {
     if (options & kRevertAnimation) Element_PostChange(kChangeRefreshDialog, ChangeNumber(404), 0x7fffffff);
     if (options & kRevertMaps) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "animator/elements/records/camera_record.h"
+#include "animator/files/group_revert.h"
 #include "animator/handoff/missing_file_passes.h"
 #include "animator/handoff/missing_files.h"
 #include "animator/materials/maps/map_record_fields.h"
@@ -223,6 +224,16 @@ bool CheckModelFileMaps(Element* model, const Atlas::FS_Locator& project, bool a
     for (Element* group = ModelFile_FirstGroup(model, stack); group; group = TreeWalk_Next(stack))
       if (!CheckElementMaps(check, group, project, allMaps)) return;
   });
+}
+
+void MissingFileMaps_Install() {
+  struct RevertMaps final : RevertMapFileServices {
+    bool ModelFile_FindMapFiles(Element* model, const Atlas::FS_Locator& project) override {
+      return CheckModelFileMaps(model, project, true);
+    }
+  };
+  static RevertMaps maps;
+  RevertMapFiles::Install(&maps);
 }
 
 bool CheckMaterialMaps(ObjectNode*& maps, const Atlas::FS_Locator& material) {

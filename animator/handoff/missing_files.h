@@ -181,6 +181,9 @@ std::int32_t CountProjectFileReferences();
 // passed over.  A removed map leaves its group.  Within CheckProjectFiles
 // its answers hold here too.  False when the user cancelled.
 bool CheckModelFileMaps(Element* model, const Atlas::FS_Locator& project, bool allMaps);
+// The revert of groups from their object files looks for their maps' files
+// through CheckModelFileMaps (every map).
+void MissingFileMaps_Install();
 // The same for the map list of a material read from a material file; a
 // removed map leaves the list (`maps` is its new head).
 bool CheckMaterialMaps(Atlas::ObjectNode*& maps, const Atlas::FS_Locator& material);

@@ -3,7 +3,9 @@
 #include "animator/channels/layout_channel_services.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_order.h"
+#include "animator/layout/time_marker_dialog.h"
 #include "animator/scene/layout_services.h"
+#include "animator/shell/layout_command_services.h"
 #include "animator/shell/layout_notice_services.h"
 #include "animator/shell/layout_row_services.h"
 
@@ -12,7 +14,8 @@ namespace {
 class LayoutLink final : public LayoutServices,
                          public LayoutChannelServices,
                          public LayoutNoticeServices,
-                         public LayoutRowServices {
+                         public LayoutRowServices,
+                         public LayoutCommandServices {
  public:
   void Layout_UpdateElement(Channel* channel, bool withElementRows) override {
     ::Layout_UpdateElement(channel, withElementRows);
@@ -28,6 +31,7 @@ class LayoutLink final : public LayoutServices,
   std::int32_t Layout_RowCount() override { return ::Layout_RowCount(); }
   void Layout_RedrawAll() override { ::Layout_RedrawAll(); }
   void Layout_RefreshAll() override { ::Layout_RefreshAll(); }
+  void TimeMarkerDialog_Open() override { ::TimeMarkerDialog_Open(); }
 };
 
 LayoutLink& Link() {
@@ -42,4 +46,5 @@ void Layout_InstallServices(bool install) {
   LayoutChannels::Install(install ? &Link() : nullptr);
   LayoutNotices::Install(install ? &Link() : nullptr);
   LayoutRows::Install(install ? &Link() : nullptr);
+  LayoutCommands::Install(install ? &Link() : nullptr);
 }

@@ -9,6 +9,7 @@
 #include "animator/palettes/timing_palette.h"
 #include "animator/palettes/tools_palette.h"
 #include "animator/palettes/tools_palette_commands.h"
+#include "animator/palettes/tools_menu.h"
 #include "animator/shell/startup_sequence.h"
 
 namespace {
@@ -52,5 +53,6 @@ void Palettes_Install() {
   App_AddTeardownWork(PalettesDestroyAll);
   PaletteSlots_Install();
   PaletteMenu_Install();
+  ToolsMenu_Install();
   Snapshots_Install();
 }

@@ -344,6 +344,7 @@ void InstallProgramServices() {
   App_AddTeardownWork(DestroyGlobalIlluminationDialog);
   GIDialogs_Install();
   MapListProvider_Install();
+  MissingFileMaps_Install();
   Undo_InstallStore();
   Files_InstallUndoTransfers();
   // The forms other records embed, and the scratch file of copy and paste.

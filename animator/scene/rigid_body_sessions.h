@@ -18,3 +18,16 @@ class RigidBodySessionServices {
   virtual void TransferRigidBodySessions(Atlas::Strm_Stream& s, int mode) = 0;
 };
 using RigidBodySessions = ServiceSlot<RigidBodySessionServices>;
+
+// The Dynamics menu's commands on the simulation sessions; the dynamics
+// install them.  While nothing is installed the menu's items are disabled.
+class RigidBodySessionCommandServices {
+ public:
+  virtual ~RigidBodySessionCommandServices() = default;
+  // Whether a session is current, and its simulation run.
+  virtual bool RigidBodySession_HasCurrent() = 0;
+  virtual void RigidBodySession_RunCurrent() = 0;
+  virtual void RigidBodySession_New() = 0;
+  virtual void RigidBodySessionManager_Open() = 0;
+};
+using RigidBodySessionCommands = ServiceSlot<RigidBodySessionCommandServices>;

@@ -8,20 +8,44 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/element_channels.h"
+#include "animator/channels/transform_channels.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/files/project_state.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/rigid_body_sessions.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_services.h"
+#include "animator/shell/layout_command_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/scene_command_services.h"
+#include "animator/shell/scene_undo_step.h"
 #include "animator/shell/view_change_services.h"
+#include "base/env_exception.h"
+#include "base/fw_string.h"
+#include "base/string_lists.h"
 #include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
 #include "framework/window_system.h"
 
 namespace {
 
+constexpr std::int16_t kItemFlagSelection = 1;
 constexpr std::int16_t kItemImportMotion = 4;
+constexpr std::int16_t kItemCurveModeMenu = 7;
+constexpr std::int16_t kItemToForm2 = 13;
+constexpr std::int16_t kItemToForm1 = 14;
+constexpr std::int16_t kItemTransformForm = 15;
+constexpr std::int16_t kItemClearKeyMarks = 20;
+constexpr std::int16_t kItemTimeMarkers = 26;
+constexpr std::int16_t kItemMotionExportMenu = 31;
+constexpr std::int16_t kClearMarksTexts = 25205, kClearMarksAll = 3, kClearMarksSelected = 4;
+// Undo record type of emptied key marks.
+constexpr std::int16_t kRecordKeyMarks = 6;
 constexpr std::int16_t kItemAddKeys = 9;
 constexpr std::int16_t kItemDeleteKeys = 10;
 constexpr std::int16_t kItemDeleteAllKeys = 11;
@@ -72,12 +96,6 @@ bool DeleteKeysAvailable() {
 
 bool DeleteAllKeysAvailable() { return SelectionWithProject() && (ViewInFront() || FrontKind() == kLayoutWindowKind); }
 
-std::vector<Element*> SelectedElements() {
-  std::vector<Element*> out;
-  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) out.push_back(n->element);
-  return out;
-}
-
 // An element whose animation is locked takes no keys.
 bool Keyable(Element* e) {
   for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
@@ -115,7 +133,133 @@ void InOneStep(const std::vector<Element*>& elements, Edit edit) {
   if (ownStep) undo->Undo_EndStep();
 }
 
+std::uint32_t PositionForm(const Element* e) { return e->transformModes & 0xF; }
+
+bool SelectionHasForm() {
+  for (Element* e : SelectedElements())
+    if (PositionForm(e) == 1 || PositionForm(e) == 2) return true;
+  return false;
+}
+
+// Whether any key of the channel's curves carries its mark, cleared when
+// `clear`.
+bool KeyMarks(Channel* c, bool clear) {
+  CurveBlock* curves[5];
+  bool any = false;
+  const int n = Channel_AllCurves(c, curves);
+  for (int i = 0; i < n; ++i)
+    for (CurveKey* k = curves[i] ? curves[i]->firstKey : nullptr; k; k = NextKey(k))
+      if (k->flags & KeyMarkedBit) {
+        any = true;
+        if (clear) k->flags &= ~KeyMarkedBit;
+      }
+  return any;
+}
+
+bool HasKeyMarks(Element* e) {
+  for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
+    if (c->valueKind != ChannelFolder && KeyMarks(c, false)) return true;
+  return false;
+}
+
+RigidBodySessionCommandServices* Sessions() {
+  return Project_State().open ? RigidBodySessionCommands::Get() : nullptr;
+}
+
 }  // namespace
+
+void FlagSelection() {
+  std::vector<Element*> unflagged;
+  for (Element* e : SelectedElements())
+    if (!Element_FlagBit2(e)) unflagged.push_back(e);
+  if (unflagged.empty()) return;
+  {
+    SceneUndoStep step;
+    for (Element* e : unflagged) Element_SetFlagBit2WithUndo(e, false);
+  }
+  Element_PostChange(kChangeLayoutSelection, ChangeNumber(1), 0x7fffffff);
+}
+
+void ConvertSelectionForm(std::uint32_t from) {
+  const std::uint32_t to = from == 1 ? 2 : 1;
+  bool changed = false;
+  for (Element* e : SelectedElements()) {
+    if (PositionForm(e) != from || !Element_SetTransformMode(e, TransformPosition, to)) continue;
+    Element_NotifyTransformChanged(e);
+    changed = true;
+  }
+  if (!changed) return;
+  Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
+  Element_PostChange(kChangeLayoutRows, nullptr, 0x7fffffff);
+}
+
+void ClearKeyMarks(bool selectedOnly) {
+  std::vector<Element*> marked;
+  if (selectedOnly) {
+    for (Element* e : SelectedElements())
+      if (HasKeyMarks(e)) marked.push_back(e);
+  } else {
+    for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
+      if (HasKeyMarks(e)) marked.push_back(e);
+  }
+  if (marked.empty()) return;
+  {
+    BusyCursorScope cursor(60);
+    SceneUndoStep step;
+    // The cancel key ends the loop; what was cleared stays, in the step.
+    try {
+      for (Element* e : marked) {
+        PollUserCancel();
+        cursor.Animate();
+        if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannelsByType(e, 0, 0, 0, kRecordKeyMarks);
+        for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
+          if (c->valueKind != ChannelFolder && KeyMarks(c, true)) Channel_RetimeCurrent(c);
+        Element_NotifyTransformChanged(e);
+      }
+    } catch (const User_KeyCancelX&) {
+    }
+  }
+  Element_PostChange(kChangeCurrentTime, nullptr, 0x7fffffff);
+  Element_PostChange(kChangeLayoutSelection, ChangeNumber(3), 0x7fffffff);
+  Element_PostChange(kChangeLayoutRows, nullptr, 0x7fffffff);
+}
+
+void SetSelectionCurveMode(std::int16_t item) {
+  struct Change {
+    Element* element;
+    Channel* channel;
+    std::int32_t kind;
+  };
+  std::vector<Change> changes;
+  for (Element* e : SelectedElements()) {
+    // Form 1 animates the position through channel 1010, form 2 through its
+    // three components; other forms are left.
+    const std::uint32_t form = PositionForm(e);
+    if (form != 1 && form != 2) continue;
+    const std::vector<std::int32_t> ids =
+        form == 1 ? std::vector<std::int32_t>{1010} : std::vector<std::int32_t>{1030, 1040, 1050};
+    for (std::int32_t id : ids) {
+      Channel* c = Channel_FindById(Element_GetChannels(e), id);
+      if (!c || c->valueKind == ChannelFolder) continue;
+      const std::int32_t wanted = TableResourceValue(item, c->valueKind == ChannelThree ? 1011 : 1010);
+      if (Channel_GetInterpolation(c) != wanted) changes.push_back({e, c, wanted});
+    }
+  }
+  if (changes.empty()) return;
+  {
+    SceneUndoStep step;
+    for (const Change& change : changes) {
+      // The whole channel: a record of its values alone would not bring the
+      // kind back.
+      if (UndoServices* undo = Undo::Get()) undo->Undo_RecordWholeChannel(change.element, change.channel->id);
+      Channel_SetInterpolation(change.channel, change.kind);
+      Channel_NotifyChanged(change.channel);
+    }
+  }
+  Element_PostChange(kChangeLayoutRows, nullptr, 0x7fffffff);
+  Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
+  Element_PostChange(kChangeUndoStepClosed, nullptr, 0x7fffffff);
+}
 
 void AddKeysToSelection() {
   std::int32_t frame = gProjectTime.currentFrame;
@@ -155,7 +299,26 @@ void DeleteAllKeysOfSelection() {
 
 void AnimationMenu_Update(FWUserOp* item) {
   if (!item) return;
+  if ((item->command >> 16) != kMenuAnimation) return;
   switch (std::int16_t(item->command & 0xFFFF)) {
+    case kItemFlagSelection:
+    case kItemCurveModeMenu: App_EnableMenuItem(item, SelectionWithProject()); break;
+    case kItemToForm2:
+    case kItemToForm1:
+    case kItemTransformForm: App_EnableMenuItem(item, SelectionWithProject() && SelectionHasForm()); break;
+    case kItemClearKeyMarks: {
+      const bool shift = Held(FWKey::kShift);
+      FWDynamicString text;
+      text.SetFromStringList(kClearMarksTexts, shift ? kClearMarksSelected : kClearMarksAll);
+      if (text.Length()) {
+        item->SetText(text);
+        item->flags |= kOpTextChanged;
+      }
+      App_EnableMenuItem(item, Project_State().open && (!shift || Selection_Count() > 0));
+      break;
+    }
+    case kItemMotionExportMenu: App_EnableMenuItem(item, Project_State().open); break;
+    case kItemTimeMarkers: App_EnableMenuItem(item, LayoutCommands::Get() != nullptr); break;
     case kItemImportMotion: App_EnableMenuItem(item, MotionImport() != nullptr); break;
     case kItemAddKeys: App_EnableMenuItem(item, AddKeysAvailable()); break;
     case kItemDeleteKeys: App_EnableMenuItem(item, DeleteKeysAvailable()); break;
@@ -173,8 +336,36 @@ void AnimationMenu_Update(FWUserOp* item) {
 }
 
 // Asked again: a key equivalent comes without the menu's update.
-void AnimationMenu_Command(std::int16_t, std::int16_t item) {
+void AnimationMenu_Command(std::int16_t menu, std::int16_t item) {
+  if (menu == kMenuCurveMode) {
+    if (SelectionWithProject()) SetSelectionCurveMode(item);
+    return;
+  }
+  if (menu == kMenu262) {
+    RigidBodySessionCommandServices* sessions = Sessions();
+    if (!sessions) return;
+    if (item == 1 && sessions->RigidBodySession_HasCurrent()) sessions->RigidBodySession_RunCurrent();
+    else if (item == 1 || item == 2) sessions->RigidBodySession_New();
+    else if (item == 3) sessions->RigidBodySessionManager_Open();
+    return;
+  }
+  if (menu != kMenuAnimation) return;
   switch (item) {
+    case kItemFlagSelection:
+      if (SelectionWithProject()) FlagSelection();
+      break;
+    case kItemToForm2:
+    case kItemToForm1:
+      if (SelectionWithProject()) ConvertSelectionForm(item == kItemToForm2 ? 1 : 2);
+      break;
+    case kItemTimeMarkers:
+      if (LayoutCommandServices* layout = LayoutCommands::Get()) layout->TimeMarkerDialog_Open();
+      break;
+    case kItemClearKeyMarks: {
+      const bool shift = Held(FWKey::kShift);
+      if (Project_State().open && (!shift || Selection_Count() > 0)) ClearKeyMarks(shift);
+      break;
+    }
     case kItemImportMotion:
       if (SceneCommandServices* commands = MotionImport()) commands->ImportMotionCommand();
       break;
@@ -194,4 +385,8 @@ void AnimationMenu_Command(std::int16_t, std::int16_t item) {
   }
 }
 
-void AnimationMenu_Install() { App_SetMenuRules(kMenuAnimation, AnimationMenu_Update, AnimationMenu_Command); }
+void AnimationMenu_Install() {
+  App_SetMenuRules(kMenuAnimation, AnimationMenu_Update, AnimationMenu_Command);
+  App_SetMenuRules(kMenuCurveMode, AnimationMenu_Update, AnimationMenu_Command);
+  App_SetMenuRules(kMenu262, nullptr, AnimationMenu_Command);
+}

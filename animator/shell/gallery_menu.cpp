@@ -73,7 +73,8 @@ FWOpMenu* AddFolder(FWOpMenu* menu, const std::string& name) {
 void AddEntry(FWOpMenu* menu, const PlugInGallery& gallery, std::int32_t entry) {
   FWDynamicString text;
   EntryText(gallery, entry, text);
-  menu->AppendItem(new FWOpItem(text, MenuCommandNumber(kMenuList, entry), 0, 0, 0, App_MenuUpdate, App_MenuCommand));
+  menu->AppendItem(new FWOpItem(text, MenuCommandNumber(kMenuList, entry), 0, gallery.Icon(entry, false),
+                                gallery.Icon(entry, true), App_MenuUpdate, App_MenuCommand));
 }
 
 void Relabel(FWUserOp* menu, const PlugInGallery& gallery) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "animator/files/project_state.h"
+#include "animator/scene/rigid_body_sessions.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/gallery_menu.h"
 #include "animator/shell/help_menu.h"
@@ -93,7 +94,10 @@ void ToolMenu_Update(FWUserOp* item) {
   }
 }
 
-void Menu262_Update(FWUserOp* item) { Enable(item, ItemOf(item) <= 3 && ProjectOpen()); }
+// The session commands come with the dynamics.
+void Menu262_Update(FWUserOp* item) {
+  Enable(item, ItemOf(item) <= 3 && ProjectOpen() && RigidBodySessionCommands::Get());
+}
 
 void HideSplashAndStopPlayback() {
   if (SplashServices* splash = Splash::Get()) splash->App_HideSplash();

@@ -2,7 +2,10 @@
 
 #include "animator/files/group_revert.h"
 #include "animator/files/project_state.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/palette_action_services.h"
 #include "animator/shell/scene_command_services.h"
 #include "framework/op_menu.h"
 
@@ -10,7 +13,29 @@ namespace {
 
 constexpr std::int16_t kItemNewMaterial = 1;
 constexpr std::int16_t kItemNewLight = 2;
+constexpr std::int16_t kItemAssignGroups = 4;
+constexpr std::int16_t kItemAimLights = 7;
+constexpr std::int16_t kItemLightSelfSource = 8;
 constexpr std::int16_t kItemRevertGroups = 10;
+constexpr std::int16_t kItemEditMaterial = 12;
+
+bool AnyLight() { return Selection_ContainsKind(kKindLight) || Selection_ContainsKind(kKindLightingStage); }
+
+// The palette button of a group or light item while a project is open and
+// the selection holds what the button acts on; 0 otherwise.
+std::int32_t PaletteButtonOf(std::int16_t item) {
+  PaletteActionServices* palette = PaletteActions::Get();
+  if (!palette || !Project_State().open) return 0;
+  switch (item) {
+    case kItemAssignGroups: return Selection_ContainsKind(kKindGroup) ? kPaletteButtonGroupPick : 0;
+    case kItemEditMaterial: return Selection_ContainsKind(kKindGroup) ? kPaletteButtonMaterial : 0;
+    case kItemAimLights:
+      return AnyLight() ? kPaletteButtonLightPick : 0;
+    case kItemLightSelfSource:
+      return AnyLight() ? kPaletteButtonLightSelfSource : 0;
+    default: return 0;
+  }
+}
 
 bool RevertAvailable() { return Project_State().open && RevertGroups_Available(); }
 
@@ -30,6 +55,10 @@ void ObjectsMenu_Update(FWUserOp* item) {
     case kItemNewMaterial: App_EnableMenuItem(item, Creation(SceneCommand::kNewMaterial) != nullptr); break;
     case kItemNewLight: App_EnableMenuItem(item, Creation(SceneCommand::kNewLight) != nullptr); break;
     case kItemRevertGroups: App_EnableMenuItem(item, RevertAvailable()); break;
+    case kItemAssignGroups:
+    case kItemAimLights:
+    case kItemLightSelfSource:
+    case kItemEditMaterial: App_EnableMenuItem(item, PaletteButtonOf(std::int16_t(item->command & 0xFFFF)) != 0); break;
     default: break;
   }
 }
@@ -45,6 +74,12 @@ void ObjectsMenu_Command(std::int16_t, std::int16_t item) {
       break;
     case kItemRevertGroups:
       if (RevertAvailable()) RevertGroupsFromFile(kRevertMaps | kRevertAnimation);
+      break;
+    case kItemAssignGroups:
+    case kItemAimLights:
+    case kItemLightSelfSource:
+    case kItemEditMaterial:
+      if (const std::int32_t button = PaletteButtonOf(item)) PaletteActions::Get()->ToolsPaletteClick(button);
       break;
     default: break;
   }

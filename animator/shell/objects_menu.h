@@ -1,6 +1,9 @@
 #pragma once
-// The Objects menu (139): new materials and lights.  Its other items wait
-// for their commands and keep the state of the menu resource.
+// The Objects menu (139): new materials and lights, the groups' and lights'
+// pick tools, the lights' self-source, the groups' revert from their object
+// files and the material dialog of the selection.  The group self-source
+// and the material, shader and variant palettes wait for their commands
+// and keep the state of the menu resource.
 #include <cstdint>
 
 class FWUserOp;

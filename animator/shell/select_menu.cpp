@@ -37,6 +37,7 @@ constexpr std::int16_t kItemHierarchy = 17;
 constexpr std::int16_t kSelectAllTexts = 25204;
 constexpr std::int16_t kItemSetsMenu = 18;
 constexpr std::int16_t kItemSetsDialog = 1;
+constexpr std::int16_t kItemConstraintsMenu = 19;
 constexpr std::int16_t kItemNewSet = 2;
 constexpr std::int16_t kFirstSetItem = 4;
 constexpr std::int16_t kElementNames = 30009;
@@ -61,6 +62,18 @@ std::int32_t PickKindOf(std::int16_t item) {
 bool Held(std::uint16_t key) { return FWIsKeyDown(key) != 0; }
 
 bool AnySelected() { return Selection_Count() > 0; }
+
+// Some element has a constraint (with `selectedOnly` a selected one).
+bool AnyConstrained(bool selectedOnly) {
+  if (selectedOnly) {
+    for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+      if (n->element && Element_HasConstraints(n->element)) return true;
+    return false;
+  }
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (Element_HasConstraints(e)) return true;
+  return false;
+}
 
 // The frame of the select-by commands: unless adding, the selection is
 // cleared; every element not selected yet that matches is added.
@@ -242,6 +255,7 @@ void SelectMenu_Update(FWUserOp* item) {
       case kItemSelectNone:
       case kItemSelectInvert:
       case kItemHierarchy: App_EnableMenuItem(item, open && AnySelected()); break;
+      case kItemConstraintsMenu: App_EnableMenuItem(item, open && AnyConstrained(Held(FWKey::kAlt))); break;
       default: break;
     }
   }

@@ -29,6 +29,7 @@
 #include "animator/shell/motion_export_menu.h"
 #include "animator/shell/dialog_settings.h"
 #include "animator/shell/element_menu.h"
+#include "animator/shell/element_tools_menu.h"
 #include "animator/shell/file_menu.h"
 #include "animator/shell/glow_layers.h"
 #include "animator/shell/long_operation_feedback.h"
@@ -162,6 +163,7 @@ bool InstallMenus() {
   SelectMenu_Install();
   ElementMenu_Install();
   ObjectsMenu_Install();
+  ElementToolsMenu_Install();
   AnimationMenu_Install();
   MotionExportMenu_Install();
   RiggingMenus_Install();

@@ -197,15 +197,15 @@ resource 'FMNU' 139 {
     stnd "New Material"                   # 1
     stnd "New Light"                      # 2
     sept                                  # 3
-    stnd "Assign Groups" disabled         # 4
+    stnd "Assign Groups"                  # 4 tool 90
     stnd "Group Self-Source" disabled     # 5
     sept                                  # 6
-    stnd "Aim Lights" disabled            # 7
-    stnd "Light Self-Source" disabled     # 8
+    stnd "Aim Lights"                     # 7 tool 100
+    stnd "Light Self-Source"              # 8
     sept                                  # 9
     stnd "Revert Groups"                  # 10
     sept                                  # 11
-    stnd "Edit Material" disabled         # 12
+    stnd "Edit Material"                  # 12
     sept                                  # 13
     stnd "Materials Palette" disabled     # 14
     stnd "Shaders Palette" disabled       # 15
@@ -213,9 +213,15 @@ resource 'FMNU' 139 {
 }
 
 resource 'FMNU' 133 {
-    stnd "Element Tool 1" disabled  # 1
-    stnd "Element Tool 2" disabled  # 2
-    stnd "Element Tool 3" disabled  # 3
+    stnd "Link Tool"                # 1 tool 80
+    stnd "Unlink"                   # 2
+    sept                            # 3
+    stnd "Relink"                   # 4
+    sept                            # 5
+    stnd "Hide in Layout" disabled  # 6
+    sept                            # 7
+    stnd "Link..." disabled         # 8
+    stnd "Model Axis..."            # 9
 }
 
 resource 'FMNU' 137 {
@@ -237,7 +243,7 @@ resource 'FMNU' 137 {
 }
 
 resource 'FMNU' 132 {
-    stnd "Flag Selection" disabled        # 1
+    stnd "Flag Selection"                 # 1
     sept                                  # 2
     stnd "Redraw Curve" disabled          # 3
     stnd "Import Scene Motion..." disabled  # 4
@@ -249,20 +255,20 @@ resource 'FMNU' 132 {
     stnd "Delete Keys"                    # 10
     stnd "Delete All Keys"                # 11
     sept                                  # 12
-    stnd "Convert to Form 2" disabled     # 13
-    stnd "Convert to Form 1" disabled     # 14
+    stnd "Convert to Form 2"              # 13
+    stnd "Convert to Form 1"              # 14
     stnd "Transform Form" disabled        # 15
     stnd "Transform Mode 1" disabled      # 16
     stnd "Transform Mode 2" disabled      # 17
     sept                                  # 18
     stnd "Key Command" disabled           # 19
-    stnd "Clear Key Marks" disabled       # 20
+    stnd "Clear Key Marks"                # 20
     sept                                  # 21
     stnd "Fit Selected Keys" disabled     # 22
     stnd "Fit Curves" disabled            # 23
     sept                                  # 24
     stnd "Offset Keys..." disabled        # 25
-    stnd "Time Markers..." disabled       # 26
+    stnd "Time Markers..."                # 26
     stnd "Path Window"                    # 27
     stnd "Group Action" disabled          # 28
     stnd "Group or Effector Action" disabled  # 29
@@ -272,10 +278,14 @@ resource 'FMNU' 132 {
     subm "Dynamics" menu 262              # 33
 }
 
+# The curve kind of the selection's position channels: item n is entry n of
+# 'TABL' 1010 (scalar channels) and 1011 (three-component ones).
 resource 'FMNU' 150 {
-    stnd "Curve Mode 1" disabled  # 1
-    stnd "Curve Mode 2" disabled  # 2
-    stnd "Curve Mode 3" disabled  # 3
+    stnd "Linear"                      # 1
+    stnd "Smooth"                      # 2
+    stnd "Tension, Continuity, Bias"   # 3
+    stnd "Bezier"                      # 4
+    stnd "Step"                        # 5
 }
 
 resource 'FMNU' 181 {
@@ -286,9 +296,9 @@ resource 'FMNU' 181 {
 }
 
 resource 'FMNU' 262 {
-    stnd "New Session"     # 1
-    stnd "Open Session"    # 2
-    stnd "Run Session"     # 3
+    stnd "Run Simulation"  # 1 the current session's, else a new one
+    stnd "New Session"     # 2
+    stnd "Sessions..."     # 3
     sept                   # 4
     stnd "Session Options" # 5 never enabled
 }
@@ -397,6 +407,13 @@ resource 'STR#' 25203 {
 resource 'STR#' 25204 {
     "Select All"                  # 1 the Select All item
     "Select All, Locked Too"      # 2 the item with Alt held
+}
+
+# Animation > Clear Key Marks.
+resource 'STR#' 25205 {
+    "" ""                              # 1-2
+    "Clear Key Marks"                  # 3 every animated element's
+    "Clear Key Marks of Selection"     # 4 with Shift held
 }
 
 resource 'STR#' 25209 {

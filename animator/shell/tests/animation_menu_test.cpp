@@ -1,10 +1,14 @@
-// Animation > Add Keys, Delete Keys and Delete All Keys: which front
-// window and time-editing mode offer them, and what they do to the
-// selected elements' keys, each in one undo step.
+// The Animation menu: which front window and time-editing mode offer Add
+// Keys, Delete Keys and Delete All Keys, and what they do to the selected
+// elements' keys, each in one undo step; the selection flagged, its
+// position form converted, its curve kind set (submenu 150), key marks
+// cleared and the Dynamics submenu (262).
 #include "animator/shell/animation_menu.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -15,7 +19,11 @@
 #include "animator/files/project_state.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/rigid_body_sessions.h"
+#include "animator/shell/layout_command_services.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/tests/menu_test_support.h"
@@ -24,6 +32,8 @@
 #include "framework/menu_manager.h"
 #include "framework/op_menu.h"
 #include "framework/window_system.h"
+#include "base/env_exception.h"
+#include "base/string_lists.h"
 
 namespace {
 
@@ -171,6 +181,198 @@ TEST_F(AnimationMenu, PathWindowIsCheckedWhileShownAndRunsItsWindowCommand) {
   EXPECT_TRUE(checked()) << "the mark stays without a project";
   AnimationMenu_Command(kMenuAnimation, 27);
   EXPECT_EQ(views.commands.size(), 2u) << "a key without a project";
+}
+
+// How often each change code was posted since the queue was last emptied.
+std::map<std::int32_t, int> TakePosted() {
+  std::map<std::int32_t, int> out;
+  ChangeMessage m;
+  while (ChangeQueue_TakeNext(&m)) ++out[m.code];
+  return out;
+}
+
+TEST_F(AnimationMenu, FlagSelectionSetsBit2OfTheSelectedElementsInOneStep) {
+  EXPECT_FALSE(Run(1)) << "nothing selected";
+  Selection_Add(lights[0]);
+  Selection_Add(lights[1]);
+  Element_SetFlagBit2(lights[1], true);
+  ChangeQueue_Clear();
+  ASSERT_TRUE(Run(1));
+  EXPECT_TRUE(Element_FlagBit2(lights[0]));
+  EXPECT_TRUE(Element_FlagBit2(lights[1]));
+  EXPECT_EQ(undo_.steps, 1);
+  EXPECT_EQ(TakePosted()[kChangeLayoutSelection], 1);
+  ASSERT_TRUE(Run(1));
+  EXPECT_EQ(undo_.steps, 1) << "all flagged already: no step";
+  EXPECT_EQ(TakePosted()[kChangeLayoutSelection], 0);
+}
+
+// Form 1 keeps the position in channel 1010, form 2 in 1030, 1040 and 1050:
+// item n of submenu 150 sets entry n of 'TABL' 1011 or 1010 on those only.
+TEST_F(AnimationMenu, CurveModeSetsThePositionChannelsOfElementsOfForm1Or2Only) {
+  Element* vector = lights[0];
+  vector->transformModes = 1;
+  Channel* v = channel_test::AppendChannel(vector, ChannelThree, 1010);
+  Element* split = lights[1];
+  split->transformModes = 2;
+  std::vector<Channel*> parts;
+  for (std::int32_t id : {1030, 1040, 1050}) parts.push_back(channel_test::AppendChannel(split, ChannelScalar, id));
+  Element* other = Element_Create(kKindLight);
+  Element_AddToScene(other);
+  // Both channel layouts, so that neither form's would be taken.
+  channel_test::AppendChannel(other, ChannelThree, 1010);
+  Channel* untouched = channel_test::AppendChannel(other, ChannelScalar, 1030);
+
+  const auto curveMode = [](std::int16_t item) {
+    FWUserOp* op = App_FindEnabledCommand(kMenuCurveMode, item);
+    if (op) App_RunMenuCommand(op);
+    return op != nullptr;
+  };
+  Selection_Add(other);
+  ASSERT_TRUE(curveMode(3));
+  EXPECT_EQ(Channel_GetInterpolation(untouched), CurveLinear) << "form 0 is left";
+  EXPECT_EQ(undo_.steps, 0);
+
+  Selection_Add(vector);
+  Selection_Add(split);
+  ASSERT_TRUE(curveMode(3));
+  EXPECT_EQ(Channel_GetInterpolation(v), TableResourceValue(3, 1011));
+  for (Channel* c : parts) EXPECT_EQ(Channel_GetInterpolation(c), TableResourceValue(3, 1010));
+  EXPECT_NE(TableResourceValue(3, 1010), CurveLinear) << "the table was read";
+  EXPECT_EQ(Channel_GetInterpolation(untouched), CurveLinear);
+  EXPECT_EQ(undo_.steps, 1);
+  int whole = 0;
+  for (const auto& r : undo_.records) whole += r.what == "whole";
+  EXPECT_EQ(whole, 4);
+  ASSERT_TRUE(curveMode(3));
+  EXPECT_EQ(undo_.steps, 1) << "the kind is already set: no step";
+}
+
+TEST_F(AnimationMenu, ConvertFormsSwapsChannel1010AndItsComponents) {
+  Selection_Add(lights[0]);
+  EXPECT_FALSE(Run(13)) << "no element of form 1 or 2";
+  lights[0]->transformModes = 1;
+  const channel_test::Triple at{1, 2, 3};
+  channel_test::AppendChannel(lights[0], ChannelThree, 1010, nullptr, at.data());
+  ASSERT_TRUE(Run(14));
+  EXPECT_EQ(lights[0]->transformModes & 0xF, 1u) << "item 14 converts form 2 only";
+  ASSERT_TRUE(Run(13));
+  EXPECT_EQ(lights[0]->transformModes & 0xF, 2u);
+  Channel* head = Element_GetChannels(lights[0]);
+  EXPECT_EQ(Channel_FindById(head, 1010), nullptr);
+  for (std::int32_t id : {1030, 1040, 1050}) EXPECT_NE(Channel_FindById(head, id), nullptr) << id;
+  ASSERT_TRUE(Run(14));
+  EXPECT_EQ(lights[0]->transformModes & 0xF, 1u);
+  EXPECT_NE(Channel_FindById(Element_GetChannels(lights[0]), 1010), nullptr);
+}
+
+TEST_F(AnimationMenu, ClearKeyMarksEmptiesEveryElementsMarksOrWithShiftTheSelections) {
+  const auto mark = [&](int i) {
+    Selection_Reset();
+    Selection_Add(lights[i]);
+    GoToFrame(11);
+    ASSERT_TRUE(Run(9));
+    Channel_GetMainCurve(channels[i])->firstKey->flags |= KeyMarkedBit;
+  };
+  mark(0);
+  mark(1);
+  Selection_Reset();
+  const int before = undo_.steps;
+  ws->InjectKeyDown(FWKey::kShift);
+  EXPECT_FALSE(Run(20)) << "Shift without a selection";
+  FWUserOp* op = FWGetMenuRoot()->FindByCommand(MenuCommandNumber(kMenuAnimation, 20), nullptr);
+  EXPECT_STREQ(op->Text().CString(), "Clear Key Marks of Selection");
+  Selection_Add(lights[1]);
+  ASSERT_TRUE(Run(20));
+  ws->InjectKeyUp(FWKey::kShift);
+  EXPECT_TRUE(Channel_HasMarkedKeys(channels[0])) << "not selected";
+  EXPECT_FALSE(Channel_HasMarkedKeys(channels[1]));
+  EXPECT_EQ(undo_.steps, before + 1);
+
+  Selection_Reset();
+  ASSERT_TRUE(Run(20));
+  EXPECT_STREQ(op->Text().CString(), "Clear Key Marks");
+  EXPECT_FALSE(Channel_HasMarkedKeys(channels[0]));
+  EXPECT_EQ(undo_.steps, before + 2);
+  ASSERT_TRUE(Run(20));
+  EXPECT_EQ(undo_.steps, before + 2) << "no marks left: no step";
+}
+
+class SessionsDouble : public RigidBodySessionCommandServices {
+ public:
+  bool RigidBodySession_HasCurrent() override { return current; }
+  void RigidBodySession_RunCurrent() override { calls.push_back("run"); }
+  void RigidBodySession_New() override { calls.push_back("new"); }
+  void RigidBodySessionManager_Open() override { calls.push_back("manager"); }
+  bool current = false;
+  std::vector<std::string> calls;
+};
+
+TEST_F(AnimationMenu, DynamicsItemsRunTheSessionCommandsOnceTheyAreInstalled) {
+  const auto dynamics = [](std::int16_t item) {
+    FWUserOp* op = App_FindEnabledCommand(kMenu262, item);
+    if (op) App_RunMenuCommand(op);
+    return op != nullptr;
+  };
+  EXPECT_FALSE(dynamics(1)) << "no sessions installed";
+  SessionsDouble sessions;
+  RigidBodySessionCommands::Install(&sessions);
+  for (std::int16_t item : {1, 2, 3}) ASSERT_TRUE(dynamics(item));
+  sessions.current = true;
+  ASSERT_TRUE(dynamics(1));
+  EXPECT_FALSE(dynamics(5));
+  Project_State().open = false;
+  EXPECT_FALSE(dynamics(1));
+  AnimationMenu_Command(kMenu262, 2);  // a key equivalent without a project
+  EXPECT_EQ(sessions.calls, (std::vector<std::string>{"new", "new", "manager", "run"}));
+  RigidBodySessionCommands::Install(nullptr);
+}
+
+class LayoutCommandsDouble : public LayoutCommandServices {
+ public:
+  void TimeMarkerDialog_Open() override { ++opened; }
+  int opened = 0;
+};
+
+TEST_F(AnimationMenu, TimeMarkersOpensTheLayoutsDialogOnceTheLayoutIsInstalled) {
+  EXPECT_FALSE(Run(26)) << "no layout window";
+  LayoutCommandsDouble layout;
+  LayoutCommands::Install(&layout);
+  ASSERT_TRUE(Run(26));
+  EXPECT_EQ(layout.opened, 1);
+  LayoutCommands::Install(nullptr);
+}
+
+// The cancel keys pressed once the first element is done.
+class CancelSecond : public BusyCursorServices {
+ public:
+  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {}
+  void AnimateBusyCursor() override {}
+  void User_PopCursor() override {}
+  void User_CheckCancel() override {
+    if (++polls == 2) throw User_KeyCancelX();
+  }
+  int polls = 0;
+};
+
+TEST_F(AnimationMenu, ACancelledClearKeyMarksKeepsWhatWasClearedInsideItsStep) {
+  for (int i = 0; i < 2; ++i) {
+    Selection_Reset();
+    Selection_Add(lights[i]);
+    GoToFrame(11);
+    ASSERT_TRUE(Run(9));
+    Channel_GetMainCurve(channels[i])->firstKey->flags |= KeyMarkedBit;
+  }
+  const int before = undo_.steps;
+  CancelSecond cancel;
+  BusyCursor::Install(&cancel);
+  Selection_Reset();
+  ASSERT_TRUE(Run(20));
+  BusyCursor::Install(nullptr);
+  EXPECT_FALSE(Channel_HasMarkedKeys(channels[0]));
+  EXPECT_TRUE(Channel_HasMarkedKeys(channels[1])) << "after the cancel";
+  EXPECT_EQ(undo_.steps, before + 1);
+  EXPECT_EQ(undo_.open, 0);
 }
 
 }  // namespace

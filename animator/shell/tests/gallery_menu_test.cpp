@@ -121,6 +121,10 @@ TEST_F(GalleryMenu, FoldersBecomeSubmenusNestedAsTheyAreAndLaterEntriesReturnToT
   ws->InjectKeyUp(FWKey::kAlt);
   Open();
   EXPECT_EQ(Dump(Gallery()).rfind("Add a.plm(1) Shapes[Add box.plm(2)", 0), 0u) << Dump(Gallery());
+  // Each item carries its entry's two gallery icons.
+  const FWUserOp* first = Gallery()->FirstItem();
+  EXPECT_EQ(first->iconId, kPlugInIconFirst);
+  EXPECT_EQ(first->iconId2, kPlugInIconSecond);
 }
 
 TEST_F(GalleryMenu, AnEntryAddsItsGroupInOneStepAndWithAltShowsItsAboutBoxAlone) {

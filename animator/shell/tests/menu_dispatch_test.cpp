@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "animator/files/project_state.h"
+#include "animator/scene/rigid_body_sessions.h"
 #include "animator/shell/file_dialog_commands.h"
 #include "animator/shell/tests/menu_test_support.h"
 #include "animator/shell/view_playback_services.h"
@@ -71,12 +72,23 @@ TEST_F(MenuDispatch, ADisabledItemIsNotFoundForItsKey) {
   EXPECT_NE(App_FindEnabledCommand(kMenuFile, 9), nullptr);
 }
 
-TEST_F(MenuDispatch, Menu262EnablesItsFirstThreeItemsWithAProjectAndNeverTheRest) {
-  for (bool open : {false, true}) {
-    Project_State().open = open;
-    for (std::int16_t item : {1, 2, 3}) EXPECT_EQ(Enabled(kMenu262, item), open) << item;
-    EXPECT_FALSE(Enabled(kMenu262, 5)) << open;
+// The sessions' commands come with the dynamics: before them, nothing.
+TEST_F(MenuDispatch, Menu262EnablesItsFirstThreeItemsWithAProjectAndTheSessionsAndNeverTheRest) {
+  struct Sessions : RigidBodySessionCommandServices {
+    bool RigidBodySession_HasCurrent() override { return false; }
+    void RigidBodySession_RunCurrent() override {}
+    void RigidBodySession_New() override {}
+    void RigidBodySessionManager_Open() override {}
+  } sessions;
+  for (bool installed : {false, true}) {
+    RigidBodySessionCommands::Install(installed ? &sessions : nullptr);
+    for (bool open : {false, true}) {
+      Project_State().open = open;
+      for (std::int16_t item : {1, 2, 3}) EXPECT_EQ(Enabled(kMenu262, item), open && installed) << item;
+      EXPECT_FALSE(Enabled(kMenu262, 5)) << open;
+    }
   }
+  RigidBodySessionCommands::Install(nullptr);
 }
 
 TEST_F(MenuDispatch, TheToolsMenuFollowsTheProjectAndItsOption) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/files/group_revert.h"
 #include "animator/files/project_state.h"
 #include "animator/files/tests/object_file_test_support.h"
 #include "animator/palettes/scene_commands_install.h"
@@ -23,6 +24,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/model_file_element.h"
@@ -98,9 +100,9 @@ class SceneEditCommands : public shell_test::ProjectTest {
     return e;
   }
   // An imported model: its model file and its one group.
-  void ImportCube(Element** modelFile, Element** group) {
+  void ImportCube(Element** modelFile, Element** group, const std::string& name = "cube.fct") {
     const std::vector<Element*> before = Scene();
-    dialog_.openAnswer = Model("cube.fct");
+    dialog_.openAnswer = Model(name);
     FileMenu_Command(kMenuFile, 18);
     *modelFile = *group = nullptr;
     for (Element* e : Scene()) {
@@ -364,6 +366,46 @@ TEST_F(SceneEditCommands, RevertGroupsRereadsTheGroupAndSkipsAFormThatIsNoLonger
 
   Project_State().open = false;
   EXPECT_FALSE(revert());
+}
+
+// After the groups of two model files were read, each model's map files are
+// looked for once; when that fails the revert posts no dialog refresh.
+class MapFilesDouble : public RevertMapFileServices {
+ public:
+  bool ModelFile_FindMapFiles(Element* model, const Atlas::FS_Locator&) override {
+    asked.push_back(model);
+    return found;
+  }
+  std::vector<Element*> asked;
+  bool found = true;
+};
+
+TEST_F(SceneEditCommands, RevertLooksForEachModelsMapFilesOnceAndAFailedSearchPostsNoRefresh) {
+  ObjectsMenu_Install();
+  Element *first = nullptr, *second = nullptr, *group1 = nullptr, *group2 = nullptr;
+  ImportCube(&first, &group1, "one.fct");
+  ImportCube(&second, &group2, "two.fct");
+  ASSERT_TRUE(group1 && group2 && first != second);
+  MapFilesDouble maps;
+  RevertMapFiles::Install(&maps);
+  Selection_Add(group2);
+  Selection_Add(group1);
+  const auto refreshes = [] {
+    int n = 0;
+    ChangeMessage m;
+    while (ChangeQueue_TakeNext(&m)) n += m.code == kChangeRefreshDialog;
+    return n;
+  };
+  ChangeQueue_Clear();
+  ASSERT_TRUE(shell_test::RunIfEnabled(kMenuObjects, 10));
+  EXPECT_EQ(maps.asked, (std::vector<Element*>{second, first})) << "in the order their groups were selected";
+  EXPECT_GT(refreshes(), 0);
+  maps.found = false;
+  maps.asked.clear();
+  ASSERT_TRUE(shell_test::RunIfEnabled(kMenuObjects, 10));
+  EXPECT_EQ(maps.asked.size(), 1u) << "the first failure ends the search";
+  EXPECT_EQ(refreshes(), 0);
+  RevertMapFiles::Install(nullptr);
 }
 
 }  // namespace

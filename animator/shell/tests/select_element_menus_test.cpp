@@ -406,4 +406,23 @@ TEST_F(SelectElementMenus, EditLabelNamesAsksWhileAProjectIsOpen) {
   EXPECT_FALSE(Run(kMenuSelectByLabel, 1));
 }
 
+// Item 19 (By Constraint): some element has a constraint; with Alt held a
+// selected one.
+TEST_F(SelectElementMenus, ByConstraintIsOfferedWhileAnElementOrWithAltASelectedOneHasAConstraint) {
+  const auto offered = [] { return App_FindEnabledCommand(kMenuSelect, 19) != nullptr; };
+  EXPECT_FALSE(offered()) << "no constraint";
+  Atlas::ObjectNode constraint;
+  Element_SetLinkedObject(made[2], &constraint);
+  EXPECT_TRUE(offered());
+  Selection_Add(made[1]);
+  ws->InjectKeyDown(FWKey::kAlt);
+  EXPECT_FALSE(offered()) << "the selected light has none";
+  Selection_Add(made[2]);
+  EXPECT_TRUE(offered());
+  ws->InjectKeyUp(FWKey::kAlt);
+  Project_State().open = false;
+  EXPECT_FALSE(offered());
+  Element_SetLinkedObject(made[2], nullptr);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // project.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,6 +101,54 @@ TEST(MenusOnDisplay, ClearDeletesTheSelectedLightAndUndoBringsItBack) {
   EXPECT_FALSE(shown("^Light 1$")) << "the light was deleted";
   EXPECT_TRUE(SendKeysUntil(top, "ctrl+z ctrl+a ctrl+e", [&] { return !program.Running() || shown("^Light 1$"); }))
       << program.State();
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// Animation > Convert to Form 2 and Convert to Form 1 chosen from the menu
+// bar with every element selected: the saved project grows by the split
+// position channels, shrinks when they are joined again, and split once
+// more it is as long as the first time.  A lost click is made again: each
+// choice changes nothing a second time.
+TEST(MenusOnDisplay, ConvertFormsFromTheAnimationMenuSplitAndJoinThePositionChannels) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess program;
+  std::string window;
+  StartNewProject(program, "forms.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  const fs::path project = program.Home() / "forms.prj";
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << program.State();
+  const std::string top = program.Window("^Top \\(forms.prj\\)$");
+  ASSERT_FALSE(top.empty()) << program.State();
+  ASSERT_TRUE(ClickAt(top, 200, 150));
+  ASSERT_TRUE(SendKeys(top, "ctrl+a"));
+  // The Animation menu on the main frame; its items 14 pixels apart, the
+  // separators 5.
+  constexpr int kAnimationMenu[] = {440, 10};
+  constexpr int kToForm2[] = {470, 162};
+  // Chosen and saved again until the saved project is as `wanted` says.
+  const auto chosenAndSaved = [&](int item, auto wanted) {
+    int round = 0;
+    std::size_t size = 0;
+    EXPECT_TRUE(Eventually([&] {
+      if (round++ % 40 == 0) {
+        ClickAt(window, kAnimationMenu[0], kAnimationMenu[1]);
+        ::usleep(300000);
+        ClickAt(window, kToForm2[0], kToForm2[1] + 14 * (item - 13));
+        ::usleep(300000);
+        SendKeys(top, "ctrl+s");
+      }
+      if (!program.Running()) return true;
+      if (!HoldsWholeChunks(project)) return false;
+      size = FileBytes(project).size();
+      return wanted(size);
+    })) << item << ": " << program.State();
+    return size;
+  };
+  const std::size_t fresh = FileBytes(project).size();
+  const std::size_t split = chosenAndSaved(13, [&](std::size_t size) { return size > fresh; });
+  const std::size_t joined = chosenAndSaved(14, [&](std::size_t size) { return size < split; });
+  EXPECT_GT(split, joined) << "channels 1030, 1040 and 1050 in place of 1010";
+  EXPECT_EQ(chosenAndSaved(13, [&](std::size_t size) { return size > joined; }), split);
   EXPECT_TRUE(program.Running()) << program.State();
 }
 

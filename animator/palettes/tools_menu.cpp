@@ -1,0 +1,62 @@
+#include "animator/palettes/tools_menu.h"
+
+#include "animator/files/project_state.h"
+#include "animator/palettes/tools_palette_commands.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/menu_state_services.h"
+#include "animator/shell/palette_action_services.h"
+#include "animator/shell/tool_modes.h"
+
+namespace {
+
+constexpr std::int16_t kItemCameraImport = 13;
+constexpr std::int16_t kItemGridSnap = 15;
+
+// The tools palette's mode and grid snap as the menu's check marks show them.
+class ToolsMenuState : public MenuStateServices {
+ public:
+  std::int32_t Manipulator_CurrentTool() override { return App_ToolState().manipulatorMode; }
+  bool ToolMenu_OptionOn() override { return ToolsPaletteGridSnap(); }
+  // Cameras keep no import records and the program has no image display
+  // windows: their items stay dimmed.
+  bool CurrentCamera_HasImportRecords() override { return false; }
+  bool ImageDisplay_Exists() override { return false; }
+  bool ImageDisplay_InFront() override { return false; }
+};
+
+class PaletteButtons : public PaletteActionServices {
+ public:
+  void ToolsPaletteClick(std::int32_t button) override { ::ToolsPaletteClick(button); }
+};
+
+}  // namespace
+
+void ToolsPaletteMenu_Command(std::int16_t, std::int16_t item) {
+  // Asked again, as the update offers them: a key equivalent comes without it.
+  if (!Project_State().open || (item != kItemGridSnap && Selection_Count() == 0)) return;
+  switch (item) {
+    case 1: ToolsPaletteMoveWorld(); break;
+    case 2: ToolsPaletteMoveX(); break;
+    case 3: ToolsPaletteMoveY(); break;
+    case 4: ToolsPaletteMoveZ(); break;
+    case 6: ToolsPaletteRotate(); break;
+    case 7: ToolsPaletteRotateX(); break;
+    case 8: ToolsPaletteRotateY(); break;
+    case 9: ToolsPaletteRotateZ(); break;
+    case 11: ToolsPaletteScale(); break;
+    case kItemGridSnap: ToolsPaletteToggleGridSnap(); return;
+    case kItemCameraImport:
+    default: return;
+  }
+  // A mode chosen from the menu stays for more than one drag.
+  App_ToolState().oneShot = 0;
+}
+
+void ToolsMenu_Install() {
+  static ToolsMenuState state;
+  static PaletteButtons buttons;
+  MenuState::Install(&state);
+  PaletteActions::Install(&buttons);
+  App_SetMenuRules(kMenuTools, nullptr, ToolsPaletteMenu_Command);
+}
