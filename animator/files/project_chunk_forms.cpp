@@ -1,6 +1,7 @@
 // The project chunk forms that other subsystems' records embed: file
 // references through the locator forms, shader parameter sets through the
 // procedure parameter chunks, and the scratch file.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -62,6 +63,10 @@ class CustomBytes : public OwnTransferRecord {
 ProcedureParameter ToProcedure(const ShaderParameter& from) {
   ProcedureParameter p;
   p.type = from.kind;
+  p.id = std::int32_t(from.id);
+  const std::size_t length = std::min<std::size_t>(from.name.size(), 31);
+  p.name[0] = PStr(length);
+  std::memcpy(p.name + 1, from.name.data(), length);
   const std::vector<std::uint8_t>& v = from.value;
   if (IsColour(from.kind)) {
     for (std::size_t i = 0; i < 4; ++i) p.bytes[i] = i < v.size() ? v[i] : 0;
@@ -83,6 +88,8 @@ ProcedureParameter ToProcedure(const ShaderParameter& from) {
 ShaderParameter FromProcedure(const ProcedureParameter& p) {
   ShaderParameter to;
   to.kind = p.type;
+  to.id = std::uint32_t(p.id);
+  to.name.assign(reinterpret_cast<const char*>(p.name + 1), p.name[0]);
   if (p.type == MakeFourCC("CUST")) {
     if (p.custom) {
       Atlas::Strm_MemoryStream bytes;

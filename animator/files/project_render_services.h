@@ -21,3 +21,6 @@ class ProjectRenderServices {
 };
 
 using ProjectRender = ServiceSlot<ProjectRenderServices>;
+
+// Installs the open project's answers (the program does, at start-up).
+void ProjectRender_Install();

@@ -37,6 +37,10 @@ void CheckLightingStageImages(MissingFileCheck& check, const Atlas::FS_Locator& 
 // The photon-map files of lights whose folder is gone: found by name, or
 // else given a place in the render output's photon-map folder.
 void CheckPhotonMapFiles(MissingFileCheck& check, const Atlas::FS_Locator& project);
+// The libraries of the render layer sets' shaders, each file once: a file
+// that moved moves every shader of it, a removed one takes them out of
+// their sets.
+void CheckLayerShaderFiles(MissingFileCheck& check, const Atlas::FS_Locator& project);
 
 // The references the passes above visit.
 std::int32_t CountMorphTargetFiles();
@@ -44,3 +48,4 @@ std::int32_t CountMapFiles();
 std::int32_t CountCameraImageFiles();
 std::int32_t CountLightingStageImages();
 std::int32_t CountPhotonMapFiles();
+std::int32_t CountLayerShaderFiles();

@@ -7,6 +7,7 @@
 #include "animator/dialogs/verify_file_services.h"
 #include "animator/handoff/missing_file_passes.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/files/object_file_import.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/plugin_host/plugin_libraries.h"
 #include "base/files/shared_library.h"
@@ -23,11 +24,13 @@
 #include "animator/shell/search_paths.h"
 #include "base/env_exception.h"
 #include "base/files/fs_actions.h"
+#include "base/substitute_params.h"
 
 namespace {
 
 constexpr std::int16_t kPrompts = 25118;
 constexpr std::int16_t kAlerts = 25102;
+constexpr std::int16_t kAlertNoObjectFile = 52;
 // An instance whose file the check has seen.
 constexpr std::uint32_t kPlugInChecked = 1u << 30;
 
@@ -94,11 +97,12 @@ std::int32_t SearchFolders::IndexOfFolderOf(const Atlas::FS_Locator& file) {
   return IndexOf(folder);
 }
 
-std::int32_t SearchFolders::FindName(const FWString& name) const {
+std::int32_t SearchFolders::FindName(const FWString& name,
+                                     const std::function<bool(const Atlas::FS_Locator&)>& accepts) const {
   for (std::size_t i = 0; i < folders_.size(); ++i) {
     Atlas::FS_Locator file = folders_[i];
     file.Append(name);
-    if (Atlas::FS_FileExists(file)) return std::int32_t(i + 1);
+    if (Atlas::FS_FileExists(file) && (!accepts || accepts(file))) return std::int32_t(i + 1);
   }
   return 0;
 }
@@ -221,8 +225,18 @@ MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference
   Atlas::FS_Locator found = reference;
   MissingFileResult result = FindMissingFile(found, names_, folders_);
   if (result == kMissingFound && accepts_ && !accepts_(found)) {
+    // A file of another kind: one of the name in a search folder may be
+    // the right one.
     found = reference;
     result = kMissingAsk;
+    const FWDynamicString name = MissingFile_SearchName(reference);
+    if (name.Length() > 0) {
+      const std::int32_t index = folders_.FindName(name, accepts_);
+      if (index > 0) {
+        found = folders_.FileIn(index, name, reference.Kind());
+        result = kMissingFound;
+      }
+    }
   }
   switch (result) {
     // A file where the reference says is no change to the project: only a
@@ -258,7 +272,10 @@ MissingFileCheck::Outcome MissingFileCheck::Resolve(Atlas::FS_Locator& reference
     // A file of another kind never enters the scene: the user is told and
     // asked again.
     if (answer != kVerifyLocated || !accepts_ || accepts_(located)) break;
-    ShowAlertFromList(kAlertNote, kAlerts, refusedAlert_);
+    FWDynamicString text = ListText(kAlerts, refusedAlert_);
+    const FWDynamicString leaf = located.IsEmpty() ? FWDynamicString() : located.Leaf();
+    FWSubstituteParams(text, {&leaf});
+    ShowAlert(kAlertNote, text);
   }
   Apply(answer, original, located, sequence);
   if (answer == kVerifyLocated) {
@@ -289,6 +306,9 @@ std::vector<SoundElement*> Sounds() {
 
 void CheckModelFiles(MissingFileCheck& check, const Atlas::FS_Locator& project) {
   check.BeginPass(kSearchObjects, project, {4, 11, 1});
+  // A file at the name that is no object file (replaced, cut, a pipe) is
+  // put to the user as a missing one is: the project cannot open with it.
+  check.SetAccepted(IsObjectFile, kAlertNoObjectFile);
   for (Element* model : ModelFileElements()) {
     if (check.SkipAll()) return;
     Atlas::FS_Locator file;
@@ -373,7 +393,7 @@ MissingFileCheck* MissingFiles_ActiveCheck() { return gActiveCheck; }
 
 std::int32_t CountProjectFileReferences() {
   return std::int32_t(ModelFileElements().size() + Sounds().size() + PlugIns().size()) + CountMorphTargetFiles() +
-         CountMapFiles() + CountCameraImageFiles() + CountLightingStageImages() + CountPhotonMapFiles();
+         CountMapFiles() + CountCameraImageFiles() + CountLightingStageImages() + CountLayerShaderFiles() + CountPhotonMapFiles();
 }
 
 bool CheckProjectFiles(const Atlas::FS_Locator& project) {
@@ -389,6 +409,7 @@ bool CheckProjectFiles(const Atlas::FS_Locator& project) {
     CheckLightingStageImages(check, project);
     CheckSounds(check, project);
     CheckPlugIns(check, project);
+    CheckLayerShaderFiles(check, project);
     CheckPhotonMapFiles(check, project);
     completed = true;
   } catch (...) {

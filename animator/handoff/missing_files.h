@@ -46,8 +46,10 @@ class SearchFolders {
   // 1-based index of the folder, appended when new; 0 when it does not exist.
   std::int32_t IndexOf(const Atlas::FS_Locator& folder);
   std::int32_t IndexOfFolderOf(const Atlas::FS_Locator& file);
-  // The first folder holding a file of the name (1-based), 0 when none.
-  std::int32_t FindName(const FWString& name) const;
+  // The first folder holding a file of the name (that `accepts` takes, when
+  // given), 1-based; 0 when none.
+  std::int32_t FindName(const FWString& name,
+                        const std::function<bool(const Atlas::FS_Locator&)>& accepts = nullptr) const;
   Atlas::FS_Locator FileIn(std::int32_t index, const FWString& name, std::uint32_t kind) const;
   std::int32_t Count() const { return std::int32_t(folders_.size()); }
   void Set(std::vector<Atlas::FS_Locator> folders) { folders_ = std::move(folders); }
@@ -167,7 +169,7 @@ MissingFileCheck* MissingFiles_ActiveCheck();
 // The check after a project was opened or merged: the model files of the
 // scene (a file found elsewhere renames its element), morph targets, maps,
 // camera and stage images, the sounds, the libraries of the plug-in
-// instances, then photon maps; a removed model file or sound takes its
+// instances and of the render layer shaders, then photon maps; a removed model file or sound takes its
 // element out of the scene, a removed plug-in leaves its element.  A
 // reference that moved or went counts one change of the project; one found
 // where it says counts none.  False when the user cancelled or the check

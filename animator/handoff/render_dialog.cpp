@@ -251,6 +251,7 @@ bool DFWDialogRender::DoControl(FWEventHandler* control) {
       break;
     case 1096:
       if (shaders_->GetNotificationKind() == kOutlineRowsMoved) ShaderRowsMoved();
+      else if (shaders_->GetNotificationKind() == kOutlineActivated) EditCurrentShaderParameters();
       else ShaderListChanged();
       break;
     case kQuality:

@@ -43,6 +43,10 @@ class DFWDialogRender : public TWDialog, public ElementDialogNotices {
   // each): a set for each that names a selection set, in one undo step;
   // false when none did.
   bool DropSelectionSets(FWDragBundle* bundle);
+  // A double click on a shader row: the current shader's parameter dialog,
+  // from the shader library's resource file; OK stores the parameters in
+  // one undo step.
+  void EditCurrentShaderParameters();
 
  private:
   void FieldChanged(std::int32_t item);

@@ -12,6 +12,7 @@
 #include "animator/handoff/render_dialog.h"
 #include "animator/handoff/render_settings_undo.h"
 #include "animator/plugin_host/plugin_libraries.h"
+#include "animator/plugin_host/shader_dialog_services.h"
 #include "animator/shell/app_services.h"
 #include "base/files/fs_folders.h"
 #include "base/string_lists.h"
@@ -126,6 +127,20 @@ bool DFWDialogRender::DropSelectionSets(FWDragBundle* bundle) {
   EditSets([&](LayerSetList& list) { list.AddForSelectionSets(ids); });
   LoadLayerSets();
   return true;
+}
+
+void DFWDialogRender::EditCurrentShaderParameters() {
+  const LayerShader* shader = Sets().CurrentShader();
+  ShaderDialogServices* dialogs = ShaderDialogs::Get();
+  if (!shader || !dialogs) return;
+  // Edited on a copy with the template's layout: Cancel changes nothing.
+  LayerShader edited = *shader;
+  edited.ReloadTemplate();
+  if (!dialogs->EditShaderParameters(edited.file, edited.parameters) || edited.parameters == shader->parameters)
+    return;
+  EditSets([&](LayerSetList& list) {
+    if (LayerShader* current = list.CurrentShader()) current->parameters = std::move(edited.parameters);
+  });
 }
 
 ListBoxDrop& RenderDialogSetsDrop() {

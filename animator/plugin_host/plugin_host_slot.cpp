@@ -1,4 +1,5 @@
 #include "animator/plugin_host/plugin_host_slot.h"
+#include "animator/plugin_host/shader_parameters.h"
 
 #include "animator/plugin_host/plugin_flare_services.h"
 #include "animator/scene/plugin_host_services.h"
@@ -85,10 +86,12 @@ void PlugInHost_Install() {
   PluginHost::Install(&Slot());
   PlugInUpdates::Install(&Passes());
   PlugInFlares::Install(&FlareSlot());
+  ShaderTemplates_Install();
 }
 
 void PlugInHost_Remove() {
   if (PluginHost::Get() == &Slot()) PluginHost::Install(nullptr);
   if (PlugInUpdates::Get() == &Passes()) PlugInUpdates::Install(nullptr);
   if (PlugInFlares::Get() == &FlareSlot()) PlugInFlares::Install(nullptr);
+  ShaderTemplates::Install(nullptr);
 }

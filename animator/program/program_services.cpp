@@ -39,6 +39,7 @@
 #include "animator/files/movie_option_chunks.h"
 #include "animator/files/selection_set_chunks.h"
 #include "animator/files/project_open_services.h"
+#include "animator/files/project_render_services.h"
 #include "animator/files/project_state.h"
 #include "animator/files/render_settings_chunks.h"
 #include "animator/files/project_chunk_services.h"
@@ -49,6 +50,7 @@
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/groups/model_plugin_creation.h"
 #include "animator/handoff/dependency_graph.h"
+#include "animator/plugin_host/shader_dialog.h"
 #include "animator/handoff/map_list_provider.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
@@ -267,6 +269,7 @@ void InstallProgramServices() {
   DependencyGraphs::Install(&DependencyOrderGraphs());
   // The scene tells the plug-in host of channel changes of plug-in groups.
   PlugInHost_Install();
+  ShaderDialogs_Install();
   static ProgramSceneOwners sceneOwners;
   SceneOwners::Install(&sceneOwners);
   // The scene's use counts, mesh copies and deformation passes of the
@@ -275,6 +278,7 @@ void InstallProgramServices() {
   DisplayMeshes::Install(&displayMeshes);
   static ProgramProjectOwners projectOwners;
   ProjectOpen::Install(&projectOwners);
+  ProjectRender_Install();
   Cameras_Install();
   Lights_Install();
   // The effector kind and its object-file records are not installed yet:

@@ -161,12 +161,15 @@ void SearchPathEntry::SetFromText(const FWString& text) {
 void SearchPaths::SetDefaults() {
   currentKind_ = 0;
   for (auto& entries : kinds_) entries.clear();
-  kinds_[kSearchObjects] = {ListEntry(9)};
-  kinds_[kSearchTextureMaps] = {ListEntry(10)};
-  kinds_[kSearchReflectionMaps] = {ListEntry(11), ListEntry(10)};
+  // The files a project keeps beside it are found there too, so a project
+  // folder moved whole opens without a question.
+  const SearchPathEntry project = DefaultEntry(nullptr, kSearchBaseProject, false);
+  kinds_[kSearchObjects] = {ListEntry(9), project};
+  kinds_[kSearchTextureMaps] = {ListEntry(10), project};
+  kinds_[kSearchReflectionMaps] = {ListEntry(11), ListEntry(10), project};
   kinds_[kSearchPlugIns] = {ListEntry(14), DefaultEntry("TW Sockets", kSearchBaseProgram, true)};
   kinds_[kSearchShaders] = {ListEntry(13), DefaultEntry("TW Shaders", kSearchBaseProgram, true)};
-  kinds_[kSearchSounds] = {ListEntry(12)};
+  kinds_[kSearchSounds] = {ListEntry(12), project};
   kinds_[kSearchPhotonMaps] = {ListEntry(18), DefaultEntry("Photon Maps", kSearchBaseProgram, true)};
 }
 

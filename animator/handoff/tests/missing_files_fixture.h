@@ -90,6 +90,10 @@ class MissingFilesTest : public handoff_test::RecordTest {
     RecordTest::TearDown();
   }
   void Touch(const std::string& relative) { std::ofstream(Scratch() + relative) << "x"; }
+  // The least file that is an object file: an empty FORM '3DFL'.
+  void ObjectFile(const std::string& relative) {
+    std::ofstream(Scratch() + relative, std::ios::binary).write("FORM\0\0\0\x04" "3DFL", 12);
+  }
   MissingFileCheck Check() {
     MissingFileCheck check;
     check.BeginPass(kSearchObjects, Atlas::FS_Locator(), {4, 11, 1});

@@ -3,6 +3,8 @@
 // the search folders.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "base/env_exception.h"
 #include "missing_files_fixture.h"
 
@@ -75,7 +77,7 @@ TEST_F(MissingFilesTest, SkipAllAndRemoveAllAnswerTheRestOfThePass) {
 }
 
 TEST_F(MissingFilesTest, AModelFileFoundByNameIsUsedAndNamesItsElement) {
-  Touch("search/chair.fact");
+  ObjectFile("search/chair.fact");
   Element* model = Model(Scratch() + "gone/chair.fact");
   Element_SetName(model, FWDynamicString("old name"));
   ASSERT_EQ(CountProjectFileReferences(), 1);
@@ -96,6 +98,49 @@ TEST_F(MissingFilesTest, AModelFileFoundByNameIsUsedAndNamesItsElement) {
                                                        "model's element is left out of the scene."}));
   ModelFile_GetFileSpec(model, &now);
   EXPECT_EQ(now.PathString(), Scratch() + "search/chair.fact");
+}
+
+// A model file that is there but is no object file (overwritten, cut, a
+// pipe) cannot be opened: it is looked for by name and put to the user as a
+// missing one, and a located file that is none brings the alert naming it
+// and the question again.
+TEST_F(MissingFilesTest, AModelFileThatIsNoObjectFileIsLookedForAndAskedForAsAMissingOne) {
+  handoff_test::FeedbackDouble feedback;
+  UserFeedback::Install(&feedback);
+  fs::create_directories(Scratch() + "later");
+  SearchPathEntry search, later;
+  search.folder = Loc(Scratch() + "search");
+  later.folder = Loc(Scratch() + "later");
+  SearchPaths_Global().Entries(kSearchObjects) = {search, later};
+  // Found by name: the folder's file of another kind is passed over.
+  Touch("lamp.fact");
+  Touch("search/lamp.fact");
+  ObjectFile("later/lamp.fact");
+  Element* lamp = Model(Scratch() + "lamp.fact");
+  // Asked for: the first file located is refused, the second taken.
+  Touch("desk.fact");
+  ASSERT_EQ(::mkfifo((Scratch() + "shelf.fact").c_str(), 0600), 0);
+  ObjectFile("moved/desk.fact");
+  fs::create_directories(Scratch() + "elsewhere");
+  ObjectFile("elsewhere/shelf.fact");
+  Element* desk = Model(Scratch() + "desk.fact");
+  Element* shelf = Model(Scratch() + "shelf.fact");
+  dialog_.script = {{kVerifyLocated, Loc(Scratch() + "search/lamp.fact")},
+                    {kVerifyLocated, Loc(Scratch() + "moved/desk.fact")},
+                    {kVerifyLocated, Loc(Scratch() + "elsewhere/shelf.fact")}};
+  dialog_.answer = kVerifyCancel;
+
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"desk.fact", "desk.fact", "shelf.fact"}));
+  EXPECT_EQ(feedback.alerts, (std::vector<std::string>{"1 \"lamp.fact\" holds no objects: it is not an object file."}));
+  Atlas::FS_Locator file;
+  ModelFile_GetFileSpec(lamp, &file);
+  EXPECT_EQ(file.PathString(), Scratch() + "later/lamp.fact");
+  ModelFile_GetFileSpec(desk, &file);
+  EXPECT_EQ(file.PathString(), Scratch() + "moved/desk.fact");
+  ModelFile_GetFileSpec(shelf, &file);
+  EXPECT_EQ(file.PathString(), Scratch() + "elsewhere/shelf.fact") << "the pipe is never opened";
+  UserFeedback::Install(nullptr);
 }
 
 TEST_F(MissingFilesTest, SoundsAreLookedForInTheSoundFoldersAndSkipAllEndsTheirPass) {
@@ -121,7 +166,7 @@ TEST_F(MissingFilesTest, SoundsAreLookedForInTheSoundFoldersAndSkipAllEndsTheirP
 // place or went: a project whose files are all where it says opens
 // unchanged, so Quit has nothing to ask.
 TEST_F(MissingFilesTest, OnlyAReferenceThatMovesOrGoesMakesTheCheckAnEdit) {
-  Touch("model.fact");
+  ObjectFile("model.fact");
   Touch("bell.aiff");
   Model(Scratch() + "model.fact");
   Sound(Scratch() + "bell.aiff");
@@ -157,7 +202,7 @@ TEST_F(MissingFilesTest, OnlyAReferenceThatMovesOrGoesMakesTheCheckAnEdit) {
   }
 
   // Found by name in a search folder: the model takes the new place.
-  Touch("search/chair.fact");
+  ObjectFile("search/chair.fact");
   Model(Scratch() + "gone/chair.fact");
   EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
   EXPECT_TRUE(Posted(kChangeUndoStepClosed));
@@ -215,6 +260,52 @@ TEST_F(MissingFilesTest, PlugInsAreLookedForAsLibrariesAndAWrongFileIsAskedForAg
   EXPECT_FALSE(listed);
   EXPECT_EQ(dialog_.asked.back(), "Lost.plf");
   UserFeedback::Install(nullptr);
+}
+
+}  // namespace
+#endif
+
+#ifdef TEST_SHADER_DIR
+namespace {
+
+using namespace missing_files_test;
+
+// The render layer sets' shaders: each library file is resolved once for
+// every shader that uses it; one found by name in the shader folders moves
+// them all, a located file that is no layer shader library is refused with
+// the note naming it, and a removed one takes its shaders out of their sets.
+TEST_F(MissingFilesTest, LayerShaderFilesAreLookedForOnceAndMoveOrLeaveEveryShaderOfThem) {
+  fs::create_directories(Scratch() + "shaderlib");
+  fs::copy_file(std::string(TEST_SHADER_DIR) + "/layer_test_64.so", Scratch() + "shaderlib/Toon.so");
+  Touch("moved/Ink.so");
+  SearchPathEntry shaders;
+  shaders.folder = Loc(Scratch() + "shaderlib");
+  SearchPaths_Global().Entries(kSearchShaders) = {shaders};
+  const LayerSetList kept = ProjectLayerSets();
+  LayerSetList& list = ProjectLayerSets();
+  list.sets.assign(2, LayerSet());
+  for (LayerSet& set : list.sets)
+    for (const char* name : {"Toon.so", "Ink.so"}) {
+      LayerShader shader;
+      shader.file = Loc(Scratch() + "gone/" + name);
+      set.shaders.push_back(shader);
+    }
+  ASSERT_EQ(CountProjectFileReferences(), 2) << "one reference a file";
+  handoff_test::FeedbackDouble feedback;
+  UserFeedback::Install(&feedback);
+  dialog_.script = {{kVerifyLocated, Loc(Scratch() + "moved/Ink.so")}, {kVerifyRemove, {}}};
+  dialog_.answer = kVerifyCancel;
+
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"Ink.so", "Ink.so"}));
+  EXPECT_EQ(dialog_.modes, (std::vector<std::int32_t>{4, 4}));
+  EXPECT_EQ(feedback.alerts, (std::vector<std::string>{"1 \"Ink.so\" is not a layer shader library."}));
+  for (const LayerSet& set : list.sets) {
+    ASSERT_EQ(set.shaders.size(), 1u);
+    EXPECT_EQ(set.shaders[0].file.PathString(), Scratch() + "shaderlib/Toon.so");
+  }
+  UserFeedback::Install(nullptr);
+  ProjectLayerSets() = kept;
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "animator/media/vid_compression_dialog.h"
 #include "animator/media/vid_compressor_qtv.h"
 #include "animator/media/vid_exceptions.h"
+#include "animator/plugin_host/shader_dialog_services.h"
 #include "animator/rigging/render_settings_services.h"
 #include "handoff_test_support.h"
 #include "animator/scene/change_queue.h"
@@ -686,6 +687,57 @@ TEST_F(RenderDialogTest, OnlyALayerShaderLibraryJoinsTheCurrentSet) {
   EXPECT_EQ(Rows(D()->ShaderList()), (std::vector<std::string>{"Edges.shl", "Ink.shl"}));
 }
 #endif
+
+// The shader dialog, answering as the user would: OK with the parameters
+// it is given changed as `edit` says, or Cancel.
+class ShaderDialogDouble : public ShaderDialogServices {
+ public:
+  bool EditShaderParameters(const Atlas::FS_Locator& file, ShaderParameterSet& edited) override {
+    files.push_back(file.PathString());
+    if (!ok) return false;
+    edit(edited);
+    return true;
+  }
+  bool ok = false;
+  std::function<void(ShaderParameterSet&)> edit = [](ShaderParameterSet&) {};
+  std::vector<std::string> files;
+};
+
+// A double click on a shader row edits the current shader's parameters in
+// its dialog: OK with a change is one undo step that Undo takes back;
+// Cancel, or OK without a change, makes none.
+TEST_F(RenderDialogTest, AShaderRowsDoubleClickEditsTheCurrentShadersParametersInOneUndoStep) {
+  ShaderDialogDouble dialog;
+  ShaderDialogs::Install(&dialog);
+  ThreeSets();
+  SelectSetRows({1});
+  std::int32_t row = 0;
+  for (ListNode<ListBoxItem>* n = D()->ShaderList()->Items().Head(); n; n = n->next, ++row)
+    n->item->SetSelected(row == 1);
+  Click(1096);
+  const auto ink = [] { return ProjectLayerSets().sets[1].shaders[1].parameters; };
+  const std::int32_t depth = Undo_Depth();
+
+  D()->EditCurrentShaderParameters();
+  EXPECT_EQ(dialog.files, (std::vector<std::string>{"/lib/Ink.shl"})) << "the current shader's";
+  dialog.ok = true;
+  D()->EditCurrentShaderParameters();
+  EXPECT_EQ(Undo_Depth(), depth) << "Cancel, and OK without a change";
+
+  dialog.edit = [](ShaderParameterSet& set) {
+    set.header1 = 5;
+    set.entries.push_back({Atlas::MakeFourCC("BOOL"), {1}, "Inked", 2});
+  };
+  D()->EditCurrentShaderParameters();
+  ASSERT_EQ(ink().entries.size(), 1u);
+  EXPECT_EQ(ink().header1, 5);
+  EXPECT_TRUE(ProjectLayerSets().sets[1].shaders[0].parameters.entries.empty()) << "only the current shader";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  DeliverNotices();
+  EXPECT_TRUE(ink().entries.empty());
+  ShaderDialogs::Install(nullptr);
+}
 
 // Rows dragged into another order take the sets, and the current set's
 // shaders, along in one undo step each; a drag that leaves the order

@@ -145,6 +145,28 @@ TEST_F(RenderCommandTest, TheRenderDialogsButtonMakesAPictureOfTheCube) {
   ExpectCubePicture();
 }
 
+// A farm job names the saved project in every control file (the file
+// table's first entry), so the slaves read the scene the user saved.
+TEST_F(RenderCommandTest, AFarmJobNamesTheSavedProject) {
+  CubeInView();
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  NetworkRendering().on = true;
+  NetworkRendering().jobName = "Cube job";
+  RenderSceneMenuCommand();
+  const fs::path jobs = folder_ / "data" / "Orvane" / "Kestrova Jobs";
+  ASSERT_TRUE(fs::is_directory(jobs)) << LastAlert();
+  std::vector<fs::path> controls;
+  for (const auto& e : fs::recursive_directory_iterator(jobs))
+    if (e.path().extension() == ".ccn") controls.push_back(e.path());
+  ASSERT_FALSE(controls.empty());
+  for (const fs::path& control : controls) {
+    std::ifstream in(control, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("cube.prj"), std::string::npos) << control;
+  }
+  EXPECT_FALSE(fs::exists(JobControl())) << "nothing for the own machine";
+}
+
 // The 'rndr' FORM of a project file, header included.
 std::string RenderSettingsForm(const fs::path& project) {
   std::ifstream in(project, std::ios::binary);

@@ -50,12 +50,12 @@ TEST_F(SearchPathsTest, TheDefaultsHaveOneEntryPerDefaultFolder) {
     std::int32_t kind;
     std::vector<std::string> texts;
   } expected[] = {
-      {kSearchObjects, {"{Project}Objects"}},
-      {kSearchTextureMaps, {"{Project}Textures"}},
-      {kSearchReflectionMaps, {"{Project}Reflections", "{Project}Textures"}},
+      {kSearchObjects, {"{Project}Objects", "{Project}"}},
+      {kSearchTextureMaps, {"{Project}Textures", "{Project}"}},
+      {kSearchReflectionMaps, {"{Project}Reflections", "{Project}Textures", "{Project}"}},
       {kSearchPlugIns, {"{Project}Plug-ins", "{Animator}TW Sockets"}},
       {kSearchShaders, {"{Project}Shaders", "{Animator}TW Shaders"}},
-      {kSearchSounds, {"{Project}Sounds"}},
+      {kSearchSounds, {"{Project}Sounds", "{Project}"}},
       {kSearchPhotonMaps, {"{Project}Photon Maps", "{Animator}Photon Maps"}},
   };
   EXPECT_EQ(paths.CurrentKind(), 0);
@@ -156,13 +156,15 @@ TEST_F(SearchPathsTest, ARecursiveEntryCollectsAtMost128Folders) {
   ASSERT_EQ(folders.size(), 2u);
   EXPECT_EQ(folders[1].PathString(), (root_ / "programs").string());
 
-  // The project file gives the folder of base 1.
+  // The project file gives the folder of base 1; the project folder itself
+  // comes after its own folder of the kind.
   fs::create_directories(root_ / "job" / "Objects");
   SearchPaths defaults;
   const Atlas::FS_Locator project = At(root_ / "job" / "shot.prj");
   SearchPaths_CollectFolders(defaults, kSearchObjects, &project, folders);
-  ASSERT_EQ(folders.size(), 1u);
+  ASSERT_EQ(folders.size(), 2u);
   EXPECT_EQ(folders[0].PathString(), (root_ / "job" / "Objects").string());
+  EXPECT_EQ(folders[1].PathString(), (root_ / "job").string());
 }
 
 TEST_F(SearchPathsTest, TheBlockRoundTripsAndAShortOrForeignOneGivesTheDefaults) {
