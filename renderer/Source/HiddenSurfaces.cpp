@@ -259,35 +259,76 @@ struct Bands {
   std::int32_t Of(std::int32_t row) const { return (std::clamp(row, top, bottom - 1) - top) / rows; }
 };
 
-// Each band's facets in the pass's order, in one budgeted block: one walk
-// over the facets in place of one a band.
 struct BandEntry {
   GroupRec* group;
   Facet* facet;
 };
+
+// The facets of the groups that take part, in runs of up to a chunk: the
+// pieces the walks around the bands share out among the threads.
+struct FacetRun {
+  GroupRec* group;
+  unsigned char* first;
+  std::uint32_t count;
+  Facet* At(std::uint32_t k) const { return reinterpret_cast<Facet*>(first + std::size_t(k) * group->facetSize); }
+};
+std::vector<FacetRun> FacetRuns() {
+  std::vector<FacetRun> runs;
+  for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
+    if (!TakesPart(g)) continue;
+    FacetChunk* chunk = g->firstFacetChunk;
+    for (std::uint32_t done = 0; done < g->facetCount; done += kChunkRecords, chunk = chunk->next)
+      runs.push_back({g, reinterpret_cast<unsigned char*>(chunk) + kChunkHeaderSize,
+                      std::min(kChunkRecords, g->facetCount - done)});
+  }
+  return runs;
+}
+
+// Each band's facets in the pass's order, in one budgeted block.  The runs
+// are split in `parts` ranges walked at once: each counts its facets per
+// band, and fills its share of every band's list after the ranges before it.
 struct BandLists {
   std::uint64_t* start = nullptr;  // count + 1 offsets into entries
   BandEntry* entries = nullptr;
   void* block = nullptr;
   ~BandLists() { ReleaseMemoryBlock(block); }
   // False when the block cannot be had (the pass then runs as one band).
-  bool Make(const Bands& bands, bool first) {
-    std::vector<std::uint64_t> counts(std::size_t(bands.count) + 1, 0);
-    if (!ForEachDrawn(first, bands.top, bands.bottom, [&](GroupRec*, Facet* f) {
-          for (std::int32_t b = bands.Of(f->firstRow); b <= bands.Of(f->lastRow); ++b) ++counts[std::size_t(b) + 1];
-        }))
-      return false;
-    for (std::size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
-    const std::uint64_t offsets = counts.size() * sizeof(std::uint64_t);
-    block = AllocateMemoryBlock(offsets + counts.back() * sizeof(BandEntry));
+  bool Make(const Bands& bands, bool first, const std::vector<FacetRun>& runs, std::int32_t threads) {
+    const std::size_t parts = std::min<std::size_t>(runs.size(), std::size_t(threads) * 4);
+    const std::size_t B = std::size_t(bands.count);
+    std::vector<std::uint64_t> at(parts * B, 0);  // per range and band: its count, then where it writes
+    auto walk = [&](std::size_t part, auto visit) {
+      for (std::size_t r = runs.size() * part / parts; r < runs.size() * (part + 1) / parts; ++r)
+        for (std::uint32_t k = 0; k < runs[r].count; ++k) {
+          Facet* f = runs[r].At(k);
+          if (!Drawn(f, first) || f->lastRow < bands.top || f->firstRow >= bands.bottom) continue;
+          for (std::int32_t b = bands.Of(f->firstRow); b <= bands.Of(f->lastRow); ++b)
+            visit(at[part * B + std::size_t(b)], runs[r].group, f);
+        }
+    };
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+    for (std::size_t part = 0; part < parts; ++part) walk(part, [](std::uint64_t& n, GroupRec*, Facet*) { ++n; });
+    std::uint64_t total = 0;
+    std::vector<std::uint64_t> offsets(B + 1, 0);
+    for (std::size_t b = 0; b < B; ++b) {
+      offsets[b] = total;
+      for (std::size_t part = 0; part < parts; ++part) {
+        const std::uint64_t n = at[part * B + b];
+        at[part * B + b] = total;
+        total += n;
+      }
+    }
+    offsets[B] = total;
+    const std::uint64_t offsetBytes = offsets.size() * sizeof(std::uint64_t);
+    block = AllocateMemoryBlock(offsetBytes + total * sizeof(BandEntry));
     if (!block) return false;
     start = static_cast<std::uint64_t*>(block);
-    entries = reinterpret_cast<BandEntry*>(static_cast<unsigned char*>(block) + offsets);
-    std::copy(counts.begin(), counts.end(), start);
-    return ForEachDrawn(first, bands.top, bands.bottom, [&](GroupRec* g, Facet* f) {
-      for (std::int32_t b = bands.Of(f->firstRow); b <= bands.Of(f->lastRow); ++b)
-        entries[counts[std::size_t(b)]++] = {g, f};
-    });
+    entries = reinterpret_cast<BandEntry*>(static_cast<unsigned char*>(block) + offsetBytes);
+    std::copy(offsets.begin(), offsets.end(), start);
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
+    for (std::size_t part = 0; part < parts; ++part)
+      walk(part, [&](std::uint64_t& next, GroupRec* g, Facet* f) { entries[next++] = {g, f}; });
+    return !UEAborted();
   }
 };
 
@@ -333,26 +374,15 @@ BandOutcome HideBand(ShadeContext& ctx, bool first, std::int32_t top, std::int32
 
 // After the bands: a drawn facet waits for the next layer only when a band
 // marked it, as if each had been drawn and marked in turn.
-void CarryMarks(bool first) {
-  for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
-    if (!TakesPart(g)) continue;
-    FacetWalk walk = WalkFacets(g);
-    for (std::uint32_t i = 0; i < g->facetCount; ++i) {
-      Facet* f = walk.At(i);
+void CarryMarks(bool first, const std::vector<FacetRun>& runs, std::int32_t threads) {
+#pragma omp parallel for schedule(dynamic, 16) num_threads(threads)
+  for (std::size_t r = 0; r < runs.size(); ++r)
+    for (std::uint32_t k = 0; k < runs[r].count; ++k) {
+      Facet* f = runs[r].At(k);
       if (Drawn(f, first)) f->flags &= ~kFacetPending;
       if (f->nextLayer) f->flags |= kFacetPending;
       f->nextLayer = 0;
     }
-  }
-}
-
-// Facet records are made by many paths: the marks start clear at a slab's first layer.
-void ClearMarks() {
-  for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
-    if (!TakesPart(g)) continue;
-    FacetWalk walk = WalkFacets(g);
-    for (std::uint32_t i = 0; i < g->facetCount; ++i) walk.At(i)->nextLayer = 0;
-  }
 }
 
 }  // namespace
@@ -369,11 +399,11 @@ bool FirstPass(ShadeContext& ctx, bool first) {
     return false;
   }
   const LRect& slab = ctx.SubpixelRect;
-  if (first) ClearMarks();
   const std::int32_t threads = std::max(RendererPreferences().threadCount, 1);
+  const std::vector<FacetRun> runs = FacetRuns();
   Bands bands(slab, threads);
   BandLists lists;
-  if (bands.count > 1 && !lists.Make(bands, first)) {
+  if (bands.count > 1 && !lists.Make(bands, first, runs, threads)) {
     if (UEAborted()) {
       StatusComplete();
       return false;
@@ -405,7 +435,7 @@ bool FirstPass(ShadeContext& ctx, bool first) {
       entriesDone.fetch_add(std::uint64_t(to - from), std::memory_order_relaxed);
     }
   }
-  CarryMarks(first);
+  CarryMarks(first, runs, threads);
   bool more = false;
   for (const BandOutcome& o : outcomes) {
     more |= o.more;
