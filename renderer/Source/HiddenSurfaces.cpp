@@ -229,20 +229,8 @@ bool DrawFacet(PriorityState& st, Procedure procedure, std::int32_t firstRow, st
 
 bool TakesPart(const GroupRec* g) { return (g->flags & kGroupHiddenSurface) != 0; }
 bool Drawn(const Facet* f, bool first) { return !(f->flags & kFacetHidden) && (first || (f->flags & kFacetPending)); }
-
-// Calls visit(group, facet) for every facet the pass draws in rows [top,
-// bottom), in the pass's order; false when the job stopped.
-template <typename Visit>
-bool ForEachDrawn(bool first, std::int32_t top, std::int32_t bottom, Visit visit) {
-  for (GroupRec* g = gRenderScene.firstGroup; g && !UEAborted(); g = g->next) {
-    if (!TakesPart(g)) continue;
-    FacetWalk walk = WalkFacets(g);
-    for (std::uint32_t i = 0; i < g->facetCount; ++i) {
-      Facet* f = walk.At(i);
-      if (Drawn(f, first) && f->lastRow >= top && f->firstRow < bottom) visit(g, f);
-    }
-  }
-  return !UEAborted();
+bool DrawnIn(const Facet* f, bool first, std::int32_t top, std::int32_t bottom) {
+  return Drawn(f, first) && f->lastRow >= top && f->firstRow < bottom;
 }
 
 // The slab's rows in bands of `rows`: about four a thread, so a band of
@@ -272,6 +260,18 @@ struct FacetRun {
   std::uint32_t count;
   Facet* At(std::uint32_t k) const { return reinterpret_cast<Facet*>(first + std::size_t(k) * group->facetSize); }
 };
+// Calls visit(group, facet) for every facet of runs [from, to) that the
+// pass draws in rows [top, bottom), in the pass's order.
+template <typename Visit>
+void ForEachDrawn(const std::vector<FacetRun>& runs, std::size_t from, std::size_t to, bool first, std::int32_t top,
+                  std::int32_t bottom, Visit visit) {
+  for (std::size_t r = from; r < to && !UEAborted(); ++r)
+    for (std::uint32_t k = 0; k < runs[r].count; ++k) {
+      Facet* f = runs[r].At(k);
+      if (DrawnIn(f, first, top, bottom)) visit(runs[r].group, f);
+    }
+}
+
 std::vector<FacetRun> FacetRuns() {
   std::vector<FacetRun> runs;
   for (GroupRec* g = gRenderScene.firstGroup; g; g = g->next) {
@@ -298,13 +298,11 @@ struct BandLists {
     const std::size_t B = std::size_t(bands.count);
     std::vector<std::uint64_t> at(parts * B, 0);  // per range and band: its count, then where it writes
     auto walk = [&](std::size_t part, auto visit) {
-      for (std::size_t r = runs.size() * part / parts; r < runs.size() * (part + 1) / parts; ++r)
-        for (std::uint32_t k = 0; k < runs[r].count; ++k) {
-          Facet* f = runs[r].At(k);
-          if (!Drawn(f, first) || f->lastRow < bands.top || f->firstRow >= bands.bottom) continue;
-          for (std::int32_t b = bands.Of(f->firstRow); b <= bands.Of(f->lastRow); ++b)
-            visit(at[part * B + std::size_t(b)], runs[r].group, f);
-        }
+      ForEachDrawn(runs, runs.size() * part / parts, runs.size() * (part + 1) / parts, first, bands.top, bands.bottom,
+                   [&](GroupRec* g, Facet* f) {
+                     for (std::int32_t b = bands.Of(f->firstRow); b <= bands.Of(f->lastRow); ++b)
+                       visit(at[part * B + std::size_t(b)], g, f);
+                   });
     };
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
     for (std::size_t part = 0; part < parts; ++part) walk(part, [](std::uint64_t& n, GroupRec*, Facet*) { ++n; });
@@ -415,7 +413,7 @@ bool FirstPass(ShadeContext& ctx, bool first) {
     // One walk over the facets, counted as the status counts them.
     outcomes[0] = HideBand(
         ctx, first, bands.top, bands.bottom,
-        [&](auto visit) { ForEachDrawn(first, bands.top, bands.bottom, visit); },
+        [&](auto visit) { ForEachDrawn(runs, 0, runs.size(), first, bands.top, bands.bottom, visit); },
         [](std::uint32_t k) { return k; });
   } else {
     const double perEntry = double(total) / double(std::max<std::uint64_t>(lists.start[bands.count], 1));
