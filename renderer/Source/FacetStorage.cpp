@@ -152,6 +152,8 @@ Facet* GetNewFacet(const Facet* facetTemplate) {
   if (!chunk || UEAborted()) return nullptr;
   unsigned char* slot = Slot(chunk, g->facetCount % kChunkRecords, g->facetSize);
   std::memcpy(slot, facetTemplate, g->facetSize);
+  // No mark of a hidden-surface pass comes with the template.
+  reinterpret_cast<Facet*>(slot)->nextLayer = 0;
   ++g->facetCount;
   return reinterpret_cast<Facet*>(slot);
 }

@@ -70,7 +70,8 @@ constexpr std::uint32_t kFacetModelFlags = 0xFFFF0000u;
 // `plane` exists only when the frame ray traces.
 struct Facet {
   std::uint32_t flags;
-  std::uintptr_t link;     // the hidden-surface pass's last comparison, outcome in the low two bits
+  std::uint32_t nextLayer;  // set by the hidden-surface pass's bands for the next layer (kFacetPending after it)
+  std::uintptr_t link;      // the hidden-surface pass's last comparison, outcome in the low two bits
   GroupRec* group;
   ARGB color;              // alpha, red, green, blue
   std::int32_t firstRow;   // sub-sample rows covered, inclusive; 0x7FFFFFFF and 0x80000000 for none

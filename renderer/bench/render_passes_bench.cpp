@@ -1,6 +1,6 @@
-// Cost of the hidden-surface pass over many overlapping facets, and of the
-// parallel shading pass on a flat frame (pre-shaded colours) from 1 to 32
-// threads.
+// Cost of the hidden-surface pass over many overlapping facets (40 x 30 a
+// layer, or 320 x 240 small ones) on 1, 4 and 16 threads, and of the parallel
+// shading pass on a flat frame (pre-shaded colours) from 1 to 32 threads.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -22,8 +22,9 @@
 namespace {
 
 // A 640 x 480 frame at N = 4 with `layers` stacked layers of 40 x 30
-// overlapping quadrilaterals, each layer a little tilted and nearer.
-void Scene(int layers) {
+// overlapping quadrilaterals (or 320 x 240 smaller ones), each layer a little
+// tilted and nearer.
+void Scene(int layers, bool fine = false) {
   UEInitialize();
   InitMemory(2ull << 30);
   FillByteToUnitTable();
@@ -39,7 +40,11 @@ void Scene(int layers) {
   CameraProjection& p = s.camera.projection;
   p.focal = 1000;
   p.inverseFocal = 0.001;
-  AddQuadLayers(layers, 30, 40, 0.08, 0.12);
+  if (fine) {
+    AddQuadLayers(layers, 240, 320, 0.01, 0.015);
+  } else {
+    AddQuadLayers(layers, 30, 40, 0.08, 0.12);
+  }
 }
 
 void Slab(ShadeContext& ctx) {
@@ -50,7 +55,8 @@ void Slab(ShadeContext& ctx) {
 }
 
 void BM_FirstPass(benchmark::State& state) {
-  Scene(static_cast<int>(state.range(0)));
+  Scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+  RendererPreferences().threadCount = static_cast<std::int32_t>(state.range(2));
   ShadeContext ctx{};
   Slab(ctx);
   for (auto _ : state) {
@@ -60,7 +66,11 @@ void BM_FirstPass(benchmark::State& state) {
   state.counters["facets"] = gRenderScene.counters.facetTotal;
   PurgeMemoryBlocks(nullptr);
 }
-BENCHMARK(BM_FirstPass)->Arg(2)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPass)
+    ->ArgsProduct({{2, 6}, {0, 1}, {1, 4, 16}})
+    ->ArgNames({"layers", "fine", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_SecondPassMP(benchmark::State& state) {
   Scene(4);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "render_scene_fixture.h"
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/ShadingPass.h"
 
@@ -144,6 +145,71 @@ TEST_F(HiddenSurfacesTest, ALaterLayerDrawsTheMarkedFacetBehindTheFrontOne) {
     EXPECT_NE(front[k], behind[k]);
   }
   EXPECT_GT(drawn, 20);
+}
+
+// The pass deals the slab's rows out in bands to the render threads: every
+// layer holds the same facets, and the same facets wait for the next one, on
+// one thread and on sixteen (bands of 8 rows: both quads and their cut
+// through each other cross band edges).
+TEST_F(HiddenSurfacesTest, EveryLayerIsTheSameOnOneThreadAndOnSixteen) {
+  gRenderScene.LayeredTransparency = true;
+  std::vector<GroupRec*> groups = TwoQuads(true);
+  groups.push_back(Flat(12, -0.45, 0.45));
+  std::vector<Facet*> facets;
+  for (GroupRec* g : groups)
+    for (Facet* f : Facets(g)) facets.push_back(f);
+  Slab();
+  ASSERT_GE(ctx.SlabRowCount, 40u);
+  struct Layer {
+    std::vector<const Facet*> held;
+    std::vector<bool> pending;
+    bool more;
+  };
+  auto layers = [&](std::int32_t threads) {
+    RendererPreferences().threadCount = threads;
+    std::vector<Layer> out;
+    bool more = true;
+    for (int layer = 0; layer < 4 && more; ++layer) {
+      if (layer > 0) {
+        std::swap(ctx.FacetRows, ctx.FrontFacetRows);
+        for (std::uint32_t i = 0; i < ctx.SlabRowCount; ++i) std::memset(ctx.FacetRows[i], 0, ctx.FacetRowBytes);
+      }
+      ctx.HasFacets = false;
+      more = Pass(layer == 0);
+      Layer l{Held(), {}, more};
+      for (const Facet* f : facets) l.pending.push_back((f->flags & kFacetPending) != 0);
+      EXPECT_TRUE(ctx.HasFacets);
+      out.push_back(l);
+    }
+    return out;
+  };
+  const std::vector<Layer> one = layers(1);
+  ASSERT_EQ(one.size(), 2u);  // the front surfaces, then the transparent quad behind
+  for (const std::int32_t threads : {16, 3}) {
+    SCOPED_TRACE(threads);
+    for (Facet* f : facets) f->link = 0;
+    const std::vector<Layer> many = layers(threads);
+    ASSERT_EQ(many.size(), one.size());
+    for (std::size_t k = 0; k < one.size(); ++k) {
+      EXPECT_TRUE(many[k].held == one[k].held) << "layer " << k;
+      EXPECT_EQ(many[k].pending, one[k].pending) << "layer " << k;
+      EXPECT_EQ(many[k].more, one[k].more) << "layer " << k;
+    }
+  }
+}
+
+// The bands' facet lists are budgeted memory: without room for them the pass
+// draws the slab as one band, with no error and the same facets.
+TEST_F(HiddenSurfacesTest, WithoutRoomForTheBandListsTheSlabIsDrawnAsOneBand) {
+  TwoQuads();
+  Slab();
+  Pass();
+  const std::vector<const Facet*> one = Held();
+  RendererPreferences().threadCount = 16;
+  LeaveFree(64);
+  EXPECT_FALSE(Pass());
+  EXPECT_EQ(Error().kind, 0);
+  EXPECT_TRUE(Held() == one);
 }
 
 }  // namespace
