@@ -382,7 +382,8 @@ TEST_F(SceneCommandsTest, AnImportCancelledAtOnceLeavesTheProjectUnchanged) {
 
 // A second New closes the open project before it offers the import: the
 // layout lets go of the closed project's rows with its elements, so the
-// model imported then is placed among rows of the new project only.
+// model imported then is placed among rows of the new project only, and
+// the project written after it has nothing left to save.
 TEST_F(SceneCommandsTest, NewOverAProjectWithRowsImportsIntoRowsOfTheNewProjectOnly) {
   ASSERT_GT(Layout_RowCount(), 0) << "the first project's elements have rows";
   const std::string model = WriteObjectFile("a.fac", "ay");
@@ -391,6 +392,8 @@ TEST_F(SceneCommandsTest, NewOverAProjectWithRowsImportsIntoRowsOfTheNewProjectO
   Menu(1);
   ASSERT_TRUE(Project_State().open);
   EXPECT_EQ(ModelFileNames(), std::vector<std::string>{"a.fac"});
+  App_ProcessAllChangeMessages();
+  EXPECT_EQ(Project_State().changeCount, 0) << "the new project was written with its model: nothing left to save";
   LayoutModel* layout = Layout_Model();
   ASSERT_NE(layout, nullptr);
   std::vector<Element*> scene;
