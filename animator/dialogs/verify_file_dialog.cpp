@@ -9,6 +9,7 @@
 #include "animator/shell/dialog_helpers.h"
 #include "base/substitute_params.h"
 #include "framework/draw_context.h"
+#include "framework/platform_utilities.h"
 #include "framework/view.h"
 
 using Atlas::FS_Locator;
@@ -72,6 +73,8 @@ bool DFWModalVerifyFile::DoControl(FWEventHandler* control) {
 
 void DFWModalVerifyFile::DrawUserView(FWDrawContext* context, FWView* view) {
   if (!context || !view || view->GetItemId() != kMessageItem) return;
+  FWFontSaver font(context);
+  if (!IsNonUSLocale()) context->SetFont(FWFontSpec{-1, 10, 0});
   context->DrawStringInBox(view->GetFrame(), std::string_view(message_.CString(), message_.Length()));
 }
 

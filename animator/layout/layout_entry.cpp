@@ -395,6 +395,12 @@ std::uint8_t Layout_GetViewFlag() {
 
 std::int32_t Layout_TimeDisplayMode() { return Layout_ViewState() ? Layout_ModuleState().timeDisplayMode : 0; }
 
+void Layout_DeleteAllRows() {
+  LayoutModel* model = Layout_Model();
+  if (!model) return;
+  for (std::int32_t r = model->grid.rowCount; r >= 1; --r) LayoutModel_DeleteRow(model, r);
+}
+
 void Layout_FreeModel() {
   LayoutViewState* view = Layout_ViewState();
   if (!view) return;

@@ -35,6 +35,8 @@ void Layout_SetViewFlag(std::uint8_t flag);
 std::uint8_t Layout_GetViewFlag();
 std::int32_t Layout_TimeDisplayMode();
 void Layout_FreeModel();
+// Every row goes (the elements they name are about to).
+void Layout_DeleteAllRows();
 // The element of the nearest row at or above the row whose first cell is a
 // row head; null when none.
 Element* LayoutGrid_RowElement(LayoutModel* model, std::int32_t slot, std::int32_t row);
@@ -83,9 +85,9 @@ void Layout_RedrawElement(Channel* channel);
 FWView* Layout_GetEditor();
 // The element-name style back to plain.
 void Layout_ResetOptions();
-// A new project's layout: no time markers, no time selection or tracking
-// time, the display options of a fresh start (the time display stays the
-// user's).
+// A new project's layout: no rows, no time markers, no time selection or
+// tracking time, the display options of a fresh start (the time display
+// stays the user's).
 void Layout_ResetForNewProject();
 // The last cell of the placed row holding the point (later cells win); 0
 // when none.

@@ -97,6 +97,10 @@ void Layout_ResetOptions() {
 }
 
 void Layout_ResetForNewProject() {
+  // The closed project's rows name its elements, which go next: anything
+  // that walks the rows before the next project's are built (an import New
+  // offers, a redraw while a project is read) would meet freed elements.
+  Layout_DeleteAllRows();
   TimeMarkers_Clear();
   LayoutModuleState& module = Layout_ModuleState();
   module.selectionFirst = module.selectionLast = 0;

@@ -473,7 +473,7 @@ void Layout_AfterProjectRead() {
 void Layout_RebuildFromScene() {
   LayoutModel* model = Layout_Model();
   if (!model) return;
-  for (std::int32_t r = model->grid.rowCount; r >= 1; --r) LayoutModel_DeleteRow(model, r);
+  Layout_DeleteAllRows();
   Layout_RebuildAll();
   // Elements are added to the scene without notices: the rows are in list
   // order until the reordering, which runs once the hierarchy is numbered.

@@ -14,6 +14,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/shell/app_services.h"
+#include "animator/shell/change_messages.h"
 #include "animator/shell/default_output_services.h"
 #include "animator/shell/file_command_services.h"
 #include "animator/shell/file_dialog_commands.h"
@@ -166,6 +167,9 @@ void NewProjectCommand() {
   if (FileCommandServices* commands = FileCommands::Get()) commands->ModelImport_RunCommand();
   RefreshAfterProjectLoad();
   FinishSceneSetUp(true, true);
+  // The import's closed undo step counts as an edit when its notice is
+  // worked off: before the write, so that the written project is clean.
+  App_ProcessAllChangeMessages();
   switch (WriteProjectFile(file, FWDynamicString(""))) {
     case ProjectWriteResult::kWritten:
       Project_State().changeCount = 0;

@@ -2,10 +2,14 @@
 // with the open dialog of the file's kind, answered on the headless screen.
 #include "animator/dialogs/verify_file_dialog.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "animator/dialogs/small_dialogs_install.h"
 #include "animator/dialogs/tests/open_file_test_support.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
 #include "framework/view.h"
 
 namespace {
@@ -34,6 +38,48 @@ TEST_F(VerifyFileDialog, TheMessageNamesTheFileAsItIsAndWhereItWas) {
     EXPECT_EQ(std::string(dialog.Message().CString()), c.message);
     EXPECT_EQ(dialog.Action(), kVerifyCancel);
   }
+}
+
+// The message in the US locale is drawn in font -1 at 10 points, elsewhere
+// in the context's own font; the context keeps its font either way.
+TEST_F(VerifyFileDialog, TheMessageTakesTheUSFontOnlyInTheUSLocale) {
+  DFWModalVerifyFile dialog(kVerifyKindImage, FWDynamicString("a"));
+  dialog.SetUp(Vid_FileLocator(FS_Locator("/media/sky.png")), first, second, false, false);
+  FWView* message = dialog.ViewMngr().FindViewById(DFWModalVerifyFile::kMessageItem);
+  ASSERT_NE(message, nullptr);
+  const FWRect box = message->GetFrame();
+  const FWFontSpec own{1, 14, 0}, us{-1, 10, 0};
+  auto pixels = [&](auto draw) {
+    ImageBuffer image(FWRect(0, 0, box.right + 4, box.bottom + 4), 32);
+    image.Fill(FWColor::RGB(255, 255, 255));
+    FWDrawContext context(&image);
+    context.SetFont(own);
+    draw(context);
+    EXPECT_EQ(context.GetFont().family, own.family);
+    EXPECT_EQ(context.GetFont().size, own.size);
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < image.Height(); ++y)
+      for (int x = 0; x < image.Width(); ++x) out.push_back(image.Row32(y)[x] & 0xFFFFFF);
+    return out;
+  };
+  auto in = [&](const FWFontSpec& font) {
+    return pixels([&](FWDrawContext& context) {
+      context.SetFont(font);
+      const FWString& text = dialog.Message();
+      context.DrawStringInBox(box, std::string_view(text.CString(), text.Length()));
+      context.SetFont(own);
+    });
+  };
+  const auto drawnUS = in(us), drawnOwn = in(own);
+  ASSERT_FALSE(drawnUS == drawnOwn) << "the two fonts must draw differently for the test to tell them apart";
+  for (const char* locale : {"en_US.UTF-8", "de_DE.UTF-8", "C"}) {
+    SCOPED_TRACE(locale);
+    setenv("LC_ALL", locale, 1);
+    const auto drawn = pixels([&](FWDrawContext& context) { dialog.DrawUserView(&context, message); });
+    const bool ownFont = std::string_view(locale) == "de_DE.UTF-8";
+    EXPECT_TRUE(drawn == (ownFont ? drawnOwn : drawnUS)) << "not drawn in " << (ownFont ? "the context's font" : "font -1 at 10");
+  }
+  unsetenv("LC_ALL");
 }
 
 TEST_F(VerifyFileDialog, SkipAndDropOffDimTheirButtons) {

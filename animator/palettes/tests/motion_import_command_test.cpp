@@ -12,8 +12,8 @@
 #include "animator/files/tests/recording_feedback.h"
 #include "animator/interchange/motion_import_services.h"
 #include "animator/interchange/motion_import_state.h"
-#include "animator/palettes/import_questions.h"
 #include "animator/palettes/motion_import_questions.h"
+#include "animator/palettes/tests/chosen_motion_file.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"
 
@@ -53,16 +53,6 @@ class Passes : public MotionImportServices {
   std::int32_t first = 1, frames = 120;
   bool allMatch = true;
   std::vector<std::string> log;
-};
-
-class Questions : public ImportQuestionServices {
- public:
-  std::unique_ptr<ModelFileQuestion> NewModelFileQuestion() override { return nullptr; }
-  bool AskForMergeProject(Atlas::FS_Locator&, bool&) override { return false; }
-  MotionQuestionAnswer AskForMotionFile(Atlas::FS_Locator& file) override {
-    file = Atlas::FS_Locator("/motions/walk.bvh");
-    return kMotionAskMotion;
-  }
 };
 
 // The motion dialogs; unmatched answers as the track list does when it
@@ -124,7 +114,7 @@ class MotionImportCommandTest : public ::testing::Test {
   }
 
   Passes passes_;
-  Questions questions_;
+  ChosenMotionFile questions_{"/motions/walk.bvh"};
   MotionQuestions motionQuestions_{passes_.log};
   YesFeedback feedback_;
   ProjectTime saved_;

@@ -18,6 +18,7 @@
 #include "animator/palettes/import_questions.h"
 #include "animator/palettes/motion_import_command.h"
 #include "animator/palettes/motion_import_questions.h"
+#include "animator/palettes/tests/chosen_motion_file.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -36,17 +37,6 @@ using rendered_scene::ReadRgbPng;
 using rendered_scene::Rgb;
 
 bool Background(const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; }
-
-class ChosenMotionFile : public ImportQuestionServices {
- public:
-  std::unique_ptr<ModelFileQuestion> NewModelFileQuestion() override { return nullptr; }
-  bool AskForMergeProject(Atlas::FS_Locator&, bool&) override { return false; }
-  MotionQuestionAnswer AskForMotionFile(Atlas::FS_Locator& file) override {
-    file = Atlas::FS_Locator(path.c_str());
-    return kMotionAskMotion;
-  }
-  std::string path;
-};
 
 // OK to every question, counted; the options take the file's rotation
 // orders when asked to.

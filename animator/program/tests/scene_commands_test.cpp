@@ -31,6 +31,7 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/files/tests/element_record_fixture.h"
+#include "animator/layout/layout_entry.h"
 #include "animator/shell/change_messages.h"
 #include "animator/shell/file_command_services.h"
 #include "animator/shell/layout_row_services.h"
@@ -402,6 +403,31 @@ TEST_F(SceneCommandsTest, AnImportWhoseFilesAreAllRefusedLeavesTheProjectUnchang
     EXPECT_EQ(CountOfKind(kKindModelFile), 0);
     EXPECT_EQ(Undo_Depth(), depth);
     EXPECT_EQ(Project_State().changeCount, 0);
+  }
+}
+
+// A second New closes the open project before it offers the import: the
+// layout lets go of the closed project's rows with its elements, so the
+// model imported then is placed among rows of the new project only, and
+// the project written after it has nothing left to save.
+TEST_F(SceneCommandsTest, NewOverAProjectWithRowsImportsIntoRowsOfTheNewProjectOnly) {
+  ASSERT_GT(Layout_RowCount(), 0) << "the first project's elements have rows";
+  const std::string model = WriteObjectFile("a.fac", "ay");
+  questions_.batches = {{{model}, true}};
+  files_.next = (scratch_ / "second.prj").string();
+  Menu(1);
+  ASSERT_TRUE(Project_State().open);
+  EXPECT_EQ(ModelFileNames(), std::vector<std::string>{"a.fac"});
+  App_ProcessAllChangeMessages();
+  EXPECT_EQ(Project_State().changeCount, 0) << "the new project was written with its model: nothing left to save";
+  LayoutModel* layout = Layout_Model();
+  ASSERT_NE(layout, nullptr);
+  std::vector<Element*> scene;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) scene.push_back(e);
+  for (std::int32_t r = 1; r <= layout->grid.rowCount; ++r) {
+    LayoutCell* head = LayoutModel_RowHead(layout, r);
+    if (head && head->object)
+      EXPECT_NE(std::find(scene.begin(), scene.end(), head->object), scene.end()) << "row " << r;
   }
 }
 

@@ -7,21 +7,11 @@
 #include "animator/palettes/import_questions.h"
 #include "animator/palettes/motion_import_command.h"
 #include "animator/palettes/motion_import_questions.h"
+#include "animator/palettes/tests/chosen_motion_file.h"
 
 using namespace motion_test;
 
 namespace {
-
-class ChosenFile : public ImportQuestionServices {
- public:
-  std::unique_ptr<ModelFileQuestion> NewModelFileQuestion() override { return nullptr; }
-  bool AskForMergeProject(Atlas::FS_Locator&, bool&) override { return false; }
-  MotionQuestionAnswer AskForMotionFile(Atlas::FS_Locator& file) override {
-    file = Atlas::FS_Locator(path.c_str());
-    return kMotionAskMotion;
-  }
-  std::string path;
-};
 
 class YesToAll : public MotionImportQuestionServices {
  public:
@@ -53,7 +43,7 @@ class MotionImportRoadTest : public MotionSceneTest {
     gProjectTime = saved_;
     MotionSceneTest::TearDown();
   }
-  ChosenFile file_;
+  ChosenMotionFile file_;
   YesToAll yes_;
   YesFeedback answers_;
   ProjectTime saved_;
