@@ -30,6 +30,7 @@
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/presets/resolution_presets.h"
 #include "animator/shell/resolution_preset_find.h"
+#include "base/platform_text.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -118,15 +119,6 @@ FWDynamicString FieldName(std::int16_t entry) {
   FWDynamicString name;
   GetIndStringToFWString(name, kFieldNames, entry);
   return name;
-}
-
-// Cut to that many characters, never inside one.
-std::string FirstCharacters(const std::string& text, std::size_t characters) {
-  std::size_t bytes = 0;
-  for (std::size_t n = 0; bytes < text.size() && n < characters; ++n)
-    do ++bytes;
-    while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80);
-  return text.substr(0, bytes);
 }
 
 void PostSizeChanges() {
@@ -229,7 +221,7 @@ DFWDialogRender::DFWDialogRender() : TWDialog(kRenderDialogId, kWindowKind) {
   for (ListBox* list : {sets_, shaders_}) list->SetCommandTarget(this);
   FWDynamicString title;
   GetIndStringToFWString(title, kTitleList, 1);
-  SetTitle(FWDynamicString(FirstCharacters(title.CString(), kTitleCharacters).c_str()), true);
+  SetTitle(FWDynamicString(FWFirstCharacters(title.CString(), kTitleCharacters).c_str()), true);
   SaveBounds();
 }
 
@@ -697,7 +689,7 @@ bool RenderJobNameReady() {
   AskForNameServices* ask = AskForNameDialogs::Get();
   std::string name;
   if (!ask || !ask->AskForName(name, kJobNameCharacters) || name.empty() || !JobNameTextFilter(name)) return false;
-  network.jobName = FWDynamicString(FirstCharacters(name, kJobNameCharacters).c_str());
+  network.jobName = FWDynamicString(FWFirstCharacters(name, kJobNameCharacters).c_str());
   RenderDialogRefresh();
   return true;
 }

@@ -45,9 +45,14 @@ void ReadChannels(MotionReader& reader, MotionImportState& state, std::int32_t o
   MotionImport_SetObjectRotationOrder(&state, object, MotionImport_RotationOrderCode(code, true));
 }
 
-void ReadMotionHeader(MotionReader& reader, std::int32_t& frames, double& frameTime) {
+// Every value takes at least one byte: a frame count beyond what the file
+// holds is damage, not a long motion, and is reported at its own line.
+void ReadMotionHeader(MotionReader& reader, const MotionImportState& state, std::int32_t& frames,
+                      double& frameTime) {
   reader.Expect("Frames:");
   frames = reader.Integer();
+  const std::size_t perFrame = state.channels.empty() ? 1 : state.channels.size();
+  reader.CheckFits(std::int64_t(frames) * std::int64_t(perFrame), 1);
   reader.Expect("Frame");
   reader.Expect("Time:");
   frameTime = reader.Float();
@@ -94,11 +99,7 @@ void BvhFile_Scan(MotionReader& reader, MotionImportState& state) {
         ReadChannels(reader, state, current);
       } else if (word == "MOTION") {
         std::int32_t frames = 0;
-        ReadMotionHeader(reader, frames, state.frameTime);
-        // Every value takes at least one byte: a count beyond what the file
-        // holds is damage, not a long motion.
-        const std::size_t perFrame = state.channels.empty() ? 1 : state.channels.size();
-        reader.CheckFits(std::int64_t(frames) * std::int64_t(perFrame), 1);
+        ReadMotionHeader(reader, state, frames, state.frameTime);
         state.frameCount = frames;
         return;
       }
@@ -117,7 +118,7 @@ bool BvhFile_Read(MotionReader& reader, MotionImportState& state) {
   } while (word != "MOTION");
   std::int32_t frames = 0;
   double frameTime = 0;
-  ReadMotionHeader(reader, frames, frameTime);
+  ReadMotionHeader(reader, state, frames, frameTime);
   MotionImport_ApplyRotationOrders(state);
   MotionImport_BindCurves(state);
   try {

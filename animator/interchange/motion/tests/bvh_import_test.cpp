@@ -189,8 +189,8 @@ TEST_F(BvhImportTest, DamagedFilesEndWithTheirAlertAndMakeNothing) {
       {" CHANNELS 1 Xspin\n}\n", "has \"Xspin\" where \"Xposition\" belongs, in line 5"},
       {" CHANNELS 1", "ends too soon"},
       {"}\n}\n", "has \"}\" where \"ROOT\" belongs, in line 6"},
-      {" CHANNELS 1 Xposition\n}\nMOTION\nFrames: 2147483647\nFrame Time: 0.04\n1\n", "count that is out of range"},
-      {" CHANNELS 1 Xposition\n}\nMOTION\nFrames: -1\nFrame Time: 0.04\n", "count that is out of range"},
+      {" CHANNELS 1 Xposition\n}\nMOTION\nFrames: 2147483647\nFrame Time: 0.04\n1\n", "count that is out of range, in line 8"},
+      {" CHANNELS 1 Xposition\n}\nMOTION\nFrames: -1\nFrame Time: 0.04\n", "count that is out of range, in line 8"},
       {" CHANNELS 1 Xposition\n}\nMOTION\nFrames: 99999999999\n", "\"99999999999\" where a whole number belongs"},
       {" CHANNELS 1 Xposition\n}\nMOTION\nFrames: 1\nFrame Time: fast\n", "\"fast\" where a number belongs"},
   };
