@@ -59,13 +59,8 @@ void GroupRecordSlot::GroupSurfaceApply(Element* group, const SurfaceOptics& opt
 }
 // The object file's 'SHDF' word is the group's shading options word, the
 // surface's `flgc` (the project's 'sflg').
-std::uint32_t GroupRecordSlot::GroupShadowWord(Element* group) {
-  const GroupElement* g = Group_Record(group);
-  return g ? g->material.optionWord : 0;
-}
-void GroupRecordSlot::GroupSetShadowWord(Element* group, std::uint32_t word) {
-  if (GroupElement* g = Group_Record(group)) g->material.optionWord = word;
-}
+std::uint32_t GroupRecordSlot::GroupShadowWord(Element* group) { return Group_GetShadingWord(group); }
+void GroupRecordSlot::GroupSetShadowWord(Element* group, std::uint32_t word) { Group_SetShadingWord(group, word); }
 // The group record holds no reference-vertex colours: its colours are
 // written as plain vertex colours.
 bool GroupRecordSlot::GroupUsesReferenceVertices(Element*) { return false; }
