@@ -117,9 +117,9 @@ void GroupRenderSlot::GroupUserValues(const Element* group, std::int32_t* first,
   GroupStoredUserValues(group, first, second);
 }
 std::int32_t GroupRenderSlot::GroupBlurSamples(const Element* group) { return GroupBlurMode(group); }
-// The outline travels in the group's object file ('GOUT' of its header);
-// nothing in the group record asks for it per frame.
-bool GroupRenderSlot::GroupHasOutline(const Element*) { return false; }
+// The outline the project holds goes with every frame: the object file's
+// 'GOUT' is only what the model had when it was converted.
+bool GroupRenderSlot::GroupHasOutline(const Element* group) { return GroupDrawsOutlines(group); }
 bool GroupRenderSlot::GroupRadiositySwitch(const Element* group) { return GroupRadiosityOn(group); }
 float GroupRenderSlot::GroupRadiosityValue(const Element* group) { return GroupRadiosityReflectance(group); }
 void GroupRenderSlot::RegionGetCenter(const Element* group, double out[3]) { GroupPlacedCentre(group, out); }

@@ -467,6 +467,35 @@ TEST_F(LightWaveSceneImport, AnObjectsFogCameraAndShadowSwitchesReachItsGroupsAn
   EXPECT_EQ(Group_GetShadingWord(keel) & 7u, modelShadows) << "no ShadowOptions: the model's own";
 }
 
+// The road to a picture: an object whose edges the scene draws, saved and
+// opened again, renders with its outline in the scene's edge colour.
+TEST_F(LightWaveSceneImport, AnObjectsPolygonEdgesRenderInTheEdgeColourAfterReopening) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  UseTestOutput();
+  MapsOff();
+  // The fin's square faces the camera on +X.
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject fin.lwo\nObjPolygonEdges 1\nParticle/LineSize 3\n"
+                     "ObjEdgeColor 255 128 0\n"))
+      << LastAlert();
+  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  AimCameraAtOrigin();
+  gProjectTime.rangeMode = 3;
+  const rendered_scene::Rgb frame = RenderFrameZero();
+  ASSERT_EQ(frame.width, 320);
+  int orange = 0, face = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const std::uint8_t* p = frame.At(x, y);
+      const bool edge = p[0] > 200 && p[1] > 90 && p[1] < 170 && p[2] < 60;
+      orange += edge;
+      face += !edge && !(p[0] == 0 && p[1] == 64 && p[2] == 128);
+    }
+  EXPECT_GT(orange, 20) << "the outline drawn";
+  EXPECT_GT(face, orange) << "the face in its own colour, the edges alone in orange";
+}
+
 TEST_F(LightWaveSceneImport, AnObjectsDissolveReachesItsGroupsAsAValueOrAnEnvelope) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
   ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\nObjDissolve 0.25\n\nLoadObject fin.lwo\n"
