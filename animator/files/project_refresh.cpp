@@ -106,6 +106,10 @@ void PlaceDefaultCamera(Element* camera) {
 
 void PlaceDefaultLight(Element* light) { Place(light, kLightOffset); }
 
+void LookThroughFirstCamera() {
+  if (Element* camera = Element_FirstOfKind(kKindCamera)) Owners().MakeViewCamera(camera);
+}
+
 void RefreshAfterProjectLoad() {
   ProjectOpenServices& owners = Owners();
   UserFeedbackServices* feedback = UserFeedback::Get();

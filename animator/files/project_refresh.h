@@ -12,4 +12,6 @@ void FinishSceneSetUp(bool placeCamera, bool placeLight);
 // (bits 0-3 position, 4-7 aim: 1 a three-component channel, 2 three
 // scalars); the camera stands farther off than the light.
 void PlaceDefaultCamera(Element* camera);
+// The camera window looks through the scene's first camera (none: as it was).
+void LookThroughFirstCamera();
 void PlaceDefaultLight(Element* light);

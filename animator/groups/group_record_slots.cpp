@@ -59,13 +59,8 @@ void GroupRecordSlot::GroupSurfaceApply(Element* group, const SurfaceOptics& opt
 }
 // The object file's 'SHDF' word is the group's shading options word, the
 // surface's `flgc` (the project's 'sflg').
-std::uint32_t GroupRecordSlot::GroupShadowWord(Element* group) {
-  const GroupElement* g = Group_Record(group);
-  return g ? g->material.optionWord : 0;
-}
-void GroupRecordSlot::GroupSetShadowWord(Element* group, std::uint32_t word) {
-  if (GroupElement* g = Group_Record(group)) g->material.optionWord = word;
-}
+std::uint32_t GroupRecordSlot::GroupShadowWord(Element* group) { return Group_GetShadingWord(group); }
+void GroupRecordSlot::GroupSetShadowWord(Element* group, std::uint32_t word) { Group_SetShadingWord(group, word); }
 // The group record holds no reference-vertex colours: its colours are
 // written as plain vertex colours.
 bool GroupRecordSlot::GroupUsesReferenceVertices(Element*) { return false; }
@@ -122,9 +117,9 @@ void GroupRenderSlot::GroupUserValues(const Element* group, std::int32_t* first,
   GroupStoredUserValues(group, first, second);
 }
 std::int32_t GroupRenderSlot::GroupBlurSamples(const Element* group) { return GroupBlurMode(group); }
-// The outline travels in the group's object file ('GOUT' of its header);
-// nothing in the group record asks for it per frame.
-bool GroupRenderSlot::GroupHasOutline(const Element*) { return false; }
+// The outline the project holds goes with every frame: the object file's
+// 'GOUT' is only what the model had when it was converted.
+bool GroupRenderSlot::GroupHasOutline(const Element* group) { return GroupDrawsOutlines(group); }
 bool GroupRenderSlot::GroupRadiositySwitch(const Element* group) { return GroupRadiosityOn(group); }
 float GroupRenderSlot::GroupRadiosityValue(const Element* group) { return GroupRadiosityReflectance(group); }
 void GroupRenderSlot::RegionGetCenter(const Element* group, double out[3]) { GroupPlacedCentre(group, out); }

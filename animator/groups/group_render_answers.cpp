@@ -81,6 +81,12 @@ bool GroupPassesEffectTest(const Element* group, double time) {
          }) != nullptr;
 }
 
+bool GroupDrawsOutlines(const Element* group) {
+  if (!Group_Record(group)) return false;
+  const GroupMaterialBlock* block = Group_MaterialBlock(GroupMaster(group));
+  return block && (std::uint32_t(block->values[0]) & 0xE0000000u) != 0;
+}
+
 void GroupStoredUserValues(const Element* group, std::int32_t* first, std::int32_t* second) {
   const GroupElement* g = Group_Record(group);
   if (first) *first = g ? g->source.valueA : 0;

@@ -39,6 +39,10 @@ Atlas::ObjectNode* GroupReflectionMapWithProjection(const Element* group, std::i
 // of type 13 of the group or its instance source.
 bool GroupPassesEffectTest(const Element* group, double time);
 
+// Wireframe, border or silhouette outlines switched on (bits 31, 30, 29)
+// in the outline word ('oflg') of the group's material source.
+bool GroupDrawsOutlines(const Element* group);
+
 // The two values the group keeps from its object file's header record.
 void GroupStoredUserValues(const Element* group, std::int32_t* first, std::int32_t* second);
 // The blur mode ('blme'): 0 makes no blur record.

@@ -432,6 +432,28 @@ void Group_SetOptionWord(Element* group, uint32_t word) {
   g->coordinateNormalise = Bit(word, 19);
 }
 
+uint32_t Group_GetSourceOptions(const Element* group) {
+  const GroupElement* g = Group_Record(group);
+  return g ? g->source.optionWord : 0;
+}
+void Group_SetSourceOptions(Element* group, uint32_t word) {
+  if (GroupElement* g = Group_Record(group)) g->source.optionWord = word;
+}
+uint32_t Group_GetOutlineWord(const Element* group) {
+  const GroupElement* g = Group_Record(group);
+  return g ? uint32_t(g->material.values[0]) : 0;
+}
+void Group_SetOutlineWord(Element* group, uint32_t word) {
+  if (GroupElement* g = Group_Record(group)) g->material.values[0] = int32_t(word);
+}
+uint32_t Group_GetShadingWord(const Element* group) {
+  const GroupElement* g = Group_Record(group);
+  return g ? g->material.optionWord : 0;
+}
+void Group_SetShadingWord(Element* group, uint32_t word) {
+  if (GroupElement* g = Group_Record(group)) g->material.optionWord = word;
+}
+
 bool Group_Option13(const Element* group) {
   const GroupElement* g = Group_Record(group);
   if (!g) return false;

@@ -189,6 +189,17 @@ bool Group_HasCoordinateList0(const Element* group);
 bool Group_UsesCoordinateList0(const Element* group);
 bool Group_CoordinateOptionX(const Element* group);
 bool Group_CoordinateOptionY(const Element* group);
+// The group's own switch words (0 and nothing set for another element):
+// the source options `cflg` (bit 1 not seen by the camera, bit 2 left out
+// of the fog), the outline word `flgo` (bits 31, 30, 29: wireframe, borders,
+// silhouettes drawn) and the shading word `flgc` (bit 0 self-shadowing,
+// bit 1 receives no shadow, bit 2 casts none).
+uint32_t Group_GetSourceOptions(const Element* group);
+void Group_SetSourceOptions(Element* group, uint32_t word);
+uint32_t Group_GetOutlineWord(const Element* group);
+void Group_SetOutlineWord(Element* group, uint32_t word);
+uint32_t Group_GetShadingWord(const Element* group);
+void Group_SetShadingWord(Element* group, uint32_t word);
 
 // Frame sequence.
 bool Group_IsSequence(const Element* group);

@@ -385,6 +385,9 @@ bool ImportSceneAsProject(const FS_Locator& scene) {
   if (cameraMade) {
     if (Element* camera = Element_Create(kKindCamera)) Element_AddToScene(camera);
   }
+  // The camera window looks through the scene's first camera, as a new
+  // project's looks through its own; without it nothing renders.
+  LookThroughFirstCamera();
   RefreshAfterProjectLoad();
   FinishSceneSetUp(cameraMade, false);
   FWDynamicString annotation;

@@ -14,9 +14,11 @@
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/translators/model_road.h"
+#include "base/bit_fields.h"
 #include "base/files/fs_actions.h"
 #include "framework/file_dialog_services.h"
 
@@ -215,28 +217,60 @@ void LightWaveLinkItems(LightWaveImportState& state) {
   Element_RenumberHierarchy();
 }
 
+namespace {
+
+// The object's edges drawn: the outline's switches, width and colour.
+void ApplyPolygonEdges(Element* group, const LW_EffectorImportAux& aux) {
+  std::uint32_t outline = Group_GetOutlineWord(group);
+  if (aux.polygonEdges == 1) {
+    outline = (outline | 1u << 31) & ~(3u << 29);
+  } else if (aux.polygonEdges == 2) {
+    outline = (outline & ~(1u << 31)) | 3u << 29;
+  } else {
+    outline = 0;
+  }
+  Group_SetOutlineWord(group, outline);
+  const double width = aux.lineSize == 2 ? 2.0 : aux.lineSize == 3 ? 3.0 : 1.0;
+  Channel* channels = Element_GetChannels(group);
+  for (std::int32_t id : {2520, 2540, 2560})
+    if (Channel* c = Channel_FindById(channels, id)) {
+      Channel_DeleteKeys(c, KeyAll, 0);
+      Channel_StoreValue(c, 0, ValueTypeDouble, &width);
+    }
+  for (std::int32_t id : {2510, 2530, 2550})
+    if (Channel* c = Channel_FindById(channels, id)) {
+      Channel_DeleteKeys(c, KeyAll, 0);
+      Channel_StoreValue(c, 0, ValueTypeColour, aux.edgeColor);
+    }
+}
+
+// The scene's switches: fog and camera on the source options; the
+// shadows (bit 0 self-shadowing, bit 1 casting, bit 2 receiving in the
+// file) on the shading word, whose bits 2 and 1 say the opposite.
+void ApplyVisibilityAndShadows(Element* group, const LW_EffectorImportAux& aux) {
+  std::uint32_t options = Group_GetSourceOptions(group);
+  Atlas::SetBitField32(&options, 2, !aux.affectedByFog, 1);
+  Atlas::SetBitField32(&options, 1, !aux.seenByCamera, 1);
+  Group_SetSourceOptions(group, options);
+  if (!aux.shadowOptions) return;
+  const std::uint32_t given = std::uint32_t(*aux.shadowOptions);
+  std::uint32_t shading = Group_GetShadingWord(group);
+  Atlas::SetBitField32(&shading, 0, given & 1u, 1);
+  Atlas::SetBitField32(&shading, 2, !(given & 2u), 1);
+  Atlas::SetBitField32(&shading, 1, !(given & 4u), 1);
+  Group_SetShadingWord(group, shading);
+}
+
+}  // namespace
+
 void LightWaveApplyImportAux(LightWaveImportState& state) {
   for (const auto& [node, aux] : state.effectorAux) {
     if (!aux.model) continue;
-    if (aux.dissolve)
-      for (Element* group : GroupsOfModel(aux.model))
-        if (Channel* c = Channel_FindById(Element_GetChannels(group), 2180)) Channel_CopyCurve(aux.dissolve, c);
-    if (aux.polygonEdges == 0) continue;
-    // The object's edges drawn: the outline's width and colour on each of
-    // its groups.
-    const double width = aux.lineSize == 2 ? 2.0 : aux.lineSize == 3 ? 3.0 : 1.0;
     for (Element* group : GroupsOfModel(aux.model)) {
-      Channel* channels = Element_GetChannels(group);
-      for (std::int32_t id : {2520, 2540, 2560})
-        if (Channel* c = Channel_FindById(channels, id)) {
-          Channel_DeleteKeys(c, KeyAll, 0);
-          Channel_StoreValue(c, 0, ValueTypeDouble, &width);
-        }
-      for (std::int32_t id : {2510, 2530, 2550})
-        if (Channel* c = Channel_FindById(channels, id)) {
-          Channel_DeleteKeys(c, KeyAll, 0);
-          Channel_StoreValue(c, 0, ValueTypeColour, aux.edgeColor);
-        }
+      if (aux.dissolve)
+        if (Channel* c = Channel_FindById(Element_GetChannels(group), 2180)) Channel_CopyCurve(aux.dissolve, c);
+      if (aux.polygonEdges != 0) ApplyPolygonEdges(group, aux);
+      ApplyVisibilityAndShadows(group, aux);
     }
   }
 }

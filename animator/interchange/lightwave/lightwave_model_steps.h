@@ -21,7 +21,8 @@ bool LightWaveLoadObjects(LightWaveImportState& state, const Atlas::FS_Locator& 
 // would make a cycle, leaves the item at the top and is noted for the report.
 void LightWaveLinkItems(LightWaveImportState& state);
 // What the scene gave each object that applies to its model's groups: the
-// polygon edges drawn with their width and colour.
+// dissolve, the polygon edges drawn with their width and colour, the fog
+// and camera switches and the shadow switches.
 void LightWaveApplyImportAux(LightWaveImportState& state);
 // Effectors move by minus their pivot point; every element links by type 2.
 void LightWaveFinishElements(LightWaveImportState& state);

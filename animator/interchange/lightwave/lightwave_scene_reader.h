@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ struct LW_EffectorImportAux {
   std::uint8_t edgeColor[4] = {255, 0, 0, 0};  // alpha, red, green, blue
   bool affectedByFog = true;
   bool seenByCamera = true;
-  std::int32_t shadowOptions = 0;
+  // None when the scene says nothing: the model's own shadow bits stay
+  // (read as 0, they would take every shadow from it).
+  std::optional<std::int32_t> shadowOptions;
   Element* model = nullptr;
   std::int32_t morphTarget = 0;
   // "ObjDissolve" until the model's groups take it; owned, freed with the

@@ -23,6 +23,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/labels.h"
 #include "animator/scene/world_record.h"
 #include "animator/shell/glow_layers.h"
@@ -411,6 +412,88 @@ TEST_F(LightWaveSceneImport, AnObjectsPolygonEdgesGiveItsGroupsTheOutlineWidthAn
   Channel* finWidth = Channel_FindById(Element_GetChannels(fin), 2520);
   ASSERT_TRUE(finWidth);
   EXPECT_NE(Channel_GetMainCurve(finWidth)->constant, 3.0);
+}
+
+// "ObjPolygonEdges" picks which outlines the group draws (bit 31 wireframe,
+// 30 borders, 29 silhouettes); a value it does not know draws none.
+TEST_F(LightWaveSceneImport, AnObjectsPolygonEdgesValueChoosesItsGroupsOutlines) {
+  struct Case {
+    const char* edges;
+    std::uint32_t outline;
+  } cases[] = {{"1", 1u << 31}, {"2", 3u << 29}, {"5", 0}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+    ASSERT_TRUE(Import(std::string("LWSC\n3\n\nLoadObject hull.lwo\nObjPolygonEdges ") + c.edges + "\n"))
+        << LastAlert();
+    Element* hull = GroupOf(Named("hull_lwo.fac"));
+    ASSERT_TRUE(hull);
+    EXPECT_EQ(Group_GetOutlineWord(hull), c.outline) << c.edges;
+    FreeScene();
+  }
+}
+
+// The fog and camera switches land on the group's source options (bits 2
+// and 1), the shadow switches on its shading word's low bits, the camera
+// and shadow bits saved and read again with the project; a scene without
+// "ShadowOptions" leaves the model's shadows as they came.
+TEST_F(LightWaveSceneImport, AnObjectsFogCameraAndShadowSwitchesReachItsGroupsAndAreKept) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  Write("lw/keel.lwo", UvSquareLwo2({-1, 0, -1, 1, 0, -1, 1, 0, 1, -1, 0, 1}));
+  // Shadow options: bit 0 self-shadowing, bit 1 casting, bit 2 receiving.
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject hull.lwo\nUnaffectedByFog 1\nUnseenByCamera 1\nShadowOptions 1\n\n"
+                     "LoadObject fin.lwo\nUnaffectedByFog 0\nShadowOptions 6\n\nLoadObject keel.lwo\n"))
+      << LastAlert();
+  // The keel's model as converted, loaded alone: the shadows it came with.
+  Element* converted = RenderedSceneTest::Import("ship/Objects/keel_lwo.fac", [](const fs::path&) {});
+  ASSERT_TRUE(converted);
+  const std::uint32_t modelShadows = Group_GetShadingWord(converted) & 7u;
+  const std::uint32_t finOthers = Group_GetShadingWord(GroupOf(Named("fin_lwo.fac"))) & ~7u;
+  EXPECT_EQ(Group_GetSourceOptions(GroupOf(Named("hull_lwo.fac"))) & 6u, 6u);
+  EXPECT_EQ(Group_GetSourceOptions(GroupOf(Named("fin_lwo.fac"))) & 6u, 0u);
+  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  Element* hull = GroupOf(Named("hull_lwo.fac"));
+  Element* fin = GroupOf(Named("fin_lwo.fac"));
+  Element* keel = GroupOf(Named("keel_lwo.fac"));
+  ASSERT_TRUE(hull && fin && keel);
+  // The fog bit is the object file's again once its header is read back.
+  EXPECT_EQ(Group_GetSourceOptions(hull) & 2u, 2u);
+  EXPECT_EQ(Group_GetSourceOptions(fin) & 2u, 0u);
+  // Self-shadowing, neither casting nor receiving; then the reverse.
+  EXPECT_EQ(Group_GetShadingWord(hull) & 7u, 1u | 2u | 4u);
+  EXPECT_EQ(Group_GetShadingWord(fin) & 7u, 0u);
+  EXPECT_EQ(Group_GetShadingWord(fin) & ~7u, finOthers) << "the other shading bits stay";
+  EXPECT_EQ(Group_GetShadingWord(keel) & 7u, modelShadows) << "no ShadowOptions: the model's own";
+}
+
+// The road to a picture: an object whose edges the scene draws, saved and
+// opened again, renders with its outline in the scene's edge colour.
+TEST_F(LightWaveSceneImport, AnObjectsPolygonEdgesRenderInTheEdgeColourAfterReopening) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  UseTestOutput();
+  MapsOff();
+  // The fin's square faces the camera on +X.
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject fin.lwo\nObjPolygonEdges 1\nParticle/LineSize 3\n"
+                     "ObjEdgeColor 255 128 0\n"))
+      << LastAlert();
+  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  AimCameraAtOrigin();
+  gProjectTime.rangeMode = 3;
+  const rendered_scene::Rgb frame = RenderFrameZero();
+  ASSERT_EQ(frame.width, 320);
+  int orange = 0, face = 0;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const std::uint8_t* p = frame.At(x, y);
+      const bool edge = p[0] > 200 && p[1] > 90 && p[1] < 170 && p[2] < 60;
+      orange += edge;
+      face += !edge && !(p[0] == 0 && p[1] == 64 && p[2] == 128);
+    }
+  EXPECT_GT(orange, 20) << "the outline drawn";
+  EXPECT_GT(face, orange) << "the face in its own colour, the edges alone in orange";
 }
 
 TEST_F(LightWaveSceneImport, AnObjectsDissolveReachesItsGroupsAsAValueOrAnEnvelope) {

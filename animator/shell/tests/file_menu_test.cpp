@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "animator/files/project_forms.h"
+#include "animator/files/project_open_services.h"
 #include "animator/files/project_state.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -397,6 +398,40 @@ TEST_F(FileMenu, AnImportThatThrowsPartWayLeavesAnEmptySceneAndNoProject) {
   EXPECT_EQ(Read(scene), (Bytes{'f', 'b', 'x', ' ', 'b', 'y', 't', 'e', 's'}));
 }
 
+
+// The camera window of a project made from a scene looks through the
+// scene's first camera, or through the one made for a scene without any.
+TEST_F(FileMenu, AnImportedSceneIsSeenThroughItsFirstCameraOrTheOneMadeForIt) {
+  class Views : public ProjectOpenServices {
+   public:
+    void MakeViewCamera(Element* camera) override { viewCamera = camera; }
+    Element* viewCamera = nullptr;
+  } views;
+  class WithCameras : public SceneImporter {
+   public:
+    bool ImportFbxScene(const FS_Locator&, bool, bool) override {
+      for (int n = 0; n < cameras; ++n)
+        if (Element* camera = Element_Create(kKindCamera)) Element_AddToScene(camera);
+      return true;
+    }
+    int cameras = 0;
+  } importer;
+  ProjectOpen::Install(&views);
+  SceneImports::Install(&importer);
+  for (int cameras : {2, 0}) {
+    importer.cameras = cameras;
+    views.viewCamera = nullptr;
+    const FS_Locator file = FbxScene();
+    dialog_.answer = (folder_ / "model.prj").string();
+    EXPECT_TRUE(ImportSceneAsProject(file));
+    ASSERT_NE(views.viewCamera, nullptr) << cameras;
+    EXPECT_EQ(views.viewCamera, Element_FirstOfKind(kKindCamera)) << cameras;
+    EXPECT_EQ(Element_CountOfKind(kKindCamera), std::max(cameras, 1));
+    DeleteElements();
+    ResetProjectState();
+  }
+  ProjectOpen::Install(nullptr);
+}
 
 // A recent entry whose file went away after the menu was drawn, or became a
 // folder: choosing it must not close the open project for nothing.
