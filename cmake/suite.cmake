@@ -198,3 +198,24 @@ function(suite_module_exports target)
   target_link_options(${target} PRIVATE -Wl,--version-script=${script})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
 endfunction()
+
+# suite_front_end_beside(<target> <program>...)
+# Puts the renderer front end (Radeda, its renderer library and resource file,
+# and the renderer process) beside each program, as an installed suite has
+# it, so that the program finds it there; <target> (built by default) does it.
+function(suite_front_end_beside target)
+  set(files $<TARGET_FILE:Radeda> $<TARGET_FILE:Optrel> $<TARGET_FILE_DIR:Radeda>/Radeda.rsrc $<TARGET_FILE:Rezaro_64>)
+  set(stamps)
+  foreach(program ${ARGN})
+    set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${program}_front_end.stamp)
+    add_custom_command(OUTPUT ${stamp}
+      COMMAND ${CMAKE_COMMAND} -DFOLDER=$<TARGET_FILE_DIR:${program}> -DSTAMP=${stamp}
+              -P ${PROJECT_SOURCE_DIR}/cmake/front_end_beside.cmake -- ${files}
+      DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/front_end_beside.cmake Radeda Optrel Radeda_resources Rezaro_64
+              ${program}
+      COMMENT "Putting the front end beside ${program}"
+      VERBATIM)
+    list(APPEND stamps ${stamp})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${stamps})
+endfunction()

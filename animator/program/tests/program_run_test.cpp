@@ -159,6 +159,16 @@ TEST_F(ProgramRun, StartsHeadlessHandsASecondStartOverAndQuitsOnTerminate) {
   EXPECT_NE(said.find("SIGTERM (kill " + std::to_string(first) + ")"), std::string::npos) << said;
 }
 
+// The render commands look for the front end beside the program (or ask
+// where it is): the build puts it there, with what it needs to run.
+TEST(ProgramFolder, TheFrontEndStandsBesideTheProgramAndRunsFromThere) {
+  const fs::path folder = fs::path(PROGRAM_PATH).parent_path();
+  for (const char* name : {"Radeda", "Radeda.rsrc", "libOptrel.so", "Rezaro_64"})
+    EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
+  const std::string run = "'" + (folder / "Radeda").string() + "' --version > /dev/null 2>&1";
+  EXPECT_EQ(std::system(run.c_str()), 0);
+}
+
 TEST_F(ProgramRun, WithoutADisplayOrAFileItSaysThereIsNothingToDoInOneLineAndExitsWithStatusThree) {
   const std::vector<std::string> before = BinFiles();
   const pid_t run = Start();
