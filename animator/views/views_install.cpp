@@ -6,6 +6,7 @@
 #include "animator/shell/startup_sequence.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/locator_idler.h"
+#include "animator/views/preview_views.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
 #include "animator/views/render_menu.h"
@@ -58,6 +59,9 @@ void ViewWindows_Install() {
   // The view element goes with the project's elements.
   App_AddResetWork(ViewElement_Reset);
   App_AddTeardownWork(DestroyViewWindows);
+  // Run before the windows go (teardown runs last added first): a preview
+  // asked for after that finds no views rather than freed ones.
+  App_AddTeardownWork([] { PreviewViews_Install(false); });
   ViewsSlots_Install(true);
   ViewPopups_Install(true);
   LocatorIdler_Install(true);
