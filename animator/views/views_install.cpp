@@ -24,9 +24,14 @@ constexpr std::int16_t kViewWindowsFailed = 33;
 // The last start-up step: the preferences are loaded by then.
 constexpr std::int16_t kFinishStep = 23;
 
+// The view previews look through the windows while they exist.
 bool CreateViewWindowsOrAlert() {
-  return CreateViewWindows() || StartUpAlert(kStartUpStatusList, kViewWindowsFailed);
+  if (!CreateViewWindows()) return StartUpAlert(kStartUpStatusList, kViewWindowsFailed);
+  PreviewViews_Install(true);
+  return true;
 }
+
+void EndViewPreviews() { PreviewViews_Install(false); }
 
 // The orthographic views take the display mode of the loaded preferences,
 // then every view redraws.
@@ -59,9 +64,8 @@ void ViewWindows_Install() {
   // The view element goes with the project's elements.
   App_AddResetWork(ViewElement_Reset);
   App_AddTeardownWork(DestroyViewWindows);
-  // Run before the windows go (teardown runs last added first): a preview
-  // asked for after that finds no views rather than freed ones.
-  App_AddTeardownWork([] { PreviewViews_Install(false); });
+  // Added after the windows' line, so it runs before they go.
+  App_AddTeardownWork(EndViewPreviews);
   ViewsSlots_Install(true);
   ViewPopups_Install(true);
   LocatorIdler_Install(true);

@@ -12,7 +12,6 @@
 #include "animator/views/camera_view_sync.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/motion_path_pick.h"
-#include "animator/views/preview_views.h"
 #include "animator/views/shade_rec.h"
 #include "animator/views/time_scrub.h"
 #include "animator/views/tw_window_view.h"
@@ -125,5 +124,4 @@ void ViewsSlots_Install(bool on) {
   TimeScrub_Install(on);
   ViewPreview_Install(on);
   CameraViewSync_Install(on);
-  PreviewViews_Install(on);
 }

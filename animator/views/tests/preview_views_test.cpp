@@ -14,7 +14,6 @@
 #include "animator/views/preview_views.h"
 #include "animator/views/tests/views_test_support.h"
 #include "animator/views/tw_window_view.h"
-#include "animator/views/views_install.h"
 #include "animator/views/views_slots.h"
 
 namespace {
@@ -30,11 +29,13 @@ class PreviewViewsTest : public ViewsTest {
     ViewsTest::SetUp();
     ViewsSlots_Install(true);
     ASSERT_TRUE(CreateViewWindows());
+    PreviewViews_Install(true);
     ShowViewWindowsForNewProject();
     Place(1, 330, 260);
     Place(4, 420, 330);
   }
   void TearDown() override {
+    PreviewViews_Install(false);
     DestroyViewWindows();
     ViewsSlots_Install(false);
     Project_State() = ProjectState();
@@ -49,13 +50,6 @@ class PreviewViewsTest : public ViewsTest {
   }
   static PreviewViewServices& Services() { return *PreviewViews::Get(); }
 };
-
-TEST_F(PreviewViewsTest, TheViewSlotsFillAndEmptyThePreviewSlot) {
-  EXPECT_EQ(PreviewViews::Get(), &ViewWindowPreviews());
-  ViewsSlots_Install(false);
-  EXPECT_EQ(PreviewViews::Get(), nullptr);
-  ViewsSlots_Install(true);
-}
 
 // The world point under the port's centre lies on the view axis, and one
 // 40 pixels right of it lies 40 pixels off it at the preview's scale: the
