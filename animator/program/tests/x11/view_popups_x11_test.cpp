@@ -188,8 +188,7 @@ TEST(ViewPopupsOnDisplay, AnAreaDraggedAfterTakeSnapshotRendersTheSnapshot) {
 
 // The Top window's Take Snapshot control, fourth of its strip: "Snapshot"
 // (entry 1) renders the Top window as it shows, through its own view: a
-// picture of its draw area (the window less the 15 of the strip), not the
-// camera window's frame.
+// picture of its draw area, not the camera window's frame.
 TEST(ViewPopupsOnDisplay, ATopWindowSnapshotIsItsDrawAreaNotTheCamerasPicture) {
   ProgramProcess program;
   ASSERT_TRUE(program.Started());
@@ -203,9 +202,11 @@ TEST(ViewPopupsOnDisplay, ATopWindowSnapshotIsItsDrawAreaNotTheCamerasPicture) {
   ASSERT_TRUE(Eventually([&] { return PlacedWindow(top).viewable && PlacedWindow(camera).viewable; }));
   const PictureSize topPicture =
       RenderedSnapshot(program, "topsnap_1", [&] { ChooseSnapshotEntry(top, kControlH + 3 * 15, 1); });
+  // The draw area lies inside the frame's border (3) and title (25) and
+  // above the strip (15).
   const Placed window = PlacedWindow(top);
-  EXPECT_EQ(topPicture.width, window.width);
-  EXPECT_EQ(topPicture.height, window.height - 15);
+  EXPECT_EQ(topPicture.width, window.width - 2 * 3);
+  EXPECT_EQ(topPicture.height, window.height - 25 - 3 - 15);
   const PictureSize cameraPicture =
       RenderedSnapshot(program, "topsnap_2", [&] { ChooseSnapshotEntry(camera, kControlH + 2 * 15, 1); });
   EXPECT_TRUE(cameraPicture.width != topPicture.width || cameraPicture.height != topPicture.height)
