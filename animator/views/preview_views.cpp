@@ -47,6 +47,4 @@ ViewWindowPreviewsImpl gPreviews;
 
 }  // namespace
 
-PreviewViewServices& ViewWindowPreviews() { return gPreviews; }
-
 void PreviewViews_Install(bool on) { PreviewViews::Install(on ? &gPreviews : nullptr); }
