@@ -413,6 +413,8 @@ void AdjustRenderSize(ImageOutputSpec& spec, std::int32_t renderKind, const Prev
   }
   const bool hasFrame = views->CameraFrameRect(&frame);
   const FWRect image(0, 0, spec.width, spec.height);
+  // A camera window snapshot's area is dragged inside the frame, in the
+  // window's coordinates as the frame is: only what lies in it counts.
   switch (preview.kind) {
     case 1:
       if (hasFrame) SetSize(spec, frame);
@@ -422,19 +424,14 @@ void AdjustRenderSize(ImageOutputSpec& spec, std::int32_t renderKind, const Prev
     case 4:
       if (!hasFrame) break;
       SetSize(spec, frame);
-      if (preview.hasRect) {
-        FWRect mapped;
-        MapRect(preview.rect, view, frame, &mapped);
-        ShiftTo(spec, frame, mapped);
-      }
+      if (FWRect area; preview.hasRect && preview.rect.Intersect(frame, &area)) ShiftTo(spec, frame, area);
       break;
     case 5:
     case 6:
       spec.shiftX = spec.shiftY = 0;
-      if (preview.hasRect && hasFrame) {
-        FWRect inFrame, inImage;
-        MapRect(preview.rect, view, frame, &inFrame);
-        MapRect(inFrame, frame, image, &inImage);
+      if (FWRect area; preview.hasRect && hasFrame && preview.rect.Intersect(frame, &area)) {
+        FWRect inImage;
+        MapRect(area, frame, image, &inImage);
         ShiftTo(spec, image, inImage);
       }
       break;

@@ -6,6 +6,7 @@
 #include "animator/shell/startup_sequence.h"
 #include "animator/views/display_settings.h"
 #include "animator/views/locator_idler.h"
+#include "animator/views/preview_views.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_element.h"
 #include "animator/views/render_menu.h"
@@ -23,9 +24,14 @@ constexpr std::int16_t kViewWindowsFailed = 33;
 // The last start-up step: the preferences are loaded by then.
 constexpr std::int16_t kFinishStep = 23;
 
+// The view previews look through the windows while they exist.
 bool CreateViewWindowsOrAlert() {
-  return CreateViewWindows() || StartUpAlert(kStartUpStatusList, kViewWindowsFailed);
+  if (!CreateViewWindows()) return StartUpAlert(kStartUpStatusList, kViewWindowsFailed);
+  PreviewViews_Install(true);
+  return true;
 }
+
+void EndViewPreviews() { PreviewViews_Install(false); }
 
 // The orthographic views take the display mode of the loaded preferences,
 // then every view redraws.
@@ -58,6 +64,8 @@ void ViewWindows_Install() {
   // The view element goes with the project's elements.
   App_AddResetWork(ViewElement_Reset);
   App_AddTeardownWork(DestroyViewWindows);
+  // Added after the windows' line, so it runs before they go.
+  App_AddTeardownWork(EndViewPreviews);
   ViewsSlots_Install(true);
   ViewPopups_Install(true);
   LocatorIdler_Install(true);

@@ -83,8 +83,13 @@ TEST_F(RenderDriverTest, SizesByRequest) {
       {"preview 2 of the camera window: the reduction only", kRenderViewPreview, {2, 4, false, {}}, 475, 320, 0, 0},
       {"preview 2 of a window view: its rectangle", kRenderViewPreview, {2, 1, true, {10, 10, 60, 40}}, 50, 30, 0, 0},
       {"preview 3 of the camera window: the size kept", kRenderViewPreview, {3, 4, false, {}}, 720, 486, 0, 0},
+      // The areas are window points inside the frame (50, 50)-(350, 250).
       {"preview 4 with a rectangle: shifted to it", kRenderViewPreview, {4, 4, true, {50, 50, 150, 150}}, 300, 200,
-       75, 33},
+       100, 50},
+      {"preview 4, an area reaching out of the frame: its part inside", kRenderViewPreview,
+       {4, 4, true, {300, 200, 400, 300}}, 300, 200, -125, -75},
+      {"preview 5: the area mapped from the frame into the image", kRenderViewPreview,
+       {5, 4, true, {50, 50, 200, 150}}, 720, 486, 180, 121},
   };
   for (const Case& c : cases) {
     ImageOutputSpec spec;

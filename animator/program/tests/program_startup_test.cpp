@@ -21,6 +21,7 @@
 #include "animator/files/project_operations.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/handoff/layer_sets.h"
+#include "animator/handoff/preview_view_services.h"
 #include "animator/layout/layout_markers.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/time_marker_dialog.h"
@@ -187,8 +188,10 @@ TEST_F(ProgramStartUp, TheTeardownTakesEveryWindowAndDialogTheStartMadeAndASecon
   TWApp* app = Start();
   ASSERT_TRUE(app->Started());
   EXPECT_GT(WindowCount(), windowsBefore);
+  EXPECT_NE(PreviewViews::Get(), nullptr) << "the view previews look through the windows made";
   App_Teardown();
   EXPECT_EQ(WindowCount(), windowsBefore);
+  EXPECT_EQ(PreviewViews::Get(), nullptr) << "and not through the windows gone";
   EXPECT_EQ(LightDialog(), nullptr);
   EXPECT_EQ(PlugInGetGallery(PlugInGalleryId::kFlare), nullptr);
   EXPECT_EQ(gProjectFrameCurve.samples, nullptr);

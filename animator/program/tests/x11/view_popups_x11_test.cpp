@@ -104,10 +104,61 @@ TEST(ViewPopupsOnDisplay, TheViewElementControlOpensItsMenuOverTheCameraWindow) 
   EXPECT_EQ(program.Window("^Camera 1 \\(view_element\\.prj\\)$"), camera) << program.State();
 }
 
+// The size of a rendered snapshot, the first whole picture in the programs
+// folder whose name starts with `leaf`: the own image format's first frame
+// header follows the 6-byte file header and holds the frame's time, then its
+// rectangle (top, left, bottom, right), big-endian.  0 x 0 while none is there.
+struct PictureSize {
+  int width = 0, height = 0;
+};
+
+PictureSize SnapshotSize(const fs::path& folder, const std::string& leaf) {
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name != leaf && name.rfind(leaf + ".", 0) != 0) continue;
+    const std::string bytes = FileBytes(it->path());
+    if (bytes.size() < 6 + 12) continue;
+    const auto be16 = [&](std::size_t at) {
+      return std::int16_t((std::uint8_t(bytes[at]) << 8) | std::uint8_t(bytes[at + 1]));
+    };
+    const int top = be16(10), left = be16(12), bottom = be16(14), right = be16(16);
+    if (right > left && bottom > top) return {right - left, bottom - top};
+  }
+  return {};
+}
+
+// A click on the Take Snapshot control at `controlH` in the window's strip,
+// then on entry n (1 the first) of its menu, which opens with its first
+// entry under the pointer.
+void ChooseSnapshotEntry(const std::string& window, int controlH, int entry) {
+  const int v = PlacedWindow(window).height - kControlFromBottom;
+  ClickAt(window, controlH, v);
+  ::usleep(800000);
+  ClickAt(window, controlH + 20, v + (entry - 1) * kEntryStep);
+}
+
+// The picture of the snapshot the clicks (or drags) of `take` render, as
+// `leaf`; each round takes it again, a lost click having rendered nothing.
+template <typename Take>
+PictureSize RenderedSnapshot(ProgramProcess& program, const std::string& leaf, Take take) {
+  const fs::path programs = program.Home() / kProgramsFolder;
+  PictureSize size;
+  for (int attempt = 0; attempt < 5 && size.width == 0; ++attempt) {
+    take();
+    for (int wait = 0; wait < 300 && size.width == 0; ++wait, ::usleep(50000)) size = SnapshotSize(programs, leaf);
+  }
+  EXPECT_GT(size.width, 0) << "in the programs folder: " << FilesNamed(programs, "") << program.State();
+  return size;
+}
+
 // The camera window's Take Snapshot control, third of its strip: "Snapshot
 // of an Area" (entry 4) arms a snapshot, and an area dragged in the camera
 // window starts the renderer with the snapshot's job, whose picture comes
-// into the snapshot folder under the project's name.
+// into the snapshot folder under the project's name.  The picture is the
+// camera window's image frame, 20 inside the window at least, centred on
+// the area: not the whole output.
 TEST(ViewPopupsOnDisplay, AnAreaDraggedAfterTakeSnapshotRendersTheSnapshot) {
   ProgramProcess program;
   ASSERT_TRUE(program.Started());
@@ -119,25 +170,47 @@ TEST(ViewPopupsOnDisplay, AnAreaDraggedAfterTakeSnapshotRendersTheSnapshot) {
   ASSERT_FALSE(camera.empty()) << program.State();
   ASSERT_TRUE(Eventually([&] { return PlacedWindow(camera).viewable; }));
   constexpr int kSnapshotControlH = kControlH + 2 * 15;
-  const int v = PlacedWindow(camera).height - kControlFromBottom;
-  const fs::path programs = program.Home() / kProgramsFolder;
   const std::string at = " mousemove --window " + camera + " ";
   const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at +
                            "120 100 sleep 0.2 mousedown 1 sleep 0.2" + at + "180 150 sleep 0.2" + at +
                            "240 200 sleep 0.2 mouseup 1 2>/dev/null";
-  bool rendered = false;
-  // A lost click leaves the snapshot unarmed, a second choice disarms it:
-  // each round arms and drags again.
-  for (int attempt = 0; attempt < 5 && !rendered; ++attempt) {
-    ClickAt(camera, kSnapshotControlH, v);
-    ::usleep(800000);
-    ClickAt(camera, kSnapshotControlH + 20, v + 3 * kEntryStep);
+  // A second choice disarms the snapshot: each round arms and drags again.
+  const PictureSize size = RenderedSnapshot(program, "snap_1", [&] {
+    ChooseSnapshotEntry(camera, kSnapshotControlH, 4);
     ::usleep(500000);
     ASSERT_EQ(std::system(drag.c_str()), 0);
-    for (int wait = 0; wait < 300 && !rendered; ++wait, ::usleep(50000))
-      rendered = !FilesNamed(programs, "snap_1").empty();
-  }
-  EXPECT_TRUE(rendered) << "in the programs folder: " << FilesNamed(programs, "") << program.State();
+  });
+  const Placed window = PlacedWindow(camera);
+  EXPECT_LE(size.width, window.width - 40) << size.height;
+  EXPECT_LE(size.height, window.height - 40) << size.width;
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// The Top window's Take Snapshot control, fourth of its strip: "Snapshot"
+// (entry 1) renders the Top window as it shows, through its own view: a
+// picture of its draw area, not the camera window's frame.
+TEST(ViewPopupsOnDisplay, ATopWindowSnapshotIsItsDrawAreaNotTheCamerasPicture) {
+  ProgramProcess program;
+  ASSERT_TRUE(program.Started());
+  PlaceRenderer(program.Home());
+  std::string frame;
+  StartNewProject(program, "topsnap.prj", frame);
+  if (HasFatalFailure()) return;
+  const std::string top = program.Window("^Top \\(topsnap\\.prj\\)$");
+  const std::string camera = program.Window("^Camera 1 \\(topsnap\\.prj\\)$");
+  ASSERT_FALSE(top.empty() || camera.empty()) << program.State();
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(top).viewable && PlacedWindow(camera).viewable; }));
+  const PictureSize topPicture =
+      RenderedSnapshot(program, "topsnap_1", [&] { ChooseSnapshotEntry(top, kControlH + 3 * 15, 1); });
+  // The draw area lies inside the frame's border (3) and title (25) and
+  // above the strip (15).
+  const Placed window = PlacedWindow(top);
+  EXPECT_EQ(topPicture.width, window.width - 2 * 3);
+  EXPECT_EQ(topPicture.height, window.height - 25 - 3 - 15);
+  const PictureSize cameraPicture =
+      RenderedSnapshot(program, "topsnap_2", [&] { ChooseSnapshotEntry(camera, kControlH + 2 * 15, 1); });
+  EXPECT_TRUE(cameraPicture.width != topPicture.width || cameraPicture.height != topPicture.height)
+      << cameraPicture.width << " x " << cameraPicture.height;
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
