@@ -85,7 +85,7 @@ TEST_F(MotionMenuRoad, TheUsersAnswersInTheDialogsReachTheKeysOfTheNewSkeleton) 
                      });
                });
       });
-  AnimationMenu_Command(0, 4);
+  AnimationMenu_Command(kMenuAnimation, 4);
   EXPECT_EQ(file_.titles.size(), 1u);
   EXPECT_EQ(listed, (std::vector<std::string>{"Hips", "Chest", "Neck"}));
   EXPECT_EQ(titles, (std::vector<std::string>{"BVH motion import"}));
@@ -109,7 +109,7 @@ TEST_F(MotionMenuRoad, ACancelInAnyDialogMakesNothing) {
     for (int before = 0; before < dialog; ++before)
       answer = [this, answer] { ThenOk([](FWWindow*) {}, answer); };
     answer();
-    AnimationMenu_Command(0, 4);
+    AnimationMenu_Command(kMenuAnimation, 4);
     EXPECT_TRUE(SceneElements().empty());
     EXPECT_TRUE(feedback_.alerts.empty());
   }
@@ -133,7 +133,7 @@ TEST_F(MotionMenuRoad, OneEditUndoTakesBackAnImportThatGaveTheJointsTheFilesRota
   bool offered = false;
   clicker_->LookNext([&](FWWindow* options) { offered = FWGetStaticText(options, kMotionImportTitle).Length() > 0; },
                      [this] { clicker_->ClickNext(kMotionImportOrders, [this] { Key(FWKey::kReturn); }); });
-  AnimationMenu_Command(0, 4);
+  AnimationMenu_Command(kMenuAnimation, 4);
   ASSERT_TRUE(offered) << "every track matched: only the options are asked";
   EXPECT_TRUE(feedback_.alerts.empty()) << feedback_.alerts[0];
   EXPECT_EQ(Element_GetRotationMode(hips), Atlas::kRotateYXZ);
