@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_map_fields.h"
@@ -15,11 +16,76 @@
 
 namespace {
 
-// The camera's background map record; null when its picture source is none.
+constexpr std::int16_t kSourceTexts = 25519;
+
+// The layer given when it is one of the camera's; null otherwise.
+const RotoscopeLayer* OwnLayer(const CameraElement* c, const Atlas::ObjectNode* node) {
+  for (const RotoscopeLayer* l = c->rotoscopeLayers; l && node; l = l->Next())
+    if (l == node) return l;
+  return nullptr;
+}
+
+// What the camera shows behind the scene: the map or layer chosen as its
+// picture source; without a choice its track data's footage, else its first
+// layer; nothing once the user turned the picture off.
+struct Shown {
+  std::int32_t kind = 0;
+  const void* record = nullptr;
+};
+
+Shown ShownSource(const CameraElement* c) {
+  if (!c || c->pictureOff) return {};
+  if (const RotoscopeLayer* layer = OwnLayer(c, c->pictureSource)) return {kBackgroundLayer, layer};
+  if (c->pictureSource && Atlas::ObjectNodeKind(c->pictureSource) == kObjectTextureMap)
+    return {kBackgroundMap, c->pictureSource};
+  if (c->matchMove) return {kBackgroundMatchMove, c->matchMove.get()};
+  if (c->rotoscopeLayers) return {kBackgroundLayer, c->rotoscopeLayers};
+  return {};
+}
+
+// The camera's background map record while it is what the camera shows.
 const TextureMapRecord* BackgroundMap(const CameraElement* c) {
-  return c && c->pictureSource && Atlas::ObjectNodeKind(c->pictureSource) == kObjectTextureMap
-             ? static_cast<const TextureMapRecord*>(c->pictureSource)
-             : nullptr;
+  const Shown shown = ShownSource(c);
+  return shown.kind == kBackgroundMap ? static_cast<const TextureMapRecord*>(shown.record) : nullptr;
+}
+
+// A map's entry in the source menu by its type: the two map forms of
+// rotoscope layers, then any other map.
+std::int32_t MapTextEntry(const TextureMapRecord* map) {
+  const std::int16_t type = CameraMap_Type(map);
+  return type == 21 ? 2 : type == 22 ? 1 : 3;
+}
+
+FWDynamicString DisplayName(const VideoImage::Vid_FileLocator& file) {
+  FWDynamicString name;
+  const_cast<VideoImage::Vid_FileLocator&>(file).GetDisplayName(name);
+  return name;
+}
+
+// The menu's sources in order: layers of kind 2, then of kind 1, then the
+// maps that can be pictures (projection 1 cannot), then the track data.
+struct Source {
+  RotoscopeSourceChoice choice;
+  Atlas::ObjectNode* node = nullptr;  // null for the track data
+};
+
+std::vector<Source> CameraSources(CameraElement* c) {
+  std::vector<Source> out;
+  const Shown shown = ShownSource(c);
+  for (std::int32_t kind : {2, 1})
+    for (RotoscopeLayer* l = c->rotoscopeLayers; l; l = l->Next())
+      if ((kind == 2) == (l->layerKind == 2))
+        out.push_back({{kind == 2 ? 1 : 2, DisplayName(l->source), shown.record == l, false}, l});
+  for (Atlas::ObjectNode* m = c->textureMaps; m; m = Atlas::ObjectNodeNext(m)) {
+    if (Atlas::ObjectNodeKind(m) != kObjectTextureMap || CameraMap_Projection(m) == 1) continue;
+    auto* map = static_cast<TextureMapRecord*>(m);
+    out.push_back({{MapTextEntry(map), DisplayName(map->images[0]), shown.record == map,
+                    CameraMap_Projection(m) == kProjectionShaderMap},
+                   m});
+  }
+  if (c->matchMove)
+    out.push_back({{5, DisplayName(c->matchMove->file), shown.record == c->matchMove.get(), false}, nullptr});
+  return out;
 }
 
 // A background map of the projected forms is drawn for the view through
@@ -60,29 +126,53 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
                                      FWRect* placed) override {
     const CameraElement* c = Camera_Record(camera);
     if (!c || !image || !placed) return 0;
-    // The footage a camera is matched to fills the frame.
-    if (c->matchMove) {
-      *image = c->matchMove->rect, *placed = frame;
-      return kBackgroundMatchMove;
+    const Shown shown = ShownSource(c);
+    switch (shown.kind) {
+      case kBackgroundMatchMove:  // the footage a camera is matched to fills the frame
+        *image = c->matchMove->rect, *placed = frame;
+        break;
+      case kBackgroundLayer: {
+        const auto* layer = static_cast<const RotoscopeLayer*>(shown.record);
+        *image = layer->imageRect;
+        RotoscopeLayerPlacement(layer, time, frame, placed);
+        break;
+      }
+      case kBackgroundMap: {
+        const auto* map = static_cast<const TextureMapRecord*>(shown.record);
+        *image = MapField::ImageRect(*map);
+        *placed = MapFramePlacement(*map, time, frame);
+        break;
+      }
+      default: break;
     }
-    if (const RotoscopeLayer* layer = c->rotoscopeLayers) {
-      *image = layer->imageRect;
-      RotoscopeLayerPlacement(layer, time, frame, placed);
-      return kBackgroundLayer;
-    }
-    const TextureMapRecord* map = BackgroundMap(c);
-    if (!map) return 0;
-    *image = MapField::ImageRect(*map);
-    *placed = MapFramePlacement(*map, time, frame);
-    return kBackgroundMap;
+    return shown.kind;
   }
   const MatchMoveRecord* CameraMatchMove(const Element* camera) override {
-    const CameraElement* c = Camera_Record(camera);
-    return c ? c->matchMove.get() : nullptr;
+    const Shown shown = ShownSource(Camera_Record(camera));
+    return shown.kind == kBackgroundMatchMove ? static_cast<const MatchMoveRecord*>(shown.record) : nullptr;
   }
   const RotoscopeLayer* CameraRotoscopeLayer(const Element* camera) override {
-    const CameraElement* c = Camera_Record(camera);
-    return c ? c->rotoscopeLayers : nullptr;
+    const Shown shown = ShownSource(Camera_Record(camera));
+    return shown.kind == kBackgroundLayer ? static_cast<const RotoscopeLayer*>(shown.record) : nullptr;
+  }
+  bool RotoscopeSources(const Element* camera, std::vector<RotoscopeSourceChoice>* out) override {
+    CameraElement* c = Camera_Record(const_cast<Element*>(camera));
+    if (!c || !out) return false;
+    out->clear();
+    for (Source& s : CameraSources(c)) out->push_back(std::move(s.choice));
+    return true;
+  }
+  bool ChooseRotoscopeSource(Element* camera, std::int32_t index) override {
+    CameraElement* c = Camera_Record(camera);
+    if (!c || index < 0) return false;
+    const std::vector<Source> sources = CameraSources(c);
+    if (std::size_t(index) > sources.size()) return false;
+    // The track data is shown without a chosen node, as it comes first then.
+    c->pictureSource = index ? sources[std::size_t(index - 1)].node : nullptr;
+    c->pictureOff = index == 0;
+    c->pictureWord1 = 1;
+    c->pictureWord2 = 0;
+    return true;
   }
   bool CameraBackgroundViewDependent(const Element* camera) override { return DrawnForView(Camera_Record(camera)); }
   bool CameraBackgroundPlacement(const Element* camera, double time, std::array<double, 9>* out) override {
@@ -128,7 +218,9 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
   }
   bool CameraBackgroundSourceIs(const Element* camera, const void* record) override {
     const CameraElement* c = Camera_Record(camera);
-    return c && record && (record == BackgroundMap(c) || record == c->matchMove.get());
+    const Shown shown = ShownSource(c);
+    return c && record && (shown.kind == kBackgroundMap || shown.kind == kBackgroundMatchMove) &&
+           record == shown.record;
   }
 };
 

@@ -4,9 +4,11 @@
 // image frame, and the tracking points of a match-moved camera.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "animator/media/vid_file_locator.h"
 #include "base/fw_rect.h"
+#include "base/fw_string.h"
 #include "base/service_slot.h"
 
 struct Element;
@@ -19,6 +21,17 @@ inline constexpr std::int32_t kBackgroundMap = 12;
 inline constexpr std::int32_t kBackgroundLayer = 14;
 inline constexpr std::int32_t kBackgroundMatchMove = 28;
 
+// One source the view element's window can show behind the scene, as its
+// rotoscope menu lists it: the menu text's entry of 'STR#' 25519 and the
+// name put in it, whether it is the one shown and whether it is a map with
+// a shader.
+struct RotoscopeSourceChoice {
+  std::int32_t textEntry = 0;
+  FWDynamicString name;
+  bool shown = false;
+  bool shader = false;
+};
+
 class CameraBackgroundServices {
  public:
   virtual ~CameraBackgroundServices() = default;
@@ -27,10 +40,17 @@ class CameraBackgroundServices {
   // rectangle lies at the time when `frame` shows the camera's image.
   virtual std::int32_t CameraBackgroundRects(const Element* camera, double time, const FWRect& frame, FWRect* image,
                                              FWRect* placed) = 0;
-  // The camera's match-move record (its tracking points); null without one.
+  // The camera's match-move record (its tracking points) while its footage
+  // is what the camera shows; null otherwise.
   virtual const MatchMoveRecord* CameraMatchMove(const Element* camera) = 0;
-  // The camera's first rotoscope layer; null without one.
+  // The rotoscope layer the camera shows; null when it shows none.
   virtual const RotoscopeLayer* CameraRotoscopeLayer(const Element* camera) = 0;
+  // The sources the element can show, in its menu's order; false for an
+  // element that has no choice of source.
+  virtual bool RotoscopeSources(const Element*, std::vector<RotoscopeSourceChoice>* /*out*/) { return false; }
+  // Shows the `index`-th (1-based) of those sources, or none for 0; false,
+  // with nothing changed, for an index past them.
+  virtual bool ChooseRotoscopeSource(Element*, std::int32_t /*index*/) { return false; }
   // Whether the background is drawn for the view through it (a map
   // projected from the camera), so that a moved camera or a changed lens
   // draws it again.  Layers and match-moved footage are not.

@@ -36,7 +36,7 @@ class ViewPopupMenus final : public ViewPopupServices {
     ::ShadeModePopup(view, &at, shift);
   }
   void TakeSnapshotPopup(std::int32_t windowKind, FWPoint at) override { ::TakeSnapshotPopup(windowKind, &at); }
-  bool RotoscopePopup(FWPoint) override { return false; }
+  bool RotoscopePopup(FWPoint at) override { return ::RotoscopePopup(&at); }
   bool RotoscopePopupB(FWPoint at) override { return ::RotoscopePopupB(&at); }
   std::int32_t CameraViewPopup(FWPoint at) override { return CameraControlPopup(&at); }
   void CameraViewEffectorPopup(FWPoint at) override { ViewElementPopup(&at); }

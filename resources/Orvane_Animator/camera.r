@@ -27,3 +27,10 @@ resource 'STR#' 25206 {
 resource 'cicn' 41 { png "art/map_list_plate.png" }
 resource 'cicn' 158 { png "art/map_list_projector.png" }
 resource 'cicn' 753 { png "art/map_list_projected.png" }
+
+# The names of a camera's rotoscope layers' channel folders, each naming the
+# layer's file in ^0: entry 1 an older background layer, 2 any other.
+resource 'STR#' 25516 {
+    "Background ^0"   # 1
+    "Layer ^0"        # 2
+}

@@ -100,3 +100,18 @@ resource 'FMNU' 511 {
     stnd "Alpha over the Backdrop"     # 2
     stnd "Alpha over Black"            # 3
 }
+
+# The rotoscope control's menu: what the view element shows behind the
+# scene; its sources follow the one entry.
+resource 'FMNU' 512 {
+    stnd "No Picture"                  # 1
+}
+
+# The source menu's entries, each naming its file in ^0.
+resource 'STR#' 25519 {
+    "Layer: ^0"                        # 1 a rotoscope layer
+    "Background: ^0"                   # 2 an older background layer, or its map
+    "Map: ^0"                          # 3 any other map
+    "Light Map: ^0"                    # 4 a light's map
+    "Tracked Footage: ^0"              # 5 the track data's footage
+}

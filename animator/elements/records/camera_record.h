@@ -49,7 +49,10 @@ struct CameraElement : Element {
   std::int32_t pictureMode = 0;
   std::int32_t pictureWord1 = 1;
   std::int32_t pictureWord2 = 0;
-  Atlas::ObjectNode* pictureSource = nullptr;  // one of the camera's texture maps
+  // One of the camera's texture maps or rotoscope layers; without one the
+  // camera shows its track data's footage, else its first layer.
+  Atlas::ObjectNode* pictureSource = nullptr;
+  bool pictureOff = false;  // run-time: the user turned the picture off
   RotoscopeLayer* rotoscopeLayers = nullptr;   // owned; FORM 'roto' each
   std::int16_t viewFrameMode = 1;              // 'vwfm': 1 horizontal, 2 vertical, 3 diagonal
   // Run-time state of multi-pass renders, set by the render hand-off only

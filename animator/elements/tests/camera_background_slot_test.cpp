@@ -142,10 +142,12 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapsImageRectangleLandsInTheFrameByI
     EXPECT_EQ(image, m.rects[0]);
     EXPECT_EQ(placed, c.placed);
   }
-  // A layer comes before the map.
+  // The chosen map shows over a layer; without the choice, the layer.
   RotoscopeLayer* layer = RotoscopeLayerCreate(camera, 2);
   camera->rotoscopeLayers = RotoscopeLayerInsert(camera->rotoscopeLayers, layer, nullptr);
   FWRect image, placed;
+  EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), kBackgroundMap);
+  camera->pictureSource = nullptr;
   EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), kBackgroundLayer);
 }
 
@@ -221,7 +223,9 @@ TEST_F(CameraBackgroundSlotTest, TheBackgroundSourceIsTheMapOrTheMatchMoveRecord
   EXPECT_FALSE(slot->CameraBackgroundSourceIs(camera, camera));
   EXPECT_FALSE(slot->CameraBackgroundSourceIs(camera, nullptr)) << "no match-move record is none";
   camera->matchMove = std::make_unique<MatchMoveRecord>();
-  EXPECT_TRUE(slot->CameraBackgroundSourceIs(camera, camera->matchMove.get()));
+  EXPECT_FALSE(slot->CameraBackgroundSourceIs(camera, camera->matchMove.get())) << "the chosen map is shown";
+  camera->pictureSource = nullptr;
+  EXPECT_TRUE(slot->CameraBackgroundSourceIs(camera, camera->matchMove.get())) << "without a choice, the footage";
   // An object other than a map as the picture source is no background map.
   Atlas::ObjectNode other;
   Atlas::ObjectNodeInit(&other, 15, 0);
@@ -278,6 +282,99 @@ TEST_F(CameraBackgroundSlotTest, TheRotoscopeModeIsTheCamerasPictureModeFromZero
   EXPECT_FALSE(slot->RotoscopeMode(&group, &mode));
   EXPECT_FALSE(slot->SetRotoscopeMode(&group, 1));
   EXPECT_FALSE(slot->RotoscopeMode(nullptr, &mode));
+}
+
+}  // namespace
+
+namespace {
+
+// The sources the rotoscope menu lists, in its order, and what choosing one
+// (or none) shows in the camera window.
+TEST_F(CameraBackgroundSlotTest, TheChosenSourceIsWhatTheCameraShowsAndOffShowsNothing) {
+  CameraBackgroundServices* slot = CameraBackgrounds::Get();
+  camera = NewCamera();
+  auto layer = [&](std::int32_t kind, const char* file) {
+    RotoscopeLayer* l = RotoscopeLayerCreate(camera, kind);
+    l->source = VideoImage::Vid_FileLocator(Atlas::FS_Locator(file));
+    camera->rotoscopeLayers = RotoscopeLayerInsert(camera->rotoscopeLayers, l, nullptr);
+    return l;
+  };
+  RotoscopeLayer* older = layer(1, "/scratch/older.png");
+  RotoscopeLayer* plate = layer(2, "/scratch/plate.png");
+  std::vector<std::unique_ptr<TextureMapRecord>> maps;
+  auto addMap = [&](std::int16_t type, std::int16_t projection, const char* file) {
+    auto m = std::make_unique<TextureMapRecord>();
+    Atlas::ObjectNodeInit(m.get(), kObjectTextureMap, 0);
+    m->settings.usageType = type;
+    m->codes[0] = projection;
+    m->images[0] = VideoImage::Vid_FileLocator(Atlas::FS_Locator(file));
+    Atlas::ObjectNodeInsertAfter(maps.empty() ? nullptr : maps.back().get(), m.get());
+    if (maps.empty()) camera->textureMaps = m.get();
+    maps.push_back(std::move(m));
+  };
+  addMap(21, 6, "/scratch/back.png");
+  addMap(5, 1, "/scratch/flat.png");  // projection 1 is no picture
+  addMap(22, 1000, "/scratch/shaded.png");
+  camera->matchMove = std::make_unique<MatchMoveRecord>();
+  camera->matchMove->file = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/scratch/shot.mov"));
+
+  std::vector<RotoscopeSourceChoice> sources;
+  ASSERT_TRUE(slot->RotoscopeSources(camera, &sources));
+  struct Row {
+    std::int32_t entry;
+    const char* name;
+    bool shown, shader;
+  };
+  const Row rows[] = {{1, "plate.png", false, false}, {2, "older.png", false, false},
+                      {2, "back.png", false, false},  {1, "shaded.png", false, true},
+                      {5, "shot.mov", true, false}};
+  ASSERT_EQ(sources.size(), std::size(rows));
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sources[i].textEntry, rows[i].entry);
+    EXPECT_STREQ(sources[i].name.CString(), rows[i].name);
+    EXPECT_EQ(sources[i].shown, rows[i].shown) << "without a choice the footage shows";
+    EXPECT_EQ(sources[i].shader, rows[i].shader);
+  }
+
+  const FWRect frame(0, 0, 400, 300);
+  FWRect image, placed;
+  // The second layer listed is the older one, though it comes first in the list.
+  ASSERT_TRUE(slot->ChooseRotoscopeSource(camera, 2));
+  EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), kBackgroundLayer);
+  EXPECT_EQ(slot->CameraRotoscopeLayer(camera), older);
+  EXPECT_EQ(slot->CameraMatchMove(camera), nullptr) << "the footage is not shown, nor its points";
+  ASSERT_TRUE(slot->ChooseRotoscopeSource(camera, 3));
+  EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), kBackgroundMap);
+  EXPECT_EQ(slot->CameraRotoscopeLayer(camera), nullptr);
+  EXPECT_TRUE(slot->CameraBackgroundSourceIs(camera, maps[0].get()));
+  EXPECT_FALSE(slot->CameraBackgroundSourceIs(camera, camera->matchMove.get()));
+  ASSERT_TRUE(slot->RotoscopeSources(camera, &sources));
+  EXPECT_TRUE(sources[2].shown);
+  EXPECT_FALSE(sources[4].shown);
+
+  ASSERT_TRUE(slot->ChooseRotoscopeSource(camera, 0));
+  EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), 0) << "off";
+  EXPECT_EQ(slot->CameraRotoscopeLayer(camera), nullptr);
+  EXPECT_EQ(slot->CameraMatchMove(camera), nullptr);
+  ASSERT_TRUE(slot->RotoscopeSources(camera, &sources));
+  for (const RotoscopeSourceChoice& s : sources) EXPECT_FALSE(s.shown);
+
+  EXPECT_FALSE(slot->ChooseRotoscopeSource(camera, 6)) << "past the sources";
+  EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), 0) << "unchanged";
+  ASSERT_TRUE(slot->ChooseRotoscopeSource(camera, 5));
+  EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), kBackgroundMatchMove);
+  ASSERT_TRUE(slot->ChooseRotoscopeSource(camera, 1));
+  EXPECT_EQ(slot->CameraRotoscopeLayer(camera), plate);
+
+  // A layer that is not the camera's own is no choice: the camera shows as
+  // without one.
+  RotoscopeLayer* stranger = RotoscopeLayerCreate(camera, 2);
+  camera->pictureSource = stranger;
+  EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), kBackgroundMatchMove);
+  RotoscopeLayerFree(stranger);
+  EXPECT_FALSE(slot->RotoscopeSources(nullptr, &sources));
+  camera->textureMaps = nullptr;
 }
 
 }  // namespace
