@@ -377,4 +377,22 @@ TEST_F(CameraBackgroundSlotTest, TheChosenSourceIsWhatTheCameraShowsAndOffShowsN
   camera->textureMaps = nullptr;
 }
 
+// Two layers of kind 2 and a map: the menu's fourth command (the third
+// source) shows the map.
+TEST_F(CameraBackgroundSlotTest, TheFourthCommandAfterTwoLayersChoosesTheMap) {
+  CameraBackgroundServices* slot = CameraBackgrounds::Get();
+  TextureMapRecord& m = BackgroundMap(21);
+  camera->pictureSource = nullptr;
+  camera->textureMaps = &m;
+  for (int i = 0; i < 2; ++i)
+    camera->rotoscopeLayers = RotoscopeLayerInsert(camera->rotoscopeLayers, RotoscopeLayerCreate(camera, 2), nullptr);
+  const FWRect frame(0, 0, 400, 300);
+  FWRect image, placed;
+  EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), kBackgroundLayer);
+  ASSERT_TRUE(slot->ChooseRotoscopeSource(camera, 4 - 1));
+  EXPECT_EQ(camera->pictureSource, &m);
+  EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), kBackgroundMap);
+  camera->textureMaps = nullptr;
+}
+
 }  // namespace
