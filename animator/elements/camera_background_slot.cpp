@@ -18,10 +18,18 @@ namespace {
 
 constexpr std::int16_t kSourceTexts = 25519;
 
-// The layer given when it is one of the camera's; null otherwise.
+// The layer or map given when it is one of the camera's; null otherwise.
+// A source is found in the lists before it is read, so one that left them
+// without the camera being told is never touched.
 const RotoscopeLayer* OwnLayer(const CameraElement* c, const Atlas::ObjectNode* node) {
   for (const RotoscopeLayer* l = c->rotoscopeLayers; l && node; l = l->Next())
     if (l == node) return l;
+  return nullptr;
+}
+
+const Atlas::ObjectNode* OwnMap(const CameraElement* c, const Atlas::ObjectNode* node) {
+  for (const Atlas::ObjectNode* m = c->textureMaps; m && node; m = Atlas::ObjectNodeNext(m))
+    if (m == node) return Atlas::ObjectNodeKind(m) == kObjectTextureMap ? m : nullptr;
   return nullptr;
 }
 
@@ -36,8 +44,7 @@ struct Shown {
 Shown ShownSource(const CameraElement* c) {
   if (!c || c->pictureOff) return {};
   if (const RotoscopeLayer* layer = OwnLayer(c, c->pictureSource)) return {kBackgroundLayer, layer};
-  if (c->pictureSource && Atlas::ObjectNodeKind(c->pictureSource) == kObjectTextureMap)
-    return {kBackgroundMap, c->pictureSource};
+  if (const Atlas::ObjectNode* map = OwnMap(c, c->pictureSource)) return {kBackgroundMap, map};
   if (c->matchMove) return {kBackgroundMatchMove, c->matchMove.get()};
   if (c->rotoscopeLayers) return {kBackgroundLayer, c->rotoscopeLayers};
   return {};

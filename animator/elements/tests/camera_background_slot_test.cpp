@@ -28,7 +28,7 @@ class CameraBackgroundSlotTest : public CameraTest {
     CameraBackgrounds_Install();
   }
   void TearDown() override {
-    if (camera) camera->pictureSource = nullptr;
+    if (camera) camera->pictureSource = nullptr, camera->textureMaps = nullptr;
     CameraBackgrounds::Install(nullptr);
     CameraTest::TearDown();
   }
@@ -41,6 +41,7 @@ class CameraBackgroundSlotTest : public CameraTest {
     map->settings.usageType = type;
     map->sequence.words[0] = 1;
     map->sequence.rate = 1;
+    camera->textureMaps = map.get();
     camera->pictureSource = map.get();
     return *map;
   }
@@ -91,6 +92,7 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapGivesItsFileAndIsDrawnForTheViewI
   auto map = std::make_unique<TextureMapRecord>();
   Atlas::ObjectNodeInit(map.get(), kObjectTextureMap, 0);
   map->images[0] = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/scratch/plate.png"));
+  camera->textureMaps = map.get();
   camera->pictureSource = map.get();
   struct Case {
     std::int16_t type;
@@ -114,6 +116,10 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapGivesItsFileAndIsDrawnForTheViewI
   camera->pictureSource = &other;
   EXPECT_FALSE(slot->ViewElementMap(camera, &file, &mode, &drawnForView));
   EXPECT_FALSE(slot->CameraBackgroundViewDependent(camera));
+  // A map that has left the camera's list is no source.
+  camera->pictureSource = map.get();
+  camera->textureMaps = nullptr;
+  EXPECT_FALSE(slot->ViewElementMap(camera, &file, &mode, &drawnForView));
   camera->pictureSource = nullptr;
 }
 
