@@ -81,7 +81,7 @@ bool RotoscopeSourceChoose(std::int32_t command) {
   if (!backgrounds || !element || command < 1) return false;
   if (!backgrounds->ChooseRotoscopeSource(element, command - 1)) return false;
   // The window drops the old source's images before it shows the new one;
-  // the project keeps a chosen map.
+  // the choice is the camera's, so the project has changed.
   Element_PostChange(kChangeCameraDisplayMode, element, 0x7fffff00);
   Element_PostChange(kChangeModified, nullptr, kChangeModifiedMask);
   return true;
