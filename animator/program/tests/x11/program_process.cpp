@@ -37,6 +37,22 @@ std::map<fs::path, int>& Users() {
 
 const char* TestDisplay() { return std::getenv("SUITE_TEST_DISPLAY"); }
 
+namespace {
+
+// Every test here drives the program on a display: without one they are
+// skipped, not failed, whether or not each checks for it itself.
+class NeedsTestDisplay : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const kNeedsTestDisplay =
+    ::testing::AddGlobalTestEnvironment(new NeedsTestDisplay);
+
+}  // namespace
+
 std::string CommandOutput(const std::string& command, std::size_t limit) {
   std::string out;
   FILE* pipe = ::popen(command.c_str(), "r");
