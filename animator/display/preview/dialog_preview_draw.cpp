@@ -135,7 +135,8 @@ bool DialogDrawEngine3D::LoadGroup(Element* group, std::uint32_t mask, VertexLis
 
 bool DialogDrawEngine3D::SurfacePass(Element* group, std::uint32_t mask) {
   GeometryDrawer& d = *drawer_;
-  Engine3D::TriD_MaterialRecord material(engine_->GetColor());
+  // The engines' default material, white, filled from the subject's.
+  Engine3D::TriD_MaterialRecord material(Engine3D::Fcolor{1, 1, 1, 1});
   if (MaterialEngineServices* materials = MaterialEngine::Get()) materials->MaterialToEngineRecord(group, &material);
   engine_->SetMaterial(material);
   if (d.colours) {
