@@ -16,8 +16,10 @@
 #include "animator/display/preview/texel_filter.h"
 #include "animator/materials/material_preview_sizes.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "animator/views/display_settings.h"
+#include "animator/views/view_engines.h"
 #include "framework/draw/image_buffer.h"
 
 namespace preview_test {
@@ -336,6 +338,40 @@ TEST_F(PreviewTest, FacesArePickedToggledAndSelectedInARectangle) {
   EXPECT_FALSE(faces.attributes[1] & kPolygonSelected);
   preview->subject = Add(kKindLight);
   EXPECT_EQ(preview->PickFace(5, 5, nullptr), 0) << "only a group's faces are picked";
+}
+
+}  // namespace
+}  // namespace preview_test
+
+namespace preview_test {
+namespace {
+
+TEST_F(PreviewTest, FramesTooSmallOrInsideOutAndDegenerateSubjectsDrawWithoutHarm) {
+  SetViewEngineMaker(nullptr);  // the z-buffer engine itself
+  Element* flat = Group(1);
+  // A group whose bounds have no size at all.
+  RegionInit(&Group_Record(flat)->source.extent, 0);
+  RegionSetBox(&Group_Record(flat)->source.extent, 1, 1, 1, 1, 1, 1);
+  for (const FWRect& rect : {FWRect(0, 0, 3, 3), FWRect(50, 50, 10, 10), FWRect(0, 0, 30, 30)}) {
+    SCOPED_TRACE(testing::Message() << rect.left << " " << rect.top << " " << rect.right << " " << rect.bottom);
+    auto preview = Preview(rect);
+    preview->SetSubject(flat, kModel);
+    for (int kind = 1; kind <= 7; ++kind) {
+      preview->viewKind = kind;
+      preview->RestartDrawing();
+      preview->Draw(kModel);
+      preview->EndScene();
+      const double point[3] = {1, 1, 1};
+      const FWPoint at = PreviewWorldToWindow(preview.get(), point);
+      double back[3] = {0, 0, 0};
+      PreviewWindowToWorld(preview.get(), at, back);
+      for (double v : back) EXPECT_TRUE(std::isfinite(v));
+    }
+    FitView(preview.get());
+    preview->SetFrame(FWRect(0, 0, 2, 2), true, kModel);
+    preview->RestartDrawing();
+    preview->Draw(kModel);
+  }
 }
 
 }  // namespace

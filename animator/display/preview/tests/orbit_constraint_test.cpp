@@ -49,3 +49,17 @@ TEST_F(OrbitTest, AHorizontalDragTurnsAboutTheVerticalAxisInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OrbitAreaTest, AnAreaOfNoSizeTurnsNothing) {
+  DragConstraintOrbit orbit;
+  EXPECT_EQ(orbit.GetRotationOrder(), 0);
+  orbit.SetArea(FWRect(), 1);
+  const double in[3] = {1, 2, 3};
+  double out[3] = {0, 0, 0};
+  orbit.Track(FWPoint(0, 0), FWPoint(5, 5), in, out);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(out[k], in[k]);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "animator/display/preview/tests/preview_test_support.h"
 
+#include "animator/display/preview/tests/preview_cube.h"
+
 #include "animator/display/drawing/region.h"
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/display/vertex/vertex_list.h"
@@ -130,22 +132,8 @@ Element* PreviewTest::Group(int quads, const double offset[3]) {
 
 Element* PreviewTest::Cube() {
   Element* g = Add(kKindGroup);
-  GroupElement* r = Group_Record(g);
   auto mesh = std::make_unique<GroupDisplayMesh>();
-  auto vertices = std::make_unique<CVertexListVec<Fxyz>>();
-  for (int c = 0; c < 8; ++c) {
-    const double p[3] = {(c & 1) ? 0.5 : -0.5, (c & 2) ? 0.5 : -0.5, (c & 4) ? 0.5 : -0.5};
-    vertices->PushBack(p);
-  }
-  auto faces = std::make_unique<PolygonSet>();
-  // Each face's corners run clockwise seen from outside.
-  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (const auto& q : quads) PolygonSetAddPolygonWithNormal(faces.get(), q[0], q[1], q[2], q[3], *vertices);
-  mesh->vertices = std::move(vertices);
-  mesh->faceSet = std::move(faces);
-  r->mesh = mesh.get();
-  RegionInit(&r->source.extent, 0);
-  RegionSetBox(&r->source.extent, -0.5, -0.5, -0.5, 0.5, 0.5, 0.5);
+  MakeCube(Group_Record(g), mesh.get());
   meshes.push_back(std::move(mesh));
   groups.push_back(g);
   return g;
