@@ -396,7 +396,8 @@ PreviewListRecord* DialogDrawEngine3D::AddGroupToList(Element* element) {
   } catch (...) {
     return nullptr;
   }
-  if (list.size() == 1 && !subject) subjectIsList = true;
+  // The first record makes the list the subject.
+  if (list.size() == 1) subject = nullptr, subjectIsList = true;
   return list.back().get();
 }
 

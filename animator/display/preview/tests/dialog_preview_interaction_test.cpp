@@ -9,7 +9,11 @@
 
 #include "animator/display/preview/preview_subjects.h"
 #include "animator/display/preview/tests/preview_test_support.h"
+#include "animator/scene/drag_frame.h"
+#include "framework/controls/icon_buttons.h"
 #include "framework/menu_resources.h"
+#include "framework/view_manager.h"
+#include "framework/window.h"
 #include "framework/op_menu.h"
 #include "framework/popup_menu.h"
 
@@ -275,6 +279,53 @@ TEST_F(PreviewInteractionTest, WindowPointsAndWorldPointsMapBothWaysInEachView) 
   preview->viewKind = 9;
   const double world[3] = {1, 2, 3};
   EXPECT_EQ(PreviewWorldToWindow(preview.get(), world), FWPoint());
+}
+
+TEST_F(PreviewInteractionTest, TheProjectionButtonShowsTheViewKind) {
+  auto* button = new FWProjectionButton(window, FWRect(0, 0, 20, 20));
+  button->SetItemId(31);
+  window->ViewMngr().GetViewTree()->AddLastChild(button);
+  const std::int32_t values[][2] = {{1, 33}, {2, 4129}, {3, 20}, {4, 16404}, {5, 17},
+                                    {6, 4113}, {7, 273}, {9, 512}, {10, 1024}};
+  for (const auto& [kind, value] : values) {
+    preview->viewKind = kind;
+    DialogPreview_SyncProjectionButton(preview.get(), 31);
+    EXPECT_EQ(button->GetValue(), value) << kind;
+  }
+  EXPECT_EQ(PreviewProjectionButtonValue(8), 0);
+  DialogPreview_SyncProjectionButton(preview.get(), 99);  // no such control: nothing
+}
+
+TEST_F(PreviewInteractionTest, ARotateDragTakesTheAxisOfItsPartAndView) {
+  struct Case {
+    std::int32_t viewKind, part;
+    std::int16_t mode;
+    double axis[3];
+  } cases[] = {
+      {1, 2, 1, {1, 0, 0}}, {1, 3, 2, {0, 1, 0}}, {3, 4, 3, {0, 0, 1}}, {1, 5, 4, {0, 1, 0}},
+      {2, 5, 4, {0, -1, 0}}, {3, 5, 4, {-1, 0, 0}}, {6, 5, 4, {0, 0, -1}}, {7, 5, 4, {0, 0, 1}},
+  };
+  const double centre[3] = {0.5, 0.5, 0.5};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "view " << c.viewKind << " part " << c.part);
+    preview->viewKind = c.viewKind;
+    DragFrame drag;
+    SetupRotateDrag(preview.get(), centre, c.part, &drag);
+    EXPECT_EQ(drag.constraintMode, c.mode);
+    EXPECT_NEAR(drag.constraintAxisSource.x, c.axis[0], 1e-12);
+    EXPECT_NEAR(drag.constraintAxisSource.y, c.axis[1], 1e-12);
+    EXPECT_NEAR(drag.constraintAxisSource.z, c.axis[2], 1e-12);
+    EXPECT_EQ(drag.sphereMode, c.viewKind);
+    EXPECT_EQ(drag.centre, PreviewWorldToWindow(preview.get(), centre));
+  }
+  // The orbit's axis turns with it: a quarter about y sends the view axis
+  // along x.
+  preview->viewKind = 7;
+  preview->angles[1] = 90;
+  DragFrame drag;
+  SetupRotateDrag(preview.get(), centre, 5, &drag);
+  EXPECT_NEAR(std::fabs(drag.constraintAxisSource.x), 1, 1e-6);
+  EXPECT_NEAR(drag.constraintAxisSource.z, 0, 1e-6);
 }
 
 }  // namespace
