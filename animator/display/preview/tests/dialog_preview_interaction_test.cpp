@@ -10,6 +10,8 @@
 #include "animator/display/preview/preview_subjects.h"
 #include "animator/display/preview/tests/preview_test_support.h"
 #include "animator/scene/drag_frame.h"
+#include "framework/application.h"
+#include "framework/window_system.h"
 #include "framework/controls/icon_buttons.h"
 #include "framework/menu_resources.h"
 #include "framework/view_manager.h"
@@ -247,13 +249,23 @@ TEST_F(PreviewInteractionTest, CommandsOfTheMenusSetThePreview) {
   EXPECT_EQ(AppendPreviewMenuItem(nullptr, 0, 1), nullptr);
 }
 
-TEST_F(PreviewInteractionTest, ZoomAtAPointDoublesOrHalvesTheScale) {
+TEST_F(PreviewInteractionTest, ZoomAtAPointDoublesOrHalvesTheScaleAndFittingFramesTheBoundsAgain) {
   preview->viewKind = 3;
   const double k0 = Scale();
   EXPECT_TRUE(ZoomAtPoint(preview.get(), At(90, 70), 0));
   EXPECT_NEAR(Scale(), 2 * k0, k0 * 1e-5);
   EXPECT_TRUE(ZoomAtPoint(preview.get(), At(90, 70), 1u << 3));
   EXPECT_NEAR(Scale(), k0, k0 * 1e-5);
+  // Fitting frames the bounds as a new subject is framed, from any zoom;
+  // the zoom control fits with Alt.
+  ZoomAtPoint(preview.get(), At(90, 70), 0);
+  EXPECT_TRUE(FitView(preview.get()));
+  EXPECT_NEAR(Scale(), k0, k0 * 1e-4);
+  ZoomAtPoint(preview.get(), At(90, 70), 0);
+  FWPoint global = At(90, 70);
+  window->LocalToGlobal(global);
+  EXPECT_TRUE(ZoomButtonClick(preview.get(), global, 1u, nullptr, kModel));
+  EXPECT_NEAR(Scale(), k0, k0 * 1e-4);
 }
 
 TEST_F(PreviewInteractionTest, WindowPointsAndWorldPointsMapBothWaysInEachView) {
@@ -279,6 +291,25 @@ TEST_F(PreviewInteractionTest, WindowPointsAndWorldPointsMapBothWaysInEachView) 
   preview->viewKind = 9;
   const double world[3] = {1, 2, 3};
   EXPECT_EQ(PreviewWorldToWindow(preview.get(), world), FWPoint());
+}
+
+TEST_F(PreviewInteractionTest, TheRedrawIntervalIsAskedInSecondsAndKeptOnCancel) {
+  new FWApp;
+  const auto key = [this](std::uint16_t vk) {
+    ws->SetFocus(0);
+    ws->InjectKeyDown(vk);
+    ws->InjectKeyUp(vk);
+  };
+  ws->SetFocus(0);
+  ws->InjectText("1.5");
+  key(FWKey::kReturn);
+  EXPECT_TRUE(HandlePreviewCommand(PreviewCommand(kPreviewInteractionMenu, 1), preview.get()));
+  EXPECT_EQ(preview->redrawInterval, 90);
+  key(FWKey::kEscape);
+  EXPECT_TRUE(HandlePreviewCommand(PreviewCommand(kPreviewInteractionMenu, 1), preview.get()));
+  EXPECT_EQ(preview->redrawInterval, 90);
+  FWFlushDeferredDeletes();
+  FWDeleteApp();
 }
 
 TEST_F(PreviewInteractionTest, TheProjectionButtonShowsTheViewKind) {
