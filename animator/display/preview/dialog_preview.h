@@ -187,7 +187,8 @@ class DialogDrawEngine3D : public DialogDrawView {
   void SetTexel(DialogDrawTexel* texel) override { texel_ = texel; }
   void ReleaseTexel() override;
 
-  // 1-based face number under the window point, 0 for none.
+  // Points are the port's: from the frame's top-left corner.  The 1-based
+  // number of the face under the point, 0 for none.
   std::int32_t PickFace(std::int32_t h, std::int32_t v, double hitPoint[3]);
   std::int32_t SelectFacesInRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                                  bool extend, std::uint32_t mask);
