@@ -268,6 +268,18 @@ TEST_F(PreviewInteractionTest, ZoomAtAPointDoublesOrHalvesTheScaleAndFittingFram
   EXPECT_NEAR(Scale(), k0, k0 * 1e-4);
 }
 
+TEST_F(PreviewInteractionTest, ARubberBandZoomsOntoItsRectangleAndAClickWithoutOneChangesNothing) {
+  preview->viewKind = 3;
+  const double k0 = Scale();
+  Drag(At(60, 50), At(100, 80));
+  EXPECT_TRUE(ZoomToRect(preview.get(), At(60, 50)));
+  EXPECT_GT(Scale(), 2 * k0) << "a band a quarter of the frame's size";
+  const double k1 = Scale();
+  ws->ScriptPointer({PointerAt(60, 50, true), PointerAt(60, 50, false)});
+  EXPECT_FALSE(ZoomToRect(preview.get(), At(60, 50)));
+  EXPECT_EQ(Scale(), k1);
+}
+
 TEST_F(PreviewInteractionTest, WindowPointsAndWorldPointsMapBothWaysInEachView) {
   for (int kind : {1, 2, 3, 4, 5, 6}) {
     SCOPED_TRACE(kind);
