@@ -73,4 +73,6 @@ resource 'STR#' 25115 {
     "Export the motion as:"            # 24 Animation > Export Motion
     "" "" ""                           # 25-27
     "Choose a folder; its name is used:"  # 28 a name built too long
+    ""                                    # 29
+    "Redraw the preview every (seconds):" # 30 a dialog preview's redraw interval
 }
