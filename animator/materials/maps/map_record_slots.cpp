@@ -6,6 +6,7 @@
 #include "animator/channels/element_channels.h"
 #include "animator/materials/maps/map_fact_records.h"
 #include "animator/materials/maps/map_record_fields.h"
+#include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/scene/element_access.h"
@@ -160,8 +161,7 @@ FlatPlacement MapRenderSlot::MapRecordFlatPlacement(const Atlas::ObjectNode* nod
 
 FWRect MapRenderSlot::MapRecordImageRect(const Atlas::ObjectNode* map) { return ImageRect(Map(map)); }
 void MapRenderSlot::SetMapRecordImageRect(Atlas::ObjectNode* map, const FWRect& rect) {
-  ImageRect(Map(map)) = rect;
-  CropRect(Map(map)) = rect;
+  MapRecordSetFiles(Map(map), nullptr, nullptr, &rect);
 }
 
 bool MapRenderSlot::MapImagePrepared(const Atlas::ObjectNode*, const Atlas::FS_Locator& file) {
