@@ -200,10 +200,8 @@ bool MapQuerySlot::MapRecordAltFile(const Atlas::ObjectNode* node, std::int32_t 
   return MapRecordHasImageFiles(map) && FileOf(AlphaFile(map), imageFrame, out);
 }
 
-// Another image has its own frame count, taken when next asked.
 void MapQuerySlot::MapRecordSetFileRef(Atlas::ObjectNode* map, const Atlas::FS_Locator& file) {
-  ImageFile(Map(map)) = file;
-  SequenceTotal(Map(map)) = 0;
+  ::MapRecordSetFileRef(Map(map), VideoImage::Vid_FileLocator(file));
 }
 
 void MapQuerySlot::MapRecordClearFileRefs(Atlas::ObjectNode* map) {
