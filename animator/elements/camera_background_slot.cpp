@@ -9,6 +9,7 @@
 #include "animator/elements/camera_map_fields.h"
 #include "animator/elements/rotoscope_layers.h"
 #include "animator/materials/maps/map_record_fields.h"
+#include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/scene/texture_map_record.h"
@@ -206,7 +207,7 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
     const CameraElement* c = Camera_Record(camera);
     const TextureMapRecord* map = BackgroundMap(c);
     if (!map || !file || !mode || !viewDependent) return false;
-    *file = map->images[0];
+    MapRecordGetFileRefs(*map, file, nullptr);
     *mode = c->pictureMode;
     *viewDependent = DrawnForView(c);
     return true;

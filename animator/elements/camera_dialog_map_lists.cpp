@@ -10,6 +10,7 @@
 #include "animator/elements/camera_map_fields.h"
 #include "animator/elements/dialog_map_rows.h"
 #include "animator/materials/map_list_services.h"
+#include "animator/materials/maps/map_record_lists.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/selection_set.h"
@@ -222,11 +223,12 @@ void CameraDialogRevealMapList(std::int16_t mapType) {
 std::int32_t CameraDialogFocusedMapListState(bool* holdsMaps) {
   const std::int32_t row = CameraDialogFocusedMapList();
   if (!holdsMaps) return row;
-  *holdsMaps = false;
-  const std::int32_t list = row == 1 ? 1062 : row == 2 ? 1068 : row == 3 ? 1100 : 0;
-  for (Atlas::ObjectNode* map = Element_GetTextureMaps(CameraDialogElement()); map && list;
-       map = Atlas::ObjectNodeNext(map))
-    if (CameraMapListOf(map) == list) *holdsMaps = true;
+  // Rows 1 and 2 list the background maps (types 21, 22), row 3 the others.
+  const Atlas::ObjectNode* maps = Element_GetTextureMaps(CameraDialogElement());
+  const std::int32_t first = CountNodesOfType(maps, 21), second = CountNodesOfType(maps, 22);
+  *holdsMaps = row == 1   ? first > 0
+               : row == 2 ? second > 0
+                          : row == 3 && Atlas::ObjectNodeCount(maps) > first + second;
   return row;
 }
 

@@ -1,5 +1,6 @@
 #include "animator/elements/camera_map_fields.h"
 
+#include "animator/materials/maps/map_record_fields.h"
 #include "animator/scene/texture_map_record.h"
 
 namespace {
@@ -53,4 +54,7 @@ void CameraMap_SetModeAndType(Atlas::ObjectNode* node, std::int16_t mode, std::i
   m->settings.usageType = type;
 }
 
-bool CameraMap_IsMarked(const Atlas::ObjectNode* node) { return CameraMap_OptionWord(node) & kCameraMapListMark; }
+bool CameraMap_IsMarked(const Atlas::ObjectNode* node) {
+  const TextureMapRecord* m = Map(node);
+  return m && (MapField::ListMarks(*m) & kMapListMark);
+}

@@ -21,9 +21,8 @@ std::uint32_t CameraMap_OptionWord(const Atlas::ObjectNode* map);
 constexpr std::uint32_t kCameraMapLocked = 1u << 23;
 
 // The map's mode (its kind: 2 the projected forms) and type as popup 102 of
-// the camera dialog sets them, and the list mark (option bit 2) that the
+// the camera dialog sets them, and the list mark (list mark bit 2) that the
 // map lists put on the maps of selected rows.
 std::int16_t CameraMap_Mode(const Atlas::ObjectNode* map);
 void CameraMap_SetModeAndType(Atlas::ObjectNode* map, std::int16_t mode, std::int16_t type);
 bool CameraMap_IsMarked(const Atlas::ObjectNode* map);
-constexpr std::uint32_t kCameraMapListMark = 1u << 2;

@@ -15,6 +15,8 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_settings.h"
 #include "animator/scene/layout_services.h"
+#include "animator/files/map_record_rules.h"
+#include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/change_queue.h"
@@ -76,23 +78,19 @@ void UpdateBackgroundRow(Element* camera) {
 }
 
 // A background map of the camera (type 21 for a kind-1 layer, 22 for kind
-// 2) showing the layer's image; flag 1 for a layer with a mode, else 3.
+// 2) showing the layer's image, in the camera's map order; flag 1 for a
+// layer with a mode, else 3.
 void AddBackgroundMap(Element* camera, const RotoscopeLayer& layer) {
   TextureMapRecord* map =
       MapRecordCreate(camera, 2, 1, layer.layerKind == 1 ? 21 : 22, layer.mode ? 1 : 3, nullptr);
   try {
-    ImageFileSpecAssign(map->images[0], layer.source);
+    MapRecordSetFiles(*map, &layer.source, nullptr, &layer.sourceRect);
     map->rects[0] = layer.imageRect;
-    map->rects[1] = layer.sourceRect;
   } catch (...) {
     MapRecordFree(map);
     throw;
   }
-  Atlas::ObjectNode* head = Element_GetTextureMaps(camera);
-  if (head)
-    Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(head), map);
-  else
-    Element_SetTextureMaps(camera, map);
+  Element_SetTextureMaps(camera, Atlas::ListInsertOrdered(Element_GetTextureMaps(camera), map, MapSortCompare));
 }
 
 }  // namespace

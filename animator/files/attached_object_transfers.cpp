@@ -362,6 +362,9 @@ void TransferMapSettings(Strm_Stream& s, MapSettings& m, int mode) {
       if (Reading(mode)) m.importStep->kind = MapImportStep::Kind(kind);
       for (float& v : m.importStep->values) TransferFloat(s, &v, mode);
       TransferInt32(s, &m.importStep->word, mode);
+      // A kind no import knows comes from a damaged stream: the map keeps
+      // the rest of what was read and has nothing pending.
+      if (Reading(mode) && !MapImportStep::IsKind(kind)) m.importStep.reset();
     }
   });
 }

@@ -25,8 +25,6 @@ namespace {
 
 constexpr std::int16_t kAlerts = 25102;
 constexpr std::int16_t kShaderTakesNoImage = 202;
-// The mark the lists put on the maps of selected rows.
-constexpr std::uint32_t kListMark = 1u << 2;
 constexpr std::uint32_t kListFlags = 0x0004F;
 
 TextureMapRecord* AsMap(ObjectNode* node) {
@@ -166,12 +164,12 @@ class Provider final : public MapListServices {
 
   bool MapList_MarkSelected(Element* element, FWWindow* dialog, std::int32_t list) override {
     const std::vector<TextureMapRecord*> selected = RowMaps(element, dialog, list, true);
-    for (TextureMapRecord* map : selected) MapField::Options(*map) |= kListMark;
+    for (TextureMapRecord* map : selected) MapField::ListMarks(*map) |= kMapListMark;
     return !selected.empty();
   }
 
   void MapList_ClearMarks(Element* element) override {
-    for (TextureMapRecord* map : MapsOf(element)) MapField::Options(*map) &= ~kListMark;
+    for (TextureMapRecord* map : MapsOf(element)) MapField::ListMarks(*map) &= ~kMapListMark;
   }
 
   // The program has no map clipboard.

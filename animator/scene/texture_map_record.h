@@ -13,6 +13,7 @@
 
 #include "animator/scene/own_transfer_record.h"
 #include "animator/media/vid_file_locator.h"
+#include "base/byte_block.h"
 #include "base/fw_rect.h"
 #include "base/object_list.h"
 #include "base/pstring_ring.h"
@@ -108,13 +109,37 @@ struct MapChannelBinding {
   std::int32_t spec[4] = {};
 };
 
+// The LightWave-style settings an object file gives a map, kept until its
+// import completes: the surface ('LWMP'), procedural ('LWSS') and
+// reflection ('LWRM') blocks as read, and the image ('LWNT' or 'LWNR') and
+// alpha ('LWNA') names.  All empty when made.
+struct MapImportLightWave {
+  std::vector<std::uint8_t> surface;
+  std::vector<std::uint8_t> procedural;
+  std::vector<std::uint8_t> reflection;
+  Atlas::ByteBlock imageName;
+  Atlas::ByteBlock alphaName;
+};
+
 // A step an imported map still has to take: fit its image size, apply its
-// image, or make its shader.
+// image, make its shader or convert its LightWave-style settings.  The
+// kinds are stored in the map's transfer.
 struct MapImportStep {
-  enum Kind : std::int32_t { kImageSize = 1, kImageApply = 2, kShader = 3 };
+  enum Kind : std::int32_t { kImageSize = 1, kImageApply = 2, kShader = 3, kLightWave = 4 };
+  static constexpr bool IsKind(std::int32_t kind) { return kind >= kImageSize && kind <= kLightWave; }
+  // A LightWave-style step for the map FORM of that type, its blocks empty.
+  static std::unique_ptr<MapImportStep> LightWave(std::uint32_t formType) {
+    auto step = std::make_unique<MapImportStep>();
+    step->kind = kLightWave;
+    step->word = std::int32_t(formType);
+    step->lightWave = std::make_unique<MapImportLightWave>();
+    return step;
+  }
+
   Kind kind = kImageSize;
   float values[4] = {};
-  std::int32_t word = 0;
+  std::int32_t word = 0;  // kShader: the chunk's value; kLightWave: the FORM type
+  std::unique_ptr<MapImportLightWave> lightWave;  // kLightWave only
 };
 
 // The settings a map keeps by name beside the fields above; the map's
@@ -206,6 +231,9 @@ struct TextureMapRecord : Atlas::ObjectNode {
   WordRecord wordRecord;
   MapSettings settings;
   std::unique_ptr<LightWaveMapDescription> lightWave;  // null but for a LightWave-style map
+  // Bit 2: marked for the operation a texture list runs.  Set just before
+  // it and cleared by it; never stored or copied.
+  std::uint32_t listMarks = 0;
 };
 
 constexpr std::uint16_t kObjectTextureMap = 12;

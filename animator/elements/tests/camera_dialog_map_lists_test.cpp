@@ -117,9 +117,9 @@ TEST_F(CameraMapListsTest, TheProjectionPopupChangesTheSelectedMapsOfTheLastList
   EXPECT_EQ(projected_->settings.usageType, 11);
   EXPECT_EQ(shader_->settings.usageType, 12);
   for (Atlas::ObjectNode* m = Element_GetTextureMaps(c); m; m = Atlas::ObjectNodeNext(m))
-    EXPECT_EQ(static_cast<TextureMapRecord*>(m)->settings.mapFlags & 4u, 0u);
+    EXPECT_EQ(static_cast<TextureMapRecord*>(m)->listMarks & 4u, 0u);
   // The background forms never take a projection, even when marked.
-  background_->settings.mapFlags |= 4u;
+  background_->listMarks |= 4u;
   Choose(102, 0);
   EXPECT_EQ(background_->settings.usageType, 21);
   EXPECT_EQ(projected_->settings.usageType, 1);

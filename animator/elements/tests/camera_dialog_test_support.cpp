@@ -73,7 +73,7 @@ bool MapListDouble::MapList_MarkSelected(Element* element, FWWindow*, std::int32
   bool any = false;
   ForSelectedRows(list, [&](ListBoxItem* row) {
     if (auto* map = static_cast<TextureMapRecord*>(MapOfRow(element, row))) {
-      map->settings.mapFlags |= 1u << 2;
+      map->listMarks |= 1u << 2;
       any = true;
     }
   });
@@ -82,7 +82,7 @@ bool MapListDouble::MapList_MarkSelected(Element* element, FWWindow*, std::int32
 
 void MapListDouble::MapList_ClearMarks(Element* element) {
   for (Atlas::ObjectNode* m = Element_GetTextureMaps(element); m; m = Atlas::ObjectNodeNext(m))
-    static_cast<TextureMapRecord*>(m)->settings.mapFlags &= ~(1u << 2);
+    static_cast<TextureMapRecord*>(m)->listMarks &= ~(1u << 2);
 }
 
 bool MapListDouble::MapList_DeleteSelected(Element*, FWWindow*, std::int32_t list) {

@@ -13,6 +13,8 @@
 #include "animator/channels/curves/timing.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/files/camera_chunks.h"
+#include "animator/files/map_record_rules.h"
+#include "animator/materials/maps/map_record_life.h"
 #include "animator/scene/texture_map_record.h"
 #include "animator/scene/undo_ring.h"
 #include "base/files/fs_exceptions.h"
@@ -448,6 +450,32 @@ TEST_F(RotoscopeCameraTest, AnOlderFilesLayersBecomeBackgroundMaps) {
   EXPECT_EQ(maps[1]->settings.channelCount, 3);
   EXPECT_TRUE(maps[1]->images[0] == back->source);
   for (std::int32_t id : {3030, 3050, 3070}) EXPECT_NE(ChannelById(read, id), nullptr) << id;
+}
+
+// The background maps go into the camera's maps by their sort key: before
+// a texture map (key 399), type 22 (280) before type 21 (281).
+TEST_F(RotoscopeCameraTest, ConvertedLayersTakeTheirPlaceInTheMapOrder) {
+  FreeMapsWithTheirElements();
+  CameraElement* camera = NewCamera();
+  TextureMapRecord* texture = MapRecordCreate(camera, 1, 1, 5, 3, nullptr);
+  Element_SetTextureMaps(camera, texture);
+  RotoscopeLayer* back = RotoscopeLayerCreate(camera, 1);
+  back->imageRect = FWRect(0, 0, 64, 32);
+  back->sourceRect = FWRect(2, 4, 30, 20);
+  RotoscopeLayer* front = RotoscopeLayerCreate(camera, 2);
+  camera->rotoscopeLayers = RotoscopeLayerInsert(RotoscopeLayerInsert(nullptr, back, nullptr), front, nullptr);
+  CameraConvertRotoscopeLayersToMaps(camera);
+  std::vector<std::int32_t> types, keys;
+  for (Atlas::ObjectNode* n = Element_GetTextureMaps(camera); n; n = Atlas::ObjectNodeNext(n)) {
+    types.push_back(static_cast<TextureMapRecord*>(n)->settings.usageType);
+    keys.push_back(MapSortKey(*static_cast<TextureMapRecord*>(n)));
+  }
+  EXPECT_EQ(types, (std::vector<std::int32_t>{22, 21, 5}));
+  EXPECT_EQ(keys, (std::vector<std::int32_t>{280, 281, 399}));
+  const auto* fromBack = static_cast<TextureMapRecord*>(Atlas::ObjectNodeAt(Element_GetTextureMaps(camera), 2));
+  EXPECT_EQ(fromBack->rects[0], FWRect(0, 0, 64, 32));
+  EXPECT_EQ(fromBack->rects[1], FWRect(2, 4, 30, 20));
+  EXPECT_EQ(camera->rotoscopeLayers, nullptr);
 }
 
 // A damaged older file's layer may name one of the camera's own channels

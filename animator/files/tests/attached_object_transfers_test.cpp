@@ -97,6 +97,46 @@ TEST_F(AttachedObjectTransfersTest, AMapListBroughtBackKeepsTheSettingsTheFilesC
   }
 }
 
+// The step's kind is a stored number: one outside the known kinds drops the
+// step, a LightWave-style one (4) comes back as a step of its kind.
+TEST_F(AttachedObjectTransfersTest, AnImportStepOfAnUnknownKindIsDroppedAndTheRestRead) {
+  struct Case {
+    std::int32_t kind;
+    bool kept;
+  } cases[] = {{9, false}, {0, false}, {-1, false}, {MapImportStep::kLightWave, true}, {MapImportStep::kImageSize, true}};
+  for (const Case& c : cases) {
+    auto* group = Make<GroupElement>(kKindGroup);
+    TextureMapRecord* map = NewMap(group, 2, 3);
+    map->settings.usageType = 12;
+    map->settings.cscl = 0.25;
+    map->settings.binding.filt[7] = 2030;
+    map->rects[1] = FWRect(1, 2, 3, 4);
+    map->settings.importStep = std::make_unique<MapImportStep>();
+    map->settings.importStep->kind = MapImportStep::Kind(c.kind);
+    map->settings.importStep->word = 77;
+    Element_SetTextureMaps(group, map);
+    auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMapList(s, group, 1); });
+
+    auto* other = Make<GroupElement>(kKindGroup);
+    Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
+    TransferTextureMapList(s, other, 0);
+    EXPECT_EQ(s.GetPosition(), bytes.size()) << c.kind;
+    auto* back = static_cast<TextureMapRecord*>(Element_GetTextureMaps(other));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->settings.importStep != nullptr, c.kept) << c.kind;
+    if (c.kept) {
+      EXPECT_EQ(back->settings.importStep->kind, c.kind);
+      EXPECT_EQ(back->settings.importStep->word, 77);
+      continue;
+    }
+    // Every other field as written: the map without its step gives the same bytes.
+    map->settings.importStep.reset();
+    EXPECT_EQ(BytesOf([&](Atlas::Strm_Stream& o) { TransferTextureMapList(o, other, 1); }),
+              BytesOf([&](Atlas::Strm_Stream& o) { TransferTextureMapList(o, group, 1); }))
+        << c.kind;
+  }
+}
+
 TEST_F(AttachedObjectTransfersTest, ShaderParametersCarryTheValueOfTheirType) {
   ProcedureParameters list;
   list.parameters.resize(3);

@@ -444,6 +444,24 @@ TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
   MapPartSlot::Install(nullptr);
 }
 
+// The marks are the maps' list marks: clearing them leaves the option bit
+// of the same number, which every new map has set, as it was.
+TEST_F(GIDialogsTest, TheProgramsListsMarkTheSelectedMapsAndLeaveTheirOptions) {
+  MapListProvider_Install();
+  TextureMapRecord* sky = AddMap(18, "Sky.hdr");
+  TextureMapRecord* hall = AddMap(18, "Hall.hdr");
+  const std::uint32_t options = MapField::Options(*sky);
+  ASSERT_NE(options & (1u << 2), 0u);
+  GIDialogRefreshTextureList();
+  D()->TextureList()->Items().Head()->next->item->SetSelected(true);
+  EXPECT_TRUE(MapListProvider().MapList_MarkSelected(world, D(), 1029));
+  EXPECT_EQ(sky->listMarks, 0u);
+  EXPECT_EQ(hall->listMarks, 1u << 2);
+  MapListProvider().MapList_ClearMarks(world);
+  EXPECT_EQ(hall->listMarks, 0u);
+  for (TextureMapRecord* m : {sky, hall}) EXPECT_EQ(MapField::Options(*m), options);
+}
+
 TEST_F(GIDialogsTest, ADropWhoseMapCannotBeMadeLeavesTheListAndShowsOneAlert) {
   TextureMapRecord* sky = AddMap(18, "Sky.hdr");
   GIDialogRefreshTextureList();

@@ -21,12 +21,16 @@ inline std::uint32_t& Options(TextureMapRecord& m) { return m.settings.flagWord;
 inline std::uint32_t Options(const TextureMapRecord& m) { return m.settings.flagWord; }
 inline std::uint32_t& MapFlags(TextureMapRecord& m) { return m.settings.mapFlags; }
 inline std::uint32_t MapFlags(const TextureMapRecord& m) { return m.settings.mapFlags; }
+inline std::uint32_t& ListMarks(TextureMapRecord& m) { return m.listMarks; }
+inline std::uint32_t ListMarks(const TextureMapRecord& m) { return m.listMarks; }
 inline FWRect& ImageRect(TextureMapRecord& m) { return m.rects[0]; }
 inline const FWRect& ImageRect(const TextureMapRecord& m) { return m.rects[0]; }
 inline FWRect& CropRect(TextureMapRecord& m) { return m.rects[1]; }
 inline const FWRect& CropRect(const TextureMapRecord& m) { return m.rects[1]; }
 inline VideoImage::Vid_FileLocator& ImageFile(TextureMapRecord& m) { return m.images[0]; }
+inline const VideoImage::Vid_FileLocator& ImageFile(const TextureMapRecord& m) { return m.images[0]; }
 inline VideoImage::Vid_FileLocator& AlphaFile(TextureMapRecord& m) { return m.images[1]; }
+inline const VideoImage::Vid_FileLocator& AlphaFile(const TextureMapRecord& m) { return m.images[1]; }
 inline double* Origin(TextureMapRecord& m) { return m.placement; }
 inline const double* Origin(const TextureMapRecord& m) { return m.placement; }
 // Sequence: first frame (1-based), frame limit, frame total, rate, loop mode.
@@ -40,6 +44,9 @@ inline std::int32_t& FrameFromChannel(TextureMapRecord& m) { return m.settings.m
 inline std::int32_t& ChannelFrame(TextureMapRecord& m) { return m.settings.mtfm[1]; }
 inline std::int32_t& FrameChannel(TextureMapRecord& m) { return m.settings.mtfm[2]; }
 inline std::int32_t FrameChannel(const TextureMapRecord& m) { return m.settings.mtfm[2]; }
+// 0 off, 1 to 16 a level; above 16 only for types 21 to 23 (the 'cmul' chunk).
+inline std::int32_t& MultiplyLevel(TextureMapRecord& m) { return m.settings.cmul; }
+inline std::int32_t MultiplyLevel(const TextureMapRecord& m) { return m.settings.cmul; }
 
 // Channel ids: the map's folder, the eight placement ids (folder, the
 // three-component offset, offset x, y, z, rotation x, y, z), the nine
@@ -78,6 +85,7 @@ inline std::int32_t ProjectionSlot(const TextureMapRecord& m, int n) { return m.
 // Option bits and map flag bits the map code tests.
 constexpr std::uint32_t kMapOptionOff = 1u << 0;
 constexpr std::uint32_t kMapOptionFromFile = 1u << 2;
+constexpr std::uint32_t kMapListMark = 1u << 2;  // in ListMarks
 constexpr std::uint32_t kMapFlagFollowsOwner = 1u << 1;
 constexpr std::uint32_t kMapFlagMmapZero = 1u << 8;
 constexpr std::uint32_t kMapFlagNormalMap = 1u << 10;

@@ -6,6 +6,7 @@
 #include "animator/channels/element_channels.h"
 #include "animator/materials/maps/map_fact_records.h"
 #include "animator/materials/maps/map_record_fields.h"
+#include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/scene/element_access.h"
@@ -160,8 +161,7 @@ FlatPlacement MapRenderSlot::MapRecordFlatPlacement(const Atlas::ObjectNode* nod
 
 FWRect MapRenderSlot::MapRecordImageRect(const Atlas::ObjectNode* map) { return ImageRect(Map(map)); }
 void MapRenderSlot::SetMapRecordImageRect(Atlas::ObjectNode* map, const FWRect& rect) {
-  ImageRect(Map(map)) = rect;
-  CropRect(Map(map)) = rect;
+  MapRecordSetFiles(Map(map), nullptr, nullptr, &rect);
 }
 
 bool MapRenderSlot::MapImagePrepared(const Atlas::ObjectNode*, const Atlas::FS_Locator& file) {
@@ -200,10 +200,8 @@ bool MapQuerySlot::MapRecordAltFile(const Atlas::ObjectNode* node, std::int32_t 
   return MapRecordHasImageFiles(map) && FileOf(AlphaFile(map), imageFrame, out);
 }
 
-// Another image has its own frame count, taken when next asked.
 void MapQuerySlot::MapRecordSetFileRef(Atlas::ObjectNode* map, const Atlas::FS_Locator& file) {
-  ImageFile(Map(map)) = file;
-  SequenceTotal(Map(map)) = 0;
+  ::MapRecordSetFileRef(Map(map), VideoImage::Vid_FileLocator(file));
 }
 
 void MapQuerySlot::MapRecordClearFileRefs(Atlas::ObjectNode* map) {

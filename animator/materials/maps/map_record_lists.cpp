@@ -1,0 +1,80 @@
+#include "animator/materials/maps/map_record_lists.h"
+
+#include "animator/materials/maps/map_record_fields.h"
+#include "base/object_list.h"
+
+namespace {
+
+const TextureMapRecord* AsMap(const Atlas::ObjectNode* node) {
+  return Atlas::ObjectNodeKind(node) == kObjectTextureMap ? static_cast<const TextureMapRecord*>(node) : nullptr;
+}
+
+// The first map from `node` on that passes the test.
+template <class Test>
+TextureMapRecord* FindMap(Atlas::ObjectNode* node, Test test) {
+  for (; node; node = node->next)
+    if (const TextureMapRecord* map = AsMap(node); map && test(*map)) return static_cast<TextureMapRecord*>(node);
+  return nullptr;
+}
+
+template <class Test>
+std::int32_t CountMaps(const Atlas::ObjectNode* node, Test test) {
+  std::int32_t n = 0;
+  for (; node; node = node->next)
+    if (const TextureMapRecord* map = AsMap(node); map && test(*map)) ++n;
+  return n;
+}
+
+}  // namespace
+
+std::int32_t CountNodesOfType(const Atlas::ObjectNode* head, std::int16_t mapType) {
+  return CountMaps(head, [&](const TextureMapRecord& m) { return MapField::Type(m) == mapType; });
+}
+
+TextureMapRecord* ListFindType(Atlas::ObjectNode* head, std::int16_t mapType) {
+  return FindMap(head, [&](const TextureMapRecord& m) { return MapField::Type(m) == mapType; });
+}
+
+TextureMapRecord* ListFindClassProjection(Atlas::ObjectNode* head, std::int16_t role, std::int16_t projection) {
+  return FindMap(head, [&](const TextureMapRecord& m) {
+    return MapField::Role(m) == role && MapField::Projection(m) == projection;
+  });
+}
+
+std::int32_t CountWithinLimit(const Atlas::ObjectNode* head, std::int16_t mapType, std::optional<std::int32_t> frame) {
+  return CountMaps(head, [&](const TextureMapRecord& m) {
+    return !(MapField::Options(m) & kMapOptionOff) && MapField::Type(m) == mapType &&
+           (!frame || *frame >= MapField::StartFrame(m));
+  });
+}
+
+Atlas::ObjectNode* ListInsertOrderedAfter(Atlas::ObjectNode* head, Atlas::ObjectNode* map, Atlas::ObjectNode* hint) {
+  Atlas::ObjectNodeClearLinks(map);
+  if (!head) return map;
+  if (!hint) {
+    map->next = head;
+    head->previous = map;
+    return map;
+  }
+  // A hint of another list would link the map into that one.
+  Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeIndexOf(head, hint) ? hint : Atlas::ObjectNodeLast(head), map);
+  return head;
+}
+
+Atlas::ObjectNode* ListExtractFlagged(Atlas::ObjectNode* head, Atlas::ObjectNode** marked) {
+  if (!marked) return head;
+  *marked = nullptr;
+  Atlas::ObjectNode* last = nullptr;
+  for (Atlas::ObjectNode* node = head; node;) {
+    Atlas::ObjectNode* next = node->next;
+    const TextureMapRecord* map = AsMap(node);
+    if (map && (MapField::ListMarks(*map) & kMapListMark)) {
+      head = Atlas::ObjectNodeUnlink(head, node);
+      Atlas::ObjectNodeInsertAfter(last, node);
+      if (!last) *marked = node;
+      last = node;
+    }
+    node = next;
+  }
+  return head;
+}

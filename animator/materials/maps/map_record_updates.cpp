@@ -1,0 +1,25 @@
+#include "animator/materials/maps/map_record_updates.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "animator/materials/maps/map_record_fields.h"
+
+namespace {
+
+int Edge(double v) { return int(std::clamp(std::lround(v), long(INT16_MIN), long(INT16_MAX))); }
+
+}  // namespace
+
+void FitRectToWidth(const FWRect& reference, FWRect& rect) {
+  // A new map's rectangles are all 0 until it has an image: nothing to scale.
+  if (rect.IsEmpty() || reference.Width() <= 0) return;
+  const double height = double(rect.Height()) * reference.Width() / rect.Width();
+  const double middle = (double(reference.top) + reference.bottom) / 2;
+  rect = FWRect(reference.left, Edge(middle - height / 2), reference.right, Edge(middle + height / 2));
+}
+
+void MapClampSubType(TextureMapRecord& map, std::int16_t mapType) {
+  if ((mapType < 21 || mapType > 23) && MapField::MultiplyLevel(map) > 16) MapField::MultiplyLevel(map) = 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Small updates of a map's rectangles and settings that the texture dialogs
+// and readers make.
+#include <cstdint>
+
+#include "animator/scene/texture_map_record.h"
+
+// The rectangle takes the reference's left and right edges and keeps its
+// own shape, centred on the reference vertically.  A rectangle without an
+// area, or a reference without a width, leaves it as it is.
+void FitRectToWidth(const FWRect& reference, FWRect& rect);
+// Multiply levels above 16 belong to types 21 to 23; under any other type
+// the level becomes 0.
+void MapClampSubType(TextureMapRecord& map, std::int16_t mapType);
