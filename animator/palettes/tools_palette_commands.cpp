@@ -236,10 +236,12 @@ void ToolsPaletteHideOptions() { SetDisplayOptions(false); }
 
 bool ToolsPaletteCanRun(std::int32_t button) {
   switch (button) {
-    // The deformation dialog and its suspension switch are not in the
-    // program yet.
-    case 9: return false;
+    // The deformation, link and skin dialogs and the material link's clear
+    // are not in the program yet.
+    case 9: case 11: case 13: case 22: return false;
+    case 8: return MaterialDialogs::Get() != nullptr;
     case 10: return MorphDialogs::Get() != nullptr;
+    case 14: return ConstraintDialogs::Get() != nullptr;
     case 15: return ToolsPaletteRegionAvailable();
     default: return button >= 1 && button <= 24;
   }
