@@ -28,6 +28,7 @@ class ToolsMenuState : public MenuStateServices {
 class PaletteButtons : public PaletteActionServices {
  public:
   void ToolsPaletteClick(std::int32_t button) override { ::ToolsPaletteClick(button); }
+  bool ToolsPaletteCanRun(std::int32_t button) override { return ::ToolsPaletteCanRun(button); }
 };
 
 }  // namespace

@@ -11,11 +11,13 @@
 #include "animator/palettes/modifier_key_state.h"
 #include "animator/palettes/tools_palette.h"
 #include "animator/rigging/constraint_dialog_services.h"
+#include "animator/scene/camera_region.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/linking.h"
 #include "animator/scene/selection.h"
+#include "animator/scene/views_services.h"
 #include "animator/shell/tool_modes.h"
 #include "base/ticks.h"
 #include "framework/platform_utilities.h"
@@ -161,8 +163,11 @@ void ToolsPaletteRegionTool() {
   if (ToolsPaletteRegionAvailable()) StartViewTool(kToolPalette230);
 }
 
-// The render region is dragged in the camera window, which every project has.
-bool ToolsPaletteRegionAvailable() { return true; }
+// The region is dragged in the camera window, over the view camera's output.
+bool ToolsPaletteRegionAvailable() {
+  ViewsServices* views = Views::Get();
+  return views && Camera_RegionEnabled(views->GetViewElement());
+}
 
 void ToolsPaletteLinkTool() {
   StartPickTool(kToolPickFull, [] { return FirstSelected([](const Element& e) { return Element_IsFull(&e); }); });
@@ -228,6 +233,19 @@ void ToolsPaletteOpenConstraint() {
 
 void ToolsPaletteShowOptions() { SetDisplayOptions(true); }
 void ToolsPaletteHideOptions() { SetDisplayOptions(false); }
+
+bool ToolsPaletteCanRun(std::int32_t button) {
+  switch (button) {
+    // The deformation, link and skin dialogs and the material link's clear
+    // are not in the program yet.
+    case 9: case 11: case 13: case 22: return false;
+    case 8: return MaterialDialogs::Get() != nullptr;
+    case 10: return MorphDialogs::Get() != nullptr;
+    case 14: return ConstraintDialogs::Get() != nullptr;
+    case 15: return ToolsPaletteRegionAvailable();
+    default: return button >= 1 && button <= 24;
+  }
+}
 
 void ToolsPaletteClick(std::int32_t button) {
   switch (button) {

@@ -5,6 +5,8 @@
 
 // A button's command, as a click on it (or the layout window's pop-up) runs it.
 void ToolsPaletteClick(std::int32_t button);
+// Whether the button's command, and the dialog it opens, are in the program.
+bool ToolsPaletteCanRun(std::int32_t button);
 
 // Mode setters: each leaves the current tool first.
 void ToolsPaletteMoveWorld();

@@ -20,7 +20,9 @@
 #include "animator/scene/rigid_body_sessions.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_services.h"
+#include "animator/shell/animation_window_commands.h"
 #include "animator/shell/layout_command_services.h"
+#include "animator/channels/path_window_menu_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/scene_command_services.h"
 #include "animator/shell/scene_undo_step.h"
@@ -50,15 +52,10 @@ constexpr std::int16_t kItemAddKeys = 9;
 constexpr std::int16_t kItemDeleteKeys = 10;
 constexpr std::int16_t kItemDeleteAllKeys = 11;
 constexpr std::int16_t kItemPathWindow = 27;
-constexpr std::int32_t kPathWindowKind = 102;
-constexpr std::int32_t kLayoutWindowKind = 101;
 // Undo record type of a removed current key.
 constexpr std::int16_t kRecordKeyRemoved = 2;
 
-std::int32_t FrontKind() {
-  ViewChangeServices* views = ViewChanges::Get();
-  return views ? views->Windows_FrontKind() : 0;
-}
+std::int32_t FrontKind() { return Animation_FrontWindowKind(); }
 
 bool ViewInFront() {
   const std::int32_t front = FrontKind();
@@ -81,17 +78,40 @@ SceneCommandServices* MotionImport() {
 
 bool SelectionWithProject() { return Project_State().open && Selection_Count() > 0; }
 
-// Time-editing modes 1 and 2 key the selection from the layout window;
-// modes 3 and 4 edit the keys chosen in it.
+bool PathKeysSelected() {
+  PathWindowMenuServices* path = PathWindowMenus::Get();
+  return Project_State().open && FrontKind() == kPathWindowKind && path && path->PathWindow_HasSelectedKeys();
+}
+
+// The keys selected in the layout window (time-editing mode 4) or in the
+// path window go on their channels; otherwise every channel of the
+// selection is keyed.
+bool KeysOnSelectedChannels() {
+  return (FrontKind() == kLayoutWindowKind && gProjectTime.timeMode == 4) || FrontKind() == kPathWindowKind;
+}
+
+// Time-editing modes 1 and 2 key the selection from the layout window, mode
+// 4 the channels of the keys chosen in it; mode 3 adds none.
 bool AddKeysAvailable() {
-  if (!SelectionWithProject()) return false;
-  if (ViewInFront()) return true;
+  if (!Project_State().open) return false;
+  if (ViewInFront()) return Selection_Count() > 0;
+  if (PathKeysSelected()) return true;
+  if (FrontKind() != kLayoutWindowKind) return false;
   const std::int16_t mode = gProjectTime.timeMode;
-  return FrontKind() == kLayoutWindowKind && (mode == 1 || mode == 2);
+  if (mode == 1 || mode == 2) return Selection_Count() > 0;
+  return mode == 4 && LayoutKeysSelected();
+}
+
+// Modes 1 and 4 delete the keys chosen in the layout window.
+bool DeleteSelectedKeysMode() {
+  const std::int16_t mode = gProjectTime.timeMode;
+  return FrontKind() == kLayoutWindowKind && (mode == 1 || mode == 4);
 }
 
 bool DeleteKeysAvailable() {
-  return SelectionWithProject() && (ViewInFront() || (FrontKind() == kLayoutWindowKind && gProjectTime.timeMode == 2));
+  if (!Project_State().open) return false;
+  if (DeleteSelectedKeysMode()) return LayoutKeysSelected();
+  return Selection_Count() > 0 && (ViewInFront() || (FrontKind() == kLayoutWindowKind && gProjectTime.timeMode == 2));
 }
 
 bool DeleteAllKeysAvailable() { return SelectionWithProject() && (ViewInFront() || FrontKind() == kLayoutWindowKind); }
@@ -300,6 +320,8 @@ void DeleteAllKeysOfSelection() {
 void AnimationMenu_Update(FWUserOp* item) {
   if (!item) return;
   if ((item->command >> 16) != kMenuAnimation) return;
+  if (const std::int16_t n = std::int16_t(item->command & 0xFFFF); AnimationWindowItem_Handles(n))
+    return App_EnableMenuItem(item, AnimationWindowItem_Enabled(n));
   switch (std::int16_t(item->command & 0xFFFF)) {
     case kItemFlagSelection:
     case kItemCurveModeMenu: App_EnableMenuItem(item, SelectionWithProject()); break;
@@ -350,6 +372,7 @@ void AnimationMenu_Command(std::int16_t menu, std::int16_t item) {
     return;
   }
   if (menu != kMenuAnimation) return;
+  if (AnimationWindowItem_Handles(item)) return AnimationWindowItem_Run(item);
   switch (item) {
     case kItemFlagSelection:
       if (SelectionWithProject()) FlagSelection();
@@ -370,10 +393,18 @@ void AnimationMenu_Command(std::int16_t menu, std::int16_t item) {
       if (SceneCommandServices* commands = MotionImport()) commands->ImportMotionCommand();
       break;
     case kItemAddKeys:
-      if (AddKeysAvailable()) AddKeysToSelection();
+      if (!AddKeysAvailable()) break;
+      if (KeysOnSelectedChannels())
+        AddKeysToSelectedChannels();
+      else
+        AddKeysToSelection();
       break;
     case kItemDeleteKeys:
-      if (DeleteKeysAvailable()) DeleteCurrentKeysOfSelection();
+      if (!DeleteKeysAvailable()) break;
+      if (DeleteSelectedKeysMode())
+        DeleteSelectedKeys();
+      else
+        DeleteCurrentKeysOfSelection();
       break;
     case kItemDeleteAllKeys:
       if (DeleteAllKeysAvailable()) DeleteAllKeysOfSelection();

@@ -12,12 +12,17 @@ class PaletteActionServices {
   virtual ~PaletteActionServices() = default;
   // Runs the button's command as a click on it does.
   virtual void ToolsPaletteClick(std::int32_t button) = 0;
+  // Whether the button's command is in the program.
+  virtual bool ToolsPaletteCanRun(std::int32_t button) = 0;
 };
 using PaletteActions = ServiceSlot<PaletteActionServices>;
 
 // Buttons of the tools palette the menus press.
 constexpr std::int32_t kPaletteButtonMaterial = 8;
+constexpr std::int32_t kPaletteButtonDeform = 9;
+constexpr std::int32_t kPaletteButtonMorph = 10;
 constexpr std::int32_t kPaletteButtonModelAxis = 12;
+constexpr std::int32_t kPaletteButtonRegion = 15;
 constexpr std::int32_t kPaletteButtonRelink = 16;
 constexpr std::int32_t kPaletteButtonLinkTool = 19;
 constexpr std::int32_t kPaletteButtonUnlink = 20;

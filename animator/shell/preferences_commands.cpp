@@ -28,8 +28,9 @@ constexpr std::int32_t kViewsKind = 4;
 
 std::int16_t ItemOf(const FWUserOp* item) { return std::int16_t(item->command & 0xFFFF); }
 
-// Writes the preferences; a failure is shown naming the file and the reason.
-void WriteAndReport() {
+}  // namespace
+
+void Prefs_WriteAndReport() {
   std::string reason;
   if (Prefs_Write(&reason)) return;
   Atlas::FS_Locator file;
@@ -40,6 +41,8 @@ void WriteAndReport() {
   text.SubstituteParam(FWDynamicString(reason.c_str()), 1);
   ShowAlert(kAlertStop, text);
 }
+
+namespace {
 
 void EditMenu_Update(FWUserOp* item) {
   const std::int16_t n = ItemOf(item);
@@ -59,7 +62,7 @@ void PreferencesMenu_Install() { App_SetMenuRules(kMenuEdit, EditMenu_Update, Ed
 void PreferencesMenu_Command(std::int16_t item) {
   if (item == kEditItemPreferences) {
     if (!Preferences_Run()) return;
-    WriteAndReport();
+    Prefs_WriteAndReport();
     Element_PostChange(kChangeUndoStepClosed, nullptr, ChangeCode_DefaultMask(kChangeUndoStepClosed));
   } else if (item == kEditItemResetPreferences) {
     UserFeedbackServices* feedback = UserFeedback::Get();
@@ -67,7 +70,7 @@ void PreferencesMenu_Command(std::int16_t item) {
     GetIndStringToFWString(question, kQuestionList, kDefaultsQuestion);
     if (!feedback || !feedback->AskYesNo(question)) return;
     Preferences_ResetAll(FWIsKeyDown(FWKey::kF1) != 0);
-    WriteAndReport();
+    Prefs_WriteAndReport();
   }
 }
 

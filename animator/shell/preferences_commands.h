@@ -10,6 +10,8 @@ constexpr std::int16_t kEditItemPreferences = 10;
 constexpr std::int16_t kEditItemResetPreferences = 12;
 
 void PreferencesMenu_Install();
+// Writes the preferences; a failure is shown naming the file and the reason.
+void Prefs_WriteAndReport();
 void PreferencesMenu_Command(std::int16_t item);
 
 // The preferences dialog's Defaults and the Edit menu's reset: unless the

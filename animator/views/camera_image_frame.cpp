@@ -11,6 +11,7 @@
 #include "animator/handoff/light_render_services.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/scene/camera_light_services.h"
+#include "animator/scene/camera_region.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -173,10 +174,7 @@ void GetViewElementImageOrigin(double* vertical, double* horizontal) {
   *horizontal = r.placed.left - r.image.left * Share(r.placed.Width(), r.image.Width());
 }
 
-bool ViewElementHasRenderRegion() {
-  ImageOutputSpec settings;
-  return CameraOutput(GetViewElement(), &settings) && (settings.outputFlags >> kOutputRegion & 1u);
-}
+bool ViewElementHasRenderRegion() { return Camera_RegionEnabled(GetViewElement()); }
 
 void ShadeOutsideFrame(FWDrawContext* pen, const FWRect& area, const FWRect& frame) {
   const FWRect bands[4] = {FWRect(area.left, area.top, frame.left, area.bottom),

@@ -2,26 +2,43 @@
 
 #include "animator/files/project_state.h"
 #include "animator/handoff/gi_dialogs.h"
+#include "animator/handoff/preview_dialog_services.h"
 #include "animator/handoff/render_dialog.h"
 #include "animator/handoff/scene_render_commands.h"
+#include "animator/materials/environment_dialog_services.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/palette_action_services.h"
+#include "animator/shell/preferences_commands.h"
+#include "animator/views/camera_image_frame.h"
+#include "animator/views/snapshot_popup.h"
 #include "animator/views/tw_window_view.h"
+#include "framework/application.h"
 #include "framework/op_menu.h"
+#include "framework/platform_utilities.h"
+#include "framework/window_system.h"
 
 namespace {
 
 constexpr std::int16_t kMenuRender = 136;
 constexpr std::int16_t kItemRenderSettings = 1;
 constexpr std::int16_t kItemGlobalIllumination = 2;
+constexpr std::int16_t kItemEnvironment = 3;
 constexpr std::int16_t kItemDraftOutput = 5;
 constexpr std::int16_t kItemFinalOutput = 6;
+constexpr std::int16_t kItemRenderRegion = 8;
 constexpr std::int16_t kItemRender = 10;
 constexpr std::int16_t kItemSnapshot = 11;
 constexpr std::int16_t kItemSnapshotToWindow = 12;
+constexpr std::int16_t kItemAreaSnapshot = 13;
+constexpr std::int16_t kItemAreaSnapshotAtOutputSize = 14;
+constexpr std::int16_t kItemPreviewOptions = 16;
+constexpr std::int16_t kItemPreview = 17;
+constexpr std::int16_t kItemMotionBlurOptions = 19;
+constexpr std::int16_t kItemMotionBlurPreview = 20;
 constexpr std::int32_t kCameraWindowKind = 4;
 
 std::int16_t ItemOf(const FWUserOp* item) { return std::int16_t(item->command & 0xFFFF); }
@@ -50,6 +67,23 @@ void Render() {
   if (RenderJobNameReady()) RenderSceneMenuCommand();
 }
 
+// The world view in front (window kinds 1 to 4), or none.
+TWWindowView* FrontWorldView() {
+  auto* view = dynamic_cast<TWWindowView*>(FWFindWindowByLayer(0));
+  return view && view->GetKind() >= 1 && view->GetKind() <= 4 ? view : nullptr;
+}
+
+// The region is dragged only while the view camera's output renders one.
+bool RegionToolReady() {
+  PaletteActionServices* palette = PaletteActions::Get();
+  return ViewElementHasRenderRegion() && palette && palette->ToolsPaletteCanRun(kPaletteButtonRegion);
+}
+
+void PreviewOptions(PreviewDialogServices* dialogs) {
+  const PreviewDialogAnswer answer = dialogs->DFWModalPreview();
+  if (answer == kPreviewDialogCancelledChanged || answer == kPreviewDialogConfirmed) Prefs_WriteAndReport();
+}
+
 }  // namespace
 
 void RenderMenu_Update(FWUserOp* item) {
@@ -61,7 +95,15 @@ void RenderMenu_Update(FWUserOp* item) {
     case kItemFinalOutput:
     case kItemRender: App_EnableMenuItem(item, ProjectOpen()); break;
     case kItemSnapshot:
-    case kItemSnapshotToWindow: App_EnableMenuItem(item, ProjectOpen() && CameraWindowShown()); break;
+    case kItemSnapshotToWindow:
+    case kItemAreaSnapshot:
+    case kItemAreaSnapshotAtOutputSize: App_EnableMenuItem(item, ProjectOpen() && CameraWindowShown()); break;
+    case kItemEnvironment: App_EnableMenuItem(item, ProjectOpen() && EnvironmentDialogs::Get() && World()); break;
+    case kItemRenderRegion: App_EnableMenuItem(item, ProjectOpen() && RegionToolReady()); break;
+    case kItemPreviewOptions:
+    case kItemMotionBlurOptions: App_EnableMenuItem(item, ProjectOpen() && PreviewDialogs::Get()); break;
+    case kItemPreview:
+    case kItemMotionBlurPreview: App_EnableMenuItem(item, ProjectOpen() && FrontWorldView()); break;
     default: break;
   }
 }
@@ -79,6 +121,29 @@ void RenderMenu_Command(std::int16_t, std::int16_t item) {
     case kItemSnapshot:
     case kItemSnapshotToWindow:
       if (CameraWindowShown()) RenderSnapshot(kCameraWindowKind, item == kItemSnapshot ? 0 : 1, nullptr);
+      break;
+    case kItemAreaSnapshot:
+    case kItemAreaSnapshotAtOutputSize:
+      if (CameraWindowShown()) SnapshotSetOptions(kCameraWindowKind, item == kItemAreaSnapshot ? 1 : 2);
+      break;
+    case kItemEnvironment:
+      if (EnvironmentDialogServices* dialogs = EnvironmentDialogs::Get(); dialogs && World())
+        dialogs->OpenEnvironmentDialog(World());
+      break;
+    case kItemRenderRegion:
+      if (RegionToolReady()) PaletteActions::Get()->ToolsPaletteClick(kPaletteButtonRegion);
+      break;
+    case kItemPreviewOptions:
+      if (PreviewDialogServices* dialogs = PreviewDialogs::Get()) PreviewOptions(dialogs);
+      break;
+    case kItemMotionBlurOptions:
+      if (PreviewDialogServices* dialogs = PreviewDialogs::Get()) dialogs->DFWModalPreblur();
+      break;
+    case kItemPreview:
+      if (TWWindowView* view = FrontWorldView()) view->PlayPreview(FWIsKeyDown(FWKey::kControl) != 0);
+      break;
+    case kItemMotionBlurPreview:
+      if (TWWindowView* view = FrontWorldView()) view->ShowMotionBlurFrame();
       break;
     default: break;
   }

@@ -1,7 +1,8 @@
 #pragma once
-// The Render menu (136): the output presets, the render of the animation and
-// the camera window's snapshots.  Items whose dialog or view operation is not
-// in the program keep the disabled mark of their resource.
+// The Render menu (136): the output presets, the render of the animation,
+// the camera window's snapshots, the render region tool, and the preview
+// and motion-blurred frame of the world view in front.  Items whose dialog
+// is not installed are disabled.
 #include <cstdint>
 
 class FWUserOp;

@@ -154,6 +154,9 @@ class TWWindowView : public TWWindow {
   // RunPreview plays the output frames in the window until a key, a press
   // or a stop ends it.  EndPreview does nothing without a preview here.
   bool StartPreview(bool fromCurrent, std::int32_t value);
+  // The preview control's and the Render menu's preview: a single frame to
+  // render gets the note instead; false then.
+  bool PlayPreview(bool fromCurrent);
   bool RunPreview(std::int32_t settingA, std::int32_t settingB, std::int16_t mode);
   bool RunPreviewFrom(std::int32_t settingA, std::int32_t settingB, std::int16_t mode, std::int32_t frame);
   // A preview of the output frames into an image sequence (fileKind 1) or a

@@ -11,6 +11,7 @@
 #include "animator/scene/click_time.h"
 #include "animator/scene/element_pick.h"
 #include "animator/scene/selection.h"
+#include "animator/shell/preferences_commands.h"
 #include "animator/shell/prefs_file.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/shell/tool_cursor_services.h"
@@ -422,9 +423,13 @@ bool TWWindowView::PreviewButtonClick(FWEvent* event) {
   }
   if (event->IsContextClick()) {
     const PreviewDialogAnswer answer = dialogs ? dialogs->DFWModalPreview() : kPreviewDialogCancelled;
-    if (answer != kPreviewDialogCancelled) Prefs_Write();
+    if (answer != kPreviewDialogCancelled) Prefs_WriteAndReport();
     if (answer != kPreviewDialogConfirmed) return false;
   }
+  return PlayPreview(event->IsControlDown());
+}
+
+bool TWWindowView::PlayPreview(bool fromCurrent) {
   const OutputRange range = Time_OutputRange();
   if (gProjectTime.rangeMode == 3 || range.first == range.last) {
     if (UserFeedbackServices* user = UserFeedback::Get()) {
@@ -436,7 +441,7 @@ bool TWWindowView::PreviewButtonClick(FWEvent* event) {
   }
   // No rigid-body simulation dialog exists in the program yet to take the
   // press instead.
-  StartPreview(event->IsControlDown(), 0);
+  StartPreview(fromCurrent, 0);
   return true;
 }
 

@@ -245,10 +245,10 @@ resource 'FMNU' 137 {
 resource 'FMNU' 132 {
     stnd "Flag Selection"                 # 1
     sept                                  # 2
-    stnd "Redraw Curve" disabled          # 3
+    stnd "Redraw Curve"                   # 3
     stnd "Import Scene Motion..." disabled  # 4
     sept                                  # 5
-    stnd "Curve Operation" disabled       # 6
+    stnd "Curve Operation"                # 6
     subm "Curve Mode" menu 150            # 7
     sept                                  # 8
     scut "Add Keys" key "K"               # 9
@@ -261,17 +261,17 @@ resource 'FMNU' 132 {
     stnd "Transform Mode 1" disabled      # 16
     stnd "Transform Mode 2" disabled      # 17
     sept                                  # 18
-    stnd "Key Command" disabled           # 19
+    stnd "Key Command"                    # 19
     stnd "Clear Key Marks"                # 20
     sept                                  # 21
-    stnd "Fit Selected Keys" disabled     # 22
-    stnd "Fit Curves" disabled            # 23
+    stnd "Fit Selected Keys..."           # 22
+    stnd "Fit Curves..."                  # 23
     sept                                  # 24
-    stnd "Offset Keys..." disabled        # 25
+    stnd "Offset Keys..."                 # 25
     stnd "Time Markers..."                # 26
     stnd "Path Window"                    # 27
-    stnd "Group Action" disabled          # 28
-    stnd "Group or Effector Action" disabled  # 29
+    stnd "Morphs..."                      # 28
+    stnd "Deformations..."                # 29
     sept                                  # 30
     subm "Export Motion" menu 181         # 31
     sept                                  # 32
@@ -325,24 +325,24 @@ resource 'FMNU' 135 {
 resource 'FMNU' 136 {
     stnd "Render Settings..."                   # 1
     stnd "Global Illumination..."               # 2
-    stnd "Environment..." disabled              # 3
+    stnd "Environment..."                       # 3
     sept                                        # 4
     stnd "Draft Output"                         # 5
     stnd "Final Output"                         # 6
     sept                                        # 7
-    stnd "Render Region" disabled               # 8
+    stnd "Render Region"                        # 8
     sept                                        # 9
     scut "Render" key "R"                       # 10
     stnd "Snapshot"                             # 11
     stnd "Snapshot to Window"                   # 12
-    stnd "Snapshot Option 1" disabled           # 13
-    stnd "Snapshot Option 2" disabled           # 14
+    stnd "Snapshot of an Area"                  # 13
+    stnd "Snapshot of an Area at Output Size"   # 14
     sept                                        # 15
-    stnd "Preview..." disabled                  # 16
-    stnd "Render View" disabled                 # 17
+    stnd "Preview Options..."                   # 16
+    stnd "Preview"                              # 17
     sept                                        # 18
-    stnd "Pre-Blur..." disabled                 # 19
-    stnd "Render View Again" disabled           # 20
+    stnd "Motion Blur Options..."               # 19
+    stnd "Motion Blur Preview"                  # 20
 }
 
 resource 'FMNU' 131 {

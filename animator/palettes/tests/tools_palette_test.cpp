@@ -14,10 +14,13 @@
 #include "animator/palettes/tool_button_records.h"
 #include "animator/palettes/tools_palette_command_services.h"
 #include "animator/palettes/tools_palette_commands.h"
+#include "animator/media/image_output_spec.h"
+#include "animator/scene/camera_light_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/selection.h"
+#include "animator/scene/views_services.h"
 #include "animator/shell/palette_key_services.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "animator/shell/tool_cursor_services.h"
@@ -324,6 +327,44 @@ TEST_F(ToolsPalette, TheSelectionEnablesTheButtonsItsCommandsNeed) {
 
   ToolsPaletteRefresh();
   EXPECT_EQ(disabled({8, 23, 24}), std::vector<std::int32_t>{}) << "a refresh releases every button";
+}
+
+// The region is dragged over the view camera's output: button 15 and its
+// tool wait until that output renders a region.
+TEST_F(ToolsPalette, TheRegionButtonAndToolWaitForTheViewCameraToRenderARegion) {
+  struct Scene : ViewsServices, CameraLightServices {
+    Element* GetViewElement() override { return camera; }
+    double DisplayBrightness() override { return 1; }
+    int32_t View_ProjectionKind(TWWindowView*) override { return 7; }
+    void ScreenToWorld(TWWindowView*, const FWPoint&, const double*, double*) override {}
+    bool View_ProjectToPlane(TWWindowView*, const FWPoint&, const double*, double*) override { return false; }
+    void SnapToGrid(TWWindowView*, double*) override {}
+    std::uint32_t PickKeysHeld() override { return 0; }
+    bool Window_IsVisible(std::int32_t) override { return true; }
+    void LightSetChanged() override {}
+    int CameraBuildMatrix(Element*, const double*, const double*, double) override { return 0; }
+    int LightBuildMatrix(Element*, const double*, const double*, double) override { return 0; }
+    void CameraGetImageOutputSpec(Element*, ImageOutputSpec* out) override {
+      *out = ImageOutputSpec();
+      if (region) out->outputFlags |= 1u << kOutputRegion;
+    }
+    Element* camera = nullptr;
+    bool region = false;
+  } scene;
+  Views::Install(&scene);
+  CameraLights::Install(&scene);
+  scene.camera = Selected(kKindCamera);
+  ToolsPaletteUpdateAvailability();
+  EXPECT_EQ(State(15), kButtonDisabled);
+  ToolsPaletteRegionTool();
+  EXPECT_EQ(Tool().current, kToolNone);
+  scene.region = true;
+  ToolsPaletteUpdateAvailability();
+  EXPECT_NE(State(15), kButtonDisabled);
+  Click(15);
+  EXPECT_EQ(Tool().current, kToolPalette230);
+  Views::Install(nullptr);
+  CameraLights::Install(nullptr);
 }
 
 // Button 24 ends a current tool, then the selected lights drop their

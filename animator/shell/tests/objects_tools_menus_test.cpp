@@ -29,6 +29,7 @@ namespace {
 class ButtonLog : public PaletteActionServices {
  public:
   void ToolsPaletteClick(std::int32_t button) override { clicked.push_back(button); }
+  bool ToolsPaletteCanRun(std::int32_t) override { return true; }
   std::vector<std::int32_t> clicked;
 };
 

@@ -139,6 +139,14 @@ void ChooseSnapshotEntry(const std::string& window, int controlH, int entry) {
   ClickAt(window, controlH + 20, v + (entry - 1) * kEntryStep);
 }
 
+// A drag from (120, 100) to (240, 200) in the window, as a user drags an
+// area.
+std::string AreaDrag(const std::string& window) {
+  const std::string at = " mousemove --window " + window + " ";
+  return "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + "120 100 sleep 0.2 mousedown 1 sleep 0.2" + at +
+         "180 150 sleep 0.2" + at + "240 200 sleep 0.2 mouseup 1 2>/dev/null";
+}
+
 // The picture of the snapshot the clicks (or drags) of `take` render, as
 // `leaf`; each round takes it again, a lost click having rendered nothing.
 template <typename Take>
@@ -170,15 +178,39 @@ TEST(ViewPopupsOnDisplay, AnAreaDraggedAfterTakeSnapshotRendersTheSnapshot) {
   ASSERT_FALSE(camera.empty()) << program.State();
   ASSERT_TRUE(Eventually([&] { return PlacedWindow(camera).viewable; }));
   constexpr int kSnapshotControlH = kControlH + 2 * 15;
-  const std::string at = " mousemove --window " + camera + " ";
-  const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at +
-                           "120 100 sleep 0.2 mousedown 1 sleep 0.2" + at + "180 150 sleep 0.2" + at +
-                           "240 200 sleep 0.2 mouseup 1 2>/dev/null";
   // A second choice disarms the snapshot: each round arms and drags again.
   const PictureSize size = RenderedSnapshot(program, "snap_1", [&] {
     ChooseSnapshotEntry(camera, kSnapshotControlH, 4);
     ::usleep(500000);
-    ASSERT_EQ(std::system(drag.c_str()), 0);
+    ASSERT_EQ(std::system(AreaDrag(camera).c_str()), 0);
+  });
+  const Placed window = PlacedWindow(camera);
+  EXPECT_LE(size.width, window.width - 40) << size.height;
+  EXPECT_LE(size.height, window.height - 40) << size.width;
+  EXPECT_TRUE(program.Running()) << program.State();
+}
+
+// Render > Snapshot of an Area, chosen on the menu bar, arms the camera
+// window's snapshot as its strip's menu does: the area dragged there
+// renders, inside the window's image frame.
+TEST(ViewPopupsOnDisplay, TheRenderMenusAreaSnapshotRendersTheAreaDraggedInTheCameraWindow) {
+  ProgramProcess program;
+  ASSERT_TRUE(program.Started());
+  PlaceRenderer(program.Home());
+  std::string frame;
+  StartNewProject(program, "menusnap.prj", frame);
+  if (HasFatalFailure()) return;
+  const std::string camera = program.Window("^Camera 1 \\(menusnap\\.prj\\)$");
+  ASSERT_FALSE(camera.empty()) << program.State();
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(camera).viewable; }));
+  // The Render menu on the main frame; its thirteenth item 170 down.
+  constexpr int kRenderMenu[] = {629, 10}, kAreaSnapshot[] = {640, 170};
+  const PictureSize size = RenderedSnapshot(program, "menusnap_1", [&] {
+    ClickAt(frame, kRenderMenu[0], kRenderMenu[1]);
+    ::usleep(500000);
+    ClickAt(frame, kAreaSnapshot[0], kAreaSnapshot[1]);
+    ::usleep(500000);
+    ASSERT_EQ(std::system(AreaDrag(camera).c_str()), 0);
   });
   const Placed window = PlacedWindow(camera);
   EXPECT_LE(size.width, window.width - 40) << size.height;

@@ -1,0 +1,232 @@
+#include "animator/shell/animation_window_commands.h"
+
+#include <utility>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_key_edits.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_key.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/element_channels.h"
+#include "animator/channels/offset_key_dialog_services.h"
+#include "animator/files/project_state.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/undo_services.h"
+#include "animator/shell/layout_key_command_services.h"
+#include "animator/shell/layout_row_services.h"
+#include "animator/shell/palette_action_services.h"
+#include "animator/channels/path_window_menu_services.h"
+#include "animator/shell/scene_undo_step.h"
+#include "animator/shell/view_change_services.h"
+
+namespace {
+
+constexpr std::int16_t kItemRedrawCurve = 3;
+constexpr std::int16_t kItemCurveOperation = 6;
+constexpr std::int16_t kItemKeyCommand = 19;
+constexpr std::int16_t kItemFitSelectedKeys = 22;
+constexpr std::int16_t kItemFitCurves = 23;
+constexpr std::int16_t kItemOffsetKeys = 25;
+constexpr std::int16_t kItemMorphs = 28;
+constexpr std::int16_t kItemDeformations = 29;
+constexpr double kFitTolerance = 1.0;
+
+bool ProjectOpen() { return Project_State().open; }
+
+PathWindowMenuServices* PathInFront() {
+  return ProjectOpen() && Animation_FrontWindowKind() == kPathWindowKind ? PathWindowMenus::Get() : nullptr;
+}
+
+bool LayoutInFront() { return ProjectOpen() && Animation_FrontWindowKind() == kLayoutWindowKind; }
+
+// The layout window's editing bracket: one undo step, its change notices
+// held back until the step has closed.
+class EditBracket {
+ public:
+  EditBracket() { ChangeQueue_SuspendPush(); }
+  ~EditBracket() { ChangeQueue_SuspendPop(); }
+  EditBracket(const EditBracket&) = delete;
+  EditBracket& operator=(const EditBracket&) = delete;
+
+ private:
+  SceneUndoStep step_;
+};
+
+std::vector<Element*> AnimatedWithSelectedKeys() {
+  std::vector<Element*> out;
+  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
+    if (Element_HasSelectedCurve(e)) out.push_back(e);
+  return out;
+}
+
+void PostKeysChanged() {
+  Element_PostChange(kChangeCurrentTime, nullptr, 0x7fffffff);
+  Element_PostChange(kChangeLayoutRows, nullptr, 0x7fffffff);
+}
+
+void RedrawLayout() {
+  if (LayoutRowServices* rows = LayoutRows::Get()) rows->Layout_RedrawAll();
+}
+
+// Item 19 in the path window: the current channel's key marks emptied.
+void ClearPathChannelMarks(PathWindowMenuServices* path) {
+  Element* element = nullptr;
+  Channel* channel = nullptr;
+  if (!path->PathWindow_CurrentChannel(&element, &channel) || !element || !channel) return;
+  {
+    SceneUndoStep step;
+    if (UndoServices* undo = step.Service()) undo->Undo_RecordWholeChannel(element, channel->id);
+    CurveBlock* curves[5];
+    const int n = Channel_AllCurves(channel, curves);
+    for (int i = 0; i < n; ++i)
+      for (CurveKey* k = curves[i] ? curves[i]->firstKey : nullptr; k; k = NextKey(k)) k->flags &= ~KeyMarkedBit;
+    Channel_RetimeCurrent(channel);
+    Element_NotifyTransformChanged(element);
+  }
+  PostKeysChanged();
+}
+
+void KeyCommand() {
+  if (LayoutInFront()) {
+    LayoutKeyOperationServices* layout = LayoutKeyOperations::Get();
+    bool changed = false;
+    {
+      SceneUndoStep step;
+      changed = layout->Layout_RunKeyOperation();
+      if (!changed) step.NothingChanged();
+    }
+    if (changed) RedrawLayout();
+    PostKeysChanged();
+  } else if (PathWindowMenuServices* path = PathInFront()) {
+    ClearPathChannelMarks(path);
+  }
+}
+
+// Items 22 (the layout's selected keys) and 23 (the selected elements'
+// channels): over the layout's frame range, tolerance 1 unless the
+// question changes them.
+void CurveFit(bool selectedKeys) {
+  CurveFitServices* fits = CurveFits::Get();
+  std::int32_t first = 0, last = 0;
+  double tolerance = kFitTolerance;
+  fits->Layout_FrameRange(&first, &last);
+  if (!fits->CurveFit_Ask(&first, &last, &tolerance)) return;
+  if (selectedKeys) {
+    bool changed = false;
+    {
+      SceneUndoStep step;
+      changed = fits->Layout_CurveFitSelectedKeys(first, last, tolerance);
+      if (!changed) step.NothingChanged();
+    }
+    if (changed) RedrawLayout();
+  } else {
+    const std::vector<Element*> selected = SelectedElements();
+    if (selected.empty()) return;
+    SceneUndoStep step;
+    for (Element* e : selected) fits->Element_CurveFitChannels(e, first, last, tolerance);
+  }
+  PostKeysChanged();
+}
+
+bool PaletteButtonReady(std::int32_t button) {
+  PaletteActionServices* palette = PaletteActions::Get();
+  return palette && palette->ToolsPaletteCanRun(button);
+}
+
+}  // namespace
+
+std::int32_t Animation_FrontWindowKind() {
+  ViewChangeServices* views = ViewChanges::Get();
+  return views ? views->Windows_FrontKind() : 0;
+}
+
+bool LayoutKeysSelected() { return !AnimatedWithSelectedKeys().empty(); }
+
+void AddKeysToSelectedChannels() {
+  // Locked channels take no keys: without any other, no step is opened.
+  std::vector<std::pair<Element*, std::vector<Channel*>>> keyed;
+  for (Element* e : AnimatedWithSelectedKeys()) {
+    std::vector<Channel*> channels;
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
+      if (c->valueKind != ChannelFolder && Channel_IsCurveSelected(c) && Channel_IsEditable(c)) channels.push_back(c);
+    if (!channels.empty()) keyed.emplace_back(e, std::move(channels));
+  }
+  if (keyed.empty()) return;
+  std::int32_t frame = gProjectTime.currentFrame;
+  double time = gProjectTime.currentTime;
+  Time_ForMode(gProjectTime.timeMode, &frame, &time);
+  EditBracket bracket;
+  for (const auto& [element, channels] : keyed) {
+    for (Channel* c : channels) {
+      Channel_KeyAtTimeOp(c, time, 0, nullptr, 0);
+      Channel_NotifyChanged(c);
+    }
+    Element_NotifyTransformChanged(element);
+  }
+}
+
+void DeleteSelectedKeys() {
+  const std::vector<Element*> elements = AnimatedWithSelectedKeys();
+  if (elements.empty()) return;
+  EditBracket bracket;
+  for (Element* e : elements) {
+    Element_DeleteChannelKeys(e, KeySelected);
+    Element_NotifyTransformChanged(e);
+  }
+}
+
+bool AnimationWindowItem_Handles(std::int16_t item) {
+  switch (item) {
+    case kItemRedrawCurve: case kItemCurveOperation: case kItemKeyCommand: case kItemFitSelectedKeys:
+    case kItemFitCurves: case kItemOffsetKeys: case kItemMorphs: case kItemDeformations:
+      return true;
+    default: return false;
+  }
+}
+
+bool AnimationWindowItem_Enabled(std::int16_t item) {
+  if (!ProjectOpen()) return false;
+  PathWindowMenuServices* path = PathWindowMenus::Get();
+  switch (item) {
+    case kItemRedrawCurve: return path && path->PathWindow_CanRedrawCurve();
+    case kItemCurveOperation: return path && path->PathWindow_HasCurveOperation();
+    case kItemKeyCommand:
+      if (LayoutInFront()) return LayoutKeyOperations::Get() && LayoutKeysSelected();
+      return PathInFront() && PathInFront()->PathWindow_HasSelectedKeys();
+    case kItemFitSelectedKeys:
+      return CurveFits::Get() && LayoutInFront() && (gProjectTime.timeMode == 3 || gProjectTime.timeMode == 4) &&
+             LayoutKeysSelected();
+    case kItemFitCurves: return CurveFits::Get() && Selection_Count() > 0;
+    case kItemOffsetKeys: return OffsetKeyDialogs::Get() != nullptr;
+    case kItemMorphs:
+      return (Selection_ContainsKind(kKindGroup) || Selection_ContainsKind(kKindModelFile)) &&
+             PaletteButtonReady(kPaletteButtonMorph);
+    case kItemDeformations:
+      return (Selection_ContainsKind(kKindGroup) || Selection_ContainsKind(kKindEffector)) &&
+             PaletteButtonReady(kPaletteButtonDeform);
+    default: return false;
+  }
+}
+
+void AnimationWindowItem_Run(std::int16_t item) {
+  // Asked again: a key equivalent comes without the menu's update.
+  if (!AnimationWindowItem_Enabled(item)) return;
+  switch (item) {
+    case kItemRedrawCurve: PathWindowMenus::Get()->PathWindow_RedrawCurve(); break;
+    case kItemCurveOperation: PathWindowMenus::Get()->PathWindow_RunCurveOperation(); break;
+    case kItemKeyCommand: KeyCommand(); break;
+    case kItemFitSelectedKeys: CurveFit(true); break;
+    case kItemFitCurves: CurveFit(false); break;
+    case kItemOffsetKeys: OffsetKeyDialogs::Get()->OffsetKeyDialog_Open(); break;
+    case kItemMorphs: PaletteActions::Get()->ToolsPaletteClick(kPaletteButtonMorph); break;
+    case kItemDeformations: PaletteActions::Get()->ToolsPaletteClick(kPaletteButtonDeform); break;
+    default: break;
+  }
+}

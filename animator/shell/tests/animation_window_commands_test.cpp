@@ -1,0 +1,371 @@
+// The Animation menu's items on the keys chosen in the layout and path
+// windows (Add Keys in mode 4, Delete Keys in modes 1 and 4, the key
+// command), curve fitting, the path window's curve view, and the items
+// behind the offset key dialog and the tools palette's morph and
+// deformation buttons: each disabled until what it runs is installed.
+#include "animator/shell/animation_window_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/offset_key_dialog_services.h"
+#include "animator/channels/tests/channel_test_support.h"
+#include "animator/files/project_state.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/selection.h"
+#include "animator/shell/animation_menu.h"
+#include "animator/shell/layout_key_command_services.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/palette_action_services.h"
+#include "animator/channels/path_window_menu_services.h"
+#include "animator/shell/tests/menu_test_support.h"
+#include "animator/shell/tests/project_test_support.h"
+#include "animator/shell/view_change_services.h"
+#include "framework/op_menu.h"
+
+namespace {
+
+constexpr std::int32_t kLayout = 101, kPath = 102, kTopView = 1;
+
+class PathDouble : public PathWindowMenuServices {
+ public:
+  bool PathWindow_CanRedrawCurve() override { return canRedraw; }
+  void PathWindow_RedrawCurve() override { calls.push_back("redraw"); }
+  bool PathWindow_HasCurveOperation() override { return hasOperation; }
+  void PathWindow_RunCurveOperation() override { calls.push_back("operation"); }
+  bool PathWindow_HasSelectedKeys() override { return keysSelected; }
+  bool PathWindow_CurrentChannel(Element** element, Channel** channel) override {
+    *element = currentElement;
+    *channel = currentChannel;
+    return currentChannel != nullptr;
+  }
+  bool canRedraw = false, hasOperation = false, keysSelected = false;
+  Element* currentElement = nullptr;
+  Channel* currentChannel = nullptr;
+  std::vector<std::string> calls;
+};
+
+class FitDouble : public CurveFitServices, public LayoutKeyOperationServices {
+ public:
+  void Layout_FrameRange(std::int32_t* first, std::int32_t* last) override { *first = 1, *last = 30; }
+  bool CurveFit_Ask(std::int32_t* first, std::int32_t* last, double* tolerance) override {
+    asked.push_back({*first, *last, *tolerance});
+    if (!answer) return false;
+    *last = 20;
+    return true;
+  }
+  bool Layout_CurveFitSelectedKeys(std::int32_t first, std::int32_t last, double tolerance) override {
+    fitted.push_back({first, last, tolerance});
+    return changes;
+  }
+  void Element_CurveFitChannels(Element* element, std::int32_t first, std::int32_t last, double tolerance) override {
+    elements.push_back(element);
+    fitted.push_back({first, last, tolerance});
+  }
+  bool Layout_RunKeyOperation() override {
+    ++keyOperations;
+    return changes;
+  }
+  struct Range {
+    std::int32_t first, last;
+    double tolerance;
+    bool operator==(const Range&) const = default;
+  };
+  bool answer = true, changes = true;
+  std::vector<Range> asked, fitted;
+  std::vector<Element*> elements;
+  int keyOperations = 0;
+};
+
+class PaletteDouble : public PaletteActionServices {
+ public:
+  void ToolsPaletteClick(std::int32_t button) override { clicked.push_back(button); }
+  bool ToolsPaletteCanRun(std::int32_t button) override { return button != kPaletteButtonDeform || deformReady; }
+  bool deformReady = false;
+  std::vector<std::int32_t> clicked;
+};
+
+class OffsetDialogDouble : public OffsetKeyDialogServices {
+ public:
+  void OffsetKeyDialog_Open() override { ++opened; }
+  int opened = 0;
+};
+
+class AnimationWindowItems : public shell_test::ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    shell_test::ProgramMenus_Install(&state);
+    AnimationMenu_Install();
+    ViewChanges::Install(&views);
+    Project_State().open = true;
+    Selection_Reset();
+    Time_ResetDefaults();
+    // Two lights, each with two scalar channels keyed on frames 1, 11, 21.
+    for (int i = 0; i < 2; ++i) {
+      Element* e = Element_Create(kKindLight);
+      Element_AddToScene(e);
+      Element_SetFlagBit2(e, false);  // its animation not locked
+      const double zero = 0;
+      for (std::int32_t id : {1000, 1001}) {
+        Channel* c = channel_test::AppendChannel(e, ChannelScalar, id, nullptr, &zero);
+        for (std::int32_t frame : {1, 11, 21}) {
+          const double value = frame;
+          Channel_InsertKey(c, Time_FrameToTime(frame), 0, &value);
+        }
+        channels.push_back(c);
+      }
+      lights.push_back(e);
+    }
+    undo_.records.clear();
+    undo_.steps = 0;
+  }
+  void TearDown() override {
+    PathWindowMenus::Install(nullptr);
+    CurveFits::Install(nullptr);
+    LayoutKeyOperations::Install(nullptr);
+    PaletteActions::Install(nullptr);
+    OffsetKeyDialogs::Install(nullptr);
+    Selection_Reset();
+    Time_ResetDefaults();
+    ViewChanges::Install(nullptr);
+    shell_test::ProgramMenus_Remove();
+    ProjectTest::TearDown();
+  }
+  static bool Enabled(std::int16_t item) { return App_FindEnabledCommand(kMenuAnimation, item) != nullptr; }
+  static bool Run(std::int16_t item) {
+    FWUserOp* op = App_FindEnabledCommand(kMenuAnimation, item);
+    if (!op) return false;
+    App_RunMenuCommand(op);
+    return true;
+  }
+  // The key of channel c at the frame chosen as the layout's time bar does.
+  static void SelectKey(Channel* c, std::int32_t frame) {
+    CurveBlock* main = Channel_GetMainCurve(c);
+    for (CurveKey* k = main->firstKey; k; k = NextKey(k))
+      if (k->time == Time_FrameToTime(frame)) k->flags |= KeySelectedBit;
+    main->flags |= CurveSelectedBit;
+  }
+  static std::vector<std::int32_t> Frames(Channel* c) {
+    std::vector<std::int32_t> out;
+    for (const CurveKey* k = Channel_GetMainCurve(c)->firstKey; k; k = NextKey(k))
+      out.push_back(Time_TimeToFrame(k->time));
+    return out;
+  }
+  static void GoToFrame(std::int32_t frame) {
+    gProjectTime.currentFrame = frame;
+    gProjectTime.currentTime = Time_FrameToTime(frame);
+  }
+
+  shell_test::MenuStateDouble state;
+  shell_test::FrontWindowDouble views;
+  std::vector<Element*> lights;
+  std::vector<Channel*> channels;  // light 0: 0 and 1, light 1: 2 and 3
+};
+
+// Modes 1 and 4 of the layout window work on the keys chosen in it, not on
+// the selected elements; mode 3 offers neither item.
+TEST_F(AnimationWindowItems, AddAndDeleteKeysInTheLayoutFollowItsModeAndItsChosenKeys) {
+  struct Case {
+    const char* what;
+    std::int16_t mode;
+    bool elementSelected, keyChosen, add, remove;
+  };
+  for (const Case& c : {Case{"mode 1, a key chosen, nothing selected", 1, false, true, false, true},
+                        Case{"mode 1, an element selected, no key chosen", 1, true, false, true, false},
+                        Case{"mode 4, a key chosen, nothing selected", 4, false, true, true, true},
+                        Case{"mode 4, an element selected, no key chosen", 4, true, false, false, false},
+                        Case{"mode 3, both", 3, true, true, false, false}}) {
+    Selection_Reset();
+    for (Channel* ch : channels) Channel_ClearSelection(ch);
+    if (c.elementSelected) Selection_Add(lights[0]);
+    if (c.keyChosen) SelectKey(channels[1], 11);
+    views.front = kLayout;
+    gProjectTime.timeMode = c.mode;
+    EXPECT_EQ(Enabled(9), c.add) << c.what;
+    EXPECT_EQ(Enabled(10), c.remove) << c.what;
+  }
+}
+
+class DeleteChosenKeys : public AnimationWindowItems, public ::testing::WithParamInterface<std::int16_t> {};
+
+TEST_P(DeleteChosenKeys, RemovesExactlyTheChosenKeysInOneStep) {
+  views.front = kLayout;
+  gProjectTime.timeMode = GetParam();
+  GoToFrame(21);
+  // Light 1 is selected and the current frame holds keys: the chosen keys
+  // alone go, of an element that is not selected too.
+  Selection_Add(lights[1]);
+  SelectKey(channels[1], 11);
+  SelectKey(channels[2], 1);
+  ASSERT_TRUE(Run(10));
+  EXPECT_EQ(Frames(channels[0]), (std::vector<std::int32_t>{1, 11, 21}));
+  EXPECT_EQ(Frames(channels[1]), (std::vector<std::int32_t>{1, 21}));
+  EXPECT_EQ(Frames(channels[2]), (std::vector<std::int32_t>{11, 21}));
+  EXPECT_EQ(Frames(channels[3]), (std::vector<std::int32_t>{1, 11, 21}));
+  EXPECT_EQ(undo_.steps, 1);
+  EXPECT_EQ(undo_.open, 0);
+  EXPECT_FALSE(Enabled(10)) << "no key chosen any more";
+}
+
+INSTANTIATE_TEST_SUITE_P(LayoutModes1And4, DeleteChosenKeys, ::testing::Values(std::int16_t(1), std::int16_t(4)));
+
+// Mode 4 keys the channels of the chosen keys at the current frame; the
+// path window keys the channels of its chosen keys the same way.
+TEST_F(AnimationWindowItems, AddKeysInMode4AndInThePathWindowKeysOnlyTheChannelsOfTheChosenKeys) {
+  PathDouble path;
+  PathWindowMenus::Install(&path);
+  for (std::int32_t front : {kLayout, kPath}) {
+    SCOPED_TRACE(front);
+    views.front = front;
+    gProjectTime.timeMode = 4;
+    path.keysSelected = front == kPath;
+    SelectKey(channels[3], 11);
+    Selection_Add(lights[0]);  // not what is keyed
+    const int frame = front == kLayout ? 6 : 16;
+    GoToFrame(frame);
+    const int before = undo_.steps;
+    ASSERT_TRUE(Run(9));
+    for (int i : {0, 1, 2}) EXPECT_EQ(Frames(channels[i]).size(), 3u) << i;
+    const std::vector<std::int32_t> frames = Frames(channels[3]);
+    EXPECT_NE(std::find(frames.begin(), frames.end(), frame), frames.end());
+    EXPECT_EQ(undo_.steps, before + 1);
+  }
+  EXPECT_EQ(Frames(channels[3]), (std::vector<std::int32_t>{1, 6, 11, 16, 21}));
+  // An element whose animation is locked takes no key and no step opens.
+  Element_SetFlagBit2(lights[1], true);
+  GoToFrame(26);
+  const int before = undo_.steps;
+  ASSERT_TRUE(Run(9));
+  EXPECT_EQ(Frames(channels[3]).size(), 5u);
+  EXPECT_EQ(undo_.steps, before);
+}
+
+// Without their windows' services installed the path window, key command,
+// fit and offset items are disabled and their key equivalents do nothing.
+TEST_F(AnimationWindowItems, EveryItemWaitsForWhatItRuns) {
+  Selection_Add(lights[0]);
+  SelectKey(channels[0], 11);
+  gProjectTime.timeMode = 4;
+  for (std::int32_t front : {kLayout, kPath, kTopView}) {
+    views.front = front;
+    for (std::int16_t item : {3, 6, 19, 22, 23, 25, 28, 29}) {
+      EXPECT_FALSE(Enabled(item)) << item << " in front: " << front;
+      AnimationMenu_Command(kMenuAnimation, item);
+    }
+  }
+  EXPECT_EQ(undo_.steps, 0);
+  EXPECT_EQ(Frames(channels[0]), (std::vector<std::int32_t>{1, 11, 21}));
+}
+
+TEST_F(AnimationWindowItems, ThePathWindowsItemsRunItsCurveViewAndItsKeyCommandClearsItsChannelsMarks) {
+  PathDouble path;
+  PathWindowMenus::Install(&path);
+  views.front = kPath;
+  EXPECT_FALSE(Enabled(3));
+  EXPECT_FALSE(Enabled(6));
+  EXPECT_FALSE(Enabled(19)) << "no key chosen";
+  path.canRedraw = path.hasOperation = path.keysSelected = true;
+  ASSERT_TRUE(Run(3));
+  ASSERT_TRUE(Run(6));
+  EXPECT_EQ(path.calls, (std::vector<std::string>{"redraw", "operation"}));
+
+  for (Channel* c : {channels[0], channels[1]})
+    for (CurveKey* k = Channel_GetMainCurve(c)->firstKey; k; k = NextKey(k)) k->flags |= KeyMarkedBit;
+  path.currentElement = lights[0];
+  path.currentChannel = channels[1];
+  ASSERT_TRUE(Run(19));
+  EXPECT_TRUE(Channel_HasMarkedKeys(channels[0])) << "not the window's channel";
+  EXPECT_FALSE(Channel_HasMarkedKeys(channels[1]));
+  EXPECT_EQ(undo_.steps, 1);
+  ASSERT_EQ(undo_.Of("whole").size(), 1u);
+  EXPECT_EQ(undo_.Of("whole")[0].field, 1001);
+}
+
+TEST_F(AnimationWindowItems, TheLayoutsKeyCommandRunsOnItsChosenKeysInOneStep) {
+  FitDouble layout;
+  LayoutKeyOperations::Install(&layout);
+  views.front = kLayout;
+  EXPECT_FALSE(Enabled(19)) << "no key chosen";
+  SelectKey(channels[0], 11);
+  ASSERT_TRUE(Run(19));
+  EXPECT_EQ(layout.keyOperations, 1);
+  EXPECT_EQ(undo_.steps, 1);
+  layout.changes = false;
+  ASSERT_TRUE(Run(19));
+  EXPECT_EQ(undo_.Of("end unchanged").size(), 1u) << "an operation that changed nothing is no edit";
+}
+
+// Fit Selected Keys asks over the layout's frame range with tolerance 1
+// and fits what the question gave; a cancelled question fits nothing.  Fit
+// Curves fits every selected element's channels.
+TEST_F(AnimationWindowItems, CurveFitAsksOverTheLayoutsRangeAndFitsWhatTheAnswerGives) {
+  FitDouble fits;
+  CurveFits::Install(&fits);
+  views.front = kLayout;
+  SelectKey(channels[0], 11);
+  for (std::int16_t mode : {1, 2}) {
+    gProjectTime.timeMode = mode;
+    EXPECT_FALSE(Enabled(22)) << "mode " << mode;
+  }
+  gProjectTime.timeMode = 3;
+  EXPECT_FALSE(Enabled(23)) << "nothing selected";
+
+  fits.answer = false;
+  ASSERT_TRUE(Run(22));
+  EXPECT_TRUE(fits.fitted.empty());
+  EXPECT_EQ(undo_.steps, 0);
+  fits.answer = true;
+  ASSERT_TRUE(Run(22));
+  const FitDouble::Range asked{1, 30, 1.0}, answered{1, 20, 1.0};
+  EXPECT_EQ(fits.asked, (std::vector<FitDouble::Range>{asked, asked}));
+  EXPECT_EQ(fits.fitted, (std::vector<FitDouble::Range>{answered}));
+  EXPECT_EQ(undo_.steps, 1);
+
+  fits.fitted.clear();
+  Selection_Add(lights[1]);
+  Selection_Add(lights[0]);
+  views.front = kTopView;
+  EXPECT_FALSE(Enabled(22)) << "the layout is not in front";
+  ASSERT_TRUE(Run(23));
+  EXPECT_EQ(fits.elements, (std::vector<Element*>{lights[1], lights[0]}));
+  EXPECT_EQ(fits.fitted, (std::vector<FitDouble::Range>{answered, answered}));
+  EXPECT_EQ(undo_.steps, 2);
+}
+
+TEST_F(AnimationWindowItems, OffsetKeysAndTheMorphAndDeformationItemsOpenWhatIsInstalled) {
+  OffsetDialogDouble offsets;
+  OffsetKeyDialogs::Install(&offsets);
+  ASSERT_TRUE(Run(25));
+  EXPECT_EQ(offsets.opened, 1);
+  Project_State().open = false;
+  EXPECT_FALSE(Enabled(25));
+  Project_State().open = true;
+
+  PaletteDouble palette;
+  PaletteActions::Install(&palette);
+  Selection_Add(lights[0]);
+  EXPECT_FALSE(Enabled(28)) << "a light has no morphs";
+  EXPECT_FALSE(Enabled(29));
+  Element* group = Element_Create(kKindGroup);
+  Element_AddToScene(group);
+  Selection_Add(group);
+  ASSERT_TRUE(Run(28));
+  EXPECT_FALSE(Enabled(29)) << "the deformation button's command is not installed";
+  palette.deformReady = true;
+  ASSERT_TRUE(Run(29));
+  EXPECT_EQ(palette.clicked, (std::vector<std::int32_t>{kPaletteButtonMorph, kPaletteButtonDeform}));
+}
+
+}  // namespace
