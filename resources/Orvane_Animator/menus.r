@@ -264,8 +264,8 @@ resource 'FMNU' 132 {
     stnd "Key Command" disabled           # 19
     stnd "Clear Key Marks"                # 20
     sept                                  # 21
-    stnd "Fit Selected Keys" disabled     # 22
-    stnd "Fit Curves" disabled            # 23
+    stnd "Fit Selected Keys"              # 22
+    stnd "Fit Curves"                     # 23
     sept                                  # 24
     stnd "Offset Keys..." disabled        # 25
     stnd "Time Markers..."                # 26
