@@ -183,7 +183,9 @@ bool FitCurvesAvailable() { return Fits() && Selection_Count() > 0; }
 
 // The layout window's frames and a tolerance of 1, as the user leaves them.
 bool AskFitRange(ValueSheetFitServices* fits, std::int32_t& first, std::int32_t& last, double& tolerance) {
-  first = last = 0;
+  // Without a layout window, the project's frames.
+  first = 1;
+  last = Time_FrameCount();
   tolerance = 1;
   fits->Layout_GetFrameRange(&first, &last);
   return CurveFitDialog::Get()->AskForCurveFit(first, last, tolerance);

@@ -147,6 +147,6 @@ resource 'STR#' 25105 {
     "Skin tolerance"  # 123
     "Image level"  # 124
     "Object value"  # 125
-    "First frame of the fit"  # 126
-    "Last frame of the fit"  # 127
+    "First frame"  # 126 the curve fit's range
+    "Last frame"  # 127
 }
