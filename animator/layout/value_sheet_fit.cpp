@@ -161,7 +161,8 @@ void Curves_SetMark(std::uint16_t mark, bool on) {
 
 void Channel_FitSamples(Channel* channel, std::int32_t firstFrame, std::int32_t lastFrame, double tolerance,
                         bool withMarks) {
-  if (!channel || channel->valueKind != ChannelScalar) return;
+  // A locked channel takes no keys, as the frame sheets leave it alone.
+  if (!channel || channel->valueKind != ChannelScalar || !Channel_IsEditable(channel)) return;
   CurveBlock* main = Channel_GetMainCurve(channel);
   if (withMarks && (main->flags & kCurveHandledMark)) return;
   if (!withMarks || !(main->flags & kCurveRecordedMark)) {

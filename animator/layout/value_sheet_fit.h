@@ -17,7 +17,7 @@ constexpr std::uint16_t kCurveRecordedMark = 1u << 1;
 // that has channels.
 void Curves_SetMark(std::uint16_t mark, bool on);
 
-// Fits a scalar channel's frame keys over the frames (cut to the project's)
+// Fits an editable scalar channel's frame keys over the frames (cut to the project's)
 // into keys within the tolerance, dropping its speed curve first (changes 21
 // and 26).  The frame keys of the range give way to the keys; those outside
 // it stay.  With marks a channel is recorded and fitted once per

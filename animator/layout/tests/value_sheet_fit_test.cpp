@@ -208,7 +208,8 @@ TEST_F(ValueSheetFitTest, ASampledSineFitsWithinTheToleranceOverTheSelectedFrame
 }
 
 TEST_F(ValueSheetFitTest, TheElementFormFitsEveryScalarChannelAndNothingForAFirstFrameAfterTheLast) {
-  for (std::int32_t id : {1030, 5010}) Sample(Ch(id));
+  for (std::int32_t id : {1030, 5010, 5020}) Sample(Ch(id));
+  Ch(5020)->flags |= ChannelLockedBit;
   Element_CurveFitChannels(camera, 60, 50, 1);
   EXPECT_EQ(Channel_SampleCount(Ch(1030)), 101);
   Element_CurveFitChannels(camera, 1, 50, 1);
@@ -219,6 +220,7 @@ TEST_F(ValueSheetFitTest, TheElementFormFitsEveryScalarChannelAndNothingForAFirs
     EXPECT_EQ(Curve_FrameTableFirst(Channel_GetMainCurve(Ch(id))), 51);
     for (std::int32_t f = 1; f <= 50; ++f) EXPECT_LE(std::fabs(At(Ch(id), f) - Sine(f)), 1);
   }
+  EXPECT_EQ(Channel_SampleCount(Ch(5020)), 101) << "locked: no keys";
   EXPECT_EQ(feedback.maximum, 7) << "one step per value channel";
   EXPECT_EQ(feedback.depth, 0);
   EXPECT_EQ(cursor.depth, 0);
