@@ -88,4 +88,13 @@ TEST_F(CurveFitTest, NothingIsMadeForSpeedCurvesOrAnEmptyRangeAndARangePastThePr
   EXPECT_EQ(KeyFrame(KeyList_Last(fitted.firstKey)), 101);
 }
 
+TEST_F(CurveFitTest, AToleranceThatIsNoNumberOrBelowZeroKeepsEveryFrame) {
+  for (double tolerance : {std::numeric_limits<double>::quiet_NaN(), -1.0}) {
+    CurveBlock source, fitted;
+    Sample(source, CurveLinear);
+    ASSERT_TRUE(Curve_FitKeys(&source, &fitted, 1, 101, tolerance, false));
+    EXPECT_EQ(fitted.count, 101) << tolerance;
+  }
+}
+
 }  // namespace
