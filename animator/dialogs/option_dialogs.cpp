@@ -1,5 +1,8 @@
 #include "animator/dialogs/option_dialogs.h"
 
+#include <algorithm>
+
+#include "animator/channels/curves/project_time.h"
 #include "animator/channels/layout_grid.h"
 #include "animator/dialogs/modal_ask.h"
 #include "animator/shell/dialog_helpers.h"
@@ -252,8 +255,14 @@ class DFWModalCurveFit : public DFWModalBase {
 
  protected:
   bool AcceptOK(FWView*) override {
-    Dialog_GetIntField(this, kCurveFitStart, 1, start_, nullptr);
-    Dialog_GetIntField(this, kCurveFitEnd, 1, end_, nullptr);
+    // Past the project's last frame is no frame a channel can have; the fit
+    // makes a key per frame before it thins them.
+    const std::int32_t frames = Time_FrameCount();
+    FWStr<255> name;
+    name.SetFromStringList(25105, 126);
+    Dialog_GetRangedIntField(this, kCurveFitStart, 1, start_, 0, frames, std::min(start_, frames), name, nullptr);
+    name.SetFromStringList(25105, 127);
+    Dialog_GetRangedIntField(this, kCurveFitEnd, 1, end_, 0, frames, frames, name, nullptr);
     Dialog_GetFloatField(this, kCurveFitTolerance, 1, tolerance_, nullptr);
     return true;
   }

@@ -26,6 +26,7 @@
 #include "animator/shell/file_dialog_commands.h"
 #include "animator/shell/motion_export_menu.h"
 #include "animator/shell/select_dialog_services.h"
+#include "animator/shell/value_sheet_fit_services.h"
 #include "base/number_format.h"
 
 namespace {
@@ -162,6 +163,13 @@ class LayoutSlot final : public LayoutDialogServices {
   static constexpr std::int16_t kPromptList = 25115, kSetValuesPrompt = 16;
 };
 
+class CurveFitSlot final : public CurveFitDialogServices {
+ public:
+  bool AskForCurveFit(std::int32_t& first, std::int32_t& last, double& tolerance) override {
+    return ::AskForCurveFit(first, last, tolerance);
+  }
+};
+
 class SelectSlot final : public SelectDialogServices {
  public:
   bool AskForFindObject(FWString& text, std::uint32_t& options, char& wildcard) override {
@@ -187,6 +195,7 @@ void SmallDialogs_Install() {
   static WindowSizeSlot windowSize;
   static LayoutSlot layout;
   static SelectSlot selectQuestions;
+  static CurveFitSlot curveFit;
   static CollisionSlot collisions;
   static FileDialogsSlot fileDialogs;
   static ImportSlot imports;
@@ -206,6 +215,7 @@ void SmallDialogs_Install() {
   WindowSizeDialog::Install(&windowSize);
   LayoutDialogs::Install(&layout);
   SelectDialogs::Install(&selectQuestions);
+  CurveFitDialog::Install(&curveFit);
   ImportDialogs::Install(&imports);
   SelectionSetAddDialog::Install(&selectionSets);
 }
@@ -216,6 +226,7 @@ void SmallDialogs_Uninstall() {
   WindowSizeDialog::Install(nullptr);
   LayoutDialogs::Install(nullptr);
   SelectDialogs::Install(nullptr);
+  CurveFitDialog::Install(nullptr);
   CollisionDialogs::Install(nullptr);
   FileDialogCommands::Install(nullptr);
   ImportDialogs::Install(nullptr);

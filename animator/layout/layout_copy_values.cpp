@@ -10,6 +10,7 @@
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/layout/layout_draw_grid.h"
+#include "animator/layout/layout_feedback.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_sheet_cells.h"
 #include "animator/layout/value_rows.h"
@@ -33,45 +34,11 @@ constexpr std::int16_t kCopyingPhase = 1;
 constexpr std::int32_t kRefreshTicks = 60;
 constexpr std::int32_t kSheetSlot = 3;
 
-FWDynamicString ListText(std::int16_t list, std::int16_t item) {
-  FWDynamicString text;
-  text.SetFromStringList(list, item);
-  return text;
-}
-
-// The status entry and the progress phase of the copy, popped on every path.
-class CopyFeedback {
- public:
-  CopyFeedback() : feedback_(UserFeedback::Get()) {
-    if (feedback_) feedback_->StatusStackPush(ListText(kStatusList, kCopyingStatus));
-  }
-  ~CopyFeedback() {
-    if (!feedback_) return;
-    if (phase_) feedback_->User_PopProgressPhase();
-    feedback_->User_PopStatus();
-  }
-  void StartPhase(std::int32_t rows) {
-    if (!feedback_) return;
-    feedback_->User_PushProgressPhase(ListText(kPhaseList, kCopyingPhase), ListText(kUnitList, kRowUnit), 0, rows,
-                                      kRefreshTicks);
-    phase_ = true;
-  }
-  void Progress(std::int32_t done) {
-    if (feedback_ && phase_) feedback_->User_SetProgress(done);
-  }
-  CopyFeedback(const CopyFeedback&) = delete;
-  CopyFeedback& operator=(const CopyFeedback&) = delete;
-
- private:
-  UserFeedbackServices* feedback_;
-  bool phase_ = false;
-};
-
 // The stop alert with the failure's text.
 void AlertFailure(const FWString& reason) {
   UserFeedbackServices* feedback = UserFeedback::Get();
   if (!feedback) return;
-  FWDynamicString text = ListText(kAlertList, kCopyFailedAlert);
+  FWDynamicString text = Layout_ListText(kAlertList, kCopyFailedAlert);
   text.SubstituteParam(reason, 0);
   feedback->ShowAlert(kAlertStop, text);
 }
@@ -102,7 +69,7 @@ bool Layout_HasValueSelection(LayoutModel* model) {
 }
 
 bool Layout_CopyValueTable(LayoutModel* model) {
-  CopyFeedback feedback;
+  LayoutFeedbackScope feedback(kStatusList, kCopyingStatus);
   BusyCursorScope busy(kRefreshTicks);
   try {
     if (!Layout_HasValueSelection(model)) return false;
@@ -113,7 +80,7 @@ bool Layout_CopyValueTable(LayoutModel* model) {
     const std::int32_t f1 = std::max(1, std::min(s.anchorColumn, s.endColumn));
     const std::int32_t f2 = std::max(s.anchorColumn, s.endColumn);
     if (f2 < f1) return false;
-    feedback.StartPhase(r2 - r1 + 1);
+    feedback.StartPhase(kPhaseList, kCopyingPhase, kUnitList, kRowUnit, r2 - r1 + 1, kRefreshTicks);
     ValueTable table;
     ValueTable_Start(table, r2 - r1 + 1, f2 - f1 + 1);
     for (std::int32_t r = r1; r <= r2; ++r) {

@@ -41,7 +41,7 @@ bool SetColumns(LayoutPane* pane, std::int32_t columns, bool header) {
 void Layout_KeyCountChanged() {
   LayoutModel* model = Layout_Model();
   if (!model) return;
-  const std::int32_t keys = Element_MaxSampleCountAll();
+  const std::int32_t keys = Element_CountKeyed();
   if (gProjectTime.currentKeyNumber > keys) gProjectTime.currentKeyNumber = std::max(keys, 1);
   model->keyColumnCount = keys;
   if (SetColumns(PaneById(model, kPaneSheetB), keys, true)) LayoutGrid_UpdateScrollers(&model->grid);
@@ -56,11 +56,12 @@ void Layout_FrameCountChanged() {
   SetColumns(PaneById(model, kPaneSheetA), frames, true);
   SetColumns(PaneById(model, kPaneSheetC), frames, true);
   LayoutPane* sheetB = PaneById(model, kPaneSheetB);
+  const std::int32_t keys = Element_CountKeyed();
   for (auto& row : sheetB->header)
     for (LayoutCell& cell : row->cells)
-      if (cell.Type() == kCellSheetValues && FrameMarks_Count(sheetB->frameMarks, &cell) != model->keyColumnCount) {
+      if (cell.Type() == kCellSheetValues && FrameMarks_Count(sheetB->frameMarks, &cell) != keys) {
         FrameMarks_Free(sheetB->frameMarks, cell.state);
-        LayoutCell_AttachFrameMarks(sheetB->frameMarks, cell, Element_MaxSampleCountAll());
+        LayoutCell_AttachFrameMarks(sheetB->frameMarks, cell, keys);
       }
   LayoutGrid_UpdateScrollers(&model->grid);
 }

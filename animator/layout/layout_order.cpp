@@ -119,7 +119,7 @@ void Layout_RedrawAll() {
   for (std::size_t i = 0; i < order.size(); ++i) moved |= order[i] != std::int32_t(i + 1);
   if (moved) Permute(model, order);
   if (moved || added) {
-    model->keyColumnCount = Element_MaxSampleCountAll();
+    model->keyColumnCount = Element_CountKeyed();
     model->grid.topRow = std::clamp(model->grid.topRow, 1, std::max(model->grid.rowCount, 1));
     ClearSelections(model);
   }

@@ -210,7 +210,7 @@ struct ReadPane {
 };
 
 std::uint32_t MaxColumns() {
-  return std::uint32_t(std::max({Time_FrameCount(), Element_MaxSampleCountAll(), 1}));
+  return std::uint32_t(std::max({Time_FrameCount(), Element_MaxSampleCountAll(), Element_CountKeyed(), 1}));
 }
 
 std::uint32_t SheetCells(const ReadPane& pane) {

@@ -1,9 +1,11 @@
 // The layout's side of the service slots the scene, the channels and the
 // change dispatcher call.
 #include "animator/channels/layout_channel_services.h"
+#include "animator/shell/value_sheet_fit_services.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_order.h"
 #include "animator/layout/time_marker_dialog.h"
+#include "animator/layout/value_sheet_fit.h"
 #include "animator/scene/layout_services.h"
 #include "animator/shell/layout_command_services.h"
 #include "animator/shell/layout_notice_services.h"
@@ -15,7 +17,8 @@ class LayoutLink final : public LayoutServices,
                          public LayoutChannelServices,
                          public LayoutNoticeServices,
                          public LayoutRowServices,
-                         public LayoutCommandServices {
+                         public LayoutCommandServices,
+                         public ValueSheetFitServices {
  public:
   void Layout_UpdateElement(Channel* channel, bool withElementRows) override {
     ::Layout_UpdateElement(channel, withElementRows);
@@ -32,6 +35,20 @@ class LayoutLink final : public LayoutServices,
   void Layout_RedrawAll() override { ::Layout_RedrawAll(); }
   void Layout_RefreshAll() override { ::Layout_RefreshAll(); }
   void TimeMarkerDialog_Open() override { ::TimeMarkerDialog_Open(); }
+  LayoutPane* Layout_ThirdPane() override {
+    LayoutModel* model = Layout_Model();
+    return model ? model->grid.Pane(3) : nullptr;
+  }
+  void Layout_GetFrameRange(std::int32_t* first, std::int32_t* last) override { ::Layout_GetFrameRange(first, last); }
+  bool ValueSheet_CurveFit(LayoutPane* pane, std::int32_t first, std::int32_t last, double tolerance) override {
+    return ::ValueSheet_CurveFit(pane, first, last, tolerance);
+  }
+  void Element_CurveFitChannels(Element* element, std::int32_t first, std::int32_t last, double tolerance) override {
+    ::Element_CurveFitChannels(element, first, last, tolerance);
+  }
+  bool ValueSheet_DeleteSelectedKeys(LayoutPane* pane) override { return ::ValueSheet_DeleteSelectedKeys(pane); }
+  void Layout_MarkSelectedKeys(bool on) override { ::Layout_MarkSelectedKeys(on); }
+  void Layout_MarkSelectedChannels(bool on) override { ::Layout_MarkSelectedChannels(on); }
 };
 
 LayoutLink& Link() {
@@ -47,4 +64,5 @@ void Layout_InstallServices(bool install) {
   LayoutNotices::Install(install ? &Link() : nullptr);
   LayoutRows::Install(install ? &Link() : nullptr);
   LayoutCommands::Install(install ? &Link() : nullptr);
+  ValueSheetFits::Install(install ? &Link() : nullptr);
 }

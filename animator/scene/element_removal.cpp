@@ -529,12 +529,19 @@ void Element_TimeRangeAll(double* first, double* last) {
   if (last) *last = hi;
 }
 
-int32_t Element_MaxSampleCountAll() {
+namespace {
+
+int32_t LargestOverAnimated(int32_t (*count)(Element*)) {
   int32_t most = 0;
-  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
-    most = std::max(most, Element_MaxSampleCount(e));
+  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e)) most = std::max(most, count(e));
   return most;
 }
+
+}  // namespace
+
+int32_t Element_MaxSampleCountAll() { return LargestOverAnimated(Element_MaxSampleCount); }
+
+int32_t Element_CountKeyed() { return LargestOverAnimated(Element_MaxKeyCount); }
 
 void Element_MarkCurrentKeys(Element* element) {
   const int16_t mode = gProjectTime.timeMode;

@@ -33,7 +33,11 @@ double Time_NearestKeyAll(double time);
 bool Element_AnyChannelFlagged();
 bool Element_ClearKeyMarksAll();
 void Element_TimeRangeAll(double* first, double* last);
+// The largest frame-key count of the animated elements' channels.
 int32_t Element_MaxSampleCountAll();
+// The scene's key count: the largest key count of the animated elements'
+// channels (a channel without keys counts its constant as one).
+int32_t Element_CountKeyed();
 // In time modes 2 and 4 each channel's key nearest the mode's time (within
 // the snap tolerance) becomes its current key; other modes do nothing.
 void Element_MarkCurrentKeys(Element* element);

@@ -9,6 +9,7 @@
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/element_channels.h"
+#include "animator/channels/layout_grid.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/files/project_state.h"
@@ -23,9 +24,11 @@
 #include "animator/shell/animation_window_commands.h"
 #include "animator/shell/layout_command_services.h"
 #include "animator/channels/path_window_menu_services.h"
+#include "animator/shell/layout_row_services.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/scene_command_services.h"
 #include "animator/shell/scene_undo_step.h"
+#include "animator/shell/value_sheet_fit_services.h"
 #include "animator/shell/view_change_services.h"
 #include "base/env_exception.h"
 #include "base/fw_string.h"
@@ -43,6 +46,8 @@ constexpr std::int16_t kItemToForm2 = 13;
 constexpr std::int16_t kItemToForm1 = 14;
 constexpr std::int16_t kItemTransformForm = 15;
 constexpr std::int16_t kItemClearKeyMarks = 20;
+constexpr std::int16_t kItemFitSelectedKeys = 22;
+constexpr std::int16_t kItemFitCurves = 23;
 constexpr std::int16_t kItemTimeMarkers = 26;
 constexpr std::int16_t kItemMotionExportMenu = 31;
 constexpr std::int16_t kClearMarksTexts = 25205, kClearMarksAll = 3, kClearMarksSelected = 4;
@@ -182,6 +187,30 @@ bool HasKeyMarks(Element* e) {
   return false;
 }
 
+ValueSheetFitServices* Fits() { return Project_State().open && CurveFitDialog::Get() ? ValueSheetFits::Get() : nullptr; }
+
+// The layout window in front editing frames, with cells selected in its
+// third pane.
+bool FitSelectedKeysAvailable() {
+  ValueSheetFitServices* fits = Fits();
+  const std::int16_t mode = gProjectTime.timeMode;
+  if (!fits || FrontKind() != kLayoutWindowKind || (mode != 3 && mode != 4)) return false;
+  LayoutPane* pane = fits->Layout_ThirdPane();
+  return pane && pane->selection.Active();
+}
+
+bool FitCurvesAvailable() { return Fits() && Selection_Count() > 0; }
+
+// The layout window's frames and a tolerance of 1, as the user leaves them.
+bool AskFitRange(ValueSheetFitServices* fits, std::int32_t& first, std::int32_t& last, double& tolerance) {
+  // Without a layout window, the project's frames.
+  first = 1;
+  last = Time_FrameCount();
+  tolerance = 1;
+  fits->Layout_GetFrameRange(&first, &last);
+  return CurveFitDialog::Get()->AskForCurveFit(first, last, tolerance);
+}
+
 RigidBodySessionCommandServices* Sessions() {
   return Project_State().open ? RigidBodySessionCommands::Get() : nullptr;
 }
@@ -317,6 +346,37 @@ void DeleteAllKeysOfSelection() {
   InOneStep(keyed, [](Element* e) { Element_DeleteChannelKeys(e, KeyAll); });
 }
 
+void FitSelectedKeys() {
+  ValueSheetFitServices* fits = Fits();
+  std::int32_t first, last;
+  double tolerance;
+  if (!fits || !AskFitRange(fits, first, last, tolerance)) return;
+  LayoutPane* pane = fits->Layout_ThirdPane();
+  if (!pane) return;
+  bool changed = false;
+  {
+    SceneUndoStep step;
+    changed = fits->ValueSheet_CurveFit(pane, first, last, tolerance);
+  }
+  if (changed)
+    if (LayoutRowServices* layout = LayoutRows::Get()) layout->Layout_RedrawAll();
+  Element_PostChange36(nullptr);
+  Element_PostChange(kChangeLayoutRows, nullptr, 0x4fffff0);
+}
+
+void FitSelectionCurves() {
+  ValueSheetFitServices* fits = Fits();
+  std::int32_t first, last;
+  double tolerance;
+  if (!fits || !AskFitRange(fits, first, last, tolerance)) return;
+  {
+    SceneUndoStep step;
+    for (Element* e : SelectedElements()) fits->Element_CurveFitChannels(e, first, last, tolerance);
+  }
+  Element_PostChange36(nullptr);
+  Element_PostChange(kChangeLayoutRows, nullptr, 0x4fffff0);
+}
+
 void AnimationMenu_Update(FWUserOp* item) {
   if (!item) return;
   if ((item->command >> 16) != kMenuAnimation) return;
@@ -345,6 +405,8 @@ void AnimationMenu_Update(FWUserOp* item) {
     case kItemAddKeys: App_EnableMenuItem(item, AddKeysAvailable()); break;
     case kItemDeleteKeys: App_EnableMenuItem(item, DeleteKeysAvailable()); break;
     case kItemDeleteAllKeys: App_EnableMenuItem(item, DeleteAllKeysAvailable()); break;
+    case kItemFitSelectedKeys: App_EnableMenuItem(item, FitSelectedKeysAvailable()); break;
+    case kItemFitCurves: App_EnableMenuItem(item, FitCurvesAvailable()); break;
     case kItemPathWindow: {
       // Without a project the check mark stays as it was.
       item->flags |= kOpToggle;
@@ -408,6 +470,12 @@ void AnimationMenu_Command(std::int16_t menu, std::int16_t item) {
       break;
     case kItemDeleteAllKeys:
       if (DeleteAllKeysAvailable()) DeleteAllKeysOfSelection();
+      break;
+    case kItemFitSelectedKeys:
+      if (FitSelectedKeysAvailable()) FitSelectedKeys();
+      break;
+    case kItemFitCurves:
+      if (FitCurvesAvailable()) FitSelectionCurves();
       break;
     case kItemPathWindow:
       if (PathWindowState()) ViewChanges::Get()->Windows_RunCommand(kPathWindowKind, Held(FWKey::kAlt), Held(FWKey::kShift));

@@ -34,6 +34,13 @@ void DeleteCurrentKeysOfSelection();
 // Every key of the selected elements' channels; the values stay.
 void DeleteAllKeysOfSelection();
 
+// The curve fits over the frames and tolerance the user gives (from the
+// layout window's frames and 1), each in one undo step: the channels behind
+// the selected rows of the layout's third pane, or every channel of the
+// selected elements.
+void FitSelectedKeys();
+void FitSelectionCurves();
+
 void AnimationMenu_Update(FWUserOp* item);
 void AnimationMenu_Command(std::int16_t menu, std::int16_t item);
 void AnimationMenu_Install();

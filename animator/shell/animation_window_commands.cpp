@@ -31,12 +31,9 @@ namespace {
 constexpr std::int16_t kItemRedrawCurve = 3;
 constexpr std::int16_t kItemCurveOperation = 6;
 constexpr std::int16_t kItemKeyCommand = 19;
-constexpr std::int16_t kItemFitSelectedKeys = 22;
-constexpr std::int16_t kItemFitCurves = 23;
 constexpr std::int16_t kItemOffsetKeys = 25;
 constexpr std::int16_t kItemMorphs = 28;
 constexpr std::int16_t kItemDeformations = 29;
-constexpr double kFitTolerance = 1.0;
 
 bool ProjectOpen() { return Project_State().open; }
 
@@ -109,32 +106,6 @@ void KeyCommand() {
   }
 }
 
-// Items 22 (the layout's selected keys) and 23 (the selected elements'
-// channels): over the layout's frame range, tolerance 1 unless the
-// question changes them.
-void CurveFit(bool selectedKeys) {
-  CurveFitServices* fits = CurveFits::Get();
-  std::int32_t first = 0, last = 0;
-  double tolerance = kFitTolerance;
-  fits->Layout_FrameRange(&first, &last);
-  if (!fits->CurveFit_Ask(&first, &last, &tolerance)) return;
-  if (selectedKeys) {
-    bool changed = false;
-    {
-      SceneUndoStep step;
-      changed = fits->Layout_CurveFitSelectedKeys(first, last, tolerance);
-      if (!changed) step.NothingChanged();
-    }
-    if (changed) RedrawLayout();
-  } else {
-    const std::vector<Element*> selected = SelectedElements();
-    if (selected.empty()) return;
-    SceneUndoStep step;
-    for (Element* e : selected) fits->Element_CurveFitChannels(e, first, last, tolerance);
-  }
-  PostKeysChanged();
-}
-
 bool PaletteButtonReady(std::int32_t button) {
   PaletteActionServices* palette = PaletteActions::Get();
   return palette && palette->ToolsPaletteCanRun(button);
@@ -184,8 +155,8 @@ void DeleteSelectedKeys() {
 
 bool AnimationWindowItem_Handles(std::int16_t item) {
   switch (item) {
-    case kItemRedrawCurve: case kItemCurveOperation: case kItemKeyCommand: case kItemFitSelectedKeys:
-    case kItemFitCurves: case kItemOffsetKeys: case kItemMorphs: case kItemDeformations:
+    case kItemRedrawCurve: case kItemCurveOperation: case kItemKeyCommand: case kItemOffsetKeys:
+    case kItemMorphs: case kItemDeformations:
       return true;
     default: return false;
   }
@@ -200,10 +171,6 @@ bool AnimationWindowItem_Enabled(std::int16_t item) {
     case kItemKeyCommand:
       if (LayoutInFront()) return LayoutKeyOperations::Get() && LayoutKeysSelected();
       return PathInFront() && PathInFront()->PathWindow_HasSelectedKeys();
-    case kItemFitSelectedKeys:
-      return CurveFits::Get() && LayoutInFront() && (gProjectTime.timeMode == 3 || gProjectTime.timeMode == 4) &&
-             LayoutKeysSelected();
-    case kItemFitCurves: return CurveFits::Get() && Selection_Count() > 0;
     case kItemOffsetKeys: return OffsetKeyDialogs::Get() != nullptr;
     case kItemMorphs:
       return (Selection_ContainsKind(kKindGroup) || Selection_ContainsKind(kKindModelFile)) &&
@@ -222,8 +189,6 @@ void AnimationWindowItem_Run(std::int16_t item) {
     case kItemRedrawCurve: PathWindowMenus::Get()->PathWindow_RedrawCurve(); break;
     case kItemCurveOperation: PathWindowMenus::Get()->PathWindow_RunCurveOperation(); break;
     case kItemKeyCommand: KeyCommand(); break;
-    case kItemFitSelectedKeys: CurveFit(true); break;
-    case kItemFitCurves: CurveFit(false); break;
     case kItemOffsetKeys: OffsetKeyDialogs::Get()->OffsetKeyDialog_Open(); break;
     case kItemMorphs: PaletteActions::Get()->ToolsPaletteClick(kPaletteButtonMorph); break;
     case kItemDeformations: PaletteActions::Get()->ToolsPaletteClick(kPaletteButtonDeform); break;

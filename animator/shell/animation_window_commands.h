@@ -1,7 +1,7 @@
 #pragma once
 // The Animation menu's commands on what the layout and path windows show:
 // keys on the selected channels, the selected keys deleted, the key command
-// (item 19), curve fitting (22, 23), the path window's curve view (3, 6);
+// (item 19), the path window's curve view (3, 6);
 // and the items behind a dialog or a tools palette button: the offset key
 // dialog (25), the morph (28) and deformation (29) buttons.
 #include <cstdint>
@@ -20,7 +20,7 @@ void AddKeysToSelectedChannels();
 // The selected keys of every animated element, in one undo step.
 void DeleteSelectedKeys();
 
-// Items 3, 6, 19, 22, 23, 25, 28 and 29 of the Animation menu: whether the
+// Items 3, 6, 19, 25, 28 and 29 of the Animation menu: whether the
 // item is one of them, whether it is enabled, and its command, which does
 // nothing when the item is not enabled.
 bool AnimationWindowItem_Handles(std::int16_t item);

@@ -147,4 +147,6 @@ resource 'STR#' 25105 {
     "Skin tolerance"  # 123
     "Image level"  # 124
     "Object value"  # 125
+    "First frame"  # 126 the curve fit's range
+    "Last frame"  # 127
 }

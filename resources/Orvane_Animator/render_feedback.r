@@ -47,6 +47,9 @@ resource 'STR#' 25107 {
     "Writing the render job"  # 11
     ""  # 12
     "Generating plug-in geometry"  # 13 a model plug-in regenerates its group
+    "" "" "" "" "" "" "" "" "" "" "" "" "" ""  # 14-27
+    "" "" "" "" "" "" "" "" "" "" ""  # 28-38
+    "Fitting keys to the sampled values"  # 39 the curve fit of the layout window and the Animation menu
 }
 
 resource 'STR#' 25108 {
@@ -63,11 +66,14 @@ resource 'STR#' 25108 {
     ""  # 13
     "Plug-in"  # 14 the unit of re-attaching plug-ins
     "Morph target"  # 15 the unit of loading morph targets
+    "Channel"  # 16 the unit of fitting keys
 }
 
 resource 'STR#' 25109 {
     "Copying channel values"  # 1 the layout window's copy of values
-    "" "" "" "" "" "" "" "" ""  # 2-10
+    "" "" "" ""  # 2-5
+    "Fitting curves"  # 6 the curve fit
+    "" "" "" ""  # 7-10
     "" "" "" "" ""  # 11-15
     "Refreshing the windows"  # 16
     ""  # 17

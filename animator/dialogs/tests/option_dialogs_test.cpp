@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "animator/channels/curves/project_time.h"
 #include "animator/channels/layout_grid.h"
 #include "animator/dialogs/tests/small_dialog_fixture.h"
 
@@ -98,6 +99,23 @@ TEST_F(OptionDialogTest, ACurveFitReadsItsFieldsNotNegative) {
   EXPECT_EQ(start, 0);
   EXPECT_EQ(end, 12);
   EXPECT_EQ(tolerance, 0.5);
+}
+
+TEST_F(OptionDialogTest, ACurveFitPastTheProjectsLastFrameAsksAgain) {
+  ASSERT_EQ(Time_FrameCount(), 300);
+  std::int32_t start = 1, end = 30;
+  double tolerance = 1;
+  Key(FWKey::kTab);
+  Type("2000000000");
+  Key(FWKey::kReturn);
+  Key(FWKey::kEscape);  // the out-of-range alert's Cancel keeps the frame it had
+  EXPECT_TRUE(AskForCurveFit(start, end, tolerance));
+  EXPECT_EQ(end, 30);
+  Key(FWKey::kTab);
+  Type("300");  // the last frame itself asks nothing
+  Key(FWKey::kReturn);
+  EXPECT_TRUE(AskForCurveFit(start, end, tolerance));
+  EXPECT_EQ(end, 300);
 }
 
 TEST_F(OptionDialogTest, TheEnvelopeQuestionAnswersAndNamesUnknownKindsByTheFirstEntry) {

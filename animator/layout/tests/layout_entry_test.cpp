@@ -3,6 +3,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/layout/layout_rows.h"
+#include "animator/layout/layout_sheet_cells.h"
 #include "animator/layout/tests/layout_test_support.h"
 #include "animator/scene/element_removal.h"
 
@@ -68,17 +69,44 @@ TEST_F(LayoutEntryTest, ACurveTypeChangeClosesAndDimsTheInterpolationHeading) {
 }
 
 TEST_F(LayoutEntryTest, KeyAndFrameCountsGiveTheSheetsTheirColumns) {
-  const double v[3] = {1, 2, 3};
-  for (double t : {0.1, 0.2, 0.3}) ASSERT_TRUE(Channel_AppendKey(position, t, ValueTypeThree, v));
-  Layout_KeyCountChanged();
-  const std::int32_t keys = Element_MaxSampleCountAll();
   LayoutGrid& grid = Model()->grid;
   LayoutPane& sheetB = grid.panes[LayoutGrid_PaneIndexOf(&grid, kPaneSheetB)];
-  for (auto& row : sheetB.rows)
-    for (const LayoutCell& cell : row->cells)
-      if (cell.Type() == kCellSheetValues) EXPECT_EQ(FrameMarks_Count(sheetB.frameMarks, &cell), keys);
-  EXPECT_EQ(FrameMarks_Count(sheetB.frameMarks, &sheetB.header.front()->cells.front()), keys);
-  EXPECT_EQ(Model()->keyColumnCount, keys) << "new rows take it too";
+  auto expectColumns = [&](std::int32_t keys) {
+    for (auto& row : sheetB.rows)
+      for (const LayoutCell& cell : row->cells)
+        if (cell.Type() == kCellSheetValues) EXPECT_EQ(FrameMarks_Count(sheetB.frameMarks, &cell), keys);
+    EXPECT_EQ(FrameMarks_Count(sheetB.frameMarks, &sheetB.header.front()->cells.front()), keys);
+    EXPECT_EQ(Model()->keyColumnCount, keys) << "new rows take it too";
+  };
+  // Keys and no frame keys: a column per key.
+  for (int n = 1; n <= 7; ++n) {
+    const double v[3] = {double(n * 10), 0, 0};
+    ASSERT_TRUE(Channel_AppendKey(position, n / 10.0, ValueTypeThree, v));
+  }
+  Layout_KeyCountChanged();
+  expectColumns(7);
+  SheetValue seventh;
+  ASSERT_TRUE(Sheet_KeyValue(position, 2, kRowComponent, 7, &seventh));
+  EXPECT_EQ(seventh.value, 70);
+  const double v[3] = {80, 0, 0};
+  ASSERT_TRUE(Channel_AppendKey(position, 0.8, ValueTypeThree, v));
+  scene_test::DrainChanges();
+  Layout_KeyCountChanged();
+  expectColumns(8);
+  bool posted = false;
+  for (const ChangeMessage& m : scene_test::DrainChanges()) posted |= m.code == 27 && m.object == ChangeNumber(3);
+  EXPECT_TRUE(posted);
+  // Frame keys are no key columns.
+  Channel_DeleteKeys(position, KeyAll, 0);
+  for (int n = 1; n <= 3; ++n) ASSERT_TRUE(Channel_AppendKey(position, n / 10.0, ValueTypeThree, v));
+  Element* sampled = Add(kKindCamera);
+  Channel* x = ChannelOf(sampled, 1030);
+  for (std::int32_t f = 1; f <= 101; ++f) {
+    const double value = f;
+    Channel_PutFrameValue(x, f, ValueTypeDouble, &value);
+  }
+  Layout_KeyCountChanged();
+  expectColumns(3);
 }
 
 TEST_F(LayoutEntryTest, RowHitsAnswerASoundGroupsFirstRow) {

@@ -1,6 +1,7 @@
 // The grid in the project file: round trips, damaged copies and merges.
 #include <cstring>
 
+#include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/project_forms.h"
 #include "animator/layout/layout_draw_grid.h"
@@ -215,6 +216,35 @@ TEST_F(LayoutProjectTest, BitSetsWiderThanTheProjectsFramesAreCut) {
   LayoutPane& sheet = Model()->grid.panes[slot];
   EXPECT_EQ(FrameMarks_Count(sheet.frameMarks, LayoutGrid_Cell(&Model()->grid, slot, 1, 1)), 10);
   EXPECT_LE(sheet.frameMarks->recordSize, 16) << "no record grew past the kept columns";
+}
+
+TEST_F(LayoutProjectTest, KeyColumnsPastTheProjectsFramesKeepTheirSelection) {
+  // Five frames, eight keys: sheet B's sets are eight columns wide.
+  const double end = gProjectTime.endTime;
+  gProjectTime.endTime = gProjectTime.startTime + 4 / gProjectTime.framesPerSecond;
+  ASSERT_EQ(Time_FrameCount(), 5);
+  Channel* position = ChannelOf(camera, 1010);
+  for (int n = 1; n <= 8; ++n) {
+    const double v[3] = {double(n), 0, 0};
+    ASSERT_TRUE(Channel_AppendKey(position, n / 100.0, ValueTypeThree, v));
+  }
+  Layout_KeyCountChanged();
+  const std::int32_t slot = LayoutGrid_PaneIndexOf(&Model()->grid, kPaneSheetB);
+  LayoutPane* sheet = &Model()->grid.panes[slot];
+  ASSERT_EQ(FrameMarks_Count(sheet->frameMarks, LayoutGrid_Cell(&Model()->grid, slot, 1, 1)), 8);
+  LayoutPane_SetAnchor(sheet, 1, 1, 5);
+  LayoutGrid_SetSelection(sheet, 1, 1, 7);
+  LayoutPane_MarkRange(sheet, 0, 1, 1, 5, 7, true);
+  const Bytes bytes = Write();
+  EmptyGrid();
+  Read(bytes);
+  sheet = &Model()->grid.panes[LayoutGrid_PaneIndexOf(&Model()->grid, kPaneSheetB)];
+  const LayoutCell* cell = LayoutGrid_Cell(&Model()->grid, LayoutGrid_PaneIndexOf(&Model()->grid, kPaneSheetB), 1, 1);
+  std::vector<bool> marked;
+  for (std::int32_t c = 1; c <= 8; ++c) marked.push_back(FrameMarks_Test(sheet->frameMarks, cell, c));
+  EXPECT_EQ(marked, (std::vector<bool>{false, false, false, false, true, true, true, false}));
+  EXPECT_EQ(sheet->selection.endColumn, 7);
+  gProjectTime.endTime = end;
 }
 
 TEST_F(LayoutProjectTest, AMergeKeepsTheOpenGrid) {

@@ -23,18 +23,7 @@ class LayoutRowsTest : public LayoutTest {
     OpenWindow();
   }
   static Channel* Make(Element* e, std::int32_t id, std::int16_t kind, Channel* parent = nullptr) {
-    ChannelDeclaration d;
-    d.valueKind = kind;
-    d.id = id;
-    d.element = e;
-    d.parent = parent;
-    d.nameIndex = 12;
-    Channel* c = Channel_Create(d);
-    Channel* head = Element_GetChannels(e);
-    head = ChannelList_Append(head, c, Channel_InsertionPoint(head, parent, nullptr));
-    Element_SetChannels(e, head);
-    Channel_ResetRefCounts(head);
-    return c;
+    return MakeChannel(e, id, kind, parent);
   }
   // The row kinds (row-head states) of rows first..last.
   std::vector<std::int32_t> Kinds(std::int32_t first, std::int32_t last) {

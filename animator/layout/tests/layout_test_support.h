@@ -94,6 +94,23 @@ class LightsDouble final : public LightRenderServices {
 // Works the change queue off through the layout, as the idle handler does.
 void WorkOffLayoutChanges();
 
+// A channel of the value kind added to the element's list (under the folder
+// when one is given).
+inline Channel* MakeChannel(Element* e, std::int32_t id, std::int16_t kind, Channel* parent = nullptr) {
+  ChannelDeclaration d;
+  d.valueKind = kind;
+  d.id = id;
+  d.element = e;
+  d.parent = parent;
+  d.nameIndex = 12;
+  Channel* c = Channel_Create(d);
+  Channel* head = Element_GetChannels(e);
+  head = ChannelList_Append(head, c, Channel_InsertionPoint(head, parent, nullptr));
+  Element_SetChannels(e, head);
+  Channel_ResetRefCounts(head);
+  return c;
+}
+
 // The frames (at 30 per second, counted from 1) of the channel's main keys,
 // and whether each is selected, both in time order.
 std::vector<double> KeyFrames(Channel* c);

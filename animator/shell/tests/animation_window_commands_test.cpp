@@ -56,35 +56,13 @@ class PathDouble : public PathWindowMenuServices {
   std::vector<std::string> calls;
 };
 
-class FitDouble : public CurveFitServices, public LayoutKeyOperationServices {
+class LayoutKeyDouble : public LayoutKeyOperationServices {
  public:
-  void Layout_FrameRange(std::int32_t* first, std::int32_t* last) override { *first = 1, *last = 30; }
-  bool CurveFit_Ask(std::int32_t* first, std::int32_t* last, double* tolerance) override {
-    asked.push_back({*first, *last, *tolerance});
-    if (!answer) return false;
-    *last = 20;
-    return true;
-  }
-  bool Layout_CurveFitSelectedKeys(std::int32_t first, std::int32_t last, double tolerance) override {
-    fitted.push_back({first, last, tolerance});
-    return changes;
-  }
-  void Element_CurveFitChannels(Element* element, std::int32_t first, std::int32_t last, double tolerance) override {
-    elements.push_back(element);
-    fitted.push_back({first, last, tolerance});
-  }
   bool Layout_RunKeyOperation() override {
     ++keyOperations;
     return changes;
   }
-  struct Range {
-    std::int32_t first, last;
-    double tolerance;
-    bool operator==(const Range&) const = default;
-  };
-  bool answer = true, changes = true;
-  std::vector<Range> asked, fitted;
-  std::vector<Element*> elements;
+  bool changes = true;
   int keyOperations = 0;
 };
 
@@ -133,7 +111,6 @@ class AnimationWindowItems : public shell_test::ProjectTest {
   }
   void TearDown() override {
     PathWindowMenus::Install(nullptr);
-    CurveFits::Install(nullptr);
     LayoutKeyOperations::Install(nullptr);
     PaletteActions::Install(nullptr);
     OffsetKeyDialogs::Install(nullptr);
@@ -260,7 +237,7 @@ TEST_F(AnimationWindowItems, EveryItemWaitsForWhatItRuns) {
   gProjectTime.timeMode = 4;
   for (std::int32_t front : {kLayout, kPath, kTopView}) {
     views.front = front;
-    for (std::int16_t item : {3, 6, 19, 22, 23, 25, 28, 29}) {
+    for (std::int16_t item : {3, 6, 19, 25, 28, 29}) {
       EXPECT_FALSE(Enabled(item)) << item << " in front: " << front;
       AnimationMenu_Command(kMenuAnimation, item);
     }
@@ -294,7 +271,7 @@ TEST_F(AnimationWindowItems, ThePathWindowsItemsRunItsCurveViewAndItsKeyCommandC
 }
 
 TEST_F(AnimationWindowItems, TheLayoutsKeyCommandRunsOnItsChosenKeysInOneStep) {
-  FitDouble layout;
+  LayoutKeyDouble layout;
   LayoutKeyOperations::Install(&layout);
   views.front = kLayout;
   EXPECT_FALSE(Enabled(19)) << "no key chosen";
@@ -305,43 +282,6 @@ TEST_F(AnimationWindowItems, TheLayoutsKeyCommandRunsOnItsChosenKeysInOneStep) {
   layout.changes = false;
   ASSERT_TRUE(Run(19));
   EXPECT_EQ(undo_.Of("end unchanged").size(), 1u) << "an operation that changed nothing is no edit";
-}
-
-// Fit Selected Keys asks over the layout's frame range with tolerance 1
-// and fits what the question gave; a cancelled question fits nothing.  Fit
-// Curves fits every selected element's channels.
-TEST_F(AnimationWindowItems, CurveFitAsksOverTheLayoutsRangeAndFitsWhatTheAnswerGives) {
-  FitDouble fits;
-  CurveFits::Install(&fits);
-  views.front = kLayout;
-  SelectKey(channels[0], 11);
-  for (std::int16_t mode : {1, 2}) {
-    gProjectTime.timeMode = mode;
-    EXPECT_FALSE(Enabled(22)) << "mode " << mode;
-  }
-  gProjectTime.timeMode = 3;
-  EXPECT_FALSE(Enabled(23)) << "nothing selected";
-
-  fits.answer = false;
-  ASSERT_TRUE(Run(22));
-  EXPECT_TRUE(fits.fitted.empty());
-  EXPECT_EQ(undo_.steps, 0);
-  fits.answer = true;
-  ASSERT_TRUE(Run(22));
-  const FitDouble::Range asked{1, 30, 1.0}, answered{1, 20, 1.0};
-  EXPECT_EQ(fits.asked, (std::vector<FitDouble::Range>{asked, asked}));
-  EXPECT_EQ(fits.fitted, (std::vector<FitDouble::Range>{answered}));
-  EXPECT_EQ(undo_.steps, 1);
-
-  fits.fitted.clear();
-  Selection_Add(lights[1]);
-  Selection_Add(lights[0]);
-  views.front = kTopView;
-  EXPECT_FALSE(Enabled(22)) << "the layout is not in front";
-  ASSERT_TRUE(Run(23));
-  EXPECT_EQ(fits.elements, (std::vector<Element*>{lights[1], lights[0]}));
-  EXPECT_EQ(fits.fitted, (std::vector<FitDouble::Range>{answered, answered}));
-  EXPECT_EQ(undo_.steps, 2);
 }
 
 TEST_F(AnimationWindowItems, OffsetKeysAndTheMorphAndDeformationItemsOpenWhatIsInstalled) {

@@ -1,0 +1,35 @@
+#pragma once
+// Curve fitting of sampled channels from the value sheets and for whole
+// elements, deletion of the selected cells' frame keys, and the temporary
+// key and channel marks behind the selected cells that element-wide
+// commands act on.
+#include <cstdint>
+
+struct Channel;
+struct Element;
+struct LayoutPane;
+
+// The two marks of a running sheet operation in each curve's flag word:
+// the curve was handled, and its undo was recorded.
+constexpr std::uint16_t kCurveHandledMark = 1u << 0;
+constexpr std::uint16_t kCurveRecordedMark = 1u << 1;
+// Sets or clears one mark on every curve of every channel of every element
+// that has channels.
+void Curves_SetMark(std::uint16_t mark, bool on);
+
+// Fits an editable scalar channel's frame keys over the frames (cut to the project's)
+// into keys within the tolerance, dropping its speed curve first (changes 21
+// and 26).  The frame keys of the range give way to the keys; those outside
+// it stay.  With marks a channel is recorded and fitted once per
+// operation.
+void Channel_FitSamples(Channel* channel, std::int32_t firstFrame, std::int32_t lastFrame, double tolerance,
+                        bool withMarks);
+
+bool ValueSheet_CurveFit(LayoutPane* pane, std::int32_t firstFrame, std::int32_t lastFrame, double tolerance);
+void Element_CurveFitChannels(Element* element, std::int32_t firstFrame, std::int32_t lastFrame, double tolerance);
+bool ValueSheet_DeleteSelectedKeys(LayoutPane* pane);
+// Level 0 marks keys (bit 15), level 1 channels (bit 31).
+void ValueSheet_MarkSelection(LayoutPane* pane, std::int32_t channelLevel, bool on);
+// On the layout window's third pane when it is sheet A or B.
+void Layout_MarkSelectedKeys(bool on);
+void Layout_MarkSelectedChannels(bool on);
