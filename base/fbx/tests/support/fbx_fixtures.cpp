@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/fbx/fbx_read.h"
 #include "base/fbx/tests/support/fbx_test_writer.h"
 
 namespace Atlas::FbxTest {
@@ -429,6 +430,50 @@ FbxNode BuildTree(const SceneSpec& scene, std::uint32_t version) {
   return root;
 }
 
+const std::vector<FileForm>& EveryForm() {
+  static const std::vector<FileForm> forms{
+      {6100, Form::kBinaryRaw}, {6100, Form::kBinaryCompressed}, {7400, Form::kBinaryRaw},
+      {7400, Form::kBinaryCompressed}, {7500, Form::kBinaryRaw}, {7500, Form::kBinaryCompressed},
+      {6100, Form::kAscii}, {7300, Form::kAscii}};
+  return forms;
+}
+
+std::string FormName(const FileForm& f) {
+  const char* kind = f.form == Form::kAscii ? " ASCII" : f.form == Form::kBinaryRaw ? " binary raw" : " binary compressed";
+  return std::to_string(f.version) + kind;
+}
+
+std::vector<std::uint8_t> WriteFile(const SceneSpec& scene, const FileForm& f) {
+  const FbxNode tree = BuildTree(scene, f.version);
+  if (f.form != Form::kAscii) return WriteBinary(tree, f.version, f.form == Form::kBinaryCompressed);
+  const std::string text = WriteAscii(tree, f.version);
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+std::unique_ptr<FbxScene> Load(const SceneSpec& scene, const FileForm& f) {
+  return std::make_unique<FbxScene>(FbxParse(WriteFile(scene, f)));
+}
+
+CurveSpec Keys(std::string model, std::string channel, int axis, std::vector<std::int64_t> times,
+               std::vector<double> values) {
+  CurveSpec c;
+  c.model = std::move(model);
+  c.channel = std::move(channel);
+  c.axis = axis;
+  c.times = std::move(times);
+  c.values = std::move(values);
+  return c;
+}
+
+void AddTake(SceneSpec& scene, std::string name, std::vector<CurveSpec> curves) {
+  TakeSpec take;
+  take.name = name;
+  take.stop = kTicksPerSecond;
+  take.curves = std::move(curves);
+  scene.takes.push_back(std::move(take));
+  scene.currentTake = std::move(name);
+}
+
 MeshSpec CubeMesh() {
   MeshSpec m;
   m.points = {-1, -1, 1, 1, -1, 1, -1, 1, 1, 1, 1, 1, -1, 1, -1, 1, 1, -1, -1, -1, -1, 1, -1, -1};
@@ -516,29 +561,12 @@ SceneSpec SkinnedScene() {
     skin.clusters.push_back(c);
   }
   s.skins.push_back(skin);
-  TakeSpec take;
-  take.name = "Walk";
-  take.start = 0;
-  take.stop = kTicksPerSecond;  // 30 frames at 30 a second
-  CurveSpec rot;
-  rot.model = "Knee";
-  rot.channel = "R";
-  rot.axis = 0;
-  rot.times = {0, kTicksPerSecond / 2, kTicksPerSecond};
-  rot.values = {0, 90, 0};
-  take.curves.push_back(rot);
-  CurveSpec move;
-  move.model = "Hip";
-  move.channel = "T";
-  move.axis = 1;
-  move.times = {0, kTicksPerSecond};
-  move.values = {0, 3};
+  CurveSpec move = Keys("Hip", "T", 1, {0, kTicksPerSecond}, {0, 3});
   move.interpolation = 'U';
   move.rightSlopes = {6, 0};
   move.nextLeftSlopes = {0, 0};
-  take.curves.push_back(move);
-  s.takes.push_back(take);
-  s.currentTake = "Walk";
+  // 30 frames at 30 a second.
+  AddTake(s, "Walk", {Keys("Knee", "R", 0, {0, kTicksPerSecond / 2, kTicksPerSecond}, {0, 90, 0}), move});
   return s;
 }
 

@@ -6,10 +6,12 @@
 // animation stacks, layers, curve nodes and curves).
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/fbx/fbx_node.h"
+#include "base/fbx/fbx_scene.h"
 
 namespace Atlas::FbxTest {
 
@@ -104,7 +106,23 @@ struct SceneSpec {
 
 FbxNode BuildTree(const SceneSpec& scene, std::uint32_t version);
 
+// The forms a fixture is written in; Load writes, reads and interprets it.
+enum class Form { kBinaryRaw, kBinaryCompressed, kAscii };
+struct FileForm {
+  std::uint32_t version;
+  Form form;
+};
+const std::vector<FileForm>& EveryForm();  // binary 6100, 7400, 7500 both ways, ASCII 6100 and 7300
+std::string FormName(const FileForm& f);
+std::vector<std::uint8_t> WriteFile(const SceneSpec& scene, const FileForm& f);
+std::unique_ptr<FbxScene> Load(const SceneSpec& scene, const FileForm& f);
+
 inline constexpr std::int64_t kTicksPerSecond = 46186158000;
+
+// A linear curve, and a one-second take of curves made the current take.
+CurveSpec Keys(std::string model, std::string channel, int axis, std::vector<std::int64_t> times,
+               std::vector<double> values);
+void AddTake(SceneSpec& scene, std::string name, std::vector<CurveSpec> curves);
 
 // The fixtures.
 MeshSpec CubeMesh();
