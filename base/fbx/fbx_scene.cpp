@@ -388,6 +388,8 @@ void FbxScene::BuildModels() {
     const std::string& sub = m.attribute ? m.attribute->subclass : m.object->subclass;
     m.attributeType = AttributeTypeOf(sub);
     if (m.attributeType == kFbxNoAttribute && !v7_) m.attributeType = kFbxNull;
+    // A mesh model without its geometry has nothing to be a mesh of.
+    if (m.attributeType == kFbxMesh && !m.attribute) m.attributeType = kFbxNoAttribute;
     m.skeletonType = SkeletonTypeOf(m.attribute && m.attribute->kind == "NodeAttribute" ? m.attribute->subclass
                                                                                            : m.object->subclass);
     for (FbxObject* s : m.object->sources)

@@ -152,6 +152,35 @@ TEST(FbxScene, TheCurrentTakeChangesOnlyToATakeTheFileHas) {
   }
 }
 
+// A tree that breaks a rule of the scene, not of the file.
+std::string SceneRefusal(FbxNode tree, std::uint32_t version) {
+  try {
+    FbxScene scene(FbxDocument{version, false, std::move(tree)});
+  } catch (const FbxFormatErrorX& e) {
+    return e.what();
+  }
+  return "";
+}
+
+FbxNode* Find(FbxNode& n, std::string_view name, std::string_view firstText = {}) {
+  if (n.name == name && (firstText.empty() || n.Text(0) == firstText || n.Text(1) == firstText)) return &n;
+  for (FbxNode& c : n.children)
+    if (FbxNode* f = Find(c, name, firstText)) return f;
+  return nullptr;
+}
+
+TEST(FbxScene, AMeshModelWithoutItsGeometryIsNoMesh) {
+  FbxNode tree = BuildTree(CubeScene(), 7400);
+  FbxNode& connections = *Find(tree, "Connections");
+  const std::int64_t geometry = Find(tree, "Geometry")->Int(0);
+  std::erase_if(connections.children, [&](const FbxNode& c) { return c.Int(1) == geometry; });
+  FbxScene scene(FbxDocument{7400, true, std::move(tree)});
+  const FbxModel* cube = scene.FindModel("Cube");
+  ASSERT_NE(cube, nullptr);
+  EXPECT_EQ(cube->attributeType, kFbxNoAttribute);
+  EXPECT_EQ(cube->mesh, nullptr);
+}
+
 TEST(FbxCurve, EachInterpolationBetweenAndBeyondItsKeys) {
   const FbxTime second{kFbxTicksPerSecond};
   struct Case {
@@ -186,23 +215,6 @@ TEST(FbxTime, FramesOfTheTimeModes) {
   EXPECT_EQ(FbxFrameRate(kFbxTimeCustom, 12.5), 12.5);
   EXPECT_EQ(FbxFrameRate(kFbxTimeDefault), 30);
   EXPECT_EQ(FbxFrameRate(99), 30);
-}
-
-// A tree that breaks a rule of the scene, not of the file.
-std::string SceneRefusal(FbxNode tree, std::uint32_t version) {
-  try {
-    FbxScene scene(FbxDocument{version, false, std::move(tree)});
-  } catch (const FbxFormatErrorX& e) {
-    return e.what();
-  }
-  return "";
-}
-
-FbxNode* Find(FbxNode& n, std::string_view name, std::string_view firstText = {}) {
-  if (n.name == name && (firstText.empty() || n.Text(0) == firstText || n.Text(1) == firstText)) return &n;
-  for (FbxNode& c : n.children)
-    if (FbxNode* f = Find(c, name, firstText)) return f;
-  return nullptr;
 }
 
 TEST(FbxScene, WhatCannotBeASceneIsRefused) {
