@@ -540,6 +540,16 @@ void FbxScene::ReadTakes() {
     customRate_ = p.Number("CustomFrameRate", 30);
     ambient_ = p.Vector("AmbientColor", {0, 0, 0});
   }
+  const FbxNode* fog = document_.root.Child("FogOptions");
+  if (!fog)
+    if (const FbxNode* v5 = document_.root.Child("Version5")) fog = v5->Child("FogOptions");
+  if (fog) {
+    if (const FbxNode* n = fog->Child("FogEnable")) fog_.enabled = n->Number(0) != 0;
+    if (const FbxNode* n = fog->Child("FogMode")) fog_.mode = static_cast<int>(n->Int(0));
+    if (const FbxNode* n = fog->Child("FogStart")) fog_.start = n->Number(0);
+    if (const FbxNode* n = fog->Child("FogEnd")) fog_.end = n->Number(0);
+    if (const FbxNode* n = fog->Child("FogColor")) fog_.color = {n->Number(0, 1), n->Number(1, 1), n->Number(2, 1)};
+  }
   const FbxNode* takes = document_.root.Child("Takes");
   if (v7_)
     ReadStacks7();
@@ -604,7 +614,7 @@ void FbxScene::ReadStacks7() {
         for (FbxObject* blend : o.destinations)
           for (FbxObject* geometry : blend->destinations)
             for (FbxObject* d : geometry->destinations)
-              if (modelOf_.count(d)) model = modelOf_[d];
+              if (!model && modelOf_.count(d)) model = modelOf_[d];
         path = "Deform|" + o.name;
       }
       if (model) animated[node] = {model, path};

@@ -115,6 +115,14 @@ enum FbxAttributeType : int {
 
 class FbxScene;
 
+// The scene's fog ("FogOptions", at the top or in "Version5").
+struct FbxFog {
+  bool enabled = false;
+  int mode = 0;  // 0 linear, 1 exponential, 2 squared exponential
+  FbxVector3 color{1, 1, 1};
+  double start = 0, end = 0;
+};
+
 struct FbxModel {
   std::string name;
   FbxObject* object = nullptr;     // null for the root
@@ -162,6 +170,7 @@ class FbxScene {
   double FrameRate() const { return FbxFrameRate(timeMode_, customRate_); }
   FbxTime OneFrame() const { return FbxTime::FromFrame(0, 0, 0, 1, 0, timeMode_, customRate_); }
   FbxVector3 AmbientColor() const { return ambient_; }
+  const FbxFog& Fog() const { return fog_; }
 
   const std::vector<FbxTake>& Takes() const { return takes_; }
   std::vector<std::string> TakeNames() const;
@@ -211,6 +220,7 @@ class FbxScene {
   int timeMode_ = kFbxTimeDefault;
   double customRate_ = 30;
   FbxVector3 ambient_{0, 0, 0};
+  FbxFog fog_;
 };
 
 // Reads and interprets a file.

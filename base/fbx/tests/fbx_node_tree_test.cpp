@@ -119,7 +119,8 @@ TEST(FbxNodeTree, TheCubeReadsAlikeInEveryBinaryAndAsciiForm) {
     EXPECT_EQ(doc.binary, c.binary);
     EXPECT_EQ(doc.version, c.version);
     const CubeView v = ViewOf(doc);
-    EXPECT_EQ(v.topNames, (std::vector<std::string>{"FBXHeaderExtension", "GlobalSettings", "Objects", "Connections",
+    EXPECT_EQ(v.topNames, (std::vector<std::string>{"FBXHeaderExtension", "GlobalSettings", "FogOptions", "Objects",
+                                                    "Connections",
                                                     "Takes"}));
     EXPECT_EQ(v.points, cube.points);
     EXPECT_EQ(v.polygons, cube.polygonIndex);

@@ -114,6 +114,10 @@ TEST_P(EveryFileForm, TheSpotLightAnswersItsCurvesWithoutKeys) {
   EXPECT_EQ(scene->Evaluate(*spot, "Intensity", {}), 80);
   EXPECT_EQ(scene->EvaluateVector(*spot, "Color", {}), (FbxVector3{1, 0.5, 0.25}));
   EXPECT_EQ(scene->Evaluate(*spot, "Fog", {}), 50);
+  EXPECT_TRUE(scene->Fog().enabled);
+  EXPECT_EQ(scene->Fog().mode, 1);
+  EXPECT_EQ(scene->Fog().end, 200);
+  EXPECT_EQ(scene->Fog().color, (FbxVector3{0.5, 0.5, 0.5}));
 }
 
 TEST_P(EveryFileForm, TheBlendShapeAndItsWeight) {

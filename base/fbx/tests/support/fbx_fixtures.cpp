@@ -202,6 +202,10 @@ class Builder {
     Props g(v7_);
     g.Enum("TimeMode", s_.timeMode).Vec("AmbientColor", "ColorRGB", s_.ambient).Num("CustomFrameRate", -1);
     root.children.push_back(Node("GlobalSettings", {}, {Node("Version", {Int(1000, 'I')}), g.Done()}));
+    root.children.push_back(Node("FogOptions", {},
+                                 {Node("FogEnable", {Int(s_.fog ? 1 : 0, 'I')}), Node("FogMode", {Int(s_.fogMode, 'I')}),
+                                  Node("FogStart", {Real(s_.fogStart)}), Node("FogEnd", {Real(s_.fogEnd)}),
+                                  Node("FogColor", {Real(s_.fogColor[0]), Real(s_.fogColor[1]), Real(s_.fogColor[2])})}));
     root.children.push_back(Objects());
     root.children.push_back(Node("Connections", {}, std::move(connections_)));
     root.children.push_back(Takes());
@@ -537,6 +541,7 @@ SceneSpec SpotLightScene() {
   light.intensity = 80;
   light.translation = {0, 10, 0};
   s.models = {light};
+  s.fog = true;
   return s;
 }
 

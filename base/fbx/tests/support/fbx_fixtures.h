@@ -101,6 +101,10 @@ struct SceneSpec {
   std::vector<ShapeSpec> shapes;
   int timeMode = 6;  // 30 frames a second
   Vec3 ambient{0.1, 0.2, 0.3};
+  bool fog = false;
+  int fogMode = 1;
+  Vec3 fogColor{0.5, 0.5, 0.5};
+  double fogStart = 10, fogEnd = 200;
   std::string currentTake;
 };
 
