@@ -1,5 +1,7 @@
 #include "animator/interchange/fbx/kit/fbx_kit.h"
 
+#include "animator/interchange/fbx/kit/fbx_kit_mesh.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -28,6 +30,9 @@ KFbxVector4 KFbxXMatrix::GetS() const { return Four(m_.GetScaling(), 0); }
 KFbxVector4 KFbxXMatrix::MultT(const KFbxVector4& p) const { return Four(m_.TransformPoint(Three(p)), 1); }
 
 // ---- nodes
+
+KFbxNode::KFbxNode(const FbxModel& model) : model_(model) {}
+KFbxNode::~KFbxNode() = default;
 
 bool KFbxNode::GetRotationSpaceForLimitOnly() const {
   return model_.Properties().Number("RotationSpaceForLimitOnly", 0) != 0;
@@ -71,6 +76,8 @@ void KFbxScene::Take(std::unique_ptr<FbxScene> scene) {
     if (m.target) n->target_ = nodeOf[m.target];
     for (const FbxModel* c : m.children) n->children_.push_back(nodeOf[c]);
   }
+  for (const auto& n : nodes_)
+    if (n->Model().mesh) n->mesh_ = std::make_unique<KFbxMesh>(*n, nodeOf);
 }
 
 const KFbxTakeInfo* KFbxScene::GetTakeInfo(const std::string& name) const {

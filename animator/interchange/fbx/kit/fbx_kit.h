@@ -18,6 +18,8 @@ namespace Atlas {
 using KTime = FbxTime;
 using KFbxVector4 = std::array<double, 4>;
 
+class KFbxMesh;
+
 // A transform matrix whose translation, rotation (Euler XYZ, degrees) and
 // scaling are set apart: T * R * S.
 class KFbxXMatrix {
@@ -52,7 +54,10 @@ class KFCurve {
 
 class KFbxNode {
  public:
-  explicit KFbxNode(const FbxModel& model) : model_(model) {}
+  explicit KFbxNode(const FbxModel& model);
+  ~KFbxNode();
+  KFbxNode(const KFbxNode&) = delete;
+  KFbxNode& operator=(const KFbxNode&) = delete;
   const char* GetName() const { return model_.name.c_str(); }
   KFbxNode* GetParent() const { return parent_; }
   int GetChildCount() const { return static_cast<int>(children_.size()); }
@@ -94,6 +99,9 @@ class KFbxNode {
   double GetPixelRatio() const { return Attribute("PixelAspectRatio", 1); }
   double GetFieldOfView() const { return Attribute("FieldOfView", 25.114999); }
 
+  // The mesh of a node whose attribute is a mesh, else null.
+  KFbxMesh* GetMesh() const { return mesh_.get(); }
+
   const FbxModel& Model() const { return model_; }
 
  private:
@@ -107,6 +115,7 @@ class KFbxNode {
   KFbxNode* parent_ = nullptr;
   KFbxNode* target_ = nullptr;
   std::vector<KFbxNode*> children_;
+  std::unique_ptr<KFbxMesh> mesh_;
   mutable std::vector<std::unique_ptr<KFCurve>> curves_;
   mutable std::vector<std::string> curvePaths_;
 };
