@@ -110,15 +110,18 @@ class AsciiParser {
     const char* e = b + tok_.text.size();
     if (*b == '+') ++b;
     if (!tok_.real) {
+      // An integer past 64 bits is read as a real.
       std::int64_t i = 0;
-      if (std::from_chars(b, e, i).ptr == e) {
+      const auto r = std::from_chars(b, e, i);
+      if (r.ptr == e && r.ec == std::errc()) {
         prop.type = 'L';
         prop.value = i;
         return prop;
       }
     }
     double d = 0;
-    if (std::from_chars(b, e, d).ptr != e) Fail("\"" + std::string(tok_.text) + "\" is not a number");
+    const auto r = std::from_chars(b, e, d);
+    if (r.ptr != e || r.ec != std::errc()) Fail("\"" + std::string(tok_.text) + "\" is not a number");
     prop.type = 'D';
     prop.value = d;
     return prop;

@@ -1,6 +1,7 @@
 #include "base/fbx/fbx_scene.h"
 
 #include <algorithm>
+#include <set>
 
 #include "base/fbx/fbx_read.h"
 
@@ -620,6 +621,9 @@ void FbxScene::ReadStacks7() {
       if (model) animated[node] = {model, path};
     }
   }
+  // A layer serves its first stack, a curve node its first layer: a file that
+  // connects them over and over gets its curves read once.
+  std::set<const FbxObject*> seen;
   for (FbxObject& stack : objects_) {
     if (stack.kind != "AnimationStack") continue;
     FbxTake& take = takes_.emplace_back();
@@ -627,10 +631,10 @@ void FbxScene::ReadStacks7() {
     take.localStart = {static_cast<std::int64_t>(stack.properties.Number("LocalStart", 0))};
     take.localStop = {static_cast<std::int64_t>(stack.properties.Number("LocalStop", 0))};
     for (FbxObject* layer : stack.sources) {
-      if (layer->kind != "AnimationLayer") continue;
+      if (layer->kind != "AnimationLayer" || !seen.insert(layer).second) continue;
       for (FbxObject* node : layer->sources) {
         const auto it = animated.find(node);
-        if (it == animated.end()) continue;
+        if (it == animated.end() || !seen.insert(node).second) continue;
         for (const auto& [curve, channel] : node->propertySources) {
           if (curve->kind != "AnimationCurve") continue;
           // "d|X" of a vector, "d|Intensity" of a scalar.

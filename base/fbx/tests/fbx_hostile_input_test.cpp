@@ -255,6 +255,7 @@ TEST(FbxHostileInput, DamagedAsciiIsRefusedWithItsLine) {
       {"; FBX 7.3.0 project file\nA: 1 } B: 2\n", "node name"},
       {"; FBX 7.3.0 project file\nA: 1 @\n", "unexpected character"},
       {"; FBX 7.3.0 project file\nA: 1.2.3\n", "is not a number"},
+      {"; FBX 7.3.0 project file\nA: 1e999\n", "\"1e999\" is not a number"},
       {"A: 1\n", "no FBX version"},
       {"", "no FBX nodes"},
       {"Kaydara FBX", "ends inside its header"},

@@ -138,6 +138,7 @@ TEST(FbxNodeTree, AsciiKeepsTextsWordsCommentsAndMultiLineLists) {
       "  4,+5\n"
       "\t\tEmpty: \n"
       "\t\tKey: 0,1,L,46186158000,2,C,n\n"
+      "\t\tHuge: 123456789012345678901234\n"
       "\t}\n"
       "}\n";
   const FbxDocument doc = FbxParse(Span(text));
@@ -155,6 +156,8 @@ TEST(FbxNodeTree, AsciiKeepsTextsWordsCommentsAndMultiLineLists) {
   ASSERT_EQ(key->properties.size(), 7u);
   EXPECT_EQ(key->Int(3), 46186158000);
   EXPECT_EQ(key->Text(5), "C");
+  EXPECT_EQ(model.Child("Huge")->properties.at(0).type, 'D');
+  EXPECT_DOUBLE_EQ(model.Child("Huge")->Number(0), 1.23456789012345678901234e23);
 }
 
 TEST(FbxNodeTree, AsciiArraysCarryTheirCountAndKind) {
