@@ -161,16 +161,20 @@ FbxCurve Curve7(const FbxNode& n) {
   return c;
 }
 
-// 6.x keys: "time, value, L", "time, value, C, flag" or
-// "time, value, U, mode, right slope, next left slope, flag".
+// 6.x keys: "time, value, L", "time, value, C, flag" or "time, value, U,
+// mode[, right slope, next left slope], flag[, weights]"; the auto mode "a"
+// gives no slopes, which then come from the neighbouring keys.
 FbxCurve Curve6(const FbxNode& channel) {
   FbxCurve c;
   if (const FbxNode* d = channel.Child("Default")) c.defaultValue = d->Number(0);
   const FbxNode* keys = channel.Child("Key");
   if (!keys) return c;
   const std::vector<FbxProperty>& p = keys->properties;
+  std::vector<bool> automatic;
   std::size_t i = 0;
   auto bad = [&] { Fail("a key of the channel \"" + std::string(channel.Text(0)) + "\" has an unknown form"); };
+  auto text = [&] { return i < p.size() && p[i].IsText(); };
+  auto number = [&] { return i < p.size() && p[i].IsNumber(); };
   while (i < p.size()) {
     if (i + 3 > p.size() || !p[i].IsNumber() || !p[i + 1].IsNumber() || !p[i + 2].IsText()) bad();
     FbxKey key;
@@ -178,25 +182,46 @@ FbxCurve Curve6(const FbxNode& channel) {
     key.value = p[i + 1].AsDouble();
     const std::string& kind = p[i + 2].AsText();
     i += 3;
+    bool slopes = false;
     if (kind == "L") {
       key.interpolation = FbxInterpolation::kLinear;
     } else if (kind == "C") {
-      if (i >= p.size() || !p[i].IsText()) bad();
+      if (!text()) bad();
       key.interpolation = FbxInterpolation::kConstant;
       ++i;
     } else if (kind == "U") {
-      if (i + 4 > p.size() || !p[i].IsText() || !p[i + 1].IsNumber() || !p[i + 2].IsNumber() || !p[i + 3].IsText())
-        bad();
+      if (!text()) bad();
+      ++i;
       key.interpolation = FbxInterpolation::kCubic;
-      key.rightSlope = p[i + 1].AsDouble();
-      key.nextLeftSlope = p[i + 2].AsDouble();
-      i += 4;
+      if (number()) {
+        if (i + 1 >= p.size() || !p[i + 1].IsNumber()) bad();
+        key.rightSlope = p[i].AsDouble();
+        key.nextLeftSlope = p[i + 1].AsDouble();
+        slopes = true;
+        i += 2;
+      }
+      if (!text()) bad();
+      const bool weighted = p[i].AsText() == "a";
+      ++i;
+      // Weights (one or two) shape the tangents; the curve keeps their slopes.
+      for (int w = 0; weighted && w < 2 && number(); ++w) ++i;
     } else {
       bad();
     }
     if (!c.keys.empty() && key.time < c.keys.back().time)
       Fail("the keys of the channel \"" + std::string(channel.Text(0)) + "\" are out of time order");
+    automatic.push_back(key.interpolation == FbxInterpolation::kCubic && !slopes);
     c.keys.push_back(key);
+  }
+  // Slopes of automatic keys through the neighbours (flat at the ends).
+  for (std::size_t k = 0; k < c.keys.size(); ++k) {
+    if (!automatic[k]) continue;
+    const std::size_t a = k == 0 ? 0 : k - 1;
+    const std::size_t b = k + 1 < c.keys.size() ? k + 1 : k;
+    const double span = (c.keys[b].time - c.keys[a].time).Seconds();
+    const double slope = a == k || b == k || span <= 0 ? 0.0 : (c.keys[b].value - c.keys[a].value) / span;
+    c.keys[k].rightSlope = slope;
+    if (k > 0 && automatic[k - 1]) c.keys[k - 1].nextLeftSlope = slope;
   }
   return c;
 }

@@ -185,6 +185,21 @@ TEST(FbxScene, AMeshModelWithoutItsGeometryIsNoMesh) {
   EXPECT_EQ(cube->mesh, nullptr);
 }
 
+TEST(FbxScene, SixKeysOfAutomaticAndWeightedTangentsAreRead) {
+  FbxNode tree = BuildTree(SkinnedScene(), 6100);
+  // The hip's Y: automatic at 0 and 1 s, then a weighted key at 2 s.
+  Find(tree, "Key")->properties = {Int(0), Real(0), Text("U"), Text("a"), Text("n"),
+                                   Int(kTicksPerSecond), Real(10), Text("U"), Text("a"), Text("n"),
+                                   Int(2 * kTicksPerSecond), Real(20), Text("U"), Text("s"), Real(0), Real(0),
+                                   Text("a"), Real(0.3), Real(0.3)};
+  FbxScene scene(FbxDocument{6100, false, std::move(tree)});
+  const FbxModel& hip = *scene.FindModel("Hip");
+  // The key at 1 s leaves and is entered at (20 - 0) / 2 s = 10 a second.
+  EXPECT_NEAR(scene.Evaluate(hip, "Transform|T|Y", FbxTime::FromSeconds(0.5)), 0.5 * 10 - 0.125 * 10, 1e-9);
+  EXPECT_NEAR(scene.Evaluate(hip, "Transform|T|Y", FbxTime::FromSeconds(1)), 10, 1e-9);
+  EXPECT_NEAR(scene.Evaluate(hip, "Transform|T|Y", FbxTime::FromSeconds(1.5)), 15 + 0.125 * 10, 1e-9);
+}
+
 TEST(FbxCurve, EachInterpolationBetweenAndBeyondItsKeys) {
   const FbxTime second{kFbxTicksPerSecond};
   struct Case {
