@@ -61,7 +61,8 @@ class BinaryParser {
     if (end > size_ && limit == size_)
       throw FbxFormatErrorX("the file ends at " + std::to_string(size_) + ", inside the node record" + At(pos) +
                             " (which ends at " + std::to_string(end) + "): a cut file");
-    if (end <= pos || end > limit)
+    // An end inside the record's own header would make every length after it wrap.
+    if (end < nameStart || end > limit)
       throw FbxFormatErrorX("the node record" + At(pos) + " ends at " + std::to_string(end) +
                             ", outside its parent (which ends at " + std::to_string(limit) + ")");
     if (nameLength > end - nameStart) throw FbxFormatErrorX("the node name" + At(pos) + " runs past the node's end");

@@ -1,6 +1,7 @@
 #pragma once
 // The kit's time: 64-bit ticks, 46 186 158 000 a second, and the time modes
 // that name a frame rate.
+#include <compare>
 #include <cstdint>
 
 namespace Atlas {

@@ -89,6 +89,12 @@ TEST(FbxHostileInput, LengthsPastTheirParentOrTheFileAreRefused) {
       {"end offset behind the record", 7500,
        [](Bytes& b, const BinaryLayout& l, bool w) { PutWord(b, l.records[2].start, l.records[2].start, w); },
        "outside its parent"},
+      {"end offset inside the record's own header", 7500,
+       [](Bytes& b, const BinaryLayout& l, bool w) {
+         PutWord(b, l.records[2].start, l.records[2].start + 7, w);
+         PutWord(b, l.records[2].start + 8, 0x08000000, w);
+       },
+       "outside its parent"},
       {"child ending past its parent", 7500,
        [](Bytes& b, const BinaryLayout& l, bool w) {
          for (const RecordSpan& r : l.records)

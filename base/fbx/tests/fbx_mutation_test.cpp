@@ -7,6 +7,7 @@
 
 #include "base/fbx/fbx_read.h"
 #include "base/fbx/fbx_scene.h"
+#include "base/fbx/tests/fbx_fuzz_driver.h"
 #include "base/fbx/tests/support/fbx_fixtures.h"
 
 namespace Atlas {
@@ -31,17 +32,16 @@ TEST(FbxMutations, DamagedFilesAreReadOrRefusedNeverCrashed) {
             default: bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at)); break;
           }
         }
+        ASSERT_TRUE(FbxFuzz::ReadChecked(bytes.data(), bytes.size())) << FormName(f) << " round " << round;
         try {
-          FbxScene scene(FbxParse(bytes));
-          for (const FbxModel* m : scene.Models()) {
-            scene.GlobalTransform(*m, FbxTime::FromSeconds(0.5));
-            scene.Evaluate(*m, "Cone angle", {});
-          }
+          FbxParse(bytes);
           ++read;
         } catch (const FbxFormatErrorX&) {
           ++refused;
         }
       }
+      // Most damage is noticed; some lands in values and reads.
+      EXPECT_GT(refused, 0) << FormName(f);
       EXPECT_EQ(read + refused, 400) << FormName(f);
     }
   }
