@@ -11,9 +11,10 @@ double FbxCurve::Evaluate(FbxTime t) const {
   const auto next = std::upper_bound(keys.begin(), keys.end(), t, [](FbxTime x, const FbxKey& k) { return x < k.time; });
   const FbxKey& a = *(next - 1);
   const FbxKey& b = *next;
-  const double span = static_cast<double>((b.time - a.time).ticks);
+  // In doubles: the difference of two times from a file may not fit 64 bits.
+  const double span = static_cast<double>(b.time.ticks) - static_cast<double>(a.time.ticks);
   if (span <= 0) return b.value;
-  const double s = static_cast<double>((t - a.time).ticks) / span;
+  const double s = (static_cast<double>(t.ticks) - static_cast<double>(a.time.ticks)) / span;
   switch (a.interpolation) {
     case FbxInterpolation::kConstant: return a.value;
     case FbxInterpolation::kConstantNext: return b.value;

@@ -6,16 +6,24 @@ namespace {
 
 const std::string kNoText;
 
+template <typename Out, typename In>
+Out Convert(In v) {
+  if constexpr (std::is_integral_v<Out> && std::is_floating_point_v<In>)
+    return FbxSaturate<Out>(v);
+  else
+    return static_cast<Out>(v);
+}
+
 template <typename Out>
 void AppendElements(const FbxProperty& p, std::vector<Out>& out) {
   std::visit(
       [&out](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, std::int64_t> || std::is_same_v<V, double>) {
-          out.push_back(static_cast<Out>(v));
+          out.push_back(Convert<Out>(v));
         } else if constexpr (!std::is_same_v<V, std::string>) {
           out.reserve(out.size() + v.size());
-          for (const auto e : v) out.push_back(static_cast<Out>(e));
+          for (const auto e : v) out.push_back(Convert<Out>(e));
         }
       },
       p.value);
@@ -31,7 +39,7 @@ double FbxProperty::AsDouble() const {
 
 std::int64_t FbxProperty::AsInt() const {
   if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
-  if (const auto* d = std::get_if<double>(&value)) return static_cast<std::int64_t>(*d);
+  if (const auto* d = std::get_if<double>(&value)) return FbxSaturate<std::int64_t>(*d);
   return 0;
 }
 

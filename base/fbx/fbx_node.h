@@ -7,12 +7,23 @@
 // file answer alike.
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 namespace Atlas {
+
+// A real from a file as an integer, held at the type's range (NaN gives 0), so
+// no value a file holds makes an out-of-range conversion.
+template <typename Int>
+Int FbxSaturate(double v) {
+  if (!(v == v)) return 0;
+  if (v <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+  if (v >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(v);
+}
 
 struct FbxProperty {
   char type = 'L';

@@ -218,7 +218,8 @@ FbxCurve Curve6(const FbxNode& channel) {
     if (!automatic[k]) continue;
     const std::size_t a = k == 0 ? 0 : k - 1;
     const std::size_t b = k + 1 < c.keys.size() ? k + 1 : k;
-    const double span = (c.keys[b].time - c.keys[a].time).Seconds();
+    const double span =
+        (static_cast<double>(c.keys[b].time.ticks) - static_cast<double>(c.keys[a].time.ticks)) / kFbxTicksPerSecond;
     const double slope = a == k || b == k || span <= 0 ? 0.0 : (c.keys[b].value - c.keys[a].value) / span;
     c.keys[k].rightSlope = slope;
     if (k > 0 && automatic[k - 1]) c.keys[k - 1].nextLeftSlope = slope;
@@ -274,9 +275,9 @@ const FbxProperties& FbxModel::AttributeProperties() const {
   return attribute && attribute->kind == "NodeAttribute" ? attribute->properties : Properties();
 }
 
-int FbxModel::InheritType() const { return static_cast<int>(Properties().Number("InheritType", 1)); }
+int FbxModel::InheritType() const { return Properties().Int("InheritType", 1); }
 
-int FbxModel::RotationOrder() const { return static_cast<int>(Properties().Number("RotationOrder", 0)); }
+int FbxModel::RotationOrder() const { return Properties().Int("RotationOrder", 0); }
 
 // ---- the scene
 
@@ -377,12 +378,18 @@ void FbxScene::BuildModels() {
         break;
       }
   }
-  // A chain of parents that comes back to its start would be walked forever.
+  // A chain of parents that comes back to its start would be walked forever,
+  // and one far deeper than any rig would exhaust the stack of every walk
+  // that follows it.
   for (std::size_t i = 1; i < models_.size(); ++i) {
     std::size_t steps = 0;
-    for (const FbxModel* p = models_[i]->parent; p && p != root; p = p->parent)
-      if (p == models_[i].get() || ++steps > models_.size())
+    for (const FbxModel* p = models_[i]->parent; p && p != root; p = p->parent) {
+      if (p == models_[i].get() || steps > models_.size())
         Fail("the model \"" + models_[i]->name + "\" is its own ancestor: the connections form a cycle");
+      if (++steps > kFbxMaxModelDepth)
+        Fail("the model \"" + models_[i]->name + "\" lies deeper than " + std::to_string(kFbxMaxModelDepth) +
+             " parents");
+    }
   }
   // Children in the order their connections come in the file.
   for (auto& up : models_) {
@@ -562,7 +569,7 @@ void FbxScene::ReadTakes() {
   if (settings) {
     FbxProperties p;
     p.Read(settings->Child(v7_ ? "Properties70" : "Properties60"), v7_);
-    timeMode_ = static_cast<int>(p.Number("TimeMode", kFbxTimeDefault));
+    timeMode_ = p.Int("TimeMode", kFbxTimeDefault);
     customRate_ = p.Number("CustomFrameRate", 30);
     ambient_ = p.Vector("AmbientColor", {0, 0, 0});
   }
@@ -653,8 +660,8 @@ void FbxScene::ReadStacks7() {
     if (stack.kind != "AnimationStack") continue;
     FbxTake& take = takes_.emplace_back();
     take.name = stack.name;
-    take.localStart = {static_cast<std::int64_t>(stack.properties.Number("LocalStart", 0))};
-    take.localStop = {static_cast<std::int64_t>(stack.properties.Number("LocalStop", 0))};
+    take.localStart = {stack.properties.Ticks("LocalStart")};
+    take.localStop = {stack.properties.Ticks("LocalStop")};
     for (FbxObject* layer : stack.sources) {
       if (layer->kind != "AnimationLayer" || !seen.insert(layer).second) continue;
       for (FbxObject* node : layer->sources) {

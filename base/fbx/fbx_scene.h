@@ -39,6 +39,9 @@ class FbxProperties {
   void Read(const FbxNode* table, bool v7);
   const FbxPropertyValue* Find(std::string_view name) const;
   double Number(std::string_view name, double fallback, std::size_t index = 0) const;
+  // Held at the range of int (of 64 bits for Ticks).
+  int Int(std::string_view name, int fallback) const { return FbxSaturate<int>(Number(name, fallback)); }
+  std::int64_t Ticks(std::string_view name) const { return FbxSaturate<std::int64_t>(Number(name, 0)); }
   FbxVector3 Vector(std::string_view name, const FbxVector3& fallback) const;
   std::string_view Text(std::string_view name) const;
 
@@ -148,6 +151,9 @@ struct FbxTake {
   FbxTime localStart, localStop;
   std::map<std::pair<const FbxModel*, std::string>, FbxCurve, std::less<>> curves;
 };
+
+// Models nested deeper than this are refused.
+inline constexpr std::size_t kFbxMaxModelDepth = 512;
 
 class FbxScene {
  public:

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/fbx/fbx_node.h"
+
 namespace Atlas {
 
 double FbxFrameRate(int mode, double customRate) {
@@ -26,15 +28,15 @@ double FbxFrameRate(int mode, double customRate) {
 }
 
 FbxTime FbxTime::FromSeconds(double s) {
-  return {static_cast<std::int64_t>(std::llround(s * static_cast<double>(kFbxTicksPerSecond)))};
+  return {FbxSaturate<std::int64_t>(std::round(s * static_cast<double>(kFbxTicksPerSecond)))};
 }
 
 FbxTime FbxTime::FromFrame(int hours, int minutes, int seconds, int frame, int field, int mode, double customRate) {
   const double rate = FbxFrameRate(mode, customRate);
   const double whole = (hours * 60.0 + minutes) * 60.0 + seconds;
   const double frames = frame + field / 2.0;
-  return {static_cast<std::int64_t>(whole) * kFbxTicksPerSecond +
-          static_cast<std::int64_t>(std::llround(frames * static_cast<double>(kFbxTicksPerSecond) / rate))};
+  return FbxTime{FbxSaturate<std::int64_t>(whole * static_cast<double>(kFbxTicksPerSecond))} +
+         FbxTime{FbxSaturate<std::int64_t>(std::round(frames * static_cast<double>(kFbxTicksPerSecond) / rate))};
 }
 
 std::int64_t FbxTime::Frames(int mode, double customRate) const {
@@ -43,7 +45,7 @@ std::int64_t FbxTime::Frames(int mode, double customRate) const {
   // rounded to the nearest tick: half a tick short still makes the frame.
   const double f = static_cast<double>(ticks) / perFrame;
   const double r = std::round(f);
-  return static_cast<std::int64_t>(std::fabs(r * perFrame - static_cast<double>(ticks)) <= 0.5 ? r : std::trunc(f));
+  return FbxSaturate<std::int64_t>(std::fabs(r * perFrame - static_cast<double>(ticks)) <= 0.5 ? r : std::trunc(f));
 }
 
 }  // namespace Atlas

@@ -32,8 +32,13 @@ struct FbxTime {
   // Whole frames at a mode, towards zero.
   std::int64_t Frames(int mode, double customRate = 30.0) const;
 
-  FbxTime operator+(FbxTime o) const { return {ticks + o.ticks}; }
-  FbxTime operator-(FbxTime o) const { return {ticks - o.ticks}; }
+  // Times from files may lie anywhere: sums wrap rather than overflow.
+  FbxTime operator+(FbxTime o) const {
+    return {static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks) + static_cast<std::uint64_t>(o.ticks))};
+  }
+  FbxTime operator-(FbxTime o) const {
+    return {static_cast<std::int64_t>(static_cast<std::uint64_t>(ticks) - static_cast<std::uint64_t>(o.ticks))};
+  }
   auto operator<=>(const FbxTime&) const = default;
 };
 

@@ -2,6 +2,8 @@
 // materials, deformers, takes and curves read alike from every form.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "base/fbx/fbx_read.h"
 #include "base/fbx/fbx_scene.h"
 #include "base/fbx/tests/support/fbx_fixtures.h"
@@ -171,6 +173,41 @@ FbxNode* Find(FbxNode& n, std::string_view name, std::string_view firstText = {}
   for (FbxNode& c : n.children)
     if (FbxNode* f = Find(c, name, firstText)) return f;
   return nullptr;
+}
+
+TEST(FbxScene, AHierarchyDeeperThanAnyRigIsRefused) {
+  auto chain = [](std::size_t depth) {
+    SceneSpec s;
+    for (std::size_t i = 0; i <= depth; ++i) {
+      ModelSpec m;
+      m.name = "N" + std::to_string(i);
+      if (i) m.parent = "N" + std::to_string(i - 1);
+      s.models.push_back(m);
+    }
+    return s;
+  };
+  const auto deep = Load(chain(kFbxMaxModelDepth), {7400, Form::kBinaryRaw});
+  EXPECT_EQ(deep->Models().size(), kFbxMaxModelDepth + 2);
+  try {
+    Load(chain(kFbxMaxModelDepth + 1), {7400, Form::kBinaryRaw});
+    ADD_FAILURE() << "read";
+  } catch (const FbxFormatErrorX& e) {
+    EXPECT_NE(std::string(e.what()).find("deeper than 512"), std::string::npos) << e.what();
+  }
+}
+
+TEST(FbxScene, NumbersPastTheirIntegersAreHeldAtTheRange) {
+  FbxNode tree = BuildTree(SkinnedScene(), 7400);
+  for (FbxNode& p : Find(*Find(tree, "Model", "Model::Knee"), "Properties70")->children)
+    if (p.Text(0) == "InheritType") p.properties.back() = Real(1e300);
+  Find(tree, "KeyTime")->properties[0] = Ints({-9000000000000000000, 0, 9000000000000000000}, 'l');
+  FbxScene scene(FbxDocument{7400, true, std::move(tree)});
+  const FbxModel& knee = *scene.FindModel("Knee");
+  EXPECT_EQ(knee.InheritType(), std::numeric_limits<int>::max());
+  EXPECT_NEAR(scene.Evaluate(knee, "Transform|R|X", FbxTime{4500000000000000000}), 45, 1e-6);
+  EXPECT_EQ(FbxSaturate<std::int64_t>(1e300), std::numeric_limits<std::int64_t>::max());
+  EXPECT_EQ(FbxSaturate<int>(-1e300), std::numeric_limits<int>::min());
+  EXPECT_EQ(FbxSaturate<int>(std::nan("")), 0);
 }
 
 TEST(FbxScene, AMeshModelWithoutItsGeometryIsNoMesh) {

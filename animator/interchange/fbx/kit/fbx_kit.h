@@ -85,15 +85,15 @@ class KFbxNode {
 
   // Skeleton type 0-3, light type 0-2.
   int GetSkeletonType() const { return model_.skeletonType; }
-  int GetLightType() const { return static_cast<int>(Attribute("LightType", 0)); }
+  int GetLightType() const { return AttributeInt("LightType", 0); }
   // Camera values: aperture format 0-11, aperture mode 0-2, aperture in
   // inches, aspect ratio mode 0-4 with its width and height, pixel ratio,
   // field of view in degrees.
-  int GetApertureFormat() const { return static_cast<int>(Attribute("ApertureFormat", 0)); }
-  int GetApertureMode() const { return static_cast<int>(Attribute("ApertureMode", 0)); }
+  int GetApertureFormat() const { return AttributeInt("ApertureFormat", 0); }
+  int GetApertureMode() const { return AttributeInt("ApertureMode", 0); }
   double GetApertureWidth() const { return Attribute("FilmWidth", 0.816); }
   double GetApertureHeight() const { return Attribute("FilmHeight", 0.612); }
-  int GetAspectRatioMode() const { return static_cast<int>(Attribute("AspectRatioMode", 0)); }
+  int GetAspectRatioMode() const { return AttributeInt("AspectRatioMode", 0); }
   double GetAspectWidth() const { return Attribute("AspectWidth", 320); }
   double GetAspectHeight() const { return Attribute("AspectHeight", 200); }
   double GetPixelRatio() const { return Attribute("PixelAspectRatio", 1); }
@@ -110,6 +110,7 @@ class KFbxNode {
   double Attribute(const char* name, double fallback) const {
     return model_.AttributeProperties().Number(name, fallback);
   }
+  int AttributeInt(const char* name, int fallback) const { return model_.AttributeProperties().Int(name, fallback); }
 
   const FbxModel& model_;
   KFbxNode* parent_ = nullptr;
