@@ -7,6 +7,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/CalcShade.h"
+#include "renderer/Source/FacetBlocks.h"
 #include "renderer/Source/FacetStages.h"
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"

@@ -9,13 +9,11 @@
 //   BuildEdgeOutlines  for outlined groups: appends line facets for edges.
 // Every stage compacts the facet list and stops at the abort flag.
 #include <cstdint>
-#include <functional>
 
 struct Facet;
 struct GroupRec;
 struct Matrix4;
 struct ScreenFacet;
-class StageStatus;
 
 void CalcGroupExtents(GroupRec* group);
 // True when some face of the group's box (moved by the matrix when given)
@@ -32,11 +30,3 @@ void LineDepthPlane(const ScreenFacet* screen, double plane[3]);
 // Lens flare occlusion while a group's facets are in eye space.
 bool BuildVisibilityList(GroupRec* group);
 bool CheckFacetVisibility(const Facet* facet);
-
-// A compacting facet stage in blocks of facets: judge(facet) runs on the
-// render threads, changes only its own facet and answers a word of the
-// stage's own; then on this thread, in the facets' order, settle(facet, word)
-// answers whether the facet is kept, the kept ones packed as FacetCompactor
-// packs them and the status polled after each facet.  Stops at the abort flag.
-void CompactFacetsInBlocks(GroupRec* group, StageStatus& status, const std::function<std::uint8_t(Facet*)>& judge,
-                           const std::function<bool(Facet*, std::uint8_t)>& settle);

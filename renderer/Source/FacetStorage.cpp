@@ -1,12 +1,8 @@
 // Chunked storage of a group's coordinates and facets.
-#include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
 
 #include "base/fourcc.h"
-#include "renderer/Source/CameraMain.h"
-#include "renderer/Source/FacetStages.h"
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/StatusReport.h"
@@ -254,40 +250,6 @@ void FacetCompactor::Drop() { --group_->facetCount; }
 
 void FacetCompactor::Finish() {
   if (!UEAborted()) TrimGroup(group_);
-}
-
-void CompactFacetsInBlocks(GroupRec* group, StageStatus& status, const std::function<std::uint8_t(Facet*)>& judge,
-                           const std::function<bool(Facet*, std::uint8_t)>& settle) {
-  // Blocks keep the host polled between them; a block this small is judged
-  // on this thread alone, where starting the team would cost more.
-  constexpr std::uint32_t kBlock = 8192, kAlone = 1024;
-  const std::int32_t threads = std::max(RendererPreferences().threadCount, 1);
-  FacetCompactor facets(group);
-  const std::uint32_t count = facets.Count();
-  std::vector<Facet*> block(std::min(count, kBlock));
-  std::vector<std::uint8_t> words(block.size());
-  for (std::uint32_t first = 0; first < count && !UEAborted(); first += kBlock) {
-    const std::uint32_t n = std::min(kBlock, count - first);
-    // Packing writes only records already read: the block's own stay put
-    // until they are settled.
-    for (std::uint32_t j = 0; j < n; ++j) block[j] = facets.Read(first + j);
-    if (threads > 1 && n >= kAlone) {
-#pragma omp parallel for schedule(static) num_threads(threads)
-      for (std::int64_t j = 0; j < std::int64_t(n); ++j)
-        if (!UEAborted()) words[std::size_t(j)] = judge(block[std::size_t(j)]);
-    } else {
-      for (std::uint32_t j = 0; j < n && !UEAborted(); ++j) words[j] = judge(block[j]);
-    }
-    for (std::uint32_t j = 0; j < n && !UEAborted(); ++j) {
-      if (settle(block[j], words[j])) {
-        facets.Keep(block[j]);
-      } else {
-        facets.Drop();
-      }
-      status.Poll(first + j);
-    }
-  }
-  facets.Finish();
 }
 
 StageStatus::StageStatus(const char* title, const char* unit, std::uint32_t count, std::uint32_t interval)

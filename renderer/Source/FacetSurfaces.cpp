@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "renderer/Source/FacetBlocks.h"
 #include "renderer/Source/FacetStages.h"
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"

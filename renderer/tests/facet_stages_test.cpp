@@ -545,7 +545,7 @@ TEST_F(FacetStagesTest, ManyFacetsComeOutAlikeOnOneThreadAndOnSixteen) {
     return g;
   };
   const std::int32_t saved = RendererPreferences().threadCount;
-  constexpr std::int32_t kFacets = 20000;  // more than two blocks
+  constexpr std::int32_t kFacets = 70000;  // more than two blocks
   struct Outcome {
     std::vector<std::vector<unsigned char>> records;
     FrameCounters counters;
