@@ -7,6 +7,7 @@
 
 #include "base/fourcc.h"
 #include "renderer/Source/CalcShade.h"
+#include "renderer/Source/FacetBlocks.h"
 #include "renderer/Source/FacetStages.h"
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
@@ -181,33 +182,37 @@ void ClipFacets(GroupRec* g) {
     }
   }
   StageStatus status("Checking Facets", "Facet", g->facetCount, 256);
-  FacetCompactor facets(g);
-  for (std::uint32_t i = 0; i < facets.Count() && !UEAborted(); ++i) {
-    Facet* f = facets.Read(i);
-    const std::uint32_t n = FacetVertexCount(f);
-    if (!(f->flags & kFacetHidden)) {
-      std::uint32_t cut = 0;
-      for (std::uint32_t k = 0; k < n; ++k) cut += BeyondClipPlanes(f->vertex[k]->position);
-      if (cut == n) {
-        ++s.counters.facetsCulled;
-        SetFacetClippedCount(f, 1);
-        f->flags |= kFacetHidden;
-      } else {
-        SetFacetClippedCount(f, cut);
-        if (cut > 0) ++s.counters.facetsPartlyClipped;
-      }
-    }
-    const bool keep = s.RayTracingActive ? (n < 3 || SetFacetPlane(f)) : !(f->flags & kFacetHidden);
-    if (!keep) {
-      facets.Drop();
-    } else {
-      if (flares) flares = CheckFacetVisibility(f);
-      if (flat) ShadeFacet(g, f);
-      facets.Keep(f);
-    }
-    status.Poll(i);
-  }
-  facets.Finish();
+  enum : std::uint8_t { kKept = 1, kCulled = 2, kPartlyClipped = 4 };
+  const bool tracing = s.RayTracingActive;
+  CompactFacetsInBlocks(
+      g, status,
+      [tracing](Facet* f) {
+        const std::uint32_t n = FacetVertexCount(f);
+        std::uint8_t word = 0;
+        if (!(f->flags & kFacetHidden)) {
+          std::uint32_t cut = 0;
+          for (std::uint32_t k = 0; k < n; ++k) cut += BeyondClipPlanes(f->vertex[k]->position);
+          if (cut == n) {
+            word |= kCulled;
+            SetFacetClippedCount(f, 1);
+            f->flags |= kFacetHidden;
+          } else {
+            SetFacetClippedCount(f, cut);
+            if (cut > 0) word |= kPartlyClipped;
+          }
+        }
+        const bool keep = tracing ? (n < 3 || SetFacetPlane(f)) : !(f->flags & kFacetHidden);
+        return std::uint8_t(keep ? word | kKept : word);
+      },
+      // The flare tests and the flat shading stay in the facets' order.
+      [&](Facet* f, std::uint8_t word) {
+        if (word & kCulled) ++s.counters.facetsCulled;
+        if (word & kPartlyClipped) ++s.counters.facetsPartlyClipped;
+        if (!(word & kKept)) return false;
+        if (flares) flares = CheckFacetVisibility(f);
+        if (flat) ShadeFacet(g, f);
+        return true;
+      });
 }
 
 void ShadeFacet(GroupRec* g, Facet* f) {

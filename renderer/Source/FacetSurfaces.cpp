@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "renderer/Source/FacetBlocks.h"
 #include "renderer/Source/FacetStages.h"
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
@@ -79,39 +80,40 @@ void CalcSurfaces(GroupRec* g) {
   const bool keepHidden = (g->flags & kGroupOutlines) != 0;
   const std::int32_t side = g->cullSide;
   StageStatus status("Calculating Surfaces", "Facet", g->facetCount, 64);
-  FacetCompactor facets(g);
-  for (std::uint32_t i = 0; i < facets.Count() && !UEAborted(); ++i) {
-    Facet* f = facets.Read(i);
-    bool keep = false;
-    if (g->flags & kGroupTransparent) f->flags |= kFacetTransparentGroup;
-    if (!(f->flags & kFacetHidden)) {
-      ScreenFacet s;
-      BuildScreenFacet(f, &s, nullptr);
-      bool planeMade = false, reversed = false;
-      if (FacetClippedCount(f) != 0 && s.count == 0) {
-        // Nothing left in front of the clip planes.
-        ++counters.facetsClipped;
-        f->flags |= kFacetHidden;
-        f->firstRow = kNoRow;
-        f->lastRow = kNoLastRow;
-      } else {
+  enum : std::uint8_t { kKept = 1, kClipped = 2, kCulled = 4 };
+  const bool transparent = (g->flags & kGroupTransparent) != 0;
+  CompactFacetsInBlocks(
+      g, status,
+      [=](Facet* f) {
+        std::uint8_t word = 0;
+        if (transparent) f->flags |= kFacetTransparentGroup;
+        if (f->flags & kFacetHidden) return word;
+        ScreenFacet s;
+        BuildScreenFacet(f, &s, nullptr);
+        bool planeMade = false, reversed = false;
+        if (FacetClippedCount(f) != 0 && s.count == 0) {
+          // Nothing left in front of the clip planes.
+          f->flags |= kFacetHidden;
+          f->firstRow = kNoRow;
+          f->lastRow = kNoLastRow;
+          return std::uint8_t(kClipped);
+        }
         if (FacetClippedCount(f) != 0) SetFacetClippedCount(f, static_cast<std::uint32_t>(s.clippedCount));
         if (keepHidden && s.count >= 3) {
           // Outlined groups keep what they hide, so the plane comes first.
-          keep = true;
+          word = kKept;
           if (!PolygonPlane(&s, f->depthPlane, &reversed)) {
             f->flags |= kFacetHidden | kFacetEdgeOn;
-            ++counters.facetsCulled;
+            word |= kCulled;
           } else if (!CalcFacetExtents(f, &s, &f->firstRow, &f->lastRow)) {
             f->flags |= kFacetHidden;
-            ++counters.facetsClipped;
+            word |= kClipped;
           } else {
             planeMade = true;
           }
         } else if (!CalcFacetExtents(f, &s, &f->firstRow, &f->lastRow)) {
           f->flags |= kFacetHidden;
-          ++counters.facetsClipped;
-          keep = keepHidden;
+          word = std::uint8_t(kClipped | (keepHidden ? kKept : 0));
         } else if (s.count <= 2) {
           LineDepthPlane(&s, f->depthPlane);
           planeMade = true;
@@ -119,27 +121,23 @@ void CalcSurfaces(GroupRec* g) {
           planeMade = true;
         } else {
           f->flags |= kFacetHidden | kFacetEdgeOn;
-          ++counters.facetsCulled;
-          keep = keepHidden;
+          word = std::uint8_t(kCulled | (keepHidden ? kKept : 0));
         }
-      }
-      if (planeMade) {
-        f->flags = reversed ? f->flags | kFacetReversed : f->flags & ~kFacetReversed;
-        keep = true;
-        if (s.count >= 3 && ((side == 2 && reversed) || (side == 1 && !reversed))) {
-          f->flags |= kFacetHidden;
-          ++counters.facetsCulled;
-          keep = keepHidden;
+        if (planeMade) {
+          f->flags = reversed ? f->flags | kFacetReversed : f->flags & ~kFacetReversed;
+          word = kKept;
+          if (s.count >= 3 && ((side == 2 && reversed) || (side == 1 && !reversed))) {
+            f->flags |= kFacetHidden;
+            word = std::uint8_t(kCulled | (keepHidden ? kKept : 0));
+          }
         }
-      }
-    }
-    if (keep || scene.RayTracingActive) {
-      if (!(f->flags & kFacetHidden) || scene.RayTracingActive) CountKept(f);
-      facets.Keep(f);
-    } else {
-      facets.Drop();
-    }
-    status.Poll(i);
-  }
-  facets.Finish();
+        return word;
+      },
+      [&](Facet* f, std::uint8_t word) {
+        if (word & kClipped) ++counters.facetsClipped;
+        if (word & kCulled) ++counters.facetsCulled;
+        if (!(word & kKept) && !scene.RayTracingActive) return false;
+        if (!(f->flags & kFacetHidden) || scene.RayTracingActive) CountKept(f);
+        return true;
+      });
 }

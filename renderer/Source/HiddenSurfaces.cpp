@@ -418,7 +418,8 @@ bool FirstPass(ShadeContext& ctx, bool first) {
   } else {
     const double perEntry = double(total) / double(std::max<std::uint64_t>(lists.start[bands.count], 1));
     std::atomic<std::uint64_t> entriesDone{0};
-#pragma omp parallel for schedule(dynamic, 1) num_threads(std::min(threads, bands.count))
+    // The whole team even with fewer bands (see InPlaceRows).
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
     for (std::int32_t b = 0; b < bands.count; ++b) {
       const BandEntry* from = lists.entries + lists.start[b];
       const BandEntry* to = lists.entries + lists.start[b + 1];

@@ -220,12 +220,19 @@ std::int32_t BandPixelColumns(const ShadeContext& ctx) {
 
 void InPlaceRows(std::int32_t n, std::int32_t (*waveEnd)(std::int32_t a), const std::function<void(std::int32_t)>& row,
                  const std::function<void(std::int32_t)>& poll) {
+  // A wave runs on the whole team, or on this thread alone when it has fewer
+  // rows than the team has threads: a smaller team makes the runtime end the
+  // threads it leaves out and start them anew for the next larger wave.
   const std::int32_t threads = std::max(RendererPreferences().threadCount, 1);
   for (std::int32_t a = 0; a < n && !UEAborted();) {
     const std::int32_t b = std::min(n, waveEnd(a));
-#pragma omp parallel for schedule(static) num_threads(std::min(threads, b - a))
-    for (std::int32_t i = a; i < b; ++i)
-      if (!UEAborted()) row(i);
+    if (b - a < threads) {
+      for (std::int32_t i = a; i < b && !UEAborted(); ++i) row(i);
+    } else {
+#pragma omp parallel for schedule(static) num_threads(threads)
+      for (std::int32_t i = a; i < b; ++i)
+        if (!UEAborted()) row(i);
+    }
     if (!UEAborted()) poll(b);
     a = b;
   }

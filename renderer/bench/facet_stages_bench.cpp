@@ -1,12 +1,14 @@
 // Cost of the facet stages over a group of 100,000 triangles (a sheet of
-// small triangles in front of the camera, some beyond the near plane), and
-// of scan-converting facets row by row over a band.
+// small triangles in front of the camera, some beyond the near plane) at 1,
+// 4 and 16 render threads, and of scan-converting facets row by row over a
+// band.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstring>
 #include <vector>
 
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FacetStages.h"
 #include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
@@ -68,12 +70,15 @@ GroupRec* Sheet() {
 }
 
 // Stage k of ClipFacets, CalcPerspective, CalcSurfaces timed alone (the
-// stages before it run untimed); k = 3 times all three.
+// stages before it run untimed); k = 3 times all three.  The second
+// argument is the job's thread count.
 void BM_FacetStage(benchmark::State& state) {
   using Stage = void (*)(GroupRec*);
   static constexpr Stage kStages[3] = {ClipFacets, CalcPerspective, CalcSurfaces};
   const auto timed = static_cast<int>(state.range(0));
   Scene();
+  const std::int32_t saved = RendererPreferences().threadCount;
+  RendererPreferences().threadCount = static_cast<std::int32_t>(state.range(1));
   for (auto _ : state) {
     state.PauseTiming();
     PurgeMemoryBlocks(nullptr);
@@ -88,9 +93,13 @@ void BM_FacetStage(benchmark::State& state) {
     state.ResumeTiming();
   }
   PurgeMemoryBlocks(nullptr);
+  RendererPreferences().threadCount = saved;
   state.SetItemsProcessed(state.iterations() * kRows * kColumns * 2);
 }
-BENCHMARK(BM_FacetStage)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->ArgName("stage")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FacetStage)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 4, 16}})
+    ->ArgNames({"stage", "threads"})
+    ->Unit(benchmark::kMillisecond);
 
 // Edge walkers of many small triangles, each sliced over the rows of a band.
 void BM_ScanConvert(benchmark::State& state) {

@@ -5,10 +5,13 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <vector>
 
 #include "geometry_fixture.h"
 #include "later_stage_doubles.h"
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FacetStages.h"
+#include "renderer/Source/Facets.h"
 #include "renderer/Source/LensFlares.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/Projection.h"
@@ -513,3 +516,72 @@ TEST_F(FacetStagesTest, FlatShadingShadesEveryFacetOnAFreshCopyOfTheAttributes) 
 }
 
 }  // namespace
+
+// The stages judge blocks of facets on the render threads and pack them on
+// one: every thread count leaves the same facets, in the same order, with
+// the same records and counts.
+TEST_F(FacetStagesTest, ManyFacetsComeOutAlikeOnOneThreadAndOnSixteen) {
+  // A group of many facets of every fate, in a repeating pattern: kept,
+  // culled behind the near plane, partly clipped, off the frame, turned away
+  // and degenerate.
+  auto manyFacets = [](std::int32_t count) {
+    GroupRec* g = MakeGroup();
+    for (std::int32_t i = 0; i < count; ++i) {
+      const double x = (i % 97) * 0.02 - 1, y = (i % 89) * 0.02 - 1;
+      const double z[6] = {5, -1, 2, 5, 5, 5};
+      const int kind = i % 6;
+      const double off = kind == 3 ? 40 : 0;
+      const std::uint32_t base = std::uint32_t(4 * i);
+      AddCoord(g, x + off, y, z[kind]);
+      AddCoord(g, x + off + 0.1, y, z[kind]);
+      AddCoord(g, x + off + 0.1, y + (kind == 5 ? 0 : 0.1), kind == 2 ? -3 : z[kind]);
+      AddCoord(g, x + off, y + (kind == 5 ? 0 : 0.1), z[kind]);
+      if (kind == 4)
+        AddFacet(g, {base, base + 1, base + 2, base + 3});
+      else
+        AddFacet(g, {base, base + 3, base + 2, base + 1});
+    }
+    g->cullSide = 1;
+    return g;
+  };
+  const std::int32_t saved = RendererPreferences().threadCount;
+  constexpr std::int32_t kFacets = 70000;  // more than two blocks
+  struct Outcome {
+    std::vector<std::vector<unsigned char>> records;
+    FrameCounters counters;
+  };
+  auto run = [&](std::int32_t threads, bool rayTraced) {
+    RendererPreferences().threadCount = threads;
+    gRenderScene.RayTracingActive = rayTraced;
+    gRenderScene.counters = FrameCounters{};
+    GroupRec* g = manyFacets(kFacets);
+    RunStages(g);
+    Outcome o;
+    for (Facet* f : Facets(g)) {
+      // The group's own pointers as coordinate numbers, so that two groups compare.
+      std::vector<unsigned char> bytes(g->facetSize);
+      std::memcpy(bytes.data(), f, g->facetSize);
+      Facet* copy = reinterpret_cast<Facet*>(bytes.data());
+      copy->group = nullptr;
+      for (Coord*& v : copy->vertex) v = reinterpret_cast<Coord*>(std::uintptr_t(v ? GetIndexCoord(g, v) + 1 : 0));
+      o.records.push_back(std::move(bytes));
+    }
+    o.counters = gRenderScene.counters;
+    return o;
+  };
+  for (bool rayTraced : {false, true}) {
+    SCOPED_TRACE(rayTraced ? "ray traced" : "scan line");
+    const Outcome one = run(1, rayTraced), many = run(16, rayTraced);
+    RendererPreferences().threadCount = saved;
+    EXPECT_EQ(Error().kind, 0);
+    // Every fate occurs, and the kept facets are some but not all.
+    EXPECT_GT(one.counters.facetsCulled, 0u);
+    EXPECT_GT(one.counters.facetsClipped, 0u);
+    EXPECT_GT(one.counters.facetsPartlyClipped, 0u);
+    EXPECT_GT(one.records.size(), 0u);
+    EXPECT_LT(one.records.size(), std::size_t(kFacets));
+    ASSERT_EQ(many.records.size(), one.records.size());
+    EXPECT_TRUE(many.records == one.records);
+    EXPECT_EQ(std::memcmp(&many.counters, &one.counters, sizeof one.counters), 0);
+  }
+}

@@ -2,10 +2,17 @@
 // at every samples-per-pixel factor.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <vector>
 
 #include "own_image_reader.h"
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameSetup.h"
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/OutputStage.h"
@@ -322,3 +329,29 @@ TEST_F(ThirdPassTest, SeparateTransparencyLeavesTheFilterImage) {
 }
 
 }  // namespace
+
+// The waves of an in-place pass stay on the job's render threads, however
+// few rows a wave has: a smaller team would end threads of the runtime's
+// pool and start new ones for the next larger wave, at every band.
+TEST_F(ThirdPassTest, InPlaceWavesRunOnTheJobsThreadsAndEachRowOnce) {
+  const std::int32_t saved = RendererPreferences().threadCount;
+  RendererPreferences().threadCount = 4;
+  constexpr std::int32_t kRows = 64;
+  auto halving = [](std::int32_t a) { return std::max(a + 1, 2 * a); };
+  std::mutex lock;
+  std::set<pid_t> threads;
+  std::vector<int> runs(kRows, 0);
+  InPlaceRows(kRows, halving, [](std::int32_t) {}, [](std::int32_t) {});
+  for (int pass = 0; pass < 2; ++pass)
+    InPlaceRows(
+        kRows, halving,
+        [&](std::int32_t i) {
+          const std::lock_guard<std::mutex> hold(lock);
+          threads.insert(gettid());
+          ++runs[std::size_t(i)];
+        },
+        [](std::int32_t) {});
+  RendererPreferences().threadCount = saved;
+  EXPECT_EQ(threads.size(), 4u);
+  EXPECT_EQ(runs, std::vector<int>(kRows, 2));
+}

@@ -93,7 +93,8 @@ void PlanPngRows(void*, const unsigned char* rows, std::int32_t count, std::size
   if (gAbove.size() != stride) gAbove.assign(stride, 0);
   const unsigned char* above = gAbove.data();
   const bool first = !gFirstRowPlanned;
-  const std::int32_t threads = std::min(std::max(RendererPreferences().threadCount, 1), count);
+  // The whole team even for a short chunk (see InPlaceRows).
+  const std::int32_t threads = std::max(RendererPreferences().threadCount, 1);
 #pragma omp parallel for schedule(static) num_threads(threads)
   for (std::int32_t i = 0; i < count; ++i) {
     const unsigned char* row = rows + stride * std::size_t(i);
