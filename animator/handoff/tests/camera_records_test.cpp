@@ -125,6 +125,7 @@ TEST_F(CameraRecordsTest, AGlowSourceImageHasGIOffNoMapListsAndTheThreeTerminato
   Scalar(world_, 2510, 1);
   Scalar(world_, 2520, 40);
   World()->giLevel = 1;
+  World()->giValueB = 0;  // the environment from its map
   project.effects = 1u << 10 | 1u << 11;
   MapDesc environment;
   environment.type = 18;
