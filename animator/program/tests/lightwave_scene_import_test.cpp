@@ -25,6 +25,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/labels.h"
+#include "animator/scene/selection_set.h"
 #include "animator/scene/world_record.h"
 #include "animator/shell/glow_layers.h"
 #include "animator/shell/scene_import_services.h"
@@ -545,6 +546,46 @@ TEST_F(LightWaveSceneImport, AnObjectsDissolveReachesItsGroupsAsAValueOrAnEnvelo
   EXPECT_DOUBLE_EQ(v, 0.25);
   ASSERT_EQ(Channel_MainKeyCount(fin), 2);
   EXPECT_DOUBLE_EQ(Channel_KeyTime(fin, 2), 1.0);
+}
+
+// The groups whose surfaces glow gather in one selection set, kept with the
+// project, and join the first glow layer; the others in neither.
+TEST_F(LightWaveSceneImport, GlowingGroupsGatherInASelectionSetAndTheFirstGlowLayer) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  for (const char* lamp : {"lw/lamp.lwo", "lw/lamp2.lwo"})
+    Write(lamp, UvSquareLwo2({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, false, {0.8f, 0.8f, 0.8f}, 0.5f));
+  const int setsBefore = SelectionSet_ListCount();
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject lamp.lwo\n\nLoadObject hull.lwo\n\nLoadObject lamp2.lwo\n\n"
+                     "AddCamera\n\nGlowEffect 1\n"))
+      << LastAlert();
+  Element* hull = GroupOf(Named("hull_lwo.fac"));
+  ASSERT_TRUE(hull);
+  std::vector<Element*> lamps;
+  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
+    if (g != hull) lamps.push_back(g);
+  ASSERT_EQ(lamps.size(), 2u);
+  ASSERT_EQ(SelectionSet_ListCount(), setsBefore + 1);
+  SelectionSet* set = SelectionSet_AtIndex(SelectionSet_ListCount());
+  FWDynamicString name;
+  NamedEntry_GetName(set, name);
+  EXPECT_EQ(std::string(name.Data(), name.Length()), "Glowing Objects");
+  EXPECT_EQ(SelectionSet_Count(set), 2);
+  for (Element* lamp : lamps) EXPECT_GT(SelectionSet_IndexOf(set, lamp), 0);
+  EXPECT_EQ(SelectionSet_IndexOf(set, hull), 0);
+  GlowLayer* glow = GlowLayers_Head();
+  ASSERT_TRUE(glow);
+  EXPECT_EQ(GlowLayer_MemberCount(glow), 2);
+  EXPECT_FALSE(GlowLayer_RemoveMember(glow, hull));
+  // The set is the project's.
+  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  SelectionSet_FreeAll();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  ASSERT_EQ(SelectionSet_ListCount(), setsBefore + 1);
+  set = SelectionSet_AtIndex(SelectionSet_ListCount());
+  ASSERT_EQ(SelectionSet_Count(set), 2);
+  for (std::int32_t n = 1; n <= 2; ++n)
+    EXPECT_NE(SelectionSet_At(set, n), GroupOf(Named("hull_lwo.fac")));
 }
 
 TEST_F(LightWaveSceneImport, LensFlareOneAttachesTheFlarePlugInAndZeroNone) {
