@@ -6,11 +6,11 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_settings.h"
 #include "animator/elements/rotoscope_layers.h"
-#include "animator/rigging/render_settings_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/views_services.h"
+#include "animator/rigging/world_element.h"
 
 namespace {
 
@@ -32,10 +32,8 @@ void CameraMoveWorldBackground() {
   if (!Camera_Record(camera)) camera = Element_FirstOfKind(kKindCamera);
   Element* world = Element_FirstOfKind(kKindWorld);
   if (!Camera_Record(camera) || !world || !Find(world, 2400)) return;
-  RenderSettingsServices* settings = RenderSettings::Get();
   constexpr std::pair<int, int> kBits[] = {{0, 1}, {1, 3}, {2, 4}};
-  for (auto [bit, worldBit] : kBits)
-    CameraSetRenderOption(camera, bit, settings && settings->ElementFlagTest(world, worldBit));
+  for (auto [bit, worldBit] : kBits) CameraSetRenderOption(camera, bit, ElementFlagTest(world, worldBit));
   constexpr std::pair<std::int32_t, std::int32_t> kPairs[] = {{2400, 3070}, {2200, 3080}, {2210, 3090}, {2220, 4000},
                                                               {2300, 4010}, {2310, 4020}, {2320, 4030}};
   try {

@@ -15,7 +15,6 @@
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/icon_shape_drawing.h"
 #include "animator/media/image_output_spec.h"
-#include "animator/rigging/render_settings_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -23,6 +22,7 @@
 #include "animator/scene/transform_access.h"
 #include "animator/scene/views_services.h"
 #include "animator/shell/menu_state_services.h"
+#include "animator/rigging/world_element.h"
 #include "base/math/matrix.h"
 #include "framework/platform_utilities.h"
 
@@ -53,8 +53,7 @@ double LensAtZero(Element* camera) {
 
 // The world's range display is its display flag bit 0.
 bool WorldShowsRanges(const Element* world) {
-  RenderSettingsServices* settings = RenderSettings::Get();
-  return world && settings && settings->ElementFlagTest(world, 0);
+  return ElementFlagTest(world, 0);
 }
 
 bool PassesViewFilter(std::uint32_t viewFilter, const Element* camera) {

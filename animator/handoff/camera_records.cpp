@@ -17,10 +17,10 @@
 #include "animator/materials/map_render_services.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/plugin_host/map_record_services.h"
-#include "animator/rigging/render_settings_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/rigging/world_element.h"
 #include "base/byte_order.h"
 #include "base/files/fs_actions.h"
 #include "base/fourcc.h"
@@ -233,9 +233,7 @@ void WriteCameraBlock(Atlas::Strm_Stream& stream, const CameraBlockRequest& requ
 }
 
 void WriteBackgroundColor(Atlas::Strm_Stream& stream, const Element* world, double time) {
-  RenderSettingsServices* settings = RenderSettings::Get();
-  const bool on = world && settings && settings->ElementFlagTest(world, 2);
-  WriteColor(stream, on ? ChannelColor(world, 2410, time) : kNoColor);
+  WriteColor(stream, ElementFlagTest(world, 2) ? ChannelColor(world, 2410, time) : kNoColor);
 }
 
 void WriteCameraBackground(Atlas::Strm_Stream& stream, const Element* camera, double time) {
@@ -250,10 +248,9 @@ void WriteHazeOff(Atlas::Strm_Stream& stream) {
 }
 
 void WriteHaze(Atlas::Strm_Stream& stream, const Element* world, const Element* camera, double time) {
-  RenderSettingsServices* settings = RenderSettings::Get();
-  if (!world || !settings || !settings->ElementFlagTest(world, 0)) return WriteHazeOff(stream);
-  Word(stream, settings->GetWorldRenderSettings(world).hazeMode);
-  const std::int32_t source = settings->WorldHazeColorSource(world);
+  if (!ElementFlagTest(world, 0)) return WriteHazeOff(stream);
+  Word(stream, GetWorldRenderSettings(world).hazeMode);
+  const std::int32_t source = WorldHazeColorSource(world);
   Atlas::ColorARGB color{255, 255, 255, 255};
   if (source == 1 || source == 2) color = ChannelColor(world, 2140, time);
   else if (source == 3) color = ChannelColor(camera, 3070, time);
@@ -339,8 +336,7 @@ bool WriteWorldMapList(Atlas::Strm_Stream& stream, const Element* world, std::in
 
 void WriteGIRecord(Atlas::Strm_Stream& stream, const Element* world, std::int32_t frame, std::int32_t passKind,
                    double time) {
-  RenderSettingsServices* settings = RenderSettings::Get();
-  const WorldRenderSettings w = settings && world ? settings->GetWorldRenderSettings(world) : WorldRenderSettings{};
+  const WorldRenderSettings w = GetWorldRenderSettings(world);
   const bool on = passKind == 0 && world && ChannelOn(world, 2510, time);
   auto integer = [&](std::int32_t id) { Word(stream, ChannelInt(world, id, time)); };
   auto truth = [&](std::int32_t id) { Word(stream, ChannelOn(world, id, time) ? 1 : 0); };

@@ -24,13 +24,14 @@
 #include "animator/handoff/scene_tests.h"
 #include "animator/handoff/temporary_names.h"
 #include "animator/plugin_host/plugin_render_services.h"
-#include "animator/rigging/render_settings_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/fact_records.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/model_file_services.h"
 #include "animator/shell/group_render_services.h"
+#include "animator/rigging/world_element.h"
 #include "base/byte_order.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_folders.h"
@@ -44,6 +45,8 @@ using Atlas::MakeFourCC;
 
 constexpr std::uint32_t Bit(int n) { return 1u << n; }
 constexpr std::uint32_t kEmptyObjectBytes = 24;
+// 'cflg' bit 1.
+constexpr std::uint32_t kNotSeenByCamera = 1u << 1;
 constexpr int kNameEmptyObjectFile = 4;
 
 GroupRenderServices& Groups() { return GroupRender::Require("group records"); }
@@ -169,6 +172,9 @@ void WriteGroupInfo(Atlas::Strm_Stream& stream, const Element* group, const Elem
       if (render & Bit(5)) f |= Bit(10) | Bit(11);
       if (render & Bit(1)) f |= Bit(9) | Bit(10) | Bit(11);
     }
+    // A group the camera does not see stays out of the camera's own
+    // visible-surface pass; reflections and shadows still meet it.
+    if (image && (Group_GetSourceOptions(group) & kNotSeenByCamera)) f |= Bit(11);
     Writers().TransferGroupInfo(s, &record, 196, 1);
   });
 }
@@ -192,8 +198,7 @@ void WriteMaterialAttributes(Atlas::Strm_Stream& stream, const Element* group, c
                       MaterialAttributes record;
                       groups.Group_MakeGATR(source, &record, nullptr, time);
                       const Element* world = Element_FirstOfKind(kKindWorld);
-                      RenderSettingsServices* settings = RenderSettings::Get();
-                      if (GIOn(time) && settings && settings->WorldGISelectionHolds(world, group))
+                      if (GIOn(time) && WorldGISelectionHolds(world, group))
                         record.flags2 |= std::uint16_t(Bit(15));
                       RadiosityRenderServices* radiosity = RadiosityRender::Get();
                       if (radiosity && radiosity->RadiosityHasExports() && radiosity->RadiosityExportsElement(group)) {

@@ -3,9 +3,9 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/handoff/camera_render_services.h"
 #include "animator/media/image_output_spec.h"
-#include "animator/rigging/render_settings_services.h"
 #include "animator/scene/element_registry.h"
 #include "animator/shell/render_preferences.h"
+#include "animator/rigging/world_element.h"
 
 namespace {
 
@@ -82,11 +82,10 @@ std::uint32_t ComposeRenderWord(const Element* camera, std::uint32_t word, Image
     if (!Bit(spec->outputFlags, 6)) Put(word, 12, true);
   }
   if (world) {
-    RenderSettingsServices* settings = RenderSettings::Get();
     const bool switch0 = cameras && cameras->CameraRenderOption(camera, 0);
     Put(word, 7, cameras && cameras->CameraRenderOption(camera, 1));
     Put(word, 13, cameras && cameras->CameraRenderOption(camera, 2));
-    Put(word, 10, settings && settings->ElementFlagTest(world, 0) && settings->WorldHazeColorSource(world) != 2);
+    Put(word, 10, ElementFlagTest(world, 0) && WorldHazeColorSource(world) != 2);
     Put(spec->outputFlags, 10, switch0);
   }
   if (cameras && cameras->CameraRenderBackgroundMaps(camera) && cameras->CameraCountBackgroundMaps(camera) > 0) Put(word, 6, true);

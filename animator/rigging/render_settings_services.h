@@ -1,6 +1,7 @@
 #pragma once
-// What the render hand-off asks of the world element, the effect settings,
-// the shape elements of visible light and the photon-map settings.
+// What the render hand-off asks of the effect settings, the shape elements
+// of visible light and the photon-map settings (the world answers for itself:
+// world_element.h).
 #include <cstdint>
 
 #include "base/service_slot.h"
@@ -11,14 +12,6 @@ struct Element;
 namespace Atlas {
 struct Matrix4;
 }
-
-// The world's render settings that are not channels.
-struct WorldRenderSettings {
-  std::int32_t hazeMode = 1;        // 1 to 4
-  std::int32_t giInterpolation = 0;
-  std::int32_t giSourceMode = 0;    // 0 and 2 use an environment map
-  std::int32_t giQuality = 0;       // secondary rays: 0 none, 1 half, 2 three quarters, else all
-};
 
 // A light's photon-map settings at a frame.
 struct PhotonRecordValues {
@@ -43,14 +36,6 @@ class RenderSettingsServices {
   virtual void EffectSettingsSetEnabled(bool /*on*/) {}
   // Fills the effect-settings block of the control file from the settings.
   virtual void EffectSettingsWriteRender(EFXSettings* record) = 0;
-  // A bit of an element's display flag word (the world's bit 0: haze on,
-  // bit 2: background colour on).
-  virtual bool ElementFlagTest(const Element* element, int bit) = 0;
-  // Where the world's haze takes its colour: 1 or 2 the world, 3 the camera.
-  virtual std::int32_t WorldHazeColorSource(const Element* world) = 0;
-  virtual WorldRenderSettings GetWorldRenderSettings(const Element* world) = 0;
-  // The world's GI selection set holds the group.
-  virtual bool WorldGISelectionHolds(const Element* world, const Element* group) = 0;
   // The shape element of a visible-light effect: its kind and matrix.
   virtual std::int32_t ShapeElementKind(const Element* element) = 0;
   virtual void ShapeElementMatrix(const Element* element, Atlas::Matrix4* out) = 0;

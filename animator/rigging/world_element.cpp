@@ -13,6 +13,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/selection_set.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
 
@@ -226,6 +227,29 @@ void WorldChannelSetEnabled(std::span<std::uint8_t> mask, std::int32_t id, bool 
 bool ElementFlagTest(const Element* world, int n) {
   const WorldElement* w = World_Record(world);
   return w && n >= 0 && n < 32 && (std::uint32_t(w->optionWord) >> n & 1u);
+}
+
+std::int32_t WorldHazeColorSource(const Element* world) {
+  const WorldElement* w = World_Record(world);
+  return w ? w->fogColourSource : 0;
+}
+
+WorldRenderSettings GetWorldRenderSettings(const Element* world) {
+  WorldRenderSettings out;
+  const WorldElement* w = World_Record(world);
+  if (!w) return out;
+  // The renderer knows fog kinds 1 to 4 only; a damaged project's other
+  // value fogs linearly, as a new world does.
+  out.hazeMode = w->fogType >= 1 && w->fogType <= 4 ? w->fogType : 1;
+  out.giInterpolation = w->giValueA;
+  out.giSourceMode = w->giValueB;
+  out.giQuality = w->giLevel;
+  return out;
+}
+
+bool WorldGISelectionHolds(const Element* world, const Element* element) {
+  const WorldElement* w = World_Record(world);
+  return w && w->giSet && element && SelectionSet_IndexOf(w->giSet, element) > 0;
 }
 
 void WorldApplyLegacySettings(const LegacyWorldSettings& legacy, Element* world) {

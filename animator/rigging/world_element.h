@@ -38,6 +38,22 @@ const KindChannelTable& World_ChannelTable();
 // a null world.
 bool ElementFlagTest(const Element* world, int n);
 
+// The world's render settings that are not channels, as the render
+// hand-off writes them.
+struct WorldRenderSettings {
+  std::int32_t hazeMode = 1;        // the fog type, 1 to 4
+  std::int32_t giInterpolation = 0;
+  std::int32_t giSourceMode = 0;    // 0 and 2 use an environment map
+  std::int32_t giQuality = 0;       // secondary rays: 0 none, 1 half, 2 three quarters, else all
+};
+// The defaults for anything that is not a world.
+WorldRenderSettings GetWorldRenderSettings(const Element* world);
+// Where the fog takes its colour: 1 or 2 the world, 3 the camera; 0 for
+// anything that is not a world.
+std::int32_t WorldHazeColorSource(const Element* world);
+// The world's GI selection set holds the element.
+bool WorldGISelectionHolds(const Element* world, const Element* element);
+
 // The world settings older projects kept in their render settings.
 struct LegacyWorldSettings {
   std::int16_t fogColourSource = 1;

@@ -89,6 +89,14 @@ std::int32_t GlowLayer_MemberCount(const GlowLayer* layer) {
   return layer ? std::int32_t(layer->members.size()) : 0;
 }
 
+bool GlowLayer_AddMember(GlowLayer* layer, Element* element) {
+  if (!layer || !element) return false;
+  for (const GlowMember& m : layer->members)
+    if (m.element == element) return false;
+  layer->members.push_back({0, element});
+  return true;
+}
+
 bool GlowLayer_RemoveMember(GlowLayer* layer, const Element* element) {
   if (!layer) return false;
   auto found = std::find_if(layer->members.begin(), layer->members.end(),

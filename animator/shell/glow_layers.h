@@ -52,6 +52,8 @@ void GlowLayer_SetName(GlowLayer* layer, const FWString& name);
 std::uint32_t GlowLayer_GetFlags(const GlowLayer* layer);
 void GlowLayer_SetFlags(GlowLayer* layer, std::uint32_t flags);
 std::int32_t GlowLayer_MemberCount(const GlowLayer* layer);
+// Adds the element once, unchecked; false when it is a member already.
+bool GlowLayer_AddMember(GlowLayer* layer, Element* element);
 // Removes the element's entry; false when it is no member.
 bool GlowLayer_RemoveMember(GlowLayer* layer, const Element* element);
 

@@ -14,7 +14,6 @@
 #include "animator/files/project_references.h"
 #include "animator/files/project_state.h"
 #include "animator/handoff/light_render_services.h"
-#include "animator/rigging/render_settings_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -22,6 +21,7 @@
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_colours.h"
 #include "animator/views/view_window_records.h"
+#include "animator/rigging/world_element.h"
 #include "base/files/chunk_io.h"
 #include "framework/application.h"
 
@@ -129,9 +129,8 @@ void GetViewElementMatrix(Atlas::Matrix4* out) {
 FWColor GetWorldBackgroundColor() {
   constexpr std::int32_t kWorldKind = 13, kBackgroundChannel = 2410, kBackgroundSwitch = 2;
   Element* world = Element_FirstOfKind(kWorldKind);
-  RenderSettingsServices* settings = RenderSettings::Get();
   FWColor colour = kFWBlack;
-  if (world && settings && settings->ElementFlagTest(world, kBackgroundSwitch)) {
+  if (ElementFlagTest(world, kBackgroundSwitch)) {
     std::uint8_t argb[4] = {255, 0, 0, 0};
     if (ChannelList_ValueAt(Element_GetChannels(world), kBackgroundChannel, 0.0, ValueTypeColour, argb))
       colour = FWColor::RGB(argb[1], argb[2], argb[3], 255);

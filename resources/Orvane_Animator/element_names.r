@@ -22,7 +22,7 @@ resource 'STR#' 30009 {
     ""              # 17
     ""              # 18
     "Constraint ^0" # 19 the spare constraint record kept from start-up to exit
-    ""              # 20
+    "Glowing Objects" # 20 the selection set of the glowing groups a scene import brings
     "IK Handle "    # 21 IK handles
     "Force "        # 22 forces
 }

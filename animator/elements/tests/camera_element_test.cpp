@@ -6,7 +6,7 @@
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_lens.h"
 #include "animator/elements/camera_lock_set.h"
-#include "animator/rigging/render_settings_services.h"
+#include "animator/scene/world_record.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/elements/camera_output.h"
 #include "animator/elements/camera_primitive.h"
@@ -339,19 +339,6 @@ TEST_F(CameraTest, TargetsOfTheProjectedMapsFollowTheMode) {
 
 namespace {
 
-class WorldFlags : public RenderSettingsServices {
- public:
-  bool EffectSettingsEnabled() override { return false; }
-  void EffectSettingsWriteRender(EFXSettings*) override {}
-  bool ElementFlagTest(const Element*, int bit) override { return bit == 3; }
-  std::int32_t WorldHazeColorSource(const Element*) override { return 0; }
-  WorldRenderSettings GetWorldRenderSettings(const Element*) override { return {}; }
-  bool WorldGISelectionHolds(const Element*, const Element*) override { return false; }
-  std::int32_t ShapeElementKind(const Element*) override { return 0; }
-  void ShapeElementMatrix(const Element*, Atlas::Matrix4*) override {}
-  PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return {}; }
-};
-
 TEST_F(CameraTest, OlderScenesGetTheirBackgroundBack) {
   CameraElement* c = NewCamera();
   CameraRemoveBackgroundFolder(c);
@@ -361,19 +348,24 @@ TEST_F(CameraTest, OlderScenesGetTheirBackgroundBack) {
   EXPECT_EQ(ChannelById(c, 3070)->parent, ChannelById(c, 3030));
 
   // The world's background curves and switches move into the camera.
-  WorldFlags flags;
-  RenderSettings::Install(&flags);
-  Element* world = Add(kKindWorld);
+  // A world of its own record: the scene fixture makes plain elements.
+  WorldElement worldRecord;
+  Element_InitLight(&worldRecord, kKindWorld);
+  worldRecord.optionWord = 1 << 3;
+  Element* world = &worldRecord;
+  Element_AddToScene(world);
   AddChannel(world, 2400);
   WithValue(AddChannel(world, 2220), 5.0);
   AddChannel(world, 2020);
   CameraMoveWorldBackground();
-  RenderSettings::Install(nullptr);
   EXPECT_EQ(c->renderOptionBits, 2u);  // world bit 3: the sky gradient
   EXPECT_EQ(Channel_ScalarPart(ChannelById(c, 4000))->valueCurve.constant, 5.0);
   EXPECT_EQ(ChannelById(world, 2400), nullptr);
   EXPECT_EQ(ChannelById(world, 2020), nullptr);
   EXPECT_NE(ChannelById(world, 2220), nullptr);
+  ElementList_Remove(world);
+  ChannelList_Free(Element_GetChannels(world));
+  Element_SetChannels(world, nullptr);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ class CameraRecordsTest : public RecordTest {
     EXPECT_EQ(commands.size(), 1u);
     return commands.empty() ? SceneRecord{} : commands[0].scene;
   }
+  WorldElement* World() { return static_cast<WorldElement*>(world_); }
   Element* camera_ = nullptr;
   Element* world_ = nullptr;
 };
@@ -89,9 +90,9 @@ TEST_F(CameraRecordsTest, TheCameraBlockCarriesTheViewAndTheJobsBlurTiming) {
 TEST_F(CameraRecordsTest, HazeOffIsKind0BlackAndFourZeroFloats) {
   const std::vector<std::uint8_t> off = {0, 0, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(Frame().hazeBlock, off);
-  settings.hazeOn = true;
-  settings.world.hazeMode = 3;
-  settings.hazeSource = 1;
+  World()->optionWord = 1;
+  World()->fogType = 3;
+  World()->fogColourSource = 1;
   Colour(world_, 2140, {7, 10, 20, 30});
   Scalar(world_, 2120, 1.5);
   const SceneRecord on = Frame();
@@ -103,7 +104,7 @@ TEST_F(CameraRecordsTest, HazeOffIsKind0BlackAndFourZeroFloats) {
 }
 
 TEST_F(CameraRecordsTest, ASceneWithoutLightsWritesCount0ThenTheEnvironmentColour) {
-  settings.backgroundOn = true;
+  World()->optionWord = 4;
   Colour(world_, 2410, {255, 1, 2, 3});
   const SceneRecord s = Frame();
   EXPECT_EQ(s.lightCount, 0);
@@ -123,7 +124,8 @@ TEST_F(CameraRecordsTest, TheCamerasGradientsFollowItsSwitchesAndTheRenderFlags)
 TEST_F(CameraRecordsTest, AGlowSourceImageHasGIOffNoMapListsAndTheThreeTerminators) {
   Scalar(world_, 2510, 1);
   Scalar(world_, 2520, 40);
-  settings.world.giQuality = 1;
+  World()->giLevel = 1;
+  World()->giValueB = 0;  // the environment from its map
   project.effects = 1u << 10 | 1u << 11;
   MapDesc environment;
   environment.type = 18;
@@ -148,7 +150,7 @@ TEST_F(CameraRecordsTest, AGlowSourceImageHasGIOffNoMapListsAndTheThreeTerminato
 
 TEST_F(CameraRecordsTest, TheEnvironmentOfSourceMode2IsOneImageMap) {
   Scalar(world_, 2510, 1);
-  settings.world.giSourceMode = 2;
+  World()->giValueB = 2;
   MapDesc environment;
   environment.type = 18;
   environment.image = Loc(Scratch() + "sky.img");
@@ -222,8 +224,7 @@ TEST_F(CameraRecordsTest, ALightViewCarriesNoLightsBackgroundsGIOrLayers) {
   Scalar(light, 4020, 20.7);
   Scalar(world_, 2500, 3);
   cameras.switches[camera_] = 1u << 1 | 1u << 2;
-  settings.hazeOn = true;
-  settings.backgroundOn = true;
+  World()->optionWord = 1 | 4;
   Scalar(world_, 2510, 1);
   LayerOutputDouble layers;
   SetRenderLayerOutput(&layers);

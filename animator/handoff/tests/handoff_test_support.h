@@ -57,22 +57,11 @@ class RenderSettingsDouble : public RenderSettingsServices {
  public:
   bool EffectSettingsEnabled() override { return effectsOn; }
   void EffectSettingsWriteRender(EFXSettings* record) override { *record = effects; }
-  bool ElementFlagTest(const Element*, int bit) override {
-    return (bit == 0 && hazeOn) || (bit == 2 && backgroundOn);
-  }
-  std::int32_t WorldHazeColorSource(const Element*) override { return hazeSource; }
-  WorldRenderSettings GetWorldRenderSettings(const Element*) override { return world; }
-  bool WorldGISelectionHolds(const Element*, const Element* g) override { return giSet.count(g); }
   std::int32_t ShapeElementKind(const Element*) override { return 3; }
   void ShapeElementMatrix(const Element*, Atlas::Matrix4* out) override { *out = Atlas::Matrix4{}; }
   PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return photons; }
   bool effectsOn = false;
   EFXSettings effects;
-  bool hazeOn = false;
-  bool backgroundOn = false;
-  std::int32_t hazeSource = 1;
-  WorldRenderSettings world;
-  std::set<const Element*> giSet;
   PhotonRecordValues photons;
 };
 

@@ -20,6 +20,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/world_record.h"
 #include "animator/shell/glow_layers.h"
 #include "base/files/resource_file.h"
 #include "base/files/strm_memory_stream.h"
@@ -71,6 +72,8 @@ class RecordTest : public HandOffTest {
       Element_SetTextureMaps(e, nullptr);
       if (GroupElement* g = Group_Record(e))
         delete g;
+      else if (Atlas::ObjectNodeKind(e) == kKindWorld)
+        delete static_cast<WorldElement*>(e);
       else
         delete e;
     }
@@ -94,7 +97,7 @@ class RecordTest : public HandOffTest {
 
   // An active element of the kind in the scene (a group on its own record).
   Element* Make(int kind) {
-    Element* e = kind == kKindGroup ? new GroupElement : new Element;
+    Element* e = kind == kKindGroup ? new GroupElement : kind == kKindWorld ? new WorldElement : new Element;
     if (ElementKind_StorageClass(kind) == kStorageFull) Element_InitFull(e, kind);
     else Element_InitLight(e, kind);
     Element_SetFlagBit2(e, false);

@@ -161,10 +161,6 @@ class EffectSwitch : public RenderSettingsServices {
     changes.push_back(value);
   }
   void EffectSettingsWriteRender(EFXSettings*) override { seenFormat = true; }
-  bool ElementFlagTest(const Element*, int) override { return false; }
-  std::int32_t WorldHazeColorSource(const Element*) override { return 1; }
-  WorldRenderSettings GetWorldRenderSettings(const Element*) override { return {}; }
-  bool WorldGISelectionHolds(const Element*, const Element*) override { return false; }
   std::int32_t ShapeElementKind(const Element*) override { return 0; }
   void ShapeElementMatrix(const Element*, Atlas::Matrix4*) override {}
   PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return {}; }

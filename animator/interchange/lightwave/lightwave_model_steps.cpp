@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/element_channels.h"
 #include "animator/feedback/user_feedback_services.h"
@@ -16,15 +17,21 @@
 #include "animator/scene/element_removal.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/scene/selection_set.h"
+#include "animator/shell/glow_layers.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/translators/model_road.h"
 #include "base/bit_fields.h"
 #include "base/files/fs_actions.h"
+#include "base/string_lists.h"
 #include "framework/file_dialog_services.h"
 
 using Atlas::FS_Locator;
 
 namespace {
+
+constexpr std::int32_t kGlowChannel = 2290;
+constexpr std::int16_t kElementNameList = 30009, kGlowSetNameItem = 20;
 
 std::vector<Element*> GroupsOfModel(Element* model) {
   std::vector<Element*> groups;
@@ -275,7 +282,39 @@ void LightWaveApplyImportAux(LightWaveImportState& state) {
   }
 }
 
+namespace {
+
+bool Glows(const Element* group) {
+  Channel* channels = Element_GetChannels(group);
+  Channel* glow = Channel_FindById(channels, kGlowChannel);
+  double amount = 0;
+  return glow && (Channel_HasSeveralKeys(glow) ||
+                  (ChannelList_ValueAt(channels, kGlowChannel, 0.0, ValueTypeDouble, &amount) && amount != 0));
+}
+
+// The scene's glowing groups gather in one selection set, made on first
+// need, and join the project's first glow layer when it has one.
+void GatherGlowingGroups(const LightWaveImportState& state) {
+  SelectionSet* set = nullptr;
+  for (const auto& [node, aux] : state.effectorAux) {
+    if (!aux.model) continue;
+    for (Element* group : GroupsOfModel(aux.model)) {
+      if (!Glows(group)) continue;
+      if (!set) {
+        FWDynamicString name;
+        GetIndStringToFWString(name, kElementNameList, kGlowSetNameItem);
+        set = SelectionSet_AddToList(nullptr, SelectionSet_Create(&name));
+      }
+      SelectionSet_AddElement(set, group);
+      GlowLayer_AddMember(GlowLayers_Head(), group);
+    }
+  }
+}
+
+}  // namespace
+
 void LightWaveFinishElements(LightWaveImportState& state) {
+  GatherGlowingGroups(state);
   for (const LightWaveItem& item : state.items) {
     Element* e = item.element;
     if (!e) continue;

@@ -24,7 +24,8 @@ void LightWaveLinkItems(LightWaveImportState& state);
 // dissolve, the polygon edges drawn with their width and colour, the fog
 // and camera switches and the shadow switches.
 void LightWaveApplyImportAux(LightWaveImportState& state);
-// Effectors move by minus their pivot point; every element links by type 2.
+// The glowing groups gather in a selection set and the first glow layer;
+// effectors move by minus their pivot point.
 void LightWaveFinishElements(LightWaveImportState& state);
 // The bones enter the scene under their object.
 void LightWaveBuildBones(LightWaveImportState& state);

@@ -25,6 +25,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/labels.h"
+#include "animator/scene/selection_set.h"
 #include "animator/scene/world_record.h"
 #include "animator/shell/glow_layers.h"
 #include "animator/shell/scene_import_services.h"
@@ -97,6 +98,25 @@ class LightWaveSceneImport : public rendered_scene::RenderedSceneTest {
     for (Element* g = Element_FirstOfKind(kKindGroup); model && g; g = Element_NextOfKind(g))
       if (g->modelFile == model) return g;
     return nullptr;
+  }
+
+  // The scene imported into a new project, saved and opened again: frame 0
+  // through the camera at (10, 0, 0) looking at the origin; an empty
+  // picture, with a failure, when a step fails.
+  rendered_scene::Rgb ReopenedAndRendered(const std::string& scene) {
+    if (!NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) return Failed();
+    UseTestOutput();
+    MapsOff();
+    if (!Import(scene) || !SaveProject(FWStr<1>(""))) return Failed();
+    FreeScene();
+    if (!OpenProject()) return Failed();
+    AimCameraAtOrigin();
+    gProjectTime.rangeMode = 3;
+    return RenderFrameZero();
+  }
+  rendered_scene::Rgb Failed() {
+    ADD_FAILURE() << LastAlert();
+    return {};
   }
 
   CancellingDialogs dialogs_;
@@ -433,8 +453,8 @@ TEST_F(LightWaveSceneImport, AnObjectsPolygonEdgesValueChoosesItsGroupsOutlines)
 }
 
 // The fog and camera switches land on the group's source options (bits 2
-// and 1), the shadow switches on its shading word's low bits, the camera
-// and shadow bits saved and read again with the project; a scene without
+// and 1), the shadow switches on its shading word's low bits, all of them
+// saved and read again with the project; a scene without
 // "ShadowOptions" leaves the model's shadows as they came.
 TEST_F(LightWaveSceneImport, AnObjectsFogCameraAndShadowSwitchesReachItsGroupsAndAreKept) {
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
@@ -457,9 +477,9 @@ TEST_F(LightWaveSceneImport, AnObjectsFogCameraAndShadowSwitchesReachItsGroupsAn
   Element* fin = GroupOf(Named("fin_lwo.fac"));
   Element* keel = GroupOf(Named("keel_lwo.fac"));
   ASSERT_TRUE(hull && fin && keel);
-  // The fog bit is the object file's again once its header is read back.
-  EXPECT_EQ(Group_GetSourceOptions(hull) & 2u, 2u);
-  EXPECT_EQ(Group_GetSourceOptions(fin) & 2u, 0u);
+  // Both switches are the project's, though the object files are read again.
+  EXPECT_EQ(Group_GetSourceOptions(hull) & 6u, 6u);
+  EXPECT_EQ(Group_GetSourceOptions(fin) & 6u, 0u);
   // Self-shadowing, neither casting nor receiving; then the reverse.
   EXPECT_EQ(Group_GetShadingWord(hull) & 7u, 1u | 2u | 4u);
   EXPECT_EQ(Group_GetShadingWord(fin) & 7u, 0u);
@@ -470,19 +490,9 @@ TEST_F(LightWaveSceneImport, AnObjectsFogCameraAndShadowSwitchesReachItsGroupsAn
 // The road to a picture: an object whose edges the scene draws, saved and
 // opened again, renders with its outline in the scene's edge colour.
 TEST_F(LightWaveSceneImport, AnObjectsPolygonEdgesRenderInTheEdgeColourAfterReopening) {
-  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
-  UseTestOutput();
-  MapsOff();
   // The fin's square faces the camera on +X.
-  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject fin.lwo\nObjPolygonEdges 1\nParticle/LineSize 3\n"
-                     "ObjEdgeColor 255 128 0\n"))
-      << LastAlert();
-  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
-  FreeScene();
-  ASSERT_TRUE(OpenProject()) << LastAlert();
-  AimCameraAtOrigin();
-  gProjectTime.rangeMode = 3;
-  const rendered_scene::Rgb frame = RenderFrameZero();
+  const rendered_scene::Rgb frame = ReopenedAndRendered(
+      "LWSC\n3\n\nLoadObject fin.lwo\nObjPolygonEdges 1\nParticle/LineSize 3\nObjEdgeColor 255 128 0\n");
   ASSERT_EQ(frame.width, 320);
   int orange = 0, face = 0;
   for (int y = 0; y < frame.height; ++y)
@@ -494,6 +504,31 @@ TEST_F(LightWaveSceneImport, AnObjectsPolygonEdgesRenderInTheEdgeColourAfterReop
     }
   EXPECT_GT(orange, 20) << "the outline drawn";
   EXPECT_GT(face, orange) << "the face in its own colour, the edges alone in orange";
+}
+
+// The scene's fog, whole from the nearest depth on, through the renderer:
+// an object in it takes the fog's colour, one the scene leaves out of the
+// fog keeps its own, and one the camera does not see leaves the backdrop;
+// each saved and opened again before it renders.
+TEST_F(LightWaveSceneImport, TheScenesFogRendersAfterReopeningSavingTheObjectsLeftOutAndThoseUnseen) {
+  struct Case {
+    const char* lines;
+    bool fogged, seen;
+  } cases[] = {{"", true, true}, {"UnaffectedByFog 1\n", false, true}, {"UnseenByCamera 1\n", false, false}};
+  const auto isBackground = [](const std::uint8_t* p) { return p[0] == 0 && p[1] == 64 && p[2] == 128; };
+  const auto isFog = [](const std::uint8_t* p) { return p[0] > 240 && p[1] < 15 && p[2] > 240; };
+  for (const Case& c : cases) {
+    // The fin's square faces the camera on +X, ten units away.
+    const rendered_scene::Rgb frame =
+        ReopenedAndRendered(std::string("LWSC\n3\n\nLoadObject fin.lwo\n") + c.lines +
+                            "\nFogType 1\nFogMinDist 0\nFogMaxDist 1\nFogMinAmount 1\nFogMaxAmount 1\n"
+                            "FogColor 255 0 255\nBackdropFog 0\n");
+    ASSERT_EQ(frame.width, 320) << c.lines;
+    const std::uint8_t* middle = frame.At(160, 120);
+    EXPECT_EQ(isFog(middle), c.fogged) << c.lines << int(middle[0]) << " " << int(middle[1]) << " " << int(middle[2]);
+    EXPECT_EQ(isBackground(middle), !c.seen) << c.lines;
+    FreeScene();
+  }
 }
 
 TEST_F(LightWaveSceneImport, AnObjectsDissolveReachesItsGroupsAsAValueOrAnEnvelope) {
@@ -511,6 +546,46 @@ TEST_F(LightWaveSceneImport, AnObjectsDissolveReachesItsGroupsAsAValueOrAnEnvelo
   EXPECT_DOUBLE_EQ(v, 0.25);
   ASSERT_EQ(Channel_MainKeyCount(fin), 2);
   EXPECT_DOUBLE_EQ(Channel_KeyTime(fin, 2), 1.0);
+}
+
+// The groups whose surfaces glow gather in one selection set, kept with the
+// project, and join the first glow layer; the others in neither.
+TEST_F(LightWaveSceneImport, GlowingGroupsGatherInASelectionSetAndTheFirstGlowLayer) {
+  ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ship.prj").c_str()))) << LastAlert();
+  for (const char* lamp : {"lw/lamp.lwo", "lw/lamp2.lwo"})
+    Write(lamp, UvSquareLwo2({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, false, {0.8f, 0.8f, 0.8f}, 0.5f));
+  const int setsBefore = SelectionSet_ListCount();
+  ASSERT_TRUE(Import("LWSC\n3\n\nLoadObject lamp.lwo\n\nLoadObject hull.lwo\n\nLoadObject lamp2.lwo\n\n"
+                     "AddCamera\n\nGlowEffect 1\n"))
+      << LastAlert();
+  Element* hull = GroupOf(Named("hull_lwo.fac"));
+  ASSERT_TRUE(hull);
+  std::vector<Element*> lamps;
+  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
+    if (g != hull) lamps.push_back(g);
+  ASSERT_EQ(lamps.size(), 2u);
+  ASSERT_EQ(SelectionSet_ListCount(), setsBefore + 1);
+  SelectionSet* set = SelectionSet_AtIndex(SelectionSet_ListCount());
+  FWDynamicString name;
+  NamedEntry_GetName(set, name);
+  EXPECT_EQ(std::string(name.Data(), name.Length()), "Glowing Objects");
+  EXPECT_EQ(SelectionSet_Count(set), 2);
+  for (Element* lamp : lamps) EXPECT_GT(SelectionSet_IndexOf(set, lamp), 0);
+  EXPECT_EQ(SelectionSet_IndexOf(set, hull), 0);
+  GlowLayer* glow = GlowLayers_Head();
+  ASSERT_TRUE(glow);
+  EXPECT_EQ(GlowLayer_MemberCount(glow), 2);
+  EXPECT_FALSE(GlowLayer_RemoveMember(glow, hull));
+  // The set is the project's.
+  EXPECT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  FreeScene();
+  SelectionSet_FreeAll();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  ASSERT_EQ(SelectionSet_ListCount(), setsBefore + 1);
+  set = SelectionSet_AtIndex(SelectionSet_ListCount());
+  ASSERT_EQ(SelectionSet_Count(set), 2);
+  for (std::int32_t n = 1; n <= 2; ++n)
+    EXPECT_NE(SelectionSet_At(set, n), GroupOf(Named("hull_lwo.fac")));
 }
 
 TEST_F(LightWaveSceneImport, LensFlareOneAttachesTheFlarePlugInAndZeroNone) {

@@ -8,6 +8,7 @@
 #include "animator/rigging/world_element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/selection_set.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/string_lists.h"
 
@@ -120,6 +121,39 @@ TEST_F(WorldTest, ACopyTakesTheSettingsButNotTheAttachedObject) {
   EXPECT_TRUE(ElementFlagTest(copy, 2));
   EXPECT_FALSE(ElementFlagTest(nullptr, 0));
   WorldRecordFree(copy);
+}
+
+// What the render hand-off writes of the world: a fog type a damaged
+// project gives outside the renderer's four is the linear one; the GI
+// selection holds the set's members only; anything but a world answers the
+// defaults.
+TEST_F(WorldTest, TheRenderSettingsComeFromTheRecordAndAFogTypeOutsideTheFourIsLinear) {
+  WorldElement* world = NewWorld();
+  world->giValueA = 2;
+  world->giValueB = 1;
+  world->giLevel = 3;
+  world->fogColourSource = 3;
+  for (std::int16_t type : {1, 2, 3, 4, 0, 5, -7}) {
+    world->fogType = type;
+    EXPECT_EQ(GetWorldRenderSettings(world).hazeMode, type >= 1 && type <= 4 ? type : 1) << type;
+  }
+  const WorldRenderSettings s = GetWorldRenderSettings(world);
+  EXPECT_EQ(s.giInterpolation, 2);
+  EXPECT_EQ(s.giSourceMode, 1);
+  EXPECT_EQ(s.giQuality, 3);
+  EXPECT_EQ(WorldHazeColorSource(world), 3);
+  Element* member = Add(kKindGroup);
+  Element* other = Add(kKindGroup);
+  EXPECT_FALSE(WorldGISelectionHolds(world, member)) << "no set";
+  world->giSet = SelectionSet_Create(nullptr);
+  SelectionSet_AddElement(world->giSet, member);
+  EXPECT_TRUE(WorldGISelectionHolds(world, member));
+  EXPECT_FALSE(WorldGISelectionHolds(world, other));
+  EXPECT_FALSE(WorldGISelectionHolds(member, member)) << "not a world";
+  EXPECT_EQ(WorldHazeColorSource(member), 0);
+  EXPECT_EQ(GetWorldRenderSettings(nullptr).hazeMode, 1);
+  SelectionSet_Free(world->giSet);
+  world->giSet = nullptr;
 }
 
 // The destination belongs to the caller: a copy that throws leaves it for

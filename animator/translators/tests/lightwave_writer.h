@@ -71,9 +71,11 @@ class LwWriter {
 
 // An LWO2 square of two triangles on the surface "Skin" with texture
 // coordinates (0,0), (1,0), (1,1), (0,1) at its corners: by default
-// (-1,-1,0) to (1,1,0), light grey; `bothSides` adds the reversed pair.
+// (-1,-1,0) to (1,1,0), light grey; `bothSides` adds the reversed pair; a
+// glow level above 0 makes the surface glow.
 inline Bytes UvSquareLwo2(std::initializer_list<float> corners = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0},
-                          bool bothSides = false, std::initializer_list<float> color = {0.8f, 0.8f, 0.8f}) {
+                          bool bothSides = false, std::initializer_list<float> color = {0.8f, 0.8f, 0.8f},
+                          float glow = 0) {
   LwWriter w;
   w.Form("LWO2", [&] {
     w.Chunk("TAGS", [&] { w.Name("Skin"); });
@@ -101,6 +103,7 @@ inline Bytes UvSquareLwo2(std::initializer_list<float> corners = {-1, -1, 0, 1, 
       w.Name("Skin"), w.Name("");
       w.Sub("COLR", [&] { w.Floats(color); });
       w.Sub("DIFF", [&] { w.F4(1.0f); });
+      if (glow > 0) w.Sub("GLOW", [&] { w.F4(glow); });
     });
   });
   return w.Contents();

@@ -11,7 +11,7 @@
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/files/project_state.h"
-#include "animator/rigging/render_settings_services.h"
+#include "animator/scene/world_record.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_records.h"
@@ -95,29 +95,16 @@ TEST_F(ViewElementTest, APointLightGivesWayToTheFirstCameraOrToNoneStillPosting)
   EXPECT_EQ(Posts(Drain()), expected);
 }
 
-class SwitchDouble : public RenderSettingsServices {
- public:
-  bool EffectSettingsEnabled() override { return false; }
-  void EffectSettingsWriteRender(EFXSettings*) override {}
-  bool ElementFlagTest(const Element*, int bit) override { return bit == 2 && on; }
-  std::int32_t WorldHazeColorSource(const Element*) override { return 1; }
-  WorldRenderSettings GetWorldRenderSettings(const Element*) override { return {}; }
-  bool WorldGISelectionHolds(const Element*, const Element*) override { return false; }
-  std::int32_t ShapeElementKind(const Element*) override { return 0; }
-  void ShapeElementMatrix(const Element*, Atlas::Matrix4*) override {}
-  PhotonRecordValues GetPhotonMapSettings(const Element*, double) override { return {}; }
-  bool on = false;
-};
-
 TEST_F(ViewElementTest, TheWorldBackgroundNeverHasAZeroChannel) {
-  SwitchDouble settings;
-  RenderSettings::Install(&settings);
   EXPECT_EQ(GetWorldBackgroundColor(), FWColor::RGB(1, 1, 1)) << "no world: black raised to 1";
-  Add(13);
+  // A world of its own record: the scene fixture makes plain elements.
+  WorldElement world;
+  Element_InitLight(&world, 13);
+  Element_AddToScene(&world);
   EXPECT_EQ(GetWorldBackgroundColor(), FWColor::RGB(1, 1, 1)) << "switch off";
-  settings.on = true;
+  world.optionWord = 1 << 2;
   EXPECT_EQ(GetWorldBackgroundColor(), FWColor::RGB(1, 1, 1)) << "no colour channel";
-  RenderSettings::Install(nullptr);
+  ElementList_Remove(&world);
 }
 
 TEST_F(ViewElementTest, OnlyTheViewElementLightIsSkipped) {
