@@ -2,6 +2,7 @@
 // change dispatcher call.
 #include "animator/channels/layout_channel_services.h"
 #include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_hide.h"
 #include "animator/layout/layout_order.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/scene/layout_services.h"
@@ -32,6 +33,7 @@ class LayoutLink final : public LayoutServices,
   void Layout_RedrawAll() override { ::Layout_RedrawAll(); }
   void Layout_RefreshAll() override { ::Layout_RefreshAll(); }
   void TimeMarkerDialog_Open() override { ::TimeMarkerDialog_Open(); }
+  void Layout_ToggleChildrenHidden() override { ::Selection_ToggleOptionBit15(); }
 };
 
 LayoutLink& Link() {
