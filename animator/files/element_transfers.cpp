@@ -8,6 +8,7 @@
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/channel_transfer.h"
 #include "animator/files/linked_field_transfer.h"
+#include "animator/files/mesh_part_loading.h"
 #include "animator/rigging/force_record_services.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element.h"
@@ -324,6 +325,8 @@ GroupDisplayMesh* TransferGroupMesh(Strm_Stream& s, Element* group, Element* mod
     throw;
   }
   MeshSourceSetOwner(&mesh->source, modelFile, mesh->source.slotValue);
+  // What it holds is drawn as it is, not loaded again from the file.
+  mesh->heldParts = MeshPartsHeld(mesh);
   Group_SetModel(group, mesh);
   return mesh;
 }

@@ -143,6 +143,7 @@ class ElementClipboardTest : public element_records_test::ElementRecordTest {
     EXPECT_EQ(mesh->source.modelFile, model);
     ASSERT_TRUE(mesh->vertices);
     ASSERT_EQ(mesh->vertices->Count(), 3);
+    EXPECT_TRUE(mesh->heldParts & kMeshHoldsVertices) << "drawn as it is, not loaded again";
     double v[4];
     mesh->vertices->Get(2, v);
     EXPECT_EQ(v[0], 2);
