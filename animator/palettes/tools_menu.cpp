@@ -1,6 +1,7 @@
 #include "animator/palettes/tools_menu.h"
 
 #include "animator/files/project_state.h"
+#include "animator/materials/group_source_services.h"
 #include "animator/palettes/tools_palette_commands.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
@@ -28,6 +29,9 @@ class ToolsMenuState : public MenuStateServices {
 class PaletteButtons : public PaletteActionServices {
  public:
   void ToolsPaletteClick(std::int32_t button) override { ::ToolsPaletteClick(button); }
+  bool ToolsPaletteButtonWorks(std::int32_t button) override {
+    return button != kPaletteButtonGroupSelfSource || GroupSources::Get() != nullptr;
+  }
 };
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "animator/files/group_revert.h"
 #include "animator/files/project_state.h"
-#include "animator/materials/group_source_services.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
@@ -47,7 +46,9 @@ std::int32_t PaletteButtonOf(std::int16_t item) {
     case kItemAssignGroups: return Selection_ContainsKind(kKindGroup) ? kPaletteButtonGroupPick : 0;
     case kItemEditMaterial: return Selection_ContainsKind(kKindGroup) ? kPaletteButtonMaterial : 0;
     case kItemGroupSelfSource:
-      return Selection_ContainsKind(kKindGroup) && GroupSources::Get() ? kPaletteButtonGroupSelfSource : 0;
+      return Selection_ContainsKind(kKindGroup) && palette->ToolsPaletteButtonWorks(kPaletteButtonGroupSelfSource)
+                 ? kPaletteButtonGroupSelfSource
+                 : 0;
     case kItemAimLights:
       return AnyLight() ? kPaletteButtonLightPick : 0;
     case kItemLightSelfSource:

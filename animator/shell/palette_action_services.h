@@ -12,6 +12,9 @@ class PaletteActionServices {
   virtual ~PaletteActionServices() = default;
   // Runs the button's command as a click on it does.
   virtual void ToolsPaletteClick(std::int32_t button) = 0;
+  // Whether the command the button runs is in the program (the group
+  // self-source's owner may not be installed).
+  virtual bool ToolsPaletteButtonWorks(std::int32_t button) = 0;
 };
 using PaletteActions = ServiceSlot<PaletteActionServices>;
 

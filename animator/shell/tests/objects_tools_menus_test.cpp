@@ -19,7 +19,6 @@
 #include "animator/rigging/rigging_editors.h"
 #include "animator/shell/menu_state_services.h"
 #include "animator/shell/objects_menu.h"
-#include "animator/materials/group_source_services.h"
 #include "animator/shell/palette_action_services.h"
 #include "animator/shell/palette_menu_services.h"
 #include "animator/shell/tests/menu_test_support.h"
@@ -33,7 +32,9 @@ namespace {
 class ButtonLog : public PaletteActionServices {
  public:
   void ToolsPaletteClick(std::int32_t button) override { clicked.push_back(button); }
+  bool ToolsPaletteButtonWorks(std::int32_t button) override { return button != missing; }
   std::vector<std::int32_t> clicked;
+  std::int32_t missing = 0;
 };
 
 class ObjectsToolsMenus : public shell_test::ProjectTest {
@@ -119,15 +120,13 @@ TEST_F(ObjectsToolsMenus, ObjectsItemsPressTheirPaletteButtonOnlyForWhatTheyActO
 TEST_F(ObjectsToolsMenus, GroupSelfSourceAndThePaletteItemsFollowTheirOwners) {
   ButtonLog palette;
   PaletteActions::Install(&palette);
-  struct Sources : GroupSourceServices {
-    void GroupSelfSourceCommand() override {}
-  } sources;
+  palette.missing = kPaletteButtonGroupSelfSource;
+  EXPECT_FALSE(Run(kMenuObjects, 5)) << "nothing selected";
   Selected(kKindGroup);
   EXPECT_FALSE(Run(kMenuObjects, 5)) << "no self-source command";
-  GroupSources::Install(&sources);
+  palette.missing = 0;
   ASSERT_TRUE(Run(kMenuObjects, 5));
   EXPECT_EQ(palette.clicked, std::vector<std::int32_t>{22});
-  GroupSources::Install(nullptr);
 
   struct Palettes : PaletteMenuServices {
     void PaletteMenu_UpdateFolderItem(FWUserOp* item, std::int32_t kind) override {
