@@ -160,9 +160,9 @@ TEST(MenusOnDisplay, ConvertFormsFromTheAnimationMenuSplitAndJoinThePositionChan
 // brings the elements back, the imported square with the model file it
 // follows, as the saved project shows.  Text another program put on the
 // clipboard since leaves the program running and the clipboard as it was.
-// Disabled: the keys sent after Select All do not always reach the view in
-// front (Delete or Control+S is lost, and the saves wait), and one run
-// showed the paste refusing the elements after a save.
+// Disabled: by hand the square copied, deleted and pasted does not show in
+// the views again (the camera and light do), and in this test a note the
+// program shows after Delete holds the saves.
 TEST(MenusOnDisplay, DISABLED_CopiedElementsComeBackWithPasteThroughTheSystemClipboard) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program({"square.fac"}, {{"square.fac", group_file::SquareObjectFileBytes(100)}});
