@@ -1,13 +1,16 @@
 #include "animator/files/element_transfers.h"
 
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/files/display_mesh_transfer.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/lighting_stage_record.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/channel_transfer.h"
 #include "animator/files/linked_field_transfer.h"
+#include "animator/files/mesh_part_loading.h"
 #include "animator/rigging/force_record_services.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -298,6 +301,34 @@ void TransferGroupRecord(Strm_Stream& s, GroupElement* group, int mode) {
     TransferDouble(s, &g.sequence.rate, mode);
     TransferUInt16(s, &g.sequence.endMode, mode);
   });
+}
+
+GroupDisplayMesh* TransferGroupMesh(Strm_Stream& s, Element* group, Element* modelFile, bool keepFound, int mode) {
+  GroupElement* g = Group_Record(group);
+  if (!g) throw Atlas::Strm_FormatErrorX();
+  std::uint8_t present = Writing(mode) && g->mesh ? 1 : 0;
+  TransferBool(s, &present, mode);
+  if (!present) {
+    if (Reading(mode) && !keepFound) Group_SetModel(group, nullptr);
+    return nullptr;
+  }
+  if (!Reading(mode) || (keepFound && g->mesh)) {
+    TransferDisplayMesh(s, Reading(mode) ? nullptr : g->mesh, mode);
+    return nullptr;
+  }
+  DisplayMeshServices& meshes = DisplayMeshes::Require("display meshes");
+  GroupDisplayMesh* mesh = meshes.GroupDisplayMesh_New();
+  try {
+    TransferDisplayMesh(s, mesh, mode);
+  } catch (...) {
+    meshes.MeshDelete(mesh);
+    throw;
+  }
+  MeshSourceSetOwner(&mesh->source, modelFile, mesh->source.slotValue);
+  // What it holds is drawn as it is, not loaded again from the file.
+  mesh->heldParts = MeshPartsHeld(mesh);
+  Group_SetModel(group, mesh);
+  return mesh;
 }
 
 void TransferEffectorRecord(Strm_Stream& s, EffectorElement* effector, int mode) {

@@ -15,6 +15,7 @@ class Strm_Stream;
 struct CameraElement;
 struct EffectorElement;
 struct Element;
+struct GroupDisplayMesh;
 struct GroupElement;
 struct IKHandleElement;
 struct LightElement;
@@ -46,6 +47,15 @@ void TransferStageRecord(Atlas::Strm_Stream& s, StageElement* stage, int mode);
 // The force's own write and read operations; read, it finds its element
 // again and finishes its set-up.
 void TransferForceRecord(Atlas::Strm_Stream& s, Element* force, int mode);
+
+// A group's display mesh after its record, for records going where the
+// mesh the record names by id may not be (the clipboard): a presence byte,
+// then the mesh.  Read, a group that holds a mesh and may keep it
+// (`keepFound`) passes the bytes over; else it gets a new mesh from them,
+// whose source is `modelFile`, answered: it is not in the list of meshes
+// yet (its reader adds it once the rest has been read).
+GroupDisplayMesh* TransferGroupMesh(Atlas::Strm_Stream& s, Element* group, Element* modelFile, bool keepFound,
+                                    int mode);
 
 // The routine of the element's kind (an element of an unknown kind raises
 // Strm_FormatErrorX).

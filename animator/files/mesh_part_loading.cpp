@@ -86,7 +86,9 @@ std::unique_ptr<VertexList> CoordinatesOf(FourCC id, const std::vector<std::uint
   return ListOf(floats);
 }
 
-std::uint32_t PartsHeld(const GroupDisplayMesh* mesh) {
+}  // namespace
+
+std::uint32_t MeshPartsHeld(const GroupDisplayMesh* mesh) {
   std::uint32_t held = 0;
   if (mesh->vertices) held |= kMeshHoldsVertices;
   if (mesh->faces) held |= kMeshHoldsFaceList;
@@ -98,6 +100,8 @@ std::uint32_t PartsHeld(const GroupDisplayMesh* mesh) {
   if (own != mesh->textureVertices.end() && own->second) held |= kMeshHoldsTextureVertices;
   return held;
 }
+
+namespace {
 
 void LoadParts(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t want) {
   std::vector<std::uint8_t> body;
@@ -220,7 +224,7 @@ void LoadMeshPartsFrom(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t mas
     mesh->heldParts = 0;
     throw;
   }
-  mesh->heldParts = PartsHeld(mesh);
+  mesh->heldParts = MeshPartsHeld(mesh);
 }
 
 namespace {

@@ -32,6 +32,9 @@ void UseReferenceColours(Element* group, MeshSourceRecord* record);
 // file: use count 1, in the global list, the group's model.
 GroupDisplayMesh* GiveGroupMesh(Element* group, Element* modelFile, const MeshSourceRecord& sources);
 
+// The parts (MeshPartBit) the mesh holds now.
+std::uint32_t MeshPartsHeld(const GroupDisplayMesh* mesh);
+
 // Loads into the mesh the parts of `mask` it does not hold from its source
 // slots in the stream (the mesh's model file).  A list whose count differs
 // from the coordinates' is not kept.  Damage frees every part of the mesh

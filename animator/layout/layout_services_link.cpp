@@ -3,6 +3,7 @@
 #include "animator/channels/layout_channel_services.h"
 #include "animator/shell/value_sheet_fit_services.h"
 #include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_hide.h"
 #include "animator/layout/layout_order.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/layout/value_sheet_fit.h"
@@ -49,6 +50,7 @@ class LayoutLink final : public LayoutServices,
   bool ValueSheet_DeleteSelectedKeys(LayoutPane* pane) override { return ::ValueSheet_DeleteSelectedKeys(pane); }
   void Layout_MarkSelectedKeys(bool on) override { ::Layout_MarkSelectedKeys(on); }
   void Layout_MarkSelectedChannels(bool on) override { ::Layout_MarkSelectedChannels(on); }
+  void Layout_ToggleChildrenHidden() override { ::Selection_ToggleOptionBit15(); }
 };
 
 LayoutLink& Link() {

@@ -6,6 +6,7 @@
 #include "animator/palettes/tw_palette.h"
 #include "animator/scene/change_queue.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/palette_menu_services.h"
 #include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
 
@@ -63,7 +64,22 @@ void PaletteMenu_Run(std::int32_t kind, bool resetKey) {
 
 std::int32_t PaletteMenu_KindOfSubmenuItem(std::int16_t item) { return item >= 1 && item <= 5 ? 1099 + item : 0; }
 
+namespace {
+
+class FolderPaletteItems final : public PaletteMenuServices {
+ public:
+  void PaletteMenu_UpdateFolderItem(FWUserOp* item, std::int32_t kind) override {
+    PaletteMenu_UpdateItem(item, kind);
+    if (TWPalette* palette = FindPaletteOfKind(kind)) App_EnableMenuItem(item, palette->FolderHasFiles());
+  }
+  void PaletteMenu_Toggle(std::int32_t kind, bool resetKey) override { PaletteMenu_Run(kind, resetKey); }
+};
+
+}  // namespace
+
 void PaletteMenu_Install() {
+  static FolderPaletteItems folderItems;
+  PaletteMenus::Install(&folderItems);
   App_SetMenuRules(
       kPalettesSubmenu,
       [](FWUserOp* item) { PaletteMenu_UpdateItem(item, PaletteMenu_KindOfSubmenuItem(std::int16_t(item->command & 0xFFFF))); },

@@ -6,6 +6,7 @@
 #include "animator/dialogs/modify_axis_dialog.h"
 #include "animator/dialogs/option_dialogs.h"
 #include "animator/display/manipulators/manipulators.h"
+#include "animator/materials/group_source_services.h"
 #include "animator/materials/material_dialog_services.h"
 #include "animator/palettes/light_pick_services.h"
 #include "animator/palettes/modifier_key_state.h"
@@ -192,6 +193,11 @@ void ToolsPaletteLightPickClear() {
   if (LightPickServices* lights = LightPicks::Get()) lights->LightsClearPickedLight();
 }
 
+void ToolsPaletteGroupSelfSource() {
+  if (GroupSourceServices* sources = GroupSources::Get(); sources && SelectionHasKind(kKindGroup))
+    sources->GroupSelfSourceCommand();
+}
+
 void ToolsPaletteToggleGrid() {
   gGridVisible = !gGridVisible;
   ToolsPaletteSetButton(6, gGridVisible ? kButtonReleased : kButtonPressed);
@@ -236,9 +242,9 @@ void ToolsPaletteHideOptions() { SetDisplayOptions(false); }
 
 bool ToolsPaletteCanRun(std::int32_t button) {
   switch (button) {
-    // The deformation, link and skin dialogs and the material link's clear
-    // are not in the program yet.
-    case 9: case 11: case 13: case 22: return false;
+    // The deformation, link and skin dialogs are not in the program yet.
+    case 9: case 11: case 13: return false;
+    case 22: return GroupSources::Get() != nullptr;
     case 8: return MaterialDialogs::Get() != nullptr;
     case 10: return MorphDialogs::Get() != nullptr;
     case 14: return ConstraintDialogs::Get() != nullptr;
@@ -276,6 +282,10 @@ void ToolsPaletteClick(std::int32_t button) {
       Pressed(20, ToolsPaletteUnlink);
       break;
     case 21: ToolsPaletteMaterialPickTool(); break;
+    case 22:
+      App_CancelToolMode(true);
+      Pressed(22, ToolsPaletteGroupSelfSource);
+      break;
     case 23: ToolsPaletteLightPickTool(); break;
     case 24:
       App_CancelToolMode(true);

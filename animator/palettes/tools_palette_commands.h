@@ -31,6 +31,8 @@ void ToolsPaletteRelink();
 void ToolsPaletteUnlink();
 // The selected lights and lighting stages drop their picked light.
 void ToolsPaletteLightPickClear();
+// The selected groups become their own sources (the materials' command).
+void ToolsPaletteGroupSelfSource();
 
 // The shown grid and grid snapping (snapping also acts while Caps Lock is on).
 void ToolsPaletteToggleGrid();

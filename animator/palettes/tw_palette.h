@@ -38,6 +38,9 @@ class TWPalette : public FWWindow {
   virtual bool GetHelpText(FWPoint local, FWString& text);
   // Whether a window-local point lies on the live content.
   virtual bool HitContent(FWPoint local);
+  // A palette listing a folder's files: whether its scan found any (its
+  // menu item is enabled only then).
+  virtual bool FolderHasFiles() { return true; }
 
   // Places and sizes the palette for the program (its default place, a
   // project's record): the move or resize that follows is no user's and

@@ -1,6 +1,7 @@
 #pragma once
 // The constraint engine's kinds as the Constraints menu lists and applies
-// them.  While nothing is installed the menu lists no kinds.
+// them and the Select menu selects by them.  While nothing is installed the
+// menus list no kinds.
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,8 @@ class ConstraintKindServices {
   virtual bool ConstraintKind_AddSelectedTargets(std::int32_t kind) = 0;
   // The kind the constraint target tool (190) applies.
   virtual void ConstraintKind_SetCurrent(std::int32_t kind) = 0;
+  // The two codes by which the kind's constraint nodes name their engine.
+  virtual void ConstraintKind_Describe(std::int32_t kind, std::int32_t* typeCode, std::int32_t* secondCode) = 0;
 };
 
 using ConstraintKinds = ServiceSlot<ConstraintKindServices>;

@@ -4,6 +4,7 @@
 // renumbering the scene after every change of parents.  Walks below an
 // element keep their state in a stack the caller owns and frees.
 #include <cstdint>
+#include <vector>
 
 #include "animator/scene/element_stack.h"
 
@@ -48,6 +49,8 @@ bool Hierarchy_Contains(ElementStack& stack, Element* element);
 // through TreeWalk_Next (model_file_element.cpp).  A stack error frees the
 // stack, alerts and answers null.
 Element* ModelFile_FirstGroup(Element* modelFile, ElementStack& stack);
+// The same walk gathered: the groups in that order.
+std::vector<Element*> ModelFile_Groups(Element* modelFile);
 
 // The link flags that legacy link records take (1 from start-up).
 void SetDefaultLinkFlags();

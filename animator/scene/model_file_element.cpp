@@ -125,6 +125,14 @@ Element* ModelFile_FirstGroup(Element* modelFile, ElementStack& stack) {
   return TreeWalk_Next(stack);
 }
 
+std::vector<Element*> ModelFile_Groups(Element* modelFile) {
+  std::vector<Element*> groups;
+  ElementStack stack;
+  for (Element* g = ModelFile_FirstGroup(modelFile, stack); g; g = TreeWalk_Next(stack)) groups.push_back(g);
+  stack.ClearAndRelease();
+  return groups;
+}
+
 void ModelFile_DeleteGroups(Element* element) {
   if (!AsModelFile(element)) return;
   for (Element* g : GroupsOf(element)) {

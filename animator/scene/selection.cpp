@@ -345,6 +345,9 @@ SelectionServices& Selection_Service() {
 }
 
 void Selection_Reset() {
+  // An element left marked would count as selected with no node: a click
+  // on it would then select nothing.
+  for (SelectionNode* n = State().head; n; n = NextNode(n)) Element_SetSelected(n->element, false);
   FreeNodes(State().head);
   State() = SelectionState{};
 }

@@ -848,12 +848,26 @@ void Replay::ParentLink() {
   Set({71, 72, 73, 74});
 }
 
+namespace {
+
+// A position form converted back: the form follows the position channels
+// the element holds again; the other forms are kept.
+void FollowPositionChannels(Element* e, std::int32_t id) {
+  if (id != 1010 && id != 1030 && id != 1040 && id != 1050) return;
+  const std::uint32_t word = Element_GetOptionBits(e);
+  Element_DeriveTransformModes(e);
+  Element_SetOptionBlock(e, (word & ~0xFu) | (Element_GetOptionBits(e) & 0xFu));
+}
+
+}  // namespace
+
 void Replay::ChannelCreation() {
   Element* e = ReadElementReference();
   auto id = std::int32_t(Atlas::Strm_Read32Native(s_));
   if (!FindChannel(e, id)) return;
   Channel_DeleteGroup(e, id);
   Channel_ResetRefCounts(Element_GetChannels(e));
+  FollowPositionChannels(e, id);
   Set({9});
 }
 
@@ -882,6 +896,7 @@ void Replay::WholeChannel() {
   }
   Element_SetChannels(e, head);
   Channel_ResetRefCounts(head);
+  FollowPositionChannels(e, channel->id);
   Set({1, 2, 3, 4, 5, 6, 9, 12, 13, 14, 22, 73});
 }
 

@@ -231,13 +231,34 @@ void FlagSelection() {
 
 void ConvertSelectionForm(std::uint32_t from) {
   const std::uint32_t to = from == 1 ? 2 : 1;
-  bool changed = false;
+  const std::vector<std::int32_t> one{1010}, three{1030, 1040, 1050};
+  const std::vector<std::int32_t>& given = from == 1 ? one : three;
+  const std::vector<std::int32_t>& made = from == 1 ? three : one;
+  std::vector<Element*> elements;
   for (Element* e : SelectedElements()) {
-    if (PositionForm(e) != from || !Element_SetTransformMode(e, TransformPosition, to)) continue;
-    Element_NotifyTransformChanged(e);
-    changed = true;
+    bool whole = PositionForm(e) == from;
+    for (std::int32_t id : given) whole = whole && Channel_FindById(Element_GetChannels(e), id);
+    if (whole) elements.push_back(e);
   }
-  if (!changed) return;
+  if (elements.empty()) return;
+  {
+    SceneUndoStep step;
+    UndoServices* undo = step.Service();
+    for (Element* e : elements) {
+      // The channels given up go back whole, the last first so that each
+      // finds the one before it; the channels made are taken away first.
+      if (undo)
+        for (auto id = given.rbegin(); id != given.rend(); ++id) undo->Undo_RecordWholeChannel(e, *id);
+      if (!Element_SetTransformMode(e, TransformPosition, to)) {
+        if (undo) undo->Undo_MarkUnavailable();
+        continue;
+      }
+      if (undo)
+        for (std::int32_t id : made)
+          if (Channel* c = Channel_FindById(Element_GetChannels(e), id)) undo->Undo_RecordChannelTree(c, 1, 10);
+      Element_NotifyTransformChanged(e);
+    }
+  }
   Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
   Element_PostChange(kChangeLayoutRows, nullptr, 0x7fffffff);
 }

@@ -114,9 +114,7 @@ void SceneRun(EditAction action) {
   switch (action) {
     case EditAction::kClear: SelectionDelete_Run(); return;
     case EditAction::kCopy: ElementClipboard_Copy(); return;
-    case EditAction::kCut:
-      if (ElementClipboard_Copy()) SelectionDelete_Run();
-      return;
+    case EditAction::kCut: ElementClipboard_Cut(); return;
     case EditAction::kPaste: ElementClipboard_Paste(); return;
   }
 }

@@ -1,6 +1,8 @@
 #include "animator/shell/element_clipboard.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <new>
 #include <optional>
 
@@ -10,9 +12,11 @@
 #include "animator/files/fields/field_transfer.h"
 #include "animator/files/project_state.h"
 #include "animator/files/scratch_file.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/layout_services.h"
@@ -20,6 +24,7 @@
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/shell/selection_delete.h"
 #include "animator/shell/selection_duplicate.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_file_stream.h"
@@ -31,9 +36,10 @@
 
 namespace {
 
-constexpr std::int32_t kPayloadVersion = 1;
-// Kind, parent place and an empty sized block: what each element takes at least.
-constexpr std::uint64_t kEntryMinBytes = 2 + 4 + 4;
+constexpr std::int32_t kPayloadVersion = 2;
+// Kind, parent and model-file places, id and an empty sized block: what
+// each element takes at least.
+constexpr std::uint64_t kEntryMinBytes = 2 + 4 + 4 + 4 + 4;
 constexpr std::uint16_t kClassFull = 4;
 
 constexpr std::int16_t kTexts = 25211;
@@ -80,9 +86,12 @@ struct SceneSource {
   bool operator==(const SceneSource&) const = default;
 };
 
-// Elements whose record alone makes a copy; an IK handle's chain ends name
-// elements the payload may not carry.
-bool CarriedByClipboard(const Element* e) { return SelectionDuplicate_CopiesKind(e->kind); }
+// Elements whose record alone makes a copy, and model files, which bring
+// their groups; an IK handle's chain ends name elements the payload may
+// not carry.
+bool CarriedByClipboard(const Element* e) {
+  return SelectionDuplicate_CopiesKind(e->kind) || e->kind == kKindModelFile;
+}
 
 SceneSource CurrentScene() { return {std::uint32_t(::getpid()), Project_State().identity}; }
 
@@ -104,18 +113,61 @@ class SceneAside {
 
 }  // namespace
 
-void ElementPayload_Write(Atlas::Strm_Stream& s, const std::vector<Element*>& tops) {
-  std::vector<Element*> all;
-  std::vector<std::int32_t> parents;
+namespace {
+
+// What a copy of the tops carries: the model files its groups follow
+// (first, so that a paste reads them before their groups), then each
+// branch, parents before children.  A model file taken as a top brings all
+// its groups and is written with no id: a paste makes it anew.
+struct PayloadContents {
+  std::vector<Element*> modelFiles;
+  std::vector<bool> modelFileTaken;  // a top, not only carried for its groups
+  std::vector<Element*> elements;
+};
+
+PayloadContents ContentsOf(const std::vector<Element*>& tops) {
+  PayloadContents c;
+  const auto addModelFile = [&](Element* m, bool taken) {
+    const auto at = std::find(c.modelFiles.begin(), c.modelFiles.end(), m);
+    if (at != c.modelFiles.end()) {
+      if (taken) c.modelFileTaken[std::size_t(at - c.modelFiles.begin())] = true;
+      return;
+    }
+    c.modelFiles.push_back(m);
+    c.modelFileTaken.push_back(taken);
+  };
+  // Every branch is whole, so the set is closed below; its roots are the
+  // members whose parent is not one, each written with its branch.
+  std::vector<Element*> roots;
+  std::set<const Element*> members;
+  const auto addBranch = [&](Element* top) {
+    for (Element* e : SelectionDuplicate_Branch(top)) members.insert(e);
+  };
   for (Element* top : tops) {
-    std::map<const Atlas::ObjectNode*, std::int32_t> placeOf;
-    for (Element* e : SelectionDuplicate_Branch(top)) {
-      const auto parent = e == top ? placeOf.end() : placeOf.find(Atlas::ObjectNodeParent(e));
-      parents.push_back(parent == placeOf.end() ? -1 : parent->second);
-      placeOf[e] = std::int32_t(all.size());
-      all.push_back(e);
+    if (top->kind == kKindModelFile) {
+      addModelFile(top, true);
+      for (Element* g : ModelFile_Groups(top)) addBranch(g);
+    } else {
+      addBranch(top);
     }
   }
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (members.count(e) && !members.count(static_cast<Element*>(Atlas::ObjectNodeParent(e)))) roots.push_back(e);
+  for (Element* root : roots)
+    for (Element* e : SelectionDuplicate_Branch(root)) {
+      c.elements.push_back(e);
+      if (Element_IsFull(e) && e->modelFile) addModelFile(e->modelFile, false);
+    }
+  return c;
+}
+
+}  // namespace
+
+void ElementPayload_Write(Atlas::Strm_Stream& s, const std::vector<Element*>& tops) {
+  const PayloadContents c = ContentsOf(tops);
+  std::vector<Element*> all = c.modelFiles;
+  all.insert(all.end(), c.elements.begin(), c.elements.end());
+  std::map<const Element*, std::int32_t> placeOf;
   std::uint32_t type = kElementsClipType;
   std::int32_t version = kPayloadVersion, count = std::int32_t(all.size());
   TransferInt32(s, &type, kTransferWrite);
@@ -125,11 +177,22 @@ void ElementPayload_Write(Atlas::Strm_Stream& s, const std::vector<Element*>& to
   TransferInt32(s, &source.process, kTransferWrite);
   TransferInt32(s, &source.project, kTransferWrite);
   for (std::size_t i = 0; i < all.size(); ++i) {
-    std::uint16_t kind = std::uint16_t(all[i]->kind);
-    TransferUInt16(s, &kind, kTransferWrite);
-    TransferInt32(s, &parents[i], kTransferWrite);
     Element* e = all[i];
+    const auto place = [&](const Element* of) {
+      const auto at = placeOf.find(of);
+      return at == placeOf.end() ? std::int32_t(-1) : at->second;
+    };
+    std::uint16_t kind = std::uint16_t(e->kind);
+    std::int32_t parent = place(static_cast<Element*>(Atlas::ObjectNodeParent(e)));
+    std::int32_t model = Element_IsFull(e) ? place(e->modelFile) : -1;
+    std::int32_t id = i < c.modelFiles.size() && c.modelFileTaken[i] ? 0 : e->id;
+    TransferUInt16(s, &kind, kTransferWrite);
+    TransferInt32(s, &parent, kTransferWrite);
+    TransferInt32(s, &model, kTransferWrite);
+    TransferInt32(s, &id, kTransferWrite);
     TransferSizedRecord(s, true, kTransferWrite, [&] { TransferElementRecord(s, e, kTransferWrite); });
+    if (kind == kKindGroup) TransferGroupMesh(s, e, nullptr, true, kTransferWrite);
+    placeOf[e] = std::int32_t(i);
   }
 }
 
@@ -147,33 +210,67 @@ std::vector<Element*> ElementPayload_Read(Atlas::Strm_Stream& s) {
   // From another scene (another project, another program), a reference
   // by id would find an unrelated element of this one: it finds none.
   const SceneSource here = CurrentScene();
-  SceneAside aside(!(source == here) || here.project == kProjectNoIdentity);
+  const bool foreign = !(source == here) || here.project == kProjectNoIdentity;
+  SceneAside aside(foreign);
+  // Per entry its element: one made, or a model file of the scene that the
+  // copied groups still follow, which they join as Duplicate's copies do.
+  std::vector<Element*> entries;
   std::vector<Element*> made;
   std::vector<std::int32_t> parents;
+  // Meshes made for the groups, listed once everything was read: until
+  // then the scene's list of meshes is as it was.
+  std::vector<GroupDisplayMesh*> meshes;
   try {
     for (std::int32_t i = 0; i < count; ++i) {
       std::uint16_t kind = 0;
-      std::int32_t parent = 0;
+      std::int32_t parent = 0, model = 0, id = 0;
       TransferUInt16(s, &kind, kTransferRead);
       TransferInt32(s, &parent, kTransferRead);
-      // A parent comes before its children and is a full element.
-      if (parent < -1 || parent >= i || (parent >= 0 && Atlas::ObjectNodeClass(made[std::size_t(parent)]) != kClassFull))
-        throw Atlas::Strm_FormatErrorX();
-      if (!SelectionDuplicate_CopiesKind(kind)) throw Atlas::Strm_FormatErrorX();
+      TransferInt32(s, &model, kTransferRead);
+      TransferInt32(s, &id, kTransferRead);
+      const auto entryOfKind = [&](std::int32_t place, std::uint16_t classOrKind, bool byKind) {
+        if (place < 0 || place >= i) return false;
+        const Element* e = entries[std::size_t(place)];
+        return byKind ? e->kind == classOrKind : Atlas::ObjectNodeClass(e) == classOrKind;
+      };
+      // A parent comes before its children and is a full element; so does
+      // the model file a full element follows.
+      if (parent < -1 || (parent >= 0 && !entryOfKind(parent, kClassFull, false))) throw Atlas::Strm_FormatErrorX();
+      if (!SelectionDuplicate_CopiesKind(kind) && kind != kKindModelFile) throw Atlas::Strm_FormatErrorX();
+      if (model < -1 || (model >= 0 && !entryOfKind(model, kKindModelFile, true))) throw Atlas::Strm_FormatErrorX();
+      if (kind == kKindModelFile && !foreign && id != 0) {
+        Element* kept = Element_FindById(id);
+        if (kept && kept->kind == kKindModelFile) {
+          TransferSizedRecord(s, false, kTransferRead, [] {});
+          entries.push_back(kept);
+          parents.push_back(-1);
+          continue;
+        }
+      }
       Element* e = Element_Create(kind);
       if (!e) throw Atlas::Strm_FormatErrorX();
       made.push_back(e);
+      entries.push_back(e);
       parents.push_back(parent);
       TransferSizedRecord(s, true, kTransferRead, [&] { TransferElementRecord(s, e, kTransferRead); });
+      if (model >= 0 && !Element_IsFull(e)) throw Atlas::Strm_FormatErrorX();
+      Element* modelFile = model >= 0 ? entries[std::size_t(model)] : nullptr;
+      if (Element_IsFull(e)) Element_AssignLinkValues(e, &modelFile, nullptr, nullptr, nullptr);
+      // A mesh found by id is the copied group's own only in its scene.
+      if (kind == kKindGroup)
+        if (GroupDisplayMesh* mesh = TransferGroupMesh(s, e, modelFile, !foreign, kTransferRead))
+          meshes.push_back(mesh);
     }
     // Bytes after the last element are not ours.
     if (!Atlas::Strm_AtEnd(s)) throw Atlas::Strm_FormatErrorX();
   } catch (...) {
     DeleteUnplaced(made);
+    for (GroupDisplayMesh* mesh : meshes) DisplayMeshes::Require("display meshes").MeshDelete(mesh);
     throw;
   }
-  for (std::size_t i = 0; i < made.size(); ++i)
-    if (parents[i] >= 0) Atlas::ObjectNodeSetParent(made[i], made[std::size_t(parents[i])]);
+  for (GroupDisplayMesh* mesh : meshes) DisplayMeshes::Require("display meshes").MeshListAdd(nullptr, mesh);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (parents[i] >= 0) Atlas::ObjectNodeSetParent(entries[i], entries[std::size_t(parents[i])]);
   return made;
 }
 
@@ -215,6 +312,14 @@ bool ElementClipboard_Copy() {
   std::vector<FWClipboardOffer> offers;
   offers.push_back({kElementsClipTarget, std::move(*bytes)});
   FWGetSystemClipboard().Publish(std::move(offers));
+  return true;
+}
+
+bool ElementClipboard_Cut() {
+  const std::vector<Element*> tops = SelectionDuplicate_Tops(CarriedByClipboard);
+  const PayloadContents carried = ContentsOf(tops);
+  if (!ElementClipboard_Copy()) return false;
+  SelectionDelete_Delete(SelectionDelete_CollectOf(tops, carried.modelFiles));
   return true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The Element Tools menu (133): the link tool, unlinking and relinking the
 // selected full elements, and the model-axis dialog of the selected groups,
-// each as its tools-palette button runs it.  The layout's hide mark and the
-// link dialog wait for their commands and keep the resource's state.
+// each as its tools-palette button runs it; the children of the selected
+// full elements hidden in the layout window or shown again, and the link
+// dialog on the first of them, each enabled while its owner is installed.
 #include <cstdint>
 
 class FWUserOp;

@@ -6,18 +6,34 @@
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/palette_action_services.h"
+#include "animator/shell/palette_menu_services.h"
 #include "animator/shell/scene_command_services.h"
 #include "framework/op_menu.h"
+#include "framework/platform_utilities.h"
 
 namespace {
 
 constexpr std::int16_t kItemNewMaterial = 1;
 constexpr std::int16_t kItemNewLight = 2;
 constexpr std::int16_t kItemAssignGroups = 4;
+constexpr std::int16_t kItemGroupSelfSource = 5;
 constexpr std::int16_t kItemAimLights = 7;
 constexpr std::int16_t kItemLightSelfSource = 8;
 constexpr std::int16_t kItemRevertGroups = 10;
 constexpr std::int16_t kItemEditMaterial = 12;
+constexpr std::int16_t kItemMaterialsPalette = 14;
+constexpr std::int16_t kItemShadersPalette = 15;
+constexpr std::int16_t kItemVariantsPalette = 16;
+
+// The palette kind of items 14-16, 0 for another.
+std::int32_t PaletteKindOf(std::int16_t item) {
+  switch (item) {
+    case kItemMaterialsPalette: return 1008;
+    case kItemShadersPalette: return 1006;
+    case kItemVariantsPalette: return 1007;
+    default: return 0;
+  }
+}
 
 bool AnyLight() { return Selection_ContainsKind(kKindLight) || Selection_ContainsKind(kKindLightingStage); }
 
@@ -29,6 +45,10 @@ std::int32_t PaletteButtonOf(std::int16_t item) {
   switch (item) {
     case kItemAssignGroups: return Selection_ContainsKind(kKindGroup) ? kPaletteButtonGroupPick : 0;
     case kItemEditMaterial: return Selection_ContainsKind(kKindGroup) ? kPaletteButtonMaterial : 0;
+    case kItemGroupSelfSource:
+      return Selection_ContainsKind(kKindGroup) && palette->ToolsPaletteCanRun(kPaletteButtonGroupSelfSource)
+                 ? kPaletteButtonGroupSelfSource
+                 : 0;
     case kItemAimLights:
       return AnyLight() ? kPaletteButtonLightPick : 0;
     case kItemLightSelfSource:
@@ -51,11 +71,19 @@ SceneCommandServices* Creation(SceneCommand command) {
 
 void ObjectsMenu_Update(FWUserOp* item) {
   if (!item) return;
+  if (const std::int32_t kind = PaletteKindOf(std::int16_t(item->command & 0xFFFF))) {
+    if (PaletteMenuServices* palettes = PaletteMenus::Get())
+      palettes->PaletteMenu_UpdateFolderItem(item, kind);
+    else
+      App_EnableMenuItem(item, false);
+    return;
+  }
   switch (std::int16_t(item->command & 0xFFFF)) {
     case kItemNewMaterial: App_EnableMenuItem(item, Creation(SceneCommand::kNewMaterial) != nullptr); break;
     case kItemNewLight: App_EnableMenuItem(item, Creation(SceneCommand::kNewLight) != nullptr); break;
     case kItemRevertGroups: App_EnableMenuItem(item, RevertAvailable()); break;
     case kItemAssignGroups:
+    case kItemGroupSelfSource:
     case kItemAimLights:
     case kItemLightSelfSource:
     case kItemEditMaterial: App_EnableMenuItem(item, PaletteButtonOf(std::int16_t(item->command & 0xFFFF)) != 0); break;
@@ -65,6 +93,11 @@ void ObjectsMenu_Update(FWUserOp* item) {
 
 // Asked again: a key equivalent comes without the menu's update.
 void ObjectsMenu_Command(std::int16_t, std::int16_t item) {
+  if (const std::int32_t kind = PaletteKindOf(item)) {
+    if (PaletteMenuServices* palettes = PaletteMenus::Get())
+      palettes->PaletteMenu_Toggle(kind, FWIsKeyDown(FWKey::kAlt) != 0);
+    return;
+  }
   switch (item) {
     case kItemNewMaterial:
       if (SceneCommandServices* commands = Creation(SceneCommand::kNewMaterial)) commands->NewElementKind16Command();
@@ -76,6 +109,7 @@ void ObjectsMenu_Command(std::int16_t, std::int16_t item) {
       if (RevertAvailable()) RevertGroupsFromFile(kRevertMaps | kRevertAnimation);
       break;
     case kItemAssignGroups:
+    case kItemGroupSelfSource:
     case kItemAimLights:
     case kItemLightSelfSource:
     case kItemEditMaterial:

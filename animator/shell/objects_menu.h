@@ -1,9 +1,9 @@
 #pragma once
 // The Objects menu (139): new materials and lights, the groups' and lights'
-// pick tools, the lights' self-source, the groups' revert from their object
-// files and the material dialog of the selection.  The group self-source
-// and the material, shader and variant palettes wait for their commands
-// and keep the state of the menu resource.
+// pick tools, the groups' and lights' self-source, the groups' revert from
+// their object files, the material dialog of the selection and the
+// material, shader and variant palettes.  An item whose owner is not
+// installed (the group self-source, the palettes) is dimmed.
 #include <cstdint>
 
 class FWUserOp;

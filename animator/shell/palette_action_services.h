@@ -1,6 +1,6 @@
 #pragma once
 // The tools palette's buttons as the shell's menus run them: the pick and
-// link tools, the light self-source, unlinking and relinking, and the
+// link tools, the group and light self-source, unlinking and relinking, and the
 // material and model-axis dialogs.  The palettes install it;
 // while nothing is installed the menus' items that need it are disabled.
 #include <cstdint>
@@ -27,5 +27,6 @@ constexpr std::int32_t kPaletteButtonRelink = 16;
 constexpr std::int32_t kPaletteButtonLinkTool = 19;
 constexpr std::int32_t kPaletteButtonUnlink = 20;
 constexpr std::int32_t kPaletteButtonGroupPick = 21;
+constexpr std::int32_t kPaletteButtonGroupSelfSource = 22;
 constexpr std::int32_t kPaletteButtonLightPick = 23;
 constexpr std::int32_t kPaletteButtonLightSelfSource = 24;

@@ -1,7 +1,12 @@
 #include "animator/shell/select_menu.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/files/project_state.h"
+#include "animator/rigging/constraint_kind_services.h"
+#include "animator/rigging/constraint_node.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -72,6 +77,29 @@ bool AnyConstrained(bool selectedOnly) {
   }
   for (Element* e = Element_ListHead(); e; e = Element_Next(e))
     if (Element_HasConstraints(e)) return true;
+  return false;
+}
+
+// The constraint nodes of the element that name the engine of kind `kind`
+// (counted from 0); none while the kinds are not installed.
+std::vector<ConstraintNode*> ConstraintsOfKind(Element* e, std::int32_t kind) {
+  std::vector<ConstraintNode*> found;
+  ConstraintKindServices* kinds = ConstraintKinds::Get();
+  if (!kinds || kind < 0 || kind >= kinds->ConstraintKind_Count()) return found;
+  std::int32_t type = 0, second = 0;
+  kinds->ConstraintKind_Describe(kind, &type, &second);
+  for (Atlas::ObjectNode* n = Element_GetLinkedObject(e); n; n = n->next) {
+    auto* node = static_cast<ConstraintNode*>(n);
+    if (node->typeCode == type && node->secondCode == second) found.push_back(node);
+  }
+  return found;
+}
+
+// Some element (with `selectedOnly` a selected one) carries a constraint
+// of the kind: submenu 146's item for it is enabled.
+bool AnyConstrainedBy(std::int32_t kind, bool selectedOnly) {
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if ((!selectedOnly || Element_IsSelected(e)) && !ConstraintsOfKind(e, kind).empty()) return true;
   return false;
 }
 
@@ -231,6 +259,8 @@ void SelectMenu_Update(FWUserOp* item) {
     App_EnableMenuItem(item, open && (n == 1 || n == 2));
   } else if (menu == kMenuSelectHierarchy) {
     App_EnableMenuItem(item, open && n >= 1 && n <= 6 && AnySelected());
+  } else if (menu == kMenuSelectByConstraint) {
+    App_EnableMenuItem(item, open && AnyConstrainedBy(n - 1, Held(FWKey::kAlt)));
   } else if (menu == kMenuSelect) {
     if (const std::int32_t kind = PickKindOf(n)) {
       item->flags |= kOpToggle;
@@ -261,6 +291,40 @@ void SelectMenu_Update(FWUserOp* item) {
   }
 }
 
+void SelectByConstraint(std::int32_t kind, bool add, bool targets) {
+  if (!targets) {
+    SelectMatching(add, [&](Element* e) { return !ConstraintsOfKind(e, kind).empty(); });
+    return;
+  }
+  std::vector<Element*> wanted;
+  bool constrained = false;
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    for (ConstraintNode* node : ConstraintsOfKind(n->element, kind)) {
+      constrained = true;
+      for (const ConstraintTarget& t : node->targets)
+        if (t.element && std::find(wanted.begin(), wanted.end(), t.element) == wanted.end()) wanted.push_back(t.element);
+    }
+  if (!constrained) return;
+  SelectMatching(add, [&](Element* e) { return std::find(wanted.begin(), wanted.end(), e) != wanted.end(); });
+}
+
+void SelectMenu_BuildConstraintList() {
+  FWOpMenu* menu = SubmenuOf(kItemConstraintsMenu);
+  if (!menu) return;
+  while (menu->CountItems() > 0) menu->DeleteItem(0);
+  ConstraintKindServices* kinds = ConstraintKinds::Get();
+  const std::int32_t count = kinds ? kinds->ConstraintKind_Count() : 0;
+  for (std::int32_t kind = 0; kind < count; ++kind)
+    menu->AppendItem(new FWOpItem(FWDynamicString(kinds->ConstraintKind_Name(kind).c_str()),
+                                  MenuCommandNumber(kMenuSelectByConstraint, std::int16_t(kind + 1)), 0, 0, 0,
+                                  App_MenuUpdate, App_MenuCommand));
+  // Without kinds the resource's disabled item says so.
+  if (count == 0)
+    menu->AppendItem(new FWOpItem("No Constraints", MenuCommandNumber(kMenuSelectByConstraint, 1), kOpDisabled, 0,
+                                  0, App_MenuUpdate, App_MenuCommand));
+  FWGetMenuMgr()->BuildMenuBar();
+}
+
 void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
   // The pick filter is the program's, not the project's.
   if (menu == kMenuSelect)
@@ -283,6 +347,8 @@ void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
       if (SelectionSetDialogServices* dialog = SelectionSetDialogs::Get()) dialog->SelectionSetDialog_Open();
   } else if (menu == kMenuSelectByModel) {
     SelectByModel(item, shift);
+  } else if (menu == kMenuSelectByConstraint) {
+    if (AnyConstrainedBy(item - 1, false)) SelectByConstraint(item - 1, shift, Held(FWKey::kAlt));
   } else if (menu == kMenuSelectByKind) {
     if (item >= 1 && item <= std::int16_t(std::size(kKindOfItem))) SelectKind(kKindOfItem[item - 1], shift);
   } else if (menu == kMenuSelectByState) {
@@ -310,7 +376,7 @@ void SelectMenu_Command(std::int16_t menu, std::int16_t item) {
 void SelectMenu_Install() {
   for (std::int16_t menu :
        {kMenuSelect, kMenuSelectByModel, kMenuSelectByState, kMenuSelectHierarchy, kMenuSelectByKind,
-        kMenuSelectByLabel, kMenuSelectionSets})
+        kMenuSelectByLabel, kMenuSelectionSets, kMenuSelectByConstraint})
     App_SetMenuRules(menu, SelectMenu_Update, SelectMenu_Command);
   App_SetDynamicMenuBuilder(kMenuSelectionSets, BuildSetList);
   App_SetDynamicMenuBuilder(kMenuSelectByModel, BuildModelList);

@@ -1,8 +1,8 @@
 #pragma once
 // The Select menu (138) and its submenus by model (140, one item per model
 // file), by state (141), along the hierarchy
-// (142), by kind (143), by label (144) and by selection set (145, one item
-// per set):
+// (142), by kind (143), by label (144), by selection set (145, one item
+// per set) and by constraint (146, one item per constraint kind):
 // the pick filter's kinds, select all, none, inverted, find, and the
 // select-by commands.  Shift adds the matches to the selection; Alt selects locked
 // elements too in select all.
@@ -17,6 +17,7 @@ constexpr std::int16_t kMenuSelectHierarchy = 142;
 constexpr std::int16_t kMenuSelectByKind = 143;
 constexpr std::int16_t kMenuSelectByLabel = 144;
 constexpr std::int16_t kMenuSelectionSets = 145;
+constexpr std::int16_t kMenuSelectByConstraint = 146;
 
 // Every element that is not locked (every one with `lockedToo`) and that
 // the pick filter lets be picked.
@@ -32,6 +33,12 @@ void SelectLocked(bool add);
 // The full elements following the n-th model file (counted from 1); nothing
 // while a tool is active.
 void SelectByModel(std::int32_t n, bool add);
+// The elements carrying a constraint of kind n (counted from 0); with
+// `targets` instead the targets of those constraints of the selected
+// elements (nothing when the selection holds none).
+void SelectByConstraint(std::int32_t kind, bool add, bool targets);
+// Submenu 146 built again from the constraint engine's kinds.
+void SelectMenu_BuildConstraintList();
 // Asks the new set's name (offering the default) and makes the set of the
 // selected elements, undoably; nothing when the question is cancelled.
 void NewSetFromSelection();

@@ -36,27 +36,27 @@ class Collector {
     if (marked_.insert(e).second) list_.push_back(e);
   }
   void AddModelFile(Element* modelFile) {
-    for (Element* group : GroupsOf(modelFile)) AddBranch(group);
+    for (Element* group : ModelFile_Groups(modelFile)) AddBranch(group);
     Add(modelFile);
   }
   // Model files whose every group goes.
   void AddModelFilesLeftEmpty() {
-    for (Element* m = Element_FirstOfKind(kKindModelFile); m; m = m->nextOfKind) {
-      if (marked_.count(m)) continue;
-      const std::vector<Element*> groups = GroupsOf(m);
-      if (std::all_of(groups.begin(), groups.end(), [this](Element* g) { return marked_.count(g) > 0; })) Add(m);
-    }
+    for (Element* m = Element_FirstOfKind(kKindModelFile); m; m = m->nextOfKind) AddIfLeftEmpty(m);
+  }
+  void AddIfLeftEmpty(Element* modelFile) {
+    if (marked_.count(modelFile)) return;
+    const std::vector<Element*> groups = ModelFile_Groups(modelFile);
+    if (std::all_of(groups.begin(), groups.end(), [this](Element* g) { return marked_.count(g) > 0; }))
+      Add(modelFile);
+  }
+  void AddAsSelected(Element* e) {
+    if (Atlas::ObjectNodeClass(e) == kClassFull) AddBranch(e);
+    else if (e->kind == kKindModelFile) AddModelFile(e);
+    else Add(e);  // nothing below it
   }
   std::vector<Element*> Take() { return std::move(list_); }
 
  private:
-  static std::vector<Element*> GroupsOf(Element* modelFile) {
-    std::vector<Element*> groups;
-    ElementStack stack;
-    for (Element* g = ModelFile_FirstGroup(modelFile, stack); g; g = TreeWalk_Next(stack)) groups.push_back(g);
-    stack.ClearAndRelease();
-    return groups;
-  }
   std::vector<Element*> list_;
   std::unordered_set<Element*> marked_;
 };
@@ -69,18 +69,23 @@ bool NeedsWideNotice(const Element* e) {
 
 std::vector<Element*> SelectionDelete_Collect() {
   Collector collector;
-  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) {
-    Element* e = n->element;
-    if (Atlas::ObjectNodeClass(e) == kClassFull) collector.AddBranch(e);
-    else if (e->kind == kKindModelFile) collector.AddModelFile(e);
-    else collector.Add(e);  // nothing below it
-  }
+  for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next))
+    collector.AddAsSelected(n->element);
   if (Selection_Count() > 0) collector.AddModelFilesLeftEmpty();
   return collector.Take();
 }
 
-void SelectionDelete_Run() {
-  const std::vector<Element*> doomed = SelectionDelete_Collect();
+std::vector<Element*> SelectionDelete_CollectOf(const std::vector<Element*>& elements,
+                                                const std::vector<Element*>& modelFiles) {
+  Collector collector;
+  for (Element* e : elements) collector.AddAsSelected(e);
+  for (Element* m : modelFiles) collector.AddIfLeftEmpty(m);
+  return collector.Take();
+}
+
+void SelectionDelete_Run() { SelectionDelete_Delete(SelectionDelete_Collect()); }
+
+void SelectionDelete_Delete(const std::vector<Element*>& doomed) {
   if (doomed.empty()) return;
   const bool wide = std::any_of(doomed.begin(), doomed.end(), NeedsWideNotice);
   UndoServices* undo = Undo::Get();

@@ -11,5 +11,12 @@ struct Element;
 // descendants, a model file after its groups and theirs, then the model
 // files left with no group.
 std::vector<Element*> SelectionDelete_Collect();
+// The same for `elements` in place of the selection, with only those of
+// `modelFiles` left with no group after them: what Cut deletes of what it
+// copied, and nothing it did not.
+std::vector<Element*> SelectionDelete_CollectOf(const std::vector<Element*>& elements,
+                                                const std::vector<Element*>& modelFiles);
 // Deletes them (nothing when the selection is empty) and posts the changes.
 void SelectionDelete_Run();
+// Deletes collected elements in one undo step and posts the changes.
+void SelectionDelete_Delete(const std::vector<Element*>& doomed);

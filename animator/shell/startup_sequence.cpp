@@ -170,6 +170,7 @@ bool InstallMenus() {
   GalleryMenu_Install();
   if (!App_InstallMenus()) return StartUpAlert(kStartUpStatusList, kAlertMenusMissing);
   ConstraintMenu_Build();
+  SelectMenu_BuildConstraintList();
   return true;
 }
 

@@ -5,11 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "animator/files/project_state.h"
+#include "animator/palettes/palette_menu.h"
 #include "animator/scene/change_queue.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/palette_menu_services.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "framework/application.h"
 #include "framework/event_dispatcher.h"
 #include "framework/event_manager.h"
+#include "framework/op_menu.h"
 
 namespace {
 
@@ -151,6 +156,37 @@ TEST_F(Palettes, APaletteShownBeyondTheDisplayComesBackToItsDefaultPlace) {
     EXPECT_TRUE(tools->IsVisible());
     delete tools;
   }
+}
+
+// A palette listing a folder's files (the Objects menu's materials,
+// shaders and variants palettes): its item is enabled only while the
+// palette exists and its folder holds files, with or without a project,
+// and chosen it shows the palette.
+TEST_F(Palettes, AFolderPalettesItemIsEnabledOnlyWhileItsFolderHoldsFiles) {
+  class FolderPalette : public CountingPalette {
+   public:
+    using CountingPalette::CountingPalette;
+    bool FolderHasFiles() override { return files; }
+    bool files = false;
+  };
+  PaletteMenu_Install();
+  PaletteMenuServices* items = PaletteMenus::Get();
+  ASSERT_NE(items, nullptr);
+  FWOpItem item("Materials Palette", MenuCommandNumber(139, 14), 0);
+  const auto enabled = [&] {
+    items->PaletteMenu_UpdateFolderItem(&item, 1008);
+    return (item.flags & kOpDisabled) == 0;
+  };
+  Project_State().open = true;
+  EXPECT_FALSE(enabled()) << "no such palette";
+  auto* materials = new FolderPalette(1008);
+  EXPECT_FALSE(enabled()) << "its folder holds no file";
+  materials->files = true;
+  EXPECT_TRUE(enabled());
+  Project_State().open = false;
+  EXPECT_TRUE(enabled()) << "the folder's test replaces the project's";
+  items->PaletteMenu_Toggle(1008, false);
+  EXPECT_TRUE(materials->IsVisible());
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ class RemovalTest : public SelectionTest {
   void TearDown() override {
     for (int id = 1; id < kViewerCount; ++id) SceneViewer_Register(SceneViewerId(id), nullptr);
     SceneOwners::Install(nullptr);
+    // The selection unmarks its elements: it goes before them.
+    Selection_Reset();
     ElementList_DeleteAll();
     DisplayMeshes::Install(nullptr);
     SelectionSet_FreeAll();

@@ -73,6 +73,20 @@ TEST_F(SelectionClicks, AClickStillReplacesASelectionOfMoreThan32767Elements) {
   EXPECT_EQ(Selection_Count(), 1);
 }
 
+TEST_F(SelectionClicks, AfterAResetTheFormerlySelectedElementsAreUnmarkedAndAClickSelectsThem) {
+  Element* a = Group("A");
+  Element* b = Group("B");
+  Selection_Add(a);
+  Selection_Add(b);
+  Selection_Reset();
+  EXPECT_FALSE(Element_IsSelected(a));
+  EXPECT_FALSE(Element_IsSelected(b));
+  Selection_SetEventTime(100);
+  Selection_Click(a);
+  EXPECT_THAT(Listed(), ElementsAre(a));
+  EXPECT_FALSE(Selection_TakeDoubleClick());
+}
+
 TEST_F(SelectionClicks, ChangeCodesOfEachOperation) {
   Element* a = Group("A");
   Element* b = Group("B");

@@ -331,6 +331,7 @@ TEST_F(AnimationMenu, DynamicsItemsRunTheSessionCommandsOnceTheyAreInstalled) {
 class LayoutCommandsDouble : public LayoutCommandServices {
  public:
   void TimeMarkerDialog_Open() override { ++opened; }
+  void Layout_ToggleChildrenHidden() override {}
   int opened = 0;
 };
 

@@ -17,6 +17,11 @@
 #include "animator/files/scratch_file.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/files/tests/element_record_fixture.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/hierarchy.h"
+#include "animator/scene/model_file_element.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/selection.h"
@@ -104,6 +109,47 @@ class ElementClipboardTest : public element_records_test::ElementRecordTest {
     return std::vector<std::uint8_t>(snapshot.bytes.get(), snapshot.bytes.get() + snapshot.length);
   }
 
+  // A model file of the object file `leaf` and a group of it (its first)
+  // holding a mesh of three vertices, the mesh's source the model file.
+  Element* ModelWithGroup(const char* leaf, Element** group, std::int32_t index = 1, Element* model = nullptr) {
+    if (!model) {
+      model = Add(kKindModelFile);
+      const Atlas::FS_Locator file((folder_ + "/" + leaf).c_str());
+      ModelFile_SetFileSpec(model, &file);
+    }
+    *group = Add(kKindGroup);
+    Element_AssignLinkValues(*group, &model, nullptr, &index, nullptr);
+    auto* mesh = new GroupDisplayMesh;
+    Atlas::ObjectNodeNewID(mesh);
+    mesh->vertices = VertexList_New(12, 3);
+    for (std::int32_t i = 0; i < 3; ++i) {
+      const double v[4] = {double(i), double(index), 7, 0};
+      mesh->vertices->Set(i, v);
+    }
+    MeshSourceSetOwner(&mesh->source, model, 5);
+    MeshListAdd(nullptr, mesh);
+    Group_SetModel(*group, mesh);
+    Element_RenumberHierarchy();
+    return model;
+  }
+  static bool InScene(const Element* e) {
+    const std::vector<Element*> scene = Scene();
+    return std::find(scene.begin(), scene.end(), e) != scene.end();
+  }
+  // The group's mesh holds the three vertices ModelWithGroup gave it.
+  static void ExpectMeshOf(Element* group, Element* model, std::int32_t index) {
+    GroupDisplayMesh* mesh = Group_GetModel(group);
+    ASSERT_NE(mesh, nullptr) << "the group has its geometry";
+    EXPECT_EQ(mesh->source.modelFile, model);
+    ASSERT_TRUE(mesh->vertices);
+    ASSERT_EQ(mesh->vertices->Count(), 3);
+    EXPECT_TRUE(mesh->heldParts & kMeshHoldsVertices) << "drawn as it is, not loaded again";
+    double v[4];
+    mesh->vertices->Get(2, v);
+    EXPECT_EQ(v[0], 2);
+    EXPECT_EQ(v[1], index);
+  }
+
   shell_test::RecordingAlerts alerts_;
   Element* light_ = nullptr;
   Element* effector_ = nullptr;
@@ -181,11 +227,12 @@ TEST_F(ElementClipboardTest, DamagedOrForeignBytesPasteNothingAndSaySo) {
     return bytes;
   };
   ExpectRefused(patched(0, Atlas::MakeFourCC("TWSP")), "another type");
-  ExpectRefused(patched(4, 2), "another version");
+  ExpectRefused(patched(4, 1), "the version before model files were carried");
   ExpectRefused(patched(8, 0x7FFFFFFF), "a count far past the bytes");
   ExpectRefused(patched(8, 0x80000000u), "a negative count");
   ExpectRefused(patched(8, 4), "a count past the elements there");
   ExpectRefused(patched(22, 0), "the first element's parent after it");
+  ExpectRefused(patched(26, 0), "the first element following itself as its model file");
   std::vector<std::uint8_t> trailing = good;
   trailing.push_back(0);
   ExpectRefused(trailing, "a byte after the last element");
@@ -202,6 +249,95 @@ TEST_F(ElementClipboardTest, DamagedOrForeignBytesPasteNothingAndSaySo) {
       << "what a refused paste made is freed";
   Undo_PerformStep();
   EXPECT_EQ(Scene().size(), sceneBefore) << "the last undo step is still the paste that worked";
+}
+
+// Cut of a model's only group takes the model file too (nothing is left
+// of it); the paste brings both back, the group following the model file
+// and showing its geometry again, and one undo step takes them out.
+TEST_F(ElementClipboardTest, ACutGroupComesBackWithItsModelFileAndItsMesh) {
+  Element* group = nullptr;
+  Element* model = ModelWithGroup("cube.fac", &group);
+  Element_SetName(group, FWStr<31>("cube"));
+  Selection_Add(group);
+  ASSERT_TRUE(ElementClipboard_Cut()) << (alerts_.alerts.empty() ? "" : alerts_.alerts.back().second);
+  EXPECT_FALSE(InScene(group));
+  EXPECT_FALSE(InScene(model)) << "the model file left with no group goes";
+  EXPECT_EQ(MeshListFirst(), nullptr) << "the group's mesh went with it";
+  const std::size_t before = Scene().size();
+
+  const std::vector<Element*> pasted = ElementClipboard_Paste();
+  ASSERT_EQ(pasted.size(), 2u) << (alerts_.alerts.empty() ? "" : alerts_.alerts.back().second);
+  Element* newModel = pasted[0];
+  Element* newGroup = pasted[1];
+  ASSERT_EQ(newModel->kind, kKindModelFile);
+  ASSERT_EQ(newGroup->kind, kKindGroup);
+  Atlas::FS_Locator file;
+  ModelFile_GetFileSpec(newModel, &file);
+  EXPECT_EQ(file.PathString(), folder_ + "/cube.fac");
+  EXPECT_EQ(Element_GetLinkValue0(newGroup), newModel);
+  EXPECT_EQ(ModelFile_Groups(newModel), std::vector<Element*>{newGroup});
+  ExpectMeshOf(newGroup, newModel, 1);
+  EXPECT_TRUE(alerts_.alerts.empty());
+
+  Undo_PerformStep();
+  EXPECT_EQ(Scene().size(), before) << "one step takes the model file and its group out";
+}
+
+// Cut deletes what it copied and nothing else: a world (never copied) and
+// a model file keeping another group stay, and so does a model file of no
+// group that Clear would take.  Pasted into the scene it came from, the
+// group joins the model file still there, sharing its mesh.
+TEST_F(ElementClipboardTest, CutDeletesOnlyWhatTheClipboardCarries) {
+  Element* first = nullptr;
+  Element* second = nullptr;
+  Element* model = ModelWithGroup("two.fac", &first, 1);
+  ModelWithGroup("two.fac", &second, 2, model);
+  Element* empty = Add(kKindModelFile);
+  Element* world = Add(kKindWorld);
+  Selection_Add(first);
+  Selection_Add(world);
+  Project_State().identity = 77;
+  ASSERT_TRUE(ElementClipboard_Cut());
+  EXPECT_FALSE(InScene(first));
+  for (Element* kept : {model, second, empty, world}) EXPECT_TRUE(InScene(kept));
+
+  const std::vector<Element*> pasted = ElementClipboard_Paste();
+  ASSERT_EQ(pasted.size(), 1u) << "no second model file";
+  EXPECT_EQ(Element_GetLinkValue0(pasted[0]), model);
+  ExpectMeshOf(pasted[0], model, 1);
+
+  // Copied while its mesh is there, the copy shares it.
+  Selection_Reset();
+  Selection_Add(second);
+  ASSERT_TRUE(ElementClipboard_Copy());
+  const std::vector<Element*> again = ElementClipboard_Paste();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(Group_GetModel(again[0]), Group_GetModel(second));
+  Project_State().identity = kProjectNoIdentity;
+}
+
+// Into another project the model file comes anew, and the group gets a
+// mesh of its own from the clipboard, not one of this scene found by id.
+TEST_F(ElementClipboardTest, IntoAnotherProjectTheGroupBringsItsModelFileAndMesh) {
+  Element* group = nullptr;
+  Element* model = ModelWithGroup("cube.fac", &group);
+  Selection_Add(group);
+  Project_State().identity = 77;
+  ASSERT_TRUE(ElementClipboard_Copy());
+  Project_State().identity = 78;
+  const std::vector<Element*> pasted = ElementClipboard_Paste();
+  Project_State().identity = kProjectNoIdentity;
+  ASSERT_EQ(pasted.size(), 2u);
+  EXPECT_NE(pasted[0], model);
+  EXPECT_EQ(Element_GetLinkValue0(pasted[1]), pasted[0]);
+  EXPECT_NE(Group_GetModel(pasted[1]), Group_GetModel(group));
+  ExpectMeshOf(pasted[1], pasted[0], 1);
+
+  // Damaged anywhere, a payload with a mesh pastes nothing and leaks nothing.
+  const std::vector<std::uint8_t> good = CopiedBytes();
+  for (std::size_t n = 1; n < good.size(); n += 13)
+    ExpectRefused(std::vector<std::uint8_t>(good.begin(), good.begin() + std::ptrdiff_t(n)),
+                  "cut to " + std::to_string(n) + " bytes");
 }
 
 // References to other elements hold in the scene copied from; pasted into

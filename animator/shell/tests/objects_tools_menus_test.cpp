@@ -15,9 +15,12 @@
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/element_tools_menu.h"
+#include "animator/shell/layout_command_services.h"
+#include "animator/rigging/rigging_editors.h"
 #include "animator/shell/menu_state_services.h"
 #include "animator/shell/objects_menu.h"
 #include "animator/shell/palette_action_services.h"
+#include "animator/shell/palette_menu_services.h"
 #include "animator/shell/tests/menu_test_support.h"
 #include "animator/shell/tests/project_test_support.h"
 #include "animator/shell/tool_modes.h"
@@ -29,8 +32,9 @@ namespace {
 class ButtonLog : public PaletteActionServices {
  public:
   void ToolsPaletteClick(std::int32_t button) override { clicked.push_back(button); }
-  bool ToolsPaletteCanRun(std::int32_t) override { return true; }
+  bool ToolsPaletteCanRun(std::int32_t button) override { return button != missing; }
   std::vector<std::int32_t> clicked;
+  std::int32_t missing = 0;
 };
 
 class ObjectsToolsMenus : public shell_test::ProjectTest {
@@ -110,6 +114,38 @@ TEST_F(ObjectsToolsMenus, ObjectsItemsPressTheirPaletteButtonOnlyForWhatTheyActO
   EXPECT_EQ(palette.clicked.size(), 4u) << "no project";
 }
 
+// Item 5 presses the group self-source button while a group is selected
+// and the materials' command is there; items 14-16 follow the materials,
+// shaders and variants palettes, dimmed while the palettes are not there.
+TEST_F(ObjectsToolsMenus, GroupSelfSourceAndThePaletteItemsFollowTheirOwners) {
+  ButtonLog palette;
+  PaletteActions::Install(&palette);
+  palette.missing = kPaletteButtonGroupSelfSource;
+  EXPECT_FALSE(Run(kMenuObjects, 5)) << "nothing selected";
+  Selected(kKindGroup);
+  EXPECT_FALSE(Run(kMenuObjects, 5)) << "no self-source command";
+  palette.missing = 0;
+  ASSERT_TRUE(Run(kMenuObjects, 5));
+  EXPECT_EQ(palette.clicked, std::vector<std::int32_t>{22});
+
+  struct Palettes : PaletteMenuServices {
+    void PaletteMenu_UpdateFolderItem(FWUserOp* item, std::int32_t kind) override {
+      App_EnableMenuItem(item, kind == shown);
+    }
+    void PaletteMenu_Toggle(std::int32_t kind, bool) override { toggled.push_back(kind); }
+    std::int32_t shown = 0;
+    std::vector<std::int32_t> toggled;
+  } palettes;
+  for (std::int16_t item : {14, 15, 16}) EXPECT_FALSE(Run(kMenuObjects, item)) << item;
+  PaletteMenus::Install(&palettes);
+  for (std::int32_t kind : {1008, 1006, 1007}) {
+    palettes.shown = kind;
+    for (std::int16_t item : {14, 15, 16}) Run(kMenuObjects, item);
+  }
+  EXPECT_EQ(palettes.toggled, (std::vector<std::int32_t>{1008, 1006, 1007})) << "items 14, 15, 16 in turn";
+  PaletteMenus::Install(nullptr);
+}
+
 // Items 1-4, 6-9 and 11 are the modes 0, 10, 11, 12, 1, 13, 14, 15 and 2;
 // a mode chosen from the menu is kept for more than one drag.
 TEST_F(ObjectsToolsMenus, ToolsItemsSetThePaletteModeAndTheirChecksFollowIt) {
@@ -175,6 +211,46 @@ TEST_F(ObjectsToolsMenus, ElementToolsItemsPressTheirPaletteButtonForFullElement
   EXPECT_EQ(palette.clicked, (std::vector<std::int32_t>{19, 20, 16, 12}));
   Project_State().open = false;
   EXPECT_FALSE(Run(kMenuElementTools, 1));
+}
+
+// Item 6 hides the children of the selected full elements in the layout
+// window, item 8 opens the link dialog on the first of them; each stays
+// dimmed while its owner is not installed or no full element is selected.
+TEST_F(ObjectsToolsMenus, ElementToolsHideAndLinkItemsActOnTheFirstFullElementThroughTheirOwners) {
+  struct Layout : LayoutCommandServices {
+    void TimeMarkerDialog_Open() override {}
+    void Layout_ToggleChildrenHidden() override { ++toggled; }
+    int toggled = 0;
+  } layout;
+  struct Links : ElementEditor<LinkEditorTag> {
+    bool OpenEditorFor(Element* e) override {
+      opened.push_back(e);
+      return true;
+    }
+    std::vector<Element*> opened;
+  } links;
+  Selected(kKindMaterial);
+  EXPECT_FALSE(Run(kMenuElementTools, 6)) << "the layout is not there";
+  EXPECT_FALSE(Run(kMenuElementTools, 8)) << "the link dialog is not there";
+  LayoutCommands::Install(&layout);
+  LinkEditor::Install(&links);
+  for (std::int16_t item : {6, 8}) {
+    EXPECT_FALSE(Run(kMenuElementTools, item)) << "a material is no full element: " << item;
+    ElementToolsMenu_Command(kMenuElementTools, item);
+  }
+  Element* light = Selected(kKindLight);
+  Selected(kKindGroup);
+  ASSERT_TRUE(Run(kMenuElementTools, 6));
+  ASSERT_TRUE(Run(kMenuElementTools, 8));
+  EXPECT_EQ(layout.toggled, 1);
+  EXPECT_EQ(links.opened, std::vector<Element*>{light}) << "the first full element, not the material";
+  Project_State().open = false;
+  ElementToolsMenu_Command(kMenuElementTools, 6);
+  ElementToolsMenu_Command(kMenuElementTools, 8);
+  EXPECT_EQ(layout.toggled, 1) << "no project";
+  EXPECT_EQ(links.opened.size(), 1u);
+  LinkEditor::Install(nullptr);
+  LayoutCommands::Install(nullptr);
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include "animator/files/project_state.h"
 #include "animator/rigging/constraint_dialog_services.h"
 #include "animator/rigging/constraint_kind_services.h"
+#include "animator/rigging/constraint_node.h"
 #include "animator/rigging/skin_bone_command_services.h"
 #include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/rigging_menus.h"
+#include "animator/shell/select_menu.h"
 #include "animator/shell/tests/menu_test_support.h"
 #include "animator/shell/tests/project_test_support.h"
 #include "animator/shell/tool_modes.h"
@@ -34,6 +37,11 @@ class ConstraintKindsDouble : public ConstraintKindServices {
     return addWorks;
   }
   void ConstraintKind_SetCurrent(std::int32_t kind) override { current = kind; }
+  // Kind n's nodes carry the codes 100 + n and 7.
+  void ConstraintKind_Describe(std::int32_t kind, std::int32_t* type, std::int32_t* second) override {
+    *type = 100 + kind;
+    *second = 7;
+  }
 
   std::vector<std::string> names{"Aim", "Point", "Orient"};
   std::int32_t refusedKind = 1;
@@ -189,6 +197,51 @@ TEST_F(RiggingMenus, EachBoneEffectorToolChosenAgainIsLeft) {
   ASSERT_TRUE(Run(kMenuSkinIK, 7));
   ASSERT_TRUE(Run(kMenuSkinIK, 8));
   EXPECT_EQ(App_ToolState().current, kToolBoneEffector2);
+}
+
+// Select > By Constraint lists the engine's kinds; an item is enabled
+// while an element carries a constraint of its kind and selects those
+// elements, with Alt the targets of the selected ones' constraints.
+TEST_F(RiggingMenus, SelectByConstraintListsTheKindsAndSelectsTheElementsOrTargetsOfEach) {
+  SelectMenu_Install();
+  const auto texts = [] {
+    std::vector<std::string> out;
+    auto* menu =
+        dynamic_cast<FWOpMenu*>(FWGetMenuRoot()->FindByCommand(MenuCommandNumber(kMenuSelect, 19), nullptr));
+    for (FWUserOp* item = menu ? menu->FirstItem() : nullptr; item; item = item->next)
+      out.push_back(item->text.CString());
+    return out;
+  };
+  SelectMenu_BuildConstraintList();
+  EXPECT_EQ(texts(), std::vector<std::string>{"No Constraints"});
+  EXPECT_FALSE(Run(kMenuSelectByConstraint, 1));
+  ConstraintKinds::Install(&kinds);
+  SelectMenu_BuildConstraintList();
+  SelectMenu_BuildConstraintList();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Aim", "Point", "Orient"})) << "built again, listed once";
+
+  // The first effector is constrained by a Point (kind 1) aiming at the second.
+  ConstraintNode node;
+  node.typeCode = 101;
+  node.secondCode = 7;
+  node.targets.push_back({made[2], 0});
+  Element_SetLinkedObject(made[0], &node);
+  for (std::int16_t item : {1, 3}) EXPECT_FALSE(Run(kMenuSelectByConstraint, item)) << "no such constraint: " << item;
+  Selection_Add(made[1]);
+  ASSERT_TRUE(Run(kMenuSelectByConstraint, 2));
+  const auto selected = [] {
+    std::vector<Element*> out;
+    for (SelectionNode* n = Selection_Head(); n; n = static_cast<SelectionNode*>(n->next)) out.push_back(n->element);
+    return out;
+  };
+  EXPECT_EQ(selected(), std::vector<Element*>{made[0]}) << "the selection replaced";
+
+  ws->InjectKeyDown(FWKey::kAlt);
+  ASSERT_TRUE(Run(kMenuSelectByConstraint, 2));
+  EXPECT_EQ(selected(), std::vector<Element*>{made[2]}) << "with Alt, the selected element's target";
+  EXPECT_FALSE(Run(kMenuSelectByConstraint, 2)) << "with Alt, no selected element is constrained";
+  ws->InjectKeyUp(FWKey::kAlt);
+  Element_SetLinkedObject(made[0], nullptr);
 }
 
 }  // namespace

@@ -80,15 +80,6 @@ bool DragBy(const std::string& window, int h, int v, int dh, int dv) {
   return std::system(Xdotool(gesture + "mouseup 1").c_str()) == 0;
 }
 
-// The bytes of a square object file (side, centre x).
-std::string SquareFile(float side, float centreX) {
-  const fs::path model = fs::temp_directory_path() / ("square" + std::to_string(::getpid()) + ".fac");
-  group_file::WriteSquareObjectFile(model, side, centreX);
-  const std::string bytes = FileBytes(model);
-  fs::remove(model);
-  return bytes;
-}
-
 // The program started on object files asks where to save the new project,
 // imports them into it and writes it at once: `leaf` is typed, and the
 // main frame, the project and its top view are given once all are there.
@@ -129,7 +120,7 @@ void ExpectMovedFortyPixelsAlongX(const std::array<double, 3>& moved, const std:
 // commit goes through the path setter onto a locked channel.
 TEST(ProgramOnDisplay, DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  ProgramProcess program({"square.fac"}, {{"square.fac", SquareFile(100, 0)}});
+  ProgramProcess program({"square.fac"}, {{"square.fac", group_file::SquareObjectFileBytes(100, 0)}});
   ModelProject made;
   OpenModelProject(program, "drag.prj", made);
   if (::testing::Test::HasFatalFailure()) return;
@@ -171,7 +162,7 @@ TEST(ProgramOnDisplay, DraggingAGroupsXConeMovesItAlongXAndUndoPutsItBack) {
 // the program's reader finds the saved project.
 TEST(ProgramOnDisplay, PressingOnOneOfTwoGroupsAndDraggingMovesItAloneInTheSavedProject) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  ProgramProcess program({"a.fac", "b.fac"}, {{"a.fac", SquareFile(60, -60)}, {"b.fac", SquareFile(60, 60)}});
+  ProgramProcess program({"a.fac", "b.fac"}, {{"a.fac", group_file::SquareObjectFileBytes(60, -60)}, {"b.fac", group_file::SquareObjectFileBytes(60, 60)}});
   ModelProject made;
   OpenModelProject(program, "two.prj", made);
   if (::testing::Test::HasFatalFailure()) return;

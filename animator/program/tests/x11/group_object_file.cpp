@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "animator/files/fact_record_transfer.h"
 #include "animator/scene/fact_records.h"
 #include "base/files/chunk_io.h"
@@ -84,6 +86,16 @@ void WriteCubeObjectFile(const fs::path& path, float side) {
                            for (int axis = 0; axis < 3; ++axis) Atlas::Strm_WriteFloat(s, (v >> axis) & 1 ? h : -h);
                          c.Complete();
                        });
+}
+
+std::string SquareObjectFileBytes(float side, float centreX) {
+  const fs::path model = fs::temp_directory_path() / ("square" + std::to_string(::getpid()) + ".fac");
+  WriteSquareObjectFile(model, side, centreX);
+  std::ifstream in(model, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  fs::remove(model);
+  return bytes;
 }
 
 }  // namespace group_file

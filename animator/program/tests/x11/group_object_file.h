@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "animator/files/object_file_format.h"
@@ -28,6 +29,8 @@ void WriteGroupObjectFile(const std::filesystem::path& path, const float (&box)[
 // An object file of one group: a flat square of `side` units in the x-z
 // plane, centred on (centreX, 0, 0).
 void WriteSquareObjectFile(const std::filesystem::path& path, float side, float centreX = 0);
+// The bytes of such a file, for a program started on it.
+std::string SquareObjectFileBytes(float side, float centreX = 0);
 // An object file of one group: a cube of `side` units centred on the origin,
 // its six faces opaque white and counter-clockwise seen from outside.
 void WriteCubeObjectFile(const std::filesystem::path& path, float side);

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "animator/program/tests/x11/group_object_file.h"
 #include "animator/program/tests/x11/program_process.h"
+#include "animator/program/tests/x11/saved_project.h"
+#include "animator/scene/element_kind.h"
 
 namespace {
 
@@ -154,36 +157,70 @@ TEST(MenusOnDisplay, ConvertFormsFromTheAnimationMenuSplitAndJoinThePositionChan
 
 // Edit > Copy with the top view in front offers the selection on the
 // system clipboard under the program's own target; after Delete, Paste
-// brings the light back.  Text another program put on the clipboard since
-// leaves the program running and the clipboard as it was.  Disabled while
-// the paste after the editors opened does not always reach the view.
+// brings the elements back, the imported square with the model file it
+// follows, as the saved project shows.  Text another program put on the
+// clipboard since leaves the program running and the clipboard as it was.
+// Disabled: by hand the square copied, deleted and pasted does not show in
+// the views again (the camera and light do), and in this test a note the
+// program shows after Delete holds the saves.
 TEST(MenusOnDisplay, DISABLED_CopiedElementsComeBackWithPasteThroughTheSystemClipboard) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  ProgramProcess program;
-  std::string window;
-  StartNewProject(program, "paste.prj", window);
+  ProgramProcess program({"square.fac"}, {{"square.fac", group_file::SquareObjectFileBytes(100)}});
+  ASSERT_TRUE(program.Started());
+  const std::string window = program.MainFrame();
+  ASSERT_FALSE(window.empty()) << program.State();
+  NewProjectNamed(program.Window(kSaveDialog), "paste.prj");
   if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(program.Home() / "paste.prj"); })) << program.State();
-  const auto shown = [](const char* title) { return PlacedWindow(FirstWindowNamed(TestDisplay(), title)).viewable; };
+  const fs::path project = program.Home() / "paste.prj";
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << program.State();
+  const std::string top = program.Window("^Top \\(paste.prj\\)$");
+  ASSERT_TRUE(Eventually([&] { return PlacedWindow(top).viewable; })) << program.State();
+  // Control+S until the project is written anew, then what it holds.
+  const auto saved = [&] {
+    const FileStamp before = Stamp(project);
+    EXPECT_TRUE(SendKeysUntil(window, "ctrl+s", [&] { return !program.Running() || Rewritten(project, before); }))
+        << program.State();
+    saved_project::Contents contents;
+    std::string why;
+    EXPECT_TRUE(saved_project::ReadContents(project, &contents, &why)) << why;
+    return contents;
+  };
+  // As New wrote it.
+  saved_project::Contents start;
+  std::string why;
+  ASSERT_TRUE(saved_project::ReadContents(project, &start, &why)) << why;
+  ASSERT_EQ(start.groupFiles, std::vector<std::string>{"square.fac"});
+  ASSERT_EQ(start.kinds.at(kKindLight), 1);
+
   // Reading gives up after a while.
   const std::string display = "DISPLAY=" + std::string(TestDisplay());
   const std::string xclip = display + " timeout 5 xclip -selection clipboard ";
   const std::string xclipIn = display + " xclip -selection clipboard ";
-  const std::string top = program.Window("^Top \\(paste.prj\\)$");
-  ASSERT_FALSE(top.empty()) << program.State();
-  ASSERT_TRUE(ClickAt(top, 200, 150));
-  ASSERT_TRUE(SendKeysUntil(top, "ctrl+a ctrl+c", [&] {
+  // A click off the elements brings the view to the front.
+  ASSERT_TRUE(ClickAt(top, 40, 80));
+  // The view is clicked to the front again before each try: the keys go
+  // to what the program has in front.
+  int round = 0;
+  ASSERT_TRUE(Eventually([&] {
+    if (round++ % 40 == 0) ClickAt(top, 40, 80) && SendKeys(top, "ctrl+a ctrl+c");
     return !program.Running() ||
            CommandOutput(xclip + "-o -t TARGETS 2>/dev/null").find("application/x-orvane-elements") != std::string::npos;
   })) << program.State();
-  ASSERT_TRUE(SendKeysUntil(top, "ctrl+a Delete ctrl+a ctrl+e", [&] { return !program.Running() || shown("^Camera 1$"); }))
-      << program.State();
-  ASSERT_FALSE(shown("^Light 1$")) << "the light was deleted";
-  // The editors came to the front: the view is clicked to the front again,
-  // left of them, before each paste, which takes a view in front.
+  ASSERT_TRUE(SendKeys(top, "ctrl+a Delete"));
+  ASSERT_TRUE(Eventually([&] {
+    const saved_project::Contents now = saved();
+    return !program.Running() || (now.groupFiles.empty() && !now.kinds.count(kKindLight));
+  })) << program.State();
+  EXPECT_FALSE(saved().kinds.count(kKindModelFile)) << "the model file left with no group went";
+
   ASSERT_TRUE(ClickAt(top, 40, 80));
-  EXPECT_TRUE(SendKeysUntil(top, "ctrl+v ctrl+a ctrl+e", [&] { return !program.Running() || shown("^Light 1$"); }))
+  ASSERT_TRUE(SendKeys(top, "ctrl+v"));
+  saved_project::Contents pasted;
+  EXPECT_TRUE(Eventually([&] { return !program.Running() || (pasted = saved()).groupFiles.size() == 1; }))
       << program.State();
+  EXPECT_EQ(pasted.groupFiles, std::vector<std::string>{"square.fac"}) << "the group follows its model file again";
+  EXPECT_EQ(pasted.kinds[kKindModelFile], 1);
+  EXPECT_EQ(pasted.kinds[kKindLight], 1);
 
   // Text another program put on the clipboard since is not pasted as
   // elements.  xclip serves the paste's request and the read below, then ends.
@@ -192,6 +229,7 @@ TEST(MenusOnDisplay, DISABLED_CopiedElementsComeBackWithPasteThroughTheSystemCli
   ASSERT_TRUE(SendKeys(top, "ctrl+v"));
   EXPECT_EQ(CommandOutput(xclip + "-o -t UTF8_STRING 2>/dev/null"), "from another program");
   EXPECT_TRUE(program.Running()) << program.State();
+  EXPECT_EQ(saved().groupFiles.size(), 1u) << "nothing more was pasted";
 }
 
 // Select > Find (Control+F) with a view in front: the name typed into the

@@ -8,12 +8,15 @@
 #include "animator/deformers/deformer_table.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/files/project_reader.h"
+#include "animator/files/project_references.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/program/headless_program.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/model_file_element.h"
 #include "animator/shell/app_setup.h"
 #include "animator/views/view_element.h"
 #include "base/files/fs_folders.h"
@@ -69,6 +72,24 @@ bool GroupPositions(const std::filesystem::path& project, std::vector<std::array
     Channel_ReevaluateForTimeMode(channel);
     Channel_GetCurrentValue(channel, ValueTypeThree, position.data());
     out->push_back(position);
+  }
+  return true;
+}
+
+bool ReadContents(const std::filesystem::path& project, Contents* out, std::string* why) {
+  *out = Contents();
+  ReadingScope scope;
+  if (ReadProject(Atlas::FS_Locator(project.c_str())) != kProjectReadComplete) {
+    *why = scope.feedback.feedback.alerts.empty() ? "refused" : scope.feedback.feedback.alerts.back().second;
+    return false;
+  }
+  // As an open does: the groups find the model files they follow.
+  ResolveProjectReferences();
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) ++out->kinds[e->kind];
+  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) {
+    Atlas::FS_Locator file;
+    ModelFile_GetFileSpec(Element_GetLinkValue0(g), &file);
+    out->groupFiles.push_back(file.IsEmpty() ? std::string() : std::filesystem::path(file.PathString()).filename().string());
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // project file the program saved read back through its project reader.
 #include <array>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,14 @@ void StartHeadlessProgram();
 // false, with the reason, when the reader refuses the file.
 bool GroupPositions(const std::filesystem::path& project, std::vector<std::array<double, 3>>* out,
                     std::string* why);
+
+// What a saved project holds: the number of elements of each kind, and per
+// group the leaf name of the object file of the model file it follows
+// (empty when it follows none).
+struct Contents {
+  std::map<int, int> kinds;
+  std::vector<std::string> groupFiles;
+};
+bool ReadContents(const std::filesystem::path& project, Contents* out, std::string* why);
 
 }  // namespace saved_project
