@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
 #include "animator/files/element_transfers.h"
 #include "animator/files/fields/field_transfer.h"
 #include "animator/files/project_state.h"
@@ -18,14 +22,18 @@
 #include "animator/elements/records/light_record.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/scene/scene_evaluation.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/scene/transform_access.h"
+#include "animator/channels/tests/channel_test_support.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "base/files/fs_folders.h"
 #include "base/files/strm_memory_stream.h"
@@ -173,6 +181,13 @@ TEST_F(ElementClipboardTest, PastedElementsHaveTheCopiedRecordsButTheirOwnIdsInO
   const std::vector<Element*> pasted = ElementClipboard_Paste();
   ASSERT_EQ(pasted.size(), 3u) << (alerts_.alerts.empty() ? "" : alerts_.alerts.back().second);
   EXPECT_EQ(Scene().size(), before + 3);
+  // The copies are brought to the current time; the originals, as the
+  // program's evaluation would have, are too before they are compared.
+  ChannelTiming timing;
+  ChannelTiming_Init(&timing, 3, 0, Time_TimeToFrame(gProjectTime.currentTime), gProjectTime.currentTime,
+                     Time_FrameDuration());
+  timing.flagA = 1;
+  for (Element* e : originals) Element_EvaluateAtTime(e, &timing);
   for (std::size_t i = 0; i < pasted.size(); ++i) {
     EXPECT_EQ(Atlas::ObjectNodeKind(pasted[i]), Atlas::ObjectNodeKind(originals[i]));
     EXPECT_EQ(RecordOf(pasted[i]), RecordOf(originals[i])) << "element " << i;
@@ -278,7 +293,6 @@ TEST_F(ElementClipboardTest, ACutGroupComesBackWithItsModelFileAndItsMesh) {
   EXPECT_EQ(ModelFile_Groups(newModel), std::vector<Element*>{newGroup});
   ExpectMeshOf(newGroup, newModel, 1);
   EXPECT_TRUE(alerts_.alerts.empty());
-
   Undo_PerformStep();
   EXPECT_EQ(Scene().size(), before) << "one step takes the model file and its group out";
 }
@@ -399,6 +413,34 @@ TEST_F(ElementClipboardTest, AScratchFileInTheWayIsNeitherReadNorDeleted) {
   std::filesystem::remove(ownPath);
   EXPECT_EQ(ElementClipboard_Paste().size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(ownPath));
+}
+
+// A pasted element stands where its original stood: its channels, read
+// from the clipboard, are brought to the current time, and its matrix is
+// built from them (left at 0, a pasted group was drawn shrunk to a point).
+TEST_F(ElementClipboardTest, APastedElementIsPlacedByItsChannelsAtTheCurrentTime) {
+  MakeBranches();
+  const double at[3] = {2.5, -1, 4}, origin[3] = {0, 0, 0};
+  Channel* position = Channel_FindById(Element_GetChannels(light_), 1010);
+  if (!position) position = channel_test::AppendChannel(light_, ChannelThree, 1010, nullptr, origin, CurveLinear, ValueTypeThree);
+  ASSERT_NE(position, nullptr);
+  Element_DeriveTransformModes(light_);
+  Channel_InsertKey(position, gProjectTime.currentTime, ValueTypeThree, at);
+  ChannelTiming timing;
+  ChannelTiming_Init(&timing, 3, 0, Time_TimeToFrame(gProjectTime.currentTime), gProjectTime.currentTime,
+                     Time_FrameDuration());
+  timing.flagA = 1;
+  Element_EvaluateAtTime(light_, &timing);
+  double held[3], rotation[3], scale[3], second[3];
+  Element_GetPositionAndSecondPoint(light_, held, rotation, scale, second);
+  ASSERT_EQ(std::vector<double>(held, held + 3), std::vector<double>(at, at + 3));
+  Selection_Add(light_);
+  ASSERT_TRUE(ElementClipboard_Copy());
+  const std::vector<Element*> pasted = ElementClipboard_Paste();
+  ASSERT_FALSE(pasted.empty());
+  double placed[3];
+  Element_GetPositionAndSecondPoint(pasted.front(), placed, rotation, scale, second);
+  EXPECT_EQ(std::vector<double>(placed, placed + 3), std::vector<double>(at, at + 3));
 }
 
 }  // namespace
