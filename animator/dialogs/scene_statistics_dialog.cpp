@@ -9,7 +9,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/groups_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/fw_string.h"
 
@@ -25,7 +25,7 @@ std::int32_t CountMapsOfClass(std::int32_t statClass) {
   std::int32_t n = 0;
   for (Element* e = Element_ListHead(); e; e = Element_Next(e))
     for (Atlas::ObjectNode* m = Element_GetTextureMaps(e); m; m = m->next)
-      if (MapRecord_StatClass(*static_cast<TextureMapRecord*>(m)) == statClass) ++n;
+      if (MapRecord_StatClass(*static_cast<MapRecord*>(m)) == statClass) ++n;
   return n;
 }
 

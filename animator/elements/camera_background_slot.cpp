@@ -8,11 +8,11 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_map_fields.h"
 #include "animator/elements/rotoscope_layers.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/views/camera_background_services.h"
 
 namespace {
@@ -52,14 +52,14 @@ Shown ShownSource(const CameraElement* c) {
 }
 
 // The camera's background map record while it is what the camera shows.
-const TextureMapRecord* BackgroundMap(const CameraElement* c) {
+const MapRecord* BackgroundMap(const CameraElement* c) {
   const Shown shown = ShownSource(c);
-  return shown.kind == kBackgroundMap ? static_cast<const TextureMapRecord*>(shown.record) : nullptr;
+  return shown.kind == kBackgroundMap ? static_cast<const MapRecord*>(shown.record) : nullptr;
 }
 
 // A map's entry in the source menu by its type: the two map forms of
 // rotoscope layers, then any other map.
-std::int32_t MapTextEntry(const TextureMapRecord* map) {
+std::int32_t MapTextEntry(const MapRecord* map) {
   const std::int16_t type = CameraMap_Type(map);
   return type == 21 ? 2 : type == 22 ? 1 : 3;
 }
@@ -86,8 +86,8 @@ std::vector<Source> CameraSources(CameraElement* c) {
         out.push_back({{kind == 2 ? 1 : 2, DisplayName(l->source), shown.record == l, false}, l});
   for (Atlas::ObjectNode* m = c->textureMaps; m; m = Atlas::ObjectNodeNext(m)) {
     if (Atlas::ObjectNodeKind(m) != kObjectTextureMap || CameraMap_Projection(m) == 1) continue;
-    auto* map = static_cast<TextureMapRecord*>(m);
-    out.push_back({{MapTextEntry(map), DisplayName(map->images[0]), shown.record == map,
+    auto* map = static_cast<MapRecord*>(m);
+    out.push_back({{MapTextEntry(map), DisplayName(map->imageFile), shown.record == map,
                     CameraMap_Projection(m) == kProjectionShaderMap},
                    m});
   }
@@ -99,7 +99,7 @@ std::vector<Source> CameraSources(CameraElement* c) {
 // A background map of the projected forms is drawn for the view through
 // the camera, unless the camera shows it in mode 1.
 bool DrawnForView(const CameraElement* c) {
-  const TextureMapRecord* map = BackgroundMap(c);
+  const MapRecord* map = BackgroundMap(c);
   const std::int16_t type = map ? CameraMap_Type(map) : 0;
   return type >= 21 && type <= 23 && c->pictureMode != 1;
 }
@@ -108,13 +108,13 @@ bool DrawnForView(const CameraElement* c) {
 // over it, or as wide (map flag 13) or as high (flag 12) as the frame with
 // the image's proportions; scaled about the frame's centre by its sizes and
 // moved by its offset, in frame widths and heights (y up).
-FWRect MapFramePlacement(const TextureMapRecord& map, double time, const FWRect& frame) {
+FWRect MapFramePlacement(const MapRecord& map, double time, const FWRect& frame) {
   double at[9];
   MapRecordPlacementAt(map, time, at);
-  const FWRect& image = MapField::ImageRect(map);
+  const FWRect& image = map.imageRect;
   const double W = frame.Width(), H = frame.Height();
   const double w = std::max(image.Width(), 1), h = std::max(image.Height(), 1);
-  const std::uint32_t flags = MapField::MapFlags(map);
+  const std::uint32_t flags = map.mapFlags;
   double pw = W, ph = H;
   if (flags & (1u << 12)) pw = w * H / h;
   else if (flags & (1u << 13)) ph = h * W / w;
@@ -146,8 +146,8 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
         break;
       }
       case kBackgroundMap: {
-        const auto* map = static_cast<const TextureMapRecord*>(shown.record);
-        *image = MapField::ImageRect(*map);
+        const auto* map = static_cast<const MapRecord*>(shown.record);
+        *image = map->imageRect;
         *placed = MapFramePlacement(*map, time, frame);
         break;
       }
@@ -196,7 +196,7 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
   }
   bool ViewElementMapFrame(const Element* camera, std::int32_t sceneFrame, std::int32_t frameCount,
                            std::int32_t* imageFrame) override {
-    const TextureMapRecord* map = BackgroundMap(Camera_Record(camera));
+    const MapRecord* map = BackgroundMap(Camera_Record(camera));
     if (!map || !imageFrame) return false;
     // A damaged rule can step past the footage's ends: held to its frames.
     *imageFrame = std::clamp(MapRecordFrameAtTotal(map, sceneFrame, frameCount), 0, std::max(frameCount, 1) - 1);
@@ -205,7 +205,7 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
   bool ViewElementMap(const Element* camera, VideoImage::Vid_FileLocator* file, std::int32_t* mode,
                       bool* viewDependent) override {
     const CameraElement* c = Camera_Record(camera);
-    const TextureMapRecord* map = BackgroundMap(c);
+    const MapRecord* map = BackgroundMap(c);
     if (!map || !file || !mode || !viewDependent) return false;
     MapRecordGetFileRefs(*map, file, nullptr);
     *mode = c->pictureMode;

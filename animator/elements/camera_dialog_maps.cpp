@@ -6,7 +6,7 @@
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_map_fields.h"
 #include "animator/elements/camera_settings.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/selection_set.h"
 #include "base/object_list.h"
 

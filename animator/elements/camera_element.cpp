@@ -22,7 +22,7 @@
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/shell_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/math/matrix.h"
 #include "base/math/rotation_order.h"
 

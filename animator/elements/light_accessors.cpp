@@ -15,7 +15,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection_set.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_services.h"
 #include "base/math/matrix.h"
@@ -361,9 +361,9 @@ bool LightAreaHasOneTexture(const Element* light) {
   if (TypeOf(light) != kLightArea) return false;
   int found = 0;
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(light); n; n = n->next) {
-    const auto* map = static_cast<const TextureMapRecord*>(n);
-    if (map->settings.flagWord & 1u) continue;
-    if (map->settings.kind != 1 || ++found > 1) return false;
+    const auto* map = static_cast<const MapRecord*>(n);
+    if (map->options & 1u) continue;
+    if (map->role != 1 || ++found > 1) return false;
   }
   return found == 1;
 }

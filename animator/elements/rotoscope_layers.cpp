@@ -81,11 +81,11 @@ void UpdateBackgroundRow(Element* camera) {
 // 2) showing the layer's image, in the camera's map order; flag 1 for a
 // layer with a mode, else 3.
 void AddBackgroundMap(Element* camera, const RotoscopeLayer& layer) {
-  TextureMapRecord* map =
+  MapRecord* map =
       MapRecordCreate(camera, 2, 1, layer.layerKind == 1 ? 21 : 22, layer.mode ? 1 : 3, nullptr);
   try {
     MapRecordSetFiles(*map, &layer.source, nullptr, &layer.sourceRect);
-    map->rects[0] = layer.imageRect;
+    map->imageRect = layer.imageRect;
   } catch (...) {
     MapRecordFree(map);
     throw;

@@ -22,7 +22,7 @@
 #include "animator/scene/materials_services.h"
 #include "animator/scene/rigging_services.h"
 #include "animator/scene/selection_set.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/counted_alloc.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_stream.h"
@@ -255,11 +255,11 @@ void TransferProcedureParameters(Strm_Stream& s, ProcedureParameters* parameters
 
 namespace {
 
-void TransferProjection(Strm_Stream& s, TextureMapRecord* map, int mode) {
+void TransferProjection(Strm_Stream& s, MapRecord* map, int mode) {
   TransferSizedRecord(s, map != nullptr, mode, [&] {
-    ProjectionParameters& p = map->projection;
+    ProjectionParameters& p = map->params;
     TransferInt32(s, &p.lead, mode);
-    switch (map->codes[0]) {
+    switch (map->projection) {
       case 2:
         TransferInt32s(s, p.words, 3, mode);
         TransferDoubles(s, p.doubles, 4, mode);
@@ -313,72 +313,75 @@ void TransferHdri(Strm_Stream& s, MapHdriSettings& h, int mode) {
   TransferInt32s(s, h.channels, 4, mode);
 }
 
-void TransferChannelBinding(Strm_Stream& s, MapChannelBinding& b, int mode) {
-  TransferInt32(s, &b.head, mode);
-  TransferInt32s(s, b.geom, 8, mode);
-  TransferInt32s(s, b.filt, 8, mode);
-  TransferInt32(s, &b.sead, mode);
-  TransferInt32(s, &b.specWord, mode);
-  TransferInt32s(s, b.spec, 4, mode);
+void TransferChannelIds(Strm_Stream& s, MapRecord& m, int mode) {
+  TransferInt32(s, &m.channelFolder, mode);
+  TransferInt32s(s, m.placementChannels, 8, mode);
+  TransferInt32s(s, m.parameterChannels, 9, mode);
+  TransferInt32(s, &m.projectionFolder, mode);
+  TransferInt32s(s, m.projectionChannels, 4, mode);
 }
 
 // The settings the map files carry by name, a sized block of their own.
-void TransferMapSettings(Strm_Stream& s, MapSettings& m, int mode) {
+void TransferMapSettings(Strm_Stream& s, MapRecord& m, int mode) {
   TransferSizedRecord(s, true, mode, [&] {
-    TransferInt16s(s, &m.kind, 1, mode);
-    TransferInt16s(s, &m.usageType, 1, mode);
-    TransferInt16s(s, &m.channelCount, 1, mode);
-    TransferInt32(s, &m.flagWord, mode);
-    TransferInt16s(s, &m.legacyType, 1, mode);
+    TransferInt16s(s, &m.role, 1, mode);
+    TransferInt16s(s, &m.mapType, 1, mode);
+    TransferInt16s(s, &m.channelUse, 1, mode);
+    TransferInt32(s, &m.options, mode);
+    TransferInt16s(s, &m.legacyKind, 1, mode);
     TransferInt32(s, &m.mapFlags, mode);
-    TransferInt16s(s, &m.intp, 1, mode);
-    TransferInt32(s, &m.cmul, mode);
+    TransferInt16s(s, &m.interpolation, 1, mode);
+    TransferInt32(s, &m.multiplyLevel, mode);
     TransferDoubles(s, m.offset, 3, mode);
     TransferDoubles(s, m.rotation, 3, mode);
     TransferDoubles(s, m.velocity, 3, mode);
-    TransferDouble(s, &m.bscl, mode);
-    TransferDouble(s, &m.cscl, mode);
-    TransferDouble(s, &m.dscl, mode);
-    TransferDouble(s, &m.dsea, mode);
+    TransferDouble(s, &m.bumpScale, mode);
+    TransferDouble(s, &m.colorScale, mode);
+    TransferDouble(s, &m.displaceScale, mode);
+    TransferDouble(s, &m.displaceOffset, mode);
     TransferFloat(s, &m.mmapValue, mode);
     TransferInt16s(s, &m.mmapCount, 1, mode);
     TransferDouble(s, &m.opacity, mode);
-    TransferDoubles(s, m.fal, 3, mode);
-    TransferInt16s(s, m.repeat, 2, mode);
-    TransferInt32(s, &m.algn, mode);
-    TransferInt32(s, &m.algt, mode);
-    TransferInt32(s, &m.ittl, mode);
-    TransferInt32(s, &m.istr, mode);
-    TransferInt32s(s, m.mtfm, 3, mode);
-    for (float& v : m.tcst) TransferFloat(s, &v, mode);
-    TransferHdri(s, m.hdri, mode);
-    TransferChannelBinding(s, m.binding, mode);
-    std::uint8_t step = m.importStep ? 1 : 0;
+    TransferDoubles(s, m.falloff, 3, mode);
+    TransferInt16s(s, &m.repeatH, 1, mode);
+    TransferInt16s(s, &m.repeatV, 1, mode);
+    TransferInt32(s, &m.alignment, mode);
+    TransferInt32(s, &m.alignTarget, mode);
+    TransferInt32(s, &m.frameCountOverride, mode);
+    TransferInt32(s, &m.startFrame, mode);
+    TransferInt32(s, &m.frameFromChannel, mode);
+    TransferInt32(s, &m.channelFrame, mode);
+    TransferInt32(s, &m.frameChannel, mode);
+    for (float& v : m.bounds) TransferFloat(s, &v, mode);
+    TransferHdri(s, m.hdr, mode);
+    TransferChannelIds(s, m, mode);
+    std::uint8_t step = m.importAdjust ? 1 : 0;
     TransferBool(s, &step, mode);
-    if (Reading(mode)) m.importStep = step ? std::make_unique<MapImportStep>() : nullptr;
+    if (Reading(mode)) m.importAdjust = step ? std::make_unique<MapImportStep>() : nullptr;
     if (step) {
-      std::int32_t kind = m.importStep->kind;
+      std::int32_t kind = m.importAdjust->kind;
       TransferInt32(s, &kind, mode);
-      if (Reading(mode)) m.importStep->kind = MapImportStep::Kind(kind);
-      for (float& v : m.importStep->values) TransferFloat(s, &v, mode);
-      TransferInt32(s, &m.importStep->word, mode);
+      if (Reading(mode)) m.importAdjust->kind = MapImportStep::Kind(kind);
+      for (float& v : m.importAdjust->values) TransferFloat(s, &v, mode);
+      TransferInt32(s, &m.importAdjust->word, mode);
       // A kind no import knows comes from a damaged stream: the map keeps
       // the rest of what was read and has nothing pending.
-      if (Reading(mode) && !MapImportStep::IsKind(kind)) m.importStep.reset();
+      if (Reading(mode) && !MapImportStep::IsKind(kind)) m.importAdjust.reset();
     }
   });
 }
 
 }  // namespace
 
-void TransferTextureMap(Strm_Stream& s, TextureMapRecord* map, int mode) {
+void TransferTextureMap(Strm_Stream& s, MapRecord* map, int mode) {
   TransferSizedRecord(s, map != nullptr, mode, [&] {
     TransferInt32s(s, map->head, 2, mode);
-    TransferInt16s(s, map->codes, 5, mode);
-    TransferRect16(s, &map->rects[0], mode);
-    TransferRect16(s, &map->rects[1], mode);
-    TransferImageLocator(s, &map->images[0], mode);
-    TransferImageLocator(s, &map->images[1], mode);
+    TransferInt16s(s, &map->projection, 1, mode);
+    TransferInt16s(s, map->codes, 4, mode);
+    TransferRect16(s, &map->imageRect, mode);
+    TransferRect16(s, &map->cropRect, mode);
+    TransferImageLocator(s, &map->imageFile, mode);
+    TransferImageLocator(s, &map->alphaFile, mode);
     TransferInt16s(s, map->shorts, 2, mode);
     TransferInt32s(s, map->wordsA, 2, mode);
     TransferMovieSequence(s, &map->sequence, mode);
@@ -386,7 +389,7 @@ void TransferTextureMap(Strm_Stream& s, TextureMapRecord* map, int mode) {
     TransferInt32s(s, map->wordsC, 9, mode);
     TransferDouble(s, &map->scale, mode);
     TransferFloat(s, &map->blend, mode);
-    TransferDoubles(s, map->placement, 3, mode);
+    TransferDoubles(s, map->origin, 3, mode);
     TransferInt32(s, &map->wordD, mode);
     TransferDoubles(s, map->factors, 4, mode);
     TransferOwnRecord(s, &map->primitive, mode, [] {
@@ -400,17 +403,17 @@ void TransferTextureMap(Strm_Stream& s, TextureMapRecord* map, int mode) {
     TransferInt32s(s, map->wordsE, 8, mode);
     TransferDoubles(s, &map->blocks[0][0], 6, mode);
     TransferDoubles(s, map->tail, 3, mode);
-    TransferMapSettings(s, map->settings, mode);
+    TransferMapSettings(s, *map, mode);
   });
   TransferProjection(s, map, mode);
 }
 
 void TransferTextureMapList(Strm_Stream& s, Element* owner, int mode) {
   Atlas::ObjectNode* head = Writing(mode) ? Element_GetTextureMaps(owner) : nullptr;
-  Atlas::ObjectNode* read = TransferNodeList<TextureMapRecord>(
+  Atlas::ObjectNode* read = TransferNodeList<MapRecord>(
       s, head, 8, mode,
-      [&] { return static_cast<TextureMapRecord*>(Materials::Require("materials").MapRecordCreateDefault(owner)); },
-      [&](TextureMapRecord* map) { TransferTextureMap(s, map, mode); },
+      [&] { return static_cast<MapRecord*>(Materials::Require("materials").MapRecordCreateDefault(owner)); },
+      [&](MapRecord* map) { TransferTextureMap(s, map, mode); },
       [](Atlas::ObjectNode* list) { Materials::Require("materials").MapRecordListFree(list); });
   if (!Reading(mode)) return;
   if (Atlas::ObjectNode* old = Element_GetTextureMaps(owner)) Materials::Require("materials").MapRecordListFree(old);
@@ -426,7 +429,7 @@ void TransferGroupMapEntry(Strm_Stream& s, GroupMapEntry* entry, Element* group,
       MaterialsServices& materials = Materials::Require("materials");
       if (entry->map) materials.MapRecordListFree(entry->map);
       entry->map = nullptr;
-      entry->map = static_cast<TextureMapRecord*>(materials.MapRecordCreateDefault(group));
+      entry->map = static_cast<MapRecord*>(materials.MapRecordCreateDefault(group));
     }
     TransferTextureMap(s, entry->map, mode);
   }

@@ -31,14 +31,14 @@ struct ProcedureParameters;
 struct SelectionSet;
 struct SelectionSetPairs;
 struct SoundMarker;
-struct TextureMapRecord;
+struct MapRecord;
 
 void TransferMovieSequence(Atlas::Strm_Stream& s, MovieSequence* sequence, int mode);
 void TransferImageOptions(Atlas::Strm_Stream& s, ImageOptions* options, int mode);
 void TransferProcedureParameters(Atlas::Strm_Stream& s, ProcedureParameters* parameters, int mode);
 // The map's block, then its projection block; read with no map, both are
 // passed over.
-void TransferTextureMap(Atlas::Strm_Stream& s, TextureMapRecord* map, int mode);
+void TransferTextureMap(Atlas::Strm_Stream& s, MapRecord* map, int mode);
 void TransferTextureMapList(Atlas::Strm_Stream& s, Element* owner, int mode);
 
 void TransferGroupMapEntry(Atlas::Strm_Stream& s, GroupMapEntry* entry, Element* group, int mode);

@@ -23,7 +23,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/elements_services.h"
 #include "animator/scene/selection_set.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/object_list.h"
 
@@ -174,8 +174,8 @@ void ReadCameraElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int1
       return;
     }
     if (ch.IsForm(MakeFourCC("txtr")) || ch.IsForm(MakeFourCC("rflc"))) {
-      if (TextureMapRecord* map = ReadElementMapForm(b, ch.size, kRequestCameraMap, c, version))
-        if (map->settings.usageType == 21 || map->settings.usageType == 22) map->settings.kind = 2;
+      if (MapRecord* map = ReadElementMapForm(b, ch.size, kRequestCameraMap, c, version))
+        if (map->mapType == 21 || map->mapType == 22) map->role = 2;
       return;
     }
     if (ch.IsForm(MakeFourCC("mmve"))) {

@@ -17,7 +17,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/object_list.h"
 
@@ -59,8 +59,8 @@ constexpr int kRflgValue = 1;  // the attribute value stored as 'rflg'
 // A reflection map of usage type 4 or 5.
 bool HasOldReflectionMap(const Element* group) {
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(group); n; n = Atlas::ObjectNodeNext(n)) {
-    const MapSettings& m = static_cast<const TextureMapRecord*>(n)->settings;
-    if (m.kind == 2 && (m.usageType == 4 || m.usageType == 5)) return true;
+    const MapRecord& m = *static_cast<const MapRecord*>(n);
+    if (m.role == 2 && (m.mapType == 4 || m.mapType == 5)) return true;
   }
   return false;
 }
@@ -187,7 +187,7 @@ void ReadGroupElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16
       if (c.formType == MakeFourCC("attr")) {
         ReadGroupAttributes(b, g, c.size);
       } else if (c.formType == MakeFourCC("txtr")) {
-        TextureMapRecord* map = ReadElementMapForm(b, c.size, 1, g, version);
+        MapRecord* map = ReadElementMapForm(b, c.size, 1, g, version);
         if (MapReadServices* reading = MapReading::Get(); reading && map) reading->MapScaleAdjust(map);
       } else if (c.formType == MakeFourCC("bump")) {
         ReadElementMapForm(b, c.size, 1, g, version);

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "animator/elements/records/rotoscope_layer_record.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/strm_stream.h"
 #include "base/fourcc.h"
 

@@ -15,7 +15,7 @@
 #include "animator/files/procedure_parameter_chunks.h"
 #include "animator/scene/fact_records.h"
 #include "animator/scene/materials_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/strm_stream.h"
 
 using Atlas::FourCC;
@@ -27,12 +27,12 @@ namespace {
 // A map made here and not yet handed over is freed as the materials free
 // maps.
 struct MapFree {
-  void operator()(TextureMapRecord* map) const { Materials::Require("materials").MapRecordListFree(map); }
+  void operator()(MapRecord* map) const { Materials::Require("materials").MapRecordListFree(map); }
 };
-using NewMap = std::unique_ptr<TextureMapRecord, MapFree>;
+using NewMap = std::unique_ptr<MapRecord, MapFree>;
 
 NewMap CreateMap(Element* owner) {
-  return NewMap(static_cast<TextureMapRecord*>(Materials::Require("materials").MapRecordCreateDefault(owner)));
+  return NewMap(static_cast<MapRecord*>(Materials::Require("materials").MapRecordCreateDefault(owner)));
 }
 
 // Everything a 'MAPP' body says, gathered before the map is made: its
@@ -133,27 +133,26 @@ void ReadParameterChunk(const ProjectChunk& c, Strm_Stream& b, ParameterMapParts
   }
 }
 
-void ApplyParameterParts(ParameterMapParts& p, TextureMapRecord& map) {
+void ApplyParameterParts(ParameterMapParts& p, MapRecord& map) {
   MapRecordCreate(map, p.kind);
-  map.settings.usageType = p.usageType;
-  map.settings.channelCount = p.channelCount;
+  map.mapType = p.usageType;
+  map.channelUse = p.channelCount;
   if (p.kind != 3) {
     if (MapFactReadServices* fact = MapFactReading::Get())
       fact->MapRecordFromFactRecords(map, p.record, p.extensionRead ? &p.extension : nullptr, p.kind, p.usageType,
                                      p.channelCount);
   }
   for (int i = 0; i < 2; ++i)
-    if (p.imageRead[i]) map.images[i] = p.images[i];
-  MapSettings& m = map.settings;
-  if (p.cmulRead) m.cmul = p.cmul;
-  if (p.opacityRead) m.opacity = p.opacity;
-  if (p.falloffRead) std::copy(std::begin(p.falloff), std::end(p.falloff), m.fal);
-  if (p.clipRead) m.cscl = p.clip;
-  if (p.hdriRead) m.hdri = p.hdri;
-  if (p.displaceRead) m.dscl = p.displace;
+    if (p.imageRead[i]) (i == 0 ? map.imageFile : map.alphaFile) = p.images[i];
+  if (p.cmulRead) map.multiplyLevel = p.cmul;
+  if (p.opacityRead) map.opacity = p.opacity;
+  if (p.falloffRead) std::copy(std::begin(p.falloff), std::end(p.falloff), map.falloff);
+  if (p.clipRead) map.colorScale = p.clip;
+  if (p.hdriRead) map.hdr = p.hdri;
+  if (p.displaceRead) map.displaceScale = p.displace;
   if (p.sequenceRead) map.sequence = p.sequence;
-  if ((p.kind == 1 || p.kind == 2) && map.codes[0] == kProjectionShaderMap && p.procedure)
-    map.projection.procedure = std::move(p.procedure);
+  if ((p.kind == 1 || p.kind == 2) && map.projection == kProjectionShaderMap && p.procedure)
+    map.params.procedure = std::move(p.procedure);
 }
 
 // A name text as its strings: each ends at a zero byte or at the text's end;
@@ -193,7 +192,7 @@ LwrmRecord* LwrmRecordInit(LwrmRecord* record) {
   return record;
 }
 
-TextureMapRecord* ReadParameterMap(Strm_Stream& s, std::uint32_t size, Element* owner) {
+MapRecord* ReadParameterMap(Strm_Stream& s, std::uint32_t size, Element* owner) {
   ParameterMapParts parts;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) { ReadParameterChunk(c, b, parts); });
   if (parts.parts != 2) return nullptr;
@@ -210,7 +209,7 @@ bool IsLightWaveMapForm(FourCC formType) {
   return std::find(std::begin(kTypes), std::end(kTypes), formType) != std::end(kTypes);
 }
 
-TextureMapRecord* ReadLightWaveMap(Strm_Stream& s, FourCC formType, std::uint32_t size, Element* owner) {
+MapRecord* ReadLightWaveMap(Strm_Stream& s, FourCC formType, std::uint32_t size, Element* owner) {
   auto description = std::make_unique<LightWaveMapDescription>();
   description->formType = formType;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
@@ -236,10 +235,10 @@ TextureMapRecord* ReadLightWaveMap(Strm_Stream& s, FourCC formType, std::uint32_
   if (!map) return nullptr;
   // Role, projection and usage type 0 and one channel: the map is known
   // by its description alone.
-  map->settings.kind = 0;
-  map->settings.usageType = 0;
-  map->codes[0] = 0;
-  map->settings.channelCount = 1;
+  map->role = 0;
+  map->mapType = 0;
+  map->projection = 0;
+  map->channelUse = 1;
   map->lightWave = std::move(description);
   return map.release();
 }

@@ -13,19 +13,19 @@ class Strm_Stream;
 struct Element;
 struct LwrmRecord;
 struct LwssRecord;
-struct TextureMapRecord;
+struct MapRecord;
 
 // A new map (the caller owns it) from a 'MAPP' body of `size` bytes, or null
 // when the body does not hold exactly two parts (a map record and its
 // extension, or 'PMAP').  Damage frees what was made and passes on.
-TextureMapRecord* ReadParameterMap(Atlas::Strm_Stream& s, std::uint32_t size, Element* owner);
+MapRecord* ReadParameterMap(Atlas::Strm_Stream& s, std::uint32_t size, Element* owner);
 
 // Whether a FORM type is one of the LightWave-style maps.
 bool IsLightWaveMapForm(Atlas::FourCC formType);
 // A new map carrying its LightWave description from such a FORM's body, or
 // null when the body has neither the 'LWMP' nor the 'LWRM' marker.  Damage
 // frees what was made and passes on.
-TextureMapRecord* ReadLightWaveMap(Atlas::Strm_Stream& s, Atlas::FourCC formType, std::uint32_t size,
+MapRecord* ReadLightWaveMap(Atlas::Strm_Stream& s, Atlas::FourCC formType, std::uint32_t size,
                                    Element* owner);
 
 // The defaults of a LightWave map's blocks: 'LWSS' first word 1, then zeros;

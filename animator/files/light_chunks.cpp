@@ -145,16 +145,16 @@ void ConvertLegacyProjection(LightElement* l, const ImageOptions* mapp) {
   if (l->shadow.Flags() >> 1 & 1u) StoreScalar(l, 4110, 1.0);
   if (!mapp || mapp->image.GetMode() == VideoImage::Vid_FileLocator::kEmpty) return;
   MaterialsServices& materials = Materials::Require("materials");
-  auto* map = static_cast<TextureMapRecord*>(materials.MapRecordCreateDefault(l));
+  auto* map = static_cast<MapRecord*>(materials.MapRecordCreateDefault(l));
   if (!map) return;
   try {
     MapRecordCreate(*map, 2);
-    map->codes[0] = 1;
-    map->settings.usageType = 23;
-    map->settings.channelCount = 1;
-    ImageFileSpecAssign(map->images[0], mapp->image);
-    map->rects[0] = mapp->rects[0];
-    map->rects[1] = mapp->rects[1];
+    map->projection = 1;
+    map->mapType = 23;
+    map->channelUse = 1;
+    ImageFileSpecAssign(map->imageFile, mapp->image);
+    map->imageRect = mapp->rects[0];
+    map->cropRect = mapp->rects[1];
   } catch (...) {
     materials.MapRecordListFree(map);
     throw;

@@ -9,14 +9,14 @@
 
 struct MapExtraRecord;
 struct MapRecordBody;
-struct TextureMapRecord;
+struct MapRecord;
 
 class MapFactReadServices {
  public:
   virtual ~MapFactReadServices() = default;
   // Initialises the map for the role, usage type and channel count, then
   // fills it from the pair (the extension may be null).
-  virtual void MapRecordFromFactRecords(TextureMapRecord& map, const MapRecordBody& attributes,
+  virtual void MapRecordFromFactRecords(MapRecord& map, const MapRecordBody& attributes,
                                         const MapExtraRecord* extension, std::int16_t role, std::int16_t usageType,
                                         std::int16_t channelCount) = 0;
 };

@@ -9,18 +9,18 @@
 #include "base/service_slot.h"
 
 struct Element;
-struct TextureMapRecord;
+struct MapRecord;
 
 class MapReadServices {
  public:
   virtual ~MapReadServices() = default;
-  virtual void MapHdriBindChannels(TextureMapRecord* map, Element* owner) = 0;
+  virtual void MapHdriBindChannels(MapRecord* map, Element* owner) = 0;
   // Binds the map to the owner's channel of that id; nothing when the owner
   // has none.
-  virtual void MapRecordBindChannel(TextureMapRecord* map, Element* owner, std::int32_t channelId) = 0;
+  virtual void MapRecordBindChannel(MapRecord* map, Element* owner, std::int32_t channelId) = 0;
   // Applied once, when the project preference asks for it.
-  virtual void MapScaleAdjust(TextureMapRecord* map) = 0;
-  virtual void MapRecordTypeName(const TextureMapRecord* map, FWString& out) = 0;
+  virtual void MapScaleAdjust(MapRecord* map) = 0;
+  virtual void MapRecordTypeName(const MapRecord* map, FWString& out) = 0;
 };
 
 using MapReading = ServiceSlot<MapReadServices>;

@@ -1,5 +1,7 @@
 #include "animator/files/map_record_chunks.h"
 
+#include <initializer_list>
+
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/locator_forms.h"
@@ -10,7 +12,7 @@
 #include "animator/media/vid_registry.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/materials_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/object_list.h"
 
@@ -107,10 +109,10 @@ void ReadDoubles(Strm_Stream& s, double* values, int count) {
 
 // The older plain projection chunks: 'mapg' with doubles, 'mapt' and 'mapv'
 // with reals by the version.  No defaults are applied.
-void ReadOldProjection(Strm_Stream& s, TextureMapRecord& map, FourCC id, std::int32_t version) {
-  ProjectionParameters& p = map.projection;
+void ReadOldProjection(Strm_Stream& s, MapRecord& map, FourCC id, std::int32_t version) {
+  ProjectionParameters& p = map.params;
   const std::int16_t code = std::int16_t(Atlas::Strm_Read16(s));
-  map.codes[0] = code;
+  map.projection = code;
   if (id == MakeFourCC("mapg")) {
     const int count = code == 2 || code == 3 ? 4 : code == 6 ? 9 : 3;
     ReadDoubles(s, p.doubles, count);
@@ -126,7 +128,7 @@ void ReadOldProjection(Strm_Stream& s, TextureMapRecord& map, FourCC id, std::in
   }
 }
 
-void ReadImportStep(Strm_Stream& s, TextureMapRecord& map, FourCC id) {
+void ReadImportStep(Strm_Stream& s, MapRecord& map, FourCC id) {
   auto step = std::make_unique<MapImportStep>();
   if (id == MakeFourCC("shad")) {
     step->kind = MapImportStep::kShader;
@@ -140,16 +142,16 @@ void ReadImportStep(Strm_Stream& s, TextureMapRecord& map, FourCC id) {
     step->values[0] = float(v[2]);
     step->values[3] = float(v[3]);
   }
-  map.settings.importStep = std::move(step);
+  map.importAdjust = std::move(step);
 }
 
 // The warning of a map whose channel binding lost its head.
-void WarnInvalidBinding(const TextureMapRecord& map, Element* owner) {
+void WarnInvalidBinding(const MapRecord& map, Element* owner) {
   UserFeedbackServices* feedback = UserFeedback::Get();
   if (!feedback) return;
   FWDynamicString type, file, ownerName;
   if (MapReadServices* reading = MapReading::Get()) reading->MapRecordTypeName(&map, type);
-  VideoImage::Vid_FileLocator image = map.images[0];
+  VideoImage::Vid_FileLocator image = map.imageFile;
   if (!image.Locator().IsEmpty()) image.GetDisplayName(file);
   if (file.Length() == 0) file = "<unnamed>";
   if (owner) Element_GetName(owner, ownerName);
@@ -164,16 +166,15 @@ void WarnInvalidBinding(const TextureMapRecord& map, Element* owner) {
   feedback->ShowAlert(kAlertCaution, message);
 }
 
-void ReadMapChunk(const ProjectChunk& c, Strm_Stream& b, TextureMapRecord& map, std::int32_t& version,
+void ReadMapChunk(const ProjectChunk& c, Strm_Stream& b, MapRecord& map, std::int32_t& version,
                   bool& bindingSeen) {
-  MapSettings& m = map.settings;
   if (c.IsForm()) {
     switch (c.formType) {
-      case MakeFourCC("file"): ReadSequenceLocatorForm(b, c.size, map.images[0]); return;
-      case MakeFourCC("falp"): ReadSequenceLocatorForm(b, c.size, map.images[1]); return;
-      case MakeFourCC("hdri"): ReadHdri(b, m.hdri); return;
+      case MakeFourCC("file"): ReadSequenceLocatorForm(b, c.size, map.imageFile); return;
+      case MakeFourCC("falp"): ReadSequenceLocatorForm(b, c.size, map.alphaFile); return;
+      case MakeFourCC("hdri"): ReadHdri(b, map.hdr); return;
       case MakeFourCC("tcst"):
-        for (float& v : m.tcst) v = Atlas::Strm_ReadFloat(b);
+        for (float& v : map.bounds) v = Atlas::Strm_ReadFloat(b);
         return;
       case MakeFourCC("mapg"): ReadMapProjection(b, map, c.size); return;
       case MakeFourCC("chan"):
@@ -187,56 +188,56 @@ void ReadMapChunk(const ProjectChunk& c, Strm_Stream& b, TextureMapRecord& map, 
   switch (c.id) {
     case MakeFourCC("vers"): version = std::int32_t(Atlas::Strm_Read32(b)); return;
     case MakeFourCC("flag"):
-      m.flagWord = Atlas::Strm_Read32(b) | 1u << 2;
-      m.legacyType = std::int16_t(Atlas::Strm_Read32(b));
+      map.options = Atlas::Strm_Read32(b) | 1u << 2;
+      map.legacyKind = std::int16_t(Atlas::Strm_Read32(b));
       return;
     case MakeFourCC("mflg"):
-      m.mapFlags = Atlas::Strm_Read32(b);
-      if (version <= 3000) m.cmul = m.mapFlags >> 4 & 1u;
-      else if (version == 3001) m.cmul = m.mapFlags >> 9 & 1u;
+      map.mapFlags = Atlas::Strm_Read32(b);
+      if (version <= 3000) map.multiplyLevel = map.mapFlags >> 4 & 1u;
+      else if (version == 3001) map.multiplyLevel = map.mapFlags >> 9 & 1u;
       return;
-    case MakeFourCC("intp"): m.intp = std::int16_t(Atlas::Strm_Read16(b)); return;
-    case MakeFourCC("cmul"): m.cmul = std::int32_t(Atlas::Strm_Read32(b)); return;
-    case MakeFourCC("pfab"): m.usageType = std::int16_t(Atlas::Strm_Read32(b)); return;
-    case MakeFourCC("ccnl"): m.channelCount = std::int16_t(Atlas::Strm_Read32(b)); return;
-    case MakeFourCC("algn"): m.algn = std::int32_t(Atlas::Strm_Read32(b)); return;
-    case MakeFourCC("algt"): m.algt = std::int32_t(Atlas::Strm_Read32(b)); return;
-    case MakeFourCC("ittl"): m.ittl = std::int32_t(Atlas::Strm_Read32(b)); return;
-    case MakeFourCC("istr"): m.istr = std::int32_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("intp"): map.interpolation = std::int16_t(Atlas::Strm_Read16(b)); return;
+    case MakeFourCC("cmul"): map.multiplyLevel = std::int32_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("pfab"): map.mapType = std::int16_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("ccnl"): map.channelUse = std::int16_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("algn"): map.alignment = std::int32_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("algt"): map.alignTarget = std::int32_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("ittl"): map.frameCountOverride = std::int32_t(Atlas::Strm_Read32(b)); return;
+    case MakeFourCC("istr"): map.startFrame = std::int32_t(Atlas::Strm_Read32(b)); return;
     case MakeFourCC("mtfm"):
-      for (std::int32_t& v : m.mtfm) v = std::int32_t(Atlas::Strm_Read32(b));
+      for (std::int32_t* v : {&map.frameFromChannel, &map.channelFrame, &map.frameChannel}) *v = std::int32_t(Atlas::Strm_Read32(b));
       return;
     case MakeFourCC("rect"):
-      map.rects[0] = ChunkReadRect(b);
-      map.rects[1] = ChunkReadRect(b);
+      map.imageRect = ChunkReadRect(b);
+      map.cropRect = ChunkReadRect(b);
       return;
     case MakeFourCC("orig"):
-      for (double& v : map.placement) v = ChunkReadReal(b, oldReal);
+      for (double& v : map.origin) v = ChunkReadReal(b, oldReal);
       return;
-    case MakeFourCC("bscl"): m.bscl = ChunkReadReal(b, oldReal); return;
-    case MakeFourCC("oset"): ReadTriple(b, m.offset); return;
-    case MakeFourCC("rota"): ReadTriple(b, m.rotation); return;
-    case MakeFourCC("velo"): ReadTriple(b, m.velocity); return;
-    case MakeFourCC("opac"): m.opacity = Atlas::Strm_ReadDouble(b); return;
-    case MakeFourCC("dscl"): m.dscl = Atlas::Strm_ReadDouble(b); return;
-    case MakeFourCC("dsea"): m.dsea = Atlas::Strm_ReadDouble(b); return;
-    case MakeFourCC("falx"): m.fal[0] = Atlas::Strm_ReadDouble(b); return;
-    case MakeFourCC("faly"): m.fal[1] = Atlas::Strm_ReadDouble(b); return;
-    case MakeFourCC("falz"): m.fal[2] = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("bscl"): map.bumpScale = ChunkReadReal(b, oldReal); return;
+    case MakeFourCC("oset"): ReadTriple(b, map.offset); return;
+    case MakeFourCC("rota"): ReadTriple(b, map.rotation); return;
+    case MakeFourCC("velo"): ReadTriple(b, map.velocity); return;
+    case MakeFourCC("opac"): map.opacity = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("dscl"): map.displaceScale = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("dsea"): map.displaceOffset = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("falx"): map.falloff[0] = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("faly"): map.falloff[1] = Atlas::Strm_ReadDouble(b); return;
+    case MakeFourCC("falz"): map.falloff[2] = Atlas::Strm_ReadDouble(b); return;
     case MakeFourCC("cscl"): {
       const double v = Atlas::Strm_ReadDouble(b);
-      m.cscl = v > 1.0 ? 0.5 : v;
+      map.colorScale = v > 1.0 ? 0.5 : v;
       return;
     }
     case MakeFourCC("mmap"): {
-      m.mmapValue = float(ChunkReadReal(b, oldReal));
+      map.mmapValue = float(ChunkReadReal(b, oldReal));
       const std::int16_t count = std::int16_t(Atlas::Strm_Read16(b));
-      if (version >= kCountVersion) m.mmapCount = count;
+      if (version >= kCountVersion) map.mmapCount = count;
       return;
     }
     case MakeFourCC("rpet"):
-      m.repeat[0] = std::int16_t(Atlas::Strm_Read16(b));
-      m.repeat[1] = std::int16_t(Atlas::Strm_Read16(b));
+      map.repeatH = std::int16_t(Atlas::Strm_Read16(b));
+      map.repeatV = std::int16_t(Atlas::Strm_Read16(b));
       return;
     case MakeFourCC("mseq"): ReadMapSequence(b, map.sequence); return;
     case MakeFourCC("crop"):
@@ -251,28 +252,27 @@ void ReadMapChunk(const ProjectChunk& c, Strm_Stream& b, TextureMapRecord& map, 
 
 // The settings a map takes after its chunks: older placements and repeat
 // modes, its usage type, and its channel bindings.
-void FinishMapRecord(TextureMapRecord& map, std::int32_t requestedKind, Element* owner, std::int32_t version,
+void FinishMapRecord(MapRecord& map, std::int32_t requestedKind, Element* owner, std::int32_t version,
                      bool bindingSeen) {
-  MapSettings& m = map.settings;
-  ProjectionParameters& p = map.projection;
-  if (version == kOldRepeatVersion && requestedKind != 2 && requestedKind != kRequestCameraMap && map.codes[0] == 2 &&
+  ProjectionParameters& p = map.params;
+  if (version == kOldRepeatVersion && requestedKind != 2 && requestedKind != kRequestCameraMap && map.projection == 2 &&
       p.doubles[2] != 1.0 && p.doubles[3] != 0) {
-    const double height = double(map.rects[1].bottom - map.rects[1].top);
+    const double height = double(map.cropRect.bottom - map.cropRect.top);
     p.doubles[2] = height / p.doubles[3] * p.doubles[2];
   }
   if (version < kCountVersion) MapRecordDeriveRepeatModes(map);
-  if (m.usageType == 0) {
-    if (m.kind == 2) m.usageType = 11;
+  if (map.mapType == 0) {
+    if (map.role == 2) map.mapType = 11;
     else MapRecordTypeFromLegacy(map);
-    if (m.usageType == 0) m.usageType = 5;
+    if (map.mapType == 0) map.mapType = 5;
   }
-  if (m.usageType == 12 && m.kind == 2) m.kind = 1;
-  if (map.codes[0] != kProjectionShaderMap)
+  if (map.mapType == 12 && map.role == 2) map.role = 1;
+  if (map.projection != kProjectionShaderMap)
     if (MapReadServices* reading = MapReading::Get()) {
       reading->MapHdriBindChannels(&map, owner);
-      if (m.binding.sead == 0 && owner) reading->MapRecordBindChannel(&map, owner, m.binding.filt[7]);
+      if (map.parameterChannels[8] == 0 && owner) reading->MapRecordBindChannel(&map, owner, map.parameterChannels[7]);
     }
-  if (bindingSeen && m.binding.head == 0 && m.kind != 4) WarnInvalidBinding(map, owner);
+  if (bindingSeen && map.channelFolder == 0 && map.role != 4) WarnInvalidBinding(map, owner);
 }
 
 }  // namespace
@@ -295,68 +295,67 @@ FourCC ObjectMapFormType(std::int32_t kind) {
   }
 }
 
-void WriteMapRecord(Strm_Stream& s, FourCC formType, const TextureMapRecord& map) {
-  const MapSettings& m = map.settings;
-  const bool imageKind = m.kind != 3;
+void WriteMapRecord(Strm_Stream& s, FourCC formType, const MapRecord& map) {
+  const bool imageKind = map.role != 3;
   FormScope form(s, formType);
   WriteWord(s, MakeFourCC("vers"), kMapRecordVersion);
   if (imageKind) {
-    WriteSequenceLocatorForm(s, MakeFourCC("file"), map.images[0]);
-    WriteSequenceLocatorForm(s, MakeFourCC("falp"), map.images[1]);
+    WriteSequenceLocatorForm(s, MakeFourCC("file"), map.imageFile);
+    WriteSequenceLocatorForm(s, MakeFourCC("falp"), map.alphaFile);
   }
   ChunkWriteHeader(s, MakeFourCC("flag"), 8);
-  Atlas::Strm_Write32(s, m.flagWord);
-  Atlas::Strm_Write32(s, Signed(m.legacyType));
-  WriteWord(s, MakeFourCC("mflg"), m.mapFlags);
+  Atlas::Strm_Write32(s, map.options);
+  Atlas::Strm_Write32(s, Signed(map.legacyKind));
+  WriteWord(s, MakeFourCC("mflg"), map.mapFlags);
   ChunkWriteHeader(s, MakeFourCC("intp"), 2);
-  Atlas::Strm_Write16(s, std::uint16_t(m.intp));
-  WriteWord(s, MakeFourCC("cmul"), std::uint32_t(m.cmul));
-  WriteWord(s, MakeFourCC("pfab"), Signed(m.usageType));
-  WriteWord(s, MakeFourCC("ccnl"), Signed(m.channelCount));
+  Atlas::Strm_Write16(s, std::uint16_t(map.interpolation));
+  WriteWord(s, MakeFourCC("cmul"), std::uint32_t(map.multiplyLevel));
+  WriteWord(s, MakeFourCC("pfab"), Signed(map.mapType));
+  WriteWord(s, MakeFourCC("ccnl"), Signed(map.channelUse));
   if (imageKind) {
     ChunkWriteHeader(s, MakeFourCC("rect"), 16);
-    ChunkWriteRect(s, map.rects[0]);
-    ChunkWriteRect(s, map.rects[1]);
+    ChunkWriteRect(s, map.imageRect);
+    ChunkWriteRect(s, map.cropRect);
   }
-  WriteTriple(s, MakeFourCC("orig"), map.placement);
-  WriteTriple(s, MakeFourCC("oset"), m.offset);
-  WriteTriple(s, MakeFourCC("rota"), m.rotation);
-  WriteReal(s, MakeFourCC("bscl"), m.bscl);
-  WriteReal(s, MakeFourCC("cscl"), m.cscl);
-  WriteHdri(s, m.hdri);
+  WriteTriple(s, MakeFourCC("orig"), map.origin);
+  WriteTriple(s, MakeFourCC("oset"), map.offset);
+  WriteTriple(s, MakeFourCC("rota"), map.rotation);
+  WriteReal(s, MakeFourCC("bscl"), map.bumpScale);
+  WriteReal(s, MakeFourCC("cscl"), map.colorScale);
+  WriteHdri(s, map.hdr);
   {
     FormScope tcst(s, MakeFourCC("tcst"));
-    for (float v : m.tcst) Atlas::Strm_WriteFloat(s, v);
+    for (float v : map.bounds) Atlas::Strm_WriteFloat(s, v);
     tcst.Complete();
   }
-  WriteReal(s, MakeFourCC("dscl"), m.dscl);
-  WriteReal(s, MakeFourCC("dsea"), m.dsea);
+  WriteReal(s, MakeFourCC("dscl"), map.displaceScale);
+  WriteReal(s, MakeFourCC("dsea"), map.displaceOffset);
   ChunkWriteHeader(s, MakeFourCC("mmap"), 10);
-  Atlas::Strm_WriteDouble(s, double(m.mmapValue));
-  Atlas::Strm_Write16(s, std::uint16_t(m.mmapCount));
-  WriteReal(s, MakeFourCC("opac"), m.opacity);
-  WriteReal(s, MakeFourCC("falx"), m.fal[0]);
-  WriteReal(s, MakeFourCC("faly"), m.fal[1]);
-  WriteReal(s, MakeFourCC("falz"), m.fal[2]);
+  Atlas::Strm_WriteDouble(s, double(map.mmapValue));
+  Atlas::Strm_Write16(s, std::uint16_t(map.mmapCount));
+  WriteReal(s, MakeFourCC("opac"), map.opacity);
+  WriteReal(s, MakeFourCC("falx"), map.falloff[0]);
+  WriteReal(s, MakeFourCC("faly"), map.falloff[1]);
+  WriteReal(s, MakeFourCC("falz"), map.falloff[2]);
   ChunkWriteHeader(s, MakeFourCC("rpet"), 4);
-  Atlas::Strm_Write16(s, std::uint16_t(m.repeat[0]));
-  Atlas::Strm_Write16(s, std::uint16_t(m.repeat[1]));
-  WriteWord(s, MakeFourCC("algn"), std::uint32_t(m.algn));
-  WriteWord(s, MakeFourCC("algt"), std::uint32_t(m.algt));
-  WriteWord(s, MakeFourCC("ittl"), std::uint32_t(m.ittl));
-  WriteWord(s, MakeFourCC("istr"), std::uint32_t(m.istr));
+  Atlas::Strm_Write16(s, std::uint16_t(map.repeatH));
+  Atlas::Strm_Write16(s, std::uint16_t(map.repeatV));
+  WriteWord(s, MakeFourCC("algn"), std::uint32_t(map.alignment));
+  WriteWord(s, MakeFourCC("algt"), std::uint32_t(map.alignTarget));
+  WriteWord(s, MakeFourCC("ittl"), std::uint32_t(map.frameCountOverride));
+  WriteWord(s, MakeFourCC("istr"), std::uint32_t(map.startFrame));
   WriteMapSequence(s, MakeFourCC("mseq"), map.sequence);
   ChunkWriteHeader(s, MakeFourCC("mtfm"), 12);
-  for (std::int32_t v : m.mtfm) Atlas::Strm_Write32(s, std::uint32_t(v));
+  for (std::int32_t v : {map.frameFromChannel, map.channelFrame, map.frameChannel}) Atlas::Strm_Write32(s, std::uint32_t(v));
   if (imageKind) WriteMapProjection(map, s);
-  if (m.binding.head != 0) WriteMapChannelBinding(s, map);
+  if (map.channelFolder != 0) WriteMapChannelBinding(s, map);
   form.Complete();
 }
 
-TextureMapRecord* ReadMapRecord(Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind, Element* owner,
+MapRecord* ReadMapRecord(Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind, Element* owner,
                                 std::int32_t fileVersion) {
   MaterialsServices& materials = Materials::Require("materials");
-  auto* map = static_cast<TextureMapRecord*>(materials.MapRecordCreateDefault(owner));
+  auto* map = static_cast<MapRecord*>(materials.MapRecordCreateDefault(owner));
   if (!map) return nullptr;
   try {
     MapRecordCreate(*map, requestedKind);
@@ -383,37 +382,37 @@ std::int32_t ObjectMapKind(FourCC formType) {
 PendingMaps::~PendingMaps() {
   if (maps_.empty()) return;
   MaterialsServices& materials = Materials::Require("materials");
-  for (TextureMapRecord* map : maps_) materials.MapRecordListFree(map);
+  for (MapRecord* map : maps_) materials.MapRecordListFree(map);
 }
 
 void PendingMaps::Read(Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind) {
   maps_.reserve(maps_.size() + 1);
-  if (TextureMapRecord* map = ReadMapRecord(s, size, requestedKind, nullptr, kMapRecordVersion)) maps_.push_back(map);
+  if (MapRecord* map = ReadMapRecord(s, size, requestedKind, nullptr, kMapRecordVersion)) maps_.push_back(map);
 }
 
 void PendingMaps::HandTo(Element* owner) {
-  for (TextureMapRecord* map : maps_) AppendTextureMap(owner, map);
+  for (MapRecord* map : maps_) AppendTextureMap(owner, map);
   maps_.clear();
 }
 
 void WriteElementTextureMaps(Strm_Stream& s, const Element* element) {
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(element); n; n = Atlas::ObjectNodeNext(n)) {
-    const auto* map = static_cast<const TextureMapRecord*>(n);
-    if (const FourCC type = ElementMapFormType(map->settings.kind)) WriteMapRecord(s, type, *map);
+    const auto* map = static_cast<const MapRecord*>(n);
+    if (const FourCC type = ElementMapFormType(map->role)) WriteMapRecord(s, type, *map);
   }
 }
 
 void WriteObjectTextureMaps(Strm_Stream& s, const Element* element) {
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(element); n; n = Atlas::ObjectNodeNext(n)) {
-    const auto* map = static_cast<const TextureMapRecord*>(n);
-    if (const FourCC type = ObjectMapFormType(map->settings.kind)) WriteMapRecord(s, type, *map);
+    const auto* map = static_cast<const MapRecord*>(n);
+    if (const FourCC type = ObjectMapFormType(map->role)) WriteMapRecord(s, type, *map);
   }
 }
 
-bool MapImportApplyImage(TextureMapRecord& map) {
-  MapImportStep* step = map.settings.importStep.get();
+bool MapImportApplyImage(MapRecord& map) {
+  MapImportStep* step = map.importAdjust.get();
   if (!step || step->kind != MapImportStep::kImageApply) return false;
-  VideoImage::Vid_FileLocator& image = map.images[0];
+  VideoImage::Vid_FileLocator& image = map.imageFile;
   if (!image.Exists()) return false;
   image.SetKind(VideoImage::Vid_IdentifySource(image));
   FWRect bounds;
@@ -421,13 +420,13 @@ bool MapImportApplyImage(TextureMapRecord& map) {
   if (!VideoImage::Vid_GetFileInfo(image, &bounds, nullptr, nullptr, &alphaDepth, nullptr, nullptr) ||
       bounds.Width() <= 0 || bounds.Height() <= 0)
     return false;
-  map.rects[0] = map.rects[1] = bounds;
-  if (map.settings.channelCount == 3 && alphaDepth != 0) map.settings.mapFlags |= 1u << 5;
-  map.settings.importStep.reset();
+  map.imageRect = map.cropRect = bounds;
+  if (map.channelUse == 3 && alphaDepth != 0) map.mapFlags |= 1u << 5;
+  map.importAdjust.reset();
   return true;
 }
 
-void AppendTextureMap(Element* element, TextureMapRecord* map) {
+void AppendTextureMap(Element* element, MapRecord* map) {
   map->owner = element;
   Atlas::ObjectNode* head = Element_GetTextureMaps(element);
   if (!head) {
@@ -437,16 +436,16 @@ void AppendTextureMap(Element* element, TextureMapRecord* map) {
   Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(head), map);
 }
 
-TextureMapRecord* ReadElementMapForm(Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind, Element* element,
+MapRecord* ReadElementMapForm(Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind, Element* element,
                                      std::int32_t fileVersion) {
-  TextureMapRecord* map = ReadMapRecord(s, size, requestedKind, element, fileVersion);
+  MapRecord* map = ReadMapRecord(s, size, requestedKind, element, fileVersion);
   if (map) AppendTextureMap(element, map);
   return map;
 }
 
-void WriteMapProjection(const TextureMapRecord& map, Strm_Stream& s) {
-  const ProjectionParameters& p = map.projection;
-  const std::int16_t code = map.codes[0];
+void WriteMapProjection(const MapRecord& map, Strm_Stream& s) {
+  const ProjectionParameters& p = map.params;
+  const std::int16_t code = map.projection;
   FormScope form(s, MakeFourCC("mapg"));
   WriteWord(s, MakeFourCC("TYPE"), Signed(code));
   if (code == kProjectionShaderMap) {
@@ -470,8 +469,8 @@ void WriteMapProjection(const TextureMapRecord& map, Strm_Stream& s) {
   form.Complete();
 }
 
-void ReadMapProjection(Strm_Stream& s, TextureMapRecord& map, std::uint32_t size) {
-  ProjectionParameters& p = map.projection;
+void ReadMapProjection(Strm_Stream& s, MapRecord& map, std::uint32_t size) {
+  ProjectionParameters& p = map.params;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm(MakeFourCC("TPRO"))) {
       p.procedure = ReadProcedureParameters(b, c.size, true);
@@ -480,7 +479,7 @@ void ReadMapProjection(Strm_Stream& s, TextureMapRecord& map, std::uint32_t size
     if (c.IsForm()) return;
     switch (c.id) {
       case MakeFourCC("TYPE"):
-        map.codes[0] = std::int16_t(Atlas::Strm_Read32(b));
+        map.projection = std::int16_t(Atlas::Strm_Read32(b));
         MapRecordSetProjectionDefaults(map);
         return;
       case MakeFourCC("TFLT"):
@@ -516,55 +515,53 @@ void ReadMapProjection(Strm_Stream& s, TextureMapRecord& map, std::uint32_t size
   });
 }
 
-void WriteMapChannelBinding(Strm_Stream& s, const TextureMapRecord& map) {
-  const MapChannelBinding& binding = map.settings.binding;
+void WriteMapChannelBinding(Strm_Stream& s, const MapRecord& map) {
   FormScope form(s, MakeFourCC("chan"));
-  WriteWord(s, MakeFourCC("head"), std::uint32_t(binding.head));
+  WriteWord(s, MakeFourCC("head"), std::uint32_t(map.channelFolder));
   ChunkWriteHeader(s, MakeFourCC("geom"), 36);
   Atlas::Strm_Write32(s, std::uint32_t(kBindingGeomVersion));
-  for (std::int32_t v : binding.geom) Atlas::Strm_Write32(s, std::uint32_t(v));
+  for (std::int32_t v : map.placementChannels) Atlas::Strm_Write32(s, std::uint32_t(v));
   ChunkWriteHeader(s, MakeFourCC("filt"), 36);
   Atlas::Strm_Write32(s, std::uint32_t(kBindingFiltVersion));
-  for (std::int32_t v : binding.filt) Atlas::Strm_Write32(s, std::uint32_t(v));
-  WriteWord(s, MakeFourCC("sead"), std::uint32_t(binding.sead));
+  for (int i = 0; i < 8; ++i) Atlas::Strm_Write32(s, std::uint32_t(map.parameterChannels[i]));
+  WriteWord(s, MakeFourCC("sead"), std::uint32_t(map.parameterChannels[8]));
   const std::int32_t specCount = MapSpecValueCount(map);
   ChunkWriteHeader(s, MakeFourCC("spec"), std::uint32_t(8 + 4 * specCount));
   Atlas::Strm_Write32(s, std::uint32_t(kBindingSpecVersion));
-  Atlas::Strm_Write32(s, std::uint32_t(binding.specWord));
-  for (std::int32_t i = 0; i < specCount; ++i) Atlas::Strm_Write32(s, std::uint32_t(binding.spec[i]));
+  Atlas::Strm_Write32(s, std::uint32_t(map.projectionFolder));
+  for (std::int32_t i = 0; i < specCount; ++i) Atlas::Strm_Write32(s, std::uint32_t(map.projectionChannels[i]));
   form.Complete();
 }
 
-void ReadMapChannelBinding(Strm_Stream& s, TextureMapRecord& map, std::uint32_t size) {
-  MapChannelBinding& binding = map.settings.binding;
+void ReadMapChannelBinding(Strm_Stream& s, MapRecord& map, std::uint32_t size) {
   auto readAt = [](Strm_Stream& b, std::int32_t* values, std::initializer_list<int> at) {
     for (int i : at) values[i] = std::int32_t(Atlas::Strm_Read32(b));
   };
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm()) return;
     switch (c.id) {
-      case MakeFourCC("head"): binding.head = std::int32_t(Atlas::Strm_Read32(b)); return;
-      case MakeFourCC("sead"): binding.sead = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("head"): map.channelFolder = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("sead"): map.parameterChannels[8] = std::int32_t(Atlas::Strm_Read32(b)); return;
       case MakeFourCC("geom"): {
         const std::int32_t version = std::int32_t(Atlas::Strm_Read32(b));
-        if (version == 1) readAt(b, binding.geom, {0, 1, 5, 6, 7});
-        else if (version == kBindingGeomVersion) readAt(b, binding.geom, {0, 1, 2, 3, 4, 5, 6, 7});
+        if (version == 1) readAt(b, map.placementChannels, {0, 1, 5, 6, 7});
+        else if (version == kBindingGeomVersion) readAt(b, map.placementChannels, {0, 1, 2, 3, 4, 5, 6, 7});
         return;
       }
       case MakeFourCC("filt"): {
         const std::int32_t version = std::int32_t(Atlas::Strm_Read32(b));
-        if (version == 2) readAt(b, binding.filt, {0, 1, 2, 6, 7});
-        else if (version == kBindingFiltVersion) readAt(b, binding.filt, {0, 1, 2, 3, 4, 5, 6, 7});
-        else readAt(b, binding.filt, {0, 1, 2, 6});
+        if (version == 2) readAt(b, map.parameterChannels, {0, 1, 2, 6, 7});
+        else if (version == kBindingFiltVersion) readAt(b, map.parameterChannels, {0, 1, 2, 3, 4, 5, 6, 7});
+        else readAt(b, map.parameterChannels, {0, 1, 2, 6});
         return;
       }
       case MakeFourCC("spec"): {
         const std::int32_t version = std::int32_t(Atlas::Strm_Read32(b));
-        binding.specWord = std::int32_t(Atlas::Strm_Read32(b));
+        map.projectionFolder = std::int32_t(Atlas::Strm_Read32(b));
         const std::int32_t count = MapSpecValueCount(map);
         // Older records lack the first value of a cylinder's or sphere's.
-        const bool short_ = version < kBindingSpecVersion && (map.codes[0] == 2 || map.codes[0] == 3);
-        for (std::int32_t i = short_ ? 1 : 0; i < count; ++i) binding.spec[i] = std::int32_t(Atlas::Strm_Read32(b));
+        const bool short_ = version < kBindingSpecVersion && (map.projection == 2 || map.projection == 3);
+        for (std::int32_t i = short_ ? 1 : 0; i < count; ++i) map.projectionChannels[i] = std::int32_t(Atlas::Strm_Read32(b));
         return;
       }
       default: return;

@@ -14,7 +14,7 @@ class Strm_Stream;
 }
 struct Element;
 struct MovieSequence;
-struct TextureMapRecord;
+struct MapRecord;
 struct MapHdriSettings;
 
 constexpr std::int32_t kMapRecordVersion = 4500;
@@ -29,10 +29,10 @@ Atlas::FourCC ObjectMapFormType(std::int32_t kind);
 // The kind a map FORM type of object files stores; 0 for another type.
 std::int32_t ObjectMapKind(Atlas::FourCC formType);
 
-void WriteMapRecord(Atlas::Strm_Stream& s, Atlas::FourCC formType, const TextureMapRecord& map);
+void WriteMapRecord(Atlas::Strm_Stream& s, Atlas::FourCC formType, const MapRecord& map);
 // A new map (the caller owns it) from a map FORM body of `size` bytes;
 // `owner` may be null.  Damage frees the partly read map and passes on.
-TextureMapRecord* ReadMapRecord(Atlas::Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind, Element* owner,
+MapRecord* ReadMapRecord(Atlas::Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind, Element* owner,
                                 std::int32_t fileVersion);
 
 // Every map of kind 1, 2 or 3 of the element, in list order.
@@ -40,14 +40,14 @@ void WriteElementTextureMaps(Atlas::Strm_Stream& s, const Element* element);
 // The same maps as object file FORMs.
 void WriteObjectTextureMaps(Atlas::Strm_Stream& s, const Element* element);
 // Appends a map to the end of the element's list.
-void AppendTextureMap(Element* element, TextureMapRecord* map);
+void AppendTextureMap(Element* element, MapRecord* map);
 // The whole-image step a 'cro2' chunk leaves on a map, done once its image
 // is found: the image's bounds become the map's image and crop rectangles
 // (an empty crop shows nothing).  False, the map unchanged, while the image
 // cannot be read.  Fitting the map to its owner is the materials' part.
-bool MapImportApplyImage(TextureMapRecord& map);
+bool MapImportApplyImage(MapRecord& map);
 // Reads one map FORM of an element and appends it; the map read, or null.
-TextureMapRecord* ReadElementMapForm(Atlas::Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind,
+MapRecord* ReadElementMapForm(Atlas::Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind,
                                      Element* element, std::int32_t fileVersion);
 
 // Maps read before their owner exists: freed unless handed over.
@@ -61,10 +61,10 @@ class PendingMaps {
   void Read(Atlas::Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind);
   // Appends every map read, in order, to the element's list.
   void HandTo(Element* owner);
-  const std::vector<TextureMapRecord*>& Maps() const { return maps_; }
+  const std::vector<MapRecord*>& Maps() const { return maps_; }
 
  private:
-  std::vector<TextureMapRecord*> maps_;
+  std::vector<MapRecord*> maps_;
 };
 
 // The body of a map's high-dynamic-range FORM: the two level records and,
@@ -72,11 +72,11 @@ class PendingMaps {
 void ReadMapHdri(Atlas::Strm_Stream& s, MapHdriSettings& hdri);
 
 // FORM 'mapg': the projection code and its parameters.
-void WriteMapProjection(const TextureMapRecord& map, Atlas::Strm_Stream& s);
-void ReadMapProjection(Atlas::Strm_Stream& s, TextureMapRecord& map, std::uint32_t size);
+void WriteMapProjection(const MapRecord& map, Atlas::Strm_Stream& s);
+void ReadMapProjection(Atlas::Strm_Stream& s, MapRecord& map, std::uint32_t size);
 // FORM 'chan': how the map is bound to its owner's channels.
-void WriteMapChannelBinding(Atlas::Strm_Stream& s, const TextureMapRecord& map);
-void ReadMapChannelBinding(Atlas::Strm_Stream& s, TextureMapRecord& map, std::uint32_t size);
+void WriteMapChannelBinding(Atlas::Strm_Stream& s, const MapRecord& map);
+void ReadMapChannelBinding(Atlas::Strm_Stream& s, MapRecord& map, std::uint32_t size);
 // The 24-byte sequence chunk.
 void WriteMapSequence(Atlas::Strm_Stream& s, Atlas::FourCC id, const MovieSequence& sequence);
 void ReadMapSequence(Atlas::Strm_Stream& s, MovieSequence& sequence);

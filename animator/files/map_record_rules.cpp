@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "animator/files/map_record_chunks.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 
 namespace {
 
@@ -26,30 +26,29 @@ std::int16_t RepeatMode(std::uint32_t flags, int both, int other, int single) {
 
 }  // namespace
 
-void MapRecordCreate(TextureMapRecord& map, std::int32_t requestedKind) {
+void MapRecordCreate(MapRecord& map, std::int32_t requestedKind) {
   const bool camera = requestedKind == kRequestCameraMap;
-  map.settings = MapSettings();
-  MapSettings& m = map.settings;
-  m.kind = std::int16_t(camera ? 1 : requestedKind);
-  m.usageType = 0;
-  m.channelCount = 3;
-  map.codes[0] = camera ? kProjectionPyramid : kProjectionFlat;
-  m.flagWord = kFlagDefaults;
-  if (!(m.kind == 2 && map.codes[0] == 5)) m.flagWord |= kFlagImageDefaults;
-  m.mapFlags = kMapFlagDefaults;
-  map.projection = ProjectionParameters();
-  for (double& v : map.placement) v = 0;
+  MapRecordResetSettings(map);
+  map.role = std::int16_t(camera ? 1 : requestedKind);
+  map.mapType = 0;
+  map.channelUse = 3;
+  map.projection = camera ? kProjectionPyramid : kProjectionFlat;
+  map.options = kFlagDefaults;
+  if (!(map.role == 2 && map.projection == 5)) map.options |= kFlagImageDefaults;
+  map.mapFlags = kMapFlagDefaults;
+  map.params = ProjectionParameters();
+  for (double& v : map.origin) v = 0;
   map.sequence = MovieSequence();
-  map.rects[0] = map.rects[1] = FWRect();
-  map.images[0].Clear();
-  map.images[1].Clear();
+  map.imageRect = map.cropRect = FWRect();
+  map.imageFile.Clear();
+  map.alphaFile.Clear();
   MapRecordSetProjectionDefaults(map);
 }
 
-void MapRecordSetProjectionDefaults(TextureMapRecord& map) {
-  ProjectionParameters& p = map.projection;
-  std::int32_t* spec = map.settings.binding.spec;
-  switch (map.codes[0]) {
+void MapRecordSetProjectionDefaults(MapRecord& map) {
+  ProjectionParameters& p = map.params;
+  std::int32_t* spec = map.projectionChannels;
+  switch (map.projection) {
     case 2:
       SetDoubles(p, {1.0, 360.0, 1.0, 1.0});
       p.shortValue = 0;
@@ -76,51 +75,50 @@ void MapRecordSetProjectionDefaults(TextureMapRecord& map) {
   }
 }
 
-void MapRecordTypeFromLegacy(TextureMapRecord& map) {
-  MapSettings& m = map.settings;
-  const std::int16_t low = std::int16_t(m.legacyType & 0xFF);
-  const std::int16_t high = std::int16_t(m.legacyType >> 8 & 0xFF);
+void MapRecordTypeFromLegacy(MapRecord& map) {
+  const std::int16_t low = std::int16_t(map.legacyKind & 0xFF);
+  const std::int16_t high = std::int16_t(map.legacyKind >> 8 & 0xFF);
   if (low == 1) {
-    m.channelCount = 2;
-    m.usageType = high == 2 ? 3 : high;
+    map.channelUse = 2;
+    map.mapType = high == 2 ? 3 : high;
     return;
   }
-  m.usageType = low;
+  map.mapType = low;
   if (high == 2) {
-    m.channelCount = 3;
-    m.mapFlags |= kMapFlagVariant;
+    map.channelUse = 3;
+    map.mapFlags |= kMapFlagVariant;
   } else {
-    m.channelCount = 1;
+    map.channelUse = 1;
   }
 }
 
-void MapRecordDeriveRepeatModes(TextureMapRecord& map) {
-  const std::uint32_t flags = map.settings.flagWord;
-  map.settings.repeat[0] = RepeatMode(flags, 15, 10, 4);
-  map.settings.repeat[1] = RepeatMode(flags, 14, 9, 3);
+void MapRecordDeriveRepeatModes(MapRecord& map) {
+  const std::uint32_t flags = map.options;
+  map.repeatH = RepeatMode(flags, 15, 10, 4);
+  map.repeatV = RepeatMode(flags, 14, 9, 3);
 }
 
-std::int32_t MapSpecValueCount(const TextureMapRecord& map) {
-  if (map.settings.kind != 1 && map.settings.kind != 2) return 0;
-  const std::int16_t code = map.codes[0];
+std::int32_t MapSpecValueCount(const MapRecord& map) {
+  if (map.role != 1 && map.role != 2) return 0;
+  const std::int16_t code = map.projection;
   if (code == 3) return 4;
   if (code >= 7 && code <= 9) return 1;
   return 3;
 }
 
-std::int32_t MapSortKey(const TextureMapRecord& map) {
-  const std::int16_t kind = map.settings.kind;
+std::int32_t MapSortKey(const MapRecord& map) {
+  const std::int16_t kind = map.role;
   const std::int32_t byKind = kind == 1 ? 300 : kind == 2 ? 200 : kind == 3 ? 100 : 0;
   // Ranks of usage types 0 to 24.
   static const std::int32_t kByType[] = {0,  88, 87, 0,  0,  99, 97, 98, 94, 92, 93, 96, 95,
                                          91, 90, 89, 0,  86, 84, 83, 82, 81, 80, 79, 85};
-  const std::int16_t type = map.settings.usageType;
+  const std::int16_t type = map.mapType;
   const std::int32_t byType = type >= 0 && type < std::int16_t(std::size(kByType)) ? kByType[type] : 0;
   return byKind + byType;
 }
 
 std::int16_t MapSortCompare(const Atlas::ObjectNode* a, const Atlas::ObjectNode* b) {
-  const std::int32_t ka = MapSortKey(*static_cast<const TextureMapRecord*>(a));
-  const std::int32_t kb = MapSortKey(*static_cast<const TextureMapRecord*>(b));
+  const std::int32_t ka = MapSortKey(*static_cast<const MapRecord*>(a));
+  const std::int32_t kb = MapSortKey(*static_cast<const MapRecord*>(b));
   return ka <= kb ? -1 : 1;
 }

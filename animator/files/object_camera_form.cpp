@@ -12,7 +12,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/transform_access.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_stream.h"
@@ -115,8 +115,8 @@ ObjectReadResult ReadObjectCamera(Strm_Stream& s, std::uint32_t size, std::int32
     if (attributesRead) Records().CameraAttributesApply(camera, attributes);
     SetChannelValue(camera, kChannelViewA, view[1]);
     SetChannelValue(camera, kChannelViewB, view[0]);
-    for (TextureMapRecord* map : maps.Maps())
-      if (map->settings.usageType == 21 || map->settings.usageType == 22) map->settings.kind = 2;
+    for (MapRecord* map : maps.Maps())
+      if (map->mapType == 21 || map->mapType == 22) map->role = 2;
     maps.HandTo(camera);
   } catch (...) {
     Element_Delete(camera);

@@ -210,17 +210,17 @@ bool ReadShadingForm(Strm_Stream& s, const FactChunk& c, Element* group, bool ma
   if (const std::int32_t kind = ObjectMapKind(c.formType)) {
     // An object file's maps name their image but not its size; without it
     // the renderer is handed an empty picture.
-    if (TextureMapRecord* map = ReadElementMapForm(s, c.size, kind, group, kMapRecordVersion))
+    if (MapRecord* map = ReadElementMapForm(s, c.size, kind, group, kMapRecordVersion))
       MapImportApplyImage(*map);
   } else if (c.formType == kMAPP) {
-    if (TextureMapRecord* map = ReadParameterMap(s, c.size, group)) {
+    if (MapRecord* map = ReadParameterMap(s, c.size, group)) {
       AppendTextureMap(group, map);
       MapImportApplyImage(*map);
     } else {
       ShowCaution(kMapLeftOut);
     }
   } else if (IsLightWaveMapForm(c.formType)) {
-    if (TextureMapRecord* map = ReadLightWaveMap(s, c.formType, c.size, group)) AppendTextureMap(group, map);
+    if (MapRecord* map = ReadLightWaveMap(s, c.formType, c.size, group)) AppendTextureMap(group, map);
   }
   return false;
 }

@@ -1,7 +1,7 @@
 #include "animator/files/procedure_parameter_chunks.h"
 
 #include "animator/files/chunk_body.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 

@@ -10,7 +10,7 @@
 #include "animator/files/project_chunk_services.h"
 #include "animator/files/scratch_file.h"
 #include "animator/plugin_host/shader_parameters.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
 

@@ -16,7 +16,7 @@
 #include "animator/scene/rigid_body_services.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection_set.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_stream.h"
 #include "base/object_list.h"
@@ -233,8 +233,8 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
     case kTextureMapKind:
       if (field == 180 || field == 190) {
         // An image file record: the map's first or second image.
-        On<TextureMapRecord>(object, mode, [&](TextureMapRecord& m, int md) {
-          TransferImageFileSpec(s, &m.images[field == 180 ? 0 : 1], md);
+        On<MapRecord>(object, mode, [&](MapRecord& m, int md) {
+          TransferImageFileSpec(s, field == 180 ? &m.imageFile : &m.alphaFile, md);
         });
         return;
       }
@@ -244,11 +244,11 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
           TransferWordRecord(s, &record, mode);
           return;
         }
-        On<TextureMapRecord>(object, mode, [&](TextureMapRecord& m, int md) { TransferWordRecord(s, &m.wordRecord, md); });
+        On<MapRecord>(object, mode, [&](MapRecord& m, int md) { TransferWordRecord(s, &m.wordRecord, md); });
         return;
       }
       if (field == 490 || field == 510) {
-        auto* map = static_cast<TextureMapRecord*>(object);
+        auto* map = static_cast<MapRecord*>(object);
         std::unique_ptr<OwnTransferRecord>* part = map ? (field == 490 ? &map->primitive : &map->second) : nullptr;
         // Without the map its sub-record's bytes are unknown.
         if (!part || !*part) throw Atlas::Strm_FormatErrorX();

@@ -25,7 +25,7 @@
 #include "animator/scene/materials_services.h"
 #include "animator/scene/project_time_ops.h"
 #include "animator/scene/rigging_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/undo_transfer_services.h"
 #include "base/files/fs_exceptions.h"
 
@@ -121,7 +121,7 @@ class FilesUndoTransfers : public UndoTransferServices {
         if (Atlas::ObjectNodeKind(instance->element) == kKindGroup) Element_SetPlugInInstance(instance->element, instance);
         return;
       }
-      case kObjectTextureMap: TransferTextureMap(s, static_cast<TextureMapRecord*>(object), mode); return;
+      case kObjectTextureMap: TransferTextureMap(s, static_cast<MapRecord*>(object), mode); return;
       case kObjectDeformation: TransferDeformation(s, static_cast<Deformation*>(object), mode); return;
       case kObjectMorphRecord: TransferMorphRecord(s, static_cast<MorphRecord*>(object), mode); return;
       case kObjectMorphTarget: TransferMorphTarget(s, static_cast<MorphTarget*>(object), mode); return;

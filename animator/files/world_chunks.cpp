@@ -11,7 +11,7 @@
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/scene/material_world_records.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -86,8 +86,8 @@ void ReadWorldElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
       return;
     }
     if (c.IsForm(MakeFourCC("rflc"))) {
-      if (TextureMapRecord* map = ReadElementMapForm(b, c.size, 2, w, version))
-        if (map->settings.usageType < 18 || map->settings.usageType > 22) map->settings.usageType = 11;
+      if (MapRecord* map = ReadElementMapForm(b, c.size, 2, w, version))
+        if (map->mapType < 18 || map->mapType > 22) map->mapType = 11;
       return;
     }
     if (c.IsForm()) return;

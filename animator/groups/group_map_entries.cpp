@@ -33,7 +33,7 @@ void GroupMapEntryCopy(const GroupMapEntry& source, GroupMapEntry* target, Eleme
   target->changed = source.changed;
   if (source.entryKind != kTextureEntry || !source.map) return;
   MaterialsServices& materials = Materials::Require("materials");
-  auto* map = static_cast<TextureMapRecord*>(materials.MapRecordCreateDefault(owner));
+  auto* map = static_cast<MapRecord*>(materials.MapRecordCreateDefault(owner));
   if (!map) return;
   target->map = map;
   materials.MapRecordCopy(source.map, map);

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "animator/handoff/control_fields.h"
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/handoff/render_pass.h"
 

@@ -2,14 +2,14 @@
 
 #include <exception>
 
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 
 namespace {
 GatheredFileList* gGathered = nullptr;
 }
 
 std::int32_t WriteFileIndex(Atlas::Strm_Stream& stream, const Atlas::FS_Locator& locator, std::uint32_t usage) {
-  const std::int32_t index = ControlFileNames().Register(locator, usage);
+  const std::int32_t index = ControlFileNames().FileTableAdd(locator, usage);
   Atlas::Strm_Write32(stream, std::uint32_t(index));
   return index;
 }

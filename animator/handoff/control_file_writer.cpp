@@ -13,7 +13,7 @@
 #include "animator/handoff/control_commands.h"
 #include "animator/handoff/control_header.h"
 #include "animator/handoff/farm_job_files.h"
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 #include "animator/handoff/frame_values.h"
 #include "animator/handoff/group_records.h"
 #include "animator/handoff/handoff_job.h"
@@ -171,8 +171,8 @@ void ForEachEyeJob(ControlJob& job, const std::function<void(std::int32_t eye)>&
 // Each farm file is a complete control file of its own.
 void StartFarmFile(ControlJob& job) {
   PrepareForFile(job);
-  ControlFileNames().Clear();
-  ControlFileNames().Register(job.projectFile, kUsageProject);
+  ControlFileNames().FileTableReset();
+  ControlFileNames().FileTableAdd(job.projectFile, kUsageProject);
   if (RecordPool* pool = CurrentRecordPool()) pool->Reset();
   FrameIndex_Clear();
 }

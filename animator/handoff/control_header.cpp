@@ -2,7 +2,7 @@
 
 #include "animator/handoff/control_words.h"
 #include "animator/handoff/effect_settings_record.h"
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 #include "animator/handoff/handoff_job.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/handoff/record_pool.h"
@@ -72,7 +72,7 @@ void WriteControlHeader(const ImageOutputSpec& settings, Atlas::Strm_Stream& str
 void FinishControlFile(Atlas::Strm_Stream& stream) {
   const std::uint32_t tableStart = stream.GetSize();
   stream.SetPosition(tableStart);
-  const std::uint32_t tableEnd = ControlFileNames().Write(stream);
+  const std::uint32_t tableEnd = ControlFileNames().FileTableWrite(stream);
   BackFill(stream, 4, tableEnd - tableStart, tableStart, "the file-name table");
   BackFill(stream, 6, 0, tableEnd, "the end of the file-name table");
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 #include "base/files/atlas_modules.h"
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"

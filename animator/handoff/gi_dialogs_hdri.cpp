@@ -61,7 +61,7 @@ void DrawCurve(FWUserControl* control, FWDrawContext* context) {
 class Openers : public GIDialogOpenerServices {
  public:
   bool RunGIGlossyDialog(Element* material) override { return ::RunGIGlossyDialog(material); }
-  bool RunHDRIDialog(TextureMapRecord* map, HDRIDialogOwner* owner) override { return ::RunHDRIDialog(map, owner); }
+  bool RunHDRIDialog(MapRecord* map, HDRIDialogOwner* owner) override { return ::RunHDRIDialog(map, owner); }
 };
 
 }  // namespace
@@ -93,16 +93,16 @@ bool DFWDialogHDRI::Build() {
 }
 
 float DFWDialogHDRI::LevelMaximum() const {
-  const float limit = Limit(map_->settings.hdri);
+  const float limit = Limit(map_->hdr);
   return (limit >= 0 ? limit : kUnknownLimitEnd) + 1;
 }
 
-void DFWDialogHDRI::Setup(TextureMapRecord& map) {
+void DFWDialogHDRI::Setup(MapRecord& map) {
   map_ = &map;
-  MapHdriSettings& h = map.settings.hdri;
+  MapHdriSettings& h = map.hdr;
   saved_ = h;
   levelsChanged_ = false;
-  giTexture_ = map.settings.usageType == kGITextureType;
+  giTexture_ = map.mapType == kGITextureType;
   const float limit = Limit(h);
   const float sliderEnd = limit >= 0 ? limit : kUnknownLimitEnd;
   const float low = std::max(Low(h).values[0], Low(h).values[1]);
@@ -134,7 +134,7 @@ void DFWDialogHDRI::Setup(TextureMapRecord& map) {
 }
 
 void DFWDialogHDRI::ShowCurveEnd() {
-  if (!giTexture_) Dialog_SetControlText(this, kCurveEnd, HDRICurveEndText(map_->settings.hdri), nullptr);
+  if (!giTexture_) Dialog_SetControlText(this, kCurveEnd, HDRICurveEndText(map_->hdr), nullptr);
   Dialog_InvalidateControl(this, kCurve);
 }
 
@@ -142,7 +142,7 @@ bool DFWDialogHDRI::DoControl(FWEventHandler* control) {
   if (FWModalDialog::DoControl(control)) return true;
   auto* view = dynamic_cast<FWView*>(control);
   if (!view || !map_) return false;
-  MapHdriSettings& h = map_->settings.hdri;
+  MapHdriSettings& h = map_->hdr;
   const std::int32_t item = view->GetItemId();
   switch (item) {
     case kHighSlider:
@@ -174,7 +174,7 @@ bool DFWDialogHDRI::DoControlTracking(FWEventHandler* control, FWEvent* phase) {
 }
 
 void DFWDialogHDRI::SliderMoved(std::int32_t slider) {
-  MapHdriSettings& h = map_->settings.hdri;
+  MapHdriSettings& h = map_->hdr;
   const float v = Dialog_GetSliderValue(this, slider);
   switch (slider) {
     case kHighSlider:
@@ -214,7 +214,7 @@ void DFWDialogHDRI::HandleControl(FWView* view) {
 }
 
 void DFWDialogHDRI::FieldChanged(std::int32_t item) {
-  MapHdriSettings& h = map_->settings.hdri;
+  MapHdriSettings& h = map_->hdr;
   const FWDynamicString name("Value");
   switch (item) {
     case kLowLevel:
@@ -258,12 +258,12 @@ std::uint8_t DFWDialogHDRI::GetOKResult(FWView* button) {
 }
 
 void DFWDialogHDRI::Restore() {
-  if (map_) map_->settings.hdri = saved_;
+  if (map_) map_->hdr = saved_;
 }
 
-bool RunHDRIDialog(TextureMapRecord* map, HDRIDialogOwner* owner) {
+bool RunHDRIDialog(MapRecord* map, HDRIDialogOwner* owner) {
   if (!map) return false;
-  const MapHdriSettings before = map->settings.hdri;
+  const MapHdriSettings before = map->hdr;
   try {
     DFWDialogHDRI dialog;
     if (!dialog.Build()) return false;
@@ -277,7 +277,7 @@ bool RunHDRIDialog(TextureMapRecord* map, HDRIDialogOwner* owner) {
     return true;
   } catch (const std::exception&) {
     // A dialog that fails while it runs changes nothing.
-    map->settings.hdri = before;
+    map->hdr = before;
     return false;
   }
 }

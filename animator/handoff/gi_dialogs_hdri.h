@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "animator/materials/gi_dialog_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "framework/dialogs.h"
 
 constexpr std::int32_t kHDRIDialogId = 426;
@@ -23,7 +23,7 @@ class DFWDialogHDRI : public FWModalDialog {
   // The window from its layout; false when it cannot be made.
   bool Build();
   // Shows the map's settings and keeps a copy for Cancel.
-  void Setup(TextureMapRecord& map);
+  void Setup(MapRecord& map);
   bool DoControl(FWEventHandler* control) override;
   bool DoControlTracking(FWEventHandler* control, FWEvent* phase) override;
   void HandleControl(FWView* view) override;
@@ -33,7 +33,7 @@ class DFWDialogHDRI : public FWModalDialog {
   bool LevelsChanged() const { return levelsChanged_; }
   void Restore();
   bool IsGITexture() const { return giTexture_; }
-  const MapHdriSettings& Settings() const { return map_->settings.hdri; }
+  const MapHdriSettings& Settings() const { return map_->hdr; }
 
  private:
   void SliderMoved(std::int32_t slider);
@@ -41,7 +41,7 @@ class DFWDialogHDRI : public FWModalDialog {
   void ShowCurveEnd();
   float LevelMaximum() const;
 
-  TextureMapRecord* map_ = nullptr;
+  MapRecord* map_ = nullptr;
   MapHdriSettings saved_;
   bool giTexture_ = false;
   bool levelsChanged_ = false;
@@ -49,6 +49,6 @@ class DFWDialogHDRI : public FWModalDialog {
 
 // Runs the options over the map: true on OK.  The owner (may be null) is
 // told on Cancel and, on OK, when a level or a colour changed.
-bool RunHDRIDialog(TextureMapRecord* map, HDRIDialogOwner* owner);
+bool RunHDRIDialog(MapRecord* map, HDRIDialogOwner* owner);
 // Puts the glossy and HDRI options into the materials' opener slot.
 void GIDialogs_Install();

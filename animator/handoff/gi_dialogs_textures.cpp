@@ -11,10 +11,10 @@
 #include "animator/handoff/map_list_provider.h"
 #include "animator/handoff/dialog_channel_values.h"
 #include "animator/materials/map_list_services.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/scene/element_access.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_helpers.h"
@@ -33,10 +33,10 @@ constexpr std::uint32_t kMarkBit = 1u << 15;
 // Copies keep their own fitting.
 constexpr std::int32_t kOwnFitting = 6;
 
-TextureMapRecord* AsMap(Atlas::ObjectNode* node) { return static_cast<TextureMapRecord*>(node); }
+MapRecord* AsMap(Atlas::ObjectNode* node) { return static_cast<MapRecord*>(node); }
 
 bool IsGITexture(const Atlas::ObjectNode* node) {
-  return MapField::Type(*static_cast<const TextureMapRecord*>(node)) == kGITextureType;
+  return (*static_cast<const MapRecord*>(node)).mapType == kGITextureType;
 }
 
 // The world's maps in list order; the row ids are positions in it.
@@ -70,14 +70,14 @@ void DFWDialogGlobalIllumination::RefreshTextureList() {
   const std::vector<Atlas::ObjectNode*> maps = Maps(World());
   for (std::size_t i = 0; i < maps.size(); ++i) {
     if (!IsGITexture(maps[i])) continue;
-    const TextureMapRecord& map = *AsMap(maps[i]);
+    const MapRecord& map = *AsMap(maps[i]);
     // A map without an image file (a shader) has no file name to show.
-    const Atlas::FS_Locator& file = map.images[0].Locator();
+    const Atlas::FS_Locator& file = map.imageFile.Locator();
     ListBoxItem* row =
         textures_->AddItem(file.IsEmpty() ? FWDynamicString() : file.Leaf(), Atlas::ObjectNodeID(maps[i]), nullptr);
     if (!row) continue;
-    row->SetChecked(!(MapField::Options(map) & kMapOptionOff));
-    row->SetMarked(MapField::MapFlags(map) & kMarkBit);
+    row->SetChecked(!(map.options & kMapOptionOff));
+    row->SetMarked(map.mapFlags & kMarkBit);
   }
   textures_->SetFrame(textures_->GetFrame());
   UpdateTextureButtons();
@@ -108,15 +108,15 @@ void DFWDialogGlobalIllumination::TextureListChanged(Element* world) {
   ForEachRow(textures_, [&](ListBoxItem& row) {
     Atlas::ObjectNode* node = MapWithId(world, row.GetId());
     if (!node) return;
-    TextureMapRecord& map = *AsMap(node);
-    std::uint32_t options = MapField::Options(map);
-    std::uint32_t flags = MapField::MapFlags(map);
+    MapRecord& map = *AsMap(node);
+    std::uint32_t options = map.options;
+    std::uint32_t flags = map.mapFlags;
     options = row.IsChecked() ? options & ~kMapOptionOff : options | kMapOptionOff;
     flags = row.IsMarked() ? flags | kMarkBit : flags & ~kMarkBit;
-    if (options == MapField::Options(map) && flags == MapField::MapFlags(map)) return;
+    if (options == map.options && flags == map.mapFlags) return;
     RecordMapForUndo(&map);
-    MapField::Options(map) = options;
-    MapField::MapFlags(map) = flags;
+    map.options = options;
+    map.mapFlags = flags;
   });
   UpdateTextureButtons();
   if (IsDoubleClick()) {

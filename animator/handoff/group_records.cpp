@@ -11,7 +11,7 @@
 #include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/control_words.h"
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 #include "animator/handoff/frame_values.h"
 #include "animator/handoff/handoff_job.h"
 #include "animator/handoff/job_state.h"
@@ -96,7 +96,7 @@ void WriteModelReference(Atlas::Strm_Stream& stream, const Element* group, const
     GroupJobState& state = GroupState(group);
     if (state.modelFileIndex < 0)
       state.modelFileIndex =
-          ControlFileNames().Register(plugIn->modelFile, (plugIn->flags & Bit(31)) ? kUsagePlugInOwned : kUsagePlugIn);
+          ControlFileNames().FileTableAdd(plugIn->modelFile, (plugIn->flags & Bit(31)) ? kUsagePlugInOwned : kUsagePlugIn);
     Word(stream, offset);
     Word(stream, state.modelFileIndex);
     return;
@@ -106,7 +106,7 @@ void WriteModelReference(Atlas::Strm_Stream& stream, const Element* group, const
   Atlas::FS_Locator radiosityFile;
   if (modelFile && radiosity && radiosity->RadiosityElementData(group, &number, &radiosityFile)) {
     std::int32_t& index = ModelFileIndex(nullptr);
-    if (index < 0) index = ControlFileNames().Register(radiosityFile, kUsageInput);
+    if (index < 0) index = ControlFileNames().FileTableAdd(radiosityFile, kUsageInput);
     Word(stream, number);
     Word(stream, index);
     return;
@@ -117,7 +117,7 @@ void WriteModelReference(Atlas::Strm_Stream& stream, const Element* group, const
     // The link value is the byte offset of the group's FORM 'GRUP' in its
     // object file, where the renderer reads the group (ReadGRUP).
     std::int32_t& index = ModelFileIndex(modelFile);
-    if (index < 0) index = ControlFileNames().Register(file, kUsageInput);
+    if (index < 0) index = ControlFileNames().FileTableAdd(file, kUsageInput);
     Word(stream, offset);
     Word(stream, index);
     return;
@@ -125,7 +125,7 @@ void WriteModelReference(Atlas::Strm_Stream& stream, const Element* group, const
   // The renderer reads every object from a FORM 'GRUP': a group without a
   // model refers to the empty one and is dropped as a group without facets.
   Word(stream, kEmptyGroupOffset);
-  Word(stream, ControlFileNames().Register(EnsureEmptyObjectFile(), kUsageInput));
+  Word(stream, ControlFileNames().FileTableAdd(EnsureEmptyObjectFile(), kUsageInput));
 }
 
 void WritePlugInBlock(Atlas::Strm_Stream& stream, const ModelPlugInBlock* plugIn) {
@@ -239,7 +239,7 @@ void WriteMorphTargets(Atlas::Strm_Stream& stream, const Element* group, double 
     const double blurScale = BlurValue(scale, deformers->MorphScale(t.deformation, sampleTime));
     Atlas::Strm_WriteFloat(stream, float(ChannelDouble(t.channelOwner, t.channelId, time) * scale));
     Atlas::Strm_WriteFloat(stream, float(ChannelDoubleAtBlur(t.channelOwner, t.channelId, time) * blurScale));
-    Word(stream, ControlFileNames().Register(t.modelFile, kUsageInput));
+    Word(stream, ControlFileNames().FileTableAdd(t.modelFile, kUsageInput));
     Word(stream, t.coordinateOffset - 8);
     // A target without normals: 0, which the renderer takes as "no normal
     // chunk" (its morph step reads no normals for an offset of 0).

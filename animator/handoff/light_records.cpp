@@ -5,7 +5,7 @@
 
 #include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/control_fields.h"
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 #include "animator/handoff/frame_values.h"
 #include "animator/handoff/job_state.h"
 #include "animator/handoff/light_render_services.h"
@@ -338,7 +338,7 @@ void WritePlugInBlock(Atlas::Strm_Stream& stream, const Element* light, const Li
   lights.LightPlugIn(source, &file, &kind, &flags);
   LightJobState& state = LightState(light);
   if (state.plugInFileIndex < 0)
-    state.plugInFileIndex = ControlFileNames().Register(file, (flags & Bit(31)) ? kUsagePlugInOwned : kUsagePlugIn);
+    state.plugInFileIndex = ControlFileNames().FileTableAdd(file, (flags & Bit(31)) ? kUsagePlugInOwned : kUsagePlugIn);
   Word(stream, state.plugInFileIndex);
   Word(stream, kind);
   std::vector<std::uint8_t> data;

@@ -8,11 +8,11 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/handoff/dialog_channel_values.h"
 #include "animator/handoff/missing_file_passes.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/element_access.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "framework/controls/control_access.h"
@@ -27,19 +27,19 @@ constexpr std::int16_t kAlerts = 25102;
 constexpr std::int16_t kShaderTakesNoImage = 202;
 constexpr std::uint32_t kListFlags = 0x0004F;
 
-TextureMapRecord* AsMap(ObjectNode* node) {
-  return node && Atlas::ObjectNodeKind(node) == kObjectTextureMap ? static_cast<TextureMapRecord*>(node) : nullptr;
+MapRecord* AsMap(ObjectNode* node) {
+  return node && Atlas::ObjectNodeKind(node) == kObjectTextureMap ? static_cast<MapRecord*>(node) : nullptr;
 }
 
-std::vector<TextureMapRecord*> MapsOf(const Element* element) {
-  std::vector<TextureMapRecord*> maps;
+std::vector<MapRecord*> MapsOf(const Element* element) {
+  std::vector<MapRecord*> maps;
   for (ObjectNode* n = Element_GetTextureMaps(element); n; n = n->next)
-    if (TextureMapRecord* map = AsMap(n)) maps.push_back(map);
+    if (MapRecord* map = AsMap(n)) maps.push_back(map);
   return maps;
 }
 
-TextureMapRecord* MapWithId(const Element* element, std::int32_t id) {
-  for (TextureMapRecord* map : MapsOf(element))
+MapRecord* MapWithId(const Element* element, std::int32_t id) {
+  for (MapRecord* map : MapsOf(element))
     if (Atlas::ObjectNodeID(map) == id) return map;
   return nullptr;
 }
@@ -55,11 +55,11 @@ void ForEachRow(FWWindow* dialog, std::int32_t list, Rows rows) {
 }
 
 // The maps of the rows, in row order, selected ones only when asked.
-std::vector<TextureMapRecord*> RowMaps(Element* element, FWWindow* dialog, std::int32_t list, bool selectedOnly) {
-  std::vector<TextureMapRecord*> maps;
+std::vector<MapRecord*> RowMaps(Element* element, FWWindow* dialog, std::int32_t list, bool selectedOnly) {
+  std::vector<MapRecord*> maps;
   ForEachRow(dialog, list, [&](ListBoxItem& row) {
     if (selectedOnly && !row.IsSelected()) return;
-    if (TextureMapRecord* map = MapWithId(element, row.GetId())) maps.push_back(map);
+    if (MapRecord* map = MapWithId(element, row.GetId())) maps.push_back(map);
   });
   return maps;
 }
@@ -85,7 +85,7 @@ void RecordChange(ObjectNode* map) {
   if (UndoServices* undo = Recorder()) undo->Undo_RecordSubObjectData(map);
 }
 
-void AppendMap(Element* element, TextureMapRecord* map) {
+void AppendMap(Element* element, MapRecord* map) {
   map->owner = element;
   MapListProvider_PrepareForUndo(map);
   Element_SetTextureMaps(element, Atlas::ListAppend(Element_GetTextureMaps(element), map));
@@ -94,15 +94,15 @@ void AppendMap(Element* element, TextureMapRecord* map) {
 
 // The image file and what the map keeps of it: the picture's bounds as
 // its image and crop rectangles, and its frames.
-void TakeImage(TextureMapRecord& map, const VideoImage::Vid_FileLocator& source) {
-  MapField::ImageFile(map) = source.Locator();
-  MapField::ImageFile(map).SetSequenceFlag(source.IsSequence());
+void TakeImage(MapRecord& map, const VideoImage::Vid_FileLocator& source) {
+  map.imageFile = source.Locator();
+  map.imageFile.SetSequenceFlag(source.IsSequence());
   FWRect bounds{0, 0, 128, 128};
   std::int32_t frames = 1;
-  VideoImage::Vid_GetFileInfo(MapField::ImageFile(map), &bounds, nullptr, nullptr, nullptr, &frames, nullptr);
-  MapField::ImageRect(map) = bounds;
-  MapField::CropRect(map) = bounds;
-  MapField::SequenceTotal(map) = frames;
+  VideoImage::Vid_GetFileInfo(map.imageFile, &bounds, nullptr, nullptr, nullptr, &frames, nullptr);
+  map.imageRect = bounds;
+  map.cropRect = bounds;
+  map.sequence.words[2] = frames;
 }
 
 class Provider final : public MapListServices {
@@ -122,13 +122,13 @@ class Provider final : public MapListServices {
   void MapList_ApplyFirstMarks(Element* element, FWWindow* dialog, std::int32_t list) override {
     DialogUndoStep step;
     ForEachRow(dialog, list, [&](ListBoxItem& row) {
-      TextureMapRecord* map = MapWithId(element, row.GetId());
+      MapRecord* map = MapWithId(element, row.GetId());
       if (!map) return;
-      const std::uint32_t options = MapField::Options(*map);
+      const std::uint32_t options = map->options;
       const std::uint32_t wanted = row.IsChecked() ? options & ~kMapOptionOff : options | kMapOptionOff;
       if (wanted == options) return;
       RecordChange(map);
-      MapField::Options(*map) = wanted;
+      map->options = wanted;
     });
   }
 
@@ -139,12 +139,12 @@ class Provider final : public MapListServices {
   // The listed maps take the rows' order in the places they hold in the
   // element's list; the others stay where they are.
   void MapList_ApplyOrder(Element* element, FWWindow* dialog, std::int32_t list) override {
-    const std::vector<TextureMapRecord*> rows = RowMaps(element, dialog, list, false);
-    std::vector<TextureMapRecord*> all = MapsOf(element);
+    const std::vector<MapRecord*> rows = RowMaps(element, dialog, list, false);
+    std::vector<MapRecord*> all = MapsOf(element);
     if (rows.empty()) return;
     std::size_t next = 0;
     bool moved = false;
-    for (TextureMapRecord*& slot : all) {
+    for (MapRecord*& slot : all) {
       if (std::find(rows.begin(), rows.end(), slot) == rows.end()) continue;
       moved = moved || slot != rows[next];
       slot = rows[next++];
@@ -152,7 +152,7 @@ class Provider final : public MapListServices {
     if (!moved) return;
     ObjectNode* head = nullptr;
     ObjectNode* last = nullptr;
-    for (TextureMapRecord* map : all) {
+    for (MapRecord* map : all) {
       map->previous = last;
       map->next = nullptr;
       if (last) last->next = map;
@@ -163,23 +163,23 @@ class Provider final : public MapListServices {
   }
 
   bool MapList_MarkSelected(Element* element, FWWindow* dialog, std::int32_t list) override {
-    const std::vector<TextureMapRecord*> selected = RowMaps(element, dialog, list, true);
-    for (TextureMapRecord* map : selected) MapField::ListMarks(*map) |= kMapListMark;
+    const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
+    for (MapRecord* map : selected) map->listMarks |= kMapListMark;
     return !selected.empty();
   }
 
   void MapList_ClearMarks(Element* element) override {
-    for (TextureMapRecord* map : MapsOf(element)) MapField::ListMarks(*map) &= ~kMapListMark;
+    for (MapRecord* map : MapsOf(element)) map->listMarks &= ~kMapListMark;
   }
 
   // The program has no map clipboard.
   void MapList_CopySelected(Element*, FWWindow*, std::int32_t) override {}
 
   bool MapList_DeleteSelected(Element* element, FWWindow* dialog, std::int32_t list) override {
-    const std::vector<TextureMapRecord*> selected = RowMaps(element, dialog, list, true);
+    const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
     if (selected.empty()) return false;
     DialogUndoStep step;
-    for (TextureMapRecord* map : selected) {
+    for (MapRecord* map : selected) {
       MapListProvider_PrepareForUndo(map);
       if (UndoServices* undo = Recorder()) undo->Undo_RecordDeletion(map);
       Element_SetTextureMaps(element, MissingFile_Unlink(Element_GetTextureMaps(element), map));
@@ -191,8 +191,8 @@ class Provider final : public MapListServices {
   bool MapList_ReplaceSelected(Element* element, FWWindow* dialog, std::int32_t list) override {
     bool replaced = false;
     DialogUndoStep step;
-    for (TextureMapRecord* map : RowMaps(element, dialog, list, true)) {
-      if (MapField::Projection(*map) == kProjectionShaderMap) {
+    for (MapRecord* map : RowMaps(element, dialog, list, true)) {
+      if (map->projection == kProjectionShaderMap) {
         ShowAlertFromList(kAlertNote, kAlerts, kShaderTakesNoImage);
         continue;
       }
@@ -206,7 +206,7 @@ class Provider final : public MapListServices {
   }
 
   ObjectNode* MapList_SelectedMap(Element* element, FWWindow* dialog, std::int32_t list) override {
-    const std::vector<TextureMapRecord*> selected = RowMaps(element, dialog, list, true);
+    const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
     return selected.empty() ? nullptr : selected.front();
   }
 
@@ -215,7 +215,7 @@ class Provider final : public MapListServices {
     if (!element) return nullptr;
     VideoImage::Vid_FileLocator source;
     if (!AskForTextureFile(source)) return nullptr;
-    TextureMapRecord* map = MapRecordCreate(element, 1, code > 0 ? std::int16_t(code) : 1, mapType, 3, nullptr);
+    MapRecord* map = MapRecordCreate(element, 1, code > 0 ? std::int16_t(code) : 1, mapType, 3, nullptr);
     TakeImage(*map, source);
     DialogUndoStep step;
     AppendMap(element, map);
@@ -223,9 +223,9 @@ class Provider final : public MapListServices {
   }
 
   bool MapRecordCopyFileRef(const ObjectNode* map, VideoImage::Vid_FileLocator* out) override {
-    const TextureMapRecord* m = AsMap(const_cast<ObjectNode*>(map));
-    if (!m || m->images[0].Locator().IsEmpty()) return false;
-    if (out) *out = m->images[0];
+    const MapRecord* m = AsMap(const_cast<ObjectNode*>(map));
+    if (!m || m->imageFile.Locator().IsEmpty()) return false;
+    if (out) *out = m->imageFile;
     return true;
   }
 
@@ -240,12 +240,12 @@ class Provider final : public MapListServices {
     if (!element) return;
     DialogUndoStep step;
     for (ObjectNode* n = maps; n; n = n->next) {
-      const TextureMapRecord* source = AsMap(n);
+      const MapRecord* source = AsMap(n);
       if (!source) continue;
-      TextureMapRecord* copy = MapRecordCreateDefault(element);
+      MapRecord* copy = MapRecordCreateDefault(element);
       MapRecordCopy(source, copy, nullptr, false);
-      if (mapType) MapField::Type(*copy) = mapType;
-      if (mode) MapField::Role(*copy) = mode;
+      if (mapType) copy->mapType = mapType;
+      if (mode) copy->role = mode;
       AppendMap(element, copy);
     }
   }
@@ -254,7 +254,7 @@ class Provider final : public MapListServices {
 }  // namespace
 
 void MapListProvider_PrepareForUndo(ObjectNode* node) {
-  TextureMapRecord* map = AsMap(node);
+  MapRecord* map = AsMap(node);
   MapPartServices* parts = MapPartSlot::Get();
   if (!map || !parts) return;
   if (!map->primitive) map->primitive = parts->NewPrimitive();

@@ -7,7 +7,7 @@
 #include "animator/files/fact_record_services.h"
 #include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/control_fields.h"
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 #include "animator/handoff/frame_values.h"
 #include "animator/handoff/job_state.h"
 #include "animator/handoff/light_render_services.h"
@@ -58,7 +58,7 @@ std::int32_t ImageFileIndex(const Atlas::ObjectNode* map, std::int32_t imageFram
   if (!sequence && state.fileIndex >= 0) return state.fileIndex;
   Atlas::FS_Locator file;
   if (!Records().MapRecordImageFile(map, imageFrame, &file)) return -1;
-  const std::int32_t index = ControlFileNames().Register(file, usage);
+  const std::int32_t index = ControlFileNames().FileTableAdd(file, usage);
   if (!sequence) state.fileIndex = index;
   return index;
 }
@@ -101,7 +101,7 @@ void WriteShaderBody(Atlas::Strm_Stream& stream, const Element* owner, const Atl
   MapJobState& state = MapState(map);
   if (state.fileIndex < 0) {
     Atlas::FS_Locator data;
-    if (Maps().ShaderDataFile(map, &data)) state.fileIndex = ControlFileNames().Register(data, kUsageShaderData);
+    if (Maps().ShaderDataFile(map, &data)) state.fileIndex = ControlFileNames().FileTableAdd(data, kUsageShaderData);
   }
   record.fileIndex = state.fileIndex;
   FactRecords::Require("FACT record writers")
@@ -263,7 +263,7 @@ void WriteReflectionMap(Atlas::Strm_Stream& stream, const Element* group, const 
   std::int32_t fileIndex = -1;
   bool hasImage = true;
   if (const Atlas::FS_Locator* made = EarlierPassImage(map)) {
-    fileIndex = ControlFileNames().Register(*made, kUsageTemporary);
+    fileIndex = ControlFileNames().FileTableAdd(*made, kUsageTemporary);
   } else {
     Atlas::FS_Locator file;
     hasImage = Records().MapRecordImageFile(map, imageFrame, &file);
@@ -426,7 +426,7 @@ void WriteListMap(Atlas::Strm_Stream& stream, const Atlas::ObjectNode* map, std:
   Atlas::FS_Locator file;
   if (Records().MapRecordImageFile(map, imageFrame, &file)) {
     CheckPrepared(map, file);
-    fileIndex = ControlFileNames().Register(file, kUsageInput);
+    fileIndex = ControlFileNames().FileTableAdd(file, kUsageInput);
   }
   MapRecordBody record;
   BuildMapRecord(owner, map, nullptr, nullptr, fileIndex, &record, time);

@@ -9,7 +9,7 @@
 #include "animator/files/group_revert.h"
 #include "animator/handoff/missing_file_passes.h"
 #include "animator/handoff/missing_files.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/element_access.h"
@@ -36,11 +36,11 @@ constexpr std::int32_t kMapDialogMode = 4;
 constexpr std::int16_t kNotAMapFileAlert = 201;
 const std::uint32_t kShaderLibraryKind = Atlas::MakeFourCC("TWPS");
 
-TextureMapRecord* AsMap(ObjectNode* node) {
-  return node && Atlas::ObjectNodeKind(node) == kObjectTextureMap ? static_cast<TextureMapRecord*>(node) : nullptr;
+MapRecord* AsMap(ObjectNode* node) {
+  return node && Atlas::ObjectNodeKind(node) == kObjectTextureMap ? static_cast<MapRecord*>(node) : nullptr;
 }
 
-bool IsShaderMap(const TextureMapRecord& map) { return MapField::Projection(map) == kProjectionShaderMap; }
+bool IsShaderMap(const MapRecord& map) { return map.projection == kProjectionShaderMap; }
 
 
 // A map takes a picture the program reads or a shader library; anything
@@ -50,14 +50,14 @@ bool IsMapFile(const Atlas::FS_Locator& file) { return MissingFile_IsPicture(fil
 // The folders and prompt of the map's kind: shader maps in the shader
 // folders and the program's own, maps of role 2 in theirs, the rest in the
 // texture folders.
-void PrepareFor(MissingFileCheck& check, const TextureMapRecord& map, const Atlas::FS_Locator& project) {
+void PrepareFor(MissingFileCheck& check, const MapRecord& map, const Atlas::FS_Locator& project) {
   if (IsShaderMap(map)) {
     check.UseFolders(kSearchShaders, project);
     Atlas::FS_Locator shaders;
     Atlas::FS_ResolveFolder(kFolderShaders, shaders);
     if (!shaders.IsEmpty()) check.Folders().IndexOf(shaders);
     check.SetPrompt({3, 0, kMapDialogMode});
-  } else if (MapField::Role(map) == 2) {
+  } else if (map.role == 2) {
     check.UseFolders(kSearchReflectionMaps, project);
     check.SetPrompt({2, 0, kMapDialogMode});
   } else {
@@ -66,8 +66,8 @@ void PrepareFor(MissingFileCheck& check, const TextureMapRecord& map, const Atla
   }
 }
 
-void ClipCrop(TextureMapRecord& map, const FWRect& bounds) {
-  FWRect& crop = MapField::CropRect(map);
+void ClipCrop(MapRecord& map, const FWRect& bounds) {
+  FWRect& crop = map.cropRect;
   crop.left = std::max(crop.left, bounds.left);
   crop.top = std::max(crop.top, bounds.top);
   crop.right = std::min(crop.right, bounds.right);
@@ -77,7 +77,7 @@ void ClipCrop(TextureMapRecord& map, const FWRect& bounds) {
 // The map's image (first) or second file moves to `file`: a picture gives
 // the map its bounds and frames, a shader library becomes one of kind
 // 'TWPS' with the bounds of no picture.
-void TakeFile(TextureMapRecord& map, VideoImage::Vid_FileLocator& source, Atlas::FS_Locator file, bool first) {
+void TakeFile(MapRecord& map, VideoImage::Vid_FileLocator& source, Atlas::FS_Locator file, bool first) {
   FWRect bounds{0, 0, 128, 128};
   std::int32_t frames = 1;
   if (MissingFile_IsPicture(file)) {
@@ -88,14 +88,14 @@ void TakeFile(TextureMapRecord& map, VideoImage::Vid_FileLocator& source, Atlas:
     source.SetSource(file, false);
   }
   if (!first) return;
-  MapField::ImageRect(map) = bounds;
-  MapField::SequenceTotal(map) = frames;
+  map.imageRect = bounds;
+  map.sequence.words[2] = frames;
   ClipCrop(map, bounds);
 }
 
 // False when the map is to be removed.
-bool ResolveMapFile(MissingFileCheck& check, TextureMapRecord& map, bool first) {
-  VideoImage::Vid_FileLocator& source = first ? MapField::ImageFile(map) : MapField::AlphaFile(map);
+bool ResolveMapFile(MissingFileCheck& check, MapRecord& map, bool first) {
+  VideoImage::Vid_FileLocator& source = first ? map.imageFile : map.alphaFile;
   if (source.Locator().IsEmpty()) return true;
   Atlas::FS_Locator file = source.Locator();
   if (check.Resolve(file, source.IsSequence()) == MissingFileCheck::kRemove) return false;
@@ -103,23 +103,23 @@ bool ResolveMapFile(MissingFileCheck& check, TextureMapRecord& map, bool first) 
   return true;
 }
 
-bool ResolveMap(MissingFileCheck& check, TextureMapRecord& map, const Atlas::FS_Locator& project) {
+bool ResolveMap(MissingFileCheck& check, MapRecord& map, const Atlas::FS_Locator& project) {
   PrepareFor(check, map, project);
   check.SetAccepted(IsMapFile, kNotAMapFileAlert);
   return ResolveMapFile(check, map, true) && ResolveMapFile(check, map, false);
 }
 
-bool HasFiles(const TextureMapRecord& map) {
-  return MapRecordHasImageFiles(map) && !const_cast<TextureMapRecord&>(map).images[0].Locator().IsEmpty();
+bool HasFiles(const MapRecord& map) {
+  return MapRecordHasImageFiles(map) && !const_cast<MapRecord&>(map).imageFile.Locator().IsEmpty();
 }
 
-std::int32_t FileCount(const TextureMapRecord& map) {
+std::int32_t FileCount(const MapRecord& map) {
   if (!HasFiles(map)) return 0;
-  return map.images[1].Locator().IsEmpty() ? 1 : 2;
+  return map.alphaFile.Locator().IsEmpty() ? 1 : 2;
 }
 
 // A removed map leaves the camera's background first, then the list.
-void RemoveMap(Element* owner, ObjectNode*& head, TextureMapRecord* map) {
+void RemoveMap(Element* owner, ObjectNode*& head, MapRecord* map) {
   if (CameraElement* camera = owner ? Camera_Record(owner) : nullptr)
     if (camera->pictureSource == map) camera->pictureSource = nullptr;
   head = MissingFile_Unlink(head, map);
@@ -133,8 +133,8 @@ bool CheckMapList(MissingFileCheck& check, Element* owner, ObjectNode*& head, co
   for (ObjectNode* node = head; node;) {
     if (check.SkipAll()) return false;
     ObjectNode* next = node->next;
-    TextureMapRecord* map = AsMap(node);
-    if (map && HasFiles(*map) && (allMaps || !(MapField::Options(*map) & kMapCheckMark)) &&
+    MapRecord* map = AsMap(node);
+    if (map && HasFiles(*map) && (allMaps || !(map->options & kMapCheckMark)) &&
         !ResolveMap(check, *map, project))
       RemoveMap(owner, head, map);
     node = next;
@@ -211,10 +211,10 @@ std::int32_t CountMapFiles() {
   std::int32_t n = 0;
   for (Element* e = Element_ListHead(); e; e = Element_Next(e))
     for (ObjectNode* node = Element_GetTextureMaps(e); node; node = node->next)
-      if (const TextureMapRecord* map = AsMap(node)) n += FileCount(*map);
+      if (const MapRecord* map = AsMap(node)) n += FileCount(*map);
   for (GroupElement* group : Groups())
     for (ObjectNode* node = group->strengthMaps; node; node = node->next)
-      if (const TextureMapRecord* map = static_cast<GroupMapEntry*>(node)->map) n += FileCount(*map);
+      if (const MapRecord* map = static_cast<GroupMapEntry*>(node)->map) n += FileCount(*map);
   return n;
 }
 

@@ -10,14 +10,14 @@
 #include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/handoff/missing_file_passes.h"
 #include "animator/handoff/missing_files.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/shell/app_setup.h"
 #include "animator/shell/search_paths.h"
 #include "base/files/fs_actions.h"
@@ -89,11 +89,11 @@ std::vector<LightElement*> PhotonFileLights() {
   });
 }
 
-TextureMapRecord* Background(CameraElement& camera) {
+MapRecord* Background(CameraElement& camera) {
   ObjectNode* source = camera.pictureSource;
   if (!source || Atlas::ObjectNodeKind(source) != kObjectTextureMap) return nullptr;
-  auto* map = static_cast<TextureMapRecord*>(source);
-  return MapField::ImageFile(*map).Locator().IsEmpty() ? nullptr : map;
+  auto* map = static_cast<MapRecord*>(source);
+  return map->imageFile.Locator().IsEmpty() ? nullptr : map;
 }
 
 // The source takes the file, keeping its sequence flag; false when the
@@ -156,8 +156,8 @@ void CheckCameraImageFiles(MissingFileCheck& check, const Atlas::FS_Locator& pro
     }
     if (check.SkipAll()) return;
     check.SetPrompt({6, 0, kImageDialogMode});
-    if (TextureMapRecord* map = Background(*camera))
-      if (!ResolveImage(check, MapField::ImageFile(*map))) camera->pictureSource = nullptr;
+    if (MapRecord* map = Background(*camera))
+      if (!ResolveImage(check, map->imageFile)) camera->pictureSource = nullptr;
   }
 }
 

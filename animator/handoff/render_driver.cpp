@@ -14,7 +14,7 @@
 #include "animator/handoff/camera_render_services.h"
 #include "animator/handoff/control_file_writer.h"
 #include "animator/handoff/farm_job_files.h"
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 #include "animator/handoff/frame_values.h"
 #include "animator/handoff/handoff_job.h"
 #include "animator/handoff/job_state.h"
@@ -250,7 +250,7 @@ void RenderDriver::Prepare(const FWString& jobName) {
   BuildPasses();
 
   // The tables of the render: entry 0 is the project file.
-  ControlFileNames().Clear();
+  ControlFileNames().FileTableReset();
   pool_ = std::make_unique<RecordPool>(body);
   SetCurrentRecordPool(pool_.get());
   const OutputRange range = Preview() ? Time_CurrentOutputFrame() : Time_OutputRange();
@@ -260,7 +260,7 @@ void RenderDriver::Prepare(const FWString& jobName) {
   // Room for the usual jobs; a huge range grows the index as it is written.
   const std::int64_t entries = std::int64_t(range.count) * (twoJobs ? 2 : 1);
   FrameIndex_Reset(std::int32_t(std::clamp<std::int64_t>(entries, 0, 1 << 16)));
-  ControlFileNames().Register(job_.projectFile, kUsageProject);
+  ControlFileNames().FileTableAdd(job_.projectFile, kUsageProject);
 
   multiPass_ = MultiPassBlurOn(settings);
   SetJobBlurTiming(settings.outputFlags2 & 0xFFFF, settings.blurSamples, multiPass_ ? settings.blurSubFrames : 0,
@@ -363,7 +363,7 @@ void RenderDriver::CleanUp() {
   layers_.reset();
   ClearJobState();
   FrameIndex_Clear();
-  ControlFileNames().Clear();
+  ControlFileNames().FileTableReset();
   SetCurrentRecordPool(nullptr);
   pool_.reset();  // takes its body file with it
   CurrentJobBlur() = JobBlurTiming{};

@@ -9,7 +9,7 @@
 #include "animator/scene/fact_records.h"
 #include "animator/files/project_render_services.h"
 #include "animator/handoff/control_fields.h"
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/handoff/layer_sets.h"
 #include "base/files/strm_memory_stream.h"
@@ -33,7 +33,7 @@ void WriteShaderRecord(Atlas::Strm_Stream& s, const LayerShader& shader) {
   Atlas::Strm_WriteFloat(record, 1.0f);
   Atlas::Strm_WriteFloat(record, 1.0f);
   Word(record, 0);
-  Word(record, std::uint32_t(ControlFileNames().Register(shader.file, kUsageShaderData)));
+  Word(record, std::uint32_t(ControlFileNames().FileTableAdd(shader.file, kUsageShaderData)));
   std::vector<std::uint8_t> bytes;
   for (const ShaderParameter& p : shader.parameters.entries) bytes.insert(bytes.end(), p.value.begin(), p.value.end());
   Word(record, std::uint32_t(bytes.size()));

@@ -5,7 +5,7 @@
 #include "base/service_slot.h"
 
 struct Element;
-struct TextureMapRecord;
+struct MapRecord;
 
 // What the texture dialog that opened the HDRI options is told.
 class HDRIDialogOwner {
@@ -22,7 +22,7 @@ class GIDialogOpenerServices {
   virtual bool RunGIGlossyDialog(Element* material) = 0;
   // The owner (may be null) is told on Cancel and, on OK, when a level or
   // a colour changed.
-  virtual bool RunHDRIDialog(TextureMapRecord* map, HDRIDialogOwner* owner) = 0;
+  virtual bool RunHDRIDialog(MapRecord* map, HDRIDialogOwner* owner) = 0;
 };
 
 using GIDialogOpeners = ServiceSlot<GIDialogOpenerServices>;

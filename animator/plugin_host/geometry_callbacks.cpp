@@ -541,7 +541,7 @@ constexpr std::int32_t kAttributesSize = 264;
 constexpr std::int32_t kBlurSize = 144;
 constexpr std::int32_t kMapSize = 720;
 
-std::int16_t MapRecord(void* block, std::int32_t kind) {
+std::int16_t MapRecordCallback(void* block, std::int32_t kind) {
   return HandGroupRecord(block, kMapSize, [kind](GroupPlugInServices& groups, Element* object, void* record) {
     groups.FillMapRecord(object, kind, record);
   });
@@ -578,9 +578,9 @@ std::int16_t PlugInCallbackGBLR(std::uint32_t, void* block) {
   });
 }
 
-std::int16_t PlugInCallbackTMAP(std::uint32_t, void* block) { return MapRecord(block, 5); }
-std::int16_t PlugInCallbackBMAP(std::uint32_t, void* block) { return MapRecord(block, 1); }
-std::int16_t PlugInCallbackRMAP(std::uint32_t, void* block) { return MapRecord(block, 11); }
+std::int16_t PlugInCallbackTMAP(std::uint32_t, void* block) { return MapRecordCallback(block, 5); }
+std::int16_t PlugInCallbackBMAP(std::uint32_t, void* block) { return MapRecordCallback(block, 1); }
+std::int16_t PlugInCallbackRMAP(std::uint32_t, void* block) { return MapRecordCallback(block, 11); }
 std::int16_t PlugInCallbackTATR(std::uint32_t, void* block) { return MapAttributes(block, 5); }
 std::int16_t PlugInCallbackBATR(std::uint32_t, void* block) { return MapAttributes(block, 1); }
 

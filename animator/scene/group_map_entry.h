@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/fw_string.h"
 
 constexpr std::uint16_t kObjectGroupMapEntry = 24;
@@ -13,7 +13,7 @@ constexpr std::uint16_t kObjectGroupMapEntry = 24;
 struct GroupMapEntry : Atlas::ObjectNode {
   std::int32_t entryKind = 0;
   FWStr<255> name;                    // kind 1
-  TextureMapRecord* map = nullptr;    // kind 2, owned
+  MapRecord* map = nullptr;    // kind 2, owned
   std::uint32_t colour = 0;           // packed, highest byte first
   std::int32_t value = 0;
   std::vector<std::uint8_t> data;

@@ -2,7 +2,7 @@
 
 #include "animator/files/map_record_rules.h"
 #include "animator/scene/materials_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 
 namespace BabelLib {
 
@@ -15,9 +15,9 @@ Bab_MapList& Bab_MapList::operator=(Bab_MapList&& other) noexcept {
   return *this;
 }
 
-void Bab_MapList::Append(TextureMapRecord* map) { head_ = Atlas::ListAppend(head_, map); }
+void Bab_MapList::Append(MapRecord* map) { head_ = Atlas::ListAppend(head_, map); }
 
-void Bab_MapList::InsertOrdered(TextureMapRecord* map) { head_ = Atlas::ListInsertOrdered(head_, map, MapSortCompare); }
+void Bab_MapList::InsertOrdered(MapRecord* map) { head_ = Atlas::ListInsertOrdered(head_, map, MapSortCompare); }
 
 void Bab_MapList::Clear() {
   if (!head_) return;

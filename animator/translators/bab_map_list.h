@@ -2,7 +2,7 @@
 // The texture maps a group header decoded, as a list of the scene's map
 // records that the list owns: freed through the materials when the list is
 // cleared or goes, handed on by moving.
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/object_list.h"
 
 namespace BabelLib {
@@ -17,11 +17,11 @@ class Bab_MapList {
   ~Bab_MapList() { Clear(); }
 
   // At the end of the list.
-  void Append(TextureMapRecord* map);
+  void Append(MapRecord* map);
   // Before the first map whose sort key is not below its own.
-  void InsertOrdered(TextureMapRecord* map);
+  void InsertOrdered(MapRecord* map);
   void Clear();
-  const TextureMapRecord* First() const { return static_cast<const TextureMapRecord*>(head_); }
+  const MapRecord* First() const { return static_cast<const MapRecord*>(head_); }
   int Count() const;
 
  private:

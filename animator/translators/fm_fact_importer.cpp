@@ -398,9 +398,9 @@ void FactReader::DecodeMapForm(const FormChunkIterator& chunk, Bab_GroupHeaderRe
     if (const std::int32_t kind = ObjectMapKind(chunk.formType)) {
       header.maps.Append(ReadMapRecord(s, chunk.size, kind, nullptr, kMapRecordVersion));
     } else if (chunk.formType == MakeFourCC("MAPP")) {
-      if (TextureMapRecord* map = ReadParameterMap(s, chunk.size, nullptr)) header.maps.Append(map);
+      if (MapRecord* map = ReadParameterMap(s, chunk.size, nullptr)) header.maps.Append(map);
     } else if (IsLightWaveMapForm(chunk.formType)) {
-      if (TextureMapRecord* map = ReadLightWaveMap(s, chunk.formType, chunk.size, nullptr))
+      if (MapRecord* map = ReadLightWaveMap(s, chunk.formType, chunk.size, nullptr))
         header.maps.InsertOrdered(map);
     }
   } catch (const Atlas::FS_Exception&) {

@@ -10,7 +10,7 @@
 #include "animator/files/object_element_records.h"
 #include "animator/scene/fact_records.h"
 #include "animator/scene/link_file_records.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/translators/bab_map_list.h"
 #include "animator/translators/bab_material.h"
 #include "base/math/matrix4.h"

@@ -143,7 +143,7 @@ void WriteControlFileTable(Atlas::Strm_Stream& stream, const std::vector<Control
   for (std::size_t i = 0; i < starts.size(); ++i) {
     Atlas::StoreBE32(bytes.data() + 8 + 4 * i, starts[i]);
     // The next-entry word is relative to the table's start, as the
-    // control-file writer (animator/handoff/file_name_table.cpp) writes it;
+    // control-file writer (animator/handoff/file_table_builder.cpp) writes it;
     // the renderer never reads it.
     if (i + 1 < starts.size()) Atlas::StoreBE32(bytes.data() + starts[i], starts[i + 1]);
   }

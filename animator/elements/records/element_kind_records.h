@@ -15,7 +15,7 @@
 #include "animator/elements/records/light_record.h"
 #include "animator/scene/element.h"
 #include "animator/scene/sound_element_record.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "base/color.h"
 #include "base/files/fs_locator.h"

@@ -14,7 +14,7 @@
 #include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/scene/element_kind.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/views/camera_background_services.h"
 
 namespace {
@@ -34,11 +34,11 @@ class CameraBackgroundSlotTest : public CameraTest {
   }
   // The camera's background map, of the type given (21 to 23 the projected
   // forms).
-  TextureMapRecord& BackgroundMap(std::int16_t type) {
+  MapRecord& BackgroundMap(std::int16_t type) {
     camera = NewCamera();
-    map = std::make_unique<TextureMapRecord>();
+    map = std::make_unique<MapRecord>();
     Atlas::ObjectNodeInit(map.get(), kObjectTextureMap, 0);
-    map->settings.usageType = type;
+    map->mapType = type;
     map->sequence.words[0] = 1;
     map->sequence.rate = 1;
     camera->textureMaps = map.get();
@@ -46,7 +46,7 @@ class CameraBackgroundSlotTest : public CameraTest {
     return *map;
   }
   CameraElement* camera = nullptr;
-  std::unique_ptr<TextureMapRecord> map;
+  std::unique_ptr<MapRecord> map;
 };
 
 TEST_F(CameraBackgroundSlotTest, TheMatchMoveFootageComesBeforeTheLayersAndFillsTheFrame) {
@@ -89,9 +89,9 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapGivesItsFileAndIsDrawnForTheViewI
   EXPECT_FALSE(slot->ViewElementMap(camera, &file, &mode, &drawnForView)) << "no picture source";
   EXPECT_FALSE(slot->CameraBackgroundViewDependent(camera));
 
-  auto map = std::make_unique<TextureMapRecord>();
+  auto map = std::make_unique<MapRecord>();
   Atlas::ObjectNodeInit(map.get(), kObjectTextureMap, 0);
-  map->images[0] = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/scratch/plate.png"));
+  map->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/scratch/plate.png"));
   camera->textureMaps = map.get();
   camera->pictureSource = map.get();
   struct Case {
@@ -102,10 +102,10 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapGivesItsFileAndIsDrawnForTheViewI
   for (const Case& c : {Case{0, 0, false}, {20, 0, false}, {21, 0, true}, {22, 2, true}, {23, 0, true},
                         {24, 0, false}, {21, 1, false}, {23, 1, false}}) {
     SCOPED_TRACE(std::to_string(c.type) + " in mode " + std::to_string(c.pictureMode));
-    map->settings.usageType = c.type;
+    map->mapType = c.type;
     camera->pictureMode = c.pictureMode;
     ASSERT_TRUE(slot->ViewElementMap(camera, &file, &mode, &drawnForView));
-    EXPECT_TRUE(file == map->images[0]);
+    EXPECT_TRUE(file == map->imageFile);
     EXPECT_EQ(mode, c.pictureMode);
     EXPECT_EQ(drawnForView, c.drawnForView);
     EXPECT_EQ(slot->CameraBackgroundViewDependent(camera), c.drawnForView);
@@ -125,8 +125,8 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapGivesItsFileAndIsDrawnForTheViewI
 
 TEST_F(CameraBackgroundSlotTest, ABackgroundMapsImageRectangleLandsInTheFrameByItsFitAndOffset) {
   CameraBackgroundServices* slot = CameraBackgrounds::Get();
-  TextureMapRecord& m = BackgroundMap(5);
-  m.rects[0] = FWRect(0, 0, 400, 100);
+  MapRecord& m = BackgroundMap(5);
+  m.imageRect = FWRect(0, 0, 400, 100);
   const FWRect frame(100, 50, 300, 150);
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   struct Case {
@@ -141,11 +141,11 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapsImageRectangleLandsInTheFrameByI
                         Case{"an offset that is no number", 0, kNaN, kNaN, FWRect(0, 0, 0, 0)},
                         Case{"an offset far out", 0, 1e300, 0, FWRect(32767, 50, 32767, 150)}}) {
     SCOPED_TRACE(c.what);
-    m.settings.mapFlags = c.flags;
-    m.settings.offset[0] = c.offsetX, m.settings.offset[1] = c.offsetY;
+    m.mapFlags = c.flags;
+    m.offset[0] = c.offsetX, m.offset[1] = c.offsetY;
     FWRect image, placed;
     EXPECT_EQ(slot->CameraBackgroundRects(camera, 0, frame, &image, &placed), kBackgroundMap);
-    EXPECT_EQ(image, m.rects[0]);
+    EXPECT_EQ(image, m.imageRect);
     EXPECT_EQ(placed, c.placed);
   }
   // The chosen map shows over a layer; without the choice, the layer.
@@ -159,16 +159,16 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapsImageRectangleLandsInTheFrameByI
 
 TEST_F(CameraBackgroundSlotTest, AViewDrawnMapAnswersItsCentreAndHalfAxesAndWhetherItFillsTheFrame) {
   CameraBackgroundServices* slot = CameraBackgrounds::Get();
-  TextureMapRecord& m = BackgroundMap(21);
-  m.placement[0] = 1, m.placement[1] = 2, m.placement[2] = 3;
-  m.settings.offset[0] = 1;
+  MapRecord& m = BackgroundMap(21);
+  m.origin[0] = 1, m.origin[1] = 2, m.origin[2] = 3;
+  m.offset[0] = 1;
   std::array<double, 9> at{};
   ASSERT_TRUE(slot->CameraBackgroundPlacement(camera, 0, &at));
   const std::array<double, 9> upright{2, 2, 3, 0.5, 0, 0, 0, 0.5, 0};
   EXPECT_EQ(at, upright) << "unit sizes: half a unit each way";
 
   // Turned a quarter about its normal: the axes turn, the face stays.
-  m.settings.rotation[2] = 90;
+  m.rotation[2] = 90;
   ASSERT_TRUE(slot->CameraBackgroundPlacement(camera, 0, &at));
   EXPECT_NEAR(at[3], 0, 1e-12);
   EXPECT_NEAR(std::fabs(at[4]), 0.5, 1e-12);
@@ -178,15 +178,15 @@ TEST_F(CameraBackgroundSlotTest, AViewDrawnMapAnswersItsCentreAndHalfAxesAndWhet
   EXPECT_EQ(at[0], 2);
 
   EXPECT_FALSE(slot->CameraBackgroundFillsFrame(camera)) << "a flat projection";
-  m.codes[0] = kCameraProjection;
+  m.projection = kCameraProjection;
   EXPECT_TRUE(slot->CameraBackgroundFillsFrame(camera));
-  m.codes[0] = 1, m.projection.truths[1] = 1;
+  m.projection = 1, m.params.truths[1] = 1;
   EXPECT_TRUE(slot->CameraBackgroundFillsFrame(camera)) << "the camera-projection option";
 
   camera->pictureMode = 1;
   EXPECT_FALSE(slot->CameraBackgroundPlacement(camera, 0, &at)) << "shown plain in mode 1";
   EXPECT_FALSE(slot->CameraBackgroundFillsFrame(camera));
-  m.settings.usageType = 5;
+  m.mapType = 5;
   camera->pictureMode = 0;
   EXPECT_FALSE(slot->CameraBackgroundPlacement(camera, 0, &at)) << "not a projected form";
   EXPECT_FALSE(slot->CameraBackgroundPlacement(nullptr, 0, &at));
@@ -199,7 +199,7 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapsFrameRuleRunsOverTheFramesGiven)
   CameraBackgroundServices* slot = CameraBackgrounds::Get();
   std::int32_t frame = -1;
   EXPECT_FALSE(slot->ViewElementMapFrame(NewCamera(), 0, 3, &frame)) << "no map";
-  TextureMapRecord& m = BackgroundMap(5);
+  MapRecord& m = BackgroundMap(5);
   struct Case {
     const char* what;
     std::int32_t startFrame, loopMode, sceneFrame, imageFrame;
@@ -208,7 +208,7 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapsFrameRuleRunsOverTheFramesGiven)
                         Case{"held", 0, 2, 10, 2}, Case{"back and forth", 0, 1, 3, 1},
                         Case{"from its start frame", 5, 0, 6, 1}}) {
     SCOPED_TRACE(c.what);
-    m.settings.istr = c.startFrame;
+    m.startFrame = c.startFrame;
     m.sequence.last = c.loopMode;
     ASSERT_TRUE(slot->ViewElementMapFrame(camera, c.sceneFrame, 3, &frame));
     EXPECT_EQ(frame, c.imageFrame);
@@ -221,8 +221,8 @@ TEST_F(CameraBackgroundSlotTest, ABackgroundMapsFrameRuleRunsOverTheFramesGiven)
 // background map and the match-move record, not another map or object.
 TEST_F(CameraBackgroundSlotTest, TheBackgroundSourceIsTheMapOrTheMatchMoveRecord) {
   CameraBackgroundServices* slot = CameraBackgrounds::Get();
-  TextureMapRecord& shown = BackgroundMap(5);
-  TextureMapRecord otherMap;
+  MapRecord& shown = BackgroundMap(5);
+  MapRecord otherMap;
   Atlas::ObjectNodeInit(&otherMap, kObjectTextureMap, 0);
   EXPECT_TRUE(slot->CameraBackgroundSourceIs(camera, &shown));
   EXPECT_FALSE(slot->CameraBackgroundSourceIs(camera, &otherMap));
@@ -247,7 +247,7 @@ namespace {
 // rate or count of no sense) still names one of the frames given.
 TEST_F(CameraBackgroundSlotTest, AnyFrameRuleNamesAFrameOfThoseGiven) {
   CameraBackgroundServices* slot = CameraBackgrounds::Get();
-  TextureMapRecord& m = BackgroundMap(5);
+  MapRecord& m = BackgroundMap(5);
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max(), kMin = std::numeric_limits<std::int32_t>::min();
   for (std::int32_t total : {0, 1, 3, kMax})
     for (std::int32_t first : {kMin, 0, 5, kMax})
@@ -258,7 +258,7 @@ TEST_F(CameraBackgroundSlotTest, AnyFrameRuleNamesAFrameOfThoseGiven) {
               for (std::int32_t scene : {kMin, 0, kMax}) {
                 m.sequence.words[0] = first, m.sequence.words[1] = limit, m.sequence.rate = rate;
                 m.sequence.last = mode;
-                m.settings.istr = start;
+                m.startFrame = start;
                 std::int32_t frame = -1;
                 ASSERT_TRUE(slot->ViewElementMapFrame(camera, scene, total, &frame));
                 ASSERT_GE(frame, 0) << total << " " << first << " " << limit << " " << start << " " << rate << " "
@@ -307,13 +307,13 @@ TEST_F(CameraBackgroundSlotTest, TheChosenSourceIsWhatTheCameraShowsAndOffShowsN
   };
   RotoscopeLayer* older = layer(1, "/scratch/older.png");
   RotoscopeLayer* plate = layer(2, "/scratch/plate.png");
-  std::vector<std::unique_ptr<TextureMapRecord>> maps;
+  std::vector<std::unique_ptr<MapRecord>> maps;
   auto addMap = [&](std::int16_t type, std::int16_t projection, const char* file) {
-    auto m = std::make_unique<TextureMapRecord>();
+    auto m = std::make_unique<MapRecord>();
     Atlas::ObjectNodeInit(m.get(), kObjectTextureMap, 0);
-    m->settings.usageType = type;
-    m->codes[0] = projection;
-    m->images[0] = VideoImage::Vid_FileLocator(Atlas::FS_Locator(file));
+    m->mapType = type;
+    m->projection = projection;
+    m->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator(file));
     Atlas::ObjectNodeInsertAfter(maps.empty() ? nullptr : maps.back().get(), m.get());
     if (maps.empty()) camera->textureMaps = m.get();
     maps.push_back(std::move(m));
@@ -387,7 +387,7 @@ TEST_F(CameraBackgroundSlotTest, TheChosenSourceIsWhatTheCameraShowsAndOffShowsN
 // source) shows the map.
 TEST_F(CameraBackgroundSlotTest, TheFourthCommandAfterTwoLayersChoosesTheMap) {
   CameraBackgroundServices* slot = CameraBackgrounds::Get();
-  TextureMapRecord& m = BackgroundMap(21);
+  MapRecord& m = BackgroundMap(21);
   camera->pictureSource = nullptr;
   camera->textureMaps = &m;
   for (int i = 0; i < 2; ++i)

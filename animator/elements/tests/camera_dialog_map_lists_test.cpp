@@ -47,14 +47,14 @@ class CameraMapListsTest : public CameraDialogTest {
     shader_ = AddMap(c, 12, "/tmp/plates/stamp.png");
     foreground_ = AddMap(c, 22, "/tmp/plates/front.png");
     projected_ = AddMap(c, 9, "/tmp/plates/wall.png");
-    projected_->settings.flagWord = 1;                 // switched off
-    projected_->settings.mapFlags = 1u << 23;          // list 1100's second mark
-    foreground_->settings.mapFlags = 1u << 15;         // the background lists' second mark
+    projected_->options = 1;                 // switched off
+    projected_->mapFlags = 1u << 23;          // list 1100's second mark
+    foreground_->mapFlags = 1u << 15;         // the background lists' second mark
     OpenCameraDialogFor(c);
     Drain();
     return c;
   }
-  TextureMapRecord *background_ = nullptr, *shader_ = nullptr, *foreground_ = nullptr, *projected_ = nullptr;
+  MapRecord *background_ = nullptr, *shader_ = nullptr, *foreground_ = nullptr, *projected_ = nullptr;
 };
 
 TEST_F(CameraMapListsTest, TheListsAreInstalledInTheirPlaceholdersWithTheirButtonsAndIcons) {
@@ -109,20 +109,20 @@ TEST_F(CameraMapListsTest, ListActionsAndButtonsReachTheSharedListsOperations) {
 TEST_F(CameraMapListsTest, TheProjectionPopupChangesTheSelectedMapsOfTheLastList) {
   CameraElement* c = WithMaps();
   Choose(102, 5);  // nothing selected: nothing changes
-  EXPECT_EQ(projected_->settings.usageType, 9);
+  EXPECT_EQ(projected_->mapType, 9);
   ActingList* others = MapListDouble::List(1100);
   others->SelectItem(1);
   Choose(102, 5);
-  EXPECT_EQ(projected_->settings.kind, 2);
-  EXPECT_EQ(projected_->settings.usageType, 11);
-  EXPECT_EQ(shader_->settings.usageType, 12);
+  EXPECT_EQ(projected_->role, 2);
+  EXPECT_EQ(projected_->mapType, 11);
+  EXPECT_EQ(shader_->mapType, 12);
   for (Atlas::ObjectNode* m = Element_GetTextureMaps(c); m; m = Atlas::ObjectNodeNext(m))
-    EXPECT_EQ(static_cast<TextureMapRecord*>(m)->listMarks & 4u, 0u);
+    EXPECT_EQ(static_cast<MapRecord*>(m)->listMarks & 4u, 0u);
   // The background forms never take a projection, even when marked.
   background_->listMarks |= 4u;
   Choose(102, 0);
-  EXPECT_EQ(background_->settings.usageType, 21);
-  EXPECT_EQ(projected_->settings.usageType, 1);
+  EXPECT_EQ(background_->mapType, 21);
+  EXPECT_EQ(projected_->mapType, 1);
 }
 
 TEST_F(CameraMapListsTest, TheTargetPopupListsTheSelectionSets) {

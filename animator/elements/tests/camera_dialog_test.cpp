@@ -12,7 +12,7 @@
 #include "animator/elements/tests/camera_dialog_test_support.h"
 #include "animator/handoff/film_formats.h"
 #include "animator/media/image_output_spec.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/selection_set.h"
@@ -274,10 +274,10 @@ TEST(CameraMapLists, MapsBelongToTheListOfTheirType) {
   EXPECT_EQ(CameraDialogListLookup(kListMapType, 5, kListId), 0);
   EXPECT_EQ(CameraDialogListLookup(kListMapType, 0, kListId), 0);
   EXPECT_EQ(CameraDialogListLookup(kListDelete, 66, kListFrame), 67);
-  TextureMapRecord map;
+  MapRecord map;
   Atlas::ObjectNodeInit(&map, kObjectTextureMap, 0);
   for (auto [type, list] : {std::pair{21, 1062}, {22, 1068}, {9, 1100}, {11, 1100}}) {
-    map.settings.usageType = std::int16_t(type);
+    map.mapType = std::int16_t(type);
     EXPECT_EQ(CameraMapListOf(&map), list) << type;
   }
   std::int16_t mode = 0, type = 0;

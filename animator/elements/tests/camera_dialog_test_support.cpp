@@ -72,7 +72,7 @@ ActingList* MapListDouble::List(std::int32_t id) {
 bool MapListDouble::MapList_MarkSelected(Element* element, FWWindow*, std::int32_t list) {
   bool any = false;
   ForSelectedRows(list, [&](ListBoxItem* row) {
-    if (auto* map = static_cast<TextureMapRecord*>(MapOfRow(element, row))) {
+    if (auto* map = static_cast<MapRecord*>(MapOfRow(element, row))) {
       map->listMarks |= 1u << 2;
       any = true;
     }
@@ -82,7 +82,7 @@ bool MapListDouble::MapList_MarkSelected(Element* element, FWWindow*, std::int32
 
 void MapListDouble::MapList_ClearMarks(Element* element) {
   for (Atlas::ObjectNode* m = Element_GetTextureMaps(element); m; m = Atlas::ObjectNodeNext(m))
-    static_cast<TextureMapRecord*>(m)->listMarks &= ~(1u << 2);
+    static_cast<MapRecord*>(m)->listMarks &= ~(1u << 2);
 }
 
 bool MapListDouble::MapList_DeleteSelected(Element*, FWWindow*, std::int32_t list) {
@@ -105,7 +105,7 @@ Atlas::ObjectNode* MapListDouble::MapRecord_NewFromFile(Element*, std::int32_t c
 }
 
 bool MapListDouble::MapRecordCopyFileRef(const Atlas::ObjectNode* map, VideoImage::Vid_FileLocator* out) {
-  *out = static_cast<const TextureMapRecord*>(map)->images[0];
+  *out = static_cast<const MapRecord*>(map)->imageFile;
   return true;
 }
 
@@ -193,16 +193,16 @@ void CameraDialogTest::Choose(std::int32_t id, std::int32_t entry) {
 
 double CameraDialogTest::FieldValue(std::int32_t id) { return FWGetEditTextFloat(CameraDialog(), id); }
 
-TextureMapRecord* CameraDialogTest::AddMap(Element* camera, std::int16_t type, const char* file) {
+MapRecord* CameraDialogTest::AddMap(Element* camera, std::int16_t type, const char* file) {
   return AddTextureMap(camera, type, file);
 }
 
-TextureMapRecord* AddTextureMap(Element* camera, std::int16_t type, const char* file) {
-  auto* map = new TextureMapRecord;
+MapRecord* AddTextureMap(Element* camera, std::int16_t type, const char* file) {
+  auto* map = new MapRecord;
   Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
   Atlas::ObjectNodeNewID(map);
-  map->settings.usageType = type;
-  if (file) map->images[0] = VideoImage::Vid_FileLocator(Atlas::FS_Locator(file));
+  map->mapType = type;
+  if (file) map->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator(file));
   if (Atlas::ObjectNode* head = Element_GetTextureMaps(camera))
     Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(head), map);
   else

@@ -10,7 +10,7 @@
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/materials/map_list_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "framework/controls/list_box.h"
 
 class FWApp;
@@ -84,7 +84,7 @@ std::uint32_t ChannelColourWord(Element* element, std::int32_t id);
 void DragHorizon(FWHeadlessWindowSystem* ws, FWWindow* dialog, std::int32_t id, double degrees);
 
 // A texture map of the type (and image file) appended to the element's maps.
-TextureMapRecord* AddTextureMap(Element* element, std::int16_t type, const char* file = nullptr);
+MapRecord* AddTextureMap(Element* element, std::int16_t type, const char* file = nullptr);
 
 class CameraDialogTest : public CameraTest {
  protected:
@@ -99,7 +99,7 @@ class CameraDialogTest : public CameraTest {
   void Click(std::int32_t id);
   void Choose(std::int32_t id, std::int32_t entry);
   double FieldValue(std::int32_t id);
-  static TextureMapRecord* AddMap(Element* camera, std::int16_t type, const char* file = nullptr);
+  static MapRecord* AddMap(Element* camera, std::int16_t type, const char* file = nullptr);
 
   FWApp* app_ = nullptr;
   NoFilmSize filmSizes_;

@@ -15,7 +15,7 @@
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/handoff/film_formats.h"
 #include "animator/media/image_output_spec.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ TEST_F(CameraTest, TheKindsChannelListRunsThroughTheScenesDispatch) {
 TEST_F(CameraTest, ACopyTakesTheSettingsButNotThePicture) {
   CameraElement* s = NewCamera();
   CameraElement* t = NewCamera();
-  TextureMapRecord map;
+  MapRecord map;
   s->jitterAmount = 0.125;
   s->filmFormat.width = 320;
   s->filmFormat.filmPreset = 0;
@@ -187,7 +187,7 @@ TEST_F(CameraTest, ACopyTakesTheSettingsButNotThePicture) {
 TEST_F(CameraTest, ACopyOntoACameraWithMapsForgetsWhatNamedThem) {
   FreeMapsWithTheirElements();
   ON_CALL(materials_, MapRecordCreateDefault(_)).WillByDefault([](Element*) {
-    auto* made = new TextureMapRecord;
+    auto* made = new MapRecord;
     Atlas::ObjectNodeInit(made, kObjectTextureMap, 0);
     return made;
   });
@@ -210,11 +210,11 @@ TEST_F(CameraTest, ACopyOntoACameraWithMapsForgetsWhatNamedThem) {
 TEST_F(CameraTest, ACopyThatThrowsLeavesItsTargetToTheCaller) {
   CameraElement* s = NewCamera();
   CameraElement* t = NewCamera();
-  auto* map = new TextureMapRecord;
+  auto* map = new MapRecord;
   Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
   Element_SetTextureMaps(s, map);
   ON_CALL(materials_, MapRecordCreateDefault(_)).WillByDefault([](Element*) {
-    auto* made = new TextureMapRecord;
+    auto* made = new MapRecord;
     Atlas::ObjectNodeInit(made, kObjectTextureMap, 0);
     return made;
   });

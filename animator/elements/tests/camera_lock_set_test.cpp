@@ -6,7 +6,7 @@
 #include "animator/scene/cl_set_services.h"
 #include "animator/elements/camera_settings.h"
 #include "animator/elements/tests/camera_test_support.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
@@ -32,8 +32,8 @@ class LockSetTest : public CameraTest {
     CameraTest::TearDown();
   }
   // A map appended to the camera's texture maps.
-  static TextureMapRecord* AddMap(Element* camera) {
-    auto* map = new TextureMapRecord;
+  static MapRecord* AddMap(Element* camera) {
+    auto* map = new MapRecord;
     Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
     Atlas::ObjectNodeNewID(map);
     Atlas::ObjectNode* head = Element_GetTextureMaps(camera);
@@ -60,9 +60,9 @@ TEST_F(LockSetTest, EntriesJoinTheirChainBehindTheHead) {
   CLSet set;
   Element* camera = NewCamera();
   Element* group = Add(kKindGroup);
-  TextureMapRecord* m1 = AddMap(camera);
-  TextureMapRecord* m2 = AddMap(camera);
-  TextureMapRecord* m3 = AddMap(camera);
+  MapRecord* m1 = AddMap(camera);
+  MapRecord* m2 = AddMap(camera);
+  MapRecord* m3 = AddMap(camera);
   CLSetEntry* a = set.Add(camera, group, m1, nullptr);
   CLSetEntry* b = set.Add(camera, group, m2, nullptr);
   EXPECT_EQ(Chain(set, group), (std::vector<CLSetEntry*>{a, b}));
@@ -84,7 +84,7 @@ TEST_F(LockSetTest, EntriesJoinTheirChainBehindTheHead) {
 TEST_F(LockSetTest, LockingRecordsTheReachedGroupsAndUndoTakesAllOfThemBack) {
   CLSet& set = GetGlobalCLSet();
   CameraElement* camera = NewCamera();
-  TextureMapRecord* map = AddMap(camera);
+  MapRecord* map = AddMap(camera);
   Element* group = Add(kKindGroup);
   const std::int32_t depth = Undo_Depth();
   set.LockMap(camera, map);  // the camera reaches no group
@@ -114,7 +114,7 @@ TEST_F(LockSetTest, ALockWhoseUndoRecordFailsIsNotMade) {
   } failing;
   CLSet& set = GetGlobalCLSet();
   CameraElement* camera = NewCamera();
-  TextureMapRecord* map = AddMap(camera);
+  MapRecord* map = AddMap(camera);
   Add(kKindGroup);
   Add(kKindGroup);
   CameraSetMapTarget(camera, 1, nullptr);
@@ -136,7 +136,7 @@ TEST_F(LockSetTest, RemovingAKeysElementDropsItsEntriesAndUndoBringsThemBack) {
     SCOPED_TRACE(k.removed);
     CLSet& set = GetGlobalCLSet();
     CameraElement* camera = NewCamera();
-    TextureMapRecord* map = AddMap(camera);
+    MapRecord* map = AddMap(camera);
     Element* group = Add(kKindGroup);
     const Matrix4 m = Moved(2);
     set.Add(camera, group, map, &m);
@@ -183,7 +183,7 @@ class LockSetFormTest : public LockSetTest {
 TEST_F(LockSetFormTest, ASavedTableComesBackWithFloatMatrices) {
   Add(kKindWorld);
   CameraElement* camera = NewCamera();
-  TextureMapRecord* map = AddMap(camera);
+  MapRecord* map = AddMap(camera);
   Element* group = Add(kKindGroup);
   const Matrix4 m = Moved(1.0 / 3);
   GetGlobalCLSet().Add(camera, group, map, &m);
@@ -204,7 +204,7 @@ TEST_F(LockSetFormTest, ASavedTableComesBackWithFloatMatrices) {
 
 TEST_F(LockSetFormTest, WithoutAWorldReferencesAreOneLower) {
   CameraElement* camera = NewCamera();  // global 1
-  TextureMapRecord* map = AddMap(camera);
+  MapRecord* map = AddMap(camera);
   Element* group = Add(kKindGroup);     // global 2
   Read(Body([](Atlas::Strm_Stream& s) {
     Atlas::Strm_Write32(s, 2);
@@ -225,7 +225,7 @@ TEST_F(LockSetFormTest, WithoutAWorldReferencesAreOneLower) {
 // resolve removes nothing (with a key missing it would match more).
 TEST_F(LockSetFormTest, UndoEntriesThatDoNotResolveChangeNothing) {
   CameraElement* camera = NewCamera();  // global 1
-  TextureMapRecord* map = AddMap(camera);
+  MapRecord* map = AddMap(camera);
   Element* group = Add(kKindGroup);     // global 2
   CLSet& set = GetGlobalCLSet();
   set.Add(camera, group, map, nullptr);

@@ -4,7 +4,7 @@
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/files/element_transfers.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/scene_evaluation.h"
 #include "animator/scene/selection_set.h"
@@ -49,7 +49,7 @@ class CameraRemovalTest : public CameraTest {
     MapPartSlot::Install(&parts_);
     FreeMapsWithTheirElements();
     ON_CALL(materials_, MapRecordCreateDefault(_)).WillByDefault([](Element*) {
-      auto* made = new TextureMapRecord;
+      auto* made = new MapRecord;
       Atlas::ObjectNodeInit(made, kObjectTextureMap, 0);
       Atlas::ObjectNodeNewID(made);
       made->primitive = std::make_unique<MarkRecord>();
@@ -66,8 +66,8 @@ class CameraRemovalTest : public CameraTest {
     MapPartSlot::Install(nullptr);
     CameraTest::TearDown();
   }
-  TextureMapRecord* AddMap(Element* camera, std::int32_t mark) {
-    auto* map = static_cast<TextureMapRecord*>(materials_.MapRecordCreateDefault(camera));
+  MapRecord* AddMap(Element* camera, std::int32_t mark) {
+    auto* map = static_cast<MapRecord*>(materials_.MapRecordCreateDefault(camera));
     map->head[0] = mark;
     map->scale = mark * 0.5;
     static_cast<MarkRecord*>(map->primitive.get())->word = std::uint32_t(mark);
@@ -172,7 +172,7 @@ TEST_F(CameraRemovalTest, RemovingACameraGroupOrMapDropsItsLocksUntilUndone) {
     NewCamera();
     CameraElement* c = NewCamera();
     AddMap(c, 1);
-    TextureMapRecord* map = AddMap(c, 2);
+    MapRecord* map = AddMap(c, 2);
     Element* group = Add(kKindGroup);
     Element* other = Add(kKindGroup);
     const Atlas::Matrix4 m = Moved(5);

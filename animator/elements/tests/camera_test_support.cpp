@@ -15,7 +15,7 @@
 #include "animator/elements/rotoscope_layers.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/media/image_output_spec.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_transfer_services.h"
@@ -78,7 +78,7 @@ void CameraTest::FreeMapsWithTheirElements() {
   ON_CALL(materials_, MapRecordListFree(::testing::_)).WillByDefault([](Atlas::ObjectNode* head) {
     while (head) {
       Atlas::ObjectNode* next = Atlas::ObjectNodeNext(head);
-      delete static_cast<TextureMapRecord*>(head);
+      delete static_cast<MapRecord*>(head);
       head = next;
     }
     return static_cast<Atlas::ObjectNode*>(nullptr);

@@ -11,7 +11,7 @@
 #include "animator/elements/light_flare_photon_services.h"
 #include "animator/elements/tests/light_dialog_test_support.h"
 #include "animator/materials/map_list_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/outline_view.h"
 #include "animator/plugin_host/plugin_galleries.h"
@@ -531,19 +531,19 @@ TEST_F(LightMapListTest, TheListShowsTheLightsProjectedMapsWithTheirMarks) {
   EXPECT_EQ((std::vector<std::int32_t>{s.list, s.placeholder, s.newButton, s.replaceButton, s.deleteButton}),
             (std::vector<std::int32_t>{1182, 182, 222, 224, 223}));
   LightElement* l = NewLight(kLightArea);
-  TextureMapRecord* slide = camera_test::AddTextureMap(l, 23, "/tmp/maps/slide.png");
-  camera_test::AddTextureMap(l, 12, "/tmp/maps/other.png")->settings.flagWord = 1;
-  TextureMapRecord* off = camera_test::AddTextureMap(l, 23, "/tmp/maps/off.png");
-  off->settings.flagWord = 1;
-  slide->settings.mapFlags = 1u << 7;
+  MapRecord* slide = camera_test::AddTextureMap(l, 23, "/tmp/maps/slide.png");
+  camera_test::AddTextureMap(l, 12, "/tmp/maps/other.png")->options = 1;
+  MapRecord* off = camera_test::AddTextureMap(l, 23, "/tmp/maps/off.png");
+  off->options = 1;
+  slide->mapFlags = 1u << 7;
   OpenLightDialogFor(l);
   EXPECT_EQ(*maps_.shown, l);
   EXPECT_EQ(Rows(), (std::vector<Row>{{"slide.png", slide->id, true, true}, {"off.png", off->id, false, false}}));
   EXPECT_TRUE(Dimmed(223));
   EXPECT_TRUE(Dimmed(224));
   // One map on: the emission popup's texture entry is offered.
-  off->settings.flagWord = 0;
-  slide->settings.flagWord = 1;
+  off->options = 0;
+  slide->options = 1;
   LightDialogFillMapList(LightDialog(), l);
   auto* popup = FWFindControl<Popup>(LightDialog(), 128);
   EXPECT_FALSE(popup->GetMenu()->GetItem(2)->flags & kOpDisabled);
@@ -551,7 +551,7 @@ TEST_F(LightMapListTest, TheListShowsTheLightsProjectedMapsWithTheirMarks) {
 
 TEST_F(LightMapListTest, ButtonsClicksDropsAndTheFocusReachTheMapLists) {
   LightElement* l = NewLight(kLightSpot);
-  TextureMapRecord* slide = camera_test::AddTextureMap(l, 23, "/tmp/maps/slide.png");
+  MapRecord* slide = camera_test::AddTextureMap(l, 23, "/tmp/maps/slide.png");
   OpenLightDialogFor(l);
   ActingList* box = MapListDouble::List(1182);
   ASSERT_NE(box, nullptr);

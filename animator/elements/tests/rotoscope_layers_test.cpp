@@ -15,7 +15,7 @@
 #include "animator/files/camera_chunks.h"
 #include "animator/files/map_record_rules.h"
 #include "animator/materials/maps/map_record_life.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/undo_ring.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
@@ -434,21 +434,21 @@ TEST_F(RotoscopeCameraTest, AnOlderFilesLayersBecomeBackgroundMaps) {
   CameraElement* read = ReadAsOlderFile(camera);
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->rotoscopeLayers, nullptr);
-  std::vector<TextureMapRecord*> maps;
+  std::vector<MapRecord*> maps;
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(read); n; n = Atlas::ObjectNodeNext(n))
-    maps.push_back(static_cast<TextureMapRecord*>(n));
+    maps.push_back(static_cast<MapRecord*>(n));
   ASSERT_EQ(maps.size(), 2u);
-  EXPECT_EQ(maps[0]->settings.usageType, 22);
-  EXPECT_EQ(maps[0]->settings.channelCount, 1);  // a layer with a mode
-  EXPECT_EQ(maps[0]->settings.kind, 2);
-  EXPECT_EQ(maps[0]->codes[0], 1);
+  EXPECT_EQ(maps[0]->mapType, 22);
+  EXPECT_EQ(maps[0]->channelUse, 1);  // a layer with a mode
+  EXPECT_EQ(maps[0]->role, 2);
+  EXPECT_EQ(maps[0]->projection, 1);
   EXPECT_EQ(maps[0]->owner, read);
-  EXPECT_TRUE(maps[0]->images[0] == front->source);
-  EXPECT_EQ(maps[0]->rects[0], front->imageRect);
-  EXPECT_EQ(maps[0]->rects[1], front->sourceRect);
-  EXPECT_EQ(maps[1]->settings.usageType, 21);
-  EXPECT_EQ(maps[1]->settings.channelCount, 3);
-  EXPECT_TRUE(maps[1]->images[0] == back->source);
+  EXPECT_TRUE(maps[0]->imageFile == front->source);
+  EXPECT_EQ(maps[0]->imageRect, front->imageRect);
+  EXPECT_EQ(maps[0]->cropRect, front->sourceRect);
+  EXPECT_EQ(maps[1]->mapType, 21);
+  EXPECT_EQ(maps[1]->channelUse, 3);
+  EXPECT_TRUE(maps[1]->imageFile == back->source);
   for (std::int32_t id : {3030, 3050, 3070}) EXPECT_NE(ChannelById(read, id), nullptr) << id;
 }
 
@@ -457,7 +457,7 @@ TEST_F(RotoscopeCameraTest, AnOlderFilesLayersBecomeBackgroundMaps) {
 TEST_F(RotoscopeCameraTest, ConvertedLayersTakeTheirPlaceInTheMapOrder) {
   FreeMapsWithTheirElements();
   CameraElement* camera = NewCamera();
-  TextureMapRecord* texture = MapRecordCreate(camera, 1, 1, 5, 3, nullptr);
+  MapRecord* texture = MapRecordCreate(camera, 1, 1, 5, 3, nullptr);
   Element_SetTextureMaps(camera, texture);
   RotoscopeLayer* back = RotoscopeLayerCreate(camera, 1);
   back->imageRect = FWRect(0, 0, 64, 32);
@@ -467,14 +467,14 @@ TEST_F(RotoscopeCameraTest, ConvertedLayersTakeTheirPlaceInTheMapOrder) {
   CameraConvertRotoscopeLayersToMaps(camera);
   std::vector<std::int32_t> types, keys;
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(camera); n; n = Atlas::ObjectNodeNext(n)) {
-    types.push_back(static_cast<TextureMapRecord*>(n)->settings.usageType);
-    keys.push_back(MapSortKey(*static_cast<TextureMapRecord*>(n)));
+    types.push_back(static_cast<MapRecord*>(n)->mapType);
+    keys.push_back(MapSortKey(*static_cast<MapRecord*>(n)));
   }
   EXPECT_EQ(types, (std::vector<std::int32_t>{22, 21, 5}));
   EXPECT_EQ(keys, (std::vector<std::int32_t>{280, 281, 399}));
-  const auto* fromBack = static_cast<TextureMapRecord*>(Atlas::ObjectNodeAt(Element_GetTextureMaps(camera), 2));
-  EXPECT_EQ(fromBack->rects[0], FWRect(0, 0, 64, 32));
-  EXPECT_EQ(fromBack->rects[1], FWRect(2, 4, 30, 20));
+  const auto* fromBack = static_cast<MapRecord*>(Atlas::ObjectNodeAt(Element_GetTextureMaps(camera), 2));
+  EXPECT_EQ(fromBack->imageRect, FWRect(0, 0, 64, 32));
+  EXPECT_EQ(fromBack->cropRect, FWRect(2, 4, 30, 20));
   EXPECT_EQ(camera->rotoscopeLayers, nullptr);
 }
 

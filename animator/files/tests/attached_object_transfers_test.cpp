@@ -31,13 +31,13 @@ TEST_F(AttachedObjectTransfersTest, AProjectionBlockCarriesTheFieldsOfItsCode) {
   } cases[] = {{2, 4 + 12 + 32 + 2}, {3, 4 + 16 + 32}, {6, 4 + 72 + 2 + 4}, {7, 4 + 4 + 8},
                {9, 4 + 4 + 8},       {1000, 4 + 12 + 24 + 1}, {4, 4 + 12 + 24}};
   for (const Case& c : cases) {
-    TextureMapRecord* map = NewMap(group, c.code, 5);
+    MapRecord* map = NewMap(group, c.code, 5);
     auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMap(s, map, 1); });
     const std::size_t block = bytes.size() - std::size_t(c.payload) - 4;
     EXPECT_EQ(Int32At(bytes, block), c.payload) << c.code;
     EXPECT_EQ(Int32At(bytes, block + 4), 5) << c.code;  // the leading value
     // Read back into a fresh map, the block gives the same bytes.
-    TextureMapRecord* copy = NewMap(group, 0, 0);
+    MapRecord* copy = NewMap(group, 0, 0);
     Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
     TransferTextureMap(s, copy, 0);
     EXPECT_EQ(s.GetPosition(), bytes.size());
@@ -50,23 +50,22 @@ TEST_F(AttachedObjectTransfersTest, AProjectionBlockCarriesTheFieldsOfItsCode) {
 TEST_F(AttachedObjectTransfersTest, AMapListBroughtBackKeepsTheSettingsTheFilesCarry) {
   for (bool withStep : {false, true}) {
     auto* group = Make<GroupElement>(kKindGroup);
-    TextureMapRecord* map = NewMap(group, 2, 3);
-    MapSettings& m = map->settings;
-    m.kind = 2;
-    m.usageType = 12;
-    m.flagWord = 0x8004;
-    m.legacyType = -2;
-    m.cscl = 0.25;
-    m.repeat[1] = 3;
-    m.tcst[5] = 1.5f;
-    m.hdri.on = 1;
-    m.hdri.levels[1].colour[2] = 9;
-    m.binding.head = 1;
-    m.binding.filt[7] = 2030;
+    MapRecord* map = NewMap(group, 2, 3);
+    map->role = 2;
+    map->mapType = 12;
+    map->options = 0x8004;
+    map->legacyKind = -2;
+    map->colorScale = 0.25;
+    map->repeatV = 3;
+    map->bounds[5] = 1.5f;
+    map->hdr.on = 1;
+    map->hdr.levels[1].colour[2] = 9;
+    map->channelFolder = 1;
+    map->parameterChannels[7] = 2030;
     if (withStep) {
-      m.importStep = std::make_unique<MapImportStep>();
-      m.importStep->kind = MapImportStep::kShader;
-      m.importStep->values[3] = 4.0f;
+      map->importAdjust = std::make_unique<MapImportStep>();
+      map->importAdjust->kind = MapImportStep::kShader;
+      map->importAdjust->values[3] = 4.0f;
     }
     Element_SetTextureMaps(group, map);
     auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMapList(s, group, 1); });
@@ -75,23 +74,23 @@ TEST_F(AttachedObjectTransfersTest, AMapListBroughtBackKeepsTheSettingsTheFilesC
     Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
     TransferTextureMapList(s, other, 0);
     EXPECT_EQ(s.GetPosition(), bytes.size());
-    auto* back = static_cast<TextureMapRecord*>(Element_GetTextureMaps(other));
+    auto* back = static_cast<MapRecord*>(Element_GetTextureMaps(other));
     ASSERT_NE(back, nullptr);
-    const MapSettings& b = back->settings;
-    EXPECT_EQ(b.kind, 2);
-    EXPECT_EQ(b.usageType, 12);
-    EXPECT_EQ(b.flagWord, 0x8004u);
-    EXPECT_EQ(b.legacyType, -2);
-    EXPECT_EQ(b.cscl, 0.25);
-    EXPECT_EQ(b.repeat[1], 3);
-    EXPECT_EQ(b.tcst[5], 1.5f);
-    EXPECT_EQ(b.hdri.on, 1);
-    EXPECT_EQ(b.hdri.levels[1].colour[2], 9);
-    EXPECT_EQ(b.binding.filt[7], 2030);
-    ASSERT_EQ(b.importStep != nullptr, withStep);
+    const MapRecord& b = *back;
+    EXPECT_EQ(b.role, 2);
+    EXPECT_EQ(b.mapType, 12);
+    EXPECT_EQ(b.options, 0x8004u);
+    EXPECT_EQ(b.legacyKind, -2);
+    EXPECT_EQ(b.colorScale, 0.25);
+    EXPECT_EQ(b.repeatV, 3);
+    EXPECT_EQ(b.bounds[5], 1.5f);
+    EXPECT_EQ(b.hdr.on, 1);
+    EXPECT_EQ(b.hdr.levels[1].colour[2], 9);
+    EXPECT_EQ(b.parameterChannels[7], 2030);
+    ASSERT_EQ(b.importAdjust != nullptr, withStep);
     if (withStep) {
-      EXPECT_EQ(b.importStep->kind, MapImportStep::kShader);
-      EXPECT_EQ(b.importStep->values[3], 4.0f);
+      EXPECT_EQ(b.importAdjust->kind, MapImportStep::kShader);
+      EXPECT_EQ(b.importAdjust->values[3], 4.0f);
     }
     EXPECT_EQ(BytesOf([&](Atlas::Strm_Stream& o) { TransferTextureMapList(o, other, 1); }), bytes);
   }
@@ -106,14 +105,14 @@ TEST_F(AttachedObjectTransfersTest, AnImportStepOfAnUnknownKindIsDroppedAndTheRe
   } cases[] = {{9, false}, {0, false}, {-1, false}, {MapImportStep::kLightWave, true}, {MapImportStep::kImageSize, true}};
   for (const Case& c : cases) {
     auto* group = Make<GroupElement>(kKindGroup);
-    TextureMapRecord* map = NewMap(group, 2, 3);
-    map->settings.usageType = 12;
-    map->settings.cscl = 0.25;
-    map->settings.binding.filt[7] = 2030;
-    map->rects[1] = FWRect(1, 2, 3, 4);
-    map->settings.importStep = std::make_unique<MapImportStep>();
-    map->settings.importStep->kind = MapImportStep::Kind(c.kind);
-    map->settings.importStep->word = 77;
+    MapRecord* map = NewMap(group, 2, 3);
+    map->mapType = 12;
+    map->colorScale = 0.25;
+    map->parameterChannels[7] = 2030;
+    map->cropRect = FWRect(1, 2, 3, 4);
+    map->importAdjust = std::make_unique<MapImportStep>();
+    map->importAdjust->kind = MapImportStep::Kind(c.kind);
+    map->importAdjust->word = 77;
     Element_SetTextureMaps(group, map);
     auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMapList(s, group, 1); });
 
@@ -121,16 +120,16 @@ TEST_F(AttachedObjectTransfersTest, AnImportStepOfAnUnknownKindIsDroppedAndTheRe
     Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
     TransferTextureMapList(s, other, 0);
     EXPECT_EQ(s.GetPosition(), bytes.size()) << c.kind;
-    auto* back = static_cast<TextureMapRecord*>(Element_GetTextureMaps(other));
+    auto* back = static_cast<MapRecord*>(Element_GetTextureMaps(other));
     ASSERT_NE(back, nullptr);
-    ASSERT_EQ(back->settings.importStep != nullptr, c.kept) << c.kind;
+    ASSERT_EQ(back->importAdjust != nullptr, c.kept) << c.kind;
     if (c.kept) {
-      EXPECT_EQ(back->settings.importStep->kind, c.kind);
-      EXPECT_EQ(back->settings.importStep->word, 77);
+      EXPECT_EQ(back->importAdjust->kind, c.kind);
+      EXPECT_EQ(back->importAdjust->word, 77);
       continue;
     }
     // Every other field as written: the map without its step gives the same bytes.
-    map->settings.importStep.reset();
+    map->importAdjust.reset();
     EXPECT_EQ(BytesOf([&](Atlas::Strm_Stream& o) { TransferTextureMapList(o, other, 1); }),
               BytesOf([&](Atlas::Strm_Stream& o) { TransferTextureMapList(o, group, 1); }))
         << c.kind;

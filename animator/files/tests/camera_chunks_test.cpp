@@ -202,7 +202,7 @@ TEST_F(CameraChunksTest, AListCutInsideAChunkFailsTheRead) {
   auto* c = Make<CameraElement>(kKindCamera);
   Element_SetName(c, FWStr<63>("Cut"));
   AppendMap(c, NewMap(c, 1, 70));
-  static_cast<TextureMapRecord*>(Element_GetTextureMaps(c))->settings.kind = 1;
+  static_cast<MapRecord*>(Element_GetTextureMaps(c))->role = 1;
   c->matchMove = std::make_unique<MatchMoveRecord>();
   c->matchMove->targets.resize(1);
   WithValue(AddChannel(c, 2000), 3.0);

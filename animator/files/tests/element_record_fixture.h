@@ -26,7 +26,7 @@
 #include "animator/scene/model_file_element.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/tests/scene_test_support.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_transfer_services.h"
@@ -135,7 +135,7 @@ class MeshOwners : public SceneOwnerServices {
 inline void FreeMaps(Atlas::ObjectNode* head) {
   while (head) {
     Atlas::ObjectNode* next = head->next;
-    delete static_cast<TextureMapRecord*>(head);
+    delete static_cast<MapRecord*>(head);
     head = next;
   }
 }
@@ -200,7 +200,7 @@ class ElementRecordTest : public scene_test::SceneTest {
     Use<ForceElement>(kKindForce);
     using ::testing::_;
     ON_CALL(materials_, MapRecordCreateDefault(_)).WillByDefault([](Element*) {
-      auto* map = new TextureMapRecord;
+      auto* map = new MapRecord;
       Atlas::ObjectNodeInit(map, kObjectTextureMap, 1);
       Atlas::ObjectNodeNewID(map);
       map->primitive = std::make_unique<NumberRecord>();
@@ -295,17 +295,17 @@ class ElementRecordTest : public scene_test::SceneTest {
     return static_cast<Record*>(Add(kind));
   }
 
-  static TextureMapRecord* NewMap(Element* owner, std::int16_t projection, std::int32_t mark) {
-    auto* map = static_cast<TextureMapRecord*>(Materials::Get()->MapRecordCreateDefault(owner));
-    map->codes[0] = projection;
+  static MapRecord* NewMap(Element* owner, std::int16_t projection, std::int32_t mark) {
+    auto* map = static_cast<MapRecord*>(Materials::Get()->MapRecordCreateDefault(owner));
+    map->projection = projection;
     map->head[0] = mark;
     map->scale = mark * 0.5;
     static_cast<NumberRecord*>(map->primitive.get())->number = mark + 1;
-    map->projection.lead = mark;
-    map->projection.doubles[0] = mark * 2.0;
+    map->params.lead = mark;
+    map->params.doubles[0] = mark * 2.0;
     return map;
   }
-  static void AppendMap(Element* owner, TextureMapRecord* map) {
+  static void AppendMap(Element* owner, MapRecord* map) {
     Atlas::ObjectNode* head = Element_GetTextureMaps(owner);
     Atlas::ObjectNodeInsertAfter(head ? Atlas::ObjectNodeLast(head) : nullptr, map);
     if (!head) Element_SetTextureMaps(owner, map);

@@ -289,7 +289,7 @@ TEST_F(ElementTransfersTest, EveryKindComesBackWholeAfterItsDeletionIsUndone) {
   EXPECT_EQ(backCamera->jitterAmount, 0.125);
   EXPECT_EQ(backCamera->mapTarget, parent_);
   EXPECT_EQ(backCamera->pictureSource, Atlas::ObjectNodeAt(backCamera->textureMaps, 2));
-  EXPECT_EQ(static_cast<TextureMapRecord*>(backCamera->pictureSource)->head[0], 71);
+  EXPECT_EQ(static_cast<MapRecord*>(backCamera->pictureSource)->head[0], 71);
   ASSERT_NE(backCamera->matchMove, nullptr);
   EXPECT_EQ(backCamera->matchMove->pixelAspect, 2.0f);
   ASSERT_EQ(backCamera->matchMove->targets.size(), 2u);
@@ -457,7 +457,7 @@ TEST_F(ElementTransfersTest, ReadingReplacesTheListsTheElementHad) {
   Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
   TransferEffectorRecord(s, target, 0);
   ASSERT_EQ(Atlas::ObjectNodeCount(Element_GetTextureMaps(target)), 1);
-  EXPECT_EQ(static_cast<TextureMapRecord*>(Element_GetTextureMaps(target))->head[0], 1);
+  EXPECT_EQ(static_cast<MapRecord*>(Element_GetTextureMaps(target))->head[0], 1);
   EXPECT_EQ(Element_GetLinkedObject(target), nullptr);
   EXPECT_EQ(Element_GetChannels(target), nullptr);
 }

@@ -13,7 +13,7 @@
 #include "animator/files/map_record_rules.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/scene/fact_records.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
@@ -31,7 +31,7 @@ using Body = std::function<void(Strm_Stream&)>;
 // The pair a parameter map hands to the map model, as it was handed.
 class RecordingFactReading : public MapFactReadServices {
  public:
-  void MapRecordFromFactRecords(TextureMapRecord& map, const MapRecordBody& attributes,
+  void MapRecordFromFactRecords(MapRecord& map, const MapRecordBody& attributes,
                                 const MapExtraRecord* extension, std::int16_t role, std::int16_t usageType,
                                 std::int16_t channelCount) override {
     ++calls;
@@ -40,7 +40,7 @@ class RecordingFactReading : public MapFactReadServices {
     this->role = role;
     this->usageType = usageType;
     this->channelCount = channelCount;
-    map.codes[0] = std::int16_t(attributes.projection);
+    map.projection = std::int16_t(attributes.projection);
   }
   int calls = 0;
   int projection = 0, extensionWord = 0, role = 0, usageType = 0, channelCount = 0;
@@ -56,9 +56,9 @@ class LegacyMapFormsTest : public ElementRecordTest {
     MapFactReading::Install(nullptr);
     ElementRecordTest::TearDown();
   }
-  using OwnedMap = std::unique_ptr<TextureMapRecord, void (*)(TextureMapRecord*)>;
-  static OwnedMap Own(TextureMapRecord* map) {
-    return {map, [](TextureMapRecord* m) { Materials::Get()->MapRecordListFree(m); }};
+  using OwnedMap = std::unique_ptr<MapRecord, void (*)(MapRecord*)>;
+  static OwnedMap Own(MapRecord* map) {
+    return {map, [](MapRecord* m) { Materials::Get()->MapRecordListFree(m); }};
   }
   static std::vector<std::uint8_t> Bytes(const Body& body) {
     Strm_MemoryStream s;
@@ -167,7 +167,7 @@ TEST_F(LegacyMapFormsTest, AParameterMapNeedsExactlyTwoParts) {
       continue;
     }
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->settings.kind, c.kind);
+    EXPECT_EQ(map->role, c.kind);
     EXPECT_EQ(map->lightWave, nullptr);
   }
 }
@@ -182,18 +182,18 @@ TEST_F(LegacyMapFormsTest, AParameterMapTakesItsRecordsAndSettings) {
   EXPECT_EQ(fact_.role, 1);
   EXPECT_EQ(fact_.usageType, 7);
   EXPECT_EQ(fact_.channelCount, 4);
-  EXPECT_EQ(map->codes[0], 2);
-  EXPECT_EQ(map->settings.kind, 1);
-  EXPECT_EQ(map->settings.usageType, 7);
-  EXPECT_EQ(map->settings.channelCount, 4);
-  EXPECT_EQ(map->settings.cmul, 9);
-  EXPECT_EQ(map->settings.opacity, 0.25);
-  EXPECT_EQ(map->settings.fal[0], 1.0);
-  EXPECT_EQ(map->settings.fal[2], 3.0);
-  EXPECT_EQ(map->settings.cscl, 0.75);
-  EXPECT_EQ(map->settings.dscl, 1.5);
-  EXPECT_EQ(map->images[0].Locator().PathString(), "/maps/wood.tga");
-  EXPECT_EQ(map->images[1].Locator().PathString(), "/maps/alpha.tga");
+  EXPECT_EQ(map->projection, 2);
+  EXPECT_EQ(map->role, 1);
+  EXPECT_EQ(map->mapType, 7);
+  EXPECT_EQ(map->channelUse, 4);
+  EXPECT_EQ(map->multiplyLevel, 9);
+  EXPECT_EQ(map->opacity, 0.25);
+  EXPECT_EQ(map->falloff[0], 1.0);
+  EXPECT_EQ(map->falloff[2], 3.0);
+  EXPECT_EQ(map->colorScale, 0.75);
+  EXPECT_EQ(map->displaceScale, 1.5);
+  EXPECT_EQ(map->imageFile.Locator().PathString(), "/maps/wood.tga");
+  EXPECT_EQ(map->alphaFile.Locator().PathString(), "/maps/alpha.tga");
 }
 
 TEST_F(LegacyMapFormsTest, AParameterMapWithoutChannelCountOrWithZeroHasThree) {
@@ -204,7 +204,7 @@ TEST_F(LegacyMapFormsTest, AParameterMapWithoutChannelCountOrWithZeroHasThree) {
       ExtensionChunk(s, "TMEI", 1);
     });
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->settings.channelCount, 3) << withZero;
+    EXPECT_EQ(map->channelUse, 3) << withZero;
     EXPECT_EQ(fact_.channelCount, 3) << withZero;
   }
 }
@@ -224,9 +224,9 @@ TEST_F(LegacyMapFormsTest, ALightWaveMapNeedsAMarker) {
   // The later of 'LWNR' and 'LWNT' wins.
   EXPECT_EQ(d.names[0], (std::vector<std::string>{"Wood", "Grain"}));
   EXPECT_EQ(d.names[1], (std::vector<std::string>{"Bump"}));
-  EXPECT_EQ(map->settings.kind, 0);
-  EXPECT_EQ(map->codes[0], 0);
-  EXPECT_EQ(map->settings.channelCount, 1);
+  EXPECT_EQ(map->role, 0);
+  EXPECT_EQ(map->projection, 0);
+  EXPECT_EQ(map->channelUse, 1);
 
   const OwnedMap pair = ReadLightWave([](Strm_Stream& s) { ChunkWriteHeader(s, MakeFourCC("LWRM"), 0); });
   ASSERT_NE(pair, nullptr);
@@ -256,17 +256,17 @@ TEST(MapSortOrder, KindThenUsageTypeAndANewMapAheadOfItsEquals) {
   const Case cases[] = {{1, 1, 388}, {1, 11, 396}, {1, 5, 399}, {2, 24, 285},
                         {3, 0, 100}, {0, 5, 99},   {4, 5, 99},  {1, 25, 300}};
   for (const Case& c : cases) {
-    TextureMapRecord map;
-    map.settings.kind = c.kind;
-    map.settings.usageType = c.type;
+    MapRecord map;
+    map.role = c.kind;
+    map.mapType = c.type;
     EXPECT_EQ(MapSortKey(map), c.key) << c.kind << " " << c.type;
   }
-  TextureMapRecord maps[4];
+  MapRecord maps[4];
   const std::int16_t types[4] = {1, 11, 5, 11};  // keys 388, 396, 399, then 396 again
   Atlas::ObjectNode* head = nullptr;
   for (int i = 0; i < 4; ++i) {
-    maps[i].settings.kind = 1;
-    maps[i].settings.usageType = types[i];
+    maps[i].role = 1;
+    maps[i].mapType = types[i];
     head = Atlas::ListInsertOrdered(head, &maps[i], MapSortCompare);
   }
   std::vector<const Atlas::ObjectNode*> order;
@@ -281,7 +281,7 @@ TEST_F(LegacyMapFormsTest, CutAndInflatedFormsEndWithTheStreamError) {
   struct Reader {
     const char* name;
     Body body;
-    std::function<TextureMapRecord*(Strm_Stream&, std::uint32_t)> read;
+    std::function<MapRecord*(Strm_Stream&, std::uint32_t)> read;
   };
   const Reader readers[] = {
       {"parameter map", FullParameterMap,

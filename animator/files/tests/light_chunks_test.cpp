@@ -15,7 +15,7 @@
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
@@ -366,10 +366,10 @@ class LegacyProjectionTest : public LightChunksTest {
   static double ValueOf(Element* e, std::int32_t id) {
     return Channel_ScalarPart(Channel_FindById(Element_GetChannels(e), id))->valueCurve.constant;
   }
-  static std::vector<TextureMapRecord*> Maps(Element* e) {
-    std::vector<TextureMapRecord*> out;
+  static std::vector<MapRecord*> Maps(Element* e) {
+    std::vector<MapRecord*> out;
     for (Atlas::ObjectNode* n = Element_GetTextureMaps(e); n; n = Atlas::ObjectNodeNext(n))
-      out.push_back(static_cast<TextureMapRecord*>(n));
+      out.push_back(static_cast<MapRecord*>(n));
     return out;
   }
   static void WriteMapp(Strm_MemoryStream& body, const char* file, std::int32_t flag) {
@@ -396,16 +396,16 @@ TEST_F(LegacyProjectionTest, AProjectedImageBecomesAKindTwoMapThatIsSavedAsOne) 
   EXPECT_EQ(projection->descendantCount, 0);
   EXPECT_EQ(ValueOf(l, 4110), 1.0);
   EXPECT_EQ(l->optionBits & 1u, 1u);
-  std::vector<TextureMapRecord*> maps = Maps(l);
+  std::vector<MapRecord*> maps = Maps(l);
   ASSERT_EQ(maps.size(), 1u);
-  EXPECT_EQ(maps[0]->settings.kind, 2);
-  EXPECT_EQ(maps[0]->codes[0], 1);
-  EXPECT_EQ(maps[0]->settings.usageType, 23);
-  EXPECT_EQ(maps[0]->settings.channelCount, 1);
+  EXPECT_EQ(maps[0]->role, 2);
+  EXPECT_EQ(maps[0]->projection, 1);
+  EXPECT_EQ(maps[0]->mapType, 23);
+  EXPECT_EQ(maps[0]->channelUse, 1);
   EXPECT_EQ(maps[0]->owner, l);
-  EXPECT_TRUE(maps[0]->images[0] == VideoImage::Vid_FileLocator(Atlas::FS_Locator("/tmp/slide.png")));
-  EXPECT_EQ(maps[0]->rects[0], FWRect(0, 0, 48, 64));
-  EXPECT_EQ(maps[0]->rects[1], FWRect(4, 8, 40, 60));
+  EXPECT_TRUE(maps[0]->imageFile == VideoImage::Vid_FileLocator(Atlas::FS_Locator("/tmp/slide.png")));
+  EXPECT_EQ(maps[0]->imageRect, FWRect(0, 0, 48, 64));
+  EXPECT_EQ(maps[0]->cropRect, FWRect(4, 8, 40, 60));
 
   // Saved and reopened as a current file: the map is the light's own, once.
   Strm_MemoryStream saved;
@@ -413,12 +413,12 @@ TEST_F(LegacyProjectionTest, AProjectedImageBecomesAKindTwoMapThatIsSavedAsOne) 
   Strm_MemoryStream again;
   FormBody(saved, again);
   LightElement* back = ReadLight(again);
-  std::vector<TextureMapRecord*> backMaps = Maps(back);
+  std::vector<MapRecord*> backMaps = Maps(back);
   ASSERT_EQ(backMaps.size(), 1u);
-  EXPECT_EQ(backMaps[0]->settings.kind, 2);
-  EXPECT_EQ(backMaps[0]->settings.usageType, 23);
-  EXPECT_TRUE(backMaps[0]->images[0] == maps[0]->images[0]);
-  EXPECT_EQ(backMaps[0]->rects[1], maps[0]->rects[1]);
+  EXPECT_EQ(backMaps[0]->role, 2);
+  EXPECT_EQ(backMaps[0]->mapType, 23);
+  EXPECT_TRUE(backMaps[0]->imageFile == maps[0]->imageFile);
+  EXPECT_EQ(backMaps[0]->cropRect, maps[0]->cropRect);
   EXPECT_EQ(back->optionBits & 1u, 1u);
 }
 

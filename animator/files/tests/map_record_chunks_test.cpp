@@ -8,7 +8,7 @@
 
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
@@ -23,10 +23,10 @@ namespace {
 
 class MapRecordChunksTest : public ElementRecordTest {
  protected:
-  static std::unique_ptr<TextureMapRecord, void (*)(TextureMapRecord*)> Own(TextureMapRecord* map) {
-    return {map, [](TextureMapRecord* m) { Materials::Get()->MapRecordListFree(m); }};
+  static std::unique_ptr<MapRecord, void (*)(MapRecord*)> Own(MapRecord* map) {
+    return {map, [](MapRecord* m) { Materials::Get()->MapRecordListFree(m); }};
   }
-  using OwnedMap = std::unique_ptr<TextureMapRecord, void (*)(TextureMapRecord*)>;
+  using OwnedMap = std::unique_ptr<MapRecord, void (*)(MapRecord*)>;
 
   // A map FORM body made by hand, read with the requested kind.
   static OwnedMap ReadBody(const std::function<void(Strm_Stream&)>& body, std::int32_t kind,
@@ -37,7 +37,7 @@ class MapRecordChunksTest : public ElementRecordTest {
     return Own(ReadMapRecord(s, s.GetSize(), kind, owner, fileVersion));
   }
   // The map written as a FORM and read back from its body.
-  static OwnedMap RoundTrip(const TextureMapRecord& map, std::int32_t kind, std::vector<std::uint8_t>* bytes = nullptr) {
+  static OwnedMap RoundTrip(const MapRecord& map, std::int32_t kind, std::vector<std::uint8_t>* bytes = nullptr) {
     Strm_MemoryStream s;
     WriteMapRecord(s, ElementMapFormType(kind), map);
     if (bytes) bytes->assign(s.Data(), s.Data() + s.Size());
@@ -45,7 +45,7 @@ class MapRecordChunksTest : public ElementRecordTest {
     return Own(ReadMapRecord(s, s.GetSize() - 12, kind, nullptr, kMapRecordVersion));
   }
   // The chunk ids of a written map FORM's body, FORMs by their type.
-  static std::vector<std::string> BodyIds(const TextureMapRecord& map) {
+  static std::vector<std::string> BodyIds(const MapRecord& map) {
     Strm_MemoryStream s;
     WriteMapRecord(s, MakeFourCC("txtr"), map);
     Strm_MemoryStream body;
@@ -55,8 +55,8 @@ class MapRecordChunksTest : public ElementRecordTest {
     return ids;
   }
   static OwnedMap NewMap(std::int32_t kind) {
-    auto map = Own(static_cast<TextureMapRecord*>(Materials::Get()->MapRecordCreateDefault(nullptr)));
-    map->settings.kind = std::int16_t(kind);
+    auto map = Own(static_cast<MapRecord*>(Materials::Get()->MapRecordCreateDefault(nullptr)));
+    map->role = std::int16_t(kind);
     return map;
   }
   static bool Has(const std::vector<std::string>& ids, const std::string& id) {
@@ -74,55 +74,54 @@ class MapRecordChunksTest : public ElementRecordTest {
 
 TEST_F(MapRecordChunksTest, ACylinderMapWithEverySettingRoundTripsToTheSameBytes) {
   OwnedMap map = NewMap(1);
-  MapSettings& m = map->settings;
-  map->codes[0] = 2;
-  ProjectionParameters& p = map->projection;
+  map->projection = 2;
+  ProjectionParameters& p = map->params;
   for (int i = 0; i < 4; ++i) p.doubles[i] = 1.5 + i;
   p.shortValue = -3;
-  map->images[0] = Atlas::FS_Locator("/maps/wood.tga");
-  map->images[1].SetSource(Atlas::FS_Locator("/maps/alpha0001.tga"), true);
-  map->rects[0] = FWRect{1, 2, 3, 4};
-  map->rects[1] = FWRect{5, 6, 70, 80};
+  map->imageFile = Atlas::FS_Locator("/maps/wood.tga");
+  map->alphaFile.SetSource(Atlas::FS_Locator("/maps/alpha0001.tga"), true);
+  map->imageRect = FWRect{1, 2, 3, 4};
+  map->cropRect = FWRect{5, 6, 70, 80};
   for (int i = 0; i < 3; ++i) {
-    map->placement[i] = 1 + i;
-    m.offset[i] = 4 + i;
-    m.rotation[i] = 7 + i;
-    m.fal[i] = 0.1 * (i + 1);
-    m.mtfm[i] = 30 + i;
+    map->origin[i] = 1 + i;
+    map->offset[i] = 4 + i;
+    map->rotation[i] = 7 + i;
+    map->falloff[i] = 0.1 * (i + 1);
   }
-  m.flagWord = 0x0000C624;
-  m.legacyType = -2;
-  m.mapFlags = 0x80000810;
-  m.intp = 2;
-  m.cmul = 1;
-  m.usageType = 7;
-  m.channelCount = 2;
-  m.bscl = 2.5;
-  m.cscl = 0.75;
-  m.dscl = 0.3;
-  m.dsea = 0.4;
-  m.mmapValue = 0.5f;
-  m.mmapCount = 9;
-  m.opacity = 0.6;
-  m.repeat[0] = 3;
-  m.repeat[1] = 2;
-  m.algn = 11;
-  m.algt = 12;
-  m.ittl = 13;
-  m.istr = 14;
-  for (int i = 0; i < 6; ++i) m.tcst[i] = float(i) / 4;
-  m.hdri.levels[1].values[0] = 2.25f;
-  m.hdri.levels[0].colour[2] = 200;
-  m.hdri.on = 1;
-  m.hdri.channels[3] = 5010;
-  m.binding.head = 4;
+  map->frameFromChannel = 30, map->channelFrame = 31, map->frameChannel = 32;
+  map->options = 0x0000C624;
+  map->legacyKind = -2;
+  map->mapFlags = 0x80000810;
+  map->interpolation = 2;
+  map->multiplyLevel = 1;
+  map->mapType = 7;
+  map->channelUse = 2;
+  map->bumpScale = 2.5;
+  map->colorScale = 0.75;
+  map->displaceScale = 0.3;
+  map->displaceOffset = 0.4;
+  map->mmapValue = 0.5f;
+  map->mmapCount = 9;
+  map->opacity = 0.6;
+  map->repeatH = 3;
+  map->repeatV = 2;
+  map->alignment = 11;
+  map->alignTarget = 12;
+  map->frameCountOverride = 13;
+  map->startFrame = 14;
+  for (int i = 0; i < 6; ++i) map->bounds[i] = float(i) / 4;
+  map->hdr.levels[1].values[0] = 2.25f;
+  map->hdr.levels[0].colour[2] = 200;
+  map->hdr.on = 1;
+  map->hdr.channels[3] = 5010;
+  map->channelFolder = 4;
   for (int i = 0; i < 8; ++i) {
-    m.binding.geom[i] = 100 + i;
-    m.binding.filt[i] = 200 + i;
+    map->placementChannels[i] = 100 + i;
+    map->parameterChannels[i] = 200 + i;
   }
-  m.binding.sead = 6100;
-  m.binding.specWord = 17;
-  for (int i = 0; i < 3; ++i) m.binding.spec[i] = 300 + i;
+  map->parameterChannels[8] = 6100;
+  map->projectionFolder = 17;
+  for (int i = 0; i < 3; ++i) map->projectionChannels[i] = 300 + i;
   map->sequence.words[0] = 4;
   map->sequence.words[1] = 40;
   map->sequence.last = 2;
@@ -131,14 +130,14 @@ TEST_F(MapRecordChunksTest, ACylinderMapWithEverySettingRoundTripsToTheSameBytes
   std::vector<std::uint8_t> first;
   OwnedMap back = RoundTrip(*map, 1, &first);
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->codes[0], 2);
-  EXPECT_EQ(back->projection.doubles[3], 4.5);
-  EXPECT_EQ(back->projection.shortValue, -3);
-  EXPECT_EQ(back->settings.usageType, 7);
-  EXPECT_EQ(back->settings.legacyType, -2);
-  EXPECT_EQ(back->settings.binding.filt[7], 207);
-  EXPECT_TRUE(back->images[1].IsSequence());
-  EXPECT_EQ(back->rects[1].bottom, 80);
+  EXPECT_EQ(back->projection, 2);
+  EXPECT_EQ(back->params.doubles[3], 4.5);
+  EXPECT_EQ(back->params.shortValue, -3);
+  EXPECT_EQ(back->mapType, 7);
+  EXPECT_EQ(back->legacyKind, -2);
+  EXPECT_EQ(back->parameterChannels[7], 207);
+  EXPECT_TRUE(back->alphaFile.IsSequence());
+  EXPECT_EQ(back->cropRect.bottom, 80);
   std::vector<std::uint8_t> second;
   RoundTrip(*back, 1, &second);
   EXPECT_EQ(second, first);
@@ -146,19 +145,19 @@ TEST_F(MapRecordChunksTest, ACylinderMapWithEverySettingRoundTripsToTheSameBytes
 
 TEST_F(MapRecordChunksTest, AMapOfTheThirdKindStoresNoFileRectanglesOrProjection) {
   OwnedMap map = NewMap(3);
-  map->codes[0] = 2;
+  map->projection = 2;
   const std::vector<std::string> ids = BodyIds(*map);
   for (const char* absent : {"file", "falp", "rect", "mapg"}) EXPECT_FALSE(Has(ids, absent)) << absent;
   EXPECT_TRUE(Has(ids, "hdri"));
   EXPECT_EQ(ids.front(), "vers");
 
   OwnedMap back = RoundTrip(*map, 3);
-  EXPECT_EQ(back->settings.kind, 3);
-  EXPECT_EQ(back->codes[0], 1);
-  EXPECT_EQ(back->projection.doubles[0], 1.0);
-  EXPECT_EQ(back->projection.doubles[2], 1.0);
+  EXPECT_EQ(back->role, 3);
+  EXPECT_EQ(back->projection, 1);
+  EXPECT_EQ(back->params.doubles[0], 1.0);
+  EXPECT_EQ(back->params.doubles[2], 1.0);
 
-  map->settings.kind = 1;
+  map->role = 1;
   const std::vector<std::string> image = BodyIds(*map);
   for (const char* present : {"file", "falp", "rect", "mapg"}) EXPECT_TRUE(Has(image, present)) << present;
 }
@@ -166,7 +165,7 @@ TEST_F(MapRecordChunksTest, AMapOfTheThirdKindStoresNoFileRectanglesOrProjection
 TEST_F(MapRecordChunksTest, AScaleAboveOneReadsAsAHalf) {
   for (const auto& [stored, read] : std::vector<std::pair<double, double>>{{1.5, 0.5}, {1.0, 1.0}, {0.25, 0.25}}) {
     OwnedMap map = ReadBody([&](Strm_Stream& s) { Real(s, "cscl", stored); }, 1);
-    EXPECT_EQ(map->settings.cscl, read) << stored;
+    EXPECT_EQ(map->colorScale, read) << stored;
   }
 }
 
@@ -188,7 +187,7 @@ TEST_F(MapRecordChunksTest, TheMultiplySwitchComesFromTheFlagWordByTheRecordsVer
           if (c.storedVersion == 4500) Word(s, "cmul", 5);
         },
         1, c.fileVersion);
-    EXPECT_EQ(map->settings.cmul, c.cmul) << c.storedVersion << " " << c.mapFlags;
+    EXPECT_EQ(map->multiplyLevel, c.cmul) << c.storedVersion << " " << c.mapFlags;
   }
 }
 
@@ -207,20 +206,20 @@ TEST_F(MapRecordChunksTest, OlderRecordsTakeTheirRepeatModesFromTheFlagWord) {
     };
   };
   OwnedMap old = ReadBody(body(2000), 1);
-  EXPECT_EQ(old->settings.repeat[0], 3);
-  EXPECT_EQ(old->settings.repeat[1], 2);
+  EXPECT_EQ(old->repeatH, 3);
+  EXPECT_EQ(old->repeatV, 2);
   OwnedMap current = ReadBody(body(2800), 1);
-  EXPECT_EQ(current->settings.repeat[0], 1);
-  EXPECT_EQ(current->settings.repeat[1], 1);
+  EXPECT_EQ(current->repeatH, 1);
+  EXPECT_EQ(current->repeatV, 1);
 }
 
 TEST_F(MapRecordChunksTest, TheRequestedKindAndUsageTypeSettleTheMapsKind) {
   OwnedMap camera = ReadBody([](Strm_Stream&) {}, kRequestCameraMap);
-  EXPECT_EQ(camera->settings.kind, 1);
-  EXPECT_EQ(camera->codes[0], 6);
-  EXPECT_EQ(camera->projection.doubles[5], 100.0);
-  EXPECT_EQ(camera->projection.words[0], 1024);
-  EXPECT_TRUE(camera->projection.truths[1]);
+  EXPECT_EQ(camera->role, 1);
+  EXPECT_EQ(camera->projection, 6);
+  EXPECT_EQ(camera->params.doubles[5], 100.0);
+  EXPECT_EQ(camera->params.words[0], 1024);
+  EXPECT_TRUE(camera->params.truths[1]);
 
   struct Case {
     std::int32_t requested;
@@ -238,9 +237,9 @@ TEST_F(MapRecordChunksTest, TheRequestedKindAndUsageTypeSettleTheMapsKind) {
           Atlas::Strm_Write32(s, std::uint32_t(c.legacy));
         },
         c.requested);
-    EXPECT_EQ(map->settings.kind, c.kind) << c.requested << " " << c.usage << " " << c.legacy;
-    EXPECT_EQ(map->settings.usageType, c.usageRead) << c.requested << " " << c.usage << " " << c.legacy;
-    EXPECT_EQ(map->settings.channelCount, c.channels) << c.requested << " " << c.usage << " " << c.legacy;
+    EXPECT_EQ(map->role, c.kind) << c.requested << " " << c.usage << " " << c.legacy;
+    EXPECT_EQ(map->mapType, c.usageRead) << c.requested << " " << c.usage << " " << c.legacy;
+    EXPECT_EQ(map->channelUse, c.channels) << c.requested << " " << c.usage << " " << c.legacy;
   }
 }
 
@@ -255,16 +254,16 @@ TEST_F(MapRecordChunksTest, APyramidOfTheFirstVersionKeepsItsSwitchesAndCount) {
         mapg.Complete();
       },
       1);
-  EXPECT_EQ(map->codes[0], 6);
-  EXPECT_EQ(map->projection.doubles[8], 18.0);
-  EXPECT_FALSE(map->projection.truths[0]);
-  EXPECT_TRUE(map->projection.truths[1]);
-  EXPECT_EQ(map->projection.words[0], 1024);
+  EXPECT_EQ(map->projection, 6);
+  EXPECT_EQ(map->params.doubles[8], 18.0);
+  EXPECT_FALSE(map->params.truths[0]);
+  EXPECT_TRUE(map->params.truths[1]);
+  EXPECT_EQ(map->params.words[0], 1024);
 }
 
 TEST_F(MapRecordChunksTest, AShaderMapWritesItsParameterSetOnlyWhenItHasOne) {
   OwnedMap map = NewMap(1);
-  map->codes[0] = kProjectionShaderMap;
+  map->projection = kProjectionShaderMap;
   auto mapgIds = [&] {
     Strm_MemoryStream s;
     WriteMapProjection(*map, s);
@@ -275,10 +274,10 @@ TEST_F(MapRecordChunksTest, AShaderMapWritesItsParameterSetOnlyWhenItHasOne) {
     return ids;
   };
   EXPECT_EQ(mapgIds(), (std::vector<std::string>{"TYPE", "TPRC"}));
-  map->projection.procedure = std::make_unique<ProcedureParameters>();
+  map->params.procedure = std::make_unique<ProcedureParameters>();
   EXPECT_EQ(mapgIds(), (std::vector<std::string>{"TYPE", "TPRC", "TPRO"}));
   OwnedMap back = RoundTrip(*map, 1);
-  EXPECT_NE(back->projection.procedure, nullptr);
+  EXPECT_NE(back->params.procedure, nullptr);
 }
 
 TEST_F(MapRecordChunksTest, ABindingWithoutHeadIsReportedExceptForAGroupMapEntrysMap) {
@@ -314,8 +313,8 @@ TEST_F(MapRecordChunksTest, ADamagedMapIsFreedAndTheErrorPassedOn) {
 TEST_F(MapRecordChunksTest, AnElementsMapsAreWrittenInListOrderAndOnlyForStoredKinds) {
   Element* group = Add(kKindGroup);
   for (std::int16_t kind : {2, 4, 1, 3}) {
-    auto* map = static_cast<TextureMapRecord*>(Materials::Get()->MapRecordCreateDefault(group));
-    map->settings.kind = kind;
+    auto* map = static_cast<MapRecord*>(Materials::Get()->MapRecordCreateDefault(group));
+    map->role = kind;
     AppendTextureMap(group, map);
   }
   Strm_MemoryStream s;

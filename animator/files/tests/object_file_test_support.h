@@ -38,7 +38,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/materials_services.h"
 #include "animator/scene/model_file_element.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/file_info_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/resource_file.h"
@@ -262,7 +262,7 @@ using Feedback = RecordingFeedback;
 class PlainMaterials : public MaterialsServices {
  public:
   Atlas::ObjectNode* MapRecordCreateDefault(Element*) override {
-    auto* map = new TextureMapRecord;
+    auto* map = new MapRecord;
     Atlas::ObjectNodeInit(map, kObjectTextureMap, 1);
     return map;
   }
@@ -270,7 +270,7 @@ class PlainMaterials : public MaterialsServices {
   Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* head) override {
     while (head) {
       Atlas::ObjectNode* next = head->next;
-      delete static_cast<TextureMapRecord*>(head);
+      delete static_cast<MapRecord*>(head);
       head = next;
     }
     return nullptr;

@@ -27,12 +27,12 @@ class ObjectMapFormsTest : public ObjectFileFixture {
     materials_.MapRecordListFree(Element_GetTextureMaps(e));
     Element_SetTextureMaps(e, nullptr);
   }
-  TextureMapRecord* AddMap(Element* owner, std::int16_t kind, std::int16_t projection, std::int16_t usage) {
-    auto* map = static_cast<TextureMapRecord*>(materials_.MapRecordCreateDefault(owner));
-    map->settings.kind = kind;
-    map->codes[0] = projection;
-    map->settings.usageType = usage;
-    map->settings.opacity = 0.25 * kind;
+  MapRecord* AddMap(Element* owner, std::int16_t kind, std::int16_t projection, std::int16_t usage) {
+    auto* map = static_cast<MapRecord*>(materials_.MapRecordCreateDefault(owner));
+    map->role = kind;
+    map->projection = projection;
+    map->mapType = usage;
+    map->opacity = 0.25 * kind;
     AppendTextureMap(owner, map);
     return map;
   }
@@ -44,8 +44,8 @@ class ObjectMapFormsTest : public ObjectFileFixture {
   static std::vector<MapSummary> Maps(const Element* e) {
     std::vector<MapSummary> out;
     for (Atlas::ObjectNode* n = Element_GetTextureMaps(e); n; n = n->next) {
-      const auto* m = static_cast<const TextureMapRecord*>(n);
-      out.push_back({m->settings.kind, m->codes[0], m->settings.usageType, m->settings.opacity});
+      const auto* m = static_cast<const MapRecord*>(n);
+      out.push_back({m->role, m->projection, m->mapType, m->opacity});
     }
     return out;
   }
@@ -156,10 +156,10 @@ TEST_F(ObjectMapFormsTest, ParameterAndLightWaveMapsJoinTheGroupsMaps) {
       continue;
     }
     ASSERT_EQ(Maps(target).size(), 2u);
-    const auto* first = static_cast<const TextureMapRecord*>(Element_GetTextureMaps(target));
-    const auto* second = static_cast<const TextureMapRecord*>(first->next);
-    EXPECT_EQ(first->settings.kind, 1);
-    EXPECT_EQ(first->settings.opacity, 0.5);
+    const auto* first = static_cast<const MapRecord*>(Element_GetTextureMaps(target));
+    const auto* second = static_cast<const MapRecord*>(first->next);
+    EXPECT_EQ(first->role, 1);
+    EXPECT_EQ(first->opacity, 0.5);
     EXPECT_EQ(first->owner, target);
     ASSERT_NE(second->lightWave, nullptr);
     EXPECT_EQ(second->lightWave->formType, MakeFourCC("LWMC"));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "animator/files/tests/project_test_support.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
 

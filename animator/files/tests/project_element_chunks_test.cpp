@@ -22,7 +22,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/material_world_records.h"
 #include "animator/scene/model_file_element.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
 
@@ -127,13 +127,13 @@ TEST_F(ProjectElementChunksTest, GroupsOfAModelFileWithAMaterialAndACylinderMapR
   }
   groups[0]->linkedMaterial = material;
   groups[0]->materialLinkMode = 2;
-  auto* map = static_cast<TextureMapRecord*>(Materials::Get()->MapRecordCreateDefault(groups[1]));
+  auto* map = static_cast<MapRecord*>(Materials::Get()->MapRecordCreateDefault(groups[1]));
   MapRecordCreate(*map, 1);
-  map->settings.usageType = 6;
-  map->codes[0] = 2;
-  map->projection.doubles[1] = 180.0;
-  map->projection.shortValue = 1;
-  map->images[0] = Atlas::FS_Locator("/maps/stripes.tga");
+  map->mapType = 6;
+  map->projection = 2;
+  map->params.doubles[1] = 180.0;
+  map->params.shortValue = 1;
+  map->imageFile = Atlas::FS_Locator("/maps/stripes.tga");
   AppendTextureMap(groups[1], map);
 
   Strm_MemoryStream first;
@@ -171,12 +171,12 @@ TEST_F(ProjectElementChunksTest, GroupsOfAModelFileWithAMaterialAndACylinderMapR
     Element_GetDeformLinks(g, &source, nullptr, nullptr, nullptr);
     EXPECT_EQ(source, backFile);
   }
-  auto* backMap = static_cast<TextureMapRecord*>(Element_GetTextureMaps(handle));
+  auto* backMap = static_cast<MapRecord*>(Element_GetTextureMaps(handle));
   ASSERT_NE(backMap, nullptr);
-  EXPECT_EQ(backMap->codes[0], 2);
-  EXPECT_EQ(backMap->projection.doubles[1], 180.0);
-  EXPECT_EQ(backMap->projection.shortValue, 1);
-  EXPECT_EQ(backMap->settings.usageType, 6);
+  EXPECT_EQ(backMap->projection, 2);
+  EXPECT_EQ(backMap->params.doubles[1], 180.0);
+  EXPECT_EQ(backMap->params.shortValue, 1);
+  EXPECT_EQ(backMap->mapType, 6);
   EXPECT_EQ(Element_GetTextureMaps(cup), nullptr);
 
   Strm_MemoryStream second;
@@ -203,8 +203,8 @@ TEST_F(ProjectElementChunksTest, MaterialsAreListedOnlyWhenThereAreAnyAndEachMat
     Element_SetName(m, FWStr<63>(i ? "Second" : "First"));
     m->flags |= 1u << 1;
     m->tpmh = 40 + i;
-    auto* map = static_cast<TextureMapRecord*>(Materials::Get()->MapRecordCreateDefault(m));
-    map->settings.kind = std::int16_t(3 - i);
+    auto* map = static_cast<MapRecord*>(Materials::Get()->MapRecordCreateDefault(m));
+    map->role = std::int16_t(3 - i);
     AppendTextureMap(m, map);
   }
   Strm_MemoryStream two;
@@ -216,9 +216,9 @@ TEST_F(ProjectElementChunksTest, MaterialsAreListedOnlyWhenThereAreAnyAndEachMat
     names.push_back(Element_NameString(m).CString());
     EXPECT_TRUE(m->flags & 1u << 1);
     EXPECT_EQ(m->tpmh, 40 + std::int32_t(names.size()) - 1);
-    auto* map = static_cast<TextureMapRecord*>(Element_GetTextureMaps(m));
+    auto* map = static_cast<MapRecord*>(Element_GetTextureMaps(m));
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->settings.kind, 3 - std::int32_t(names.size()) + 1);
+    EXPECT_EQ(map->role, 3 - std::int32_t(names.size()) + 1);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"First", "Second"}));
 }

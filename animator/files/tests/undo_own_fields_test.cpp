@@ -71,7 +71,7 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
   node->value = 8;
   node->engine = &engine;
   Element_SetLinkedObject(owner, node);
-  TextureMapRecord* map = NewMap(owner, 3, 1);
+  MapRecord* map = NewMap(owner, 3, 1);
   AppendMap(owner, map);
   WordRecord old;
   old.value = 2.5;
@@ -83,7 +83,7 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
   Undo::Get()->Undo_RecordObjectField(node, 10);
   Undo::Get()->Undo_RecordObjectField(node, 20);
   Undo::Get()->Undo_RecordObject(map, 340, 24, &old);
-  map->images[1] = Atlas::FS_Locator("/tmp/maps/b.tif");
+  map->alphaFile = Atlas::FS_Locator("/tmp/maps/b.tif");
   Undo::Get()->Undo_RecordObjectField(map, 190);
   Undo::Get()->Undo_RecordObjectField(force, 20);
   Undo_EndStep();
@@ -91,7 +91,7 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
   node->value = 0;
   engine.bytes = {9};
   map->wordRecord.value = 7;
-  map->images[1] = Atlas::FS_Locator("/tmp/maps/other.tif");
+  map->alphaFile = Atlas::FS_Locator("/tmp/maps/other.tif");
   force->strength = 0;
 
   Undo_PerformStep();
@@ -99,7 +99,7 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
   EXPECT_EQ(node->value, 8);
   EXPECT_EQ(engine.bytes, (std::vector<std::uint8_t>{4, 5, 6}));
   EXPECT_EQ(map->wordRecord.value, 2.5);
-  EXPECT_EQ(map->images[1].Locator().PathString(), "/tmp/maps/b.tif");
+  EXPECT_EQ(map->alphaFile.Locator().PathString(), "/tmp/maps/b.tif");
   EXPECT_EQ(force->strength, 3);
 }
 

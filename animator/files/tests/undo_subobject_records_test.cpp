@@ -109,7 +109,7 @@ TEST_F(UndoSubObjectRecordsTest, DeletedMorphTargetsAndRecordsComeBackInTheirPla
 
 TEST_F(UndoSubObjectRecordsTest, TheFirstMapOfAListComesBackFirstWithItsData) {
   auto* camera = Make<CameraElement>(kKindCamera);
-  TextureMapRecord* first = NewMap(camera, 3, 1);
+  MapRecord* first = NewMap(camera, 3, 1);
   AppendMap(camera, first);
   AppendMap(camera, NewMap(camera, 3, 2));
   const std::int32_t id = first->id;
@@ -121,18 +121,18 @@ TEST_F(UndoSubObjectRecordsTest, TheFirstMapOfAListComesBackFirstWithItsData) {
   element_records_test::FreeMaps(first);
 
   Undo_PerformStep();
-  auto* back = static_cast<TextureMapRecord*>(Element_GetTextureMaps(camera));
+  auto* back = static_cast<MapRecord*>(Element_GetTextureMaps(camera));
   EXPECT_EQ(back->id, id);
   EXPECT_EQ(back->head[0], 1);
-  EXPECT_EQ(static_cast<TextureMapRecord*>(back->next)->head[0], 2);
+  EXPECT_EQ(static_cast<MapRecord*>(back->next)->head[0], 2);
 
   // A map's data restored in place.
   Undo_BeginStep();
   Undo::Get()->Undo_RecordSubObjectData(back->next);
   Undo_EndStep();
-  static_cast<TextureMapRecord*>(back->next)->scale = 99;
+  static_cast<MapRecord*>(back->next)->scale = 99;
   Undo_PerformStep();
-  EXPECT_EQ(static_cast<TextureMapRecord*>(back->next)->scale, 1.0);
+  EXPECT_EQ(static_cast<MapRecord*>(back->next)->scale, 1.0);
 }
 
 TEST_F(UndoSubObjectRecordsTest, CreatedConstraintsAndMapEntriesAreRemovedAgain) {

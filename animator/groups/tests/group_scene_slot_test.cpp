@@ -31,18 +31,18 @@ namespace {
 class CountedMaps : public MaterialsServices {
  public:
   Atlas::ObjectNode* MapRecordCreateDefault(Element*) override {
-    auto* map = new TextureMapRecord;
+    auto* map = new MapRecord;
     Atlas::ObjectNodeInit(map, kObjectTextureMap, 1);
     ++live;
     return map;
   }
   void MapRecordCopy(Atlas::ObjectNode* source, Atlas::ObjectNode* target) override {
-    static_cast<TextureMapRecord*>(target)->wordD = static_cast<TextureMapRecord*>(source)->wordD;
+    static_cast<MapRecord*>(target)->wordD = static_cast<MapRecord*>(source)->wordD;
   }
   Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* head) override {
     while (head) {
       Atlas::ObjectNode* next = head->next;
-      delete static_cast<TextureMapRecord*>(head);
+      delete static_cast<MapRecord*>(head);
       --live;
       head = next;
     }
@@ -80,7 +80,7 @@ class GroupSceneSlotTest : public ::testing::Test {
     entry->name = name;
     entry->data = std::move(data);
     if (kind == 2) {
-      entry->map = static_cast<TextureMapRecord*>(maps_.MapRecordCreateDefault(nullptr));
+      entry->map = static_cast<MapRecord*>(maps_.MapRecordCreateDefault(nullptr));
       entry->map->wordD = 0x55;
     }
     return entry;

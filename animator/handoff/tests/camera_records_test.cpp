@@ -247,7 +247,7 @@ TEST_F(CameraRecordsTest, ALightViewCarriesNoLightsBackgroundsGIOrLayers) {
   EXPECT_EQ(s.backgroundScale, 3.0f) << "the world's ambient value only";
   EXPECT_FALSE(s.gi);
   EXPECT_EQ(s.layerKind, -1);
-  EXPECT_EQ(s.output, ControlFileNames().Register(LightState(light).shadowImage, kUsageTemporary));
+  EXPECT_EQ(s.output, ControlFileNames().FileTableAdd(LightState(light).shadowImage, kUsageTemporary));
 }
 
 // The lights' services give a stage light's matrix placed in the world, so

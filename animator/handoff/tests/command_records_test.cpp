@@ -18,7 +18,7 @@ class CommandRecordsTest : public HandOffTest {
     return w;
   }
   std::int32_t Index(const std::string& path, std::uint32_t usage) {
-    return ControlFileNames().Register(Loc(path), usage);
+    return ControlFileNames().FileTableAdd(Loc(path), usage);
   }
   static std::uint32_t Float(float f) { return std::bit_cast<std::uint32_t>(f); }
 

@@ -200,10 +200,10 @@ TEST_F(ControlHeaderTest, OffsetsBeyondTwoGigabytesAreRefused) {
     EXPECT_NE(std::string(e.what()).find("the record pool's size 2147483648"), std::string::npos) << e.what();
   }
   // A file-name table that would end past 2^31 bytes.
-  FileNameTable table;
-  table.Register(Loc("/a/b"), kUsageInput);
+  FileTableBuilder table;
+  table.FileTableAdd(Loc("/a/b"), kUsageInput);
   FarStream far(0x7FFFFFF0);
-  EXPECT_THROW(table.Write(far), ControlFileRangeX);
+  EXPECT_THROW(table.FileTableWrite(far), ControlFileRangeX);
   EXPECT_EQ(far.written, 0u) << "nothing written";
   // A frame index that would end past it.
   FarStream index(0x7FFFFFF8);

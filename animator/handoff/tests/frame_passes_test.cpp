@@ -34,7 +34,7 @@ class FramePassesTest : public RecordTest {
     });
   }
   std::int32_t Index(const Atlas::FS_Locator& file, std::uint32_t usage) {
-    return ControlFileNames().Register(file, usage);
+    return ControlFileNames().FileTableAdd(file, usage);
   }
   Element* camera_ = nullptr;
 };

@@ -20,12 +20,12 @@
 #include "animator/handoff/gi_dialogs_glossy.h"
 #include "animator/handoff/gi_dialogs_hdri.h"
 #include "animator/materials/map_list_services.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/own_transfer_record.h"
 #include "animator/scene/selection_set.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/world_record.h"
@@ -56,8 +56,8 @@ class EmptyRecord : public OwnTransferRecord {
   void Transfer(Atlas::Strm_Stream&, int) override {}
 };
 
-TextureMapRecord* NewMap(Element* owner, std::int16_t type) {
-  TextureMapRecord* m = MapRecordCreate(owner, 1, 0, type, 3, nullptr);
+MapRecord* NewMap(Element* owner, std::int16_t type) {
+  MapRecord* m = MapRecordCreate(owner, 1, 0, type, 3, nullptr);
   m->primitive = std::make_unique<EmptyRecord>();
   m->second = std::make_unique<EmptyRecord>();
   return m;
@@ -92,8 +92,8 @@ class MapListDouble : public MapListServices {
   void AddMapsToElement(Element* element, Atlas::ObjectNode* maps, MapChannelData*, std::int16_t mapType,
                         std::int16_t, std::int32_t) override {
     for (Atlas::ObjectNode* m = maps; m; m = Atlas::ObjectNodeNext(m)) {
-      TextureMapRecord* copy = NewMap(element, mapType);
-      copy->images[0] = static_cast<TextureMapRecord*>(m)->images[0];
+      MapRecord* copy = NewMap(element, mapType);
+      copy->imageFile = static_cast<MapRecord*>(m)->imageFile;
       Element_SetTextureMaps(element, Append(Element_GetTextureMaps(element), copy));
       if (failAfterFirst) throw std::runtime_error("the image cannot be read");
     }
@@ -170,9 +170,9 @@ class GIDialogsTest : public WriterTest {
     for (int i = 0; i < 24; ++i) Keys({FWKey::kBack});
   }
   WorldElement* W() { return World_Record(world); }
-  TextureMapRecord* AddMap(std::int16_t type, const char* file) {
-    TextureMapRecord* m = NewMap(world, type);
-    m->images[0] = Loc(Scratch() + file);
+  MapRecord* AddMap(std::int16_t type, const char* file) {
+    MapRecord* m = NewMap(world, type);
+    m->imageFile = Loc(Scratch() + file);
     Element_SetTextureMaps(world, Append(Element_GetTextureMaps(world), m));
     return m;
   }
@@ -378,7 +378,7 @@ TEST_F(GIDialogsTest, GIIsNotSwitchedOnWhileThePhotonsAreInMode2) {
 TEST_F(GIDialogsTest, TheListShowsTheGITexturesAndItsCheckBoxesSwitchThemOff) {
   AddMap(18, "Sky.hdr");
   AddMap(1, "Wood.png");
-  TextureMapRecord* hall = AddMap(18, "Hall.hdr");
+  MapRecord* hall = AddMap(18, "Hall.hdr");
   GIDialogRefreshTextureList();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Sky.hdr", "Hall.hdr"}));
   EXPECT_TRUE(D()->ViewMngr().FindViewById(42)->IsDisabled()) << "no row selected";
@@ -386,7 +386,7 @@ TEST_F(GIDialogsTest, TheListShowsTheGITexturesAndItsCheckBoxesSwitchThemOff) {
   second->item->SetChecked(false);
   second->item->SetSelected(true);
   Click(D(), 1029);
-  EXPECT_TRUE(MapField::Options(*hall) & kMapOptionOff);
+  EXPECT_TRUE(hall->options & kMapOptionOff);
   EXPECT_FALSE(D()->ViewMngr().FindViewById(42)->IsDisabled());
   EXPECT_EQ(GIDialogTextureSelection(), (std::vector<Atlas::ObjectNode*>{hall}));
 }
@@ -401,11 +401,11 @@ TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
   MapRecords_Install();
   MapRender::Install(&maps);
   MapRecords::Install(&maps);
-  TextureMapRecord* sky = AddMap(18, "Sky.hdr");
-  TextureMapRecord* wood = AddMap(1, "Wood.png");
-  TextureMapRecord* hall = AddMap(18, "Hall.hdr");
+  MapRecord* sky = AddMap(18, "Sky.hdr");
+  MapRecord* wood = AddMap(1, "Wood.png");
+  MapRecord* hall = AddMap(18, "Hall.hdr");
   // Maps as a project file gives them: without sub-records.
-  for (TextureMapRecord* m : {sky, wood, hall}) m->primitive.reset(), m->second.reset();
+  for (MapRecord* m : {sky, wood, hall}) m->primitive.reset(), m->second.reset();
   GIDialogRefreshTextureList();
   D()->TextureList()->Items().Head()->next->item->SetSelected(true);
   const std::int32_t depth = Undo_Depth();
@@ -417,10 +417,10 @@ TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
   GIDialogRefreshTextureList();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Sky.hdr", "Hall.hdr"}));
   ASSERT_EQ(Maps().size(), 3u);
-  hall = static_cast<TextureMapRecord*>(Maps()[2]);
+  hall = static_cast<MapRecord*>(Maps()[2]);
 
-  TextureMapRecord* dome = MapRecordCreate(nullptr, 1, 0, 1, 3, nullptr);
-  dome->images[0] = Loc(Scratch() + "Dome.hdr");
+  MapRecord* dome = MapRecordCreate(nullptr, 1, 0, 1, 3, nullptr);
+  dome->imageFile = Loc(Scratch() + "Dome.hdr");
   EXPECT_TRUE(GITextureDrop(world, dome));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Sky.hdr", "Hall.hdr", "Dome.hdr"}));
   EXPECT_EQ(Undo_Depth(), depth + 1) << "the undone step went, the drop made one";
@@ -448,9 +448,9 @@ TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
 // of the same number, which every new map has set, as it was.
 TEST_F(GIDialogsTest, TheProgramsListsMarkTheSelectedMapsAndLeaveTheirOptions) {
   MapListProvider_Install();
-  TextureMapRecord* sky = AddMap(18, "Sky.hdr");
-  TextureMapRecord* hall = AddMap(18, "Hall.hdr");
-  const std::uint32_t options = MapField::Options(*sky);
+  MapRecord* sky = AddMap(18, "Sky.hdr");
+  MapRecord* hall = AddMap(18, "Hall.hdr");
+  const std::uint32_t options = sky->options;
   ASSERT_NE(options & (1u << 2), 0u);
   GIDialogRefreshTextureList();
   D()->TextureList()->Items().Head()->next->item->SetSelected(true);
@@ -459,14 +459,14 @@ TEST_F(GIDialogsTest, TheProgramsListsMarkTheSelectedMapsAndLeaveTheirOptions) {
   EXPECT_EQ(hall->listMarks, 1u << 2);
   MapListProvider().MapList_ClearMarks(world);
   EXPECT_EQ(hall->listMarks, 0u);
-  for (TextureMapRecord* m : {sky, hall}) EXPECT_EQ(MapField::Options(*m), options);
+  for (MapRecord* m : {sky, hall}) EXPECT_EQ(m->options, options);
 }
 
 TEST_F(GIDialogsTest, ADropWhoseMapCannotBeMadeLeavesTheListAndShowsOneAlert) {
-  TextureMapRecord* sky = AddMap(18, "Sky.hdr");
+  MapRecord* sky = AddMap(18, "Sky.hdr");
   GIDialogRefreshTextureList();
-  TextureMapRecord* dropped = MapRecordCreate(nullptr, 1, 0, 1, 3, nullptr);
-  dropped->images[0] = Loc(Scratch() + "Dome.hdr");
+  MapRecord* dropped = MapRecordCreate(nullptr, 1, 0, 1, 3, nullptr);
+  dropped->imageFile = Loc(Scratch() + "Dome.hdr");
   Atlas::ObjectNode* chain = Append(dropped, MapRecordCreate(nullptr, 1, 0, 1, 3, nullptr));
 
   lists.failAfterFirst = true;
@@ -562,10 +562,10 @@ TEST_F(GIDialogsTest, AWidthOfZeroOrBelowIsAHundredthInTheCurveAndItsEnd) {
 }
 
 TEST_F(GIDialogsTest, HDRIShowsAGITextureWithAFixedWidthAndCancelPutsTheSettingsBack) {
-  TextureMapRecord* sky = AddMap(18, "Sky.hdr");
-  TextureMapRecord* wood = AddMap(1, "Wood.hdr");
-  for (TextureMapRecord* m : {sky, wood}) {
-    MapHdriSettings& h = m->settings.hdri;
+  MapRecord* sky = AddMap(18, "Sky.hdr");
+  MapRecord* wood = AddMap(1, "Wood.hdr");
+  for (MapRecord* m : {sky, wood}) {
+    MapHdriSettings& h = m->hdr;
     h.levels[0].values[0] = 0.5f;
     h.levels[1].values[0] = 3.0f;
     h.levels[1].values[1] = 8.0f;  // the image's top level
@@ -586,22 +586,22 @@ TEST_F(GIDialogsTest, HDRIShowsAGITextureWithAFixedWidthAndCancelPutsTheSettings
   EXPECT_TRUE(d.ViewMngr().FindViewById(19)->IsVisible());
   Type(&d, 16, "2");
   Type(&d, 13, "1");
-  EXPECT_EQ(wood->settings.hdri.values[0], 2.0f);
+  EXPECT_EQ(wood->hdr.values[0], 2.0f);
   // Levels run from 0 to the image's top level + 1.
   Keys({FWKey::kEscape});
   Type(&d, 10, "9.5");
-  EXPECT_EQ(wood->settings.hdri.levels[1].values[0], 3.0f);
+  EXPECT_EQ(wood->hdr.levels[1].values[0], 3.0f);
   Type(&d, 10, "9");
-  EXPECT_EQ(wood->settings.hdri.levels[1].values[0], 9.0f);
+  EXPECT_EQ(wood->hdr.levels[1].values[0], 9.0f);
   EXPECT_TRUE(d.LevelsChanged());
   d.Restore();
-  EXPECT_EQ(wood->settings.hdri.levels[1].values[0], 3.0f);
-  EXPECT_EQ(wood->settings.hdri.values[0], 1.0f);
+  EXPECT_EQ(wood->hdr.levels[1].values[0], 3.0f);
+  EXPECT_EQ(wood->hdr.values[0], 1.0f);
 }
 
 TEST_F(GIDialogsTest, HDRITellsItsOwnerOnCancelAndOfLevelsOrColoursOnOK) {
-  TextureMapRecord* wood = AddMap(1, "Wood.hdr");
-  wood->settings.hdri.levels[1].values[1] = 8.0f;
+  MapRecord* wood = AddMap(1, "Wood.hdr");
+  wood->hdr.levels[1].values[1] = 8.0f;
   {
     OwnerDouble owner;
     Keys({FWKey::kReturn});
@@ -633,7 +633,7 @@ TEST_F(GIDialogsTest, HDRITellsItsOwnerOnCancelAndOfLevelsOrColoursOnOK) {
   Dialog_SetColorButtonValue(&d, 8, red);
   Click(&d, 8);
   EXPECT_TRUE(d.LevelsChanged());
-  EXPECT_EQ(wood->settings.hdri.levels[0].colour[1], 255);
+  EXPECT_EQ(wood->hdr.levels[0].colour[1], 255);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "animator/handoff/group_records.h"
 #include "animator/handoff/map_records.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "record_test_support.h"
@@ -39,10 +39,10 @@ class GroupImageMapTest : public RecordTest {
     image_ = Scratch() + "brick.png";
     std::ofstream(image_) << "pixels";
     map_ = MapRecordCreate(group_, 1, 1, 5, 1, nullptr);
-    MapField::ImageFile(*map_) = Loc(image_);
-    MapField::ImageRect(*map_) = FWRect(0, 0, 128, 64);
-    MapField::CropRect(*map_) = FWRect(0, 0, 128, 64);
-    map_->settings.offset[0] = 1, map_->settings.offset[1] = 2, map_->settings.offset[2] = 3;
+    map_->imageFile = Loc(image_);
+    map_->imageRect = FWRect(0, 0, 128, 64);
+    map_->cropRect = FWRect(0, 0, 128, 64);
+    map_->offset[0] = 1, map_->offset[1] = 2, map_->offset[2] = 3;
     Element_SetTextureMaps(group_, map_);
     UEInitialize();
     InitMemory(64u << 20);
@@ -81,7 +81,7 @@ class GroupImageMapTest : public RecordTest {
   }
 
   Element* group_ = nullptr;
-  TextureMapRecord* map_ = nullptr;
+  MapRecord* map_ = nullptr;
   std::string image_;
 };
 
@@ -114,12 +114,12 @@ TEST_F(GroupImageMapTest, TheRendererSetsTheMapUpOnTheImageItNames) {
 
 TEST_F(GroupImageMapTest, ASwitchedOffOrNotYetStartedMapIsNotHandedOff) {
   MapDescription d{};
-  MapField::Options(*map_) |= kMapOptionOff;
+  map_->options |= kMapOptionOff;
   EXPECT_FALSE(HandOff(&d));
-  MapField::Options(*map_) &= ~kMapOptionOff;
-  MapField::StartFrame(*map_) = 5;
+  map_->options &= ~kMapOptionOff;
+  map_->startFrame = 5;
   EXPECT_FALSE(HandOff(&d));
-  MapField::StartFrame(*map_) = 0;
+  map_->startFrame = 0;
   EXPECT_TRUE(HandOff(&d));
 }
 

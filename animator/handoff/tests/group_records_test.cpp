@@ -161,7 +161,7 @@ TEST_F(GroupRecordsTest, TheModelReferenceIsTheOffsetOfTheGroupsFormInItsObjectF
   Element_AssignLinkValues(group, &modelFile, &v2, &v3, &offset);
   const ObjectRecord o = One(nullptr, kPassImage);
   EXPECT_EQ(o.offset, 28);
-  EXPECT_EQ(o.file, ControlFileNames().Register(Loc(path), kUsageInput));
+  EXPECT_EQ(o.file, ControlFileNames().FileTableAdd(Loc(path), kUsageInput));
   const std::vector<std::uint8_t> bytes = ReadFile(path);
   EXPECT_EQ(Word(bytes, std::size_t(o.offset)), Atlas::MakeFourCC("FORM"));
   EXPECT_EQ(Word(bytes, std::size_t(o.offset) + 8), Atlas::MakeFourCC("GRUP"));
@@ -174,7 +174,7 @@ TEST_F(GroupRecordsTest, AGroupWithoutAModelRefersToTheEmptyGroup) {
   std::ofstream(empty) << "damaged";
   const ObjectRecord o = One(nullptr, kPassImage);
   EXPECT_EQ(o.offset, kEmptyGroupOffset);
-  EXPECT_EQ(o.file, ControlFileNames().Register(Loc(empty), kUsageInput));
+  EXPECT_EQ(o.file, ControlFileNames().FileTableAdd(Loc(empty), kUsageInput));
   const std::vector<std::uint8_t> bytes = ReadFile(empty);
   ASSERT_EQ(bytes.size(), 24u);
   EXPECT_EQ(Word(bytes, 0), Atlas::MakeFourCC("FORM"));
@@ -429,7 +429,7 @@ TEST_F(GroupRecordsTest, MorphTargetsWithoutNormalsWriteANormalOffsetOf0) {
   ByteReader r(morf->body);
   EXPECT_FLOAT_EQ(r.Float(), 0.4f);  // the weight times the deformation's scale
   r.Float();
-  EXPECT_EQ(r.Int(), ControlFileNames().Register(Loc("/models/smile.fct"), kUsageInput));
+  EXPECT_EQ(r.Int(), ControlFileNames().FileTableAdd(Loc("/models/smile.fct"), kUsageInput));
   EXPECT_EQ(r.Int(), 100);
   EXPECT_EQ(r.Int(), 292);
   r.Skip(12);

@@ -18,7 +18,7 @@
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/control_header.h"
 #include "animator/handoff/effect_settings_record.h"
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 #include "animator/handoff/handoff_job.h"
 #include "animator/handoff/light_render_services.h"
 #include "animator/handoff/record_pool.h"
@@ -85,7 +85,7 @@ class HandOffTest : public ::testing::Test {
     std::filesystem::remove_all(scratch_, ignored);
   }
   static void ResetState() {
-    ControlFileNames().Clear();
+    ControlFileNames().FileTableReset();
     FrameIndex_Clear();
     SetCurrentRecordPool(nullptr);
     HandOffJob() = HandOffJobState{};

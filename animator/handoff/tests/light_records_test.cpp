@@ -76,7 +76,7 @@ TEST_F(LightRecordsTest, ShadowSamplesAreTheLow16BitsOfNSquaredThenN) {
     ASSERT_TRUE(l.flags & 0x10) << c.n;
     EXPECT_EQ(l.shadowSamples, c.samples) << c.n;
     EXPECT_EQ(l.shadowSize, c.size) << c.n;
-    EXPECT_EQ(l.shadowFile, ControlFileNames().Register(LightState(light).shadowImage, kUsageTemporary));
+    EXPECT_EQ(l.shadowFile, ControlFileNames().FileTableAdd(LightState(light).shadowImage, kUsageTemporary));
   }
   // Without a shadow image of this frame the record claims none.
   Element* unmapped = Make(kKindLight);

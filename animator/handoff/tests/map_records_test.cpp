@@ -67,7 +67,7 @@ TEST_F(MapRecordsTest, AnUnanimatedOwnMapIsPooledOnceAndAForeignOneWrittenInline
   const unsigned char* cursor = frames[0][0].body.data();
   UnpackTMMN(&cursor, &inlined, 256);
   EXPECT_EQ(inlined.matrix1.m[3][2], 7) << "placed relative to the group";
-  EXPECT_EQ(inlined.int374, ControlFileNames().Register(Loc(Scratch() + "wood.img"), kUsageInput));
+  EXPECT_EQ(inlined.int374, ControlFileNames().FileTableAdd(Loc(Scratch() + "wood.img"), kUsageInput));
   EXPECT_EQ(inlined.int614, 1) << "the image frame";
 }
 
@@ -168,7 +168,7 @@ TEST_F(MapRecordsTest, AShaderMapCarriesItsRecordAndParameterList) {
   const std::vector<std::uint8_t>& record = frames[0][0].body;
   ASSERT_EQ(record.size(), 84u + 3u);
   EXPECT_EQ(std::int32_t(Atlas::LoadBE32(&record[76])),
-            ControlFileNames().Register(Loc("/shaders/wood.dat"), kUsageShaderData));
+            ControlFileNames().FileTableAdd(Loc("/shaders/wood.dat"), kUsageShaderData));
   EXPECT_EQ(Atlas::LoadBE32(&record[80]), 3u);
 }
 

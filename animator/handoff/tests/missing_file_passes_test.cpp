@@ -14,7 +14,7 @@
 #include "animator/elements/records/lighting_stage_record.h"
 #include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/handoff/missing_files.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/media/vid_engines.h"
@@ -81,17 +81,17 @@ class MissingFilePassesTest : public MissingFilesTest {
   }
   // A map of the role on the element's list, its crop wider than any
   // picture here.
-  TextureMapRecord* Map(Element* owner, std::int16_t role, const std::string& file) {
-    TextureMapRecord* map = MapRecordCreate(owner, role, 1, 1, 3, nullptr);
-    MapField::ImageFile(*map) = Loc(Scratch() + file);
-    MapField::CropRect(*map) = FWRect{-5, -5, 500, 500};
+  MapRecord* Map(Element* owner, std::int16_t role, const std::string& file) {
+    MapRecord* map = MapRecordCreate(owner, role, 1, 1, 3, nullptr);
+    map->imageFile = Loc(Scratch() + file);
+    map->cropRect = FWRect{-5, -5, 500, 500};
     Atlas::ObjectNode* head = Element_GetTextureMaps(owner);
     if (!head) Element_SetTextureMaps(owner, map);
     else Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(head), map);
     return map;
   }
-  static std::string FileOf(const TextureMapRecord* map) {
-    return const_cast<TextureMapRecord*>(map)->images[0].Locator().PathString();
+  static std::string FileOf(const MapRecord* map) {
+    return const_cast<MapRecord*>(map)->imageFile.Locator().PathString();
   }
 
   handoff_test::FeedbackDouble feedback_;
@@ -103,8 +103,8 @@ TEST_F(MissingFilePassesTest, MapsAreFoundInTheFoldersOfTheirKindAndTakeTheImage
   Png("reflections/sky.png");
   Png("textures/sky.png");  // not where reflections are looked for
   Element* group = Add<GroupElement>(kKindGroup);
-  TextureMapRecord* wood = Map(group, 1, "gone/wood.png");
-  TextureMapRecord* sky = Map(group, 2, "gone/sky.png");
+  MapRecord* wood = Map(group, 1, "gone/wood.png");
+  MapRecord* sky = Map(group, 2, "gone/sky.png");
   Map(group, 1, "gone/lost.png");
   Map(group, 1, "gone/lost.png");
   ASSERT_EQ(CountProjectFileReferences(), 4);
@@ -113,12 +113,12 @@ TEST_F(MissingFilePassesTest, MapsAreFoundInTheFoldersOfTheirKindAndTakeTheImage
   EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
   EXPECT_EQ(FileOf(wood), Scratch() + "textures/wood.png");
   EXPECT_EQ(FileOf(sky), Scratch() + "reflections/sky.png");
-  const FWRect bounds = MapField::ImageRect(*wood), crop = MapField::CropRect(*wood);
+  const FWRect bounds = wood->imageRect, crop = wood->cropRect;
   EXPECT_EQ((std::vector<int>{bounds.left, bounds.top, bounds.right, bounds.bottom}),
             (std::vector<int>{0, 0, 128, 64}));
   EXPECT_EQ((std::vector<int>{crop.left, crop.top, crop.right, crop.bottom}), (std::vector<int>{0, 0, 128, 64}))
       << "the crop is clipped to the new picture";
-  EXPECT_EQ(MapField::SequenceTotal(*wood), 1);
+  EXPECT_EQ(wood->sequence.words[2], 1);
   // The two maps of the lost file: asked once, both removed.
   EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"lost.png"}));
   EXPECT_EQ(dialog_.prompts, (std::vector<std::string>{"An image map of the scene is missing.|"}));
@@ -133,8 +133,8 @@ TEST_F(MissingFilePassesTest, AMapFileThatIsNeitherPictureNorShaderIsAskedForAga
   Touch("gone/notes.txt");
   Png("gone/real.png");
   Element* group = Add<GroupElement>(kKindGroup);
-  TextureMapRecord* map = Map(group, 1, "gone/fake.png");
-  TextureMapRecord* piped = Map(group, 1, "gone/pipe.png");
+  MapRecord* map = Map(group, 1, "gone/fake.png");
+  MapRecord* piped = Map(group, 1, "gone/pipe.png");
   dialog_.script = {{kVerifyLocated, Loc(Scratch() + "gone/notes.txt")},
                     {kVerifyLocated, Loc(Scratch() + "textures/pipe.png")}};
   dialog_.answer = kVerifyLocated;
@@ -246,8 +246,8 @@ TEST_F(MissingFilePassesTest, APhotonMapOfAGoneFolderIsPlacedInTheOutputsPhotonF
 TEST_F(MissingFilePassesTest, AMaterialsMapsAreCheckedAndCancelKeepsWhatChanged) {
   Png("textures/wood.png");
   Element* owner = Add<GroupElement>(kKindGroup);
-  TextureMapRecord* lost = Map(owner, 1, "gone/lost.png");
-  TextureMapRecord* wood = Map(owner, 1, "gone/wood.png");
+  MapRecord* lost = Map(owner, 1, "gone/lost.png");
+  MapRecord* wood = Map(owner, 1, "gone/wood.png");
   Atlas::ObjectNode* maps = Element_GetTextureMaps(owner);
   Element_SetTextureMaps(owner, nullptr);
   dialog_.answer = kVerifyRemove;
@@ -256,8 +256,8 @@ TEST_F(MissingFilePassesTest, AMaterialsMapsAreCheckedAndCancelKeepsWhatChanged)
   EXPECT_EQ(FileOf(wood), Scratch() + "textures/wood.png");
   (void)lost;
 
-  TextureMapRecord* other = MapRecordCreate(owner, 1, 1, 1, 3, nullptr);
-  MapField::ImageFile(*other) = Loc(Scratch() + "gone/other.png");
+  MapRecord* other = MapRecordCreate(owner, 1, 1, 1, 3, nullptr);
+  other->imageFile = Loc(Scratch() + "gone/other.png");
   Atlas::ObjectNodeInsertAfter(wood, other);
   dialog_.answer = kVerifyCancel;
   EXPECT_FALSE(CheckMaterialMaps(maps, Atlas::FS_Locator()));

@@ -119,13 +119,47 @@ TEST_F(RendererRoundTripTest, EntriesChainAndCarryTheFilesFacts) {
   EXPECT_EQ(Atlas::LoadBE16(bytes.data() + entry(0) + 27), 0u);
 }
 
+TEST_F(RendererRoundTripTest, ALeafLongerThanTheRendererReadsIsCutAndTheTableStaysChained) {
+  const std::string data = Scratch() + "data/";
+  const std::string ascii(300, 'a');
+  const std::string wide = std::string(254, 'b') + "\xC3\xA4" + "c";  // a character across byte 255
+  ImageOutputSpec spec;
+  const auto bytes = WriteControlFile(Scratch() + "job.ccn", spec, [&](Atlas::Strm_Stream& s) {
+    EXPECT_EQ(WriteFileIndex(s, Loc(data + ascii), kUsageInput), 0);
+    EXPECT_EQ(WriteFileIndex(s, Loc(data + wide), kUsageInput), 1);
+    EXPECT_EQ(WriteFileIndex(s, Loc(data + "next.img"), kUsageInput), 2);
+  });
+  const std::uint32_t table = Word(bytes, 20);
+  auto entry = [&](std::uint32_t i) { return table + Word(bytes, table + 8 + 4 * i); };
+  auto leaf = [&](std::uint32_t i) {
+    std::uint32_t at = entry(i) + 23;
+    const std::uint32_t count = Word(bytes, at);
+    at += 4;
+    std::string last;
+    for (std::uint32_t c = 0; c < count; ++c) {
+      const std::uint16_t n = Atlas::LoadBE16(bytes.data() + at);
+      last.assign(reinterpret_cast<const char*>(bytes.data()) + at + 2, n);
+      at += 2 + n;
+    }
+    EXPECT_EQ(Word(bytes, at), 0u) << "no second path";
+    if (i < 2) EXPECT_EQ(at + 4, entry(i + 1)) << "entry " << i << " ends where the next starts";
+    return last;
+  };
+  EXPECT_EQ(leaf(0), std::string(255, 'a'));
+  EXPECT_EQ(leaf(1), std::string(254, 'b')) << "cut before the character, not inside it";
+  EXPECT_EQ(Word(bytes, entry(0)), Word(bytes, table + 12)) << "the first entry chains to the second";
+  EXPECT_EQ(leaf(2), "next.img");
+  Load(Scratch() + "job.ccn");
+  EXPECT_EQ(Resolve(2), data + "next.img");
+}
+
 TEST_F(RendererRoundTripTest, ATemporaryEntryLandsInTheJobsTemporaryFolder) {
   const std::string temp = Scratch() + "job temp/";
   ImageOutputSpec spec;
   std::int32_t folder = -1, image = -1;
   WriteControlFile(Scratch() + "job.ccn", spec, [&](Atlas::Strm_Stream& s) {
     WriteControlInit(s, 0, 1, 1, 1.0 / 24, Loc(temp), Loc(Scratch() + "out/frame.img"), 0);
-    folder = ControlFileNames().Register(Loc(temp), kUsageFolder);
+    folder = ControlFileNames().FileTableAdd(Loc(temp), kUsageFolder);
     image = WriteFileIndex(s, Loc("/elsewhere/ShadowFrameTMP_1"), kUsageTemporary);
   });
   Load(Scratch() + "job.ccn");

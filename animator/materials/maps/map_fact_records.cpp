@@ -6,7 +6,7 @@
 #include "animator/files/map_record_rules.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/region_box.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace MapField;
+using namespace MapChannels;
 using Atlas::Matrix4;
 
 constexpr double kRadiansPerDegree = 0.017453292;
@@ -48,7 +48,7 @@ void FacePairs(MapRecordBody* out, const double scales[5][3]) {
     }
 }
 
-const Element* ReferenceElement(const TextureMapRecord& map) { return MapRecordGetOwner(&map); }
+const Element* ReferenceElement(const MapRecord& map) { return MapRecordGetOwner(&map); }
 
 void RegionCentre(const Element* element, double out[3]) {
   out[0] = out[1] = out[2] = 0;
@@ -60,24 +60,24 @@ void RegionCentre(const Element* element, double out[3]) {
 }
 
 void SurfaceMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, const Matrix4* extra,
-                     const Element* exportElement, const TextureMapRecord& map, const MapTime& time) {
-  const bool follows = MapFlags(map) & kMapFlagFollowsOwner;
+                     const Element* exportElement, const MapRecord& map, const MapTime& time) {
+  const bool follows = map.mapFlags & kMapFlagFollowsOwner;
   Matrix4 m = base && !follows ? *base : Matrix4();
   double centre[3];
   if (exportElement && exportElement != ReferenceElement(map)) RegionCentre(exportElement, centre);
-  else std::copy(Origin(map), Origin(map) + 3, centre);
+  else std::copy(map.origin, map.origin + 3, centre);
   Atlas::MatrixTranslate(m, -centre[0], -centre[1], -centre[2]);
   double at[9];
   MapRecordPlacementAt(map, time, at);
-  double offset[3] = {map.settings.offset[0], map.settings.offset[1], map.settings.offset[2]};
-  MapChannelVector(map, PlacementChannel(map, kOffset), time, offset);
+  double offset[3] = {map.offset[0], map.offset[1], map.offset[2]};
+  MapChannelVector(map, map.placementChannels[kOffset], time, offset);
   Atlas::MatrixTranslate(m, -offset[0], -offset[1], -offset[2]);
   Atlas::MatrixRotateEuler(m, Atlas::kRotateYXZ, at[6] * kRadiansPerDegree, at[7] * kRadiansPerDegree,
                            at[8] * kRadiansPerDegree);
-  const std::int16_t code = Projection(map);
+  const std::int16_t code = map.projection;
   if (code < 2 || code > 5) {
-    double depth = map.projection.doubles[2];
-    MapChannelScalar(map, ProjectionSlot(map, 3), time, &depth);
+    double depth = map.params.doubles[2];
+    MapChannelScalar(map, map.projectionChannels[3 - 1], time, &depth);
     if (depth < 0) Atlas::MatrixRotateY(m, kHalfTurn);
   }
   if (follows && exportElement) {
@@ -91,7 +91,7 @@ void SurfaceMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, 
   Atlas::MatrixRotationPart(m, *texture);
 }
 
-void ReflectionMatrices(Matrix4* placement, Matrix4* texture, const TextureMapRecord& map, const MapTime& time) {
+void ReflectionMatrices(Matrix4* placement, Matrix4* texture, const MapRecord& map, const MapTime& time) {
   double at[9];
   MapRecordPlacementAt(map, time, at);
   Matrix4 m;
@@ -118,19 +118,19 @@ FWDynamicString ReadName(const std::uint8_t (&field)[32]) {
   return name;
 }
 
-void FillExtension(const TextureMapRecord& map, MapExtraRecord* out) {
-  out->word0 = std::int32_t(MapFlags(map));
-  const FWRect& r = ImageRect(map);
+void FillExtension(const MapRecord& map, MapExtraRecord* out) {
+  out->word0 = std::int32_t(map.mapFlags);
+  const FWRect& r = map.imageRect;
   out->rect[0] = r.top, out->rect[1] = r.left, out->rect[2] = r.bottom, out->rect[3] = r.right;
   for (int i = 0; i < 3; ++i) {
-    out->vectors[0][i] = Origin(map)[i];
-    out->vectors[1][i] = map.settings.offset[i];
-    out->vectors[2][i] = map.settings.rotation[i];
+    out->vectors[0][i] = map.origin[i];
+    out->vectors[1][i] = map.offset[i];
+    out->vectors[2][i] = map.rotation[i];
   }
   out->half116 = 0;
   out->word118 = 0;
-  const std::int16_t code = Projection(map);
-  const double* p = map.projection.doubles;
+  const std::int16_t code = map.projection;
+  const double* p = map.params.doubles;
   if (code == 6) return;
   const int n = code == 2 || code == 3 ? 4 : code >= 7 && code <= 9 ? 1 : 3;
   std::copy(p, p + n, out->reals);
@@ -138,12 +138,12 @@ void FillExtension(const TextureMapRecord& map, MapExtraRecord* out) {
 
 // A bump map the map flags call a normal map, whose image exists and holds
 // colour (more than 23 bits a pixel): a grey image can only be heights.
-bool IsColourNormalMap(const TextureMapRecord& map) {
-  if (!(MapFlags(map) & kMapFlagNormalMap)) return false;
-  const std::int16_t role = Role(map), code = Projection(map);
+bool IsColourNormalMap(const MapRecord& map) {
+  if (!(map.mapFlags & kMapFlagNormalMap)) return false;
+  const std::int16_t role = map.role, code = map.projection;
   const bool imageKind = role == 2 ? code != 4 && code != 5 : role != 3;
   if (!imageKind) return false;
-  VideoImage::Vid_FileLocator file = map.images[0];
+  VideoImage::Vid_FileLocator file = map.imageFile;
   if (file.Locator().IsEmpty() || !file.Exists()) return false;
   std::int16_t depth = 0;
   return VideoImage::Vid_GetFileInfo(file, nullptr, nullptr, &depth, nullptr, nullptr, nullptr) && depth > 23;
@@ -186,9 +186,9 @@ std::uint16_t MapRenderClass(std::int16_t mapType) {
   }
 }
 
-std::uint16_t MapAttributeTypeCode(const TextureMapRecord& map, const Element*) {
-  const std::int16_t type = Type(map);
-  if (!(Options(map) & kMapOptionFromFile)) {
+std::uint16_t MapAttributeTypeCode(const MapRecord& map, const Element*) {
+  const std::int16_t type = map.mapType;
+  if (!(map.options & kMapOptionFromFile)) {
     switch (type) {
       case 1: return 0x402;
       case 6: return 0x603;
@@ -206,29 +206,29 @@ std::uint16_t MapAttributeTypeCode(const TextureMapRecord& map, const Element*) 
   }
   std::uint16_t code = MapRenderClass(type);
   if (code == 1 && IsColourNormalMap(map)) code = 27;
-  if (map.settings.channelCount == 3 && (MapFlags(map) & (1u << 5))) code |= 1u << 14;
-  if (Projection(map) == kProjectionShaderMap) {
-    if (Options(map) & (1u << 1)) code |= 1u << 14;
-    if (Options(map) & (1u << 7)) code |= 1u << 13;
+  if (map.channelUse == 3 && (map.mapFlags & (1u << 5))) code |= 1u << 14;
+  if (map.projection == kProjectionShaderMap) {
+    if (map.options & (1u << 1)) code |= 1u << 14;
+    if (map.options & (1u << 7)) code |= 1u << 13;
   }
   return code;
 }
 
 void MapRecordPlacementMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, const Matrix4* extra,
-                                const Element* exportElement, const TextureMapRecord& map, const MapTime& time) {
-  const std::int16_t role = Role(map), code = Projection(map);
+                                const Element* exportElement, const MapRecord& map, const MapTime& time) {
+  const std::int16_t role = map.role, code = map.projection;
   // Camera projections and roles 3 and 4 keep the identity.
   if ((role != 1 && role != 2) || code == 6) return;
   if (role == 1) SurfaceMatrices(base, placement, texture, extra, exportElement, map, time);
   else ReflectionMatrices(placement, texture, map, time);
 }
 
-void MapTextureVectors(const TextureMapRecord& map, float w, float h, float cx, float cy, MapRecordBody* out) {
-  const std::int16_t role = Role(map), code = Projection(map);
+void MapTextureVectors(const MapRecord& map, float w, float h, float cx, float cy, MapRecordBody* out) {
+  const std::int16_t role = map.role, code = map.projection;
   if (role != 1 && role != 2) return;
-  const double* q = map.projection.doubles;
+  const double* q = map.params.doubles;
   const double p1 = NonZero(q[0]), p2 = NonZero(q[1]), p3 = NonZero(q[2]), p4 = q[3];
-  const bool absolute = MapFlags(map) & kMapFlagAbsoluteSizes;
+  const bool absolute = map.mapFlags & kMapFlagAbsoluteSizes;
   const double least = std::min(w, h);
   if (code == 6) {
     SetVector(out->centre, w / 2, h / 2, 0);
@@ -302,7 +302,7 @@ void MapTextureVectors(const TextureMapRecord& map, float w, float h, float cx, 
   }
 }
 
-void MapRecordToFACT(const Element* exportElement, TextureMapRecord* map, const Matrix4* extra, const Matrix4* base,
+void MapRecordToFACT(const Element* exportElement, MapRecord* map, const Matrix4* extra, const Matrix4* base,
                      MapRecordBody* attributes, MapExtraRecord* extension, MaterialAttributes* textureAttributes,
                      const MapTime& time) {
   if (attributes) MapAttributeRecordDefaults(attributes);
@@ -312,67 +312,67 @@ void MapRecordToFACT(const Element* exportElement, TextureMapRecord* map, const 
   MapRecordEvaluateAt(*map, time);
   if (extension) FillExtension(*map, extension);
   if (!attributes) return;
-  const FWRect& crop = CropRect(*map);
+  const FWRect& crop = map->cropRect;
   const float w = float(crop.right - crop.left), h = float(crop.bottom - crop.top);
   const float cx = float(crop.left) + w / 2, cy = float(crop.top) + h / 2;
-  const std::int16_t code = Projection(*map);
+  const std::int16_t code = map->projection;
   attributes->mode = MapAttributeTypeCode(*map, MapRecordGetOwner(map));
-  attributes->projection = std::uint16_t(Role(*map) == 2 && code == 1001 ? 4 : code);
-  attributes->flags = std::uint16_t(MapRecordRepeatFlags(Options(*map), map->settings.repeat[0],
-                                                         map->settings.repeat[1]) & 0xFFFFu);
-  WriteName(attributes->name262, ImageFile(*map));
+  attributes->projection = std::uint16_t(map->role == 2 && code == 1001 ? 4 : code);
+  attributes->flags = std::uint16_t(MapRecordRepeatFlags(map->options, map->repeatH,
+                                                         map->repeatV) & 0xFFFFu);
+  WriteName(attributes->name262, map->imageFile);
   attributes->fileIndex = 0;
-  const FWRect& r = code == 8 || code == 9 ? ImageRect(*map) : crop;
+  const FWRect& r = code == 8 || code == 9 ? map->imageRect : crop;
   attributes->rect[0] = r.top, attributes->rect[1] = r.left, attributes->rect[2] = r.bottom, attributes->rect[3] = r.right;
-  attributes->value = map->settings.bscl;
-  attributes->minBlur = map->settings.mmapValue;
-  attributes->blurSamples = std::uint16_t(map->settings.mmapCount & 0xFFFF);
+  attributes->value = map->bumpScale;
+  attributes->minBlur = map->mmapValue;
+  attributes->blurSamples = std::uint16_t(map->mmapCount & 0xFFFF);
   const Element* element = exportElement ? exportElement : MapRecordGetOwner(map);
   MapRecordPlacementMatrices(base, &attributes->matrix, &attributes->matrix2, extra, element, *map, time);
   MapTextureVectors(*map, w, h, cx, cy, attributes);
 }
 
-void MapRecordFromFACT(TextureMapRecord& map, const MapRecordBody& attributes, const MapExtraRecord* extension,
+void MapRecordFromFACT(MapRecord& map, const MapRecordBody& attributes, const MapExtraRecord* extension,
                        std::int16_t role, std::int16_t mapType, std::int16_t channelUse) {
   const std::int16_t code = std::int16_t(attributes.projection);
   MapRecordInitialise(map, map.owner, role, code, mapType, channelUse, nullptr);
   if (mapType == 0 && attributes.mode < 256) {
     const int b = attributes.mode & 0xFF;
     const int k = b == 1 ? 2 : b == 2 ? 3 : b == 3 ? 10 : b == 4 ? 4 : b >= 5 && b <= 10 ? b + 6 : 0;
-    map.settings.legacyType = std::int16_t(k * 256 + 2);
+    map.legacyKind = std::int16_t(k * 256 + 2);
     MapRecordTypeFromLegacy(map);
-    if (Type(map) == 0) Type(map) = 5;
+    if (map.mapType == 0) map.mapType = 5;
   }
-  Options(map) = attributes.flags;
-  map.settings.bscl = attributes.value;
-  map.settings.mmapValue = attributes.minBlur;
-  map.settings.mmapCount = std::int16_t(attributes.blurSamples);
-  CropRect(map) = FWRect(attributes.rect[1], attributes.rect[0], attributes.rect[3], attributes.rect[2]);
-  ImageFile(map).Clear();
+  map.options = attributes.flags;
+  map.bumpScale = attributes.value;
+  map.mmapValue = attributes.minBlur;
+  map.mmapCount = std::int16_t(attributes.blurSamples);
+  map.cropRect = FWRect(attributes.rect[1], attributes.rect[0], attributes.rect[3], attributes.rect[2]);
+  map.imageFile.Clear();
   const FWDynamicString name = ReadName(attributes.name262);
-  if (name.Length() > 0) ImageFile(map).SetLeaf(name);
+  if (name.Length() > 0) map.imageFile.SetLeaf(name);
   if (extension) {
-    MapFlags(map) = std::uint32_t(extension->word0);
+    map.mapFlags = std::uint32_t(extension->word0);
     for (int i = 0; i < 3; ++i) {
-      Origin(map)[i] = extension->vectors[0][i];
-      map.settings.offset[i] = extension->vectors[1][i];
-      map.settings.rotation[i] = extension->vectors[2][i];
+      map.origin[i] = extension->vectors[0][i];
+      map.offset[i] = extension->vectors[1][i];
+      map.rotation[i] = extension->vectors[2][i];
     }
-    ImageRect(map) = FWRect(extension->rect[1], extension->rect[0], extension->rect[3], extension->rect[2]);
+    map.imageRect = FWRect(extension->rect[1], extension->rect[0], extension->rect[3], extension->rect[2]);
     const int n = code == 2 || code == 3 ? 4 : code >= 7 && code <= 9 ? 1 : code == 6 ? 0 : 3;
-    std::copy(extension->reals, extension->reals + n, map.projection.doubles);
+    std::copy(extension->reals, extension->reals + n, map.params.doubles);
   }
   MapRecordDeriveRepeatModes(map);
 }
 
-bool MapRecordElementMatrix(const TextureMapRecord& map, const Element* element, Matrix4* out) {
+bool MapRecordElementMatrix(const MapRecord& map, const Element* element, Matrix4* out) {
   const Element* reference = ReferenceElement(map);
   if (!element || element == reference) return false;
-  const std::int16_t role = Role(map);
+  const std::int16_t role = map.role;
   if (role != 1 && role != 2) return true;
   Matrix4 elementWorld;
   Element_GetWorldMatrix(element, &elementWorld);
-  if (role == 1 && Projection(map) == 6) {
+  if (role == 1 && map.projection == 6) {
     // The projection locks' stored matrices are the cameras'; without one the
     // element's own placement serves.
     *out = elementWorld;

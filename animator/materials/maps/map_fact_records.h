@@ -7,7 +7,7 @@
 
 #include "animator/scene/fact_records.h"
 #include "animator/materials/maps/map_record_values.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/math/matrix4.h"
 
 struct Element;
@@ -25,29 +25,29 @@ std::uint16_t MapRenderClass(std::int16_t mapType);
 // The attribute record's type word.  A file's bump map that the map flags
 // call a normal map and whose image holds colour drives the normal map
 // channel (27).
-std::uint16_t MapAttributeTypeCode(const TextureMapRecord& map, const Element* owner);
+std::uint16_t MapAttributeTypeCode(const MapRecord& map, const Element* owner);
 
 // Resets each given record, then, with a map, evaluates it at the time and
 // fills them.  `exportElement` is the element the map is written for (its
 // owner when null); `extra` places the map for another element, `base` is
 // the owner's transform as the caller has it.
-void MapRecordToFACT(const Element* exportElement, TextureMapRecord* map, const Atlas::Matrix4* extra,
+void MapRecordToFACT(const Element* exportElement, MapRecord* map, const Atlas::Matrix4* extra,
                      const Atlas::Matrix4* base, MapRecordBody* attributes, MapExtraRecord* extension,
                      MaterialAttributes* textureAttributes, const MapTime& time);
 
 // Initialises the map for the role, type and channel use and fills it from
 // the pair (the extension may be null: its fields keep their defaults).
-void MapRecordFromFACT(TextureMapRecord& map, const MapRecordBody& attributes, const MapExtraRecord* extension,
+void MapRecordFromFACT(MapRecord& map, const MapRecordBody& attributes, const MapExtraRecord* extension,
                        std::int16_t role, std::int16_t mapType, std::int16_t channelUse);
 
 // The placement and texture matrices by role and projection.
 void MapRecordPlacementMatrices(const Atlas::Matrix4* base, Atlas::Matrix4* placement, Atlas::Matrix4* texture,
                                 const Atlas::Matrix4* extra, const Element* exportElement,
-                                const TextureMapRecord& map, const MapTime& time);
+                                const MapRecord& map, const MapTime& time);
 // Texture origin, scale and face vectors from the crop width, height and
 // centre.
-void MapTextureVectors(const TextureMapRecord& map, float w, float h, float cx, float cy, MapRecordBody* out);
+void MapTextureVectors(const MapRecord& map, float w, float h, float cx, float cy, MapRecordBody* out);
 
 // False for the map's own owner; else true, with the matrix that places the
 // map for `element` (roles 1 and 2; other roles need none and leave `out`).
-bool MapRecordElementMatrix(const TextureMapRecord& map, const Element* element, Atlas::Matrix4* out);
+bool MapRecordElementMatrix(const MapRecord& map, const Element* element, Atlas::Matrix4* out);

@@ -3,15 +3,15 @@
 #include <algorithm>
 
 #include "animator/channels/channel.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/element_access.h"
 #include "base/object_list.h"
 
 namespace {
 
 // Slots of the projections that have projection channels; 0 for the others.
-int ProjectionSlotCount(const TextureMapRecord& map) {
-  const std::int16_t role = MapField::Role(map), code = MapField::Projection(map);
+int ProjectionSlotCount(const MapRecord& map) {
+  const std::int16_t role = map.role, code = map.projection;
   if (role != 1 && role != 2) return 0;
   if (code == 3) return 4;
   if (code >= 7 && code <= 9) return 1;
@@ -23,33 +23,31 @@ int ProjectionSlotCount(const TextureMapRecord& map) {
 
 }  // namespace
 
-void MapRecordClearChannelIds(TextureMapRecord& map) {
-  MapChannelBinding& b = map.settings.binding;
-  b.head = 0;
-  std::fill(std::begin(b.geom), std::end(b.geom), 0);
-  std::fill(std::begin(b.filt), std::end(b.filt), 0);
-  b.sead = 0;
-  for (MapHdriLevel& level : map.settings.hdri.levels) level.channel = 0;
-  std::fill(std::begin(map.settings.hdri.channels), std::end(map.settings.hdri.channels), 0);
+void MapRecordClearChannelIds(MapRecord& map) {
+  map.channelFolder = 0;
+  std::fill(std::begin(map.placementChannels), std::end(map.placementChannels), 0);
+  std::fill(std::begin(map.parameterChannels), std::end(map.parameterChannels), 0);
+  for (MapHdriLevel& level : map.hdr.levels) level.channel = 0;
+  std::fill(std::begin(map.hdr.channels), std::end(map.hdr.channels), 0);
 }
 
-void MapRecordClearProjectionChannelIds(TextureMapRecord& map) {
-  MapField::ProjectionFolder(map) = 0;
+void MapRecordClearProjectionChannelIds(MapRecord& map) {
+  map.projectionFolder = 0;
   const int n = ProjectionSlotCount(map);
-  for (int i = 1; i <= n; ++i) MapField::ProjectionSlot(map, i) = 0;
+  for (int i = 1; i <= n; ++i) map.projectionChannels[i - 1] = 0;
 }
 
-void MapRecordForgetChannels(TextureMapRecord& map) {
+void MapRecordForgetChannels(MapRecord& map) {
   MapRecordClearChannelIds(map);
   MapRecordClearProjectionChannelIds(map);
-  MapField::FrameChannel(map) = 0;
+  map.frameChannel = 0;
 }
 
-TextureMapRecord* MapRecordFindByChannel(const Element* element, const Channel* channel) {
+MapRecord* MapRecordFindByChannel(const Element* element, const Channel* channel) {
   if (!element || !channel) return nullptr;
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(element); n; n = Atlas::ObjectNodeNext(n)) {
-    auto* map = static_cast<TextureMapRecord*>(n);
-    const std::int32_t folder = MapField::MapFolder(*map);
+    auto* map = static_cast<MapRecord*>(n);
+    const std::int32_t folder = map->channelFolder;
     if (folder == 0) continue;
     // Parent chains are short; a guard keeps a damaged one from looping.
     int depth = 0;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "animator/files/map_record_rules.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "base/motion_record.h"
 #include "base/object_list.h"
 
@@ -58,10 +58,10 @@ std::unique_ptr<ProcedureParameters> CopyProcedure(const ProcedureParameters* so
 }
 
 // The projection's parameters by projection code.
-void CopyParameters(const TextureMapRecord& source, TextureMapRecord& target) {
-  const ProjectionParameters& s = source.projection;
-  ProjectionParameters& t = target.projection;
-  const std::int16_t code = MapField::Projection(source);
+void CopyParameters(const MapRecord& source, MapRecord& target) {
+  const ProjectionParameters& s = source.params;
+  ProjectionParameters& t = target.params;
+  const std::int16_t code = source.projection;
   auto doubles = [&](int n) { std::copy(s.doubles, s.doubles + n, t.doubles); };
   if (code == 2 || code == 3) {
     doubles(4);
@@ -85,143 +85,138 @@ int SlotCount(std::int16_t projection) {
   return 3;
 }
 
-void CopyChannelIds(const TextureMapRecord& source, TextureMapRecord& target) {
-  const MapChannelBinding& s = source.settings.binding;
-  MapChannelBinding& t = target.settings.binding;
-  t.head = s.head;
-  std::copy(std::begin(s.geom), std::end(s.geom), t.geom);
-  std::copy(std::begin(s.filt), std::end(s.filt), t.filt);
-  t.sead = s.sead;
-  t.specWord = s.specWord;
-  const int n = SlotCount(MapField::Projection(source));
-  std::copy(s.spec, s.spec + n, t.spec);
-  target.settings.mtfm[2] = source.settings.mtfm[2];
+void CopyChannelIds(const MapRecord& source, MapRecord& target) {
+  target.channelFolder = source.channelFolder;
+  std::copy(std::begin(source.placementChannels), std::end(source.placementChannels), target.placementChannels);
+  std::copy(std::begin(source.parameterChannels), std::end(source.parameterChannels), target.parameterChannels);
+  target.projectionFolder = source.projectionFolder;
+  const int n = SlotCount(source.projection);
+  std::copy(source.projectionChannels, source.projectionChannels + n, target.projectionChannels);
+  target.frameChannel = source.frameChannel;
 }
 
 }  // namespace
 
-void MapRecordInitialise(TextureMapRecord& map, Element* owner, std::int16_t role, std::int16_t projection,
+void MapRecordInitialise(MapRecord& map, Element* owner, std::int16_t role, std::int16_t projection,
                          std::int16_t mapType, std::int16_t channelUse, const double* placement) {
   map.owner = owner;
-  map.settings = MapSettings();
-  MapSettings& m = map.settings;
-  m.kind = role;
-  m.usageType = mapType;
-  m.channelCount = channelUse;
-  m.flagWord = kOptionDefaults;
-  if (!(role == 2 && projection == 5)) m.flagWord |= kOptionImageDefaults;
-  m.mapFlags = kMapFlagDefaults;
-  m.intp = 1;
-  m.repeat[0] = m.repeat[1] = kDefaultRepeat;
-  m.hdri = DefaultHdr();
-  map.codes[0] = projection;
-  map.rects[0] = role == 2 && projection == 4 ? FWRect(0, 0, 320, 320) : FWRect();
-  map.rects[1] = map.rects[0];
-  map.images[0].Clear();
-  map.images[1].Clear();
+  MapRecordResetSettings(map);
+  map.role = role;
+  map.mapType = mapType;
+  map.channelUse = channelUse;
+  map.options = kOptionDefaults;
+  if (!(role == 2 && projection == 5)) map.options |= kOptionImageDefaults;
+  map.mapFlags = kMapFlagDefaults;
+  map.repeatH = map.repeatV = kDefaultRepeat;
+  map.hdr = DefaultHdr();
+  map.projection = projection;
+  map.imageRect = role == 2 && projection == 4 ? FWRect(0, 0, 320, 320) : FWRect();
+  map.cropRect = map.imageRect;
+  map.imageFile.Clear();
+  map.alphaFile.Clear();
   map.sequence = MovieSequence();
   map.sequence.words[0] = 1;
   map.sequence.rate = 1.0;
-  for (int i = 0; i < 3; ++i) map.placement[i] = placement ? placement[i] : 0.0;
-  map.projection = ProjectionParameters();
+  for (int i = 0; i < 3; ++i) map.origin[i] = placement ? placement[i] : 0.0;
+  map.params = ProjectionParameters();
   MapRecordSetProjectionDefaults(map);
 }
 
-TextureMapRecord* MapRecordCreate(Element* owner, std::int16_t role, std::int16_t projection, std::int16_t mapType,
+MapRecord* MapRecordCreate(Element* owner, std::int16_t role, std::int16_t projection, std::int16_t mapType,
                                   std::int16_t channelUse, const double* placement) {
-  auto* map = new TextureMapRecord;
+  auto* map = new MapRecord;
   Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
   Atlas::ObjectNodeNewID(map);
   MapRecordInitialise(*map, owner, role, projection, mapType, channelUse, placement);
   return map;
 }
 
-TextureMapRecord* MapRecordCreateDefault(Element* owner) { return MapRecordCreate(owner, 0, 0, 0, 0, nullptr); }
+MapRecord* MapRecordCreateDefault(Element* owner) { return MapRecordCreate(owner, 0, 0, 0, 0, nullptr); }
 
-void MapRecordCopyInto(const TextureMapRecord& source, TextureMapRecord& target, const double* placement,
+void MapRecordCopyInto(const MapRecord& source, MapRecord& target, const double* placement,
                        bool copyChannels) {
-  const MapSettings& s = source.settings;
-  MapSettings& t = target.settings;
-  t.flagWord = s.flagWord;
+  const MapRecord& s = source;
+  MapRecord& t = target;
+  t.options = s.options;
   t.mapFlags = s.mapFlags & ~kMapFlagCameraList;
-  target.codes[0] = source.codes[0];
-  t.kind = s.kind;
-  t.intp = s.intp;
-  t.usageType = s.usageType;
-  t.channelCount = s.channelCount;
+  t.projection = s.projection;
+  t.role = s.role;
+  t.interpolation = s.interpolation;
+  t.mapType = s.mapType;
+  t.channelUse = s.channelUse;
   t.opacity = s.opacity;
   t.mmapValue = s.mmapValue;
   t.mmapCount = s.mmapCount;
-  std::copy(std::begin(s.fal), std::end(s.fal), t.fal);
-  t.bscl = s.bscl;
-  t.dscl = s.dscl;
-  t.dsea = s.dsea;
-  t.cscl = s.cscl;
-  std::copy(std::begin(s.tcst), std::end(s.tcst), t.tcst);
-  target.rects[0] = source.rects[0];
-  target.rects[1] = source.rects[1];
-  target.images[0] = source.images[0];
-  target.images[1] = source.images[1];
-  t.repeat[0] = s.repeat[0];
-  t.repeat[1] = s.repeat[1];
-  t.ittl = s.ittl;
-  t.istr = s.istr;
-  target.sequence = source.sequence;
-  t.mtfm[0] = s.mtfm[0];
-  t.mtfm[1] = s.mtfm[1];
-  t.cmul = s.cmul;
-  t.algn = s.algn;
-  t.algt = s.algt;
+  std::copy(std::begin(s.falloff), std::end(s.falloff), t.falloff);
+  t.bumpScale = s.bumpScale;
+  t.displaceScale = s.displaceScale;
+  t.displaceOffset = s.displaceOffset;
+  t.colorScale = s.colorScale;
+  std::copy(std::begin(s.bounds), std::end(s.bounds), t.bounds);
+  t.imageRect = s.imageRect;
+  t.cropRect = s.cropRect;
+  t.imageFile = s.imageFile;
+  t.alphaFile = s.alphaFile;
+  t.repeatH = s.repeatH;
+  t.repeatV = s.repeatV;
+  t.frameCountOverride = s.frameCountOverride;
+  t.startFrame = s.startFrame;
+  t.sequence = s.sequence;
+  t.frameFromChannel = s.frameFromChannel;
+  t.channelFrame = s.channelFrame;
+  t.multiplyLevel = s.multiplyLevel;
+  t.alignment = s.alignment;
+  t.alignTarget = s.alignTarget;
   std::copy(std::begin(s.offset), std::end(s.offset), t.offset);
   std::copy(std::begin(s.velocity), std::end(s.velocity), t.velocity);
   std::copy(std::begin(s.rotation), std::end(s.rotation), t.rotation);
-  CopyHdr(s.hdri, t.hdri, copyChannels);
-  for (int i = 0; i < 3; ++i) target.placement[i] = placement ? placement[i] : source.placement[i];
-  target.projection = ProjectionParameters();
+  CopyHdr(s.hdr, t.hdr, copyChannels);
+  for (int i = 0; i < 3; ++i) t.origin[i] = placement ? placement[i] : s.origin[i];
+  t.params = ProjectionParameters();
   CopyParameters(source, target);
   if (copyChannels) CopyChannelIds(source, target);
   target.lightWave = source.lightWave ? std::make_unique<LightWaveMapDescription>(*source.lightWave) : nullptr;
 }
 
-void MapRecordCopy(const TextureMapRecord* source, TextureMapRecord* target, const double* placement,
+void MapRecordCopy(const MapRecord* source, MapRecord* target, const double* placement,
                    bool copyChannels) {
   if (source && target) MapRecordCopyInto(*source, *target, placement, copyChannels);
 }
 
-void MapRecordFree(TextureMapRecord* map) { delete map; }
+void MapRecordFree(MapRecord* map) { delete map; }
 
 Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* first) {
   while (first) {
     Atlas::ObjectNode* next = Atlas::ObjectNodeNext(first);
-    MapRecordFree(static_cast<TextureMapRecord*>(first));
+    MapRecordFree(static_cast<MapRecord*>(first));
     first = next;
   }
   return nullptr;
 }
 
-Element* MapRecordGetOwner(const TextureMapRecord* map) { return map ? map->owner : nullptr; }
+Element* MapRecordGetOwner(const MapRecord* map) { return map ? map->owner : nullptr; }
 
-bool MapRecordHasImageFiles(const TextureMapRecord& map) {
-  const std::int16_t role = MapField::Role(map), projection = MapField::Projection(map);
+bool MapRecordHasImageFiles(const MapRecord& map) {
+  const std::int16_t role = map.role, projection = map.projection;
   return role == 1 || role == 4 || (role == 2 && projection != 4 && projection != 5);
 }
 
-std::int32_t MapRecord_StatClass(const TextureMapRecord& map) {
-  const std::int16_t role = MapField::Role(map), projection = MapField::Projection(map);
-  if (role == 3 || (role == 2 && (projection == 4 || projection == 5)) || map.images[0].Locator().IsEmpty()) return 0;
+std::int32_t MapRecord_StatClass(const MapRecord& map) {
+  const std::int16_t role = map.role, projection = map.projection;
+  if (role == 3 || (role == 2 && (projection == 4 || projection == 5)) || map.imageFile.Locator().IsEmpty()) return 0;
   return projection == kProjectionShaderMap ? 2 : 1;
 }
 
-std::int32_t MapRecordFrameAt(const TextureMapRecord* map, std::int32_t sceneFrame) {
+std::int32_t MapRecordFrameAt(const MapRecord* map, std::int32_t sceneFrame) {
   return map ? MapRecordFrameAtTotal(map, sceneFrame, map->sequence.words[2]) : 1;
 }
 
-std::int32_t MapRecordFrameAtTotal(const TextureMapRecord* map, std::int32_t sceneFrame, std::int32_t total) {
+std::int32_t MapRecordFrameAtTotal(const MapRecord* map, std::int32_t sceneFrame, std::int32_t total) {
   if (!map) return 1;
   const MovieSequence& q = map->sequence;
   const Atlas::MotionRecord sequence{q.words[0], q.words[1], total, q.rate, std::int16_t(q.last)};
   // The relative frame, held in range so that far start frames cannot wrap.
-  const std::int64_t relative = std::int64_t(sceneFrame) - MapField::StartFrame(*map);
+  const std::int64_t relative = std::int64_t(sceneFrame) - map->startFrame;
   const std::int64_t held = std::clamp<std::int64_t>(relative, std::numeric_limits<std::int32_t>::min(),
                                                      std::numeric_limits<std::int32_t>::max());
   return Atlas::SequenceStep(&sequence, std::int32_t(held));

@@ -1,19 +1,19 @@
 #include "animator/materials/maps/map_record_lists.h"
 
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "base/object_list.h"
 
 namespace {
 
-const TextureMapRecord* AsMap(const Atlas::ObjectNode* node) {
-  return Atlas::ObjectNodeKind(node) == kObjectTextureMap ? static_cast<const TextureMapRecord*>(node) : nullptr;
+const MapRecord* AsMap(const Atlas::ObjectNode* node) {
+  return Atlas::ObjectNodeKind(node) == kObjectTextureMap ? static_cast<const MapRecord*>(node) : nullptr;
 }
 
 // The first map from `node` on that passes the test.
 template <class Test>
-TextureMapRecord* FindMap(Atlas::ObjectNode* node, Test test) {
+MapRecord* FindMap(Atlas::ObjectNode* node, Test test) {
   for (; node; node = node->next)
-    if (const TextureMapRecord* map = AsMap(node); map && test(*map)) return static_cast<TextureMapRecord*>(node);
+    if (const MapRecord* map = AsMap(node); map && test(*map)) return static_cast<MapRecord*>(node);
   return nullptr;
 }
 
@@ -21,30 +21,30 @@ template <class Test>
 std::int32_t CountMaps(const Atlas::ObjectNode* node, Test test) {
   std::int32_t n = 0;
   for (; node; node = node->next)
-    if (const TextureMapRecord* map = AsMap(node); map && test(*map)) ++n;
+    if (const MapRecord* map = AsMap(node); map && test(*map)) ++n;
   return n;
 }
 
 }  // namespace
 
 std::int32_t CountNodesOfType(const Atlas::ObjectNode* head, std::int16_t mapType) {
-  return CountMaps(head, [&](const TextureMapRecord& m) { return MapField::Type(m) == mapType; });
+  return CountMaps(head, [&](const MapRecord& m) { return m.mapType == mapType; });
 }
 
-TextureMapRecord* ListFindType(Atlas::ObjectNode* head, std::int16_t mapType) {
-  return FindMap(head, [&](const TextureMapRecord& m) { return MapField::Type(m) == mapType; });
+MapRecord* ListFindType(Atlas::ObjectNode* head, std::int16_t mapType) {
+  return FindMap(head, [&](const MapRecord& m) { return m.mapType == mapType; });
 }
 
-TextureMapRecord* ListFindClassProjection(Atlas::ObjectNode* head, std::int16_t role, std::int16_t projection) {
-  return FindMap(head, [&](const TextureMapRecord& m) {
-    return MapField::Role(m) == role && MapField::Projection(m) == projection;
+MapRecord* ListFindClassProjection(Atlas::ObjectNode* head, std::int16_t role, std::int16_t projection) {
+  return FindMap(head, [&](const MapRecord& m) {
+    return m.role == role && m.projection == projection;
   });
 }
 
 std::int32_t CountWithinLimit(const Atlas::ObjectNode* head, std::int16_t mapType, std::optional<std::int32_t> frame) {
-  return CountMaps(head, [&](const TextureMapRecord& m) {
-    return !(MapField::Options(m) & kMapOptionOff) && MapField::Type(m) == mapType &&
-           (!frame || *frame >= MapField::StartFrame(m));
+  return CountMaps(head, [&](const MapRecord& m) {
+    return !(m.options & kMapOptionOff) && m.mapType == mapType &&
+           (!frame || *frame >= m.startFrame);
   });
 }
 
@@ -67,8 +67,8 @@ Atlas::ObjectNode* ListExtractFlagged(Atlas::ObjectNode* head, Atlas::ObjectNode
   Atlas::ObjectNode* last = nullptr;
   for (Atlas::ObjectNode* node = head; node;) {
     Atlas::ObjectNode* next = node->next;
-    const TextureMapRecord* map = AsMap(node);
-    if (map && (MapField::ListMarks(*map) & kMapListMark)) {
+    const MapRecord* map = AsMap(node);
+    if (map && (map->listMarks & kMapListMark)) {
       head = Atlas::ObjectNodeUnlink(head, node);
       Atlas::ObjectNodeInsertAfter(last, node);
       if (!last) *marked = node;

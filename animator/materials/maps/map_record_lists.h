@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 
 std::int32_t CountNodesOfType(const Atlas::ObjectNode* head, std::int16_t mapType);
-TextureMapRecord* ListFindType(Atlas::ObjectNode* head, std::int16_t mapType);
-TextureMapRecord* ListFindClassProjection(Atlas::ObjectNode* head, std::int16_t role, std::int16_t projection);
+MapRecord* ListFindType(Atlas::ObjectNode* head, std::int16_t mapType);
+MapRecord* ListFindClassProjection(Atlas::ObjectNode* head, std::int16_t role, std::int16_t projection);
 // The maps of the type that are switched on and, when a frame is given,
 // start at or before it.
 std::int32_t CountWithinLimit(const Atlas::ObjectNode* head, std::int16_t mapType,

@@ -5,7 +5,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/element_channels.h"
 #include "animator/materials/maps/map_fact_records.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
@@ -15,13 +15,13 @@
 
 namespace {
 
-using namespace MapField;
+using namespace MapChannels;
 
-TextureMapRecord& Map(Atlas::ObjectNode* map) { return *static_cast<TextureMapRecord*>(map); }
+MapRecord& Map(Atlas::ObjectNode* map) { return *static_cast<MapRecord*>(map); }
 // The hand-off reads maps through const handles; evaluation stores the
 // values at the time into the record, as every export does.
-TextureMapRecord& Map(const Atlas::ObjectNode* map) {
-  return *static_cast<TextureMapRecord*>(const_cast<Atlas::ObjectNode*>(map));
+MapRecord& Map(const Atlas::ObjectNode* map) {
+  return *static_cast<MapRecord*>(const_cast<Atlas::ObjectNode*>(map));
 }
 
 bool FileOf(VideoImage::Vid_FileLocator& file, std::int32_t imageFrame, Atlas::FS_Locator* out) {
@@ -32,11 +32,11 @@ bool FileOf(VideoImage::Vid_FileLocator& file, std::int32_t imageFrame, Atlas::F
 }
 
 // The frame total of the map's sequence: the user's count, else the file's.
-void UpdateFrameCount(TextureMapRecord& map) {
-  if (SequenceTotal(map) != 0 || ImageFile(map).Locator().IsEmpty()) return;
-  const std::int32_t count = FrameCountOverride(map) != 0 ? FrameCountOverride(map) : ImageFile(map).FrameCount();
+void UpdateFrameCount(MapRecord& map) {
+  if (map.sequence.words[2] != 0 || map.imageFile.Locator().IsEmpty()) return;
+  const std::int32_t count = map.frameCountOverride != 0 ? map.frameCountOverride : map.imageFile.FrameCount();
   // A file that cannot be read counts one frame, so it is not probed again.
-  SequenceTotal(map) = count > 0 ? count : 1;
+  map.sequence.words[2] = count > 0 ? count : 1;
 }
 
 [[noreturn]] void NotAvailable(const char* what) {
@@ -48,7 +48,7 @@ void UpdateFrameCount(TextureMapRecord& map) {
 Atlas::ObjectNode* MapMaterialsSlot::MapRecordCreateDefault(Element* owner) { return ::MapRecordCreateDefault(owner); }
 
 void MapMaterialsSlot::MapRecordCopy(Atlas::ObjectNode* source, Atlas::ObjectNode* target) {
-  ::MapRecordCopy(static_cast<TextureMapRecord*>(source), static_cast<TextureMapRecord*>(target), nullptr, true);
+  ::MapRecordCopy(static_cast<MapRecord*>(source), static_cast<MapRecord*>(target), nullptr, true);
 }
 
 Atlas::ObjectNode* MapMaterialsSlot::MapRecordListFree(Atlas::ObjectNode* first) { return ::MapRecordListFree(first); }
@@ -66,13 +66,13 @@ const GroupMaterialBlock* MapMaterialsSlot::Material_GetBlock(const Element*) { 
 void MapMaterialsSlot::Material_PushFromGroup(Element*, bool) { NotAvailable("material elements"); }
 void MapMaterialsSlot::Material_PullToGroup(Element*, bool) { NotAvailable("material elements"); }
 
-std::uint32_t MapRenderSlot::MapRecordFlags(const Atlas::ObjectNode* map) { return MapFlags(Map(map)); }
-void MapRenderSlot::SetMapRecordFlags(Atlas::ObjectNode* map, std::uint32_t flags) { MapFlags(Map(map)) = flags; }
-std::uint32_t MapRenderSlot::MapRecordFlags2(const Atlas::ObjectNode* map) { return Options(Map(map)); }
-void MapRenderSlot::SetMapRecordFlags2(Atlas::ObjectNode* map, std::uint32_t flags) { Options(Map(map)) = flags; }
-std::int32_t MapRenderSlot::MapRecordClass(const Atlas::ObjectNode* map) { return Role(Map(map)); }
-std::int32_t MapRenderSlot::MapRecordType(const Atlas::ObjectNode* map) { return Type(Map(map)); }
-std::int32_t MapRenderSlot::MapRecordGetProjection(const Atlas::ObjectNode* map) { return Projection(Map(map)); }
+std::uint32_t MapRenderSlot::MapRecordFlags(const Atlas::ObjectNode* map) { return (Map(map)).mapFlags; }
+void MapRenderSlot::SetMapRecordFlags(Atlas::ObjectNode* map, std::uint32_t flags) { (Map(map)).mapFlags = flags; }
+std::uint32_t MapRenderSlot::MapRecordFlags2(const Atlas::ObjectNode* map) { return (Map(map)).options; }
+void MapRenderSlot::SetMapRecordFlags2(Atlas::ObjectNode* map, std::uint32_t flags) { (Map(map)).options = flags; }
+std::int32_t MapRenderSlot::MapRecordClass(const Atlas::ObjectNode* map) { return (Map(map)).role; }
+std::int32_t MapRenderSlot::MapRecordType(const Atlas::ObjectNode* map) { return (Map(map)).mapType; }
+std::int32_t MapRenderSlot::MapRecordGetProjection(const Atlas::ObjectNode* map) { return (Map(map)).projection; }
 Element* MapRenderSlot::MapRecordOwner(const Atlas::ObjectNode* map) { return MapRecordGetOwner(&Map(map)); }
 
 bool MapRenderSlot::MapRecordRelativeMatrix(const Atlas::ObjectNode* map, const Element* group, double,
@@ -87,51 +87,50 @@ void MapRenderSlot::ComputeMapParameters(const Element* owner, const Atlas::Obje
 }
 
 std::int32_t MapRenderSlot::MapRecordFrameAt(const Atlas::ObjectNode* node, std::int32_t frame, double time) {
-  TextureMapRecord& map = Map(node);
+  MapRecord& map = Map(node);
   double fromChannel = 0;
-  if (FrameFromChannel(map) && MapChannelScalar(map, FrameChannel(map), time, &fromChannel))
+  if (map.frameFromChannel && MapChannelScalar(map, map.frameChannel, time, &fromChannel))
     return fromChannel > 0 && fromChannel < 2147483647.0 ? std::int32_t(fromChannel) : 0;
   UpdateFrameCount(map);
   return ::MapRecordFrameAt(&map, frame);
 }
 
 bool MapRenderSlot::MapRecordIsMovie(const Atlas::ObjectNode* node) {
-  TextureMapRecord& map = Map(node);
-  if (ImageFile(map).IsSequence()) return false;
+  MapRecord& map = Map(node);
+  if (map.imageFile.IsSequence()) return false;
   UpdateFrameCount(map);
-  return SequenceTotal(map) > 1;
+  return map.sequence.words[2] > 1;
 }
 
-bool MapRenderSlot::MapRecordIsSequence(const Atlas::ObjectNode* map) { return ImageFile(Map(map)).IsSequence(); }
+bool MapRenderSlot::MapRecordIsSequence(const Atlas::ObjectNode* map) { return (Map(map)).imageFile.IsSequence(); }
 
 bool MapRenderSlot::MapRecordAnimated(const Atlas::ObjectNode* node) {
-  const TextureMapRecord& map = Map(node);
-  if (!map.owner || MapField::MapFolder(map) == 0) return false;
-  return Element_HasAnimatedChannels(Channel_FindById(Element_GetChannels(map.owner), MapField::MapFolder(map)));
+  const MapRecord& map = Map(node);
+  if (!map.owner || map.channelFolder == 0) return false;
+  return Element_HasAnimatedChannels(Channel_FindById(Element_GetChannels(map.owner), map.channelFolder));
 }
 
 MapOptionValues MapRenderSlot::MapRecordOptions(const Atlas::ObjectNode* node, double time) {
-  TextureMapRecord& map = Map(node);
+  MapRecord& map = Map(node);
   MapRecordEvaluateAt(map, time);
-  const MapSettings& m = map.settings;
   MapOptionValues v;
-  v.opacity = m.opacity;
-  for (int i = 0; i < 3; ++i) v.falloff[i] = float(m.fal[i]);
-  if (m.usageType == 1) {
-    v.displacement = m.dscl;
-    v.seaLevel = m.dsea;
-  } else if (m.usageType == 2) {
-    v.clip = m.cscl;
+  v.opacity = map.opacity;
+  for (int i = 0; i < 3; ++i) v.falloff[i] = float(map.falloff[i]);
+  if (map.mapType == 1) {
+    v.displacement = map.displaceScale;
+    v.seaLevel = map.displaceOffset;
+  } else if (map.mapType == 2) {
+    v.clip = map.colorScale;
   }
   return v;
 }
 
-std::int32_t MapRenderSlot::MapRecordBlendKind(const Atlas::ObjectNode* map) { return Map(map).settings.cmul; }
+std::int32_t MapRenderSlot::MapRecordBlendKind(const Atlas::ObjectNode* map) { return Map(map).multiplyLevel; }
 
 MapHDRSettings MapRenderSlot::UpdateMapHDRSettings(const Atlas::ObjectNode* node, double time) {
-  TextureMapRecord& map = Map(node);
+  MapRecord& map = Map(node);
   MapRecordEvaluateAt(map, time);
-  const MapHdriSettings& h = map.settings.hdri;
+  const MapHdriSettings& h = map.hdr;
   MapHDRSettings s;
   s.value1 = h.version;
   s.real1 = h.levels[0].values[0];
@@ -146,12 +145,12 @@ MapHDRSettings MapRenderSlot::UpdateMapHDRSettings(const Atlas::ObjectNode* node
 }
 
 FlatPlacement MapRenderSlot::MapRecordFlatPlacement(const Atlas::ObjectNode* node, double time) {
-  const TextureMapRecord& map = Map(node);
+  const MapRecord& map = Map(node);
   double at[9];
   MapRecordPlacementAt(map, time, at);
   FlatPlacement p;
-  p.fitX = !(MapFlags(map) & (1u << 12));
-  p.fitY = !(MapFlags(map) & (1u << 13));
+  p.fitX = !(map.mapFlags & (1u << 12));
+  p.fitY = !(map.mapFlags & (1u << 13));
   p.scaleX = at[0];
   p.scaleY = at[1];
   p.offsetA = at[3];
@@ -159,7 +158,7 @@ FlatPlacement MapRenderSlot::MapRecordFlatPlacement(const Atlas::ObjectNode* nod
   return p;
 }
 
-FWRect MapRenderSlot::MapRecordImageRect(const Atlas::ObjectNode* map) { return ImageRect(Map(map)); }
+FWRect MapRenderSlot::MapRecordImageRect(const Atlas::ObjectNode* map) { return (Map(map)).imageRect; }
 void MapRenderSlot::SetMapRecordImageRect(Atlas::ObjectNode* map, const FWRect& rect) {
   MapRecordSetFiles(Map(map), nullptr, nullptr, &rect);
 }
@@ -183,21 +182,21 @@ bool MapRenderSlot::ShaderDataFile(const Atlas::ObjectNode*, Atlas::FS_Locator*)
   NotAvailable("shader maps in renders");
 }
 
-bool MapQuerySlot::MapRecordEnabled(const Atlas::ObjectNode* map) { return !(Options(Map(map)) & kMapOptionOff); }
+bool MapQuerySlot::MapRecordEnabled(const Atlas::ObjectNode* map) { return !((Map(map)).options & kMapOptionOff); }
 
 bool MapQuerySlot::MapRecordStartedAt(const Atlas::ObjectNode* map, std::int32_t frame) {
-  return frame >= StartFrame(Map(map));
+  return frame >= (Map(map)).startFrame;
 }
 
 bool MapQuerySlot::MapRecordImageFile(const Atlas::ObjectNode* node, std::int32_t imageFrame,
                                       Atlas::FS_Locator* out) {
-  TextureMapRecord& map = Map(node);
-  return MapRecordHasImageFiles(map) && FileOf(ImageFile(map), imageFrame, out);
+  MapRecord& map = Map(node);
+  return MapRecordHasImageFiles(map) && FileOf(map.imageFile, imageFrame, out);
 }
 
 bool MapQuerySlot::MapRecordAltFile(const Atlas::ObjectNode* node, std::int32_t imageFrame, Atlas::FS_Locator* out) {
-  TextureMapRecord& map = Map(node);
-  return MapRecordHasImageFiles(map) && FileOf(AlphaFile(map), imageFrame, out);
+  MapRecord& map = Map(node);
+  return MapRecordHasImageFiles(map) && FileOf(map.alphaFile, imageFrame, out);
 }
 
 void MapQuerySlot::MapRecordSetFileRef(Atlas::ObjectNode* map, const Atlas::FS_Locator& file) {
@@ -205,28 +204,28 @@ void MapQuerySlot::MapRecordSetFileRef(Atlas::ObjectNode* map, const Atlas::FS_L
 }
 
 void MapQuerySlot::MapRecordClearFileRefs(Atlas::ObjectNode* map) {
-  ImageFile(Map(map)).Clear();
-  AlphaFile(Map(map)).Clear();
-  SequenceTotal(Map(map)) = 0;
+  (Map(map)).imageFile.Clear();
+  (Map(map)).alphaFile.Clear();
+  (Map(map)).sequence.words[2] = 0;
 }
 
 bool MapQuerySlot::MapRecordIsProjectorCandidate(const Atlas::ObjectNode* node) {
-  const TextureMapRecord& map = Map(node);
-  return !(Options(map) & kMapOptionOff) && Projection(map) == 6 && map.projection.truths[0] != 0;
+  const MapRecord& map = Map(node);
+  return !(map.options & kMapOptionOff) && map.projection == 6 && map.params.truths[0] != 0;
 }
 
 bool MapQuerySlot::MapRecordIsProjector(const Atlas::ObjectNode* node) {
   if (!MapRecordIsProjectorCandidate(node)) return false;
   Atlas::FS_Locator file;
-  return FileOf(ImageFile(Map(node)), 0, &file) && Atlas::FS_FileExists(file);
+  return FileOf((Map(node)).imageFile, 0, &file) && Atlas::FS_FileExists(file);
 }
 
 std::uint32_t MapQuerySlot::MapRecordBlendValue(const Atlas::ObjectNode* node, const Element*) {
-  const std::uint32_t flags = MapFlags(Map(node));
+  const std::uint32_t flags = (Map(node)).mapFlags;
   return (flags >> 16 & 1u) << 2 | (flags >> 17 & 1u) << 3;
 }
 
-void MapFactSlot::MapRecordFromFactRecords(TextureMapRecord& map, const MapRecordBody& attributes,
+void MapFactSlot::MapRecordFromFactRecords(MapRecord& map, const MapRecordBody& attributes,
                                            const MapExtraRecord* extension, std::int16_t role,
                                            std::int16_t usageType, std::int16_t channelCount) {
   MapRecordFromFACT(map, attributes, extension, role, usageType, channelCount);

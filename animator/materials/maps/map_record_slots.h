@@ -66,7 +66,7 @@ class MapQuerySlot final : public MapRecordServices {
 
 class MapFactSlot final : public MapFactReadServices {
  public:
-  void MapRecordFromFactRecords(TextureMapRecord& map, const MapRecordBody& attributes,
+  void MapRecordFromFactRecords(MapRecord& map, const MapRecordBody& attributes,
                                 const MapExtraRecord* extension, std::int16_t role, std::int16_t usageType,
                                 std::int16_t channelCount) override;
 };

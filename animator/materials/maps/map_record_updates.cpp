@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 
 namespace {
 
@@ -20,6 +20,6 @@ void FitRectToWidth(const FWRect& reference, FWRect& rect) {
   rect = FWRect(reference.left, Edge(middle - height / 2), reference.right, Edge(middle + height / 2));
 }
 
-void MapClampSubType(TextureMapRecord& map, std::int16_t mapType) {
-  if ((mapType < 21 || mapType > 23) && MapField::MultiplyLevel(map) > 16) MapField::MultiplyLevel(map) = 0;
+void MapClampSubType(MapRecord& map, std::int16_t mapType) {
+  if ((mapType < 21 || mapType > 23) && map.multiplyLevel > 16) map.multiplyLevel = 0;
 }

@@ -3,7 +3,7 @@
 // and readers make.
 #include <cstdint>
 
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 
 // The rectangle takes the reference's left and right edges and keeps its
 // own shape, centred on the reference vertically.  A rectangle without an
@@ -11,4 +11,4 @@
 void FitRectToWidth(const FWRect& reference, FWRect& rect);
 // Multiply levels above 16 belong to types 21 to 23; under any other type
 // the level becomes 0.
-void MapClampSubType(TextureMapRecord& map, std::int16_t mapType);
+void MapClampSubType(MapRecord& map, std::int16_t mapType);

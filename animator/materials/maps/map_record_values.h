@@ -5,26 +5,26 @@
 #include <cstdint>
 #include <optional>
 
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 
 // A time request: a time, or none for each channel's current value.
 using MapTime = std::optional<double>;
 
 // The channel's value (three components for the offset channel) at the
 // time; false when the id is 0 (out untouched).
-bool MapChannelScalar(const TextureMapRecord& map, std::int32_t id, const MapTime& time, double* out);
-bool MapChannelVector(const TextureMapRecord& map, std::int32_t id, const MapTime& time, double out[3]);
+bool MapChannelScalar(const MapRecord& map, std::int32_t id, const MapTime& time, double* out);
+bool MapChannelVector(const MapRecord& map, std::int32_t id, const MapTime& time, double out[3]);
 
 // Stores every animated value at the time into the record.
-void MapRecordEvaluateAt(TextureMapRecord& map, const MapTime& time);
+void MapRecordEvaluateAt(MapRecord& map, const MapTime& time);
 
 // Sizes 1 to 3, offset and rotation at the time, for the views.  Sizes
 // without a channel read 1.0; the offset comes from the three-component
 // channel only.
-void MapRecordPlacementAt(const TextureMapRecord& map, const MapTime& time, double out[9]);
+void MapRecordPlacementAt(const MapRecord& map, const MapTime& time, double out[9]);
 
 // Where a flat map's image lies at the time: its centre (origin plus offset)
 // and its two half-axes, half of size x along the placement's x and half of
 // size y along its y, turned by its rotation; in the owner's world when the
 // map follows its owner.
-void MapRecordFlatAxes(const TextureMapRecord& map, const MapTime& time, double out[9]);
+void MapRecordFlatAxes(const MapRecord& map, const MapTime& time, double out[9]);

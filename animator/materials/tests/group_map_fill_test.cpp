@@ -8,7 +8,7 @@
 #include "animator/channels/channel.h"
 #include "animator/scene/fact_records.h"
 #include "animator/groups/group_plugin_slot.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/scene/element.h"
@@ -35,8 +35,8 @@ class GroupMapFill : public ::testing::Test {
                            +[] { MapRecords::Install(nullptr); }, +[] { Scene_Stop(); }})
       uninstall();
   }
-  TextureMapRecord* Add(std::int16_t type) {
-    TextureMapRecord* map = MapRecordCreate(&group_, 1, 1, type, 1, nullptr);
+  MapRecord* Add(std::int16_t type) {
+    MapRecord* map = MapRecordCreate(&group_, 1, 1, type, 1, nullptr);
     if (Atlas::ObjectNode* head = Element_GetTextureMaps(&group_))
       Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(head), map);
     else
@@ -63,13 +63,13 @@ class GroupMapFill : public ::testing::Test {
 };
 
 TEST_F(GroupMapFill, TheFirstEnabledMapOfTheTypeIsConvertedAndItsFrameCountsFromOne) {
-  TextureMapRecord* off = Add(5);
-  MapField::Options(*off) |= kMapOptionOff;
-  off->settings.bscl = 9;
-  Add(1)->settings.bscl = 8;
-  TextureMapRecord* colour = Add(5);
-  colour->settings.bscl = 0.25;
-  colour->settings.offset[0] = 4;
+  MapRecord* off = Add(5);
+  off->options |= kMapOptionOff;
+  off->bumpScale = 9;
+  Add(1)->bumpScale = 8;
+  MapRecord* colour = Add(5);
+  colour->bumpScale = 0.25;
+  colour->offset[0] = 4;
   const MapRecordBody r = Fill(5);
   EXPECT_EQ(r.value, 0.25) << "the switched-off map and the bump map are passed over";
   EXPECT_EQ(r.mode, 10) << "a colour map drives the diffuse colour";

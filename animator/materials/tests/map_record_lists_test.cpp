@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "animator/files/map_record_rules.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_lists.h"
@@ -24,8 +24,8 @@ using VideoImage::Vid_FileLocator;
 class MapList {
  public:
   ~MapList() { MapRecordListFree(head); }
-  TextureMapRecord* Add(std::int16_t role, std::int16_t projection, std::int16_t type) {
-    TextureMapRecord* map = MapRecordCreate(nullptr, role, projection, type, 3, nullptr);
+  MapRecord* Add(std::int16_t role, std::int16_t projection, std::int16_t type) {
+    MapRecord* map = MapRecordCreate(nullptr, role, projection, type, 3, nullptr);
     head = Atlas::ListInsertOrdered(head, map, MapSortCompare);
     return map;
   }
@@ -46,12 +46,12 @@ class MapListQueries : public ::testing::Test {
     c = maps.Add(1, 4, 11);
     d = maps.Add(1, 4, 5);
     std::vector<std::int32_t> keys;
-    for (const Atlas::ObjectNode* n : maps.Nodes(maps.head)) keys.push_back(MapSortKey(*static_cast<const TextureMapRecord*>(n)));
+    for (const Atlas::ObjectNode* n : maps.Nodes(maps.head)) keys.push_back(MapSortKey(*static_cast<const MapRecord*>(n)));
     ASSERT_EQ(keys, (std::vector<std::int32_t>{388, 396, 396, 399}));
     ASSERT_EQ(maps.Nodes(maps.head), (std::vector<const Atlas::ObjectNode*>{a, c, b, d}));
   }
   MapList maps;
-  TextureMapRecord *a, *b, *c, *d;
+  MapRecord *a, *b, *c, *d;
 };
 
 TEST_F(MapListQueries, CountAndFindByType) {
@@ -59,7 +59,7 @@ TEST_F(MapListQueries, CountAndFindByType) {
     Atlas::ObjectNode* head;
     std::int16_t type;
     std::int32_t count;
-    TextureMapRecord* first;
+    MapRecord* first;
   };
   const Case cases[] = {
       {maps.head, 11, 2, c}, {maps.head, 5, 1, d}, {maps.head, 1, 1, a}, {maps.head, 9, 0, nullptr},
@@ -74,7 +74,7 @@ TEST_F(MapListQueries, CountAndFindByType) {
 TEST_F(MapListQueries, FindByRoleAndProjectionNeedsBoth) {
   EXPECT_EQ(ListFindClassProjection(maps.head, 1, 4), c);
   EXPECT_EQ(ListFindClassProjection(maps.head, 2, 4), nullptr);  // projection 4, but role 1
-  TextureMapRecord* wanted = maps.Add(2, 4, 22);
+  MapRecord* wanted = maps.Add(2, 4, 22);
   maps.Add(2, 1, 21);
   EXPECT_EQ(ListFindClassProjection(maps.head, 2, 4), wanted);
   EXPECT_EQ(ListFindClassProjection(maps.head, 2, 2), nullptr);
@@ -82,7 +82,7 @@ TEST_F(MapListQueries, FindByRoleAndProjectionNeedsBoth) {
 }
 
 TEST_F(MapListQueries, CountWithinLimitTakesMapsSwitchedOnAndStartedByTheFrame) {
-  MapField::StartFrame(*b) = 10;
+  b->startFrame = 10;
   struct Case {
     const char* what;
     bool cOff;
@@ -98,8 +98,8 @@ TEST_F(MapListQueries, CountWithinLimitTakesMapsSwitchedOnAndStartedByTheFrame) 
       {"c switched off, before b starts", true, 5, 0},
   };
   for (const Case& k : cases) {
-    if (k.cOff) MapField::Options(*c) |= kMapOptionOff;
-    else MapField::Options(*c) &= ~kMapOptionOff;
+    if (k.cOff) c->options |= kMapOptionOff;
+    else c->options &= ~kMapOptionOff;
     EXPECT_EQ(CountWithinLimit(maps.head, 11, k.frame), k.count) << k.what;
   }
   EXPECT_EQ(CountWithinLimit(nullptr, 11), 0);
@@ -114,9 +114,9 @@ TEST_F(MapListQueries, ExtractFlaggedMovesTheMarkedMapsInTheirOrder) {
   EXPECT_EQ(maps.Nodes(maps.head), (Nodes{a, c, b, d}));
 
   // The first, a middle and the last; other bits of the word do not mark.
-  for (TextureMapRecord* m : {a, b, d}) MapField::ListMarks(*m) |= kMapListMark;
-  MapField::ListMarks(*c) = ~kMapListMark;
-  MapField::Options(*c) |= kMapListMark;  // the same bit of another word
+  for (MapRecord* m : {a, b, d}) m->listMarks |= kMapListMark;
+  c->listMarks = ~kMapListMark;
+  c->options |= kMapListMark;  // the same bit of another word
   maps.head = ListExtractFlagged(maps.head, &marked);
   ASSERT_NE(marked, nullptr);
   EXPECT_EQ(maps.Nodes(maps.head), (Nodes{c}));
@@ -135,7 +135,7 @@ TEST_F(MapListQueries, ExtractFlaggedMovesTheMarkedMapsInTheirOrder) {
 TEST_F(MapListQueries, InsertOrderedAfterLinksAfterTheHint) {
   using Nodes = std::vector<const Atlas::ObjectNode*>;
   MapList strangers;
-  TextureMapRecord* stranger = strangers.Add(1, 1, 5);
+  MapRecord* stranger = strangers.Add(1, 1, 5);
   struct Case {
     const char* what;
     Atlas::ObjectNode* hint;
@@ -148,7 +148,7 @@ TEST_F(MapListQueries, InsertOrderedAfterLinksAfterTheHint) {
       {"a map of another list: appended here", stranger, 4},
   };
   for (const Case& k : cases) {
-    TextureMapRecord* map = MapRecordCreate(nullptr, 1, 1, 1, 3, nullptr);  // key 388
+    MapRecord* map = MapRecordCreate(nullptr, 1, 1, 1, 3, nullptr);  // key 388
     maps.head = ListInsertOrderedAfter(maps.head, map, k.hint);
     const Nodes order = maps.Nodes(maps.head);
     ASSERT_EQ(order.size(), 5u) << k.what;
@@ -162,7 +162,7 @@ TEST_F(MapListQueries, InsertOrderedAfterLinksAfterTheHint) {
   }
   // Into an empty list; a null node to unlink changes nothing.
   MapList empty;
-  TextureMapRecord* lone = MapRecordCreate(nullptr, 1, 1, 5, 3, nullptr);
+  MapRecord* lone = MapRecordCreate(nullptr, 1, 1, 5, 3, nullptr);
   empty.head = ListInsertOrderedAfter(empty.head, lone, nullptr);
   EXPECT_EQ(empty.head, lone);
   EXPECT_EQ(Atlas::ListUnlinkIfAny(empty.head, nullptr), lone);
@@ -170,28 +170,28 @@ TEST_F(MapListQueries, InsertOrderedAfterLinksAfterTheHint) {
 }
 
 struct MapFree {
-  void operator()(TextureMapRecord* m) const { MapRecordFree(m); }
+  void operator()(MapRecord* m) const { MapRecordFree(m); }
 };
-using Map = std::unique_ptr<TextureMapRecord, MapFree>;
+using Map = std::unique_ptr<MapRecord, MapFree>;
 
 Map NewMap() { return Map(MapRecordCreate(nullptr, 1, 1, 5, 3, nullptr)); }
 
 TEST(MapRecordFiles, SetFilesSetsWhatIsGiven) {
   const Vid_FileLocator brick(Atlas::FS_Locator("/tmp/brick.png")), alpha(Atlas::FS_Locator("/tmp/alpha.png"));
   Map map = NewMap();
-  MapField::SequenceTotal(*map) = 12;
+  map->sequence.words[2] = 12;
   MapRecordSetFiles(*map, &brick, &alpha, nullptr);
-  EXPECT_TRUE(MapField::ImageFile(*map) == brick);
-  EXPECT_TRUE(MapField::AlphaFile(*map) == alpha);
-  EXPECT_EQ(MapField::SequenceTotal(*map), 0);  // counted again for the new image
-  EXPECT_EQ(MapField::ImageRect(*map), FWRect());
+  EXPECT_TRUE(map->imageFile == brick);
+  EXPECT_TRUE(map->alphaFile == alpha);
+  EXPECT_EQ(map->sequence.words[2], 0);  // counted again for the new image
+  EXPECT_EQ(map->imageRect, FWRect());
 
   const FWRect rect(0, 0, 64, 32);
   MapRecordSetFiles(*map, nullptr, nullptr, &rect);
-  EXPECT_EQ(MapField::ImageRect(*map), rect);
-  EXPECT_EQ(MapField::CropRect(*map), rect);
-  EXPECT_TRUE(MapField::ImageFile(*map) == brick);
-  EXPECT_TRUE(MapField::AlphaFile(*map) == alpha);
+  EXPECT_EQ(map->imageRect, rect);
+  EXPECT_EQ(map->cropRect, rect);
+  EXPECT_TRUE(map->imageFile == brick);
+  EXPECT_TRUE(map->alphaFile == alpha);
 
   Vid_FileLocator image, second;
   MapRecordGetFileRefs(*map, &image, &second);
@@ -201,10 +201,10 @@ TEST(MapRecordFiles, SetFilesSetsWhatIsGiven) {
 
   // The pointer form ignores none; the reference form sets what it is given.
   MapRecordSetFileRef(*map, static_cast<const Vid_FileLocator*>(nullptr));
-  EXPECT_TRUE(MapField::ImageFile(*map) == brick);
+  EXPECT_TRUE(map->imageFile == brick);
   MapRecordSetFileRef(*map, Vid_FileLocator());
-  EXPECT_TRUE(MapField::ImageFile(*map).Locator().IsEmpty());
-  EXPECT_TRUE(MapField::AlphaFile(*map) == alpha);
+  EXPECT_TRUE(map->imageFile.Locator().IsEmpty());
+  EXPECT_TRUE(map->alphaFile == alpha);
 }
 
 // Rectangles as (left, top, right, bottom).
@@ -225,21 +225,21 @@ TEST(MapRecordFiles, SetFilesClippedClipsAUsedPartThatDiffered) {
   };
   for (const Case& c : cases) {
     Map map = NewMap();
-    MapField::ImageRect(*map) = c.image;
-    MapField::CropRect(*map) = c.crop;
+    map->imageRect = c.image;
+    map->cropRect = c.crop;
     MapRecordSetFilesClipped(*map, nullptr, nullptr, &c.fresh);
-    EXPECT_EQ(MapField::ImageRect(*map), c.fresh) << c.what;
-    EXPECT_EQ(MapField::CropRect(*map), c.wantCrop) << c.what;
+    EXPECT_EQ(map->imageRect, c.fresh) << c.what;
+    EXPECT_EQ(map->cropRect, c.wantCrop) << c.what;
   }
   // Without a rectangle only the files change.
   Map map = NewMap();
-  MapField::ImageRect(*map) = FWRect(0, 0, 100, 100);
-  MapField::CropRect(*map) = FWRect(20, 10, 80, 90);
+  map->imageRect = FWRect(0, 0, 100, 100);
+  map->cropRect = FWRect(20, 10, 80, 90);
   const Vid_FileLocator brick(Atlas::FS_Locator("/tmp/brick.png"));
   MapRecordSetFilesClipped(*map, &brick, nullptr, nullptr);
-  EXPECT_TRUE(MapField::ImageFile(*map) == brick);
-  EXPECT_EQ(MapField::ImageRect(*map), FWRect(0, 0, 100, 100));
-  EXPECT_EQ(MapField::CropRect(*map), FWRect(20, 10, 80, 90));
+  EXPECT_TRUE(map->imageFile == brick);
+  EXPECT_EQ(map->imageRect, FWRect(0, 0, 100, 100));
+  EXPECT_EQ(map->cropRect, FWRect(20, 10, 80, 90));
 }
 
 TEST(MapRecordUpdates, FitRectToWidthKeepsTheShapeCentredOnTheReference) {
@@ -269,18 +269,18 @@ TEST(MapRecordUpdates, SubTypesAbove16BelongToTypes21To23) {
   } cases[] = {{20, 17, 0}, {22, 17, 17}, {21, 19, 19}, {23, 18, 18}, {24, 17, 0}, {20, 16, 16}, {5, 0, 0}};
   for (const Case& c : cases) {
     Map map = NewMap();
-    MapField::MultiplyLevel(*map) = c.level;
+    map->multiplyLevel = c.level;
     MapClampSubType(*map, c.type);
-    EXPECT_EQ(MapField::MultiplyLevel(*map), c.want) << c.type << " " << c.level;
+    EXPECT_EQ(map->multiplyLevel, c.want) << c.type << " " << c.level;
   }
 }
 
 // Run under the leak checker: the step, its blocks and names go with the map.
 TEST(MapImportSteps, ALightWaveStepIsFreedWithItsMap) {
   MapList maps;
-  TextureMapRecord* map = maps.Add(1, 1, 5);
-  map->settings.importStep = MapImportStep::LightWave(Atlas::MakeFourCC("LWMC"));
-  const MapImportStep& step = *map->settings.importStep;
+  MapRecord* map = maps.Add(1, 1, 5);
+  map->importAdjust = MapImportStep::LightWave(Atlas::MakeFourCC("LWMC"));
+  const MapImportStep& step = *map->importAdjust;
   EXPECT_EQ(step.kind, MapImportStep::kLightWave);
   EXPECT_EQ(std::uint32_t(step.word), Atlas::MakeFourCC("LWMC"));
   ASSERT_NE(step.lightWave, nullptr);
@@ -295,7 +295,7 @@ TEST(MapImportSteps, ALightWaveStepIsFreedWithItsMap) {
   // A copy of the map keeps its own pending import.
   Map copy = NewMap();
   MapRecordCopyInto(*map, *copy, nullptr, false);
-  EXPECT_EQ(copy->settings.importStep, nullptr);
+  EXPECT_EQ(copy->importAdjust, nullptr);
 }
 
 }  // namespace

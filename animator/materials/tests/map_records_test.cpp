@@ -16,7 +16,7 @@
 #include "animator/scene/fact_records.h"
 #include "animator/materials/maps/map_fact_records.h"
 #include "animator/materials/maps/map_record_channel_ids.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/maps/map_record_values.h"
@@ -34,13 +34,13 @@
 
 namespace {
 
-using namespace MapField;
+using namespace MapChannels;
 using Atlas::Matrix4;
 
 struct MapFree {
-  void operator()(TextureMapRecord* m) const { MapRecordFree(m); }
+  void operator()(MapRecord* m) const { MapRecordFree(m); }
 };
-using Map = std::unique_ptr<TextureMapRecord, MapFree>;
+using Map = std::unique_ptr<MapRecord, MapFree>;
 
 Map NewMap(std::int16_t role, std::int16_t projection, std::int16_t type = 5, Element* owner = nullptr) {
   return Map(MapRecordCreate(owner, role, projection, type, 1, nullptr));
@@ -94,77 +94,77 @@ class MapRecordsTest : public ::testing::Test {
 TEST_F(MapRecordsTest, NewRecordsTakeTheirDefaultsByRoleAndProjection) {
   Map blank(MapRecordCreateDefault(nullptr));
   EXPECT_EQ(Atlas::ObjectNodeKind(blank.get()), kObjectTextureMap);
-  EXPECT_EQ(Role(*blank), 0);
-  EXPECT_EQ(Projection(*blank), 0);
+  EXPECT_EQ(blank->role, 0);
+  EXPECT_EQ(blank->projection, 0);
   const std::uint32_t always = 1u << 2 | 1u << 9 | 1u << 10 | 1u << 13 | 1u << 14 | 1u << 15;
   const std::uint32_t image = 1u << 5 | 1u << 6 | 1u << 11 | 1u << 12;
-  EXPECT_EQ(Options(*blank), always | image);
-  EXPECT_EQ(MapFlags(*blank), 1u << 11 | 1u << 31);
+  EXPECT_EQ(blank->options, always | image);
+  EXPECT_EQ(blank->mapFlags, 1u << 11 | 1u << 31);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(blank->projection.doubles[i], 1.0);
-    EXPECT_EQ(Origin(*blank)[i], 0.0);
+    EXPECT_EQ(blank->params.doubles[i], 1.0);
+    EXPECT_EQ(blank->origin[i], 0.0);
   }
   EXPECT_EQ(blank->sequence.words[0], 1);
   EXPECT_EQ(blank->sequence.rate, 1.0);
-  EXPECT_EQ(blank->settings.opacity, 1.0);
-  EXPECT_EQ(blank->settings.mmapCount, 5);
-  EXPECT_EQ(blank->settings.cscl, 0.5);
-  EXPECT_EQ(blank->settings.hdri.levels[1].values[0], 1000000.0f);
-  EXPECT_EQ(blank->settings.hdri.levels[0].values[1], -1.0f);
+  EXPECT_EQ(blank->opacity, 1.0);
+  EXPECT_EQ(blank->mmapCount, 5);
+  EXPECT_EQ(blank->colorScale, 0.5);
+  EXPECT_EQ(blank->hdr.levels[1].values[0], 1000000.0f);
+  EXPECT_EQ(blank->hdr.levels[0].values[1], -1.0f);
 
   Map planar = NewMap(2, 5);
-  EXPECT_EQ(Options(*planar), always) << "a planar reflection map lacks the image option bits";
+  EXPECT_EQ(planar->options, always) << "a planar reflection map lacks the image option bits";
   Map cube = NewMap(2, 4);
-  EXPECT_EQ(ImageRect(*cube).Width(), 320);
-  EXPECT_EQ(CropRect(*cube).Height(), 320);
+  EXPECT_EQ(cube->imageRect.Width(), 320);
+  EXPECT_EQ(cube->cropRect.Height(), 320);
   EXPECT_FALSE(MapRecordHasImageFiles(*cube));
   Map environment = NewMap(2, 8);
-  EXPECT_EQ(environment->projection.doubles[0], 180.0);
+  EXPECT_EQ(environment->params.doubles[0], 180.0);
   Map sphere = NewMap(1, 3);
-  EXPECT_EQ(sphere->projection.doubles[2], 180.0);
+  EXPECT_EQ(sphere->params.doubles[2], 180.0);
   const double at[3] = {1, 2, 3};
   Map placed(MapRecordCreate(nullptr, 1, 1, 5, 1, at));
-  EXPECT_EQ(Origin(*placed)[2], 3.0);
+  EXPECT_EQ(placed->origin[2], 3.0);
 }
 
 TEST_F(MapRecordsTest, ACopyTakesTheContentsAndChannelIdsOnlyWhenAsked) {
   Group owner = NewGroup();
   Map source = NewMap(1, 2, 5, owner.get());
-  source->settings.opacity = 0.25;
-  MapFlags(*source) |= kMapFlagCameraList;
-  source->projection.doubles[3] = 7;
-  MapFolder(*source) = 1000010;
-  ProjectionSlot(*source, 2) = 1000020;
-  source->settings.hdri.levels[0].channel = 1000030;
-  source->settings.legacyType = 0x0502;
+  source->opacity = 0.25;
+  source->mapFlags |= kMapFlagCameraList;
+  source->params.doubles[3] = 7;
+  source->channelFolder = 1000010;
+  source->projectionChannels[2 - 1] = 1000020;
+  source->hdr.levels[0].channel = 1000030;
+  source->legacyKind = 0x0502;
   Map target = NewMap(1, 1);
-  MapFolder(*target) = 42;
+  target->channelFolder = 42;
   MapRecordCopyInto(*source, *target, nullptr, false);
-  EXPECT_EQ(target->settings.opacity, 0.25);
-  EXPECT_EQ(Projection(*target), 2);
-  EXPECT_EQ(target->projection.doubles[3], 7.0);
-  EXPECT_FALSE(MapFlags(*target) & kMapFlagCameraList) << "the camera list mark never travels";
-  EXPECT_EQ(MapFolder(*target), 42) << "the destination keeps its own ids";
-  EXPECT_EQ(target->settings.hdri.levels[0].channel, 0);
+  EXPECT_EQ(target->opacity, 0.25);
+  EXPECT_EQ(target->projection, 2);
+  EXPECT_EQ(target->params.doubles[3], 7.0);
+  EXPECT_FALSE(target->mapFlags & kMapFlagCameraList) << "the camera list mark never travels";
+  EXPECT_EQ(target->channelFolder, 42) << "the destination keeps its own ids";
+  EXPECT_EQ(target->hdr.levels[0].channel, 0);
   EXPECT_EQ(target->owner, nullptr);
-  EXPECT_EQ(target->settings.legacyType, 0);
+  EXPECT_EQ(target->legacyKind, 0);
   MapRecordCopyInto(*source, *target, nullptr, true);
-  EXPECT_EQ(MapFolder(*target), 1000010);
-  EXPECT_EQ(ProjectionSlot(*target, 2), 1000020);
-  EXPECT_EQ(target->settings.hdri.levels[0].channel, 1000030);
+  EXPECT_EQ(target->channelFolder, 1000010);
+  EXPECT_EQ(target->projectionChannels[2 - 1], 1000020);
+  EXPECT_EQ(target->hdr.levels[0].channel, 1000030);
   const double at[3] = {9, 8, 7};
   MapRecordCopyInto(*source, *target, at, true);
-  EXPECT_EQ(Origin(*target)[0], 9.0);
+  EXPECT_EQ(target->origin[0], 9.0);
 
   Map shader = NewMap(1, kProjectionShaderMap);
-  shader->projection.procedure = std::make_unique<ProcedureParameters>();
-  shader->projection.procedure->parameters.resize(2);
-  shader->projection.procedure->parameters[1].reals[0] = 3.5f;
+  shader->params.procedure = std::make_unique<ProcedureParameters>();
+  shader->params.procedure->parameters.resize(2);
+  shader->params.procedure->parameters[1].reals[0] = 3.5f;
   Map copy = NewMap(1, 1);
   MapRecordCopy(shader.get(), copy.get(), nullptr, false);
-  ASSERT_NE(copy->projection.procedure, nullptr);
-  EXPECT_NE(copy->projection.procedure.get(), shader->projection.procedure.get());
-  EXPECT_EQ(copy->projection.procedure->parameters[1].reals[0], 3.5f);
+  ASSERT_NE(copy->params.procedure, nullptr);
+  EXPECT_NE(copy->params.procedure.get(), shader->params.procedure.get());
+  EXPECT_EQ(copy->params.procedure->parameters[1].reals[0], 3.5f);
   MapRecordCopy(nullptr, copy.get(), nullptr, false);  // nothing happens
   MapRecordCopy(shader.get(), nullptr, nullptr, false);
 }
@@ -182,11 +182,11 @@ TEST_F(MapRecordsTest, ImageFramesFollowTheSequenceAndItsLoopMode) {
   };
   for (const Case& c : cases) {
     Map map = NewMap(1, 1);
-    SequenceTotal(*map) = c.total;
-    SequenceLimit(*map) = c.limit;
+    map->sequence.words[2] = c.total;
+    map->sequence.words[1] = c.limit;
     map->sequence.last = c.mode;
     map->sequence.rate = c.rate;
-    StartFrame(*map) = c.start;
+    map->startFrame = c.start;
     EXPECT_EQ(MapRecordFrameAt(map.get(), c.scene), c.frame) << c.total << " " << c.mode << " " << c.scene;
   }
   EXPECT_EQ(MapRecordFrameAt(nullptr, 3), 1);
@@ -196,14 +196,14 @@ TEST_F(MapRecordsTest, RepeatModesGoIntoTheOptionBitsAndComeBack) {
   for (std::int16_t h = 0; h < 4; ++h)
     for (std::int16_t v = 0; v < 4; ++v) {
       Map map = NewMap(1, 1);
-      Options(*map) = MapRecordRepeatFlags(0xFFFFFFFFu, h, v);
-      map->settings.repeat[0] = map->settings.repeat[1] = -1;
+      map->options = MapRecordRepeatFlags(0xFFFFFFFFu, h, v);
+      map->repeatH = map->repeatV = -1;
       MapRecordBody attributes;
       MapRecordToFACT(nullptr, map.get(), nullptr, nullptr, &attributes, nullptr, nullptr, std::nullopt);
       Map back(MapRecordCreateDefault(nullptr));
       MapRecordFromFACT(*back, attributes, nullptr, 1, 5, 1);
-      EXPECT_EQ(back->settings.repeat[0], h);
-      EXPECT_EQ(back->settings.repeat[1], v);
+      EXPECT_EQ(back->repeatH, h);
+      EXPECT_EQ(back->repeatV, v);
     }
   const std::uint32_t twoAndOne = MapRecordRepeatFlags(0, 2, 1);
   EXPECT_EQ(twoAndOne, 1u << 15 | 1u << 3);
@@ -219,23 +219,23 @@ TEST_F(MapRecordsTest, AnimatedValuesComeFromTheOwnersChannelsAtTheTime) {
   AddChannel(owner.get(), 1000102, ChannelScalar, &a0, &a1);
   AddChannel(owner.get(), 1000103, ChannelScalar, &s0, &s1);
   AddChannel(owner.get(), 1000104, ChannelScalar, &s0, &s1);
-  PlacementChannel(*map, kOffset) = 1000101;
-  ParameterChannel(*map, kOpacity) = 1000102;
-  ParameterChannel(*map, kDisplaceScale) = 1000103;
-  ProjectionSlot(*map, 1) = 1000104;
-  ParameterChannel(*map, kBumpScale) = 1000999;  // its channel has gone
-  map->settings.fal[0] = 0.75;                    // no channel: kept
+  map->placementChannels[kOffset] = 1000101;
+  map->parameterChannels[kOpacity] = 1000102;
+  map->parameterChannels[kDisplaceScale] = 1000103;
+  map->projectionChannels[1 - 1] = 1000104;
+  map->parameterChannels[kBumpScale] = 1000999;  // its channel has gone
+  map->falloff[0] = 0.75;                    // no channel: kept
   MapRecordEvaluateAt(*map, 0.5);
-  EXPECT_DOUBLE_EQ(map->settings.offset[1], 2.0);
-  EXPECT_DOUBLE_EQ(map->settings.opacity, 0.5);
-  EXPECT_DOUBLE_EQ(map->settings.dscl, 2.0);
-  EXPECT_DOUBLE_EQ(map->settings.cscl, 2.0) << "colour and displacement scales share one channel";
-  EXPECT_DOUBLE_EQ(map->projection.doubles[0], 2.0);
-  EXPECT_EQ(map->settings.bscl, 0.0) << "a channel id whose channel has gone reads as 0";
-  EXPECT_EQ(map->settings.fal[0], 0.75);
-  MapFlags(*map) |= kMapFlagMmapZero;
+  EXPECT_DOUBLE_EQ(map->offset[1], 2.0);
+  EXPECT_DOUBLE_EQ(map->opacity, 0.5);
+  EXPECT_DOUBLE_EQ(map->displaceScale, 2.0);
+  EXPECT_DOUBLE_EQ(map->colorScale, 2.0) << "colour and displacement scales share one channel";
+  EXPECT_DOUBLE_EQ(map->params.doubles[0], 2.0);
+  EXPECT_EQ(map->bumpScale, 0.0) << "a channel id whose channel has gone reads as 0";
+  EXPECT_EQ(map->falloff[0], 0.75);
+  map->mapFlags |= kMapFlagMmapZero;
   MapRecordEvaluateAt(*map, 1.0);
-  EXPECT_EQ(map->settings.mmapValue, 0.0f);
+  EXPECT_EQ(map->mmapValue, 0.0f);
   double placement[9];
   MapRecordPlacementAt(*map, 1.0, placement);
   EXPECT_DOUBLE_EQ(placement[0], 3.0);
@@ -248,16 +248,16 @@ TEST_F(MapRecordsTest, AFlatMapsCentreAndHalfAxesTurnWithItAndFollowItsOwnerWhen
   Map map = NewMap(2, 1, 21, owner.get());
   const double size = 4.0;
   AddChannel(owner.get(), 1000104, ChannelScalar, &size, &size);
-  ProjectionSlot(*map, 1) = 1000104;
-  Origin(*map)[0] = 1, Origin(*map)[1] = 2, Origin(*map)[2] = 3;
-  map->settings.offset[1] = 1;
+  map->projectionChannels[1 - 1] = 1000104;
+  map->origin[0] = 1, map->origin[1] = 2, map->origin[2] = 3;
+  map->offset[1] = 1;
   double at[9];
   MapRecordFlatAxes(*map, 0.0, at);
   const double upright[9] = {1, 3, 3, 2, 0, 0, 0, 0.5, 0};
   for (int k = 0; k < 9; ++k) EXPECT_NEAR(at[k], upright[k], 1e-12) << k;
 
   // A quarter turn about y: the width lies along z, the height stays.
-  map->settings.rotation[1] = 90;
+  map->rotation[1] = 90;
   MapRecordFlatAxes(*map, 0.0, at);
   EXPECT_NEAR(at[3], 0, 1e-12);
   EXPECT_NEAR(std::fabs(at[5]), 2, 1e-12);
@@ -265,13 +265,13 @@ TEST_F(MapRecordsTest, AFlatMapsCentreAndHalfAxesTurnWithItAndFollowItsOwnerWhen
   EXPECT_NEAR(at[1], 3, 1e-12) << "the centre does not turn";
 
   // Moved with its owner only when it follows it.
-  map->settings.rotation[1] = 0;
+  map->rotation[1] = 0;
   Atlas::Matrix4 moved;
   moved.m[3][0] = 10;
   owner->transform.m[kWorldMatrixIndex] = moved;
   MapRecordFlatAxes(*map, 0.0, at);
   EXPECT_NEAR(at[0], 1, 1e-12);
-  MapFlags(*map) |= kMapFlagFollowsOwner;
+  map->mapFlags |= kMapFlagFollowsOwner;
   MapRecordFlatAxes(*map, 0.0, at);
   EXPECT_NEAR(at[0], 11, 1e-12);
   EXPECT_NEAR(at[3], 2, 1e-12) << "a move leaves the axes";
@@ -299,16 +299,16 @@ TEST_F(MapRecordsTest, TheAttributeRecordCarriesTheMapsFields) {
   EXPECT_EQ(a.projection, 1001);
 
   Map env = NewMap(2, 7, 11);
-  env->projection.doubles[0] = 60;
-  ImageRect(*env) = FWRect(0, 0, 400, 200);
-  CropRect(*env) = FWRect(10, 10, 110, 60);
+  env->params.doubles[0] = 60;
+  env->imageRect = FWRect(0, 0, 400, 200);
+  env->cropRect = FWRect(10, 10, 110, 60);
   MapRecordToFACT(nullptr, env.get(), nullptr, nullptr, &a, &extension, nullptr, std::nullopt);
   EXPECT_NEAR(a.centre[2], 0.5, 1e-6);
   EXPECT_EQ(a.rect[3], 110) << "the crop rectangle for projection 7";
   EXPECT_EQ(extension.reals[0], 60.0);
   EXPECT_EQ(extension.reals[1], 1.0);
   EXPECT_EQ(extension.reals[3], 0.0);
-  Projection(*env) = 9;
+  env->projection = 9;
   MapRecordToFACT(nullptr, env.get(), nullptr, nullptr, &a, nullptr, nullptr, std::nullopt);
   EXPECT_EQ(a.rect[3], 400) << "the whole image for projection 9";
 
@@ -317,8 +317,8 @@ TEST_F(MapRecordsTest, TheAttributeRecordCarriesTheMapsFields) {
   EXPECT_EQ(extension.reals[0], 1.0) << "a camera projection exports the default sizes";
 
   Map named = NewMap(1, 1);
-  ImageFile(*named).SetSource(Atlas::FS_Locator("/tmp/an-image-file-whose-name-is-longer-than-31.png"), false);
-  named->settings.mmapCount = 12;
+  named->imageFile.SetSource(Atlas::FS_Locator("/tmp/an-image-file-whose-name-is-longer-than-31.png"), false);
+  named->mmapCount = 12;
   MapRecordToFACT(nullptr, named.get(), nullptr, nullptr, &a, nullptr, nullptr, std::nullopt);
   EXPECT_EQ(a.name262[0], 31);
   EXPECT_EQ(a.name262[1], 'a');
@@ -334,12 +334,12 @@ TEST_F(MapRecordsTest, EveryMapTypeOfAFileDrivesItsRenderersChannel) {
                             9,  17, 24, 4,  25, 28, 28, 28, 28, 28, 10, 26, 10};
   for (std::int16_t type = 0; type < 26; ++type) {
     Map map = NewMap(1, 1, type);
-    Options(*map) |= kMapOptionFromFile;
-    map->settings.channelCount = 1;
+    map->options |= kMapOptionFromFile;
+    map->channelUse = 1;
     EXPECT_EQ(MapAttributeTypeCode(*map, nullptr), channels[type]) << "map type " << type;
   }
   Map diffuse = NewMap(1, 1, 5);
-  Options(*diffuse) &= ~kMapOptionFromFile;
+  diffuse->options &= ~kMapOptionFromFile;
   EXPECT_EQ(MapAttributeTypeCode(*diffuse, nullptr), 0x202) << "a map made here keeps its fixed word";
 }
 
@@ -394,10 +394,10 @@ TEST_F(MapRecordsTest, AFilesBumpMapOfAColourImageMarkedAsNormalMapDrivesTheNorm
   };
   for (const Case& c : cases) {
     Map map = NewMap(c.role, 1, c.type);
-    Options(*map) |= kMapOptionFromFile;
-    map->settings.channelCount = 1;
-    if (c.normalFlag) MapFlags(*map) |= kMapFlagNormalMap;
-    if (!c.image.empty()) ImageFile(*map).SetSource(Atlas::FS_Locator(c.image.c_str()), false);
+    map->options |= kMapOptionFromFile;
+    map->channelUse = 1;
+    if (c.normalFlag) map->mapFlags |= kMapFlagNormalMap;
+    if (!c.image.empty()) map->imageFile.SetSource(Atlas::FS_Locator(c.image.c_str()), false);
     EXPECT_EQ(MapAttributeTypeCode(*map, nullptr), c.code) << c.name;
   }
   VideoImage::Vid_DisposeInventories();
@@ -408,7 +408,7 @@ TEST_F(MapRecordsTest, PlacementMatricesByRoleAndProjection) {
   Atlas::MatrixRotateZ(base, 0.5);
   Atlas::MatrixTranslate(base, 5, 0, 0);
   Map flat = NewMap(1, 1);
-  flat->settings.offset[0] = 1, flat->settings.offset[1] = 2, flat->settings.offset[2] = 3;
+  flat->offset[0] = 1, flat->offset[1] = 2, flat->offset[2] = 3;
   Matrix4 placement, texture;
   MapRecordPlacementMatrices(&base, &placement, &texture, nullptr, nullptr, *flat, std::nullopt);
   Matrix4 expected = base, rotation;
@@ -417,25 +417,25 @@ TEST_F(MapRecordsTest, PlacementMatricesByRoleAndProjection) {
   Atlas::MatrixRotationPart(base, rotation);
   EXPECT_TRUE(Near(texture, rotation));
 
-  flat->projection.doubles[2] = -1;
+  flat->params.doubles[2] = -1;
   MapRecordPlacementMatrices(nullptr, &placement, &texture, nullptr, nullptr, *flat, std::nullopt);
   EXPECT_NEAR(placement.m[0][0], -1.0, 1e-6) << "a negative depth turns a flat map half round";
   Map cylinder = NewMap(1, 2);
-  cylinder->projection.doubles[2] = -1;
+  cylinder->params.doubles[2] = -1;
   MapRecordPlacementMatrices(nullptr, &placement, &texture, nullptr, nullptr, *cylinder, std::nullopt);
   EXPECT_NEAR(placement.m[0][0], 1.0, 1e-9);
 
   Map reflection = NewMap(2, 1, 11);
-  reflection->settings.offset[0] = 50;
-  Origin(*reflection)[1] = 40;
-  reflection->settings.rotation[2] = 90;
+  reflection->offset[0] = 50;
+  reflection->origin[1] = 40;
+  reflection->rotation[2] = 90;
   MapRecordPlacementMatrices(&base, &placement, &texture, nullptr, nullptr, *reflection, std::nullopt);
   EXPECT_TRUE(Near(placement, texture));
   EXPECT_EQ(placement.m[3][0], 0.0);
   EXPECT_NEAR(placement.m[0][1], 1.0, 1e-6);
 
   Map group = NewMap(4, 1);
-  group->settings.offset[0] = 9;
+  group->offset[0] = 9;
   Matrix4 untouched;
   placement = untouched, texture = untouched;
   MapRecordPlacementMatrices(&base, &placement, &texture, nullptr, nullptr, *group, std::nullopt);
@@ -444,7 +444,7 @@ TEST_F(MapRecordsTest, PlacementMatricesByRoleAndProjection) {
 
 TEST_F(MapRecordsTest, TextureVectorsByProjectionNeverBecomeInfinite) {
   Map cube = NewMap(1, 4);
-  cube->projection.doubles[0] = 2, cube->projection.doubles[1] = 4, cube->projection.doubles[2] = 8;
+  cube->params.doubles[0] = 2, cube->params.doubles[1] = 4, cube->params.doubles[2] = 8;
   MapRecordBody a;
   MapAttributeRecordDefaults(&a);
   MapTextureVectors(*cube, 100, 50, 60, 35, &a);
@@ -455,8 +455,8 @@ TEST_F(MapRecordsTest, TextureVectorsByProjectionNeverBecomeInfinite) {
     for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(a.vectors628[v][i], expected[v][i]) << v << " " << i;
 
   Map flat = NewMap(1, 1);
-  flat->projection.doubles[0] = 0;
-  flat->projection.doubles[2] = -4;
+  flat->params.doubles[0] = 0;
+  flat->params.doubles[2] = -4;
   MapTextureVectors(*flat, 100, 50, 0, 0, &a);
   EXPECT_TRUE(std::isfinite(a.scale[0]));
   EXPECT_LT(a.scale[0], 0) << "a negative depth mirrors the first scale";
@@ -465,29 +465,29 @@ TEST_F(MapRecordsTest, TextureVectorsByProjectionNeverBecomeInfinite) {
 
 TEST_F(MapRecordsTest, APairOfFactRecordsBecomesAMapAgain) {
   Map source = NewMap(1, 3, 5);
-  source->settings.offset[1] = 2;
-  source->settings.rotation[0] = 30;
-  Origin(*source)[2] = -1;
-  source->projection.doubles[3] = 12;
-  CropRect(*source) = FWRect(1, 2, 3, 4);
-  ImageRect(*source) = FWRect(0, 0, 8, 9);
-  MapFlags(*source) |= 1u << 17;
-  source->settings.bscl = 0.5;
+  source->offset[1] = 2;
+  source->rotation[0] = 30;
+  source->origin[2] = -1;
+  source->params.doubles[3] = 12;
+  source->cropRect = FWRect(1, 2, 3, 4);
+  source->imageRect = FWRect(0, 0, 8, 9);
+  source->mapFlags |= 1u << 17;
+  source->bumpScale = 0.5;
   MapRecordBody a;
   MapExtraRecord e;
   MapRecordToFACT(nullptr, source.get(), nullptr, nullptr, &a, &e, nullptr, std::nullopt);
   Map back(MapRecordCreateDefault(nullptr));
   MapRecordFromFACT(*back, a, &e, 1, 5, 1);
-  EXPECT_EQ(Projection(*back), 3);
-  EXPECT_EQ(back->settings.offset[1], 2.0);
-  EXPECT_EQ(back->settings.rotation[0], 30.0);
-  EXPECT_EQ(Origin(*back)[2], -1.0);
-  EXPECT_EQ(back->projection.doubles[3], 12.0);
-  EXPECT_EQ(CropRect(*back).right, 3);
-  EXPECT_EQ(CropRect(*back).bottom, 4);
-  EXPECT_EQ(ImageRect(*back).bottom, 9);
-  EXPECT_EQ(MapFlags(*back), MapFlags(*source));
-  EXPECT_EQ(back->settings.bscl, 0.5);
+  EXPECT_EQ(back->projection, 3);
+  EXPECT_EQ(back->offset[1], 2.0);
+  EXPECT_EQ(back->rotation[0], 30.0);
+  EXPECT_EQ(back->origin[2], -1.0);
+  EXPECT_EQ(back->params.doubles[3], 12.0);
+  EXPECT_EQ(back->cropRect.right, 3);
+  EXPECT_EQ(back->cropRect.bottom, 4);
+  EXPECT_EQ(back->imageRect.bottom, 9);
+  EXPECT_EQ(back->mapFlags, source->mapFlags);
+  EXPECT_EQ(back->bumpScale, 0.5);
 
   // A name field whose length byte claims more than the field holds.
   MapRecordBody damaged;
@@ -497,7 +497,7 @@ TEST_F(MapRecordsTest, APairOfFactRecordsBecomesAMapAgain) {
   Map named(MapRecordCreateDefault(nullptr));
   MapRecordFromFACT(*named, damaged, nullptr, 1, 5, 1);
   FWDynamicString leaf;
-  ImageFile(*named).GetDisplayName(leaf);
+  named->imageFile.GetDisplayName(leaf);
   EXPECT_EQ(leaf.Length(), 31u);
 
   struct Legacy {
@@ -511,8 +511,8 @@ TEST_F(MapRecordsTest, APairOfFactRecordsBecomesAMapAgain) {
     old.mode = l.word;
     Map m(MapRecordCreateDefault(nullptr));
     MapRecordFromFACT(*m, old, nullptr, 1, l.mapType, 1);
-    EXPECT_EQ(m->settings.legacyType, l.legacy) << l.word;
-    if (l.word < 256 || l.mapType != 0) EXPECT_NE(Type(*m), 0) << l.word;
+    EXPECT_EQ(m->legacyKind, l.legacy) << l.word;
+    if (l.word < 256 || l.mapType != 0) EXPECT_NE(m->mapType, 0) << l.word;
   }
 }
 
@@ -543,35 +543,35 @@ TEST_F(MapRecordsTest, ForgottenChannelIdsAreClearedAndAChannelFindsItsMapThroug
   Channel* leaf = Channel_FindById(Element_GetChannels(owner.get()), 1000202);
   inner->parent = folder;
   leaf->parent = inner;
-  TextureMapRecord* without = MapRecordCreate(owner.get(), 1, 1, 5, 1, nullptr);
-  TextureMapRecord* with = MapRecordCreate(owner.get(), 1, 3, 5, 1, nullptr);
-  MapFolder(*with) = 1000200;
+  MapRecord* without = MapRecordCreate(owner.get(), 1, 1, 5, 1, nullptr);
+  MapRecord* with = MapRecordCreate(owner.get(), 1, 3, 5, 1, nullptr);
+  with->channelFolder = 1000200;
   Atlas::ObjectNodeInsertAfter(without, with);
   Element_SetTextureMaps(owner.get(), without);
   EXPECT_EQ(MapRecordFindByChannel(owner.get(), leaf), with) << "two folders deep";
   EXPECT_EQ(MapRecordFindByChannel(owner.get(), folder), with);
-  MapFolder(*with) = 1000201;
+  with->channelFolder = 1000201;
   EXPECT_EQ(MapRecordFindByChannel(owner.get(), folder), nullptr) << "a folder above the map's is not the map's";
   EXPECT_EQ(MapRecordFindByChannel(owner.get(), nullptr), nullptr);
 
-  PlacementChannel(*with, kRotationZ) = 7;
-  ParameterChannel(*with, kDisplaceOffset) = 8;
-  with->settings.hdri.channels[3] = 9;
-  ProjectionFolder(*with) = 10;
-  for (int i = 1; i <= 4; ++i) ProjectionSlot(*with, i) = 10 + i;
-  FrameChannel(*with) = 20;
+  with->placementChannels[kRotationZ] = 7;
+  with->parameterChannels[kDisplaceOffset] = 8;
+  with->hdr.channels[3] = 9;
+  with->projectionFolder = 10;
+  for (int i = 1; i <= 4; ++i) with->projectionChannels[i - 1] = 10 + i;
+  with->frameChannel = 20;
   MapRecordForgetChannels(*with);
-  EXPECT_EQ(MapFolder(*with), 0);
-  EXPECT_EQ(PlacementChannel(*with, kRotationZ), 0);
-  EXPECT_EQ(ParameterChannel(*with, kDisplaceOffset), 0);
-  EXPECT_EQ(with->settings.hdri.channels[3], 0);
-  EXPECT_EQ(ProjectionFolder(*with), 0);
-  EXPECT_EQ(ProjectionSlot(*with, 4), 0) << "a sphere has four slots";
-  EXPECT_EQ(FrameChannel(*with), 0);
+  EXPECT_EQ(with->channelFolder, 0);
+  EXPECT_EQ(with->placementChannels[kRotationZ], 0);
+  EXPECT_EQ(with->parameterChannels[kDisplaceOffset], 0);
+  EXPECT_EQ(with->hdr.channels[3], 0);
+  EXPECT_EQ(with->projectionFolder, 0);
+  EXPECT_EQ(with->projectionChannels[4 - 1], 0) << "a sphere has four slots";
+  EXPECT_EQ(with->frameChannel, 0);
   Map planar = NewMap(1, 5);
-  ProjectionSlot(*planar, 1) = 3;
+  planar->projectionChannels[1 - 1] = 3;
   MapRecordClearProjectionChannelIds(*planar);
-  EXPECT_EQ(ProjectionSlot(*planar, 1), 3) << "a planar texture map has no projection channels";
+  EXPECT_EQ(planar->projectionChannels[1 - 1], 3) << "a planar texture map has no projection channels";
   Element_SetTextureMaps(owner.get(), nullptr);
   MapRecordListFree(without);
 }
@@ -581,9 +581,9 @@ TEST_F(MapRecordsTest, TheQueriesAnswerFromTheRecord) {
   MapRenderSlot render;
   Map map = NewMap(1, 1);
   EXPECT_TRUE(queries.MapRecordEnabled(map.get()));
-  Options(*map) |= kMapOptionOff;
+  map->options |= kMapOptionOff;
   EXPECT_FALSE(queries.MapRecordEnabled(map.get()));
-  StartFrame(*map) = 4;
+  map->startFrame = 4;
   EXPECT_FALSE(queries.MapRecordStartedAt(map.get(), 3));
   EXPECT_TRUE(queries.MapRecordStartedAt(map.get(), 4));
   Atlas::FS_Locator file;
@@ -591,41 +591,41 @@ TEST_F(MapRecordsTest, TheQueriesAnswerFromTheRecord) {
   queries.MapRecordSetFileRef(map.get(), Atlas::FS_Locator("/tmp/brick.png"));
   EXPECT_TRUE(queries.MapRecordImageFile(map.get(), 0, &file));
   EXPECT_EQ(file.PathString(), "/tmp/brick.png");
-  Role(*map) = 3;
+  map->role = 3;
   EXPECT_FALSE(queries.MapRecordImageFile(map.get(), 0, &file)) << "a map without images names none";
-  Role(*map) = 1;
+  map->role = 1;
   queries.MapRecordClearFileRefs(map.get());
   EXPECT_FALSE(queries.MapRecordImageFile(map.get(), 0, &file));
-  MapFlags(*map) = 1u << 16 | 1u << 17;
+  map->mapFlags = 1u << 16 | 1u << 17;
   EXPECT_EQ(queries.MapRecordBlendValue(map.get(), nullptr), 12u);
-  map->settings.cmul = 18;
+  map->multiplyLevel = 18;
   EXPECT_EQ(render.MapRecordBlendKind(map.get()), 18);
   Map projector = NewMap(1, 6);
   EXPECT_FALSE(queries.MapRecordIsProjectorCandidate(projector.get()));
-  projector->projection.truths[0] = 1;
+  projector->params.truths[0] = 1;
   EXPECT_TRUE(queries.MapRecordIsProjectorCandidate(projector.get()));
   EXPECT_FALSE(queries.MapRecordIsProjector(projector.get())) << "its image does not exist";
 
-  map->settings.usageType = 1;
-  map->settings.dscl = 0.3;
-  map->settings.dsea = 0.1;
+  map->mapType = 1;
+  map->displaceScale = 0.3;
+  map->displaceOffset = 0.1;
   EXPECT_EQ(render.MapRecordOptions(map.get(), 0).displacement, 0.3);
   EXPECT_EQ(render.MapRecordOptions(map.get(), 0).seaLevel, 0.1);
-  map->settings.hdri.values[2] = 0.0f;
-  map->settings.hdri.values[1] = 4.0f;
+  map->hdr.values[2] = 0.0f;
+  map->hdr.values[1] = 4.0f;
   const MapHDRSettings hdr = render.UpdateMapHDRSettings(map.get(), 0);
   EXPECT_EQ(hdr.value1, 2);
   EXPECT_EQ(hdr.real2, 1000000.0f);
   EXPECT_EQ(hdr.stored, 4.0f);
-  SequenceTotal(*map) = 0;
-  FrameCountOverride(*map) = 12;
+  map->sequence.words[2] = 0;
+  map->frameCountOverride = 12;
   queries.MapRecordSetFileRef(map.get(), Atlas::FS_Locator("/tmp/unreadable-movie.mov"));
   EXPECT_TRUE(render.MapRecordIsMovie(map.get())) << "the user's count stands for the file's";
-  EXPECT_EQ(SequenceTotal(*map), 12);
-  FrameCountOverride(*map) = 0;
+  EXPECT_EQ(map->sequence.words[2], 12);
+  map->frameCountOverride = 0;
   queries.MapRecordSetFileRef(map.get(), Atlas::FS_Locator("/tmp/no-such-still.png"));
   EXPECT_FALSE(render.MapRecordIsMovie(map.get())) << "a new image is counted anew";
-  EXPECT_EQ(SequenceTotal(*map), 1) << "an unreadable image counts one frame and is not probed again";
+  EXPECT_EQ(map->sequence.words[2], 1) << "an unreadable image counts one frame and is not probed again";
 }
 
 }  // namespace

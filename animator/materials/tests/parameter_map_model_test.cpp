@@ -4,7 +4,7 @@
 
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/legacy_map_forms.h"
-#include "animator/materials/maps/map_record_fields.h"
+#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/scene/fact_records.h"
@@ -35,17 +35,17 @@ TEST(ParameterMapModel, TheRecordPairFillsTheMapAndTheMapsChunksFollow) {
   ChunkWriteHeader(s, MakeFourCC("OPAC"), 8);
   Atlas::Strm_WriteDouble(s, 0.25);
   s.SetPosition(0);
-  TextureMapRecord* map = ReadParameterMap(s, s.GetSize(), nullptr);
+  MapRecord* map = ReadParameterMap(s, s.GetSize(), nullptr);
   ASSERT_NE(map, nullptr);
-  EXPECT_EQ(map->codes[0], 2);
-  EXPECT_EQ(map->settings.kind, 1);
-  EXPECT_EQ(map->settings.usageType, 6);
-  EXPECT_EQ(map->settings.channelCount, 3);
-  EXPECT_EQ(MapField::Options(*map), 0x0040u);
-  EXPECT_EQ(MapField::MapFlags(*map), 5u);
-  EXPECT_EQ(map->settings.offset[0], 1.5);
+  EXPECT_EQ(map->projection, 2);
+  EXPECT_EQ(map->role, 1);
+  EXPECT_EQ(map->mapType, 6);
+  EXPECT_EQ(map->channelUse, 3);
+  EXPECT_EQ(map->options, 0x0040u);
+  EXPECT_EQ(map->mapFlags, 5u);
+  EXPECT_EQ(map->offset[0], 1.5);
   // Set after the pair, so the record's default does not hide it.
-  EXPECT_EQ(map->settings.opacity, 0.25);
+  EXPECT_EQ(map->opacity, 0.25);
   MapRecordFree(map);
   for (auto uninstall : {+[] { Materials::Install(nullptr); }, +[] { MapRender::Install(nullptr); },
                          +[] { MapRecords::Install(nullptr); }, +[] { MapFactReading::Install(nullptr); },

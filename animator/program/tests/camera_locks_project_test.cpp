@@ -16,7 +16,7 @@
 #include "animator/files/object_file_format.h"
 #include "animator/files/project_operations.h"
 #include "animator/scene/materials_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -73,7 +73,7 @@ class CameraLocksProjectTest : public rendered_scene::RenderedSceneTest {
   static Atlas::ObjectNode* Lock(Element* camera, Element* group, const Atlas::Matrix4& m) {
     for (int i = 0; i < 2; ++i) {
       Atlas::ObjectNode* map = Materials::Require("materials").MapRecordCreateDefault(camera);
-      static_cast<TextureMapRecord*>(map)->settings.kind = 1;  // a texture: saved with the camera
+      static_cast<MapRecord*>(map)->role = 1;  // a texture: saved with the camera
       Atlas::ObjectNode* head = Element_GetTextureMaps(camera);
       Atlas::ObjectNodeInsertAfter(head ? Atlas::ObjectNodeLast(head) : nullptr, map);
       if (!head) Element_SetTextureMaps(camera, map);

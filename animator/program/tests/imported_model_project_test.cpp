@@ -23,7 +23,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/translators/fm_fact_exporter.h"
 #include "animator/translators/fm_fact_importer.h"
 #include "animator/translators/group.h"
@@ -311,12 +311,12 @@ TEST_F(ImportedModelProject, AParameterMapOfAnObjectFileReachesTheModelAndIsKept
   SaveAndReopen();
   Element* group = Element_FirstOfKind(kKindGroup);
   ASSERT_NE(group, nullptr);
-  const auto* map = static_cast<const TextureMapRecord*>(Element_GetTextureMaps(group));
+  const auto* map = static_cast<const MapRecord*>(Element_GetTextureMaps(group));
   ASSERT_NE(map, nullptr) << "the parameter map";
   EXPECT_EQ(Atlas::ObjectNodeNext(map), nullptr);
-  EXPECT_EQ(map->settings.kind, 1);
-  EXPECT_EQ(map->codes[0], 1);
-  EXPECT_EQ(map->settings.opacity, 0.5);
+  EXPECT_EQ(map->role, 1);
+  EXPECT_EQ(map->projection, 1);
+  EXPECT_EQ(map->opacity, 0.5);
   EXPECT_EQ(ScenePolygons(), 6);
 }
 
@@ -331,13 +331,13 @@ TEST_F(ImportedModelProject, AnObjDiffuseMapReachesTheModelWithItsPicture) {
   SaveAndReopen();
   Element* group = Element_FirstOfKind(kKindGroup);
   ASSERT_NE(group, nullptr);
-  const auto* map = static_cast<const TextureMapRecord*>(Element_GetTextureMaps(group));
+  const auto* map = static_cast<const MapRecord*>(Element_GetTextureMaps(group));
   ASSERT_NE(map, nullptr) << "the diffuse map";
   EXPECT_EQ(Atlas::ObjectNodeNext(map), nullptr);
   std::error_code error;
-  EXPECT_TRUE(fs::equivalent(map->images[0].Locator().PathString(), folder_ / "leaf.png", error))
-      << map->images[0].Locator().PathString();
-  for (const FWRect& r : map->rects) {
+  EXPECT_TRUE(fs::equivalent(map->imageFile.Locator().PathString(), folder_ / "leaf.png", error))
+      << map->imageFile.Locator().PathString();
+  for (const FWRect& r : {map->imageRect, map->cropRect}) {
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);
     EXPECT_EQ(r.Width(), 4);

@@ -18,7 +18,7 @@
 #include "animator/files/image_options_chunks.h"
 #include "animator/files/tests/object_file_test_support.h"
 #include "animator/scene/materials_services.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/chunk_streams.h"
 #include "animator/translators/fm_fact_exporter.h"
@@ -830,14 +830,14 @@ TEST(FactImporter, TheHeadersMapFormsAreDecodedIntoItsMapList) {
     const Bab_GroupHeaderRecord& h = *t.GetGroupHeader(0);
     EXPECT_EQ(h.mapForms.size(), 4u);
     ASSERT_EQ(h.maps.Count(), 3);
-    const TextureMapRecord* m = h.maps.First();
+    const MapRecord* m = h.maps.First();
     ASSERT_NE(m->lightWave, nullptr);
     EXPECT_EQ(m->lightWave->formType, MakeFourCC("LWMB"));
-    m = static_cast<const TextureMapRecord*>(m->next);
-    EXPECT_EQ(m->settings.kind, 3);
+    m = static_cast<const MapRecord*>(m->next);
+    EXPECT_EQ(m->role, 3);
     EXPECT_EQ(m->lightWave, nullptr);
-    m = static_cast<const TextureMapRecord*>(m->next);
-    EXPECT_EQ(m->settings.kind, 1);
+    m = static_cast<const MapRecord*>(m->next);
+    EXPECT_EQ(m->role, 1);
 
     const Bytes written = Export(t);
     TW_Translator back;

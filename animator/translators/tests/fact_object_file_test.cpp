@@ -10,7 +10,7 @@
 #include "animator/files/tests/object_file_test_support.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"
-#include "animator/scene/texture_map_record.h"
+#include "animator/scene/map_record.h"
 #include "base/object_list.h"
 #include "animator/scene/scene_start.h"
 #include "animator/translators/fm_fact_exporter.h"
@@ -125,24 +125,24 @@ TEST_F(FactObjectFile, AnExportedTextureBecomesTheGroupsTextureMap) {
   ASSERT_TRUE(ImportObjectFile(kImportSilent, Atlas::FS_Locator(path.c_str()), Atlas::FS_Locator()));
   std::vector<Element*> groups = OfKind(kKindGroup);
   ASSERT_EQ(groups.size(), 1u);
-  std::vector<const TextureMapRecord*> maps;
+  std::vector<const MapRecord*> maps;
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(groups[0]); n; n = Atlas::ObjectNodeNext(n))
-    maps.push_back(static_cast<const TextureMapRecord*>(n));
+    maps.push_back(static_cast<const MapRecord*>(n));
   ASSERT_EQ(maps.size(), 2u);
-  const TextureMapRecord& plank = *maps[0];
-  EXPECT_STREQ(plank.images[0].Locator().Leaf().CString(), "wood.tga");
-  EXPECT_EQ(plank.settings.kind, 1);
-  EXPECT_EQ(plank.settings.usageType, 5);
-  EXPECT_EQ(plank.codes[0], 1);
-  EXPECT_EQ(plank.projection.doubles[1], -1);
-  EXPECT_EQ(plank.settings.opacity, 0.5);
-  EXPECT_EQ(plank.placement[1], 0.25);
-  EXPECT_EQ(plank.settings.repeat[0], 3);
-  const TextureMapRecord& reflection = *maps[1];
-  EXPECT_STREQ(reflection.images[0].Locator().Leaf().CString(), "sky.jpg");
-  EXPECT_EQ(reflection.settings.kind, 2);
-  EXPECT_EQ(reflection.codes[0], 3);
-  EXPECT_EQ(reflection.projection.doubles[3], 4);
+  const MapRecord& plank = *maps[0];
+  EXPECT_STREQ(plank.imageFile.Locator().Leaf().CString(), "wood.tga");
+  EXPECT_EQ(plank.role, 1);
+  EXPECT_EQ(plank.mapType, 5);
+  EXPECT_EQ(plank.projection, 1);
+  EXPECT_EQ(plank.params.doubles[1], -1);
+  EXPECT_EQ(plank.opacity, 0.5);
+  EXPECT_EQ(plank.origin[1], 0.25);
+  EXPECT_EQ(plank.repeatH, 3);
+  const MapRecord& reflection = *maps[1];
+  EXPECT_STREQ(reflection.imageFile.Locator().Leaf().CString(), "sky.jpg");
+  EXPECT_EQ(reflection.role, 2);
+  EXPECT_EQ(reflection.projection, 3);
+  EXPECT_EQ(reflection.params.doubles[3], 4);
   // The scene's doubles leave the maps to their owner.
   materials_.MapRecordListFree(Element_GetTextureMaps(groups[0]));
   Element_SetTextureMaps(groups[0], nullptr);

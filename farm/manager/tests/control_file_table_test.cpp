@@ -8,7 +8,7 @@
 #include "animator/handoff/control_fields.h"
 #include "animator/handoff/control_header.h"
 #include "animator/handoff/control_commands.h"
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 #include "animator/media/image_output_spec.h"
 #include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
@@ -39,7 +39,7 @@ class ControlFileTableTest : public ScratchTest {
 
   void SetUp() override {
     ScratchTest::SetUp();
-    ControlFileNames().Clear();
+    ControlFileNames().FileTableReset();
     std::filesystem::create_directories(Scratch() + "data/out");
     WriteFile(Scratch() + "data/wood.img", "12345");
     WriteFile(Scratch() + "data/Shot.prj", "project");
@@ -65,7 +65,7 @@ class ControlFileTableTest : public ScratchTest {
     original_ = ReadFile(control_);
   }
   void TearDown() override {
-    ControlFileNames().Clear();
+    ControlFileNames().FileTableReset();
     ScratchTest::TearDown();
   }
 

@@ -4,7 +4,7 @@
 // entry gets a trailing "/".  A drive component ("C:") of a file written on
 // Windows stands for the root: it is dropped and its separator kept, so
 // C:\job\a.img reads as /job/a.img.  An absolute POSIX path is stored with an
-// empty first component.  The writer is animator/handoff/file_name_table.cpp;
+// empty first component.  The writer is animator/handoff/file_table_builder.cpp;
 // of its usage word only the low byte's bits 0-2 are read here (output,
 // folder, temporary), so plug-in and shader data entries are input files.
 #include <unistd.h>

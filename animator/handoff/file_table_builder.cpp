@@ -1,8 +1,9 @@
-#include "animator/handoff/file_name_table.h"
+#include "animator/handoff/file_table_builder.h"
 
 #include <sys/stat.h>
 
 #include <ctime>
+#include <string_view>
 #include <vector>
 
 #include "animator/handoff/control_words.h"
@@ -15,6 +16,7 @@ struct FileFacts {
   std::uint32_t type = 0;
   std::tm stamp{};
   bool stamped = false;
+  bool folder = false;
 };
 
 // Size, type and modification time (UTC) as the file system has them now; a
@@ -23,7 +25,8 @@ FileFacts FactsOf(const Atlas::FS_Locator& locator) {
   FileFacts facts;
   struct stat st;
   const bool found = ::stat(locator.PathString().c_str(), &st) == 0;
-  if (found && S_ISDIR(st.st_mode)) return facts;
+  facts.folder = found && S_ISDIR(st.st_mode);
+  if (facts.folder) return facts;
   facts.type = locator.Kind();
   if (!found) return facts;
   // The size is informational: a file beyond 4 GB shows the largest word.
@@ -32,9 +35,19 @@ FileFacts FactsOf(const Atlas::FS_Locator& locator) {
   return facts;
 }
 
+// The renderer reads a leaf of at most 255 bytes; a longer one is cut there,
+// at the start of the character that would cross it.
+std::string_view EntryLeaf(const std::string& leaf) {
+  constexpr std::size_t kLeafMax = 255;
+  if (leaf.size() <= kLeafMax) return leaf;
+  std::size_t n = kLeafMax;
+  while (n > 0 && (std::uint8_t(leaf[n]) & 0xC0) == 0x80) --n;
+  return std::string_view(leaf).substr(0, n);
+}
+
 }  // namespace
 
-std::int32_t FileNameTable::Register(const Atlas::FS_Locator& locator, std::uint32_t usage) {
+std::int32_t FileTableBuilder::FileTableAdd(const Atlas::FS_Locator& locator, std::uint32_t usage) {
   Key key{Atlas::FS_StoredComponents(locator), usage};
   auto found = indices_.find(key);
   if (found != indices_.end()) return found->second;
@@ -56,7 +69,9 @@ std::int32_t FileNameTable::Register(const Atlas::FS_Locator& locator, std::uint
   Atlas::Strm_Write8(entries_, facts.stamped ? std::uint8_t(facts.stamp.tm_min) : 0);
   Atlas::Strm_Write8(entries_, facts.stamped ? std::uint8_t(facts.stamp.tm_sec) : 0);
   Atlas::Strm_Write32(entries_, std::uint32_t(key.first.size()));
-  for (const std::string& c : key.first) {
+  for (std::size_t i = 0; i < key.first.size(); ++i) {
+    const bool leaf = i + 1 == key.first.size() && !facts.folder;
+    const std::string_view c = leaf ? EntryLeaf(key.first[i]) : std::string_view(key.first[i]);
     Atlas::Strm_Write16(entries_, std::uint16_t(c.size()));
     entries_.Write(c.data(), std::uint32_t(c.size()));
   }
@@ -68,7 +83,7 @@ std::int32_t FileNameTable::Register(const Atlas::FS_Locator& locator, std::uint
   return index;
 }
 
-std::uint32_t FileNameTable::Write(Atlas::Strm_Stream& stream) {
+std::uint32_t FileTableBuilder::FileTableWrite(Atlas::Strm_Stream& stream) {
   const std::uint64_t n = starts_.size();
   const std::uint64_t h = 8 + 4 * n;
   const std::uint64_t end = std::uint64_t(stream.GetPosition()) + h + entries_.GetSize();
@@ -87,14 +102,14 @@ std::uint32_t FileNameTable::Write(Atlas::Strm_Stream& stream) {
   return std::uint32_t(end);
 }
 
-void FileNameTable::Clear() {
+void FileTableBuilder::FileTableReset() {
   indices_.clear();
   starts_.clear();
   inputs_.clear();
   entries_.SetContents(nullptr, 0);
 }
 
-FileNameTable& ControlFileNames() {
-  static FileNameTable table;
+FileTableBuilder& ControlFileNames() {
+  static FileTableBuilder table;
   return table;
 }

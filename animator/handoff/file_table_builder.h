@@ -32,16 +32,16 @@ enum FileUsage : std::uint32_t {
   kUsageLayerFile = 64,
 };
 
-class FileNameTable {
+class FileTableBuilder {
  public:
   static constexpr std::uint32_t kMagic = 1002;
 
   // The index of the entry for the locator's components and the usage; the
   // kind word plays no part in the match.  Components compare exactly.
-  std::int32_t Register(const Atlas::FS_Locator& locator, std::uint32_t usage);
+  std::int32_t FileTableAdd(const Atlas::FS_Locator& locator, std::uint32_t usage);
   // Writes the table at the stream's position; returns the position behind it.
-  std::uint32_t Write(Atlas::Strm_Stream& stream);
-  void Clear();
+  std::uint32_t FileTableWrite(Atlas::Strm_Stream& stream);
+  void FileTableReset();
   std::int32_t Count() const { return std::int32_t(starts_.size()); }
   // The files the renderer reads (usage without the output, folder,
   // temporary and project bits), in order of registration.
@@ -56,4 +56,4 @@ class FileNameTable {
 };
 
 // The program's table of the control file being written.
-FileNameTable& ControlFileNames();
+FileTableBuilder& ControlFileNames();

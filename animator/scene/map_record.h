@@ -1,7 +1,7 @@
 #pragma once
-// The texture map record (object kind 12) that cameras, lights, groups,
-// worlds, materials, effectors, lighting stages and group map entries keep
-// in their map lists, with the records it is built from.  Maps are made and
+// The map record (object kind 12) that cameras, lights, groups, worlds,
+// materials, effectors, lighting stages and group map entries keep in their
+// map lists, with the records it is built from.  Maps are made and
 // freed by the materials services (MapRecordCreateDefault,
 // MapRecordListFree) as records of this layout.  The map's two
 // sub-records (its texture primitive and the record beside it) belong to the
@@ -97,18 +97,6 @@ struct MapHdriSettings {
   std::int32_t channels[4] = {};
 };
 
-// How a map is bound to its owner's channels.  `head` 0 means no binding;
-// the last `filt` value names the owner's channel, `sead` the custom channel
-// made for the map.
-struct MapChannelBinding {
-  std::int32_t head = 0;
-  std::int32_t geom[8] = {};
-  std::int32_t filt[8] = {};
-  std::int32_t sead = 0;
-  std::int32_t specWord = 0;
-  std::int32_t spec[4] = {};
-};
-
 // The LightWave-style settings an object file gives a map, kept until its
 // import completes: the surface ('LWMP'), procedural ('LWSS') and
 // reflection ('LWRM') blocks as read, and the image ('LWNT' or 'LWNR') and
@@ -142,41 +130,6 @@ struct MapImportStep {
   std::unique_ptr<MapImportLightWave> lightWave;  // kLightWave only
 };
 
-// The settings a map keeps by name beside the fields above; the map's
-// projection code is codes[0], its origin `placement`, its image files
-// `images`, its sequence `sequence` and its projection values `projection`.
-struct MapSettings {
-  std::int16_t kind = 1;  // 1 texture, 2 reflection, 3 the third kind, 4 a group map entry's
-  std::int16_t usageType = 0;
-  std::int16_t channelCount = 3;
-  std::uint32_t flagWord = 0;
-  std::int16_t legacyType = 0;  // low byte the code, high byte the channel variant
-  std::uint32_t mapFlags = 0;
-  std::int16_t intp = 1;
-  std::int32_t cmul = 0;
-  double offset[3] = {};
-  double rotation[3] = {};
-  double velocity[3] = {};
-  double bscl = 1.0;
-  double cscl = 0.5;
-  double dscl = 0;
-  double dsea = 0;
-  float mmapValue = 1.0f;
-  std::int16_t mmapCount = 5;
-  double opacity = 1.0;
-  double fal[3] = {};
-  std::int16_t repeat[2] = {};  // U, V
-  std::int32_t algn = 0;
-  std::int32_t algt = 0;
-  std::int32_t ittl = 0;
-  std::int32_t istr = 0;
-  std::int32_t mtfm[3] = {};
-  float tcst[6] = {};
-  MapHdriSettings hdri;
-  MapChannelBinding binding;
-  std::unique_ptr<MapImportStep> importStep;
-};
-
 // The two blocks of a LightWave-style map that its reader sets to their
 // defaults (LwssRecordInit, LwrmRecordInit): 168 and 8 bytes.
 struct LwssRecord {
@@ -204,37 +157,139 @@ struct LightWaveMapDescription {
   std::vector<std::string> names[2];
 };
 
-struct TextureMapRecord : Atlas::ObjectNode {
+// Which of a map's channels each id slot names.
+namespace MapChannels {
+enum Placement { kPlacementFolder, kOffset, kOffsetX, kOffsetY, kOffsetZ, kRotationX, kRotationY, kRotationZ };
+enum Parameter {
+  kParametersFolder,
+  kOpacity,
+  kMmapValue,
+  kFalloffX,
+  kFalloffY,
+  kFalloffZ,
+  kBumpScale,
+  kDisplaceScale,
+  kDisplaceOffset
+};
+}  // namespace MapChannels
+
+// One texture, reflection or image map of an element's map list.
+struct MapRecord : Atlas::ObjectNode {
   // The element whose list holds the map (not owned); set when the map is
   // made for it or put into its list.
   Element* owner = nullptr;
+  std::uint32_t options = 0;
+  std::uint32_t mapFlags = 0;
+  // Bit 2: marked for the operation a texture list runs.  Set just before
+  // it and cleared by it; never stored or copied.
+  std::uint32_t listMarks = 0;
+  std::int16_t legacyKind = 0;  // low byte the code, high byte the channel variant
+  std::int16_t projection = 0;
+  std::int16_t role = 1;  // 1 texture, 2 reflection, 3 no image, 4 a group map entry's
+  std::int16_t interpolation = 1;
+  std::int16_t mapType = 0;
+  std::int16_t channelUse = 3;
+  FWRect imageRect;
+  FWRect cropRect;
+  VideoImage::Vid_FileLocator imageFile;
+  VideoImage::Vid_FileLocator alphaFile;
+  std::unique_ptr<MapImportStep> importAdjust;
+  std::int16_t repeatH = 0;
+  std::int16_t repeatV = 0;
+  std::int32_t frameCountOverride = 0;
+  std::int32_t startFrame = 0;
+  // Image frames: first (1-based), limit, total, rate, loop mode.
+  MovieSequence sequence;
+  std::int32_t frameFromChannel = 0;
+  std::int32_t channelFrame = 0;
+  std::int32_t frameChannel = 0;
+  // 0 off, 1 to 16 a level; above 16 only for types 21 to 23 (the 'cmul' chunk).
+  std::int32_t multiplyLevel = 0;
+  std::int32_t channelFolder = 0;
+  std::int32_t parameterChannels[9] = {};  // by MapChannels::Parameter
+  double opacity = 1.0;
+  float mmapValue = 1.0f;
+  double falloff[3] = {};
+  std::int16_t mmapCount = 5;
+  double bumpScale = 1.0;
+  double displaceScale = 0;
+  double displaceOffset = 0;
+  double colorScale = 0.5;
+  MapHdriSettings hdr;
+  float bounds[6] = {};  // two corners, used when map flag 22 is set
+  std::int32_t alignment = 0;
+  std::int32_t alignTarget = 0;
+  std::int32_t placementChannels[8] = {};  // by MapChannels::Placement
+  double origin[3] = {};
+  double offset[3] = {};
+  double velocity[3] = {};
+  double rotation[3] = {};
+  std::int32_t projectionFolder = 0;
+  std::int32_t projectionChannels[4] = {};  // the projection's slots 1 to 4
+  ProjectionParameters params;
+  // The map's own sub-records: its texture primitive and the record beside it.
+  std::unique_ptr<OwnTransferRecord> primitive;
+  std::unique_ptr<OwnTransferRecord> second;
+  std::unique_ptr<LightWaveMapDescription> lightWave;  // null but for a LightWave-style map
+
+  // Words the object transfer carries with the record that the map code
+  // gives no meaning; kept so undo and copies bring them back unchanged.
   std::int32_t head[2] = {};
-  std::int16_t codes[5] = {};  // codes[0]: the projection code
-  FWRect rects[2];
-  VideoImage::Vid_FileLocator images[2];
+  std::int16_t codes[4] = {};
   std::int16_t shorts[2] = {};
   std::int32_t wordsA[2] = {};
-  MovieSequence sequence;
   std::int32_t wordsB[4] = {};
   std::int32_t wordsC[9] = {};
   double scale = 0;
   float blend = 0;
-  double placement[3] = {};
   std::int32_t wordD = 0;
   double factors[4] = {};
-  std::unique_ptr<OwnTransferRecord> primitive;
-  std::unique_ptr<OwnTransferRecord> second;
   std::int32_t wordsE[8] = {};
   double blocks[2][3] = {};
   double tail[3] = {};
-  ProjectionParameters projection;
   WordRecord wordRecord;
-  MapSettings settings;
-  std::unique_ptr<LightWaveMapDescription> lightWave;  // null but for a LightWave-style map
-  // Bit 2: marked for the operation a texture list runs.  Set just before
-  // it and cleared by it; never stored or copied.
-  std::uint32_t listMarks = 0;
 };
+
+// Gives every field of the map's settings its value when made: flags,
+// placement, parameters, frame settings, channel ids and any pending import
+// step.  Role, type, projection, files and rectangles are the caller's.
+inline void MapRecordResetSettings(MapRecord& m) {
+  m.options = m.mapFlags = 0;
+  m.legacyKind = 0;
+  m.role = 1;
+  m.mapType = 0;
+  m.channelUse = 3;
+  m.interpolation = 1;
+  m.multiplyLevel = 0;
+  for (int i = 0; i < 3; ++i) m.offset[i] = m.rotation[i] = m.velocity[i] = m.falloff[i] = 0;
+  m.bumpScale = 1.0;
+  m.colorScale = 0.5;
+  m.displaceScale = m.displaceOffset = 0;
+  m.mmapValue = 1.0f;
+  m.mmapCount = 5;
+  m.opacity = 1.0;
+  m.repeatH = m.repeatV = 0;
+  m.alignment = m.alignTarget = 0;
+  m.frameCountOverride = m.startFrame = 0;
+  m.frameFromChannel = m.channelFrame = m.frameChannel = 0;
+  for (float& v : m.bounds) v = 0;
+  m.hdr = MapHdriSettings();
+  m.channelFolder = m.projectionFolder = 0;
+  for (std::int32_t& id : m.placementChannels) id = 0;
+  for (std::int32_t& id : m.parameterChannels) id = 0;
+  for (std::int32_t& id : m.projectionChannels) id = 0;
+  m.importAdjust.reset();
+}
+
+// Option bits and map flag bits the map code tests.
+constexpr std::uint32_t kMapOptionOff = 1u << 0;
+constexpr std::uint32_t kMapOptionFromFile = 1u << 2;
+constexpr std::uint32_t kMapListMark = 1u << 2;  // in listMarks
+constexpr std::uint32_t kMapFlagFollowsOwner = 1u << 1;
+constexpr std::uint32_t kMapFlagMmapZero = 1u << 8;
+constexpr std::uint32_t kMapFlagNormalMap = 1u << 10;
+constexpr std::uint32_t kMapFlagCameraList = 1u << 23;
+constexpr std::uint32_t kMapFlagAbsoluteSizes = 1u << 31;
 
 constexpr std::uint16_t kObjectTextureMap = 12;
 
