@@ -88,7 +88,10 @@ bool ParseColor(const std::string& text, std::int32_t* out) {
   return inRange;
 }
 
-std::string FormatC(const char* format, double value) {
+namespace {
+
+template <typename T>
+std::string FormatInC(const char* format, T value) {
   const locale_t previous = uselocale(CLocale());
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, format, value);
@@ -96,13 +99,10 @@ std::string FormatC(const char* format, double value) {
   return buffer;
 }
 
-std::string FormatC(const char* format, long value) {
-  const locale_t previous = uselocale(CLocale());
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  uselocale(previous);
-  return buffer;
-}
+}  // namespace
+
+std::string FormatC(const char* format, double value) { return FormatInC(format, value); }
+std::string FormatC(const char* format, long value) { return FormatInC(format, value); }
 
 bool SplitKeyValue(const std::string& line, std::string* key, std::string* value, char separator) {
   const std::size_t at = line.find(separator);
