@@ -11,6 +11,9 @@ enum AlertKind : std::int16_t { kAlertNote = 1, kAlertStop = 2, kAlertCaution = 
 
 // The answers of the three-way question.
 enum ThreeWayAnswer : std::int16_t { kAnswerFirst = 1, kAnswerSecond = 2, kAnswerCancel = 3 };
+// The answers to a problem found while reading: go on, stop, or go on and
+// ask no more.
+enum OkCancelAllAnswer : std::int16_t { kProblemGoOn = 1, kProblemStop = 2, kProblemGoOnAll = 3 };
 
 class UserFeedbackServices {
  public:
@@ -21,6 +24,9 @@ class UserFeedbackServices {
   virtual ThreeWayAnswer AskThreeWay(const FWString& text) = 0;
   // A question answered yes (true) or no.
   virtual bool AskYesNo(const FWString& text) = 0;
+  // A problem the user may pass over, stop at, or pass over with every later
+  // one.  Where no one can be asked, the read stops.
+  virtual OkCancelAllAnswer AskOkCancelAll(const FWString&) { return kProblemStop; }
 
   // The status window's stack of lines.
   virtual void StatusStackPush(const FWString& text) = 0;

@@ -45,6 +45,18 @@ ThreeWayAnswer ShellUserFeedback::AskThreeWay(const FWString& text) {
   }
 }
 
+OkCancelAllAnswer ShellUserFeedback::AskOkCancelAll(const FWString& text) {
+  if (gHeadless) {
+    ToStandardError("Problem", text);
+    return kProblemGoOn;
+  }
+  switch (FWAskOkCancelAll(text)) {
+    case 1: return kProblemGoOn;
+    case 3: return kProblemGoOnAll;
+    default: return kProblemStop;
+  }
+}
+
 bool ShellUserFeedback::AskYesNo(const FWString& text) {
   if (gHeadless) {
     ToStandardError("Question", text);

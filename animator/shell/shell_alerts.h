@@ -11,6 +11,7 @@ class ShellUserFeedback : public UserFeedbackServices {
  public:
   std::int16_t ShowAlert(std::int16_t kind, const FWString& text) override;
   ThreeWayAnswer AskThreeWay(const FWString& text) override;
+  OkCancelAllAnswer AskOkCancelAll(const FWString& text) override;
   bool AskYesNo(const FWString& text) override;
   void StatusStackPush(const FWString& text) override;
   void User_PopStatus() override;

@@ -1,0 +1,71 @@
+#pragma once
+// Image-based-lighting presets: ".ibl" INI files in the published layout
+// ("Header", "Background", "Enviroment", "Reflection", "Sun", "Light1"...)
+// with this program's own sections (a foreground, two more reflection-like
+// images, four sections of global-illumination settings and a "TW_ID" in
+// every image and light section).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "animator/materials/ibl/ini/ini_file.h"
+
+class ImageBuffer;
+struct MapRecord;
+
+// The six image sections, by index.
+enum IBLImageKind : std::int32_t {
+  kIBLBackground = 0,
+  kIBLForeground = 1,
+  kIBLReflection = 2,
+  kIBLRefraction = 3,
+  kIBLEnvironment = 4,
+  kIBLWorldReflection = 5,
+  kIBLImageKindCount = 6,
+};
+
+class CFileIBL : public CFileINI {
+ public:
+  explicit CFileIBL(const char* path = nullptr) : CFileINI(path) {}
+
+  // Unknown sections and keys pass silently; other problems count, and by
+  // the error limit stop the read (positive: at that many), ask the user
+  // (0) or pass (negative).
+  bool OnError(std::int32_t code) override;
+  // "Light..." sections and numbered copies of the image sections.
+  CINISection* CreateSection(const std::string& name) override;
+
+  // Clears the file and declares the whole schema.
+  void DeclareSections();
+  // "Light<n>" with the six light keys, reset when it exists.
+  CINISection* DeclareLightSection(std::int32_t n);
+  // Puts every later section of an image kind right after the first one.
+  void GroupImageSections();
+  // "Header"/"Name", or "<Unknown>".
+  std::string PresetName();
+  // The icon named by "Header"/"ICOfile" in the preset's own folder, as a
+  // 32-bit image; null on any failure.
+  std::unique_ptr<ImageBuffer> LoadIcon();
+  // Writes the icon as "<folder name>_Icon.png" into the folder and names it
+  // in the header; false (after the writer's alert) when that fails.
+  bool SaveIcon(const ImageBuffer& icon, const Atlas::FS_Locator& folder);
+
+  std::int32_t errorCount = 0;
+  std::int32_t errorLimit = 0;
+};
+
+// The key of the section's kind with that suffix ("BG" + "file").
+CINIEntry* IBLKey(CINISection& section, const std::string& suffix);
+// 0-5 for a name that begins with an image kind's section name, else -1.
+std::int32_t ImageSectionIndex(const std::string& name);
+// The image kind of a map type, -1 for none.
+std::int32_t MapTypeIndex(std::int16_t mapType);
+std::int32_t MapRecordImageIndex(const MapRecord* map);
+// The sIBL "map" codes and the map record's projection codes.
+std::int16_t MapCodeToProjection(std::int32_t code);
+std::int32_t ProjectionToMapCode(std::int16_t projection);
+std::int32_t MapCodeIcon(std::int32_t code);
+
+// The header values last used when saving a preset, kept for the program's
+// life and in project files.
+CFileIBL& RememberedIBLHeader();
