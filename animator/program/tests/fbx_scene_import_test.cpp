@@ -184,4 +184,12 @@ TEST_F(FbxSceneImportRoad, ACancelledModelFileLeavesTheMeshesOutAndBringsTheRest
   EXPECT_TRUE(Element_FirstOfKind(kKindLight));
 }
 
+TEST_F(FbxSceneImportRoad, AnObjFileGoesToTheProgramsOwnImporterAsOneModel) {
+  std::ofstream(folder_ / "tri.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\ng Tri\nf 1 2 3\n";
+  ASSERT_TRUE(Import(Atlas::FS_Locator((folder_ / "tri.obj").c_str()))) << LastAlert();
+  ASSERT_TRUE(Element_FirstOfKind(kKindModelFile));
+  EXPECT_TRUE(Element_FirstOfKind(kKindGroup));
+  EXPECT_TRUE(dialogs_.proposed.empty()) << "no object file of the FBX import is asked for";
+}
+
 }  // namespace

@@ -92,6 +92,18 @@ void ConvertMeshNodes(FbxImportState& s, TW_Translator& translator, std::vector<
   });
 }
 
+// DXF, 3DS and OBJ files go to the program's own importers, their groups
+// one model beside the project (beside the file in a project never saved).
+bool ImportForeignModel(const FS_Locator& file) {
+  FS_Locator folder = Project_State().locator.IsEmpty() ? file : Project_State().locator;
+  folder.RemoveLeaf();
+  FS_Locator target = folder;
+  ImportOptions options;
+  BabelLib::ImportOptionsInit(options);
+  if (!BabelLib::ImportModelWithReport(file, target, true, options)) return false;
+  return ImportObjectFile(kImportSilent, target, folder) != nullptr;
+}
+
 void CollectModelGroups(FbxImportState& s) {
   s.modelGroups.clear();
   for (Element* g = Element_FirstOfKind(kKindGroup); s.importedModel && g; g = Element_NextOfKind(g))
@@ -252,6 +264,7 @@ bool FBXImportFile(const FS_Locator& file, bool merge, bool motionOnly) {
     Alert(kAlertStop, "\"" + LeafText(file) + "\" is a Collada file, which the FBX import does not read.");
     return false;
   }
+  if (format != Atlas::KFbxImporter::kNative) return ImportForeignModel(file);
   {
     BabelLib::PhaseScope phase("Reading FBX File...", "Percent", 0, 100, 1);
     s.importer = s.manager->CreateImporter();

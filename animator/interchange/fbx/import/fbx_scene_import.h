@@ -20,7 +20,8 @@ int FBXFileFormatForPath(const std::string& path);
 
 // False when the file cannot be read (the alert says why, nothing is
 // made), when the dialog is cancelled (nothing changes) or when the model
-// file cannot be written (the alert names it); true after an import.
+// file cannot be written (the alert names it); true after an import.  DXF,
+// 3DS and OBJ files are read by the program's own importers as one model.
 bool FBXImportFile(const Atlas::FS_Locator& file, bool merge, bool motionOnly);
 
 // Counts the scene's nodes by attribute type, depth first from the root.
