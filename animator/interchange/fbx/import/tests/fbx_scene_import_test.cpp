@@ -116,6 +116,39 @@ TEST_F(FbxSceneImport_, ANewImportTakesTheTakesSpanForTheProjectsTiming) {
   }
 }
 
+// Answers the motion import's question as set, and counts it.
+class AnsweringFeedback : public RecordingFeedback {
+ public:
+  bool AskYesNo(const FWString& text) override {
+    questions.push_back(text.CString());
+    return yes;
+  }
+  bool yes = false;
+  std::vector<std::string> questions;
+};
+
+TEST_F(FbxSceneImport_, MotionOnlyAsksBeforeTheTakeSetsTheTimingAndMakesNoElements) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    AnsweringFeedback answers;
+    answers.yes = yes;
+    UserFeedback::Install(&answers);
+    Time_ResetDefaults();
+    gProjectTime.framesPerSecond = 24;
+    SceneSpec s = SpotLightScene();
+    AddTake(s, "Half", {});
+    s.takes[0].stop = kTicksPerSecond / 2;
+    Press(FWKey::kReturn);
+    ASSERT_TRUE(FbxSceneImport(Written(s), false, true));
+    ASSERT_EQ(answers.questions.size(), 1u);
+    EXPECT_EQ(answers.questions[0], "Set the render range and the project's length to the imported motion's frames?");
+    EXPECT_EQ(gProjectTime.framesPerSecond, yes ? 30 : 24);
+    EXPECT_EQ(gProjectTime.frameCount, yes ? 15 : 300);
+    EXPECT_EQ(Elements(), 0);
+    UserFeedback::Install(&feedback_);
+  }
+}
+
 TEST(FbxNames, TheModelFileNameFormatsAndExtensions) {
   EXPECT_EQ(FBXModelFileName(Atlas::FS_Locator("/tmp/ship.final.fbx")), "ship.fac");
   EXPECT_EQ(FBXModelFileName(Atlas::FS_Locator("/tmp/ship")), "ship.fac");
