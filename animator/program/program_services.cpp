@@ -59,7 +59,9 @@
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/render_dialog.h"
 #include "animator/interchange/motion/motion_import_install.h"
-#include "animator/interchange/lightwave/lightwave_scene_services.h"
+#include "animator/interchange/fbx/import/fbx_scene_import.h"
+#include "animator/interchange/lightwave/lightwave_scene_import.h"
+#include "animator/shell/scene_import_services.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/surfaces/material_record_slot.h"
@@ -205,6 +207,18 @@ class ProgramDialogs : public ElementEditorServices {
   bool Element_OpenEditor(Element* element, std::uint32_t request) override {
     return ::Element_OpenEditor(element, request);
   }
+};
+
+// Scenes of other formats: FBX through its kit, LightWave through its reader.
+class ProgramSceneImports final : public SceneImportServices {
+ public:
+  bool ImportFbxScene(const Atlas::FS_Locator& scene, bool merge, bool motionOnly) override {
+    return FbxSceneImport(scene, merge, motionOnly);
+  }
+  bool ImportLightWaveScene(const Atlas::FS_Locator& scene, const Atlas::FS_Locator& project) override {
+    return LightWaveSceneImport(scene, project);
+  }
+  bool IsLightWaveScene(const Atlas::FS_Locator& file) override { return LightWaveSceneProbe(file); }
 };
 
 // The model translators start and stop around the program's run.
@@ -374,8 +388,9 @@ void InstallProgramServices() {
   TranslatorModule::Install(&translators);
   TranslatorDialogs_Install();
   MotionImports_Install();
-  // File > Open and the merge read LightWave scenes through it.
-  LightWaveScene_Install();
+  // File > Open and the merge read LightWave and FBX scenes through it.
+  static ProgramSceneImports sceneImports;
+  SceneImports::Install(&sceneImports);
   static ProgramIconSizes iconSizes;
   PrefsIconOwners::Install(&iconSizes);
   Splash_Install();

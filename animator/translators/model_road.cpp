@@ -182,6 +182,11 @@ bool ImportModelFile(const Atlas::FS_Locator& source, Atlas::FS_Locator& target,
   if (!ImportValidateGroups(translator, settings.importSourceName, options, *importer)) return false;
 
   ApplyFactOutputPath(target);
+  if (!WriteObjectFile(translator, target)) throw ObjectFileWriteX();
+  return true;
+}
+
+bool WriteObjectFile(TW_Translator& translator, const Atlas::FS_Locator& target) {
   try {
     Atlas::FS_SafeSave save(target, Atlas::kStrmWrite);
     Fm_FactExporter().Export(translator, save.Stream());
@@ -189,7 +194,7 @@ bool ImportModelFile(const Atlas::FS_Locator& source, Atlas::FS_Locator& target,
   } catch (const User_KeyCancelX&) {
     throw;
   } catch (...) {
-    throw ObjectFileWriteX();
+    return false;
   }
   return true;
 }

@@ -51,6 +51,9 @@ bool ImportModelWithReport(const Atlas::FS_Locator& source, Atlas::FS_Locator& t
 bool ImportModelQuietly(const Atlas::FS_Locator& source, Atlas::FS_Locator& target);
 // Raises the importers' errors; false for no importer or a cancel.
 bool ImportModelFile(const Atlas::FS_Locator& source, Atlas::FS_Locator& target, ImportOptions& options);
+// The translator's groups as a FACT object file, through a safe save; false,
+// the file as it was, when the write fails.  A cancel key raises.
+bool WriteObjectFile(TW_Translator& translator, const Atlas::FS_Locator& target);
 bool ImportValidateGroups(TW_Translator& translator, const std::string& fileName, ImportOptions& options,
                           Bab_Importer& importer);
 // The report after an import; true when the import goes on.

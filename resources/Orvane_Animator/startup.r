@@ -57,7 +57,7 @@ resource 'STR#' 25127 {
 
 resource 'STR#' 25115 {
     "Save the new project as:"   # 1 every project save dialog
-    ""                           # 2
+    "Save the FBX file's meshes as:"   # 2 the FBX import's model file
     "Open a project or scene:"   # 3 the open dialog of the File menu
     "" "" "" "" "" "" "" ""  # 4-11
     "Save the rendered image as:"   # 12 the render command's output file, one frame

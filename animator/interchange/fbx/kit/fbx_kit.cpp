@@ -148,6 +148,18 @@ void KFbxImporter::GetSdkVersion(int& major, int& minor, int& revision) {
 
 // ---- the manager
 
+KFbxSdkManager::KFbxSdkManager() = default;
+KFbxSdkManager::~KFbxSdkManager() = default;
+
+KFbxGeometryConverter* KFbxSdkManager::CreateGeometryConverter() {
+  converters_.push_back(std::make_unique<KFbxGeometryConverter>());
+  return converters_.back().get();
+}
+
+void KFbxSdkManager::DestroyGeometryConverter(KFbxGeometryConverter* converter) {
+  std::erase_if(converters_, [converter](const auto& c) { return c.get() == converter; });
+}
+
 KFbxScene* KFbxSdkManager::CreateScene() {
   scenes_.push_back(std::make_unique<KFbxScene>());
   return scenes_.back().get();

@@ -19,6 +19,7 @@ using KTime = FbxTime;
 using KFbxVector4 = std::array<double, 4>;
 
 class KFbxMesh;
+class KFbxGeometryConverter;
 
 // A transform matrix whose translation, rotation (Euler XYZ, degrees) and
 // scaling are set apart: T * R * S.
@@ -195,10 +196,16 @@ class KFbxSdkManager {
   KFbxScene* CreateScene();
   KFbxImporter* CreateImporter();
   void DestroyImporter(KFbxImporter* importer);
+  KFbxGeometryConverter* CreateGeometryConverter();
+  void DestroyGeometryConverter(KFbxGeometryConverter* converter);
+
+  KFbxSdkManager();
+  ~KFbxSdkManager();
 
  private:
   std::vector<std::unique_ptr<KFbxScene>> scenes_;
   std::vector<std::unique_ptr<KFbxImporter>> importers_;
+  std::vector<std::unique_ptr<KFbxGeometryConverter>> converters_;
 };
 
 }  // namespace Atlas

@@ -49,6 +49,8 @@ class KFbxLink {
 class KFbxMesh {
  public:
   KFbxMesh(const KFbxNode& node, const std::map<const FbxModel*, KFbxNode*>& nodes);
+  // The node the mesh belongs to.
+  const KFbxNode& GetNode() const { return node_; }
 
   int GetControlPointsCount() const { return static_cast<int>(points_.size()); }
   const std::vector<KFbxVector4>& GetControlPoints() const { return points_; }

@@ -305,10 +305,12 @@ class Builder {
       for (const ClusterSpec& c : skin.clusters) {
         const std::int64_t cid = NewId();
         const std::string name = "SubDeformer::Cluster " + c.bone;
-        objects.children.push_back(Node("Deformer", Head(cid, name, "Cluster"),
-                                        {Node("Version", {Int(100, 'I')}), Node("Indexes", {Ints(c.indexes)}),
-                                         Node("Weights", {Reals(c.weights)}), Node("Transform", Matrix(c.transform)),
-                                         Node("TransformLink", Matrix(c.transformLink))}));
+        FbxNode cluster = Node("Deformer", Head(cid, name, "Cluster"),
+                               {Node("Version", {Int(100, 'I')}), Node("Indexes", {Ints(c.indexes)}),
+                                Node("Weights", {Reals(c.weights)}), Node("Transform", Matrix(c.transform)),
+                                Node("TransformLink", Matrix(c.transformLink))});
+        if (!c.mode.empty()) cluster.children.push_back(Node("Mode", {Text(c.mode)}));
+        objects.children.push_back(std::move(cluster));
         Connect("OO", cid, name, sid, skinName);
         Connect("OO", modelIds_[c.bone], "Model::" + c.bone, cid, name);
       }

@@ -78,6 +78,7 @@ struct ClusterSpec {
   std::vector<double> weights;
   std::array<double, 16> transform{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   std::array<double, 16> transformLink{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  std::string mode;  // "Normalize", "Additive", "Total1"; empty writes none
 };
 
 struct SkinSpec {

@@ -127,7 +127,7 @@ TEST_F(FbxKitMesh, TheConverterSplitsPolygonsIntoFansCarryingTheirCorners) {
   KFbxNode& flat = Named(scene, "Flat");
   KFbxMesh* mesh = flat.GetMesh();
   const int before = mesh->GetTextureUVIndex(0, 4);
-  KFbxGeometryConverter converter;
+  KFbxGeometryConverter& converter = *manager_->CreateGeometryConverter();
   ASSERT_TRUE(converter.TriangulateInPlace(flat));
   ASSERT_EQ(mesh->GetPolygonCount(), 4);
   for (int p = 0; p < 4; ++p) EXPECT_EQ(mesh->GetPolygonSize(p), 3);
@@ -138,6 +138,7 @@ TEST_F(FbxKitMesh, TheConverterSplitsPolygonsIntoFansCarryingTheirCorners) {
   EXPECT_EQ(mesh->GetPolygonVertex(3, 0), 5);
   KFbxScene& lights = Import(SpotLightScene());
   EXPECT_FALSE(converter.TriangulateInPlace(*lights.GetRootNode()->GetChild(0)));
+  manager_->DestroyGeometryConverter(&converter);
 }
 
 }  // namespace

@@ -1,0 +1,203 @@
+// Nodes into elements: cameras' film and target, spot lights' cones and
+// colours, skeleton chains with pivot offsets and auxiliary bones, rotation
+// conversion, the world, the default light and the strength map colours.
+#include "animator/interchange/fbx/import/fbx_node_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/interchange/fbx/import/tests/fbx_import_test.h"
+#include "animator/rigging/world_element.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_records.h"
+
+namespace {
+
+using namespace Atlas::FbxTest;
+
+double Position(Element* e, int axis) {
+  return FbxImportTest::ConstantValue(e, 1010, axis);
+}
+
+class FbxNodes : public FbxImportTest {
+ protected:
+  void Convert(const SceneSpec& spec, bool animation = false) {
+    Load(spec);
+    state_.options.animation = animation;
+    FBXProcessNodes(state_);
+  }
+};
+
+TEST_F(FbxNodes, ACameraWithApertureFormatFourGetsTheCustomFilmAndLooksAtItsTarget) {
+  Convert(CameraScene());
+  Element* camera = Named("Camera1");
+  ASSERT_TRUE(camera);
+  const CameraElement* c = Camera_Record(camera);
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->ownFilmFormat, 1);
+  EXPECT_EQ(c->filmFormat.filmPreset, 0);
+  EXPECT_DOUBLE_EQ(c->filmFormat.filmWidth, 20.1168);
+  EXPECT_DOUBLE_EQ(c->filmFormat.filmHeight, 15.0876);
+  EXPECT_NEAR(Position(camera, 1), 5, 1e-9);
+  EXPECT_NEAR(Position(camera, 2), -20, 1e-9);
+  // The target node at (0, 0, -10) in the program's axes.
+  EXPECT_NEAR(ConstantValue(camera, 1100, 2), 10, 1e-9);
+  // The scene has no light: the default one stands at (-100, 100, -500).
+  ASSERT_EQ(CountOfKind(kKindLight), 1);
+  Element* light = Element_FirstOfKind(kKindLight);
+  EXPECT_NEAR(Position(light, 0), -100, 1e-9);
+  EXPECT_NEAR(Position(light, 2), -500, 1e-9);
+}
+
+TEST(FbxFilm, ApertureFormatsGiveTheirCodesAndSizes) {
+  struct Case {
+    int format;
+    bool named;
+    std::int16_t code;
+    double width, height;
+  } cases[] = {{0, true, 0, 0.5 * 25.4, 0.25 * 25.4}, {4, true, 0, 20.1168, 15.0876}, {6, true, 0, 21, 11},
+               {7, true, 0, 22, 18.59}, {10, true, 0, 52.83, 37.59}, {1, true, 3, -1, -1}, {11, true, 9, -1, -1},
+               {12, false, 0, 0, 0}, {-1, false, 0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    FbxFilm film;
+    ASSERT_EQ(FBXFilmOfAperture(c.format, 0.5, 0.25, film), c.named);
+    if (!c.named) continue;
+    EXPECT_EQ(film.code, c.code);
+    if (c.width >= 0) {
+      EXPECT_DOUBLE_EQ(film.width, c.width);
+      EXPECT_DOUBLE_EQ(film.height, c.height);
+    }
+  }
+}
+
+TEST_F(FbxNodes, ASpotLightOfEightDegreesHasNoSoftEdgeAndTakesItsColourAndIntensity) {
+  Convert(SpotLightScene());
+  Element* spot = Named("Spot");
+  ASSERT_TRUE(spot);
+  const LightElement* l = Light_Record(spot);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->type, kLightSpot);
+  EXPECT_DOUBLE_EQ(ConstantValue(spot, 2010), 8);
+  EXPECT_DOUBLE_EQ(ConstantValue(spot, 2000), 0);
+  EXPECT_DOUBLE_EQ(ConstantValue(spot, 2040), 0.8);
+  // A scene with a light gets no default one.
+  EXPECT_EQ(CountOfKind(kKindLight), 1);
+}
+
+TEST_F(FbxNodes, UncheckedLightsGiveNoLightAndNoDefaultOne) {
+  Load(SpotLightScene());
+  state_.options.lights = false;
+  FBXProcessNodes(state_);
+  EXPECT_EQ(CountOfKind(kKindLight), 0);
+}
+
+TEST_F(FbxNodes, ASkeletonChainsRootKeysItsPositionAndItsLimbsCarryTheirOffsetsAsPivots) {
+  Convert(SkinnedScene(), true);
+  Element* hip = Named("Hip");
+  Element* knee = Named("Knee");
+  Element* ankle = Named("Ankle");
+  ASSERT_TRUE(hip && knee && ankle);
+  EXPECT_EQ(Element_GetParent(knee), hip);
+  EXPECT_EQ(Element_GetParent(ankle), knee);
+  EXPECT_EQ(hip->kindData.subtype, 2);
+  EXPECT_EQ(knee->kindData.subtype, 4);
+  HierarchyLink link;
+  Element_GetBaseFrame(knee, &link);
+  EXPECT_DOUBLE_EQ(link.poff[1], -1);
+  Element_GetBaseFrame(hip, &link);
+  EXPECT_DOUBLE_EQ(link.poff[1], 0);
+  // The take moves Hip up 3 in a second; the limbs stay at 0.
+  const int keys = KeyCount(hip, 1010);
+  ASSERT_EQ(keys, 31);
+  EXPECT_EQ(KeyValue(hip, 1010, 2, 1), 0);
+  EXPECT_GT(KeyValue(hip, 1010, keys, 1), 2);
+  for (int n = 1; n <= KeyCount(knee, 1010); ++n) EXPECT_EQ(KeyValue(knee, 1010, n, 1), 0) << n;
+  // Knee's one child is its tip.
+  EXPECT_DOUBLE_EQ(knee->kindData.directionVector[1], -1);
+  EXPECT_DOUBLE_EQ(ConstantValue(knee, 2010), 1);
+}
+
+TEST_F(FbxNodes, ALimbWithSeveralBoneChildrenGetsAnAuxiliaryBoneForEach) {
+  SceneSpec s;
+  ModelSpec arm;
+  arm.name = "Arm";
+  arm.type = "LimbNode";
+  s.models.push_back(arm);
+  const char* names[] = {"Hand", "Thumb", "Finger"};
+  for (int i = 0; i < 3; ++i) {
+    ModelSpec c;
+    c.name = names[i];
+    c.type = i == 0 ? "Null" : "LimbNode";
+    c.parent = "Arm";
+    c.translation = {double(i), 2, 0};
+    s.models.push_back(c);
+  }
+  Convert(s);
+  Element* a = Named("Arm");
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(Named("Arm aux-1"));
+  for (int i : {2, 3}) {
+    Element* aux = Named(("Arm aux-" + std::to_string(i)).c_str());
+    ASSERT_TRUE(aux) << i;
+    EXPECT_EQ(Element_GetParent(aux), a);
+    EXPECT_EQ(aux->kindData.subtype, 4);
+    EXPECT_DOUBLE_EQ(aux->kindData.directionVector[0], i - 1);
+    EXPECT_DOUBLE_EQ(ConstantValue(aux, 2010), std::hypot(i - 1, 2.0));
+  }
+}
+
+TEST(FbxRotation, PreRotationCountsUnlessTheOrderIsSpheric) {
+  KitSceneFile file;
+  SceneSpec s;
+  ModelSpec m;
+  m.name = "N";
+  m.preRotation = {0, 0, 90};
+  m.rotation = {0, 0, 0};
+  s.models.push_back(m);
+  m.name = "S";
+  m.rotationOrder = 6;
+  s.models.push_back(m);
+  Atlas::KFbxScene& scene = file.Load(s);
+  const FbxVec3 plain = FBXNodeRotation(KitSceneFile::Named(scene, "S"), {});
+  const FbxVec3 pre = FBXNodeRotation(KitSceneFile::Named(scene, "N"), {});
+  EXPECT_NEAR(plain[2], 0, 1e-9);
+  EXPECT_NEAR(pre[2], 90, 1e-9);
+}
+
+TEST_F(FbxNodes, TheWorldTakesTheScenesFogAndAmbientColour) {
+  Load(SpotLightScene());
+  FBXImportWorldSettings(state_);
+  Element* world = Element_FirstOfKind(kKindWorld);
+  ASSERT_TRUE(world);
+  const WorldElement* w = World_Record(world);
+  EXPECT_EQ(w->optionWord & 1, 1);
+  EXPECT_EQ(w->fogType, 2);  // the fixture's mode 1: exponential
+  EXPECT_DOUBLE_EQ(ConstantValue(world, 2100), 10);
+  EXPECT_DOUBLE_EQ(ConstantValue(world, 2110), 200);
+}
+
+TEST(FbxStrengthMaps, ColoursStepAroundTheHueInEightsAndStartAgain) {
+  FBXResetStrengthMapColor();
+  const std::uint32_t first = FBXNextStrengthMapColor();
+  EXPECT_EQ(first, 0x0000ffffu);  // red reversed: blue, green, red, alpha
+  std::uint32_t seen = first;
+  for (int i = 1; i < 8; ++i) {
+    const std::uint32_t c = FBXNextStrengthMapColor();
+    EXPECT_NE(c, seen) << i;
+    seen = c;
+  }
+  EXPECT_EQ(FBXNextStrengthMapColor(), first);
+}
+
+TEST(FbxColours, ComponentsAreClampedAndTruncated) {
+  EXPECT_EQ(FBXColourBytes(0.5, -1, 2), (std::array<std::uint8_t, 4>{255, 127, 0, 255}));
+  EXPECT_EQ(FBXColourBytes(std::nan(""), 1, 0.999), (std::array<std::uint8_t, 4>{255, 0, 255, 254}));
+}
+
+}  // namespace
