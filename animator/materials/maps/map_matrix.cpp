@@ -60,8 +60,10 @@ void MapRecordBuildMatrix(const Element* element, const MapRecord& map, const At
   if (!spherical) Centre(element, map, centre);
   Atlas::MatrixTranslate(m, -centre[0], -centre[1], -centre[2]);
   double size[3];
-  for (int i = 0; i < 3; ++i)
-    size[i] = std::max(At(map, map.projectionChannels[i], time, map.params.doubles[i]), kLeastSize);
+  for (int i = 0; i < 3; ++i) {
+    size[i] = At(map, map.projectionChannels[i], time, map.params.doubles[i]);
+    if (!(size[i] >= kLeastSize)) size[i] = kLeastSize;  // a read NaN as well
+  }
   Atlas::MatrixScale(m, 1 / size[0], 1 / size[1], 1 / size[2]);
   double r[3];
   for (int i = 0; i < 3; ++i) r[i] = At(map, map.placementChannels[kRotationX + i], time, map.rotation[i]);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -395,11 +396,15 @@ TEST_F(MapFitTest, AFaceFitTurnsTheMapToOneFaceAndRefusesWhatIsNoFace) {
   Map map = NewMap(g.get(), 1, 1);
   map->rotation[0] = 12;
   map->offset[0] = 8;
-  for (std::int32_t face : {0, -1, 4}) {
+  for (std::int32_t face : {0, -1, 5}) {
     EXPECT_FALSE(MapRecordAlignToFace(g.get(), *map, 0, face, 4)) << face;
     EXPECT_EQ(map->rotation[0], 12.0);
     EXPECT_EQ(map->offset[0], 8.0);
   }
+  // A polygon naming a vertex the list lacks is no face.
+  meshed.mesh->faceSet->Add({0, 1, 99}, {255, 255, 255, 255}, kPolygonSelected, {0, 0, 1});
+  EXPECT_FALSE(MapRecordAlignToFace(g.get(), *map, 0, 4, 4));
+  EXPECT_EQ(map->offset[0], 8.0);
   Group other = NewGroup(1, 1, 1);
   Element_InitFull(other.get(), kKindCamera);
   EXPECT_FALSE(MapRecordAlignToFace(other.get(), *map, 0, 1, 4)) << "not a group";
@@ -426,11 +431,13 @@ TEST_F(MapFitTest, TheMapMatrixOfSphericalShadersZeroSizesAndOwnerFollowingMaps)
   Map flat = NewMap(g.get(), 1, 1);
   flat->params.doubles[0] = 0;
   flat->params.doubles[1] = -3;
+  flat->params.doubles[2] = std::numeric_limits<double>::quiet_NaN();  // a damaged file's
   flat->opacity = 0.5, flat->bumpScale = 0.25;
   MapRecordBuildMatrix(nullptr, *flat, nullptr, nullptr, &record, MapTime());
   EXPECT_EQ(record.matrix[0], 1e10f);
   EXPECT_EQ(record.matrix[5], 1e10f);
-  EXPECT_TRUE(std::isfinite(record.matrix[5]));
+  EXPECT_EQ(record.matrix[10], 1e10f);
+  for (float v : record.matrix) EXPECT_TRUE(std::isfinite(v));
   EXPECT_EQ(record.opacity, 0.5f);
   EXPECT_EQ(record.bumpScale, 0.25f);
 
