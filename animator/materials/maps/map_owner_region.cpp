@@ -23,10 +23,17 @@ bool CustomBounds(const MapRecord& map, RegionBox* out) {
 
 }  // namespace
 
+void EffectorGetRegion(const Element* effector, RegionBox* out) {
+  RegionClear(out);
+  if (!effector || Atlas::ObjectNodeKind(effector) != kKindEffector) return;
+  *out = effector->kindData.boxRegion;
+  if (out->kind < 0) RegionSetUnitBox(out, 0);
+}
+
 std::int32_t Element_ThinAxis(const Element* element, std::uint32_t mapFlags) {
-  if (!IsGroup(element)) return 0;
   RegionBox box;
-  GroupMapRegion(element, mapFlags, &box);
+  if (IsGroup(element)) GroupMapRegion(element, mapFlags, &box);
+  else EffectorGetRegion(element, &box);
   if (box.kind < 2) return 0;
   double e[3];
   RegionGetExtentVector(box, e);

@@ -94,6 +94,13 @@ void RecordUndo(MapRecord& map, std::int16_t previous) {
   }
 }
 
+void EffectorExtents(const Element* effector, double extents[3], double* centre) {
+  RegionBox region;
+  EffectorGetRegion(effector, &region);
+  RegionGetExtentVector(region, extents);
+  if (centre) RegionGetCenter(region, centre);
+}
+
 bool CarriesKeys(const MapRecord& map) {
   if (map.role != 1 && map.role != 2) return false;
   Channel* folder = MapChannel(map, map.channelFolder);
@@ -150,6 +157,7 @@ void MapRecordOwnerExtents(const MapRecord& map, double extents[3], double centr
       if (MapOwnerRegion(owner, map, centre, nullptr, &region)) RegionGetExtentVector(region, extents);
       break;
     }
+    case kKindEffector: EffectorExtents(owner, extents, centre); break;
     case kKindMaterial: Set3(extents, 200, 200, 200); break;
     default: break;
   }
@@ -248,6 +256,11 @@ void MapRecordFitSphere(MapRecord& map, std::int32_t alignment, std::int32_t key
   double radius = 1.0;
   const Element* owner = MapRecordGetOwner(&map);
   if (KindOf(owner) == kKindGroup && !MapOwnerRegion(owner, map, nullptr, &radius, nullptr)) radius = 1.0;
+  if (KindOf(owner) == kKindEffector) {
+    RegionBox region;
+    EffectorGetRegion(owner, &region);
+    radius = RegionGetRadius(region);
+  }
   const double* p = map.params.doubles;
   double values[4] = {radius, Current(map, map.projectionChannels[1], p[1]),
                       Current(map, map.projectionChannels[2], p[2]), Current(map, map.projectionChannels[3], p[3])};
@@ -320,12 +333,13 @@ double MapRecordComputeBumpScale(MapRecord& map, bool setChannel) {
       RegionBox bounds;
       Group_GetBoundsRecord(owner, &bounds);
       RegionGetExtentVector(bounds, e);
-      for (double& v : e) v = std::fabs(v);
       break;
     }
+    case kKindEffector: EffectorExtents(owner, e, nullptr); break;
     case kKindMaterial: e[0] = e[1] = e[2] = 200; break;
     default: break;
   }
+  for (double& v : e) v = std::fabs(v);
   std::sort(e, e + 3);
   double w, h;
   MapRecordPixelSize(map, &w, &h);

@@ -183,6 +183,26 @@ TEST_F(MapFitTest, AnEmptyCropCountsAsOnePixelAndGivesFiniteSizes) {
   EXPECT_DOUBLE_EQ(MapRecordComputeBumpScale(*map, false), 3.0);
 }
 
+TEST_F(MapFitTest, AnEffectorIsFittedToItsRegionOrTheUnitBox) {
+  Element effector;
+  Element_InitFull(&effector, kKindEffector);
+  RegionSetBox(&effector.kindData.boxRegion, 0, 0, 0, 8, 4, 0.25);
+  EXPECT_EQ(Element_ThinAxis(&effector, 0), 1);
+  Map map = NewMap(&effector, 1, 1);
+  MapRecordFit(*map);
+  ExpectTriple(map->origin, {4, 2, 0.125}, "origin");
+  ExpectTriple(map->params.doubles, {0.02, 0.02, 0.02}, "sizes");
+  EXPECT_NEAR(MapRecordComputeBumpScale(*map, false), 0.02, 1e-12);
+  Map sphere = NewMap(&effector, 1, 3);
+  MapRecordFit(*sphere);
+  EXPECT_NEAR(sphere->params.doubles[0], std::sqrt(64 + 16 + 0.0625) / 2, 1e-6);
+
+  RegionClear(&effector.kindData.boxRegion);
+  MapRecordFit(*map);
+  ExpectTriple(map->origin, {0, 0, 0}, "origin of the unit box");
+  ExpectTriple(map->params.doubles, {1.0 / 400, 1.0 / 200, 1.0 / 200}, "sizes");
+}
+
 TEST_F(MapFitTest, CylinderFitsFindTheAxisAndDivideTheHeightUnlessSizesAreAbsolute) {
   Group g = NewGroup(4, 2, 1);
   Map map = NewMap(g.get(), 1, 2);
