@@ -84,10 +84,12 @@ void SwapAxes(Matrix4& f, int a, int b) {
   for (int k = 0; k < 3; ++k) std::swap(f.m[a][k], f.m[b][k]);
 }
 
-// The frame whose z axis (row 2) is the direction, turned by the mode.
-Matrix4 Frame(const MapRecord& map, std::int32_t mode, Atlas::Vector3 point, Atlas::Vector3 direction) {
+// The frame whose z axis (row 2) is the direction, turned by the mode.  A
+// cylinder or sphere fitted to one face looks from its offset point at it.
+Matrix4 Frame(const MapRecord& map, std::int32_t mode, Atlas::Vector3 point, Atlas::Vector3 direction,
+              bool oneFace) {
   const bool round = map.projection == 2 || map.projection == 3;
-  if (round) {
+  if (round && oneFace) {
     if (mode == 3) {
       const double angle = CylinderAngle(map);
       Matrix4 turn;
@@ -100,6 +102,11 @@ Matrix4 Frame(const MapRecord& map, std::int32_t mode, Atlas::Vector3 point, Atl
   if (mode == 4) direction = {-direction.x, -direction.y, -direction.z};
   Matrix4 f;
   Atlas::MatrixAlignZ(f, direction.x, direction.y, direction.z);
+  // Straight down -z the turn has no axis of its own: a half turn about x.
+  if (direction.x == 0 && direction.y == 0 && direction.z < 0) {
+    f = Matrix4();
+    Atlas::MatrixRotateX(f, 3.141592653589793);
+  }
   if (mode == 1) SwapAxes(f, 1, 2);
   if (mode == 2) SwapAxes(f, 1, 2), SwapAxes(f, 0, 2), SwapAxes(f, 1, 2);
   return f;
@@ -133,7 +140,7 @@ bool MapRecordAlignToFace(Element* group, MapRecord& map, std::int32_t mode, std
   const std::vector<Atlas::Vector3> points = WorldVertices(mesh, face - 1);
   if (points.empty()) return false;
   const Atlas::Vector3 point = Centroid(points);
-  const Matrix4 frame = Frame(map, mode, point, UnitNormal(points));
+  const Matrix4 frame = Frame(map, mode, point, UnitNormal(points), true);
   PutFrameRotation(map, frame, keyMode);
   if (OffsetFollowsFace(map.projection)) PutOffsetFrom(map, point, keyMode);
   return true;
@@ -157,7 +164,7 @@ bool MapRecordFitToSelectedFaces(Element* group, MapRecord& map, std::int32_t mo
   if (faces == 0) return false;
   normal = {normal.x / faces, normal.y / faces, normal.z / faces};
   const Atlas::Vector3 centroid = Centroid(all);
-  const Matrix4 frame = Frame(map, mode, centroid, normal);
+  const Matrix4 frame = Frame(map, mode, centroid, normal, false);
   double lo[3], hi[3];
   std::fill(lo, lo + 3, std::numeric_limits<double>::max());
   std::fill(hi, hi + 3, std::numeric_limits<double>::lowest());

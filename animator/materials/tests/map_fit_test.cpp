@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -26,7 +27,9 @@
 #include "animator/scene/scene_start.h"
 #include "animator/scene/tests/selection_test_support.h"
 #include "animator/scene/undo_services.h"
+#include "base/files/resource_file.h"
 #include "base/math/matrix.h"
+#include "base/tests/resource_test_files.h"
 
 namespace {
 
@@ -95,8 +98,9 @@ void ExpectTriple(const double* got, const double (&want)[3], const char* what) 
 class Answering : public UserFeedbackServices {
  public:
   std::int16_t ShowAlert(std::int16_t, const FWString&) override { return 1; }
-  ThreeWayAnswer AskThreeWay(const FWString&) override {
+  ThreeWayAnswer AskThreeWay(const FWString& text) override {
     ++asked;
+    question.assign(reinterpret_cast<const char*>(text.Data()), text.Length());
     return answer;
   }
   bool AskYesNo(const FWString&) override { return true; }
@@ -107,6 +111,7 @@ class Answering : public UserFeedbackServices {
   void User_PopProgressPhase() override {}
   ThreeWayAnswer answer = kAnswerFirst;
   int asked = 0;
+  std::string question;
 };
 
 class MapFitTest : public ::testing::Test {
@@ -293,6 +298,8 @@ TEST_F(MapFitTest, TheFitRecordsEveryFieldItChangesForUndo) {
 }
 
 TEST_F(MapFitTest, FittingAnAnimatedMapAsksAndTheMiddleAnswerChangesNothing) {
+  const int resources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+  ASSERT_NE(resources, 0);
   Answering user;
   UserFeedback::Install(&user);
   struct Case {
@@ -329,6 +336,8 @@ TEST_F(MapFitTest, FittingAnAnimatedMapAsksAndTheMiddleAnswerChangesNothing) {
     }
   }
   EXPECT_EQ(user.asked, 3);
+  EXPECT_NE(user.question.find("animated"), std::string::npos) << user.question;
+  CloseResourceFile(resources);
 
   Group g = NewGroup(4, 2, 1);
   Map still = NewMap(g.get(), 1, 1);
@@ -397,11 +406,13 @@ TEST_F(MapFitTest, ASelectedFacesFitTakesTheirFrameCentroidAndExtents) {
   ExpectTriple(map->offset, {0.5, 0.5, 3}, "centroid less origin");
   ExpectTriple(map->params.doubles, {2.0 / 400, 1.0 / 200, 2.0 / 400}, "sizes");
 
-  // A sphere looks from its centre at the faces.
+  // The frame of the normals for a sphere too, wherever the map sits.
   Map round = NewMap(g.get(), 1, 3);
-  round->origin[0] = 1, round->origin[1] = 0.5;
+  round->offset[1] = 40;
   ASSERT_TRUE(MapRecordFitToSelectedFaces(g.get(), *round, 0, 4));
   EXPECT_NEAR(round->params.doubles[0], 2.0, 1e-12);
+  ExpectTriple(round->rotation, {0, 0, 0}, "the frame of +z");
+  EXPECT_EQ(round->offset[1], 40.0) << "a sphere keeps its offset";
 
   for (std::uint32_t& flags : meshed.mesh->faceSet->attributes) flags = 0;
   Map none = NewMap(g.get(), 1, 1);
@@ -429,6 +440,21 @@ TEST_F(MapFitTest, AFaceFitTurnsTheMapToOneFaceAndRefusesWhatIsNoFace) {
   Element_InitFull(other.get(), kKindCamera);
   EXPECT_FALSE(MapRecordAlignToFace(other.get(), *map, 0, 1, 4)) << "not a group";
   EXPECT_EQ(map->offset[0], 8.0);
+
+  // A sphere at (0.5, 0.5, 0) looks up at the first face, above it.
+  Map round = NewMap(g.get(), 1, 3);
+  round->origin[0] = 0.5, round->origin[1] = 0.5;
+  round->rotation[0] = 12;
+  ASSERT_TRUE(MapRecordAlignToFace(g.get(), *round, 0, 1, 4));
+  ExpectTriple(round->rotation, {0, 0, 0}, "facing +z");
+  ExpectTriple(round->offset, {0, 0, 0}, "a sphere keeps its offset");
+  ASSERT_TRUE(MapRecordAlignToFace(g.get(), *round, 4, 1, 4));
+  MapMatrixRecord turned;
+  MapRecordBuildMatrix(nullptr, *round, nullptr, nullptr, &turned, MapTime());
+  // A half turn about x, scaled by the sphere's slots: (1, -1/360, -1/180).
+  EXPECT_NEAR(turned.matrix[10], -1.0f / 180, 1e-6) << "mode 4 reverses: the map's z runs down";
+  EXPECT_NEAR(turned.matrix[5], -1.0f / 360, 1e-6);
+  EXPECT_NEAR(turned.matrix[0], 1.0f, 1e-6) << "a turn, not a mirror";
 
   ASSERT_TRUE(MapRecordAlignToFace(g.get(), *map, 0, 3, 4));
   EXPECT_NEAR(std::fabs(map->rotation[0]), 90, 1e-5) << "the face facing -y turns the map about x";
