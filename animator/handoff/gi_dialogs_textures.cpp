@@ -30,9 +30,6 @@ constexpr std::int32_t kDelete = 42;
 constexpr std::int32_t kTextures = 1029;
 // The row's mark: bit 15 of the map's flags.
 constexpr std::uint32_t kMarkBit = 1u << 15;
-// Copies keep their own fitting.
-constexpr std::int32_t kOwnFitting = 6;
-
 MapRecord* AsMap(Atlas::ObjectNode* node) { return static_cast<MapRecord*>(node); }
 
 bool IsGITexture(const Atlas::ObjectNode* node) {
@@ -166,7 +163,7 @@ bool GITextureDrop(Element* world, const Atlas::ObjectNode* maps) {
   // failed drop put into the list.
   const std::vector<Atlas::ObjectNode*> before = Maps(world);
   try {
-    lists->AddMapsToElement(world, const_cast<Atlas::ObjectNode*>(maps), nullptr, kGITextureType, 0, kOwnFitting);
+    lists->AddMapsToElement(world, const_cast<Atlas::ObjectNode*>(maps), nullptr, kGITextureType, 0, kMapFittingOwn);
   } catch (const std::exception& e) {
     Atlas::ObjectNode* head = Element_GetTextureMaps(world);
     for (Atlas::ObjectNode* m : Maps(world)) {

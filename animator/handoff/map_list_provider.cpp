@@ -9,6 +9,7 @@
 #include "animator/handoff/dialog_channel_values.h"
 #include "animator/handoff/missing_file_passes.h"
 #include "animator/scene/map_record.h"
+#include "animator/materials/maps/map_record_fit.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/element_access.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr std::int16_t kAlerts = 25102;
 constexpr std::int16_t kShaderTakesNoImage = 202;
 constexpr std::uint32_t kListFlags = 0x0004F;
+constexpr std::int32_t kKeyAll = 4;
 
 MapRecord* AsMap(ObjectNode* node) {
   return node && Atlas::ObjectNodeKind(node) == kObjectTextureMap ? static_cast<MapRecord*>(node) : nullptr;
@@ -236,7 +238,7 @@ class Provider final : public MapListServices {
   void TextureDialog_OpenFor(ObjectNode*) override {}
 
   void AddMapsToElement(Element* element, ObjectNode* maps, MapChannelData*, std::int16_t mapType,
-                        std::int16_t mode, std::int32_t) override {
+                        std::int16_t mode, std::int32_t fitting) override {
     if (!element) return;
     DialogUndoStep step;
     for (ObjectNode* n = maps; n; n = n->next) {
@@ -246,6 +248,9 @@ class Provider final : public MapListServices {
       MapRecordCopy(source, copy, nullptr, false);
       if (mapType) copy->mapType = mapType;
       if (mode) copy->role = mode;
+      // The copy has no channels yet and hangs in no list: fitted in its
+      // fields, with nothing to record.
+      if (fitting != kMapFittingOwn) MapRecordResetPlacement(*copy, 0, fitting, kKeyAll);
       AppendMap(element, copy);
     }
   }

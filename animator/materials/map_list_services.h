@@ -30,6 +30,10 @@ struct MapListSetup {
   std::int16_t icon = 0;
 };
 
+// The fitting code with which each map added to an element keeps its own
+// placement; other codes fit the copy with that alignment.
+constexpr std::int32_t kMapFittingOwn = 6;
+
 class MapListServices {
  public:
   virtual ~MapListServices() = default;

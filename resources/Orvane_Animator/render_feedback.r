@@ -12,7 +12,7 @@ resource 'STR#' 25103 {
     ""  # 10
     "Set the render range and the project's length to the imported motion's frames?"  # 11 the motion import
     "Made from the scene \"^0\"."  # 12 the annotation of a project made from an imported scene
-    ""  # 13
+    "This map is animated. Move its keys with the fitted placement, leave the map as it is, or key the fitted placement at this frame?"  # 13 fitting an animated map: buttons Move Keys, Leave, Key Here
     "Locking the channel removes its animation. Lock it?"  # 14 the layout window's lock icons
     "The selected elements already have channels in the path window. Add their channels again, or replace them?"  # 15 buttons: Add, Replace, Cancel
     "" "" "" ""  # 16-19
@@ -63,7 +63,7 @@ resource 'STR#' 25108 {
     "" "" ""  # 8-10
     "Step"  # 11 the unit of resolving references and refreshing
     "Group"  # 12 the unit of relinking groups and loading their meshes
-    ""  # 13
+    "This map is animated. Move its keys with the fitted placement, leave the map as it is, or key the fitted placement at this frame?"  # 13 fitting an animated map: buttons Move Keys, Leave, Key Here
     "Plug-in"  # 14 the unit of re-attaching plug-ins
     "Morph target"  # 15 the unit of loading morph targets
     "Channel"  # 16 the unit of fitting keys

@@ -444,6 +444,32 @@ TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
   MapPartSlot::Install(nullptr);
 }
 
+// Copies added with a fitting code are fitted to the element with that
+// alignment; the code that keeps each copy's own placement leaves it.
+TEST_F(GIDialogsTest, TheProgramsListsFitAddedCopiesUnlessTheyKeepTheirOwn) {
+  MapListProvider_Install();
+  MapRecord* source = MapRecordCreate(nullptr, 1, 1, 1, 3, nullptr);
+  source->cropRect = FWRect(0, 0, 400, 200);
+  source->params.doubles[0] = 7;
+  source->offset[2] = 5;
+  for (std::int32_t fitting : {kMapFittingOwn, 3}) {
+    MapListProvider().AddMapsToElement(world, source, nullptr, 0, 0, fitting);
+    Atlas::ObjectNode* last = Element_GetTextureMaps(world);
+    while (last && last->next) last = last->next;
+    ASSERT_NE(last, nullptr);
+    const MapRecord* copy = static_cast<MapRecord*>(last);
+    if (fitting == kMapFittingOwn) {
+      EXPECT_EQ(copy->params.doubles[0], 7.0);
+      EXPECT_EQ(copy->offset[2], 5.0);
+    } else {
+      EXPECT_DOUBLE_EQ(copy->params.doubles[0], 1.0 / 400) << "a world's extents are 1s";
+      EXPECT_DOUBLE_EQ(copy->offset[2], 0.5);
+      EXPECT_EQ(copy->rotation[1], 180.0);
+    }
+  }
+  MapRecordFree(source);
+}
+
 // The marks are the maps' list marks: clearing them leaves the option bit
 // of the same number, which every new map has set, as it was.
 TEST_F(GIDialogsTest, TheProgramsListsMarkTheSelectedMapsAndLeaveTheirOptions) {

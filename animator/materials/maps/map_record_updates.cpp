@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "animator/materials/maps/map_record_fit.h"
+#include "animator/materials/maps/map_record_life.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
 #include "animator/scene/map_record.h"
+#include "base/object_list.h"
 
 namespace {
 
@@ -22,4 +27,9 @@ void FitRectToWidth(const FWRect& reference, FWRect& rect) {
 
 void MapClampSubType(MapRecord& map, std::int16_t mapType) {
   if ((mapType < 21 || mapType > 23) && map.multiplyLevel > 16) map.multiplyLevel = 0;
+}
+
+void MapFitPlacement(MapRecord& map) {
+  const Element* owner = MapRecordGetOwner(&map);
+  if (owner && Atlas::ObjectNodeKind(owner) == kKindGroup) MapRecordFit(map);
 }

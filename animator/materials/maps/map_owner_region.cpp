@@ -1,0 +1,64 @@
+#include <cmath>
+
+#include "animator/display/drawing/region.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/map_region.h"
+#include "base/object_list.h"
+
+namespace {
+
+constexpr std::uint32_t kMapFlagCustomBounds = 1u << 22;
+
+bool IsGroup(const Element* element) { return element && Atlas::ObjectNodeKind(element) == kKindGroup; }
+
+bool CustomBounds(const MapRecord& map, RegionBox* out) {
+  if (!(map.mapFlags & kMapFlagCustomBounds)) return false;
+  const float* b = map.bounds;
+  if (b[0] == b[3] && b[1] == b[4] && b[2] == b[5]) return false;
+  RegionSetBox(out, b[0], b[1], b[2], b[3], b[4], b[5]);
+  return true;
+}
+
+}  // namespace
+
+void EffectorGetRegion(const Element* effector, RegionBox* out) {
+  RegionClear(out);
+  if (!effector || Atlas::ObjectNodeKind(effector) != kKindEffector) return;
+  *out = effector->kindData.boxRegion;
+  if (out->kind < 0) RegionSetUnitBox(out, 0);
+}
+
+std::int32_t Element_ThinAxis(const Element* element, std::uint32_t mapFlags) {
+  RegionBox box;
+  if (IsGroup(element)) GroupMapRegion(element, mapFlags, &box);
+  else EffectorGetRegion(element, &box);
+  if (box.kind < 2) return 0;
+  double e[3];
+  RegionGetExtentVector(box, e);
+  for (double& v : e) v = std::fabs(v);
+  // z, y, x: the answer 1, 2, 3 names them in that order.
+  for (int axis = 2; axis >= 0; --axis) {
+    const double a = e[(axis + 1) % 3], b = e[(axis + 2) % 3];
+    const bool thin = box.kind == 2 ? e[axis] == 0 : e[axis] < 0.1 * a && e[axis] < 0.1 * b;
+    if (thin) return 3 - axis;
+  }
+  return 0;
+}
+
+void GroupMapRegion(const Element* group, std::uint32_t, RegionBox* out) {
+  RegionClear(out);
+  if (IsGroup(group)) Group_GetBoundsRecord(const_cast<Element*>(group), out);
+}
+
+bool MapOwnerRegion(const Element* element, const MapRecord& map, double* centre, double* radius,
+                    RegionBox* region) {
+  RegionBox box;
+  if (!CustomBounds(map, &box)) GroupMapRegion(element, map.mapFlags, &box);
+  if (box.kind < 0) return false;
+  if (centre) RegionGetCenter(box, centre);
+  if (radius) *radius = RegionGetRadius(box);
+  if (region) *region = box;
+  return true;
+}
