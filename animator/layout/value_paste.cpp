@@ -217,6 +217,9 @@ class RowPaste {
   bool Paste(std::int32_t c1, std::int32_t c2, bool* damaged) {
     Channel* g = row_.group;
     if (!g || g->valueKind == ChannelFolder || !Pastes()) return false;
+    // As the sheet operations: a locked channel takes no frame values, which
+    // it would not show.
+    if (row_.high != 4 && !Channel_IsEditable(g)) return false;
     for (std::int32_t x = c1; x <= c2 && !*damaged; ++x) {
       const std::int32_t found = ValuePaste_Seek(&source_, x - c1 + 1, clipRow_);
       if (found == kPasteDamaged) *damaged = true;
@@ -362,11 +365,12 @@ class RowPaste {
   bool written_ = false;
 };
 
-// The system clipboard's table, else its text.  A table whose header
-// cannot be read pastes nothing: the text beside it came from the same copy.
+// The system clipboard's table, else its text.  Some programs answer every
+// target with their text: a table whose header cannot be read gives way to
+// the text.
 bool ReadSource(ValuePasteSource* source) {
   if (auto table = FWGetSystemClipboard().Fetch(kValueTableSystemTarget, kValueTableMaxBytes))
-    return ValuePaste_Open(source, kValueTableClipType, std::move(*table));
+    if (ValuePaste_Open(source, kValueTableClipType, std::move(*table))) return true;
   FWGetClipboard()->ReadSystemClipboard();
   ClipboardSnapshot text = ClipboardData(kClipboardTextType);
   if (!text.length) return false;

@@ -25,11 +25,15 @@ void BM_RandomizeAgainstTheChannelApi(benchmark::State& state) {
   TimingCurve_Init(&gProjectFrameCurve, 0, 1.0 / 30, 1, kFrames);
   Element* effector = Element_Create(kKindEffector);
   Element_AddToScene(effector);
+  // New elements come with their animation locked.
+  Element_SetFlagBit2(effector, false);
   std::vector<Channel*> channels;
   LayoutPane pane;
   pane.frameMarks = FrameMarks_Create();
   for (int r = 0; r < kRows; ++r) {
     channels.push_back(AddChannel(effector, 30010 + 10 * r, ChannelScalar, nullptr, 0));
+    // Channels are made locked; the frame sheets leave locked ones alone.
+    channels.back()->flags &= ~ChannelLockedBit;
     auto row = LayoutRow_Create(1, kRowDirty, 0, FWRect(0, 0, 100, 18), 0);
     LayoutCell_Set(row->cells[0], kCellSheetValues, 0x202, effector, kKindEffector, 30010 + 10 * r, 0,
                    FWRect(0, 0, 100, 18));
@@ -38,16 +42,22 @@ void BM_RandomizeAgainstTheChannelApi(benchmark::State& state) {
   }
   LayoutPane_SetAnchor(&pane, 1, 1, 1);
   LayoutGrid_SetSelection(&pane, kRows, 1, kFrames);
+  // A sheet that wrote nothing would time nothing.
+  ValueSheet_Randomize(&pane, 1, 1, 7);
+  if (Curve_FrameTableCount(Channel_GetMainCurve(channels.back())) != kFrames) {
+    state.SkipWithError("the randomise wrote no frame values");
+    return;
+  }
   double sheet = 0, direct = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     ValueSheet_Randomize(&pane, 1, 1, 7);
     sheet += Seconds(t0);
     t0 = std::chrono::steady_clock::now();
-    SeedRandom(7);
+    Atlas::SeedRandom(7);
     for (Channel* c : channels)
       for (int f = 1; f <= kFrames; ++f) {
-        const double v = RandomSigned();
+        const double v = Atlas::RandomSigned();
         Channel_PutFrameValue(c, f, ValueTypeDouble, &v);
       }
     direct += Seconds(t0);

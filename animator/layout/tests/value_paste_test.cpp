@@ -98,6 +98,15 @@ TEST_F(ValuePasteTest, TextCellsLandRowByRowAndColumnByColumn) {
   EXPECT_EQ(Channel_MainKeyCount(position), 2);
 }
 
+TEST_F(ValuePasteTest, ALockedChannelTakesNoFrameValues) {
+  position->flags |= ChannelLockedBit;
+  OfferText("5\t6");
+  Select(x, 2, x, 2);
+  EXPECT_FALSE(Layout_PasteValues(Model()));
+  EXPECT_EQ(Curve_FrameTableCount(Channel_GetCurve(position, 2)), 0);
+  EXPECT_EQ(Channel_MainKeyCount(position), 2);
+}
+
 TEST_F(ValuePasteTest, TextLeavesAVectorRowWhileItsOwnTableGoesBack) {
   const std::int32_t row = SheetRow(1010, 0x100);
   ASSERT_GT(row, 0);
@@ -161,6 +170,8 @@ TEST_F(ValuePasteTest, ATableCutAnywherePastesExactlyTheItemsItHoldsWhole) {
   ASSERT_TRUE(Layout_CopyValueTable(Model()));
   const std::vector<std::uint8_t> whole = Held(kValueTableClipType);
   ASSERT_EQ(whole.size(), 12u + 2 * (4 + 3 * 16));
+  // No text of the copy for a table cut before its header to fall back to.
+  ClearClipboard();
   const std::size_t ends[] = {32, 48, 64, 84, 100, 116};
   const double source[2][3] = {{10, 20, 30}, {1, 2, 3}};
   for (std::size_t length = 0; length <= whole.size(); ++length) {

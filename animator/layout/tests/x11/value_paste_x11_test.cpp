@@ -3,9 +3,12 @@
 // and the sheet takes what it serves.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -34,19 +37,27 @@ Display* Connect(const char* name) {
   return nullptr;
 }
 
-// xclip serving the file under the target, in the background, until
-// another program takes the clipboard; true once it owns it.
-bool XclipOffers(Display* d, const std::string& display, const std::string& target, const std::string& file) {
+// xclip serving the file under the target in the foreground of a shell
+// job, its output away from the test's (ctest waits for every writer);
+// answers its process id once it owns the clipboard, else 0.
+pid_t XclipOffers(Display* d, const std::string& display, const std::string& target, const std::string& file) {
   const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
   const Window before = XGetSelectionOwner(d, clipboard);
-  const std::string command = "DISPLAY=" + display + " xclip -selection clipboard -t '" + target + "' -i '" + file + "'";
-  if (std::system(command.c_str()) != 0) return false;
+  const std::string command = "DISPLAY=" + display + " xclip -quiet -selection clipboard -t '" + target + "' -i '" +
+                              file + "' </dev/null >/dev/null 2>&1 & echo $!";
+  FILE* shell = popen(command.c_str(), "r");
+  if (!shell) return 0;
+  long pid = 0;
+  const bool read = std::fscanf(shell, "%ld", &pid) == 1;
+  pclose(shell);
+  if (!read || pid <= 0) return 0;
   for (int i = 0; i < 200; ++i) {
     const Window owner = XGetSelectionOwner(d, clipboard);
-    if (owner != None && owner != before) return true;
+    if (owner != None && owner != before) return pid_t(pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return false;
+  kill(pid_t(pid), SIGTERM);
+  return 0;
 }
 
 std::string Scratch(const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -70,7 +81,8 @@ TEST_F(CopyValuesTest, ThePasteTakesAnotherProgramsTextAndItsValueTable) {
   auto at = [&](std::int32_t f) { return Curve_ValueAtFrame(curve, f, Time_FrameToTime(f), Time_FrameToTime(f), 0); };
 
   const std::string text = "5\t6";
-  ASSERT_TRUE(XclipOffers(owner, display, "UTF8_STRING", Scratch("paste.txt", {text.begin(), text.end()})));
+  const pid_t textOwner = XclipOffers(owner, display, "UTF8_STRING", Scratch("paste.txt", {text.begin(), text.end()}));
+  ASSERT_NE(textOwner, 0);
   Select(x, 3, x, 3);
   ASSERT_TRUE(Layout_PasteValues(Model()));
   EXPECT_EQ(at(3), 5);
@@ -87,14 +99,15 @@ TEST_F(CopyValuesTest, ThePasteTakesAnotherProgramsTextAndItsValueTable) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, 8);
   Atlas::StoreLE64(table.data() + 24, bits);
-  ASSERT_TRUE(XclipOffers(owner, display, kValueTableSystemTarget, Scratch("paste.twsp", table)));
+  const pid_t tableOwner = XclipOffers(owner, display, kValueTableSystemTarget, Scratch("paste.twsp", table));
+  kill(textOwner, SIGTERM);
+  ASSERT_NE(tableOwner, 0);
   Select(x, 7, x, 8);
   ASSERT_TRUE(Layout_PasteValues(Model()));
   EXPECT_EQ(at(7), 42);
   EXPECT_EQ(at(8), 80);
 
-  // Taking the clipboard back ends xclip.
-  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  kill(tableOwner, SIGTERM);
   FWSetSystemClipboard(std::make_unique<FWMemorySystemClipboard>());
   XCloseDisplay(owner);
 }
