@@ -15,6 +15,7 @@
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/layout/layout_copy_values.h"
 #include "animator/layout/layout_feedback.h"
+#include "animator/layout/layout_model.h"
 #include "animator/layout/layout_order.h"
 #include "animator/layout/layout_undo_step.h"
 #include "animator/layout/value_sheet_walk.h"
@@ -23,7 +24,6 @@
 #include "animator/scene/element_removal.h"
 #include "animator/scene/undo_services.h"
 #include "base/byte_order.h"
-#include "base/env_exception.h"
 #include "base/number_format.h"
 #include "base/number_text.h"
 #include "framework/clipboard.h"
@@ -416,6 +416,8 @@ bool Layout_PasteValues(LayoutModel* model) {
   ValuePasteSource source;
   if (Layout_HasValueSelection(model) && ReadSource(&source)) pasted = PasteBlock(model, source);
   if (pasted) {
+    // The sheet's rows draw again with the values and the selection.
+    LayoutModel_MarkRows(model, kSheetSlot, 1, model->grid.rowCount);
     Layout_RefreshAll();
     Element_PostChange36(nullptr);
   }
