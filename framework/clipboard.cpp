@@ -77,7 +77,7 @@ std::string UpToZero(const std::vector<std::uint8_t>& bytes) {
 }
 }  // namespace
 
-void FWClipboard::WriteSystemClipboard() {
+void FWClipboard::WriteSystemClipboard(std::vector<FWClipboardOffer> privateOffers) {
   std::vector<FWClipboardOffer> offers;
   if (const auto* text = Get<FWClipboardText>()) {
     const std::string utf8(text->GetText().Data(), text->GetText().Length());
@@ -92,6 +92,7 @@ void FWClipboard::WriteSystemClipboard() {
       if (!png.empty()) offers.push_back({"image/png", std::move(png)});
     }
   }
+  for (FWClipboardOffer& o : privateOffers) offers.push_back(std::move(o));
   FWGetSystemClipboard().Publish(std::move(offers));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/fw_string.h"
+#include "framework/system_clipboard.h"
 
 class ImageBuffer;
 
@@ -56,8 +57,9 @@ class FWClipboard {
   FWClipboardData* At(std::size_t i) const { return items_[i].get(); }
 
   // Text wins: with a text item only the text is offered, else the image
-  // item as PNG, else nothing (the program still takes the clipboard).
-  void WriteSystemClipboard();
+  // item as PNG, else nothing (the program still takes the clipboard).  The
+  // program's own forms go with them under private targets.
+  void WriteSystemClipboard(std::vector<FWClipboardOffer> privateOffers = {});
   // At most one item comes in: text (UTF-8, else Latin-1), else a PNG image
   // made fully opaque.  Data too large or not decodable counts as absent;
   // with nothing usable the framework clipboard keeps what it had.

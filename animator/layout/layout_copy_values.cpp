@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "animator/channels/frame_marks.h"
 #include "animator/channels/value_table.h"
@@ -20,6 +21,7 @@
 #include "base/fw_string.h"
 #include "framework/clipboard.h"
 #include "framework/program_clipboard.h"
+#include "framework/system_clipboard.h"
 
 namespace {
 
@@ -114,7 +116,9 @@ bool Layout_PutValueTableOnClipboard(const ValueTable& table) {
     const std::string text = ValueTable_ToText(ValueTable_BytesOf(table));
     PutClipboardData(kValueTableClipType, table.Bytes(), std::uint32_t(table.Size()));
     PutClipboardData(kClipboardTextType, text.data(), std::uint32_t(text.size()));
-    FWGetClipboard()->WriteSystemClipboard();
+    std::vector<FWClipboardOffer> offers;
+    offers.push_back({kValueTableSystemTarget, std::vector<std::uint8_t>(table.Bytes(), table.Bytes() + table.Size())});
+    FWGetClipboard()->WriteSystemClipboard(std::move(offers));
     return true;
   } catch (...) {
     return false;

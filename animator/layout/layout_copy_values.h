@@ -6,6 +6,10 @@
 // text for other programs.
 #include <cstdint>
 
+// The system clipboard's private target of the table, for the copies of
+// this program that paste it.
+inline constexpr const char* kValueTableSystemTarget = "TWSP";
+
 class ValueTable;
 struct LayoutModel;
 
@@ -18,7 +22,7 @@ bool Layout_CopyValueTable(LayoutModel* model);
 // A block of the value sheet is selected: the copy has something to copy.
 bool Layout_HasValueSelection(LayoutModel* model);
 
-// 'TWSP' with the table's bytes, then 'TEXT' with its text, and both offered
-// to other programs; a failure leaves the clipboard as it was and is not
+// 'TWSP' with the table's bytes, then 'TEXT' with its text, the text offered
+// to other programs and the table under its private target; a failure leaves the clipboard as it was and is not
 // reported (true when the table went on).
 bool Layout_PutValueTableOnClipboard(const ValueTable& table);

@@ -7,6 +7,7 @@
 #include "animator/layout/layout_order.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/layout/value_sheet_fit.h"
+#include "animator/layout/value_sheet_ops.h"
 #include "animator/scene/layout_services.h"
 #include "animator/shell/layout_command_services.h"
 #include "animator/shell/layout_notice_services.h"
@@ -67,4 +68,5 @@ void Layout_InstallServices(bool install) {
   LayoutRows::Install(install ? &Link() : nullptr);
   LayoutCommands::Install(install ? &Link() : nullptr);
   ValueSheetFits::Install(install ? &Link() : nullptr);
+  ValueSheet_InstallServices(install);
 }

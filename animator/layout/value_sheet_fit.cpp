@@ -15,6 +15,7 @@
 #include "animator/layout/layout_feedback.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_sheet_cells.h"
+#include "animator/layout/value_sheet_walk.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element_access.h"
@@ -32,113 +33,20 @@ constexpr std::int32_t kStatusTicks = 30;
 constexpr std::int32_t kSheetCursorTicks = 60, kElementCursorTicks = 120;
 constexpr std::uint32_t kLayoutMask = 0x4fffff0;
 
-// A value row of a sheet pane: its sheet-values cell, the row code split into
-// the sheet (high byte) and the row kind, the element and the part id.
-struct SheetRow {
-  LayoutCell* cell = nullptr;
-  std::int32_t high = 0, kind = 0;
-  Element* element = nullptr;
-  std::int32_t id = 0;
-  Channel* group = nullptr;  // the channel of the id rounded down to ten
-  std::int32_t length = 0;   // the row's column count
-};
-
-bool ReadRow(LayoutPane* pane, std::int32_t r, SheetRow* out) {
-  if (!pane || r < 1 || r > std::int32_t(pane->rows.size())) return false;
-  LayoutRow* row = pane->rows[std::size_t(r - 1)].get();
-  if (!row || row->cells.empty() || row->cells[0].Type() != kCellSheetValues) return false;
-  SheetRow s;
-  s.cell = &row->cells[0];
-  Layout_SplitRowCode(s.cell->SubCode() & 0xFFFF, &s.high, &s.kind);
-  s.high >>= 8;
-  s.element = s.cell->object;
-  s.id = Layout_RowPartId(*row);
-  s.group = s.element ? Channel_FindById(Element_GetChannels(s.element), s.id / 10 * 10) : nullptr;
-  s.length = s.cell->state > 0 ? FrameMarks_Count(pane->frameMarks, s.cell) : 0;
-  *out = s;
-  return true;
-}
-
-bool IsChannelKind(std::int32_t kind) { return kind >= kRowColour && kind <= kRowThree; }
-
-// The value channels a channel stands for: itself, or a folder's run.
-template <class F>
-void ForValueChannels(Channel* channel, F f) {
-  if (!channel) return;
-  if (channel->valueKind != ChannelFolder) return f(channel);
-  Channel* c = Channel_Next(channel);
-  for (std::int32_t i = 0; c && i < channel->descendantCount; ++i, c = Channel_Next(c))
-    if (c->valueKind != ChannelFolder) f(c);
-}
-
-template <class F>
-void ForElementChannels(Element* element, F f) {
-  for (Channel* c = element ? Element_GetChannels(element) : nullptr; c; c = Channel_Next(c))
-    if (c->valueKind != ChannelFolder) f(c);
-}
-
 // The channels a row of sheet A or C stands for as a whole: the element's,
 // the channel's (a folder's run) or, for a part row, its channel.
 template <class F>
 bool ForRowChannels(const SheetRow& row, F f) {
   if ((row.high == 1 || row.high == 5) && row.kind == kRowElement) {
-    ForElementChannels(row.element, f);
+    Sheet_ForElementChannels(row.element, f);
     return true;
   }
-  if ((row.high == 1 || row.high == 5 || row.high == 2 || row.high == 6) && IsChannelKind(row.kind)) {
-    ForValueChannels(row.group, f);
+  if ((row.high == 1 || row.high == 5 || row.high == 2 || row.high == 6) && SheetRow_IsChannelKind(row.kind)) {
+    Sheet_ForValueChannels(row.group, f);
     return true;
   }
   return false;
 }
-
-// The component curves of a channel with the ids they are recorded under.
-template <class F>
-void ForComponentCurves(Channel* channel, F f) {
-  static constexpr int kThree[] = {2, 3, 4};
-  static constexpr int kColour[] = {3, 4, 5, 2};
-  switch (channel->valueKind) {
-    case ChannelScalar: return f(Channel_GetMainCurve(channel), channel->id);
-    case ChannelThree:
-      for (int c : kThree) f(Channel_GetCurve(channel, c), channel->id + c);
-      return;
-    case ChannelColour:
-      for (int c : kColour) f(Channel_GetCurve(channel, c), channel->id + c);
-      return;
-    default: return;
-  }
-}
-
-// The sheet's rows r1..r2 and columns c1..c2 of the selection rectangle,
-// ordered and cut to the pane; false without a selection or rows.
-struct Rectangle {
-  std::int32_t r1 = 0, r2 = -1, c1 = 0, c2 = -1;
-};
-bool SelectedRectangle(LayoutPane* pane, Rectangle* out) {
-  if (!pane || pane->rows.empty() || !pane->selection.Active()) return false;
-  const LayoutSelection& s = pane->selection;
-  out->r1 = std::max(1, std::min(s.anchorRow, s.endRow));
-  out->r2 = std::min(std::int32_t(pane->rows.size()), std::max(s.anchorRow, s.endRow));
-  out->c1 = std::max(1, std::min(s.anchorColumn, s.endColumn));
-  out->c2 = std::max(s.anchorColumn, s.endColumn);
-  return out->r1 <= out->r2;
-}
-
-// Clears the marks on every way out of an operation.
-class MarksScope {
- public:
-  explicit MarksScope(std::uint16_t marks) : marks_(marks) { Clear(); }
-  ~MarksScope() { Clear(); }
-  MarksScope(const MarksScope&) = delete;
-  MarksScope& operator=(const MarksScope&) = delete;
-
- private:
-  void Clear() {
-    if (marks_ & kCurveRecordedMark) Curves_SetMark(kCurveRecordedMark, false);
-    if (marks_ & kCurveHandledMark) Curves_SetMark(kCurveHandledMark, false);
-  }
-  std::uint16_t marks_;
-};
 
 void SetMarks(Channel* channel, std::uint16_t mark) {
   CurveBlock* curves[5];
@@ -147,17 +55,6 @@ void SetMarks(Channel* channel, std::uint16_t mark) {
 }
 
 }  // namespace
-
-void Curves_SetMark(std::uint16_t mark, bool on) {
-  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
-    ForElementChannels(e, [&](Channel* c) {
-      CurveBlock* curves[5];
-      // The speed curve too, whether it is on or not.
-      int n = Channel_AllCurves(c, curves);
-      if (!Channel_HasSpeedCurve(c) && Channel_GetSpeedCurve(c)) curves[n++] = Channel_GetSpeedCurve(c);
-      for (int i = 0; i < n; ++i) curves[i]->flags = on ? (curves[i]->flags | mark) : (curves[i]->flags & ~mark);
-    });
-}
 
 void Channel_FitSamples(Channel* channel, std::int32_t firstFrame, std::int32_t lastFrame, double tolerance,
                         bool withMarks) {
@@ -193,9 +90,9 @@ void Channel_FitSamples(Channel* channel, std::int32_t firstFrame, std::int32_t 
 bool ValueSheet_CurveFit(LayoutPane* pane, std::int32_t firstFrame, std::int32_t lastFrame, double tolerance) {
   LayoutFeedbackScope feedback(kStatusList, kFittingStatus);
   BusyCursorScope cursor(kSheetCursorTicks);
-  MarksScope marks(kCurveHandledMark | kCurveRecordedMark);
-  Rectangle rect;
-  if (!SelectedRectangle(pane, &rect)) return false;
+  SheetMarksScope marks(kCurveHandledMark | kCurveRecordedMark);
+  SheetRectangle rect;
+  if (!Sheet_SelectedRectangle(pane, &rect)) return false;
   if (firstFrame > lastFrame) std::swap(firstFrame, lastFrame);
   // One step per row, the last row ending the phase.
   feedback.StartPhase(kPhaseList, kFittingPhase, kUnitList, kChannelUnit, rect.r2 - rect.r1 + 1, kStatusTicks);
@@ -206,7 +103,7 @@ bool ValueSheet_CurveFit(LayoutPane* pane, std::int32_t firstFrame, std::int32_t
       feedback.Progress(r - rect.r1 + 1);
       PollUserCancel();
       SheetRow row;
-      if (!ReadRow(pane, r, &row)) continue;
+      if (!SheetRow_Read(pane, r, &row)) continue;
       handled |= ForRowChannels(row, [&](Channel* c) { Channel_FitSamples(c, firstFrame, lastFrame, tolerance, true); });
     }
   } catch (const User_KeyCancelX&) {
@@ -220,11 +117,11 @@ void Element_CurveFitChannels(Element* element, std::int32_t firstFrame, std::in
   LayoutFeedbackScope feedback(kStatusList, kFittingStatus);
   BusyCursorScope cursor(kElementCursorTicks);
   std::int32_t count = 0;
-  ForElementChannels(element, [&](Channel*) { ++count; });
+  Sheet_ForElementChannels(element, [&](Channel*) { ++count; });
   feedback.StartPhase(kPhaseList, kFittingPhase, kUnitList, kChannelUnit, count, kStatusTicks);
   std::int32_t done = 0;
   try {
-    ForElementChannels(element, [&](Channel* c) {
+    Sheet_ForElementChannels(element, [&](Channel* c) {
       cursor.Animate();
       feedback.Progress(++done);
       PollUserCancel();
@@ -236,12 +133,12 @@ void Element_CurveFitChannels(Element* element, std::int32_t firstFrame, std::in
 
 bool ValueSheet_DeleteSelectedKeys(LayoutPane* pane) {
   if (!pane) return false;
-  MarksScope marks(kCurveRecordedMark);
+  SheetMarksScope marks(kCurveRecordedMark);
   UndoServices* undo = Undo::Get();
   bool any = false;
   for (std::int32_t r = 1; r <= std::int32_t(pane->rows.size()); ++r) {
     SheetRow row;
-    if (!ReadRow(pane, r, &row) || row.length <= 0 || !FrameMarks_Any(pane->frameMarks, row.cell)) continue;
+    if (!SheetRow_Read(pane, r, &row) || row.length <= 0 || !FrameMarks_Any(pane->frameMarks, row.cell)) continue;
     any = true;
     auto selected = [&](std::int32_t j) { return FrameMarks_Test(pane->frameMarks, row.cell, j); };
     auto clearFrames = [&](CurveBlock* curve, std::int32_t curveId) {
@@ -254,12 +151,12 @@ bool ValueSheet_DeleteSelectedKeys(LayoutPane* pane) {
       for (std::int32_t j = 1; j <= row.length; ++j)
         if (selected(j)) Curve_FrameTableRemove(curve, j);
     };
-    if ((row.high == 1 || row.high == 5) && (IsChannelKind(row.kind) || row.kind == kRowElement)) {
+    if ((row.high == 1 || row.high == 5) && (SheetRow_IsChannelKind(row.kind) || row.kind == kRowElement)) {
       ForRowChannels(row, [&](Channel* c) {
-        ForComponentCurves(c, clearFrames);
+        Sheet_ForComponentCurves(c, clearFrames);
         DirtyChannels_Add(c, 0);
       });
-    } else if ((row.high == 2 || row.high == 6) && IsChannelKind(row.kind) && row.group) {
+    } else if ((row.high == 2 || row.high == 6) && SheetRow_IsChannelKind(row.kind) && row.group) {
       clearFrames(Channel_FindComponentCurve(Element_GetChannels(row.element), row.id), row.id);
       DirtyChannels_Add(row.group, 0);
     } else if (row.high == 4 && row.kind == kRowKeyParameterA && row.group) {
@@ -280,11 +177,11 @@ bool ValueSheet_DeleteSelectedKeys(LayoutPane* pane) {
 }
 
 void ValueSheet_MarkSelection(LayoutPane* pane, std::int32_t channelLevel, bool on) {
-  Rectangle rect;
-  if (!SelectedRectangle(pane, &rect)) return;
+  SheetRectangle rect;
+  if (!Sheet_SelectedRectangle(pane, &rect)) return;
   for (std::int32_t r = rect.r1; r <= rect.r2; ++r) {
     SheetRow row;
-    if (!ReadRow(pane, r, &row) || row.length <= 0) continue;
+    if (!SheetRow_Read(pane, r, &row) || row.length <= 0) continue;
     const std::int32_t c2 = std::min(rect.c2, row.length);
     if (c2 < rect.c1) continue;
     const bool sheetB = row.high == 4;
@@ -306,9 +203,9 @@ void ValueSheet_MarkSelection(LayoutPane* pane, std::int32_t channelLevel, bool 
       }
     };
     if (row.kind == kRowElement && (row.high == 1 || row.high == 4)) {
-      ForElementChannels(row.element, mark);
-    } else if ((row.high == 1 && IsChannelKind(row.kind)) || row.high == 2 || (row.high == 4 && row.id != 0)) {
-      ForValueChannels(row.group, mark);
+      Sheet_ForElementChannels(row.element, mark);
+    } else if ((row.high == 1 && SheetRow_IsChannelKind(row.kind)) || row.high == 2 || (row.high == 4 && row.id != 0)) {
+      Sheet_ForValueChannels(row.group, mark);
     }
   }
 }

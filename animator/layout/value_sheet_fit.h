@@ -5,17 +5,11 @@
 // commands act on.
 #include <cstdint>
 
+#include "animator/layout/value_sheet_walk.h"
+
 struct Channel;
 struct Element;
 struct LayoutPane;
-
-// The two marks of a running sheet operation in each curve's flag word:
-// the curve was handled, and its undo was recorded.
-constexpr std::uint16_t kCurveHandledMark = 1u << 0;
-constexpr std::uint16_t kCurveRecordedMark = 1u << 1;
-// Sets or clears one mark on every curve of every channel of every element
-// that has channels.
-void Curves_SetMark(std::uint16_t mark, bool on);
 
 // Fits an editable scalar channel's frame keys over the frames (cut to the project's)
 // into keys within the tolerance, dropping its speed curve first (changes 21

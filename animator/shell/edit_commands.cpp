@@ -71,12 +71,15 @@ bool LayoutCan(EditAction action) {
   FWWindow* window = LayoutWindowInFront();
   if (!window) return false;
   if (TextCan(action, window)) return true;
-  return action == EditAction::kCopy && LayoutEdit::Get()->LayoutEdit_CanCopyValues();
+  // A selected block takes a copy and a paste.
+  return (action == EditAction::kCopy || action == EditAction::kPaste) && LayoutEdit::Get()->LayoutEdit_CanCopyValues();
 }
 void LayoutRun(EditAction action) {
   FWWindow* window = LayoutWindowInFront();
   if (TextCan(action, window)) {
     TextDo(action, window);
+  } else if (action == EditAction::kPaste) {
+    LayoutEdit::Get()->LayoutEdit_PasteValues();
   } else if (LayoutEdit::Get()->LayoutEdit_CopyValues()) {
     Element_PostChange(kChangeProject, nullptr, ChangeCode_DefaultMask(kChangeProject));
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The layout window as the Edit menu's commands reach it: the window, its
-// in-place text field's undo and the copy of its selected values.
+// in-place text field's undo and the copy and paste of its selected values.
 #include "base/service_slot.h"
 
 class FWWindow;
@@ -17,6 +17,9 @@ class LayoutEditServices {
   // clipboard (false when nothing went on).
   virtual bool LayoutEdit_CanCopyValues() = 0;
   virtual bool LayoutEdit_CopyValues() = 0;
+  // The system clipboard's values into the selected block (false when
+  // nothing was written).
+  virtual bool LayoutEdit_PasteValues() = 0;
 };
 
 using LayoutEdit = ServiceSlot<LayoutEditServices>;

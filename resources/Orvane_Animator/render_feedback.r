@@ -39,7 +39,8 @@ resource 'STR#' 25103 {
 
 resource 'STR#' 25107 {
     "Copying channel values"  # 1 the layout window's copy of values
-    "" ""  # 2-3
+    "Pasting channel values"  # 2 the layout window's paste of values
+    ""  # 3
     "Reverting groups from their object files"  # 4
     "" "" "" ""  # 5-8
     "Refreshing the windows"  # 9
@@ -71,7 +72,8 @@ resource 'STR#' 25108 {
 
 resource 'STR#' 25109 {
     "Copying channel values"  # 1 the layout window's copy of values
-    "" "" "" ""  # 2-5
+    "Pasting channel values"  # 2 the layout window's paste of values
+    "" "" ""  # 3-5
     "Fitting curves"  # 6 the curve fit
     "" "" "" ""  # 7-10
     "" "" "" "" ""  # 11-15

@@ -18,6 +18,7 @@
 #include "animator/layout/layout_draw_grid.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/layout_time_bar.h"
+#include "animator/layout/bench/layout_bench_scene.h"
 #include "animator/scene/bench/plain_effectors.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -31,50 +32,6 @@
 #include "framework/draw/image_buffer.h"
 
 namespace {
-
-struct Scene {
-  PlainEffectors routines;
-  int resources = 0;
-  Scene() {
-    Scene_Start();
-    Element_ResetRegistry();
-    Element_RegisterKind(kKindEffector);
-    Element_SetKindRoutines(kKindEffector, &routines);
-    resources = OpenResourceFileByName(std::filesystem::read_symlink("/proc/self/exe").string() + ".rsrc");
-    gProjectTime.framesPerSecond = 30;
-    gProjectTime.endTime = 10;
-  }
-  ~Scene() {
-    ElementList_DeleteAll();
-    Element_SetKindRoutines(kKindEffector, nullptr);
-    Element_ResetRegistry();
-    if (resources) CloseResourceFile(resources);
-    Scene_Stop();
-  }
-};
-
-Channel* AddChannel(Element* e, std::int32_t id, std::int16_t kind, Channel* parent, int keys) {
-  ChannelDeclaration d;
-  d.valueKind = kind;
-  d.id = id;
-  d.element = e;
-  d.parent = parent;
-  d.nameIndex = 12;
-  Channel* c = Channel_Create(d);
-  if (keys > 0) {
-    CurveBlock* curve = &Channel_ScalarPart(c)->valueCurve;
-    for (int k = 0; k < keys; ++k) Curve_AppendKey(curve, Key_Create(k % 5, k / 30.0, CurveTCB));
-  }
-  Channel* head = Element_GetChannels(e);
-  head = ChannelList_Append(head, c, Channel_InsertionPoint(head, parent, nullptr));
-  Element_SetChannels(e, head);
-  Channel_ResetRefCounts(head);
-  return c;
-}
-
-double Seconds(const std::chrono::steady_clock::time_point& since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 void BM_FolderRowAgainstOneChannel(benchmark::State& state) {
   Scene scene;

@@ -51,11 +51,16 @@ class LayoutDouble : public LayoutEditServices {
     ++valueCopies;
     return true;
   }
+  bool LayoutEdit_PasteValues() override {
+    ++valuePastes;
+    return true;
+  }
   FWWindow* window = nullptr;
   bool textEdited = false;
   bool valuesSelected = false;
   int textUndos = 0;
   int valueCopies = 0;
+  int valuePastes = 0;
 };
 
 class EditCommandsTest : public shell_test::MenuTest {
@@ -110,9 +115,12 @@ TEST_F(EditCommandsTest, CopyGoesToTheLayoutWindowOnlyInFrontAndWithValuesSelect
   auto* layoutWindow = new LayerWindow(0);
   layout.window = layoutWindow;
   EXPECT_FALSE(Run(kEditItemCopy)) << "nothing selected";
+  EXPECT_FALSE(Run(kEditItemPaste));
   layout.valuesSelected = true;
   ASSERT_TRUE(Run(kEditItemCopy));
   EXPECT_EQ(layout.valueCopies, 1);
+  ASSERT_TRUE(Run(kEditItemPaste));
+  EXPECT_EQ(layout.valuePastes, 1);
 
   // Another document window in front takes the layout out of the chain; its
   // own focused field is the last target.

@@ -2,6 +2,7 @@
 
 #include "animator/layout/layout_copy_values.h"
 #include "animator/layout/layout_model.h"
+#include "animator/layout/value_paste.h"
 #include "animator/shell/layout_edit_services.h"
 #include "animator/views/timeline/layout_window.h"
 #include "framework/controls/edit_text.h"
@@ -29,6 +30,7 @@ class LayoutEditLink : public LayoutEditServices {
   }
   bool LayoutEdit_CanCopyValues() override { return Layout_HasValueSelection(Model()); }
   bool LayoutEdit_CopyValues() override { return Layout_CopyValueTable(Model()); }
+  bool LayoutEdit_PasteValues() override { return Layout_PasteValues(Model()); }
 };
 
 }  // namespace

@@ -295,6 +295,9 @@ TEST_F(TimeEditTest, TheDisplayOptionAlreadyShownPostsNothing) {
   LayoutHeader_ChooseDisplayOption(View(), 2);
   EXPECT_EQ(State().thirdColumnMode, 2);
   EXPECT_EQ(PostedCodes(), (std::vector<std::int32_t>{36, 19, 27, 27, 50, 39}));
+  EXPECT_EQ(State().model->grid.panes[3].id, kPaneSheetA) << "the third column shows the sheet";
+  LayoutHeader_ChooseDisplayOption(View(), 1);
+  EXPECT_EQ(State().model->grid.panes[3].id, kPaneTimeBar);
 }
 
 }  // namespace
