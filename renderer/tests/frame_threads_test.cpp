@@ -52,6 +52,37 @@ INSTANTIATE_TEST_SUITE_P(
                         f, {lit_scene::PointLight(-2, -3, 5, 12), lit_scene::PointLight(2, -3, 7, 12)}, 60, 320, 240);
                   },
                   "frame.png"},
+        // The looks below change what the third pass, the background and
+        // the file's rows are made of while the rows are written as they shade.
+        FrameCase{"DitherBoxFilterOutputGammaAt24Bits",
+                  [](const std::string& f) {
+                    lit_scene::Look look;
+                    look.output = 3 | (3u << 14) | (1u << 3);
+                    look.flags = 3 | (1u << 18);
+                    look.gammaOut = 2.2f;
+                    return lit_scene::ScaledJob(f, {lit_scene::PointLight(-2, -3, 5, 12)}, 60, 320, 240, look);
+                  },
+                  "frame.png"},
+        FrameCase{"ThresholdFilterAtEightSamplesAPixelEdge",
+                  [](const std::string& f) {
+                    lit_scene::Look look;
+                    look.output = 3 | (4u << 14) | (3u << 3) | (3u << 8);
+                    look.low = 10;
+                    look.high = 60;
+                    return lit_scene::ScaledJob(f, {lit_scene::PointLight(2, -3, 7, 12)}, 60, 320, 240, look);
+                  },
+                  "frame.png"},
+        FrameCase{"GradientBackgroundWithoutAntialiasing",
+                  [](const std::string& f) {
+                    lit_scene::Look look;
+                    look.output = 3 | (3u << 14) | 4;
+                    look.flags = 3 | (1u << 7) | (1u << 13);
+                    look.background.top = look.background.bottom = true;
+                    look.background.topGradient = {1, {255, 20, 40, 200}, {255, 200, 220, 255}};
+                    look.background.bottomGradient = {2, {255, 90, 60, 20}, {255, 10, 5, 0}};
+                    return lit_scene::ScaledJob(f, {lit_scene::PointLight(-2, -3, 5, 12)}, 60, 320, 240, look);
+                  },
+                  "frame.png"},
         FrameCase{"MirrorAndGlass", [](const std::string& f) { return glass_scene::Job(f); }, "frame.png"},
         FrameCase{"GI",
                   [](const std::string& f) {
