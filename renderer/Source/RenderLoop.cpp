@@ -168,7 +168,9 @@ class SlabWriter {
     if (UEAborted() || ready - written_ < (end ? 1 : kBandRows)) return;
     LRect band;
     SetLRect(&band, ctx_.PixelRect.left, ctx_.PixelRect.top + written_, ctx_.PixelRect.right, ctx_.PixelRect.top + ready);
-    WriteImage(output_, ctx_.ColorRows + written_, &band, ctx_.HasFacets, false);
+    // The rows left after the pass are written on the host's thread, which
+    // shows them and gives the host its turns.
+    WriteImage(output_, ctx_.ColorRows + written_, &band, ctx_.HasFacets, end);
     written_ = ready;
   }
 
