@@ -121,20 +121,8 @@ class SlabWriter {
   void Shaded(std::int32_t rows) {
     for (std::int32_t was = shaded_.load(); was < rows && !shaded_.compare_exchange_weak(was, rows);) {
     }
-    if (finishing_.try_lock()) {
-      for (std::int32_t seen = -1; seen != shaded_.load();) {
-        seen = shaded_.load();
-        Finish(seen, false);
-      }
-      finishing_.unlock();
-    }
-    if (writing_.try_lock()) {
-      for (std::int32_t seen = -1; seen != finished_.load();) {
-        seen = finished_.load();
-        Write(seen, false);
-      }
-      writing_.unlock();
-    }
+    Alone(finishing_, shaded_, [this](std::int32_t shaded) { Finish(shaded, false); });
+    Alone(writing_, finished_, [this](std::int32_t finished) { Write(finished, false); });
   }
 
   // After the pass, on the calling thread.
@@ -146,6 +134,20 @@ class SlabWriter {
  private:
   // Fewer rows wait for more: each band costs the writer a call.
   static constexpr std::int32_t kBandRows = 16;
+
+  // Runs the step while `count` moves and no other thread runs it; a count
+  // that moves as the step is let go is taken up again, since the thread
+  // that moved it found the step taken.
+  template <class Step>
+  static void Alone(std::mutex& step, const std::atomic<std::int32_t>& count, Step run) {
+    for (std::int32_t seen = -1; seen != count.load() && step.try_lock();) {
+      do {
+        seen = count.load();
+        run(seen);
+      } while (seen != count.load());
+      step.unlock();
+    }
+  }
 
   // The pixel rows the shaded rows allow: sampled, then their background, a
   // band at a time, so that the output can start on the first.
