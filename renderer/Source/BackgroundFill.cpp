@@ -164,6 +164,13 @@ void BackdropColour(std::int32_t column, std::int32_t row, float c[4]) {
   }
 }
 
+bool BackgroundFillsInBands() {
+  const RenderScene& s = gRenderScene;
+  // The composites shade on the calling thread; rows may be filled on any.
+  if (GetGroupCompositeBack() || ForegroundWithMaps()) return false;
+  return !s.randomDither || !s.perPixelBackground;
+}
+
 void ReadBackground(FrameBufferRec* f) {
   const RenderScene& s = gRenderScene;
   if (UEAborted() || s.options.reducedMode || gJob.glowSource != 0) return;

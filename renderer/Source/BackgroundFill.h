@@ -17,6 +17,10 @@ struct BackgroundLayer {
 };
 
 void ReadBackground(FrameBufferRec* frame);
+// Whether filling a frame's rows in bands, in order and on any render
+// thread, gives the pixels one call over them gives: no composite, and no
+// dither drawn from a state per call.
+bool BackgroundFillsInBands();
 void ReadTransBackground(FrameBufferRec* frame);
 // Blocks of the extra layers for one band; false at the first refused block.
 bool AllocateLayerBand(FrameBufferRec* frame, std::int32_t band);

@@ -253,6 +253,8 @@ void WriteImage(UFFileRec* output, unsigned char** rows, const LRect* band, bool
   }
 }
 
+bool OutputWritesWhileShading() { return FrameWriter() == Writer::kPng && !PreviewShown(); }
+
 void CloseOutput(UFFileRec* output) {
   const Writer writer = FrameWriter();
   if ((writer == Writer::kQuickTime || writer == Writer::kPict || writer == Writer::kOwn) && SecondFieldPass())

@@ -1,5 +1,7 @@
 #include "renderer/bridge/HostRecord.h"
 
+#include <omp.h>
+
 #include "base/byte_order.h"
 #include "renderer/bridge/SharedWords.h"
 #include "renderer/services/errors/UError.h"
@@ -64,5 +66,8 @@ void HostProgressCall() {
 }
 
 void HostProgressCheckpoint() {
+  // The host is called from the job's thread only: a render thread that
+  // finishes rows while the others shade leaves its turn to that one.
+  if (omp_get_thread_num() != 0) return;
   if (HostRecordGet32(kHRProgressTick) != 0 && !UEAborted()) HostProgressCall();
 }

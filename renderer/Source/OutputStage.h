@@ -40,6 +40,10 @@ LATER_STAGE bool CheckPhotonLights();
 void OpenOutput(UFFileRec* output);
 void WriteImage(UFFileRec* output, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
 void CloseOutput(UFFileRec* output);
+// Whether the frame's writer is worth handing a slab's rows in bands while
+// the slab is still being shaded (its compression is long), and takes them
+// so: bands in order give the file one band gives.
+bool OutputWritesWhileShading();
 // Turns the slab's subpixels into its output pixels, in place: rows 0 to
 // PixelRect.height - 1 of ColorRows hold the pixels afterwards.  The title
 // suffix is appended to the status title (null: none).

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/FrameBuffers.h"
@@ -41,21 +42,39 @@ void NarrowToBand(ShadeContext& band, std::int32_t top, std::int32_t bottom, std
   InitShadeVars(band, mask);
 }
 
-// Runs the bands on a team of `threads`; thread 0 polls every 200 ms until
-// the whole team has left its bands.
-void RunBands(ShadeContext* bands, std::int32_t n, bool first, std::int32_t threads) {
-  std::atomic<std::int32_t> finished{0};
+// Runs the bands on a team of `threads`, dealt out in order; thread 0 polls
+// every 200 ms until the whole team has left its bands.  With `shaded`, the
+// thread that ends a band tells it the rows of the bands ended from the top,
+// when they reach further than before.
+void RunBands(ShadeContext* bands, std::int32_t n, bool first, std::int32_t threads, const RowsShaded* shaded) {
+  std::atomic<std::int32_t> next{0}, finished{0};
   std::mutex lock;
   std::condition_variable allDone;
+  std::mutex endLock;  // guards ended and prefix
+  std::vector<char> ended(std::size_t(std::max(n, 0)), 0);
+  std::int32_t prefix = 0;
+  const std::int32_t top = n > 0 ? bands[0].SubpixelRect.top : 0;
+  auto bandEnded = [&](std::int32_t k) {
+    std::int32_t rows = 0;
+    {
+      std::lock_guard<std::mutex> hold(endLock);
+      ended[std::size_t(k)] = 1;
+      const std::int32_t before = prefix;
+      while (prefix < n && ended[std::size_t(prefix)]) ++prefix;
+      if (prefix == before) return;
+      rows = bands[prefix - 1].SubpixelRect.bottom - top;
+    }
+    (*shaded)(rows);
+  };
 #pragma omp parallel num_threads(threads)
   {
-#pragma omp for schedule(dynamic, 1) nowait
-    for (std::int32_t k = 0; k < n; ++k) {
+    for (std::int32_t k; (k = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
       // Corners of the antialiased shadows are reused only within a band, so
       // that how bands are dealt to threads cannot change the picture.
       ResetShadowCells(static_cast<std::uint32_t>(omp_get_thread_num()));
       ResetRayCells(static_cast<std::uint32_t>(omp_get_thread_num()));
       SecondPass(bands[k], first);
+      if (shaded) bandEnded(k);
     }
     // The team may be smaller than asked for (a thread limit): count
     // against its real size.
@@ -78,7 +97,7 @@ void RunBands(ShadeContext* bands, std::int32_t n, bool first, std::int32_t thre
 
 }  // namespace
 
-void SecondPass_MP(ShadeContext& ctx, bool first) {
+void SecondPass_MP(ShadeContext& ctx, bool first, const RowsShaded* shaded) {
   const std::int32_t threads = std::max(RendererPreferences().threadCount, 1);
   // One thread shades the same bands as many: see GetSlabCountMP.
   if (!gRenderScene.firstGroup) {
@@ -115,7 +134,7 @@ void SecondPass_MP(ShadeContext& ctx, bool first) {
   }
   ReleaseMemoryBlock(ends);
   StatusSecondPass(ctx);
-  RunBands(bands, n, first, threads);
+  RunBands(bands, n, first, threads, shaded);
   StatusComplete();
   ReleaseMemoryBlock(bands);
   ReleaseMemoryBlock(masks);

@@ -321,57 +321,57 @@ FilterParams FrameFilterParams() {
   return p;
 }
 
+FramePixelRowFilter::FramePixelRowFilter()
+    : filter(FramePixelFilter()), params(FrameFilterParams()), gamma(params.gammaToLinear && params.linearToGamma) {}
+
+void FilterPixelRow(unsigned char** rows, std::int32_t i, std::int32_t W, const FramePixelRowFilter& f,
+                    std::uint32_t& state) {
+  const FilterParams& p = f.params;
+  unsigned char* out = rows[i];
+  switch (f.filter) {
+    case PixelFilter::kThreshold:
+      if (f.gamma) {
+        FixXGPixels(rows + 2 * i + 1, out, W, p, state);
+      } else {
+        FixXPixels(rows + 2 * i + 1, out, W, p, state);
+      }
+      break;
+    case PixelFilter::kSoft:
+      if (f.gamma) {
+        FixDGPixels(rows + 2 * i + 1, out, W, p, state);
+      } else if (p.dither) {
+        FixDNPixels(rows + 2 * i + 1, out, W, state);
+      } else {
+        FixDPixels(rows + 2 * i + 1, out, W);
+      }
+      break;
+    case PixelFilter::kBox:
+      if (f.gamma) {
+        FixAGPixels(rows + 2 * i + 2, out, W, p, state);
+      } else if (p.dither) {
+        FixAPixelsDithered(rows + 2 * i + 2, out, W, state);
+      } else {
+        FixAPixels(rows + 2 * i + 2, out, W);
+      }
+      break;
+  }
+}
+
 void ConvertAntialiasedPixels(ShadeContext* ctx) {
-  const PixelFilter filter = FramePixelFilter();
-  const FilterParams p = FrameFilterParams();
-  const bool gamma = p.gammaToLinear && p.linearToGamma;
+  const FramePixelRowFilter f;
   const std::int32_t H = BandPixelRows(*ctx), W = BandPixelColumns(*ctx);
   std::uint32_t state = DitherSeed() + 7;
   unsigned char** rows = ctx->ColorRows;
   // Without dither or gamma, no row draws from the state: pixel row i reads
   // rows 2i + 1 to 2i + 4 (or 2i + 2 and 2i + 3) and writes row i.
-  if (!gamma && !p.dither && filter != PixelFilter::kThreshold) {
-    const bool soft = filter == PixelFilter::kSoft;
+  if (!f.gamma && !f.params.dither && f.filter != PixelFilter::kThreshold) {
     InPlaceRows(
-        H, [](std::int32_t a) { return 2 * a + 1; },
-        [&](std::int32_t i) {
-          if (soft)
-            FixDPixels(rows + 2 * i + 1, rows[i], W);
-          else
-            FixAPixels(rows + 2 * i + 2, rows[i], W);
-        },
+        H, [](std::int32_t a) { return 2 * a + 1; }, [&](std::int32_t i) { FilterPixelRow(rows, i, W, f, state); },
         [&](std::int32_t done) { ThirdPassPoll(*ctx, static_cast<std::uint32_t>((H + done) / 2)); });
     return;
   }
   for (std::int32_t i = 0; i < H && !UEAborted(); ++i) {
-    unsigned char* out = rows[i];
-    switch (filter) {
-      case PixelFilter::kThreshold:
-        if (gamma) {
-          FixXGPixels(rows + 2 * i + 1, out, W, p, state);
-        } else {
-          FixXPixels(rows + 2 * i + 1, out, W, p, state);
-        }
-        break;
-      case PixelFilter::kSoft:
-        if (gamma) {
-          FixDGPixels(rows + 2 * i + 1, out, W, p, state);
-        } else if (p.dither) {
-          FixDNPixels(rows + 2 * i + 1, out, W, state);
-        } else {
-          FixDPixels(rows + 2 * i + 1, out, W);
-        }
-        break;
-      case PixelFilter::kBox:
-        if (gamma) {
-          FixAGPixels(rows + 2 * i + 2, out, W, p, state);
-        } else if (p.dither) {
-          FixAPixelsDithered(rows + 2 * i + 2, out, W, state);
-        } else {
-          FixAPixels(rows + 2 * i + 2, out, W);
-        }
-        break;
-    }
+    FilterPixelRow(rows, i, W, f, state);
     ThirdPassPoll(*ctx, static_cast<std::uint32_t>((H + i + 1) / 2));
   }
 }

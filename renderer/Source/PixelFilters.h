@@ -34,6 +34,18 @@ enum class PixelFilter { kBox, kSoft, kThreshold };
 PixelFilter FramePixelFilter();
 FilterParams FrameFilterParams();
 
+// The frame's filter as the band's pixel rows take it.
+struct FramePixelRowFilter {
+  FramePixelRowFilter();
+  PixelFilter filter;
+  FilterParams params;
+  bool gamma;  // in linear light
+};
+// Pixel row i of the band from half-resolution rows 2i + 1 to 2i + 4 (the box
+// reads 2i + 2 and 2i + 3); the dithered and gamma forms draw from `state`.
+void FilterPixelRow(unsigned char** rows, std::int32_t i, std::int32_t width, const FramePixelRowFilter& f,
+                    std::uint32_t& state);
+
 // Runs the frame's filter over the band (rows 0 to H - 1 of the colour rows
 // written from the half-resolution rows).
 void ConvertAntialiasedPixels(ShadeContext* ctx);

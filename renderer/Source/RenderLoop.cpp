@@ -3,9 +3,13 @@
 // (once, or per transparency layer), the pixel sampling, then the
 // background, the foreground flares and the slab's pixel rows written.
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <mutex>
+#include <optional>
 
 #include "renderer/Source/BackgroundFill.h"
+#include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/EffectsStage.h"
 #include "renderer/Source/FrameBuffer.h"
@@ -18,6 +22,7 @@
 #include "renderer/Source/ShadingPass.h"
 #include "renderer/Source/ShadingStage.h"
 #include "renderer/Source/StatusReport.h"
+#include "renderer/Source/ThirdPass.h"
 #include "renderer/services/errors/UError.h"
 #include "renderer/services/text/PString.h"
 
@@ -46,7 +51,7 @@ void ZeroSlabColours(ShadeContext& ctx) {
 }
 
 // Shading of one pass over the slab: in the GI buffer pass on this thread.
-void ShadeSlab(ShadeContext& ctx, bool first, std::int32_t layer) {
+void ShadeSlab(ShadeContext& ctx, bool first, std::int32_t layer, const RowsShaded* shaded = nullptr) {
   const RenderScene& s = gRenderScene;
   if (s.gGatherGI) {
     StatusSecondPass(ctx);
@@ -55,7 +60,7 @@ void ShadeSlab(ShadeContext& ctx, bool first, std::int32_t layer) {
     StatusComplete();
   } else {
     if (layer >= 0 && s.gActiveGI) SetActLayerGI(layer, true);
-    SecondPass_MP(ctx, first);
+    SecondPass_MP(ctx, first, shaded);
   }
 }
 
@@ -64,16 +69,17 @@ void Layers(ShadeContext& ctx, std::int32_t layer, bool before, bool last) {
     AddSlab2Layers(&ctx, layer, before, last);
 }
 
-// The slab's pixel rows, as the background fill sees them.
-void FillBackground(ShadeContext& ctx) {
+// The slab's pixel rows [first, end) (from its top), as the background fill
+// sees them.
+void FillBackground(ShadeContext& ctx, std::int32_t first, std::int32_t end) {
   FrameBufferRec frame{};
-  frame.firstRow = ctx.PixelRect.top;
+  frame.firstRow = ctx.PixelRect.top + first;
   frame.firstColumn = ctx.PixelRect.left;
-  frame.endRow = ctx.PixelRect.bottom;
+  frame.endRow = ctx.PixelRect.top + end;
   frame.endColumn = ctx.PixelRect.right;
-  frame.pixelRows = ctx.ColorRows;
+  frame.pixelRows = ctx.ColorRows + first;
   // The filter image the third pass left tints the backdrop.
-  frame.filterRows = gRenderScene.SeparateTransparency ? ctx.TransmissionRows : nullptr;
+  frame.filterRows = gRenderScene.SeparateTransparency ? ctx.TransmissionRows + first : nullptr;
   frame.wordPixels = gRenderScene.RenderKind == 0;
   ReadBackground(&frame);
 }
@@ -92,6 +98,99 @@ std::int32_t SlabStep(const ShadeContext& ctx) {
   const std::int32_t rows = static_cast<std::int32_t>(ctx.SlabRowCount);
   if (Supersampling()) return rows - 2 * static_cast<std::int32_t>(SubpixelsPerPixel());
   return gRenderScene.RenderKind == 0 ? rows - 1 : rows;
+}
+
+// Whether the slab's pixel rows are finished and written while its later rows
+// shade: one shading pass, and nothing after it that reads the whole slab or
+// draws dither across its rows.
+bool WritesWhileShading(bool foregroundFlares) {
+  const RenderScene& s = gRenderScene;
+  return OutputWritesWhileShading() && RendererPreferences().threadCount > 1 && !s.gActiveGI &&
+         !s.LayeredTransparency && !s.LayersOutput && !s.motionBuffer && !foregroundFlares && !s.GlowPass &&
+         !s.DepthOutput && s.RenderKind != 0 && !FirstFieldPass() && !SecondFieldPass() && BackgroundFillsInBands();
+}
+
+// The slab's third pass and background, then its output, band by band as
+// the shading pass finishes its rows from the top.  Called on any render
+// thread: each of the two steps runs on one thread at a time, rows in order,
+// and a thread that finds a step taken goes back to its bands.
+class SlabWriter {
+ public:
+  SlabWriter(ShadeContext& ctx, UFFileRec* output) : ctx_(ctx), output_(output) {}
+
+  void Shaded(std::int32_t rows) {
+    for (std::int32_t was = shaded_.load(); was < rows && !shaded_.compare_exchange_weak(was, rows);) {
+    }
+    Alone(finishing_, shaded_, [this](std::int32_t shaded) { Finish(shaded, false); });
+    Alone(writing_, finished_, [this](std::int32_t finished) { Write(finished, false); });
+  }
+
+  // After the pass, on the calling thread.
+  void End() {
+    Finish(ctx_.SubpixelRect.height, true);
+    Write(finished_.load(), true);
+  }
+
+ private:
+  // Fewer rows wait for more: each band costs the writer a call.
+  static constexpr std::int32_t kBandRows = 16;
+
+  // Runs the step while `count` moves and no other thread runs it; a count
+  // that moves as the step is let go is taken up again, since the thread
+  // that moved it found the step taken.
+  template <class Step>
+  static void Alone(std::mutex& step, const std::atomic<std::int32_t>& count, Step run) {
+    for (std::int32_t seen = -1; seen != count.load() && step.try_lock();) {
+      do {
+        seen = count.load();
+        run(seen);
+      } while (seen != count.load());
+      step.unlock();
+    }
+  }
+
+  // The pixel rows the shaded rows allow: sampled, then their background, a
+  // band at a time, so that the output can start on the first.
+  void Finish(std::int32_t shaded, bool end) {
+    // Made once the hidden surfaces have said whether the slab holds facets.
+    if (ctx_.HasFacets && !third_) third_.emplace(ctx_);
+    while (!UEAborted()) {
+      std::int32_t ready = third_ ? third_->Advance(shaded, kBandRows) : 0;
+      if (UEAborted()) return;
+      // Rows past those the samples hold, and those of a slab without facets, take only the background.
+      if (end && (!third_ || ready == filled_)) ready = ctx_.PixelRect.height;
+      if (ready <= filled_) return;
+      FillBackground(ctx_, filled_, ready);
+      filled_ = ready;
+      if (!UEAborted()) finished_.store(ready);
+    }
+  }
+
+  void Write(std::int32_t ready, bool end) {
+    if (UEAborted() || ready - written_ < (end ? 1 : kBandRows)) return;
+    LRect band;
+    SetLRect(&band, ctx_.PixelRect.left, ctx_.PixelRect.top + written_, ctx_.PixelRect.right, ctx_.PixelRect.top + ready);
+    // The rows left after the pass are written on the host's thread, which
+    // shows them and gives the host its turns.
+    WriteImage(output_, ctx_.ColorRows + written_, &band, ctx_.HasFacets, end);
+    written_ = ready;
+  }
+
+  ShadeContext& ctx_;
+  UFFileRec* output_;
+  std::atomic<std::int32_t> shaded_{0}, finished_{0};
+  std::mutex finishing_, writing_;
+  std::optional<ThirdPassRows> third_;  // under finishing_, as is filled_
+  std::int32_t filled_ = 0;
+  std::int32_t written_ = 0;  // under writing_
+};
+
+// The passes of one slab with its rows written as they are finished.
+void RenderAndWrite(ShadeContext& ctx, UFFileRec* output) {
+  SlabWriter writer(ctx, output);
+  const RowsShaded shaded = [&writer](std::int32_t rows) { writer.Shaded(rows); };
+  ShadeProcess(ctx, &shaded);
+  if (!UEAborted()) writer.End();
 }
 
 void RenderGISlab(ShadeContext& ctx, std::int32_t* f) {
@@ -132,7 +231,7 @@ void StatusSecondPass(ShadeContext& ctx) {
                static_cast<std::uint32_t>(ctx.PixelRect.bottom), s.GlowPass ? 160 : 128, 192, 0, 255);
 }
 
-void ShadeProcess(ShadeContext& ctx) {
+void ShadeProcess(ShadeContext& ctx, const RowsShaded* shaded) {
   RenderScene& s = gRenderScene;
   ctx.HasFacets = false;
   if (!s.LayeredTransparency) {
@@ -142,7 +241,7 @@ void ShadeProcess(ShadeContext& ctx) {
     Layers(ctx, 0, true, true);
     if (!UEAborted()) {
       if (s.gGatherGI) SecondPass2GI(&ctx, true);
-      ShadeSlab(ctx, true, -1);
+      ShadeSlab(ctx, true, -1, shaded);
     }
     Layers(ctx, 0, false, true);
   } else {
@@ -195,6 +294,7 @@ void RenderFrame(UFFileRec* output) {
   const std::int32_t imageBottom = s.options.height;
   const std::int32_t step = SlabStep(ctx);
   const std::int32_t shift = std::countr_zero(SubpixelsPerPixel());
+  const bool writeWhileShading = WritesWhileShading(foregroundFlares);
   std::int32_t d = w.firstRow, f = 0;
   bool last = false;
   while (!last && !UEAborted()) {
@@ -206,12 +306,16 @@ void RenderFrame(UFFileRec* output) {
       const std::int32_t pixelBottom = bottom >= w.endRow ? imageBottom : std::min(f + (step >> shift), imageBottom);
       SetLRect(&ctx.PixelRect, 0, f, s.options.width, pixelBottom);
       ctx.vars.slabRect = ctx.SubpixelRect;
-      RenderProcess(ctx);
+      if (writeWhileShading) {
+        RenderAndWrite(ctx, output);
+      } else {
+        RenderProcess(ctx);
+      }
       d += step;
       f = ctx.PixelRect.bottom;
     }
-    if (!UEAborted()) FillBackground(ctx);
-    if (!UEAborted()) {
+    if (!UEAborted() && !writeWhileShading) FillBackground(ctx, 0, ctx.PixelRect.height);
+    if (!UEAborted() && !writeWhileShading) {
       if (s.motionBuffer) {
         ColorBlurBuffer(ctx.ColorRows, &ctx.PixelRect, ctx.HasFacets);
       } else {

@@ -5,6 +5,7 @@
 // cost), and the slab driver with its progress display.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 #include "renderer/Source/ShadeContext.h"
 
@@ -27,13 +28,20 @@ void DrawFacets(ShadeContext& ctx, bool first);
 // of layered transparency.
 void PaintFacet1(ShadeContext& ctx);
 void PaintFirstFacet1(ShadeContext& ctx);
-// The shading pass of the slab on the frame's render threads.
-void SecondPass_MP(ShadeContext& ctx, bool first);
+// The shading pass of the slab on the frame's render threads.  With
+// `shaded`, the thread that ends a band says how many of the slab's sample
+// rows from the top are shaded, when more than before; calls on several
+// threads may overlap, and one may bring a smaller count than one before it.
+// The last rows are not told: the pass has ended then.
+using RowsShaded = std::function<void(std::int32_t rows)>;
+void SecondPass_MP(ShadeContext& ctx, bool first, const RowsShaded* shaded = nullptr);
 
 // The passes of the slab set in the context, up to its pixel rows.
 void RenderProcess(ShadeContext& ctx);
 // The same up to the slab's samples: the hidden surfaces and the shading
-// (once, or per transparency layer), without the third pass.
-void ShadeProcess(ShadeContext& ctx);
+// (once, or per transparency layer), without the third pass.  `shaded` is
+// told of the shaded rows of a slab without transparency layers as the
+// shading pass goes on (see SecondPass_MP).
+void ShadeProcess(ShadeContext& ctx, const RowsShaded* shaded = nullptr);
 // Opens the progress display of a shading pass; resets gShadedRows.
 void StatusSecondPass(ShadeContext& ctx);

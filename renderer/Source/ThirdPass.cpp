@@ -115,6 +115,42 @@ void FoldTransparency(ShadeContext& ctx) {
   }
 }
 
+// Half-resolution rows 2k and 2k + 1 from sample rows Nk to Nk + N - 1 (N of
+// 8 and more leave passing values in rows 2k + 2 on, which row k + 1 writes).
+void ReduceRow(unsigned char** rows, std::int32_t k, std::int32_t N, std::int32_t W, bool gamma,
+               std::uint32_t& state) {
+  std::int32_t count = N, source = k * N;
+  while (count > 4) {
+    const std::int32_t b = count / 4;
+    for (std::int32_t g = 0; g < b; ++g) {
+      unsigned char* const* in = rows + source + 4 * g;
+      if (gamma) {
+        ReduceBy4GammaPixels(in, rows[2 * k + g], (W + 2) * b, state);
+      } else {
+        ReduceBy4Pixels(in, rows[2 * k + g], (W + 2) * b);
+      }
+    }
+    source = 2 * k;
+    count = b;
+  }
+  if (count == 4) {
+    for (std::int32_t half = 0; half < 2; ++half) {
+      const unsigned char* a = rows[source + 2 * half];
+      const unsigned char* b = rows[source + 2 * half + 1];
+      if (gamma) {
+        ReduceBy2GammaPixels(a, b, rows[2 * k + half], 2 * W + 4, state);
+      } else {
+        ReduceBy2Pixels(a, b, rows[2 * k + half], 2 * W + 4);
+      }
+    }
+  }
+}
+
+bool GammaReduction() {
+  const GammaTables& g = gRenderScene.gamma;
+  return g.outputOn && g.outputExpansion && g.outputReduction;
+}
+
 // A pixel row k of the reduction by 2 reads rows 4k to 4k + 3 and writes
 // rows 2k and 2k + 1: rows from a to 2a - 1 may run at once.
 std::int32_t HalvingWave(std::int32_t a) { return std::max(a + 1, 2 * a); }
@@ -134,31 +170,7 @@ void Reduce(ShadeContext& ctx, unsigned char** rows, bool gamma) {
   }
   std::uint32_t state = DitherSeed() + 5;
   for (std::int32_t k = 0; k < H + 2 && !UEAborted(); ++k) {
-    std::int32_t count = N, source = k * N;
-    while (count > 4) {
-      const std::int32_t b = count / 4;
-      for (std::int32_t g = 0; g < b; ++g) {
-        unsigned char* const* in = rows + source + 4 * g;
-        if (gamma) {
-          ReduceBy4GammaPixels(in, rows[2 * k + g], (W + 2) * b, state);
-        } else {
-          ReduceBy4Pixels(in, rows[2 * k + g], (W + 2) * b);
-        }
-      }
-      source = 2 * k;
-      count = b;
-    }
-    if (count == 4) {
-      for (std::int32_t half = 0; half < 2; ++half) {
-        const unsigned char* a = rows[source + 2 * half];
-        const unsigned char* b = rows[source + 2 * half + 1];
-        if (gamma) {
-          ReduceBy2GammaPixels(a, b, rows[2 * k + half], 2 * W + 4, state);
-        } else {
-          ReduceBy2Pixels(a, b, rows[2 * k + half], 2 * W + 4);
-        }
-      }
-    }
+    ReduceRow(rows, k, N, W, gamma, state);
     ThirdPassPoll(ctx, static_cast<std::uint32_t>((k + 1) / 2));
   }
 }
@@ -279,9 +291,40 @@ void ThirdPass(ShadeContext* ctx, const unsigned char* titleSuffix) {
     } else {
       if (keep && s.SeparateTransparency) ConvertTransparency(*ctx);
       if (keep && !s.SeparateTransparency && !UEAborted()) FoldTransparency(*ctx);
-      Reduce(*ctx, ctx->ColorRows, s.gamma.outputOn && s.gamma.outputExpansion && s.gamma.outputReduction);
+      Reduce(*ctx, ctx->ColorRows, GammaReduction());
       ConvertAntialiasedPixels(ctx);
     }
   }
   StatusComplete();
+}
+
+ThirdPassRows::ThirdPassRows(ShadeContext& ctx)
+    : rows_(ctx.ColorRows),
+      N_(Factor()),
+      H_(BandPixelRows(ctx)),
+      W_(BandPixelColumns(ctx)),
+      gamma_(GammaReduction()),
+      reduceState_(DitherSeed() + 5),
+      filterState_(DitherSeed() + 7) {}
+
+std::int32_t ThirdPassRows::Advance(std::int32_t shaded, std::int32_t most) {
+  const std::int32_t last = std::min(H_, pixels_ + std::max(most, 0));
+  if (N_ == 1) return pixels_ = std::max(pixels_, std::min(std::max(shaded, 0), last));
+  const std::int32_t reduced = H_ + 2;
+  // Reductions write only rows below those they read, and a pixel row only a
+  // row every later reduction and pixel row has passed: each in order, and a
+  // pixel row once the rows it reads (2i + 1 to 2i + 4) are final, which the
+  // reductions up to row i + 2 write.
+  while (pixels_ < last && !UEAborted()) {
+    if (N_ >= 4) {
+      const std::int32_t need = std::min(pixels_ + 3, reduced);
+      while (reduced_ < need && N_ * (reduced_ + 1) <= shaded && !UEAborted())
+        ReduceRow(rows_, reduced_++, N_, W_, gamma_, reduceState_);
+      if (reduced_ < need) break;
+    } else if (2 * pixels_ + 5 > shaded && shaded < N_ * reduced) {
+      break;
+    }
+    FilterPixelRow(rows_, pixels_++, W_, filter_, filterState_);
+  }
+  return pixels_;
 }

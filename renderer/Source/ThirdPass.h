@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "renderer/Source/LaterStage.h"
+#include "renderer/Source/PixelFilters.h"
 
 struct ShadeContext;
 
@@ -44,3 +45,24 @@ void ReduceBy4Pixels(unsigned char* const* in, unsigned char* out, std::int32_t 
 void ReduceBy2GammaPixels(const unsigned char* a, const unsigned char* b, unsigned char* out, std::int32_t count,
                           std::uint32_t& state);
 void ReduceBy4GammaPixels(unsigned char* const* in, unsigned char* out, std::int32_t count, std::uint32_t& state);
+
+// The third pass of a slab without transparency layers, row by row while its
+// later rows are still being shaded: every reduction and pixel row in the
+// order the whole pass takes them, each dither state drawn in the same order,
+// so the pixels are the same.  No host poll; on one thread at a time.
+class ThirdPassRows {
+ public:
+  explicit ThirdPassRows(ShadeContext& ctx);
+  // The slab's first `shaded` sample rows are final (all of them at the end):
+  // makes the pixel rows they allow, `most` of them at a time; the pixel rows
+  // done from the top.
+  std::int32_t Advance(std::int32_t shaded, std::int32_t most);
+
+ private:
+  unsigned char** rows_;
+  std::int32_t N_, H_, W_;
+  bool gamma_;
+  FramePixelRowFilter filter_;
+  std::uint32_t reduceState_, filterState_;
+  std::int32_t reduced_ = 0, pixels_ = 0;
+};

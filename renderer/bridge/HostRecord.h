@@ -77,7 +77,8 @@ const char* HostRecordPath(std::uint32_t offset);
 
 // Progress checkpoint: when the host asked for progress and no abort is
 // pending, calls its progress callback and takes its abort request into the
-// abort flag.
+// abort flag.  Only on the job's thread (a render thread of a team other than
+// its first does nothing).
 void HostProgressCheckpoint();
 // The same without waiting for the host's request (used at the end of a job).
 void HostProgressCall();

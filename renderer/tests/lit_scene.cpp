@@ -59,16 +59,20 @@ namespace {
 // One frame of the scene to the table's output entry.
 void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, const std::vector<std::int64_t>& offsets,
               const std::vector<LightFields>& lights, std::uint32_t floorFlags = 0x400000, float ambientLight = 0.1f,
-              const std::vector<std::uint8_t>& effects = {}, int width = kWidth, int height = kHeight) {
+              const std::vector<std::uint8_t>& effects = {}, int width = kWidth, int height = kHeight,
+              const Look& look = {}) {
   file.commands.Text("MAIN").BE32(static_cast<std::uint32_t>(output));
   RenderOptionsFields options;
   options.width = width;
   options.height = height;
-  options.output = 3 | (4u << 14);  // true colour, 32 bits, antialiased
-  options.flags = 3;                 // shading level 4: ray-traced shadows
+  options.output = look.output;
+  options.flags = look.flags;
+  options.low = look.low;
+  options.high = look.high;
   AddRenderOptions(file.commands, options);
   CameraFields camera;
   camera.scale = camera.scale2 = camera.scale * width / kWidth;
+  camera.gammaOut = look.gammaOut;
   AddCamera(file.commands, camera);
   LightFields ambient;
   ambient.kind = 1;
@@ -76,7 +80,7 @@ void AddFrame(ControlJobFile& file, std::int32_t output, std::int32_t scene, con
   std::vector<LightFields> all = {ambient};
   all.insert(all.end(), lights.begin(), lights.end());
   AddLights(file.commands, all);
-  AddBackground(file.commands, BackgroundFields{});
+  AddBackground(file.commands, look.background);
   file.commands.Append(effects);
   file.commands.BE32(static_cast<std::uint32_t>(offsets.size()));
   for (std::int64_t offset : offsets) {
@@ -105,14 +109,14 @@ ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& li
 }
 
 ControlJobFile ScaledJob(const std::string& folder, const std::vector<LightFields>& lights, int cells, int width,
-                         int height) {
+                         int height, const Look& look) {
   const std::vector<std::int64_t> offsets = WriteScene(folder + "scene.fact", cells, true);
   ControlJobFile file;
   file.table = {PathEntry(folder, true), PathEntry(folder + "frame.png"), PathEntry(folder + "scene.fact")};
   file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
-  AddFrame(file, 1, 2, offsets, lights, cells > 1 ? 0x600000 : 0x400000, 0.1f, {}, width, height);
+  AddFrame(file, 1, 2, offsets, lights, cells > 1 ? 0x600000 : 0x400000, 0.1f, {}, width, height, look);
   file.commands.Text("QUIT");
   return file;
 }

@@ -34,11 +34,21 @@ ControlJobFile Job(const std::string& folder, const std::vector<LightFields>& li
 // The ambient light has the intensity given.
 ControlJobFile Frames(const std::string& folder, const std::vector<std::vector<LightFields>>& frames,
                       const std::vector<std::string>& more = {}, int floorCells = 1, float ambient = 0.1f);
+// How the frame is rendered: the render options' output and flags words and
+// thresholds, the camera's output gamma and the background.  By default true
+// colour, 32 bits, antialiased, shading level 4 (ray-traced shadows).
+struct Look {
+  std::uint32_t output = 3 | (4u << 14);
+  std::uint32_t flags = 3;
+  std::int32_t low = 0, high = 255;
+  float gammaOut = 1;
+  BackgroundFields background;
+};
 // The scene at another size: the ground as a grid of cells x cells
 // quadrilaterals under the cube, in a frame of width x height that shows what
 // the 160 x 120 frame shows; the frame goes to folder + "frame.png".
 ControlJobFile ScaledJob(const std::string& folder, const std::vector<LightFields>& lights, int cells, int width,
-                         int height);
+                         int height, const Look& look = {});
 // A light of the kind, with ray-traced shadows and the given light flags,
 // shining down (its z axis along eye +y) from the point; its fields are the
 // caller's.

@@ -355,3 +355,67 @@ TEST_F(ThirdPassTest, InPlaceWavesRunOnTheJobsThreadsAndEachRowOnce) {
   EXPECT_EQ(threads.size(), 4u);
   EXPECT_EQ(runs, std::vector<int>(kRows, 2));
 }
+
+// Row by row as the shading pass hands rows over, the third pass gives the
+// whole pass's pixels at every factor, filter, dither and gamma: the rows not
+// yet shaded hold garbage until they are, so a row read or written too early
+// shows.
+TEST_F(ThirdPassTest, RowByRowAsTheRowsAreShadedItGivesTheWholePassesPixels) {
+  RenderScene& s = gRenderScene;
+  const std::int32_t W = 7, H = 9;
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (std::int32_t N : {1, 2, 4, 8, 16}) {
+    for (std::int32_t filter : {kBox, kSoft, kThreshold}) {
+      for (bool dither : {false, true}) {
+        for (bool gamma : {false, true}) {
+          SCOPED_TRACE(testing::Message() << "N " << N << " filter " << filter << " dither " << dither << " gamma "
+                                          << gamma);
+          Frame(N, filter, dither);
+          s.antialiasing = N > 1;
+          gFrameSeed = 77;
+          s.gamma = GammaTables{};
+          s.options.deviceCode = 4;
+          s.camera.outputGamma = gamma ? 2.2f : 1.0f;
+          if (gamma) {
+            SetupGammaTables();
+            ASSERT_TRUE(s.gamma.outputOn);
+          }
+          BandRows whole(N, W, H), rows(N, W, H);
+          // Mostly opaque samples of few colours, some partly covered or empty.
+          for (auto& row : whole.colour)
+            for (Pixel& p : row) {
+              const std::uint32_t r = next() >> 8;
+              const std::uint8_t alpha = r % 5 == 0 ? std::uint8_t(r >> 4) : 255;
+              p = r % 7 == 0 ? 0 : P(alpha, std::uint8_t(r % 3 * 100), std::uint8_t(r >> 12), std::uint8_t(r % 11 * 20));
+            }
+          const std::vector<std::vector<Pixel>> samples = whole.colour;
+          for (auto& row : rows.colour) std::fill(row.begin(), row.end(), P(255, 1, 2, 3));
+          ThirdPass(&whole.ctx, nullptr);
+
+          ThirdPassRows pass(rows.ctx);
+          const std::int32_t total = static_cast<std::int32_t>(rows.colour.size());
+          std::int32_t shaded = 0, done = 0;
+          while (shaded < total) {
+            const std::int32_t to =
+                std::min(total, shaded + 1 + static_cast<std::int32_t>(next() % (2 * std::uint32_t(N) + 3)));
+            for (std::int32_t r = shaded; r < to; ++r)
+              std::copy(samples[std::size_t(r)].begin(), samples[std::size_t(r)].end(), rows.colour[std::size_t(r)].begin());
+            shaded = to;
+            const std::int32_t now = pass.Advance(shaded, 1 + static_cast<std::int32_t>(next() % 4));
+            EXPECT_GE(now, done);
+            done = now;
+          }
+          while (done < H) {
+            const std::int32_t now = pass.Advance(total, 3);
+            ASSERT_GT(now, done) << "stalled";
+            done = now;
+          }
+          for (std::int32_t y = 0; y < H; ++y)
+            for (std::int32_t x = 0; x < W; ++x) ASSERT_EQ(rows.Out(x, y), whole.Out(x, y)) << x << ", " << y;
+          if (gamma) ReleaseMemoryBlock(const_cast<float*>(s.gamma.outputFloat));
+        }
+      }
+    }
+  }
+}

@@ -2,6 +2,7 @@
 // records the error and long-jumps back to the setjmp of the function that
 // called into the library; such a function holds no object with a
 // destructor, and the structures are destroyed when the file is closed.
+#include <omp.h>
 #include <png.h>
 
 #include <algorithm>
@@ -93,9 +94,10 @@ void PlanPngRows(void*, const unsigned char* rows, std::int32_t count, std::size
   if (gAbove.size() != stride) gAbove.assign(stride, 0);
   const unsigned char* above = gAbove.data();
   const bool first = !gFirstRowPlanned;
-  // The whole team even for a short chunk (see InPlaceRows).
+  // The whole team even for a short chunk (see InPlaceRows); none of its own
+  // for rows written while the team shades.
   const std::int32_t threads = std::max(RendererPreferences().threadCount, 1);
-#pragma omp parallel for schedule(static) num_threads(threads)
+#pragma omp parallel for schedule(static) num_threads(threads) if (!omp_in_parallel())
   for (std::int32_t i = 0; i < count; ++i) {
     const unsigned char* row = rows + stride * std::size_t(i);
     const unsigned char* previous = i == 0 ? above : row - stride;
