@@ -446,6 +446,30 @@ std::vector<unsigned long> UntitledWindows(const std::string& mainFrame) {
   return windows;
 }
 
+bool ChooseFromMenuBar(ProgramProcess& program, const std::string& frame, const int title[2], const int item[2]) {
+  const std::vector<unsigned long> before = UntitledWindows(frame);
+  std::vector<unsigned long> dropDown;
+  int round = 0;
+  // A click on the title while the program is busy may be lost; one taken
+  // late would close the drop-down again, so the next waits a while.
+  const bool shown = Eventually([&] {
+    if (!program.Running()) return true;
+    if (round++ % 40 == 0) ClickAt(frame, title[0], title[1]);
+    dropDown.clear();
+    for (unsigned long w : UntitledWindows(frame))
+      if (std::find(before.begin(), before.end(), w) == before.end()) dropDown.push_back(w);
+    return !dropDown.empty();
+  });
+  if (!shown || !program.Running()) return false;
+  round = 0;
+  return Eventually([&] {
+    if (!program.Running()) return true;
+    if (round++ % 40 == 0) ClickAt(frame, item[0], item[1]);
+    return std::none_of(dropDown.begin(), dropDown.end(),
+                        [](unsigned long w) { return PlacedWindow(std::to_string(w)).viewable; });
+  }) && program.Running();
+}
+
 std::string FirstStartPreferences() {
   ProgramProcess program;
   const std::string window = program.MainFrame();
