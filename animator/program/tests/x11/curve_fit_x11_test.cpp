@@ -131,10 +131,13 @@ TEST(CurveFitOnDisplay, DISABLED_FitSelectedKeysOnTheSheetFitsASampledChannelAnd
   constexpr int kColumn = 273, kFirstRow = 68, kLastRow = 68 + 12 * 17;
   ASSERT_TRUE(ChooseFromMenu(program, frame, layout, kRowsButton, kOpenAllRows)) << program.State();
   ASSERT_TRUE(ChooseFromMenu(program, frame, layout, kThirdColumnChoice, kFrameValues)) << program.State();
-  const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool mousemove --window " + layout + " " +
-                           std::to_string(kColumn) + " " + std::to_string(kFirstRow) +
-                           " mousedown 1 sleep 0.2 mousemove --window " + layout + " " + std::to_string(kColumn) + " " +
-                           std::to_string(kLastRow) + " sleep 0.2 mouseup 1 2>/dev/null";
+  // Pressed on the first row and moved down row by row to the last, at a
+  // hand's pace: the sheet follows the pointer while the button is down.
+  const std::string at = " mousemove --window " + layout + " " + std::to_string(kColumn) + " ";
+  std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(kFirstRow) +
+                     " mousedown 1";
+  for (int v = kFirstRow + 17; v <= kLastRow; v += 17) drag += " sleep 0.1" + at + std::to_string(v);
+  drag += " sleep 0.2 mouseup 1 2>/dev/null";
   ASSERT_EQ(std::system(drag.c_str()), 0);
 
   // Animation > Fit Selected Keys (item 22) asks for the frames and the
