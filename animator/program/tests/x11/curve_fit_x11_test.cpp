@@ -85,17 +85,12 @@ TEST(CurveFitOnDisplay, FitCurvesAsksForTheFramesAndALastFramePastTheProjectsAsk
 
 // A project whose light carries a sampled channel (one frame key per frame,
 // as motion from a simulation comes) opens; the layout window's third column
-// shows Frame Values with every element's rows open, the rows' cells of one
-// frame are selected, and Animation > Fit Selected Keys, accepted with its
-// tolerance of 1, fits the samples into a few keys: saved and read back by
-// the program's reader, the channel holds them in place of its frame keys.
-// Undo brings every frame key back.
-// Disabled: the road runs to the end (the sheet shows, the rows open, the
-// item is offered and its question taken), but the light's sampled channel
-// 1110, editable as read back, keeps its 300 frame keys and no undo step is
-// made: which selected row stands for it, behind the Transform folder's row,
-// is yet to be found.
-TEST(CurveFitOnDisplay, DISABLED_FitSelectedKeysOnTheSheetFitsASampledChannelAndUndoBringsTheSamplesBack) {
+// shows Frame Values with every element's rows open, the cells of one frame
+// of the light's folder rows are selected, and Animation > Fit Selected
+// Keys, accepted with its tolerance of 1, fits the samples into a few keys:
+// saved and read back by the program's reader, the channel holds them in
+// place of its frame keys.  Undo brings every frame key back.
+TEST(CurveFitOnDisplay, FitSelectedKeysOnTheSheetFitsASampledChannelAndUndoBringsTheSamplesBack) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess first;
   std::string window;
@@ -124,11 +119,12 @@ TEST(CurveFitOnDisplay, DISABLED_FitSelectedKeysOnTheSheetFitsASampledChannelAnd
   // In the layout window's coordinates: the name pane's header pops up the
   // third column's choices with the one shown under the pointer, the next
   // 14 pixels below; the strip's rows button (5) pops up its menu below the
-  // pointer; sheet A's second frame column and its first to thirteenth rows
-  // (17 pixels apart), which hold the light's channel rows once opened.
+  // pointer; sheet A's second frame column, and the rows (17 pixels apart)
+  // of the light's folders once opened: Transform (the tenth row, which
+  // holds the sampled channel), Colour, Light and Glow.
   constexpr int kThirdColumnChoice[] = {111, 50}, kFrameValues[] = {150, 70};
   constexpr int kRowsButton[] = {76, 32}, kOpenAllRows[] = {121, 51};
-  constexpr int kColumn = 273, kFirstRow = 68, kLastRow = 68 + 12 * 17;
+  constexpr int kColumn = 273, kFirstRow = 68 + 9 * 17, kLastRow = 68 + 12 * 17;
   ASSERT_TRUE(ChooseFromMenu(program, frame, layout, kRowsButton, kOpenAllRows)) << program.State();
   ASSERT_TRUE(ChooseFromMenu(program, frame, layout, kThirdColumnChoice, kFrameValues)) << program.State();
   // Pressed on the first row and moved down row by row to the last, at a
