@@ -49,6 +49,7 @@ class LayoutLink final : public LayoutServices,
     ::Element_CurveFitChannels(element, first, last, tolerance);
   }
   bool ValueSheet_DeleteSelectedKeys(LayoutPane* pane) override { return ::ValueSheet_DeleteSelectedKeys(pane); }
+  bool ValueSheet_HasSelectedCells(LayoutPane* pane) override { return ::ValueSheet_HasSelectedCells(pane); }
   void Layout_MarkSelectedKeys(bool on) override { ::Layout_MarkSelectedKeys(on); }
   void Layout_MarkSelectedChannels(bool on) override { ::Layout_MarkSelectedChannels(on); }
   void Layout_ToggleChildrenHidden() override { ::Selection_ToggleOptionBit15(); }

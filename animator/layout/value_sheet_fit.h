@@ -22,6 +22,8 @@ void Channel_FitSamples(Channel* channel, std::int32_t firstFrame, std::int32_t 
 bool ValueSheet_CurveFit(LayoutPane* pane, std::int32_t firstFrame, std::int32_t lastFrame, double tolerance);
 void Element_CurveFitChannels(Element* element, std::int32_t firstFrame, std::int32_t lastFrame, double tolerance);
 bool ValueSheet_DeleteSelectedKeys(LayoutPane* pane);
+// The pane is a value sheet with a selected cell, in its rectangle or not.
+bool ValueSheet_HasSelectedCells(LayoutPane* pane);
 // Level 0 marks keys (bit 15), level 1 channels (bit 31).
 void ValueSheet_MarkSelection(LayoutPane* pane, std::int32_t channelLevel, bool on);
 // On the layout window's third pane when it is sheet A or B.

@@ -104,7 +104,7 @@ bool AddKeysAvailable() {
   if (FrontKind() != kLayoutWindowKind) return false;
   const std::int16_t mode = gProjectTime.timeMode;
   if (mode == 1 || mode == 2) return Selection_Count() > 0;
-  return mode == 4 && LayoutKeysSelected();
+  return mode == 4 && (LayoutKeysSelected() || LayoutSheetCellsSelected());
 }
 
 // Modes 1 and 4 delete the keys chosen in the layout window.
@@ -115,7 +115,7 @@ bool DeleteSelectedKeysMode() {
 
 bool DeleteKeysAvailable() {
   if (!Project_State().open) return false;
-  if (DeleteSelectedKeysMode()) return LayoutKeysSelected();
+  if (DeleteSelectedKeysMode()) return LayoutKeysSelected() || LayoutSheetCellsSelected();
   return Selection_Count() > 0 && (ViewInFront() || (FrontKind() == kLayoutWindowKind && gProjectTime.timeMode == 2));
 }
 
@@ -477,14 +477,20 @@ void AnimationMenu_Command(std::int16_t menu, std::int16_t item) {
       break;
     case kItemAddKeys:
       if (!AddKeysAvailable()) break;
-      if (KeysOnSelectedChannels())
+      // Mode 4 keys what the layout chose: the channels behind the value
+      // sheet's selected cells, else those of the time bar's keys.
+      if (KeysOnSelectedChannels() && LayoutSheetCellsSelected())
+        AddKeysToSelectedCellChannels();
+      else if (KeysOnSelectedChannels())
         AddKeysToSelectedChannels();
       else
         AddKeysToSelection();
       break;
     case kItemDeleteKeys:
       if (!DeleteKeysAvailable()) break;
-      if (DeleteSelectedKeysMode())
+      if (DeleteSelectedKeysMode() && LayoutSheetCellsSelected())
+        DeleteSelectedCellKeys();
+      else if (DeleteSelectedKeysMode())
         DeleteSelectedKeys();
       else
         DeleteCurrentKeysOfSelection();

@@ -24,6 +24,7 @@
 #include "animator/shell/palette_action_services.h"
 #include "animator/channels/path_window_menu_services.h"
 #include "animator/shell/scene_undo_step.h"
+#include "animator/shell/value_sheet_fit_services.h"
 #include "animator/shell/view_change_services.h"
 
 namespace {
@@ -106,6 +107,48 @@ void KeyCommand() {
   }
 }
 
+// The layout's third pane when it is a value sheet with a selected cell.
+ValueSheetFitServices* SheetWithSelectedCells(LayoutPane** pane) {
+  ValueSheetFitServices* sheets = LayoutInFront() ? ValueSheetFits::Get() : nullptr;
+  LayoutPane* third = sheets ? sheets->Layout_ThirdPane() : nullptr;
+  if (!third || !sheets->ValueSheet_HasSelectedCells(third)) return nullptr;
+  *pane = third;
+  return sheets;
+}
+
+std::vector<Element*> ElementsWithChannels() {
+  std::vector<Element*> out;
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (Element_GetChannels(e)) out.push_back(e);
+  return out;
+}
+
+// Each picked editable channel of the elements takes a key at the time of
+// the time-editing mode, inside the editing bracket; locked channels take
+// none, and without any other no step is opened.
+template <class Picked>
+void KeyChannels(const std::vector<Element*>& elements, Picked picked) {
+  std::vector<std::pair<Element*, std::vector<Channel*>>> keyed;
+  for (Element* e : elements) {
+    std::vector<Channel*> channels;
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
+      if (c->valueKind != ChannelFolder && picked(c) && Channel_IsEditable(c)) channels.push_back(c);
+    if (!channels.empty()) keyed.emplace_back(e, std::move(channels));
+  }
+  if (keyed.empty()) return;
+  std::int32_t frame = gProjectTime.currentFrame;
+  double time = gProjectTime.currentTime;
+  Time_ForMode(gProjectTime.timeMode, &frame, &time);
+  EditBracket bracket;
+  for (const auto& [element, channels] : keyed) {
+    for (Channel* c : channels) {
+      Channel_KeyAtTimeOp(c, time, 0, nullptr, 0);
+      Channel_NotifyChanged(c);
+    }
+    Element_NotifyTransformChanged(element);
+  }
+}
+
 bool PaletteButtonReady(std::int32_t button) {
   PaletteActionServices* palette = PaletteActions::Get();
   return palette && palette->ToolsPaletteCanRun(button);
@@ -121,26 +164,41 @@ std::int32_t Animation_FrontWindowKind() {
 bool LayoutKeysSelected() { return !AnimatedWithSelectedKeys().empty(); }
 
 void AddKeysToSelectedChannels() {
-  // Locked channels take no keys: without any other, no step is opened.
-  std::vector<std::pair<Element*, std::vector<Channel*>>> keyed;
-  for (Element* e : AnimatedWithSelectedKeys()) {
-    std::vector<Channel*> channels;
-    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
-      if (c->valueKind != ChannelFolder && Channel_IsCurveSelected(c) && Channel_IsEditable(c)) channels.push_back(c);
-    if (!channels.empty()) keyed.emplace_back(e, std::move(channels));
-  }
-  if (keyed.empty()) return;
-  std::int32_t frame = gProjectTime.currentFrame;
-  double time = gProjectTime.currentTime;
-  Time_ForMode(gProjectTime.timeMode, &frame, &time);
-  EditBracket bracket;
-  for (const auto& [element, channels] : keyed) {
-    for (Channel* c : channels) {
-      Channel_KeyAtTimeOp(c, time, 0, nullptr, 0);
-      Channel_NotifyChanged(c);
+  KeyChannels(AnimatedWithSelectedKeys(), [](const Channel* c) { return Channel_IsCurveSelected(c); });
+}
+
+bool LayoutSheetCellsSelected() {
+  LayoutPane* pane = nullptr;
+  return SheetWithSelectedCells(&pane) != nullptr;
+}
+
+void AddKeysToSelectedCellChannels() {
+  LayoutPane* pane = nullptr;
+  if (!SheetWithSelectedCells(&pane)) return;
+  SelectedCellMarksScope marks(true);
+  KeyChannels(ElementsWithChannels(), [](const Channel* c) { return (c->flags & ChannelMarkedBit) != 0; });
+}
+
+void DeleteSelectedCellKeys() {
+  LayoutPane* pane = nullptr;
+  ValueSheetFitServices* sheets = SheetWithSelectedCells(&pane);
+  if (!sheets) return;
+  {
+    EditBracket bracket;
+    sheets->ValueSheet_DeleteSelectedKeys(pane);
+    SelectedCellMarksScope marks(false);
+    for (Element* e : ElementsWithChannels()) {
+      bool marked = false;
+      for (Channel* c = Element_GetChannels(e); c && !marked; c = Channel_Next(c))
+        marked = c->valueKind != ChannelFolder && Channel_HasMarkedKeys(c);
+      if (!marked) continue;
+      Element_DeleteChannelKeys(e, KeyMarked);
+      Element_NotifyTransformChanged(e);
     }
-    Element_NotifyTransformChanged(element);
   }
+  RedrawLayout();
+  Element_PostChange36(nullptr);
+  Element_PostChange(kChangeLayoutRows, nullptr, 0x4fffff0);
 }
 
 void DeleteSelectedKeys() {

@@ -19,6 +19,16 @@ bool LayoutKeysSelected();
 void AddKeysToSelectedChannels();
 // The selected keys of every animated element, in one undo step.
 void DeleteSelectedKeys();
+// The layout's third pane is a value sheet with a selected cell, inside its
+// rectangle or picked one by one.
+bool LayoutSheetCellsSelected();
+// The channels behind the selected cells of the value sheet each get a key
+// at the time of the time-editing mode, in one undo step.
+void AddKeysToSelectedCellChannels();
+// The keys of the value sheet's selected cells, in one undo step: their
+// frame keys, and the keys behind them (sheet A: those on the selected
+// frames, sheet B: those of the selected numbers).
+void DeleteSelectedCellKeys();
 
 // Items 3, 6, 19, 25, 28 and 29 of the Animation menu: whether the
 // item is one of them, whether it is enabled, and its command, which does

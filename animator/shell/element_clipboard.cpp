@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "animator/channels/curves/project_time.h"
-#include "animator/channels/curves/timing.h"
 #include "animator/files/element_transfers.h"
 #include "animator/files/fields/field_transfer.h"
 #include "animator/files/project_state.h"
@@ -22,7 +21,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/layout_services.h"
-#include "animator/scene/scene_evaluation.h"
+#include "animator/scene/scene_evaluation_services.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
@@ -38,8 +37,6 @@
 #include "framework/system_clipboard.h"
 
 namespace {
-
-constexpr std::int16_t kCurveAtFrameAndTime = 3;
 
 constexpr std::int32_t kPayloadVersion = 2;
 // Kind, parent and model-file places, id and an empty sized block: what
@@ -372,16 +369,10 @@ std::vector<Element*> ElementClipboard_Paste() {
     }
     Element_RenumberHierarchy();
     // Made from records, their channels hold no value at the current time
-    // and their matrices are unbuilt: each is evaluated as changed, parents
-    // first, so each is placed under its parent's matrix.
-    ChannelTiming timing;
-    ChannelTiming_Init(&timing, kCurveAtFrameAndTime, 0, Time_TimeToFrame(gProjectTime.currentTime),
-                       gProjectTime.currentTime, Time_FrameDuration());
-    timing.flagA = 1;
-    for (Element* e : made) {
-      Element_EvaluateAtTime(e, &timing);
-      Element_Update(e);
-    }
+    // and their matrices are unbuilt: the scene is brought to the time with
+    // every element counted as changed, so that the pasted ones are placed
+    // under their parents and their constraints solved.
+    SceneEvaluation::Require("scene evaluation").Scene_EvaluateAt(gProjectTime.currentTime, 0, false);
     LayoutServices* layout = Layout::Get();
     for (Element* e : made) {
       if (undo) undo->Undo_RecordCreation(e);

@@ -29,6 +29,8 @@ class ValueSheetFitServices {
   // The frame keys of every selected cell, inside the selection rectangle or
   // not; true when a row had selected cells.
   virtual bool ValueSheet_DeleteSelectedKeys(LayoutPane* pane) = 0;
+  // The pane is a value sheet with a selected cell, in its rectangle or not.
+  virtual bool ValueSheet_HasSelectedCells(LayoutPane* pane) = 0;
   // Marks (or clears) the keys (bit 15) or the channels (bit 31) behind the
   // selected cells, when the third pane is sheet A or B.
   virtual void Layout_MarkSelectedKeys(bool on) = 0;

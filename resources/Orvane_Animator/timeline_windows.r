@@ -68,10 +68,11 @@ resource 'STR#' 30010 {
     "Folder "                                 # 3 an unnamed folder of the path window, then its number
 }
 
-resource 'FMNU' 524 {    # the third column of the name pane
-    stnd "Values"                 # 1
-    stnd "Speeds"                 # 2
-    stnd "Accelerations"          # 3
+resource 'FMNU' 524 {    # what the third column shows
+    stnd "Time Bar"               # 1
+    stnd "Frame Values"           # 2 sheet A
+    stnd "Frame Keys"             # 3 sheet C
+    stnd "Key Values"             # 4 sheet B
 }
 
 resource 'FMNU' 235 {    # render range

@@ -1,5 +1,6 @@
 // Curve fit, deletion of the selected frame keys and the marks behind the
-// selected cells, on sheet panes built row by row, with the real undo ring.
+// selected cells, on sheet panes built row by row, with the real undo ring;
+// and the Animation menu's key items that work on those cells.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -17,7 +18,10 @@
 #include "animator/layout/tests/layout_test_support.h"
 #include "animator/layout/value_sheet_fit.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/files/project_state.h"
+#include "animator/shell/animation_menu.h"
 #include "animator/shell/value_sheet_fit_services.h"
+#include "animator/shell/view_change_services.h"
 #include "base/env_exception.h"
 
 namespace layout_test {
@@ -450,6 +454,98 @@ TEST_F(MarkSelectionTest, ACommandThatThrowsLeavesNoMark) {
     }
     EXPECT_FALSE(AnyMarkLeft());
   }
+}
+
+
+// The Animation menu's key items with the layout window in front editing
+// frames (time-editing mode 4) and cells of its third pane selected.
+class SheetKeyCommandsTest : public MarkSelectionTest {
+ protected:
+  struct LayoutInFront : ViewChangeServices {
+    void Views_UpdateAll() override {}
+    void Views_InvalidateAllFull() override {}
+    void Views_InvalidateAllOverlay() override {}
+    void View_Redraw(std::int32_t, bool) override {}
+    void Windows_UpdateTitles(std::int32_t) override {}
+    std::int32_t Windows_FrontKind() override { return 101; }
+  };
+  void SetUp() override {
+    MarkSelectionTest::SetUp();
+    ViewChanges::Install(&front);
+    Project_State().open = true;
+    gProjectTime.timeMode = 4;
+  }
+  void TearDown() override {
+    Project_State().open = false;
+    ViewChanges::Install(nullptr);
+    MarkSelectionTest::TearDown();
+  }
+  static std::vector<double> KeyTimes(Channel* c) {
+    std::vector<double> out;
+    for (std::int32_t n = 1; n <= Channel_MainKeyCount(c); ++n) out.push_back(Channel_KeyTime(c, n));
+    return out;
+  }
+  static std::vector<std::int32_t> Frames(Channel* c) {
+    std::vector<std::int32_t> out;
+    if (CurveBlock* curve = Channel_GetMainCurve(c); curve && curve->frameTable)
+      for (const FrameEntry& e : *curve->frameTable) out.push_back(e.frame);
+    return out;
+  }
+  LayoutInFront front;
+};
+
+// Delete Keys takes the frame keys of the selected cells and the keys on
+// their frames, nothing else, in one undo step; Undo brings both back.
+TEST_F(SheetKeyCommandsTest, DeleteKeysTakesTheFrameKeysAndKeysOfTheSelectedCellsInOneStep) {
+  Channel* x = Ch(1030);
+  for (std::int32_t f = 1; f <= 50; ++f) {
+    const double v = f;
+    Channel_PutFrameValue(x, f, ValueTypeDouble, &v);
+  }
+  const std::vector<double> keysBefore = KeyTimes(x);
+  const std::vector<std::int32_t> framesBefore = Frames(x);
+  Lay(kPaneSheetA, kAScalar, 1030);
+  Select(Third(), 1, 15, 1, 30);
+  LayoutPane_MarkRange(&Third(), 0, 1, 1, 15, 30, true);
+  // Picked outside the rectangle: its frame key goes, no key lies there.
+  FrameMarks_Set(Third().frameMarks, &Third().rows[0]->cells[0], 45, true);
+  const std::int32_t steps = Undo_RingIndex();
+  AnimationMenu_Command(kMenuAnimation, 10);
+  EXPECT_EQ(Undo_RingIndex(), steps + 1) << "one undo step";
+  std::vector<double> keysLeft;
+  for (double t : keysBefore)
+    if (Time_TimeToFrame(t) < 15 || Time_TimeToFrame(t) > 30) keysLeft.push_back(t);
+  EXPECT_EQ(KeyTimes(x), keysLeft) << "the keys on frames 20 and 30 went";
+  std::vector<std::int32_t> framesLeft;
+  for (std::int32_t f : framesBefore)
+    if ((f < 15 || f > 30) && f != 45) framesLeft.push_back(f);
+  EXPECT_EQ(Frames(x), framesLeft);
+  EXPECT_EQ(KeyTimes(Ch(5010)), KeyTimes(Ch(5020))) << "a channel of no selected cell keeps its keys";
+  EXPECT_EQ(Channel_MainKeyCount(Ch(5010)), std::int32_t(keysBefore.size()));
+  EXPECT_FALSE(AnyMarkLeft());
+  Undo_PerformStep();
+  EXPECT_EQ(KeyTimes(x), keysBefore);
+  EXPECT_EQ(Frames(x), framesBefore);
+}
+
+// Add Keys keys the channels behind the selected cells only, and the item
+// follows the cells: none selected and no time-bar key chosen, it is off.
+TEST_F(SheetKeyCommandsTest, AddKeysKeysTheChannelsBehindTheSelectedCellsOnly) {
+  gProjectTime.currentTime = Time_FrameToTime(25);
+  gProjectTime.currentFrame = 25;
+  const std::int32_t before5010 = Channel_MainKeyCount(Ch(5010));
+  Lay(kPaneSheetA, kAScalar, 1030);
+  AnimationMenu_Command(kMenuAnimation, 9);
+  EXPECT_EQ(KeyTimes(Ch(1030)).size(), 5u) << "no cell selected: no key";
+  Select(Third(), 1, 3, 1, 3);
+  LayoutPane_MarkRange(&Third(), 0, 1, 1, 3, 3, true);
+  const std::int32_t steps = Undo_RingIndex();
+  AnimationMenu_Command(kMenuAnimation, 9);
+  EXPECT_EQ(Undo_RingIndex(), steps + 1) << "one undo step";
+  const std::vector<double> keys = KeyTimes(Ch(1030));
+  EXPECT_NE(std::find(keys.begin(), keys.end(), Time_FrameToTime(25)), keys.end());
+  EXPECT_EQ(Channel_MainKeyCount(Ch(5010)), before5010) << "a channel of no selected cell takes no key";
+  EXPECT_FALSE(AnyMarkLeft());
 }
 
 }  // namespace

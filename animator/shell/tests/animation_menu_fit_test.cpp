@@ -37,6 +37,7 @@ class FitsDouble : public ValueSheetFitServices {
                     std::to_string(int(tolerance)) + (e ? "" : " none") + (Open() ? "" : " outside a step"));
   }
   bool ValueSheet_DeleteSelectedKeys(LayoutPane*) override { return false; }
+  bool ValueSheet_HasSelectedCells(LayoutPane*) override { return false; }
   void Layout_MarkSelectedKeys(bool) override {}
   void Layout_MarkSelectedChannels(bool) override {}
   static bool Open() { return Undo::Get() && Undo::Get()->Undo_IsRecording(); }

@@ -30,6 +30,8 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/scene_evaluation.h"
+#include "animator/scene/scene_evaluation_services.h"
+#include "animator/scene/scene_evaluation_slot.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/transform_access.h"
@@ -436,11 +438,44 @@ TEST_F(ElementClipboardTest, APastedElementIsPlacedByItsChannelsAtTheCurrentTime
   ASSERT_EQ(std::vector<double>(held, held + 3), std::vector<double>(at, at + 3));
   Selection_Add(light_);
   ASSERT_TRUE(ElementClipboard_Copy());
+  // The scene's own evaluation, which also solves the constraints, places
+  // them: one pass at the current time with the pasted elements in the scene.
+  struct Recording : SceneEvaluationServices {
+    void Scene_EvaluateAt(double time, double blurTime, bool withBlur) override {
+      times.push_back(time);
+      sceneAtCall = Scene();
+      SceneFrameEvaluation().Scene_EvaluateAt(time, blurTime, withBlur);
+    }
+    void Scene_RestoreCurrentTime() override { SceneFrameEvaluation().Scene_RestoreCurrentTime(); }
+    std::vector<double> times;
+    std::vector<Element*> sceneAtCall;
+  } evaluation;
+  SceneEvaluation::Install(&evaluation);
   const std::vector<Element*> pasted = ElementClipboard_Paste();
+  SceneEvaluation::Install(&SceneFrameEvaluation());
   ASSERT_FALSE(pasted.empty());
+  EXPECT_EQ(evaluation.times, std::vector<double>{gProjectTime.currentTime});
+  for (Element* e : pasted)
+    EXPECT_NE(std::find(evaluation.sceneAtCall.begin(), evaluation.sceneAtCall.end(), e), evaluation.sceneAtCall.end());
   double placed[3];
   Element_GetPositionAndSecondPoint(pasted.front(), placed, rotation, scale, second);
   EXPECT_EQ(std::vector<double>(placed, placed + 3), std::vector<double>(at, at + 3));
+}
+
+// Without the scene's evaluation the pasted elements could not be placed: a
+// start-up fault, which pastes nothing and says so.
+TEST_F(ElementClipboardTest, WithoutTheScenesEvaluationAPastePastesNothingAndSaysSo) {
+  MakeBranches();
+  Selection_Add(light_);
+  ASSERT_TRUE(ElementClipboard_Copy());
+  const std::vector<Element*> before = Scene();
+  const std::size_t alertsBefore = alerts_.alerts.size();
+  SceneEvaluation::Install(nullptr);
+  const std::vector<Element*> pasted = ElementClipboard_Paste();
+  SceneEvaluation::Install(&SceneFrameEvaluation());
+  EXPECT_TRUE(pasted.empty());
+  EXPECT_EQ(Scene(), before);
+  EXPECT_EQ(alerts_.alerts.size(), alertsBefore + 1);
 }
 
 }  // namespace

@@ -214,8 +214,10 @@ void LayoutHeader_ChooseDisplayOption(TWWindowLayoutView* view, std::int32_t cho
   LayoutViewState& state = view->State();
   if (choice <= 0 || choice == state.thirdColumnMode) return;
   state.thirdColumnMode = std::int16_t(choice);
-  // Slot 3 takes the pane of the new mode: the time bar or a value sheet.
+  // The chosen pane comes into the third column, drawn anew with the name
+  // header that names it.
   Layout_SetViewMode();
+  view->Invalidate();
   Element_PostChange(36, nullptr, 0x4ffffff);
   Element_PostChange(19, nullptr, 0x4fffff0);
   for (intptr_t object : {2, 3}) Element_PostChange(27, ChangeNumber(object), 0x4fffff0);

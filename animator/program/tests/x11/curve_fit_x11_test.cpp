@@ -1,7 +1,8 @@
 // Animation > Fit Curves on the test display: with every element selected it
 // asks for the frames; a last frame past the project's brings up the number
 // fields' alert over the question, whose Cancel ends both, and the program
-// goes on and saves.
+// goes on and saves.  Fit Selected Keys on the value sheet's cells fits a
+// sampled channel into keys, and Undo brings the samples back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,10 +13,20 @@
 #include <vector>
 
 #include "animator/program/tests/x11/program_process.h"
+#include "animator/program/tests/x11/saved_project.h"
+#include "animator/scene/element_kind.h"
 
 namespace {
 
 using namespace program_test;
+
+// Untitled windows of the program besides those it showed before.
+std::vector<unsigned long> AddedSince(const std::vector<unsigned long>& before, const std::string& frame) {
+  std::vector<unsigned long> out;
+  for (unsigned long w : UntitledWindows(frame))
+    if (std::find(before.begin(), before.end(), w) == before.end()) out.push_back(w);
+  return out;
+}
 
 TEST(CurveFitOnDisplay, FitCurvesAsksForTheFramesAndALastFramePastTheProjectsAsksAgain) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
@@ -35,12 +46,7 @@ TEST(CurveFitOnDisplay, FitCurvesAsksForTheFramesAndALastFramePastTheProjectsAsk
   // Untitled windows besides those shown before the menu was chosen: the
   // question, then the alert over it.
   const std::vector<unsigned long> before = UntitledWindows(window);
-  auto added = [&] {
-    std::vector<unsigned long> out;
-    for (unsigned long w : UntitledWindows(window))
-      if (std::find(before.begin(), before.end(), w) == before.end()) out.push_back(w);
-    return out;
-  };
+  auto added = [&] { return AddedSince(before, window); };
   std::vector<unsigned long> question;
   int round = 0;
   ASSERT_TRUE(Eventually([&] {
@@ -75,6 +81,92 @@ TEST(CurveFitOnDisplay, FitCurvesAsksForTheFramesAndALastFramePastTheProjectsAsk
   EXPECT_TRUE(SendKeysUntil(top, "ctrl+s", [&] { return !program.Running() || Rewritten(project, saved); }));
   EXPECT_TRUE(program.Running()) << program.State();
   EXPECT_TRUE(Eventually([&] { return HoldsWholeChunks(project); }));
+}
+
+// A project whose light carries a sampled channel (one frame key per frame,
+// as motion from a simulation comes) opens; the layout window's third column
+// shows Frame Values with every element's rows open, the cells of one frame
+// of the light's folder rows are selected, and Animation > Fit Selected
+// Keys, accepted with its tolerance of 1, fits the samples into a few keys:
+// saved and read back by the program's reader, the channel holds them in
+// place of its frame keys.  Undo brings every frame key back.
+TEST(CurveFitOnDisplay, FitSelectedKeysOnTheSheetFitsASampledChannelAndUndoBringsTheSamplesBack) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  ProgramProcess first;
+  std::string window;
+  StartNewProject(first, "sheet.prj", window);
+  if (::testing::Test::HasFatalFailure()) return;
+  const fs::path project = first.Home() / "sheet.prj";
+  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << first.State();
+  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
+  ASSERT_NE(first.WaitForEnd(), -1) << first.State();
+  std::string why;
+  const int channel = saved_project::SampleFirstScalarChannel(project, kKindLight, &why);
+  ASSERT_NE(channel, 0) << why;
+  saved_project::ChannelCounts sampled;
+  ASSERT_TRUE(saved_project::CountsOf(project, kKindLight, channel, &sampled, &why)) << why;
+  ASSERT_GT(sampled.frameKeys, 20);
+  ASSERT_TRUE(sampled.editable) << "channel " << channel;
+
+  // The same scratch folder: the first program's home.
+  ProgramProcess program({"sheet.prj"});
+  ASSERT_TRUE(program.Started());
+  const std::string frame = program.MainFrame();
+  ASSERT_FALSE(frame.empty()) << program.State();
+  ASSERT_FALSE(program.Window("^Top \\(sheet.prj\\)$").empty()) << program.State();
+  const std::string layout = OpenLayoutWindow(frame, "^sheet.prj$");
+  ASSERT_FALSE(layout.empty()) << program.State();
+  // In the layout window's coordinates: the name pane's header pops up the
+  // third column's choices with the one shown under the pointer, the next
+  // 14 pixels below; the strip's rows button (5) pops up its menu below the
+  // pointer; sheet A's second frame column, and the rows (17 pixels apart)
+  // of the light's folders once opened: Transform (the tenth row, which
+  // holds the sampled channel), Colour, Light and Glow.
+  constexpr int kThirdColumnChoice[] = {111, 50}, kFrameValues[] = {150, 70};
+  constexpr int kRowsButton[] = {76, 32}, kOpenAllRows[] = {121, 51};
+  constexpr int kColumn = 273, kFirstRow = 68 + 9 * 17, kLastRow = 68 + 12 * 17;
+  ASSERT_TRUE(ChooseFromMenu(program, frame, layout, kRowsButton, kOpenAllRows)) << program.State();
+  ASSERT_TRUE(ChooseFromMenu(program, frame, layout, kThirdColumnChoice, kFrameValues)) << program.State();
+  // Pressed on the first row and moved down row by row to the last, at a
+  // hand's pace: the sheet follows the pointer while the button is down.
+  const std::string at = " mousemove --window " + layout + " " + std::to_string(kColumn) + " ";
+  std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(kFirstRow) +
+                     " mousedown 1";
+  for (int v = kFirstRow + 17; v <= kLastRow; v += 17) drag += " sleep 0.1" + at + std::to_string(v);
+  drag += " sleep 0.2 mouseup 1 2>/dev/null";
+  ASSERT_EQ(std::system(drag.c_str()), 0);
+
+  // Animation > Fit Selected Keys (item 22) asks for the frames and the
+  // tolerance; Return takes what it offers.
+  constexpr int kAnimationMenu[] = {440, 10}, kFitSelectedKeys[] = {470, 272};
+  const std::vector<unsigned long> before = UntitledWindows(frame);
+  ASSERT_TRUE(ChooseFromMenuBar(program, frame, kAnimationMenu, kFitSelectedKeys)) << program.State();
+  std::vector<unsigned long> question;
+  ASSERT_TRUE(Eventually([&] { return !program.Running() || !(question = AddedSince(before, frame)).empty(); }))
+      << program.State();
+  const std::string dialog = std::to_string(question.front());
+  EXPECT_TRUE(SendKeysUntil(dialog, "Return", [&] { return !program.Running() || !PlacedWindow(dialog).viewable; }))
+      << program.State();
+  const auto saved = [&] {
+    const FileStamp stamp = Stamp(project);
+    EXPECT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] { return !program.Running() || Rewritten(project, stamp); }))
+        << program.State();
+    saved_project::ChannelCounts counts;
+    EXPECT_TRUE(saved_project::CountsOf(project, kKindLight, channel, &counts, &why)) << why;
+    return counts;
+  };
+  const saved_project::ChannelCounts fitted = saved();
+  EXPECT_GE(fitted.keys, 2) << "channel " << channel;
+  EXPECT_LT(fitted.keys, sampled.frameKeys / 2) << "a few keys reproduce the sine within 1";
+  EXPECT_LE(fitted.frameKeys, 1) << "the frame keys from the selected frame on gave way to the keys";
+
+  // Edit > Undo.
+  constexpr int kEditMenu[] = {57, 10}, kUndo[] = {70, 27};
+  ASSERT_TRUE(ChooseFromMenuBar(program, frame, kEditMenu, kUndo)) << program.State();
+  const saved_project::ChannelCounts undone = saved();
+  EXPECT_EQ(undone.frameKeys, sampled.frameKeys);
+  EXPECT_EQ(undone.keys, sampled.keys);
+  EXPECT_TRUE(program.Running()) << program.State();
 }
 
 }  // namespace

@@ -15,10 +15,6 @@ namespace {
 
 using namespace program_test;
 
-// Where the Window menu and its Layout Window item are on the main frame.
-constexpr int kWindowMenu[] = {682, 10};
-constexpr int kLayoutWindowItem[] = {708, 137};
-
 // The grid's rows in the layout window's own coordinates: below the ruler the
 // first row's band starts at 60, each band 16 pixels high with a line below;
 // the name pane spans 48 to 168 of them.
@@ -27,32 +23,6 @@ constexpr int kRowPitch = 17;
 constexpr int kBandHeight = 16;
 constexpr int kNamesLeft = 48;
 constexpr int kNamesWidth = 120;
-
-// The first shown window whose title matches; empty when none.
-std::string ShownWindowNamed(const std::string& title) {
-  std::istringstream lines(CommandOutput("DISPLAY=" + std::string(TestDisplay()) +
-                                         " xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));
-  std::string id;
-  std::getline(lines, id);
-  while (!id.empty() && id.back() == ' ') id.pop_back();
-  return id;
-}
-
-// Window > Layout Window until a window of that title shows (the clicks are
-// tried again while the program may still be busy with the new project).
-std::string OpenLayoutWindow(const std::string& frame, const std::string& title) {
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    ClickAt(frame, kWindowMenu[0], kWindowMenu[1]);
-    ::usleep(300000);
-    ClickAt(frame, kLayoutWindowItem[0], kLayoutWindowItem[1]);
-    for (int i = 0; i < 20; ++i) {
-      const std::string window = ShownWindowNamed(title);
-      if (!window.empty()) return window;
-      ::usleep(100000);
-    }
-  }
-  return {};
-}
 
 // The row count of the layout grid a project file holds: the first word of
 // the 'hder' chunk in FORM 'prol'; -1 when the file has none.

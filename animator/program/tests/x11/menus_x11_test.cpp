@@ -155,15 +155,14 @@ TEST(MenusOnDisplay, ConvertFormsFromTheAnimationMenuSplitAndJoinThePositionChan
   EXPECT_TRUE(program.Running()) << program.State();
 }
 
-// Edit > Copy with the top view in front offers the selection on the
-// system clipboard under the program's own target; after Delete, Paste
-// brings the elements back, the imported square with the model file it
-// follows, as the saved project shows.  Text another program put on the
-// clipboard since leaves the program running and the clipboard as it was.
-// Disabled: by hand the square copied, deleted and pasted does not show in
-// the views again (the camera and light do), and in this test a note the
-// program shows after Delete holds the saves.
-TEST(MenusOnDisplay, DISABLED_CopiedElementsComeBackWithPasteThroughTheSystemClipboard) {
+// Select > Select All, Edit > Copy, Clear and Paste chosen from the menu
+// bar with the top view in front: Copy offers the selection on the system
+// clipboard under the program's own target; after Clear, Paste brings the
+// elements back, the imported square with the model file it follows, as
+// the saved project shows.  Text another program put on the clipboard
+// since is refused with an alert, pastes nothing and leaves the clipboard
+// as it was.
+TEST(MenusOnDisplay, CopiedElementsComeBackWithPasteThroughTheSystemClipboard) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   ProgramProcess program({"square.fac"}, {{"square.fac", group_file::SquareObjectFileBytes(100)}});
   ASSERT_TRUE(program.Started());
@@ -192,41 +191,53 @@ TEST(MenusOnDisplay, DISABLED_CopiedElementsComeBackWithPasteThroughTheSystemCli
   ASSERT_EQ(start.groupFiles, std::vector<std::string>{"square.fac"});
   ASSERT_EQ(start.kinds.at(kKindLight), 1);
 
+  // The menus on the main frame; their items 14 pixels apart, separators 5.
+  constexpr int kSelectMenu[] = {97, 10}, kSelectAll[] = {113, 89};
+  constexpr int kEditMenu[] = {57, 10}, kCopy[] = {70, 61}, kPaste[] = {70, 75}, kClear[] = {70, 89};
+  const auto choose = [&](const int title[2], const int item[2]) {
+    return ChooseFromMenuBar(program, window, title, item);
+  };
   // Reading gives up after a while.
   const std::string display = "DISPLAY=" + std::string(TestDisplay());
   const std::string xclip = display + " timeout 5 xclip -selection clipboard ";
   const std::string xclipIn = display + " xclip -selection clipboard ";
-  // A click off the elements brings the view to the front.
+  const auto offered = [&] {
+    return CommandOutput(xclip + "-o -t TARGETS 2>/dev/null").find("application/x-orvane-elements") != std::string::npos;
+  };
+  // The edit commands go to the view in front: a click off the elements
+  // brings it there (and selects nothing).
   ASSERT_TRUE(ClickAt(top, 40, 80));
-  // The view is clicked to the front again before each try: the keys go
-  // to what the program has in front.
-  int round = 0;
-  ASSERT_TRUE(Eventually([&] {
-    if (round++ % 40 == 0) ClickAt(top, 40, 80) && SendKeys(top, "ctrl+a ctrl+c");
-    return !program.Running() ||
-           CommandOutput(xclip + "-o -t TARGETS 2>/dev/null").find("application/x-orvane-elements") != std::string::npos;
-  })) << program.State();
-  ASSERT_TRUE(SendKeys(top, "ctrl+a Delete"));
-  ASSERT_TRUE(Eventually([&] {
-    const saved_project::Contents now = saved();
-    return !program.Running() || (now.groupFiles.empty() && !now.kinds.count(kKindLight));
-  })) << program.State();
-  EXPECT_FALSE(saved().kinds.count(kKindModelFile)) << "the model file left with no group went";
+  ASSERT_TRUE(choose(kSelectMenu, kSelectAll)) << program.State();
+  ASSERT_TRUE(choose(kEditMenu, kCopy)) << program.State();
+  ASSERT_TRUE(Eventually([&] { return !program.Running() || offered(); })) << program.State();
+  ASSERT_TRUE(choose(kEditMenu, kClear)) << program.State();
+  const saved_project::Contents cleared = saved();
+  EXPECT_TRUE(cleared.groupFiles.empty()) << "the square went";
+  EXPECT_FALSE(cleared.kinds.count(kKindLight)) << "the light went";
+  EXPECT_FALSE(cleared.kinds.count(kKindModelFile)) << "the model file left with no group went";
 
   ASSERT_TRUE(ClickAt(top, 40, 80));
-  ASSERT_TRUE(SendKeys(top, "ctrl+v"));
-  saved_project::Contents pasted;
-  EXPECT_TRUE(Eventually([&] { return !program.Running() || (pasted = saved()).groupFiles.size() == 1; }))
-      << program.State();
+  ASSERT_TRUE(choose(kEditMenu, kPaste)) << program.State();
+  const saved_project::Contents pasted = saved();
   EXPECT_EQ(pasted.groupFiles, std::vector<std::string>{"square.fac"}) << "the group follows its model file again";
-  EXPECT_EQ(pasted.kinds[kKindModelFile], 1);
-  EXPECT_EQ(pasted.kinds[kKindLight], 1);
+  EXPECT_EQ(pasted.kinds.count(kKindModelFile) ? pasted.kinds.at(kKindModelFile) : 0, 1);
+  EXPECT_EQ(pasted.kinds.count(kKindLight) ? pasted.kinds.at(kKindLight) : 0, 1);
 
-  // Text another program put on the clipboard since is not pasted as
-  // elements.  xclip serves the paste's request and the read below, then ends.
+  // Text another program put on the clipboard since: the paste reads it as
+  // outside input, finds no elements in it and says so in an alert, which
+  // the user closes.  xclip serves the paste's request and the read below,
+  // then ends.
   ASSERT_EQ(std::system(("printf 'from another program' | " + xclipIn + "-loops 2 2>/dev/null").c_str()), 0);
-  ASSERT_TRUE(ClickAt(top, 40, 80));
-  ASSERT_TRUE(SendKeys(top, "ctrl+v"));
+  const std::vector<unsigned long> shown = UntitledWindows(window);
+  ASSERT_TRUE(choose(kEditMenu, kPaste)) << program.State();
+  std::string alert;
+  ASSERT_TRUE(Eventually([&] {
+    for (unsigned long w : UntitledWindows(window))
+      if (std::find(shown.begin(), shown.end(), w) == shown.end()) alert = std::to_string(w);
+    return !program.Running() || !alert.empty();
+  })) << program.State();
+  EXPECT_TRUE(SendKeysUntil(alert, "Return", [&] { return !program.Running() || !PlacedWindow(alert).viewable; }))
+      << program.State();
   EXPECT_EQ(CommandOutput(xclip + "-o -t UTF8_STRING 2>/dev/null"), "from another program");
   EXPECT_TRUE(program.Running()) << program.State();
   EXPECT_EQ(saved().groupFiles.size(), 1u) << "nothing more was pasted";

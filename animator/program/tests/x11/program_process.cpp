@@ -446,6 +446,61 @@ std::vector<unsigned long> UntitledWindows(const std::string& mainFrame) {
   return windows;
 }
 
+bool ChooseFromMenuBar(ProgramProcess& program, const std::string& frame, const int title[2], const int item[2]) {
+  return ChooseFromMenu(program, frame, frame, title, item);
+}
+
+bool ChooseFromMenu(ProgramProcess& program, const std::string& frame, const std::string& window, const int title[2],
+                    const int item[2]) {
+  const std::vector<unsigned long> before = UntitledWindows(frame);
+  std::vector<unsigned long> dropDown;
+  int round = 0;
+  // A click on the title while the program is busy may be lost; one taken
+  // late would close the drop-down again, so the next waits a while.
+  const bool shown = Eventually([&] {
+    if (!program.Running()) return true;
+    if (round++ % 40 == 0) ClickAt(window, title[0], title[1]);
+    dropDown.clear();
+    for (unsigned long w : UntitledWindows(frame))
+      if (std::find(before.begin(), before.end(), w) == before.end()) dropDown.push_back(w);
+    return !dropDown.empty();
+  });
+  if (!shown || !program.Running()) return false;
+  round = 0;
+  return Eventually([&] {
+    if (!program.Running()) return true;
+    if (round++ % 40 == 0) ClickAt(window, item[0], item[1]);
+    return std::none_of(dropDown.begin(), dropDown.end(),
+                        [](unsigned long w) { return PlacedWindow(std::to_string(w)).viewable; });
+  }) && program.Running();
+}
+
+std::string ShownWindowNamed(const std::string& title) {
+  std::istringstream lines(CommandOutput("DISPLAY=" + std::string(TestDisplay()) +
+                                         " xdotool search --onlyvisible --name '" + title + "' 2>/dev/null"));
+  std::string id;
+  std::getline(lines, id);
+  while (!id.empty() && id.back() == ' ') id.pop_back();
+  return id;
+}
+
+std::string OpenLayoutWindow(const std::string& frame, const std::string& title) {
+  // Where the Window menu and its Layout Window item are on the main frame.
+  constexpr int kWindowMenu[] = {682, 10};
+  constexpr int kLayoutWindowItem[] = {708, 137};
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    ClickAt(frame, kWindowMenu[0], kWindowMenu[1]);
+    ::usleep(300000);
+    ClickAt(frame, kLayoutWindowItem[0], kLayoutWindowItem[1]);
+    for (int i = 0; i < 20; ++i) {
+      const std::string window = ShownWindowNamed(title);
+      if (!window.empty()) return window;
+      ::usleep(100000);
+    }
+  }
+  return {};
+}
+
 std::string FirstStartPreferences() {
   ProgramProcess program;
   const std::string window = program.MainFrame();

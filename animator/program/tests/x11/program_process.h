@@ -177,6 +177,24 @@ bool Rewritten(const fs::path& file, const FileStamp& before);
 // frame, so a list taken before it came would gain it later.
 std::vector<unsigned long> UntitledWindows(const std::string& mainFrame);
 
+// Chooses an item of a menu of the main frame's menu bar with the mouse, as
+// a user does, waiting on the program rather than the clock: the menu's
+// title is clicked until its drop-down shows, then the item (points in the
+// frame's coordinates) until the drop-down has gone.  False when the
+// drop-down never showed or never went (a disabled item leaves it open).
+bool ChooseFromMenuBar(ProgramProcess& program, const std::string& frame, const int title[2], const int item[2]);
+// The same for a pop-up menu of another window of the program: `title` and
+// `item` are points in `window`'s coordinates.
+bool ChooseFromMenu(ProgramProcess& program, const std::string& frame, const std::string& window, const int title[2],
+                    const int item[2]);
+
+// The first shown window whose title matches; empty when none.
+std::string ShownWindowNamed(const std::string& title);
+// Window > Layout Window until a window of that title shows (the clicks are
+// tried again while the program may still be busy with the new project);
+// empty when none did.
+std::string OpenLayoutWindow(const std::string& frame, const std::string& title);
+
 // The window's size on the display; {0, 0} when it has none.
 std::pair<int, int> WindowSize(const std::string& window);
 // Drags the view's grow box (its bottom right corner) until the program has

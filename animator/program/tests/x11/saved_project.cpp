@@ -1,13 +1,17 @@
 #include "animator/program/tests/x11/saved_project.h"
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/deformers/deformer_table.h"
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/channels/curves/project_time.h"
 #include "animator/files/project_reader.h"
+#include "animator/files/project_writer.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/program/headless_program.h"
@@ -22,6 +26,8 @@
 #include "base/files/fs_folders.h"
 #include "base/files/fs_locator.h"
 #include "base/files/resource_file.h"
+#include "base/files/strm_file_stream.h"
+#include "base/fw_string.h"
 #include "base/tests/resource_test_files.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window_system.h"
@@ -91,6 +97,71 @@ bool ReadContents(const std::filesystem::path& project, Contents* out, std::stri
     ModelFile_GetFileSpec(Element_GetLinkValue0(g), &file);
     out->groupFiles.push_back(file.IsEmpty() ? std::string() : std::filesystem::path(file.PathString()).filename().string());
   }
+  return true;
+}
+
+namespace {
+
+// Read as an open does; false with the reason.
+bool Read(const std::filesystem::path& project, ReadingScope& scope, std::string* why) {
+  if (ReadProject(Atlas::FS_Locator(project.c_str())) == kProjectReadComplete) {
+    ResolveProjectReferences();
+    return true;
+  }
+  *why = scope.feedback.feedback.alerts.empty() ? "refused" : scope.feedback.feedback.alerts.back().second;
+  return false;
+}
+
+}  // namespace
+
+int SampleFirstScalarChannel(const std::filesystem::path& project, int kind, std::string* why) {
+  ReadingScope scope;
+  if (!Read(project, scope, why)) return 0;
+  Element* element = Element_FirstOfKind(kind);
+  Channel* channel = element ? Element_GetChannels(element) : nullptr;
+  std::string seen;
+  // The visibility switch (1000) is no motion.
+  while (channel && (channel->valueKind != ChannelScalar || (channel->flags & ChannelLockedBit) || channel->id == 1000)) {
+    seen += " " + std::to_string(channel->id) + "/" + std::to_string(channel->valueKind) + "/" +
+            std::to_string(channel->flags);
+    channel = Channel_Next(channel);
+  }
+  if (!channel) {
+    *why = "no unlocked scalar channel among" + seen;
+    return 0;
+  }
+  // Motion that came in animates the element: its animation lock is off.
+  Element_SetFlagBit2(element, false);
+  for (std::int32_t f = 1; f <= Time_FrameCount(); ++f) {
+    const double v = 10 * std::sin(2 * std::numbers::pi * f / 50);
+    Channel_PutFrameValue(channel, f, ValueTypeDouble, &v);
+  }
+  try {
+    Atlas::Strm_FileStream s(Atlas::FS_Locator(project.c_str()), Atlas::kStrmWrite);
+    if (!WriteProjectNamed(s, FWStr<63>(project.filename().c_str()))) {
+      *why = "the write was cancelled";
+      return 0;
+    }
+    s.Flush();
+  } catch (const std::exception& failure) {
+    *why = failure.what();
+    return 0;
+  }
+  return channel->id;
+}
+
+bool CountsOf(const std::filesystem::path& project, int kind, int channelId, ChannelCounts* out, std::string* why) {
+  ReadingScope scope;
+  if (!Read(project, scope, why)) return false;
+  Element* element = Element_FirstOfKind(kind);
+  Channel* channel = element ? Channel_FindById(Element_GetChannels(element), channelId) : nullptr;
+  if (!channel) {
+    *why = "no channel " + std::to_string(channelId);
+    return false;
+  }
+  out->keys = Channel_MainKeyCount(channel);
+  out->frameKeys = Channel_SampleCount(channel);
+  out->editable = Channel_IsEditable(channel);
   return true;
 }
 

@@ -27,4 +27,21 @@ struct Contents {
 };
 bool ReadContents(const std::filesystem::path& project, Contents* out, std::string* why);
 
+// Rewrites the project with the first scalar channel (other than the
+// visibility switch) of its first element of the kind sampled: one frame key per frame of the project, a sine, as
+// motion read from a simulation comes, the element's animation unlocked.  The channel's id, 0 (with the
+// reason) when the project could not be read, held no such channel or could
+// not be written.
+int SampleFirstScalarChannel(const std::filesystem::path& project, int kind, std::string* why);
+
+// The keys and the frame keys a channel of the first element of the kind
+// holds in the saved project; false, with the reason, when the reader
+// refuses the file or the channel is not there.
+struct ChannelCounts {
+  int keys = 0;
+  int frameKeys = 0;
+  bool editable = false;  // takes keys: neither it nor its element is locked
+};
+bool CountsOf(const std::filesystem::path& project, int kind, int channelId, ChannelCounts* out, std::string* why);
+
 }  // namespace saved_project

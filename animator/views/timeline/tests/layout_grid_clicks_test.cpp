@@ -288,6 +288,16 @@ TEST_F(TimeEditTest, APressOnAKeyWithoutMovingPutsTheTimeBackAndADragMovesItInOn
   EXPECT_EQ(Frames(), (std::vector<double>{0, 10, 20}));
 }
 
+// The header's choice of the third column brings that pane into it.
+TEST_F(TimeEditTest, TheThirdColumnsChoiceShowsItsPane) {
+  const std::pair<std::int32_t, std::int32_t> cases[] = {
+      {2, kPaneSheetA}, {3, kPaneSheetC}, {4, kPaneSheetB}, {1, kPaneTimeBar}};
+  for (const auto& [choice, pane] : cases) {
+    LayoutHeader_ChooseDisplayOption(View(), choice);
+    EXPECT_EQ(Grid()->grid.panes[3].id, pane) << choice;
+  }
+}
+
 TEST_F(TimeEditTest, TheDisplayOptionAlreadyShownPostsNothing) {
   LayoutHeader_ChooseDisplayOption(View(), State().thirdColumnMode);
   LayoutHeader_ChooseDisplayOption(View(), 0);
