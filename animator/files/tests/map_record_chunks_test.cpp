@@ -109,11 +109,11 @@ TEST_F(MapRecordChunksTest, ACylinderMapWithEverySettingRoundTripsToTheSameBytes
   map->alignTarget = 12;
   map->frameCountOverride = 13;
   map->startFrame = 14;
-  for (int i = 0; i < 6; ++i) map->bounds[i] = float(i) / 4;
-  map->hdr.levels[1].values[0] = 2.25f;
-  map->hdr.levels[0].colour[2] = 200;
-  map->hdr.on = 1;
-  map->hdr.channels[3] = 5010;
+  for (int i = 0; i < 6; ++i) map->bounds.values[i] = float(i) / 4;
+  map->hdr.high.value = 2.25f;
+  map->hdr.low.colour[2] = 200;
+  map->hdr.tone.enabled = 1;
+  map->hdr.tone.channels[3] = 5010;
   map->channelFolder = 4;
   for (int i = 0; i < 8; ++i) {
     map->placementChannels[i] = 100 + i;
@@ -227,8 +227,10 @@ TEST_F(MapRecordChunksTest, TheRequestedKindAndUsageTypeSettleTheMapsKind) {
     std::int16_t legacy;
     std::int16_t kind, usageRead, channels;
   };
+  // Older codes go through their table: code 4 is a specular map (type 7).
   for (const Case& c : {Case{2, 12, 0, 1, 12, 3}, Case{2, 20, 0, 2, 20, 3}, Case{2, 0, 0, 2, 11, 3},
-                        Case{1, 0, 0, 1, 5, 1}, Case{1, 0, 0x0201, 1, 3, 2}, Case{1, 0, 0x0204, 1, 4, 3}}) {
+                        Case{1, 0, 0, 1, 5, 1}, Case{1, 0, 0x0201, 1, 3, 2}, Case{1, 0, 0x0204, 1, 7, 3},
+                        Case{1, 0, 0x0102, 1, 5, 1}}) {
     OwnedMap map = ReadBody(
         [&](Strm_Stream& s) {
           Word(s, "pfab", std::uint32_t(c.usage));

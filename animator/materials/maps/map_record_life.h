@@ -31,6 +31,10 @@ void MapRecordFree(MapRecord* map);
 Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* first);
 
 Element* MapRecordGetOwner(const MapRecord* map);
+std::int32_t MapRecordGetAlignment(const MapRecord* map);
+// The frame total of the map's sequence: the count the user entered, else
+// the image file's (0 when it cannot be read).
+void MapRecordUpdateFrameCount(MapRecord* map);
 // Roles 1 and 4, and role 2 other than projections 4 and 5, carry image
 // files and rectangles.
 bool MapRecordHasImageFiles(const MapRecord& map);

@@ -1,0 +1,15 @@
+#pragma once
+// What kind of map a record is, as its projection and type say, and the
+// value set a shader map keeps.
+#include <memory>
+
+#include "animator/scene/map_record.h"
+
+// A flat map of the frame types 21 to 23: placed by its offset alone.
+bool MapRecordIsRotatedFlat(const MapRecord& map);
+// A shader map of type 11 or 18 to 22: projected on a sphere, never offset.
+bool MapRecordIsSphericalShader(const MapRecord& map);
+// The parameter values of a shader map; null for other maps.
+ProcedureParameters* MapRecordGetShader(const MapRecord& map);
+// Gives a shader map its values (the old ones go); other maps drop them.
+void MapRecordSetShader(MapRecord& map, std::unique_ptr<ProcedureParameters> values);
