@@ -78,6 +78,22 @@ void MapHDRSettingsStore(const MapHDRSettings& settings, const MapRecord& map) {
   for (int i = 0; i < 3; ++i) store(settings.tone.channels[i + 1], settings.tone.values[i]);
 }
 
+void MapHDRSettingsCopyCurves(const MapHDRSettings& source, const MapRecord& target, Channel* sourceChannels,
+                              Channel* targetChannels) {
+  if (target.projection == kProjectionShaderMap) return;
+  const MapHDRSettings& t = target.hdr;
+  const std::int32_t from[6] = {source.low.channel, source.high.channel, source.tone.channels[0],
+                                source.tone.channels[1], source.tone.channels[2], source.tone.channels[3]};
+  const std::int32_t to[6] = {t.low.channel, t.high.channel, t.tone.channels[0],
+                              t.tone.channels[1], t.tone.channels[2], t.tone.channels[3]};
+  for (int i = 0; i < 6; ++i) {
+    if (!from[i] || !to[i]) continue;
+    const Channel* s = Channel_FindById(sourceChannels, from[i]);
+    Channel* d = Channel_FindById(targetChannels, to[i]);
+    if (s && d) Channel_CopyCurve(s, d);
+  }
+}
+
 OwnerChannelBuilder::OwnerChannelBuilder(Element* owner) {
   CustomChannels_BeginAtEnd(owner, kMapChannelGroup, 1, 0, 0, kMapsFolder);
 }

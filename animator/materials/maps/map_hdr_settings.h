@@ -9,6 +9,7 @@
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/scene/map_record.h"
 
+struct Channel;
 struct Element;
 
 void MapHDRSettingsInit(MapHDRSettings& settings);
@@ -20,6 +21,10 @@ void MapHDRSettingsClearChannels(MapHDRSettings& settings);
 void MapHDRSettingsEvaluate(MapHDRSettings& settings, const MapRecord& map, const MapTime& time);
 // The reverse: the values into their channels (key mode 0).
 void MapHDRSettingsStore(const MapHDRSettings& settings, const MapRecord& map);
+// After a copy of a map that is no shader map: the curve of each HDR
+// channel the source has into the target's channel of the same place.
+void MapHDRSettingsCopyCurves(const MapHDRSettings& source, const MapRecord& target, Channel* sourceChannels,
+                              Channel* targetChannels);
 
 // Makes channels for a map inside its owner's channel list: a folder
 // (type 1, opened) or a value channel named by an entry of the channel-name

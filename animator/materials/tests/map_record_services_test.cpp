@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/map_record_rules.h"
@@ -170,6 +172,34 @@ TEST_F(MapRecordServicesTest, TheHDRBlockReadsOlderVersionsAndCopiesWithoutItsCh
   EXPECT_EQ(copy->hdr.low.channel, 0);
   EXPECT_EQ(copy->hdr.high.channel, 0);
   EXPECT_EQ(copy->hdr.tone.channels[2], 0);
+}
+
+// A copied map takes the curves of the source's HDR channels into its own
+// channels of the same places; a shader map has none to take.
+TEST_F(MapRecordServicesTest, ACopiedMapTakesTheCurvesOfTheHDRChannels) {
+  const auto scalar = [](std::int32_t id, const double* key) {
+    ChannelDeclaration d;
+    d.valueKind = ChannelScalar;
+    d.id = id;
+    Channel* c = Channel_Create(d);
+    if (key) Channel_InsertKey(c, 1.0, ValueTypeDouble, key);
+    return c;
+  };
+  const double five = 5;
+  Channel* sources = scalar(1000030, &five);
+  Channel* targets = scalar(1000090, nullptr);
+  Channel* others = scalar(1000100, nullptr);
+  Map source = NewMap(1, 1), target = NewMap(1, 1), shader = NewMap(1, kProjectionShaderMap);
+  source->hdr.high.channel = 1000030;
+  target->hdr.high.channel = 1000090;
+  target->hdr.low.channel = 1000090;  // no source channel at this place: left alone
+  shader->hdr.high.channel = 1000100;
+  MapHDRSettingsCopyCurves(source->hdr, *target, sources, targets);
+  MapHDRSettingsCopyCurves(source->hdr, *shader, sources, others);
+  ASSERT_NE(Channel_GetMainCurve(targets), nullptr);
+  EXPECT_NE(Channel_GetMainCurve(targets)->firstKey, nullptr);
+  EXPECT_TRUE(!Channel_GetMainCurve(others) || !Channel_GetMainCurve(others)->firstKey);
+  for (Channel* c : {sources, targets, others}) Channel_Free(c);
 }
 
 // Channels made in a list of its own: a folder or a value under its parent,
