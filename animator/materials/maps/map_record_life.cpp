@@ -116,11 +116,12 @@ void MapRecordInitialise(MapRecord& map, Element* owner, std::int16_t role, std:
 
 MapRecord* MapRecordCreate(Element* owner, std::int16_t role, std::int16_t projection, std::int16_t mapType,
                                   std::int16_t channelUse, const double* placement) {
-  auto* map = new MapRecord;
-  Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
-  Atlas::ObjectNodeNewID(map);
+  // A record that cannot be completed is freed before the error goes on.
+  auto map = std::make_unique<MapRecord>();
+  Atlas::ObjectNodeInit(map.get(), kObjectTextureMap, 0);
+  Atlas::ObjectNodeNewID(map.get());
   MapRecordInitialise(*map, owner, role, projection, mapType, channelUse, placement);
-  return map;
+  return map.release();
 }
 
 MapRecord* MapRecordCreateDefault(Element* owner) { return MapRecordCreate(owner, 0, 0, 0, 0, nullptr); }

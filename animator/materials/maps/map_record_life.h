@@ -9,7 +9,8 @@
 struct Element;
 
 // Every field at its value when created, for the role, projection, type
-// and channel use given; the origin is the placement vector, or zero.
+// and channel use given; the origin is the placement vector, or zero.  The
+// repeat modes are the preferences' and the display texture a new one.
 void MapRecordInitialise(MapRecord& map, Element* owner, std::int16_t role, std::int16_t projection,
                          std::int16_t mapType, std::int16_t channelUse, const double* placement);
 MapRecord* MapRecordCreate(Element* owner, std::int16_t role, std::int16_t projection, std::int16_t mapType,
