@@ -332,3 +332,40 @@ TEST_F(MapRecordChunksTest, AnElementsMapsAreWrittenInListOrderAndOnlyForStoredK
 }
 
 }  // namespace
+
+namespace {
+
+// A cut HDR block or custom box is damage the read reports; a larger box
+// chunk is read for its six reals, and a version-1 block for its ranges.
+TEST_F(MapRecordChunksTest, CutHDRAndBoxFormsAreRefusedAndLongerOnesRead) {
+  const auto hdri = [](std::int32_t version, int reals) {
+    return [=](Strm_Stream& s) {
+      FormScope form(s, MakeFourCC("hdri"));
+      Atlas::Strm_Write32(s, std::uint32_t(version));
+      for (int i = 0; i < reals; ++i) Atlas::Strm_WriteFloat(s, 4.0f);
+      form.Complete();
+    };
+  };
+  EXPECT_THROW(ReadBody(hdri(2, 3), 1), Atlas::FS_EndOfDataX);
+  EXPECT_THROW(ReadBody(hdri(2, 10), 1), Atlas::FS_EndOfDataX) << "version 2 carries its tone block";
+  OwnedMap old = ReadBody(hdri(1, 10), 1);
+  EXPECT_EQ(old->hdr.high.value, 4.0f);
+  EXPECT_EQ(old->hdr.version, 2);
+  EXPECT_EQ(old->hdr.tone.values[2], 10.0f);
+  const auto box = [](int reals) {
+    return [=](Strm_Stream& s) {
+      {
+        FormScope form(s, MakeFourCC("tcst"));
+        for (int i = 0; i < reals; ++i) Atlas::Strm_WriteFloat(s, float(i));
+        form.Complete();
+      }
+      Word(s, "pfab", 7);
+    };
+  };
+  EXPECT_THROW(ReadBody(box(3), 1), Atlas::FS_EndOfDataX);
+  OwnedMap longer = ReadBody(box(8), 1);
+  EXPECT_EQ(longer->bounds.values[5], 5.0f);
+  EXPECT_EQ(longer->mapType, 7) << "the chunk after the box is read";
+}
+
+}  // namespace
