@@ -300,17 +300,26 @@ void TransferProjection(Strm_Stream& s, MapRecord* map, int mode) {
   });
 }
 
-void TransferHdri(Strm_Stream& s, MapHdriSettings& h, int mode) {
+}  // namespace
+
+void MapHDRSettingsTransfer(Strm_Stream& s, MapHDRSettings& h, int mode) {
   TransferInt32(s, &h.version, mode);
-  for (MapHdriLevel& level : h.levels) {
-    for (float& v : level.values) TransferFloat(s, &v, mode);
-    TransferByteQuad(s, level.colour, mode);
-    TransferInt32(s, &level.channel, mode);
-    TransferInt32(s, &level.word, mode);
+  for (MapHDRRange* level : {&h.low, &h.high}) {
+    TransferFloat(s, &level->value, mode);
+    TransferFloat(s, &level->measured, mode);
+    TransferByteQuad(s, level->colour, mode);
+    TransferInt32(s, &level->channel, mode);
+    TransferInt32(s, &level->mode, mode);
   }
-  TransferBool(s, &h.on, mode);
-  for (float& v : h.values) TransferFloat(s, &v, mode);
-  TransferInt32s(s, h.channels, 4, mode);
+  TransferBool(s, &h.tone.enabled, mode);
+  for (float& v : h.tone.values) TransferFloat(s, &v, mode);
+}
+
+namespace {
+
+void TransferHdri(Strm_Stream& s, MapHDRSettings& h, int mode) {
+  MapHDRSettingsTransfer(s, h, mode);
+  TransferInt32s(s, h.tone.channels, 4, mode);
 }
 
 void TransferChannelIds(Strm_Stream& s, MapRecord& m, int mode) {
@@ -352,7 +361,7 @@ void TransferMapSettings(Strm_Stream& s, MapRecord& m, int mode) {
     TransferInt32(s, &m.frameFromChannel, mode);
     TransferInt32(s, &m.channelFrame, mode);
     TransferInt32(s, &m.frameChannel, mode);
-    for (float& v : m.bounds) TransferFloat(s, &v, mode);
+    for (float& v : m.bounds.values) TransferFloat(s, &v, mode);
     TransferHdri(s, m.hdr, mode);
     TransferChannelIds(s, m, mode);
     std::uint8_t step = m.importAdjust ? 1 : 0;

@@ -32,6 +32,7 @@ struct SelectionSet;
 struct SelectionSetPairs;
 struct SoundMarker;
 struct MapRecord;
+struct MapHDRSettings;
 
 void TransferMovieSequence(Atlas::Strm_Stream& s, MovieSequence* sequence, int mode);
 void TransferImageOptions(Atlas::Strm_Stream& s, ImageOptions* options, int mode);
@@ -82,6 +83,9 @@ void TransferShadowSettings(Atlas::Strm_Stream& s, ShadowSettings* pair, int mod
 // word, the count, then each set and its flag word.
 void TransferLightObjectSets(Atlas::Strm_Stream& s, LightObjectList* list, int mode);
 void TransferSoundMarker(Atlas::Strm_Stream& s, SoundMarker* marker, int mode);
+
+// A map's HDR block without its tone channel ids (undo field 490).
+void MapHDRSettingsTransfer(Atlas::Strm_Stream& s, MapHDRSettings& settings, int mode);
 
 // Helpers for runs of fields.
 void TransferInt32s(Atlas::Strm_Stream& s, std::int32_t* fields, int count, int mode);

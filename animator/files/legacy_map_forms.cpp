@@ -50,7 +50,7 @@ struct ParameterMapParts {
   std::int32_t cmul = 0;
   double opacity = 0, falloff[3] = {}, clip = 0, displace = 0;
   MovieSequence sequence;
-  MapHdriSettings hdri;
+  MapHDRSettings hdri;
   VideoImage::Vid_FileLocator images[2];
   bool imageRead[2] = {};
   std::unique_ptr<ProcedureParameters> procedure;
@@ -67,7 +67,7 @@ void ReadParameterChunk(const ProjectChunk& c, Strm_Stream& b, ParameterMapParts
       case MakeFourCC("TPRO"): p.procedure = ReadProcedureParameters(b, c.size, true); return;
       case MakeFourCC("TPRC"): p.procedure = ReadProcedureParameters(b, c.size, false); return;
       case MakeFourCC("HDRI"):
-        ReadMapHdri(b, p.hdri);
+        MapHDRSettingsRead(p.hdri, b, c.size);
         p.hdriRead = true;
         return;
       default: return;

@@ -50,50 +50,19 @@ void ReadTriple(Strm_Stream& s, double v[3]) {
 }
 std::uint32_t Signed(std::int16_t v) { return std::uint32_t(std::int32_t(v)); }
 
-void WriteHdriLevel(Strm_Stream& s, const MapHdriLevel& level) {
-  Atlas::Strm_WriteFloat(s, level.values[0]);
-  Atlas::Strm_WriteFloat(s, level.values[1]);
+void WriteHdriLevel(Strm_Stream& s, const MapHDRRange& level) {
+  Atlas::Strm_WriteFloat(s, level.value);
+  Atlas::Strm_WriteFloat(s, level.measured);
   ChunkWriteBytes(s, level.colour, 4);
   Atlas::Strm_Write32(s, std::uint32_t(level.channel));
-  Atlas::Strm_Write32(s, std::uint32_t(level.word));
+  Atlas::Strm_Write32(s, std::uint32_t(level.mode));
 }
-void ReadHdriLevel(Strm_Stream& s, MapHdriLevel& level) {
-  level.values[0] = Atlas::Strm_ReadFloat(s);
-  level.values[1] = Atlas::Strm_ReadFloat(s);
+void ReadHdriLevel(Strm_Stream& s, MapHDRRange& level) {
+  level.value = Atlas::Strm_ReadFloat(s);
+  level.measured = Atlas::Strm_ReadFloat(s);
   s.Read(level.colour, 4);
   level.channel = std::int32_t(Atlas::Strm_Read32(s));
-  level.word = std::int32_t(Atlas::Strm_Read32(s));
-}
-
-void WriteHdri(Strm_Stream& s, const MapHdriSettings& hdri) {
-  FormScope form(s, MakeFourCC("hdri"));
-  Atlas::Strm_Write32(s, std::uint32_t(kHdriVersion));
-  WriteHdriLevel(s, hdri.levels[0]);
-  WriteHdriLevel(s, hdri.levels[1]);
-  const std::uint8_t on = hdri.on ? 1 : 0;
-  ChunkWriteBytes(s, &on, 1);
-  for (float v : hdri.values) Atlas::Strm_WriteFloat(s, v);
-  for (std::int32_t c : hdri.channels) Atlas::Strm_Write32(s, std::uint32_t(c));
-  form.Complete();
-}
-
-void ReadHdri(Strm_Stream& s, MapHdriSettings& hdri) {
-  const std::int32_t version = std::int32_t(Atlas::Strm_Read32(s));
-  ReadHdriLevel(s, hdri.levels[0]);
-  ReadHdriLevel(s, hdri.levels[1]);
-  if (version >= kHdriVersion) {
-    std::uint8_t on = 0;
-    s.Read(&on, 1);
-    hdri.on = on ? 1 : 0;
-    for (float& v : hdri.values) v = Atlas::Strm_ReadFloat(s);
-    for (std::int32_t& c : hdri.channels) c = std::int32_t(Atlas::Strm_Read32(s));
-  } else {
-    const MapHdriSettings defaults;
-    hdri.on = 0;
-    for (int i = 0; i < 3; ++i) hdri.values[i] = defaults.values[i];
-    for (std::int32_t& c : hdri.channels) c = 0;
-  }
-  hdri.version = kHdriVersion;
+  level.mode = std::int32_t(Atlas::Strm_Read32(s));
 }
 
 void WriteProjectionValues(Strm_Stream& s, FourCC id, std::int32_t version, const double* values, int count,
@@ -172,10 +141,8 @@ void ReadMapChunk(const ProjectChunk& c, Strm_Stream& b, MapRecord& map, std::in
     switch (c.formType) {
       case MakeFourCC("file"): ReadSequenceLocatorForm(b, c.size, map.imageFile); return;
       case MakeFourCC("falp"): ReadSequenceLocatorForm(b, c.size, map.alphaFile); return;
-      case MakeFourCC("hdri"): ReadHdri(b, map.hdr); return;
-      case MakeFourCC("tcst"):
-        for (float& v : map.bounds) v = Atlas::Strm_ReadFloat(b);
-        return;
+      case MakeFourCC("hdri"): MapHDRSettingsRead(map.hdr, b, c.size); return;
+      case MakeFourCC("tcst"): MapBoundsTransfer(map.bounds, b, 0, c.size); return;
       case MakeFourCC("mapg"): ReadMapProjection(b, map, c.size); return;
       case MakeFourCC("chan"):
         ReadMapChannelBinding(b, map, c.size);
@@ -261,11 +228,8 @@ void FinishMapRecord(MapRecord& map, std::int32_t requestedKind, Element* owner,
     p.doubles[2] = height / p.doubles[3] * p.doubles[2];
   }
   if (version < kCountVersion) MapRecordDeriveRepeatModes(map);
-  if (map.mapType == 0) {
-    if (map.role == 2) map.mapType = 11;
-    else MapRecordTypeFromLegacy(map);
-    if (map.mapType == 0) map.mapType = 5;
-  }
+  if (map.mapType == 0 && map.role == 2) map.mapType = 11;
+  MapRecordFixLegacyType(map);
   if (map.mapType == 12 && map.role == 2) map.role = 1;
   if (map.projection != kProjectionShaderMap)
     if (MapReadServices* reading = MapReading::Get()) {
@@ -322,10 +286,15 @@ void WriteMapRecord(Strm_Stream& s, FourCC formType, const MapRecord& map) {
   WriteTriple(s, MakeFourCC("rota"), map.rotation);
   WriteReal(s, MakeFourCC("bscl"), map.bumpScale);
   WriteReal(s, MakeFourCC("cscl"), map.colorScale);
-  WriteHdri(s, map.hdr);
+  {
+    FormScope hdri(s, MakeFourCC("hdri"));
+    MapHDRSettingsWrite(map.hdr, s);
+    hdri.Complete();
+  }
   {
     FormScope tcst(s, MakeFourCC("tcst"));
-    for (float v : map.bounds) Atlas::Strm_WriteFloat(s, v);
+    MapBounds bounds = map.bounds;
+    MapBoundsTransfer(bounds, s, 1, 0);
     tcst.Complete();
   }
   WriteReal(s, MakeFourCC("dscl"), map.displaceScale);
@@ -371,7 +340,40 @@ MapRecord* ReadMapRecord(Strm_Stream& s, std::uint32_t size, std::int32_t reques
   return map;
 }
 
-void ReadMapHdri(Strm_Stream& s, MapHdriSettings& hdri) { ReadHdri(s, hdri); }
+void MapHDRSettingsWrite(const MapHDRSettings& settings, Strm_Stream& s) {
+  Atlas::Strm_Write32(s, std::uint32_t(kHdriVersion));
+  WriteHdriLevel(s, settings.low);
+  WriteHdriLevel(s, settings.high);
+  const std::uint8_t on = settings.tone.enabled ? 1 : 0;
+  ChunkWriteBytes(s, &on, 1);
+  for (float v : settings.tone.values) Atlas::Strm_WriteFloat(s, v);
+  for (std::int32_t c : settings.tone.channels) Atlas::Strm_Write32(s, std::uint32_t(c));
+}
+
+void MapHDRSettingsRead(MapHDRSettings& settings, Strm_Stream& s, std::uint32_t) {
+  const std::int32_t version = std::int32_t(Atlas::Strm_Read32(s));
+  ReadHdriLevel(s, settings.low);
+  ReadHdriLevel(s, settings.high);
+  if (version >= kHdriVersion) {
+    std::uint8_t on = 0;
+    s.Read(&on, 1);
+    settings.tone.enabled = on ? 1 : 0;
+    for (float& v : settings.tone.values) v = Atlas::Strm_ReadFloat(s);
+    for (std::int32_t& c : settings.tone.channels) c = std::int32_t(Atlas::Strm_Read32(s));
+  } else {
+    settings.tone = MapToneBlock();
+  }
+  settings.version = kHdriVersion;
+}
+
+void MapBoundsTransfer(MapBounds& bounds, Strm_Stream& s, int direction, std::uint32_t size) {
+  if (direction == 1) {
+    for (float v : bounds.values) Atlas::Strm_WriteFloat(s, v);
+    return;
+  }
+  for (float& v : bounds.values) v = Atlas::Strm_ReadFloat(s);
+  if (size > sizeof bounds.values) s.SetPosition(s.GetPosition() + size - std::uint32_t(sizeof bounds.values));
+}
 
 std::int32_t ObjectMapKind(FourCC formType) {
   for (std::int32_t kind = 1; kind <= 3; ++kind)

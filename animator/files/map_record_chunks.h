@@ -15,7 +15,8 @@ class Strm_Stream;
 struct Element;
 struct MovieSequence;
 struct MapRecord;
-struct MapHdriSettings;
+struct MapHDRSettings;
+struct MapBounds;
 
 constexpr std::int32_t kMapRecordVersion = 4500;
 // The requested kind of a camera's maps: a texture map with the pyramid
@@ -67,9 +68,14 @@ class PendingMaps {
   std::vector<MapRecord*> maps_;
 };
 
-// The body of a map's high-dynamic-range FORM: the two level records and,
-// from its second version, the switch, three values and four channels.
-void ReadMapHdri(Atlas::Strm_Stream& s, MapHdriSettings& hdri);
+// The body of a map's FORM 'hdri': the version, the two range ends and,
+// from version 2, the tone block.  A version-1 body gives the default
+// tone; what was read is always version 2 afterwards.
+void MapHDRSettingsRead(MapHDRSettings& settings, Atlas::Strm_Stream& s, std::uint32_t size);
+void MapHDRSettingsWrite(const MapHDRSettings& settings, Atlas::Strm_Stream& s);
+// The body of FORM 'tcst': six reals; direction 0 reads, skipping what
+// follows them in a larger chunk, 1 writes.
+void MapBoundsTransfer(MapBounds& bounds, Atlas::Strm_Stream& s, int direction, std::uint32_t size);
 
 // FORM 'mapg': the projection code and its parameters.
 void WriteMapProjection(const MapRecord& map, Atlas::Strm_Stream& s);

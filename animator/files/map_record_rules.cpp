@@ -63,6 +63,9 @@ void MapRecordSetProjectionDefaults(MapRecord& map) {
       p.truths[0] = 0;
       p.truths[1] = 1;
       p.words[0] = 1024;
+      p.renderedSize[0] = p.renderedSize[1] = 1024.0;
+      p.renderedElement = 0;
+      p.renderedImage.reset();
       return;
     case 7:
     case 8:
@@ -75,21 +78,60 @@ void MapRecordSetProjectionDefaults(MapRecord& map) {
   }
 }
 
-void MapRecordTypeFromLegacy(MapRecord& map) {
-  const std::int16_t low = std::int16_t(map.legacyKind & 0xFF);
-  const std::int16_t high = std::int16_t(map.legacyKind >> 8 & 0xFF);
+std::int16_t MapRecordTypeFromLegacy(MapRecord& map) {
+  // The older codes' map types, by the low byte (A) and by the high byte (B).
+  const auto a = [](int code) -> std::int16_t {
+    static const std::int16_t kA[] = {0, 0, 5, 6, 7, 11, 8, 9, 10, 5, 17, 24};
+    return code >= 0 && code < int(std::size(kA)) ? kA[code] : 0;
+  };
+  const auto b = [](int code) -> std::int16_t {
+    static const std::int16_t kB[] = {0, 0, 0, 0, 1, 5, 6, 7, 11, 8, 9, 10, 0, 17, 24};
+    return code >= 0 && code < int(std::size(kB)) ? kB[code] : 0;
+  };
+  const int low = map.legacyKind & 0xFF;
+  const int high = map.legacyKind >> 8 & 0xFF;
   if (low == 1) {
     map.channelUse = 2;
-    map.mapType = high == 2 ? 3 : high;
-    return;
+    map.mapType = high == 2 ? 3 : b(high);
+    return 0;
   }
-  map.mapType = low;
+  map.mapType = a(low);
+  map.channelUse = 1;
   if (high == 2) {
     map.channelUse = 3;
     map.mapFlags |= kMapFlagVariant;
-  } else {
-    map.channelUse = 1;
   }
+  return high != 1 && high != 2 ? b(high) : 0;
+}
+
+void MapRecordFixLegacyType(MapRecord& map) {
+  if (map.mapType != 0) return;
+  MapRecordTypeFromLegacy(map);
+  if (map.mapType == 0) map.mapType = 5;
+}
+
+void MapRecordSetProjection(MapRecord& map, std::int16_t projection, double value) {
+  // Cylinder: radius, angle, third value, height; sphere: radius, spans, shift.
+  double* p = map.params.doubles;
+  const std::int16_t from = map.projection;
+  if (from == 2 && projection == 3) {
+    p[0] = value, p[2] = 180, p[3] = 0;
+  } else if (from == 3 && projection == 2) {
+    p[2] = 1, p[3] = 1;
+    map.params.shortValue = 0;
+  } else if (from == 2 || from == 3) {
+    p[0] = p[1] = p[2] = 1;
+    // The environment kinds keep their angle where the sizes were.
+    if (projection >= 7 && projection <= 9) p[0] = 180;
+  } else if (projection == 2) {
+    p[0] = value, p[1] = 360, p[2] = 1, p[3] = 1;
+    map.params.shortValue = 0;
+  } else if (projection == 3) {
+    p[0] = value, p[1] = 360, p[2] = 180, p[3] = 0;
+  } else if (projection >= 7 && projection <= 9) {
+    p[0] = 180;
+  }
+  map.projection = projection;
 }
 
 void MapRecordDeriveRepeatModes(MapRecord& map) {

@@ -16,9 +16,16 @@ struct MapRecord;
 void MapRecordCreate(MapRecord& map, std::int32_t requestedKind);
 // The defaults of the map's projection code (codes[0]).
 void MapRecordSetProjectionDefaults(MapRecord& map);
-// Usage type and channel count from the legacy type code (low byte the
-// code, high byte the channel variant).
-void MapRecordTypeFromLegacy(MapRecord& map);
+// Map type and channel use from the legacy kind (low byte the code, high
+// byte the channel variant) through the two tables of older codes; answers
+// the high byte's table value when that byte is neither 1 nor 2.
+std::int16_t MapRecordTypeFromLegacy(MapRecord& map);
+// Only for a map of type 0: the type from the legacy kind, else 5.
+void MapRecordFixLegacyType(MapRecord& map);
+// A new projection code with the parameters that projection starts from:
+// a cylinder or sphere takes the radius given; between cylinder and sphere
+// the radius and angle stay; leaving either resets the sizes to 1.
+void MapRecordSetProjection(MapRecord& map, std::int16_t projection, double value);
 // Repeat modes from the first flag word: 3 with bits 15 and 10 (U) or 14
 // and 9 (V), 2 with bit 15 or 14 alone, else 1 with bit 4 or 3, else 0.
 void MapRecordDeriveRepeatModes(MapRecord& map);

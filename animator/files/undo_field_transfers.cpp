@@ -247,9 +247,14 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
         On<MapRecord>(object, mode, [&](MapRecord& m, int md) { TransferWordRecord(s, &m.wordRecord, md); });
         return;
       }
-      if (field == 490 || field == 510) {
+      if (field == 490) {
+        // The whole HDR block but its tone channel ids.
+        On<MapRecord>(object, mode, [&](MapRecord& m, int md) { MapHDRSettingsTransfer(s, m.hdr, md); });
+        return;
+      }
+      if (field == 510) {
         auto* map = static_cast<MapRecord*>(object);
-        std::unique_ptr<OwnTransferRecord>* part = map ? (field == 490 ? &map->primitive : &map->second) : nullptr;
+        std::unique_ptr<OwnTransferRecord>* part = map ? &map->second : nullptr;
         // Without the map its sub-record's bytes are unknown.
         if (!part || !*part) throw Atlas::Strm_FormatErrorX();
         (*part)->Transfer(s, mode);

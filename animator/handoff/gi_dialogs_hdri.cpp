@@ -24,22 +24,22 @@ constexpr std::int16_t kGITextureType = 18;
 constexpr float kUnknownLimitEnd = 1000000.0f;
 constexpr std::int32_t kAny = 0;
 
-MapHdriLevel& Low(MapHdriSettings& h) { return h.levels[0]; }
-MapHdriLevel& High(MapHdriSettings& h) { return h.levels[1]; }
-float& Scale(MapHdriSettings& h) { return h.values[0]; }
-float& Exponent(MapHdriSettings& h) { return h.values[1]; }
-float& Width(MapHdriSettings& h) { return h.values[2]; }
-float Limit(const MapHdriSettings& h) { return h.levels[1].values[1]; }
+MapHDRRange& Low(MapHDRSettings& h) { return h.low; }
+MapHDRRange& High(MapHDRSettings& h) { return h.high; }
+float& Scale(MapHDRSettings& h) { return h.tone.values[0]; }
+float& Exponent(MapHDRSettings& h) { return h.tone.values[1]; }
+float& Width(MapHDRSettings& h) { return h.tone.values[2]; }
+float Limit(const MapHDRSettings& h) { return h.high.measured; }
 
 void DrawCurve(FWUserControl* control, FWDrawContext* context) {
   auto* d = dynamic_cast<DFWDialogHDRI*>(control->GetWindow());
   if (!d || !context) return;
-  const MapHdriSettings& h = d->Settings();
+  const MapHDRSettings& h = d->Settings();
   const FWRect r = control->GetFrame();
   const int labelHeight = 14;
   const int n = std::max(1, r.Width());
   const int height = std::max(1, r.Height() - labelHeight);
-  const double e = h.values[1];
+  const double e = h.tone.values[1];
   context->SetForeColorRGB(0, 0, 0);
   for (int i = 0; i <= n; ++i) {
     const double x = double(i) / n;
@@ -66,13 +66,13 @@ class Openers : public GIDialogOpenerServices {
 
 }  // namespace
 
-float HDRICurveWidth(const MapHdriSettings& h) { return h.values[2] > 0.01f ? h.values[2] : 0.01f; }
+float HDRICurveWidth(const MapHDRSettings& h) { return h.tone.values[2] > 0.01f ? h.tone.values[2] : 0.01f; }
 
-double HDRICurveValue(const MapHdriSettings& h, double x) {
-  return h.values[0] * (1 - std::pow(1 - x / HDRICurveWidth(h), double(h.values[1]) + 1));
+double HDRICurveValue(const MapHDRSettings& h, double x) {
+  return h.tone.values[0] * (1 - std::pow(1 - x / HDRICurveWidth(h), double(h.tone.values[1]) + 1));
 }
 
-FWDynamicString HDRICurveEndText(const MapHdriSettings& h) {
+FWDynamicString HDRICurveEndText(const MapHDRSettings& h) {
   char text[64];
   std::snprintf(text, sizeof text, "Y(1) = %.2f", HDRICurveValue(h, 1));
   return FWDynamicString(text);
@@ -99,14 +99,14 @@ float DFWDialogHDRI::LevelMaximum() const {
 
 void DFWDialogHDRI::Setup(MapRecord& map) {
   map_ = &map;
-  MapHdriSettings& h = map.hdr;
+  MapHDRSettings& h = map.hdr;
   saved_ = h;
   levelsChanged_ = false;
   giTexture_ = map.mapType == kGITextureType;
   const float limit = Limit(h);
   const float sliderEnd = limit >= 0 ? limit : kUnknownLimitEnd;
-  const float low = std::max(Low(h).values[0], Low(h).values[1]);
-  const float high = limit >= 0 ? std::min(High(h).values[0], limit) : High(h).values[0];
+  const float low = std::max(Low(h).value, Low(h).measured);
+  const float high = limit >= 0 ? std::min(High(h).value, limit) : High(h).value;
   Dialog_SetFloatText(this, kLowLevel, low, 3, nullptr);
   DialogSetSlider(this, kLowSlider, 0, std::min(sliderEnd, 2.0f), low);
   Dialog_SetFloatText(this, kHighLevel, high, 3, nullptr);
@@ -118,17 +118,17 @@ void DFWDialogHDRI::Setup(MapRecord& map) {
   DialogSetSlider(this, kExponentSlider, 0, 10, Exponent(h));
   if (giTexture_) {
     FWSetCheckBoxValue(this, kOtherOption, true, nullptr);
-    FWSetCheckBoxValue(this, kGIOption, Low(h).word & 1, nullptr);
+    FWSetCheckBoxValue(this, kGIOption, Low(h).mode & 1, nullptr);
     Dialog_SetFloatText(this, kWidth, 1.0f, 3, nullptr);
     DialogSetSlider(this, kWidthSlider, 0, 1, 1);
     for (std::int32_t id : {kOtherOption, kWidth, kWidthSlider}) Dialog_SetControlActive(this, id, false);
     Dialog_SetControlVisible(this, kCurveEnd, false);
   } else {
-    FWSetCheckBoxValue(this, kOtherOption, h.on != 0, nullptr);
+    FWSetCheckBoxValue(this, kOtherOption, h.tone.enabled != 0, nullptr);
     FWSetCheckBoxValue(this, kGIOption, false, nullptr);
     Dialog_SetControlActive(this, kGIOption, false);
     Dialog_SetFloatText(this, kWidth, Width(h), 3, nullptr);
-    DialogSetSlider(this, kWidthSlider, 0, std::max({Width(h), High(h).values[0], 1.0f}), Width(h));
+    DialogSetSlider(this, kWidthSlider, 0, std::max({Width(h), High(h).value, 1.0f}), Width(h));
     ShowCurveEnd();
   }
 }
@@ -142,7 +142,7 @@ bool DFWDialogHDRI::DoControl(FWEventHandler* control) {
   if (FWModalDialog::DoControl(control)) return true;
   auto* view = dynamic_cast<FWView*>(control);
   if (!view || !map_) return false;
-  MapHdriSettings& h = map_->hdr;
+  MapHDRSettings& h = map_->hdr;
   const std::int32_t item = view->GetItemId();
   switch (item) {
     case kHighSlider:
@@ -155,10 +155,10 @@ bool DFWDialogHDRI::DoControl(FWEventHandler* control) {
         levelsChanged_ = true;
       return true;
     case kGIOption:
-      Low(h).word = FWGetCheckBoxValue(this, kGIOption) ? Low(h).word | 1 : Low(h).word & ~1;
+      Low(h).mode = FWGetCheckBoxValue(this, kGIOption) ? Low(h).mode | 1 : Low(h).mode & ~1;
       return true;
     case kOtherOption:
-      if (!giTexture_) h.on = FWGetCheckBoxValue(this, kOtherOption) ? 1 : 0;
+      if (!giTexture_) h.tone.enabled = FWGetCheckBoxValue(this, kOtherOption) ? 1 : 0;
       return true;
     default: return false;
   }
@@ -174,11 +174,11 @@ bool DFWDialogHDRI::DoControlTracking(FWEventHandler* control, FWEvent* phase) {
 }
 
 void DFWDialogHDRI::SliderMoved(std::int32_t slider) {
-  MapHdriSettings& h = map_->hdr;
+  MapHDRSettings& h = map_->hdr;
   const float v = Dialog_GetSliderValue(this, slider);
   switch (slider) {
     case kHighSlider:
-      High(h).values[0] = v;
+      High(h).value = v;
       Dialog_SetFloatText(this, kHighLevel, v, 3, nullptr);
       levelsChanged_ = true;
       if (!giTexture_ && Dialog_GetSliderValue(this, kWidthSlider) < v) {
@@ -189,7 +189,7 @@ void DFWDialogHDRI::SliderMoved(std::int32_t slider) {
       }
       break;
     case kLowSlider:
-      Low(h).values[0] = v;
+      Low(h).value = v;
       Dialog_SetFloatText(this, kLowLevel, v, 3, nullptr);
       levelsChanged_ = true;
       break;
@@ -214,12 +214,12 @@ void DFWDialogHDRI::HandleControl(FWView* view) {
 }
 
 void DFWDialogHDRI::FieldChanged(std::int32_t item) {
-  MapHdriSettings& h = map_->hdr;
+  MapHDRSettings& h = map_->hdr;
   const FWDynamicString name("Value");
   switch (item) {
     case kLowLevel:
     case kHighLevel: {
-      float& level = item == kLowLevel ? Low(h).values[0] : High(h).values[0];
+      float& level = item == kLowLevel ? Low(h).value : High(h).value;
       float v = level;
       if (Dialog_GetRangedFloat32Field(this, item, 1, v, 0, LevelMaximum(), level, name, nullptr) && v != level) {
         level = v;
@@ -263,7 +263,7 @@ void DFWDialogHDRI::Restore() {
 
 bool RunHDRIDialog(MapRecord* map, HDRIDialogOwner* owner) {
   if (!map) return false;
-  const MapHdriSettings before = map->hdr;
+  const MapHDRSettings before = map->hdr;
   try {
     DFWDialogHDRI dialog;
     if (!dialog.Build()) return false;

@@ -12,11 +12,11 @@
 constexpr std::int32_t kHDRIDialogId = 426;
 
 // The curve's width: at least 0.01.
-float HDRICurveWidth(const MapHdriSettings& h);
+float HDRICurveWidth(const MapHDRSettings& h);
 // y(x) of the tone curve.
-double HDRICurveValue(const MapHdriSettings& h, double x);
+double HDRICurveValue(const MapHDRSettings& h, double x);
 // The text of item 19: "Y(1) = " and y(1) with two decimals.
-FWDynamicString HDRICurveEndText(const MapHdriSettings& h);
+FWDynamicString HDRICurveEndText(const MapHDRSettings& h);
 
 class DFWDialogHDRI : public FWModalDialog {
  public:
@@ -33,7 +33,7 @@ class DFWDialogHDRI : public FWModalDialog {
   bool LevelsChanged() const { return levelsChanged_; }
   void Restore();
   bool IsGITexture() const { return giTexture_; }
-  const MapHdriSettings& Settings() const { return map_->hdr; }
+  const MapHDRSettings& Settings() const { return map_->hdr; }
 
  private:
   void SliderMoved(std::int32_t slider);
@@ -42,7 +42,7 @@ class DFWDialogHDRI : public FWModalDialog {
   float LevelMaximum() const;
 
   MapRecord* map_ = nullptr;
-  MapHdriSettings saved_;
+  MapHDRSettings saved_;
   bool giTexture_ = false;
   bool levelsChanged_ = false;
 };

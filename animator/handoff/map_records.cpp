@@ -195,7 +195,7 @@ void BuildMapRecord(const Element* owner, const Atlas::ObjectNode* map, const At
 }
 
 void WriteMapHDRBlock(Atlas::Strm_Stream& stream, const Atlas::ObjectNode* map, double time) {
-  const MapHDRSettings s = Maps().UpdateMapHDRSettings(map, time);
+  const MapHDRControlValues s = Maps().UpdateMapHDRSettings(map, time);
   Atlas::WriteFourCC(stream, MakeFourCC("HDRI"));
   Word(stream, s.value1);
   Atlas::Strm_WriteFloat(stream, s.real1);

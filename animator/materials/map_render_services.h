@@ -25,8 +25,9 @@ struct MapOptionValues {
   double clip = 0;          // maps of type 2
 };
 
-// A map's HDR image settings at a frame, as 'HDRI' carries them.
-struct MapHDRSettings {
+// The values of a map's HDR block (MapHDRSettings) at a frame, in the
+// order the control file's 'HDRI' carries them.
+struct MapHDRControlValues {
   std::int32_t value1 = 0;
   float real1 = 0;
   std::int32_t value2 = 0;
@@ -82,7 +83,7 @@ class MapRenderServices {
   virtual bool MapRecordAnimated(const Atlas::ObjectNode* map) = 0;
   virtual MapOptionValues MapRecordOptions(const Atlas::ObjectNode* map, double time) = 0;
   virtual std::int32_t MapRecordBlendKind(const Atlas::ObjectNode* map) = 0;
-  virtual MapHDRSettings UpdateMapHDRSettings(const Atlas::ObjectNode* map, double time) = 0;
+  virtual MapHDRControlValues UpdateMapHDRSettings(const Atlas::ObjectNode* map, double time) = 0;
   virtual FlatPlacement MapRecordFlatPlacement(const Atlas::ObjectNode* map, double time) = 0;
   virtual FWRect MapRecordImageRect(const Atlas::ObjectNode* map) = 0;
   virtual void SetMapRecordImageRect(Atlas::ObjectNode* map, const FWRect& rect) = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/scene/map_hdr_settings.h"
 #include "animator/scene/own_transfer_record.h"
 #include "animator/media/vid_file_locator.h"
 #include "base/byte_block.h"
@@ -23,6 +24,12 @@ struct Element;
 namespace Atlas {
 class Strm_Stream;
 }
+namespace Engine3D {
+class TriD_Texture;
+}
+// The texture a map is drawn with in the interactive views; its deleter is
+// given by the display code that makes it.
+using MapDisplayTexture = std::unique_ptr<Engine3D::TriD_Texture, void (*)(Engine3D::TriD_Texture*)>;
 
 // A small record of three words, a value and a word (a light's field 43, a
 // map's field 340).
@@ -77,25 +84,14 @@ struct ProjectionParameters {
   std::int16_t shortValue = 0;
   std::uint8_t truths[2] = {};
   std::unique_ptr<ProcedureParameters> procedure;  // code 1000; null for none
+  // Code 6: the width and height, element and file of the image the render
+  // hand-off makes for a camera's map.
+  double renderedSize[2] = {1024.0, 1024.0};
+  std::int32_t renderedElement = 0;
+  std::unique_ptr<VideoImage::Vid_FileLocator> renderedImage;
 };
 
 constexpr std::int16_t kProjectionShaderMap = 1000;
-
-// The image-based-lighting settings of a map: two level records and, from
-// record version 2, the third record.
-struct MapHdriLevel {
-  float values[2] = {};
-  std::uint8_t colour[4] = {};
-  std::int32_t channel = 0;
-  std::int32_t word = 0;
-};
-struct MapHdriSettings {
-  std::int32_t version = 2;
-  MapHdriLevel levels[2];
-  std::uint8_t on = 0;
-  float values[3] = {1.0f, 2.0f, 10.0f};
-  std::int32_t channels[4] = {};
-};
 
 // The LightWave-style settings an object file gives a map, kept until its
 // import completes: the surface ('LWMP'), procedural ('LWSS') and
@@ -205,6 +201,10 @@ struct MapRecord : Atlas::ObjectNode {
   std::int32_t frameChannel = 0;
   // 0 off, 1 to 16 a level; above 16 only for types 21 to 23 (the 'cmul' chunk).
   std::int32_t multiplyLevel = 0;
+  // The render hand-off's caches: the number its last control file wrote
+  // the map's image under, and the image's index in that file's table.
+  std::int32_t writtenImageId = 0;
+  std::int32_t fileTableIndex = 0;
   std::int32_t channelFolder = 0;
   std::int32_t parameterChannels[9] = {};  // by MapChannels::Parameter
   double opacity = 1.0;
@@ -215,8 +215,8 @@ struct MapRecord : Atlas::ObjectNode {
   double displaceScale = 0;
   double displaceOffset = 0;
   double colorScale = 0.5;
-  MapHdriSettings hdr;
-  float bounds[6] = {};  // two corners, used when map flag 22 is set
+  MapHDRSettings hdr;
+  MapBounds bounds;  // used when map flag 22 is set
   std::int32_t alignment = 0;
   std::int32_t alignTarget = 0;
   std::int32_t placementChannels[8] = {};  // by MapChannels::Placement
@@ -231,6 +231,7 @@ struct MapRecord : Atlas::ObjectNode {
   std::unique_ptr<OwnTransferRecord> primitive;
   std::unique_ptr<OwnTransferRecord> second;
   std::unique_ptr<LightWaveMapDescription> lightWave;  // null but for a LightWave-style map
+  MapDisplayTexture displayTexture{nullptr, nullptr};
 
   // Words the object transfer carries with the record that the map code
   // gives no meaning; kept so undo and copies bring them back unchanged.
@@ -272,13 +273,14 @@ inline void MapRecordResetSettings(MapRecord& m) {
   m.alignment = m.alignTarget = 0;
   m.frameCountOverride = m.startFrame = 0;
   m.frameFromChannel = m.channelFrame = m.frameChannel = 0;
-  for (float& v : m.bounds) v = 0;
-  m.hdr = MapHdriSettings();
+  m.bounds = MapBounds();
+  m.hdr = MapHDRSettings();
   m.channelFolder = m.projectionFolder = 0;
   for (std::int32_t& id : m.placementChannels) id = 0;
   for (std::int32_t& id : m.parameterChannels) id = 0;
   for (std::int32_t& id : m.projectionChannels) id = 0;
   m.importAdjust.reset();
+  m.writtenImageId = m.fileTableIndex = 0;
 }
 
 // Option bits and map flag bits the map code tests.

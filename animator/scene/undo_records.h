@@ -104,8 +104,8 @@ class UndoStore : public UndoServices {
   // Selection sets only so far; other objects are not recorded yet.
   void Undo_RecordDeletion(Atlas::ObjectNode* object) override;
   void Undo_RecordSubObjectData(Atlas::ObjectNode* object) override;
-  // Raw fields of elements; fields carried by their own transfer (no data
-  // given) are not recorded yet.
+  // Fields of elements and of their maps, constraints and map entries: as
+  // the raw bytes given, or through the field's own transfer.
   void Undo_RecordObject(Atlas::ObjectNode* object, std::int32_t field, std::int32_t size,
                          const void* data) override;
   void Undo_RecordChannelsByType(Element* element, std::int16_t valueSelector, std::int32_t keyNumber,

@@ -30,6 +30,8 @@
 #include "animator/scene/environment_palette_services.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/group_map_entry.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/map_record_fields.h"
 #include "animator/scene/groups_services.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/layout_services.h"
@@ -266,6 +268,13 @@ void Replay::Field() {
     if (count > s_.GetSize() - s_.GetPosition()) throw Atlas::Strm_FormatErrorX();
     bytes.resize(count);
     s_.Read(bytes.data(), count);
+  }
+  if (fieldKind == kUndoObjectTextureMap) {
+    if (MapRecordRestoreField(static_cast<MapRecord*>(object), field, bytes)) {
+      if (entry) entry->changed = true;
+      Set({1});
+    }
+    return;
   }
   if (!e) return;
   const auto kind = Atlas::ObjectNodeKind(e);

@@ -7,6 +7,7 @@
 
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/curves/animation_prefs.h"
+#include "animator/scene/map_record_defaults.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_settings.h"
@@ -143,6 +144,10 @@ void Prefs_ApplyRecord() {
   Prefs_ApplyIconSizes(r.icons);
   ApplyFieldChart(r.framework);
   if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->ApplyViewDisplay(r);
+  // A mode outside 0 to 3 from a damaged file keeps the current one.
+  MapRecordDefaults& maps = MapRecord_Defaults();
+  if (r.objects.choice1 >= 0 && r.objects.choice1 <= 3) maps.repeatH = std::int16_t(r.objects.choice1);
+  if (r.objects.choice2 >= 0 && r.objects.choice2 <= 3) maps.repeatV = std::int16_t(r.objects.choice2);
 }
 
 void Prefs_GatherRecord() {
@@ -161,4 +166,6 @@ void Prefs_GatherRecord() {
   GatherIconSizes(r.icons);
   GatherFieldChart(r.framework);
   if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->GatherViewDisplay(r);
+  r.objects.choice1 = MapRecord_Defaults().repeatH;
+  r.objects.choice2 = MapRecord_Defaults().repeatV;
 }

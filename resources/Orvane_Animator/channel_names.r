@@ -275,14 +275,14 @@ resource 'STR#' 26000 {
     "GI Count"      # 270
     "GI Value 7"    # 271
     "GI Value 8"    # 272
-    ""              # 273
-    ""              # 274
-    ""              # 275
-    ""              # 276
-    ""              # 277
-    ""              # 278
-    ""              # 279
-    ""              # 280
+    "HDR"           # 273
+    "HDR Low"       # 274
+    "HDR High"      # 275
+    "HDR Tone"      # 276
+    "Tone On"       # 277
+    "Tone 1"        # 278
+    "Tone 2"        # 279
+    "Tone 3"        # 280
     ""              # 281
     "GI Refinement" # 282
     "GI Refine"     # 283

@@ -138,8 +138,8 @@ resource 'WINT' 500 {
             view BranchItem page6 { frame 8 8 652 418 hidden
                 view EditText { frame 20 44 210 63 id 115 focusable tab 46 box 140 44 210 63 label "Colour step:" numbermode kind 3 }
                 view EditText { frame 230 44 420 63 id 122 focusable tab 47 box 350 44 420 63 label "Object real:" numbermode kind 3 }
-                view Popup { frame 20 70 260 88 id 120 label "Object choice 1:" labelwidth 110 selected 0 entry "Choice 0" entry "Choice 1" entry "Choice 2" entry "Choice 3" entry "Choice 4" entry "Choice 5" entry "Choice 6" entry "Choice 7" entry "Choice 8" entry "Choice 9" }
-                view Popup { frame 270 70 510 88 id 121 label "Object choice 2:" labelwidth 110 selected 0 entry "Choice 0" entry "Choice 1" entry "Choice 2" entry "Choice 3" entry "Choice 4" entry "Choice 5" entry "Choice 6" entry "Choice 7" entry "Choice 8" entry "Choice 9" }
+                view Popup { frame 20 70 260 88 id 120 label "Map repeat across:" labelwidth 110 selected 0 entry "Transparent" entry "Edge pixels" entry "Repeat" entry "Mirrored repeat" }
+                view Popup { frame 270 70 510 88 id 121 label "Map repeat down:" labelwidth 110 selected 0 entry "Transparent" entry "Edge pixels" entry "Repeat" entry "Mirrored repeat" }
                 view Popup { frame 20 96 260 114 id 117 label "Object choice 3:" labelwidth 110 selected 0 entry "Choice 0" entry "Choice 1" entry "Choice 2" entry "Choice 3" entry "Choice 4" entry "Choice 5" entry "Choice 6" entry "Choice 7" entry "Choice 8" entry "Choice 9" entry "Choice 10" entry "Choice 11" }
                 view CheckBox { frame 20 122 160 138 id 123 title "Object flag A" }
                 view CheckBox { frame 170 122 310 138 id 118 title "Object flag B" }

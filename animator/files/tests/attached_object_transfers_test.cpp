@@ -57,9 +57,9 @@ TEST_F(AttachedObjectTransfersTest, AMapListBroughtBackKeepsTheSettingsTheFilesC
     map->legacyKind = -2;
     map->colorScale = 0.25;
     map->repeatV = 3;
-    map->bounds[5] = 1.5f;
-    map->hdr.on = 1;
-    map->hdr.levels[1].colour[2] = 9;
+    map->bounds.values[5] = 1.5f;
+    map->hdr.tone.enabled = 1;
+    map->hdr.high.colour[2] = 9;
     map->channelFolder = 1;
     map->parameterChannels[7] = 2030;
     if (withStep) {
@@ -83,9 +83,9 @@ TEST_F(AttachedObjectTransfersTest, AMapListBroughtBackKeepsTheSettingsTheFilesC
     EXPECT_EQ(b.legacyKind, -2);
     EXPECT_EQ(b.colorScale, 0.25);
     EXPECT_EQ(b.repeatV, 3);
-    EXPECT_EQ(b.bounds[5], 1.5f);
-    EXPECT_EQ(b.hdr.on, 1);
-    EXPECT_EQ(b.hdr.levels[1].colour[2], 9);
+    EXPECT_EQ(b.bounds.values[5], 1.5f);
+    EXPECT_EQ(b.hdr.tone.enabled, 1);
+    EXPECT_EQ(b.hdr.high.colour[2], 9);
     EXPECT_EQ(b.parameterChannels[7], 2030);
     ASSERT_EQ(b.importAdjust != nullptr, withStep);
     if (withStep) {

@@ -109,11 +109,11 @@ TEST_F(MapRecordChunksTest, ACylinderMapWithEverySettingRoundTripsToTheSameBytes
   map->alignTarget = 12;
   map->frameCountOverride = 13;
   map->startFrame = 14;
-  for (int i = 0; i < 6; ++i) map->bounds[i] = float(i) / 4;
-  map->hdr.levels[1].values[0] = 2.25f;
-  map->hdr.levels[0].colour[2] = 200;
-  map->hdr.on = 1;
-  map->hdr.channels[3] = 5010;
+  for (int i = 0; i < 6; ++i) map->bounds.values[i] = float(i) / 4;
+  map->hdr.high.value = 2.25f;
+  map->hdr.low.colour[2] = 200;
+  map->hdr.tone.enabled = 1;
+  map->hdr.tone.channels[3] = 5010;
   map->channelFolder = 4;
   for (int i = 0; i < 8; ++i) {
     map->placementChannels[i] = 100 + i;
@@ -227,8 +227,10 @@ TEST_F(MapRecordChunksTest, TheRequestedKindAndUsageTypeSettleTheMapsKind) {
     std::int16_t legacy;
     std::int16_t kind, usageRead, channels;
   };
+  // Older codes go through their table: code 4 is a specular map (type 7).
   for (const Case& c : {Case{2, 12, 0, 1, 12, 3}, Case{2, 20, 0, 2, 20, 3}, Case{2, 0, 0, 2, 11, 3},
-                        Case{1, 0, 0, 1, 5, 1}, Case{1, 0, 0x0201, 1, 3, 2}, Case{1, 0, 0x0204, 1, 4, 3}}) {
+                        Case{1, 0, 0, 1, 5, 1}, Case{1, 0, 0x0201, 1, 3, 2}, Case{1, 0, 0x0204, 1, 7, 3},
+                        Case{1, 0, 0x0102, 1, 5, 1}}) {
     OwnedMap map = ReadBody(
         [&](Strm_Stream& s) {
           Word(s, "pfab", std::uint32_t(c.usage));
@@ -327,6 +329,43 @@ TEST_F(MapRecordChunksTest, AnElementsMapsAreWrittenInListOrderAndOnlyForStoredK
   types.clear();
   for (const TopChunk& c : TopChunks(o)) types.push_back(c.formType);
   EXPECT_EQ(types, (std::vector<std::string>{"MAPR", "MAPT", "MAPA"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A cut HDR block or custom box is damage the read reports; a larger box
+// chunk is read for its six reals, and a version-1 block for its ranges.
+TEST_F(MapRecordChunksTest, CutHDRAndBoxFormsAreRefusedAndLongerOnesRead) {
+  const auto hdri = [](std::int32_t version, int reals) {
+    return [=](Strm_Stream& s) {
+      FormScope form(s, MakeFourCC("hdri"));
+      Atlas::Strm_Write32(s, std::uint32_t(version));
+      for (int i = 0; i < reals; ++i) Atlas::Strm_WriteFloat(s, 4.0f);
+      form.Complete();
+    };
+  };
+  EXPECT_THROW(ReadBody(hdri(2, 3), 1), Atlas::FS_EndOfDataX);
+  EXPECT_THROW(ReadBody(hdri(2, 10), 1), Atlas::FS_EndOfDataX) << "version 2 carries its tone block";
+  OwnedMap old = ReadBody(hdri(1, 10), 1);
+  EXPECT_EQ(old->hdr.high.value, 4.0f);
+  EXPECT_EQ(old->hdr.version, 2);
+  EXPECT_EQ(old->hdr.tone.values[2], 10.0f);
+  const auto box = [](int reals) {
+    return [=](Strm_Stream& s) {
+      {
+        FormScope form(s, MakeFourCC("tcst"));
+        for (int i = 0; i < reals; ++i) Atlas::Strm_WriteFloat(s, float(i));
+        form.Complete();
+      }
+      Word(s, "pfab", 7);
+    };
+  };
+  EXPECT_THROW(ReadBody(box(3), 1), Atlas::FS_EndOfDataX);
+  OwnedMap longer = ReadBody(box(8), 1);
+  EXPECT_EQ(longer->bounds.values[5], 5.0f);
+  EXPECT_EQ(longer->mapType, 7) << "the chunk after the box is read";
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/map_record_fields.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
@@ -329,6 +331,40 @@ TEST_F(UndoTransfersTest, ASelectionSetBlockIsPassedOverWithoutASet) {
   EXPECT_THROW(TransferSelectionSet(damaged, target, kTransferRead), Atlas::FS_EndOfDataX);
   SelectionSet_Free(target);
   SelectionSet_Free(set);
+}
+
+}  // namespace
+
+namespace {
+
+// A map's HDR block is undone whole through its own transfer, but for the
+// tone channel ids, which belong to the channels.
+TEST_F(UndoTransfersTest, AMapsHDRBlockComesBackButForItsToneChannels) {
+  auto* map = new MapRecord;
+  Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
+  Element_SetTextureMaps(elements_[1], map);
+  map->hdr.low.value = 0.25f;
+  map->hdr.high.mode = 3;
+  map->hdr.high.colour[1] = 9;
+  map->hdr.tone.values[1] = 4.0f;
+  Undo_BeginStep();
+  MapRecordUndoField(map, kMapFieldHDR);
+  map->hdr.low.value = 8.0f;
+  map->hdr.high.mode = 0;
+  map->hdr.high.colour[1] = 200;
+  map->hdr.tone.enabled = 1;
+  map->hdr.tone.values[1] = 0.5f;
+  map->hdr.tone.channels[2] = 1000070;
+  Undo_EndStep();
+  Undo_PerformStep();
+  EXPECT_EQ(map->hdr.low.value, 0.25f);
+  EXPECT_EQ(map->hdr.high.mode, 3);
+  EXPECT_EQ(map->hdr.high.colour[1], 9);
+  EXPECT_EQ(map->hdr.tone.enabled, 0);
+  EXPECT_EQ(map->hdr.tone.values[1], 4.0f);
+  EXPECT_EQ(map->hdr.tone.channels[2], 1000070);
+  Element_SetTextureMaps(elements_[1], nullptr);
+  delete map;
 }
 
 }  // namespace

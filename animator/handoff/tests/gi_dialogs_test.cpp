@@ -574,15 +574,15 @@ class OwnerDouble : public HDRIDialogOwner {
 };
 
 TEST_F(GIDialogsTest, AWidthOfZeroOrBelowIsAHundredthInTheCurveAndItsEnd) {
-  MapHdriSettings h;
-  h.values[0] = 2;  // scale
-  h.values[1] = 1;  // exponent
+  MapHDRSettings h;
+  h.tone.values[0] = 2;  // scale
+  h.tone.values[1] = 1;  // exponent
   for (float w : {0.0f, -3.0f, 0.01f}) {
-    h.values[2] = w;
+    h.tone.values[2] = w;
     EXPECT_FLOAT_EQ(HDRICurveWidth(h), 0.01f) << w;
     EXPECT_NEAR(HDRICurveValue(h, 0.005), 2 * (1 - std::pow(0.5, 2)), 1e-5) << w;
   }
-  h.values[2] = 4;
+  h.tone.values[2] = 4;
   EXPECT_DOUBLE_EQ(HDRICurveValue(h, 1), 2 * (1 - 0.75 * 0.75));
   EXPECT_STREQ(HDRICurveEndText(h).CString(), "Y(1) = 0.88");
 }
@@ -591,11 +591,11 @@ TEST_F(GIDialogsTest, HDRIShowsAGITextureWithAFixedWidthAndCancelPutsTheSettings
   MapRecord* sky = AddMap(18, "Sky.hdr");
   MapRecord* wood = AddMap(1, "Wood.hdr");
   for (MapRecord* m : {sky, wood}) {
-    MapHdriSettings& h = m->hdr;
-    h.levels[0].values[0] = 0.5f;
-    h.levels[1].values[0] = 3.0f;
-    h.levels[1].values[1] = 8.0f;  // the image's top level
-    h.values[2] = 0.0f;            // no width
+    MapHDRSettings& h = m->hdr;
+    h.low.value = 0.5f;
+    h.high.value = 3.0f;
+    h.high.measured = 8.0f;  // the image's top level
+    h.tone.values[2] = 0.0f;            // no width
   }
   {
     DFWDialogHDRI d;
@@ -612,22 +612,22 @@ TEST_F(GIDialogsTest, HDRIShowsAGITextureWithAFixedWidthAndCancelPutsTheSettings
   EXPECT_TRUE(d.ViewMngr().FindViewById(19)->IsVisible());
   Type(&d, 16, "2");
   Type(&d, 13, "1");
-  EXPECT_EQ(wood->hdr.values[0], 2.0f);
+  EXPECT_EQ(wood->hdr.tone.values[0], 2.0f);
   // Levels run from 0 to the image's top level + 1.
   Keys({FWKey::kEscape});
   Type(&d, 10, "9.5");
-  EXPECT_EQ(wood->hdr.levels[1].values[0], 3.0f);
+  EXPECT_EQ(wood->hdr.high.value, 3.0f);
   Type(&d, 10, "9");
-  EXPECT_EQ(wood->hdr.levels[1].values[0], 9.0f);
+  EXPECT_EQ(wood->hdr.high.value, 9.0f);
   EXPECT_TRUE(d.LevelsChanged());
   d.Restore();
-  EXPECT_EQ(wood->hdr.levels[1].values[0], 3.0f);
-  EXPECT_EQ(wood->hdr.values[0], 1.0f);
+  EXPECT_EQ(wood->hdr.high.value, 3.0f);
+  EXPECT_EQ(wood->hdr.tone.values[0], 1.0f);
 }
 
 TEST_F(GIDialogsTest, HDRITellsItsOwnerOnCancelAndOfLevelsOrColoursOnOK) {
   MapRecord* wood = AddMap(1, "Wood.hdr");
-  wood->hdr.levels[1].values[1] = 8.0f;
+  wood->hdr.high.measured = 8.0f;
   {
     OwnerDouble owner;
     Keys({FWKey::kReturn});
@@ -659,7 +659,7 @@ TEST_F(GIDialogsTest, HDRITellsItsOwnerOnCancelAndOfLevelsOrColoursOnOK) {
   Dialog_SetColorButtonValue(&d, 8, red);
   Click(&d, 8);
   EXPECT_TRUE(d.LevelsChanged());
-  EXPECT_EQ(wood->hdr.levels[0].colour[1], 255);
+  EXPECT_EQ(wood->hdr.low.colour[1], 255);
 }
 
 }  // namespace

@@ -284,7 +284,7 @@ class MapServicesDouble : public MapRenderServices, public MapRecordServices {
   bool MapRecordAnimated(const Atlas::ObjectNode* m) override { return Of(m).animated; }
   MapOptionValues MapRecordOptions(const Atlas::ObjectNode* m, double) override { return Of(m).options; }
   std::int32_t MapRecordBlendKind(const Atlas::ObjectNode* m) override { return Of(m).blendKind; }
-  MapHDRSettings UpdateMapHDRSettings(const Atlas::ObjectNode*, double) override { return hdr; }
+  MapHDRControlValues UpdateMapHDRSettings(const Atlas::ObjectNode*, double) override { return hdr; }
   FlatPlacement MapRecordFlatPlacement(const Atlas::ObjectNode*, double) override { return flat; }
   FWRect MapRecordImageRect(const Atlas::ObjectNode* m) override { return Of(m).rect; }
   void SetMapRecordImageRect(Atlas::ObjectNode* m, const FWRect& r) override { Of(m).rect = r; }
@@ -332,7 +332,7 @@ class MapServicesDouble : public MapRenderServices, public MapRecordServices {
   std::vector<std::unique_ptr<Atlas::ObjectNode>> nodes;
   std::map<const Atlas::ObjectNode*, MapDesc> maps;
   std::map<const Atlas::ObjectNode*, Atlas::FS_Locator> pointedAt;
-  MapHDRSettings hdr;
+  MapHDRControlValues hdr;
   FlatPlacement flat;
 };
 

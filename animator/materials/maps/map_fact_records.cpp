@@ -340,8 +340,7 @@ void MapRecordFromFACT(MapRecord& map, const MapRecordBody& attributes, const Ma
     const int b = attributes.mode & 0xFF;
     const int k = b == 1 ? 2 : b == 2 ? 3 : b == 3 ? 10 : b == 4 ? 4 : b >= 5 && b <= 10 ? b + 6 : 0;
     map.legacyKind = std::int16_t(k * 256 + 2);
-    MapRecordTypeFromLegacy(map);
-    if (map.mapType == 0) map.mapType = 5;
+    MapRecordFixLegacyType(map);
   }
   map.options = attributes.flags;
   map.bumpScale = attributes.value;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "animator/channels/channel.h"
+#include "animator/materials/maps/map_hdr_settings.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/element_access.h"
 #include "base/object_list.h"
@@ -27,8 +28,7 @@ void MapRecordClearChannelIds(MapRecord& map) {
   map.channelFolder = 0;
   std::fill(std::begin(map.placementChannels), std::end(map.placementChannels), 0);
   std::fill(std::begin(map.parameterChannels), std::end(map.parameterChannels), 0);
-  for (MapHdriLevel& level : map.hdr.levels) level.channel = 0;
-  std::fill(std::begin(map.hdr.channels), std::end(map.hdr.channels), 0);
+  MapHDRSettingsClearChannels(map.hdr);
 }
 
 void MapRecordClearProjectionChannelIds(MapRecord& map) {

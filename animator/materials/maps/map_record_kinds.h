@@ -1,13 +1,15 @@
 #pragma once
-// Kinds of map that placement treats apart.
+// What kind of map a record is, as its projection and type say, and the
+// value set a shader map keeps.
+#include <memory>
+
 #include "animator/scene/map_record.h"
 
 // A flat map of the frame types 21 to 23: placed by its offset alone.
-inline bool MapRecordIsRotatedFlat(const MapRecord& map) {
-  return map.projection == 1 && map.mapType >= 21 && map.mapType <= 23;
-}
-// A shader map of type 11 or 18 to 22 is projected spherically, without
-// offset.
-inline bool MapRecordIsSphericalShader(const MapRecord& map) {
-  return map.projection == kProjectionShaderMap && (map.mapType == 11 || (map.mapType >= 18 && map.mapType <= 22));
-}
+bool MapRecordIsRotatedFlat(const MapRecord& map);
+// A shader map of type 11 or 18 to 22: projected on a sphere, never offset.
+bool MapRecordIsSphericalShader(const MapRecord& map);
+// The parameter values of a shader map; null for other maps.
+ProcedureParameters* MapRecordGetShader(const MapRecord& map);
+// Gives a shader map its values (the old ones go); other maps drop them.
+void MapRecordSetShader(MapRecord& map, std::unique_ptr<ProcedureParameters> values);

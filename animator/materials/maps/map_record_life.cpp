@@ -5,7 +5,11 @@
 #include <memory>
 
 #include "animator/files/map_record_rules.h"
+#include "animator/materials/maps/map_hdr_settings.h"
 #include "animator/scene/map_record.h"
+#include "animator/scene/map_record_defaults.h"
+#include "animator/views/TriD/trid_texel_filter.h"
+#include "animator/views/TriD/trid_texture.h"
 #include "base/motion_record.h"
 #include "base/object_list.h"
 
@@ -14,27 +18,6 @@ namespace {
 constexpr std::uint32_t kOptionDefaults = 1u << 2 | 1u << 9 | 1u << 10 | 1u << 13 | 1u << 14 | 1u << 15;
 constexpr std::uint32_t kOptionImageDefaults = 1u << 5 | 1u << 6 | 1u << 11 | 1u << 12;
 constexpr std::uint32_t kMapFlagDefaults = 1u << 11 | 1u << 31;
-// The preferences' initial repeat modes (the image repeats mirrored).
-constexpr std::int16_t kDefaultRepeat = 3;
-
-MapHdriSettings DefaultHdr() {
-  MapHdriSettings h;
-  h.version = 2;
-  h.levels[0].values[0] = 0.0f;
-  h.levels[1].values[0] = 1000000.0f;
-  for (MapHdriLevel& level : h.levels) level.values[1] = -1.0f;
-  const std::uint8_t low[4] = {0xC0, 0x00, 0x00, 0xFF}, high[4] = {0xC0, 0xFF, 0x00, 0xFF};
-  std::copy(low, low + 4, h.levels[0].colour);
-  std::copy(high, high + 4, h.levels[1].colour);
-  return h;
-}
-
-void CopyHdr(const MapHdriSettings& source, MapHdriSettings& target, bool copyChannels) {
-  target = source;
-  if (copyChannels) return;
-  for (MapHdriLevel& level : target.levels) level.channel = 0;
-  for (std::int32_t& c : target.channels) c = 0;
-}
 
 std::unique_ptr<ProcedureParameters> CopyProcedure(const ProcedureParameters* source) {
   if (!source) return nullptr;
@@ -70,7 +53,11 @@ void CopyParameters(const MapRecord& source, MapRecord& target) {
     doubles(9);
     t.truths[0] = s.truths[0];
     t.truths[1] = s.truths[1];
-    t.words[0] = s.words[0];  // the pixel size; the rendered image stays behind
+    t.words[0] = s.words[0];  // the pixel size
+    // The rendered image is the source's: the copy renders its own.
+    t.renderedSize[0] = t.renderedSize[1] = 1.0;
+    t.renderedElement = 0;
+    t.renderedImage.reset();
   } else if (code >= 7 && code <= 9) {
     doubles(1);
   } else {
@@ -78,6 +65,8 @@ void CopyParameters(const MapRecord& source, MapRecord& target) {
     if (code == kProjectionShaderMap) t.procedure = CopyProcedure(s.procedure.get());
   }
 }
+
+void DeleteTexture(Engine3D::TriD_Texture* texture) { delete texture; }
 
 int SlotCount(std::int16_t projection) {
   if (projection == 3) return 4;
@@ -107,8 +96,9 @@ void MapRecordInitialise(MapRecord& map, Element* owner, std::int16_t role, std:
   map.options = kOptionDefaults;
   if (!(role == 2 && projection == 5)) map.options |= kOptionImageDefaults;
   map.mapFlags = kMapFlagDefaults;
-  map.repeatH = map.repeatV = kDefaultRepeat;
-  map.hdr = DefaultHdr();
+  map.repeatH = MapRecord_Defaults().repeatH;
+  map.repeatV = MapRecord_Defaults().repeatV;
+  MapHDRSettingsInit(map.hdr);
   map.projection = projection;
   map.imageRect = role == 2 && projection == 4 ? FWRect(0, 0, 320, 320) : FWRect();
   map.cropRect = map.imageRect;
@@ -120,15 +110,18 @@ void MapRecordInitialise(MapRecord& map, Element* owner, std::int16_t role, std:
   for (int i = 0; i < 3; ++i) map.origin[i] = placement ? placement[i] : 0.0;
   map.params = ProjectionParameters();
   MapRecordSetProjectionDefaults(map);
+  map.displayTexture = MapDisplayTexture(new Engine3D::TriD_Texture, DeleteTexture);
+  map.displayTexture->SetTexelFilter(std::make_unique<TexelFilter>());
 }
 
 MapRecord* MapRecordCreate(Element* owner, std::int16_t role, std::int16_t projection, std::int16_t mapType,
                                   std::int16_t channelUse, const double* placement) {
-  auto* map = new MapRecord;
-  Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
-  Atlas::ObjectNodeNewID(map);
+  // A record that cannot be completed is freed before the error goes on.
+  auto map = std::make_unique<MapRecord>();
+  Atlas::ObjectNodeInit(map.get(), kObjectTextureMap, 0);
+  Atlas::ObjectNodeNewID(map.get());
   MapRecordInitialise(*map, owner, role, projection, mapType, channelUse, placement);
-  return map;
+  return map.release();
 }
 
 MapRecord* MapRecordCreateDefault(Element* owner) { return MapRecordCreate(owner, 0, 0, 0, 0, nullptr); }
@@ -152,7 +145,7 @@ void MapRecordCopyInto(const MapRecord& source, MapRecord& target, const double*
   t.displaceScale = s.displaceScale;
   t.displaceOffset = s.displaceOffset;
   t.colorScale = s.colorScale;
-  std::copy(std::begin(s.bounds), std::end(s.bounds), t.bounds);
+  t.bounds = s.bounds;
   t.imageRect = s.imageRect;
   t.cropRect = s.cropRect;
   t.imageFile = s.imageFile;
@@ -170,11 +163,13 @@ void MapRecordCopyInto(const MapRecord& source, MapRecord& target, const double*
   std::copy(std::begin(s.offset), std::end(s.offset), t.offset);
   std::copy(std::begin(s.velocity), std::end(s.velocity), t.velocity);
   std::copy(std::begin(s.rotation), std::end(s.rotation), t.rotation);
-  CopyHdr(s.hdr, t.hdr, copyChannels);
+  MapHDRSettingsCopy(s.hdr, t.hdr, copyChannels);
   for (int i = 0; i < 3; ++i) t.origin[i] = placement ? placement[i] : s.origin[i];
   t.params = ProjectionParameters();
   CopyParameters(source, target);
   if (copyChannels) CopyChannelIds(source, target);
+  else if (t.params.procedure)
+    for (ProcedureParameter& p : t.params.procedure->parameters) p.id = 0;
   target.lightWave = source.lightWave ? std::make_unique<LightWaveMapDescription>(*source.lightWave) : nullptr;
 }
 
@@ -195,6 +190,13 @@ Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* first) {
 }
 
 Element* MapRecordGetOwner(const MapRecord* map) { return map ? map->owner : nullptr; }
+
+std::int32_t MapRecordGetAlignment(const MapRecord* map) { return map ? map->alignment : 0; }
+
+void MapRecordUpdateFrameCount(MapRecord* map) {
+  if (!map) return;
+  map->sequence.words[2] = map->frameCountOverride != 0 ? map->frameCountOverride : map->imageFile.FrameCount();
+}
 
 bool MapRecordHasImageFiles(const MapRecord& map) {
   const std::int16_t role = map.role, projection = map.projection;

@@ -9,7 +9,8 @@
 struct Element;
 
 // Every field at its value when created, for the role, projection, type
-// and channel use given; the origin is the placement vector, or zero.
+// and channel use given; the origin is the placement vector, or zero.  The
+// repeat modes are the preferences' and the display texture a new one.
 void MapRecordInitialise(MapRecord& map, Element* owner, std::int16_t role, std::int16_t projection,
                          std::int16_t mapType, std::int16_t channelUse, const double* placement);
 MapRecord* MapRecordCreate(Element* owner, std::int16_t role, std::int16_t projection, std::int16_t mapType,
@@ -31,6 +32,10 @@ void MapRecordFree(MapRecord* map);
 Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* first);
 
 Element* MapRecordGetOwner(const MapRecord* map);
+std::int32_t MapRecordGetAlignment(const MapRecord* map);
+// The frame total of the map's sequence: the count the user entered, else
+// the image file's (0 when it cannot be read).
+void MapRecordUpdateFrameCount(MapRecord* map);
 // Roles 1 and 4, and role 2 other than projections 4 and 5, carry image
 // files and rectangles.
 bool MapRecordHasImageFiles(const MapRecord& map);

@@ -127,20 +127,20 @@ MapOptionValues MapRenderSlot::MapRecordOptions(const Atlas::ObjectNode* node, d
 
 std::int32_t MapRenderSlot::MapRecordBlendKind(const Atlas::ObjectNode* map) { return Map(map).multiplyLevel; }
 
-MapHDRSettings MapRenderSlot::UpdateMapHDRSettings(const Atlas::ObjectNode* node, double time) {
+MapHDRControlValues MapRenderSlot::UpdateMapHDRSettings(const Atlas::ObjectNode* node, double time) {
   MapRecord& map = Map(node);
   MapRecordEvaluateAt(map, time);
-  const MapHdriSettings& h = map.hdr;
-  MapHDRSettings s;
+  const MapHDRSettings& h = map.hdr;
+  MapHDRControlValues s;
   s.value1 = h.version;
-  s.real1 = h.levels[0].values[0];
-  s.value2 = h.levels[0].word;
-  s.real2 = h.levels[1].values[0];
-  s.value3 = h.levels[1].word;
-  s.on = h.on != 0;
-  s.real3 = h.values[2];
-  s.real4 = h.values[0];
-  s.stored = h.values[1];
+  s.real1 = h.low.value;
+  s.value2 = h.low.mode;
+  s.real2 = h.high.value;
+  s.value3 = h.high.mode;
+  s.on = h.tone.enabled != 0;
+  s.real3 = h.tone.values[2];
+  s.real4 = h.tone.values[0];
+  s.stored = h.tone.values[1];
   return s;
 }
 

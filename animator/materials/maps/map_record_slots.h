@@ -39,7 +39,7 @@ class MapRenderSlot final : public MapRenderServices {
   bool MapRecordAnimated(const Atlas::ObjectNode* map) override;
   MapOptionValues MapRecordOptions(const Atlas::ObjectNode* map, double time) override;
   std::int32_t MapRecordBlendKind(const Atlas::ObjectNode* map) override;
-  MapHDRSettings UpdateMapHDRSettings(const Atlas::ObjectNode* map, double time) override;
+  MapHDRControlValues UpdateMapHDRSettings(const Atlas::ObjectNode* map, double time) override;
   FlatPlacement MapRecordFlatPlacement(const Atlas::ObjectNode* map, double time) override;
   FWRect MapRecordImageRect(const Atlas::ObjectNode* map) override;
   void SetMapRecordImageRect(Atlas::ObjectNode* map, const FWRect& rect) override;

@@ -2,6 +2,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/materials/maps/map_hdr_settings.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/element_access.h"
 #include "base/math/matrix.h"
@@ -60,13 +61,7 @@ void MapRecordEvaluateAt(MapRecord& map, const MapTime& time) {
   Take(map, map.parameterChannels[kBumpScale], time, map.bumpScale);
   Take(map, map.parameterChannels[kDisplaceScale], time, map.displaceScale);
   Take(map, map.parameterChannels[kDisplaceOffset], time, map.displaceOffset);
-  MapHdriSettings& h = map.hdr;
-  Take(map, h.levels[0].channel, time, h.levels[0].values[0]);
-  Take(map, h.levels[1].channel, time, h.levels[1].values[0]);
-  double enabled = h.on;
-  Take(map, h.channels[0], time, enabled);
-  h.on = enabled != 0 ? 1 : 0;
-  for (int i = 0; i < 3; ++i) Take(map, h.channels[i + 1], time, h.values[i]);
+  MapHDRSettingsEvaluate(map.hdr, map, time);
   const std::int16_t code = map.projection;
   double* p = map.params.doubles;
   if (code == 6) return;

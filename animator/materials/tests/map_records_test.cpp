@@ -20,6 +20,8 @@
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/maps/map_record_values.h"
+#include "animator/scene/map_record_defaults.h"
+#include "animator/views/TriD/trid_texture.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_registry.h"
 #include "animator/scene/element.h"
@@ -109,8 +111,29 @@ TEST_F(MapRecordsTest, NewRecordsTakeTheirDefaultsByRoleAndProjection) {
   EXPECT_EQ(blank->opacity, 1.0);
   EXPECT_EQ(blank->mmapCount, 5);
   EXPECT_EQ(blank->colorScale, 0.5);
-  EXPECT_EQ(blank->hdr.levels[1].values[0], 1000000.0f);
-  EXPECT_EQ(blank->hdr.levels[0].values[1], -1.0f);
+  EXPECT_EQ(blank->hdr.high.value, 1000000.0f);
+  EXPECT_EQ(blank->hdr.low.measured, -1.0f);
+  EXPECT_EQ(blank->repeatH, 3);
+  EXPECT_EQ(blank->repeatV, 3);
+  EXPECT_EQ(blank->writtenImageId, 0);
+  EXPECT_EQ(blank->fileTableIndex, 0);
+  ASSERT_NE(blank->displayTexture, nullptr);
+  EXPECT_NE(blank->displayTexture->GetTexelFilter(), nullptr) << "each map's texture filters its own texels";
+  Map other(MapRecordCreateDefault(nullptr));
+  EXPECT_NE(other->displayTexture->GetTexelFilter(), blank->displayTexture->GetTexelFilter());
+  {
+    // The preferences' repeat modes, as the shell applies them.
+    const MapRecordDefaults saved = MapRecord_Defaults();
+    MapRecord_Defaults() = MapRecordDefaults{1, 2};
+    Map preferred = NewMap(1, 1);
+    MapRecord_Defaults() = saved;
+    EXPECT_EQ(preferred->repeatH, 1);
+    EXPECT_EQ(preferred->repeatV, 2);
+  }
+  Map camera = NewMap(1, 6);
+  EXPECT_EQ(camera->params.words[0], 1024);
+  EXPECT_EQ(camera->params.renderedSize[0], 1024.0);
+  EXPECT_EQ(camera->params.doubles[5], 100.0);
 
   Map planar = NewMap(2, 5);
   EXPECT_EQ(planar->options, always) << "a planar reflection map lacks the image option bits";
@@ -135,7 +158,7 @@ TEST_F(MapRecordsTest, ACopyTakesTheContentsAndChannelIdsOnlyWhenAsked) {
   source->params.doubles[3] = 7;
   source->channelFolder = 1000010;
   source->projectionChannels[2 - 1] = 1000020;
-  source->hdr.levels[0].channel = 1000030;
+  source->hdr.low.channel = 1000030;
   source->legacyKind = 0x0502;
   Map target = NewMap(1, 1);
   target->channelFolder = 42;
@@ -145,13 +168,13 @@ TEST_F(MapRecordsTest, ACopyTakesTheContentsAndChannelIdsOnlyWhenAsked) {
   EXPECT_EQ(target->params.doubles[3], 7.0);
   EXPECT_FALSE(target->mapFlags & kMapFlagCameraList) << "the camera list mark never travels";
   EXPECT_EQ(target->channelFolder, 42) << "the destination keeps its own ids";
-  EXPECT_EQ(target->hdr.levels[0].channel, 0);
+  EXPECT_EQ(target->hdr.low.channel, 0);
   EXPECT_EQ(target->owner, nullptr);
   EXPECT_EQ(target->legacyKind, 0);
   MapRecordCopyInto(*source, *target, nullptr, true);
   EXPECT_EQ(target->channelFolder, 1000010);
   EXPECT_EQ(target->projectionChannels[2 - 1], 1000020);
-  EXPECT_EQ(target->hdr.levels[0].channel, 1000030);
+  EXPECT_EQ(target->hdr.low.channel, 1000030);
   const double at[3] = {9, 8, 7};
   MapRecordCopyInto(*source, *target, at, true);
   EXPECT_EQ(target->origin[0], 9.0);
@@ -169,16 +192,72 @@ TEST_F(MapRecordsTest, ACopyTakesTheContentsAndChannelIdsOnlyWhenAsked) {
   MapRecordCopy(shader.get(), nullptr, nullptr, false);
 }
 
+TEST_F(MapRecordsTest, ACopyLeavesTheDestinationsOwnStateAndDropsTheRenderedImage) {
+  Map camera = NewMap(1, 6);
+  camera->params.words[0] = 512;
+  camera->params.renderedSize[0] = 640;
+  camera->params.renderedSize[1] = 480;
+  camera->params.renderedElement = 9;
+  camera->params.renderedImage = std::make_unique<VideoImage::Vid_FileLocator>(Atlas::FS_Locator("/tmp/render.png"));
+  camera->listMarks = kMapListMark;
+  camera->legacyKind = 0x0302;
+  camera->writtenImageId = 4;
+  camera->fileTableIndex = 6;
+  camera->importAdjust = std::make_unique<MapImportStep>();
+
+  Map target = NewMap(1, 1);
+  target->listMarks = 0;
+  target->legacyKind = 0x0105;
+  target->writtenImageId = -3;
+  target->fileTableIndex = -1;
+  const Engine3D::TriD_Texture* texture = target->displayTexture.get();
+  MapRecordCopyInto(*camera, *target, nullptr, true);
+  EXPECT_EQ(target->params.words[0], 512);
+  EXPECT_EQ(target->params.renderedSize[0], 1.0);
+  EXPECT_EQ(target->params.renderedSize[1], 1.0);
+  EXPECT_EQ(target->params.renderedElement, 0);
+  EXPECT_EQ(target->params.renderedImage, nullptr);
+  EXPECT_EQ(target->listMarks, 0u);
+  EXPECT_EQ(target->legacyKind, 0x0105);
+  EXPECT_EQ(target->writtenImageId, -3);
+  EXPECT_EQ(target->fileTableIndex, -1);
+  EXPECT_EQ(target->importAdjust, nullptr);
+  EXPECT_EQ(target->displayTexture.get(), texture);
+
+  // A shader map copied without its channels: the values stay, their
+  // channel ids do not.
+  Map shader = NewMap(1, kProjectionShaderMap);
+  shader->params.procedure = std::make_unique<ProcedureParameters>();
+  shader->params.procedure->parameters.resize(2);
+  shader->params.procedure->parameters[0].id = 1000110;
+  shader->params.procedure->parameters[1].reals[0] = 2.5f;
+  Map copy = NewMap(1, 1);
+  copy->channelFolder = 1000200;
+  MapRecordCopyInto(*shader, *copy, nullptr, false);
+  EXPECT_EQ(copy->channelFolder, 1000200);
+  EXPECT_EQ(copy->params.procedure->parameters[0].id, 0);
+  EXPECT_EQ(copy->params.procedure->parameters[1].reals[0], 2.5f);
+  EXPECT_EQ(shader->params.procedure->parameters[0].id, 1000110) << "the source keeps its own";
+  MapRecordCopyInto(*shader, *copy, nullptr, true);
+  EXPECT_EQ(copy->params.procedure->parameters[0].id, 1000110);
+}
+
 TEST_F(MapRecordsTest, ImageFramesFollowTheSequenceAndItsLoopMode) {
   struct Case {
     std::int32_t total, limit, mode;
     double rate;
     std::int32_t start, scene, frame;
+    std::int32_t first = 1;
   } cases[] = {
       {10, 0, 0, 1, 5, 5, 0},   {10, 0, 0, 1, 5, 14, 9}, {10, 0, 0, 1, 5, 15, 0},
       {10, 0, 1, 1, 5, 15, 8},  {10, 0, 2, 1, 5, 15, 9}, {10, 0, 0, 1, 5, 2, 0},
       {10, 0, 0, 0.5, 0, 3, 1}, {10, 0, 0, 0.5, 0, 4, 2}, {1, 0, 0, 1, 0, 7, 0},
       {10, 3, 0, 1, 0, 4, 1},   {10, 0, 0, 1, std::numeric_limits<std::int32_t>::min(), 2000000000, 7},
+      // A first frame past the total leaves no frames: always first - 1.
+      {10, 0, 0, 1, 5, 5, 11, 12}, {10, 0, 1, 1, 5, 40, 11, 12}, {10, 0, 0, 1, 5, 2, 11, 12},
+      {10, 0, 2, 1, 0, 1000, 11, 12},
+      // One frame in range, in ping-pong: no period to divide by.
+      {10, 1, 1, 1, 0, 0, 0}, {10, 1, 1, 1, 0, 7, 0}, {10, 0, 1, 1, 0, 25, 9, 10},
   };
   for (const Case& c : cases) {
     Map map = NewMap(1, 1);
@@ -187,6 +266,7 @@ TEST_F(MapRecordsTest, ImageFramesFollowTheSequenceAndItsLoopMode) {
     map->sequence.last = c.mode;
     map->sequence.rate = c.rate;
     map->startFrame = c.start;
+    map->sequence.words[0] = c.first;
     EXPECT_EQ(MapRecordFrameAt(map.get(), c.scene), c.frame) << c.total << " " << c.mode << " " << c.scene;
   }
   EXPECT_EQ(MapRecordFrameAt(nullptr, 3), 1);
@@ -353,6 +433,37 @@ std::string WritePng(const ScratchFolder& folder, const char* name, bool grey) {
   const std::vector<std::uint8_t> pixels(std::size_t(PNG_IMAGE_SIZE(png)), 128);
   EXPECT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr)) << path;
   return path;
+}
+
+// A numbered sequence of ten images.
+TEST_F(MapRecordsTest, TheFrameTotalIsTheUsersCountElseTheFiles) {
+  ScratchFolder folder;
+  VideoImage::Vid_RegisterEngines();
+  for (int i = 1; i <= 10; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "walk%04d.png", i);
+    WritePng(folder, name, false);
+  }
+  Map map = NewMap(1, 1);
+  Atlas::FS_Locator first(folder.Path("walk0001.png").c_str());
+  first.SetKind(Atlas::MakeFourCC("PNGf"));
+  map->imageFile.SetSource(first, true);
+  MapRecordUpdateFrameCount(map.get());
+  EXPECT_EQ(map->sequence.words[2], 10);
+  map->frameCountOverride = 12;
+  MapRecordUpdateFrameCount(map.get());
+  EXPECT_EQ(map->sequence.words[2], 12);
+  Map missing = NewMap(1, 1);
+  missing->imageFile = Atlas::FS_Locator(folder.Path("none.png").c_str());
+  missing->sequence.words[2] = 7;
+  MapRecordUpdateFrameCount(missing.get());
+  EXPECT_EQ(missing->sequence.words[2], 0);
+  EXPECT_EQ(MapRecordFrameAt(missing.get(), 30), 0);
+  MapRecordUpdateFrameCount(nullptr);
+  EXPECT_EQ(MapRecordGetAlignment(nullptr), 0);
+  map->alignment = 3;
+  EXPECT_EQ(MapRecordGetAlignment(map.get()), 3);
+  VideoImage::Vid_DisposeInventories();
 }
 
 // A file's bump map that its flags call a normal map drives the renderer's
@@ -556,7 +667,7 @@ TEST_F(MapRecordsTest, ForgottenChannelIdsAreClearedAndAChannelFindsItsMapThroug
 
   with->placementChannels[kRotationZ] = 7;
   with->parameterChannels[kDisplaceOffset] = 8;
-  with->hdr.channels[3] = 9;
+  with->hdr.tone.channels[3] = 9;
   with->projectionFolder = 10;
   for (int i = 1; i <= 4; ++i) with->projectionChannels[i - 1] = 10 + i;
   with->frameChannel = 20;
@@ -564,7 +675,7 @@ TEST_F(MapRecordsTest, ForgottenChannelIdsAreClearedAndAChannelFindsItsMapThroug
   EXPECT_EQ(with->channelFolder, 0);
   EXPECT_EQ(with->placementChannels[kRotationZ], 0);
   EXPECT_EQ(with->parameterChannels[kDisplaceOffset], 0);
-  EXPECT_EQ(with->hdr.channels[3], 0);
+  EXPECT_EQ(with->hdr.tone.channels[3], 0);
   EXPECT_EQ(with->projectionFolder, 0);
   EXPECT_EQ(with->projectionChannels[4 - 1], 0) << "a sphere has four slots";
   EXPECT_EQ(with->frameChannel, 0);
@@ -611,9 +722,9 @@ TEST_F(MapRecordsTest, TheQueriesAnswerFromTheRecord) {
   map->displaceOffset = 0.1;
   EXPECT_EQ(render.MapRecordOptions(map.get(), 0).displacement, 0.3);
   EXPECT_EQ(render.MapRecordOptions(map.get(), 0).seaLevel, 0.1);
-  map->hdr.values[2] = 0.0f;
-  map->hdr.values[1] = 4.0f;
-  const MapHDRSettings hdr = render.UpdateMapHDRSettings(map.get(), 0);
+  map->hdr.tone.values[2] = 0.0f;
+  map->hdr.tone.values[1] = 4.0f;
+  const MapHDRControlValues hdr = render.UpdateMapHDRSettings(map.get(), 0);
   EXPECT_EQ(hdr.value1, 2);
   EXPECT_EQ(hdr.real2, 1000000.0f);
   EXPECT_EQ(hdr.stored, 4.0f);

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "animator/scene/element_removal.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/map_record_fields.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
@@ -415,6 +420,66 @@ TEST_F(UndoReplayTest, ChannelsByTypeFollowTheGroupFilter) {
     EXPECT_EQ(after, k.restored) << k.filter;
     for (std::size_t i = 0; i < channels.size(); ++i) Channel_GetMainCurve(channels[i])->constant = before[i];
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every map field with an undo code: recorded, changed, and put back by one
+// undo step.  The sizes of projections differ only in the slot they name.
+TEST_F(UndoReplayTest, AMapsFieldsComeBackByTheirCodes) {
+  Element* group = Add(kKindGroup);
+  auto* map = new MapRecord;
+  Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
+  Element_SetTextureMaps(group, map);
+  map->origin[1] = 2;
+  map->offset[2] = 3;
+  map->rotation[1] = 45;
+  map->projection = 2;
+  map->mmapValue = 0.5f;
+  map->mmapCount = 7;
+  map->cropRect = FWRect(1, 2, 30, 40);
+  map->mapFlags = 0x80000800u;
+  for (int i = 0; i < 4; ++i) map->params.doubles[i] = 10.0 + i;
+  const MapRecord& m = *map;
+  struct Case {
+    std::int32_t code;
+    double (*read)(const MapRecord&);
+  } cases[] = {
+      {10, [](const MapRecord& r) { return r.origin[1]; }},
+      {20, [](const MapRecord& r) { return r.offset[2]; }},
+      {40, [](const MapRecord& r) { return r.rotation[1]; }},
+      {70, [](const MapRecord& r) { return double(r.projection); }},
+      {110, [](const MapRecord& r) { return double(r.mmapValue); }},
+      {140, [](const MapRecord& r) { return double(r.mmapCount); }},
+      {170, [](const MapRecord& r) { return double(r.cropRect.bottom); }},
+      {300, [](const MapRecord& r) { return double(r.mapFlags); }},
+      {210, [](const MapRecord& r) { return r.params.doubles[1]; }},
+      {250, [](const MapRecord& r) { return r.params.doubles[2]; }},
+      {330, [](const MapRecord& r) { return r.params.doubles[3]; }},
+      {260, [](const MapRecord& r) { return r.params.doubles[0]; }},
+      {400, [](const MapRecord& r) { return r.params.doubles[2]; }},
+      {500, [](const MapRecord& r) { return r.params.doubles[0]; }},
+  };
+  for (const Case& c : cases) {
+    const double before = c.read(m);
+    Undo_BeginStep();
+    MapRecordUndoField(map, c.code);
+    const MapFieldBytes bytes = MapRecordFieldBytes(*map, c.code);
+    ASSERT_NE(bytes.data, nullptr) << c.code;
+    std::memset(bytes.data, 0x11, bytes.size);
+    Undo_EndStep();
+    ASSERT_NE(c.read(m), before) << c.code;
+    Undo_PerformStep();
+    EXPECT_EQ(c.read(m), before) << c.code;
+  }
+  // Fields without a code are not undone as raw bytes: they go through
+  // their channels.
+  EXPECT_EQ(MapRecordFieldBytes(*map, 510).data, nullptr);
+  EXPECT_FALSE(MapRecordRestoreField(map, 10, std::vector<std::uint8_t>(5)));
+  Element_SetTextureMaps(group, nullptr);
+  delete map;
 }
 
 }  // namespace

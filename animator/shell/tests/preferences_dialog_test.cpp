@@ -10,6 +10,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/map_record_defaults.h"
 #include "animator/scene/undo_ring.h"
 #include "base/files/strm_stream.h"
 #include "animator/shell/menu_dispatch.h"
@@ -318,6 +319,24 @@ TEST_F(PreferencesDialogTest, TheHierarchyItemsReachNewElementsOnOK) {
   Shell::Install(nullptr);
   AppCommands::Install(nullptr);
   RenderPreferenceSource::Install(nullptr);
+}
+
+// Items 120 and 121 are the repeat modes new maps start with; a mode out of
+// range from a damaged file keeps the one in force.
+TEST_F(PreferencesDialogTest, TheRepeatItemsReachNewMapsOnOK) {
+  const MapRecordDefaults saved = MapRecord_Defaults();
+  Choose(120, 1);
+  Choose(121, 2);
+  EXPECT_EQ(MapRecord_Defaults().repeatH, saved.repeatH);
+  dialog->ApplySettings();
+  EXPECT_EQ(MapRecord_Defaults().repeatH, 1);
+  EXPECT_EQ(MapRecord_Defaults().repeatV, 2);
+  Prefs_Record().objects.choice1 = 7;
+  Prefs_Record().objects.choice2 = -1;
+  Prefs_ApplyRecord();
+  EXPECT_EQ(MapRecord_Defaults().repeatH, 1);
+  EXPECT_EQ(MapRecord_Defaults().repeatV, 2);
+  MapRecord_Defaults() = saved;
 }
 
 // Item 27 is the camera-view tracking preference a drag elsewhere asks for;
