@@ -151,7 +151,7 @@ struct PrefsObjects {  // 'objt', initial only
   float hueStep = 1.0f;  // 0 to 1
   PrefsColor newColour{0, 0, 0, 0};
   std::int32_t choice1 = 3;
-  std::int32_t choice2 = 0;
+  std::int32_t choice2 = 3;
   bool flagA = false;
   float real = 1.0f;
   std::int32_t choice3 = 9;
