@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "animator/files/map_record_rules.h"
+#include "animator/materials/maps/shader_values.h"
 #include "animator/scene/map_record.h"
 #include "base/motion_record.h"
 #include "base/object_list.h"
@@ -36,27 +37,6 @@ void CopyHdr(const MapHdriSettings& source, MapHdriSettings& target, bool copyCh
   for (std::int32_t& c : target.channels) c = 0;
 }
 
-std::unique_ptr<ProcedureParameters> CopyProcedure(const ProcedureParameters* source) {
-  if (!source) return nullptr;
-  auto copy = std::make_unique<ProcedureParameters>();
-  copy->head[0] = source->head[0];
-  copy->head[1] = source->head[1];
-  copy->parameters.resize(source->parameters.size());
-  for (std::size_t i = 0; i < source->parameters.size(); ++i) {
-    const ProcedureParameter& s = source->parameters[i];
-    ProcedureParameter& t = copy->parameters[i];
-    t.id = s.id;
-    t.type = s.type;
-    t.value = s.value;
-    std::copy(std::begin(s.name), std::end(s.name), t.name);
-    std::copy(std::begin(s.bytes), std::end(s.bytes), t.bytes);
-    std::copy(std::begin(s.truths), std::end(s.truths), t.truths);
-    std::copy(std::begin(s.words), std::end(s.words), t.words);
-    std::copy(std::begin(s.reals), std::end(s.reals), t.reals);
-  }
-  return copy;
-}
-
 // The projection's parameters by projection code.
 void CopyParameters(const MapRecord& source, MapRecord& target) {
   const ProjectionParameters& s = source.params;
@@ -75,7 +55,7 @@ void CopyParameters(const MapRecord& source, MapRecord& target) {
     doubles(1);
   } else {
     doubles(3);
-    if (code == kProjectionShaderMap) t.procedure = CopyProcedure(s.procedure.get());
+    if (code == kProjectionShaderMap) t.shaderValues = ShaderValuesCopy(s.shaderValues.get());
   }
 }
 
@@ -175,6 +155,7 @@ void MapRecordCopyInto(const MapRecord& source, MapRecord& target, const double*
   t.params = ProjectionParameters();
   CopyParameters(source, target);
   if (copyChannels) CopyChannelIds(source, target);
+  else ShaderValuesClearChannelIds(target.params.shaderValues.get());
   target.lightWave = source.lightWave ? std::make_unique<LightWaveMapDescription>(*source.lightWave) : nullptr;
 }
 
