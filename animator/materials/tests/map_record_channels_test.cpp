@@ -206,6 +206,15 @@ TEST_F(MapRecordChannelsTest, OnlyAnimatableShaderValuesGetChannelsAfterTheSizes
   // A shader map has no HDR channels.
   EXPECT_EQ(map->hdr.levels[0].channel, 0);
 
+  // Packing and evaluation read an animated value from its channel.
+  ShaderValueSet& set = *map->params.shaderValues;
+  set.values[0].value = std::bit_cast<std::uint32_t>(9.0f);
+  std::vector<std::uint8_t> block(ShaderValuesBlockSize(&set));
+  ASSERT_TRUE(ShaderValuesPack(set, owner.get(), 0, block.data(), block.size()));
+  EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 8, block.begin() + 12), (std::vector<std::uint8_t>{0x3F, 0, 0, 0}));
+  ShaderValuesEvaluate(set, owner.get());
+  EXPECT_EQ(std::bit_cast<float>(set.values[0].value), 0.5f);
+
   MapRecordDeleteShaderChannels(*map, false);
   EXPECT_EQ(v[0].channel, 0);
   EXPECT_EQ(v[3].channel, 0);
