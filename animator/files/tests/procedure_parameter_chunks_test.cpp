@@ -138,4 +138,44 @@ TEST(ProcedureParameterChunks, CustomDataTravelsAsItsStreamFormAndACutOneIsRefus
   EXPECT_THROW(ReadBack(cut), Atlas::FS_EndOfDataX);
 }
 
+TEST(ProcedureParameterChunks, ACustomBlockReadsExactlyItsOwnFormFromALongerStream) {
+  auto word = [](std::vector<std::uint8_t>& v, std::uint32_t w) {
+    for (int i = 0; i < 4; ++i) v.push_back(std::uint8_t(w >> (24 - 8 * i)));
+  };
+  struct Case {
+    const char* what;
+    std::uint32_t kind, lead, count, per;
+  };
+  const Case cases[] = {{"a graph of two points", 2, 12, 2, 3},
+                        {"a gradient of three keys", 3, 13, 3, 6},
+                        {"a kind that carries nothing", 7, 0, 0, 0}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> form;
+    word(form, c.kind);
+    word(form, 0);
+    if (c.lead) {
+      for (std::uint32_t i = 0; i < c.lead; ++i) word(form, i);
+      word(form, c.count);
+      for (std::uint32_t i = 0; i < c.count * c.per; ++i) word(form, 100 + i);
+    }
+    std::vector<std::uint8_t> stream = form;
+    word(stream, 0xCAFEF00D);
+    Strm_MemoryStream s(stream.data(), std::uint32_t(stream.size()));
+    ShaderCustomBlock block;
+    block.Transfer(s, 0);
+    EXPECT_EQ(block.Bytes(), form) << c.what;
+    EXPECT_EQ(Atlas::Strm_Read32(s), 0xCAFEF00Du) << c.what;
+  }
+  // A point count the stream cannot hold is refused and the block keeps what it held.
+  std::vector<std::uint8_t> damaged;
+  word(damaged, 2);
+  word(damaged, 0);
+  for (int i = 0; i < 12; ++i) word(damaged, 0);
+  word(damaged, 0x40000000);
+  Strm_MemoryStream s(damaged.data(), std::uint32_t(damaged.size()));
+  ShaderCustomBlock block({1, 2});
+  EXPECT_THROW(block.Transfer(s, 0), Atlas::FS_EndOfDataX);
+  EXPECT_EQ(block.Bytes(), (std::vector<std::uint8_t>{1, 2}));
+}
+
 }  // namespace
