@@ -16,6 +16,7 @@
 #include "animator/channels/custom_channels.h"
 #include "animator/materials/maps/map_record_channel_ids.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_record_values.h"
 #include "animator/materials/maps/shader_values.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -301,6 +302,32 @@ TEST_F(MapRecordChannelsTest, AFailingBuilderAnswersFalseAndTheMapKeepsTheIdsMad
   MapChannelBuilders::Install(nullptr);
   EXPECT_TRUE(MapRecordCreateChannels(*map, false));
   EXPECT_NE(map->frameChannel, 0);
+}
+
+TEST_F(MapRecordChannelsTest, CurvesAreCopiedBetweenTheChannelsBothMapsHave) {
+  Owner from = NewOwner(), to = NewOwner();
+  MapRecord* source = AddMap(from.get(), 1, 3);
+  MapRecord* sameKind = AddMap(to.get(), 1, 3);
+  MapRecord* flat = AddMap(to.get(), 1, 1);
+  for (MapRecord* m : {source, sameKind, flat}) ASSERT_TRUE(MapRecordCreateChannels(*m, false));
+  const double one = 1, two = 2;
+  ASSERT_TRUE(Channel_InsertKey(Find(from.get(), source->parameterChannels[kOpacity]), 0.0, ValueTypeDouble, &one));
+  ASSERT_TRUE(Channel_InsertKey(Find(from.get(), source->parameterChannels[kOpacity]), 1.0, ValueTypeDouble, &two));
+  ASSERT_TRUE(Channel_InsertKey(Find(from.get(), source->projectionChannels[3]), 1.0, ValueTypeDouble, &two));
+
+  auto at = [&](const Element* owner, std::int32_t id, double time) {
+    double v = 0;
+    MapOwnerChannelValue(owner, id, time, ValueTypeDouble, &v);
+    return v;
+  };
+  // Placement (offset, three rotations), eight parameters, six HDR
+  // channels and, for the same projection, the four sphere slots.
+  EXPECT_EQ(MapRecordCopyChannelCurves(*source, *sameKind, nullptr), 4 + 8 + 6 + 4);
+  EXPECT_EQ(at(to.get(), sameKind->parameterChannels[kOpacity], 1.0), 2.0);
+  EXPECT_EQ(at(to.get(), sameKind->projectionChannels[3], 1.0), 2.0);
+  // Another projection takes no projection curves.
+  EXPECT_EQ(MapRecordCopyChannelCurves(*source, *flat, nullptr), 4 + 8 + 6);
+  EXPECT_EQ(at(to.get(), flat->parameterChannels[kOpacity], 1.0), 2.0);
 }
 
 }  // namespace
