@@ -255,6 +255,15 @@ TEST_F(MapRecordChannelsTest, FoldersFollowTheListOrderAfterTheMapsAreReordered)
   // Each folder still holds its own channels, right behind it.
   EXPECT_EQ(MapRecordFindByChannel(owner.get(), Find(owner.get(), b->projectionChannels[3])), b);
   EXPECT_EQ(Channel_Next(Channel_RunEnd(Find(owner.get(), c->channelFolder)))->id, a->channelFolder);
+
+  // A damaged map whose folder id names the maps folder itself: ordering
+  // and deleting leave the other maps' channels alone.
+  MapRecord* damaged = AddMap(owner.get(), 1, 1);
+  damaged->channelFolder = kMapsFolderId;
+  MapRecordListOrderChannels(c);
+  MapRecordDeleteChannels(*damaged, false);
+  EXPECT_EQ(damaged->channelFolder, 0);
+  for (MapRecord* m : {a, b, c}) EXPECT_EQ(Find(owner.get(), m->channelFolder)->parent->id, kMapsFolderId);
 }
 
 TEST_F(MapRecordChannelsTest, ADisplayedMapsShapingChannelPostsTheChange) {
@@ -328,6 +337,26 @@ TEST_F(MapRecordChannelsTest, CurvesAreCopiedBetweenTheChannelsBothMapsHave) {
   // Another projection takes no projection curves.
   EXPECT_EQ(MapRecordCopyChannelCurves(*source, *flat, nullptr), 4 + 8 + 6);
   EXPECT_EQ(at(to.get(), flat->parameterChannels[kOpacity], 1.0), 2.0);
+}
+
+TEST_F(MapRecordChannelsTest, AnOlderMapGetsItsDisplacementOffsetChannelBesideTheScale) {
+  Owner owner = NewOwner();
+  MapRecord* map = AddMap(owner.get(), 1, 1);
+  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+  Channel_DeleteGroup(owner.get(), map->parameterChannels[kDisplaceOffset]);
+  Channel_ResetRefCounts(Element_GetChannels(owner.get()));
+  map->parameterChannels[kDisplaceOffset] = 0;
+  MapRecordAddOffsetChannel(*map);
+  const std::int32_t id = map->parameterChannels[kDisplaceOffset];
+  ASSERT_NE(id, 0);
+  EXPECT_EQ(Channel_Next(Find(owner.get(), map->parameterChannels[kDisplaceScale]))->id, id);
+  EXPECT_EQ(Find(owner.get(), id)->parent->id, map->parameterChannels[kParametersFolder]);
+  // Nothing for a map that has one, or whose scale has no channel.
+  MapRecordAddOffsetChannel(*map);
+  EXPECT_EQ(map->parameterChannels[kDisplaceOffset], id);
+  MapRecord* bare = AddMap(owner.get(), 1, 1);
+  MapRecordAddOffsetChannel(*bare);
+  EXPECT_EQ(bare->parameterChannels[kDisplaceOffset], 0);
 }
 
 }  // namespace
