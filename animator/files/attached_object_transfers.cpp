@@ -1,5 +1,6 @@
 #include "animator/files/attached_object_transfers.h"
 
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -216,37 +217,82 @@ void TransferImageOptions(Strm_Stream& s, ImageOptions* options, int mode) {
   TransferMovieSequence(s, &options->sequence, mode);
 }
 
-void TransferProcedureParameters(Strm_Stream& s, ProcedureParameters* parameters, int mode) {
-  TransferSizedRecord(s, parameters != nullptr, mode, [&] {
-    const std::int32_t count = TransferCount(s, std::int32_t(parameters->parameters.size()), 13, mode);
+namespace {
+
+// The value words of a shader value as the transfer carries them: value,
+// preview, default, minimum, maximum.
+void ValueWords(ShaderValue& p, std::uint32_t* (&out)[5]) {
+  out[0] = &p.value;
+  out[1] = &p.preview;
+  out[2] = &p.defaultValue;
+  out[3] = &p.minimum;
+  out[4] = &p.maximum;
+}
+
+void TransferRealWord(Strm_Stream& s, std::uint32_t* word, int mode) {
+  float real = std::bit_cast<float>(*word);
+  TransferFloat(s, &real, mode);
+  if (Reading(mode)) *word = std::bit_cast<std::uint32_t>(real);
+}
+
+// A colour word as its four bytes A, R, G, B.
+void TransferColourWord(Strm_Stream& s, std::uint32_t* word, int mode) {
+  std::uint8_t bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = std::uint8_t(*word >> (24 - 8 * i));
+  for (std::uint8_t& b : bytes) TransferUInt8(s, &b, mode);
+  if (Reading(mode))
+    *word = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+void TransferTruthWord(Strm_Stream& s, std::uint32_t* word, int mode) {
+  std::uint8_t truth = *word ? 1 : 0;
+  TransferBool(s, &truth, mode);
+  if (Reading(mode)) *word = truth ? 1u : 0u;
+}
+
+}  // namespace
+
+void TransferShaderValues(Strm_Stream& s, ShaderValueSet* set, int mode) {
+  TransferSizedRecord(s, set != nullptr, mode, [&] {
+    const std::int32_t count = TransferCount(s, std::int32_t(set->values.size()), 13, mode);
     if (Reading(mode)) {
-      parameters->parameters.clear();
-      parameters->parameters.resize(std::size_t(count));
+      set->values.clear();
+      set->values.resize(std::size_t(count));
     }
-    for (ProcedureParameter& p : parameters->parameters) {
-      TransferInt32(s, &p.id, mode);
+    for (ShaderValue& p : set->values) {
+      TransferInt32(s, &p.channel, mode);
       TransferInt32(s, &p.type, mode);
-      TransferInt32(s, &p.value, mode);
+      TransferInt32(s, &p.flags, mode);
       TransferPString(s, p.name, mode);
+      std::uint32_t* w[5];
+      ValueWords(p, w);
       switch (p.type) {
         case Atlas::MakeFourCC("ARGB"):
         case Atlas::MakeFourCC("CRGB"):
-          for (std::uint8_t& b : p.bytes) TransferUInt8(s, &b, mode);
+          TransferColourWord(s, w[0], mode);
+          TransferColourWord(s, w[1], mode);
           break;
-        case Atlas::MakeFourCC("BOOL"): TransferBools(s, p.truths, 2, mode); break;
+        case Atlas::MakeFourCC("BOOL"):
+          TransferTruthWord(s, w[0], mode);
+          TransferTruthWord(s, w[1], mode);
+          break;
         case Atlas::MakeFourCC("CUST"):
           TransferOwnRecord(s, &p.custom, mode, [] {
             MapPartServices* parts = MapParts();
             return parts ? parts->NewCustomData() : nullptr;
           });
           break;
-        case Atlas::MakeFourCC("POPU"): TransferInt32s(s, p.words, 3, mode); break;
+        case Atlas::MakeFourCC("POPU"):
+          for (int i = 0; i < 3; ++i) TransferInt32(s, w[i], mode);
+          break;
         case Atlas::MakeFourCC("REAL"):
         case Atlas::MakeFourCC("UREL"):
-          for (float& f : p.reals) TransferFloat(s, &f, mode);
+          for (std::uint32_t* word : w) TransferRealWord(s, word, mode);
           break;
         case Atlas::MakeFourCC("SINT"):
-        case Atlas::MakeFourCC("UINT"): TransferInt32s(s, p.words, 5, mode); break;
+        case Atlas::MakeFourCC("UINT"):
+          for (std::uint32_t* word : w) TransferInt32(s, word, mode);
+          break;
         default: break;
       }
     }
@@ -283,12 +329,13 @@ void TransferProjection(Strm_Stream& s, MapRecord* map, int mode) {
       case kProjectionShaderMap: {
         TransferInt32s(s, p.words, 3, mode);
         TransferDoubles(s, p.doubles, 3, mode);
-        std::uint8_t present = p.procedure ? 1 : 0;
+        std::uint8_t present = p.shaderValues ? 1 : 0;
         TransferBool(s, &present, mode);
-        if (Reading(mode)) p.procedure = present ? std::make_unique<ProcedureParameters>() : nullptr;
+        if (Reading(mode)) p.shaderValues = present ? std::make_unique<ShaderValueSet>() : nullptr;
         if (present) {
-          TransferInt32s(s, p.procedure->head, 2, mode);
-          TransferProcedureParameters(s, p.procedure.get(), mode);
+          TransferInt32(s, &p.shaderValues->shaderId, mode);
+          TransferInt32(s, &p.shaderValues->version, mode);
+          TransferShaderValues(s, p.shaderValues.get(), mode);
         }
         break;
       }

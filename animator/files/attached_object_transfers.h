@@ -27,7 +27,7 @@ struct MorphRecord;
 struct MorphTarget;
 struct MovieSequence;
 struct PlugInInstance;
-struct ProcedureParameters;
+struct ShaderValueSet;
 struct SelectionSet;
 struct SelectionSetPairs;
 struct SoundMarker;
@@ -36,7 +36,7 @@ struct MapHDRSettings;
 
 void TransferMovieSequence(Atlas::Strm_Stream& s, MovieSequence* sequence, int mode);
 void TransferImageOptions(Atlas::Strm_Stream& s, ImageOptions* options, int mode);
-void TransferProcedureParameters(Atlas::Strm_Stream& s, ProcedureParameters* parameters, int mode);
+void TransferShaderValues(Atlas::Strm_Stream& s, ShaderValueSet* set, int mode);
 // The map's block, then its projection block; read with no map, both are
 // passed over.
 void TransferTextureMap(Atlas::Strm_Stream& s, MapRecord* map, int mode);

@@ -53,7 +53,7 @@ struct ParameterMapParts {
   MapHDRSettings hdri;
   VideoImage::Vid_FileLocator images[2];
   bool imageRead[2] = {};
-  std::unique_ptr<ProcedureParameters> procedure;
+  std::unique_ptr<ShaderValueSet> shaderValues;
 };
 
 std::int16_t Low16(Strm_Stream& s) { return std::int16_t(Atlas::Strm_Read32(s) & 0xFFFFu); }
@@ -64,8 +64,8 @@ void ReadParameterChunk(const ProjectChunk& c, Strm_Stream& b, ParameterMapParts
     switch (c.formType) {
       case MakeFourCC("TRGB"): p.imageRead[0] = ReadSequenceLocatorForm(b, c.size, p.images[0]); return;
       case MakeFourCC("TALA"): p.imageRead[1] = ReadSequenceLocatorForm(b, c.size, p.images[1]); return;
-      case MakeFourCC("TPRO"): p.procedure = ReadProcedureParameters(b, c.size, true); return;
-      case MakeFourCC("TPRC"): p.procedure = ReadProcedureParameters(b, c.size, false); return;
+      case MakeFourCC("TPRO"): p.shaderValues = ReadProcedureParameters(b, c.size, true); return;
+      case MakeFourCC("TPRC"): p.shaderValues = ReadProcedureParameters(b, c.size, false); return;
       case MakeFourCC("HDRI"):
         MapHDRSettingsRead(p.hdri, b, c.size);
         p.hdriRead = true;
@@ -151,8 +151,8 @@ void ApplyParameterParts(ParameterMapParts& p, MapRecord& map) {
   if (p.hdriRead) map.hdr = p.hdri;
   if (p.displaceRead) map.displaceScale = p.displace;
   if (p.sequenceRead) map.sequence = p.sequence;
-  if ((p.kind == 1 || p.kind == 2) && map.projection == kProjectionShaderMap && p.procedure)
-    map.params.procedure = std::move(p.procedure);
+  if ((p.kind == 1 || p.kind == 2) && map.projection == kProjectionShaderMap && p.shaderValues)
+    map.params.shaderValues = std::move(p.shaderValues);
 }
 
 // A name text as its strings: each ends at a zero byte or at the text's end;

@@ -452,7 +452,7 @@ void WriteMapProjection(const MapRecord& map, Strm_Stream& s) {
   WriteWord(s, MakeFourCC("TYPE"), Signed(code));
   if (code == kProjectionShaderMap) {
     WriteProjectionValues(s, MakeFourCC("TPRC"), kFlatVersion, p.doubles, 3, 0);
-    WriteProcedureParameters(s, p.procedure.get());
+    WriteProcedureParameters(s, p.shaderValues.get());
   } else if (code == 2) {
     WriteProjectionValues(s, MakeFourCC("TCYL"), kFlatVersion, p.doubles, 4, 4);
     Atlas::Strm_Write32(s, Signed(p.shortValue));
@@ -475,7 +475,7 @@ void ReadMapProjection(Strm_Stream& s, MapRecord& map, std::uint32_t size) {
   ProjectionParameters& p = map.params;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm(MakeFourCC("TPRO"))) {
-      p.procedure = ReadProcedureParameters(b, c.size, true);
+      p.shaderValues = ReadProcedureParameters(b, c.size, true);
       return;
     }
     if (c.IsForm()) return;

@@ -70,7 +70,7 @@ void MapRecordSetProjectionDefaults(MapRecord& map) {
     case 7:
     case 8:
     case 9: p.doubles[0] = 180.0; return;
-    case kProjectionShaderMap: p.procedure.reset(); [[fallthrough]];
+    case kProjectionShaderMap: p.shaderValues.reset(); [[fallthrough]];
     default:
       SetDoubles(p, {1.0, 1.0, 1.0});
       for (int i = 0; i < 3; ++i) spec[i] = 0;

@@ -48,47 +48,42 @@ bool IsReal(Atlas::FourCC k) { return k == MakeFourCC("REAL") || k == MakeFourCC
 bool IsWhole(Atlas::FourCC k) { return k == MakeFourCC("SINT") || k == MakeFourCC("UINT"); }
 bool IsColour(Atlas::FourCC k) { return k == MakeFourCC("ARGB") || k == MakeFourCC("CRGB"); }
 
-// A 'CUST' value's bytes, written as they are.
-class CustomBytes : public OwnTransferRecord {
- public:
-  explicit CustomBytes(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  void Transfer(Atlas::Strm_Stream& s, int mode) override {
-    if (mode == 1 && !bytes_.empty()) s.Write(bytes_.data(), std::uint32_t(bytes_.size()));
-  }
+// The four number words of a value in the order the chunk stores them; a
+// layer shader's four words travel in these places as they are.
+template <class Value, class Word>
+void ChunkWords(Value& p, Word* (&out)[4]) {
+  out[0] = &p.value;
+  out[1] = &p.defaultValue;
+  out[2] = &p.minimum;
+  out[3] = &p.maximum;
+}
 
- private:
-  std::vector<std::uint8_t> bytes_;
-};
-
-ProcedureParameter ToProcedure(const ShaderParameter& from) {
-  ProcedureParameter p;
+ShaderValue ToProcedure(const ShaderParameter& from) {
+  ShaderValue p;
   p.type = from.kind;
-  p.id = std::int32_t(from.id);
+  p.flags = from.id;
   const std::size_t length = std::min<std::size_t>(from.name.size(), 31);
   p.name[0] = PStr(length);
   std::memcpy(p.name + 1, from.name.data(), length);
   const std::vector<std::uint8_t>& v = from.value;
+  std::uint32_t* w[4];
+  ChunkWords(p, w);
   if (IsColour(from.kind)) {
-    for (std::size_t i = 0; i < 4; ++i) p.bytes[i] = i < v.size() ? v[i] : 0;
+    p.value = BlockWord(v, 0);
   } else if (from.kind == MakeFourCC("BOOL")) {
-    p.truths[0] = !v.empty() && v[0] != 0;
-  } else if (IsReal(from.kind)) {
-    for (int i = 0; i < 4; ++i) {
-      const std::uint32_t w = BlockWord(v, kNumberPlaces[i]);
-      std::memcpy(&p.reals[i], &w, 4);
-    }
-  } else if (IsWhole(from.kind) || from.kind == MakeFourCC("POPU")) {
-    for (int i = 0; i < 4; ++i) p.words[i] = std::int32_t(BlockWord(v, kNumberPlaces[i]));
+    p.value = !v.empty() && v[0] != 0 ? 1u : 0u;
+  } else if (IsReal(from.kind) || IsWhole(from.kind) || from.kind == MakeFourCC("POPU")) {
+    for (int i = 0; i < 4; ++i) *w[i] = BlockWord(v, kNumberPlaces[i]);
   } else if (from.kind == MakeFourCC("CUST")) {
-    p.custom = std::make_unique<CustomBytes>(v);
+    p.custom = std::make_unique<ShaderCustomBlock>(v);
   }
   return p;
 }
 
-ShaderParameter FromProcedure(const ProcedureParameter& p) {
+ShaderParameter FromProcedure(const ShaderValue& p) {
   ShaderParameter to;
   to.kind = p.type;
-  to.id = std::uint32_t(p.id);
+  to.id = p.flags;
   to.name.assign(reinterpret_cast<const char*>(p.name + 1), p.name[0]);
   if (p.type == MakeFourCC("CUST")) {
     if (p.custom) {
@@ -99,20 +94,16 @@ ShaderParameter FromProcedure(const ProcedureParameter& p) {
     return to;
   }
   to.value.assign(ValueLength(p.type), 0);
+  const std::uint32_t* w[4];
+  ChunkWords(p, w);
   if (IsColour(p.type)) {
-    std::memcpy(to.value.data(), p.bytes, 4);
+    PutWord(to.value, 0, p.value);
   } else if (p.type == MakeFourCC("BOOL")) {
-    to.value[0] = p.truths[0] ? 1 : 0;
-  } else if (IsReal(p.type)) {
-    for (int i = 0; i < 4; ++i) {
-      std::uint32_t w;
-      std::memcpy(&w, &p.reals[i], 4);
-      PutWord(to.value, kNumberPlaces[i], w);
-    }
-  } else if (IsWhole(p.type)) {
-    for (int i = 0; i < 4; ++i) PutWord(to.value, kNumberPlaces[i], std::uint32_t(p.words[i]));
+    to.value[0] = p.value ? 1 : 0;
+  } else if (IsReal(p.type) || IsWhole(p.type)) {
+    for (int i = 0; i < 4; ++i) PutWord(to.value, kNumberPlaces[i], *w[i]);
   } else if (p.type == MakeFourCC("POPU")) {
-    for (int i = 0; i < 2; ++i) PutWord(to.value, kNumberPlaces[i], std::uint32_t(p.words[i]));
+    for (int i = 0; i < 2; ++i) PutWord(to.value, kNumberPlaces[i], *w[i]);
   }
   return to;
 }
@@ -126,19 +117,19 @@ class FilesProjectChunks : public ProjectChunkServices {
     ReadLocatorForm(s, size, *out);
   }
   void WriteProcedureParameters(Atlas::Strm_Stream& s, const ShaderParameterSet& parameters) override {
-    ProcedureParameters set;
-    set.head[0] = parameters.header1;
-    set.head[1] = parameters.header2;
-    for (const ShaderParameter& p : parameters.entries) set.parameters.push_back(ToProcedure(p));
+    ShaderValueSet set;
+    set.shaderId = std::uint32_t(parameters.header1);
+    set.version = std::uint32_t(parameters.header2);
+    for (const ShaderParameter& p : parameters.entries) set.values.push_back(ToProcedure(p));
     ::WriteProcedureParameters(s, &set);
   }
   void ReadProcedureParameters(Atlas::Strm_Stream& s, std::uint32_t size, ShaderParameterSet* out) override {
-    std::unique_ptr<ProcedureParameters> set = ::ReadProcedureParameters(s, size, true);
+    std::unique_ptr<ShaderValueSet> set = ::ReadProcedureParameters(s, size, true);
     *out = {};
     if (!set) return;
-    out->header1 = set->head[0];
-    out->header2 = set->head[1];
-    for (const ProcedureParameter& p : set->parameters) out->entries.push_back(FromProcedure(p));
+    out->header1 = std::int32_t(set->shaderId);
+    out->header2 = std::int32_t(set->version);
+    for (const ShaderValue& p : set->values) out->entries.push_back(FromProcedure(p));
   }
   bool EnsureScratchFile(Atlas::FS_Locator* out) override { return ::EnsureScratchFile(out); }
   bool WriteScratchFile(const std::vector<std::uint8_t>& bytes, Atlas::FS_Locator* out) override {

@@ -6,6 +6,7 @@
 
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/files/procedure_parameter_chunks.h"
 #include "animator/handoff/dialog_channel_values.h"
 #include "animator/handoff/missing_file_passes.h"
 #include "animator/scene/map_record.h"
@@ -69,7 +70,8 @@ std::vector<MapRecord*> RowMaps(Element* element, FWWindow* dialog, std::int32_t
 UndoServices* Recorder() { return Undo::Get(); }
 
 // The two sub-records of a map hold nothing the program keeps; without
-// them a map's undo record could not be written.
+// them a map's undo record could not be written.  A shader value's custom
+// data is read back in the form it was written.
 class EmptyPart final : public OwnTransferRecord {
  public:
   void Transfer(Atlas::Strm_Stream&, int) override {}
@@ -79,7 +81,7 @@ class EmptyParts final : public MapPartServices {
  public:
   std::unique_ptr<OwnTransferRecord> NewPrimitive() override { return std::make_unique<EmptyPart>(); }
   std::unique_ptr<OwnTransferRecord> NewSecondRecord() override { return std::make_unique<EmptyPart>(); }
-  std::unique_ptr<OwnTransferRecord> NewCustomData() override { return std::make_unique<EmptyPart>(); }
+  std::unique_ptr<OwnTransferRecord> NewCustomData() override { return std::make_unique<ShaderCustomBlock>(); }
 };
 
 void RecordChange(ObjectNode* map) {

@@ -57,22 +57,33 @@ struct ImageOptions {
   MovieSequence sequence;
 };
 
-// One parameter of a shader map; its value fields by type.
-struct ProcedureParameter {
-  std::int32_t id = 0;
-  std::uint32_t type = 0;  // four-character code
-  std::int32_t value = 0;
-  PStr name[256] = {};
-  std::uint8_t bytes[8] = {};    // 'ARGB', 'CRGB'
-  std::uint8_t truths[2] = {};   // 'BOOL'
-  std::int32_t words[5] = {};    // 'POPU' (three), 'SINT', 'UINT'
-  float reals[5] = {};           // 'REAL', 'UREL'
-  std::unique_ptr<OwnTransferRecord> custom;  // 'CUST': the plug-in's data
+// One value of a shader map, kept for one declared parameter of its
+// shader.  Words by type: colours A, R, G, B from the high byte down;
+// 'BOOL' 0 or 1; 'POPU' the index; 'REAL' and 'UREL' the bits of a 32-bit
+// real; 'SINT' and 'UINT' the integer.
+struct ShaderValue {
+  std::int32_t channel = 0;  // the channel animating the value; 0 none
+  std::uint32_t type = 0;    // four-character code
+  std::uint32_t flags = 0;   // the declaration's; bit 30: may be animated
+  PStr name[256] = {};       // counted, at most 31 characters
+  std::uint32_t value = 0;
+  std::uint32_t preview = 0;  // the value the procedural preview shows
+  std::uint32_t defaultValue = 0;
+  std::uint32_t minimum = 0;
+  std::uint32_t maximum = 0;
+  // 'CUST': the shader's own data, current and for the preview.
+  std::unique_ptr<OwnTransferRecord> custom;
+  std::unique_ptr<OwnTransferRecord> previewCustom;
 };
 
-struct ProcedureParameters {
-  std::int32_t head[2] = {};
-  std::vector<ProcedureParameter> parameters;
+// The values of a shader map: the shader's declaration id and version and
+// one value per declared parameter, in declaration order.
+struct ShaderValueSet {
+  static constexpr std::uint32_t kPlaceholderId = 0x3F3F3F3F;  // '????': read before the shader was known
+  std::uint32_t shaderId = 0;
+  std::uint32_t version = 0;
+  std::vector<ShaderValue> values;
+  bool IsPlaceholder() const { return shaderId == kPlaceholderId && version == 0; }
 };
 
 // The projection block; which members count follows the map's projection
@@ -83,7 +94,7 @@ struct ProjectionParameters {
   double doubles[9] = {};
   std::int16_t shortValue = 0;
   std::uint8_t truths[2] = {};
-  std::unique_ptr<ProcedureParameters> procedure;  // code 1000; null for none
+  std::unique_ptr<ShaderValueSet> shaderValues;  // code 1000; null for none
   // Code 6: the width and height, element and file of the image the render
   // hand-off makes for a camera's map.
   double renderedSize[2] = {1024.0, 1024.0};

@@ -5,7 +5,7 @@
 resource 'STR#' 26000 {
     ""              # 1
     ""              # 2
-    ""              # 3
+    "Image Frame"   # 3
     ""              # 4
     "Position"      # 5
     "Position X"    # 6
@@ -18,7 +18,7 @@ resource 'STR#' 26000 {
     "Target X"      # 13
     "Target Y"      # 14
     "Target Z"      # 15
-    ""              # 16
+    "Offset"        # 16
     ""              # 17
     ""              # 18
     ""              # 19
@@ -27,9 +27,9 @@ resource 'STR#' 26000 {
     "Pivot Y"       # 22
     "Pivot Z"       # 23
     ""              # 24
-    ""              # 25
-    ""              # 26
-    ""              # 27
+    "Rotation X"    # 25
+    "Rotation Y"    # 26
+    "Rotation Z"    # 27
     "Rotation Z"    # 28
     "Rotation Y"    # 29
     "Rotation X"    # 30
@@ -165,22 +165,22 @@ resource 'STR#' 26000 {
     "Focus Distance" # 160
     ""              # 161
     "Texture Maps"  # 162
-    ""              # 163
-    ""              # 164
-    ""              # 165
-    ""              # 166
-    ""              # 167
-    ""              # 168
-    ""              # 169
-    ""              # 170
-    ""              # 171
-    ""              # 172
-    ""              # 173
-    ""              # 174
+    "Parameters"    # 163
+    "Placement"     # 164
+    "Projection"    # 165
+    "Opacity"       # 166
+    "Blur Amount"   # 167
+    "Bump Scale"    # 168
+    "Displacement Scale" # 169
+    "Size"          # 170
+    "Sweep"         # 171
+    "Latitude Span" # 172
+    "Latitude Shift" # 173
+    "Radius"        # 174
     ""              # 175
-    ""              # 176
-    ""              # 177
-    ""              # 178
+    "Falloff X"     # 176
+    "Falloff Y"     # 177
+    "Falloff Z"     # 178
     "Light"         # 179
     "Shadows"       # 180
     "Fog"           # 181
@@ -283,7 +283,7 @@ resource 'STR#' 26000 {
     "Tone 1"        # 278
     "Tone 2"        # 279
     "Tone 3"        # 280
-    ""              # 281
+    "Angle"         # 281
     "GI Refinement" # 282
     "GI Refine"     # 283
     "GI Refine 1"   # 284
@@ -327,7 +327,7 @@ resource 'STR#' 26000 {
     "Area Shadow Optimisation" # 322
     "GI Value 9"    # 323
     "Shadow Value"  # 324
-    ""              # 325
+    "Displacement Offset" # 325
     ""              # 326
     ""              # 327
     ""              # 328

@@ -1,5 +1,6 @@
 #include "animator/files/attached_object_transfers.h"
 
+#include <bit>
 #include <cstring>
 
 #include "animator/files/fields/field_transfer.h"
@@ -137,26 +138,31 @@ TEST_F(AttachedObjectTransfersTest, AnImportStepOfAnUnknownKindIsDroppedAndTheRe
 }
 
 TEST_F(AttachedObjectTransfersTest, ShaderParametersCarryTheValueOfTheirType) {
-  ProcedureParameters list;
-  list.parameters.resize(3);
-  list.parameters[0].type = Atlas::MakeFourCC("CUST");
-  list.parameters[0].custom = std::make_unique<NumberRecord>(77);
-  list.parameters[1].type = Atlas::MakeFourCC("NONE");
-  list.parameters[1].id = 4;
-  list.parameters[2].type = Atlas::MakeFourCC("REAL");
-  list.parameters[2].reals[4] = 2.5f;
-  auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferProcedureParameters(s, &list, 1); });
+  ShaderValueSet list;
+  list.values.resize(3);
+  list.values[0].type = Atlas::MakeFourCC("CUST");
+  list.values[0].custom = std::make_unique<NumberRecord>(77);
+  list.values[1].type = Atlas::MakeFourCC("NONE");
+  list.values[1].channel = 4;
+  list.values[2].type = Atlas::MakeFourCC("REAL");
+  list.values[2].maximum = std::bit_cast<std::uint32_t>(2.5f);
+  auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferShaderValues(s, &list, 1); });
   // Count, then per parameter id, type, value and an empty name (13 bytes)
   // and its value: 4 for the custom record, none, five floats.
   EXPECT_EQ(bytes.size(), 4u + 4 + (13 + 4) + 13 + (13 + 20));
 
-  ProcedureParameters back;
+  // The fifth float is the maximum, last of the twenty value bytes.
+  float last = 0;
+  std::memcpy(&last, bytes.data() + bytes.size() - 4, 4);
+  EXPECT_EQ(last, 2.5f);
+
+  ShaderValueSet back;
   Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
-  TransferProcedureParameters(s, &back, 0);
-  ASSERT_EQ(back.parameters.size(), 3u);
-  EXPECT_EQ(static_cast<NumberRecord*>(back.parameters[0].custom.get())->number, 77);
-  EXPECT_EQ(back.parameters[1].id, 4);
-  EXPECT_EQ(back.parameters[2].reals[4], 2.5f);
+  TransferShaderValues(s, &back, 0);
+  ASSERT_EQ(back.values.size(), 3u);
+  EXPECT_EQ(static_cast<NumberRecord*>(back.values[0].custom.get())->number, 77);
+  EXPECT_EQ(back.values[1].channel, 4);
+  EXPECT_EQ(std::bit_cast<float>(back.values[2].maximum), 2.5f);
 }
 
 TEST_F(AttachedObjectTransfersTest, SmallRecordsWithNothingInThem) {

@@ -276,10 +276,10 @@ TEST_F(MapRecordChunksTest, AShaderMapWritesItsParameterSetOnlyWhenItHasOne) {
     return ids;
   };
   EXPECT_EQ(mapgIds(), (std::vector<std::string>{"TYPE", "TPRC"}));
-  map->params.procedure = std::make_unique<ProcedureParameters>();
+  map->params.shaderValues = std::make_unique<ShaderValueSet>();
   EXPECT_EQ(mapgIds(), (std::vector<std::string>{"TYPE", "TPRC", "TPRO"}));
   OwnedMap back = RoundTrip(*map, 1);
-  EXPECT_NE(back->params.procedure, nullptr);
+  EXPECT_NE(back->params.shaderValues, nullptr);
 }
 
 TEST_F(MapRecordChunksTest, ABindingWithoutHeadIsReportedExceptForAGroupMapEntrysMap) {

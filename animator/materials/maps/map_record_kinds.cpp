@@ -12,10 +12,10 @@ bool MapRecordIsSphericalShader(const MapRecord& map) {
   return map.projection == kProjectionShaderMap && (map.mapType == 11 || (map.mapType >= 18 && map.mapType <= 22));
 }
 
-ProcedureParameters* MapRecordGetShader(const MapRecord& map) {
-  return map.projection == kProjectionShaderMap ? map.params.procedure.get() : nullptr;
+ShaderValueSet* MapRecordGetShader(const MapRecord& map) {
+  return map.projection == kProjectionShaderMap ? map.params.shaderValues.get() : nullptr;
 }
 
-void MapRecordSetShader(MapRecord& map, std::unique_ptr<ProcedureParameters> values) {
-  if (map.projection == kProjectionShaderMap) map.params.procedure = std::move(values);
+void MapRecordSetShader(MapRecord& map, std::unique_ptr<ShaderValueSet> values) {
+  if (map.projection == kProjectionShaderMap) map.params.shaderValues = std::move(values);
 }

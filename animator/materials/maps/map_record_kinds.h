@@ -10,6 +10,6 @@ bool MapRecordIsRotatedFlat(const MapRecord& map);
 // A shader map of type 11 or 18 to 22: projected on a sphere, never offset.
 bool MapRecordIsSphericalShader(const MapRecord& map);
 // The parameter values of a shader map; null for other maps.
-ProcedureParameters* MapRecordGetShader(const MapRecord& map);
+ShaderValueSet* MapRecordGetShader(const MapRecord& map);
 // Gives a shader map its values (the old ones go); other maps drop them.
-void MapRecordSetShader(MapRecord& map, std::unique_ptr<ProcedureParameters> values);
+void MapRecordSetShader(MapRecord& map, std::unique_ptr<ShaderValueSet> values);

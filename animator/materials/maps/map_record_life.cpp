@@ -6,6 +6,7 @@
 
 #include "animator/files/map_record_rules.h"
 #include "animator/materials/maps/map_hdr_settings.h"
+#include "animator/materials/maps/shader_values.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/map_record_defaults.h"
 #include "animator/views/TriD/trid_texel_filter.h"
@@ -18,27 +19,6 @@ namespace {
 constexpr std::uint32_t kOptionDefaults = 1u << 2 | 1u << 9 | 1u << 10 | 1u << 13 | 1u << 14 | 1u << 15;
 constexpr std::uint32_t kOptionImageDefaults = 1u << 5 | 1u << 6 | 1u << 11 | 1u << 12;
 constexpr std::uint32_t kMapFlagDefaults = 1u << 11 | 1u << 31;
-
-std::unique_ptr<ProcedureParameters> CopyProcedure(const ProcedureParameters* source) {
-  if (!source) return nullptr;
-  auto copy = std::make_unique<ProcedureParameters>();
-  copy->head[0] = source->head[0];
-  copy->head[1] = source->head[1];
-  copy->parameters.resize(source->parameters.size());
-  for (std::size_t i = 0; i < source->parameters.size(); ++i) {
-    const ProcedureParameter& s = source->parameters[i];
-    ProcedureParameter& t = copy->parameters[i];
-    t.id = s.id;
-    t.type = s.type;
-    t.value = s.value;
-    std::copy(std::begin(s.name), std::end(s.name), t.name);
-    std::copy(std::begin(s.bytes), std::end(s.bytes), t.bytes);
-    std::copy(std::begin(s.truths), std::end(s.truths), t.truths);
-    std::copy(std::begin(s.words), std::end(s.words), t.words);
-    std::copy(std::begin(s.reals), std::end(s.reals), t.reals);
-  }
-  return copy;
-}
 
 // The projection's parameters by projection code.
 void CopyParameters(const MapRecord& source, MapRecord& target) {
@@ -62,7 +42,7 @@ void CopyParameters(const MapRecord& source, MapRecord& target) {
     doubles(1);
   } else {
     doubles(3);
-    if (code == kProjectionShaderMap) t.procedure = CopyProcedure(s.procedure.get());
+    if (code == kProjectionShaderMap) t.shaderValues = ShaderValuesCopy(s.shaderValues.get());
   }
 }
 
@@ -168,8 +148,7 @@ void MapRecordCopyInto(const MapRecord& source, MapRecord& target, const double*
   t.params = ProjectionParameters();
   CopyParameters(source, target);
   if (copyChannels) CopyChannelIds(source, target);
-  else if (t.params.procedure)
-    for (ProcedureParameter& p : t.params.procedure->parameters) p.id = 0;
+  else ShaderValuesClearChannelIds(target.params.shaderValues.get());
   target.lightWave = source.lightWave ? std::make_unique<LightWaveMapDescription>(*source.lightWave) : nullptr;
 }
 

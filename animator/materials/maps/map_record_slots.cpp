@@ -9,6 +9,7 @@
 #include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
+#include "animator/materials/maps/map_shader_records.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"
 #include "base/files/fs_actions.h"
@@ -171,15 +172,19 @@ bool MapRenderSlot::MapImagePrepared(const Atlas::ObjectNode*, const Atlas::FS_L
 // do not reach; the hand-off then writes the projector without a matrix.
 bool MapRenderSlot::MapRecordProjectorMatrix(const Atlas::ObjectNode*, double, Atlas::Matrix4*) { return false; }
 
-void MapRenderSlot::BuildShaderRecord(const Element*, const Atlas::ObjectNode*, const Atlas::Matrix4*,
-                                      const Atlas::Matrix4*, ShaderRecord*, double) {
-  NotAvailable("shader maps in renders");
+void MapRenderSlot::BuildShaderRecord(const Element* owner, const Atlas::ObjectNode* node,
+                                      const Atlas::Matrix4* relative, const Atlas::Matrix4* view, ShaderRecord* out,
+                                      double time) {
+  MapShaderRecord(owner, Map(node), relative, view, time, out);
 }
-std::vector<ShaderParameterEntry> MapRenderSlot::ShaderParameterList(const Atlas::ObjectNode*) {
-  NotAvailable("shader maps in renders");
+std::vector<ShaderParameterEntry> MapRenderSlot::ShaderParameterList(const Atlas::ObjectNode* node) {
+  return MapShaderParameterList(Map(node));
 }
-bool MapRenderSlot::ShaderDataFile(const Atlas::ObjectNode*, Atlas::FS_Locator*) {
-  NotAvailable("shader maps in renders");
+bool MapRenderSlot::ShaderDataFile(const Atlas::ObjectNode* node, Atlas::FS_Locator* out) {
+  const MapRecord& map = Map(node);
+  if (map.projection != kProjectionShaderMap || map.imageFile.Locator().IsEmpty()) return false;
+  *out = map.imageFile.Locator();
+  return true;
 }
 
 bool MapQuerySlot::MapRecordEnabled(const Atlas::ObjectNode* map) { return !((Map(map)).options & kMapOptionOff); }

@@ -11,14 +11,7 @@
 namespace {
 
 bool Evaluate(const MapRecord& map, std::int32_t id, const MapTime& time, std::int16_t type, void* out) {
-  if (id == 0) return false;
-  Channel* channel = map.owner ? Channel_FindById(Element_GetChannels(map.owner), id) : nullptr;
-  if (!channel) return false;
-  if (!time) return Channel_GetCurrentValue(channel, type, out);
-  ChannelTiming request;
-  ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, *time, 0);
-  Channel_Evaluate(channel, &request, type, out);
-  return true;
+  return MapOwnerChannelValue(map.owner, id, time, type, out);
 }
 
 // A value with a channel takes the channel's value, 0 when it has gone.
@@ -32,6 +25,17 @@ void Take(const MapRecord& map, std::int32_t id, const MapTime& time, float& val
 }
 
 }  // namespace
+
+bool MapOwnerChannelValue(const Element* owner, std::int32_t id, const MapTime& time, std::int16_t type, void* out) {
+  if (id == 0) return false;
+  Channel* channel = owner ? Channel_FindById(Element_GetChannels(owner), id) : nullptr;
+  if (!channel) return false;
+  if (!time) return Channel_GetCurrentValue(channel, type, out);
+  ChannelTiming request;
+  ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, *time, 0);
+  Channel_Evaluate(channel, &request, type, out);
+  return true;
+}
 
 bool MapChannelScalar(const MapRecord& map, std::int32_t id, const MapTime& time, double* out) {
   if (id == 0) return false;

@@ -7,8 +7,14 @@
 
 #include "animator/scene/map_record.h"
 
+struct Element;
+
 // A time request: a time, or none for each channel's current value.
 using MapTime = std::optional<double>;
+
+// The value of the owner's channel with the id, in the channel value type
+// asked for; false when it has none.
+bool MapOwnerChannelValue(const Element* owner, std::int32_t id, const MapTime& time, std::int16_t type, void* out);
 
 // The channel's value (three components for the offset channel) at the
 // time; false when the id is 0 (out untouched).

@@ -14,6 +14,7 @@
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/map_record_rules.h"
 #include "animator/materials/maps/map_hdr_settings.h"
+#include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_kinds.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_names.h"
@@ -22,6 +23,8 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_start.h"
+#include "base/fw_string.h"
+#include "base/string_lists.h"
 #include "base/files/resource_file.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/string_lists.h"
@@ -208,19 +211,36 @@ class BuilderDouble : public MapChannelBuilder {
  public:
   struct Made {
     std::int32_t type;
-    std::int16_t name;
+    std::string name;
     std::int32_t id, parent;
   };
-  std::int32_t Add(std::int32_t type, std::int16_t name, double, std::int32_t parent) override {
+  void Begin(Element*, std::int16_t, std::int16_t, std::int32_t, std::int16_t) override {}
+  std::int32_t Add(std::int32_t type, const char* name, bool, const void*, std::int32_t, std::int32_t parent) override {
     if (++calls == failAt) throw std::runtime_error("no channel");
     made.push_back({type, name, next, parent});
     return (next += 10) - 10;
   }
   void EndFolder() override { ++ends; }
+  void End() override {}
   int calls = 0, failAt = 0, ends = 0;
   std::int32_t next = 1000500;
   std::vector<Made> made;
 };
+
+// The program's name of a map channel.
+std::string ChannelName(int item) {
+  FWStr<255> name;
+  GetIndStringToFWString(name, 26000, item);
+  return std::string(name.Data(), name.Length());
+}
+
+// Makes the map's missing HDR channels through the builder.
+bool EnsureWith(BuilderDouble& builder, MapRecord& map) {
+  MapChannelBuilders::Install(&builder);
+  const bool made = MapHDRSettingsEnsureChannels(map);
+  MapChannelBuilders::Install(nullptr);
+  return made;
+}
 
 // An owner whose map has a parameters folder holding the displacement
 // scale channel and an HDR folder holding the low channel.
@@ -250,14 +270,14 @@ TEST_F(MapRecordServicesTest, AnOlderMapGetsTheHDRChannelsItLacksOrNoneAtAll) {
   map->parameterChannels[MapChannels::kDisplaceScale] = 1000030;
   {
     BuilderDouble builder;
-    EXPECT_TRUE(MapHDRSettingsEnsureChannels(*map, &owner.group, builder));
+    EXPECT_TRUE(EnsureWith(builder, *map));
     ASSERT_EQ(builder.made.size(), 8u);
     EXPECT_EQ(builder.made[0].type, CustomLabel);
-    EXPECT_EQ(builder.made[0].name, 273);
+    EXPECT_EQ(builder.made[0].name, ChannelName(273));
     EXPECT_EQ(builder.made[0].parent, 1000020) << "beside the displacement scale";
     EXPECT_EQ(map->hdr.low.channel, builder.made[1].id);
     EXPECT_EQ(map->hdr.high.channel, builder.made[2].id);
-    EXPECT_EQ(builder.made[3].name, 276);
+    EXPECT_EQ(builder.made[3].name, ChannelName(276));
     EXPECT_EQ(builder.made[4].type, CustomBoolean);
     EXPECT_EQ(map->hdr.tone.channels[3], builder.made[7].id);
     EXPECT_EQ(builder.ends, 2);
@@ -267,27 +287,27 @@ TEST_F(MapRecordServicesTest, AnOlderMapGetsTheHDRChannelsItLacksOrNoneAtAll) {
     MapHDRSettingsClearChannels(map->hdr);
     map->hdr.low.channel = 1000050;
     BuilderDouble builder;
-    EXPECT_TRUE(MapHDRSettingsEnsureChannels(*map, &owner.group, builder));
+    EXPECT_TRUE(EnsureWith(builder, *map));
     ASSERT_EQ(builder.made.size(), 5u);
-    EXPECT_EQ(builder.made[0].name, 276);
+    EXPECT_EQ(builder.made[0].name, ChannelName(276));
     EXPECT_EQ(builder.made[0].parent, 1000040);
     EXPECT_EQ(map->hdr.low.channel, 1000050);
     BuilderDouble again;
-    EXPECT_TRUE(MapHDRSettingsEnsureChannels(*map, &owner.group, again));
+    EXPECT_TRUE(EnsureWith(again, *map));
     EXPECT_TRUE(again.made.empty()) << "a complete set is left alone";
   }
   for (int failAt : {1, 3, 5, 8}) {
     MapHDRSettingsClearChannels(map->hdr);
     BuilderDouble builder;
     builder.failAt = failAt;
-    EXPECT_FALSE(MapHDRSettingsEnsureChannels(*map, &owner.group, builder));
+    EXPECT_FALSE(EnsureWith(builder, *map));
     EXPECT_EQ(map->hdr.low.channel, 0) << failAt;
     EXPECT_EQ(map->hdr.high.channel, 0);
     for (std::int32_t id : map->hdr.tone.channels) EXPECT_EQ(id, 0);
   }
   Map shader = NewMap(1, kProjectionShaderMap, 5, &owner.group);
   BuilderDouble builder;
-  EXPECT_TRUE(MapHDRSettingsEnsureChannels(*shader, &owner.group, builder));
+  EXPECT_TRUE(EnsureWith(builder, *shader));
   EXPECT_TRUE(builder.made.empty()) << "shader maps have no HDR channels";
 }
 
@@ -356,14 +376,14 @@ TEST_F(MapRecordServicesTest, FrameAndShaderKindsFollowProjectionAndType) {
     EXPECT_EQ(MapRecordIsSphericalShader(*map), c.sphericalShader) << c.projection << " " << c.type;
   }
   Map shader = NewMap(1, kProjectionShaderMap);
-  auto values = std::make_unique<ProcedureParameters>();
-  ProcedureParameters* kept = values.get();
+  auto values = std::make_unique<ShaderValueSet>();
+  ShaderValueSet* kept = values.get();
   MapRecordSetShader(*shader, std::move(values));
   EXPECT_EQ(MapRecordGetShader(*shader), kept);
   Map flat = NewMap(1, 1);
-  MapRecordSetShader(*flat, std::make_unique<ProcedureParameters>());
+  MapRecordSetShader(*flat, std::make_unique<ShaderValueSet>());
   EXPECT_EQ(MapRecordGetShader(*flat), nullptr);
-  EXPECT_EQ(flat->params.procedure, nullptr);
+  EXPECT_EQ(flat->params.shaderValues, nullptr);
 }
 
 }  // namespace

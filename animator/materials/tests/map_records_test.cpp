@@ -180,14 +180,14 @@ TEST_F(MapRecordsTest, ACopyTakesTheContentsAndChannelIdsOnlyWhenAsked) {
   EXPECT_EQ(target->origin[0], 9.0);
 
   Map shader = NewMap(1, kProjectionShaderMap);
-  shader->params.procedure = std::make_unique<ProcedureParameters>();
-  shader->params.procedure->parameters.resize(2);
-  shader->params.procedure->parameters[1].reals[0] = 3.5f;
+  shader->params.shaderValues = std::make_unique<ShaderValueSet>();
+  shader->params.shaderValues->values.resize(2);
+  shader->params.shaderValues->values[1].value = 35;
   Map copy = NewMap(1, 1);
   MapRecordCopy(shader.get(), copy.get(), nullptr, false);
-  ASSERT_NE(copy->params.procedure, nullptr);
-  EXPECT_NE(copy->params.procedure.get(), shader->params.procedure.get());
-  EXPECT_EQ(copy->params.procedure->parameters[1].reals[0], 3.5f);
+  ASSERT_NE(copy->params.shaderValues, nullptr);
+  EXPECT_NE(copy->params.shaderValues.get(), shader->params.shaderValues.get());
+  EXPECT_EQ(copy->params.shaderValues->values[1].value, 35u);
   MapRecordCopy(nullptr, copy.get(), nullptr, false);  // nothing happens
   MapRecordCopy(shader.get(), nullptr, nullptr, false);
 }
@@ -227,19 +227,19 @@ TEST_F(MapRecordsTest, ACopyLeavesTheDestinationsOwnStateAndDropsTheRenderedImag
   // A shader map copied without its channels: the values stay, their
   // channel ids do not.
   Map shader = NewMap(1, kProjectionShaderMap);
-  shader->params.procedure = std::make_unique<ProcedureParameters>();
-  shader->params.procedure->parameters.resize(2);
-  shader->params.procedure->parameters[0].id = 1000110;
-  shader->params.procedure->parameters[1].reals[0] = 2.5f;
+  shader->params.shaderValues = std::make_unique<ShaderValueSet>();
+  shader->params.shaderValues->parameters.resize(2);
+  shader->params.shaderValues->parameters[0].id = 1000110;
+  shader->params.shaderValues->parameters[1].reals[0] = 2.5f;
   Map copy = NewMap(1, 1);
   copy->channelFolder = 1000200;
   MapRecordCopyInto(*shader, *copy, nullptr, false);
   EXPECT_EQ(copy->channelFolder, 1000200);
-  EXPECT_EQ(copy->params.procedure->parameters[0].id, 0);
-  EXPECT_EQ(copy->params.procedure->parameters[1].reals[0], 2.5f);
-  EXPECT_EQ(shader->params.procedure->parameters[0].id, 1000110) << "the source keeps its own";
+  EXPECT_EQ(copy->params.shaderValues->parameters[0].id, 0);
+  EXPECT_EQ(copy->params.shaderValues->parameters[1].reals[0], 2.5f);
+  EXPECT_EQ(shader->params.shaderValues->parameters[0].id, 1000110) << "the source keeps its own";
   MapRecordCopyInto(*shader, *copy, nullptr, true);
-  EXPECT_EQ(copy->params.procedure->parameters[0].id, 1000110);
+  EXPECT_EQ(copy->params.shaderValues->parameters[0].id, 1000110);
 }
 
 TEST_F(MapRecordsTest, ImageFramesFollowTheSequenceAndItsLoopMode) {
