@@ -524,7 +524,7 @@ TEST_F(MapFitTest, CustomBoundsReplaceTheGroupsRegion) {
   Group g = NewGroup(4, 2, 1);
   Map map = NewMap(g.get(), 1, 1);
   const float box[6] = {0, 0, 0, 8, 4, 2};
-  std::copy(box, box + 6, map->bounds);
+  std::copy(box, box + 6, map->bounds.values);
   double centre[3];
   ASSERT_TRUE(MapOwnerRegion(g.get(), *map, centre, nullptr, nullptr));
   ExpectTriple(centre, {2, 1, 0.5}, "without flag 22");
@@ -533,7 +533,7 @@ TEST_F(MapFitTest, CustomBoundsReplaceTheGroupsRegion) {
   ExpectTriple(centre, {4, 2, 1}, "with flag 22");
   MapRecordFitFlat(*map, 1, 4);
   ExpectTriple(map->params.doubles, {0.02, 0.02, 0.02}, "sizes from the custom box");
-  for (float& v : map->bounds) v = 1;
+  for (float& v : map->bounds.values) v = 1;
   ASSERT_TRUE(MapOwnerRegion(g.get(), *map, centre, nullptr, nullptr));
   ExpectTriple(centre, {2, 1, 0.5}, "an empty custom box is not used");
 }

@@ -116,7 +116,7 @@ TEST_F(MapRecordChannelsTest, TheFirstMapMakesTheMapsFolderAndTheLastOneTakesItA
   EXPECT_EQ(Find(owner.get(), a->placementChannels[kOffset])->parent->id, a->placementChannels[kPlacementFolder]);
   EXPECT_EQ(ValueOf(owner.get(), a->parameterChannels[kOpacity]), 0.25);
   EXPECT_NE(a->parameterChannels[kDisplaceOffset], 0);
-  EXPECT_NE(a->hdr.channels[3], 0);
+  EXPECT_NE(a->hdr.tone.channels[3], 0);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Find(owner.get(), a->projectionChannels[i])->parent->id, a->projectionFolder);
   EXPECT_EQ(a->projectionChannels[3], 0);
   EXPECT_EQ(Find(owner.get(), a->frameChannel)->parent->id, a->projectionFolder);
@@ -205,7 +205,7 @@ TEST_F(MapRecordChannelsTest, OnlyAnimatableShaderValuesGetChannelsAfterTheSizes
   EXPECT_EQ(ValueOf(owner.get(), v[0].channel), 0.5);
   EXPECT_EQ(ValueOf(owner.get(), v[3].channel), 1.0);
   // A shader map has no HDR channels.
-  EXPECT_EQ(map->hdr.levels[0].channel, 0);
+  EXPECT_EQ(map->hdr.low.channel, 0);
 
   // Packing and evaluation read an animated value from its channel.
   ShaderValueSet& set = *map->params.shaderValues;
@@ -229,7 +229,7 @@ TEST_F(MapRecordChannelsTest, TheMapIsFoundFromAChannelDeepInsideItsFolder) {
   ASSERT_TRUE(MapRecordCreateChannels(*a, false));
   ASSERT_TRUE(MapRecordCreateChannels(*b, false));
   // Map folder, parameters, HDR folder, tone folder, then the channel.
-  Channel* deep = Find(owner.get(), b->hdr.channels[0]);
+  Channel* deep = Find(owner.get(), b->hdr.tone.channels[0]);
   ASSERT_NE(deep, nullptr);
   ASSERT_EQ(deep->parent->parent->parent->parent->id, b->channelFolder);
   EXPECT_EQ(MapRecordFindByChannel(owner.get(), deep), b);

@@ -228,18 +228,18 @@ TEST_F(MapRecordsTest, ACopyLeavesTheDestinationsOwnStateAndDropsTheRenderedImag
   // channel ids do not.
   Map shader = NewMap(1, kProjectionShaderMap);
   shader->params.shaderValues = std::make_unique<ShaderValueSet>();
-  shader->params.shaderValues->parameters.resize(2);
-  shader->params.shaderValues->parameters[0].id = 1000110;
-  shader->params.shaderValues->parameters[1].reals[0] = 2.5f;
+  shader->params.shaderValues->values.resize(2);
+  shader->params.shaderValues->values[0].channel = 1000110;
+  shader->params.shaderValues->values[1].value = 0x40200000;  // 2.5f
   Map copy = NewMap(1, 1);
   copy->channelFolder = 1000200;
   MapRecordCopyInto(*shader, *copy, nullptr, false);
   EXPECT_EQ(copy->channelFolder, 1000200);
-  EXPECT_EQ(copy->params.shaderValues->parameters[0].id, 0);
-  EXPECT_EQ(copy->params.shaderValues->parameters[1].reals[0], 2.5f);
-  EXPECT_EQ(shader->params.shaderValues->parameters[0].id, 1000110) << "the source keeps its own";
+  EXPECT_EQ(copy->params.shaderValues->values[0].channel, 0);
+  EXPECT_EQ(copy->params.shaderValues->values[1].value, 0x40200000u);
+  EXPECT_EQ(shader->params.shaderValues->values[0].channel, 1000110) << "the source keeps its own";
   MapRecordCopyInto(*shader, *copy, nullptr, true);
-  EXPECT_EQ(copy->params.shaderValues->parameters[0].id, 1000110);
+  EXPECT_EQ(copy->params.shaderValues->values[0].channel, 1000110);
 }
 
 TEST_F(MapRecordsTest, ImageFramesFollowTheSequenceAndItsLoopMode) {
