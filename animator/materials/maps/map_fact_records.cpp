@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "animator/files/map_record_rules.h"
-#include "animator/media/vid_file_info.h"
 #include "animator/scene/region_box.h"
 #include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_render_codes.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
@@ -136,83 +136,10 @@ void FillExtension(const MapRecord& map, MapExtraRecord* out) {
   std::copy(p, p + n, out->reals);
 }
 
-// A bump map the map flags call a normal map, whose image exists and holds
-// colour (more than 23 bits a pixel): a grey image can only be heights.
-bool IsColourNormalMap(const MapRecord& map) {
-  if (!(map.mapFlags & kMapFlagNormalMap)) return false;
-  const std::int16_t role = map.role, code = map.projection;
-  const bool imageKind = role == 2 ? code != 4 && code != 5 : role != 3;
-  if (!imageKind) return false;
-  VideoImage::Vid_FileLocator file = map.imageFile;
-  if (file.Locator().IsEmpty() || !file.Exists()) return false;
-  std::int16_t depth = 0;
-  return VideoImage::Vid_GetFileInfo(file, nullptr, nullptr, &depth, nullptr, nullptr, nullptr) && depth > 23;
-}
-
 }  // namespace
 
-void MapAttributeRecordDefaults(MapRecordBody* record) {
-  InitObjectExtraRecord(record);
-  record->frameIndex = 1;
-  record->real618 = 0;
-  record->minBlur = 1.0f;
-}
-
-void MapExtensionRecordDefaults(MapExtraRecord* record) {
-  *record = MapExtraRecord();
-  record->reals[0] = record->reals[1] = record->reals[2] = 1.0;
-  record->reals[3] = 0.0;
-}
-
-std::uint16_t MapRenderClass(std::int16_t mapType) {
-  // Map types number the dialog's entries; the renderer's channels name the
-  // attribute a map drives (10 the diffuse colour), so the two differ.
-  switch (mapType) {
-    case 1: return 1;
-    case 2: return 3;
-    case 6: return 12;
-    case 7: return 13;
-    case 8: case 16: return 4;
-    case 9: return 16;
-    case 10: return 22;
-    case 11: case 18: case 19: case 20: case 21: case 22: return 28;
-    case 12: return 14;
-    case 13: return 9;
-    case 14: return 17;
-    case 15: return 24;
-    case 17: return 25;
-    case 24: return 26;
-    default: return 10;
-  }
-}
-
-std::uint16_t MapAttributeTypeCode(const MapRecord& map, const Element*) {
-  const std::int16_t type = map.mapType;
-  if (!(map.options & kMapOptionFromFile)) {
-    switch (type) {
-      case 1: return 0x402;
-      case 6: return 0x603;
-      case 7: return 0x704;
-      case 8: return 0x906;
-      case 9: return 0xA07;
-      case 10: return 0xB08;
-      case 11: return 0x805;
-      case 12: return 0x801;
-      case 17: return 0xD0A;
-      case 18: case 19: case 20: case 21: case 22: return 0x105;
-      case 24: return 0xE0B;
-      default: return 0x202;
-    }
-  }
-  std::uint16_t code = MapRenderClass(type);
-  if (code == 1 && IsColourNormalMap(map)) code = 27;
-  if (map.channelUse == 3 && (map.mapFlags & (1u << 5))) code |= 1u << 14;
-  if (map.projection == kProjectionShaderMap) {
-    if (map.options & (1u << 1)) code |= 1u << 14;
-    if (map.options & (1u << 7)) code |= 1u << 13;
-  }
-  return code;
-}
+void MapAttributeRecordDefaults(MapRecordBody* record) { InitMapAttributeRecord(record); }
+void MapExtensionRecordDefaults(MapExtraRecord* record) { InitMapExtensionRecord(record); }
 
 void MapRecordPlacementMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, const Matrix4* extra,
                                 const Element* exportElement, const MapRecord& map, const MapTime& time) {
@@ -316,7 +243,7 @@ void MapRecordToFACT(const Element* exportElement, MapRecord* map, const Matrix4
   const float w = float(crop.right - crop.left), h = float(crop.bottom - crop.top);
   const float cx = float(crop.left) + w / 2, cy = float(crop.top) + h / 2;
   const std::int16_t code = map->projection;
-  attributes->mode = MapAttributeTypeCode(*map, MapRecordGetOwner(map));
+  attributes->mode = MapRenderWord(*map, MapRecordGetOwner(map));
   attributes->projection = std::uint16_t(map->role == 2 && code == 1001 ? 4 : code);
   attributes->flags = std::uint16_t(MapRecordRepeatFlags(map->options, map->repeatH,
                                                          map->repeatV) & 0xFFFFu);
