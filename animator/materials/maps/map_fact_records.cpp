@@ -6,6 +6,8 @@
 #include "animator/files/map_record_rules.h"
 #include "animator/scene/region_box.h"
 #include "animator/scene/map_record.h"
+#include "animator/materials/maps/map_camera_projection.h"
+#include "animator/materials/maps/map_camera_services.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_render_codes.h"
 #include "animator/scene/element_access.h"
@@ -59,27 +61,44 @@ void RegionCentre(const Element* element, double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = (double(box.corners[0][i]) + box.corners[6][i]) / 2;
 }
 
+// The placement values at the time: each from its channel, else stored
+// (the older three position channels included).  An export has stored them
+// already, so it reads the record and evaluates nothing twice.
+struct PlacementValues {
+  double offset[3], rotation[3], depth;
+};
+
+PlacementValues ValuesOf(const MapRecord& map, const MapTime* time) {
+  using namespace MapChannels;
+  PlacementValues v;
+  std::copy(map.offset, map.offset + 3, v.offset);
+  std::copy(map.rotation, map.rotation + 3, v.rotation);
+  v.depth = map.params.doubles[2];
+  if (!time) return v;
+  if (!MapChannelVector(map, map.placementChannels[kOffset], *time, v.offset) && map.placementChannels[kOffsetX] != 0)
+    for (int i = 0; i < 3; ++i) MapChannelScalar(map, map.placementChannels[kOffsetX + i], *time, &v.offset[i]);
+  for (int i = 0; i < 3; ++i) MapChannelScalar(map, map.placementChannels[kRotationX + i], *time, &v.rotation[i]);
+  MapChannelScalar(map, map.projectionChannels[3 - 1], *time, &v.depth);
+  return v;
+}
+
+void Rotate(Matrix4& m, const double (&r)[3]) {
+  Atlas::MatrixRotateEuler(m, Atlas::kRotateYXZ, r[0] * kRadiansPerDegree, r[1] * kRadiansPerDegree,
+                           r[2] * kRadiansPerDegree);
+}
+
 void SurfaceMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, const Matrix4* extra,
-                     const Element* exportElement, const MapRecord& map, const MapTime& time) {
+                     const Element* exportElement, const MapRecord& map, const PlacementValues& v) {
   const bool follows = map.mapFlags & kMapFlagFollowsOwner;
   Matrix4 m = base && !follows ? *base : Matrix4();
   double centre[3];
   if (exportElement && exportElement != ReferenceElement(map)) RegionCentre(exportElement, centre);
   else std::copy(map.origin, map.origin + 3, centre);
   Atlas::MatrixTranslate(m, -centre[0], -centre[1], -centre[2]);
-  double at[9];
-  MapRecordPlacementAt(map, time, at);
-  double offset[3] = {map.offset[0], map.offset[1], map.offset[2]};
-  MapChannelVector(map, map.placementChannels[kOffset], time, offset);
-  Atlas::MatrixTranslate(m, -offset[0], -offset[1], -offset[2]);
-  Atlas::MatrixRotateEuler(m, Atlas::kRotateYXZ, at[6] * kRadiansPerDegree, at[7] * kRadiansPerDegree,
-                           at[8] * kRadiansPerDegree);
+  Atlas::MatrixTranslate(m, -v.offset[0], -v.offset[1], -v.offset[2]);
+  Rotate(m, v.rotation);
   const std::int16_t code = map.projection;
-  if (code < 2 || code > 5) {
-    double depth = map.params.doubles[2];
-    MapChannelScalar(map, map.projectionChannels[3 - 1], time, &depth);
-    if (depth < 0) Atlas::MatrixRotateY(m, kHalfTurn);
-  }
+  if ((code < 2 || code > 5) && v.depth < 0) Atlas::MatrixRotateY(m, kHalfTurn);
   if (follows && exportElement) {
     Matrix4 world;
     Element_GetWorldMatrix(exportElement, &world);
@@ -91,14 +110,25 @@ void SurfaceMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, 
   Atlas::MatrixRotationPart(m, *texture);
 }
 
-void ReflectionMatrices(Matrix4* placement, Matrix4* texture, const MapRecord& map, const MapTime& time) {
-  double at[9];
-  MapRecordPlacementAt(map, time, at);
+void ReflectionMatrices(Matrix4* placement, Matrix4* texture, const PlacementValues& v) {
   Matrix4 m;
-  Atlas::MatrixRotateEuler(m, Atlas::kRotateYXZ, at[6] * kRadiansPerDegree, at[7] * kRadiansPerDegree,
-                           at[8] * kRadiansPerDegree);
+  Rotate(m, v.rotation);
   Atlas::MatrixRotationPart(m, *placement);
   *texture = *placement;
+}
+
+void PlacementMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, const Matrix4* extra,
+                       const Element* exportElement, const MapRecord& map, const MapTime& time, bool stored) {
+  const std::int16_t role = map.role, code = map.projection;
+  // Roles 3 and 4 keep the identity.
+  if (role != 1 && role != 2) return;
+  if (code == 6) {
+    CameraProjectionMatrices(base, placement, texture, extra, ReferenceElement(map), map, time);
+    return;
+  }
+  const PlacementValues v = ValuesOf(map, stored ? nullptr : &time);
+  if (role == 1) SurfaceMatrices(base, placement, texture, extra, exportElement, map, v);
+  else ReflectionMatrices(placement, texture, v);
 }
 
 void WriteName(std::uint8_t (&field)[32], VideoImage::Vid_FileLocator& file) {
@@ -143,11 +173,7 @@ void MapExtensionRecordDefaults(MapExtraRecord* record) { InitMapExtensionRecord
 
 void MapRecordPlacementMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, const Matrix4* extra,
                                 const Element* exportElement, const MapRecord& map, const MapTime& time) {
-  const std::int16_t role = map.role, code = map.projection;
-  // Camera projections and roles 3 and 4 keep the identity.
-  if ((role != 1 && role != 2) || code == 6) return;
-  if (role == 1) SurfaceMatrices(base, placement, texture, extra, exportElement, map, time);
-  else ReflectionMatrices(placement, texture, map, time);
+  PlacementMatrices(base, placement, texture, extra, exportElement, map, time, false);
 }
 
 void MapTextureVectors(const MapRecord& map, float w, float h, float cx, float cy, MapRecordBody* out) {
@@ -255,7 +281,7 @@ void MapRecordToFACT(const Element* exportElement, MapRecord* map, const Matrix4
   attributes->minBlur = map->mmapValue;
   attributes->blurSamples = std::uint16_t(map->mmapCount & 0xFFFF);
   const Element* element = exportElement ? exportElement : MapRecordGetOwner(map);
-  MapRecordPlacementMatrices(base, &attributes->matrix, &attributes->matrix2, extra, element, *map, time);
+  PlacementMatrices(base, &attributes->matrix, &attributes->matrix2, extra, element, *map, time, true);
   MapTextureVectors(*map, w, h, cx, cy, attributes);
 }
 
@@ -300,9 +326,10 @@ bool MapRecordElementMatrix(const MapRecord& map, const Element* element, Matrix
   Matrix4 elementWorld;
   Element_GetWorldMatrix(element, &elementWorld);
   if (role == 1 && map.projection == 6) {
-    // The projection locks' stored matrices are the cameras'; without one the
+    // A projection lock keeps the matrix for the pair; without one the
     // element's own placement serves.
-    *out = elementWorld;
+    MapCameraServices* cameras = MapCameras::Get();
+    if (!cameras || !cameras->ProjectionLockMatrix(element, map, out)) *out = elementWorld;
     return true;
   }
   Matrix4 referenceWorld, inverse;
