@@ -227,6 +227,10 @@ class MapCameraSlot final : public MapCameraServices {
     auto* node = const_cast<Atlas::ObjectNode*>(static_cast<const Atlas::ObjectNode*>(&map));
     return GetGlobalCLSet().FindMatrix(nullptr, const_cast<Element*>(element), node, out);
   }
+  bool CameraTracksMap(const Element* camera, const MapRecord& map) override {
+    auto* node = const_cast<Atlas::ObjectNode*>(static_cast<const Atlas::ObjectNode*>(&map));
+    return camera && GetGlobalCLSet().FindFirst(const_cast<Element*>(camera), nullptr, node) != nullptr;
+  }
 };
 
 }  // namespace

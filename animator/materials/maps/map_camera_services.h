@@ -19,5 +19,7 @@ class MapCameraServices {
   // The matrix a projection lock keeps for the element and the map; false
   // when there is none.
   virtual bool ProjectionLockMatrix(const Element* element, const MapRecord& map, Atlas::Matrix4* out) = 0;
+  // The camera-tracking link set holds an entry for the camera and the map.
+  virtual bool CameraTracksMap(const Element* camera, const MapRecord& map) = 0;
 };
 using MapCameras = ServiceSlot<MapCameraServices>;

@@ -2,6 +2,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/materials/maps/map_camera_services.h"
 #include "animator/materials/maps/map_owner_settings.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/element.h"
@@ -229,6 +230,13 @@ std::uint32_t MapDefaultFlags() { return Bit(1); }
 std::uint32_t MapRenderFlags(const MapRecord* map, const Element* owner) {
   if (map && map->role != 2 && !MapIsCameraEnvironment(map, owner)) return map->mapFlags;
   return MapDefaultFlags();
+}
+
+std::uint32_t MapRenderFlagsEx(const MapRecord* map, const Element* owner) {
+  MapCameraServices* cameras = MapCameras::Get();
+  if (MapIsCameraEnvironment(map, owner) && cameras && cameras->CameraTracksMap(owner, *map))
+    return (map->mapFlags & ~Bit(1)) | Bit(9);
+  return MapRenderFlags(map, owner);
 }
 
 std::uint32_t MapLightFlags(const MapRecord* map, const Element*) {

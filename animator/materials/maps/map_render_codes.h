@@ -52,6 +52,9 @@ std::uint32_t MapDefaultFlags();
 // The map flags for a map of a class other than 2 that is no camera
 // environment, else the default flags.
 std::uint32_t MapRenderFlags(const MapRecord* map, const Element* owner);
+// A camera environment its camera tracks: its map flags with bit 1 cleared
+// and bit 9 set; else MapRenderFlags.
+std::uint32_t MapRenderFlagsEx(const MapRecord* map, const Element* owner);
 // Bits 2 and 3 from map flags 16 and 17; with either, bits 4 to 7 from 18 to
 // 21; bit 8 from map flag 1.
 std::uint32_t MapLightFlags(const MapRecord* map, const Element* owner);

@@ -9,6 +9,7 @@
 #include "animator/materials/maps/map_camera_services.h"
 #include "animator/materials/maps/map_fact_records.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_render_codes.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
@@ -35,6 +36,8 @@ class CameraDouble : public MapCameraServices {
     Atlas::MatrixTranslate(*out, -eye[0], -eye[1], -eye[2]);
   }
   bool ProjectionLockMatrix(const Element*, const MapRecord&, Matrix4*) override { return false; }
+  bool CameraTracksMap(const Element*, const MapRecord&) override { return tracks; }
+  bool tracks = false;
   double fieldOfView = 90;
   int measure = 0;
 };
@@ -119,6 +122,19 @@ TEST_F(CameraProjectionTest, TheOwnersFieldOfViewGivesTheScaleEvenForAnEmptyCrop
     EXPECT_TRUE(Finite(attributes.matrix) && Finite(attributes.matrix2)) << c.fieldOfView;
     for (double v : attributes.scale) EXPECT_TRUE(std::isfinite(v)) << c.fieldOfView;
   }
+}
+
+TEST_F(CameraProjectionTest, ACameraEnvironmentItsCameraTracksFollowsNoOwnerAndKeepsItsCoordinates) {
+  Element camera;
+  Element_InitFull(&camera, kKindCamera);
+  Map environment(MapRecordCreate(nullptr, 1, 6, 5, 1, nullptr));
+  environment->mapFlags = 1u << 1 | 1u << 20;
+  EXPECT_EQ(MapRenderFlagsEx(environment.get(), &camera), MapDefaultFlags());
+  cameras.tracks = true;
+  EXPECT_EQ(MapRenderFlagsEx(environment.get(), &camera), 1u << 9 | 1u << 20);
+  Map plain(MapRecordCreate(nullptr, 1, 1, 5, 1, nullptr));
+  plain->mapFlags = 1u << 1;
+  EXPECT_EQ(MapRenderFlagsEx(plain.get(), &camera), 1u << 1) << "no camera environment";
 }
 
 }  // namespace
