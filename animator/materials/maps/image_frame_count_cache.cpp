@@ -8,7 +8,8 @@ bool ImageFrameCountCache::ProbeFile(VideoImage::Vid_FileLocator& file, std::int
 
 void ImageFrameCountCache::AssignFrameCount(MapRecord& map) {
   std::int32_t& total = map.sequence.words[2];
-  if (map.frameCountOverride != 0) {
+  // A count below 0 comes only from a damaged file: the image's own counts.
+  if (map.frameCountOverride > 0) {
     total = map.frameCountOverride;
     return;
   }

@@ -18,7 +18,7 @@ class ImageFrameCountCache {
 
   explicit ImageFrameCountCache(Probe probe = ProbeFile) : probe_(std::move(probe)) {}
 
-  // The map's own count when it has one, else its image file's; a missing
+  // The map's own count when it has one (above 0), else its image file's; a missing
   // or unreadable file gives 0 and is not remembered.
   void AssignFrameCount(MapRecord& map);
   // The first entry's count for an equal file, 0 when there is none.

@@ -128,11 +128,12 @@ TEST_F(MapImageChecksTest, OneJobProbesEachSequenceOnceAndAMapsOwnCountNeedsNoPr
   cache.AssignFrameCount(*own);
   EXPECT_EQ(own->sequence.words[2], 12);
   EXPECT_EQ(probes, 0) << "a map's own count asks no file";
+  b->frameCountOverride = -3;  // as a damaged project gives it
   cache.AssignFrameCount(*a);
   cache.AssignFrameCount(*b);
   cache.AssignFrameCount(*a);
   EXPECT_EQ(a->sequence.words[2], 10);
-  EXPECT_EQ(b->sequence.words[2], 10);
+  EXPECT_EQ(b->sequence.words[2], 10) << "a count below 0 is no count";
   EXPECT_EQ(probes, 1);
   gone->sequence.words[2] = 4;  // an earlier job's count
   cache.AssignFrameCount(*gone);
