@@ -1,6 +1,7 @@
 #include "animator/elements/camera_services.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "animator/elements/camera_background_slot.h"
 #include "animator/elements/camera_conversions.h"
@@ -20,6 +21,8 @@
 #include "animator/elements/rotoscope_layers.h"
 #include "animator/elements/records/lighting_stage_record.h"
 #include "animator/handoff/camera_render_services.h"
+#include "animator/materials/maps/map_camera_services.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/camera_light_services.h"
 #include "animator/scene/cl_set_services.h"
 #include "animator/scene/element_kind.h"
@@ -208,6 +211,28 @@ class CLSetSlot final : public CLSetServices {
   void CLSet_ReplayUndo(Atlas::Strm_Stream& s) override { GetGlobalCLSet().ReplayUndo(s); }
 };
 
+// The cameras' answers to camera-projection maps.
+class MapCameraSlot final : public MapCameraServices {
+ public:
+  double LensToFieldOfView(const Element* camera, double lens, int measure) override {
+    if (camera) return CameraFieldOfView(camera, CameraLensToDisplay(camera, lens), measure);
+    // The default camera: the inverse of CameraLensFromFieldOfView's.
+    return lens > 0 ? 2 * std::atan(1 / (2 * lens)) * 57.29578 : 180;
+  }
+  void LookAtMatrix(const double eye[3], const double target[3], double roll, Atlas::Matrix4* out) override {
+    *out = Atlas::Matrix4();
+    CameraLookAtMatrix(eye, target, &roll, out);
+  }
+  bool ProjectionLockMatrix(const Element* element, const MapRecord& map, Atlas::Matrix4* out) override {
+    auto* node = const_cast<Atlas::ObjectNode*>(static_cast<const Atlas::ObjectNode*>(&map));
+    return GetGlobalCLSet().FindMatrix(nullptr, const_cast<Element*>(element), node, out);
+  }
+  bool CameraTracksMap(const Element* camera, const MapRecord& map) override {
+    auto* node = const_cast<Atlas::ObjectNode*>(static_cast<const Atlas::ObjectNode*>(&map));
+    return camera && GetGlobalCLSet().FindFirst(const_cast<Element*>(camera), nullptr, node) != nullptr;
+  }
+};
+
 }  // namespace
 
 void Cameras_Install() {
@@ -215,6 +240,7 @@ void Cameras_Install() {
   static CameraLightSlot cameraLights;
   static ElementsSlot elements;
   static CLSetSlot locks;
+  static MapCameraSlot mapCameras;
   Element_SetKindRoutines(kKindCamera, &Camera_KindRoutines());
   Kind_SetChannelTable(kKindCamera, &Camera_ChannelTable());
   Kind_SetPickRoutines(kKindCamera, &Camera_PickRoutines());
@@ -222,6 +248,7 @@ void Cameras_Install() {
   CameraLights::Install(&cameraLights);
   Elements::Install(&elements);
   CLSets::Install(&locks);
+  MapCameras::Install(&mapCameras);
   CameraBackgrounds_Install();
   CLSet_RegisterProjectForm();
 }

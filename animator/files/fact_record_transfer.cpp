@@ -1,6 +1,7 @@
 #include "animator/files/fact_record_transfer.h"
 
 #include "animator/files/fact_fields.h"
+#include "animator/scene/record_defaults.h"
 #include "base/file_info_record.h"
 #include "base/files/strm_stream.h"
 
@@ -152,7 +153,9 @@ void TransferFileInfo(Strm_Stream& s, FileInfoRecord* r, std::int32_t size, int 
   });
 }
 
+// A reader starts from the defaults: older files hold a prefix of the record.
 void TransferTextureMap(Strm_Stream& s, MapRecordBody* r, std::int32_t size, int mode) {
+  if (mode == 0) InitMapAttributeRecord(r);
   FactTransferRecord(s, r, size, mode, [](FactFields& f, MapRecordBody& m) {
     f.Half(&m.flags);
     f.Half(&m.mode);
@@ -177,6 +180,7 @@ void TransferTextureMap(Strm_Stream& s, MapRecordBody* r, std::int32_t size, int
 }
 
 void TransferTextureMapExtra(Strm_Stream& s, MapExtraRecord* r, std::int32_t size, int mode) {
+  if (mode == 0) InitMapExtensionRecord(r);
   FactTransferRecord(s, r, size, mode, [](FactFields& f, MapExtraRecord& m) {
     f.Word(&m.word0);
     f.Rect(m.rect);

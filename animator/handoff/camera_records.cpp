@@ -22,6 +22,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/rigging/world_element.h"
 #include "base/byte_order.h"
+#include "base/env_exception.h"
 #include "base/files/fs_actions.h"
 #include "base/fourcc.h"
 #include "base/fw_string.h"
@@ -295,10 +296,11 @@ void WriteCameraImageLists(Atlas::Strm_Stream& stream, const Element* camera, st
       const Atlas::ObjectNode* map = *it;
       if (type == 21 && firstOfType21) {
         firstOfType21 = false;
-        const std::int32_t blend = maps.MapRecordBlendKind(map);
+        // A missing image stops the job unless the map's blend needs none;
+        // the check has told the user why.
         Atlas::FS_Locator file;
-        const bool named = records.MapRecordImageFile(map, maps.MapRecordFrameAt(map, frame, time), &file);
-        if (blend != 18 && blend != 19 && named && !Atlas::FS_FileExists(file)) throw MapImageMissingX(file);
+        const bool named = records.MapRecordImageFile(map, MapImageFrame(map, frame, time), &file);
+        if (named && !Atlas::FS_FileExists(file) && !maps.MapRecordCheckCameraImage(map)) throw User_KeyCancelX();
       }
       WriteListMap(stream, map, frame, time, &pass);
     }
@@ -322,7 +324,7 @@ bool WriteWorldMapList(Atlas::Strm_Stream& stream, const Element* world, std::in
     }
     if (maps.MapRecordGetProjection(list.front()) == 1000) {
       Atlas::FS_Locator file;
-      records.MapRecordImageFile(list.front(), maps.MapRecordFrameAt(list.front(), frame, time), &file);
+      records.MapRecordImageFile(list.front(), MapImageFrame(list.front(), frame, time), &file);
       GetIndStringToFWString(text, 25102, 187);
       text.SubstituteParam(FWStr<255>(file.Leaf()), 0);
       throw SceneRecordX(std::string(text.Data(), text.Length()));

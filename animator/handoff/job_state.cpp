@@ -9,6 +9,7 @@ struct JobState {
   std::unordered_map<const Element*, GroupJobState> groups;
   std::unordered_map<const Element*, LightJobState> lights;
   std::unordered_map<const Element*, std::int32_t> modelFiles;
+  ImageFrameCountCache frameCounts;
 };
 
 JobState& State() {
@@ -26,5 +27,7 @@ std::int32_t& ModelFileIndex(const Element* modelFile) {
   auto [at, added] = State().modelFiles.try_emplace(modelFile, -1);
   return at->second;
 }
+
+ImageFrameCountCache& JobFrameCounts() { return State().frameCounts; }
 
 void ClearJobState() { State() = JobState{}; }

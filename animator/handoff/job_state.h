@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "animator/materials/maps/image_frame_count_cache.h"
 #include "base/files/fs_locator.h"
 
 struct Element;
@@ -47,4 +48,6 @@ LightJobState& LightState(const Element* light);
 // The file index cached for a model-file element or the radiosity output
 // (null element); -1 until registered.
 std::int32_t& ModelFileIndex(const Element* modelFile);
+// The frame totals of the image files this control file names.
+ImageFrameCountCache& JobFrameCounts();
 void ClearJobState();

@@ -20,6 +20,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/fact_records.h"
 #include "animator/shell/group_render_services.h"
+#include "base/env_exception.h"
 #include "base/fourcc.h"
 #include "base/math/matrix.h"
 
@@ -119,6 +120,12 @@ void CheckPrepared(const Atlas::ObjectNode* map, const Atlas::FS_Locator& file) 
   if (!Maps().MapImagePrepared(map, file)) throw MapImageMissingX(file);
 }
 
+// A reflection image that does not suit its projection stops the job; the
+// check has told the user why.
+void CheckShape(const Atlas::ObjectNode* map, const Atlas::FS_Locator& file) {
+  if (!Maps().MapRecordCheckImageShape(map, file)) throw User_KeyCancelX();
+}
+
 // Walks a map list in order, expanding inherited lists in place.
 void CollectMaps(const Atlas::ObjectNode* first, const Element* group, int depth,
                  std::vector<const Atlas::ObjectNode*>* list) {
@@ -188,6 +195,11 @@ void WriteGroupMapBody(Atlas::Strm_Stream& stream, Atlas::FourCC code, std::int3
 MapImageMissingX::MapImageMissingX(const Atlas::FS_Locator& file)
     : SceneRecordX("The map image " + file.PathString() + " cannot be found or prepared."), file_(file) {}
 
+std::int32_t MapImageFrame(const Atlas::ObjectNode* map, std::int32_t frame, double time) {
+  Maps().AssignFrameCount(JobFrameCounts(), map);
+  return Maps().MapRecordFrameAt(map, frame, time);
+}
+
 void BuildMapRecord(const Element* owner, const Atlas::ObjectNode* map, const Atlas::Matrix4* relative,
                     const Atlas::Matrix4* view, std::int32_t fileIndex, MapRecordBody* out, double time) {
   Maps().ComputeMapParameters(owner, map, relative, view, out, time);
@@ -213,7 +225,7 @@ void WriteTextureMap(Atlas::Strm_Stream& stream, const Element* group, const Atl
   if (!(mapSwitches & kSwitchTextureMaps) || !Renders(map, frame)) return;
   MapRenderServices& maps = Maps();
   const bool foreign = !OwnedByGroup(maps.MapRecordOwner(map), group);
-  const std::int32_t imageFrame = maps.MapRecordFrameAt(map, frame, time);
+  const std::int32_t imageFrame = MapImageFrame(map, frame, time);
   const std::int32_t fileIndex = ImageFileIndex(map, imageFrame, kUsageInput);
   WriteGroupMapBody(stream, MakeFourCC("TMMN"), &MapState(map).cached, ShareableMap(map, foreign), group, map,
                     fileIndex, imageFrame, time);
@@ -259,7 +271,7 @@ void WriteReflectionMap(Atlas::Strm_Stream& stream, const Element* group, const 
   if (!(mapSwitches & kSwitchReflectionMaps) || !Renders(map, frame)) return;
   MapRenderServices& maps = Maps();
   const bool foreign = !OwnedByGroup(maps.MapRecordOwner(map), group);
-  const std::int32_t imageFrame = maps.MapRecordFrameAt(map, frame, time);
+  const std::int32_t imageFrame = MapImageFrame(map, frame, time);
   std::int32_t fileIndex = -1;
   bool hasImage = true;
   if (const Atlas::FS_Locator* made = EarlierPassImage(map)) {
@@ -269,6 +281,7 @@ void WriteReflectionMap(Atlas::Strm_Stream& stream, const Element* group, const 
     hasImage = Records().MapRecordImageFile(map, imageFrame, &file);
     if (hasImage) {
       CheckPrepared(map, file);
+      CheckShape(map, file);
       fileIndex = ImageFileIndex(map, imageFrame, kUsageInput);
     }
   }
@@ -421,7 +434,7 @@ void WriteListMap(Atlas::Strm_Stream& stream, const Atlas::ObjectNode* map, std:
     WriteListBlend(stream, map);
     return;
   }
-  const std::int32_t imageFrame = maps.MapRecordFrameAt(map, frame, time);
+  const std::int32_t imageFrame = MapImageFrame(map, frame, time);
   std::int32_t fileIndex = -1;
   Atlas::FS_Locator file;
   if (Records().MapRecordImageFile(map, imageFrame, &file)) {

@@ -57,6 +57,10 @@ void WriteShaderMap(Atlas::Strm_Stream& stream, const Element* group, const Atla
 void WriteGroupMaps(Atlas::Strm_Stream& stream, const Element* master, const Element* group,
                     std::uint32_t mapSwitches, std::int32_t frame, double time, std::int32_t passKind);
 
+// The image frame of the map at the scene frame, its frame total taken from
+// the job's frame counts.
+std::int32_t MapImageFrame(const Atlas::ObjectNode* map, std::int32_t frame, double time);
+
 // The list form: 'SHAD' for shader maps, 'RMMN' otherwise.  `pass` gives a
 // camera map's target size.
 void WriteListMap(Atlas::Strm_Stream& stream, const Atlas::ObjectNode* map, std::int32_t frame, double time,

@@ -11,6 +11,7 @@
 #include "base/fw_rect.h"
 
 struct Element;
+class ImageFrameCountCache;
 namespace Atlas {
 struct Matrix4;
 struct ObjectNode;
@@ -52,7 +53,8 @@ class MapRenderServices {
   virtual ~MapRenderServices() = default;
   // Flag word (bit 0 rendered once per job, bits 0 and 1 failure marks of
   // an earlier-pass image) and second flag word (bit 5: the image is made
-  // in an earlier pass of this frame).
+  // in an earlier pass of this frame).  The map record calls the first its
+  // `mapFlags` and the second its `options`.
   virtual std::uint32_t MapRecordFlags(const Atlas::ObjectNode* map) = 0;
   virtual void SetMapRecordFlags(Atlas::ObjectNode* map, std::uint32_t flags) = 0;
   virtual std::uint32_t MapRecordFlags2(const Atlas::ObjectNode* map) = 0;
@@ -74,8 +76,16 @@ class MapRenderServices {
   virtual void ComputeMapParameters(const Element* owner, const Atlas::ObjectNode* map,
                                     const Atlas::Matrix4* relative, const Atlas::Matrix4* view, MapRecordBody* out,
                                     double time) = 0;
-  // The image frame for a scene frame (from the frame channel when the map has one).
+  // The image frame for a scene frame (from the frame channel when the map
+  // has one), from the frame total the job's cache last gave the map.
   virtual std::int32_t MapRecordFrameAt(const Atlas::ObjectNode* map, std::int32_t frame, double time) = 0;
+  // Gives the map its frame total for this job; one cache serves one
+  // control-file write.
+  virtual void AssignFrameCount(ImageFrameCountCache& cache, const Atlas::ObjectNode* map) = 0;
+  // False, after the alert, when the image does not suit the map's
+  // environment projection, or a camera image map's blend needs its image.
+  virtual bool MapRecordCheckImageShape(const Atlas::ObjectNode* map, const Atlas::FS_Locator& file) = 0;
+  virtual bool MapRecordCheckCameraImage(const Atlas::ObjectNode* map) = 0;
   // One file of many frames; a numbered image sequence.
   virtual bool MapRecordIsMovie(const Atlas::ObjectNode* map) = 0;
   virtual bool MapRecordIsSequence(const Atlas::ObjectNode* map) = 0;

@@ -33,6 +33,19 @@ void InitObjectExtraRecord(MapRecordBody* record) {
   }
 }
 
+void InitMapAttributeRecord(MapRecordBody* record) {
+  InitObjectExtraRecord(record);
+  record->frameIndex = 1;
+  record->real618 = 0;
+  record->minBlur = 1.0f;
+}
+
+void InitMapExtensionRecord(MapExtraRecord* record) {
+  *record = MapExtraRecord();
+  record->reals[0] = record->reals[1] = record->reals[2] = 1.0;
+  record->reals[3] = 0.0;
+}
+
 void InitProjectionRecord(ProjectionRecord* record, std::int32_t projection) {
   std::memset(record->head, 0, sizeof record->head);
   double* p = record->parameters;

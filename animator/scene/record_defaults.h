@@ -24,6 +24,12 @@ void InitMaterialAttributesUnset(MaterialAttributes* record);
 // value 1.0 and every transform block (0, 0, 0, 1, 1, 1).
 void InitObjectExtraRecord(MapRecordBody* record);
 inline void InitMapRecordDefaults(MapRecordBody* record) { InitObjectExtraRecord(record); }
+// The map attribute record a conversion or a reader starts from: the above
+// with frame index 1, frame time 0 and 'mmap' amount 1, so that a record cut
+// short keeps identity matrices and a unit texture scale.
+void InitMapAttributeRecord(MapRecordBody* record);
+// 'TMEI', 'RMEI', 'BMEI': zeros, sizes (1, 1, 1, 0).
+void InitMapExtensionRecord(MapExtraRecord* record);
 
 // A projection's parameter record: 96 bytes of projection data, then four
 // parameters.

@@ -28,7 +28,7 @@ constexpr std::int16_t kNumberedName = 2;
 constexpr std::int16_t kCurrentName = 5;
 constexpr std::int16_t kAlertList = 25102;
 constexpr std::int16_t kAlertDamagedKept = 234;
-constexpr std::int16_t kAlertDamagedLeft = 236;
+constexpr std::int16_t kAlertDamagedLeft = 238;
 constexpr const char* kDamagedSuffix = ".damaged";
 
 // Empty when there is no preferences folder: a bare name would be a file in

@@ -83,7 +83,9 @@ resource 'STR#' 25102 {
     "An IK handle needs a chain of more than its end element."  # 144 the new IK handle
     "The two elements of an IK handle's chain must be one above the other in the hierarchy."  # 145 the new IK handle
     "" "" "" "" "" "" "" ""  # 146-153
-    "" "" "" "" "" "" "" "" "" ""  # 154-163
+    "" "" "" ""  # 154-157
+    "The reflection map of \"^1\" takes its six cube faces from the frames of \"^0\": give it six frames or more."  # 158 ^0 the image, ^1 the owner
+    "" "" "" "" ""  # 159-163
     "" "" "" "" "" "" "" "" "" ""  # 164-173
     "The project could not be saved: \"^0\" is not there."  # 174 ^0 the folder
     "The project could not be saved: the disk is full."  # 175
@@ -92,7 +94,8 @@ resource 'STR#' 25102 {
     "The project was not saved: a curve of \"^0\" has more than 65,535 keys, more than a project file holds."  # 178 ^0 the element
     "" "" ""  # 179-181
     "\"^0\" is not a layer shader library."  # 182 ^0 the file chosen for a layer shader
-    "" ""  # 183-184
+    "The image \"^0\" of \"^1\" is not square: a mirror-ball environment needs an image as wide as it is high."  # 183 ^0 the image, ^1 the owner
+    "The image \"^0\" of \"^1\" is no cross: a cross environment needs an image three parts wide and four high."  # 184
     "The file chosen is not a plug-in library. Choose the plug-in's own file."  # 185 the missing-file check
     "Some of the files could not be shown for analysis."  # 186
     "The global illumination takes its light from one environment image; the map \"^0\" is a shader."  # 187
@@ -125,9 +128,10 @@ resource 'STR#' 25102 {
     "Paths relative to the project need a project folder. Choose one?"  # 233
     "The preferences file \"^0\" could not be read. Its contents were kept in \"^1\"; the preferences start from their defaults."  # 234
     "The preferences could not be saved to \"^0\": ^1."  # 235
-    "The preferences file \"^0\" could not be read, nor kept aside; it was left as it is and the preferences start from their defaults."  # 236
+    "The camera image \"^0\" of \"^1\" cannot be found. Find it, or choose a blend that needs no image."  # 236 ^0 the image, ^1 the camera
     "A preview needs more than one frame to play: choose a range of frames for the output."  # 237 the preview control refused
-    "" ""  # 238-239
+    "The preferences file \"^0\" could not be read, nor kept aside; it was left as it is and the preferences start from their defaults."  # 238
+    ""  # 239
     "A panorama or object movie renders only the current frame: choose the current frame as the render range."  # 240
     "A panorama or object movie cannot be rendered on the farm."  # 241
 }

@@ -188,11 +188,14 @@ TEST_F(CameraRecordsTest, ACameraMapLevelAbove6WritesASampleCountOf64) {
   }
 }
 
-TEST_F(CameraRecordsTest, AMissingCameraImageStopsTheFrameWithAnErrorThatNamesIt) {
+// The camera image check names the image in its alert; the job then stops
+// as the user's cancel, so no second error is shown over it.
+TEST_F(CameraRecordsTest, AMissingCameraImageCancelsTheJobWhenItsBlendNeedsTheImage) {
   cameras.imageMaps.insert(camera_);
   MapDesc background;
   background.type = 21;
   background.image = Loc(Scratch() + "missing plate.img");
+  background.cameraImageFits = false;
   maps.Add(camera_, background);
   RenderPasses passes = Passes();
   passes.main.optionWord3 = 1u << 6;
@@ -200,16 +203,13 @@ TEST_F(CameraRecordsTest, AMissingCameraImageStopsTheFrameWithAnErrorThatNamesIt
   frame.camera = camera_;
   frame.first = true;
   Atlas::Strm_MemoryStream s;
-  // The frame fails as an error, not as the user's cancel.
-  ASSERT_TRUE(WriteFramePasses(s, passes, frame));
-  try {
-    std::rethrow_exception(LastFrameError());
-  } catch (const MapImageMissingX& e) {
-    EXPECT_TRUE(e.File().Equals(background.image));
-    EXPECT_NE(std::string(e.what()).find("missing plate.img"), std::string::npos);
-  }
-  // Blend kinds 18 and 19 are exempt.
-  maps.Of(Element_GetTextureMaps(camera_)).blendKind = 18;
+  EXPECT_THROW(WriteFramePasses(s, passes, frame), User_KeyCancelX);
+  // A blend that needs no image (18 and 19) lets the frame go on.
+  maps.Of(Element_GetTextureMaps(camera_)).cameraImageFits = true;
+  EXPECT_FALSE(WriteFramePasses(s, passes, frame));
+  // An image that is there is not checked.
+  std::ofstream(Scratch() + "missing plate.img") << "image";
+  maps.Of(Element_GetTextureMaps(camera_)).cameraImageFits = false;
   EXPECT_FALSE(WriteFramePasses(s, passes, frame));
   // The user's cancel still leaves as the cancel.
   cancel.cancelAt = 1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "animator/handoff/map_records.h"
+#include "base/env_exception.h"
 #include "record_test_support.h"
 #include "renderer/services/fact_records/FactRecords.h"
 
@@ -123,6 +124,26 @@ TEST_F(MapRecordsTest, AReflectionImageThatCannotBePreparedNamesItself) {
   } catch (const MapImageMissingX& e) {
     EXPECT_NE(std::string(e.what()).find("wood.img"), std::string::npos);
   }
+}
+
+// The check has shown its alert; the job stops as if the user had
+// cancelled it, so no other error is reported over it.
+TEST_F(MapRecordsTest, AReflectionImageOfTheWrongShapeCancelsTheJob) {
+  MapDesc m = Image(11);
+  m.mapClass = 2;
+  m.shapeFits = false;
+  maps.Add(group_, m);
+  EXPECT_THROW(MapsOver(1), User_KeyCancelX);
+  EXPECT_EQ(maps.shapeChecks, 1);
+  maps.Of(Element_GetTextureMaps(group_)).shapeFits = true;
+  EXPECT_EQ(MapsOver(1)[0].size(), 1u);
+  MapDesc texture = Image(5);
+  texture.shapeFits = false;
+  Element_SetTextureMaps(group_, nullptr);
+  maps.Add(group_, texture);
+  const int before = maps.shapeChecks;
+  EXPECT_EQ(MapsOver(1)[0].size(), 1u) << "a texture map is not checked";
+  EXPECT_EQ(maps.shapeChecks, before);
 }
 
 TEST_F(MapRecordsTest, ListMapsCarryTheirBodyInlineAndFlatImagesArePlacedForTheView) {

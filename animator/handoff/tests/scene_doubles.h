@@ -231,6 +231,8 @@ struct MapDesc {
   Atlas::FS_Locator image, alt;
   bool movie = false, sequence = false, animated = false, prepared = true;
   bool projector = false;
+  // The answers of the image checks.
+  bool shapeFits = true, cameraImageFits = true;
   MapOptionValues options;
   std::int32_t blendKind = 0;
   std::uint32_t blendValue = 0;
@@ -279,6 +281,12 @@ class MapServicesDouble : public MapRenderServices, public MapRecordServices {
     out->scale[0] = out->scale[1] = out->scale[2] = 1;
   }
   std::int32_t MapRecordFrameAt(const Atlas::ObjectNode*, std::int32_t frame, double) override { return frame + 1; }
+  void AssignFrameCount(ImageFrameCountCache&, const Atlas::ObjectNode*) override {}
+  bool MapRecordCheckImageShape(const Atlas::ObjectNode* m, const Atlas::FS_Locator&) override {
+    ++shapeChecks;
+    return Of(m).shapeFits;
+  }
+  bool MapRecordCheckCameraImage(const Atlas::ObjectNode* m) override { return Of(m).cameraImageFits; }
   bool MapRecordIsMovie(const Atlas::ObjectNode* m) override { return Of(m).movie; }
   bool MapRecordIsSequence(const Atlas::ObjectNode* m) override { return Of(m).sequence; }
   bool MapRecordAnimated(const Atlas::ObjectNode* m) override { return Of(m).animated; }
@@ -334,6 +342,7 @@ class MapServicesDouble : public MapRenderServices, public MapRecordServices {
   std::map<const Atlas::ObjectNode*, Atlas::FS_Locator> pointedAt;
   MapHDRControlValues hdr;
   FlatPlacement flat;
+  int shapeChecks = 0;
 };
 
 // The FACT records as the renderer's decoders read them (big-endian, field

@@ -15,6 +15,9 @@
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/radiosity_scene_services.h"
 #include "animator/handoff/scene_render_commands.h"
+#include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_record_slots.h"
+#include "animator/scene/map_record.h"
 #include "animator/rigging/render_settings_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/shell/app_setup.h"
@@ -81,6 +84,41 @@ TEST_F(RenderCommandsTest, RefusalsWriteNothingAndStartNothing) {
     EXPECT_EQ(kept, "earlier job");
   }
   EXPECT_FALSE(fs::exists(Log()));
+}
+
+// The program's own map records: a cross environment whose image is wider
+// than high.  The check's alert says why; the renderer never starts and the
+// job file keeps the last job.
+TEST_F(RenderCommandsTest, AReflectionImageOfTheWrongShapeStopsTheJobBeforeTheRendererStarts) {
+  MapRecords_Install();
+  ChangeDefault([](ImageOutputSpec& spec) {
+    spec.outputFlags |= 1u << 5;
+    if (spec.mapQuality == 0) spec.mapQuality = 2;
+  });
+  Element* group = Make(kKindGroup);
+  groups.flags[group] = 1u << 2 | 1u << 1;
+  const std::string sky = Scratch() + "wide sky.png";
+  std::ofstream(sky) << "pixels";
+  MapRecord* map = MapRecordCreate(group, 2, 9, 11, 1, nullptr);
+  map->imageFile = Loc(sky);
+  map->imageRect = map->cropRect = FWRect(0, 0, 400, 300);
+  Element_SetTextureMaps(group, map);
+  std::ofstream(Control()) << "earlier job";
+  feedback.yes = true;  // replace the earlier job
+  RenderSceneMenuCommand();
+  EXPECT_EQ(feedback.alerts.size(), 1u);
+  feedback.alerts.resize(1);
+  EXPECT_NE(feedback.alerts[0].find("\"wide sky.png\""), std::string::npos) << feedback.alerts[0];
+  EXPECT_NE(feedback.alerts[0].find("no cross"), std::string::npos) << feedback.alerts[0];
+  EXPECT_TRUE(failures.empty()) << "no second report over the alert";
+  EXPECT_FALSE(fs::exists(Log())) << "the renderer was started";
+  std::ifstream in(Control());
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "earlier job");
+  Element_SetTextureMaps(group, nullptr);
+  MapRecordListFree(map);
+  Materials::Install(nullptr);
 }
 
 TEST_F(RenderCommandsTest, ASingleFrameInStripsCannotBePng) {

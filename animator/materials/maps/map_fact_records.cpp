@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "animator/files/map_record_rules.h"
-#include "animator/media/vid_file_info.h"
 #include "animator/scene/region_box.h"
 #include "animator/scene/map_record.h"
+#include "animator/materials/maps/map_camera_projection.h"
+#include "animator/materials/maps/map_camera_services.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_render_codes.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
@@ -59,27 +61,44 @@ void RegionCentre(const Element* element, double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = (double(box.corners[0][i]) + box.corners[6][i]) / 2;
 }
 
+// The placement values at the time: each from its channel, else stored
+// (the older three position channels included).  An export has stored them
+// already, so it reads the record and evaluates nothing twice.
+struct PlacementValues {
+  double offset[3], rotation[3], depth;
+};
+
+PlacementValues ValuesOf(const MapRecord& map, const MapTime* time) {
+  using namespace MapChannels;
+  PlacementValues v;
+  std::copy(map.offset, map.offset + 3, v.offset);
+  std::copy(map.rotation, map.rotation + 3, v.rotation);
+  v.depth = map.params.doubles[2];
+  if (!time) return v;
+  if (!MapChannelVector(map, map.placementChannels[kOffset], *time, v.offset) && map.placementChannels[kOffsetX] != 0)
+    for (int i = 0; i < 3; ++i) MapChannelScalar(map, map.placementChannels[kOffsetX + i], *time, &v.offset[i]);
+  for (int i = 0; i < 3; ++i) MapChannelScalar(map, map.placementChannels[kRotationX + i], *time, &v.rotation[i]);
+  MapChannelScalar(map, map.projectionChannels[3 - 1], *time, &v.depth);
+  return v;
+}
+
+void Rotate(Matrix4& m, const double (&r)[3]) {
+  Atlas::MatrixRotateEuler(m, Atlas::kRotateYXZ, r[0] * kRadiansPerDegree, r[1] * kRadiansPerDegree,
+                           r[2] * kRadiansPerDegree);
+}
+
 void SurfaceMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, const Matrix4* extra,
-                     const Element* exportElement, const MapRecord& map, const MapTime& time) {
+                     const Element* exportElement, const MapRecord& map, const PlacementValues& v) {
   const bool follows = map.mapFlags & kMapFlagFollowsOwner;
   Matrix4 m = base && !follows ? *base : Matrix4();
   double centre[3];
   if (exportElement && exportElement != ReferenceElement(map)) RegionCentre(exportElement, centre);
   else std::copy(map.origin, map.origin + 3, centre);
   Atlas::MatrixTranslate(m, -centre[0], -centre[1], -centre[2]);
-  double at[9];
-  MapRecordPlacementAt(map, time, at);
-  double offset[3] = {map.offset[0], map.offset[1], map.offset[2]};
-  MapChannelVector(map, map.placementChannels[kOffset], time, offset);
-  Atlas::MatrixTranslate(m, -offset[0], -offset[1], -offset[2]);
-  Atlas::MatrixRotateEuler(m, Atlas::kRotateYXZ, at[6] * kRadiansPerDegree, at[7] * kRadiansPerDegree,
-                           at[8] * kRadiansPerDegree);
+  Atlas::MatrixTranslate(m, -v.offset[0], -v.offset[1], -v.offset[2]);
+  Rotate(m, v.rotation);
   const std::int16_t code = map.projection;
-  if (code < 2 || code > 5) {
-    double depth = map.params.doubles[2];
-    MapChannelScalar(map, map.projectionChannels[3 - 1], time, &depth);
-    if (depth < 0) Atlas::MatrixRotateY(m, kHalfTurn);
-  }
+  if ((code < 2 || code > 5) && v.depth < 0) Atlas::MatrixRotateY(m, kHalfTurn);
   if (follows && exportElement) {
     Matrix4 world;
     Element_GetWorldMatrix(exportElement, &world);
@@ -91,14 +110,25 @@ void SurfaceMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, 
   Atlas::MatrixRotationPart(m, *texture);
 }
 
-void ReflectionMatrices(Matrix4* placement, Matrix4* texture, const MapRecord& map, const MapTime& time) {
-  double at[9];
-  MapRecordPlacementAt(map, time, at);
+void ReflectionMatrices(Matrix4* placement, Matrix4* texture, const PlacementValues& v) {
   Matrix4 m;
-  Atlas::MatrixRotateEuler(m, Atlas::kRotateYXZ, at[6] * kRadiansPerDegree, at[7] * kRadiansPerDegree,
-                           at[8] * kRadiansPerDegree);
+  Rotate(m, v.rotation);
   Atlas::MatrixRotationPart(m, *placement);
   *texture = *placement;
+}
+
+void PlacementMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, const Matrix4* extra,
+                       const Element* exportElement, const MapRecord& map, const MapTime& time, bool stored) {
+  const std::int16_t role = map.role, code = map.projection;
+  // Roles 3 and 4 keep the identity.
+  if (role != 1 && role != 2) return;
+  if (code == 6) {
+    CameraProjectionMatrices(base, placement, texture, extra, ReferenceElement(map), map, time);
+    return;
+  }
+  const PlacementValues v = ValuesOf(map, stored ? nullptr : &time);
+  if (role == 1) SurfaceMatrices(base, placement, texture, extra, exportElement, map, v);
+  else ReflectionMatrices(placement, texture, v);
 }
 
 void WriteName(std::uint8_t (&field)[32], VideoImage::Vid_FileLocator& file) {
@@ -136,91 +166,14 @@ void FillExtension(const MapRecord& map, MapExtraRecord* out) {
   std::copy(p, p + n, out->reals);
 }
 
-// A bump map the map flags call a normal map, whose image exists and holds
-// colour (more than 23 bits a pixel): a grey image can only be heights.
-bool IsColourNormalMap(const MapRecord& map) {
-  if (!(map.mapFlags & kMapFlagNormalMap)) return false;
-  const std::int16_t role = map.role, code = map.projection;
-  const bool imageKind = role == 2 ? code != 4 && code != 5 : role != 3;
-  if (!imageKind) return false;
-  VideoImage::Vid_FileLocator file = map.imageFile;
-  if (file.Locator().IsEmpty() || !file.Exists()) return false;
-  std::int16_t depth = 0;
-  return VideoImage::Vid_GetFileInfo(file, nullptr, nullptr, &depth, nullptr, nullptr, nullptr) && depth > 23;
-}
-
 }  // namespace
 
-void MapAttributeRecordDefaults(MapRecordBody* record) {
-  InitObjectExtraRecord(record);
-  record->frameIndex = 1;
-  record->real618 = 0;
-  record->minBlur = 1.0f;
-}
-
-void MapExtensionRecordDefaults(MapExtraRecord* record) {
-  *record = MapExtraRecord();
-  record->reals[0] = record->reals[1] = record->reals[2] = 1.0;
-  record->reals[3] = 0.0;
-}
-
-std::uint16_t MapRenderClass(std::int16_t mapType) {
-  // Map types number the dialog's entries; the renderer's channels name the
-  // attribute a map drives (10 the diffuse colour), so the two differ.
-  switch (mapType) {
-    case 1: return 1;
-    case 2: return 3;
-    case 6: return 12;
-    case 7: return 13;
-    case 8: case 16: return 4;
-    case 9: return 16;
-    case 10: return 22;
-    case 11: case 18: case 19: case 20: case 21: case 22: return 28;
-    case 12: return 14;
-    case 13: return 9;
-    case 14: return 17;
-    case 15: return 24;
-    case 17: return 25;
-    case 24: return 26;
-    default: return 10;
-  }
-}
-
-std::uint16_t MapAttributeTypeCode(const MapRecord& map, const Element*) {
-  const std::int16_t type = map.mapType;
-  if (!(map.options & kMapOptionFromFile)) {
-    switch (type) {
-      case 1: return 0x402;
-      case 6: return 0x603;
-      case 7: return 0x704;
-      case 8: return 0x906;
-      case 9: return 0xA07;
-      case 10: return 0xB08;
-      case 11: return 0x805;
-      case 12: return 0x801;
-      case 17: return 0xD0A;
-      case 18: case 19: case 20: case 21: case 22: return 0x105;
-      case 24: return 0xE0B;
-      default: return 0x202;
-    }
-  }
-  std::uint16_t code = MapRenderClass(type);
-  if (code == 1 && IsColourNormalMap(map)) code = 27;
-  if (map.channelUse == 3 && (map.mapFlags & (1u << 5))) code |= 1u << 14;
-  if (map.projection == kProjectionShaderMap) {
-    if (map.options & (1u << 1)) code |= 1u << 14;
-    if (map.options & (1u << 7)) code |= 1u << 13;
-  }
-  return code;
-}
+void MapAttributeRecordDefaults(MapRecordBody* record) { InitMapAttributeRecord(record); }
+void MapExtensionRecordDefaults(MapExtraRecord* record) { InitMapExtensionRecord(record); }
 
 void MapRecordPlacementMatrices(const Matrix4* base, Matrix4* placement, Matrix4* texture, const Matrix4* extra,
                                 const Element* exportElement, const MapRecord& map, const MapTime& time) {
-  const std::int16_t role = map.role, code = map.projection;
-  // Camera projections and roles 3 and 4 keep the identity.
-  if ((role != 1 && role != 2) || code == 6) return;
-  if (role == 1) SurfaceMatrices(base, placement, texture, extra, exportElement, map, time);
-  else ReflectionMatrices(placement, texture, map, time);
+  PlacementMatrices(base, placement, texture, extra, exportElement, map, time, false);
 }
 
 void MapTextureVectors(const MapRecord& map, float w, float h, float cx, float cy, MapRecordBody* out) {
@@ -316,7 +269,7 @@ void MapRecordToFACT(const Element* exportElement, MapRecord* map, const Matrix4
   const float w = float(crop.right - crop.left), h = float(crop.bottom - crop.top);
   const float cx = float(crop.left) + w / 2, cy = float(crop.top) + h / 2;
   const std::int16_t code = map->projection;
-  attributes->mode = MapAttributeTypeCode(*map, MapRecordGetOwner(map));
+  attributes->mode = MapRenderWord(*map, MapRecordGetOwner(map));
   attributes->projection = std::uint16_t(map->role == 2 && code == 1001 ? 4 : code);
   attributes->flags = std::uint16_t(MapRecordRepeatFlags(map->options, map->repeatH,
                                                          map->repeatV) & 0xFFFFu);
@@ -328,7 +281,7 @@ void MapRecordToFACT(const Element* exportElement, MapRecord* map, const Matrix4
   attributes->minBlur = map->mmapValue;
   attributes->blurSamples = std::uint16_t(map->mmapCount & 0xFFFF);
   const Element* element = exportElement ? exportElement : MapRecordGetOwner(map);
-  MapRecordPlacementMatrices(base, &attributes->matrix, &attributes->matrix2, extra, element, *map, time);
+  PlacementMatrices(base, &attributes->matrix, &attributes->matrix2, extra, element, *map, time, true);
   MapTextureVectors(*map, w, h, cx, cy, attributes);
 }
 
@@ -372,9 +325,10 @@ bool MapRecordElementMatrix(const MapRecord& map, const Element* element, Matrix
   Matrix4 elementWorld;
   Element_GetWorldMatrix(element, &elementWorld);
   if (role == 1 && map.projection == 6) {
-    // The projection locks' stored matrices are the cameras'; without one the
+    // A projection lock keeps the matrix for the pair; without one the
     // element's own placement serves.
-    *out = elementWorld;
+    MapCameraServices* cameras = MapCameras::Get();
+    if (!cameras || !cameras->ProjectionLockMatrix(element, map, out)) *out = elementWorld;
     return true;
   }
   Matrix4 referenceWorld, inverse;

@@ -20,13 +20,6 @@ void MapAttributeRecordDefaults(MapRecordBody* record);
 // The extension record's defaults: zeros, sizes (1, 1, 1, 0).
 void MapExtensionRecordDefaults(MapExtraRecord* record);
 
-// The renderer's channel for a map type (a diffuse map, type 5, drives channel 10).
-std::uint16_t MapRenderClass(std::int16_t mapType);
-// The attribute record's type word.  A file's bump map that the map flags
-// call a normal map and whose image holds colour drives the normal map
-// channel (27).
-std::uint16_t MapAttributeTypeCode(const MapRecord& map, const Element* owner);
-
 // Resets each given record, then, with a map, evaluates it at the time and
 // fills them.  `exportElement` is the element the map is written for (its
 // owner when null); `extra` places the map for another element, `base` is

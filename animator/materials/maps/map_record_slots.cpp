@@ -6,6 +6,8 @@
 #include "animator/channels/element_channels.h"
 #include "animator/materials/maps/map_fact_records.h"
 #include "animator/scene/map_record.h"
+#include "animator/materials/maps/image_frame_count_cache.h"
+#include "animator/materials/maps/map_image_checks.h"
 #include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
@@ -30,14 +32,6 @@ bool FileOf(VideoImage::Vid_FileLocator& file, std::int32_t imageFrame, Atlas::F
   if (file.IsSequence()) file.FrameLocator(imageFrame, *out);
   else *out = file.Locator();
   return true;
-}
-
-// The frame total of the map's sequence: the user's count, else the file's.
-void UpdateFrameCount(MapRecord& map) {
-  if (map.sequence.words[2] != 0 || map.imageFile.Locator().IsEmpty()) return;
-  const std::int32_t count = map.frameCountOverride != 0 ? map.frameCountOverride : map.imageFile.FrameCount();
-  // A file that cannot be read counts one frame, so it is not probed again.
-  map.sequence.words[2] = count > 0 ? count : 1;
 }
 
 [[noreturn]] void NotAvailable(const char* what) {
@@ -92,15 +86,24 @@ std::int32_t MapRenderSlot::MapRecordFrameAt(const Atlas::ObjectNode* node, std:
   double fromChannel = 0;
   if (map.frameFromChannel && MapChannelScalar(map, map.frameChannel, time, &fromChannel))
     return fromChannel > 0 && fromChannel < 2147483647.0 ? std::int32_t(fromChannel) : 0;
-  UpdateFrameCount(map);
-  return ::MapRecordFrameAt(&map, frame);
+  return ::MapRecordFrameAtTotal(&map, frame, map.sequence.words[2]);
+}
+
+void MapRenderSlot::AssignFrameCount(ImageFrameCountCache& cache, const Atlas::ObjectNode* map) {
+  cache.AssignFrameCount(Map(map));
+}
+
+bool MapRenderSlot::MapRecordCheckImageShape(const Atlas::ObjectNode* map, const Atlas::FS_Locator& file) {
+  return ::MapRecordCheckImageShape(Map(map), VideoImage::Vid_FileLocator(file));
+}
+
+bool MapRenderSlot::MapRecordCheckCameraImage(const Atlas::ObjectNode* map) {
+  return ::MapRecordCheckCameraImage(Map(map));
 }
 
 bool MapRenderSlot::MapRecordIsMovie(const Atlas::ObjectNode* node) {
-  MapRecord& map = Map(node);
-  if (map.imageFile.IsSequence()) return false;
-  UpdateFrameCount(map);
-  return map.sequence.words[2] > 1;
+  const MapRecord& map = Map(node);
+  return !map.imageFile.IsSequence() && map.sequence.words[2] > 1;
 }
 
 bool MapRenderSlot::MapRecordIsSequence(const Atlas::ObjectNode* map) { return (Map(map)).imageFile.IsSequence(); }

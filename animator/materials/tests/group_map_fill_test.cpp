@@ -72,7 +72,7 @@ TEST_F(GroupMapFill, TheFirstEnabledMapOfTheTypeIsConvertedAndItsFrameCountsFrom
   colour->offset[0] = 4;
   const MapRecordBody r = Fill(5);
   EXPECT_EQ(r.value, 0.25) << "the switched-off map and the bump map are passed over";
-  EXPECT_EQ(r.mode, 10) << "a colour map drives the diffuse colour";
+  EXPECT_EQ(r.mode & 31, 10) << "a colour map drives the diffuse colour";
   EXPECT_EQ(r.matrix.m[3][0], -4);
   EXPECT_EQ(r.frameIndex, 1);
   EXPECT_EQ(Fill(1).value, 8.0);

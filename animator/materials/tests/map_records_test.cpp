@@ -14,12 +14,14 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/scene/fact_records.h"
+#include "animator/materials/maps/image_frame_count_cache.h"
 #include "animator/materials/maps/map_fact_records.h"
 #include "animator/materials/maps/map_record_channel_ids.h"
 #include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/maps/map_record_values.h"
+#include "animator/materials/maps/map_render_codes.h"
 #include "animator/scene/map_record_defaults.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "animator/media/vid_engines.h"
@@ -403,7 +405,7 @@ TEST_F(MapRecordsTest, TheAttributeRecordCarriesTheMapsFields) {
   EXPECT_EQ(a.name262[0], 31);
   EXPECT_EQ(a.name262[1], 'a');
   EXPECT_EQ(a.blurSamples, 12);
-  EXPECT_EQ(a.mode, 10) << "a diffuse map of a file drives the renderer's diffuse colour";
+  EXPECT_EQ(a.mode & 31, 10) << "a diffuse map of a file drives the renderer's diffuse colour";
 }
 
 // A map read from a file names its renderer channel by its type; the types
@@ -416,11 +418,11 @@ TEST_F(MapRecordsTest, EveryMapTypeOfAFileDrivesItsRenderersChannel) {
     Map map = NewMap(1, 1, type);
     map->options |= kMapOptionFromFile;
     map->channelUse = 1;
-    EXPECT_EQ(MapAttributeTypeCode(*map, nullptr), channels[type]) << "map type " << type;
+    EXPECT_EQ(MapRenderWord(*map, nullptr) & 31, channels[type]) << "map type " << type;
   }
   Map diffuse = NewMap(1, 1, 5);
   diffuse->options &= ~kMapOptionFromFile;
-  EXPECT_EQ(MapAttributeTypeCode(*diffuse, nullptr), 0x202) << "a map made here keeps its fixed word";
+  EXPECT_EQ(MapRenderWord(*diffuse, nullptr), 0x202) << "a map made here keeps its fixed word";
 }
 
 // A 4 x 4 PNG of one colour, or of one grey.
@@ -509,7 +511,7 @@ TEST_F(MapRecordsTest, AFilesBumpMapOfAColourImageMarkedAsNormalMapDrivesTheNorm
     map->channelUse = 1;
     if (c.normalFlag) map->mapFlags |= kMapFlagNormalMap;
     if (!c.image.empty()) map->imageFile.SetSource(Atlas::FS_Locator(c.image.c_str()), false);
-    EXPECT_EQ(MapAttributeTypeCode(*map, nullptr), c.code) << c.name;
+    EXPECT_EQ(MapRenderWord(*map, nullptr) & 31, c.code) << c.name;
   }
   VideoImage::Vid_DisposeInventories();
 }
@@ -731,12 +733,15 @@ TEST_F(MapRecordsTest, TheQueriesAnswerFromTheRecord) {
   map->sequence.words[2] = 0;
   map->frameCountOverride = 12;
   queries.MapRecordSetFileRef(map.get(), Atlas::FS_Locator("/tmp/unreadable-movie.mov"));
+  ImageFrameCountCache job;
+  render.AssignFrameCount(job, map.get());
   EXPECT_TRUE(render.MapRecordIsMovie(map.get())) << "the user's count stands for the file's";
   EXPECT_EQ(map->sequence.words[2], 12);
   map->frameCountOverride = 0;
   queries.MapRecordSetFileRef(map.get(), Atlas::FS_Locator("/tmp/no-such-still.png"));
+  render.AssignFrameCount(job, map.get());
   EXPECT_FALSE(render.MapRecordIsMovie(map.get())) << "a new image is counted anew";
-  EXPECT_EQ(map->sequence.words[2], 1) << "an unreadable image counts one frame and is not probed again";
+  EXPECT_EQ(map->sequence.words[2], 0) << "a missing image has no frames";
 }
 
 }  // namespace

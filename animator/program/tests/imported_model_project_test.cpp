@@ -12,6 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
+#include "animator/channels/tests/channel_test_support.h"
+#include "animator/materials/maps/map_record_life.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/elements/records/light_record.h"
@@ -119,6 +125,9 @@ class ImportedModelProject : public rendered_scene::RenderedSceneTest {
     for (const auto& [x, y] : {std::pair{0, 0}, {319, 0}, {0, 239}, {319, 239}})
       EXPECT_TRUE(Background(frame.At(x, y))) << x << ", " << y;
   }
+  // A checker of two red and two blue texels as the diffuse map of a
+  // square facing the camera, imported with its maps switched on.
+  void ImportCheckerSquare();
 };
 
 TEST_F(ImportedModelProject, AnImportedModelIsSavedReopenedAndRendered) {
@@ -163,6 +172,27 @@ const float kCorners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}
 const int kQuads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+void ImportedModelProject::ImportCheckerSquare() {
+  std::vector<std::uint8_t> bgra(4 * 2 * 2, 255);
+  for (int texel = 0; texel < 4; ++texel) {
+    const bool red = texel == 0 || texel == 3;
+    bgra[4 * texel + 0] = red ? 0 : 255;
+    bgra[4 * texel + 1] = 0;
+    bgra[4 * texel + 2] = red ? 255 : 0;
+  }
+  std::string message;
+  EXPECT_TRUE(FWWritePngBGRA(folder_ / "checker.png", bgra.data(), 2, 2, 8, message)) << message;
+  WriteText(folder_ / "square.mtl", "newmtl checker\nKd 1 1 1\nmap_Kd checker.png\n");
+  WriteText(folder_ / "square.obj",
+            "mtllib square.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+            "g square\nusemtl checker\nf 1/1 2/2 3/3 4/4\nf 4/4 3/3 2/2 1/1\n");
+  ImportIntoNewProject(folder_ / "square.obj");
+  SwitchMaps(true);
+  AimCameraAtOrigin();
+  // The map is projected flat along z: the camera looks at the square along z.
+  SetThree(Element_FirstOfKind(kKindCamera), 1010, 0, 0, 10);
+}
 
 // usemtl "red" from the library the file names.
 fs::path WriteObj(const fs::path& folder) {
@@ -349,24 +379,7 @@ TEST_F(ImportedModelProject, AnObjDiffuseMapReachesTheModelWithItsPicture) {
 // camera: the material's diffuse map colours the render, one texel a
 // quarter.  The picture is a PNG, which the renderer asks its host to read.
 TEST_F(ImportedModelProject, AnObjDiffuseMapOfAPngColoursTheRender) {
-  std::vector<std::uint8_t> bgra(4 * 2 * 2, 255);
-  for (int texel = 0; texel < 4; ++texel) {
-    const bool red = texel == 0 || texel == 3;
-    bgra[4 * texel + 0] = red ? 0 : 255;
-    bgra[4 * texel + 1] = 0;
-    bgra[4 * texel + 2] = red ? 255 : 0;
-  }
-  std::string message;
-  ASSERT_TRUE(FWWritePngBGRA(folder_ / "checker.png", bgra.data(), 2, 2, 8, message)) << message;
-  WriteText(folder_ / "square.mtl", "newmtl checker\nKd 1 1 1\nmap_Kd checker.png\n");
-  WriteText(folder_ / "square.obj",
-            "mtllib square.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
-            "g square\nusemtl checker\nf 1/1 2/2 3/3 4/4\nf 4/4 3/3 2/2 1/1\n");
-  ImportIntoNewProject(folder_ / "square.obj");
-  SwitchMaps(true);
-  AimCameraAtOrigin();
-  // The map is projected flat along z: the camera looks at the square along z.
-  SetThree(Element_FirstOfKind(kKindCamera), 1010, 0, 0, 10);
+  ImportCheckerSquare();
   SaveAndReopen();
   const Rgb frame = RenderFrameZero();
   ASSERT_EQ(frame.width, 320);
@@ -382,6 +395,84 @@ TEST_F(ImportedModelProject, AnObjDiffuseMapOfAPngColoursTheRender) {
   EXPECT_EQ(blues, 2) << seen;
   EXPECT_NEAR(frame.At(130, 90)[0], frame.At(190, 150)[0], 8) << "the diagonal quarters match:" << seen;
   ExpectBackgroundCorners(frame);
+}
+
+// A group with a flat checker map and a cylinder map whose offset is keyed
+// at frames 0 and 10, saved, opened again and rendered at frame 5: the
+// control file carries the cylinder's offset of frame 5 in its placement,
+// and the picture is not the one of the same square without maps.
+TEST_F(ImportedModelProject, AFlatAndAnAnimatedCylinderMapRenderAtFrame5AfterSaveAndOpen) {
+  ImportCheckerSquare();
+  Element* group = Element_FirstOfKind(kKindGroup);
+  auto* flat = static_cast<MapRecord*>(Element_GetTextureMaps(group));
+  ASSERT_NE(flat, nullptr);
+  ASSERT_EQ(flat->projection, 1);
+  MapRecord* cylinder = MapRecordCreate(group, 1, 2, 5, 3, nullptr);
+  cylinder->imageFile = flat->imageFile;
+  cylinder->imageRect = flat->imageRect;
+  cylinder->cropRect = flat->cropRect;
+  constexpr std::int32_t kOffsetChannel = 1000201;
+  // The map's channels live in a folder of its own, as the map code makes them.
+  constexpr std::int32_t kMapFolder = 1000200;
+  Channel* folder = channel_test::AppendChannel(group, ChannelFolder, kMapFolder);
+  const double at0[3] = {0, 0, 0}, at10[3] = {4, 8, 12};
+  Channel* offset = channel_test::AppendChannel(group, ChannelThree, kOffsetChannel, folder, at0);
+  ASSERT_NE(offset, nullptr);
+  ASSERT_TRUE(Channel_InsertKey(offset, Time_FrameToTime(0), ValueTypeThree, at0));
+  ASSERT_TRUE(Channel_InsertKey(offset, Time_FrameToTime(10), ValueTypeThree, at10));
+  cylinder->channelFolder = kMapFolder;
+  cylinder->placementChannels[MapChannels::kOffset] = kOffsetChannel;
+  Atlas::ObjectNodeInsertAfter(flat, cylinder);
+  SaveAndReopen();
+
+  group = Element_FirstOfKind(kKindGroup);
+  ASSERT_NE(group, nullptr);
+  const auto* first = static_cast<const MapRecord*>(Element_GetTextureMaps(group));
+  ASSERT_NE(first, nullptr);
+  const auto* second = static_cast<const MapRecord*>(Atlas::ObjectNodeNext(first));
+  ASSERT_NE(second, nullptr) << "the cylinder map is in the opened project";
+  EXPECT_EQ(second->projection, 2);
+  EXPECT_EQ(second->placementChannels[MapChannels::kOffset], kOffsetChannel);
+  gProjectTime.rangeMode = 2;
+  gProjectTime.rangeFirst = gProjectTime.rangeLast = 5;
+  // The control file as the hand-off wrote it: the renderer deletes it.
+  PlaceRenderer(REZARO_PATH);
+  for (const auto& e : fs::directory_iterator(folder_ / "out")) fs::remove_all(e.path());
+  ASSERT_TRUE(RenderToRenderer(Element_FirstOfKind(kKindCamera), Atlas::FS_Locator(Control().c_str()), 0))
+      << LastAlert();
+  const std::string control = ControlBytes();
+  const std::string log = RunHost();
+  EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << log;
+  EXPECT_NE(log.find("error 0  0"), std::string::npos) << log;
+  std::vector<fs::path> outputs;
+  for (const auto& e : fs::directory_iterator(folder_ / "out")) outputs.push_back(e.path());
+  ASSERT_EQ(outputs.size(), 1u) << log;
+  const Rgb mapped = rendered_scene::ReadRgbPng(outputs.front());
+  ASSERT_EQ(mapped.width, 320);
+  // The placement's last row: minus the offset channel's value at frame 5,
+  // which lies between the two keys'.
+  double at5[3] = {};
+  ChannelTiming request;
+  ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, Time_FrameToTime(5), 0);
+  Channel* offsetRead = Channel_FindById(Element_GetChannels(group), kOffsetChannel);
+  ASSERT_NE(offsetRead, nullptr) << "the offset channel is in the opened project";
+  Channel_Evaluate(offsetRead, &request, ValueTypeThree, at5);
+  EXPECT_GT(at5[2], 0.5);
+  EXPECT_LT(at5[2], 11.5);
+  std::string row;
+  for (double v : {-at5[0], -at5[1], -at5[2], 1.0}) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    for (int b = 7; b >= 0; --b) row += char(bits >> (8 * b) & 0xFF);
+  }
+  EXPECT_NE(control.find(row), std::string::npos) << "the cylinder's placement at frame 5";
+
+  Atlas::ObjectNode* maps = Element_GetTextureMaps(group);
+  Element_SetTextureMaps(group, nullptr);
+  MapRecordListFree(maps);
+  const Rgb plain = RenderFrameZero();
+  ASSERT_EQ(plain.width, 320);
+  EXPECT_NE(mapped.bytes, plain.bytes) << "the maps change the picture";
 }
 
 // The face towards the camera has a fifth corner in the middle of an edge:
