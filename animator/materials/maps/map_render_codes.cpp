@@ -1,10 +1,9 @@
 #include "animator/materials/maps/map_render_codes.h"
 
-#include "animator/materials/maps/map_record_kinds.h"
-
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/materials/maps/map_camera_services.h"
+#include "animator/materials/maps/map_record_kinds.h"
 #include "animator/materials/maps/map_owner_settings.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/element.h"
