@@ -1,6 +1,8 @@
 # Channel names: the fixed entries of the channel-name table.  An element
 # kind's channel table maps each channel id to the entry its channels are
-# named by; entries no table names yet are left empty.
+# named by; entries no table names yet are left empty.  A project file names
+# a channel by its text, and reading finds the first entry of that text: a
+# new entry takes a text of its own.
 
 resource 'STR#' 26000 {
     ""              # 1
@@ -27,9 +29,9 @@ resource 'STR#' 26000 {
     "Pivot Y"       # 22
     "Pivot Z"       # 23
     ""              # 24
-    "Rotation X"    # 25
-    "Rotation Y"    # 26
-    "Rotation Z"    # 27
+    "Map Rotation X" # 25
+    "Map Rotation Y" # 26
+    "Map Rotation Z" # 27
     "Rotation Z"    # 28
     "Rotation Y"    # 29
     "Rotation X"    # 30
@@ -168,7 +170,7 @@ resource 'STR#' 26000 {
     "Parameters"    # 163
     "Placement"     # 164
     "Projection"    # 165
-    "Opacity"       # 166
+    "Map Opacity"   # 166
     "Blur Amount"   # 167
     "Bump Scale"    # 168
     "Displacement Scale" # 169
@@ -176,7 +178,7 @@ resource 'STR#' 26000 {
     "Sweep"         # 171
     "Latitude Span" # 172
     "Latitude Shift" # 173
-    "Radius"        # 174
+    "Map Radius"    # 174
     ""              # 175
     "Falloff X"     # 176
     "Falloff Y"     # 177

@@ -6,6 +6,7 @@
 #include "animator/materials/maps/map_fact_records.h"
 #include "animator/materials/maps/map_record_kinds.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_render_codes.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
