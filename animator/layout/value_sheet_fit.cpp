@@ -1,6 +1,7 @@
 #include "animator/layout/value_sheet_fit.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
@@ -97,18 +98,29 @@ bool ValueSheet_CurveFit(LayoutPane* pane, std::int32_t firstFrame, std::int32_t
   // One step per row, the last row ending the phase.
   feedback.StartPhase(kPhaseList, kFittingPhase, kUnitList, kChannelUnit, rect.r2 - rect.r1 + 1, kStatusTicks);
   bool handled = false;
+  // A row that fails does not keep the rows after it from their fit; the
+  // first failure is raised once the walk is done, so the user hears of it.
+  std::exception_ptr failure;
   try {
     for (std::int32_t r = rect.r1; r <= rect.r2; ++r) {
-      cursor.Animate();
-      feedback.Progress(r - rect.r1 + 1);
-      PollUserCancel();
-      SheetRow row;
-      if (!SheetRow_Read(pane, r, &row)) continue;
-      handled |= ForRowChannels(row, [&](Channel* c) { Channel_FitSamples(c, firstFrame, lastFrame, tolerance, true); });
+      try {
+        cursor.Animate();
+        feedback.Progress(r - rect.r1 + 1);
+        PollUserCancel();
+        SheetRow row;
+        if (!SheetRow_Read(pane, r, &row)) continue;
+        handled |=
+            ForRowChannels(row, [&](Channel* c) { Channel_FitSamples(c, firstFrame, lastFrame, tolerance, true); });
+      } catch (const User_KeyCancelX&) {
+        throw;
+      } catch (...) {
+        if (!failure) failure = std::current_exception();
+      }
     }
   } catch (const User_KeyCancelX&) {
     // A quiet end: what was fitted stays in the step.
   }
+  if (failure) std::rethrow_exception(failure);
   return handled;
 }
 

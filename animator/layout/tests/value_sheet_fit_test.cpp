@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -38,11 +39,15 @@ class FeedbackDouble : public UserFeedbackServices {
     ++depth;
     maximum = max;
   }
-  void User_SetProgress(std::int32_t value) override { progress.push_back(value); }
+  void User_SetProgress(std::int32_t value) override {
+    progress.push_back(value);
+    if (value == failAt) throw std::runtime_error("progress");
+  }
   void User_PopProgressPhase() override { --depth; }
   int depth = 0;
   std::int32_t maximum = -1;
   std::vector<std::int32_t> progress;
+  std::int32_t failAt = 0;  // the step of the walk that throws
 };
 
 // The cancel key comes down at the nth poll.
@@ -307,6 +312,46 @@ TEST_F(ValueSheetFitTest, TheCancelKeyStopsAfterItsRowAndLeavesNoFeedbackOrMarkB
   Undo_PerformStep();
   EXPECT_EQ(Channel_SampleCount(Ch(1030)), 101) << "the rows done are in the step";
   EXPECT_EQ(Channel_SampleCount(Ch(1040)), 101);
+}
+
+TEST_F(ValueSheetFitTest, ASelectionFromTheWorldsRowFitsTheRowsBelowItInOneStep) {
+  Element* world = Add(kKindWorld);
+  Sample(MakeChannel(world, 1030, ChannelScalar));
+  Channel* x = Ch(1030);
+  Sample(x);
+  Row(kAElement, 0, 101, world);
+  Row(kAScalar, 1030);
+  Select(pane, 1, 1, 2, 101);
+  const std::int32_t depth = Undo_Depth();
+  {
+    LayoutUndoStep step;
+    EXPECT_TRUE(ValueSheet_CurveFit(&pane, 1, 101, 1));
+  }
+  EXPECT_EQ(Channel_SampleCount(x), 0);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+}
+
+TEST_F(ValueSheetFitTest, ARowThatFailsLeavesTheOtherRowsFittedAndTheFailureRaised) {
+  for (std::int32_t id : {1030, 1040, 1050}) {
+    Sample(Ch(id));
+    Row(kAScalar, id);
+  }
+  Select(pane, 1, 1, 3, 1);
+  feedback.failAt = 2;
+  const std::int32_t depth = Undo_Depth();
+  {
+    LayoutUndoStep step;
+    EXPECT_THROW(ValueSheet_CurveFit(&pane, 1, 101, 1), std::runtime_error);
+  }
+  EXPECT_EQ(Channel_SampleCount(Ch(1030)), 0);
+  EXPECT_EQ(Channel_SampleCount(Ch(1040)), 101) << "the failed row";
+  EXPECT_EQ(Channel_SampleCount(Ch(1050)), 0) << "the row after the failure";
+  EXPECT_EQ(feedback.depth, 0);
+  EXPECT_EQ(cursor.depth, 0);
+  EXPECT_FALSE(AnyMarkLeft());
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(Channel_SampleCount(Ch(1050)), 101);
 }
 
 TEST_F(ValueSheetFitTest, TheProgressAdvancesOncePerRowAndEndsAtItsEnd) {
