@@ -180,7 +180,7 @@ bool ValueSheet_HasSelectedCells(LayoutPane* pane) {
   if (!pane || (pane->id != kPaneSheetA && pane->id != kPaneSheetB && pane->id != kPaneSheetC)) return false;
   for (std::int32_t r = 1; r <= std::int32_t(pane->rows.size()); ++r) {
     SheetRow row;
-    if (ReadRow(pane, r, &row) && row.length > 0 && FrameMarks_Any(pane->frameMarks, row.cell)) return true;
+    if (SheetRow_Read(pane, r, &row) && row.length > 0 && FrameMarks_Any(pane->frameMarks, row.cell)) return true;
   }
   return false;
 }

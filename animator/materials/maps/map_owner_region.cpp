@@ -15,7 +15,7 @@ bool IsGroup(const Element* element) { return element && Atlas::ObjectNodeKind(e
 
 bool CustomBounds(const MapRecord& map, RegionBox* out) {
   if (!(map.mapFlags & kMapFlagCustomBounds)) return false;
-  const float* b = map.bounds;
+  const float* b = map.bounds.values;
   if (b[0] == b[3] && b[1] == b[4] && b[2] == b[5]) return false;
   RegionSetBox(out, b[0], b[1], b[2], b[3], b[4], b[5]);
   return true;
