@@ -6,6 +6,8 @@
 #include "animator/channels/channel_values.h"
 #include "animator/layout/layout_order.h"
 #include "animator/layout/layout_rows.h"
+#include "animator/layout/layout_sheet_select.h"
+#include "animator/layout/layout_window_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -457,9 +459,14 @@ void Layout_ChangeNotice(std::int32_t code, const void* object) {
       Layout_SelectionChanged(3);
       Layout_MarkHeader(3);
       break;
-    default:
-      // 19 and 28 serve the sheets' editor and the window's drawing, which
-      // come with the window.
+    case 19:
+      // The rows under the sheets' anchor changed: the editor follows it.
+      ValueSheet_SyncEditor(Layout_Model(), nullptr);
+      if (LayoutWindowServices* window = LayoutWindowDrawing::Get()) window->LayoutWindow_Repaint(0);
       break;
+    case 28:
+      if (LayoutWindowServices* window = LayoutWindowDrawing::Get()) window->LayoutWindow_Repaint(slot);
+      break;
+    default: break;
   }
 }

@@ -66,17 +66,23 @@ FWWindow* FloatingTextWindow(EditAction action) {
 bool FloatingCan(EditAction action) { return FloatingTextWindow(action) != nullptr; }
 void FloatingRun(EditAction action) { TextDo(action, FloatingTextWindow(action)); }
 
-// The layout window in front: its text field, else its selected values.
+// The layout window's in-place field while the user types in it.
+bool LayoutTextCan(EditAction action, FWWindow* window) {
+  return window && LayoutEdit::Get()->LayoutEdit_TextInUse() && TextCan(action, window);
+}
+
+// The layout window in front: its text field being typed in, else its
+// selected values.
 bool LayoutCan(EditAction action) {
   FWWindow* window = LayoutWindowInFront();
   if (!window) return false;
-  if (TextCan(action, window)) return true;
+  if (LayoutTextCan(action, window)) return true;
   // A selected block takes a copy and a paste.
   return (action == EditAction::kCopy || action == EditAction::kPaste) && LayoutEdit::Get()->LayoutEdit_CanCopyValues();
 }
 void LayoutRun(EditAction action) {
   FWWindow* window = LayoutWindowInFront();
-  if (TextCan(action, window)) {
+  if (LayoutTextCan(action, window)) {
     TextDo(action, window);
   } else if (action == EditAction::kPaste) {
     LayoutEdit::Get()->LayoutEdit_PasteValues();
@@ -151,7 +157,7 @@ bool ActionOf(std::int16_t item, EditAction* action) {
 
 LayoutEditServices* LayoutTextUndo() {
   LayoutEditServices* layout = LayoutEdit::Get();
-  return layout && LayoutWindowInFront() && layout->LayoutEdit_TextCanUndo() ? layout : nullptr;
+  return layout && LayoutWindowInFront() && layout->LayoutEdit_TextInUse() ? layout : nullptr;
 }
 
 bool UndoAvailable() { return Project_State().open && (LayoutTextUndo() || Undo_IsAvailable()); }

@@ -10,8 +10,10 @@ class LayoutEditServices {
   virtual ~LayoutEditServices() = default;
   // The layout window; null before it was made.
   virtual FWWindow* LayoutEdit_Window() = 0;
-  // The in-place text field is being edited and takes the undo key.
-  virtual bool LayoutEdit_TextCanUndo() = 0;
+  // The in-place text field holds what the user typed: it takes the undo
+  // key and the text commands ahead of the selected values.  A field that
+  // only shows the anchor cell's value does not.
+  virtual bool LayoutEdit_TextInUse() = 0;
   virtual void LayoutEdit_TextUndo() = 0;
   // A block of the value sheet is selected; the copy puts it on the
   // clipboard (false when nothing went on).

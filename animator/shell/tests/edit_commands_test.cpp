@@ -44,7 +44,7 @@ class LayerWindow : public FWWindow {
 class LayoutDouble : public LayoutEditServices {
  public:
   FWWindow* LayoutEdit_Window() override { return window; }
-  bool LayoutEdit_TextCanUndo() override { return textEdited; }
+  bool LayoutEdit_TextInUse() override { return textEdited; }
   void LayoutEdit_TextUndo() override { ++textUndos; }
   bool LayoutEdit_CanCopyValues() override { return valuesSelected; }
   bool LayoutEdit_CopyValues() override {
@@ -134,6 +134,29 @@ TEST_F(EditCommandsTest, CopyGoesToTheLayoutWindowOnlyInFrontAndWithValuesSelect
   // No layout window at all (not made yet): nothing is offered, nothing breaks.
   LayoutEdit::Install(nullptr);
   EXPECT_FALSE(Run(kEditItemCopy));
+}
+
+// The layout window's in-place field shows the anchor cell of a selected
+// block: untyped it leaves copy, paste and undo to the block and the scene;
+// typed in, it takes them.
+TEST_F(EditCommandsTest, TheLayoutFieldTakesTheTextCommandsOnlyWhileTypedIn) {
+  auto* layoutWindow = new LayerWindow(0);
+  layout.window = layoutWindow;
+  EditText* field = layoutWindow->FocusedField("12.5");
+  layout.valuesSelected = true;
+  ASSERT_TRUE(Run(kEditItemCopy));
+  EXPECT_EQ(layout.valueCopies, 1);
+  ASSERT_TRUE(Run(kEditItemPaste));
+  EXPECT_EQ(layout.valuePastes, 1);
+  EXPECT_EQ(layout.textUndos, 0);
+
+  layout.textEdited = true;
+  ASSERT_TRUE(Run(kEditItemCopy));
+  EXPECT_EQ(layout.valueCopies, 1) << "the field copies its text";
+  ASSERT_TRUE(Run(kEditItemUndo));
+  EXPECT_EQ(layout.textUndos, 1);
+  ASSERT_TRUE(Run(kEditItemCut));
+  EXPECT_EQ(Text(field), "");
 }
 
 TEST_F(EditCommandsTest, UndoGoesToTheLayoutTextFieldWhileOneIsEdited) {

@@ -24,7 +24,10 @@ EditText* EditedField() {
 class LayoutEditLink : public LayoutEditServices {
  public:
   FWWindow* LayoutEdit_Window() override { return GetTWWindowLayout(); }
-  bool LayoutEdit_TextCanUndo() override { return EditedField() != nullptr; }
+  bool LayoutEdit_TextInUse() override {
+    LayoutModel* model = Model();
+    return EditedField() && model->edit.typed;
+  }
   void LayoutEdit_TextUndo() override {
     if (EditText* field = EditedField()) field->TypeKey('z', kControlModifier);
   }

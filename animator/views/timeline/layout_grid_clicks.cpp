@@ -357,11 +357,15 @@ void LayoutClick_NameCell(LayoutModel* model, FWEvent* event, const LayoutCellAd
 
 namespace {
 
-// A running edit is written and ended before a click elsewhere.
+// A running edit ends before a click elsewhere; what was typed into it is
+// written first.  An untyped field only shows its cell's value: writing it
+// would put a key there and rebuild the rows the click acts on.
 void CommitRunningEdit(LayoutModel* model) {
   if (!model->edit.active) return;
-  LayoutUndoStep step;
-  LayoutEdit_Commit(model, nullptr);
+  if (model->edit.typed) {
+    LayoutUndoStep step;
+    LayoutEdit_Commit(model, nullptr);
+  }
   LayoutEdit_End(model, nullptr);
 }
 

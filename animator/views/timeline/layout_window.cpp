@@ -9,6 +9,7 @@
 #include "animator/layout/layout_images.h"
 #include "animator/layout/layout_resize.h"
 #include "animator/layout/layout_time_drag.h"
+#include "animator/layout/layout_window_services.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/layout_time_edit.h"
@@ -32,6 +33,16 @@ namespace {
 
 constexpr int kStripHeight = 16;
 TWWindowLayout* gLayoutWindow = nullptr;
+
+// Marked rows and the editor show at the next expose of the whole view,
+// which draws them as the window's own drawing does.
+class LayoutWindowRepaint final : public LayoutWindowServices {
+ public:
+  void LayoutWindow_Repaint(std::int32_t) override {
+    if (gLayoutWindow && gLayoutWindow->View()) gLayoutWindow->View()->Invalidate();
+  }
+};
+LayoutWindowRepaint gRepaint;
 
 LayoutPane* TimePane(LayoutModel* model) {
   if (!model) return nullptr;
@@ -480,7 +491,9 @@ TWWindowLayout::TWWindowLayout() : TWWindow(kLayoutWindow) {
 }
 
 TWWindowLayout::~TWWindowLayout() {
-  if (gLayoutWindow == this) gLayoutWindow = nullptr;
+  if (gLayoutWindow != this) return;
+  gLayoutWindow = nullptr;
+  if (LayoutWindowDrawing::Get() == &gRepaint) LayoutWindowDrawing::Install(nullptr);
 }
 
 bool TWWindowLayout::Activate(bool on) {
@@ -560,6 +573,7 @@ bool TWWindowLayout_Create() {
     return false;
   }
   LayoutWindowState::Install(&gLayoutWindow->GetLayoutState());
+  LayoutWindowDrawing::Install(&gRepaint);
   return true;
 }
 

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "animator/program/tests/x11/program_process.h"
+#include "animator/program/tests/x11/sampled_sheet.h"
 #include "animator/program/tests/x11/saved_project.h"
 #include "animator/scene/element_kind.h"
 
@@ -92,49 +94,16 @@ TEST(CurveFitOnDisplay, FitCurvesAsksForTheFramesAndALastFramePastTheProjectsAsk
 // place of its frame keys.  Undo brings every frame key back.
 TEST(CurveFitOnDisplay, FitSelectedKeysOnTheSheetFitsASampledChannelAndUndoBringsTheSamplesBack) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
-  ProgramProcess first;
-  std::string window;
-  StartNewProject(first, "sheet.prj", window);
+  SampledSheet sheet;
+  OpenSampledSheet("sheet.prj", &sheet);
   if (::testing::Test::HasFatalFailure()) return;
-  const fs::path project = first.Home() / "sheet.prj";
-  ASSERT_TRUE(Eventually([&] { return HoldsWholeChunks(project); })) << first.State();
-  ASSERT_TRUE(SendKeys(window, "ctrl+q"));
-  ASSERT_NE(first.WaitForEnd(), -1) << first.State();
-  std::string why;
-  const int channel = saved_project::SampleFirstScalarChannel(project, kKindLight, &why);
-  ASSERT_NE(channel, 0) << why;
-  saved_project::ChannelCounts sampled;
-  ASSERT_TRUE(saved_project::CountsOf(project, kKindLight, channel, &sampled, &why)) << why;
-  ASSERT_GT(sampled.frameKeys, 20);
-  ASSERT_TRUE(sampled.editable) << "channel " << channel;
-
-  // The same scratch folder: the first program's home.
-  ProgramProcess program({"sheet.prj"});
-  ASSERT_TRUE(program.Started());
-  const std::string frame = program.MainFrame();
-  ASSERT_FALSE(frame.empty()) << program.State();
-  ASSERT_FALSE(program.Window("^Top \\(sheet.prj\\)$").empty()) << program.State();
-  const std::string layout = OpenLayoutWindow(frame, "^sheet.prj$");
-  ASSERT_FALSE(layout.empty()) << program.State();
-  // In the layout window's coordinates: the name pane's header pops up the
-  // third column's choices with the one shown under the pointer, the next
-  // 14 pixels below; the strip's rows button (5) pops up its menu below the
-  // pointer; sheet A's second frame column, and the rows (17 pixels apart)
-  // of the light's folders once opened: Transform (the tenth row, which
-  // holds the sampled channel), Colour, Light and Glow.
-  constexpr int kThirdColumnChoice[] = {111, 50}, kFrameValues[] = {150, 70};
-  constexpr int kRowsButton[] = {76, 32}, kOpenAllRows[] = {121, 51};
-  constexpr int kColumn = 273, kFirstRow = 68 + 9 * 17, kLastRow = 68 + 12 * 17;
-  ASSERT_TRUE(ChooseFromMenu(program, frame, layout, kRowsButton, kOpenAllRows)) << program.State();
-  ASSERT_TRUE(ChooseFromMenu(program, frame, layout, kThirdColumnChoice, kFrameValues)) << program.State();
-  // Pressed on the first row and moved down row by row to the last, at a
-  // hand's pace: the sheet follows the pointer while the button is down.
-  const std::string at = " mousemove --window " + layout + " " + std::to_string(kColumn) + " ";
-  std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(kFirstRow) +
-                     " mousedown 1";
-  for (int v = kFirstRow + 17; v <= kLastRow; v += 17) drag += " sleep 0.1" + at + std::to_string(v);
-  drag += " sleep 0.2 mouseup 1 2>/dev/null";
-  ASSERT_EQ(std::system(drag.c_str()), 0);
+  ProgramProcess& program = *sheet.program;
+  const std::string& frame = sheet.frame;
+  const int channel = sheet.channel;
+  const saved_project::ChannelCounts& sampled = sheet.sampled;
+  // One frame of the light's folder rows, from Transform down to Glow.
+  DragOnSheet(sheet.layout, kSheetColumn, kTransformRow, kSheetColumn, kGlowRow);
+  if (::testing::Test::HasFatalFailure()) return;
 
   // Animation > Fit Selected Keys (item 22) asks for the frames and the
   // tolerance; Return takes what it offers.
@@ -147,14 +116,7 @@ TEST(CurveFitOnDisplay, FitSelectedKeysOnTheSheetFitsASampledChannelAndUndoBring
   const std::string dialog = std::to_string(question.front());
   EXPECT_TRUE(SendKeysUntil(dialog, "Return", [&] { return !program.Running() || !PlacedWindow(dialog).viewable; }))
       << program.State();
-  const auto saved = [&] {
-    const FileStamp stamp = Stamp(project);
-    EXPECT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] { return !program.Running() || Rewritten(project, stamp); }))
-        << program.State();
-    saved_project::ChannelCounts counts;
-    EXPECT_TRUE(saved_project::CountsOf(project, kKindLight, channel, &counts, &why)) << why;
-    return counts;
-  };
+  const auto saved = [&] { return SavedCounts(program, sheet); };
   const saved_project::ChannelCounts fitted = saved();
   EXPECT_GE(fitted.keys, 2) << "channel " << channel;
   EXPECT_LT(fitted.keys, sampled.frameKeys / 2) << "a few keys reproduce the sine within 1";

@@ -9,6 +9,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/deformers/deformer_table.h"
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/files/project_reader.h"
 #include "animator/files/project_writer.h"
@@ -162,6 +163,10 @@ bool CountsOf(const std::filesystem::path& project, int kind, int channelId, Cha
   out->keys = Channel_MainKeyCount(channel);
   out->frameKeys = Channel_SampleCount(channel);
   out->editable = Channel_IsEditable(channel);
+  out->frameValues.clear();
+  if (CurveBlock* main = Channel_GetMainCurve(channel))
+    for (std::int32_t f = 1; f <= Time_FrameCount(); ++f)
+      if (double v = 0; Curve_FrameTableGet(main, f, &v)) out->frameValues[f] = v;
   return true;
 }
 

@@ -41,6 +41,7 @@ struct ChannelCounts {
   int keys = 0;
   int frameKeys = 0;
   bool editable = false;  // takes keys: neither it nor its element is locked
+  std::map<int, double> frameValues;  // the frame table of its value curve
 };
 bool CountsOf(const std::filesystem::path& project, int kind, int channelId, ChannelCounts* out, std::string* why);
 

@@ -1,0 +1,16 @@
+#pragma once
+// What the grid asks of the window showing it, which stands above it: the
+// layout window installs it while it exists.
+#include <cstdint>
+
+#include "base/service_slot.h"
+
+class LayoutWindowServices {
+ public:
+  virtual ~LayoutWindowServices() = default;
+  // The marked rows of the slot (0: every slot) and the editor are drawn
+  // again.
+  virtual void LayoutWindow_Repaint(std::int32_t slot) = 0;
+};
+
+using LayoutWindowDrawing = ServiceSlot<LayoutWindowServices>;

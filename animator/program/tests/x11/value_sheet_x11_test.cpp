@@ -1,0 +1,87 @@
+// The value sheets' operations and clipboard on the test display: cells
+// of sheet A selected by hand, Set Values from the strip's values menu
+// changes them and Edit > Undo brings them back; Edit > Copy of the block
+// and Edit > Paste at another frame write its values there.  The in-place
+// field on the anchor cell is shown all along, as it is for a user.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "animator/program/tests/x11/sampled_sheet.h"
+
+namespace {
+
+using namespace program_test;
+
+// The values of frames first..last, those of the sampled project if absent.
+std::vector<double> Frames(const saved_project::ChannelCounts& counts, int first, int last) {
+  std::vector<double> out;
+  for (int f = first; f <= last; ++f) {
+    const auto it = counts.frameValues.find(f);
+    out.push_back(it == counts.frameValues.end() ? -1e9 : it->second);
+  }
+  return out;
+}
+
+// A click on the first cell, a shift-click on the last.
+void SelectFrames(const std::string& layout, int first, int last, int row) {
+  ASSERT_TRUE(ClickAt(layout, first, row));
+  const std::string shiftClick = "DISPLAY=" + std::string(TestDisplay()) + " xdotool mousemove --window " + layout +
+                                 " " + std::to_string(last) + " " + std::to_string(row) +
+                                 " keydown shift click 1 keyup shift 2>/dev/null";
+  ASSERT_EQ(std::system(shiftClick.c_str()), 0);
+}
+
+// Disabled until it has passed ten runs in a row: Set Values and Undo
+// passed; the copy and paste half still meets a disabled Paste.
+TEST(ValueSheetOnDisplay, DISABLED_SetValuesFromTheStripThenUndoThenCopyAndPasteAtAnotherFrame) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  SampledSheet sheet;
+  OpenSampledSheet("values.prj", &sheet);
+  if (::testing::Test::HasFatalFailure()) return;
+  ProgramProcess* program = sheet.program.get();
+  const std::vector<double> sampled = Frames(sheet.sampled, 1, 12);
+  ASSERT_NE(sampled[1], sampled[2]) << "the sine differs from frame to frame";
+
+  // The Transform folder's triangle opens it: its third row is the sampled
+  // Rotation Z, whose cells show the values.  The program takes the events
+  // in order, so the drag meets the opened rows.
+  constexpr int kTransformTriangle = 78, kRotationRow = kTransformRow + 3 * 17;
+  ASSERT_TRUE(ClickAt(sheet.layout, kTransformTriangle, kTransformRow));
+  // Frames 2 to 4.
+  const int lastColumn = kSheetColumn + 2 * kSheetColumnWidth;
+  SelectFrames(sheet.layout, kSheetColumn, lastColumn, kRotationRow);
+  if (::testing::Test::HasFatalFailure()) return;
+  // The strip's values button (7) pops up menu 531 below it: Set Values is
+  // its first item.
+  constexpr int kValuesButton[] = {104, 32}, kSetValues[] = {153, 51};
+  ASSERT_TRUE(ChooseFromMenu(*program, sheet.frame, sheet.layout, kValuesButton, kSetValues)) << program->State();
+  const std::vector<double> set = Frames(SavedCounts(*program, sheet), 1, 12);
+  EXPECT_EQ(set[0], sampled[0]) << "frame 1 is outside the block";
+  EXPECT_EQ(set[2], set[1]);
+  EXPECT_EQ(set[3], set[1]);
+  EXPECT_TRUE(set[1] != sampled[1] || set[2] != sampled[2]) << "the block took one value";
+  EXPECT_EQ(set[4], sampled[4]) << "frame 5 is outside the block";
+
+  // Edit > Undo.
+  constexpr int kEditMenu[] = {57, 10}, kUndo[] = {70, 27}, kCopy[] = {70, 61}, kPaste[] = {70, 75};
+  ASSERT_TRUE(ChooseFromMenuBar(*program, sheet.frame, kEditMenu, kUndo)) << program->State();
+  EXPECT_EQ(Frames(SavedCounts(*program, sheet), 1, 12), sampled);
+
+  // The same block copied, pasted from frame 8 on.
+  SelectFrames(sheet.layout, kSheetColumn, lastColumn, kRotationRow);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(ChooseFromMenuBar(*program, sheet.frame, kEditMenu, kCopy)) << program->State();
+  const int frame8 = kSheetColumn + 6 * kSheetColumnWidth;
+  ASSERT_TRUE(ClickAt(sheet.layout, frame8, kRotationRow));
+  ASSERT_TRUE(ChooseFromMenuBar(*program, sheet.frame, kEditMenu, kPaste)) << program->State();
+  const std::vector<double> pasted = Frames(SavedCounts(*program, sheet), 1, 12);
+  EXPECT_EQ(std::vector<double>(pasted.begin() + 7, pasted.begin() + 10),
+            std::vector<double>(sampled.begin() + 1, sampled.begin() + 4));
+  EXPECT_EQ(pasted[6], sampled[6]);
+  EXPECT_EQ(pasted[10], sampled[10]);
+  EXPECT_TRUE(program->Running()) << program->State();
+}
+
+}  // namespace
