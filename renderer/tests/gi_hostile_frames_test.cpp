@@ -246,10 +246,11 @@ TEST_F(GIHostileFramesTest, ACancelAnywhereKeepsTheEarlierPictureAndTheJob) {
     ASSERT_EQ(theBufferGI.mSlabInFrame + 1, c.slabs);
     const std::int32_t polls = gPolls;
     ASSERT_GT(polls, 100);
-    // The last poll follows the written picture; on four threads the count
-    // of polls follows their timing.
-    std::vector<std::int32_t> at = {1, 2, 3, polls / 7, polls / 3, polls / 2, 2 * polls / 3, 6 * polls / 7};
-    if (c.threads == 1) at.insert(at.end(), {polls - 2, polls - 1});
+    // The last poll follows the written picture.  On four threads only the
+    // job's thread polls, and how much of the frame it shades follows the
+    // threads' timing: their cancels stay in the first half of the polls.
+    std::vector<std::int32_t> at = {1, 2, 3, polls / 7, polls / 3, polls / 2};
+    if (c.threads == 1) at.insert(at.end(), {2 * polls / 3, 6 * polls / 7, polls - 2, polls - 1});
     for (std::int32_t cancelAt : at) {
       SCOPED_TRACE(testing::Message() << "cancel at poll " << cancelAt << " of " << polls);
       gPolls = 0;
