@@ -9,6 +9,7 @@
 #include "animator/elements/camera_map_fields.h"
 #include "animator/elements/rotoscope_layers.h"
 #include "animator/scene/map_record.h"
+#include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
@@ -232,9 +233,21 @@ class CameraBackgroundSlot final : public CameraBackgroundServices {
   }
 };
 
+// The map a camera's window shows is the one whose shape channels redraw
+// it; lights keep no picture map yet, so they answer none.
+class CameraDisplayedMaps final : public DisplayedMapServices {
+ public:
+  const MapRecord* DisplayedImageMap(const Element* element) override {
+    const CameraElement* c = Camera_Record(element);
+    return c ? BackgroundMap(c) : nullptr;
+  }
+};
+
 }  // namespace
 
 void CameraBackgrounds_Install() {
   static CameraBackgroundSlot slot;
   CameraBackgrounds::Install(&slot);
+  static CameraDisplayedMaps displayed;
+  DisplayedMaps::Install(&displayed);
 }

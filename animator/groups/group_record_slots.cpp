@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "animator/groups/group_map_settings.h"
 #include "animator/groups/group_record_conversions.h"
 #include "animator/groups/group_plugin_slot.h"
 #include "animator/groups/group_render_answers.h"
@@ -131,4 +132,5 @@ void Groups_Install() {
   GroupRecords::Install(&records);
   GroupRender::Install(&render);
   GroupPlugIns::Install(&plugIns);
+  GroupMapSettings_Install();
 }

@@ -1,6 +1,7 @@
 #include "animator/shell/prefs_owners.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -148,6 +149,8 @@ void Prefs_ApplyRecord() {
   MapRecordDefaults& maps = MapRecord_Defaults();
   if (r.objects.choice1 >= 0 && r.objects.choice1 <= 3) maps.repeatH = std::int16_t(r.objects.choice1);
   if (r.objects.choice2 >= 0 && r.objects.choice2 <= 3) maps.repeatV = std::int16_t(r.objects.choice2);
+  maps.autoBumpScale = r.objects.flagA;
+  if (std::isfinite(r.objects.real)) maps.bumpScaleFactor = r.objects.real;
 }
 
 void Prefs_GatherRecord() {
@@ -168,4 +171,6 @@ void Prefs_GatherRecord() {
   if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->GatherViewDisplay(r);
   r.objects.choice1 = MapRecord_Defaults().repeatH;
   r.objects.choice2 = MapRecord_Defaults().repeatV;
+  r.objects.flagA = MapRecord_Defaults().autoBumpScale;
+  r.objects.real = float(MapRecord_Defaults().bumpScaleFactor);
 }

@@ -13,6 +13,8 @@
 #include "animator/elements/records/match_move_record.h"
 #include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/elements/tests/camera_test_support.h"
+#include "animator/channels/channel.h"
+#include "animator/materials/maps/map_record_channels.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/map_record.h"
 #include "animator/views/camera_background_services.h"
@@ -238,6 +240,35 @@ TEST_F(CameraBackgroundSlotTest, TheBackgroundSourceIsTheMapOrTheMatchMoveRecord
   camera->pictureSource = &other;
   EXPECT_FALSE(slot->CameraBackgroundSourceIs(camera, &other));
   EXPECT_FALSE(slot->CameraBackgroundSourceIs(nullptr, &shown));
+}
+
+// The map the camera window shows is the one whose size channels redraw
+// it: a map that is not shown, or none shown at all, redraws nothing.
+TEST_F(CameraBackgroundSlotTest, TheShownMapsSizeChannelsRedrawTheCameraWindow) {
+  MapRecord& shown = BackgroundMap(5);
+  shown.projection = 1;
+  shown.owner = camera;
+  shown.channelFolder = 1000010;
+  shown.projectionChannels[0] = 1000011;
+  ChannelDeclaration folderDeclaration;
+  folderDeclaration.valueKind = ChannelFolder;
+  folderDeclaration.id = 1000010;
+  folderDeclaration.element = camera;
+  Channel* folder = Channel_Create(folderDeclaration);
+  ChannelDeclaration sizeDeclaration = folderDeclaration;
+  sizeDeclaration.valueKind = ChannelScalar;
+  sizeDeclaration.id = 1000011;
+  sizeDeclaration.parent = folder;
+  Channel* size = Channel_Create(sizeDeclaration);
+  ASSERT_NE(DisplayedMaps::Get(), nullptr);
+  EXPECT_EQ(DisplayedMaps::Get()->DisplayedImageMap(camera), &shown);
+  EXPECT_EQ(MapRecordChannelChanged(camera, size), 1);
+  ASSERT_TRUE(CameraBackgrounds::Get()->ChooseRotoscopeSource(camera, 0));
+  EXPECT_EQ(DisplayedMaps::Get()->DisplayedImageMap(camera), nullptr) << "the picture is off";
+  EXPECT_EQ(MapRecordChannelChanged(camera, size), 0);
+  EXPECT_EQ(DisplayedMaps::Get()->DisplayedImageMap(nullptr), nullptr);
+  Channel_Free(size);
+  Channel_Free(folder);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "animator/display/drawing/region.h"
 #include "animator/groups/group_record_slots.h"
 #include "animator/handoff/tests/scene_doubles.h"
+#include "animator/materials/maps/map_owner_settings.h"
+#include "animator/materials/maps/map_render_codes.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -220,6 +222,44 @@ TEST_F(GroupRenderAnswers, TheCubeCentreIsTheBoundsCentreWhereTheGroupIsPlaced) 
   EXPECT_NEAR(centre[0], 12, 1e-9);
   EXPECT_NEAR(centre[1], 20, 1e-9);
   EXPECT_NEAR(centre[2], 34, 1e-9);
+}
+
+// What a map's render word and owner test ask of its group: its own texture
+// coordinates for map 0, whether it is an instance, its display setting
+// and visibility.  Without the groups' answers every owner gives defaults.
+TEST_F(GroupRenderAnswers, AMapsRenderWordAndOwnerTestAskItsGroup) {
+  GroupElement* group = NewGroup();
+  GroupElement* source = NewGroup();
+  MapRecord map;
+  map.options = 1u << 2;  // the word is built, not taken from the fixed table
+  map.mapType = 5;
+  map.owner = group;
+  const auto coordinatesBit = [&] { return (MapRenderWord(map, group) >> 5 & 1u) != 0; };
+  struct Case {
+    const char* what;
+    std::uint8_t coordinateList, displayOn;
+    bool visible, instance;
+    bool wordBit5, ownerTest;
+  } cases[] = {
+      {"no coordinates of its own", 0, 0, true, false, true, false},
+      {"coordinates of its own", 1, 0, true, false, false, false},
+      {"shown by its display setting", 1, 1, true, false, false, true},
+      {"display setting but hidden", 1, 1, false, false, false, false},
+      {"an instance", 1, 0, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    group->coordinateList = c.coordinateList;
+    group->displayParameterOn = c.displayOn;
+    group->instanceSource = c.instance ? source : nullptr;
+    Element_SetVisible(group, c.visible);
+    EXPECT_EQ(coordinatesBit(), c.wordBit5);
+    EXPECT_EQ(MapOwnerTest(&map, group), c.ownerTest);
+  }
+  group->instanceSource = nullptr;
+  group->coordinateList = 0;
+  MapOwners::Install(nullptr);
+  EXPECT_FALSE(coordinatesBit()) << "the defaults say every group carries its coordinates";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "animator/scene/map_record.h"
 #include "animator/materials/maps/image_frame_count_cache.h"
 #include "animator/materials/maps/map_image_checks.h"
+#include "animator/materials/maps/map_read_slot.h"
 #include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
@@ -248,4 +249,5 @@ void MapRecords_Install() {
   MapRecords::Install(&queries);
   static MapFactSlot fact;
   MapFactReading::Install(&fact);
+  MapReading_Install();
 }

@@ -17,7 +17,11 @@
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_kinds.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_read_slot.h"
+#include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/maps/map_record_names.h"
+#include "animator/files/map_read_services.h"
+#include "animator/scene/map_record_defaults.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -27,7 +31,6 @@
 #include "base/string_lists.h"
 #include "base/files/resource_file.h"
 #include "base/files/strm_memory_stream.h"
-#include "base/string_lists.h"
 #include "base/substitute_params.h"
 #include "base/tests/resource_test_files.h"
 
@@ -384,6 +387,79 @@ TEST_F(MapRecordServicesTest, FrameAndShaderKindsFollowProjectionAndType) {
   MapRecordSetShader(*flat, std::make_unique<ShaderValueSet>());
   EXPECT_EQ(MapRecordGetShader(*flat), nullptr);
   EXPECT_EQ(flat->params.shaderValues, nullptr);
+}
+
+// What the project reader asks once a map is in: an older map of an owner
+// with channels gets its HDR and displacement-offset channels, beside its
+// displacement scale; without the program's reading service it keeps none.
+TEST_F(MapRecordServicesTest, AnOlderMapReadForItsOwnerGetsTheChannelsItLacks) {
+  Owner owner;
+  Map older = NewMap(1, 1, 5, &owner.group);
+  older->channelFolder = 1000010;
+  older->parameterChannels[MapChannels::kDisplaceScale] = 1000030;
+  Atlas::Strm_MemoryStream form;
+  WriteMapRecord(form, ElementMapFormType(1), *older);
+  MapRecords_Install();
+  for (bool installed : {false, true}) {
+    SCOPED_TRACE(installed ? "installed" : "not installed");
+    if (installed) MapReading_Install();
+    else MapReading::Install(nullptr);
+    BuilderDouble builder;
+    MapChannelBuilders::Install(&builder);
+    form.SetPosition(12);
+    Map read(ReadMapRecord(form, form.GetSize() - 12, 1, &owner.group, kMapRecordVersion));
+    MapChannelBuilders::Install(nullptr);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->parameterChannels[MapChannels::kDisplaceScale], 1000030);
+    if (!installed) {
+      EXPECT_TRUE(builder.made.empty());
+      EXPECT_EQ(read->hdr.low.channel, 0);
+      EXPECT_EQ(read->parameterChannels[MapChannels::kDisplaceOffset], 0);
+      continue;
+    }
+    ASSERT_EQ(builder.made.size(), 9u) << "the HDR folder's eight and the offset";
+    EXPECT_EQ(builder.made[0].parent, 1000020) << "beside the displacement scale";
+    EXPECT_EQ(read->hdr.low.channel, builder.made[1].id);
+    EXPECT_EQ(read->parameterChannels[MapChannels::kDisplaceOffset], builder.made[8].id);
+    EXPECT_EQ(builder.made[8].parent, 1000020);
+  }
+  // A light stores its maps before its channels: read before the folder is
+  // there, the map keeps the ids it was read with.
+  GroupElement bare;
+  Element_InitFull(&bare, kKindGroup);
+  older->hdr.low.channel = 1000050;
+  Atlas::Strm_MemoryStream early;
+  WriteMapRecord(early, ElementMapFormType(1), *older);
+  early.SetPosition(12);
+  BuilderDouble builder;
+  MapChannelBuilders::Install(&builder);
+  Map read(ReadMapRecord(early, early.GetSize() - 12, 1, &bare, kMapRecordVersion));
+  MapChannelBuilders::Install(nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->hdr.low.channel, 1000050);
+  EXPECT_TRUE(builder.made.empty());
+  MapReading::Install(nullptr);
+}
+
+// A texture map read from an older group takes its bump scale once, and only
+// while the preferences switch it on, scaled by their factor.
+TEST_F(MapRecordServicesTest, TheAutomaticBumpScaleFollowsThePreferences) {
+  MapReading_Install();
+  const MapRecordDefaults saved = MapRecord_Defaults();
+  for (bool on : {false, true}) {
+    MapRecord_Defaults().autoBumpScale = on;
+    MapRecord_Defaults().bumpScaleFactor = 2;
+    Map map = NewMap(1, 1);
+    map->cropRect.bottom = 200;
+    map->cropRect.right = 400;
+    map->mapFlags &= ~((1u << 10) | (1u << 11));
+    map->bumpScale = 1;
+    MapReading::Get()->MapScaleAdjust(map.get());
+    EXPECT_EQ((map->mapFlags & (1u << 11)) != 0, on);
+    EXPECT_NEAR(map->bumpScale, on ? 2.0 / 600 : 1.0, 1e-12);
+  }
+  MapRecord_Defaults() = saved;
+  MapReading::Install(nullptr);
 }
 
 }  // namespace

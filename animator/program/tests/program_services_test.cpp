@@ -4,7 +4,10 @@
 
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_primitive.h"
+#include "animator/files/map_read_services.h"
 #include "animator/handoff/camera_render_services.h"
+#include "animator/materials/maps/map_owner_settings.h"
+#include "animator/materials/maps/map_record_channels.h"
 #include "animator/program/program_services.h"
 #include "animator/scene/camera_light_services.h"
 #include "animator/scene/cl_set_services.h"
@@ -42,6 +45,18 @@ TEST(ProgramServices, TheCameraKindIsInstalled) {
   EXPECT_EQ(Kind_ChannelAt(kKindCamera, 5), 2000);
   // Rectangle selections and manipulator picks reach the selection list.
   EXPECT_EQ(Selection::Get(), &Selection_Service());
+}
+
+// The maps' questions to the layers above them are answered in the program,
+// not only in tests: the project reader's, the owners' and the cameras'.
+TEST(ProgramServices, TheMapServicesAreInstalled) {
+  MapReading::Install(nullptr);
+  MapOwners::Install(nullptr);
+  DisplayedMaps::Install(nullptr);
+  InstallProgramServices();
+  EXPECT_NE(MapReading::Get(), nullptr);
+  EXPECT_NE(MapOwners::Get(), nullptr);
+  EXPECT_NE(DisplayedMaps::Get(), nullptr);
 }
 
 // The preferences reach the views' display settings and colours through

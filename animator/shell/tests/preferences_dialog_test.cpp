@@ -339,6 +339,24 @@ TEST_F(PreferencesDialogTest, TheRepeatItemsReachNewMapsOnOK) {
   MapRecord_Defaults() = saved;
 }
 
+// Items 123 and 122 switch the automatic bump scale of older maps on and
+// give its factor; a factor that is no number keeps the one in force.
+TEST_F(PreferencesDialogTest, TheBumpScaleItemsReachTheMapsReadFromOlderFiles) {
+  const MapRecordDefaults saved = MapRecord_Defaults();
+  Tick(123, true);
+  Type(122, "2.5");
+  dialog->ApplySettings();
+  EXPECT_TRUE(MapRecord_Defaults().autoBumpScale);
+  EXPECT_DOUBLE_EQ(MapRecord_Defaults().bumpScaleFactor, 2.5);
+  Prefs_Record().objects.real = std::numeric_limits<float>::quiet_NaN();
+  Prefs_ApplyRecord();
+  EXPECT_DOUBLE_EQ(MapRecord_Defaults().bumpScaleFactor, 2.5);
+  Prefs_Record().objects.flagA = false;
+  Prefs_ApplyRecord();
+  EXPECT_FALSE(MapRecord_Defaults().autoBumpScale);
+  MapRecord_Defaults() = saved;
+}
+
 // Item 27 is the camera-view tracking preference a drag elsewhere asks for;
 // it is on by default.
 TEST_F(PreferencesDialogTest, TheInteractiveRedrawItemDecidesWhetherTheCameraViewFollowsDrags) {
