@@ -419,6 +419,18 @@ void WriteGroupList(Atlas::Strm_Stream& stream, const Element* viewer, const std
   }
 }
 
+void CheckGroupReflectionImages(const std::vector<Element*>& elements, std::uint32_t mapSwitches) {
+  if (!(mapSwitches & kSwitchReflectionMaps)) return;
+  std::vector<const Atlas::ObjectNode*> maps, list;
+  for (const Element* e : elements) {
+    if (!e || Atlas::ObjectNodeKind(e) != kKindGroup || !GroupIsRendered(e, nullptr, kPassImage)) continue;
+    const Element* source = SourceGroup(e);
+    BuildEffectiveMapList(Groups().Group_GetMaster(source), source, kPassImage, &list);
+    maps.insert(maps.end(), list.begin(), list.end());
+  }
+  CheckReflectionImageShapes(maps);
+}
+
 void PrepareGroupsForJob(const std::vector<Element*>& elements) {
   ClearJobState();
   for (const Element* e : elements)

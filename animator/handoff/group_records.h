@@ -44,6 +44,9 @@ void WriteGroupRecord(Atlas::Strm_Stream& stream, const Element* group, const El
 // of them are its children.
 std::int32_t CountRenderedGroups(const Element* group, const Element* viewer, std::int32_t passKind,
                                  std::int32_t* children);
+// Before a job: the reflection images of the groups the job renders suit
+// their projections, else the job is cancelled after one alert naming them.
+void CheckGroupReflectionImages(const std::vector<Element*>& elements, std::uint32_t mapSwitches);
 // Starts a control file: forgets every cached reference and decides which
 // groups are live.
 void PrepareGroupsForJob(const std::vector<Element*>& elements);

@@ -120,12 +120,6 @@ void CheckPrepared(const Atlas::ObjectNode* map, const Atlas::FS_Locator& file) 
   if (!Maps().MapImagePrepared(map, file)) throw MapImageMissingX(file);
 }
 
-// A reflection image that does not suit its projection stops the job; the
-// check has told the user why.
-void CheckShape(const Atlas::ObjectNode* map, const Atlas::FS_Locator& file) {
-  if (!Maps().MapRecordCheckImageShape(map, file)) throw User_KeyCancelX();
-}
-
 // Walks a map list in order, expanding inherited lists in place.
 void CollectMaps(const Atlas::ObjectNode* first, const Element* group, int depth,
                  std::vector<const Atlas::ObjectNode*>* list) {
@@ -281,7 +275,6 @@ void WriteReflectionMap(Atlas::Strm_Stream& stream, const Element* group, const 
     hasImage = Records().MapRecordImageFile(map, imageFrame, &file);
     if (hasImage) {
       CheckPrepared(map, file);
-      CheckShape(map, file);
       fileIndex = ImageFileIndex(map, imageFrame, kUsageInput);
     }
   }
@@ -317,6 +310,21 @@ void WriteShaderMap(Atlas::Strm_Stream& stream, const Element* group, const Atla
     Atlas::WriteFourCC(stream, MakeFourCC("ABLD"));
     Atlas::Strm_Write32(stream, blend);
   }
+}
+
+void CheckReflectionImageShapes(const std::vector<const Atlas::ObjectNode*>& maps) {
+  std::vector<MapImageFile> checks;
+  for (const Atlas::ObjectNode* map : maps) {
+    if (!map || IsShader(map) || Maps().MapRecordClass(map) != 2 || !Records().MapRecordEnabled(map)) continue;
+    if (std::find_if(checks.begin(), checks.end(), [&](const MapImageFile& c) { return c.map == map; }) !=
+        checks.end())
+      continue;
+    // The first image stands for a sequence: its frames share one shape.
+    Atlas::FS_Locator file;
+    if (Records().MapRecordImageFile(map, 0, &file)) checks.push_back({map, file});
+  }
+  // The check has told the user why; the job stops as if cancelled.
+  if (!checks.empty() && !Maps().MapRecordCheckImageShapes(checks)) throw User_KeyCancelX();
 }
 
 bool BuildEffectiveMapList(const Element* master, const Element* group, std::int32_t,

@@ -66,6 +66,11 @@ std::int32_t MapImageFrame(const Atlas::ObjectNode* map, std::int32_t frame, dou
 void WriteListMap(Atlas::Strm_Stream& stream, const Atlas::ObjectNode* map, std::int32_t frame, double time,
                   const RenderPass* pass);
 
+// Before a job writes anything: the image of every switched-on reflection
+// map among `maps` suits the map's environment projection; else one alert
+// names them all and the job is cancelled (User_KeyCancelX).
+void CheckReflectionImageShapes(const std::vector<const Atlas::ObjectNode*>& maps);
+
 // The maps a group renders with: projector maps of cameras that cover it,
 // the master's maps with inheritance expanded, the world's maps of type 11.
 bool BuildEffectiveMapList(const Element* master, const Element* group, std::int32_t passKind,

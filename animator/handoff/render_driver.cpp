@@ -16,6 +16,7 @@
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/file_table_builder.h"
 #include "animator/handoff/frame_values.h"
+#include "animator/handoff/group_records.h"
 #include "animator/handoff/handoff_job.h"
 #include "animator/handoff/job_state.h"
 #include "animator/handoff/layer_sets.h"
@@ -331,6 +332,8 @@ void RenderDriver::BuildPasses() {
 
 void RenderDriver::Write(const Atlas::FS_Locator& controlFile) {
   BusyCursorScope cursor;
+  // Every image that cannot serve is named at once, before any file is written.
+  CheckGroupReflectionImages(job_.passes.main.elements, job_.passes.main.mapSwitches);
   UserFeedbackServices* feedback = Feedback();
   const OutputRange range = Preview() ? Time_CurrentOutputFrame() : Time_OutputRange();
   const bool strips =

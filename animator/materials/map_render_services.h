@@ -48,6 +48,12 @@ struct FlatPlacement {
   double offsetA = 0, offsetB = 0;
 };
 
+// A map and the image file it renders with, as the shape check is given them.
+struct MapImageFile {
+  const Atlas::ObjectNode* map = nullptr;
+  Atlas::FS_Locator file;
+};
+
 class MapRenderServices {
  public:
   virtual ~MapRenderServices() = default;
@@ -82,9 +88,10 @@ class MapRenderServices {
   // Gives the map its frame total for this job; one cache serves one
   // control-file write.
   virtual void AssignFrameCount(ImageFrameCountCache& cache, const Atlas::ObjectNode* map) = 0;
-  // False, after the alert, when the image does not suit the map's
-  // environment projection, or a camera image map's blend needs its image.
-  virtual bool MapRecordCheckImageShape(const Atlas::ObjectNode* map, const Atlas::FS_Locator& file) = 0;
+  // False, after one alert naming every image that does not suit its map's
+  // environment projection; or when a camera image map's blend needs its
+  // image.
+  virtual bool MapRecordCheckImageShapes(const std::vector<MapImageFile>& maps) = 0;
   virtual bool MapRecordCheckCameraImage(const Atlas::ObjectNode* map) = 0;
   // One file of many frames; a numbered image sequence.
   virtual bool MapRecordIsMovie(const Atlas::ObjectNode* map) = 0;

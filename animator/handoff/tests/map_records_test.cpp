@@ -126,24 +126,36 @@ TEST_F(MapRecordsTest, AReflectionImageThatCannotBePreparedNamesItself) {
   }
 }
 
-// The check has shown its alert; the job stops as if the user had
-// cancelled it, so no other error is reported over it.
-TEST_F(MapRecordsTest, AReflectionImageOfTheWrongShapeCancelsTheJob) {
-  MapDesc m = Image(11);
-  m.mapClass = 2;
-  m.shapeFits = false;
-  maps.Add(group_, m);
-  EXPECT_THROW(MapsOver(1), User_KeyCancelX);
-  EXPECT_EQ(maps.shapeChecks, 1);
-  maps.Of(Element_GetTextureMaps(group_)).shapeFits = true;
-  EXPECT_EQ(MapsOver(1)[0].size(), 1u);
+// Before the job writes anything, every reflection map of the job's groups
+// is checked in one call, so one alert names them all; a failure stops the
+// job as if the user had cancelled it, so no other error is reported over
+// it.  Texture maps, and reflections switched off, are not checked; writing
+// the maps checks nothing again.
+TEST_F(MapRecordsTest, TheJobsReflectionImagesAreCheckedTogetherBeforeItStarts) {
+  MapDesc wrong = Image(11);
+  wrong.mapClass = 2;
+  wrong.shapeFits = false;
+  maps.Add(group_, wrong);
+  MapDesc fits = Image(11);
+  fits.mapClass = 2;
+  maps.Add(group_, fits);
   MapDesc texture = Image(5);
   texture.shapeFits = false;
-  Element_SetTextureMaps(group_, nullptr);
   maps.Add(group_, texture);
-  const int before = maps.shapeChecks;
-  EXPECT_EQ(MapsOver(1)[0].size(), 1u) << "a texture map is not checked";
-  EXPECT_EQ(maps.shapeChecks, before);
+  MapDesc off = Image(11);
+  off.mapClass = 2;
+  off.enabled = false;
+  maps.Add(group_, off);
+  Element* hidden = Make(kKindGroup);
+  groups.hidden.insert(hidden);
+  maps.Add(hidden, wrong);
+  const std::vector<Element*> job{group_, hidden};
+  EXPECT_THROW(CheckGroupReflectionImages(job, kSwitchReflectionMaps | kSwitchTextureMaps), User_KeyCancelX);
+  EXPECT_EQ(maps.shapesChecked, std::vector<std::size_t>{2}) << "one call, the two switched-on reflections";
+  EXPECT_NO_THROW(CheckGroupReflectionImages(job, kSwitchTextureMaps));
+  EXPECT_EQ(maps.shapeChecks, 1) << "reflections switched off ask nothing";
+  EXPECT_EQ(MapsOver(1)[0].size(), 3u) << "writing checks no shape";
+  EXPECT_EQ(maps.shapeChecks, 1);
 }
 
 TEST_F(MapRecordsTest, ListMapsCarryTheirBodyInlineAndFlatImagesArePlacedForTheView) {

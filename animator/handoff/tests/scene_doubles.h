@@ -282,9 +282,12 @@ class MapServicesDouble : public MapRenderServices, public MapRecordServices {
   }
   std::int32_t MapRecordFrameAt(const Atlas::ObjectNode*, std::int32_t frame, double) override { return frame + 1; }
   void AssignFrameCount(ImageFrameCountCache&, const Atlas::ObjectNode*) override {}
-  bool MapRecordCheckImageShape(const Atlas::ObjectNode* m, const Atlas::FS_Locator&) override {
+  bool MapRecordCheckImageShapes(const std::vector<MapImageFile>& maps) override {
     ++shapeChecks;
-    return Of(m).shapeFits;
+    shapesChecked.push_back(maps.size());
+    bool fit = true;
+    for (const MapImageFile& m : maps) fit = fit && Of(m.map).shapeFits;
+    return fit;
   }
   bool MapRecordCheckCameraImage(const Atlas::ObjectNode* m) override { return Of(m).cameraImageFits; }
   bool MapRecordIsMovie(const Atlas::ObjectNode* m) override { return Of(m).movie; }
@@ -342,7 +345,8 @@ class MapServicesDouble : public MapRenderServices, public MapRecordServices {
   std::map<const Atlas::ObjectNode*, Atlas::FS_Locator> pointedAt;
   MapHDRControlValues hdr;
   FlatPlacement flat;
-  int shapeChecks = 0;
+  int shapeChecks = 0;  // calls
+  std::vector<std::size_t> shapesChecked;  // the maps each call was given
 };
 
 // The FACT records as the renderer's decoders read them (big-endian, field

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "animator/files/project_state.h"
 #include "animator/files/radiosity_settings.h"
@@ -95,14 +96,22 @@ TEST_F(RenderCommandsTest, AReflectionImageOfTheWrongShapeStopsTheJobBeforeTheRe
     spec.outputFlags |= 1u << 5;
     if (spec.mapQuality == 0) spec.mapQuality = 2;
   });
-  Element* group = Make(kKindGroup);
-  groups.flags[group] = 1u << 2 | 1u << 1;
-  const std::string sky = Scratch() + "wide sky.png";
-  std::ofstream(sky) << "pixels";
-  MapRecord* map = MapRecordCreate(group, 2, 9, 11, 1, nullptr);
-  map->imageFile = Loc(sky);
-  map->imageRect = map->cropRect = FWRect(0, 0, 400, 300);
-  Element_SetTextureMaps(group, map);
+  // A rendered group with a reflection map of the projection whose image
+  // is of the size given.
+  const auto mapped = [&](const char* leaf, std::int16_t projection, std::int32_t width, std::int32_t height) {
+    Element* group = Make(kKindGroup);
+    groups.flags[group] = 1u << 2 | 1u << 1;
+    const std::string image = Scratch() + leaf;
+    std::ofstream(image) << "pixels";
+    MapRecord* map = MapRecordCreate(group, 2, projection, 11, 1, nullptr);
+    map->imageFile = Loc(image);
+    map->imageRect = map->cropRect = FWRect(0, 0, width, height);
+    Element_SetTextureMaps(group, map);
+    return std::pair{group, map};
+  };
+  const auto [group, map] = mapped("wide sky.png", 9, 400, 300);
+  // A second group's angular probe that is not square: the same alert names it.
+  const auto [ball, second] = mapped("probe.png", 8, 256, 255);
   std::ofstream(Control()) << "earlier job";
   feedback.yes = true;  // replace the earlier job
   RenderSceneMenuCommand();
@@ -110,6 +119,8 @@ TEST_F(RenderCommandsTest, AReflectionImageOfTheWrongShapeStopsTheJobBeforeTheRe
   feedback.alerts.resize(1);
   EXPECT_NE(feedback.alerts[0].find("\"wide sky.png\""), std::string::npos) << feedback.alerts[0];
   EXPECT_NE(feedback.alerts[0].find("no cross"), std::string::npos) << feedback.alerts[0];
+  EXPECT_NE(feedback.alerts[0].find("\"probe.png\""), std::string::npos) << feedback.alerts[0];
+  EXPECT_NE(feedback.alerts[0].find("not square"), std::string::npos) << feedback.alerts[0];
   EXPECT_TRUE(failures.empty()) << "no second report over the alert";
   EXPECT_FALSE(fs::exists(Log())) << "the renderer was started";
   std::ifstream in(Control());
@@ -117,7 +128,9 @@ TEST_F(RenderCommandsTest, AReflectionImageOfTheWrongShapeStopsTheJobBeforeTheRe
   std::getline(in, kept);
   EXPECT_EQ(kept, "earlier job");
   Element_SetTextureMaps(group, nullptr);
+  Element_SetTextureMaps(ball, nullptr);
   MapRecordListFree(map);
+  MapRecordListFree(second);
   Materials::Install(nullptr);
 }
 

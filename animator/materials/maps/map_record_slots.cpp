@@ -94,8 +94,12 @@ void MapRenderSlot::AssignFrameCount(ImageFrameCountCache& cache, const Atlas::O
   cache.AssignFrameCount(Map(map));
 }
 
-bool MapRenderSlot::MapRecordCheckImageShape(const Atlas::ObjectNode* map, const Atlas::FS_Locator& file) {
-  return ::MapRecordCheckImageShape(Map(map), VideoImage::Vid_FileLocator(file));
+bool MapRenderSlot::MapRecordCheckImageShapes(const std::vector<MapImageFile>& maps) {
+  std::vector<MapImageToCheck> checks;
+  checks.reserve(maps.size());
+  for (const MapImageFile& m : maps)
+    if (m.map) checks.push_back({&Map(m.map), VideoImage::Vid_FileLocator(m.file)});
+  return ::MapRecordCheckImageShapes(checks);
 }
 
 bool MapRenderSlot::MapRecordCheckCameraImage(const Atlas::ObjectNode* map) {

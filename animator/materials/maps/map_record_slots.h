@@ -35,7 +35,7 @@ class MapRenderSlot final : public MapRenderServices {
                             const Atlas::Matrix4* view, MapRecordBody* out, double time) override;
   std::int32_t MapRecordFrameAt(const Atlas::ObjectNode* map, std::int32_t frame, double time) override;
   void AssignFrameCount(ImageFrameCountCache& cache, const Atlas::ObjectNode* map) override;
-  bool MapRecordCheckImageShape(const Atlas::ObjectNode* map, const Atlas::FS_Locator& file) override;
+  bool MapRecordCheckImageShapes(const std::vector<MapImageFile>& maps) override;
   bool MapRecordCheckCameraImage(const Atlas::ObjectNode* map) override;
   bool MapRecordIsMovie(const Atlas::ObjectNode* map) override;
   bool MapRecordIsSequence(const Atlas::ObjectNode* map) override;

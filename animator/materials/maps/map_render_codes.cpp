@@ -6,10 +6,13 @@
 #include "animator/materials/maps/map_record_kinds.h"
 #include "animator/materials/maps/map_owner_settings.h"
 #include "animator/media/vid_file_info.h"
+#include "animator/media/vid_input.h"
+#include "animator/views/TriD/trid_texture.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "base/fw_rect.h"
+#include "base/fw_string.h"
 #include "base/object_list.h"
 
 namespace {
@@ -152,10 +155,30 @@ bool MapRecordIsShaderMapOfClass28(const MapRecord* map) {
 
 bool MapIsRotatedType(const MapRecord* map) { return map && map->mapType >= 21 && map->mapType <= 23; }
 
-bool MapImageInfo(const MapRecord* map, FWPoint* size, std::int16_t* depth, std::int32_t* frameCount) {
+bool MapImageInfo(const MapRecord* map, FWPoint* size, std::int16_t* depth, std::int32_t* frameCount,
+                  FWString* format) {
   if (!MapImageFileExists(map)) return false;
   VideoImage::Vid_FileLocator file = map->imageFile;
-  return VideoImage::Vid_GetFileInfo(file, nullptr, size, depth, nullptr, frameCount, nullptr);
+  FWPoint sizeRead;
+  std::int16_t depthRead = 0;
+  std::int32_t framesRead = 0;
+  if (!VideoImage::Vid_GetFileInfo(file, nullptr, &sizeRead, &depthRead, nullptr, &framesRead, nullptr)) return false;
+  FWDynamicString formatRead;
+  if (format) {
+    // The file opened a moment ago; the engine that reads it names the format.
+    try {
+      VideoImage::Vid_Input input(file.Locator());
+      input.FormatDescription(formatRead);
+    } catch (...) {
+      return false;
+    }
+  }
+  // Nothing is filled unless everything could be read.
+  if (size) *size = sizeRead;
+  if (depth) *depth = depthRead;
+  if (frameCount) *frameCount = framesRead;
+  if (format) *format = formatRead;
+  return true;
 }
 
 bool MapRecordIsRotatedFlat(const MapRecord* map) { return map && MapRecordIsRotatedFlat(*map); }
@@ -191,6 +214,13 @@ bool MapIsCameraEnvironment(const MapRecord* map, const Element* owner) {
 bool MapIsGeneratedEnvironment(const MapRecord* map) {
   return map && !Has(map->options, 0) && map->projection == 6 && map->params.truths[0] != 0;
 }
+
+bool MapHasGeneratedEnvironmentFile(const MapRecord* map) {
+  return MapIsGeneratedEnvironment(map) && map->params.renderedImage &&
+         !map->params.renderedImage->Locator().IsEmpty();
+}
+
+bool MapHasDisplayImage(const MapRecord* map) { return map && map->displayTexture && map->displayTexture->HasImage(); }
 
 bool MapHasUsableType(const MapRecord* map) {
   if (!map) return false;

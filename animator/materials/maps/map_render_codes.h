@@ -9,6 +9,7 @@
 
 struct Element;
 struct FWPoint;
+class FWString;
 
 // The renderer's channel for a map type (a diffuse map, type 5, drives 10).
 std::uint16_t MapRenderClass(std::int16_t mapType);
@@ -27,8 +28,10 @@ bool MapIsFlatOnly(const MapRecord* map);           // true for null
 bool MapIsOrdinaryProjection(const MapRecord* map);  // true for null
 bool MapRecordIsShaderMapOfClass28(const MapRecord* map);
 bool MapIsRotatedType(const MapRecord* map);
-// An image kind whose file exists and opens; each out given is filled.
-bool MapImageInfo(const MapRecord* map, FWPoint* size, std::int16_t* depth, std::int32_t* frameCount);
+// An image kind whose file exists and opens; each out given is filled (the
+// format as the image engine names it).
+bool MapImageInfo(const MapRecord* map, FWPoint* size, std::int16_t* depth, std::int32_t* frameCount,
+                  FWString* format = nullptr);
 bool MapRecordIsRotatedFlat(const MapRecord* map);
 bool MapIsNotRotatedFlat(const MapRecord* map);  // true for null
 bool MapWithinLimit(const MapRecord* map, std::int32_t value);
@@ -38,6 +41,10 @@ bool MapIsActiveLightType(const MapRecord* map, const Element* owner);
 bool MapIsOwnerSpecial(const MapRecord* map, const Element* owner);
 bool MapIsCameraEnvironment(const MapRecord* map, const Element* owner);
 bool MapIsGeneratedEnvironment(const MapRecord* map);
+// A generated environment whose image the hand-off has named.
+bool MapHasGeneratedEnvironmentFile(const MapRecord* map);
+// The map's display texture holds its image.
+bool MapHasDisplayImage(const MapRecord* map);
 bool MapHasUsableType(const MapRecord* map);
 bool MapIsPlainLayer(const MapRecord* map);
 // Whether the image repeats across u and v; both true for null.

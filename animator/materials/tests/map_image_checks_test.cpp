@@ -11,6 +11,7 @@
 #include "animator/materials/maps/image_frame_count_cache.h"
 #include "animator/materials/maps/map_image_checks.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_render_codes.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_registry.h"
 #include "animator/scene/element.h"
@@ -86,6 +87,32 @@ TEST_F(MapImageChecksTest, AnEnvironmentImageMustSuitItsProjection) {
   }
 }
 
+// The list form a job runs: every image that does not suit its map gets a
+// line of the one alert; those that suit are not named.
+TEST_F(MapImageChecksTest, EveryImageThatDoesNotSuitItsMapIsNamedInOneAlert) {
+  Map cross = NewMap(2, 9), probe = NewMap(2, 8), good = NewMap(2, 9);
+  cross->imageRect = FWRect(0, 0, 400, 300);
+  probe->imageRect = FWRect(0, 0, 256, 255);
+  good->imageRect = FWRect(0, 0, 300, 400);
+  const auto file = [](const char* name) {
+    return VideoImage::Vid_FileLocator(Atlas::FS_Locator((std::string("/tmp/maps/") + name).c_str()));
+  };
+  EXPECT_FALSE(MapRecordCheckImageShapes({{cross.get(), file("sky.png")}, {good.get(), file("good.png")},
+                                          {probe.get(), file("probe.png")}}));
+  ASSERT_EQ(feedback.alerts.size(), 1u);
+  const std::string& text = feedback.alerts[0];
+  EXPECT_NE(text.find("\"sky.png\""), std::string::npos) << text;
+  EXPECT_NE(text.find("is no cross"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"probe.png\""), std::string::npos) << text;
+  EXPECT_NE(text.find("is not square"), std::string::npos) << text;
+  EXPECT_LT(text.find("sky.png"), text.find("probe.png")) << "in the job's order";
+  EXPECT_EQ(text.find("good.png"), std::string::npos) << text;
+  feedback.alerts.clear();
+  EXPECT_TRUE(MapRecordCheckImageShapes({{good.get(), file("good.png")}}));
+  EXPECT_TRUE(MapRecordCheckImageShapes({}));
+  EXPECT_TRUE(feedback.alerts.empty());
+}
+
 TEST_F(MapImageChecksTest, ACameraImageMapBlendsByLevel18Or19) {
   for (std::int32_t level : {0, 1, 17, 18, 19, 20}) {
     feedback.alerts.clear();
@@ -148,6 +175,42 @@ TEST_F(MapImageChecksTest, OneJobProbesEachSequenceOnceAndAMapsOwnCountNeedsNoPr
   next.AssignFrameCount(*a);
   EXPECT_EQ(a->sequence.words[2], 9);
   VideoImage::Vid_DisposeInventories();
+}
+
+// What a map's image holds, as the render word and the dialogs ask it: its
+// size, depth, frames and the name of its format; nothing for a map whose
+// file is missing or that is no image kind.
+TEST_F(MapImageChecksTest, AMapsImageInfoGivesItsSizeDepthFramesAndFormat) {
+  ScratchFolder folder;
+  VideoImage::Vid_RegisterEngines();
+  WritePng(folder.Path("plate.png"));
+  Atlas::FS_Locator png(folder.Path("plate.png").c_str());
+  png.SetKind(Atlas::MakeFourCC("PNGf"));
+  Map map = NewMap(1, 1, 5);
+  map->imageFile.SetSource(png, false);
+  FWPoint size;
+  std::int16_t depth = 0;
+  std::int32_t frames = 0;
+  FWDynamicString format;
+  ASSERT_TRUE(MapImageInfo(map.get(), &size, &depth, &frames, &format));
+  EXPECT_EQ(size.h, 2);
+  EXPECT_EQ(size.v, 2);
+  EXPECT_EQ(depth, 24);
+  EXPECT_EQ(frames, 1);
+  EXPECT_EQ(std::string(format.Data(), format.Length()), "PNG");
+  EXPECT_TRUE(MapImageInfo(map.get(), nullptr, nullptr, nullptr, nullptr)) << "every out is optional";
+
+  Map cube = NewMap(2, 4);
+  cube->imageFile.SetSource(png, false);
+  Map gone = NewMap(1, 1, 5);
+  gone->imageFile.SetSource(Atlas::FS_Locator(folder.Path("gone.png").c_str()), false);
+  for (const Map* m : {&cube, &gone}) {
+    depth = -7;
+    format = "kept";
+    EXPECT_FALSE(MapImageInfo(m->get(), &size, &depth, &frames, &format));
+    EXPECT_EQ(depth, -7) << "nothing filled";
+    EXPECT_EQ(std::string(format.Data(), format.Length()), "kept");
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_render_codes.h"
 #include "animator/scene/element.h"
+#include "animator/views/TriD/trid_texture.h"
+#include "framework/draw/image_buffer.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/scene_start.h"
@@ -204,6 +206,33 @@ TEST_F(MapRenderCodesTest, FlagWordsForTheRendererAndTheLights) {
   EXPECT_EQ(MapRenderFlags(reflection.get(), nullptr), MapDefaultFlags());
   Map environment = NewMap(1, 6, 5);
   EXPECT_EQ(MapRenderFlags(environment.get(), &camera.element), 1u << 1);
+}
+
+// A generated environment (projection 6 with its flag) has a file once the
+// hand-off has named the image it makes; a map switched off is none.  A map
+// has a display image once its texture holds one.
+TEST_F(MapRenderCodesTest, AGeneratedEnvironmentsFileAndADisplayImage) {
+  Map environment = NewMap(1, 6, 5);
+  EXPECT_FALSE(MapIsGeneratedEnvironment(environment.get()));
+  environment->params.truths[0] = 1;
+  EXPECT_TRUE(MapIsGeneratedEnvironment(environment.get()));
+  EXPECT_FALSE(MapHasGeneratedEnvironmentFile(environment.get())) << "no image named yet";
+  environment->params.renderedImage = std::make_unique<VideoImage::Vid_FileLocator>();
+  EXPECT_FALSE(MapHasGeneratedEnvironmentFile(environment.get())) << "an empty reference";
+  environment->params.renderedImage->SetSource(Atlas::FS_Locator("/tmp/render/environment.img"), false);
+  EXPECT_TRUE(MapHasGeneratedEnvironmentFile(environment.get()));
+  environment->options |= 1u;
+  EXPECT_FALSE(MapHasGeneratedEnvironmentFile(environment.get()));
+  EXPECT_FALSE(MapHasGeneratedEnvironmentFile(nullptr));
+
+  Map map = NewMap(1, 1, 5);
+  ASSERT_NE(map->displayTexture, nullptr);
+  EXPECT_FALSE(MapHasDisplayImage(map.get()));
+  map->displayTexture->SetImage(Engine3D::TriD_ImageSource(), std::make_unique<ImageBuffer>(FWRect(0, 0, 4, 4), 32));
+  EXPECT_TRUE(MapHasDisplayImage(map.get()));
+  map->displayTexture->DropImage();
+  EXPECT_FALSE(MapHasDisplayImage(map.get()));
+  EXPECT_FALSE(MapHasDisplayImage(nullptr));
 }
 
 }  // namespace
