@@ -12,6 +12,7 @@
 #include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/media/vid_file_info.h"
+#include "animator/plugin_host/plugin_libraries.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -45,7 +46,8 @@ bool IsShaderMap(const MapRecord& map) { return map.projection == kProjectionSha
 
 // A map takes a picture the program reads or a shader library; anything
 // else is asked for again.
-bool IsMapFile(const Atlas::FS_Locator& file) { return MissingFile_IsPicture(file) || MissingFile_IsPlugInLibrary(file); }
+// A picture, or the shader library of a shader map.
+bool IsMapFile(const Atlas::FS_Locator& file) { return MissingFile_IsPicture(file) || IsClassicShaderPlugIn(file); }
 
 // The folders and prompt of the map's kind: shader maps in the shader
 // folders and the program's own, maps of role 2 in theirs, the rest in the

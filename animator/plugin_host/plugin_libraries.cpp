@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "animator/plugin_host/host_callbacks.h"
@@ -100,14 +101,27 @@ void PlugInUnloadAll() {
   Records().clear();
 }
 
-bool IsLayerShaderPlugIn(const Atlas::FS_Locator& location) {
+namespace {
+
+// The library loads and exports every entry named.
+bool ExportsAll(const Atlas::FS_Locator& location, std::initializer_list<const char*> names) {
   if (NotARegularFile(location)) return false;
   try {
     const Atlas::SharedLibrary library(location);
-    for (const char* name : {"TWShaderInformation", "TWShaderInitialize", "TWShaderFinish", "TWShaderInitLayers"})
+    for (const char* name : names)
       if (!library.GetProcAddress(name)) return false;
     return true;
   } catch (const std::exception&) {
     return false;
   }
+}
+
+}  // namespace
+
+bool IsLayerShaderPlugIn(const Atlas::FS_Locator& location) {
+  return ExportsAll(location, {"TWShaderInformation", "TWShaderInitialize", "TWShaderFinish", "TWShaderInitLayers"});
+}
+
+bool IsClassicShaderPlugIn(const Atlas::FS_Locator& location) {
+  return ExportsAll(location, {"TWShaderInformation", "TWShaderInitialize", "TWShaderFinish", "TWShaderShade"});
 }

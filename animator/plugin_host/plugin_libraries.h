@@ -34,6 +34,9 @@ bool PlugInLoadLibrary(const Atlas::FS_Locator& location, PlugInRecord& record, 
 // A layer shader library: it loads and exports TWShaderInformation,
 // TWShaderInitialize, TWShaderFinish and TWShaderInitLayers.
 bool IsLayerShaderPlugIn(const Atlas::FS_Locator& location);
+// A shader a shader map renders with: it loads and exports
+// TWShaderInformation, TWShaderInitialize, TWShaderFinish and TWShaderShade.
+bool IsClassicShaderPlugIn(const Atlas::FS_Locator& location);
 PlugInEntryProc PlugInGetEntry(std::int32_t libraryIndex);
 const Atlas::FS_Locator* PlugInGetHomeFolder(std::int32_t libraryIndex);
 std::int32_t PlugInLibraryCount();

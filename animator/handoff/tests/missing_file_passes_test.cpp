@@ -147,6 +147,38 @@ TEST_F(MissingFilePassesTest, AMapFileThatIsNeitherPictureNorShaderIsAskedForAga
   EXPECT_EQ(FileOf(piped), Scratch() + "gone/real.png");
 }
 
+#ifdef TEST_SHADER_DIR
+// A shader map's file is a shader library that shades: one in its place is
+// kept without a question; a located library that only fills layers is
+// refused and the user asked again.
+TEST_F(MissingFilePassesTest, AShaderMapsLibraryIsAShaderThatShades) {
+  fs::create_directories(Scratch() + "shaders");
+  fs::copy_file(std::string(TEST_SHADER_DIR) + "/probe_64.so", Scratch() + "shaders/Probe.so");
+  fs::copy_file(std::string(TEST_SHADER_DIR) + "/layer_test_64.so", Scratch() + "shaders/Layers.so");
+  Element* group = Add<GroupElement>(kKindGroup);
+  const auto shaderMap = [&](const std::string& file) {
+    MapRecord* map = MapRecordCreate(group, 1, kProjectionShaderMap, 5, 3, nullptr);
+    map->imageFile = Loc(Scratch() + file);
+    Atlas::ObjectNode* head = Element_GetTextureMaps(group);
+    if (!head) Element_SetTextureMaps(group, map);
+    else Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(head), map);
+    return map;
+  };
+  MapRecord* inPlace = shaderMap("shaders/Probe.so");
+  MapRecord* moved = shaderMap("gone/Flat.so");
+  dialog_.script = {{kVerifyLocated, Loc(Scratch() + "shaders/Layers.so")},
+                    {kVerifyLocated, Loc(Scratch() + "shaders/Probe.so")}};
+  dialog_.answer = kVerifyCancel;
+
+  EXPECT_TRUE(CheckProjectFiles(Atlas::FS_Locator()));
+  EXPECT_EQ(dialog_.asked, (std::vector<std::string>{"Flat.so", "Flat.so"}));
+  EXPECT_EQ(feedback_.alerts.size(), 1u) << "the layer library is refused";
+  EXPECT_EQ(FileOf(inPlace), Scratch() + "shaders/Probe.so");
+  EXPECT_EQ(FileOf(moved), Scratch() + "shaders/Probe.so");
+  EXPECT_EQ(moved->imageFile.Locator().Kind(), Atlas::MakeFourCC("TWPS"));
+}
+#endif
+
 TEST_F(MissingFilePassesTest, MorphTargetsCameraImagesAndStagesTakeTheirFilesOrLeave) {
   fs::create_directories(Scratch() + "search");
   Touch("search/smile.fact");
