@@ -18,6 +18,7 @@
 #include "animator/channels/curves/timing.h"
 #include "animator/channels/tests/channel_test_support.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/shader_values.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/elements/records/light_record.h"
@@ -397,11 +398,12 @@ TEST_F(ImportedModelProject, AnObjDiffuseMapOfAPngColoursTheRender) {
   ExpectBackgroundCorners(frame);
 }
 
-// A group with a flat checker map and a cylinder map whose offset is keyed
-// at frames 0 and 10, saved, opened again and rendered at frame 5: the
-// control file carries the cylinder's offset of frame 5 in its placement,
-// and the picture is not the one of the same square without maps.
-TEST_F(ImportedModelProject, AFlatAndAnAnimatedCylinderMapRenderAtFrame5AfterSaveAndOpen) {
+// A group with a flat checker map, a cylinder map whose offset is keyed at
+// frames 0 and 10 and a shader map, saved, opened again and rendered at
+// frame 5: the control file carries the cylinder's offset of frame 5 in its
+// placement and the shader's saved values in its parameter block, and the
+// picture is not the one of the same square without maps.
+TEST_F(ImportedModelProject, AFlatAnAnimatedCylinderAndAShaderMapRenderAtFrame5AfterSaveAndOpen) {
   ImportCheckerSquare();
   Element* group = Element_FirstOfKind(kKindGroup);
   auto* flat = static_cast<MapRecord*>(Element_GetTextureMaps(group));
@@ -423,6 +425,20 @@ TEST_F(ImportedModelProject, AFlatAndAnAnimatedCylinderMapRenderAtFrame5AfterSav
   cylinder->channelFolder = kMapFolder;
   cylinder->placementChannels[MapChannels::kOffset] = kOffsetChannel;
   Atlas::ObjectNodeInsertAfter(flat, cylinder);
+#ifdef TEST_SHADER_DIR
+  // A shader map through the renderer's probe shader: its values come from
+  // the shader's own template, and two of them are changed before the save.
+  for (const char* file : {"probe_template_64.so", "probe_template_64.rsc"})
+    fs::copy_file(fs::path(TEST_SHADER_DIR) / file, folder_ / file, fs::copy_options::overwrite_existing);
+  MapRecord* shader = MapRecordCreate(group, 1, kProjectionShaderMap, 5, 3, nullptr);
+  shader->imageFile.SetSource(Atlas::FS_Locator((folder_ / "probe_template_64.so").c_str()), false);
+  ASSERT_TRUE(MapRecordLoadShaderValues(*shader)) << "the template read from the shader's resource file";
+  ASSERT_EQ(shader->params.shaderValues->values.size(), 3u);
+  const float scale = 2.5f;
+  std::memcpy(&shader->params.shaderValues->values[0].value, &scale, 4);
+  shader->params.shaderValues->values[2].value = 7;
+  Atlas::ObjectNodeInsertAfter(cylinder, shader);
+#endif
   SaveAndReopen();
 
   group = Element_FirstOfKind(kKindGroup);
@@ -433,6 +449,12 @@ TEST_F(ImportedModelProject, AFlatAndAnAnimatedCylinderMapRenderAtFrame5AfterSav
   ASSERT_NE(second, nullptr) << "the cylinder map is in the opened project";
   EXPECT_EQ(second->projection, 2);
   EXPECT_EQ(second->placementChannels[MapChannels::kOffset], kOffsetChannel);
+#ifdef TEST_SHADER_DIR
+  const auto* third = static_cast<const MapRecord*>(Atlas::ObjectNodeNext(second));
+  ASSERT_NE(third, nullptr) << "the shader map is in the opened project";
+  EXPECT_EQ(third->projection, kProjectionShaderMap);
+  ASSERT_NE(third->params.shaderValues, nullptr);
+#endif
   gProjectTime.rangeMode = 2;
   gProjectTime.rangeFirst = gProjectTime.rangeLast = 5;
   // The control file as the hand-off wrote it: the renderer deletes it.
@@ -466,6 +488,17 @@ TEST_F(ImportedModelProject, AFlatAndAnAnimatedCylinderMapRenderAtFrame5AfterSav
     for (int b = 7; b >= 0; --b) row += char(bits >> (8 * b) & 0xFF);
   }
   EXPECT_NE(control.find(row), std::string::npos) << "the cylinder's placement at frame 5";
+#ifdef TEST_SHADER_DIR
+  // The shader's parameter block: the template's id and version, then the
+  // values saved (Scale 2.5, Lit on, Count 7) a word each.
+  const std::size_t block = control.find(std::string("PRB1\0\0\0\1", 8));
+  ASSERT_NE(block, std::string::npos) << "the shader map's parameter block";
+  const std::string words = control.substr(block + 8, 12);
+  EXPECT_NE(words.find(std::string("\x40\x20\0\0", 4)), std::string::npos) << "Scale 2.5";
+  EXPECT_NE(words.find(std::string("\0\0\0\x07", 4)), std::string::npos) << "Count 7";
+  EXPECT_NE(words.find(std::string("\x80\0\0\0", 4)), std::string::npos) << "Lit on, the first bit of its word";
+  EXPECT_NE(control.find("probe_template_64.so"), std::string::npos) << "the shader's file in the table";
+#endif
 
   Atlas::ObjectNode* maps = Element_GetTextureMaps(group);
   Element_SetTextureMaps(group, nullptr);
