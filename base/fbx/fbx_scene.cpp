@@ -1,6 +1,7 @@
 #include "base/fbx/fbx_scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "base/fbx/fbx_read.h"
@@ -422,7 +423,8 @@ void FbxScene::BuildModels() {
     m.attributeType = AttributeTypeOf(sub);
     if (m.attributeType == kFbxNoAttribute && !v7_) m.attributeType = kFbxNull;
     // A mesh model without its geometry has nothing to be a mesh of.
-    if (m.attributeType == kFbxMesh && !m.attribute) m.attributeType = kFbxNoAttribute;
+    if ((m.attributeType == kFbxMesh || m.attributeType == kFbxNurbs || m.attributeType == kFbxPatch) && !m.attribute)
+      m.attributeType = kFbxNoAttribute;
     m.skeletonType = SkeletonTypeOf(m.attribute && m.attribute->kind == "NodeAttribute" ? m.attribute->subclass
                                                                                            : m.object->subclass);
     for (FbxObject* s : m.object->sources)
@@ -454,7 +456,86 @@ void FbxScene::BuildModels() {
         }
       }
     if (m.attributeType == kFbxMesh) ReadMesh(m);
+    if (m.attributeType == kFbxNurbs || m.attributeType == kFbxPatch) ReadSurface(m);
   }
+}
+
+namespace {
+
+int PatchTypeOf(std::string_view t) {
+  if (t == "BezierQuadric") return FbxSurface::kBezierQuadric;
+  if (t == "Cardinal") return FbxSurface::kCardinal;
+  if (t == "BSpline") return FbxSurface::kBSpline;
+  if (t == "Linear") return FbxSurface::kLinear;
+  return FbxSurface::kBezier;
+}
+
+// Larger surfaces than this are no surface a file can mean: the program's
+// tessellation would not hold them either.
+constexpr std::int64_t kFbxMaxSurfaceCount = 4096;
+constexpr std::int64_t kFbxMaxSurfaceOrder = 32;
+constexpr std::int64_t kFbxMaxSurfaceStep = 64;
+
+}  // namespace
+
+void FbxScene::ReadSurface(FbxModel& model) {
+  const FbxNode& node = *model.attribute->node;
+  auto surface = std::make_unique<FbxSurface>();
+  surface->patch = model.attributeType == kFbxPatch;
+  const std::string what = std::string(surface->patch ? "the patch \"" : "the NURBS surface \"") + model.name + "\"";
+  auto pair = [&](const char* name, std::int64_t fallback, std::int64_t low, std::int64_t high, int& a, int& b) {
+    const FbxNode* n = node.Child(name);
+    const std::int64_t values[2] = {n ? n->Int(0, fallback) : fallback, n ? n->Int(1, fallback) : fallback};
+    for (const std::int64_t v : values)
+      if (v < low || v > high)
+        Fail(what + " has the " + name + " " + std::to_string(v) + ", outside " + std::to_string(low) + " to " +
+             std::to_string(high));
+    a = static_cast<int>(values[0]);
+    b = static_cast<int>(values[1]);
+  };
+  pair("Dimensions", 0, 1, kFbxMaxSurfaceCount, surface->countU, surface->countV);
+  pair("Step", 4, 1, kFbxMaxSurfaceStep, surface->stepU, surface->stepV);
+  const std::size_t count = static_cast<std::size_t>(surface->countU) * static_cast<std::size_t>(surface->countV);
+  std::vector<double> points;
+  if (const FbxNode* p = node.Child("Points")) points = p->Doubles();
+  // Patches may give x, y, z alone; NURBS always carry their weights.
+  if (surface->patch && points.size() == 3 * count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      surface->points.insert(surface->points.end(), points.begin() + 3 * i, points.begin() + 3 * i + 3);
+      surface->points.push_back(1.0);
+    }
+  } else if (points.size() == 4 * count) {
+    surface->points = std::move(points);
+  } else {
+    Fail(what + " has " + std::to_string(points.size()) + " point numbers for " + std::to_string(count) +
+         " control points");
+  }
+  for (const double v : surface->points)
+    if (!std::isfinite(v)) Fail(what + " has a control point that is no finite number");
+  if (surface->patch) {
+    if (const FbxNode* t = node.Child("PatchType")) {
+      surface->patchTypeU = PatchTypeOf(t->Text(0));
+      surface->patchTypeV = PatchTypeOf(t->Text(1));
+    }
+  } else {
+    const FbxNode* order = node.Child("NurbsSurfaceOrder");
+    pair(order ? "NurbsSurfaceOrder" : "NurbOrder", 0, 2, kFbxMaxSurfaceOrder, surface->orderU, surface->orderV);
+    auto knots = [&](const char* name, int order, int n, std::vector<double>& out) {
+      if (const FbxNode* k = node.Child(name)) out = k->Doubles();
+      if (n < order) Fail(what + " has " + std::to_string(n) + " control points across for the order " + std::to_string(order));
+      if (out.size() != static_cast<std::size_t>(n + order))
+        Fail(what + " has " + std::to_string(out.size()) + " numbers in " + name + " for " +
+             std::to_string(n + order));
+      for (std::size_t i = 0; i < out.size(); ++i)
+        if (!std::isfinite(out[i]) || (i > 0 && out[i] < out[i - 1])) Fail(what + "'s " + name + " decreases");
+      // A domain of no length has nothing to tessellate.
+      if (!(out[static_cast<std::size_t>(n)] > out[static_cast<std::size_t>(order - 1)]))
+        Fail(what + "'s " + name + " spans nothing");
+    };
+    knots("KnotVectorU", surface->orderU, surface->countU, surface->knotsU);
+    knots("KnotVectorV", surface->orderV, surface->countV, surface->knotsV);
+  }
+  model.surface = std::move(surface);
 }
 
 void FbxScene::ReadMesh(FbxModel& model) {

@@ -103,6 +103,20 @@ struct FbxMesh {
   std::size_t PolygonSize(std::size_t p) const { return polygonStarts[p + 1] - polygonStarts[p]; }
 };
 
+// A NURBS surface, or a 6.x patch, as the file describes it; the program
+// tessellates it.  Control point (u, v) is entry u + v x count u.
+struct FbxSurface {
+  // Patch types by direction.
+  enum PatchType : int { kBezier = 0, kBezierQuadric = 1, kCardinal = 2, kBSpline = 3, kLinear = 4 };
+  bool patch = false;
+  int orderU = 0, orderV = 0;  // NURBS: degree + 1
+  int patchTypeU = kBezier, patchTypeV = kBezier;
+  int countU = 0, countV = 0;
+  int stepU = 4, stepV = 4;  // the file's samples per span, at least 1
+  std::vector<double> points;  // x, y, z, w per control point
+  std::vector<double> knotsU, knotsV;  // NURBS: count + order each, never decreasing
+};
+
 struct FbxMaterial {
   std::string name;
   FbxVector3 ambient{}, diffuse{}, specular{}, emissive{};
@@ -136,6 +150,7 @@ struct FbxModel {
   int attributeType = kFbxNoAttribute;
   int skeletonType = 0;  // 0 root, 1 limb, 2 limb node, 3 effector
   std::unique_ptr<FbxMesh> mesh;
+  std::unique_ptr<FbxSurface> surface;  // NURBS and patches
   std::vector<const FbxMaterial*> materials;  // in connection order
   const FbxScene* scene = nullptr;
 
@@ -205,6 +220,7 @@ class FbxScene {
   void ReadConnections();
   void BuildModels();
   void ReadMesh(FbxModel& model);
+  void ReadSurface(FbxModel& model);
   void ReadDeformers(FbxModel& model, FbxObject& geometry);
   void ReadTakes();
   void ReadTakes6(const FbxNode& takes);

@@ -23,6 +23,7 @@
 #include "base/math/matrix4.h"
 #include "base/service_slot.h"
 
+struct GroupMapEntry;
 struct PlugInInstance;
 struct RigidBodyProperties;
 struct SelectionSet;
@@ -62,6 +63,12 @@ struct SkinBinding {
   std::vector<Weight> weights;
 };
 
+// A group's strength map an effector moves as a bone; the group owns the map.
+struct EffectorBoneMap {
+  Element* group = nullptr;
+  GroupMapEntry* map = nullptr;
+};
+
 // The box corner and size, and the region made from them, are the kind
 // data's (Element::kindData).
 struct EffectorElement : Element {
@@ -75,6 +82,7 @@ struct EffectorElement : Element {
   SelectionSetPairs sets;
   std::vector<InfluenceEntry> influences;
   std::vector<SkinBinding> skinBindings;
+  std::vector<EffectorBoneMap> boneMaps;  // at most one of each group
   RigidBodyProperties* rigidBody = nullptr;  // field 33
 };
 

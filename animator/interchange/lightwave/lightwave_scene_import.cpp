@@ -9,6 +9,7 @@
 #include "animator/interchange/lightwave/lightwave_lights.h"
 #include "animator/interchange/lightwave/lightwave_model_steps.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
+#include "animator/interchange/lightwave/lightwave_image_steps.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/scene/change_queue.h"
@@ -118,10 +119,13 @@ void WriteReport(const FS_Locator& scene, const FS_Locator& target, const LightW
   save.Commit();
 }
 
-bool RunSteps(LightWaveImportState& state, const FS_Locator& sceneFolder, const FS_Locator& objectsFolder) {
+bool RunSteps(LightWaveImportState& state, const FS_Locator& sceneFolder, const FS_Locator& objectsFolder,
+              const FS_Locator& imagesFolder) {
   if (!LightWaveConvertObjects(state, sceneFolder, FS_Locator(), objectsFolder)) return false;
+  LightWaveCheckImages(state, sceneFolder, FS_Locator());
   if (!LightWaveLoadObjects(state, sceneFolder)) return false;
   LightWaveCheckProjectionImages(state, sceneFolder, FS_Locator());
+  LightWaveResolveTextureMaps(state, sceneFolder, FS_Locator(), imagesFolder);
   LightWavePlaceCameraImages(state, sceneFolder, FS_Locator());
   LightWaveLinkItems(state);
   LightWaveApplyImportAux(state);
@@ -220,7 +224,7 @@ bool LightWaveSceneImport(const FS_Locator& scene, const FS_Locator& project) {
     images.Append(Text(kFolderList, kImagesFolderItem).c_str());
     Atlas::FS_MakeDirectories(objects);
     Atlas::FS_MakeDirectories(images);
-    ok = RunSteps(state, sceneFolder, objects);
+    ok = RunSteps(state, sceneFolder, objects, images);
   }
   Element_RenumberHierarchy();
   if (!state.missingObjects.Empty() || !state.missingImages.Empty() || !state.missingProjectionImages.Empty() ||

@@ -4,18 +4,21 @@
 // as strength maps; the project saved, reopened and rendered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include "animator/channels/curves/project_time.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/files/project_operations.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/group_map_entry.h"
+#include "animator/scene/groups_services.h"
 #include "animator/shell/scene_import_services.h"
 #include "animator/translators/model_road.h"
 #include "animator/translators/translator_registry.h"
@@ -88,8 +91,9 @@ class FbxSceneImportRoad : public rendered_scene::RenderedSceneTest {
     ws.InjectKeyDown(key);
     ws.InjectKeyUp(key);
   }
-  Atlas::FS_Locator Written(const SceneSpec& s, const char* name = "walk.final.fbx") {
-    const std::vector<std::uint8_t> bytes = WriteFile(s, {7400, Form::kBinaryCompressed});
+  Atlas::FS_Locator Written(const SceneSpec& s, const char* name = "walk.final.fbx",
+                            FileForm form = {7400, Form::kBinaryCompressed}) {
+    const std::vector<std::uint8_t> bytes = WriteFile(s, form);
     std::ofstream(folder_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     return Atlas::FS_Locator((folder_ / name).c_str());
   }
@@ -182,6 +186,43 @@ TEST_F(FbxSceneImportRoad, ACancelledModelFileLeavesTheMeshesOutAndBringsTheRest
   EXPECT_FALSE(Named("Cube"));
   EXPECT_EQ(Element_FirstOfKind(kKindGroup), nullptr);
   EXPECT_TRUE(Element_FirstOfKind(kKindLight));
+}
+
+TEST_F(FbxSceneImportRoad, ANurbsSurfaceAndAPatchComeInAsGroupsOfTheirTessellation) {
+  dialogs_.answer = (folder_ / "surfaces.fac").string();
+  ASSERT_TRUE(Import(Written(SurfaceScene(), "surfaces.fbx", {6100, Form::kBinaryRaw}))) << LastAlert();
+  struct Case {
+    const char* name;
+    int vertices;
+    double low[3], high[3];
+  };
+  // The sheet: 4 x 4 samples (one span, step 3) over its four points.  The
+  // patch: 3 x 3 (one span, step 2) over its corners, the middle sample, z
+  // negated, at the top of the bump (three quarters of the inner points'
+  // height in each direction).
+  const Case cases[] = {{"Sheet", 16, {0, 0, 0}, {2, 1, 0}}, {"Bump", 9, {0, 0, -0.5625}, {3, 3, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Element* group = Named(c.name);
+    ASSERT_TRUE(group);
+    ASSERT_EQ(Atlas::ObjectNodeKind(group), kKindGroup);
+    GroupElement* g = Group_Record(group);
+    GroupsServices* groups = Groups::Get();
+    ASSERT_TRUE(g && g->mesh && groups);
+    const VertexList* list = groups->MeshGetVertices(g->mesh);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Count(), c.vertices);
+    double low[3] = {1e300, 1e300, 1e300}, high[3] = {-1e300, -1e300, -1e300};
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+      double v[4];
+      list->Get(i, v);
+      for (int a = 0; a < 3; ++a) low[a] = std::min(low[a], v[a]), high[a] = std::max(high[a], v[a]);
+    }
+    for (int a = 0; a < 3; ++a) {
+      EXPECT_NEAR(low[a], c.low[a], 1e-4) << a;
+      EXPECT_NEAR(high[a], c.high[a], 1e-4) << a;
+    }
+  }
 }
 
 TEST_F(FbxSceneImportRoad, AnObjFileGoesToTheProgramsOwnImporterAsOneModel) {

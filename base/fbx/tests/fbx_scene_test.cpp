@@ -142,6 +142,66 @@ TEST_P(EveryFileForm, ATakeWhoseStopLiesBeforeItsStartKeepsBoth) {
   EXPECT_EQ(take->localStop.ticks, kTicksPerSecond);
 }
 
+TEST_P(EveryFileForm, ANurbsSurfaceAndAPatchGiveTheirPointsKnotsAndKinds) {
+  const auto scene = Load(SurfaceScene(), GetParam());
+  const FbxModel* sheet = scene->FindModel("Sheet");
+  const FbxModel* bump = scene->FindModel("Bump");
+  ASSERT_TRUE(sheet && bump);
+  EXPECT_EQ(sheet->attributeType, kFbxNurbs);
+  EXPECT_EQ(bump->attributeType, kFbxPatch);
+  ASSERT_TRUE(sheet->surface && bump->surface);
+  const FbxSurface& n = *sheet->surface;
+  EXPECT_FALSE(n.patch);
+  EXPECT_EQ(std::vector<int>({n.orderU, n.orderV, n.countU, n.countV, n.stepU, n.stepV}),
+            std::vector<int>({2, 2, 2, 2, 3, 3}));
+  EXPECT_EQ(n.points, (std::vector<double>{0, 0, 0, 1, 2, 0, 0, 1, 0, 1, 0, 1, 2, 1, 0, 1}));
+  EXPECT_EQ(n.knotsU, (std::vector<double>{0, 0, 1, 1}));
+  EXPECT_EQ(n.knotsV, n.knotsU);
+  const FbxSurface& p = *bump->surface;
+  EXPECT_TRUE(p.patch);
+  EXPECT_EQ(p.patchTypeU, FbxSurface::kBezier);
+  EXPECT_EQ(p.countU * p.countV, 16);
+  // Points given as x, y, z take the weight 1.
+  ASSERT_EQ(p.points.size(), 64u);
+  EXPECT_EQ(std::vector<double>(p.points.begin() + 20, p.points.begin() + 24), (std::vector<double>{1, 1, 1, 1}));
+  EXPECT_FALSE(sheet->mesh);
+}
+
+TEST(FbxScene, ASurfaceWhoseCountsPointsOrKnotsDisagreeIsRefused) {
+  struct Case {
+    const char* what;
+    void (*damage)(SurfaceSpec&);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a point short", [](SurfaceSpec& s) { s.points.resize(12); }, "12 point numbers for 4 control points"},
+      {"a knot short", [](SurfaceSpec& s) { s.knotsU = {0, 0, 1}; }, "3 numbers in KnotVectorU for 4"},
+      {"knots decreasing", [](SurfaceSpec& s) { s.knotsV = {0, 1, 0, 1}; }, "KnotVectorV decreases"},
+      {"no domain", [](SurfaceSpec& s) { s.knotsU = {0, 1, 1, 1}; }, "KnotVectorU spans nothing"},
+      {"no points across", [](SurfaceSpec& s) { s.countU = 0; }, "Dimensions 0"},
+      {"a step of 0", [](SurfaceSpec& s) { s.stepV = 0; }, "Step 0"},
+      {"an order of 1", [](SurfaceSpec& s) { s.orderU = 1; }, "outside 2 to 32"},
+      {"fewer points than the order", [](SurfaceSpec& s) {
+         s.orderU = 3;
+         s.knotsU = {0, 0, 0, 1, 1};
+       }, "2 control points across for the order 3"},
+      {"a huge grid", [](SurfaceSpec& s) { s.countU = s.countV = 1 << 20; }, "outside 1 to 4096"},
+  };
+  for (const FileForm& f : {FileForm{6100, Form::kAscii}, FileForm{7400, Form::kBinaryCompressed}})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " in " + FormName(f));
+      SceneSpec s = SurfaceScene();
+      c.damage(s.models[0].surface);
+      try {
+        Load(s, f);
+        ADD_FAILURE() << "read";
+      } catch (const FbxFormatErrorX& e) {
+        EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"Sheet\""), std::string::npos) << e.what();
+      }
+    }
+}
+
 TEST(FbxScene, TheCurrentTakeChangesOnlyToATakeTheFileHas) {
   SceneSpec s = SkinnedScene();
   TakeSpec other;

@@ -6,10 +6,10 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
 #include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/effector_bone_maps.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/handoff/film_formats.h"
 #include "animator/interchange/fbx/import/fbx_motion_sampling.h"
-#include "animator/interchange/fbx/import/fbx_skin_binding.h"
 #include "animator/interchange/fbx/kit/fbx_kit_mesh.h"
 #include "animator/interchange/motion/motion_camera_lens.h"
 #include "animator/rigging/world_element.h"
@@ -414,7 +414,6 @@ void BindSkin(FbxImportState& s, KFbxNode& node) {
   GroupElement* g = Group_Record(group);
   Atlas::KFbxMesh* mesh = node.GetMesh();
   if (!g || !mesh || Atlas::ObjectNodeKind(group) != kKindGroup) return;
-  FbxSkinBindingServices* binding = FbxSkinBinding::Get();
   for (int l = 0; l < mesh->GetLinkCount(); ++l) {
     const KFbxNode* bone = mesh->GetLink(l).GetLink();
     if (!bone) continue;
@@ -425,8 +424,8 @@ void BindSkin(FbxImportState& s, KFbxNode& node) {
       if (entry->entryKind == 1 && entry->name == bone->GetName()) map = entry;
     }
     Element* effector = Element_FindNamed(nullptr, name);
-    if (map && effector && Atlas::ObjectNodeKind(effector) == kKindEffector && binding)
-      binding->Effector_AddBoneMap(effector, group, map);
+    // The effector refuses a map it has, or one of a group it has a map of.
+    if (map && effector) Effector_BindStrengthMap(effector, group, map);
   }
 }
 

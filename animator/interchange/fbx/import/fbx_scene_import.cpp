@@ -9,6 +9,7 @@
 #include "animator/interchange/fbx/import/fbx_motion_sampling.h"
 #include "animator/interchange/fbx/import/fbx_node_conversion.h"
 #include "animator/interchange/fbx/import/fbx_scene_info_dialog.h"
+#include "animator/interchange/fbx/import/fbx_surface_tessellation.h"
 #include "animator/interchange/fbx/kit/fbx_kit_mesh.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/scene/change_queue.h"
@@ -174,6 +175,7 @@ void FBXTessellateScene(FbxImportState& s) {
   BabelLib::PhaseScope phase("Tesselating Geometry...", "Object", 0,
                              s.Count(kFbxMesh) + s.Count(kFbxNurbs) + s.Count(kFbxPatch), 1);
   Atlas::KFbxGeometryConverter* converter = s.manager->CreateGeometryConverter();
+  converter->SetSurfaceTessellator(FBXTessellateSurface);
   Walk(s.scene->GetRootNode(), [&](KFbxNode& node) {
     const int type = node.GetAttributeType();
     if (type != kFbxMesh && type != kFbxNurbs && type != kFbxPatch) return;
@@ -183,7 +185,7 @@ void FBXTessellateScene(FbxImportState& s) {
       for (int p = 0; mesh && p < mesh->GetPolygonCount() && !large; ++p) large = mesh->GetPolygonSize(p) > 4;
       if (large) converter->TriangulateInPlace(node);
     } else if ((type == kFbxNurbs && o.nurbs) || (type == kFbxPatch && o.patches)) {
-      // The kit reads no NURBS or patches: such a node stays as it is.
+      // A surface that makes no polygon stays as it is, and no group.
       converter->TriangulateInPlace(node);
     }
     BabelLib::StatusAdvanceProgress();

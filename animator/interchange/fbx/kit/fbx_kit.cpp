@@ -31,7 +31,7 @@ KFbxVector4 KFbxXMatrix::MultT(const KFbxVector4& p) const { return Four(m_.Tran
 
 // ---- nodes
 
-KFbxNode::KFbxNode(const FbxModel& model) : model_(model) {}
+KFbxNode::KFbxNode(const FbxModel& model) : model_(model), attributeType_(model.attributeType) {}
 KFbxNode::~KFbxNode() = default;
 
 bool KFbxNode::GetRotationSpaceForLimitOnly() const {

@@ -64,8 +64,9 @@ class KFbxNode {
   int GetChildCount() const { return static_cast<int>(children_.size()); }
   KFbxNode* GetChild(int i) const { return i >= 0 && i < GetChildCount() ? children_[i] : nullptr; }
   KFbxNode* GetTarget() const { return target_; }
-  // The attribute type (0-11), or -1 for a node without attribute.
-  int GetAttributeType() const { return model_.attributeType; }
+  // The attribute type (0-11), or -1 for a node without attribute; a NURBS
+  // or patch node the geometry converter tessellated is a mesh (4).
+  int GetAttributeType() const { return attributeType_; }
   int GetTransformInheritType() const { return model_.InheritType(); }
   // Pivot set 0 only, the one files carry.
   int GetPivotState() const { return 0; }
@@ -102,11 +103,14 @@ class KFbxNode {
 
   // The mesh of a node whose attribute is a mesh, else null.
   KFbxMesh* GetMesh() const { return mesh_.get(); }
+  // The surface of a NURBS or patch node as the file gives it, else null.
+  const FbxSurface* GetSurface() const { return model_.surface.get(); }
 
   const FbxModel& Model() const { return model_; }
 
  private:
   friend class KFbxScene;
+  friend class KFbxGeometryConverter;
   KFbxVector4 Vector(const char* name, const FbxVector3& fallback) const;
   double Attribute(const char* name, double fallback) const {
     return model_.AttributeProperties().Number(name, fallback);
@@ -114,6 +118,7 @@ class KFbxNode {
   int AttributeInt(const char* name, int fallback) const { return model_.AttributeProperties().Int(name, fallback); }
 
   const FbxModel& model_;
+  int attributeType_;
   KFbxNode* parent_ = nullptr;
   KFbxNode* target_ = nullptr;
   std::vector<KFbxNode*> children_;

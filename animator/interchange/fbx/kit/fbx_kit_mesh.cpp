@@ -71,6 +71,31 @@ KFbxMesh::KFbxMesh(const KFbxNode& node, const std::map<const FbxModel*, KFbxNod
   }
 }
 
+KFbxMesh::KFbxMesh(const KFbxNode& node, KFbxTessellation t) : node_(node) {
+  for (const FbxMaterial* m : node.Model().materials)
+    materials_.push_back({m->name, Colour(m->ambient, 1), Colour(m->diffuse, 1), Colour(m->specular, 1),
+                          Colour(m->emissive, 1), m->opacity, m->shininess, m->reflectivity});
+  points_ = std::move(t.points);
+  starts_.push_back(0);
+  const int count = GetControlPointsCount();
+  for (const std::vector<int>& polygon : t.polygons) {
+    bool inside = !polygon.empty();
+    for (const int i : polygon) inside = inside && i >= 0 && i < count;
+    if (!inside) continue;
+    corners_.insert(corners_.end(), polygon.begin(), polygon.end());
+    starts_.push_back(static_cast<int>(corners_.size()));
+  }
+  if (t.uv.size() == points_.size()) {
+    uv_ = std::move(t.uv);
+    uvMapping_ = kFbxMapByControlPoint;
+    uvIndex_ = corners_;
+  }
+  if (!materials_.empty()) {
+    hasMaterials_ = true;
+    materialLayer_ = {kFbxMapAllSame, kFbxIndexToDirect, {}, {0}};
+  }
+}
+
 int KFbxMesh::GetPolygonSize(int p) const {
   return p >= 0 && p < GetPolygonCount() ? starts_[p + 1] - starts_[p] : -1;
 }
@@ -186,9 +211,18 @@ void KFbxMesh::Triangulate() {
 }
 
 bool KFbxGeometryConverter::TriangulateInPlace(KFbxNode& node) {
-  KFbxMesh* mesh = node.GetMesh();
-  if (!mesh) return false;
-  mesh->Triangulate();
+  if (KFbxMesh* mesh = node.GetMesh()) {
+    mesh->Triangulate();
+    return true;
+  }
+  const FbxSurface* surface = node.GetSurface();
+  if (!surface || !tessellator_) return false;
+  KFbxTessellation t;
+  if (!tessellator_(*surface, t)) return false;
+  auto mesh = std::make_unique<KFbxMesh>(node, std::move(t));
+  if (mesh->GetPolygonCount() == 0) return false;
+  node.mesh_ = std::move(mesh);
+  node.attributeType_ = kFbxMesh;
   return true;
 }
 

@@ -4,6 +4,8 @@
 // bones, surface materials, and the geometry converter.  A mesh is the
 // node's own copy of what the file holds, so the converter and the normal
 // computation change it in place.
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,9 +48,21 @@ class KFbxLink {
   KFbxNode* bone_;
 };
 
+// The polygon mesh a surface becomes: its points, polygons of point
+// indices, and each point's place (u, v) on the surface.
+struct KFbxTessellation {
+  std::vector<KFbxVector4> points;
+  std::vector<std::vector<int>> polygons;
+  std::vector<std::array<double, 2>> uv;  // one per point
+};
+
 class KFbxMesh {
  public:
   KFbxMesh(const KFbxNode& node, const std::map<const FbxModel*, KFbxNode*>& nodes);
+  // A tessellated surface: texture coordinates by control point, and the
+  // node's first material over every polygon.  Polygons naming a point the
+  // tessellation lacks are left out.
+  KFbxMesh(const KFbxNode& node, KFbxTessellation tessellation);
   // The node the mesh belongs to.
   const KFbxNode& GetNode() const { return node_; }
 
@@ -95,11 +109,21 @@ class KFbxMesh {
   std::vector<KFbxSurfaceMaterial> materials_;
 };
 
+// Tessellates a surface; false when it makes no polygon of it.
+using KFbxSurfaceTessellator = std::function<bool(const FbxSurface&, KFbxTessellation&)>;
+
 // Turns a node's geometry into a polygon mesh in place.  Meshes are
-// triangulated; NURBS and patches are not read by the kit, so they fail.
+// triangulated; NURBS and patches become the mesh the tessellator makes of
+// them (the kit draws no surfaces itself), and their node a mesh node.
 class KFbxGeometryConverter {
  public:
+  void SetSurfaceTessellator(KFbxSurfaceTessellator tessellator) { tessellator_ = std::move(tessellator); }
+  // False, the node as it was, without a mesh or surface, or when the
+  // surface gives no polygon.
   bool TriangulateInPlace(KFbxNode& node);
+
+ private:
+  KFbxSurfaceTessellator tessellator_;
 };
 
 }  // namespace Atlas

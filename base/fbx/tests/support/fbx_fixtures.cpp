@@ -120,6 +120,24 @@ FbxNode LayerElements(const MeshSpec& mesh, bool v7, const std::map<std::string,
   return Node("", {}, std::move(out));
 }
 
+void SurfaceData(FbxNode& into, const SurfaceSpec& sf, bool patch, bool v7) {
+  auto pair = [](const char* name, std::int64_t a, std::int64_t b) { return Node(name, {Int(a, 'I'), Int(b, 'I')}); };
+  into.children.push_back(Node("Type", {Text(patch ? "Patch" : v7 ? "NurbsSurface" : "Nurb")}));
+  if (patch) {
+    into.children.push_back(Node("PatchType", {Text(sf.patchTypeU), Text(sf.patchTypeV)}));
+  } else {
+    into.children.push_back(pair(v7 ? "NurbsSurfaceOrder" : "NurbOrder", sf.orderU, sf.orderV));
+  }
+  into.children.push_back(pair("Dimensions", sf.countU, sf.countV));
+  into.children.push_back(pair("Step", sf.stepU, sf.stepV));
+  into.children.push_back(Node("Form", {Text("Open"), Text("Open")}));
+  into.children.push_back(Node("Points", {Reals(sf.points)}));
+  if (!patch) {
+    into.children.push_back(Node("KnotVectorU", {Reals(sf.knotsU)}));
+    into.children.push_back(Node("KnotVectorV", {Reals(sf.knotsV)}));
+  }
+}
+
 void MeshData(FbxNode& into, const MeshSpec& mesh, bool v7, const std::map<std::string, std::size_t>& materialIndex) {
   into.children.push_back(Node("Vertices", {Reals(mesh.points)}));
   into.children.push_back(Node("PolygonVertexIndex", {Ints(mesh.polygonIndex)}));
@@ -252,8 +270,11 @@ class Builder {
       Props p(v7_);
       ModelProperties(p, m);
       if (!v7_) AttributeProperties(p, m);
-      FbxNode model = Node("Model", Head(id, name, m.type), {Node("Version", {Int(232, 'I')}), p.Done()});
+      const bool surface = m.type == "Nurbs" || m.type == "Patch";
+      const std::string modelType = m.type == "Nurbs" ? (v7_ ? "NurbsSurface" : "Nurb") : m.type;
+      FbxNode model = Node("Model", Head(id, name, modelType), {Node("Version", {Int(232, 'I')}), p.Done()});
       if (!v7_ && m.type == "Mesh") MeshData(model, m.mesh, false, materialIndex_);
+      if (!v7_ && surface) SurfaceData(model, m.surface, m.type == "Patch", false);
       if (!v7_ && !m.lookAt.empty()) model.children.push_back(Node("LookAt", {Text("Model::" + m.lookAt)}));
       if (!v7_) {
         for (const ShapeSpec& sh : s_.shapes)
@@ -270,6 +291,12 @@ class Builder {
           geometryIds_[m.name] = gid;
           FbxNode geo = Node("Geometry", Head(gid, "Geometry::" + m.name, "Mesh"));
           MeshData(geo, m.mesh, true, materialIndex_);
+          objects.children.push_back(std::move(geo));
+          Connect("OO", gid, "", id, "");
+        } else if (surface) {
+          const std::int64_t gid = NewId();
+          FbxNode geo = Node("Geometry", Head(gid, "Geometry::" + m.name, modelType));
+          SurfaceData(geo, m.surface, m.type == "Patch", true);
           objects.children.push_back(std::move(geo));
           Connect("OO", gid, "", id, "");
         } else {
@@ -597,6 +624,31 @@ SceneSpec ReversedTakeScene() {
   take.stop = kTicksPerSecond;
   s.takes.push_back(take);
   s.currentTake = "Backwards";
+  return s;
+}
+
+SceneSpec SurfaceScene() {
+  SceneSpec s;
+  ModelSpec sheet;
+  sheet.name = "Sheet";
+  sheet.type = "Nurbs";
+  sheet.surface.orderU = sheet.surface.orderV = 2;
+  sheet.surface.countU = sheet.surface.countV = 2;
+  sheet.surface.stepU = sheet.surface.stepV = 3;
+  sheet.surface.points = {0, 0, 0, 1, 2, 0, 0, 1, 0, 1, 0, 1, 2, 1, 0, 1};
+  sheet.surface.knotsU = sheet.surface.knotsV = {0, 0, 1, 1};
+  ModelSpec bump;
+  bump.name = "Bump";
+  bump.type = "Patch";
+  bump.translation = {5, 0, 0};
+  bump.surface.countU = bump.surface.countV = 4;
+  bump.surface.stepU = bump.surface.stepV = 2;
+  for (int v = 0; v < 4; ++v)
+    for (int u = 0; u < 4; ++u) {
+      const bool inner = u > 0 && u < 3 && v > 0 && v < 3;
+      bump.surface.points.insert(bump.surface.points.end(), {double(u), double(v), inner ? 1.0 : 0.0});
+    }
+  s.models = {sheet, bump};
   return s;
 }
 

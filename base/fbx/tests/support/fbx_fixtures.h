@@ -26,6 +26,18 @@ struct MeshSpec {
   std::vector<std::string> materials;      // material names, all polygons use the first
 };
 
+// A NURBS surface (type "Nurbs": "Nurb" models in 6.x, "NurbsSurface"
+// geometry in 7.x) or a patch (type "Patch").  Control point (u, v) is entry
+// u + v x count u.
+struct SurfaceSpec {
+  int orderU = 4, orderV = 4;
+  int countU = 0, countV = 0;
+  int stepU = 4, stepV = 4;
+  std::vector<double> points;  // x, y, z, w (patches may give x, y, z)
+  std::vector<double> knotsU, knotsV;
+  std::string patchTypeU = "Bezier", patchTypeV = "Bezier";
+};
+
 struct ModelSpec {
   std::string name;
   std::string type = "Null";  // Null, Mesh, LimbNode, Limb, Root, Camera, Light, Marker
@@ -38,6 +50,7 @@ struct ModelSpec {
   int inheritType = 1;
   bool rotationActive = true;
   MeshSpec mesh;  // for Mesh
+  SurfaceSpec surface;  // for Nurbs and Patch
   // Camera
   int apertureFormat = 0;
   double fieldOfView = 40;
@@ -138,5 +151,9 @@ SceneSpec SpotLightScene();  // cone 8 degrees
 SceneSpec SkinnedScene();    // three bones, a skin cluster each, a take of 30 frames
 SceneSpec BlendShapeScene(); // a shape at 50
 SceneSpec ReversedTakeScene();  // a take whose stop lies before its start
+// "Sheet": a bilinear NURBS surface from (0, 0, 0) to (2, 1, 0), 2 x 2
+// points, step 3; "Bump": a 4 x 4 cubic Bezier patch over (0..3, 0..3) with
+// its four inner points raised to z 1, step 2.
+SceneSpec SurfaceScene();
 
 }  // namespace Atlas::FbxTest

@@ -6,15 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/effector_bone_maps.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/interchange/fbx/import/tests/fbx_import_test.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_records.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
 
 namespace {
 
@@ -180,6 +188,76 @@ TEST_F(FbxNodes, TheWorldTakesTheScenesFogAndAmbientColour) {
   EXPECT_EQ(w->fogType, 2);  // the fixture's mode 1: exponential
   EXPECT_DOUBLE_EQ(ConstantValue(world, 2100), 10);
   EXPECT_DOUBLE_EQ(ConstantValue(world, 2110), 200);
+}
+
+TEST_F(FbxNodes, EachBoneOfTheSkinTakesTheMeshGroupsMapOfItsNameAndNoOther) {
+  Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
+  Load(SkinnedScene());
+  Element* cube = Element_CreateNamed(kKindGroup, FWDynamicString("Cube"));
+  ASSERT_TRUE(Group_Record(cube));
+  Element_AddToScene(cube);
+  GroupElement* g = Group_Record(cube);
+  // The model file's group with its maps in another order than the bones,
+  // and a map of no bone.
+  std::map<std::string, GroupMapEntry*> maps;
+  for (const char* name : {"Ankle", "Elbow", "Hip", "Knee"}) {
+    GroupMapEntry* entry = NewGroupMapEntry(cube);
+    entry->entryKind = 1;
+    entry->name.Set(name);
+    g->strengthMaps = Atlas::ListAppend(g->strengthMaps, entry);
+    maps[name] = entry;
+  }
+  state_.importedModel = cube;
+  state_.modelGroups = {cube};
+  FBXProcessNodes(state_);
+  for (const char* bone : {"Hip", "Knee", "Ankle"}) {
+    Element* effector = Named(bone);
+    ASSERT_TRUE(effector) << bone;
+    ASSERT_EQ(Atlas::ObjectNodeKind(effector), kKindEffector) << bone;
+    const auto& bound = static_cast<EffectorElement*>(effector)->boneMaps;
+    ASSERT_EQ(bound.size(), 1u) << bone;
+    EXPECT_EQ(bound[0].group, cube) << bone;
+    EXPECT_EQ(bound[0].map, maps[bone]) << bone;
+  }
+  // No groups service frees them here.
+  for (auto& [name, entry] : maps) delete entry;
+  g->strengthMaps = nullptr;
+}
+
+TEST_F(FbxNodes, AnEffectorTakesOneStrengthMapOfEachGroupAsABoneMap) {
+  auto added = [](int kind) {
+    Element* e = Element_Create(kind);
+    Element_AddToScene(e);
+    return e;
+  };
+  Element* bone = added(kKindEffector);
+  Element* camera = added(kKindCamera);
+  Element* arm = added(kKindGroup);
+  Element* leg = added(kKindGroup);
+  GroupMapEntry armMap, armSecond, legMap;
+  struct Case {
+    const char* what;
+    Element* effector;
+    Element* group;
+    GroupMapEntry* map;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"a group's map", bone, arm, &armMap, true},
+      {"the same map again", bone, arm, &armMap, false},
+      {"a second map of the same group", bone, arm, &armSecond, false},
+      {"the map under another group", bone, leg, &armMap, false},
+      {"another group's map", bone, leg, &legMap, true},
+      {"no effector", camera, arm, &armSecond, false},
+      {"no map", bone, leg, nullptr, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Effector_BindStrengthMap(c.effector, c.group, c.map), c.taken) << c.what;
+  const auto& maps = static_cast<EffectorElement*>(bone)->boneMaps;
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_EQ(maps[0].group, arm);
+  EXPECT_EQ(maps[0].map, &armMap);
+  EXPECT_EQ(maps[1].group, leg);
+  EXPECT_EQ(maps[1].map, &legMap);
 }
 
 TEST(FbxStrengthMaps, ColoursStepAroundTheHueInEightsAndStartAgain) {

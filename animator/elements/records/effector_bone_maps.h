@@ -1,0 +1,10 @@
+#pragma once
+// An effector's bone maps: the strength maps of groups whose points the
+// effector moves as a bone.
+struct Element;
+struct GroupMapEntry;
+
+// Adds the group's map to the effector's bone maps.  False, nothing added,
+// when the element is no effector, group or map is missing, or the effector
+// has that map already or a map of the same group.
+bool Effector_BindStrengthMap(Element* effector, Element* group, GroupMapEntry* map);
