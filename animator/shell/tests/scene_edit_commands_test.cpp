@@ -399,6 +399,23 @@ TEST_F(SceneEditCommands, RevertGroupsRereadsTheGroupAndSkipsAFormThatIsNoLonger
   EXPECT_FALSE(revert());
 }
 
+// A revert that fails on an error no read expects still closes its undo
+// step: one left open would take every later edit into it.
+TEST_F(SceneEditCommands, ARevertThatFailsUnexpectedlyLeavesNoUndoStepOpen) {
+  ObjectsMenu_Install();
+  Element* modelFile = nullptr;
+  Element* group = nullptr;
+  ImportCube(&modelFile, &group);
+  ASSERT_NE(group, nullptr);
+  Selection_Add(group);
+  FWUserOp* op = App_FindEnabledCommand(kMenuObjects, 10);
+  ASSERT_NE(op, nullptr);
+  owners_.applyFails = true;
+  EXPECT_THROW(App_RunMenuCommand(op), std::bad_alloc);
+  owners_.applyFails = false;
+  EXPECT_EQ(undo_.open, 0);
+}
+
 // After the groups of two model files were read, each model's map files are
 // looked for once; when that fails the revert posts no dialog refresh.
 class MapFilesDouble : public RevertMapFileServices {
