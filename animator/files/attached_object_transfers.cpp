@@ -377,6 +377,20 @@ void TransferChannelIds(Strm_Stream& s, MapRecord& m, int mode) {
   TransferInt32s(s, m.projectionChannels, 4, mode);
 }
 
+// The blocks and names of a LightWave-style import step, each a data block.
+void TransferLightWaveBlocks(Strm_Stream& s, MapImportStep& step, int mode) {
+  if (Reading(mode)) step.lightWave = std::make_unique<MapImportLightWave>();
+  MapImportLightWave none;  // a step made without its blocks writes them empty
+  MapImportLightWave& lw = step.lightWave ? *step.lightWave : none;
+  for (std::vector<std::uint8_t>* block : {&lw.surface, &lw.procedural, &lw.reflection}) TransferDataBlock(s, block, mode);
+  for (Atlas::ByteBlock* name : {&lw.imageName, &lw.alphaName}) {
+    std::vector<std::uint8_t> bytes;
+    if (Writing(mode) && !name->IsEmpty()) bytes.assign(name->Bytes(), name->Bytes() + name->Length());
+    TransferDataBlock(s, &bytes, mode);
+    if (Reading(mode)) *name = Atlas::ByteBlock(bytes.data(), std::int32_t(bytes.size()));
+  }
+}
+
 // The settings the map files carry by name, a sized block of their own.
 void TransferMapSettings(Strm_Stream& s, MapRecord& m, int mode) {
   TransferSizedRecord(s, true, mode, [&] {
@@ -420,6 +434,8 @@ void TransferMapSettings(Strm_Stream& s, MapRecord& m, int mode) {
       if (Reading(mode)) m.importAdjust->kind = MapImportStep::Kind(kind);
       for (float& v : m.importAdjust->values) TransferFloat(s, &v, mode);
       TransferInt32(s, &m.importAdjust->word, mode);
+      // A LightWave-style step is nothing without its blocks: they come along.
+      if (kind == MapImportStep::kLightWave) TransferLightWaveBlocks(s, *m.importAdjust, mode);
       // A kind no import knows comes from a damaged stream: the map keeps
       // the rest of what was read and has nothing pending.
       if (Reading(mode) && !MapImportStep::IsKind(kind)) m.importAdjust.reset();

@@ -21,6 +21,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/scene/scene_owner_services.h"
+#include "animator/scene/scene_undo_step.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_services.h"
 #include "base/env_exception.h"
@@ -120,32 +121,31 @@ std::int32_t RevertGroupsFromFile(std::uint32_t options) {
   if (models.empty()) return 0;
   StatusLineScope status({kStatusList, kRevertStatus});
   ProgressScope progress({kPhaseTitles, kRevertPhase}, {kPhaseUnits, kGroupUnit}, count, kProgressInterval);
-  UndoServices* undo = Undo::Get();
-  const bool ownStep = undo && !undo->Undo_IsRecording();
-  if (ownStep) undo->Undo_BeginStep();
   std::int32_t done = 0, read = 0;
   bool complete = true;
   Element* reading = nullptr;
-  try {
-    for (Element* model : models) {
-      reading = model;
-      Atlas::FS_Locator file;
-      ModelFile_GetFileSpec(model, &file);
-      Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
-      for (Element* group : GroupsOf(model)) {
-        if (!Element_IsSelected(group)) continue;
-        progress.Set(++done);
-        RevertGroup(s, group, options);
-        ++read;
+  {
+    SceneUndoStep step;
+    try {
+      for (Element* model : models) {
+        reading = model;
+        Atlas::FS_Locator file;
+        ModelFile_GetFileSpec(model, &file);
+        Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
+        for (Element* group : GroupsOf(model)) {
+          if (!Element_IsSelected(group)) continue;
+          progress.Set(++done);
+          RevertGroup(s, group, options);
+          ++read;
+        }
       }
+    } catch (const User_KeyCancelX&) {
+      complete = false;
+    } catch (const Atlas::Env_ExceptionX&) {
+      complete = false;
+      ModelFile_AlertReadFailed(reading);
     }
-  } catch (const User_KeyCancelX&) {
-    complete = false;
-  } catch (const Atlas::Env_ExceptionX&) {
-    complete = false;
-    ModelFile_AlertReadFailed(reading);
   }
-  if (ownStep) undo->Undo_EndStep();
   if (complete && (options & kRevertMaps) && read > 0)
     if (RevertMapFileServices* maps = RevertMapFiles::Get())
       for (Element* model : models)

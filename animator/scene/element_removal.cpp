@@ -223,14 +223,18 @@ void Remover::Remove(ObjectNode* object) {
       Element_PostChange(kChangeRebuildMenu, nullptr, 0x7fffffff);
       Element_PostChange(kChangeSceneBounds, nullptr, 0x7ffff000);
       Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
-      std::vector<Element*> groups;
-      ElementStack stack;
-      for (Element* g = ModelFile_FirstGroup(e, stack); g; g = TreeWalk_Next(stack))
-        if (!Element_FlagBit18(g)) groups.push_back(g);
-      stack.ClearAndRelease();
+      // Every group, the copies of one included: none may keep following
+      // a model file that is gone.
+      std::vector<Element*> groups = ModelFile_EveryGroup(e);
+      std::erase_if(groups, [](const Element* g) { return Element_FlagBit18(g); });
       // Each group's removal first takes its children out of the hierarchy,
       // keeping their world placement and, with undo, their link.
       for (Element* g : groups) Element_RemoveFromScene(g, Recording());
+      // The cameras, lights and smoke its file brought stay, no longer
+      // following it; so does a group carrying the removal mark.
+      Element* const none = nullptr;
+      for (Element* f = Element_FirstFull(); f; f = Element_NextFull(f))
+        if (f->modelFile == e) Element_AssignLinkValues(f, &none, nullptr, nullptr, nullptr);
       RecordDeletion(e);
       SceneViewer_CloseIfShowing(kViewerModelDialog, e);
       SceneViewer_CloseIfShowing(kViewerMorphDialog, e);

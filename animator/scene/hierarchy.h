@@ -51,6 +51,9 @@ bool Hierarchy_Contains(ElementStack& stack, Element* element);
 Element* ModelFile_FirstGroup(Element* modelFile, ElementStack& stack);
 // The same walk gathered: the groups in that order.
 std::vector<Element*> ModelFile_Groups(Element* modelFile);
+// Every group that follows the model file, by index in the file, a repeated
+// index included (a duplicated group follows the same place in the file).
+std::vector<Element*> ModelFile_EveryGroup(const Element* modelFile);
 
 // The link flags that legacy link records take (1 from start-up).
 void SetDefaultLinkFlags();

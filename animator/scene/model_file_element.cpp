@@ -44,6 +44,13 @@ std::vector<Element*> GroupsOf(const Element* modelFile) {
   return groups;
 }
 
+// The group's index in the model's object file.
+std::int32_t IndexOf(const Element* group) {
+  std::int32_t value3 = 0;
+  Element_GetDeformLinks(group, nullptr, nullptr, &value3, nullptr);
+  return value3;
+}
+
 }  // namespace
 
 Element* ModelFile_Create() {
@@ -90,22 +97,21 @@ void ModelFile_GetFileSpec(const Element* element, Atlas::FS_Locator* out) {
   *out = m->file;
 }
 
+std::vector<Element*> ModelFile_EveryGroup(const Element* modelFile) {
+  std::vector<Element*> groups = GroupsOf(modelFile);
+  std::stable_sort(groups.begin(), groups.end(), [](const Element* a, const Element* b) { return IndexOf(a) < IndexOf(b); });
+  return groups;
+}
+
 Element* ModelFile_FirstGroup(Element* modelFile, ElementStack& stack) {
   stack.Clear();
   if (!modelFile) return nullptr;
   bool failed = false;
   try {
-    std::vector<Element*> groups = GroupsOf(modelFile);
-    auto index = [](const Element* g) {
-      std::int32_t value3 = 0;
-      Element_GetDeformLinks(g, nullptr, nullptr, &value3, nullptr);
-      return value3;
-    };
-    // By index in the file; a repeated index keeps the group met first.
-    std::stable_sort(groups.begin(), groups.end(),
-                     [&](const Element* a, const Element* b) { return index(a) < index(b); });
+    // A repeated index keeps the group met first.
+    std::vector<Element*> groups = ModelFile_EveryGroup(modelFile);
     groups.erase(std::unique(groups.begin(), groups.end(),
-                             [&](const Element* a, const Element* b) { return index(a) == index(b); }),
+                             [](const Element* a, const Element* b) { return IndexOf(a) == IndexOf(b); }),
                  groups.end());
     for (auto g = groups.rbegin(); g != groups.rend(); ++g) ElementStack_Push(stack, *g);
   } catch (const Atlas::StackException&) {
@@ -124,6 +130,7 @@ Element* ModelFile_FirstGroup(Element* modelFile, ElementStack& stack) {
   }
   return TreeWalk_Next(stack);
 }
+
 
 std::vector<Element*> ModelFile_Groups(Element* modelFile) {
   std::vector<Element*> groups;

@@ -1,11 +1,13 @@
 #include "animator/shell/animation_window_commands.h"
 
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_key_edits.h"
+#include "animator/channels/channel_undo.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
@@ -179,6 +181,47 @@ void AddKeysToSelectedCellChannels() {
   KeyChannels(ElementsWithChannels(), [](const Channel* c) { return (c->flags & ChannelMarkedBit) != 0; });
 }
 
+namespace {
+
+// Key marks a project or an earlier command left are the user's: while the
+// selected cells' keys carry the mark they are set aside, so that a command
+// on the marked keys takes the cells' keys alone, and then given back to the
+// keys still there (a key set aside may be a cell's key and go).
+class EarlierKeyMarksAside {
+ public:
+  EarlierKeyMarksAside() {
+    ForEachKey([this](CurveKey* k) {
+      if (!(k->flags & KeyMarkedBit)) return;
+      k->flags &= ~KeyMarkedBit;
+      keys_.insert(k);
+    });
+  }
+  ~EarlierKeyMarksAside() {
+    if (keys_.empty()) return;
+    ForEachKey([this](CurveKey* k) {
+      if (keys_.count(k)) k->flags |= KeyMarkedBit;
+    });
+  }
+  EarlierKeyMarksAside(const EarlierKeyMarksAside&) = delete;
+  EarlierKeyMarksAside& operator=(const EarlierKeyMarksAside&) = delete;
+
+ private:
+  template <class Visit>
+  static void ForEachKey(Visit visit) {
+    for (Element* e : ElementsWithChannels())
+      for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) {
+        if (c->valueKind == ChannelFolder) continue;
+        CurveBlock* curves[5];
+        const int n = Channel_AllCurves(c, curves);
+        for (int i = 0; i < n; ++i)
+          for (CurveKey* k = curves[i] ? curves[i]->firstKey : nullptr; k; k = NextKey(k)) visit(k);
+      }
+  }
+  std::unordered_set<CurveKey*> keys_;
+};
+
+}  // namespace
+
 void DeleteSelectedCellKeys() {
   LayoutPane* pane = nullptr;
   ValueSheetFitServices* sheets = SheetWithSelectedCells(&pane);
@@ -186,12 +229,25 @@ void DeleteSelectedCellKeys() {
   {
     EditBracket bracket;
     sheets->ValueSheet_DeleteSelectedKeys(pane);
+    // The deletion records the curves it changes with the cells' marks on
+    // and the user's aside; recorded first as they are, Undo brings the
+    // user's marks back and leaves the cells' keys unmarked.
+    std::vector<Element*> owners;
+    std::vector<Channel*> doomed;
+    {
+      EarlierKeyMarksAside earlier;
+      SelectedCellMarksScope marks(false);
+      for (Element* e : ElementsWithChannels()) {
+        const std::size_t before = doomed.size();
+        for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
+          if (c->valueKind != ChannelFolder && Channel_HasMarkedKeys(c)) doomed.push_back(c);
+        if (doomed.size() > before) owners.push_back(e);
+      }
+    }
+    for (Channel* c : doomed) UndoChannelCurves(c);
+    EarlierKeyMarksAside earlier;
     SelectedCellMarksScope marks(false);
-    for (Element* e : ElementsWithChannels()) {
-      bool marked = false;
-      for (Channel* c = Element_GetChannels(e); c && !marked; c = Channel_Next(c))
-        marked = c->valueKind != ChannelFolder && Channel_HasMarkedKeys(c);
-      if (!marked) continue;
+    for (Element* e : owners) {
       Element_DeleteChannelKeys(e, KeyMarked);
       Element_NotifyTransformChanged(e);
     }

@@ -148,7 +148,7 @@ PayloadContents ContentsOf(const std::vector<Element*>& tops) {
   for (Element* top : tops) {
     if (top->kind == kKindModelFile) {
       addModelFile(top, true);
-      for (Element* g : ModelFile_Groups(top)) addBranch(g);
+      for (Element* g : ModelFile_EveryGroup(top)) addBranch(g);
     } else {
       addBranch(top);
     }

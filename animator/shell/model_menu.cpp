@@ -17,6 +17,7 @@
 #include "animator/translators/model_road.h"
 #include "animator/translators/translator_registry.h"
 #include "animator/shell/menu_dispatch.h"
+#include "base/files/fs_actions.h"
 #include "base/fourcc.h"
 #include "framework/file_dialog_services.h"
 #include "framework/menu_manager.h"
@@ -37,12 +38,13 @@ BabelLib::Bab_Exporter* ExporterOfItem(std::int16_t item) {
 constexpr std::int16_t kAlertList = 25102;
 constexpr std::int16_t kAlertFileOfAModel = 79;
 
-// The model file whose object file the locator names, or null.
+// The model file whose object file the locator names, or null.  The path
+// typed may reach the file by another spelling or a link.
 const Element* ModelFileUsing(const Atlas::FS_Locator& file) {
   for (Element* e = Element_FirstOfKind(kKindModelFile); e; e = Element_NextOfKind(e)) {
     Atlas::FS_Locator used;
     ModelFile_GetFileSpec(e, &used);
-    if (!used.IsEmpty() && used.Equals(file)) return e;
+    if (!used.IsEmpty() && (used.Equals(file) || Atlas::FS_SameExistingFile(used, file))) return e;
   }
   return nullptr;
 }

@@ -1,39 +1,9 @@
 #pragma once
-// One undo step through the scene's undo service for a menu command; inside
-// a step already open the records join it.
+// The scene's undo step for a menu command, and the selection it acts on.
 #include <vector>
 
+#include "animator/scene/scene_undo_step.h"
 #include "animator/scene/selection.h"
-#include "animator/scene/undo_services.h"
-
-class SceneUndoStep {
- public:
-  SceneUndoStep() : undo_(Undo::Get()), owner_(undo_ && !undo_->Undo_IsRecording()) {
-    if (owner_) undo_->Undo_BeginStep();
-  }
-  ~SceneUndoStep() {
-    if (!owner_) return;
-    if (changed_)
-      undo_->Undo_EndStep();
-    else
-      undo_->Undo_EndStepUnchanged();
-  }
-  SceneUndoStep(const SceneUndoStep&) = delete;
-  SceneUndoStep& operator=(const SceneUndoStep&) = delete;
-  void RecordCreation(Element* element) {
-    if (undo_) undo_->Undo_RecordCreation(element);
-  }
-  // The command ended without changing the scene (every file refused): an
-  // empty step is then no edit.
-  void NothingChanged() { changed_ = false; }
-  // The service the step records into; null without one.
-  UndoServices* Service() const { return undo_; }
-
- private:
-  UndoServices* undo_;
-  bool owner_;
-  bool changed_ = true;
-};
 
 // The selected elements in selection order, taken before a command changes
 // the selection.

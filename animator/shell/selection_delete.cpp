@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "animator/files/model_file_relink.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
@@ -36,17 +37,17 @@ class Collector {
     if (marked_.insert(e).second) list_.push_back(e);
   }
   void AddModelFile(Element* modelFile) {
-    for (Element* group : ModelFile_Groups(modelFile)) AddBranch(group);
+    for (Element* group : ModelFile_EveryGroup(modelFile)) AddBranch(group);
     Add(modelFile);
   }
-  // Model files whose every group goes.
+  // Model files that no element left uses.
   void AddModelFilesLeftEmpty() {
     for (Element* m = Element_FirstOfKind(kKindModelFile); m; m = m->nextOfKind) AddIfLeftEmpty(m);
   }
   void AddIfLeftEmpty(Element* modelFile) {
     if (marked_.count(modelFile)) return;
-    const std::vector<Element*> groups = ModelFile_Groups(modelFile);
-    if (std::all_of(groups.begin(), groups.end(), [this](Element* g) { return marked_.count(g) > 0; }))
+    const std::vector<Element*> users = ModelFile_Elements(modelFile);
+    if (std::all_of(users.begin(), users.end(), [this](Element* e) { return marked_.count(e) > 0; }))
       Add(modelFile);
   }
   void AddAsSelected(Element* e) {

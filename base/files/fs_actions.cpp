@@ -410,6 +410,13 @@ bool FS_SameSizeAndDate(const FS_Locator& a, const FS_Locator& b) {
   return da == db;
 }
 
+bool FS_SameExistingFile(const FS_Locator& a, const FS_Locator& b) {
+  if (a.IsEmpty() || b.IsEmpty()) return false;
+  struct stat sa, sb;
+  return ::stat(a.PathString().c_str(), &sa) == 0 && ::stat(b.PathString().c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool FS_SameFileVersion(const FS_Locator& a, const FS_Locator& b) {
   try {
     if (a.IsEmpty() || b.IsEmpty() || !a.Leaf().Compare(b.Leaf())) return false;

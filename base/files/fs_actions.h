@@ -92,6 +92,9 @@ void FS_MakeDirectories(const FS_Locator& folder);
 // Deletes every subfolder with its contents; files directly in the folder stay.
 void FS_DeleteSubfolders(const FS_Locator& folder);
 
+// Both name the same existing file, however the paths are spelled (links,
+// "." and ".." components); never raises.
+bool FS_SameExistingFile(const FS_Locator& a, const FS_Locator& b);
 // Same leaf name, both exist, same size and modification date; never raises.
 bool FS_SameFileVersion(const FS_Locator& a, const FS_Locator& b);
 // Both exist with the same size and modification date.

@@ -137,6 +137,38 @@ TEST_F(AttachedObjectTransfersTest, AnImportStepOfAnUnknownKindIsDroppedAndTheRe
   }
 }
 
+// A map whose LightWave-style import is pending (an undo record or a copy
+// taken meanwhile) comes back with the step's blocks and names, which the
+// import still needs.
+TEST_F(AttachedObjectTransfersTest, ALightWaveStyleImportStepComesBackWithItsBlocks) {
+  auto* group = Make<GroupElement>(kKindGroup);
+  MapRecord* map = NewMap(group, 2, 3);
+  map->importAdjust = MapImportStep::LightWave(Atlas::MakeFourCC("LWMP"));
+  MapImportLightWave& lw = *map->importAdjust->lightWave;
+  lw.surface = {1, 2, 3};
+  lw.reflection = {9};
+  lw.imageName = Atlas::ByteBlock("wood.png", 8);
+  Element_SetTextureMaps(group, map);
+  auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMapList(s, group, 1); });
+
+  auto* other = Make<GroupElement>(kKindGroup);
+  Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
+  TransferTextureMapList(s, other, 0);
+  auto* back = static_cast<MapRecord*>(Element_GetTextureMaps(other));
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->importAdjust, nullptr);
+  EXPECT_EQ(back->importAdjust->kind, MapImportStep::kLightWave);
+  EXPECT_EQ(back->importAdjust->word, std::int32_t(Atlas::MakeFourCC("LWMP")));
+  ASSERT_NE(back->importAdjust->lightWave, nullptr) << "a step of its kind has its blocks";
+  const MapImportLightWave& got = *back->importAdjust->lightWave;
+  EXPECT_EQ(got.surface, lw.surface);
+  EXPECT_TRUE(got.procedural.empty());
+  EXPECT_EQ(got.reflection, lw.reflection);
+  EXPECT_TRUE(got.imageName.Matches("wood.png", 8));
+  EXPECT_TRUE(got.alphaName.IsEmpty());
+  EXPECT_EQ(BytesOf([&](Atlas::Strm_Stream& o) { TransferTextureMapList(o, other, 1); }), bytes);
+}
+
 TEST_F(AttachedObjectTransfersTest, ShaderParametersCarryTheValueOfTheirType) {
   ShaderValueSet list;
   list.values.resize(3);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,7 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
     *u = UnitColorRecord();
   }
   void GroupMaterialApply(Element* e, const MaterialAttributes& a, const UnitColorRecord&) override {
+    if (applyFails) throw std::bad_alloc();
     materials[e] = a;
     ++shadingApplied;
   }
@@ -251,6 +253,7 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
   std::map<Element*, float> heights;
   std::map<Element*, std::vector<std::vector<float>>> boxes;
   int shadingApplied = 0;
+  bool applyFails = false;  // applying a group's shading runs out of memory
   int surfacesApplied = 0;
   bool referenceVertices = false;
   bool failCameras = false;

@@ -207,6 +207,36 @@ TEST_F(RemovalTest, AModelFileTakesItsGroupsAlong) {
   EXPECT_EQ(undo.Of("deletion").size(), 3u) << "both groups and the model file";
 }
 
+// A duplicated group follows its model file at the same index as the
+// original: the model file takes both, so no group follows one that is gone.
+TEST_F(RemovalTest, AModelFileTakesTheCopiesOfItsGroupsToo) {
+  Element* model = Add(kKindModelFile);
+  Element* group = At(kKindGroup, 0, 0, 0);
+  Element* copy = At(kKindGroup, 1, 0, 0);
+  const int32_t index = 1;
+  for (Element* g : {group, copy}) Element_AssignLinkValues(g, &model, nullptr, &index, nullptr);
+  RemoveWithUndo(model);
+  for (Element* gone : {model, group, copy}) EXPECT_FALSE(InScene(gone));
+  EXPECT_EQ(undo.Of("deletion").size(), 3u);
+}
+
+// A light its object file brought stays when the model file goes, and no
+// longer follows it: a copy or a relink would reach the freed model file.
+TEST_F(RemovalTest, ALightOfARemovedModelFileStaysAndFollowsNoModelFile) {
+  Element* model = Add(kKindModelFile);
+  Element* group = At(kKindGroup, 0, 0, 0);
+  Element* light = At(kKindLight, 1, 0, 0);
+  const int32_t first = 1, second = 2;
+  Element_AssignLinkValues(group, &model, nullptr, &first, nullptr);
+  Element_AssignLinkValues(light, &model, nullptr, &second, nullptr);
+  RemoveWithUndo(model);
+  EXPECT_FALSE(InScene(group));
+  ASSERT_TRUE(InScene(light));
+  Element* follows = model;
+  Element_GetDeformLinks(light, &follows, nullptr, nullptr, nullptr);
+  EXPECT_EQ(follows, nullptr);
+}
+
 TEST_F(RemovalTest, AChildOfAModelFilesGroupKeepsItsPlacementAndItsUndo) {
   Element* model = Add(kKindModelFile);
   Element* group = At(kKindGroup, 4, 5, 6);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/channels/layout_grid.h"
 #include "animator/channels/offset_key_dialog_services.h"
 #include "animator/channels/tests/channel_test_support.h"
 #include "animator/files/project_state.h"
@@ -31,6 +34,7 @@
 #include "animator/channels/path_window_menu_services.h"
 #include "animator/shell/tests/menu_test_support.h"
 #include "animator/shell/tests/project_test_support.h"
+#include "animator/shell/value_sheet_fit_services.h"
 #include "animator/shell/view_change_services.h"
 #include "framework/op_menu.h"
 
@@ -197,6 +201,95 @@ TEST_P(DeleteChosenKeys, RemovesExactlyTheChosenKeysInOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LayoutModes1And4, DeleteChosenKeys, ::testing::Values(std::int16_t(1), std::int16_t(4)));
+
+void MarkKeyAt(Channel* c, std::int32_t frame) {
+  for (CurveKey* k = Channel_GetMainCurve(c)->firstKey; k; k = NextKey(k))
+    if (Time_TimeToFrame(k->time) == frame) k->flags |= KeyMarkedBit;
+}
+
+std::vector<std::int32_t> MarkedFrames(const Channel* c) {
+  std::vector<std::int32_t> out;
+  for (const CurveKey* k = Channel_GetMainCurve(c)->firstKey; k; k = NextKey(k))
+    if (k->flags & KeyMarkedBit) out.push_back(Time_TimeToFrame(k->time));
+  return out;
+}
+
+// The value sheet's selected cells, which stand for the keys at the given
+// frames of one channel: marking them sets the key mark on those keys.
+class SheetCellsDouble : public ValueSheetFitServices {
+ public:
+  LayoutPane* Layout_ThirdPane() override { return &pane; }
+  void Layout_GetFrameRange(std::int32_t* first, std::int32_t* last) override { *first = 1, *last = 30; }
+  bool ValueSheet_CurveFit(LayoutPane*, std::int32_t, std::int32_t, double) override { return false; }
+  void Element_CurveFitChannels(Element*, std::int32_t, std::int32_t, double) override {}
+  bool ValueSheet_DeleteSelectedKeys(LayoutPane*) override { return true; }
+  bool ValueSheet_HasSelectedCells(LayoutPane*) override { return true; }
+  void Layout_MarkSelectedKeys(bool on) override {
+    for (CurveKey* k = Channel_GetMainCurve(channel)->firstKey; k; k = NextKey(k))
+      if (std::find(frames.begin(), frames.end(), Time_TimeToFrame(k->time)) != frames.end())
+        k->flags = on ? k->flags | KeyMarkedBit : k->flags & ~KeyMarkedBit;
+  }
+  void Layout_MarkSelectedChannels(bool) override {}
+  LayoutPane pane;
+  Channel* channel = nullptr;
+  std::vector<std::int32_t> frames;
+};
+
+// Delete Keys on the sheet's cells removes the keys of those cells alone: a
+// key mark a project or an earlier command left on other keys, of the same
+// channel or another, neither deletes them nor is lost.  A cell's key that
+// was marked before goes like the others, and its mark with it.
+TEST_F(AnimationWindowItems, DeleteKeysOnSheetCellsLeavesKeysMarkedBeforeAndTheirMarks) {
+  SheetCellsDouble sheet;
+  sheet.channel = channels[1];
+  sheet.frames = {11};
+  ValueSheetFits::Install(&sheet);
+  MarkKeyAt(channels[1], 11);
+  MarkKeyAt(channels[1], 21);
+  MarkKeyAt(channels[2], 1);
+  views.front = kLayout;
+  gProjectTime.timeMode = 4;
+  ASSERT_TRUE(Run(10));
+  ValueSheetFits::Install(nullptr);
+  EXPECT_EQ(Frames(channels[1]), (std::vector<std::int32_t>{1, 21}));
+  EXPECT_EQ(Frames(channels[2]), (std::vector<std::int32_t>{1, 11, 21}));
+  EXPECT_EQ(MarkedFrames(channels[1]), (std::vector<std::int32_t>{21}));
+  EXPECT_EQ(MarkedFrames(channels[2]), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(undo_.steps, 1);
+}
+
+// The channel records of the step, the first of each channel kept with the
+// key marks its curve had then: what Undo brings the channel back to.
+class FirstChannelRecords : public scene_test::UndoLog {
+ public:
+  void Undo_RecordChannel(Element* e, std::int32_t id) override {
+    UndoLog::Undo_RecordChannel(e, id);
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
+      if (c->id == std::abs(id) && !marks.count(c)) marks[c] = MarkedFrames(c);
+  }
+  std::map<const Channel*, std::vector<std::int32_t>> marks;
+};
+
+// Undo of Delete Keys on the sheet's cells gives the channel back with the
+// marks the user left and without the cells' own.
+TEST_F(AnimationWindowItems, UndoOfDeleteKeysOnSheetCellsBringsBackTheUsersMarksAlone) {
+  SheetCellsDouble sheet;
+  sheet.channel = channels[1];
+  sheet.frames = {11};
+  ValueSheetFits::Install(&sheet);
+  FirstChannelRecords undo;
+  Undo::Install(&undo);
+  MarkKeyAt(channels[1], 21);
+  views.front = kLayout;
+  gProjectTime.timeMode = 4;
+  const bool ran = Run(10);
+  Undo::Install(&undo_);
+  ValueSheetFits::Install(nullptr);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(undo.marks.count(channels[1]), 1u) << "the channel whose key went is recorded";
+  EXPECT_EQ(undo.marks[channels[1]], (std::vector<std::int32_t>{21}));
+  EXPECT_EQ(Frames(channels[1]), (std::vector<std::int32_t>{1, 21}));
+}
 
 // Mode 4 keys the channels of the chosen keys at the current frame; the
 // path window keys the channels of its chosen keys the same way.

@@ -332,6 +332,26 @@ TEST_F(ElementClipboardTest, CutDeletesOnlyWhatTheClipboardCarries) {
   Project_State().identity = kProjectNoIdentity;
 }
 
+// Two groups at the same place of the model's object file (a copy of one
+// pasted beside it): a cut model file takes both and gives both back.
+TEST_F(ElementClipboardTest, ACutModelFileBringsBackEveryGroupThatFollowedIt) {
+  Element* group = nullptr;
+  Element* copy = nullptr;
+  Element* model = ModelWithGroup("same.fac", &group, 1);
+  ModelWithGroup("same.fac", &copy, 1, model);
+  Selection_Add(model);
+  ASSERT_TRUE(ElementClipboard_Cut());
+  for (Element* gone : {model, group, copy}) EXPECT_FALSE(InScene(gone));
+
+  const std::vector<Element*> pasted = ElementClipboard_Paste();
+  ASSERT_EQ(pasted.size(), 3u) << "the model file and both groups";
+  EXPECT_EQ(pasted[0]->kind, kKindModelFile);
+  for (Element* g : {pasted[1], pasted[2]}) {
+    EXPECT_EQ(g->kind, kKindGroup);
+    EXPECT_EQ(Element_GetLinkValue0(g), pasted[0]);
+  }
+}
+
 // Into another project the model file comes anew, and the group gets a
 // mesh of its own from the clipboard, not one of this scene found by id.
 TEST_F(ElementClipboardTest, IntoAnotherProjectTheGroupBringsItsModelFileAndMesh) {

@@ -55,6 +55,16 @@ class ModelMenu : public shell_test::ProjectTest {
     SceneCommands_Uninstall();
     ProjectTest::TearDown();
   }
+  // Imports the cube as a model and selects its groups; the model's object file.
+  fs::path ImportCubeWithItsGroupsSelected() {
+    ElementMenu_Install();
+    Project_State().open = true;
+    dialog_.openAnswer = Model("cube.fct");
+    FileMenu_Command(kMenuFile, 18);
+    for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+      if (e->kind == kKindGroup) Selection_Add(e);
+    return folder_ / "cube_fct.fac";
+  }
   shell_test::MenuStateDouble state;
   shell_test::ImportDialogQuestions questions_{dialog_};
 };
@@ -109,15 +119,9 @@ bool RunEnabled(std::int16_t menu, std::int16_t item) {
 // with a note and the dialog comes again; a failed write over another
 // object file leaves it as it was.
 TEST_F(ModelMenu, AnExportOntoAModelsObjectFileBringsTheNoteAndTheDialogAgain) {
-  ElementMenu_Install();
-  Project_State().open = true;
-  dialog_.openAnswer = Model("cube.fct");
-  FileMenu_Command(kMenuFile, 18);
+  const fs::path model = ImportCubeWithItsGroupsSelected();
   ASSERT_EQ(ModelFilesInScene().size(), 1u);
-  const fs::path model = folder_ / "cube_fct.fac";
   const std::string before = Bytes(model);
-  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
-    if (e->kind == kKindGroup) Selection_Add(e);
   ASSERT_GT(Selection_Count(), 0);
 
   alerts.alerts.clear();
@@ -145,6 +149,31 @@ TEST_F(ModelMenu, AnExportOntoAModelsObjectFileBringsTheNoteAndTheDialogAgain) {
   }
   EXPECT_TRUE(ran);
   EXPECT_EQ(Bytes(folder_ / "copy.fac"), copy);
+  Selection_Reset();
+}
+
+// The path the user types may name the model's object file by another
+// spelling: a "." or ".." component, or a linked folder.  Each is the same
+// file and is refused as the plain path is.
+TEST_F(ModelMenu, AnExportOntoAModelsObjectFileSpelledAnotherWayIsRefusedToo) {
+  const fs::path model = ImportCubeWithItsGroupsSelected();
+  ASSERT_EQ(ModelFilesInScene().size(), 1u);
+  const std::string before = Bytes(model);
+  fs::create_directory(folder_ / "sub");
+  fs::create_directory_symlink(folder_, folder_ / "linked");
+  const std::pair<const char*, fs::path> spellings[] = {
+      {"a dot component", folder_ / "." / "cube_fct.fac"},
+      {"a dot-dot component", folder_ / "sub" / ".." / "cube_fct.fac"},
+      {"a linked folder", folder_ / "linked" / "cube_fct.fac"},
+  };
+  for (const auto& [what, path] : spellings) {
+    SCOPED_TRACE(what);
+    alerts.alerts.clear();
+    dialog_.answers = {path.string(), ""};
+    ASSERT_TRUE(RunEnabled(153, 3));
+    EXPECT_EQ(alerts.alerts.size(), 1u) << "the note";
+    EXPECT_EQ(Bytes(model), before);
+  }
   Selection_Reset();
 }
 

@@ -159,6 +159,37 @@ TEST_F(SceneEditCommands, AGroupSelectedWithItsModelFileAndTheLastGroupTakeTheMo
       << "a model file no group uses any longer goes too";
 }
 
+// A copy of a group pasted into the scene of its model file follows the
+// model file at the same place in its object file.  Clearing the original
+// leaves the copy, which still uses the model file; clearing the model file
+// takes the copy with it.
+TEST_F(SceneEditCommands, ACopyOfAGroupKeepsItsModelFileAndGoesWithIt) {
+  Element* modelFile = nullptr;
+  Element* group = nullptr;
+  ImportCube(&modelFile, &group);
+  ASSERT_NE(group, nullptr);
+  Selection_Add(group);
+  ASSERT_TRUE(RunEdit(kEditItemDuplicate));
+  Element* copy = nullptr;
+  for (Element* e : Scene())
+    if (e->kind == kKindGroup && e != group) copy = e;
+  ASSERT_NE(copy, nullptr);
+  std::int32_t index = 0;
+  Element_GetDeformLinks(group, nullptr, nullptr, &index, nullptr);
+  Element_AssignLinkValues(copy, &modelFile, nullptr, &index, nullptr);
+
+  Selection_Reset();
+  Selection_Add(group);
+  EXPECT_EQ(SelectionDelete_Collect(), (std::vector<Element*>{group})) << "the copy still uses the model file";
+  Selection_Reset();
+  Selection_Add(modelFile);
+  const std::vector<Element*> doomed = SelectionDelete_Collect();
+  EXPECT_NE(std::find(doomed.begin(), doomed.end(), copy), doomed.end()) << "every group of the model file goes";
+  ASSERT_TRUE(RunClear());
+  EXPECT_FALSE(InScene(copy));
+  EXPECT_FALSE(InScene(group));
+}
+
 TEST_F(SceneEditCommands, ClearGoesToTheSceneOnlyWithAViewOrTheLayoutInFront) {
   Element* light = Added(kKindLight);
   Selection_Add(light);
@@ -366,6 +397,23 @@ TEST_F(SceneEditCommands, RevertGroupsRereadsTheGroupAndSkipsAFormThatIsNoLonger
 
   Project_State().open = false;
   EXPECT_FALSE(revert());
+}
+
+// A revert that fails on an error no read expects still closes its undo
+// step: one left open would take every later edit into it.
+TEST_F(SceneEditCommands, ARevertThatFailsUnexpectedlyLeavesNoUndoStepOpen) {
+  ObjectsMenu_Install();
+  Element* modelFile = nullptr;
+  Element* group = nullptr;
+  ImportCube(&modelFile, &group);
+  ASSERT_NE(group, nullptr);
+  Selection_Add(group);
+  FWUserOp* op = App_FindEnabledCommand(kMenuObjects, 10);
+  ASSERT_NE(op, nullptr);
+  owners_.applyFails = true;
+  EXPECT_THROW(App_RunMenuCommand(op), std::bad_alloc);
+  owners_.applyFails = false;
+  EXPECT_EQ(undo_.open, 0);
 }
 
 // After the groups of two model files were read, each model's map files are
