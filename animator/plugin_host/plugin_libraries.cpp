@@ -99,15 +99,3 @@ void PlugInUnloadAll() {
   PlugInStatusClose();
   Records().clear();
 }
-
-bool IsLayerShaderPlugIn(const Atlas::FS_Locator& location) {
-  if (NotARegularFile(location)) return false;
-  try {
-    const Atlas::SharedLibrary library(location);
-    for (const char* name : {"TWShaderInformation", "TWShaderInitialize", "TWShaderFinish", "TWShaderInitLayers"})
-      if (!library.GetProcAddress(name)) return false;
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
