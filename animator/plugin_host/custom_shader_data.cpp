@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "base/files/strm_memory_stream.h"
+#include "framework/controls/gradient_control.h"
+#include "framework/controls/graph_control.h"
+#include "framework/controls/group.h"
+#include "framework/window.h"
 #include "base/files/strm_stream.h"
 #include "base/fourcc.h"
 #include "base/fw_exception.h"
@@ -132,4 +136,49 @@ bool CustomShaderData::operator==(const CustomShaderData& other) const {
   Write(mine);
   other.Write(theirs);
   return mine.Size() == theirs.Size() && std::memcmp(mine.Data(), theirs.Data(), mine.Size()) == 0;
+}
+
+namespace {
+
+FWView* ControlOf(FWWindow* dialog, std::int32_t id) {
+  return dialog ? dialog->ViewMngr().FindViewById(id) : nullptr;
+}
+
+}  // namespace
+
+bool CustomShaderData::SetFromControl(FWWindow* dialog, std::int32_t controlId, const CustomMemoryRecord* memory) {
+  FWView* view = ControlOf(dialog, controlId);
+  if (!view || kind_ == kNone) return false;
+  if (kind_ == kMemory) return SetFromMemory(memory);
+  if (kind_ == kGraph) {
+    auto* control = dynamic_cast<GraphControl*>(view);
+    return control && graph_->CopyFrom(control->Graph());
+  }
+  if (kind_ == kGradient) {
+    auto* control = dynamic_cast<GradientControl*>(view);
+    return control && gradient_->CopyFrom(control->Gradient());
+  }
+  return true;
+}
+
+bool CustomShaderData::ShowInControl(FWWindow* dialog, std::int32_t controlId) const {
+  FWView* view = ControlOf(dialog, controlId);
+  if (!view) return false;
+  if (kind_ > kGradient) return true;
+  if (kind_ == kGraph) {
+    auto* control = dynamic_cast<GraphControl*>(view);
+    if (!control) {
+      auto* group = dynamic_cast<Group*>(view);
+      if (!group) return false;
+      control = new GraphControl(group->GetWindow(), group->GetFrame());
+      ReplaceGroupWith(group, control);
+    }
+    return control->Graph().CopyFrom(*graph_);
+  }
+  if (kind_ == kGradient) {
+    auto* control = dynamic_cast<GradientControl*>(view);
+    if (!control) control = ReplaceGroupWithGradientControl(view);
+    return control && control->Gradient().CopyFrom(*gradient_);
+  }
+  return false;
 }

@@ -7,6 +7,7 @@
 
 #include "base/gradient_data.h"
 
+class FWWindow;
 namespace Atlas {
 class Strm_Stream;
 }
@@ -52,6 +53,15 @@ class CustomShaderData {
   // Takes a memory block from a shader's memory record; false (nothing
   // changed) unless the record ends in 'MEMO' and this is a memory value.
   bool SetFromMemory(const CustomMemoryRecord* record);
+  // The value of the dialog's control of this id: a memory value from the
+  // shader's record, a graph or gradient from its control; false (nothing
+  // changed) for no such control or one of another kind.  Later kinds take
+  // nothing and answer true.
+  bool SetFromControl(FWWindow* dialog, std::int32_t controlId, const CustomMemoryRecord* memory);
+  // Shows a graph or gradient in the dialog's control of this id; a group
+  // placeholder of the layout becomes the control, with its frame and id.
+  // False for a memory value or none, true for later kinds.
+  bool ShowInControl(FWWindow* dialog, std::int32_t controlId) const;
 
   bool operator==(const CustomShaderData& other) const;
 
