@@ -557,39 +557,53 @@ bool GraphData::Read(CStream& s) {
   return true;
 }
 
-void GraphData::WriteTo(SerialStream& s) const {
-  s.WriteInt32(std::int32_t(kTag));
-  s.WriteInt32(1);
-  s.WriteInt32(kind);
-  s.WriteInt32(capacity);
-  for (std::uint32_t r : reserved) s.WriteInt32(std::int32_t(r));
-  s.WriteInt32(count);
-  for (std::int32_t k = 0; k < count; ++k) {
-    s.WriteFloat(points[k].x);
-    s.WriteFloat(points[k].y);
-    s.WriteInt32(std::int32_t(points[k].flags));
+namespace {
+
+template <class U32, class F32>
+void WriteGraphItems(const GraphData& d, U32 u32, F32 f32) {
+  u32(GraphData::kTag);
+  u32(1);
+  u32(std::uint32_t(d.kind));
+  u32(std::uint32_t(d.capacity));
+  for (std::uint32_t r : d.reserved) u32(r);
+  u32(std::uint32_t(d.count));
+  for (std::int32_t k = 0; k < d.count; ++k) {
+    f32(d.points[k].x);
+    f32(d.points[k].y);
+    u32(d.points[k].flags);
   }
 }
 
-void GraphData::ReadFrom(SerialStream& s) {
+}  // namespace
+
+void GraphData::WriteTo(SerialStream& s) const {
+  WriteGraphItems(*this, [&](std::uint32_t v) { s.WriteInt32(std::int32_t(v)); }, [&](float v) { s.WriteFloat(v); });
+}
+
+void GraphData::WriteStrm(Atlas::Strm_Stream& s) const {
+  WriteGraphItems(*this, [&](std::uint32_t v) { Atlas::Strm_Write32(s, v); }, [&](float v) { Atlas::Strm_WriteFloat(s, v); });
+}
+
+template <class U32, class F32>
+void GraphData::ReadItems(U32 u32, F32 f32) {
   // Read whole before anything changes: a stream cut short throws, and
   // nothing is allocated ahead of the points the stream really holds.
-  s.ReadInt32();  // tag and version, taken as stored
-  s.ReadInt32();
-  const std::int32_t readKind = s.ReadInt32();
-  const std::int32_t readCapacity = std::max(2, s.ReadInt32());
+  u32();  // tag and version, taken as stored
+  u32();
+  const std::int32_t readKind = std::int32_t(u32());
+  const std::int32_t readCapacity = std::max(2, std::int32_t(u32()));
   std::uint32_t readReserved[8];
-  for (std::uint32_t& r : readReserved) r = std::uint32_t(s.ReadInt32());
+  for (std::uint32_t& r : readReserved) r = u32();
   // As the gradient's: every stored point is read, a count below two refused.
-  const std::int32_t stored = s.ReadInt32();
+  const std::int32_t stored = std::int32_t(u32());
   if (stored < 2) throw FWReadFailedException();
   const std::int32_t n = std::min(stored, readCapacity);
   std::vector<GraphKey> read;
   for (std::int32_t k = 0; k < stored; ++k) {
     GraphKey p;
-    p.x = s.ReadFloat();
-    p.y = s.ReadFloat();
-    p.flags = std::uint32_t(s.ReadInt32());
+    p.x = f32();
+    p.y = f32();
+    p.flags = u32();
     if (k < n) read.push_back(p);
   }
   if (!Resize(n)) throw std::bad_alloc();
@@ -597,4 +611,12 @@ void GraphData::ReadFrom(SerialStream& s) {
   kind = readKind;
   capacity = readCapacity;
   std::copy(std::begin(readReserved), std::end(readReserved), reserved);
+}
+
+void GraphData::ReadFrom(SerialStream& s) {
+  ReadItems([&] { return std::uint32_t(s.ReadInt32()); }, [&] { return s.ReadFloat(); });
+}
+
+void GraphData::ReadStrm(Atlas::Strm_Stream& s) {
+  ReadItems([&] { return Atlas::Strm_Read32(s); }, [&] { return Atlas::Strm_ReadFloat(s); });
 }

@@ -172,6 +172,9 @@ class GraphData {
   // short throws and leaves the record as it was.
   void WriteTo(SerialStream& stream) const;
   void ReadFrom(SerialStream& stream);
+  // The same in the project stream (custom shader data).
+  void WriteStrm(Atlas::Strm_Stream& stream) const;
+  void ReadStrm(Atlas::Strm_Stream& stream);
 
   std::uint32_t tag = kTag;
   std::uint32_t version = 1;
@@ -184,4 +187,6 @@ class GraphData {
 
  private:
   bool Resize(std::int32_t n);
+  template <class U32, class F32>
+  void ReadItems(U32 u32, F32 f32);
 };

@@ -18,65 +18,26 @@ using Atlas::MakeFourCC;
 
 namespace {
 
-// A shader parameter's value is what the plug-in reads, big-endian: four
-// colour bytes, one truth byte, four 32-bit numbers (a popup's two).  A
-// shorter value reads its missing bytes as 0; a value read back has its
-// kind's full length.
-constexpr std::size_t kNumberPlaces[4] = {0, 4, 8, 12};
-
-std::size_t ValueLength(Atlas::FourCC kind) {
-  if (kind == MakeFourCC("ARGB") || kind == MakeFourCC("CRGB")) return 4;
-  if (kind == MakeFourCC("BOOL")) return 1;
-  if (kind == MakeFourCC("POPU")) return 8;
-  if (kind == MakeFourCC("REAL") || kind == MakeFourCC("UREL") || kind == MakeFourCC("SINT") ||
-      kind == MakeFourCC("UINT"))
-    return 16;
-  return 0;
-}
-
-std::uint32_t BlockWord(const std::vector<std::uint8_t>& v, std::size_t at) {
-  std::uint32_t w = 0;
-  for (std::size_t i = 0; i < 4; ++i) w = (w << 8) | (at + i < v.size() ? v[at + i] : 0u);
-  return w;
-}
-
-void PutWord(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t w) {
-  for (std::size_t i = 0; i < 4; ++i) v[at + i] = std::uint8_t(w >> (24 - 8 * i));
-}
-
-bool IsReal(Atlas::FourCC k) { return k == MakeFourCC("REAL") || k == MakeFourCC("UREL"); }
-bool IsWhole(Atlas::FourCC k) { return k == MakeFourCC("SINT") || k == MakeFourCC("UINT"); }
-bool IsColour(Atlas::FourCC k) { return k == MakeFourCC("ARGB") || k == MakeFourCC("CRGB"); }
-
-// The four number words of a value in the order the chunk stores them; a
-// layer shader's four words travel in these places as they are.
-template <class Value, class Word>
-void ChunkWords(Value& p, Word* (&out)[4]) {
-  out[0] = &p.value;
-  out[1] = &p.defaultValue;
-  out[2] = &p.minimum;
-  out[3] = &p.maximum;
-}
-
+// A parameter's words travel in the chunk's places as the shader reads
+// them: value, default, minimum, maximum.
 ShaderValue ToProcedure(const ShaderParameter& from) {
   ShaderValue p;
   p.type = from.kind;
   p.flags = from.id;
-  const std::size_t length = std::min<std::size_t>(from.name.size(), 31);
-  p.name[0] = PStr(length);
-  std::memcpy(p.name + 1, from.name.data(), length);
-  const std::vector<std::uint8_t>& v = from.value;
-  std::uint32_t* w[4];
-  ChunkWords(p, w);
-  if (IsColour(from.kind)) {
-    p.value = BlockWord(v, 0);
-  } else if (from.kind == MakeFourCC("BOOL")) {
-    p.value = !v.empty() && v[0] != 0 ? 1u : 0u;
-  } else if (IsReal(from.kind) || IsWhole(from.kind) || from.kind == MakeFourCC("POPU")) {
-    for (int i = 0; i < 4; ++i) *w[i] = BlockWord(v, kNumberPlaces[i]);
-  } else if (from.kind == MakeFourCC("CUST")) {
-    p.custom = std::make_unique<ShaderCustomBlock>(v);
+  const std::string name = from.Name();
+  p.name[0] = PStr(name.size());
+  std::memcpy(p.name + 1, name.data(), name.size());
+  if (from.kind == MakeFourCC("CUST")) {
+    Atlas::Strm_MemoryStream bytes;
+    from.custom.Write(bytes);
+    p.custom = std::make_unique<ShaderCustomBlock>(std::vector<std::uint8_t>(bytes.Data(), bytes.Data() + bytes.Size()));
+    return p;
   }
+  p.value = p.defaultValue = from.ShaderWord(0);
+  // A popup's word travels in the default's place, as it always has.
+  if (from.kind == MakeFourCC("POPU")) p.defaultValue = from.popupWord;
+  p.minimum = from.ShaderWord(1);
+  p.maximum = from.ShaderWord(2);
   return p;
 }
 
@@ -84,27 +45,20 @@ ShaderParameter FromProcedure(const ShaderValue& p) {
   ShaderParameter to;
   to.kind = p.type;
   to.id = p.flags;
-  to.name.assign(reinterpret_cast<const char*>(p.name + 1), p.name[0]);
+  to.SetName(std::string_view(reinterpret_cast<const char*>(p.name + 1), std::min<std::size_t>(p.name[0], 31)));
   if (p.type == MakeFourCC("CUST")) {
     if (p.custom) {
       Atlas::Strm_MemoryStream bytes;
       p.custom->Transfer(bytes, 1);
-      to.value.assign(bytes.Data(), bytes.Data() + bytes.Size());
+      bytes.SetPosition(0);
+      to.custom.Read(bytes);
     }
     return to;
   }
-  to.value.assign(ValueLength(p.type), 0);
-  const std::uint32_t* w[4];
-  ChunkWords(p, w);
-  if (IsColour(p.type)) {
-    PutWord(to.value, 0, p.value);
-  } else if (p.type == MakeFourCC("BOOL")) {
-    to.value[0] = p.value ? 1 : 0;
-  } else if (IsReal(p.type) || IsWhole(p.type)) {
-    for (int i = 0; i < 4; ++i) PutWord(to.value, kNumberPlaces[i], *w[i]);
-  } else if (p.type == MakeFourCC("POPU")) {
-    for (int i = 0; i < 2; ++i) PutWord(to.value, kNumberPlaces[i], *w[i]);
-  }
+  to.SetFromShaderWord(0, p.value);
+  if (p.type == MakeFourCC("POPU")) to.popupWord = std::uint16_t(p.defaultValue);
+  to.SetFromShaderWord(1, p.minimum);
+  to.SetFromShaderWord(2, p.maximum);
   return to;
 }
 
@@ -127,8 +81,8 @@ class FilesProjectChunks : public ProjectChunkServices {
     std::unique_ptr<ShaderValueSet> set = ::ReadProcedureParameters(s, size, true);
     *out = {};
     if (!set) return;
-    out->header1 = std::int32_t(set->shaderId);
-    out->header2 = std::int32_t(set->version);
+    out->header1 = set->shaderId;
+    out->header2 = set->version;
     for (const ShaderValue& p : set->values) out->entries.push_back(FromProcedure(p));
   }
   bool EnsureScratchFile(Atlas::FS_Locator* out) override { return ::EnsureScratchFile(out); }

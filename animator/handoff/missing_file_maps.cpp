@@ -13,6 +13,7 @@
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/plugin_host/plugin_libraries.h"
+#include "animator/plugin_host/shader_libraries.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"

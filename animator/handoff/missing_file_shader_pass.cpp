@@ -6,6 +6,7 @@
 #include "animator/handoff/missing_file_passes.h"
 #include "animator/handoff/missing_files.h"
 #include "animator/plugin_host/plugin_libraries.h"
+#include "animator/plugin_host/shader_libraries.h"
 #include "animator/shell/app_setup.h"
 #include "animator/shell/search_paths.h"
 #include "base/files/fs_folders.h"

@@ -12,6 +12,7 @@
 #include "animator/handoff/render_dialog.h"
 #include "animator/handoff/render_settings_undo.h"
 #include "animator/plugin_host/plugin_libraries.h"
+#include "animator/plugin_host/shader_libraries.h"
 #include "animator/plugin_host/shader_dialog_services.h"
 #include "animator/shell/app_services.h"
 #include "base/files/fs_folders.h"

@@ -34,16 +34,20 @@ void WriteShaderRecord(Atlas::Strm_Stream& s, const LayerShader& shader) {
   Atlas::Strm_WriteFloat(record, 1.0f);
   Word(record, 0);
   Word(record, std::uint32_t(ControlFileNames().FileTableAdd(shader.file, kUsageShaderData)));
-  std::vector<std::uint8_t> bytes;
-  for (const ShaderParameter& p : shader.parameters.entries) bytes.insert(bytes.end(), p.value.begin(), p.value.end());
-  Word(record, std::uint32_t(bytes.size()));
-  if (!bytes.empty()) record.Write(bytes.data(), std::uint32_t(bytes.size()));
+  Atlas::Strm_MemoryStream values;
+  std::vector<ShaderParameterEntry> list;
+  for (const ShaderParameter& p : shader.parameters.entries) {
+    Atlas::Strm_MemoryStream value;
+    p.WriteValue(value);
+    values.Write(value.Data(), value.Size());
+    list.push_back({p.kind, std::vector<std::uint8_t>(value.Data(), value.Data() + value.Size())});
+  }
+  Word(record, values.Size());
+  if (values.Size() != 0) record.Write(values.Data(), values.Size());
   Atlas::WriteFourCC(s, Atlas::MakeFourCC("SHAD"));
   Word(s, record.Size());
   s.Write(record.Data(), record.Size());
-  if (shader.parameters.entries.empty()) return;
-  std::vector<ShaderParameterEntry> list;
-  for (const ShaderParameter& p : shader.parameters.entries) list.push_back({p.kind, p.value});
+  if (list.empty()) return;
   Atlas::WriteFourCC(s, Atlas::MakeFourCC("SHA2"));
   FactRecords::Require("FACT record writers").WriteShaderParameterList(s, list);
 }

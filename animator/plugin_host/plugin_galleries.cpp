@@ -1,4 +1,5 @@
 #include "animator/plugin_host/plugin_galleries.h"
+#include "animator/plugin_host/shader_libraries.h"
 
 #include <sys/stat.h>
 
@@ -221,18 +222,11 @@ void DestroyPlugInGalleries() {
 }
 
 void PlugInResourceFileFor(const Atlas::FS_Locator& location, Atlas::FS_Locator& out) {
-  out = location;
-  if (out.IsEmpty()) return;
-  std::string leaf = location.Leaf().CString();
-  const std::string::size_type dot = leaf.rfind('.');
-  if (dot != std::string::npos) leaf.erase(dot);
-  FWStr<31> extension;
-  Atlas::FS_ExtensionForType(Atlas::MakeFourCC("RSRC"), extension);
-  leaf += '.';
-  leaf += extension.IsEmpty() ? "rsc" : extension.CString();
-  out.RemoveLeaf();
-  out.Append(leaf.c_str());
-  out.SetKind(Atlas::MakeFourCC("RSRC"));
+  if (location.IsEmpty()) {
+    out = location;
+    return;
+  }
+  MakeResourceFileRef(location, out);
 }
 
 bool PlugInReadDefaultData(const Atlas::FS_Locator& location, std::uint32_t creator,

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <initializer_list>
 #include <vector>
 
 #include "animator/plugin_host/host_callbacks.h"
@@ -99,29 +98,4 @@ std::int32_t PlugInLibraryCount() { return std::int32_t(Records().size()); }
 void PlugInUnloadAll() {
   PlugInStatusClose();
   Records().clear();
-}
-
-namespace {
-
-// The library loads and exports every entry named.
-bool ExportsAll(const Atlas::FS_Locator& location, std::initializer_list<const char*> names) {
-  if (NotARegularFile(location)) return false;
-  try {
-    const Atlas::SharedLibrary library(location);
-    for (const char* name : names)
-      if (!library.GetProcAddress(name)) return false;
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-}  // namespace
-
-bool IsLayerShaderPlugIn(const Atlas::FS_Locator& location) {
-  return ExportsAll(location, {"TWShaderInformation", "TWShaderInitialize", "TWShaderFinish", "TWShaderInitLayers"});
-}
-
-bool IsClassicShaderPlugIn(const Atlas::FS_Locator& location) {
-  return ExportsAll(location, {"TWShaderInformation", "TWShaderInitialize", "TWShaderFinish", "TWShaderShade"});
 }

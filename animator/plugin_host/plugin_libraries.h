@@ -31,12 +31,6 @@ std::int32_t PlugInLibraryFor(std::uint32_t kind, const Atlas::FS_Locator& locat
 // Loads the library and finds "Main", "main" or "MAIN"; false with the
 // reason when it cannot.
 bool PlugInLoadLibrary(const Atlas::FS_Locator& location, PlugInRecord& record, std::string* reason);
-// A layer shader library: it loads and exports TWShaderInformation,
-// TWShaderInitialize, TWShaderFinish and TWShaderInitLayers.
-bool IsLayerShaderPlugIn(const Atlas::FS_Locator& location);
-// A shader a shader map renders with: it loads and exports
-// TWShaderInformation, TWShaderInitialize, TWShaderFinish and TWShaderShade.
-bool IsClassicShaderPlugIn(const Atlas::FS_Locator& location);
 PlugInEntryProc PlugInGetEntry(std::int32_t libraryIndex);
 const Atlas::FS_Locator* PlugInGetHomeFolder(std::int32_t libraryIndex);
 std::int32_t PlugInLibraryCount();

@@ -21,56 +21,30 @@ bool IsWholeKind(Atlas::FourCC k) {
   return k == MakeFourCC("SINT") || k == MakeFourCC("UINT") || k == MakeFourCC("POPU");
 }
 
-std::uint32_t WordAt(const std::vector<std::uint8_t>& v, std::size_t place) {
-  std::uint32_t w = 0;
-  for (std::size_t i = 0; i < 4; ++i) w = w << 8 | (place * 4 + i < v.size() ? v[place * 4 + i] : 0u);
-  return w;
-}
-
-void PutWordAt(std::vector<std::uint8_t>& v, std::size_t place, std::uint32_t w) {
-  if (v.size() < place * 4 + 4) v.resize(place * 4 + 4, 0);
-  for (std::size_t i = 0; i < 4; ++i) v[place * 4 + i] = std::uint8_t(w >> (24 - 8 * i));
-}
-
-float FloatAt(const std::vector<std::uint8_t>& v, std::size_t place) {
-  const std::uint32_t w = WordAt(v, place);
-  float f;
-  std::memcpy(&f, &w, 4);
-  return f;
-}
-
-void PutFloatAt(std::vector<std::uint8_t>& v, std::size_t place, double d) {
-  const float f = float(d);
-  std::uint32_t w;
-  std::memcpy(&w, &f, 4);
-  PutWordAt(v, place, w);
-}
-
 // Reads word `place` (0 value, 1 minimum, 2 maximum) of an entry in a form.
 bool Read(const ShaderParameter& p, std::size_t place, ShaderValueForm form, ShaderFormValue& out) {
   const Atlas::FourCC k = p.kind;
   if (form == kShaderFormColour) {
     if (!IsColour(k) || place != 0) return false;
-    for (std::size_t i = 0; i < 4; ++i) out.colour[i] = i < p.value.size() ? p.value[i] : 0;
-    if (k == MakeFourCC("CRGB")) out.colour[0] = 255;
+    out.colour = p.ColourBytes();
     return true;
   }
   if (k == MakeFourCC("BOOL")) {
     if (place != 0) return false;
-    const bool on = !p.value.empty() && p.value[0] != 0;
+    const bool on = p.whole[0] != 0;
     if (form == kShaderFormInteger) out.integer = on ? 1 : 0;
     else out.real = on ? 1.0 : 0.0;
     return true;
   }
   if (IsRealKind(k)) {
-    const double d = FloatAt(p.value, place);
+    const double d = p.real[place];
     if (form == kShaderFormInteger) out.integer = Truncated(d);
     else out.real = d;
     return true;
   }
   if (IsWholeKind(k)) {
     if (k == MakeFourCC("POPU") && place != 0) return false;
-    const auto n = std::int32_t(WordAt(p.value, place));
+    const std::int32_t n = p.whole[place];
     if (form == kShaderFormInteger) out.integer = n;
     else out.real = n;
     return true;
@@ -82,8 +56,18 @@ bool Read(const ShaderParameter& p, std::size_t place, ShaderValueForm form, Sha
 
 ShaderDataDialogInterface::ShaderDataDialogInterface(const Atlas::FS_Locator& shaderFile, ShaderParameterSet* edited)
     : edited_(edited) {
-  hasTemplate_ = edited_ && ReadShaderParamTemplate(shaderFile, &template_);
-  if (!hasTemplate_) template_ = {};
+  hasTemplate_ = ReadShaderParamTemplate(shaderFile, &template_);
+  if (hasTemplate_ && !edited_) {
+    // A read of its own: the template stays as the shader declared it.
+    owned_ = std::make_unique<ShaderParameterSet>();
+    hasTemplate_ = ReadShaderParamTemplate(shaderFile, owned_.get());
+    edited_ = owned_.get();
+  }
+  if (!hasTemplate_) {
+    template_ = {};
+    owned_.reset();
+    edited_ = nullptr;
+  }
 }
 
 ShaderDataDialogInterface::ShaderDataDialogInterface(ShaderParameterSet templateSet, ShaderParameterSet* edited)
@@ -110,7 +94,7 @@ std::uint32_t ShaderDataDialogInterface::IdOf(std::int32_t index) const {
 }
 
 std::string ShaderDataDialogInterface::NameOf(std::int32_t index) const {
-  return Inside(index) ? template_.entries[std::size_t(index)].name : std::string();
+  return Inside(index) ? template_.entries[std::size_t(index)].Name() : std::string();
 }
 
 bool ShaderDataDialogInterface::GetDefault(std::int32_t index, ShaderValueForm form, ShaderFormValue& out) const {
@@ -140,17 +124,33 @@ void ShaderDataDialogInterface::SetValue(std::int32_t index, ShaderValueForm for
   const Atlas::FourCC k = p->kind;
   if (form == kShaderFormColour) {
     if (!IsColour(k)) return;
-    p->value.assign(in.colour.begin(), in.colour.end());
+    p->SetColourBytes(in.colour);
+    // A colour without alpha is opaque once edited.
+    if (k == MakeFourCC("CRGB")) p->colour[3] = 65535;
     return;
   }
   const double d = form == kShaderFormInteger ? double(in.integer) : in.real;
   if (k == MakeFourCC("BOOL")) {
-    p->value.assign(1, d > 0.5 ? 1 : 0);
+    p->whole[0] = d > 0.5 ? 1 : 0;
   } else if (IsRealKind(k)) {
-    PutFloatAt(p->value, 0, d);
+    p->real[0] = d;
   } else if (IsWholeKind(k)) {
     // No clamping here: the dialog's checks keep 'UINT' and the range.
     const std::int32_t n = form == kShaderFormInteger ? in.integer : Truncated(in.real);
-    PutWordAt(p->value, 0, std::uint32_t(n));
+    p->whole[0] = n;
   }
+}
+
+CustomShaderData* ShaderDataDialogInterface::CustomValueOf(std::int32_t index) {
+  if (!Inside(index) || std::size_t(index) >= edited_->entries.size()) return nullptr;
+  return &edited_->entries[std::size_t(index)].custom;
+}
+
+bool ShaderDataPreviewInterface::GetParameterBlockSize(std::uint32_t& size) const {
+  size = parameters_ ? std::uint32_t(parameters_->PackedSize()) : 0;
+  return size > 0;
+}
+
+void ShaderDataPreviewInterface::GetParameterBlock(std::uint8_t* destination) const {
+  if (parameters_) parameters_->Pack(destination);
 }

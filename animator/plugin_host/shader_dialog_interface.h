@@ -4,6 +4,7 @@
 // shader's template beside it for names, defaults and ranges.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "animator/plugin_host/shader_parameters.h"
@@ -35,18 +36,24 @@ class ShaderDialogInterface {
   virtual void SetValue(std::int32_t index, ShaderValueForm form, const ShaderFormValue& in) = 0;
   virtual bool GetPreviewValue(std::int32_t index, ShaderValueForm form, ShaderFormValue& out) const = 0;
   virtual void SetPreviewValue(std::int32_t index, ShaderValueForm form, const ShaderFormValue& in) = 0;
+  // The custom value of a 'CUST' parameter; null outside the parameters.
+  virtual CustomShaderData* CustomValueOf(std::int32_t index) = 0;
 };
 
-// Over a parameter set the caller owns, with the template of the shader
-// library (read from its resource file).  The preview shows the edited set,
-// so the preview values are the edited ones.  Without a template there are
-// no parameters.
+// Over a parameter set, with the template of the shader library (read from
+// its resource file) for defaults and ranges.  The preview shows the edited
+// set, so the preview values are the edited ones.  Without a template there
+// are no parameters.
 class ShaderDataDialogInterface final : public ShaderDialogInterface {
  public:
-  ShaderDataDialogInterface(const Atlas::FS_Locator& shaderFile, ShaderParameterSet* edited);
+  // Edits the caller's set; without one, a copy of the template read apart,
+  // which the interface owns (EditedSet).
+  ShaderDataDialogInterface(const Atlas::FS_Locator& shaderFile, ShaderParameterSet* edited = nullptr);
   // On a template already read.
   ShaderDataDialogInterface(ShaderParameterSet templateSet, ShaderParameterSet* edited);
   bool HasTemplate() const { return hasTemplate_; }
+  // Null without a template.
+  ShaderParameterSet* EditedSet() const { return hasTemplate_ ? edited_ : nullptr; }
 
   std::int32_t Count() const override;
   Atlas::FourCC KindOf(std::int32_t index) const override;
@@ -63,6 +70,7 @@ class ShaderDataDialogInterface final : public ShaderDialogInterface {
   void SetPreviewValue(std::int32_t index, ShaderValueForm form, const ShaderFormValue& in) override {
     SetValue(index, form, in);
   }
+  CustomShaderData* CustomValueOf(std::int32_t index) override;
 
  private:
   bool Inside(std::int32_t index) const;
@@ -70,6 +78,33 @@ class ShaderDataDialogInterface final : public ShaderDialogInterface {
   ShaderParameter* Edited(std::int32_t index) const;
 
   ShaderParameterSet template_;
+  std::unique_ptr<ShaderParameterSet> owned_;  // the edited set when no caller gave one
   ShaderParameterSet* edited_;
   bool hasTemplate_ = false;
+};
+
+// What a shader preview draws: the shader library and the packed parameter
+// block its entries receive.
+class ShadePreviewInterface {
+ public:
+  virtual ~ShadePreviewInterface() = default;
+  virtual void GetShaderFile(Atlas::FS_Locator& out) const = 0;
+  // False (size 0) when there is no block.
+  virtual bool GetParameterBlockSize(std::uint32_t& size) const = 0;
+  // Writes GetParameterBlockSize bytes.
+  virtual void GetParameterBlock(std::uint8_t* destination) const = 0;
+};
+
+// Over a parameter set the caller keeps (null: no block).
+class ShaderDataPreviewInterface final : public ShadePreviewInterface {
+ public:
+  ShaderDataPreviewInterface(const Atlas::FS_Locator& shaderFile, const ShaderParameterSet* parameters)
+      : file_(shaderFile), parameters_(parameters) {}
+  void GetShaderFile(Atlas::FS_Locator& out) const override { out = file_; }
+  bool GetParameterBlockSize(std::uint32_t& size) const override;
+  void GetParameterBlock(std::uint8_t* destination) const override;
+
+ private:
+  Atlas::FS_Locator file_;
+  const ShaderParameterSet* parameters_;
 };

@@ -212,6 +212,8 @@ void FS_ReadLocator(Strm_Stream& stream, FS_Locator& locator) {
   locator.Clear();
   std::uint32_t kind = Strm_Read32(stream);
   std::uint32_t count = Strm_Read32(stream);
+  // Every component takes at least its length word.
+  if (count > Strm_BytesLeft(stream) / 4) throw FS_EndOfDataX();
   FWDynamicString component;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t length = Strm_Read32(stream);

@@ -58,6 +58,19 @@ class ClipboardDouble : public ClipboardServices {
   std::map<Atlas::FourCC, std::vector<std::uint8_t>> held;
 };
 
+ShaderParameter Whole(const char (&kind)[5], std::int32_t value, std::int32_t low = 0, std::int32_t high = 0) {
+  // Nameless, as the project chunks double keeps them.
+  ShaderParameter e = ShaderParameterOf(MakeFourCC(kind), "");
+  e.whole = {value, low, high};
+  return e;
+}
+
+ShaderParameter Real(double value, double low = 0, double high = 0) {
+  ShaderParameter e = ShaderParameterOf(MakeFourCC("REAL"), "");
+  e.real = {value, low, high};
+  return e;
+}
+
 class TemplatesDouble : public ShaderTemplateServices {
  public:
   bool ReadShaderTemplate(const Atlas::FS_Locator& file, ShaderParameterSet* out) override {
@@ -65,7 +78,7 @@ class TemplatesDouble : public ShaderTemplateServices {
     *out = model;
     return true;
   }
-  ShaderParameterSet model{7, 8, {{MakeFourCC("REAL"), {0x3F, 0x80, 0, 0}}}};
+  ShaderParameterSet model{7, 8, {Real(1)}};
 };
 
 // Keeps the layer sets each undo record of kind 42 holds.
@@ -102,7 +115,7 @@ LayerShader Shader(const char* path, std::uint32_t flags = 0) {
   LayerShader s;
   s.flags = flags;
   s.file = Loc(path, MakeFourCC("PLUG"));
-  s.parameters = {3, 4, {{MakeFourCC("BOOL"), {1}}, {MakeFourCC("SINT"), {0, 0, 0, 42}}}};
+  s.parameters = {3, 4, {Whole("BOOL", 1), Whole("SINT", 42)}};
   return s;
 }
 
@@ -242,7 +255,7 @@ TEST_F(LayerSetsTest, CopiedShadersArePastedIntoAnotherSetWithTheirFilesAndParam
   list.sets[0].flags = kLayerSelected;
   list.sets[0].shaders = {Shader("/s/Toon.plm", kLayerSelected), Shader("/s/Other.plm"),
                           Shader("/s/Ink.plm", kLayerSelected)};
-  list.sets[0].shaders[2].parameters.entries[1].value = {0, 0, 0, 7};
+  list.sets[0].shaders[2].parameters.entries[1].whole[0] = 7;
   ASSERT_TRUE(LayerShadersCopy(kLayerShaderScrap));
   EXPECT_FALSE(ProjectChunksDouble::ScratchFileExists()) << "the scratch file is deleted";
   EXPECT_FALSE(LayerShadersCopy(MakeFourCC("TEXT")));
@@ -292,9 +305,9 @@ TEST_F(LayerSetsTest, RelinkingReplacesOrRemovesShaderFilesIgnoringCase) {
 
 TEST_F(LayerSetsTest, ParametersMatchingTheTemplateAreKept) {
   LayerShader shader = Shader("/s/Toon.plm");
-  shader.parameters = {7, 8, {{MakeFourCC("REAL"), {0x40, 0, 0, 0}}}};
+  shader.parameters = {7, 8, {Real(2)}};
   EXPECT_TRUE(shader.ReloadTemplate());
-  EXPECT_EQ(shader.parameters.entries[0].value, (std::vector<std::uint8_t>{0x40, 0, 0, 0}));
+  EXPECT_EQ(shader.parameters.entries[0].real[0], 2.0);
   shader.parameters.header2 = 9;
   EXPECT_TRUE(shader.ReloadTemplate());
   EXPECT_EQ(shader.parameters, templates.model);
@@ -348,7 +361,7 @@ TEST_F(LayerBlocksTest, AFrameCarriesTheRenderedSetsAndEachGroupItsSets) {
   ASSERT_EQ(s.layerSets.size(), 2u);
   EXPECT_EQ(s.layerSets[0].first, "All Objects");
   EXPECT_EQ(s.layerSets[0].second.size(), 1u) << "the enabled shader only";
-  EXPECT_EQ(s.layerSets[0].second[0], 64 + 4 + 4 + 4 + 4 + 4 + 5);
+  EXPECT_EQ(s.layerSets[0].second[0], 64 + 4 + 4 + 4 + 4 + 4 + 2 * 12) << "a value field a parameter";
   EXPECT_EQ(s.layerSets[1].first, "Set 502");
   EXPECT_TRUE(s.layerSets[1].second.empty());
   EXPECT_EQ(f.Path(mains[2]->scene.layerFile), Scratch() + "out/Shot_0002.psd");
@@ -418,11 +431,9 @@ TEST_F(LayerSetsFilesTest, AnUndoRecordOfSetsWithShadersReadsBackAsTheyWere) {
   list.sets[0].shaders = {Shader("/s/Toon.plm")};
   list.sets[0].shaders[0].parameters = {
       3, 4,
-      {{MakeFourCC("BOOL"), {1}},
-       {MakeFourCC("SINT"), {0, 0, 0, 42, 0, 0, 0, 1, 0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xFE}},
-       {MakeFourCC("REAL"), {0x3F, 0x80, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0xBF, 0, 0, 0}},
-       {MakeFourCC("POPU"), {0, 0, 0, 3, 0, 0, 0, 9}},
-       {MakeFourCC("ARGB"), {0xFF, 1, 2, 3}}}};
+      {Whole("BOOL", 1), Whole("SINT", 42, 1, -2), Real(1, 2, -0.5), Whole("POPU", 3), Whole("ARGB", 0)}};
+  list.sets[0].shaders[0].parameters.entries[3].popupWord = 9;
+  list.sets[0].shaders[0].parameters.entries[4].SetColourBytes({0xFF, 1, 2, 3});
   const ShaderParameterSet parameters = list.sets[0].shaders[0].parameters;
   UndoDouble undo;
   Undo::Install(&undo);

@@ -34,16 +34,33 @@ class ProjectChunksDouble : public ProjectChunkServices {
       else ChunkSkip(s, std::int32_t(r.Size()));
     }
   }
+  // A value chunk holds the value field of the set's stream form.
+  static ShaderParameter ReadValue(Atlas::Strm_Stream& s, Atlas::FourCC kind, std::uint32_t size) {
+    Atlas::Strm_MemoryStream entry;
+    const std::uint8_t head[40] = {};
+    entry.Write(head, 32);
+    Atlas::Strm_Write32(entry, 0);
+    Atlas::Strm_Write32(entry, kind);
+    std::vector<std::uint8_t> value(size);
+    if (size) s.Read(value.data(), size);
+    entry.Write(value.data(), size);
+    ShaderParameterSet one;
+    Atlas::Strm_MemoryStream set;
+    for (std::uint32_t w : {0u, 0u, 1u}) Atlas::Strm_Write32(set, w);
+    set.Write(entry.Data(), entry.Size());
+    if (!one.ReadBytes(set.Data(), set.Size())) throw Atlas::Strm_FormatErrorX();
+    return one.entries[0];
+  }
   void WriteProcedureParameters(Atlas::Strm_Stream& s, const ShaderParameterSet& p) override {
     FormScope form(s, Atlas::MakeFourCC("TPRO"));
     {
       ChunkScope head(s, Atlas::MakeFourCC("HEAD"));
-      for (std::int32_t w : {p.header1, p.header2, std::int32_t(p.entries.size())}) Atlas::Strm_Write32(s, std::uint32_t(w));
+      for (std::uint32_t w : {p.header1, p.header2, std::uint32_t(p.entries.size())}) Atlas::Strm_Write32(s, w);
       head.Complete();
     }
     for (const ShaderParameter& e : p.entries) {
       ChunkScope chunk(s, e.kind);
-      if (!e.value.empty()) s.Write(e.value.data(), std::uint32_t(e.value.size()));
+      e.WriteValue(s);
       chunk.Complete();
     }
     form.Complete();
@@ -51,16 +68,12 @@ class ProjectChunksDouble : public ProjectChunkServices {
   void ReadProcedureParameters(Atlas::Strm_Stream& s, std::uint32_t size, ShaderParameterSet* out) override {
     ChunkReader r(s, size);
     if (!r.Next() || r.Id() != Atlas::MakeFourCC("HEAD") || r.Size() != 12) throw Atlas::Strm_FormatErrorX();
-    out->header1 = std::int32_t(Atlas::Strm_Read32(s));
-    out->header2 = std::int32_t(Atlas::Strm_Read32(s));
+    out->header1 = Atlas::Strm_Read32(s);
+    out->header2 = Atlas::Strm_Read32(s);
     const std::uint32_t n = Atlas::Strm_Read32(s);
     for (std::uint32_t i = 0; i < n; ++i) {
       if (!r.Next()) throw Atlas::Strm_FormatErrorX();
-      ShaderParameter e;
-      e.kind = r.Id();
-      e.value.resize(r.Size());
-      if (r.Size()) s.Read(e.value.data(), r.Size());
-      out->entries.push_back(e);
+      out->entries.push_back(ReadValue(s, r.Id(), r.Size()));
     }
   }
   // The scratch file is the files' own, in the registered "Temp" folder.

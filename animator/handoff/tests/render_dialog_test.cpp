@@ -726,11 +726,12 @@ TEST_F(RenderDialogTest, AShaderRowsDoubleClickEditsTheCurrentShadersParametersI
 
   dialog.edit = [](ShaderParameterSet& set) {
     set.header1 = 5;
-    set.entries.push_back({Atlas::MakeFourCC("BOOL"), {1}, "Inked", 2});
+    set.entries.push_back(ShaderParameterOf(Atlas::MakeFourCC("BOOL"), "Inked", 2));
+    set.entries.back().whole[0] = 1;
   };
   D()->EditCurrentShaderParameters();
   ASSERT_EQ(ink().entries.size(), 1u);
-  EXPECT_EQ(ink().header1, 5);
+  EXPECT_EQ(ink().header1, 5u);
   EXPECT_TRUE(ProjectLayerSets().sets[1].shaders[0].parameters.entries.empty()) << "only the current shader";
   EXPECT_EQ(Undo_Depth(), depth + 1);
   Undo_PerformStep();

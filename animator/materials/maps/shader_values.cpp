@@ -34,11 +34,12 @@ Family FamilyOf(std::uint32_t type) {
 }
 
 // Word `i` of a declaration's value bytes (big-endian); 0 past their end.
-std::uint32_t DeclaredWord(const ShaderParameter& d, std::size_t i) {
-  const std::vector<std::uint8_t>& v = d.value;
-  if (v.size() < 4 * i + 4) return 0;
-  return std::uint32_t(v[4 * i]) << 24 | std::uint32_t(v[4 * i + 1]) << 16 | std::uint32_t(v[4 * i + 2]) << 8 |
-         v[4 * i + 3];
+std::uint32_t DeclaredWord(const ShaderParameter& d, std::size_t i) { return d.ShaderWord(int(i)); }
+
+std::vector<std::uint8_t> DeclaredCustomBytes(const ShaderParameter& d) {
+  Atlas::Strm_MemoryStream s;
+  d.custom.Write(s);
+  return std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size());
 }
 
 void PutWord(std::uint8_t* at, std::uint32_t w) {
@@ -138,9 +139,9 @@ std::vector<std::uint8_t> ShaderCustomBytes(const OwnTransferRecord* custom) {
 
 void ShaderValueInitType(ShaderValue& value, const ShaderParameter& d) {
   value.flags = d.id;
-  const std::size_t length = std::min<std::size_t>(d.name.size(), 31);
-  value.name[0] = PStr(length);
-  std::memcpy(value.name + 1, d.name.data(), length);
+  const std::string name = d.Name();
+  value.name[0] = PStr(name.size());
+  std::memcpy(value.name + 1, name.data(), name.size());
   if (IsShaderParameterKind(d.kind)) value.type = d.kind;
 }
 
@@ -148,7 +149,7 @@ void ShaderValueInit(ShaderValue& value, const ShaderParameter& d) {
   ShaderValueInitType(value, d);
   switch (FamilyOf(value.type)) {
     case Family::kColour: value.value = value.preview = DeclaredWord(d, 0); break;
-    case Family::kBool: value.value = value.preview = !d.value.empty() && d.value[0] == 1 ? 1u : 0u; break;
+    case Family::kBool: value.value = value.preview = d.whole[0] == 1 ? 1u : 0u; break;
     case Family::kPopup: value.value = value.preview = value.defaultValue = DeclaredWord(d, 0); break;
     case Family::kReal:
     case Family::kInteger:
@@ -157,8 +158,8 @@ void ShaderValueInit(ShaderValue& value, const ShaderParameter& d) {
       value.maximum = DeclaredWord(d, 2);
       break;
     case Family::kCustom:
-      value.custom = std::make_unique<ShaderCustomBlock>(d.value);
-      value.previewCustom = std::make_unique<ShaderCustomBlock>(d.value);
+      value.custom = std::make_unique<ShaderCustomBlock>(DeclaredCustomBytes(d));
+      value.previewCustom = std::make_unique<ShaderCustomBlock>(DeclaredCustomBytes(d));
       break;
     default: break;
   }

@@ -184,15 +184,14 @@ TEST_F(MapRecordChannelsTest, OnlyAnimatableShaderValuesGetChannelsAfterTheSizes
   MapRecord* map = AddMap(owner.get(), 1, kProjectionShaderMap);
   ShaderParameterSet declared{1, 1, {}};
   const std::uint32_t animated = 1u << 30;
-  auto word = [](float f) {
-    const std::uint32_t b = std::bit_cast<std::uint32_t>(f);
-    return std::vector<std::uint8_t>{std::uint8_t(b >> 24), std::uint8_t(b >> 16), std::uint8_t(b >> 8),
-                                     std::uint8_t(b), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  };
-  declared.entries = {{Atlas::MakeFourCC("REAL"), word(0.5f), "gain", animated},
-                      {Atlas::MakeFourCC("REAL"), word(1), "fixed", 0},
-                      {Atlas::MakeFourCC("POPU"), {0, 0, 0, 2, 0, 0, 0, 0}, "mode", animated},
-                      {Atlas::MakeFourCC("BOOL"), {1}, "on", animated}};
+  declared.entries = {ShaderParameterOf(Atlas::MakeFourCC("REAL"), "gain", animated),
+                      ShaderParameterOf(Atlas::MakeFourCC("REAL"), "fixed"),
+                      ShaderParameterOf(Atlas::MakeFourCC("POPU"), "mode", animated),
+                      ShaderParameterOf(Atlas::MakeFourCC("BOOL"), "on", animated)};
+  declared.entries[0].real[0] = 0.5;
+  declared.entries[1].real[0] = 1;
+  declared.entries[2].whole[0] = 2;
+  declared.entries[3].whole[0] = 1;
   map->params.shaderValues = ShaderValuesCreate(declared);
   ASSERT_TRUE(MapRecordCreateChannels(*map, false));
   const std::vector<ShaderValue>& v = map->params.shaderValues->values;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/materials/maps/map_procedural_preview.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/scene/element.h"
@@ -34,9 +35,20 @@ std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words) {
 }
 std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
 
-ShaderParameter Bool(bool on, std::uint32_t flags = 0) { return {MakeFourCC("BOOL"), {std::uint8_t(on)}, "b", flags}; }
+ShaderParameter Bool(bool on, std::uint32_t flags = 0) {
+  ShaderParameter e = ShaderParameterOf(MakeFourCC("BOOL"), "b", flags);
+  e.whole[0] = on ? 1 : 0;
+  return e;
+}
 ShaderParameter Real(float value, float low, float high, std::uint32_t flags = 0) {
-  return {MakeFourCC("REAL"), Words({Bits(value), Bits(low), Bits(high), 0}), "amount", flags};
+  ShaderParameter e = ShaderParameterOf(MakeFourCC("REAL"), "amount", flags);
+  e.real = {value, low, high};
+  return e;
+}
+ShaderParameter Whole(const char (&kind)[5], std::int32_t value, std::int32_t low = 0, std::int32_t high = 0) {
+  ShaderParameter e = ShaderParameterOf(MakeFourCC(kind), kind[0] == 'P' ? "p" : "n");
+  e.whole = {value, low, high};
+  return e;
 }
 // A kind-1 custom value of the given bytes, in its stream form.
 std::vector<std::uint8_t> CustomForm(const std::vector<std::uint8_t>& data) {
@@ -44,13 +56,21 @@ std::vector<std::uint8_t> CustomForm(const std::vector<std::uint8_t>& data) {
   v.insert(v.end(), data.begin(), data.end());
   return v;
 }
+// A memory-block custom value of the given bytes.
+ShaderParameter Custom(const std::vector<std::uint8_t>& data) {
+  ShaderParameter e = ShaderParameterOf(MakeFourCC("CUST"), "curve");
+  e.custom.Reset(CustomShaderData::kMemory);
+  const CustomMemoryRecord record{std::uint32_t(data.size()), data.data(), MakeFourCC("MEMO")};
+  e.custom.SetFromMemory(&record);
+  return e;
+}
 
 // The declarations of the test shader: 3 BOOLs, a REAL, 33 BOOLs, a CUST.
 ShaderParameterSet Fixture() {
   ShaderParameterSet set{0x54455354, 3, {}};
   set.entries = {Bool(true), Bool(false), Bool(true), Real(0.25f, 0, 1, kAnimated)};
   for (int i = 0; i < 33; ++i) set.entries.push_back(Bool(i == 32));
-  set.entries.push_back({MakeFourCC("CUST"), CustomForm({9, 8, 7}), "curve", 0});
+  set.entries.push_back(Custom({9, 8, 7}));
   return set;
 }
 
@@ -95,7 +115,8 @@ TEST_F(ShaderValuesTest, BooleansShareWordsAndEveryWordIsBigEndian) {
       {"true, false, true, a real", {Bool(true), Bool(false), Bool(true), Real(1.5f, 0, 2)}, {0xA0000000, Bits(1.5f)}},
       {"33 booleans take two words", many, {0x80000000, 0x80000000}},
       {"a set ending in booleans", {Real(2, 0, 4), Bool(false), Bool(true)}, {Bits(2), 0x40000000}},
-      {"a popup closes the run", {Bool(true), {MakeFourCC("POPU"), Words({3, 0}), "p", 0}, Bool(true)},
+      {"three booleans at the end", {Real(2, 0, 4), Bool(true), Bool(false), Bool(true)}, {Bits(2), 0xA0000000}},
+      {"a popup closes the run", {Bool(true), Whole("POPU", 3), Bool(true)},
        {0x80000000, 3, 0x80000000}},
       {"no values", {}, {}},
   };
@@ -108,6 +129,8 @@ TEST_F(ShaderValuesTest, BooleansShareWordsAndEveryWordIsBigEndian) {
     EXPECT_EQ(WordAt(block, 0), 7u) << c.what;
     EXPECT_EQ(WordAt(block, 4), 2u) << c.what;
     for (std::size_t i = 0; i < c.words.size(); ++i) EXPECT_EQ(WordAt(block, 8 + 4 * i), c.words[i]) << c.what << i;
+    // The shader's preview packs the declared set: the same bytes as the render.
+    EXPECT_EQ(declared.Packed(), block) << c.what;
   }
   EXPECT_EQ(ShaderValuesBlockSize(nullptr), 0u);
   std::uint32_t size = 1;
@@ -168,7 +191,33 @@ TEST_F(ShaderValuesTest, ThePreviewBlockReachesTheCustomPreviewDataThroughAFullW
   std::memcpy(&reference, block.data() + 24, sizeof reference);
   const auto* data = reinterpret_cast<const OwnTransferRecord*>(std::uintptr_t(reference));
   ASSERT_EQ(data, set->values[37].previewCustom.get());
-  EXPECT_EQ(ShaderCustomBytes(data), CustomForm({9, 8, 7}));
+  // The declaration's copy of the block is rounded up to whole words with zeros.
+  EXPECT_EQ(ShaderCustomBytes(data), CustomForm({9, 8, 7, 0}));
+}
+
+TEST_F(ShaderValuesTest, TheMapsPreviewInterfacePacksThePreviewValues) {
+  std::unique_ptr<ShaderValueSet> set = ShaderValuesCreate(Fixture());
+  set->values[3].preview = Bits(0.75f);
+  const Atlas::FS_Locator file("/plug-ins/shader.shd");
+  const MapProceduralPreviewInterface preview(file, set.get());
+  Atlas::FS_Locator shown;
+  preview.GetShaderFile(shown);
+  EXPECT_EQ(shown.PathString(), file.PathString());
+  std::uint32_t size = 0;
+  ASSERT_TRUE(preview.GetParameterBlockSize(size));
+  ASSERT_EQ(size, ShaderValuesPreviewBlockSize(set.get()));
+  std::vector<std::uint8_t> expected(size), block(size, 0xEE);
+  ASSERT_TRUE(ShaderValuesPackPreview(*set, expected.data(), size));
+  preview.GetParameterBlock(block.data());
+  EXPECT_EQ(block, expected);
+
+  // An empty or missing list has no block, unlike an empty parameter set.
+  ShaderValueSet empty;
+  for (const ShaderValueSet* none : {static_cast<const ShaderValueSet*>(&empty), static_cast<const ShaderValueSet*>(nullptr)}) {
+    size = 5;
+    EXPECT_FALSE(MapProceduralPreviewInterface(file, none).GetParameterBlockSize(size));
+    EXPECT_EQ(size, 0u);
+  }
 }
 
 TEST_F(ShaderValuesTest, TypesMatchByFamilyAndDeclarationsMatchExactly) {
@@ -189,7 +238,7 @@ TEST_F(ShaderValuesTest, TypesMatchByFamilyAndDeclarationsMatchExactly) {
 
 TEST_F(ShaderValuesTest, APlaceholderSetIsBoundToItsShaderKeepingItsValues) {
   ShaderParameterSet declared{0x53484452, 4, {Real(1, 0, 10), Bool(false), Real(6, 0, 10)}};
-  declared.entries[2].name = "added";
+  declared.entries[2].SetName("added");
   templates_.sets["shader.so"] = declared;
   const Atlas::FS_Locator file("/plug-ins/shader.so");
 
@@ -226,7 +275,7 @@ TEST_F(ShaderValuesTest, APlaceholderSetIsBoundToItsShaderKeepingItsValues) {
     std::vector<ShaderParameter> declared;
   };
   const Refused refused[] = {{"fewer declarations", {Real(1, 0, 2)}},
-                             {"another type", {{MakeFourCC("SINT"), Words({1, 0, 9, 0}), "n", 0}, Bool(true)}}};
+                             {"another type", {Whole("SINT", 1, 0, 9), Bool(true)}}};
   for (const Refused& r : refused) {
     templates_.sets["shader.so"] = {9, 9, r.declared};
     auto placeholder = std::make_unique<ShaderValueSet>();

@@ -278,7 +278,7 @@ TEST_F(PlugInGalleryTest, TheExtensionAloneDecidesTheKind) {
   for (const Case& c : cases) EXPECT_EQ(IsPlugInFileOfKind(Atlas::FS_Locator(c.path), c.kind), c.expected) << c.path;
   Atlas::FS_Locator rsc;
   PlugInResourceFileFor(Atlas::FS_Locator("/p/lens.v2.plf"), rsc);
-  EXPECT_EQ(rsc.PathString(), "/p/lens.v2.rsc");
+  EXPECT_EQ(rsc.PathString(), "/p/lens_v2.rsc") << "the stem's other dots become '_'";
 }
 
 TEST_F(PlugInGalleryTest, StartUpScansTheUsersPlugInsThenThoseBesideTheProgram) {

@@ -55,20 +55,26 @@ Stream SixParameters() {
 TEST(ShaderTemplates, TheStreamFormGivesNamesIdsAndTheValuesAsThePlugInReadsThem) {
   const Stream s = SixParameters();
   ShaderParameterSet set;
-  ASSERT_TRUE(ShaderParameterSet_ReadStream(s.bytes.data(), s.bytes.size(), &set));
-  EXPECT_EQ(set.header1, 0x53484431);
-  EXPECT_EQ(set.header2, 2);
+  ASSERT_TRUE(set.ReadBytes(s.bytes.data(), s.bytes.size()));
+  EXPECT_EQ(set.header1, 0x53484431u);
+  EXPECT_EQ(set.header2, 2u);
   ASSERT_EQ(set.entries.size(), 6u);
   const ShaderParameter& width = set.entries[0];
-  EXPECT_EQ(width.name, "Width");
+  EXPECT_EQ(width.Name(), "Width");
   EXPECT_EQ(width.id, 1u);
   EXPECT_EQ(width.kind, MakeFourCC("REAL"));
-  EXPECT_EQ(width.value, (std::vector<std::uint8_t>{0x3F, 0, 0, 0, 0, 0, 0, 0, 0x41, 0x20, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(set.entries[1].value, (std::vector<std::uint8_t>{1}));
+  EXPECT_EQ(width.real, (std::array<double, 3>{0.5, 0, 10}));
+  EXPECT_EQ(set.entries[1].whole[0], 1);
   EXPECT_EQ(set.entries[2].id, 0x80000003u);
-  EXPECT_EQ(set.entries[3].value, (std::vector<std::uint8_t>{0xFF, 0x11, 0x22, 0x33})) << "alpha first";
-  EXPECT_EQ(set.entries[4].value, (std::vector<std::uint8_t>{0, 0, 0, 2, 0, 0, 0, 7}));
-  EXPECT_EQ(set.entries[5].value, (std::vector<std::uint8_t>{0, 0, 0, 1, 0, 0, 0, 4, 0xAB, 0xCD, 0xEF, 0}));
+  EXPECT_EQ(set.entries[2].whole, (std::array<std::int32_t, 3>{4, 1, 16}));
+  EXPECT_EQ(set.entries[3].colour, (std::array<std::uint16_t, 4>{0x1100, 0x2200, 0x3300, 0xFF00}));
+  EXPECT_EQ(set.entries[3].ColourBytes(), (std::array<std::uint8_t, 4>{0xFF, 0x11, 0x22, 0x33})) << "alpha first";
+  EXPECT_EQ(set.entries[4].whole[0], 2);
+  EXPECT_EQ(set.entries[4].popupWord, 7);
+  const CustomShaderData& data = set.entries[5].custom;
+  ASSERT_EQ(data.Kind(), CustomShaderData::kMemory);
+  ASSERT_EQ(data.Length(), 4);
+  EXPECT_EQ(std::vector<std::uint8_t>(data.Block(), data.Block() + 4), (std::vector<std::uint8_t>{0xAB, 0xCD, 0xEF, 0}));
 }
 
 // The template comes from a file beside the plug-in: every count and
@@ -78,7 +84,7 @@ TEST(ShaderTemplates, DamagedStreamsAreRefusedWithoutReadingPastTheirBytes) {
   for (std::size_t cut = 0; cut < good.bytes.size(); ++cut) {
     const std::vector<std::uint8_t> part(good.bytes.begin(), good.bytes.begin() + std::ptrdiff_t(cut));
     ShaderParameterSet set;
-    EXPECT_FALSE(ShaderParameterSet_ReadStream(part.data(), part.size(), &set)) << cut;
+    EXPECT_FALSE(set.ReadBytes(part.data(), part.size())) << cut;
   }
   Stream huge;
   huge.Word(1).Word(1).Word(1000000000).Entry("A", 1, "BOOL").Word(1).Word(0).Word(0);
@@ -91,8 +97,8 @@ TEST(ShaderTemplates, DamagedStreamsAreRefusedWithoutReadingPastTheirBytes) {
   for (const Stream* bad : {&huge, &foreign, &graph}) {
     ShaderParameterSet set;
     set.header1 = 77;
-    EXPECT_FALSE(ShaderParameterSet_ReadStream(bad->bytes.data(), bad->bytes.size(), &set));
-    EXPECT_EQ(set.header1, 77) << "a refused stream leaves the set";
+    EXPECT_FALSE(set.ReadBytes(bad->bytes.data(), bad->bytes.size()));
+    EXPECT_EQ(set.header1, 77u) << "a refused stream leaves the set";
   }
 }
 
@@ -101,7 +107,7 @@ TEST(ShaderTemplates, DamagedStreamsAreRefusedWithoutReadingPastTheirBytes) {
 TEST(ShaderDataDialogInterface, ValuesGoInAndOutByFormAndKind) {
   const Stream s = SixParameters();
   ShaderParameterSet templ;
-  ASSERT_TRUE(ShaderParameterSet_ReadStream(s.bytes.data(), s.bytes.size(), &templ));
+  ASSERT_TRUE(templ.ReadBytes(s.bytes.data(), s.bytes.size()));
   templ.entries[3].kind = MakeFourCC("CRGB");
   ShaderParameterSet edited = templ;
   ShaderDataDialogInterface values(templ, &edited);

@@ -6,10 +6,12 @@
 #include "animator/plugin_host/api/dialog_access.h"
 #include "animator/plugin_host/api/tests/host_api_fixture.h"
 #include "animator/plugin_host/api/tw_modal_dialog.h"
+#include "animator/plugin_host/custom_shader_data.h"
 #include "base/files/resource_file.h"
 #include "framework/color_picker_services.h"
 #include "framework/controls/control_support.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/gradient_control.h"
 #include "framework/controls/graph_control.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/scroller.h"
@@ -551,6 +553,52 @@ TEST_F(Dialogs, AGraphsBackgroundFunctionIsCalledWithItsHandleAndFrameAtEachDraw
   EXPECT_EQ(gBackground.frame.top, f.top);
   EXPECT_EQ(gBackground.frame.right, f.right);
   EXPECT_EQ(gBackground.frame.bottom, f.bottom);
+}
+
+// Custom shader values go into and come back from the dialog's controls;
+// the panel group is a placeholder.
+TEST_F(Dialogs, AGraphReplacesItsPlaceholderAndComesBackFromIt) {
+  CustomShaderData graph(CustomShaderData::kGraph);
+  ASSERT_TRUE(graph.Graph()->SetCount(3));
+  graph.Graph()->points[1] = {0.25f, 0.75f, 0};
+  const FWRect frame = View(kPanelGroup)->GetFrame();
+  FWView* parent = View(kPanelGroup)->GetParent();
+  EXPECT_FALSE(graph.ShowInControl(Dialog(), kEdit)) << "no group to replace";
+  ASSERT_TRUE(graph.ShowInControl(Dialog(), kPanelGroup));
+  auto* control = dynamic_cast<GraphControl*>(View(kPanelGroup));
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->GetFrame(), frame);
+  EXPECT_EQ(control->GetParent(), parent);
+  EXPECT_EQ(control->Graph().count, 3);
+  EXPECT_EQ(control->Graph().points[1].y, 0.75f);
+
+  control->Graph().points[1].y = 0.5f;
+  ASSERT_TRUE(graph.SetFromControl(Dialog(), kPanelGroup, nullptr));
+  EXPECT_EQ(graph.Graph()->points[1].y, 0.5f);
+  CustomShaderData gradient(CustomShaderData::kGradient);
+  EXPECT_FALSE(gradient.SetFromControl(Dialog(), kPanelGroup, nullptr)) << "a graph is no gradient";
+  EXPECT_FALSE(graph.SetFromControl(Dialog(), 99, nullptr)) << "no such control";
+}
+
+TEST_F(Dialogs, AMemoryValueComesOnlyFromAMemoRecord) {
+  CustomShaderData memory(CustomShaderData::kMemory);
+  const std::uint8_t bytes[] = {1, 2, 3};
+  const CustomMemoryRecord wrong{3, bytes, Atlas::MakeFourCC("MEMX")};
+  EXPECT_FALSE(memory.SetFromControl(Dialog(), kEdit, &wrong));
+  EXPECT_FALSE(memory.SetFromControl(Dialog(), kEdit, nullptr));
+  EXPECT_EQ(memory.Length(), 0);
+  const CustomMemoryRecord right{3, bytes, Atlas::MakeFourCC("MEMO")};
+  ASSERT_TRUE(memory.SetFromControl(Dialog(), kEdit, &right));
+  EXPECT_EQ(memory.Length(), 3);
+  EXPECT_FALSE(memory.ShowInControl(Dialog(), kEdit)) << "a block has no control";
+
+  CustomShaderData gradient(CustomShaderData::kGradient);
+  ASSERT_TRUE(gradient.ShowInControl(Dialog(), kPanelGroup));
+  EXPECT_NE(dynamic_cast<GradientControl*>(View(kPanelGroup)), nullptr);
+  CustomShaderData later(7);
+  EXPECT_TRUE(later.ShowInControl(Dialog(), kEdit));
+  EXPECT_TRUE(later.SetFromControl(Dialog(), kEdit, nullptr));
+  EXPECT_EQ(later.Kind(), 7u);
 }
 
 }  // namespace

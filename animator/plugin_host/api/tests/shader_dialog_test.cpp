@@ -16,19 +16,9 @@ namespace {
 
 using host_api_test::HostApiTest;
 
-float FirstFloat(const ShaderParameter& p) {
-  std::uint32_t w = 0;
-  for (std::size_t i = 0; i < 4 && i < p.value.size(); ++i) w = w << 8 | p.value[i];
-  float f;
-  std::memcpy(&f, &w, 4);
-  return f;
-}
+float FirstFloat(const ShaderParameter& p) { return float(p.real[0]); }
 
-std::int32_t FirstWord(const ShaderParameter& p) {
-  std::uint32_t w = 0;
-  for (std::size_t i = 0; i < 4 && i < p.value.size(); ++i) w = w << 8 | p.value[i];
-  return std::int32_t(w);
-}
+std::int32_t FirstWord(const ShaderParameter& p) { return p.whole[0]; }
 
 class ShaderDialogTest : public HostApiTest {
  protected:
@@ -59,9 +49,9 @@ class ShaderDialogTest : public HostApiTest {
 
 TEST_F(ShaderDialogTest, TheTemplateGivesTheShadersParametersWithTheirDefaults) {
   ASSERT_EQ(defaults_.entries.size(), 3u);
-  EXPECT_EQ(defaults_.entries[0].name, "Width");
+  EXPECT_EQ(defaults_.entries[0].Name(), "Width");
   EXPECT_FLOAT_EQ(FirstFloat(defaults_.entries[0]), 0.5f);
-  EXPECT_EQ(defaults_.entries[1].value, (std::vector<std::uint8_t>{1}));
+  EXPECT_EQ(defaults_.entries[1].whole[0], 1);
   EXPECT_EQ(FirstWord(defaults_.entries[2]), 4);
 }
 
@@ -85,7 +75,7 @@ TEST_F(ShaderDialogTest, OKTakesTheTypedValuesAndCancelOrADeclinedRangeLeavesThe
   Key(FWKey::kReturn);
   ASSERT_TRUE(Edit(set));
   EXPECT_FLOAT_EQ(FirstFloat(set.entries[0]), 7.5f);
-  EXPECT_EQ(set.entries[1].value, (std::vector<std::uint8_t>{1})) << "the switch as it was";
+  EXPECT_EQ(set.entries[1].whole[0], 1) << "the switch as it was";
   EXPECT_EQ(FirstWord(set.entries[2]), 4);
   EXPECT_FLOAT_EQ(FirstFloat(defaults_.entries[0]), 0.5f);
 }

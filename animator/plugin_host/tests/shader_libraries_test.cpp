@@ -1,0 +1,164 @@
+// Shader libraries: their kind read from the file, the binding table, the
+// files beside them and the dialog callback.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "animator/plugin_host/shader_libraries.h"
+#include "animator/plugin_host/shader_parameters.h"
+#include "base/files/elf_symbols.h"
+#include "base/files/strm_memory_stream.h"
+#include "base/fourcc.h"
+#include "base/tests/scratch_folder.h"
+
+namespace {
+
+Atlas::FS_Locator Shader(const std::string& name) {
+  return Atlas::FS_Locator((std::string(PLUGIN_HOST_SHADER_DIR) + "/" + name + ".shd").c_str());
+}
+
+TEST(ShaderLibraries, KindsAndBindingsOfTheTestShaders) {
+  ScratchFolder folder;
+  folder.WriteFile("text.shd", "not a library at all");
+  const struct {
+    std::string name;
+    Atlas::FS_Locator file;
+    bool classic, layer;
+    std::int32_t bound;
+    bool shade;
+  } cases[] = {
+      {"checker", Shader("checker"), true, false, 0, true},
+      {"creator", Shader("creator"), false, false, 0, true},
+      {"layers", Shader("layers"), false, true, 0, false},
+      {"nolayers", Shader("nolayers"), false, false, -2, false},
+      {"noinfo", Shader("noinfo"), false, false, -1, true},
+      {"text", folder.Locator("text.shd"), false, false, -1, false},
+      {"missing", folder.Locator("none.shd"), false, false, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsClassicShaderPlugIn(c.file), c.classic);
+    EXPECT_EQ(IsLayerShaderPlugIn(c.file), c.layer);
+    EXPECT_FALSE(IsMainEntryLibrary(c.file));
+    ShaderPlugInBinding binding;
+    EXPECT_EQ(ShaderPlugInBind(c.file, binding), c.bound);
+    EXPECT_EQ(binding.library != nullptr, c.name != "text" && c.name != "missing");
+    EXPECT_EQ(binding.shade != nullptr, c.shade);
+    EXPECT_EQ(ShaderPlugInUnbind(binding), 0);
+    EXPECT_EQ(binding.library, nullptr);
+    EXPECT_EQ(binding.information, nullptr);
+  }
+  ShaderPlugInBinding layers;
+  ASSERT_EQ(ShaderPlugInBind(Shader("layers"), layers), 0);
+  EXPECT_NE(layers.initLayers, nullptr);
+  EXPECT_EQ(layers.reinitialize, nullptr);
+}
+
+// The kind tests answer from the file alone: a library whose code marks its
+// loading is tested without a mark; binding it loads it.
+TEST(ShaderLibraries, KindTestsRunNoCodeOfTheLibrary) {
+  ScratchFolder folder;
+  const std::string marker = folder.Path("loaded");
+  ::setenv("SHADER_TEST_MARKER", marker.c_str(), 1);
+  const Atlas::FS_Locator file = Shader("marker");
+  EXPECT_TRUE(IsClassicShaderPlugIn(file));
+  EXPECT_FALSE(IsLayerShaderPlugIn(file));
+  EXPECT_FALSE(IsMainEntryLibrary(file));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  ShaderPlugInBinding binding;
+  EXPECT_EQ(ShaderPlugInBind(file, binding), 0);
+  EXPECT_TRUE(std::filesystem::exists(marker)) << "the fixture marks a real load";
+  ShaderPlugInUnbind(binding);
+  ::unsetenv("SHADER_TEST_MARKER");
+}
+
+// Every table offset and size comes from the file: a cut or damaged copy
+// answers false or fewer names, and never reads outside its bytes.
+TEST(ShaderLibraries, TheSymbolReaderRefusesDamagedFiles) {
+  ScratchFolder folder;
+  std::ifstream in(std::string(PLUGIN_HOST_SHADER_DIR) + "/checker.shd", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(whole.size(), 4096u);
+  std::vector<std::string> all;
+  ASSERT_TRUE(Atlas::ElfExportedSymbols(Shader("checker"), all));
+  EXPECT_EQ(all.size(), 6u);
+  for (std::size_t cut : {std::size_t(0), std::size_t(20), std::size_t(64), whole.size() / 2, whole.size() - 1}) {
+    folder.WriteFile("cut.shd", whole.substr(0, cut));
+    std::vector<std::string> names;
+    Atlas::ElfExportedSymbols(folder.Locator("cut.shd"), names);
+    EXPECT_LE(names.size(), all.size()) << cut;
+  }
+  // Section header offset pointing far beyond the end of the file.
+  std::string far = whole;
+  for (int i = 0; i < 8; ++i) far[0x28 + i] = char(0x7F);
+  folder.WriteFile("far.shd", far);
+  std::vector<std::string> names;
+  EXPECT_FALSE(Atlas::ElfExportedSymbols(folder.Locator("far.shd"), names));
+  EXPECT_TRUE(names.empty());
+}
+
+TEST(ShaderLibraries, TheFilesBesideALibraryUseItsStem) {
+  const Atlas::FS_Locator file("/shaders/tile.old.shd");
+  Atlas::FS_Locator resources, variance;
+  MakeResourceFileRef(file, resources);
+  MakeVarianceFileRef(file, variance);
+  EXPECT_EQ(resources.PathString(), "/shaders/tile_old.rsc");
+  EXPECT_EQ(resources.Kind(), Atlas::MakeFourCC("RSRC"));
+  EXPECT_EQ(variance.PathString(), "/shaders/tile_old.var");
+  EXPECT_EQ(variance.Kind(), Atlas::MakeFourCC("VARI"));
+  FWDynamicString name;
+  MakeShaderLibraryName(file, name);
+  EXPECT_EQ(std::string(name.Data(), name.Length()), "tile_old.shd");
+}
+
+TEST(ShaderLibraries, TheTemplateOfTheCheckerShaderWritesBackItsBytes) {
+  ShaderParameterSet set;
+  ASSERT_TRUE(ReadShaderParamTemplate(Shader("checker"), &set));
+  ASSERT_EQ(set.Count(), 11);
+  EXPECT_EQ(set.header1, Atlas::MakeFourCC("CHKR"));
+  EXPECT_EQ(set.entries[8].whole[0], -2) << "'Offset' is signed";
+  std::ifstream in(std::string(PLUGIN_HOST_SHADER_DIR) + "/checker.rsc", std::ios::binary);
+  const std::string resources((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Atlas::Strm_MemoryStream written;
+  set.Write(written);
+  const std::string bytes(reinterpret_cast<const char*>(written.Data()), written.Size());
+  EXPECT_NE(resources.find(bytes), std::string::npos) << "the resource's own bytes";
+  EXPECT_FALSE(ReadShaderParamTemplate(Shader("nolayers"), &set)) << "no resource file";
+}
+
+class Dialog : public ShaderDialogTarget {
+ public:
+  bool ShaderItemChanged(std::int32_t item, void* data) override {
+    changed = item;
+    this->data = data;
+    return item == 4;
+  }
+  std::int32_t changed = 0;
+  void* data = nullptr;
+};
+
+TEST(ShaderLibraries, TheDialogCallbackReachesOnlyLiveShaderDialogs) {
+  const std::uint32_t seti = Atlas::MakeFourCC("SETI");
+  int notADialog = 0;
+  EXPECT_EQ(ShaderDialogCallback(nullptr, seti, 4, nullptr), -100);
+  EXPECT_EQ(ShaderDialogCallback(&notADialog, seti, 4, nullptr), -100);
+  auto dialog = std::make_unique<Dialog>();
+  void* opaque = static_cast<ShaderDialogTarget*>(dialog.get());
+  EXPECT_EQ(ShaderDialogCallback(opaque, Atlas::MakeFourCC("GETI"), 4, nullptr), -101);
+  EXPECT_EQ(ShaderDialogCallback(opaque, seti, 9, nullptr), -102);
+  EXPECT_EQ(ShaderDialogCallback(opaque, seti, 4, &notADialog), 0);
+  EXPECT_EQ(dialog->data, &notADialog);
+  dialog.reset();
+  EXPECT_EQ(ShaderDialogCallback(opaque, seti, 4, nullptr), -100) << "a closed dialog";
+}
+
+TEST(ShaderLibraries, AllocateAnswersNullInsteadOfRaising) {
+  EXPECT_EQ(ShaderAllocate(-1), nullptr);
+  void* block = ShaderAllocate(64);
+  ASSERT_NE(block, nullptr);
+  ShaderFree(block);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Variance files: the named settings of one shader, saved beside it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "animator/plugin_host/shader_variants.h"
+#include "base/files/strm_memory_stream.h"
+#include "base/files/strm_stream.h"
+#include "base/tests/scratch_folder.h"
+
+namespace {
+
+using Atlas::MakeFourCC;
+
+ShaderParameterSet Settings(double size, bool on) {
+  ShaderParameterSet set{MakeFourCC("CHKR"), 1,
+                         {ShaderParameterOf(MakeFourCC("REAL"), "Size", 1), ShaderParameterOf(MakeFourCC("BOOL"), "On", 2)}};
+  set.entries[0].real = {size, 0, 10};
+  set.entries[1].whole[0] = on ? 1 : 0;
+  return set;
+}
+
+std::string Word(std::uint32_t w) {
+  return {char(w >> 24), char(w >> 16), char(w >> 8), char(w)};
+}
+
+class ShaderVariantsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    // The per-user shader folder is the test's own.
+    ::setenv("XDG_DATA_HOME", folder_.Path("data").c_str(), 1);
+    const std::string shaders = PLUGIN_HOST_SHADER_DIR;
+    std::filesystem::copy_file(shaders + "/checker.shd", folder_.Path("glow.shd"));
+    std::filesystem::copy_file(shaders + "/checker.rsc", folder_.Path("glow.rsc"));
+  }
+  void TearDown() override { ::unsetenv("XDG_DATA_HOME"); }
+  Atlas::FS_Locator Shader() const { return folder_.Locator("glow.shd"); }
+  Atlas::FS_Locator Variance(const std::string& name = "glow.var") const {
+    Atlas::FS_Locator f = folder_.Locator(name);
+    f.SetKind(MakeFourCC("VARI"));
+    return f;
+  }
+  // A saved file of two variants, the first named with 255 characters.
+  std::string SaveTwo() {
+    ShaderVariantSet set(Shader());
+    set.AddVariant(std::string(255, 'n'), Settings(2.5, true));
+    set.AddVariant("Soft", Settings(0.5, false));
+    EXPECT_TRUE(set.Save());
+    return folder_.ReadFile("glow.var");
+  }
+  ScratchFolder folder_;
+};
+
+TEST_F(ShaderVariantsTest, AShaderWithoutAFileHasANewEmptySet) {
+  const ShaderVariantSet set(Shader());
+  EXPECT_EQ(set.Count(), 0);
+  EXPECT_EQ(set.HeaderA(), 1);
+  EXPECT_EQ(set.LibraryName(), "glow.shd");
+  EXPECT_EQ(set.Id1(), MakeFourCC("CHKR"));
+  EXPECT_EQ(set.Id2(), 1u);
+  ShaderParameterSet templ;
+  ASSERT_TRUE(ReadShaderParamTemplate(Shader(), &templ));
+  Atlas::Strm_MemoryStream written;
+  EXPECT_EQ(set.HeaderB(), std::int32_t(templ.Write(written))) << "the template's stream length";
+  EXPECT_EQ(set.File().PathString(), folder_.Path("glow.var"));
+  EXPECT_FALSE(set.ReadFailed());
+  EXPECT_FALSE(HasVarianceFile(Shader()));
+}
+
+TEST_F(ShaderVariantsTest, ASavedFileReadsBackToTheSameBytesAndVariants) {
+  const std::string bytes = SaveTwo();
+  const std::size_t first = 4 + 1 + 8 + 5 * 4;  // the first variant's length byte
+  ASSERT_EQ(bytes.substr(0, 5), "VARI\x08");
+  EXPECT_EQ(std::uint8_t(bytes[first]), 255);
+  const std::size_t second = first + 1 + 255 + 12 + 2 * 52;
+  ASSERT_EQ(bytes.substr(second, 5), "\x04Soft");
+  EXPECT_EQ(bytes.substr(second + 5, 251), std::string(251, '\0')) << "zero filler";
+
+  ShaderVariantSet read(Shader());
+  ASSERT_EQ(read.Count(), 2);
+  EXPECT_EQ(read.VariantAt(0)->name, std::string(255, 'n'));
+  EXPECT_EQ(*read.ParametersAt(1), Settings(0.5, false));
+  EXPECT_EQ(read.VariantAt(2), nullptr);
+  EXPECT_EQ(read.ParametersAt(-1), nullptr);
+  const ShaderVariantSet again(Variance());
+  EXPECT_TRUE(read.SameAs(again)) << "two reads of one file";
+  EXPECT_TRUE(HasVarianceFile(Shader()));
+  ASSERT_TRUE(read.Save());
+  EXPECT_EQ(folder_.ReadFile("glow.var"), bytes);
+
+  read.ParametersAt(1)->entries[0].real[0] = 0.75;
+  EXPECT_FALSE(read.SameAs(again));
+  EXPECT_EQ(read.IndexOfName("Soft"), 1);
+  EXPECT_EQ(read.IndexOfName("soft"), -1) << "names are case-sensitive";
+  read.RemoveVariant(0);
+  read.RemoveVariant(5);
+  ASSERT_EQ(read.Count(), 1);
+  EXPECT_EQ(read.IndexOfName("Soft"), 0);
+}
+
+TEST_F(ShaderVariantsTest, AFileMatchesOnlyTheShaderItsNameRecords) {
+  const std::string bytes = SaveTwo();
+  const ShaderVariantSet set(Shader());
+  EXPECT_TRUE(set.MatchesFile(Variance()));
+  folder_.WriteFile("other.var", bytes);
+  EXPECT_FALSE(set.MatchesFile(Variance("other.var"))) << "other.var records glow.shd";
+  EXPECT_EQ(ShaderVariantSet(Variance("other.var")).Count(), 0);
+
+  // The second identification word 0: no variance file, whatever it holds.
+  std::string zero = bytes;
+  zero.replace(4 + 1 + 8 + 4, 4, Word(0));
+  folder_.WriteFile("glow.var", zero);
+  EXPECT_FALSE(HasVarianceFile(Shader()));
+}
+
+TEST_F(ShaderVariantsTest, MergingTakesTheVariantsOfTheSameShaderOnly) {
+  const std::string bytes = SaveTwo();
+  folder_.WriteFile("copy.var", bytes);  // records glow.shd, read as copy.shd's: empty
+  std::string tile = bytes;
+  tile.replace(5, 4, "tile");
+  folder_.WriteFile("tile.var", tile);
+  ShaderVariantSet set(Shader());
+  set.MergeFrom(Variance("tile.var"));
+  set.MergeFrom(Variance("copy.var"));
+  EXPECT_EQ(set.Count(), 2) << "another shader's variants";
+  set.MergeFrom(Shader());
+  ASSERT_EQ(set.Count(), 4);
+  EXPECT_EQ(set.IndexOfName("Soft"), 1);
+  EXPECT_EQ(set.VariantAt(3)->name, "Soft");
+}
+
+// A file that fails to read is never lost to the next save.
+TEST_F(ShaderVariantsTest, ADamagedFileIsKeptUnlessTheSaveIsConfirmed) {
+  const std::string bytes = SaveTwo();
+  const std::string cut = bytes.substr(0, bytes.size() - 30);  // inside the second variant
+  folder_.WriteFile("glow.var", cut);
+  ShaderVariantSet set(Shader());
+  EXPECT_EQ(set.Count(), 0);
+  EXPECT_EQ(set.HeaderA(), 0);
+  EXPECT_TRUE(set.ReadFailed());
+  set.AddVariant("New", Settings(1, true));
+  EXPECT_FALSE(set.Save());
+  EXPECT_EQ(folder_.ReadFile("glow.var"), cut);
+  ASSERT_TRUE(set.Save(true));
+  EXPECT_EQ(folder_.ReadFile("glow.var.damaged"), cut);
+  EXPECT_EQ(ShaderVariantSet(Shader()).IndexOfName("New"), 0);
+
+  // A count the file cannot hold fails before anything is allocated for it.
+  std::string huge = bytes.substr(0, 4 + 1 + 8 + 4 * 4) + Word(0x80000000) + bytes.substr(4 + 1 + 8 + 4 * 5);
+  folder_.WriteFile("glow.var", huge);
+  const ShaderVariantSet claimed(Shader());
+  EXPECT_TRUE(claimed.ReadFailed());
+  EXPECT_EQ(claimed.Count(), 0);
+}
+
+}  // namespace
