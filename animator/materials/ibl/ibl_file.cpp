@@ -1,11 +1,15 @@
 #include "animator/materials/ibl/ibl_file.h"
 
+#include <cmath>
 #include <deque>
 #include <exception>
 #include <iterator>
 
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/materials/ibl/ibl_records.h"
 #include "animator/materials/ibl/ini/ini_text.h"
+#include "animator/materials/maps/map_record_channels.h"
+#include "animator/materials/maps/map_record_files.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/media/vid_load_image.h"
 #include "animator/media/vid_write_png.h"
@@ -223,6 +227,47 @@ bool CFileIBL::SaveIcon(const ImageBuffer& icon, const Atlas::FS_Locator& folder
   if (VideoImage::WritePNG(icon, file, &error)) return true;
   if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kAlertStop, error);
   return false;
+}
+
+namespace {
+
+// The real of the entry when it has a value, else the fallback.
+double RealOr(const CINIEntry* entry, double fallback) {
+  return entry && entry->HasValue() ? entry->Real() : fallback;
+}
+
+}  // namespace
+
+void CFileIBL::ApplyImageSection(IBLMapEntry& entry) {
+  if (!entry.map || !entry.section) return;
+  MapRecord& map = *entry.map;
+  CINISection& section = *entry.section;
+  MapRecordSetFileRef(map, entry.imageFile);
+  if (const CINIEntry* code = IBLKey(section, "map"); code && code->HasValue()) {
+    const std::int16_t projection = MapCodeToProjection(entry.MapCode());
+    if (projection != map.projection) {
+      try {
+        MapRecordDeleteProjectionChannels(map, false);
+        map.projection = projection;
+        MapRecordAddProjectionChannels(map, false);
+      } catch (...) {
+        // The map keeps the new projection without the channels that failed.
+        map.projection = projection;
+      }
+    }
+  }
+  if (const CINIEntry* multi = IBLKey(section, "multi"); multi && multi->HasValue()) {
+    if (multi->Real() != MapRecordGetOpacity(map)) MapRecordSetOpacity(map, multi->Real());
+  }
+  const double u = RealOr(IBLKey(section, "u"), 0), v = RealOr(IBLKey(section, "v"), 0);
+  const double north = RealOr(FindEntry("Header", "North"), 0);
+  const double horizontal = (north + u) * 360, vertical = v * 360;
+  double oldVertical = 0, oldHorizontal = 0;
+  MapRecordGetAngles(map, &oldVertical, &oldHorizontal);
+  constexpr double kAngleStep = 0.00001;
+  const bool turnV = std::fabs(vertical - oldVertical) >= kAngleStep;
+  const bool turnH = std::fabs(horizontal - oldHorizontal) >= kAngleStep;
+  if (turnV || turnH) MapRecordSetAngles(map, turnV ? &vertical : nullptr, turnH ? &horizontal : nullptr);
 }
 
 CINIEntry* IBLKey(CINISection& section, const std::string& suffix) {

@@ -11,6 +11,7 @@
 #include "animator/materials/ibl/ini/ini_file.h"
 
 class ImageBuffer;
+struct IBLMapEntry;
 struct MapRecord;
 
 // The six image sections, by index.
@@ -49,6 +50,15 @@ class CFileIBL : public CFileINI {
   // Writes the icon as "<folder name>_Icon.png" into the folder and names it
   // in the header; false (after the writer's alert) when that fails.
   bool SaveIcon(const ImageBuffer& icon, const Atlas::FS_Locator& folder);
+  // Gives the entry's map the entry's image and the section's projection,
+  // opacity and angles (turned by the header's "North"); what the section
+  // leaves without a value stays as the map had it.
+  void ApplyImageSection(IBLMapEntry& entry);
+  // A preset with an environment image and no GI settings of its own
+  // switches GI and the sky light on, coloured by the adaptive sky map.
+  void ApplyEnvironmentGI();
+  // The four GI sections from the world's settings at time 0.
+  void WriteGISections();
 
   std::int32_t errorCount = 0;
   std::int32_t errorLimit = 0;

@@ -8,6 +8,8 @@
 
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/materials/ibl/ibl_file.h"
+#include "animator/materials/ibl/ibl_records.h"
+#include "animator/scene/map_record.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_write_png.h"
 #include "base/files/resource_file.h"
@@ -213,6 +215,35 @@ TEST_F(IBLFileTest, TheRememberedHeaderAlwaysHasItsSixValues) {
   EXPECT_EQ(h->FindEntry("GEOlat")->Real(), 34.1);
   EXPECT_EQ(h->FindEntry("Link")->Text(), "http://");
   EXPECT_NE(header.Text().find("Link = \"http://\""), std::string::npos);
+}
+
+TEST_F(IBLFileTest, AnImageSectionTurnsItsMapByTheNorthAndLeavesWhatItDoesNotSay) {
+  std::unique_ptr<CFileIBL> ibl = Preset(
+      "[Header]\r\nNorth = 0.5\r\n[Enviroment]\r\nEVfile = \"sky.hdr\"\r\nEVmap = 203\r\nEVu = 0.25\r\n"
+      "EVv = 0.1\r\nEVmulti = 0.5\r\n[Reflection]\r\nREFfile = \"ref.hdr\"\r\n");
+  MapRecord sky, reflection;
+  sky.projection = reflection.projection = 3;
+  reflection.rotation[0] = 12;
+  reflection.rotation[1] = 180;  // what North 0.5 and no "u" give
+  reflection.opacity = 0.75;
+  const VideoImage::Vid_FileLocator skyFile(Atlas::FS_Locator((dir_ / "Sunset" / "sky.hdr").c_str()));
+  IBLMapEntry environment(ibl->FindSection("Enviroment"));
+  environment.map = &sky;
+  environment.imageFile = skyFile;
+  ibl->ApplyImageSection(environment);
+  EXPECT_TRUE(sky.imageFile == skyFile);
+  EXPECT_EQ(sky.projection, 9) << "map code 203";
+  EXPECT_DOUBLE_EQ(sky.opacity, 0.5);
+  EXPECT_NEAR(sky.rotation[1], 270, 1e-9) << "(north + u) turns";
+  EXPECT_NEAR(sky.rotation[0], 36, 1e-9);
+
+  IBLMapEntry reflected(ibl->FindSection("Reflection"));
+  reflected.map = &reflection;
+  ibl->ApplyImageSection(reflected);
+  EXPECT_EQ(reflection.projection, 3) << "no map code";
+  EXPECT_EQ(reflection.opacity, 0.75) << "no multi";
+  EXPECT_EQ(reflection.rotation[0], 0) << "no v is the horizon";
+  EXPECT_EQ(reflection.rotation[1], 180);
 }
 
 }  // namespace
