@@ -13,6 +13,7 @@
 #include "animator/media/vid_file_info.h"
 #include "animator/media/vid_load_image.h"
 #include "animator/media/vid_write_png.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/map_record.h"
 #include "base/fw_string.h"
 #include "framework/draw/image_buffer.h"
@@ -289,6 +290,21 @@ std::int32_t MapTypeIndex(std::int16_t mapType) {
 }
 
 std::int32_t MapRecordImageIndex(const MapRecord* map) { return map ? MapTypeIndex(map->mapType) : -1; }
+
+void RefreshImageKindDialogs(std::int32_t index) {
+  constexpr std::int32_t kCameraDialog = 400, kWorldDialog = 409, kGIDialog = 425;
+  std::int32_t dialog = 0;
+  switch (index) {
+    case kIBLBackground: case kIBLForeground: dialog = kCameraDialog; break;
+    case kIBLEnvironment: dialog = kGIDialog; break;
+    case kIBLReflection: case kIBLRefraction: case kIBLWorldReflection: dialog = kWorldDialog; break;
+    default: return;
+  }
+  // The dialogs stand above the maps: they hear of it through the change queue.
+  Element_PostChange(kChangeRefreshDialog, ChangeNumber(dialog), 0x7ffff0ff);
+}
+
+void RefreshMapRecordDialogs(const MapRecord* map) { RefreshImageKindDialogs(MapRecordImageIndex(map)); }
 
 std::int16_t MapCodeToProjection(std::int32_t code) {
   for (const MapCodeRow& row : kMapCodes)

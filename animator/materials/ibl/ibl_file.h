@@ -71,6 +71,11 @@ std::int32_t ImageSectionIndex(const std::string& name);
 // The image kind of a map type, -1 for none.
 std::int32_t MapTypeIndex(std::int16_t mapType);
 std::int32_t MapRecordImageIndex(const MapRecord* map);
+// After a map of an image kind changed: the dialog that lists such maps
+// (the camera's for the background and foreground, the GI dialog's for the
+// environment, the world's for the others) is refreshed; nothing for -1.
+void RefreshImageKindDialogs(std::int32_t index);
+void RefreshMapRecordDialogs(const MapRecord* map);
 // The sIBL "map" codes and the map record's projection codes.
 std::int16_t MapCodeToProjection(std::int32_t code);
 std::int32_t ProjectionToMapCode(std::int16_t projection);

@@ -7,6 +7,12 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_key.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/files/channel_chunks.h"
+#include "animator/files/chunk_body.h"
+#include "animator/files/project_state.h"
 #include "animator/materials/ibl/ibl_file.h"
 #include "animator/materials/ibl/ini/ini_text.h"
 #include "animator/materials/maps/map_record_values.h"
@@ -14,8 +20,11 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/undo_services.h"
 #include "animator/scene/world_record.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_stream.h"
 
 namespace {
 
@@ -213,4 +222,96 @@ void CFileIBL::WriteGISections() {
         if (entry.Key() == choice.key) entry.SetText(name(choice.names, choice.count, world->*choice.field));
     }
   }
+}
+
+namespace {
+
+constexpr std::int32_t kGIFolder = 2050;
+constexpr Atlas::FourCC kGIForm = Atlas::MakeFourCC("TWGI");
+constexpr Atlas::FourCC kChannelForm = Atlas::MakeFourCC("chnl");
+
+// The channel id a 'chnl' body stores in its header, 0 without one.
+std::int32_t StoredChannelId(Atlas::Strm_Stream& body, std::uint32_t size) {
+  std::int32_t id = 0;
+  WalkChunks(body, size, [&](const ProjectChunk& c, Atlas::Strm_Stream& b) {
+    if (c.id == Atlas::MakeFourCC("hder") && id == 0) id = std::int32_t(Atlas::Strm_Read32(b));
+  });
+  return id;
+}
+
+// The companion file is written by this program: its channel bodies are
+// of the current version, whatever the open project's file was.
+struct CurrentVersionScope {
+  CurrentVersionScope() : kept(Project_State().version) { Project_State().version = kProjectFileVersion; }
+  ~CurrentVersionScope() { Project_State().version = kept; }
+  std::int16_t kept;
+};
+
+}  // namespace
+
+bool ClearGIChannel(WorldElement* world, std::int32_t id) {
+  Channel* channel = ChannelOf(world, id);
+  if (!channel) return false;
+  OpenUndoStep();
+  if (UndoServices* undo = Undo::Get()) {
+    undo->Undo_RecordChannel(world, id);
+    // The read replaces the channel's flag word too.
+    undo->Undo_RecordChannelFlags(world, id);
+  }
+  if (Channel_HasSeveralKeys(channel)) {
+    Channel_DeleteKeys(channel, KeyAll, gProjectTime.startTime);
+    Channel_ClearSelection(channel);
+  }
+  return true;
+}
+
+bool FinishGIChannel(WorldElement* world, std::int32_t id) {
+  Channel* channel = ChannelOf(world, id);
+  if (!channel) return false;
+  if (Channel_HasSeveralKeys(channel)) return true;
+  if (Element_FlagBit2(world)) Element_SetFlagBit2WithUndo(world, true);
+  UndoServices* undo = Undo::Get();
+  for (Channel* c = channel; c; c = c->parent) {
+    if (!(c->flags & ChannelLockedBit)) continue;
+    if (undo) undo->Undo_RecordChannelFlags(world, c->id);
+    c->flags &= ~ChannelLockedBit;
+  }
+  return true;
+}
+
+void ReadGIChannels(Atlas::Strm_Stream& s, const std::vector<CINIEntry*>& entries, std::uint32_t size) {
+  WorldElement* world = TheWorld();
+  std::vector<std::int32_t> ids;
+  for (const CINIEntry* entry : entries)
+    if (const GIKey* row = entry ? FindKey(entry->Key()) : nullptr)
+      if (std::find(ids.begin(), ids.end(), row->channel) == ids.end()) ids.push_back(row->channel);
+  if (world)
+    for (std::int32_t id : ids) ClearGIChannel(world, id);
+  {
+    CurrentVersionScope version;
+    WalkChunks(s, size, [&](const ProjectChunk& c, Atlas::Strm_Stream& body) {
+      if (!world || !c.IsForm(kChannelForm)) return;
+      // Only channels the world has and the entries chose: the channel
+      // reader would otherwise make missing ones and take every header.
+      const std::uint32_t start = body.GetPosition();
+      const std::int32_t id = StoredChannelId(body, c.size);
+      if (std::find(ids.begin(), ids.end(), id) == ids.end() || !ChannelOf(world, id)) return;
+      body.SetPosition(start);
+      ReadChannelForm(body, c.size, world, &ids);
+    });
+  }
+  if (world)
+    for (std::int32_t id : ids) FinishGIChannel(world, id);
+  ApplyGIEntries(entries);
+}
+
+void WriteGIChannels(Atlas::Strm_Stream& s) {
+  FormScope form(s, kGIForm);
+  WorldElement* world = TheWorld();
+  Channel* head = world ? Element_GetChannels(world) : nullptr;
+  if (Channel* folder = Channel_FindById(head, kGIFolder)) {
+    for (Channel* c = Channel_ClearFilter(head); c; c = Channel_NextFiltered(c))
+      if (c == folder || Channel_HasAncestor(c, folder)) WriteChannelForm(s, c);
+  }
+  form.Complete();
 }

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+namespace Atlas {
+class Strm_Stream;
+}
 class CINIEntry;
 struct Element;
 struct WorldElement;
@@ -27,3 +30,18 @@ bool RecordGIModeUndo(WorldElement* world, bool* flag);
 // The chosen entries onto the world's channels and GI values; the world's
 // change notices are posted whatever changed.
 void ApplyGIEntries(const std::vector<CINIEntry*>& entries);
+
+// A GI channel before the companion file's curves come in: recorded for
+// undo, its keys removed and their selection cleared; false without it.
+bool ClearGIChannel(WorldElement* world, std::int32_t id);
+// After: a channel still without keys takes values again (the world's
+// animation and the lock bit of it and its folders cleared, with undo);
+// one with keys stays as read.  False without the channel.
+bool FinishGIChannel(WorldElement* world, std::int32_t id);
+// The 'TWGI' body of a preset's companion file (size bytes): the channels
+// of the chosen entries take the curves it holds, the others are left
+// alone; then the entries themselves are applied.
+void ReadGIChannels(Atlas::Strm_Stream& s, const std::vector<CINIEntry*>& entries, std::uint32_t size);
+// FORM 'TWGI': every channel of the world's GI folder (channel 2050) in its
+// project-file form; empty without the folder.
+void WriteGIChannels(Atlas::Strm_Stream& s);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "animator/files/project_forms.h"
 #include "animator/materials/ibl/ibl_file.h"
 #include "animator/materials/ibl/ibl_project_state.h"
 #include "animator/scene/ibl_light_set.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const Atlas::Strm_MemoryStream& s) { return {s.Data(), s.Data() + s.GetSize()}; }
+std::vector<std::uint8_t> Bytes(Atlas::Strm_MemoryStream& s) { return {s.Data(), s.Data() + s.GetSize()}; }
 
 class IBLProjectStateTest : public ::testing::Test {
  protected:
@@ -72,6 +73,39 @@ TEST_F(IBLProjectStateTest, AHeaderClaimingMoreThanTheBodyHoldsFailsTheReadAndCh
   EXPECT_EQ(IBLState().reserved, 5);
   EXPECT_FALSE(IBLState().storedLightSetPosition.has_value());
   EXPECT_EQ(RememberedIBLHeader().FindEntry("Header", "Author")->Text(), "Ada");
+}
+
+TEST_F(IBLProjectStateTest, AnEmptyGroupKeepsTheStateAndABodyCutAnywhereChangesNothing) {
+  IBLState().reserved = 5;
+  IBLState().showEmptyCategories = 0;
+  RememberedIBLHeader().FindEntry("Header", "Author")->SetText("Ada");
+  IBLProjectState_Register();
+  const ProjectFormReader* reader = ProjectForms_Reader(Atlas::MakeFourCC("env2"));
+  ASSERT_NE(reader, nullptr);
+  Atlas::Strm_MemoryStream empty;
+  EXPECT_NO_THROW((*reader)(empty, 0, ProjectReadContext{})) << "earlier versions wrote the group empty";
+  EXPECT_EQ(IBLState().reserved, 5);
+  EXPECT_FALSE(IBLState().storedLightSetPosition.has_value());
+
+  IBLState().reserved = 9;
+  IBLState().showEmptyCategories = 1;
+  RememberedIBLHeader().FindEntry("Header", "Author")->SetText("Bo");
+  Atlas::Strm_MemoryStream whole;
+  WriteIBLProjectState(whole);
+  const std::vector<std::uint8_t> bytes = Bytes(whole);
+  IBLState().reserved = 5;
+  IBLState().showEmptyCategories = 0;
+  RememberedIBLHeader().FindEntry("Header", "Author")->SetText("Ada");
+  for (std::size_t n = 1; n < bytes.size(); ++n) {
+    Atlas::Strm_MemoryStream cut;
+    cut.Write(bytes.data(), std::uint32_t(n));
+    cut.SetPosition(0);
+    EXPECT_THROW(ReadIBLProjectState(cut), Atlas::FS_EndOfDataX) << n;
+    EXPECT_EQ(IBLState().reserved, 5) << n;
+    EXPECT_EQ(IBLState().showEmptyCategories, 0) << n;
+    EXPECT_EQ(RememberedIBLHeader().FindEntry("Header", "Author")->Text(), "Ada") << n;
+  }
+  ProjectForms_Unregister(Atlas::MakeFourCC("env2"));
 }
 
 }  // namespace

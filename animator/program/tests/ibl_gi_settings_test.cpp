@@ -12,6 +12,8 @@
 
 #include "rendered_scene_fixture.h"
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/files/chunk_body.h"
 #include "animator/files/project_operations.h"
 #include "animator/materials/ibl/ibl_file.h"
 #include "animator/materials/ibl/ibl_gi_settings.h"
@@ -19,7 +21,9 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/scene/element_access.h"
 #include "animator/scene/world_record.h"
+#include "base/files/strm_memory_stream.h"
 
 namespace {
 
@@ -154,6 +158,108 @@ TEST_F(IBLGISettingsTest, ASavedPresetTakesTheWorldsSettingsWithChoicesCappedAtT
   EXPECT_EQ(ibl->FindEntry("TW_GI Glossy Options", "Glossy Enabled")->Integer(), 1);
   EXPECT_TRUE(ibl->FindSection("TW_GI Glossy Options")->Flags() & kINISet);
   EXPECT_NE(ibl->Text().find("Secondary = \"Full\""), std::string::npos);
+}
+
+// The companion file's 'TWGI' group: the GI folder's channels as the
+// project file stores them, taken back only for the chosen entries.
+class IBLGIChannelsTest : public IBLGISettingsTest {
+ protected:
+  Channel* Of(std::int32_t id) { return Channel_FindById(Element_GetChannels(world_), id); }
+  void Key(std::int32_t id, double t, double v) { ASSERT_TRUE(Channel_InsertKey(Of(id), t, ValueTypeDouble, &v)); }
+  // The stream stands at the body of the group the world's channels were
+  // written to; answers its size.
+  std::uint32_t Write(Atlas::Strm_MemoryStream& s) {
+    WriteGIChannels(s);
+    s.SetPosition(0);
+    std::uint32_t size = 0;
+    WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Atlas::Strm_Stream& body) {
+      EXPECT_TRUE(c.IsForm(Atlas::MakeFourCC("TWGI")));
+      size = c.size;
+      start_ = body.GetPosition();
+    });
+    s.SetPosition(start_);
+    return size;
+  }
+  std::uint32_t start_ = 0;
+};
+
+TEST_F(IBLGIChannelsTest, TheGroupHoldsTheGIFolderAndItsChannelsOnly) {
+  Atlas::Strm_MemoryStream s;
+  const std::uint32_t size = Write(s);
+  std::vector<std::int32_t> stored;
+  WalkChunks(s, size, [&](const ProjectChunk& c, Atlas::Strm_Stream& body) {
+    ASSERT_TRUE(c.IsForm(Atlas::MakeFourCC("chnl")));
+    WalkChunks(body, c.size, [&](const ProjectChunk& h, Atlas::Strm_Stream& b) {
+      if (h.id == Atlas::MakeFourCC("hder")) stored.push_back(std::int32_t(Atlas::Strm_Read32(b)));
+    });
+  });
+  Channel* folder = Of(2050);
+  ASSERT_NE(folder, nullptr);
+  std::vector<std::int32_t> expected;
+  for (Channel* c = Element_GetChannels(world_); c; c = Channel_Next(c))
+    if (c == folder || Channel_HasAncestor(c, folder)) expected.push_back(c->id);
+  EXPECT_EQ(stored, expected);
+  EXPECT_NE(std::find(stored.begin(), stored.end(), 2610), stored.end());
+}
+
+TEST_F(IBLGIChannelsTest, ChosenChannelsTakeTheirKeysBackAndTheOthersStayAsTheyAre) {
+  Key(2610, 0.0, 1.0);
+  Key(2610, 1.0, 3.0);
+  Key(2640, 0.0, 4.0);
+  Key(2640, 1.0, 6.0);
+  if (Undo_IsRecording()) Undo_EndStep();
+  Atlas::Strm_MemoryStream s;
+  const std::uint32_t size = Write(s);
+
+  Channel_DeleteKeys(Of(2610), KeyAll, 0.0);
+  SetRealChannel(world_, 2610, 5.0);
+  Channel_DeleteKeys(Of(2640), KeyAll, 0.0);
+  SetRealChannel(world_, 2640, 7.0);
+  if (Undo_IsRecording()) Undo_EndStep();
+  ASSERT_FALSE(Channel_HasSeveralKeys(Of(2610)));
+
+  // Intensity is chosen (its text equal to the first key), Distance Amount
+  // is not.
+  auto ibl = Preset("[TW_GI Sky Light Options]\r\nIntensity = 1.0\r\n");
+  ReadGIChannels(s, Chosen(*ibl, {"Intensity"}), size);
+  ASSERT_TRUE(Undo_IsRecording());
+  Undo_EndStep();
+  EXPECT_TRUE(Channel_HasSeveralKeys(Of(2610)));
+  EXPECT_DOUBLE_EQ(Real(world_, 2610), 1.0);
+  double late = 0;
+  ASSERT_TRUE(MapOwnerChannelValue(world_, 2610, 1.0, ValueTypeDouble, &late));
+  EXPECT_DOUBLE_EQ(late, 3.0);
+  EXPECT_FALSE(Channel_HasSeveralKeys(Of(2640))) << "a channel not chosen is not read";
+  EXPECT_DOUBLE_EQ(Real(world_, 2640), 7.0);
+
+  Undo_PerformStep();
+  EXPECT_FALSE(Channel_HasSeveralKeys(Of(2610)));
+  EXPECT_DOUBLE_EQ(Real(world_, 2610), 5.0);
+}
+
+TEST_F(IBLGIChannelsTest, AChannelReadWithoutKeysTakesValuesAgainWithItsFolders) {
+  Channel* rays = Of(2520);
+  ASSERT_TRUE(rays->parent);
+  rays->flags |= ChannelLockedBit;
+  Of(2050)->flags |= ChannelLockedBit;
+  Element_SetFlagBit2(world_, true);
+  Atlas::Strm_MemoryStream s;
+  const std::uint32_t size = Write(s);
+
+  auto ibl = Preset("[TW_GI General Options]\r\nRay Count = 9\r\n");
+  ReadGIChannels(s, Chosen(*ibl, {"Ray Count"}), size);
+  ASSERT_TRUE(Undo_IsRecording());
+  Undo_EndStep();
+  EXPECT_FALSE(rays->flags & ChannelLockedBit);
+  for (Channel* c = rays->parent; c; c = c->parent) EXPECT_FALSE(c->flags & ChannelLockedBit) << c->id;
+  EXPECT_FALSE(Element_FlagBit2(world_));
+  std::int32_t n = 0;
+  ASSERT_TRUE(MapOwnerChannelValue(world_, 2520, 0.0, ValueTypeInt32, &n));
+  EXPECT_EQ(n, 9) << "the entry's value is applied on top";
+
+  Undo_PerformStep();
+  EXPECT_TRUE(Of(2050)->flags & ChannelLockedBit);
+  EXPECT_TRUE(Element_FlagBit2(world_));
 }
 
 }  // namespace
