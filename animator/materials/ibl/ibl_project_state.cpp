@@ -49,9 +49,11 @@ void ResolveIBLLightSet() {
   const std::optional<std::int32_t> stored = state.storedLightSetPosition;
   state.storedLightSetPosition.reset();
   // A merge reads no 'env2': the scene keeps its set, which the merged
-  // sets' positions say nothing about.
-  if (Project_State().merging) return;
-  SetIBLLightSetByPosition(stored.value_or(0));
+  // sets' positions say nothing about.  Nor does an open without the group
+  // or a second run of the resolvers: the old scene's set went with its
+  // selection sets.
+  if (Project_State().merging || !stored) return;
+  SetIBLLightSetByPosition(*stored);
 }
 
 void IBLProjectState_Register() {

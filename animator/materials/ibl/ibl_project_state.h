@@ -27,7 +27,8 @@ void WriteIBLProjectState(Atlas::Strm_Stream& s);
 // error on.
 void ReadIBLProjectState(Atlas::Strm_Stream& s);
 // After the selection sets are read: the stored position becomes the IBL
-// light set.  With none stored an open has no set and a merge keeps its own.
+// light set, once.  Without one (a merge, a project without the group)
+// the set stays as it is.
 void ResolveIBLLightSet();
 
 // Registers 'env2' with the project container and the resolver.

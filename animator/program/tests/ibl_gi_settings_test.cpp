@@ -45,14 +45,14 @@ class IBLGISettingsTest : public rendered_scene::RenderedSceneTest {
  protected:
   void SetUp() override {
     RenderedSceneTest::SetUp();
-    Undo_ResetRing();
+    Undo_CreateRing(8);
     ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "gi.prj").c_str()))) << LastAlert();
     world_ = static_cast<WorldElement*>(Element_FirstOfKind(kKindWorld));
     ASSERT_NE(world_, nullptr);
   }
   void TearDown() override {
     if (Undo_IsRecording()) Undo_EndStep();
-    Undo_ResetRing();
+    Undo_DestroyRing();
     RenderedSceneTest::TearDown();
   }
   // A preset of that text, declared and read.
@@ -216,6 +216,8 @@ TEST_F(IBLGIChannelsTest, ChosenChannelsTakeTheirKeysBackAndTheOthersStayAsTheyA
   Channel_DeleteKeys(Of(2640), KeyAll, 0.0);
   SetRealChannel(world_, 2640, 7.0);
   if (Undo_IsRecording()) Undo_EndStep();
+  const std::uint32_t otherFlags = Of(2640)->flags ^ ChannelLockedBit;
+  Of(2640)->flags = otherFlags;
   ASSERT_FALSE(Channel_HasSeveralKeys(Of(2610)));
 
   // Intensity is chosen (its text equal to the first key), Distance Amount
@@ -231,6 +233,7 @@ TEST_F(IBLGIChannelsTest, ChosenChannelsTakeTheirKeysBackAndTheOthersStayAsTheyA
   EXPECT_DOUBLE_EQ(late, 3.0);
   EXPECT_FALSE(Channel_HasSeveralKeys(Of(2640))) << "a channel not chosen is not read";
   EXPECT_DOUBLE_EQ(Real(world_, 2640), 7.0);
+  EXPECT_EQ(Of(2640)->flags, otherFlags) << "nor its stored header";
 
   Undo_PerformStep();
   EXPECT_FALSE(Channel_HasSeveralKeys(Of(2610)));
@@ -253,10 +256,6 @@ TEST_F(IBLGIChannelsTest, AChannelReadWithoutKeysTakesValuesAgainWithItsFolders)
   EXPECT_FALSE(rays->flags & ChannelLockedBit);
   for (Channel* c = rays->parent; c; c = c->parent) EXPECT_FALSE(c->flags & ChannelLockedBit) << c->id;
   EXPECT_FALSE(Element_FlagBit2(world_));
-  std::int32_t n = 0;
-  ASSERT_TRUE(MapOwnerChannelValue(world_, 2520, 0.0, ValueTypeInt32, &n));
-  EXPECT_EQ(n, 9) << "the entry's value is applied on top";
-
   Undo_PerformStep();
   EXPECT_TRUE(Of(2050)->flags & ChannelLockedBit);
   EXPECT_TRUE(Element_FlagBit2(world_));

@@ -66,7 +66,7 @@ class IBLLightsProjectTest : public rendered_scene::RenderedSceneTest {
   void SetUp() override {
     RenderedSceneTest::SetUp();
     Effectors_Install();
-    Undo_ResetRing();
+    Undo_CreateRing(8);
     keptState_ = IBLState();
     ASSERT_TRUE(NewProject(Atlas::FS_Locator(File().c_str()))) << LastAlert();
     preset_.DeclareSections();
@@ -85,7 +85,7 @@ class IBLLightsProjectTest : public rendered_scene::RenderedSceneTest {
     SetIBLLightSet(nullptr);
     FreeScene();
     SelectionSet_FreeAll();
-    Undo_ResetRing();
+    Undo_DestroyRing();
     IBLState() = keptState_;
     Effectors_Uninstall();
     RenderedSceneTest::TearDown();
