@@ -9,11 +9,11 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/handoff/dialog_channel_values.h"
 #include "animator/handoff/frame_values.h"
+#include "animator/rigging/world_element.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection_set.h"
-#include "animator/scene/undo_services.h"
 #include "animator/scene/world_record.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_helpers.h"
@@ -122,12 +122,6 @@ std::int32_t SetPosition(const SelectionSet* set) {
   for (SelectionSet* s = SelectionSet_ListHead(); s; s = static_cast<SelectionSet*>(Atlas::ObjectNodeNext(s)), ++n)
     if (s == set) return n;
   return 0;
-}
-
-// The world's four GI values, recorded together for undo.
-void RecordGIValues(WorldElement* w) {
-  const std::int32_t values[4] = {w->giLevel, w->giValueA, w->giValueB, SetPosition(w->giSet)};
-  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordObject(w, kWorldFieldGIValues, sizeof values, values);
 }
 
 void ShowField(FWWindow* d, const Element* world, const Field& f) {
@@ -301,7 +295,7 @@ void DFWDialogGlobalIllumination::ColourChanged(Element* world, std::int32_t ite
   DialogUndoStep step;
   if (!DialogTakeChannelColour(this, item, world, item == kColour ? 2590 : 2620)) return;
   if (item == kSourceColour && w->giValueB != 1) {
-    RecordGIValues(w);
+    WorldRecordGIValues(w);
     w->giValueB = 1;
     FWSetPopupValue(this, kSourceMode, 1, nullptr);
   }
@@ -316,13 +310,13 @@ void DFWDialogGlobalIllumination::PopupChosen(Element* world, std::int32_t item)
     SelectionSet* set = entry == 0 ? nullptr : SelectionSet_AtIndex(entry);
     if (set == w->giSet) return;
     DialogUndoStep step;
-    RecordGIValues(w);
+    WorldRecordGIValues(w);
     w->giSet = set;
     return;
   }
   if (*value == entry) return;
   DialogUndoStep step;
-  RecordGIValues(w);
+  WorldRecordGIValues(w);
   *value = entry;
   if (item == kQuality) Element_PostChange(kChangeRefreshDialogItems, ChangeNumber(kGIDialogId), 0x7fffff00);
 }

@@ -64,6 +64,7 @@
 #include "animator/shell/scene_import_services.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
+#include "animator/materials/ibl/ibl_project_state.h"
 #include "animator/materials/surfaces/material_record_slot.h"
 #include "animator/media/vid_compressor_qtv.h"
 #include "animator/media/vid_engines.h"
@@ -379,6 +380,7 @@ void InstallProgramServices() {
   RenderSettingsChunks_Register();
   MovieOptionChunks_Register();
   SelectionSetChunks_Register();
+  IBLProjectState_Register();
   NetworkRenderSettings_Install();
   VideoImage::Vid_RegisterEngines();
   Feedback_Install();

@@ -14,6 +14,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/undo_services.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
 
@@ -288,4 +289,10 @@ void Worlds_Install() {
 void Worlds_Uninstall() {
   Element_SetKindRoutines(kKindWorld, nullptr);
   Kind_SetChannelTable(kKindWorld, nullptr);
+}
+
+void WorldRecordGIValues(WorldElement* world) {
+  const std::int32_t values[4] = {world->giLevel, world->giValueA, world->giValueB,
+                                  world->giSet ? Atlas::ObjectNodeIndexOf(SelectionSet_ListHead(), world->giSet) : 0};
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordObject(world, kWorldFieldGIValues, sizeof values, values);
 }

@@ -51,6 +51,9 @@ WorldRenderSettings GetWorldRenderSettings(const Element* world);
 // Where the fog takes its colour: 1 or 2 the world, 3 the camera; 0 for
 // anything that is not a world.
 std::int32_t WorldHazeColorSource(const Element* world);
+// Records the world's four GI values (kWorldFieldGIValues) for undo, as they
+// are before a change.
+void WorldRecordGIValues(WorldElement* world);
 // The world's GI selection set holds the element.
 bool WorldGISelectionHolds(const Element* world, const Element* element);
 

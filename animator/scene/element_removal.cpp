@@ -27,6 +27,7 @@
 #include "animator/scene/element_geometry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/scene/ibl_light_set.h"
 #include "animator/scene/linking.h"
 #include "animator/scene/scene_evaluation.h"
 #include "animator/scene/scene_owner_services.h"
@@ -324,6 +325,8 @@ void Remover::Remove(ObjectNode* object) {
     case kKindSelectionSet: {
       auto* set = static_cast<SelectionSet*>(object);
       owners_.SelectionSet_ForgetReferences(set, Recording());
+      // Before the deletion record, so that undo brings the set back first.
+      ForgetIBLLightSet(set, Recording());
       RecordDeletion(set);
       SelectionSet_RemoveFromList(set);
       ChangeQueue_ForgetObject(set);

@@ -13,6 +13,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/ibl_light_set.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/transform_access.h"
@@ -119,6 +120,7 @@ int32_t SelectionSet_ListCount() { return g_head ? Atlas::ObjectNodeCount(g_head
 void SelectionSet_FreeAll() {
   while (g_head) {
     SelectionSet* next = NextSet(g_head);
+    ForgetIBLLightSet(g_head, false);
     SelectionSet_Free(g_head);
     g_head = next;
   }

@@ -74,6 +74,7 @@ enum UndoRecordKind : std::uint16_t {
   kUndoRigidBodySession = 50,
   kUndoRigidBodySessions = 51,
   kUndoEnvironmentElement = 60,
+  kUndoIBLLightSet = 61,
   kUndoCLSet = 70,
 };
 

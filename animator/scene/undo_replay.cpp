@@ -45,6 +45,7 @@
 #include "animator/scene/undo_part_records.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/scene/ibl_light_set.h"
 #include "animator/scene/undo_setting_records.h"
 #include "animator/scene/undo_subobject_records.h"
 #include "animator/scene/undo_transfer_services.h"
@@ -131,6 +132,9 @@ class Replay {
                                                       : nullptr);
         break;
       }
+      case kUndoIBLLightSet:
+        SetIBLLightSetByPosition(std::int32_t(Atlas::Strm_Read32Native(s_)));
+        break;
       case kUndoCLSet: {
         CLSetServices* set = CLSets::Get();
         if (!set) throw Atlas::Strm_FormatErrorX();

@@ -4,6 +4,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/environment_palette_services.h"
+#include "animator/scene/ibl_light_set.h"
 #include "animator/scene/rigid_body_sessions.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
@@ -84,6 +85,15 @@ void Undo_RecordEnvironmentElement() {
     if (!record.Active()) return;
     Element* shown = palette->EnvironmentElement();
     Atlas::Strm_Write32Native(record.Stream(), std::uint32_t(shown ? Element_IndexInGlobalList(shown) : 0));
+    record.Finish();
+  });
+}
+
+void Undo_RecordIBLLightSet() {
+  InOwnStep([&] {
+    UndoRecordWriter record(kUndoIBLLightSet);
+    if (!record.Active()) return;
+    Atlas::Strm_Write32Native(record.Stream(), std::uint32_t(IBLLightSetPosition()));
     record.Finish();
   });
 }

@@ -2,8 +2,8 @@
 // Undo records of program-wide settings: the key-offset dialog (kind 41),
 // the render layer sets (42), the Shockwave 3D export (43), the radiosity
 // export (44), the rigid-body
-// sessions (50, 51), the element of the environment palette (60) and the
-// CLSet (70).
+// sessions (50, 51), the element of the environment palette (60), the IBL
+// light set (61) and the CLSet (70).
 #include <cstdint>
 
 struct Element;
@@ -21,6 +21,7 @@ void Undo_RecordRigidBodySessions();
 // Both open and close a step of their own when none is open; the CLSet is
 // recorded only when it has entries to record for the keys.
 void Undo_RecordEnvironmentElement();
+void Undo_RecordIBLLightSet();
 void Undo_RecordCLSet(Atlas::ObjectNode* camera, Atlas::ObjectNode* group, Atlas::ObjectNode* map);
 
 // The render layer sets that kind 42 records are read back into (null:

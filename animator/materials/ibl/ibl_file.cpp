@@ -1,14 +1,19 @@
 #include "animator/materials/ibl/ibl_file.h"
 
+#include <cmath>
 #include <deque>
 #include <exception>
 #include <iterator>
 
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/materials/ibl/ibl_records.h"
 #include "animator/materials/ibl/ini/ini_text.h"
+#include "animator/materials/maps/map_record_channels.h"
+#include "animator/materials/maps/map_record_files.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/media/vid_load_image.h"
 #include "animator/media/vid_write_png.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/map_record.h"
 #include "base/fw_string.h"
 #include "framework/draw/image_buffer.h"
@@ -225,6 +230,47 @@ bool CFileIBL::SaveIcon(const ImageBuffer& icon, const Atlas::FS_Locator& folder
   return false;
 }
 
+namespace {
+
+// The real of the entry when it has a value, else the fallback.
+double RealOr(const CINIEntry* entry, double fallback) {
+  return entry && entry->HasValue() ? entry->Real() : fallback;
+}
+
+}  // namespace
+
+void CFileIBL::ApplyImageSection(IBLMapEntry& entry) {
+  if (!entry.map || !entry.section) return;
+  MapRecord& map = *entry.map;
+  CINISection& section = *entry.section;
+  MapRecordSetFileRef(map, entry.imageFile);
+  if (const CINIEntry* code = IBLKey(section, "map"); code && code->HasValue()) {
+    const std::int16_t projection = MapCodeToProjection(entry.MapCode());
+    if (projection != map.projection) {
+      try {
+        MapRecordDeleteProjectionChannels(map, false);
+        map.projection = projection;
+        MapRecordAddProjectionChannels(map, false);
+      } catch (...) {
+        // The map keeps the new projection without the channels that failed.
+        map.projection = projection;
+      }
+    }
+  }
+  if (const CINIEntry* multi = IBLKey(section, "multi"); multi && multi->HasValue()) {
+    if (multi->Real() != MapRecordGetOpacity(map)) MapRecordSetOpacity(map, multi->Real());
+  }
+  const double u = RealOr(IBLKey(section, "u"), 0), v = RealOr(IBLKey(section, "v"), 0);
+  const double north = RealOr(FindEntry("Header", "North"), 0);
+  const double horizontal = (north + u) * 360, vertical = v * 360;
+  double oldVertical = 0, oldHorizontal = 0;
+  MapRecordGetAngles(map, &oldVertical, &oldHorizontal);
+  constexpr double kAngleStep = 0.00001;
+  const bool turnV = std::fabs(vertical - oldVertical) >= kAngleStep;
+  const bool turnH = std::fabs(horizontal - oldHorizontal) >= kAngleStep;
+  if (turnV || turnH) MapRecordSetAngles(map, turnV ? &vertical : nullptr, turnH ? &horizontal : nullptr);
+}
+
 CINIEntry* IBLKey(CINISection& section, const std::string& suffix) {
   for (const PrefixRow& row : kPrefixes)
     if (StartsWith(section.Name(), row.section, true)) return section.FindEntry(row.prefix + suffix);
@@ -244,6 +290,21 @@ std::int32_t MapTypeIndex(std::int16_t mapType) {
 }
 
 std::int32_t MapRecordImageIndex(const MapRecord* map) { return map ? MapTypeIndex(map->mapType) : -1; }
+
+void RefreshImageKindDialogs(std::int32_t index) {
+  constexpr std::int32_t kCameraDialog = 400, kWorldDialog = 409, kGIDialog = 425;
+  std::int32_t dialog = 0;
+  switch (index) {
+    case kIBLBackground: case kIBLForeground: dialog = kCameraDialog; break;
+    case kIBLEnvironment: dialog = kGIDialog; break;
+    case kIBLReflection: case kIBLRefraction: case kIBLWorldReflection: dialog = kWorldDialog; break;
+    default: return;
+  }
+  // The dialogs stand above the maps: they hear of it through the change queue.
+  Element_PostChange(kChangeRefreshDialog, ChangeNumber(dialog), 0x7ffff0ff);
+}
+
+void RefreshMapRecordDialogs(const MapRecord* map) { RefreshImageKindDialogs(MapRecordImageIndex(map)); }
 
 std::int16_t MapCodeToProjection(std::int32_t code) {
   for (const MapCodeRow& row : kMapCodes)

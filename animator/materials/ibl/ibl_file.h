@@ -11,6 +11,7 @@
 #include "animator/materials/ibl/ini/ini_file.h"
 
 class ImageBuffer;
+struct IBLMapEntry;
 struct MapRecord;
 
 // The six image sections, by index.
@@ -49,6 +50,15 @@ class CFileIBL : public CFileINI {
   // Writes the icon as "<folder name>_Icon.png" into the folder and names it
   // in the header; false (after the writer's alert) when that fails.
   bool SaveIcon(const ImageBuffer& icon, const Atlas::FS_Locator& folder);
+  // Gives the entry's map the entry's image and the section's projection,
+  // opacity and angles (turned by the header's "North"); what the section
+  // leaves without a value stays as the map had it.
+  void ApplyImageSection(IBLMapEntry& entry);
+  // A preset with an environment image and no GI settings of its own
+  // switches GI and the sky light on, coloured by the adaptive sky map.
+  void ApplyEnvironmentGI();
+  // The four GI sections from the world's settings at time 0.
+  void WriteGISections();
 
   std::int32_t errorCount = 0;
   std::int32_t errorLimit = 0;
@@ -61,6 +71,11 @@ std::int32_t ImageSectionIndex(const std::string& name);
 // The image kind of a map type, -1 for none.
 std::int32_t MapTypeIndex(std::int16_t mapType);
 std::int32_t MapRecordImageIndex(const MapRecord* map);
+// After a map of an image kind changed: the dialog that lists such maps
+// (the camera's for the background and foreground, the GI dialog's for the
+// environment, the world's for the others) is refreshed; nothing for -1.
+void RefreshImageKindDialogs(std::int32_t index);
+void RefreshMapRecordDialogs(const MapRecord* map);
 // The sIBL "map" codes and the map record's projection codes.
 std::int16_t MapCodeToProjection(std::int32_t code);
 std::int32_t ProjectionToMapCode(std::int16_t projection);
