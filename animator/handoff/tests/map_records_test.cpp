@@ -99,6 +99,39 @@ TEST_F(MapRecordsTest, OptionRecordsAppearOnlyWhenTheyCarrySomething) {
   }
 }
 
+// The renderer divides by the tone curve's third value: one of 0 or below
+// goes out as 0.01, the rest as the map holds them.
+TEST_F(MapRecordsTest, TheHDRBlockCarriesTheToneValuesWithAFloorUnderTheThird) {
+  const Atlas::ObjectNode* map = maps.Add(group_, Image());
+  for (const float third : {0.0f, -2.0f, 0.5f}) {
+    maps.hdr = MapHDRControlValues{};
+    maps.hdr.value1 = 2;
+    maps.hdr.real1 = 0.25f;
+    maps.hdr.value2 = 1;
+    maps.hdr.real2 = 1000000;
+    maps.hdr.value3 = 3;
+    maps.hdr.on = true;
+    maps.hdr.real3 = third;
+    maps.hdr.real4 = 1.5f;
+    maps.hdr.stored = 2;
+    Atlas::Strm_MemoryStream s;
+    WriteMapHDRBlock(s, map, 0);
+    const std::vector<std::uint8_t> bytes(s.Data(), s.Data() + s.Size());
+    ASSERT_EQ(bytes.size(), 37u) << third;
+    ByteReader r(bytes);
+    EXPECT_EQ(r.Word(), Atlas::MakeFourCC("HDRI"));
+    EXPECT_EQ(r.Word(), 2u);
+    EXPECT_EQ(r.Float(), 0.25f);
+    EXPECT_EQ(r.Word(), 1u);
+    EXPECT_EQ(r.Float(), 1000000.0f);
+    EXPECT_EQ(r.Word(), 3u);
+    EXPECT_EQ(r.Byte(), 1);
+    EXPECT_EQ(r.Float(), third > 0 ? third : 0.01f) << third;
+    EXPECT_EQ(r.Float(), 1.5f);
+    EXPECT_EQ(r.Float(), 3.0f) << "the stored value goes out one above";
+  }
+}
+
 TEST_F(MapRecordsTest, AMapThatHasNotStartedOrIsSwitchedOffWritesNothing) {
   MapDesc later = Image();
   later.startFrame = 2;

@@ -15,9 +15,9 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/map_record_fields.h"
 #include "animator/scene/map_region.h"
 #include "animator/scene/region_box.h"
-#include "animator/scene/undo_services.h"
 #include "base/fw_string.h"
 #include "base/object_list.h"
 
@@ -73,22 +73,22 @@ void StoreSizes(MapRecord& map, const double sizes[3], std::int32_t keyMode, dou
 }
 
 void RecordUndo(MapRecord& map, std::int16_t previous) {
-  UndoServices* undo = Undo::Get();
-  if (!undo) return;
-  if (previous) undo->Undo_RecordObjectField(&map, kUndoProjection);
+  // The fields go with their old bytes: the store keeps no field of a map
+  // that it would have to read back from the map itself.
+  if (previous) MapRecordUndoField(&map, kUndoProjection);
   for (std::int32_t code : {kUndoCrop, kUndoOrigin, kUndoOffset, kUndoRotationX, kUndoRotationY, kUndoRotationZ})
-    undo->Undo_RecordObjectField(&map, code);
+    MapRecordUndoField(&map, code);
   switch (previous ? previous : map.projection) {
     case 1: case 4: case 5:
-      for (std::int32_t code : {200, 210, 220}) undo->Undo_RecordObjectField(&map, code);
+      for (std::int32_t code : {200, 210, 220}) MapRecordUndoField(&map, code);
       break;
     case 2:
-      for (std::int32_t code : {230, 250, 330}) undo->Undo_RecordObjectField(&map, code);
+      for (std::int32_t code : {230, 250, 330}) MapRecordUndoField(&map, code);
       break;
-    case 3: undo->Undo_RecordObjectField(&map, 260); break;
-    case 7: case 8: case 9: undo->Undo_RecordObjectField(&map, 500); break;
+    case 3: MapRecordUndoField(&map, 260); break;
+    case 7: case 8: case 9: MapRecordUndoField(&map, 500); break;
     case kProjectionShaderMap:
-      for (std::int32_t code : {380, 390, 400}) undo->Undo_RecordObjectField(&map, code);
+      for (std::int32_t code : {380, 390, 400}) MapRecordUndoField(&map, code);
       break;
     default: break;
   }

@@ -1,7 +1,10 @@
 // Fitting maps to their owners, the map matrix and the bump scale.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/files/undo_transfers.h"
 #include "animator/materials/maps/map_face_fit.h"
 #include "animator/materials/maps/map_matrix.h"
 #include "animator/materials/maps/map_record_fit.h"
@@ -21,12 +25,17 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/map_region.h"
 #include "animator/scene/scene_start.h"
 #include "animator/scene/tests/selection_test_support.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
+#include "animator/scene/undo_transfer_services.h"
+#include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
 #include "base/math/matrix.h"
 #include "base/tests/resource_test_files.h"
@@ -83,6 +92,19 @@ Channel* AddKeyed(Element* owner, std::int32_t id, double at0, double at1) {
   Channel_InsertKey(c, 1.0, ValueTypeDouble, &at1);
   AppendChannel(owner, c);
   return c;
+}
+
+// The map's first size in a folder of its own, keyed 5 at time 0 and 6 at 1.
+void KeySizeChannel(Element* owner, MapRecord& map) {
+  ChannelDeclaration folder;
+  folder.id = 1000100;
+  folder.element = owner;
+  Channel* f = Channel_Create(folder);
+  AppendChannel(owner, f);
+  AddKeyed(owner, 1000110, 5, 6);
+  f->descendantCount = 1;
+  map.channelFolder = 1000100;
+  map.projectionChannels[0] = 1000110;
 }
 
 double ValueAt(const MapRecord& map, std::int32_t id, double time) {
@@ -310,15 +332,7 @@ TEST_F(MapFitTest, FittingAnAnimatedMapAsksAndTheMiddleAnswerChangesNothing) {
     SCOPED_TRACE(c.answer);
     Group g = NewGroup(4, 2, 1);
     Map map = NewMap(g.get(), 1, 1);
-    ChannelDeclaration folder;
-    folder.id = 1000100;
-    folder.element = g.get();
-    Channel* f = Channel_Create(folder);
-    AppendChannel(g.get(), f);
-    AddKeyed(g.get(), 1000110, 5, 6);
-    f->descendantCount = 1;
-    map->channelFolder = 1000100;
-    map->projectionChannels[0] = 1000110;
+    KeySizeChannel(g.get(), *map);
     map->offset[2] = 9;
     user.answer = c.answer;
     EXPECT_EQ(MapRecordFitAsked(*map, 0, 3, -1), c.mode);
@@ -344,6 +358,62 @@ TEST_F(MapFitTest, FittingAnAnimatedMapAsksAndTheMiddleAnswerChangesNothing) {
   EXPECT_EQ(MapRecordFitAsked(*still, 0, 3, -1), 0) << "an unanimated map is not asked";
   EXPECT_EQ(user.asked, 3);
   EXPECT_EQ(MapRecordFitAsked(*still, 0, 3, 4), 4);
+}
+
+// The program's own undo: the step that fitted a keyed map puts back every
+// field the fit changed and every key it set.
+TEST_F(MapFitTest, OneUndoStepTakesBackAFitThatSetKeys) {
+  char pattern[] = "/tmp/map_fit_undo_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string temp = pattern;
+  Atlas::FS_CreateFolderRegistry();
+  Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(temp.c_str()));
+  const int resources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
+  ASSERT_NE(resources, 0);
+  Answering user;
+  UserFeedback::Install(&user);
+  Files_InstallUndoTransfers();
+  Undo_InstallStore();
+  Undo_CreateRing(4);
+  Element_ResetRegistry();
+  Element_RegisterKind(kKindGroup);  // the undo records name the owner by its kind and place
+
+  Group g = NewGroup(4, 2, 1);
+  Element_AddToScene(g.get());
+  MapRecord* map = MapRecordCreate(g.get(), 1, 1, 5, 1, nullptr);
+  map->cropRect = FWRect(0, 0, 400, 200);
+  Element_SetTextureMaps(g.get(), map);
+  KeySizeChannel(g.get(), *map);
+  map->offset[2] = 9;
+  map->rotation[1] = 45;
+  map->params.doubles[1] = 3;
+
+  Undo_BeginStep();
+  ASSERT_EQ(MapRecordFitAsked(*map, 0, 3, -1), 4);
+  Undo_EndStep();
+  ASSERT_EQ(map->offset[2], 0.5);
+  ASSERT_EQ(map->rotation[1], 180.0);
+  ASSERT_NEAR(ValueAt(*map, 1000110, 1.0), 0.01, 1e-12);
+
+  Undo_PerformStep();
+  EXPECT_EQ(map->offset[2], 9.0);
+  EXPECT_EQ(map->origin[0], 0.0);
+  EXPECT_EQ(map->rotation[1], 45.0);
+  EXPECT_EQ(map->params.doubles[1], 3.0);
+  EXPECT_EQ(ValueAt(*map, 1000110, 0.0), 5.0);
+  EXPECT_EQ(ValueAt(*map, 1000110, 1.0), 6.0);
+
+  Undo_DestroyRing();
+  Undo::Install(nullptr);
+  UndoTransfers::Install(nullptr);
+  Undo_SetStepReplayer(nullptr);
+  ElementList_Remove(g.get());
+  Element_ResetRegistry();
+  Element_SetTextureMaps(g.get(), nullptr);
+  MapRecordFree(map);
+  CloseResourceFile(resources);
+  Atlas::FS_ClearFolderRegistry();
+  std::filesystem::remove_all(temp);
 }
 
 TEST_F(MapFitTest, BumpScaleFollowsTheOwnersTwoLargestExtents) {

@@ -389,6 +389,7 @@ TEST_F(MapRecordsTest, TheAttributeRecordCarriesTheMapsFields) {
   EXPECT_EQ(a.rect[3], 110) << "the crop rectangle for projection 7";
   EXPECT_EQ(extension.reals[0], 60.0);
   EXPECT_EQ(extension.reals[1], 1.0);
+  EXPECT_EQ(extension.reals[2], 1.0);
   EXPECT_EQ(extension.reals[3], 0.0);
   env->projection = 9;
   MapRecordToFACT(nullptr, env.get(), nullptr, nullptr, &a, nullptr, nullptr, std::nullopt);
