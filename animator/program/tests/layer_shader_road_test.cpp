@@ -24,12 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 float Width(const LayerShader& shader) {
-  const std::vector<std::uint8_t>& v = shader.parameters.entries.at(0).value;
-  std::uint32_t w = 0;
-  for (std::size_t i = 0; i < 4 && i < v.size(); ++i) w = w << 8 | v[i];
-  float f;
-  std::memcpy(&f, &w, 4);
-  return f;
+  return static_cast<float>(shader.parameters.entries.at(0).real[0]);
 }
 
 class AnswerShaderDialog : public FWIdleTimer {
