@@ -403,9 +403,9 @@ void TransferMaterialRecord(Strm_Stream& s, MaterialElement* material, int mode)
     TransferShortHead(s, &m, mode);
     TransferChannelList(s, &m, mode);
     TransferTextureMapList(s, &m, mode);
-    for (std::int32_t* v : {&m.shde, &m.outl, &m.refl, &m.tpmd, &m.tpmh, &m.temd, &m.lmmd}) TransferInt32(s, v, mode);
-    TransferDouble(s, &m.rdde, mode);
-    TransferDouble(s, &m.rddl, mode);
+    TransferInt32(s, reinterpret_cast<std::int32_t*>(&m.surface.optionWord), mode);
+    for (std::int32_t& v : m.surface.values) TransferInt32(s, &v, mode);
+    for (double& v : m.surface.factors) TransferDouble(s, &v, mode);
   });
 }
 

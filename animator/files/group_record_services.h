@@ -12,7 +12,7 @@ struct MaterialAttributes;
 struct UnitColorRecord;
 struct MatrixRecord;
 struct FileInfoRecord;
-struct SurfaceOptics;
+struct MaterialRecord;
 
 class GroupRecordServices {
  public:
@@ -38,8 +38,8 @@ class GroupRecordServices {
                                           const UnitColorRecord* outline, std::int32_t layout) = 0;
   // The group's surface optics ('GMAT'), and the group's material taken from
   // optics read back.
-  virtual void GroupSurfaceMake(Element* group, SurfaceOptics* out) = 0;
-  virtual void GroupSurfaceApply(Element* group, const SurfaceOptics& optics) = 0;
+  virtual void GroupSurfaceMake(Element* group, MaterialRecord* out) = 0;
+  virtual void GroupSurfaceApply(Element* group, const MaterialRecord& record) = 0;
   // The blur record: matrix 9 (`savedMatrix`) or 6, the blur bits the
   // render blur flag word lets through, the amount held to a positive limit.
   virtual void Group_MakeGBLR(MatrixRecord* out, const Element* group, bool savedMatrix, bool product,

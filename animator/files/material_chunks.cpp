@@ -22,16 +22,20 @@ void WriteU32(Strm_Stream& s, Atlas::FourCC id, std::uint32_t v) {
   Atlas::Strm_Write32(s, v);
 }
 
+// The project chunk of each direct word: index 0 is the option word, 1 to 6
+// the block's values.
 struct MaterialWord {
   Atlas::FourCC id;
-  std::int32_t MaterialElement::*member;
+  int index;
 };
 const MaterialWord kWords[] = {
-    {MakeFourCC("outl"), &MaterialElement::outl}, {MakeFourCC("shde"), &MaterialElement::shde},
-    {MakeFourCC("refl"), &MaterialElement::refl}, {MakeFourCC("tpmd"), &MaterialElement::tpmd},
-    {MakeFourCC("tpmh"), &MaterialElement::tpmh}, {MakeFourCC("temd"), &MaterialElement::temd},
-    {MakeFourCC("lmmd"), &MaterialElement::lmmd},
+    {MakeFourCC("outl"), 1}, {MakeFourCC("shde"), 0}, {MakeFourCC("refl"), 2}, {MakeFourCC("tpmd"), 3},
+    {MakeFourCC("tpmh"), 4}, {MakeFourCC("temd"), 5}, {MakeFourCC("lmmd"), 6},
 };
+
+std::uint32_t& Word(MaterialElement* m, int index) {
+  return index == 0 ? m->surface.optionWord : reinterpret_cast<std::uint32_t&>(m->surface.values[index - 1]);
+}
 
 std::int32_t MapKindOfForm(Atlas::FourCC type) {
   for (std::int32_t kind = 1; kind <= 3; ++kind)
@@ -47,11 +51,11 @@ void WriteMaterialElement(Strm_Stream& s, Element* e) {
   WriteU32(s, MakeFourCC("bflg"), CommonFlagWord(m));
   WriteU32(s, MakeFourCC("pflg"), m->flags & kNodeSwitchBit ? 1u : 0u);
   WriteNameChunks(s, m);
-  for (const MaterialWord& w : kWords) WriteU32(s, w.id, std::uint32_t(m->*w.member));
+  for (const MaterialWord& w : kWords) WriteU32(s, w.id, Word(m, w.index));
   ChunkWriteHeader(s, MakeFourCC("rdde"), 8);
-  Atlas::Strm_WriteDouble(s, m->rdde);
+  Atlas::Strm_WriteDouble(s, m->surface.factors[0]);
   ChunkWriteHeader(s, MakeFourCC("rddl"), 8);
-  Atlas::Strm_WriteDouble(s, m->rddl);
+  Atlas::Strm_WriteDouble(s, m->surface.factors[1]);
   WriteChannelList(s, m);
   WriteElementTextureMaps(s, m);
   form.Complete();
@@ -68,15 +72,15 @@ void ReadMaterialElement(Strm_Stream& s, std::uint32_t size, Element* e, std::in
     }
     for (const MaterialWord& w : kWords)
       if (c.id == w.id) {
-        m->*w.member = std::int32_t(Atlas::Strm_Read32(b));
+        Word(m, w.index) = Atlas::Strm_Read32(b);
         return;
       }
     switch (c.id) {
       case MakeFourCC("pflg"):
         m->flags = Atlas::Strm_Read32(b) & 1u ? m->flags | kNodeSwitchBit : m->flags & ~kNodeSwitchBit;
         return;
-      case MakeFourCC("rdde"): m->rdde = Atlas::Strm_ReadDouble(b); return;
-      case MakeFourCC("rddl"): m->rddl = Atlas::Strm_ReadDouble(b); return;
+      case MakeFourCC("rdde"): m->surface.factors[0] = Atlas::Strm_ReadDouble(b); return;
+      case MakeFourCC("rddl"): m->surface.factors[1] = Atlas::Strm_ReadDouble(b); return;
       default: ReadCommonChunk(c, b, m, version, common); return;
     }
   });

@@ -19,7 +19,7 @@
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_form_common.h"
 #include "animator/files/object_record_services.h"
-#include "animator/files/surface_optics.h"
+#include "animator/files/surface_record.h"
 #include "animator/files/surface_optics_chunks.h"
 #include "animator/files/vertex_list.h"
 #include "animator/scene/display_mesh_services.h"
@@ -200,9 +200,9 @@ std::int32_t SourceCodeOf(const Element* modelFile) {
 // A FORM of a group header: 'GMAT' into `optics` (answers true), a map
 // FORM appended to the group's maps when `maps` is on; others are passed
 // over.
-bool ReadShadingForm(Strm_Stream& s, const FactChunk& c, Element* group, bool maps, SurfaceOptics& optics) {
+bool ReadShadingForm(Strm_Stream& s, const FactChunk& c, Element* group, bool maps, MaterialRecord& optics) {
   if (c.formType == kGMAT) {
-    optics = SurfaceOptics();
+    MaterialInit(&optics);
     ReadSurfaceOptics(s, c.size, optics);
     return true;
   }
@@ -255,7 +255,7 @@ void WriteObjectGroup(Strm_Stream& s, Element* group, std::int32_t childCount, s
   MatrixRecord blur;
   const bool blurOn = BlurOn(group);
   if (blurOn) Records().Group_MakeGBLR(&blur, group, true, false, kEveryBlurMode, 0);
-  SurfaceOptics optics;
+  MaterialRecord optics;
   Records().GroupSurfaceMake(group, &optics);
 
   FormScope form(s, kGRUP);
@@ -335,7 +335,7 @@ ObjectReadResult ReadObjectGroup(Strm_Stream& s, std::uint32_t size, Element* mo
   std::uint32_t shadowWord = 0;
   std::uint32_t extraDisplay = 0;
   float displacementHeight = 0;
-  SurfaceOptics optics;
+  MaterialRecord optics;
   bool opticsRead = false;
   ObjectCommonRecords common;
   try {
@@ -450,7 +450,7 @@ void ReadGroupShading(Strm_Stream& s, std::uint32_t size, Element* group, bool m
     if (!(form.IsForm() && form.formType == kGHDR)) return;
     MaterialAttributes attributes;
     UnitColorRecord outline;
-    SurfaceOptics optics;
+    MaterialRecord optics;
     bool opticsRead = false;
     ForEachChunk(s, form.size, [&](const FactChunk& c) {
       if (c.IsForm()) {

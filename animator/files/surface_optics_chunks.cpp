@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "animator/files/chunk_body.h"
-#include "animator/files/surface_optics.h"
+#include "animator/files/surface_record.h"
 #include "base/files/chunk_io.h"
 
 using Atlas::FourCC;
@@ -18,16 +18,16 @@ constexpr std::uint32_t kTranslucencyBit = 1u << 13;
 // three members is set.
 struct OpticsField {
   FourCC id;
-  SurfaceColour SurfaceOptics::*colour = nullptr;
-  double SurfaceOptics::*real = nullptr;
-  std::uint32_t SurfaceOptics::*word = nullptr;
+  MaterialColor MaterialRecord::*colour = nullptr;
+  double MaterialRecord::*real = nullptr;
+  std::int32_t MaterialRecord::*word = nullptr;
 };
 
-OpticsField C(const char (&id)[5], SurfaceColour SurfaceOptics::*m) { return {MakeFourCC(id), m, nullptr, nullptr}; }
-OpticsField R(const char (&id)[5], double SurfaceOptics::*m) { return {MakeFourCC(id), nullptr, m, nullptr}; }
-OpticsField W(const char (&id)[5], std::uint32_t SurfaceOptics::*m) { return {MakeFourCC(id), nullptr, nullptr, m}; }
+OpticsField C(const char (&id)[5], MaterialColor MaterialRecord::*m) { return {MakeFourCC(id), m, nullptr, nullptr}; }
+OpticsField R(const char (&id)[5], double MaterialRecord::*m) { return {MakeFourCC(id), nullptr, m, nullptr}; }
+OpticsField W(const char (&id)[5], std::int32_t MaterialRecord::*m) { return {MakeFourCC(id), nullptr, nullptr, m}; }
 
-using S = SurfaceOptics;
+using S = MaterialRecord;
 
 // In writing order, 'glgi' (a word and four reals) apart.
 const OpticsField kFields[] = {
@@ -50,7 +50,7 @@ const OpticsField kFields[] = {
 // 'glgi' is written after 'spco', the twelfth field.
 constexpr std::size_t kGlgiPosition = 12;
 
-void WriteField(Strm_Stream& s, const OpticsField& f, const SurfaceOptics& optics) {
+void WriteField(Strm_Stream& s, const OpticsField& f, const MaterialRecord& optics) {
   if (f.colour) {
     WriteColorChunk(s, f.id, optics.*f.colour);
   } else if (f.real) {
@@ -58,7 +58,7 @@ void WriteField(Strm_Stream& s, const OpticsField& f, const SurfaceOptics& optic
     Atlas::Strm_WriteDouble(s, optics.*f.real);
   } else {
     ChunkWriteHeader(s, f.id, 4);
-    Atlas::Strm_Write32(s, optics.*f.word);
+    Atlas::Strm_Write32(s, std::uint32_t(optics.*f.word));
   }
 }
 
@@ -70,23 +70,25 @@ const OpticsField* FindField(FourCC id) {
 
 }  // namespace
 
-void WriteColorChunk(Strm_Stream& s, FourCC id, const SurfaceColour& colour) {
+// Colours are stored alpha, blue, green, red, as files the program wrote
+// before hold them.
+void WriteColorChunk(Strm_Stream& s, FourCC id, const MaterialColor& colour) {
   ChunkWriteHeader(s, id, 32);
-  for (int i = 3; i >= 0; --i) Atlas::Strm_WriteDouble(s, double(colour.rgba[i]));
+  for (float v : {colour.alpha, colour.blue, colour.green, colour.red}) Atlas::Strm_WriteDouble(s, double(v));
 }
 
-void ReadColorValue(Strm_Stream& s, SurfaceColour& colour) {
-  for (int i = 3; i >= 0; --i) colour.rgba[i] = float(Atlas::Strm_ReadDouble(s));
+void ReadColorValue(Strm_Stream& s, MaterialColor& colour) {
+  for (float* v : {&colour.alpha, &colour.blue, &colour.green, &colour.red}) *v = float(Atlas::Strm_ReadDouble(s));
 }
 
-void WriteSurfaceOptics(Strm_Stream& s, FourCC formType, const SurfaceOptics& optics) {
+void WriteSurfaceOptics(Strm_Stream& s, FourCC formType, const MaterialRecord& optics) {
   FormScope form(s, formType);
   ChunkWriteHeader(s, MakeFourCC("vers"), 4);
   Atlas::Strm_Write32(s, std::uint32_t(kSurfaceOpticsVersion));
   for (std::size_t i = 0; i < std::size(kFields); ++i) {
     if (i == kGlgiPosition) {
       ChunkWriteHeader(s, MakeFourCC("glgi"), 36);
-      Atlas::Strm_Write32(s, optics.glgiWord);
+      Atlas::Strm_Write32(s, std::uint32_t(optics.glgiWord));
       for (double v : optics.glgi) Atlas::Strm_WriteDouble(s, v);
     }
     WriteField(s, kFields[i], optics);
@@ -94,21 +96,21 @@ void WriteSurfaceOptics(Strm_Stream& s, FourCC formType, const SurfaceOptics& op
   form.Complete();
 }
 
-std::int32_t ReadSurfaceOptics(Strm_Stream& s, std::uint32_t size, SurfaceOptics& optics) {
+std::int32_t ReadSurfaceOptics(Strm_Stream& s, std::uint32_t size, MaterialRecord& optics) {
   std::int32_t version = kSurfaceOpticsVersion;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm()) return;  // channel FORMs are read by the material's owner
     if (c.id == MakeFourCC("vers")) {
       version = std::int32_t(Atlas::Strm_Read32(b));
     } else if (c.id == MakeFourCC("glgi")) {
-      optics.glgiWord = Atlas::Strm_Read32(b);
+      optics.glgiWord = std::int32_t(Atlas::Strm_Read32(b));
       for (double& v : optics.glgi) v = Atlas::Strm_ReadDouble(b);
     } else if (const OpticsField* f = FindField(c.id)) {
       if (f->colour) ReadColorValue(b, optics.*f->colour);
       else if (f->real) optics.*f->real = Atlas::Strm_ReadDouble(b);
-      else optics.*f->word = Atlas::Strm_Read32(b);
+      else optics.*f->word = std::int32_t(Atlas::Strm_Read32(b));
     }
   });
-  if (version < kSurfaceOpticsVersion && optics.trla > 0) optics.flgr |= kTranslucencyBit;
+  if (version < kSurfaceOpticsVersion && optics.trla > 0) optics.flgr = std::int32_t(std::uint32_t(optics.flgr) | kTranslucencyBit);
   return version;
 }

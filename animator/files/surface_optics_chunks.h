@@ -9,17 +9,17 @@
 namespace Atlas {
 class Strm_Stream;
 }
-struct SurfaceColour;
-struct SurfaceOptics;
+struct MaterialColor;
+struct MaterialRecord;
 
 constexpr std::int32_t kSurfaceOpticsVersion = 1001;
 
-void WriteSurfaceOptics(Atlas::Strm_Stream& s, Atlas::FourCC formType, const SurfaceOptics& optics);
+void WriteSurfaceOptics(Atlas::Strm_Stream& s, Atlas::FourCC formType, const MaterialRecord& record);
 // Reads a body of `size` bytes into a record the caller initialised (a
 // missing chunk keeps its value); answers the stored 'vers', 1001 without
 // one.  Records older than 1001 with a translucency amount get bit 13 of
 // 'flgr'.
-std::int32_t ReadSurfaceOptics(Atlas::Strm_Stream& s, std::uint32_t size, SurfaceOptics& optics);
+std::int32_t ReadSurfaceOptics(Atlas::Strm_Stream& s, std::uint32_t size, MaterialRecord& record);
 
-void WriteColorChunk(Atlas::Strm_Stream& s, Atlas::FourCC id, const SurfaceColour& colour);
-void ReadColorValue(Atlas::Strm_Stream& s, SurfaceColour& colour);
+void WriteColorChunk(Atlas::Strm_Stream& s, Atlas::FourCC id, const MaterialColor& colour);
+void ReadColorValue(Atlas::Strm_Stream& s, MaterialColor& colour);

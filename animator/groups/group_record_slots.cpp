@@ -52,11 +52,14 @@ void GroupRecordSlot::GroupMaterialApply(Element* group, const MaterialAttribute
                                          const UnitColorRecord& outline) {
   ::Group_ApplyMaterialRecords(group, &attributes, &outline, kCurrentAttributeLayout);
 }
-void GroupRecordSlot::GroupSurfaceMake(Element* group, SurfaceOptics* out) {
-  MaterialRecords::Require("material records").SurfaceOpticsMake(group, gProjectTime.currentTime, out);
+void GroupRecordSlot::GroupSurfaceMake(Element* group, MaterialRecord* out) {
+  if (!out) return;
+  MaterialRecordServices& records = MaterialRecords::Require("material records");
+  records.MaterialInit(out);
+  records.Surface_ReadRecord(out, group, gProjectTime.currentTime);
 }
-void GroupRecordSlot::GroupSurfaceApply(Element* group, const SurfaceOptics& optics) {
-  MaterialRecords::Require("material records").SurfaceOpticsApply(group, optics);
+void GroupRecordSlot::GroupSurfaceApply(Element* group, const MaterialRecord& record) {
+  MaterialRecords::Require("material records").Surface_WriteRecord(record, group, 3);
 }
 // The object file's 'SHDF' word is the group's shading options word, the
 // surface's `flgc` (the project's 'sflg').

@@ -24,8 +24,8 @@ class GroupRecordSlot : public GroupRecordServices {
 
   void GroupMaterialApply(Element* group, const MaterialAttributes& attributes,
                           const UnitColorRecord& outline) override;
-  void GroupSurfaceMake(Element* group, SurfaceOptics* out) override;
-  void GroupSurfaceApply(Element* group, const SurfaceOptics& optics) override;
+  void GroupSurfaceMake(Element* group, MaterialRecord* out) override;
+  void GroupSurfaceApply(Element* group, const MaterialRecord& record) override;
   std::uint32_t GroupShadowWord(Element* group) override;
   void GroupSetShadowWord(Element* group, std::uint32_t word) override;
   bool GroupUsesReferenceVertices(Element* group) override;

@@ -5,17 +5,15 @@
 
 #include "animator/scene/world_record.h"
 #include "animator/scene/element.h"
+#include "animator/scene/group_element.h"
 
 struct SelectionSet;
 
+// The nine direct surface fields in the layout of a group's own block, so
+// that a group and a material are read and written alike: the option word
+// `flgc`, values `flgo`, `flgr`, `ttpe`, `tmat`, `tpet`, `ltpe`, factors
+// `rddo`, `rddl` (the block's scale and count are unused).  A new material
+// clears the words (NewMaterialElement).
 struct MaterialElement : Element {
-  std::int32_t shde = 0;
-  std::int32_t outl = 0;
-  std::int32_t refl = 0;
-  std::int32_t tpmd = 0;
-  std::int32_t tpmh = 0;
-  std::int32_t temd = 0;
-  std::int32_t lmmd = 0;
-  double rdde = 0;
-  double rddl = 0;
+  GroupMaterialBlock surface;
 };

@@ -488,22 +488,11 @@ void Replay::MaterialField(Element* e, std::int32_t field, const std::vector<std
   };
   const bool group = Atlas::ObjectNodeKind(e) == kKindGroup;
   GroupElement* g = group ? Group_Record(e) : nullptr;
-  auto* m = group ? nullptr : static_cast<MaterialElement*>(e);
+  GroupMaterialBlock& block = g ? g->material : static_cast<MaterialElement*>(e)->surface;
   std::int32_t* values[6] = {};
-  double* factors[2] = {};
-  std::uint32_t* options = nullptr;
-  if (g) {
-    for (int i = 0; i < 6; ++i) values[i] = &g->material.values[i];
-    factors[0] = &g->material.factors[0];
-    factors[1] = &g->material.factors[1];
-    options = &g->material.optionWord;
-  } else {
-    std::int32_t* own[6] = {&m->outl, &m->refl, &m->tpmd, &m->tpmh, &m->temd, &m->lmmd};
-    for (int i = 0; i < 6; ++i) values[i] = own[i];
-    factors[0] = &m->rdde;
-    factors[1] = &m->rddl;
-    options = reinterpret_cast<std::uint32_t*>(&m->shde);
-  }
+  for (int i = 0; i < 6; ++i) values[i] = &block.values[i];
+  double* factors[2] = {&block.factors[0], &block.factors[1]};
+  std::uint32_t* options = &block.optionWord;
   if (field == kFieldGroupOptions) {
     if (!take(options, 4)) return;
     Set({13, 1, 71, 72});

@@ -17,7 +17,7 @@ resource 'STR#' 30009 {
     ""              # 12
     "Joint "        # 13 a placed joint of the bone-chain tool, followed by its count
     ""              # 14
-    ""              # 15
+    "Material"      # 15 materials made without a name
     "Glow"          # 16 the glow layer a scene import adds
     ""              # 17
     ""              # 18

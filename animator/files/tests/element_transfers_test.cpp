@@ -171,8 +171,8 @@ class ElementTransfersTest : public ElementRecordTest {
 
     auto* material = Make<MaterialElement>(kKindMaterial);
     FillHead(material, seed++);
-    material->lmmd = 6;
-    material->rddl = 0.5;
+    material->surface.values[5] = 6;
+    material->surface.factors[1] = 0.5;
 
     auto* handle = Make<IKHandleElement>(kKindIKHandle);
     FillHead(handle, seed++);
@@ -326,7 +326,7 @@ TEST_F(ElementTransfersTest, EveryKindComesBackWholeAfterItsDeletionIsUndone) {
   auto* backStage = static_cast<StageElement*>(Element_FindById(stageId));
   EXPECT_EQ(backStage->shortEntries[2].direction[1], 0.5);
   EXPECT_EQ(backStage->mapp.rects[0].right, 20);
-  EXPECT_EQ(static_cast<MaterialElement*>(Element_FindById(materialId))->rddl, 0.5);
+  EXPECT_EQ(static_cast<MaterialElement*>(Element_FindById(materialId))->surface.factors[1], 0.5);
 }
 
 // A record cut short anywhere raises; what was read into the element before

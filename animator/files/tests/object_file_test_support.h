@@ -27,7 +27,7 @@
 #include "animator/files/object_element_records.h"
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_record_services.h"
-#include "animator/files/surface_optics.h"
+#include "animator/files/surface_record.h"
 #include "animator/files/tests/recording_feedback.h"
 #include "animator/rigging/smoke_force_record_services.h"
 #include "animator/scene/element.h"
@@ -223,8 +223,8 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
     materials[e] = *a;
     sourceCodes[e] = sourceCode;
   }
-  void GroupSurfaceMake(Element* e, SurfaceOptics* out) override { *out = surfaces[e]; }
-  void GroupSurfaceApply(Element* e, const SurfaceOptics& optics) override {
+  void GroupSurfaceMake(Element* e, MaterialRecord* out) override { *out = Surface(e); }
+  void GroupSurfaceApply(Element* e, const MaterialRecord& optics) override {
     surfaces[e] = optics;
     ++surfacesApplied;
   }
@@ -243,7 +243,13 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
   std::map<Element*, GroupInfoRecord> headers;
   std::map<Element*, EffectorStyleRecord> styles;
   std::map<Element*, MaterialAttributes> materials;
-  std::map<Element*, SurfaceOptics> surfaces;
+  std::map<Element*, MaterialRecord> surfaces;
+  // The group's surface, the material defaults until one is set.
+  MaterialRecord& Surface(Element* e) {
+    auto [at, made] = surfaces.try_emplace(e);
+    if (made) MaterialInit(&at->second);
+    return at->second;
+  }
   std::map<Element*, std::uint32_t> shadows;
   std::map<Element*, SmokeFileRecords> smokes;
   std::vector<Element*> attributesApplied;

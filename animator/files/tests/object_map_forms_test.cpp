@@ -74,9 +74,9 @@ class ObjectMapFormsTest : public ObjectFileFixture {
 
 TEST_F(ObjectMapFormsTest, AnExportedGroupsOpticsAndMapsImportBackAsTheyWere) {
   Element* group = Make(kKindGroup);
-  SurfaceOptics& optics = owners_.surfaces[group];
+  MaterialRecord& optics = owners_.Surface(group);
   optics.spcs = 42.0;
-  optics.trlc.rgba[0] = 0.75f;
+  optics.trlc.red = 0.75f;
   optics.glgi[2] = 3.5;
   AddMap(group, 1, 2, 6);
   AddMap(group, 2, 3, 11);
@@ -96,7 +96,7 @@ TEST_F(ObjectMapFormsTest, AnExportedGroupsOpticsAndMapsImportBackAsTheyWere) {
     s.SetPosition(12);
     ReadGroupShading(s, std::uint32_t(grup.size() - 12), target, maps, true);
     EXPECT_EQ(owners_.surfaces[target].spcs, 42.0);
-    EXPECT_EQ(owners_.surfaces[target].trlc.rgba[0], 0.75f);
+    EXPECT_EQ(owners_.surfaces[target].trlc.red, 0.75f);
     EXPECT_EQ(owners_.surfaces[target].glgi[2], 3.5);
     EXPECT_EQ(Maps(target).size(), maps ? 3u : 0u);
   }

@@ -111,8 +111,8 @@ TEST_F(ProjectElementChunksTest, GroupsOfAModelFileWithAMaterialAndACylinderMapR
   Element_SetName(modelFile, FWStr<63>("cup.fact"));
   auto* material = Make<MaterialElement>(kKindMaterial);
   Element_SetName(material, FWStr<63>("Glaze"));
-  material->shde = 3;
-  material->rddl = 12.5;
+  material->surface.optionWord = 3;
+  material->surface.factors[1] = 12.5;
   auto* mesh = new GroupDisplayMesh;
   MeshListAdd(nullptr, mesh);
   GroupElement* groups[2];
@@ -155,7 +155,7 @@ TEST_F(ProjectElementChunksTest, GroupsOfAModelFileWithAMaterialAndACylinderMapR
   ASSERT_NE(backFile, nullptr);
   ASSERT_NE(backMaterial, nullptr);
   EXPECT_EQ(std::string(Element_NameString(backMaterial).CString()), "Glaze");
-  EXPECT_EQ(backMaterial->rddl, 12.5);
+  EXPECT_EQ(backMaterial->surface.factors[1], 12.5);
   GroupElement* cup = Group_Record(Element_FirstOfKind(kKindGroup));
   GroupElement* handle = Group_Record(Element_NextOfKind(cup));
   ASSERT_NE(handle, nullptr);
@@ -202,7 +202,7 @@ TEST_F(ProjectElementChunksTest, MaterialsAreListedOnlyWhenThereAreAnyAndEachMat
     auto* m = Make<MaterialElement>(kKindMaterial);
     Element_SetName(m, FWStr<63>(i ? "Second" : "First"));
     m->flags |= 1u << 1;
-    m->tpmh = 40 + i;
+    m->surface.values[3] = 40 + i;
     auto* map = static_cast<MapRecord*>(Materials::Get()->MapRecordCreateDefault(m));
     map->role = std::int16_t(3 - i);
     AppendTextureMap(m, map);
@@ -215,7 +215,7 @@ TEST_F(ProjectElementChunksTest, MaterialsAreListedOnlyWhenThereAreAnyAndEachMat
     auto* m = static_cast<MaterialElement*>(e);
     names.push_back(Element_NameString(m).CString());
     EXPECT_TRUE(m->flags & 1u << 1);
-    EXPECT_EQ(m->tpmh, 40 + std::int32_t(names.size()) - 1);
+    EXPECT_EQ(m->surface.values[3], 40 + std::int32_t(names.size()) - 1);
     auto* map = static_cast<MapRecord*>(Element_GetTextureMaps(m));
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->role, 3 - std::int32_t(names.size()) + 1);

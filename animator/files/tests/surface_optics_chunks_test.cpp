@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "animator/files/surface_optics.h"
+#include "animator/files/surface_record.h"
 #include "animator/files/tests/project_test_support.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
@@ -18,14 +18,20 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Write(const SurfaceOptics& optics, const char (&type)[5] = "GMAT") {
+MaterialRecord Defaults() {
+  MaterialRecord r;
+  MaterialInit(&r);
+  return r;
+}
+
+Bytes Write(const MaterialRecord& optics, const char (&type)[5] = "GMAT") {
   Strm_MemoryStream s;
   WriteSurfaceOptics(s, MakeFourCC(type), optics);
   return Bytes(s.Data(), s.Data() + s.Size());
 }
 
 // Reads a whole FORM's body into a default record.
-std::int32_t Read(const Bytes& form, SurfaceOptics& optics) {
+std::int32_t Read(const Bytes& form, MaterialRecord& optics) {
   Strm_MemoryStream s;
   s.Write(form.data(), std::uint32_t(form.size()));
   s.SetPosition(12);
@@ -51,7 +57,7 @@ std::vector<TopChunk> Chunks(const Bytes& form) {
 
 TEST(SurfaceOpticsChunks, TheBodyHoldsEveryFieldInItsOrder) {
   std::string ids;
-  for (const TopChunk& c : Chunks(Write(SurfaceOptics()))) ids += c.id + " ";
+  for (const TopChunk& c : Chunks(Write(Defaults()))) ids += c.id + " ";
   EXPECT_EQ(ids,
             "vers flgc flgo flgr refc refm refo refa spcc spcm spcg spcs spco glgi rflc rflm rflo rfla rfba rfbs "
             "rfbd rrba rrbs rrbd trpc trpo tndx tmat ttpe tpec tpef tpem tpet trmc trmm trmo trma ambc ambm lumc "
@@ -60,11 +66,8 @@ TEST(SurfaceOpticsChunks, TheBodyHoldsEveryFieldInItsOrder) {
 }
 
 TEST(SurfaceOpticsChunks, AColourIsStoredAsDoublesAlphaBlueGreenRed) {
-  SurfaceOptics optics;
-  optics.refc.rgba[0] = 1.0f;
-  optics.refc.rgba[1] = 0.5f;
-  optics.refc.rgba[2] = 0.25f;
-  optics.refc.rgba[3] = 1.0f;
+  MaterialRecord optics = Defaults();
+  optics.refc = {1.0f, 1.0f, 0.5f, 0.25f};
   const Bytes form = Write(optics);
   Strm_MemoryStream s;
   s.Write(form.data(), std::uint32_t(form.size()));
@@ -76,16 +79,16 @@ TEST(SurfaceOpticsChunks, AColourIsStoredAsDoublesAlphaBlueGreenRed) {
     for (int i = 0; i < 4; ++i) stored.push_back(Atlas::Strm_ReadDouble(s));
     EXPECT_EQ(stored, (std::vector<double>{1, 0.25, 0.5, 1}));
   }
-  SurfaceOptics back;
+  MaterialRecord back = Defaults();
   Read(form, back);
-  EXPECT_EQ(back.refc.rgba[1], 0.5f);
-  EXPECT_EQ(back.refc.rgba[2], 0.25f);
+  EXPECT_EQ(back.refc.green, 0.5f);
+  EXPECT_EQ(back.refc.blue, 0.25f);
 }
 
 // Every payload of a written body changed to a value of its own: a read
 // that lost or swapped a field would write different bytes.
 TEST(SurfaceOpticsChunks, EveryFieldReadsBackToWhereItWasWritten) {
-  Bytes form = Write(SurfaceOptics());
+  Bytes form = Write(Defaults());
   std::uint32_t n = 1;
   for (const TopChunk& c : Chunks(form)) {
     if (c.id == "vers") continue;
@@ -99,12 +102,12 @@ TEST(SurfaceOpticsChunks, EveryFieldReadsBackToWhereItWasWritten) {
     ASSERT_EQ(patch.Size(), c.size) << c.id;
     std::copy(patch.Data(), patch.Data() + patch.Size(), form.begin() + 12 + c.position + 8);
   }
-  SurfaceOptics back;
+  MaterialRecord back = Defaults();
   EXPECT_EQ(Read(form, back), 1001);
   EXPECT_EQ(Write(back), form);
-  EXPECT_NE(back.rlfb, SurfaceOptics().rlfb);
-  EXPECT_NE(back.rlfd, SurfaceOptics().rlfd);
-  EXPECT_NE(back.trsf, SurfaceOptics().trsf);
+  EXPECT_NE(back.rlfb, Defaults().rlfb);
+  EXPECT_NE(back.rlfd, Defaults().rlfd);
+  EXPECT_NE(back.trsf, Defaults().trsf);
 }
 
 TEST(SurfaceOpticsChunks, OlderBodiesWithTranslucencyGetTheTranslucencyBit) {
@@ -126,9 +129,9 @@ TEST(SurfaceOpticsChunks, OlderBodiesWithTranslucencyGetTheTranslucencyBit) {
       ChunkWriteHeader(s, MakeFourCC("trla"), 8);
       Atlas::Strm_WriteDouble(s, c.trla);
     });
-    SurfaceOptics optics;
+    MaterialRecord optics = Defaults();
     EXPECT_EQ(Read(form, optics), c.read) << c.version;
-    EXPECT_EQ(optics.flgr, c.bit ? (1u | 1u << 13) : 1u) << c.version << " " << c.trla;
+    EXPECT_EQ(optics.flgr, c.bit ? (1 | 1 << 13) : 1) << c.version << " " << c.trla;
   }
 }
 
@@ -142,12 +145,12 @@ TEST(SurfaceOpticsChunks, MissingChunksKeepTheCallersValuesAndUnknownOnesAreSkip
     ChunkWriteHeader(s, MakeFourCC("spcs"), 8);
     Atlas::Strm_WriteDouble(s, 50.0);
   });
-  SurfaceOptics optics;
+  MaterialRecord optics = Defaults();
   optics.volt = 3.0;
   Read(form, optics);
   EXPECT_EQ(optics.spcs, 50.0);
   EXPECT_EQ(optics.volt, 3.0);
-  EXPECT_EQ(optics.flgc, 8704u);
+  EXPECT_EQ(optics.flgc, 8704);
 }
 
 }  // namespace

@@ -222,8 +222,8 @@ TEST_F(UndoOwnFieldsTest, MaterialSettingsOfMaterialsGroupsAndWorldsComeBack) {
   Undo::Get()->Undo_RecordObject(world, 22, 2, &mode);
   Undo_EndStep();
   Undo_PerformStep();
-  EXPECT_EQ(material->lmmd, 6);
-  EXPECT_EQ(material->rddl, 0.5);
+  EXPECT_EQ(material->surface.values[5], 6);
+  EXPECT_EQ(material->surface.factors[1], 0.5);
   EXPECT_EQ(group->material.values[1], 6);
   EXPECT_EQ(group->material.factors[0], 0.5);
   EXPECT_EQ(world->fogType, 3);

@@ -371,8 +371,6 @@ class MaterialsDouble : public MaterialRecordServices, public MaterialsServices 
                                      std::int32_t layoutVersion) override {
     layout = layoutVersion, record->flgc = 0x1234;
   }
-  void SurfaceOpticsMake(const Element*, double, SurfaceOptics*) override {}
-  void SurfaceOpticsApply(Element*, const SurfaceOptics&) override {}
   Atlas::ObjectNode* MapRecordCreateDefault(Element*) override { return nullptr; }
   void MapRecordCopy(Atlas::ObjectNode*, Atlas::ObjectNode*) override {}
   Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode*) override { return nullptr; }

@@ -13,7 +13,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/object_group_forms.h"
-#include "animator/files/surface_optics.h"
+#include "animator/files/surface_record.h"
 #include "animator/handoff/frame_values.h"
 #include "animator/handoff/group_records.h"
 #include "animator/handoff/handoff_job.h"
@@ -37,8 +37,8 @@ using Atlas::MakeFourCC;
 class RecordsWithPlainRest final : public GroupRecordSlot {
  public:
   void GroupMaterialApply(Element*, const MaterialAttributes&, const UnitColorRecord&) override {}
-  void GroupSurfaceMake(Element*, SurfaceOptics* out) override { *out = SurfaceOptics(); }
-  void GroupSurfaceApply(Element*, const SurfaceOptics&) override {}
+  void GroupSurfaceMake(Element*, MaterialRecord* out) override { MaterialInit(out); }
+  void GroupSurfaceApply(Element*, const MaterialRecord&) override {}
   std::uint32_t GroupShadowWord(Element*) override { return 0; }
   void GroupSetShadowWord(Element*, std::uint32_t) override {}
   bool GroupUsesReferenceVertices(Element*) override { return false; }
@@ -80,8 +80,6 @@ class StoredSurfaces final : public MaterialRecordServices {
     layouts.push_back(layout);
     r->refm = a ? a->real14 : 0;
   }
-  void SurfaceOpticsMake(const Element* owner, double, SurfaceOptics* out) override { out->refm = refm[owner]; }
-  void SurfaceOpticsApply(Element* owner, const SurfaceOptics& optics) override { refm[owner] = optics.refm; }
   std::map<const Element*, double> refm;
   std::vector<std::int32_t> layouts;
 };
@@ -188,13 +186,13 @@ TEST_F(GroupRecordSlots, AGroupWrittenToAnObjectFileAndReadBackKeepsItsRecords) 
   }
 }
 
-// The group's surface optics and a shading record read again reach the
+// The group's surface record and a shading record read again reach the
 // group through the materials' conversions.
 TEST_F(GroupRecordSlots, SurfaceOpticsAndShadingRecordsGoThroughTheMaterials) {
   GroupRecordSlot records;
   Element* group = MakeGroup(0);
   surfaces_.refm[group] = 0.25;
-  SurfaceOptics optics;
+  MaterialRecord optics;
   records.GroupSurfaceMake(group, &optics);
   EXPECT_EQ(optics.refm, 0.25);
   optics.refm = 0.75;

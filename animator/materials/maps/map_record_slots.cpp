@@ -13,6 +13,8 @@
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/materials/maps/map_shader_records.h"
+#include "animator/materials/surfaces/material_element.h"
+#include "animator/scene/element_kind.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"
 #include "base/files/fs_actions.h"
@@ -56,9 +58,9 @@ void MapMaterialsSlot::Group_RefreshInstanceFromMaster(Element* group) {
   if (g && g->displayMaterial) NotAvailable("display material records");
 }
 
-// Material elements are not made by this program yet, so no element has a
-// material block.
-const GroupMaterialBlock* MapMaterialsSlot::Material_GetBlock(const Element*) { return nullptr; }
+const GroupMaterialBlock* MapMaterialsSlot::Material_GetBlock(const Element* material) {
+  return Atlas::ObjectNodeKind(material) == kKindMaterial ? Surface_Block(const_cast<Element*>(material)) : nullptr;
+}
 void MapMaterialsSlot::Material_PushFromGroup(Element*, bool) { NotAvailable("material elements"); }
 void MapMaterialsSlot::Material_PullToGroup(Element*, bool) { NotAvailable("material elements"); }
 

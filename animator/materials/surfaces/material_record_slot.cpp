@@ -2,9 +2,11 @@
 
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/surfaces/material_channel_tree.h"
+#include "animator/materials/surfaces/material_element.h"
+#include "animator/materials/surfaces/surface_display.h"
 #include "animator/materials/surfaces/surface_fact_records.h"
-#include "animator/materials/surfaces/surface_optics_records.h"
 #include "animator/materials/surfaces/surface_records.h"
+#include "animator/scene/element_kind.h"
 
 void MaterialRecordSlot::MaterialInit(MaterialRecord* record) { ::MaterialInit(record); }
 void MaterialRecordSlot::Surface_ReadRecord(MaterialRecord* record, const Element* owner, double time) {
@@ -21,12 +23,6 @@ void MaterialRecordSlot::MaterialRecordFromFactRecords(MaterialRecord* record, c
                                                        const UnitColorRecord* outline, std::int32_t layoutVersion) {
   ::MaterialRecordFromFactRecords(record, attributes, outline, layoutVersion);
 }
-void MaterialRecordSlot::SurfaceOpticsMake(const Element* owner, double time, SurfaceOptics* out) {
-  ::SurfaceOpticsMake(owner, time, out);
-}
-void MaterialRecordSlot::SurfaceOpticsApply(Element* owner, const SurfaceOptics& optics) {
-  ::SurfaceOpticsApply(owner, optics);
-}
 
 void Materials_Install() {
   static MaterialRecordSlot records;
@@ -34,4 +30,8 @@ void Materials_Install() {
   static MaterialChannelSlot channels;
   MaterialChannels::Install(&channels);
   MapRecords_Install();
+  static SurfaceDisplaySlot display;
+  MaterialEngine::Install(&display);
+  Element_SetKindRoutines(kKindMaterial, &Material_KindRoutines());
+  Kind_SetChannelTable(kKindMaterial, &Material_ChannelTable());
 }

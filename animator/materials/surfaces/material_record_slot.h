@@ -12,8 +12,6 @@ class MaterialRecordSlot final : public MaterialRecordServices {
                                    UnitColorRecord* outline) override;
   void MaterialRecordFromFactRecords(MaterialRecord* record, const MaterialAttributes* attributes,
                                      const UnitColorRecord* outline, std::int32_t layoutVersion) override;
-  void SurfaceOpticsMake(const Element* owner, double time, SurfaceOptics* out) override;
-  void SurfaceOpticsApply(Element* owner, const SurfaceOptics& optics) override;
 };
 
 // Installs the materials' slots, the map records' among them.

@@ -8,8 +8,6 @@
 
 struct Element;
 
-// Every field to the material default.
-void MaterialInit(MaterialRecord* record);
 // The record from the owner at a time.  Owners of other kinds give only the
 // channel values; missing channels read as zero (colours opaque black).
 void Surface_ReadRecord(MaterialRecord* record, const Element* owner, double time);

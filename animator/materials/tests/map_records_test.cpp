@@ -36,6 +36,8 @@
 #include "base/math/matrix.h"
 #include "base/tests/scratch_folder.h"
 
+#include "animator/materials/tests/surface_test_group.h"
+
 namespace {
 
 using namespace MapChannels;
@@ -50,19 +52,9 @@ Map NewMap(std::int16_t role, std::int16_t projection, std::int16_t type = 5, El
   return Map(MapRecordCreate(owner, role, projection, type, 1, nullptr));
 }
 
-struct GroupFree {
-  void operator()(GroupElement* g) const {
-    ChannelList_FreeAll(Element_GetChannels(g));
-    delete g;
-  }
-};
-using Group = std::unique_ptr<GroupElement, GroupFree>;
-
-Group NewGroup() {
-  Group g(new GroupElement);
-  Element_InitFull(g.get(), kKindGroup);
-  return g;
-}
+using surface_test::Group;
+// Without the surface tree.
+surface_test::Group NewGroup() { return surface_test::NewGroup(false); }
 
 // A scalar (or three-component) channel of the owner with a key at time 0
 // and one at time 1.

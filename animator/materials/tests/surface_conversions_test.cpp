@@ -14,7 +14,6 @@
 #include "animator/materials/surfaces/material_channel_tree.h"
 #include "animator/materials/surfaces/surface_channel_index.h"
 #include "animator/materials/surfaces/surface_fact_records.h"
-#include "animator/materials/surfaces/surface_optics_records.h"
 #include "animator/materials/surfaces/surface_record_table.h"
 #include "animator/materials/surfaces/surface_records.h"
 #include "animator/scene/element.h"
@@ -23,23 +22,12 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_start.h"
 
+#include "animator/materials/tests/surface_test_group.h"
+
 namespace {
 
-struct GroupFree {
-  void operator()(GroupElement* g) const {
-    ChannelList_FreeAll(Element_GetChannels(g));
-    delete g;
-  }
-};
-using Group = std::unique_ptr<GroupElement, GroupFree>;
-
-// A group outside every list with the surface tree and nothing else.
-Group NewGroup(bool tree = true) {
-  Group g(new GroupElement);
-  Element_InitFull(g.get(), kKindGroup);
-  if (tree) MaterialDeclareChannels(g.get());
-  return g;
-}
+using surface_test::Group;
+using surface_test::NewGroup;
 
 Channel* Find(Element* e, std::int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
 double Scalar(Element* e, std::int32_t id) {
@@ -235,18 +223,19 @@ TEST_F(SurfaceConversions, TheRecordsComeBackFromTheAttributeRecordInEachLayout)
   EXPECT_EQ(none.flgc, defaults.flgc);
 }
 
-TEST_F(SurfaceConversions, SurfaceOpticsCarryTheWholeSurfaceFromOneGroupToAnother) {
+TEST_F(SurfaceConversions, ARecordCarriesTheWholeSurfaceFromOneGroupToAnother) {
   Group from = NewGroup(), to = NewGroup();
   const std::uint8_t red[4] = {255, 200, 10, 20};
   Channel_SetValue(Find(from.get(), 2010), ValueTypeColour, red, 5);
   const double shine = 12;
   Channel_SetValue(Find(from.get(), 2090), ValueTypeDouble, &shine, 5);
   from->material.values[2] = 2;
-  SurfaceOptics optics;
-  SurfaceOpticsMake(from.get(), 0, &optics);
-  EXPECT_NEAR(optics.refc.rgba[0], 200 / 255.0, 1e-6);
-  EXPECT_EQ(optics.refc.rgba[3], 1);
-  SurfaceOpticsApply(to.get(), optics);
+  MaterialRecord optics;
+  MaterialInit(&optics);
+  Surface_ReadRecord(&optics, from.get(), 0);
+  EXPECT_NEAR(optics.refc.red, 200 / 255.0, 1e-6);
+  EXPECT_EQ(optics.refc.alpha, 1);
+  Surface_WriteRecord(optics, to.get(), 3);
   EXPECT_EQ(Colour(to.get(), 2010), (std::vector<int>{255, 200, 10, 20}));
   EXPECT_EQ(Scalar(to.get(), 2090), 12);
   EXPECT_EQ(to->material.values[2], 2);

@@ -1,0 +1,19 @@
+#pragma once
+// Small value conversions the material and texture dialogs share.
+#include <cstdint>
+
+// Floats byte / 255 of the first three bytes; the four-value form adds the
+// fourth byte.
+void ColorBytesToVec3(const std::uint8_t bytes[4], float out[3]);
+void ColorBytesToFloat4(const std::uint8_t bytes[4], float out[4]);
+// A three-state switch in two bits of a word: state 0 clears both, 1 sets
+// the first, 2 sets the second; other states change nothing.
+void SetTriStateBits(std::int32_t state, int firstBit, std::uint32_t* word);
+// The curve shapes of the material dialog's curve controls.
+float ShapeCurveA(double a, double b);
+float ShapeCurveB(double a, double b);
+float ShapeCurveC(double a, double b);
+
+struct FWRect;
+// All four sides equal.
+bool RectsEqual(const FWRect& a, const FWRect& b);
