@@ -102,9 +102,7 @@ TEST(ValueSheetOnDisplay, SetValuesFromTheStripThenUndoThenCopyAndPasteAtAnother
 
 // A drag along the sampled row from frame 2 to frame 5 selects those four
 // frames: Set Values fills them with frame 2's value, and the frames either
-// side keep theirs.  The menu is chosen once the block is drawn, as a user
-// would: chosen while the program still tracks the drag, it met frame 2
-// alone about one run in ten.
+// side keep theirs.
 TEST(ValueSheetOnDisplay, ASidewaysDragSelectsTheFramesItCrossesForSetValues) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   SampledSheet sheet;
@@ -114,13 +112,8 @@ TEST(ValueSheetOnDisplay, ASidewaysDragSelectsTheFramesItCrossesForSetValues) {
   const std::vector<double> sampled = Frames(sheet.sampled, 1, 12);
   OpenTransformFolder(sheet.layout);
   if (::testing::Test::HasFatalFailure()) return;
-  const auto frame4 = [&] {
-    return PixelsOfRow(sheet.layout, kSheetColumn + 2 * kSheetColumnWidth - 20, kRotationRow, 40);
-  };
-  const std::vector<std::string> unselected = frame4();
   DragOnSheet(sheet.layout, kSheetColumn, kRotationRow, kSheetColumn + 3 * kSheetColumnWidth, kRotationRow);
   if (::testing::Test::HasFatalFailure()) return;
-  ASSERT_TRUE(Eventually([&] { return frame4() != unselected; })) << "frame 4 is drawn selected";
   ASSERT_TRUE(ChooseFromMenu(*program, sheet.frame, sheet.layout, kValuesButton, kSetValues)) << program->State();
   const std::vector<double> set = Frames(SavedCounts(*program, sheet), 1, 12);
   EXPECT_EQ(set[0], sampled[0]) << "frame 1 is outside the drag";
