@@ -466,12 +466,16 @@ void LayoutClick_RangeCell(TWWindowLayoutView* view, FWEvent* event, const Layou
     return;
   }
   const bool shift = event->IsShiftDown();
+  const bool plain = !shift && !event->IsControlDown();
   std::int32_t column = ValueSheet_ColumnAt(model, at.slot, event->where.h);
-  if (!shift && !event->IsControlDown() &&
-      LayoutGrid_SelectCell(model, at.slot, at.row, at.cell, std::uint32_t(event->when), std::int16_t(event->modifiers))) {
+  // The sheet's click alone records it for the double-click, with its
+  // column: a second record of the same press would never match the first.
+  const bool selected =
+      ValueSheet_Click(model, nullptr, event->where, std::uint32_t(event->when), at.slot, at.row, at.cell, &column);
+  if (selected && plain && model->grid.clicks.doubleClick) {
     LayoutEdit_OpenCell(model, event->modifiers);
-  } else {
-    ValueSheet_Click(model, nullptr, event->where, std::uint32_t(event->when), at.slot, at.row, at.cell, &column);
+  } else if (selected) {
+    view->DragSheetSelection(event, at.slot, at.row, at.cell, column);
   }
   if (shift) return;
   if (high == 256 || high == 512 || high == 1280 || high == 1536) {

@@ -8,6 +8,7 @@
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_images.h"
 #include "animator/layout/layout_resize.h"
+#include "animator/layout/layout_sheet_select.h"
 #include "animator/layout/layout_time_drag.h"
 #include "animator/layout/layout_window_services.h"
 #include "animator/channels/curves/project_time.h"
@@ -415,6 +416,26 @@ void TWWindowLayoutView::DragZoom(FWEvent* event) {
     last = mouse;
     LayoutZoom_SetScaleAbout(pane->scroller, width, LayoutZoom_DragScale(start, mouse.h - press.h), centre);
   }
+  Invalidate();
+}
+
+void TWWindowLayoutView::DragSheetSelection(FWEvent* event, std::int32_t slot, std::int32_t row,
+                                            std::int32_t cell, std::int32_t column) {
+  LayoutModel* model = state_.model;
+  if (!event || !model || !model->grid.Pane(slot)) return;
+  if (!GetWindow()) {
+    ValueSheet_DragSelect(model, nullptr, nullptr, event->where, slot, row, cell, column);
+    return;
+  }
+  FWDrawContext context(this);
+  {
+    // The drag toggles the highlight of what changes: the pane is drawn
+    // first as the click left it.
+    FWClipSaver clip(&context, GridArea());
+    LayoutDraw_Pane(model, context, slot, true);
+  }
+  ValueSheet_DragSelect(model, &context, GetWindow(), event->where, slot, row, cell, column);
+  LayoutModel_MarkRows(model, slot, 1, model->grid.rowCount);
   Invalidate();
 }
 

@@ -80,6 +80,10 @@ class TWWindowLayoutView : public FWView, public FWIdleProcess {
   // Direction -1 in, 1 out, 0 back to the whole time range.
   void Zoom(std::int32_t direction);
   void DragZoom(FWEvent* event);
+  // Extends a sheet's selection from its anchor while the button is held,
+  // the changes shown as the mouse moves.
+  void DragSheetSelection(FWEvent* event, std::int32_t slot, std::int32_t row, std::int32_t cell,
+                          std::int32_t column);
   void HandScroll(FWEvent* event);
   // The grid area: the view less the scroll bars at right and bottom.
   FWRect GridArea() const;

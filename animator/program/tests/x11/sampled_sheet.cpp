@@ -52,7 +52,11 @@ void DragOnSheet(const std::string& layout, int h1, int v1, int h2, int v2) {
   const int steps = std::max({1, std::abs(h2 - h1) / 17, std::abs(v2 - v1) / 17});
   for (int i = 1; i <= steps; ++i) drag += " sleep 0.1" + at(h1 + (h2 - h1) * i / steps, v1 + (v2 - v1) * i / steps);
   drag += " sleep 0.2 mouseup 1 2>/dev/null";
+  // The end cell's middle, unselected before the drag.
+  const auto end = [&] { return PixelsOfRow(layout, h2 - 20, v2, 40); };
+  const std::vector<std::string> unselected = end();
   ASSERT_EQ(std::system(drag.c_str()), 0);
+  ASSERT_TRUE(Eventually([&] { return end() != unselected; })) << "the end cell is drawn selected";
 }
 
 saved_project::ChannelCounts SavedCounts(ProgramProcess& program, const SampledSheet& sheet) {

@@ -36,7 +36,9 @@ void OpenSampledSheet(const std::string& name, SampledSheet* out);
 
 // Presses at the first point and moves to the last in steps at a hand's
 // pace before the release: the sheet follows the pointer while the button
-// is down.
+// is down.  Returns once the end cell is drawn selected, as a user would
+// wait before a menu: a menu chosen while the program still tracks the
+// drag may meet the selection the press alone made.
 void DragOnSheet(const std::string& layout, int h1, int v1, int h2, int v2);
 
 // Saves with ctrl+s and reads the channel back.

@@ -33,9 +33,26 @@ void SelectFrames(const std::string& layout, int first, int last, int row) {
   ASSERT_EQ(std::system(shiftClick.c_str()), 0);
 }
 
-// Disabled until it has passed ten runs in a row: Set Values and Undo
-// passed; the copy and paste half still meets a disabled Paste.
-TEST(ValueSheetOnDisplay, DISABLED_SetValuesFromTheStripThenUndoThenCopyAndPasteAtAnotherFrame) {
+// The Transform folder's triangle opens it: its third row is the sampled
+// Rotation Z, whose cells show the values.  The strip's values button (7)
+// pops up menu 531 below it: Set Values is its first item.
+constexpr int kTransformTriangle = 78, kRotationRow = kTransformRow + 3 * 17;
+constexpr int kValuesButton[] = {104, 32}, kSetValues[] = {153, 51};
+
+// Opens the Transform folder and waits until the sheet shows its rows: a
+// press taken while the program is still busy with the click comes after
+// the button is up, and would select one cell where a drag was meant.
+void OpenTransformFolder(const std::string& layout) {
+  const auto cells = [&] {
+    return PixelsOfRow(layout, kSheetColumn - kSheetColumnWidth / 2, kRotationRow, 4 * kSheetColumnWidth);
+  };
+  const std::vector<std::string> closed = cells();
+  ASSERT_FALSE(closed.empty()) << "the sheet's cells are on the display";
+  ASSERT_TRUE(ClickAt(layout, kTransformTriangle, kTransformRow));
+  ASSERT_TRUE(Eventually([&] { return cells() != closed; })) << "the folder's rows are drawn";
+}
+
+TEST(ValueSheetOnDisplay, SetValuesFromTheStripThenUndoThenCopyAndPasteAtAnotherFrame) {
   if (!TestDisplay()) GTEST_SKIP() << "no test display";
   SampledSheet sheet;
   OpenSampledSheet("values.prj", &sheet);
@@ -44,18 +61,13 @@ TEST(ValueSheetOnDisplay, DISABLED_SetValuesFromTheStripThenUndoThenCopyAndPaste
   const std::vector<double> sampled = Frames(sheet.sampled, 1, 12);
   ASSERT_NE(sampled[1], sampled[2]) << "the sine differs from frame to frame";
 
-  // The Transform folder's triangle opens it: its third row is the sampled
-  // Rotation Z, whose cells show the values.  The program takes the events
-  // in order, so the drag meets the opened rows.
-  constexpr int kTransformTriangle = 78, kRotationRow = kTransformRow + 3 * 17;
+  // The program takes the events in order, so the clicks meet the opened
+  // rows.
   ASSERT_TRUE(ClickAt(sheet.layout, kTransformTriangle, kTransformRow));
   // Frames 2 to 4.
   const int lastColumn = kSheetColumn + 2 * kSheetColumnWidth;
   SelectFrames(sheet.layout, kSheetColumn, lastColumn, kRotationRow);
   if (::testing::Test::HasFatalFailure()) return;
-  // The strip's values button (7) pops up menu 531 below it: Set Values is
-  // its first item.
-  constexpr int kValuesButton[] = {104, 32}, kSetValues[] = {153, 51};
   ASSERT_TRUE(ChooseFromMenu(*program, sheet.frame, sheet.layout, kValuesButton, kSetValues)) << program->State();
   const std::vector<double> set = Frames(SavedCounts(*program, sheet), 1, 12);
   EXPECT_EQ(set[0], sampled[0]) << "frame 1 is outside the block";
@@ -69,18 +81,44 @@ TEST(ValueSheetOnDisplay, DISABLED_SetValuesFromTheStripThenUndoThenCopyAndPaste
   ASSERT_TRUE(ChooseFromMenuBar(*program, sheet.frame, kEditMenu, kUndo)) << program->State();
   EXPECT_EQ(Frames(SavedCounts(*program, sheet), 1, 12), sampled);
 
-  // The same block copied, pasted from frame 8 on.
+  // The same block copied, pasted from frame 5 on, right after it: the
+  // layout window shows frames 1 to 6 only, and a click further right
+  // would fall on the view behind it and take the Edit menu from the sheet.
   SelectFrames(sheet.layout, kSheetColumn, lastColumn, kRotationRow);
   if (::testing::Test::HasFatalFailure()) return;
   ASSERT_TRUE(ChooseFromMenuBar(*program, sheet.frame, kEditMenu, kCopy)) << program->State();
-  const int frame8 = kSheetColumn + 6 * kSheetColumnWidth;
-  ASSERT_TRUE(ClickAt(sheet.layout, frame8, kRotationRow));
+  const int frame5 = kSheetColumn + 3 * kSheetColumnWidth;
+  ASSERT_TRUE(ClickAt(sheet.layout, frame5, kRotationRow));
   ASSERT_TRUE(ChooseFromMenuBar(*program, sheet.frame, kEditMenu, kPaste)) << program->State();
   const std::vector<double> pasted = Frames(SavedCounts(*program, sheet), 1, 12);
-  EXPECT_EQ(std::vector<double>(pasted.begin() + 7, pasted.begin() + 10),
+  EXPECT_EQ(std::vector<double>(pasted.begin() + 4, pasted.begin() + 7),
             std::vector<double>(sampled.begin() + 1, sampled.begin() + 4));
-  EXPECT_EQ(pasted[6], sampled[6]);
-  EXPECT_EQ(pasted[10], sampled[10]);
+  EXPECT_EQ(std::vector<double>(pasted.begin(), pasted.begin() + 4),
+            std::vector<double>(sampled.begin(), sampled.begin() + 4))
+      << "the copied block stays";
+  EXPECT_EQ(pasted[7], sampled[7]) << "frame 8 is past the pasted block";
+  EXPECT_TRUE(program->Running()) << program->State();
+}
+
+// A drag along the sampled row from frame 2 to frame 5 selects those four
+// frames: Set Values fills them with frame 2's value, and the frames either
+// side keep theirs.
+TEST(ValueSheetOnDisplay, ASidewaysDragSelectsTheFramesItCrossesForSetValues) {
+  if (!TestDisplay()) GTEST_SKIP() << "no test display";
+  SampledSheet sheet;
+  OpenSampledSheet("drag.prj", &sheet);
+  if (::testing::Test::HasFatalFailure()) return;
+  ProgramProcess* program = sheet.program.get();
+  const std::vector<double> sampled = Frames(sheet.sampled, 1, 12);
+  OpenTransformFolder(sheet.layout);
+  if (::testing::Test::HasFatalFailure()) return;
+  DragOnSheet(sheet.layout, kSheetColumn, kRotationRow, kSheetColumn + 3 * kSheetColumnWidth, kRotationRow);
+  if (::testing::Test::HasFatalFailure()) return;
+  ASSERT_TRUE(ChooseFromMenu(*program, sheet.frame, sheet.layout, kValuesButton, kSetValues)) << program->State();
+  const std::vector<double> set = Frames(SavedCounts(*program, sheet), 1, 12);
+  EXPECT_EQ(set[0], sampled[0]) << "frame 1 is outside the drag";
+  for (int f = 2; f <= 5; ++f) EXPECT_EQ(set[std::size_t(f - 1)], sampled[1]) << "frame " << f;
+  EXPECT_EQ(set[5], sampled[5]) << "frame 6 is outside the drag";
   EXPECT_TRUE(program->Running()) << program->State();
 }
 

@@ -1316,3 +1316,105 @@ TEST_F(SoundRangeTest, APressOnASoundsRangeMovesItThroughTheDispatcher) {
 
 }  // namespace
 }  // namespace timeline_test
+
+namespace timeline_test {
+namespace {
+
+// Sheet A in the third column, pressed through the dispatcher as the
+// window's mouse-down gives it.
+class SheetPressTest : public TimeEditTest {
+ protected:
+  void SetUp() override {
+    TimeEditTest::SetUp();
+    State().thirdColumnMode = 2;
+    Layout_SetViewMode();
+    PlaceRows();
+    ASSERT_EQ(Pane().style, 2) << "a sheet shows in the third column";
+    elementRow = RowOf(box);
+  }
+  LayoutPane& Pane() { return Grid()->grid.panes[3]; }
+  // The middle of a frame column of a row, in the window's coordinates.
+  FWPoint At(std::int32_t row, std::int32_t column) {
+    LayoutRow* r = LayoutGrid_Row(&Grid()->grid, 3, row);
+    const std::int32_t w = Pane().sheetColumnWidth;
+    return FWPoint(std::int16_t(r->words[0] + r->cells[0].rect.top + r->cells[0].rect.Height() / 2),
+                   std::int16_t(Pane().rect.left + (column - 1) * w + w / 2));
+  }
+  // A press at `from` held through the points (the scripted pointer reads
+  // the screen) and released at the last.
+  void Press3(FWPoint from, std::vector<FWPoint> through, std::int32_t when) {
+    auto held = [&](FWPoint p, bool down) {
+      Window()->LocalToGlobal(p);
+      return FWPointerState{{p.h, p.v}, down};
+    };
+    std::vector<FWPointerState> states{held(from, true)};
+    for (FWPoint p : through) states.push_back(held(p, true));
+    states.push_back(held(through.empty() ? from : through.back(), false));
+    ws->ScriptPointer(states);
+    FWEvent e = Press(from, 0, when);
+    View()->HandleGridClick(&e);
+  }
+  // Frames 1-6 of three rows from the element's, one line per row.
+  std::string Marked() {
+    std::string out;
+    for (std::int32_t r = elementRow; r <= elementRow + 2; ++r) {
+      LayoutCell* cell = &LayoutGrid_Row(&Grid()->grid, 3, r)->cells[0];
+      for (std::int32_t n = 1; n <= 6; ++n) out += FrameMarks_Test(Pane().frameMarks, cell, n) ? '#' : '.';
+      out += r < elementRow + 2 ? "/" : "";
+    }
+    return out;
+  }
+  std::int32_t elementRow = 0;
+};
+
+// A drag from a cell selects the block to the cell under the mouse: along
+// a row, down from the element's own row, and up and to the left.
+TEST_F(SheetPressTest, ADragFromACellSelectsTheBlockToTheCellUnderTheMouse) {
+  struct Case {
+    const char* name;
+    std::int32_t row, column;  // rows from the element's
+    std::vector<std::pair<std::int32_t, std::int32_t>> through;
+    const char* marked;
+  };
+  const std::vector<Case> cases = {
+      {"sideways along a channel row", 1, 2, {{1, 3}, {1, 5}}, "....../.####./......"},
+      {"down from the element's row", 0, 2, {{1, 2}, {2, 4}}, ".###../.###../.###.."},
+      {"up and to the left", 2, 5, {{1, 4}, {0, 3}}, "..###./..###./..###."},
+  };
+  std::int32_t when = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<FWPoint> through;
+    for (auto [r, n] : c.through) through.push_back(At(elementRow + r, n));
+    Press3(At(elementRow + c.row, c.column), through, when += 1000);
+    EXPECT_EQ(Marked(), c.marked);
+    const LayoutSelection& s = Pane().selection;
+    EXPECT_EQ(s.anchorRow, elementRow + c.row);
+    EXPECT_EQ(s.anchorColumn, c.column);
+    EXPECT_EQ(s.endRow, elementRow + c.through.back().first);
+    EXPECT_EQ(s.endColumn, c.through.back().second);
+  }
+}
+
+// A second press on the same cell within the double-click time opens what
+// the row's channel asks for, and drags nothing; on another cell it is a
+// new press.
+TEST_F(SheetPressTest, ASecondPressOnTheSameCellOpensItsEditor) {
+  Editors editors;
+  // A material channel after the position: the row's double-click opens the
+  // material dialog.
+  Channel* later = ChannelOf(box, 1200);
+  later->id = 2000;
+  const std::int32_t row = RowOf(box, 1010);
+  Press3(At(row, 3), {}, 100);
+  EXPECT_TRUE(editors.calls.empty()) << "one press only selects";
+  Press3(At(row, 4), {}, 110);
+  EXPECT_TRUE(editors.calls.empty()) << "another cell";
+  Press3(At(row, 4), {}, 120);
+  EXPECT_EQ(editors.calls, (std::vector<Editors::Call>{{"material", box, 0}}));
+  EXPECT_FALSE(Grid()->grid.clicks.doubleClick);
+  later->id = 1200;
+}
+
+}  // namespace
+}  // namespace timeline_test
