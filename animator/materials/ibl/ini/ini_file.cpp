@@ -1,6 +1,7 @@
 #include "animator/materials/ibl/ini/ini_file.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "animator/materials/ibl/ini/ini_text.h"
@@ -271,8 +272,22 @@ std::int32_t CFileINI::ReadKeyLine(bool legacyQuotes, bool* stop) {
 bool CFileINI::Read() {
   lineNumber_ = 0;
   current_ = nullptr;
+  // A folder, a device or a pipe opens but is no file: it reads as one that
+  // cannot be opened.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path_, error)) return true;
   std::ifstream in(path_, std::ios::binary);
   if (!in) return true;
+  // A read that fails midway ends like a stopped one: what was read stays,
+  // the caller drops the file.
+  try {
+    return ReadLines(in);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool CFileINI::ReadLines(std::istream& in) {
   // Typographic quotes of older, non-UTF-8 files are quotes there only.
   const bool legacyQuotes = !FileIsUTF8(in);
   in.clear();

@@ -312,3 +312,36 @@ TEST_F(INIFileTest, CopiedSectionsAndTakenValues) {
 }
 
 }  // namespace
+
+TEST_F(INIFileTest, NumbersThatAreNotFiniteOrHideANulByteAreBadValues) {
+  const struct Case {
+    const char* key;
+    std::string value;
+  } cases[] = {
+      {"EVmulti", "nan"},   {"EVmulti", "-inf"},  {"EVmulti", "1e999"},
+      {"EVmulti", std::string("2\0junk", 6)}, {"BGmap", std::string("5\0junk", 6)},
+      {"Tint", std::string("1,2,3\0", 6)},
+  };
+  for (const Case& c : cases) {
+    auto ini = ReadText("[Header]\n" + std::string(c.key) + " = " + c.value + "\n");
+    EXPECT_EQ(ini->problems, (Problems{{2, kINIBadValue}})) << c.key << " " << c.value.size();
+    EXPECT_FALSE(ini->FindEntry("Header", c.key)->HasValue()) << c.key << " " << c.value.size();
+  }
+  EXPECT_EQ(ReadText("[Header]\nEVmulti = 1e300\n")->FindEntry("Header", "EVmulti")->Real(), 1e300);
+}
+
+TEST_F(INIFileTest, WhatIsNoFileReadsAsOneThatCannotBeOpened) {
+  fs::create_directories(dir_ / "folder.ini");
+  Put("x", "file");
+  for (const fs::path& path : {dir_ / "folder.ini", dir_ / "file" / "a.ini", fs::path("/dev/null"),
+                               dir_ / std::string(5000, 'n')}) {
+    RecordingINI ini(path.c_str());
+    ini.DeclareSection("Header", kHeaderKeys, 2);
+    EXPECT_TRUE(ini.Read()) << path.string().substr(0, 80);
+    EXPECT_FALSE(ini.IsSectionRead("Header")) << path.string().substr(0, 80);
+  }
+  RecordingINI under((dir_ / "file" / "a.ini").c_str());
+  under.AddSection("A")->SetFlags(kINISet);
+  EXPECT_FALSE(under.Write()) << "a folder that is a file";
+  EXPECT_EQ(Bytes((dir_ / "file").string()), "x");
+}
