@@ -61,8 +61,8 @@ bool CINIEntry::ParseValue(const std::string& text, bool legacyQuotes) {
 
 std::string CINIEntry::FormatValue() const {
   switch (kind_) {
-    case kINIText: return text_;
-    case kINIQuotedText: return "\"" + text_ + "\"";
+    case kINIText: return OnOneLine(text_);
+    case kINIQuotedText: return "\"" + OnOneLine(text_) + "\"";
     case kINIInteger:
     case kINISwitch: return FormatC("%ld", long(integer_));
     case kINIReal: {

@@ -214,5 +214,11 @@ INILine ReadTrimmedLine(std::istream& in, std::string* out) {
 }
 
 void WriteCommentLines(std::string& out, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) out += "; " + line + "\r\n";
+  for (const std::string& line : lines) out += "; " + OnOneLine(line) + "\r\n";
+}
+
+std::string OnOneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
 }

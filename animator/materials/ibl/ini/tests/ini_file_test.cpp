@@ -345,3 +345,17 @@ TEST_F(INIFileTest, WhatIsNoFileReadsAsOneThatCannotBeOpened) {
   EXPECT_FALSE(under.Write()) << "a folder that is a file";
   EXPECT_EQ(Bytes((dir_ / "file").string()), "x");
 }
+
+TEST_F(INIFileTest, LineBreaksInValuesAndCommentsCannotAddLinesToTheWrittenFile) {
+  auto ini = ReadText("[Header]\nBGmap = 4\n");
+  ini->FindEntry("Header", "Name")->SetText("Dusk\r\n[Sun]\r\nBGmap = 99");
+  ini->FindEntry("Header", "Note")->SetText("a\nEVmulti = 5");
+  ini->Comments().push_back("made by\n[Header]");
+  ASSERT_TRUE(ini->Write());
+  auto back = ReadText(Bytes(ini->Path()));
+  EXPECT_EQ(back->problems, (Problems{{6, kINIKeyTwice}})) << "only the declared default, on the sixth line";
+  EXPECT_EQ(back->FindEntry("Header", "BGmap")->Integer(), 4);
+  EXPECT_FALSE(back->FindEntry("Header", "EVmulti")->HasValue());
+  EXPECT_EQ(back->FindEntry("Header", "Name")->Text(), "Dusk  [Sun]  BGmap = 99");
+  EXPECT_EQ(back->FindEntry("Header", "Note")->Text(), "a EVmulti = 5");
+}
