@@ -94,7 +94,13 @@ void CINIEntry::ReadValue(Atlas::Strm_Stream& s) {
     ReadCountedText(s, &text_);
   } else if (kind_ == kINIReal) {
     real_ = Atlas::Strm_ReadFloat(s);
-    integer_ = std::isfinite(real_) && std::fabs(real_) < 2147483648.0 ? std::int32_t(real_) : 0;
+    // As in text, a stored number that is not finite is no value.
+    if (!std::isfinite(real_)) {
+      real_ = 0;
+      integer_ = 0;
+      return;
+    }
+    integer_ = std::fabs(real_) < 2147483648.0 ? std::int32_t(real_) : 0;
   } else if (IsIntegerKind(kind_)) {
     integer_ = std::int32_t(Atlas::Strm_Read32(s));
     real_ = integer_;

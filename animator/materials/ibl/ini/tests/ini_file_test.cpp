@@ -328,6 +328,17 @@ TEST_F(INIFileTest, NumbersThatAreNotFiniteOrHideANulByteAreBadValues) {
     EXPECT_FALSE(ini->FindEntry("Header", c.key)->HasValue()) << c.key << " " << c.value.size();
   }
   EXPECT_EQ(ReadText("[Header]\nEVmulti = 1e300\n")->FindEntry("Header", "EVmulti")->Real(), 1e300);
+
+  // Nor does a stored NaN of a damaged project come back as one.
+  const std::vector<std::uint8_t> stored = {0, 0, 0, 1, 0, 0, 0, 1, 'A', 0, 0, 0, 1, 0, 0, 0, 1, 'r', kINIReal, 0x7F, 0xC0, 0, 0};
+  Atlas::Strm_MemoryStream s;
+  s.Write(stored.data(), std::uint32_t(stored.size()));
+  s.SetPosition(0);
+  CFileINI back;
+  back.ReadState(s);
+  ASSERT_NE(back.FindEntry("A", "r"), nullptr);
+  EXPECT_FALSE(back.FindEntry("A", "r")->HasValue());
+  EXPECT_EQ(back.FindEntry("A", "r")->Real(), 0.0);
 }
 
 TEST_F(INIFileTest, WhatIsNoFileReadsAsOneThatCannotBeOpened) {
