@@ -119,6 +119,10 @@ void RemoveIBLLights(IBLLoadOptions& options) {
   CollectIBLLights(IBLLightSet(), lights, &options.lightsParent);
   if (lights.empty()) return;
   options.lightsChanged = true;
+  // The removals take the lights out of the set: undo brings them back into
+  // it only from a record made before.
+  OpenUndoStep();
+  RecordSet(IBLLightSet());
   for (Element* light : lights) {
     OpenUndoStep();
     Element_RemoveFromScene(light, true);

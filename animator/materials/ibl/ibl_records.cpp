@@ -18,9 +18,12 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // The key of a light section's value: "SUN..." for the sun, else "LIGHT...".
+// A declared key the file left out, or gave a value that did not fit, counts
+// as missing: its defaults, not the zeros of an empty entry.
 CINIEntry* LightKey(CINISection& section, const char* suffix) {
   const std::string prefix = EqualsNoCase(section.Name(), "Sun") ? "SUN" : "LIGHT";
-  return section.FindEntry(prefix + suffix);
+  CINIEntry* entry = section.FindEntry(prefix + suffix);
+  return entry && entry->HasValue() ? entry : nullptr;
 }
 
 Channel* MapChannel(const MapRecord& map, std::int32_t id) {

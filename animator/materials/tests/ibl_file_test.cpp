@@ -265,6 +265,26 @@ TEST_F(IBLFileTest, LightSectionsAreDeclaredAndResetByNumber) {
   EXPECT_FALSE(light->FindEntry("LIGHTmulti")->HasValue());
 }
 
+TEST_F(IBLFileTest, LightValuesAPresetLeavesOutOrSpoilsTakeTheirDefaults) {
+  auto ibl = Preset(
+      "[Sun]\nSUNu = 0.25\n"
+      "[Light1]\nLIGHTname = \"Key\"\n"
+      "[Light2]\nLIGHTcolor = 300,0,0\nLIGHTmulti = nan\nLIGHTu = 0.5x\n");
+  std::uint8_t rgb[3];
+  for (const char* name : {"Sun", "Light1", "Light2"}) {
+    CINISection* light = ibl->FindSection(name);
+    ASSERT_NE(light, nullptr) << name;
+    LightColor(*light, rgb);
+    EXPECT_EQ(std::vector<int>(rgb, rgb + 3), (std::vector<int>{255, 255, 255})) << name;
+    EXPECT_EQ(LightIntensity(*light), 1.0) << name;
+  }
+  double u = -1, v = -1;
+  LightDirectionUV(*ibl->FindSection("Light2"), &u, &v);
+  EXPECT_EQ(u, 0.0) << "a value that did not read is no direction";
+  LightDirectionUV(*ibl->FindSection("Sun"), &u, &v);
+  EXPECT_EQ(u, 0.25);
+}
+
 TEST_F(IBLFileTest, MapCodesAndImageKinds) {
   const struct {
     std::int32_t code;

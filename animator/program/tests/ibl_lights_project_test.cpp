@@ -173,6 +173,41 @@ TEST_F(IBLLightsProjectTest, ASecondPresetReusesTheEffectorAndReplacesTheLightsA
   EXPECT_EQ(Element_FirstOfKind(kKindEffector), nullptr);
 }
 
+TEST_F(IBLLightsProjectTest, UndoOfAFailedOrWholeApplyBringsTheEarlierLightsBackIntoTheSet) {
+  for (const bool fails : {true, false}) {
+    const std::size_t before = Lights().size();
+    IBLLoadOptions first = Options();
+    ASSERT_TRUE(Apply(first));
+    SelectionSet* set = IBLLightSet();
+
+    IBLLoadOptions next = Options();
+    if (fails) next.lightEntries[1].section = nullptr;  // a light the preset lost on the way
+    EXPECT_EQ(Apply(next), !fails);
+
+    Undo_PerformStep();
+    const std::vector<Element*> now = Lights();
+    ASSERT_EQ(now.size(), before + 2) << fails;
+    EXPECT_EQ(IBLLightSet(), set) << fails;
+    // The undone removal made the first lights anew: they are known by name.
+    Element* parent = nullptr;
+    std::vector<Element*> inSet;
+    CollectIBLLights(set, inSet, &parent);
+    std::vector<std::string> names;
+    for (Element* light : inSet) {
+      EXPECT_NE(std::find(now.begin(), now.end(), light), now.end()) << fails << ": a light of the scene";
+      names.push_back(NameOf(light));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Sun", "key"})) << fails;
+    EXPECT_EQ(parent, first.lightsParent) << fails;
+
+    Undo_PerformStep();
+    EXPECT_EQ(Lights().size(), before) << fails;
+    SetIBLLightSet(nullptr);
+    SelectionSet_FreeAll();
+  }
+}
+
 TEST_F(IBLLightsProjectTest, LoadLightsOffLeavesThePresetLightsThere) {
   IBLLoadOptions first = Options();
   ASSERT_TRUE(Apply(first));

@@ -1,6 +1,7 @@
 #include "animator/materials/ibl/ini/ini_file.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "animator/materials/ibl/ini/ini_text.h"
@@ -60,8 +61,8 @@ bool CINIEntry::ParseValue(const std::string& text, bool legacyQuotes) {
 
 std::string CINIEntry::FormatValue() const {
   switch (kind_) {
-    case kINIText: return text_;
-    case kINIQuotedText: return "\"" + text_ + "\"";
+    case kINIText: return OnOneLine(text_);
+    case kINIQuotedText: return "\"" + OnOneLine(text_) + "\"";
     case kINIInteger:
     case kINISwitch: return FormatC("%ld", long(integer_));
     case kINIReal: {
@@ -93,7 +94,13 @@ void CINIEntry::ReadValue(Atlas::Strm_Stream& s) {
     ReadCountedText(s, &text_);
   } else if (kind_ == kINIReal) {
     real_ = Atlas::Strm_ReadFloat(s);
-    integer_ = std::isfinite(real_) && std::fabs(real_) < 2147483648.0 ? std::int32_t(real_) : 0;
+    // As in text, a stored number that is not finite is no value.
+    if (!std::isfinite(real_)) {
+      real_ = 0;
+      integer_ = 0;
+      return;
+    }
+    integer_ = std::fabs(real_) < 2147483648.0 ? std::int32_t(real_) : 0;
   } else if (IsIntegerKind(kind_)) {
     integer_ = std::int32_t(Atlas::Strm_Read32(s));
     real_ = integer_;
@@ -271,8 +278,22 @@ std::int32_t CFileINI::ReadKeyLine(bool legacyQuotes, bool* stop) {
 bool CFileINI::Read() {
   lineNumber_ = 0;
   current_ = nullptr;
+  // A folder, a device or a pipe opens but is no file: it reads as one that
+  // cannot be opened.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path_, error)) return true;
   std::ifstream in(path_, std::ios::binary);
   if (!in) return true;
+  // A read that fails midway ends like a stopped one: what was read stays,
+  // the caller drops the file.
+  try {
+    return ReadLines(in);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool CFileINI::ReadLines(std::istream& in) {
   // Typographic quotes of older, non-UTF-8 files are quotes there only.
   const bool legacyQuotes = !FileIsUTF8(in);
   in.clear();

@@ -6,6 +6,7 @@
 // files keep.
 #include <cstdint>
 #include <deque>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,8 @@ class CFileINI {
   bool ReadHeader(const std::string& name, bool* skipping);
   // A key line; answers the problem, 0 for none, and false through stop.
   std::int32_t ReadKeyLine(bool legacyQuotes, bool* stop);
+  // The lines of an opened file, as Read answers.
+  bool ReadLines(std::istream& in);
 
   std::string path_;
   std::deque<CINISection> sections_;

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -48,7 +49,7 @@ bool ParseInteger(const std::string& text, std::int32_t* out, int base) {
   const long v = strtol_l(text.c_str(), &end, base, CLocale());
   if (end == text.c_str()) return false;
   *out = Held32(v);
-  return *end == '\0' && v == *out;
+  return end == text.c_str() + text.size() && v == *out;
 }
 
 bool ParseReal(const std::string& text, double* out) {
@@ -56,12 +57,16 @@ bool ParseReal(const std::string& text, double* out) {
   char* end = nullptr;
   const double v = strtod_l(text.c_str(), &end, CLocale());
   if (end == text.c_str()) return false;
+  // "nan", "inf" and overflows would reach light intensities, map opacities
+  // and angles: a preset's numbers are finite.
+  if (!std::isfinite(v)) return false;
   *out = v;
-  return *end == '\0';
+  return end == text.c_str() + text.size();
 }
 
 bool ParseIntegerList(const std::string& text, std::int32_t* out, int count, int base, const char* separators) {
-  if (text.empty()) return false;
+  // A NUL byte of a damaged file would end the text early.
+  if (text.empty() || text.find('\0') != std::string::npos) return false;
   const char* p = text.c_str();
   for (int i = 0; i < count; ++i) {
     char* end = nullptr;
@@ -209,5 +214,11 @@ INILine ReadTrimmedLine(std::istream& in, std::string* out) {
 }
 
 void WriteCommentLines(std::string& out, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) out += "; " + line + "\r\n";
+  for (const std::string& line : lines) out += "; " + OnOneLine(line) + "\r\n";
+}
+
+std::string OnOneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n') c = ' ';
+  return text;
 }

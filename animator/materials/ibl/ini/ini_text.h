@@ -66,3 +66,6 @@ INILine ReadTrimmedLine(std::istream& in, std::string* out);
 
 // Each comment as "; " and the text, CR LF after it.
 void WriteCommentLines(std::string& out, const std::vector<std::string>& lines);
+// The text with each line break made a space: a value or comment written to
+// a file stays on its own line.
+std::string OnOneLine(std::string text);

@@ -312,3 +312,61 @@ TEST_F(INIFileTest, CopiedSectionsAndTakenValues) {
 }
 
 }  // namespace
+
+TEST_F(INIFileTest, NumbersThatAreNotFiniteOrHideANulByteAreBadValues) {
+  const struct Case {
+    const char* key;
+    std::string value;
+  } cases[] = {
+      {"EVmulti", "nan"},   {"EVmulti", "-inf"},  {"EVmulti", "1e999"},
+      {"EVmulti", std::string("2\0junk", 6)}, {"BGmap", std::string("5\0junk", 6)},
+      {"Tint", std::string("1,2,3\0", 6)},
+  };
+  for (const Case& c : cases) {
+    auto ini = ReadText("[Header]\n" + std::string(c.key) + " = " + c.value + "\n");
+    EXPECT_EQ(ini->problems, (Problems{{2, kINIBadValue}})) << c.key << " " << c.value.size();
+    EXPECT_FALSE(ini->FindEntry("Header", c.key)->HasValue()) << c.key << " " << c.value.size();
+  }
+  EXPECT_EQ(ReadText("[Header]\nEVmulti = 1e300\n")->FindEntry("Header", "EVmulti")->Real(), 1e300);
+
+  // Nor does a stored NaN of a damaged project come back as one.
+  const std::vector<std::uint8_t> stored = {0, 0, 0, 1, 0, 0, 0, 1, 'A', 0, 0, 0, 1, 0, 0, 0, 1, 'r', kINIReal, 0x7F, 0xC0, 0, 0};
+  Atlas::Strm_MemoryStream s;
+  s.Write(stored.data(), std::uint32_t(stored.size()));
+  s.SetPosition(0);
+  CFileINI back;
+  back.ReadState(s);
+  ASSERT_NE(back.FindEntry("A", "r"), nullptr);
+  EXPECT_FALSE(back.FindEntry("A", "r")->HasValue());
+  EXPECT_EQ(back.FindEntry("A", "r")->Real(), 0.0);
+}
+
+TEST_F(INIFileTest, WhatIsNoFileReadsAsOneThatCannotBeOpened) {
+  fs::create_directories(dir_ / "folder.ini");
+  Put("x", "file");
+  for (const fs::path& path : {dir_ / "folder.ini", dir_ / "file" / "a.ini", fs::path("/dev/null"),
+                               dir_ / std::string(5000, 'n')}) {
+    RecordingINI ini(path.c_str());
+    ini.DeclareSection("Header", kHeaderKeys, 2);
+    EXPECT_TRUE(ini.Read()) << path.string().substr(0, 80);
+    EXPECT_FALSE(ini.IsSectionRead("Header")) << path.string().substr(0, 80);
+  }
+  RecordingINI under((dir_ / "file" / "a.ini").c_str());
+  under.AddSection("A")->SetFlags(kINISet);
+  EXPECT_FALSE(under.Write()) << "a folder that is a file";
+  EXPECT_EQ(Bytes((dir_ / "file").string()), "x");
+}
+
+TEST_F(INIFileTest, LineBreaksInValuesAndCommentsCannotAddLinesToTheWrittenFile) {
+  auto ini = ReadText("[Header]\nBGmap = 4\n");
+  ini->FindEntry("Header", "Name")->SetText("Dusk\r\n[Sun]\r\nBGmap = 99");
+  ini->FindEntry("Header", "Note")->SetText("a\nEVmulti = 5");
+  ini->Comments().push_back("made by\n[Header]");
+  ASSERT_TRUE(ini->Write());
+  auto back = ReadText(Bytes(ini->Path()));
+  EXPECT_EQ(back->problems, (Problems{{6, kINIKeyTwice}})) << "only the declared default, on the sixth line";
+  EXPECT_EQ(back->FindEntry("Header", "BGmap")->Integer(), 4);
+  EXPECT_FALSE(back->FindEntry("Header", "EVmulti")->HasValue());
+  EXPECT_EQ(back->FindEntry("Header", "Name")->Text(), "Dusk  [Sun]  BGmap = 99");
+  EXPECT_EQ(back->FindEntry("Header", "Note")->Text(), "a EVmulti = 5");
+}
