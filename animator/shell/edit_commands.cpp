@@ -460,10 +460,18 @@ void DialogRun(EditAction action) {
   TextDo(action, dialog->DialogEdit_Window());
 }
 
+// An element dialog's window while one of its own items is current: its
+// text field takes no cut or clear there either.
+bool HeldByDialogItem(EditAction action, FWWindow* window) {
+  if (action != EditAction::kCut && action != EditAction::kClear) return false;
+  ElementDialogEdit* dialog = ElementDialogEdit_Front();
+  return dialog && dialog->DialogEdit_Window() == window && dialog->DialogEdit_CurrentItem() != 0;
+}
+
 FWWindow* LastTextWindow(EditAction action) {
-  if (FWWindow* window = FWFindWindowByLayer(kDocumentLayer); TextCan(action, window)) return window;
-  FWWindow* front = FWGetFrontWindow();
-  return TextCan(action, front) ? front : nullptr;
+  for (FWWindow* window : {FWFindWindowByLayer(kDocumentLayer), FWGetFrontWindow()})
+    if (TextCan(action, window) && !HeldByDialogItem(action, window)) return window;
+  return nullptr;
 }
 bool LastCan(EditAction action, Label& label) {
   if (!LastTextWindow(action)) return false;
