@@ -1,10 +1,13 @@
 #pragma once
 // Cut, Copy, Paste and Clear of the Edit menu, each offered in a fixed order
-// to the floating windows' text fields, the layout window, the scene (Clear
-// with a 3-D view or the layout window in front deletes the selected
-// elements; with a 3-D view in front Copy, Cut and Paste take elements,
-// element_clipboard.h), the document window's text field and the front window's; the
-// first that can take it gets it.  Undo goes to the layout window's text field while one is edited,
+// to the floating windows' text fields, the layout window, the path window
+// (its key points), the scene (Clear with a 3-D view or the layout window in
+// front deletes the selected elements; with a 3-D view in front Copy, Cut
+// and Paste take elements, element_clipboard.h), the pastes onto the
+// selection (selection_paste_services.h), the element dialog in front
+// (element_dialog_edit.h), the document window's text field and the front
+// window's; the first that can take it gets it and its text names what will
+// happen.  Undo goes to the layout window's text field while one is edited,
 // else to the scene.
 #include <cstdint>
 

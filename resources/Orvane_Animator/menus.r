@@ -381,6 +381,42 @@ resource 'STR#' 25201 {
     "Open Editors"     # 5 the item without a selection
 }
 
+# The Edit menu's item texts: each names what the item will do to the target
+# that takes it.
+resource 'STR#' 25202 {
+    "Cut"                        # 1
+    "Copy"                       # 2
+    "Paste"                      # 3
+    "Clear"                      # 4
+    ""                           # 5
+    "Paste Material"             # 6 onto the selected groups and materials, or into a material dialog
+    ""                           # 7
+    "Paste Texture Maps"         # 8
+    ""                           # 9
+    "Paste Text"                 # 10
+    ""                           # 11
+    "Paste Channel Values"       # 12 into the layout window
+    "Paste Keys from Text"       # 13 into the layout window
+    ""                           # 14
+    "Paste Key Points"           # 15 into the path window
+    "Copy Material"              # 16 the material dialog's first choice
+    "Cut Text"                   # 17
+    "Copy Text" "Copy Keys"      # 18-19
+    "Paste Camera Settings"      # 20 onto the selected cameras
+    "Copy ^0"                    # 21 a dialog's texture map, ^0 its slot
+    "" ""                        # 22-23
+    "Copy Key Points"            # 24
+    "" ""                        # 25-26
+    "Cut Key Points"             # 27
+    ""                           # 28
+    "Clear Tangent"              # 29
+    ""                           # 30
+    "Undo"                       # 31
+    ""                           # 32
+    "Clear Key Points"           # 33
+    "The clipboard's data is damaged or does not fit: nothing was pasted."  # 34
+}
+
 # Edit > Copy and Paste of elements.
 resource 'STR#' 25211 {
     "The elements could not be copied: ^0."                                   # 1 ^0 why

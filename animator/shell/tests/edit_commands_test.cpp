@@ -19,27 +19,7 @@
 
 namespace {
 
-class LayerWindow : public FWWindow {
- public:
-  explicit LayerWindow(std::int32_t layer) : FWWindow(layer) {
-    CreateInRect(nullptr, FWRect(20, 20, 420, 320));
-    ViewMngr().NewViewTree();
-    ViewMngr().ShowTree();
-    Show();
-  }
-  // A focused field holding the text, all of it selected.
-  EditText* FocusedField(const char* text) {
-    auto* field = new EditText;
-    field->SetWindow(this);
-    field->SetItemId(1);
-    field->SetFrame(FWRect(10, 10, 200, 26));
-    ViewMngr().GetViewTree()->AddLastChild(field);
-    field->SetTextC(text);
-    field->SetSelection(0, std::int32_t(std::string(text).size()));
-    ViewMngr().SetFocusView(field);
-    return field;
-  }
-};
+using shell_test::LayerWindow;
 
 class LayoutDouble : public LayoutEditServices {
  public:

@@ -9,7 +9,9 @@
 #include "animator/shell/menu_state_services.h"
 #include "animator/shell/view_change_services.h"
 #include "animator/shell/tests/shell_test_support.h"
+#include "framework/window.h"
 
+class EditText;
 class FWUserOp;
 
 namespace shell_test {
@@ -54,12 +56,24 @@ class FrontWindowDouble : public ViewChangeServices {
   std::vector<Command> commands;
 };
 
+// A shown window of the layer with an empty view tree.
+class LayerWindow : public FWWindow {
+ public:
+  explicit LayerWindow(std::int32_t layer);
+  // A focused field holding the text, all of it selected.
+  EditText* FocusedField(const char* text);
+};
+
 // The program's menu bar from the resources with the File menu's rules, on
 // a new application object.
 void ProgramMenus_Install(MenuStateDouble* state);
 void ProgramMenus_Remove();
 // Runs the item when its update leaves it enabled; false when disabled.
 bool RunIfEnabled(std::int16_t menu, std::int16_t item);
+
+// The item of the command, updated; null when the bar has none.
+FWUserOp* UpdatedItem(std::int16_t menu, std::int16_t item);
+bool ItemEnabled(std::int16_t menu, std::int16_t item);
 
 // A headless program with the menu bar installed and the File menu's rules.
 class MenuTest : public ShellTest {

@@ -1,0 +1,32 @@
+#pragma once
+// Readers of clipboard data that the Edit menu pastes onto the selected
+// elements: a material ('TWMA'), texture maps ('TWMP') and camera settings
+// ('TWRS').  Each is installed by the subsystem that owns the data's stream
+// format; while one is missing its paste is not offered.
+#include <cstdint>
+
+#include "base/service_slot.h"
+#include "framework/program_clipboard.h"
+
+struct Element;
+
+class SelectionPasteServices {
+ public:
+  virtual ~SelectionPasteServices() = default;
+  // Reads and checks the whole payload before anything changes; false when
+  // it is short, oversized or damaged.
+  virtual bool SelectionPaste_Read(const ClipboardSnapshot& data) = 0;
+  // Applies what was read to one element, inside the command's undo step.
+  // For texture maps `slotGroup` is the element's map slot group.
+  virtual void SelectionPaste_Apply(Element* element, std::int32_t slotGroup) = 0;
+  // Frees what was read.
+  virtual void SelectionPaste_Done() = 0;
+};
+
+class MaterialPasteServices : public SelectionPasteServices {};
+class TextureMapPasteServices : public SelectionPasteServices {};
+class CameraSettingsPasteServices : public SelectionPasteServices {};
+
+using MaterialPaste = ServiceSlot<MaterialPasteServices>;
+using TextureMapPaste = ServiceSlot<TextureMapPasteServices>;
+using CameraSettingsPaste = ServiceSlot<CameraSettingsPasteServices>;
