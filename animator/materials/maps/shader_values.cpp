@@ -11,6 +11,8 @@
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
+#include "base/math/scalar.h"
+#include "base/number_format.h"
 
 using Atlas::MakeFourCC;
 
@@ -108,7 +110,8 @@ bool ChannelWord(const ShaderValue& v, const Element* owner, double time, bool p
     // Packing counts a half as true; evaluation asks for more than a half.
     case Family::kBool: *out = (packing ? d >= 0.5 : d > 0.5) ? 1u : 0u; return true;
     case Family::kReal: *out = RealBits(d); return true;
-    case Family::kInteger: *out = std::uint32_t(std::int32_t(packing ? std::floor(d) : std::trunc(d))); return true;
+    // An animated value can run past the word: it saturates, NaN as 0.
+    case Family::kInteger: *out = std::uint32_t(packing ? Atlas::FloorToInt(d) : TruncToInt(d)); return true;
     default: return false;
   }
 }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/materials/maps/map_record_channel_ids.h"
@@ -219,6 +221,33 @@ TEST_F(MapRecordChannelsTest, OnlyAnimatableShaderValuesGetChannelsAfterTheSizes
   EXPECT_EQ(v[0].channel, 0);
   EXPECT_EQ(v[3].channel, 0);
   EXPECT_NE(Find(owner.get(), map->projectionChannels[2]), nullptr);
+}
+
+// A whole-number value animated far past the word's range, or to a NaN,
+// packs as the nearest whole number the word holds.
+TEST_F(MapRecordChannelsTest, AnIntegerValuesChannelOutOfRangePacksAsTheNearestWord) {
+  Owner owner = NewOwner();
+  MapRecord* map = AddMap(owner.get(), 1, kProjectionShaderMap);
+  ShaderParameterSet declared{1, 1, {}};
+  declared.entries = {ShaderParameterOf(Atlas::MakeFourCC("SINT"), "count", 1u << 30)};
+  map->params.shaderValues = ShaderValuesCreate(declared);
+  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+  ShaderValueSet& set = *map->params.shaderValues;
+  Channel* c = Find(owner.get(), set.values[0].channel);
+  ASSERT_NE(c, nullptr);
+  const struct {
+    double value;
+    std::uint32_t word;
+  } cases[] = {{1e300, 0x7FFFFFFFu}, {-1e300, 0x80000000u}, {3e9, 0x7FFFFFFFu}, {-7.5, 0xFFFFFFF8u},
+               {std::nan(""), 0u}, {HUGE_VAL, 0x7FFFFFFFu}};
+  for (const auto& k : cases) {
+    Channel_SetValue(c, ValueTypeDouble, &k.value, 0);
+    std::vector<std::uint8_t> block(ShaderValuesBlockSize(&set));
+    ASSERT_TRUE(ShaderValuesPack(set, owner.get(), 0, block.data(), block.size()));
+    const std::uint32_t word = std::uint32_t(block[8]) << 24 | std::uint32_t(block[9]) << 16 |
+                               std::uint32_t(block[10]) << 8 | block[11];
+    EXPECT_EQ(word, k.word) << k.value;
+  }
 }
 
 TEST_F(MapRecordChannelsTest, TheMapIsFoundFromAChannelDeepInsideItsFolder) {
