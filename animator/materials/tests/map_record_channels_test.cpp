@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -247,6 +248,30 @@ TEST_F(MapRecordChannelsTest, AnIntegerValuesChannelOutOfRangePacksAsTheNearestW
     const std::uint32_t word = std::uint32_t(block[8]) << 24 | std::uint32_t(block[9]) << 16 |
                                std::uint32_t(block[10]) << 8 | block[11];
     EXPECT_EQ(word, k.word) << k.value;
+  }
+}
+
+// A float field animated past a float's range is evaluated finite: the
+// renderer divides and takes logarithms of these.
+TEST_F(MapRecordChannelsTest, FloatFieldsAnimatedPastTheirRangeEvaluateFinite) {
+  Owner owner = NewOwner();
+  MapRecord* map = AddMap(owner.get(), 1, 1);
+  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+  const std::int32_t ids[] = {map->parameterChannels[kMmapValue], map->hdr.high.channel, map->hdr.tone.channels[1]};
+  for (std::int32_t id : ids) {
+    Channel* c = Find(owner.get(), id);
+    ASSERT_NE(c, nullptr) << id;
+  }
+  const struct {
+    double value;
+    float expected;
+  } cases[] = {{1e300, FLT_MAX}, {-1e300, -FLT_MAX}, {2.5, 2.5f}};
+  for (const auto& k : cases) {
+    for (std::int32_t id : ids) Channel_SetValue(Find(owner.get(), id), ValueTypeDouble, &k.value, 0);
+    MapRecordEvaluateAt(*map, MapTime{});
+    EXPECT_EQ(map->mmapValue, k.expected) << k.value;
+    EXPECT_EQ(map->hdr.high.value, k.expected) << k.value;
+    EXPECT_EQ(map->hdr.tone.values[0], k.expected) << k.value;
   }
 }
 
