@@ -48,7 +48,7 @@ void PutWord(std::uint8_t* at, std::uint32_t w) {
   for (int i = 0; i < 4; ++i) at[i] = std::uint8_t(w >> (24 - 8 * i));
 }
 
-std::uint32_t RealBits(double v) { return std::bit_cast<std::uint32_t>(float(v)); }
+std::uint32_t RealBits(double v) { return std::bit_cast<std::uint32_t>(Atlas::ClampToFloat(v)); }
 
 std::uint32_t ColourWord(const std::uint8_t (&c)[4]) {
   return std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];

@@ -224,9 +224,9 @@ TEST_F(MapRecordChannelsTest, OnlyAnimatableShaderValuesGetChannelsAfterTheSizes
   EXPECT_NE(Find(owner.get(), map->projectionChannels[2]), nullptr);
 }
 
-// A whole-number value animated far past the word's range, or to a NaN,
-// packs as the nearest whole number the word holds.
-TEST_F(MapRecordChannelsTest, AnIntegerValuesChannelOutOfRangePacksAsTheNearestWord) {
+// A whole-number or real value animated far past the word's range, or to
+// a NaN, packs as the nearest value the word holds.
+TEST_F(MapRecordChannelsTest, AnAnimatedValueOutOfRangePacksAsTheNearestWord) {
   Owner owner = NewOwner();
   MapRecord* map = AddMap(owner.get(), 1, kProjectionShaderMap);
   ShaderParameterSet declared{1, 1, {}};
@@ -248,6 +248,22 @@ TEST_F(MapRecordChannelsTest, AnIntegerValuesChannelOutOfRangePacksAsTheNearestW
     const std::uint32_t word = std::uint32_t(block[8]) << 24 | std::uint32_t(block[9]) << 16 |
                                std::uint32_t(block[10]) << 8 | block[11];
     EXPECT_EQ(word, k.word) << k.value;
+  }
+  // A real value the same way: held within a float's finite range.
+  declared.entries = {ShaderParameterOf(Atlas::MakeFourCC("REAL"), "gain", 1u << 30)};
+  MapRecordDeleteShaderChannels(*map, false);
+  map->params.shaderValues = ShaderValuesCreate(declared);
+  MapRecordAddShaderChannels(*map);
+  ShaderValueSet& reals = *map->params.shaderValues;
+  Channel* r = Find(owner.get(), reals.values[0].channel);
+  ASSERT_NE(r, nullptr);
+  for (const double value : {1e300, -1e300}) {
+    Channel_SetValue(r, ValueTypeDouble, &value, 0);
+    std::vector<std::uint8_t> block(ShaderValuesBlockSize(&reals));
+    ASSERT_TRUE(ShaderValuesPack(reals, owner.get(), 0, block.data(), block.size()));
+    const std::uint32_t word = std::uint32_t(block[8]) << 24 | std::uint32_t(block[9]) << 16 |
+                               std::uint32_t(block[10]) << 8 | block[11];
+    EXPECT_EQ(std::bit_cast<float>(word), value > 0 ? FLT_MAX : -FLT_MAX) << value;
   }
 }
 
