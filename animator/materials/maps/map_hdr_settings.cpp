@@ -13,11 +13,6 @@
 
 namespace {
 
-void Take(const MapRecord& map, std::int32_t id, const MapTime& time, float& value) {
-  double v = 0;
-  if (MapChannelScalar(map, id, time, &v)) value = float(v);
-}
-
 Channel* FindChannel(const Element* owner, std::int32_t id) {
   return owner && id ? Channel_FindById(Element_GetChannels(owner), id) : nullptr;
 }
@@ -37,12 +32,12 @@ void MapHDRSettingsClearChannels(MapHDRSettings& settings) {
 }
 
 void MapHDRSettingsEvaluate(MapHDRSettings& settings, const MapRecord& map, const MapTime& time) {
-  Take(map, settings.low.channel, time, settings.low.value);
-  Take(map, settings.high.channel, time, settings.high.value);
+  MapChannelFloat(map, settings.low.channel, time, settings.low.value);
+  MapChannelFloat(map, settings.high.channel, time, settings.high.value);
   double enabled = settings.tone.enabled;
   MapChannelScalar(map, settings.tone.channels[0], time, &enabled);
   settings.tone.enabled = enabled != 0 ? 1 : 0;
-  for (int i = 0; i < 3; ++i) Take(map, settings.tone.channels[i + 1], time, settings.tone.values[i]);
+  for (int i = 0; i < 3; ++i) MapChannelFloat(map, settings.tone.channels[i + 1], time, settings.tone.values[i]);
 }
 
 void MapHDRSettingsStore(const MapHDRSettings& settings, const MapRecord& map) {

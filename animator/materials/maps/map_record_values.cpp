@@ -6,6 +6,7 @@
 #include "animator/scene/map_record.h"
 #include "animator/scene/element_access.h"
 #include "base/math/matrix.h"
+#include "base/math/scalar.h"
 #include "base/math/rotation_order.h"
 
 namespace {
@@ -20,8 +21,7 @@ void Take(const MapRecord& map, std::int32_t id, const MapTime& time, double& va
   if (MapChannelScalar(map, id, time, &v)) value = v;
 }
 void Take(const MapRecord& map, std::int32_t id, const MapTime& time, float& value) {
-  double v = 0;
-  if (MapChannelScalar(map, id, time, &v)) value = float(v);
+  MapChannelFloat(map, id, time, value);
 }
 
 }  // namespace
@@ -109,4 +109,10 @@ void MapRecordFlatAxes(const MapRecord& map, const MapTime& time, double out[9])
     out[3 + k] = m.m[0][k] * at[0] / 2;
     out[6 + k] = m.m[1][k] * at[1] / 2;
   }
+}
+
+void MapChannelFloat(const MapRecord& map, std::int32_t id, const MapTime& time, float& value) {
+  double v = 0;
+  // An animated value past a float's range would reach the renderer infinite.
+  if (MapChannelScalar(map, id, time, &v)) value = Atlas::ClampToFloat(v);
 }

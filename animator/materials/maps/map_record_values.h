@@ -20,6 +20,9 @@ bool MapOwnerChannelValue(const Element* owner, std::int32_t id, const MapTime& 
 // time; false when the id is 0 (out untouched).
 bool MapChannelScalar(const MapRecord& map, std::int32_t id, const MapTime& time, double* out);
 bool MapChannelVector(const MapRecord& map, std::int32_t id, const MapTime& time, double out[3]);
+// The channel's value into a float field, held within a float's finite
+// range; the field is untouched without a channel.
+void MapChannelFloat(const MapRecord& map, std::int32_t id, const MapTime& time, float& value);
 
 // Stores every animated value at the time into the record.
 void MapRecordEvaluateAt(MapRecord& map, const MapTime& time);

@@ -11,6 +11,8 @@
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
+#include "base/math/scalar.h"
+#include "base/number_format.h"
 
 using Atlas::MakeFourCC;
 
@@ -46,7 +48,7 @@ void PutWord(std::uint8_t* at, std::uint32_t w) {
   for (int i = 0; i < 4; ++i) at[i] = std::uint8_t(w >> (24 - 8 * i));
 }
 
-std::uint32_t RealBits(double v) { return std::bit_cast<std::uint32_t>(float(v)); }
+std::uint32_t RealBits(double v) { return std::bit_cast<std::uint32_t>(Atlas::ClampToFloat(v)); }
 
 std::uint32_t ColourWord(const std::uint8_t (&c)[4]) {
   return std::uint32_t(c[0]) << 24 | std::uint32_t(c[1]) << 16 | std::uint32_t(c[2]) << 8 | c[3];
@@ -108,7 +110,8 @@ bool ChannelWord(const ShaderValue& v, const Element* owner, double time, bool p
     // Packing counts a half as true; evaluation asks for more than a half.
     case Family::kBool: *out = (packing ? d >= 0.5 : d > 0.5) ? 1u : 0u; return true;
     case Family::kReal: *out = RealBits(d); return true;
-    case Family::kInteger: *out = std::uint32_t(std::int32_t(packing ? std::floor(d) : std::trunc(d))); return true;
+    // An animated value can run past the word: it saturates, NaN as 0.
+    case Family::kInteger: *out = std::uint32_t(packing ? Atlas::FloorToInt(d) : TruncToInt(d)); return true;
     default: return false;
   }
 }

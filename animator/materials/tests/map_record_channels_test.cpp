@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/materials/maps/map_record_channel_ids.h"
@@ -219,6 +222,73 @@ TEST_F(MapRecordChannelsTest, OnlyAnimatableShaderValuesGetChannelsAfterTheSizes
   EXPECT_EQ(v[0].channel, 0);
   EXPECT_EQ(v[3].channel, 0);
   EXPECT_NE(Find(owner.get(), map->projectionChannels[2]), nullptr);
+}
+
+// A whole-number or real value animated far past the word's range, or to
+// a NaN, packs as the nearest value the word holds.
+TEST_F(MapRecordChannelsTest, AnAnimatedValueOutOfRangePacksAsTheNearestWord) {
+  Owner owner = NewOwner();
+  MapRecord* map = AddMap(owner.get(), 1, kProjectionShaderMap);
+  ShaderParameterSet declared{1, 1, {}};
+  declared.entries = {ShaderParameterOf(Atlas::MakeFourCC("SINT"), "count", 1u << 30)};
+  map->params.shaderValues = ShaderValuesCreate(declared);
+  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+  ShaderValueSet& set = *map->params.shaderValues;
+  Channel* c = Find(owner.get(), set.values[0].channel);
+  ASSERT_NE(c, nullptr);
+  const struct {
+    double value;
+    std::uint32_t word;
+  } cases[] = {{1e300, 0x7FFFFFFFu}, {-1e300, 0x80000000u}, {3e9, 0x7FFFFFFFu}, {-7.5, 0xFFFFFFF8u},
+               {std::nan(""), 0u}, {HUGE_VAL, 0x7FFFFFFFu}};
+  for (const auto& k : cases) {
+    Channel_SetValue(c, ValueTypeDouble, &k.value, 0);
+    std::vector<std::uint8_t> block(ShaderValuesBlockSize(&set));
+    ASSERT_TRUE(ShaderValuesPack(set, owner.get(), 0, block.data(), block.size()));
+    const std::uint32_t word = std::uint32_t(block[8]) << 24 | std::uint32_t(block[9]) << 16 |
+                               std::uint32_t(block[10]) << 8 | block[11];
+    EXPECT_EQ(word, k.word) << k.value;
+  }
+  // A real value the same way: held within a float's finite range.
+  declared.entries = {ShaderParameterOf(Atlas::MakeFourCC("REAL"), "gain", 1u << 30)};
+  MapRecordDeleteShaderChannels(*map, false);
+  map->params.shaderValues = ShaderValuesCreate(declared);
+  MapRecordAddShaderChannels(*map);
+  ShaderValueSet& reals = *map->params.shaderValues;
+  Channel* r = Find(owner.get(), reals.values[0].channel);
+  ASSERT_NE(r, nullptr);
+  for (const double value : {1e300, -1e300}) {
+    Channel_SetValue(r, ValueTypeDouble, &value, 0);
+    std::vector<std::uint8_t> block(ShaderValuesBlockSize(&reals));
+    ASSERT_TRUE(ShaderValuesPack(reals, owner.get(), 0, block.data(), block.size()));
+    const std::uint32_t word = std::uint32_t(block[8]) << 24 | std::uint32_t(block[9]) << 16 |
+                               std::uint32_t(block[10]) << 8 | block[11];
+    EXPECT_EQ(std::bit_cast<float>(word), value > 0 ? FLT_MAX : -FLT_MAX) << value;
+  }
+}
+
+// A float field animated past a float's range is evaluated finite: the
+// renderer divides and takes logarithms of these.
+TEST_F(MapRecordChannelsTest, FloatFieldsAnimatedPastTheirRangeEvaluateFinite) {
+  Owner owner = NewOwner();
+  MapRecord* map = AddMap(owner.get(), 1, 1);
+  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+  const std::int32_t ids[] = {map->parameterChannels[kMmapValue], map->hdr.high.channel, map->hdr.tone.channels[1]};
+  for (std::int32_t id : ids) {
+    Channel* c = Find(owner.get(), id);
+    ASSERT_NE(c, nullptr) << id;
+  }
+  const struct {
+    double value;
+    float expected;
+  } cases[] = {{1e300, FLT_MAX}, {-1e300, -FLT_MAX}, {2.5, 2.5f}};
+  for (const auto& k : cases) {
+    for (std::int32_t id : ids) Channel_SetValue(Find(owner.get(), id), ValueTypeDouble, &k.value, 0);
+    MapRecordEvaluateAt(*map, MapTime{});
+    EXPECT_EQ(map->mmapValue, k.expected) << k.value;
+    EXPECT_EQ(map->hdr.high.value, k.expected) << k.value;
+    EXPECT_EQ(map->hdr.tone.values[0], k.expected) << k.value;
+  }
 }
 
 TEST_F(MapRecordChannelsTest, TheMapIsFoundFromAChannelDeepInsideItsFolder) {
