@@ -14,6 +14,7 @@
 #include "animator/shell/preferences_commands.h"
 #include "animator/shell/tests/menu_test_support.h"
 #include "framework/controls/edit_text.h"
+#include "framework/program_clipboard.h"
 #include "framework/view_manager.h"
 #include "framework/window.h"
 
@@ -27,8 +28,12 @@ class LayoutDouble : public LayoutEditServices {
   bool LayoutEdit_TextInUse() override { return textEdited; }
   void LayoutEdit_TextUndo() override { ++textUndos; }
   bool LayoutEdit_CanCopyValues() override { return valuesSelected; }
+  // As the layout window does: the copied block goes on the clipboard as a
+  // value table, which is what a paste into the window asks for.
   bool LayoutEdit_CopyValues() override {
     ++valueCopies;
+    const std::uint8_t table[4] = {};
+    PutClipboardData(kValueTableClipType, table, sizeof table);
     return true;
   }
   bool LayoutEdit_PasteValues() override {
@@ -47,6 +52,7 @@ class EditCommandsTest : public shell_test::MenuTest {
  protected:
   void SetUp() override {
     MenuTest::SetUp();
+    ClearClipboard();
     PreferencesMenu_Install();
     LayoutEdit::Install(&layout);
     Project_State().open = true;
