@@ -11,6 +11,7 @@
 #include "base/ticks.h"
 #include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/tests/golden_image.h"
 #include "renderer/tests/shaders/probe_shader.h"
 
 namespace {
@@ -200,6 +201,17 @@ TEST_F(ShaderPreview, BuiltInLightingIsBrightestUnderTheLight) {
   EXPECT_EQ(under.green, under.blue);
   EXPECT_GT(under.red, corner.red);
   EXPECT_GT(corner.red, 0);
+}
+
+TEST_F(ShaderPreview, TheLitSquareMatchesItsGoldenPicture) {
+  // The shader leaves the lighting to the preview (brightest under the light
+  // at pixel 8, 8) and is half transparent over the background.
+  ProbePreview preview("checker");
+  preview.parameters.scalar = 0.5f;
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 32, 32), false);
+  panel.RenderAll();
+  const ImageBuffer& image = panel.Image();
+  EXPECT_TRUE(MatchesGolden("shader_preview_checker", image.GetPixels(), 32, 32, image.GetRowBytes(), 1));
 }
 
 TEST_F(ShaderPreview, TransparentResultsShowTheBackgroundThroughThem) {
