@@ -277,7 +277,7 @@ void ShaderPreviewEngine::Light() {
   do {
     std::int32_t lit = 0, specular = 0;
     float cosine = 0, d[3] = {0, 0, 0}, c[3] = {0, 0, 0};
-    PreviewLight(&cursor, &lit, &specular, &cosine, &d[0], &d[1], &d[2], &c[0], &c[1], &c[2]);
+    NextLight(&cursor, &lit, &specular, &cosine, &d[0], &d[1], &d[2], &c[0], &c[1], &c[2]);
     if (!lit) continue;
     if (cosine > 0) {
       if (specular) {
