@@ -8,6 +8,8 @@
 
 #include "animator/plugin_host/shader_dialog_interface.h"
 #include "animator/plugin_host/shader_preview.h"
+#include "animator/plugin_host/tests/shaders/interface_entry.h"
+#include "base/files/resource_file.h"
 #include "base/ticks.h"
 #include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
@@ -228,6 +230,47 @@ TEST_F(ShaderPreview, TransparentResultsShowTheBackgroundThroughThem) {
     panel.RenderAll();
     EXPECT_EQ(Pixel(panel, 1, 1), c.pixel) << c.opacity;
     EXPECT_EQ(Pixel(panel, 6, 2), c.pixel) << c.opacity;
+  }
+}
+
+TEST_F(ShaderPreview, InterfaceSetUpReachesOnlyAShaderThatHasIt) {
+  // noreinit exports TWShaderInterfaceSetup, checker does not; noinfo fails to start.
+  const struct {
+    const char* shader;
+    int calls;
+  } cases[] = {{"noreinit", 1}, {"checker", 0}, {"noinfo", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shader);
+    ProbePreview preview(c.shader);
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 2, 2), false);
+    panel.EnsureStarted();
+    InterfaceSetupSeen seen;
+    panel.SetupInterface(&seen);
+    EXPECT_EQ(seen.calls, c.calls);
+    if (c.calls == 0) continue;
+    EXPECT_EQ(seen.resourceFile, CurrentResourceFile());
+    // The host's dialog callback: the pointer is no live shader dialog.
+    EXPECT_EQ(seen.callbackResult, -100);
+  }
+}
+
+TEST_F(ShaderPreview, TheBlendColourTintsTheLitSurface) {
+  for (bool blend : {false, true}) {
+    SCOPED_TRACE(blend);
+    ProbePreview preview("checker");
+    preview.parameters.scalar = 1;
+    preview.parameters.flags = blend ? kShaderMapResult : 0;
+    preview.parameters.coverage = 1;
+    preview.parameters.mapColour[0] = 1;  // red
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 16, 16), false);
+    panel.RenderAll();
+    const FWColor corner = FWColor::FromWord(Pixel(panel, 15, 15));
+    EXPECT_GT(corner.red, 0);
+    EXPECT_EQ(corner.green, corner.blue);
+    if (blend)
+      EXPECT_LT(corner.green, corner.red / 2);
+    else
+      EXPECT_EQ(corner.green, corner.red);
   }
 }
 
