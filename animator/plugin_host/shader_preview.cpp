@@ -301,7 +301,10 @@ void ShaderPreviewEngine::Light() {
   const float w = S[ss::kKnee];
   const float a = S[ss::kMix];
   const float L = 0.3f * S[ss::kSpecular] + 0.59f * S[ss::kSpecular + 1] + 0.11f * S[ss::kSpecular + 2];
-  const bool tinted = (static_cast<std::uint32_t>(S[ss::kFlags]) & ss::kTintedHighlight) != 0;
+  // The flags word holds bits, not a number.
+  std::uint32_t surfaceFlags = 0;
+  std::memcpy(&surfaceFlags, &S[ss::kFlags], sizeof surfaceFlags);
+  const bool tinted = (surfaceFlags & ss::kTintedHighlight) != 0;
   float out[3];
   for (int k = 0; k < 3; ++k) {
     float c = std::max(diffuse[k], sample_.ambient[k] * S[ss::kAmbient + k]);
