@@ -274,6 +274,22 @@ TEST_F(ShaderPreview, TheBlendColourTintsTheLitSurface) {
   }
 }
 
+TEST_F(ShaderPreview, NormalOffsetsTiltTheLitSurfaceOnlyWhenAsked) {
+  auto render = [](std::uint32_t flags, float bumpX) {
+    ProbePreview preview("checker");
+    preview.parameters.scalar = 1;
+    preview.parameters.flags = flags;
+    preview.parameters.bump[0] = bumpX;
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 16, 16), false);
+    panel.RenderAll();
+    return Pixel(panel, 4, 4);  // under the light
+  };
+  const std::uint32_t flat = render(0, 0);
+  EXPECT_EQ(render(0, 0.5f), flat);
+  EXPECT_EQ(render(kShaderBumpResult, 0), flat);
+  EXPECT_LT(FWColor::FromWord(render(kShaderBumpResult, 0.5f)).red, FWColor::FromWord(flat).red);
+}
+
 // Every reading of the clock is one tick later.
 std::uint64_t gNow = 0;
 std::uint64_t SteppingClock() { return (++gNow) * 16666667u; }
