@@ -1,0 +1,433 @@
+#include "animator/plugin_host/shader_preview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "animator/plugin_host/shader_dialog_interface.h"
+#include "base/files/resource_file.h"
+#include "base/ticks.h"
+#include "framework/draw/fw_color.h"
+#include "framework/draw/image_buffer.h"
+
+namespace ss = shader_surface;
+
+namespace {
+
+// The engine whose sample is being shaded: the light callback carries no
+// context, and the preview runs on the interface thread only.
+thread_local const ShaderPreviewEngine* tShading = nullptr;
+
+void PreviewLight(void** cursor, std::int32_t* lit, std::int32_t* specular, float* value, float* x, float* y,
+                  float* z, float* red, float* green, float* blue) {
+  if (tShading) {
+    tShading->NextLight(cursor, lit, specular, value, x, y, z, red, green, blue);
+  } else {
+    *cursor = nullptr;
+    *lit = 0;
+  }
+}
+
+// The preview's material: a white, slightly shiny surface.
+void DefaultSurface(float* s) {
+  std::fill(s, s + ss::kWords, 0.0f);
+  for (int k = 0; k < 3; ++k) {
+    s[ss::kColour + k] = 1;
+    s[ss::kAmbient + k] = 1;
+    s[ss::kSpecular + k] = 1;
+    s[ss::kDiffuse + k] = 1;
+  }
+  s[ss::kAlpha] = 1;
+  s[ss::kTransparency] = 1;
+  s[ss::kKnee] = 1;
+  s[ss::kSpecularExponent] = 300;
+  s[ss::kDiffusePower] = 1;
+  s[ss::kSpecularStrength] = 0.5f;
+}
+
+void Unit(float* m, int n) {
+  std::fill(m, m + n * n, 0.0f);
+  for (int i = 0; i < n; ++i) m[i * n + i] = 1;
+}
+
+std::uint32_t Byte(float c) {
+  const float v = c * 255.0f;
+  if (!(v > 0)) return 0;
+  if (v >= 255) return 255;
+  return static_cast<std::uint32_t>(v);
+}
+
+// One axis of the background checker: 1 away from a line, a soft ramp
+// within half a sample of it.
+double CheckerAxis(double c, double size) {
+  const double t = std::fabs(c - std::nearbyint(c));
+  const double e = size > 1 ? 0.5 : size * 0.5;
+  return t >= e ? 1.0 : t * 0.5 / e + 0.5;
+}
+
+}  // namespace
+
+ShaderPreviewEngine::ShaderPreviewEngine(const Atlas::FS_Locator& shaderFile) : file_(shaderFile) {}
+
+ShaderPreviewEngine::~ShaderPreviewEngine() {
+  Finish();
+  if (bound_) ShaderPlugInUnbind(binding_);
+}
+
+void ShaderPreviewEngine::SetImage(std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                                   std::ptrdiff_t rowBytes) {
+  pixels_ = pixels, width_ = width, height_ = height, rowBytes_ = rowBytes;
+}
+
+void ShaderPreviewEngine::SetParameterBlockSize(std::int32_t size) {
+  block_.assign(static_cast<std::size_t>(std::max(size, 0)), 0);
+}
+
+void ShaderPreviewEngine::SetCallbacks(ShaderHostMallocProc allocate, ShaderHostFreeProc free,
+                                       ShaderDialogCallbackProc dialog) {
+  allocate_ = allocate ? allocate : ShaderAllocate;
+  free_ = free ? free : ShaderFree;
+  dialog_ = dialog ? dialog : ShaderDialogCallback;
+}
+
+std::int32_t ShaderPreviewEngine::Start() {
+  started_ = false;
+  failed_ = true;
+  light_[0] = -0.25f, light_[1] = 0.25f, light_[2] = -1;
+  sliceStartRow_ = rowsShown_ = row_ = column_ = 0;
+  step_ = height_ > 0 ? 1.0 / height_ : 0;
+  startX_ = (height_ - width_) * step_ / 2 - 0.5;
+  topY_ = 0.5;
+  x_ = startX_, y_ = topY_;
+
+  Finish();
+  if (!bound_) {
+    if (const std::int32_t e = ShaderPlugInBind(file_, binding_)) {
+      ShaderPlugInUnbind(binding_);
+      return e;
+    }
+    bound_ = true;
+  }
+  // Bind accepts a library without the entries every start needs; such a
+  // library is treated as one that failed to bind.
+  if (!binding_.information || !binding_.initialize || !binding_.finish) return -1;
+  ShaderInfoBlock info{};
+  info.dataSize = ParameterBlockSize();
+  info.data = ParameterBlock();
+  info.version = kShaderHostInterface;
+  if (const std::int32_t e = binding_.information(&info)) return e;
+  needs_ = info.needs, flags_ = info.resultFlags;
+  started_ = true;
+  failed_ = false;
+  Initialize();
+
+  DefaultSurface(baseSurface_);
+  for (int w : {ss::kDiffusePower, ss::kSpecularStrength}) baseSurface_[w] = std::fabs(baseSurface_[w]);
+  sample_ = ShaderPreviewSample{};
+  record_ = ShaderCallRecord{};
+  std::memcpy(surface_, baseSurface_, sizeof surface_);
+  Unit(record_.placement, 4);
+  Unit(record_.combined, 4);
+  Unit(record_.bumpAxes, 3);
+  for (float& f : record_.footprint) f = static_cast<float>(step_);
+  if (pixels_)
+    for (std::int32_t r = 0; r < height_; ++r)
+      std::memset(reinterpret_cast<std::uint8_t*>(pixels_) + r * rowBytes_, 0, std::size_t(width_) * 4);
+  // The instance was made from this very block a moment ago.
+  ResetRaster();
+  return 0;
+}
+
+// Initialize and Reinitialize share their record; the entry may replace the
+// instance it was given.
+void ShaderPreviewEngine::CallInit(TWShaderInitializeProc entry, void* instance) {
+  ShaderInitBlock b{};
+  b.instanceData = instance;
+  b.hostMalloc = allocate_;
+  b.hostFree = free_;
+  b.dataSize = ParameterBlockSize();
+  b.data = ParameterBlock();
+  initialised_ = true;
+  if (entry(&b) == 0) instance_ = b.instanceData;
+}
+
+void ShaderPreviewEngine::Initialize() {
+  if (started_ && binding_.initialize) CallInit(binding_.initialize, nullptr);
+}
+
+void ShaderPreviewEngine::Finish() {
+  if (!initialised_ || !binding_.finish) return;
+  ShaderFinishBlock f{instance_, allocate_, free_};
+  binding_.finish(&f);
+  initialised_ = false;
+  instance_ = nullptr;
+}
+
+void ShaderPreviewEngine::ResetRaster() {
+  x_ = startX_, y_ = topY_;
+  sliceStartRow_ = 0, row_ = column_ = 0;
+  // Without a start nothing will be drawn: the picture is as complete as it gets.
+  rowsShown_ = started_ ? 1 : 0;
+}
+
+void ShaderPreviewEngine::Restart() {
+  ResetRaster();
+  if (!started_) return;
+  if (instance_ && binding_.reinitialize) {
+    CallInit(binding_.reinitialize, instance_);
+    return;
+  }
+  Finish();
+  Initialize();
+}
+
+void ShaderPreviewEngine::RenderSlice() {
+  if (!HasShadeEntry() || !pixels_) return;
+  const std::uint32_t deadline = FWTickCount() + timeSlice_;
+  sliceStartRow_ = row_;
+  for (; row_ < height_; ++row_) {
+    for (; column_ < width_; ++column_) {
+      if (static_cast<std::int32_t>(FWTickCount() - deadline) >= 0) {
+        rowsShown_ = row_ + 1;
+        return;
+      }
+      ShadePixel();
+      x_ += step_;
+    }
+    x_ = startX_, column_ = 0;
+    y_ -= step_;
+  }
+  rowsShown_ = height_;
+}
+
+void ShaderPreviewEngine::ShadePixel() {
+  ShaderPreviewSample& s = sample_;
+  ShaderCallRecord& r = record_;
+  s.column = column_, s.row = row_;
+  s.position[0] = x_, s.position[1] = y_, s.position[2] = 0;
+  s.normal[0] = s.normal[1] = 0, s.normal[2] = 1;
+  std::fill(std::begin(s.resultColour), std::end(s.resultColour), 0.0f);
+  const float x = static_cast<float>(x_), y = static_cast<float>(y_), step = static_cast<float>(step_);
+  r.point[0] = x, r.point[1] = y, r.point[2] = 0;
+  r.neighbourX[0] = x + step, r.neighbourX[1] = y, r.neighbourX[2] = 0;
+  r.neighbourY[0] = x, r.neighbourY[1] = y - step, r.neighbourY[2] = 0;
+  std::memcpy(surface_, baseSurface_, sizeof surface_);
+
+  r.instanceData = instance_;
+  r.hostLight = PreviewLight;
+  r.sample = &s;
+  r.surface = surface_;
+  r.matrix = r.placement;
+  r.needs = needs_;
+  r.resultFlags = flags_;
+  std::fill(std::begin(r.displacement), std::end(r.displacement), 0.0f);
+  std::fill(std::begin(r.bump), std::end(r.bump), 0.0f);
+  r.scalar = 1;  // opacity
+  std::fill(std::begin(r.colour), std::end(r.colour), 0.0f);
+  std::fill(std::begin(r.addedColour), std::end(r.addedColour), 0.0f);  // glow
+  r.mapCoverage = 1;                                                    // blend weight
+  std::fill(std::begin(r.mapColour), std::end(r.mapColour), 0.0f);      // blend colour
+
+  tShading = this;
+  binding_.shade(&r);
+  std::copy_n(r.colour, 3, s.resultColour);
+
+  if (flags_ & kShaderMapResult)
+    for (int k = 0; k < 3; ++k)
+      surface_[ss::kColour + k] += (r.mapColour[k] - surface_[ss::kColour + k]) * r.mapCoverage;
+  if ((flags_ & kShaderBumpResult) && (r.bump[0] != 0 || r.bump[1] != 0)) {
+    s.normal[0] += r.bump[0], s.normal[1] += r.bump[1];
+    r.bump[0] = r.bump[1] = 0;
+    const float n = std::sqrt(s.normal[0] * s.normal[0] + s.normal[1] * s.normal[1] + s.normal[2] * s.normal[2]);
+    if (n > 0)
+      for (float& c : s.normal) c /= n;
+  }
+  r.bump[2] = 0;
+  if (!(flags_ & kShaderUsesLighting)) Light();
+  if (r.scalar < 1 || r.addedColour[0] + r.addedColour[1] + r.addedColour[2] > 0) Background();
+  tShading = nullptr;
+
+  const std::uint32_t pixel = 0xFF000000u | Byte(s.resultColour[0]) << 16 | Byte(s.resultColour[1]) << 8 |
+                              Byte(s.resultColour[2]);
+  reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels_) + row_ * rowBytes_)[column_] = pixel;
+}
+
+void ShaderPreviewEngine::NextLight(void** cursor, std::int32_t* lit, std::int32_t* specular, float* cosine,
+                                    float* x, float* y, float* z, float* red, float* green, float* blue) const {
+  *cursor = nullptr;
+  *lit = 1;
+  *specular = 1;
+  float d[3] = {static_cast<float>(sample_.position[0]) - light_[0],
+                static_cast<float>(sample_.position[1]) - light_[1],
+                static_cast<float>(sample_.position[2]) - light_[2]};
+  const float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (n > 0)
+    for (float& c : d) c /= n;
+  *x = d[0], *y = d[1], *z = d[2];
+  *cosine = d[0] * sample_.normal[0] + d[1] * sample_.normal[1] + d[2] * sample_.normal[2];
+  *red = *green = *blue = 1;
+}
+
+void ShaderPreviewEngine::Light() {
+  const float* S = surface_;
+  const float* n = sample_.normal;
+  const float* v = sample_.view;
+  float diffuse[3] = {0, 0, 0}, specularSum[3] = {0, 0, 0};
+  void* cursor = nullptr;
+  do {
+    std::int32_t lit = 0, specular = 0;
+    float cosine = 0, d[3] = {0, 0, 0}, c[3] = {0, 0, 0};
+    NextLight(&cursor, &lit, &specular, &cosine, &d[0], &d[1], &d[2], &c[0], &c[1], &c[2]);
+    if (!lit) continue;
+    if (cosine > 0) {
+      if (specular) {
+        float h = 0;
+        for (int k = 0; k < 3; ++k) h += (2 * cosine * n[k] - d[k]) * v[k];
+        if (h > 0) {
+          const float s = std::min(std::pow(h, S[ss::kSpecularExponent]) * S[ss::kSpecularStrength], 1.0f);
+          for (int k = 0; k < 3; ++k)
+            if (c[k] > 0) specularSum[k] += s * c[k];
+        }
+      }
+      if (S[ss::kDiffusePower] != 1) cosine = std::pow(cosine, S[ss::kDiffusePower]);
+      for (int k = 0; k < 3; ++k) diffuse[k] += cosine * c[k];
+    } else if (S[ss::kBack] > 0 || S[ss::kBack + 1] > 0 || S[ss::kBack + 2] > 0) {
+      cosine = std::pow(std::fabs(cosine), S[ss::kDiffusePower]);
+      for (int k = 0; k < 3; ++k) diffuse[k] += cosine * c[k] * S[ss::kBack + k];
+    }
+  } while (cursor);
+
+  const float* R = sample_.resultColour;
+  const float w = S[ss::kKnee];
+  const float a = S[ss::kMix];
+  const float L = 0.3f * S[ss::kSpecular] + 0.59f * S[ss::kSpecular + 1] + 0.11f * S[ss::kSpecular + 2];
+  // The flags word holds bits, not a number.
+  std::uint32_t surfaceFlags = 0;
+  std::memcpy(&surfaceFlags, &S[ss::kFlags], sizeof surfaceFlags);
+  const bool tinted = (surfaceFlags & ss::kTintedHighlight) != 0;
+  float out[3];
+  for (int k = 0; k < 3; ++k) {
+    float c = std::max(diffuse[k], sample_.ambient[k] * S[ss::kAmbient + k]);
+    const float kk = S[ss::kDiffuse + k] * S[ss::kColour + k];
+    c = c <= w ? c * kk : c + w * kk - w;
+    if (a > 0) c += a * (R[k] - c);
+    c += S[ss::kGlow + k];
+    c += tinted ? specularSum[k] * L * S[ss::kColour + k] : specularSum[k] * S[ss::kSpecular + k];
+    out[k] = std::clamp(c, 0.0f, 1.0f);
+  }
+  std::copy_n(out, 3, sample_.resultColour);
+  sample_.resultAlpha = S[ss::kAlpha];
+}
+
+void ShaderPreviewEngine::Background() {
+  const double size = record_.footprint[2] * 10.0;
+  double g = 1;
+  int odd = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double c = record_.point[k] * 10.0;
+    g = std::min(g, CheckerAxis(c, size));
+    odd += static_cast<long long>(std::floor(c)) & 1;
+  }
+  for (int i = 0; i < odd; ++i) g = 1 - g;
+  float* R = sample_.resultColour;
+  const float o = surface_[ss::kTransparency] * record_.scalar;
+  if (o < 1) {
+    for (int k = 0; k < 3; ++k) {
+      R[k] *= o;
+      surface_[ss::kFilter + k] = (1 - o) + surface_[ss::kFilter + k] * o;
+    }
+  }
+  for (int k = 0; k < 3; ++k)
+    R[k] = static_cast<float>(
+        std::min(R[k] + g * std::min(record_.addedColour[k] + surface_[ss::kFilter + k], 1.0f), 1.0));
+}
+
+void ShaderPreviewEngine::SetLightFromPixel(std::int32_t column, std::int32_t row) {
+  const float x = static_cast<float>(column * step_ + startX_);
+  const float y = static_cast<float>(topY_ - step_ * row);
+  if (x == light_[0] && y == light_[1]) return;
+  light_[0] = x, light_[1] = y;
+  Restart();
+}
+
+void ShaderPreviewEngine::SetupInterface(void* dialog) {
+  if (!bound_ || !binding_.interfaceSetup) return;
+  ShaderInterfaceSetupBlock b{dialog, CurrentResourceFile(), 0, dialog_};
+  binding_.interfaceSetup(&b);
+}
+
+// ---------------------------------------------------------------- panel
+
+ShaderPreviewPanel::ShaderPreviewPanel(const ShadePreviewInterface* preview, const FWRect& rect, bool refill)
+    : preview_(preview), refill_(refill) {
+  std::uint32_t size = 0;
+  if (!preview_ || !preview_->GetParameterBlockSize(size)) size = 0;
+  image_ = std::make_unique<ImageBuffer>(FWRect(0, 0, rect.Width(), rect.Height()), 32);
+  image_->Allocate();
+  image_->Fill(FWGetStandardColor(0));
+  Atlas::FS_Locator file;
+  if (preview_) preview_->GetShaderFile(file);
+  engine_ = std::make_unique<ShaderPreviewEngine>(file);
+  engine_->SetImage(reinterpret_cast<std::uint32_t*>(image_->GetPixels()), image_->Width(), image_->Height(),
+                    image_->GetRowBytes());
+  engine_->SetParameterBlockSize(static_cast<std::int32_t>(std::min<std::uint32_t>(size, 0x7FFFFFFF)));
+  engine_->SetCallbacks(ShaderAllocate, ShaderFree, ShaderDialogCallback);
+  if (!refill_) Fill();
+}
+
+ShaderPreviewPanel::~ShaderPreviewPanel() {
+  image_.reset();
+  engine_.reset();
+}
+
+void ShaderPreviewPanel::Fill() {
+  if (preview_ && engine_->ParameterBlock()) preview_->GetParameterBlock(engine_->ParameterBlock());
+}
+
+bool ShaderPreviewPanel::EnsureStarted() {
+  if (!engine_) return false;
+  if (startPending_) {
+    // The first picture already shows the interface's values.
+    if (refill_) Fill();
+    // A failed start leaves the grey field, and the engine calls nothing more.
+    engine_->Start();
+    startPending_ = false;
+  }
+  return true;
+}
+
+void ShaderPreviewPanel::Restart() {
+  const bool fresh = startPending_;
+  if (!EnsureStarted()) return;
+  if (refill_ && !fresh) Fill();
+  engine_->Restart();
+}
+
+void ShaderPreviewPanel::Step() {
+  if (EnsureStarted()) engine_->RenderSlice();
+}
+
+void ShaderPreviewPanel::RenderAll() {
+  if (!EnsureStarted()) return;
+  while (!IsDone()) engine_->RenderSlice();
+}
+
+bool ShaderPreviewPanel::IsDone() const {
+  // Nothing is drawn without a shade entry (a failed start, a layer shader).
+  if (!engine_ || !engine_->HasShadeEntry()) return true;
+  return engine_->SliceStartRow() >= engine_->RowsShown();
+}
+
+void ShaderPreviewPanel::SetLightFromPixel(std::int32_t column, std::int32_t row) {
+  if (EnsureStarted()) engine_->SetLightFromPixel(column, row);
+}
+
+void ShaderPreviewPanel::GetShaderFile(Atlas::FS_Locator& out) const {
+  if (preview_) preview_->GetShaderFile(out);
+}
+
+FWRect ShaderPreviewPanel::Bounds() const { return FWRect(0, 0, image_->Width(), image_->Height()); }
+
+void ShaderPreviewPanel::SetupInterface(void* dialog) {
+  if (engine_) engine_->SetupInterface(dialog);
+}

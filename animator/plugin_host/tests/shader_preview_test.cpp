@@ -1,0 +1,325 @@
+// The shader preview: the engine driving the test shaders (which count their
+// entry calls in the probe record of their parameter block) and the panel
+// around it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "animator/plugin_host/shader_dialog_interface.h"
+#include "animator/plugin_host/shader_preview.h"
+#include "animator/plugin_host/tests/shaders/interface_entry.h"
+#include "base/files/resource_file.h"
+#include "base/ticks.h"
+#include "framework/draw/fw_color.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/tests/golden_image.h"
+#include "renderer/tests/shaders/probe_shader.h"
+
+namespace {
+
+Atlas::FS_Locator Shader(const std::string& name) {
+  return Atlas::FS_Locator((std::string(PLUGIN_HOST_SHADER_DIR) + "/" + name + ".shd").c_str());
+}
+
+// Hands the probe's parameters to the preview as its block.
+class ProbePreview final : public ShadePreviewInterface {
+ public:
+  explicit ProbePreview(const std::string& shader) : file_(Shader(shader)) { parameters.probe = &probe; }
+  void GetShaderFile(Atlas::FS_Locator& out) const override { out = file_; }
+  bool GetParameterBlockSize(std::uint32_t& size) const override {
+    size = sizeof parameters;
+    return true;
+  }
+  void GetParameterBlock(std::uint8_t* destination) const override {
+    std::memcpy(destination, &parameters, sizeof parameters);
+  }
+
+  ProbeRecord probe;
+  ProbeParameters parameters;
+
+ private:
+  Atlas::FS_Locator file_;
+};
+
+// A shader that colours every pixel itself, fully opaque.
+void Flat(ProbeParameters& p, float r, float g, float b) {
+  p.flags = kShaderUsesLighting;
+  p.scalar = 1;
+  p.colour[0] = r, p.colour[1] = g, p.colour[2] = b;
+}
+
+std::uint32_t Pixel(const ShaderPreviewPanel& panel, int column, int row) {
+  return panel.Image().Row32(row)[column];
+}
+
+class ShaderPreview : public ::testing::Test {
+ protected:
+  void SetUp() override { FWInitStandardColors(); }
+};
+
+TEST_F(ShaderPreview, LibrariesThatFailToStartGetNoCallAndLeaveTheGreyField) {
+  for (const char* name : {"noinfo", "nolayers", "missing"}) {
+    SCOPED_TRACE(name);
+    ProbePreview preview(name);
+    {
+      ShaderPreviewPanel panel(&preview, FWRect(0, 0, 16, 8), true);
+      EXPECT_TRUE(panel.EnsureStarted());
+      EXPECT_TRUE(panel.Engine()->Failed());
+      panel.Restart();
+      panel.SetLightFromPixel(3, 3);
+      panel.Step();
+      panel.RenderAll();
+      EXPECT_TRUE(panel.IsDone());
+      EXPECT_FALSE(panel.HasShadeEntry());
+      for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 16; ++column)
+          ASSERT_EQ(Pixel(panel, column, row), FWGetStandardColor(0).Word()) << column << ", " << row;
+    }
+    EXPECT_EQ(preview.probe.informationCalls, 0);
+    EXPECT_EQ(preview.probe.initializeCalls, 0);
+    EXPECT_EQ(preview.probe.finishCalls, 0);
+    EXPECT_EQ(preview.probe.shadeCalls, 0);
+  }
+}
+
+TEST_F(ShaderPreview, RasterRunsAcrossTheSquareRowByRow) {
+  ProbePreview preview("checker");
+  Flat(preview.parameters, 0, 0, 0);
+  {
+    ShaderPreviewPanel panel(&preview, FWRect(10, 20, 110, 70), false);
+    EXPECT_EQ(panel.Bounds(), FWRect(0, 0, 100, 50));
+    panel.RenderAll();
+    const ShaderPreviewEngine& e = *panel.Engine();
+    EXPECT_DOUBLE_EQ(e.PixelStep(), 0.02);
+    EXPECT_DOUBLE_EQ(e.StartX(), -1.0);
+    EXPECT_DOUBLE_EQ(e.TopY(), 0.5);
+    EXPECT_EQ(preview.probe.shadeCalls, 5000);
+    EXPECT_EQ(preview.probe.informationCalls, 1);
+    EXPECT_EQ(preview.probe.initializeCalls, 1);
+    // The last pixel: x one step short of 1, its right neighbour at 1.
+    EXPECT_NEAR(preview.probe.point[0], 0.98, 1e-5);
+    EXPECT_NEAR(preview.probe.point[1], -0.48, 1e-5);
+    EXPECT_NEAR(preview.probe.neighbourX[0], 1.0, 1e-5);
+    EXPECT_NEAR(preview.probe.footprint[2], 0.02, 1e-7);
+    EXPECT_EQ(e.RowsShown(), 50);
+    EXPECT_TRUE(panel.IsDone());
+    // One more slice finds nothing left.
+    panel.Step();
+    EXPECT_EQ(e.SliceStartRow(), 50);
+    EXPECT_TRUE(panel.IsDone());
+    EXPECT_EQ(preview.probe.shadeCalls, 5000);
+  }
+  EXPECT_EQ(preview.probe.finishCalls, 1);
+}
+
+TEST_F(ShaderPreview, ResultColoursAreClampedToTheByteRange) {
+  const struct {
+    float r, g, b;
+    std::uint32_t pixel;
+  } cases[] = {
+      {2.0f, 0.5f, -1.0f, 0xFFFF7F00u},
+      {1.0f, 0.999f, 0.0f, 0xFFFFFE00u},
+      {0.25f, 70.0f, -0.001f, 0xFF3FFF00u},
+  };
+  for (const auto& c : cases) {
+    ProbePreview preview("checker");
+    Flat(preview.parameters, c.r, c.g, c.b);
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 4, 2), false);
+    panel.RenderAll();
+    EXPECT_EQ(Pixel(panel, 0, 0), c.pixel) << c.r << " " << c.g << " " << c.b;
+    EXPECT_EQ(Pixel(panel, 3, 1), c.pixel);
+  }
+}
+
+TEST_F(ShaderPreview, RestartsReinitialiseOrFinishAndInitialiseAgain) {
+  // checker has TWShaderReinitialize; noreinit has not.
+  const struct {
+    const char* shader;
+    int finishes, initializes;
+  } cases[] = {{"checker", 0, 1}, {"noreinit", 3, 4}};
+  // Starting initialises once: its first picture needs no restart.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shader);
+    ProbePreview preview(c.shader);
+    Flat(preview.parameters, 1, 1, 1);
+    {
+      ShaderPreviewPanel panel(&preview, FWRect(0, 0, 4, 4), false);
+      panel.RenderAll();
+      for (int i = 0; i < 3; ++i) panel.Restart();
+      EXPECT_FALSE(panel.IsDone());
+      EXPECT_EQ(preview.probe.finishCalls, c.finishes);
+      EXPECT_EQ(preview.probe.initializeCalls, c.initializes);
+      panel.RenderAll();
+      EXPECT_EQ(preview.probe.shadeCalls, 32);
+    }
+    // Destroying finishes the last instance.
+    EXPECT_EQ(preview.probe.finishCalls, c.finishes + 1);
+  }
+}
+
+TEST_F(ShaderPreview, RefillTakesTheBlockAgainAtEveryRestart) {
+  for (bool refill : {true, false}) {
+    SCOPED_TRACE(refill);
+    ProbePreview preview("noreinit");
+    Flat(preview.parameters, 1, 0, 0);
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 2, 2), refill);
+    panel.RenderAll();
+    EXPECT_EQ(Pixel(panel, 1, 1), 0xFFFF0000u);
+    Flat(preview.parameters, 0, 0, 1);
+    panel.Restart();
+    panel.RenderAll();
+    EXPECT_EQ(Pixel(panel, 1, 1), refill ? 0xFF0000FFu : 0xFFFF0000u);
+  }
+}
+
+TEST_F(ShaderPreview, MovingTheLightToWhereItIsDoesNotRestart) {
+  ProbePreview preview("noreinit");
+  Flat(preview.parameters, 1, 1, 1);
+  // 40 x 40: step 0.025 from x -0.5; the light (-0.25, 0.25) is over pixel (10, 10).
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 40, 40), false);
+  panel.RenderAll();
+  panel.SetLightFromPixel(10, 10);
+  EXPECT_TRUE(panel.IsDone());
+  EXPECT_EQ(preview.probe.initializeCalls, 1);
+  panel.SetLightFromPixel(11, 10);
+  EXPECT_FALSE(panel.IsDone());
+  EXPECT_EQ(preview.probe.initializeCalls, 2);
+  // The light is now there.
+  panel.RenderAll();
+  panel.SetLightFromPixel(11, 10);
+  EXPECT_TRUE(panel.IsDone());
+}
+
+TEST_F(ShaderPreview, BuiltInLightingIsBrightestUnderTheLight) {
+  ProbePreview preview("checker");
+  preview.parameters.scalar = 1;  // opaque, lit by the preview
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 40, 40), false);
+  panel.RenderAll();
+  const FWColor under = FWColor::FromWord(Pixel(panel, 10, 10));
+  const FWColor corner = FWColor::FromWord(Pixel(panel, 39, 39));
+  EXPECT_EQ(under.alpha, 255);
+  EXPECT_EQ(under.red, under.green);
+  EXPECT_EQ(under.green, under.blue);
+  EXPECT_GT(under.red, corner.red);
+  EXPECT_GT(corner.red, 0);
+}
+
+TEST_F(ShaderPreview, TheLitSquareMatchesItsGoldenPicture) {
+  // The shader leaves the lighting to the preview (brightest under the light
+  // at pixel 8, 8) and is half transparent over the background.
+  ProbePreview preview("checker");
+  preview.parameters.scalar = 0.5f;
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 32, 32), false);
+  panel.RenderAll();
+  const ImageBuffer& image = panel.Image();
+  EXPECT_TRUE(MatchesGolden("shader_preview_checker", image.GetPixels(), 32, 32, image.GetRowBytes(), 1));
+}
+
+TEST_F(ShaderPreview, TransparentResultsShowTheBackgroundThroughThem) {
+  // The square lies at z 0, on a line of the checker: the background is half grey.
+  const struct {
+    float opacity;
+    std::uint32_t pixel;
+  } cases[] = {{1.0f, 0xFF000000u}, {0.5f, 0xFF3F3F3Fu}, {0.0f, 0xFF7F7F7Fu}};
+  for (const auto& c : cases) {
+    ProbePreview preview("checker");
+    Flat(preview.parameters, 0, 0, 0);
+    preview.parameters.scalar = c.opacity;
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 8, 8), false);
+    panel.RenderAll();
+    EXPECT_EQ(Pixel(panel, 1, 1), c.pixel) << c.opacity;
+    EXPECT_EQ(Pixel(panel, 6, 2), c.pixel) << c.opacity;
+  }
+}
+
+TEST_F(ShaderPreview, InterfaceSetUpReachesOnlyAShaderThatHasIt) {
+  // noreinit exports TWShaderInterfaceSetup, checker does not; noinfo fails to start.
+  const struct {
+    const char* shader;
+    int calls;
+  } cases[] = {{"noreinit", 1}, {"checker", 0}, {"noinfo", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shader);
+    ProbePreview preview(c.shader);
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 2, 2), false);
+    panel.EnsureStarted();
+    InterfaceSetupSeen seen;
+    panel.SetupInterface(&seen);
+    EXPECT_EQ(seen.calls, c.calls);
+    if (c.calls == 0) continue;
+    EXPECT_EQ(seen.resourceFile, CurrentResourceFile());
+    // The host's dialog callback: the pointer is no live shader dialog.
+    EXPECT_EQ(seen.callbackResult, -100);
+  }
+}
+
+TEST_F(ShaderPreview, TheBlendColourTintsTheLitSurface) {
+  for (bool blend : {false, true}) {
+    SCOPED_TRACE(blend);
+    ProbePreview preview("checker");
+    preview.parameters.scalar = 1;
+    preview.parameters.flags = blend ? kShaderMapResult : 0;
+    preview.parameters.coverage = 1;
+    preview.parameters.mapColour[0] = 1;  // red
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 16, 16), false);
+    panel.RenderAll();
+    const FWColor corner = FWColor::FromWord(Pixel(panel, 15, 15));
+    EXPECT_GT(corner.red, 0);
+    EXPECT_EQ(corner.green, corner.blue);
+    if (blend)
+      EXPECT_LT(corner.green, corner.red / 2);
+    else
+      EXPECT_EQ(corner.green, corner.red);
+  }
+}
+
+TEST_F(ShaderPreview, NormalOffsetsTiltTheLitSurfaceOnlyWhenAsked) {
+  auto render = [](std::uint32_t flags, float bumpX) {
+    ProbePreview preview("checker");
+    preview.parameters.scalar = 1;
+    preview.parameters.flags = flags;
+    preview.parameters.bump[0] = bumpX;
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 16, 16), false);
+    panel.RenderAll();
+    return Pixel(panel, 4, 4);  // under the light
+  };
+  const std::uint32_t flat = render(0, 0);
+  EXPECT_EQ(render(0, 0.5f), flat);
+  EXPECT_EQ(render(kShaderBumpResult, 0), flat);
+  EXPECT_LT(FWColor::FromWord(render(kShaderBumpResult, 0.5f)).red, FWColor::FromWord(flat).red);
+}
+
+// Every reading of the clock is one tick later.
+std::uint64_t gNow = 0;
+std::uint64_t SteppingClock() { return (++gNow) * 16666667u; }
+void NoSleep(std::uint64_t) {}
+
+TEST_F(ShaderPreview, ASliceEndsWhenItsTicksAreUp) {
+  const FWTickSource previous = FWSetTickSource({SteppingClock, NoSleep});
+  ProbePreview preview("checker");
+  Flat(preview.parameters, 1, 1, 1);
+  {
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 8, 8), false);
+    ASSERT_TRUE(panel.EnsureStarted());
+    int slices = 0;
+    std::int32_t last = 0;
+    while (!panel.IsDone() && slices < 100) {
+      const std::int32_t before = preview.probe.shadeCalls;
+      panel.Step();
+      const std::int32_t shaded = preview.probe.shadeCalls - before;
+      ++slices;
+      if (panel.IsDone()) break;
+      EXPECT_GT(shaded, 0);
+      EXPECT_LT(shaded, 10);  // the clock is read before every pixel
+      EXPECT_GE(panel.Engine()->RowsShown(), last);
+      last = panel.Engine()->RowsShown();
+    }
+    EXPECT_TRUE(panel.IsDone());
+    EXPECT_GE(slices, 64 / 9);
+    EXPECT_EQ(preview.probe.shadeCalls, 64);
+  }
+  FWSetTickSource(previous);
+}
+
+}  // namespace
