@@ -123,6 +123,46 @@ TEST_F(ValuePasteTest, TextLeavesAVectorRowWhileItsOwnTableGoesBack) {
   EXPECT_EQ(At(1012, 3), 30);
 }
 
+// The camera with a colour channel whose red is 200 at frame 2 and 150 at
+// frame 3, its whole-channel row in sheet A (the sheet opened after the
+// channel is added, so not through the position rows' set-up).
+class ColourPasteTest : public ValuePasteTest {
+ protected:
+  void SetUp() override {
+    CopyValuesTest::SetUp();
+    colour = MakeChannel(camera, 2050, ChannelColour);
+    for (auto [frame, red] : {std::pair{2, 200.0}, std::pair{3, 150.0}})
+      Curve_FrameTablePut(Channel_GetCurve(colour, 3), frame, red);
+    OpenSheet(camera, 2);
+    row = SheetRow(2050, 0x100);
+    ASSERT_GT(row, 0);
+  }
+  double Red(std::int32_t frame) {
+    return Curve_ValueAtFrame(Channel_GetCurve(colour, 3), frame, Time_FrameToTime(frame), Time_FrameToTime(frame), 0);
+  }
+  Channel* colour = nullptr;
+  std::int32_t row = 0;
+};
+
+TEST_F(ColourPasteTest, TextLeavesTheRowWhileItsOwnTablePastesBack) {
+  OfferText("5\t6");
+  Select(row, 2, row, 3);
+  EXPECT_FALSE(Layout_PasteValues(Model())) << "a number is no colour";
+  EXPECT_EQ(Red(2), 200);
+  EXPECT_EQ(Red(3), 150);
+
+  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  ASSERT_EQ(HeldRow(1).size(), 2u);
+  EXPECT_EQ(HeldRow(1)[0].type, kTableColour);
+  const std::uint8_t grey[4] = {255, 9, 9, 9};
+  for (std::int32_t f : {2, 3}) Channel_PutFrameValue(colour, f, ValueTypeColour, grey);
+  ASSERT_EQ(Red(2), 9);
+  ASSERT_TRUE(Layout_PasteValues(Model()));
+  EXPECT_EQ(Red(2), 200);
+  EXPECT_EQ(Red(3), 150);
+  EXPECT_EQ(At(1012, 2), 20) << "the position row below is not touched";
+}
+
 // A table of one row: its items (type 8 doubles), the last one claiming
 // `lastLength` bytes of value while holding none.
 std::vector<std::uint8_t> Table(std::int32_t rows, std::int32_t columns, const std::vector<double>& values,
