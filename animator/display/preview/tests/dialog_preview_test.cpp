@@ -248,6 +248,15 @@ class TexturedDrawing : public GroupDrawingServices {
   std::vector<std::int32_t> layers;
 };
 
+// A flat unit projection of a square image `size` texels wide.
+void FlatTexelOfSize(DialogDrawTexel3D& texel, int size) {
+  texel.projectionCode = 1;
+  texel.sizes[0] = texel.sizes[1] = texel.sizes[2] = 1;
+  Engine3D::TriD_ImageSource source;
+  source.frame = size + 1;
+  texel.GetTexture()->SetImage(source, std::make_unique<ImageBuffer>(FWRect(0, 0, size, size), 32));
+}
+
 TEST_F(PreviewTest, ATexelImageOfNoSizeDrawsTheTexturedStylesWithoutTexture) {
   TexturedDrawing drawing;
   GroupDrawing::Install(&drawing);
@@ -264,11 +273,7 @@ TEST_F(PreviewTest, ATexelImageOfNoSizeDrawsTheTexturedStylesWithoutTexture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     DialogDrawTexel3D texel;
-    texel.projectionCode = 1;
-    texel.sizes[0] = texel.sizes[1] = texel.sizes[2] = 1;
-    Engine3D::TriD_ImageSource source;
-    source.frame = c.size + 1;
-    texel.GetTexture()->SetImage(source, std::make_unique<ImageBuffer>(FWRect(0, 0, c.size, c.size), 32));
+    FlatTexelOfSize(texel, c.size);
     ASSERT_TRUE(texel.HasImage());
     preview->SetTexel(&texel);
     // The preview lets go of the texel before it goes, whatever fails.
@@ -290,6 +295,48 @@ TEST_F(PreviewTest, ATexelImageOfNoSizeDrawsTheTexturedStylesWithoutTexture) {
     EXPECT_FALSE(engine->texturing) << "texturing is off after the pass";
     preview->ReleaseTexel();
     EXPECT_EQ(preview->GetTexel(), nullptr);
+  }
+  GroupDrawing::Install(nullptr);
+}
+
+TEST_F(PreviewTest, TheTexelCubeOfAnImageOfNoSizeIsDrawnWithoutTexture) {
+  TexturedDrawing drawing;
+  GroupDrawing::Install(&drawing);
+  auto preview = Preview();
+  preview->SetSubject(Cube(), kModel);
+  preview->drawStyle = 8;
+  RegionBox box;
+  RegionSetUnitBox(&box, 0);
+  struct Case {
+    int size;
+    bool textured;
+  } cases[] = {{0, false}, {16, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    DialogDrawTexel3D texel;
+    FlatTexelOfSize(texel, c.size);
+    preview->SetTexel(&texel);
+    struct Release {
+      DialogDrawEngine3D* preview;
+      ~Release() { preview->SetTexel(nullptr); }
+    } release{preview.get()};
+    PreviewEngine* engine = Engine(*preview);
+    engine->texturingTurnedOn = 0;
+    engine->bound = nullptr;
+    const long before = engine->primitivesDrawn;
+    drawing.layers.clear();
+    preview->DrawTexelCube(box);
+    EXPECT_EQ(engine->texturingTurnedOn > 0, c.textured);
+    EXPECT_EQ(engine->bound, c.textured ? texel.GetTexture() : nullptr);
+    EXPECT_FALSE(engine->texturing) << "texturing is off after the cube";
+    EXPECT_EQ(preview->GetDrawer()->ProjectionCount(), 0) << "the cube's projection does not outlive it";
+    if (c.textured) {
+      ASSERT_EQ(drawing.layers.size(), 1u);
+      EXPECT_EQ(drawing.layers[0], 1);
+    } else {
+      EXPECT_TRUE(drawing.layers.empty());
+      EXPECT_GT(engine->primitivesDrawn, before) << "the cube is still drawn";
+    }
   }
   GroupDrawing::Install(nullptr);
 }
