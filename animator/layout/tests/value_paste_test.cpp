@@ -117,7 +117,7 @@ TEST_F(ValuePasteTest, TextLeavesAVectorRowWhileItsOwnTableGoesBack) {
   EXPECT_FALSE(Layout_PasteValues(Model())) << "text cells are at most numbers";
   EXPECT_EQ(At(1012, 2), 20);
 
-  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  ASSERT_TRUE(Layout_CopyValues(Model()));
   for (std::int32_t f : {2, 3}) Curve_FrameTablePut(Channel_GetCurve(position, 2), f, -1);
   ASSERT_EQ(At(1012, 2), -1);
   ASSERT_TRUE(Layout_PasteValues(Model()));
@@ -273,7 +273,7 @@ TEST_F(ColourPasteTest, TextLeavesTheRowWhileItsOwnTablePastesBack) {
   EXPECT_EQ(Red(2), 200);
   EXPECT_EQ(Red(3), 150);
 
-  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  ASSERT_TRUE(Layout_CopyValues(Model()));
   ASSERT_EQ(HeldRow(1).size(), 2u);
   EXPECT_EQ(HeldRow(1)[0].type, kTableColour);
   const std::uint8_t grey[4] = {255, 9, 9, 9};
@@ -313,7 +313,7 @@ TEST_F(ValuePasteTest, ATableCutAnywherePastesExactlyTheItemsItHoldsWhole) {
   // Rows X and Y of frames 1 to 3, Y holding 1, 2, 3.
   for (std::int32_t f : {1, 2, 3}) Curve_FrameTablePut(Channel_GetCurve(position, 3), f, f);
   Select(x, 1, y, 3);
-  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  ASSERT_TRUE(Layout_CopyValues(Model()));
   const std::vector<std::uint8_t> whole = Held(kValueTableClipType);
   ASSERT_EQ(whole.size(), 12u + 2 * (4 + 3 * 16));
   // No text of the copy for a table cut before its header to fall back to.
