@@ -257,6 +257,23 @@ void FlatTexelOfSize(DialogDrawTexel3D& texel, int size) {
   texel.GetTexture()->SetImage(source, std::make_unique<ImageBuffer>(FWRect(0, 0, size, size), 32));
 }
 
+// Such a texel lent to the preview for one case, the engine's texturing
+// record and the drawing's layers cleared; the preview lets go of it before
+// it goes, whatever fails.
+struct LentTexel {
+  LentTexel(DialogDrawEngine3D& preview, PreviewEngine& engine, TexturedDrawing& drawing, int size)
+      : preview(preview) {
+    FlatTexelOfSize(texel, size);
+    preview.SetTexel(&texel);
+    engine.texturingTurnedOn = 0;
+    engine.bound = nullptr;
+    drawing.layers.clear();
+  }
+  ~LentTexel() { preview.SetTexel(nullptr); }
+  DialogDrawEngine3D& preview;
+  DialogDrawTexel3D texel;
+};
+
 TEST_F(PreviewTest, ATexelImageOfNoSizeDrawsTheTexturedStylesWithoutTexture) {
   TexturedDrawing drawing;
   GroupDrawing::Install(&drawing);
@@ -272,19 +289,10 @@ TEST_F(PreviewTest, ATexelImageOfNoSizeDrawsTheTexturedStylesWithoutTexture) {
   } cases[] = {{0, 0, false}, {16, 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    DialogDrawTexel3D texel;
-    FlatTexelOfSize(texel, c.size);
-    ASSERT_TRUE(texel.HasImage());
-    preview->SetTexel(&texel);
-    // The preview lets go of the texel before it goes, whatever fails.
-    struct Release {
-      DialogDrawEngine3D* preview;
-      ~Release() { preview->SetTexel(nullptr); }
-    } release{preview.get()};
     PreviewEngine* engine = Engine(*preview);
-    engine->texturingTurnedOn = 0;
-    engine->bound = nullptr;
-    drawing.layers.clear();
+    LentTexel lent(*preview, *engine, drawing, c.size);
+    DialogDrawTexel3D& texel = lent.texel;
+    ASSERT_TRUE(texel.HasImage());
     preview->RestartDrawing();
     const bool drawn = preview->Draw(kModel);
     EXPECT_TRUE(drawn);
@@ -313,18 +321,10 @@ TEST_F(PreviewTest, TheTexelCubeOfAnImageOfNoSizeIsDrawnWithoutTexture) {
   } cases[] = {{0, false}, {16, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    DialogDrawTexel3D texel;
-    FlatTexelOfSize(texel, c.size);
-    preview->SetTexel(&texel);
-    struct Release {
-      DialogDrawEngine3D* preview;
-      ~Release() { preview->SetTexel(nullptr); }
-    } release{preview.get()};
     PreviewEngine* engine = Engine(*preview);
-    engine->texturingTurnedOn = 0;
-    engine->bound = nullptr;
+    LentTexel lent(*preview, *engine, drawing, c.size);
+    DialogDrawTexel3D& texel = lent.texel;
     const long before = engine->primitivesDrawn;
-    drawing.layers.clear();
     preview->DrawTexelCube(box);
     EXPECT_EQ(engine->texturingTurnedOn > 0, c.textured);
     EXPECT_EQ(engine->bound, c.textured ? texel.GetTexture() : nullptr);
