@@ -70,7 +70,7 @@ bool Layout_HasValueSelection(LayoutModel* model) {
   return pane && model->grid.rowCount > 0 && pane->selection.anchorRow > 0;
 }
 
-bool Layout_CopyValueTable(LayoutModel* model) {
+bool Layout_CopyValues(LayoutModel* model) {
   LayoutFeedbackScope feedback(kStatusList, kCopyingStatus);
   BusyCursorScope busy(kRefreshTicks);
   try {

@@ -17,7 +17,7 @@ struct LayoutModel;
 // phase; true when the table went onto the clipboard.  Nothing selected
 // copies nothing.  A cancel ends it quietly; another failure is alerted.
 // Either way the clipboard keeps what it had.
-bool Layout_CopyValueTable(LayoutModel* model);
+bool Layout_CopyValues(LayoutModel* model);
 
 // A block of the value sheet is selected: the copy has something to copy.
 bool Layout_HasValueSelection(LayoutModel* model);

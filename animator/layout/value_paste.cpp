@@ -246,9 +246,11 @@ class RowPaste {
     CurveBlock* curves[5];
     const int n = Channel_AllCurves(g, curves);
     if (n == 0 || (curves[0]->flags & kCurveRecordedMark)) return;
+    // The negative id stands for every component curve: a row of one
+    // component still changes the channel's others (a key on its frame).
     if (UndoServices* undo = Undo::Get()) {
-      undo->Undo_RecordChannel(row_.element, g->id);
-      undo->Undo_RecordChannelKeys(row_.element, g->id);
+      undo->Undo_RecordChannel(row_.element, -g->id);
+      undo->Undo_RecordChannelKeys(row_.element, -g->id);
     }
     for (int i = 0; i < n; ++i) curves[i]->flags |= kCurveRecordedMark;
   }

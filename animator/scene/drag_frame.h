@@ -31,6 +31,9 @@ struct DragFrame {
   void SetSphereCentre(FWPoint point);
   void SetAnchorPoint(FWPoint point);
   void SetCurrentPoint(FWPoint point);
+  // The axis of constraint modes 1-4, as given: axisMatrix (1-3) or matrix
+  // (4) turns it.
+  void SetAxis(double x, double y, double z) { constraintAxisSource = Atlas::Vector3(x, y, z); }
   // Degrees; the first two turn the other way.
   void SetAngles(double a, double b, double c, int16_t order);
   void SetTarget(double x, double y, double z, double rollDegrees, int16_t order);

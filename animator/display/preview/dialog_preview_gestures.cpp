@@ -226,10 +226,6 @@ bool OrbitDrag(DialogDrawView* view, FWPoint start, bool reset, DialogDrawView::
 
 // --- Rotate drags.
 
-void DragFrame_SetAxis(DragFrame* dragFrame, double x, double y, double z) {
-  dragFrame->constraintAxisSource = Atlas::Vector3(x, y, z);
-}
-
 void SetDragFrameFromMatrix(const Atlas::Matrix4& matrix, const double angles[3], std::int16_t order,
                             DragFrame* dragFrame) {
   dragFrame->SetMatrix(matrix);
@@ -253,9 +249,9 @@ void SetupRotateDrag(DialogDrawView* view, const double centre[3], std::int32_t 
                                              {0, 0, 1}, {0, 0, -1}, {0, 0, 1}};
   switch (partCode) {
     case 1: dragFrame->constraintMode = 0; break;
-    case 2: DragFrame_SetAxis(dragFrame, 1, 0, 0), dragFrame->constraintMode = 1; break;
-    case 3: DragFrame_SetAxis(dragFrame, 0, 1, 0), dragFrame->constraintMode = 2; break;
-    case 4: DragFrame_SetAxis(dragFrame, 0, 0, 1), dragFrame->constraintMode = 3; break;
+    case 2: dragFrame->SetAxis(1, 0, 0), dragFrame->constraintMode = 1; break;
+    case 3: dragFrame->SetAxis(0, 1, 0), dragFrame->constraintMode = 2; break;
+    case 4: dragFrame->SetAxis(0, 0, 1), dragFrame->constraintMode = 3; break;
     case 5: {
       const double* a = kViewAxes[kind - 1];
       double axis[3] = {a[0], a[1], a[2]};
@@ -263,7 +259,7 @@ void SetupRotateDrag(DialogDrawView* view, const double centre[3], std::int32_t 
         // The view axis turned back by the orbit.
         for (int c = 0; c < 3; ++c) axis[c] = inverseOrbit.m[2][c];
       }
-      DragFrame_SetAxis(dragFrame, axis[0], axis[1], axis[2]);
+      dragFrame->SetAxis(axis[0], axis[1], axis[2]);
       dragFrame->constraintMode = 4;
       break;
     }

@@ -98,7 +98,6 @@ bool DrawDuringDrag(DialogDrawView* view, DialogDrawView::Action* action, std::u
 
 // A rotate handle's drag in the preview (part codes of TransRotator).
 void SetupRotateDrag(DialogDrawView* view, const double centre[3], std::int32_t partCode, DragFrame* dragFrame);
-void DragFrame_SetAxis(DragFrame* dragFrame, double x, double y, double z);
 void SetDragFrameFromMatrix(const Atlas::Matrix4& matrix, const double angles[3], std::int16_t order,
                             DragFrame* dragFrame);
 

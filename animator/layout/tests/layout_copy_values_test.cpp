@@ -22,7 +22,7 @@ TEST_F(CopyValuesTest, TheXRowFromFrameFiveBackToTwoCopiesFramesTwoToFive) {
   const std::int32_t x = SheetRow(1012, 0x200);
   ASSERT_GT(x, 0);
   Select(x, 5, x, 2);
-  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  ASSERT_TRUE(Layout_CopyValues(Model()));
   const std::vector<std::uint8_t> table = Held(kValueTableClipType);
   std::int32_t columns = 0, rows = 0;
   ASSERT_TRUE(ValueTable_Size({table.data(), table.size()}, &columns, &rows));
@@ -55,7 +55,7 @@ TEST_F(CopyValuesTest, RowsOfTheBlockEachGiveOneTableRow) {
   // shorter than the block; the interpolation head shows no values.
   SetColumns(y, 2);
   Select(channelRow, 1, y, 3);
-  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  ASSERT_TRUE(Layout_CopyValues(Model()));
   std::int32_t rows = 0;
   const std::vector<std::uint8_t> table = Held(kValueTableClipType);
   ValueTable_Size({table.data(), table.size()}, nullptr, &rows);
@@ -80,7 +80,7 @@ TEST_F(CopyValuesTest, ABooleanCurveAtOneHalfCopiesAsOn) {
   const std::int32_t r = SheetRow(2010, 0x200);
   ASSERT_GT(r, 0);
   Select(r, 1, r, 2);
-  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  ASSERT_TRUE(Layout_CopyValues(Model()));
   EXPECT_EQ(HeldRow(1), (std::vector<Cell>{{kTableOnOff, 0, 1}, {kTableOnOff, 0, 1}}));
   EXPECT_EQ(HeldText(), "ON\tON");
 }
@@ -94,7 +94,7 @@ TEST_F(CopyValuesTest, AKeyRowOfThreeKeysOverFiveColumnsGivesTwoEmptyValues) {
   ASSERT_GT(r, 0);
   SetColumns(r, 5);
   Select(r, 5, r, 1);
-  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  ASSERT_TRUE(Layout_CopyValues(Model()));
   EXPECT_EQ(HeldRow(1), (std::vector<Cell>{{kTableDouble, 0, 1}, {kTableDouble, 0, 2}, {kTableDouble, 0, 3},
                                            {0, 0, 0}, {0, 0, 0}}));
   EXPECT_EQ(HeldText(), "1.0\t2.0\t3.0\t\t");
@@ -123,7 +123,7 @@ TEST_F(CopyValuesTest, ACancelOrAFailureLeavesTheClipboardAsItWas) {
   PutClipboardData(kClipboardTextType, "kept", 4);
   Select(x - 2, 1, x, 10);
   cursor.cancelAt = 2;
-  EXPECT_FALSE(Layout_CopyValueTable(Model()));
+  EXPECT_FALSE(Layout_CopyValues(Model()));
   EXPECT_EQ(HeldText(), "kept");
   EXPECT_FALSE(ClipboardHasType(kValueTableClipType));
   EXPECT_TRUE(feedback.alerts.empty()) << "a cancel shows nothing";
@@ -134,7 +134,7 @@ TEST_F(CopyValuesTest, ACancelOrAFailureLeavesTheClipboardAsItWas) {
   // channel's value handler.
   cursor.cancelAt = 0;
   position->handler = [](Channel*, int, std::int16_t, void*) { throw std::bad_alloc(); };
-  EXPECT_FALSE(Layout_CopyValueTable(Model()));
+  EXPECT_FALSE(Layout_CopyValues(Model()));
   position->handler = nullptr;
   EXPECT_EQ(HeldText(), "kept");
   EXPECT_FALSE(ClipboardHasType(kValueTableClipType));
@@ -150,9 +150,9 @@ TEST_F(CopyValuesTest, NothingSelectedCopiesNothing) {
   OpenSheet(camera, 2);
   PutClipboardData(kClipboardTextType, "kept", 4);
   Sheet().selection = LayoutSelection{};
-  EXPECT_FALSE(Layout_CopyValueTable(Model()));
+  EXPECT_FALSE(Layout_CopyValues(Model()));
   EXPECT_EQ(HeldText(), "kept");
-  EXPECT_FALSE(Layout_CopyValueTable(nullptr));
+  EXPECT_FALSE(Layout_CopyValues(nullptr));
   EXPECT_TRUE(feedback.alerts.empty());
   EXPECT_EQ(feedback.depth, 0);
 }

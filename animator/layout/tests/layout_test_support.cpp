@@ -220,6 +220,26 @@ void TimeDragDouble::ScrubStep() {
   if (failAtStep && steps == failAtStep) throw std::runtime_error("live update failed");
 }
 
+ScratchUndoRing::ScratchUndoRing() {
+  char pattern[] = "/tmp/layout_undo_XXXXXX";
+  if (!mkdtemp(pattern)) throw std::runtime_error("no scratch folder for the undo ring");
+  folder_ = pattern;
+  Atlas::FS_CreateFolderRegistry();
+  Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder_.c_str()));
+  Files_InstallUndoTransfers();
+  Undo_InstallStore();
+  Undo_CreateRing(8);
+}
+
+ScratchUndoRing::~ScratchUndoRing() {
+  Undo_DestroyRing();
+  Undo::Install(nullptr);
+  UndoTransfers::Install(nullptr);
+  Undo_SetStepReplayer(nullptr);
+  Atlas::FS_ClearFolderRegistry();
+  std::filesystem::remove_all(folder_);
+}
+
 LayoutDragTest::LayoutDragTest() = default;
 LayoutDragTest::~LayoutDragTest() = default;
 
@@ -228,14 +248,7 @@ void LayoutDragTest::SetUp() {
   auto system = std::make_unique<FWHeadlessWindowSystem>();
   ws = system.get();
   FWSetWindowSystem(std::move(system));
-  char pattern[] = "/tmp/layout_drag_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  folder = pattern;
-  Atlas::FS_CreateFolderRegistry();
-  Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder.c_str()));
-  Files_InstallUndoTransfers();
-  Undo_InstallStore();
-  Undo_CreateRing(8);
+  undo = std::make_unique<ScratchUndoRing>();
   TimeDragViews::Install(&drag);
   Time_ResetDefaults();
   gProjectTime.framesPerSecond = 30;
@@ -253,14 +266,9 @@ void LayoutDragTest::SetUp() {
 void LayoutDragTest::TearDown() {
   TimeDragViews::Install(nullptr);
   ws->EndPointerScript();
-  Undo_DestroyRing();
-  Undo::Install(nullptr);
-  UndoTransfers::Install(nullptr);
-  Undo_SetStepReplayer(nullptr);
+  undo.reset();
   LayoutTest::TearDown();
   FWSetWindowSystem(nullptr);
-  Atlas::FS_ClearFolderRegistry();
-  std::filesystem::remove_all(folder);
   Time_ResetDefaults();
 }
 

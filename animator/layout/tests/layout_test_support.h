@@ -176,6 +176,18 @@ class TimeDragDouble : public TimeDragServices {
   std::function<void()> onStep;
 };
 
+// The real undo ring in a scratch Temp folder, for as long as it lives.
+class ScratchUndoRing {
+ public:
+  ScratchUndoRing();
+  ~ScratchUndoRing();
+  ScratchUndoRing(const ScratchUndoRing&) = delete;
+  ScratchUndoRing& operator=(const ScratchUndoRing&) = delete;
+
+ private:
+  std::string folder_;
+};
+
 // A layout window double on the headless window system, with the real undo
 // ring in a scratch Temp folder, the views' drag double, a time bar pane at
 // 100 pixels per second from time 0 and a project at 30 frames per second.
@@ -195,7 +207,7 @@ class LayoutDragTest : public LayoutTest {
 
   FWHeadlessWindowSystem* ws = nullptr;
   TimeDragDouble drag;
-  std::string folder;
+  std::unique_ptr<ScratchUndoRing> undo;
 };
 
 }  // namespace layout_test

@@ -1,6 +1,7 @@
 // Pasting into the value sheet from the system clipboard: a single value,
 // text blocks, cells that are not numbers, rows shorter than the block, a
-// table copied back onto its rows, and tables damaged or cut anywhere.
+// table copied back onto its rows, older table forms, the seek's answers,
+// a cancel and an undo, and tables damaged or cut anywhere.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "animator/layout/layout_copy_values.h"
 #include "animator/layout/tests/copy_values_fixture.h"
 #include "animator/layout/value_paste.h"
+#include "animator/scene/undo_ring.h"
 #include "base/byte_order.h"
 #include "framework/program_clipboard.h"
 
@@ -115,7 +117,7 @@ TEST_F(ValuePasteTest, TextLeavesAVectorRowWhileItsOwnTableGoesBack) {
   EXPECT_FALSE(Layout_PasteValues(Model())) << "text cells are at most numbers";
   EXPECT_EQ(At(1012, 2), 20);
 
-  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  ASSERT_TRUE(Layout_CopyValues(Model()));
   for (std::int32_t f : {2, 3}) Curve_FrameTablePut(Channel_GetCurve(position, 2), f, -1);
   ASSERT_EQ(At(1012, 2), -1);
   ASSERT_TRUE(Layout_PasteValues(Model()));
@@ -123,31 +125,175 @@ TEST_F(ValuePasteTest, TextLeavesAVectorRowWhileItsOwnTableGoesBack) {
   EXPECT_EQ(At(1012, 3), 30);
 }
 
+TEST_F(ValuePasteTest, ACancelKeepsTheRowsPastedBeforeIt) {
+  OfferText("1\t2\r3\t4");
+  Select(x, 3, y, 3);
+  cursor.cancelAt = 1;  // the poll after the first row
+  EXPECT_TRUE(Layout_PasteValues(Model())) << "the first row was pasted";
+  EXPECT_EQ(At(1012, 3), 1);
+  EXPECT_EQ(At(1012, 4), 2);
+  EXPECT_EQ(At(1013, 3), 0) << "the row after the cancel is left";
+  EXPECT_EQ(feedback.depth, 0);
+  EXPECT_EQ(cursor.depth, 0);
+}
+
+TEST_F(ValuePasteTest, OneUndoTakesTheWholePasteBack) {
+  ScratchUndoRing ring;
+  const std::int32_t depth = Undo_Depth();
+  OfferText("1\t2\r3\t4");
+  Select(x, 3, y, 3);
+  ASSERT_TRUE(Layout_PasteValues(Model()));
+  ASSERT_EQ(At(1013, 4), 4);
+  EXPECT_EQ(Undo_Depth(), depth + 1) << "both rows in one step";
+  Undo_PerformStep();
+  for (std::int32_t f : {3, 4}) {
+    EXPECT_EQ(At(1012, f), 10 * f) << f;
+    EXPECT_EQ(At(1013, f), 0) << f;
+  }
+  EXPECT_EQ(Curve_FrameTableCount(Channel_GetCurve(position, 2)), 0) << "the frame entries went with the undo";
+}
+
+// Little-endian table bytes, as another program would put them together.
+struct Bytes {
+  std::vector<std::uint8_t> b;
+  Bytes& I16(std::int32_t v) {
+    b.resize(b.size() + 2);
+    Atlas::StoreLE16(b.data() + b.size() - 2, std::uint16_t(v));
+    return *this;
+  }
+  Bytes& I32(std::int64_t v) {
+    b.resize(b.size() + 4);
+    Atlas::StoreLE32(b.data() + b.size() - 4, std::uint32_t(v));
+    return *this;
+  }
+  Bytes& F64(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    b.resize(b.size() + 8);
+    Atlas::StoreLE64(b.data() + b.size() - 8, bits);
+    return *this;
+  }
+  // An item header of the form: version 1 the type, 2 also the flag, 3 and
+  // 4 also the data length.
+  Bytes& Head(std::int32_t version, std::int16_t type, std::int16_t flag, std::int32_t length) {
+    I16(type);
+    if (version >= 2) I16(flag);
+    if (version >= 3) I32(length);
+    return *this;
+  }
+};
+
+TEST_F(ValuePasteTest, OlderTableFormsPasteWithTheFlagsTheyHold) {
+  // Row 1: an int16 7 keyed on its frame and a number 0.25; row 2: an int32 5.
+  for (std::int32_t version : {1, 2, 3}) {
+    SCOPED_TRACE(version);
+    Reset();
+    Bytes t;
+    t.I32(version).I32(2).I32(2);
+    t.I32(2).Head(version, kTableInt16, 1, 2).I16(7).Head(version, kTableDouble, 0, 8).F64(0.25);
+    t.I32(1).Head(version, kTableInt32, 0, 4).I32(5);
+    Offer(kValueTableSystemTarget, t.b);
+    Select(x, 3, y, 3);
+    ASSERT_TRUE(Layout_PasteValues(Model()));
+    EXPECT_EQ(At(1012, 3), 7);
+    EXPECT_EQ(At(1012, 4), 0.25);
+    EXPECT_EQ(At(1013, 3), 5);
+    EXPECT_FALSE(Curve_FrameTableGet(Channel_GetCurve(position, 3), 4, nullptr)) << "row 2 holds one item";
+    // Version 1 has no flags: its values are frame entries, not keys.
+    EXPECT_EQ(Channel_MainKeyCount(position), version == 1 ? 2 : 3);
+  }
+}
+
+TEST_F(ValuePasteTest, ASeekAnswersWhereTheItemIsMissing) {
+  // Two rows of up to three columns; the second row holds two items.
+  Bytes t;
+  t.I32(4).I32(2).I32(3);
+  t.I32(3).Head(4, kTableDouble, 0, 8).F64(1).Head(4, kTableDouble, 0, 8).F64(2).Head(4, kTableDouble, 0, 8).F64(3);
+  t.I32(2).Head(4, kTableDouble, 0, 8).F64(4).Head(4, kTableDouble, 0, 8).F64(5);
+  const std::string text = "1\t2\t3\r4\t5";
+  struct Case {
+    std::int32_t column, row, answer;
+    double value;  // when found
+  } cases[] = {
+      {1, 1, 0, 1},
+      {3, 1, 0, 3},
+      {2, 2, 0, 5},
+      {0, 1, kPasteColumnOutside, 0},
+      {4, 1, kPasteColumnOutside, 0},
+      {1, 0, kPasteRowOutside, 0},
+      {1, 3, kPasteRowOutside, 0},
+      {3, 2, kPasteNoItem, 0},
+      {1, 1, 0, 1},  // back to the start after the walk
+  };
+  ASSERT_EQ(kPasteNoItem, 0xFFFF);
+  for (Atlas::FourCC type : {kValueTableClipType, kClipboardTextType}) {
+    SCOPED_TRACE(type == kClipboardTextType ? "text" : "table");
+    ValuePasteSource source;
+    ASSERT_TRUE(ValuePaste_Open(&source, type,
+                                type == kClipboardTextType ? std::vector<std::uint8_t>(text.begin(), text.end()) : t.b));
+    EXPECT_EQ(source.rows, 2);
+    EXPECT_EQ(source.columns, 3);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "column " << c.column << " row " << c.row);
+      ASSERT_EQ(ValuePaste_Seek(&source, c.column, c.row), c.answer);
+      if (c.answer != 0) continue;
+      EXPECT_EQ(ValuePaste_ItemType(source), kTableDouble);
+      double v = 0;
+      EXPECT_EQ(ValuePaste_ReadValue(source, &v), 8);
+      EXPECT_EQ(v, c.value);
+    }
+  }
+}
+
+// The camera with a colour channel whose red is 200 at frame 2 and 150 at
+// frame 3, its whole-channel row in sheet A (the sheet opened after the
+// channel is added, so not through the position rows' set-up).
+class ColourPasteTest : public ValuePasteTest {
+ protected:
+  void SetUp() override {
+    CopyValuesTest::SetUp();
+    colour = MakeChannel(camera, 2050, ChannelColour);
+    for (auto [frame, red] : {std::pair{2, 200.0}, std::pair{3, 150.0}})
+      Curve_FrameTablePut(Channel_GetCurve(colour, 3), frame, red);
+    OpenSheet(camera, 2);
+    row = SheetRow(2050, 0x100);
+    ASSERT_GT(row, 0);
+  }
+  double Red(std::int32_t frame) {
+    return Curve_ValueAtFrame(Channel_GetCurve(colour, 3), frame, Time_FrameToTime(frame), Time_FrameToTime(frame), 0);
+  }
+  Channel* colour = nullptr;
+  std::int32_t row = 0;
+};
+
+TEST_F(ColourPasteTest, TextLeavesTheRowWhileItsOwnTablePastesBack) {
+  OfferText("5\t6");
+  Select(row, 2, row, 3);
+  EXPECT_FALSE(Layout_PasteValues(Model())) << "a number is no colour";
+  EXPECT_EQ(Red(2), 200);
+  EXPECT_EQ(Red(3), 150);
+
+  ASSERT_TRUE(Layout_CopyValues(Model()));
+  ASSERT_EQ(HeldRow(1).size(), 2u);
+  EXPECT_EQ(HeldRow(1)[0].type, kTableColour);
+  const std::uint8_t grey[4] = {255, 9, 9, 9};
+  for (std::int32_t f : {2, 3}) Channel_PutFrameValue(colour, f, ValueTypeColour, grey);
+  ASSERT_EQ(Red(2), 9);
+  ASSERT_TRUE(Layout_PasteValues(Model()));
+  EXPECT_EQ(Red(2), 200);
+  EXPECT_EQ(Red(3), 150);
+  EXPECT_EQ(At(1012, 2), 20) << "the position row below is not touched";
+}
+
 // A table of one row: its items (type 8 doubles), the last one claiming
 // `lastLength` bytes of value while holding none.
 std::vector<std::uint8_t> Table(std::int32_t rows, std::int32_t columns, const std::vector<double>& values,
                                 std::uint32_t lastLength) {
-  std::vector<std::uint8_t> b(16);
-  Atlas::StoreLE32(b.data(), 4);
-  Atlas::StoreLE32(b.data() + 4, std::uint32_t(rows));
-  Atlas::StoreLE32(b.data() + 8, std::uint32_t(columns));
-  Atlas::StoreLE32(b.data() + 12, std::uint32_t(values.size() + 1));
-  for (double v : values) {
-    std::uint8_t item[16];
-    Atlas::StoreLE16(item, 8);
-    Atlas::StoreLE16(item + 2, 0);
-    Atlas::StoreLE32(item + 4, 8);
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, 8);
-    Atlas::StoreLE64(item + 8, bits);
-    b.insert(b.end(), item, item + 16);
-  }
-  std::uint8_t last[8];
-  Atlas::StoreLE16(last, 8);
-  Atlas::StoreLE16(last + 2, 0);
-  Atlas::StoreLE32(last + 4, lastLength);
-  b.insert(b.end(), last, last + 8);
-  return b;
+  Bytes t;
+  t.I32(4).I32(rows).I32(columns).I32(std::int64_t(values.size() + 1));
+  for (double v : values) t.Head(4, kTableDouble, 0, 8).F64(v);
+  t.Head(4, kTableDouble, 0, std::int32_t(lastLength));
+  return t.b;
 }
 
 TEST_F(ValuePasteTest, AnItemRunningPastTheTableEndsThePasteWithWhatWasWritten) {
@@ -167,7 +313,7 @@ TEST_F(ValuePasteTest, ATableCutAnywherePastesExactlyTheItemsItHoldsWhole) {
   // Rows X and Y of frames 1 to 3, Y holding 1, 2, 3.
   for (std::int32_t f : {1, 2, 3}) Curve_FrameTablePut(Channel_GetCurve(position, 3), f, f);
   Select(x, 1, y, 3);
-  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  ASSERT_TRUE(Layout_CopyValues(Model()));
   const std::vector<std::uint8_t> whole = Held(kValueTableClipType);
   ASSERT_EQ(whole.size(), 12u + 2 * (4 + 3 * 16));
   // No text of the copy for a table cut before its header to fall back to.

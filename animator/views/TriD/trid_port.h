@@ -74,7 +74,7 @@ class TriD_TexelFilter {
  public:
   virtual ~TriD_TexelFilter() = default;
   // Channel mode 0: bytes red, green, blue, alpha; 1: alpha, red, green, blue.
-  virtual std::uint32_t FilterTexel(int channelMode, std::uint32_t texel) = 0;
+  virtual std::uint32_t Filter(int channelMode, std::uint32_t texel) = 0;
   virtual TriD_FilterSettings GetSettings() = 0;
 };
 

@@ -14,7 +14,7 @@ void Grey(std::uint8_t* bytes, const Layout& at, std::uint8_t v) { bytes[at.r] =
 
 }  // namespace
 
-std::uint32_t TexelFilter::FilterTexel(int kind, std::uint32_t texel) {
+std::uint32_t TexelFilter::Filter(int kind, std::uint32_t texel) {
   if (kind != 0 && kind != 1) return texel;
   const Layout& at = kLayouts[kind];
   std::uint8_t bytes[4];

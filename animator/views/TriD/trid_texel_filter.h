@@ -12,7 +12,7 @@ class TexelFilter : public Engine3D::TriD_TexelFilter {
 
   // Kind 0: bytes red, green, blue, alpha in memory; 1: alpha, red, green,
   // blue.  Any other kind is returned unchanged.
-  std::uint32_t FilterTexel(int kind, std::uint32_t texel) override;
+  std::uint32_t Filter(int kind, std::uint32_t texel) override;
   // The settings word as the one setting (key 0), so textures of other
   // settings are prepared apart.
   Engine3D::TriD_FilterSettings GetSettings() override;

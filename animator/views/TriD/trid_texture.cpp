@@ -77,7 +77,7 @@ void ConvertChannels(TriD_PixelBlock& block, TriD_TexelFilter* filter) {
     std::memcpy(p, bytes, 4);
     if (filter) {
       std::memcpy(&word, p, 4);
-      word = filter->FilterTexel(block.kind, word);
+      word = filter->Filter(block.kind, word);
       std::memcpy(p, &word, 4);
     }
   }

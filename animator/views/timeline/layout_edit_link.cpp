@@ -32,7 +32,7 @@ class LayoutEditLink : public LayoutEditServices {
     if (EditText* field = EditedField()) field->TypeKey('z', kControlModifier);
   }
   bool LayoutEdit_CanCopyValues() override { return Layout_HasValueSelection(Model()); }
-  bool LayoutEdit_CopyValues() override { return Layout_CopyValueTable(Model()); }
+  bool LayoutEdit_CopyValues() override { return Layout_CopyValues(Model()); }
   bool LayoutEdit_PasteValues() override { return Layout_PasteValues(Model()); }
 };
 

@@ -248,6 +248,32 @@ class TexturedDrawing : public GroupDrawingServices {
   std::vector<std::int32_t> layers;
 };
 
+// A flat unit projection of a square image `size` texels wide.
+void FlatTexelOfSize(DialogDrawTexel3D& texel, int size) {
+  texel.projectionCode = 1;
+  texel.sizes[0] = texel.sizes[1] = texel.sizes[2] = 1;
+  Engine3D::TriD_ImageSource source;
+  source.frame = size + 1;
+  texel.GetTexture()->SetImage(source, std::make_unique<ImageBuffer>(FWRect(0, 0, size, size), 32));
+}
+
+// Such a texel lent to the preview for one case, the engine's texturing
+// record and the drawing's layers cleared; the preview lets go of it before
+// it goes, whatever fails.
+struct LentTexel {
+  LentTexel(DialogDrawEngine3D& preview, PreviewEngine& engine, TexturedDrawing& drawing, int size)
+      : preview(preview) {
+    FlatTexelOfSize(texel, size);
+    preview.SetTexel(&texel);
+    engine.texturingTurnedOn = 0;
+    engine.bound = nullptr;
+    drawing.layers.clear();
+  }
+  ~LentTexel() { preview.SetTexel(nullptr); }
+  DialogDrawEngine3D& preview;
+  DialogDrawTexel3D texel;
+};
+
 TEST_F(PreviewTest, ATexelImageOfNoSizeDrawsTheTexturedStylesWithoutTexture) {
   TexturedDrawing drawing;
   GroupDrawing::Install(&drawing);
@@ -263,23 +289,10 @@ TEST_F(PreviewTest, ATexelImageOfNoSizeDrawsTheTexturedStylesWithoutTexture) {
   } cases[] = {{0, 0, false}, {16, 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
-    DialogDrawTexel3D texel;
-    texel.projectionCode = 1;
-    texel.sizes[0] = texel.sizes[1] = texel.sizes[2] = 1;
-    Engine3D::TriD_ImageSource source;
-    source.frame = c.size + 1;
-    texel.GetTexture()->SetImage(source, std::make_unique<ImageBuffer>(FWRect(0, 0, c.size, c.size), 32));
-    ASSERT_TRUE(texel.HasImage());
-    preview->SetTexel(&texel);
-    // The preview lets go of the texel before it goes, whatever fails.
-    struct Release {
-      DialogDrawEngine3D* preview;
-      ~Release() { preview->SetTexel(nullptr); }
-    } release{preview.get()};
     PreviewEngine* engine = Engine(*preview);
-    engine->texturingTurnedOn = 0;
-    engine->bound = nullptr;
-    drawing.layers.clear();
+    LentTexel lent(*preview, *engine, drawing, c.size);
+    DialogDrawTexel3D& texel = lent.texel;
+    ASSERT_TRUE(texel.HasImage());
     preview->RestartDrawing();
     const bool drawn = preview->Draw(kModel);
     EXPECT_TRUE(drawn);
@@ -290,6 +303,40 @@ TEST_F(PreviewTest, ATexelImageOfNoSizeDrawsTheTexturedStylesWithoutTexture) {
     EXPECT_FALSE(engine->texturing) << "texturing is off after the pass";
     preview->ReleaseTexel();
     EXPECT_EQ(preview->GetTexel(), nullptr);
+  }
+  GroupDrawing::Install(nullptr);
+}
+
+TEST_F(PreviewTest, TheTexelCubeOfAnImageOfNoSizeIsDrawnWithoutTexture) {
+  TexturedDrawing drawing;
+  GroupDrawing::Install(&drawing);
+  auto preview = Preview();
+  preview->SetSubject(Cube(), kModel);
+  preview->drawStyle = 8;
+  RegionBox box;
+  RegionSetUnitBox(&box, 0);
+  struct Case {
+    int size;
+    bool textured;
+  } cases[] = {{0, false}, {16, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    PreviewEngine* engine = Engine(*preview);
+    LentTexel lent(*preview, *engine, drawing, c.size);
+    DialogDrawTexel3D& texel = lent.texel;
+    const long before = engine->primitivesDrawn;
+    preview->DrawTexelCube(box);
+    EXPECT_EQ(engine->texturingTurnedOn > 0, c.textured);
+    EXPECT_EQ(engine->bound, c.textured ? texel.GetTexture() : nullptr);
+    EXPECT_FALSE(engine->texturing) << "texturing is off after the cube";
+    EXPECT_EQ(preview->GetDrawer()->ProjectionCount(), 0) << "the cube's projection does not outlive it";
+    if (c.textured) {
+      ASSERT_EQ(drawing.layers.size(), 1u);
+      EXPECT_EQ(drawing.layers[0], 1);
+    } else {
+      EXPECT_TRUE(drawing.layers.empty());
+      EXPECT_GT(engine->primitivesDrawn, before) << "the cube is still drawn";
+    }
   }
   GroupDrawing::Install(nullptr);
 }

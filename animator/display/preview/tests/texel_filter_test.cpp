@@ -27,7 +27,7 @@ TEST(TexelFilterTest, DefaultsLeaveTexelsAndPackToWord257) {
   TexelFilter filter;
   EXPECT_EQ(filter.GetSettingsWord(), 257u);
   for (int kind = 0; kind < 2; ++kind)
-    EXPECT_EQ(filter.FilterTexel(kind, Texel(10, 20, 30, 40)), Texel(10, 20, 30, 40));
+    EXPECT_EQ(filter.Filter(kind, Texel(10, 20, 30, 40)), Texel(10, 20, 30, 40));
   ASSERT_EQ(filter.GetSettings().size(), 1u);
   EXPECT_EQ(filter.GetSettings()[0].value, 257);
 }
@@ -62,9 +62,9 @@ TEST(TexelFilterTest, LuminanceGreyOfEachColourTruncates) {
     filter.colourMode = 2;
     filter.invertColour = c.invert;
     // Kind 0: red, green, blue, alpha; kind 1: alpha first.
-    const std::uint32_t rgba = filter.FilterTexel(0, Texel(c.r, c.g, c.b, 99));
+    const std::uint32_t rgba = filter.Filter(0, Texel(c.r, c.g, c.b, 99));
     EXPECT_EQ(rgba, Texel(c.grey, c.grey, c.grey, 99));
-    const std::uint32_t argb = filter.FilterTexel(1, Texel(99, c.r, c.g, c.b));
+    const std::uint32_t argb = filter.Filter(1, Texel(99, c.r, c.g, c.b));
     EXPECT_EQ(argb, Texel(99, c.grey, c.grey, c.grey));
   }
 }
@@ -74,23 +74,23 @@ TEST(TexelFilterTest, AlphaModesAndInversion) {
   filter.colourMode = 0;
   filter.invertAlpha = true;
   // Grey of 255 - A, then the opaque alpha inverted by alpha mode 1.
-  const std::uint32_t out = filter.FilterTexel(0, Texel(1, 2, 3, 200));
+  const std::uint32_t out = filter.Filter(0, Texel(1, 2, 3, 200));
   EXPECT_EQ(out, Texel(55, 55, 55, 0));
 
   filter.colourMode = 1;
   filter.invertColour = true;
   filter.invertAlpha = false;
   filter.alphaMode = 0;
-  EXPECT_EQ(filter.FilterTexel(1, Texel(7, 0, 100, 255)), Texel(255, 255, 155, 0));
+  EXPECT_EQ(filter.Filter(1, Texel(7, 0, 100, 255)), Texel(255, 255, 155, 0));
   filter.alphaMode = 5;
   filter.invertAlpha = true;
-  EXPECT_EQ(Byte(filter.FilterTexel(0, Texel(0, 0, 0, 7)), 3), 7) << "other alpha modes keep the alpha";
+  EXPECT_EQ(Byte(filter.Filter(0, Texel(0, 0, 0, 7)), 3), 7) << "other alpha modes keep the alpha";
 }
 
 TEST(TexelFilterTest, OtherKindsAreLeftAlone) {
   TexelFilter filter;
   filter.SetSettings(0xffff);
-  for (int kind : {-1, 2, 3, 1000}) EXPECT_EQ(filter.FilterTexel(kind, 0x12345678u), 0x12345678u);
+  for (int kind : {-1, 2, 3, 1000}) EXPECT_EQ(filter.Filter(kind, 0x12345678u), 0x12345678u);
 }
 
 TEST(DialogDrawTexelTest, OpacityReachesTheTextureOfA3DTexel) {

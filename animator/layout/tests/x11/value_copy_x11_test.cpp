@@ -73,7 +73,7 @@ TEST_F(CopyValuesTest, AnotherProgramPastesTheCopiedBlockAsTabSeparatedText) {
   const std::int32_t x = SheetRow(1012, 0x200);
   ASSERT_GT(x, 0);
   Select(x, 5, x + 1, 2);
-  ASSERT_TRUE(Layout_CopyValueTable(Model()));
+  ASSERT_TRUE(Layout_CopyValues(Model()));
 
   {
     // Bounded: an owner that never answered would leave xclip waiting.

@@ -207,7 +207,7 @@ TEST(EngineTextures, CloneAndCopyPrepareTheSameTextures) {
 class SwapFilter : public TriD_TexelFilter {
  public:
   explicit SwapFilter(double strength) : strength_(strength) {}
-  std::uint32_t FilterTexel(int mode, std::uint32_t texel) override {
+  std::uint32_t Filter(int mode, std::uint32_t texel) override {
     if (mode != 0) return texel;
     return (texel & 0xFF00FF00u) | (texel & 0xFFu) << 16 | (texel >> 16 & 0xFFu);
   }
