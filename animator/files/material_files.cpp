@@ -1,16 +1,147 @@
 #include "animator/files/material_files.h"
 
+#include <exception>
+
+#include "animator/channels/channel.h"
+#include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
+#include "animator/files/map_record_chunks.h"
 #include "animator/files/preview_image_form.h"
+#include "animator/files/project_state.h"
+#include "animator/files/surface_optics_chunks.h"
+#include "animator/files/surface_record.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/materials_services.h"
+#include "base/files/chunk_io.h"
+#include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
 #include "framework/draw/image_buffer.h"
 
 using Atlas::MakeFourCC;
+using Atlas::ObjectNode;
+using Atlas::Strm_Stream;
 
 namespace {
 
 // Stops the walk of the top-level chunks once the wanted FORM is read.
 struct FoundForm {};
+
+constexpr Atlas::FourCC kMATR = MakeFourCC("MATR");
+constexpr Atlas::FourCC kMAPP = MakeFourCC("MAPP");
+constexpr Atlas::FourCC kChnl = MakeFourCC("chnl");
+constexpr Atlas::FourCC kVers = MakeFourCC("vers");
+// The keep mark of a map: a mark of the list in memory, never stored.
+constexpr std::uint32_t kMapKeepMark = 1u << 7;
+
+// The record FORM of a map's role; 0 for a role that stores none.
+Atlas::FourCC MapRoleForm(std::int32_t role) {
+  switch (role) {
+    case 1: return MakeFourCC("tmap");
+    case 2: return MakeFourCC("rmap");
+    case 3: return MakeFourCC("pmap");
+    default: return 0;
+  }
+}
+
+std::int32_t MapRoleOfForm(Atlas::FourCC type) {
+  for (std::int32_t role = 1; role <= 3; ++role)
+    if (MapRoleForm(role) == type) return role;
+  return 0;
+}
+
+// Clears a map's keep mark while it is written and puts it back after,
+// also when the write raises.
+class KeepMarkCleared {
+ public:
+  explicit KeepMarkCleared(MapRecord& map) : map_(map), kept_(map.mapFlags & kMapKeepMark) {
+    map_.mapFlags &= ~kMapKeepMark;
+  }
+  ~KeepMarkCleared() { map_.mapFlags |= kept_; }
+  KeepMarkCleared(const KeepMarkCleared&) = delete;
+  KeepMarkCleared& operator=(const KeepMarkCleared&) = delete;
+
+ private:
+  MapRecord& map_;
+  std::uint32_t kept_;
+};
+
+void WriteMapForm(Strm_Stream& s, MapRecord& map, Channel* mapChannels) {
+  KeepMarkCleared cleared(map);
+  FormScope form(s, kMAPP);
+  ChunkWriteHeader(s, kVers, 4);
+  Atlas::Strm_Write32(s, std::uint32_t(kMapRecordVersion));
+  WriteMapRecord(s, MapRoleForm(map.role), map);
+  if (mapChannels) WriteChannelRun(s, Channel_FindById(mapChannels, map.channelFolder));
+  form.Complete();
+}
+
+// Channels are read into a holder of their own so that they can be handed
+// over, or dropped, as one list.
+struct ChannelHolder {
+  explicit ChannelHolder(Channel** out) : out_(out) {
+    Element_InitLight(&element, kKindMaterial);
+    element.channels = out ? *out : nullptr;
+  }
+  // The holder ends here: the channels read belong to no element until
+  // the caller gives them one.
+  ~ChannelHolder() {
+    for (Channel* c = element.channels; c; c = Channel_Next(c))
+      if (c->element == &element) c->element = nullptr;
+    if (out_) *out_ = element.channels;
+  }
+  ChannelHolder(const ChannelHolder&) = delete;
+  ChannelHolder& operator=(const ChannelHolder&) = delete;
+  bool Wanted() const { return out_ != nullptr; }
+  void ReadChannels(Strm_Stream& s, std::uint32_t size) {
+    if (!out_) return;
+    WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
+      if (c.IsForm(kChnl)) ReadChannelForm(b, c.size, &element);
+    });
+    Channel_ResetRefCounts(element.channels);
+  }
+  Element element;
+
+ private:
+  Channel** out_;
+};
+
+// Channels in material files are stored as of the current project version.
+struct CurrentVersion {
+  CurrentVersion() : kept(Project_State().version) { Project_State().version = kProjectFileVersion; }
+  ~CurrentVersion() { Project_State().version = kept; }
+  std::int16_t kept;
+};
+
+void AppendMap(ObjectNode** maps, ObjectNode* map) {
+  ObjectNode** end = maps;
+  while (*end) end = &(*end)->next;
+  *end = map;
+}
+
+// One FORM 'MAPP' body: the map it records (or null) with its channels.
+MapRecord* ReadMapForm(Strm_Stream& s, std::uint32_t size, ChannelHolder& channels) {
+  std::int32_t version = kMapRecordVersion;
+  MapRecord* map = nullptr;
+  try {
+    WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
+      if (c.id == kVers && !c.IsForm()) {
+        version = std::int32_t(Atlas::Strm_Read32(b));
+      } else if (c.IsForm(kChnl)) {
+        if (channels.Wanted()) ReadChannelForm(b, c.size, &channels.element);
+      } else if (const std::int32_t role = c.IsForm() ? MapRoleOfForm(c.formType) : 0; role && !map) {
+        map = ReadMapRecord(b, c.size, role, nullptr, version);
+      }
+    });
+  } catch (...) {
+    if (map) Materials::Require("materials").MapRecordListFree(map);
+    Channel_ResetRefCounts(channels.element.channels);
+    throw;
+  }
+  Channel_ResetRefCounts(channels.element.channels);
+  return map;
+}
 
 }  // namespace
 
@@ -42,4 +173,88 @@ std::unique_ptr<ImageBuffer> ReadMaterialPreview(const Atlas::FS_Locator& file) 
     image.reset();
   }
   return image;
+}
+
+std::int32_t WriteMaterialForms(Strm_Stream& s, const MaterialRecord* record, const Channel* surfaceFolder,
+                                ObjectNode* maps, Channel* mapChannels, bool selectedOnly) {
+  if (record) {
+    WriteSurfaceOptics(s, kMATR, *record, surfaceFolder);
+  }
+  std::int32_t leftOut = 0;
+  for (ObjectNode* node = maps; node; node = node->next) {
+    auto& map = *static_cast<MapRecord*>(node);
+    if (selectedOnly && !(map.listMarks & kMapListMark)) continue;
+    // A role without a record FORM would read back as its channels alone.
+    if (!MapRoleForm(map.role)) {
+      ++leftOut;
+      continue;
+    }
+    WriteMapForm(s, map, mapChannels);
+  }
+  return leftOut;
+}
+
+bool WriteMaterialFile(const MaterialRecord& record, const Atlas::FS_Locator& file, const Channel* surfaceFolder,
+                       ObjectNode* maps, Channel* mapChannels, const ImageBuffer* preview,
+                       MaterialWriteReport* report) {
+  try {
+    Atlas::FS_SafeSave save(file, Atlas::kStrmWrite);
+    Strm_Stream& s = save.Stream();
+    ChunkResetStack();
+    WritePreviewImageForm(s, preview);
+    const std::int32_t leftOut = WriteMaterialForms(s, &record, surfaceFolder, maps, mapChannels, false);
+    save.Commit();
+    if (report) report->mapsLeftOut = leftOut;
+    return true;
+  } catch (const std::exception& e) {
+    if (report) report->error = e.what();
+  } catch (...) {
+    if (report) report->error = "unknown error";
+  }
+  return false;
+}
+
+bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surfaceChannels, ObjectNode** maps,
+                       Channel** mapChannels) {
+  CurrentVersion version;
+  ChannelHolder surface(surfaceChannels);
+  ChannelHolder mapHolder(mapChannels);
+  try {
+    WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Strm_Stream& body) {
+      if (c.IsForm(kMATR) && record) {
+        const std::uint32_t start = body.GetPosition();
+        ReadSurfaceOptics(body, c.size, *record);
+        body.SetPosition(start);
+        surface.ReadChannels(body, c.size);
+      } else if (c.IsForm(kMAPP) && maps) {
+        if (MapRecord* map = ReadMapForm(body, c.size, mapHolder)) AppendMap(maps, map);
+      }
+    });
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+MaterialReadResult ReadMaterialFile(MaterialRecord* record, const Atlas::FS_Locator& file, Channel** surfaceChannels,
+                                    ObjectNode** maps, Channel** mapChannels, const MaterialMapImageResolver& resolve) {
+  Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
+  if (record) MaterialInit(record);
+  ObjectNode** tail = maps;
+  while (tail && *tail) tail = &(*tail)->next;
+  if (!ReadMaterialForms(record, s, surfaceChannels, maps, mapChannels)) return MaterialReadResult::kFailed;
+  ObjectNode* read = tail ? *tail : nullptr;
+  if (!read || !resolve) return MaterialReadResult::kRead;
+  bool found = false;
+  try {
+    found = resolve(read, file);
+  } catch (...) {
+    found = false;  // a cancel
+  }
+  if (found) return MaterialReadResult::kRead;
+  *tail = nullptr;
+  Materials::Require("materials").MapRecordListFree(read);
+  if (surfaceChannels) *surfaceChannels = ChannelList_Free(*surfaceChannels);
+  if (mapChannels) *mapChannels = ChannelList_Free(*mapChannels);
+  return MaterialReadResult::kSurfaceOnly;
 }
