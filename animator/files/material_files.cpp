@@ -1,10 +1,12 @@
 #include "animator/files/material_files.h"
 
 #include <exception>
+#include <optional>
 
 #include "animator/channels/channel.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
+#include "animator/files/image_options_chunks.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/preview_image_form.h"
 #include "animator/files/project_state.h"
@@ -17,6 +19,7 @@
 #include "base/files/chunk_io.h"
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
+#include "base/files/strm_memory_stream.h"
 #include "framework/draw/image_buffer.h"
 
 using Atlas::MakeFourCC;
@@ -32,6 +35,10 @@ constexpr Atlas::FourCC kMATR = MakeFourCC("MATR");
 constexpr Atlas::FourCC kMAPP = MakeFourCC("MAPP");
 constexpr Atlas::FourCC kChnl = MakeFourCC("chnl");
 constexpr Atlas::FourCC kVers = MakeFourCC("vers");
+constexpr Atlas::FourCC kROTO = MakeFourCC("ROTO");
+constexpr Atlas::FourCC kRoto = MakeFourCC("roto");
+// The surface's channels hang under this folder.
+constexpr std::int32_t kSurfaceChannelFolder = 2000;
 // The keep mark of a map: a mark of the list in memory, never stored.
 constexpr std::uint32_t kMapKeepMark = 1u << 7;
 
@@ -114,10 +121,11 @@ struct CurrentVersion {
   std::int16_t kept;
 };
 
-void AppendMap(ObjectNode** maps, ObjectNode* map) {
-  ObjectNode** end = maps;
+// Appends a node at the end of a list of nodes.
+void AppendNode(ObjectNode** list, ObjectNode* node) {
+  ObjectNode** end = list;
   while (*end) end = &(*end)->next;
-  *end = map;
+  *end = node;
 }
 
 // One FORM 'MAPP' body: the map it records (or null) with its channels.
@@ -218,7 +226,10 @@ bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surface
                        Channel** mapChannels) {
   CurrentVersion version;
   ChannelHolder surface(surfaceChannels);
-  ChannelHolder mapHolder(mapChannels);
+  // One list given for both: one holder, or the second would overwrite it.
+  std::optional<ChannelHolder> separate;
+  if (mapChannels != surfaceChannels || !mapChannels) separate.emplace(mapChannels);
+  ChannelHolder& mapHolder = separate ? *separate : surface;
   try {
     WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Strm_Stream& body) {
       if (c.IsForm(kMATR) && record) {
@@ -227,7 +238,7 @@ bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surface
         body.SetPosition(start);
         surface.ReadChannels(body, c.size);
       } else if (c.IsForm(kMAPP) && maps) {
-        if (MapRecord* map = ReadMapForm(body, c.size, mapHolder)) AppendMap(maps, map);
+        if (MapRecord* map = ReadMapForm(body, c.size, mapHolder)) AppendNode(maps, map);
       }
     });
   } catch (...) {
@@ -236,25 +247,121 @@ bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surface
   return true;
 }
 
+namespace {
+
+// Maps read go through the image lookup; when it fails, or the user
+// cancels, the maps and every channel read are dropped and only the surface
+// stays.
+MaterialReadResult ReadAndResolve(MaterialRecord* record, Strm_Stream& s, const Atlas::FS_Locator& file,
+                                  Channel** surfaceChannels, ObjectNode** maps, Channel** mapChannels,
+                                  const MaterialMapImageResolver& resolve) {
+  if (record) MaterialInit(record);
+  // Read apart from the caller's lists, so that dropping them leaves those
+  // as they were.
+  Channel* surfaceRead = nullptr;
+  Channel* mapChannelsRead = nullptr;
+  ObjectNode* mapsRead = nullptr;
+  const bool shared = surfaceChannels == mapChannels;
+  const bool ok = ReadMaterialForms(record, s, surfaceChannels ? &surfaceRead : nullptr, maps ? &mapsRead : nullptr,
+                                    mapChannels ? (shared ? &surfaceRead : &mapChannelsRead) : nullptr);
+  bool found = true;
+  if (ok && mapsRead && resolve) {
+    try {
+      found = resolve(mapsRead, file);
+    } catch (...) {
+      found = false;  // a cancel
+    }
+  }
+  if (!found) {
+    Materials::Require("materials").MapRecordListFree(mapsRead);
+    ChannelList_Free(surfaceRead);
+    ChannelList_Free(mapChannelsRead);
+    return MaterialReadResult::kSurfaceOnly;
+  }
+  const auto handOver = [](Channel** list, Channel* read) {
+    if (!list || !read) return;
+    *list = ChannelList_Append(*list, read, nullptr);
+    Channel_ResetRefCounts(*list);
+  };
+  handOver(surfaceChannels, surfaceRead);
+  handOver(mapChannels, mapChannelsRead);
+  if (maps && mapsRead) AppendNode(maps, mapsRead);
+  return ok ? MaterialReadResult::kRead : MaterialReadResult::kFailed;
+}
+
+std::optional<MaterialBytes> FormsToBytes(const MaterialRecord* record, Channel* channels, ObjectNode* maps,
+                                          bool selectedOnly, std::int32_t* mapsLeftOut) {
+  try {
+    Atlas::Strm_MemoryStream s;
+    ChunkResetStack();
+    const Channel* folder = record ? Channel_FindById(channels, kSurfaceChannelFolder) : nullptr;
+    const std::int32_t leftOut = WriteMaterialForms(s, record, folder, maps, channels, selectedOnly);
+    if (mapsLeftOut) *mapsLeftOut = leftOut;
+    return MaterialBytes(s.Data(), s.Data() + s.Size());
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 MaterialReadResult ReadMaterialFile(MaterialRecord* record, const Atlas::FS_Locator& file, Channel** surfaceChannels,
                                     ObjectNode** maps, Channel** mapChannels, const MaterialMapImageResolver& resolve) {
   Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
-  if (record) MaterialInit(record);
-  ObjectNode** tail = maps;
-  while (tail && *tail) tail = &(*tail)->next;
-  if (!ReadMaterialForms(record, s, surfaceChannels, maps, mapChannels)) return MaterialReadResult::kFailed;
-  ObjectNode* read = tail ? *tail : nullptr;
-  if (!read || !resolve) return MaterialReadResult::kRead;
-  bool found = false;
+  return ReadAndResolve(record, s, file, surfaceChannels, maps, mapChannels, resolve);
+}
+
+std::optional<MaterialBytes> MaterialToBytes(const MaterialRecord& record, Channel* channels, ObjectNode* maps,
+                                             std::int32_t* mapsLeftOut) {
+  return FormsToBytes(&record, channels, maps, false, mapsLeftOut);
+}
+
+std::optional<MaterialBytes> MapsToBytes(ObjectNode* maps, Channel* channels, std::int32_t* mapsLeftOut) {
+  return FormsToBytes(nullptr, channels, maps, true, mapsLeftOut);
+}
+
+MaterialReadResult MaterialFromBytes(const std::uint8_t* bytes, std::size_t size, MaterialRecord& record,
+                                     Channel** channels, ObjectNode** maps, const MaterialMapImageResolver& resolve) {
+  if (size > 0xFFFFFFFFu) return MaterialReadResult::kFailed;
+  // Read only: the stream never writes into the caller's bytes.
+  Atlas::Strm_MemoryStream s(const_cast<std::uint8_t*>(bytes), std::uint32_t(size));
+  return ReadAndResolve(&record, s, Atlas::FS_Locator(), channels, maps, channels, resolve);
+}
+
+MaterialReadResult MapsFromBytes(const std::uint8_t* bytes, std::size_t size, ObjectNode** maps, Channel** channels,
+                                 const MaterialMapImageResolver& resolve) {
+  if (size > 0xFFFFFFFFu) return MaterialReadResult::kFailed;
+  // Read only: the stream never writes into the caller's bytes.
+  Atlas::Strm_MemoryStream s(const_cast<std::uint8_t*>(bytes), std::uint32_t(size));
+  return ReadAndResolve(nullptr, s, Atlas::FS_Locator(), channels, maps, channels, resolve);
+}
+
+bool RotoFromBytes(const std::uint8_t* bytes, std::size_t size, RotoscopeLayer** layers, Channel** channels) {
+  if (size > 0xFFFFFFFFu) return false;
+  // Read only: the stream never writes into the caller's bytes.
+  Atlas::Strm_MemoryStream s(const_cast<std::uint8_t*>(bytes), std::uint32_t(size));
+  CurrentVersion version;
+  ChannelHolder holder(channels);
   try {
-    found = resolve(read, file);
+    WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Strm_Stream& body) {
+      if (!c.IsForm(kROTO)) return;
+      WalkChunks(body, c.size, [&](const ProjectChunk& item, Strm_Stream& b) {
+        if (item.IsForm(kRoto)) {
+          if (RotoscopeLayer* layer = ReadImageLayer(b, item.size, nullptr)) {
+            RotoscopeLayer* last = *layers;
+            while (last && last->next) last = last->Next();
+            if (last) last->next = layer;
+            else *layers = layer;
+          }
+        } else if (item.IsForm(kChnl) && channels) {
+          ReadChannelForm(b, item.size, &holder.element);
+        }
+      });
+    });
   } catch (...) {
-    found = false;  // a cancel
+    Channel_ResetRefCounts(holder.element.channels);
+    return false;
   }
-  if (found) return MaterialReadResult::kRead;
-  *tail = nullptr;
-  Materials::Require("materials").MapRecordListFree(read);
-  if (surfaceChannels) *surfaceChannels = ChannelList_Free(*surfaceChannels);
-  if (mapChannels) *mapChannels = ChannelList_Free(*mapChannels);
-  return MaterialReadResult::kSurfaceOnly;
+  Channel_ResetRefCounts(holder.element.channels);
+  return true;
 }

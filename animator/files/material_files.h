@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Atlas {
 class FS_Locator;
@@ -15,6 +17,7 @@ struct ObjectNode;
 class ImageBuffer;
 struct Channel;
 struct MaterialRecord;
+struct RotoscopeLayer;
 
 // True when the file's top-level chunks hold a FORM 'MATR'; false without
 // one or when reading fails.  A file that cannot be opened raises.
@@ -70,3 +73,26 @@ using MaterialMapImageResolver = std::function<bool(Atlas::ObjectNode* maps, con
 MaterialReadResult ReadMaterialFile(MaterialRecord* record, const Atlas::FS_Locator& file, Channel** surfaceChannels,
                                     Atlas::ObjectNode** maps, Channel** mapChannels,
                                     const MaterialMapImageResolver& resolve = {});
+
+// Clipboard images ('TWMA', 'TWMP', 'TWRS'): the same top-level FORMs as a
+// material file, built and read in memory.  The channels of the surface and
+// of the maps share one list.
+using MaterialBytes = std::vector<std::uint8_t>;
+// FORM 'MATR' of the record with the list's folder 2000, then every map.
+// Nothing when writing fails.  `mapsLeftOut` as in MaterialWriteReport.
+std::optional<MaterialBytes> MaterialToBytes(const MaterialRecord& record, Channel* channels, Atlas::ObjectNode* maps,
+                                             std::int32_t* mapsLeftOut = nullptr);
+// Every map with bit 2 of `listMarks`, with its channels.
+std::optional<MaterialBytes> MapsToBytes(Atlas::ObjectNode* maps, Channel* channels,
+                                         std::int32_t* mapsLeftOut = nullptr);
+// As ReadMaterialFile, over bytes of outside origin; `resolve` is given no
+// file.
+MaterialReadResult MaterialFromBytes(const std::uint8_t* bytes, std::size_t size, MaterialRecord& record,
+                                     Channel** channels, Atlas::ObjectNode** maps,
+                                     const MaterialMapImageResolver& resolve = {});
+MaterialReadResult MapsFromBytes(const std::uint8_t* bytes, std::size_t size, Atlas::ObjectNode** maps,
+                                 Channel** channels, const MaterialMapImageResolver& resolve = {});
+// Every top-level FORM 'ROTO' ('vers', FORM 'roto' layers, FORM 'chnl'
+// channels), the layers appended to `layers` (they belong to no camera yet).
+// False when the bytes are damaged; what was read stays.
+bool RotoFromBytes(const std::uint8_t* bytes, std::size_t size, RotoscopeLayer** layers, Channel** channels);

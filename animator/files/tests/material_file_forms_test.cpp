@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
+#include "animator/files/channel_chunks.h"
+#include "animator/files/image_options_chunks.h"
 #include "animator/files/map_record_rules.h"
 #include "animator/files/material_files.h"
 #include "animator/files/surface_optics_chunks.h"
@@ -17,7 +20,9 @@
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/map_record.h"
+#include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
+#include "animator/files/chunk_body.h"
 #include "base/fw_rect.h"
 #include "framework/draw/image_buffer.h"
 
@@ -308,6 +313,119 @@ TEST_F(MaterialFileForms, AFailedWriteAnswersFalseAndKeepsTheOldFileByteForByte)
     EXPECT_FALSE(report.error.empty());
     EXPECT_EQ(Names(folder_), before);  // no temporary file, no new file
     if (c.exists) EXPECT_EQ(FileBytes(Path(c.name)), old);
+  }
+}
+
+TEST_F(MaterialFileForms, AMaterialImageCopiedPastesAnEqualSurfaceWithItsMapsIntoOneChannelList) {
+  MakeSurface();
+  AddMap(1, 5000, kKeepMark);
+  AddMap(3, 5100);
+  // The material's one list holds the surface and the maps' channels.
+  Channel* all = ChannelList_Append(surfaceChannels_, mapChannels_, nullptr);
+  Channel_ResetRefCounts(all);
+  surfaceChannels_ = all;
+  mapChannels_ = nullptr;
+  const std::optional<MaterialBytes> bytes = MaterialToBytes(record_, all, maps_);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(TopLevel(*bytes), (std::vector<std::string>{"MATR", "MAPP", "MAPP"}));  // no preview
+
+  read_.spcg = -1;
+  ASSERT_EQ(MaterialFromBytes(bytes->data(), bytes->size(), read_, &readSurface_, &readMaps_),
+            MaterialReadResult::kRead);
+  EXPECT_EQ(read_.spcg, 12.5);
+  EXPECT_EQ(read_.refc.green, 0.5f);
+  EXPECT_EQ(Ids(readSurface_), Ids(all));
+  const std::vector<MapRecord*> maps = Maps(readMaps_);
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_EQ(maps[0]->mapFlags & kKeepMark, 0u);
+  EXPECT_EQ(maps[1]->role, 3);
+}
+
+TEST_F(MaterialFileForms, APasteWhoseMapImagesAreMissingKeepsTheTargetsMapsAndChannels) {
+  MakeSurface();
+  AddMap(1, 5000);
+  const std::optional<MaterialBytes> bytes = MaterialToBytes(record_, mapChannels_, maps_);
+  ASSERT_TRUE(bytes);
+  // The target already has two maps and a channel of its own.
+  std::swap(readMaps_, maps_);
+  AddMap(2, 0);
+  AddMap(1, 0);
+  std::swap(readMaps_, maps_);
+  Add(readSurface_, 2000, ChannelFolder);
+  const std::vector<MapRecord*> before = Maps(readMaps_);
+  ASSERT_EQ(before.size(), 2u);
+
+  EXPECT_EQ(MaterialFromBytes(bytes->data(), bytes->size(), read_, &readSurface_, &readMaps_,
+                              [](ObjectNode*, const Atlas::FS_Locator&) { return false; }),
+            MaterialReadResult::kSurfaceOnly);
+  EXPECT_EQ(Maps(readMaps_), before);
+  EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000}));
+  EXPECT_EQ(read_.spcg, 12.5);
+}
+
+TEST_F(MaterialFileForms, MapImagesCarryTheSelectedMapsThatHaveARecord) {
+  AddMap(1, 5000)->listMarks = kMapListMark;
+  AddMap(2, 5100);                              // not selected
+  AddMap(4, 5200)->listMarks = kMapListMark;    // selected, no record
+  AddMap(3, 5300)->listMarks = kMapListMark;
+  std::int32_t leftOut = -1;
+  const std::optional<MaterialBytes> bytes = MapsToBytes(maps_, mapChannels_, &leftOut);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(leftOut, 1);
+  EXPECT_EQ(TopLevel(*bytes), (std::vector<std::string>{"MAPP", "MAPP"}));
+
+  ASSERT_EQ(MapsFromBytes(bytes->data(), bytes->size(), &readMaps_, &readMapChannels_), MaterialReadResult::kRead);
+  const std::vector<MapRecord*> maps = Maps(readMaps_);
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_EQ(maps[0]->role, 1);
+  EXPECT_EQ(maps[1]->role, 3);
+  EXPECT_EQ(Ids(readMapChannels_), (std::vector<std::int32_t>{5000, 5001, 5002, 5300, 5301, 5302}));
+}
+
+// A rotoscope image: one FORM 'ROTO' holding a layer and its channel.
+MaterialBytes RotoImage() {
+  Atlas::Strm_MemoryStream s;
+  RotoscopeLayer* layer = RotoscopeLayerCreate(nullptr, 2);
+  layer->opacity = 0.5;
+  Channel* channels = nullptr;
+  ChannelDeclaration d;
+  d.valueKind = ChannelScalar;
+  d.id = 7000;
+  d.nameIndex = 1;
+  channels = Channel_Create(d);
+  {
+    FormScope form(s, Atlas::MakeFourCC("ROTO"));
+    ChunkWriteHeader(s, Atlas::MakeFourCC("vers"), 4);
+    Atlas::Strm_Write32(s, 4500);
+    WriteImageLayer(s, *layer, Atlas::MakeFourCC("roto"));
+    WriteChannelRun(s, channels);
+    form.Complete();
+  }
+  RotoscopeLayerFree(layer);
+  ChannelList_Free(channels);
+  return MaterialBytes(s.Data(), s.Data() + s.Size());
+}
+
+TEST_F(MaterialFileForms, ARotoscopeImageReadsItsLayersAndACutOneAnswersFalse) {
+  const MaterialBytes whole = RotoImage();
+  struct Case {
+    std::size_t size;
+    bool read;
+  };
+  for (const Case& c : {Case{whole.size(), true}, Case{whole.size() - 1, false}, Case{whole.size() / 2, false},
+                        Case{6, false}}) {
+    SCOPED_TRACE(c.size);
+    RotoscopeLayer* layers = nullptr;
+    Channel* channels = nullptr;
+    EXPECT_EQ(RotoFromBytes(whole.data(), c.size, &layers, &channels), c.read);
+    if (c.read) {
+      ASSERT_NE(layers, nullptr);
+      EXPECT_EQ(layers->opacity, 0.5);
+      EXPECT_EQ(layers->Next(), nullptr);
+      EXPECT_EQ(Ids(channels), (std::vector<std::int32_t>{7000}));
+    }
+    RotoscopeLayerFreeList(layers);
+    ChannelList_Free(channels);
   }
 }
 
