@@ -14,6 +14,7 @@
 #include "animator/files/channel_chunks.h"
 #include "animator/files/image_options_chunks.h"
 #include "animator/files/map_record_rules.h"
+#include "animator/files/material_clipboard.h"
 #include "animator/files/material_files.h"
 #include "animator/files/surface_optics_chunks.h"
 #include "animator/files/surface_record.h"
@@ -25,6 +26,7 @@
 #include "animator/files/chunk_body.h"
 #include "base/fw_rect.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/program_clipboard.h"
 
 using Atlas::ObjectNode;
 using element_records_test::ElementRecordTest;
@@ -427,6 +429,29 @@ TEST_F(MaterialFileForms, ARotoscopeImageReadsItsLayersAndACutOneAnswersFalse) {
     RotoscopeLayerFreeList(layers);
     ChannelList_Free(channels);
   }
+}
+
+TEST_F(MaterialFileForms, TheClipboardCarriesEachImageUnderItsOwnKind) {
+  MakeSurface();
+  AddMap(1, 5000)->listMarks = kMapListMark;
+  ASSERT_TRUE(MaterialCopyToClipboard(record_, surfaceChannels_, maps_));
+  EXPECT_TRUE(ClipboardHasType(kMaterialClipType));
+  ObjectNode* none = nullptr;
+  Channel* noChannels = nullptr;
+  EXPECT_EQ(MapsPasteFromClipboard(&none, &noChannels), MaterialReadResult::kFailed);  // another kind
+  EXPECT_EQ(none, nullptr);
+  ASSERT_EQ(MaterialPasteFromClipboard(read_, &readSurface_, &readMaps_), MaterialReadResult::kRead);
+  EXPECT_EQ(read_.trsf, 0.125);
+  EXPECT_EQ(Maps(readMaps_).size(), 1u);
+
+  ASSERT_TRUE(MapsCopyToClipboard(maps_, mapChannels_));
+  EXPECT_EQ(MaterialPasteFromClipboard(read_, &noChannels, &none), MaterialReadResult::kFailed);
+  ASSERT_EQ(MapsPasteFromClipboard(&none, &noChannels), MaterialReadResult::kRead);
+  EXPECT_EQ(Maps(none).size(), 1u);
+  EXPECT_EQ(Ids(noChannels), (std::vector<std::int32_t>{5000, 5001, 5002}));
+  Materials::Get()->MapRecordListFree(none);
+  ChannelList_Free(noChannels);
+  ClearClipboard();
 }
 
 }  // namespace
