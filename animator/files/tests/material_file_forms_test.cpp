@@ -263,6 +263,23 @@ TEST_F(MaterialFileForms, ACutFileReadsWithAnErrorOrItsCompleteForms) {
   }
 }
 
+TEST_F(MaterialFileForms, AMapClaimingMoreBytesThanTheFileHoldsFailsAndTheSurfaceReadStays) {
+  MakeSurface();
+  AddMap(1, 5000);
+  ASSERT_TRUE(Write("big.mtr"));
+  Bytes bytes = FileBytes(Path("big.mtr"));
+  Atlas::Strm_MemoryStream s;
+  s.Write(bytes.data(), std::uint32_t(bytes.size()));
+  const std::uint32_t map = TopChunks(s).at(1).position;
+  for (int i = 0; i < 4; ++i) bytes[map + 4 + i] = i == 3 ? 0xF0 : 0xFF;
+  PutFile(Path("big.mtr"), bytes);
+
+  EXPECT_EQ(Read("big.mtr"), MaterialReadResult::kFailed);
+  EXPECT_EQ(readMaps_, nullptr);
+  EXPECT_EQ(read_.spcg, 12.5);
+  EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000, 2001, 2020}));
+}
+
 // The size limit makes the file system refuse the write also for root.
 class FileSizeLimit {
  public:
