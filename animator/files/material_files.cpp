@@ -137,7 +137,9 @@ MapRecord* ReadMapForm(Strm_Stream& s, std::uint32_t size, ChannelHolder& channe
       if (c.id == kVers && !c.IsForm()) {
         version = std::int32_t(Atlas::Strm_Read32(b));
       } else if (c.IsForm(kChnl)) {
-        if (channels.Wanted()) ReadChannelForm(b, c.size, &channels.element);
+        // Channels of a FORM without a map (a role that stores no record)
+        // would hang in the list with no map to own them.
+        if (channels.Wanted() && map) ReadChannelForm(b, c.size, &channels.element);
       } else if (const std::int32_t role = c.IsForm() ? MapRoleOfForm(c.formType) : 0; role && !map) {
         map = ReadMapRecord(b, c.size, role, nullptr, version);
       }

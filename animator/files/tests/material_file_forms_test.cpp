@@ -200,6 +200,23 @@ TEST_F(MaterialFileForms, AMapOfARoleWithoutARecordIsLeftOutAndCounted) {
   EXPECT_EQ(Maps(readMaps_)[0]->role, 1);
   // No orphan folder of the left-out map.
   EXPECT_EQ(Ids(readMapChannels_), (std::vector<std::int32_t>{5000, 5001, 5002}));
+
+  // A map FORM written without a record, as older files hold them, reads
+  // as nothing: no map and none of its channels.
+  Atlas::Strm_MemoryStream s;
+  {
+    FormScope form(s, Atlas::MakeFourCC("MAPP"));
+    ChunkWriteHeader(s, Atlas::MakeFourCC("vers"), 4);
+    Atlas::Strm_Write32(s, 4500);
+    WriteChannelRun(s, Channel_FindById(mapChannels_, 6000));
+    form.Complete();
+  }
+  ObjectNode* maps = nullptr;
+  Channel* channels = nullptr;
+  EXPECT_EQ(MapsFromBytes(s.Data(), s.Size(), &maps, &channels), MaterialReadResult::kRead);
+  EXPECT_EQ(maps, nullptr);
+  EXPECT_EQ(channels, nullptr);
+  ChannelList_Free(channels);
 }
 
 TEST_F(MaterialFileForms, MapsWhoseImagesAreNotFoundLeaveTheSurfaceOnly) {
