@@ -312,6 +312,13 @@ void WriteChannelList(Strm_Stream& s, const Element* element) {
   form.Complete();
 }
 
+void WriteChannelRun(Strm_Stream& s, const Channel* folder) {
+  if (!folder) return;
+  WriteChannelForm(s, folder);
+  const Channel* c = folder;
+  for (std::int32_t i = 0; i < folder->descendantCount && (c = Channel_Next(c)); ++i) WriteChannelForm(s, c);
+}
+
 void WriteChannelForm(Strm_Stream& s, const Channel* channel) {
   FormScope form(s, MakeFourCC("chnl"));
   ChunkWriteHeader(s, MakeFourCC("kpar"), 4);

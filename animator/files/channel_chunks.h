@@ -60,6 +60,9 @@ void ReadChannelList(Atlas::Strm_Stream& s, std::uint32_t size, Element* element
 // carries no value class of a channel, so one declared again keeps its own.
 void ReadChannelListReplacingTransform(Atlas::Strm_Stream& s, std::uint32_t size, Element* element);
 void WriteChannelForm(Atlas::Strm_Stream& s, const Channel* channel);
+// A folder and the channels of its run (its descendant count), each as a
+// channel FORM; nothing without a folder.
+void WriteChannelRun(Atlas::Strm_Stream& s, const Channel* folder);
 // With `filter`, only channels whose id it holds have their values read.
 void ReadChannelForm(Atlas::Strm_Stream& s, std::uint32_t size, Element* element,
                      const std::vector<std::int32_t>* filter = nullptr);

@@ -1,16 +1,157 @@
 #include "animator/files/material_files.h"
 
+#include <exception>
+#include <optional>
+
+#include "animator/channels/channel.h"
+#include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
+#include "animator/files/image_options_chunks.h"
+#include "animator/files/map_record_chunks.h"
 #include "animator/files/preview_image_form.h"
+#include "animator/files/project_state.h"
+#include "animator/files/surface_optics_chunks.h"
+#include "animator/files/surface_record.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/materials_services.h"
+#include "base/files/chunk_io.h"
+#include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
+#include "base/files/strm_memory_stream.h"
 #include "framework/draw/image_buffer.h"
 
 using Atlas::MakeFourCC;
+using Atlas::ObjectNode;
+using Atlas::Strm_Stream;
 
 namespace {
 
 // Stops the walk of the top-level chunks once the wanted FORM is read.
 struct FoundForm {};
+
+constexpr Atlas::FourCC kMATR = MakeFourCC("MATR");
+constexpr Atlas::FourCC kMAPP = MakeFourCC("MAPP");
+constexpr Atlas::FourCC kChnl = MakeFourCC("chnl");
+constexpr Atlas::FourCC kVers = MakeFourCC("vers");
+constexpr Atlas::FourCC kROTO = MakeFourCC("ROTO");
+constexpr Atlas::FourCC kRoto = MakeFourCC("roto");
+// The surface's channels hang under this folder.
+constexpr std::int32_t kSurfaceChannelFolder = 2000;
+// The keep mark of a map: a mark of the list in memory, never stored.
+constexpr std::uint32_t kMapKeepMark = 1u << 7;
+
+// The record FORM of a map's role; 0 for a role that stores none.
+Atlas::FourCC MapRoleForm(std::int32_t role) {
+  switch (role) {
+    case 1: return MakeFourCC("tmap");
+    case 2: return MakeFourCC("rmap");
+    case 3: return MakeFourCC("pmap");
+    default: return 0;
+  }
+}
+
+std::int32_t MapRoleOfForm(Atlas::FourCC type) {
+  for (std::int32_t role = 1; role <= 3; ++role)
+    if (MapRoleForm(role) == type) return role;
+  return 0;
+}
+
+// Clears a map's keep mark while it is written and puts it back after,
+// also when the write raises.
+class KeepMarkCleared {
+ public:
+  explicit KeepMarkCleared(MapRecord& map) : map_(map), kept_(map.mapFlags & kMapKeepMark) {
+    map_.mapFlags &= ~kMapKeepMark;
+  }
+  ~KeepMarkCleared() { map_.mapFlags |= kept_; }
+  KeepMarkCleared(const KeepMarkCleared&) = delete;
+  KeepMarkCleared& operator=(const KeepMarkCleared&) = delete;
+
+ private:
+  MapRecord& map_;
+  std::uint32_t kept_;
+};
+
+void WriteMapForm(Strm_Stream& s, MapRecord& map, Channel* mapChannels) {
+  KeepMarkCleared cleared(map);
+  FormScope form(s, kMAPP);
+  ChunkWriteHeader(s, kVers, 4);
+  Atlas::Strm_Write32(s, std::uint32_t(kMapRecordVersion));
+  WriteMapRecord(s, MapRoleForm(map.role), map);
+  if (mapChannels) WriteChannelRun(s, Channel_FindById(mapChannels, map.channelFolder));
+  form.Complete();
+}
+
+// Channels are read into a holder of their own so that they can be handed
+// over, or dropped, as one list.
+struct ChannelHolder {
+  explicit ChannelHolder(Channel** out) : out_(out) {
+    Element_InitLight(&element, kKindMaterial);
+    element.channels = out ? *out : nullptr;
+  }
+  // The holder ends here: the channels read belong to no element until
+  // the caller gives them one.
+  ~ChannelHolder() {
+    for (Channel* c = element.channels; c; c = Channel_Next(c))
+      if (c->element == &element) c->element = nullptr;
+    if (out_) *out_ = element.channels;
+  }
+  ChannelHolder(const ChannelHolder&) = delete;
+  ChannelHolder& operator=(const ChannelHolder&) = delete;
+  bool Wanted() const { return out_ != nullptr; }
+  void ReadChannels(Strm_Stream& s, std::uint32_t size) {
+    if (!out_) return;
+    WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
+      if (c.IsForm(kChnl)) ReadChannelForm(b, c.size, &element);
+    });
+    Channel_ResetRefCounts(element.channels);
+  }
+  Element element;
+
+ private:
+  Channel** out_;
+};
+
+// Channels in material files are stored as of the current project version.
+struct CurrentVersion {
+  CurrentVersion() : kept(Project_State().version) { Project_State().version = kProjectFileVersion; }
+  ~CurrentVersion() { Project_State().version = kept; }
+  std::int16_t kept;
+};
+
+// Appends a node at the end of a list of nodes.
+void AppendNode(ObjectNode** list, ObjectNode* node) {
+  ObjectNode** end = list;
+  while (*end) end = &(*end)->next;
+  *end = node;
+}
+
+// One FORM 'MAPP' body: the map it records (or null) with its channels.
+MapRecord* ReadMapForm(Strm_Stream& s, std::uint32_t size, ChannelHolder& channels) {
+  std::int32_t version = kMapRecordVersion;
+  MapRecord* map = nullptr;
+  try {
+    WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
+      if (c.id == kVers && !c.IsForm()) {
+        version = std::int32_t(Atlas::Strm_Read32(b));
+      } else if (c.IsForm(kChnl)) {
+        // Channels of a FORM without a map (a role that stores no record)
+        // would hang in the list with no map to own them.
+        if (channels.Wanted() && map) ReadChannelForm(b, c.size, &channels.element);
+      } else if (const std::int32_t role = c.IsForm() ? MapRoleOfForm(c.formType) : 0; role && !map) {
+        map = ReadMapRecord(b, c.size, role, nullptr, version);
+      }
+    });
+  } catch (...) {
+    if (map) Materials::Require("materials").MapRecordListFree(map);
+    Channel_ResetRefCounts(channels.element.channels);
+    throw;
+  }
+  Channel_ResetRefCounts(channels.element.channels);
+  return map;
+}
 
 }  // namespace
 
@@ -42,4 +183,187 @@ std::unique_ptr<ImageBuffer> ReadMaterialPreview(const Atlas::FS_Locator& file) 
     image.reset();
   }
   return image;
+}
+
+std::int32_t WriteMaterialForms(Strm_Stream& s, const MaterialRecord* record, const Channel* surfaceFolder,
+                                ObjectNode* maps, Channel* mapChannels, bool selectedOnly) {
+  if (record) {
+    WriteSurfaceOptics(s, kMATR, *record, surfaceFolder);
+  }
+  std::int32_t leftOut = 0;
+  for (ObjectNode* node = maps; node; node = node->next) {
+    auto& map = *static_cast<MapRecord*>(node);
+    if (selectedOnly && !(map.listMarks & kMapListMark)) continue;
+    // A role without a record FORM would read back as its channels alone.
+    if (!MapRoleForm(map.role)) {
+      ++leftOut;
+      continue;
+    }
+    WriteMapForm(s, map, mapChannels);
+  }
+  return leftOut;
+}
+
+bool WriteMaterialFile(const MaterialRecord& record, const Atlas::FS_Locator& file, const Channel* surfaceFolder,
+                       ObjectNode* maps, Channel* mapChannels, const ImageBuffer* preview,
+                       MaterialWriteReport* report) {
+  try {
+    Atlas::FS_SafeSave save(file, Atlas::kStrmWrite);
+    Strm_Stream& s = save.Stream();
+    ChunkResetStack();
+    WritePreviewImageForm(s, preview);
+    const std::int32_t leftOut = WriteMaterialForms(s, &record, surfaceFolder, maps, mapChannels, false);
+    save.Commit();
+    if (report) report->mapsLeftOut = leftOut;
+    return true;
+  } catch (const std::exception& e) {
+    if (report) report->error = e.what();
+  } catch (...) {
+    if (report) report->error = "unknown error";
+  }
+  return false;
+}
+
+bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surfaceChannels, ObjectNode** maps,
+                       Channel** mapChannels) {
+  CurrentVersion version;
+  ChannelHolder surface(surfaceChannels);
+  // One list given for both: one holder, or the second would overwrite it.
+  std::optional<ChannelHolder> separate;
+  if (mapChannels != surfaceChannels || !mapChannels) separate.emplace(mapChannels);
+  ChannelHolder& mapHolder = separate ? *separate : surface;
+  try {
+    WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Strm_Stream& body) {
+      if (c.IsForm(kMATR) && record) {
+        const std::uint32_t start = body.GetPosition();
+        ReadSurfaceOptics(body, c.size, *record);
+        body.SetPosition(start);
+        surface.ReadChannels(body, c.size);
+      } else if (c.IsForm(kMAPP) && maps) {
+        if (MapRecord* map = ReadMapForm(body, c.size, mapHolder)) AppendNode(maps, map);
+      }
+    });
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Maps read go through the image lookup; when it fails, or the user
+// cancels, the maps and every channel read are dropped and only the surface
+// stays.
+MaterialReadResult ReadAndResolve(MaterialRecord* record, Strm_Stream& s, const Atlas::FS_Locator& file,
+                                  Channel** surfaceChannels, ObjectNode** maps, Channel** mapChannels,
+                                  const MaterialMapImageResolver& resolve) {
+  if (record) MaterialInit(record);
+  // Read apart from the caller's lists, so that dropping them leaves those
+  // as they were.
+  Channel* surfaceRead = nullptr;
+  Channel* mapChannelsRead = nullptr;
+  ObjectNode* mapsRead = nullptr;
+  const bool shared = surfaceChannels == mapChannels;
+  const bool ok = ReadMaterialForms(record, s, surfaceChannels ? &surfaceRead : nullptr, maps ? &mapsRead : nullptr,
+                                    mapChannels ? (shared ? &surfaceRead : &mapChannelsRead) : nullptr);
+  bool found = true;
+  if (ok && mapsRead && resolve) {
+    try {
+      found = resolve(mapsRead, file);
+    } catch (...) {
+      found = false;  // a cancel
+    }
+  }
+  if (!found) {
+    Materials::Require("materials").MapRecordListFree(mapsRead);
+    ChannelList_Free(surfaceRead);
+    ChannelList_Free(mapChannelsRead);
+    return MaterialReadResult::kSurfaceOnly;
+  }
+  const auto handOver = [](Channel** list, Channel* read) {
+    if (!list || !read) return;
+    *list = ChannelList_Append(*list, read, nullptr);
+    Channel_ResetRefCounts(*list);
+  };
+  handOver(surfaceChannels, surfaceRead);
+  handOver(mapChannels, mapChannelsRead);
+  if (maps && mapsRead) AppendNode(maps, mapsRead);
+  return ok ? MaterialReadResult::kRead : MaterialReadResult::kFailed;
+}
+
+std::optional<MaterialBytes> FormsToBytes(const MaterialRecord* record, Channel* channels, ObjectNode* maps,
+                                          bool selectedOnly, std::int32_t* mapsLeftOut) {
+  try {
+    Atlas::Strm_MemoryStream s;
+    ChunkResetStack();
+    const Channel* folder = record ? Channel_FindById(channels, kSurfaceChannelFolder) : nullptr;
+    const std::int32_t leftOut = WriteMaterialForms(s, record, folder, maps, channels, selectedOnly);
+    if (mapsLeftOut) *mapsLeftOut = leftOut;
+    return MaterialBytes(s.Data(), s.Data() + s.Size());
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+MaterialReadResult ReadMaterialFile(MaterialRecord* record, const Atlas::FS_Locator& file, Channel** surfaceChannels,
+                                    ObjectNode** maps, Channel** mapChannels, const MaterialMapImageResolver& resolve) {
+  Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
+  return ReadAndResolve(record, s, file, surfaceChannels, maps, mapChannels, resolve);
+}
+
+std::optional<MaterialBytes> MaterialToBytes(const MaterialRecord& record, Channel* channels, ObjectNode* maps,
+                                             std::int32_t* mapsLeftOut) {
+  return FormsToBytes(&record, channels, maps, false, mapsLeftOut);
+}
+
+std::optional<MaterialBytes> MapsToBytes(ObjectNode* maps, Channel* channels, std::int32_t* mapsLeftOut) {
+  return FormsToBytes(nullptr, channels, maps, true, mapsLeftOut);
+}
+
+MaterialReadResult MaterialFromBytes(const std::uint8_t* bytes, std::size_t size, MaterialRecord& record,
+                                     Channel** channels, ObjectNode** maps, const MaterialMapImageResolver& resolve) {
+  if (size > 0xFFFFFFFFu) return MaterialReadResult::kFailed;
+  // Read only: the stream never writes into the caller's bytes.
+  Atlas::Strm_MemoryStream s(const_cast<std::uint8_t*>(bytes), std::uint32_t(size));
+  return ReadAndResolve(&record, s, Atlas::FS_Locator(), channels, maps, channels, resolve);
+}
+
+MaterialReadResult MapsFromBytes(const std::uint8_t* bytes, std::size_t size, ObjectNode** maps, Channel** channels,
+                                 const MaterialMapImageResolver& resolve) {
+  if (size > 0xFFFFFFFFu) return MaterialReadResult::kFailed;
+  // Read only: the stream never writes into the caller's bytes.
+  Atlas::Strm_MemoryStream s(const_cast<std::uint8_t*>(bytes), std::uint32_t(size));
+  return ReadAndResolve(nullptr, s, Atlas::FS_Locator(), channels, maps, channels, resolve);
+}
+
+bool RotoFromBytes(const std::uint8_t* bytes, std::size_t size, RotoscopeLayer** layers, Channel** channels) {
+  if (size > 0xFFFFFFFFu) return false;
+  // Read only: the stream never writes into the caller's bytes.
+  Atlas::Strm_MemoryStream s(const_cast<std::uint8_t*>(bytes), std::uint32_t(size));
+  CurrentVersion version;
+  ChannelHolder holder(channels);
+  try {
+    WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Strm_Stream& body) {
+      if (!c.IsForm(kROTO)) return;
+      WalkChunks(body, c.size, [&](const ProjectChunk& item, Strm_Stream& b) {
+        if (item.IsForm(kRoto)) {
+          if (RotoscopeLayer* layer = ReadImageLayer(b, item.size, nullptr)) {
+            RotoscopeLayer* last = *layers;
+            while (last && last->next) last = last->Next();
+            if (last) last->next = layer;
+            else *layers = layer;
+          }
+        } else if (item.IsForm(kChnl) && channels) {
+          ReadChannelForm(b, item.size, &holder.element);
+        }
+      });
+    });
+  } catch (...) {
+    Channel_ResetRefCounts(holder.element.channels);
+    return false;
+  }
+  Channel_ResetRefCounts(holder.element.channels);
+  return true;
 }

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
 #include "animator/files/surface_record.h"
 #include "base/files/chunk_io.h"
@@ -81,7 +82,7 @@ void ReadColorValue(Strm_Stream& s, MaterialColor& colour) {
   for (float* v : {&colour.alpha, &colour.blue, &colour.green, &colour.red}) *v = float(Atlas::Strm_ReadDouble(s));
 }
 
-void WriteSurfaceOptics(Strm_Stream& s, FourCC formType, const MaterialRecord& optics) {
+void WriteSurfaceOptics(Strm_Stream& s, FourCC formType, const MaterialRecord& optics, const Channel* channelFolder) {
   FormScope form(s, formType);
   ChunkWriteHeader(s, MakeFourCC("vers"), 4);
   Atlas::Strm_Write32(s, std::uint32_t(kSurfaceOpticsVersion));
@@ -93,6 +94,7 @@ void WriteSurfaceOptics(Strm_Stream& s, FourCC formType, const MaterialRecord& o
     }
     WriteField(s, kFields[i], optics);
   }
+  WriteChannelRun(s, channelFolder);
   form.Complete();
 }
 

@@ -9,12 +9,15 @@
 namespace Atlas {
 class Strm_Stream;
 }
+struct Channel;
 struct MaterialColor;
 struct MaterialRecord;
 
 constexpr std::int32_t kSurfaceOpticsVersion = 1001;
 
-void WriteSurfaceOptics(Atlas::Strm_Stream& s, Atlas::FourCC formType, const MaterialRecord& record);
+// With a channel folder, its run follows the fields as channel FORMs.
+void WriteSurfaceOptics(Atlas::Strm_Stream& s, Atlas::FourCC formType, const MaterialRecord& record,
+                        const Channel* channelFolder = nullptr);
 // Reads a body of `size` bytes into a record the caller initialised (a
 // missing chunk keeps its value); answers the stored 'vers', 1001 without
 // one.  Records older than 1001 with a translucency amount get bit 13 of
