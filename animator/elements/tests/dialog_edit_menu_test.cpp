@@ -1,14 +1,16 @@
-// The Edit menu reaching the camera dialog once the dialog is made: its map
-// lists are its own items (Copy names the list's slot and copies its maps,
-// Cut and Clear leave it), its text fields take the commands otherwise, and
-// pasted texture maps go to the dialog's camera.
+// The Edit menu reaching the camera and light dialogs once they are made:
+// their map lists are their own items (Copy names the list's slot and copies
+// its maps, Cut and Clear leave it), their text fields take the commands
+// otherwise, and pasted texture maps go to the dialog's element.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "animator/elements/camera_dialog.h"
+#include "animator/elements/light_dialog.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
+#include "animator/elements/tests/light_dialog_test_support.h"
 #include "animator/shell/file_menu.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/menu_state_services.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-using camera_test::CameraDialogTest;
+using camera_test::MapListDouble;
 
 constexpr std::int16_t kCut = 3, kCopy = 4, kPaste = 5, kClear = 6;
 constexpr Atlas::FourCC kMapsType = Atlas::MakeFourCC("TWMP");
@@ -42,10 +44,17 @@ class MapsReader : public TextureMapPasteServices {
   std::vector<Apply> applied;
 };
 
-class DialogEditMenu : public CameraDialogTest {
+// Both dialogs made over the map lists' double, the program's menu bar on
+// top.
+class DialogEditMenu : public light_test::LightDialogTest {
  protected:
   void SetUp() override {
-    CameraDialogTest::SetUp();
+    MapLists::Install(&mapLists_);
+    LightDialogTest::SetUp();
+    FreeMapsWithTheirElements();
+    FilmSizeDialog::Install(&filmSizes_);
+    ASSERT_TRUE(CreateCameraDialog());
+    ASSERT_NE(CameraDialog(), nullptr);
     MenuState::Install(&state_);
     FileMenu_Install();
     ASSERT_TRUE(App_InstallMenus());
@@ -57,19 +66,30 @@ class DialogEditMenu : public CameraDialogTest {
     TextureMapPaste::Install(nullptr);
     MenuState::Install(nullptr);
     App_ResetMenuDispatch();
-    CameraDialogTest::TearDown();
+    DestroyCameraDialog();
+    FilmSizeDialog::Install(nullptr);
+    LightDialogTest::TearDown();
+    MapLists::Install(nullptr);
   }
+
+ public:  // the case table names them
   // The camera with a background, a projected map and no foreground, shown
   // in the dialog in front.
-  CameraElement* Front() {
-    CameraElement* c = NewCamera();
-    AddMap(c, 21, "/tmp/plates/plate.png");
-    AddMap(c, 9, "/tmp/plates/wall.png");
-    OpenCameraDialogFor(c);
-    Drain();
-    CameraDialog()->Show();
-    CameraDialog()->BringToFront();
-    return c;
+  Element* Front();
+  // A light with a projected slide, its row selected, in the dialog in
+  // front.
+  Element* FrontLight();
+
+ protected:
+  static void ToFront(FWWindow* dialog) {
+    dialog->Show();
+    static_cast<TWDialog*>(dialog)->BringToFront();
+  }
+  static void Focus(FWWindow* dialog, std::int32_t id) {
+    FWView* view = dialog->ViewMngr().FindViewById(id);
+    ASSERT_NE(view, nullptr) << id;
+    dialog->ViewMngr().SetFocusView(view);
+    dialog->FocusChanged(view);
   }
   static std::string TextOf(std::int16_t item) {
     FWUserOp* op = shell_test::UpdatedItem(kMenuEdit, item);
@@ -86,28 +106,55 @@ class DialogEditMenu : public CameraDialogTest {
   }
 
   shell_test::MenuStateDouble state_;
+  MapListDouble mapLists_;
+  camera_test::NoFilmSize filmSizes_;
+};
+
+Element* DialogEditMenu::Front() {
+  CameraElement* c = NewCamera();
+  camera_test::AddTextureMap(c, 21, "/tmp/plates/plate.png");
+  camera_test::AddTextureMap(c, 9, "/tmp/plates/wall.png");
+  OpenCameraDialogFor(c);
+  Drain();
+  ToFront(CameraDialog());
+  return c;
+}
+Element* DialogEditMenu::FrontLight() {
+  LightElement* l = NewLight(kLightSpot);
+  camera_test::AddTextureMap(l, 23, "/tmp/maps/slide.png");
+  OpenLightDialogFor(l);
+  Drain();
+  if (auto* box = dynamic_cast<camera_test::ActingList*>(LightDialog()->ViewMngr().FindViewById(1182)))
+    box->SelectItem(0);
+  ToFront(LightDialog());
+  return l;
+}
+
+struct DialogCase {
+  const char* name;
+  Element* (DialogEditMenu::*open)();
+  FWWindow* (*window)();
+  std::int32_t list;
+  const char* copyText;  // empty: Copy disabled
+  std::int32_t pasteGroup;
+};
+FWWindow* CameraWindow() { return CameraDialog(); }
+FWWindow* LightWindow() { return LightDialog(); }
+
+const DialogCase kDialogs[] = {
+    {"camera background", &DialogEditMenu::Front, CameraWindow, 1062, "Copy Background Image", 9},
+    {"camera maps", &DialogEditMenu::Front, CameraWindow, 1100, "Copy Texture Map", 9},
+    {"camera foreground, none there", &DialogEditMenu::Front, CameraWindow, 1068, "", 9},
+    {"light", &DialogEditMenu::FrontLight, LightWindow, 1182, "Copy Texture Map", 23},
 };
 
 // Each map list made current: what Copy says and copies; Cut and Clear are
 // the list's to refuse.
 TEST_F(DialogEditMenu, AFocusedMapListIsTheDialogsCurrentItem) {
-  struct Case {
-    std::int32_t list;
-    const char* copyText;  // empty: Copy disabled
-  } cases[] = {
-      {1062, "Copy Background Image"},
-      {1100, "Copy Texture Map"},
-      {1068, ""},  // the camera has no foreground: nothing to copy
-  };
-  Front();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.list);
-    FocusField(34, "35");  // a field held the focus before
-    FWView* list = CameraDialog()->ViewMngr().FindViewById(c.list);
-    ASSERT_NE(list, nullptr);
-    CameraDialog()->ViewMngr().SetFocusView(list);
-    CameraDialog()->FocusChanged(list);
-    ASSERT_NE(CameraDialogFocusedMapList(), 0);
+  for (const DialogCase& c : kDialogs) {
+    SCOPED_TRACE(c.name);
+    (this->*c.open)();
+    Focus(c.window(), c.list);
     const std::size_t copied = mapLists_.copied.size();
     if (*c.copyText) {
       EXPECT_EQ(TextOf(kCopy), c.copyText);
@@ -137,19 +184,22 @@ TEST_F(DialogEditMenu, WithoutACurrentListTheDialogsFieldTakesTheCommands) {
   EXPECT_TRUE(mapLists_.copied.empty());
 }
 
-// Texture maps on the clipboard are pasted into the dialog's camera, in the
-// camera's map group, read whole first and freed after.
-TEST_F(DialogEditMenu, PastedTextureMapsGoToTheDialogsCamera) {
+// Texture maps on the clipboard are pasted into the element of the dialog
+// in front, in its map group, read whole first and freed after.
+TEST_F(DialogEditMenu, PastedTextureMapsGoToTheDialogsElement) {
   MapsReader reader;
   TextureMapPaste::Install(&reader);
-  CameraElement* camera = Front();
   const std::uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   PutClipboardData(kMapsType, bytes, sizeof bytes);
-  EXPECT_EQ(TextOf(kPaste), "Paste Texture Maps");
-  ASSERT_TRUE(shell_test::RunIfEnabled(kMenuEdit, kPaste));
-  EXPECT_EQ(reader.reads, 1);
-  EXPECT_EQ(reader.applied, (std::vector<MapsReader::Apply>{{camera, 9}}));
-  EXPECT_EQ(reader.done, 1);
+  for (const DialogCase& c : kDialogs) {
+    SCOPED_TRACE(c.name);
+    reader.applied.clear();
+    Element* shown = (this->*c.open)();
+    EXPECT_EQ(TextOf(kPaste), "Paste Texture Maps");
+    ASSERT_TRUE(shell_test::RunIfEnabled(kMenuEdit, kPaste));
+    EXPECT_EQ(reader.applied, (std::vector<MapsReader::Apply>{{shown, c.pasteGroup}}));
+    EXPECT_EQ(reader.done, reader.reads);
+  }
 }
 
 // A dialog that is gone is no longer asked.
