@@ -11,6 +11,7 @@
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
 #include "animator/elements/tests/light_dialog_test_support.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "animator/shell/file_menu.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/menu_state_services.h"
