@@ -25,6 +25,7 @@
 #include "animator/scene/scene_evaluation.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "animator/shell/resolution_preset_find.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
@@ -144,11 +145,45 @@ void DFWDialogCamera::DrawUserView(FWDrawContext* context, FWView* view) {
 // ---------------------------------------------------------------------------
 // Module operations
 
+namespace {
+// The map names of the three lists' slots: backgrounds, foregrounds, the
+// camera's other maps.
+std::int16_t FocusedMapSlot() {
+  switch (CameraDialogFocusedMapList()) {
+    case 1: return 25;
+    case 2: return 26;
+    case 3: return 3;
+    default: return 0;
+  }
+}
+
+MapListDialogEdit& Edit() {
+  static MapListDialogEdit edit({
+      kCameraDialogId,
+      [] { return static_cast<FWWindow*>(CameraDialog()); },
+      FocusedMapSlot,
+      [] {
+        bool holds = false;
+        CameraDialogFocusedMapListState(&holds);
+        return holds;
+      },
+      CameraDialogCopyFocusedMaps,
+      CameraDialogElement,
+      [] { return std::int32_t(9); },  // the camera's map slot group
+      [] {
+        for (std::int32_t list : {1062, 1068, 1100}) CameraDialogFillMapList(list);
+      },
+  });
+  return edit;
+}
+}  // namespace
+
 bool CreateCameraDialog() {
   TheShown() = nullptr;
   try {
     TheDialog() = new DFWDialogCamera;
     SceneViewer_Register(kViewerCameraDialog, &Viewer());
+    ElementDialogEdit_Install(&Edit());
   } catch (...) {
     TheDialog() = nullptr;
   }
@@ -156,6 +191,7 @@ bool CreateCameraDialog() {
 }
 
 void DestroyCameraDialog() {
+  ElementDialogEdit_Remove(&Edit());
   SceneViewer_Register(kViewerCameraDialog, nullptr);
   CameraDialogForgetRollDrag();
   delete TheDialog();

@@ -19,6 +19,7 @@
 #include "animator/scene/selection_set.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "base/string_lists.h"
 #include "base/ticks.h"
 #include "framework/controls/control_access.h"
@@ -121,11 +122,32 @@ void DFWDialogLight::Notice_Update() { LightDialogRebuild(); }
 // ---------------------------------------------------------------------------
 // Module operations
 
+namespace {
+// The texture-map list is the light dialog's one own item.
+MapListDialogEdit& Edit() {
+  static MapListDialogEdit edit({
+      kLightDialogId,
+      [] { return static_cast<FWWindow*>(LightDialog()); },
+      [] { return std::int16_t(LightDialogListHasFocus() ? 3 : 0); },  // "Texture Map"
+      [] {
+        bool selected = false;
+        return LightDialogListFocus(&selected) && selected;
+      },
+      LightDialogCopyMaps,
+      LightDialogElement,
+      [] { return std::int32_t(23); },  // the light's maps
+      LightDialogRebuild,
+  });
+  return edit;
+}
+}  // namespace
+
 bool CreateLightDialog() {
   TheLight() = nullptr;
   try {
     TheDialog() = new DFWDialogLight;
     SceneViewer_Register(kViewerLightDialog, &Viewer());
+    ElementDialogEdit_Install(&Edit());
   } catch (...) {
     TheDialog() = nullptr;
   }
@@ -133,6 +155,7 @@ bool CreateLightDialog() {
 }
 
 void DestroyLightDialog() {
+  ElementDialogEdit_Remove(&Edit());
   SceneViewer_Register(kViewerLightDialog, nullptr);
   LightDialogForgetRollDrag();
   delete TheDialog();

@@ -17,6 +17,7 @@
 #include "animator/scene/world_record.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -324,9 +325,27 @@ void DFWDialogGlobalIllumination::PopupChosen(Element* world, std::int32_t item)
 // ---------------------------------------------------------------------------
 // Module operations
 
+namespace {
+// The GI texture list is the dialog's one own item.
+MapListDialogEdit& Edit() {
+  static MapListDialogEdit edit({
+      kGIDialogId,
+      [] { return static_cast<FWWindow*>(GlobalIlluminationDialog()); },
+      [] { return std::int16_t(GIDialogTextureListHasFocus() ? 22 : 0); },  // "Illumination Image"
+      [] { return !GIDialogTextureSelection().empty(); },
+      GIDialogCopyTextures,
+      [] { return GlobalIlluminationDialog() ? GlobalIlluminationDialog()->World() : nullptr; },
+      [] { return std::int32_t(18); },  // the world's illumination maps
+      GIDialogRefreshTextureList,
+  });
+  return edit;
+}
+}  // namespace
+
 bool CreateGlobalIlluminationDialog() {
   try {
     TheDialog() = new DFWDialogGlobalIllumination;
+    ElementDialogEdit_Install(&Edit());
   } catch (...) {
     TheDialog() = nullptr;
   }
@@ -334,6 +353,7 @@ bool CreateGlobalIlluminationDialog() {
 }
 
 void DestroyGlobalIlluminationDialog() {
+  ElementDialogEdit_Remove(&Edit());
   delete TheDialog();
   TheDialog() = nullptr;
 }

@@ -73,6 +73,8 @@ void GIDialogUnbind();
 // For the Edit menu's commands on the texture list.
 bool GIDialogTextureListHasFocus();
 std::vector<Atlas::ObjectNode*> GIDialogTextureSelection();
+// Copies the selected textures to the clipboard.
+void GIDialogCopyTextures();
 // Only for kind 18: focuses the texture list.
 void GIDialogSelectTextureList(std::int32_t kind);
 

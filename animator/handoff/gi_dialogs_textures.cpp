@@ -150,6 +150,12 @@ std::vector<Atlas::ObjectNode*> GIDialogTextureSelection() {
   return d ? d->SelectedTextures() : std::vector<Atlas::ObjectNode*>{};
 }
 
+void GIDialogCopyTextures() {
+  DFWDialogGlobalIllumination* d = GlobalIlluminationDialog();
+  MapListServices* lists = MapLists::Get();
+  if (d && lists && d->World()) lists->MapList_CopySelected(d->World(), d, kTextures);
+}
+
 void GIDialogSelectTextureList(std::int32_t kind) {
   DFWDialogGlobalIllumination* d = GlobalIlluminationDialog();
   if (kind != kGITextureType || !d) return;

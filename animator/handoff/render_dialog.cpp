@@ -28,6 +28,7 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "animator/shell/presets/resolution_presets.h"
 #include "animator/shell/resolution_preset_find.h"
 #include "base/platform_text.h"
@@ -568,9 +569,19 @@ void DFWDialogRender::FrameRateChosen() {
 // ---------------------------------------------------------------------------
 // Module operations
 
+namespace {
+// Its typed fields take the Edit commands; layer shader sets are not copied
+// yet, so it names no paste of its own.
+TextFieldDialogEdit& Edit() {
+  static TextFieldDialogEdit edit(kRenderDialogId, [] { return static_cast<FWWindow*>(RenderDialog()); });
+  return edit;
+}
+}  // namespace
+
 bool CreateRenderDialog() {
   try {
     TheDialog() = new DFWDialogRender;
+    ElementDialogEdit_Install(&Edit());
   } catch (...) {
     TheDialog() = nullptr;
   }
@@ -578,6 +589,7 @@ bool CreateRenderDialog() {
 }
 
 void DestroyRenderDialog() {
+  ElementDialogEdit_Remove(&Edit());
   delete TheDialog();
   TheDialog() = nullptr;
 }

@@ -38,6 +38,7 @@ constexpr std::int32_t kPathWindowKind = 102;
 
 // The items' texts.
 constexpr std::int16_t kEditLabels = 25202;
+constexpr std::int16_t kMapNames = 25510;
 constexpr std::int16_t kLabelCut = 1;
 constexpr std::int16_t kLabelCopy = 2;
 constexpr std::int16_t kLabelPaste = 3;
@@ -52,6 +53,7 @@ constexpr std::int16_t kLabelCutText = 17;
 constexpr std::int16_t kLabelText = 18;
 constexpr std::int16_t kLabelCopyKeys = 19;
 constexpr std::int16_t kLabelPasteCameraSettings = 20;
+constexpr std::int16_t kLabelCopyMapSlot = 21;
 constexpr std::int16_t kLabelCopyPoints = 24;
 constexpr std::int16_t kLabelCutPoints = 27;
 constexpr std::int16_t kLabelUndo = 31;
@@ -334,23 +336,31 @@ void DamagedPasteAlert() {
 }
 
 // Reads the whole payload first: a short or damaged one changes nothing.
-void RunSelectionPaste(const SelectionPaste& paste) {
-  SelectionPasteServices* reader = paste.reader();
-  const ClipboardSnapshot data = ClipboardData(paste.type);
+// Then, in one undo step, hands what was read to `apply`.
+template <typename Apply>
+bool ReadAndApply(SelectionPasteServices* reader, const ClipboardSnapshot& data, Apply apply) {
   if (!reader->SelectionPaste_Read(data)) {
     DamagedPasteAlert();
-    return;
+    return false;
   }
   struct Done {
     SelectionPasteServices* reader;
     ~Done() { reader->SelectionPaste_Done(); }
   } done{reader};
   SceneUndoStep step;
-  for (Element* e : SelectedElements()) {
-    if (!paste.takes(e)) continue;
-    reader->SelectionPaste_Apply(e, MapGroupOf(e));
-    if (paste.type == kCameraSettingsType) Element_PostChange(kChangeRefreshDialog, ChangeNumber(400));
-  }
+  apply();
+  return true;
+}
+
+void RunSelectionPaste(const SelectionPaste& paste) {
+  SelectionPasteServices* reader = paste.reader();
+  ReadAndApply(reader, ClipboardData(paste.type), [&] {
+    for (Element* e : SelectedElements()) {
+      if (!paste.takes(e)) continue;
+      reader->SelectionPaste_Apply(e, MapGroupOf(e));
+      if (paste.type == kCameraSettingsType) Element_PostChange(kChangeRefreshDialog, ChangeNumber(400));
+    }
+  });
 }
 
 // The document-window pastes of the Paste update's second step.
@@ -545,6 +555,32 @@ std::vector<ElementDialogEdit*>& InstalledDialogs() {
 }
 
 }  // namespace
+
+FWDynamicString ElementDialogEdit_MapsLabel(std::int16_t slotName) {
+  FWDynamicString label, slot;
+  label.SetFromStringList(kEditLabels, kLabelCopyMapSlot);
+  slot.SetFromStringList(kMapNames, slotName);
+  label.SubstituteParam(slot, 0);
+  return label;
+}
+
+bool ElementDialogEdit_PasteMaps(const ClipboardSnapshot& data, Element* element, std::int32_t slotGroup) {
+  SelectionPasteServices* reader = TextureMapPaste::Get();
+  if (!reader || !element) return false;
+  return ReadAndApply(reader, data, [&] { reader->SelectionPaste_Apply(element, slotGroup); });
+}
+
+ElementDialogEdit::CopyChoice MapListDialogEdit::DialogEdit_CopyChoice(FWDynamicString& label) {
+  const std::int16_t slot = hooks_.focusedSlot();
+  if (!slot) return CopyChoice::kNoChoice;
+  if (!hooks_.focusedHasMaps()) return CopyChoice::kNothingToCopy;
+  label = ElementDialogEdit_MapsLabel(slot);
+  return CopyChoice::kCopies;
+}
+
+void MapListDialogEdit::DialogEdit_Paste(const ClipboardSnapshot& data) {
+  if (ElementDialogEdit_PasteMaps(data, hooks_.element(), hooks_.pasteGroup())) hooks_.refill();
+}
 
 void ElementDialogEdit_Install(ElementDialogEdit* dialog) {
   auto& dialogs = InstalledDialogs();

@@ -9,6 +9,7 @@
 #include "framework/program_clipboard.h"
 
 class FWWindow;
+struct Element;
 
 // The dialog kinds that take Edit commands.
 constexpr std::int32_t kDialogEditCamera = 400;
@@ -54,3 +55,58 @@ void ElementDialogEdit_Install(ElementDialogEdit* dialog);
 void ElementDialogEdit_Remove(ElementDialogEdit* dialog);
 // The installed dialog whose window is in front, or null.
 ElementDialogEdit* ElementDialogEdit_Front();
+
+// The Copy label of a dialog's texture maps: "Copy" and the slot's name, an
+// entry of the map names list.
+FWDynamicString ElementDialogEdit_MapsLabel(std::int16_t slotName);
+// Texture maps ('TWMP') pasted into the dialog's element in one undo step,
+// read whole first by the same reader as the selection's paste: a refused
+// payload changes nothing and says so.  False when nothing was pasted.
+bool ElementDialogEdit_PasteMaps(const ClipboardSnapshot& data, Element* element, std::int32_t slotGroup);
+
+// A dialog whose Edit target is only its focused text field.
+class TextFieldDialogEdit : public ElementDialogEdit {
+ public:
+  TextFieldDialogEdit(std::int32_t kind, FWWindow* (*window)()) : kind_(kind), window_(window) {}
+  FWWindow* DialogEdit_Window() override { return window_(); }
+  std::int32_t DialogEdit_Kind() override { return kind_; }
+  CopyChoice DialogEdit_CopyChoice(FWDynamicString&) override { return CopyChoice::kNoChoice; }
+  void DialogEdit_Copy() override {}
+  void DialogEdit_Paste(const ClipboardSnapshot&) override {}
+
+ private:
+  std::int32_t kind_;
+  FWWindow* (*window_)();
+};
+
+// A dialog whose own items are texture-map lists: the list with the focus is
+// current, Copy copies its selected maps (the Copy label names the list's
+// slot), Paste adds the clipboard's maps to the dialog's element.  Without a
+// focused list the dialog's text field takes the commands.
+struct MapListDialogHooks {
+  std::int32_t kind;
+  FWWindow* (*window)();
+  // The focused list's slot name (an entry of the map names list), 0 while
+  // no list has the focus.
+  std::int16_t (*focusedSlot)();
+  bool (*focusedHasMaps)();
+  void (*copy)();
+  Element* (*element)();
+  // The map slot group pasted maps go to.
+  std::int32_t (*pasteGroup)();
+  void (*refill)();
+};
+
+class MapListDialogEdit : public ElementDialogEdit {
+ public:
+  explicit MapListDialogEdit(const MapListDialogHooks& hooks) : hooks_(hooks) {}
+  FWWindow* DialogEdit_Window() override { return hooks_.window(); }
+  std::int32_t DialogEdit_Kind() override { return hooks_.kind; }
+  std::int16_t DialogEdit_CurrentItem() override { return hooks_.focusedSlot(); }
+  CopyChoice DialogEdit_CopyChoice(FWDynamicString& label) override;
+  void DialogEdit_Copy() override { hooks_.copy(); }
+  void DialogEdit_Paste(const ClipboardSnapshot& data) override;
+
+ private:
+  MapListDialogHooks hooks_;
+};

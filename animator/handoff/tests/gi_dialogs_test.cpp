@@ -44,6 +44,14 @@
 #include "animator/handoff/map_list_provider.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/scene/materials_services.h"
+#include "animator/shell/file_menu.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/menu_state_services.h"
+#include "animator/shell/preferences_commands.h"
+#include "animator/shell/selection_paste_services.h"
+#include "animator/shell/tests/menu_test_support.h"
+#include "framework/op_menu.h"
+#include "framework/program_clipboard.h"
 #include "writer_test_support.h"
 
 namespace {
@@ -79,7 +87,7 @@ class MapListDouble : public MapListServices {
   void MapList_ApplyOrder(Element*, FWWindow*, std::int32_t) override {}
   bool MapList_MarkSelected(Element*, FWWindow*, std::int32_t) override { return false; }
   void MapList_ClearMarks(Element*) override {}
-  void MapList_CopySelected(Element*, FWWindow*, std::int32_t) override {}
+  void MapList_CopySelected(Element*, FWWindow*, std::int32_t list) override { copied.push_back(list); }
   bool MapList_DeleteSelected(Element*, FWWindow*, std::int32_t) override { return false; }
   bool MapList_ReplaceSelected(Element*, FWWindow*, std::int32_t) override { return false; }
   Atlas::ObjectNode* MapList_SelectedMap(Element*, FWWindow*, std::int32_t) override { return nullptr; }
@@ -99,6 +107,7 @@ class MapListDouble : public MapListServices {
     }
   }
   bool failAfterFirst = false;
+  std::vector<std::int32_t> copied;
 };
 
 class GIDialogsTest : public WriterTest {
@@ -662,4 +671,59 @@ TEST_F(GIDialogsTest, HDRITellsItsOwnerOnCancelAndOfLevelsOrColoursOnOK) {
   EXPECT_EQ(wood->hdr.low.colour[1], 255);
 }
 
+// The Edit menu with the dialog in front: the texture list with the focus is
+// the dialog's current item (Copy copies its selected rows, Cut and Clear
+// leave it); texture maps pasted go to the world's illumination maps.
+class MapsReader : public TextureMapPasteServices {
+ public:
+  bool SelectionPaste_Read(const ClipboardSnapshot&) override { return true; }
+  void SelectionPaste_Apply(Element* element, std::int32_t group) override {
+    applied.push_back({element, group});
+  }
+  void SelectionPaste_Done() override {}
+  std::vector<std::pair<Element*, std::int32_t>> applied;
+};
+
+TEST_F(GIDialogsTest, TheEditMenuCopiesAndPastesTheTextureList) {
+  shell_test::MenuStateDouble state;
+  MenuState::Install(&state);
+  FileMenu_Install();
+  ASSERT_TRUE(App_InstallMenus());
+  PreferencesMenu_Install();
+  MapsReader reader;
+  TextureMapPaste::Install(&reader);
+  ClearClipboard();
+  auto text = [](std::int16_t item) {
+    FWUserOp* op = shell_test::UpdatedItem(kMenuEdit, item);
+    return op ? std::string(op->Text().CString()) : "(no item)";
+  };
+
+  AddMap(18, "Hall.hdr");
+  GIDialogRefreshTextureList();
+  D()->Show();
+  D()->BringToFront();
+  D()->ViewMngr().SetFocusView(D()->TextureList());
+  ASSERT_TRUE(GIDialogTextureListHasFocus());
+  // No row selected: nothing to copy.
+  EXPECT_FALSE(shell_test::ItemEnabled(kMenuEdit, 4));
+  D()->TextureList()->Items().Head()->item->SetSelected(true);
+  EXPECT_EQ(text(4), "Copy Illumination Image");
+  ASSERT_TRUE(shell_test::RunIfEnabled(kMenuEdit, 4));
+  EXPECT_EQ(lists.copied, (std::vector<std::int32_t>{1029}));
+  EXPECT_FALSE(shell_test::ItemEnabled(kMenuEdit, 3));
+  EXPECT_FALSE(shell_test::ItemEnabled(kMenuEdit, 6));
+
+  const std::uint8_t bytes[4] = {1, 2, 3, 4};
+  PutClipboardData(Atlas::MakeFourCC("TWMP"), bytes, sizeof bytes);
+  EXPECT_EQ(text(5), "Paste Texture Maps");
+  ASSERT_TRUE(shell_test::RunIfEnabled(kMenuEdit, 5));
+  EXPECT_EQ(reader.applied, (std::vector<std::pair<Element*, std::int32_t>>{{world, 18}}));
+
+  ClearClipboard();
+  TextureMapPaste::Install(nullptr);
+  MenuState::Install(nullptr);
+  App_ResetMenuDispatch();
+}
+
 }  // namespace
+

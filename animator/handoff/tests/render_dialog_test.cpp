@@ -52,6 +52,13 @@
 #include "framework/dependable.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/view_manager.h"
+#include "animator/shell/file_menu.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/menu_state_services.h"
+#include "animator/shell/preferences_commands.h"
+#include "animator/shell/tests/menu_test_support.h"
+#include "framework/op_menu.h"
+#include "framework/program_clipboard.h"
 #include "project_chunks_double.h"
 #include "render_command_fixture.h"
 
@@ -901,4 +908,40 @@ TEST_F(RenderDialogTest, PanoramasRenderOnlyTheCurrentFrameAsAMovieHere) {
   }
 }
 
+// The Edit menu with the dialog in front: its focused field takes Cut and
+// Copy; the dialog names no paste of layer shaders, so they are not offered.
+TEST_F(RenderDialogTest, TheEditMenuReachesTheFocusedField) {
+  shell_test::MenuStateDouble state;
+  MenuState::Install(&state);
+  FileMenu_Install();
+  ASSERT_TRUE(App_InstallMenus());
+  PreferencesMenu_Install();
+  ClearClipboard();
+  auto text = [](std::int16_t item) {
+    FWUserOp* op = shell_test::UpdatedItem(kMenuEdit, item);
+    return op ? std::string(op->Text().CString()) : "(no item)";
+  };
+  D()->Show();
+  D()->BringToFront();
+  auto* field = FWFindControl<EditText>(D(), 35);
+  ASSERT_NE(field, nullptr);
+  D()->ViewMngr().SetFocusView(field);
+  field->SetTextC("800");
+  field->SetSelection(0, 3);
+  EXPECT_EQ(text(4), "Copy Text");
+  EXPECT_EQ(text(3), "Cut");
+  ASSERT_TRUE(shell_test::RunIfEnabled(kMenuEdit, 3));
+  FWDynamicString left;
+  field->GetText(left);
+  EXPECT_STREQ(left.CString(), "");
+  const std::uint8_t bytes[4] = {1, 2, 3, 4};
+  PutClipboardData(Atlas::MakeFourCC("LSHD"), bytes, sizeof bytes);
+  EXPECT_EQ(text(5), "Paste Text");  // the cut text, not the layer shaders
+
+  ClearClipboard();
+  MenuState::Install(nullptr);
+  App_ResetMenuDispatch();
+}
+
 }  // namespace
+
