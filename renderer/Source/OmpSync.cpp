@@ -4,12 +4,17 @@
 // what the master wrote before a region or a thread wrote before a barrier
 // looks raced by the threads after it.  In ThreadSanitizer builds the
 // entries the compiler calls are wrapped here and pass that order on as
-// release and acquire marks; other builds have none of this.
+// release and acquire marks; other builds have none of this.  A task's data
+// goes to the runtime behind a header of its own: the task's mark and the
+// mark its end is released on (its region's, which a taskwait, a barrier
+// and the region's end acquire).
 #if defined(__SANITIZE_THREAD__)
 #include <dlfcn.h>
 #include <sanitizer/tsan_interface.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -55,6 +60,46 @@ void RunTeam(RegionFn fn, void* data, Start start) {
   __tsan_acquire(&region);
 }
 
+// What the runtime copies for a task: the header, then the task's own data
+// at `offset`.
+struct TaskHeader {
+  RegionFn fn;
+  void* endMark;
+  long offset;
+};
+
+// What the wrapped task gives the runtime to copy from.
+struct TaskSource {
+  RegionFn fn;
+  void (*copy)(void*, void*);
+  void* data;
+  long size;
+  long offset;
+  void* endMark;
+};
+
+// Runs on the thread that makes the task, before the task can start.
+void CopyTask(void* to, void* from) {
+  const auto* source = static_cast<const TaskSource*>(from);
+  auto* header = static_cast<TaskHeader*>(to);
+  header->fn = source->fn;
+  header->endMark = source->endMark;
+  header->offset = source->offset;
+  char* data = static_cast<char*>(to) + source->offset;
+  if (source->copy)
+    source->copy(data, source->data);
+  else
+    std::memcpy(data, source->data, static_cast<std::size_t>(source->size));
+  __tsan_release(to);
+}
+
+void RunTask(void* p) {
+  __tsan_acquire(p);
+  const auto* header = static_cast<const TaskHeader*>(p);
+  header->fn(static_cast<char*>(p) + header->offset);
+  __tsan_release(header->endMark);
+}
+
 template <class Fn>
 void PassBarrier(Fn real) {
   void* mark = BarrierMark();
@@ -89,6 +134,23 @@ void GOMP_barrier() {
 void GOMP_loop_end() {
   static const auto real = Next<void (*)()>("GOMP_loop_end");
   PassBarrier(real);
+}
+
+void GOMP_task(RegionFn fn, void* data, void (*copy)(void*, void*), long size, long align, bool ifClause,
+               unsigned flags, void** depend, int priority, void* detach) {
+  static const auto real =
+      Next<void (*)(RegionFn, void*, void (*)(void*, void*), long, long, bool, unsigned, void**, int, void*)>(
+          "GOMP_task");
+  const long headerAlign = std::max<long>(align, alignof(TaskHeader));
+  const long offset = (long(sizeof(TaskHeader)) + headerAlign - 1) / headerAlign * headerAlign;
+  TaskSource source{fn, copy, data, size, offset, BarrierMark()};
+  real(RunTask, &source, CopyTask, offset + size, headerAlign, ifClause, flags, depend, priority, detach);
+}
+
+void GOMP_taskwait() {
+  static const auto real = Next<void (*)()>("GOMP_taskwait");
+  real();
+  __tsan_acquire(BarrierMark());
 }
 
 void GOMP_critical_start() {
