@@ -404,7 +404,7 @@ bool ApplyShader(ShadeContext* ctx, GroupAttachment* a, StepperCursor* cursor, N
   ShaderVarsRec& v = ctx->vars;
   auto* shader = reinterpret_cast<ShaderInstance*>(a);
   ShaderGroupWords words{};
-  GetShaderGroupWords(shader, &words);
+  GetShaderGroupWords(shader, v.threadIndex, &words);
   const std::uint32_t f = words.flags;
   ShaderCallRecord* record = ShaderThread(shader, v.threadIndex);
   if (!record) return lit;
@@ -552,7 +552,7 @@ bool ClipSample(ShadeContext* ctx, std::int32_t x, std::int32_t y) {
       case kAttachShader: {
         auto* shader = reinterpret_cast<ShaderInstance*>(a);
         ShaderGroupWords words{};
-        GetShaderGroupWords(shader, &words);
+        GetShaderGroupWords(shader, v.threadIndex, &words);
         ShaderCallRecord* record = ShaderThread(shader, v.threadIndex);
         if (!record) break;
         cursor.Read(kCoordinateSteppers, u, w, record->point);

@@ -143,7 +143,7 @@ std::uint32_t DisplaceVertices(GroupRec* g) {
     } else if (a->kind == kAttachShader) {
       auto* shader = reinterpret_cast<ShaderInstance*>(a);
       ShaderGroupWords w{};
-      GetShaderGroupWords(shader, &w);
+      GetShaderGroupWords(shader, 0, &w);
       if (!(w.flags & kShaderDisplaces)) continue;
       dropped += DisplaceTWShaderVertices(g, shader);
     }

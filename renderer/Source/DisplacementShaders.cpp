@@ -50,7 +50,7 @@ std::uint32_t DisplaceTWShaderVertices(GroupRec* g, ShaderInstance* shader) {
   ShaderCallRecord& T = shader->threadRecords[0];
   const ShaderCallRecord saved = T;
   ShaderGroupWords words{};
-  GetShaderGroupWords(shader, &words);
+  GetShaderGroupWords(shader, 0, &words);
   const std::uint32_t blend = words.status ? *words.status : 0;
   const std::int32_t set = GetShaderIndexUV(g, shader), bumpSet = GetShaderIndexBumpUV(g, shader);
   GroupAttributes attributes = g->attributes;

@@ -197,7 +197,7 @@ void CountGroupList(GroupRec* g, std::int32_t* layers, std::int32_t* slots, std:
         break;
       case kAttachShader: {
         ShaderGroupWords words{};
-        GetShaderGroupWords(reinterpret_cast<ShaderInstance*>(a), &words);
+        GetShaderGroupWords(reinterpret_cast<ShaderInstance*>(a), 0, &words);
         ++*steps;
         if (words.flags & 0x1) {
           run = 2;

@@ -36,7 +36,7 @@ bool Set(float v) { return !(v == 0); }
 bool AnySet(const GroupAttributes& a, int first) { return Set(a.word[first]) || Set(a.word[first + 1]) || Set(a.word[first + 2]); }
 
 bool ShaderWords(ShaderInstance* shader, ShaderGroupWords* words) {
-  GetShaderGroupWords(shader, words);
+  GetShaderGroupWords(shader, 0, words);
   return true;
 }
 
@@ -80,7 +80,7 @@ bool VerticesMove(GroupRec* g) {
       if (!(m->flags & kMapDisabled) && (m->flags & kMapDisplaces)) return true;
     } else if (a->kind == kAttachShader) {
       ShaderGroupWords w{};
-      GetShaderGroupWords(reinterpret_cast<ShaderInstance*>(a), &w);
+      GetShaderGroupWords(reinterpret_cast<ShaderInstance*>(a), 0, &w);
       if (w.flags & 0x4000) return true;
     }
   }

@@ -272,7 +272,7 @@ bool TextureMap(ShadeContext* ctx, GroupRec* g, const Facet* f, TextureMapRec* m
 bool Shader(ShadeContext* ctx, GroupRec* g, GroupAttachment* a, const Vertices& in) {
   auto* shader = reinterpret_cast<ShaderInstance*>(a);
   ShaderGroupWords words{};
-  GetShaderGroupWords(shader, &words);
+  GetShaderGroupWords(shader, ctx->vars.threadIndex, &words);
   const std::int32_t n = in.count;
   double x[4], y[4], z[4];
   Coordinates(in, GetShaderIndexUV(g, shader), x, y, z);

@@ -515,11 +515,14 @@ ShaderCallRecord* ShaderGetGlobalShaderThread() {
   return &s->threadRecords[t];
 }
 
-void GetShaderGroupWords(ShaderInstance* s, ShaderGroupWords* words) {
+void GetShaderGroupWords(ShaderInstance* s, std::uint32_t thread, ShaderGroupWords* words) {
   words->channel = s->kindWord;
   words->status = &s->blendMode;
-  words->flags = s->threadRecords ? s->threadRecords[0].resultFlags : 0;
-  words->modifyMask = s->threadRecords ? s->threadRecords[0].needs : 0;
+  // Resting, every thread's record holds thread 0's words (CopyShaderThreads).
+  const ShaderCallRecord* r =
+      s->threadRecords ? &s->threadRecords[thread < std::uint32_t(s->threadCount) ? thread : 0] : nullptr;
+  words->flags = r ? r->resultFlags : 0;
+  words->modifyMask = r ? r->needs : 0;
 }
 
 // ---------------------------------------------------------------- group copies and deletion

@@ -113,4 +113,6 @@ struct ShaderGroupWords {
   std::uint32_t flags;      // 0x4000 displaces, 0x8000 reflects, 0x10000 needs bump frames, 0x40000 ray traced
   std::uint32_t modifyMask;
 };
-void GetShaderGroupWords(ShaderInstance* shader, ShaderGroupWords* words);
+// From the record of the calling render `thread` (0 outside the shading
+// passes): every call changes its thread's flags and needs until it returns.
+void GetShaderGroupWords(ShaderInstance* shader, std::uint32_t thread, ShaderGroupWords* words);

@@ -328,6 +328,29 @@ TEST_F(ShaderCallsTest, AtARayHitTheCodeIsTheRays) {
 
 // The hit point is carried into the shader's space by its placement, with
 // the fourth column dividing.
+// While thread 0 is inside a call its record holds the call's words; the
+// other render threads read their own, resting ones.
+TEST_F(ShaderCallsTest, AThreadReadsTheGroupWordsOfItsOwnRecord) {
+  ShaderInstance* s = Make(Probed(kShaderColourResult | kShaderUsesLighting, 0x8));
+  ASSERT_EQ(s->threadCount, 2);
+  const ShaderCallRecord resting = s->threadRecords[0];
+  struct {
+    const char* call;
+    std::uint32_t flags, needs;
+  } const inside[] = {{"bump", kShaderBumpResult, 0}, {"displacement", kShaderDisplaces, 0}};
+  for (const auto& c : inside) {
+    s->threadRecords[0].resultFlags = c.flags;
+    s->threadRecords[0].needs = c.needs;
+    ShaderGroupWords words{};
+    GetShaderGroupWords(s, 1, &words);
+    EXPECT_EQ(words.flags, resting.resultFlags) << c.call;
+    EXPECT_EQ(words.modifyMask, resting.needs) << c.call;
+    GetShaderGroupWords(s, 0, &words);
+    EXPECT_EQ(words.flags, c.flags) << c.call;
+  }
+  s->threadRecords[0] = resting;
+}
+
 TEST_F(ShaderCallsTest, AHitPointIsPlacedAndItsNeighboursAreItself) {
   Override o;
   for (float& m : o.placement) m = 0;
