@@ -1,13 +1,14 @@
 #include "base/files/elf_symbols.h"
 
 #include <elf.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include "base/files/fs_actions.h"
 
 namespace Atlas {
 
@@ -32,8 +33,7 @@ constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 bool ElfExportedSymbols(const FS_Locator& file, std::vector<std::string>& out) {
   out.clear();
   // A pipe or device at the name would hold the caller up.
-  struct stat info;
-  if (::stat(file.PathString().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (!FS_IsRegularFile(file)) return false;
   File f(std::fopen(file.PathString().c_str(), "rb"));
   if (!f) return false;
   if (std::fseek(f.get(), 0, SEEK_END) != 0) return false;
