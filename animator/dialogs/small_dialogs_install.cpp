@@ -6,6 +6,7 @@
 #include "animator/dialogs/collision_dialog.h"
 #include "animator/dialogs/element_list_dialogs.h"
 #include "animator/dialogs/element_option_dialogs.h"
+#include "animator/dialogs/frame_questions.h"
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/jolt_dialog.h"
 #include "animator/dialogs/layout_dialog_services.h"
@@ -25,6 +26,7 @@
 #include "animator/media/image_file_dialog_services.h"
 #include "animator/shell/file_dialog_commands.h"
 #include "animator/shell/motion_export_menu.h"
+#include "animator/shell/object_export_dialog_services.h"
 #include "animator/shell/select_dialog_services.h"
 #include "animator/shell/value_sheet_fit_services.h"
 #include "base/number_format.h"
@@ -178,6 +180,17 @@ class SelectSlot final : public SelectDialogServices {
   bool AskForLabelNames() override { return ::AskForLabelNames(); }
 };
 
+class ObjectExportSlot final : public ObjectExportDialogServices {
+ public:
+  bool AskForSaveModelOptions(std::int32_t& choice, std::uint32_t& options, std::int32_t& replace) override {
+    return ::AskForSaveModelOptions(choice, options, replace);
+  }
+  bool AskForExportFrames(std::int32_t& first, std::int32_t& last, std::int32_t maximum) override {
+    bool reversed = false;
+    return AskForFrameRange(first, last, reversed, maximum, false);
+  }
+};
+
 // The view window's size command: ranged by its kind's screen.
 class WindowSizeSlot final : public WindowSizeServices {
  public:
@@ -195,6 +208,7 @@ void SmallDialogs_Install() {
   static WindowSizeSlot windowSize;
   static LayoutSlot layout;
   static SelectSlot selectQuestions;
+  static ObjectExportSlot objectExport;
   static CurveFitSlot curveFit;
   static CollisionSlot collisions;
   static FileDialogsSlot fileDialogs;
@@ -215,6 +229,7 @@ void SmallDialogs_Install() {
   WindowSizeDialog::Install(&windowSize);
   LayoutDialogs::Install(&layout);
   SelectDialogs::Install(&selectQuestions);
+  ObjectExportDialogs::Install(&objectExport);
   CurveFitDialog::Install(&curveFit);
   ImportDialogs::Install(&imports);
   SelectionSetAddDialog::Install(&selectionSets);
@@ -226,6 +241,7 @@ void SmallDialogs_Uninstall() {
   WindowSizeDialog::Install(nullptr);
   LayoutDialogs::Install(nullptr);
   SelectDialogs::Install(nullptr);
+  ObjectExportDialogs::Install(nullptr);
   CurveFitDialog::Install(nullptr);
   CollisionDialogs::Install(nullptr);
   FileDialogCommands::Install(nullptr);

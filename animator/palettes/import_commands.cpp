@@ -22,6 +22,7 @@
 #include "animator/scene/element_timing.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
+#include "animator/shell/imported_models.h"
 #include "animator/shell/layout_row_services.h"
 #include "animator/shell/scene_undo_step.h"
 #include "animator/text3d/text_tool_services.h"
@@ -53,42 +54,12 @@ class QuietImport {
   QuietImport& operator=(const QuietImport&) = delete;
 };
 
-Atlas::FS_Locator ProjectFolder() {
-  Atlas::FS_Locator folder = Project_State().locator;
-  if (!folder.IsEmpty()) folder.RemoveLeaf();
-  return folder;
-}
-
 void ShowAlert(std::int16_t kind, std::int16_t item) {
   UserFeedbackServices* feedback = UserFeedback::Get();
   if (!feedback) return;
   FWDynamicString text;
   text.SetFromStringList(kAlertList, item);
   feedback->ShowAlert(kind, text);
-}
-
-void PostLayoutSelection() {
-  for (std::intptr_t pane = 1; pane <= 3; ++pane)
-    Element_PostChange(kChangeLayoutSelection, ChangeNumber(pane), 0x4fffff0);
-}
-
-// The creation of an imported model is always in the step; its rows are
-// added only while the layout window shows rows, and it builds them all
-// itself once it does.
-void AddImportedModel(SceneUndoStep& step, Element* model) {
-  step.RecordCreation(model);
-  LayoutRowServices* rows = LayoutRows::Get();
-  if (rows && rows->Layout_RowCount() > 0) {
-    rows->Layout_AddModelRows(model);
-    rows->Layout_RedrawAll();
-  }
-  Element_PostChange(kChangeElementChannels, model, 0xfffff);
-  Element_PostChange(kChangeRebuildMenu, ChangeNumber(140), 0x7fffffff);
-  Element_PostChange(kChangeProject, nullptr, 0x7fffffff);
-  Element_PostChange(kChangeHierarchy, nullptr, 0x3fffffff);
-  Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
-  PostLayoutSelection();
-  Element_PostChange(kChangeLayoutRows, nullptr, 0x4fffff0);
 }
 
 // The merge's parent: an effector named after the file, in the scene.  A
@@ -162,13 +133,9 @@ void TextToolImportCommand() {
   TextToolServices* tool = TextTool::Get();
   if (!tool) return;
   Atlas::FS_Locator objectFile;
-  if (!tool->TextToolCommand(objectFile)) return;
-  SceneUndoStep step;
-  Undo_SavePosition();
-  Element* model = ImportObjectFile(kImportInteractive, objectFile, ProjectFolder());
-  Undo_RestorePosition();
-  if (model) AddImportedModel(step, model);
+  if (tool->TextToolCommand(objectFile)) ImportObjectFileAsModel(objectFile);
 }
+
 
 void ImportCommand() {
   ImportQuestionServices* questions = ImportQuestions::Get();

@@ -27,7 +27,6 @@ namespace {
 constexpr std::int16_t kItemImport = 1;
 constexpr std::int16_t kItemExportMenu = 2;
 constexpr std::int16_t kItemExportObjectFile = 3;
-constexpr std::int16_t kMenuElementExport = 154;
 constexpr std::int16_t kItemFirstTool = 5;
 constexpr std::int16_t kItemLastTool = 10;
 constexpr std::int16_t kItemTextTool = 11;
@@ -41,6 +40,7 @@ constexpr std::int16_t kItemOpenEditors = 22;
 constexpr std::int16_t kKindNames = 30004;
 constexpr std::int16_t kEditorsTexts = 25201;
 constexpr std::int16_t kSeparatorTexts = 25200;
+constexpr std::int16_t kExportTexts = 25210, kSequenceForm = 3;
 
 // The kinds of the editors item's text, in its order, with their names.
 struct KindName {
@@ -123,6 +123,23 @@ void EditorsText(FWDynamicString& out) {
   out.SubstituteParam(list, 0);
 }
 
+// Items 2 and 3 keep their first text; with Alt held they say that the
+// export makes a sequence.
+void RelabelExportItem(FWUserOp* item, std::int16_t number) {
+  static FWDynamicString kept[2];
+  FWDynamicString& own = kept[number - kItemExportMenu];
+  if (!own.Length()) own = item->text;
+  FWDynamicString text;
+  if (FWIsKeyDown(FWKey::kAlt)) {
+    text.SetFromStringList(kExportTexts, kSequenceForm);
+    text.SubstituteParam(own, 0);
+  } else {
+    text = own;
+  }
+  item->SetText(text);
+  item->flags |= kOpTextChanged;
+}
+
 void PostLayoutChange() { Element_PostChange(kChangeLayoutSelection, ChangeNumber(1), 0x4FFFFF0); }
 
 }  // namespace
@@ -162,7 +179,7 @@ void ElementMenu_Update(FWUserOp* item) {
   const bool open = Project_State().open;
   const bool any = open && Selection_Count() > 0;
   if ((item->command >> 16) == kMenuElementExport) {
-    App_EnableMenuItem(item, any && (item->command & 0xFFFF) == 1 && FileDialogs::Get());
+    App_EnableMenuItem(item, any && FileDialogs::Get());
     return;
   }
   const std::int16_t number = std::int16_t(item->command & 0xFFFF);
@@ -172,8 +189,14 @@ void ElementMenu_Update(FWUserOp* item) {
   }
   switch (number) {
     case kItemImport: App_EnableMenuItem(item, open && FileCommands::Get()); break;
-    case kItemExportMenu: App_EnableMenuItem(item, any); break;
-    case kItemExportObjectFile: App_EnableMenuItem(item, any && FileDialogs::Get()); break;
+    case kItemExportMenu:
+      RelabelExportItem(item, number);
+      App_EnableMenuItem(item, any);
+      break;
+    case kItemExportObjectFile:
+      RelabelExportItem(item, number);
+      App_EnableMenuItem(item, any && FileDialogs::Get());
+      break;
     case kItemTextTool:
     case kItemRecordSound:
       App_EnableMenuItem(item, open && SceneCommandFor(CommandOfItem(number)));
@@ -218,11 +241,11 @@ void ElementMenu_Command(std::int16_t menu, std::int16_t item) {
   }
   if (Selection_Count() == 0) return;
   if (menu == kMenuElementExport) {
-    if (item == 1) ExportSelectionCommand(1);
+    ExportSelectionCommand(item);
     return;
   }
   switch (item) {
-    case kItemExportObjectFile: ExportSelectionCommand(1); break;
+    case kItemExportObjectFile: ExportSelectionCommand(1, true); break;
     case kItemLock: SetSelectionLocked(true); break;
     case kItemUnlock: SetSelectionLocked(false); break;
     case kItemHide: SetSelectionVisible(false); break;

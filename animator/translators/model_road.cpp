@@ -327,9 +327,9 @@ void ExportEmptyModel(const Atlas::FS_Locator& target, Bab_Exporter& exporter) {
 }  // namespace
 
 bool ExportElementsCommand(const std::vector<Element*>& elements, const Atlas::FS_Locator& target,
-                           Bab_Exporter* exporter) {
+                           Bab_Exporter* exporter, std::int32_t listKind, std::uint32_t options) {
   try {
-    const std::vector<ObjectListEntry> list = BuildObjectList(elements, kObjectListHierarchy);
+    const std::vector<ObjectListEntry> list = BuildObjectList(elements, listKind);
     if (!exporter) {
       // An object file takes every element of the list: one that cannot be
       // written would leave the file short of it, so none is written.
@@ -342,7 +342,7 @@ bool ExportElementsCommand(const std::vector<Element*>& elements, const Atlas::F
         ShowMessage(kAlertNote, "There are no elements to export.");
         return false;
       }
-      return WriteObjectFile(target, elements, kObjectListHierarchy, 0);
+      return WriteObjectFile(target, elements, listKind, options);
     }
     // The foreign formats take the groups alone (cameras, lights and the
     // other kinds they would ignore stay out of the temporary file).
@@ -357,7 +357,7 @@ bool ExportElementsCommand(const std::vector<Element*>& elements, const Atlas::F
     Atlas::FS_ResolveFolder(Atlas::kFolderTemp, temporary);
     Atlas::FS_UniqueTempLocator(temporary, temporary);
     TemporaryFile removed(temporary);
-    if (!WriteObjectFile(temporary, groups, kObjectListGiven, 0)) return false;
+    if (!WriteObjectFile(temporary, groups, kObjectListGiven, options)) return false;
     return ExportModelCommand(temporary, target, *exporter);
   } catch (const User_KeyCancelX&) {
     return false;

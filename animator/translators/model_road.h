@@ -5,6 +5,7 @@
 // Export: the elements' object file is read back by the FACT importer and
 // handed to the chosen exporter.  Object files and export targets are
 // written through a safe save: a failed write leaves the old file in place.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,10 @@ bool ExportModelCommand(const Atlas::FS_Locator& objectFile, const Atlas::FS_Loc
 // without groups gives the format's empty file); the temporary file is
 // deleted afterwards, also on failure.  A null exporter writes the object
 // file itself to the target, refused with a note, the target untouched, when
-// the list holds elements object files cannot hold yet.
+// the list holds elements object files cannot hold yet.  The list kind is
+// the object writer's (1 each element with its tree, 2 the elements alone),
+// the options its export options word.
 bool ExportElementsCommand(const std::vector<Element*>& elements, const Atlas::FS_Locator& target,
-                           Bab_Exporter* exporter);
+                           Bab_Exporter* exporter, std::int32_t listKind = 1, std::uint32_t options = 0);
 
 }  // namespace BabelLib

@@ -417,6 +417,14 @@ resource 'STR#' 25202 {
     "The clipboard's data is damaged or does not fit: nothing was pasted."  # 34
 }
 
+# The export sub-menus: the object file's item and the Alt form of the
+# export items (^0 the item's own text).
+resource 'STR#' 25210 {
+    "Object File..."             # 1
+    ""                           # 2
+    "^0 (Frame Sequence)"        # 3
+}
+
 # Edit > Copy and Paste of elements.
 resource 'STR#' 25211 {
     "The elements could not be copied: ^0."                                   # 1 ^0 why

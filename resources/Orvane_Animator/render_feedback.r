@@ -4,7 +4,8 @@
 resource 'STR#' 25103 {
     ""  # 1
     "Change the project's frame rate? The animation keeps its length in time; its frames are counted anew."  # 2 the render dialog's frame-rate popup
-    "" ""  # 3-4
+    "Some of the frame files are there already. Replace them?"  # 3 a sequence export
+    ""  # 4
     "The clipboard holds a large channel preset. Put it on the clipboard as text for other programs?"  # 5
     "Not to be handed on with collected project files."  # 6 the plug-in about box, under the copyright of a plug-in with 'INFO' flag bit 31
     "" ""  # 7-8
@@ -42,7 +43,9 @@ resource 'STR#' 25107 {
     "Pasting channel values"  # 2 the layout window's paste of values
     ""  # 3
     "Reverting groups from their object files"  # 4
-    "" "" "" ""  # 5-8
+    ""  # 5
+    "Exporting the frames"  # 6 a sequence export
+    "" ""  # 7-8
     "Refreshing the windows"  # 9
     "Reading files"  # 10 reading a project, or reading and loading object files
     "Writing the render job"  # 11
@@ -64,7 +67,7 @@ resource 'STR#' 25108 {
     "" "" ""  # 8-10
     "Step"  # 11 the unit of resolving references and refreshing
     "Group"  # 12 the unit of relinking groups and loading their meshes
-    "This map is animated. Move its keys with the fitted placement, leave the map as it is, or key the fitted placement at this frame?"  # 13 fitting an animated map: buttons Move Keys, Leave, Key Here
+    ""  # 13
     "Plug-in"  # 14 the unit of re-attaching plug-ins
     "Morph target"  # 15 the unit of loading morph targets
     "Channel"  # 16 the unit of fitting keys
@@ -75,7 +78,8 @@ resource 'STR#' 25109 {
     "Pasting channel values"  # 2 the layout window's paste of values
     "" "" ""  # 3-5
     "Fitting curves"  # 6 the curve fit
-    "" "" "" ""  # 7-10
+    "Exporting the frames"  # 7 a sequence export
+    "" "" ""  # 8-10
     "" "" "" "" ""  # 11-15
     "Refreshing the windows"  # 16
     ""  # 17

@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
+#include "animator/channels/curves/project_time.h"
 #include "animator/files/project_state.h"
+#include "animator/scene/element.h"
 #include "animator/palettes/scene_commands_install.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/element_menu.h"
 #include "animator/shell/file_menu.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/object_export_dialog_services.h"
 #include "animator/shell/tests/menu_test_support.h"
 #include "animator/shell/tests/project_test_support.h"
 #include "animator/translators/bab_modules.h"
@@ -37,6 +41,37 @@ class NamedExporter : public BabelLib::Bab_Exporter {
   void Export(BabelLib::Bab_ExportSource&, Atlas::Strm_Stream& stream) override { stream.Write("mesh", 4); }
 };
 
+// The save-model dialog and the frame range, answered as the test sets.
+class ExportQuestions : public ObjectExportDialogServices {
+ public:
+  bool AskForSaveModelOptions(std::int32_t& choice, std::uint32_t& options, std::int32_t& replace) override {
+    offered.push_back({choice, options, replace});
+    if (cancel) return false;
+    choice = answerChoice ? answerChoice : choice;
+    options = answerOptions;
+    if (replace >= 0) replace = answerReplace;
+    return true;
+  }
+  bool AskForExportFrames(std::int32_t& first, std::int32_t& last, std::int32_t maximum) override {
+    rangeAsked.push_back({first, last, maximum});
+    first = framesFirst;
+    last = framesLast;
+    return true;
+  }
+  struct Offer {
+    std::int32_t choice;
+    std::uint32_t options;
+    std::int32_t replace;
+  };
+  std::vector<Offer> offered;
+  std::vector<std::array<std::int32_t, 3>> rangeAsked;
+  bool cancel = false;
+  std::int32_t answerChoice = 0;  // 0 keeps the offered choice
+  std::uint32_t answerOptions = 0;
+  std::int32_t answerReplace = 0;
+  std::int32_t framesFirst = 1, framesLast = 1;
+};
+
 class ModelMenu : public shell_test::ProjectTest {
  protected:
   void SetUp() override {
@@ -48,8 +83,10 @@ class ModelMenu : public shell_test::ProjectTest {
     BabelLib::TranslatorRegistry::RegisterImporter(BabelLib::Fm_FactImporter());
     BabelLib::TranslatorRegistry::RegisterExporter(NamedExporter());
     shell_test::ProgramMenus_Install(&state);
+    ObjectExportDialogs::Install(&exportQuestions_);
   }
   void TearDown() override {
+    ObjectExportDialogs::Install(nullptr);
     BabelLib::TranslatorShutdown();
     shell_test::ProgramMenus_Remove();
     SceneCommands_Uninstall();
@@ -67,6 +104,7 @@ class ModelMenu : public shell_test::ProjectTest {
   }
   shell_test::MenuStateDouble state;
   shell_test::ImportDialogQuestions questions_{dialog_};
+  ExportQuestions exportQuestions_;
 };
 
 TEST_F(ModelMenu, ImportModelBringsTheChosenFileIntoTheSceneAsAModel) {
@@ -174,6 +212,126 @@ TEST_F(ModelMenu, AnExportOntoAModelsObjectFileSpelledAnotherWayIsRefusedToo) {
     EXPECT_EQ(alerts.alerts.size(), 1u) << "the note";
     EXPECT_EQ(Bytes(model), before);
   }
+  Selection_Reset();
+}
+
+}  // namespace
+
+namespace {
+
+// A frame's number less one, padded to the digits of the last frame less
+// one, goes before the extension.
+TEST(SequenceFrameFiles, TheNumberIsPaddedToTheLastFramesDigitsBeforeTheExtension) {
+  const struct {
+    const char* path;
+    std::int32_t frame, last;
+    const char* file;
+  } cases[] = {
+      {"/a/seq.fac", 1, 10, "/a/seq0.fac"},     {"/a/seq.fac", 10, 10, "/a/seq9.fac"},
+      {"/a/seq.fac", 1, 101, "/a/seq000.fac"},  {"/a/seq.fac", 101, 101, "/a/seq100.fac"},
+      {"/a/seq.fac", 1, 1, "/a/seq0.fac"},      {"/a/seq", 3, 11, "/a/seq02"},
+      {"/a.b/seq", 2, 5, "/a.b/seq1"},          {"/a/.hidden", 2, 5, "/a/.hidden1"},
+      {"/a/mesh.tar.tex", 12, 20, "/a/mesh.tar11.tex"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SequenceFrameFile(c.path, c.frame, c.last), c.file) << c.path << " " << c.frame;
+}
+
+// Element > Export Object File... starts from options 3, keeps neither
+// them nor offers to bring the file back as a model; the export menu's
+// object file offers it and, asked to, imports what it wrote.
+TEST_F(ModelMenu, OnlyTheExportMenuOffersTheWrittenFileBackAsAModel) {
+  ImportCubeWithItsGroupsSelected();
+  ASSERT_EQ(ModelFilesInScene().size(), 1u);
+  exportQuestions_.answerOptions = 1;
+  exportQuestions_.answerReplace = 1;
+  dialog_.answers = {(folder_ / "first.fac").string()};
+  ASSERT_TRUE(RunEnabled(153, 3));
+  ASSERT_EQ(exportQuestions_.offered.size(), 1u);
+  EXPECT_EQ(exportQuestions_.offered[0].options, 3u);
+  EXPECT_EQ(exportQuestions_.offered[0].replace, -1) << "not offered";
+  EXPECT_TRUE(fs::exists(folder_ / "first.fac"));
+  EXPECT_EQ(ModelFilesInScene().size(), 1u) << "never imported again";
+
+  dialog_.answers = {(folder_ / "second.fac").string()};
+  ASSERT_TRUE(RunEnabled(154, 1));
+  ASSERT_EQ(exportQuestions_.offered.size(), 2u);
+  EXPECT_EQ(exportQuestions_.offered[1].options, 0u) << "the options of 153/3 were not kept";
+  EXPECT_EQ(exportQuestions_.offered[1].replace, 0) << "offered, clear";
+  EXPECT_TRUE(fs::exists(folder_ / "second.fac"));
+  EXPECT_EQ(ModelFilesInScene().size(), 2u) << "the written file came back as a model";
+
+  // The choices of the menu's export are kept for the next.
+  exportQuestions_.answerReplace = 0;
+  dialog_.answers = {(folder_ / "third.fac").string()};
+  ASSERT_TRUE(RunEnabled(154, 1));
+  EXPECT_EQ(exportQuestions_.offered[2].options, 1u);
+  EXPECT_EQ(ModelFilesInScene().size(), 2u);
+
+  // Cancelled at the save-model dialog: nothing is written.
+  exportQuestions_.cancel = true;
+  dialog_.answers = {(folder_ / "fourth.fac").string()};
+  ASSERT_TRUE(RunEnabled(154, 1));
+  EXPECT_FALSE(fs::exists(folder_ / "fourth.fac"));
+  Selection_Reset();
+}
+
+// With Alt held the export writes one file per frame of the range asked
+// for, its ends put in order; files already there are asked about once,
+// and No writes none.
+TEST_F(ModelMenu, WithAltHeldTheExportWritesOneFilePerFrameOfTheRange) {
+  ImportCubeWithItsGroupsSelected();
+  exportQuestions_.framesFirst = 3;
+  exportQuestions_.framesLast = 1;
+  const std::int32_t frame = gProjectTime.currentFrame;
+  ws->InjectKeyDown(FWKey::kAlt);
+  dialog_.answers = {(folder_ / "seq.fac").string()};
+  const bool ran = RunEnabled(153, 3);
+  ws->InjectKeyUp(FWKey::kAlt);
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(exportQuestions_.rangeAsked.size(), 1u);
+  EXPECT_EQ(exportQuestions_.rangeAsked[0][0], 1);
+  EXPECT_EQ(exportQuestions_.rangeAsked[0][1], Time_FrameCount()) << "from 1 to the scene's end";
+  for (const char* name : {"seq0.fac", "seq1.fac", "seq2.fac"}) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+  EXPECT_FALSE(fs::exists(folder_ / "seq.fac"));
+  EXPECT_FALSE(fs::exists(folder_ / "seq3.fac"));
+  EXPECT_EQ(exportQuestions_.offered.at(0).replace, -1) << "a sequence never comes back as a model";
+  EXPECT_EQ(gProjectTime.currentFrame, frame) << "the current frame is put back";
+  EXPECT_TRUE(alerts.yesNoQuestions.empty());
+
+  // Again over the same files: one question; No ends the export.
+  fs::remove(folder_ / "seq1.fac");
+  alerts.yes = false;
+  ws->InjectKeyDown(FWKey::kAlt);
+  dialog_.answers = {(folder_ / "seq.fac").string()};
+  RunEnabled(154, 1);
+  ws->InjectKeyUp(FWKey::kAlt);
+  EXPECT_EQ(alerts.yesNoQuestions.size(), 1u);
+  EXPECT_FALSE(fs::exists(folder_ / "seq1.fac")) << "nothing written after No";
+  EXPECT_EQ(exportQuestions_.offered.size(), 1u) << "the save-model dialog does not come";
+  alerts.yes = true;
+  Selection_Reset();
+}
+
+// The element choice: whole hierarchies from the top-most selected
+// ancestor, or each selected element alone.
+TEST_F(ModelMenu, TheElementChoiceMarksTopMostAncestorsOrEachSelectedElement) {
+  ImportCubeWithItsGroupsSelected();
+  exportQuestions_.answerChoice = 2;
+  dialog_.answers = {(folder_ / "each.fac").string()};
+  ASSERT_TRUE(RunEnabled(154, 1));
+  EXPECT_TRUE(fs::exists(folder_ / "each.fac"));
+  // Kept: the next dialog starts from the choice made.
+  dialog_.answers = {(folder_ / "again.fac").string()};
+  exportQuestions_.answerChoice = 0;
+  ASSERT_TRUE(RunEnabled(154, 1));
+  EXPECT_EQ(exportQuestions_.offered.at(1).choice, 2);
+  // No full element selected: nothing is written.
+  Selection_Reset();
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e))
+    if (e->kind == kKindModelFile) Selection_Add(e);
+  dialog_.answers = {(folder_ / "none.fac").string()};
+  RunEnabled(154, 1);
+  EXPECT_FALSE(fs::exists(folder_ / "none.fac"));
   Selection_Reset();
 }
 
