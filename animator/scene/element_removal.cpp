@@ -1,4 +1,5 @@
 #include "animator/scene/element_removal.h"
+#include "animator/scene/undo_part_records.h"
 
 #include <algorithm>
 #include <vector>
@@ -234,8 +235,11 @@ void Remover::Remove(ObjectNode* object) {
       // The cameras, lights and smoke its file brought stay, no longer
       // following it; so does a group carrying the removal mark.
       Element* const none = nullptr;
-      for (Element* f = Element_FirstFull(); f; f = Element_NextFull(f))
-        if (f->modelFile == e) Element_AssignLinkValues(f, &none, nullptr, nullptr, nullptr);
+      for (Element* f = Element_FirstFull(); f; f = Element_NextFull(f)) {
+        if (f->modelFile != e) continue;
+        RecordField(f, kFieldModelFileLink, 4, &e->id);
+        Element_AssignLinkValues(f, &none, nullptr, nullptr, nullptr);
+      }
       RecordDeletion(e);
       SceneViewer_CloseIfShowing(kViewerModelDialog, e);
       SceneViewer_CloseIfShowing(kViewerMorphDialog, e);

@@ -34,6 +34,10 @@ void Undo_RecordRotationOrder(Element* element);
 constexpr std::int32_t kFieldLinkRecord = 6;
 void Undo_RecordBaseFrame(Element* element);
 
+// The model file a full element follows, by id (0 none): the removal of
+// the model file clears it on the elements it leaves in the scene.
+constexpr std::int32_t kFieldModelFileLink = 9001;
+
 constexpr std::int32_t kFieldGroupBytes = 31;
 // A group's axis matrix (the matrix cache's first, 128 bytes) and its bounds
 // region (the source extent, a RegionBox), as the axis operations change them.

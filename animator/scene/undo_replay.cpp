@@ -318,6 +318,17 @@ void Replay::Field() {
       }
       Set({71, 72, 0});
       return;
+    case kFieldModelFileLink:
+      if (count != 4 || !Element_IsFull(e)) return;
+      {
+        std::int32_t id = 0;
+        std::memcpy(&id, bytes.data(), 4);
+        Element* modelFile = id ? Element_FindByIdFast(id) : nullptr;
+        if (modelFile && Atlas::ObjectNodeKind(modelFile) != kKindModelFile) modelFile = nullptr;
+        Element_AssignLinkValues(e, &modelFile, nullptr, nullptr, nullptr);
+      }
+      Set({0, 15});
+      return;
     case kFieldJointRecord:
       if (count != sizeof(JointConstraint) || !Element_IsFull(e)) return;
       std::memcpy(&e->joint, bytes.data(), sizeof(JointConstraint));

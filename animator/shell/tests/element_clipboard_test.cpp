@@ -499,3 +499,34 @@ TEST_F(ElementClipboardTest, WithoutTheScenesEvaluationAPastePastesNothingAndSay
 }
 
 }  // namespace
+
+namespace {
+
+// A light its model's object file brought stays when the model file is cut
+// and follows no model file; undo brings the model file back and the light
+// follows it again, so a later revert or relink of the model reaches it.
+TEST_F(ElementClipboardTest, UndoOfACutModelFileGivesItsLightBackItsModelFileLink) {
+  Element* group = nullptr;
+  Element* model = ModelWithGroup("lit.fac", &group);
+  Element* light = Add(kKindLight);
+  const std::int32_t second = 2;
+  Element_AssignLinkValues(light, &model, nullptr, &second, nullptr);
+  const std::int32_t modelId = model->id;
+  Selection_Add(model);
+  ASSERT_TRUE(ElementClipboard_Cut());
+  ASSERT_TRUE(InScene(light));
+  EXPECT_EQ(Element_GetLinkValue0(light), nullptr);
+
+  ASSERT_TRUE(Undo_IsAvailable());
+  Undo_PerformStep();
+  Element* back = Element_GetLinkValue0(light);
+  ASSERT_NE(back, nullptr) << "the light follows its model file again";
+  EXPECT_EQ(back->kind, kKindModelFile);
+  EXPECT_EQ(back->id, modelId);
+  EXPECT_TRUE(InScene(back));
+  std::int32_t index = 0;
+  Element_GetDeformLinks(light, nullptr, nullptr, &index, nullptr);
+  EXPECT_EQ(index, second) << "at its place in the object file";
+}
+
+}  // namespace
