@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "animator/channels/path_window_edit_services.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_timing.h"
 #include "animator/shell/scene_undo_step.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
@@ -17,6 +20,7 @@
 #include "animator/shell/element_clipboard.h"
 #include "animator/shell/element_dialog_edit.h"
 #include "animator/shell/layout_edit_services.h"
+#include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/preferences_commands.h"
 #include "animator/shell/selection_delete.h"
@@ -38,6 +42,8 @@ constexpr std::int32_t kPathWindowKind = 102;
 
 // The items' texts.
 constexpr std::int16_t kEditLabels = 25202;
+constexpr std::int16_t kStatusList = 25107, kSelectionPasteStatus = 7;
+constexpr std::int16_t kPhaseList = 25109, kUnitList = 25108, kElementUnit = 7;
 constexpr std::int16_t kMapNames = 25510;
 constexpr std::int16_t kLabelCut = 1;
 constexpr std::int16_t kLabelCopy = 2;
@@ -302,6 +308,7 @@ struct SelectionPaste {
   std::int16_t label;
   SelectionPasteServices* (*reader)();
   bool (*takes)(const Element*);
+  std::int16_t phase;  // the progress phase's title in 25109
 };
 
 bool TakesMaterial(const Element* e) { return e->kind == kKindGroup || e->kind == kKindMaterial; }
@@ -309,10 +316,11 @@ bool TakesMaps(const Element* e) { return MapGroupOf(e) >= 0; }
 bool TakesCameraSettings(const Element* e) { return e->kind == kKindCamera; }
 
 const SelectionPaste kSelectionPastes[] = {
-    {kMaterialType, kLabelPasteMaterial, []() -> SelectionPasteServices* { return MaterialPaste::Get(); }, TakesMaterial},
-    {kMapsType, kLabelPasteMaps, []() -> SelectionPasteServices* { return TextureMapPaste::Get(); }, TakesMaps},
+    {kMaterialType, kLabelPasteMaterial, []() -> SelectionPasteServices* { return MaterialPaste::Get(); }, TakesMaterial,
+     7},
+    {kMapsType, kLabelPasteMaps, []() -> SelectionPasteServices* { return TextureMapPaste::Get(); }, TakesMaps, 8},
     {kCameraSettingsType, kLabelPasteCameraSettings,
-     []() -> SelectionPasteServices* { return CameraSettingsPaste::Get(); }, TakesCameraSettings},
+     []() -> SelectionPasteServices* { return CameraSettingsPaste::Get(); }, TakesCameraSettings, 9},
 };
 
 bool SelectionTakes(const SelectionPaste& paste) {
@@ -352,13 +360,39 @@ bool ReadAndApply(SelectionPasteServices* reader, const ClipboardSnapshot& data,
   return true;
 }
 
+FWDynamicString ListText(std::int16_t list, std::int16_t item) {
+  FWDynamicString text;
+  text.SetFromStringList(list, item);
+  return text;
+}
+
+// Element after element with progress; the cancel key stops between two,
+// and the elements done so far keep the paste in the one undo step.
 void RunSelectionPaste(const SelectionPaste& paste) {
   SelectionPasteServices* reader = paste.reader();
+  std::vector<Element*> targets = SelectedElements();
+  std::erase_if(targets, [&](const Element* e) { return !paste.takes(e); });
   ReadAndApply(reader, ClipboardData(paste.type), [&] {
-    for (Element* e : SelectedElements()) {
-      if (!paste.takes(e)) continue;
-      reader->SelectionPaste_Apply(e, MapGroupOf(e));
-      if (paste.type == kCameraSettingsType) Element_PostChange(kChangeRefreshDialog, ChangeNumber(400));
+    BusyCursorScope cursor(30);
+    StatusScope status(ListText(kStatusList, kSelectionPasteStatus), 30);
+    User_PushProgressPhase(ListText(kPhaseList, paste.phase), ListText(kUnitList, kElementUnit), 1,
+                           std::int32_t(targets.size()), 30);
+    struct Phase {
+      ~Phase() { User_PopProgressPhase(); }
+    } phase;
+    try {
+      std::int32_t n = 0;
+      for (Element* e : targets) {
+        User_CheckCancel();
+        Progress_Set(++n);
+        cursor.Animate();
+        reader->SelectionPaste_Apply(e, MapGroupOf(e));
+        if (paste.type == kCameraSettingsType) {
+          Element_SetChannelTiming(e, gProjectTime.timeMode);
+          Element_PostChange(kChangeRefreshDialog, ChangeNumber(400));
+        }
+      }
+    } catch (const User_KeyCancelX&) {
     }
   });
 }

@@ -53,7 +53,7 @@ constexpr std::int16_t kAlertFileOfAModel = 79;
 constexpr std::int16_t kQuestionList = 25103, kReplaceFramesQuestion = 3;
 constexpr std::int16_t kStatusList = 25107, kSequenceStatus = 6;
 constexpr std::int16_t kUnitList = 25108, kFrameUnit = 4;
-constexpr std::int16_t kPhaseList = 25109, kSequencePhase = 7;
+constexpr std::int16_t kPhaseList = 25109, kSequencePhase = 11;
 constexpr std::int16_t kMenuTexts = 25210, kObjectFileItem = 1;
 
 // The model file whose object file the locator names, or null.  The path

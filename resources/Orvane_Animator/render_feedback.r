@@ -45,7 +45,8 @@ resource 'STR#' 25107 {
     "Reverting groups from their object files"  # 4
     ""  # 5
     "Exporting the frames"  # 6 a sequence export
-    "" ""  # 7-8
+    "Pasting onto the selected elements"  # 7 Edit > Paste of a material, maps or camera settings
+    ""  # 8
     "Refreshing the windows"  # 9
     "Reading files"  # 10 reading a project, or reading and loading object files
     "Writing the render job"  # 11
@@ -78,9 +79,12 @@ resource 'STR#' 25109 {
     "Pasting channel values"  # 2 the layout window's paste of values
     "" "" ""  # 3-5
     "Fitting curves"  # 6 the curve fit
-    "Exporting the frames"  # 7 a sequence export
-    "" "" ""  # 8-10
-    "" "" "" "" ""  # 11-15
+    "Pasting the material"  # 7 onto the selected groups and materials
+    "Pasting the texture maps"  # 8 onto the selected elements
+    "Pasting the camera settings"  # 9 onto the selected cameras
+    ""  # 10
+    "Exporting the frames"  # 11 a sequence export
+    "" "" "" ""  # 12-15
     "Refreshing the windows"  # 16
     ""  # 17
     "Resolving references"  # 18

@@ -109,7 +109,9 @@ class ReaderDouble : public Services {
   void SelectionPaste_Apply(Element* e, std::int32_t group) override {
     applied.push_back({e, group});
     recordingWhileApplied = Undo::Get() && Undo::Get()->Undo_IsRecording();
+    if (afterApply) afterApply();
   }
+  std::function<void()> afterApply;
   void SelectionPaste_Done() override { ++done; }
   bool accepts = true;
   std::uint32_t readBytes = 0;
@@ -404,6 +406,30 @@ TEST_F(EditRouting, ARefusedPayloadChangesNothingAndSaysSo) {
   EXPECT_EQ(undo_.steps, steps);
   ASSERT_EQ(alerts.alerts.size(), 1u);
   EXPECT_EQ(alerts.alerts[0].second, Label(34));
+}
+
+// The cancel key stops a paste between two elements: the ones done keep
+// it, in the one undo step, and the payload is freed.
+TEST_F(EditRouting, TheCancelKeyStopsAPasteOntoTheSelectionBetweenTwoElements) {
+  ReaderDouble<MaterialPasteServices> material;
+  MaterialPaste::Install(&material);
+  Element* first = Selected(kKindGroup);
+  Selected(kKindGroup);
+  Selected(kKindGroup);
+  views.front = 1;
+  Put(kMaterialType);
+  material.afterApply = [&] { ws->InjectKeyDown(FWKey::kEscape); };
+  const int steps = undo_.steps;
+  ASSERT_TRUE(Run(kEditItemPaste));
+  ws->InjectKeyUp(FWKey::kEscape);
+  EXPECT_EQ(material.applied, (std::vector<std::pair<Element*, std::int32_t>>{{first, 0}}));
+  EXPECT_EQ(undo_.steps, steps + 1);
+  EXPECT_EQ(material.done, 1);
+
+  material.afterApply = nullptr;
+  material.applied.clear();
+  ASSERT_TRUE(Run(kEditItemPaste));
+  EXPECT_EQ(material.applied.size(), 3u) << "without the key every selected taker has it";
 }
 
 TEST_F(EditRouting, DisabledItemsShowTheirDefaultTextAndUndoItsOwn) {

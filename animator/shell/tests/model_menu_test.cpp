@@ -284,10 +284,17 @@ TEST_F(ModelMenu, WithAltHeldTheExportWritesOneFilePerFrameOfTheRange) {
   exportQuestions_.framesLast = 1;
   const std::int32_t frame = gProjectTime.currentFrame;
   ws->InjectKeyDown(FWKey::kAlt);
+  for (std::int16_t item : {2, 3}) {
+    FWUserOp* op = shell_test::UpdatedItem(153, item);
+    ASSERT_NE(op, nullptr);
+    EXPECT_NE(std::string(op->Text().CString()).find("(Frame Sequence)"), std::string::npos) << "item " << item;
+  }
   dialog_.answers = {(folder_ / "seq.fac").string()};
   const bool ran = RunEnabled(153, 3);
   ws->InjectKeyUp(FWKey::kAlt);
   ASSERT_TRUE(ran);
+  EXPECT_EQ(std::string(shell_test::UpdatedItem(153, 3)->Text().CString()), "Export Object File...")
+      << "the item's own text again without Alt";
   ASSERT_EQ(exportQuestions_.rangeAsked.size(), 1u);
   EXPECT_EQ(exportQuestions_.rangeAsked[0][0], 1);
   EXPECT_EQ(exportQuestions_.rangeAsked[0][1], Time_FrameCount()) << "from 1 to the scene's end";
