@@ -244,7 +244,8 @@ void ForSceneChannels(Each&& each) {
 
 void RecordOnce(Channel* channel) {
   if (Visited(channel)) return;
-  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(channel->element, channel->id);
+  // The negative id stands for every part: key times move on all of them.
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(channel->element, -channel->id);
   SetVisited(channel, true);
 }
 
