@@ -54,6 +54,7 @@ struct Track {
   }
 
   void Write(std::int32_t x, double v) {
+    if (!SheetValue_Storable(v, Parameter())) return;
     switch (form) {
       case Form::kFrames: return Curve_FrameTablePut(curve, x, v);
       case Form::kKeys: return Curve_SetKeyValue(curve, x, v);
@@ -176,7 +177,10 @@ class SheetRun {
   }
 
   void ParameterRow(const SheetRow& row, CurveBlock* curve) {
-    Track t{Form::kParameter, row.element, row.group, curve, row.id, row.kind};
+    // Interpolation parameters live on every part's keys: the negative id
+    // records them all.  Key parameters are the speed curve's own.
+    const bool everyPart = row.kind < kRowKeyParameterA || row.kind > kRowKeyParameterB;
+    Track t{Form::kParameter, row.element, row.group, curve, everyPart ? -row.group->id : row.id, row.kind};
     t.length = row.length;
     // Key parameter 1 is never negative.
     t.valueType = row.kind == kRowKeyParameterA ? 6 : 0;
