@@ -1,6 +1,7 @@
 #include "animator/layout/value_paste.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -202,7 +203,7 @@ bool ItemNumber(const ValuePasteSource& s, std::int16_t type, double* out) {
       *out = v;
       return true;
     }
-    case kTableDouble: std::memcpy(out, data, sizeof *out); return true;
+    case kTableDouble: std::memcpy(out, data, sizeof *out); return std::isfinite(*out);
     default: return false;
   }
 }
@@ -266,6 +267,7 @@ class RowPaste {
       if (row_.kind == kRowColour || row_.kind == kRowThree) {
         if (type != (row_.kind == kRowColour ? kTableColour : kTableThree) || !ValuePaste_ReadValue(source_, data)) return;
         valueType = row_.kind == kRowColour ? ValueTypeColour : ValueTypeThree;
+        if (row_.kind == kRowThree && !ThreeStorable(data)) return;
       } else {
         double v = 0;
         if (!ItemNumber(source_, type, &v)) return;
@@ -296,6 +298,7 @@ class RowPaste {
   void Parameter(std::int32_t x, double v) {
     Channel* g = row_.group;
     const std::int32_t k = row_.kind;
+    if (!SheetValue_Storable(v, true)) return;
     if (k >= kRowKeyParameterA && k <= kRowKeyParameterB) {
       CurveBlock* keys = Channel_FindComponentCurve(Element_GetChannels(row_.element), row_.id);
       if (!keys || keys->count < 2 || !Curve_KeyAt(keys, x)) return;
@@ -307,6 +310,12 @@ class RowPaste {
       else Channel_SetKeyTangent(g, x, k - 12, v);
     }
     written_ = true;
+  }
+
+  static bool ThreeStorable(const unsigned char* data) {
+    double v[3];
+    std::memcpy(v, data, sizeof v);
+    return SheetValue_Storable(v[0], false) && SheetValue_Storable(v[1], false) && SheetValue_Storable(v[2], false);
   }
 
   bool AddsKey(bool keyFlag) const { return (row_.high == 1 || row_.high == 2) && (keyFlag || single_); }
@@ -380,12 +389,18 @@ bool ReadSource(ValuePasteSource* source) {
                          std::vector<std::uint8_t>(text.bytes.get(), text.bytes.get() + text.length));
 }
 
+// The last of `count` places from `first`, at most `limit`: a table's
+// header may claim counts up to the 32-bit limit.
+std::int32_t BlockEnd(std::int32_t first, std::int32_t count, std::int32_t limit) {
+  return std::int32_t(std::min<std::int64_t>(limit, std::int64_t(first) + count - 1));
+}
+
 bool PasteBlock(LayoutModel* model, ValuePasteSource& source) {
   LayoutPane* pane = model->grid.Pane(kSheetSlot);
   SheetRectangle rect;
   if (!Sheet_SelectedRectangle(pane, &rect)) return false;
   const bool single = source.rows == 1 && source.columns == 1;
-  const std::int32_t last = single ? rect.r2 : std::min(std::int32_t(pane->rows.size()), rect.r1 + source.rows - 1);
+  const std::int32_t last = single ? rect.r2 : BlockEnd(rect.r1, source.rows, std::int32_t(pane->rows.size()));
   LayoutUndoStep step;
   LayoutFeedbackScope feedback(kStatusList, kPastingStatus);
   BusyCursorScope busy(kRefreshTicks);
@@ -397,8 +412,7 @@ bool PasteBlock(LayoutModel* model, ValuePasteSource& source) {
       busy.Animate();
       SheetRow row;
       if (SheetRow_Read(pane, r, &row) && row.cell->state != 0) {
-        const std::int32_t c2 = single ? std::min(rect.c2, row.length)
-                                       : std::min(row.length, rect.c1 + source.columns - 1);
+        const std::int32_t c2 = single ? std::min(rect.c2, row.length) : BlockEnd(rect.c1, source.columns, row.length);
         pasted |= RowPaste(row, source, r - rect.r1 + 1, single).Paste(rect.c1, c2, &damaged);
       }
       feedback.Progress(r - rect.r1 + 1);

@@ -1,8 +1,10 @@
 // Pasting into the value sheet from the system clipboard: a single value,
 // text blocks, cells that are not numbers, rows shorter than the block, a
 // table copied back onto its rows, older table forms, the seek's answers,
-// a cancel and an undo, and tables damaged or cut anywhere.
+// a cancel and an undo, tables damaged or cut anywhere or claiming the
+// largest counts, and numbers that are none or too large for their cell.
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/value_table.h"
 #include "animator/layout/layout_copy_values.h"
+#include "animator/layout/layout_draw_grid.h"
+#include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/copy_values_fixture.h"
 #include "animator/layout/value_paste.h"
 #include "animator/scene/undo_ring.h"
@@ -331,6 +335,83 @@ TEST_F(ValuePasteTest, ATableCutAnywherePastesExactlyTheItemsItHoldsWhole) {
     for (std::int32_t r = 0; r < 2; ++r)
       for (std::int32_t c = 0; c < 3; ++c) written += At(1012 + r, 5 + c) == source[r][c];
     EXPECT_EQ(written, held);
+  }
+}
+
+// Another program's numbers that are none: out of range in a text, not a
+// number or infinite in a table.  Those cells keep their values, the rest
+// of the row is pasted.
+TEST_F(ValuePasteTest, ANumberThatIsNotFiniteLeavesItsCell) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  Bytes numbers;
+  numbers.I32(4).I32(1).I32(3).I32(3);
+  for (double v : {nan, 5.0, -inf}) numbers.Head(4, kTableDouble, 0, 8).F64(v);
+  Bytes three;
+  three.I32(4).I32(1).I32(2).I32(2).Head(4, kTableThree, 0, 24).F64(1).F64(inf).F64(3);
+  three.Head(4, kTableThree, 0, 24).F64(4).F64(0).F64(0);
+  struct Case {
+    const char* what;
+    std::string target;
+    std::vector<std::uint8_t> bytes;
+    std::int32_t partId, high;
+    double at3, at4, at5;  // X at frames 3 to 5
+  } cases[] = {
+      {"text", "UTF8_STRING", {}, 1012, 0x200, 30, 5, 50},
+      {"table", kValueTableSystemTarget, numbers.b, 1012, 0x200, 30, 5, 50},
+      {"a table of positions", kValueTableSystemTarget, three.b, 1010, 0x100, 30, 4, 50},
+  };
+  const std::string text = "1e999\t5\t-1e999";
+  cases[0].bytes.assign(text.begin(), text.end());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Offer(c.target, c.bytes);
+    const std::int32_t row = SheetRow(c.partId, c.high);
+    ASSERT_GT(row, 0);
+    Select(row, 3, row, 3);
+    EXPECT_TRUE(Layout_PasteValues(Model()));
+    EXPECT_EQ(At(1012, 3), c.at3);
+    EXPECT_EQ(At(1012, 4), c.at4);
+    EXPECT_EQ(At(1012, 5), c.at5);
+  }
+}
+
+// A header may claim any counts: the block is the selection's, and the
+// rows and items the table really holds are pasted.
+TEST_F(ValuePasteTest, AHeaderClaimingTheLargestCountsPastesWhatTheTableHolds) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  Bytes t;
+  t.I32(4).I32(kMost).I32(kMost).I32(2).Head(4, kTableDouble, 0, 8).F64(11).Head(4, kTableDouble, 0, 8).F64(12);
+  Offer(kValueTableSystemTarget, t.b);
+  Select(x, 2, y, 3);
+  EXPECT_TRUE(Layout_PasteValues(Model()));
+  EXPECT_EQ(At(1012, 2), 11);
+  EXPECT_EQ(At(1012, 3), 12);
+  EXPECT_EQ(At(1012, 4), 40) << "the row holds two items";
+  EXPECT_EQ(At(1013, 2), 0) << "the table holds one row";
+  EXPECT_EQ(feedback.depth, 0);
+}
+
+// A key parameter is kept in single precision: a number it cannot hold is
+// left out, the next one pasted.
+TEST_F(CopyValuesTest, AKeyParameterTakesOnlyANumberItCanHold) {
+  Channel_SetInterpolation(position, CurveTCB);
+  OpenSheet(camera, 4);
+  const std::int32_t head = SheetRow(1010, 0x400);
+  ASSERT_GT(head, 0);
+  ASSERT_EQ(SheetCell(head)->SubCode() & 0xFF, 11) << "the interpolation head";
+  ASSERT_TRUE(LayoutModel_OpenRows(Model(), head));
+  const std::int32_t tension = head + 1;
+  ASSERT_EQ(SheetCell(tension)->SubCode() & 0xFFFF, 0x406);
+  Bytes t;
+  t.I32(4).I32(1).I32(2).I32(2).Head(4, kTableDouble, 0, 8).F64(1e300).Head(4, kTableDouble, 0, 8).F64(0.25);
+  systemClipboard->Publish({{kValueTableSystemTarget, t.b}});
+  Select(tension, 1, tension, 1);
+  EXPECT_TRUE(Layout_PasteValues(Model()));
+  for (int component : {2, 3, 4}) {
+    SCOPED_TRACE(component);
+    EXPECT_EQ(Curve_KeyTCB(Channel_GetCurve(position, component), 1, 1), 0);
+    EXPECT_EQ(Curve_KeyTCB(Channel_GetCurve(position, component), 1, 2), 0.25f);
   }
 }
 
