@@ -11,6 +11,7 @@
 #include "animator/handoff/light_render_services.h"
 #include "animator/layout/layout_draw_grid.h"
 #include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_feedback.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_sheet_cells.h"
 #include "animator/layout/layout_undo_step.h"
@@ -40,7 +41,8 @@ constexpr std::int32_t kRangeLabels = 25105;
 constexpr std::int32_t kNameLimit = 31;
 constexpr std::int32_t kEventNameChanged = 20003;
 constexpr std::int16_t kHiddenEdge = std::int16_t(0x8001);
-
+constexpr std::int16_t kAlertList = 25102;
+constexpr std::int16_t kStartAfterEndAlert = 136;
 
 bool IsNameCell(const LayoutCell* cell) {
   return cell && (cell->Type() == kCellElementName || cell->Type() == 4) && (cell->SubCode() == 1 || cell->SubCode() == 2);
@@ -164,9 +166,15 @@ bool CommitTime(const LayoutCell* cell, const unsigned char* text) {
   if (field < 1 || field > 3) return false;
   double t = ProjectTimeOf(field);
   if (!LayoutEdit_ParseTime(text, &t)) return false;
+  ProjectTime& time = gProjectTime;
+  if ((field == 1 && t > time.endTime) || (field == 3 && t < time.startTime)) {
+    // As the render dialog's timing: a project has at least one frame.
+    if (UserFeedbackServices* feedback = UserFeedback::Get())
+      feedback->ShowAlert(kAlertCaution, Layout_ListText(kAlertList, kStartAfterEndAlert));
+    return false;
+  }
   LayoutUndoStep step;
   Undo_RecordTime();
-  ProjectTime& time = gProjectTime;
   if (field == 2) {
     time.currentTime = t;
     Time_SyncCurrentFrame();

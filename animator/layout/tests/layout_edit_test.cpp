@@ -18,6 +18,7 @@
 #include "framework/op_menu.h"
 #include "framework/popup_menu.h"
 #include "animator/layout/layout_rows.h"
+#include "animator/layout/tests/copy_values_fixture.h"
 #include "animator/layout/tests/layout_test_support.h"
 #include "animator/scene/undo_ring.h"
 #include "base/files/resource_file.h"
@@ -268,6 +269,38 @@ TEST_F(EditTest, TimesFollowTheDisplayModeAndUnchangedFieldTextsWriteNothing) {
   Layout_ModuleState().timeDisplayMode = -1;
   EXPECT_EQ(Shown(end), "");
   EXPECT_FALSE(LayoutEdit_CommitText(&end, Counted("1")));
+}
+
+// The project cannot end before it starts: a start typed after the end, or
+// an end before the start, is refused with the alert and leaves the times,
+// the frame count and the undo ring as they were.
+TEST_F(EditTest, AStartAfterTheEndIsRefusedWithTheAlert) {
+  CopyFeedbackDouble feedback;
+  UserFeedback::Install(&feedback);
+  gProjectTime.startTime = 1;
+  gProjectTime.endTime = 3;
+  gProjectTime.frameCount = Time_FrameCount();
+  Layout_ModuleState().timeDisplayMode = 0;
+  struct Case {
+    std::int32_t field;
+    const char* text;
+  } cases[] = {{3, "0.5"}, {1, "4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LayoutCell cell = Slot(nullptr, 20, 0, c.field);
+    const std::int32_t depth = Undo_Depth();
+    EXPECT_FALSE(LayoutEdit_CommitText(&cell, Counted(c.text)));
+    EXPECT_EQ(gProjectTime.startTime, 1);
+    EXPECT_EQ(gProjectTime.endTime, 3);
+    EXPECT_EQ(gProjectTime.frameCount, 61);
+    EXPECT_EQ(Undo_Depth(), depth);
+  }
+  EXPECT_EQ(feedback.alerts, std::vector<std::string>(2, "The start time cannot be after the end time."));
+  // A project of one frame is allowed.
+  LayoutCell end = Slot(nullptr, 20, 0, 3);
+  EXPECT_TRUE(LayoutEdit_CommitText(&end, Counted("1")));
+  EXPECT_EQ(gProjectTime.frameCount, 1);
+  UserFeedback::Install(nullptr);
 }
 
 // Channel 2000 of a light: 0 to 179.99 with a shadow map (label 5, default
