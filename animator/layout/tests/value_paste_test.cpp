@@ -17,7 +17,9 @@
 #include "animator/layout/layout_draw_grid.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/copy_values_fixture.h"
+#include "animator/layout/layout_entry.h"
 #include "animator/layout/value_paste.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/undo_ring.h"
 #include "base/byte_order.h"
 #include "framework/program_clipboard.h"
@@ -374,6 +376,51 @@ TEST_F(ValuePasteTest, ANumberThatIsNotFiniteLeavesItsCell) {
     EXPECT_EQ(At(1012, 4), c.at4);
     EXPECT_EQ(At(1012, 5), c.at5);
   }
+}
+
+// A table damaged in its second row: what was pasted before the bad item,
+// keys made by keyed items among it, goes back in the paste's one step.
+TEST_F(ValuePasteTest, UndoOfAPasteEndedByADamagedItemTakesBackWhatItWrote) {
+  ScratchUndoRing ring;
+  Bytes t;
+  t.I32(4).I32(2).I32(2).I32(2).Head(4, kTableDouble, 1, 8).F64(11).Head(4, kTableDouble, 0, 8).F64(12);
+  t.I32(2).Head(4, kTableDouble, 0, 8).F64(13).Head(4, kTableDouble, 0, 4000);
+  Offer(kValueTableSystemTarget, t.b);
+  Select(x, 2, y, 3);
+  const std::int32_t depth = Undo_Depth();
+  ASSERT_TRUE(Layout_PasteValues(Model()));
+  ASSERT_EQ(At(1012, 2), 11);
+  ASSERT_EQ(At(1013, 2), 13);
+  ASSERT_EQ(Channel_MainKeyCount(position), 3) << "the keyed item made a key";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  for (std::int32_t f : {2, 3}) {
+    EXPECT_EQ(At(1012, f), 10 * f) << f;
+    EXPECT_EQ(At(1013, f), 0) << f;
+  }
+  EXPECT_EQ(Channel_MainKeyCount(position), 2);
+  for (int c : {2, 3, 4}) EXPECT_EQ(Curve_FrameTableCount(Channel_GetCurve(position, c)), 0) << c;
+}
+
+// The rows of a removed element go with it, and the selection on them: a
+// paste then writes nowhere, least of all into the freed element.
+TEST_F(ValuePasteTest, APasteAfterTheSelectedElementWasRemovedWritesNothing) {
+  Element* light = Add(kKindLight);
+  Channel* colour = ChannelOf(light, 2000);
+  ASSERT_NE(colour, nullptr);
+  Layout_AddElement(light);
+  OpenRows(light);
+  std::int32_t first = 0, last = 0;
+  Layout_FindElementRows(Model(), light, &first, &last);
+  ASSERT_GT(first, 0);
+  ASSERT_GE(last, first + 1);
+  Select(first, 2, last, 4);
+  ASSERT_TRUE(Element_RemoveFromScene(light, false));
+  Layout_FindElementRows(Model(), light, &first, &last);
+  EXPECT_EQ(first, -1) << "the light's rows went with it";
+  OfferText("5");
+  EXPECT_FALSE(Layout_PasteValues(Model()));
+  EXPECT_EQ(At(1012, 2), 20) << "the camera's rows are not the light's";
 }
 
 // A header may claim any counts: the block is the selection's, and the
