@@ -18,6 +18,7 @@
 #include "animator/scene/undo_services.h"
 #include "base/env_exception.h"
 #include "base/number_format.h"
+#include "base/number_text.h"
 
 namespace {
 
@@ -340,9 +341,13 @@ void ValueSheet_SetValues(LayoutPane* pane, std::int32_t mode, double value) {
 }
 
 void ValueSheet_ApplyExpression(LayoutPane* pane, const std::string& text) {
+  // Cut to a field's length the text would be another expression, and a
+  // text that is no expression or number would read as 0.
+  if (text.size() > 255) return;
   unsigned char counted[256];
-  counted[0] = std::uint8_t(std::min<std::size_t>(text.size(), 255));
+  counted[0] = std::uint8_t(text.size());
   std::copy_n(text.data(), counted[0], counted + 1);
+  if (!IsExpressionText(counted[0], counted + 1) && !TextIsNumber(counted[0], counted + 1)) return;
   RunOnSheet(pane, [&](Track& t, const Block& b) {
     for (std::int32_t x = b.c1; x <= b.c2; ++x) {
       // The parse modes are not the number kinds: the coercion below keeps

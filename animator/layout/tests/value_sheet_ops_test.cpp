@@ -284,6 +284,24 @@ TEST_F(ValueSheetOpsTest, TheExpressionStepsApplyInOrderToEachCell) {
   EXPECT_EQ(Frames(1040)[2], 7);
 }
 
+// A text that is neither an expression nor a number, or one longer than a
+// field holds (cut, it would be another expression), changes no cell.
+TEST_F(ValueSheetOpsTest, AnExpressionThatCannotBeReadChangesNothing) {
+  std::string steps;
+  for (int i = 0; i < 70; ++i) steps += "@+1;";
+  Row(kAScalar, 1040);
+  Select(1, 1, 1, 2);
+  for (const std::string& text : {std::string("abc"), std::string(), std::string("@+"), steps}) {
+    SCOPED_TRACE(text.substr(0, 12));
+    Curve_FreeFrameTable(Channel_GetMainCurve(Ch(1040)));
+    ValueSheet_ApplyExpression(&pane, text);
+    EXPECT_EQ(Frames(1040), std::vector<double>(kFrames, 7.0));
+  }
+  Curve_FreeFrameTable(Channel_GetMainCurve(Ch(1040)));
+  ValueSheet_ApplyExpression(&pane, steps.substr(0, 40));
+  EXPECT_EQ(Frames(1040)[0], 17) << "ten steps that fit";
+}
+
 TEST_F(ValueSheetOpsTest, InterpolationBlendsBetweenTheEdgesThatKeepTheirValues) {
   struct Case {
     std::int32_t mode, c1, c2;
