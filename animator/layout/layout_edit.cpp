@@ -384,6 +384,9 @@ bool LayoutEdit_CheckRange(unsigned char* out, const LayoutCell* cell, const uns
 bool LayoutEdit_CommitText(LayoutCell* cell, const unsigned char* text) {
   if (!cell || Unchanged(cell, text)) return false;
   if (IsNameCell(cell)) return CommitName(cell, text);
+  // A text pasted into the field never passed the key filter.
+  const std::int32_t keyClass = KeyClassOf(cell);
+  if (keyClass > 0 && !IsValidFieldText(keyClass, text)) return false;
   const std::int32_t kind = KindOf(cell);
   if (kind == 20) return CommitTime(cell, text);
   Channel* channel = ChannelOf(cell);

@@ -216,6 +216,34 @@ TEST_F(EditTest, NonFiniteTextLeavesValuesAndKeyParameters) {
   }
 }
 
+// Another program's text pasted into the field may be no number at all:
+// what the keys could not have typed is refused, not read as 0 or as its
+// first digits.
+TEST_F(EditTest, PastedTextTheKeysCouldNotTypeLeavesTheCell) {
+  struct Case {
+    const char* what;
+    std::int32_t kind, part, state;
+    std::function<double()> read;
+  };
+  const Case cases[] = {
+      {"sheet A value of X", 10, 1012, 11, [&] { return X(2); }},
+      {"sheet B value of Z at key 2", 21, 1014, 2, [&] { return Curve_KeyValue(Channel_GetCurve(position, 4), 2); }},
+      {"sheet B interpolation parameter 1 of key 1", 23, 1010, 1, [&] { return Channel_KeyTCB(position, 1, 1); }},
+      {"a key's time", 22, 1010, 3, [&] { return Channel_KeyTime(position, 3); }},
+  };
+  for (const Case& c : cases) {
+    for (const char* pasted : {"abc", "12abc", "1 2"}) {
+      SCOPED_TRACE(testing::Message() << c.what << ": " << pasted);
+      LayoutCell cell = Slot(group, c.kind, c.part, c.state);
+      const double before = c.read();
+      const std::int32_t depth = Undo_Depth();
+      EXPECT_FALSE(LayoutEdit_CommitText(&cell, Counted(pasted)));
+      EXPECT_EQ(c.read(), before);
+      EXPECT_EQ(Undo_Depth(), depth);
+    }
+  }
+}
+
 // Start 1 s, 30 frames per second, first frame number 1, frame display:
 // the current time 2 s reads 31 and typing 31 gives 2 s again; a plain
 // number is written (a step, the codes) even when unchanged, the unchanged
