@@ -15,6 +15,7 @@
 #include "animator/channels/value_table.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/layout/layout_copy_values.h"
+#include "animator/layout/layout_edit.h"
 #include "animator/layout/layout_feedback.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_order.h"
@@ -432,8 +433,11 @@ bool Layout_PasteValues(LayoutModel* model) {
   ValuePasteSource source;
   if (Layout_HasValueSelection(model) && ReadSource(&source)) pasted = PasteBlock(model, source);
   if (pasted) {
-    // The sheet's rows draw again with the values and the selection.
+    // The sheet's rows draw again with the values and the selection, and the
+    // field over the anchor shows its new value (a Return would write back
+    // the old one).
     LayoutModel_MarkRows(model, kSheetSlot, 1, model->grid.rowCount);
+    LayoutEdit_ReloadText(model, nullptr);
     Layout_RefreshAll();
     Element_PostChange36(nullptr);
   }

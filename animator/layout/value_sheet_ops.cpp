@@ -12,6 +12,8 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/feedback/busy_cursor_services.h"
+#include "animator/layout/layout_edit.h"
+#include "animator/layout/layout_entry.h"
 #include "animator/layout/value_sheet_walk.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element_removal.h"
@@ -435,24 +437,42 @@ void ValueSheet_Oscillate(LayoutPane* pane, std::int32_t mode, const ValueSheetO
 
 namespace {
 
+// The layout window's field over its sheet's anchor shows the value the
+// operation left there: a Return would write back the one shown before.
+void ShowNewValueInField(LayoutPane* pane) {
+  LayoutModel* model = Layout_Model();
+  if (model && pane && model->grid.Pane(3) == pane) LayoutEdit_ReloadText(model, nullptr);
+}
+
 class ValueSheetLink final : public ValueSheetServices {
  public:
   void ValueSheet_SetValues(LayoutPane* pane, std::int32_t mode, double value) override {
     ::ValueSheet_SetValues(pane, mode, value);
+    ShowNewValueInField(pane);
   }
   void ValueSheet_ApplyExpression(LayoutPane* pane, const std::string& text) override {
     ::ValueSheet_ApplyExpression(pane, text);
+    ShowNewValueInField(pane);
   }
   void ValueSheet_Transform(LayoutPane* pane, std::int32_t mode, double amount) override {
     ::ValueSheet_Transform(pane, mode, amount);
+    ShowNewValueInField(pane);
   }
   void ValueSheet_Randomize(LayoutPane* pane, std::int32_t mode, double amount, std::int32_t seed) override {
     ::ValueSheet_Randomize(pane, mode, amount, seed);
+    ShowNewValueInField(pane);
   }
-  void ValueSheet_Interpolate(LayoutPane* pane, std::int32_t mode) override { ::ValueSheet_Interpolate(pane, mode); }
-  void ValueSheet_Repeat(LayoutPane* pane, std::int32_t mode) override { ::ValueSheet_Repeat(pane, mode); }
+  void ValueSheet_Interpolate(LayoutPane* pane, std::int32_t mode) override {
+    ::ValueSheet_Interpolate(pane, mode);
+    ShowNewValueInField(pane);
+  }
+  void ValueSheet_Repeat(LayoutPane* pane, std::int32_t mode) override {
+    ::ValueSheet_Repeat(pane, mode);
+    ShowNewValueInField(pane);
+  }
   void ValueSheet_Oscillate(LayoutPane* pane, std::int32_t mode, const ValueSheetOscillation& wave) override {
     ::ValueSheet_Oscillate(pane, mode, wave);
+    ShowNewValueInField(pane);
   }
 };
 

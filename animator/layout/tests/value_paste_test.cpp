@@ -4,6 +4,7 @@
 // a cancel and an undo, tables damaged or cut anywhere or claiming the
 // largest counts, and numbers that are none or too large for their cell.
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -13,8 +14,11 @@
 #include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/value_table.h"
+#include "animator/dialogs/value_sheet_services.h"
 #include "animator/layout/layout_copy_values.h"
 #include "animator/layout/layout_draw_grid.h"
+#include "animator/layout/layout_edit.h"
+#include "animator/layout/layout_sheet_select.h"
 #include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/copy_values_fixture.h"
 #include "animator/layout/layout_entry.h"
@@ -22,6 +26,7 @@
 #include "animator/scene/element_removal.h"
 #include "animator/scene/undo_ring.h"
 #include "base/byte_order.h"
+#include "framework/controls/edit_text.h"
 #include "framework/program_clipboard.h"
 
 namespace layout_test {
@@ -421,6 +426,36 @@ TEST_F(ValuePasteTest, APasteAfterTheSelectedElementWasRemovedWritesNothing) {
   OfferText("5");
   EXPECT_FALSE(Layout_PasteValues(Model()));
   EXPECT_EQ(At(1012, 2), 20) << "the camera's rows are not the light's";
+}
+
+// The field over the anchor cell shows what a paste or a sheet operation
+// wrote there: a Return afterwards keeps it instead of writing back the
+// value shown before.
+TEST_F(ValuePasteTest, TheFieldOverTheAnchorShowsTheValueWrittenThere) {
+  EditText editor;
+  editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
+  Model()->editor = &editor;
+  Model()->edit.mode = 2;
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"a paste", [&] {
+         OfferText("7");
+         ASSERT_TRUE(Layout_PasteValues(Model()));
+       }},
+      {"a sheet operation", [&] { ValueSheets::Get()->ValueSheet_SetValues(&Sheet(), 2, 7); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    Reset();
+    Select(x, 2, x, 3);
+    ValueSheet_SyncEditor(Model(), nullptr);
+    ASSERT_TRUE(Model()->edit.active);
+    write();
+    LayoutEdit_Commit(Model(), nullptr);
+    EXPECT_EQ(At(1012, 2), 7);
+    EXPECT_EQ(At(1012, 3), 7);
+    LayoutEdit_End(Model(), nullptr);
+  }
+  Model()->editor = nullptr;
 }
 
 // A header may claim any counts: the block is the selection's, and the
