@@ -515,6 +515,9 @@ void LayoutEdit_Commit(LayoutModel* model, FWDrawContext* context) {
   if (e.style == 1 && !e.armed) return;
   LayoutCell* cell = LayoutEdit_Cell(model);
   if (!cell) return;
+  // A pasted text longer than a field holds, cut, would be another number
+  // or expression: the cell keeps its value and shows it again.
+  if (!IsNameCell(cell) && editor->TextBytes().size() > 255) return LayoutEdit_ReloadText(model, context);
   unsigned char text[256], checked[256];
   EditorText(editor, text);
   if (!LayoutEdit_CheckRange(checked, cell, text)) {

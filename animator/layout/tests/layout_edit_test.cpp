@@ -506,6 +506,29 @@ TEST_F(EditGridTest, AValueEditMarksTheEditedRow) {
   }
 }
 
+// A pasted text longer than a field holds is refused whole: cut, it would
+// be another number or another expression.
+TEST_F(EditGridTest, AFieldTextLongerThanAFieldHoldsIsRefused) {
+  View().thirdColumnMode = 2;
+  Layout_SetViewMode();
+  const std::int32_t row = RowOf(1012);
+  ASSERT_GT(row, 0);
+  std::string steps;
+  for (int i = 0; i < 70; ++i) steps += "@+1;";
+  for (const std::string& pasted : {steps, "1" + std::string(300, '0')}) {
+    SCOPED_TRACE(pasted.substr(0, 8));
+    LayoutEdit_Begin(Model(), nullptr, 3, row, 2, 11);
+    ASSERT_TRUE(Model()->edit.active);
+    const std::int32_t depth = Undo_Depth();
+    editor.SetTextC(pasted.c_str());
+    LayoutEdit_Commit(Model(), nullptr);
+    EXPECT_DOUBLE_EQ(X(2), 11);
+    EXPECT_EQ(Undo_Depth(), depth);
+    EXPECT_EQ(editor.TextBytes(), "11.0") << "the value shown again";
+    LayoutEdit_End(Model(), nullptr);
+  }
+}
+
 // The marked columns 1-6 of three rows, as text: one line per row.
 class SheetSelectTest : public EditGridTest {
  protected:
