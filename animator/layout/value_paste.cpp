@@ -304,7 +304,7 @@ class RowPaste {
       CurveBlock* keys = Channel_FindComponentCurve(Element_GetChannels(row_.element), row_.id);
       if (!keys || keys->count < 2 || !Curve_KeyAt(keys, x)) return;
       RecordOnce();
-      Curve_SetKeySpeedParam(keys, x, k - 8, float(v));
+      SheetKey_SetSpeedParameter(keys, x, k - 8, v);
     } else {
       RecordOnce();
       if (k <= kRowInterpolationC) Channel_SetKeyTCB(g, x, k - 5, float(v));

@@ -65,10 +65,7 @@ struct Track {
     }
     if (kind >= kRowInterpolationA && kind <= kRowInterpolationC) return Channel_SetKeyTCB(channel, x, kind - 5, float(v));
     if (kind == kRowCurve5A || kind == kRowCurve5B) return Channel_SetKeyTangent(channel, x, kind - 12, v);
-    CurveKey* key = Curve_KeyAt(curve, x);
-    if (!key) return;
-    if (kind == kRowKeyParameterA) key->flags |= 1u;
-    Curve_SetKeySpeedParam(curve, x, kind - 8, float(v));
+    SheetKey_SetSpeedParameter(curve, x, kind - 8, v);
   }
 
   // Parameters have no handler.

@@ -38,6 +38,11 @@ bool SheetRow_Read(LayoutPane* pane, std::int32_t r, SheetRow* out);
 
 inline bool SheetRow_IsChannelKind(std::int32_t kind) { return kind >= kRowColour && kind <= kRowThree; }
 
+// Key parameter 1 or 2 of key n of a speed curve.  The speed (1) is never
+// negative and is marked as the user's, so that rebuilding the channel keeps
+// it rather than measuring it again.
+void SheetKey_SetSpeedParameter(CurveBlock* speed, std::int32_t n, int which, double v);
+
 // Whether a new value may go into a cell: a finite number and, for the key
 // parameters kept in single precision, one a float holds.  Anything else
 // leaves the cell as it was, as a typed value does.

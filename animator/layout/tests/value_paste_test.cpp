@@ -497,5 +497,27 @@ TEST_F(CopyValuesTest, AKeyParameterTakesOnlyANumberItCanHold) {
   }
 }
 
+// A pasted speed at a key is the user's: the rebuild after the paste keeps
+// it instead of measuring the speed again.  As the sheet operations keep
+// it, it is never negative: a negative number gives its size.
+TEST_F(CopyValuesTest, APastedSpeedAtAKeyIsKeptAndNeverNegative) {
+  Channel_SetPartFlag(position, 1);
+  Channel_DeleteKeys(position, KeyAll, 0);
+  for (std::int32_t frame : {1, 10}) {
+    const double xyz[3] = {double(frame), 0, 0};
+    ASSERT_TRUE(Channel_InsertKey(position, Time_FrameToTime(frame), ValueTypeThree, xyz));
+  }
+  OpenSheet(camera, 4);
+  const std::int32_t row = SheetRow(1011, 0x400);
+  ASSERT_GT(row, 0);
+  ASSERT_EQ(SheetCell(row)->SubCode() & 0xFFFF, 0x409);
+  systemClipboard->Publish({{"UTF8_STRING", {'-', '5', '\t', '0', '.', '5'}}});
+  Select(row, 1, row, 1);
+  EXPECT_TRUE(Layout_PasteValues(Model()));
+  CurveBlock* speed = Channel_GetSpeedCurve(position);
+  EXPECT_EQ(Curve_KeySpeedValue(speed, 1, 1), 5);
+  EXPECT_EQ(Curve_KeySpeedValue(speed, 1, 2), 0.5f);
+}
+
 }  // namespace
 }  // namespace layout_test
