@@ -12,6 +12,7 @@
 #include "animator/layout/layout_draw_grid.h"
 #include "animator/layout/layout_entry.h"
 #include "animator/layout/layout_feedback.h"
+#include "animator/layout/layout_keys.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_sheet_cells.h"
 #include "animator/layout/layout_undo_step.h"
@@ -405,9 +406,12 @@ bool LayoutEdit_CommitText(LayoutCell* cell, const unsigned char* text) {
   if (kind == 22) {
     double t = current.value;
     if (!LayoutEdit_ParseTime(text, &t)) return false;
-    LayoutUndoStep step;
-    Channel_EditKey(channel, 0, KeyParamTime, cell->state, t);
-    return true;
+    {
+      LayoutUndoStep step;
+      Channel_EditKey(channel, 0, KeyParamTime, cell->state, t);
+    }
+    // A key typed onto another's time goes back, as one a drag drops there.
+    return TimeBar_FinishKeyMove({channel});
   }
   const std::int32_t field = FieldOf(kind);
   if (!field) return false;

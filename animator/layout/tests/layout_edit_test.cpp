@@ -12,6 +12,7 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/dialogs/collision_channels_dialog.h"
 #include "animator/layout/layout_draw_grid.h"
 #include "animator/layout/layout_edit.h"
 #include "animator/layout/layout_sheet_select.h"
@@ -242,6 +243,34 @@ TEST_F(EditTest, PastedTextTheKeysCouldNotTypeLeavesTheCell) {
       EXPECT_EQ(Undo_Depth(), depth);
     }
   }
+}
+
+// A key's time typed onto another key's would make two keys meet: as when
+// a drag drops a key there, the edit is undone and the note names the
+// channel.
+TEST_F(EditTest, AKeyTimeTypedOntoAnotherKeyIsUndoneWithTheNote) {
+  struct NoteDouble : CollisionDialogServices {
+    void DFWModalCollisionChannels(const CollidingChannels& channels) override { shown.push_back(channels); }
+    std::vector<CollidingChannels> shown;
+  } note;
+  CollisionDialogs::Install(&note);
+  LayoutCell third = Slot(group, 22, 1010, 3);
+  const std::int32_t depth = Undo_Depth();
+  LayoutEdit_CommitText(&third, Counted("0.34"));
+  EXPECT_EQ(Undo_Depth(), depth);
+  for (int component : {2, 3, 4}) {
+    std::vector<double> frames;
+    for (CurveKey* k = Channel_GetCurve(position, component)->firstKey; k; k = NextKey(k))
+      frames.push_back(std::round(k->time * 30));
+    EXPECT_EQ(frames, (std::vector<double>{0, 10, 20})) << component;
+  }
+  ASSERT_EQ(note.shown.size(), 1u);
+  EXPECT_EQ(note.shown[0], (CollidingChannels{{group, 1010}}));
+  // Between the keys the time is taken.
+  EXPECT_TRUE(LayoutEdit_CommitText(&third, Counted("0.5")));
+  EXPECT_NEAR(Channel_KeyTime(position, 3), 0.5, 1e-9);
+  EXPECT_EQ(note.shown.size(), 1u);
+  CollisionDialogs::Install(nullptr);
 }
 
 // Start 1 s, 30 frames per second, first frame number 1, frame display:
