@@ -214,21 +214,28 @@ class RowPaste {
   RowPaste(const SheetRow& row, ValuePasteSource& source, std::int32_t clipRow, bool single)
       : row_(row), source_(source), clipRow_(clipRow), single_(single) {}
 
-  // Columns c1..c2; true when a cell was written.  At an item that runs
-  // past the table the row ends, finished, and `damaged` is set.
-  bool Paste(std::int32_t c1, std::int32_t c2, bool* damaged) {
+  // Columns c1..c2; `pasted` is set when a cell was written.  At an item
+  // that runs past the table the row ends, finished, and `damaged` is set; a
+  // failure finishes the row as far as it was written and is passed on.
+  void Paste(std::int32_t c1, std::int32_t c2, bool* damaged, bool* pasted) {
     Channel* g = row_.group;
-    if (!g || g->valueKind == ChannelFolder || !Pastes()) return false;
+    if (!g || g->valueKind == ChannelFolder || !Pastes()) return;
     // As the sheet operations: a locked channel takes no frame values, which
     // it would not show.
-    if (row_.high != 4 && !Channel_IsEditable(g)) return false;
-    for (std::int32_t x = c1; x <= c2 && !*damaged; ++x) {
-      const std::int32_t found = ValuePaste_Seek(&source_, x - c1 + 1, clipRow_);
-      if (found == kPasteDamaged) *damaged = true;
-      else if (found == 0) Cell(x);
+    if (row_.high != 4 && !Channel_IsEditable(g)) return;
+    try {
+      for (std::int32_t x = c1; x <= c2 && !*damaged; ++x) {
+        const std::int32_t found = ValuePaste_Seek(&source_, x - c1 + 1, clipRow_);
+        if (found == kPasteDamaged) *damaged = true;
+        else if (found == 0) Cell(x);
+      }
+    } catch (...) {
+      *pasted |= written_;
+      if (written_) Finish();
+      throw;
     }
+    *pasted |= written_;
     if (written_) Finish();
-    return written_;
   }
 
  private:
@@ -414,7 +421,7 @@ bool PasteBlock(LayoutModel* model, ValuePasteSource& source) {
       SheetRow row;
       if (SheetRow_Read(pane, r, &row) && row.cell->state != 0) {
         const std::int32_t c2 = single ? std::min(rect.c2, row.length) : BlockEnd(rect.c1, source.columns, row.length);
-        pasted |= RowPaste(row, source, r - rect.r1 + 1, single).Paste(rect.c1, c2, &damaged);
+        RowPaste(row, source, r - rect.r1 + 1, single).Paste(rect.c1, c2, &damaged, &pasted);
       }
       feedback.Progress(r - rect.r1 + 1);
       PollUserCancel();

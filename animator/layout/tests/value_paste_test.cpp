@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -405,6 +406,29 @@ TEST_F(ValuePasteTest, UndoOfAPasteEndedByADamagedItemTakesBackWhatItWrote) {
   }
   EXPECT_EQ(Channel_MainKeyCount(position), 2);
   for (int c : {2, 3, 4}) EXPECT_EQ(Curve_FrameTableCount(Channel_GetCurve(position, c)), 0) << c;
+}
+
+// A channel's handler failing in the middle of a row ends the paste; the
+// cells written before it are the paste's all the same: the row is finished
+// and the paste answers that it wrote.
+int gHandlerCalls = 0;
+void FailingOnTheSecondValue(Channel*, int message, std::int16_t, void*) {
+  if (message == 2 && ++gHandlerCalls == 2) throw std::runtime_error("handler failed");
+}
+
+TEST_F(ValuePasteTest, AFailureInTheMiddleOfARowKeepsItsCellsAsPasted) {
+  ScratchUndoRing ring;
+  gHandlerCalls = 0;
+  position->handler = FailingOnTheSecondValue;
+  OfferText("1\t2");
+  Select(x, 3, x, 3);
+  EXPECT_TRUE(Layout_PasteValues(Model())) << "a cell was written";
+  position->handler = nullptr;
+  EXPECT_EQ(At(1012, 3), 1);
+  EXPECT_EQ(At(1012, 4), 40);
+  EXPECT_EQ(feedback.depth, 0);
+  Undo_PerformStep();
+  EXPECT_EQ(At(1012, 3), 30);
 }
 
 // The rows of a removed element go with it, and the selection on them: a
