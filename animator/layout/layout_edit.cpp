@@ -16,6 +16,7 @@
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_sheet_cells.h"
 #include "animator/layout/layout_undo_step.h"
+#include "animator/layout/value_sheet_walk.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -418,7 +419,8 @@ bool LayoutEdit_CommitText(LayoutCell* cell, const unsigned char* text) {
   const std::int32_t twin = Twin(kind);
   const bool signedValue = twin == 12 || twin == 16 || twin == 17 || kind >= 27;
   const double value = ParsePStringNumber(text, current.value, signedValue ? 4 : 3);
-  if (!std::isfinite(value)) return false;
+  // Key parameters are kept in single precision.
+  if (!SheetValue_Storable(value, true)) return false;
   LayoutUndoStep step;
   if (kind >= 23) {
     Channel_EditKey(channel, ComponentOf(cell), field, cell->state, value);

@@ -215,6 +215,13 @@ TEST_F(EditTest, NonFiniteTextLeavesValuesAndKeyParameters) {
     EXPECT_DOUBLE_EQ(Channel_KeyTCB(position, 1, 1), before);
     EXPECT_EQ(Undo_Depth(), depth);
   }
+  // A key parameter is kept in single precision: a number it cannot hold
+  // would become infinite there.
+  LayoutCell tension = Slot(group, 23, 1010, 1);
+  const std::int32_t depth = Undo_Depth();
+  EXPECT_FALSE(LayoutEdit_CommitText(&tension, Counted("1e300")));
+  EXPECT_EQ(Channel_KeyTCB(position, 1, 1), 0);
+  EXPECT_EQ(Undo_Depth(), depth);
 }
 
 // Another program's text pasted into the field may be no number at all:
