@@ -11,9 +11,12 @@
 #include "animator/handoff/light_render_services.h"
 #include "animator/layout/layout_draw_grid.h"
 #include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_feedback.h"
+#include "animator/layout/layout_keys.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_sheet_cells.h"
 #include "animator/layout/layout_undo_step.h"
+#include "animator/layout/value_sheet_walk.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -40,7 +43,8 @@ constexpr std::int32_t kRangeLabels = 25105;
 constexpr std::int32_t kNameLimit = 31;
 constexpr std::int32_t kEventNameChanged = 20003;
 constexpr std::int16_t kHiddenEdge = std::int16_t(0x8001);
-
+constexpr std::int16_t kAlertList = 25102;
+constexpr std::int16_t kStartAfterEndAlert = 136;
 
 bool IsNameCell(const LayoutCell* cell) {
   return cell && (cell->Type() == kCellElementName || cell->Type() == 4) && (cell->SubCode() == 1 || cell->SubCode() == 2);
@@ -164,9 +168,15 @@ bool CommitTime(const LayoutCell* cell, const unsigned char* text) {
   if (field < 1 || field > 3) return false;
   double t = ProjectTimeOf(field);
   if (!LayoutEdit_ParseTime(text, &t)) return false;
+  ProjectTime& time = gProjectTime;
+  if ((field == 1 && t > time.endTime) || (field == 3 && t < time.startTime)) {
+    // As the render dialog's timing: a project has at least one frame.
+    if (UserFeedbackServices* feedback = UserFeedback::Get())
+      feedback->ShowAlert(kAlertCaution, Layout_ListText(kAlertList, kStartAfterEndAlert));
+    return false;
+  }
   LayoutUndoStep step;
   Undo_RecordTime();
-  ProjectTime& time = gProjectTime;
   if (field == 2) {
     time.currentTime = t;
     Time_SyncCurrentFrame();
@@ -376,6 +386,9 @@ bool LayoutEdit_CheckRange(unsigned char* out, const LayoutCell* cell, const uns
 bool LayoutEdit_CommitText(LayoutCell* cell, const unsigned char* text) {
   if (!cell || Unchanged(cell, text)) return false;
   if (IsNameCell(cell)) return CommitName(cell, text);
+  // A text pasted into the field never passed the key filter.
+  const std::int32_t keyClass = KeyClassOf(cell);
+  if (keyClass > 0 && !IsValidFieldText(keyClass, text)) return false;
   const std::int32_t kind = KindOf(cell);
   if (kind == 20) return CommitTime(cell, text);
   Channel* channel = ChannelOf(cell);
@@ -394,16 +407,20 @@ bool LayoutEdit_CommitText(LayoutCell* cell, const unsigned char* text) {
   if (kind == 22) {
     double t = current.value;
     if (!LayoutEdit_ParseTime(text, &t)) return false;
-    LayoutUndoStep step;
-    Channel_EditKey(channel, 0, KeyParamTime, cell->state, t);
-    return true;
+    {
+      LayoutUndoStep step;
+      Channel_EditKey(channel, 0, KeyParamTime, cell->state, t);
+    }
+    // A key typed onto another's time goes back, as one a drag drops there.
+    return TimeBar_FinishKeyMove({channel});
   }
   const std::int32_t field = FieldOf(kind);
   if (!field) return false;
   const std::int32_t twin = Twin(kind);
   const bool signedValue = twin == 12 || twin == 16 || twin == 17 || kind >= 27;
   const double value = ParsePStringNumber(text, current.value, signedValue ? 4 : 3);
-  if (!std::isfinite(value)) return false;
+  // Key parameters are kept in single precision.
+  if (!SheetValue_Storable(value, true)) return false;
   LayoutUndoStep step;
   if (kind >= 23) {
     Channel_EditKey(channel, ComponentOf(cell), field, cell->state, value);
@@ -504,6 +521,9 @@ void LayoutEdit_Commit(LayoutModel* model, FWDrawContext* context) {
   if (e.style == 1 && !e.armed) return;
   LayoutCell* cell = LayoutEdit_Cell(model);
   if (!cell) return;
+  // A pasted text longer than a field holds, cut, would be another number
+  // or expression: the cell keeps its value and shows it again.
+  if (!IsNameCell(cell) && editor->TextBytes().size() > 255) return LayoutEdit_ReloadText(model, context);
   unsigned char text[256], checked[256];
   EditorText(editor, text);
   if (!LayoutEdit_CheckRange(checked, cell, text)) {

@@ -244,7 +244,8 @@ void ForSceneChannels(Each&& each) {
 
 void RecordOnce(Channel* channel) {
   if (Visited(channel)) return;
-  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(channel->element, channel->id);
+  // The negative id stands for every part: key times move on all of them.
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(channel->element, -channel->id);
   SetVisited(channel, true);
 }
 
@@ -365,7 +366,7 @@ void TimeBar_MoveSelectedKeys(Channel* channel, double dt) {
   Channel_OffsetKeyTimes(channel, KeySelected, dt);
 }
 
-void TimeBar_FinishKeyMove(const std::vector<Channel*>& channels) {
+bool TimeBar_FinishKeyMove(const std::vector<Channel*>& channels) {
   CollidingChannels collided;
   std::vector<Channel*> touched;
   for (Channel* c : channels) {
@@ -378,13 +379,14 @@ void TimeBar_FinishKeyMove(const std::vector<Channel*>& channels) {
     // undo ran would be undone in its place.
     Undo_PerformStep();
     if (CollisionDialogServices* dialogs = CollisionDialogs::Get()) dialogs->DFWModalCollisionChannels(collided);
-    return;
+    return false;
   }
   for (Channel* c : touched) {
     Channel_RebuildCurve(c);
     DirtyChannels_Add(c, 0);
     SetVisited(c, false);
   }
+  return true;
 }
 
 KeyScaleSettings& Layout_KeyScaleSettings() {

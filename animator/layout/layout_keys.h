@@ -87,5 +87,5 @@ void Channels_ClearVisitedAll();
 void TimeBar_MoveSelectedKeys(Channel* channel, double dt);
 // Ends a key move over the channels, after its undo step closed: when two
 // keys of one curve meet, the step is undone and the collision dialog says
-// where; otherwise the moved curves are rebuilt and marked dirty.
-void TimeBar_FinishKeyMove(const std::vector<Channel*>& channels);
+// where (false); otherwise the moved curves are rebuilt and marked dirty.
+bool TimeBar_FinishKeyMove(const std::vector<Channel*>& channels);

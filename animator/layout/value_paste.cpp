@@ -1,6 +1,7 @@
 #include "animator/layout/value_paste.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -14,6 +15,7 @@
 #include "animator/channels/value_table.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/layout/layout_copy_values.h"
+#include "animator/layout/layout_edit.h"
 #include "animator/layout/layout_feedback.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/layout_order.h"
@@ -202,7 +204,7 @@ bool ItemNumber(const ValuePasteSource& s, std::int16_t type, double* out) {
       *out = v;
       return true;
     }
-    case kTableDouble: std::memcpy(out, data, sizeof *out); return true;
+    case kTableDouble: std::memcpy(out, data, sizeof *out); return std::isfinite(*out);
     default: return false;
   }
 }
@@ -212,21 +214,28 @@ class RowPaste {
   RowPaste(const SheetRow& row, ValuePasteSource& source, std::int32_t clipRow, bool single)
       : row_(row), source_(source), clipRow_(clipRow), single_(single) {}
 
-  // Columns c1..c2; true when a cell was written.  At an item that runs
-  // past the table the row ends, finished, and `damaged` is set.
-  bool Paste(std::int32_t c1, std::int32_t c2, bool* damaged) {
+  // Columns c1..c2; `pasted` is set when a cell was written.  At an item
+  // that runs past the table the row ends, finished, and `damaged` is set; a
+  // failure finishes the row as far as it was written and is passed on.
+  void Paste(std::int32_t c1, std::int32_t c2, bool* damaged, bool* pasted) {
     Channel* g = row_.group;
-    if (!g || g->valueKind == ChannelFolder || !Pastes()) return false;
+    if (!g || g->valueKind == ChannelFolder || !Pastes()) return;
     // As the sheet operations: a locked channel takes no frame values, which
     // it would not show.
-    if (row_.high != 4 && !Channel_IsEditable(g)) return false;
-    for (std::int32_t x = c1; x <= c2 && !*damaged; ++x) {
-      const std::int32_t found = ValuePaste_Seek(&source_, x - c1 + 1, clipRow_);
-      if (found == kPasteDamaged) *damaged = true;
-      else if (found == 0) Cell(x);
+    if (row_.high != 4 && !Channel_IsEditable(g)) return;
+    try {
+      for (std::int32_t x = c1; x <= c2 && !*damaged; ++x) {
+        const std::int32_t found = ValuePaste_Seek(&source_, x - c1 + 1, clipRow_);
+        if (found == kPasteDamaged) *damaged = true;
+        else if (found == 0) Cell(x);
+      }
+    } catch (...) {
+      *pasted |= written_;
+      if (written_) Finish();
+      throw;
     }
+    *pasted |= written_;
     if (written_) Finish();
-    return written_;
   }
 
  private:
@@ -266,6 +275,7 @@ class RowPaste {
       if (row_.kind == kRowColour || row_.kind == kRowThree) {
         if (type != (row_.kind == kRowColour ? kTableColour : kTableThree) || !ValuePaste_ReadValue(source_, data)) return;
         valueType = row_.kind == kRowColour ? ValueTypeColour : ValueTypeThree;
+        if (row_.kind == kRowThree && !ThreeStorable(data)) return;
       } else {
         double v = 0;
         if (!ItemNumber(source_, type, &v)) return;
@@ -296,17 +306,24 @@ class RowPaste {
   void Parameter(std::int32_t x, double v) {
     Channel* g = row_.group;
     const std::int32_t k = row_.kind;
+    if (!SheetValue_Storable(v, true)) return;
     if (k >= kRowKeyParameterA && k <= kRowKeyParameterB) {
       CurveBlock* keys = Channel_FindComponentCurve(Element_GetChannels(row_.element), row_.id);
       if (!keys || keys->count < 2 || !Curve_KeyAt(keys, x)) return;
       RecordOnce();
-      Curve_SetKeySpeedParam(keys, x, k - 8, float(v));
+      SheetKey_SetSpeedParameter(keys, x, k - 8, v);
     } else {
       RecordOnce();
       if (k <= kRowInterpolationC) Channel_SetKeyTCB(g, x, k - 5, float(v));
       else Channel_SetKeyTangent(g, x, k - 12, v);
     }
     written_ = true;
+  }
+
+  static bool ThreeStorable(const unsigned char* data) {
+    double v[3];
+    std::memcpy(v, data, sizeof v);
+    return SheetValue_Storable(v[0], false) && SheetValue_Storable(v[1], false) && SheetValue_Storable(v[2], false);
   }
 
   bool AddsKey(bool keyFlag) const { return (row_.high == 1 || row_.high == 2) && (keyFlag || single_); }
@@ -380,12 +397,18 @@ bool ReadSource(ValuePasteSource* source) {
                          std::vector<std::uint8_t>(text.bytes.get(), text.bytes.get() + text.length));
 }
 
+// The last of `count` places from `first`, at most `limit`: a table's
+// header may claim counts up to the 32-bit limit.
+std::int32_t BlockEnd(std::int32_t first, std::int32_t count, std::int32_t limit) {
+  return std::int32_t(std::min<std::int64_t>(limit, std::int64_t(first) + count - 1));
+}
+
 bool PasteBlock(LayoutModel* model, ValuePasteSource& source) {
   LayoutPane* pane = model->grid.Pane(kSheetSlot);
   SheetRectangle rect;
   if (!Sheet_SelectedRectangle(pane, &rect)) return false;
   const bool single = source.rows == 1 && source.columns == 1;
-  const std::int32_t last = single ? rect.r2 : std::min(std::int32_t(pane->rows.size()), rect.r1 + source.rows - 1);
+  const std::int32_t last = single ? rect.r2 : BlockEnd(rect.r1, source.rows, std::int32_t(pane->rows.size()));
   LayoutUndoStep step;
   LayoutFeedbackScope feedback(kStatusList, kPastingStatus);
   BusyCursorScope busy(kRefreshTicks);
@@ -397,9 +420,8 @@ bool PasteBlock(LayoutModel* model, ValuePasteSource& source) {
       busy.Animate();
       SheetRow row;
       if (SheetRow_Read(pane, r, &row) && row.cell->state != 0) {
-        const std::int32_t c2 = single ? std::min(rect.c2, row.length)
-                                       : std::min(row.length, rect.c1 + source.columns - 1);
-        pasted |= RowPaste(row, source, r - rect.r1 + 1, single).Paste(rect.c1, c2, &damaged);
+        const std::int32_t c2 = single ? std::min(rect.c2, row.length) : BlockEnd(rect.c1, source.columns, row.length);
+        RowPaste(row, source, r - rect.r1 + 1, single).Paste(rect.c1, c2, &damaged, &pasted);
       }
       feedback.Progress(r - rect.r1 + 1);
       PollUserCancel();
@@ -418,8 +440,11 @@ bool Layout_PasteValues(LayoutModel* model) {
   ValuePasteSource source;
   if (Layout_HasValueSelection(model) && ReadSource(&source)) pasted = PasteBlock(model, source);
   if (pasted) {
-    // The sheet's rows draw again with the values and the selection.
+    // The sheet's rows draw again with the values and the selection, and the
+    // field over the anchor shows its new value (a Return would write back
+    // the old one).
     LayoutModel_MarkRows(model, kSheetSlot, 1, model->grid.rowCount);
+    LayoutEdit_ReloadText(model, nullptr);
     Layout_RefreshAll();
     Element_PostChange36(nullptr);
   }

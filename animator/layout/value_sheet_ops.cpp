@@ -12,12 +12,15 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
 #include "animator/feedback/busy_cursor_services.h"
+#include "animator/layout/layout_edit.h"
+#include "animator/layout/layout_entry.h"
 #include "animator/layout/value_sheet_walk.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/undo_services.h"
 #include "base/env_exception.h"
 #include "base/number_format.h"
+#include "base/number_text.h"
 
 namespace {
 
@@ -54,6 +57,7 @@ struct Track {
   }
 
   void Write(std::int32_t x, double v) {
+    if (!SheetValue_Storable(v, Parameter())) return;
     switch (form) {
       case Form::kFrames: return Curve_FrameTablePut(curve, x, v);
       case Form::kKeys: return Curve_SetKeyValue(curve, x, v);
@@ -61,10 +65,7 @@ struct Track {
     }
     if (kind >= kRowInterpolationA && kind <= kRowInterpolationC) return Channel_SetKeyTCB(channel, x, kind - 5, float(v));
     if (kind == kRowCurve5A || kind == kRowCurve5B) return Channel_SetKeyTangent(channel, x, kind - 12, v);
-    CurveKey* key = Curve_KeyAt(curve, x);
-    if (!key) return;
-    if (kind == kRowKeyParameterA) key->flags |= 1u;
-    Curve_SetKeySpeedParam(curve, x, kind - 8, float(v));
+    SheetKey_SetSpeedParameter(curve, x, kind - 8, v);
   }
 
   // Parameters have no handler.
@@ -176,7 +177,10 @@ class SheetRun {
   }
 
   void ParameterRow(const SheetRow& row, CurveBlock* curve) {
-    Track t{Form::kParameter, row.element, row.group, curve, row.id, row.kind};
+    // Interpolation parameters live on every part's keys: the negative id
+    // records them all.  Key parameters are the speed curve's own.
+    const bool everyPart = row.kind < kRowKeyParameterA || row.kind > kRowKeyParameterB;
+    Track t{Form::kParameter, row.element, row.group, curve, everyPart ? -row.group->id : row.id, row.kind};
     t.length = row.length;
     // Key parameter 1 is never negative.
     t.valueType = row.kind == kRowKeyParameterA ? 6 : 0;
@@ -336,9 +340,13 @@ void ValueSheet_SetValues(LayoutPane* pane, std::int32_t mode, double value) {
 }
 
 void ValueSheet_ApplyExpression(LayoutPane* pane, const std::string& text) {
+  // Cut to a field's length the text would be another expression, and a
+  // text that is no expression or number would read as 0.
+  if (text.size() > 255) return;
   unsigned char counted[256];
-  counted[0] = std::uint8_t(std::min<std::size_t>(text.size(), 255));
+  counted[0] = std::uint8_t(text.size());
   std::copy_n(text.data(), counted[0], counted + 1);
+  if (!IsExpressionText(counted[0], counted + 1) && !TextIsNumber(counted[0], counted + 1)) return;
   RunOnSheet(pane, [&](Track& t, const Block& b) {
     for (std::int32_t x = b.c1; x <= b.c2; ++x) {
       // The parse modes are not the number kinds: the coercion below keeps
@@ -426,24 +434,42 @@ void ValueSheet_Oscillate(LayoutPane* pane, std::int32_t mode, const ValueSheetO
 
 namespace {
 
+// The layout window's field over its sheet's anchor shows the value the
+// operation left there: a Return would write back the one shown before.
+void ShowNewValueInField(LayoutPane* pane) {
+  LayoutModel* model = Layout_Model();
+  if (model && pane && model->grid.Pane(3) == pane) LayoutEdit_ReloadText(model, nullptr);
+}
+
 class ValueSheetLink final : public ValueSheetServices {
  public:
   void ValueSheet_SetValues(LayoutPane* pane, std::int32_t mode, double value) override {
     ::ValueSheet_SetValues(pane, mode, value);
+    ShowNewValueInField(pane);
   }
   void ValueSheet_ApplyExpression(LayoutPane* pane, const std::string& text) override {
     ::ValueSheet_ApplyExpression(pane, text);
+    ShowNewValueInField(pane);
   }
   void ValueSheet_Transform(LayoutPane* pane, std::int32_t mode, double amount) override {
     ::ValueSheet_Transform(pane, mode, amount);
+    ShowNewValueInField(pane);
   }
   void ValueSheet_Randomize(LayoutPane* pane, std::int32_t mode, double amount, std::int32_t seed) override {
     ::ValueSheet_Randomize(pane, mode, amount, seed);
+    ShowNewValueInField(pane);
   }
-  void ValueSheet_Interpolate(LayoutPane* pane, std::int32_t mode) override { ::ValueSheet_Interpolate(pane, mode); }
-  void ValueSheet_Repeat(LayoutPane* pane, std::int32_t mode) override { ::ValueSheet_Repeat(pane, mode); }
+  void ValueSheet_Interpolate(LayoutPane* pane, std::int32_t mode) override {
+    ::ValueSheet_Interpolate(pane, mode);
+    ShowNewValueInField(pane);
+  }
+  void ValueSheet_Repeat(LayoutPane* pane, std::int32_t mode) override {
+    ::ValueSheet_Repeat(pane, mode);
+    ShowNewValueInField(pane);
+  }
   void ValueSheet_Oscillate(LayoutPane* pane, std::int32_t mode, const ValueSheetOscillation& wave) override {
     ::ValueSheet_Oscillate(pane, mode, wave);
+    ShowNewValueInField(pane);
   }
 };
 

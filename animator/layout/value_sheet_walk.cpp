@@ -1,9 +1,11 @@
 #include "animator/layout/value_sheet_walk.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
 #include "animator/channels/frame_marks.h"
 #include "animator/layout/layout_draw_grid.h"
 #include "animator/layout/layout_sheet_cells.h"
@@ -18,6 +20,16 @@ void Curves_SetMark(std::uint16_t mark, bool on) {
       if (!Channel_HasSpeedCurve(c) && Channel_GetSpeedCurve(c)) curves[n++] = Channel_GetSpeedCurve(c);
       for (int i = 0; i < n; ++i) curves[i]->flags = on ? (curves[i]->flags | mark) : (curves[i]->flags & ~mark);
     });
+}
+
+void SheetKey_SetSpeedParameter(CurveBlock* speed, std::int32_t n, int which, double v) {
+  CurveKey* key = Curve_KeyAt(speed, n);
+  if (!key) return;
+  if (which == 1) {
+    key->flags |= KeySpeedSetBit;
+    v = std::fabs(v);
+  }
+  Curve_SetKeySpeedParam(speed, n, which, float(v));
 }
 
 bool SheetRow_Read(LayoutPane* pane, std::int32_t r, SheetRow* out) {

@@ -3,6 +3,8 @@
 // row read back as the element, channel and row code it shows, the
 // selection rectangle ordered and cut to the pane, the channels a row stands
 // for, and the two curve marks of a running command cleared on every way out.
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "animator/channels/channel.h"
@@ -35,6 +37,18 @@ struct SheetRow {
 bool SheetRow_Read(LayoutPane* pane, std::int32_t r, SheetRow* out);
 
 inline bool SheetRow_IsChannelKind(std::int32_t kind) { return kind >= kRowColour && kind <= kRowThree; }
+
+// Key parameter 1 or 2 of key n of a speed curve.  The speed (1) is never
+// negative and is marked as the user's, so that rebuilding the channel keeps
+// it rather than measuring it again.
+void SheetKey_SetSpeedParameter(CurveBlock* speed, std::int32_t n, int which, double v);
+
+// Whether a new value may go into a cell: a finite number and, for the key
+// parameters kept in single precision, one a float holds.  Anything else
+// leaves the cell as it was, as a typed value does.
+inline bool SheetValue_Storable(double v, bool single) {
+  return std::isfinite(v) && (!single || std::fabs(v) <= FLT_MAX);
+}
 
 // The sheet's rows r1..r2 and columns c1..c2 of the selection rectangle,
 // ordered, the rows cut to the pane and the first column to 1; false

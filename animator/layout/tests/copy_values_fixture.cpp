@@ -49,6 +49,10 @@ void CopyValuesTest::TearDown() {
 
 void CopyValuesTest::OpenSheet(Element* element, std::int16_t mode) {
   OpenSheetWindow(mode, FWRect(1, 0, 548, 198));
+  OpenRows(element);
+}
+
+void CopyValuesTest::OpenRows(Element* element) {
   const std::int32_t elementRow = LayoutModel_FindChannelRow(Model(), element, 0, 1);
   ASSERT_GT(elementRow, 0);
   ASSERT_TRUE(LayoutModel_ToggleRow(Model(), elementRow, 2));

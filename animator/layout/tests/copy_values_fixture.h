@@ -66,6 +66,8 @@ class CopyValuesTest : public LayoutPictureTest {
   // The window with the sheet of the mode (2 A, 4 B) in the third column and
   // every row of the element open.
   void OpenSheet(Element* element, std::int16_t mode);
+  // Every row of the element open in the window already shown.
+  void OpenRows(Element* element);
   LayoutPane& Sheet() { return Model()->grid.panes[3]; }
   // The sheet row of the part whose cell has the row code's high part.
   std::int32_t SheetRow(std::int32_t partId, std::int32_t high);

@@ -12,12 +12,14 @@
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/dialogs/collision_channels_dialog.h"
 #include "animator/layout/layout_draw_grid.h"
 #include "animator/layout/layout_edit.h"
 #include "animator/layout/layout_sheet_select.h"
 #include "framework/op_menu.h"
 #include "framework/popup_menu.h"
 #include "animator/layout/layout_rows.h"
+#include "animator/layout/tests/copy_values_fixture.h"
 #include "animator/layout/tests/layout_test_support.h"
 #include "animator/scene/undo_ring.h"
 #include "base/files/resource_file.h"
@@ -213,6 +215,69 @@ TEST_F(EditTest, NonFiniteTextLeavesValuesAndKeyParameters) {
     EXPECT_DOUBLE_EQ(Channel_KeyTCB(position, 1, 1), before);
     EXPECT_EQ(Undo_Depth(), depth);
   }
+  // A key parameter is kept in single precision: a number it cannot hold
+  // would become infinite there.
+  LayoutCell tension = Slot(group, 23, 1010, 1);
+  const std::int32_t depth = Undo_Depth();
+  EXPECT_FALSE(LayoutEdit_CommitText(&tension, Counted("1e300")));
+  EXPECT_EQ(Channel_KeyTCB(position, 1, 1), 0);
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// Another program's text pasted into the field may be no number at all:
+// what the keys could not have typed is refused, not read as 0 or as its
+// first digits.
+TEST_F(EditTest, PastedTextTheKeysCouldNotTypeLeavesTheCell) {
+  struct Case {
+    const char* what;
+    std::int32_t kind, part, state;
+    std::function<double()> read;
+  };
+  const Case cases[] = {
+      {"sheet A value of X", 10, 1012, 11, [&] { return X(2); }},
+      {"sheet B value of Z at key 2", 21, 1014, 2, [&] { return Curve_KeyValue(Channel_GetCurve(position, 4), 2); }},
+      {"sheet B interpolation parameter 1 of key 1", 23, 1010, 1, [&] { return Channel_KeyTCB(position, 1, 1); }},
+      {"a key's time", 22, 1010, 3, [&] { return Channel_KeyTime(position, 3); }},
+  };
+  for (const Case& c : cases) {
+    for (const char* pasted : {"abc", "12abc", "1 2"}) {
+      SCOPED_TRACE(testing::Message() << c.what << ": " << pasted);
+      LayoutCell cell = Slot(group, c.kind, c.part, c.state);
+      const double before = c.read();
+      const std::int32_t depth = Undo_Depth();
+      EXPECT_FALSE(LayoutEdit_CommitText(&cell, Counted(pasted)));
+      EXPECT_EQ(c.read(), before);
+      EXPECT_EQ(Undo_Depth(), depth);
+    }
+  }
+}
+
+// A key's time typed onto another key's would make two keys meet: as when
+// a drag drops a key there, the edit is undone and the note names the
+// channel.
+TEST_F(EditTest, AKeyTimeTypedOntoAnotherKeyIsUndoneWithTheNote) {
+  struct NoteDouble : CollisionDialogServices {
+    void DFWModalCollisionChannels(const CollidingChannels& channels) override { shown.push_back(channels); }
+    std::vector<CollidingChannels> shown;
+  } note;
+  CollisionDialogs::Install(&note);
+  LayoutCell third = Slot(group, 22, 1010, 3);
+  const std::int32_t depth = Undo_Depth();
+  LayoutEdit_CommitText(&third, Counted("0.34"));
+  EXPECT_EQ(Undo_Depth(), depth);
+  for (int component : {2, 3, 4}) {
+    std::vector<double> frames;
+    for (CurveKey* k = Channel_GetCurve(position, component)->firstKey; k; k = NextKey(k))
+      frames.push_back(std::round(k->time * 30));
+    EXPECT_EQ(frames, (std::vector<double>{0, 10, 20})) << component;
+  }
+  ASSERT_EQ(note.shown.size(), 1u);
+  EXPECT_EQ(note.shown[0], (CollidingChannels{{group, 1010}}));
+  // Between the keys the time is taken.
+  EXPECT_TRUE(LayoutEdit_CommitText(&third, Counted("0.5")));
+  EXPECT_NEAR(Channel_KeyTime(position, 3), 0.5, 1e-9);
+  EXPECT_EQ(note.shown.size(), 1u);
+  CollisionDialogs::Install(nullptr);
 }
 
 // Start 1 s, 30 frames per second, first frame number 1, frame display:
@@ -268,6 +333,38 @@ TEST_F(EditTest, TimesFollowTheDisplayModeAndUnchangedFieldTextsWriteNothing) {
   Layout_ModuleState().timeDisplayMode = -1;
   EXPECT_EQ(Shown(end), "");
   EXPECT_FALSE(LayoutEdit_CommitText(&end, Counted("1")));
+}
+
+// The project cannot end before it starts: a start typed after the end, or
+// an end before the start, is refused with the alert and leaves the times,
+// the frame count and the undo ring as they were.
+TEST_F(EditTest, AStartAfterTheEndIsRefusedWithTheAlert) {
+  CopyFeedbackDouble feedback;
+  UserFeedback::Install(&feedback);
+  gProjectTime.startTime = 1;
+  gProjectTime.endTime = 3;
+  gProjectTime.frameCount = Time_FrameCount();
+  Layout_ModuleState().timeDisplayMode = 0;
+  struct Case {
+    std::int32_t field;
+    const char* text;
+  } cases[] = {{3, "0.5"}, {1, "4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LayoutCell cell = Slot(nullptr, 20, 0, c.field);
+    const std::int32_t depth = Undo_Depth();
+    EXPECT_FALSE(LayoutEdit_CommitText(&cell, Counted(c.text)));
+    EXPECT_EQ(gProjectTime.startTime, 1);
+    EXPECT_EQ(gProjectTime.endTime, 3);
+    EXPECT_EQ(gProjectTime.frameCount, 61);
+    EXPECT_EQ(Undo_Depth(), depth);
+  }
+  EXPECT_EQ(feedback.alerts, std::vector<std::string>(2, "The start time cannot be after the end time."));
+  // A project of one frame is allowed.
+  LayoutCell end = Slot(nullptr, 20, 0, 3);
+  EXPECT_TRUE(LayoutEdit_CommitText(&end, Counted("1")));
+  EXPECT_EQ(gProjectTime.frameCount, 1);
+  UserFeedback::Install(nullptr);
 }
 
 // Channel 2000 of a light: 0 to 179.99 with a shadow map (label 5, default
@@ -441,6 +538,29 @@ TEST_F(EditGridTest, AValueEditMarksTheEditedRow) {
     EXPECT_DOUBLE_EQ(X(2), c.written);
     EXPECT_TRUE(Row(3, row)->flags & kRowDirty) << "the edited row is marked";
     EXPECT_EQ(editor.TextBytes(), c.shown) << "refilled with the normalised value";
+    LayoutEdit_End(Model(), nullptr);
+  }
+}
+
+// A pasted text longer than a field holds is refused whole: cut, it would
+// be another number or another expression.
+TEST_F(EditGridTest, AFieldTextLongerThanAFieldHoldsIsRefused) {
+  View().thirdColumnMode = 2;
+  Layout_SetViewMode();
+  const std::int32_t row = RowOf(1012);
+  ASSERT_GT(row, 0);
+  std::string steps;
+  for (int i = 0; i < 70; ++i) steps += "@+1;";
+  for (const std::string& pasted : {steps, "1" + std::string(300, '0')}) {
+    SCOPED_TRACE(pasted.substr(0, 8));
+    LayoutEdit_Begin(Model(), nullptr, 3, row, 2, 11);
+    ASSERT_TRUE(Model()->edit.active);
+    const std::int32_t depth = Undo_Depth();
+    editor.SetTextC(pasted.c_str());
+    LayoutEdit_Commit(Model(), nullptr);
+    EXPECT_DOUBLE_EQ(X(2), 11);
+    EXPECT_EQ(Undo_Depth(), depth);
+    EXPECT_EQ(editor.TextBytes(), "11.0") << "the value shown again";
     LayoutEdit_End(Model(), nullptr);
   }
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/dialogs/collision_channels_dialog.h"
 #include "animator/layout/layout_draw_grid.h"
@@ -15,6 +16,7 @@
 #include "animator/layout/tests/layout_test_support.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_drag.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/undo_ring.h"
 #include "framework/window_system.h"
 
@@ -264,6 +266,49 @@ TEST_F(KeysTest, AFailureMidDragLeavesNoOpenStepNoFlagAndNoLiveUpdate) {
   EXPECT_FALSE(Undo_IsRecording());
   EXPECT_FALSE(Drag_IsRunning());
   EXPECT_EQ(drag.ended, 1);
+}
+
+// Every part of the position moves with its keys, and the undo of the drag
+// (or of a drop onto another key) puts every part back, not its X alone.
+TEST_F(KeysTest, UndoingAKeyDragPutsBackEveryPartOfThePosition) {
+  // The key times of X, Y and Z, in frames.
+  const auto parts = [&] {
+    std::vector<std::vector<double>> out;
+    for (int component : {2, 3, 4}) {
+      std::vector<double> frames;
+      for (CurveKey* k = Channel_GetCurve(position, component)->firstKey; k; k = NextKey(k))
+        frames.push_back(std::round(k->time * 30 * 1000) / 1000 + 1);
+      out.push_back(frames);
+    }
+    return out;
+  };
+  const std::vector<std::vector<double>> before = parts();
+  ASSERT_EQ(before, (std::vector<std::vector<double>>(3, {1, 11, 21})));
+  struct Case {
+    const char* what;
+    std::int32_t type;
+    double from, to;
+    std::vector<double> moved;  // empty: dropped onto another key, undone at once
+  };
+  const Case cases[] = {
+      {"the selected key", kDragMoveSelected, 11, 16, {1, 16, 21}},
+      {"every key of the row", kDragShiftAll, 6, 8, {3, 13, 23}},
+      {"onto another key", kDragMoveSelected, 11, 21, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.type == kDragMoveSelected) Select(11);
+    const std::int32_t depth = Undo_Depth();
+    ASSERT_TRUE(DragKey(c.type, AtFrame(channelRow, c.from), {AtFrame(channelRow, c.to)},
+                        c.type == kDragShiftAll ? 0 : Time_FrameToTime(11)));
+    if (!c.moved.empty()) {
+      EXPECT_EQ(parts(), (std::vector<std::vector<double>>(3, c.moved)));
+      ASSERT_EQ(Undo_Depth(), depth + 1);
+      Undo_PerformStep();
+    }
+    EXPECT_EQ(parts(), before);
+    Element_ClearKeyMarksAll();
+  }
 }
 
 TEST_F(KeysTest, TogglingInATimeRangeTakesTheKeysStrictlyInsideWidenedByHalfAFrame) {

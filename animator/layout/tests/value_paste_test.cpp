@@ -1,8 +1,12 @@
 // Pasting into the value sheet from the system clipboard: a single value,
 // text blocks, cells that are not numbers, rows shorter than the block, a
 // table copied back onto its rows, older table forms, the seek's answers,
-// a cancel and an undo, and tables damaged or cut anywhere.
+// a cancel and an undo, tables damaged or cut anywhere or claiming the
+// largest counts, and numbers that are none or too large for their cell.
 #include <cstring>
+#include <functional>
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,11 +15,19 @@
 #include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/value_table.h"
+#include "animator/dialogs/value_sheet_services.h"
 #include "animator/layout/layout_copy_values.h"
+#include "animator/layout/layout_draw_grid.h"
+#include "animator/layout/layout_edit.h"
+#include "animator/layout/layout_sheet_select.h"
+#include "animator/layout/layout_rows.h"
 #include "animator/layout/tests/copy_values_fixture.h"
+#include "animator/layout/layout_entry.h"
 #include "animator/layout/value_paste.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/undo_ring.h"
 #include "base/byte_order.h"
+#include "framework/controls/edit_text.h"
 #include "framework/program_clipboard.h"
 
 namespace layout_test {
@@ -332,6 +344,203 @@ TEST_F(ValuePasteTest, ATableCutAnywherePastesExactlyTheItemsItHoldsWhole) {
       for (std::int32_t c = 0; c < 3; ++c) written += At(1012 + r, 5 + c) == source[r][c];
     EXPECT_EQ(written, held);
   }
+}
+
+// Another program's numbers that are none: out of range in a text, not a
+// number or infinite in a table.  Those cells keep their values, the rest
+// of the row is pasted.
+TEST_F(ValuePasteTest, ANumberThatIsNotFiniteLeavesItsCell) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  Bytes numbers;
+  numbers.I32(4).I32(1).I32(3).I32(3);
+  for (double v : {nan, 5.0, -inf}) numbers.Head(4, kTableDouble, 0, 8).F64(v);
+  Bytes three;
+  three.I32(4).I32(1).I32(2).I32(2).Head(4, kTableThree, 0, 24).F64(1).F64(inf).F64(3);
+  three.Head(4, kTableThree, 0, 24).F64(4).F64(0).F64(0);
+  struct Case {
+    const char* what;
+    std::string target;
+    std::vector<std::uint8_t> bytes;
+    std::int32_t partId, high;
+    double at3, at4, at5;  // X at frames 3 to 5
+  } cases[] = {
+      {"text", "UTF8_STRING", {}, 1012, 0x200, 30, 5, 50},
+      {"table", kValueTableSystemTarget, numbers.b, 1012, 0x200, 30, 5, 50},
+      {"a table of positions", kValueTableSystemTarget, three.b, 1010, 0x100, 30, 4, 50},
+  };
+  const std::string text = "1e999\t5\t-1e999";
+  cases[0].bytes.assign(text.begin(), text.end());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset();
+    Offer(c.target, c.bytes);
+    const std::int32_t row = SheetRow(c.partId, c.high);
+    ASSERT_GT(row, 0);
+    Select(row, 3, row, 3);
+    EXPECT_TRUE(Layout_PasteValues(Model()));
+    EXPECT_EQ(At(1012, 3), c.at3);
+    EXPECT_EQ(At(1012, 4), c.at4);
+    EXPECT_EQ(At(1012, 5), c.at5);
+  }
+}
+
+// A table damaged in its second row: what was pasted before the bad item,
+// keys made by keyed items among it, goes back in the paste's one step.
+TEST_F(ValuePasteTest, UndoOfAPasteEndedByADamagedItemTakesBackWhatItWrote) {
+  ScratchUndoRing ring;
+  Bytes t;
+  t.I32(4).I32(2).I32(2).I32(2).Head(4, kTableDouble, 1, 8).F64(11).Head(4, kTableDouble, 0, 8).F64(12);
+  t.I32(2).Head(4, kTableDouble, 0, 8).F64(13).Head(4, kTableDouble, 0, 4000);
+  Offer(kValueTableSystemTarget, t.b);
+  Select(x, 2, y, 3);
+  const std::int32_t depth = Undo_Depth();
+  ASSERT_TRUE(Layout_PasteValues(Model()));
+  ASSERT_EQ(At(1012, 2), 11);
+  ASSERT_EQ(At(1013, 2), 13);
+  ASSERT_EQ(Channel_MainKeyCount(position), 3) << "the keyed item made a key";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  for (std::int32_t f : {2, 3}) {
+    EXPECT_EQ(At(1012, f), 10 * f) << f;
+    EXPECT_EQ(At(1013, f), 0) << f;
+  }
+  EXPECT_EQ(Channel_MainKeyCount(position), 2);
+  for (int c : {2, 3, 4}) EXPECT_EQ(Curve_FrameTableCount(Channel_GetCurve(position, c)), 0) << c;
+}
+
+// A channel's handler failing in the middle of a row ends the paste; the
+// cells written before it are the paste's all the same: the row is finished
+// and the paste answers that it wrote.
+int gHandlerCalls = 0;
+void FailingOnTheSecondValue(Channel*, int message, std::int16_t, void*) {
+  if (message == 2 && ++gHandlerCalls == 2) throw std::runtime_error("handler failed");
+}
+
+TEST_F(ValuePasteTest, AFailureInTheMiddleOfARowKeepsItsCellsAsPasted) {
+  ScratchUndoRing ring;
+  gHandlerCalls = 0;
+  position->handler = FailingOnTheSecondValue;
+  OfferText("1\t2");
+  Select(x, 3, x, 3);
+  EXPECT_TRUE(Layout_PasteValues(Model())) << "a cell was written";
+  position->handler = nullptr;
+  EXPECT_EQ(At(1012, 3), 1);
+  EXPECT_EQ(At(1012, 4), 40);
+  EXPECT_EQ(feedback.depth, 0);
+  Undo_PerformStep();
+  EXPECT_EQ(At(1012, 3), 30);
+}
+
+// The rows of a removed element go with it, and the selection on them: a
+// paste then writes nowhere, least of all into the freed element.
+TEST_F(ValuePasteTest, APasteAfterTheSelectedElementWasRemovedWritesNothing) {
+  Element* light = Add(kKindLight);
+  Channel* colour = ChannelOf(light, 2000);
+  ASSERT_NE(colour, nullptr);
+  Layout_AddElement(light);
+  OpenRows(light);
+  std::int32_t first = 0, last = 0;
+  Layout_FindElementRows(Model(), light, &first, &last);
+  ASSERT_GT(first, 0);
+  ASSERT_GE(last, first + 1);
+  Select(first, 2, last, 4);
+  ASSERT_TRUE(Element_RemoveFromScene(light, false));
+  Layout_FindElementRows(Model(), light, &first, &last);
+  EXPECT_EQ(first, -1) << "the light's rows went with it";
+  OfferText("5");
+  EXPECT_FALSE(Layout_PasteValues(Model()));
+  EXPECT_EQ(At(1012, 2), 20) << "the camera's rows are not the light's";
+}
+
+// The field over the anchor cell shows what a paste or a sheet operation
+// wrote there: a Return afterwards keeps it instead of writing back the
+// value shown before.
+TEST_F(ValuePasteTest, TheFieldOverTheAnchorShowsTheValueWrittenThere) {
+  EditText editor;
+  editor.Create(nullptr, FWRect(0, 0, 60, 16), nullptr);
+  Model()->editor = &editor;
+  Model()->edit.mode = 2;
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"a paste", [&] {
+         OfferText("7");
+         ASSERT_TRUE(Layout_PasteValues(Model()));
+       }},
+      {"a sheet operation", [&] { ValueSheets::Get()->ValueSheet_SetValues(&Sheet(), 2, 7); }},
+  };
+  for (const auto& [what, write] : writes) {
+    SCOPED_TRACE(what);
+    Reset();
+    Select(x, 2, x, 3);
+    ValueSheet_SyncEditor(Model(), nullptr);
+    ASSERT_TRUE(Model()->edit.active);
+    write();
+    LayoutEdit_Commit(Model(), nullptr);
+    EXPECT_EQ(At(1012, 2), 7);
+    EXPECT_EQ(At(1012, 3), 7);
+    LayoutEdit_End(Model(), nullptr);
+  }
+  Model()->editor = nullptr;
+}
+
+// A header may claim any counts: the block is the selection's, and the
+// rows and items the table really holds are pasted.
+TEST_F(ValuePasteTest, AHeaderClaimingTheLargestCountsPastesWhatTheTableHolds) {
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  Bytes t;
+  t.I32(4).I32(kMost).I32(kMost).I32(2).Head(4, kTableDouble, 0, 8).F64(11).Head(4, kTableDouble, 0, 8).F64(12);
+  Offer(kValueTableSystemTarget, t.b);
+  Select(x, 2, y, 3);
+  EXPECT_TRUE(Layout_PasteValues(Model()));
+  EXPECT_EQ(At(1012, 2), 11);
+  EXPECT_EQ(At(1012, 3), 12);
+  EXPECT_EQ(At(1012, 4), 40) << "the row holds two items";
+  EXPECT_EQ(At(1013, 2), 0) << "the table holds one row";
+  EXPECT_EQ(feedback.depth, 0);
+}
+
+// A key parameter is kept in single precision: a number it cannot hold is
+// left out, the next one pasted.
+TEST_F(CopyValuesTest, AKeyParameterTakesOnlyANumberItCanHold) {
+  Channel_SetInterpolation(position, CurveTCB);
+  OpenSheet(camera, 4);
+  const std::int32_t head = SheetRow(1010, 0x400);
+  ASSERT_GT(head, 0);
+  ASSERT_EQ(SheetCell(head)->SubCode() & 0xFF, 11) << "the interpolation head";
+  ASSERT_TRUE(LayoutModel_OpenRows(Model(), head));
+  const std::int32_t tension = head + 1;
+  ASSERT_EQ(SheetCell(tension)->SubCode() & 0xFFFF, 0x406);
+  Bytes t;
+  t.I32(4).I32(1).I32(2).I32(2).Head(4, kTableDouble, 0, 8).F64(1e300).Head(4, kTableDouble, 0, 8).F64(0.25);
+  systemClipboard->Publish({{kValueTableSystemTarget, t.b}});
+  Select(tension, 1, tension, 1);
+  EXPECT_TRUE(Layout_PasteValues(Model()));
+  for (int component : {2, 3, 4}) {
+    SCOPED_TRACE(component);
+    EXPECT_EQ(Curve_KeyTCB(Channel_GetCurve(position, component), 1, 1), 0);
+    EXPECT_EQ(Curve_KeyTCB(Channel_GetCurve(position, component), 1, 2), 0.25f);
+  }
+}
+
+// A pasted speed at a key is the user's: the rebuild after the paste keeps
+// it instead of measuring the speed again.  As the sheet operations keep
+// it, it is never negative: a negative number gives its size.
+TEST_F(CopyValuesTest, APastedSpeedAtAKeyIsKeptAndNeverNegative) {
+  Channel_SetPartFlag(position, 1);
+  Channel_DeleteKeys(position, KeyAll, 0);
+  for (std::int32_t frame : {1, 10}) {
+    const double xyz[3] = {double(frame), 0, 0};
+    ASSERT_TRUE(Channel_InsertKey(position, Time_FrameToTime(frame), ValueTypeThree, xyz));
+  }
+  OpenSheet(camera, 4);
+  const std::int32_t row = SheetRow(1011, 0x400);
+  ASSERT_GT(row, 0);
+  ASSERT_EQ(SheetCell(row)->SubCode() & 0xFFFF, 0x409);
+  systemClipboard->Publish({{"UTF8_STRING", {'-', '5', '\t', '0', '.', '5'}}});
+  Select(row, 1, row, 1);
+  EXPECT_TRUE(Layout_PasteValues(Model()));
+  CurveBlock* speed = Channel_GetSpeedCurve(position);
+  EXPECT_EQ(Curve_KeySpeedValue(speed, 1, 1), 5);
+  EXPECT_EQ(Curve_KeySpeedValue(speed, 1, 2), 0.5f);
 }
 
 }  // namespace

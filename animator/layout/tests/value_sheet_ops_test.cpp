@@ -1,6 +1,7 @@
 // The value operations of the sheets on a pane built row by row, with the
 // real undo ring: the shared walk (order, marks, undo, locks, columns past a
 // row), fill, set, invert, noise, interpolation, repetition, jolt and spring.
+#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -22,7 +23,7 @@ namespace layout_test {
 namespace {
 
 constexpr std::int32_t kAScalar = 0x202, kAChannel = 0x102, kAElement = 0x10E, kAColour = 0x101, kBScalar = 0x402,
-                       kBComponent = 0x404;
+                       kBComponent = 0x404, kBTension = 0x406;
 constexpr std::int32_t kFrames = 20;
 
 // 20 frames at 30 per second; a camera with scalar channels 1030 (keys 0 at
@@ -283,6 +284,24 @@ TEST_F(ValueSheetOpsTest, TheExpressionStepsApplyInOrderToEachCell) {
   EXPECT_EQ(Frames(1040)[2], 7);
 }
 
+// A text that is neither an expression nor a number, or one longer than a
+// field holds (cut, it would be another expression), changes no cell.
+TEST_F(ValueSheetOpsTest, AnExpressionThatCannotBeReadChangesNothing) {
+  std::string steps;
+  for (int i = 0; i < 70; ++i) steps += "@+1;";
+  Row(kAScalar, 1040);
+  Select(1, 1, 1, 2);
+  for (const std::string& text : {std::string("abc"), std::string(), std::string("@+"), steps}) {
+    SCOPED_TRACE(text.substr(0, 12));
+    Curve_FreeFrameTable(Channel_GetMainCurve(Ch(1040)));
+    ValueSheet_ApplyExpression(&pane, text);
+    EXPECT_EQ(Frames(1040), std::vector<double>(kFrames, 7.0));
+  }
+  Curve_FreeFrameTable(Channel_GetMainCurve(Ch(1040)));
+  ValueSheet_ApplyExpression(&pane, steps.substr(0, 40));
+  EXPECT_EQ(Frames(1040)[0], 17) << "ten steps that fit";
+}
+
 TEST_F(ValueSheetOpsTest, InterpolationBlendsBetweenTheEdgesThatKeepTheirValues) {
   struct Case {
     std::int32_t mode, c1, c2;
@@ -368,6 +387,65 @@ TEST_F(ValueSheetOpsTest, AJoltStartsAtItsPeakAndDiesAwayOverTheSelection) {
   Select(1, 3, 1, 3);
   ValueSheet_Oscillate(&pane, 1, ValueSheetOscillation{1, 10, 0, 1});
   EXPECT_NEAR(Frames(1040)[2], 47.5, 1e-6);
+}
+
+// A cell whose new value is no finite number keeps the one it had, as a
+// typed cell does: the rest of the block still changes.
+TEST_F(ValueSheetOpsTest, AResultThatIsNoFiniteNumberLeavesItsCell) {
+  struct Case {
+    const char* what;
+    std::int32_t partId, c1, c2;
+    std::function<void()> op;
+    std::vector<double> expected;  // frames 1 to 5
+  } cases[] = {
+      {"a scale past the largest number", 1030, 1, 3, [&] { ValueSheet_Transform(&pane, 2, 1e308); },
+       {0, 1e308, 2, 3, 4}},
+      {"a number text out of range", 1040, 1, 2, [&] { ValueSheet_ApplyExpression(&pane, "1e999"); },
+       {7, 7, 7, 7, 7}},
+      {"a jolt whose decay grows without bound", 1040, 1, 5,
+       [&] { ValueSheet_Oscillate(&pane, 1, ValueSheetOscillation{1, 10, 0, -3000}); }, {17, 7, 7, 7, 7}},
+      {"a jolt from column 0 over one column", 1040, 0, 1,
+       [&] { ValueSheet_Oscillate(&pane, 1, ValueSheetOscillation{1, 10, 0, 1}); }, {7, 7, 7, 7, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pane.rows.clear();
+    for (std::int32_t id : {1030, 1040}) Curve_FreeFrameTable(Channel_GetMainCurve(Ch(id)));
+    Row(kAScalar, c.partId);
+    Select(1, c.c1, 1, c.c2);
+    c.op();
+    const std::vector<double> v = Frames(c.partId);
+    for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_DOUBLE_EQ(v[i], c.expected[i]) << "frame " << i + 1;
+  }
+}
+
+// Tension belongs to the key on every part: the key sheet sets it on all of
+// them and one undo takes it back from all of them.  A number no key
+// parameter can hold changes nothing.
+TEST_F(ValueSheetOpsTest, ATensionRowIsSetAndUndoneOnEveryPartOfItsChannel) {
+  Channel* place = MakeChannel(camera, 2060, ChannelThree);
+  Channel_SetInterpolation(place, CurveTCB);
+  for (std::int32_t f : {1, 10, 20}) {
+    const double v[3] = {double(f), 2.0 * f, 3.0 * f};
+    ASSERT_TRUE(Channel_InsertKey(place, Time_FrameToTime(f), ValueTypeThree, v));
+  }
+  const auto tensions = [&] {
+    std::vector<float> out;
+    for (int component : {2, 3, 4})
+      for (std::int32_t n = 1; n <= 3; ++n) out.push_back(Curve_KeyTCB(Channel_GetCurve(place, component), 1, n));
+    return out;
+  };
+  const std::vector<float> before = tensions();
+  ASSERT_EQ(before, std::vector<float>(9, 0.0f));
+  pane.id = kPaneSheetB;
+  Row(kBTension, 2062, 3);  // the row the layout makes: the channel's X part
+  Select(1, 1, 1, 2);
+  Step([&] { ValueSheet_SetValues(&pane, 2, 0.5); });
+  EXPECT_EQ(tensions(), (std::vector<float>{0.5f, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f, 0.5f, 0}));
+  Undo_PerformStep();
+  EXPECT_EQ(tensions(), before);
+  ValueSheet_SetValues(&pane, 2, 1e300);
+  EXPECT_EQ(tensions(), before);
 }
 
 }  // namespace
