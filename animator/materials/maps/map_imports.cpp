@@ -8,9 +8,12 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/display/drawing/region.h"
+#include "animator/files/map_record_chunks.h"
+#include "animator/files/object_map_completion.h"
 #include "animator/materials/maps/map_import_lightwave.h"
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_fit.h"
+#include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/shader_values.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/media/vid_registry.h"
@@ -22,6 +25,7 @@
 #include "base/files/fs_folders.h"
 #include "base/files/fs_stored_path.h"
 #include "base/fourcc.h"
+#include "base/object_list.h"
 
 using VideoImage::Vid_FileLocator;
 
@@ -192,15 +196,10 @@ bool MapImportApplyShader(MapRecord& map) {
 
 bool MapImportApplyWholeImage(MapRecord& map) {
   try {
-    if (!map.imageFile.Exists()) return false;
-    FWRect bounds;
-    std::int16_t alphaDepth = 0;
-    if (!VideoImage::Vid_GetFileInfo(map.imageFile, &bounds, nullptr, nullptr, &alphaDepth, nullptr, nullptr))
-      return false;
-    map.imageRect = map.cropRect = bounds;
-    if (map.channelUse == 3 && alphaDepth != 0) map.mapFlags |= kMapFlagAlpha;
     double before[3];
     std::copy(map.params.doubles, map.params.doubles + 3, before);
+    // The image's bounds, as the object reader takes them.
+    if (!MapImportApplyImage(map)) return false;
     MapRecordFit(map);
     if (map.projection == 1) {
       // The fit gives sizes as magnitudes; a mirrored map stays mirrored.
@@ -268,4 +267,36 @@ bool MapImportCompleteForObject(MapRecord* map, const MapImportFolders& folders)
 bool MapImportCompleteWithMergeCache(MapRecord* map, ImageMergeCache& merges, const MapImportFolders& folders) {
   LightWavePathCache paths;
   return MapImportComplete(map, paths, merges, folders);
+}
+
+namespace {
+
+class ObjectMapCompletionSlot : public ObjectMapCompletionServices {
+ public:
+  void CompleteElementMaps(Element* element, const Atlas::FS_Locator& first, const Atlas::FS_Locator& second,
+                           const Atlas::FS_Locator& merge, bool removeFailures) override {
+    const MapImportFolders folders{first, second, merge};
+    Atlas::ObjectNode* head = Element_GetTextureMaps(element);
+    const Atlas::ObjectNode* const before = head;
+    for (Atlas::ObjectNode* node = head; node;) {
+      Atlas::ObjectNode* next = Atlas::ObjectNodeNext(node);
+      if (Atlas::ObjectNodeKind(node) == kObjectTextureMap) {
+        auto* map = static_cast<MapRecord*>(node);
+        if (!MapImportCompleteForObject(map, folders) && removeFailures) {
+          head = Atlas::ObjectNodeUnlink(head, map);
+          MapRecordDeleteChannels(*map, false);
+          MapRecordFree(map);
+        }
+      }
+      node = next;
+    }
+    if (head != before) Element_SetTextureMaps(element, head);
+  }
+};
+
+}  // namespace
+
+void MapImports_Install() {
+  static ObjectMapCompletionSlot completion;
+  ObjectMapCompletion::Install(&completion);
 }

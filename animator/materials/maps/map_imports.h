@@ -30,7 +30,8 @@ bool MapImportCompleteForObject(MapRecord* map, const MapImportFolders& folders)
 // import keeps for all its maps.
 bool MapImportCompleteWithMergeCache(MapRecord* map, ImageMergeCache& merges, const MapImportFolders& folders);
 
-// The completions of the crop fractions, the shader and the whole image.
+// The completions of the crop fractions, the shader and the whole image
+// (MapImportApplyImage of the object reader, then the fit to the owner).
 bool MapImportApplyImageSize(MapRecord& map, ImageMergeCache& merges, const MapImportFolders& folders);
 bool MapImportApplyShader(MapRecord& map);
 bool MapImportApplyWholeImage(MapRecord& map);
@@ -64,3 +65,6 @@ using MapImportPaths = ServiceSlot<MapImportPathServices>;
 
 // Position keys from a stored velocity (see MapImportComplete).
 void MapImportKeyVelocity(MapRecord& map);
+
+// Installs the completion the object import runs over its groups' maps.
+void MapImports_Install();

@@ -14,6 +14,8 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/display/drawing/region.h"
+#include "animator/files/map_record_chunks.h"
+#include "animator/files/object_map_completion.h"
 #include "animator/materials/maps/map_import_caches.h"
 #include "animator/materials/maps/map_import_lightwave.h"
 #include "animator/materials/maps/map_imports.h"
@@ -359,6 +361,40 @@ TEST_F(MapImportsTest, AWholeImageCompletionKeepsAMirroredFlatMapMirrored) {
   gone->importAdjust = std::make_unique<MapImportStep>();
   gone->importAdjust->kind = MapImportStep::kImageApply;
   EXPECT_FALSE(MapImportCompleteForObject(gone.get(), folders));
+}
+
+TEST_F(MapImportsTest, TheObjectImportsSecondPassRemovesTheMapsThatStillFail) {
+  WritePng(folder.Path("plate.png"), 8, 8);
+  MapImports_Install();
+  ObjectMapCompletionServices* completion = ObjectMapCompletion::Get();
+  ASSERT_NE(completion, nullptr);
+  Group group = NewGroup(2, 2, 2);
+  MapRecord* found = NewMap(group.get(), 1, 1).release();
+  found->imageFile.SetSource(Atlas::FS_Locator("/elsewhere/plate.png"), false);
+  found->importAdjust = CropStep(0, 1, 0, 1);
+  MapRecord* missing = NewMap(group.get(), 1, 1).release();
+  missing->imageFile.SetSource(Atlas::FS_Locator("/elsewhere/gone.png"), false);
+  missing->importAdjust = CropStep(0, 1, 0, 1);
+  AppendTextureMap(group.get(), found);
+  AppendTextureMap(group.get(), missing);
+  const std::int32_t missingFolder = missing->channelFolder;
+  ASSERT_NE(Channel_FindById(Element_GetChannels(group.get()), missingFolder), nullptr);
+
+  const Atlas::FS_Locator there = folder.Locator();
+  completion->CompleteElementMaps(group.get(), there, there, there, false);
+  EXPECT_EQ(Element_GetTextureMaps(group.get()), found);
+  EXPECT_EQ(Atlas::ObjectNodeNext(found), missing) << "the first pass keeps what fails";
+  EXPECT_EQ(found->importAdjust, nullptr);
+  EXPECT_EQ(found->imageFile.Locator().PathString(), folder.Path("plate.png"));
+
+  completion->CompleteElementMaps(group.get(), there, there, there, true);
+  EXPECT_EQ(Element_GetTextureMaps(group.get()), found);
+  EXPECT_EQ(Atlas::ObjectNodeNext(found), nullptr);
+  EXPECT_EQ(Channel_FindById(Element_GetChannels(group.get()), missingFolder), nullptr);
+  EXPECT_NE(Channel_FindById(Element_GetChannels(group.get()), found->channelFolder), nullptr);
+  MapRecordListFree(Element_GetTextureMaps(group.get()));
+  Element_SetTextureMaps(group.get(), nullptr);
+  ObjectMapCompletion::Install(nullptr);
 }
 
 // ---- LightWave-style maps ----
