@@ -60,22 +60,14 @@ bool Locate(Vid_FileLocator& file, const MapImportFolders& folders) {
     if (const FWDynamicString& c = path.At(i); !(i == 0 && std::string(c.Data(), c.Length()) == "/"))
       relative.Append(c);
   relative.SetKind(path.Kind());
-  Atlas::FS_Locator found;
-  if (Atlas::FS_FindFileInFolders(relative, folders.first, folders.second, found)) {
-    found.SetKind(path.Kind());
-    file.SetSource(found, file.IsSequence());
-    return true;
-  }
+  // Then under the project path preference, the whole path only.
   MapImportPathServices* paths = MapImportPaths::Get();
-  if (!paths) return false;
-  const Atlas::FS_Locator base = paths->ProjectPathPreference();
-  if (base.IsEmpty() || !Atlas::FS_FindUnder(base, [&] {
-        std::vector<std::string> parts;
-        for (std::uint32_t i = 0; i < relative.Count(); ++i)
-          parts.emplace_back(relative.At(i).Data(), relative.At(i).Length());
-        return parts;
-      }(), path.Kind(), found))
+  const Atlas::FS_Locator project = paths ? paths->ProjectPathPreference() : Atlas::FS_Locator();
+  Atlas::FS_Locator found;
+  if (!Atlas::FS_FindFileInFolders(relative, folders.first, folders.second, found) &&
+      !Atlas::FS_FindFileInFolders(relative, project, Atlas::FS_Locator(), found))
     return false;
+  found.SetKind(path.Kind());
   file.SetSource(found, file.IsSequence());
   return true;
 }

@@ -277,6 +277,23 @@ TEST_F(MapImportsTest, ACropCompletesOnceTheImageIsFoundAndScalesAFlatMapByItsPi
 
   ASSERT_TRUE(MapImportCompleteForObject(sphere.get(), folders));
   for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(sphere->params.doubles[i], 10 + i);
+
+  // Last, the whole stored path under the project path preference.
+  struct ProjectPath : MapImportPathServices {
+    Atlas::FS_Locator ProjectPathPreference() override { return where; }
+    Atlas::FS_Locator where;
+  } project;
+  project.where = folder.Locator("project");
+  std::filesystem::create_directories(folder.Path("project/elsewhere/maps"));
+  WritePng(folder.Path("project/elsewhere/maps/wall.png"), 10, 10);
+  MapImportPaths::Install(&project);
+  Map wall = NewMap(group.get(), 1, 3);
+  wall->imageFile.SetSource(Atlas::FS_Locator("/elsewhere/maps/wall.png"), false);
+  wall->importAdjust = CropStep(0, 1, 0, 1);
+  const bool completed = MapImportCompleteForObject(wall.get(), folders);
+  MapImportPaths::Install(nullptr);
+  ASSERT_TRUE(completed);
+  EXPECT_EQ(wall->imageFile.Locator().PathString(), folder.Path("project/elsewhere/maps/wall.png"));
 }
 
 TEST_F(MapImportsTest, AMissingImageOrAProjectionWithoutImageSizeLeavesTheStepPending) {
@@ -581,11 +598,12 @@ class Templates : public ShaderTemplateServices {
   ShaderParameterSet set{0x4C575348, 1, {}};
 };
 
-TEST_F(MapImportsTest, AProceduralTextureBecomesAShaderMapWithItsValues) {
+TEST_F(MapImportsTest, AProceduralTextureBecomesAShaderMapAndAShaderMapFindsItsShaderAgain) {
   const int resources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
   ASSERT_NE(resources, 0);
   std::filesystem::create_directories(folder.Path("shaders"));
   folder.WriteFile("shaders/Fractal Noise.so", "");
+  Atlas::FS_CreateFolderRegistry();
   Atlas::FS_RegisterFolder(1001, folder.Locator("shaders"));
   Templates templates;
   templates.set.entries = {ShaderParameterOf(MakeFourCC("ARGB"), "colour"),
@@ -623,7 +641,30 @@ TEST_F(MapImportsTest, AProceduralTextureBecomesAShaderMapWithItsValues) {
   EXPECT_FALSE(MapImportCompleteForObject(refused.get(), folders));
   EXPECT_NE(refused->importAdjust, nullptr);
 
+  // A shader map of a project finds its shader again by name in the shader folder.
+  Map shader = NewMap(group.get(), 1, kProjectionShaderMap);
+  Atlas::FS_Locator old("/old machine/Fractal Noise.so");
+  old.SetKind(MakeFourCC("shlb"));
+  shader->imageFile.SetSource(old, false);
+  shader->alphaFile.SetSource(folder.Locator("stray.png"), false);
+  shader->importAdjust = std::make_unique<MapImportStep>();
+  shader->importAdjust->kind = MapImportStep::kShader;
+  ASSERT_TRUE(MapImportCompleteForObject(shader.get(), folders));
+  EXPECT_EQ(shader->imageFile.Locator().PathString(), folder.Path("shaders/Fractal Noise.so"));
+  EXPECT_EQ(shader->imageFile.Kind(), MakeFourCC("shlb"));
+  EXPECT_EQ(shader->alphaFile.GetMode(), Vid_FileLocator::kEmpty);
+  ASSERT_NE(shader->params.shaderValues, nullptr);
+  EXPECT_EQ(shader->params.shaderValues->values.size(), 2u);
+  // Not there: nothing to load, and nothing lost.
+  Map lost = NewMap(group.get(), 1, kProjectionShaderMap);
+  lost->imageFile.SetSource(Atlas::FS_Locator("/old machine/Gone.so"), false);
+  lost->importAdjust = std::make_unique<MapImportStep>();
+  lost->importAdjust->kind = MapImportStep::kShader;
+  EXPECT_TRUE(MapImportCompleteForObject(lost.get(), folders));
+  EXPECT_EQ(lost->imageFile.Locator().PathString(), "/old machine/Gone.so");
+
   ShaderTemplates::Install(nullptr);
+  Atlas::FS_ClearFolderRegistry();
   CloseResourceFile(resources);
 }
 
