@@ -6,16 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "animator/channels/channel.h"
-#include "animator/channels/channel_values.h"
-#include "animator/channels/curves/project_time.h"
 #include "animator/materials/maps/map_imports.h"
-#include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/shader_values.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/plugin_host/shader_parameters.h"
-#include "animator/scene/element_access.h"
-#include "base/byte_order.h"
 #include "base/files/fs_actions.h"
 #include "base/files/fs_folders.h"
 #include "base/files/fs_stored_path.h"
@@ -26,7 +20,6 @@ using Atlas::MakeFourCC;
 
 namespace {
 
-constexpr std::int32_t kShaderFolderId = 1001;
 constexpr std::int16_t kNamesList = 30000, kShaderNameItem = 43;
 
 bool Bit(std::uint32_t word, int bit) { return (word >> bit) & 1u; }
@@ -126,7 +119,7 @@ bool ShaderForMap(MapRecord& map, const Settings& s) {
     if (at != std::string::npos) file.replace(at, 2, procedural);
     else file = procedural;
     Atlas::FS_Locator candidate;
-    Atlas::FS_ResolveFolder(kShaderFolderId, candidate);
+    Atlas::FS_ResolveFolder(kMapShaderFolderId, candidate);
     if (candidate.IsEmpty() || file.empty() || file.find('/') != std::string::npos || file == "." || file == "..")
       return Atlas::FS_Locator();
     candidate.Append(file.c_str());

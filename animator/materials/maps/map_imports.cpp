@@ -31,7 +31,6 @@ using VideoImage::Vid_FileLocator;
 
 namespace {
 
-constexpr std::int32_t kShaderFolderId = 1001;
 constexpr std::uint32_t kMapFlagAlpha = 1u << 5;
 
 Channel* MapChannelOf(const MapRecord& map, std::int32_t id) {
@@ -170,7 +169,7 @@ bool MapImportApplyShader(MapRecord& map) {
   bool result = true;
   if (!map.imageFile.Locator().IsEmpty()) {
     Atlas::FS_Locator candidate;
-    Atlas::FS_ResolveFolder(kShaderFolderId, candidate);
+    Atlas::FS_ResolveFolder(kMapShaderFolderId, candidate);
     FWDynamicString leaf;
     map.imageFile.Locator().GetLeaf(leaf);
     if (!candidate.IsEmpty()) {

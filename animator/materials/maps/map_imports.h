@@ -11,6 +11,9 @@
 #include "animator/scene/map_record.h"
 #include "base/files/fs_locator.h"
 
+// The named folder of shader libraries.
+constexpr std::int32_t kMapShaderFolderId = 1001;
+
 // The folders a completion looks in for missing images (the first, then
 // the second) and the one merged images are written to.
 struct MapImportFolders {
