@@ -129,7 +129,7 @@ void ReadDisplayMesh(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t size)
       switch (c.id) {
         case MakeFourCC("cord"): mesh->vertices = ReadVertexList(b, left); return;
         case MakeFourCC("norm"): mesh->vertexNormals = ReadVertexList(b, left); return;
-        case MakeFourCC("mapv"): mesh->textureVertices[0] = ReadVertexList(b, left); return;
+        case MakeFourCC("mapv"): UVListEntrySetList(mesh->textureVertices[0], ReadVertexList(b, left)); return;
         case MakeFourCC("edgn"): mesh->faceNormals = ReadVertexList(b, left); return;
         case MakeFourCC("poly"):
           mesh->faceSet = ReadPolygonList(b, left, mesh->vertices ? mesh->vertices->Count() : 0);
@@ -150,7 +150,7 @@ void ReadDisplayMesh(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t size)
   mesh->heldParts = kMeshHoldsVertices | kMeshHoldsFaceList | kMeshHoldsFaceSet;
   if (mesh->vertexNormals) mesh->heldParts |= kMeshHoldsVertexNormals;
   if (mesh->colours) mesh->heldParts |= kMeshHoldsColours;
-  if (mesh->textureVertices.count(0) && mesh->textureVertices[0]) mesh->heldParts |= kMeshHoldsTextureVertices;
+  if (UVListMapList(mesh->textureVertices, 0)) mesh->heldParts |= kMeshHoldsTextureVertices;
   mesh->builtRevision = mesh->revision;
 }
 

@@ -8,6 +8,7 @@
 
 #include "animator/files/chunk_body.h"
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/lightwave_map_blocks.h"
 #include "animator/files/locator_forms.h"
 #include "animator/files/map_fact_reading.h"
 #include "animator/files/map_record_chunks.h"
@@ -209,20 +210,47 @@ bool IsLightWaveMapForm(FourCC formType) {
   return std::find(std::begin(kTypes), std::end(kTypes), formType) != std::end(kTypes);
 }
 
+namespace {
+
+// A block's bytes: the chunk's body when it is a whole block, else the
+// block of the reader's defaults.
+template <class Block>
+std::vector<std::uint8_t> BlockBytes(Strm_Stream& b, std::uint32_t size, std::size_t blockSize) {
+  if (size != blockSize) return LightWaveEncode(Block());
+  std::vector<std::uint8_t> bytes(blockSize);
+  b.Read(bytes.data(), std::uint32_t(blockSize));
+  return bytes;
+}
+
+Atlas::ByteBlock FirstName(const std::vector<std::string>& names) {
+  if (names.empty()) return Atlas::ByteBlock();
+  return Atlas::ByteBlock(names.front().data(), std::int32_t(names.front().size()));
+}
+
+}  // namespace
+
 MapRecord* ReadLightWaveMap(Strm_Stream& s, FourCC formType, std::uint32_t size, Element* owner) {
   auto description = std::make_unique<LightWaveMapDescription>();
   description->formType = formType;
+  // The settings wait, as a pending import, for the image and the owner's size.
+  std::unique_ptr<MapImportStep> step = MapImportStep::LightWave(formType);
+  MapImportLightWave& pending = *step->lightWave;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm()) return;
     switch (c.id) {
-      case MakeFourCC("LWMP"): description->hasParameters = true; return;
+      case MakeFourCC("LWMP"):
+        description->hasParameters = true;
+        pending.surface = BlockBytes<LightWaveSurfaceBlock>(b, c.size, kLightWaveSurfaceBytes);
+        return;
       case MakeFourCC("LWRM"):
         description->hasWordPair = true;
         LwrmRecordInit(&description->wordPair);
+        pending.reflection = BlockBytes<LightWaveReflectionBlock>(b, c.size, kLightWaveReflectionBytes);
         return;
       case MakeFourCC("LWSS"):
         description->hasSurfaceBlock = true;
         LwssRecordInit(&description->surfaceBlock);
+        pending.procedural = BlockBytes<LightWaveProceduralBlock>(b, c.size, kLightWaveProceduralBytes);
         return;
       case MakeFourCC("LWNR"):
       case MakeFourCC("LWNT"): description->names[0] = NameStrings(b, c.size); return;
@@ -231,6 +259,8 @@ MapRecord* ReadLightWaveMap(Strm_Stream& s, FourCC formType, std::uint32_t size,
     }
   });
   if (!description->hasParameters && !description->hasWordPair) return nullptr;
+  pending.imageName = FirstName(description->names[0]);
+  pending.alphaName = FirstName(description->names[1]);
   NewMap map = CreateMap(owner);
   if (!map) return nullptr;
   // Role, projection and usage type 0 and one channel: the map is known
@@ -240,5 +270,6 @@ MapRecord* ReadLightWaveMap(Strm_Stream& s, FourCC formType, std::uint32_t size,
   map->projection = 0;
   map->channelUse = 1;
   map->lightWave = std::move(description);
+  map->importAdjust = std::move(step);
   return map.release();
 }

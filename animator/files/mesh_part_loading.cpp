@@ -96,8 +96,7 @@ std::uint32_t MeshPartsHeld(const GroupDisplayMesh* mesh) {
   if (mesh->vertexNormals) held |= kMeshHoldsVertexNormals;
   if (mesh->colours) held |= kMeshHoldsColours;
   // Map 0 is the file's own 'TVRT'; map 1 is the model plug-ins' set.
-  auto own = mesh->textureVertices.find(0);
-  if (own != mesh->textureVertices.end() && own->second) held |= kMeshHoldsTextureVertices;
+  if (UVListMapList(mesh->textureVertices, 0)) held |= kMeshHoldsTextureVertices;
   return held;
 }
 
@@ -122,10 +121,10 @@ void LoadParts(Strm_Stream& s, GroupDisplayMesh* mesh, std::uint32_t want) {
   }
   if (want & kMeshHoldsTextureVertices) {
     AnimateBusyCursor();
-    mesh->textureVertices.erase(0);
+    UVListMapErase(mesh->textureVertices, 0);
     if (SlotBody(s, SlotAt(mesh, kSlotTexture), body) && mesh->vertices) {
       std::vector<Fxyz> texture = DecodeVertexFloats(body, n);
-      if (!texture.empty()) mesh->textureVertices[0] = ListOf(texture);
+      if (!texture.empty()) UVListEntrySetList(mesh->textureVertices[0], ListOf(texture));
     }
   }
   if (want & kMeshHoldsColours) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "animator/channels/element_channels.h"
 #include "animator/display/mesh/display_mesh.h"
@@ -16,6 +17,7 @@
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_file_upkeep.h"
 #include "animator/files/object_form_reading.h"
+#include "animator/files/object_map_completion.h"
 #include "animator/scene/constraint_driver.h"
 #include "animator/scene/dirty_channels.h"
 #include "animator/scene/display_mesh_services.h"
@@ -199,7 +201,22 @@ void RemoveImport(Element* modelFile) {
   GroupModels_PurgeUnused();
 }
 
-void Import(std::int32_t mode, Element* modelFile) {
+// Each group's maps completed with the file's folder to look in and merge
+// into: first keeping what fails, then, once the user has had the chance to
+// put missing images in place, removing what still fails.
+void CompleteImportedMaps(const Element* modelFile, const Atlas::FS_Locator& file,
+                          const Atlas::FS_Locator& searchFolder) {
+  ObjectMapCompletionServices* maps = ObjectMapCompletion::Get();
+  if (!maps) return;
+  Atlas::FS_Locator folder = file;
+  folder.RemoveLeaf();
+  const std::vector<Element*> loaded = LoadedFrom(modelFile);
+  for (const bool removeFailures : {false, true})
+    for (Element* e : loaded)
+      if (Atlas::ObjectNodeKind(e) == kKindGroup) maps->CompleteElementMaps(e, folder, searchFolder, folder, removeFailures);
+}
+
+void Import(std::int32_t mode, Element* modelFile, const Atlas::FS_Locator& searchFolder) {
   Atlas::FS_Locator file;
   ModelFile_GetFileSpec(modelFile, &file);
   if (!ReadModelFile(modelFile)) throw ImportCancelled();
@@ -225,13 +242,14 @@ void Import(std::int32_t mode, Element* modelFile) {
     LoadMeshParts(modelFile, 255, false);
   }
   if (!ModelFile_CheckGroupSources(modelFile)) throw ImportCancelled();
+  CompleteImportedMaps(modelFile, file, searchFolder);
   if (LayoutServices* layout = Layout::Get()) layout->Layout_AddElement(modelFile);
   GroupModels_PurgeUnused();
 }
 
 }  // namespace
 
-Element* ImportObjectFile(std::int32_t mode, const Atlas::FS_Locator& file, const Atlas::FS_Locator&) {
+Element* ImportObjectFile(std::int32_t mode, const Atlas::FS_Locator& file, const Atlas::FS_Locator& searchFolder) {
   if (file.IsEmpty()) return nullptr;
   Element* modelFile = Element_Create(kKindModelFile);
   if (!modelFile) return nullptr;
@@ -242,7 +260,7 @@ Element* ImportObjectFile(std::int32_t mode, const Atlas::FS_Locator& file, cons
     file.GetLeaf(leaf);
     Element_SetName(modelFile, leaf);
     if (mode == kImportInteractive) UpgradeObjectFileIfOld(file);
-    Import(mode, modelFile);
+    Import(mode, modelFile, searchFolder);
     return modelFile;
   } catch (const ImportCancelled&) {
   } catch (const Atlas::Env_ExceptionX&) {

@@ -48,14 +48,13 @@ VertexList* MeshGetUVList(GroupDisplayMesh* mesh, std::int32_t n) {
   if (!mesh) return nullptr;
   NURBSurfaceData* surface = MeshGetSurface(mesh);
   if (surface && surface->textureCoordinates) return surface->textureCoordinates.get();
-  auto entry = mesh->textureVertices.find(n);
-  return entry == mesh->textureVertices.end() ? nullptr : entry->second.get();
+  return UVListMapList(mesh->textureVertices, n);
 }
 
 void MeshSetUVList(GroupDisplayMesh* mesh, std::unique_ptr<VertexList> list, std::int32_t n) {
   if (!mesh) return;
-  if (list) mesh->textureVertices[n] = std::move(list);
-  else mesh->textureVertices.erase(n);
+  if (list) UVListEntrySetList(mesh->textureVertices[n], std::move(list));
+  else UVListMapErase(mesh->textureVertices, n);
 }
 
 void MeshCountPolygonSizes(GroupDisplayMesh* mesh, std::int32_t counts[4]) {

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_image_limits.h"
 #include "animator/media/vid_input.h"
 #include "animator/media/vid_output.h"
+#include "base/fourcc.h"
 
 namespace VideoImage {
 
@@ -108,6 +110,12 @@ void Vid_MergeMatte(const Atlas::FS_Locator& colour, const Atlas::FS_Locator& ma
   writer.EndWrite();
   colourInput.Close();
   matteInput.Close();
+}
+
+void Vid_MergeAlphaImage(const Vid_FileLocator& image, const Vid_FileLocator& alpha, const Vid_FileLocator& output) {
+  Atlas::FS_Locator target = output.Locator();
+  target.SetKind(Atlas::MakeFourCC("TWDI"));
+  Vid_MergeMatte(image.Locator(), alpha.Locator(), target);
 }
 
 }  // namespace VideoImage

@@ -10,4 +10,9 @@ namespace VideoImage {
 // propagate; the output is created only once both files are open.
 void Vid_MergeMatte(const Atlas::FS_Locator& colour, const Atlas::FS_Locator& matte, const Atlas::FS_Locator& output);
 
+class Vid_FileLocator;
+// The same merge of two image sources, written as the program's own image
+// format ('TWDI') whatever the output's kind.
+void Vid_MergeAlphaImage(const Vid_FileLocator& image, const Vid_FileLocator& alpha, const Vid_FileLocator& output);
+
 }  // namespace VideoImage

@@ -53,7 +53,7 @@ void EmptyGeometry(GroupDisplayMesh* mesh) {
   mesh->faceSet.reset();
   mesh->faces.reset();
   mesh->faceNormals.reset();
-  mesh->textureVertices.clear();
+  UVListMapClear(mesh->textureVertices);
   mesh->heldParts = 0;
 }
 
@@ -78,8 +78,7 @@ VertexList* AlignedList(std::unique_ptr<VertexList>& list, std::int32_t before) 
 }
 
 VertexList* TextureList(GroupDisplayMesh* mesh, int n) {
-  auto it = mesh->textureVertices.find(n);
-  return it == mesh->textureVertices.end() ? nullptr : it->second.get();
+  return UVListMapList(mesh->textureVertices, n);
 }
 
 // Appends one vertex under the group's geometry word; the index (1-based).
@@ -99,7 +98,7 @@ std::int32_t AppendVertex(Element* group, GroupDisplayMesh* mesh, const double p
     mesh->heldParts |= kMeshHoldsVertexNormals;
   }
   if ((word & kGeometryTexture) && texture) {
-    AlignedList(mesh->textureVertices[textureList], before)->PushBack(texture);
+    AlignedList(mesh->textureVertices[textureList].list, before)->PushBack(texture);
     mesh->heldParts |= kMeshHoldsTextureVertices;
   }
   if ((word & kGeometryColours) && colour) {
@@ -491,7 +490,7 @@ std::int16_t PlugInCallbackEXUV(std::uint32_t, void* block) {
     // The second set never grows past the group's vertices.
     const std::int64_t last = std::int64_t(b->first) + b->count - 1;
     if (last > Count(mesh->vertices.get())) return kPlugInBadRecordErr;
-    VertexList* list = AlignedList(mesh->textureVertices[1], std::int32_t(last));
+    VertexList* list = AlignedList(mesh->textureVertices[1].list, std::int32_t(last));
     for (std::int32_t k = 0; k < b->count; ++k) {
       const double t[4] = {b->coordinates[3 * k], b->coordinates[3 * k + 1], b->coordinates[3 * k + 2], 0};
       list->Set(b->first - 1 + k, t);

@@ -37,4 +37,6 @@ resource 'STR#' 30000 {
     "GlowStepTMP_^0"             # 37 the glow image after step ^0
     "" ""                        # 38-39
     "Missing Files.txt"          # 40 the files a scene import could not find, beside the project
+    "" ""                        # 41-42
+    "^0.so"                      # 43 the shader library of an imported procedural texture (^0 its name)
 }

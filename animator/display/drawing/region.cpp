@@ -258,6 +258,19 @@ double CeilWithTolerance(double a, double t) {
   return a >= 0 ? n + 1 : n;
 }
 
+void RegionRoundOut(RegionBox* region) {
+  if (region->kind < 0) return;
+  double box[6];
+  RegionGetBoxDoubles(*region, box);
+  double lo[3], hi[3];
+  for (int k = 0; k < 3; ++k) {
+    lo[k] = FloorWithTolerance(box[k], 0.01);
+    hi[k] = CeilWithTolerance(box[k + 3], 0.01);
+    if (hi[k] <= lo[k]) hi[k] = lo[k] + 1;
+  }
+  RegionSetBox(region, lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+}
+
 void RegionSnapToGridCube(RegionBox* region) {
   if (region->kind != 2 && region->kind != 3) return;
   double box[6];

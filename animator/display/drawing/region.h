@@ -41,6 +41,10 @@ void RegionTransformCopy(const RegionBox& source, RegionBox* destination, const 
 // The axis-aligned box around the transformed corners.
 void RegionTransform(RegionBox* region, const Atlas::Matrix4& m);
 void RegionSnapToGridCube(RegionBox* region);
+// Each axis of a non-empty region widened outward to whole numbers (a bound
+// within 0.01 of one counts as it); an axis whose bounds then meet gets an
+// upper bound one above the lower.
+void RegionRoundOut(RegionBox* region);
 
 double FloorWithTolerance(double a, double t);
 double CeilWithTolerance(double a, double t);

@@ -60,7 +60,7 @@ void MeshFreeParts(GroupDisplayMesh* mesh) {
   mesh->faceSet.reset();
   mesh->vertexNormals.reset();
   mesh->vertices.reset();
-  for (auto& entry : mesh->textureVertices) entry.second.reset();
+  for (auto& entry : mesh->textureVertices) UVListEntryFree(entry.second);
   if (mesh->overrideCopy) mesh->overrideCopy->Free();
   mesh->overrideCopy.reset();
   mesh->appliedFlips = 0;
@@ -79,7 +79,7 @@ void MeshCopy(const GroupDisplayMesh* source, GroupDisplayMesh* target) {
   target->words[0] = source->words[0];
   target->words[1] = source->words[1];
   target->source = source->source;
-  for (const auto& [map, list] : source->textureVertices) target->textureVertices[map] = CloneList(list);
+  target->textureVertices = source->textureVertices;
   target->vertices = CloneList(source->vertices);
   target->vertexNormals = CloneList(source->vertexNormals);
   target->colours = CopyOf(source->colours);
@@ -125,10 +125,9 @@ void MeshRefreshDerived(GroupDisplayMesh* mesh) {
   else mesh->vertexNormals.reset();
   auto first = mesh->textureVertices.find(1);
   if (first != mesh->textureVertices.end() &&
-      (!first->second || first->second->Count() != mesh->vertices->Count()))
+      (!first->second.list || first->second.list->Count() != mesh->vertices->Count()))
     mesh->textureVertices.erase(first);
-  for (auto& entry : mesh->textureVertices)
-    if (entry.second) entry.second->Compact();
+  UVListMapCompact(mesh->textureVertices);
   if (mesh->colours && mesh->colours->colours.empty()) mesh->colours.reset();
   else if (mesh->colours) TrimVector(mesh->colours->colours);
   mesh->faces.reset();

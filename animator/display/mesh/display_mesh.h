@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "animator/display/polygons/polygon_set.h"
+#include "animator/display/mesh/uv_list_map.h"
 #include "animator/display/surface/nurbs_surface.h"
 #include "animator/display/vertex/vertex_color_list.h"
 #include "animator/display/vertex/vertex_list.h"
@@ -62,7 +63,7 @@ struct GroupDisplayMesh : Atlas::ObjectNode {
   std::unique_ptr<PolygonSet> faceSet;
   std::unique_ptr<VertexList> vertexNormals;
   std::unique_ptr<VertexList> vertices;
-  std::map<std::int32_t, std::unique_ptr<VertexList>> textureVertices;  // map 0: the file's 'TVRT', 1: the plug-ins' set
+  UVListMap textureVertices;  // map 0: the file's 'TVRT', 1: the plug-ins' set
   // NURBS surface data: its tessellated output, where set, is drawn in
   // place of the mesh's own lists.
   std::unique_ptr<NURBSurfaceData> overrideCopy;

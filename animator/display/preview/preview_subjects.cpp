@@ -75,8 +75,7 @@ VertexList* PreviewGroupVertices(Element* group, std::uint32_t mask) {
   GroupDisplayMesh* mesh = Group_GetModel(group);
   if (!mesh) return nullptr;
   if (MaskSelectsModel(mask)) return mesh->vertices.get();
-  const auto map = mesh->textureVertices.find(0);
-  return map != mesh->textureVertices.end() ? map->second.get() : nullptr;
+  return UVListMapList(mesh->textureVertices, 0);
 }
 
 bool PreviewGroupIsSmoothShaded(const Element* group) {

@@ -154,7 +154,7 @@ TEST(DisplayMesh, CopiesKeepTheTargetsUseCountAndOwnTheirLists) {
   source->useCount = 4;
   source->words[1] = 8;
   source->overrideMark = 1;
-  source->textureVertices[1] = List(12, {{0, 0, 0, 1}});
+  source->textureVertices[1].list = List(12, {{0, 0, 0, 1}});
   GroupDisplayMesh target;
   target.useCount = 2;
   target.faceNormals = List(12, {{1, 1, 1, 1}});
@@ -167,7 +167,7 @@ TEST(DisplayMesh, CopiesKeepTheTargetsUseCountAndOwnTheirLists) {
   EXPECT_NE(target.vertices.get(), source->vertices.get());
   EXPECT_EQ(target.faceSet->indices, source->faceSet->indices);
   ASSERT_EQ(target.textureVertices.count(1), 1u);
-  EXPECT_NE(target.textureVertices[1].get(), source->textureVertices[1].get());
+  EXPECT_NE(target.textureVertices[1].list.get(), source->textureVertices[1].list.get());
 }
 
 // A tessellator that must never run: copies do not carry one.
@@ -244,8 +244,8 @@ TEST(DisplayMesh, ColoursTravelAsTheirPackedWordsAfterTheFormWord) {
 
 TEST(DisplayMesh, RefreshingDerivedParts) {
   auto mesh = Square();
-  mesh->textureVertices[1] = List(12, {{0, 0, 0, 1}});  // count differs from the vertices
-  mesh->textureVertices[2] = List(12, {{0, 0, 0, 1}});
+  mesh->textureVertices[1].list = List(12, {{0, 0, 0, 1}});  // count differs from the vertices
+  mesh->textureVertices[2].list = List(12, {{0, 0, 0, 1}});
   mesh->colours = std::make_unique<VertexColorList>();
   mesh->vertexNormals = List(12, {});
   mesh->appliedFlips = kMeshFlipFaces;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/lightwave_map_blocks.h"
 #include "animator/files/locator_forms.h"
 #include "animator/files/map_fact_reading.h"
 #include "animator/files/map_record_rules.h"
@@ -244,6 +245,55 @@ TEST_F(LegacyMapFormsTest, ALightWaveMapNeedsAMarker) {
   EXPECT_TRUE(IsLightWaveMapForm(MakeFourCC("LWRF")));
   EXPECT_TRUE(IsLightWaveMapForm(MakeFourCC("LWMF")));
   EXPECT_FALSE(IsLightWaveMapForm(MakeFourCC("MAPT")));
+}
+
+// The settings wait on the map as a pending import: a marker chunk gives
+// its block the reader's defaults, a chunk of a whole block's size gives
+// the block it holds; the image and alpha names are the names' first texts.
+TEST_F(LegacyMapFormsTest, ALightWaveMapKeepsItsSettingsAsAPendingImport) {
+  LightWaveSurfaceBlock planar;
+  planar.textureType = 1;
+  planar.textureFlags = 1u << 1;
+  planar.size[0] = 2, planar.size[1] = 4, planar.size[2] = 6;
+  const std::vector<std::uint8_t> block = LightWaveEncode(planar);
+  ASSERT_EQ(block.size(), kLightWaveSurfaceBytes);
+  const OwnedMap map = ReadLightWave(
+      [&](Strm_Stream& s) {
+        ChunkWriteHeader(s, MakeFourCC("LWMP"), std::uint32_t(block.size()));
+        ChunkWriteBytes(s, block.data(), std::uint32_t(block.size()));
+        ChunkWriteHeader(s, MakeFourCC("LWRM"), 0);
+        Text(s, "LWNT", std::string("maps\x1fwood.png\0", 14));
+        Text(s, "LWNA", "wood_a.png");
+      },
+      "LWMC");
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(map->importAdjust, nullptr);
+  const MapImportStep& step = *map->importAdjust;
+  EXPECT_EQ(step.kind, MapImportStep::kLightWave);
+  EXPECT_EQ(std::uint32_t(step.word), MakeFourCC("LWMC"));
+  LightWaveSurfaceBlock surface;
+  ASSERT_TRUE(LightWaveDecode(step.lightWave->surface, &surface));
+  EXPECT_EQ(surface.textureType, 1);
+  EXPECT_EQ(surface.size[2], 6.0f);
+  LightWaveReflectionBlock reflection;
+  ASSERT_TRUE(LightWaveDecode(step.lightWave->reflection, &reflection));
+  EXPECT_EQ(reflection.option, 3);
+  EXPECT_TRUE(step.lightWave->procedural.empty()) << "no 'LWSS'";
+  EXPECT_TRUE(step.lightWave->imageName.Matches("maps\x1fwood.png", 13));
+  EXPECT_TRUE(step.lightWave->alphaName.Matches("wood_a.png", 10));
+
+  // A marker whose body is no whole block stands for the defaults.
+  const OwnedMap marked = ReadLightWave(FullLightWaveMap, "LWMT");
+  ASSERT_NE(marked, nullptr);
+  ASSERT_NE(marked->importAdjust, nullptr);
+  ASSERT_TRUE(LightWaveDecode(marked->importAdjust->lightWave->surface, &surface));
+  EXPECT_EQ(surface.textureType, 0);
+  EXPECT_EQ(surface.size[0], 1.0f);
+  EXPECT_EQ(surface.wrap[0], 2);
+  LightWaveProceduralBlock procedural;
+  ASSERT_TRUE(LightWaveDecode(marked->importAdjust->lightWave->procedural, &procedural));
+  EXPECT_EQ(procedural.word, 1u);
+  EXPECT_EQ(procedural.count, 0);
 }
 
 // Maps are ordered by kind, then by usage type; a new map goes ahead of the

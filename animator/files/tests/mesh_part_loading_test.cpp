@@ -243,7 +243,7 @@ TEST_F(MeshPartLoadingTest, PartsLoadOnceAndAsTheFileHoldsThem) {
   ASSERT_TRUE(mesh->colours);
   EXPECT_EQ(mesh->colours->colours[7], 0x7F7F7F7Fu);
   EXPECT_EQ(mesh->colours->encoding, 1);
-  ASSERT_TRUE(mesh->textureVertices[0]);
+  ASSERT_TRUE(mesh->textureVertices[0].list);
   EXPECT_EQ(mesh->textureVertices.count(1), 0u);
   EXPECT_EQ(mesh->heldParts, kMeshAllParts);
 

@@ -6,6 +6,7 @@
 #include "animator/files/mesh_part_loading.h"
 #include "animator/files/model_file_relink.h"
 #include "animator/files/object_file_writer.h"
+#include "animator/files/object_map_completion.h"
 #include "animator/files/object_form_common.h"
 #include "animator/files/object_record_services.h"
 #include "animator/files/tests/object_file_test_support.h"
@@ -54,6 +55,43 @@ TEST_F(ObjectFileImportTest, TheParentQuestionComesOnlyForSeveralUnlinkedObjects
   EXPECT_EQ(Import(ObjectFile({CubeGroup(), CubeGroup()})), nullptr);
   EXPECT_EQ(Element_CountAll(), before);
   EXPECT_EQ(dialog_.asked, 2);
+}
+
+// Once the file is in, each group's maps are completed with the file's
+// folder to look in and merge into: once keeping what fails, then once
+// removing it.
+TEST_F(ObjectFileImportTest, EachGroupsMapsAreCompletedTwiceFromTheFilesFolder) {
+  struct Completion : ObjectMapCompletionServices {
+    struct Call {
+      Element* element;
+      std::string first, second, merge;
+      bool remove;
+    };
+    void CompleteElementMaps(Element* element, const Atlas::FS_Locator& first, const Atlas::FS_Locator& second,
+                             const Atlas::FS_Locator& merge, bool removeFailures) override {
+      calls.push_back({element, first.PathString(), second.PathString(), merge.PathString(), removeFailures});
+    }
+    std::vector<Call> calls;
+  } completion;
+  ObjectMapCompletion::Install(&completion);
+  const fs::path p = Path("maps.fac");
+  WriteBytes(p, ObjectFile({CubeGroup(), CubeGroup()}));
+  Element* camera = Make(kKindCamera);
+  dialog_.answer = camera;
+  Element* modelFile = ImportObjectFile(kImportInteractive, Atlas::FS_Locator(p.c_str()), Atlas::FS_Locator("/search"));
+  ObjectMapCompletion::Install(nullptr);
+  ASSERT_TRUE(modelFile);
+  const std::vector<Element*> groups = OfKind(kKindGroup);
+  ASSERT_EQ(groups.size(), 2u);
+  ASSERT_EQ(completion.calls.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const Completion::Call& c = completion.calls[i];
+    EXPECT_EQ(c.element, groups[i % 2]);
+    EXPECT_EQ(c.remove, i >= 2) << "every group is kept a chance before any map is removed";
+    EXPECT_EQ(c.first, p.parent_path().string());
+    EXPECT_EQ(c.merge, c.first);
+    EXPECT_EQ(c.second, "/search");
+  }
 }
 
 TEST_F(ObjectFileImportTest, RefusedFilesLeaveNothingBehind) {

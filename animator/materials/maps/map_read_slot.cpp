@@ -2,6 +2,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/files/map_read_services.h"
+#include "animator/materials/maps/map_imports.h"
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_fit.h"
 #include "animator/materials/maps/map_record_names.h"
@@ -47,4 +48,5 @@ class MapReadSlot final : public MapReadServices {
 void MapReading_Install() {
   static MapReadSlot reading;
   MapReading::Install(&reading);
+  MapImports_Install();
 }
