@@ -260,13 +260,7 @@ class Provider final : public MapListServices {
 
 }  // namespace
 
-void MapListProvider_PrepareForUndo(ObjectNode* node) {
-  MapRecord* map = AsMap(node);
-  MapPartServices* parts = MapPartSlot::Get();
-  if (!map || !parts) return;
-  if (!map->primitive) map->primitive = parts->NewPrimitive();
-  if (!map->second) map->second = parts->NewSecondRecord();
-}
+void MapListProvider_PrepareForUndo(ObjectNode* node) { MapRecordPrepareForUndo(AsMap(node)); }
 
 MapListServices& MapListProvider() {
   static Provider provider;
