@@ -110,23 +110,12 @@ void CopyDirectFields(Element* from, Element* to) {
   Surface_SetRddl(to, source.factors[1]);
 }
 
-void CopySurfaceChannels(Element* from, Element* to, std::int32_t mode) {
-  Channel* folder = Channel_FindById(Element_GetChannels(from), kSurfaceFolder);
-  if (!folder) return;
-  Channel* targets = Element_GetChannels(to);
-  Channel* end = Channel_RunEnd(folder);
-  for (Channel* c = Channel_Next(folder); c; c = Channel_Next(c)) {
-    if (c->valueKind != ChannelFolder) CopySurfaceChannel(c, Channel_FindById(targets, c->id), mode);
-    if (c == end) break;
-  }
-}
-
 void CopySurface(Element* from, Element* to, std::int32_t mode) {
   if (!from || !to || from == to || !Surface_IsOwner(from) || !Surface_IsOwner(to)) return;
   // The step of the command that asked, else one of its own.
   SceneUndoStep step;
   CopyDirectFields(from, to);
-  CopySurfaceChannels(from, to, mode);
+  CopySurfaceChannels(Element_GetChannels(from), to, mode);
   MapRecordListRemoveUnlocked(to);
   ApplyMapListToElement(to, Element_GetTextureMaps(from), Element_GetChannels(from), 0, 0, 0);
 }
@@ -263,6 +252,17 @@ void SelectGroupsLinkedToMaterialAt(std::int32_t n) {
   Element_PostChange(26, ChangeNumber(2), 0x7fffff00u);
   SelectionNode* first = Selection_Head();
   Element_PostChange(16, first ? first->element : nullptr, 0x7ffff0ffu);
+}
+
+void CopySurfaceChannels(Channel* sourceChannels, Element* target, std::int32_t mode) {
+  Channel* folder = Channel_FindById(sourceChannels, kSurfaceFolder);
+  if (!folder || !target) return;
+  Channel* targets = Element_GetChannels(target);
+  Channel* end = Channel_RunEnd(folder);
+  for (Channel* c = Channel_Next(folder); c; c = Channel_Next(c)) {
+    if (c->valueKind != ChannelFolder) CopySurfaceChannel(c, Channel_FindById(targets, c->id), mode);
+    if (c == end) break;
+  }
 }
 
 void MaterialFromGroup(Element* material, Element* source, std::int32_t mode) {

@@ -57,6 +57,9 @@ void SelectGroupsLinkedToMaterialAt(std::int32_t n);
 // giver's.
 void MaterialFromGroup(Element* material, Element* source, std::int32_t mode);
 void MaterialToGroup(Element* material, Element* target, std::int32_t mode);
+// Every channel under surface folder 2000 of the list onto the target's
+// channel of the same id, by CopySurfaceChannel's mode.
+void CopySurfaceChannels(Channel* sourceChannels, Element* target, std::int32_t mode);
 // MaterialToGroup for every group linked to the material in mode 2; true
 // when there was one.
 bool MaterialPropagateToGroups(Element* material, std::int32_t mode);
