@@ -25,41 +25,46 @@ constexpr std::int32_t kCopyCurves = 2;
 bool Resolve(ObjectNode*& maps, const Atlas::FS_Locator& file) { return ResolveMapImages(maps, file); }
 
 // What a read left: the maps and the channels of the surface and the maps.
-class Payload {
- public:
+// A read that fails frees what it had read.
+struct Payload {
   ~Payload() { Free(); }
   void Free() {
-    maps_ = MapRecordListFree(maps_);
-    ChannelList_Free(channels_);
-    channels_ = nullptr;
-    result_ = MaterialReadResult::kFailed;
+    maps = MapRecordListFree(maps);
+    ChannelList_Free(channels);
+    channels = nullptr;
+    result = MaterialReadResult::kFailed;
   }
-  ObjectNode* maps_ = nullptr;
-  Channel* channels_ = nullptr;
-  MaterialReadResult result_ = MaterialReadResult::kFailed;
+  template <class Read>
+  bool Take(const ClipboardSnapshot& data, Read read) {
+    Free();
+    if (!data.length || !data.bytes) return false;
+    result = read(data.bytes.get(), data.length);
+    if (result != MaterialReadResult::kFailed) return true;
+    Free();
+    return false;
+  }
+  ObjectNode* maps = nullptr;
+  Channel* channels = nullptr;
+  MaterialReadResult result = MaterialReadResult::kFailed;
 };
 
 class MaterialReader final : public MaterialPasteServices {
  public:
   bool SelectionPaste_Read(const ClipboardSnapshot& data) override {
-    read_.Free();
-    if (!data.length || !data.bytes) return false;
-    read_.result_ =
-        MaterialFromBytes(data.bytes.get(), data.length, record_, &read_.channels_, &read_.maps_, Resolve);
-    if (read_.result_ != MaterialReadResult::kFailed) return true;
-    read_.Free();
-    return false;
+    return read_.Take(data, [&](const std::uint8_t* bytes, std::uint32_t size) {
+      return MaterialFromBytes(bytes, size, record_, &read_.channels, &read_.maps, Resolve);
+    });
   }
 
   void SelectionPaste_Apply(Element* element, std::int32_t) override {
-    if (!Surface_IsOwner(element) || read_.result_ == MaterialReadResult::kFailed) return;
+    if (!Surface_IsOwner(element) || read_.result == MaterialReadResult::kFailed) return;
     Surface_WriteRecord(record_, element, kWriteWithUndo);
-    CopySurfaceChannels(read_.channels_, element, kCopyCurves);
+    CopySurfaceChannels(read_.channels, element, kCopyCurves);
     // Maps whose images were not found were dropped from the payload: the
     // element keeps its own then.
-    if (read_.result_ != MaterialReadResult::kRead) return;
+    if (read_.result != MaterialReadResult::kRead) return;
     MapRecordListRemoveUnlocked(element);
-    ApplyMapListToElement(element, read_.maps_, read_.channels_, 0, 0, 0);
+    ApplyMapListToElement(element, read_.maps, read_.channels, 0, 0, 0);
   }
 
   void SelectionPaste_Done() override { read_.Free(); }
@@ -72,19 +77,16 @@ class MaterialReader final : public MaterialPasteServices {
 class MapsReader final : public TextureMapPasteServices {
  public:
   bool SelectionPaste_Read(const ClipboardSnapshot& data) override {
-    read_.Free();
-    if (!data.length || !data.bytes) return false;
-    read_.result_ = MapsFromBytes(data.bytes.get(), data.length, &read_.maps_, &read_.channels_, Resolve);
-    if (read_.result_ != MaterialReadResult::kFailed) return true;
-    read_.Free();
-    return false;
+    return read_.Take(data, [&](const std::uint8_t* bytes, std::uint32_t size) {
+      return MapsFromBytes(bytes, size, &read_.maps, &read_.channels, Resolve);
+    });
   }
 
   void SelectionPaste_Apply(Element* element, std::int32_t slotGroup) override {
-    if (!element || read_.result_ != MaterialReadResult::kRead || !read_.maps_) return;
+    if (!element || read_.result != MaterialReadResult::kRead || !read_.maps) return;
     const std::int16_t type =
         slotGroup == kWorldMapGroup || slotGroup == kWorldIlluminationMapGroup ? std::int16_t(slotGroup) : 0;
-    ApplyMapListToElement(element, read_.maps_, read_.channels_, type, 0, 0);
+    ApplyMapListToElement(element, read_.maps, read_.channels, type, 0, 0);
   }
 
   void SelectionPaste_Done() override { read_.Free(); }
