@@ -336,6 +336,34 @@ TEST_F(SurfaceLinksTest, ASurfaceCopyReplacesOnlyTheReceiversUnkeptMaps) {
   EXPECT_EQ(copy->mapType, 11);
 }
 
+TEST_F(SurfaceLinksTest, ACopysProjectionFollowsTheFitAndTheSourceProjection) {
+  struct Case {
+    std::int16_t source, role, fit, expected;
+  };
+  const Case cases[] = {
+      {7, 0, 0, 3}, {8, 0, 0, 3},  {9, 0, 0, 4},          {9, 2, 0, 9},  {7, 2, 0, 7},
+      {6, 0, 0, 1}, {6, 0, 2, 1},  {1, 0, 2, 2},          {1, 0, 6, 6},  {kProjectionShaderMap, 0, 6, kProjectionShaderMap},
+  };
+  for (const Case& c : cases) {
+    Element* source = Add(kKindGroup);
+    MapRecord* map = MapRecordCreate(source, 1, c.source, 5, 3, nullptr);
+    map->multiplyLevel = 20;
+    Element_SetTextureMaps(source, map);
+    Element* target = Add(kKindMaterial);
+    ApplyMapListToElement(target, map, Element_GetChannels(source), 0, c.role, c.fit);
+    ASSERT_EQ(MapsOf(target).size(), 1u);
+    EXPECT_EQ(MapsOf(target)[0]->projection, c.expected) << c.source << " " << c.role << " " << c.fit;
+    EXPECT_EQ(MapsOf(target)[0]->multiplyLevel, 0) << "above 16 only for map types 21 to 23";
+  }
+  Element* source = Add(kKindGroup);
+  MapRecord* map = MapRecordCreate(source, 1, 1, 5, 3, nullptr);
+  map->multiplyLevel = 20;
+  Element_SetTextureMaps(source, map);
+  Element* target = Add(kKindMaterial);
+  ApplyMapListToElement(target, map, Element_GetChannels(source), 22, 0, 0);
+  EXPECT_EQ(MapsOf(target)[0]->multiplyLevel, 20);
+}
+
 TEST_F(SurfaceLinksTest, APlacementCandidateByFlagsAndRegions) {
   struct Case {
     std::uint32_t flags;
