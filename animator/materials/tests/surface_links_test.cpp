@@ -13,6 +13,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/layout_channel_services.h"
 #include "animator/files/tests/recording_feedback.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/surfaces/material_channel_tree.h"
@@ -362,6 +363,35 @@ TEST_F(SurfaceLinksTest, ACopysProjectionFollowsTheFitAndTheSourceProjection) {
   Element* target = Add(kKindMaterial);
   ApplyMapListToElement(target, map, Element_GetChannels(source), 22, 0, 0);
   EXPECT_EQ(MapsOf(target)[0]->multiplyLevel, 20);
+}
+
+// Maps of the environment types refresh the environment dialog's list; the
+// layout window's maps row follows every added map.
+TEST_F(SurfaceLinksTest, EnvironmentMapsRefreshTheEnvironmentDialog) {
+  struct Refresh final : EnvironmentMapRefreshServices {
+    void RefreshEnvironmentDialogMaps() override { ++count; }
+    int count = 0;
+  } refresh;
+  struct Layout final : LayoutChannelServices {
+    void Layout_UpdateElementChannel(Element* e, std::int32_t id) override { rows.push_back({e, id}); }
+    std::int32_t Layout_TimeDisplayMode() override { return 0; }
+    std::vector<std::pair<Element*, std::int32_t>> rows;
+  } layout;
+  EnvironmentMapRefresh::Install(&refresh);
+  LayoutChannels::Install(&layout);
+  Element* source = Add(kKindGroup);
+  AddMap(source, 1, 5);
+  Element* target = Add(kKindMaterial);
+  EXPECT_EQ(ApplyMapListToElement(target, Element_GetTextureMaps(source), nullptr, 11, 0, 0), 1)
+      << "type 11 refreshes only for a world";
+  EXPECT_EQ(refresh.count, 0);
+  EXPECT_EQ(ApplyMapListToElement(target, Element_GetTextureMaps(source), nullptr, 19, 0, 0), 0);
+  EXPECT_EQ(refresh.count, 1);
+  EXPECT_EQ(layout.rows, (std::vector<std::pair<Element*, std::int32_t>>{{target, 1000000}, {target, 1000000}}));
+  EXPECT_EQ(ApplyMapListToElement(target, nullptr, nullptr, 19, 0, 0), 1) << "nothing added";
+  EXPECT_EQ(layout.rows.size(), 2u);
+  LayoutChannels::Install(nullptr);
+  EnvironmentMapRefresh::Install(nullptr);
 }
 
 TEST_F(SurfaceLinksTest, APlacementCandidateByFlagsAndRegions) {
