@@ -269,7 +269,8 @@ MaterialReadResult ReadAndResolve(MaterialRecord* record, Strm_Stream& s, const 
   bool found = true;
   if (ok && mapsRead && resolve) {
     try {
-      found = resolve(mapsRead, file);
+      // Every map removed drops the file's maps as a failure does.
+      found = resolve(mapsRead, file) && mapsRead;
     } catch (...) {
       found = false;  // a cancel
     }

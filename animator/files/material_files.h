@@ -61,12 +61,14 @@ bool ReadMaterialForms(MaterialRecord* record, Atlas::Strm_Stream& s, Channel** 
 enum class MaterialReadResult {
   kFailed,       // an error ended the reading; what was read stays
   kRead,         // the surface and its maps
-  kSurfaceOnly,  // the maps' images were not found: the maps and every
-                 // channel read were dropped, the surface record kept
+  kSurfaceOnly,  // the maps' images were not found, or every map was
+                 // removed: the maps and every channel read were dropped,
+                 // the surface record kept
 };
-// Locates the images of maps read from a material file relative to it;
-// false when they cannot be found or the user cancels.
-using MaterialMapImageResolver = std::function<bool(Atlas::ObjectNode* maps, const Atlas::FS_Locator& file)>;
+// Locates the images of maps read from a material file relative to it; a
+// map the user removes leaves the list (`maps` is its new head).  False
+// when they cannot be found or the user cancels.
+using MaterialMapImageResolver = std::function<bool(Atlas::ObjectNode*& maps, const Atlas::FS_Locator& file)>;
 // Resets the record (when given) with MaterialInit and reads the file with
 // ReadMaterialForms; once maps were read they go through `resolve` (when
 // given).  A file that cannot be opened raises.

@@ -168,12 +168,17 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
     case kKindEffector:
     case kKindGroup: {
       if (kind == kKindGroup && field == 27) {
-        // The group's linked material, by id; it is the group's attachment 3.
+        // The group's link: the material by id (it is the group's attachment
+        // 3) and the link mode, which an unlink changes with it.
         Element* group = static_cast<Element*>(object);
-        Element* material = Writing(mode) && group ? Group_GetLinkedMaterial(group) : nullptr;
+        GroupElement* record = group ? Group_Record(group) : nullptr;
+        Element* material = Writing(mode) && record ? record->linkedMaterial : nullptr;
+        std::int32_t linkMode = record ? record->materialLinkMode : 2;
         TransferElementId(s, &material, Writing(mode) ? mode : kTransferRead);
-        if (Reading(mode) && group) {
+        TransferInt32(s, &linkMode, Writing(mode) ? mode : kTransferRead);
+        if (Reading(mode) && record) {
           Group_SetLinkedMaterial(group, material);
+          Group_SetMaterialLinkMode(group, linkMode);
           Atlas::ObjectNodeSetAttachment(group, material, kAttachLightOrMaterial);
         }
         return;

@@ -6,6 +6,7 @@
 
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/files/material_clipboard.h"
 #include "animator/files/procedure_parameter_chunks.h"
 #include "animator/handoff/dialog_channel_values.h"
 #include "animator/handoff/missing_file_passes.h"
@@ -176,8 +177,13 @@ class Provider final : public MapListServices {
     for (MapRecord* map : MapsOf(element)) map->listMarks &= ~kMapListMark;
   }
 
-  // The program has no map clipboard.
-  void MapList_CopySelected(Element*, FWWindow*, std::int32_t) override {}
+  // The selected rows' maps as 'TWMP', through the list mark the copy
+  // takes its maps by.
+  void MapList_CopySelected(Element* element, FWWindow* dialog, std::int32_t list) override {
+    if (!element || !MapList_MarkSelected(element, dialog, list)) return;
+    MapsCopyToClipboard(Element_GetTextureMaps(element), Element_GetChannels(element));
+    MapList_ClearMarks(element);
+  }
 
   bool MapList_DeleteSelected(Element* element, FWWindow* dialog, std::int32_t list) override {
     const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
@@ -260,13 +266,7 @@ class Provider final : public MapListServices {
 
 }  // namespace
 
-void MapListProvider_PrepareForUndo(ObjectNode* node) {
-  MapRecord* map = AsMap(node);
-  MapPartServices* parts = MapPartSlot::Get();
-  if (!map || !parts) return;
-  if (!map->primitive) map->primitive = parts->NewPrimitive();
-  if (!map->second) map->second = parts->NewSecondRecord();
-}
+void MapListProvider_PrepareForUndo(ObjectNode* node) { MapRecordPrepareForUndo(AsMap(node)); }
 
 MapListServices& MapListProvider() {
   static Provider provider;

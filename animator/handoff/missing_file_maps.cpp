@@ -239,6 +239,6 @@ void MissingFileMaps_Install() {
   RevertMapFiles::Install(&maps);
 }
 
-bool CheckMaterialMaps(ObjectNode*& maps, const Atlas::FS_Locator& material) {
+bool ResolveMapImages(ObjectNode*& maps, const Atlas::FS_Locator& material) {
   return RunMapCheck([&](MissingFileCheck& check) { CheckMapList(check, nullptr, maps, material, true); });
 }

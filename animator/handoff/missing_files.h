@@ -186,6 +186,8 @@ bool CheckModelFileMaps(Element* model, const Atlas::FS_Locator& project, bool a
 // The revert of groups from their object files looks for their maps' files
 // through CheckModelFileMaps (every map).
 void MissingFileMaps_Install();
-// The same for the map list of a material read from a material file; a
-// removed map leaves the list (`maps` is its new head).
-bool CheckMaterialMaps(Atlas::ObjectNode*& maps, const Atlas::FS_Locator& material);
+// Locates the image files of maps read from a material file (or the
+// clipboard, with no file) in the texture, reflection and shader search
+// folders, relative to the file; a removed map leaves the list (`maps` is
+// its new head).  False when the check failed or the user cancelled.
+bool ResolveMapImages(Atlas::ObjectNode*& maps, const Atlas::FS_Locator& file);

@@ -52,6 +52,9 @@
 #include "animator/handoff/dependency_graph.h"
 #include "animator/plugin_host/shader_dialog.h"
 #include "animator/handoff/map_list_provider.h"
+#include "animator/handoff/material_paste.h"
+#include "animator/materials/surfaces/surface_links.h"
+#include "animator/shell/tool_modes.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
 #include "animator/handoff/gi_dialogs_hdri.h"
@@ -364,6 +367,13 @@ void InstallProgramServices() {
   GIDialogs_Install();
   MapListProvider_Install();
   MissingFileMaps_Install();
+  // The Edit menu's paste of materials and texture maps.
+  MaterialClipboardPaste_Install();
+  // The material links leave the tool mode once they changed the scene.
+  static struct : MaterialLinkShellServices {
+    void App_CancelToolMode(bool restorePrevious) override { ::App_CancelToolMode(restorePrevious); }
+  } materialLinkShell;
+  MaterialLinkShell::Install(&materialLinkShell);
   Undo_InstallStore();
   Files_InstallUndoTransfers();
   // The forms other records embed, and the scratch file of copy and paste.

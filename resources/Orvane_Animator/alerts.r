@@ -77,7 +77,8 @@ resource 'STR#' 25102 {
     ""  # 134
     "The farm job has no name. Name it before it is rendered."  # 135 a farm render with an empty job name
     "The start time cannot be after the end time."  # 136 the render dialog's timing
-    "" "" ""  # 137-139
+    "The group cannot be linked to this material: the link would make the scene depend on itself."  # 137 a material link that makes a cycle
+    "" ""  # 138-139
     "The icon model \"^0\" could not be read."  # 140 ^0 the model's name
     "" "" ""  # 141-143
     "An IK handle needs a chain of more than its end element."  # 144 the new IK handle

@@ -20,6 +20,7 @@
 #include "animator/scene/element_primitive.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/kind_pick_table.h"
+#include "animator/scene/tests/cycle_graph.h"
 #include "animator/scene/tests/selection_test_support.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/view_element.h"
@@ -38,42 +39,6 @@ class AnsweringPrimitive : public ElementPrimitive {
 
  private:
   std::int32_t code_;
-};
-
-// Orders the master edges and refuses a cycle, as the program's collector.
-class CycleGraph : public DependencyGraph {
- public:
-  void ResetNodes() override {}
-  void AddEdge(Atlas::ObjectNode* from, Atlas::ObjectNode* to, std::int32_t) override {
-    if (to) edges_.push_back({from, to});
-  }
-  bool Order(Atlas::ObjectNode*, DependencyList* out) override {
-    out->clear();
-    std::set<Atlas::ObjectNode*> done, path;
-    for (const auto& e : edges_)
-      if (!Visit(e.first, done, path)) return false;
-    return true;
-  }
-
- private:
-  bool Visit(Atlas::ObjectNode* n, std::set<Atlas::ObjectNode*>& done, std::set<Atlas::ObjectNode*>& path) {
-    if (done.count(n)) return true;
-    if (!path.insert(n).second) return false;
-    for (const auto& e : edges_)
-      if (e.first == n && !Visit(e.second, done, path)) return false;
-    path.erase(n);
-    done.insert(n);
-    return true;
-  }
-  std::vector<std::pair<Atlas::ObjectNode*, Atlas::ObjectNode*>> edges_;
-};
-
-class CycleGraphs : public DependencyGraphServices {
- public:
-  std::unique_ptr<DependencyGraph> NewDependencyGraph(DependencyGraph::IndexGetter,
-                                                      DependencyGraph::IndexSetter) override {
-    return std::make_unique<CycleGraph>();
-  }
 };
 
 class Picker : public ColorPickerServices {
@@ -155,7 +120,7 @@ class LightToolTest : public LightTest {
 
   MasterUndo undo_;
   icon_test::FlatProjection projection_;
-  CycleGraphs graphs_;
+  scene_test::CycleGraphs graphs_;
   RecordingFeedback feedback_;
   Picker picker_;
   std::vector<std::unique_ptr<AnsweringPrimitive>> primitives_;

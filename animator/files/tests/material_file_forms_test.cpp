@@ -225,7 +225,7 @@ TEST_F(MaterialFileForms, MapsWhoseImagesAreNotFoundLeaveTheSurfaceOnly) {
   ASSERT_TRUE(Write("lost.mtr"));
   int calls = 0;
   ObjectNode* offered = nullptr;
-  const MaterialReadResult result = Read("lost.mtr", [&](ObjectNode* maps, const Atlas::FS_Locator&) {
+  const MaterialReadResult result = Read("lost.mtr", [&](ObjectNode*& maps, const Atlas::FS_Locator&) {
     ++calls;
     offered = maps;
     return false;
@@ -238,7 +238,17 @@ TEST_F(MaterialFileForms, MapsWhoseImagesAreNotFoundLeaveTheSurfaceOnly) {
   EXPECT_EQ(readMapChannels_, nullptr);
   EXPECT_EQ(read_.spcg, 12.5);  // the surface record keeps what was read
 
-  ASSERT_EQ(Read("lost.mtr", [](ObjectNode*, const Atlas::FS_Locator&) { return true; }), MaterialReadResult::kRead);
+  // The user removing every map drops them as a failed search does.
+  EXPECT_EQ(Read("lost.mtr",
+                 [](ObjectNode*& maps, const Atlas::FS_Locator&) {
+                   maps = Materials::Require("materials").MapRecordListFree(maps);
+                   return true;
+                 }),
+            MaterialReadResult::kSurfaceOnly);
+  EXPECT_EQ(readMaps_, nullptr);
+  EXPECT_EQ(readMapChannels_, nullptr);
+
+  ASSERT_EQ(Read("lost.mtr", [](ObjectNode*&, const Atlas::FS_Locator&) { return true; }), MaterialReadResult::kRead);
   EXPECT_EQ(Maps(readMaps_).size(), 1u);
 }
 
@@ -392,7 +402,7 @@ TEST_F(MaterialFileForms, APasteWhoseMapImagesAreMissingKeepsTheTargetsMapsAndCh
   ASSERT_EQ(before.size(), 2u);
 
   EXPECT_EQ(MaterialFromBytes(bytes->data(), bytes->size(), read_, &readSurface_, &readMaps_,
-                              [](ObjectNode*, const Atlas::FS_Locator&) { return false; }),
+                              [](ObjectNode*&, const Atlas::FS_Locator&) { return false; }),
             MaterialReadResult::kSurfaceOnly);
   EXPECT_EQ(Maps(readMaps_), before);
   EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000}));

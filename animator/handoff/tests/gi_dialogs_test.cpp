@@ -14,6 +14,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/elements/records/photon_map_settings.h"
+#include "animator/files/material_clipboard.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/handoff/dialog_channel_values.h"
 #include "animator/handoff/gi_dialogs.h"
@@ -495,6 +496,34 @@ TEST_F(GIDialogsTest, TheProgramsListsMarkTheSelectedMapsAndLeaveTheirOptions) {
   MapListProvider().MapList_ClearMarks(world);
   EXPECT_EQ(hall->listMarks, 0u);
   for (MapRecord* m : {sky, hall}) EXPECT_EQ(m->options, options);
+}
+
+// Copy puts the selected rows' maps on the clipboard as texture maps and
+// leaves no mark behind.
+TEST_F(GIDialogsTest, TheProgramsListsCopyTheSelectedMaps) {
+  MapListProvider_Install();
+  MapRecords_Install();
+  MapRender::Install(&maps);
+  MapRecords::Install(&maps);
+  ClearClipboard();
+  MapRecord* sky = AddMap(18, "Sky.hdr");
+  MapRecord* hall = AddMap(18, "Hall.hdr");
+  GIDialogRefreshTextureList();
+  MapListProvider().MapList_CopySelected(world, D(), 1029);
+  EXPECT_FALSE(ClipboardHasType(kMapsClipType)) << "no row selected";
+  D()->TextureList()->Items().Head()->next->item->SetSelected(true);
+  MapListProvider().MapList_CopySelected(world, D(), 1029);
+  EXPECT_EQ(sky->listMarks | hall->listMarks, 0u);
+  Atlas::ObjectNode* copied = nullptr;
+  Channel* channels = nullptr;
+  ASSERT_EQ(MapsPasteFromClipboard(&copied, &channels), MaterialReadResult::kRead);
+  ASSERT_EQ(Atlas::ObjectNodeCount(copied), 1);
+  EXPECT_EQ(std::string(static_cast<MapRecord*>(copied)->imageFile.Locator().Leaf().CString()), "Hall.hdr");
+  MapRecordListFree(copied);
+  ChannelList_Free(channels);
+  ClearClipboard();
+  Materials::Install(nullptr);
+  MapPartSlot::Install(nullptr);
 }
 
 TEST_F(GIDialogsTest, ADropWhoseMapCannotBeMadeLeavesTheListAndShowsOneAlert) {

@@ -283,7 +283,7 @@ TEST_F(MissingFilePassesTest, AMaterialsMapsAreCheckedAndCancelKeepsWhatChanged)
   Atlas::ObjectNode* maps = Element_GetTextureMaps(owner);
   Element_SetTextureMaps(owner, nullptr);
   dialog_.answer = kVerifyRemove;
-  EXPECT_TRUE(CheckMaterialMaps(maps, Atlas::FS_Locator()));
+  EXPECT_TRUE(ResolveMapImages(maps, Atlas::FS_Locator()));
   EXPECT_EQ(maps, wood) << "the removed first map leaves the list";
   EXPECT_EQ(FileOf(wood), Scratch() + "textures/wood.png");
   (void)lost;
@@ -292,7 +292,7 @@ TEST_F(MissingFilePassesTest, AMaterialsMapsAreCheckedAndCancelKeepsWhatChanged)
   other->imageFile = Loc(Scratch() + "gone/other.png");
   Atlas::ObjectNodeInsertAfter(wood, other);
   dialog_.answer = kVerifyCancel;
-  EXPECT_FALSE(CheckMaterialMaps(maps, Atlas::FS_Locator()));
+  EXPECT_FALSE(ResolveMapImages(maps, Atlas::FS_Locator()));
   EXPECT_EQ(Atlas::ObjectNodeCount(maps), 2);
   MapRecordListFree(maps);
 }

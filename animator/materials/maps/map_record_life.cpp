@@ -214,3 +214,10 @@ std::uint32_t MapRecordRepeatFlags(std::uint32_t options, std::int16_t repeatH, 
   encode(repeatV, 14, 9, 3);
   return options;
 }
+
+void MapRecordPrepareForUndo(MapRecord* map) {
+  MapPartServices* parts = MapPartSlot::Get();
+  if (!map || !parts) return;
+  if (!map->primitive) map->primitive = parts->NewPrimitive();
+  if (!map->second) map->second = parts->NewSecondRecord();
+}

@@ -52,3 +52,7 @@ std::int32_t MapRecordFrameAtTotal(const MapRecord* map, std::int32_t sceneFrame
 // Writes the repeat modes into the option bits (horizontal 15, 10, 4;
 // vertical 14, 9, 3); a mode outside 0 to 3 leaves its bits.
 std::uint32_t MapRecordRepeatFlags(std::uint32_t options, std::int16_t repeatH, std::int16_t repeatV);
+
+// Gives a map the sub-records its undo record carries, when it lacks them
+// (from the installed map parts).
+void MapRecordPrepareForUndo(MapRecord* map);

@@ -14,6 +14,7 @@
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/materials/maps/map_shader_records.h"
 #include "animator/materials/surfaces/material_element.h"
+#include "animator/materials/surfaces/surface_links.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"
@@ -61,8 +62,8 @@ void MapMaterialsSlot::Group_RefreshInstanceFromMaster(Element* group) {
 const GroupMaterialBlock* MapMaterialsSlot::Material_GetBlock(const Element* material) {
   return Atlas::ObjectNodeKind(material) == kKindMaterial ? Surface_Block(const_cast<Element*>(material)) : nullptr;
 }
-void MapMaterialsSlot::Material_PushFromGroup(Element*, bool) { NotAvailable("material elements"); }
-void MapMaterialsSlot::Material_PullToGroup(Element*, bool) { NotAvailable("material elements"); }
+void MapMaterialsSlot::Material_PushFromGroup(Element* group, bool flag) { MaterialPushFromGroup(group, flag); }
+void MapMaterialsSlot::Material_PullToGroup(Element* group, bool flag) { MaterialPullToGroup(group, flag); }
 
 std::uint32_t MapRenderSlot::MapRecordFlags(const Atlas::ObjectNode* map) { return (Map(map)).mapFlags; }
 void MapRenderSlot::SetMapRecordFlags(Atlas::ObjectNode* map, std::uint32_t flags) { (Map(map)).mapFlags = flags; }
