@@ -11,6 +11,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/undo_services.h"
 
 class StrengthGroup {
  public:
@@ -72,4 +73,43 @@ class StrengthGroup {
 
  private:
   std::vector<GroupMapEntry*> maps_;
+};
+
+// The undo steps taken, with the bytes each recorded for an object.
+class StrengthUndoLog : public UndoServices {
+ public:
+  struct Record {
+    Atlas::ObjectNode* object;
+    std::int32_t field;
+    std::vector<std::uint8_t> bytes;
+  };
+  StrengthUndoLog() { Undo::Install(this); }
+  ~StrengthUndoLog() override { Undo::Install(nullptr); }
+  void Undo_RecordKeyChange(Element*, std::int32_t, std::int16_t, std::int32_t) override {}
+  void Undo_RecordChannel(Element*, std::int32_t) override {}
+  void Undo_RecordChannelKeys(Element*, std::int32_t) override {}
+  void Undo_RecordChannelCurrentValue(Element*, std::int32_t) override {}
+  void Undo_RecordChannelFlags(Element*, std::int32_t) override {}
+  void Undo_RecordChannelTree(Channel*, std::int16_t, std::int16_t) override {}
+  void Undo_RecordWholeChannel(Element*, std::int32_t) override {}
+  bool Undo_IsRecording() override { return open_; }
+  void Undo_BeginStep() override {
+    open_ = true;
+    ++steps;
+  }
+  void Undo_EndStep() override { open_ = false; }
+  void Undo_MarkUnavailable() override {}
+  void Undo_RecordCreation(Atlas::ObjectNode*) override {}
+  void Undo_RecordLayerSets(UndoSerializable&) override {}
+  void Undo_RecordObject(Atlas::ObjectNode* object, std::int32_t field, std::int32_t size, const void* data) override {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    records.push_back({object, field, std::vector<std::uint8_t>(bytes, bytes + size)});
+  }
+  void Undo_RecordChannelsByType(Element*, std::int16_t, std::int32_t, std::int16_t, std::int16_t) override {}
+
+  std::vector<Record> records;
+  int steps = 0;
+
+ private:
+  bool open_ = false;
 };
