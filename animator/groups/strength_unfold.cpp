@@ -7,8 +7,11 @@
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/groups/mesh_accessors.h"
 #include "animator/groups/strength_mesh.h"
 #include "animator/media/vid_output.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
 #include "base/files/fs_locator.h"
 #include "base/fourcc.h"
 
@@ -81,6 +84,11 @@ bool UnfoldImage::FromUVList(const VertexList* list) {
     scaleV = float(height) / Height();
   }
   return true;
+}
+
+bool UnfoldImage::FromMap(const GroupMapEntry* map) {
+  const GroupElement* group = map && map->owner ? Group_Record(static_cast<const Element*>(map->owner)) : nullptr;
+  return group && FromUVList(MeshGetUVList(group->mesh, kMeshUVOwn));
 }
 
 float UnfoldImage::Width() const { return points.empty() ? 0.0f : maximumU - minimumU; }

@@ -10,6 +10,7 @@ namespace Atlas {
 class FS_Locator;
 }
 struct VertexList;
+struct GroupMapEntry;
 class StrengthMesh;
 
 class UnfoldImage {
@@ -25,6 +26,8 @@ class UnfoldImage {
   // The first two components of every entry, and their bounds; false for
   // a null or empty list.
   bool FromUVList(const VertexList* list);
+  // The texture coordinates of map 0 of the map's group; false without them.
+  bool FromMap(const GroupMapEntry* map);
   float Width() const;
   float Height() const;
   // The larger extent over the smaller (at least 0.00001).

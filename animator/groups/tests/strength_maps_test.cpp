@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "animator/groups/group_map_entries.h"
 #include "animator/groups/group_plugin_slot.h"
+#include "animator/groups/strength_brush.h"
 #include "animator/groups/strength_paint.h"
 #include "animator/groups/strength_tools.h"
 #include "animator/groups/tests/strength_fixture.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
 
 namespace {
 
@@ -206,6 +210,47 @@ TEST(GroupWeightMaps, PlugInsReadTheMapListByNumber) {
   EXPECT_EQ(slot.Group_WeightMapCount(nullptr), 0);
   FreeGroupMapEntryList(group.g.strengthMaps);
   group.g.strengthMaps = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+class CountingOverlay : public FrontLayerProc {
+ public:
+  void Draw(FWDrawContext*, const FWRect&) override { ++draws; }
+  int draws = 0;
+};
+
+TEST(StrengthBrush, TheOutlineIsARedCircleOverThePreviousOverlay) {
+  ImageBuffer image(FWRect(0, 0, 40, 40), 32);
+  std::memset(image.GetPixels(), 0, std::size_t(image.GetRowBytes()) * 40);
+  CountingOverlay previous;
+  ReblendBrush brush(&previous);
+  brush.SetPoint(FWPoint(20, 15));  // v 20, h 15
+  brush.SetRadius(8);
+  {
+    FWDrawContext pen(&image);
+    brush.Draw(&pen, FWRect(0, 0, 40, 40));
+  }
+  EXPECT_EQ(previous.draws, 1);
+  auto pixel = [&](int h, int v) {
+    return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(image.GetPixels()) +
+                                                  std::size_t(v) * std::size_t(image.GetRowBytes()))[h] &
+           0xFFFFFFu;
+  };
+  EXPECT_EQ(pixel(15, 20), 0u) << "the centre stays clear";
+  int red = 0;
+  for (int v = 0; v < 40; ++v)
+    for (int h = 0; h < 40; ++h)
+      if (pixel(h, v) == 0xFF0000u) {
+        ++red;
+        EXPECT_GE(h, 7);
+        EXPECT_LE(h, 23);
+        EXPECT_GE(v, 12);
+        EXPECT_LE(v, 28);
+      }
+  EXPECT_GT(red, 20) << "an outline was drawn";
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ struct Square {
   std::vector<std::uint8_t> Unfold(std::int32_t w = 4, std::int32_t h = 4) {
     StrengthMesh mesh;
     mesh.BuildFromGroup(map);
-    EXPECT_TRUE(image.FromUVList(group.mesh.textureVertices[0].get()));
+    EXPECT_TRUE(image.FromMap(map));
     EXPECT_TRUE(image.Allocate(w, h));
     EXPECT_TRUE(image.Unfold(mesh));
     return image.pixels;
@@ -84,6 +84,10 @@ TEST(StrengthUnfold, UncoveredSkippedAndShortCoordinateListsLeavePixelsAtZero) {
 TEST(StrengthUnfold, ExtentsAspectAndRefusedSizes) {
   UnfoldImage image;
   EXPECT_FALSE(image.FromUVList(nullptr));
+  EXPECT_FALSE(image.FromMap(nullptr));
+  StrengthGroup bare;
+  bare.AddGrid(2, 2);
+  EXPECT_FALSE(image.FromMap(bare.Map(0))) << "no texture coordinates";
   CVertexListVec<Fxyz> flat;
   flat.Items() = {{0.5f, 0, 0}, {0.5f, 1, 0}};
   ASSERT_TRUE(image.FromUVList(&flat));
