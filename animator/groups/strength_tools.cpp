@@ -62,8 +62,19 @@ void CContrastData::Apply() {
 std::int32_t CBlurData::Prepare() {
   mesh_.BuildFromGroup(map_);
   vertexMap_ = mesh_.MergeCoincident(map_, useNormals_);
-  edges_ = mesh_.BuildEdges(true);
-  if (edges_.empty()) return 1;
+  const std::vector<StrengthEdge> edges = mesh_.BuildEdges(true);
+  if (edges.empty()) return 1;
+  // The positions never change while the dialog runs: the edges' lengths
+  // (at least 0.00001) are taken once, as the reciprocals the passes use.
+  passEdges_.resize(edges.size());
+  const StrengthVertex* first = mesh_.vertices.data();
+  for (std::size_t k = 0; k < edges.size(); ++k) {
+    const StrengthVertex& a = *edges[k].low;
+    const StrengthVertex& b = *edges[k].high;
+    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    passEdges_[k] = {std::uint32_t(&a - first), std::uint32_t(&b - first),
+                     1.0f / std::max(std::sqrt(dx * dx + dy * dy + dz * dz), 0.00001f)};
+  }
   return CToolData::Prepare();
 }
 
@@ -78,7 +89,7 @@ bool CBlurData::SetParameters(float mix, std::int32_t passes, float bias, bool u
     // The mesh is rebuilt from the bytes as they were before the dialog,
     // so toggling never blurs an already blurred map.
     useNormals_ = useNormals;
-    edges_.clear();
+    passEdges_.clear();
     vertexMap_.clear();
     Restore();
     Prepare();
@@ -90,16 +101,9 @@ bool CBlurData::SetParameters(float mix, std::int32_t passes, float bias, bool u
 }
 
 void CBlurData::Apply() {
-  if (!map_ || edges_.empty() || saved_.size() != map_->data.size()) return;
+  if (!map_ || passEdges_.empty() || saved_.size() != map_->data.size()) return;
   const std::int32_t length = std::int32_t(std::min(saved_.size(), vertexMap_.size()));
   mesh_.ReadBytes(saved_.data(), length, vertexMap_.data(), kStrengthReplace);
-  lengths_.resize(edges_.size());
-  for (std::size_t k = 0; k < edges_.size(); ++k) {
-    const StrengthVertex& a = *edges_[k].low;
-    const StrengthVertex& b = *edges_[k].high;
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    lengths_[k] = std::max(std::sqrt(dx * dx + dy * dy + dz * dz), 0.00001f);
-  }
   for (std::int32_t pass = 0; pass < passes_; ++pass) Pass();
   mesh_.WriteBytes(map_->data.data(), length, vertexMap_.data(), kStrengthReplace);
 }
@@ -109,23 +113,24 @@ void CBlurData::Pass() {
   // doubles: a map of one strength then stays that strength exactly, pass
   // after pass, where a running float mean drifts by a byte.
   std::vector<StrengthVertex>& vertices = mesh_.vertices;
-  std::vector<double> weighted(vertices.size(), 0.0), shares(vertices.size(), 0.0);
-  for (std::size_t k = 0; k < edges_.size(); ++k) {
-    const std::size_t a = std::size_t(edges_[k].low - vertices.data());
-    const std::size_t b = std::size_t(edges_[k].high - vertices.data());
-    const double c = 1.0 / lengths_[k];
-    const double wa = vertices[a].weight, wb = vertices[b].weight;
-    const double shareB = (wb * biasFactor_ + biasOffset_) * c;
-    weighted[a] += wb * shareB;
-    shares[a] += shareB;
-    const double shareA = (wa * biasFactor_ + biasOffset_) * c;
-    weighted[b] += wa * shareA;
-    shares[b] += shareA;
+  sums_.assign(vertices.size(), NeighbourSum{});
+  const double factor = biasFactor_, offset = biasOffset_;
+  for (const PassEdge& e : passEdges_) {
+    const double c = e.inverseLength;
+    const double wa = vertices[e.a].weight, wb = vertices[e.b].weight;
+    const double shareB = (wb * factor + offset) * c;
+    const double shareA = (wa * factor + offset) * c;
+    NeighbourSum& sa = sums_[e.a];
+    NeighbourSum& sb = sums_[e.b];
+    sa.weighted += wb * shareB;
+    sa.shares += shareB;
+    sb.weighted += wa * shareA;
+    sb.shares += shareA;
   }
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     // A vertex on no edge has no neighbours to mix with: it keeps its weight.
-    if (shares[i] == 0) continue;
-    const double mean = weighted[i] / shares[i];
+    if (sums_[i].shares == 0) continue;
+    const double mean = sums_[i].weighted / sums_[i].shares;
     vertices[i].weight = float((1.0 - mix_) * vertices[i].weight + mix_ * mean);
   }
 }

@@ -58,8 +58,17 @@ class CBlurData : public CToolData {
  private:
   void Pass();
 
-  std::vector<StrengthEdge> edges_;
-  std::vector<float> lengths_;
+  struct NeighbourSum {
+    double weighted = 0;
+    double shares = 0;
+  };
+  // An edge as the passes read it: its ends by number and 1 / its length.
+  struct PassEdge {
+    std::uint32_t a, b;
+    float inverseLength;
+  };
+  std::vector<PassEdge> passEdges_;
+  std::vector<NeighbourSum> sums_;
   std::vector<std::int32_t> vertexMap_;
   std::int32_t passes_ = 1;
   float mix_ = -1;
