@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "animator/groups/group_map_entries.h"
 #include "animator/groups/group_plugin_slot.h"
@@ -12,6 +14,9 @@
 #include "animator/groups/tests/strength_fixture.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
+#include "framework/event.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/platform_utilities.h"
 
 namespace {
 
@@ -251,6 +256,121 @@ TEST(StrengthBrush, TheOutlineIsARedCircleOverThePreviousOverlay) {
         EXPECT_LE(v, 28);
       }
   EXPECT_GT(red, 20) << "an outline was drawn";
+}
+
+}  // namespace
+
+namespace {
+
+// A palette, a view seen from above and a scripted drag.
+class BrushHost : public StrengthBrushHost {
+ public:
+  bool PaletteActive() override { return active; }
+  GroupMapEntry* CurrentMap() override { return map; }
+  std::int32_t Radius() override { return radius; }
+  float ValuePercent() override { return percent; }
+  bool SoftBrush() override { return false; }
+  bool LiveDeformation() override { return live; }
+  void SetRadius(std::int32_t r) override { radius = r; }
+  void SetValueFraction(float f) override { percent = std::clamp(f, 0.0f, 1.0f) * 100; }
+  void SetBrushPoint(FWPoint p) override { brushPoint = p; }
+  bool StillDown(FWPoint* mouse) override {
+    if (next >= drag.size()) return false;
+    *mouse = drag[next++];
+    return true;
+  }
+  void SuspendCursorUpdates(bool s) override { log.push_back(s ? "suspend" : "resume"); }
+  bool CanPaint(GroupMapEntry*) override { return true; }
+  const VertexList* StrokeVertices(GroupMapEntry*, const VertexList** normals) override {
+    *normals = nullptr;
+    return vertices;
+  }
+  FrontLayerProc* SwapOverlay(FrontLayerProc* o) override {
+    FrontLayerProc* was = overlay;
+    overlay = o;
+    return was;
+  }
+  void BeginSegment(GroupMapEntry*) override { ++segments; }
+  bool Project(const float p[3], const float* n, float w[2]) override { return TopView(p, n, w); }
+  void EndSegment() override {}
+  void Redraw(int step) override { redraws.push_back(step); }
+  void MapPainted(GroupMapEntry*, bool update) override { updates += update; }
+  void PostChange() override { ++changes; }
+
+  bool active = true, live = false;
+  GroupMapEntry* map = nullptr;
+  const VertexList* vertices = nullptr;
+  std::int32_t radius = 2;
+  float percent = 100;
+  FWPoint brushPoint;
+  std::vector<FWPoint> drag;
+  std::size_t next = 0;
+  std::vector<std::string> log;
+  FrontLayerProc* overlay = nullptr;
+  int segments = 0, updates = 0, changes = 0;
+  std::vector<int> redraws;
+};
+
+FWEvent Press(int h, int v, std::uint16_t modifiers) {
+  FWEvent e(kMouseDownEvent, nullptr, modifiers);
+  e.where = FWPoint(std::int16_t(v), std::int16_t(h));
+  e.globalWhere = FWPoint(std::int16_t(v + 100), std::int16_t(h + 200));
+  return e;
+}
+
+TEST(StrengthBrushTrack, PaintsAlongTheDragWithOneUndoStepAndPutsTheOverlayBack) {
+  StrengthGroup group;
+  group.AddGrid(11, 1);
+  BrushHost host;
+  host.map = group.Map(std::uint8_t(0));
+  host.vertices = group.mesh.vertices.get();
+  CountingOverlay views;
+  host.overlay = &views;
+  host.drag = {FWPoint(0, 1), FWPoint(0, 1), FWPoint(0, 6)};  // (v, h): still, then on to x = 6
+  StrengthUndoLog undo;
+  ASSERT_TRUE(StrengthBrushTrack(host, Press(1, 0, 0)));
+  for (int x = 0; x <= 8; ++x) EXPECT_EQ(host.map->data[std::size_t(x)], 255) << x;
+  EXPECT_EQ(host.map->data[9], 0);
+  EXPECT_EQ(undo.steps, 1);
+  EXPECT_EQ(host.segments, 2) << "the press, then one segment for the one move";
+  EXPECT_EQ(host.overlay, &views);
+  EXPECT_EQ(host.brushPoint.h, 6);
+  EXPECT_EQ(host.updates, 1) << "the deformation once, at the end";
+  EXPECT_EQ(host.changes, 1);
+  EXPECT_EQ(host.redraws, (std::vector<int>{kRedrawStart, kRedrawContinue, kRedrawContinue, kRedrawContinue,
+                                            kRedrawRestart, kRedrawFinish}));
+  EXPECT_EQ(host.log, (std::vector<std::string>{"suspend", "resume"}));
+
+  host.active = false;
+  EXPECT_FALSE(StrengthBrushTrack(host, Press(1, 0, 0)));
+}
+
+TEST(StrengthBrushTrack, ContextDragsSetRadiusAndValueAndPutTheMouseBack) {
+  auto system = std::make_unique<FWHeadlessWindowSystem>();
+  FWHeadlessWindowSystem* ws = system.get();
+  FWSetWindowSystem(std::move(system));
+  BrushHost host;
+  host.radius = 10;
+  host.percent = 50;
+  host.drag = {FWPoint(25, 5), FWPoint(25, 9), FWPoint(30, 9)};  // v 25, then 30
+  ASSERT_TRUE(StrengthBrushTrack(host, Press(5, 20, kContextModifier | kShiftModifier)));
+  EXPECT_EQ(host.radius, 20) << "the radius at the press plus the vertical travel";
+  EXPECT_TRUE(ws->CursorShown());
+  FWPoint mouse;
+  FWGetGlobalMouse(mouse);
+  EXPECT_EQ(mouse.h, 205);
+  EXPECT_EQ(mouse.v, 120);
+
+  host.drag = {FWPoint(45, 5)};
+  host.next = 0;
+  ASSERT_TRUE(StrengthBrushTrack(host, Press(5, 20, kContextModifier | kControlModifier)));
+  EXPECT_FLOAT_EQ(host.percent, 75);
+  host.drag = {FWPoint(200, 5)};
+  host.next = 0;
+  ASSERT_TRUE(StrengthBrushTrack(host, Press(5, 20, kContextModifier | kControlModifier)));
+  EXPECT_FLOAT_EQ(host.percent, 100) << "clamped";
+  EXPECT_EQ(host.segments, 0) << "drags paint nothing";
+  FWSetWindowSystem(nullptr);
 }
 
 }  // namespace
