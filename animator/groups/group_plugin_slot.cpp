@@ -14,6 +14,7 @@
 #include "animator/scene/record_defaults.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
 #include "base/object_list.h"
 
 namespace {
@@ -26,10 +27,6 @@ static_assert(sizeof(MapRecordBody) <= kMapBlock);
 static_assert(sizeof(MaterialAttributes) <= kAttributesBlock);
 
 constexpr int kShownBit = 29;
-
-[[noreturn]] void NotWritten(const char* method) {
-  throw std::logic_error(std::string("the groups do not answer ") + method + " yet");
-}
 
 template <class Record>
 void Hand(const Record& from, void* to, std::size_t block) {
@@ -130,9 +127,36 @@ void GroupPlugInSlot::FillMapAttributes(Element* element, std::int32_t mapKind, 
   Hand(attributes, record, kAttributesBlock);
 }
 // Weight maps are the strength maps' records.
-bool GroupPlugInSlot::Group_WeightMapName(Element*, std::int32_t, FWString&) { NotWritten("Group_WeightMapName"); }
-std::int32_t GroupPlugInSlot::Group_WeightMapCount(Element*) { NotWritten("Group_WeightMapCount"); }
-const void* GroupPlugInSlot::Group_WeightMapData(Element*, std::int32_t) { NotWritten("Group_WeightMapData"); }
+namespace {
+
+// Map n (1-based) of the group's map list; null past the last.
+GroupMapEntry* WeightMap(Element* group, std::int32_t n) {
+  GroupElement* g = Group_Record(group);
+  if (!g || n < 1) return nullptr;
+  for (Atlas::ObjectNode* node = g->strengthMaps; node; node = Atlas::ObjectNodeNext(node))
+    if (Atlas::ObjectNodeKind(node) == kObjectGroupMapEntry && --n == 0) return static_cast<GroupMapEntry*>(node);
+  return nullptr;
+}
+
+}  // namespace
+
+bool GroupPlugInSlot::Group_WeightMapName(Element* group, std::int32_t n, FWString& out) {
+  const GroupMapEntry* map = WeightMap(group, n);
+  if (!map) return false;
+  out = map->name;
+  return true;
+}
+std::int32_t GroupPlugInSlot::Group_WeightMapCount(Element* group) {
+  const GroupElement* g = Group_Record(group);
+  std::int32_t count = 0;
+  for (Atlas::ObjectNode* node = g ? g->strengthMaps : nullptr; node; node = Atlas::ObjectNodeNext(node))
+    if (Atlas::ObjectNodeKind(node) == kObjectGroupMapEntry) ++count;
+  return count;
+}
+const void* GroupPlugInSlot::Group_WeightMapData(Element* group, std::int32_t n) {
+  const GroupMapEntry* map = WeightMap(group, n);
+  return map && !map->data.empty() ? map->data.data() : nullptr;
+}
 // The object synchronisation asks for the groups that render.
 void GroupPlugInSlot::RegenerateModelPlugInGroup(Element* group, std::int32_t frame, double time, double secondTime) {
   ::RegenerateModelPlugInGroup(group, frame, time, secondTime, CountRenderGroupsBelow);

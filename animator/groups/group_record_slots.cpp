@@ -7,6 +7,7 @@
 #include "animator/groups/group_record_conversions.h"
 #include "animator/groups/group_plugin_slot.h"
 #include "animator/groups/group_render_answers.h"
+#include "animator/groups/strength_mesh.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/display/drawing/region.h"
 #include "animator/materials/material_record.h"
@@ -136,4 +137,5 @@ void Groups_Install() {
   GroupRender::Install(&render);
   GroupPlugIns::Install(&plugIns);
   GroupMapSettings_Install();
+  StrengthMaps_Install();
 }

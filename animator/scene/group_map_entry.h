@@ -11,6 +11,7 @@
 constexpr std::uint16_t kObjectGroupMapEntry = 24;
 
 struct GroupMapEntry : Atlas::ObjectNode {
+  Atlas::ObjectNode* owner = nullptr;  // the group whose vertices the bytes belong to
   std::int32_t entryKind = 0;
   FWStr<255> name;                    // kind 1
   MapRecord* map = nullptr;    // kind 2, owned
@@ -18,10 +19,13 @@ struct GroupMapEntry : Atlas::ObjectNode {
   std::int32_t value = 0;
   std::vector<std::uint8_t> data;
   bool changed = false;
+  std::uint32_t flags = 1;  // bit 0 enabled; bit 31 marked while an operation walks the list
 };
 
-inline GroupMapEntry* NewGroupMapEntry(Atlas::ObjectNode* /*group*/) {
+inline GroupMapEntry* NewGroupMapEntry(Atlas::ObjectNode* group) {
   auto* entry = new GroupMapEntry;
+  entry->owner = group;
+  entry->value = 1;
   Atlas::ObjectNodeInit(entry, kObjectGroupMapEntry, 1);
   Atlas::ObjectNodeNewID(entry);
   return entry;
