@@ -4,7 +4,6 @@
 #include <new>
 
 #include "animator/display/drawing/engine_guards.h"
-#include "animator/display/drawing/group_drawing_services.h"
 
 using EFxyz = Engine3D::Fxyz;
 
@@ -90,13 +89,6 @@ void GeometryDrawer::ResetLastProjection() {
 
 bool GeometryDrawer::CheckInterrupt() { return !Interrupted(); }
 
-bool GeometryDrawer::DrawTextured(std::int32_t style) {
-  // Textured drawing belongs to the group drawing code; without it nothing
-  // is drawn and the drawing counts as finished.
-  if (GroupDrawingServices* groups = GroupDrawing::Get()) return groups->DrawTexturedPolygons(this, style);
-  return true;
-}
-
 bool GeometryDrawer::Draw(std::int32_t style) {
   ShadingModeGuard shading(engine);
   CullModeGuard cull(engine);
@@ -142,7 +134,7 @@ bool GeometryDrawer::Draw(std::int32_t style) {
         VertexList* n;
         ~Restore() { d->normals = n; }
       } restore{this, withheld};
-      if (hasProjections) return DrawTextured(style);
+      if (hasProjections) return DrawTexturedPolygons(style);
       if (shadeBytes) return DrawShadedPolygons();
       return DrawPolygonsImmediate();
     }
@@ -151,7 +143,7 @@ bool GeometryDrawer::Draw(std::int32_t style) {
       if (hasProjections) {
         engine->BeginShaderMaterial(ProjectionCount());
         ShaderMaterialEnd material{engine};
-        return DrawTextured(style);
+        return DrawTexturedPolygons(style);
       }
       if (shadeBytes) return DrawShadedPolygons();
       engine->BeginShaderMaterial(0);

@@ -119,6 +119,9 @@ class GeometryDrawer {
   bool DrawPolygonsImmediate();
   bool DrawPolygonsBatched();
   bool DrawShadedPolygons();
+  // Styles 7 to 9 with projections: coordinates computed per polygon from
+  // each projection; false when interrupted (the next call starts over).
+  bool DrawTexturedPolygons(std::int32_t style);
   bool DrawPolylineImmediate(bool loop);
   bool DrawPolylineArrays(bool loop);
   bool DrawVertexNormals(float length);
@@ -179,7 +182,6 @@ class GeometryDrawer {
   void StartPolygonColours();
   bool PolygonColourDiffers(std::int32_t polygon) const;
   bool DrawFilledPolygons(bool shaded);
-  bool DrawTextured(std::int32_t style);
 
   std::unique_ptr<std::uint32_t[]> indexBuffer_;
   std::unique_ptr<float[]> segmentBuffer_;
