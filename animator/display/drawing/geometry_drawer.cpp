@@ -87,6 +87,28 @@ void GeometryDrawer::ResetLastProjection() {
   std::copy(defaults.secondPair, defaults.secondPair + 2, p.secondPair);
 }
 
+bool GeometryDrawer::SetProjectionForMapCode(std::int32_t code, const Atlas::Matrix4& m, std::uint32_t flags,
+                                             const float p[3], bool sphericalShader) {
+  switch (code) {
+    case 1: SetFlatProjection(m, flags, p[0], p[1], p[2]); return true;
+    case 2: SetCylindricalProjection(m, flags, p[0], p[1]); return true;
+    case 3:
+    case 7:
+    case 8: SetSphericalProjection(m, flags, p[0], p[1], p[2]); return true;
+    case 4:
+    case 9:
+    case 1001: SetCubicProjection(m, flags, p[0], p[1], p[2]); return true;
+    case 6: SetCameraProjection(m, flags, p[0], p[1]); return true;
+    case 1000:
+      if (sphericalShader)
+        SetSphericalProjection(m, flags, p[0], p[1], p[2]);
+      else
+        SetCubicProjection(m, flags, p[0], p[1], p[2]);
+      return true;
+    default: return false;
+  }
+}
+
 bool GeometryDrawer::CheckInterrupt() { return !Interrupted(); }
 
 bool GeometryDrawer::Draw(std::int32_t style) {

@@ -62,6 +62,12 @@ class GeometryDrawer {
   void SetCubicProjection(const Atlas::Matrix4& m, std::uint32_t flags, float p1, float p2, float p3);
   void SetCameraProjection(const Atlas::Matrix4& m, std::uint32_t flags, float p1, float p2);
   void ResetLastProjection();
+  // Fills the last record as a map's projection code asks: 1 flat; 2
+  // cylindrical; 3, 7, 8 spherical; 4, 9, 1001 cubic; 6 camera; 1000
+  // spherical for a spherical shader, else cubic.  False (the record left
+  // at its defaults) for any other code.
+  bool SetProjectionForMapCode(std::int32_t code, const Atlas::Matrix4& m, std::uint32_t flags,
+                               const float parameters[3], bool sphericalShader);
   std::int32_t ProjectionCount() const { return std::int32_t(projections.size()); }
 
   // True when finished, false when interrupted (call again to continue).

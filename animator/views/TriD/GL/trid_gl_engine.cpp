@@ -44,6 +44,8 @@ GLenum DepthFunction(int f) {
 
 }  // namespace
 
+int TriD_GLEngine::MaxTextureUnits() { return UnitCount(); }
+
 // The first array given sets the element count; a later, shorter one lowers
 // it, so that no index checked against it reads past the end of any array.
 void TriD_GLEngine::TakeArrayCount(int count) {
