@@ -13,6 +13,7 @@
 #include "animator/display/drawing/tests/recording_engine.h"
 #include "animator/groups/tests/texture_scene.h"
 #include "animator/views/TriD/trid_texture.h"
+#include "framework/draw/image_buffer.h"
 #include "animator/views/group_shading_state_services.h"
 
 namespace {
