@@ -68,11 +68,12 @@ bool GeometryDrawer::DrawTexturedPolygons(std::int32_t style) {
   const bool withColours = colours != nullptr;
 
   // Expansion.
+  std::vector<std::int32_t> numbers;
   for (std::int32_t p = 0; p < polygons->PolygonCount(); ++p) {
     const std::int32_t n = polygons->VertexCountOf(p);
     if (n < 1 || n > 4 || StrideSkips(p) || IsPolygonCulled(p)) continue;
     const std::int32_t* from = polygons->IndicesOf(p);
-    std::vector<std::int32_t> numbers(static_cast<std::size_t>(n));
+    numbers.resize(static_cast<std::size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
       const std::int32_t k = from[i];
       numbers[std::size_t(i)] = s.positions.Count();
