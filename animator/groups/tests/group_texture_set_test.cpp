@@ -11,6 +11,7 @@
 
 #include "animator/display/drawing/geometry_drawer.h"
 #include "animator/display/drawing/tests/recording_engine.h"
+#include "animator/groups/mesh_accessors.h"
 #include "animator/groups/tests/texture_scene.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "framework/draw/image_buffer.h"
@@ -149,6 +150,38 @@ TEST_F(GroupTexturesTest, TexturedModesDrawWithTheMapsProjectionsAndPlainOtherwi
   Hang(g);
   EXPECT_TRUE(missing.DrawGroup(g, drawer, 9));
   EXPECT_TRUE(engine.texCoords.empty());
+}
+
+// A group that maps by its texture-coordinate list ('dtxl') projects the
+// list's points, not its positions.
+TEST_F(GroupTexturesTest, AGroupMappingByItsCoordinateListProjectsThatList) {
+  GroupElement* g = scene.Quad();
+  scene.Map(g, 1);
+  auto list = std::make_unique<CVertexListVec<Fxyz>>();
+  for (double x : {-0.5, -0.5, 0.5, 0.5}) {
+    const double p[3] = {x, 0, 0};
+    list->PushBack(p);
+  }
+  MeshSetUVList(g->mesh, std::move(list), 0);
+  struct Case {
+    std::uint8_t byList;
+    float low, high;  // the u range drawn
+  } cases[] = {{1, 0.25f, 0.75f}, {0, 0.0f, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.byList));
+    g->coordinateList = c.byList;
+    GroupTextures set(&engine, 0);
+    Hang(g);
+    set.RegisterGroup(g);
+    engine.texCoords.clear();
+    ASSERT_TRUE(set.DrawGroup(g, drawer, 8));
+    ASSERT_EQ(engine.texCoords.size(), 1u);
+    std::vector<float> us;
+    for (std::size_t v = 0; v < engine.texCoords[0].size(); v += 3) us.push_back(engine.texCoords[0][v]);
+    EXPECT_FLOAT_EQ(*std::min_element(us.begin(), us.end()), c.low);
+    EXPECT_FLOAT_EQ(*std::max_element(us.begin(), us.end()), c.high);
+  }
+  MeshSetUVList(g->mesh, nullptr, 0);
 }
 
 TEST_F(GroupTexturesTest, WhichMapsShowAndWithWhatRectangles) {
