@@ -46,6 +46,7 @@
 #include "animator/files/scratch_file.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_record_slots.h"
+#include "animator/groups/group_texture_set.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/groups/model_plugin_creation.h"
@@ -308,6 +309,10 @@ void InstallProgramServices() {
   ElementDialogs_InstallLiveValues();
   Groups_Install();
   GroupScene_Install();
+  // The shaded views' group textures.
+  GroupTextures_Install();
+  App_AddResetWork(GroupTextures_Forget);
+  App_AddTeardownWork(GroupTextures_Forget);
   Materials_Install();
   // Model files: the kind that names an object file and owns its groups.
   static ModelFileKindRoutines modelFileKind;

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "animator/display/drawing/engine_guards.h"
-#include "animator/display/drawing/group_drawing_services.h"
 
 using EFxyz = Engine3D::Fxyz;
 
@@ -88,14 +87,29 @@ void GeometryDrawer::ResetLastProjection() {
   std::copy(defaults.secondPair, defaults.secondPair + 2, p.secondPair);
 }
 
-bool GeometryDrawer::CheckInterrupt() { return !Interrupted(); }
-
-bool GeometryDrawer::DrawTextured(std::int32_t style) {
-  // Textured drawing belongs to the group drawing code; without it nothing
-  // is drawn and the drawing counts as finished.
-  if (GroupDrawingServices* groups = GroupDrawing::Get()) return groups->DrawTexturedPolygons(this, style);
-  return true;
+bool GeometryDrawer::SetProjectionForMapCode(std::int32_t code, const Atlas::Matrix4& m, std::uint32_t flags,
+                                             const float p[3], bool sphericalShader) {
+  switch (code) {
+    case 1: SetFlatProjection(m, flags, p[0], p[1], p[2]); return true;
+    case 2: SetCylindricalProjection(m, flags, p[0], p[1]); return true;
+    case 3:
+    case 7:
+    case 8: SetSphericalProjection(m, flags, p[0], p[1], p[2]); return true;
+    case 4:
+    case 9:
+    case 1001: SetCubicProjection(m, flags, p[0], p[1], p[2]); return true;
+    case 6: SetCameraProjection(m, flags, p[0], p[1]); return true;
+    case 1000:
+      if (sphericalShader)
+        SetSphericalProjection(m, flags, p[0], p[1], p[2]);
+      else
+        SetCubicProjection(m, flags, p[0], p[1], p[2]);
+      return true;
+    default: return false;
+  }
 }
+
+bool GeometryDrawer::CheckInterrupt() { return !Interrupted(); }
 
 bool GeometryDrawer::Draw(std::int32_t style) {
   ShadingModeGuard shading(engine);
@@ -142,7 +156,7 @@ bool GeometryDrawer::Draw(std::int32_t style) {
         VertexList* n;
         ~Restore() { d->normals = n; }
       } restore{this, withheld};
-      if (hasProjections) return DrawTextured(style);
+      if (hasProjections) return DrawTexturedPolygons(style);
       if (shadeBytes) return DrawShadedPolygons();
       return DrawPolygonsImmediate();
     }
@@ -151,7 +165,7 @@ bool GeometryDrawer::Draw(std::int32_t style) {
       if (hasProjections) {
         engine->BeginShaderMaterial(ProjectionCount());
         ShaderMaterialEnd material{engine};
-        return DrawTextured(style);
+        return DrawTexturedPolygons(style);
       }
       if (shadeBytes) return DrawShadedPolygons();
       engine->BeginShaderMaterial(0);

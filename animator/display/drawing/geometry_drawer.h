@@ -62,6 +62,12 @@ class GeometryDrawer {
   void SetCubicProjection(const Atlas::Matrix4& m, std::uint32_t flags, float p1, float p2, float p3);
   void SetCameraProjection(const Atlas::Matrix4& m, std::uint32_t flags, float p1, float p2);
   void ResetLastProjection();
+  // Fills the last record as a map's projection code asks: 1 flat; 2
+  // cylindrical; 3, 7, 8 spherical; 4, 9, 1001 cubic; 6 camera; 1000
+  // spherical for a spherical shader, else cubic.  False (the record left
+  // at its defaults) for any other code.
+  bool SetProjectionForMapCode(std::int32_t code, const Atlas::Matrix4& m, std::uint32_t flags,
+                               const float parameters[3], bool sphericalShader);
   std::int32_t ProjectionCount() const { return std::int32_t(projections.size()); }
 
   // True when finished, false when interrupted (call again to continue).
@@ -119,6 +125,9 @@ class GeometryDrawer {
   bool DrawPolygonsImmediate();
   bool DrawPolygonsBatched();
   bool DrawShadedPolygons();
+  // Styles 7 to 9 with projections: coordinates computed per polygon from
+  // each projection; false when interrupted (the next call starts over).
+  bool DrawTexturedPolygons(std::int32_t style);
   bool DrawPolylineImmediate(bool loop);
   bool DrawPolylineArrays(bool loop);
   bool DrawVertexNormals(float length);
@@ -179,7 +188,6 @@ class GeometryDrawer {
   void StartPolygonColours();
   bool PolygonColourDiffers(std::int32_t polygon) const;
   bool DrawFilledPolygons(bool shaded);
-  bool DrawTextured(std::int32_t style);
 
   std::unique_ptr<std::uint32_t[]> indexBuffer_;
   std::unique_ptr<float[]> segmentBuffer_;

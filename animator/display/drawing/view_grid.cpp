@@ -21,11 +21,21 @@ void ViewGridReset(ViewGrid* grid) {
   if (grid) *grid = ViewGrid{};
 }
 
+namespace {
+
+// A divisor the grid can step by.
+bool Divides(double d) { return std::isfinite(d) && d != 0; }
+
+}  // namespace
+
 float ViewGridMultiplier(const ViewRecord& view, const double spacing[3], std::int16_t minimum) {
   int h = 0, v = 0;
   if (!ViewGridPlaneAxes(view.kind, &h, &v)) return 1;
   const double s = view.scale;
-  return float(std::floor(minimum / std::min(s * spacing[h], s * spacing[v]) + 0.5) + 1);
+  if (!Divides(s * spacing[h]) || !Divides(s * spacing[v])) return 1;
+  const double onScreen = std::min(s * spacing[h], s * spacing[v]);
+  const double m = std::floor(minimum / onScreen + 0.5) + 1;
+  return std::isfinite(m) && m >= 1 ? float(m) : 1.0f;
 }
 
 ViewGridSteps ViewGridAxis(const ViewRecord& view, const double spacing[3], const double origin[3],
@@ -34,6 +44,10 @@ ViewGridSteps ViewGridAxis(const ViewRecord& view, const double spacing[3], cons
   out.multiplier = ViewGridMultiplier(view, spacing, minimum);
   int h = 0, v = 0;
   if (ViewGridPlaneAxes(view.kind, &h, &v)) {
+    if (!Divides(view.scale) || !Divides(spacing[h]) || !Divides(spacing[v])) {
+      out.drawable = false;
+      return out;
+    }
     // The reference point is the visible rectangle's top left corner, from
     // which the drawer walks right and down.
     float rh = 0, rv = 0;
@@ -43,6 +57,10 @@ ViewGridSteps ViewGridAxis(const ViewRecord& view, const double spacing[3], cons
     out.lineV = float(std::floor((rv - origin[v]) / stepV + 0.5) * stepV + origin[v]);
     out.linesSet = true;
   } else if (view.kind == 7 || view.kind == 8) {
+    if (!Divides(spacing[0]) || !Divides(spacing[2])) {
+      out.drawable = false;
+      return out;
+    }
     const double c = std::floor(extent / spacing[0] + 0.5);
     out.lineH = out.countH = float(c);
     out.lineV = out.countV = float(std::floor(c * spacing[0] / spacing[2] + 0.5));
@@ -65,7 +83,7 @@ void ViewGridSetup(ViewGrid* grid, const ViewRecord& view, const double firstSpa
     grid->secondCountH = second.countH, grid->secondCountV = second.countV;
     grid->secondLineH = second.lineH, grid->secondLineV = second.lineV;
   }
-  grid->phase = 0;
+  grid->phase = first.drawable && second.drawable ? 0 : 7;
   for (int axis = 0; axis < 3; ++axis) {
     grid->origin[axis] = float(origin[axis]);
     grid->firstSpacing[axis] = float(firstSpacing[axis]);

@@ -25,13 +25,19 @@ struct ViewGrid {
 struct ViewGridSteps {
   float countH = 0, countV = 0, lineH = 0, lineV = 0, multiplier = 1;
   bool linesSet = false;  // false for view kinds without a grid
+  // False when a spacing component or the view's scale the steps divide
+  // by is 0 (or no number): no grid is drawn.
+  bool drawable = true;
 };
 
 void ViewGridReset(ViewGrid* grid);
+// A grid either of whose spacings is not drawable is set up finished
+// (phase 7): the view shows no grid.
 void ViewGridSetup(ViewGrid* grid, const ViewRecord& view, const double firstSpacing[3],
                    const double secondSpacing[3], const double origin[3], std::int16_t minimum, double extent);
 ViewGridSteps ViewGridAxis(const ViewRecord& view, const double spacing[3], const double origin[3],
                            std::int16_t minimum, double extent);
+// 1 where the spacing on screen is 0 or no number.
 float ViewGridMultiplier(const ViewRecord& view, const double spacing[3], std::int16_t minimum);
 // Each colour a 32-bit word: its second, third and fourth bytes are red,
 // green and blue.

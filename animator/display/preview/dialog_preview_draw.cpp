@@ -65,27 +65,14 @@ Engine3D::TriD_Texture* TexelTexture(DialogDrawTexel* texel) {
 // The layer the texel's projection code asks for; false leaves the layer
 // as added.
 void SetLayerFromTexel(GeometryDrawer& drawer, const DialogDrawTexel& texel) {
-  const float x = float(texel.sizes[0]), y = float(texel.sizes[1]), z = float(texel.sizes[2]);
-  switch (texel.projectionCode) {
-    case 1: drawer.SetFlatProjection(texel.matrix, texel.mask, x, y, z); break;
-    case 2: drawer.SetCylindricalProjection(texel.matrix, texel.mask, x, y); break;
-    case 3:
-    case 7:
-    case 8: drawer.SetSphericalProjection(texel.matrix, texel.mask, x, y, z); break;
-    case 4:
-    case 9:
-    case 1001: drawer.SetCubicProjection(texel.matrix, texel.mask, x, y, z); break;
-    // The drawer has no environment layer: the environment projection is
-    // shown as the sphere it is wrapped on.
-    case 6: drawer.SetSphericalProjection(texel.matrix, texel.mask, x, y, 0); break;
-    case 1000:
-      if (texel.shaderFlag)
-        drawer.SetSphericalProjection(texel.matrix, texel.mask, x, y, z);
-      else
-        drawer.SetCubicProjection(texel.matrix, texel.mask, x, y, z);
-      break;
-    default: break;
+  const float p[3] = {float(texel.sizes[0]), float(texel.sizes[1]), float(texel.sizes[2])};
+  // The drawer has no environment layer: the environment projection is
+  // shown as the sphere it is wrapped on.
+  if (texel.projectionCode == 6) {
+    drawer.SetSphericalProjection(texel.matrix, texel.mask, p[0], p[1], 0);
+    return;
   }
+  drawer.SetProjectionForMapCode(texel.projectionCode, texel.matrix, texel.mask, p, texel.shaderFlag);
 }
 
 }  // namespace

@@ -19,6 +19,23 @@ void VertexColorList::GetColor(std::int32_t index, float out[4]) const {
   }
 }
 
+void VertexColorList::SetColor(std::int32_t index, float alpha, float red, float green, float blue) {
+  if (index < 0 || std::size_t(index) >= colours.size()) throw std::out_of_range("invalid vector<T> subscript");
+  std::uint8_t b[4];
+  if (encoding == 1) {
+    // NaN falls to 0 with the rest of what lies below the range.
+    auto byte = [](float c) { return std::uint8_t(c * 255.0f >= 255.0f ? 255 : c * 255.0f > 0 ? int(c * 255.0f) : 0); };
+    b[0] = byte(red), b[1] = byte(green), b[2] = byte(blue), b[3] = byte(alpha);
+  } else if (encoding == 2) {
+    std::uint8_t ergb[4];
+    PackSharedExponentRGB(ergb, red, green, blue);
+    b[0] = ergb[1], b[1] = ergb[2], b[2] = ergb[3], b[3] = ergb[0];
+  } else {
+    return;
+  }
+  std::memcpy(&colours[std::size_t(index)], b, 4);
+}
+
 std::uint32_t VertexColourFromARGB(const std::uint8_t argb[4]) {
   const std::uint8_t memory[4] = {argb[1], argb[2], argb[3], argb[0]};
   std::uint32_t entry;

@@ -13,6 +13,11 @@ struct VertexColorList {
   // (1, red, green, blue) decoded; other encodings leave out unchanged.
   // An index outside the list throws std::out_of_range.
   void GetColor(std::int32_t index, float out[4]) const;
+  // The reverse, for an entry that exists (else std::out_of_range):
+  // encoding 1 stores each channel x 255 truncated, held to 0..255;
+  // encoding 2 packs red, green and blue in the shared-exponent form
+  // GetColor reads (alpha is not kept); other encodings store nothing.
+  void SetColor(std::int32_t index, float alpha, float red, float green, float blue);
 };
 
 // Model files ('CVRT') and the plug-in callbacks carry a colour as alpha,

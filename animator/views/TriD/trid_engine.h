@@ -120,6 +120,9 @@ class TriD_Engine {
   virtual void SetMaxTextureSize(int size) = 0;
   virtual int GetMaxTextureSize() = 0;
   virtual void ClearTextures() = 0;
+  // The texture-coordinate sets a drawing may use at once (1 to 8); one
+  // unless the engine textures in several units.
+  virtual int MaxTextureUnits() { return 1; }
   virtual Fmat44 GetModelMatrix() = 0;
   // Normal modes: 0 the matrix keeps normals at unit length, 1 uniform
   // scale, 2 any matrix.

@@ -490,7 +490,7 @@ TEST(GeometryDrawerTest, VertexNormalsLongerThanTheVerticesStopAtTheLastVertex) 
   EXPECT_EQ(engine.vertices.size(), 4u);
 }
 
-TEST(GeometryDrawerTest, ProjectionsWithoutTheGroupDrawingCodeDrawNothing) {
+TEST(GeometryDrawerTest, ProjectionSettersFillTheLastRecordAndTheTexturedPassDrawsThem) {
   auto vertices = Grid(3);
   PolygonSet polygons;
   PolygonSetAddPolygon(&polygons, 0, 1, 2, -1);
@@ -503,7 +503,8 @@ TEST(GeometryDrawerTest, ProjectionsWithoutTheGroupDrawingCodeDrawNothing) {
   EXPECT_EQ(drawer.projections[0].kind, 3);
   EXPECT_EQ(drawer.projections[0].parameters[2], 1.0f);
   EXPECT_TRUE(drawer.Draw(8));
-  EXPECT_TRUE(engine.draws.empty());
+  ASSERT_EQ(engine.draws.size(), 1u);
+  EXPECT_EQ(engine.texCoords.size(), 1u);
   drawer.ResetKeepProjections(true);
   EXPECT_EQ(drawer.ProjectionCount(), 1);
   drawer.Reset();

@@ -34,6 +34,10 @@ class RecordingEngine : public TriD_Engine {
   // Each normal sent with the number of vertices sent before it.
   std::vector<std::pair<std::size_t, Engine3D::Fxyz>> normalsSent;
   int normalArrays = 0;
+  // The last three-float arrays handed over, copied: positions, normals and
+  // each unit's texture coordinates.
+  std::vector<float> vertexArray, normalArray;
+  std::vector<std::vector<float>> texCoords;
   std::function<bool(const Engine3D::Fxyz&, const Engine3D::Fxyz&, int)> culled = [](const Engine3D::Fxyz&, const Engine3D::Fxyz&, int) { return false; };
   Fmat44 model;
   int modelSets = 0;
@@ -71,10 +75,16 @@ class RecordingEngine : public TriD_Engine {
   }
   void SetNormalArrayA(int, const float*) override { ++normalArrays; }
   void SetNormalArrayB(int, const double*) override { ++normalArrays; }
-  void SetNormalArrayC(int, const float*) override { ++normalArrays; }
+  void SetNormalArrayC(int count, const float* n) override {
+    ++normalArrays;
+    normalArray.assign(n, n + 3 * count);
+  }
   void SetVertexArrayA(int, const float*) override { calls.push_back("vertex array"); }
   void SetVertexArrayB(int, const double*) override { calls.push_back("vertex array"); }
-  void SetVertexArrayC(int, const float*) override { calls.push_back("vertex array"); }
+  void SetVertexArrayC(int count, const float* v) override {
+    calls.push_back("vertex array");
+    vertexArray.assign(v, v + 3 * count);
+  }
   void SetColorArray(int, const std::uint8_t*) override { calls.push_back("colour array"); }
   bool IsFaceCulled(const Engine3D::Fxyz& p, const Engine3D::Fxyz& n) override { return culled(p, n, cullMode); }
   bool IsFaceCulledForMode(const Engine3D::Fxyz& p, const Engine3D::Fxyz& n, int mode) override { return culled(p, n, mode); }
@@ -155,7 +165,11 @@ class RecordingEngine : public TriD_Engine {
   void TexCoord3(float, float, float) override {}
   void SetTexCoordArrayA(int, int, const float*) override {}
   void SetTexCoordArrayB(int, int, const double*) override {}
-  void SetTexCoordArrayC(int, int, const float*) override {}
+  void SetTexCoordArrayC(int unit, int count, const float* uvw) override {
+    if (std::size_t(unit) >= texCoords.size()) texCoords.resize(std::size_t(unit) + 1);
+    texCoords[std::size_t(unit)].assign(uvw, uvw + 3 * count);
+    calls.push_back("coordinates " + std::to_string(unit));
+  }
   void VertexVector(const Engine3D::Fxyz&) override {}
   void SetInterleavedArray(int, int, const float*) override {}
   void DrawImageRecord(const TriD_ImageRecord&) override {}

@@ -74,6 +74,52 @@ TEST(ViewGridTest, TheNearestLineRoundsHalfwayUpAndPerspectiveCountsFillTheExten
   EXPECT_EQ(grid.secondSpacing[2], 1);
 }
 
+TEST(ViewGridTest, ASpacingOrScaleOfZeroSetsUpNoGrid) {
+  const double good[3] = {10, 10, 10}, origin[3] = {1, 2, 3};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::int32_t kind;
+    float scale;
+    double first[3];
+  } cases[] = {
+      {"top view, x spacing 0", 3, 1, {0, 10, 10}},
+      {"top view, y spacing 0", 3, 1, {10, 0, 10}},
+      {"front view, z spacing 0", 1, 1, {10, 10, 0}},
+      {"view scale 0", 3, 0, {10, 10, 10}},
+      {"spacing no number", 2, 1, {10, nan, 10}},
+      {"perspective, x spacing 0", 7, 1, {0, 10, 10}},
+      {"camera, z spacing 0", 8, 1, {10, 10, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ViewRecord view = Flat(c.kind, c.scale, -50, -50, 100, 100);
+    const ViewGridSteps steps = ViewGridAxis(view, c.first, origin, 8, 100);
+    EXPECT_FALSE(steps.drawable);
+    EXPECT_TRUE(std::isfinite(steps.multiplier));
+    EXPECT_TRUE(std::isfinite(steps.lineH) && std::isfinite(steps.lineV));
+    EXPECT_TRUE(std::isfinite(steps.countH) && std::isfinite(steps.countV));
+    EXPECT_EQ(ViewGridMultiplier(view, c.first, 8), 1.0f) << "no thinning to show";
+    // Either spacing being unusable leaves the whole grid out.
+    for (bool firstBad : {true, false}) {
+      ViewGrid grid;
+      ViewGridSetup(&grid, view, firstBad ? c.first : good, firstBad ? good : c.first, origin, 8, 100);
+      RecordingEngine engine;
+      GeometryDrawer drawer(&engine);
+      EXPECT_TRUE(drawer.DrawGrid(&grid, view));
+      EXPECT_TRUE(engine.vertices.empty()) << "no line, not even through the origin";
+    }
+  }
+  // The same view with usable spacings draws.
+  ViewGrid grid;
+  const ViewRecord view = Flat(3, 1, -50, -50, 100, 100);
+  ViewGridSetup(&grid, view, good, good, origin, 8, 100);
+  RecordingEngine engine;
+  GeometryDrawer drawer(&engine);
+  EXPECT_TRUE(drawer.DrawGrid(&grid, view));
+  EXPECT_FALSE(engine.vertices.empty());
+}
+
 struct Line {
   float x0, y0, z0, x1, y1, z1;
   bool operator==(const Line&) const = default;
@@ -142,7 +188,7 @@ TEST_F(GridDrawing, DamagedSpacingsOrHugeExtentsStillFinish) {
   const double zero[3] = {0, 0, 0}, origin[3] = {0, 0, 0};
   ViewGridSetup(&grid, view, zero, zero, origin, 8, 0);
   EXPECT_TRUE(drawer.DrawGrid(&grid, view));
-  EXPECT_LE(Lines(engine).size(), 2u) << "only the lines through the origin";
+  EXPECT_TRUE(Lines(engine).empty()) << "no grid";
   engine.vertices.clear();
   const double tiny[3] = {1e-3, 1e-3, 1e-3};
   for (double extent : {1e30, 1e6}) {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "animator/display/drawing/geometry_drawer.h"
-#include "animator/display/drawing/group_drawing_services.h"
 #include "animator/display/drawing/region.h"
 #include "animator/display/preview/dialog_preview_interaction.h"
 #include "animator/display/preview/preview_subjects.h"
@@ -238,15 +238,11 @@ TEST_F(PreviewTest, AListTakesOnlyGroupsWithVerticesAndClearsBackToNoSubject) {
   EXPECT_EQ(preview->SubjectKind(), 0);
 }
 
-// Records what the textured drawing was handed.
-class TexturedDrawing : public GroupDrawingServices {
- public:
-  bool DrawTexturedPolygons(GeometryDrawer* drawer, std::int32_t) override {
-    layers.push_back(drawer->ProjectionCount());
-    return true;
-  }
-  std::vector<std::int32_t> layers;
-};
+// The textured drawings the engine was handed since its record was
+// cleared: one texture-coordinate array of unit 0 each.
+std::size_t TexturedDraws(const PreviewEngine& engine) {
+  return std::size_t(std::count(engine.calls.begin(), engine.calls.end(), "coordinates 0"));
+}
 
 // A flat unit projection of a square image `size` texels wide.
 void FlatTexelOfSize(DialogDrawTexel3D& texel, int size) {
@@ -261,13 +257,13 @@ void FlatTexelOfSize(DialogDrawTexel3D& texel, int size) {
 // record and the drawing's layers cleared; the preview lets go of it before
 // it goes, whatever fails.
 struct LentTexel {
-  LentTexel(DialogDrawEngine3D& preview, PreviewEngine& engine, TexturedDrawing& drawing, int size)
-      : preview(preview) {
+  LentTexel(DialogDrawEngine3D& preview, PreviewEngine& engine, int size) : preview(preview) {
     FlatTexelOfSize(texel, size);
     preview.SetTexel(&texel);
     engine.texturingTurnedOn = 0;
     engine.bound = nullptr;
-    drawing.layers.clear();
+    engine.calls.clear();
+    engine.texCoords.clear();
   }
   ~LentTexel() { preview.SetTexel(nullptr); }
   DialogDrawEngine3D& preview;
@@ -275,8 +271,6 @@ struct LentTexel {
 };
 
 TEST_F(PreviewTest, ATexelImageOfNoSizeDrawsTheTexturedStylesWithoutTexture) {
-  TexturedDrawing drawing;
-  GroupDrawing::Install(&drawing);
   Element* g = Group(4);
   auto preview = Preview();
   preview->SetSubject(g, kModel);
@@ -290,26 +284,23 @@ TEST_F(PreviewTest, ATexelImageOfNoSizeDrawsTheTexturedStylesWithoutTexture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     PreviewEngine* engine = Engine(*preview);
-    LentTexel lent(*preview, *engine, drawing, c.size);
+    LentTexel lent(*preview, *engine, c.size);
     DialogDrawTexel3D& texel = lent.texel;
     ASSERT_TRUE(texel.HasImage());
     preview->RestartDrawing();
     const bool drawn = preview->Draw(kModel);
     EXPECT_TRUE(drawn);
-    ASSERT_EQ(drawing.layers.size(), c.layeredDraws);
-    if (c.layeredDraws) EXPECT_EQ(drawing.layers[0], 1);
+    ASSERT_EQ(TexturedDraws(*engine), c.layeredDraws);
+    if (c.layeredDraws) EXPECT_EQ(engine->texCoords.size(), 1u) << "one layer";
     EXPECT_EQ(engine->texturingTurnedOn > 0, c.textured);
     EXPECT_EQ(engine->bound, c.textured ? texel.GetTexture() : nullptr);
     EXPECT_FALSE(engine->texturing) << "texturing is off after the pass";
     preview->ReleaseTexel();
     EXPECT_EQ(preview->GetTexel(), nullptr);
   }
-  GroupDrawing::Install(nullptr);
 }
 
 TEST_F(PreviewTest, TheTexelCubeOfAnImageOfNoSizeIsDrawnWithoutTexture) {
-  TexturedDrawing drawing;
-  GroupDrawing::Install(&drawing);
   auto preview = Preview();
   preview->SetSubject(Cube(), kModel);
   preview->drawStyle = 8;
@@ -322,7 +313,7 @@ TEST_F(PreviewTest, TheTexelCubeOfAnImageOfNoSizeIsDrawnWithoutTexture) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
     PreviewEngine* engine = Engine(*preview);
-    LentTexel lent(*preview, *engine, drawing, c.size);
+    LentTexel lent(*preview, *engine, c.size);
     DialogDrawTexel3D& texel = lent.texel;
     const long before = engine->primitivesDrawn;
     preview->DrawTexelCube(box);
@@ -331,14 +322,13 @@ TEST_F(PreviewTest, TheTexelCubeOfAnImageOfNoSizeIsDrawnWithoutTexture) {
     EXPECT_FALSE(engine->texturing) << "texturing is off after the cube";
     EXPECT_EQ(preview->GetDrawer()->ProjectionCount(), 0) << "the cube's projection does not outlive it";
     if (c.textured) {
-      ASSERT_EQ(drawing.layers.size(), 1u);
-      EXPECT_EQ(drawing.layers[0], 1);
+      ASSERT_EQ(TexturedDraws(*engine), 1u);
+      EXPECT_EQ(engine->texCoords.size(), 1u) << "one layer";
     } else {
-      EXPECT_TRUE(drawing.layers.empty());
+      EXPECT_EQ(TexturedDraws(*engine), 0u);
       EXPECT_GT(engine->primitivesDrawn, before) << "the cube is still drawn";
     }
   }
-  GroupDrawing::Install(nullptr);
 }
 
 TEST_F(PreviewTest, TheEngineIsMadeAgainOnlyForAnotherKindOrFrame) {

@@ -44,6 +44,8 @@ GLenum DepthFunction(int f) {
 
 }  // namespace
 
+int TriD_GLEngine::MaxTextureUnits() { return UnitCount(); }
+
 // The first array given sets the element count; a later, shorter one lowers
 // it, so that no index checked against it reads past the end of any array.
 void TriD_GLEngine::TakeArrayCount(int count) {
@@ -532,9 +534,11 @@ void TriD_GLEngine::ReleaseTexture(TriD_Texture* texture) {
   texture->EngineGone(this);
 }
 
-void TriD_GLEngine::ClearTextures() {
-  while (!textures_.empty()) ReleaseTexture(*textures_.begin());
-}
+// Prepared textures stay: the geometry drawer's reset calls this before
+// every mesh it draws, and the textures the frame prepared (a group's maps,
+// a lighting stage's image) must outlive it.  Each is released by its owner
+// or with the engine.
+void TriD_GLEngine::ClearTextures() {}
 
 // --- Matrices and vertices.
 

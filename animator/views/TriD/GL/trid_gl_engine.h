@@ -155,6 +155,7 @@ class TriD_GLEngine final : public TriD_Engine {
   void SetMaxTextureSize(int size) override { maxTextureSize_ = size; }
   int GetMaxTextureSize() override { return maxTextureSize_; }
   void ClearTextures() override;
+  int MaxTextureUnits() override;
   Fmat44 GetModelMatrix() override { return model_; }
   void SetModelMatrix(const Fmat44& matrix, int normalMode) override;
   void SetModelMatrixAuto(const Fmat44& matrix) override;

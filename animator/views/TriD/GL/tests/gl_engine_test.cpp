@@ -413,6 +413,22 @@ TEST_F(GLEngineTest, TexturesUploadAtPowersOfTwoWithoutTheExtensionAndAreShared)
   EXPECT_FALSE(glIsTexture(name));
 }
 
+// The geometry drawer clears the engine's textures before every mesh; what
+// the frame prepared must still be there for the next one.
+TEST_F(GLEngineTest, ClearingTexturesKeepsThePreparedOnes) {
+  ImageBuffer image(FWRect(0, 0, 16, 16), 32);
+  TriD_OffscreenPort port(&image);
+  TriD_GLEngine engine(&port);
+  TriD_Texture texture;
+  texture.SetImage(TriD_ImageSource(), std::make_unique<ImageBuffer>(FWRect(0, 0, 8, 8), 32));
+  engine.CreateTexture(&texture);
+  engine.ClearTextures();
+  EXPECT_TRUE(engine.HasTexture(&texture));
+  EXPECT_NE(texture.GetTextureData(&engine), nullptr);
+  engine.ReleaseTexture(&texture);
+  EXPECT_FALSE(engine.HasTexture(&texture));
+}
+
 TEST(GLEngineFallback, NoContextOnTheHeadlessBackendThenTheZBufferDraws) {
   FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>());
   ImageBuffer image(FWRect(0, 0, 8, 8), 32);
