@@ -294,6 +294,29 @@ TEST(TextureGizmos, ACamerasFrameMapIsDrawnInTheFramesProportions) {
   CameraLights::Install(nullptr);
 }
 
+TEST(TextureGizmos, FramingAddsTheGizmoToWhatWasFramedBeforeIt) {
+  pixel_view::Screen s(kWidth, kHeight);
+  PixelPreview preview(&s);
+  MapRecord map;
+  SizedMap(map, 2, 7, 400, 200, 180);
+  TexturePrimitiveSphere sphere(&map);
+  RegionBox bounds;
+  const double r = 2 / std::sqrt(3.0);
+  RegionSetBox(&bounds, -r, -r, -r, r, r, r);
+  const ManipulatorMode mode = Manipulator_Mode();
+  Manipulator_SetMode(kManipulateRotate);
+  TexturePrimitiveAccumulateExtent(&preview, nullptr, &bounds);
+  EXPECT_NEAR(RegionGetRadius(bounds), 2, 1e-5) << "no gizmo adds nothing";
+  TexturePrimitiveAccumulateExtent(&preview, &sphere, &bounds);
+  Manipulator_SetMode(mode);
+  EXPECT_NEAR(sphere.sphere.radius, 2.2, 1e-5);
+  double extent[3];
+  RegionGetExtentVector(bounds, extent);
+  // The shell, and the y arrow kept at its size on screen beside it.
+  EXPECT_GE(extent[0], 4.4 - 1e-4);
+  EXPECT_GT(extent[1], 4.4);
+}
+
 // The gizmos' pictures, drawn through a preview turned so that all three
 // axes show.
 ::testing::AssertionResult DrawsGizmo(MapRecord& map, const char* golden) {
