@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "animator/display/drawing/region.h"
+#include "animator/materials/maps/map_camera_services.h"
 #include "animator/materials/placement/map_light_frames.h"
 #include "animator/materials/tests/camera_output_double.h"
 #include "animator/media/image_output_spec.h"
@@ -193,6 +194,55 @@ TEST_F(TexturePlacementTest, TheTransformUndoesThePlacementAndTheOwnersFirstMatr
   ASSERT_TRUE(Atlas::MatrixInvert(placedForCamera, inverseForCamera));
   Atlas::MatrixMultiply(world, inverseForCamera, want);
   ExpectMatrixNear(m, want, 1e-12, "relative");
+}
+
+class ProjectionLocks : public MapCameraServices {
+ public:
+  double LensToFieldOfView(const Element*, double, int) override { return 45; }
+  void LookAtMatrix(const double*, const double*, double, Atlas::Matrix4* out) override { *out = Atlas::Matrix4(); }
+  bool ProjectionLockMatrix(const Element*, const MapRecord&, Atlas::Matrix4* out) override {
+    if (locked) *out = lock;
+    return locked;
+  }
+  bool CameraTracksMap(const Element*, const MapRecord&) override { return false; }
+  bool locked = false;
+  Atlas::Matrix4 lock;
+};
+
+// A map projected from its camera is placed by the camera and measured
+// from the element's lock, or the element itself without one.
+TEST_F(TexturePlacementTest, ACameraProjectionFollowsItsCameraAndTheLock) {
+  ProjectionLocks locks;
+  MapCameras::Install(&locks);
+  MapRecord map;
+  FlatMap(map);  // 400 x 200
+  map.projection = 6;
+  map.owner = &camera;
+  Atlas::Matrix4 cameraWorld, groupWorld;
+  Atlas::MatrixTranslate(cameraWorld, 0, 0, 10);
+  Atlas::MatrixTranslate(groupWorld, 5, 0, 0);
+  camera.transform.m[5] = cameraWorld;
+  group.transform.m[5] = groupWorld;
+  Atlas::Matrix4 m;
+  TextureProjectionMatrix(&group, map, MapTime(), nullptr, nullptr, &m);
+  ExpectMatrixNear(m, cameraWorld, 0, "the camera's world matrix");
+
+  auto expect = [&](const Atlas::Matrix4& further, const char* what) {
+    Atlas::Matrix4 inverse, product, want;
+    ASSERT_TRUE(Atlas::MatrixInvert(further, inverse));
+    Atlas::MatrixMultiply(cameraWorld, inverse, product);
+    ASSERT_TRUE(Atlas::MatrixInvert(product, want));
+    double scale[3];
+    TextureSpaceTransform(&group, map, MapTime(), nullptr, nullptr, &m, scale, nullptr, false);
+    ExpectMatrixNear(m, want, 1e-12, what);
+    EXPECT_DOUBLE_EQ(scale[1], 2) << what;  // crop width / height
+    EXPECT_EQ(scale[2], 1) << what;
+  };
+  expect(groupWorld, "no lock: the element's world matrix");
+  locks.locked = true;
+  Atlas::MatrixTranslate(locks.lock, 0, 3, 0);
+  expect(locks.lock, "the lock's matrix");
+  MapCameras::Install(nullptr);
 }
 
 // Zero sizes, empty crops and singular matrices give finite matrices and
