@@ -7,7 +7,10 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_geometry.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "base/bit_fields.h"
 #include "base/object_list.h"
@@ -109,6 +112,22 @@ void MapRecordNotifyDisplay(const MapRecord* map) {
     default: break;
   }
   if (shows) Element_PostChange(kChangeRedrawViews, nullptr, kRedrawMask);
+}
+
+void MapRecordNotifyOwner(MapRecord* map) {
+  GroupElement* group = map ? Group_Record(map->owner) : nullptr;
+  if (!group) return;
+  // An entry's map names the group that holds the entry as its owner.
+  for (Atlas::ObjectNode* n = group->strengthMaps; n; n = Atlas::ObjectNodeNext(n)) {
+    if (Atlas::ObjectNodeKind(n) != kObjectGroupMapEntry) continue;
+    auto* entry = static_cast<GroupMapEntry*>(n);
+    if (entry->map != map) continue;
+    entry->changed = true;
+    Element_RefreshGeometry(group);
+    Element_PostChange(kChangeSceneBounds, nullptr, 0x7ffff000);
+    Element_PostChange(kChangeRedrawViews, nullptr, kRedrawMask);
+    return;
+  }
 }
 
 bool MapRecordIsOwnersCurrentMap(const MapRecord* map) {

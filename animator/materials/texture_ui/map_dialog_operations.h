@@ -33,6 +33,10 @@ bool MapRecordHasReferenceChoice(const MapRecord* map, bool* secondSource);
 // visible owner that is a camera showing its textures or a group shown
 // textured.
 void MapRecordNotifyDisplay(const MapRecord* map);
+// For the map of a group's map entry (object kind 24): marks the entry for
+// rebuilding, rebuilds the group's geometry and redraws the scene; nothing
+// for any other map.
+void MapRecordNotifyOwner(MapRecord* map);
 // A frame map that its camera or light shows at present.
 bool MapRecordIsOwnersCurrentMap(const MapRecord* map);
 

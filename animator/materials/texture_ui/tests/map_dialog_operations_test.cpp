@@ -12,6 +12,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "framework/draw/image_buffer.h"
 
@@ -140,6 +141,28 @@ TEST(MapDialogOperations, TheViewsRedrawOnlyForAMapTheyShow) {
   MapRecordNotifyDisplay(&map);
   EXPECT_FALSE(RedrawPosted());
   map.displayTexture->DropImage();
+}
+
+TEST(MapDialogOperations, AGroupMapEntrysMapMarksItsEntryAndRedraws) {
+  GroupElement group;
+  Element_InitFull(&group, kKindGroup);
+  MapRecord entryMap, ownMap;
+  entryMap.owner = ownMap.owner = &group;
+  GroupMapEntry* entry = NewGroupMapEntry(&group);
+  entry->entryKind = 2;
+  entry->map = &entryMap;
+  group.strengthMaps = entry;
+  ChangeQueue_Clear();
+  MapRecordNotifyOwner(&ownMap);
+  EXPECT_FALSE(entry->changed) << "a map of the group's own list";
+  EXPECT_FALSE(RedrawPosted());
+  MapRecordNotifyOwner(&entryMap);
+  EXPECT_TRUE(entry->changed);
+  EXPECT_TRUE(RedrawPosted());
+  MapRecordNotifyOwner(nullptr);
+  group.strengthMaps = nullptr;
+  entry->map = nullptr;
+  delete entry;
 }
 
 class Displayed : public DisplayedMapServices {
