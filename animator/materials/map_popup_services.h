@@ -1,7 +1,7 @@
 #pragma once
 // What a map's context menu in a texture list asks of the owners above the
-// map lists: the texture dialog, the shader host's settings dialog and the
-// shell's reveal.  Each owner installs it at start-up; tests supply a double.
+// map lists: the texture dialog and the shader host's settings dialog.  Each
+// owner installs it at start-up; tests supply a double.
 #include "base/service_slot.h"
 
 struct MapRecord;
@@ -14,7 +14,5 @@ class MapPopupServices {
   // Opens the settings of a classic shader plug-in's map; nothing for
   // other maps.
   virtual void MapRecordOpenShaderSettings(MapRecord* map) = 0;
-  // Opens the folder that holds the map's image file.
-  virtual void MapRecordRevealImageFile(MapRecord* map) = 0;
 };
 using MapPopups = ServiceSlot<MapPopupServices>;

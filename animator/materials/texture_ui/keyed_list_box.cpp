@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "animator/materials/map_popup_services.h"
+#include "animator/materials/texture_ui/map_dialog_operations.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/map_record.h"
 #include "base/fw_string.h"
@@ -42,9 +43,6 @@ void OpenInTextureDialog(MapRecord* map) {
 }
 void OpenShaderSettings(MapRecord* map) {
   if (MapPopupServices* popups = MapPopups::Get()) popups->MapRecordOpenShaderSettings(map);
-}
-void Reveal(MapRecord* map) {
-  if (MapPopupServices* popups = MapPopups::Get()) popups->MapRecordRevealImageFile(map);
 }
 
 }  // namespace
@@ -105,7 +103,7 @@ bool ListBoxPKey::DoContextClick(FWEvent* event) {
       case 1: OpenInTextureDialog(map); break;
       case 2: UseButton(slot, descriptor_.replaceButton); break;
       case 4: UseButton(slot, descriptor_.deleteButton); break;
-      case 6: Reveal(map); break;
+      case 6: MapRecordRevealImageFile(map); break;
       default: break;
     }
   } else {
@@ -117,7 +115,7 @@ bool ListBoxPKey::DoContextClick(FWEvent* event) {
         OpenShaderSettings(map);
         break;
       case 5: UseButton(slot, descriptor_.deleteButton); break;
-      case 7: Reveal(map); break;
+      case 7: MapRecordRevealImageFile(map); break;
       default: break;
     }
   }

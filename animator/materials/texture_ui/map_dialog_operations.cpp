@@ -13,6 +13,7 @@
 #include "animator/scene/group_map_entry.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "base/bit_fields.h"
+#include "base/files/program_launching.h"
 #include "base/object_list.h"
 
 namespace {
@@ -128,6 +129,10 @@ void MapRecordNotifyOwner(MapRecord* map) {
     Element_PostChange(kChangeRedrawViews, nullptr, kRedrawMask);
     return;
   }
+}
+
+bool MapRecordRevealImageFile(const MapRecord* map) {
+  return map && Atlas::FS_RevealInExplorer(map->imageFile.Locator());
 }
 
 bool MapRecordIsOwnersCurrentMap(const MapRecord* map) {

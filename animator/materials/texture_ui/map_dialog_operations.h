@@ -37,6 +37,9 @@ void MapRecordNotifyDisplay(const MapRecord* map);
 // rebuilding, rebuilds the group's geometry and redraws the scene; nothing
 // for any other map.
 void MapRecordNotifyOwner(MapRecord* map);
+// Opens the folder of the map's image file in the desktop's file manager;
+// false for a map without one or when the request cannot be handed over.
+bool MapRecordRevealImageFile(const MapRecord* map);
 // A frame map that its camera or light shows at present.
 bool MapRecordIsOwnersCurrentMap(const MapRecord* map);
 

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "animator/materials/map_popup_services.h"
@@ -67,7 +74,6 @@ class Popups : public MapPopupServices {
  public:
   void TextureDialog_OpenForMap(MapRecord* map) override { calls.push_back({1, map}); }
   void MapRecordOpenShaderSettings(MapRecord* map) override { calls.push_back({2, map}); }
-  void MapRecordRevealImageFile(MapRecord* map) override { calls.push_back({3, map}); }
   struct Call {
     int what;
     MapRecord* map;
@@ -99,6 +105,17 @@ class Host : public FWModalDialog {
 class KeyedListBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A stand-in desktop opener records the folders it is asked to show.
+    char pattern[] = "/tmp/keyed_list_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    std::filesystem::create_directories(folder / "bin");
+    opened = folder / "opened.txt";
+    std::ofstream(folder / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    std::filesystem::permissions(folder / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    oldPath = path ? path : "";
+    setenv("PATH", ((folder / "bin").string() + ":" + oldPath).c_str(), 1);
     auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24});
     ws = system.get();
     FWSetWindowSystem(std::move(system));
@@ -129,6 +146,19 @@ class KeyedListBoxTest : public ::testing::Test {
     MapPopups::Install(nullptr);
     FWFlushDeferredDeletes();
     if (FWHasApp()) FWDeleteApp();
+    setenv("PATH", oldPath.c_str(), 1);
+    std::filesystem::remove_all(folder);
+  }
+  // The opener's arguments once `count` arrived (it runs on its own).
+  std::vector<std::string> Opened(std::size_t count) {
+    std::vector<std::string> lines;
+    for (int wait = 0; wait < 500 && lines.size() < count; ++wait) {
+      lines.clear();
+      std::ifstream in(opened);
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      if (lines.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return lines;
   }
   void AddRows(std::initializer_list<MapRecord*> maps) {
     for (MapRecord* m : maps) list->AddItem(FWDynamicString("map"), Atlas::ObjectNodeID(m), nullptr);
@@ -167,6 +197,8 @@ class KeyedListBoxTest : public ::testing::Test {
     });
   }
 
+  std::filesystem::path folder, opened;
+  std::string oldPath;
   FWHeadlessWindowSystem* ws = nullptr;
   FWApp* app = nullptr;
   Popups popups;
@@ -229,6 +261,8 @@ TEST_F(KeyedListBoxTest, OnlyTheIconOrTextOfAMapsRowOpensItsMenu) {
 TEST_F(KeyedListBoxTest, MenuItemsActOnTheClickedMap) {
   MapRecord* image = AddMap(&camera, 1);
   MapRecord* shader = AddMap(&camera, kProjectionShaderMap);
+  image->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder / "images" / "a.png").string().c_str()));
+  shader->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder / "shaders" / "b.png").string().c_str()));
   AddRows({image, shader});
   FWPoint onImage, onShader;
   ASSERT_TRUE(PointOn(0, FWOutlineView::kHitText, &onImage));
@@ -239,9 +273,9 @@ TEST_F(KeyedListBoxTest, MenuItemsActOnTheClickedMap) {
     std::int32_t item;
     std::vector<Call> calls;
   } cases[] = {
-      {&onImage, 1, {{1, image}}},  {&onImage, 6, {{3, image}}},           {&onImage, 3, {}},
-      {&onShader, 1, {{1, shader}}}, {&onShader, 2, {{2, shader}}},         {&onShader, 3, {{1, shader}, {2, shader}}},
-      {&onShader, 7, {{3, shader}}}, {&onShader, 6, {}},
+      {&onImage, 1, {{1, image}}},   {&onImage, 6, {}},             {&onImage, 3, {}},
+      {&onShader, 1, {{1, shader}}}, {&onShader, 2, {{2, shader}}}, {&onShader, 3, {{1, shader}, {2, shader}}},
+      {&onShader, 7, {}},            {&onShader, 6, {}},
   };
   for (const Case& c : cases) {
     popups.calls.clear();
@@ -249,6 +283,8 @@ TEST_F(KeyedListBoxTest, MenuItemsActOnTheClickedMap) {
     RightClick(*c.where);
     EXPECT_EQ(popups.calls, c.calls) << c.item;
   }
+  // The reveal items open the folders of the two maps' images.
+  EXPECT_EQ(Opened(2), (std::vector<std::string>{(folder / "images/").string(), (folder / "shaders/").string()}));
   // A choice from another menu than the one shown does nothing.
   SetMapMenuShower([](std::int32_t, FWPoint, FWMenuPopupPrep*) { return (kShaderMapMenu << 16) | 1; });
   popups.calls.clear();
