@@ -5,6 +5,7 @@
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/element_transfers.h"
+#include "animator/files/fields/field_transfer.h"
 #include "animator/files/linked_field_transfer.h"
 #include "animator/files/rigid_body_records.h"
 #include "animator/rigging/constraint_node.h"
@@ -258,11 +259,11 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
         return;
       }
       if (field == 510) {
-        auto* map = static_cast<MapRecord*>(object);
-        std::unique_ptr<OwnTransferRecord>* part = map ? &map->second : nullptr;
-        // Without the map its sub-record's bytes are unknown.
-        if (!part || !*part) throw Atlas::Strm_FormatErrorX();
-        (*part)->Transfer(s, mode);
+        // The custom bounds ('tcst'): the two corners the map uses while map
+        // flag 22 is set.
+        On<MapRecord>(object, mode, [&](MapRecord& m, int md) {
+          for (float& v : m.bounds.values) TransferFloat(s, &v, md);
+        });
         return;
       }
       break;

@@ -4,7 +4,7 @@
 // (49), lighting stages (30) and effectors (30); a light's word record (43), linked-
 // element settings (57), option byte (59), object list (60), text (64) and
 // the global light settings (65); a texture map's word record (340), HDR
-// block (490) and sub-record (510) and images (180, 190); a world's links (23); an IK handle's chain ends
+// block (490), custom bounds (510) and images (180, 190); a world's links (23); an IK handle's chain ends
 // (22); a constraint's settings (10) and engine data (20); a force's data
 // (20); the rigid-body properties of groups (29) and effectors (33).
 #include <cstdint>

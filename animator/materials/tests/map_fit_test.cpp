@@ -22,6 +22,7 @@
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_updates.h"
 #include "animator/materials/maps/map_record_values.h"
+#include "animator/materials/tests/answering_user_double.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -116,25 +117,6 @@ double ValueAt(const MapRecord& map, std::int32_t id, double time) {
 void ExpectTriple(const double* got, const double (&want)[3], const char* what) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << what << " [" << i << "]";
 }
-
-class Answering : public UserFeedbackServices {
- public:
-  std::int16_t ShowAlert(std::int16_t, const FWString&) override { return 1; }
-  ThreeWayAnswer AskThreeWay(const FWString& text) override {
-    ++asked;
-    question.assign(reinterpret_cast<const char*>(text.Data()), text.Length());
-    return answer;
-  }
-  bool AskYesNo(const FWString&) override { return true; }
-  void StatusStackPush(const FWString&) override {}
-  void User_PopStatus() override {}
-  void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {}
-  void User_SetProgress(std::int32_t) override {}
-  void User_PopProgressPhase() override {}
-  ThreeWayAnswer answer = kAnswerFirst;
-  int asked = 0;
-  std::string question;
-};
 
 class MapFitTest : public ::testing::Test {
  protected:
