@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "animator/display/mesh/uv_list_map.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/groups/group_map_entries.h"
@@ -56,7 +57,7 @@ class StrengthGroup {
   void SetUVs(const std::vector<Fxyz>& uvs) {
     auto list = std::make_unique<CVertexListVec<Fxyz>>();
     list->Items() = uvs;
-    mesh.textureVertices[0] = std::move(list);
+    UVListEntrySetList(mesh.textureVertices[0], std::move(list));
   }
   // A strength map with one byte per vertex so far.
   GroupMapEntry* Map(std::vector<std::uint8_t> bytes) {
