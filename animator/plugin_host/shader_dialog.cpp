@@ -517,6 +517,14 @@ class ResourceShaderDialogs final : public ShaderDialogServices {
     edited = std::move(working);
     return true;
   }
+
+  std::int32_t EditShaderMapValues(ShaderValueSet& values, ShaderMapChannels& channels,
+                                   std::unique_ptr<ShadePreviewInterface> preview) override {
+    auto* dialog = new ShaderDialog(kShaderDialogLayout, values, channels, std::move(preview));
+    const std::int32_t result = dialog->Built() ? dialog->Execute() : -1;
+    dialog->Release();
+    return result;
+  }
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "animator/plugin_host/api/tw_modal_dialog.h"
 #include "animator/plugin_host/shader_dialog_interface.h"
+#include "animator/plugin_host/shader_dialog_services.h"
 #include "animator/plugin_host/shader_libraries.h"
 #include "animator/scene/map_record.h"
 
@@ -23,22 +24,6 @@ constexpr std::int32_t kShaderPreviewItem = 3;
 constexpr std::int32_t kShaderFirstParameterItem = 4;
 // Ticks after the last change of a number field before the preview restarts.
 constexpr std::uint32_t kShaderNumberRestartDelay = 30;
-
-// What the map form reaches of a shader map's owner: the channels of its
-// animated values.  Words are the value list's: colours alpha, red, green,
-// blue from the high byte, 'REAL' and 'UREL' float bits, the others 32-bit
-// integers.
-class ShaderMapChannels {
- public:
-  virtual ~ShaderMapChannels() = default;
-  // The value's channel at time 0 as a word; false when it names none.
-  virtual bool ChannelWord(const ShaderValue& entry, std::uint32_t& word) const = 0;
-  // Sets the word into the value's channel in the program's current key mode.
-  virtual void SetChannelWord(const ShaderValue& entry, std::uint32_t word) = 0;
-  // Called once on OK, before the first value is committed (the caller
-  // records what an undo needs).
-  virtual void BeforeCommit() {}
-};
 
 class ShaderDialog : public TW_ModalDialog, public ShaderDialogTarget {
  public:

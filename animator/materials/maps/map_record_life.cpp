@@ -94,6 +94,13 @@ void MapRecordInitialise(MapRecord& map, Element* owner, std::int16_t role, std:
   map.displayTexture->SetTexelFilter(std::make_unique<TexelFilter>());
 }
 
+void MapRecordPrepareForUndo(MapRecord& map) {
+  MapPartServices* parts = MapPartSlot::Get();
+  if (!parts) return;
+  if (!map.primitive) map.primitive = parts->NewPrimitive();
+  if (!map.second) map.second = parts->NewSecondRecord();
+}
+
 MapRecord* MapRecordCreate(Element* owner, std::int16_t role, std::int16_t projection, std::int16_t mapType,
                                   std::int16_t channelUse, const double* placement) {
   // A record that cannot be completed is freed before the error goes on.

@@ -28,6 +28,9 @@ void MapRecordCopy(const MapRecord* source, MapRecord* target, const double* pla
                    bool copyChannels);
 
 void MapRecordFree(MapRecord* map);
+// Gives a map the sub-records its undo record carries, when it lacks them
+// (made by the map part services, when installed).
+void MapRecordPrepareForUndo(MapRecord& map);
 // Frees the whole list from `first` on; answers null.
 Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* first);
 

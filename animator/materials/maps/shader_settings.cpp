@@ -10,9 +10,10 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/materials/maps/map_procedural_preview.h"
 #include "animator/materials/maps/map_record_kinds.h"
+#include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/materials/maps/shader_values.h"
-#include "animator/plugin_host/shader_dialog.h"
+#include "animator/plugin_host/shader_dialog_services.h"
 #include "animator/plugin_host/shader_libraries.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -81,7 +82,9 @@ class OwnerChannels final : public ShaderMapChannels {
   // their own keys.
   void BeforeCommit() override {
     UndoServices* undo = Undo::Get();
-    if (undo && undo->Undo_IsRecording()) undo->Undo_RecordSubObjectData(&map_);
+    if (!undo || !undo->Undo_IsRecording()) return;
+    MapRecordPrepareForUndo(map_);
+    undo->Undo_RecordSubObjectData(&map_);
   }
 
  private:
@@ -93,6 +96,13 @@ void Alert(std::int16_t item, const FWString* value = nullptr) {
   GetIndStringToFWString(text, kShaderSettingsAlerts, item);
   if (value) FWSubstituteParams(text, {value});
   if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kAlertNote, text);
+}
+
+void RestorePreviewValues(ShaderValueSet& values, ShaderValueSet& before) {
+  for (std::size_t i = 0; i < values.values.size() && i < before.values.size(); ++i) {
+    values.values[i].preview = before.values[i].preview;
+    values.values[i].previewCustom = std::move(before.values[i].previewCustom);
+  }
 }
 
 }  // namespace
@@ -111,26 +121,26 @@ std::int32_t ShaderSettingsDialog(MapRecord& map) {
       return 0;
     }
     OwnerChannels channels(map);
-    ShaderDialog* dialog = nullptr;
+    ShaderDialogServices* dialogs = ShaderDialogs::Get();
+    ShaderValueSet* values = nullptr;
     {
       BusyCursorScope busy(60, 1);
       // A map read before its shader was at hand gets its values now.
-      if (ResourceError() != 0 || (!MapRecordGetShader(map) && !MapRecordLoadShaderValues(map)))
-        throw std::runtime_error("no shader values");
-      ShaderValueSet* values = MapRecordGetShader(map);
-      if (!values) throw std::runtime_error("no shader values");
-      dialog = new ShaderDialog(kShaderDialogLayout, *values, channels,
-                                std::make_unique<MapProceduralPreviewInterface>(shader, values));
+      if (ResourceError() == 0 && (MapRecordGetShader(map) || MapRecordLoadShaderValues(map)))
+        values = MapRecordGetShader(map);
     }
+    if (!dialogs || !values) throw std::runtime_error("no shader dialog");
+    // The preview values the dialog works in go back on Cancel.
+    const std::unique_ptr<ShaderValueSet> before = ShaderValuesCopy(values);
     std::int32_t result = 0;
-    if (dialog->Built()) {
+    {
       SceneUndoStep step;
-      result = dialog->Execute();
-      if (!result) step.NothingChanged();
+      result = dialogs->EditShaderMapValues(*values, channels,
+                                            std::make_unique<MapProceduralPreviewInterface>(shader, values));
+      if (result <= 0) step.NothingChanged();
     }
-    const bool built = dialog->Built();
-    dialog->Release();
-    if (!built) throw std::runtime_error("no layout");
+    if (result < 0) throw std::runtime_error("no layout");
+    if (result == 0 && before) RestorePreviewValues(*values, *before);
     return result;
   } catch (...) {
     Alert(kShaderLoadError);

@@ -243,6 +243,12 @@ TEST_F(ShaderMapPicture, TheSettingsOfAShaderWithoutItsResourcesOrOfAnotherMapSh
   EXPECT_EQ(ShaderSettingsDialog(flat), 0);
   MapRecordOpenShaderSettings(flat);
   EXPECT_EQ(notes_.alerts.size(), 1u) << "no alert for a map without settings";
+
+  // With its resources but no dialog to show them in.
+  MapRecord whole = ShaderMap(Library());
+  EXPECT_EQ(ShaderSettingsDialog(whole), 0);
+  ASSERT_EQ(notes_.alerts.size(), 2u);
+  EXPECT_EQ(notes_.alerts[1], "1:Error loading shader");
 }
 #endif
 
