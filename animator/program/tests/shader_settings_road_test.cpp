@@ -56,6 +56,18 @@ class AnswerShaderSettings : public FWIdleTimer {
   bool hadPreview = false;
 };
 
+// The user types 9 as "Count" and cancels.
+class CancelShaderSettings : public FWIdleTimer {
+ public:
+  void Fire() override {
+    auto* dialog = started_program::ModalOrRetry<ShaderDialog>(this);
+    if (!dialog) return;
+    FWSetEditTextString(dialog, 6, FWDynamicString("9"), nullptr);
+    dialog->DoControl(dialog->ViewMngr().FindViewById(6));
+    dialog->DoControl(dialog->ViewMngr().FindViewById(2));
+  }
+};
+
 class ShaderSettingsRoad : public started_program::StartedProgram {};
 
 double ChannelNow(Element* owner, std::int32_t id) {
@@ -113,14 +125,19 @@ TEST_F(ShaderSettingsRoad, AShaderMapsRowOpensItsSettingsWhoseOKIsOneUndoStep) {
     if (list->HitTest(p, slot, cell, node) == FWOutlineView::kHitText && slot == 0) row = p, found = true;
   }
   ASSERT_TRUE(found);
+  // Two presses in quick succession, well apart from any earlier one.
+  const auto doubleClick = [&] {
+    static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem()).AdvanceMs(5000);
+    for (int click = 0; click < 2; ++click) {
+      FWEvent press(kMouseDownEvent, dialog, 0);
+      press.where = list->LocalToWindow(row);
+      list->DoMouseDown(&press);
+    }
+  };
   AnswerShaderSettings answer;
   FWIdleTimer::StartOnce(&answer, 10);
   const std::int32_t depth = Undo_Depth();
-  for (int click = 0; click < 2; ++click) {
-    FWEvent press(kMouseDownEvent, dialog, 0);
-    press.where = list->LocalToWindow(row);
-    list->DoMouseDown(&press);
-  }
+  doubleClick();
   EXPECT_TRUE(answer.hadPreview) << "the dialog drew the shader's preview";
   EXPECT_TRUE(feedback_.alerts.empty());
   EXPECT_DOUBLE_EQ(ChannelNow(camera, blur), 7.5) << "keyed into its channel";
@@ -133,6 +150,16 @@ TEST_F(ShaderSettingsRoad, AShaderMapsRowOpensItsSettingsWhoseOKIsOneUndoStep) {
   EXPECT_DOUBLE_EQ(ChannelNow(camera, blur), 4.0);
   EXPECT_EQ(restored.values[2].value, 3u);
   EXPECT_EQ(std::int32_t(restored.values[3].value), -2);
+
+  // Cancel keeps nothing of what was typed, the preview's values included.
+  const std::uint32_t shown = restored.values[2].preview;
+  CancelShaderSettings cancel;
+  FWIdleTimer::StartOnce(&cancel, 10);
+  doubleClick();
+  ShaderValueSet& kept = *reinterpret_cast<MapRecord*>(Element_GetTextureMaps(camera))->params.shaderValues;
+  EXPECT_EQ(kept.values[2].value, 3u);
+  EXPECT_EQ(kept.values[2].preview, shown);
+  EXPECT_EQ(Undo_Depth(), depth);
 }
 
 }  // namespace
