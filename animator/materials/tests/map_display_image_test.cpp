@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +14,14 @@
 #include "animator/materials/maps/map_display_image.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/shader_settings.h"
+#include "animator/media/vid_engines.h"
 #include "animator/views/TriD/trid_texel_filter.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"
 #include "framework/draw/image_buffer.h"
+
+#include <png.h>
 
 namespace {
 
@@ -224,6 +228,50 @@ TEST_F(ShaderMapPicture, AShaderMapShowsTheShadersPictureInFixedRectangles) {
   // The library without its resource file has no picture.
   fs::copy_file(Library(), dir_ / "alone_64.so");
   EXPECT_EQ(MapRecordPreviewImage(ShaderMap(dir_ / "alone_64.so"), image, crop, 0), nullptr);
+}
+
+// A PNG of w x h pixels: red left of column 10, green from it.
+void WritePng(const fs::path& path, int w, int h) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = std::uint32_t(w);
+  png.height = std::uint32_t(h);
+  png.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.insert(pixels.end(), {std::uint8_t(x < 10 ? 255 : 0), std::uint8_t(x < 10 ? 0 : 255), 0});
+  ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr)) << path;
+}
+
+// An image map loads its crop of the frame at its own size when it fits;
+// environment maps take the whole image; a file that is no image gives none.
+TEST_F(ShaderMapPicture, AnImageMapLoadsItsCropAndAnEnvironmentTheWholeImage) {
+  VideoImage::Vid_RegisterEngines();
+  WritePng(dir_ / "wall.png", 40, 30);
+  MapRecord map;
+  map.projection = 1;
+  map.imageFile = Atlas::FS_Locator((dir_ / "wall.png").c_str());
+  map.imageRect.Set(0, 0, 40, 30);
+  map.cropRect.Set(10, 0, 40, 30);
+  FWRect image, crop;
+  std::unique_ptr<ImageBuffer> loaded = MapRecordPreviewImage(map, image, crop, 0);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(image, map.imageRect);
+  EXPECT_EQ(crop, map.cropRect);
+  EXPECT_EQ(loaded->Width(), 30);
+  EXPECT_EQ(loaded->Height(), 30);
+  EXPECT_EQ(loaded->Row32(5)[0] & 0xFFFFFFu, 0x00FF00u) << "the crop starts in the green";
+
+  map.projection = 7;
+  loaded = MapRecordPreviewImage(map, image, crop, 0);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(crop, map.imageRect);
+  EXPECT_EQ(loaded->Width(), 40);
+  EXPECT_EQ(loaded->Row32(5)[0] & 0xFFFFFFu, 0xFF0000u);
+
+  std::ofstream(dir_ / "notes.png") << "no picture";
+  map.imageFile = Atlas::FS_Locator((dir_ / "notes.png").c_str());
+  EXPECT_EQ(MapRecordPreviewImage(map, image, crop, 0), nullptr);
 }
 
 // Without its resource file the shader's dialog cannot be shown: the user
