@@ -3,7 +3,9 @@
 // in 1..16, and its layout 21000), answered with keys as a user would.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "animator/plugin_host/api/tests/host_api_fixture.h"
@@ -155,12 +157,13 @@ class ShaderDialogPreview : public HostApiTest {
   }
   // Presses the preview area: the pointer at the pixel of the picture, the
   // button released at once.
-  void PressAt(int column, int row) {
+  void PressAt(int column, int row, ShaderDialog* dialog = nullptr) {
+    if (!dialog) dialog = dialog_;
     FWPoint p;
     p.Set(14 + column, 14 + row);
-    dialog_->LocalToGlobal(p);
+    dialog->LocalToGlobal(p);
     ws->ScriptPointer({{{p.h, p.v}, true}, {{p.h, p.v}, false}});
-    dialog_->DoControl(View(kShaderPreviewItem));
+    dialog->DoControl(dialog->ViewMngr().FindViewById(kShaderPreviewItem));
     ws->EndPointerScript();
   }
 
@@ -268,6 +271,40 @@ TEST_F(ShaderDialogPreview, TheDialogCallbackReachesParameterItemsOnly) {
   EXPECT_EQ(ShaderDialogCallback(self, Atlas::MakeFourCC("SETI"), 4, nullptr), 0);
   EXPECT_TRUE(dialog_->RestartPending());
   for (std::int32_t item : {3, 9, -1}) EXPECT_EQ(ShaderDialogCallback(self, Atlas::MakeFourCC("SETI"), item, nullptr), -102) << item;
+}
+
+// A library that does not bind (no information or no finish entry) gets no
+// call of any entry: the preview stays the grey field, finished, and the
+// dialog still edits and keeps its values.
+TEST_F(ShaderDialogPreview, ALibraryThatFailsToBindGetsNoCallAndTheDialogStillEdits) {
+  const host_api_test::fs::path log = dir_ / "calls.log";
+  ASSERT_EQ(::setenv("SHADER_TEST_LOG", log.c_str(), 1), 0);
+  for (const char* name : {"no_information", "no_finish"}) {
+    SCOPED_TRACE(name);
+    const ShaderDataPreviewInterface preview(Library(name), &edited_);
+    ShaderDialog* dialog = Open("probe_dialog", *values_, &preview);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->Preview(), nullptr);
+    EXPECT_TRUE(dialog->Preview()->IsDone());
+    FWSetEditTextString(dialog, 4, FWDynamicString("5"), nullptr);
+    dialog->DoControl(dialog->ViewMngr().FindViewById(4));
+    AdvanceTo(dialog->RestartDeadline());
+    for (int pass = 0; pass < 3; ++pass) dialog->DoIdle();
+    PressAt(3, 3, dialog);
+    EXPECT_TRUE(dialog->Preview()->IsDone());
+    EXPECT_EQ(dialog->GetOKResult(dialog->ViewMngr().FindViewById(1)), 1);
+    EXPECT_DOUBLE_EQ(edited_.entries[0].real[0], 5.0);
+    dialog->Release();
+  }
+  ::unsetenv("SHADER_TEST_LOG");
+  std::ifstream lines(log);
+  std::string line;
+  int loads = 0;
+  while (std::getline(lines, line)) {
+    EXPECT_TRUE(line == "load" || line == "unload") << line;
+    loads += line == "load";
+  }
+  EXPECT_GT(loads, 0) << "the libraries were loaded and looked at";
 }
 
 // A layout without item 3 has no preview.
