@@ -13,6 +13,7 @@
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/shader_values.h"
+#include "animator/plugin_host/custom_shader_data.h"
 #include "animator/plugin_host/shader_dialog.h"
 #include "animator/plugin_host/shader_preview.h"
 #include "animator/program/element_editor_door.h"
@@ -37,7 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The user, once the shader's dialog is up: waits for the first picture,
-// types 7.5 as "Blur", 5 as "Count" and -5 as "Steps", OK.
+// types 7.5 as "Blur", 5 as "Count" and -5 as "Steps", the shader sets its
+// memory block "Data", OK.
 class AnswerShaderSettings : public FWIdleTimer {
  public:
   void Fire() override {
@@ -51,9 +53,14 @@ class AnswerShaderSettings : public FWIdleTimer {
     type(4, "7.5");
     type(6, "5");
     type(7, "-5");
+    // The shader's own control hands its memory block in through the callback.
+    static const std::uint8_t bytes[3] = {9, 8, 7};
+    CustomMemoryRecord memory{3, bytes, Atlas::MakeFourCC("MEMO")};
+    callback = ShaderDialogCallback(static_cast<ShaderDialogTarget*>(dialog), Atlas::MakeFourCC("SETI"), 9, &memory);
     dialog->DoControl(dialog->ViewMngr().FindViewById(1));
   }
   bool hadPreview = false;
+  std::int32_t callback = -1;
 };
 
 // The user types 9 as "Count" and cancels.
@@ -95,7 +102,7 @@ TEST_F(ShaderSettingsRoad, AShaderMapsRowOpensItsSettingsWhoseOKIsOneUndoStep) {
   Element_SetTextureMaps(camera, Atlas::ListAppend(Element_GetTextureMaps(camera), map));
   ASSERT_TRUE(MapRecordCreateChannels(*map, false));
   ShaderValueSet& values = *map->params.shaderValues;
-  ASSERT_EQ(values.values.size(), 5u);
+  ASSERT_EQ(values.values.size(), 6u);
   const std::int32_t blur = values.values[0].channel;
   ASSERT_NE(blur, 0);
   EXPECT_EQ(values.values[2].channel, 0);
@@ -143,6 +150,11 @@ TEST_F(ShaderSettingsRoad, AShaderMapsRowOpensItsSettingsWhoseOKIsOneUndoStep) {
   EXPECT_DOUBLE_EQ(ChannelNow(camera, blur), 7.5) << "keyed into its channel";
   EXPECT_EQ(values.values[2].value, 5u);
   EXPECT_EQ(std::int32_t(values.values[3].value), -5) << "a signed parameter keeps its sign";
+  EXPECT_EQ(answer.callback, 0);
+  const std::vector<std::uint8_t> data = ShaderCustomBytes(values.values[5].custom.get());
+  ASSERT_GE(data.size(), 11u);
+  EXPECT_EQ(std::vector<std::uint8_t>(data.begin(), data.begin() + 4), (std::vector<std::uint8_t>{0, 0, 0, 1}));
+  EXPECT_EQ(std::vector<std::uint8_t>(data.begin() + 8, data.begin() + 11), (std::vector<std::uint8_t>{9, 8, 7}));
   EXPECT_EQ(Undo_Depth(), depth + 1);
 
   Undo_PerformStep();
