@@ -102,8 +102,9 @@ TEST_F(ShaderDialogTest, ALibraryWithoutResourcesShowsNothing) {
 
 // The dialog probe (its template "Blur" REAL 4 in 1..16, "Lines" BOOL on,
 // "Count" UINT 3 in 1..12, "Steps" SINT -2 in -8..8 never range-checked,
-// "Tint" CRGB; its layout with the preview area, item 3, at 12, 12, 56, 56)
-// on the headless screen, driven as its controls and idle time drive it.
+// "Tint" CRGB, "Data" CUST; its layout with the preview area, item 3, at
+// 12, 12, 56, 56) on the headless screen, driven as its controls and idle
+// time drive it.
 class ShaderDialogPreview : public HostApiTest {
  protected:
   void SetUp() override {
@@ -270,7 +271,7 @@ TEST_F(ShaderDialogPreview, TheDialogCallbackReachesParameterItemsOnly) {
   void* self = static_cast<ShaderDialogTarget*>(dialog_);
   EXPECT_EQ(ShaderDialogCallback(self, Atlas::MakeFourCC("SETI"), 4, nullptr), 0);
   EXPECT_TRUE(dialog_->RestartPending());
-  for (std::int32_t item : {3, 9, -1}) EXPECT_EQ(ShaderDialogCallback(self, Atlas::MakeFourCC("SETI"), item, nullptr), -102) << item;
+  for (std::int32_t item : {3, 10, -1}) EXPECT_EQ(ShaderDialogCallback(self, Atlas::MakeFourCC("SETI"), item, nullptr), -102) << item;
 }
 
 // A library that does not bind (no information or no finish entry) gets no
