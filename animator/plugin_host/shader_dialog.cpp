@@ -473,11 +473,10 @@ void ShaderDialog::CommitList() {
       continue;
     }
     std::uint32_t animated = 0;
-    if (v.channel != 0 && channels_->ChannelWord(v, animated)) {
-      if (animated != v.preview) channels_->SetChannelWord(v, v.preview);
-      continue;
-    }
-    v.value = v.preview;
+    if (v.channel != 0 && channels_->ChannelWord(v, animated) && animated != v.preview)
+      channels_->SetChannelWord(v, v.preview);
+    else
+      v.value = v.preview;
   }
 }
 
