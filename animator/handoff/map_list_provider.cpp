@@ -13,6 +13,7 @@
 #include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_fit.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/shader_settings.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/map_record.h"
@@ -242,8 +243,11 @@ class Provider final : public MapListServices {
   // The rows show no icon of their own.
   std::int16_t MapRecordGetIconID(const ObjectNode*) override { return 0; }
 
-  // The program has no texture dialog; the callers fall back to their own.
-  void TextureDialog_OpenFor(ObjectNode*) override {}
+  // The program has no texture dialog yet: opening a shader map's row shows
+  // the shader's own settings, what its "Open and Settings" ends with.
+  void TextureDialog_OpenFor(ObjectNode* map) override {
+    if (MapRecord* m = AsMap(map)) MapRecordOpenShaderSettings(*m);
+  }
 
   void AddMapsToElement(Element* element, ObjectNode* maps, MapChannelData*, std::int16_t mapType,
                         std::int16_t mode, std::int32_t fitting) override {
@@ -266,7 +270,9 @@ class Provider final : public MapListServices {
 
 }  // namespace
 
-void MapListProvider_PrepareForUndo(ObjectNode* node) { MapRecordPrepareForUndo(AsMap(node)); }
+void MapListProvider_PrepareForUndo(ObjectNode* node) {
+  if (MapRecord* map = AsMap(node)) MapRecordPrepareForUndo(*map);
+}
 
 MapListServices& MapListProvider() {
   static Provider provider;

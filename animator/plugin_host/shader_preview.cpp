@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/plugin_host/shader_dialog_interface.h"
 #include "base/files/resource_file.h"
 #include "base/ticks.h"
@@ -390,6 +391,8 @@ bool ShaderPreviewPanel::EnsureStarted() {
     // The first picture already shows the interface's values.
     if (refill_) Fill();
     // A failed start leaves the grey field, and the engine calls nothing more.
+    // Loading a large library takes a moment: the busy cursor says so.
+    BusyCursorScope busy(20, 7000);
     engine_->Start();
     startPending_ = false;
   }

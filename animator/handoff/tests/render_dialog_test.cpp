@@ -29,6 +29,7 @@
 #include "animator/media/vid_compression_dialog.h"
 #include "animator/media/vid_compressor_qtv.h"
 #include "animator/media/vid_exceptions.h"
+#include "animator/plugin_host/shader_dialog_interface.h"
 #include "animator/plugin_host/shader_dialog_services.h"
 #include "animator/rigging/render_settings_services.h"
 #include "handoff_test_support.h"
@@ -704,6 +705,10 @@ class ShaderDialogDouble : public ShaderDialogServices {
     if (!ok) return false;
     edit(edited);
     return true;
+  }
+  std::int32_t EditShaderMapValues(ShaderValueSet&, ShaderMapChannels&,
+                                   std::unique_ptr<ShadePreviewInterface>) override {
+    return -1;
   }
   bool ok = false;
   std::function<void(ShaderParameterSet&)> edit = [](ShaderParameterSet&) {};

@@ -94,6 +94,13 @@ void MapRecordInitialise(MapRecord& map, Element* owner, std::int16_t role, std:
   map.displayTexture->SetTexelFilter(std::make_unique<TexelFilter>());
 }
 
+void MapRecordPrepareForUndo(MapRecord& map) {
+  MapPartServices* parts = MapPartSlot::Get();
+  if (!parts) return;
+  if (!map.primitive) map.primitive = parts->NewPrimitive();
+  if (!map.second) map.second = parts->NewSecondRecord();
+}
+
 MapRecord* MapRecordCreate(Element* owner, std::int16_t role, std::int16_t projection, std::int16_t mapType,
                                   std::int16_t channelUse, const double* placement) {
   // A record that cannot be completed is freed before the error goes on.
@@ -215,9 +222,3 @@ std::uint32_t MapRecordRepeatFlags(std::uint32_t options, std::int16_t repeatH, 
   return options;
 }
 
-void MapRecordPrepareForUndo(MapRecord* map) {
-  MapPartServices* parts = MapPartSlot::Get();
-  if (!map || !parts) return;
-  if (!map->primitive) map->primitive = parts->NewPrimitive();
-  if (!map->second) map->second = parts->NewSecondRecord();
-}

@@ -28,6 +28,9 @@ void MapRecordCopy(const MapRecord* source, MapRecord* target, const double* pla
                    bool copyChannels);
 
 void MapRecordFree(MapRecord* map);
+// Gives a map the sub-records its undo record carries, when it lacks them
+// (made by the map part services, when installed).
+void MapRecordPrepareForUndo(MapRecord& map);
 // Frees the whole list from `first` on; answers null.
 Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* first);
 
@@ -53,6 +56,3 @@ std::int32_t MapRecordFrameAtTotal(const MapRecord* map, std::int32_t sceneFrame
 // vertical 14, 9, 3); a mode outside 0 to 3 leaves its bits.
 std::uint32_t MapRecordRepeatFlags(std::uint32_t options, std::int16_t repeatH, std::int16_t repeatV);
 
-// Gives a map the sub-records its undo record carries, when it lacks them
-// (from the installed map parts).
-void MapRecordPrepareForUndo(MapRecord* map);

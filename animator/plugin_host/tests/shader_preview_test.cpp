@@ -5,7 +5,10 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "animator/feedback/busy_cursor_services.h"
 #include "animator/plugin_host/shader_dialog_interface.h"
 #include "animator/plugin_host/shader_preview.h"
 #include "animator/plugin_host/tests/shaders/interface_entry.h"
@@ -57,6 +60,47 @@ class ShaderPreview : public ::testing::Test {
  protected:
   void SetUp() override { FWInitStandardColors(); }
 };
+
+// The busy cursors pushed and popped, and how far the shader's start had
+// come at each.
+class CursorLog final : public BusyCursorServices {
+ public:
+  explicit CursorLog(const ProbeRecord& probe) : probe_(probe) {}
+  void User_PushCursorAnimated(std::int16_t id, std::int32_t interval) override {
+    pushed.push_back({id, interval});
+    startsAtPush = probe_.informationCalls;
+  }
+  void AnimateBusyCursor() override {}
+  void User_PopCursor() override {
+    ++pops;
+    startsAtPop = probe_.informationCalls;
+  }
+  void User_CheckCancel() override {}
+  std::vector<std::pair<std::int16_t, std::int32_t>> pushed;
+  int pops = 0, startsAtPush = -1, startsAtPop = -1;
+
+ private:
+  const ProbeRecord& probe_;
+};
+
+// Loading the library shows the animated busy cursor for the start alone.
+TEST_F(ShaderPreview, TheBusyCursorShowsWhileTheShaderStarts) {
+  ProbePreview preview("checker");
+  CursorLog cursor(preview.probe);
+  BusyCursor::Install(&cursor);
+  {
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 8, 8), true);
+    EXPECT_TRUE(cursor.pushed.empty()) << "made, not started";
+    panel.Step();
+    panel.Restart();
+    panel.Step();
+  }
+  BusyCursor::Install(nullptr);
+  EXPECT_EQ(cursor.pushed, (std::vector<std::pair<std::int16_t, std::int32_t>>{{7000, 20}}));
+  EXPECT_EQ(cursor.pops, 1);
+  EXPECT_EQ(cursor.startsAtPush, 0);
+  EXPECT_EQ(cursor.startsAtPop, 1);
+}
 
 TEST_F(ShaderPreview, LibrariesThatFailToStartGetNoCallAndLeaveTheGreyField) {
   for (const char* name : {"noinfo", "nolayers", "missing"}) {

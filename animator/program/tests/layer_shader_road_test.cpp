@@ -30,11 +30,8 @@ float Width(const LayerShader& shader) {
 class AnswerShaderDialog : public FWIdleTimer {
  public:
   void Fire() override {
-    auto* dialog = dynamic_cast<ShaderDialog*>(FWGetModalStack().topmost);
-    if (!dialog) {
-      FWIdleTimer::StartOnce(this, 10);
-      return;
-    }
+    auto* dialog = started_program::ModalOrRetry<ShaderDialog>(this);
+    if (!dialog) return;
     FWSetEditTextString(dialog, 4, FWDynamicString("7.5"), nullptr);
     dialog->DoControl(dialog->ViewMngr().FindViewById(4));
     dialog->DoControl(dialog->ViewMngr().FindViewById(1));

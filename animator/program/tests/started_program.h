@@ -28,6 +28,8 @@
 #include "framework/event_manager.h"
 #include "framework/file_dialog_services.h"
 #include "framework/headless/headless_window_system.h"
+#include "framework/idle.h"
+#include "framework/modal_stack.h"
 #include "framework/platform.h"
 #include "framework/window_system.h"
 
@@ -74,6 +76,15 @@ class SavingTo : public FileDialogServices {
   }
   std::string next;
 };
+
+// For a timer that answers a modal dialog: the topmost modal dialog when it
+// is a T, else null with the timer started again to look once more.
+template <class T>
+T* ModalOrRetry(FWIdleTimer* timer) {
+  auto* dialog = dynamic_cast<T*>(FWGetModalStack().topmost);
+  if (!dialog) FWIdleTimer::StartOnce(timer, 10);
+  return dialog;
+}
 
 class StartedProgram : public ::testing::Test {
  protected:
