@@ -293,7 +293,7 @@ void MapRecordListRemoveUnlocked(Element* element) {
     ObjectNode* next = node->next;
     MapRecord* map = AsMap(node);
     if (map && !(map->mapFlags & kMapKeptBit)) {
-      MapRecordPrepareForUndo(map);
+      MapRecordPrepareForUndo(*map);
       if (UndoServices* undo = Recorder()) undo->Undo_RecordDeletion(map);
       MapRecordDeleteChannels(*map, true);
       head = Atlas::ListUnlinkIfAny(head, map);
@@ -340,7 +340,7 @@ std::int32_t ApplyMapListToElement(Element* element, ObjectNode* maps, Channel* 
     head = hadMaps ? Atlas::ListInsertOrdered(head, copy, MapSortCompare) : Atlas::ListAppend(head, copy);
     Element_SetTextureMaps(element, head);
     MapRecordCreateChannels(*copy, true);
-    MapRecordPrepareForUndo(copy);
+    MapRecordPrepareForUndo(*copy);
     if (UndoServices* undo = Recorder()) undo->Undo_RecordCreation(copy);
     MapRecordCopyChannelCurves(*source, *copy, sourceChannels);
     copy->mapFlags &= ~kMapKeptBit;
