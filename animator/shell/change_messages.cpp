@@ -9,6 +9,7 @@
 #include "animator/scene/camera_view_sync_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/constraint_driver.h"
+#include "animator/shell/edit_commands.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
@@ -190,7 +191,7 @@ void React(const ChangeMessage& m) {
       if (views) views->Windows_UpdateTitles(std::int32_t(number));
       break;
     case kChangeRebuildMenu: App_RebuildDynamicMenu(std::int32_t(number)); break;
-    case kChangeUndo: Undo_PerformStep(); break;
+    case kChangeUndo: UndoSceneStep(); break;
     case kChangePendingChannels:
       if (plugIns) plugIns->PlugInDeliverAll();
       break;

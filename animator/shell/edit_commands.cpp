@@ -566,7 +566,7 @@ void UndoCommand() {
   if (LayoutEditServices* layout = LayoutTextUndo())
     layout->LayoutEdit_TextUndo();
   else if (Undo_IsAvailable())
-    Undo_PerformStep();
+    UndoSceneStep();
 }
 
 std::int16_t ItemOf(const FWUserOp* item) { return std::int16_t(item->command & 0xFFFF); }
@@ -672,4 +672,9 @@ bool EditCommands_Run(std::int16_t item) {
   Label label;
   if (const Target* target = FirstTaker(action, label)) target->run(action);
   return true;
+}
+
+void UndoSceneStep() {
+  Undo_PerformStep();
+  if (LayoutEditServices* layout = LayoutEdit::Get()) layout->LayoutEdit_ShowCurrentValue();
 }

@@ -24,3 +24,6 @@ constexpr std::int16_t kEditItemDuplicate = 8;
 // True when the item is one of these (and was updated or run).
 bool EditCommands_Update(FWUserOp* item);
 bool EditCommands_Run(std::int16_t item);
+// Undoes the scene's last step; the layout's in-place field shows the value
+// it stands over anew.
+void UndoSceneStep();

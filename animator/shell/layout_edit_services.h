@@ -15,6 +15,9 @@ class LayoutEditServices {
   // only shows the anchor cell's value does not.
   virtual bool LayoutEdit_TextInUse() = 0;
   virtual void LayoutEdit_TextUndo() = 0;
+  // After an undo of the scene: a field that only shows the anchor cell's
+  // value shows it anew, so that a Return does not write the old one back.
+  virtual void LayoutEdit_ShowCurrentValue() = 0;
   // A block of the value sheet is selected; the copy puts it on the
   // clipboard (false when nothing went on).
   virtual bool LayoutEdit_CanCopyValues() = 0;

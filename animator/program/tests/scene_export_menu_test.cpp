@@ -23,7 +23,9 @@
 #include "animator/translators/translator_registry.h"
 #include "animator/translators/tw_translator.h"
 #include "base/files/strm_file_stream.h"
+#include "framework/headless/headless_window_system.h"
 #include "framework/menu_manager.h"
+#include "framework/window_system.h"
 #include "framework/op_menu.h"
 #include "object_file_polygons.h"
 #include "started_program.h"
@@ -49,6 +51,15 @@ class SceneExportMenu : public started_program::StartedProgram {
   void TearDown() override {
     StartedProgram::TearDown();
     translators_.reset();
+  }
+  // An export item with the save-model dialog that follows the file's
+  // dialog answered by its OK, as the user's Return.
+  static void RunExport(FWUserOp* item) {
+    auto& ws = dynamic_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+    ws.SetFocus(0);
+    ws.InjectKeyDown(FWKey::kReturn);
+    ws.InjectKeyUp(FWKey::kReturn);
+    App_RunMenuCommand(item);
   }
   FWOpMenu* ExportMenu() {
     return dynamic_cast<FWOpMenu*>(FWGetMenuRoot()->FindByCommand(MenuCommandNumber(kMenuFile, 19), nullptr));
@@ -100,7 +111,7 @@ TEST_F(SceneExportMenu, NothingSelectedExportsTheModelsAndTheObjectFileIsRefused
     const fs::path target = scratch_ / ("scene." + extension);
     files_.next = target.string();
     feedback_.alerts.clear();
-    App_RunMenuCommand(Item(n));
+    RunExport(Item(n));
     EXPECT_TRUE(feedback_.alerts.empty()) << feedback_.alerts.front().second;
     ASSERT_TRUE(fs::exists(target));
     EXPECT_EQ(PolygonsOf(target), faces);
@@ -120,7 +131,7 @@ TEST_F(SceneExportMenu, NothingSelectedExportsTheModelsAndTheObjectFileIsRefused
   std::ofstream(object) << "the user's file";
   files_.next = object.string();
   feedback_.alerts.clear();
-  App_RunMenuCommand(Item(1));
+  RunExport(Item(1));
   ASSERT_EQ(feedback_.alerts.size(), 1u);
   EXPECT_NE(feedback_.alerts[0].second.find("Camera, Light"), std::string::npos) << feedback_.alerts[0].second;
   EXPECT_EQ(Bytes(object), "the user's file");
@@ -128,7 +139,7 @@ TEST_F(SceneExportMenu, NothingSelectedExportsTheModelsAndTheObjectFileIsRefused
   // The model's groups alone, selected, make the object file.
   for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) Selection_Add(g);
   feedback_.alerts.clear();
-  App_RunMenuCommand(Item(1));
+  RunExport(Item(1));
   EXPECT_TRUE(feedback_.alerts.empty()) << feedback_.alerts.front().second;
   EXPECT_NE(Bytes(object), "the user's file");
   EXPECT_EQ(Bytes(object).substr(8, 4), "3DFL");
@@ -139,7 +150,7 @@ TEST_F(SceneExportMenu, NothingSelectedExportsTheModelsAndTheObjectFileIsRefused
   const fs::path empty = scratch_ / "camera.dxf";
   files_.next = empty.string();
   feedback_.alerts.clear();
-  App_RunMenuCommand(Item(4));
+  RunExport(Item(4));
   EXPECT_TRUE(feedback_.alerts.empty());
   ASSERT_TRUE(fs::exists(empty));
   EXPECT_EQ(PolygonsOf(empty), 0);

@@ -27,6 +27,7 @@ class LayoutDouble : public LayoutEditServices {
   FWWindow* LayoutEdit_Window() override { return window; }
   bool LayoutEdit_TextInUse() override { return textEdited; }
   void LayoutEdit_TextUndo() override { ++textUndos; }
+  void LayoutEdit_ShowCurrentValue() override {}
   bool LayoutEdit_CanCopyValues() override { return valuesSelected; }
   // As the layout window does: the copied block goes on the clipboard as a
   // value table, which is what a paste into the window asks for.

@@ -52,6 +52,7 @@ class LayoutDouble : public LayoutEditServices {
   FWWindow* LayoutEdit_Window() override { return window; }
   bool LayoutEdit_TextInUse() override { return false; }
   void LayoutEdit_TextUndo() override {}
+  void LayoutEdit_ShowCurrentValue() override {}
   bool LayoutEdit_CanCopyValues() override { return valuesSelected; }
   bool LayoutEdit_CopyValues() override { return ++copies, true; }
   bool LayoutEdit_PasteValues() override { return ++pastes, true; }

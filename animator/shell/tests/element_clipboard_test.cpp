@@ -36,6 +36,8 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/transform_access.h"
 #include "animator/channels/tests/channel_test_support.h"
+#include "animator/shell/edit_commands.h"
+#include "animator/shell/layout_edit_services.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "base/files/fs_folders.h"
 #include "base/files/strm_memory_stream.h"
@@ -527,6 +529,41 @@ TEST_F(ElementClipboardTest, UndoOfACutModelFileGivesItsLightBackItsModelFileLin
   std::int32_t index = 0;
   Element_GetDeformLinks(light, nullptr, nullptr, &index, nullptr);
   EXPECT_EQ(index, second) << "at its place in the object file";
+}
+
+}  // namespace
+
+namespace {
+
+// The layout window's field as the undo sees it.
+class ShownValueDouble : public LayoutEditServices {
+ public:
+  FWWindow* LayoutEdit_Window() override { return nullptr; }
+  bool LayoutEdit_TextInUse() override { return false; }
+  void LayoutEdit_TextUndo() override {}
+  void LayoutEdit_ShowCurrentValue() override { ++shown; }
+  bool LayoutEdit_CanCopyValues() override { return false; }
+  bool LayoutEdit_CopyValues() override { return false; }
+  bool LayoutEdit_PasteValues() override { return false; }
+  int shown = 0;
+};
+
+// After an undo of the scene the layout's field, which may stand over a
+// value the undo changed, shows it anew: a Return would write the old one
+// back.
+TEST_F(ElementClipboardTest, AnUndoOfTheSceneHasTheLayoutFieldShowItsValueAnew) {
+  ShownValueDouble layout;
+  LayoutEdit::Install(&layout);
+  Element* group = nullptr;
+  Element* model = ModelWithGroup("shown.fac", &group);
+  const std::int32_t id = model->id;
+  Selection_Add(model);
+  ASSERT_TRUE(ElementClipboard_Cut());
+  ASSERT_TRUE(Undo_IsAvailable());
+  UndoSceneStep();
+  EXPECT_NE(Element_FindByIdFast(id), nullptr) << "the model file is back";
+  EXPECT_EQ(layout.shown, 1);
+  LayoutEdit::Install(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "animator/views/timeline/layout_edit_link.h"
 
 #include "animator/layout/layout_copy_values.h"
+#include "animator/layout/layout_edit.h"
 #include "animator/layout/layout_model.h"
 #include "animator/layout/value_paste.h"
 #include "animator/shell/layout_edit_services.h"
@@ -30,6 +31,12 @@ class LayoutEditLink : public LayoutEditServices {
   }
   void LayoutEdit_TextUndo() override {
     if (EditText* field = EditedField()) field->TypeKey('z', kControlModifier);
+  }
+  void LayoutEdit_ShowCurrentValue() override {
+    LayoutModel* model = Model();
+    if (!EditedField() || model->edit.typed) return;
+    LayoutEdit_ReloadText(model, nullptr);
+    if (TWWindowLayout* window = GetTWWindowLayout()) window->InvalidateRect(nullptr);
   }
   bool LayoutEdit_CanCopyValues() override { return Layout_HasValueSelection(Model()); }
   bool LayoutEdit_CopyValues() override { return Layout_CopyValues(Model()); }
