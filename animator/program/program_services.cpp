@@ -45,6 +45,7 @@
 #include "animator/files/project_chunk_services.h"
 #include "animator/files/scratch_file.h"
 #include "animator/files/undo_transfers.h"
+#include "animator/groups/group_dialog.h"
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
@@ -343,6 +344,10 @@ void InstallProgramServices() {
   TimelineWindows_Install();
   App_AddResetWork(CloseCameraDialog);
   App_AddTeardownWork(DestroyCameraDialog);
+  App_AddStartUpWork(11, GroupDialogStartup);
+  App_AddResetWork(CloseGroupDialog);
+  App_AddTeardownWork(GroupDialogShutdown);
+  GroupDialog_Install();
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddResetWork(CloseLightDialog);
   App_AddTeardownWork(DestroyLightDialog);

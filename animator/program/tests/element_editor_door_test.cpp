@@ -132,10 +132,10 @@ TEST_F(EditorDoor, EachKindOpensTheEditorItsKeysChoose) {
       // Only a light that carries a plug-in has its settings.
       {light, kAlt | kF1, false, false, {}},
       // A group without a model plug-in has no settings; its own dialog
-      // and its material dialog are not built yet.
+      // opens without the quick keys, its material dialog is not built yet.
       {group, kAlt | kF1, false, false, {}},
-      {group, 0, false, false, {}},
-      {group, kShift, false, false, {}},
+      {group, 0, false, true, {}},
+      {group, kShift, false, true, {}},
       {group, kControl, false, false, {}},
       {group, kControl | kF1, false, true, {"deformation"}},
       {effector, 0, false, true, {"effector"}},

@@ -1,0 +1,316 @@
+// The group dialog on the headless window system over a scene of real
+// groups: its fields, check boxes and popups against the group's record,
+// undo of its edits, the test surface, and the copy of a setting to other
+// groups through the program's apply-to-others menu.
+#include "animator/groups/group_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/dialogs/apply_to_others_popup.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/display/surface/nurbs_surface.h"
+#include "animator/display/surface/nurbs_tessellators.h"
+#include "animator/files/undo_transfers.h"
+#include "animator/groups/group_scene_slot.h"
+#include "animator/palettes/modifier_key_services.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "animator/scene/transform_access.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_transfer_services.h"
+#include "base/files/resource_file.h"
+#include "base/string_lists.h"
+#include "framework/application.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/popup.h"
+#include "framework/controls/radio_button_set.h"
+#include "framework/controls/static_text.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/view.h"
+#include "framework/view_manager.h"
+#include "framework/window_system.h"
+
+namespace {
+
+class HeldKeys : public ModifierKeyServices {
+ public:
+  std::uint32_t GetModifierKeyState() override { return keys; }
+  std::uint32_t keys = 0;
+};
+
+class GroupDialogTest : public scene_test::SceneTest {
+ protected:
+  void SetUp() override {
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{800, 600, 169, 127, 24}));
+    SceneTest::SetUp();
+    Element_SetKindRoutines(kKindGroup, &Group_KindRoutines());
+    resources_ = scene_test::OpenProgramResources();
+    ASSERT_NE(resources_, 0);
+    Files_InstallUndoTransfers();
+    Undo_InstallStore();
+    Undo_CreateRing(8);
+    app_ = new FWApp;
+    ModifierKeys::Install(&keys_);
+    ASSERT_TRUE(GroupDialogStartup());
+    ASSERT_NE(GroupDialog(), nullptr);
+  }
+  void TearDown() override {
+    GroupDialogShutdown();
+    ApplyToOthersPopup_Remove();
+    ModifierKeys::Install(nullptr);
+    for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) Group_Record(g)->mesh = nullptr;
+    Undo_DestroyRing();
+    Undo::Install(nullptr);
+    UndoTransfers::Install(nullptr);
+    Undo_SetStepReplayer(nullptr);
+    ElementList_DeleteAll();
+    FWFlushDeferredDeletes();
+    if (FWHasApp()) FWDeleteApp();
+    if (resources_) CloseResourceFile(resources_);
+    SceneTest::TearDown();
+    FWSetWindowSystem(nullptr);
+  }
+  GroupElement* NewGroup() { return Group_Record(Add(kKindGroup)); }
+  GroupElement* Shown() {
+    GroupElement* g = NewGroup();
+    OpenGroupDialogFor(g);
+    // The change notice the opening posts rebuilds a dialog already shown.
+    GroupDialogRebuild();
+    Drain();
+    return g;
+  }
+  DFWDialogGroup* D() { return GroupDialog(); }
+  void Type(std::int32_t id, const char* text) {
+    FWSetEditTextString(D(), id, FWStr<63>(text), nullptr);
+    D()->HandleControl(D()->ViewMngr().FindViewById(id));
+  }
+  void Check(std::int32_t id, bool on) {
+    FWSetCheckBoxValue(D(), id, on, nullptr);
+    D()->DoControl(D()->ViewMngr().FindViewById(id));
+  }
+  void Choose(std::int32_t id, std::int32_t entry) {
+    FWSetPopupValue(D(), id, entry, nullptr);
+    D()->DoControl(D()->ViewMngr().FindViewById(id));
+  }
+  bool Shows(std::int32_t id) { return D()->ViewMngr().FindViewById(id)->IsVisible(); }
+  std::string Text(std::int32_t id) { return FWGetStaticText(D(), id).CString(); }
+
+  int resources_ = 0;
+  FWApp* app_ = nullptr;
+  HeldKeys keys_;
+  std::unique_ptr<GroupDisplayMesh> mesh_ = std::make_unique<GroupDisplayMesh>();
+};
+
+TEST_F(GroupDialogTest, WithTheScaleLockAScaleOfTwoInFieldTenGoesToEveryAxisAndShowsInElevenAndTwelve) {
+  for (bool lock : {true, false}) {
+    SCOPED_TRACE(lock);
+    GroupElement* g = Shown();
+    Check(13, lock);
+    ASSERT_EQ(g->byteB, lock);
+    const std::int32_t depth = Undo_Depth();
+    Type(10, "2");
+    double s[3] = {0, 0, 0};
+    Element_GetScale(g, nullptr, s);
+    EXPECT_DOUBLE_EQ(s[0], 2);
+    EXPECT_DOUBLE_EQ(s[1], lock ? 2 : 1);
+    EXPECT_DOUBLE_EQ(s[2], lock ? 2 : 1);
+    EXPECT_DOUBLE_EQ(FWGetEditTextFloat(D(), 11), lock ? 2 : 1);
+    EXPECT_DOUBLE_EQ(FWGetEditTextFloat(D(), 12), lock ? 2 : 1);
+    EXPECT_EQ(Undo_Depth(), depth + 1) << "one undo step";
+    Undo_PerformStep();
+    GroupDialogRebuild();  // evaluates the restored channels
+    Element_GetScale(g, nullptr, s);
+    EXPECT_DOUBLE_EQ(s[0], 1);
+    EXPECT_DOUBLE_EQ(s[2], 1);
+  }
+}
+
+TEST_F(GroupDialogTest, TheBlurAmountShowsOnlyForBlurModeOne) {
+  GroupElement* g = Shown();
+  for (std::int32_t mode : {1, 0, 2, 1}) {
+    Choose(24, mode);
+    EXPECT_EQ(g->source.method, mode);
+    EXPECT_EQ(Shows(25), mode == 1) << mode;
+  }
+  g->source.method = 2;
+  GroupDialogRebuild();
+  EXPECT_FALSE(Shows(25)) << "the rebuild hides it too";
+}
+
+TEST_F(GroupDialogTest, UncheckingNineteenSetsTheFogBitAndOneUndoClearsItAgain) {
+  GroupElement* g = Shown();
+  ASSERT_FALSE(g->source.optionWord & 4u);
+  EXPECT_TRUE(FWGetCheckBoxValue(D(), 19));
+  const std::int32_t depth = Undo_Depth();
+  Check(19, false);
+  EXPECT_TRUE(g->source.optionWord & 4u);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Check(19, false);
+  EXPECT_EQ(Undo_Depth(), depth + 1) << "an unchanged value records nothing";
+  Undo_PerformStep();
+  EXPECT_FALSE(g->source.optionWord & 4u);
+  Check(19, false);
+  Check(19, true);
+  EXPECT_FALSE(g->source.optionWord & 4u) << "checking clears it";
+}
+
+TEST_F(GroupDialogTest, TheShadingPopupStoresTheTablesEntryNotThePopupIndex) {
+  GroupElement* g = Shown();
+  for (std::int32_t index : {0, 2, 3}) {
+    Choose(36, index);
+    const std::int32_t stored = std::int32_t(g->material.optionWord >> 8 & 0xf);
+    EXPECT_EQ(stored, TableResourceValue(index + 1, 1003));
+    EXPECT_NE(stored, index) << "the table's entries are not 0 to 3";
+    FWSetPopupValue(D(), 36, 1, nullptr);
+    GroupDialogRebuild();
+    EXPECT_EQ(FWGetPopupValue(D(), 36), index);
+  }
+  EXPECT_EQ(g->material.optionWord & ~0xf00u, 0xe0002300u & ~0xf00u) << "the other bits stay";
+}
+
+TEST_F(GroupDialogTest, WhatTheGroupLacksIsHiddenOrShownAsNotAvailable) {
+  GroupElement* g = Shown();
+  EXPECT_FALSE(Shows(58)) << "no material link";
+  for (std::int32_t id : {88, 87, 86, 97, 93}) EXPECT_EQ(Text(id), "n/a") << id;
+  EXPECT_FALSE(Shows(76));
+  EXPECT_FALSE(Shows(59)) << "no plug-in";
+  // Without surface data radio set 85 only stores the method.
+  FWSetRadioButtonSetValue(D(), 85, 0, nullptr);
+  D()->DoControl(D()->ViewMngr().FindViewById(85));
+  EXPECT_EQ(g->tessellationMode, 1);
+}
+
+TEST_F(GroupDialogTest, TheTestSurfaceIsATorusTessellatedByTheGroupsMethodAndASharedMeshKeepsIt) {
+  GroupElement* g = Shown();
+  g->mesh = mesh_.get();
+  mesh_->useCount = 1;
+  GroupDialogRebuild();
+  EXPECT_FALSE(FWGetCheckBoxValue(D(), 48));
+  Check(48, true);
+  NURBSurfaceData* surface = mesh_->overrideCopy.get();
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->patches.size(), 1u);
+  ASSERT_EQ(surface->controlPoints->Count(), 81);
+  EXPECT_TRUE(surface->patches[0]->IsValid(81));
+  double p[4];
+  surface->controlPoints->Get(0, p);  // row 0 (a = -1, b = 0), column 0 (c = 0, s = 1)
+  EXPECT_DOUBLE_EQ(p[1], 60);
+  surface->controlPoints->Get(4 * 9 + 5, p);  // row 4 (a = 1, b = 0), column 5 (c = 1, s = -1)
+  EXPECT_DOUBLE_EQ(p[0], 140);
+  EXPECT_DOUBLE_EQ(p[1], -140);
+  EXPECT_NEAR(p[3], std::sqrt(0.5), 1e-6) << "odd column only";
+  surface->controlPoints->Get(1 * 9 + 1, p);  // row 1 (a = -1, b = 1), column 1 (c = -1, s = 1)
+  EXPECT_DOUBLE_EQ(p[0], -60);
+  EXPECT_DOUBLE_EQ(p[2], 40);
+  EXPECT_NEAR(p[3], 0.5, 1e-6) << "odd row and column: (sqrt 2 / 2) squared";
+  auto* uniform = dynamic_cast<NURBTesselateUniform*>(surface->pendingTessellator.get());
+  ASSERT_NE(uniform, nullptr) << "method 2 by default";
+  EXPECT_EQ(uniform->CountU(), 20);
+  GroupDialogRebuild();
+  EXPECT_TRUE(FWGetCheckBoxValue(D(), 48)) << "the rebuild fills the box";
+  EXPECT_TRUE(Shows(49));
+
+  FWSetRadioButtonSetValue(D(), 85, 0, nullptr);
+  D()->DoControl(D()->ViewMngr().FindViewById(85));
+  EXPECT_NE(dynamic_cast<NURBTesselateControl*>(surface->pendingTessellator.get()), nullptr);
+  EXPECT_FALSE(Shows(49));
+
+  mesh_->useCount = 2;
+  Check(48, false);
+  EXPECT_EQ(mesh_->overrideCopy.get(), surface) << "another group shares the surface";
+  mesh_->useCount = 1;
+  Check(48, false);
+  EXPECT_EQ(mesh_->overrideCopy, nullptr);
+}
+
+TEST_F(GroupDialogTest, AnAltContextClickOnNineteenCopiesToEveryGroupAndOneUndoRestoresThemAll) {
+  ApplyToOthersPopup_Install();
+  GroupElement* other1 = NewGroup();
+  GroupElement* shown = Shown();
+  GroupElement* other2 = NewGroup();
+  Check(19, false);
+  ASSERT_TRUE(shown->source.optionWord & 4u);
+  other2->source.optionWord |= 4u;  // already the same: no undo entry needed
+  keys_.keys = 1;  // Alt
+  const std::int32_t depth = Undo_Depth();
+  D()->DoControlContextClick(D()->ViewMngr().FindViewById(19));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_TRUE(other1->source.optionWord & 4u);
+  EXPECT_TRUE(other2->source.optionWord & 4u);
+  Undo_PerformStep();
+  EXPECT_FALSE(other1->source.optionWord & 4u);
+  EXPECT_TRUE(other2->source.optionWord & 4u) << "it had the bit before";
+  EXPECT_TRUE(shown->source.optionWord & 4u) << "the source is no target";
+}
+
+class GroupCopyTest : public GroupDialogTest {};
+
+TEST_F(GroupCopyTest, TheCopyChangesOnlyTargetsThatDifferAndItsUndoRestoresTheCoordinateOptions) {
+  GroupElement* source = NewGroup();
+  GroupElement* target = NewGroup();
+  source->coordinateList = 1;
+  source->coordinateOptionX = 1;
+  source->coordinateOptionY = 1;
+  source->coordinateNormalise = 0;
+  Undo_BeginStep();
+  for (std::int32_t item : {32, 33, 34, 35}) GroupCopySetting(source, target, item);
+  Undo_EndStep();
+  EXPECT_EQ(target->coordinateList + target->coordinateOptionX + target->coordinateOptionY, 3);
+  EXPECT_EQ(target->coordinateNormalise, 0);
+  Undo_PerformStep();
+  EXPECT_EQ(target->coordinateList + target->coordinateOptionX + target->coordinateOptionY, 0);
+  EXPECT_EQ(target->coordinateNormalise, 1);
+
+  // Equal values: no undo record, no step with content.
+  source->source.optionWord = target->source.optionWord;
+  const std::int32_t depth = Undo_Depth();
+  Undo_BeginStep();
+  GroupCopySetting(source, target, 19);
+  Undo_EndStepUnchanged();
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+TEST_F(GroupCopyTest, CopiesThatTheTargetCannotTakeChangeNothing) {
+  GroupElement* source = NewGroup();
+  GroupElement* target = NewGroup();
+  // Channel 1000 to an element without it.
+  Element* light = Add(kKindLight);
+  std::uint8_t before = 0;
+  ASSERT_TRUE(GroupRenderChannelAtZero(source, &before));
+  ASSERT_FALSE(GroupRenderChannelAtZero(light, &before));
+  GroupCopySetting(source, light, 18);
+  // Control 59 between groups without plug-ins.
+  GroupCopySetting(source, target, 59);
+  EXPECT_EQ(target->plugIn, nullptr);
+  // A setting no control copies.
+  const std::uint32_t word = target->material.optionWord;
+  GroupCopySetting(source, target, 77);
+  EXPECT_EQ(target->material.optionWord, word);
+}
+
+TEST_F(GroupCopyTest, AGroupWithoutAMaterialLinkGivesItsOwnMaterialNotModeZero) {
+  GroupElement* source = NewGroup();
+  GroupElement* linked = NewGroup();
+  Element* material = NewGroup();  // any element stands for the link here
+  linked->linkedMaterial = material;
+  linked->materialLinkMode = 1;
+  GroupCopySetting(source, linked, 58);
+  EXPECT_EQ(linked->materialLinkMode, 2);
+  source->linkedMaterial = material;
+  source->materialLinkMode = 1;
+  GroupCopySetting(source, linked, 58);
+  EXPECT_EQ(linked->materialLinkMode, 1);
+}
+
+}  // namespace
