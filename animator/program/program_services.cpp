@@ -46,6 +46,7 @@
 #include "animator/files/scratch_file.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_dialog.h"
+#include "animator/groups/model_dialog.h"
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
@@ -348,6 +349,10 @@ void InstallProgramServices() {
   App_AddResetWork(CloseGroupDialog);
   App_AddTeardownWork(GroupDialogShutdown);
   GroupDialog_Install();
+  App_AddStartUpWork(11, ModelDialogStartup);
+  App_AddResetWork(CloseModelDialog);
+  App_AddTeardownWork(ModelDialogShutdown);
+  ModelDialog_Install();
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddResetWork(CloseLightDialog);
   App_AddTeardownWork(DestroyLightDialog);

@@ -119,3 +119,6 @@ resource 'STR#' 25502 {
     "Quads ^0"  # 12
     "Other polygons ^0"  # 13
 }
+
+resource 'cicn' 754 { png "art/strength_map.png" }    # a strength map's row
+resource 'cicn' 930 { png "art/group_skinned.png" }   # a group with skin data
