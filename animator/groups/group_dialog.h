@@ -7,6 +7,7 @@
 // has an undo field, and posts the notices the views follow.  A context
 // click copies the control's setting to other elements.
 #include <cstdint>
+#include <vector>
 
 #include "animator/shell/dialog_notices.h"
 #include "animator/shell/tw_dialog.h"
@@ -72,9 +73,11 @@ bool GroupRenderChannelAtZero(Element* element, std::uint8_t* out);
 // The tessellator the group's method picks made the surface's pending one;
 // nothing without surface data, for a uniform count below 1 or another
 // method.  Check box 48: the test surface made (when the mesh has none) or
-// freed (when no other group shares the mesh); false when nothing changed.
+// freed after its undo record; false when nothing changed.  The restore of
+// that record (false for one that does not read whole).
 void GroupRetessellate(Element* group);
 bool GroupDialogTestSurface(Element* group, bool on);
+bool GroupRestoreSurfaceRecord(Element* group, const std::vector<std::uint8_t>& bytes);
 
 // The editor slot the program's editor door opens groups through.
 void GroupDialog_Install();

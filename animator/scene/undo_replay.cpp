@@ -409,6 +409,10 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
     GroupAxisField(e, field, bytes);
     return;
   }
+  if (kind == kKindGroup && field == kGroupFieldSurface) {
+    if (GroupsServices* groups = Groups::Get(); groups && groups->Group_RestoreSurface(e, bytes)) Set({4, 1});
+    return;
+  }
   // The dialog's settings; the option word goes with the material fields.
   if (kind == kKindGroup && field != kFieldGroupOptions && Group_RestoreSettingField(e, field, bytes)) {
     Set({4, 1});

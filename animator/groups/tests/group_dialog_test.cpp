@@ -23,6 +23,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/groups_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_records.h"
@@ -62,6 +63,7 @@ class GroupDialogTest : public scene_test::SceneTest {
     Undo_CreateRing(8);
     app_ = new FWApp;
     ModifierKeys::Install(&keys_);
+    GroupScene_Install();
     ASSERT_TRUE(GroupDialogStartup());
     ASSERT_NE(GroupDialog(), nullptr);
   }
@@ -69,6 +71,7 @@ class GroupDialogTest : public scene_test::SceneTest {
     GroupDialogShutdown();
     ApplyToOthersPopup_Remove();
     ModifierKeys::Install(nullptr);
+    Groups::Install(nullptr);
     for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) Group_Record(g)->mesh = nullptr;
     Undo_DestroyRing();
     Undo::Install(nullptr);
@@ -191,7 +194,7 @@ TEST_F(GroupDialogTest, WhatTheGroupLacksIsHiddenOrShownAsNotAvailable) {
   EXPECT_EQ(g->tessellationMode, 1);
 }
 
-TEST_F(GroupDialogTest, TheTestSurfaceIsATorusTessellatedByTheGroupsMethodAndASharedMeshKeepsIt) {
+TEST_F(GroupDialogTest, TheTestSurfaceIsATorusTessellatedByTheGroupsMethodAndUndoGivesBackTheFreedSurface) {
   GroupElement* g = Shown();
   g->mesh = mesh_.get();
   mesh_->useCount = 1;
@@ -226,12 +229,23 @@ TEST_F(GroupDialogTest, TheTestSurfaceIsATorusTessellatedByTheGroupsMethodAndASh
   EXPECT_NE(dynamic_cast<NURBTesselateControl*>(surface->pendingTessellator.get()), nullptr);
   EXPECT_FALSE(Shows(49));
 
+  // Freed from a mesh two groups share, the surface comes back with Undo.
   mesh_->useCount = 2;
-  Check(48, false);
-  EXPECT_EQ(mesh_->overrideCopy.get(), surface) << "another group shares the surface";
-  mesh_->useCount = 1;
+  const std::int32_t depth = Undo_Depth();
   Check(48, false);
   EXPECT_EQ(mesh_->overrideCopy, nullptr);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  surface = mesh_->overrideCopy.get();
+  ASSERT_NE(surface, nullptr) << "the undo step holds the surface data";
+  ASSERT_EQ(surface->controlPoints->Count(), 81);
+  ASSERT_EQ(surface->patches.size(), 1u);
+  EXPECT_TRUE(surface->patches[0]->IsValid(81));
+  EXPECT_EQ(surface->patches[0]->knotsU[3], 0.25);
+  surface->controlPoints->Get(1 * 9 + 1, p);
+  EXPECT_DOUBLE_EQ(p[0], -60);
+  EXPECT_NE(dynamic_cast<NURBTesselateControl*>(surface->pendingTessellator.get()), nullptr)
+      << "tessellated again by the group's method";
 }
 
 TEST_F(GroupDialogTest, AnAltContextClickOnNineteenCopiesToEveryGroupAndOneUndoRestoresThemAll) {
