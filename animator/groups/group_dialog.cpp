@@ -12,6 +12,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/groups/group_editors.h"
+#include "animator/groups/group_material_box.h"
 #include "animator/groups/mesh_accessors.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/change_queue.h"
@@ -30,6 +31,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
+#include "framework/view_manager.h"
 
 namespace {
 
@@ -175,6 +177,14 @@ class GroupDialogEditor final : public ElementEditor<GroupEditorTag> {
 
 DFWDialogGroup::DFWDialogGroup() : TWDialog(kGroupDialogId, 0) {
   if (!CreateFromLayout()) throw std::bad_alloc();
+  FWView* placeholder = ViewMngr().FindViewById(1);
+  box_ = new GroupMaterialBox(&TheShown());
+  box_->SetWindow(this);
+  box_->SetFrame(placeholder ? placeholder->GetFrame() : FWRect(0, 0, 60, 60));
+  box_->SetItemId(kGroupMaterialBox);
+  box_->SetCommandTarget(this);
+  (placeholder ? placeholder : ViewMngr().GetViewTree())->AddLastChild(box_);
+  drop_ = std::make_unique<GroupMaterialLibraryDrop>(this, box_);
   GroupDialogInstallMapList(this);
   Dialog_SetControlVisible(this, 74, false);
   const std::uint32_t now = FWTickCount();
@@ -182,6 +192,8 @@ DFWDialogGroup::DFWDialogGroup() : TWDialog(kGroupDialogId, 0) {
   statisticsDeadline_ = now + kStatisticsTicks;
   SaveBounds();
 }
+
+DFWDialogGroup::~DFWDialogGroup() = default;
 
 bool DFWDialogGroup::Notice_IsCurrent(const Element* element) { return IsGroupDialogElement(element); }
 void DFWDialogGroup::Notice_MakeCurrent(Element* element) {
@@ -281,6 +293,7 @@ void GroupDialogRebuild() {
   if (g->plugIn) SetCheck(d, 59, !PlugInFrozen(g));
   Dialog_SetControlVisible(d, 58, g->linkedMaterial != nullptr);
   if (g->linkedMaterial) SetCheck(d, 58, g->materialLinkMode == 1);
+  GroupDialogRefreshMaterialBox();
   std::uint8_t rendered = 0;
   if (GroupRenderChannelAtZero(g, &rendered)) SetCheck(d, 18, rendered);
   ShowTransform(d, g);
@@ -338,6 +351,13 @@ void GroupDialogRebuild() {
   SetInteger(d, 55, g->sequence.countLimit);
   SetNumber(d, 56, g->sequence.rate);
   d->InvalidateRect(nullptr);
+}
+
+void GroupDialogRefreshMaterialBox() {
+  DFWDialogGroup* d = TheDialog();
+  if (!d || !d->MaterialBox()) return;
+  const FWRect frame = d->MaterialBox()->GetFrame();
+  d->InvalidateRect(&frame);
 }
 
 void GroupDialogShowLiveValue(Element* element, std::int32_t kind, const double* values) {

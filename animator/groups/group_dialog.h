@@ -7,6 +7,7 @@
 // has an undo field, and posts the notices the views follow.  A context
 // click copies the control's setting to other elements.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "animator/shell/dialog_notices.h"
@@ -14,12 +15,15 @@
 
 struct Element;
 class FWView;
+class GroupMaterialBox;
+class GroupMaterialLibraryDrop;
 
 constexpr std::int32_t kGroupDialogId = 402;
 
 class DFWDialogGroup : public TWDialog, public ElementDialogNotices {
  public:
   DFWDialogGroup();
+  ~DFWDialogGroup() override;
 
   bool Notice_IsCurrent(const Element* element) override;
   void Notice_MakeCurrent(Element* element) override;
@@ -32,9 +36,14 @@ class DFWDialogGroup : public TWDialog, public ElementDialogNotices {
   bool DoControlContextClick(FWEventHandler* control) override;
   void DoIdle() override;
 
+  GroupMaterialBox* MaterialBox() const { return box_; }
+  GroupMaterialLibraryDrop* MaterialDrop() const { return drop_.get(); }
+
  private:
   void NumberField(std::int32_t item);
   void Control(std::int32_t item);
+  GroupMaterialBox* box_ = nullptr;  // the view tree's
+  std::unique_ptr<GroupMaterialLibraryDrop> drop_;
   std::uint32_t buttonDeadline_ = 0;
   std::uint32_t statisticsDeadline_ = 0;
 };
@@ -52,6 +61,8 @@ Element* GroupDialogElement();
 void CreateGroupDialog();  // the title
 void GroupDialogRebuild();
 // A value a drag in a view is changing, shown without changing the group.
+// Redraws the material box's swatch (materials changed).
+void GroupDialogRefreshMaterialBox();
 void GroupDialogShowLiveValue(Element* element, std::int32_t kind, const double* values);
 
 // The copy of one control's setting from the shown group to another

@@ -11,9 +11,11 @@
 #include "animator/channels/transform_channels.h"
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/groups/group_dialog.h"
+#include "animator/groups/group_material_box.h"
 #include "animator/groups/mesh_accessors.h"
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/groups/model_plugin_regeneration.h"
+#include "animator/materials/material_dialog_services.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/change_queue.h"
@@ -254,6 +256,11 @@ void DFWDialogGroup::Control(std::int32_t item) {
       g->materialLinkMode = checked ? 1 : 2;
       AddPendingMaterialChannel(g);
       Element_PostChange(kChangeShowInEditor, checked ? g->linkedMaterial : g, 0x7ffff0ff);
+      GroupDialogRefreshMaterialBox();
+      return;
+    case kGroupMaterialBox:
+      if (MaterialDialogServices* materials = MaterialDialogs::Get())
+        materials->OpenMaterialDialogFor(GroupMaterialSource(g));
       return;
     case 59:
       if (!g->plugIn) return;

@@ -17,7 +17,11 @@
 #include "animator/display/surface/nurbs_surface.h"
 #include "animator/display/surface/nurbs_tessellators.h"
 #include "animator/files/undo_transfers.h"
+#include "animator/groups/group_material_box.h"
 #include "animator/groups/group_scene_slot.h"
+#include "animator/materials/material_dialog_services.h"
+#include "animator/materials/material_drag_data.h"
+#include "animator/materials/material_library_services.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -37,6 +41,8 @@
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/controls/static_text.h"
+#include "framework/drag_drop.h"
+#include "framework/drop_areas.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/view.h"
 #include "framework/view_manager.h"
@@ -325,6 +331,77 @@ TEST_F(GroupCopyTest, AGroupWithoutAMaterialLinkGivesItsOwnMaterialNotModeZero) 
   source->materialLinkMode = 1;
   GroupCopySetting(source, linked, 58);
   EXPECT_EQ(linked->materialLinkMode, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class Library : public MaterialLibraryServices {
+ public:
+  bool LoadLibraryMaterial(const Atlas::FS_Locator& file) override {
+    loaded.push_back(file.PathString());
+    return true;
+  }
+  std::vector<std::string> loaded;
+};
+
+class MaterialDialogDouble : public MaterialDialogServices {
+ public:
+  void OpenMaterialDialogFor(Element* element) override { opened.push_back(element); }
+  std::vector<Element*> opened;
+};
+
+class GroupMaterialBoxTest : public GroupDialogTest {
+ protected:
+  void SetUp() override {
+    GroupDialogTest::SetUp();
+    MaterialLibrary::Install(&library_);
+    MaterialDialogs::Install(&dialogs_);
+  }
+  void TearDown() override {
+    MaterialLibrary::Install(nullptr);
+    MaterialDialogs::Install(nullptr);
+    GroupDialogTest::TearDown();
+  }
+  Library library_;
+  MaterialDialogDouble dialogs_;
+};
+
+TEST_F(GroupMaterialBoxTest, AMaterialFileDropsOnTheShownBoxOnlyAndOtherDragsAreRefused) {
+  Shown();
+  GroupMaterialLibraryDrop* drop = D()->MaterialDrop();
+  ASSERT_NE(drop, nullptr);
+  EXPECT_EQ(FWFindDropReceiver(FWPoint(40, 380), D()), drop) << "its area is the box's frame (v 10-70, h 350-410)";
+  FWDragBundle material;
+  auto* scrap = new MaterialScrap;
+  scrap->SetLocation(Atlas::FS_Locator("/tmp/materials/brass.mat"));
+  material.AddScrap(scrap);
+  drop->Drop(&material);
+  ASSERT_EQ(library_.loaded.size(), 1u);
+  EXPECT_EQ(library_.loaded[0], "/tmp/materials/brass.mat");
+
+  FWDragBundle empty;
+  EXPECT_FALSE(drop->Accepts(&empty));
+  drop->Drop(&empty);
+  D()->MaterialBox()->SetVisible(false);
+  EXPECT_FALSE(drop->Accepts(&material)) << "a hidden box takes nothing";
+  drop->Drop(&material);
+  EXPECT_EQ(library_.loaded.size(), 1u);
+}
+
+TEST_F(GroupMaterialBoxTest, AClickOpensTheMaterialDialogOnTheGroupsMaterialSource) {
+  GroupElement* g = Shown();
+  D()->DoControl(D()->MaterialBox());
+  GroupElement* material = NewGroup();  // any element stands for the material
+  g->linkedMaterial = material;
+  g->materialLinkMode = 2;
+  D()->DoControl(D()->MaterialBox());
+  g->materialLinkMode = 1;
+  D()->DoControl(D()->MaterialBox());
+  EXPECT_EQ(dialogs_.opened, (std::vector<Element*>{g, g, material}));
+  g->linkedMaterial = nullptr;
+  EXPECT_EQ(GroupMaterialBoxLight(), 0xff010101u) << "black, each component raised to 1";
 }
 
 }  // namespace
