@@ -17,16 +17,20 @@
 #include "animator/display/surface/nurbs_surface.h"
 #include "animator/display/surface/nurbs_tessellators.h"
 #include "animator/files/undo_transfers.h"
+#include "animator/dialogs/ask_for_name_services.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/groups/group_material_box.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/materials/material_dialog_services.h"
 #include "animator/materials/material_drag_data.h"
 #include "animator/materials/material_library_services.h"
 #include "animator/palettes/modifier_key_services.h"
+#include "animator/palettes/strength_palette_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
 #include "animator/scene/groups_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/transform_access.h"
@@ -38,6 +42,8 @@
 #include "framework/application.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/list_box_item.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/controls/static_text.h"
@@ -77,13 +83,14 @@ class GroupDialogTest : public scene_test::SceneTest {
     GroupDialogShutdown();
     ApplyToOthersPopup_Remove();
     ModifierKeys::Install(nullptr);
-    Groups::Install(nullptr);
     for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) Group_Record(g)->mesh = nullptr;
     Undo_DestroyRing();
     Undo::Install(nullptr);
     UndoTransfers::Install(nullptr);
     Undo_SetStepReplayer(nullptr);
+    // The groups' service frees their maps with them.
     ElementList_DeleteAll();
+    Groups::Install(nullptr);
     FWFlushDeferredDeletes();
     if (FWHasApp()) FWDeleteApp();
     if (resources_) CloseResourceFile(resources_);
@@ -402,6 +409,124 @@ TEST_F(GroupMaterialBoxTest, AClickOpensTheMaterialDialogOnTheGroupsMaterialSour
   EXPECT_EQ(dialogs_.opened, (std::vector<Element*>{g, g, material}));
   g->linkedMaterial = nullptr;
   EXPECT_EQ(GroupMaterialBoxLight(), 0xff010101u) << "black, each component raised to 1";
+}
+
+}  // namespace
+
+namespace {
+
+class Names : public AskForNameServices {
+ public:
+  bool AskForName(std::string& name, std::int32_t) override {
+    asked.push_back(name);
+    if (answers.empty()) return false;
+    const std::string next = answers.front();
+    answers.erase(answers.begin());
+    if (next.empty()) return false;  // a cancel
+    name = next;
+    return true;
+  }
+  std::vector<std::string> answers, asked;
+};
+
+class Palette : public StrengthPaletteServices {
+ public:
+  GroupMapEntry* StrengthPalette_CurrentMap() override { return current; }
+  void StrengthPalette_SetCurrentMap(GroupMapEntry* map) override { current = map; }
+  void StrengthPalette_Show() override { ++shown; }
+  GroupMapEntry* current = nullptr;
+  int shown = 0;
+};
+
+class GroupMapListTest : public GroupDialogTest {
+ protected:
+  void SetUp() override {
+    GroupDialogTest::SetUp();
+    AskForNameDialogs::Install(&names_);
+    StrengthPalette::Install(&palette_);
+    mesh_->vertices = std::make_unique<CVertexListVec<Fxyz>>(4);
+    g_ = Shown();
+    g_->mesh = mesh_.get();
+    Element_SetVisible(g_, true);
+  }
+  void TearDown() override {
+    AskForNameDialogs::Install(nullptr);
+    StrengthPalette::Install(nullptr);
+    GroupDialogTest::TearDown();
+  }
+  ListBox* List() { return dynamic_cast<ListBox*>(D()->ViewMngr().FindViewById(1061)); }
+  void Press(std::int32_t id) { D()->DoControl(D()->ViewMngr().FindViewById(id)); }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (std::int32_t i = 0; ListBoxItem* item = List()->GetItem(i); ++i) rows.push_back(item->GetText().CString());
+    return rows;
+  }
+  GroupMapEntry* Map(int n) {
+    Atlas::ObjectNode* e = g_->strengthMaps;
+    for (int i = 0; e && i < n; ++i) e = Atlas::ObjectNodeNext(e);
+    return static_cast<GroupMapEntry*>(e);
+  }
+  // New strength maps of these names.
+  void Make(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      names_.answers = {name};
+      Press(78);
+    }
+  }
+  Names names_;
+  Palette palette_;
+  GroupElement* g_ = nullptr;
+};
+
+TEST_F(GroupMapListTest, ANewStrengthMapIsNamedByTheUserAndWeighsEveryVertexFully) {
+  Make({"Left"});
+  EXPECT_EQ(names_.asked, std::vector<std::string>{"Strength Map"}) << "prefilled with 30004's 17th string";
+  ASSERT_NE(Map(0), nullptr);
+  EXPECT_EQ(Map(0)->entryKind, 1);
+  EXPECT_EQ(Map(0)->data, std::vector<std::uint8_t>(4, 255));
+  EXPECT_EQ(Map(0)->colour, 0xff00ff00u);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Left"});
+  names_.answers = {""};
+  Press(78);
+  EXPECT_EQ(Map(1), nullptr) << "a cancel makes none";
+  Element_SetVisible(g_, false);
+  names_.asked.clear();
+  Make({"Hidden"});
+  EXPECT_TRUE(names_.asked.empty()) << "a hidden group takes no new map";
+  EXPECT_EQ(Map(1), nullptr);
+}
+
+TEST_F(GroupMapListTest, DuplicatingTwoMapsAsksTwiceAndACancelSkipsOnlyItsMap) {
+  Make({"A", "B"});
+  Map(1)->data[2] = 7;
+  List()->SelectItem(0);
+  List()->SelectItem(1);
+  names_.asked.clear();
+  names_.answers = {"", "B2"};
+  Press(84);
+  EXPECT_EQ(names_.asked, (std::vector<std::string>{"A copy", "B copy"}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"A", "B", "B2"}));
+  ASSERT_NE(Map(2), nullptr);
+  EXPECT_EQ(Map(2)->data, Map(1)->data) << "the weights byte for byte";
+  EXPECT_NE(Map(2)->data.data(), Map(1)->data.data());
+}
+
+TEST_F(GroupMapListTest, DeletingTheMapThePaletteShowsLeavesThePaletteWithoutOneAndUndoBringsTheMapBack) {
+  Make({"A", "B"});
+  List()->SelectItem(1);
+  Press(80);
+  ASSERT_EQ(palette_.current, Map(1));
+  EXPECT_EQ(palette_.shown, 1);
+  const std::int32_t depth = Undo_Depth();
+  Press(79);
+  EXPECT_EQ(palette_.current, nullptr);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"A"});
+  EXPECT_EQ(Map(1), nullptr);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  ASSERT_NE(Map(1), nullptr);
+  EXPECT_STREQ(Map(1)->name.CString(), "B");
+  EXPECT_EQ(Map(1)->data, std::vector<std::uint8_t>(4, 255));
 }
 
 }  // namespace
