@@ -37,6 +37,7 @@ namespace {
 
 constexpr std::int16_t kTitleList = 25500;
 constexpr std::int16_t kTextList = 25502;
+constexpr std::int16_t kFlipHelp = 14;
 constexpr std::int32_t kShadingTable = 1003;
 constexpr std::uint32_t kButtonTicks = 30, kStatisticsTicks = 60;
 constexpr std::size_t kTitleLength = 30;
@@ -194,6 +195,13 @@ DFWDialogGroup::DFWDialogGroup() : TWDialog(kGroupDialogId, 0) {
 }
 
 DFWDialogGroup::~DFWDialogGroup() = default;
+
+bool DFWDialogGroup::GetToolTip(FWPoint point, FWString& text) {
+  FWView* flip = ViewMngr().FindViewById(31);
+  if (!flip || !flip->IsVisible() || !flip->ContainsPoint(point)) return false;
+  text.SetFromStringList(kTextList, kFlipHelp);
+  return true;
+}
 
 bool DFWDialogGroup::Notice_IsCurrent(const Element* element) { return IsGroupDialogElement(element); }
 void DFWDialogGroup::Notice_MakeCurrent(Element* element) {

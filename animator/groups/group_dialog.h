@@ -35,6 +35,8 @@ class DFWDialogGroup : public TWDialog, public ElementDialogNotices {
   bool DoControl(FWEventHandler* control) override;
   bool DoControlContextClick(FWEventHandler* control) override;
   void DoIdle() override;
+  // Check box 31's help: its flip reaches every group sharing the mesh.
+  bool GetToolTip(FWPoint point, FWString& text) override;
 
   GroupMaterialBox* MaterialBox() const { return box_; }
   GroupMaterialLibraryDrop* MaterialDrop() const { return drop_.get(); }

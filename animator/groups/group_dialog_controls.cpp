@@ -13,6 +13,7 @@
 #include "animator/groups/group_dialog.h"
 #include "animator/groups/group_material_box.h"
 #include "animator/groups/mesh_accessors.h"
+#include "animator/groups/model_plugin_channels.h"
 #include "animator/groups/model_plugin_marks.h"
 #include "animator/groups/model_plugin_regeneration.h"
 #include "animator/materials/material_dialog_services.h"
@@ -265,6 +266,9 @@ void DFWDialogGroup::Control(std::int32_t item) {
     case 59:
       if (!g->plugIn) return;
       SetPlugInFrozen(g, !checked);
+      return;
+    case 76:
+      if (g->plugIn) UpdateEditedPlugInChannels(g);
       return;
     case 85:
       g->tessellationMode = FWGetRadioButtonSetValue(this, 85) + 1;

@@ -42,7 +42,7 @@ resource 'WINT' 402 {
         view CheckBox { frame 10 492 170 508 id 42 title "Hidden from the camera" }
         view CheckBox { frame 180 420 330 436 id 23 title "Double sided" }
         view CheckBox { frame 180 438 330 454 id 30 title "Emitter" }
-        view CheckBox { frame 180 456 330 472 id 31 title "Flip normals (shared model)" }
+        view CheckBox { frame 180 456 330 472 id 31 title "Flip normals" }
         view CheckBox { frame 180 474 330 490 id 53 title "Compound" }
         view CheckBox { frame 180 492 330 508 id 48 title "NURBS test surface" }
         view FWView { frame 350 10 410 70 id 1 }
@@ -103,7 +103,8 @@ resource 'TABL' 1003 {
     entries 1 3 5 15
 }
 
-# The group dialog's texts: 2 to 7 the bounds, 9 to 13 the statistics.
+# The group dialog's texts: 2 to 7 the bounds, 9 to 13 the statistics, 14
+# the help of check box 31.
 resource 'STR#' 25502 {
     ""  # 1
     "Origin x ^0  far x ^1"  # 2
@@ -118,6 +119,7 @@ resource 'STR#' 25502 {
     "Vertices ^0"  # 11
     "Quads ^0"  # 12
     "Other polygons ^0"  # 13
+    "Flips the normals of every group that shares this group's model"  # 14
 }
 
 resource 'cicn' 754 { png "art/strength_map.png" }    # a strength map's row

@@ -207,6 +207,16 @@ TEST_F(GroupDialogTest, WhatTheGroupLacksIsHiddenOrShownAsNotAvailable) {
   EXPECT_EQ(g->tessellationMode, 1);
 }
 
+TEST_F(GroupDialogTest, TheFlipBoxsHelpSaysItFlipsEveryGroupSharingTheModel) {
+  Shown();
+  const FWRect flip = D()->ViewMngr().FindViewById(31)->GetFrame();
+  FWDynamicString text;
+  ASSERT_TRUE(D()->GetToolTip(FWPoint(std::int16_t((flip.top + flip.bottom) / 2),
+                                      std::int16_t((flip.left + flip.right) / 2)), text));
+  EXPECT_NE(std::string(text.CString()).find("every group that shares"), std::string::npos) << text.CString();
+  EXPECT_FALSE(D()->GetToolTip(FWPoint(std::int16_t(flip.bottom + 30), std::int16_t(flip.left + 5)), text));
+}
+
 TEST_F(GroupDialogTest, TheTestSurfaceIsATorusTessellatedByTheGroupsMethodAndUndoGivesBackTheFreedSurface) {
   GroupElement* g = Shown();
   g->mesh = mesh_.get();
