@@ -1,5 +1,6 @@
 #include "animator/groups/group_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -389,8 +390,11 @@ void GroupDialogShowLiveValue(Element* element, std::int32_t kind, const double*
 bool GroupRenderChannelAtZero(Element* element, std::uint8_t* out) {
   Channel* c = Channel_FindById(Element_GetChannels(element), kGroupRenderChannel);
   if (!c) return false;
+  // In the project's time mode (the frame mode reads the frame entries an
+  // edit writes; frames count from 1 at time 0), without storing the value
+  // as the channel's current one.
   ChannelTiming zero;
-  ChannelTiming_Init(&zero, 2, 0, 0, 0.0, 0);
+  ChannelTiming_Init(&zero, std::int16_t(std::clamp<int>(gProjectTime.timeMode, 2, 4)), TimingNoStoreBit, 1, 0.0, 0);
   std::uint8_t value = 0;
   Channel_Evaluate(c, &zero, ValueTypeTruth, &value);
   *out = value;

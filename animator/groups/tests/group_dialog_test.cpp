@@ -207,6 +207,43 @@ TEST_F(GroupDialogTest, WhatTheGroupLacksIsHiddenOrShownAsNotAvailable) {
   EXPECT_EQ(g->tessellationMode, 1);
 }
 
+TEST_F(GroupDialogTest, ADraggedValueShowsInItsFieldsOfTheShownGroupOnly) {
+  GroupElement* g = Shown();
+  GroupElement* other = NewGroup();
+  const double v[3] = {4, 5, 6};
+  struct Case {
+    std::int32_t kind;
+    std::vector<std::int32_t> fields;
+  };
+  for (const Case& c : {Case{1, {3, 4, 5}}, Case{3, {7, 8, 9}}, Case{4, {10, 11, 12}}, Case{5, {14, 15, 16}},
+                        Case{11, {4}}, Case{22, {9}}, Case{30, {10}}}) {
+    GroupDialogRebuild();
+    GroupDialogShowLiveValue(g, c.kind, v);
+    for (std::size_t i = 0; i < c.fields.size(); ++i)
+      EXPECT_DOUBLE_EQ(FWGetEditTextFloat(D(), c.fields[i]), c.fields.size() == 1 ? 4 : v[i]) << c.kind;
+  }
+  GroupDialogRebuild();
+  GroupDialogShowLiveValue(other, 1, v);
+  GroupDialogShowLiveValue(g, 2, v);  // no such kind
+  EXPECT_DOUBLE_EQ(FWGetEditTextFloat(D(), 3), 0);
+  EXPECT_DOUBLE_EQ(FWGetEditTextFloat(D(), 10), 1);
+}
+
+TEST_F(GroupDialogTest, TheRenderBoxSetsChannelOneThousandInOneUndoStep) {
+  GroupElement* g = Shown();
+  std::uint8_t on = 0;
+  ASSERT_TRUE(GroupRenderChannelAtZero(g, &on));
+  const std::int32_t depth = Undo_Depth();
+  Check(18, !on);
+  std::uint8_t now = on;
+  ASSERT_TRUE(GroupRenderChannelAtZero(g, &now));
+  EXPECT_EQ(now, std::uint8_t(!on));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  ASSERT_TRUE(GroupRenderChannelAtZero(g, &now));
+  EXPECT_EQ(now, on);
+}
+
 TEST_F(GroupDialogTest, TheFlipBoxsHelpSaysItFlipsEveryGroupSharingTheModel) {
   Shown();
   const FWRect flip = D()->ViewMngr().FindViewById(31)->GetFrame();
