@@ -84,6 +84,7 @@
 #include "animator/rigging/world_element.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/scene_start.h"
@@ -94,6 +95,7 @@
 #include "animator/shell/app_services.h"
 #include "animator/shell/gallery_entry_services.h"
 #include "animator/shell/element_editor_services.h"
+#include "animator/shell/drag_routines.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/render_file_kind_services.h"
@@ -205,6 +207,18 @@ class ProgramProjectOwners : public ProjectOpenServices {
 
 // A double-clicked element opens the editor its kind and the keys held
 // choose (the dialogs answer the change notices themselves).
+class ProgramLiveValues final : public DragLiveValueServices {
+ public:
+  explicit ProgramLiveValues(DragLiveValueServices* elements) : elements_(elements) {}
+  void Dialog_ShowLiveValue(Element* element, std::int32_t valueKind, const double value[3]) override {
+    if (Group_Record(element)) GroupDialogShowLiveValue(element, valueKind, value);
+    else if (elements_) elements_->Dialog_ShowLiveValue(element, valueKind, value);
+  }
+
+ private:
+  DragLiveValueServices* elements_;
+};
+
 class ProgramDialogs : public ElementEditorServices {
  public:
   bool Element_OpenEditor(Element* element, std::uint32_t request) override {
@@ -305,6 +319,10 @@ void InstallProgramServices() {
   CameraMotionLens_Install();
   ToolPicks_InstallLists();
   ElementDialogs_InstallLiveValues();
+  // The group dialog shows a dragged group's values; the element dialogs
+  // the other kinds'.
+  static ProgramLiveValues liveValues(DragLiveValues::Get());
+  DragLiveValues::Install(&liveValues);
   Groups_Install();
   GroupScene_Install();
   Materials_Install();
