@@ -1,6 +1,7 @@
 // The group dialog's map list 1061: one row per strength or image map of
-// the shown group, and the buttons round it: new strength map (78), delete
-// (79), show in the strength palette (80), duplicate (84).
+// the shown group, and the buttons round it: new strength map (78), new
+// image map (81), delete (79), show in the strength palette (80), duplicate
+// (84).
 #include <string>
 #include <vector>
 
@@ -8,8 +9,13 @@
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/groups/group_dialog.h"
 #include "animator/groups/group_map_entries.h"
+#include "animator/display/drawing/region.h"
 #include "animator/groups/mesh_accessors.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/materials/map_list_services.h"
+#include "animator/materials/maps/map_record_life.h"
+#include "animator/media/image_file_dialog_services.h"
+#include "animator/media/vid_file_info.h"
 #include "animator/palettes/strength_palette_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/deformers_services.h"
@@ -20,6 +26,7 @@
 #include "animator/scene/group_map_entry.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/selection.h"
+#include "animator/shell/app_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
@@ -40,6 +47,8 @@ constexpr std::int16_t kNewMapName = 17;
 constexpr std::int32_t kNameLength = 255;
 constexpr std::int32_t kStrengthMapIcon = 754;
 constexpr std::int32_t kStrengthMap = 1, kImageMap = 2;
+constexpr std::int16_t kImageMapRole = 4;
+constexpr std::int16_t kAlertList = 25102, kUnreadableImage = 143;
 
 ListBox* MapList(FWWindow* dialog) {
   return dialog ? dynamic_cast<ListBox*>(dialog->ViewMngr().FindViewById(kMapList)) : nullptr;
@@ -134,6 +143,38 @@ void NewStrengthMap(FWWindow* dialog, GroupElement* g) {
   GroupDialogFillMapList(dialog, g);
 }
 
+// An image map of a file the user chooses, projected from the group's
+// centre; an image that cannot be read makes none and says so.
+void NewImageMap(FWWindow* dialog, GroupElement* g) {
+  if (!AcceptsMaps(g)) return;
+  ImageFileDialogServices* files = ImageFileDialog::Get();
+  VideoImage::Vid_FileLocator source;
+  if (!files || !files->AskForImageFile(source)) return;
+  FWRect bounds;
+  std::int32_t frames = 0;
+  if (!VideoImage::Vid_GetFileInfo(source, &bounds, nullptr, nullptr, nullptr, &frames, nullptr)) {
+    ShowAlertFromList(kAlertNote, kAlertList, kUnreadableImage);
+    return;
+  }
+  RegionBox box;
+  Group_GetBoundsRecord(g, &box);
+  double centre[3] = {0, 0, 0};
+  RegionGetCenter(box, centre);
+  MapRecord* map = MapRecordCreate(g, kImageMapRole, 1, 0, 1, centre);
+  map->imageFile = source;
+  map->imageRect = bounds;
+  MapRecordUpdateFrameCount(map);
+  GroupMapEntry* entry = NewGroupMapEntry(g);
+  entry->entryKind = kImageMap;
+  entry->map = map;
+  entry->colour = kStandardGreen;
+  entry->value = 1;
+  entry->data.assign(std::size_t(MeshGetVertices(g->mesh)->Count()), 0);
+  entry->changed = true;
+  g->strengthMaps = Atlas::ListAppend(g->strengthMaps, entry);
+  GroupDialogFillMapList(dialog, g);
+}
+
 // Each selected map leaves the palette and the list, recorded for undo.
 void DeleteSelected(FWWindow* dialog, GroupElement* g) {
   const std::vector<GroupMapEntry*> doomed = SelectedEntries(MapList(dialog), g);
@@ -215,6 +256,7 @@ void GroupDialogMapControl(FWWindow* dialog, Element* group, std::int32_t item) 
   ListBox* list = MapList(dialog);
   switch (item) {
     case 78: NewStrengthMap(dialog, g); break;
+    case 81: NewImageMap(dialog, g); break;
     case 79: DeleteSelected(dialog, g); break;
     case 84: DuplicateSelected(dialog, g); break;
     case 80: {

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "animator/channels/channel.h"
@@ -16,6 +18,8 @@
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/surface/nurbs_surface.h"
 #include "animator/display/surface/nurbs_tessellators.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/files/tests/recording_feedback.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/display/vertex/vertex_list.h"
@@ -23,7 +27,10 @@
 #include "animator/groups/group_scene_slot.h"
 #include "animator/materials/material_dialog_services.h"
 #include "animator/materials/material_drag_data.h"
+#include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/material_library_services.h"
+#include "animator/media/image_file_dialog_services.h"
+#include "animator/media/vid_engines.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/palettes/strength_palette_services.h"
 #include "animator/scene/element_access.h"
@@ -31,6 +38,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/group_map_entry.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/groups_services.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "animator/scene/transform_access.h"
@@ -574,6 +582,90 @@ TEST_F(GroupMapListTest, DeletingTheMapThePaletteShowsLeavesThePaletteWithoutOne
   ASSERT_NE(Map(1), nullptr);
   EXPECT_STREQ(Map(1)->name.CString(), "B");
   EXPECT_EQ(Map(1)->data, std::vector<std::uint8_t>(4, 255));
+}
+
+}  // namespace
+
+namespace {
+
+class ImageFiles : public ImageFileDialogServices {
+ public:
+  bool AskForImageFile(VideoImage::Vid_FileLocator& source) override {
+    if (path.empty()) return false;
+    source = VideoImage::Vid_FileLocator(Atlas::FS_Locator(path.c_str()));
+    return true;
+  }
+  std::string path;
+};
+
+class GroupImageMapTest : public GroupMapListTest {
+ protected:
+  void SetUp() override {
+    GroupMapListTest::SetUp();
+    ImageFileDialog::Install(&files_);
+    UserFeedback::Install(&feedback_);
+    // The map records' own service frees and copies image maps' records.
+    Materials::Install(&maps_);
+    char pattern[] = "/tmp/group_maps_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    ImageFileDialog::Install(nullptr);
+    UserFeedback::Install(nullptr);
+    std::filesystem::remove_all(folder_);
+    GroupMapListTest::TearDown();
+    Materials::Install(nullptr);
+  }
+  // A one-pixel grey PNG.
+  std::string WritePng(const char* leaf) {
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1f, 0x15, 0xc4, 0x89, 0x00, 0x00, 0x00,
+        0x0d, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0x68, 0x68, 0x68, 0xf8, 0x0f, 0x00, 0x05, 0x84, 0x02, 0x80,
+        0x53, 0x93, 0x74, 0x36, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const std::string path = folder_ + "/" + leaf;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(kPng), sizeof kPng);
+    return path;
+  }
+  ImageFiles files_;
+  RecordingFeedback feedback_;
+  MapMaterialsSlot maps_;
+  std::string folder_;
+};
+
+TEST_F(GroupImageMapTest, AnUnreadableImageMakesNoMapAndSaysSoAndACancelSaysNothing) {
+  files_.path = "";
+  Press(81);
+  EXPECT_TRUE(feedback_.alerts.empty());
+  files_.path = folder_ + "/missing.png";
+  Press(81);
+  EXPECT_EQ(g_->strengthMaps, nullptr);
+  EXPECT_TRUE(Rows().empty());
+  ASSERT_EQ(feedback_.alerts.size(), 1u);
+  EXPECT_EQ(feedback_.alertKinds[0], kAlertNote);
+  EXPECT_NE(feedback_.alerts[0].find("cannot be read"), std::string::npos) << feedback_.alerts[0];
+}
+
+TEST_F(GroupImageMapTest, AReadableImageMakesAnImageMapWhoseCopyHasItsOwnRecord) {
+  VideoImage::Vid_RegisterEngines();
+  files_.path = WritePng("grey.png");
+  Press(81);
+  GroupMapEntry* image = Map(0);
+  ASSERT_NE(image, nullptr) << (feedback_.alerts.empty() ? "" : feedback_.alerts[0]);
+  EXPECT_EQ(image->entryKind, 2);
+  ASSERT_NE(image->map, nullptr);
+  EXPECT_EQ(image->map->role, 4);
+  EXPECT_EQ(image->map->imageFile.Locator().PathString(), files_.path);
+  EXPECT_EQ(Rows().size(), 1u);
+  List()->SelectItem(0);
+  names_.answers = {"Image copy"};
+  Press(84);
+  ASSERT_NE(Map(1), nullptr);
+  EXPECT_EQ(Map(1)->entryKind, 2);
+  ASSERT_NE(Map(1)->map, nullptr);
+  EXPECT_NE(Map(1)->map, image->map) << "a copy of the record, not its pointer";
+  EXPECT_EQ(Map(1)->map->imageFile.Locator().PathString(), files_.path);
 }
 
 }  // namespace
