@@ -5,6 +5,7 @@
 #include <string>
 
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/element_kind_icons.h"
 #include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
@@ -70,24 +71,6 @@ SelectionSet* SetWithId(std::int32_t id) {
 template <typename Rows>
 void ForEachRow(ListBox* list, Rows rows) {
   for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next) rows(*n->item);
-}
-
-std::int32_t KindIcon(const Element* e) {
-  switch (e->kind) {
-    case kKindCamera: return 500;
-    case kKindModelFile: return 580;
-    case kKindLight: return 510;
-    case kKindGroup: return Element_HasSkin(e) ? 930 : 530;
-    case kKindEffector: return 520;
-    case kKindSound: return 540;
-    case kKindSmoke: return 550;
-    case kKindWorld: return 560;
-    case kKindMaterial: return 570;
-    case kKindIKHandle: return 910;
-    case kKindLightingStage: return 920;
-    case kKindForce: return 555;
-    default: return 0;
-  }
 }
 
 FWDynamicString SetName(const SelectionSet* set) {
@@ -276,7 +259,8 @@ void DFWDialogSelectionSet::FillMembers() {
   members_->RemoveAllItems();
   if (const SelectionSet* set = ChosenSet())
     for (std::int32_t n = 1; n <= SelectionSet_Count(set); ++n)
-      if (const Element* e = SelectionSet_At(set, n)) members_->AddItem(MemberName(e), n, FindCachedIcon(KindIcon(e)));
+      if (const Element* e = SelectionSet_At(set, n))
+        members_->AddItem(MemberName(e), n, FindCachedIcon(ElementKindIconId(e)));
   members_->SetFrame(members_->GetFrame());
 }
 
@@ -286,7 +270,7 @@ void DFWDialogSelectionSet::RefreshMembers() {
     const Element* e = set ? SelectionSet_At(set, row.GetId()) : nullptr;
     if (!e) return;
     row.SetText(MemberName(e));
-    row.SetIcon(FindCachedIcon(KindIcon(e)));
+    row.SetIcon(FindCachedIcon(ElementKindIconId(e)));
   });
   members_->Invalidate();
 }

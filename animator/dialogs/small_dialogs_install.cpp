@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "animator/dialogs/apply_to_others_popup.h"
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/dialogs/collision_dialog.h"
 #include "animator/dialogs/element_list_dialogs.h"
@@ -233,6 +234,7 @@ void SmallDialogs_Install() {
   CurveFitDialog::Install(&curveFit);
   ImportDialogs::Install(&imports);
   SelectionSetAddDialog::Install(&selectionSets);
+  ApplyToOthersPopup_Install();
 }
 
 void SmallDialogs_Uninstall() {
@@ -251,4 +253,5 @@ void SmallDialogs_Uninstall() {
   ObjectFileChoosers::Install(nullptr);
   VerifyFiles::Install(nullptr);
   MotionExportDialogs::Install(nullptr);
+  ApplyToOthersPopup_Remove();
 }

@@ -5,6 +5,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/display/drawing/region.h"
+#include "animator/groups/group_dialog.h"
 #include "animator/groups/group_map_entries.h"
 #include "animator/groups/group_primitive.h"
 #include "animator/groups/mesh_accessors.h"
@@ -22,6 +23,10 @@ namespace {
 NURBSurfaceData* SurfaceOf(MeshSurface* surface) { return reinterpret_cast<NURBSurfaceData*>(surface); }
 
 }  // namespace
+
+bool GroupSceneSlot::Group_RestoreSurface(Element* group, const std::vector<std::uint8_t>& bytes) {
+  return GroupRestoreSurfaceRecord(group, bytes);
+}
 
 void GroupSceneSlot::MarkPlugInChannelChanged(Element* element, int32_t channelNumber) {
   ::MarkPlugInChannelChanged(element, std::int16_t(channelNumber));

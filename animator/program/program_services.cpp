@@ -45,6 +45,8 @@
 #include "animator/files/project_chunk_services.h"
 #include "animator/files/scratch_file.h"
 #include "animator/files/undo_transfers.h"
+#include "animator/groups/group_dialog.h"
+#include "animator/groups/model_dialog.h"
 #include "animator/groups/group_record_slots.h"
 #include "animator/groups/group_texture_set.h"
 #include "animator/groups/group_scene_slot.h"
@@ -86,6 +88,7 @@
 #include "animator/rigging/world_element.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/scene_start.h"
@@ -96,6 +99,7 @@
 #include "animator/shell/app_services.h"
 #include "animator/shell/gallery_entry_services.h"
 #include "animator/shell/element_editor_services.h"
+#include "animator/shell/drag_routines.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/prefs_owners.h"
 #include "animator/shell/render_file_kind_services.h"
@@ -207,6 +211,18 @@ class ProgramProjectOwners : public ProjectOpenServices {
 
 // A double-clicked element opens the editor its kind and the keys held
 // choose (the dialogs answer the change notices themselves).
+class ProgramLiveValues final : public DragLiveValueServices {
+ public:
+  explicit ProgramLiveValues(DragLiveValueServices* elements) : elements_(elements) {}
+  void Dialog_ShowLiveValue(Element* element, std::int32_t valueKind, const double value[3]) override {
+    if (Group_Record(element)) GroupDialogShowLiveValue(element, valueKind, value);
+    else if (elements_) elements_->Dialog_ShowLiveValue(element, valueKind, value);
+  }
+
+ private:
+  DragLiveValueServices* elements_;
+};
+
 class ProgramDialogs : public ElementEditorServices {
  public:
   bool Element_OpenEditor(Element* element, std::uint32_t request) override {
@@ -307,6 +323,10 @@ void InstallProgramServices() {
   CameraMotionLens_Install();
   ToolPicks_InstallLists();
   ElementDialogs_InstallLiveValues();
+  // The group dialog shows a dragged group's values; the element dialogs
+  // the other kinds'.
+  static ProgramLiveValues liveValues(DragLiveValues::Get());
+  DragLiveValues::Install(&liveValues);
   Groups_Install();
   GroupScene_Install();
   // The shaded views' group textures.
@@ -351,6 +371,14 @@ void InstallProgramServices() {
   TimelineWindows_Install();
   App_AddResetWork(CloseCameraDialog);
   App_AddTeardownWork(DestroyCameraDialog);
+  App_AddStartUpWork(11, GroupDialogStartup);
+  App_AddResetWork(CloseGroupDialog);
+  App_AddTeardownWork(GroupDialogShutdown);
+  GroupDialog_Install();
+  App_AddStartUpWork(11, ModelDialogStartup);
+  App_AddResetWork(CloseModelDialog);
+  App_AddTeardownWork(ModelDialogShutdown);
+  ModelDialog_Install();
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddResetWork(CloseLightDialog);
   App_AddTeardownWork(DestroyLightDialog);

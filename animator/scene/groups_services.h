@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "animator/scene/region_box.h"
 #include "base/service_slot.h"
@@ -75,6 +76,10 @@ class GroupsServices {
   virtual void GroupMapEntry_Resize(Atlas::ObjectNode* entry, int32_t vertexCount) = 0;
   // Marks the element's row of the layout data (state 3 after a plug-in refresh).
   virtual void Layout_MarkRow(Element* element, int32_t state) = 0;
+  // Gives the group's display mesh back the surface data an undo record
+  // holds (kGroupFieldSurface); false, nothing changed, for a record that
+  // does not read whole or a group without a mesh.
+  virtual bool Group_RestoreSurface(Element* /*group*/, const std::vector<std::uint8_t>& /*bytes*/) { return false; }
 };
 
 using Groups = ServiceSlot<GroupsServices>;

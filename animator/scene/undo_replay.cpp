@@ -30,6 +30,7 @@
 #include "animator/scene/environment_palette_services.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/group_map_entry.h"
+#include "animator/scene/group_setting_fields.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/map_record_fields.h"
 #include "animator/scene/groups_services.h"
@@ -417,6 +418,15 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
   }
   if (kind == kKindGroup && (field == kFieldGroupAxisMatrix || field == kFieldGroupBounds)) {
     GroupAxisField(e, field, bytes);
+    return;
+  }
+  if (kind == kKindGroup && field == kGroupFieldSurface) {
+    if (GroupsServices* groups = Groups::Get(); groups && groups->Group_RestoreSurface(e, bytes)) Set({4, 1});
+    return;
+  }
+  // The dialog's settings; the option word goes with the material fields.
+  if (kind == kKindGroup && field != kFieldGroupOptions && Group_RestoreSettingField(e, field, bytes)) {
+    Set({4, 1});
     return;
   }
   if (kind == kKindMaterial || kind == kKindGroup) {

@@ -80,7 +80,8 @@ resource 'STR#' 25102 {
     "The group cannot be linked to this material: the link would make the scene depend on itself."  # 137 a material link that makes a cycle
     "" ""  # 138-139
     "The icon model \"^0\" could not be read."  # 140 ^0 the model's name
-    "" "" ""  # 141-143
+    "" ""  # 141-142
+    "The image file cannot be read: no image map was made."  # 143 the group dialog's new image map
     "An IK handle needs a chain of more than its end element."  # 144 the new IK handle
     "The two elements of an IK handle's chain must be one above the other in the hierarchy."  # 145 the new IK handle
     "" "" "" "" "" "" "" ""  # 146-153

@@ -43,6 +43,6 @@ resource 'STR#' 30004 {
     "Model File"    # 14
     "IK Handle"     # 15
     "Lighting Stage"  # 16
-    ""              # 17
+    "Strength Map"  # 17 a new strength map's name
     "Force"         # 18
 }

@@ -15,7 +15,9 @@
 #include "animator/elements/light_flare_photon_services.h"
 #include "animator/elements/records/light_record.h"
 #include "animator/elements/records/lighting_stage_record.h"
+#include "animator/groups/group_dialog.h"
 #include "animator/groups/group_editors.h"
+#include "animator/groups/model_dialog.h"
 #include "animator/deformers/deform_dialog_services.h"
 #include "animator/plugin_host/plugin_instance.h"
 #include "animator/program/element_editor_door.h"
@@ -26,9 +28,11 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
+#include "animator/shell/drag_routines.h"
 #include "animator/shell/element_editor_services.h"
 #include "animator/shell/shell_alerts.h"
 #include "framework/color_picker_services.h"
+#include "framework/controls/edit_text.h"
 #include "framework/event.h"
 
 namespace {
@@ -132,10 +136,10 @@ TEST_F(EditorDoor, EachKindOpensTheEditorItsKeysChoose) {
       // Only a light that carries a plug-in has its settings.
       {light, kAlt | kF1, false, false, {}},
       // A group without a model plug-in has no settings; its own dialog
-      // and its material dialog are not built yet.
+      // opens without the quick keys, its material dialog is not built yet.
       {group, kAlt | kF1, false, false, {}},
-      {group, 0, false, false, {}},
-      {group, kShift, false, false, {}},
+      {group, 0, false, true, {}},
+      {group, kShift, false, true, {}},
       {group, kControl, false, false, {}},
       {group, kControl | kF1, false, true, {"deformation"}},
       {effector, 0, false, true, {"effector"}},
@@ -169,6 +173,32 @@ TEST_F(EditorDoor, WithoutTheQuickKeysTheKindsOwnDialogOpensAndShiftChangesNothi
     EXPECT_TRUE(Open(light, keys));
     EXPECT_EQ(LightDialogElement(), light);
     EXPECT_TRUE(gOpened.empty());
+  }
+}
+
+// The group and model dialogs the program makes open from the door, and a
+// dragged group's values reach the group dialog while a camera's still
+// reach the camera dialog.
+TEST_F(EditorDoor, GroupsAndModelFilesOpenTheirDialogsAndDraggedValuesReachTheirDialog) {
+  Element* group = Make(kKindGroup);
+  Element* camera = Make(kKindCamera);
+  Element* model = Make(kKindModelFile);
+  ASSERT_NE(GroupDialog(), nullptr);
+  ASSERT_NE(ModelDialog(), nullptr);
+  EXPECT_TRUE(Open(group, 0));
+  EXPECT_TRUE(GroupDialog()->IsVisible());
+  EXPECT_TRUE(IsGroupDialogElement(group));
+  EXPECT_TRUE(Open(model, 0));
+  EXPECT_TRUE(IsModelDialogElement(model));
+  EXPECT_TRUE(Open(camera, 0));
+  const double v[3] = {4, 5, 6};
+  DragLiveValueServices* live = DragLiveValues::Get();
+  ASSERT_NE(live, nullptr);
+  live->Dialog_ShowLiveValue(group, 1, v);
+  live->Dialog_ShowLiveValue(camera, 1, v);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(FWGetEditTextFloat(GroupDialog(), 3 + i), v[i]);
+    EXPECT_DOUBLE_EQ(FWGetEditTextFloat(CameraDialog(), 9 + i), v[i]);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/shell/app_setup.h"
@@ -97,6 +98,8 @@ bool ReadContents(const std::filesystem::path& project, Contents* out, std::stri
     Atlas::FS_Locator file;
     ModelFile_GetFileSpec(Element_GetLinkValue0(g), &file);
     out->groupFiles.push_back(file.IsEmpty() ? std::string() : std::filesystem::path(file.PathString()).filename().string());
+    out->groupNames.push_back(Element_NameString(g).CString());
+    out->groupOptions.push_back(Group_GetSourceOptions(g));
   }
   return true;
 }

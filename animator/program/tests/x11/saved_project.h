@@ -2,6 +2,7 @@
 // The program's services started headless in a test's own process, and a
 // project file the program saved read back through its project reader.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -24,6 +25,9 @@ bool GroupPositions(const std::filesystem::path& project, std::vector<std::array
 struct Contents {
   std::map<int, int> kinds;
   std::vector<std::string> groupFiles;
+  // Per group its name and its 'cflg' word.
+  std::vector<std::string> groupNames;
+  std::vector<std::uint32_t> groupOptions;
 };
 bool ReadContents(const std::filesystem::path& project, Contents* out, std::string* why);
 
