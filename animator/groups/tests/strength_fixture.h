@@ -56,7 +56,7 @@ class StrengthGroup {
   void SetUVs(const std::vector<Fxyz>& uvs) {
     auto list = std::make_unique<CVertexListVec<Fxyz>>();
     list->Items() = uvs;
-    mesh.textureVertices[0] = std::move(list);
+    UVListEntrySetList(mesh.textureVertices[0], std::move(list));
   }
   // A strength map with one byte per vertex so far.
   GroupMapEntry* Map(std::vector<std::uint8_t> bytes) {
