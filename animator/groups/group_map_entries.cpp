@@ -140,9 +140,9 @@ void GroupMapEntryFromImage(GroupMapEntry* entry, MapRecord* map) {
   if (!points) return;
   const std::unique_ptr<ImageBuffer> image = ReadWholeImage(*map);
   if (!image) return;
-  const bool inverted = map->mapFlags & (1u << 7);
-  // The crop, held to the image on each side.
-  const FWRect& crop = map->cropRect;
+  const bool inverted = map->options & (1u << 7);
+  // The crop, held to the image on each side; no crop is the whole image.
+  const FWRect crop = map->cropRect.IsEmpty() ? FWRect(0, 0, image->Width(), image->Height()) : map->cropRect;
   const int top = std::clamp<int>(crop.top, 0, image->Height()), left = std::clamp<int>(crop.left, 0, image->Width());
   const int bottom = std::clamp<int>(crop.bottom, top, image->Height());
   const int right = std::clamp<int>(crop.right, left, image->Width());
