@@ -42,6 +42,14 @@ class FileBytes {
     Atlas::Strm_MemoryStream stream(bytes.data(), std::uint32_t(bytes.size()));
     return mesh->ReadFile(stream);
   }
+  // Read, a raised error counting as refused.
+  bool Accepted(StrengthMesh* mesh) {
+    try {
+      return Read(mesh);
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
   std::vector<std::uint8_t> bytes;
 };
 
@@ -275,12 +283,7 @@ TEST(WeightMapFile, AChunkSizePastTheFileIsRefusedBeforeAnythingIsAllocated) {
   FileBytes file;
   file.Word(0x57474854u).Word(0x7FFFFFF0u).Word(0);  // 'WGHT' claiming 2 GiB
   StrengthMesh mesh;
-  bool read = true;
-  try {
-    read = file.Read(&mesh);
-  } catch (const std::exception&) {
-    read = false;
-  }
+  const bool read = file.Accepted(&mesh);
   EXPECT_FALSE(read);
   EXPECT_EQ(mesh.VertexCount(), 0) << "nothing sized by the claimed count";
 }
@@ -294,24 +297,14 @@ TEST(WeightMapFile, ACutFileAndAFormPastTheFileAreRefused) {
     FileBytes part;
     part.bytes.assign(good.bytes.begin(), good.bytes.begin() + std::ptrdiff_t(cut));
     StrengthMesh mesh;
-    bool read = true;
-    try {
-      read = part.Read(&mesh);
-    } catch (const std::exception&) {
-      read = false;
-    }
+    const bool read = part.Accepted(&mesh);
     EXPECT_FALSE(read) << "cut at " << cut;
   }
   FileBytes wrapped;
   wrapped.Word(0x464F524Du).Word(0x7FFFFFF0u).Word(kWeightMapFileType);
   wrapped.bytes.insert(wrapped.bytes.end(), good.bytes.begin(), good.bytes.end() - 4);
   StrengthMesh mesh;
-  bool read = true;
-  try {
-    read = wrapped.Read(&mesh);
-  } catch (const std::exception&) {
-    read = false;
-  }
+  const bool read = wrapped.Accepted(&mesh);
   EXPECT_FALSE(read) << "a FORM past the file, its last chunk cut";
 }
 
