@@ -91,4 +91,25 @@ TEST_F(ImageMapEntry, UpdatingADirtyImageMapComputesItOnceAndUpdatesTheDeformati
   Deformers::Install(nullptr);
 }
 
+TEST_F(ImageMapEntry, ACubicMapTakesEachVertexsFaceFromItsNormal) {
+  // Two vertices at (0, 0, -0.5): facing +x (the face of -x, u = z / 2 +
+  // 0.5) and -x (u = 0.5 - z / 2); without normals both take face 0 (u =
+  // x / 2 + 0.5).
+  GroupDisplayMesh* mesh = Group_GetModel(group);
+  mesh->vertices = std::make_unique<CVertexListVec<Fxyz>>();
+  auto normals = std::make_unique<CVertexListVec<Fxyz>>();
+  for (double nx : {1.0, -1.0}) {
+    const double p[3] = {0, 0, -0.5}, n[3] = {nx, 0, 0};
+    mesh->vertices->PushBack(p);
+    normals->PushBack(n);
+  }
+  entry->data.assign(2, 7);
+  map->projection = 4;
+  GroupMapEntryFromImage(entry, map);
+  EXPECT_EQ(entry->data, (std::vector<std::uint8_t>{kGreen, kGreen})) << "no normals";
+  mesh->vertexNormals = std::move(normals);
+  GroupMapEntryFromImage(entry, map);
+  EXPECT_EQ(entry->data, (std::vector<std::uint8_t>{kRed, kBlue}));
+}
+
 }  // namespace
