@@ -395,4 +395,29 @@ TEST_F(GroupTexturesTest, ACameraMapLockedOntoAGroupMapsItByItsOwnCoordinates) {
   EXPECT_NE(flags & (1u << 9), 0u);
 }
 
+TEST_F(GroupTexturesTest, ACameraMapProjectsThroughItsCameraNotItsSizes) {
+  GroupElement* g = scene.Quad();
+  Element* camera = scene.Camera(true);
+  MapRecord* map = scene.Map(camera, 6);
+  auto project = [&](float x, float y, float z) {
+    ProjectionParams placement;
+    MapRecordPlacement(g, *map, &placement);
+    EXPECT_EQ(placement.kind, 5);
+    float p[3] = {x, y, z};
+    placement.TextureCoordinatesFloat(0, p[0], p[1], p[2]);
+    return std::vector<float>{p[0], p[1], p[2]};
+  };
+  // The camera's axis is the image's centre; a point to its right lies
+  // right of the centre, one behind it maps to nothing.
+  // A camera as made looks along +z from the origin.
+  const std::vector<float> ahead = project(0, 0, 5), right = project(1, 0, 5), behind = project(0, 0, -5);
+  ASSERT_EQ(ahead[2], 1.0f) << "in front of the camera";
+  EXPECT_NEAR(ahead[0], 0.5f, 1e-6);
+  EXPECT_NEAR(ahead[1], 0.5f, 1e-6);
+  EXPECT_NE(right[0], ahead[0]);
+  EXPECT_EQ(behind, (std::vector<float>{0, 0, 0}));
+  map->params.doubles[0] = 7, map->params.doubles[1] = 1, map->params.doubles[2] = 3;
+  EXPECT_EQ(project(1, 0, 5), right) << "a camera map has no sizes";
+}
+
 }  // namespace
