@@ -4,8 +4,19 @@
 #include <cmath>
 #include <memory>
 
-#include "animator/scene/materials_services.h"
+#include "animator/display/drawing/projection_params.h"
+#include "animator/display/vertex/vertex_list.h"
+#include "animator/groups/group_texture_set.h"
+#include "animator/groups/mesh_accessors.h"
+#include "animator/materials/maps/map_render_codes.h"
+#include "animator/media/vid_file_info.h"
+#include "animator/media/vid_load_image.h"
+#include "animator/scene/deformers_services.h"
 #include "animator/scene/element.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/materials_services.h"
+#include "framework/controls/color_button.h"
+#include "framework/draw/image_buffer.h"
 
 namespace {
 
@@ -90,7 +101,87 @@ void GroupMapEntryResize(Atlas::ObjectNode* node, std::int32_t vertexCount) {
     return;
   }
   entry->data.assign(count, 0);
-  entry->changed = true;
+  GroupMapEntryMarkDirty(entry);
+  GroupMapEntryUpdate(entry);
+}
+
+namespace {
+
+// The map's image, first frame, at its own size; null when it cannot be read.
+std::unique_ptr<ImageBuffer> ReadWholeImage(const MapRecord& map) {
+  std::unique_ptr<ImageBuffer> image;
+  try {
+    FWRect bounds;
+    const Atlas::FS_Locator file = map.imageFile.Locator();
+    if (!VideoImage::Vid_GetLocatorInfo(file, &bounds, nullptr, nullptr, nullptr, nullptr, nullptr)) return nullptr;
+    bounds.Offset(-bounds.left, -bounds.top);
+    if (bounds.IsEmpty() || !VideoImage::Vid_LoadImageBuffer(file, 0, bounds, nullptr, image)) return nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+  return image && image->HasPixels() && image->GetBytesPerPixel() == 4 ? std::move(image) : nullptr;
+}
+
+// 0 leaves nothing outside the image; 1 clamp, 2 repeat, 3 mirror.
+std::int32_t WrapMode(std::int16_t repeat) { return repeat >= 1 && repeat <= 3 ? repeat : 0; }
+
+}  // namespace
+
+void GroupMapEntryFromImage(GroupMapEntry* entry, MapRecord* map) {
+  if (!entry || !map || entry->data.empty() || !MapRecordHasImageFile(map)) return;
+  auto* group = static_cast<Element*>(entry->owner);
+  GroupDisplayMesh* mesh = Group_GetModel(group);
+  VertexList* points = Group_MapUVList(group, map);
+  VertexList* normals = nullptr;
+  if (!points) {
+    points = MeshGetVertices(mesh);
+    normals = MeshGetVertexNormals(mesh);
+  }
+  if (!points) return;
+  const std::unique_ptr<ImageBuffer> image = ReadWholeImage(*map);
+  if (!image) return;
+  const bool inverted = map->options & (1u << 7);
+  // The crop, held to the image on each side; no crop is the whole image.
+  const FWRect crop = map->cropRect.IsEmpty() ? FWRect(0, 0, image->Width(), image->Height()) : map->cropRect;
+  const int top = std::clamp<int>(crop.top, 0, image->Height()), left = std::clamp<int>(crop.left, 0, image->Width());
+  const int bottom = std::clamp<int>(crop.bottom, top, image->Height());
+  const int right = std::clamp<int>(crop.right, left, image->Width());
+  const int w = right - left - 1, h = bottom - top - 1;
+  if (w < 0 || h < 0) return;
+  ProjectionParams projection;
+  MapRecordPlacement(group, *map, &projection);
+  const bool cubic = projection.kind == 4 && normals;
+  const std::int32_t wrapU = WrapMode(map->repeatH), wrapV = WrapMode(map->repeatV);
+  const std::int32_t n = std::min(std::int32_t(entry->data.size()), points->Count());
+  const std::int32_t withNormals = cubic ? std::min(n, normals->Count()) : 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::int32_t face = 0;
+    if (i < withNormals) {
+      double normal[4];
+      normals->Get(i, normal);
+      face = ProjectionBoxFace(projection, normal, false);
+    }
+    float p[3];
+    points->GetFloat3(i, p);
+    projection.TextureCoordinatesFloat(face, p[0], p[1], p[2]);
+    std::int32_t grey = 255;
+    if (WrapTextureCoordinate(&p[1], wrapV) && WrapTextureCoordinate(&p[0], wrapU)) {
+      // The coordinates are in 0 to 1, so the products stay inside the crop.
+      const int row = top + int(float(h) - float(h) * p[1]), column = left + int(float(w) * p[0]);
+      const std::uint32_t pixel = image->Row32(row)[column];
+      grey = RGBToGray(std::int32_t(pixel >> 16 & 0xFF), std::int32_t(pixel >> 8 & 0xFF), std::int32_t(pixel & 0xFF));
+    }
+    grey = std::clamp(grey, 0, 255);
+    entry->data[std::size_t(i)] = std::uint8_t(inverted ? 255 - grey : grey);
+  }
+}
+
+void GroupMapEntryUpdate(GroupMapEntry* entry) {
+  if (!entry || entry->entryKind != kTextureEntry || !entry->changed) return;
+  GroupMapEntryFromImage(entry, entry->map);
+  entry->changed = false;
+  auto* owner = static_cast<Element*>(entry->owner);
+  if (DeformersServices* deformers = Deformers::Get(); deformers && owner) deformers->UpdateDeformedElement(owner);
 }
 
 GroupMapEntry* NewGroupMapEntryWithBytes(Element* owner, std::uint32_t colour, std::int32_t value,

@@ -45,6 +45,16 @@ void GroupMapEntryFill(GroupMapEntry* entry, float v);
 // Every byte b becomes 255 - b.
 void GroupMapEntryInvert(GroupMapEntry* entry);
 
+// An image map's bytes from its image: each vertex (or its point in the
+// group's coordinate set the map places itself by) projected into the
+// map's crop, the pixel's grey taken (inverted with the map's flag bit 7);
+// a vertex the map's wrap modes leave outside the image is white.  Nothing
+// without an image file or bytes, and an unreadable image leaves the bytes.
+void GroupMapEntryFromImage(GroupMapEntry* entry, MapRecord* map);
+// A dirty image map is recomputed, then the owner's deformation and its
+// skin's weights brought up to date.
+void GroupMapEntryUpdate(GroupMapEntry* entry);
+
 // Brings a texture coordinate into 0 to 1 by a map's wrap mode (1 clamp,
 // 2 repeat, 3 mirror); false only for a value outside with mode 0.
 bool WrapTextureCoordinate(float* value, std::int32_t mode);

@@ -1,14 +1,21 @@
 #include "animator/groups/group_texture_set.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "animator/display/drawing/geometry_drawer.h"
+#include "animator/display/drawing/projection_params.h"
 #include "animator/display/mesh/display_mesh.h"
+#include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_settings.h"
 #include "animator/elements/records/camera_record.h"
+#include "animator/groups/group_texture_display.h"
 #include "animator/groups/mesh_accessors.h"
+#include "animator/materials/maps/map_camera_projection.h"
 #include "animator/materials/maps/map_display_image.h"
+#include "animator/materials/maps/map_display_texture.h"
 #include "animator/materials/maps/map_matrix.h"
 #include "animator/materials/maps/map_record_kinds.h"
 #include "animator/materials/maps/map_record_life.h"
@@ -24,6 +31,9 @@
 #include "animator/scene/map_record.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_texture.h"
+#include "animator/display/vertex/vertex_color_list.h"
+#include "animator/palettes/strength_palette_services.h"
+#include "animator/scene/group_map_entry.h"
 #include "animator/views/group_shading_state_services.h"
 #include "framework/draw/image_buffer.h"
 
@@ -73,10 +83,40 @@ Engine3D::TriD_ImageSource SourceFor(MapRecord* map, std::int32_t imageFrame) {
   return source;
 }
 
-// What the map says of how its texture is drawn.
-void ApplySettings(const MapRecord& map, Engine3D::TriD_Texture& texture) {
-  texture.mapType = map.mapType;
-  texture.alphaScale = float(std::clamp(map.opacity, 0.0, 1.0));
+// Sets each of the map's sizes to one value for the matrix, restoring them
+// after: a sphere and a cylinder scale alike along all axes, their spans
+// going to the projection's parameters instead.
+class UniformSizes {
+ public:
+  UniformSizes(MapRecord& map, double size) : map_(map) {
+    for (int i = 0; i < 3; ++i) {
+      sizes_[i] = map.params.doubles[i], channels_[i] = map.projectionChannels[i];
+      map.params.doubles[i] = size, map.projectionChannels[i] = 0;
+    }
+  }
+  ~UniformSizes() {
+    for (int i = 0; i < 3; ++i) map_.params.doubles[i] = sizes_[i], map_.projectionChannels[i] = channels_[i];
+  }
+  UniformSizes(const UniformSizes&) = delete;
+  UniformSizes& operator=(const UniformSizes&) = delete;
+
+ private:
+  MapRecord& map_;
+  double sizes_[3];
+  std::int32_t channels_[3];
+};
+
+// The map's size slot at the time (its channel's value when animated).
+double SizeAt(const MapRecord& map, int slot) {
+  double value = map.params.doubles[slot];
+  if (slot < 4) MapChannelScalar(map, map.projectionChannels[slot], MapTime{}, &value);
+  return value;
+}
+
+// n / span, 1 for a span that gives no finite ratio.
+float Ratio(double n, double span) {
+  const double r = n / span;
+  return std::isfinite(r) && r != 0 ? float(r) : 1.0f;
 }
 
 }  // namespace
@@ -111,10 +151,10 @@ bool MapTexturePrepare(MapRecord* map, Engine3D::TriD_Engine* engine, std::int32
   MapRecordEvaluateAt(*map, MapTime{});
   Engine3D::TriD_ImageSource held;
   if (texture->GetImageSource(held) && !(held < source) && !(source < held)) {
-    ApplySettings(*map, *texture);
+    MapRecordApplyToTexture(map, texture);
     texture->UpdateVariantKey();
   } else {
-    ApplySettings(*map, *texture);
+    MapRecordApplyToTexture(map, texture);
     texture->UpdateVariantKey();
     texture->DropImage();
     if (!texture->FindSharedImage(source)) {
@@ -138,6 +178,77 @@ bool MapTexturePrepare(MapRecord* map, Engine3D::TriD_Engine* engine, std::int32
   }
   if (texture->HasImage() && engine && !engine->HasTexture(texture)) engine->CreateTexture(texture);
   return texture->HasImage();
+}
+
+std::int32_t MapProjectionKind(const MapRecord& map) {
+  switch (map.projection) {
+    case 1: return 1;
+    case 2: return 3;
+    case 3:
+    case 7:
+    case 8: return 2;
+    case 4:
+    case 9:
+    case 1001: return 4;
+    case 6: return 5;
+    case kProjectionShaderMap: return MapRecordIsShaderMapOfClass28(&map) ? 2 : 4;
+    default: return 0;
+  }
+}
+
+void MapRecordPlacement(const Element* element, MapRecord& map, ProjectionParams* out) {
+  out->Reset();
+  out->kind = MapProjectionKind(map);
+  out->uScale = out->vScale = out->vOffset = 1;
+  if (map.projection == 6) {
+    // Model space into the world: the element's matrix locked for the
+    // camera's maps, else its world matrix; then the camera's view.
+    Atlas::Matrix4 world;
+    Element* e = const_cast<Element*>(element);
+    if (!e || !GetGlobalCLSet().FindMatrix(nullptr, e, &map, &world)) Element_GetWorldMatrix(element, &world);
+    Atlas::Matrix4 texture;
+    CameraProjectionMatrices(nullptr, &out->matrix, &texture, element ? &world : nullptr, MapRecordGetOwner(&map),
+                             map, MapTime{});
+    return;
+  }
+  MapMatrixRecord record;
+  auto build = [&] { MapRecordBuildMatrix(element, map, nullptr, nullptr, &record, MapTime{}); };
+  if (map.projection == 2) {
+    // Radius, angle, third value; the height is the fourth.
+    out->uScale = Ratio(360, SizeAt(map, 1));
+    UniformSizes uniform(map, std::fabs(map.params.doubles[3]) > 0 ? std::fabs(map.params.doubles[3]) : 1.0);
+    build();
+  } else if (map.projection == 3) {
+    // Radius, longitude span, latitude span, latitude shift.
+    out->uScale = Ratio(360, SizeAt(map, 1));
+    out->vScale = Ratio(180, SizeAt(map, 2));
+    const double shift = SizeAt(map, 3) / 180;
+    out->vOffset = std::isfinite(shift) ? float(shift) : 0.0f;
+    UniformSizes uniform(map, 1);
+    build();
+  } else if (out->kind == 2) {
+    out->vOffset = 0;  // an environment or shader sphere spans its image once
+    UniformSizes uniform(map, 1);
+    build();
+  } else {
+    build();
+  }
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 4; ++col) out->matrix.m[row][col] = record.matrix[4 * row + col];
+}
+
+std::uint32_t MapRecordUVFlags(const MapRecord* map, const Element* element) {
+  if (!map) return 0;
+  std::uint32_t flags = map->mapFlags;
+  if (element && (flags & kMapFlagCameraList) &&
+      GetGlobalCLSet().FindFirst(nullptr, const_cast<Element*>(element), const_cast<MapRecord*>(map)))
+    flags = (flags & ~(1u << 1)) | (1u << 9);
+  return flags;
+}
+
+VertexList* Group_MapUVList(const Element* group, const MapRecord* map) {
+  const std::int32_t index = Group_MapUVIndex(group, MapRecordUVFlags(map, group));
+  return index == 0 || index == 1 ? MeshGetUVList(Group_GetModel(group), index) : nullptr;
 }
 
 GroupTextures::GroupTextures(Engine3D::TriD_Engine* engine, std::int32_t frame, bool releaseCameraMaps)
@@ -216,32 +327,24 @@ bool GroupTextures::DrawPlain(Element* group, GeometryDrawer& drawer, std::int32
 
 void GroupTextures::BindMap(Element* group, MapRecord* map, GeometryDrawer& drawer, std::int32_t mode) {
   const std::int32_t unit = drawer.AppendProjection();
-  MapMatrixRecord placement;
-  MapRecordBuildMatrix(group, *map, nullptr, nullptr, &placement, MapTime{});
-  Atlas::Matrix4 matrix;
-  for (int row = 0; row < 4; ++row)
-    for (int col = 0; col < 4; ++col) matrix.m[row][col] = placement.matrix[4 * row + col];
-  // The placement matrix takes the map's extent to the unit cube: each
-  // projection spans its image once, a sphere's latitudes without offset.
-  const bool shaderSphere = MapRecordIsShaderMapOfClass28(map);
-  const std::int16_t code = map->projection;
-  const bool spherical = code == 3 || code == 7 || code == 8 || (code == kProjectionShaderMap && shaderSphere);
-  const float parameters[3] = {1, 1, spherical ? 0.0f : 1.0f};
-  // The coordinates come from the mesh's own texture-coordinate list when
-  // the group keeps one to map by, else from the positions.
+  ProjectionParams placement;
+  MapRecordPlacement(group, *map, &placement);
+  // The coordinates come from the mesh's coordinate set the map places
+  // itself by, else from the drawn positions.
+  const std::uint32_t uvFlags = MapRecordUVFlags(map, group);
+  std::int32_t index = Group_MapUVIndex(group, uvFlags);
+  if (index == -1 && !(uvFlags & (1u << 1)) && !drawer.textureSourceB) index = 1;
   std::uint32_t flags = 0;
-  GroupDisplayMesh* mesh = Group_GetModel(group);
-  const GroupElement* g = Group_Record(group);
-  const std::int32_t candidate = g && g->coordinateList ? 0 : 1;
-  std::int32_t index = MeshGetUVList(mesh, candidate) ? candidate : -1;
-  if (index == -1 && !drawer.textureSourceB) index = 1;
   if (index == 0 || index == 1) flags |= kFromTextureSource;
   if (index == 0) flags |= kFromSourceA;
   Engine3D::TriD_Texture* texture = TextureOf(map);
+  const GroupElement* g = Group_Record(group);
   texture->combineMode = g && g->dtxs && mode == 9 ? 2 : 1;
   engine_->SetTexturingEnabled(true);
   engine_->BindTextureUnit(unit - 1, texture);
-  if (!drawer.SetProjectionForMapCode(code, matrix, flags, parameters, shaderSphere))
+  const float parameters[3] = {placement.uScale, placement.vScale, placement.vOffset};
+  if (!drawer.SetProjectionForMapCode(map->projection, placement.matrix, flags, parameters,
+                                      MapRecordIsShaderMapOfClass28(map)))
     drawer.ResetLastProjection();
 }
 
@@ -276,6 +379,31 @@ bool GroupTextures::DrawGroup(Element* group, GeometryDrawer& drawer, std::int32
   return done;
 }
 
+bool StrengthPaintColours(const Element* group, VertexColorList* colours, StrengthPaint* out) {
+  StrengthPaletteServices* palette = StrengthPalette::Get();
+  GroupMapEntry* map = palette ? palette->StrengthPalette_CurrentMap() : nullptr;
+  if (!group || !map || map->owner != group || map->entryKind != 1) return false;
+  // A map of no colour (as made) shows its strengths in grey.
+  std::uint32_t rgb = map->colour & 0xFFFFFFu;
+  if (rgb == 0) rgb = 0xFFFFFFu;
+  const std::uint8_t paint[3] = {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb)};
+  // One colour per drawn vertex: a vertex past the map's bytes has none.
+  const VertexList* vertices = MeshGetVertices(Group_GetModel(group));
+  const std::size_t n = vertices ? std::size_t(std::max(vertices->Count(), 0)) : 0;
+  colours->encoding = 1;
+  colours->colours.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t s = i < map->data.size() ? map->data[i] : 0;
+    const std::uint8_t c[4] = {std::uint8_t(paint[0] * s / 255), std::uint8_t(paint[1] * s / 255),
+                               std::uint8_t(paint[2] * s / 255), 255};
+    std::memcpy(&colours->colours[i], c, 4);
+  }
+  out->colours = colours;
+  std::copy(paint, paint + 3, out->paint);
+  out->outline = palette->StrengthPalette_Active();
+  return true;
+}
+
 namespace {
 
 // The views' two slots: a set for each scene pass, and the frame's
@@ -287,8 +415,9 @@ class GroupTextureSlots final : public GroupTextureSetServices, public GroupShad
                                                           std::int32_t frame) override {
     return std::make_unique<GroupTextures>(engine, frame);
   }
-  // No strength palette exists yet to paint a group with.
-  bool Group_StrengthPaint(const Element*, StrengthPaint*) override { return false; }
+  bool Group_StrengthPaint(const Element* group, StrengthPaint* out) override {
+    return StrengthPaintColours(group, &strengths_, out);
+  }
 
   void ShadingState_Begin(Engine3D::TriD_Engine* engine, std::int32_t frame) override {
     preparing_.reset();
@@ -301,6 +430,7 @@ class GroupTextureSlots final : public GroupTextureSetServices, public GroupShad
 
  private:
   std::unique_ptr<GroupTextures> preparing_;
+  VertexColorList strengths_;  // the painted group's, while the pass draws it
 };
 
 GroupTextureSlots& Slots() {

@@ -15,6 +15,9 @@
 
 struct Element;
 struct MapRecord;
+struct ProjectionParams;
+struct VertexColorList;
+struct VertexList;
 class GeometryDrawer;
 namespace Engine3D {
 class TriD_Engine;
@@ -71,6 +74,32 @@ void MapGetCropRect(const MapRecord* map, FWRect* out);
 // changed, and uploads the texture when the engine lacks it; true when the
 // texture holds an image.
 bool MapTexturePrepare(MapRecord* map, Engine3D::TriD_Engine* engine, std::int32_t frame);
+
+// The projection kind (ProjectionParams) of a map's projection code: 1
+// flat; 2 cylindrical; 3, 7, 8 spherical; 4, 9, 1001 cubic; 6 camera; a
+// shader map spherical or cubic by its shader; 0 for any other code.
+std::int32_t MapProjectionKind(const MapRecord& map);
+// The map's projection onto the element (model space into the map's own)
+// with the parameters of its kind: a flat or cubic map spans its sizes
+// once; a cylinder its angle round and its height along; a sphere its
+// longitude and latitude spans, shifted by its latitude shift; a camera's
+// map projects through the camera's view, lens and aspect (or its own eye,
+// target, roll, scale and aspect without a camera), from the element's
+// locked matrix when the camera's maps are locked onto it.
+void MapRecordPlacement(const Element* element, MapRecord& map, ProjectionParams* out);
+// The map's texture-coordinate flags word for the element (bit 1: placed
+// by the world, bit 9: by the second coordinate set).  A camera's map
+// locked onto the element maps it by its own coordinates: bit 1 cleared,
+// bit 9 set.
+std::uint32_t MapRecordUVFlags(const MapRecord* map, const Element* element);
+// The group's coordinate list the map places itself by, or null.
+VertexList* Group_MapUVList(const Element* group, const MapRecord* map);
+
+// The group being painted with the strength palette's current map: one
+// colour per vertex into `colours` (the map's colour, or white for a map
+// of none, times the vertex's strength), the map's colour as the paint and
+// the outline while presses paint.  False for any other group.
+bool StrengthPaintColours(const Element* group, VertexColorList* colours, StrengthPaint* out);
 
 // Puts the group texture sets into the views' two slots; null puts them back
 // to nothing.

@@ -9,6 +9,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/groups/mesh_accessors.h"
 #include "animator/groups/strength_mesh.h"
+#include "animator/media/vid_image_limits.h"
 #include "animator/media/vid_output.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/group_map_entry.h"
@@ -100,7 +101,8 @@ float UnfoldImage::Aspect() const {
 }
 
 bool UnfoldImage::Allocate(std::int32_t w, std::int32_t h) {
-  if (w <= 0 || h <= 0) return false;
+  // A size the image files cannot hold is refused before any pixel is made.
+  if (!VideoImage::Vid_ImageSizeAllowed(w, h)) return false;
   if (!points.empty() && (!(Width() > 0) || !(Height() > 0))) return false;
   try {
     std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h), 0).swap(pixels);

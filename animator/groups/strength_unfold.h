@@ -32,8 +32,9 @@ class UnfoldImage {
   float Height() const;
   // The larger extent over the smaller (at least 0.00001).
   float Aspect() const;
-  // Zeroed pixels and the scales; false when they cannot be had, or when an
-  // extent of the points is 0 (no scale would map it).
+  // Zeroed pixels and the scales; false when they cannot be had, for a size
+  // the image files cannot hold, or when an extent of the points is 0 (no
+  // scale would map it).
   bool Allocate(std::int32_t w, std::int32_t h);
   // Draws the mesh's polygons: quads as the triangles 0-1-3 and 1-2-3,
   // triangles as they are; a polygon with a corner past the points, or

@@ -102,6 +102,11 @@ std::int32_t ProjectionParams::CubeFace(const float normal[3], bool keepSign) co
   return y < 0 ? 4 : 3;
 }
 
+std::int32_t ProjectionBoxFace(const ProjectionParams& params, const double normal[3], bool keepSign) {
+  const float n[3] = {float(normal[0]), float(normal[1]), float(normal[2])};
+  return params.CubeFace(n, keepSign);
+}
+
 void ProjectionParams::TextureCoordinates(std::int32_t face, double& x, double& y, double& z) const {
   Coordinates(*this, face, x, y, z);
 }

@@ -38,6 +38,10 @@ struct ProjectionParams {
   void TextureCoordinatesFloat(std::int32_t face, float& x, float& y, float& z) const;
 };
 
+// The cube face (1 to 6) a vertex of that normal takes under the
+// projection, as ProjectionParams::CubeFace does for a polygon's normal.
+std::int32_t ProjectionBoxFace(const ProjectionParams& params, const double normal[3], bool keepSign);
+
 // The longitude of a projection-space point round the y axis: 0.5 looking
 // down -z, rising towards +x, wrapping from 1 to 0 behind (-z's opposite).
 double ProjectionLongitude(double x, double z);

@@ -489,6 +489,7 @@ class Palette : public StrengthPaletteServices {
   GroupMapEntry* StrengthPalette_CurrentMap() override { return current; }
   void StrengthPalette_SetCurrentMap(GroupMapEntry* map) override { current = map; }
   void StrengthPalette_Show() override { ++shown; }
+  bool StrengthPalette_Active() override { return false; }
   GroupMapEntry* current = nullptr;
   int shown = 0;
 };

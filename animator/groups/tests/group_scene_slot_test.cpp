@@ -176,7 +176,7 @@ TEST_F(GroupSceneSlotTest, ResizingKeepsAStrengthMapsBytesAndFillsTheNewOnesWith
   EXPECT_FALSE(image->changed) << "the same count changes nothing";
   slot_.GroupMapEntry_Resize(image, 4);
   EXPECT_EQ(image->data.size(), 4u);
-  EXPECT_TRUE(image->changed);
+  EXPECT_FALSE(image->changed) << "an image map is recomputed at once (here from no image)";
   slot_.FreeGroupMapEntryList(strength);
   slot_.FreeGroupMapEntryList(image);
 }

@@ -16,6 +16,13 @@
 #include "animator/views/TriD/trid_texture.h"
 #include "framework/draw/image_buffer.h"
 #include "animator/views/group_shading_state_services.h"
+#include "animator/display/drawing/projection_params.h"
+#include "animator/display/vertex/vertex_color_list.h"
+#include "animator/elements/camera_lock_set.h"
+#include "animator/groups/group_map_entries.h"
+#include "animator/materials/maps/map_display_texture.h"
+#include "animator/palettes/strength_palette_services.h"
+#include "animator/views/TriD/trid_texel_filter.h"
 
 namespace {
 
@@ -251,6 +258,168 @@ TEST_F(GroupTexturesTest, TheViewsSlotsAreTheGroupTextures) {
   GroupTextures_Install(false);
   EXPECT_EQ(GroupTextureSets::Get(), nullptr);
   EXPECT_EQ(GroupShadingState::Get(), nullptr);
+}
+
+// The palette as the views see it: a current map and its active flag.
+class PaletteDouble : public StrengthPaletteServices {
+ public:
+  GroupMapEntry* StrengthPalette_CurrentMap() override { return map; }
+  bool StrengthPalette_Active() override { return active; }
+  void StrengthPalette_SetCurrentMap(GroupMapEntry* m) override { map = m; }
+  void StrengthPalette_Show() override {}
+  GroupMapEntry* map = nullptr;
+  bool active = false;
+};
+
+TEST_F(GroupTexturesTest, ThePalettesMapShowsOnItsGroupInItsColourByStrength) {
+  GroupTextures_Install();
+  GroupElement* g = scene.Quad();
+  GroupElement* other = scene.Quad();
+  GroupMapEntry* map = NewStrengthMap(g, FWStr<31>("Weights"), 0x00FF8000u, 1, 4);
+  map->data = {0, 255, 51, 255};
+  PaletteDouble palette;
+  StrengthPaint paint;
+  GroupTextureSetServices* slots = GroupTextureSets::Get();
+  ASSERT_NE(slots, nullptr);
+  EXPECT_FALSE(slots->Group_StrengthPaint(g, &paint)) << "no palette";
+  StrengthPalette::Install(&palette);
+  EXPECT_FALSE(slots->Group_StrengthPaint(g, &paint)) << "a palette without a map";
+  palette.map = map;
+  palette.active = true;
+  ASSERT_TRUE(slots->Group_StrengthPaint(g, &paint));
+  EXPECT_FALSE(slots->Group_StrengthPaint(other, &paint)) << "only the map's own group";
+  ASSERT_NE(paint.colours, nullptr);
+  ASSERT_EQ(paint.colours->colours.size(), 4u);
+  auto rgb = [&](int i) {
+    float c[4];
+    paint.colours->GetColor(i, c);
+    return std::vector<int>{int(c[1] * 255 + 0.5f), int(c[2] * 255 + 0.5f), int(c[3] * 255 + 0.5f)};
+  };
+  EXPECT_EQ(rgb(0), (std::vector<int>{0, 0, 0})) << "no strength: black";
+  EXPECT_EQ(rgb(1), (std::vector<int>{255, 128, 0})) << "full strength: the map's colour";
+  EXPECT_EQ(rgb(2), (std::vector<int>{51, 25, 0}));
+  EXPECT_EQ(std::vector<int>(paint.paint, paint.paint + 3), (std::vector<int>{255, 128, 0}));
+  EXPECT_TRUE(paint.outline) << "outlined while presses paint";
+  // A map made without a colour shows grey; an image map is not painted.
+  map->colour = 0;
+  palette.active = false;
+  ASSERT_TRUE(slots->Group_StrengthPaint(g, &paint));
+  EXPECT_EQ(rgb(2), (std::vector<int>{51, 51, 51}));
+  EXPECT_FALSE(paint.outline);
+  map->entryKind = 2;
+  EXPECT_FALSE(slots->Group_StrengthPaint(g, &paint));
+  StrengthPalette::Install(nullptr);
+  GroupTextures_Install(false);
+  delete map;
+}
+
+TEST_F(GroupTexturesTest, AMapGivesItsTextureItsFaceModeRepeatsAndTexelFilter) {
+  GroupElement* g = scene.Quad();
+  MapRecord* map = scene.Map(g, 1);
+  TriD_Texture* texture = map->displayTexture.get();
+  auto* filter = dynamic_cast<TexelFilter*>(texture->GetTexelFilter());
+  ASSERT_NE(filter, nullptr);
+  map->repeatH = 3, map->repeatV = 7;
+  map->opacity = 0.25;
+  map->channelUse = 3;
+  map->mapFlags |= 1u << 4;  // luminance as grey
+  map->options = 1u << 7;    // inverted colour, faces shown
+  ASSERT_TRUE(MapRecordApplyToTexture(map, texture));
+  EXPECT_EQ(texture->wrapS, 3) << "mirror";
+  EXPECT_EQ(texture->wrapT, 0) << "no mode: nothing past the image";
+  EXPECT_FLOAT_EQ(texture->alphaScale, 0.25f);
+  EXPECT_EQ(texture->negativeZMode, 1);
+  EXPECT_EQ(filter->colourMode, 2);
+  EXPECT_TRUE(filter->invertColour);
+  EXPECT_EQ(filter->alphaMode, 0);
+
+  struct Case {
+    std::int16_t projection;
+    double depth;
+    std::uint32_t options;
+    std::int32_t faces;
+    std::int32_t wrap;
+  };
+  for (const Case& c : {Case{1, -2, 0, 2, 2}, Case{4, -2, 0, 2, 2}, Case{1, -2, 1u << 13, 0, 2},
+                        Case{3, -2, 0, 1, 2}, Case{7, 2, 0, 1, 0}}) {
+    map->projection = c.projection;
+    map->params.doubles[2] = c.depth;
+    map->options = c.options;
+    map->repeatH = 2;
+    MapRecordApplyToTexture(map, texture);
+    EXPECT_EQ(texture->negativeZMode, c.faces) << c.projection << " " << c.options;
+    EXPECT_EQ(texture->wrapS, c.wrap) << c.projection;
+  }
+  map->imageFile = VideoImage::Vid_FileLocator();
+  EXPECT_FALSE(MapRecordApplyToTexture(map, texture)) << "no image file";
+}
+
+TEST_F(GroupTexturesTest, SpheresAndCylindersSpanTheirAnglesAndLatitudes) {
+  GroupElement* g = scene.Quad();
+  MapRecord* map = scene.Map(g, 3);
+  struct Case {
+    std::int16_t projection;
+    double sizes[4];
+    float point[3];
+    float u, v;
+  };
+  // (1, 0, 0) lies a quarter round from -z; (0, 0.5, -0.866) 30 degrees up.
+  for (const Case& c : {Case{3, {1, 360, 180, 0}, {1, 0, 0}, 0.75f, 0.5f},
+                        Case{3, {1, 180, 180, 0}, {1, 0, 0}, 1.5f, 0.5f},
+                        Case{3, {1, 360, 90, 0}, {0, 0.5f, -0.8660254f}, 0.5f, 0.8333333f},
+                        Case{3, {1, 360, 180, 45}, {1, 0, 0}, 0.75f, 0.75f},
+                        Case{3, {5, 0, 0, 0}, {1, 0, 0}, 0.75f, 0.5f},
+                        Case{2, {1, 90, 1, 4}, {1, 2, 0}, 3.0f, 1.0f}}) {
+    map->projection = c.projection;
+    std::copy(c.sizes, c.sizes + 4, map->params.doubles);
+    ProjectionParams placement;
+    MapRecordPlacement(g, *map, &placement);
+    float p[3] = {c.point[0], c.point[1], c.point[2]};
+    placement.TextureCoordinatesFloat(0, p[0], p[1], p[2]);
+    EXPECT_NEAR(p[0], c.u, 1e-5) << c.projection << " " << c.sizes[1];
+    EXPECT_NEAR(p[1], c.v, 1e-5) << c.projection << " " << c.sizes[2];
+    EXPECT_EQ(map->params.doubles[1], c.sizes[1]) << "the sizes are the map's again";
+  }
+}
+
+TEST_F(GroupTexturesTest, ACameraMapLockedOntoAGroupMapsItByItsOwnCoordinates) {
+  GroupElement* g = scene.Quad();
+  Element* camera = scene.Camera(true);
+  MapRecord* map = scene.Map(camera, 6);
+  map->mapFlags |= 1u << 1;
+  EXPECT_EQ(MapRecordUVFlags(map, g), map->mapFlags) << "without the lock flag";
+  map->mapFlags |= kMapFlagCameraList;
+  EXPECT_EQ(MapRecordUVFlags(map, g), map->mapFlags) << "not locked onto this group";
+  GetGlobalCLSet().Add(camera, g, map, nullptr);
+  const std::uint32_t flags = MapRecordUVFlags(map, g);
+  GetGlobalCLSet().RemoveMatching(camera, nullptr, nullptr, false);
+  EXPECT_EQ(flags & (1u << 1), 0u);
+  EXPECT_NE(flags & (1u << 9), 0u);
+}
+
+TEST_F(GroupTexturesTest, ACameraMapProjectsThroughItsCameraNotItsSizes) {
+  GroupElement* g = scene.Quad();
+  Element* camera = scene.Camera(true);
+  MapRecord* map = scene.Map(camera, 6);
+  auto project = [&](float x, float y, float z) {
+    ProjectionParams placement;
+    MapRecordPlacement(g, *map, &placement);
+    EXPECT_EQ(placement.kind, 5);
+    float p[3] = {x, y, z};
+    placement.TextureCoordinatesFloat(0, p[0], p[1], p[2]);
+    return std::vector<float>{p[0], p[1], p[2]};
+  };
+  // The camera's axis is the image's centre; a point to its right lies
+  // right of the centre, one behind it maps to nothing.
+  // A camera as made looks along +z from the origin.
+  const std::vector<float> ahead = project(0, 0, 5), right = project(1, 0, 5), behind = project(0, 0, -5);
+  ASSERT_EQ(ahead[2], 1.0f) << "in front of the camera";
+  EXPECT_NEAR(ahead[0], 0.5f, 1e-6);
+  EXPECT_NEAR(ahead[1], 0.5f, 1e-6);
+  EXPECT_NE(right[0], ahead[0]);
+  EXPECT_EQ(behind, (std::vector<float>{0, 0, 0}));
+  map->params.doubles[0] = 7, map->params.doubles[1] = 1, map->params.doubles[2] = 3;
+  EXPECT_EQ(project(1, 0, 5), right) << "a camera map has no sizes";
 }
 
 }  // namespace

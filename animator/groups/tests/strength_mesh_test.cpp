@@ -42,6 +42,14 @@ class FileBytes {
     Atlas::Strm_MemoryStream stream(bytes.data(), std::uint32_t(bytes.size()));
     return mesh->ReadFile(stream);
   }
+  // Read, a raised error counting as refused.
+  bool Accepted(StrengthMesh* mesh) {
+    try {
+      return Read(mesh);
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
   std::vector<std::uint8_t> bytes;
 };
 
@@ -275,14 +283,29 @@ TEST(WeightMapFile, AChunkSizePastTheFileIsRefusedBeforeAnythingIsAllocated) {
   FileBytes file;
   file.Word(0x57474854u).Word(0x7FFFFFF0u).Word(0);  // 'WGHT' claiming 2 GiB
   StrengthMesh mesh;
-  bool read = true;
-  try {
-    read = file.Read(&mesh);
-  } catch (const std::exception&) {
-    read = false;
-  }
+  const bool read = file.Accepted(&mesh);
   EXPECT_FALSE(read);
   EXPECT_EQ(mesh.VertexCount(), 0) << "nothing sized by the claimed count";
+}
+
+// Every cut of a good file, and a wrapping 'FORM' that claims more than
+// the file holds, reads as refused without reading past the bytes.
+TEST(WeightMapFile, ACutFileAndAFormPastTheFileAreRefused) {
+  FileBytes good;
+  good.Chunk("WGHT", {0.25f, 0.75f}).Chunk("VERT", Repeat(6, 1));
+  for (std::size_t cut = 0; cut < good.bytes.size(); ++cut) {
+    FileBytes part;
+    part.bytes.assign(good.bytes.begin(), good.bytes.begin() + std::ptrdiff_t(cut));
+    StrengthMesh mesh;
+    const bool read = part.Accepted(&mesh);
+    EXPECT_FALSE(read) << "cut at " << cut;
+  }
+  FileBytes wrapped;
+  wrapped.Word(0x464F524Du).Word(0x7FFFFFF0u).Word(kWeightMapFileType);
+  wrapped.bytes.insert(wrapped.bytes.end(), good.bytes.begin(), good.bytes.end() - 4);
+  StrengthMesh mesh;
+  const bool read = wrapped.Accepted(&mesh);
+  EXPECT_FALSE(read) << "a FORM past the file, its last chunk cut";
 }
 
 // A file-size limit makes every write past it fail, as a full disk does.

@@ -128,10 +128,17 @@ class TextureScene {
   }
 
   // A texture map (type 5) of the element with the projection code, sized
-  // 2 x 2 x 2 about the origin, showing the band image.
+  // 2 x 2 x 2 about the origin (a sphere all round, a cylinder once round
+  // and 2 high), showing the band image.
   MapRecord* Map(Element* owner, std::int16_t projection, int width = 64) {
     MapRecord* map = MapRecordCreate(owner, 1, projection, 5, 1, nullptr);
-    map->params.doubles[0] = map->params.doubles[1] = map->params.doubles[2] = 2;
+    double* sizes = map->params.doubles;
+    if (projection == 3)
+      sizes[0] = 1, sizes[1] = 360, sizes[2] = 180, sizes[3] = 0;
+    else if (projection == 2)
+      sizes[0] = 1, sizes[1] = 360, sizes[2] = 1, sizes[3] = 2;
+    else
+      sizes[0] = sizes[1] = sizes[2] = 2;
     Atlas::FS_Locator file(BandImage(width).c_str());
     file.SetKind(Atlas::MakeFourCC("PNGf"));
     map->imageFile.SetSource(file, false);

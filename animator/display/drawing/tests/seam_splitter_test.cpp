@@ -350,3 +350,56 @@ TEST(VertexColorListTest, SetColorWritesWhatGetColorReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// Polygons no model should have but a damaged one may: every corner at the
+// centre or on the axis, corners repeated across the seam, corners that are
+// no number.  Each is split or left alone without reading past its slots,
+// and what it gives has finite coordinates wherever its corners are finite.
+TEST(SeamSplitterTest, DegeneratePolygonsSplitSafely) {
+  const float nan = std::nanf("");
+  struct Case {
+    std::vector<Fxyz> corners;
+    bool finite;
+    const char* what;
+  };
+  const std::vector<Case> cases = {
+      {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, true, "all at the centre"},
+      {{{0, 1, 0}, {0, -1, 0}, {0, 2, 0}, {0, 0.5f, 0}}, true, "all on the axis"},
+      {{AtLongitude(0.95, 0), AtLongitude(0.05, 0), AtLongitude(0.95, 0), AtLongitude(0.05, 0)}, true,
+       "corners repeated across the seam"},
+      {{AtLongitude(0.95, 0), AtLongitude(0.95, 0), AtLongitude(0.05, 0)}, true, "two corners alike"},
+      {{AtLongitude(0.95, 0), {nan, nan, nan}, AtLongitude(0.05, 0)}, false, "a corner no number"},
+      {{{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}}, true, "all at the pole"},
+  };
+  for (const Case& c : cases) {
+    for (const ProjectionParams& params : {Spherical(), [] {
+           ProjectionParams p;
+           p.Set(3, Atlas::Matrix4{}, 1, 1, 0);
+           return p;
+         }()}) {
+      Shape shape(c.corners);
+      FloatList uvs;
+      SeamSplitter splitter;
+      const bool split = splitter.Split(shape.view, shape.positions, params, &uvs);
+      EXPECT_LE(splitter.OutputCount(), SeamSplitter::kMaxOutputs) << c.what;
+      if (!split) continue;
+      EXPECT_EQ(uvs.Count(), splitter.OutputVertexCount()) << c.what;
+      PolygonSet pieces;
+      splitter.EmitPolygons(&pieces, shape.view, 0);
+      FloatList positions;
+      positions.Items() = shape.positions.Items();
+      splitter.InterpolateList(&positions, false);
+      EXPECT_EQ(positions.Count(), shape.positions.Count() + splitter.OutputVertexCount()) << c.what;
+      if (!c.finite) continue;
+      for (std::int32_t i = 0; i < uvs.Count(); ++i) {
+        double p[4];
+        uvs.Get(i, p);
+        EXPECT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1])) << c.what << " corner " << i;
+      }
+    }
+  }
+}
+
+}  // namespace
