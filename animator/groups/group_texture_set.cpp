@@ -15,7 +15,7 @@
 #include "animator/groups/mesh_accessors.h"
 #include "animator/materials/maps/map_camera_projection.h"
 #include "animator/materials/maps/map_display_image.h"
-#include "animator/materials/maps/map_display_texture.h"
+#include "animator/materials/maps/map_display_image.h"
 #include "animator/materials/maps/map_matrix.h"
 #include "animator/materials/maps/map_record_kinds.h"
 #include "animator/materials/maps/map_record_life.h"
@@ -151,10 +151,10 @@ bool MapTexturePrepare(MapRecord* map, Engine3D::TriD_Engine* engine, std::int32
   MapRecordEvaluateAt(*map, MapTime{});
   Engine3D::TriD_ImageSource held;
   if (texture->GetImageSource(held) && !(held < source) && !(source < held)) {
-    MapRecordApplyToTexture(map, texture);
+    MapRecordSetupDisplayTexture(*map, texture);
     texture->UpdateVariantKey();
   } else {
-    MapRecordApplyToTexture(map, texture);
+    MapRecordSetupDisplayTexture(*map, texture);
     texture->UpdateVariantKey();
     texture->DropImage();
     if (!texture->FindSharedImage(source)) {

@@ -20,7 +20,7 @@
 #include "animator/display/vertex/vertex_color_list.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/groups/group_map_entries.h"
-#include "animator/materials/maps/map_display_texture.h"
+#include "animator/materials/maps/map_display_image.h"
 #include "animator/palettes/strength_palette_services.h"
 #include "animator/views/TriD/trid_texel_filter.h"
 
@@ -324,7 +324,7 @@ TEST_F(GroupTexturesTest, AMapGivesItsTextureItsFaceModeRepeatsAndTexelFilter) {
   map->channelUse = 3;
   map->mapFlags |= 1u << 4;  // luminance as grey
   map->options = 1u << 7;    // inverted colour, faces shown
-  ASSERT_TRUE(MapRecordApplyToTexture(map, texture));
+  ASSERT_TRUE(MapRecordSetupDisplayTexture(*map, texture));
   EXPECT_EQ(texture->wrapS, 3) << "mirror";
   EXPECT_EQ(texture->wrapT, 0) << "no mode: nothing past the image";
   EXPECT_FLOAT_EQ(texture->alphaScale, 0.25f);
@@ -346,12 +346,12 @@ TEST_F(GroupTexturesTest, AMapGivesItsTextureItsFaceModeRepeatsAndTexelFilter) {
     map->params.doubles[2] = c.depth;
     map->options = c.options;
     map->repeatH = 2;
-    MapRecordApplyToTexture(map, texture);
+    MapRecordSetupDisplayTexture(*map, texture);
     EXPECT_EQ(texture->negativeZMode, c.faces) << c.projection << " " << c.options;
     EXPECT_EQ(texture->wrapS, c.wrap) << c.projection;
   }
   map->imageFile = VideoImage::Vid_FileLocator();
-  EXPECT_FALSE(MapRecordApplyToTexture(map, texture)) << "no image file";
+  EXPECT_FALSE(MapRecordSetupDisplayTexture(*map, texture)) << "no image file";
 }
 
 TEST_F(GroupTexturesTest, SpheresAndCylindersSpanTheirAnglesAndLatitudes) {
