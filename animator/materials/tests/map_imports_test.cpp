@@ -414,6 +414,75 @@ TEST_F(MapImportsTest, TheObjectImportsSecondPassRemovesTheMapsThatStillFail) {
   ObjectMapCompletion::Install(nullptr);
 }
 
+// A scene import keeps one merge cache for all its models and removes the
+// maps that fail itself, after noting their images: while it runs, the
+// object import's removing pass keeps them.
+TEST_F(MapImportsTest, WhileASceneImportRunsTheObjectImportKeepsItsFailuresAndMergesEachPairOnce) {
+  WritePng(folder.Path("skin.png"), 16, 8);
+  WritePng(folder.Path("skin_a.png"), 16, 8, true, 0x20);
+  MapImports_Install();
+  ObjectMapCompletionServices* completion = ObjectMapCompletion::Get();
+  ASSERT_NE(completion, nullptr);
+  Group first = NewGroup(2, 2, 2), second = NewGroup(2, 2, 2);
+  const auto add = [&](Element* group, const char* image) {
+    MapRecord* m = NewMap(group, 1, 1).release();
+    m->imageFile.SetSource(folder.Locator(image), false);
+    m->alphaFile.SetSource(folder.Locator("skin_a.png"), false);
+    m->importAdjust = CropStep(0, 1, 0, 1);
+    AppendTextureMap(group, m);
+    return m;
+  };
+  MapRecord* a = add(first.get(), "skin.png");
+  MapRecord* missing = add(first.get(), "gone.png");
+  MapRecord* b = add(second.get(), "skin.png");
+  const Atlas::FS_Locator there = folder.Locator();
+  ImageMergeCache merges;
+  {
+    const MapImportSharedRun run(merges);
+    for (Element* group : {static_cast<Element*>(first.get()), static_cast<Element*>(second.get())})
+      for (bool removeFailures : {false, true}) completion->CompleteElementMaps(group, there, there, there, removeFailures);
+  }
+  EXPECT_EQ(Atlas::ObjectNodeNext(a), missing) << "kept for the scene import to report";
+  EXPECT_NE(missing->importAdjust, nullptr);
+  EXPECT_EQ(merges.size(), 1u);
+  EXPECT_EQ(a->imageFile.Locator().PathString(), b->imageFile.Locator().PathString());
+  EXPECT_EQ(FileCount(folder), 3u) << "the two images and one merged file for both models";
+
+  // Once the scene import is over, the object import removes again.
+  completion->CompleteElementMaps(first.get(), there, there, there, true);
+  EXPECT_EQ(Atlas::ObjectNodeNext(a), nullptr);
+  for (Element* group : {static_cast<Element*>(first.get()), static_cast<Element*>(second.get())}) {
+    MapRecordListFree(Element_GetTextureMaps(group));
+    Element_SetTextureMaps(group, nullptr);
+  }
+  ObjectMapCompletion::Install(nullptr);
+}
+
+// A 'cro2' map's image moved with the object file: it is found in the
+// folders, takes the image's bounds and is fitted to its group.
+TEST_F(MapImportsTest, AWholeImageIsLookedForInTheFoldersAndTheMapFittedToItsGroup) {
+  WritePng(folder.Path("plate.png"), 40, 20);
+  Group group = NewGroup(4, 2, 1);
+  Map m = NewMap(group.get(), 1, 3);
+  m->imageFile.SetSource(Atlas::FS_Locator("/elsewhere/plate.png"), false);
+  m->importAdjust = std::make_unique<MapImportStep>();
+  m->importAdjust->kind = MapImportStep::kImageApply;
+  folders.second = folder.Locator();  // the file name alone is looked for there
+  ASSERT_TRUE(MapImportCompleteForObject(m.get(), folders));
+  EXPECT_EQ(m->imageFile.Locator().PathString(), folder.Path("plate.png"));
+  EXPECT_EQ(m->imageRect, FWRect(0, 0, 40, 20));
+  RegionBox bounds;
+  Group_GetBoundsRecord(group.get(), &bounds);
+  EXPECT_DOUBLE_EQ(m->params.doubles[0], RegionGetRadius(bounds)) << "the sphere fitted to the group";
+
+  Map gone = NewMap(group.get(), 1, 3);
+  gone->imageFile.SetSource(Atlas::FS_Locator("/elsewhere/gone.png"), false);
+  gone->importAdjust = std::make_unique<MapImportStep>();
+  gone->importAdjust->kind = MapImportStep::kImageApply;
+  EXPECT_FALSE(MapImportCompleteForObject(gone.get(), folders));
+  EXPECT_EQ(gone->imageFile.Locator().PathString(), "/elsewhere/gone.png") << "unchanged while pending";
+}
+
 // ---- LightWave-style maps ----
 
 std::unique_ptr<MapImportStep> LightWave(const char (&code)[5], const std::string& image,
