@@ -442,7 +442,7 @@ TEST_F(MapImportsTest, WhileASceneImportRunsTheObjectImportKeepsItsFailuresAndMe
     for (Element* group : {static_cast<Element*>(first.get()), static_cast<Element*>(second.get())})
       for (bool removeFailures : {false, true}) completion->CompleteElementMaps(group, there, there, there, removeFailures);
   }
-  EXPECT_EQ(Atlas::ObjectNodeNext(a), missing) << "kept for the scene import to report";
+  ASSERT_EQ(Atlas::ObjectNodeNext(a), missing) << "kept for the scene import to report";
   EXPECT_NE(missing->importAdjust, nullptr);
   EXPECT_EQ(merges.size(), 1u);
   EXPECT_EQ(a->imageFile.Locator().PathString(), b->imageFile.Locator().PathString());
