@@ -143,9 +143,11 @@ TEST_F(ObjectImportMaps, EveryMapOfTheFixtureIsCompletedAndTheOneStillMissingIsR
   GroupSpec group;
   for (int k = 0; k < 3; ++k) group.box[k] = -2, group.box[k + 3] = 2;  // extents 4, radius 2 * sqrt(3)
   auto add = [&](const Bytes& form) { group.translatorChunks.insert(group.translatorChunks.end(), form.begin(), form.end()); };
-  // The images were beside the file on the machine that wrote it.
+  // The other images were beside the file on the machine that wrote it.
   add(MapForm(1, "/elsewhere/wood.png", MakeFourCC("crop"), Doubles({0.25, 0.75, 0, 0.5})));
-  add(MapForm(3, "/elsewhere/plate.png", MakeFourCC("cro2"), Doubles({0, 1, 0, 1})));
+  // The whole image is where the map names it: only the group's size is
+  // missing while the file is read.
+  add(MapForm(3, (folder_ / "plate.png").string(), MakeFourCC("cro2"), Doubles({0, 1, 0, 1})));
   add(MapForm(kProjectionShaderMap, "", MakeFourCC("shad"), Bytes(4, 0)));
   LightWaveSurfaceBlock planar;
   planar.textureType = 1;
