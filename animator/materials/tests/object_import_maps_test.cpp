@@ -51,6 +51,18 @@ class SizedGroups : public RecordOwners {
   }
 };
 
+// Groups that free their maps with them, as the program's do: an import
+// refused part way deletes the groups it had read.
+class MapFreeingGroups : public PlainKind {
+ public:
+  MapFreeingGroups() : PlainKind(kKindGroup) {}
+  void Free(Element* e) override {
+    MapRecordListFree(Element_GetTextureMaps(e));
+    Element_SetTextureMaps(e, nullptr);
+    PlainKind::Free(e);
+  }
+};
+
 class ObjectImportMaps : public ObjectFileFixture {
  protected:
   static void SetUpTestSuite() {
@@ -64,6 +76,7 @@ class ObjectImportMaps : public ObjectFileFixture {
   void SetUp() override {
     ObjectFileFixture::SetUp();
     GroupRecords::Install(&sized_);
+    Element_SetKindRoutines(kKindGroup, &groups_);
     MapRecords_Install();
     MapImports_Install();
     VideoImage::Vid_RegisterEngines();
@@ -129,37 +142,58 @@ class ObjectImportMaps : public ObjectFileFixture {
     return fs::path(m->imageFile.Locator().PathString()).filename().string();
   }
 
+  // The fixture: the images in the folder and an object file of one group
+  // (extents 4, radius 2 * sqrt(3)) with every kind of map.
+  Bytes Fixture() {
+    WritePng(folder_ / "wood.png", 200, 100);
+    WritePng(folder_ / "plate.png", 40, 20);
+    WritePng(folder_ / "lw.png", 100, 50);
+    WritePng(folder_ / "skin.png", 16, 8);
+    WritePng(folder_ / "skin_a.png", 16, 8, true);
+
+    GroupSpec group;
+    for (int k = 0; k < 3; ++k) group.box[k] = -2, group.box[k + 3] = 2;
+    auto add = [&](const Bytes& form) {
+      group.translatorChunks.insert(group.translatorChunks.end(), form.begin(), form.end());
+    };
+    // The other images were beside the file on the machine that wrote it.
+    add(MapForm(1, "/elsewhere/wood.png", MakeFourCC("crop"), Doubles({0.25, 0.75, 0, 0.5})));
+    // The whole image is where the map names it: only the group's size is
+    // missing while the file is read.
+    add(MapForm(3, (folder_ / "plate.png").string(), MakeFourCC("cro2"), Doubles({0, 1, 0, 1})));
+    add(MapForm(kProjectionShaderMap, "", MakeFourCC("shad"), Bytes(4, 0)));
+    LightWaveSurfaceBlock planar;
+    planar.textureType = 1;
+    planar.textureFlags = 1u << 1;  // the y axis
+    planar.size[0] = 2, planar.size[1] = 4, planar.size[2] = 6;
+    add(LightWaveForm(MakeFourCC("LWMC"), planar, "C:\\Textures\\lw.png", MakeFourCC("LWNT")));
+    add(LightWaveForm(MakeFourCC("LWMR"), LightWaveSurfaceBlock(), "C:\\Textures\\skin.png", MakeFourCC("LWNR"),
+                      "C:\\Textures\\skin_a.png"));
+    add(MapForm(1, "/elsewhere/gone.png", MakeFourCC("crop"), Doubles({0, 1, 0, 1})));
+
+    return ObjectFile({group});
+  }
+  // Every element and mesh gone, as after a new project.
+  void Clear() {
+    for (Element* e = Element_ListHead(); e; e = static_cast<Element*>(e->next)) {
+      MapRecordListFree(Element_GetTextureMaps(e));
+      Element_SetTextureMaps(e, nullptr);
+    }
+    while (Element* e = Element_ListHead()) {
+      ElementList_Remove(e);
+      Element_Delete(e);
+    }
+    MeshListFreeAll();
+  }
+
   SizedGroups sized_;
+  MapFreeingGroups groups_;
   fs::path folder_;
 };
 
 TEST_F(ObjectImportMaps, EveryMapOfTheFixtureIsCompletedAndTheOneStillMissingIsRemoved) {
-  WritePng(folder_ / "wood.png", 200, 100);
-  WritePng(folder_ / "plate.png", 40, 20);
-  WritePng(folder_ / "lw.png", 100, 50);
-  WritePng(folder_ / "skin.png", 16, 8);
-  WritePng(folder_ / "skin_a.png", 16, 8, true);
-
-  GroupSpec group;
-  for (int k = 0; k < 3; ++k) group.box[k] = -2, group.box[k + 3] = 2;  // extents 4, radius 2 * sqrt(3)
-  auto add = [&](const Bytes& form) { group.translatorChunks.insert(group.translatorChunks.end(), form.begin(), form.end()); };
-  // The other images were beside the file on the machine that wrote it.
-  add(MapForm(1, "/elsewhere/wood.png", MakeFourCC("crop"), Doubles({0.25, 0.75, 0, 0.5})));
-  // The whole image is where the map names it: only the group's size is
-  // missing while the file is read.
-  add(MapForm(3, (folder_ / "plate.png").string(), MakeFourCC("cro2"), Doubles({0, 1, 0, 1})));
-  add(MapForm(kProjectionShaderMap, "", MakeFourCC("shad"), Bytes(4, 0)));
-  LightWaveSurfaceBlock planar;
-  planar.textureType = 1;
-  planar.textureFlags = 1u << 1;  // the y axis
-  planar.size[0] = 2, planar.size[1] = 4, planar.size[2] = 6;
-  add(LightWaveForm(MakeFourCC("LWMC"), planar, "C:\\Textures\\lw.png", MakeFourCC("LWNT")));
-  add(LightWaveForm(MakeFourCC("LWMR"), LightWaveSurfaceBlock(), "C:\\Textures\\skin.png", MakeFourCC("LWNR"),
-                    "C:\\Textures\\skin_a.png"));
-  add(MapForm(1, "/elsewhere/gone.png", MakeFourCC("crop"), Doubles({0, 1, 0, 1})));
-
   const fs::path file = folder_ / "fixture.fct";
-  WriteBytes(file, ObjectFile({group}));
+  WriteBytes(file, Fixture());
   const Atlas::FS_Locator there(folder_.c_str());
   ASSERT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator(file.c_str()), there), nullptr);
 
@@ -193,6 +227,30 @@ TEST_F(ObjectImportMaps, EveryMapOfTheFixtureIsCompletedAndTheOneStillMissingIsR
   EXPECT_EQ(reflection->imageFile.Kind(), MakeFourCC("TWDI")) << "merged with its alpha image";
   EXPECT_EQ(fs::path(reflection->imageFile.Locator().PathString()).parent_path(), folder_);
   EXPECT_EQ(reflection->alphaFile.GetMode(), VideoImage::Vid_FileLocator::kEmpty);
+}
+
+// The fixture damaged one byte at a time: the import refuses it or brings
+// in maps that are all complete, never one still waiting for its step.
+TEST_F(ObjectImportMaps, ADamagedFixtureIsRefusedOrLeavesOnlyCompletedMaps) {
+  const Bytes whole = Fixture();
+  const fs::path file = folder_ / "damaged.fct";
+  const Atlas::FS_Locator there(folder_.c_str());
+  int imported = 0;
+  for (std::size_t at = 0; at < whole.size(); at += 7) {
+    Bytes damaged = whole;
+    damaged[at] ^= 0xA5;
+    WriteBytes(file, damaged);
+    if (ImportObjectFile(kImportSilent, Atlas::FS_Locator(file.c_str()), there)) {
+      ++imported;
+      for (Element* g : OfKind(kKindGroup))
+        for (Atlas::ObjectNode* n = Element_GetTextureMaps(g); n; n = n->next)
+          EXPECT_EQ(static_cast<MapRecord*>(n)->importAdjust, nullptr) << "byte " << at;
+    }
+    Clear();
+    for (const auto& entry : fs::directory_iterator(folder_))
+      if (entry.path().extension() == ".twdi") fs::remove(entry.path());
+  }
+  EXPECT_GT(imported, 0) << "damage inside a map's values leaves the file readable";
 }
 
 }  // namespace
