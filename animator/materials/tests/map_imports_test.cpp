@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -521,6 +522,24 @@ TEST(LightWaveBlocks, BlocksRoundTripAndAParameterCountIsKeptToTwenty) {
   procedural.count = -4;
   ASSERT_TRUE(LightWaveDecode(LightWaveEncode(procedural), &read));
   EXPECT_EQ(read.count, 0);
+
+  // Values that are no numbers keep the defaults: they would reach the
+  // map's sizes and channels.
+  LightWaveSurfaceBlock odd;
+  odd.size[0] = std::numeric_limits<float>::quiet_NaN();
+  odd.falloff[2] = std::numeric_limits<float>::infinity();
+  odd.opacity = -std::numeric_limits<float>::infinity();
+  odd.value = 0.25f;
+  ASSERT_TRUE(LightWaveDecode(LightWaveEncode(odd), &back));
+  EXPECT_EQ(back.size[0], 1);
+  EXPECT_EQ(back.falloff[2], 0);
+  EXPECT_EQ(back.opacity, 1);
+  EXPECT_EQ(back.value, 0.25f);
+  LightWaveReflectionBlock seam;
+  seam.seamAngle = std::numeric_limits<float>::quiet_NaN();
+  LightWaveReflectionBlock seamBack;
+  ASSERT_TRUE(LightWaveDecode(LightWaveEncode(seam), &seamBack));
+  EXPECT_EQ(seamBack.seamAngle, 0);
 
   // A short block keeps the defaults of what it lacks.
   std::vector<std::uint8_t> bytes = LightWaveEncode(surface);
