@@ -216,6 +216,23 @@ TEST_F(MapImportsTest, MergingInTheImagesOwnFolderLeavesBothImagesAndWritesAFile
   EXPECT_EQ(cache.size(), 2u);
 }
 
+// A long name is cut to leave room for the suffix, between characters.
+TEST_F(MapImportsTest, AMergedImageOfALongNameKeepsItsNameWholeCharacters) {
+  std::string stem = "a";
+  for (int i = 0; i < 125; ++i) stem += "\xC3\xA9";  // 251 bytes with U+00E9, a whole leaf with ".png"
+  WritePng(folder.Path(stem + ".png"), 4, 4);
+  WritePng(folder.Path("mask.png"), 4, 4, true);
+  ImageMergeCache cache;
+  Vid_FileLocator result;
+  MergeAlphaIntoImage(cache, Image(folder, stem + ".png"), Image(folder, "mask.png"), folder.Locator(), result);
+  const std::string leaf = Leaf(result);
+  EXPECT_LE(leaf.size(), 255u);
+  const std::string suffix = ".alpha.twdi";
+  ASSERT_GT(leaf.size(), suffix.size());
+  EXPECT_EQ(leaf.substr(leaf.size() - suffix.size()), suffix);
+  EXPECT_EQ(leaf.substr(0, leaf.size() - suffix.size()), stem.substr(0, 199)) << "a and 99 whole characters";
+}
+
 TEST_F(MapImportsTest, AFailedMergeLeavesNoFileAndNoEntry) {
   WritePng(folder.Path("wood.png"), 4, 4);
   folder.WriteFile("broken.png", "not an image");
