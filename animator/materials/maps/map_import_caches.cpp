@@ -56,7 +56,7 @@ Atlas::FS_Locator MergeTarget(const Vid_FileLocator& image, const Atlas::FS_Loca
   // a character rather than inside one.
   std::size_t keep = std::min<std::size_t>(name.size(), 200);
   if (keep < name.size())
-    while (false) --keep;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
   name.resize(keep);
   Atlas::FS_Locator target;
   for (int n = 1;; ++n) {
