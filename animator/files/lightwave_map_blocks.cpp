@@ -1,6 +1,7 @@
 #include "animator/files/lightwave_map_blocks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -31,11 +32,15 @@ class Words {
     Get(u);
     v = std::int32_t(u);
   }
+  // A value that is no number (or an infinite one) keeps the default: the
+  // conversion would carry it into the map's sizes and channels.
   void GetFloat(float& f) {
     std::uint32_t v;
     std::memcpy(&v, &f, 4);
     Get(v);
-    std::memcpy(&f, &v, 4);
+    float read;
+    std::memcpy(&read, &v, 4);
+    if (std::isfinite(read)) f = read;
   }
   std::vector<std::uint8_t> out;
 

@@ -44,7 +44,8 @@ struct LightWaveReflectionBlock {
 };
 
 // The blocks in their big-endian stream form, and back: an empty form is no
-// block; a short one keeps the defaults of the fields it lacks.
+// block; a short one keeps the defaults of the fields it lacks, and so does
+// a real field that is not a finite number.
 std::vector<std::uint8_t> LightWaveEncode(const LightWaveSurfaceBlock& block);
 std::vector<std::uint8_t> LightWaveEncode(const LightWaveProceduralBlock& block);
 std::vector<std::uint8_t> LightWaveEncode(const LightWaveReflectionBlock& block);

@@ -207,15 +207,13 @@ bool ReadShadingForm(Strm_Stream& s, const FactChunk& c, Element* group, bool ma
     return true;
   }
   if (!maps) return false;
+  // A map's 'cro2' step (its image's size, then the fit to the group) waits
+  // for the import's completion: the group's size is not known yet.
   if (const std::int32_t kind = ObjectMapKind(c.formType)) {
-    // An object file's maps name their image but not its size; without it
-    // the renderer is handed an empty picture.
-    if (MapRecord* map = ReadElementMapForm(s, c.size, kind, group, kMapRecordVersion))
-      MapImportApplyImage(*map);
+    ReadElementMapForm(s, c.size, kind, group, kMapRecordVersion);
   } else if (c.formType == kMAPP) {
     if (MapRecord* map = ReadParameterMap(s, c.size, group)) {
       AppendTextureMap(group, map);
-      MapImportApplyImage(*map);
     } else {
       ShowCaution(kMapLeftOut);
     }

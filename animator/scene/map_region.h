@@ -16,7 +16,8 @@ void EffectorGetRegion(const Element* effector, RegionBox* out);
 // both others; else 0 (also for every other kind).
 std::int32_t Element_ThinAxis(const Element* element, std::uint32_t mapFlags);
 
-// The region a map with these flags covers on a group: the group's bounds.
+// The region a map with these flags covers on a group: the region of the
+// texture-coordinate set it is placed on, else the group's bounds.
 // An empty region for any other element.
 void GroupMapRegion(const Element* group, std::uint32_t mapFlags, RegionBox* out);
 

@@ -6,6 +6,8 @@
 #include "animator/files/map_record_rules.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
 #include "animator/interchange/lightwave/scene_file_table.h"
+#include "animator/materials/maps/map_imports.h"
+#include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_resolve.h"
 #include "animator/scene/element.h"
@@ -45,15 +47,33 @@ bool BelowAnEffector(const Element* e) {
   return false;
 }
 
-void ResolveMapsOf(Element* element, LightWaveImportState& state, const MapFileFinder& find) {
+// Where a map's files are looked for: the two searches of the finder below,
+// each as a pair of completion folders (the path under the first, then
+// under the second, then its file name alone under the second).
+struct MapSearch {
+  MapImportFolders sceneSide;   // the content folder, then beside the scene
+  MapImportFolders imagesSide;  // the images the import copied
+};
+
+// A map's pending step completed with the import's merge cache in either
+// search; a map without one counts as completed.
+bool CompletePending(MapRecord& map, LightWaveImportState& state, const MapSearch& search) {
+  if (!map.importAdjust) return true;
+  if (MapImportCompleteWithMergeCache(&map, state.mapMerges, search.sceneSide)) return true;
+  return !search.imagesSide.second.IsEmpty() &&
+         MapImportCompleteWithMergeCache(&map, state.mapMerges, search.imagesSide);
+}
+
+void ResolveMapsOf(Element* element, LightWaveImportState& state, const MapSearch& search, const MapFileFinder& find) {
   ObjectNode* head = Element_GetTextureMaps(element);
   for (ObjectNode* node = head; node;) {
     ObjectNode* next = Atlas::ObjectNodeNext(node);
     if (IsMap(node)) {
       auto* map = static_cast<MapRecord*>(node);
-      if (!TextureMapResolve(*map, find)) {
+      if (!CompletePending(*map, state, search) || !TextureMapResolve(*map, find)) {
         for (const std::string& name : MapRecordImportFileNames(*map)) state.missingImages.FindOrAdd(name);
         head = Atlas::ObjectNodeUnlink(head, map);
+        MapRecordDeleteChannels(*map, false);
         MapRecordFree(map);
       }
     }
@@ -86,9 +106,12 @@ void LightWaveResolveTextureMaps(LightWaveImportState& state, const FS_Locator& 
     return LocateReferencedFile(text, sceneFolder, contentFolder, found) ||
            (!imagesFolder.IsEmpty() && LocateReferencedFile(text, imagesFolder, FS_Locator(), found));
   };
+  // Merged images go where the import keeps its own files.
+  const FS_Locator& merge = imagesFolder.IsEmpty() ? sceneFolder : imagesFolder;
+  const MapSearch search{{contentFolder, sceneFolder, merge}, {FS_Locator(), imagesFolder, merge}};
   std::int32_t step = 0;
   for (Element* e : owners) {
-    ResolveMapsOf(e, state, find);
+    ResolveMapsOf(e, state, search, find);
     phase.Set(++step);
   }
   const double origin[3] = {0, 0, 0};

@@ -12,9 +12,11 @@ struct LightWaveImportState;
 void LightWaveCheckImages(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder,
                           const Atlas::FS_Locator& contentFolder);
 
-// Each map of every group and effector: its files found beside the scene,
-// in the content folder or in the images folder, or its names listed as
-// missing images and the map removed and freed.  Each group below an
+// Each map of every group and effector: its pending import completed and
+// its files found beside the scene, in the content folder or in the images
+// folder (an image and alpha pair merged once for the whole import, into
+// the images folder), or its names listed as missing images and the map
+// removed with its channels and freed.  Each group below an
 // effector that still has maps then gets a map without image, placed at
 // the origin, in its list's order.
 void LightWaveResolveTextureMaps(LightWaveImportState& state, const Atlas::FS_Locator& sceneFolder,

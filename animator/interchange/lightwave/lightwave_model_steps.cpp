@@ -10,6 +10,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/object_file_import.h"
 #include "animator/interchange/lightwave/lightwave_scene_reader.h"
+#include "animator/materials/maps/map_imports.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
@@ -154,6 +155,8 @@ bool LightWaveConvertObjects(LightWaveImportState& state, const FS_Locator& scen
 }
 
 bool LightWaveLoadObjects(LightWaveImportState& state, const FS_Locator& sceneFolder) {
+  // The models' maps that fail wait for the texture step, which reports them.
+  const MapImportSharedRun shared(state.mapMerges);
   for (LightWaveItem& item : state.items) {
     if (!item.element || item.file == 0) continue;
     const SceneFileEntry& entry = state.objectFiles.At(item.file);

@@ -13,6 +13,7 @@
 
 #include "animator/interchange/lightwave/lightwave_filter.h"
 #include "animator/interchange/lightwave/scene_file_table.h"
+#include "animator/materials/maps/map_import_caches.h"
 #include "base/fw_string.h"
 #include "base/token_file.h"
 
@@ -76,6 +77,8 @@ struct LightWaveImportState {
   // first light at the end; freed with the state until then.
   Element* ambientLight = nullptr;
   bool ambientInScene = false;
+  // The images merged with their alpha images for every map of the import.
+  ImageMergeCache mapMerges;
 
   LightWaveImportState() = default;
   LightWaveImportState(const LightWaveImportState&) = delete;

@@ -52,7 +52,12 @@ Atlas::FS_Locator MergeTarget(const Vid_FileLocator& image, const Atlas::FS_Loca
   image.Locator().GetLeaf(leaf);
   std::string name(leaf.Data(), leaf.Length());
   if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
-  name = name.substr(0, 200);  // room for the suffix and a number within a leaf's 255 bytes
+  // Room for the suffix and a number within a leaf's 255 bytes, cut before
+  // a character rather than inside one.
+  std::size_t keep = std::min<std::size_t>(name.size(), 200);
+  if (keep < name.size())
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+  name.resize(keep);
   Atlas::FS_Locator target;
   for (int n = 1;; ++n) {
     target = folder;

@@ -185,12 +185,19 @@ bool MapImportApplyShader(MapRecord& map) {
   return result;
 }
 
-bool MapImportApplyWholeImage(MapRecord& map) {
+bool MapImportApplyWholeImage(MapRecord& map, const MapImportFolders& folders) {
+  const Vid_FileLocator stored = map.imageFile;
   try {
     double before[3];
     std::copy(map.params.doubles, map.params.doubles + 3, before);
-    // The image's bounds, as the object reader takes them.
-    if (!MapImportApplyImage(map)) return false;
+    // The image's bounds, as the object reader takes them, of the image
+    // where the map names it or where the folders hold it.
+    Vid_FileLocator image = map.imageFile;
+    if (Locate(image, folders)) map.imageFile = image;
+    if (!MapImportApplyImage(map)) {
+      map.imageFile = stored;
+      return false;
+    }
     MapRecordFit(map);
     if (map.projection == 1) {
       // The fit gives sizes as magnitudes; a mirrored map stays mirrored.
@@ -240,7 +247,7 @@ bool MapImportComplete(MapRecord* map, LightWavePathCache& paths, ImageMergeCach
         completed = MapImportApplyLightWave(*map, paths, merges, folders, centre, extents, radius);
         break;
       }
-      case MapImportStep::kImageApply: completed = MapImportApplyWholeImage(*map); break;
+      case MapImportStep::kImageApply: completed = MapImportApplyWholeImage(*map, folders); break;
       default: break;
     }
     if (completed) map->importAdjust.reset();
@@ -262,6 +269,9 @@ bool MapImportCompleteWithMergeCache(MapRecord* map, ImageMergeCache& merges, co
 
 namespace {
 
+// The merge cache of the scene import under way, if any.
+ImageMergeCache* gSharedMerges = nullptr;
+
 class ObjectMapCompletionSlot : public ObjectMapCompletionServices {
  public:
   void CompleteElementMaps(Element* element, const Atlas::FS_Locator& first, const Atlas::FS_Locator& second,
@@ -273,7 +283,9 @@ class ObjectMapCompletionSlot : public ObjectMapCompletionServices {
       Atlas::ObjectNode* next = Atlas::ObjectNodeNext(node);
       if (Atlas::ObjectNodeKind(node) == kObjectTextureMap) {
         auto* map = static_cast<MapRecord*>(node);
-        if (!MapImportCompleteForObject(map, folders) && removeFailures) {
+        const bool completed = gSharedMerges ? MapImportCompleteWithMergeCache(map, *gSharedMerges, folders)
+                                             : MapImportCompleteForObject(map, folders);
+        if (!completed && removeFailures && !gSharedMerges) {
           head = Atlas::ObjectNodeUnlink(head, map);
           MapRecordDeleteChannels(*map, false);
           MapRecordFree(map);
@@ -291,3 +303,7 @@ void MapImports_Install() {
   static ObjectMapCompletionSlot completion;
   ObjectMapCompletion::Install(&completion);
 }
+
+MapImportSharedRun::MapImportSharedRun(ImageMergeCache& merges) : previous_(gSharedMerges) { gSharedMerges = &merges; }
+
+MapImportSharedRun::~MapImportSharedRun() { gSharedMerges = previous_; }

@@ -37,7 +37,9 @@ bool MapImportCompleteWithMergeCache(MapRecord* map, ImageMergeCache& merges, co
 // (MapImportApplyImage of the object reader, then the fit to the owner).
 bool MapImportApplyImageSize(MapRecord& map, ImageMergeCache& merges, const MapImportFolders& folders);
 bool MapImportApplyShader(MapRecord& map);
-bool MapImportApplyWholeImage(MapRecord& map);
+// The image is looked for as the crop's is; false, the map unchanged, when
+// it is nowhere or cannot be read.
+bool MapImportApplyWholeImage(MapRecord& map, const MapImportFolders& folders);
 
 // The map's image found (where the map names it, else in the folders, else
 // under the project path), its size (height, width; 1 by 1 until known) and
@@ -71,3 +73,18 @@ void MapImportKeyVelocity(MapRecord& map);
 
 // Installs the completion the object import runs over its groups' maps.
 void MapImports_Install();
+
+// While one lives, the object import completes its groups' maps with the
+// given merge cache (an image and alpha pair is merged once for every model
+// a scene import loads) and keeps the maps that fail: the scene import
+// notes their missing images for its report and removes them itself.
+class MapImportSharedRun {
+ public:
+  explicit MapImportSharedRun(ImageMergeCache& merges);
+  ~MapImportSharedRun();
+  MapImportSharedRun(const MapImportSharedRun&) = delete;
+  MapImportSharedRun& operator=(const MapImportSharedRun&) = delete;
+
+ private:
+  ImageMergeCache* previous_;
+};

@@ -9,6 +9,7 @@
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/map_record_rules.h"
 #include "animator/materials/maps/map_record_channels.h"
+#include "animator/materials/maps/map_owner_region.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/surfaces/material_element.h"
 #include "animator/materials/surfaces/surface_channel_copy.h"
@@ -132,15 +133,18 @@ void FromRegion(const RegionBox& region, Placement& p) {
   p.present = true;
 }
 
-// Candidates 0 and 1 are the regions of the model's texture-coordinate
-// sets, which the display meshes do not keep yet: a group offers its
-// bounds alone.
+// A group's candidates 0 and 1 are the regions of its model's
+// texture-coordinate sets: the first while the group maps by its list, the
+// second whenever the model has one.
 void Candidates(Element* element, Placement out[3]) {
   out[2].present = true;
   if (IsGroup(element)) {
     RegionBox bounds;
     Group_GetBoundsRecord(element, &bounds);
     FromRegion(bounds, out[2]);
+    RegionBox set;
+    if (Group_UsesCoordinateList(element) && GroupCoordinateSetRegion(element, 0, &set)) FromRegion(set, out[0]);
+    if (GroupCoordinateSetRegion(element, 1, &set)) FromRegion(set, out[1]);
   } else if (Atlas::ObjectNodeKind(element) == kKindEffector) {
     RegionBox region;
     EffectorGetRegion(element, &region);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,23 @@ TEST_F(MapImportsTest, MergingInTheImagesOwnFolderLeavesBothImagesAndWritesAFile
   EXPECT_EQ(cache.size(), 2u);
 }
 
+// A long name is cut to leave room for the suffix, between characters.
+TEST_F(MapImportsTest, AMergedImageOfALongNameKeepsItsNameWholeCharacters) {
+  std::string stem = "a";
+  for (int i = 0; i < 125; ++i) stem += "\xC3\xA9";  // 251 bytes with U+00E9, a whole leaf with ".png"
+  WritePng(folder.Path(stem + ".png"), 4, 4);
+  WritePng(folder.Path("mask.png"), 4, 4, true);
+  ImageMergeCache cache;
+  Vid_FileLocator result;
+  MergeAlphaIntoImage(cache, Image(folder, stem + ".png"), Image(folder, "mask.png"), folder.Locator(), result);
+  const std::string leaf = Leaf(result);
+  EXPECT_LE(leaf.size(), 255u);
+  const std::string suffix = ".alpha.twdi";
+  ASSERT_GT(leaf.size(), suffix.size());
+  EXPECT_EQ(leaf.substr(leaf.size() - suffix.size()), suffix);
+  EXPECT_EQ(leaf.substr(0, leaf.size() - suffix.size()), stem.substr(0, 199)) << "a and 99 whole characters";
+}
+
 TEST_F(MapImportsTest, AFailedMergeLeavesNoFileAndNoEntry) {
   WritePng(folder.Path("wood.png"), 4, 4);
   folder.WriteFile("broken.png", "not an image");
@@ -414,6 +432,75 @@ TEST_F(MapImportsTest, TheObjectImportsSecondPassRemovesTheMapsThatStillFail) {
   ObjectMapCompletion::Install(nullptr);
 }
 
+// A scene import keeps one merge cache for all its models and removes the
+// maps that fail itself, after noting their images: while it runs, the
+// object import's removing pass keeps them.
+TEST_F(MapImportsTest, WhileASceneImportRunsTheObjectImportKeepsItsFailuresAndMergesEachPairOnce) {
+  WritePng(folder.Path("skin.png"), 16, 8);
+  WritePng(folder.Path("skin_a.png"), 16, 8, true, 0x20);
+  MapImports_Install();
+  ObjectMapCompletionServices* completion = ObjectMapCompletion::Get();
+  ASSERT_NE(completion, nullptr);
+  Group first = NewGroup(2, 2, 2), second = NewGroup(2, 2, 2);
+  const auto add = [&](Element* group, const char* image) {
+    MapRecord* m = NewMap(group, 1, 1).release();
+    m->imageFile.SetSource(folder.Locator(image), false);
+    m->alphaFile.SetSource(folder.Locator("skin_a.png"), false);
+    m->importAdjust = CropStep(0, 1, 0, 1);
+    AppendTextureMap(group, m);
+    return m;
+  };
+  MapRecord* a = add(first.get(), "skin.png");
+  MapRecord* missing = add(first.get(), "gone.png");
+  MapRecord* b = add(second.get(), "skin.png");
+  const Atlas::FS_Locator there = folder.Locator();
+  ImageMergeCache merges;
+  {
+    const MapImportSharedRun run(merges);
+    for (Element* group : {static_cast<Element*>(first.get()), static_cast<Element*>(second.get())})
+      for (bool removeFailures : {false, true}) completion->CompleteElementMaps(group, there, there, there, removeFailures);
+  }
+  ASSERT_EQ(Atlas::ObjectNodeNext(a), missing) << "kept for the scene import to report";
+  EXPECT_NE(missing->importAdjust, nullptr);
+  EXPECT_EQ(merges.size(), 1u);
+  EXPECT_EQ(a->imageFile.Locator().PathString(), b->imageFile.Locator().PathString());
+  EXPECT_EQ(FileCount(folder), 3u) << "the two images and one merged file for both models";
+
+  // Once the scene import is over, the object import removes again.
+  completion->CompleteElementMaps(first.get(), there, there, there, true);
+  EXPECT_EQ(Atlas::ObjectNodeNext(a), nullptr);
+  for (Element* group : {static_cast<Element*>(first.get()), static_cast<Element*>(second.get())}) {
+    MapRecordListFree(Element_GetTextureMaps(group));
+    Element_SetTextureMaps(group, nullptr);
+  }
+  ObjectMapCompletion::Install(nullptr);
+}
+
+// A 'cro2' map's image moved with the object file: it is found in the
+// folders, takes the image's bounds and is fitted to its group.
+TEST_F(MapImportsTest, AWholeImageIsLookedForInTheFoldersAndTheMapFittedToItsGroup) {
+  WritePng(folder.Path("plate.png"), 40, 20);
+  Group group = NewGroup(4, 2, 1);
+  Map m = NewMap(group.get(), 1, 3);
+  m->imageFile.SetSource(Atlas::FS_Locator("/elsewhere/plate.png"), false);
+  m->importAdjust = std::make_unique<MapImportStep>();
+  m->importAdjust->kind = MapImportStep::kImageApply;
+  folders.second = folder.Locator();  // the file name alone is looked for there
+  ASSERT_TRUE(MapImportCompleteForObject(m.get(), folders));
+  EXPECT_EQ(m->imageFile.Locator().PathString(), folder.Path("plate.png"));
+  EXPECT_EQ(m->imageRect, FWRect(0, 0, 40, 20));
+  RegionBox bounds;
+  Group_GetBoundsRecord(group.get(), &bounds);
+  EXPECT_DOUBLE_EQ(m->params.doubles[0], RegionGetRadius(bounds)) << "the sphere fitted to the group";
+
+  Map gone = NewMap(group.get(), 1, 3);
+  gone->imageFile.SetSource(Atlas::FS_Locator("/elsewhere/gone.png"), false);
+  gone->importAdjust = std::make_unique<MapImportStep>();
+  gone->importAdjust->kind = MapImportStep::kImageApply;
+  EXPECT_FALSE(MapImportCompleteForObject(gone.get(), folders));
+  EXPECT_EQ(gone->imageFile.Locator().PathString(), "/elsewhere/gone.png") << "unchanged while pending";
+}
+
 // ---- LightWave-style maps ----
 
 std::unique_ptr<MapImportStep> LightWave(const char (&code)[5], const std::string& image,
@@ -452,6 +539,24 @@ TEST(LightWaveBlocks, BlocksRoundTripAndAParameterCountIsKeptToTwenty) {
   procedural.count = -4;
   ASSERT_TRUE(LightWaveDecode(LightWaveEncode(procedural), &read));
   EXPECT_EQ(read.count, 0);
+
+  // Values that are no numbers keep the defaults: they would reach the
+  // map's sizes and channels.
+  LightWaveSurfaceBlock odd;
+  odd.size[0] = std::numeric_limits<float>::quiet_NaN();
+  odd.falloff[2] = std::numeric_limits<float>::infinity();
+  odd.opacity = -std::numeric_limits<float>::infinity();
+  odd.value = 0.25f;
+  ASSERT_TRUE(LightWaveDecode(LightWaveEncode(odd), &back));
+  EXPECT_EQ(back.size[0], 1);
+  EXPECT_EQ(back.falloff[2], 0);
+  EXPECT_EQ(back.opacity, 1);
+  EXPECT_EQ(back.value, 0.25f);
+  LightWaveReflectionBlock seam;
+  seam.seamAngle = std::numeric_limits<float>::quiet_NaN();
+  LightWaveReflectionBlock seamBack;
+  ASSERT_TRUE(LightWaveDecode(LightWaveEncode(seam), &seamBack));
+  EXPECT_EQ(seamBack.seamAngle, 0);
 
   // A short block keeps the defaults of what it lacks.
   std::vector<std::uint8_t> bytes = LightWaveEncode(surface);

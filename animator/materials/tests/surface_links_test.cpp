@@ -14,6 +14,8 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/layout_channel_services.h"
+#include "animator/display/drawing/region.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/files/tests/recording_feedback.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/surfaces/material_channel_tree.h"
@@ -28,6 +30,7 @@
 #include "animator/scene/element_removal.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/map_record.h"
+#include "animator/scene/map_region.h"
 #include "animator/scene/material_channel_services.h"
 #include "animator/scene/material_world_records.h"
 #include "animator/scene/scene_start.h"
@@ -408,6 +411,96 @@ TEST_F(SurfaceLinksTest, APlacementCandidateByFlagsAndRegions) {
   for (const Case& c : cases)
     EXPECT_EQ(MapPlacementCandidate(c.flags, c.first, c.second), c.candidate)
         << c.flags << " " << c.first << " " << c.second;
+}
+
+// A group whose mesh keeps two texture-coordinate sets: the file's (0.2 to
+// 0.7, a whole tile once rounded out) and a second one (2 to 4).  A map is
+// put on the set its flags choose, and a copy onto the group is placed at
+// the centre of that set's region.
+class CoordinateSetsTest : public SurfaceLinksTest {
+ protected:
+  void SetUp() override {
+    SurfaceLinksTest::SetUp();
+    group = Add(kKindGroup);
+    RegionSetBox(&G(group)->source.extent, 10, 10, 10, 14, 14, 14);  // bounds centred on 12
+    mesh.textureVertices[0].list = List(0.2f, 0.7f);
+    mesh.textureVertices[1].list = List(2, 4);
+    G(group)->mesh = &mesh;
+  }
+  void TearDown() override {
+    G(group)->mesh = nullptr;
+    SurfaceLinksTest::TearDown();
+  }
+  static std::unique_ptr<VertexList> List(float lo, float hi) {
+    auto list = std::make_unique<CVertexListVec<Fxyz>>();
+    list->Items().assign({{lo, lo, lo}, {hi, hi, hi}});
+    return list;
+  }
+  static double Low(const RegionBox& r) {
+    double box[6];
+    RegionGetBoxDoubles(r, box);
+    return box[0];
+  }
+  static double High(const RegionBox& r) {
+    double box[6];
+    RegionGetBoxDoubles(r, box);
+    return box[3];
+  }
+
+  Element* group = nullptr;
+  GroupDisplayMesh mesh;
+};
+
+TEST_F(CoordinateSetsTest, AMapCoversTheCoordinateSetItsFlagsChoose) {
+  struct Case {
+    std::uint8_t byList, normalise;
+    bool second;  // the mesh keeps set 1
+    std::uint32_t flags;
+    double low, high;
+  };
+  const Case cases[] = {
+      {1, 1, true, 0, 0, 1},                // set 0 rounded out to its tile
+      {1, 0, true, 0, 0.2, 0.7},            // set 0 as it is
+      {1, 1, true, 1u << 9, 2, 4},          // the second set, never rounded
+      {0, 1, true, 0, 2, 4},                // not mapping by the list: the second set
+      {0, 1, false, 0, 10, 14},             // ... which the mesh lacks: the bounds
+      {1, 1, true, 1u << 1, 10, 14},        // the owner's bounds
+      {1, 1, true, 1u << 1 | 1u << 9, 10, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.byList) << int(c.normalise) << c.second << " " << c.flags);
+    G(group)->coordinateList = c.byList;
+    G(group)->coordinateNormalise = c.normalise;
+    if (!c.second) mesh.textureVertices.erase(1);
+    RegionBox region;
+    GroupMapRegion(group, c.flags, &region);
+    EXPECT_FLOAT_EQ(Low(region), c.low);
+    EXPECT_FLOAT_EQ(High(region), c.high);
+  }
+}
+
+TEST_F(CoordinateSetsTest, ACopyOntoAGroupIsPlacedOnTheRegionItsFlagsChoose) {
+  G(group)->coordinateList = 1;
+  Element* source = Add(kKindMaterial);
+  AddMap(source, 1, 5, 0);
+  AddMap(source, 1, 5, 1u << 9);
+  AddMap(source, 1, 5, 1u << 1);
+  ApplyMapListToElement(group, Element_GetTextureMaps(source), Element_GetChannels(source), 0, 0, 0);
+  const std::vector<MapRecord*> maps = MapsOf(group);
+  ASSERT_EQ(maps.size(), 3u);
+  const double centres[3] = {0.5, 3, 12};  // set 0's tile, set 1, the bounds
+  for (std::size_t i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(maps[i]->origin[k], centres[i]) << "map " << i << " axis " << k;
+
+  // Without the list option the first set is no candidate: the second one
+  // takes its maps.
+  G(group)->coordinateList = 0;
+  Element* other = Add(kKindGroup);
+  RegionSetBox(&G(other)->source.extent, 10, 10, 10, 14, 14, 14);
+  G(other)->mesh = &mesh;
+  ApplyMapListToElement(other, Element_GetTextureMaps(source), Element_GetChannels(source), 0, 0, 0);
+  EXPECT_DOUBLE_EQ(MapsOf(other)[0]->origin[0], 3);
+  G(other)->mesh = nullptr;
 }
 
 }  // namespace

@@ -10,7 +10,14 @@
 
 #include <unistd.h>
 
+#include "animator/channels/channel.h"
 #include "animator/interchange/lightwave/lightwave_image_steps.h"
+#include "animator/materials/maps/map_record_channels.h"
+#include "animator/media/vid_engines.h"
+#include "animator/media/vid_registry.h"
+#include "base/files/fs_file_types.h"
+#include "base/fourcc.h"
+#include "framework/image_codec/png_file.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_resolve.h"
 #include "animator/scene/element_access.h"
@@ -151,6 +158,58 @@ TEST_F(LightWaveTextureMaps, ALightWaveStyleMapGoesByItsStepsNamesAndIsKeptWhole
   EXPECT_TRUE(TextureMapResolve(map, find));
   const std::string image = (root_ / "scene" / "skin.iff").string();
   EXPECT_TRUE(map.importAdjust->lightWave->imageName.Matches(image.data(), std::int32_t(image.size())));
+}
+
+// LightWave-style maps of the loaded models: their settings converted once
+// their images are found as a cleaned name gives them (here among the
+// images the import copied, in another case and without the stored
+// folders), an image and alpha pair merged once for the whole import, and
+// a map whose image is nowhere reported and removed with its channels.
+TEST_F(LightWaveTextureMaps, PendingLightWaveMapsAreCompletedWithOneMergeForTheWholeImport) {
+  VideoImage::Vid_RegisterEngines();
+  Atlas::FS_RegisterFileType(Atlas::MakeFourCC("PNGf"), "png", Atlas::MakeFourCC("????"));
+  const std::vector<std::uint8_t> pixels(16 * 8 * 4, 0x80);
+  std::string message;
+  ASSERT_TRUE(FWWritePngBGRA(root_ / "Images" / "Skin.png", pixels.data(), 16, 8, 16 * 4, message)) << message;
+  ASSERT_TRUE(FWWritePngBGRA(root_ / "Images" / "skin_a.png", pixels.data(), 16, 8, 16 * 4, message)) << message;
+  Element* object = Add(kKindEffector);
+  std::vector<Element*> groups = {Add(kKindGroup), Add(kKindGroup)};
+  const auto add = [](Element* group, const std::string& image, const std::string& alpha) {
+    MapRecord* map = AddImageMap(group, "");
+    map->imageFile.Clear();
+    MapRecordCreateChannels(*map, false);
+    map->importAdjust = MapImportStep::LightWave(Atlas::MakeFourCC("LWMC"));
+    map->importAdjust->lightWave->surface = std::vector<std::uint8_t>(100, 0);  // a texture type of 0
+    map->importAdjust->lightWave->imageName = Atlas::ByteBlock(image.data(), std::int32_t(image.size()));
+    if (!alpha.empty())
+      map->importAdjust->lightWave->alphaName = Atlas::ByteBlock(alpha.data(), std::int32_t(alpha.size()));
+    return map;
+  };
+  std::vector<MapRecord*> converted;
+  for (Element* g : groups) {
+    Atlas::ObjectNodeSetParent(g, object);
+    converted.push_back(add(g, "C:\\Textures\\skin.png", "C:\\Textures\\skin_a.png"));
+  }
+  MapRecord* gone = add(groups[0], "C:\\Textures\\gone.png", "");
+  const std::int32_t goneFolder = gone->channelFolder;
+  ASSERT_NE(Channel_FindById(Element_GetChannels(groups[0]), goneFolder), nullptr);
+
+  LightWaveResolveTextureMaps(State(), Folder("scene"), Atlas::FS_Locator(), Folder("Images"));
+
+  EXPECT_EQ(Missing(), (std::vector<std::string>{"C:\\Textures\\gone.png"}));
+  EXPECT_EQ(Channel_FindById(Element_GetChannels(groups[0]), goneFolder), nullptr) << "no orphan channel folder";
+  for (MapRecord* map : converted) {
+    EXPECT_EQ(map->importAdjust, nullptr);
+    EXPECT_EQ(map->role, 1);
+    EXPECT_EQ(map->mapType, 5) << "a colour texture";
+    EXPECT_EQ(map->imageFile.Kind(), Atlas::MakeFourCC("TWDI")) << "merged with its alpha image";
+    EXPECT_EQ(fs::path(map->imageFile.Locator().PathString()).parent_path(), root_ / "Images");
+  }
+  EXPECT_EQ(converted[0]->imageFile.Locator().PathString(), converted[1]->imageFile.Locator().PathString());
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(root_ / "Images")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 3u) << "the two images and one merged file";
+  VideoImage::Vid_DisposeInventories();
 }
 
 }  // namespace
