@@ -1,6 +1,8 @@
 // Shader libraries: their kind read from the file, the binding table, the
 // files beside them and the dialog callback.
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -34,6 +36,8 @@ TEST(ShaderLibraries, KindsAndBindingsOfTheTestShaders) {
       {"layers", Shader("layers"), false, true, 0, false},
       {"nolayers", Shader("nolayers"), false, false, -2, false},
       {"noinfo", Shader("noinfo"), false, false, -1, true},
+      // Layer entries do not stand in for the start entries.
+      {"layersonly", Shader("layersonly"), false, false, -1, false},
       {"text", folder.Locator("text.shd"), false, false, -1, false},
       {"missing", folder.Locator("none.shd"), false, false, -1, false},
   };
@@ -54,6 +58,36 @@ TEST(ShaderLibraries, KindsAndBindingsOfTheTestShaders) {
   ASSERT_EQ(ShaderPlugInBind(Shader("layers"), layers), 0);
   EXPECT_NE(layers.initLayers, nullptr);
   EXPECT_EQ(layers.reinitialize, nullptr);
+}
+
+// What sits at a library's name may be anything: binding and the kind tests
+// answer at once for what is not a regular file of this machine's kind, and a
+// link to a library is that library.
+TEST(ShaderLibraries, NamesThatHoldNoLibraryBindWithoutLoading) {
+  ScratchFolder folder;
+  ASSERT_EQ(::mkfifo(folder.Path("pipe.shd").c_str(), 0600), 0);
+  std::filesystem::create_directory(folder.Path("folder.shd"));
+  std::filesystem::create_symlink(std::string(PLUGIN_HOST_SHADER_DIR) + "/checker.shd", folder.Path("link.shd"));
+  std::ifstream in(std::string(PLUGIN_HOST_SHADER_DIR) + "/checker.shd", std::ios::binary);
+  std::string narrow((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  narrow[EI_CLASS] = char(ELFCLASS32);
+  folder.WriteFile("narrow.shd", narrow);
+  const struct {
+    const char* name;
+    bool classic;
+    std::int32_t bound;
+  } cases[] = {{"pipe.shd", false, -1}, {"folder.shd", false, -1}, {"narrow.shd", false, -1}, {"link.shd", true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Atlas::FS_Locator file = folder.Locator(c.name);
+    EXPECT_EQ(IsClassicShaderPlugIn(file), c.classic);
+    std::vector<std::string> names;
+    EXPECT_EQ(Atlas::ElfExportedSymbols(file, names), c.classic);
+    ShaderPlugInBinding binding;
+    EXPECT_EQ(ShaderPlugInBind(file, binding), c.bound);
+    EXPECT_EQ(binding.library != nullptr, c.bound == 0);
+    ShaderPlugInUnbind(binding);
+  }
 }
 
 // The kind tests answer from the file alone: a library whose code marks its
