@@ -63,12 +63,15 @@ ShaderVariantSet::ShaderVariantSet(const Atlas::FS_Locator& file) {
     file_ = file;
   else
     MakeVarianceFileRef(file, file_);
+  // The name a library's file records is the same from either side, dots
+  // of its stem made '_' as in the variance file's own name.
+  const std::string name = LibraryNameOf(file);
   if (Atlas::FS_IsRegularFile(file_)) {
-    Read(file_, isVariance ? LibraryNameOf(file) : LeafOf(file));
+    Read(file_, name);
     return;
   }
   // A new file: the template's words, and the length of its stream form.
-  libraryName_ = isVariance ? LibraryNameOf(file) : LeafOf(file);
+  libraryName_ = name;
   headerA_ = 1;
   ShaderParameterSet templ;
   if (!isVariance && ReadShaderParamTemplate(file, &templ)) {
@@ -211,5 +214,5 @@ bool HasVarianceFile(const Atlas::FS_Locator& shaderLibrary) {
   MakeVarianceFileRef(shaderLibrary, file);
   std::string name;
   std::uint32_t id1 = 0, id2 = 0;
-  return ReadHead(file, name, id1, id2) && name == LeafOf(shaderLibrary) && std::int32_t(id2) > 0;
+  return ReadHead(file, name, id1, id2) && name == LibraryNameOf(shaderLibrary) && std::int32_t(id2) > 0;
 }

@@ -1,6 +1,10 @@
 // Variance files: the named settings of one shader, saved beside it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -114,6 +118,55 @@ TEST_F(ShaderVariantsTest, AFileMatchesOnlyTheShaderItsNameRecords) {
   zero.replace(4 + 1 + 8 + 4, 4, Word(0));
   folder_.WriteFile("glow.var", zero);
   EXPECT_FALSE(HasVarianceFile(Shader()));
+}
+
+// A write the file system refuses (here a file-size limit: the tests run as
+// root) answers false, leaves the old file and no temporary beside it, and
+// the set keeps its variants for the next try.
+TEST_F(ShaderVariantsTest, AFailedSaveKeepsTheOldFileAndTheNewVariants) {
+  const std::string bytes = SaveTwo();
+  ShaderVariantSet set(Shader());
+  set.AddVariant(std::string(200, 'x'), Settings(1, true));
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = bytes.size() + 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = set.Save();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(folder_.ReadFile("glow.var"), bytes);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+    if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"glow.rsc", "glow.shd", "glow.var"}));
+  EXPECT_EQ(set.Count(), 3);
+  ASSERT_TRUE(set.Save());
+  EXPECT_EQ(ShaderVariantSet(Shader()).Count(), 3);
+}
+
+// A stem with dots: the file is glow_old.var and records glow_old.shd, and
+// the library, its variance file and the palettes' checks all agree on it.
+TEST_F(ShaderVariantsTest, ALibraryWithDotsInItsStemFindsItsOwnFile) {
+  std::filesystem::copy_file(folder_.Path("glow.shd"), folder_.Path("glow.old.shd"));
+  std::filesystem::copy_file(folder_.Path("glow.rsc"), folder_.Path("glow_old.rsc"));
+  const Atlas::FS_Locator library = folder_.Locator("glow.old.shd");
+  ShaderVariantSet set(library);
+  EXPECT_EQ(set.LibraryName(), "glow_old.shd");
+  set.AddVariant("Soft", Settings(0.5, false));
+  ASSERT_TRUE(set.Save());
+  ASSERT_TRUE(folder_.Exists("glow_old.var"));
+  EXPECT_EQ(folder_.ReadFile("glow_old.var").substr(4, 13), "\x0cglow_old.shd");
+  EXPECT_TRUE(HasVarianceFile(library));
+  EXPECT_TRUE(set.MatchesFile(Variance("glow_old.var")));
+  const ShaderVariantSet fromLibrary(library), fromFile(Variance("glow_old.var"));
+  EXPECT_FALSE(fromLibrary.ReadFailed());
+  EXPECT_FALSE(fromFile.ReadFailed());
+  EXPECT_EQ(fromLibrary.IndexOfName("Soft"), 0);
+  EXPECT_EQ(fromFile.IndexOfName("Soft"), 0);
 }
 
 TEST_F(ShaderVariantsTest, MergingTakesTheVariantsOfTheSameShaderOnly) {
