@@ -92,6 +92,24 @@ TEST_F(ShaderDialogTest, OKTakesTheTypedValuesAndCancelOrADeclinedRangeLeavesThe
   EXPECT_FLOAT_EQ(FirstFloat(defaults_.entries[0]), 0.5f);
 }
 
+// A set that is not of the shader's layout (none yet, or one of another
+// version of the shader) is edited as the shader's defaults: the values
+// typed are kept and the shader's entries get a block of its own layout.
+TEST_F(ShaderDialogTest, ASetOfAnotherLayoutIsEditedFromTheDefaults) {
+  ShaderParameterSet other = defaults_;
+  other.header2 += 1;
+  other.entries[2].whole[0] = 9;
+  for (ShaderParameterSet set : {ShaderParameterSet{}, other}) {
+    Text("7.5");
+    Key(FWKey::kReturn);
+    ASSERT_TRUE(Edit(set));
+    ASSERT_EQ(set.Count(), 3);
+    EXPECT_EQ(set.header2, defaults_.header2);
+    EXPECT_FLOAT_EQ(FirstFloat(set.entries[0]), 7.5f);
+    EXPECT_EQ(FirstWord(set.entries[2]), 4) << "the default, not the other layout's value";
+  }
+}
+
 // A library without a resource file beside it has no dialog.
 TEST_F(ShaderDialogTest, ALibraryWithoutResourcesShowsNothing) {
   ShaderParameterSet set = defaults_;
