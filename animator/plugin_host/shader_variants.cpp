@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "animator/plugin_host/shader_libraries.h"
@@ -166,6 +167,16 @@ bool ShaderVariantSet::Save(bool overDamaged) {
   try {
     Atlas::FS_Locator target;
     MakeVarianceFileRef(file_, target, true);
+    // A link is saved through, so that it stays the user's link to the
+    // one file; a pipe, device or folder at the name is not replaced.
+    std::error_code error;
+    if (std::filesystem::is_symlink(target.PathString(), error)) {
+      const std::filesystem::path real = std::filesystem::canonical(target.PathString(), error);
+      if (error) return false;
+      target = Atlas::FS_Locator(real.c_str());
+      target.SetKind(kVARI);
+    }
+    if (std::filesystem::exists(target.PathString(), error) && !Atlas::FS_IsRegularFile(target)) return false;
     if (readFailed_ && Atlas::FS_FileExists(target)) {
       Atlas::FS_Locator damaged = target;
       damaged.RemoveLeaf();

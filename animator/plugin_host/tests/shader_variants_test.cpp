@@ -1,6 +1,7 @@
 // Variance files: the named settings of one shader, saved beside it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
@@ -146,6 +147,41 @@ TEST_F(ShaderVariantsTest, AFailedSaveKeepsTheOldFileAndTheNewVariants) {
   EXPECT_EQ(set.Count(), 3);
   ASSERT_TRUE(set.Save());
   EXPECT_EQ(ShaderVariantSet(Shader()).Count(), 3);
+}
+
+// The name of the variance file may hold a link, a pipe or a folder: a link
+// is read and saved through and stays a link; the others are never read
+// (a pipe would hold the program up) nor replaced.
+TEST_F(ShaderVariantsTest, ALinkIsSavedThroughAndAPipeOrFolderIsLeftAlone) {
+  SaveTwo();
+  std::filesystem::create_directory(folder_.Path("kept"));
+  std::filesystem::rename(folder_.Path("glow.var"), folder_.Path("kept/real.var"));
+  std::filesystem::create_symlink(folder_.Path("kept/real.var"), folder_.Path("glow.var"));
+  ShaderVariantSet linked(Shader());
+  ASSERT_EQ(linked.Count(), 2);
+  linked.AddVariant("Third", Settings(3, true));
+  ASSERT_TRUE(linked.Save());
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.Path("glow.var")));
+  EXPECT_EQ(ShaderVariantSet(Shader()).IndexOfName("Third"), 2);
+  EXPECT_EQ(ShaderVariantSet(Variance("kept/real.var")).Count(), 0) << "real.var records glow.shd";
+  EXPECT_NE(folder_.ReadFile("kept/real.var").find("Third"), std::string::npos);
+
+  std::filesystem::remove(folder_.Path("glow.var"));
+  ASSERT_EQ(::mkfifo(folder_.Path("glow.var").c_str(), 0600), 0);
+  ShaderVariantSet piped(Shader());
+  EXPECT_EQ(piped.Count(), 0);
+  piped.AddVariant("Soft", Settings(0.5, false));
+  EXPECT_FALSE(piped.Save());
+  EXPECT_FALSE(piped.Save(true));
+  EXPECT_TRUE(std::filesystem::is_fifo(folder_.Path("glow.var")));
+
+  std::filesystem::remove(folder_.Path("glow.var"));
+  std::filesystem::create_directory(folder_.Path("glow.var"));
+  ShaderVariantSet folder(Shader());
+  folder.AddVariant("Soft", Settings(0.5, false));
+  EXPECT_FALSE(folder.Save());
+  EXPECT_TRUE(std::filesystem::is_directory(folder_.Path("glow.var")));
+  EXPECT_FALSE(HasVarianceFile(Shader()));
 }
 
 // A stem with dots: the file is glow_old.var and records glow_old.shd, and
