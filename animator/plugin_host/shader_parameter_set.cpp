@@ -248,7 +248,8 @@ bool ShaderParameterSet::Differs(const ShaderParameterSet& other) const {
     if (a.kind == kARGB && a.colour != b.colour) return true;
     if (a.kind == kCRGB && !std::equal(a.colour.begin(), a.colour.begin() + 3, b.colour.begin())) return true;
     if ((a.kind == kBOOL || a.kind == kPOPU || IsWhole(a.kind)) && a.whole[0] != b.whole[0]) return true;
-    if (IsReal(a.kind) && a.real[0] != b.real[0]) return true;
+    // Two NaNs read from the same bytes are the same value.
+    if (IsReal(a.kind) && a.real[0] != b.real[0] && !(std::isnan(a.real[0]) && std::isnan(b.real[0]))) return true;
     // A custom value is the shader's own: it is never known to be unchanged.
     if (a.kind == kCUST) return true;
   }
