@@ -416,8 +416,10 @@ void ShaderPreviewPanel::RenderAll() {
 }
 
 bool ShaderPreviewPanel::IsDone() const {
-  // Nothing is drawn without a shade entry (a failed start, a layer shader).
-  if (!engine_ || !engine_->HasShadeEntry()) return true;
+  // Nothing is drawn without a shade entry (a failed start, a layer shader)
+  // or without pixels (a layout's preview area too small or too large for
+  // an image).
+  if (!engine_ || !engine_->HasShadeEntry() || !image_->GetPixels()) return true;
   return engine_->SliceStartRow() >= engine_->RowsShown();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +128,20 @@ TEST_F(ShaderPreview, LibrariesThatFailToStartGetNoCallAndLeaveTheGreyField) {
   }
 }
 
+// A layout's preview area may leave no room for a picture: the preview is
+// done at once, and the shader still starts (its dialog set-up needs it).
+TEST_F(ShaderPreview, AnAreaWithoutRoomForAPictureIsDoneAtOnce) {
+  for (const FWRect& rect : {FWRect(5, 5, 5, 5), FWRect(0, 0, -3, 8), FWRect(0, 0, 8, 0)}) {
+    ProbePreview preview("checker");
+    ShaderPreviewPanel panel(&preview, rect, true);
+    panel.Step();
+    ASSERT_TRUE(panel.IsDone()) << rect.Width() << " x " << rect.Height();
+    panel.RenderAll();
+    EXPECT_EQ(preview.probe.shadeCalls, 0);
+    EXPECT_EQ(preview.probe.informationCalls, 1);
+  }
+}
+
 TEST_F(ShaderPreview, RasterRunsAcrossTheSquareRowByRow) {
   ProbePreview preview("checker");
   Flat(preview.parameters, 0, 0, 0);
@@ -165,6 +180,8 @@ TEST_F(ShaderPreview, ResultColoursAreClampedToTheByteRange) {
       {2.0f, 0.5f, -1.0f, 0xFFFF7F00u},
       {1.0f, 0.999f, 0.0f, 0xFFFFFE00u},
       {0.25f, 70.0f, -0.001f, 0xFF3FFF00u},
+      {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+       -std::numeric_limits<float>::infinity(), 0xFF00FF00u},
   };
   for (const auto& c : cases) {
     ProbePreview preview("checker");
