@@ -14,6 +14,7 @@
 #include "animator/plugin_host/shader_preview.h"
 #include "animator/plugin_host/tests/shaders/interface_entry.h"
 #include "base/files/resource_file.h"
+#include "base/tests/scratch_folder.h"
 #include "base/ticks.h"
 #include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
@@ -140,6 +141,38 @@ TEST_F(ShaderPreview, AnAreaWithoutRoomForAPictureIsDoneAtOnce) {
     EXPECT_EQ(preview.probe.shadeCalls, 0);
     EXPECT_EQ(preview.probe.informationCalls, 1);
   }
+}
+
+// A shader whose initialize fails is treated as the render treats it: it is
+// not shaded (its instance would be none) nor finished; a restart whose
+// initialize succeeds draws again.
+TEST_F(ShaderPreview, AShaderThatFailsToInitialiseIsNeitherShadedNorFinished) {
+  ScratchFolder folder;
+  const std::string log = folder.Path("calls");
+  ::setenv("SHADER_TEST_LOG", log.c_str(), 1);
+  ProbePreview preview("checker");
+  preview.parameters.initializeResult = 7;
+  {
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 8, 4), true);
+    panel.RenderAll();
+    EXPECT_TRUE(panel.IsDone());
+    EXPECT_EQ(preview.probe.initializeCalls, 1);
+    EXPECT_EQ(Pixel(panel, 0, 0) >> 24, 0u) << "no pixel shaded";
+    EXPECT_EQ(Pixel(panel, 7, 3) >> 24, 0u);
+    panel.Restart();
+    panel.RenderAll();
+    EXPECT_EQ(Pixel(panel, 3, 2) >> 24, 0u);
+    EXPECT_EQ(folder.ReadFile("calls").find("TWShaderFinish"), std::string::npos);
+
+    preview.parameters.initializeResult = 0;
+    panel.Restart();
+    EXPECT_FALSE(panel.IsDone());
+    panel.RenderAll();
+    EXPECT_EQ(preview.probe.shadeCalls, 32);
+    EXPECT_EQ(Pixel(panel, 7, 3) >> 24, 0xFFu);
+  }
+  ::unsetenv("SHADER_TEST_LOG");
+  EXPECT_EQ(preview.probe.finishCalls, 1) << "the one instance made";
 }
 
 TEST_F(ShaderPreview, RasterRunsAcrossTheSquareRowByRow) {
