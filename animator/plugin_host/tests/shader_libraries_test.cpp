@@ -162,6 +162,29 @@ TEST(ShaderLibraries, TheTemplateOfTheCheckerShaderWritesBackItsBytes) {
   EXPECT_FALSE(ReadShaderParamTemplate(Shader("nolayers"), &set)) << "no resource file";
 }
 
+// A resource file cut anywhere gives no template, or the whole one: never a
+// part of it, and no byte is read past the cut.
+TEST(ShaderLibraries, ACutResourceFileGivesNoTemplate) {
+  ShaderParameterSet whole;
+  ASSERT_TRUE(ReadShaderParamTemplate(Shader("checker"), &whole));
+  std::ifstream in(std::string(PLUGIN_HOST_SHADER_DIR) + "/checker.rsc", std::ios::binary);
+  const std::string resources((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ScratchFolder folder;
+  const Atlas::FS_Locator library = folder.Locator("cut.shd");
+  folder.WriteFile("cut.rsc", resources);
+  ShaderParameterSet copied;
+  ASSERT_TRUE(ReadShaderParamTemplate(library, &copied));
+  ASSERT_EQ(copied, whole);
+  for (std::size_t cut = 0; cut < resources.size(); ++cut) {
+    folder.WriteFile("cut.rsc", resources.substr(0, cut));
+    ShaderParameterSet set;
+    if (ReadShaderParamTemplate(library, &set)) EXPECT_EQ(set, whole) << cut;
+  }
+  folder.WriteFile("cut.rsc", resources + std::string(4096, '\xFF'));
+  ShaderParameterSet longer;
+  if (ReadShaderParamTemplate(library, &longer)) EXPECT_EQ(longer, whole);
+}
+
 class Dialog : public ShaderDialogTarget {
  public:
   bool ShaderItemChanged(std::int32_t item, void* data) override {
