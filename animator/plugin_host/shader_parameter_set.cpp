@@ -9,6 +9,7 @@
 #include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
 #include "base/files/fs_exceptions.h"
+#include "base/platform_text.h"
 
 using Atlas::FourCC;
 using Atlas::MakeFourCC;
@@ -158,7 +159,9 @@ std::string ShaderParameter::Name() const {
 
 void ShaderParameter::SetName(std::string_view text) {
   name.fill(0);
-  const std::size_t n = std::min<std::size_t>(text.size(), 31);
+  const std::string whole(text);
+  // Cut to 31 bytes before a character that would be split.
+  const std::size_t n = whole.size() > 31 ? FWCharStart(whole.c_str(), 31) : whole.size();
   name[0] = std::uint8_t(n);
   std::memcpy(name.data() + 1, text.data(), n);
 }

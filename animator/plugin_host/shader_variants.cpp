@@ -12,6 +12,7 @@
 #include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
+#include "base/platform_text.h"
 
 using Atlas::MakeFourCC;
 
@@ -135,7 +136,10 @@ std::int32_t ShaderVariantSet::IndexOfName(std::string_view name) const {
 }
 
 void ShaderVariantSet::AddVariant(std::string_view name, ShaderParameterSet parameters) {
-  variants_.push_back({std::string(name.substr(0, kNameField)), std::move(parameters)});
+  std::string kept(name);
+  // A name cut to the field ends before a character it would split.
+  if (kept.size() > kNameField) kept.resize(FWCharStart(kept.c_str(), kNameField));
+  variants_.push_back({std::move(kept), std::move(parameters)});
 }
 
 void ShaderVariantSet::RemoveVariant(std::int32_t index) {

@@ -184,6 +184,21 @@ TEST_F(ShaderVariantsTest, ALinkIsSavedThroughAndAPipeOrFolderIsLeftAlone) {
   EXPECT_FALSE(HasVarianceFile(Shader()));
 }
 
+// Names longer than their field are cut before a character they would
+// split, here a two-byte one across the field's end.
+TEST_F(ShaderVariantsTest, ALongNameIsCutBetweenCharacters) {
+  ShaderVariantSet set(Shader());
+  set.AddVariant(std::string(254, 'a') + "\xC3\xA9", Settings(1, true));
+  set.AddVariant(std::string(300, 'b'), Settings(1, true));
+  EXPECT_EQ(set.VariantAt(0)->name, std::string(254, 'a'));
+  EXPECT_EQ(set.VariantAt(1)->name, std::string(255, 'b'));
+  ShaderParameter entry;
+  entry.SetName(std::string(30, 'c') + "\xC3\xA9");
+  EXPECT_EQ(entry.Name(), std::string(30, 'c'));
+  entry.SetName(std::string(29, 'c') + "\xC3\xA9");
+  EXPECT_EQ(entry.Name(), std::string(29, 'c') + "\xC3\xA9");
+}
+
 // A stem with dots: the file is glow_old.var and records glow_old.shd, and
 // the library, its variance file and the palettes' checks all agree on it.
 TEST_F(ShaderVariantsTest, ALibraryWithDotsInItsStemFindsItsOwnFile) {
