@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -131,6 +133,49 @@ TEST(ShaderLibraries, TheSymbolReaderRefusesDamagedFiles) {
   std::vector<std::string> names;
   EXPECT_FALSE(Atlas::ElfExportedSymbols(folder.Locator("far.shd"), names));
   EXPECT_TRUE(names.empty());
+}
+
+// The same with the tables' own fields damaged: each is held against the
+// file before anything is read or allocated for it.
+TEST(ShaderLibraries, TheSymbolReaderHoldsEveryTableFieldAgainstTheFile) {
+  ScratchFolder folder;
+  std::ifstream in(std::string(PLUGIN_HOST_SHADER_DIR) + "/checker.shd", std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Elf64_Ehdr header;
+  std::memcpy(&header, whole.data(), sizeof header);
+  std::size_t dynsym = 0;
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    Elf64_Shdr section;
+    std::memcpy(&section, whole.data() + header.e_shoff + i * sizeof section, sizeof section);
+    if (section.sh_type == SHT_DYNSYM) dynsym = header.e_shoff + i * sizeof section;
+  }
+  ASSERT_NE(dynsym, 0u);
+  const auto patched = [&](std::size_t at, auto value) {
+    std::string bytes = whole;
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"65535 sections", patched(offsetof(Elf64_Ehdr, e_shnum), std::uint16_t(0xFFFF))},
+      {"other section size", patched(offsetof(Elf64_Ehdr, e_shentsize), std::uint16_t(40))},
+      {"symbols past the end", patched(dynsym + offsetof(Elf64_Shdr, sh_offset), std::uint64_t(whole.size()))},
+      {"2^60 bytes of symbols", patched(dynsym + offsetof(Elf64_Shdr, sh_size), std::uint64_t(1) << 60)},
+      {"names in no section", patched(dynsym + offsetof(Elf64_Shdr, sh_link), std::uint32_t(0xFFFFFF))},
+      {"names in a section of symbols", patched(dynsym + offsetof(Elf64_Shdr, sh_link),
+                                                std::uint32_t((dynsym - header.e_shoff) / sizeof(Elf64_Shdr)))},
+      {"other symbol size", patched(dynsym + offsetof(Elf64_Shdr, sh_entsize), std::uint64_t(16))},
+      {"an executable", patched(offsetof(Elf64_Ehdr, e_type), std::uint16_t(ET_EXEC))},
+  };
+  for (const auto& c : cases) {
+    folder.WriteFile("damaged.shd", c.bytes);
+    std::vector<std::string> names{"stale"};
+    EXPECT_FALSE(Atlas::ElfExportedSymbols(folder.Locator("damaged.shd"), names)) << c.what;
+    EXPECT_TRUE(names.empty()) << c.what;
+    EXPECT_FALSE(IsClassicShaderPlugIn(folder.Locator("damaged.shd"))) << c.what;
+  }
 }
 
 TEST(ShaderLibraries, TheFilesBesideALibraryUseItsStem) {
