@@ -507,7 +507,13 @@ class ResourceShaderDialogs final : public ShaderDialogServices {
     PlugInResourceFileFor(shaderFile, resources);
     // A pipe or device at the name would hold the program up.
     if (!Atlas::FS_IsRegularFile(resources)) return false;
-    ShaderParameterSet working = edited;
+    // The dialog and the preview work on the shader's own layout: a set of
+    // another layout (empty, or from another version of the shader) would
+    // hand the shader a block it does not expect and take none of the
+    // values typed.  Such a set starts from the defaults.
+    ShaderParameterSet working;
+    if (!ReadShaderParamTemplate(shaderFile, &working)) return false;
+    working.CopyValuesFrom(edited);
     ShaderDataDialogInterface values(shaderFile, &working);
     if (!values.HasTemplate()) return false;
     const ShaderDataPreviewInterface preview(shaderFile, &working);

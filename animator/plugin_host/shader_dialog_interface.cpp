@@ -130,14 +130,16 @@ void ShaderDataDialogInterface::SetValue(std::int32_t index, ShaderValueForm for
     return;
   }
   const double d = form == kShaderFormInteger ? double(in.integer) : in.real;
+  // The range is the dialog's to check (a parameter may skip it); the sign
+  // of an unsigned kind is kept here, whoever sets the value.
+  const bool isUnsigned = k == MakeFourCC("UREL") || k == MakeFourCC("UINT");
   if (k == MakeFourCC("BOOL")) {
     p->whole[0] = d > 0.5 ? 1 : 0;
   } else if (IsRealKind(k)) {
-    p->real[0] = d;
+    p->real[0] = isUnsigned && d < 0 ? 0 : d;
   } else if (IsWholeKind(k)) {
-    // No clamping here: the dialog's checks keep 'UINT' and the range.
     const std::int32_t n = form == kShaderFormInteger ? in.integer : Truncated(in.real);
-    p->whole[0] = n;
+    p->whole[0] = isUnsigned && n < 0 ? 0 : n;
   }
 }
 

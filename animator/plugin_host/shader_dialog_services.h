@@ -33,8 +33,9 @@ class ShaderDialogServices {
  public:
   virtual ~ShaderDialogServices() = default;
   // Runs the dialog of the shader library (layout 21000 of its resource
-  // file, open while the dialog runs) on `edited`, whose layout must be the
-  // template's.  True on OK, with the values in `edited`; false, changing
+  // file, open while the dialog runs) on `edited`; a set of another layout
+  // than the template's is edited from the template's defaults.  True on
+  // OK, with the values in `edited` (in the template's layout); false, changing
   // nothing, on Cancel or when the library has no template or no dialog.
   virtual bool EditShaderParameters(const Atlas::FS_Locator& shaderFile, ShaderParameterSet& edited) = 0;
   // Runs the dialog of layout 21000 of the current resource file on a

@@ -74,6 +74,8 @@ bool IsLayerShaderPlugIn(const Atlas::FS_Locator& file) {
 
 std::int32_t ShaderPlugInBind(const Atlas::FS_Locator& file, ShaderPlugInBinding& binding) {
   ShaderPlugInUnbind(binding);
+  // Loading opens the name: a pipe or device there would hold the program up.
+  if (!Atlas::FS_IsRegularFile(file)) return -1;
   try {
     binding.library = std::make_unique<Atlas::SharedLibrary>(file);
   } catch (...) {
@@ -88,11 +90,11 @@ std::int32_t ShaderPlugInBind(const Atlas::FS_Locator& file, ShaderPlugInBinding
   binding.reinitialize = Entry<TWShaderReinitializeProc>(l, "TWShaderReinitialize");
   binding.interfaceSetup = Entry<TWShaderInterfaceSetupProc>(l, "TWShaderInterfaceSetup");
   binding.initLayers = Entry<TWShaderLayerEntryProc>(l, "TWShaderInitLayers");
-  std::int32_t result = 0;
-  if (!binding.information || !binding.initialize || !binding.finish) result = -1;
-  if (!binding.shade) result = -2;
-  if (binding.initLayers && result == -2) result = 0;
-  return result;
+  // A missing start entry outranks a missing shade entry, which a layer
+  // shader does without.
+  if (!binding.information || !binding.initialize || !binding.finish) return -1;
+  if (!binding.shade && !binding.initLayers) return -2;
+  return 0;
 }
 
 std::int32_t ShaderPlugInUnbind(ShaderPlugInBinding& binding) {

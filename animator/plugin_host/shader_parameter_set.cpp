@@ -9,6 +9,7 @@
 #include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
 #include "base/files/fs_exceptions.h"
+#include "base/platform_text.h"
 
 using Atlas::FourCC;
 using Atlas::MakeFourCC;
@@ -158,7 +159,9 @@ std::string ShaderParameter::Name() const {
 
 void ShaderParameter::SetName(std::string_view text) {
   name.fill(0);
-  const std::size_t n = std::min<std::size_t>(text.size(), 31);
+  const std::string whole(text);
+  // Cut to 31 bytes before a character that would be split.
+  const std::size_t n = whole.size() > 31 ? FWCharStart(whole.c_str(), 31) : whole.size();
   name[0] = std::uint8_t(n);
   std::memcpy(name.data() + 1, text.data(), n);
 }
@@ -248,7 +251,8 @@ bool ShaderParameterSet::Differs(const ShaderParameterSet& other) const {
     if (a.kind == kARGB && a.colour != b.colour) return true;
     if (a.kind == kCRGB && !std::equal(a.colour.begin(), a.colour.begin() + 3, b.colour.begin())) return true;
     if ((a.kind == kBOOL || a.kind == kPOPU || IsWhole(a.kind)) && a.whole[0] != b.whole[0]) return true;
-    if (IsReal(a.kind) && a.real[0] != b.real[0]) return true;
+    // Two NaNs read from the same bytes are the same value.
+    if (IsReal(a.kind) && a.real[0] != b.real[0] && !(std::isnan(a.real[0]) && std::isnan(b.real[0]))) return true;
     // A custom value is the shader's own: it is never known to be unchanged.
     if (a.kind == kCUST) return true;
   }

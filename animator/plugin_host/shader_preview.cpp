@@ -149,7 +149,16 @@ void ShaderPreviewEngine::CallInit(TWShaderInitializeProc entry, void* instance)
   b.dataSize = ParameterBlockSize();
   b.data = ParameterBlock();
   initialised_ = true;
-  if (entry(&b) == 0) instance_ = b.instanceData;
+  ready_ = entry(&b) == 0;
+  if (ready_) {
+    instance_ = b.instanceData;
+  } else if (!instance) {
+    // As in the render: a shader that failed to start is neither shaded
+    // nor finished.  A failed reinitialize keeps the instance it had to
+    // finish, unshaded until a restart succeeds.
+    initialised_ = false;
+    instance_ = nullptr;
+  }
 }
 
 void ShaderPreviewEngine::Initialize() {
@@ -168,7 +177,7 @@ void ShaderPreviewEngine::ResetRaster() {
   x_ = startX_, y_ = topY_;
   sliceStartRow_ = 0, row_ = column_ = 0;
   // Without a start nothing will be drawn: the picture is as complete as it gets.
-  rowsShown_ = started_ ? 1 : 0;
+  rowsShown_ = started_ && ready_ ? 1 : 0;
 }
 
 void ShaderPreviewEngine::Restart() {
@@ -176,14 +185,15 @@ void ShaderPreviewEngine::Restart() {
   if (!started_) return;
   if (instance_ && binding_.reinitialize) {
     CallInit(binding_.reinitialize, instance_);
-    return;
+  } else {
+    Finish();
+    Initialize();
   }
-  Finish();
-  Initialize();
+  ResetRaster();
 }
 
 void ShaderPreviewEngine::RenderSlice() {
-  if (!HasShadeEntry() || !pixels_) return;
+  if (!HasShadeEntry() || !ready_ || !pixels_) return;
   const std::uint32_t deadline = FWTickCount() + timeSlice_;
   sliceStartRow_ = row_;
   for (; row_ < height_; ++row_) {
@@ -416,8 +426,10 @@ void ShaderPreviewPanel::RenderAll() {
 }
 
 bool ShaderPreviewPanel::IsDone() const {
-  // Nothing is drawn without a shade entry (a failed start, a layer shader).
-  if (!engine_ || !engine_->HasShadeEntry()) return true;
+  // Nothing is drawn without a shade entry (a failed start, a layer shader)
+  // or without pixels (a layout's preview area too small or too large for
+  // an image).
+  if (!engine_ || !engine_->HasShadeEntry() || !image_->GetPixels()) return true;
   return engine_->SliceStartRow() >= engine_->RowsShown();
 }
 

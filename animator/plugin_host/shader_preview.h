@@ -88,6 +88,7 @@ class ShaderPreviewEngine {
   ShaderHostFreeProc free_ = ShaderFree;
   ShaderDialogCallbackProc dialog_ = ShaderDialogCallback;
   bool initialised_ = false;
+  bool ready_ = false;  // the last initialize or reinitialize succeeded
   std::int32_t width_ = 0, height_ = 0;
   std::uint32_t timeSlice_ = 10;
   std::uint32_t* pixels_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "animator/plugin_host/shader_libraries.h"
@@ -11,6 +12,7 @@
 #include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
+#include "base/platform_text.h"
 
 using Atlas::MakeFourCC;
 
@@ -63,12 +65,15 @@ ShaderVariantSet::ShaderVariantSet(const Atlas::FS_Locator& file) {
     file_ = file;
   else
     MakeVarianceFileRef(file, file_);
+  // The name a library's file records is the same from either side, dots
+  // of its stem made '_' as in the variance file's own name.
+  const std::string name = LibraryNameOf(file);
   if (Atlas::FS_IsRegularFile(file_)) {
-    Read(file_, isVariance ? LibraryNameOf(file) : LeafOf(file));
+    Read(file_, name);
     return;
   }
   // A new file: the template's words, and the length of its stream form.
-  libraryName_ = isVariance ? LibraryNameOf(file) : LeafOf(file);
+  libraryName_ = name;
   headerA_ = 1;
   ShaderParameterSet templ;
   if (!isVariance && ReadShaderParamTemplate(file, &templ)) {
@@ -131,7 +136,10 @@ std::int32_t ShaderVariantSet::IndexOfName(std::string_view name) const {
 }
 
 void ShaderVariantSet::AddVariant(std::string_view name, ShaderParameterSet parameters) {
-  variants_.push_back({std::string(name.substr(0, kNameField)), std::move(parameters)});
+  std::string kept(name);
+  // A name cut to the field ends before a character it would split.
+  if (kept.size() > kNameField) kept.resize(FWCharStart(kept.c_str(), kNameField));
+  variants_.push_back({std::move(kept), std::move(parameters)});
 }
 
 void ShaderVariantSet::RemoveVariant(std::int32_t index) {
@@ -163,6 +171,16 @@ bool ShaderVariantSet::Save(bool overDamaged) {
   try {
     Atlas::FS_Locator target;
     MakeVarianceFileRef(file_, target, true);
+    // A link is saved through, so that it stays the user's link to the
+    // one file; a pipe, device or folder at the name is not replaced.
+    std::error_code error;
+    if (std::filesystem::is_symlink(target.PathString(), error)) {
+      const std::filesystem::path real = std::filesystem::canonical(target.PathString(), error);
+      if (error) return false;
+      target = Atlas::FS_Locator(real.c_str());
+      target.SetKind(kVARI);
+    }
+    if (std::filesystem::exists(target.PathString(), error) && !Atlas::FS_IsRegularFile(target)) return false;
     if (readFailed_ && Atlas::FS_FileExists(target)) {
       Atlas::FS_Locator damaged = target;
       damaged.RemoveLeaf();
@@ -211,5 +229,5 @@ bool HasVarianceFile(const Atlas::FS_Locator& shaderLibrary) {
   MakeVarianceFileRef(shaderLibrary, file);
   std::string name;
   std::uint32_t id1 = 0, id2 = 0;
-  return ReadHead(file, name, id1, id2) && name == LeafOf(shaderLibrary) && std::int32_t(id2) > 0;
+  return ReadHead(file, name, id1, id2) && name == LibraryNameOf(shaderLibrary) && std::int32_t(id2) > 0;
 }

@@ -126,8 +126,17 @@ std::int32_t ShaderSettingsDialog(MapRecord& map) {
     {
       BusyCursorScope busy(60, 1);
       // A map read before its shader was at hand gets its values now.
+      ShaderValueSet* held = nullptr;
       if (ResourceError() == 0 && (MapRecordGetShader(map) || MapRecordLoadShaderValues(map)))
-        values = MapRecordGetShader(map);
+        held = MapRecordGetShader(map);
+      // Values of another layout than the shader's declarations (a project
+      // saved with another version of the shader) would hand the shader's
+      // entries a block it does not expect: no dialog, and nothing changes.
+      ShaderTemplateServices* templates = ShaderTemplates::Get();
+      ShaderParameterSet declarations;
+      if (held && templates && templates->ReadShaderTemplate(shader, &declarations) &&
+          ShaderValuesDeclarationMatch(*held, declarations))
+        values = held;
     }
     if (!dialogs || !values) throw std::runtime_error("no shader dialog");
     // The preview values the dialog works in go back on Cancel.

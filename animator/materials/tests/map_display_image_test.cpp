@@ -14,6 +14,9 @@
 #include "animator/materials/maps/map_display_image.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/shader_settings.h"
+#include "animator/materials/maps/shader_values.h"
+#include "animator/plugin_host/shader_dialog_services.h"
+#include "animator/plugin_host/shader_parameters.h"
 #include "animator/media/vid_engines.h"
 #include "animator/views/TriD/trid_texel_filter.h"
 #include "animator/views/TriD/trid_texture.h"
@@ -297,6 +300,45 @@ TEST_F(ShaderMapPicture, TheSettingsOfAShaderWithoutItsResourcesOrOfAnotherMapSh
   EXPECT_EQ(ShaderSettingsDialog(whole), 0);
   ASSERT_EQ(notes_.alerts.size(), 2u);
   EXPECT_EQ(notes_.alerts[1], "1:Error loading shader");
+}
+
+// The dialog runs only on values of the shader's own layout: a map whose
+// values came with another version of the shader shows the load error and
+// keeps them as they were.
+class CountedDialogs final : public ShaderDialogServices {
+ public:
+  bool EditShaderParameters(const Atlas::FS_Locator&, ShaderParameterSet&) override { return false; }
+  std::int32_t EditShaderMapValues(ShaderValueSet& values, ShaderMapChannels&,
+                                   std::unique_ptr<ShadePreviewInterface>) override {
+    counts.push_back(values.values.size());
+    return 0;
+  }
+  std::vector<std::size_t> counts;
+};
+
+TEST_F(ShaderMapPicture, ValuesOfAnotherLayoutThanTheShadersOpenNoDialog) {
+  ShaderTemplates_Install();
+  CountedDialogs dialogs;
+  ShaderDialogs::Install(&dialogs);
+  MapRecord map = ShaderMap(Library());
+  ASSERT_TRUE(MapRecordLoadShaderValues(map));
+  const std::size_t count = map.params.shaderValues->values.size();
+  ASSERT_GT(count, 2u);
+  EXPECT_EQ(ShaderSettingsDialog(map), 0);
+  EXPECT_EQ(dialogs.counts, std::vector<std::size_t>{count}) << "the shader's own values";
+
+  map.params.shaderValues->values.pop_back();
+  map.params.shaderValues->values.back().value = 12345;
+  EXPECT_EQ(ShaderSettingsDialog(map), 0);
+  map.params.shaderValues->version += 1;
+  map.params.shaderValues->values.resize(count);
+  EXPECT_EQ(ShaderSettingsDialog(map), 0);
+  EXPECT_EQ(dialogs.counts.size(), 1u) << "no dialog on another layout";
+  EXPECT_EQ(notes_.alerts, (std::vector<std::string>{"1:Error loading shader", "1:Error loading shader"}));
+  EXPECT_EQ(map.params.shaderValues->values.size(), count);
+  EXPECT_EQ(map.params.shaderValues->values[count - 2].value, 12345u);
+  ShaderDialogs::Install(nullptr);
+  ShaderTemplates::Install(nullptr);
 }
 #endif
 

@@ -46,6 +46,38 @@ TEST(ShaderInterfaces, WithoutASetTheDialogEditsACopyOfItsOwn) {
   for (std::int32_t outside : {-1, values.Count()}) EXPECT_EQ(values.CustomValueOf(outside), nullptr) << outside;
 }
 
+// Whatever a caller hands in (the dialog sends a parameter that skips its
+// range check as typed), an unsigned parameter stops at 0; a signed one
+// keeps its sign.
+TEST(ShaderInterfaces, UnsignedParametersNeverTakeANegativeValue) {
+  constexpr std::int32_t kSpread = 7, kCount = 9;
+  ShaderDataDialogInterface values(Shader("checker"));
+  ASSERT_EQ(values.KindOf(kSpread), MakeFourCC("UREL"));
+  ASSERT_EQ(values.KindOf(kCount), MakeFourCC("UINT"));
+  const ShaderParameterSet& edited = *values.EditedSet();
+  const struct {
+    std::int32_t index;
+    ShaderValueForm form;
+    double real;
+    std::int32_t integer;
+    double expected;
+  } cases[] = {
+      {kSpread, kShaderFormReal, -3.5, 0, 0.0},   {kSpread, kShaderFormInteger, 0, -4, 0.0},
+      {kSpread, kShaderFormReal, 2.25, 0, 2.25},  {kCount, kShaderFormInteger, 0, -5, 0.0},
+      {kCount, kShaderFormReal, -2.5, 0, 0.0},    {kCount, kShaderFormInteger, 0, 6, 6.0},
+      {kOffset, kShaderFormInteger, 0, -5, -5.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.index << " " << c.real << " " << c.integer);
+    ShaderFormValue v;
+    v.real = c.real;
+    v.integer = c.integer;
+    values.SetValue(c.index, c.form, v);
+    const ShaderParameter& e = edited.entries[std::size_t(c.index)];
+    EXPECT_EQ(c.index == kSpread ? e.real[0] : double(e.whole[0]), c.expected);
+  }
+}
+
 TEST(ShaderInterfaces, AShaderWithoutATemplateHasNoParameters) {
   ShaderParameterSet mine{1, 2, {ShaderParameterOf(MakeFourCC("REAL"), "r")}};
   for (ShaderParameterSet* edited : {static_cast<ShaderParameterSet*>(nullptr), &mine}) {

@@ -2,6 +2,8 @@
 // set from outside types and the packed block the shader's entries read.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -138,6 +140,13 @@ TEST(ShaderParameterSet, DiffersComparesTheValuesTheKindsUse) {
   }
   const ShaderParameterSet withCustom = EveryKind();
   EXPECT_TRUE(withCustom.Differs(ShaderParameterSet(withCustom))) << "a custom value always differs";
+
+  // A file may hold a NaN: the same bytes read twice are the same value.
+  ShaderParameterSet undefined = base;
+  undefined.entries[4].real[0] = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_FALSE(undefined.Differs(ShaderParameterSet(undefined)));
+  EXPECT_TRUE(undefined.Differs(base));
+  EXPECT_TRUE(base.Differs(undefined));
 }
 
 TEST(ShaderParameterSet, CopyValuesFromTakesOnlyEntriesOfTheSameKind) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "animator/plugin_host/shader_preview.h"
 #include "animator/plugin_host/tests/shaders/interface_entry.h"
 #include "base/files/resource_file.h"
+#include "base/tests/scratch_folder.h"
 #include "base/ticks.h"
 #include "framework/draw/fw_color.h"
 #include "framework/draw/image_buffer.h"
@@ -127,6 +129,52 @@ TEST_F(ShaderPreview, LibrariesThatFailToStartGetNoCallAndLeaveTheGreyField) {
   }
 }
 
+// A layout's preview area may leave no room for a picture: the preview is
+// done at once, and the shader still starts (its dialog set-up needs it).
+TEST_F(ShaderPreview, AnAreaWithoutRoomForAPictureIsDoneAtOnce) {
+  for (const FWRect& rect : {FWRect(5, 5, 5, 5), FWRect(0, 0, -3, 8), FWRect(0, 0, 8, 0)}) {
+    ProbePreview preview("checker");
+    ShaderPreviewPanel panel(&preview, rect, true);
+    panel.Step();
+    ASSERT_TRUE(panel.IsDone()) << rect.Width() << " x " << rect.Height();
+    panel.RenderAll();
+    EXPECT_EQ(preview.probe.shadeCalls, 0);
+    EXPECT_EQ(preview.probe.informationCalls, 1);
+  }
+}
+
+// A shader whose initialize fails is treated as the render treats it: it is
+// not shaded (its instance would be none) nor finished; a restart whose
+// initialize succeeds draws again.
+TEST_F(ShaderPreview, AShaderThatFailsToInitialiseIsNeitherShadedNorFinished) {
+  ScratchFolder folder;
+  const std::string log = folder.Path("calls");
+  ::setenv("SHADER_TEST_LOG", log.c_str(), 1);
+  ProbePreview preview("checker");
+  preview.parameters.initializeResult = 7;
+  {
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 8, 4), true);
+    panel.RenderAll();
+    EXPECT_TRUE(panel.IsDone());
+    EXPECT_EQ(preview.probe.initializeCalls, 1);
+    EXPECT_EQ(Pixel(panel, 0, 0) >> 24, 0u) << "no pixel shaded";
+    EXPECT_EQ(Pixel(panel, 7, 3) >> 24, 0u);
+    panel.Restart();
+    panel.RenderAll();
+    EXPECT_EQ(Pixel(panel, 3, 2) >> 24, 0u);
+    EXPECT_EQ(folder.ReadFile("calls").find("TWShaderFinish"), std::string::npos);
+
+    preview.parameters.initializeResult = 0;
+    panel.Restart();
+    EXPECT_FALSE(panel.IsDone());
+    panel.RenderAll();
+    EXPECT_EQ(preview.probe.shadeCalls, 32);
+    EXPECT_EQ(Pixel(panel, 7, 3) >> 24, 0xFFu);
+  }
+  ::unsetenv("SHADER_TEST_LOG");
+  EXPECT_EQ(preview.probe.finishCalls, 1) << "the one instance made";
+}
+
 TEST_F(ShaderPreview, RasterRunsAcrossTheSquareRowByRow) {
   ProbePreview preview("checker");
   Flat(preview.parameters, 0, 0, 0);
@@ -165,6 +213,8 @@ TEST_F(ShaderPreview, ResultColoursAreClampedToTheByteRange) {
       {2.0f, 0.5f, -1.0f, 0xFFFF7F00u},
       {1.0f, 0.999f, 0.0f, 0xFFFFFE00u},
       {0.25f, 70.0f, -0.001f, 0xFF3FFF00u},
+      {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+       -std::numeric_limits<float>::infinity(), 0xFF00FF00u},
   };
   for (const auto& c : cases) {
     ProbePreview preview("checker");

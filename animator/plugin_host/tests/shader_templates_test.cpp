@@ -103,7 +103,7 @@ TEST(ShaderTemplates, DamagedStreamsAreRefusedWithoutReadingPastTheirBytes) {
 }
 
 // The dialog reads and writes by form; the template gives names, defaults
-// and ranges, the edited set the values.  No clamping happens here.
+// and ranges, the edited set the values.  No range is kept here.
 TEST(ShaderDataDialogInterface, ValuesGoInAndOutByFormAndKind) {
   const Stream s = SixParameters();
   ShaderParameterSet templ;

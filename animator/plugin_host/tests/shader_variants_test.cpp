@@ -1,6 +1,11 @@
 // Variance files: the named settings of one shader, saved beside it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -114,6 +119,105 @@ TEST_F(ShaderVariantsTest, AFileMatchesOnlyTheShaderItsNameRecords) {
   zero.replace(4 + 1 + 8 + 4, 4, Word(0));
   folder_.WriteFile("glow.var", zero);
   EXPECT_FALSE(HasVarianceFile(Shader()));
+}
+
+// A write the file system refuses (here a file-size limit: the tests run as
+// root) answers false, leaves the old file and no temporary beside it, and
+// the set keeps its variants for the next try.
+TEST_F(ShaderVariantsTest, AFailedSaveKeepsTheOldFileAndTheNewVariants) {
+  const std::string bytes = SaveTwo();
+  ShaderVariantSet set(Shader());
+  set.AddVariant(std::string(200, 'x'), Settings(1, true));
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = bytes.size() + 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = set.Save();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(folder_.ReadFile("glow.var"), bytes);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+    if (entry.is_regular_file()) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"glow.rsc", "glow.shd", "glow.var"}));
+  EXPECT_EQ(set.Count(), 3);
+  ASSERT_TRUE(set.Save());
+  EXPECT_EQ(ShaderVariantSet(Shader()).Count(), 3);
+}
+
+// The name of the variance file may hold a link, a pipe or a folder: a link
+// is read and saved through and stays a link; the others are never read
+// (a pipe would hold the program up) nor replaced.
+TEST_F(ShaderVariantsTest, ALinkIsSavedThroughAndAPipeOrFolderIsLeftAlone) {
+  SaveTwo();
+  std::filesystem::create_directory(folder_.Path("kept"));
+  std::filesystem::rename(folder_.Path("glow.var"), folder_.Path("kept/real.var"));
+  std::filesystem::create_symlink(folder_.Path("kept/real.var"), folder_.Path("glow.var"));
+  ShaderVariantSet linked(Shader());
+  ASSERT_EQ(linked.Count(), 2);
+  linked.AddVariant("Third", Settings(3, true));
+  ASSERT_TRUE(linked.Save());
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.Path("glow.var")));
+  EXPECT_EQ(ShaderVariantSet(Shader()).IndexOfName("Third"), 2);
+  EXPECT_EQ(ShaderVariantSet(Variance("kept/real.var")).Count(), 0) << "real.var records glow.shd";
+  EXPECT_NE(folder_.ReadFile("kept/real.var").find("Third"), std::string::npos);
+
+  std::filesystem::remove(folder_.Path("glow.var"));
+  ASSERT_EQ(::mkfifo(folder_.Path("glow.var").c_str(), 0600), 0);
+  ShaderVariantSet piped(Shader());
+  EXPECT_EQ(piped.Count(), 0);
+  piped.AddVariant("Soft", Settings(0.5, false));
+  EXPECT_FALSE(piped.Save());
+  EXPECT_FALSE(piped.Save(true));
+  EXPECT_TRUE(std::filesystem::is_fifo(folder_.Path("glow.var")));
+
+  std::filesystem::remove(folder_.Path("glow.var"));
+  std::filesystem::create_directory(folder_.Path("glow.var"));
+  ShaderVariantSet folder(Shader());
+  folder.AddVariant("Soft", Settings(0.5, false));
+  EXPECT_FALSE(folder.Save());
+  EXPECT_TRUE(std::filesystem::is_directory(folder_.Path("glow.var")));
+  EXPECT_FALSE(HasVarianceFile(Shader()));
+}
+
+// Names longer than their field are cut before a character they would
+// split, here a two-byte one across the field's end.
+TEST_F(ShaderVariantsTest, ALongNameIsCutBetweenCharacters) {
+  ShaderVariantSet set(Shader());
+  set.AddVariant(std::string(254, 'a') + "\xC3\xA9", Settings(1, true));
+  set.AddVariant(std::string(300, 'b'), Settings(1, true));
+  EXPECT_EQ(set.VariantAt(0)->name, std::string(254, 'a'));
+  EXPECT_EQ(set.VariantAt(1)->name, std::string(255, 'b'));
+  ShaderParameter entry;
+  entry.SetName(std::string(30, 'c') + "\xC3\xA9");
+  EXPECT_EQ(entry.Name(), std::string(30, 'c'));
+  entry.SetName(std::string(29, 'c') + "\xC3\xA9");
+  EXPECT_EQ(entry.Name(), std::string(29, 'c') + "\xC3\xA9");
+}
+
+// A stem with dots: the file is glow_old.var and records glow_old.shd, and
+// the library, its variance file and the palettes' checks all agree on it.
+TEST_F(ShaderVariantsTest, ALibraryWithDotsInItsStemFindsItsOwnFile) {
+  std::filesystem::copy_file(folder_.Path("glow.shd"), folder_.Path("glow.old.shd"));
+  std::filesystem::copy_file(folder_.Path("glow.rsc"), folder_.Path("glow_old.rsc"));
+  const Atlas::FS_Locator library = folder_.Locator("glow.old.shd");
+  ShaderVariantSet set(library);
+  EXPECT_EQ(set.LibraryName(), "glow_old.shd");
+  set.AddVariant("Soft", Settings(0.5, false));
+  ASSERT_TRUE(set.Save());
+  ASSERT_TRUE(folder_.Exists("glow_old.var"));
+  EXPECT_EQ(folder_.ReadFile("glow_old.var").substr(4, 13), "\x0cglow_old.shd");
+  EXPECT_TRUE(HasVarianceFile(library));
+  EXPECT_TRUE(set.MatchesFile(Variance("glow_old.var")));
+  const ShaderVariantSet fromLibrary(library), fromFile(Variance("glow_old.var"));
+  EXPECT_FALSE(fromLibrary.ReadFailed());
+  EXPECT_FALSE(fromFile.ReadFailed());
+  EXPECT_EQ(fromLibrary.IndexOfName("Soft"), 0);
+  EXPECT_EQ(fromFile.IndexOfName("Soft"), 0);
 }
 
 TEST_F(ShaderVariantsTest, MergingTakesTheVariantsOfTheSameShaderOnly) {

@@ -3,10 +3,13 @@
 // in 1..16, and its layout 21000), answered with keys as a user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "animator/plugin_host/api/tests/host_api_fixture.h"
 #include "animator/plugin_host/shader_dialog.h"
@@ -90,6 +93,24 @@ TEST_F(ShaderDialogTest, OKTakesTheTypedValuesAndCancelOrADeclinedRangeLeavesThe
   EXPECT_EQ(set.entries[1].whole[0], 1) << "the switch as it was";
   EXPECT_EQ(FirstWord(set.entries[2]), 4);
   EXPECT_FLOAT_EQ(FirstFloat(defaults_.entries[0]), 0.5f);
+}
+
+// A set that is not of the shader's layout (none yet, or one of another
+// version of the shader) is edited as the shader's defaults: the values
+// typed are kept and the shader's entries get a block of its own layout.
+TEST_F(ShaderDialogTest, ASetOfAnotherLayoutIsEditedFromTheDefaults) {
+  ShaderParameterSet other = defaults_;
+  other.header2 += 1;
+  other.entries[2].whole[0] = 9;
+  for (ShaderParameterSet set : {ShaderParameterSet{}, other}) {
+    Text("7.5");
+    Key(FWKey::kReturn);
+    ASSERT_TRUE(Edit(set));
+    ASSERT_EQ(set.Count(), 3);
+    EXPECT_EQ(set.header2, defaults_.header2);
+    EXPECT_FLOAT_EQ(FirstFloat(set.entries[0]), 7.5f);
+    EXPECT_EQ(FirstWord(set.entries[2]), 4) << "the default, not the other layout's value";
+  }
 }
 
 // A library without a resource file beside it has no dialog.
@@ -306,6 +327,28 @@ TEST_F(ShaderDialogPreview, ALibraryThatFailsToBindGetsNoCallAndTheDialogStillEd
     loads += line == "load";
   }
   EXPECT_GT(loads, 0) << "the libraries were loaded and looked at";
+}
+
+// Closing the dialog while its picture is still being drawn finishes the
+// shader's instance once.
+TEST_F(ShaderDialogPreview, ClosingWhileThePictureRunsFinishesTheShaderOnce) {
+  const std::string log = ::testing::TempDir() + "closing-" + std::to_string(::getpid()) + ".log";
+  std::remove(log.c_str());
+  ASSERT_EQ(::setenv("SHADER_TEST_LOG", log.c_str(), 1), 0);
+  const ShaderDataPreviewInterface preview(Library("probe_dialog"), &edited_);
+  ShaderDialog* dialog = Open("probe_dialog", *values_, &preview);
+  ASSERT_NE(dialog, nullptr);
+  dialog->Preview()->Engine()->SetTimeSlice(0);
+  dialog->DoIdle();
+  ASSERT_FALSE(dialog->Preview()->IsDone()) << "still drawing";
+  dialog->Release();
+  FWFlushDeferredDeletes();
+  ::unsetenv("SHADER_TEST_LOG");
+  std::ifstream lines(log);
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(lines, line);) calls.push_back(line);
+  std::remove(log.c_str());
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "TWShaderFinish"), 1);
 }
 
 // A layout without item 3 has no preview.
