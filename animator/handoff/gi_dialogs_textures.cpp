@@ -97,7 +97,7 @@ void DFWDialogGlobalIllumination::UpdateTextureButtons() {
 
 void DFWDialogGlobalIllumination::TextureListChanged(Element* world) {
   if (textures_->GetNotificationKind() == kOutlineRowsMoved) {
-    if (MapListServices* lists = MapLists::Get()) lists->MapList_ApplyOrder(world, this, kTextures);
+    if (MapListServices* lists = MapLists::Get()) lists->TextureListApplyOrder(world, this, kTextures);
     RefreshTextureList();
     return;
   }
@@ -127,17 +127,17 @@ void DFWDialogGlobalIllumination::TextureListChanged(Element* world) {
 void DFWDialogGlobalIllumination::AddTexture(Element* world) {
   MapListServices* lists = MapLists::Get();
   if (!lists) return;
-  if (lists->MapRecord_NewFromFile(world, 0, kGITextureType, 0)) RefreshTextureList();
+  if (lists->MapRecordAddFromChosenFile(world, 0, kGITextureType, 0)) RefreshTextureList();
 }
 
 void DFWDialogGlobalIllumination::ReplaceTextures(Element* world) {
   MapListServices* lists = MapLists::Get();
-  if (lists && lists->MapList_ReplaceSelected(world, this, kTextures)) RefreshTextureList();
+  if (lists && lists->TextureListReplaceSelectedImages(world, this, kTextures)) RefreshTextureList();
 }
 
 void DFWDialogGlobalIllumination::DeleteTextures(Element* world) {
   MapListServices* lists = MapLists::Get();
-  if (lists && lists->MapList_DeleteSelected(world, this, kTextures)) RefreshTextureList();
+  if (lists && lists->TextureListDeleteSelected(world, this, kTextures)) RefreshTextureList();
 }
 
 bool GIDialogTextureListHasFocus() {
@@ -153,7 +153,7 @@ std::vector<Atlas::ObjectNode*> GIDialogTextureSelection() {
 void GIDialogCopyTextures() {
   DFWDialogGlobalIllumination* d = GlobalIlluminationDialog();
   MapListServices* lists = MapLists::Get();
-  if (d && lists && d->World()) lists->MapList_CopySelected(d->World(), d, kTextures);
+  if (d && lists && d->World()) lists->TextureListCopySelected(d->World(), d, kTextures);
 }
 
 void GIDialogSelectTextureList(std::int32_t kind) {
@@ -169,7 +169,7 @@ bool GITextureDrop(Element* world, const Atlas::ObjectNode* maps) {
   // failed drop put into the list.
   const std::vector<Atlas::ObjectNode*> before = Maps(world);
   try {
-    lists->AddMapsToElement(world, const_cast<Atlas::ObjectNode*>(maps), nullptr, kGITextureType, 0, kMapFittingOwn);
+    lists->ApplyMapListToElement(world, const_cast<Atlas::ObjectNode*>(maps), nullptr, kGITextureType, 0, kMapFittingOwn);
   } catch (const std::exception& e) {
     Atlas::ObjectNode* head = Element_GetTextureMaps(world);
     for (Atlas::ObjectNode* m : Maps(world)) {
