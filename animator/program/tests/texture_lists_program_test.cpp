@@ -6,10 +6,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "framework/headless/headless_window_system.h"
+#include "framework/tests/native_test_window.h"
+#include "animator/dialogs/open_file_dialogs.h"
 #include "animator/elements/camera_dialog.h"
+#include "animator/elements/camera_lock_set.h"
+#include "animator/elements/camera_settings.h"
+#include "animator/scene/element_lifecycle.h"
 #include "animator/materials/texture_ui/keyed_list_box.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/scene/element_access.h"
@@ -28,6 +35,37 @@ namespace {
 using started_program::StartedProgram;
 namespace fs = std::filesystem;
 
+// A window under the dialogs that, painted while a modal dialog runs,
+// types the armed answer into it and presses Return.
+class Answerer : public NativeTestWindow {
+ public:
+  Answerer() : NativeTestWindow({0, 0, 10, 10}) {}
+  void Arm(std::string text) {
+    text_ = std::move(text);
+    armed_ = true;
+    FWGetWindowSystem().Invalidate(GetNativeWindow());
+  }
+  void Draw(FWEvent*, FWDrawContext*) override {
+    if (!armed_) return;
+    FWWindow* front = FWGetFrontWindow();
+    if (!OpenFileDialogs_Running() || !front || front == this || front == CameraDialog()) {
+      FWGetWindowSystem().Invalidate(GetNativeWindow());  // not asked yet: look again
+      return;
+    }
+    armed_ = false;
+    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+    ws.SetFocus(0);
+    ws.InjectText(text_);
+    ws.SetFocus(0);
+    ws.InjectKeyDown(FWKey::kReturn);
+    ws.InjectKeyUp(FWKey::kReturn);
+  }
+
+ private:
+  std::string text_;
+  bool armed_ = false;
+};
+
 class TextureListsProgram : public StartedProgram {
  protected:
   // A new project's camera in the camera dialog.
@@ -37,8 +75,17 @@ class TextureListsProgram : public StartedProgram {
     Menu(1);
     Element* camera = Element_FirstOfKind(kKindCamera);
     if (camera) OpenCameraDialogFor(camera);
+    answerer_ = std::make_unique<Answerer>();
     return camera;
   }
+  void TearDown() override {
+    answerer_.reset();
+    if (CameraDialog()) CloseCameraDialog();
+    StartedProgram::TearDown();
+  }
+  // The next open dialog (the texture question, which shows a preview of
+  // its own) is answered with the file.
+  void Choose(const fs::path& file) { answerer_->Arm(file.string()); }
   static void Click(std::int32_t id) { CameraDialog()->DoControl(CameraDialog()->ViewMngr().FindViewById(id)); }
   static ListBox* List(std::int32_t id) { return FWFindControl<ListBox>(CameraDialog(), id); }
   static std::vector<MapRecord*> Maps(Element* camera) {
@@ -54,6 +101,7 @@ class TextureListsProgram : public StartedProgram {
     EXPECT_TRUE(FWWritePngBGRA(file, bgra.data(), 4, 2, 16, message)) << message;
     return file;
   }
+  std::unique_ptr<Answerer> answerer_;
 };
 
 TEST_F(TextureListsProgram, AnAddedMapSwitchedOffIsUndoneOneStepAtATime) {
@@ -63,7 +111,7 @@ TEST_F(TextureListsProgram, AnAddedMapSwitchedOffIsUndoneOneStepAtATime) {
   ASSERT_TRUE(Maps(camera).empty());
   const std::int32_t depth = Undo_Depth();
 
-  files_.next = Picture().string();
+  Choose(Picture());
   Click(97);  // the projected maps' Add
   ASSERT_EQ(Maps(camera).size(), 1u);
   MapRecord* map = Maps(camera)[0];
@@ -92,7 +140,7 @@ TEST_F(TextureListsProgram, AFileThatIsNoPictureAddsNothingAndSaysSo) {
   ASSERT_NE(camera, nullptr);
   const fs::path text = scratch_ / "notes.png";
   std::ofstream(text) << "not a picture";
-  files_.next = text.string();
+  Choose(text);
   const std::int32_t depth = Undo_Depth();
   Click(97);
   EXPECT_TRUE(Maps(camera).empty());
@@ -103,19 +151,23 @@ TEST_F(TextureListsProgram, AFileThatIsNoPictureAddsNothingAndSaysSo) {
   EXPECT_EQ(feedback_.alerts.back().second, said.CString());
 }
 
-// Declines every question and counts them.
-class Declining : public project_test::RecordingFeedback {
+// Answers every question the same way and counts them.
+class Answering : public project_test::RecordingFeedback {
  public:
-  bool AskYesNo(const FWString&) override { return ++asked, false; }
+  explicit Answering(bool yes) : yes_(yes) {}
+  bool AskYesNo(const FWString&) override { return ++asked, yes_; }
   int asked = 0;
+
+ private:
+  bool yes_;
 };
 
 TEST_F(TextureListsProgram, ADeclinedLinkPutsTheRowsSecondCheckBack) {
   Element* camera = CameraInDialog();
   ASSERT_NE(camera, nullptr);
-  Declining declining;
+  Answering declining(false);
   UserFeedback::Install(&declining);
-  files_.next = Picture().string();
+  Choose(Picture());
   Click(97);
   ASSERT_EQ(Maps(camera).size(), 1u);
   MapRecord* map = Maps(camera)[0];
@@ -125,6 +177,38 @@ TEST_F(TextureListsProgram, ADeclinedLinkPutsTheRowsSecondCheckBack) {
   EXPECT_FALSE(List(1100)->GetItem(0)->IsMarked());
   EXPECT_FALSE(map->mapFlags & (1u << 23));
   EXPECT_EQ(Undo_Depth(), depth) << "nothing changed, no step";
+  UserFeedback::Install(&feedback_);
+}
+
+// The link set changes in the step that sets the flag: Undo takes back
+// both the flag and the camera's links to the groups it reaches.
+TEST_F(TextureListsProgram, UndoingASwitchedOnLinkTakesBackTheFlagAndTheLinks) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  MapRecord* map = Maps(camera)[0];
+  Element* group = Element_Create(kKindGroup);
+  Element_AddToScene(group);
+  CameraSetMapTarget(camera, 1, nullptr);  // the maps reach every object
+  Answering agreeing(true);
+  UserFeedback::Install(&agreeing);
+  CLSet& links = GetGlobalCLSet();
+  const std::int32_t depth = Undo_Depth(), before = links.Count();
+
+  List(1100)->ClickMark(0, FWOutlineView::kHitMark, FWRect(), 0);
+  EXPECT_EQ(agreeing.asked, 1);
+  EXPECT_TRUE(map->mapFlags & (1u << 23));
+  EXPECT_EQ(links.Count(), before + 1);
+  ASSERT_NE(links.FindFirst(camera, group, map), nullptr);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+
+  Undo_PerformStep();
+  map = Maps(camera)[0];
+  EXPECT_FALSE(map->mapFlags & (1u << 23));
+  EXPECT_EQ(links.Count(), before);
+  EXPECT_EQ(links.FindFirst(camera, nullptr, map), nullptr);
   UserFeedback::Install(&feedback_);
 }
 
