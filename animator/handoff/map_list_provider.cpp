@@ -16,12 +16,14 @@
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/shader_values.h"
 #include "animator/materials/map_popup_services.h"
+#include "animator/materials/surfaces/surface_links.h"
 #include "animator/media/vid_registry.h"
 #include "animator/plugin_host/shader_libraries.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/map_record.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "framework/controls/control_access.h"
@@ -118,6 +120,22 @@ void TakeImage(MapRecord& map, const VideoImage::Vid_FileLocator& source) {
   map.sequence.words[2] = frames;
 }
 
+// After an edit of the maps: the views redraw, and the environment dialog's
+// list follows when an environment map was among them.
+bool AnyEnvironmentMap(const std::vector<MapRecord*>& maps) {
+  return std::any_of(maps.begin(), maps.end(), [](MapRecord* m) { return MapRecordIsEnvironmentMap(*m); });
+}
+
+void AfterEdit(bool environment) {
+  Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
+  if (environment)
+    if (EnvironmentMapRefreshServices* refresh = EnvironmentMapRefresh::Get()) refresh->RefreshEnvironmentDialogMaps();
+}
+
+void AfterEdit(const std::vector<MapRecord*>& changed) {
+  if (!changed.empty()) AfterEdit(AnyEnvironmentMap(changed));
+}
+
 // Maps inserted or moved take their channel folders along.
 void OrderChannelsOf(Element* element) {
   if (MapRecord* first = AsMap(Element_GetTextureMaps(element))) MapRecordListOrderChannels(first);
@@ -145,29 +163,39 @@ void MapListProviderBase::TextureListCreate(FWWindow* dialog, Element* const*, c
 }
 
 void MapListProviderBase::TextureListApplyOnChecks(Element* element, FWWindow* dialog, std::int32_t list) {
-  DialogUndoStep step;
-  ForEachRow(dialog, list, [&](ListBoxItem& row) {
-    MapRecord* map = MapWithId(element, row.GetId());
-    if (!map) return;
-    const std::uint32_t options = map->options;
-    const std::uint32_t wanted = row.IsChecked() ? options & ~kMapOptionOff : options | kMapOptionOff;
-    if (wanted == options) return;
-    RecordChange(map);
-    map->options = wanted;
-  });
+  std::vector<MapRecord*> changed;
+  {
+    DialogUndoStep step;
+    ForEachRow(dialog, list, [&](ListBoxItem& row) {
+      MapRecord* map = MapWithId(element, row.GetId());
+      if (!map) return;
+      const std::uint32_t options = map->options;
+      const std::uint32_t wanted = row.IsChecked() ? options & ~kMapOptionOff : options | kMapOptionOff;
+      if (wanted == options) return;
+      RecordChange(map);
+      map->options = wanted;
+      changed.push_back(map);
+    });
+  }
+  AfterEdit(changed);
 }
 
 void MapListProviderBase::TextureListApplyFlagChecks(Element* element, FWWindow* dialog, std::int32_t list) {
-  DialogUndoStep step;
-  ForEachRow(dialog, list, [&](ListBoxItem& row) {
-    MapRecord* map = MapWithId(element, row.GetId());
-    if (!map) return;
-    const std::uint32_t bit = 1u << MapRecordListFlagBit(*map);
-    const std::uint32_t wanted = row.IsMarked() ? map->mapFlags | bit : map->mapFlags & ~bit;
-    if (wanted == map->mapFlags) return;
-    RecordChange(map);
-    map->mapFlags = wanted;
-  });
+  std::vector<MapRecord*> changed;
+  {
+    DialogUndoStep step;
+    ForEachRow(dialog, list, [&](ListBoxItem& row) {
+      MapRecord* map = MapWithId(element, row.GetId());
+      if (!map) return;
+      const std::uint32_t bit = 1u << MapRecordListFlagBit(*map);
+      const std::uint32_t wanted = row.IsMarked() ? map->mapFlags | bit : map->mapFlags & ~bit;
+      if (wanted == map->mapFlags) return;
+      RecordChange(map);
+      map->mapFlags = wanted;
+      changed.push_back(map);
+    });
+  }
+  AfterEdit(changed);
 }
 
 // The listed maps take the rows' order in the places they hold in the
@@ -195,6 +223,7 @@ void MapListProviderBase::TextureListApplyOrder(Element* element, FWWindow* dial
   }
   Element_SetTextureMaps(element, head);
   OrderChannelsOf(element);
+  AfterEdit(rows);
 }
 
 bool MapListProviderBase::TextureListMarkSelected(Element* element, FWWindow* dialog, std::int32_t list) {
@@ -220,18 +249,22 @@ void MapListProviderBase::TextureListCopySelected(Element* element, FWWindow* di
 bool MapListProviderBase::TextureListDeleteSelected(Element* element, FWWindow* dialog, std::int32_t list) {
   const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
   if (selected.empty()) return false;
-  DialogUndoStep step;
-  for (MapRecord* map : selected) {
-    MapListProvider_PrepareForUndo(map);
-    if (UndoServices* undo = Recorder()) undo->Undo_RecordDeletion(map);
-    Element_SetTextureMaps(element, MissingFile_Unlink(Element_GetTextureMaps(element), map));
-    MapRecordFree(map);
+  const bool environment = AnyEnvironmentMap(selected);
+  {
+    DialogUndoStep step;
+    for (MapRecord* map : selected) {
+      MapListProvider_PrepareForUndo(map);
+      if (UndoServices* undo = Recorder()) undo->Undo_RecordDeletion(map);
+      Element_SetTextureMaps(element, MissingFile_Unlink(Element_GetTextureMaps(element), map));
+      MapRecordFree(map);
+    }
   }
+  AfterEdit(environment);
   return true;
 }
 
 bool MapListProviderBase::TextureListReplaceSelectedImages(Element* element, FWWindow* dialog, std::int32_t list) {
-  bool replaced = false;
+  std::vector<MapRecord*> changed;
   DialogUndoStep step;
   for (MapRecord* map : RowMaps(element, dialog, list, true)) {
     if (map->projection == kProjectionShaderMap) {
@@ -246,9 +279,10 @@ bool MapListProviderBase::TextureListReplaceSelectedImages(Element* element, FWW
     }
     RecordChange(map);
     TakeImage(*map, source);
-    replaced = true;
+    changed.push_back(map);
   }
-  return replaced;
+  AfterEdit(changed);
+  return !changed.empty();
 }
 
 ObjectNode* MapListProviderBase::TextureListGetSelectedMap(Element* element, FWWindow* dialog, std::int32_t list) {
@@ -287,11 +321,14 @@ MapRecord* MapListProviderBase::MapRecordAddFromFile(const VideoImage::Vid_FileL
     MapRecordFree(map);
     return nullptr;
   }
-  DialogUndoStep step;
-  AppendMap(element, map);
-  MapRecordCreateChannels(*map, true);
-  MapRecordFit(*map);
-  OrderChannelsOf(element);
+  {
+    DialogUndoStep step;
+    AppendMap(element, map);
+    MapRecordCreateChannels(*map, true);
+    MapRecordFit(*map);
+    OrderChannelsOf(element);
+  }
+  AfterEdit({map});
   return map;
 }
 

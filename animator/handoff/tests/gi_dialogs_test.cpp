@@ -43,6 +43,7 @@
 #include "base/files/fs_folders.h"
 #include "framework/view_manager.h"
 #include "animator/handoff/map_list_provider.h"
+#include "animator/materials/surfaces/surface_links.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/scene/materials_services.h"
 #include "animator/shell/file_menu.h"
@@ -455,8 +456,14 @@ TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
 }
 
 // Deleting adjacent selected maps removes each of them once: the maps
-// behind a removed one are neither skipped nor visited again.
+// behind a removed one are neither skipped nor visited again; the
+// environment dialog's list follows the removed environment maps.
 TEST_F(GIDialogsTest, TheProgramsListsDeleteAdjacentSelectedMapsInOneStep) {
+  struct Refreshes : EnvironmentMapRefreshServices {
+    void RefreshEnvironmentDialogMaps() override { ++count; }
+    int count = 0;
+  } refreshes;
+  EnvironmentMapRefresh::Install(&refreshes);
   MapListProvider_Install();
   std::vector<MapRecord*> maps;
   for (const char* name : {"A.hdr", "B.hdr", "C.hdr", "D.hdr", "E.hdr"}) maps.push_back(AddMap(18, name));
@@ -467,9 +474,12 @@ TEST_F(GIDialogsTest, TheProgramsListsDeleteAdjacentSelectedMapsInOneStep) {
   EXPECT_TRUE(MapListProvider().TextureListDeleteSelected(world, D(), 1029));
   EXPECT_EQ(Maps(), (std::vector<Atlas::ObjectNode*>{maps[0], maps[4]}));
   EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_EQ(refreshes.count, 1);
   GIDialogRefreshTextureList();
   EXPECT_FALSE(MapListProvider().TextureListDeleteSelected(world, D(), 1029)) << "no row selected";
   EXPECT_EQ(Undo_Depth(), depth + 1) << "nothing deleted, no step";
+  EXPECT_EQ(refreshes.count, 1);
+  EnvironmentMapRefresh::Install(nullptr);
 }
 
 // Copies added with a fitting code are fitted to the element with that
