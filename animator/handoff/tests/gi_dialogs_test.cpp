@@ -386,7 +386,9 @@ TEST_F(GIDialogsTest, GIIsNotSwitchedOnWhileThePhotonsAreInMode2) {
   EXPECT_TRUE(D()->ViewMngr().FindViewById(16)->IsVisible());
 }
 
+// The switches go through the program's own lists.
 TEST_F(GIDialogsTest, TheListShowsTheGITexturesAndItsCheckBoxesSwitchThemOff) {
+  MapListProvider_Install();
   AddMap(18, "Sky.hdr");
   AddMap(1, "Wood.png");
   MapRecord* hall = AddMap(18, "Hall.hdr");
