@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/material_clipboard.h"
@@ -22,6 +24,7 @@
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/undo_services.h"
@@ -136,6 +139,18 @@ void AfterEdit(const std::vector<MapRecord*>& changed) {
   if (!changed.empty()) AfterEdit(AnyEnvironmentMap(changed));
 }
 
+constexpr std::uint32_t kEnvironmentLink = 1u << 15;
+
+// The first linked environment map other than the map: the cameras' first,
+// then the world's.
+MapRecord* FirstOtherLinkedEnvironmentMap(const MapRecord* map) {
+  for (std::int32_t kind : {kKindCamera, kKindWorld})
+    for (Element* e = Element_FirstOfKind(kind); e; e = Element_NextOfKind(e))
+      for (MapRecord* other : MapsOf(e))
+        if (other != map && MapRecordIsEnvironmentMap(*other) && (other->mapFlags & kEnvironmentLink)) return other;
+  return nullptr;
+}
+
 // Maps inserted or moved take their channel folders along.
 void OrderChannelsOf(Element* element) {
   if (MapRecord* first = AsMap(Element_GetTextureMaps(element))) MapRecordListOrderChannels(first);
@@ -193,6 +208,7 @@ void MapListProviderBase::TextureListApplyFlagChecks(Element* element, FWWindow*
       RecordChange(map);
       map->mapFlags = wanted;
       changed.push_back(map);
+      if (bit == kEnvironmentLink && (wanted & bit)) LinkedEnvironmentMapsShareRotation(map);
     });
   }
   AfterEdit(changed);
@@ -363,6 +379,23 @@ void MapListProviderBase::ApplyMapListToElement(Element* element, ObjectNode* ma
     // fields, with nothing to record.
     if (fitting != kMapFittingOwn) MapRecordResetPlacement(*copy, 0, fitting, kKeyAll);
     AppendMap(element, copy);
+  }
+}
+
+// Linked environment maps share one rotation: the map takes the rotation
+// curves of the first other linked one, each recorded for undo first.
+void LinkedEnvironmentMapsShareRotation(MapRecord* map) {
+  const MapRecord* other = map ? FirstOtherLinkedEnvironmentMap(map) : nullptr;
+  if (!other || !map->owner || !other->owner) return;
+  for (int axis = 0; axis < 3; ++axis) {
+    const std::int32_t id = map->placementChannels[MapChannels::kRotationX + axis];
+    Channel* target = id ? Channel_FindById(Element_GetChannels(map->owner), id) : nullptr;
+    const std::int32_t from = other->placementChannels[MapChannels::kRotationX + axis];
+    const Channel* source = from ? Channel_FindById(Element_GetChannels(other->owner), from) : nullptr;
+    if (!target || !source) continue;
+    if (UndoServices* undo = Recorder()) undo->Undo_RecordChannel(map->owner, id);
+    Channel_CopyCurve(source, target);
+    Channel_RetimeCurrent(target);
   }
 }
 

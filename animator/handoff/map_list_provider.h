@@ -42,6 +42,11 @@ class MapListProviderBase : public MapListServices {
   static bool InstallList(FWWindow* dialog, const MapListSetup& setup, ListBox* list);
 };
 
+// A map whose environment link is switched on takes the rotation curves of
+// the first other linked environment map (the cameras' first, then the
+// world's), with undo; nothing without one.
+void LinkedEnvironmentMapsShareRotation(MapRecord* map);
+
 MapListServices& MapListProvider();
 // Gives a map the sub-records its undo record carries, when it lacks them.
 void MapListProvider_PrepareForUndo(Atlas::ObjectNode* map);

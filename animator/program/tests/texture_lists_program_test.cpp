@@ -13,6 +13,8 @@
 #include "framework/headless/headless_window_system.h"
 #include "framework/tests/native_test_window.h"
 #include "animator/dialogs/open_file_dialogs.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_settings.h"
@@ -210,6 +212,48 @@ TEST_F(TextureListsProgram, UndoingASwitchedOnLinkTakesBackTheFlagAndTheLinks) {
   EXPECT_EQ(links.Count(), before);
   EXPECT_EQ(links.FindFirst(camera, nullptr, map), nullptr);
   UserFeedback::Install(&feedback_);
+}
+
+// Switching on the link of an environment map (a background plate of type
+// 21) gives it the rotation curve of the linked one; Undo takes it back.
+TEST_F(TextureListsProgram, ALinkedEnvironmentMapTakesTheRotationOfTheOtherLinkedOne) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    Choose(Picture());
+    Click(59);  // the plates' Add
+  }
+  ASSERT_EQ(Maps(camera).size(), 2u);
+  ASSERT_EQ(List(1062)->Items().Count(), 2);
+  MapRecord* first = static_cast<MapRecord*>(Atlas::ObjectNodeFindID(Element_GetTextureMaps(camera),
+                                                                    List(1062)->GetItem(0)->GetId()));
+  MapRecord* second = static_cast<MapRecord*>(Atlas::ObjectNodeFindID(Element_GetTextureMaps(camera),
+                                                                     List(1062)->GetItem(1)->GetId()));
+  ASSERT_TRUE(first && second);
+  const auto rotationY = [camera](const MapRecord* m) {
+    return Channel_FindById(Element_GetChannels(camera), m->placementChannels[MapChannels::kRotationY]);
+  };
+  ASSERT_NE(rotationY(first), nullptr);
+  ASSERT_NE(rotationY(second), nullptr);
+  List(1062)->ClickMark(0, FWOutlineView::kHitMark, FWRect(), 0);
+  ASSERT_TRUE(first->mapFlags & (1u << 15));
+  const double keys[2] = {10, 80};
+  Channel_InsertKey(rotationY(first), 0, ValueTypeDouble, &keys[0]);
+  Channel_InsertKey(rotationY(first), 10, ValueTypeDouble, &keys[1]);
+  ASSERT_EQ(Channel_MainKeyCount(rotationY(first)), 2);
+  const std::int32_t keysBefore = Channel_MainKeyCount(rotationY(second));
+  const std::int32_t depth = Undo_Depth();
+
+  List(1062)->ClickMark(1, FWOutlineView::kHitMark, FWRect(), 0);
+  EXPECT_TRUE(second->mapFlags & (1u << 15));
+  EXPECT_EQ(Channel_MainKeyCount(rotationY(second)), 2);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  second = static_cast<MapRecord*>(Atlas::ObjectNodeFindID(Element_GetTextureMaps(camera),
+                                                           List(1062)->GetItem(1)->GetId()));
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(second->mapFlags & (1u << 15));
+  EXPECT_EQ(Channel_MainKeyCount(rotationY(second)), keysBefore);
 }
 
 }  // namespace
