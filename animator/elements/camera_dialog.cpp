@@ -197,7 +197,6 @@ void DestroyCameraDialog() {
   delete TheDialog();
   TheDialog() = nullptr;
   TheShown() = nullptr;
-  CameraDialogReleaseMapIcons();
 }
 
 DFWDialogCamera* CameraDialog() { return TheDialog(); }

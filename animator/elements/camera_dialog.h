@@ -121,6 +121,5 @@ void UpdateCameraDialogField(Atlas::ObjectNode* maps, MapChannelData* channels, 
 // The dialog's own use of the lists: installing them, a list or one of its
 // buttons acting, and an entry of popup 102 chosen.
 void CameraDialogInstallMapLists(FWWindow* dialog, Element* const* shown);
-void CameraDialogReleaseMapIcons();
 void CameraDialogMapListControl(std::int32_t item);
 void CameraDialogProjectionChosen(std::int32_t entry);

@@ -21,7 +21,8 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/popup.h"
-#include "framework/draw/held_icons.h"
+#include "framework/draw/disk_image.h"
+#include "framework/icon_cache.h"
 #include "framework/op_menu.h"
 #include "framework/view_manager.h"
 
@@ -32,7 +33,6 @@ constexpr std::int32_t kNoObjectsItem = 3;
 constexpr std::int32_t kAllObjectsItem = 4;
 constexpr std::int32_t kProjectionPopup = 102;
 constexpr std::int32_t kTargetPopup = 103;
-constexpr std::int16_t kOtherMapsIcon = 753;
 
 bool IsOtherMapsList(std::int32_t list) { return list == 1100; }
 
@@ -54,16 +54,6 @@ void DimButtons(FWWindow* dialog, std::int32_t list) {
   const bool none = !box || !box->HasSelection();
   SetDisabled(dialog, CameraDialogListLookup(kListId, list, kListDelete), none);
   SetDisabled(dialog, CameraDialogListLookup(kListId, list, kListReplace), none);
-}
-
-std::unique_ptr<HeldIcons>& Icons() {
-  static std::unique_ptr<HeldIcons> icons;
-  return icons;
-}
-
-ImageBuffer* RowIcon(std::int32_t id) {
-  if (!Icons()) Icons() = std::make_unique<HeldIcons>();
-  return Icons()->Get(id);
 }
 
 void ShowTargetPopup(FWWindow* dialog, const Element* camera) {
@@ -93,7 +83,7 @@ void ShowTargetPopup(FWWindow* dialog, const Element* camera) {
 
 void ShowProjectionPopup(FWWindow* dialog, Element* camera) {
   MapListServices* lists = MapLists::Get();
-  const Atlas::ObjectNode* map = lists ? lists->MapList_SelectedMap(camera, dialog, 1100) : nullptr;
+  const Atlas::ObjectNode* map = lists ? lists->TextureListGetSelectedMap(camera, dialog, 1100) : nullptr;
   SetDisabled(dialog, kProjectionPopup, !map);
   if (map) FWSetPopupValue(dialog, kProjectionPopup, CameraProjectionEntry(CameraMap_Mode(map), CameraMap_Type(map)),
                            nullptr);
@@ -105,17 +95,12 @@ void CameraDialogInstallMapLists(FWWindow* dialog, Element* const* shown) {
   MapListServices* lists = MapLists::Get();
   if (!lists) return;
   const MapListSetup setups[] = {
-      {1100, 100, 97, 101, 98, 158},
-      {1068, 68, 65, 69, 66, 41},
-      {1062, 62, 59, 63, 60, 41},
+      {1100, 100, 97, 101, 98},
+      {1068, 68, 65, 69, 66},
+      {1062, 62, 59, 63, 60},
   };
-  for (const MapListSetup& setup : setups) {
-    lists->MapList_Install(dialog, shown, setup);
-    RowIcon(setup.icon);
-  }
+  for (const MapListSetup& setup : setups) lists->TextureListCreate(dialog, shown, setup);
 }
-
-void CameraDialogReleaseMapIcons() { Icons().reset(); }
 
 void CameraDialogFillMapList(std::int32_t list) {
   DFWDialogCamera* dialog = CameraDialog();
@@ -126,8 +111,7 @@ void CameraDialogFillMapList(std::int32_t list) {
     box->RemoveAllItems();
     for (Atlas::ObjectNode* map = Element_GetTextureMaps(camera); map; map = Atlas::ObjectNodeNext(map)) {
       if (CameraMapListOf(map) != list) continue;
-      const std::int32_t icon = IsOtherMapsList(list) ? kOtherMapsIcon : lists ? lists->MapRecordGetIconID(map) : 0;
-      ListBoxItem* row = box->AddItem(DialogMapRowText(lists, map), Atlas::ObjectNodeID(map), RowIcon(icon));
+      ListBoxItem* row = box->AddItem(DialogMapRowText(lists, map), Atlas::ObjectNodeID(map), DialogMapRowIcon(lists, map));
       if (!row) continue;
       row->SetChecked(CameraMap_IsOn(map));
       row->SetMarked(CameraMap_OptionWord(map) & (IsOtherMapsList(list) ? 1u << 23 : 1u << 15));
@@ -153,17 +137,17 @@ void CameraDialogMapListControl(std::int32_t item) {
   if (list) {
     ListBox* box = ListOf(dialog, list);
     switch (box ? box->GetNotificationKind() : 0) {
-      case kOutlineChecksChanged: lists->MapList_ApplyFirstMarks(camera, dialog, list); break;
-      case kOutlineMarksChanged: lists->MapList_ApplySecondMarks(camera, dialog, list); break;
+      case kOutlineChecksChanged: lists->TextureListApplyOnChecks(camera, dialog, list); break;
+      case kOutlineMarksChanged: lists->TextureListApplyFlagChecks(camera, dialog, list); break;
       case kOutlineSelectionChanged:
         if (IsOtherMapsList(list)) {
           ShowProjectionPopup(dialog, camera);
           ShowTargetPopup(dialog, camera);
         }
         break;
-      case kOutlineRowsMoved: lists->MapList_ApplyOrder(camera, dialog, list); break;
+      case kOutlineRowsMoved: lists->TextureListApplyOrder(camera, dialog, list); break;
       case kOutlineActivated:
-        if (Atlas::ObjectNode* map = lists->MapList_SelectedMap(camera, dialog, list)) lists->TextureDialog_OpenFor(map);
+        if (Atlas::ObjectNode* map = lists->TextureListGetSelectedMap(camera, dialog, list)) lists->TextureDialog_OpenForMap(map);
         break;
       default: break;
     }
@@ -172,13 +156,13 @@ void CameraDialogMapListControl(std::int32_t item) {
   }
   if ((list = newList) != 0) {
     const std::int16_t type = std::int16_t(CameraDialogListLookup(kListId, list, kListMapType));
-    const bool made = IsOtherMapsList(list) ? lists->MapRecord_NewFromFile(camera, 1, type, 6)
-                                            : lists->MapRecord_NewFromFile(camera, 2, type, 1);
+    const bool made = IsOtherMapsList(list) ? lists->MapRecordAddFromChosenFile(camera, 1, type, 6)
+                                            : lists->MapRecordAddFromChosenFile(camera, 2, type, 1);
     if (made) CameraDialogFillMapList(list);
   } else if ((list = deleteList) != 0) {
-    if (lists->MapList_DeleteSelected(camera, dialog, list)) CameraDialogFillMapList(list);
+    if (lists->TextureListDeleteSelected(camera, dialog, list)) CameraDialogFillMapList(list);
   } else if ((list = replaceList) != 0) {
-    if (lists->MapList_ReplaceSelected(camera, dialog, list)) CameraDialogFillMapList(list);
+    if (lists->TextureListReplaceSelectedImages(camera, dialog, list)) CameraDialogFillMapList(list);
   }
 }
 
@@ -188,10 +172,10 @@ void CameraDialogProjectionChosen(std::int32_t entry) {
   MapListServices* lists = MapLists::Get();
   std::int16_t mode = 0, type = 0;
   if (!dialog || !Camera_Record(camera) || !lists || !CameraProjectionOfEntry(entry, &mode, &type)) return;
-  if (!lists->MapList_MarkSelected(camera, dialog, 1100)) return;
+  if (!lists->TextureListMarkSelected(camera, dialog, 1100)) return;
   for (Atlas::ObjectNode* map = Element_GetTextureMaps(camera); map; map = Atlas::ObjectNodeNext(map))
     if (CameraMapListOf(map) == 1100 && CameraMap_IsMarked(map)) CameraMap_SetModeAndType(map, mode, type);
-  lists->MapList_ClearMarks(camera);
+  lists->MapRecordListClearMarks(camera);
 }
 
 void UpdateCameraDialogField(Atlas::ObjectNode* maps, MapChannelData* channels, std::int32_t list) {
@@ -201,9 +185,9 @@ void UpdateCameraDialogField(Atlas::ObjectNode* maps, MapChannelData* channels, 
   if (list < 0) list = CameraDialogListLookup(kListFrame, CameraDialog() ? CameraDialog()->litFrame : 0, kListId);
   try {
     if (list == 1062 || list == 1068)
-      lists->AddMapsToElement(camera, maps, channels, list == 1062 ? 21 : 22, 2, 0);
+      lists->ApplyMapListToElement(camera, maps, channels, list == 1062 ? 21 : 22, 2, 0);
     else if (list == 1100)
-      lists->AddMapsToElement(camera, maps, channels, 9, 0, 6);
+      lists->ApplyMapListToElement(camera, maps, channels, 9, 0, 6);
     else
       return;
   } catch (...) {
@@ -237,5 +221,5 @@ void CameraDialogCopyFocusedMaps() {
   MapListServices* lists = MapLists::Get();
   if (!dialog || !lists || !Camera_Record(CameraDialogElement())) return;
   const std::int32_t list = CameraDialogListLookup(kListFrame, dialog->litFrame, kListId);
-  if (list) lists->MapList_CopySelected(CameraDialogElement(), dialog, list);
+  if (list) lists->TextureListCopySelected(CameraDialogElement(), dialog, list);
 }

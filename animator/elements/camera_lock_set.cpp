@@ -298,7 +298,7 @@ void CLSet::LockMap(ObjectNode* camera, ObjectNode* map) {
   }
 }
 
-void CLSet::ToggleLock(ObjectNode* map) {
+void CLSet::UpdateMapLink(ObjectNode* map) {
   Element* camera = OwnerCamera(map);
   if (!camera) return;
   if (CameraMap_OptionWord(map) & kCameraMapLocked)
@@ -308,7 +308,7 @@ void CLSet::ToggleLock(ObjectNode* map) {
   Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
 }
 
-bool CLSet::ConfirmToggleLock(ObjectNode* map) {
+bool CLSet::ConfirmMapLink(ObjectNode* map) {
   if (!OwnerCamera(map)) return false;
   UserFeedbackServices* feedback = UserFeedback::Get();
   if (!feedback) return false;

@@ -120,9 +120,9 @@ class CLSet {
   void LockMap(Atlas::ObjectNode* camera, Atlas::ObjectNode* map);
   // Locks or unlocks a map of a camera by its option bit 23 (the caller
   // flips the bit in the same undo step).
-  void ToggleLock(Atlas::ObjectNode* map);
+  void UpdateMapLink(Atlas::ObjectNode* map);
   // Asks the user; false for a map no camera owns.
-  bool ConfirmToggleLock(Atlas::ObjectNode* map);
+  bool ConfirmMapLink(Atlas::ObjectNode* map);
   void MoveAllFrom(CLSet& other);
   // After a project read: resolves every entry not yet resolved, drops
   // those whose keys are missing or of the wrong kinds, indexes the rest.

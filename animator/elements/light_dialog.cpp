@@ -161,7 +161,6 @@ void DestroyLightDialog() {
   delete TheDialog();
   TheDialog() = nullptr;
   TheLight() = nullptr;
-  LightDialogReleaseMapIcons();
 }
 
 DFWDialogLight* LightDialog() { return TheDialog(); }

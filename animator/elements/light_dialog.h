@@ -134,7 +134,6 @@ bool LightDialogConfirmDropoffChange(LightElement* l);
 // shell's Copy asks whether the list has the focus (and a selected row) and
 // copies its selected maps.
 void LightDialogInstallMapList(DFWDialogLight* d, Element* const* light);
-void LightDialogReleaseMapIcons();
 void LightDialogFillMapList(DFWDialogLight* d, LightElement* l);
 bool LightDialogMapListControl(DFWDialogLight* d, LightElement* l, std::int32_t item);
 void FillLightDialogList(Atlas::ObjectNode* maps, MapChannelData* channels);

@@ -2,8 +2,6 @@
 // 23 with their marks, the new, delete and replace buttons, maps dropped or
 // pasted on the list, and the focus frame the shell's Copy asks about.  The
 // list itself is the materials' shared map list.
-#include <memory>
-
 #include "animator/elements/camera_map_fields.h"
 #include "animator/elements/dialog_map_rows.h"
 #include "animator/elements/light_dialog.h"
@@ -16,20 +14,13 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
 #include "framework/controls/outline_view.h"
-#include "framework/draw/held_icons.h"
 #include "framework/view_manager.h"
 
 namespace {
 
 constexpr std::int32_t kList = 1182;
 constexpr std::int16_t kLightMapKind = 23;
-constexpr std::int16_t kRowMarkIcon = 41;
 constexpr std::uint32_t kSecondMark = 1u << 7;
-
-std::unique_ptr<HeldIcons>& Icons() {
-  static std::unique_ptr<HeldIcons> icons;
-  return icons;
-}
 
 ListBox* List(FWWindow* d) { return FWFindControl<ListBox>(d, kList); }
 
@@ -48,11 +39,8 @@ LightElement* Shown() { return Light_Record(LightDialogElement()); }
 void LightDialogInstallMapList(DFWDialogLight* d, Element* const* light) {
   MapListServices* lists = MapLists::Get();
   if (!lists) return;
-  lists->MapList_Install(d, light, MapListSetup{kList, 182, 222, 224, 223, kRowMarkIcon});
-  if (!Icons()) Icons() = std::make_unique<HeldIcons>();
+  lists->TextureListCreate(d, light, MapListSetup{kList, 182, 222, 224, 223});
 }
-
-void LightDialogReleaseMapIcons() { Icons().reset(); }
 
 void LightDialogFillMapList(DFWDialogLight* d, LightElement* l) {
   MapListServices* lists = MapLists::Get();
@@ -60,8 +48,7 @@ void LightDialogFillMapList(DFWDialogLight* d, LightElement* l) {
     box->RemoveAllItems();
     for (Atlas::ObjectNode* map = Element_GetTextureMaps(l); map; map = Atlas::ObjectNodeNext(map)) {
       if (CameraMap_Type(map) != kLightMapKind) continue;
-      ImageBuffer* icon = lists && Icons() ? Icons()->Get(lists->MapRecordGetIconID(map)) : nullptr;
-      ListBoxItem* row = box->AddItem(DialogMapRowText(lists, map), Atlas::ObjectNodeID(map), icon);
+      ListBoxItem* row = box->AddItem(DialogMapRowText(lists, map), Atlas::ObjectNodeID(map), DialogMapRowIcon(lists, map));
       if (!row) continue;
       row->SetChecked(CameraMap_IsOn(map));
       row->SetMarked(CameraMap_OptionWord(map) & kSecondMark);
@@ -80,11 +67,11 @@ bool LightDialogMapListControl(DFWDialogLight* d, LightElement* l, std::int32_t 
     case kList: {
       ListBox* box = List(d);
       switch (box ? box->GetNotificationKind() : 0) {
-        case kOutlineChecksChanged: lists->MapList_ApplyFirstMarks(l, d, kList); break;
-        case kOutlineMarksChanged: lists->MapList_ApplySecondMarks(l, d, kList); break;
-        case kOutlineRowsMoved: lists->MapList_ApplyOrder(l, d, kList); break;
+        case kOutlineChecksChanged: lists->TextureListApplyOnChecks(l, d, kList); break;
+        case kOutlineMarksChanged: lists->TextureListApplyFlagChecks(l, d, kList); break;
+        case kOutlineRowsMoved: lists->TextureListApplyOrder(l, d, kList); break;
         case kOutlineActivated:
-          if (Atlas::ObjectNode* map = lists->MapList_SelectedMap(l, d, kList)) lists->TextureDialog_OpenFor(map);
+          if (Atlas::ObjectNode* map = lists->TextureListGetSelectedMap(l, d, kList)) lists->TextureDialog_OpenForMap(map);
           break;
         default: break;
       }
@@ -93,13 +80,13 @@ bool LightDialogMapListControl(DFWDialogLight* d, LightElement* l, std::int32_t 
       return true;
     }
     case 222:
-      if (lists->MapRecord_NewFromFile(l, 2, kLightMapKind, 1)) LightDialogFillMapList(d, l);
+      if (lists->MapRecordAddFromChosenFile(l, 2, kLightMapKind, 1)) LightDialogFillMapList(d, l);
       return true;
     case 223:
-      if (lists->MapList_DeleteSelected(l, d, kList)) LightDialogFillMapList(d, l);
+      if (lists->TextureListDeleteSelected(l, d, kList)) LightDialogFillMapList(d, l);
       return true;
     default:
-      if (lists->MapList_ReplaceSelected(l, d, kList)) LightDialogFillMapList(d, l);
+      if (lists->TextureListReplaceSelectedImages(l, d, kList)) LightDialogFillMapList(d, l);
       return true;
   }
 }
@@ -110,7 +97,7 @@ void FillLightDialogList(Atlas::ObjectNode* maps, MapChannelData* channels) {
   MapListServices* lists = MapLists::Get();
   if (!d || !l || !lists) return;
   try {
-    lists->AddMapsToElement(l, maps, channels, kLightMapKind, 2, 0);
+    lists->ApplyMapListToElement(l, maps, channels, kLightMapKind, 2, 0);
   } catch (...) {
     return;  // what was added stays; the list is not refilled
   }
@@ -134,7 +121,7 @@ bool LightDialogListFocus(bool* hasSelection) {
 void LightDialogCopyMaps() {
   DFWDialogLight* d = LightDialog();
   MapListServices* lists = MapLists::Get();
-  if (d && lists && Shown()) lists->MapList_CopySelected(Shown(), d, kList);
+  if (d && lists && Shown()) lists->TextureListCopySelected(Shown(), d, kList);
 }
 
 void DFWDialogLight::FocusChanged(FWView* view) {

@@ -20,6 +20,8 @@
 #include "animator/shell/dialog_helpers.h"
 #include "base/string_lists.h"
 #include "framework/controls/list_box.h"
+#include "framework/draw/disk_image.h"
+#include "framework/icon_cache.h"
 #include "framework/view_manager.h"
 
 namespace {
@@ -55,11 +57,6 @@ void ForEachRow(ListBox* list, Rows rows) {
   for (ListNode<ListBoxItem>* n = list->Items().Head(); n; n = n->next) rows(*n->item);
 }
 
-void RecordMapForUndo(Atlas::ObjectNode* map) {
-  MapListProvider_PrepareForUndo(map);
-  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordSubObjectData(map);
-}
-
 }  // namespace
 
 void DFWDialogGlobalIllumination::RefreshTextureList() {
@@ -70,8 +67,10 @@ void DFWDialogGlobalIllumination::RefreshTextureList() {
     const MapRecord& map = *AsMap(maps[i]);
     // A map without an image file (a shader) has no file name to show.
     const Atlas::FS_Locator& file = map.imageFile.Locator();
-    ListBoxItem* row =
-        textures_->AddItem(file.IsEmpty() ? FWDynamicString() : file.Leaf(), Atlas::ObjectNodeID(maps[i]), nullptr);
+    MapListServices* lists = MapLists::Get();
+    const std::int16_t icon = lists ? lists->MapRecordGetIconID(maps[i]) : 0;
+    ListBoxItem* row = textures_->AddItem(file.IsEmpty() ? FWDynamicString() : file.Leaf(),
+                                          Atlas::ObjectNodeID(maps[i]), icon > 0 ? FindCachedIcon(icon) : nullptr);
     if (!row) continue;
     row->SetChecked(!(map.options & kMapOptionOff));
     row->SetMarked(map.mapFlags & kMarkBit);
@@ -97,24 +96,15 @@ void DFWDialogGlobalIllumination::UpdateTextureButtons() {
 
 void DFWDialogGlobalIllumination::TextureListChanged(Element* world) {
   if (textures_->GetNotificationKind() == kOutlineRowsMoved) {
-    if (MapListServices* lists = MapLists::Get()) lists->MapList_ApplyOrder(world, this, kTextures);
+    if (MapListServices* lists = MapLists::Get()) lists->TextureListApplyOrder(world, this, kTextures);
     RefreshTextureList();
     return;
   }
-  DialogUndoStep step;
-  ForEachRow(textures_, [&](ListBoxItem& row) {
-    Atlas::ObjectNode* node = MapWithId(world, row.GetId());
-    if (!node) return;
-    MapRecord& map = *AsMap(node);
-    std::uint32_t options = map.options;
-    std::uint32_t flags = map.mapFlags;
-    options = row.IsChecked() ? options & ~kMapOptionOff : options | kMapOptionOff;
-    flags = row.IsMarked() ? flags | kMarkBit : flags & ~kMarkBit;
-    if (options == map.options && flags == map.mapFlags) return;
-    RecordMapForUndo(&map);
-    map.options = options;
-    map.mapFlags = flags;
-  });
+  if (MapListServices* lists = MapLists::Get()) {
+    // The row's mark is the map's list flag: bit 15 for these environment maps.
+    lists->TextureListApplyOnChecks(world, this, kTextures);
+    lists->TextureListApplyFlagChecks(world, this, kTextures);
+  }
   UpdateTextureButtons();
   if (IsDoubleClick()) {
     const std::vector<Atlas::ObjectNode*> selected = SelectedTextures();
@@ -127,17 +117,17 @@ void DFWDialogGlobalIllumination::TextureListChanged(Element* world) {
 void DFWDialogGlobalIllumination::AddTexture(Element* world) {
   MapListServices* lists = MapLists::Get();
   if (!lists) return;
-  if (lists->MapRecord_NewFromFile(world, 0, kGITextureType, 0)) RefreshTextureList();
+  if (lists->MapRecordAddFromChosenFile(world, 0, kGITextureType, 0)) RefreshTextureList();
 }
 
 void DFWDialogGlobalIllumination::ReplaceTextures(Element* world) {
   MapListServices* lists = MapLists::Get();
-  if (lists && lists->MapList_ReplaceSelected(world, this, kTextures)) RefreshTextureList();
+  if (lists && lists->TextureListReplaceSelectedImages(world, this, kTextures)) RefreshTextureList();
 }
 
 void DFWDialogGlobalIllumination::DeleteTextures(Element* world) {
   MapListServices* lists = MapLists::Get();
-  if (lists && lists->MapList_DeleteSelected(world, this, kTextures)) RefreshTextureList();
+  if (lists && lists->TextureListDeleteSelected(world, this, kTextures)) RefreshTextureList();
 }
 
 bool GIDialogTextureListHasFocus() {
@@ -153,7 +143,7 @@ std::vector<Atlas::ObjectNode*> GIDialogTextureSelection() {
 void GIDialogCopyTextures() {
   DFWDialogGlobalIllumination* d = GlobalIlluminationDialog();
   MapListServices* lists = MapLists::Get();
-  if (d && lists && d->World()) lists->MapList_CopySelected(d->World(), d, kTextures);
+  if (d && lists && d->World()) lists->TextureListCopySelected(d->World(), d, kTextures);
 }
 
 void GIDialogSelectTextureList(std::int32_t kind) {
@@ -169,7 +159,7 @@ bool GITextureDrop(Element* world, const Atlas::ObjectNode* maps) {
   // failed drop put into the list.
   const std::vector<Atlas::ObjectNode*> before = Maps(world);
   try {
-    lists->AddMapsToElement(world, const_cast<Atlas::ObjectNode*>(maps), nullptr, kGITextureType, 0, kMapFittingOwn);
+    lists->ApplyMapListToElement(world, const_cast<Atlas::ObjectNode*>(maps), nullptr, kGITextureType, 0, kMapFittingOwn);
   } catch (const std::exception& e) {
     Atlas::ObjectNode* head = Element_GetTextureMaps(world);
     for (Atlas::ObjectNode* m : Maps(world)) {

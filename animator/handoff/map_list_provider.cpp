@@ -4,19 +4,30 @@
 #include <memory>
 #include <vector>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/material_clipboard.h"
 #include "animator/files/procedure_parameter_chunks.h"
 #include "animator/handoff/dialog_channel_values.h"
 #include "animator/handoff/missing_file_passes.h"
-#include "animator/scene/map_record.h"
 #include "animator/materials/maps/map_record_fit.h"
+#include "animator/materials/maps/map_record_channels.h"
+#include "animator/materials/maps/map_record_kinds.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/shader_settings.h"
+#include "animator/materials/maps/shader_values.h"
+#include "animator/materials/map_popup_services.h"
+#include "animator/materials/surfaces/surface_links.h"
+#include "animator/media/vid_registry.h"
+#include "animator/plugin_host/shader_libraries.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/map_record.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "framework/controls/control_access.h"
@@ -28,7 +39,9 @@ using Atlas::ObjectNode;
 namespace {
 
 constexpr std::int16_t kAlerts = 25102;
-constexpr std::int16_t kShaderTakesNoImage = 202;
+constexpr std::int16_t kNotAPicture = 143;
+constexpr std::int16_t kQuestions = 25103;
+constexpr std::int16_t kShaderTakesNoImage = 18;
 constexpr std::uint32_t kListFlags = 0x0004F;
 constexpr std::int32_t kKeyAll = 4;
 
@@ -111,21 +124,63 @@ void TakeImage(MapRecord& map, const VideoImage::Vid_FileLocator& source) {
   map.sequence.words[2] = frames;
 }
 
-class Provider final : public MapListServices {
- public:
-  void MapList_Install(FWWindow* dialog, Element* const*, const MapListSetup& setup) override {
-    if (!dialog || ListOf(dialog, setup.list)) return;
-    FWView* placeholder = dialog->ViewMngr().FindViewById(setup.placeholder);
-    if (!placeholder || !placeholder->GetParent()) return;
-    auto* list = new ListBox;
-    list->Init(dialog, placeholder->GetFrame());
-    list->SetFlags(kListFlags);
-    list->SetItemId(setup.list);
-    list->SetCommandTarget(dialog);
-    placeholder->GetParent()->AddLastChild(list);
-  }
+// After an edit of the maps: the views redraw, and the environment dialog's
+// list follows when an environment map was among them.
+bool AnyEnvironmentMap(const std::vector<MapRecord*>& maps) {
+  return std::any_of(maps.begin(), maps.end(), [](MapRecord* m) { return MapRecordIsEnvironmentMap(*m); });
+}
 
-  void MapList_ApplyFirstMarks(Element* element, FWWindow* dialog, std::int32_t list) override {
+void AfterEdit(bool environment) {
+  Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
+  if (environment)
+    if (EnvironmentMapRefreshServices* refresh = EnvironmentMapRefresh::Get()) refresh->RefreshEnvironmentDialogMaps();
+}
+
+void AfterEdit(const std::vector<MapRecord*>& changed) {
+  if (!changed.empty()) AfterEdit(AnyEnvironmentMap(changed));
+}
+
+constexpr std::uint32_t kEnvironmentLink = 1u << 15;
+
+// The first linked environment map other than the map: the cameras' first,
+// then the world's.
+MapRecord* FirstOtherLinkedEnvironmentMap(const MapRecord* map) {
+  for (std::int32_t kind : {kKindCamera, kKindWorld})
+    for (Element* e = Element_FirstOfKind(kind); e; e = Element_NextOfKind(e))
+      for (MapRecord* other : MapsOf(e))
+        if (other != map && MapRecordIsEnvironmentMap(*other) && (other->mapFlags & kEnvironmentLink)) return other;
+  return nullptr;
+}
+
+// Maps inserted or moved take their channel folders along.
+void OrderChannelsOf(Element* element) {
+  if (MapRecord* first = AsMap(Element_GetTextureMaps(element))) MapRecordListOrderChannels(first);
+}
+
+}  // namespace
+
+bool MapListProviderBase::InstallList(FWWindow* dialog, const MapListSetup& setup, ListBox* list) {
+  FWView* placeholder = dialog && !ListOf(dialog, setup.list) ? dialog->ViewMngr().FindViewById(setup.placeholder)
+                                                               : nullptr;
+  if (!placeholder || !placeholder->GetParent()) {
+    delete list;
+    return false;
+  }
+  list->Init(dialog, placeholder->GetFrame());
+  list->SetFlags(kListFlags);
+  list->SetItemId(setup.list);
+  list->SetCommandTarget(dialog);
+  placeholder->GetParent()->AddLastChild(list);
+  return true;
+}
+
+void MapListProviderBase::TextureListCreate(FWWindow* dialog, Element* const*, const MapListSetup& setup) {
+  InstallList(dialog, setup, new ListBox);
+}
+
+void MapListProviderBase::TextureListApplyOnChecks(Element* element, FWWindow* dialog, std::int32_t list) {
+  std::vector<MapRecord*> changed;
+  {
     DialogUndoStep step;
     ForEachRow(dialog, list, [&](ListBoxItem& row) {
       MapRecord* map = MapWithId(element, row.GetId());
@@ -135,60 +190,84 @@ class Provider final : public MapListServices {
       if (wanted == options) return;
       RecordChange(map);
       map->options = wanted;
+      changed.push_back(map);
     });
   }
+  AfterEdit(changed);
+}
 
-  // Which bit a list's second mark stands for is the list's owner's; the
-  // lists here have none.
-  void MapList_ApplySecondMarks(Element*, FWWindow*, std::int32_t) override {}
-
-  // The listed maps take the rows' order in the places they hold in the
-  // element's list; the others stay where they are.
-  void MapList_ApplyOrder(Element* element, FWWindow* dialog, std::int32_t list) override {
-    const std::vector<MapRecord*> rows = RowMaps(element, dialog, list, false);
-    std::vector<MapRecord*> all = MapsOf(element);
-    if (rows.empty()) return;
-    std::size_t next = 0;
-    bool moved = false;
-    for (MapRecord*& slot : all) {
-      if (std::find(rows.begin(), rows.end(), slot) == rows.end()) continue;
-      moved = moved || slot != rows[next];
-      slot = rows[next++];
-    }
-    if (!moved) return;
-    ObjectNode* head = nullptr;
-    ObjectNode* last = nullptr;
-    for (MapRecord* map : all) {
-      map->previous = last;
-      map->next = nullptr;
-      if (last) last->next = map;
-      else head = map;
-      last = map;
-    }
-    Element_SetTextureMaps(element, head);
+void MapListProviderBase::TextureListApplyFlagChecks(Element* element, FWWindow* dialog, std::int32_t list) {
+  std::vector<MapRecord*> changed;
+  {
+    DialogUndoStep step;
+    ForEachRow(dialog, list, [&](ListBoxItem& row) {
+      MapRecord* map = MapWithId(element, row.GetId());
+      if (!map) return;
+      const std::uint32_t bit = 1u << MapRecordListFlagBit(*map);
+      const std::uint32_t wanted = row.IsMarked() ? map->mapFlags | bit : map->mapFlags & ~bit;
+      if (wanted == map->mapFlags) return;
+      RecordChange(map);
+      map->mapFlags = wanted;
+      changed.push_back(map);
+      if (bit == kEnvironmentLink && (wanted & bit)) LinkedEnvironmentMapsShareRotation(map);
+    });
   }
+  AfterEdit(changed);
+}
 
-  bool MapList_MarkSelected(Element* element, FWWindow* dialog, std::int32_t list) override {
-    const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
-    for (MapRecord* map : selected) map->listMarks |= kMapListMark;
-    return !selected.empty();
+// The listed maps take the rows' order in the places they hold in the
+// element's list; the others stay where they are.
+void MapListProviderBase::TextureListApplyOrder(Element* element, FWWindow* dialog, std::int32_t list) {
+  const std::vector<MapRecord*> rows = RowMaps(element, dialog, list, false);
+  std::vector<MapRecord*> all = MapsOf(element);
+  if (rows.empty()) return;
+  std::size_t next = 0;
+  bool moved = false;
+  for (MapRecord*& slot : all) {
+    if (std::find(rows.begin(), rows.end(), slot) == rows.end()) continue;
+    moved = moved || slot != rows[next];
+    slot = rows[next++];
   }
-
-  void MapList_ClearMarks(Element* element) override {
-    for (MapRecord* map : MapsOf(element)) map->listMarks &= ~kMapListMark;
+  if (!moved) return;
+  ObjectNode* head = nullptr;
+  ObjectNode* last = nullptr;
+  for (MapRecord* map : all) {
+    map->previous = last;
+    map->next = nullptr;
+    if (last) last->next = map;
+    else head = map;
+    last = map;
   }
+  Element_SetTextureMaps(element, head);
+  OrderChannelsOf(element);
+  AfterEdit(rows);
+}
 
-  // The selected rows' maps as 'TWMP', through the list mark the copy
-  // takes its maps by.
-  void MapList_CopySelected(Element* element, FWWindow* dialog, std::int32_t list) override {
-    if (!element || !MapList_MarkSelected(element, dialog, list)) return;
-    MapsCopyToClipboard(Element_GetTextureMaps(element), Element_GetChannels(element));
-    MapList_ClearMarks(element);
-  }
+bool MapListProviderBase::TextureListMarkSelected(Element* element, FWWindow* dialog, std::int32_t list) {
+  const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
+  for (MapRecord* map : selected) map->listMarks |= kMapListMark;
+  return !selected.empty();
+}
 
-  bool MapList_DeleteSelected(Element* element, FWWindow* dialog, std::int32_t list) override {
-    const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
-    if (selected.empty()) return false;
+void MapListProviderBase::MapRecordListClearMarks(Element* element) {
+  for (MapRecord* map : MapsOf(element)) map->listMarks &= ~kMapListMark;
+}
+
+// The selected rows' maps as 'TWMP', through the list mark the copy
+// takes its maps by.
+void MapListProviderBase::TextureListCopySelected(Element* element, FWWindow* dialog, std::int32_t list) {
+  if (!element || !TextureListMarkSelected(element, dialog, list)) return;
+  MapsCopyToClipboard(Element_GetTextureMaps(element), Element_GetChannels(element));
+  MapRecordListClearMarks(element);
+}
+
+// The selected maps are taken first: removing them while walking the
+// element's list would skip the map behind each removed one.
+bool MapListProviderBase::TextureListDeleteSelected(Element* element, FWWindow* dialog, std::int32_t list) {
+  const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
+  if (selected.empty()) return false;
+  const bool environment = AnyEnvironmentMap(selected);
+  {
     DialogUndoStep step;
     for (MapRecord* map : selected) {
       MapListProvider_PrepareForUndo(map);
@@ -196,91 +275,149 @@ class Provider final : public MapListServices {
       Element_SetTextureMaps(element, MissingFile_Unlink(Element_GetTextureMaps(element), map));
       MapRecordFree(map);
     }
-    return true;
   }
+  AfterEdit(environment);
+  return true;
+}
 
-  bool MapList_ReplaceSelected(Element* element, FWWindow* dialog, std::int32_t list) override {
-    bool replaced = false;
-    DialogUndoStep step;
-    for (MapRecord* map : RowMaps(element, dialog, list, true)) {
-      if (map->projection == kProjectionShaderMap) {
-        ShowAlertFromList(kAlertNote, kAlerts, kShaderTakesNoImage);
-        continue;
-      }
-      VideoImage::Vid_FileLocator source;
-      if (!AskForTextureFileFromRecord(source, map)) break;  // Cancel ends the round
-      RecordChange(map);
-      TakeImage(*map, source);
-      replaced = true;
+bool MapListProviderBase::TextureListReplaceSelectedImages(Element* element, FWWindow* dialog, std::int32_t list) {
+  std::vector<MapRecord*> changed;
+  DialogUndoStep step;
+  for (MapRecord* map : RowMaps(element, dialog, list, true)) {
+    if (map->projection == kProjectionShaderMap) {
+      ShowAlertFromList(kAlertNote, kQuestions, kShaderTakesNoImage);
+      continue;
     }
-    return replaced;
-  }
-
-  ObjectNode* MapList_SelectedMap(Element* element, FWWindow* dialog, std::int32_t list) override {
-    const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
-    return selected.empty() ? nullptr : selected.front();
-  }
-
-  ObjectNode* MapRecord_NewFromFile(Element* element, std::int32_t code, std::int16_t mapType,
-                                    std::int32_t) override {
-    if (!element) return nullptr;
     VideoImage::Vid_FileLocator source;
-    if (!AskForTextureFile(source)) return nullptr;
-    MapRecord* map = MapRecordCreate(element, 1, code > 0 ? std::int16_t(code) : 1, mapType, 3, nullptr);
+    if (!AskForTextureFileFromRecord(source, map)) continue;  // Cancel skips the map
+    if (IsClassicShaderPlugIn(source.Locator())) {
+      ShowAlertFromList(kAlertNote, kQuestions, kShaderTakesNoImage);
+      continue;
+    }
+    RecordChange(map);
     TakeImage(*map, source);
+    changed.push_back(map);
+  }
+  AfterEdit(changed);
+  return !changed.empty();
+}
+
+ObjectNode* MapListProviderBase::TextureListGetSelectedMap(Element* element, FWWindow* dialog, std::int32_t list) {
+  const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
+  return selected.empty() ? nullptr : selected.front();
+}
+
+ObjectNode* MapListProviderBase::MapRecordAddFromChosenFile(Element* element, std::int32_t role,
+                                                            std::int16_t mapType, std::int32_t projection) {
+  if (!element) return nullptr;
+  VideoImage::Vid_FileLocator source;
+  if (!AskForTextureFile(source)) return nullptr;
+  return MapRecordAddFromFile(source, element, std::int16_t(role > 0 ? role : 1), mapType,
+                              std::int16_t(projection > 0 ? projection : 1));
+}
+
+MapRecord* MapListProviderBase::MapRecordAddFromFile(const VideoImage::Vid_FileLocator& file, Element* element,
+                                                     std::int16_t role, std::int16_t mapType,
+                                                     std::int16_t projection) {
+  if (!element) return nullptr;
+  const bool shader = IsClassicShaderPlugIn(file.Locator());
+  if (!shader && !VideoImage::Vid_CanReadSource(file)) {
+    ShowAlertFromList(kAlertNote, kAlerts, kNotAPicture);
+    return nullptr;
+  }
+  MapRecord* map = nullptr;
+  try {
+    map = MapRecordCreate(element, role, shader ? kProjectionShaderMap : projection, mapType, 3, nullptr);
+    if (shader) {
+      map->imageFile = file.Locator();
+      MapRecordLoadShaderValues(*map);
+    } else {
+      TakeImage(*map, file);
+    }
+  } catch (...) {
+    MapRecordFree(map);
+    return nullptr;
+  }
+  {
     DialogUndoStep step;
     AppendMap(element, map);
-    return map;
+    MapRecordCreateChannels(*map, true);
+    MapRecordFit(*map);
+    OrderChannelsOf(element);
   }
+  AfterEdit({map});
+  return map;
+}
 
-  bool MapRecordCopyFileRef(const ObjectNode* map, VideoImage::Vid_FileLocator* out) override {
-    const MapRecord* m = AsMap(const_cast<ObjectNode*>(map));
-    if (!m || m->imageFile.Locator().IsEmpty()) return false;
-    if (out) *out = m->imageFile;
-    return true;
+bool MapListProviderBase::MapRecordCopyFileRef(const ObjectNode* map, VideoImage::Vid_FileLocator* out) {
+  const MapRecord* m = AsMap(const_cast<ObjectNode*>(map));
+  if (!m || m->imageFile.Locator().IsEmpty()) return false;
+  if (out) *out = m->imageFile;
+  return true;
+}
+
+std::int16_t MapListProviderBase::MapRecordGetIconID(const ObjectNode* map) {
+  return ::MapRecordGetIconID(AsMap(const_cast<ObjectNode*>(map)));
+}
+
+void MapListProviderBase::TextureDialog_OpenForMap(ObjectNode* map) {
+  MapRecord* m = AsMap(map);
+  if (!m) return;
+  if (MapPopupServices* popups = MapPopups::Get()) {
+    popups->TextureDialog_OpenForMap(m);
+    return;
   }
+  // Without the texture dialog a shader map's row opens the shader's own
+  // settings, what its "Open and Settings" ends with.
+  if (m->projection == kProjectionShaderMap) MapRecordOpenShaderSettings(*m);
+}
 
-  // The rows show no icon of their own.
-  std::int16_t MapRecordGetIconID(const ObjectNode*) override { return 0; }
-
-  // The program has no texture dialog yet: opening a shader map's row shows
-  // the shader's own settings, what its "Open and Settings" ends with.
-  void TextureDialog_OpenFor(ObjectNode* map) override {
-    if (MapRecord* m = AsMap(map)) MapRecordOpenShaderSettings(*m);
+void MapListProviderBase::ApplyMapListToElement(Element* element, ObjectNode* maps, MapChannelData*,
+                                                std::int16_t mapType, std::int16_t mode, std::int32_t fitting) {
+  if (!element) return;
+  DialogUndoStep step;
+  for (ObjectNode* n = maps; n; n = n->next) {
+    const MapRecord* source = AsMap(n);
+    if (!source) continue;
+    MapRecord* copy = MapRecordCreateDefault(element);
+    MapRecordCopy(source, copy, nullptr, false);
+    if (mapType) copy->mapType = mapType;
+    if (mode) copy->role = mode;
+    // The copy has no channels yet and hangs in no list: fitted in its
+    // fields, with nothing to record.
+    if (fitting != kMapFittingOwn) MapRecordResetPlacement(*copy, 0, fitting, kKeyAll);
+    AppendMap(element, copy);
   }
+}
 
-  void AddMapsToElement(Element* element, ObjectNode* maps, MapChannelData*, std::int16_t mapType,
-                        std::int16_t mode, std::int32_t fitting) override {
-    if (!element) return;
-    DialogUndoStep step;
-    for (ObjectNode* n = maps; n; n = n->next) {
-      const MapRecord* source = AsMap(n);
-      if (!source) continue;
-      MapRecord* copy = MapRecordCreateDefault(element);
-      MapRecordCopy(source, copy, nullptr, false);
-      if (mapType) copy->mapType = mapType;
-      if (mode) copy->role = mode;
-      // The copy has no channels yet and hangs in no list: fitted in its
-      // fields, with nothing to record.
-      if (fitting != kMapFittingOwn) MapRecordResetPlacement(*copy, 0, fitting, kKeyAll);
-      AppendMap(element, copy);
-    }
+// Linked environment maps share one rotation: the map takes the rotation
+// curves of the first other linked one, each recorded for undo first.
+void LinkedEnvironmentMapsShareRotation(MapRecord* map) {
+  const MapRecord* other = map ? FirstOtherLinkedEnvironmentMap(map) : nullptr;
+  if (!other || !map->owner || !other->owner) return;
+  for (int axis = 0; axis < 3; ++axis) {
+    const std::int32_t id = map->placementChannels[MapChannels::kRotationX + axis];
+    Channel* target = id ? Channel_FindById(Element_GetChannels(map->owner), id) : nullptr;
+    const std::int32_t from = other->placementChannels[MapChannels::kRotationX + axis];
+    const Channel* source = from ? Channel_FindById(Element_GetChannels(other->owner), from) : nullptr;
+    if (!target || !source) continue;
+    if (UndoServices* undo = Recorder()) undo->Undo_RecordChannel(map->owner, id);
+    Channel_CopyCurve(source, target);
+    Channel_RetimeCurrent(target);
   }
-};
-
-}  // namespace
+}
 
 void MapListProvider_PrepareForUndo(ObjectNode* node) {
   if (MapRecord* map = AsMap(node)) MapRecordPrepareForUndo(*map);
 }
 
 MapListServices& MapListProvider() {
-  static Provider provider;
+  static MapListProviderBase provider;
   return provider;
 }
 
-void MapListProvider_Install() {
-  MapLists::Install(&MapListProvider());
+void MapListProvider_Install(MapListServices* lists) {
+  MapLists::Install(lists ? lists : &MapListProvider());
   static EmptyParts parts;
   if (!MapPartSlot::Get()) MapPartSlot::Install(&parts);
 }

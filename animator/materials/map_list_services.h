@@ -20,14 +20,14 @@ class Vid_FileLocator;
 }
 
 // One list of a dialog: the list's id, the placeholder view whose frame it
-// takes, its three buttons and the icon resource its rows are marked with.
+// takes and its three buttons.  The rows' icons are their maps' own
+// (MapRecordGetIconID).
 struct MapListSetup {
   std::int32_t list = 0;
   std::int32_t placeholder = 0;
   std::int32_t newButton = 0;
   std::int32_t replaceButton = 0;
   std::int32_t deleteButton = 0;
-  std::int16_t icon = 0;
 };
 
 // The fitting code with which each map added to an element keeps its own
@@ -39,36 +39,37 @@ class MapListServices {
   virtual ~MapListServices() = default;
   // Puts a keyed list box with the setup's id into the placeholder's frame;
   // it shows the maps of *element, read when it acts.
-  virtual void MapList_Install(FWWindow* dialog, Element* const* element, const MapListSetup& setup) = 0;
+  virtual void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup) = 0;
   // Bit 0 of each listed map's state word becomes the opposite of its row's
-  // first mark; the second marks go to the list's own option bit; the maps
-  // take the rows' order.  Each with undo.
-  virtual void MapList_ApplyFirstMarks(Element* element, FWWindow* dialog, std::int32_t list) = 0;
-  virtual void MapList_ApplySecondMarks(Element* element, FWWindow* dialog, std::int32_t list) = 0;
-  virtual void MapList_ApplyOrder(Element* element, FWWindow* dialog, std::int32_t list) = 0;
+  // check; the second checks go to the map's list flag bit (camera maps ask
+  // first and carry their links along); the maps take the rows' order.
+  // Each with undo.
+  virtual void TextureListApplyOnChecks(Element* element, FWWindow* dialog, std::int32_t list) = 0;
+  virtual void TextureListApplyFlagChecks(Element* element, FWWindow* dialog, std::int32_t list) = 0;
+  virtual void TextureListApplyOrder(Element* element, FWWindow* dialog, std::int32_t list) = 0;
   // Marks the maps of the selected rows (option bit 2); false when none is
   // selected.  ClearMarks clears the mark of every map of the element.
-  virtual bool MapList_MarkSelected(Element* element, FWWindow* dialog, std::int32_t list) = 0;
-  virtual void MapList_ClearMarks(Element* element) = 0;
-  virtual void MapList_CopySelected(Element* element, FWWindow* dialog, std::int32_t list) = 0;
+  virtual bool TextureListMarkSelected(Element* element, FWWindow* dialog, std::int32_t list) = 0;
+  virtual void MapRecordListClearMarks(Element* element) = 0;
+  virtual void TextureListCopySelected(Element* element, FWWindow* dialog, std::int32_t list) = 0;
   // True when maps were removed (one undo step) or given new images.
-  virtual bool MapList_DeleteSelected(Element* element, FWWindow* dialog, std::int32_t list) = 0;
-  virtual bool MapList_ReplaceSelected(Element* element, FWWindow* dialog, std::int32_t list) = 0;
+  virtual bool TextureListDeleteSelected(Element* element, FWWindow* dialog, std::int32_t list) = 0;
+  virtual bool TextureListReplaceSelectedImages(Element* element, FWWindow* dialog, std::int32_t list) = 0;
   // The map of the first selected row, or null.
-  virtual Atlas::ObjectNode* MapList_SelectedMap(Element* element, FWWindow* dialog, std::int32_t list) = 0;
+  virtual Atlas::ObjectNode* TextureListGetSelectedMap(Element* element, FWWindow* dialog, std::int32_t list) = 0;
 
   // Asks for an image file and adds a new map of the type to the element;
   // null when cancelled.
-  virtual Atlas::ObjectNode* MapRecord_NewFromFile(Element* element, std::int32_t code, std::int16_t mapType,
+  virtual Atlas::ObjectNode* MapRecordAddFromChosenFile(Element* element, std::int32_t code, std::int16_t mapType,
                                                    std::int32_t secondCode) = 0;
   // The map's image file; false when it has none.
   virtual bool MapRecordCopyFileRef(const Atlas::ObjectNode* map, VideoImage::Vid_FileLocator* out) = 0;
   virtual std::int16_t MapRecordGetIconID(const Atlas::ObjectNode* map) = 0;
-  virtual void TextureDialog_OpenFor(Atlas::ObjectNode* map) = 0;
+  virtual void TextureDialog_OpenForMap(Atlas::ObjectNode* map) = 0;
   // Adds copies of the maps, fitted to the element, with the type and mode
   // when non-zero and the fitting code (6: each copy keeps its own), with
   // an undo record of their creation.
-  virtual void AddMapsToElement(Element* element, Atlas::ObjectNode* maps, MapChannelData* channels,
+  virtual void ApplyMapListToElement(Element* element, Atlas::ObjectNode* maps, MapChannelData* channels,
                                 std::int16_t mapType, std::int16_t mode, std::int32_t fitting) = 0;
 };
 

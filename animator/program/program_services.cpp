@@ -54,7 +54,7 @@
 #include "animator/groups/model_plugin_creation.h"
 #include "animator/handoff/dependency_graph.h"
 #include "animator/plugin_host/shader_dialog.h"
-#include "animator/handoff/map_list_provider.h"
+#include "animator/materials/texture_ui/texture_lists.h"
 #include "animator/handoff/material_paste.h"
 #include "animator/materials/surfaces/surface_links.h"
 #include "animator/shell/tool_modes.h"
@@ -398,7 +398,7 @@ void InstallProgramServices() {
   App_AddResetWork(HideGlobalIlluminationDialog);
   App_AddTeardownWork(DestroyGlobalIlluminationDialog);
   GIDialogs_Install();
-  MapListProvider_Install();
+  TextureLists_Install();
   MissingFileMaps_Install();
   // The Edit menu's paste of materials and texture maps.
   MaterialClipboardPaste_Install();

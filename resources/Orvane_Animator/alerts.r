@@ -81,7 +81,7 @@ resource 'STR#' 25102 {
     "" ""  # 138-139
     "The icon model \"^0\" could not be read."  # 140 ^0 the model's name
     "" ""  # 141-142
-    "The image file cannot be read: no image map was made."  # 143 the group dialog's new image map
+    "The file is neither a picture or movie the program reads nor a shader plug-in: no map was made."  # 143 a map added from a file (texture lists, the group dialog's new image map)
     "An IK handle needs a chain of more than its end element."  # 144 the new IK handle
     "The two elements of an IK handle's chain must be one above the other in the hierarchy."  # 145 the new IK handle
     "" "" "" "" "" "" "" ""  # 146-153
@@ -107,7 +107,7 @@ resource 'STR#' 25102 {
     "" "" "" "" "" "" "" "" ""  # 191-199
     "The photon map's folder cannot be made in the render output's folder, so no file can take its place: skip it or remove it."  # 200 the missing-file check's photon maps
     "The file chosen is no picture the program reads (nor, for a map, a shader library). Choose the file that was there."  # 201 the missing-file check's images
-    "A shader map takes no image: it keeps its shader."  # 202 the map lists' Replace
+    ""  # 202
     "The scene's global illumination is on: photons cannot be used in this mode with it."  # 203
     "The photon maps of the scene are in a mode that global illumination cannot be used with."  # 204
     "" "" ""  # 205-207

@@ -22,12 +22,6 @@ resource 'STR#' 25206 {
     "All objects"  # 4 the camera's maps reach every object
 }
 
-# Row icons of the dialog's map lists: background plates (41), the list of
-# projected maps (158) and each projected map (753).
-resource 'cicn' 41 { png "art/map_list_plate.png" }
-resource 'cicn' 158 { png "art/map_list_projector.png" }
-resource 'cicn' 753 { png "art/map_list_projected.png" }
-
 # The names of a camera's rotoscope layers' channel folders, each naming the
 # layer's file in ^0: entry 1 an older background layer, 2 any other.
 resource 'STR#' 25516 {

@@ -16,7 +16,9 @@ resource 'STR#' 25103 {
     "This map is animated. Move its keys with the fitted placement, leave the map as it is, or key the fitted placement at this frame?"  # 13 fitting an animated map: buttons Move Keys, Leave, Key Here
     "Locking the channel removes its animation. Lock it?"  # 14 the layout window's lock icons
     "The selected elements already have channels in the path window. Add their channels again, or replace them?"  # 15 buttons: Add, Replace, Cancel
-    "" "" "" ""  # 16-19
+    "" ""  # 16-17
+    "A shader map takes no image: it keeps its shader."  # 18 choosing a new image for a texture list's map
+    ""  # 19
     "Put every preference back to its default?"  # 20 the preferences' Defaults
     "The folder for the scene's converted files would get a name longer than 29 characters. Choose a shorter one."  # 21 a scene import's folder
     "^0Frames from ^1 to ^2."  # 22 the frame range questions: ^0 the caller's text, ^1 the first frame there is, ^2 the last

@@ -57,14 +57,13 @@ class CameraMapListsTest : public CameraDialogTest {
   MapRecord *background_ = nullptr, *shader_ = nullptr, *foreground_ = nullptr, *projected_ = nullptr;
 };
 
-TEST_F(CameraMapListsTest, TheListsAreInstalledInTheirPlaceholdersWithTheirButtonsAndIcons) {
+TEST_F(CameraMapListsTest, TheListsAreInstalledInTheirPlaceholdersWithTheirButtons) {
   ASSERT_EQ(mapLists_.installed.size(), 3u);
   const std::vector<std::vector<std::int32_t>> want = {
-      {1100, 100, 97, 101, 98, 158}, {1068, 68, 65, 69, 66, 41}, {1062, 62, 59, 63, 60, 41}};
+      {1100, 100, 97, 101, 98}, {1068, 68, 65, 69, 66}, {1062, 62, 59, 63, 60}};
   for (std::size_t i = 0; i < want.size(); ++i) {
     const MapListSetup& s = mapLists_.installed[i];
-    EXPECT_EQ((std::vector<std::int32_t>{s.list, s.placeholder, s.newButton, s.replaceButton, s.deleteButton,
-                                         s.icon}),
+    EXPECT_EQ((std::vector<std::int32_t>{s.list, s.placeholder, s.newButton, s.replaceButton, s.deleteButton}),
               want[i]);
   }
   EXPECT_EQ(*mapLists_.shown, nullptr);

@@ -8,6 +8,7 @@
 #include "animator/media/vid_file_locator.h"
 #include "animator/scene/element_access.h"
 #include "base/files/fs_locator.h"
+#include "framework/icon_cache.h"
 #include "base/object_list.h"
 #include "framework/application.h"
 #include "framework/controls/edit_text.h"
@@ -54,7 +55,7 @@ void AllOthers::ApplyToOthersAnyKind(CopySettingFunction copy, std::uint32_t, El
       if (e != shown) copy(shown, e, item);
 }
 
-void MapListDouble::MapList_Install(FWWindow* dialog, Element* const* element, const MapListSetup& setup) {
+void MapListDouble::TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup) {
   installed.push_back(setup);
   shown = element;
   gListWindow = dialog;
@@ -69,7 +70,7 @@ ActingList* MapListDouble::List(std::int32_t id) {
   return gListWindow ? dynamic_cast<ActingList*>(gListWindow->ViewMngr().FindViewById(id)) : nullptr;
 }
 
-bool MapListDouble::MapList_MarkSelected(Element* element, FWWindow*, std::int32_t list) {
+bool MapListDouble::TextureListMarkSelected(Element* element, FWWindow*, std::int32_t list) {
   bool any = false;
   ForSelectedRows(list, [&](ListBoxItem* row) {
     if (auto* map = static_cast<MapRecord*>(MapOfRow(element, row))) {
@@ -80,17 +81,17 @@ bool MapListDouble::MapList_MarkSelected(Element* element, FWWindow*, std::int32
   return any;
 }
 
-void MapListDouble::MapList_ClearMarks(Element* element) {
+void MapListDouble::MapRecordListClearMarks(Element* element) {
   for (Atlas::ObjectNode* m = Element_GetTextureMaps(element); m; m = Atlas::ObjectNodeNext(m))
     static_cast<MapRecord*>(m)->listMarks &= ~(1u << 2);
 }
 
-bool MapListDouble::MapList_DeleteSelected(Element*, FWWindow*, std::int32_t list) {
+bool MapListDouble::TextureListDeleteSelected(Element*, FWWindow*, std::int32_t list) {
   deleted.push_back(list);
   return true;
 }
 
-Atlas::ObjectNode* MapListDouble::MapList_SelectedMap(Element* element, FWWindow*, std::int32_t list) {
+Atlas::ObjectNode* MapListDouble::TextureListGetSelectedMap(Element* element, FWWindow*, std::int32_t list) {
   Atlas::ObjectNode* first = nullptr;
   ForSelectedRows(list, [&](ListBoxItem* row) {
     if (!first) first = MapOfRow(element, row);
@@ -98,7 +99,7 @@ Atlas::ObjectNode* MapListDouble::MapList_SelectedMap(Element* element, FWWindow
   return first;
 }
 
-Atlas::ObjectNode* MapListDouble::MapRecord_NewFromFile(Element*, std::int32_t code, std::int16_t type,
+Atlas::ObjectNode* MapListDouble::MapRecordAddFromChosenFile(Element*, std::int32_t code, std::int16_t type,
                                                         std::int32_t secondCode) {
   made.push_back({code, type, secondCode});
   return nullptr;  // the user cancelled the file choice
@@ -109,7 +110,7 @@ bool MapListDouble::MapRecordCopyFileRef(const Atlas::ObjectNode* map, VideoImag
   return true;
 }
 
-void MapListDouble::AddMapsToElement(Element*, Atlas::ObjectNode*, MapChannelData*, std::int16_t type,
+void MapListDouble::ApplyMapListToElement(Element*, Atlas::ObjectNode*, MapChannelData*, std::int16_t type,
                                      std::int16_t mode, std::int32_t fitting) {
   added.push_back({type, mode, fitting});
 }
@@ -153,6 +154,7 @@ void CameraDialogTest::SetUp() {
   FilmSizeDialog::Install(&filmSizes_);
   ApplyToOthers::Install(&others_);
   MapLists::Install(&mapLists_);
+  ASSERT_TRUE(AddCachedIcon(753));
   ASSERT_TRUE(CreateCameraDialog());
   ASSERT_NE(CameraDialog(), nullptr);
 }
@@ -161,6 +163,7 @@ void CameraDialogTest::TearDown() {
   DestroyCameraDialog();
   gListWindow = nullptr;
   MapLists::Install(nullptr);
+  FreeIconCache();
   FilmSizeDialog::Install(nullptr);
   ApplyToOthers::Install(nullptr);
   FWFlushDeferredDeletes();

@@ -43,22 +43,23 @@ class ActingList : public ListBox {
 // rows found again by the maps' ids, and every other call counted.
 class MapListDouble : public MapListServices {
  public:
-  void MapList_Install(FWWindow* dialog, Element* const* element, const MapListSetup& setup) override;
-  void MapList_ApplyFirstMarks(Element*, FWWindow*, std::int32_t list) override { applied.push_back({1, list}); }
-  void MapList_ApplySecondMarks(Element*, FWWindow*, std::int32_t list) override { applied.push_back({2, list}); }
-  void MapList_ApplyOrder(Element*, FWWindow*, std::int32_t list) override { applied.push_back({5, list}); }
-  bool MapList_MarkSelected(Element* element, FWWindow* dialog, std::int32_t list) override;
-  void MapList_ClearMarks(Element* element) override;
-  void MapList_CopySelected(Element*, FWWindow*, std::int32_t list) override { copied.push_back(list); }
-  bool MapList_DeleteSelected(Element*, FWWindow*, std::int32_t list) override;
-  bool MapList_ReplaceSelected(Element*, FWWindow*, std::int32_t) override { return false; }
-  Atlas::ObjectNode* MapList_SelectedMap(Element* element, FWWindow* dialog, std::int32_t list) override;
-  Atlas::ObjectNode* MapRecord_NewFromFile(Element*, std::int32_t code, std::int16_t type,
+  void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup) override;
+  void TextureListApplyOnChecks(Element*, FWWindow*, std::int32_t list) override { applied.push_back({1, list}); }
+  void TextureListApplyFlagChecks(Element*, FWWindow*, std::int32_t list) override { applied.push_back({2, list}); }
+  void TextureListApplyOrder(Element*, FWWindow*, std::int32_t list) override { applied.push_back({5, list}); }
+  bool TextureListMarkSelected(Element* element, FWWindow* dialog, std::int32_t list) override;
+  void MapRecordListClearMarks(Element* element) override;
+  void TextureListCopySelected(Element*, FWWindow*, std::int32_t list) override { copied.push_back(list); }
+  bool TextureListDeleteSelected(Element*, FWWindow*, std::int32_t list) override;
+  bool TextureListReplaceSelectedImages(Element*, FWWindow*, std::int32_t) override { return false; }
+  Atlas::ObjectNode* TextureListGetSelectedMap(Element* element, FWWindow* dialog, std::int32_t list) override;
+  Atlas::ObjectNode* MapRecordAddFromChosenFile(Element*, std::int32_t code, std::int16_t type,
                                            std::int32_t secondCode) override;
   bool MapRecordCopyFileRef(const Atlas::ObjectNode* map, VideoImage::Vid_FileLocator* out) override;
-  std::int16_t MapRecordGetIconID(const Atlas::ObjectNode*) override { return 41; }
-  void TextureDialog_OpenFor(Atlas::ObjectNode* map) override { opened.push_back(map); }
-  void AddMapsToElement(Element*, Atlas::ObjectNode*, MapChannelData*, std::int16_t type, std::int16_t mode,
+  // An icon the program's cache holds while the dialog is open.
+  std::int16_t MapRecordGetIconID(const Atlas::ObjectNode*) override { return 753; }
+  void TextureDialog_OpenForMap(Atlas::ObjectNode* map) override { opened.push_back(map); }
+  void ApplyMapListToElement(Element*, Atlas::ObjectNode*, MapChannelData*, std::int16_t type, std::int16_t mode,
                         std::int32_t fitting) override;
 
   static ActingList* List(std::int32_t id);

@@ -43,6 +43,7 @@
 #include "base/files/fs_folders.h"
 #include "framework/view_manager.h"
 #include "animator/handoff/map_list_provider.h"
+#include "animator/materials/surfaces/surface_links.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/scene/materials_services.h"
 #include "animator/shell/file_menu.h"
@@ -82,23 +83,23 @@ Atlas::ObjectNode* Append(Atlas::ObjectNode* head, Atlas::ObjectNode* node) {
 // the first when told to.
 class MapListDouble : public MapListServices {
  public:
-  void MapList_Install(FWWindow*, Element* const*, const MapListSetup&) override {}
-  void MapList_ApplyFirstMarks(Element*, FWWindow*, std::int32_t) override {}
-  void MapList_ApplySecondMarks(Element*, FWWindow*, std::int32_t) override {}
-  void MapList_ApplyOrder(Element*, FWWindow*, std::int32_t) override {}
-  bool MapList_MarkSelected(Element*, FWWindow*, std::int32_t) override { return false; }
-  void MapList_ClearMarks(Element*) override {}
-  void MapList_CopySelected(Element*, FWWindow*, std::int32_t list) override { copied.push_back(list); }
-  bool MapList_DeleteSelected(Element*, FWWindow*, std::int32_t) override { return false; }
-  bool MapList_ReplaceSelected(Element*, FWWindow*, std::int32_t) override { return false; }
-  Atlas::ObjectNode* MapList_SelectedMap(Element*, FWWindow*, std::int32_t) override { return nullptr; }
-  Atlas::ObjectNode* MapRecord_NewFromFile(Element*, std::int32_t, std::int16_t, std::int32_t) override {
+  void TextureListCreate(FWWindow*, Element* const*, const MapListSetup&) override {}
+  void TextureListApplyOnChecks(Element*, FWWindow*, std::int32_t) override {}
+  void TextureListApplyFlagChecks(Element*, FWWindow*, std::int32_t) override {}
+  void TextureListApplyOrder(Element*, FWWindow*, std::int32_t) override {}
+  bool TextureListMarkSelected(Element*, FWWindow*, std::int32_t) override { return false; }
+  void MapRecordListClearMarks(Element*) override {}
+  void TextureListCopySelected(Element*, FWWindow*, std::int32_t list) override { copied.push_back(list); }
+  bool TextureListDeleteSelected(Element*, FWWindow*, std::int32_t) override { return false; }
+  bool TextureListReplaceSelectedImages(Element*, FWWindow*, std::int32_t) override { return false; }
+  Atlas::ObjectNode* TextureListGetSelectedMap(Element*, FWWindow*, std::int32_t) override { return nullptr; }
+  Atlas::ObjectNode* MapRecordAddFromChosenFile(Element*, std::int32_t, std::int16_t, std::int32_t) override {
     return nullptr;
   }
   bool MapRecordCopyFileRef(const Atlas::ObjectNode*, VideoImage::Vid_FileLocator*) override { return false; }
   std::int16_t MapRecordGetIconID(const Atlas::ObjectNode*) override { return 0; }
-  void TextureDialog_OpenFor(Atlas::ObjectNode*) override {}
-  void AddMapsToElement(Element* element, Atlas::ObjectNode* maps, MapChannelData*, std::int16_t mapType,
+  void TextureDialog_OpenForMap(Atlas::ObjectNode*) override {}
+  void ApplyMapListToElement(Element* element, Atlas::ObjectNode* maps, MapChannelData*, std::int16_t mapType,
                         std::int16_t, std::int32_t) override {
     for (Atlas::ObjectNode* m = maps; m; m = Atlas::ObjectNodeNext(m)) {
       MapRecord* copy = NewMap(element, mapType);
@@ -385,7 +386,9 @@ TEST_F(GIDialogsTest, GIIsNotSwitchedOnWhileThePhotonsAreInMode2) {
   EXPECT_TRUE(D()->ViewMngr().FindViewById(16)->IsVisible());
 }
 
+// The switches go through the program's own lists.
 TEST_F(GIDialogsTest, TheListShowsTheGITexturesAndItsCheckBoxesSwitchThemOff) {
+  MapListProvider_Install();
   AddMap(18, "Sky.hdr");
   AddMap(1, "Wood.png");
   MapRecord* hall = AddMap(18, "Hall.hdr");
@@ -443,7 +446,7 @@ TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
     rows.emplace_back(n->item->GetId(), n->item->GetText().CString());
   list->RemoveAllItems();
   for (int i : {2, 0, 1}) list->AddItem(FWDynamicString(rows[i].second.c_str()), rows[i].first, nullptr);
-  MapListProvider().MapList_ApplyOrder(world, D(), 1029);
+  MapListProvider().TextureListApplyOrder(world, D(), 1029);
   ASSERT_EQ(Maps().size(), 4u);
   EXPECT_EQ(Maps()[1], wood);
   GIDialogRefreshTextureList();
@@ -452,6 +455,33 @@ TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
     if (m->next) EXPECT_EQ(m->next->previous, m);
   Materials::Install(nullptr);
   MapPartSlot::Install(nullptr);
+}
+
+// Deleting adjacent selected maps removes each of them once: the maps
+// behind a removed one are neither skipped nor visited again; the
+// environment dialog's list follows the removed environment maps.
+TEST_F(GIDialogsTest, TheProgramsListsDeleteAdjacentSelectedMapsInOneStep) {
+  struct Refreshes : EnvironmentMapRefreshServices {
+    void RefreshEnvironmentDialogMaps() override { ++count; }
+    int count = 0;
+  } refreshes;
+  EnvironmentMapRefresh::Install(&refreshes);
+  MapListProvider_Install();
+  std::vector<MapRecord*> maps;
+  for (const char* name : {"A.hdr", "B.hdr", "C.hdr", "D.hdr", "E.hdr"}) maps.push_back(AddMap(18, name));
+  GIDialogRefreshTextureList();
+  ListNode<ListBoxItem>* row = D()->TextureList()->Items().Head();
+  for (int i = 0; row; row = row->next, ++i) row->item->SetSelected(i >= 1 && i <= 3);
+  const std::int32_t depth = Undo_Depth();
+  EXPECT_TRUE(MapListProvider().TextureListDeleteSelected(world, D(), 1029));
+  EXPECT_EQ(Maps(), (std::vector<Atlas::ObjectNode*>{maps[0], maps[4]}));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_EQ(refreshes.count, 1);
+  GIDialogRefreshTextureList();
+  EXPECT_FALSE(MapListProvider().TextureListDeleteSelected(world, D(), 1029)) << "no row selected";
+  EXPECT_EQ(Undo_Depth(), depth + 1) << "nothing deleted, no step";
+  EXPECT_EQ(refreshes.count, 1);
+  EnvironmentMapRefresh::Install(nullptr);
 }
 
 // Copies added with a fitting code are fitted to the element with that
@@ -463,7 +493,7 @@ TEST_F(GIDialogsTest, TheProgramsListsFitAddedCopiesUnlessTheyKeepTheirOwn) {
   source->params.doubles[0] = 7;
   source->offset[2] = 5;
   for (std::int32_t fitting : {kMapFittingOwn, 3}) {
-    MapListProvider().AddMapsToElement(world, source, nullptr, 0, 0, fitting);
+    MapListProvider().ApplyMapListToElement(world, source, nullptr, 0, 0, fitting);
     Atlas::ObjectNode* last = Element_GetTextureMaps(world);
     while (last && last->next) last = last->next;
     ASSERT_NE(last, nullptr);
@@ -490,10 +520,10 @@ TEST_F(GIDialogsTest, TheProgramsListsMarkTheSelectedMapsAndLeaveTheirOptions) {
   ASSERT_NE(options & (1u << 2), 0u);
   GIDialogRefreshTextureList();
   D()->TextureList()->Items().Head()->next->item->SetSelected(true);
-  EXPECT_TRUE(MapListProvider().MapList_MarkSelected(world, D(), 1029));
+  EXPECT_TRUE(MapListProvider().TextureListMarkSelected(world, D(), 1029));
   EXPECT_EQ(sky->listMarks, 0u);
   EXPECT_EQ(hall->listMarks, 1u << 2);
-  MapListProvider().MapList_ClearMarks(world);
+  MapListProvider().MapRecordListClearMarks(world);
   EXPECT_EQ(hall->listMarks, 0u);
   for (MapRecord* m : {sky, hall}) EXPECT_EQ(m->options, options);
 }
@@ -509,10 +539,10 @@ TEST_F(GIDialogsTest, TheProgramsListsCopyTheSelectedMaps) {
   MapRecord* sky = AddMap(18, "Sky.hdr");
   MapRecord* hall = AddMap(18, "Hall.hdr");
   GIDialogRefreshTextureList();
-  MapListProvider().MapList_CopySelected(world, D(), 1029);
+  MapListProvider().TextureListCopySelected(world, D(), 1029);
   EXPECT_FALSE(ClipboardHasType(kMapsClipType)) << "no row selected";
   D()->TextureList()->Items().Head()->next->item->SetSelected(true);
-  MapListProvider().MapList_CopySelected(world, D(), 1029);
+  MapListProvider().TextureListCopySelected(world, D(), 1029);
   EXPECT_EQ(sky->listMarks | hall->listMarks, 0u);
   Atlas::ObjectNode* copied = nullptr;
   Channel* channels = nullptr;

@@ -13,3 +13,11 @@ bool MapRecordIsSphericalShader(const MapRecord& map);
 ShaderValueSet* MapRecordGetShader(const MapRecord& map);
 // Gives a shader map its values (the old ones go); other maps drop them.
 void MapRecordSetShader(MapRecord& map, std::unique_ptr<ShaderValueSet> values);
+// The 'cicn' id of the map's row icon in the element dialogs' texture
+// lists (750 to 759, by role, projection and layering); 0 for none.
+std::int16_t MapRecordGetIconID(const MapRecord* map);
+// Types 18 to 22, or 11 on the world element.
+bool MapRecordIsEnvironmentMap(const MapRecord& map);
+// The bit of mapFlags that a texture list's second check shows: 15 for
+// environment maps, 23 for cameras' maps, 7 for all others.
+int MapRecordListFlagBit(const MapRecord& map);
