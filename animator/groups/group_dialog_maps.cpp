@@ -45,7 +45,7 @@ constexpr std::uint32_t kStandardGreen = 0xff00ff00;
 constexpr std::int16_t kNameList = 30004;
 constexpr std::int16_t kNewMapName = 17;
 constexpr std::int32_t kNameLength = 255;
-constexpr std::int32_t kStrengthMapIcon = 754;
+constexpr std::int32_t kStrengthMapIcon = 760;
 constexpr std::int32_t kStrengthMap = 1, kImageMap = 2;
 constexpr std::int16_t kImageMapRole = 4;
 constexpr std::int16_t kAlertList = 25102, kUnreadableImage = 143;
@@ -215,7 +215,7 @@ void RenameOrOpen(FWWindow* dialog, GroupElement* g) {
   GroupMapEntry* e = item ? EntryWithId(g, item->GetId()) : nullptr;
   if (!e) return;
   if (e->entryKind == kImageMap) {
-    if (MapListServices* maps = MapLists::Get()) maps->TextureDialog_OpenFor(e->map);
+    if (MapListServices* maps = MapLists::Get()) maps->TextureDialog_OpenForMap(e->map);
     return;
   }
   std::string name = e->name.CString();

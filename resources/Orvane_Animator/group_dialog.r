@@ -122,5 +122,5 @@ resource 'STR#' 25502 {
     "Flips the normals of every group that shares this group's model"  # 14
 }
 
-resource 'cicn' 754 { png "art/strength_map.png" }    # a strength map's row
+resource 'cicn' 760 { png "art/strength_map.png" }    # a strength map's row (754 is the shader map's)
 resource 'cicn' 930 { png "art/group_skinned.png" }   # a group with skin data
