@@ -1,6 +1,7 @@
 #include "animator/palettes/palette_startup.h"
 
 #include "animator/palettes/locator_palette.h"
+#include "animator/palettes/materials_palette.h"
 #include "animator/palettes/message_palette.h"
 #include "animator/palettes/palette_menu.h"
 #include "animator/palettes/palette_slots.h"
@@ -20,10 +21,11 @@ constexpr std::int16_t kAlertPaletteMissing = 53;
 using PaletteCreate = TWPalette* (*)();
 
 // The order in which the palettes are made (those not built yet left out:
-// materials, shaders and variant before the locator; strength after the
-// message palette).
+// shaders and variant after the materials; strength after the message
+// palette).
 constexpr PaletteCreate kCreateOrder[] = {
     [] { return static_cast<TWPalette*>(ToolsPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(MaterialsPaletteCreate()); },
     [] { return static_cast<TWPalette*>(LocatorPaletteCreate()); },
     [] { return static_cast<TWPalette*>(TimingPaletteCreate()); },
     [] { return static_cast<TWPalette*>(ManipulatorPaletteCreate()); },
