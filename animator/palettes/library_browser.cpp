@@ -7,6 +7,7 @@
 
 #include "animator/palettes/node_viewer.h"
 #include "base/files/fs_actions.h"
+#include "base/files/fs_folders.h"
 #include "base/fw_string.h"
 
 namespace {
@@ -126,3 +127,15 @@ void LibraryTitle(std::int16_t rootEntry, const Atlas::FS_Locator& folder, const
 }
 
 std::string LibraryFileTip(const Atlas::FS_Locator& file) { return NodeViewerShownName(LeafText(file)); }
+
+Atlas::FS_Locator LibraryRootFolder(std::int32_t id) {
+  Atlas::FS_Locator root;
+  try {
+    Atlas::FS_ResolveFolder(id, root);
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception&) {
+    root.Clear();
+  }
+  return root;
+}

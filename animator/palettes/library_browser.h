@@ -53,5 +53,8 @@ inline constexpr std::int32_t kMaterialDragFolder = 1004;
 inline constexpr std::int32_t kLibraryFolderPicture = 4003;
 inline constexpr std::int32_t kLibraryParentPicture = 4004;
 
+// The named folder, or an empty locator when it is not registered.
+Atlas::FS_Locator LibraryRootFolder(std::int32_t id);
+
 // A file's leaf name as a tool tip shows it: a three-letter extension dropped.
 std::string LibraryFileTip(const Atlas::FS_Locator& file);

@@ -19,10 +19,7 @@
 #include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
-#include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
-#include "framework/popup_menu.h"
-#include "framework/resource_popup_menus.h"
 
 using Atlas::MakeFourCC;
 
@@ -32,11 +29,9 @@ TWPaletteMaterials* gMaterialsPalette = nullptr;
 
 constexpr std::int16_t kTitleRoot = 1;
 constexpr std::uint32_t kCheckInterval = 36000;  // ten minutes
-constexpr std::int32_t kListLabelWidth = 100;
 constexpr std::int32_t kNameField = 30;
 constexpr std::int16_t kReplaceQuestionList = 25103, kReplaceQuestion = 7;
 constexpr std::int16_t kNamesList = 30000, kUntitledMaterial = 35;
-constexpr std::int16_t kMenuList = 1, kMenuField = 2, kMenuStrip = 3, kMenuSmall = 5, kMenuLarge = 6;
 
 struct ViewPreference {
   std::int32_t arrangement = kArrangeList;
@@ -45,17 +40,7 @@ struct ViewPreference {
 
 std::string Leaf(const Atlas::FS_Locator& l) { return l.IsEmpty() ? std::string() : l.Leaf().CString(); }
 
-Atlas::FS_Locator Root() {
-  Atlas::FS_Locator root;
-  try {
-    Atlas::FS_ResolveFolder(kMaterialLibraryFolder, root);
-  } catch (const std::bad_alloc&) {
-    throw;
-  } catch (const std::exception&) {
-    root.Clear();
-  }
-  return root;
-}
+Atlas::FS_Locator LibraryRoot() { return LibraryRootFolder(kMaterialLibraryFolder); }
 
 bool MaterialItem(const Atlas::FS_Locator& file) { return IsMaterialFile(file); }
 
@@ -90,23 +75,6 @@ void ShowStop(const char* text) {
   if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kAlertStop, FWDynamicString(text));
 }
 
-class ViewMenuPrep final : public FWMenuPopupPrep {
- public:
-  ViewMenuPrep(std::int32_t arrangement, bool small) : arrangement_(arrangement), small_(small) {}
-  void Prepare(FWPopupMenu* popup) override {
-    FWOpMenu* menu = popup ? popup->GetMenu() : nullptr;
-    if (!menu) return;
-    Check(menu, arrangement_ + 1);
-    Check(menu, small_ ? kMenuSmall : kMenuLarge);
-  }
-
- private:
-  static void Check(FWOpMenu* menu, std::int32_t command) {
-    if (FWUserOp* item = menu->FindByCommand(command, nullptr)) item->flags |= kOpChecked;
-  }
-  std::int32_t arrangement_;
-  bool small_;
-};
 
 }  // namespace
 
@@ -188,15 +156,16 @@ void PaletteMatDragDrop::Drop(FWDragBundle* bundle) { palette_.DropMaterial(item
 
 // --- the palette -----------------------------------------------------------------
 
-TWPaletteMaterials::TWPaletteMaterials() : TWPalette(kMaterialsPaletteKind) {
-  folder_ = Root();
+TWPaletteMaterials::TWPaletteMaterials()
+    : TWLibraryPalette(kMaterialsPaletteKind, kMaterialLibraryFolder, kTitleRoot) {
+  folder_ = LibraryRoot();
   SetTitleColors(FWColor::RGB(178, 224, 163), FWColor::RGB(125, 157, 115));
   Construct(kArrangeField, false);
 }
 
 TWPaletteMaterials::TWPaletteMaterials(std::int32_t kind, std::int32_t arrangement, bool small,
                                        const Atlas::FS_Locator& folder)
-    : TWPalette(kind) {
+    : TWLibraryPalette(kind, kMaterialLibraryFolder, kTitleRoot) {
   folder_ = folder;
   Construct(arrangement, small);
 }
@@ -215,57 +184,15 @@ TWPaletteMaterials::~TWPaletteMaterials() {
   DiskImage::Release(folderPicture_);
 }
 
-bool TWPaletteMaterials::IsRoot() const {
-  const Atlas::FS_Locator root = Root();
-  return folder_.IsEmpty() || folder_.Equals(root);
-}
 
-std::unique_ptr<TWPaletteNodeViewer> TWPaletteMaterials::MakeViewer(std::int32_t arrangement, bool small) {
-  std::unique_ptr<TWPaletteNodeViewer> viewer;
-  if (arrangement == kArrangeList)
-    viewer = std::make_unique<TWPaletteNodeViewerList>(this, kListLabelWidth, small);
-  else if (arrangement == kArrangeStrip)
-    viewer = std::make_unique<TWPaletteNodeViewerStrip>(this, small);
-  else
-    viewer = std::make_unique<TWPaletteNodeViewerField>(this, small);
-  viewer->SetItemCount(ItemCount());
-  return viewer;
-}
 
-void TWPaletteMaterials::Setup(std::int32_t arrangement, bool small) {
-  FWDynamicString title;
-  LibraryTitle(kTitleRoot, folder_, Root(), title);
-  SetTitle(title, true);
-  arrangement_ = std::clamp<std::int32_t>(arrangement, kArrangeList, kArrangeStrip);
-  viewer_ = MakeViewer(arrangement_, small);
-  layoutState = 0;
-  ApplySizeLimits();
-  ResetLayout();
-}
 
-// The window's size is its client area's: the content lies inside the
-// title strip and the borders drawn there.
-FWPoint TWPaletteMaterials::FrameExtra() const {
-  const std::int32_t border = GetOriginH(), title = GetOriginV();
-  return FWPoint(std::int16_t(title + border), std::int16_t(2 * border));
-}
-
-void TWPaletteMaterials::ApplySizeLimits() {
-  FWRect limits;
-  viewer_->GetSizeLimits(FrameExtra(), limits);
-  SetBounds(&limits);
-  sizeRestorable = true;
-  viewer_->SetContentRect(GetContentRect());
-  UpdateDropTargets();
-}
 
 void TWPaletteMaterials::SetFolder(const Atlas::FS_Locator& folder) {
   Invalidate();
   folder_ = folder;
   viewer_->ResetScroll();
-  FWDynamicString title;
-  LibraryTitle(kTitleRoot, folder_, Root(), title);
-  SetTitle(title, true);
+  UpdateTitle();
 }
 
 void TWPaletteMaterials::Invalidate() {
@@ -275,19 +202,6 @@ void TWPaletteMaterials::Invalidate() {
   viewer_->SetItemCount(0);
 }
 
-void TWPaletteMaterials::Announce(const Atlas::FS_Locator& entry) {
-  if (!IsVisible() || !showScanProgress_) return;
-  FWDrawContext dc(this);
-  const FWRect content = viewer_->GetContentRect();
-  dc.EraseRect(&content);
-  const std::string text = "Scanning: ";
-  if (arrangement_ == kArrangeList) {
-    dc.DrawStringAt(content.left + 2, content.top + 14, text, content.Width() - 4);
-    dc.DrawStringAt(content.left + 2, content.top + 28, Leaf(entry), content.Width() - 4);
-  } else {
-    dc.DrawStringAt(content.left + 2, content.top + 14, text + Leaf(entry), content.Width() - 4);
-  }
-}
 
 LibraryListing TWPaletteMaterials::List(bool announce) {
   LibraryAnnounce progress;
@@ -439,130 +353,13 @@ void TWPaletteMaterials::DoIdle() {
   }
 }
 
-void TWPaletteMaterials::ResetLayout() {
-  const FWScreen* screen = FirstScreenWithMenuBar(FWGetMainScreen());
-  const FWRect s = screen ? screen->rect : MainScreenBounds();
-  const FWPoint p = viewer_->GetPreferredSize();
-  const FWPoint extra = FrameExtra();
-  const bool verticalStrip = arrangement_ == kArrangeStrip && layoutState == 1;
-  if (arrangement_ == kArrangeList || verticalStrip) {
-    SizeTo(p.h + extra.h, s.Height());
-    PlaceAt(s.right - extra.h - p.h, s.top);
-  } else if (arrangement_ == kArrangeField) {
-    SizeTo(p.h + extra.h, p.v + extra.v);
-    PlaceAt(s.left + s.Width() / 2 - p.h / 2, s.top + s.Height() / 2 - p.v / 2);
-  } else {
-    SizeTo(s.Width(), p.v + extra.v);
-    PlaceAt(s.left, s.bottom - extra.v - p.v);
-  }
-  viewer_->SetContentRect(GetContentRect());
-  UpdateDropTargets();
-  InvalidateRect(nullptr);
-}
 
-void TWPaletteMaterials::Relayout() {
-  if (arrangement_ != kArrangeStrip) return;
-  const FWScreen* screen = ScreenContainingPoint(FWGetMainScreen(), FWPoint(0, 0));
-  if (!screen) screen = FirstScreenWithMenuBar(FWGetMainScreen());
-  const FWRect s = screen ? screen->rect : MainScreenBounds();
-  const FWPoint p = viewer_->GetPreferredSize();
-  const FWPoint extra = FrameExtra();
-  if (layoutState == 1) {
-    SizeTo(p.h + extra.h, s.Height());
-    PlaceAt(s.right - (p.h + extra.h), s.top);
-  } else {
-    SizeTo(s.Width(), p.v + extra.v);
-    PlaceAt(0, s.bottom - (p.v + extra.v));
-  }
-  ApplySizeLimits();
-}
 
-bool TWPaletteMaterials::PlacementChanged() {
-  if (arrangement_ == kArrangeStrip) {
-    layoutState = layoutState == 1 ? 0 : 1;
-    static_cast<TWPaletteNodeViewerStrip*>(viewer_.get())->SetVertical(layoutState == 1);
-    Relayout();
-    return true;
-  }
-  const bool result = TWPalette::PlacementChanged();
-  viewer_->SetContentRect(GetContentRect());
-  UpdateDropTargets();
-  return result;
-}
 
-bool TWPaletteMaterials::Resized() {
-  const bool result = TWPalette::Resized();
-  if (!viewer_) return result;
-  viewer_->SetContentRect(GetContentRect());
-  viewer_->ClampScroll();
-  UpdateDropTargets();
-  InvalidateRect(nullptr);
-  return result;
-}
 
-void TWPaletteMaterials::Refresh() { InvalidateRect(nullptr); }
 
-void TWPaletteMaterials::ChangeArrangement(std::int32_t arrangement, bool small) {
-  arrangement_ = std::clamp<std::int32_t>(arrangement, kArrangeList, kArrangeStrip);
-  targets_.clear();
-  viewer_ = MakeViewer(arrangement_, small);
-  layoutState = 0;
-  ApplySizeLimits();
-  ResetLayout();
-}
 
-void TWPaletteMaterials::ChangeSize(bool small) {
-  if (viewer_->IsSmall() == small) return;
-  viewer_->SetSmall(small);
-  if (arrangement_ == kArrangeStrip) {
-    const FWPoint p = viewer_->GetPreferredSize(), extra = FrameExtra();
-    const FWRect content = GetContentRect();
-    if (layoutState == 1)
-      SizeTo(p.h + extra.h, content.Height() + extra.v);
-    else
-      SizeTo(content.Width() + extra.h, p.v + extra.v);
-    viewer_->SetContentRect(GetContentRect());
-  }
-  ApplySizeLimits();
-  InvalidateRect(nullptr);
-}
 
-bool TWPaletteMaterials::DoContextClick(FWEvent* event) {
-  if (!event || !viewer_) return false;
-  ViewMenuPrep prep(arrangement_, viewer_->IsSmall());
-  const std::int32_t choice = FWPopUpMenuResource(kLibraryViewMenu, 1, 0, &event->globalWhere, &prep);
-  switch (choice) {
-    case kMenuList:
-    case kMenuField:
-    case kMenuStrip:
-      if (choice - 1 != arrangement_) ChangeArrangement(choice - 1, viewer_->IsSmall());
-      return true;
-    case kMenuSmall: ChangeSize(true); return true;
-    case kMenuLarge: ChangeSize(false); return true;
-    default: return DoMouseDown(event);
-  }
-}
-
-void TWPaletteMaterials::ScrollByDragging(FWEvent* event) {
-  viewer_->BeginScrollDrag(event->where);
-  FWPoint last = event->where;
-  FWDrawContext dc(this);
-  const FWRect content = viewer_->GetContentRect();
-  dc.SetClipRect(&content);
-  while (FWIsMouseButtonDown()) {
-    FWPoint now;
-    GetMouse(now);
-    if (now == last) {
-      FWSleepNanoseconds(5'000'000);
-      continue;
-    }
-    last = now;
-    if (viewer_->ScrollDrag(now, FWIsKeyDown(FWKey::kShift) != 0)) DrawAll(dc);
-  }
-  viewer_->EndScrollDrag();
-  InvalidateRect(nullptr);
-  UpdateDropTargets();
-}
 
 bool TWPaletteMaterials::DoMouseDown(FWEvent* event) {
   if (!event || !viewer_ || items_.empty()) return false;
@@ -572,14 +369,8 @@ bool TWPaletteMaterials::DoMouseDown(FWEvent* event) {
   }
   std::int32_t index = -1;
   FWRect cell;
-  if (!viewer_->ItemAtPoint(event->where, index) || !viewer_->ItemRect(index, cell) || !cell.Contains(event->where))
-    return false;
-  const std::int32_t now = std::int32_t(FWTickCount());
-  const bool doubleClick =
-      index == lastClickItem_ && std::uint32_t(now - lastClickTime_) < FWDoubleClickTicks();
-  lastClickTime_ = now;
-  lastClickItem_ = index;
-  if (doubleClick && !event->IsShiftDown()) {
+  if (!HitItem(event->where, index, cell)) return false;
+  if (NoteClick(index) && !event->IsShiftDown()) {
     OpenItem(index, event->IsContextClick());
     return true;
   }
@@ -660,7 +451,7 @@ bool TWPaletteMaterials::GetHelpText(FWPoint local, FWString& text) {
   if (dropping_ || !viewer_ || items_.empty()) return false;
   std::int32_t index = -1;
   FWRect cell;
-  if (!viewer_->ItemAtPoint(local, index) || !viewer_->ItemRect(index, cell) || !cell.Contains(local)) return false;
+  if (!HitItem(local, index, cell)) return false;
   const BrowserItem& item = items_[std::size_t(index)];
   const std::string tip = item.isMaterialFile ? LibraryFileTip(item.locator) : Leaf(item.locator);
   text.Set(tip.c_str());
@@ -681,7 +472,7 @@ void PaletteMaterialsInvalidateAll() {
   });
 }
 
-bool PaletteMaterialsLibraryHasContent() { return LibraryFolderHasContent(Root(), MaterialItem); }
+bool PaletteMaterialsLibraryHasContent() { return LibraryFolderHasContent(LibraryRoot(), MaterialItem); }
 
 void PaletteMaterialsGetViewPreference(std::int32_t& arrangement, bool& small) {
   arrangement = gPreference.arrangement;
