@@ -40,6 +40,11 @@ class ViewMenuPrep final : public FWMenuPopupPrep {
 
 }  // namespace
 
+void LibraryViewPreference::Set(std::int32_t a, bool s) {
+  arrangement = std::clamp<std::int32_t>(a, kArrangeList, kArrangeStrip);
+  small = s;
+}
+
 TWLibraryPalette::TWLibraryPalette(std::int32_t kind, std::int32_t rootFolder, std::int16_t titleEntry)
     : TWPalette(kind), rootFolder_(rootFolder), titleEntry_(titleEntry) {}
 
@@ -60,6 +65,40 @@ void TWLibraryPalette::Setup(std::int32_t arrangement, bool small) {
   layoutState = 0;
   ApplySizeLimits();
   ResetLayout();
+}
+
+void TWLibraryPalette::DrawAll(FWDrawContext& dc) {
+  FWRect cell = viewer_->FirstItemRect();
+  const std::int32_t first = viewer_->FirstVisibleItem();
+  for (std::int32_t i = 0; i <= viewer_->VisibleItemCount(); ++i) {
+    DrawOne(dc, first + i, cell);
+    viewer_->NextItemRect(cell);
+  }
+}
+
+void TWLibraryPalette::Draw(FWEvent* event, FWDrawContext* context) {
+  if (context && viewer_) {
+    const FWRect content = viewer_->GetContentRect();
+    const FWRect old = context->SetClipRect(&content);
+    if (listBuilt_)
+      DrawAll(*context);
+    else
+      context->EraseRect(&content);
+    context->SetClipRect(&old);
+  }
+  TWPalette::Draw(event, context);
+}
+
+bool TWLibraryPalette::DoMouseDown(FWEvent* event) {
+  if (!event || !viewer_ || ItemCount() == 0) return false;
+  if (event->modifiers & kSpaceModifier) {
+    ScrollByDragging(event);
+    return true;
+  }
+  std::int32_t index = -1;
+  FWRect cell;
+  if (!HitItem(event->where, index, cell)) return false;
+  return PressItem(event, index, cell, NoteClick(index));
 }
 
 bool TWLibraryPalette::HitItem(FWPoint point, std::int32_t& index, FWRect& cell) const {

@@ -18,6 +18,14 @@ inline constexpr std::int32_t kLibraryViewMenu = 225;
 // The arrangements of a library palette's items.
 enum LibraryArrangement : std::int32_t { kArrangeList = 0, kArrangeField = 1, kArrangeStrip = 2 };
 
+// A browser palette's program-wide view preference.
+struct LibraryViewPreference {
+  std::int32_t arrangement;
+  bool small;
+  void Get(std::int32_t& a, bool& s) const { a = arrangement, s = small; }
+  void Set(std::int32_t a, bool s);
+};
+
 class TWLibraryPalette : public TWPalette {
  public:
   // `rootFolder` names the library's root among the named folders,
@@ -33,7 +41,11 @@ class TWLibraryPalette : public TWPalette {
 
   bool Resized() override;
   bool PlacementChanged() override;
+  // The items (or, before the list is built, an erased content area).
+  void Draw(FWEvent* event, FWDrawContext* context) override;
   bool DoContextClick(FWEvent* event) override;
+  // Space held: scrolls by dragging; on an item's cell: PressItem.
+  bool DoMouseDown(FWEvent* event) override;
   void Relayout() override;
   void Refresh() override { InvalidateRect(nullptr); }
   void ResetLayout() override;
@@ -53,7 +65,9 @@ class TWLibraryPalette : public TWPalette {
   void Setup(std::int32_t arrangement, bool small);
   // After the viewer's content rectangle or scroll position changed.
   virtual void LayoutChanged() {}
-  virtual void DrawAll(FWDrawContext& dc) = 0;
+  // Item `index` (past the end: an empty cell) in its cell.
+  virtual void DrawOne(FWDrawContext& dc, std::int32_t index, const FWRect& cell) = 0;
+  void DrawAll(FWDrawContext& dc);
   // "Scanning: " and the entry, drawn over the content while a scan runs.
   void Announce(const Atlas::FS_Locator& entry);
   // The item whose cell holds the point strictly inside.
@@ -62,6 +76,8 @@ class TWLibraryPalette : public TWPalette {
   // the double-click time.
   bool NoteClick(std::int32_t index);
   void ScrollByDragging(FWEvent* event);
+  // A press strictly inside the item's cell.
+  virtual bool PressItem(FWEvent* event, std::int32_t index, const FWRect& cell, bool doubleClick) = 0;
 
   std::int32_t arrangement_ = kArrangeField;
   std::unique_ptr<TWPaletteNodeViewer> viewer_;

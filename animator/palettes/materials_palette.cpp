@@ -33,10 +33,7 @@ constexpr std::int32_t kNameField = 30;
 constexpr std::int16_t kReplaceQuestionList = 25103, kReplaceQuestion = 7;
 constexpr std::int16_t kNamesList = 30000, kUntitledMaterial = 35;
 
-struct ViewPreference {
-  std::int32_t arrangement = kArrangeList;
-  bool small = false;
-} gPreference;
+LibraryViewPreference gPreference{kArrangeList, false};
 
 std::string Leaf(const Atlas::FS_Locator& l) { return l.IsEmpty() ? std::string() : l.Leaf().CString(); }
 
@@ -74,7 +71,6 @@ void CopyReplacing(const Atlas::FS_Locator& source, const Atlas::FS_Locator& tar
 void ShowStop(const char* text) {
   if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kAlertStop, FWDynamicString(text));
 }
-
 
 }  // namespace
 
@@ -184,10 +180,6 @@ TWPaletteMaterials::~TWPaletteMaterials() {
   DiskImage::Release(folderPicture_);
 }
 
-
-
-
-
 void TWPaletteMaterials::SetFolder(const Atlas::FS_Locator& folder) {
   Invalidate();
   folder_ = folder;
@@ -201,7 +193,6 @@ void TWPaletteMaterials::Invalidate() {
   listBuilt_ = false;
   viewer_->SetItemCount(0);
 }
-
 
 LibraryListing TWPaletteMaterials::List(bool announce) {
   LibraryAnnounce progress;
@@ -293,28 +284,6 @@ void TWPaletteMaterials::DrawOne(FWDrawContext& dc, std::int32_t index, const FW
     viewer_->DrawItem(dc, cell, Leaf(item.locator), item.picture.get());
 }
 
-void TWPaletteMaterials::DrawAll(FWDrawContext& dc) {
-  FWRect cell = viewer_->FirstItemRect();
-  const std::int32_t first = viewer_->FirstVisibleItem();
-  for (std::int32_t i = 0; i <= viewer_->VisibleItemCount(); ++i) {
-    DrawOne(dc, first + i, cell);
-    viewer_->NextItemRect(cell);
-  }
-}
-
-void TWPaletteMaterials::Draw(FWEvent* event, FWDrawContext* context) {
-  if (context && viewer_) {
-    const FWRect content = viewer_->GetContentRect();
-    const FWRect old = context->SetClipRect(&content);
-    if (listBuilt_)
-      DrawAll(*context);
-    else
-      context->EraseRect(&content);
-    context->SetClipRect(&old);
-  }
-  TWPalette::Draw(event, context);
-}
-
 void TWPaletteMaterials::DoIdle() {
   TWPalette::DoIdle();
   if (!IsVisible() || !viewer_) return;
@@ -353,24 +322,8 @@ void TWPaletteMaterials::DoIdle() {
   }
 }
 
-
-
-
-
-
-
-
-
-bool TWPaletteMaterials::DoMouseDown(FWEvent* event) {
-  if (!event || !viewer_ || items_.empty()) return false;
-  if (event->modifiers & kSpaceModifier) {
-    ScrollByDragging(event);
-    return true;
-  }
-  std::int32_t index = -1;
-  FWRect cell;
-  if (!HitItem(event->where, index, cell)) return false;
-  if (NoteClick(index) && !event->IsShiftDown()) {
+bool TWPaletteMaterials::PressItem(FWEvent* event, std::int32_t index, const FWRect& cell, bool doubleClick) {
+  if (doubleClick && !event->IsShiftDown()) {
     OpenItem(index, event->IsContextClick());
     return true;
   }
@@ -474,17 +427,11 @@ void PaletteMaterialsInvalidateAll() {
 
 bool PaletteMaterialsLibraryHasContent() { return LibraryFolderHasContent(LibraryRoot(), MaterialItem); }
 
-void PaletteMaterialsGetViewPreference(std::int32_t& arrangement, bool& small) {
-  arrangement = gPreference.arrangement;
-  small = gPreference.small;
-}
+void PaletteMaterialsGetViewPreference(std::int32_t& arrangement, bool& small) { gPreference.Get(arrangement, small); }
 
-void PaletteMaterialsSetViewPreference(std::int32_t arrangement, bool small) {
-  gPreference.arrangement = std::clamp<std::int32_t>(arrangement, kArrangeList, kArrangeStrip);
-  gPreference.small = small;
-}
+void PaletteMaterialsSetViewPreference(std::int32_t arrangement, bool small) { gPreference.Set(arrangement, small); }
 
-void PaletteMaterialsResetViewPreference() { gPreference = {}; }
+void PaletteMaterialsResetViewPreference() { gPreference = {kArrangeList, false}; }
 
 void PaletteMaterialsRebuild() {
   TWPaletteMaterials* palette = GetMaterialsPalette();

@@ -75,8 +75,6 @@ class TWPaletteMaterials : public TWLibraryPalette {
   // A 'MAS%' drop on a cell (item or none).
   void DropMaterial(const BrowserItem* target, FWDragBundle* bundle);
 
-  void Draw(FWEvent* event, FWDrawContext* context) override;
-  bool DoMouseDown(FWEvent* event) override;
   void DoIdle() override;
   bool GetHelpText(FWPoint local, FWString& text) override;
   bool FolderHasFiles() override;
@@ -87,12 +85,12 @@ class TWPaletteMaterials : public TWLibraryPalette {
   const std::vector<std::unique_ptr<PaletteMatDragDrop>>& DropTargets() const { return targets_; }
 
  protected:
+  bool PressItem(FWEvent* event, std::int32_t index, const FWRect& cell, bool doubleClick) override;
   void LayoutChanged() override { UpdateDropTargets(); }
-  void DrawAll(FWDrawContext& dc) override;
+  void DrawOne(FWDrawContext& dc, std::int32_t index, const FWRect& cell) override;
 
  private:
   void Construct(std::int32_t arrangement, bool small);
-  void DrawOne(FWDrawContext& dc, std::int32_t index, const FWRect& cell);
   void MakePicture(BrowserItem& item);
   LibraryListing List(bool announce);
 

@@ -3,6 +3,7 @@
 #include "animator/palettes/locator_palette.h"
 #include "animator/palettes/materials_palette.h"
 #include "animator/palettes/message_palette.h"
+#include "animator/palettes/shaders_palette.h"
 #include "animator/palettes/palette_menu.h"
 #include "animator/palettes/palette_slots.h"
 #include "animator/palettes/size_palettes.h"
@@ -21,11 +22,12 @@ constexpr std::int16_t kAlertPaletteMissing = 53;
 using PaletteCreate = TWPalette* (*)();
 
 // The order in which the palettes are made (those not built yet left out:
-// shaders and variant after the materials; strength after the message
+// the variant palette after the shaders; strength after the message
 // palette).
 constexpr PaletteCreate kCreateOrder[] = {
     [] { return static_cast<TWPalette*>(ToolsPaletteCreate()); },
     [] { return static_cast<TWPalette*>(MaterialsPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(ShadersPaletteCreate()); },
     [] { return static_cast<TWPalette*>(LocatorPaletteCreate()); },
     [] { return static_cast<TWPalette*>(TimingPaletteCreate()); },
     [] { return static_cast<TWPalette*>(ManipulatorPaletteCreate()); },

@@ -69,11 +69,13 @@ class MaterialsPalette : public shell_test::ShellTest {
     new FWApp;
     Atlas::FS_RegisterFileType(kMaterialFile, "mtr", 0);
     std::filesystem::create_directories(library_.Path("root"));
+    Atlas::FS_CreateFolderRegistry();  // each test's own library
     Atlas::FS_RegisterFolder(kMaterialLibraryFolder, library_.Locator("root"));
     AskForNameDialogs::Install(&names);
   }
   void TearDown() override {
     AskForNameDialogs::Install(nullptr);
+    Atlas::FS_ClearFolderRegistry();
     ShellTest::TearDown();
   }
   // The fixture library: root/Sub with two materials, a text file and a
