@@ -12,6 +12,7 @@
 #include "animator/palettes/tools_palette.h"
 #include "animator/palettes/tools_palette_commands.h"
 #include "animator/palettes/tools_menu.h"
+#include "animator/palettes/variant_palette.h"
 #include "animator/shell/startup_sequence.h"
 
 namespace {
@@ -22,12 +23,12 @@ constexpr std::int16_t kAlertPaletteMissing = 53;
 using PaletteCreate = TWPalette* (*)();
 
 // The order in which the palettes are made (those not built yet left out:
-// the variant palette after the shaders; strength after the message
-// palette).
+// strength after the message palette).
 constexpr PaletteCreate kCreateOrder[] = {
     [] { return static_cast<TWPalette*>(ToolsPaletteCreate()); },
     [] { return static_cast<TWPalette*>(MaterialsPaletteCreate()); },
     [] { return static_cast<TWPalette*>(ShadersPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(VariantPaletteCreate()); },
     [] { return static_cast<TWPalette*>(LocatorPaletteCreate()); },
     [] { return static_cast<TWPalette*>(TimingPaletteCreate()); },
     [] { return static_cast<TWPalette*>(ManipulatorPaletteCreate()); },

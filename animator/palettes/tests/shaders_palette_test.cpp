@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "animator/shell/tests/shell_test_support.h"
-#include "base/files/fs_file_types.h"
-#include "base/files/fs_folders.h"
-#include "base/tests/scratch_folder.h"
+#include "animator/palettes/tests/shader_library_test.h"
 #include "framework/draw/image_buffer.h"
 
 using Atlas::MakeFourCC;
@@ -20,30 +16,10 @@ namespace {
 
 // The library: three shader libraries (one leaves a mark when its code
 // runs), a file that only looks like one, and a folder.
-class ShadersPalette : public shell_test::ShellTest {
+class ShadersPalette : public ShaderLibraryTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    new FWApp;
-    Atlas::FS_RegisterFileType(MakeFourCC("TWPS"), "shd", 0);
-    Atlas::FS_RegisterFileType(MakeFourCC("RSRC"), "rsc", 0);
-    Atlas::FS_RegisterFileType(MakeFourCC("VARI"), "var", 0);
-    ::setenv("XDG_DATA_HOME", library_.Path("data").c_str(), 1);
-    ::setenv("SHADER_TEST_MARKER", library_.Path("marker-ran").c_str(), 1);
-    std::filesystem::create_directories(library_.Path("root"));
-    Atlas::FS_CreateFolderRegistry();  // each test's own library
-    Atlas::FS_RegisterFolder(kShaderLibraryFolder, library_.Locator("root"));
-  }
-  void TearDown() override {
-    ::unsetenv("SHADER_TEST_MARKER");
-    ::unsetenv("XDG_DATA_HOME");
-    Atlas::FS_ClearFolderRegistry();
-    ShellTest::TearDown();
-  }
   void FillLibrary() {
-    const std::string built = PALETTES_SHADER_DIR;
-    for (const char* name : {"glow.shd", "glow.rsc", "tile.shd", "tile.rsc", "marker.shd"})
-      std::filesystem::copy_file(built + "/" + name, library_.Path(std::string("root/") + name));
+    CopyShaders({"glow.shd", "glow.rsc", "tile.shd", "tile.rsc", "marker.shd"});
     library_.WriteFile("root/readme.shd", "not a library");
     std::filesystem::create_directories(library_.Path("root/Sub"));
   }
@@ -67,7 +43,6 @@ class ShadersPalette : public shell_test::ShellTest {
     EXPECT_TRUE(p.GetHelpText(FWPoint(std::int16_t(cell.top + 3), std::int16_t(cell.left + 3)), tip));
     return tip.CString();
   }
-  ScratchFolder library_;
 };
 
 TEST_F(ShadersPalette, LibrariesAreClassedByTheirSymbolsWithoutRunningThem) {
