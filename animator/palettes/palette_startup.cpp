@@ -1,7 +1,9 @@
 #include "animator/palettes/palette_startup.h"
 
 #include "animator/palettes/locator_palette.h"
+#include "animator/palettes/materials_palette.h"
 #include "animator/palettes/message_palette.h"
+#include "animator/palettes/shaders_palette.h"
 #include "animator/palettes/palette_menu.h"
 #include "animator/palettes/palette_slots.h"
 #include "animator/palettes/size_palettes.h"
@@ -10,6 +12,7 @@
 #include "animator/palettes/tools_palette.h"
 #include "animator/palettes/tools_palette_commands.h"
 #include "animator/palettes/tools_menu.h"
+#include "animator/palettes/variant_palette.h"
 #include "animator/shell/startup_sequence.h"
 
 namespace {
@@ -20,10 +23,12 @@ constexpr std::int16_t kAlertPaletteMissing = 53;
 using PaletteCreate = TWPalette* (*)();
 
 // The order in which the palettes are made (those not built yet left out:
-// materials, shaders and variant before the locator; strength after the
-// message palette).
+// strength after the message palette).
 constexpr PaletteCreate kCreateOrder[] = {
     [] { return static_cast<TWPalette*>(ToolsPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(MaterialsPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(ShadersPaletteCreate()); },
+    [] { return static_cast<TWPalette*>(VariantPaletteCreate()); },
     [] { return static_cast<TWPalette*>(LocatorPaletteCreate()); },
     [] { return static_cast<TWPalette*>(TimingPaletteCreate()); },
     [] { return static_cast<TWPalette*>(ManipulatorPaletteCreate()); },

@@ -231,3 +231,7 @@ bool HasVarianceFile(const Atlas::FS_Locator& shaderLibrary) {
   std::uint32_t id1 = 0, id2 = 0;
   return ReadHead(file, name, id1, id2) && name == LibraryNameOf(shaderLibrary) && std::int32_t(id2) > 0;
 }
+
+std::vector<FWFileFilter> VarianceFileFilters() {
+  return {{"Native Variance Files", {kVARI}}, {"All Files", {MakeFourCC("****")}}};
+}

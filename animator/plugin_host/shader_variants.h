@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "animator/plugin_host/shader_parameters.h"
+#include "framework/file_dialog_services.h"
 #include "base/files/fs_locator.h"
 
 struct ShaderVariant {
@@ -74,3 +75,7 @@ class ShaderVariantSet {
 // The library's variance file exists, records the library's own name and
 // has a second identification word above 0.
 bool HasVarianceFile(const Atlas::FS_Locator& shaderLibrary);
+
+// The filters of a dialog choosing a variance file: "Native Variance Files"
+// first, then "All Files".
+std::vector<FWFileFilter> VarianceFileFilters();

@@ -8,7 +8,8 @@ resource 'STR#' 25103 {
     ""  # 4
     "The clipboard holds a large channel preset. Put it on the clipboard as text for other programs?"  # 5
     "Not to be handed on with collected project files."  # 6 the plug-in about box, under the copyright of a plug-in with 'INFO' flag bit 31
-    "" ""  # 7-8
+    "\"^0\" is already in this folder of the library. Replace it?"  # 7 a material dropped on the materials palette
+    ""  # 8
     "\"^0\" is already there, from an earlier render. Replace it?"  # 9 the control file of the render commands
     ""  # 10
     "Set the render range and the project's length to the imported motion's frames?"  # 11 the motion import

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/plugin_host/shader_libraries.h"
 #include "animator/plugin_host/shader_variants.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
@@ -227,6 +228,7 @@ TEST_F(ShaderVariantsTest, MergingTakesTheVariantsOfTheSameShaderOnly) {
   tile.replace(5, 4, "tile");
   folder_.WriteFile("tile.var", tile);
   ShaderVariantSet set(Shader());
+  EXPECT_TRUE(set.MatchesFile(Variance("tile.var"))) << "a file of tile.shd with glow.shd's words";
   set.MergeFrom(Variance("tile.var"));
   set.MergeFrom(Variance("copy.var"));
   EXPECT_EQ(set.Count(), 2) << "another shader's variants";
@@ -234,6 +236,31 @@ TEST_F(ShaderVariantsTest, MergingTakesTheVariantsOfTheSameShaderOnly) {
   ASSERT_EQ(set.Count(), 4);
   EXPECT_EQ(set.IndexOfName("Soft"), 1);
   EXPECT_EQ(set.VariantAt(3)->name, "Soft");
+}
+
+TEST_F(ShaderVariantsTest, ATemplateSetSavesNoVariantsAndDottedStemsTakeUnderscores) {
+  {
+    ShaderVariantSet fresh(Shader());
+    ASSERT_TRUE(fresh.Save());
+  }
+  const std::string bytes = folder_.ReadFile("glow.var");
+  const std::size_t count = 4 + 1 + 8 + 8 + 4 * 2;
+  ASSERT_EQ(bytes.size(), count + 4) << "the header and the count, no variant";
+  EXPECT_EQ(bytes.substr(count, 4), Word(0));
+  EXPECT_EQ(bytes.substr(4 + 1 + 8 + 8, 4), Word(1)) << "state 1: made from the template";
+
+  std::filesystem::copy_file(folder_.Path("glow.shd"), folder_.Path("soft.glow.shd"));
+  const ShaderVariantSet dotted(folder_.Locator("soft.glow.shd"));
+  EXPECT_EQ(dotted.File().PathString(), folder_.Path("soft_glow.var"));
+  FWDynamicString expected;
+  MakeShaderLibraryName(Variance("soft_glow.var"), expected);
+  EXPECT_EQ(std::string(expected.Data(), expected.Length()), "soft_glow.shd");
+
+  const std::vector<FWFileFilter> filters = VarianceFileFilters();
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].name, "Native Variance Files");
+  EXPECT_EQ(filters[0].types, std::vector<Atlas::FourCC>{MakeFourCC("VARI")});
+  EXPECT_EQ(filters[1].types, std::vector<Atlas::FourCC>{MakeFourCC("****")});
 }
 
 // A file that fails to read is never lost to the next save.

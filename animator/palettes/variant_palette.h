@@ -1,0 +1,116 @@
+#pragma once
+// The variant palette: the shaders of a library folder in a strip, and the
+// variants of the chosen one (kept in its variance file) as a list or a
+// field.  Variants are added from the shader's defaults, deleted, renamed,
+// merged from another variance file, and dropped in as shader data ('SHD%').
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "animator/palettes/library_browser.h"
+#include "animator/palettes/node_viewer.h"
+#include "animator/palettes/shaders_palette.h"
+#include "animator/palettes/tw_palette.h"
+#include "framework/drop_areas.h"
+
+class TWPaletteVariant;
+
+inline constexpr std::int32_t kVariantPaletteKind = 1007;
+
+// Drops of shader data from elsewhere onto the variants area.
+class PaletteVarDragDrop final : public FWDragReceiver {
+ public:
+  explicit PaletteVarDragDrop(TWPaletteVariant& palette) : palette_(palette) {}
+  ~PaletteVarDragDrop() override;
+  void DragEnter(FWPoint point, FWDragBundle* bundle) override;
+  void DragLeave(FWPoint point, FWDragBundle* bundle) override;
+  void Drop(FWDragBundle* bundle) override;
+
+ private:
+  bool Accepts(FWDragBundle* bundle) const;
+  void Highlight();
+  TWPaletteVariant& palette_;
+};
+
+class TWPaletteVariant : public TWPalette {
+ public:
+  // The variants' arrangements (no strip).
+  enum : std::int32_t { kVariantsList = 0, kVariantsField = 1 };
+
+  TWPaletteVariant();
+  ~TWPaletteVariant() override;
+
+  void SetFolder(const Atlas::FS_Locator& folder);
+  void Scan();
+  // Makes strip entry `index` the chosen one and loads its variants.
+  void Choose(std::int32_t index);
+  void SetArrangement(std::int32_t arrangement, bool small);
+
+  // The controls' commands.  Each saves the variance file.
+  bool AddVariant();
+  bool DeleteSelected();
+  bool RenameSelected();
+  bool Merge(const Atlas::FS_Locator& file);
+  // Keeps each (shader, parameters) pair of dropped data as a variant of
+  // that shader under one asked name.
+  void DropShaderData(FWDragBundle* bundle);
+
+  void SelectVariant(std::int32_t index, bool shift);
+  std::int32_t SelectedCount() const;
+  bool IsSelected(std::int32_t index) const { return selected_[std::size_t(index)] != 0; }
+
+  bool DoControl(FWEventHandler* control) override;
+  bool HandleControlHit(FWEventHandler* control, FWEvent* event) override;
+  void DrawUserView(FWDrawContext* context, FWView* view) override;
+  void DoIdle() override;
+  bool Resized() override;
+  void ResetLayout() override;
+  bool GetHelpText(FWPoint local, FWString& text) override;
+  bool HitContent(FWPoint local) override;
+  bool FolderHasFiles() override;
+
+  std::int32_t EntryCount() const { return std::int32_t(entries_.size()); }
+  const ShaderBrowserItem& Entry(std::int32_t i) const { return *entries_[std::size_t(i)]; }
+  std::int32_t Chosen() const { return chosen_; }
+  ShaderVariantSet* Variants() const { return variants_.get(); }
+  bool Dragging() const { return dragging_; }
+  TWPaletteNodeViewer* StripViewer() const { return strip_.get(); }
+  TWPaletteNodeViewer* VariantsViewer() const { return viewer_.get(); }
+  std::int32_t Arrangement() const { return arrangement_; }
+
+ private:
+  void Layout();
+  void RebuildVariants();
+  void UpdateButtons();
+  void ReloadChosen();
+  void ClickStrip(FWEvent* event);
+  void ClickVariants(FWEvent* event);
+  void DragVariants(FWEvent* event, std::int32_t index);
+  void DrawStrip(FWDrawContext& dc);
+  void DrawVariants(FWDrawContext& dc);
+  Atlas::FS_Locator ChosenFile() const;
+  bool IsRoot() const;
+
+  std::unique_ptr<TWPaletteNodeViewer> strip_;
+  std::unique_ptr<TWPaletteNodeViewer> viewer_;
+  std::int32_t arrangement_ = kVariantsList;
+  std::vector<std::unique_ptr<ShaderBrowserItem>> entries_;
+  std::vector<std::int32_t> entryWork_;
+  std::int32_t chosen_ = 0;
+  bool filled_ = false;
+  std::unique_ptr<ShaderVariantSet> variants_;
+  std::vector<std::unique_ptr<ShaderBrowserItem>> previews_;
+  std::vector<std::int32_t> previewWork_;
+  std::vector<std::uint8_t> selected_;
+  std::int32_t cursor_ = 0, countdown_ = 0;
+  Atlas::FS_Locator folder_;
+  std::uint32_t nextCheck_ = 0;
+  std::int32_t lastClickTime_ = 0, lastClickIndex_ = -1;
+  bool dragging_ = false;
+  std::unique_ptr<PaletteVarDragDrop> receiver_;
+};
+
+TWPaletteVariant* VariantPaletteCreate();
+TWPaletteVariant* GetVariantPalette();
+bool PaletteVariantHasLibrary();
