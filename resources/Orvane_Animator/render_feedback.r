@@ -16,7 +16,9 @@ resource 'STR#' 25103 {
     "This map is animated. Move its keys with the fitted placement, leave the map as it is, or key the fitted placement at this frame?"  # 13 fitting an animated map: buttons Move Keys, Leave, Key Here
     "Locking the channel removes its animation. Lock it?"  # 14 the layout window's lock icons
     "The selected elements already have channels in the path window. Add their channels again, or replace them?"  # 15 buttons: Add, Replace, Cancel
-    "" "" "" ""  # 16-19
+    "" ""  # 16-17
+    "A shader plug-in cannot be used as a map's image. Choose an image file."  # 18 the texture dialog's image button
+    ""  # 19
     "Put every preference back to its default?"  # 20 the preferences' Defaults
     "The folder for the scene's converted files would get a name longer than 29 characters. Choose a shorter one."  # 21 a scene import's folder
     "^0Frames from ^1 to ^2."  # 22 the frame range questions: ^0 the caller's text, ^1 the first frame there is, ^2 the last
@@ -36,6 +38,7 @@ resource 'STR#' 25103 {
     "Lock the projection of this map onto the objects the camera reaches where they are now?"  # 41
     "Unlock the projection of this map, so that it follows the objects again?"  # 42
     "The global illumination also uses photons. Use this photon mode as well?"  # 43 the light dialog's scene photon mode 1 with global illumination
+    "The map's projection could not be changed. The map is left as it was."  # 44 the texture dialog's projection popups
 }
 
 resource 'STR#' 25107 {
