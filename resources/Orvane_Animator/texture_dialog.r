@@ -150,18 +150,18 @@ resource 'WINT' 404 {
                 view CheckBox { frame 612 448 742 464 id 60 title "Invert" }
                 view CheckBox { frame 268 476 368 492 id 58 title "Negative" }
                 view Group { frame 510 476 740 496 id 102 title "" style 2
-                    view BranchItem rgb { frame 510 476 740 496
+                    view BranchItem rgb2 { frame 510 476 740 496
                         view StaticText { frame 514 478 736 494 text "Colour and alpha" }
                     }
-                    view BranchItem alpha { frame 510 476 740 496 hidden
+                    view BranchItem alpha2 { frame 510 476 740 496 hidden
                         view StaticText { frame 514 478 736 494 text "Alpha" }
                     }
-                    view BranchItem colour { frame 510 476 740 496 hidden
+                    view BranchItem colour2 { frame 510 476 740 496 hidden
                         view StaticText { frame 514 478 736 494 text "Colour" }
                     }
                 }
             }
-            view BranchItem shader { frame 264 428 748 508 hidden
+            view BranchItem shader2 { frame 264 428 748 508 hidden
                 view Popup { frame 268 448 468 468 id 64 label "Multiply:" labelwidth 70 selected 0 entry "Off" entry "Level 1" entry "Level 2" entry "Level 3" entry "Level 4" entry "Level 5" entry "Level 6" entry "Level 7" entry "Level 8" entry "Level 9" entry "Level 10" entry "Level 11" entry "Level 12" entry "Level 13" entry "Level 14" entry "Level 15" entry "Level 16" }
                 view CheckBox { frame 476 448 606 464 id 63 title "Alpha to black" }
                 view CheckBox { frame 612 448 742 464 id 62 title "Invert" }
