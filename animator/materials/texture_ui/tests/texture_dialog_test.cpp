@@ -4,6 +4,8 @@
 // rolled back as a whole and the alignment a user declines.
 #include "animator/materials/texture_ui/texture_dialog.h"
 
+#include "animator/materials/texture_ui/tests/map_dialog_fixture.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
@@ -54,16 +56,6 @@
 
 namespace {
 
-// Alerts counted, the keys question answered as set.
-class User : public Answering {
- public:
-  std::int16_t ShowAlert(std::int16_t, const FWString& text) override {
-    alerts.emplace_back(reinterpret_cast<const char*>(text.Data()), text.Length());
-    return 1;
-  }
-  std::vector<std::string> alerts;
-};
-
 class ChosenImage : public ImageFileDialogServices {
  public:
   bool AskForImageFile(VideoImage::Vid_FileLocator& source) override {
@@ -107,33 +99,13 @@ void WritePng(const std::string& path, int width, int height, bool alpha) {
   ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr)) << path;
 }
 
-class TextureDialogTest : public ::testing::Test {
+class TextureDialogTest : public MapDialogTest {
  protected:
-  static void SetUpTestSuite() { Scene_Start(); }
   void SetUp() override {
-    auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24});
-    ws = system.get();
-    FWSetWindowSystem(std::move(system));
-    char pattern[] = "/tmp/texture_dialog_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    temp = pattern;
-    Atlas::FS_CreateFolderRegistry();
-    Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(temp.c_str()));
-    resources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
-    ASSERT_NE(resources, 0);
+    MapDialogTest::SetUp();
     VideoImage::Vid_RegisterEngines();
-    UserFeedback::Install(&user);
     ImageFileDialog::Install(&chooser);
     MapPartSlot::Install(&parts);
-    Files_InstallUndoTransfers();
-    Undo_InstallStore();
-    Undo_CreateRing(16);
-    Element_ResetRegistry();
-    Element_RegisterKind(kKindGroup);
-    app = new FWApp;
-    Element_InitFull(&group, kKindGroup);
-    RegionSetBox(&group.source.extent, 0, 0, 0, 4, 2, 6);
-    Element_AddToScene(&group);
     plain = Image("plain.png", 256, 128, false);
     map = MapRecordCreate(&group, 1, 1, 5, 3, nullptr);
     map->imageFile = plain;
@@ -151,24 +123,11 @@ class TextureDialogTest : public ::testing::Test {
     TextureDialog_Close();
     Element_SetTextureMaps(&group, nullptr);
     MapRecordListFree(map);
-    ChannelList_FreeAll(Element_GetChannels(&group));
-    Element_SetChannels(&group, nullptr);
-    ElementList_Remove(&group);
-    Element_ResetRegistry();
-    FWFlushDeferredDeletes();
-    if (FWHasApp()) FWDeleteApp();
-    Undo_DestroyRing();
-    Undo::Install(nullptr);
-    UndoTransfers::Install(nullptr);
-    Undo_SetStepReplayer(nullptr);
     MapChannelBuilders::Install(nullptr);
     ImageFileDialog::Install(nullptr);
     MapPartSlot::Install(nullptr);
-    UserFeedback::Install(nullptr);
     VideoImage::Vid_DisposeInventories();
-    CloseResourceFile(resources);
-    Atlas::FS_ClearFolderRegistry();
-    std::filesystem::remove_all(temp);
+    MapDialogTest::TearDown();
   }
 
   VideoImage::Vid_FileLocator Image(const char* name, int width, int height, bool alpha) {
@@ -179,11 +138,7 @@ class TextureDialogTest : public ::testing::Test {
     return VideoImage::Vid_FileLocator(png, false);
   }
   DFWDialogTexture& D() { return *TextureDialog(); }
-  std::string Field(std::int32_t id) {
-    FWStr<255> text;
-    FWGetEditTextString(&D(), id, text);
-    return std::string(reinterpret_cast<const char*>(text.Data()), text.Length());
-  }
+  std::string Field(std::int32_t id) { return MapDialogTest::Field(&D(), id); }
   double Number(std::int32_t id) { return std::stod(Field(id)); }
   std::int32_t Page(std::int32_t id) {
     auto* g = dynamic_cast<FWBranchingControl*>(D().ViewMngr().FindViewById(id));
@@ -192,22 +147,12 @@ class TextureDialogTest : public ::testing::Test {
   bool Shown(std::int32_t id) { return Dialog_IsControlShown(&D(), id); }
   bool Active(std::int32_t id) { return !D().ViewMngr().FindViewById(id)->IsDisabled(); }
   Popup* PopupOf(std::int32_t id) { return dynamic_cast<Popup*>(D().ViewMngr().FindViewById(id)); }
-  void Type(std::int32_t id, const char* text) {
-    FWSetEditTextString(&D(), id, FWStr<255>(text), nullptr);
-    D().HandleControl(D().ViewMngr().FindViewById(id));
-  }
+  void Type(std::int32_t id, const char* text) { MapDialogTest::Type(&D(), id, text); }
   void Choose(std::int32_t id, std::int32_t item) {
     FWView* v = D().ViewMngr().FindViewById(id);
     if (auto* p = dynamic_cast<Popup*>(v)) p->SelectItem(item);
     if (auto* r = dynamic_cast<RadioButtonSet*>(v)) r->SetValue(item);
     D().DoControl(v);
-  }
-  void Keys(std::initializer_list<std::uint16_t> keys) {
-    ws->SetFocus(0);
-    for (std::uint16_t k : keys) {
-      ws->InjectKeyDown(k);
-      ws->InjectKeyUp(k);
-    }
   }
   // The map's channels, with two keys on its first size.
   void AnimateSizes() {
@@ -223,14 +168,8 @@ class TextureDialogTest : public ::testing::Test {
     return c ? Channel_MainKeyCount(c) : -1;
   }
 
-  FWHeadlessWindowSystem* ws = nullptr;
-  std::string temp;
-  int resources = 0;
-  User user;
   ChosenImage chooser;
   Parts parts;
-  FWApp* app = nullptr;
-  GroupElement group;
   MapRecord* map = nullptr;
   VideoImage::Vid_FileLocator plain;
 };
