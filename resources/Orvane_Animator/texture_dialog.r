@@ -220,7 +220,7 @@ resource 'WINT' 3014 {
     view ParentWindow {
         frame 0 0 380 130
         view StaticText { frame 12 12 368 60 text "The group has no reference geometry of its own: the map is placed on the group's reference geometry instead." }
-        view CheckBox { frame 12 68 300 84 id 2 title "Do not warn again" }
+        view CheckBox { frame 12 68 300 84 id 2 title "Do not warn again" unchecked }
         view OKButton { frame 292 96 368 120 id 1 default title "OK" }
     }
 }

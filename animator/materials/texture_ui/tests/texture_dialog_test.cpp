@@ -496,3 +496,22 @@ TEST_F(TextureDialogTest, ANewImageThatMissesTheCropResetsTheCropToTheWholeImage
 }
 
 }  // namespace
+
+namespace {
+
+// Its box starts unticked: confirming the warning alone does not silence it.
+TEST_F(TextureDialogTest, TheReferenceWarningConfirmedWithItsBoxUntickedStaysOn) {
+  ASSERT_TRUE(TextureDialog_ShowsReferenceWarning()) << "set when the program starts";
+  map->mapFlags |= 1u << 9;  // the reference geometry
+  TextureDialog_OpenForMap(map);
+  ASSERT_TRUE(Shown(92));
+  EXPECT_EQ(FWGetPopupValue(&D(), 92), 1);
+  Keys({FWKey::kReturn});
+  Choose(92, 0);
+  EXPECT_EQ(map->mapFlags >> 9 & 1u, 0u);
+  EXPECT_EQ(FWGetPopupValue(&D(), 92), 1) << "a group without a second source shows the reference item";
+  EXPECT_EQ(Undo_Depth(), 1);
+  EXPECT_TRUE(TextureDialog_ShowsReferenceWarning());
+}
+
+}  // namespace
