@@ -15,6 +15,7 @@
 #include "animator/display/modeled/icon_bodies.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_dialog.h"
+#include "animator/materials/texture_ui/texture_dialog.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_motion_lens.h"
@@ -382,6 +383,11 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddResetWork(CloseLightDialog);
   App_AddTeardownWork(DestroyLightDialog);
+  // The texture dialog: made hidden at start-up, emptied and hidden on a new
+  // project.
+  App_AddStartUpWork(11, TextureDialog_Create);
+  App_AddResetWork(TextureDialog_Hide);
+  App_AddTeardownWork(TextureDialog_Close);
   App_AddStartUpWork(11, CreateLightingStageDialog);
   App_AddResetWork(CloseLightingStageDialog);
   App_AddTeardownWork(DestroyLightingStageDialog);

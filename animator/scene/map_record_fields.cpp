@@ -9,6 +9,11 @@ MapFieldBytes MapRecordFieldBytes(MapRecord& map, std::int32_t field) {
   double* p = map.params.doubles;
   switch (field) {
     case 10: return {map.origin, sizeof map.origin};
+    case 60: return {&map.options, sizeof map.options};
+    case 80: return {&map.channelUse, sizeof map.channelUse};
+    case 120: return {map.falloff, sizeof map.falloff};
+    case 130: return {&map.opacity, sizeof map.opacity};
+    case 150: return {&map.bumpScale, sizeof map.bumpScale};
     case 20: return {map.offset, sizeof map.offset};
     case 30:
     case 40:
@@ -22,13 +27,29 @@ MapFieldBytes MapRecordFieldBytes(MapRecord& map, std::int32_t field) {
     case 220: return {&p[(field - 200) / 10], sizeof(double)};
     case 230:
     case 260: return {&p[0], sizeof(double)};  // cylinder and sphere radius
-    case 250: return {&p[2], sizeof(double)};
+    case 240:
+    case 270: return {&p[1], sizeof(double)};
+    case 250:
+    case 280: return {&p[2], sizeof(double)};
+    case 290: return {&p[3], sizeof(double)};
     case 330: return {&p[3], sizeof(double)};
     case 300: return {&map.mapFlags, sizeof map.mapFlags};
+    case 320: return {&map.multiplyLevel, sizeof map.multiplyLevel};
+    case 360: return {&map.repeatH, sizeof map.repeatH};
+    case 370: return {&map.repeatV, sizeof map.repeatV};
     case 380:
     case 390:
     case 400: return {&p[(field - 380) / 10], sizeof(double)};
+    case 410: return {&map.alignment, sizeof map.alignment};
+    case 420: return {&map.alignTarget, sizeof map.alignTarget};
+    case 450: return {&map.params.words[0], sizeof map.params.words[0]};
+    case 460: return {&map.startFrame, sizeof map.startFrame};
+    case 470: return {&map.frameFromChannel, sizeof map.frameFromChannel};
+    case 480: return {&map.channelFrame, sizeof map.channelFrame};
     case 500: return {&p[0], sizeof(double)};
+    case 520: return {&map.displaceScale, sizeof map.displaceScale};
+    case 530: return {&map.colorScale, sizeof map.colorScale};
+    case 540: return {&map.displaceOffset, sizeof map.displaceOffset};
     default: return {};
   }
 }

@@ -1,12 +1,16 @@
 #pragma once
 // A map record's fields under their undo field codes: 10 origin, 20
-// offset, 30/40/50 rotation x, y, z, 70 projection, 110 the real setting,
-// 140 the count setting, 170 the crop rectangle, 200/210/220 sizes of
-// projections 1, 4 and 5, 230/250/330 cylinder radius, third value and
-// height, 260 sphere radius, 300 map flags, 380/390/400 shader-map sizes,
-// 490 the HDR block (carried by its own transfer) and 500 the environment
-// angle.  The displacement values and colour scale have no code: they undo
-// through their channels.
+// offset, 30/40/50 rotation x, y, z, 60 options, 70 projection, 80 channel
+// use, 110 the real setting, 120 falloff, 130 opacity, 140 the count
+// setting, 150 bump scale, 170 the crop rectangle, 200/210/220 sizes of
+// projections 1, 4 and 5, 230/240/250/330 cylinder radius, second and third
+// value and height, 260/270/280/290 sphere sizes 1 to 4, 300 map flags, 320
+// multiply level, 360/370 repeat modes, 380/390/400 shader-map sizes, 410
+// alignment, 420 alignment target, 450 the rendered image's pixel size, 460
+// start frame, 470/480 frame source and frame, 490 the HDR block (carried
+// by its own transfer), 500 the environment angle and 520/530/540
+// displacement scale, colour scale and displacement offset (when they have
+// no channel; animated they undo through their channels).
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -56,8 +56,8 @@ resource 'STR#' 25105 {
     "Frame step"  # 32
     ""  # 33
     ""  # 34
-    ""  # 35
-    ""  # 36
+    "Mip count"  # 35
+    "Cube width"  # 36
     ""  # 37
     ""  # 38
     ""  # 39

@@ -18,7 +18,7 @@ resource 'STR#' 25103 {
     "Locking the channel removes its animation. Lock it?"  # 14 the layout window's lock icons
     "The selected elements already have channels in the path window. Add their channels again, or replace them?"  # 15 buttons: Add, Replace, Cancel
     "" ""  # 16-17
-    "A shader map takes no image: it keeps its shader."  # 18 choosing a new image for a texture list's map
+    "A shader map takes no image, and a shader plug-in is no image: the map keeps what it has."  # 18 a new image for a map (texture lists, the texture dialog's image button)
     ""  # 19
     "Put every preference back to its default?"  # 20 the preferences' Defaults
     "The folder for the scene's converted files would get a name longer than 29 characters. Choose a shorter one."  # 21 a scene import's folder
@@ -39,6 +39,7 @@ resource 'STR#' 25103 {
     "Lock the projection of this map onto the objects the camera reaches where they are now?"  # 41
     "Unlock the projection of this map, so that it follows the objects again?"  # 42
     "The global illumination also uses photons. Use this photon mode as well?"  # 43 the light dialog's scene photon mode 1 with global illumination
+    "The map's projection could not be changed. The map is left as it was."  # 44 the texture dialog's projection popups
 }
 
 resource 'STR#' 25107 {

@@ -461,6 +461,19 @@ TEST_F(UndoReplayTest, AMapsFieldsComeBackByTheirCodes) {
       {260, [](const MapRecord& r) { return r.params.doubles[0]; }},
       {400, [](const MapRecord& r) { return r.params.doubles[2]; }},
       {500, [](const MapRecord& r) { return r.params.doubles[0]; }},
+      {60, [](const MapRecord& r) { return double(r.options); }},
+      {80, [](const MapRecord& r) { return double(r.channelUse); }},
+      {130, [](const MapRecord& r) { return r.opacity; }},
+      {150, [](const MapRecord& r) { return r.bumpScale; }},
+      {240, [](const MapRecord& r) { return r.params.doubles[1]; }},
+      {290, [](const MapRecord& r) { return r.params.doubles[3]; }},
+      {320, [](const MapRecord& r) { return double(r.multiplyLevel); }},
+      {370, [](const MapRecord& r) { return double(r.repeatV); }},
+      {420, [](const MapRecord& r) { return double(r.alignTarget); }},
+      {460, [](const MapRecord& r) { return double(r.startFrame); }},
+      {520, [](const MapRecord& r) { return r.displaceScale; }},
+      {530, [](const MapRecord& r) { return r.colorScale; }},
+      {540, [](const MapRecord& r) { return r.displaceOffset; }},
   };
   for (const Case& c : cases) {
     const double before = c.read(m);

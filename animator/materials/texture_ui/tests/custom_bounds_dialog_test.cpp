@@ -3,6 +3,8 @@
 // declined keying question, and where the dialog is placed.
 #include "animator/materials/texture_ui/custom_bounds_dialog.h"
 
+#include "animator/materials/texture_ui/tests/map_dialog_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -41,30 +43,10 @@ namespace {
 
 constexpr std::uint32_t kOwnBounds = 1u << 22;
 
-class CustomBoundsTest : public ::testing::Test {
+class CustomBoundsTest : public MapDialogTest {
  protected:
-  static void SetUpTestSuite() { Scene_Start(); }
   void SetUp() override {
-    auto system = std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{1280, 800, 169, 127, 24});
-    ws = system.get();
-    FWSetWindowSystem(std::move(system));
-    char pattern[] = "/tmp/custom_bounds_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    temp = pattern;
-    Atlas::FS_CreateFolderRegistry();
-    Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(temp.c_str()));
-    resources = OpenResourceFileByName(resource_test::OwnResourceFilePath());
-    ASSERT_NE(resources, 0);
-    UserFeedback::Install(&user);
-    Files_InstallUndoTransfers();
-    Undo_InstallStore();
-    Undo_CreateRing(8);
-    Element_ResetRegistry();
-    Element_RegisterKind(kKindGroup);  // undo names the owner by its kind and place
-    app = new FWApp;
-    Element_InitFull(&group, kKindGroup);
-    RegionSetBox(&group.source.extent, 0, 0, 0, 4, 2, 6);
-    Element_AddToScene(&group);
+    MapDialogTest::SetUp();
     map = MapRecordCreate(&group, 1, 4, 5, 1, nullptr);
     map->cropRect = FWRect(0, 0, 400, 200);
     Element_SetTextureMaps(&group, map);
@@ -72,36 +54,7 @@ class CustomBoundsTest : public ::testing::Test {
   void TearDown() override {
     Element_SetTextureMaps(&group, nullptr);
     MapRecordFree(map);
-    ChannelList_FreeAll(Element_GetChannels(&group));
-    Element_SetChannels(&group, nullptr);
-    ElementList_Remove(&group);
-    Element_ResetRegistry();
-    FWFlushDeferredDeletes();
-    if (FWHasApp()) FWDeleteApp();
-    Undo_DestroyRing();
-    Undo::Install(nullptr);
-    UndoTransfers::Install(nullptr);
-    Undo_SetStepReplayer(nullptr);
-    UserFeedback::Install(nullptr);
-    CloseResourceFile(resources);
-    Atlas::FS_ClearFolderRegistry();
-    std::filesystem::remove_all(temp);
-  }
-  void Keys(std::initializer_list<std::uint16_t> keys) {
-    ws->SetFocus(0);
-    for (std::uint16_t k : keys) {
-      ws->InjectKeyDown(k);
-      ws->InjectKeyUp(k);
-    }
-  }
-  static std::string Field(FWWindow* w, std::int32_t id) {
-    FWStr<255> text;
-    FWGetEditTextString(w, id, text);
-    return std::string(reinterpret_cast<const char*>(text.Data()), text.Length());
-  }
-  static void Type(DFWDialogAlignCustom& d, std::int32_t id, const char* text) {
-    FWSetEditTextString(&d, id, FWStr<255>(text), nullptr);
-    d.HandleControl(d.ViewMngr().FindViewById(id));
+    MapDialogTest::TearDown();
   }
   // Animates the map's first size, so that a fit asks how to key it.
   void AnimateSize() {
@@ -124,12 +77,6 @@ class CustomBoundsTest : public ::testing::Test {
     map->projectionChannels[0] = 1000110;
   }
 
-  FWHeadlessWindowSystem* ws = nullptr;
-  std::string temp;
-  int resources = 0;
-  Answering user;
-  FWApp* app = nullptr;
-  GroupElement group;
   MapRecord* map = nullptr;
 };
 
@@ -179,9 +126,9 @@ TEST_F(CustomBoundsTest, EditsRefitOnlyWhenTheValueChangesAndResetPutsTheOwnersB
   ASSERT_TRUE(d.Open(600, 100));
   // The fit puts the map's origin at the centre of its box.
   map->origin[0] = 99;
-  Type(d, 6, "4");  // the value the field holds
+  Type(&d, 6, "4");  // the value the field holds
   EXPECT_EQ(map->origin[0], 99) << "the same value does not refit";
-  Type(d, 6, "10");
+  Type(&d, 6, "10");
   EXPECT_EQ(map->bounds.values[3], 10);
   EXPECT_EQ(map->origin[0], 5) << "a new value refits";
 

@@ -1,0 +1,517 @@
+// The texture dialog, headless: what it shows of a map (and that showing
+// changes nothing), the pages and items that follow the map's kind, and
+// the edits with their undo steps, range alerts, the projection change
+// rolled back as a whole and the alignment a user declines.
+#include "animator/materials/texture_ui/texture_dialog.h"
+
+#include "animator/materials/texture_ui/tests/map_dialog_fixture.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/display/drawing/region.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/files/undo_transfers.h"
+#include "animator/materials/maps/map_record_channels.h"
+#include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_record_values.h"
+#include "animator/materials/tests/answering_user_double.h"
+#include "animator/media/image_file_dialog_services.h"
+#include "animator/media/vid_engines.h"
+#include "animator/media/vid_registry.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/scene_start.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_services.h"
+#include "animator/scene/undo_transfer_services.h"
+#include "animator/shell/dialog_helpers.h"
+#include "base/files/fs_folders.h"
+#include "base/files/resource_file.h"
+#include "base/tests/resource_test_files.h"
+#include "framework/application.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/popup.h"
+#include "framework/controls/radio_button_set.h"
+#include "framework/controls/slider.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/op_menu.h"
+#include "framework/platform_utilities.h"
+#include "framework/view_containers.h"
+#include "framework/view_manager.h"
+
+namespace {
+
+class ChosenImage : public ImageFileDialogServices {
+ public:
+  bool AskForImageFile(VideoImage::Vid_FileLocator& source) override {
+    if (!file) return false;
+    source = *file;
+    return true;
+  }
+  const VideoImage::Vid_FileLocator* file = nullptr;
+};
+
+// A builder that fails on the first channel it is asked to make.
+class FailingBuilder : public MapChannelBuilder {
+ public:
+  void Begin(Element*, std::int16_t, std::int16_t, std::int32_t, std::int16_t) override {}
+  std::int32_t Add(std::int32_t, const char*, bool, const void*, std::int32_t, std::int32_t) override {
+    throw std::runtime_error("no channel");
+  }
+  void EndFolder() override {}
+  void End() override {}
+};
+
+// The map's own sub-records, which the whole-map undo record carries.
+class EmptyRecord : public OwnTransferRecord {
+ public:
+  void Transfer(Atlas::Strm_Stream&, int) override {}
+};
+class Parts : public MapPartServices {
+ public:
+  std::unique_ptr<OwnTransferRecord> NewPrimitive() override { return std::make_unique<EmptyRecord>(); }
+  std::unique_ptr<OwnTransferRecord> NewSecondRecord() override { return std::make_unique<EmptyRecord>(); }
+  std::unique_ptr<OwnTransferRecord> NewCustomData() override { return std::make_unique<EmptyRecord>(); }
+};
+
+void WritePng(const std::string& path, int width, int height, bool alpha) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png_uint_32(width);
+  png.height = png_uint_32(height);
+  png.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  const std::string pixels(std::size_t(PNG_IMAGE_SIZE(png)), '\x60');
+  ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr)) << path;
+}
+
+class TextureDialogTest : public MapDialogTest {
+ protected:
+  void SetUp() override {
+    MapDialogTest::SetUp();
+    VideoImage::Vid_RegisterEngines();
+    ImageFileDialog::Install(&chooser);
+    MapPartSlot::Install(&parts);
+    plain = Image("plain.png", 256, 128, false);
+    map = MapRecordCreate(&group, 1, 1, 5, 3, nullptr);
+    map->imageFile = plain;
+    map->imageRect = map->cropRect = FWRect(0, 0, 256, 128);
+    map->params.doubles[0] = 2.5, map->params.doubles[1] = 1.25, map->params.doubles[2] = 0.123456;
+    map->offset[0] = 1, map->offset[1] = 2, map->offset[2] = 3;
+    map->rotation[2] = 30;
+    map->repeatH = 1, map->repeatV = 2;
+    map->opacity = 0.75;
+    Element_SetTextureMaps(&group, map);
+    ASSERT_TRUE(TextureDialog_Create());
+    ASSERT_NE(TextureDialog(), nullptr);
+  }
+  void TearDown() override {
+    TextureDialog_Close();
+    Element_SetTextureMaps(&group, nullptr);
+    MapRecordListFree(map);
+    MapChannelBuilders::Install(nullptr);
+    ImageFileDialog::Install(nullptr);
+    MapPartSlot::Install(nullptr);
+    VideoImage::Vid_DisposeInventories();
+    MapDialogTest::TearDown();
+  }
+
+  VideoImage::Vid_FileLocator Image(const char* name, int width, int height, bool alpha) {
+    const std::string path = temp + "/" + name;
+    WritePng(path, width, height, alpha);
+    Atlas::FS_Locator png(path.c_str());
+    png.SetKind(Atlas::MakeFourCC("PNGf"));
+    return VideoImage::Vid_FileLocator(png, false);
+  }
+  DFWDialogTexture& D() { return *TextureDialog(); }
+  std::string Field(std::int32_t id) { return MapDialogTest::Field(&D(), id); }
+  double Number(std::int32_t id) { return std::stod(Field(id)); }
+  std::int32_t Page(std::int32_t id) {
+    auto* g = dynamic_cast<FWBranchingControl*>(D().ViewMngr().FindViewById(id));
+    return g ? g->GetCurrentBranch() : -1;
+  }
+  bool Shown(std::int32_t id) { return Dialog_IsControlShown(&D(), id); }
+  bool Active(std::int32_t id) { return !D().ViewMngr().FindViewById(id)->IsDisabled(); }
+  Popup* PopupOf(std::int32_t id) { return dynamic_cast<Popup*>(D().ViewMngr().FindViewById(id)); }
+  void Type(std::int32_t id, const char* text) { MapDialogTest::Type(&D(), id, text); }
+  void Choose(std::int32_t id, std::int32_t item) {
+    FWView* v = D().ViewMngr().FindViewById(id);
+    if (auto* p = dynamic_cast<Popup*>(v)) p->SelectItem(item);
+    if (auto* r = dynamic_cast<RadioButtonSet*>(v)) r->SetValue(item);
+    D().DoControl(v);
+  }
+  // The map's channels, with two keys on its first size.
+  void AnimateSizes() {
+    ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+    Channel* size = Channel_FindById(Element_GetChannels(&group), map->projectionChannels[0]);
+    ASSERT_NE(size, nullptr);
+    double at0 = 2.5, at1 = 6;
+    Channel_InsertKey(size, 0.0, ValueTypeDouble, &at0);
+    Channel_InsertKey(size, 1.0, ValueTypeDouble, &at1);
+  }
+  std::int32_t KeysOn(std::int32_t id) {
+    Channel* c = Channel_FindById(Element_GetChannels(&group), id);
+    return c ? Channel_MainKeyCount(c) : -1;
+  }
+
+  ChosenImage chooser;
+  Parts parts;
+  MapRecord* map = nullptr;
+  VideoImage::Vid_FileLocator plain;
+};
+
+// The map's settings as they are kept, for "showing changes nothing".
+struct Kept {
+  explicit Kept(const MapRecord& m)
+      : options(m.options), flags(m.mapFlags), use(m.channelUse), frames(m.frameCountOverride),
+        opacity(m.opacity), crop(m.cropRect), image(m.imageRect), multiply(m.multiplyLevel),
+        alignTarget(m.alignTarget), alignment(m.alignment) {
+    std::memcpy(params, m.params.doubles, sizeof params);
+    std::memcpy(offset, m.offset, sizeof offset);
+  }
+  bool operator==(const Kept& o) const {
+    return options == o.options && flags == o.flags && use == o.use && frames == o.frames && opacity == o.opacity &&
+           crop == o.crop && image == o.image && multiply == o.multiply && alignTarget == o.alignTarget &&
+           alignment == o.alignment && !std::memcmp(params, o.params, sizeof params) &&
+           !std::memcmp(offset, o.offset, sizeof offset);
+  }
+  std::uint32_t options, flags;
+  std::int16_t use;
+  std::int32_t frames;
+  double opacity;
+  FWRect crop, image;
+  std::int32_t multiply, alignTarget, alignment;
+  double params[9];
+  double offset[3];
+};
+
+TEST_F(TextureDialogTest, OpeningAFlatGroupMapFillsItsFieldsAndLeavesTheMapAsItWas) {
+  map->frameCountOverride = 7;  // the user's own count
+  const Kept before(*map);
+  TextureDialog_OpenForMap(map);
+  ASSERT_TRUE(D().IsVisible());
+  EXPECT_TRUE(TextureDialog_IsCurrentMap(map));
+  EXPECT_TRUE(TextureDialog_IsCurrentElement(&group));
+  EXPECT_EQ(Number(5), 1);
+  EXPECT_EQ(Number(6), 2);
+  EXPECT_EQ(Number(7), 3);
+  EXPECT_EQ(Number(4), 30);
+  EXPECT_EQ(Page(94), 1) << "a flat unaligned map shows the flat sizes";
+  EXPECT_EQ(Field(15), "0.123456") << "flat sizes keep at least 6 decimals";
+  EXPECT_EQ(Number(13), 2.5);
+  EXPECT_EQ(FWGetPopupValue(&D(), 12), 1);
+  EXPECT_EQ(FWGetPopupValue(&D(), 11), 2);
+  EXPECT_EQ(Number(48), 0.75);
+  EXPECT_FLOAT_EQ(Dialog_GetSliderValue(&D(), 128), 0.75f);
+  EXPECT_EQ(Number(36), 256) << "crop right";
+  ASSERT_TRUE(D().ImageInfo().valid);
+  EXPECT_EQ(D().ImageInfo().width, 256);
+  EXPECT_EQ(D().ImageInfo().alphaDepth, 0);
+  // An image without alpha takes effect with the colour alone: shown so,
+  // the popup hidden, the record keeping its channel use and frame count.
+  EXPECT_EQ(D().EffectiveChannelUse(*map), 1);
+  EXPECT_FALSE(Shown(72));
+  EXPECT_EQ(Page(101), 1);
+  EXPECT_TRUE(Kept(*map) == before) << "showing a map changes nothing";
+  EXPECT_EQ(map->channelUse, 3);
+  EXPECT_EQ(map->frameCountOverride, 7);
+  EXPECT_EQ(Undo_Depth(), 0);
+}
+
+TEST_F(TextureDialogTest, PagesAndItemsFollowTheKindOfMap) {
+  Element camera, material;
+  Element_InitFull(&camera, kKindCamera);
+  Element_InitFull(&material, kKindMaterial);
+  struct Case {
+    const char* what;
+    Element* owner;
+    std::int16_t role, projection, mapType;
+    std::int32_t alignment;
+    std::int32_t sizePage, colourPage;
+    bool field24, reference;
+  } cases[] = {
+      {"flat group map", &group, 1, 1, 5, 0, 1, 0, false, true},
+      {"unaligned sphere", &group, 1, 3, 5, 0, 3, 0, true, true},
+      {"aligned sphere", &group, 1, 3, 5, 2, 3, 0, false, true},
+      {"cubic reflection", &group, 2, 4, 5, 0, 5, 0, false, false},
+      {"shader map", &group, 1, 1000, 5, 0, 6, 2, false, true},
+      {"camera map", &camera, 1, 1, 5, 0, 1, 0, false, false},
+      {"material map", &material, 1, 1, 5, 0, 1, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    MapRecord* m = MapRecordCreate(c.owner, c.role, c.projection, c.mapType, 3, nullptr);
+    m->alignment = c.alignment;
+    m->cropRect = FWRect(10, 0, 74, 40);
+    TextureDialog_OpenForMap(m);
+    EXPECT_EQ(Page(94), c.sizePage) << c.what;
+    EXPECT_EQ(Page(100), c.colourPage) << c.what;
+    if (c.sizePage == 3) EXPECT_EQ(Shown(24), c.field24) << c.what;
+    EXPECT_EQ(Shown(92), c.reference) << c.what << ": the reference popup is for group and material maps";
+    if (c.role == 2) EXPECT_EQ(Field(29), "64") << "the crop width";
+    if (c.projection == 1000) {
+      for (std::int32_t id : {73, 52, 46, 47}) EXPECT_FALSE(Active(id)) << c.what << " " << id;
+      EXPECT_FALSE(Shown(46));
+    } else {
+      EXPECT_TRUE(Active(73)) << c.what;
+    }
+    TextureDialog_Hide();
+    MapRecordFree(m);
+  }
+}
+
+TEST_F(TextureDialogTest, FrameMapsGetTheTwoAlphaModesOnceAndOtherMapsLoseThem) {
+  TextureDialog_OpenForMap(map);
+  const std::int32_t base = PopupOf(55)->GetItemCount();
+  MapRecord* frame = MapRecordCreate(&group, 1, 1, 21, 3, nullptr);
+  TextureDialog_OpenForMap(frame);
+  TextureDialog_Refresh();
+  for (std::int32_t id : {55, 59, 61, 64, 66, 70}) {
+    ASSERT_EQ(PopupOf(id)->GetItemCount(), base + 3) << id;
+    FWUserOp* last = PopupOf(id)->GetMenu()->GetItem(base + 2);
+    const FWString& text = last->Text();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.Data()), text.Length()), "Alpha Layer");
+  }
+  TextureDialog_OpenForMap(map);
+  for (std::int32_t id : {55, 59, 61, 64, 66, 70}) EXPECT_EQ(PopupOf(id)->GetItemCount(), base) << id;
+  MapRecordFree(frame);
+}
+
+TEST_F(TextureDialogTest, ClosingHidesAndForgetsTheMapAndAHiddenDialogIsNotRefreshed) {
+  EXPECT_TRUE(TextureDialog_IsCurrentElement(nullptr)) << "no map: only no element is current";
+  EXPECT_FALSE(TextureDialog_IsCurrentElement(&group));
+  TextureDialog_OpenForMap(map);
+  EXPECT_FALSE(TextureDialog_IsCurrentElement(nullptr));
+  EXPECT_FALSE(D().CanClose()) << "closing only hides";
+  EXPECT_FALSE(D().IsVisible());
+  EXPECT_EQ(TextureDialog_CurrentMap(), nullptr);
+  ASSERT_NE(TextureDialog(), nullptr);
+
+  TextureDialog_OpenForMap(map);
+  TextureDialog_Hide();
+  TextureDialog_SelectMap(map);  // current again, still hidden
+  map->offset[0] = 9;
+  TextureDialog_Refresh();
+  EXPECT_EQ(Number(5), 1) << "a hidden dialog is not refilled";
+}
+
+TEST_F(TextureDialogTest, SelectingAnElementTakesItsMapOfTheSameTypeElseTheFirstImageMap) {
+  GroupElement other;
+  Element_InitFull(&other, kKindGroup);
+  MapRecord* noImage = MapRecordCreate(&other, 3, 1, 7, 3, nullptr);
+  TextureDialog_OpenForMap(map);
+  Element_SetTextureMaps(&other, noImage);
+  TextureDialog_SelectMap(&other);
+  EXPECT_EQ(TextureDialog_CurrentMap(), map) << "nothing fits: the map stays";
+  MapRecord* image = MapRecordCreate(&other, 1, 1, 8, 3, nullptr);
+  MapRecord* typed = MapRecordCreate(&other, 1, 1, 5, 3, nullptr);
+  noImage->next = image, image->next = typed;
+  TextureDialog_SelectMap(&other);
+  EXPECT_EQ(TextureDialog_CurrentMap(), typed) << "the map of the same type comes first";
+  image->next = nullptr;
+  TextureDialog_SelectMap(&other);
+  EXPECT_EQ(TextureDialog_CurrentMap(), image) << "else the first map that carries an image";
+  image->next = typed;
+  Element_SetTextureMaps(&other, nullptr);
+  MapRecordListFree(noImage);
+  ChannelList_FreeAll(Element_GetChannels(&other));
+  Element_SetChannels(&other, nullptr);
+}
+
+TEST_F(TextureDialogTest, SizeFieldsFollowTheLockAndEachEditIsOneUndoStep) {
+  TextureDialog_OpenForMap(map);
+  map->mapFlags |= 1u << 14;
+  Type(13, "2");
+  EXPECT_EQ(map->params.doubles[0], 2);
+  EXPECT_EQ(map->params.doubles[1], 2) << "the lock carries size 1 to size 2";
+  EXPECT_EQ(map->params.doubles[2], 0.123456);
+  EXPECT_EQ(Undo_Depth(), 1);
+  Type(15, "4");
+  EXPECT_EQ(map->params.doubles[2], 4);
+  EXPECT_EQ(map->params.doubles[0], 2) << "field 15 changes size 3 only";
+  Undo_PerformStep();
+  EXPECT_EQ(map->params.doubles[2], 0.123456);
+  Undo_PerformStep();
+  EXPECT_EQ(map->params.doubles[0], 2.5);
+  EXPECT_EQ(map->params.doubles[1], 1.25);
+}
+
+TEST_F(TextureDialogTest, FieldsWithoutARangeAlwaysMakeAStepRangedOnesOnlyForANewValue) {
+  TextureDialog_OpenForMap(map);
+  struct Case {
+    const char* what;
+    std::int32_t field;
+    const char* text;
+    std::int32_t steps;
+  } cases[] = {
+      {"the same rotation", 4, "30", 1},
+      {"the same crop", 36, "256", 0},
+      {"the same mip count", 47, "5", 0},
+      {"no finite number", 5, "1e999", 0},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t depth = Undo_Depth();
+    Type(c.field, c.text);
+    EXPECT_EQ(Undo_Depth() - depth, c.steps) << c.what;
+  }
+  EXPECT_EQ(map->rotation[2], 30);
+  EXPECT_EQ(map->offset[0], 1);
+  EXPECT_EQ(Number(5), 1) << "refused text gives way to the value";
+}
+
+TEST_F(TextureDialogTest, ACropOutsideTheImageGoesThroughTheRangeAlert) {
+  TextureDialog_OpenForMap(map);
+  Keys({FWKey::kEscape});  // the range alert refused
+  Type(36, "900");
+  EXPECT_EQ(map->cropRect.right, 256);
+  EXPECT_EQ(Undo_Depth(), 0);
+  // A value inside the image typed into the alert instead.
+  ws->SetFocus(0);
+  for (int i = 0; i < 3; ++i) ws->InjectKeyDown(FWKey::kBack), ws->InjectKeyUp(FWKey::kBack);
+  ws->InjectText("200");
+  Keys({FWKey::kReturn});
+  Type(36, "900");
+  EXPECT_EQ(map->cropRect.right, 200);
+  EXPECT_EQ(Number(36), 200);
+  EXPECT_EQ(Undo_Depth(), 1);
+  Undo_PerformStep();
+  EXPECT_EQ(map->cropRect.right, 256);
+}
+
+TEST_F(TextureDialogTest, TheDisplacementOffsetTakesTypedValuesOnlyWhenAnimated) {
+  TextureDialog_OpenForMap(map);
+  Type(80, "3");
+  EXPECT_EQ(map->displaceOffset, 0);
+  EXPECT_EQ(Number(80), 0) << "the field shows the value again";
+  EXPECT_EQ(Undo_Depth(), 0);
+
+  // Undo of the fields that have no channel: new codes of the undo store.
+  Type(79, "0.5");
+  Type(81, "0.25");
+  EXPECT_EQ(map->displaceScale, 0.5);
+  EXPECT_EQ(map->colorScale, 0.25);
+  Undo_PerformStep();
+  Undo_PerformStep();
+  EXPECT_EQ(map->displaceScale, 0);
+  EXPECT_EQ(map->colorScale, 0.5);
+}
+
+TEST_F(TextureDialogTest, AnAnimatedValueIsKeyedThroughItsChannelAndItsFieldIsLeftAlone) {
+  AnimateSizes();
+  TextureDialog_OpenForMap(map);
+  const std::int32_t id = map->projectionChannels[0];
+  ASSERT_EQ(KeysOn(id), 2);
+  map->params.doubles[0] = 99;  // what the record holds besides the channel
+  Type(13, "3");
+  EXPECT_EQ(map->params.doubles[0], 99) << "the field is the channel's";
+  double now = 0;
+  ASSERT_TRUE(MapChannelScalar(*map, id, MapTime(), &now));
+  EXPECT_EQ(now, 3);
+  Undo_PerformStep();
+  ASSERT_TRUE(MapChannelScalar(*map, id, MapTime(0.0), &now));
+  EXPECT_EQ(now, 2.5);
+}
+
+TEST_F(TextureDialogTest, AProjectionChangeIsOneStepAndAFailedOneLeavesTheMapAsItWas) {
+  AnimateSizes();
+  TextureDialog_OpenForMap(map);
+  const std::int32_t sizeId = map->projectionChannels[0];
+  Choose(9, 2);  // sphere
+  EXPECT_EQ(map->projection, 3);
+  EXPECT_EQ(Page(94), 3);
+  EXPECT_NE(map->projectionChannels[3], 0) << "the sphere's four channels came";
+  EXPECT_EQ(Undo_Depth(), 1);
+  Undo_PerformStep();
+  EXPECT_EQ(map->projection, 1);
+  EXPECT_EQ(map->projectionChannels[0], sizeId);
+  EXPECT_EQ(KeysOn(sizeId), 2) << "undo brings the flat sizes back with their keys";
+  EXPECT_EQ(map->projectionChannels[3], 0);
+
+  FailingBuilder failing;
+  MapChannelBuilders::Install(&failing);
+  TextureDialog_Refresh();
+  Choose(9, 1);  // cylinder: its channels cannot be made
+  MapChannelBuilders::Install(nullptr);
+  EXPECT_EQ(map->projection, 1);
+  EXPECT_EQ(map->projectionChannels[0], sizeId);
+  EXPECT_EQ(KeysOn(sizeId), 2);
+  EXPECT_EQ(user.alerts.size(), 1u);
+  EXPECT_EQ(FWGetPopupValue(&D(), 9), 0) << "the popup shows the map's projection again";
+}
+
+TEST_F(TextureDialogTest, DecliningTheKeysQuestionOfAnAlignmentLeavesTheMapAsItWas) {
+  AnimateSizes();
+  TextureDialog_OpenForMap(map);
+  const Kept before(*map);
+  user.answer = kAnswerSecond;  // leave the map as it is
+  Choose(126, 3);
+  EXPECT_EQ(user.asked, 1);
+  EXPECT_TRUE(Kept(*map) == before);
+  EXPECT_EQ(map->alignTarget, 0);
+  EXPECT_EQ(FWGetRadioButtonSetValue(&D(), 126), 0);
+
+  user.answer = kAnswerFirst;
+  Choose(126, 3);
+  EXPECT_EQ(map->alignTarget, 3);
+}
+
+TEST_F(TextureDialogTest, ARotatedFlatMapKeepsItsAlignment) {
+  MapRecord* frame = MapRecordCreate(&group, 1, 1, 21, 3, nullptr);
+  frame->alignTarget = 2;
+  TextureDialog_OpenForMap(frame);
+  Choose(126, 5);
+  EXPECT_EQ(frame->alignTarget, 2);
+  EXPECT_EQ(FWGetRadioButtonSetValue(&D(), 126), 2) << "the radio set snaps back";
+  EXPECT_FALSE(Active(2)) << "a rotated flat map's rotation is not edited";
+  MapRecordFree(frame);
+}
+
+TEST_F(TextureDialogTest, ANewImageThatMissesTheCropResetsTheCropToTheWholeImage) {
+  TextureDialog_OpenForMap(map);
+  map->cropRect = FWRect(200, 100, 250, 120);
+  const VideoImage::Vid_FileLocator small = Image("small.png", 64, 32, true);
+  chooser.file = &small;
+  Choose(127, 0);
+  EXPECT_TRUE(map->imageFile == small);
+  EXPECT_EQ(map->imageRect, FWRect(0, 0, 64, 32));
+  EXPECT_EQ(map->cropRect, FWRect(0, 0, 64, 32));
+  EXPECT_EQ(D().ImageInfo().alphaDepth, 8);
+  EXPECT_TRUE(Shown(72)) << "an image with alpha offers the channel use";
+  Undo_PerformStep();
+  EXPECT_TRUE(map->imageFile == plain);
+  EXPECT_EQ(map->cropRect, FWRect(200, 100, 250, 120));
+}
+
+}  // namespace
+
+namespace {
+
+// Its box starts unticked: confirming the warning alone does not silence it.
+TEST_F(TextureDialogTest, TheReferenceWarningConfirmedWithItsBoxUntickedStaysOn) {
+  ASSERT_TRUE(TextureDialog_ShowsReferenceWarning()) << "set when the program starts";
+  map->mapFlags |= 1u << 9;  // the reference geometry
+  TextureDialog_OpenForMap(map);
+  ASSERT_TRUE(Shown(92));
+  EXPECT_EQ(FWGetPopupValue(&D(), 92), 1);
+  Keys({FWKey::kReturn});
+  Choose(92, 0);
+  EXPECT_EQ(map->mapFlags >> 9 & 1u, 0u);
+  EXPECT_EQ(FWGetPopupValue(&D(), 92), 1) << "a group without a second source shows the reference item";
+  EXPECT_EQ(Undo_Depth(), 1);
+  EXPECT_TRUE(TextureDialog_ShowsReferenceWarning());
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#pragma once
+// What the texture dialog's filling and editing share: control access by id
+// and the map's values as they are now (a channel's value when animated).
+#include <cstdint>
+#include <initializer_list>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/plugin_host/shader_libraries.h"
+#include "animator/scene/map_record.h"
+#include "base/fw_string.h"
+#include "framework/controls/radio_button_set.h"
+
+class FWWindow;
+
+namespace texture_dialog {
+
+void ShowControl(FWWindow* w, std::int32_t id, bool on);
+void Dim(FWWindow* w, std::int32_t id, bool dimmed);
+// Shows page n of a group.
+void SetPage(FWWindow* w, std::int32_t id, std::int32_t page);
+void SetCheck(FWWindow* w, std::int32_t id, bool on);
+void SetPopup(FWWindow* w, std::int32_t id, std::int32_t item);
+inline void SetRadio(FWWindow* w, std::int32_t id, std::int32_t value) {
+  FWSetRadioButtonSetValue(w, id, value, nullptr);
+}
+// With the program's decimals, or at least the ones given.
+void SetNumber(FWWindow* w, std::int32_t id, double value, int minimumDecimals = 0);
+void SetInteger(FWWindow* w, std::int32_t id, std::int32_t value);
+
+// The channel's value now, else the field.
+double Current(const MapRecord& m, std::int32_t id, double field);
+// Projection parameter 1 to 4.
+double Size(const MapRecord& m, int slot);
+void CurrentOffset(const MapRecord& m, double out[3]);
+bool HasThreePositionChannels(const MapRecord& m);
+bool IsShaderMap(const MapRecord& m);
+// Colour maps (type 1) and the second type show the typed colour panel.
+bool HasTypePanel(const MapRecord& m);
+bool IsRotatedFlat(const MapRecord& m);
+std::int16_t OwnerKind(const MapRecord& m);
+// Change 13 for each dialog id: the dialog refreshes its items when open.
+void PostDialogRefresh(std::initializer_list<std::int32_t> dialogs);
+
+inline std::int32_t SceneFrameOffset() { return gProjectTime.frameNumberOffset; }
+inline FWDynamicString Decimal(std::int32_t n) {
+  FWDynamicString s;
+  s.SetNumber(n);
+  return s;
+}
+inline bool IsClassicShaderMap(const MapRecord& m) {
+  return IsShaderMap(m) && IsClassicShaderPlugIn(m.imageFile.Locator());
+}
+
+}  // namespace texture_dialog
