@@ -363,13 +363,13 @@ std::int16_t MapListProviderBase::MapRecordGetIconID(const ObjectNode* map) {
 void MapListProviderBase::TextureDialog_OpenForMap(ObjectNode* map) {
   MapRecord* m = AsMap(map);
   if (!m) return;
-  if (MapPopupServices* popups = MapPopups::Get()) {
-    popups->TextureDialog_OpenForMap(m);
+  // A shader map's row opens the shader's own settings, what its "Open and
+  // Settings" ends with (the texture dialog has no settings button yet).
+  if (m->projection == kProjectionShaderMap) {
+    MapRecordOpenShaderSettings(*m);
     return;
   }
-  // Without the texture dialog a shader map's row opens the shader's own
-  // settings, what its "Open and Settings" ends with.
-  if (m->projection == kProjectionShaderMap) MapRecordOpenShaderSettings(*m);
+  if (MapPopupServices* popups = MapPopups::Get()) popups->TextureDialog_OpenForMap(m);
 }
 
 void MapListProviderBase::ApplyMapListToElement(Element* element, ObjectNode* maps, MapChannelData*,

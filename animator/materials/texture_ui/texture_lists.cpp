@@ -2,7 +2,10 @@
 
 #include "animator/elements/camera_lock_set.h"
 #include "animator/handoff/dialog_channel_values.h"
+#include "animator/materials/map_popup_services.h"
 #include "animator/materials/maps/map_record_kinds.h"
+#include "animator/materials/maps/shader_settings.h"
+#include "animator/materials/texture_ui/texture_dialog.h"
 #include "animator/materials/texture_ui/keyed_list_box.h"
 #include "animator/scene/element_access.h"
 #include "framework/controls/control_access.h"
@@ -42,11 +45,30 @@ void TextureLists::TextureListApplyFlagChecks(Element* element, FWWindow* dialog
   MapListProviderBase::TextureListApplyFlagChecks(element, dialog, list);
 }
 
+namespace {
+
+// A map's row opens the texture dialog; its shader's settings come from the
+// shader host's dialog.
+class MapPopupLink final : public MapPopupServices {
+ public:
+  void TextureDialog_OpenForMap(MapRecord* map) override { ::TextureDialog_OpenForMap(map); }
+  void MapRecordOpenShaderSettings(MapRecord* map) override {
+    if (map) ::MapRecordOpenShaderSettings(*map);
+  }
+};
+
+}  // namespace
+
 void TextureLists_Install() {
   static TextureLists lists;
+  static MapPopupLink popups;
   MapListProvider_Install(&lists);
+  MapPopups::Install(&popups);
   for (std::int32_t id = kFirstRowIcon; id <= kLastRowIcon; ++id)
     if (!FindCachedIcon(id)) AddCachedIcon(id);
 }
 
-void TextureLists_Uninstall() { MapListProvider_Uninstall(); }
+void TextureLists_Uninstall() {
+  MapPopups::Install(nullptr);
+  MapListProvider_Uninstall();
+}
