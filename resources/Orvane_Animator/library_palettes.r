@@ -4,7 +4,8 @@
 resource 'PICT' 4003 { png "art/library_folder_4003.png" }
 resource 'PICT' 4004 { png "art/library_parent_4004.png" }
 
-# Titles: 1-2 materials, 3-4 shaders, 5-6 variants; "^0" is the folder shown.
+# Titles: 1-2 materials, 3-4 shaders, 5-6 variants; "^0" is the folder shown;
+# then what a shader map's settings say when the shader's dialog cannot show.
 resource 'STR#' 25128 {
     "Materials"            # 1 the library's root
     "Materials: ^0"        # 2 a sub-folder
@@ -12,6 +13,8 @@ resource 'STR#' 25128 {
     "Shaders: ^0"          # 4
     "Variants"             # 5
     "Variants: ^0"         # 6
+    "Invalid or missed '^0'"    # 7 a shader map's settings: its resource file does not open (^0 its leaf name)
+    "Error loading shader"      # 8 a shader map's settings: the dialog could not be made or run
 }
 
 # The arrangement menu of the materials and shaders palettes (a context

@@ -15,7 +15,7 @@ std::int32_t ShaderSettingsDialog(MapRecord& map);
 // plug-in; nothing for other maps.
 void MapRecordOpenShaderSettings(MapRecord& map);
 
-// The alerts' texts: 'STR#' 25128.
+// The alerts' texts: 'STR#' 25128 items 7 and 8 (1-6 are the library palettes' titles).
 constexpr std::int16_t kShaderSettingsAlerts = 25128;
-constexpr std::int16_t kShaderResourcesMissing = 1;  // ^0 the resource file's leaf name
-constexpr std::int16_t kShaderLoadError = 2;
+constexpr std::int16_t kShaderResourcesMissing = 7;  // ^0 the resource file's leaf name
+constexpr std::int16_t kShaderLoadError = 8;
