@@ -590,7 +590,7 @@ void DFWDialogTexture::ChangeProjection(MapRecord& m, std::int32_t item) {
   try {
     // The whole record first: undo brings back the code, the channel ids
     // and the placement the refit changes.
-    MapRecordPrepareForUndo(&m);
+    MapRecordPrepareForUndo(m);
     if (undo) undo->Undo_RecordSubObjectData(&m);
     if (m.role == 4) {
       m.projection = next;
@@ -713,7 +713,7 @@ bool DFWDialogTexture::PickImageFile(MapRecord& m) {
   if (!VideoImage::Vid_GetFileInfo(chosen, &bounds, &size, &depth, &alpha, &frames, &description)) return false;
   {
     SceneUndoStep step;
-    MapRecordPrepareForUndo(&m);
+    MapRecordPrepareForUndo(m);
     if (UndoServices* undo = Undo::Get()) undo->Undo_RecordSubObjectData(&m);
     const FWRect oldImage = m.imageRect;
     m.imageFile = chosen;
