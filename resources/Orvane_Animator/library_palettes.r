@@ -42,13 +42,14 @@ resource 'FMNU' 226 {
 resource 'WINT' 1007 {
     view ParentWindow {
         frame 0 0 380 300
-        view FWView { frame 4 4 376 28 id 3 }
-        view PushButton { frame 8 6 58 26 id 4 title "Add" }
-        view PushButton { frame 62 6 118 26 id 5 title "Delete" disabled }
-        view PushButton { frame 122 6 184 26 id 6 title "Rename" disabled }
-        view Popup { frame 188 6 248 26 id 7 entry "List" entry "Field" }
-        view CheckBox { frame 252 8 306 24 id 8 title "Small" }
-        view PushButton { frame 310 6 372 26 id 9 title "Merge..." }
+        view FWView { frame 4 4 376 28 id 3
+            view PushButton { frame 8 6 58 26 id 4 title "Add" }
+            view PushButton { frame 62 6 118 26 id 5 title "Delete" disabled }
+            view PushButton { frame 122 6 184 26 id 6 title "Rename" disabled }
+            view Popup { frame 188 6 248 26 id 7 entry "List" entry "Field" }
+            view CheckBox { frame 252 8 306 24 id 8 title "Small" }
+            view PushButton { frame 310 6 372 26 id 9 title "Merge..." }
+        }
         view FWView { frame 4 32 72 296 id 10 }
         view FWUserControl { frame 6 34 70 294 id 11 }
         view FWView { frame 76 32 376 296 id 12 }

@@ -41,13 +41,13 @@ resource 'WINT' 404 {
                 }
             }
         }
-        view Group { frame 264 12 748 36 id 93 title "" style 2
-            view BranchItem noProjection { frame 264 12 748 36
+        view Group { frame 264 12 508 36 id 93 title "" style 2
+            view BranchItem noProjection { frame 264 12 508 36
             }
-            view BranchItem projection { frame 264 12 748 36 hidden
+            view BranchItem projection { frame 264 12 508 36 hidden
                 view Popup { frame 264 12 504 32 id 9 label "Projection:" labelwidth 90 selected 0 entry "Flat" entry "Cylinder" entry "Sphere" entry "Cubic" }
             }
-            view BranchItem reflection { frame 264 12 748 36 hidden
+            view BranchItem reflection { frame 264 12 508 36 hidden
                 view Popup { frame 264 12 504 32 id 10 label "Projection:" labelwidth 90 selected 0 entry "Flat" entry "Cylinder" entry "Sphere" entry "Cubic" entry "Angle 1" entry "Angle 2" entry "Angle 3" }
             }
         }

@@ -645,7 +645,7 @@ TEST_F(GroupImageMapTest, AnUnreadableImageMakesNoMapAndSaysSoAndACancelSaysNoth
   EXPECT_TRUE(Rows().empty());
   ASSERT_EQ(feedback_.alerts.size(), 1u);
   EXPECT_EQ(feedback_.alertKinds[0], kAlertNote);
-  EXPECT_NE(feedback_.alerts[0].find("cannot be read"), std::string::npos) << feedback_.alerts[0];
+  EXPECT_NE(feedback_.alerts[0].find("no map was made"), std::string::npos) << feedback_.alerts[0];
 }
 
 TEST_F(GroupImageMapTest, AReadableImageMakesAnImageMapWhoseCopyHasItsOwnRecord) {
