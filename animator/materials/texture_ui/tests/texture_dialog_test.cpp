@@ -82,7 +82,7 @@ class EmptyRecord : public OwnTransferRecord {
  public:
   void Transfer(Atlas::Strm_Stream&, int) override {}
 };
-class Parts : public MapPartServices {
+class MapPartsDouble : public MapPartServices {
  public:
   std::unique_ptr<OwnTransferRecord> NewPrimitive() override { return std::make_unique<EmptyRecord>(); }
   std::unique_ptr<OwnTransferRecord> NewSecondRecord() override { return std::make_unique<EmptyRecord>(); }
@@ -169,7 +169,7 @@ class TextureDialogTest : public MapDialogTest {
   }
 
   ChosenImage chooser;
-  Parts parts;
+  MapPartsDouble parts;
   MapRecord* map = nullptr;
   VideoImage::Vid_FileLocator plain;
 };
