@@ -240,6 +240,35 @@ void TWLibraryPalette::ChangeSize(bool small) {
   InvalidateRect(nullptr);
 }
 
+void TWLibraryPalette::ApplyViewPreference(const LibraryViewPreference& preference) {
+  if (arrangement_ != preference.arrangement)
+    ChangeArrangement(preference.arrangement, preference.small);
+  else
+    ChangeSize(preference.small);
+}
+
+bool TWLibraryPalette::ViewState(std::int32_t& arrangement, bool& small) const {
+  if (!viewer_) return false;
+  arrangement = arrangement_;
+  small = viewer_->IsSmall();
+  return true;
+}
+
+void TWLibraryPalette::ReadViewState(std::int32_t arrangement, bool small) {
+  if (arrangement < kArrangeList || arrangement > kArrangeStrip || !viewer_) return;
+  if (arrangement_ == arrangement) {
+    ChangeSize(small);
+  } else {
+    ChangeArrangement(arrangement, small);
+    if (arrangement == kArrangeStrip) {
+      const FWRect content = GetContentRect();
+      layoutState = content.Height() >= content.Width() ? 1 : 0;
+      static_cast<TWPaletteNodeViewerStrip*>(viewer_.get())->SetVertical(layoutState == 1);
+    }
+  }
+  LayoutChanged();
+}
+
 bool TWLibraryPalette::DoContextClick(FWEvent* event) {
   if (!event || !viewer_) return false;
   ViewMenuPrep prep(arrangement_, viewer_->IsSmall());

@@ -38,6 +38,13 @@ class TWLibraryPalette : public TWPalette {
   // The same viewer at the other size; a strip keeps its length.
   void ChangeSize(bool small);
   void UpdateTitle();
+  // A preference's arrangement replaces the viewer; the same arrangement
+  // only takes its size.
+  void ApplyViewPreference(const LibraryViewPreference& preference);
+  bool ViewState(std::int32_t& arrangement, bool& small) const override;
+  // As a preference, but a strip read from a project stands the way its
+  // content rectangle is longer.
+  void ReadViewState(std::int32_t arrangement, bool small) override;
 
   bool Resized() override;
   bool PlacementChanged() override;

@@ -434,32 +434,14 @@ void PaletteMaterialsSetViewPreference(std::int32_t arrangement, bool small) { g
 void PaletteMaterialsResetViewPreference() { gPreference = {kArrangeList, false}; }
 
 void PaletteMaterialsRebuild() {
-  TWPaletteMaterials* palette = GetMaterialsPalette();
-  if (!palette) return;
-  if (palette->Arrangement() != gPreference.arrangement)
-    palette->ChangeArrangement(gPreference.arrangement, gPreference.small);
-  else
-    palette->ChangeSize(gPreference.small);
+  if (TWPaletteMaterials* palette = GetMaterialsPalette()) palette->ApplyViewPreference(gPreference);
 }
 
 void PaletteMaterialsGetState(std::int32_t& arrangement, bool& small) {
   TWPaletteMaterials* palette = GetMaterialsPalette();
-  arrangement = palette ? palette->Arrangement() : gPreference.arrangement;
-  small = palette && palette->Viewer() ? palette->Viewer()->IsSmall() : gPreference.small;
+  if (!palette || !palette->ViewState(arrangement, small)) gPreference.Get(arrangement, small);
 }
 
 void PaletteMaterialsRead(std::int32_t arrangement, bool small) {
-  TWPaletteMaterials* palette = GetMaterialsPalette();
-  if (!palette) return;
-  if (palette->Arrangement() == arrangement) {
-    palette->ChangeSize(small);
-    return;
-  }
-  palette->ChangeArrangement(arrangement, small);
-  if (arrangement == kArrangeStrip) {
-    const FWRect content = palette->GetContentRect();
-    palette->layoutState = content.Height() >= content.Width() ? 1 : 0;
-    static_cast<TWPaletteNodeViewerStrip*>(palette->Viewer())->SetVertical(palette->layoutState == 1);
-  }
-  palette->UpdateDropTargets();
+  if (TWPaletteMaterials* palette = GetMaterialsPalette()) palette->ReadViewState(arrangement, small);
 }

@@ -25,6 +25,8 @@ namespace {
 constexpr FourCC kFormPalettes = MakeFourCC("pall");
 constexpr FourCC kChunkVersion = MakeFourCC("vers");
 constexpr FourCC kChunkWindow = MakeFourCC("wndw");
+constexpr FourCC kChunkViewState = MakeFourCC("pitv");
+constexpr std::uint32_t kViewStateSize = 8;
 constexpr std::uint32_t kWindowRecordSize = 14;
 constexpr std::int32_t kWrittenVersion = 1003;
 constexpr std::int32_t kVersionWhenAbsent = 1000;
@@ -60,9 +62,16 @@ struct WindowRecord {
   std::int32_t version = kVersionWhenAbsent;
 };
 
+// A browser palette's arrangement and small flag.
+struct ViewStateRecord {
+  std::int32_t arrangement = 0;
+  bool small = false;
+};
+
 struct ReadPalette {
   FourCC type = 0;
   std::optional<WindowRecord> window;
+  std::optional<ViewStateRecord> view;
   std::vector<std::uint8_t> form;  // the whole FORM as read, for a kind not built
 };
 
@@ -110,6 +119,23 @@ std::optional<WindowRecord> ParseWindowRecord(Strm_Stream& b, std::uint32_t size
   return w;
 }
 
+void WriteViewState(Strm_Stream& s, const TWPalette& palette) {
+  std::int32_t arrangement = 0;
+  bool small = false;
+  if (!palette.ViewState(arrangement, small)) return;
+  ChunkWriteHeader(s, kChunkViewState, kViewStateSize);
+  Atlas::Strm_Write32(s, std::uint32_t(arrangement));
+  Atlas::Strm_Write32(s, small ? 1 : 0);
+}
+
+std::optional<ViewStateRecord> ParseViewState(Strm_Stream& b, std::uint32_t size) {
+  if (size != kViewStateSize) return std::nullopt;
+  ViewStateRecord v;
+  v.arrangement = std::int32_t(Atlas::Strm_Read32(b));
+  v.small = Atlas::Strm_Read32(b) != 0;
+  return v;
+}
+
 std::int32_t ReadVersion(Strm_Stream& b, std::uint32_t size, std::int32_t previous) {
   return size == 4 ? std::int32_t(Atlas::Strm_Read32(b)) : previous;
 }
@@ -130,6 +156,7 @@ ReadPalette ParsePaletteForm(Strm_Stream& b, const ProjectChunk& c) {
   WalkChunks(b, c.size, [&](const ProjectChunk& inner, Strm_Stream& ib) {
     if (inner.id == kChunkVersion) version = ReadVersion(ib, inner.size, version);
     else if (inner.id == kChunkWindow) read.window = ParseWindowRecord(ib, inner.size, version);
+    else if (inner.id == kChunkViewState) read.view = ParseViewState(ib, inner.size);
   });
   return read;
 }
@@ -199,6 +226,7 @@ void PaletteRecord_Write(Strm_Stream& s) {
     ChunkWriteHeader(s, kChunkVersion, 4);
     Atlas::Strm_Write32(s, std::uint32_t(kWrittenVersion));
     WriteWindowRecord(s, palette);
+    WriteViewState(s, palette);
     form.Complete();
     written.push_back(type);
   });
@@ -244,6 +272,7 @@ void PaletteRecord_Read(Strm_Stream& s, std::uint32_t size, const ProjectReadCon
       continue;
     }
     if (r.window) Apply(*palette, *r.window);
+    if (r.view) palette->ReadViewState(r.view->arrangement, r.view->small);
   }
 }
 

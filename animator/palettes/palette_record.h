@@ -1,7 +1,8 @@
 #pragma once
 // The palettes' record of the project file: FORM 'pall' with one FORM per
-// stored palette ('vers', 'wndw').  A record of a kind this program has no
-// palette for yet is kept as read and written back on the next save.
+// stored palette ('vers', 'wndw', and 'pitv' for the browser palettes).  A
+// record of a kind this program has no palette for yet is kept as read and
+// written back on the next save.
 #include <cstdint>
 
 #include "base/fourcc.h"

@@ -1,5 +1,7 @@
 #include "animator/palettes/palette_startup.h"
 
+#include "animator/palettes/library_view_prefs.h"
+
 #include "animator/palettes/locator_palette.h"
 #include "animator/palettes/materials_palette.h"
 #include "animator/palettes/message_palette.h"
@@ -58,6 +60,7 @@ void Palettes_Install() {
   App_AddTeardownWork(PalettesDestroyAll);
   PaletteSlots_Install();
   PaletteMenu_Install();
+  LibraryViewPrefs_Install();
   ToolsMenu_Install();
   Snapshots_Install();
 }

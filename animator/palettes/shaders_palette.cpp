@@ -507,3 +507,16 @@ void PaletteShadersGetViewPreference(std::int32_t& arrangement, bool& small) { g
 void PaletteShadersSetViewPreference(std::int32_t arrangement, bool small) { gPreference.Set(arrangement, small); }
 
 void PaletteShadersResetViewPreference() { gPreference = {kArrangeStrip, true}; }
+
+void PaletteShadersRebuild() {
+  if (TWPaletteShaders* palette = GetShadersPalette()) palette->ApplyViewPreference(gPreference);
+}
+
+void PaletteShadersGetState(std::int32_t& arrangement, bool& small) {
+  TWPaletteShaders* palette = GetShadersPalette();
+  if (!palette || !palette->ViewState(arrangement, small)) gPreference.Get(arrangement, small);
+}
+
+void PaletteShadersRead(std::int32_t arrangement, bool small) {
+  if (TWPaletteShaders* palette = GetShadersPalette()) palette->ReadViewState(arrangement, small);
+}

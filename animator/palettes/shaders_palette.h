@@ -116,5 +116,10 @@ void PaletteShadersRefreshVariants();
 void PaletteShadersGetViewPreference(std::int32_t& arrangement, bool& small);
 void PaletteShadersSetViewPreference(std::int32_t arrangement, bool small);
 void PaletteShadersResetViewPreference();
+// Applies the view preference to the program's palette.
+void PaletteShadersRebuild();
+// The project's 'pitv' values.
+void PaletteShadersGetState(std::int32_t& arrangement, bool& small);
+void PaletteShadersRead(std::int32_t arrangement, bool small);
 // Whether a file is shown by the shader browsers (read from its symbols).
 bool IsShaderBrowserFile(const Atlas::FS_Locator& file);

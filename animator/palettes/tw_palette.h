@@ -41,6 +41,12 @@ class TWPalette : public FWWindow {
   // A palette listing a folder's files: whether its scan found any (its
   // menu item is enabled only then).
   virtual bool FolderHasFiles() { return true; }
+  // A browser palette's arrangement and small flag, which the project keeps
+  // ('pitv'); false for a palette without them.
+  virtual bool ViewState(std::int32_t& /*arrangement*/, bool& /*small*/) const { return false; }
+  // Applies a project's values; one the palette has no arrangement for is
+  // passed over.
+  virtual void ReadViewState(std::int32_t /*arrangement*/, bool /*small*/) {}
 
   // Places and sizes the palette for the program (its default place, a
   // project's record): the move or resize that follows is no user's and

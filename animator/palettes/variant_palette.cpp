@@ -26,12 +26,14 @@ using Atlas::MakeFourCC;
 namespace {
 
 TWPaletteVariant* gVariantPalette = nullptr;
+LibraryViewPreference gVariantPreference{TWPaletteVariant::kVariantsList, true};
+// A list viewer made from a project's values has narrower labels.
+constexpr std::int32_t kProjectLabelWidth = 100;
 
 constexpr std::int32_t kFrameView = 3, kAddButton = 4, kDeleteButton = 5, kRenameButton = 6, kArrangePopup = 7,
                        kSmallBox = 8, kMergeButton = 9, kStripFrame = 10, kStripView = 11, kVariantsFrame = 12,
                        kVariantsView = 13;
 constexpr std::int16_t kTitleRoot = 5;
-constexpr std::int32_t kLabelWidth = 300;
 constexpr std::uint32_t kCheckInterval = 5'184'000;  // a day
 constexpr std::int32_t kDone = 0, kRendering = 1, kToStart = 2;
 constexpr std::int32_t kNameLimit = 255;
@@ -111,18 +113,39 @@ bool TWPaletteVariant::IsRoot() const {
   return folder_.IsEmpty() || folder_.Equals(LibraryRootFolder(kShaderLibraryFolder));
 }
 
-void TWPaletteVariant::SetArrangement(std::int32_t arrangement, bool small) {
+void TWPaletteVariant::SetArrangement(std::int32_t arrangement, bool small, std::int32_t labelWidth) {
   arrangement_ = arrangement == kVariantsField ? kVariantsField : kVariantsList;
   if (arrangement_ == kVariantsField)
     viewer_ = std::make_unique<TWPaletteNodeViewerField>(this, small);
   else
-    viewer_ = std::make_unique<TWPaletteNodeViewerList>(this, kLabelWidth, small);
+    viewer_ = std::make_unique<TWPaletteNodeViewerList>(this, labelWidth, small);
   viewer_->SetContentRect(FrameOf(*this, kVariantsView));
   viewer_->SetItemCount(variants_ ? variants_->Count() : 0);
   viewer_->ClampScroll();
   FWSetPopupValue(this, kArrangePopup, arrangement_ + 1, nullptr);
   if (auto* box = dynamic_cast<CheckBox*>(ViewMngr().FindViewById(kSmallBox))) box->SetValue(small);
   InvalidateRect(nullptr);
+}
+
+bool TWPaletteVariant::ViewState(std::int32_t& arrangement, bool& small) const {
+  arrangement = arrangement_;
+  small = viewer_->IsSmall();
+  return true;
+}
+
+void TWPaletteVariant::ApplyView(std::int32_t arrangement, bool small, std::int32_t labelWidth) {
+  if (arrangement != kVariantsList && arrangement != kVariantsField) return;
+  if (arrangement != arrangement_) {
+    SetArrangement(arrangement, small, labelWidth);
+    return;
+  }
+  viewer_->SetSmall(small);
+  if (auto* box = dynamic_cast<CheckBox*>(ViewMngr().FindViewById(kSmallBox))) box->SetValue(small);
+  InvalidateRect(nullptr);
+}
+
+void TWPaletteVariant::ReadViewState(std::int32_t arrangement, bool small) {
+  ApplyView(arrangement, small, kProjectLabelWidth);
 }
 
 void TWPaletteVariant::Layout() {
@@ -546,6 +569,30 @@ bool TWPaletteVariant::FolderHasFiles() { return PaletteVariantHasLibrary(); }
 TWPaletteVariant* VariantPaletteCreate() { return CreatePaletteInto(gVariantPalette); }
 
 TWPaletteVariant* GetVariantPalette() { return KeptPalette(gVariantPalette); }
+
+void PaletteVariantSetFolderSettings(std::int32_t arrangement, bool small) {
+  gVariantPreference.arrangement =
+      arrangement == TWPaletteVariant::kVariantsField ? TWPaletteVariant::kVariantsField : TWPaletteVariant::kVariantsList;
+  gVariantPreference.small = small;
+}
+
+void PaletteVariantFolderSettings(std::int32_t& arrangement, bool& small) { gVariantPreference.Get(arrangement, small); }
+
+void PaletteVariantResetFolderSettings() { gVariantPreference = {TWPaletteVariant::kVariantsList, true}; }
+
+void PaletteVariantRebuild() {
+  if (TWPaletteVariant* palette = GetVariantPalette())
+    palette->ApplyView(gVariantPreference.arrangement, gVariantPreference.small, kVariantLabelWidth);
+}
+
+void PaletteVariantProjectSettings(std::int32_t& arrangement, bool& small) {
+  TWPaletteVariant* palette = GetVariantPalette();
+  if (!palette || !palette->ViewState(arrangement, small)) gVariantPreference.Get(arrangement, small);
+}
+
+void PaletteVariantApplyProjectSettings(std::int32_t arrangement, bool small) {
+  if (TWPaletteVariant* palette = GetVariantPalette()) palette->ReadViewState(arrangement, small);
+}
 
 bool PaletteVariantHasLibrary() {
   return LibraryFolderHasContent(LibraryRootFolder(kShaderLibraryFolder), IsShaderBrowserFile);

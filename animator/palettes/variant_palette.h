@@ -16,6 +16,8 @@
 
 class TWPaletteVariant;
 
+inline constexpr std::int32_t kVariantLabelWidth = 300;
+
 inline constexpr std::int32_t kVariantPaletteKind = 1007;
 
 // Drops of shader data from elsewhere onto the variants area.
@@ -45,7 +47,14 @@ class TWPaletteVariant : public TWPalette {
   void Scan();
   // Makes strip entry `index` the chosen one and loads its variants.
   void Choose(std::int32_t index);
-  void SetArrangement(std::int32_t arrangement, bool small);
+  // A list viewer's labels are `labelWidth` wide (narrower when read from a
+  // project).
+  void SetArrangement(std::int32_t arrangement, bool small, std::int32_t labelWidth = kVariantLabelWidth);
+  bool ViewState(std::int32_t& arrangement, bool& small) const override;
+  void ReadViewState(std::int32_t arrangement, bool small) override;
+  // Another arrangement replaces the variants' viewer, the same one takes
+  // the size; an arrangement the palette has not is passed over.
+  void ApplyView(std::int32_t arrangement, bool small, std::int32_t labelWidth);
 
   // The controls' commands.  Each saves the variance file.
   bool AddVariant();
@@ -114,3 +123,12 @@ class TWPaletteVariant : public TWPalette {
 TWPaletteVariant* VariantPaletteCreate();
 TWPaletteVariant* GetVariantPalette();
 bool PaletteVariantHasLibrary();
+// The view preference (the variants' arrangement and small flag).
+void PaletteVariantSetFolderSettings(std::int32_t arrangement, bool small);
+void PaletteVariantFolderSettings(std::int32_t& arrangement, bool& small);
+void PaletteVariantResetFolderSettings();
+// Applies the view preference to the program's palette.
+void PaletteVariantRebuild();
+// The project's 'pitv' values.
+void PaletteVariantProjectSettings(std::int32_t& arrangement, bool& small);
+void PaletteVariantApplyProjectSettings(std::int32_t arrangement, bool small);

@@ -145,6 +145,7 @@ void Prefs_ApplyRecord() {
   Prefs_ApplyIconSizes(r.icons);
   ApplyFieldChart(r.framework);
   if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->ApplyViewDisplay(r);
+  if (PrefsPaletteViewOwnerServices* palettes = PrefsPaletteViewOwners::Get()) palettes->ApplyPaletteViews(r);
   // A mode outside 0 to 3 from a damaged file keeps the current one.
   MapRecordDefaults& maps = MapRecord_Defaults();
   if (r.objects.choice1 >= 0 && r.objects.choice1 <= 3) maps.repeatH = std::int16_t(r.objects.choice1);
@@ -169,6 +170,7 @@ void Prefs_GatherRecord() {
   GatherIconSizes(r.icons);
   GatherFieldChart(r.framework);
   if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->GatherViewDisplay(r);
+  if (PrefsPaletteViewOwnerServices* palettes = PrefsPaletteViewOwners::Get()) palettes->GatherPaletteViews(r);
   r.objects.choice1 = MapRecord_Defaults().repeatH;
   r.objects.choice2 = MapRecord_Defaults().repeatV;
   r.objects.flagA = MapRecord_Defaults().autoBumpScale;

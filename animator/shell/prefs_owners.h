@@ -58,3 +58,14 @@ class PrefsViewDisplayOwnerServices {
   virtual void GatherViewDisplay(PreferencesRecord& record) = 0;
 };
 using PrefsViewDisplayOwners = ServiceSlot<PrefsViewDisplayOwnerServices>;
+
+// The library palettes' view preferences (the second 'skin' block): the
+// palettes own them and put them behind this slot; without an owner the
+// record keeps its values.
+class PrefsPaletteViewOwnerServices {
+ public:
+  virtual ~PrefsPaletteViewOwnerServices() = default;
+  virtual void ApplyPaletteViews(const PreferencesRecord& record) = 0;
+  virtual void GatherPaletteViews(PreferencesRecord& record) = 0;
+};
+using PrefsPaletteViewOwners = ServiceSlot<PrefsPaletteViewOwnerServices>;
