@@ -5,6 +5,7 @@
 
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/plugin_host/shader_dialog_services.h"
 #include "animator/plugin_host/shader_libraries.h"
 #include "animator/plugin_host/shader_scrap.h"
 #include "animator/shell/dialog_helpers.h"
@@ -406,17 +407,32 @@ bool TWPaletteVariant::HandleControlHit(FWEventHandler* control, FWEvent* event)
   return TWPalette::HandleControlHit(control, event);
 }
 
+bool TWPaletteVariant::ClickMemory::IsSecond(std::int32_t index) {
+  const std::int32_t now = std::int32_t(FWTickCount());
+  const bool second = index == lastIndex && std::uint32_t(now - lastTime) < FWDoubleClickTicks();
+  lastTime = now, lastIndex = index;
+  return second;
+}
+
 void TWPaletteVariant::ClickStrip(FWEvent* event) {
   std::int32_t index = -1;
   FWRect cell;
   if (!strip_->ItemAtPoint(event->where, index) || !strip_->ItemRect(index, cell) || !cell.Contains(event->where))
     return;
-  const std::int32_t now = std::int32_t(FWTickCount());
-  const bool doubleClick = index == lastClickIndex_ && std::uint32_t(now - lastClickTime_) < FWDoubleClickTicks();
-  lastClickTime_ = now, lastClickIndex_ = index;
+  const bool doubleClick = stripClicks_.IsSecond(index);
   const ShaderBrowserItem& entry = *entries_[std::size_t(index)];
   if (entry.kind != kShaderEntry) {
     if (doubleClick && !event->IsShiftDown()) SetFolder(entry.entryLocator);
+    return;
+  }
+  if (doubleClick && !event->IsShiftDown()) {
+    if (index != chosen_) Choose(index);
+    AddVariantFromDialog();
+    return;
+  }
+  FWPoint where;
+  if (WaitDragStart(event->where, 2, false, where) && !cell.Contains(where)) {
+    DragShader(event, index);
     return;
   }
   if (index != chosen_) {
@@ -432,12 +448,62 @@ void TWPaletteVariant::ClickVariants(FWEvent* event) {
     SelectVariant(-1, false);
     return;
   }
+  if (variantClicks_.IsSecond(index) && !event->IsShiftDown()) {
+    EditVariant(index);
+    return;
+  }
   FWPoint where;
   if (WaitDragStart(event->where, 2, false, where) && !cell.Contains(where)) {
     DragVariants(event, index);
     return;
   }
   SelectVariant(index, event->IsShiftDown());
+}
+
+bool TWPaletteVariant::AddVariantFromDialog() {
+  const Atlas::FS_Locator file = ChosenFile();
+  ShaderDialogServices* dialogs = ShaderDialogs::Get();
+  if (!variants_ || file.IsEmpty() || !dialogs) return false;
+  ShaderParameterSet parameters;
+  if (!ReadShaderParamTemplate(file, &parameters) || !dialogs->EditShaderParameters(file, parameters)) return false;
+  variants_->AddVariant(kVariantName, std::move(parameters));
+  const bool saved = variants_->Save();
+  RebuildVariants();
+  InvalidateRect(nullptr);
+  return saved;
+}
+
+bool TWPaletteVariant::EditVariant(std::int32_t index) {
+  const Atlas::FS_Locator file = ChosenFile();
+  ShaderDialogServices* dialogs = ShaderDialogs::Get();
+  if (!variants_ || index < 0 || index >= variants_->Count() || file.IsEmpty() || !dialogs) return false;
+  // The dialog starts from the template and takes the values whose
+  // identities agree, so a variant of an older layout is edited too.
+  ShaderParameterSet parameters = *variants_->ParametersAt(index);
+  if (!dialogs->EditShaderParameters(file, parameters)) return false;
+  *variants_->ParametersAt(index) = std::move(parameters);
+  const bool saved = variants_->Save();
+  ShaderItemSetPreviewParams(*previews_[std::size_t(index)], file, variants_.get(), index, kPreviewRect);
+  previewWork_[std::size_t(index)] = kToStart;
+  countdown_ = EntryCount() + std::int32_t(previews_.size());
+  InvalidateRect(nullptr);
+  PaletteShadersRefreshVariants();
+  return saved;
+}
+
+void TWPaletteVariant::DragShader(FWEvent* event, std::int32_t index) {
+  const ShaderBrowserItem& entry = *entries_[std::size_t(index)];
+  FWDragBundle bundle;
+  auto* scrap = new ShaderScrap(true);
+  scrap->AddShader(ShaderItemLocator(entry));
+  bundle.AddScrap(scrap);
+  if (std::unique_ptr<ImageBuffer> image = ShaderDragImage({ShaderItemPicture(entry)}))
+    bundle.SetDragImage(image.get());
+  struct Flag {
+    bool& on;
+    ~Flag() { on = false; }
+  } flag{dragging_ = true};
+  FWDoDragDrop(event, this, &bundle);
 }
 
 void TWPaletteVariant::DrawStrip(FWDrawContext& dc) {

@@ -61,6 +61,11 @@ class TWPaletteVariant : public TWPalette {
   bool DeleteSelected();
   bool RenameSelected();
   bool Merge(const Atlas::FS_Locator& file);
+  // The shader dialog on the chosen shader's defaults; OK keeps its values
+  // as a new variant.
+  bool AddVariantFromDialog();
+  // The shader dialog on a variant's values; OK keeps them in the variant.
+  bool EditVariant(std::int32_t index);
   // Keeps each (shader, parameters) pair of dropped data as a variant of
   // that shader under one asked name.
   void DropShaderData(FWDragBundle* bundle);
@@ -96,6 +101,8 @@ class TWPaletteVariant : public TWPalette {
   void ClickStrip(FWEvent* event);
   void ClickVariants(FWEvent* event);
   void DragVariants(FWEvent* event, std::int32_t index);
+  // A drag of the strip's shader, without parameters.
+  void DragShader(FWEvent* event, std::int32_t index);
   void DrawStrip(FWDrawContext& dc);
   void DrawVariants(FWDrawContext& dc);
   Atlas::FS_Locator ChosenFile() const;
@@ -115,7 +122,12 @@ class TWPaletteVariant : public TWPalette {
   std::int32_t cursor_ = 0, countdown_ = 0;
   Atlas::FS_Locator folder_;
   std::uint32_t nextCheck_ = 0;
-  std::int32_t lastClickTime_ = 0, lastClickIndex_ = -1;
+  // The previous click of an area, for its double clicks.
+  struct ClickMemory {
+    std::int32_t lastTime = 0, lastIndex = -1;
+    bool IsSecond(std::int32_t index);
+  };
+  ClickMemory stripClicks_, variantClicks_;
   bool dragging_ = false;
   std::unique_ptr<PaletteVarDragDrop> receiver_;
 };

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/plugin_host/shader_dialog_services.h"
 #include "animator/plugin_host/shader_scrap.h"
 #include "animator/palettes/tests/shader_library_test.h"
 #include "framework/drag_drop.h"
+#include "framework/event.h"
+#include "framework/view.h"
 
 using Atlas::MakeFourCC;
 
@@ -27,6 +30,38 @@ class CountingNames final : public AskForNameServices {
   int asked = 0;
 };
 
+// The shader dialog: OK sets the first real value (or answers Cancel).
+class ScriptedShaderDialog final : public ShaderDialogServices {
+ public:
+  bool EditShaderParameters(const Atlas::FS_Locator& file, ShaderParameterSet& edited) override {
+    ++runs;
+    shown = edited;
+    shaderFile = file.Leaf().CString();
+    if (!ok) return false;
+    for (ShaderParameter& p : edited.entries)
+      if (p.kind == MakeFourCC("REAL") || p.kind == MakeFourCC("UREL")) {
+        p.real[0] = value;
+        break;
+      }
+    return true;
+  }
+  std::int32_t EditShaderMapValues(ShaderValueSet&, ShaderMapChannels&, std::unique_ptr<ShadePreviewInterface>) override {
+    return -1;
+  }
+  bool ok = true;
+  double value = 0.25;
+  int runs = 0;
+  ShaderParameterSet shown;
+  std::string shaderFile;
+};
+
+double FirstReal(const ShaderParameterSet& set) {
+  for (const ShaderParameter& p : set.entries)
+    if (p.kind == MakeFourCC("REAL") || p.kind == MakeFourCC("UREL")) return p.real[0];
+  ADD_FAILURE() << "no real value";
+  return -1;
+}
+
 class VariantPalette : public ShaderLibraryTest {
  protected:
   void SetUp() override {
@@ -42,7 +77,19 @@ class VariantPalette : public ShaderLibraryTest {
   }
   void TearDown() override {
     AskForNameDialogs::Install(nullptr);
+    ShaderDialogs::Install(nullptr);
     ShaderLibraryTest::TearDown();
+  }
+  // A press in the strip (view 11) or the variants (view 13) on an item.
+  void Click(std::int32_t viewId, std::int32_t index, std::uint32_t modifiers = 0) {
+    TWPaletteNodeViewer* viewer = viewId == 11 ? palette->StripViewer() : palette->VariantsViewer();
+    FWRect cell;
+    ASSERT_TRUE(viewer->ItemRect(index, cell));
+    FWEvent press(kMouseDownEvent, palette, modifiers);
+    press.where = FWPoint(std::int16_t(cell.top + 4), std::int16_t(cell.left + 4));
+    auto* view = dynamic_cast<FWEventHandler*>(palette->ViewMngr().FindViewById(viewId));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(palette->HandleControlHit(view, &press));
   }
   static std::vector<std::string> Names(ShaderVariantSet& set) {
     std::vector<std::string> out;
@@ -112,6 +159,58 @@ TEST_F(VariantPalette, DroppedDataOfTwoShadersIsKeptByEach) {
   names.answer.reset();
   palette->DropShaderData(&bundle);
   EXPECT_EQ(ShaderVariantSet(Shader("glow.shd")).Count(), 1) << "Cancel keeps nothing";
+}
+
+TEST_F(VariantPalette, ADoubleClickOnTheShaderKeepsTheDialogsValuesAsANewVariant) {
+  ScriptedShaderDialog dialog;
+  ShaderDialogs::Install(&dialog);
+  ShaderParameterSet defaults;
+  ASSERT_TRUE(ReadShaderParamTemplate(Shader("glow.shd"), &defaults));
+  dialog.ok = false;
+  Click(11, 0);
+  Click(11, 0);
+  EXPECT_EQ(dialog.runs, 1);
+  // The shader's defaults (a custom value is never known to be unchanged,
+  // so the sets are compared by their layout and first real value).
+  EXPECT_EQ(dialog.shown.Count(), defaults.Count());
+  EXPECT_DOUBLE_EQ(FirstReal(dialog.shown), FirstReal(defaults));
+  EXPECT_EQ(palette->Variants()->Count(), 0) << "Cancel keeps nothing";
+
+  dialog.ok = true;
+  Click(11, 0);
+  ASSERT_EQ(dialog.runs, 2);
+  ASSERT_EQ(palette->Variants()->Count(), 1);
+  EXPECT_EQ(palette->VariantsViewer()->ItemCount(), 1);
+  ShaderVariantSet saved(Shader("glow.shd"));
+  ASSERT_EQ(Names(saved), std::vector<std::string>{"Variant"});
+  EXPECT_DOUBLE_EQ(FirstReal(*saved.ParametersAt(0)), 0.25);
+
+  // With Shift it is no double click: nothing is asked.
+  Click(11, 0, kShiftModifier);
+  Click(11, 0, kShiftModifier);
+  EXPECT_EQ(dialog.runs, 2);
+}
+
+TEST_F(VariantPalette, ADoubleClickOnAVariantEditsItsValuesInTheVarianceFile) {
+  ASSERT_TRUE(palette->AddVariant());
+  ASSERT_TRUE(palette->AddVariant());
+  ScriptedShaderDialog dialog;
+  ShaderDialogs::Install(&dialog);
+  dialog.value = 0.75;
+  Click(13, 1);
+  Click(13, 1);
+  ASSERT_EQ(dialog.runs, 1);
+  EXPECT_EQ(dialog.shaderFile, "glow.shd");
+  ShaderVariantSet saved(Shader("glow.shd"));
+  EXPECT_DOUBLE_EQ(FirstReal(*saved.ParametersAt(1)), 0.75) << "kept in the variance file";
+  EXPECT_NE(FirstReal(*saved.ParametersAt(0)), 0.75) << "the other variant as it was";
+  EXPECT_EQ(palette->SelectedCount(), 1) << "the first press selected it; the second selects nothing more";
+
+  // A variant's double click after a strip click on the same index is
+  // another area's: no double click.
+  Click(11, 0);
+  Click(13, 0);
+  EXPECT_EQ(dialog.runs, 1);
 }
 
 }  // namespace
