@@ -141,18 +141,21 @@ void TWLibraryPalette::ApplySizeLimits() {
   LayoutChanged();
 }
 
+void DrawScanningStatus(FWDrawContext& dc, const FWRect& area, const Atlas::FS_Locator& entry, bool twoLines) {
+  dc.EraseRect(&area);
+  const std::string text = "Scanning: ";
+  if (twoLines) {
+    dc.DrawStringAt(area.left + 2, area.top + 14, text, area.Width() - 4);
+    dc.DrawStringAt(area.left + 2, area.top + 28, Leaf(entry), area.Width() - 4);
+  } else {
+    dc.DrawStringAt(area.left + 2, area.top + 14, text + Leaf(entry), area.Width() - 4);
+  }
+}
+
 void TWLibraryPalette::Announce(const Atlas::FS_Locator& entry) {
   if (!IsVisible() || !showScanProgress_) return;
   FWDrawContext dc(this);
-  const FWRect content = viewer_->GetContentRect();
-  dc.EraseRect(&content);
-  const std::string text = "Scanning: ";
-  if (arrangement_ == kArrangeList) {
-    dc.DrawStringAt(content.left + 2, content.top + 14, text, content.Width() - 4);
-    dc.DrawStringAt(content.left + 2, content.top + 28, Leaf(entry), content.Width() - 4);
-  } else {
-    dc.DrawStringAt(content.left + 2, content.top + 14, text + Leaf(entry), content.Width() - 4);
-  }
+  DrawScanningStatus(dc, viewer_->GetContentRect(), entry, arrangement_ == kArrangeList);
 }
 
 void TWLibraryPalette::ResetLayout() {

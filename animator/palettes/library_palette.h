@@ -26,6 +26,10 @@ struct LibraryViewPreference {
   void Set(std::int32_t a, bool s);
 };
 
+// "Scanning: " and the entry's name over an erased area, on one line or
+// (a narrow list, a palette's whole content) on two.
+void DrawScanningStatus(FWDrawContext& dc, const FWRect& area, const Atlas::FS_Locator& entry, bool twoLines);
+
 class TWLibraryPalette : public TWPalette {
  public:
   // `rootFolder` names the library's root among the named folders,

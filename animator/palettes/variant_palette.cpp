@@ -192,8 +192,15 @@ void TWPaletteVariant::SetFolder(const Atlas::FS_Locator& folder) {
 void TWPaletteVariant::Scan() {
   entries_.clear();
   if (!Atlas::FS_DirectoryExists(folder_)) return;
+  // Every visited entry shows over the whole content while the walk runs.
+  LibraryAnnounce progress;
+  if (IsVisible() && showScanProgress_)
+    progress = [this](const Atlas::FS_Locator& entry) {
+      FWDrawContext dc(this);
+      DrawScanningStatus(dc, GetContentRect(), entry, true);
+    };
   const LibraryListing listing =
-      ListLibraryFolder(folder_, LibraryRootFolder(kShaderLibraryFolder), IsShaderBrowserFile);
+      ListLibraryFolder(folder_, LibraryRootFolder(kShaderLibraryFolder), IsShaderBrowserFile, progress);
   for (std::size_t i = 0; i < listing.Count(); ++i) {
     auto entry = std::make_unique<ShaderBrowserItem>();
     if (i < listing.items.size()) {

@@ -129,6 +129,7 @@ class TWPaletteVariant : public TWPalette {
   };
   ClickMemory stripClicks_, variantClicks_;
   bool dragging_ = false;
+  bool showScanProgress_ = true;
   std::unique_ptr<PaletteVarDragDrop> receiver_;
 };
 
