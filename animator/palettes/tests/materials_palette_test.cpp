@@ -1,5 +1,7 @@
 #include "animator/palettes/materials_palette.h"
 
+#include "animator/palettes/palette_record.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/preview_image_form.h"
 #include "animator/materials/material_drag_data.h"
+#include "animator/palettes/palette_record.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_file_types.h"
@@ -174,6 +177,40 @@ TEST_F(MaterialsPalette, ADoubleClickOpensAFolderExceptWithShift) {
     EXPECT_TRUE(palette->DoMouseDown(&press));
     EXPECT_EQ(palette->Folder().Leaf().CString(), std::string(shift ? "Sub" : "Inner")) << shift;
   }
+}
+
+TEST_F(MaterialsPalette, AContextDoubleClickOpensTheFolderInOneWindowOfItsOwnThatTheProjectDoesNotKeep) {
+  FillLibrary();
+  TWPaletteMaterials* palette = ShownPalette("root/Sub");
+  FWRect cell;
+  ASSERT_TRUE(palette->Viewer()->ItemRect(3, cell));  // "Inner"
+  auto doubleClick = [&] {
+    FWEvent press(kMouseDownEvent, palette, kContextModifier);
+    press.where = FWPoint(std::int16_t(cell.top + 4), std::int16_t(cell.left + 4));
+    EXPECT_TRUE(palette->DoMouseDown(&press));
+    EXPECT_TRUE(palette->DoMouseDown(&press));
+  };
+  auto windowsOnInner = [] {
+    std::vector<TWPaletteMaterials*> found;
+    ForEachPalette([&](TWPalette& p) {
+      auto* m = dynamic_cast<TWPaletteMaterials*>(&p);
+      if (m && m->Folder().Leaf().CString() == std::string("Inner")) found.push_back(m);
+    });
+    return found;
+  };
+  doubleClick();
+  EXPECT_EQ(palette->Folder().Leaf().CString(), std::string("Sub")) << "the palette keeps its folder";
+  const std::vector<TWPaletteMaterials*> opened = windowsOnInner();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0]->Kind(), kMaterialsSecondaryKind);
+  EXPECT_TRUE(opened[0]->IsVisible());
+  EXPECT_EQ(opened[0]->Arrangement(), kArrangeField);
+  EXPECT_EQ(PaletteFormType(opened[0]->Kind()), 0u) << "not stored in the project";
+
+  opened[0]->Hide();
+  doubleClick();
+  EXPECT_EQ(windowsOnInner(), opened) << "found again by its folder";
+  EXPECT_TRUE(opened[0]->IsVisible());
 }
 
 TEST_F(MaterialsPalette, ADroppedMaterialIsStoredInTheFolderItLandsOn) {

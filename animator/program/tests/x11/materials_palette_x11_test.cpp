@@ -1,6 +1,6 @@
 // The materials palette as a user meets it on the test display: Objects >
-// Materials Palette shows the material library, and a material of the
-// library shows in it with its stored preview.
+// Materials Palette shows the material library, and the materials of the
+// library show in it with their stored previews.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,10 +28,11 @@ std::string MaterialFile(int side, std::uint32_t argb) {
          surface;
 }
 
-TEST(MaterialsPaletteOnDisplay, ObjectsMaterialsPaletteShowsTheLibrarysMaterial) {
+TEST(MaterialsPaletteOnDisplay, ObjectsMaterialsPaletteShowsTheLibrarysMaterials) {
   // A strong green no other window shows.
   const std::string library = ".local/share/Radeda/Materials/";
-  ProgramProcess program({}, {{library + "Greenish.mtr", MaterialFile(64, 0xff10e020u)}});
+  ProgramProcess program({}, {{library + "Greenish.mtr", MaterialFile(64, 0xff10e020u)},
+                             {library + "Reddish.mtr", MaterialFile(64, 0xffe01020u)}});
   ASSERT_TRUE(program.Started());
   std::string frame;
   StartNewProject(program, "materials.prj", frame);
@@ -43,10 +44,13 @@ TEST(MaterialsPaletteOnDisplay, ObjectsMaterialsPaletteShowsTheLibrarysMaterial)
     ChooseFromMenuBar(program, frame, kObjectsMenu, kMaterialsPaletteItem);
     return PlacedWindow(palette).viewable;
   })) << program.State();
-  // The first item's cell (a field: the top-left cell of the content, below
-  // the title strip) fills in with the stored preview at idle time.
+  // The items' rows (the preferences' default list: rows of 66 units from
+  // the content's top left, below the title strip, in name order) fill in
+  // with the stored previews at idle time.
   EXPECT_TRUE(Eventually([&] { return PixelAt(palette, 3 + 30, 25 + 30) == "16,224,32"; }))
       << PixelAt(palette, 3 + 30, 25 + 30);
+  EXPECT_TRUE(Eventually([&] { return PixelAt(palette, 3 + 30, 25 + 66 + 30) == "224,16,32"; }))
+      << PixelAt(palette, 3 + 30, 25 + 66 + 30);
 }
 
 }  // namespace
