@@ -417,3 +417,106 @@ TEST_F(ShaderPreview, ASliceEndsWhenItsTicksAreUp) {
 }
 
 }  // namespace
+
+// ------------------------------------------------- pixels of whole pictures
+
+// FNV-1a over the picture's pixel words, row by row.
+std::uint64_t PictureHash(const ShaderPreviewPanel& panel) {
+  std::uint64_t h = 14695981039346656037ull;
+  const ImageBuffer& image = panel.Image();
+  for (int row = 0; row < image.Height(); ++row)
+    for (int column = 0; column < image.Width(); ++column) {
+      std::uint32_t word = image.Row32(row)[column];
+      for (int i = 0; i < 4; ++i, word >>= 8) h = (h ^ (word & 0xFF)) * 1099511628211ull;
+    }
+  return h;
+}
+
+struct PictureCase {
+  const char* name;
+  const char* shader;
+  void (*set)(ProbeParameters&);
+  int lightColumn, lightRow;  // -1: the light where it starts
+  std::uint64_t hash;
+};
+
+void Lit(ProbeParameters& p) { p.scalar = 1, p.colour[0] = 0.5f; }
+void Glowing(ProbeParameters& p) {
+  p.scalar = 0.4f;
+  p.colour[0] = 0.9f, p.colour[1] = 0.3f, p.colour[2] = 0.1f;
+  p.added[0] = 0.1f, p.added[1] = 0.2f;
+}
+void BlendedAndTilted(ProbeParameters& p) {
+  p.flags = kShaderMapResult | kShaderBumpResult;
+  p.scalar = 1;
+  p.coverage = 0.6f;
+  p.mapColour[0] = 0.2f, p.mapColour[1] = 0.9f, p.mapColour[2] = 0.4f;
+  p.bump[0] = 0.3f, p.bump[1] = -0.2f;
+}
+void OwnLighting(ProbeParameters& p) {
+  Flat(p, 0.3f, 0.6f, 0.9f);
+  p.scalar = 0.7f;
+}
+void AsHanded(ProbeParameters&) {}
+
+// The pictures of 128 x 128 previews as the engine drew them when these
+// values were taken: every path of the built-in lighting, the blend, the
+// normal offsets, the background and a surface the shader rewrites, with the
+// light where it starts and moved.
+const PictureCase kPictures[] = {
+    {"lit", "checker", Lit, -1, -1, 0x300eea6a7d309984u},
+    {"glowing, half transparent", "checker", Glowing, -1, -1, 0xc04de58b93354270u},
+    {"blended and tilted", "checker", BlendedAndTilted, -1, -1, 0xe685292d32e9b9c0u},
+    {"its own lighting", "checker", OwnLighting, -1, -1, 0x2e9a87709871a325u},
+    {"rewritten surface", "surface", AsHanded, -1, -1, 0xa66f8a872b2c0a11u},
+    {"lit, light moved", "checker", Lit, 100, 20, 0x79071900d258b92au},
+    {"rewritten surface, light at the corner", "surface", AsHanded, 127, 127, 0x88fa6ef0baecfbb3u},
+};
+
+std::uint64_t RenderPicture(const PictureCase& c, bool moveFirst) {
+  ProbePreview preview(c.shader);
+  preview.parameters.probe = nullptr;  // the probe would slow every call
+  c.set(preview.parameters);
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 128, 128), false);
+  if (c.lightColumn >= 0 && moveFirst) panel.SetLightFromPixel(c.lightColumn, c.lightRow);
+  panel.RenderAll();
+  if (c.lightColumn >= 0 && !moveFirst) {
+    panel.SetLightFromPixel(c.lightColumn, c.lightRow);
+    panel.RenderAll();
+  }
+  return PictureHash(panel);
+}
+
+TEST_F(ShaderPreview, WholePicturesKeepTheirPixels) {
+  for (const PictureCase& c : kPictures) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t hash = RenderPicture(c, false);
+    EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+    // The light moved before the first picture or after it: the same picture.
+    if (c.lightColumn >= 0) {
+      EXPECT_EQ(RenderPicture(c, true), hash);
+    }
+  }
+}
+
+// Slices that stop inside rows, and a restart in the middle of a picture,
+// leave the same pixels as one render from start to end.
+TEST_F(ShaderPreview, PicturesDrawnInSlicesAndRestartedMidwayKeepTheirPixels) {
+  const FWTickSource previous = FWSetTickSource({SteppingClock, NoSleep});
+  for (const PictureCase& c : {kPictures[0], kPictures[4], kPictures[6]}) {
+    SCOPED_TRACE(c.name);
+    ProbePreview preview(c.shader);
+    preview.parameters.probe = nullptr;
+    c.set(preview.parameters);
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 128, 128), false);
+    if (c.lightColumn >= 0) panel.SetLightFromPixel(c.lightColumn, c.lightRow);
+    for (int i = 0; i < 1000; ++i) panel.Step();
+    ASSERT_FALSE(panel.IsDone());
+    ASSERT_GT(panel.Engine()->RowsShown(), 2);
+    panel.Restart();
+    int slices = 0;
+    while (!panel.IsDone() && ++slices < 100000) panel.Step();
+    EXPECT_EQ(PictureHash(panel), c.hash);
+  }
+  FWSetTickSource(previous);
+}

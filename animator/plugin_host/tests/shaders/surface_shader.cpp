@@ -1,0 +1,55 @@
+// A classic shader for the preview tests that rewrites the surface it is
+// handed, differently in each quadrant of the preview's square, so that the
+// built-in lighting reads words the shader changed:
+//   upper right  a duller highlight (exponent 20) and a knee of 0.5;
+//   lower right  an orange surface, a highlight tinted by it, half mixed
+//                with the shader's colour;
+//   lower left   a back colour and a diffuse power of 2, with the normal
+//                tilted far enough for part of the quadrant to face away;
+//   upper left   (under the light) the surface as handed in.
+#include <cstdint>
+#include <cstring>
+
+#include "animator/plugin_host/shader_preview.h"
+#include "plugins/abi/plugin_records.h"
+
+#define SHADER_ENTRY extern "C" __attribute__((visibility("default")))
+
+namespace ss = shader_surface;
+
+SHADER_ENTRY std::int32_t TWShaderInformation(ShaderInfoBlock* block) {
+  block->needs = 0;
+  block->resultFlags = kShaderBumpResult;
+  return 0;
+}
+
+SHADER_ENTRY std::int32_t TWShaderInitialize(ShaderInitBlock* block) {
+  block->instanceData = nullptr;
+  return 0;
+}
+
+SHADER_ENTRY std::int32_t TWShaderFinish(ShaderFinishBlock*) { return 0; }
+
+SHADER_ENTRY std::int32_t TWShaderShade(ShaderCallRecord* r) {
+  float* s = r->surface;
+  const float x = r->point[0], y = r->point[1];
+  r->scalar = 1;
+  r->colour[0] = 0.2f, r->colour[1] = 0.4f, r->colour[2] = 0.6f;
+  if (x > 0 && y > 0) {
+    s[ss::kSpecularExponent] = 20;
+    s[ss::kKnee] = 0.5f;
+  } else if (x > 0) {
+    s[ss::kColour] = 1, s[ss::kColour + 1] = 0.5f, s[ss::kColour + 2] = 0.25f;
+    s[ss::kSpecular + 1] = 0.5f;
+    s[ss::kMix] = 0.5f;
+    std::uint32_t flags = 0;
+    std::memcpy(&flags, &s[ss::kFlags], sizeof flags);
+    flags |= ss::kTintedHighlight;
+    std::memcpy(&s[ss::kFlags], &flags, sizeof flags);
+  } else if (y <= 0) {
+    s[ss::kBack] = s[ss::kBack + 1] = s[ss::kBack + 2] = 0.5f;
+    s[ss::kDiffusePower] = 2;
+    r->bump[0] = -5;
+  }
+  return 0;
+}
