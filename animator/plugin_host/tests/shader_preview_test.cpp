@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "animator/plugin_host/shader_dialog_interface.h"
 #include "animator/plugin_host/shader_preview.h"
 #include "animator/plugin_host/tests/shaders/interface_entry.h"
+#include "animator/plugin_host/tests/shaders/surface_shader.h"
 #include "base/files/resource_file.h"
 #include "base/tests/scratch_folder.h"
 #include "base/ticks.h"
@@ -418,6 +420,39 @@ TEST_F(ShaderPreview, ASliceEndsWhenItsTicksAreUp) {
 
 }  // namespace
 
+// A clock that a pixel moves on by 100 ns, counting its readings.
+const ProbeRecord* gPixelClockProbe = nullptr;
+int gPixelClockReadings = 0;
+std::uint64_t PixelClock() {
+  ++gPixelClockReadings;
+  return std::uint64_t(gPixelClockProbe->shadeCalls.load()) * 100;
+}
+
+// Quick pixels are shaded in batches between readings of the clock, and the
+// slice still ends within one batch of its time.
+TEST_F(ShaderPreview, QuickPixelsReadTheClockLessOftenAndStillEndTheSliceOnTime) {
+  ProbePreview preview("checker");
+  Flat(preview.parameters, 1, 1, 1);
+  preview.parameters.mode = kProbeDirection;  // no wait in the call
+  gPixelClockProbe = &preview.probe;
+  gPixelClockReadings = 0;
+  const FWTickSource previous = FWSetTickSource({PixelClock, NoSleep});
+  {
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 512, 512), false);
+    ASSERT_TRUE(panel.EnsureStarted());
+    panel.Engine()->SetTimeSlice(1);
+    gPixelClockReadings = 0;
+    panel.Step();
+    EXPECT_FALSE(panel.IsDone());
+    // One tick is 166,667 pixels of this clock; a batch is at most 64.
+    const std::int32_t shaded = preview.probe.shadeCalls;
+    EXPECT_GE(shaded, 166667);
+    EXPECT_LT(shaded, 166667 + 64);
+    EXPECT_LT(gPixelClockReadings, shaded / 8);
+  }
+  FWSetTickSource(previous);
+}
+
 // ------------------------------------------------- pixels of whole pictures
 
 // FNV-1a over the picture's pixel words, row by row.
@@ -446,6 +481,12 @@ void Glowing(ProbeParameters& p) {
   p.colour[0] = 0.9f, p.colour[1] = 0.3f, p.colour[2] = 0.1f;
   p.added[0] = 0.1f, p.added[1] = 0.2f;
 }
+void Blended(ProbeParameters& p) {
+  p.flags = kShaderMapResult;
+  p.scalar = 1;
+  p.coverage = 0.6f;
+  p.mapColour[0] = 0.2f, p.mapColour[1] = 0.9f, p.mapColour[2] = 0.4f;
+}
 void BlendedAndTilted(ProbeParameters& p) {
   p.flags = kShaderMapResult | kShaderBumpResult;
   p.scalar = 1;
@@ -466,12 +507,19 @@ void AsHanded(ProbeParameters&) {}
 const PictureCase kPictures[] = {
     {"lit", "checker", Lit, -1, -1, 0x300eea6a7d309984u},
     {"glowing, half transparent", "checker", Glowing, -1, -1, 0xc04de58b93354270u},
+    {"blended", "checker", Blended, -1, -1, 0xe5830628b8744561u},
     {"blended and tilted", "checker", BlendedAndTilted, -1, -1, 0xe685292d32e9b9c0u},
     {"its own lighting", "checker", OwnLighting, -1, -1, 0x2e9a87709871a325u},
     {"rewritten surface", "surface", AsHanded, -1, -1, 0xa66f8a872b2c0a11u},
     {"lit, light moved", "checker", Lit, 100, 20, 0x79071900d258b92au},
     {"rewritten surface, light at the corner", "surface", AsHanded, 127, 127, 0x88fa6ef0baecfbb3u},
 };
+
+const PictureCase& Picture(const std::string& name) {
+  for (const PictureCase& c : kPictures)
+    if (c.name == name) return c;
+  throw std::invalid_argument(name);
+}
 
 std::uint64_t RenderPicture(const PictureCase& c, bool moveFirst) {
   ProbePreview preview(c.shader);
@@ -503,7 +551,8 @@ TEST_F(ShaderPreview, WholePicturesKeepTheirPixels) {
 // leave the same pixels as one render from start to end.
 TEST_F(ShaderPreview, PicturesDrawnInSlicesAndRestartedMidwayKeepTheirPixels) {
   const FWTickSource previous = FWSetTickSource({SteppingClock, NoSleep});
-  for (const PictureCase& c : {kPictures[0], kPictures[4], kPictures[6]}) {
+  for (const PictureCase& c :
+       {Picture("lit"), Picture("rewritten surface"), Picture("rewritten surface, light at the corner")}) {
     SCOPED_TRACE(c.name);
     ProbePreview preview(c.shader);
     preview.parameters.probe = nullptr;
@@ -519,4 +568,66 @@ TEST_F(ShaderPreview, PicturesDrawnInSlicesAndRestartedMidwayKeepTheirPixels) {
     EXPECT_EQ(PictureHash(panel), c.hash);
   }
   FWSetTickSource(previous);
+}
+
+// What a picture remembers for the next one under the same light must not
+// outlive a change: a restart with values that blend, tilt the normal or
+// show the background draws what a fresh preview of those values draws.
+TEST_F(ShaderPreview, ARestartWithOtherValuesDrawsWhatAFreshPreviewDraws) {
+  for (const PictureCase& c : kPictures) {
+    if (std::string(c.shader) != "checker") continue;
+    SCOPED_TRACE(c.name);
+    // The checker's reinitialize keeps its first values; this one starts again.
+    ProbePreview preview("noreinit");
+    preview.parameters.probe = nullptr;
+    c.set(preview.parameters);
+    // The same flags (they are read once, at the start) with results that
+    // change nothing: opaque, no glow, no blend weight, no normal offsets.
+    const ProbeParameters changed = preview.parameters;
+    preview.parameters.scalar = 1;
+    preview.parameters.coverage = 0;
+    std::fill(std::begin(preview.parameters.added), std::end(preview.parameters.added), 0.0f);
+    std::fill(std::begin(preview.parameters.bump), std::end(preview.parameters.bump), 0.0f);
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 128, 128), true);
+    panel.RenderAll();
+    preview.parameters = changed;
+    if (c.lightColumn >= 0) panel.SetLightFromPixel(c.lightColumn, c.lightRow);
+    panel.Restart();
+    panel.RenderAll();
+    EXPECT_EQ(PictureHash(panel), c.hash);
+  }
+}
+
+// Hands a plain block of parameters to the preview.
+template <typename Parameters>
+class BlockPreview final : public ShadePreviewInterface {
+ public:
+  explicit BlockPreview(const std::string& shader) : file_(Shader(shader)) {}
+  void GetShaderFile(Atlas::FS_Locator& out) const override { out = file_; }
+  bool GetParameterBlockSize(std::uint32_t& size) const override {
+    size = sizeof parameters;
+    return true;
+  }
+  void GetParameterBlock(std::uint8_t* destination) const override {
+    std::memcpy(destination, &parameters, sizeof parameters);
+  }
+  Parameters parameters;
+
+ private:
+  Atlas::FS_Locator file_;
+};
+
+// A shader that starts rewriting its surface after a picture that did not.
+TEST_F(ShaderPreview, ARestartThatRewritesTheSurfaceDrawsWhatAFreshPreviewDraws) {
+  const PictureCase& rewritten = Picture("rewritten surface");
+  BlockPreview<SurfaceShaderParameters> preview("surface");
+  preview.parameters.rewrite = 0;
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 128, 128), true);
+  panel.RenderAll();
+  const std::uint64_t plain = PictureHash(panel);
+  preview.parameters.rewrite = 1;
+  panel.Restart();
+  panel.RenderAll();
+  EXPECT_EQ(PictureHash(panel), rewritten.hash);
+  EXPECT_NE(plain, rewritten.hash);
 }

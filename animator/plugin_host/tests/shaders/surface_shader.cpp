@@ -7,10 +7,12 @@
 //   lower left   a back colour and a diffuse power of 2, with the normal
 //                tilted far enough for part of the quadrant to face away;
 //   upper left   (under the light) the surface as handed in.
+// Its parameters may turn the rewriting off.
 #include <cstdint>
 #include <cstring>
 
 #include "animator/plugin_host/shader_preview.h"
+#include "animator/plugin_host/tests/shaders/surface_shader.h"
 #include "plugins/abi/plugin_records.h"
 
 #define SHADER_ENTRY extern "C" __attribute__((visibility("default")))
@@ -23,8 +25,11 @@ SHADER_ENTRY std::int32_t TWShaderInformation(ShaderInfoBlock* block) {
   return 0;
 }
 
+// The instance: whether the surface is rewritten, in the pointer itself.
 SHADER_ENTRY std::int32_t TWShaderInitialize(ShaderInitBlock* block) {
-  block->instanceData = nullptr;
+  SurfaceShaderParameters p;
+  if (block->data && block->dataSize == static_cast<std::int32_t>(sizeof p)) std::memcpy(&p, block->data, sizeof p);
+  block->instanceData = reinterpret_cast<void*>(std::uintptr_t(p.rewrite ? 2 : 1));
   return 0;
 }
 
@@ -35,6 +40,7 @@ SHADER_ENTRY std::int32_t TWShaderShade(ShaderCallRecord* r) {
   const float x = r->point[0], y = r->point[1];
   r->scalar = 1;
   r->colour[0] = 0.2f, r->colour[1] = 0.4f, r->colour[2] = 0.6f;
+  if (reinterpret_cast<std::uintptr_t>(r->instanceData) != 2) return 0;
   if (x > 0 && y > 0) {
     s[ss::kSpecularExponent] = 20;
     s[ss::kKnee] = 0.5f;

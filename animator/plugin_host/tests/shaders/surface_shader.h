@@ -1,0 +1,8 @@
+#pragma once
+// The parameter block of the surface test shader: a block of another size
+// leaves the defaults.
+#include <cstdint>
+
+struct SurfaceShaderParameters {
+  std::uint32_t rewrite = 1;  // 0: the surface is left as handed in everywhere
+};
