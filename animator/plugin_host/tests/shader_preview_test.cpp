@@ -29,10 +29,11 @@ Atlas::FS_Locator Shader(const std::string& name) {
   return Atlas::FS_Locator((std::string(PLUGIN_HOST_SHADER_DIR) + "/" + name + ".shd").c_str());
 }
 
-// Hands the probe's parameters to the preview as its block.
-class ProbePreview final : public ShadePreviewInterface {
+// Hands a plain block of parameters to the preview.
+template <typename Parameters>
+class BlockPreview : public ShadePreviewInterface {
  public:
-  explicit ProbePreview(const std::string& shader) : file_(Shader(shader)) { parameters.probe = &probe; }
+  explicit BlockPreview(const std::string& shader) : file_(Shader(shader)) {}
   void GetShaderFile(Atlas::FS_Locator& out) const override { out = file_; }
   bool GetParameterBlockSize(std::uint32_t& size) const override {
     size = sizeof parameters;
@@ -41,12 +42,17 @@ class ProbePreview final : public ShadePreviewInterface {
   void GetParameterBlock(std::uint8_t* destination) const override {
     std::memcpy(destination, &parameters, sizeof parameters);
   }
-
-  ProbeRecord probe;
-  ProbeParameters parameters;
+  Parameters parameters;
 
  private:
   Atlas::FS_Locator file_;
+};
+
+// The probe's parameters, naming the probe record.
+class ProbePreview final : public BlockPreview<ProbeParameters> {
+ public:
+  explicit ProbePreview(const std::string& shader) : BlockPreview(shader) { parameters.probe = &probe; }
+  ProbeRecord probe;
 };
 
 // A shader that colours every pixel itself, fully opaque.
@@ -597,25 +603,6 @@ TEST_F(ShaderPreview, ARestartWithOtherValuesDrawsWhatAFreshPreviewDraws) {
     EXPECT_EQ(PictureHash(panel), c.hash);
   }
 }
-
-// Hands a plain block of parameters to the preview.
-template <typename Parameters>
-class BlockPreview final : public ShadePreviewInterface {
- public:
-  explicit BlockPreview(const std::string& shader) : file_(Shader(shader)) {}
-  void GetShaderFile(Atlas::FS_Locator& out) const override { out = file_; }
-  bool GetParameterBlockSize(std::uint32_t& size) const override {
-    size = sizeof parameters;
-    return true;
-  }
-  void GetParameterBlock(std::uint8_t* destination) const override {
-    std::memcpy(destination, &parameters, sizeof parameters);
-  }
-  Parameters parameters;
-
- private:
-  Atlas::FS_Locator file_;
-};
 
 // A shader that starts rewriting its surface after a picture that did not.
 TEST_F(ShaderPreview, ARestartThatRewritesTheSurfaceDrawsWhatAFreshPreviewDraws) {
