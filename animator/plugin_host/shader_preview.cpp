@@ -125,7 +125,11 @@ void ShaderPreviewEngine::ForgetLighting() {
     flat_ = {};
     return;
   }
-  flat_.assign(n, FlatPixel{});
+  // A new light makes every pixel's lighting unknown at once.
+  if (flat_.size() != n || ++lightGeneration_ == 0) {
+    flat_.assign(n, FlatPixel{});
+    lightGeneration_ = 1;
+  }
 }
 
 void ShaderPreviewEngine::SetParameterBlockSize(std::int32_t size) {
@@ -327,16 +331,17 @@ void ShaderPreviewEngine::ShadePixel(std::int32_t column, std::int32_t row, doub
   }
   r.bump[2] = 0;
 
-  // The surface stays the base one between pixels: it is put back only
-  // after a pixel that changed it.  Reading it is cheaper than writing it.
-  bool pristine = std::memcmp(surface_, baseSurface_, surfaceBytes_) == 0;
+  // The words the preview reads stay the base ones between pixels, put back
+  // only after a pixel that changed them; the others are put back always.
+  bool pristine = SameWords(surface_, baseSurface_, kReadWords) &&
+                  SameWords(&surface_[ss::kFlags], &baseSurface_[ss::kFlags], 1);
   const bool background = r.scalar < 1 || r.addedColour[0] + r.addedColour[1] + r.addedColour[2] > 0;
   FlatPixel* flat = nullptr;
   if (!(flags_ & kShaderUsesLighting) && !flat_.empty() && s.normal[0] == 0 && s.normal[1] == 0 &&
       s.normal[2] == 1)
     flat = &flat_[std::size_t(row) * std::size_t(width_) + std::size_t(column)];
   std::uint32_t pixel;
-  if (flat && pristine && !background && flat->known == 2) {
+  if (flat && pristine && !background && flat->litOf == lightGeneration_) {
     // Lit as in the last picture, and nothing over it.
     for (int k = 0; k < 3; ++k) s.resultColour[k] = flat->lit[k];
     s.resultAlpha = baseSurface_[ss::kAlpha];
@@ -352,7 +357,8 @@ void ShaderPreviewEngine::ShadePixel(std::int32_t column, std::int32_t row, doub
     }
     pixel = Pack(s.resultColour);
   }
-  if (!pristine) std::memcpy(surface_, baseSurface_, surfaceBytes_);
+  if (!pristine) std::memcpy(surface_, baseSurface_, readBytes_);
+  std::memcpy(&surface_[kReadWords], &baseSurface_[kReadWords], restBytes_);
   reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels_) + row * rowBytes_)[column] = pixel;
 }
 
@@ -409,16 +415,16 @@ ShaderPreviewLightSums ShaderPreviewEngine::LightSums() const {
 // last picture where the surface words they read are the base ones.
 void ShaderPreviewEngine::LightFlat(FlatPixel& f, bool pristine) {
   if (litIsFlat_ && pristine) {
-    if (f.known == 0) f.sums = LightSums();
+    if (f.sumsOf != lightGeneration_) f.sums = LightSums();
     Light(f.sums);
     for (int k = 0; k < 3; ++k) f.lit[k] = sample_.resultColour[k];
     f.pixel = Pack(f.lit);
-    f.known = 2;
+    f.sumsOf = f.litOf = lightGeneration_;
   } else if (SameWords(&surface_[ss::kBack], &baseSurface_[ss::kBack], 3) &&
              SameWords(&surface_[ss::kSpecularExponent], &baseSurface_[ss::kSpecularExponent], 4)) {
-    if (f.known == 0) {
+    if (f.sumsOf != lightGeneration_) {
       f.sums = LightSums();
-      f.known = 1;
+      f.sumsOf = lightGeneration_;
     }
     Light(f.sums);
   } else {

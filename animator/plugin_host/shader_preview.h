@@ -108,9 +108,14 @@ class ShaderPreviewEngine {
   ShaderPlugInBinding binding_;
   float baseSurface_[shader_surface::kWords] = {};
   float surface_[shader_surface::kWords] = {};
-  // Not a constant: the library's copy of a size it learns at run time is
-  // the machine's widest, the compiler's of a known size a string move.
-  std::size_t surfaceBytes_ = sizeof surface_;
+  // Every word the lighting and the background read but the flags.
+  static constexpr int kReadWords = shader_surface::kSpecularStrength + 1;
+  static_assert(shader_surface::kFlags >= kReadWords);
+  // Not constants: the library's copy and comparison of a size it learns at
+  // run time are the machine's widest, the compiler's of a known size a
+  // string move.
+  std::size_t readBytes_ = kReadWords * sizeof(float);
+  std::size_t restBytes_ = (shader_surface::kWords - kReadWords) * sizeof(float);
   ShaderPreviewSample sample_;
   ShaderCallRecord record_{};
   void* instance_ = nullptr;
@@ -125,9 +130,11 @@ class ShaderPreviewEngine {
     ShaderPreviewLightSums sums;
     float lit[3] = {0, 0, 0};
     std::uint32_t pixel = 0;  // of the lit colour
-    std::uint8_t known = 0;   // 1 the sums, 2 the lit colour too
+    // The light generations the sums and the lit colour are of.
+    std::uint32_t sumsOf = 0, litOf = 0;
   };
   std::vector<FlatPixel> flat_;
+  std::uint32_t lightGeneration_ = 1;
   bool litIsFlat_ = false;  // the lit colour owes nothing to the shader's
   // Pixels between readings of the clock: more while pixels are quick, so a
   // cheap shader does not spend its time reading the clock.
