@@ -43,14 +43,17 @@ class Preview final : public ShadePreviewInterface {
   ProbeParameters parameters = Parameters();
 };
 
+bool Started(ShaderPreviewPanel& panel, benchmark::State& state) {
+  if (panel.EnsureStarted() && panel.HasShadeEntry()) return true;
+  state.SkipWithError("checker.shd did not start");
+  return false;
+}
+
 void BM_PreviewThroughSlices(benchmark::State& state) {
   FWInitStandardColors();
   Preview preview;
   ShaderPreviewPanel panel(&preview, FWRect(0, 0, kSide, kSide), false);
-  if (!panel.EnsureStarted() || !panel.HasShadeEntry()) {
-    state.SkipWithError("checker.shd did not start");
-    return;
-  }
+  if (!Started(panel, state)) return;
   for (auto _ : state) {
     panel.Restart();
     panel.RenderAll();
@@ -66,10 +69,7 @@ void BM_PreviewUnderAMovedLight(benchmark::State& state) {
   FWInitStandardColors();
   Preview preview;
   ShaderPreviewPanel panel(&preview, FWRect(0, 0, kSide, kSide), false);
-  if (!panel.EnsureStarted() || !panel.HasShadeEntry()) {
-    state.SkipWithError("checker.shd did not start");
-    return;
-  }
+  if (!Started(panel, state)) return;
   int column = 30;
   for (auto _ : state) {
     column = column == 30 ? 31 : 30;
