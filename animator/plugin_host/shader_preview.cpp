@@ -259,11 +259,14 @@ void ShaderPreviewEngine::RenderSlice() {
   double x = x_, y = y_;
   const auto keep = [&] { row_ = row, column_ = column, x_ = x, y_ = y; };
   std::uint32_t untilReading = 0, sinceReading = 0;
+  bool shadedAny = false;
   for (; row < height_; ++row) {
     for (; column < width_; ++column) {
       if (untilReading == 0) {
         const std::uint64_t now = FWNowNanoseconds();
-        if (now >= deadline) {
+        // Every slice shades a pixel at least, so that the picture is
+        // finished however short the slice.
+        if (now >= deadline && shadedAny) {
           keep();
           rowsShown_ = row + 1;
           return;
@@ -281,6 +284,7 @@ void ShaderPreviewEngine::RenderSlice() {
       }
       --untilReading, ++sinceReading;
       ShadePixel(column, row, x, y);
+      shadedAny = true;
       x += step_;
     }
     x = startX_, column = 0;
@@ -465,7 +469,9 @@ void ShaderPreviewEngine::Background() {
   for (int k = 0; k < 3; ++k) {
     const double c = record_.point[k] * 10.0;
     g = std::min(g, CheckerAxis(c, size));
-    odd += static_cast<long long>(std::floor(c)) & 1;
+    // The shader may have moved its point anywhere: no conversion to an
+    // integer, which a huge or undefined coordinate would overflow.
+    odd += std::fabs(std::fmod(std::floor(c), 2.0)) == 1;
   }
   for (int i = 0; i < odd; ++i) g = 1 - g;
   float* R = sample_.resultColour;

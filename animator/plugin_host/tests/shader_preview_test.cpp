@@ -618,3 +618,85 @@ TEST_F(ShaderPreview, ARestartThatRewritesTheSurfaceDrawsWhatAFreshPreviewDraws)
   EXPECT_EQ(PictureHash(panel), rewritten.hash);
   EXPECT_NE(plain, rewritten.hash);
 }
+
+// ------------------------------------------------------------ hostile cases
+
+// A picture of one pixel, one column or one row is drawn whole; the one
+// pixel of a single-pixel picture is the square's top left corner.
+TEST_F(ShaderPreview, PicturesOfOnePixelOrOneLineAreDrawnWhole) {
+  const struct {
+    int width, height;
+  } cases[] = {{1, 1}, {1, 7}, {7, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ProbePreview preview("checker");
+    Lit(preview.parameters);
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, c.width, c.height), false);
+    panel.RenderAll();
+    EXPECT_TRUE(panel.IsDone());
+    EXPECT_EQ(preview.probe.shadeCalls, c.width * c.height);
+    for (int row = 0; row < c.height; ++row)
+      for (int column = 0; column < c.width; ++column) EXPECT_EQ(Pixel(panel, column, row) >> 24, 0xFFu);
+    if (c.width * c.height == 1) {
+      EXPECT_FLOAT_EQ(preview.probe.point[0], -0.5f);
+      EXPECT_FLOAT_EQ(preview.probe.point[1], 0.5f);
+    }
+  }
+}
+
+// A shader answering NaN for every result draws black and leaves nothing
+// behind: the next picture is that of a fresh preview.
+TEST_F(ShaderPreview, AShaderAnsweringNaNDrawsBlackAndLeavesNothingBehind) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ProbePreview preview("noreinit");
+  ProbeParameters& p = preview.parameters;
+  p.probe = nullptr;
+  p.flags = kShaderMapResult | kShaderBumpResult;
+  p.scalar = p.coverage = nan;
+  for (float* v : {p.colour, p.added, p.mapColour, p.bump}) std::fill(v, v + 3, nan);
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 128, 128), true);
+  panel.RenderAll();
+  for (int row = 0; row < 128; ++row)
+    for (int column = 0; column < 128; ++column)
+      ASSERT_EQ(Pixel(panel, column, row), 0xFF000000u) << column << ", " << row;
+  // The same flags with results that blend by nothing and tilt nothing:
+  // the lit picture.
+  p = ProbeParameters{};
+  p.flags = kShaderMapResult | kShaderBumpResult;
+  Lit(p);
+  panel.Restart();
+  panel.RenderAll();
+  EXPECT_EQ(PictureHash(panel), Picture("lit").hash);
+}
+
+// However short its time, a slice shades a pixel, so the picture gets done.
+TEST_F(ShaderPreview, ASliceWithoutTimeStillShadesAPixel) {
+  ProbePreview preview("checker");
+  Flat(preview.parameters, 1, 1, 1);
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 4, 4), false);
+  ASSERT_TRUE(panel.EnsureStarted());
+  panel.Engine()->SetTimeSlice(0);
+  panel.Step();
+  ASSERT_GE(preview.probe.shadeCalls, 1);
+  panel.RenderAll();
+  EXPECT_TRUE(panel.IsDone());
+  EXPECT_EQ(preview.probe.shadeCalls, 16);
+}
+
+// A shader may move its point anywhere; the background's checker takes a
+// huge coordinate as the even line it is on and an undefined one as the
+// middle of an even cell.
+TEST_F(ShaderPreview, TheBackgroundTakesAnyPointTheShaderMovesTo) {
+  const auto render = [](float moved) {
+    BlockPreview<SurfaceShaderParameters> preview("surface");
+    preview.parameters.rewrite = 0;
+    preview.parameters.moved = moved;
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 16, 16), false);
+    panel.RenderAll();
+    return PictureHash(panel);
+  };
+  EXPECT_EQ(render(1e30f), render(1e6f));
+  EXPECT_EQ(render(-1e30f), render(1e6f));
+  EXPECT_EQ(render(std::numeric_limits<float>::quiet_NaN()), render(0.05f));
+  EXPECT_NE(render(1e6f), render(0.05f));
+}

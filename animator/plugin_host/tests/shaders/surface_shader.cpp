@@ -7,7 +7,7 @@
 //   lower left   a back colour and a diffuse power of 2, with the normal
 //                tilted far enough for part of the quadrant to face away;
 //   upper left   (under the light) the surface as handed in.
-// Its parameters may turn the rewriting off.
+// Its parameters may turn the rewriting off, or move its point.
 #include <cstdint>
 #include <cstring>
 
@@ -25,22 +25,34 @@ SHADER_ENTRY std::int32_t TWShaderInformation(ShaderInfoBlock* block) {
   return 0;
 }
 
-// The instance: whether the surface is rewritten, in the pointer itself.
+// The instance: a copy of the parameters.
 SHADER_ENTRY std::int32_t TWShaderInitialize(ShaderInitBlock* block) {
   SurfaceShaderParameters p;
   if (block->data && block->dataSize == static_cast<std::int32_t>(sizeof p)) std::memcpy(&p, block->data, sizeof p);
-  block->instanceData = reinterpret_cast<void*>(std::uintptr_t(p.rewrite ? 2 : 1));
+  auto* own = static_cast<SurfaceShaderParameters*>(block->hostMalloc(sizeof p));
+  if (!own) return 1;
+  *own = p;
+  block->instanceData = own;
   return 0;
 }
 
-SHADER_ENTRY std::int32_t TWShaderFinish(ShaderFinishBlock*) { return 0; }
+SHADER_ENTRY std::int32_t TWShaderFinish(ShaderFinishBlock* block) {
+  block->hostFree(block->instanceData);
+  return 0;
+}
 
 SHADER_ENTRY std::int32_t TWShaderShade(ShaderCallRecord* r) {
+  const auto* p = static_cast<const SurfaceShaderParameters*>(r->instanceData);
+  if (!p) return 1;
   float* s = r->surface;
   const float x = r->point[0], y = r->point[1];
   r->scalar = 1;
   r->colour[0] = 0.2f, r->colour[1] = 0.4f, r->colour[2] = 0.6f;
-  if (reinterpret_cast<std::uintptr_t>(r->instanceData) != 2) return 0;
+  if (p->moved != 0) {
+    r->point[0] = r->point[1] = r->point[2] = p->moved;
+    r->scalar = 0.5f;
+  }
+  if (!p->rewrite) return 0;
   if (x > 0 && y > 0) {
     s[ss::kSpecularExponent] = 20;
     s[ss::kKnee] = 0.5f;

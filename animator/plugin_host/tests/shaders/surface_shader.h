@@ -5,4 +5,7 @@
 
 struct SurfaceShaderParameters {
   std::uint32_t rewrite = 1;  // 0: the surface is left as handed in everywhere
+  // Not 0: the shader moves its point to (moved, moved, moved) and answers
+  // an opacity of 0.5, so that the background is drawn there.
+  float moved = 0;
 };
