@@ -111,9 +111,8 @@ class ShaderPreviewEngine {
   // Every word the lighting and the background read but the flags.
   static constexpr int kReadWords = shader_surface::kSpecularStrength + 1;
   static_assert(shader_surface::kFlags >= kReadWords);
-  // Not constants: the library's copy and comparison of a size it learns at
-  // run time are the machine's widest, the compiler's of a known size a
-  // string move.
+  // Not constants: the library's copy of a size it learns at run time is the
+  // machine's widest, the compiler's of a known size a string move.
   std::size_t readBytes_ = kReadWords * sizeof(float);
   std::size_t restBytes_ = (shader_surface::kWords - kReadWords) * sizeof(float);
   ShaderPreviewSample sample_;
