@@ -19,6 +19,28 @@ namespace {
 // context, and the preview runs on the interface thread only.
 thread_local const ShaderPreviewEngine* tShading = nullptr;
 
+// Names the engine to the light callback for a slice of pixels.
+class ShadingScope {
+ public:
+  explicit ShadingScope(const ShaderPreviewEngine* engine) : previous_(tShading) { tShading = engine; }
+  ~ShadingScope() { tShading = previous_; }
+  ShadingScope(const ShadingScope&) = delete;
+  ShadingScope& operator=(const ShadingScope&) = delete;
+
+ private:
+  const ShaderPreviewEngine* previous_;
+};
+
+constexpr std::uint64_t kTickNanoseconds = 50000000 / 3;
+// A slice reads the clock after more pixels while that many pixels take less
+// than this, after fewer when they take more than twice as long; never after
+// more than the most.  A slice overruns its time by one batch of pixels at
+// worst: some microseconds, unless a shader turns from cheap to slow.
+constexpr std::uint64_t kQuickBatchNanoseconds = 20000;
+constexpr std::uint32_t kMostPixelsPerReading = 64;
+// Larger pictures are lit afresh at every restart rather than remembered.
+constexpr std::size_t kMostRememberedPixels = std::size_t(1) << 18;
+
 void PreviewLight(void** cursor, std::int32_t* lit, std::int32_t* specular, float* value, float* x, float* y,
                   float* z, float* red, float* green, float* blue) {
   if (tShading) {
@@ -51,12 +73,28 @@ void Unit(float* m, int n) {
   for (int i = 0; i < n; ++i) m[i * n + i] = 1;
 }
 
+// Whether n words are the same bits: no early exit, so the compiler makes
+// it a few vector operations.
+bool SameWords(const float* a, const float* b, int n) {
+  std::uint32_t differ = 0;
+  for (int i = 0; i < n; ++i) {
+    std::uint32_t x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    differ |= x ^ y;
+  }
+  return differ == 0;
+}
+
 std::uint32_t Byte(float c) {
   const float v = c * 255.0f;
   if (!(v > 0)) return 0;
   if (v >= 255) return 255;
   return static_cast<std::uint32_t>(v);
 }
+
+// The opaque pixel word of a colour.
+std::uint32_t Pack(const float* c) { return 0xFF000000u | Byte(c[0]) << 16 | Byte(c[1]) << 8 | Byte(c[2]); }
 
 // One axis of the background checker: 1 away from a line, a soft ramp
 // within half a sample of it.
@@ -78,6 +116,20 @@ ShaderPreviewEngine::~ShaderPreviewEngine() {
 void ShaderPreviewEngine::SetImage(std::uint32_t* pixels, std::int32_t width, std::int32_t height,
                                    std::ptrdiff_t rowBytes) {
   pixels_ = pixels, width_ = width, height_ = height, rowBytes_ = rowBytes;
+  ForgetLighting();
+}
+
+void ShaderPreviewEngine::ForgetLighting() {
+  const std::size_t n = width_ > 0 && height_ > 0 ? std::size_t(width_) * std::size_t(height_) : 0;
+  if (n > kMostRememberedPixels) {
+    flat_ = {};
+    return;
+  }
+  // A new light makes every pixel's lighting unknown at once.
+  if (flat_.size() != n || ++lightGeneration_ == 0) {
+    flat_.assign(n, FlatPixel{});
+    lightGeneration_ = 1;
+  }
 }
 
 void ShaderPreviewEngine::SetParameterBlockSize(std::int32_t size) {
@@ -101,6 +153,7 @@ std::int32_t ShaderPreviewEngine::Start() {
   topY_ = 0.5;
   x_ = startX_, y_ = topY_;
 
+  ForgetLighting();
   Finish();
   if (!bound_) {
     if (const std::int32_t e = ShaderPlugInBind(file_, binding_)) {
@@ -124,6 +177,8 @@ std::int32_t ShaderPreviewEngine::Start() {
 
   DefaultSurface(baseSurface_);
   for (int w : {ss::kDiffusePower, ss::kSpecularStrength}) baseSurface_[w] = std::fabs(baseSurface_[w]);
+  // Without the mix the lighting does not read the shader's colour.
+  litIsFlat_ = !(baseSurface_[ss::kMix] > 0);
   sample_ = ShaderPreviewSample{};
   record_ = ShaderCallRecord{};
   std::memcpy(surface_, baseSurface_, sizeof surface_);
@@ -194,35 +249,61 @@ void ShaderPreviewEngine::Restart() {
 
 void ShaderPreviewEngine::RenderSlice() {
   if (!HasShadeEntry() || !ready_ || !pixels_) return;
-  const std::uint32_t deadline = FWTickCount() + timeSlice_;
+  std::uint64_t lastReading = FWNowNanoseconds();
+  const std::uint64_t deadline = lastReading + timeSlice_ * kTickNanoseconds;
   sliceStartRow_ = row_;
-  for (; row_ < height_; ++row_) {
-    for (; column_ < width_; ++column_) {
-      if (static_cast<std::int32_t>(FWTickCount() - deadline) >= 0) {
-        rowsShown_ = row_ + 1;
-        return;
+  ShadingScope shading(this);
+  // The raster position in locals: the members, stored word by word, would
+  // be read back whole for the next pixel before the stores are done.
+  std::int32_t row = row_, column = column_;
+  double x = x_, y = y_;
+  const auto keep = [&] { row_ = row, column_ = column, x_ = x, y_ = y; };
+  std::uint32_t untilReading = 0, sinceReading = 0;
+  bool shadedAny = false;
+  for (; row < height_; ++row) {
+    for (; column < width_; ++column) {
+      if (untilReading == 0) {
+        const std::uint64_t now = FWNowNanoseconds();
+        // Every slice shades a pixel at least, so that the picture is
+        // finished however short the slice.
+        if (now >= deadline && shadedAny) {
+          keep();
+          rowsShown_ = row + 1;
+          return;
+        }
+        if (sinceReading > 0) {
+          const std::uint64_t took = now - lastReading;
+          if (took < kQuickBatchNanoseconds)
+            clockStride_ = std::min(clockStride_ * 2, kMostPixelsPerReading);
+          else if (took > 2 * kQuickBatchNanoseconds)
+            clockStride_ = std::max(clockStride_ / 2, 1u);
+        }
+        lastReading = now;
+        untilReading = clockStride_;
+        sinceReading = 0;
       }
-      ShadePixel();
-      x_ += step_;
+      --untilReading, ++sinceReading;
+      ShadePixel(column, row, x, y);
+      shadedAny = true;
+      x += step_;
     }
-    x_ = startX_, column_ = 0;
-    y_ -= step_;
+    x = startX_, column = 0;
+    y -= step_;
   }
+  keep();
   rowsShown_ = height_;
 }
 
-void ShaderPreviewEngine::ShadePixel() {
+void ShaderPreviewEngine::ShadePixel(std::int32_t column, std::int32_t row, double atX, double atY) {
   ShaderPreviewSample& s = sample_;
   ShaderCallRecord& r = record_;
-  s.column = column_, s.row = row_;
-  s.position[0] = x_, s.position[1] = y_, s.position[2] = 0;
+  s.column = column, s.row = row;
+  s.position[0] = atX, s.position[1] = atY, s.position[2] = 0;
   s.normal[0] = s.normal[1] = 0, s.normal[2] = 1;
-  std::fill(std::begin(s.resultColour), std::end(s.resultColour), 0.0f);
-  const float x = static_cast<float>(x_), y = static_cast<float>(y_), step = static_cast<float>(step_);
+  const float x = static_cast<float>(atX), y = static_cast<float>(atY), step = static_cast<float>(step_);
   r.point[0] = x, r.point[1] = y, r.point[2] = 0;
   r.neighbourX[0] = x + step, r.neighbourX[1] = y, r.neighbourX[2] = 0;
   r.neighbourY[0] = x, r.neighbourY[1] = y - step, r.neighbourY[2] = 0;
-  std::memcpy(surface_, baseSurface_, sizeof surface_);
 
   r.instanceData = instance_;
   r.hostLight = PreviewLight;
@@ -239,9 +320,8 @@ void ShaderPreviewEngine::ShadePixel() {
   r.mapCoverage = 1;                                                    // blend weight
   std::fill(std::begin(r.mapColour), std::end(r.mapColour), 0.0f);      // blend colour
 
-  tShading = this;
   binding_.shade(&r);
-  std::copy_n(r.colour, 3, s.resultColour);
+  for (int k = 0; k < 3; ++k) s.resultColour[k] = r.colour[k];
 
   if (flags_ & kShaderMapResult)
     for (int k = 0; k < 3; ++k)
@@ -254,13 +334,36 @@ void ShaderPreviewEngine::ShadePixel() {
       for (float& c : s.normal) c /= n;
   }
   r.bump[2] = 0;
-  if (!(flags_ & kShaderUsesLighting)) Light();
-  if (r.scalar < 1 || r.addedColour[0] + r.addedColour[1] + r.addedColour[2] > 0) Background();
-  tShading = nullptr;
 
-  const std::uint32_t pixel = 0xFF000000u | Byte(s.resultColour[0]) << 16 | Byte(s.resultColour[1]) << 8 |
-                              Byte(s.resultColour[2]);
-  reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels_) + row_ * rowBytes_)[column_] = pixel;
+  // The words the preview reads stay the base ones between pixels, put back
+  // only after a pixel that changed them; the others are put back always.
+  bool pristine = SameWords(surface_, baseSurface_, kReadWords) &&
+                  SameWords(&surface_[ss::kFlags], &baseSurface_[ss::kFlags], 1);
+  const bool background = r.scalar < 1 || r.addedColour[0] + r.addedColour[1] + r.addedColour[2] > 0;
+  FlatPixel* flat = nullptr;
+  if (!(flags_ & kShaderUsesLighting) && !flat_.empty() && s.normal[0] == 0 && s.normal[1] == 0 &&
+      s.normal[2] == 1)
+    flat = &flat_[std::size_t(row) * std::size_t(width_) + std::size_t(column)];
+  std::uint32_t pixel;
+  if (flat && pristine && !background && flat->litOf == lightGeneration_) {
+    // Lit as in the last picture, and nothing over it.
+    for (int k = 0; k < 3; ++k) s.resultColour[k] = flat->lit[k];
+    s.resultAlpha = baseSurface_[ss::kAlpha];
+    pixel = flat->pixel;
+  } else {
+    if (flat)
+      LightFlat(*flat, pristine);
+    else if (!(flags_ & kShaderUsesLighting))
+      Light(LightSums());
+    if (background) {
+      Background();
+      pristine = false;
+    }
+    pixel = Pack(s.resultColour);
+  }
+  if (!pristine) std::memcpy(surface_, baseSurface_, readBytes_);
+  std::memcpy(&surface_[kReadWords], &baseSurface_[kReadWords], restBytes_);
+  reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels_) + row * rowBytes_)[column] = pixel;
 }
 
 void ShaderPreviewEngine::NextLight(void** cursor, std::int32_t* lit, std::int32_t* specular, float* cosine,
@@ -279,11 +382,13 @@ void ShaderPreviewEngine::NextLight(void** cursor, std::int32_t* lit, std::int32
   *red = *green = *blue = 1;
 }
 
-void ShaderPreviewEngine::Light() {
+ShaderPreviewLightSums ShaderPreviewEngine::LightSums() const {
   const float* S = surface_;
   const float* n = sample_.normal;
   const float* v = sample_.view;
-  float diffuse[3] = {0, 0, 0}, specularSum[3] = {0, 0, 0};
+  ShaderPreviewLightSums sums;
+  float* diffuse = sums.diffuse;
+  float* specularSum = sums.specular;
   void* cursor = nullptr;
   do {
     std::int32_t lit = 0, specular = 0;
@@ -307,7 +412,34 @@ void ShaderPreviewEngine::Light() {
       for (int k = 0; k < 3; ++k) diffuse[k] += cosine * c[k] * S[ss::kBack + k];
     }
   } while (cursor);
+  return sums;
+}
 
+// The lighting of an untilted normal: the sums and the lit colour of the
+// last picture where the surface words they read are the base ones.
+void ShaderPreviewEngine::LightFlat(FlatPixel& f, bool pristine) {
+  if (litIsFlat_ && pristine) {
+    if (f.sumsOf != lightGeneration_) f.sums = LightSums();
+    Light(f.sums);
+    for (int k = 0; k < 3; ++k) f.lit[k] = sample_.resultColour[k];
+    f.pixel = Pack(f.lit);
+    f.sumsOf = f.litOf = lightGeneration_;
+  } else if (SameWords(&surface_[ss::kBack], &baseSurface_[ss::kBack], 3) &&
+             SameWords(&surface_[ss::kSpecularExponent], &baseSurface_[ss::kSpecularExponent], 4)) {
+    if (f.sumsOf != lightGeneration_) {
+      f.sums = LightSums();
+      f.sumsOf = lightGeneration_;
+    }
+    Light(f.sums);
+  } else {
+    Light(LightSums());
+  }
+}
+
+void ShaderPreviewEngine::Light(const ShaderPreviewLightSums& sums) {
+  const float* S = surface_;
+  const float* diffuse = sums.diffuse;
+  const float* specularSum = sums.specular;
   const float* R = sample_.resultColour;
   const float w = S[ss::kKnee];
   const float a = S[ss::kMix];
@@ -326,7 +458,7 @@ void ShaderPreviewEngine::Light() {
     c += tinted ? specularSum[k] * L * S[ss::kColour + k] : specularSum[k] * S[ss::kSpecular + k];
     out[k] = std::clamp(c, 0.0f, 1.0f);
   }
-  std::copy_n(out, 3, sample_.resultColour);
+  for (int k = 0; k < 3; ++k) sample_.resultColour[k] = out[k];
   sample_.resultAlpha = S[ss::kAlpha];
 }
 
@@ -337,7 +469,9 @@ void ShaderPreviewEngine::Background() {
   for (int k = 0; k < 3; ++k) {
     const double c = record_.point[k] * 10.0;
     g = std::min(g, CheckerAxis(c, size));
-    odd += static_cast<long long>(std::floor(c)) & 1;
+    // The shader may have moved its point anywhere: no conversion to an
+    // integer, which a huge or undefined coordinate would overflow.
+    odd += std::fabs(std::fmod(std::floor(c), 2.0)) == 1;
   }
   for (int i = 0; i < odd; ++i) g = 1 - g;
   float* R = sample_.resultColour;
@@ -358,6 +492,7 @@ void ShaderPreviewEngine::SetLightFromPixel(std::int32_t column, std::int32_t ro
   const float y = static_cast<float>(topY_ - step_ * row);
   if (x == light_[0] && y == light_[1]) return;
   light_[0] = x, light_[1] = y;
+  ForgetLighting();
   Restart();
 }
 

@@ -37,6 +37,13 @@ struct ShaderPreviewSample {
   std::int32_t column = 0, row = 0;
 };
 
+// What the one white light gives a sample before the surface's colours and
+// factors are applied: the diffuse and the highlight sums.
+struct ShaderPreviewLightSums {
+  float diffuse[3] = {0, 0, 0};
+  float specular[3] = {0, 0, 0};
+};
+
 class ShaderPreviewEngine {
  public:
   explicit ShaderPreviewEngine(const Atlas::FS_Locator& shaderFile);
@@ -78,9 +85,13 @@ class ShaderPreviewEngine {
   void CallInit(TWShaderInitializeProc entry, void* instance);
   void Initialize();
   void Finish();
-  void ShadePixel();
-  void Light();
+  void ShadePixel(std::int32_t column, std::int32_t row, double x, double y);
+  ShaderPreviewLightSums LightSums() const;
+  void Light(const ShaderPreviewLightSums& sums);
+  struct FlatPixel;
+  void LightFlat(FlatPixel& f, bool pristine);
   void Background();
+  void ForgetLighting();
 
   Atlas::FS_Locator file_;
   std::vector<std::uint8_t> block_;
@@ -97,11 +108,36 @@ class ShaderPreviewEngine {
   ShaderPlugInBinding binding_;
   float baseSurface_[shader_surface::kWords] = {};
   float surface_[shader_surface::kWords] = {};
+  // Every word the lighting and the background read but the flags.
+  static constexpr int kReadWords = shader_surface::kSpecularStrength + 1;
+  static_assert(shader_surface::kFlags >= kReadWords);
+  // Not constants: the library's copy of a size it learns at run time is the
+  // machine's widest, the compiler's of a known size a string move.
+  std::size_t readBytes_ = kReadWords * sizeof(float);
+  std::size_t restBytes_ = (shader_surface::kWords - kReadWords) * sizeof(float);
   ShaderPreviewSample sample_;
   ShaderCallRecord record_{};
   void* instance_ = nullptr;
   std::uint32_t needs_ = 0, flags_ = 0;
   float light_[3] = {-0.25f, 0.25f, -1};
+  // The lighting of the untilted normal, pixel by pixel, for the light where
+  // it is: a restart (a changed parameter) draws the same square under the
+  // same light again.  The sums hold where the shader left the normal and
+  // the sums' surface words alone, the lit colour where it left every word
+  // the lighting reads.
+  struct FlatPixel {
+    ShaderPreviewLightSums sums;
+    float lit[3] = {0, 0, 0};
+    std::uint32_t pixel = 0;  // of the lit colour
+    // The light generations the sums and the lit colour are of.
+    std::uint32_t sumsOf = 0, litOf = 0;
+  };
+  std::vector<FlatPixel> flat_;
+  std::uint32_t lightGeneration_ = 1;
+  bool litIsFlat_ = false;  // the lit colour owes nothing to the shader's
+  // Pixels between readings of the clock: more while pixels are quick, so a
+  // cheap shader does not spend its time reading the clock.
+  std::uint32_t clockStride_ = 1;
   std::int32_t row_ = 0, column_ = 0;
   double step_ = 0, startX_ = 0, topY_ = 0.5, x_ = 0, y_ = 0.5;
   bool bound_ = false;

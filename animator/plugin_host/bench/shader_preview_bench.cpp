@@ -2,7 +2,8 @@
 // slices against the same number of direct calls of its shade entry with a
 // prepared record.  The engine's own work per pixel (sample set-up, built-in
 // lighting, pixel store) should keep the preview within twice the direct
-// calls.
+// calls.  A restart under the same light (a changed value) and the first
+// picture under a moved light are measured apart.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -42,14 +43,17 @@ class Preview final : public ShadePreviewInterface {
   ProbeParameters parameters = Parameters();
 };
 
+bool Started(ShaderPreviewPanel& panel, benchmark::State& state) {
+  if (panel.EnsureStarted() && panel.HasShadeEntry()) return true;
+  state.SkipWithError("checker.shd did not start");
+  return false;
+}
+
 void BM_PreviewThroughSlices(benchmark::State& state) {
   FWInitStandardColors();
   Preview preview;
   ShaderPreviewPanel panel(&preview, FWRect(0, 0, kSide, kSide), false);
-  if (!panel.EnsureStarted() || !panel.HasShadeEntry()) {
-    state.SkipWithError("checker.shd did not start");
-    return;
-  }
+  if (!Started(panel, state)) return;
   for (auto _ : state) {
     panel.Restart();
     panel.RenderAll();
@@ -58,6 +62,24 @@ void BM_PreviewThroughSlices(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSide * kSide);
 }
 BENCHMARK(BM_PreviewThroughSlices)->Unit(benchmark::kMillisecond);
+
+// The first picture under a light just moved (a drag): nothing of the last
+// picture's lighting holds.
+void BM_PreviewUnderAMovedLight(benchmark::State& state) {
+  FWInitStandardColors();
+  Preview preview;
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, kSide, kSide), false);
+  if (!Started(panel, state)) return;
+  int column = 30;
+  for (auto _ : state) {
+    column = column == 30 ? 31 : 30;
+    panel.SetLightFromPixel(column, 40);
+    panel.RenderAll();
+    benchmark::DoNotOptimize(panel.Image().GetPixels()[0]);
+  }
+  state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+BENCHMARK(BM_PreviewUnderAMovedLight)->Unit(benchmark::kMillisecond);
 
 void BM_DirectShadeCalls(benchmark::State& state) {
   ShaderPlugInBinding binding;

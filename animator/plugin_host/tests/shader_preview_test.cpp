@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "animator/plugin_host/shader_dialog_interface.h"
 #include "animator/plugin_host/shader_preview.h"
 #include "animator/plugin_host/tests/shaders/interface_entry.h"
+#include "animator/plugin_host/tests/shaders/surface_shader.h"
 #include "base/files/resource_file.h"
 #include "base/tests/scratch_folder.h"
 #include "base/ticks.h"
@@ -27,10 +29,11 @@ Atlas::FS_Locator Shader(const std::string& name) {
   return Atlas::FS_Locator((std::string(PLUGIN_HOST_SHADER_DIR) + "/" + name + ".shd").c_str());
 }
 
-// Hands the probe's parameters to the preview as its block.
-class ProbePreview final : public ShadePreviewInterface {
+// Hands a plain block of parameters to the preview.
+template <typename Parameters>
+class BlockPreview : public ShadePreviewInterface {
  public:
-  explicit ProbePreview(const std::string& shader) : file_(Shader(shader)) { parameters.probe = &probe; }
+  explicit BlockPreview(const std::string& shader) : file_(Shader(shader)) {}
   void GetShaderFile(Atlas::FS_Locator& out) const override { out = file_; }
   bool GetParameterBlockSize(std::uint32_t& size) const override {
     size = sizeof parameters;
@@ -39,12 +42,17 @@ class ProbePreview final : public ShadePreviewInterface {
   void GetParameterBlock(std::uint8_t* destination) const override {
     std::memcpy(destination, &parameters, sizeof parameters);
   }
-
-  ProbeRecord probe;
-  ProbeParameters parameters;
+  Parameters parameters;
 
  private:
   Atlas::FS_Locator file_;
+};
+
+// The probe's parameters, naming the probe record.
+class ProbePreview final : public BlockPreview<ProbeParameters> {
+ public:
+  explicit ProbePreview(const std::string& shader) : BlockPreview(shader) { parameters.probe = &probe; }
+  ProbeRecord probe;
 };
 
 // A shader that colours every pixel itself, fully opaque.
@@ -417,3 +425,278 @@ TEST_F(ShaderPreview, ASliceEndsWhenItsTicksAreUp) {
 }
 
 }  // namespace
+
+// A clock that a pixel moves on by 100 ns, counting its readings.
+const ProbeRecord* gPixelClockProbe = nullptr;
+int gPixelClockReadings = 0;
+std::uint64_t PixelClock() {
+  ++gPixelClockReadings;
+  return std::uint64_t(gPixelClockProbe->shadeCalls.load()) * 100;
+}
+
+// Quick pixels are shaded in batches between readings of the clock, and the
+// slice still ends within one batch of its time.
+TEST_F(ShaderPreview, QuickPixelsReadTheClockLessOftenAndStillEndTheSliceOnTime) {
+  ProbePreview preview("checker");
+  Flat(preview.parameters, 1, 1, 1);
+  preview.parameters.mode = kProbeDirection;  // no wait in the call
+  gPixelClockProbe = &preview.probe;
+  gPixelClockReadings = 0;
+  const FWTickSource previous = FWSetTickSource({PixelClock, NoSleep});
+  {
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 512, 512), false);
+    ASSERT_TRUE(panel.EnsureStarted());
+    panel.Engine()->SetTimeSlice(1);
+    gPixelClockReadings = 0;
+    panel.Step();
+    EXPECT_FALSE(panel.IsDone());
+    // One tick is 166,667 pixels of this clock; a batch is at most 64.
+    const std::int32_t shaded = preview.probe.shadeCalls;
+    EXPECT_GE(shaded, 166667);
+    EXPECT_LT(shaded, 166667 + 64);
+    EXPECT_LT(gPixelClockReadings, shaded / 8);
+  }
+  FWSetTickSource(previous);
+}
+
+// ------------------------------------------------- pixels of whole pictures
+
+// FNV-1a over the picture's pixel words, row by row.
+std::uint64_t PictureHash(const ShaderPreviewPanel& panel) {
+  std::uint64_t h = 14695981039346656037ull;
+  const ImageBuffer& image = panel.Image();
+  for (int row = 0; row < image.Height(); ++row)
+    for (int column = 0; column < image.Width(); ++column) {
+      std::uint32_t word = image.Row32(row)[column];
+      for (int i = 0; i < 4; ++i, word >>= 8) h = (h ^ (word & 0xFF)) * 1099511628211ull;
+    }
+  return h;
+}
+
+struct PictureCase {
+  const char* name;
+  const char* shader;
+  void (*set)(ProbeParameters&);
+  int lightColumn, lightRow;  // -1: the light where it starts
+  std::uint64_t hash;
+};
+
+void Lit(ProbeParameters& p) { p.scalar = 1, p.colour[0] = 0.5f; }
+void Glowing(ProbeParameters& p) {
+  p.scalar = 0.4f;
+  p.colour[0] = 0.9f, p.colour[1] = 0.3f, p.colour[2] = 0.1f;
+  p.added[0] = 0.1f, p.added[1] = 0.2f;
+}
+void Blended(ProbeParameters& p) {
+  p.flags = kShaderMapResult;
+  p.scalar = 1;
+  p.coverage = 0.6f;
+  p.mapColour[0] = 0.2f, p.mapColour[1] = 0.9f, p.mapColour[2] = 0.4f;
+}
+void BlendedAndTilted(ProbeParameters& p) {
+  p.flags = kShaderMapResult | kShaderBumpResult;
+  p.scalar = 1;
+  p.coverage = 0.6f;
+  p.mapColour[0] = 0.2f, p.mapColour[1] = 0.9f, p.mapColour[2] = 0.4f;
+  p.bump[0] = 0.3f, p.bump[1] = -0.2f;
+}
+void OwnLighting(ProbeParameters& p) {
+  Flat(p, 0.3f, 0.6f, 0.9f);
+  p.scalar = 0.7f;
+}
+void AsHanded(ProbeParameters&) {}
+
+// The pictures of 128 x 128 previews as the engine drew them when these
+// values were taken: every path of the built-in lighting, the blend, the
+// normal offsets, the background and a surface the shader rewrites, with the
+// light where it starts and moved.
+const PictureCase kPictures[] = {
+    {"lit", "checker", Lit, -1, -1, 0x300eea6a7d309984u},
+    {"glowing, half transparent", "checker", Glowing, -1, -1, 0xc04de58b93354270u},
+    {"blended", "checker", Blended, -1, -1, 0xe5830628b8744561u},
+    {"blended and tilted", "checker", BlendedAndTilted, -1, -1, 0xe685292d32e9b9c0u},
+    {"its own lighting", "checker", OwnLighting, -1, -1, 0x2e9a87709871a325u},
+    {"rewritten surface", "surface", AsHanded, -1, -1, 0xa66f8a872b2c0a11u},
+    {"lit, light moved", "checker", Lit, 100, 20, 0x79071900d258b92au},
+    {"rewritten surface, light at the corner", "surface", AsHanded, 127, 127, 0x88fa6ef0baecfbb3u},
+};
+
+const PictureCase& Picture(const std::string& name) {
+  for (const PictureCase& c : kPictures)
+    if (c.name == name) return c;
+  throw std::invalid_argument(name);
+}
+
+std::uint64_t RenderPicture(const PictureCase& c, bool moveFirst) {
+  ProbePreview preview(c.shader);
+  preview.parameters.probe = nullptr;  // the probe would slow every call
+  c.set(preview.parameters);
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 128, 128), false);
+  if (c.lightColumn >= 0 && moveFirst) panel.SetLightFromPixel(c.lightColumn, c.lightRow);
+  panel.RenderAll();
+  if (c.lightColumn >= 0 && !moveFirst) {
+    panel.SetLightFromPixel(c.lightColumn, c.lightRow);
+    panel.RenderAll();
+  }
+  return PictureHash(panel);
+}
+
+TEST_F(ShaderPreview, WholePicturesKeepTheirPixels) {
+  for (const PictureCase& c : kPictures) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t hash = RenderPicture(c, false);
+    EXPECT_EQ(hash, c.hash) << std::hex << "0x" << hash;
+    // The light moved before the first picture or after it: the same picture.
+    if (c.lightColumn >= 0) {
+      EXPECT_EQ(RenderPicture(c, true), hash);
+    }
+  }
+}
+
+// Slices that stop inside rows, and a restart in the middle of a picture,
+// leave the same pixels as one render from start to end.
+TEST_F(ShaderPreview, PicturesDrawnInSlicesAndRestartedMidwayKeepTheirPixels) {
+  const FWTickSource previous = FWSetTickSource({SteppingClock, NoSleep});
+  for (const PictureCase& c :
+       {Picture("lit"), Picture("rewritten surface"), Picture("rewritten surface, light at the corner")}) {
+    SCOPED_TRACE(c.name);
+    ProbePreview preview(c.shader);
+    preview.parameters.probe = nullptr;
+    c.set(preview.parameters);
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 128, 128), false);
+    if (c.lightColumn >= 0) panel.SetLightFromPixel(c.lightColumn, c.lightRow);
+    for (int i = 0; i < 1000; ++i) panel.Step();
+    ASSERT_FALSE(panel.IsDone());
+    ASSERT_GT(panel.Engine()->RowsShown(), 2);
+    panel.Restart();
+    int slices = 0;
+    while (!panel.IsDone() && ++slices < 100000) panel.Step();
+    EXPECT_EQ(PictureHash(panel), c.hash);
+  }
+  FWSetTickSource(previous);
+}
+
+// What a picture remembers for the next one under the same light must not
+// outlive a change: a restart with values that blend, tilt the normal or
+// show the background draws what a fresh preview of those values draws.
+TEST_F(ShaderPreview, ARestartWithOtherValuesDrawsWhatAFreshPreviewDraws) {
+  for (const PictureCase& c : kPictures) {
+    if (std::string(c.shader) != "checker") continue;
+    SCOPED_TRACE(c.name);
+    // The checker's reinitialize keeps its first values; this one starts again.
+    ProbePreview preview("noreinit");
+    preview.parameters.probe = nullptr;
+    c.set(preview.parameters);
+    // The same flags (they are read once, at the start) with results that
+    // change nothing: opaque, no glow, no blend weight, no normal offsets.
+    const ProbeParameters changed = preview.parameters;
+    preview.parameters.scalar = 1;
+    preview.parameters.coverage = 0;
+    std::fill(std::begin(preview.parameters.added), std::end(preview.parameters.added), 0.0f);
+    std::fill(std::begin(preview.parameters.bump), std::end(preview.parameters.bump), 0.0f);
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 128, 128), true);
+    panel.RenderAll();
+    preview.parameters = changed;
+    if (c.lightColumn >= 0) panel.SetLightFromPixel(c.lightColumn, c.lightRow);
+    panel.Restart();
+    panel.RenderAll();
+    EXPECT_EQ(PictureHash(panel), c.hash);
+  }
+}
+
+// A shader that starts rewriting its surface after a picture that did not.
+TEST_F(ShaderPreview, ARestartThatRewritesTheSurfaceDrawsWhatAFreshPreviewDraws) {
+  const PictureCase& rewritten = Picture("rewritten surface");
+  BlockPreview<SurfaceShaderParameters> preview("surface");
+  preview.parameters.rewrite = 0;
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 128, 128), true);
+  panel.RenderAll();
+  const std::uint64_t plain = PictureHash(panel);
+  preview.parameters.rewrite = 1;
+  panel.Restart();
+  panel.RenderAll();
+  EXPECT_EQ(PictureHash(panel), rewritten.hash);
+  EXPECT_NE(plain, rewritten.hash);
+}
+
+// ------------------------------------------------------------ hostile cases
+
+// A picture of one pixel, one column or one row is drawn whole; the one
+// pixel of a single-pixel picture is the square's top left corner.
+TEST_F(ShaderPreview, PicturesOfOnePixelOrOneLineAreDrawnWhole) {
+  const struct {
+    int width, height;
+  } cases[] = {{1, 1}, {1, 7}, {7, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    ProbePreview preview("checker");
+    Lit(preview.parameters);
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, c.width, c.height), false);
+    panel.RenderAll();
+    EXPECT_TRUE(panel.IsDone());
+    EXPECT_EQ(preview.probe.shadeCalls, c.width * c.height);
+    for (int row = 0; row < c.height; ++row)
+      for (int column = 0; column < c.width; ++column) EXPECT_EQ(Pixel(panel, column, row) >> 24, 0xFFu);
+    if (c.width * c.height == 1) {
+      EXPECT_FLOAT_EQ(preview.probe.point[0], -0.5f);
+      EXPECT_FLOAT_EQ(preview.probe.point[1], 0.5f);
+    }
+  }
+}
+
+// A shader answering NaN for every result draws black and leaves nothing
+// behind: the next picture is that of a fresh preview.
+TEST_F(ShaderPreview, AShaderAnsweringNaNDrawsBlackAndLeavesNothingBehind) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ProbePreview preview("noreinit");
+  ProbeParameters& p = preview.parameters;
+  p.probe = nullptr;
+  p.flags = kShaderMapResult | kShaderBumpResult;
+  p.scalar = p.coverage = nan;
+  for (float* v : {p.colour, p.added, p.mapColour, p.bump}) std::fill(v, v + 3, nan);
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 128, 128), true);
+  panel.RenderAll();
+  for (int row = 0; row < 128; ++row)
+    for (int column = 0; column < 128; ++column)
+      ASSERT_EQ(Pixel(panel, column, row), 0xFF000000u) << column << ", " << row;
+  // The same flags with results that blend by nothing and tilt nothing:
+  // the lit picture.
+  p = ProbeParameters{};
+  p.flags = kShaderMapResult | kShaderBumpResult;
+  Lit(p);
+  panel.Restart();
+  panel.RenderAll();
+  EXPECT_EQ(PictureHash(panel), Picture("lit").hash);
+}
+
+// However short its time, a slice shades a pixel, so the picture gets done.
+TEST_F(ShaderPreview, ASliceWithoutTimeStillShadesAPixel) {
+  ProbePreview preview("checker");
+  Flat(preview.parameters, 1, 1, 1);
+  ShaderPreviewPanel panel(&preview, FWRect(0, 0, 4, 4), false);
+  ASSERT_TRUE(panel.EnsureStarted());
+  panel.Engine()->SetTimeSlice(0);
+  panel.Step();
+  ASSERT_GE(preview.probe.shadeCalls, 1);
+  panel.RenderAll();
+  EXPECT_TRUE(panel.IsDone());
+  EXPECT_EQ(preview.probe.shadeCalls, 16);
+}
+
+// A shader may move its point anywhere; the background's checker takes a
+// huge coordinate as the even line it is on and an undefined one as the
+// middle of an even cell.
+TEST_F(ShaderPreview, TheBackgroundTakesAnyPointTheShaderMovesTo) {
+  const auto render = [](float moved) {
+    BlockPreview<SurfaceShaderParameters> preview("surface");
+    preview.parameters.rewrite = 0;
+    preview.parameters.moved = moved;
+    ShaderPreviewPanel panel(&preview, FWRect(0, 0, 16, 16), false);
+    panel.RenderAll();
+    return PictureHash(panel);
+  };
+  EXPECT_EQ(render(1e30f), render(1e6f));
+  EXPECT_EQ(render(-1e30f), render(1e6f));
+  EXPECT_EQ(render(std::numeric_limits<float>::quiet_NaN()), render(0.05f));
+  EXPECT_NE(render(1e6f), render(0.05f));
+}
