@@ -43,12 +43,13 @@ void LayOutFacet(Facet* f, LeafFacet* out) {
   out->flipped = (f->flags & kFacetFlipped) != 0;
 }
 
-// A leaf's copy: its header, then its facets' records in place of the facets
-// and, with `quads`, their figures by fours; from a line of its own so that
+// A leaf's copy: its header, with `quads` its facets' figures by fours, then
+// its facets' records in place of the facets; from a line of its own so that
 // the walk reads as few lines as it can.
-std::uint64_t CopyBytes(std::uint32_t count, bool quads) {
-  return RoundUp(quads ? QuadsOffset(count) + QuadCount(count) * sizeof(FacetQuad) : LeafBytes(count));
+std::uint64_t SlotsOffset(std::uint32_t count, bool quads) {
+  return quads ? kQuadsOffset + QuadCount(count) * sizeof(FacetQuad) : sizeof(BSPLeaf);
 }
+std::uint64_t CopyBytes(std::uint32_t count, bool quads) { return RoundUp(SlotsOffset(count, quads) + 8 * count); }
 
 // The quads of a copy from its facets' records.
 void FillQuads(BSPLeaf* copy) {
@@ -160,7 +161,9 @@ BSPLeaf* CopyAt(const LayoutWork* w, const Piece& p) {
 BSPLeaf* NextCopy(const LayoutWork* w, BSPLeaf* copy) {
   return reinterpret_cast<BSPLeaf*>(reinterpret_cast<unsigned char*>(copy) + CopyBytes(copy->count, w->quads));
 }
-std::uintptr_t* Slots(BSPLeaf* copy) { return reinterpret_cast<std::uintptr_t*>(copy + 1); }
+std::uintptr_t* Slots(const LayoutWork* w, BSPLeaf* copy) {
+  return reinterpret_cast<std::uintptr_t*>(reinterpret_cast<unsigned char*>(copy) + SlotsOffset(copy->count, w->quads));
+}
 
 // The piece's records and leaf copies (with their facet pointers still), and
 // each facet's first reference so far.
@@ -184,7 +187,8 @@ void FillPiece(const LayoutWork* w, const Piece& p) {
           n.lower = 0;
           return 0u;
         }
-        std::memcpy(static_cast<void*>(copy), leaf, LeafBytes(leaf->count));
+        std::memcpy(static_cast<void*>(copy), leaf, sizeof(BSPLeaf));
+        std::memcpy(Slots(w, copy), leaf->Facets(), 8 * leaf->count);
         n.leaf = copy;
         n.lower = static_cast<std::uint32_t>(CopyBytes(leaf->count, w->quads) / kLine);
         n.kind = kFlatLeaf;
@@ -205,7 +209,7 @@ void FindOwners(const LayoutWork* w, Piece* p) {
   BSPLeaf* copy = CopyAt(w, *p);
   std::uint64_t place = p->firstRef;
   for (std::uint32_t i = 0; i < p->leaves; ++i, copy = NextCopy(w, copy)) {
-    for (std::uintptr_t& slot : std::span(Slots(copy), copy->count)) {
+    for (std::uintptr_t& slot : std::span(Slots(w, copy), copy->count)) {
       if (reinterpret_cast<const Facet*>(slot)->link == place++) {
         slot |= kOwner;
         ++p->owned;
@@ -219,7 +223,7 @@ void MakeRecords(const LayoutWork* w, const Piece& p) {
   BSPLeaf* copy = CopyAt(w, p);
   std::uint64_t record = p.firstRecord;
   for (std::uint32_t i = 0; i < p.leaves; ++i, copy = NextCopy(w, copy)) {
-    for (std::uintptr_t& slot : std::span(Slots(copy), copy->count)) {
+    for (std::uintptr_t& slot : std::span(Slots(w, copy), copy->count)) {
       if (!(slot & kOwner)) continue;
       auto* f = reinterpret_cast<Facet*>(slot & ~kOwner);
       LeafFacet* r = w->records[record / kRecordsPerBlock] + record % kRecordsPerBlock;
@@ -235,10 +239,10 @@ void MakeRecords(const LayoutWork* w, const Piece& p) {
 void PointToRecords(const LayoutWork* w, const Piece& p) {
   BSPLeaf* copy = CopyAt(w, p);
   for (std::uint32_t i = 0; i < p.leaves; ++i, copy = NextCopy(w, copy)) {
-    for (std::uintptr_t& slot : std::span(Slots(copy), copy->count)) {
+    for (std::uintptr_t& slot : std::span(Slots(w, copy), copy->count)) {
       slot = slot & kOwner ? slot & ~kOwner : reinterpret_cast<const Facet*>(slot)->link;
     }
-    copy->facetTests = reinterpret_cast<const LeafFacet* const*>(Slots(copy));
+    copy->facetTests = reinterpret_cast<const LeafFacet* const*>(Slots(w, copy));
     if (w->quads) FillQuads(copy);
   }
 }

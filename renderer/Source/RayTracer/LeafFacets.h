@@ -33,8 +33,8 @@ constexpr double kFacetWeightTolerance = 3e-7;
 
 // Four facets of a leaf copy side by side, lane by lane, for the test of
 // four at once: a leaf copy of a layout that has them holds one for each
-// four of its facets after its record pointers (the last one's spare lanes
-// all zero, a plane no ray meets).  The same figures as the records.
+// four of its facets (the last one's spare lanes all zero, a plane no ray
+// meets).  The same figures as the records.
 struct alignas(32) FacetQuad {
   double plane[4][4];    // [component][lane]
   double origin[2][4];
@@ -46,10 +46,12 @@ constexpr std::int64_t kQuadUFromY = 1;  // the first kept coordinate is y, not 
 constexpr std::int64_t kQuadVFromY = 2;  // the second is y, not z
 constexpr std::int64_t kQuadIsQuad = 4;
 
-inline std::uint64_t QuadsOffset(std::uint32_t count) { return (LeafBytes(count) + 31) / 32 * 32; }
+// Right after the copy's header, so that its first lines hold what the test
+// reads first; the record pointers follow the quads.
+constexpr std::uint64_t kQuadsOffset = (sizeof(BSPLeaf) + 31) / 32 * 32;
 inline std::uint32_t QuadCount(std::uint32_t count) { return (count + 3) / 4; }
 inline const FacetQuad* LeafQuads(const BSPLeaf* copy) {
-  return reinterpret_cast<const FacetQuad*>(reinterpret_cast<const unsigned char*>(copy) + QuadsOffset(copy->count));
+  return reinterpret_cast<const FacetQuad*>(reinterpret_cast<const unsigned char*>(copy) + kQuadsOffset);
 }
 
 // The ways of testing four facets at once that this machine can run; kScalar
