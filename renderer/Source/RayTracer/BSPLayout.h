@@ -3,10 +3,11 @@
 // as 16-byte records, a node's two children side by side and a lower child's
 // children next (depth first), and its leaves copied with, in place of their
 // facet pointers, pointers to one record per facet laid out for the ray test
-// (LeafFacets.h), which the leaves that hold a facet share, and, where the
-// budget leaves room, their figures again by fours for the test of four
-// facets at once.  The tree itself stays as built; the walk takes the layout
-// while it belongs to the frame's root.
+// (LeafFacets.h), which the leaves that hold a facet share; where the budget
+// leaves room, a copy holds its facets' figures again by fours between its
+// header and those pointers, for the test of four facets at once.  The tree
+// itself stays as built; the walk takes the layout while it belongs to the
+// frame's root.
 #include <cstdint>
 
 struct BSPLeaf;
