@@ -70,6 +70,17 @@ std::vector<Sample> MakeSamples(const RayScene& scene, std::uint32_t count, std:
   return samples;
 }
 
+// The leaf test paths this machine runs, the records one by one first.
+std::vector<LeafTestPath> TestPaths() {
+  std::vector<LeafTestPath> paths{LeafTestPath::kScalar};
+  for (LeafTestPath p : {LeafTestPath::kSse4, LeafTestPath::kAvx2})
+    if (p <= BestLeafTestPath()) paths.push_back(p);
+  return paths;
+}
+const char* PathName(LeafTestPath p) {
+  return p == LeafTestPath::kAvx2 ? "AVX2" : p == LeafTestPath::kSse4 ? "SSE4.1" : "scalar";
+}
+
 std::vector<Outcome> CastAll(const std::vector<Sample>& samples, double maximum) {
   std::vector<Outcome> out;
   out.reserve(samples.size());
@@ -94,6 +105,16 @@ std::vector<Outcome> CastAll(const std::vector<Sample>& samples, double maximum)
     out.push_back(std::move(o));
   }
   return out;
+}
+
+// The rays that end otherwise, the first few reported.
+std::uint32_t Differences(const std::vector<Outcome>& a, const std::vector<Outcome>& b) {
+  std::uint32_t differ = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!(a[i] == b[i]) && ++differ < 5)
+      ADD_FAILURE() << "ray " << i << ": " << a[i].hit << " t " << a[i].t << " against " << b[i].hit << " t " << b[i].t;
+  }
+  return differ;
 }
 
 // The generated scene with groups that cull either side, where some facets
@@ -142,21 +163,72 @@ TEST_P(BSPLayoutTest, TheLayoutWalkEndsEveryRayAsTheTreeWalkDoes) {
   for (std::int32_t threads : {1, 16}) {
     SCOPED_TRACE(threads);
     ASSERT_TRUE(BuildLaidOut(threads));
+    ASSERT_TRUE(theRayFrame.layout.quads);
     const std::vector<Sample> samples = MakeSamples(scene, 20000, 3 + threads);
     const double maximum = 4 * theRayFrame.sceneDiameter;
-    const std::vector<Outcome> layout = CastAll(samples, maximum);
+    std::vector<std::vector<Outcome>> layouts;
+    for (LeafTestPath path : TestPaths()) {
+      UseLeafTestPath(path);
+      layouts.push_back(CastAll(samples, maximum));
+    }
+    UseLeafTestPath(BestLeafTestPath());
     theRayFrame.layout = BSPLayout{};
     const std::vector<Outcome> tree = CastAll(samples, maximum);
-    std::uint32_t hits = 0, differ = 0;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      hits += tree[i].hit;
-      if (!(layout[i] == tree[i]) && ++differ < 5)
-        ADD_FAILURE() << "ray " << i << ": layout " << layout[i].hit << " t " << layout[i].t << ", tree "
-                      << tree[i].hit << " t " << tree[i].t;
+    std::uint32_t hits = 0;
+    for (const Outcome& o : tree) hits += o.hit;
+    for (std::size_t p = 0; p < layouts.size(); ++p) {
+      SCOPED_TRACE(PathName(TestPaths()[p]));
+      EXPECT_EQ(Differences(layouts[p], tree), 0u);
     }
-    EXPECT_EQ(differ, 0u);
     EXPECT_GT(hits, samples.size() / 10) << "the rays must meet the scene";
   }
+}
+
+// Three groups' facets in one leaf behind another group's three, each just
+// beyond the last within the window a hit leaves (1e-6 of its distance): the
+// first in the first quad, the other two in the second.  The second widens the window past the third,
+// which the second quad's test, made with the window the first left, refused.
+class LeafQuadWindowTest : public RayTracerTest {};
+
+TEST_F(LeafQuadWindowTest, AHitThatWidensTheWindowHandsOnTheRestOfItsQuad) {
+  RayScene scene;
+  GroupRec* filler = scene.AddGroup();
+  const double z = 10, step = 0.8e-6 * z;
+  Facet* layers[3];
+  layers[0] = scene.AddFacet(scene.AddGroup(), {{-1, -1, z}, {1, -1, z}, {1, 1, z}, {-1, 1, z}});
+  for (int i = 0; i < 3; ++i) scene.AddFacet(filler, {{2, 2, 11.0 + i}, {3, 2, 11.0 + i}, {2, 3, 11.0 + i}});
+  for (int k = 1; k < 3; ++k) {
+    const double at = z + k * step;
+    layers[k] = scene.AddFacet(scene.AddGroup(), {{-1, -1, at}, {1, -1, at}, {1, 1, at}, {-1, 1, at}});
+  }
+  scene.Finish();
+  BuildBSPTree();
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  ASSERT_TRUE(theRayFrame.layout.quads);
+  ASSERT_EQ(theRayFrame.layout.nodes[0].kind, kFlatLeaf) << "the scene must be one leaf";
+  const BSPLeaf* copy = theRayFrame.layout.nodes[0].leaf;
+  ASSERT_EQ(copy->count, 6u);
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(copy->facetTests[3 + k]->facet, layers[k]) << "the leaf holds the groups in order";
+  // From inside the last two groups, which a ray then leaves at their
+  // surfaces, each taken at the distance of the one before.
+  const auto cast = [&] {
+    RayRecord r{};
+    const double origin[3] = {0.25, 0.5, 0}, direction[3] = {0, 0, 1};
+    PrepareRay(&r, origin, direction, 4 * theRayFrame.sceneDiameter);
+    r.shade.originVolumes.count = 2;
+    r.shade.originVolumes.entry[1].group = layers[1]->group;
+    r.shade.originVolumes.entry[2].group = layers[2]->group;
+    return CastRay(&r) ? r.hitFacet : nullptr;
+  };
+  theRayFrame.layout.quads = false;
+  ASSERT_EQ(cast(), layers[2]) << "the records must take the last layer";
+  theRayFrame.layout.quads = true;
+  for (LeafTestPath path : TestPaths()) {
+    SCOPED_TRACE(PathName(path));
+    UseLeafTestPath(path);
+    EXPECT_EQ(cast(), layers[2]);
+  }
+  UseLeafTestPath(BestLeafTestPath());
 }
 
 // The layout read against the tree: depth first, lower child first, each
@@ -281,6 +353,38 @@ TEST_F(BSPLayoutBudgetTest, WithoutRoomForTheLayoutTheTreeIsWalkedWithTheSameHit
   std::uint32_t differ = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) differ += !(roomy[i] == tight[i]);
   EXPECT_EQ(differ, 0u);
+}
+
+// The least budget that holds the tree and a layout: one without the quads,
+// whose leaves are then tested record by record with the same hits.
+TEST_F(BSPLayoutBudgetTest, WithRoomForTheLayoutButNotItsQuadsTheRecordsAreTested) {
+  RayScene scene;
+  MixedScene(&scene);
+  scene.Finish();
+  BuildBSPTree();
+  ASSERT_FALSE(UEAborted()) << ErrorId();
+  ASSERT_TRUE(theRayFrame.layout.quads);
+  const std::uint64_t treeBytes = theBSPHeap.allocated;
+  const std::vector<Sample> samples = MakeSamples(scene, 5000, 13);
+  const double maximum = 4 * theRayFrame.sceneDiameter;
+  const std::vector<Outcome> roomy = CastAll(samples, maximum);
+
+  const auto build = [](std::uint64_t budget) {
+    PurgeMemoryBlocks(nullptr);
+    SetBSPBudgetOverride(static_cast<std::int64_t>(budget));
+    BuildBSPTree();
+    return !UEAborted() && theRayFrame.layout.nodes != nullptr;
+  };
+  std::uint64_t without = treeBytes + kBSPChunkCharge, with = std::uint64_t(1) << 30;
+  ASSERT_FALSE(build(without));
+  ASSERT_TRUE(build(with));
+  while (with - without > 1) {
+    const std::uint64_t mid = without + (with - without) / 2;
+    (build(mid) ? with : without) = mid;
+  }
+  ASSERT_TRUE(build(with));
+  EXPECT_FALSE(theRayFrame.layout.quads) << "a layout with quads needs more than one without";
+  EXPECT_EQ(Differences(CastAll(samples, maximum), roomy), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "ray_scene.h"
@@ -10,6 +12,7 @@
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/LightSources.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/LeafFacets.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/ReflectionRays.h"
@@ -169,6 +172,68 @@ TEST_F(ShadowRayTest, FiltersOfOccludingSurfaces) {
     Finish();
     EXPECT_EQ(Shadow(), c.lit);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(slot_.colour[k], c.colour[k], 1e-5) << k;
+  }
+}
+
+// Small occluders, opaque and half transparent, between the ground and the
+// light: every point of a grid on the ground gets the same answer and the
+// same colour through each leaf test path as through the tree as built.
+TEST_F(ShadowRayTest, EveryLeafTestPathShadesTheGroundAsTheTreeDoes) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> at(-4, 4), depth(1, 9);
+  GroupRec* groups[4];
+  for (int g = 0; g < 4; ++g) {
+    groups[g] = scene_->AddGroup();
+    groups[g]->attributeFlags = kCastsShadows;
+    groups[g]->attributes.word[31] = g % 2 ? 0.5f : 1.0f;
+    if (g % 2) groups[g]->flags |= kShadeTransparent;
+  }
+  for (int i = 0; i < 600; ++i) {
+    const double x = at(rng) / 2, y = at(rng) / 2, z = depth(rng);
+    scene_->AddFacet(groups[i % 4], {{x, y, z}, {x + 0.3, y, z + 0.1}, {x, y + 0.3, z - 0.1}});
+  }
+  Finish();
+  ASSERT_TRUE(theRayFrame.layout.quads);
+  struct Answer {
+    bool lit;
+    float colour[3];
+    bool operator==(const Answer& o) const { return lit == o.lit && std::memcmp(colour, o.colour, sizeof colour) == 0; }
+  };
+  const auto shadeGrid = [this] {
+    std::vector<Answer> out;
+    for (int i = 0; i < 40; ++i)
+      for (int j = 0; j < 40; ++j) {
+        v_.position[0] = -3.9 + 0.2 * i;
+        v_.position[1] = -3.9 + 0.2 * j;
+        Answer a{};
+        a.lit = Shadow();
+        std::memcpy(a.colour, slot_.colour, sizeof a.colour);
+        out.push_back(a);
+      }
+    return out;
+  };
+  std::vector<std::vector<Answer>> paths;
+  for (LeafTestPath path : {LeafTestPath::kScalar, LeafTestPath::kSse4, LeafTestPath::kAvx2}) {
+    if (path > BestLeafTestPath()) continue;
+    UseLeafTestPath(path);
+    paths.push_back(shadeGrid());
+  }
+  UseLeafTestPath(BestLeafTestPath());
+  const BSPLayout layout = theRayFrame.layout;
+  theRayFrame.layout = BSPLayout{};
+  const std::vector<Answer> tree = shadeGrid();
+  theRayFrame.layout = layout;
+  std::uint32_t shadowed = 0, filtered = 0;
+  for (const Answer& a : tree) {
+    shadowed += !a.lit;
+    filtered += a.lit && a.colour[0] < 1;
+  }
+  EXPECT_GT(shadowed, 100u);
+  EXPECT_GT(filtered, 100u);
+  for (std::size_t p = 0; p < paths.size(); ++p) {
+    std::uint32_t differ = 0;
+    for (std::size_t i = 0; i < tree.size(); ++i) differ += !(paths[p][i] == tree[i]);
+    EXPECT_EQ(differ, 0u) << "path " << p;
   }
 }
 

@@ -7,10 +7,9 @@
 #include "renderer/Source/RayTracer/LeafFacets.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayPool.h"
+#include "renderer/Source/RayTracer/RayTracerFrame.h"
 
 namespace {
-
-constexpr double kWeightTolerance = 3e-7;
 
 // Solves p = a e + b f in the plane's two coordinates; false when the
 // weights are outside the triangle (NaN weights of a degenerate facet too).
@@ -23,8 +22,8 @@ bool SolveInside(const double p[2], const double e[2], const double f[2], double
     wb = (p[1] * e[0] - p[0] * e[1]) / (f[1] * e[0] - f[0] * e[1]);
     wa = (p[0] - wb * f[0]) / e[0];
   }
-  if (!(wb >= -kWeightTolerance && wb <= 1 + kWeightTolerance && wa >= -kWeightTolerance &&
-        wa + wb <= 1 + kWeightTolerance))
+  if (!(wb >= -kFacetWeightTolerance && wb <= 1 + kFacetWeightTolerance && wa >= -kFacetWeightTolerance &&
+        wa + wb <= 1 + kFacetWeightTolerance))
     return false;
   *a = wa;
   *b = wb;
@@ -159,7 +158,22 @@ bool FacetNodeIntersect(const Facet* facet, const double boxMin[3], const double
 bool RayNodeIntersect(RayRecord* ray, BSPLeaf* leaf, GroupRec** hitGroup) {
   std::int32_t hit = -1;
   GroupRec* group = nullptr;
-  if (const LeafFacet* const* tests = leaf->facetTests) {
+  const LeafFacet* const* tests = leaf->facetTests;
+  const QuadLaneTest lanesOf = theQuadLaneTest;
+  if (tests && lanesOf && theRayFrame.layout.quads) {
+    // Only the facets the quads leave in are tested one by one, in the
+    // leaf's order, as a hit narrows the window for the next.
+    EachLeafCandidate(ray, leaf, lanesOf, [&](std::uint32_t i) {
+      const LeafFacet& f = *tests[i];
+      if (f.facet == ray->skipFacet || (f.group->flags & ray->kindMask) == 0) return false;
+      FacetHit h;
+      if (LeafFacetGeometry(ray, leaf, f, &h) && RecordFacetHit(ray, f.facet, h)) {
+        hit = static_cast<std::int32_t>(i);
+        group = f.group;
+      }
+      return false;
+    });
+  } else if (tests) {
     PrefetchLeafFacets(leaf);
     // Two facets' planes in one step; the rest of each test in the leaf's
     // order, as a hit narrows the window for the next.

@@ -31,8 +31,9 @@ struct BSPLeaf {
   union {
     BSPLeaf* next;                // while the tree is built: link of the selector's buckets
     // Once it is built, in the walk's copy of a leaf: its `count` facets'
-    // records for the ray test, which follow the header in place of the facet
-    // pointers; null in the tree's own leaves.
+    // records for the ray test, which follow the header (or its facets by
+    // fours, LeafFacets.h) in place of the facet pointers; null in the tree's
+    // own leaves.
     const LeafFacet* const* facetTests;
   };
   // `count` facet pointers follow the header (in a leaf of the tree as built).

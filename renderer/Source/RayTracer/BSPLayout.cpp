@@ -43,9 +43,29 @@ void LayOutFacet(Facet* f, LeafFacet* out) {
   out->flipped = (f->flags & kFacetFlipped) != 0;
 }
 
-// A leaf's copy: its header, then its facets' records in place of the facets,
-// from a line of its own so that the walk reads as few lines as it can.
-std::uint64_t CopyBytes(std::uint32_t count) { return RoundUp(LeafBytes(count)); }
+// A leaf's copy: its header, with `quads` its facets' figures by fours, then
+// its facets' records in place of the facets; from a line of its own so that
+// the walk reads as few lines as it can.
+std::uint64_t SlotsOffset(std::uint32_t count, bool quads) {
+  return quads ? kQuadsOffset + QuadCount(count) * sizeof(FacetQuad) : sizeof(BSPLeaf);
+}
+std::uint64_t CopyBytes(std::uint32_t count, bool quads) { return RoundUp(SlotsOffset(count, quads) + 8 * count); }
+
+// The quads of a copy from its facets' records.
+void FillQuads(BSPLeaf* copy) {
+  auto* quads = const_cast<FacetQuad*>(LeafQuads(copy));
+  std::memset(static_cast<void*>(quads), 0, QuadCount(copy->count) * sizeof(FacetQuad));
+  for (std::uint32_t i = 0; i < copy->count; ++i) {
+    const LeafFacet& r = *copy->facetTests[i];
+    FacetQuad& q = quads[i / 4];
+    const std::uint32_t lane = i % 4;
+    for (int k = 0; k < 4; ++k) q.plane[k][lane] = r.plane[k];
+    for (int k = 0; k < 2; ++k) q.origin[k][lane] = r.origin[k];
+    for (int e = 0; e < 3; ++e)
+      for (int k = 0; k < 2; ++k) q.edge[e][k][lane] = r.edge[e][k];
+    q.lanes[lane] = (r.keep[0] == 1 ? kQuadUFromY : 0) | (r.keep[1] == 1 ? kQuadVFromY : 0) | (r.quad ? kQuadIsQuad : 0);
+  }
+}
 
 // The copies and the records go into blocks of at most this size: below the
 // C heap's threshold for blocks of their own (UMemory.cpp), so that a frame
@@ -89,7 +109,7 @@ struct Piece {
   std::uint32_t firstPair = 0;  // the first record below it
   std::uint32_t pairs = 0;      // inner nodes in it, each with its children's pair
   std::uint32_t leaves = 0;     // non-empty leaves
-  std::uint64_t bytes = 0;      // of their copies
+  std::uint64_t bytes[2] = {};  // of their copies, without and with quads
   std::uint64_t refs = 0;       // their facet references
   std::uint64_t firstRef = 0;   // the place of its first reference in the whole order
   std::uint32_t block = 0;      // of its copies
@@ -109,7 +129,8 @@ void CountPiece(Piece* p) {
         if (ref) AsBSPLeaf(ref)->facetTests = nullptr;
         if (ref && AsBSPLeaf(ref)->count) {
           ++p->leaves;
-          p->bytes += CopyBytes(AsBSPLeaf(ref)->count);
+          p->bytes[0] += CopyBytes(AsBSPLeaf(ref)->count, false);
+          p->bytes[1] += CopyBytes(AsBSPLeaf(ref)->count, true);
           p->refs += AsBSPLeaf(ref)->count;
         }
         return 0u;
@@ -124,6 +145,7 @@ struct LayoutWork {
   Facet* const* facets;
   std::int64_t facetCount;
   LeafFacet* const* records;    // per block of kRecordsPerBlock records
+  bool quads;
 };
 
 // While the layout runs, a facet's `link` holds the place of its first
@@ -136,10 +158,12 @@ constexpr std::uintptr_t kOwner = 1;
 BSPLeaf* CopyAt(const LayoutWork* w, const Piece& p) {
   return reinterpret_cast<BSPLeaf*>(w->bases[p.block] + p.offset);
 }
-BSPLeaf* NextCopy(BSPLeaf* copy) {
-  return reinterpret_cast<BSPLeaf*>(reinterpret_cast<unsigned char*>(copy) + CopyBytes(copy->count));
+BSPLeaf* NextCopy(const LayoutWork* w, BSPLeaf* copy) {
+  return reinterpret_cast<BSPLeaf*>(reinterpret_cast<unsigned char*>(copy) + CopyBytes(copy->count, w->quads));
 }
-std::uintptr_t* Slots(BSPLeaf* copy) { return reinterpret_cast<std::uintptr_t*>(copy + 1); }
+std::uintptr_t* Slots(const LayoutWork* w, BSPLeaf* copy) {
+  return reinterpret_cast<std::uintptr_t*>(reinterpret_cast<unsigned char*>(copy) + SlotsOffset(copy->count, w->quads));
+}
 
 // The piece's records and leaf copies (with their facet pointers still), and
 // each facet's first reference so far.
@@ -163,9 +187,10 @@ void FillPiece(const LayoutWork* w, const Piece& p) {
           n.lower = 0;
           return 0u;
         }
-        std::memcpy(static_cast<void*>(copy), leaf, LeafBytes(leaf->count));
+        std::memcpy(static_cast<void*>(copy), leaf, sizeof(BSPLeaf));
+        std::memcpy(Slots(w, copy), leaf->Facets(), 8 * leaf->count);
         n.leaf = copy;
-        n.lower = static_cast<std::uint32_t>(CopyBytes(leaf->count) / kLine);
+        n.lower = static_cast<std::uint32_t>(CopyBytes(leaf->count, w->quads) / kLine);
         n.kind = kFlatLeaf;
         for (Facet* f : std::span(leaf->Facets(), leaf->count)) {
           std::atomic_ref<std::uintptr_t> first(f->link);
@@ -174,7 +199,7 @@ void FillPiece(const LayoutWork* w, const Piece& p) {
           }
           ++place;
         }
-        copy = NextCopy(copy);
+        copy = NextCopy(w, copy);
         return 0u;
       });
 }
@@ -183,8 +208,8 @@ void FillPiece(const LayoutWork* w, const Piece& p) {
 void FindOwners(const LayoutWork* w, Piece* p) {
   BSPLeaf* copy = CopyAt(w, *p);
   std::uint64_t place = p->firstRef;
-  for (std::uint32_t i = 0; i < p->leaves; ++i, copy = NextCopy(copy)) {
-    for (std::uintptr_t& slot : std::span(Slots(copy), copy->count)) {
+  for (std::uint32_t i = 0; i < p->leaves; ++i, copy = NextCopy(w, copy)) {
+    for (std::uintptr_t& slot : std::span(Slots(w, copy), copy->count)) {
       if (reinterpret_cast<const Facet*>(slot)->link == place++) {
         slot |= kOwner;
         ++p->owned;
@@ -197,8 +222,8 @@ void FindOwners(const LayoutWork* w, Piece* p) {
 void MakeRecords(const LayoutWork* w, const Piece& p) {
   BSPLeaf* copy = CopyAt(w, p);
   std::uint64_t record = p.firstRecord;
-  for (std::uint32_t i = 0; i < p.leaves; ++i, copy = NextCopy(copy)) {
-    for (std::uintptr_t& slot : std::span(Slots(copy), copy->count)) {
+  for (std::uint32_t i = 0; i < p.leaves; ++i, copy = NextCopy(w, copy)) {
+    for (std::uintptr_t& slot : std::span(Slots(w, copy), copy->count)) {
       if (!(slot & kOwner)) continue;
       auto* f = reinterpret_cast<Facet*>(slot & ~kOwner);
       LeafFacet* r = w->records[record / kRecordsPerBlock] + record % kRecordsPerBlock;
@@ -213,11 +238,12 @@ void MakeRecords(const LayoutWork* w, const Piece& p) {
 // The other references take their facets' records.
 void PointToRecords(const LayoutWork* w, const Piece& p) {
   BSPLeaf* copy = CopyAt(w, p);
-  for (std::uint32_t i = 0; i < p.leaves; ++i, copy = NextCopy(copy)) {
-    for (std::uintptr_t& slot : std::span(Slots(copy), copy->count)) {
+  for (std::uint32_t i = 0; i < p.leaves; ++i, copy = NextCopy(w, copy)) {
+    for (std::uintptr_t& slot : std::span(Slots(w, copy), copy->count)) {
       slot = slot & kOwner ? slot & ~kOwner : reinterpret_cast<const Facet*>(slot)->link;
     }
-    copy->facetTests = reinterpret_cast<const LeafFacet* const*>(Slots(copy));
+    copy->facetTests = reinterpret_cast<const LeafFacet* const*>(Slots(w, copy));
+    if (w->quads) FillQuads(copy);
   }
 }
 
@@ -283,7 +309,7 @@ void LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
         return 0u;
       });
   const auto pieceCount = static_cast<std::int64_t>(pieces.size());
-  LayoutWork work{nullptr, pieces.data(), pieceCount, nullptr, facets, facetCount, nullptr};
+  LayoutWork work{nullptr, pieces.data(), pieceCount, nullptr, facets, facetCount, nullptr, false};
   gLayoutWork = &work;
   SyncRelease(&gLayoutWork);
 #pragma omp parallel num_threads(threads)
@@ -318,29 +344,40 @@ void LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
         records += 2 * p.pairs;
         return 2 * p.pairs;
       });
-  std::vector<std::uint64_t> blockBytes;
   std::uint64_t refs = 0;
   for (Piece& p : pieces) {
-    if (blockBytes.empty() || (blockBytes.back() && blockBytes.back() + p.bytes > kCopyBlockBytes))
-      blockBytes.push_back(0);
-    p.block = static_cast<std::uint32_t>(blockBytes.size() - 1);
-    p.offset = blockBytes.back();
-    blockBytes.back() += p.bytes;
     p.firstRef = refs;
     refs += p.refs;
   }
   // Within what the build left of its budget, so that the rest of the frame
-  // finds the memory it found before.
+  // finds the memory it found before: with the quads when they fit, else
+  // without them.
   const std::uint64_t nodeBytes = std::uint64_t(records) * sizeof(BSPFlatNode) + kLine;
-  std::uint64_t charge = GetAllocationSize(nodeBytes);
-  for (std::uint64_t& b : blockBytes) charge += GetAllocationSize(b += kLine);
   const std::uint64_t recordBlocks = (facetCount + kRecordsPerBlock - 1) / kRecordsPerBlock;
   const auto recordBlockBytes = [&](std::uint64_t i) {
     return std::min<std::uint64_t>(kRecordsPerBlock, facetCount - i * kRecordsPerBlock) * sizeof(LeafFacet) + kLine;
   };
-  for (std::uint64_t i = 0; i < recordBlocks; ++i) charge += GetAllocationSize(recordBlockBytes(i));
+  std::uint64_t fixedCharge = GetAllocationSize(nodeBytes);
+  for (std::uint64_t i = 0; i < recordBlocks; ++i) fixedCharge += GetAllocationSize(recordBlockBytes(i));
   const std::uint64_t used = theBSPHeap.allocated;
-  if (used > theBSPHeap.budget || theBSPHeap.budget - used < charge) return;
+  const std::uint64_t room = used > theBSPHeap.budget ? 0 : theBSPHeap.budget - used;
+  std::vector<std::uint64_t> blockBytes;
+  const auto fits = [&](bool quads) {
+    blockBytes.clear();
+    for (Piece& p : pieces) {
+      const std::uint64_t bytes = p.bytes[quads];
+      if (blockBytes.empty() || (blockBytes.back() && blockBytes.back() + bytes > kCopyBlockBytes))
+        blockBytes.push_back(0);
+      p.block = static_cast<std::uint32_t>(blockBytes.size() - 1);
+      p.offset = blockBytes.back();
+      blockBytes.back() += bytes;
+    }
+    std::uint64_t charge = fixedCharge;
+    for (std::uint64_t& b : blockBytes) charge += GetAllocationSize(b += kLine);
+    return charge <= room;
+  };
+  work.quads = fits(true);
+  if (!work.quads && !fits(false)) return;
   std::vector<void*> blocks;
   blocks.push_back(AllocateMemoryBlock(nodeBytes));
   for (std::size_t i = 0; i < blockBytes.size() && blocks.back(); ++i)
@@ -378,5 +415,5 @@ void LayOutBSPForWalk(std::uint32_t threads, Facet* const* facets, std::uint32_t
   }
   SyncAcquire(&gLayoutJoin);
   gLayoutWork = nullptr;
-  frame.layout = BSPLayout{frame.bspRoot, flat};
+  frame.layout = BSPLayout{frame.bspRoot, flat, work.quads};
 }

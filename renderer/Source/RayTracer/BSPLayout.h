@@ -3,9 +3,11 @@
 // as 16-byte records, a node's two children side by side and a lower child's
 // children next (depth first), and its leaves copied with, in place of their
 // facet pointers, pointers to one record per facet laid out for the ray test
-// (LeafFacets.h), which the leaves that hold a facet share.  The tree itself
-// stays as built; the walk takes the layout while it belongs to the frame's
-// root.
+// (LeafFacets.h), which the leaves that hold a facet share; where the budget
+// leaves room, a copy holds its facets' figures again by fours between its
+// header and those pointers, for the test of four facets at once.  The tree
+// itself stays as built; the walk takes the layout while it belongs to the
+// frame's root.
 #include <cstdint>
 
 struct BSPLeaf;
@@ -28,13 +30,19 @@ static_assert(sizeof(BSPFlatNode) == 16);
 struct BSPLayout {
   std::uintptr_t root = 0;          // the tree it was made from
   const BSPFlatNode* nodes = nullptr;  // the root at 0
+  bool quads = false;               // its leaf copies hold their facets by fours (LeafFacets.h)
 };
 
 // Asks for a leaf's copy at once, header and record pointers: its lines then
-// arrive together instead of one miss after another.
+// arrive together instead of one miss after another.  No more than the
+// lines a leaf of the leaf limit's facets reads first: asking for many more
+// stalls the walk while the earlier ones are still on their way, and the
+// processor follows a longer copy on its own.
+constexpr std::uint32_t kPrefetchLeafLines = 8;
 inline void PrefetchLeaf(const BSPFlatNode* n) {
   const auto* p = reinterpret_cast<const char*>(n->leaf);
-  for (std::uint32_t i = 0; i < n->lower; ++i) __builtin_prefetch(p + 64 * i);
+  const std::uint32_t lines = n->lower < kPrefetchLeafLines ? n->lower : kPrefetchLeafLines;
+  for (std::uint32_t i = 0; i < lines; ++i) __builtin_prefetch(p + 64 * i);
 }
 
 // Lays out the frame's tree of the `count` facets on `threads` threads when

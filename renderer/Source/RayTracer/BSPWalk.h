@@ -19,6 +19,7 @@ struct TreeNodes {
   static Ref Lower(Ref r) { return AsBSPNode(r)->lower; }
   static Ref Upper(Ref r) { return AsBSPNode(r)->upper; }
   static BSPLeaf* Leaf(Ref r) { return AsBSPLeaf(r); }
+  static void Entered(Ref) {}
   static void Pushed(Ref) {}
   static void Reached(Ref) {}
   static std::uintptr_t Keep(Ref r) { return r; }
@@ -37,6 +38,9 @@ struct LayoutNodes {
   Ref Lower(Ref n) const { return nodes + n->lower; }
   Ref Upper(Ref n) const { return nodes + n->lower + 1; }
   static BSPLeaf* Leaf(Ref n) { return n->leaf; }
+  // Its children's pair asked for before the split is judged: the choice of
+  // child waits for a division, the pair's line for memory.
+  void Entered(Ref n) const { __builtin_prefetch(nodes + n->lower); }
   // Its first line asked for now, so that it is there when the near side is
   // done; no more, as a ray that stops on the near side never reads it.
   void Pushed(Ref n) const {
@@ -54,6 +58,7 @@ bool Walk(const Nodes& tree, RayRecord* ray, TraversalEntry* stack, double tmin,
   typename Nodes::Ref ref = tree.Root();
   for (;;) {
     while (tree.Inner(ref)) {
+      tree.Entered(ref);
       const std::uint32_t axis = tree.Axis(ref);
       const double o = ray->origin[axis], d = ray->direction[axis], s = tree.Split(ref);
       const auto lower = tree.Lower(ref), upper = tree.Upper(ref);

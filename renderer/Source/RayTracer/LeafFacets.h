@@ -6,6 +6,7 @@
 // tree (BSPLayout.h) and pointed to by the copies of the leaves that hold the
 // facet, from the same figures the facet test computes: the hits are those of
 // RayFacetGeometry on the facets themselves.
+#include <algorithm>
 #include <cstdint>
 
 #include "renderer/Source/RayTracer/FacetPlaneTest.h"
@@ -26,6 +27,69 @@ struct alignas(64) LeafFacet {
   std::uint8_t flipped;
 };
 static_assert(sizeof(LeafFacet) == 128);
+
+// The point-in-facet test's allowance on the weights of a triangle's vertices.
+constexpr double kFacetWeightTolerance = 3e-7;
+
+// Four facets of a leaf copy side by side, lane by lane, for the test of
+// four at once: a leaf copy of a layout that has them holds one for each
+// four of its facets (the last one's spare lanes all zero, a plane no ray
+// meets).  The same figures as the records.
+struct alignas(32) FacetQuad {
+  double plane[4][4];    // [component][lane]
+  double origin[2][4];
+  double edge[3][2][4];  // [edge][kept coordinate][lane]
+  std::int64_t lanes[4];  // kQuadUFromY | kQuadVFromY | kQuadIsQuad
+};
+static_assert(sizeof(FacetQuad) == 416);
+constexpr std::int64_t kQuadUFromY = 1;  // the first kept coordinate is y, not x
+constexpr std::int64_t kQuadVFromY = 2;  // the second is y, not z
+constexpr std::int64_t kQuadIsQuad = 4;
+
+// Right after the copy's header, so that its first lines hold what the test
+// reads first; the record pointers follow the quads.
+constexpr std::uint64_t kQuadsOffset = (sizeof(BSPLeaf) + 31) / 32 * 32;
+inline std::uint32_t QuadCount(std::uint32_t count) { return (count + 3) / 4; }
+inline const FacetQuad* LeafQuads(const BSPLeaf* copy) {
+  return reinterpret_cast<const FacetQuad*>(reinterpret_cast<const unsigned char*>(copy) + kQuadsOffset);
+}
+
+// The ways of testing four facets at once that this machine can run; kScalar
+// tests the records one by one.
+enum class LeafTestPath : std::uint8_t { kScalar, kSse4, kAvx2 };
+LeafTestPath BestLeafTestPath();
+// The path the leaf tests take from now on (at most the best); for the tests
+// and benchmarks that compare them, while no ray is cast.
+void UseLeafTestPath(LeafTestPath path);
+LeafTestPath CurrentLeafTestPath();
+
+// The lanes of a quad (bit i for lane i) whose facet the ray may meet inside
+// the leaf: the plane's side test without the group's culling, the window
+// below the ray's hitWindowHigh, the leaf box and the point in the facet,
+// each with the operations of the one-facet test, so that a lane it leaves
+// out is one that test refuses.  Null on the scalar path.
+using QuadLaneTest = std::uint32_t (*)(const RayRecord* ray, const BSPLeaf* leaf, const FacetQuad& quad);
+extern QuadLaneTest theQuadLaneTest;
+
+// Hands `test(i)` the facets of a leaf copy in the leaf's order that the
+// four-at-once test leaves in, until one answers true (then true).  A
+// window that grew since a quad's test (a hit at the distance of the last,
+// RecordFacetHit) hands on the rest of that quad untested.
+template <class Test>
+inline bool EachLeafCandidate(const RayRecord* ray, const BSPLeaf* leaf, QuadLaneTest lanesOf, Test&& test) {
+  const FacetQuad* quads = LeafQuads(leaf);
+  const std::uint32_t n = leaf->count;
+  for (std::uint32_t first = 0; first < n; first += 4, ++quads) {
+    const double high = ray->hitWindowHigh;
+    std::uint32_t lanes = lanesOf(ray, leaf, *quads);
+    const std::uint32_t end = std::min(n, first + 4);
+    for (std::uint32_t i = first; i < end; ++i) {
+      if (ray->hitWindowHigh > high) lanes = 0xF;
+      if ((lanes >> (i - first) & 1) && test(i)) return true;
+    }
+  }
+  return false;
+}
 
 // Asks for the first line of each of a leaf copy's records, before the test
 // reads any: their misses then overlap.

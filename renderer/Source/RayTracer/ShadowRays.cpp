@@ -104,7 +104,17 @@ bool ShadowRayFacetIntersect(LightRec* light, RayRecord* ray, const BSPLeaf* lea
 bool ShadowRayNodeIntersect(LightRec* light, RayRecord* ray, BSPLeaf* leaf, float C[3]) {
   // The leaf keeps its order (see RayNodeIntersect): the facets a shadow
   // ray filters before it stops must not follow the thread count.
-  if (const LeafFacet* const* tests = leaf->facetTests) {
+  const LeafFacet* const* tests = leaf->facetTests;
+  const QuadLaneTest lanesOf = theQuadLaneTest;
+  if (tests && lanesOf && theRayFrame.layout.quads) {
+    return EachLeafCandidate(ray, leaf, lanesOf, [&](std::uint32_t i) {
+      const LeafFacet& f = *tests[i];
+      if (f.facet == ray->skipFacet || (f.group->flags & kRayShadow) == 0) return false;
+      FacetHit h;
+      return LeafFacetGeometry(ray, leaf, f, &h) && ShadowRayStops(light, ray, f.facet, h, C);
+    });
+  }
+  if (tests) {
     PrefetchLeafFacets(leaf);
     for (std::uint32_t i = 0; i < leaf->count; ++i) {
       const LeafFacet& f = *tests[i];
