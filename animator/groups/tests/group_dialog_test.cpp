@@ -28,6 +28,7 @@
 #include "animator/groups/group_map_entries.h"
 #include "animator/groups/strength_paint.h"
 #include "animator/groups/tests/substitute_radiosity.h"
+#include "animator/plugin_host/plugin_instance.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection.h"
 #include "animator/views/tests/light_record_routines.h"
@@ -858,6 +859,19 @@ TEST_F(GroupDialogTest, GroupSixtyShowsTheSecondPointOnlyForAGroupThatHasOne) {
   g->transformModes &= ~0xf00u;
   GroupDialogRebuild();
   EXPECT_EQ(group->GetCurrentBranch(), 0);
+}
+
+TEST_F(GroupDialogTest, FreezingThePlugInDimsWhatTheMeshLacksAtOnce) {
+  GroupElement* g = Shown();
+  g->mesh = mesh_.get();  // no texture coordinates, normals or colours
+  PlugInInstance plugIn;
+  g->plugIn = &plugIn;
+  GroupDialogRebuild();
+  for (std::int32_t id : {26, 27, 32, 35}) EXPECT_FALSE(D()->ViewMngr().FindViewById(id)->IsDisabled()) << id;
+  Check(59, false);
+  EXPECT_TRUE(plugIn.stateFlags >> 31 & 1u);
+  for (std::int32_t id : {26, 27, 32, 35}) EXPECT_TRUE(D()->ViewMngr().FindViewById(id)->IsDisabled()) << id;
+  g->plugIn = nullptr;
 }
 
 }  // namespace
