@@ -155,6 +155,11 @@ TEST_F(GroupChunksTest, AGroupsStrengthMapsAreSavedAndOpenedWithItAndDamageKeeps
   add("Right arm", {7, 8, 9}, false);
   const std::string longName(255, 'n');
   add(longName.c_str(), {}, true);
+  GroupMapEntry* image = NewGroupMapEntry(g);
+  image->entryKind = 2;
+  image->map = NewMap(g, 4, 6);
+  image->data = {1, 2};
+  g->strengthMaps = Atlas::ListAppend(g->strengthMaps, image);
   Strm_MemoryStream body;
   {
     Strm_MemoryStream s;
@@ -165,7 +170,15 @@ TEST_F(GroupChunksTest, AGroupsStrengthMapsAreSavedAndOpenedWithItAndDamageKeeps
   std::vector<std::string> names;
   std::vector<std::vector<std::uint8_t>> bytes;
   std::vector<std::uint32_t> flags, colours;
-  for (Atlas::ObjectNode* n = back->strengthMaps; n; n = Atlas::ObjectNodeNext(n)) {
+  Atlas::ObjectNode* last = Atlas::ObjectNodeLast(back->strengthMaps);
+  ASSERT_NE(last, nullptr);
+  auto* imageBack = static_cast<GroupMapEntry*>(last);
+  EXPECT_EQ(imageBack->entryKind, 2) << "the image map wraps its map record";
+  ASSERT_NE(imageBack->map, nullptr);
+  EXPECT_NE(imageBack->map, image->map);
+  EXPECT_EQ(imageBack->map->projection, 4);
+  EXPECT_EQ(imageBack->data, (std::vector<std::uint8_t>{1, 2}));
+  for (Atlas::ObjectNode* n = back->strengthMaps; n != last; n = Atlas::ObjectNodeNext(n)) {
     auto* e = static_cast<GroupMapEntry*>(n);
     EXPECT_EQ(e->entryKind, 1);
     EXPECT_EQ(e->owner, back);
