@@ -130,6 +130,9 @@ class PopupApplyToOthers final : public ApplyToOthersServices {
                             std::int32_t item) override {
     ::ApplyToOthersAnyKind(copy, modifiers, shown, item);
   }
+  void ApplyToOthersWithData(CopyDataFunction copy, std::uint32_t modifiers, Element* shown, void* data) override {
+    ::ApplyToOthersWithData(copy, modifiers, shown, data);
+  }
 };
 
 PopupApplyToOthers& Service() {

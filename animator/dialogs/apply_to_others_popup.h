@@ -34,9 +34,6 @@ std::int32_t ContextualPopupChooseScope(std::uint32_t modifiers);
 // submenu give scope 7 with their label, 0 stays 0.
 std::int32_t ScopeOfMenuCommand(std::int32_t command);
 
-// The data form, for the link dialog: the second data pointer is null.
-using CopyDataFunction = void (*)(Element* source, Element* target, void* data, void* data2);
-
 // The operations over a scope code already chosen (the public ones choose it
 // from the keys first).
 void ApplyToScopeSameKind(std::int32_t scope, CopySettingFunction copy, Element* source, std::int32_t item);

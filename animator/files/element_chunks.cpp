@@ -82,16 +82,20 @@ void ApplyCommonFlagWord(Element* element, std::uint32_t word) {
   if (const std::int32_t bit = FlagBit2Position(kind)) Element_SetFlagBit2(element, word >> bit & 1u);
 }
 
-void WriteNameChunks(Strm_Stream& s, const Element* element) {
-  FWDynamicString name;
-  Element_GetName(element, name);
-  ChunkWriteHeader(s, MakeFourCC("name"), 32);
-  Atlas::Strm_WritePString(s, name, 32);
+void WriteNameFieldChunks(Strm_Stream& s, const FWString& name, std::uint32_t fieldSize) {
+  ChunkWriteHeader(s, MakeFourCC("name"), fieldSize);
+  Atlas::Strm_WritePString(s, name, fieldSize);
   if (HasWideCharacter(name)) {
     ChunkScope unom(s, MakeFourCC("unom"));
     Atlas::Strm_WriteWideString(s, name);
     unom.Complete();
   }
+}
+
+void WriteNameChunks(Strm_Stream& s, const Element* element) {
+  FWDynamicString name;
+  Element_GetName(element, name);
+  WriteNameFieldChunks(s, name, 32);
   ChunkWriteHeader(s, MakeFourCC("labl"), 4);
   Atlas::Strm_Write32(s, std::uint32_t(Element_GetLabel(element)));
 }

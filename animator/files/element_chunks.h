@@ -9,6 +9,7 @@
 
 #include "animator/files/chunk_body.h"
 #include "base/fourcc.h"
+#include "base/fw_string.h"
 
 namespace Atlas {
 class Strm_Stream;
@@ -37,6 +38,9 @@ void WriteCommonChunks(Atlas::Strm_Stream& s, const Element* element, const Comm
 // 'name', 'unom' (for a name with wide characters) and 'labl', for kinds
 // that place them apart from the flags and the link.
 void WriteNameChunks(Atlas::Strm_Stream& s, const Element* element);
+// 'name' as a counted string in a field of fieldSize bytes, and 'unom' for
+// a name with wide characters.
+void WriteNameFieldChunks(Atlas::Strm_Stream& s, const FWString& name, std::uint32_t fieldSize);
 
 // What the common chunk readers found in one element FORM.
 struct CommonChunkState {

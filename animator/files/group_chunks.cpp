@@ -7,6 +7,7 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/deformer_element_chunks.h"
 #include "animator/files/element_chunks.h"
+#include "animator/files/group_map_entry_chunks.h"
 #include "animator/files/map_read_services.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/project_forms.h"
@@ -145,6 +146,7 @@ void WriteGroupElement(Strm_Stream& s, Element* e) {
   WriteChannelList(s, g);
   WriteElementDeformerList(s, g);
   WriteElementTextureMaps(s, g);
+  WriteGroupMapEntryList(s, g);
   form.Complete();
 }
 
@@ -196,6 +198,8 @@ void ReadGroupElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16
         if (version <= kOldReflectionVersion) g->material.values[kRflgValue] |= 1 << 1;
       } else if (c.formType == MakeFourCC("txtp")) {
         ReadElementMapForm(b, c.size, 3, g, version);
+      } else if (c.formType == MakeFourCC("strg")) {
+        ReadGroupMapEntryList(b, c.size, g, version);
       } else if (c.formType == MakeFourCC("chll")) {
         if (version > 2799) ReadChannelListReplacingTransform(b, c.size, g);
         else ReadChannelList(b, c.size, g);

@@ -32,6 +32,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
+#include "framework/shell_hooks.h"
 #include "framework/view_manager.h"
 
 namespace {
@@ -109,7 +110,8 @@ void ShowTransform(FWWindow* w, GroupElement* g) {
   SetPopup(w, 6, std::int32_t(options & 0xf) - 1);
   SetCheck(w, 13, g->byteB);
   const std::int32_t second = std::int32_t(options >> 8 & 0xf);
-  SetPopup(w, 60, second ? 1 : 0);
+  // Group 60 shows the second point (branch 1) or that there is none.
+  Dialog_SetGroupValue(w, 60, second ? 1 : 0);
   if (second) {
     SetPopup(w, 17, second - 1);
     double t[3] = {0, 0, 0};
@@ -125,9 +127,10 @@ void ShowTransform(FWWindow* w, GroupElement* g) {
   }
 }
 
-// Texts 86 to 97: the counts of the shown mesh, "n/a" without one.
+// Texts 86 to 97: the counts of the shown mesh (the radiosity result in
+// place of the group's own while the export holds one), "n/a" without one.
 void ShowStatistics(FWWindow* w, GroupElement* g) {
-  GroupDisplayMesh* mesh = g->mesh;
+  GroupDisplayMesh* mesh = Group_GetModel(g);
   const std::int32_t ids[5] = {88, 87, 86, 97, 93};
   if (!mesh) {
     FWDynamicString none("n/a");
@@ -144,17 +147,6 @@ void ShowStatistics(FWWindow* w, GroupElement* g) {
   SetListText(w, 97, 13, std::to_string(other < 0 ? 0 : other));
   VertexList* vertices = MeshGetVertices(mesh);
   SetListText(w, 93, 11, std::to_string(vertices ? vertices->Count() : 0));
-}
-
-// Check boxes 26, 27 and 32 to 35 are dimmed for data the mesh lacks,
-// unless a live plug-in makes the mesh.
-void DimByMesh(FWWindow* w, GroupElement* g) {
-  const bool live = LivePlugIn(g);
-  GroupDisplayMesh* mesh = g->mesh;
-  const bool uv = mesh && MeshGetUVList(mesh, 0);
-  for (std::int32_t id : {32, 33, 34, 35}) Dialog_SetControlActive(w, id, live || uv);
-  Dialog_SetControlActive(w, 26, live || (mesh && MeshGetVertexNormals(mesh)));
-  Dialog_SetControlActive(w, 27, live || (mesh && MeshGetVertexColors(mesh)));
 }
 
 class GroupDialogViewer final : public SceneViewer {
@@ -176,6 +168,19 @@ class GroupDialogEditor final : public ElementEditor<GroupEditorTag> {
 };
 
 }  // namespace
+
+// Check boxes 26, 27 and 32 to 35 are dimmed for data the mesh lacks,
+// unless a live plug-in makes the mesh.
+void GroupDialogDimByMesh(FWWindow* w, Element* group) {
+  GroupElement* g = Group_Record(group);
+  if (!w || !g) return;
+  const bool live = LivePlugIn(g);
+  GroupDisplayMesh* mesh = g->mesh;
+  const bool uv = mesh && MeshGetUVList(mesh, 0);
+  for (std::int32_t id : {32, 33, 34, 35}) Dialog_SetControlActive(w, id, live || uv);
+  Dialog_SetControlActive(w, 26, live || (mesh && MeshGetVertexNormals(mesh)));
+  Dialog_SetControlActive(w, 27, live || (mesh && MeshGetVertexColors(mesh)));
+}
 
 DFWDialogGroup::DFWDialogGroup() : TWDialog(kGroupDialogId, 0) {
   if (!CreateFromLayout()) throw std::bad_alloc();
@@ -329,7 +334,7 @@ void GroupDialogRebuild() {
   SetCheck(d, 31, g->mesh && MeshHasRequestedFlags(g->mesh));
   // The test surface is there when the mesh holds surface data.
   SetCheck(d, 48, g->mesh && MeshGetSurface(g->mesh));
-  DimByMesh(d, g);
+  GroupDialogDimByMesh(d, g);
   SetPopup(d, 37, g->source.samples);
   SetPopup(d, 36, TableResourceIndex(std::int32_t(own >> 8 & 0xf), kShadingTable) - 1);
   SetCheck(d, 38, !Bit(own, 2));

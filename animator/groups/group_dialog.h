@@ -65,6 +65,8 @@ void GroupDialogRebuild();
 // A value a drag in a view is changing, shown without changing the group.
 // Redraws the material box's swatch (materials changed).
 void GroupDialogRefreshMaterialBox();
+// Check boxes 26, 27 and 32 to 35 against what the mesh holds.
+void GroupDialogDimByMesh(FWWindow* dialog, Element* group);
 void GroupDialogShowLiveValue(Element* element, std::int32_t kind, const double* values);
 
 // The copy of one control's setting from the shown group to another

@@ -266,6 +266,7 @@ void DFWDialogGroup::Control(std::int32_t item) {
     case 59:
       if (!g->plugIn) return;
       SetPlugInFrozen(g, !checked);
+      GroupDialogDimByMesh(this, g);
       return;
     case 76:
       if (g->plugIn) UpdateEditedPlugInChannels(g);

@@ -1,12 +1,14 @@
 // The group dialog's map list 1061: one row per strength or image map of
-// the shown group, and the buttons round it: new strength map (78), new
-// image map (81), delete (79), show in the strength palette (80), duplicate
-// (84).
+// the shown group, its check mark the map's enabled bit, and the buttons
+// round it: new strength map (78), new image map (81), delete (79), show in
+// the strength palette (80), duplicate (84), give to the selected bones (82)
+// and select the bones that use a map (83).
 #include <string>
 #include <vector>
 
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/display/vertex/vertex_list.h"
+#include "animator/elements/records/effector_bone_maps.h"
 #include "animator/groups/group_dialog.h"
 #include "animator/groups/group_map_entries.h"
 #include "animator/display/drawing/region.h"
@@ -20,12 +22,16 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_display.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_caches.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/group_map_entry.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/selection.h"
+#include "animator/scene/undo_subobject_records.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/object_list.h"
@@ -49,6 +55,7 @@ constexpr std::int32_t kStrengthMapIcon = 760;
 constexpr std::int32_t kStrengthMap = 1, kImageMap = 2;
 constexpr std::int16_t kImageMapRole = 4;
 constexpr std::int16_t kAlertList = 25102, kUnreadableImage = 143;
+constexpr std::int16_t kBoneSubtype = 4;
 
 ListBox* MapList(FWWindow* dialog) {
   return dialog ? dynamic_cast<ListBox*>(dialog->ViewMngr().FindViewById(kMapList)) : nullptr;
@@ -60,6 +67,14 @@ bool SelectionHoldsEffector() {
   for (auto* n = Selection_Head(); n; n = static_cast<SelectionNode*>(Atlas::ObjectNodeNext(n)))
     if (n->element && Atlas::ObjectNodeKind(n->element) == kKindEffector) return true;
   return false;
+}
+
+std::vector<Element*> SelectedBones() {
+  std::vector<Element*> out;
+  for (auto* n = Selection_Head(); n; n = static_cast<SelectionNode*>(Atlas::ObjectNodeNext(n)))
+    if (n->element && Atlas::ObjectNodeKind(n->element) == kKindEffector && Element_GetSubtype(n->element) == kBoneSubtype)
+      out.push_back(n->element);
+  return out;
 }
 
 GroupMapEntry* Next(GroupMapEntry* e) { return static_cast<GroupMapEntry*>(Atlas::ObjectNodeNext(e)); }
@@ -182,7 +197,11 @@ void DeleteSelected(FWWindow* dialog, GroupElement* g) {
   StrengthPaletteServices* palette = StrengthPalette::Get();
   SceneUndoStep step;
   for (GroupMapEntry* e : doomed) {
+    if (e->map) SceneViewer_CloseIfShowing(kViewerTextureDialog, e->map);
     if (palette && palette->StrengthPalette_CurrentMap() == e) palette->StrengthPalette_SetCurrentMap(nullptr);
+    Effectors_ForgetStrengthMap(e);
+    // An image map's undo record carries the map's sub-records.
+    if (e->map) MapRecordPrepareForUndo(*e->map);
     if (UndoServices* undo = step.Service()) undo->Undo_RecordDeletion(e);
     g->strengthMaps = Atlas::ObjectNodeUnlink(g->strengthMaps, e);
     FreeGroupMapEntry(e);
@@ -205,6 +224,48 @@ void DuplicateSelected(FWWindow* dialog, GroupElement* g) {
     g->strengthMaps = Atlas::ListAppend(g->strengthMaps, copy);
   }
   GroupDialogFillMapList(dialog, g);
+}
+
+// The first chosen map goes to every selected bone that has no map of the
+// group yet.
+void GiveToBones(FWWindow* dialog, GroupElement* g) {
+  const std::vector<GroupMapEntry*> chosen = SelectedEntries(MapList(dialog), g);
+  if (chosen.empty()) return;
+  for (Element* bone : SelectedBones()) Effector_BindStrengthMap(bone, g, chosen.front());
+  MapsChanged(g);
+}
+
+// The selection becomes the effectors that use any chosen map.
+void SelectUsers(FWWindow* dialog, GroupElement* g) {
+  const std::vector<GroupMapEntry*> chosen = SelectedEntries(MapList(dialog), g);
+  Selection_Clear();
+  for (GroupMapEntry* map : chosen)
+    for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e))
+      if (!Element_IsSelected(e) && Effector_HasStrengthMap(e, map)) Selection_Add(e);
+  Element_PostChange(kChangeRedrawViewsRetained, nullptr, 0x7fffff00);
+  Element_PostChange(kChangeLayout23, ChangeNumber(1), 0x7fffff00);
+  Element_PostChange(kChangeLayoutSelection, ChangeNumber(2), 0x7fffff00);
+  SelectionNode* first = Selection_Head();
+  Element_PostChange(kChangeShowInEditor, first ? first->element : nullptr, 0x7ffff0ff);
+}
+
+// The check marks are the maps' enabled bits: one undo step for the user's
+// toggle, the deformation run again with the maps now on.
+void ChecksChanged(ListBox* list, GroupElement* g) {
+  bool changed = false;
+  {
+    SceneUndoStep step;
+    for (std::int32_t i = 0; ListBoxItem* item = list->GetItem(i); ++i) {
+      GroupMapEntry* e = EntryWithId(g, item->GetId());
+      if (!e || GroupMapEntryIsEnabled(e) == item->IsChecked()) continue;
+      if (UndoServices* undo = step.Service()) undo->Undo_RecordObject(e, kFieldEntryFlags, sizeof e->flags, &e->flags);
+      GroupMapEntrySetEnabled(e, item->IsChecked());
+      Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
+      changed = true;
+    }
+    if (!changed) step.NothingChanged();
+  }
+  if (changed) MapsChanged(g);
 }
 
 // A double click renames a strength map; an image map opens in the
@@ -241,7 +302,7 @@ void GroupDialogFillMapList(FWWindow* dialog, Element* group) {
   if (!list || !g) return;
   list->RemoveAllItems();
   for (auto* e = static_cast<GroupMapEntry*>(g->strengthMaps); e; e = Next(e))
-    list->AddItem(TextOf(e), Atlas::ObjectNodeID(e), IconOf(e));
+    list->AddItem(TextOf(e), Atlas::ObjectNodeID(e), IconOf(e))->SetChecked(GroupMapEntryIsEnabled(e));
 }
 
 void GroupDialogDimMapButtons(FWWindow* dialog) {
@@ -259,6 +320,8 @@ void GroupDialogMapControl(FWWindow* dialog, Element* group, std::int32_t item) 
     case 81: NewImageMap(dialog, g); break;
     case 79: DeleteSelected(dialog, g); break;
     case 84: DuplicateSelected(dialog, g); break;
+    case 82: GiveToBones(dialog, g); break;
+    case 83: SelectUsers(dialog, g); break;
     case 80: {
       const std::vector<GroupMapEntry*> chosen = SelectedEntries(list, g);
       if (!chosen.empty()) ShowInPalette(chosen.front());
@@ -266,7 +329,9 @@ void GroupDialogMapControl(FWWindow* dialog, Element* group, std::int32_t item) 
     }
     case kMapList:
       if (!list) break;
-      if (list->GetNotificationKind() == kOutlineSelectionChanged) {
+      if (list->GetNotificationKind() == kOutlineChecksChanged) {
+        ChecksChanged(list, g);
+      } else if (list->GetNotificationKind() == kOutlineSelectionChanged) {
         StrengthPaletteServices* palette = StrengthPalette::Get();
         const std::vector<GroupMapEntry*> chosen = SelectedEntries(list, g);
         if (palette && palette->StrengthPalette_CurrentMap() && !chosen.empty()) ShowInPalette(chosen.front());

@@ -62,6 +62,12 @@ void ReleaseFrom(Engine3D::TriD_Engine* engine, const MapRecord* map) {
 
 bool HasImage(const MapRecord* map) { return MapImageFileExists(map); }
 
+// A compound group's children show its maps, placed on the compound group.
+Element* MapHolder(Element* group) {
+  Element* parent = group ? Element_GetParent(group) : nullptr;
+  return parent && Group_IsCompound(parent) ? parent : group;
+}
+
 bool CameraProjects(Element* camera) {
   const CameraElement* c = Camera_Record(camera);
   return c && (c->cameraFlags & kCameraProjectsInViews) && Element_IsVisible(camera);
@@ -281,7 +287,8 @@ bool GroupTextures::IsCameraMap(const MapRecord* map) const {
   return false;
 }
 
-const std::vector<MapRecord*>* GroupTextures::MapsFor(Element* group) {
+const std::vector<MapRecord*>* GroupTextures::MapsFor(Element* shown) {
+  Element* group = MapHolder(shown);
   Element* source = Group_GetMaterialSource(group);
   if (!source) return nullptr;
   auto found = perGroup_.find(source);
@@ -299,7 +306,8 @@ const std::vector<MapRecord*>* GroupTextures::MapsFor(Element* group) {
   return &maps;
 }
 
-void GroupTextures::Upload(Element* group) {
+void GroupTextures::Upload(Element* shown) {
+  Element* group = MapHolder(shown);
   const std::vector<MapRecord*>* maps = MapsFor(group);
   if (!maps || maps->empty()) return;
   const GroupElement* g = Group_Record(group);
@@ -327,8 +335,11 @@ bool GroupTextures::DrawPlain(Element* group, GeometryDrawer& drawer, std::int32
 
 void GroupTextures::BindMap(Element* group, MapRecord* map, GeometryDrawer& drawer, std::int32_t mode) {
   const std::int32_t unit = drawer.AppendProjection();
+  // The mirror bit travels with the projection for its owner; the drawing
+  // passes do not read it.
+  drawer.projections.back().firstFlag = (map->options & kMapOptionMirror) != 0;
   ProjectionParams placement;
-  MapRecordPlacement(group, *map, &placement);
+  MapRecordPlacement(MapHolder(group), *map, &placement);
   // The coordinates come from the mesh's coordinate set the map places
   // itself by, else from the drawn positions.
   const std::uint32_t uvFlags = MapRecordUVFlags(map, group);

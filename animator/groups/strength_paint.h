@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <functional>
 
+#include "animator/scene/undo_subobject_records.h"
 #include "base/fw_rect.h"
 
 struct GroupMapEntry;
 struct VertexList;
 
 // Undo field of a map entry's bytes.
-constexpr std::int32_t kUndoFieldMapBytes = 30;
+constexpr std::int32_t kUndoFieldMapBytes = kFieldEntryBytes;
 
 // One undo step holding the bytes as the map's previous bytes (the map's
 // own when bytes is null).

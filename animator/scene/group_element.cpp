@@ -507,6 +507,11 @@ bool Group_IsSequenceChild(const Element* group) {
   return Group_Record(group) && Group_IsSequence(Element_GetParent(group));
 }
 
+bool Group_IsCompound(const Element* group) {
+  const GroupElement* g = Group_Record(group);
+  return g && g->sequenceOn && ObjectNodeChildCount(g) > 0;
+}
+
 // ---------------------------------------------------------------------------
 // Material
 

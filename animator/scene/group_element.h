@@ -204,6 +204,9 @@ void Group_SetShadingWord(Element* group, uint32_t word);
 // Frame sequence.
 bool Group_IsSequence(const Element* group);
 bool Group_IsSequenceChild(const Element* group);
+// The same byte read as the compound flag: a compound group with children
+// textures and places its maps for them.
+bool Group_IsCompound(const Element* group);
 
 // Material.
 bool Group_HasLinkedMaterial(const Element* group);

@@ -296,6 +296,7 @@ inline void MapRecordResetSettings(MapRecord& m) {
 
 // Option bits and map flag bits the map code tests.
 constexpr std::uint32_t kMapOptionOff = 1u << 0;
+constexpr std::uint32_t kMapOptionMirror = 1u << 1;
 constexpr std::uint32_t kMapOptionFromFile = 1u << 2;
 constexpr std::uint32_t kMapListMark = 1u << 2;  // in listMarks
 constexpr std::uint32_t kMapFlagFollowsOwner = 1u << 1;

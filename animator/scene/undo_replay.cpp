@@ -236,6 +236,19 @@ class Replay {
   UndoReplayFlags flags_;
 };
 
+// A map entry's own field; a record of another size restores nothing.
+bool MapEntryRestoreField(GroupMapEntry* entry, std::int32_t field, const std::vector<std::uint8_t>& bytes) {
+  if (field == kFieldEntryFlags && bytes.size() == sizeof entry->flags) {
+    std::memcpy(&entry->flags, bytes.data(), bytes.size());
+    return true;
+  }
+  if (field == kFieldEntryBytes && bytes.size() == entry->data.size()) {
+    std::copy(bytes.begin(), bytes.end(), entry->data.begin());
+    return true;
+  }
+  return false;
+}
+
 void Replay::Field() {
   const std::uint16_t objectKind = Atlas::Strm_Read16Native(s_);
   const auto index = std::int32_t(Atlas::Strm_Read32Native(s_));
@@ -279,6 +292,10 @@ void Replay::Field() {
       if (entry) entry->changed = true;
       Set({1});
     }
+    return;
+  }
+  if (fieldKind == kUndoObjectMapEntry) {
+    if (object && MapEntryRestoreField(static_cast<GroupMapEntry*>(object), field, bytes)) Set({4});
     return;
   }
   if (!e) return;

@@ -41,6 +41,10 @@ UndoSubObjectPlace Undo_FindSubObjectPlace(Atlas::ObjectNode* object);
 UndoSubObjectPlace Undo_FindMapEntryOfMap(Atlas::ObjectNode* map);
 // A map entry's field that holds a field of its texture map.
 constexpr std::int32_t kFieldEntryMap = 40;
+// A map entry's flag word (4 bytes) and its weight bytes (one per vertex);
+// 10 is its name.
+constexpr std::int32_t kFieldEntryFlags = 20;
+constexpr std::int32_t kFieldEntryBytes = 30;
 
 // The map, constraint or map entry at that place of the owner's list (null
 // when there is none).

@@ -1,5 +1,7 @@
 # The group dialog.  Items are addressed by their ids; the strength-map list
 # 1061 is made in code inside view 61, the material swatch inside view 1.
+# Group 60 shows branch 0 for a group without a second point, branch 1 with
+# its mode (17) and its point (14 to 16).
 resource 'WINT' 402 {
     view ParentWindow {
         frame 0 0 640 580
@@ -19,11 +21,17 @@ resource 'WINT' 402 {
         view EditText { frame 26 146 106 165 box 26 146 106 165 id 10 focusable }
         view EditText { frame 136 146 216 165 box 136 146 216 165 id 11 focusable }
         view EditText { frame 246 146 326 165 box 246 146 326 165 id 12 focusable }
-        view Popup { frame 90 176 200 196 id 17 entry "One channel" entry "Three channels" entry "Angles" }
-        view EditText { frame 26 202 106 221 box 26 202 106 221 id 14 focusable }
-        view EditText { frame 136 202 216 221 box 136 202 216 221 id 15 focusable }
-        view EditText { frame 246 202 326 221 box 246 202 326 221 id 16 focusable }
-        view Group { frame 6 172 334 230 id 60 title "Second point" }
+        view Group { frame 6 172 334 230 id 60 title "Second point"
+            view BranchItem none { frame 6 172 334 230
+                view StaticText { frame 26 202 326 216 text "None" }
+            }
+            view BranchItem point { frame 6 172 334 230 hidden
+                view Popup { frame 90 176 200 196 id 17 entry "One channel" entry "Three channels" entry "Angles" }
+                view EditText { frame 26 202 106 221 box 26 202 106 221 id 14 focusable }
+                view EditText { frame 136 202 216 221 box 136 202 216 221 id 15 focusable }
+                view EditText { frame 246 202 326 221 box 246 202 326 221 id 16 focusable }
+            }
+        }
         view StaticText { frame 10 236 330 250 id 89 text "" }
         view StaticText { frame 10 252 330 266 id 90 text "" }
         view StaticText { frame 10 268 330 282 id 91 text "" }

@@ -243,7 +243,7 @@ TEST_F(ApplyMenuTest, TheSetEntryListsEverySetByNameOrIsDisabledAndTheLabelEntry
   EXPECT_EQ(ScopeOfMenuCommand(sets->GetItem(1)->command), (2 << 16) + kScopeSelectionSet);
 }
 
-TEST_F(ApplyToOthersTest, TheInstalledSlotCopiesToEveryOtherElementOfTheKindOnAlt) {
+TEST_F(ApplyToOthersTest, TheInstalledSlotCopiesToEveryOtherElementOfTheKindOnAltAndCarriesTheDataForm) {
   Element* g1 = Add(kKindGroup);
   Element* g2 = Add(kKindGroup);
   Add(kKindLight);
@@ -251,6 +251,14 @@ TEST_F(ApplyToOthersTest, TheInstalledSlotCopiesToEveryOtherElementOfTheKindOnAl
   ASSERT_NE(ApplyToOthers::Get(), nullptr);
   ApplyToOthers::Get()->ApplyToOthersSameKind(Record, 1, g1, 19);
   EXPECT_EQ(Targets(), std::vector<Element*>{g2});
+  // The data form through the slot: Alt and Control, after the source in
+  // its kind list, with the caller's data.
+  gCalls.clear();
+  gItems.clear();
+  std::int32_t data = 41;
+  ApplyToOthers::Get()->ApplyToOthersWithData(RecordData, 1 | 4, g1, &data);
+  EXPECT_EQ(Targets(), std::vector<Element*>{g2});
+  EXPECT_EQ(gItems, std::vector<std::int32_t>{41});
   ApplyToOthersPopup_Remove();
   EXPECT_EQ(ApplyToOthers::Get(), nullptr);
 }

@@ -8,3 +8,6 @@ struct GroupMapEntry;
 // when the element is no effector, group or map is missing, or the effector
 // has that map already or a map of the same group.
 bool Effector_BindStrengthMap(Element* effector, Element* group, GroupMapEntry* map);
+bool Effector_HasStrengthMap(const Element* effector, const GroupMapEntry* map);
+// A map about to go: every effector lets it go.
+void Effectors_ForgetStrengthMap(const GroupMapEntry* map);

@@ -29,6 +29,8 @@ class AllOthers : public ApplyToOthersServices {
   void ApplyToOthersSameKind(CopySettingFunction copy, std::uint32_t, Element* shown, std::int32_t item) override;
   // Every other element, whatever its kind.
   void ApplyToOthersAnyKind(CopySettingFunction copy, std::uint32_t, Element* shown, std::int32_t item) override;
+  // The camera and light dialogs never copy with data.
+  void ApplyToOthersWithData(CopyDataFunction, std::uint32_t, Element*, void*) override {}
   int calls = 0;
   int anyKindCalls = 0;
 };

@@ -8,11 +8,14 @@
 
 #include "animator/scene/deformation_records.h"
 #include "animator/display/drawing/region.h"
+#include "animator/files/group_map_entry_chunks.h"
 #include "animator/files/project_references.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/group_map_entry.h"
+#include "base/object_list.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
 
@@ -132,6 +135,83 @@ TEST_F(GroupChunksTest, AGroupSavedOpenedAndSavedAgainGivesTheSameBytes) {
   WriteGroupList(again);
   EXPECT_EQ(std::vector<std::uint8_t>(again.Data(), again.Data() + again.Size()),
             std::vector<std::uint8_t>(first.Data(), first.Data() + first.Size()));
+}
+
+// A group's strength maps go with it: names, weights, colours and whether
+// each is on; a damaged entry leaves the group the maps it had.
+TEST_F(GroupChunksTest, AGroupsStrengthMapsAreSavedAndOpenedWithItAndDamageKeepsTheOldOnes) {
+  auto* g = Make<GroupElement>(kKindGroup);
+  EXPECT_EQ(Find(GroupChunks(g), "strg"), nullptr) << "no maps, no FORM";
+  auto add = [&](const char* name, std::vector<std::uint8_t> bytes, bool on) {
+    GroupMapEntry* e = NewGroupMapEntry(g);
+    e->entryKind = 1;
+    e->name.Set(name);
+    e->colour = 0xff00ff00;
+    e->data = std::move(bytes);
+    e->flags = on ? 1 : 0;
+    g->strengthMaps = Atlas::ListAppend(g->strengthMaps, e);
+  };
+  add("Left arm", {0, 128, 255}, true);
+  add("Right arm", {7, 8, 9}, false);
+  const std::string longName(255, 'n');
+  add(longName.c_str(), {}, true);
+  GroupMapEntry* image = NewGroupMapEntry(g);
+  image->entryKind = 2;
+  image->map = NewMap(g, 4, 6);
+  image->data = {1, 2};
+  g->strengthMaps = Atlas::ListAppend(g->strengthMaps, image);
+  Strm_MemoryStream body;
+  {
+    Strm_MemoryStream s;
+    WriteGroupElement(s, g);
+    FormBody(s, body);
+  }
+  GroupElement* back = ReadGroup(body, 4500);
+  std::vector<std::string> names;
+  std::vector<std::vector<std::uint8_t>> bytes;
+  std::vector<std::uint32_t> flags, colours;
+  Atlas::ObjectNode* last = Atlas::ObjectNodeLast(back->strengthMaps);
+  ASSERT_NE(last, nullptr);
+  auto* imageBack = static_cast<GroupMapEntry*>(last);
+  EXPECT_EQ(imageBack->entryKind, 2) << "the image map wraps its map record";
+  ASSERT_NE(imageBack->map, nullptr);
+  EXPECT_NE(imageBack->map, image->map);
+  EXPECT_EQ(imageBack->map->projection, 4);
+  EXPECT_EQ(imageBack->data, (std::vector<std::uint8_t>{1, 2}));
+  for (Atlas::ObjectNode* n = back->strengthMaps; n != last; n = Atlas::ObjectNodeNext(n)) {
+    auto* e = static_cast<GroupMapEntry*>(n);
+    EXPECT_EQ(e->entryKind, 1);
+    EXPECT_EQ(e->owner, back);
+    names.push_back(e->name.CString());
+    bytes.push_back(e->data);
+    flags.push_back(e->flags);
+    colours.push_back(e->colour);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Left arm", "Right arm", longName}));
+  EXPECT_EQ(bytes, (std::vector<std::vector<std::uint8_t>>{{0, 128, 255}, {7, 8, 9}, {}}));
+  EXPECT_EQ(flags, (std::vector<std::uint32_t>{1, 0, 1}));
+  EXPECT_EQ(colours, (std::vector<std::uint32_t>(3, 0xff00ff00)));
+
+  // A 'data' chunk that claims more than its entry holds.
+  Strm_MemoryStream stri;
+  {
+    FormScope form(stri, Atlas::MakeFourCC("stri"));
+    ChunkWriteHeader(stri, Atlas::MakeFourCC("data"), 1000);
+    Atlas::Strm_Write32(stri, 0);
+    form.Complete();
+  }
+  Strm_MemoryStream damaged;
+  {
+    FormScope form(damaged, Atlas::MakeFourCC("strg"));
+    damaged.Write(stri.Data(), stri.Size());
+    form.Complete();
+  }
+  Strm_MemoryStream damagedBody;
+  FormBody(damaged, damagedBody);
+  Atlas::ObjectNode* had = back->strengthMaps;
+  damagedBody.SetPosition(0);
+  EXPECT_ANY_THROW(ReadGroupMapEntryList(damagedBody, damagedBody.Size(), back, 4500));
+  EXPECT_EQ(back->strengthMaps, had) << "the group keeps its maps";
 }
 
 // An imported flat model has a plane region (four corners): its saved

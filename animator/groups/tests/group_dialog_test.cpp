@@ -23,6 +23,16 @@
 #include "animator/files/undo_transfers.h"
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/display/vertex/vertex_list.h"
+#include "animator/elements/records/effector_bone_maps.h"
+#include "animator/elements/records/element_kind_records.h"
+#include "animator/groups/group_map_entries.h"
+#include "animator/groups/strength_paint.h"
+#include "animator/groups/tests/substitute_radiosity.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/scene/scene_owner_services.h"
+#include "animator/scene/selection.h"
+#include "animator/views/tests/light_record_routines.h"
+#include "framework/controls/group.h"
 #include "animator/groups/group_material_box.h"
 #include "animator/groups/group_scene_slot.h"
 #include "animator/materials/material_dialog_services.h"
@@ -599,6 +609,18 @@ class ImageFiles : public ImageFileDialogServices {
   std::string path;
 };
 
+// The map's own sub-records, which an image map's undo record carries.
+class EmptyPart : public OwnTransferRecord {
+ public:
+  void Transfer(Atlas::Strm_Stream&, int) override {}
+};
+class MapParts : public MapPartServices {
+ public:
+  std::unique_ptr<OwnTransferRecord> NewPrimitive() override { return std::make_unique<EmptyPart>(); }
+  std::unique_ptr<OwnTransferRecord> NewSecondRecord() override { return std::make_unique<EmptyPart>(); }
+  std::unique_ptr<OwnTransferRecord> NewCustomData() override { return std::make_unique<EmptyPart>(); }
+};
+
 class GroupImageMapTest : public GroupMapListTest {
  protected:
   void SetUp() override {
@@ -607,6 +629,7 @@ class GroupImageMapTest : public GroupMapListTest {
     UserFeedback::Install(&feedback_);
     // The map records' own service frees and copies image maps' records.
     Materials::Install(&maps_);
+    MapPartSlot::Install(&parts_);
     char pattern[] = "/tmp/group_maps_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
@@ -617,6 +640,7 @@ class GroupImageMapTest : public GroupMapListTest {
     std::filesystem::remove_all(folder_);
     GroupMapListTest::TearDown();
     Materials::Install(nullptr);
+    MapPartSlot::Install(nullptr);
   }
   // A one-pixel grey PNG.
   std::string WritePng(const char* leaf) {
@@ -632,6 +656,7 @@ class GroupImageMapTest : public GroupMapListTest {
   ImageFiles files_;
   RecordingFeedback feedback_;
   MapMaterialsSlot maps_;
+  MapParts parts_;
   std::string folder_;
 };
 
@@ -667,6 +692,186 @@ TEST_F(GroupImageMapTest, AReadableImageMakesAnImageMapWhoseCopyHasItsOwnRecord)
   ASSERT_NE(Map(1)->map, nullptr);
   EXPECT_NE(Map(1)->map, image->map) << "a copy of the record, not its pointer";
   EXPECT_EQ(Map(1)->map->imageFile.Locator().PathString(), files_.path);
+}
+
+}  // namespace
+
+namespace {
+
+class GroupMapUsersTest : public GroupMapListTest {
+ protected:
+  void SetUp() override {
+    GroupMapListTest::SetUp();
+    Element_SetKindRoutines(kKindEffector, &effectors_);
+  }
+  Element* Effector(std::int16_t subtype) {
+    Element* e = Add(kKindEffector);
+    e->kindData.subtype = subtype;
+    return e;
+  }
+  static const std::vector<EffectorBoneMap>& BoneMaps(Element* e) { return static_cast<EffectorElement*>(e)->boneMaps; }
+  static std::vector<Element*> Selected() {
+    std::vector<Element*> out;
+    for (auto* n = Selection_Head(); n; n = static_cast<SelectionNode*>(Atlas::ObjectNodeNext(n))) out.push_back(n->element);
+    return out;
+  }
+  // Effectors as their real records, so that bones keep their strength maps.
+  RecordRoutines<EffectorElement, kKindEffector> effectors_;
+};
+
+TEST_F(GroupMapUsersTest, TheChosenMapGoesToSelectedBonesOnlyAndTheirUsersCanBeSelectedAgain) {
+  Make({"A", "B"});
+  Element* bone = Effector(4);
+  Element* other = Effector(4);
+  Element* region = Effector(1);
+  List()->SelectItem(0);
+  Press(1061);
+  EXPECT_TRUE(D()->ViewMngr().FindViewById(82)->IsDisabled()) << "no effector selected";
+  Selection_Add(bone);
+  Selection_Add(region);
+  Press(1061);
+  EXPECT_FALSE(D()->ViewMngr().FindViewById(82)->IsDisabled());
+  Press(82);
+  ASSERT_EQ(BoneMaps(bone).size(), 1u);
+  EXPECT_EQ(BoneMaps(bone)[0].map, Map(0));
+  EXPECT_EQ(BoneMaps(bone)[0].group, g_);
+  EXPECT_TRUE(BoneMaps(region).empty()) << "only bones take maps";
+  List()->DeselectAll();
+  List()->SelectItem(1);
+  Press(82);
+  EXPECT_EQ(BoneMaps(bone).size(), 1u) << "a bone takes one map of each group";
+
+  Effector_BindStrengthMap(other, g_, Map(1));
+  List()->SelectItem(0);  // rows 0 and 1
+  Press(83);
+  EXPECT_EQ(Selected(), (std::vector<Element*>{bone, other})) << "the users of either map, the rest deselected";
+  List()->DeselectAll();
+  List()->SelectItem(0);
+  Press(83);
+  EXPECT_EQ(Selected(), std::vector<Element*>{bone});
+
+  // A deleted map leaves no bone holding it.
+  Press(79);
+  EXPECT_TRUE(BoneMaps(bone).empty());
+  EXPECT_EQ(BoneMaps(other).size(), 1u);
+  Selection_Clear();
+}
+
+TEST_F(GroupMapListTest, TheCheckMarksAreTheMapsEnabledBitsAndEachToggleIsOneUndoStep) {
+  Make({"A", "B"});
+  GroupMapEntrySetEnabled(Map(1), false);
+  GroupDialogRebuild();
+  auto checks = [&] {
+    std::vector<bool> out;
+    for (std::int32_t i = 0; ListBoxItem* item = List()->GetItem(i); ++i) out.push_back(item->IsChecked());
+    return out;
+  };
+  EXPECT_EQ(checks(), (std::vector<bool>{true, false}));
+  const std::int32_t depth = Undo_Depth();
+  const FWRect cell;
+  List()->ClickMark(0, FWOutlineView::kHitCheck, cell, 0);
+  EXPECT_FALSE(GroupMapEntryIsEnabled(Map(0)));
+  List()->ClickMark(1, FWOutlineView::kHitCheck, cell, 0);
+  EXPECT_TRUE(GroupMapEntryIsEnabled(Map(1)));
+  EXPECT_EQ(Undo_Depth(), depth + 2) << "one step per toggle";
+  Undo_PerformStep();
+  EXPECT_FALSE(GroupMapEntryIsEnabled(Map(1)));
+  EXPECT_FALSE(GroupMapEntryIsEnabled(Map(0))) << "the first toggle is its own step";
+  Undo_PerformStep();
+  EXPECT_TRUE(GroupMapEntryIsEnabled(Map(0)));
+  Drain();
+  GroupDialogRebuild();
+  EXPECT_EQ(checks(), (std::vector<bool>{true, false}));
+}
+
+// The weight bytes a tool or the brush recorded come back with undo.
+TEST_F(GroupMapListTest, UndoGivesAMapBackTheWeightBytesRecordedBeforeAStroke) {
+  Make({"A"});
+  StrengthMapRecordUndo(Map(0), nullptr);
+  Map(0)->data = {1, 2, 3, 4};
+  Undo_PerformStep();
+  EXPECT_EQ(Map(0)->data, std::vector<std::uint8_t>(4, 255));
+}
+
+class TextureDialogDouble : public SceneViewer {
+ public:
+  bool Shows(const Atlas::ObjectNode* object) override { return shown && object == shown; }
+  void Close() override {
+    ++closed;
+    shown = nullptr;
+  }
+  void Refresh() override {}
+  const Atlas::ObjectNode* shown = nullptr;
+  int closed = 0;
+};
+
+TEST_F(GroupImageMapTest, DeletingAnImageMapClosesTheTextureDialogOnlyWhenItShowsThatMapAndUndoBringsItBack) {
+  VideoImage::Vid_RegisterEngines();
+  files_.path = WritePng("grey.png");
+  Press(81);
+  Press(81);
+  ASSERT_NE(Map(1), nullptr);
+  TextureDialogDouble texture;
+  SceneViewer_Register(kViewerTextureDialog, &texture);
+  texture.shown = Map(1)->map;
+  List()->SelectItem(0);
+  Press(79);
+  EXPECT_EQ(texture.closed, 0) << "another map went";
+  List()->SelectItem(0);
+  Press(79);
+  EXPECT_EQ(texture.closed, 1);
+  EXPECT_EQ(g_->strengthMaps, nullptr);
+  SceneViewer_Register(kViewerTextureDialog, nullptr);
+  Undo_PerformStep();
+  ASSERT_NE(Map(0), nullptr) << "an image map's deletion is undone with its record";
+  EXPECT_EQ(Map(0)->entryKind, 2);
+  ASSERT_NE(Map(0)->map, nullptr);
+  EXPECT_EQ(Map(0)->map->imageFile.Locator().PathString(), files_.path);
+}
+
+TEST_F(GroupDialogTest, TheStatisticsCountTheRadiosityResultWhileTheExportHoldsOne) {
+  GroupElement* g = Shown();
+  mesh_->vertices = std::make_unique<CVertexListVec<Fxyz>>(4);
+  g->mesh = mesh_.get();
+  GroupDisplayMesh result;
+  result.vertices = std::make_unique<CVertexListVec<Fxyz>>(7);
+  SubstituteRadiosity radiosity;
+  Radiosity::Install(&radiosity);
+  GroupDialogRebuild();
+  EXPECT_EQ(Text(93), "Vertices 4");
+  radiosity.substitute = &result;
+  GroupDialogRebuild();
+  EXPECT_EQ(Text(93), "Vertices 7");
+  Radiosity::Install(nullptr);
+}
+
+TEST_F(GroupDialogTest, GroupSixtyShowsTheSecondPointOnlyForAGroupThatHasOne) {
+  GroupElement* g = Shown();
+  auto* group = dynamic_cast<Group*>(D()->ViewMngr().FindViewById(60));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetCurrentBranch(), 0);
+  EXPECT_FALSE(D()->ViewMngr().FindViewById(14)->IsShown());
+  g->transformModes = (g->transformModes & ~0xf00u) | 3u << 8;
+  GroupDialogRebuild();
+  EXPECT_EQ(group->GetCurrentBranch(), 1);
+  EXPECT_TRUE(D()->ViewMngr().FindViewById(14)->IsShown());
+  EXPECT_EQ(FWGetPopupValue(D(), 17), 2);
+  g->transformModes &= ~0xf00u;
+  GroupDialogRebuild();
+  EXPECT_EQ(group->GetCurrentBranch(), 0);
+}
+
+TEST_F(GroupDialogTest, FreezingThePlugInDimsWhatTheMeshLacksAtOnce) {
+  GroupElement* g = Shown();
+  g->mesh = mesh_.get();  // no texture coordinates, normals or colours
+  PlugInInstance plugIn;
+  g->plugIn = &plugIn;
+  GroupDialogRebuild();
+  for (std::int32_t id : {26, 27, 32, 35}) EXPECT_FALSE(D()->ViewMngr().FindViewById(id)->IsDisabled()) << id;
+  Check(59, false);
+  EXPECT_TRUE(plugIn.stateFlags >> 31 & 1u);
+  for (std::int32_t id : {26, 27, 32, 35}) EXPECT_TRUE(D()->ViewMngr().FindViewById(id)->IsDisabled()) << id;
+  g->plugIn = nullptr;
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 #include "animator/elements/camera_lock_set.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/groups/mesh_accessors.h"
+#include "animator/groups/tests/substitute_radiosity.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/materials_services.h"
-#include "animator/scene/radiosity_services.h"
 #include "base/files/strm_memory_stream.h"
 
 namespace {
@@ -92,16 +92,6 @@ TEST(GroupGINFFlags, MeshTextureAndMaterialBits) {
   EXPECT_FALSE(flags >> 5 & 1u);
   g.mesh = nullptr;
 }
-
-class SubstituteRadiosity : public RadiosityServices {
- public:
-  bool RadiosityExportsElement(const Element*) override { return substitute != nullptr; }
-  bool RadiosityElementIsEmitter(const Element*) override { return false; }
-  GroupDisplayMesh* Radiosity_SubstituteMesh(const Element*) override { return substitute; }
-  bool RadiosityExportsElementSolid(const Element*) override { return false; }
-  bool RadiosityExportsElementVisible(const Element*) override { return false; }
-  GroupDisplayMesh* substitute = nullptr;
-};
 
 // Bits 21 and 22 describe the mesh the group shows: the radiosity result
 // mesh when the export holds one, and a mesh with surface data shows no

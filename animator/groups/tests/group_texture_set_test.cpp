@@ -22,6 +22,7 @@
 #include "animator/groups/group_map_entries.h"
 #include "animator/materials/maps/map_display_image.h"
 #include "animator/palettes/strength_palette_services.h"
+#include "animator/scene/hierarchy.h"
 #include "animator/views/TriD/trid_texel_filter.h"
 
 namespace {
@@ -157,6 +158,33 @@ TEST_F(GroupTexturesTest, TexturedModesDrawWithTheMapsProjectionsAndPlainOtherwi
   Hang(g);
   EXPECT_TRUE(missing.DrawGroup(g, drawer, 9));
   EXPECT_TRUE(engine.texCoords.empty());
+}
+
+// The children of a compound group show the compound group's maps; a
+// plain parent lends its children nothing.
+TEST_F(GroupTexturesTest, TheChildrenOfACompoundGroupShowItsMaps) {
+  GroupElement* parent = scene.Quad();
+  MapRecord* map = scene.Map(parent, 1);
+  GroupElement* child = scene.Quad();
+  Atlas::ObjectNodeSetParent(child, parent);
+  Element_RenumberHierarchy();
+  {
+    GroupTextures set(&engine, 0);
+    EXPECT_TRUE(set.MapsFor(child)->empty()) << "the parent is no compound group";
+  }
+  parent->sequenceOn = 1;
+  GroupTextures set(&engine, 0);
+  EXPECT_EQ(*set.MapsFor(child), std::vector<MapRecord*>{map});
+  EXPECT_EQ(set.MapsFor(child), set.MapsFor(parent)) << "one vector, kept for the compound group";
+  set.RegisterGroup(child);
+  EXPECT_TRUE(Held(map));
+  Hang(child);
+  engine.texCoords.clear();
+  ASSERT_TRUE(set.DrawGroup(child, drawer, 8));
+  ASSERT_EQ(engine.texCoords.size(), 1u) << "the child is drawn with the parent's map";
+  EXPECT_EQ(engine.bound[0], map->displayTexture.get());
+  Atlas::ObjectNodeSetParent(child, nullptr);
+  Element_RenumberHierarchy();
 }
 
 // A group that maps by its texture-coordinate list ('dtxl') projects the
