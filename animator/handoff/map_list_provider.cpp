@@ -126,12 +126,18 @@ void AppendMap(Element* element, MapRecord* map) {
   if (UndoServices* undo = Recorder()) undo->Undo_RecordCreation(map);
 }
 
+// The order of the lists' inserts: a map goes after the maps of its own
+// sort key, so that one added or moved last is listed last among them.
+std::int16_t AfterEqualKeys(const ObjectNode* a, const ObjectNode* b) {
+  return MapSortKey(*static_cast<const MapRecord*>(a)) < MapSortKey(*static_cast<const MapRecord*>(b)) ? -1 : 1;
+}
+
 // A new map goes where its sort key puts it.
 void InsertMap(Element* element, MapRecord* map) {
   map->owner = element;
   MapListProvider_PrepareForUndo(map);
   Atlas::ObjectNodeClearLinks(map);
-  Element_SetTextureMaps(element, Atlas::ListInsertOrdered(Element_GetTextureMaps(element), map, MapSortCompare));
+  Element_SetTextureMaps(element, Atlas::ListInsertOrdered(Element_GetTextureMaps(element), map, AfterEqualKeys));
   if (UndoServices* undo = Recorder()) undo->Undo_RecordCreation(map);
 }
 
@@ -426,7 +432,7 @@ void MapListProviderBase::TextureListApplyOrder(Element* element, FWWindow* dial
       head = ListInsertOrderedAfter(head, map, const_cast<MapRecord*>(last));
     } else {
       Atlas::ObjectNodeClearLinks(map);
-      head = Atlas::ListInsertOrdered(head, map, MapSortCompare);
+      head = Atlas::ListInsertOrdered(head, map, AfterEqualKeys);
     }
     last = map;
   }

@@ -1,6 +1,8 @@
 // The camera dialog's texture lists in the started program: a map added
 // from a chosen picture, switched off by its row's check and both edits
-// undone step by step; a file that is no picture; a declined link.
+// undone step by step; a file that is no picture; a declined link; maps
+// dragged between the lists and shaders dropped on them; a new image; a
+// map deleted from its row's menu, saved and reopened.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,7 +21,11 @@
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_settings.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/files/project_operations.h"
+#include "animator/files/project_state.h"
 #include "animator/materials/texture_ui/keyed_list_box.h"
+#include "animator/materials/texture_ui/texture_scrap.h"
+#include "animator/plugin_host/shader_scrap.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -29,6 +35,9 @@
 #include "base/object_list.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/list_box_item.h"
+#include "base/string_lists.h"
+#include "framework/drag_drop.h"
+#include "framework/draw_context.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/view_manager.h"
 
@@ -96,12 +105,27 @@ class TextureListsProgram : public StartedProgram {
       out.push_back(static_cast<MapRecord*>(m));
     return out;
   }
-  fs::path Picture() {
-    const std::vector<std::uint8_t> bgra(4 * 4 * 2, 200);
+  fs::path Picture(const char* name = "wall.png", int width = 4, int height = 2) {
+    const std::vector<std::uint8_t> bgra(std::size_t(4 * width * height), 200);
     std::string message;
-    const fs::path file = scratch_ / "wall.png";
-    EXPECT_TRUE(FWWritePngBGRA(file, bgra.data(), 4, 2, 16, message)) << message;
+    const fs::path file = scratch_ / name;
+    EXPECT_TRUE(FWWritePngBGRA(file, bgra.data(), width, height, 4 * width, message)) << message;
     return file;
+  }
+  static MapRecord* RowMap(Element* camera, std::int32_t list, std::int32_t row) {
+    return static_cast<MapRecord*>(
+        Atlas::ObjectNodeFindID(Element_GetTextureMaps(camera), List(list)->GetItem(row)->GetId()));
+  }
+  static Channel* RotationY(const MapRecord* m) {
+    return Channel_FindById(Element_GetChannels(m->owner), m->placementChannels[MapChannels::kRotationY]);
+  }
+  // The sub-folders of the camera's maps folder: one per map.
+  static std::int32_t MapFolders(Element* camera) {
+    const Channel* maps = Channel_FindById(Element_GetChannels(camera), 1000000);
+    std::int32_t count = 0;
+    for (const Channel* c = Element_GetChannels(camera); c; c = Channel_Next(c))
+      if (maps && c->parent == maps) ++count;
+    return count;
   }
   std::unique_ptr<Answerer> answerer_;
 };
@@ -254,6 +278,215 @@ TEST_F(TextureListsProgram, ALinkedEnvironmentMapTakesTheRotationOfTheOtherLinke
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(second->mapFlags & (1u << 15));
   EXPECT_EQ(Channel_MainKeyCount(rotationY(second)), keysBefore);
+}
+
+// A plate dragged out of its list onto the projected maps' list comes in
+// as a projected map with its rotation curve, in one undo step; dropped on
+// the list it came from, nothing happens.
+TEST_F(TextureListsProgram, AMapDraggedToAnotherListKeepsItsAnimationAndNotItsOwnList) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(59);  // the plates' Add
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  MapRecord* plate = Maps(camera)[0];
+  const double keys[2] = {10, 80};
+  Channel_InsertKey(RotationY(plate), 0, ValueTypeDouble, &keys[0]);
+  Channel_InsertKey(RotationY(plate), 10, ValueTypeDouble, &keys[1]);
+  auto* drop = dynamic_cast<CTextureDrop*>(List(1062)->GetDropHandler());
+  ASSERT_NE(drop, nullptr) << "the lists take drops";
+  ASSERT_EQ(List(1100)->GetDropHandler(), drop) << "one drop target for the dialog";
+
+  FWDragBundle bundle;
+  auto* scrap = new TextureScrap;
+  scrap->AddMap(*plate, Element_GetChannels(camera));
+  bundle.AddScrap(scrap);
+  EXPECT_TRUE(drop->CanAccept(&bundle));
+  const std::int32_t depth = Undo_Depth();
+  ASSERT_TRUE(List(1100)->IsShown());
+  drop->SetSourceList(List(1100));
+  drop->Drop(&bundle, List(1100));
+  EXPECT_EQ(Maps(camera).size(), 1u) << "dropped on the list it came from";
+  EXPECT_EQ(Undo_Depth(), depth);
+
+  drop->SetSourceList(List(1062));
+  drop->Drop(&bundle, List(1100));
+  drop->SetSourceList(nullptr);
+  ASSERT_EQ(Maps(camera).size(), 2u);
+  ASSERT_EQ(List(1100)->Items().Count(), 1);
+  MapRecord* copy = RowMap(camera, 1100, 0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->mapType, 9) << "the projected maps' type";
+  ASSERT_NE(RotationY(copy), nullptr);
+  EXPECT_EQ(Channel_MainKeyCount(RotationY(copy)), 2) << "the curve came along";
+  EXPECT_EQ(MapFolders(camera), 2);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(Maps(camera).size(), 1u);
+}
+
+// The selected row drags out through the program's drag run: released over
+// another list of the dialog, its map lands there.
+TEST_F(TextureListsProgram, TheSelectedRowDragsOutOfItsList) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(97);  // a projected map
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  // The plates' lists and the projected maps' list lie on different panels:
+  // the first list shown besides 1100 takes the drop.
+  ListBox* target = nullptr;
+  for (std::int32_t id : {1062, 1068})
+    if (List(id)->IsShown()) target = List(id);
+  ListBox* source = List(1100);
+  if (!target || !source->IsShown()) GTEST_SKIP() << "the dialog shows one list at a time";
+  source->GetItem(0)->SetSelected(true);
+  auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+  FWWindow* dialog = CameraDialog();
+  const FWRect f = target->GetFrame();
+  const float scale = GetScreenScale();
+  const FWPixelPoint over{int(float((f.left + f.right) / 2 + dialog->GetOriginH()) * scale),
+                          int(float((f.top + f.bottom) / 2 + dialog->GetOriginV()) * scale)};
+  ws.InjectMouseMove(dialog->GetNativeWindow(), over);
+  ws.InjectButtonUp(dialog->GetNativeWindow(), over);
+  FWEvent event{};
+  EXPECT_FALSE(source->GetDropHandler()->StartDrag(&event, source));
+  EXPECT_EQ(Maps(camera).size(), 2u);
+  EXPECT_EQ(target->Items().Count(), 1);
+}
+
+// Of a shader drag with a shader plug-in and a picture only the shader
+// becomes a map, without a word; a single file that is no shader says so.
+TEST_F(TextureListsProgram, ADroppedShaderBecomesAShaderMapAndAnythingElseIsPassedOver) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (const char* file : {"probe_dialog_64.so", "probe_dialog_64.rsc"})
+    fs::copy_file(fs::path(TEST_SHADER_DIR) / file, scratch_ / file);
+  const Atlas::FS_Locator shader((scratch_ / "probe_dialog_64.so").c_str());
+  const Atlas::FS_Locator picture(Picture().c_str());
+  auto* drop = dynamic_cast<CTextureDrop*>(List(1100)->GetDropHandler());
+  ASSERT_NE(drop, nullptr);
+  const std::size_t alerts = feedback_.alerts.size();
+  {
+    FWDragBundle bundle;
+    auto* scrap = new ShaderScrap(false);
+    scrap->AddShader(shader);
+    scrap->AddShader(picture);
+    bundle.AddScrap(scrap);
+    EXPECT_TRUE(drop->CanAccept(&bundle));
+    drop->Drop(&bundle, List(1100));
+  }
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  EXPECT_EQ(Maps(camera)[0]->projection, kProjectionShaderMap);
+  EXPECT_EQ(Maps(camera)[0]->imageFile.Locator().PathString(), shader.PathString());
+  EXPECT_EQ(feedback_.alerts.size(), alerts);
+  {
+    FWDragBundle bundle;
+    auto* scrap = new ShaderScrap(false);
+    scrap->AddShader(picture);
+    bundle.AddScrap(scrap);
+    drop->Drop(&bundle, List(1100));
+  }
+  EXPECT_EQ(Maps(camera).size(), 1u);
+  FWDynamicString said;
+  GetIndStringToFWString(said, 25102, 143);
+  ASSERT_EQ(feedback_.alerts.size(), alerts + 1);
+  EXPECT_EQ(feedback_.alerts.back().second, said.CString());
+}
+
+// A new image for a map: a crop of the whole old image takes the whole new
+// one, the channel folder is titled for the new file, one undo step.
+TEST_F(TextureListsProgram, ANewImageTakesTheCropRuleAndRetitlesTheFolder) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture("wall.png", 4, 2));
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  MapRecord* map = Maps(camera)[0];
+  ASSERT_EQ(map->cropRect, FWRect(0, 0, 4, 2));
+  List(1100)->GetItem(0)->SetSelected(true);
+  const std::int32_t depth = Undo_Depth();
+  Choose(Picture("brick.png", 8, 6));
+  Click(101);  // Replace
+  map = Maps(camera)[0];
+  EXPECT_EQ(map->imageRect, FWRect(0, 0, 8, 6));
+  EXPECT_EQ(map->cropRect, FWRect(0, 0, 8, 6)) << "the whole image follows";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  const Channel* folder = Channel_FindById(Element_GetChannels(camera), map->channelFolder);
+  ASSERT_NE(folder, nullptr);
+  FWDynamicString title;
+  ChannelNameTable().Get(folder->nameIndex, title);
+  EXPECT_NE(std::string(title.CString()).find("brick.png"), std::string::npos) << title.CString();
+
+  // A crop of part of the image keeps what of it the new image holds.
+  map->cropRect = FWRect(2, 1, 7, 5);
+  List(1100)->GetItem(0)->SetSelected(true);
+  Choose(Picture("tile.png", 4, 4));
+  Click(101);
+  map = Maps(camera)[0];
+  EXPECT_EQ(map->cropRect, FWRect(2, 1, 4, 4));
+}
+
+// The road: a map deleted through its row's menu in the camera
+// dialog, the project saved and opened again: the other map is kept and
+// the camera's maps folder holds one map's folder.
+TEST_F(TextureListsProgram, AMapDeletedFromItsRowsMenuIsGoneFromTheReopenedProject) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture("wall.png"));
+  Click(97);
+  Choose(Picture("brick.png"));
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 2u);
+  ASSERT_EQ(MapFolders(camera), 2);
+  auto* list = dynamic_cast<ListBoxPKey*>(List(1100));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Items().Count(), 2);
+  const std::int32_t kept = list->GetItem(0)->GetId();
+  // The user picks Delete (item 4) in the second row's menu.
+  std::int32_t shown = 0;
+  const MapMenuShower before = SetMapMenuShower([&](std::int32_t menu, FWPoint, FWMenuPopupPrep*) {
+    shown = menu;
+    return (menu << 16) | 4;
+  });
+  FWRect cell;
+  std::int32_t slot = 1;
+  FWViewableNode* node = nullptr;
+  // A point on the second row's text, laid out by drawing the list.
+  {
+    FWDrawContext context(CameraDialog());
+    list->Draw(&context);
+  }
+  const FWRect frame = list->GetFrame();
+  FWEvent click{};
+  for (std::int16_t v = std::int16_t(frame.top); v < frame.bottom && !node; ++v) {
+    for (std::int16_t h = std::int16_t(frame.left); h < frame.right && !node; h += 4) {
+      const FWPoint at(v, h);
+      if (list->HitTest(at, slot, cell, node) != FWOutlineView::kHitText || slot != 1) node = nullptr;
+      else click.where = list->LocalToWindow(at);
+    }
+  }
+  ASSERT_NE(node, nullptr) << "the second row's text";
+  CameraDialog()->LocalToGlobal(click.globalWhere = click.where);
+  EXPECT_TRUE(list->DoContextClick(&click));
+  SetMapMenuShower(before);
+  EXPECT_EQ(shown, kMapMenu);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  EXPECT_EQ(Atlas::ObjectNodeID(Maps(camera)[0]), kept);
+  EXPECT_EQ(MapFolders(camera), 1);
+
+  ASSERT_TRUE(SaveProject(FWStr<1>("")));
+  CloseCameraDialog();
+  Menu(5);
+  ASSERT_FALSE(Project_State().open);
+  files_.next = (scratch_ / "maps.prj").string();
+  Menu(2);
+  ASSERT_TRUE(Project_State().open);
+  camera = Element_FirstOfKind(kKindCamera);
+  ASSERT_NE(camera, nullptr);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  EXPECT_EQ(fs::path(Maps(camera)[0]->imageFile.Locator().PathString()).filename(), "wall.png");
+  EXPECT_EQ(MapFolders(camera), 1);
 }
 
 }  // namespace
