@@ -24,6 +24,8 @@
 #include "animator/files/project_operations.h"
 #include "animator/files/project_state.h"
 #include "animator/materials/texture_ui/keyed_list_box.h"
+#include "animator/materials/map_list_services.h"
+#include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/texture_ui/texture_scrap.h"
 #include "animator/plugin_host/shader_scrap.h"
 #include "animator/program/tests/started_program.h"
@@ -37,6 +39,7 @@
 #include "framework/controls/list_box_item.h"
 #include "base/string_lists.h"
 #include "framework/drag_drop.h"
+#include "framework/dialogs.h"
 #include "framework/draw_context.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/view_manager.h"
@@ -487,6 +490,145 @@ TEST_F(TextureListsProgram, AMapDeletedFromItsRowsMenuIsGoneFromTheReopenedProje
   ASSERT_EQ(Maps(camera).size(), 1u);
   EXPECT_EQ(fs::path(Maps(camera)[0]->imageFile.Locator().PathString()).filename(), "wall.png");
   EXPECT_EQ(MapFolders(camera), 1);
+}
+
+// The top-level chunks of bytes (big-endian sizes, no padding): each one's
+// id and, for a FORM, its type and the ids of the chunks in it.
+struct Chunk {
+  std::string id, type;
+  std::vector<std::string> inside;
+};
+std::string FourCC(const std::uint8_t* p) { return std::string(reinterpret_cast<const char*>(p), 4); }
+std::uint32_t Big32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+std::vector<Chunk> TopChunks(const std::uint8_t* bytes, std::uint32_t size) {
+  std::vector<Chunk> out;
+  for (std::uint32_t at = 0; at + 8 <= size;) {
+    const std::uint32_t length = Big32(bytes + at + 4);
+    Chunk c{FourCC(bytes + at), "", {}};
+    if (c.id == "FORM" && length >= 4) {
+      c.type = FourCC(bytes + at + 8);
+      for (std::uint32_t in = at + 12; in + 8 <= at + 8 + length;) {
+        c.inside.push_back(FourCC(bytes + in));
+        in += 8 + Big32(bytes + in + 4);
+      }
+    }
+    out.push_back(c);
+    at += 8 + length;
+  }
+  return out;
+}
+
+// A texture scrap holds one FORM 'MAPP' per map in the order they were
+// added (a role without a record gives its version alone) and reads back
+// the maps in that order with their channels; bytes cut short answer false.
+TEST_F(TextureListsProgram, ATextureScrapCarriesEachMapInTheOrderAdded) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (const char* name : {"wall.png", "brick.png", "tile.png"}) {
+    Choose(Picture(name));
+    Click(97);
+  }
+  ASSERT_EQ(Maps(camera).size(), 3u);
+  const std::vector<MapRecord*> maps = Maps(camera);
+  const double key = 30;
+  Channel_InsertKey(RotationY(maps[1]), 5, ValueTypeDouble, &key);
+  MapRecord* unstored = MapRecordCreate(camera, 4, 1, 1, 3, nullptr);
+  TextureScrap scrap;
+  for (MapRecord* m : {maps[1], maps[0], unstored, maps[2]}) scrap.AddMap(*m, Element_GetChannels(camera));
+  MapRecordFree(unstored);
+  EXPECT_EQ(scrap.GetType(), Atlas::MakeFourCC("TEX%"));
+  const void* data = nullptr;
+  std::uint32_t size = 0;
+  scrap.GetData(&data, &size);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  const std::vector<Chunk> chunks = TopChunks(bytes, size);
+  ASSERT_EQ(chunks.size(), 4u);
+  for (const Chunk& c : chunks) EXPECT_EQ(c.type, "MAPP");
+  EXPECT_EQ(chunks[2].inside, (std::vector<std::string>{"vers"})) << "a role without a record or a folder";
+  EXPECT_EQ(chunks[0].inside.at(1), "FORM");
+
+  Atlas::ObjectNode* read = nullptr;
+  Channel* channels = nullptr;
+  ASSERT_TRUE(TextureScrapReader(bytes, size).Read(&read, &channels));
+  std::vector<std::string> files;
+  for (Atlas::ObjectNode* n = read; n; n = n->next)
+    files.push_back(fs::path(static_cast<MapRecord*>(n)->imageFile.Locator().PathString()).filename());
+  EXPECT_EQ(files, (std::vector<std::string>{"brick.png", "wall.png", "tile.png"}));
+  const MapRecord* brick = static_cast<MapRecord*>(read);
+  const Channel* rotation = Channel_FindById(channels, brick->placementChannels[MapChannels::kRotationY]);
+  ASSERT_NE(rotation, nullptr) << "the channels came along";
+  EXPECT_EQ(Channel_MainKeyCount(const_cast<Channel*>(rotation)), Channel_MainKeyCount(RotationY(maps[1])));
+  MapRecordListFree(read);
+  ChannelList_Free(channels);
+
+  read = nullptr;
+  channels = nullptr;
+  EXPECT_FALSE(TextureScrapReader(bytes, size - 6).Read(&read, &channels));
+  std::int32_t kept = 0;
+  for (Atlas::ObjectNode* n = read; n; n = n->next) ++kept;
+  EXPECT_EQ(kept, 2) << "the maps before the cut stay";
+  MapRecordListFree(read);
+  ChannelList_Free(channels);
+  EXPECT_FALSE(TextureScrapReader(nullptr, 0).Read(&read, &channels));
+}
+
+// What the material dialog builds: fifteen slot lists made one after the
+// other in one dialog, each a keyed list with its own descriptor and the
+// dialog's one drop target, which learns the list each drop landed on.
+TEST_F(TextureListsProgram, FifteenSlotListsShareTheDialogsDropAndKnowTheirOwnIds) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  auto* dialog = new FWModalDialog;
+  ASSERT_TRUE(dialog->CreateInRect(nullptr, FWRect(0, 0, 800, 600)));
+  dialog->Show();
+  auto* panel = new FWView;
+  dialog->ViewMngr().GetViewTree()->AddLastChild(panel);
+  constexpr std::int32_t kSlots = 15;
+  for (std::int32_t i = 0; i < kSlots; ++i) {
+    auto* placeholder = new FWView;
+    placeholder->SetItemId(200 + i);
+    placeholder->SetFrame(FWRect(10 + 50 * (i % 5), 10 + 150 * (i / 5), 55 + 50 * (i % 5), 150 + 150 * (i / 5)));
+    panel->AddLastChild(placeholder);
+  }
+  struct SlotDrop : CTextureDrop {
+    using CTextureDrop::CTextureDrop;
+    void AddMaps(Atlas::ObjectNode* maps, Channel*, std::int32_t list) override {
+      for (Atlas::ObjectNode* m = maps; m; m = m->next) landed.push_back(list);
+    }
+    std::vector<std::int32_t> landed;
+  };
+  Element* shown = camera;
+  SlotDrop drop(dialog, &shown);
+  MapListServices* lists = MapLists::Get();
+  ASSERT_NE(lists, nullptr);
+  for (std::int32_t i = 0; i < kSlots; ++i)
+    lists->TextureListCreate(dialog, &shown, MapListSetup{300 + i, 200 + i, 400 + i, 500 + i, 600 + i}, &drop);
+  for (std::int32_t i = 0; i < kSlots; ++i) {
+    auto* list = dynamic_cast<ListBoxPKey*>(dialog->ViewMngr().FindViewById(300 + i));
+    ASSERT_NE(list, nullptr) << "slot " << i;
+    EXPECT_EQ(list->Descriptor().replaceButton, 500 + i);
+    EXPECT_EQ(list->Descriptor().deleteButton, 600 + i);
+    EXPECT_EQ(list->GetFrame(), dialog->ViewMngr().FindViewById(200 + i)->GetFrame());
+    EXPECT_EQ(list->GetDropHandler(), &drop);
+  }
+  lists->TextureListCreate(dialog, &shown, MapListSetup{300, 201, 0, 0, 0}, &drop);
+  std::int32_t withFirstId = 0;
+  for (FWView* v = panel->FirstChild(); v; v = v->NextPeer()) withFirstId += v->GetItemId() == 300;
+  EXPECT_EQ(withFirstId, 1) << "a list id is made once";
+
+  FWDragBundle bundle;
+  auto* scrap = new TextureScrap;
+  scrap->AddMap(*Maps(camera)[0], Element_GetChannels(camera));
+  bundle.AddScrap(scrap);
+  for (std::int32_t id : {307, 314})
+    drop.Drop(&bundle, FWFindControl<ListBox>(dialog, id));
+  EXPECT_EQ(drop.landed, (std::vector<std::int32_t>{307, 314}));
+  delete dialog;
 }
 
 }  // namespace
