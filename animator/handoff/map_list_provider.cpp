@@ -612,10 +612,8 @@ void LinkedEnvironmentMapsSetRotation(MapRecord* map, int axis, double degrees) 
       Channel_SetValue(channel, ValueTypeDouble, &degrees, 0);
       continue;
     }
-    if (UndoServices* undo = Recorder()) {
-      MapListProvider_PrepareForUndo(other);
-      undo->Undo_RecordObjectField(other, 30 + 10 * axis);
-    }
+    if (UndoServices* undo = Recorder())
+      undo->Undo_RecordObject(other, 30 + 10 * axis, sizeof other->rotation[axis], &other->rotation[axis]);
     other->rotation[axis] = degrees;
   }
 }

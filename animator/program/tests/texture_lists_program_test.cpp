@@ -16,12 +16,14 @@
 #include "framework/tests/native_test_window.h"
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_settings.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/files/project_operations.h"
+#include "animator/handoff/map_list_provider.h"
 #include "animator/files/project_state.h"
 #include "animator/materials/texture_ui/keyed_list_box.h"
 #include "animator/materials/map_list_services.h"
@@ -490,6 +492,49 @@ TEST_F(TextureListsProgram, AMapDeletedFromItsRowsMenuIsGoneFromTheReopenedProje
   ASSERT_EQ(Maps(camera).size(), 1u);
   EXPECT_EQ(fs::path(Maps(camera)[0]->imageFile.Locator().PathString()).filename(), "wall.png");
   EXPECT_EQ(MapFolders(camera), 1);
+}
+
+// Turning a linked environment map turns the other linked ones: a camera
+// plate through its rotation channel, a world map without channels by its
+// stored angle, which Undo gives back; an unlinked map turns nothing.
+TEST_F(TextureListsProgram, TurningALinkedEnvironmentMapTurnsTheOthersWithOrWithoutChannels) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    Choose(Picture());
+    Click(59);  // the plates' Add
+  }
+  ASSERT_EQ(Maps(camera).size(), 2u);
+  MapRecord* turned = Maps(camera)[0];
+  MapRecord* plate = Maps(camera)[1];
+  Element* world = Element_FirstOfKind(kKindWorld);
+  ASSERT_NE(world, nullptr);
+  MapRecord* sky = MapRecordCreate(world, 1, 1, 18, 3, nullptr);
+  Element_SetTextureMaps(world, Atlas::ListAppend(Element_GetTextureMaps(world), sky));
+  ASSERT_EQ(sky->placementChannels[MapChannels::kRotationY], 0) << "a map without channels";
+  const double before = ChannelList_DoubleAt(Element_GetChannels(camera),
+                                             plate->placementChannels[MapChannels::kRotationY], 0);
+
+  LinkedEnvironmentMapsSetRotation(turned, 1, 45);
+  EXPECT_EQ(sky->rotation[1], 0) << "the map itself is not linked";
+
+  for (MapRecord* m : {turned, plate, sky}) m->mapFlags |= 1u << 15;
+  const std::int32_t depth = Undo_Depth();
+  Undo_BeginStep();
+  LinkedEnvironmentMapsSetRotation(turned, 1, 45);
+  Undo_EndStep();
+  EXPECT_DOUBLE_EQ(ChannelList_DoubleAt(Element_GetChannels(camera), plate->placementChannels[MapChannels::kRotationY],
+                                        0),
+                   45);
+  EXPECT_EQ(sky->rotation[1], 45);
+  EXPECT_EQ(sky->rotation[0], 0) << "only the axis given";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  sky = static_cast<MapRecord*>(Element_GetTextureMaps(world));
+  EXPECT_EQ(sky->rotation[1], 0);
+  EXPECT_DOUBLE_EQ(ChannelList_DoubleAt(Element_GetChannels(camera), plate->placementChannels[MapChannels::kRotationY],
+                                        0),
+                   before);
 }
 
 // The top-level chunks of bytes (big-endian sizes, no padding): each one's
