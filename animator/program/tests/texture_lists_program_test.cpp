@@ -21,6 +21,8 @@
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_settings.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/files/project_operations.h"
 #include "animator/handoff/map_list_provider.h"
@@ -535,6 +537,29 @@ TEST_F(TextureListsProgram, TurningALinkedEnvironmentMapTurnsTheOthersWithOrWith
   EXPECT_DOUBLE_EQ(ChannelList_DoubleAt(Element_GetChannels(camera), plate->placementChannels[MapChannels::kRotationY],
                                         0),
                    before);
+}
+
+// Switching a map off redraws the views only when they show the camera's
+// textures.
+TEST_F(TextureListsProgram, ASwitchedMapRedrawsTheViewsOnlyWhenTheyShowIt) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  const auto redraws = [] {
+    int count = 0;
+    for (ChangeMessage m; ChangeQueue_TakeNext(&m);) count += m.code == kChangeRedrawViews;
+    return count;
+  };
+  constexpr std::uint32_t kShowsTextures = 1u << 5;
+  for (bool shown : {true, false}) {
+    if (shown) Camera_Record(camera)->cameraFlags |= kShowsTextures;
+    else Camera_Record(camera)->cameraFlags &= ~kShowsTextures;
+    redraws();
+    List(1100)->ClickMark(0, FWOutlineView::kHitCheck, FWRect(), 0);
+    EXPECT_EQ(redraws() > 0, shown) << (shown ? "shown" : "not shown");
+  }
 }
 
 // The top-level chunks of bytes (big-endian sizes, no padding): each one's
