@@ -560,11 +560,11 @@ void MapListProviderBase::AddMapsToElement(Element* element, ObjectNode* maps, C
       // fields, with nothing to record.
       if (fitting != kMapFittingOwn) MapRecordResetPlacement(*copy, 0, fitting, kKeyAll);
       AppendMap(element, copy);
-      // Its animation comes along from the source's channels.
-      if (channels && MapRecordCreateChannels(*copy, true)) MapRecordCopyChannelCurves(*source, *copy, channels);
+      // The copy's channels, with the animation of the source's when given.
+      if (MapRecordCreateChannels(*copy, true) && channels) MapRecordCopyChannelCurves(*source, *copy, channels);
       added.push_back(copy);
     }
-    if (channels) OrderChannelsOf(element);
+    OrderChannelsOf(element);
   }
   if (added.empty()) return;
   UpdateLayoutRows(element);

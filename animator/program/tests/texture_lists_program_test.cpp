@@ -399,6 +399,44 @@ TEST_F(TextureListsProgram, ADroppedShaderBecomesAShaderMapAndAnythingElseIsPass
   GetIndStringToFWString(said, 25102, 143);
   ASSERT_EQ(feedback_.alerts.size(), alerts + 1);
   EXPECT_EQ(feedback_.alerts.back().second, said.CString());
+
+  // A shader map takes no image: Replace says so and leaves it.
+  ASSERT_EQ(List(1100)->Items().Count(), 1);
+  List(1100)->GetItem(0)->SetSelected(true);
+  const std::int32_t depth = Undo_Depth();
+  Click(101);
+  GetIndStringToFWString(said, 25103, 18);
+  ASSERT_EQ(feedback_.alerts.size(), alerts + 2);
+  EXPECT_EQ(feedback_.alerts.back().second, said.CString());
+  EXPECT_EQ(Maps(camera)[0]->imageFile.Locator().PathString(), shader.PathString());
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// Rows dragged into another order take their maps along, and the maps'
+// channel folders follow them in the layout window.
+TEST_F(TextureListsProgram, ReorderedRowsMoveTheirMapsAndChannelFolders) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (const char* name : {"wall.png", "brick.png", "tile.png"}) {
+    Choose(Picture(name));
+    Click(97);
+  }
+  const std::vector<MapRecord*> added = Maps(camera);
+  ASSERT_EQ(added.size(), 3u);
+  // The user drags tile to the top: the rows read tile, wall, brick with
+  // tile selected.
+  ListBox* list = List(1100);
+  list->RemoveAllItems();
+  for (int i : {2, 0, 1}) list->AddItem(FWDynamicString(), Atlas::ObjectNodeID(added[std::size_t(i)]), nullptr);
+  list->GetItem(0)->SetSelected(true);
+  MapLists::Get()->TextureListApplyOrder(camera, CameraDialog(), 1100);
+  EXPECT_EQ(Maps(camera), (std::vector<MapRecord*>{added[2], added[0], added[1]}));
+  std::vector<std::int32_t> folders;
+  const Channel* maps = Channel_FindById(Element_GetChannels(camera), 1000000);
+  for (const Channel* c = Element_GetChannels(camera); c; c = Channel_Next(c))
+    if (maps && c->parent == maps) folders.push_back(c->id);
+  EXPECT_EQ(folders, (std::vector<std::int32_t>{added[2]->channelFolder, added[0]->channelFolder,
+                                                added[1]->channelFolder}));
 }
 
 // A new image for a map: a crop of the whole old image takes the whole new
