@@ -13,7 +13,7 @@
 #include "animator/shell/tw_dialog.h"
 
 struct Element;
-struct MapChannelData;
+struct Channel;
 class FWDrawContext;
 class FWView;
 class FWWindow;
@@ -116,7 +116,7 @@ void CameraDialogRevealMapList(std::int16_t mapType);
 void CameraDialogFillMapList(std::int32_t list);
 // Adds copies of maps (dropped or pasted) to the shown camera in a list; a
 // negative list is the one whose frame is lit.
-void UpdateCameraDialogField(Atlas::ObjectNode* maps, MapChannelData* channels, std::int32_t list);
+void UpdateCameraDialogField(Atlas::ObjectNode* maps, Channel* channels, std::int32_t list);
 
 // The dialog's own use of the lists: installing them, a list or one of its
 // buttons acting, and an entry of popup 102 chosen.

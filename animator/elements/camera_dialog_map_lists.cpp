@@ -8,7 +8,6 @@
 #include "animator/elements/camera_dialog_parts.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_map_fields.h"
-#include "animator/elements/dialog_map_rows.h"
 #include "animator/materials/map_list_services.h"
 #include "animator/materials/maps/map_record_lists.h"
 #include "animator/media/vid_file_locator.h"
@@ -89,17 +88,29 @@ void ShowProjectionPopup(FWWindow* dialog, Element* camera) {
                            nullptr);
 }
 
+// Maps dropped on one of the camera's lists join the camera as that list's.
+class CameraTextureShaderDrop final : public CTextureDrop {
+ public:
+  using CTextureDrop::CTextureDrop;
+  void AddMaps(Atlas::ObjectNode* maps, Channel* channels, std::int32_t list) override {
+    UpdateCameraDialogField(maps, channels, list);
+  }
+};
+
 }  // namespace
 
 void CameraDialogInstallMapLists(FWWindow* dialog, Element* const* shown) {
   MapListServices* lists = MapLists::Get();
   if (!lists) return;
+  // One camera dialog at a time: its lists share the one drop target.
+  static std::unique_ptr<CameraTextureShaderDrop> drop;
+  drop = std::make_unique<CameraTextureShaderDrop>(dialog, shown);
   const MapListSetup setups[] = {
       {1100, 100, 97, 101, 98},
       {1068, 68, 65, 69, 66},
       {1062, 62, 59, 63, 60},
   };
-  for (const MapListSetup& setup : setups) lists->TextureListCreate(dialog, shown, setup);
+  for (const MapListSetup& setup : setups) lists->TextureListCreate(dialog, shown, setup, drop.get());
 }
 
 void CameraDialogFillMapList(std::int32_t list) {
@@ -108,15 +119,11 @@ void CameraDialogFillMapList(std::int32_t list) {
   if (!dialog || !Camera_Record(camera)) return;
   MapListServices* lists = MapLists::Get();
   if (ListBox* box = ListOf(dialog, list)) {
+    // The list's rows are its maps; what each row shows is the lists' own.
     box->RemoveAllItems();
-    for (Atlas::ObjectNode* map = Element_GetTextureMaps(camera); map; map = Atlas::ObjectNodeNext(map)) {
-      if (CameraMapListOf(map) != list) continue;
-      ListBoxItem* row = box->AddItem(DialogMapRowText(lists, map), Atlas::ObjectNodeID(map), DialogMapRowIcon(lists, map));
-      if (!row) continue;
-      row->SetChecked(CameraMap_IsOn(map));
-      row->SetMarked(CameraMap_OptionWord(map) & (IsOtherMapsList(list) ? 1u << 23 : 1u << 15));
-    }
-    box->Invalidate();
+    for (Atlas::ObjectNode* map = Element_GetTextureMaps(camera); map; map = Atlas::ObjectNodeNext(map))
+      if (CameraMapListOf(map) == list) box->AddItem(FWDynamicString(), Atlas::ObjectNodeID(map), nullptr);
+    if (lists) lists->TextureListRefreshItems(camera, dialog, list);
   }
   DimButtons(dialog, list);
   if (IsOtherMapsList(list)) {
@@ -178,16 +185,16 @@ void CameraDialogProjectionChosen(std::int32_t entry) {
   lists->MapRecordListClearMarks(camera);
 }
 
-void UpdateCameraDialogField(Atlas::ObjectNode* maps, MapChannelData* channels, std::int32_t list) {
+void UpdateCameraDialogField(Atlas::ObjectNode* maps, Channel* channels, std::int32_t list) {
   Element* camera = CameraDialogElement();
   MapListServices* lists = MapLists::Get();
   if (!Camera_Record(camera) || !lists) return;
   if (list < 0) list = CameraDialogListLookup(kListFrame, CameraDialog() ? CameraDialog()->litFrame : 0, kListId);
   try {
     if (list == 1062 || list == 1068)
-      lists->ApplyMapListToElement(camera, maps, channels, list == 1062 ? 21 : 22, 2, 0);
+      lists->AddMapsToElement(camera, maps, channels, list == 1062 ? 21 : 22, 2, 0);
     else if (list == 1100)
-      lists->ApplyMapListToElement(camera, maps, channels, 9, 0, 6);
+      lists->AddMapsToElement(camera, maps, channels, 9, 0, 6);
     else
       return;
   } catch (...) {

@@ -14,7 +14,7 @@
 struct Element;
 struct LightElement;
 struct SelectionSet;
-struct MapChannelData;
+struct Channel;
 namespace Atlas {
 struct ObjectNode;
 }
@@ -136,7 +136,7 @@ bool LightDialogConfirmDropoffChange(LightElement* l);
 void LightDialogInstallMapList(DFWDialogLight* d, Element* const* light);
 void LightDialogFillMapList(DFWDialogLight* d, LightElement* l);
 bool LightDialogMapListControl(DFWDialogLight* d, LightElement* l, std::int32_t item);
-void FillLightDialogList(Atlas::ObjectNode* maps, MapChannelData* channels);
+void FillLightDialogList(Atlas::ObjectNode* maps, Channel* channels);
 bool LightDialogListHasFocus();
 bool LightDialogListFocus(bool* hasSelection);
 void LightDialogCopyMaps();

@@ -2,8 +2,9 @@
 // 23 with their marks, the new, delete and replace buttons, maps dropped or
 // pasted on the list, and the focus frame the shell's Copy asks about.  The
 // list itself is the materials' shared map list.
+#include <memory>
+
 #include "animator/elements/camera_map_fields.h"
-#include "animator/elements/dialog_map_rows.h"
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_dialog_parts.h"
 #include "animator/materials/map_list_services.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr std::int32_t kList = 1182;
 constexpr std::int16_t kLightMapKind = 23;
-constexpr std::uint32_t kSecondMark = 1u << 7;
 
 ListBox* List(FWWindow* d) { return FWFindControl<ListBox>(d, kList); }
 
@@ -34,26 +34,35 @@ void DimButtons(DFWDialogLight* d) {
 
 LightElement* Shown() { return Light_Record(LightDialogElement()); }
 
+// Maps dropped on the list join the shown light as its texture maps.
+class LightTextureDrop final : public CTextureDrop {
+ public:
+  using CTextureDrop::CTextureDrop;
+  void AddMaps(Atlas::ObjectNode* maps, Channel* channels, std::int32_t) override {
+    FillLightDialogList(maps, channels);
+  }
+};
+
 }  // namespace
 
 void LightDialogInstallMapList(DFWDialogLight* d, Element* const* light) {
   MapListServices* lists = MapLists::Get();
   if (!lists) return;
-  lists->TextureListCreate(d, light, MapListSetup{kList, 182, 222, 224, 223});
+  // One light dialog at a time, and one drop target for it.
+  static std::unique_ptr<LightTextureDrop> drop;
+  drop = std::make_unique<LightTextureDrop>(d, light);
+  lists->TextureListCreate(d, light, MapListSetup{kList, 182, 222, 224, 223}, drop.get());
 }
 
 void LightDialogFillMapList(DFWDialogLight* d, LightElement* l) {
   MapListServices* lists = MapLists::Get();
   if (ListBox* box = List(d)) {
+    // The list's rows are the light's maps; what each row shows is the
+    // lists' own.
     box->RemoveAllItems();
-    for (Atlas::ObjectNode* map = Element_GetTextureMaps(l); map; map = Atlas::ObjectNodeNext(map)) {
-      if (CameraMap_Type(map) != kLightMapKind) continue;
-      ListBoxItem* row = box->AddItem(DialogMapRowText(lists, map), Atlas::ObjectNodeID(map), DialogMapRowIcon(lists, map));
-      if (!row) continue;
-      row->SetChecked(CameraMap_IsOn(map));
-      row->SetMarked(CameraMap_OptionWord(map) & kSecondMark);
-    }
-    box->Invalidate();
+    for (Atlas::ObjectNode* map = Element_GetTextureMaps(l); map; map = Atlas::ObjectNodeNext(map))
+      if (CameraMap_Type(map) == kLightMapKind) box->AddItem(FWDynamicString(), Atlas::ObjectNodeID(map), nullptr);
+    if (lists) lists->TextureListRefreshItems(l, d, kList);
   }
   DimButtons(d);
   LightDialogRefreshAreaEmission(d, l);
@@ -91,13 +100,13 @@ bool LightDialogMapListControl(DFWDialogLight* d, LightElement* l, std::int32_t 
   }
 }
 
-void FillLightDialogList(Atlas::ObjectNode* maps, MapChannelData* channels) {
+void FillLightDialogList(Atlas::ObjectNode* maps, Channel* channels) {
   DFWDialogLight* d = LightDialog();
   LightElement* l = Shown();
   MapListServices* lists = MapLists::Get();
   if (!d || !l || !lists) return;
   try {
-    lists->ApplyMapListToElement(l, maps, channels, kLightMapKind, 2, 0);
+    lists->AddMapsToElement(l, maps, channels, kLightMapKind, 2, 0);
   } catch (...) {
     return;  // what was added stays; the list is not refilled
   }

@@ -74,16 +74,6 @@ class KeepMarkCleared {
   std::uint32_t kept_;
 };
 
-void WriteMapForm(Strm_Stream& s, MapRecord& map, Channel* mapChannels) {
-  KeepMarkCleared cleared(map);
-  FormScope form(s, kMAPP);
-  ChunkWriteHeader(s, kVers, 4);
-  Atlas::Strm_Write32(s, std::uint32_t(kMapRecordVersion));
-  WriteMapRecord(s, MapRoleForm(map.role), map);
-  if (mapChannels) WriteChannelRun(s, Channel_FindById(mapChannels, map.channelFolder));
-  form.Complete();
-}
-
 // Channels are read into a holder of their own so that they can be handed
 // over, or dropped, as one list.
 struct ChannelHolder {
@@ -154,6 +144,16 @@ MapRecord* ReadMapForm(Strm_Stream& s, std::uint32_t size, ChannelHolder& channe
 }
 
 }  // namespace
+
+void WriteMapForm(Strm_Stream& s, MapRecord& map, Channel* mapChannels) {
+  KeepMarkCleared cleared(map);
+  FormScope form(s, kMAPP);
+  ChunkWriteHeader(s, kVers, 4);
+  Atlas::Strm_Write32(s, std::uint32_t(kMapRecordVersion));
+  if (const Atlas::FourCC record = MapRoleForm(map.role)) WriteMapRecord(s, record, map);
+  if (mapChannels) WriteChannelRun(s, Channel_FindById(mapChannels, map.channelFolder));
+  form.Complete();
+}
 
 bool IsMaterialFile(const Atlas::FS_Locator& file) {
   Atlas::Strm_FileStream s(file, Atlas::kStrmRead);

@@ -16,6 +16,7 @@ struct ObjectNode;
 }
 class ImageBuffer;
 struct Channel;
+struct MapRecord;
 struct MaterialRecord;
 struct RotoscopeLayer;
 
@@ -42,6 +43,11 @@ struct MaterialWriteReport {
 // memory.  Answers the number of maps left out.  Stream errors pass on.
 std::int32_t WriteMaterialForms(Atlas::Strm_Stream& s, const MaterialRecord* record, const Channel* surfaceFolder,
                                 Atlas::ObjectNode* maps, Channel* mapChannels, bool selectedOnly);
+// One FORM 'MAPP': the version, the map's record FORM (none for a role that
+// stores no record) and the run of the channel of `mapChannels` whose id is
+// the map's channel folder (nothing when the list holds none).  Stream
+// errors pass on.
+void WriteMapForm(Atlas::Strm_Stream& s, MapRecord& map, Channel* mapChannels);
 // A material file through the safe save: the preview (when it is a 32-bit
 // image), the surface and the maps.  False when the save failed; the old
 // file is then left as it was and `report` gets the failure's text.

@@ -30,8 +30,6 @@ constexpr std::int16_t kAlerts = 25102;
 constexpr std::int32_t kReplace = 41;
 constexpr std::int32_t kDelete = 42;
 constexpr std::int32_t kTextures = 1029;
-// The row's mark: bit 15 of the map's flags.
-constexpr std::uint32_t kMarkBit = 1u << 15;
 MapRecord* AsMap(Atlas::ObjectNode* node) { return static_cast<MapRecord*>(node); }
 
 bool IsGITexture(const Atlas::ObjectNode* node) {
@@ -60,22 +58,12 @@ void ForEachRow(ListBox* list, Rows rows) {
 }  // namespace
 
 void DFWDialogGlobalIllumination::RefreshTextureList() {
+  // The rows are the world's environment images; what each row shows is
+  // the lists' own.
   textures_->RemoveAllItems();
-  const std::vector<Atlas::ObjectNode*> maps = Maps(World());
-  for (std::size_t i = 0; i < maps.size(); ++i) {
-    if (!IsGITexture(maps[i])) continue;
-    const MapRecord& map = *AsMap(maps[i]);
-    // A map without an image file (a shader) has no file name to show.
-    const Atlas::FS_Locator& file = map.imageFile.Locator();
-    MapListServices* lists = MapLists::Get();
-    const std::int16_t icon = lists ? lists->MapRecordGetIconID(maps[i]) : 0;
-    ListBoxItem* row = textures_->AddItem(file.IsEmpty() ? FWDynamicString() : file.Leaf(),
-                                          Atlas::ObjectNodeID(maps[i]), icon > 0 ? FindCachedIcon(icon) : nullptr);
-    if (!row) continue;
-    row->SetChecked(!(map.options & kMapOptionOff));
-    row->SetMarked(map.mapFlags & kMarkBit);
-  }
-  textures_->SetFrame(textures_->GetFrame());
+  for (Atlas::ObjectNode* map : Maps(World()))
+    if (IsGITexture(map)) textures_->AddItem(FWDynamicString(), Atlas::ObjectNodeID(map), nullptr);
+  if (MapListServices* lists = MapLists::Get()) lists->TextureListRefreshItems(World(), this, kTextures);
   UpdateTextureButtons();
 }
 
@@ -159,7 +147,7 @@ bool GITextureDrop(Element* world, const Atlas::ObjectNode* maps) {
   // failed drop put into the list.
   const std::vector<Atlas::ObjectNode*> before = Maps(world);
   try {
-    lists->ApplyMapListToElement(world, const_cast<Atlas::ObjectNode*>(maps), nullptr, kGITextureType, 0, kMapFittingOwn);
+    lists->AddMapsToElement(world, const_cast<Atlas::ObjectNode*>(maps), nullptr, kGITextureType, 0, kMapFittingOwn);
   } catch (const std::exception& e) {
     Atlas::ObjectNode* head = Element_GetTextureMaps(world);
     for (Atlas::ObjectNode* m : Maps(world)) {

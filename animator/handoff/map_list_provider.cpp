@@ -14,8 +14,11 @@
 #include "animator/handoff/missing_file_passes.h"
 #include "animator/materials/maps/map_record_fit.h"
 #include "animator/materials/maps/map_record_channels.h"
+#include "animator/materials/maps/map_record_files.h"
 #include "animator/materials/maps/map_record_kinds.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_record_lists.h"
+#include "animator/materials/maps/map_record_names.h"
 #include "animator/materials/maps/shader_settings.h"
 #include "animator/materials/maps/shader_values.h"
 #include "animator/materials/map_popup_services.h"
@@ -29,6 +32,14 @@
 #include "animator/scene/map_record.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/undo_services.h"
+#include "animator/scene/element_removal.h"
+#include "animator/files/map_record_rules.h"
+#include "animator/channels/layout_channel_services.h"
+#include "animator/channels/curves/curve_key.h"
+#include "framework/icon_cache.h"
+#include "framework/draw/disk_image.h"
+#include "base/string_lists.h"
+#include "animator/channels/channel_values.h"
 #include "animator/shell/app_services.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/list_box.h"
@@ -42,8 +53,12 @@ constexpr std::int16_t kAlerts = 25102;
 constexpr std::int16_t kNotAPicture = 143;
 constexpr std::int16_t kQuestions = 25103;
 constexpr std::int16_t kShaderTakesNoImage = 18;
-constexpr std::uint32_t kListFlags = 0x0004F;
+// Rows show the mark column and their texts cannot be edited.
+constexpr std::uint32_t kListFlags = 0x2004F;
 constexpr std::int32_t kKeyAll = 4;
+// The folder of every map's channels in its owner.
+constexpr std::int32_t kMapsFolder = 1000000;
+constexpr std::int32_t kRoleTexture = 1, kRoleReflection = 2;
 
 MapRecord* AsMap(ObjectNode* node) {
   return node && Atlas::ObjectNodeKind(node) == kObjectTextureMap ? static_cast<MapRecord*>(node) : nullptr;
@@ -111,6 +126,21 @@ void AppendMap(Element* element, MapRecord* map) {
   if (UndoServices* undo = Recorder()) undo->Undo_RecordCreation(map);
 }
 
+// The order of the lists' inserts: a map goes after the maps of its own
+// sort key, so that one added or moved last is listed last among them.
+std::int16_t AfterEqualKeys(const ObjectNode* a, const ObjectNode* b) {
+  return MapSortKey(*static_cast<const MapRecord*>(a)) < MapSortKey(*static_cast<const MapRecord*>(b)) ? -1 : 1;
+}
+
+// A new map goes where its sort key puts it.
+void InsertMap(Element* element, MapRecord* map) {
+  map->owner = element;
+  MapListProvider_PrepareForUndo(map);
+  Atlas::ObjectNodeClearLinks(map);
+  Element_SetTextureMaps(element, Atlas::ListInsertOrdered(Element_GetTextureMaps(element), map, AfterEqualKeys));
+  if (UndoServices* undo = Recorder()) undo->Undo_RecordCreation(map);
+}
+
 // The image file and what the map keeps of it: the picture's bounds as
 // its image and crop rectangles, and its frames.
 void TakeImage(MapRecord& map, const VideoImage::Vid_FileLocator& source) {
@@ -124,20 +154,83 @@ void TakeImage(MapRecord& map, const VideoImage::Vid_FileLocator& source) {
   map.sequence.words[2] = frames;
 }
 
-// After an edit of the maps: the views redraw, and the environment dialog's
-// list follows when an environment map was among them.
+// A new image for a map: the alpha file stays, a crop of the whole old
+// image takes the whole new one and any other crop keeps what of it lies
+// in the new image.  False when the file's bounds cannot be read.
+bool ReplaceImage(MapRecord& map, const VideoImage::Vid_FileLocator& source) {
+  VideoImage::Vid_FileLocator file;
+  file = source.Locator();
+  file.SetSequenceFlag(source.IsSequence());
+  FWRect bounds{};
+  std::int32_t frames = 1;
+  if (!VideoImage::Vid_GetFileInfo(file, &bounds, nullptr, nullptr, nullptr, &frames, nullptr)) return false;
+  RecordChange(&map);
+  MapRecordSetFilesClipped(map, &file, nullptr, &bounds);
+  map.sequence.words[2] = frames;
+  return true;
+}
+
 bool AnyEnvironmentMap(const std::vector<MapRecord*>& maps) {
   return std::any_of(maps.begin(), maps.end(), [](MapRecord* m) { return MapRecordIsEnvironmentMap(*m); });
 }
 
-void AfterEdit(bool environment) {
-  Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
-  if (environment)
-    if (EnvironmentMapRefreshServices* refresh = EnvironmentMapRefresh::Get()) refresh->RefreshEnvironmentDialogMaps();
+// Whether a change of the map shows in the views; without the owners'
+// answer every change redraws.
+bool AffectsViews(const MapRecord* map) {
+  MapPopupServices* popups = MapPopups::Get();
+  return !popups || popups->MapRecordAffectsViews(map);
 }
 
+void RedrawViews() { Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00); }
+
+void UpdateLayoutRows(Element* element) {
+  if (LayoutChannelServices* layout = LayoutChannels::Get()) layout->Layout_UpdateElementChannel(element, kMapsFolder);
+}
+
+void RefreshEnvironmentDialog() {
+  if (EnvironmentMapRefreshServices* refresh = EnvironmentMapRefresh::Get()) refresh->RefreshEnvironmentDialogMaps();
+}
+
+// After an edit of the maps: the views redraw when a changed map shows in
+// them, and the environment dialog's list follows when an environment map
+// was among them.
 void AfterEdit(const std::vector<MapRecord*>& changed) {
-  if (!changed.empty()) AfterEdit(AnyEnvironmentMap(changed));
+  if (std::any_of(changed.begin(), changed.end(), AffectsViews)) RedrawViews();
+  if (AnyEnvironmentMap(changed)) RefreshEnvironmentDialog();
+}
+
+// The texture dialog shows its map anew after an edit of it.
+void RefreshTextureDialogFor(const std::vector<MapRecord*>& changed, bool reloadImage) {
+  MapPopupServices* popups = MapPopups::Get();
+  if (!popups) return;
+  for (MapRecord* map : changed) {
+    if (!popups->TextureDialog_IsCurrentMap(map)) continue;
+    if (reloadImage) popups->TextureDialog_RequestImageReload();
+    popups->TextureDialog_Refresh();
+    return;
+  }
+}
+
+// The marked maps of the element, from the last to the first: the walk that
+// changes the list goes over this copy, so that removing a map skips or
+// revisits none.
+std::vector<MapRecord*> MarkedMapsLastFirst(const Element* element) {
+  std::vector<MapRecord*> marked;
+  for (MapRecord* map : MapsOf(element))
+    if (map->listMarks & kMapListMark) marked.push_back(map);
+  std::reverse(marked.begin(), marked.end());
+  return marked;
+}
+
+// The title of the map's channel folder in the layout window follows the
+// map's description.
+void RetitleChannelFolder(MapRecord& map) {
+  if (map.role != kRoleTexture && map.role != kRoleReflection) return;
+  Channel* folder = map.owner ? Channel_FindById(Element_GetChannels(map.owner), map.channelFolder) : nullptr;
+  if (!folder || folder->nameIndex >= 0) return;
+  FWDynamicString title;
+  MapRecordDescribe(title, &map);
+  ChannelNameTable().Set(folder->nameIndex, title);
 }
 
 constexpr std::uint32_t kEnvironmentLink = 1u << 15;
@@ -145,10 +238,11 @@ constexpr std::uint32_t kEnvironmentLink = 1u << 15;
 // The first linked environment map other than the map: the cameras' first,
 // then the world's.
 MapRecord* FirstOtherLinkedEnvironmentMap(const MapRecord* map) {
-  for (std::int32_t kind : {kKindCamera, kKindWorld})
-    for (Element* e = Element_FirstOfKind(kind); e; e = Element_NextOfKind(e))
-      for (MapRecord* other : MapsOf(e))
-        if (other != map && MapRecordIsEnvironmentMap(*other) && (other->mapFlags & kEnvironmentLink)) return other;
+  std::vector<MapRecord*> linked;
+  LinkedEnvironmentMaps(kKindCamera, linked);
+  LinkedEnvironmentMaps(kKindWorld, linked);
+  for (MapRecord* other : linked)
+    if (other != map) return other;
   return nullptr;
 }
 
@@ -158,6 +252,83 @@ void OrderChannelsOf(Element* element) {
 }
 
 }  // namespace
+
+bool CMapRecordMarkerListBox::MarkMaps(Element* element) {
+  if (!list_ || !element || !list_->HasSelection()) return false;
+  for (ListNode<ListBoxItem>* n = list_->Items().Head(); n; n = n->next) {
+    MapRecord* map = MapWithId(element, n->item->GetId());
+    if (!map) continue;
+    if (mode_ == kAllRows || n->item->IsSelected()) MarkMap(map);
+    else map->listMarks &= ~kMapListMark;
+  }
+  return true;
+}
+
+bool CMapRecordMarker1Texture::MarkMaps(Element* element) {
+  MarkMap(element ? MapWithId(element, id_) : nullptr);
+  return true;
+}
+
+bool MapRecordListCopyMarked(Element* element, CMapRecordMarker& marker) {
+  if (!element || !marker.MarkMaps(element)) return false;
+  MapsCopyToClipboard(Element_GetTextureMaps(element), Element_GetChannels(element));
+  MapListProvider().MapRecordListClearMarks(element);
+  return true;
+}
+
+bool MapRecordListDeleteMarked(Element* element, CMapRecordMarker& marker) {
+  if (!element || !marker.MarkMaps(element)) return false;
+  const std::vector<MapRecord*> marked = MarkedMapsLastFirst(element);
+  if (marked.empty()) return false;
+  const bool environment = AnyEnvironmentMap(marked);
+  {
+    DialogUndoStep step;
+    for (MapRecord* map : marked) {
+      MapListProvider_PrepareForUndo(map);
+      Element_RemoveFromScene(map, true);
+    }
+  }
+  UpdateLayoutRows(element);
+  RedrawViews();
+  if (environment) RefreshEnvironmentDialog();
+  return true;
+}
+
+bool MapRecordListReplaceMarkedImages(Element* element, CMapRecordMarker& marker) {
+  if (!element || !marker.MarkMaps(element)) return false;
+  std::vector<MapRecord*> changed;
+  {
+    DialogUndoStep step;
+    for (MapRecord* map : MarkedMapsLastFirst(element)) {
+      map->listMarks &= ~kMapListMark;
+      if (map->projection == kProjectionShaderMap) {
+        ShowAlertFromList(kAlertNote, kQuestions, kShaderTakesNoImage);
+        continue;
+      }
+      VideoImage::Vid_FileLocator source;
+      if (!AskForTextureFileFromRecord(source, map)) continue;  // Cancel skips the map
+      if (IsClassicShaderPlugIn(source.Locator())) {
+        ShowAlertFromList(kAlertNote, kQuestions, kShaderTakesNoImage);
+        continue;
+      }
+      if (!ReplaceImage(*map, source)) continue;
+      RetitleChannelFolder(*map);
+      if (AffectsViews(map)) RedrawViews();
+      changed.push_back(map);
+    }
+  }
+  if (changed.empty()) return false;
+  UpdateLayoutRows(element);
+  RefreshTextureDialogFor(changed, true);
+  if (AnyEnvironmentMap(changed)) RefreshEnvironmentDialog();
+  return true;
+}
+
+void LinkedEnvironmentMaps(std::int32_t kind, std::vector<MapRecord*>& out) {
+  for (Element* e = Element_FirstOfKind(kind); e; e = Element_NextOfKind(e))
+    for (MapRecord* map : MapsOf(e))
+      if (MapRecordIsEnvironmentMap(*map) && (map->mapFlags & kEnvironmentLink)) out.push_back(map);
+}
 
 bool MapListProviderBase::InstallList(FWWindow* dialog, const MapListSetup& setup, ListBox* list) {
   FWView* placeholder = dialog && !ListOf(dialog, setup.list) ? dialog->ViewMngr().FindViewById(setup.placeholder)
@@ -174,8 +345,37 @@ bool MapListProviderBase::InstallList(FWWindow* dialog, const MapListSetup& setu
   return true;
 }
 
-void MapListProviderBase::TextureListCreate(FWWindow* dialog, Element* const*, const MapListSetup& setup) {
+void MapListProviderBase::TextureListCreate(FWWindow* dialog, Element* const*, const MapListSetup& setup,
+                                            CTextureDrop*) {
   InstallList(dialog, setup, new ListBox);
+}
+
+void MapListProviderBase::TextureListCreatePlain(FWWindow* dialog, std::int32_t placeholder, std::int32_t list) {
+  InstallList(dialog, MapListSetup{list, placeholder, 0, 0, 0}, new ListBox);
+}
+
+void MapListProviderBase::TextureListRefreshItems(Element* element, FWWindow* dialog, std::int32_t list) {
+  ListBox* box = ListOf(dialog, list);
+  if (!box) return;
+  for (ListNode<ListBoxItem>* n = box->Items().Head(); n; n = n->next) {
+    ListBoxItem& row = *n->item;
+    const MapRecord* map = MapWithId(element, row.GetId());
+    if (!map) continue;
+    FWDynamicString name;
+    if (!map->imageFile.Locator().IsEmpty()) {
+      VideoImage::Vid_FileLocator file = map->imageFile;
+      file.GetDisplayName(name);
+    }
+    row.SetText(name);
+    const std::int16_t icon = ::MapRecordGetIconID(map);
+    row.SetIcon(icon > 0 ? FindCachedIcon(icon) : nullptr);
+    row.SetChecked(!(map->options & kMapOptionOff));
+    // Every map's second check shows its list flag: the environment link,
+    // a camera map's projection link, the others' own flag.
+    row.SetMarked(map->mapFlags & (1u << MapRecordListFlagBit(*map)));
+  }
+  box->Relayout();
+  box->Invalidate();
 }
 
 void MapListProviderBase::TextureListApplyOnChecks(Element* element, FWWindow* dialog, std::int32_t list) {
@@ -212,41 +412,40 @@ void MapListProviderBase::TextureListApplyFlagChecks(Element* element, FWWindow*
       if (bit == kEnvironmentLink && (wanted & bit)) LinkedEnvironmentMapsShareRotation(map);
     });
   }
-  AfterEdit(changed);
+  RefreshTextureDialogFor(changed, false);
+  if (AnyEnvironmentMap(changed)) RefreshEnvironmentDialog();
 }
 
-// The listed maps take the rows' order in the places they hold in the
-// element's list; the others stay where they are.
+// The rows' maps leave the element's list and come back in the rows'
+// order, each after the one before it while they share a sort key; a map
+// of another key goes where its key puts it.
 void MapListProviderBase::TextureListApplyOrder(Element* element, FWWindow* dialog, std::int32_t list) {
+  CMapRecordMarkerListBox marker(ListOf(dialog, list), CMapRecordMarkerListBox::kAllRows);
+  if (!element || !marker.MarkMaps(element)) return;
   const std::vector<MapRecord*> rows = RowMaps(element, dialog, list, false);
-  std::vector<MapRecord*> all = MapsOf(element);
-  if (rows.empty()) return;
-  std::size_t next = 0;
-  bool moved = false;
-  for (MapRecord*& slot : all) {
-    if (std::find(rows.begin(), rows.end(), slot) == rows.end()) continue;
-    moved = moved || slot != rows[next];
-    slot = rows[next++];
-  }
-  if (!moved) return;
-  ObjectNode* head = nullptr;
-  ObjectNode* last = nullptr;
-  for (MapRecord* map : all) {
-    map->previous = last;
-    map->next = nullptr;
-    if (last) last->next = map;
-    else head = map;
+  ObjectNode* detached = nullptr;
+  ObjectNode* head = ListExtractFlagged(Element_GetTextureMaps(element), &detached);
+  (void)detached;  // the rows give the order they come back in
+  const MapRecord* last = nullptr;
+  for (MapRecord* map : rows) {
+    if (last && MapSortKey(*map) == MapSortKey(*last)) {
+      head = ListInsertOrderedAfter(head, map, const_cast<MapRecord*>(last));
+    } else {
+      Atlas::ObjectNodeClearLinks(map);
+      head = Atlas::ListInsertOrdered(head, map, AfterEqualKeys);
+    }
     last = map;
   }
   Element_SetTextureMaps(element, head);
+  MapRecordListClearMarks(element);
   OrderChannelsOf(element);
+  UpdateLayoutRows(element);
   AfterEdit(rows);
 }
 
 bool MapListProviderBase::TextureListMarkSelected(Element* element, FWWindow* dialog, std::int32_t list) {
-  const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
-  for (MapRecord* map : selected) map->listMarks |= kMapListMark;
-  return !selected.empty();
+  CMapRecordMarkerListBox marker(ListOf(dialog, list), CMapRecordMarkerListBox::kSelectedRows);
+  return marker.MarkMaps(element);
 }
 
 void MapListProviderBase::MapRecordListClearMarks(Element* element) {
@@ -256,50 +455,18 @@ void MapListProviderBase::MapRecordListClearMarks(Element* element) {
 // The selected rows' maps as 'TWMP', through the list mark the copy
 // takes its maps by.
 void MapListProviderBase::TextureListCopySelected(Element* element, FWWindow* dialog, std::int32_t list) {
-  if (!element || !TextureListMarkSelected(element, dialog, list)) return;
-  MapsCopyToClipboard(Element_GetTextureMaps(element), Element_GetChannels(element));
-  MapRecordListClearMarks(element);
+  CMapRecordMarkerListBox marker(ListOf(dialog, list), CMapRecordMarkerListBox::kSelectedRows);
+  MapRecordListCopyMarked(element, marker);
 }
 
-// The selected maps are taken first: removing them while walking the
-// element's list would skip the map behind each removed one.
 bool MapListProviderBase::TextureListDeleteSelected(Element* element, FWWindow* dialog, std::int32_t list) {
-  const std::vector<MapRecord*> selected = RowMaps(element, dialog, list, true);
-  if (selected.empty()) return false;
-  const bool environment = AnyEnvironmentMap(selected);
-  {
-    DialogUndoStep step;
-    for (MapRecord* map : selected) {
-      MapListProvider_PrepareForUndo(map);
-      if (UndoServices* undo = Recorder()) undo->Undo_RecordDeletion(map);
-      Element_SetTextureMaps(element, MissingFile_Unlink(Element_GetTextureMaps(element), map));
-      MapRecordFree(map);
-    }
-  }
-  AfterEdit(environment);
-  return true;
+  CMapRecordMarkerListBox marker(ListOf(dialog, list), CMapRecordMarkerListBox::kSelectedRows);
+  return MapRecordListDeleteMarked(element, marker);
 }
 
 bool MapListProviderBase::TextureListReplaceSelectedImages(Element* element, FWWindow* dialog, std::int32_t list) {
-  std::vector<MapRecord*> changed;
-  DialogUndoStep step;
-  for (MapRecord* map : RowMaps(element, dialog, list, true)) {
-    if (map->projection == kProjectionShaderMap) {
-      ShowAlertFromList(kAlertNote, kQuestions, kShaderTakesNoImage);
-      continue;
-    }
-    VideoImage::Vid_FileLocator source;
-    if (!AskForTextureFileFromRecord(source, map)) continue;  // Cancel skips the map
-    if (IsClassicShaderPlugIn(source.Locator())) {
-      ShowAlertFromList(kAlertNote, kQuestions, kShaderTakesNoImage);
-      continue;
-    }
-    RecordChange(map);
-    TakeImage(*map, source);
-    changed.push_back(map);
-  }
-  AfterEdit(changed);
-  return !changed.empty();
+  CMapRecordMarkerListBox marker(ListOf(dialog, list), CMapRecordMarkerListBox::kSelectedRows);
+  return MapRecordListReplaceMarkedImages(element, marker);
 }
 
 ObjectNode* MapListProviderBase::TextureListGetSelectedMap(Element* element, FWWindow* dialog, std::int32_t list) {
@@ -333,6 +500,9 @@ MapRecord* MapListProviderBase::MapRecordAddFromFile(const VideoImage::Vid_FileL
       MapRecordLoadShaderValues(*map);
     } else {
       TakeImage(*map, file);
+      std::int16_t alphaDepth = 0;
+      VideoImage::Vid_GetFileInfo(map->imageFile, nullptr, nullptr, nullptr, &alphaDepth, nullptr, nullptr);
+      if (alphaDepth == 0) map->channelUse = 1;
     }
   } catch (...) {
     MapRecordFree(map);
@@ -340,11 +510,12 @@ MapRecord* MapListProviderBase::MapRecordAddFromFile(const VideoImage::Vid_FileL
   }
   {
     DialogUndoStep step;
-    AppendMap(element, map);
+    InsertMap(element, map);
     MapRecordCreateChannels(*map, true);
     MapRecordFit(*map);
     OrderChannelsOf(element);
   }
+  UpdateLayoutRows(element);
   AfterEdit({map});
   return map;
 }
@@ -372,26 +543,41 @@ void MapListProviderBase::TextureDialog_OpenForMap(ObjectNode* map) {
   if (MapPopupServices* popups = MapPopups::Get()) popups->TextureDialog_OpenForMap(m);
 }
 
-void MapListProviderBase::ApplyMapListToElement(Element* element, ObjectNode* maps, MapChannelData*,
-                                                std::int16_t mapType, std::int16_t mode, std::int32_t fitting) {
+void MapListProviderBase::AddMapsToElement(Element* element, ObjectNode* maps, Channel* channels,
+                                           std::int16_t mapType, std::int16_t mode, std::int32_t fitting) {
   if (!element) return;
-  DialogUndoStep step;
-  for (ObjectNode* n = maps; n; n = n->next) {
-    const MapRecord* source = AsMap(n);
-    if (!source) continue;
-    MapRecord* copy = MapRecordCreateDefault(element);
-    MapRecordCopy(source, copy, nullptr, false);
-    if (mapType) copy->mapType = mapType;
-    if (mode) copy->role = mode;
-    // The copy has no channels yet and hangs in no list: fitted in its
-    // fields, with nothing to record.
-    if (fitting != kMapFittingOwn) MapRecordResetPlacement(*copy, 0, fitting, kKeyAll);
-    AppendMap(element, copy);
+  std::vector<MapRecord*> added;
+  {
+    DialogUndoStep step;
+    for (ObjectNode* n = maps; n; n = n->next) {
+      const MapRecord* source = AsMap(n);
+      if (!source) continue;
+      MapRecord* copy = MapRecordCreateDefault(element);
+      MapRecordCopy(source, copy, nullptr, false);
+      if (mapType) copy->mapType = mapType;
+      if (mode) copy->role = mode;
+      // The copy has no channels yet and hangs in no list: fitted in its
+      // fields, with nothing to record.
+      if (fitting != kMapFittingOwn) MapRecordResetPlacement(*copy, 0, fitting, kKeyAll);
+      AppendMap(element, copy);
+      // The copy's channels, with the animation of the source's when given.
+      if (MapRecordCreateChannels(*copy, true) && channels) MapRecordCopyChannelCurves(*source, *copy, channels);
+      added.push_back(copy);
+    }
+    OrderChannelsOf(element);
   }
+  if (added.empty()) return;
+  UpdateLayoutRows(element);
+  AfterEdit(added);
 }
 
+bool MapListProviderBase::TextureDropCanAccept(FWDragBundle*) { return false; }
+bool MapListProviderBase::TextureDropReceive(CTextureDrop&, FWDragBundle*, ListBox*) { return false; }
+bool MapListProviderBase::TextureDropBeginDrag(CTextureDrop&, FWEvent*, ListBox*) { return false; }
+
 // Linked environment maps share one rotation: the map takes the rotation
-// curves of the first other linked one, each recorded for undo first.
+// curves of the first other linked one, each recorded for undo first; a
+// curve of several keys loses them and its key selection before the copy.
 void LinkedEnvironmentMapsShareRotation(MapRecord* map) {
   const MapRecord* other = map ? FirstOtherLinkedEnvironmentMap(map) : nullptr;
   if (!other || !map->owner || !other->owner) return;
@@ -402,9 +588,43 @@ void LinkedEnvironmentMapsShareRotation(MapRecord* map) {
     const Channel* source = from ? Channel_FindById(Element_GetChannels(other->owner), from) : nullptr;
     if (!target || !source) continue;
     if (UndoServices* undo = Recorder()) undo->Undo_RecordChannel(map->owner, id);
+    if (Channel_HasSeveralKeys(target)) {
+      Channel_DeleteKeys(target, KeyAll, 0);
+      Channel_ClearSelection(target);
+    }
     Channel_CopyCurve(source, target);
     Channel_RetimeCurrent(target);
   }
+}
+
+// The other linked maps turn with the map: through their rotation channel,
+// or, for a map without one, its stored angle with undo.
+void LinkedEnvironmentMapsSetRotation(MapRecord* map, int axis, double degrees) {
+  if (!map || axis < 0 || axis > 2 || !MapRecordIsEnvironmentMap(*map) || !(map->mapFlags & kEnvironmentLink)) return;
+  std::vector<MapRecord*> linked;
+  LinkedEnvironmentMaps(kKindCamera, linked);
+  LinkedEnvironmentMaps(kKindWorld, linked);
+  for (MapRecord* other : linked) {
+    if (other == map) continue;
+    const std::int32_t id = other->placementChannels[MapChannels::kRotationX + axis];
+    Channel* channel = id && other->owner ? Channel_FindById(Element_GetChannels(other->owner), id) : nullptr;
+    if (channel) {
+      Channel_SetValue(channel, ValueTypeDouble, &degrees, 0);
+      continue;
+    }
+    if (UndoServices* undo = Recorder())
+      undo->Undo_RecordObject(other, 30 + 10 * axis, sizeof other->rotation[axis], &other->rotation[axis]);
+    other->rotation[axis] = degrees;
+  }
+}
+
+void MapListProvider_RemoveMap(ObjectNode* node, bool recordUndo) {
+  MapRecord* map = AsMap(node);
+  if (!map) return;
+  Element* owner = map->owner;
+  if (owner && map->channelFolder) MapRecordDeleteChannels(*map, recordUndo);
+  if (owner) Element_SetTextureMaps(owner, MissingFile_Unlink(Element_GetTextureMaps(owner), map));
+  MapRecordFree(map);
 }
 
 void MapListProvider_PrepareForUndo(ObjectNode* node) {

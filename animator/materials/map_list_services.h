@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "base/service_slot.h"
+#include "framework/controls/list_box.h"
 
 class FWString;
 class FWWindow;
 struct Element;
-struct MapChannelData;
+struct Channel;
 namespace Atlas {
 struct ObjectNode;
 }
@@ -34,12 +35,21 @@ struct MapListSetup {
 // placement; other codes fit the copy with that alignment.
 constexpr std::int32_t kMapFittingOwn = 6;
 
+class CTextureDrop;
+
 class MapListServices {
  public:
   virtual ~MapListServices() = default;
   // Puts a keyed list box with the setup's id into the placeholder's frame;
-  // it shows the maps of *element, read when it acts.
-  virtual void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup) = 0;
+  // it shows the maps of *element, read when it acts, and takes texture
+  // and shader drops through the dialog's drop target (none: no drops).
+  virtual void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
+                                 CTextureDrop* drop) = 0;
+  // The same with a plain list box, without drops or a context menu.
+  virtual void TextureListCreatePlain(FWWindow* dialog, std::int32_t placeholder, std::int32_t list) = 0;
+  // Each row shows its map anew: the image file's name, the map's icon,
+  // its check mark and second check; then the list is laid out again.
+  virtual void TextureListRefreshItems(Element* element, FWWindow* dialog, std::int32_t list) = 0;
   // Bit 0 of each listed map's state word becomes the opposite of its row's
   // check; the second checks go to the map's list flag bit (camera maps ask
   // first and carry their links along); the maps take the rows' order.
@@ -69,8 +79,51 @@ class MapListServices {
   // Adds copies of the maps, fitted to the element, with the type and mode
   // when non-zero and the fitting code (6: each copy keeps its own), with
   // an undo record of their creation.
-  virtual void ApplyMapListToElement(Element* element, Atlas::ObjectNode* maps, MapChannelData* channels,
+  virtual void AddMapsToElement(Element* element, Atlas::ObjectNode* maps, Channel* channels,
                                 std::int16_t mapType, std::int16_t mode, std::int32_t fitting) = 0;
+
+  // The drop target's work (CTextureDrop): whether a drag holds texture
+  // maps or shaders; a drop on a list (false when nothing was taken); a
+  // drag of the selected rows' maps out of a list.
+  virtual bool TextureDropCanAccept(FWDragBundle* bundle) = 0;
+  virtual bool TextureDropReceive(CTextureDrop& drop, FWDragBundle* bundle, ListBox* target) = 0;
+  virtual bool TextureDropBeginDrag(CTextureDrop& drop, FWEvent* event, ListBox* source) = 0;
 };
 
 using MapLists = ServiceSlot<MapListServices>;
+
+// The drop target of one dialog's map lists: texture maps dragged from
+// another list or the texture dialog, and shader plug-ins, become maps of
+// the dialog's element through AddMaps, which each dialog gives; the
+// selected rows of a list drag out as texture maps.  It lives as long as
+// its dialog.
+class CTextureDrop : public ListBoxDrop {
+ public:
+  CTextureDrop(FWWindow* dialog, Element* const* element) : dialog_(dialog), element_(element) {}
+
+  bool CanAccept(FWDragBundle* bundle) override {
+    MapListServices* lists = MapLists::Get();
+    return lists && lists->TextureDropCanAccept(bundle);
+  }
+  void Drop(FWDragBundle* bundle, ListBox* list) override {
+    if (MapListServices* lists = MapLists::Get()) lists->TextureDropReceive(*this, bundle, list);
+  }
+  bool StartDrag(FWEvent* event, ListBox* list) override {
+    MapListServices* lists = MapLists::Get();
+    return lists && lists->TextureDropBeginDrag(*this, event, list);
+  }
+  // Adds copies of the maps, with their channels, to the element for the
+  // list with the id.  The maps and channels stay the caller's.
+  virtual void AddMaps(Atlas::ObjectNode* maps, Channel* channels, std::int32_t list) = 0;
+
+  FWWindow* Dialog() const { return dialog_; }
+  Element* ShownElement() const { return element_ ? *element_ : nullptr; }
+  // The list the running drag started from; null outside its own drag.
+  ListBox* SourceList() const { return source_; }
+  void SetSourceList(ListBox* list) { source_ = list; }
+
+ private:
+  FWWindow* dialog_;
+  Element* const* element_;  // the dialog's variable; not owned
+  ListBox* source_ = nullptr;
+};

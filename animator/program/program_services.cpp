@@ -1,5 +1,7 @@
 #include "animator/program/program_services.h"
 
+#include "animator/handoff/map_list_provider.h"
+
 #include <algorithm>
 
 #include "animator/deformers/deformer_list_services.h"
@@ -142,6 +144,7 @@ class ProgramSceneOwners : public SceneOwnerServices {
   void CLSet_Forget(Atlas::ObjectNode* object, int32_t role, bool recordUndo) override {
     ::CLSet_Forget(object, role, recordUndo);
   }
+  void TextureMap_Remove(Atlas::ObjectNode* map, bool recordUndo) override { MapListProvider_RemoveMap(map, recordUndo); }
   Element* Light_LinkedElement(Element* light) override { return LightOrStageGetMaster(light); }
   void Light_SetLinkedElement(Element* light, Element* linked) override { LightOrStageSetMaster(light, linked); }
   Element* Light_ElementReference(Element* light, int32_t n) override { return LightGetSmokeReference(light, n); }

@@ -1,6 +1,8 @@
 #include "animator/elements/tests/camera_dialog_test_support.h"
 
 #include <algorithm>
+
+#include "animator/handoff/map_list_provider.h"
 #include <cmath>
 
 #include "animator/channels/channel_edit.h"
@@ -55,15 +57,21 @@ void AllOthers::ApplyToOthersAnyKind(CopySettingFunction copy, std::uint32_t, El
       if (e != shown) copy(shown, e, item);
 }
 
-void MapListDouble::TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup) {
+void MapListDouble::TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
+                                      CTextureDrop* dropTarget) {
   installed.push_back(setup);
   shown = element;
+  drop = dropTarget;
   gListWindow = dialog;
   FWView* placeholder = dialog->ViewMngr().FindViewById(setup.placeholder);
   auto* list = new ActingList;
   list->Init(dialog, placeholder ? placeholder->GetFrame() : FWRect(0, 0, 100, 100));
   list->SetItemId(setup.list);
   dialog->ViewMngr().GetViewTree()->AddLastChild(list);
+}
+
+void MapListDouble::TextureListRefreshItems(Element* element, FWWindow* dialog, std::int32_t list) {
+  MapListProvider().TextureListRefreshItems(element, dialog, list);
 }
 
 ActingList* MapListDouble::List(std::int32_t id) {
@@ -110,7 +118,7 @@ bool MapListDouble::MapRecordCopyFileRef(const Atlas::ObjectNode* map, VideoImag
   return true;
 }
 
-void MapListDouble::ApplyMapListToElement(Element*, Atlas::ObjectNode*, MapChannelData*, std::int16_t type,
+void MapListDouble::AddMapsToElement(Element*, Atlas::ObjectNode*, Channel*, std::int16_t type,
                                      std::int16_t mode, std::int32_t fitting) {
   added.push_back({type, mode, fitting});
 }
@@ -205,6 +213,11 @@ MapRecord* AddTextureMap(Element* camera, std::int16_t type, const char* file) {
   Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
   Atlas::ObjectNodeNewID(map);
   map->mapType = type;
+  // As the camera's lists make them: background maps of role 2, the others
+  // of role 1, flat.
+  map->owner = camera;
+  map->role = type == 21 || type == 22 ? 2 : 1;
+  map->projection = 1;
   if (file) map->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator(file));
   if (Atlas::ObjectNode* head = Element_GetTextureMaps(camera))
     Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(head), map);

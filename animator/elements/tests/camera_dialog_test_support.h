@@ -45,7 +45,11 @@ class ActingList : public ListBox {
 // rows found again by the maps' ids, and every other call counted.
 class MapListDouble : public MapListServices {
  public:
-  void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup) override;
+  void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
+                         CTextureDrop* drop) override;
+  void TextureListCreatePlain(FWWindow*, std::int32_t, std::int32_t) override {}
+  // The rows show their maps as the program's lists show them.
+  void TextureListRefreshItems(Element* element, FWWindow* dialog, std::int32_t list) override;
   void TextureListApplyOnChecks(Element*, FWWindow*, std::int32_t list) override { applied.push_back({1, list}); }
   void TextureListApplyFlagChecks(Element*, FWWindow*, std::int32_t list) override { applied.push_back({2, list}); }
   void TextureListApplyOrder(Element*, FWWindow*, std::int32_t list) override { applied.push_back({5, list}); }
@@ -61,8 +65,11 @@ class MapListDouble : public MapListServices {
   // An icon the program's cache holds while the dialog is open.
   std::int16_t MapRecordGetIconID(const Atlas::ObjectNode*) override { return 753; }
   void TextureDialog_OpenForMap(Atlas::ObjectNode* map) override { opened.push_back(map); }
-  void ApplyMapListToElement(Element*, Atlas::ObjectNode*, MapChannelData*, std::int16_t type, std::int16_t mode,
+  void AddMapsToElement(Element*, Atlas::ObjectNode*, Channel*, std::int16_t type, std::int16_t mode,
                         std::int32_t fitting) override;
+  bool TextureDropCanAccept(FWDragBundle*) override { return false; }
+  bool TextureDropReceive(CTextureDrop&, FWDragBundle*, ListBox*) override { return false; }
+  bool TextureDropBeginDrag(CTextureDrop&, FWEvent*, ListBox*) override { return false; }
 
   static ActingList* List(std::int32_t id);
   struct Call {
@@ -76,6 +83,7 @@ class MapListDouble : public MapListServices {
   std::vector<std::vector<std::int32_t>> made;   // code, type, second code
   std::vector<std::vector<std::int32_t>> added;  // type, mode, fitting
   Element* const* shown = nullptr;
+  CTextureDrop* drop = nullptr;  // the dialog's, given with its lists
 };
 
 // A colour channel's value at the current time as A, R, G, B in one word,

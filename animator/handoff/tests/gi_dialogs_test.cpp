@@ -43,6 +43,7 @@
 #include "base/files/fs_folders.h"
 #include "framework/view_manager.h"
 #include "animator/handoff/map_list_provider.h"
+#include "animator/scene/scene_owner_services.h"
 #include "animator/materials/surfaces/surface_links.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/scene/materials_services.h"
@@ -83,7 +84,12 @@ Atlas::ObjectNode* Append(Atlas::ObjectNode* head, Atlas::ObjectNode* node) {
 // the first when told to.
 class MapListDouble : public MapListServices {
  public:
-  void TextureListCreate(FWWindow*, Element* const*, const MapListSetup&) override {}
+  void TextureListCreate(FWWindow*, Element* const*, const MapListSetup&, CTextureDrop*) override {}
+  void TextureListCreatePlain(FWWindow*, std::int32_t, std::int32_t) override {}
+  // The rows show their maps as the program's lists show them.
+  void TextureListRefreshItems(Element* element, FWWindow* dialog, std::int32_t list) override {
+    MapListProvider().TextureListRefreshItems(element, dialog, list);
+  }
   void TextureListApplyOnChecks(Element*, FWWindow*, std::int32_t) override {}
   void TextureListApplyFlagChecks(Element*, FWWindow*, std::int32_t) override {}
   void TextureListApplyOrder(Element*, FWWindow*, std::int32_t) override {}
@@ -99,7 +105,7 @@ class MapListDouble : public MapListServices {
   bool MapRecordCopyFileRef(const Atlas::ObjectNode*, VideoImage::Vid_FileLocator*) override { return false; }
   std::int16_t MapRecordGetIconID(const Atlas::ObjectNode*) override { return 0; }
   void TextureDialog_OpenForMap(Atlas::ObjectNode*) override {}
-  void ApplyMapListToElement(Element* element, Atlas::ObjectNode* maps, MapChannelData*, std::int16_t mapType,
+  void AddMapsToElement(Element* element, Atlas::ObjectNode* maps, Channel*, std::int16_t mapType,
                         std::int16_t, std::int32_t) override {
     for (Atlas::ObjectNode* m = maps; m; m = Atlas::ObjectNodeNext(m)) {
       MapRecord* copy = NewMap(element, mapType);
@@ -108,8 +114,17 @@ class MapListDouble : public MapListServices {
       if (failAfterFirst) throw std::runtime_error("the image cannot be read");
     }
   }
+  bool TextureDropCanAccept(FWDragBundle*) override { return false; }
+  bool TextureDropReceive(CTextureDrop&, FWDragBundle*, ListBox*) override { return false; }
+  bool TextureDropBeginDrag(CTextureDrop&, FWEvent*, ListBox*) override { return false; }
   bool failAfterFirst = false;
   std::vector<std::int32_t> copied;
+};
+
+// Removing a map from the scene ends as the program's removal does.
+class MapRemoval : public SceneOwnerServices {
+ public:
+  void TextureMap_Remove(Atlas::ObjectNode* map, bool recordUndo) override { MapListProvider_RemoveMap(map, recordUndo); }
 };
 
 class GIDialogsTest : public WriterTest {
@@ -126,6 +141,7 @@ class GIDialogsTest : public WriterTest {
     Undo_CreateRing(8);
     app_ = new FWApp;
     MapLists::Install(&lists);
+    SceneOwners::Install(&removal_);
     world = WorldRecordNew(nullptr);
     Element_AddToScene(world);
     PhotonBakeSettings::Current() = PhotonBakeSettings{};
@@ -136,6 +152,7 @@ class GIDialogsTest : public WriterTest {
   void TearDown() override {
     DestroyGlobalIlluminationDialog();
     MapLists::Install(nullptr);
+    SceneOwners::Install(nullptr);
     while (SelectionSet* s = SelectionSet_ListHead()) {
       SelectionSet_RemoveFromList(s);
       SelectionSet_Free(s);
@@ -152,6 +169,7 @@ class GIDialogsTest : public WriterTest {
     WriterTest::TearDown();
   }
 
+  MapRemoval removal_;
   DFWDialogGlobalIllumination* D() { return GlobalIlluminationDialog(); }
   static void Click(FWWindow* w, std::int32_t id) { w->DoControl(w->ViewMngr().FindViewById(id)); }
   static void Type(FWWindow* w, std::int32_t id, const char* text) {
@@ -406,8 +424,7 @@ TEST_F(GIDialogsTest, TheListShowsTheGITexturesAndItsCheckBoxesSwitchThemOff) {
 
 // The program's own map lists: a deleted texture goes in one step that
 // Undo takes back, a dropped one is copied in one step, and rows dragged
-// into another order take the world's maps along (the other maps keep
-// their places).
+// into another order take the world's maps along (by their sort key).
 TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
   MapListProvider_Install();
   // The undo of a deletion makes the map again through the map code.
@@ -447,8 +464,13 @@ TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
   list->RemoveAllItems();
   for (int i : {2, 0, 1}) list->AddItem(FWDynamicString(rows[i].second.c_str()), rows[i].first, nullptr);
   MapListProvider().TextureListApplyOrder(world, D(), 1029);
+  EXPECT_EQ(Maps()[1], wood) << "rows moved by a drag leave the dragged one selected";
+  list->Items().Head()->item->SetSelected(true);
+  MapListProvider().TextureListApplyOrder(world, D(), 1029);
+  // The rows' maps come back in the rows' order, together where their sort
+  // key puts them (before Wood, whose key is higher).
   ASSERT_EQ(Maps().size(), 4u);
-  EXPECT_EQ(Maps()[1], wood);
+  EXPECT_EQ(Maps()[3], wood);
   GIDialogRefreshTextureList();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Dome.hdr", "Sky.hdr", "Hall.hdr"}));
   for (Atlas::ObjectNode* m = Element_GetTextureMaps(world); m; m = m->next)
@@ -493,7 +515,7 @@ TEST_F(GIDialogsTest, TheProgramsListsFitAddedCopiesUnlessTheyKeepTheirOwn) {
   source->params.doubles[0] = 7;
   source->offset[2] = 5;
   for (std::int32_t fitting : {kMapFittingOwn, 3}) {
-    MapListProvider().ApplyMapListToElement(world, source, nullptr, 0, 0, fitting);
+    MapListProvider().AddMapsToElement(world, source, nullptr, 0, 0, fitting);
     Atlas::ObjectNode* last = Element_GetTextureMaps(world);
     while (last && last->next) last = last->next;
     ASSERT_NE(last, nullptr);

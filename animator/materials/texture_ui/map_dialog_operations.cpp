@@ -1,5 +1,7 @@
 #include "animator/materials/texture_ui/map_dialog_operations.h"
 
+#include "animator/materials/maps/map_record_kinds.h"
+
 #include "animator/elements/records/camera_record.h"
 #include "animator/groups/group_texture_display.h"
 #include "animator/materials/maps/map_record_channels.h"
@@ -102,17 +104,29 @@ bool MapRecordHasReferenceChoice(const MapRecord* map, bool* secondSource) {
   }
 }
 
+namespace {
+
+// A visible camera or group whose views show its textures.
+bool OwnerShowsTextures(const Element* owner) {
+  if (!owner || !Element_IsVisible(owner)) return false;
+  switch (Atlas::ObjectNodeKind(owner)) {
+    case kKindCamera: return Camera_Record(owner) && Camera_Record(owner)->cameraFlags & kCameraShowsTextures;
+    case kKindGroup: return Group_ShowsTextures(owner);
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void MapRecordNotifyDisplay(const MapRecord* map) {
   if (!map || !map->displayTexture || !map->displayTexture->GetImage()) return;
-  const Element* owner = map->owner;
-  if (!owner || !Element_IsVisible(owner)) return;
-  bool shows = false;
-  switch (Atlas::ObjectNodeKind(owner)) {
-    case kKindCamera: shows = Camera_Record(owner) && Camera_Record(owner)->cameraFlags & kCameraShowsTextures; break;
-    case kKindGroup: shows = Group_ShowsTextures(owner); break;
-    default: break;
-  }
-  if (shows) Element_PostChange(kChangeRedrawViews, nullptr, kRedrawMask);
+  if (OwnerShowsTextures(map->owner)) Element_PostChange(kChangeRedrawViews, nullptr, kRedrawMask);
+}
+
+bool MapRecordAffectsViews(const MapRecord* map) {
+  if (!map || !OwnerShowsTextures(map->owner)) return false;
+  // A camera's frame maps are drawn in its frame, not in the views.
+  return !(Atlas::ObjectNodeKind(map->owner) == kKindCamera && MapRecordIsRotatedFlat(*map));
 }
 
 void MapRecordNotifyOwner(MapRecord* map) {

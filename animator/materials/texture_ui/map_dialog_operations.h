@@ -33,6 +33,9 @@ bool MapRecordHasReferenceChoice(const MapRecord* map, bool* secondSource);
 // visible owner that is a camera showing its textures or a group shown
 // textured.
 void MapRecordNotifyDisplay(const MapRecord* map);
+// Whether a change of the map must redraw the views: a visible owner that
+// shows its textures, apart from a camera's rotated frame maps.
+bool MapRecordAffectsViews(const MapRecord* map);
 // For the map of a group's map entry (object kind 24): marks the entry for
 // rebuilding, rebuilds the group's geometry and redraws the scene; nothing
 // for any other map.

@@ -1,6 +1,20 @@
 #include "animator/materials/texture_ui/texture_lists.h"
 
+#include "animator/channels/channel.h"
 #include "animator/elements/camera_lock_set.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/shader_values.h"
+#include "animator/materials/texture_ui/map_dialog_operations.h"
+#include "animator/materials/texture_ui/texture_scrap.h"
+#include "animator/plugin_host/shader_libraries.h"
+#include "animator/plugin_host/shader_scrap.h"
+#include "animator/shell/app_services.h"
+#include "framework/draw/disk_image.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
+#include "framework/drag_drop.h"
+#include "framework/view_manager.h"
 #include "animator/handoff/dialog_channel_values.h"
 #include "animator/materials/map_popup_services.h"
 #include "animator/materials/maps/map_record_kinds.h"
@@ -16,11 +30,142 @@ namespace {
 
 constexpr int kCameraLinkBit = 23;
 constexpr std::int32_t kFirstRowIcon = 750, kLastRowIcon = 759;
+constexpr std::int32_t kDragIcon = 753;
+constexpr std::int16_t kAlerts = 25102, kNotAPicture = 143;
+constexpr std::int16_t kDroppedShaderRole = 1, kDroppedShaderType = 9;
+
+// The dragged data's bytes; false without both an address and a length.
+bool BytesOf(const FWDragScrap& scrap, const void** bytes, std::uint32_t* length) {
+  scrap.GetData(bytes, length);
+  return *bytes && *length;
+}
+
+// One shader map of each entry that names a shader plug-in, in entry order,
+// with the entry's parameters or the file's own.
+Atlas::ObjectNode* ShaderMapsOf(const ShaderScrapContents& shaders) {
+  Atlas::ObjectNode* head = nullptr;
+  Atlas::ObjectNode* last = nullptr;
+  try {
+    for (const ShaderScrapContents::Entry& entry : shaders.Entries()) {
+      if (!IsClassicShaderPlugIn(entry.file)) continue;
+      MapRecord* map = MapRecordCreate(nullptr, kDroppedShaderRole, kProjectionShaderMap, kDroppedShaderType, 3, nullptr);
+      if (last) Atlas::ObjectNodeInsertAfter(last, map);
+      else head = map;
+      last = map;
+      map->frameCountOverride = 1;
+      map->imageFile = entry.file;
+      MapRecordSetShader(*map, entry.parameters ? ShaderValuesCreateFrom(entry.parameters.get())
+                                                : ShaderValuesCreateForFile(entry.file));
+    }
+  } catch (...) {
+    MapRecordListFree(head);
+    throw;
+  }
+  return head;
+}
+
+// Hands one dragged item to the dialog: its maps and channels are added to
+// the target list's element, then freed.  False when the item cannot be
+// read.
+bool ReceiveData(CTextureDrop& drop, const FWDragScrap& scrap, ListBox* target) {
+  const void* bytes = nullptr;
+  std::uint32_t length = 0;
+  if (!BytesOf(scrap, &bytes, &length)) return false;
+  Atlas::ObjectNode* maps = nullptr;
+  Channel* channels = nullptr;
+  struct Freed {
+    Atlas::ObjectNode*& maps;
+    Channel*& channels;
+    ~Freed() {
+      MapRecordListFree(maps);
+      ChannelList_Free(channels);
+    }
+  } freed{maps, channels};
+  try {
+    if (scrap.GetType() == ShaderScrap::kType) {
+      const ShaderScrapContents shaders(bytes, length);
+      maps = ShaderMapsOf(shaders);
+      // A single file that is no shader was dropped by mistake; among
+      // several, the shaders are taken and the rest passed over.
+      if (shaders.Entries().size() == 1 && !maps) ShowAlertFromList(kAlertNote, kAlerts, kNotAPicture);
+    } else if (!TextureScrapReader(bytes, length).Read(&maps, &channels)) {
+      return false;
+    }
+  } catch (...) {
+    return false;
+  }
+  if (maps) drop.AddMaps(maps, channels, target->GetItemId());
+  return true;
+}
+
+// The map a row of the list stands for: a keyed list finds it among all
+// its elements, another among the drop's element's maps.
+MapRecord* RowMap(CTextureDrop& drop, ListBox* list, std::int32_t key) {
+  if (auto* keyed = dynamic_cast<ListBoxPKey*>(list)) return keyed->FindMap(key);
+  Element* element = drop.ShownElement();
+  Atlas::ObjectNode* maps = element ? Element_GetTextureMaps(element) : nullptr;
+  return static_cast<MapRecord*>(maps ? Atlas::ObjectNodeFindID(maps, key) : nullptr);
+}
+
+void SetDragImage(FWDragBundle& bundle) {
+  const FWRect r(0, 0, 32, 32);
+  ImageBuffer image(r, 32);
+  {
+    FWDrawContext dc(&image);
+    dc.EraseRect(&r);
+    if (ImageBuffer* icon = FindCachedIcon(kDragIcon)) dc.DrawImage(icon, r);
+  }
+  bundle.SetDragImage(&image);
+}
 
 }  // namespace
 
-void TextureLists::TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup) {
-  InstallList(dialog, setup, new ListBoxPKey(element, setup));
+void TextureLists::TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
+                                     CTextureDrop* drop) {
+  auto* list = new ListBoxPKey(element, setup);
+  if (InstallList(dialog, setup, list) && drop) list->SetDropHandler(drop);
+}
+
+bool TextureLists::TextureDropCanAccept(FWDragBundle* bundle) {
+  return bundle && (bundle->HasScrap(TextureScrap::kType) || bundle->HasScrap(ShaderScrap::kType));
+}
+
+// Dropped texture maps and then shaders join the target's element in one
+// undo step; nothing lands on the list the drag came from, or on one that
+// is dimmed or hidden.
+bool TextureLists::TextureDropReceive(CTextureDrop& drop, FWDragBundle* bundle, ListBox* target) {
+  if (!bundle || !target || target == drop.SourceList() || target->IsDisabled() || !target->IsShown()) return false;
+  bool handled = false;
+  DialogUndoStep step;
+  for (Atlas::FourCC type : {TextureScrap::kType, ShaderScrap::kType})
+    if (const FWDragScrap* scrap = bundle->FindScrap(type)) handled = ReceiveData(drop, *scrap, target) || handled;
+  return handled;
+}
+
+// The selected rows' maps, each with its owner's channels, drag out as
+// texture maps; the list is the drag's source while it runs.
+bool TextureLists::TextureDropBeginDrag(CTextureDrop& drop, FWEvent* event, ListBox* source) {
+  if (!source) return false;
+  std::unique_ptr<TextureScrap> scrap;
+  for (ListNode<ListBoxItem>* n = source->Items().Head(); n; n = n->next) {
+    if (!n->item->IsSelected()) continue;
+    MapRecord* map = RowMap(drop, source, n->item->GetId());
+    if (!map) continue;
+    if (!scrap) scrap = std::make_unique<TextureScrap>();
+    try {
+      scrap->AddMap(*map, map->owner ? Element_GetChannels(map->owner) : nullptr);
+    } catch (...) {
+      return false;  // a map that cannot be written drags nothing
+    }
+  }
+  if (!scrap || scrap->Count() == 0) return false;
+  FWDragBundle bundle;
+  bundle.AddScrap(scrap.release());
+  SetDragImage(bundle);
+  drop.SetSourceList(source);
+  FWDoDragDrop(event, drop.Dialog(), &bundle);
+  drop.SetSourceList(nullptr);
+  return false;
 }
 
 // A camera map's link set changes with its flag, in the same undo step, so
@@ -55,6 +200,10 @@ class MapPopupLink final : public MapPopupServices {
   void MapRecordOpenShaderSettings(MapRecord* map) override {
     if (map) ::MapRecordOpenShaderSettings(*map);
   }
+  bool TextureDialog_IsCurrentMap(const MapRecord* map) override { return ::TextureDialog_IsCurrentMap(map); }
+  void TextureDialog_Refresh() override { ::TextureDialog_Refresh(); }
+  void TextureDialog_RequestImageReload() override { ::TextureDialog_RequestImageReload(); }
+  bool MapRecordAffectsViews(const MapRecord* map) override { return ::MapRecordAffectsViews(map); }
 };
 
 }  // namespace

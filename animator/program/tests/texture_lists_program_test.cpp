@@ -1,6 +1,8 @@
 // The camera dialog's texture lists in the started program: a map added
 // from a chosen picture, switched off by its row's check and both edits
-// undone step by step; a file that is no picture; a declined link.
+// undone step by step; a file that is no picture; a declined link; maps
+// dragged between the lists and shaders dropped on them; a new image; a
+// map deleted from its row's menu, saved and reopened.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,12 +16,22 @@
 #include "framework/tests/native_test_window.h"
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_values.h"
 #include "animator/elements/camera_dialog.h"
 #include "animator/elements/camera_lock_set.h"
 #include "animator/elements/camera_settings.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/element_lifecycle.h"
+#include "animator/files/project_operations.h"
+#include "animator/handoff/map_list_provider.h"
+#include "animator/files/project_state.h"
 #include "animator/materials/texture_ui/keyed_list_box.h"
+#include "animator/materials/map_list_services.h"
+#include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/texture_ui/texture_scrap.h"
+#include "animator/plugin_host/shader_scrap.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -29,6 +41,10 @@
 #include "base/object_list.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/list_box_item.h"
+#include "base/string_lists.h"
+#include "framework/drag_drop.h"
+#include "framework/dialogs.h"
+#include "framework/draw_context.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/view_manager.h"
 
@@ -96,12 +112,27 @@ class TextureListsProgram : public StartedProgram {
       out.push_back(static_cast<MapRecord*>(m));
     return out;
   }
-  fs::path Picture() {
-    const std::vector<std::uint8_t> bgra(4 * 4 * 2, 200);
+  fs::path Picture(const char* name = "wall.png", int width = 4, int height = 2) {
+    const std::vector<std::uint8_t> bgra(std::size_t(4 * width * height), 200);
     std::string message;
-    const fs::path file = scratch_ / "wall.png";
-    EXPECT_TRUE(FWWritePngBGRA(file, bgra.data(), 4, 2, 16, message)) << message;
+    const fs::path file = scratch_ / name;
+    EXPECT_TRUE(FWWritePngBGRA(file, bgra.data(), width, height, 4 * width, message)) << message;
     return file;
+  }
+  static MapRecord* RowMap(Element* camera, std::int32_t list, std::int32_t row) {
+    return static_cast<MapRecord*>(
+        Atlas::ObjectNodeFindID(Element_GetTextureMaps(camera), List(list)->GetItem(row)->GetId()));
+  }
+  static Channel* RotationY(const MapRecord* m) {
+    return Channel_FindById(Element_GetChannels(m->owner), m->placementChannels[MapChannels::kRotationY]);
+  }
+  // The sub-folders of the camera's maps folder: one per map.
+  static std::int32_t MapFolders(Element* camera) {
+    const Channel* maps = Channel_FindById(Element_GetChannels(camera), 1000000);
+    std::int32_t count = 0;
+    for (const Channel* c = Element_GetChannels(camera); c; c = Channel_Next(c))
+      if (maps && c->parent == maps) ++count;
+    return count;
   }
   std::unique_ptr<Answerer> answerer_;
 };
@@ -254,6 +285,458 @@ TEST_F(TextureListsProgram, ALinkedEnvironmentMapTakesTheRotationOfTheOtherLinke
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(second->mapFlags & (1u << 15));
   EXPECT_EQ(Channel_MainKeyCount(rotationY(second)), keysBefore);
+}
+
+// A plate dragged out of its list onto the projected maps' list comes in
+// as a projected map with its rotation curve, in one undo step; dropped on
+// the list it came from, nothing happens.
+TEST_F(TextureListsProgram, AMapDraggedToAnotherListKeepsItsAnimationAndNotItsOwnList) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(59);  // the plates' Add
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  MapRecord* plate = Maps(camera)[0];
+  const double keys[2] = {10, 80};
+  Channel_InsertKey(RotationY(plate), 0, ValueTypeDouble, &keys[0]);
+  Channel_InsertKey(RotationY(plate), 10, ValueTypeDouble, &keys[1]);
+  auto* drop = dynamic_cast<CTextureDrop*>(List(1062)->GetDropHandler());
+  ASSERT_NE(drop, nullptr) << "the lists take drops";
+  ASSERT_EQ(List(1100)->GetDropHandler(), drop) << "one drop target for the dialog";
+
+  FWDragBundle bundle;
+  auto* scrap = new TextureScrap;
+  scrap->AddMap(*plate, Element_GetChannels(camera));
+  bundle.AddScrap(scrap);
+  EXPECT_TRUE(drop->CanAccept(&bundle));
+  const std::int32_t depth = Undo_Depth();
+  ASSERT_TRUE(List(1100)->IsShown());
+  drop->SetSourceList(List(1100));
+  drop->Drop(&bundle, List(1100));
+  EXPECT_EQ(Maps(camera).size(), 1u) << "dropped on the list it came from";
+  EXPECT_EQ(Undo_Depth(), depth);
+
+  drop->SetSourceList(List(1062));
+  drop->Drop(&bundle, List(1100));
+  drop->SetSourceList(nullptr);
+  ASSERT_EQ(Maps(camera).size(), 2u);
+  ASSERT_EQ(List(1100)->Items().Count(), 1);
+  MapRecord* copy = RowMap(camera, 1100, 0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->mapType, 9) << "the projected maps' type";
+  ASSERT_NE(RotationY(copy), nullptr);
+  EXPECT_EQ(Channel_MainKeyCount(RotationY(copy)), 2) << "the curve came along";
+  EXPECT_EQ(MapFolders(camera), 2);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(Maps(camera).size(), 1u);
+}
+
+// The selected row drags out through the program's drag run: released over
+// another list of the dialog, its map lands there.
+TEST_F(TextureListsProgram, TheSelectedRowDragsOutOfItsList) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(97);  // a projected map
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  // The plates' lists and the projected maps' list lie on different panels:
+  // the first list shown besides 1100 takes the drop.
+  ListBox* target = nullptr;
+  for (std::int32_t id : {1062, 1068})
+    if (List(id)->IsShown()) target = List(id);
+  ListBox* source = List(1100);
+  if (!target || !source->IsShown()) GTEST_SKIP() << "the dialog shows one list at a time";
+  source->GetItem(0)->SetSelected(true);
+  auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+  FWWindow* dialog = CameraDialog();
+  const FWRect f = target->GetFrame();
+  const float scale = GetScreenScale();
+  const FWPixelPoint over{int(float((f.left + f.right) / 2 + dialog->GetOriginH()) * scale),
+                          int(float((f.top + f.bottom) / 2 + dialog->GetOriginV()) * scale)};
+  ws.InjectMouseMove(dialog->GetNativeWindow(), over);
+  ws.InjectButtonUp(dialog->GetNativeWindow(), over);
+  FWEvent event{};
+  EXPECT_FALSE(source->GetDropHandler()->StartDrag(&event, source));
+  EXPECT_EQ(Maps(camera).size(), 2u);
+  EXPECT_EQ(target->Items().Count(), 1);
+}
+
+// Of a shader drag with a shader plug-in and a picture only the shader
+// becomes a map, without a word; a single file that is no shader says so.
+TEST_F(TextureListsProgram, ADroppedShaderBecomesAShaderMapAndAnythingElseIsPassedOver) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (const char* file : {"probe_dialog_64.so", "probe_dialog_64.rsc"})
+    fs::copy_file(fs::path(TEST_SHADER_DIR) / file, scratch_ / file);
+  const Atlas::FS_Locator shader((scratch_ / "probe_dialog_64.so").c_str());
+  const Atlas::FS_Locator picture(Picture().c_str());
+  auto* drop = dynamic_cast<CTextureDrop*>(List(1100)->GetDropHandler());
+  ASSERT_NE(drop, nullptr);
+  const std::size_t alerts = feedback_.alerts.size();
+  {
+    FWDragBundle bundle;
+    auto* scrap = new ShaderScrap(false);
+    scrap->AddShader(shader);
+    scrap->AddShader(picture);
+    bundle.AddScrap(scrap);
+    EXPECT_TRUE(drop->CanAccept(&bundle));
+    drop->Drop(&bundle, List(1100));
+  }
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  EXPECT_EQ(Maps(camera)[0]->projection, kProjectionShaderMap);
+  EXPECT_EQ(Maps(camera)[0]->imageFile.Locator().PathString(), shader.PathString());
+  EXPECT_EQ(feedback_.alerts.size(), alerts);
+  {
+    FWDragBundle bundle;
+    auto* scrap = new ShaderScrap(false);
+    scrap->AddShader(picture);
+    bundle.AddScrap(scrap);
+    drop->Drop(&bundle, List(1100));
+  }
+  EXPECT_EQ(Maps(camera).size(), 1u);
+  FWDynamicString said;
+  GetIndStringToFWString(said, 25102, 143);
+  ASSERT_EQ(feedback_.alerts.size(), alerts + 1);
+  EXPECT_EQ(feedback_.alerts.back().second, said.CString());
+
+  // A shader map takes no image: Replace says so and leaves it.
+  ASSERT_EQ(List(1100)->Items().Count(), 1);
+  List(1100)->GetItem(0)->SetSelected(true);
+  const std::int32_t depth = Undo_Depth();
+  Click(101);
+  GetIndStringToFWString(said, 25103, 18);
+  ASSERT_EQ(feedback_.alerts.size(), alerts + 2);
+  EXPECT_EQ(feedback_.alerts.back().second, said.CString());
+  EXPECT_EQ(Maps(camera)[0]->imageFile.Locator().PathString(), shader.PathString());
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// Rows dragged into another order take their maps along, and the maps'
+// channel folders follow them in the layout window.
+TEST_F(TextureListsProgram, ReorderedRowsMoveTheirMapsAndChannelFolders) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (const char* name : {"wall.png", "brick.png", "tile.png"}) {
+    Choose(Picture(name));
+    Click(97);
+  }
+  const std::vector<MapRecord*> added = Maps(camera);
+  ASSERT_EQ(added.size(), 3u);
+  // The user drags tile to the top: the rows read tile, wall, brick with
+  // tile selected.
+  ListBox* list = List(1100);
+  list->RemoveAllItems();
+  for (int i : {2, 0, 1}) list->AddItem(FWDynamicString(), Atlas::ObjectNodeID(added[std::size_t(i)]), nullptr);
+  list->GetItem(0)->SetSelected(true);
+  MapLists::Get()->TextureListApplyOrder(camera, CameraDialog(), 1100);
+  EXPECT_EQ(Maps(camera), (std::vector<MapRecord*>{added[2], added[0], added[1]}));
+  std::vector<std::int32_t> folders;
+  const Channel* maps = Channel_FindById(Element_GetChannels(camera), 1000000);
+  for (const Channel* c = Element_GetChannels(camera); c; c = Channel_Next(c))
+    if (maps && c->parent == maps) folders.push_back(c->id);
+  EXPECT_EQ(folders, (std::vector<std::int32_t>{added[2]->channelFolder, added[0]->channelFolder,
+                                                added[1]->channelFolder}));
+}
+
+// A new image for a map: a crop of the whole old image takes the whole new
+// one, the channel folder is titled for the new file, one undo step.
+TEST_F(TextureListsProgram, ANewImageTakesTheCropRuleAndRetitlesTheFolder) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture("wall.png", 4, 2));
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  MapRecord* map = Maps(camera)[0];
+  ASSERT_EQ(map->cropRect, FWRect(0, 0, 4, 2));
+  List(1100)->GetItem(0)->SetSelected(true);
+  const std::int32_t depth = Undo_Depth();
+  Choose(Picture("brick.png", 8, 6));
+  Click(101);  // Replace
+  map = Maps(camera)[0];
+  EXPECT_EQ(map->imageRect, FWRect(0, 0, 8, 6));
+  EXPECT_EQ(map->cropRect, FWRect(0, 0, 8, 6)) << "the whole image follows";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  const Channel* folder = Channel_FindById(Element_GetChannels(camera), map->channelFolder);
+  ASSERT_NE(folder, nullptr);
+  FWDynamicString title;
+  ChannelNameTable().Get(folder->nameIndex, title);
+  EXPECT_NE(std::string(title.CString()).find("brick.png"), std::string::npos) << title.CString();
+
+  // A crop of part of the image keeps what of it the new image holds.
+  map->cropRect = FWRect(2, 1, 7, 5);
+  List(1100)->GetItem(0)->SetSelected(true);
+  Choose(Picture("tile.png", 4, 4));
+  Click(101);
+  map = Maps(camera)[0];
+  EXPECT_EQ(map->cropRect, FWRect(2, 1, 4, 4));
+}
+
+// The road: a map deleted through its row's menu in the camera
+// dialog, the project saved and opened again: the other map is kept and
+// the camera's maps folder holds one map's folder.
+TEST_F(TextureListsProgram, AMapDeletedFromItsRowsMenuIsGoneFromTheReopenedProject) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture("wall.png"));
+  Click(97);
+  Choose(Picture("brick.png"));
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 2u);
+  ASSERT_EQ(MapFolders(camera), 2);
+  auto* list = dynamic_cast<ListBoxPKey*>(List(1100));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Items().Count(), 2);
+  const std::int32_t kept = list->GetItem(0)->GetId();
+  // The user picks Delete (item 4) in the second row's menu.
+  std::int32_t shown = 0;
+  const MapMenuShower before = SetMapMenuShower([&](std::int32_t menu, FWPoint, FWMenuPopupPrep*) {
+    shown = menu;
+    return (menu << 16) | 4;
+  });
+  FWRect cell;
+  std::int32_t slot = 1;
+  FWViewableNode* node = nullptr;
+  // A point on the second row's text, laid out by drawing the list.
+  {
+    FWDrawContext context(CameraDialog());
+    list->Draw(&context);
+  }
+  const FWRect frame = list->GetFrame();
+  FWEvent click{};
+  for (std::int16_t v = std::int16_t(frame.top); v < frame.bottom && !node; ++v) {
+    for (std::int16_t h = std::int16_t(frame.left); h < frame.right && !node; h += 4) {
+      const FWPoint at(v, h);
+      if (list->HitTest(at, slot, cell, node) != FWOutlineView::kHitText || slot != 1) node = nullptr;
+      else click.where = list->LocalToWindow(at);
+    }
+  }
+  ASSERT_NE(node, nullptr) << "the second row's text";
+  CameraDialog()->LocalToGlobal(click.globalWhere = click.where);
+  EXPECT_TRUE(list->DoContextClick(&click));
+  SetMapMenuShower(before);
+  EXPECT_EQ(shown, kMapMenu);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  EXPECT_EQ(Atlas::ObjectNodeID(Maps(camera)[0]), kept);
+  EXPECT_EQ(MapFolders(camera), 1);
+
+  ASSERT_TRUE(SaveProject(FWStr<1>("")));
+  CloseCameraDialog();
+  Menu(5);
+  ASSERT_FALSE(Project_State().open);
+  files_.next = (scratch_ / "maps.prj").string();
+  Menu(2);
+  ASSERT_TRUE(Project_State().open);
+  camera = Element_FirstOfKind(kKindCamera);
+  ASSERT_NE(camera, nullptr);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  EXPECT_EQ(fs::path(Maps(camera)[0]->imageFile.Locator().PathString()).filename(), "wall.png");
+  EXPECT_EQ(MapFolders(camera), 1);
+}
+
+// Turning a linked environment map turns the other linked ones: a camera
+// plate through its rotation channel, a world map without channels by its
+// stored angle, which Undo gives back; an unlinked map turns nothing.
+TEST_F(TextureListsProgram, TurningALinkedEnvironmentMapTurnsTheOthersWithOrWithoutChannels) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    Choose(Picture());
+    Click(59);  // the plates' Add
+  }
+  ASSERT_EQ(Maps(camera).size(), 2u);
+  MapRecord* turned = Maps(camera)[0];
+  MapRecord* plate = Maps(camera)[1];
+  Element* world = Element_FirstOfKind(kKindWorld);
+  ASSERT_NE(world, nullptr);
+  MapRecord* sky = MapRecordCreate(world, 1, 1, 18, 3, nullptr);
+  Element_SetTextureMaps(world, Atlas::ListAppend(Element_GetTextureMaps(world), sky));
+  ASSERT_EQ(sky->placementChannels[MapChannels::kRotationY], 0) << "a map without channels";
+  const double before = ChannelList_DoubleAt(Element_GetChannels(camera),
+                                             plate->placementChannels[MapChannels::kRotationY], 0);
+
+  LinkedEnvironmentMapsSetRotation(turned, 1, 45);
+  EXPECT_EQ(sky->rotation[1], 0) << "the map itself is not linked";
+
+  for (MapRecord* m : {turned, plate, sky}) m->mapFlags |= 1u << 15;
+  const std::int32_t depth = Undo_Depth();
+  Undo_BeginStep();
+  LinkedEnvironmentMapsSetRotation(turned, 1, 45);
+  Undo_EndStep();
+  EXPECT_DOUBLE_EQ(ChannelList_DoubleAt(Element_GetChannels(camera), plate->placementChannels[MapChannels::kRotationY],
+                                        0),
+                   45);
+  EXPECT_EQ(sky->rotation[1], 45);
+  EXPECT_EQ(sky->rotation[0], 0) << "only the axis given";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  sky = static_cast<MapRecord*>(Element_GetTextureMaps(world));
+  EXPECT_EQ(sky->rotation[1], 0);
+  EXPECT_DOUBLE_EQ(ChannelList_DoubleAt(Element_GetChannels(camera), plate->placementChannels[MapChannels::kRotationY],
+                                        0),
+                   before);
+}
+
+// Switching a map off redraws the views only when they show the camera's
+// textures.
+TEST_F(TextureListsProgram, ASwitchedMapRedrawsTheViewsOnlyWhenTheyShowIt) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  const auto redraws = [] {
+    int count = 0;
+    for (ChangeMessage m; ChangeQueue_TakeNext(&m);) count += m.code == kChangeRedrawViews;
+    return count;
+  };
+  constexpr std::uint32_t kShowsTextures = 1u << 5;
+  for (bool shown : {true, false}) {
+    if (shown) Camera_Record(camera)->cameraFlags |= kShowsTextures;
+    else Camera_Record(camera)->cameraFlags &= ~kShowsTextures;
+    redraws();
+    List(1100)->ClickMark(0, FWOutlineView::kHitCheck, FWRect(), 0);
+    EXPECT_EQ(redraws() > 0, shown) << (shown ? "shown" : "not shown");
+  }
+}
+
+// The top-level chunks of bytes (big-endian sizes, no padding): each one's
+// id and, for a FORM, its type and the ids of the chunks in it.
+struct Chunk {
+  std::string id, type;
+  std::vector<std::string> inside;
+};
+std::string FourCC(const std::uint8_t* p) { return std::string(reinterpret_cast<const char*>(p), 4); }
+std::uint32_t Big32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+std::vector<Chunk> TopChunks(const std::uint8_t* bytes, std::uint32_t size) {
+  std::vector<Chunk> out;
+  for (std::uint32_t at = 0; at + 8 <= size;) {
+    const std::uint32_t length = Big32(bytes + at + 4);
+    Chunk c{FourCC(bytes + at), "", {}};
+    if (c.id == "FORM" && length >= 4) {
+      c.type = FourCC(bytes + at + 8);
+      for (std::uint32_t in = at + 12; in + 8 <= at + 8 + length;) {
+        c.inside.push_back(FourCC(bytes + in));
+        in += 8 + Big32(bytes + in + 4);
+      }
+    }
+    out.push_back(c);
+    at += 8 + length;
+  }
+  return out;
+}
+
+// A texture scrap holds one FORM 'MAPP' per map in the order they were
+// added (a role without a record gives its version alone) and reads back
+// the maps in that order with their channels; bytes cut short answer false.
+TEST_F(TextureListsProgram, ATextureScrapCarriesEachMapInTheOrderAdded) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (const char* name : {"wall.png", "brick.png", "tile.png"}) {
+    Choose(Picture(name));
+    Click(97);
+  }
+  ASSERT_EQ(Maps(camera).size(), 3u);
+  const std::vector<MapRecord*> maps = Maps(camera);
+  const double key = 30;
+  Channel_InsertKey(RotationY(maps[1]), 5, ValueTypeDouble, &key);
+  MapRecord* unstored = MapRecordCreate(camera, 4, 1, 1, 3, nullptr);
+  TextureScrap scrap;
+  for (MapRecord* m : {maps[1], maps[0], unstored, maps[2]}) scrap.AddMap(*m, Element_GetChannels(camera));
+  MapRecordFree(unstored);
+  EXPECT_EQ(scrap.GetType(), Atlas::MakeFourCC("TEX%"));
+  const void* data = nullptr;
+  std::uint32_t size = 0;
+  scrap.GetData(&data, &size);
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  const std::vector<Chunk> chunks = TopChunks(bytes, size);
+  ASSERT_EQ(chunks.size(), 4u);
+  for (const Chunk& c : chunks) EXPECT_EQ(c.type, "MAPP");
+  EXPECT_EQ(chunks[2].inside, (std::vector<std::string>{"vers"})) << "a role without a record or a folder";
+  EXPECT_EQ(chunks[0].inside.at(1), "FORM");
+
+  Atlas::ObjectNode* read = nullptr;
+  Channel* channels = nullptr;
+  ASSERT_TRUE(TextureScrapReader(bytes, size).Read(&read, &channels));
+  std::vector<std::string> files;
+  for (Atlas::ObjectNode* n = read; n; n = n->next)
+    files.push_back(fs::path(static_cast<MapRecord*>(n)->imageFile.Locator().PathString()).filename());
+  EXPECT_EQ(files, (std::vector<std::string>{"brick.png", "wall.png", "tile.png"}));
+  const MapRecord* brick = static_cast<MapRecord*>(read);
+  const Channel* rotation = Channel_FindById(channels, brick->placementChannels[MapChannels::kRotationY]);
+  ASSERT_NE(rotation, nullptr) << "the channels came along";
+  EXPECT_EQ(Channel_MainKeyCount(const_cast<Channel*>(rotation)), Channel_MainKeyCount(RotationY(maps[1])));
+  MapRecordListFree(read);
+  ChannelList_Free(channels);
+
+  read = nullptr;
+  channels = nullptr;
+  EXPECT_FALSE(TextureScrapReader(bytes, size - 6).Read(&read, &channels));
+  std::int32_t kept = 0;
+  for (Atlas::ObjectNode* n = read; n; n = n->next) ++kept;
+  EXPECT_EQ(kept, 2) << "the maps before the cut stay";
+  MapRecordListFree(read);
+  ChannelList_Free(channels);
+  EXPECT_FALSE(TextureScrapReader(nullptr, 0).Read(&read, &channels));
+}
+
+// What the material dialog builds: fifteen slot lists made one after the
+// other in one dialog, each a keyed list with its own descriptor and the
+// dialog's one drop target, which learns the list each drop landed on.
+TEST_F(TextureListsProgram, FifteenSlotListsShareTheDialogsDropAndKnowTheirOwnIds) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  auto* dialog = new FWModalDialog;
+  ASSERT_TRUE(dialog->CreateInRect(nullptr, FWRect(0, 0, 800, 600)));
+  dialog->Show();
+  auto* panel = new FWView;
+  dialog->ViewMngr().GetViewTree()->AddLastChild(panel);
+  constexpr std::int32_t kSlots = 15;
+  for (std::int32_t i = 0; i < kSlots; ++i) {
+    auto* placeholder = new FWView;
+    placeholder->SetItemId(200 + i);
+    placeholder->SetFrame(FWRect(10 + 50 * (i % 5), 10 + 150 * (i / 5), 55 + 50 * (i % 5), 150 + 150 * (i / 5)));
+    panel->AddLastChild(placeholder);
+  }
+  struct SlotDrop : CTextureDrop {
+    using CTextureDrop::CTextureDrop;
+    void AddMaps(Atlas::ObjectNode* maps, Channel*, std::int32_t list) override {
+      for (Atlas::ObjectNode* m = maps; m; m = m->next) landed.push_back(list);
+    }
+    std::vector<std::int32_t> landed;
+  };
+  Element* shown = camera;
+  SlotDrop drop(dialog, &shown);
+  MapListServices* lists = MapLists::Get();
+  ASSERT_NE(lists, nullptr);
+  for (std::int32_t i = 0; i < kSlots; ++i)
+    lists->TextureListCreate(dialog, &shown, MapListSetup{300 + i, 200 + i, 400 + i, 500 + i, 600 + i}, &drop);
+  for (std::int32_t i = 0; i < kSlots; ++i) {
+    auto* list = dynamic_cast<ListBoxPKey*>(dialog->ViewMngr().FindViewById(300 + i));
+    ASSERT_NE(list, nullptr) << "slot " << i;
+    EXPECT_EQ(list->Descriptor().replaceButton, 500 + i);
+    EXPECT_EQ(list->Descriptor().deleteButton, 600 + i);
+    EXPECT_EQ(list->GetFrame(), dialog->ViewMngr().FindViewById(200 + i)->GetFrame());
+    EXPECT_EQ(list->GetDropHandler(), &drop);
+  }
+  lists->TextureListCreate(dialog, &shown, MapListSetup{300, 201, 0, 0, 0}, &drop);
+  std::int32_t withFirstId = 0;
+  for (FWView* v = panel->FirstChild(); v; v = v->NextPeer()) withFirstId += v->GetItemId() == 300;
+  EXPECT_EQ(withFirstId, 1) << "a list id is made once";
+
+  FWDragBundle bundle;
+  auto* scrap = new TextureScrap;
+  scrap->AddMap(*Maps(camera)[0], Element_GetChannels(camera));
+  bundle.AddScrap(scrap);
+  for (std::int32_t id : {307, 314})
+    drop.Drop(&bundle, FWFindControl<ListBox>(dialog, id));
+  EXPECT_EQ(drop.landed, (std::vector<std::int32_t>{307, 314}));
+  delete dialog;
 }
 
 }  // namespace

@@ -74,6 +74,10 @@ class Popups : public MapPopupServices {
  public:
   void TextureDialog_OpenForMap(MapRecord* map) override { calls.push_back({1, map}); }
   void MapRecordOpenShaderSettings(MapRecord* map) override { calls.push_back({2, map}); }
+  bool TextureDialog_IsCurrentMap(const MapRecord*) override { return false; }
+  void TextureDialog_Refresh() override {}
+  void TextureDialog_RequestImageReload() override {}
+  bool MapRecordAffectsViews(const MapRecord*) override { return true; }
   struct Call {
     int what;
     MapRecord* map;
