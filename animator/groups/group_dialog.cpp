@@ -24,6 +24,7 @@
 #include "animator/scene/selection.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "base/number_format.h"
 #include "base/string_lists.h"
 #include "base/ticks.h"
@@ -239,6 +240,7 @@ bool GroupDialogStartup() {
   try {
     TheDialog() = new DFWDialogGroup;
     SceneViewer_Register(kViewerGroupDialog, &viewer);
+    ElementDialogEdit_Install(&GroupDialogEditTarget());
   } catch (...) {
     TheDialog() = nullptr;
   }
@@ -246,6 +248,7 @@ bool GroupDialogStartup() {
 }
 
 void GroupDialogShutdown() {
+  ElementDialogEdit_Remove(&GroupDialogEditTarget());
   SceneViewer_Register(kViewerGroupDialog, nullptr);
   delete TheDialog();
   TheDialog() = nullptr;

@@ -96,3 +96,7 @@ bool GroupRestoreSurfaceRecord(Element* group, const std::vector<std::uint8_t>& 
 
 // The editor slot the program's editor door opens groups through.
 void GroupDialog_Install();
+
+// The dialog as the Edit menu reaches it, installed while the dialog exists.
+class ElementDialogEdit;
+ElementDialogEdit& GroupDialogEditTarget();

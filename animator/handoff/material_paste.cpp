@@ -51,10 +51,14 @@ struct Payload {
 class MaterialReader final : public MaterialPasteServices {
  public:
   bool SelectionPaste_Read(const ClipboardSnapshot& data) override {
+    maps_ = MaterialMapsPaste::kReplace;
     return read_.Take(data, [&](const std::uint8_t* bytes, std::uint32_t size) {
       return MaterialFromBytes(bytes, size, record_, &read_.channels, &read_.maps, Resolve);
     });
   }
+
+  bool MaterialPaste_CarriesMaps() override { return read_.result == MaterialReadResult::kRead && read_.maps; }
+  void MaterialPaste_TakeMaps(MaterialMapsPaste how) override { maps_ = how; }
 
   void SelectionPaste_Apply(Element* element, std::int32_t) override {
     if (!Surface_IsOwner(element) || read_.result == MaterialReadResult::kFailed) return;
@@ -62,8 +66,8 @@ class MaterialReader final : public MaterialPasteServices {
     CopySurfaceChannels(read_.channels, element, kCopyCurves);
     // Maps whose images were not found were dropped from the payload: the
     // element keeps its own then.
-    if (read_.result != MaterialReadResult::kRead) return;
-    MapRecordListRemoveUnlocked(element);
+    if (read_.result != MaterialReadResult::kRead || maps_ == MaterialMapsPaste::kLeaveOut) return;
+    if (maps_ == MaterialMapsPaste::kReplace) MapRecordListRemoveUnlocked(element);
     ApplyMapListToElement(element, read_.maps, read_.channels, 0, 0, 0);
   }
 
@@ -72,6 +76,7 @@ class MaterialReader final : public MaterialPasteServices {
  private:
   MaterialRecord record_{};
   Payload read_;
+  MaterialMapsPaste maps_ = MaterialMapsPaste::kReplace;
 };
 
 class MapsReader final : public TextureMapPasteServices {

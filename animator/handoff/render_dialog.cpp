@@ -13,6 +13,7 @@
 #include "animator/dialogs/view_option_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/handoff/film_formats.h"
+#include "animator/handoff/layer_sets.h"
 #include "animator/handoff/network_render_settings.h"
 #include "animator/handoff/render_dialog_rules.h"
 #include "animator/handoff/render_range_services.h"
@@ -570,10 +571,52 @@ void DFWDialogRender::FrameRateChosen() {
 // Module operations
 
 namespace {
-// Its typed fields take the Edit commands; layer shader sets are not copied
-// yet, so it names no paste of its own.
-TextFieldDialogEdit& Edit() {
-  static TextFieldDialogEdit edit(kRenderDialogId, [] { return static_cast<FWWindow*>(RenderDialog()); });
+// Its typed fields take the Edit commands; while its shader list has the
+// focus, Copy and Paste take the current set's layer shaders ('LSHD').
+class RenderDialogEdit final : public ElementDialogEdit {
+ public:
+  FWWindow* DialogEdit_Window() override { return RenderDialog(); }
+  std::int32_t DialogEdit_Kind() override { return kRenderDialogId; }
+
+  CopyChoice DialogEdit_CopyChoice(FWDynamicString& label) override {
+    if (!ShaderListFocused()) return CopyChoice::kNoChoice;
+    const LayerSet* set = ProjectLayerSets().CurrentSet();
+    if (!set || !set->HasSelectedShader()) return CopyChoice::kNothingToCopy;
+    label.SetFromStringList(kEditLabels, kLabelCopyShaders);
+    return CopyChoice::kCopies;
+  }
+  void DialogEdit_Copy() override { LayerShadersCopy(kLayerShaderKind); }
+
+  bool DialogEdit_PasteLabel(Atlas::FourCC type, FWDynamicString& label) override {
+    if (type != kLayerShaderKind || !ShaderListFocused() || !ProjectLayerSets().CurrentSet()) return false;
+    label.SetFromStringList(kEditLabels, kLabelPasteShaders);
+    return true;
+  }
+  void DialogEdit_Paste(const ClipboardSnapshot& data) override {
+    if (data.type != kLayerShaderKind) return;
+    Undo_BeginStep();
+    try {
+      LayerShadersPaste(kLayerShaderKind);
+    } catch (...) {
+      Undo_EndStep();
+      throw;
+    }
+    Undo_EndStep();
+    if (RenderDialog()) RenderDialog()->LoadLayerSets();
+  }
+
+ private:
+  static constexpr Atlas::FourCC kLayerShaderKind = Atlas::MakeFourCC("LSHD");
+  static constexpr std::int16_t kEditLabels = 25202, kLabelCopyShaders = 38, kLabelPasteShaders = 39;
+  static bool ShaderListFocused() {
+    DFWDialogRender* d = RenderDialog();
+    ListBox* list = d ? d->ShaderList() : nullptr;
+    return list && list->IsVisible() && d->ViewMngr().GetFocusView() == list;
+  }
+};
+
+RenderDialogEdit& Edit() {
+  static RenderDialogEdit edit;
   return edit;
 }
 }  // namespace

@@ -45,6 +45,7 @@ constexpr std::int16_t kEditLabels = 25202;
 constexpr std::int16_t kStatusList = 25107, kSelectionPasteStatus = 7;
 constexpr std::int16_t kPhaseList = 25109, kUnitList = 25108, kElementUnit = 7;
 constexpr std::int16_t kMapNames = 25510;
+constexpr std::int16_t kQuestionList = 25103, kPastedMapsQuestion = 19;
 constexpr std::int16_t kLabelCut = 1;
 constexpr std::int16_t kLabelCopy = 2;
 constexpr std::int16_t kLabelPaste = 3;
@@ -343,6 +344,23 @@ void DamagedPasteAlert() {
   ShowAlert(kAlertNote, text);
 }
 
+// A material that carries maps asks whether they replace the maps there,
+// join them or stay out; where no one can be asked they replace them.
+void AskWhatPastedMapsDo(MaterialPasteServices* reader) {
+  if (!reader->MaterialPaste_CarriesMaps()) return;
+  MaterialMapsPaste how = MaterialMapsPaste::kReplace;
+  if (UserFeedbackServices* ask = UserFeedback::Get()) {
+    FWDynamicString question;
+    question.SetFromStringList(kQuestionList, kPastedMapsQuestion);
+    switch (ask->AskThreeWay(question)) {
+      case kAnswerFirst: how = MaterialMapsPaste::kReplace; break;
+      case kAnswerSecond: how = MaterialMapsPaste::kJoin; break;
+      case kAnswerCancel: how = MaterialMapsPaste::kLeaveOut; break;
+    }
+  }
+  reader->MaterialPaste_TakeMaps(how);
+}
+
 // Reads the whole payload first: a short or damaged one changes nothing.
 // Then, in one undo step, hands what was read to `apply`.
 template <typename Apply>
@@ -355,6 +373,8 @@ bool ReadAndApply(SelectionPasteServices* reader, const ClipboardSnapshot& data,
     SelectionPasteServices* reader;
     ~Done() { reader->SelectionPaste_Done(); }
   } done{reader};
+  if (MaterialPasteServices* material = MaterialPaste::Get(); material && reader == material)
+    AskWhatPastedMapsDo(material);
   SceneUndoStep step;
   apply();
   return true;
@@ -602,6 +622,12 @@ bool ElementDialogEdit_PasteMaps(const ClipboardSnapshot& data, Element* element
   SelectionPasteServices* reader = TextureMapPaste::Get();
   if (!reader || !element) return false;
   return ReadAndApply(reader, data, [&] { reader->SelectionPaste_Apply(element, slotGroup); });
+}
+
+bool ElementDialogEdit_PasteMaterial(const ClipboardSnapshot& data, Element* element) {
+  SelectionPasteServices* reader = MaterialPaste::Get();
+  if (!reader || !element) return false;
+  return ReadAndApply(reader, data, [&] { reader->SelectionPaste_Apply(element, kSurfaceMapGroup); });
 }
 
 ElementDialogEdit::CopyChoice MapListDialogEdit::DialogEdit_CopyChoice(FWDynamicString& label) {

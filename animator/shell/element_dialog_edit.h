@@ -63,6 +63,9 @@ FWDynamicString ElementDialogEdit_MapsLabel(std::int16_t slotName);
 // read whole first by the same reader as the selection's paste: a refused
 // payload changes nothing and says so.  False when nothing was pasted.
 bool ElementDialogEdit_PasteMaps(const ClipboardSnapshot& data, Element* element, std::int32_t slotGroup);
+// A material ('TWMA') pasted onto the dialog's element the same way, with
+// the question of what its maps do.
+bool ElementDialogEdit_PasteMaterial(const ClipboardSnapshot& data, Element* element);
 
 // A dialog whose Edit target is only its focused text field.
 class TextFieldDialogEdit : public ElementDialogEdit {

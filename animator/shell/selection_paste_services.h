@@ -23,7 +23,16 @@ class SelectionPasteServices {
   virtual void SelectionPaste_Done() = 0;
 };
 
-class MaterialPasteServices : public SelectionPasteServices {};
+// What a pasted material's maps do to the maps an element has.
+enum class MaterialMapsPaste { kReplace, kJoin, kLeaveOut };
+
+class MaterialPasteServices : public SelectionPasteServices {
+ public:
+  // After a read: whether the payload carries maps besides the surface.
+  virtual bool MaterialPaste_CarriesMaps() { return false; }
+  // How the applications after this read take those maps.
+  virtual void MaterialPaste_TakeMaps(MaterialMapsPaste how) { (void)how; }
+};
 class TextureMapPasteServices : public SelectionPasteServices {};
 class CameraSettingsPasteServices : public SelectionPasteServices {};
 

@@ -71,6 +71,19 @@
 #include "framework/view.h"
 #include "framework/view_manager.h"
 #include "framework/window_system.h"
+#include "animator/files/material_clipboard.h"
+#include "animator/files/material_files.h"
+#include "animator/files/surface_record.h"
+#include "animator/shell/element_dialog_edit.h"
+#include "animator/shell/file_menu.h"
+#include "animator/shell/menu_dispatch.h"
+#include "animator/shell/menu_state_services.h"
+#include "animator/shell/preferences_commands.h"
+#include "animator/shell/selection_paste_services.h"
+#include "animator/shell/tests/menu_test_support.h"
+#include "framework/controls/control_access.h"
+#include "framework/op_menu.h"
+#include "framework/program_clipboard.h"
 
 namespace {
 
@@ -403,6 +416,102 @@ TEST_F(GroupCopyTest, AGroupWithoutAMaterialLinkGivesItsOwnMaterialNotModeZero) 
   source->materialLinkMode = 1;
   GroupCopySetting(source, linked, 58);
   EXPECT_EQ(linked->materialLinkMode, 1);
+}
+
+// The Edit menu with the group dialog in front: Copy takes the shown
+// group's material, Paste gives it the clipboard's material, and a focused
+// text field keeps its own Cut and Copy.
+constexpr std::int16_t kCut = 3, kCopy = 4, kPaste = 5;
+constexpr Atlas::FourCC kMaterialType = Atlas::MakeFourCC("TWMA");
+
+class MaterialReader : public MaterialPasteServices {
+ public:
+  bool SelectionPaste_Read(const ClipboardSnapshot& data) override { return read = data.length, true; }
+  void SelectionPaste_Apply(Element* element, std::int32_t) override {
+    applied.push_back(element);
+    recording = Undo_IsRecording();
+  }
+  void SelectionPaste_Done() override {}
+  std::uint32_t read = 0;
+  std::vector<Element*> applied;
+  bool recording = false;  // inside an undo step
+};
+
+// The group dialog with the program's menu bar on top, a material reader
+// standing in for the clipboard's.
+class GroupDialogEditMenu : public GroupDialogTest {
+ protected:
+  void SetUp() override {
+    GroupDialogTest::SetUp();
+    MenuState::Install(&state_);
+    FileMenu_Install();
+    ASSERT_TRUE(App_InstallMenus());
+    PreferencesMenu_Install();
+    MaterialPaste::Install(&reader_);
+    ClearClipboard();
+  }
+  void TearDown() override {
+    ClearClipboard();
+    MaterialPaste::Install(nullptr);
+    MenuState::Install(nullptr);
+    App_ResetMenuDispatch();
+    GroupDialogTest::TearDown();
+  }
+  Element* ShownInFront() {
+    GroupElement* g = Shown();
+    D()->Show();
+    D()->BringToFront();
+    return g;
+  }
+  static std::string TextOf(std::int16_t item) {
+    FWUserOp* op = shell_test::UpdatedItem(kMenuEdit, item);
+    return op ? std::string(op->Text().CString()) : "(no item)";
+  }
+
+  shell_test::MenuStateDouble state_;
+  MaterialReader reader_;
+};
+
+TEST_F(GroupDialogEditMenu, CopyAndPasteTakeTheShownGroupsMaterial) {
+  EXPECT_EQ(ElementDialogEdit_Front(), nullptr) << "the hidden dialog takes nothing";
+  Element* group = ShownInFront();
+  ASSERT_NE(ElementDialogEdit_Front(), nullptr);
+  EXPECT_EQ(ElementDialogEdit_Front()->DialogEdit_Kind(), 402);
+
+  EXPECT_EQ(TextOf(kCopy), "Copy Material");
+  ASSERT_TRUE(shell_test::RunIfEnabled(kMenuEdit, kCopy));
+  const ClipboardSnapshot copied = ClipboardData(kMaterialType);
+  ASSERT_GT(copied.length, 0u);
+  MaterialRecord record;
+  Channel* channels = nullptr;
+  Atlas::ObjectNode* maps = nullptr;
+  EXPECT_NE(MaterialFromBytes(copied.bytes.get(), copied.length, record, &channels, &maps),
+            MaterialReadResult::kFailed)
+      << "the copy is a material the paste reads";
+  ChannelList_Free(channels);
+
+  // The clipboard's material goes to the shown group, in one undo step.
+  EXPECT_EQ(TextOf(kPaste), "Paste Material");
+  ASSERT_TRUE(shell_test::RunIfEnabled(kMenuEdit, kPaste));
+  EXPECT_EQ(reader_.applied, std::vector<Element*>{group});
+  EXPECT_EQ(reader_.read, copied.length);
+  EXPECT_TRUE(reader_.recording);
+}
+
+TEST_F(GroupDialogEditMenu, AFocusedFieldKeepsItsTextCommands) {
+  ShownInFront();
+  auto* field = FWFindControl<EditText>(D(), 10);
+  ASSERT_NE(field, nullptr);
+  D()->ViewMngr().SetFocusView(field);
+  field->SetTextC("2.5");
+  field->SetSelection(0, 3);
+  EXPECT_EQ(TextOf(kCopy), "Copy Text");
+  ASSERT_TRUE(shell_test::RunIfEnabled(kMenuEdit, kCut));
+  FWDynamicString left;
+  field->GetText(left);
+  EXPECT_STREQ(left.CString(), "");
+  EXPECT_FALSE(ClipboardHasType(kMaterialType));
+  EXPECT_EQ(TextOf(kPaste), "Paste Text");
 }
 
 }  // namespace

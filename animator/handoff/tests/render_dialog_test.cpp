@@ -59,6 +59,7 @@
 #include "animator/shell/preferences_commands.h"
 #include "animator/shell/tests/menu_test_support.h"
 #include "framework/op_menu.h"
+#include "framework/clipboard_services.h"
 #include "framework/program_clipboard.h"
 #include "project_chunks_double.h"
 #include "render_command_fixture.h"
@@ -222,6 +223,15 @@ class RenderDialogTest : public RenderCommandsTest {
       list.sets[1].shaders.push_back(shader);
     }
     RenderDialogRefresh();
+  }
+  // The three sets, "Trees" current with its shader "Ink.shl" selected.
+  void ThreeSetsWithInkCurrent() {
+    ThreeSets();
+    SelectSetRows({1});
+    std::int32_t row = 0;
+    for (ListNode<ListBoxItem>* n = D()->ShaderList()->Items().Head(); n; n = n->next, ++row)
+      n->item->SetSelected(row == 1);
+    Click(1096);
   }
 
   FWHeadlessWindowSystem* ws = nullptr;
@@ -721,12 +731,7 @@ class ShaderDialogDouble : public ShaderDialogServices {
 TEST_F(RenderDialogTest, AShaderRowsDoubleClickEditsTheCurrentShadersParametersInOneUndoStep) {
   ShaderDialogDouble dialog;
   ShaderDialogs::Install(&dialog);
-  ThreeSets();
-  SelectSetRows({1});
-  std::int32_t row = 0;
-  for (ListNode<ListBoxItem>* n = D()->ShaderList()->Items().Head(); n; n = n->next, ++row)
-    n->item->SetSelected(row == 1);
-  Click(1096);
+  ThreeSetsWithInkCurrent();
   const auto ink = [] { return ProjectLayerSets().sets[1].shaders[1].parameters; };
   const std::int32_t depth = Undo_Depth();
 
@@ -913,19 +918,34 @@ TEST_F(RenderDialogTest, PanoramasRenderOnlyTheCurrentFrameAsAMovieHere) {
   }
 }
 
-// The Edit menu with the dialog in front: its focused field takes Cut and
-// Copy; the dialog names no paste of layer shaders, so they are not offered.
-TEST_F(RenderDialogTest, TheEditMenuReachesTheFocusedField) {
-  shell_test::MenuStateDouble state;
-  MenuState::Install(&state);
-  FileMenu_Install();
-  ASSERT_TRUE(App_InstallMenus());
-  PreferencesMenu_Install();
-  ClearClipboard();
-  auto text = [](std::int16_t item) {
+// The program's menu bar over the dialog while it lives, with an empty
+// clipboard; Text is an Edit item's updated text.
+struct EditMenu {
+  EditMenu() {
+    MenuState::Install(&state);
+    FileMenu_Install();
+    EXPECT_TRUE(App_InstallMenus());
+    PreferencesMenu_Install();
+    ClearClipboard();
+  }
+  ~EditMenu() {
+    ClearClipboard();
+    MenuState::Install(nullptr);
+    App_ResetMenuDispatch();
+  }
+  static std::string Text(std::int16_t item) {
     FWUserOp* op = shell_test::UpdatedItem(kMenuEdit, item);
     return op ? std::string(op->Text().CString()) : "(no item)";
-  };
+  }
+  shell_test::MenuStateDouble state;
+};
+
+// The Edit menu with the dialog in front: its focused field takes Cut and
+// Copy, and Paste takes text over layer shaders, which need the shader list.
+TEST_F(RenderDialogTest, TheEditMenuReachesTheFocusedField) {
+  EditMenu menus;
+  if (HasFatalFailure()) return;
+  const auto text = EditMenu::Text;
   D()->Show();
   D()->BringToFront();
   auto* field = FWFindControl<EditText>(D(), 35);
@@ -943,9 +963,36 @@ TEST_F(RenderDialogTest, TheEditMenuReachesTheFocusedField) {
   PutClipboardData(Atlas::MakeFourCC("LSHD"), bytes, sizeof bytes);
   EXPECT_EQ(text(5), "Paste Text");  // the cut text, not the layer shaders
 
-  ClearClipboard();
-  MenuState::Install(nullptr);
-  App_ResetMenuDispatch();
+}
+
+// With its shader list focused the dialog copies the current set's selected
+// shaders and pastes them into the current set, one undo step.
+TEST_F(RenderDialogTest, TheEditMenuCopiesAndPastesLayerShadersWhileTheShaderListHasTheFocus) {
+  FWInstallProgramClipboard();
+  EditMenu menus;
+  if (HasFatalFailure()) return;
+  const auto text = EditMenu::Text;
+  D()->Show();
+  D()->BringToFront();
+  ThreeSetsWithInkCurrent();
+  D()->ViewMngr().SetFocusView(D()->ShaderList());
+  EXPECT_EQ(text(4), "Copy Layer Shaders");
+  ASSERT_TRUE(shell_test::RunIfEnabled(kMenuEdit, 4));
+  ASSERT_TRUE(ClipboardHasType(Atlas::MakeFourCC("LSHD")));
+
+  SelectSetRows({2});
+  D()->ViewMngr().SetFocusView(D()->ShaderList());
+  EXPECT_FALSE(shell_test::ItemEnabled(kMenuEdit, 4)) << "Rocks has no selected shader";
+  EXPECT_EQ(text(5), "Paste Layer Shaders");
+  const std::int32_t depth = Undo_Depth();
+  ASSERT_TRUE(shell_test::RunIfEnabled(kMenuEdit, 5));
+  EXPECT_EQ(Rows(D()->ShaderList()), (std::vector<std::string>{"Ink.shl"}));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  DeliverNotices();
+  EXPECT_TRUE(ProjectLayerSets().sets[2].shaders.empty());
+
+  Clipboard::Install(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // clipboard paste onto other elements, their images looked for first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -225,6 +227,59 @@ TEST_F(MaterialInProgram, APastedMaterialWhoseMapImageIsMissingKeepsTheTargetsMa
   EXPECT_EQ(ImageOf(maps[0]), (folder_ / "found.png").string());
   EXPECT_EQ(maps[0]->owner, target);
   EXPECT_NE(maps[0]->channelFolder, 0);
+}
+
+// The answer to the question of a pasted material's maps: they replace the
+// target's unlocked maps, join them, or stay out while the surface comes.
+TEST_F(MaterialInProgram, APastedMaterialsMapsReplaceJoinOrLeaveTheTargetsMaps) {
+  Png(folder_ / "bark.png");
+  Png(folder_ / "moss.png");
+  Png(folder_ / "found.png");
+  Element* source = NewMaterial();
+  SetColour(source, 2010, 255, 0, 0);
+  AddMap(source, 5, folder_ / "found.png");
+  CopyMaterial(source);
+  auto* reader = static_cast<MaterialPasteServices*>(MaterialPaste::Get());
+  ASSERT_NE(reader, nullptr);
+  const struct {
+    MaterialMapsPaste how;
+    std::vector<std::string> images;
+  } cases[] = {
+      {MaterialMapsPaste::kReplace, {(folder_ / "found.png").string()}},
+      {MaterialMapsPaste::kJoin,
+       {(folder_ / "bark.png").string(), (folder_ / "moss.png").string(), (folder_ / "found.png").string()}},
+      {MaterialMapsPaste::kLeaveOut, {(folder_ / "bark.png").string(), (folder_ / "moss.png").string()}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.how));
+    Element* target = Cube(("target" + std::to_string(++n) + ".fact").c_str());
+    ASSERT_NE(target, nullptr);
+    AddMap(target, 5, folder_ / "bark.png");
+    AddMap(target, 6, folder_ / "moss.png");
+    ASSERT_TRUE(reader->SelectionPaste_Read(ClipboardData(kMaterialClipType)));
+    EXPECT_TRUE(reader->MaterialPaste_CarriesMaps());
+    reader->MaterialPaste_TakeMaps(c.how);
+    {
+      SceneUndoStep step;
+      reader->SelectionPaste_Apply(target, 0);
+    }
+    reader->SelectionPaste_Done();
+    EXPECT_EQ(Colour(target), (std::vector<int>{255, 0, 0}));
+    std::vector<std::string> images;
+    for (MapRecord* map : MapsOf(target)) images.push_back(ImageOf(map));
+    std::sort(images.begin(), images.end());
+    std::vector<std::string> expected = c.images;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(images, expected);
+  }
+
+  // A material without maps carries none to ask about.
+  Element* plain = NewMaterial();
+  CopyMaterial(plain);
+  ASSERT_TRUE(reader->SelectionPaste_Read(ClipboardData(kMaterialClipType)));
+  EXPECT_FALSE(reader->MaterialPaste_CarriesMaps());
+  reader->SelectionPaste_Done();
 }
 
 TEST_F(MaterialInProgram, CopiedTextureMapsPasteOntoAnotherElementAndDamagedOnesAreRefused) {

@@ -121,6 +121,16 @@ class ReaderDouble : public Services {
   int done = 0;
 };
 
+// A material reader whose payload carries maps, recording what it was told
+// to do with them.
+class MaterialWithMaps : public ReaderDouble<MaterialPasteServices> {
+ public:
+  bool MaterialPaste_CarriesMaps() override { return carriesMaps; }
+  void MaterialPaste_TakeMaps(MaterialMapsPaste how) override { told.push_back(how); }
+  bool carriesMaps = true;
+  std::vector<MaterialMapsPaste> told;
+};
+
 class EditRouting : public shell_test::ProjectTest {
  protected:
   void SetUp() override {
@@ -431,6 +441,61 @@ TEST_F(EditRouting, TheCancelKeyStopsAPasteOntoTheSelectionBetweenTwoElements) {
   material.applied.clear();
   ASSERT_TRUE(Run(kEditItemPaste));
   EXPECT_EQ(material.applied.size(), 3u) << "without the key every selected taker has it";
+}
+
+// A pasted material carrying maps asks, once for the whole selection and
+// before anything changes, whether they replace the maps there, join them
+// or stay out; one without maps asks nothing.  The element dialog's paste
+// asks the same.
+TEST_F(EditRouting, APastedMaterialWithMapsAsksWhatTheyDo) {
+  MaterialWithMaps material;
+  MaterialPaste::Install(&material);
+  Selected(kKindGroup);
+  Selected(kKindGroup);
+  views.front = 1;
+  Put(kMaterialType);
+  const struct {
+    ThreeWayAnswer answer;
+    MaterialMapsPaste how;
+  } cases[] = {{kAnswerFirst, MaterialMapsPaste::kReplace},
+               {kAnswerSecond, MaterialMapsPaste::kJoin},
+               {kAnswerCancel, MaterialMapsPaste::kLeaveOut}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.answer));
+    alerts.questions.clear();
+    material.told.clear();
+    material.applied.clear();
+    alerts.answer = c.answer;
+    const int steps = undo_.steps;
+    ASSERT_TRUE(Run(kEditItemPaste));
+    EXPECT_EQ(alerts.questions, std::vector<std::string>{AlertText(25103, 19)});
+    EXPECT_EQ(material.told, std::vector<MaterialMapsPaste>{c.how});
+    EXPECT_EQ(material.applied.size(), 2u) << "the surface is pasted whatever the answer";
+    EXPECT_EQ(undo_.steps, steps + 1);
+  }
+
+  material.carriesMaps = false;
+  alerts.questions.clear();
+  material.told.clear();
+  ASSERT_TRUE(Run(kEditItemPaste));
+  EXPECT_TRUE(alerts.questions.empty());
+  EXPECT_TRUE(material.told.empty());
+
+  // A refused payload asks nothing either.
+  material.carriesMaps = true;
+  material.accepts = false;
+  ASSERT_TRUE(Run(kEditItemPaste));
+  EXPECT_TRUE(alerts.questions.empty());
+
+  material.accepts = true;
+  Element* shown = Added(kKindGroup);
+  ClipboardSnapshot data = ClipboardData(kMaterialType);
+  alerts.answer = kAnswerSecond;
+  material.applied.clear();
+  ASSERT_TRUE(ElementDialogEdit_PasteMaterial(data, shown));
+  EXPECT_EQ(alerts.questions.size(), 1u);
+  EXPECT_EQ(material.told, std::vector<MaterialMapsPaste>{MaterialMapsPaste::kJoin});
+  EXPECT_EQ(material.applied, (std::vector<std::pair<Element*, std::int32_t>>{{shown, 0}}));
 }
 
 TEST_F(EditRouting, DisabledItemsShowTheirDefaultTextAndUndoItsOwn) {

@@ -270,18 +270,8 @@ TEST(MenusOnDisplay, FindSelectsTheElementOfTheTypedNameAlone) {
     return !program.Running() || !question.empty();
   })) << program.State();
   ASSERT_FALSE(question.empty()) << program.State();
-  // Keys that reach a question still setting itself up may be lost: the
-  // name is typed again, over what came, while the question stays.
-  const std::string type =
-      "DISPLAY=" + std::string(TestDisplay()) + " xdotool type --window " + question + " 'Light 1' 2>/dev/null";
-  std::string erase = "End";
-  for (int i = 0; i < 16; ++i) erase += " BackSpace";
-  int round = 0;
-  ASSERT_TRUE(Eventually([&] {
-    if (!PlacedWindow(question).viewable) return true;
-    if (round++ % 100 == 0 && SendKeys(question, erase) && std::system(type.c_str()) == 0) SendKeys(question, "Return");
-    return false;
-  })) << "the question stays";
+  ASSERT_TRUE(TypeAndReturnWhile(question, "Light 1", 16, [&] { return PlacedWindow(question).viewable; }))
+      << "the question stays";
   EXPECT_TRUE(SendKeysUntil(top, "ctrl+e", [&] { return !program.Running() || shown("^Light 1$"); }))
       << program.State();
   EXPECT_FALSE(shown("^Camera 1$")) << "only the element found is selected";

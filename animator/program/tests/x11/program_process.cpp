@@ -188,6 +188,14 @@ bool SendKeys(const std::string& window, const std::string& keys) {
   return std::system(command.c_str()) == 0;
 }
 
+bool TypeAndReturn(const std::string& window, const std::string& text, int erase) {
+  std::string keys = "End";
+  for (int i = 0; i < erase; ++i) keys += " BackSpace";
+  const std::string type = "DISPLAY=" + std::string(TestDisplay()) + " xdotool type --window " + window + " '" +
+                           text + "' 2>/dev/null";
+  return SendKeys(window, keys) && std::system(type.c_str()) == 0 && SendKeys(window, "Return");
+}
+
 bool ClickAt(const std::string& window, int h, int v) {
   const std::string command = "DISPLAY=" + std::string(TestDisplay()) + " xdotool mousemove --window " + window +
                               " " + std::to_string(h) + " " + std::to_string(v) + " click 1 2>/dev/null";

@@ -125,6 +125,21 @@ bool SendKeysUntil(const std::string& window, const std::string& keys, Done done
   });
 }
 
+// Types `text` into the window's focused field over what it holds (`erase`
+// backspaces from its end), then Return, again every 5 seconds while
+// `shown` holds: keys that reach a dialog still setting itself up may be
+// lost.  False when the window stayed.
+bool TypeAndReturn(const std::string& window, const std::string& text, int erase);
+template <class Shown>
+bool TypeAndReturnWhile(const std::string& window, const std::string& text, int erase, Shown shown) {
+  int round = 0;
+  return Eventually([&] {
+    if (!shown()) return true;
+    if (round++ % 100 == 0) TypeAndReturn(window, text, erase);
+    return false;
+  });
+}
+
 // The colours the display shows along a row of the window, "R,G,B" each,
 // from h for `width` pixels; PixelAt the one at a point (empty when none).
 std::vector<std::string> PixelsOfRow(const std::string& window, int h, int v, int width);
