@@ -232,6 +232,41 @@ void ShaderItemPreviewFinish(ShaderBrowserItem& item) {
   item.renderer->RenderAll();
 }
 
+void ShaderItemPreviewMove(ShaderBrowserItem& item, std::int32_t dh, std::int32_t dv) {
+  if (!item.renderer) return;
+  item.live = true;
+  item.renderer->Pan(dh, dv);
+}
+
+void ShaderItemDragPreview(ShaderBrowserItem& item, FWPoint press, const FWRect& cell,
+                           const std::function<FWPoint()>& mouse, const std::function<bool()>& buttonDown,
+                           const std::function<void()>& draw) {
+  if (!item.renderer || cell.Width() <= 0 || cell.Height() <= 0) return;
+  const FWRect preview = ShaderItemPreviewRect(item);
+  // The travel shown so far, in preview pixels: each move pans by the rest.
+  std::int32_t shownH = 0, shownV = 0;
+  FWPoint last = press;
+  while (buttonDown()) {
+    const FWPoint now = mouse();
+    if (now != last) {
+      last = now;
+      const std::int32_t h = std::int32_t(std::int64_t(now.h - press.h) * preview.Width() / cell.Width());
+      const std::int32_t v = std::int32_t(std::int64_t(now.v - press.v) * preview.Height() / cell.Height());
+      ShaderItemPreviewMove(item, h - shownH, v - shownV);
+      shownH = h, shownV = v;
+      ShaderItemPreviewStep(item);
+      draw();
+    } else if (!ShaderItemPreviewIsDone(item)) {
+      ShaderItemPreviewStep(item);
+      draw();
+    } else {
+      FWSleepNanoseconds(5'000'000);
+    }
+  }
+  ShaderItemPreviewFinish(item);
+  draw();
+}
+
 // --- drag images -------------------------------------------------------------------
 
 std::vector<FWRect> ShaderDragCells(std::size_t n) {
@@ -429,6 +464,28 @@ void TWPaletteShaders::ChooseVariant(std::int32_t index, std::int32_t menuItem) 
     return;
   work_[std::size_t(index)] = kWorkPicture;
   pending_ = ItemCount();
+}
+
+bool TWPaletteShaders::DoMouseDown(FWEvent* event) {
+  if (!event || !event->IsControlDown() || (event->modifiers & kSpaceModifier) || !viewer_ || items_.empty())
+    return TWLibraryPalette::DoMouseDown(event);
+  std::int32_t index = -1;
+  FWRect cell;
+  if (!HitItem(event->where, index, cell)) return false;
+  ShaderBrowserItem& item = *items_[std::size_t(index)];
+  if (item.kind != kShaderEntry) return true;
+  FWDrawContext dc(this);
+  const FWRect content = viewer_->GetContentRect();
+  dc.SetClipRect(&content);
+  ShaderItemDragPreview(
+      item, event->where, cell,
+      [this] {
+        FWPoint now;
+        GetMouse(now);
+        return now;
+      },
+      [] { return FWIsMouseButtonDown() != 0; }, [&] { DrawEntry(dc, index, cell, true); });
+  return true;
 }
 
 bool TWPaletteShaders::PressItem(FWEvent* event, std::int32_t index, const FWRect& cell, bool doubleClick) {

@@ -6,6 +6,7 @@
 // of its defaults, and several are selected and dragged out together
 // ('SHD%').
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,15 @@ void ShaderItemPreviewStart(ShaderBrowserItem& item);
 void ShaderItemPreviewStep(ShaderBrowserItem& item);
 bool ShaderItemPreviewIsDone(ShaderBrowserItem& item);
 void ShaderItemPreviewFinish(ShaderBrowserItem& item);
+// Moves the shaded surface under the preview by preview pixels.
+void ShaderItemPreviewMove(ShaderBrowserItem& item, std::int32_t dh, std::int32_t dv);
+// While the button is held after a Control press in the cell of a shader
+// item, the preview follows the pointer's travel (scaled from the cell to
+// the preview), rendering a band per move and while the pointer rests; at
+// the release the preview is finished.  `draw` shows the item's picture.
+void ShaderItemDragPreview(ShaderBrowserItem& item, FWPoint press, const FWRect& cell,
+                           const std::function<FWPoint()>& mouse, const std::function<bool()>& buttonDown,
+                           const std::function<void()>& draw);
 
 // The drag image of n dragged pictures, each in a framed 32 by 32 cell.
 std::unique_ptr<ImageBuffer> ShaderDragImage(const std::vector<const ImageBuffer*>& pictures);
@@ -83,6 +93,9 @@ class TWPaletteShaders : public TWLibraryPalette {
   void ChooseVariant(std::int32_t index, std::int32_t menuItem);
 
   void DoIdle() override;
+  // Control held: the live preview of the shader under the press follows
+  // the pointer.
+  bool DoMouseDown(FWEvent* event) override;
   bool GetHelpText(FWPoint local, FWString& text) override;
   bool FolderHasFiles() override;
 

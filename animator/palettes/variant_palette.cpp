@@ -426,6 +426,10 @@ void TWPaletteVariant::ClickStrip(FWEvent* event) {
   FWRect cell;
   if (!strip_->ItemAtPoint(event->where, index) || !strip_->ItemRect(index, cell) || !cell.Contains(event->where))
     return;
+  if (event->IsControlDown()) {
+    DragPreview(*entries_[std::size_t(index)], event->where, cell);
+    return;
+  }
   const bool doubleClick = stripClicks_.IsSecond(index);
   const ShaderBrowserItem& entry = *entries_[std::size_t(index)];
   if (entry.kind != kShaderEntry) {
@@ -455,6 +459,10 @@ void TWPaletteVariant::ClickVariants(FWEvent* event) {
     SelectVariant(-1, false);
     return;
   }
+  if (event->IsControlDown()) {
+    DragPreview(*previews_[std::size_t(index)], event->where, cell);
+    return;
+  }
   if (variantClicks_.IsSecond(index) && !event->IsShiftDown()) {
     EditVariant(index);
     return;
@@ -465,6 +473,26 @@ void TWPaletteVariant::ClickVariants(FWEvent* event) {
     return;
   }
   SelectVariant(index, event->IsShiftDown());
+}
+
+void TWPaletteVariant::DragPreview(ShaderBrowserItem& item, FWPoint press, const FWRect& cell) {
+  if (item.kind != kShaderEntry) return;
+  ShaderItemDragPreview(
+      item, press, cell,
+      [this] {
+        FWPoint now;
+        GetMouse(now);
+        return now;
+      },
+      [] { return FWIsMouseButtonDown() != 0; },
+      [this] {
+        FWDrawContext dc(this);
+        FWRect strip = FrameOf(*this, kStripView), variants = FrameOf(*this, kVariantsView);
+        dc.SetClipRect(&strip);
+        DrawStrip(dc);
+        dc.SetClipRect(&variants);
+        DrawVariants(dc);
+      });
 }
 
 bool TWPaletteVariant::AddVariantFromDialog() {

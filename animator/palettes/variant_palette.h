@@ -101,6 +101,8 @@ class TWPaletteVariant : public TWPalette {
   void ClickStrip(FWEvent* event);
   void ClickVariants(FWEvent* event);
   void DragVariants(FWEvent* event, std::int32_t index);
+  // Control held: the item's live preview follows the pointer.
+  void DragPreview(ShaderBrowserItem& item, FWPoint press, const FWRect& cell);
   // A drag of the strip's shader, without parameters.
   void DragShader(FWEvent* event, std::int32_t index);
   void DrawStrip(FWDrawContext& dc);

@@ -149,8 +149,8 @@ std::int32_t ShaderPreviewEngine::Start() {
   light_[0] = -0.25f, light_[1] = 0.25f, light_[2] = -1;
   sliceStartRow_ = rowsShown_ = row_ = column_ = 0;
   step_ = height_ > 0 ? 1.0 / height_ : 0;
-  startX_ = (height_ - width_) * step_ / 2 - 0.5;
-  topY_ = 0.5;
+  startX_ = (height_ - width_) * step_ / 2 - 0.5 - double(panH_) * step_;
+  topY_ = 0.5 + double(panV_) * step_;
   x_ = startX_, y_ = topY_;
 
   ForgetLighting();
@@ -496,6 +496,16 @@ void ShaderPreviewEngine::SetLightFromPixel(std::int32_t column, std::int32_t ro
   Restart();
 }
 
+void ShaderPreviewEngine::Pan(std::int32_t dh, std::int32_t dv) {
+  if (dh == 0 && dv == 0) return;
+  panH_ += dh, panV_ += dv;
+  startX_ -= dh * step_;
+  topY_ += dv * step_;
+  // The lighting remembered per pixel belongs to the points shown before.
+  ForgetLighting();
+  Restart();
+}
+
 void ShaderPreviewEngine::SetupInterface(void* dialog) {
   if (!bound_ || !binding_.interfaceSetup) return;
   ShaderInterfaceSetupBlock b{dialog, CurrentResourceFile(), 0, dialog_};
@@ -570,6 +580,10 @@ bool ShaderPreviewPanel::IsDone() const {
 
 void ShaderPreviewPanel::SetLightFromPixel(std::int32_t column, std::int32_t row) {
   if (EnsureStarted()) engine_->SetLightFromPixel(column, row);
+}
+
+void ShaderPreviewPanel::Pan(std::int32_t dh, std::int32_t dv) {
+  if (EnsureStarted()) engine_->Pan(dh, dv);
 }
 
 void ShaderPreviewPanel::GetShaderFile(Atlas::FS_Locator& out) const {

@@ -65,6 +65,9 @@ class ShaderPreviewEngine {
   void Restart();
   void RenderSlice();
   void SetLightFromPixel(std::int32_t column, std::int32_t row);
+  // Moves the shaded surface under the picture by preview pixels (right
+  // and down positive) and starts the picture again.
+  void Pan(std::int32_t dh, std::int32_t dv);
   bool HasShadeEntry() const { return started_ && binding_.shade != nullptr; }
   bool Failed() const { return failed_; }
   void SetupInterface(void* dialog);
@@ -140,6 +143,7 @@ class ShaderPreviewEngine {
   std::uint32_t clockStride_ = 1;
   std::int32_t row_ = 0, column_ = 0;
   double step_ = 0, startX_ = 0, topY_ = 0.5, x_ = 0, y_ = 0.5;
+  std::int64_t panH_ = 0, panV_ = 0;  // kept across restarts
   bool bound_ = false;
   bool started_ = false;  // Start succeeded
   bool failed_ = false;
@@ -159,6 +163,7 @@ class ShaderPreviewPanel {
   void RenderAll();
   bool IsDone() const;
   void SetLightFromPixel(std::int32_t column, std::int32_t row);
+  void Pan(std::int32_t dh, std::int32_t dv);
   bool HasShadeEntry() const { return engine_ && engine_->HasShadeEntry(); }
   void GetShaderFile(Atlas::FS_Locator& out) const;
   FWRect Bounds() const;

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "animator/palettes/tests/shader_library_test.h"
+#include "animator/plugin_host/shader_dialog_interface.h"
+#include "animator/plugin_host/shader_preview.h"
+#include "renderer/tests/shaders/probe_shader.h"
 #include "framework/draw/image_buffer.h"
 
 using Atlas::MakeFourCC;
@@ -129,6 +135,82 @@ TEST_F(ShadersPalette, AChosenVariantNamesTheToolTip) {
   EXPECT_EQ(ShaderItemVariantName(palette->Item(0)), nullptr);
   EXPECT_EQ(Tip(*palette, 0), "glow");
   EXPECT_FALSE(std::filesystem::exists(library_.Path("marker-ran")));
+}
+
+// The probe shader colouring each pixel by its point, so that a picture
+// shows where the surface lies under it.
+class PlacePreview final : public ShadePreviewInterface {
+ public:
+  explicit PlacePreview(const Atlas::FS_Locator& shader) : file_(shader) {
+    parameters_.flags = kShaderUsesLighting;
+    parameters_.scalar = 1;
+    parameters_.colour[0] = parameters_.colour[1] = parameters_.colour[2] = 1;
+    parameters_.mode = kProbeDirection;
+  }
+  void GetShaderFile(Atlas::FS_Locator& out) const override { out = file_; }
+  bool GetParameterBlockSize(std::uint32_t& size) const override {
+    size = sizeof parameters_;
+    return true;
+  }
+  void GetParameterBlock(std::uint8_t* destination) const override {
+    std::memcpy(destination, &parameters_, sizeof parameters_);
+  }
+
+ private:
+  Atlas::FS_Locator file_;
+  ProbeParameters parameters_;
+};
+
+// The picture's bytes, row by row.
+std::vector<std::uint8_t> Bytes(const ImageBuffer& image) {
+  std::vector<std::uint8_t> out;
+  for (int row = 0; row < image.Height(); ++row) {
+    const std::uint8_t* p = image.GetPixels() + row * image.GetRowBytes();
+    out.insert(out.end(), p, p + 4 * image.Width());
+  }
+  return out;
+}
+
+TEST_F(ShadersPalette, AControlDragMovesTheLivePreviewByThePointersTravelScaledToThePreview) {
+  FillLibrary();
+  const PlacePreview place(Shader("glow.shd"));
+  const FWRect previewRect(0, 0, 65, 65), cell(0, 0, 32, 32);  // a small cell
+  auto placed = [&](ShaderBrowserItem& item) {
+    item.kind = kShaderEntry;
+    item.renderer = std::make_unique<ShaderPreviewPanel>(&place, previewRect, false);
+  };
+  auto panned = [&](std::int32_t h, std::int32_t v) {
+    ShaderBrowserItem item;
+    placed(item);
+    ShaderItemPreviewMove(item, h, v);
+    ShaderItemPreviewFinish(item);
+    return Bytes(*ShaderItemPicture(item));
+  };
+  struct Case {
+    std::vector<FWPoint> pointer;  // one position per poll while the button is held
+    std::int32_t h, v;             // the travel in preview pixels
+  };
+  const FWPoint press(10, 10);  // (v, h)
+  const Case cases[] = {
+      {{FWPoint(10, 14), FWPoint(10, 14), FWPoint(13, 18)}, 16, 6},  // 8 * 65 / 32, 3 * 65 / 32
+      {{FWPoint(10, 20), FWPoint(10, 10)}, 0, 0},                      // and back: as it was
+      {{}, 0, 0},                                                      // released at once
+  };
+  for (const Case& c : cases) {
+    ShaderBrowserItem dragged;
+    placed(dragged);
+    std::size_t poll = 0;
+    int draws = 0;
+    ShaderItemDragPreview(
+        dragged, press, cell, [&] { return c.pointer.empty() ? press : c.pointer[std::min(poll, c.pointer.size()) - 1]; },
+        [&] { return poll++ < c.pointer.size(); }, [&] { ++draws; });
+    EXPECT_TRUE(ShaderItemPreviewIsDone(dragged)) << "finished at the release";
+    EXPECT_EQ(Bytes(*ShaderItemPicture(dragged)), panned(c.h, c.v)) << c.h << ", " << c.v;
+    EXPECT_GE(draws, int(c.pointer.size()) + 1) << "drawn after each band and at the end";
+  }
+  // The fixture's picture shows the place to the pixel on either axis.
+  EXPECT_NE(panned(16, 6), panned(8, 3));
+  EXPECT_NE(panned(16, 6), panned(16, 16));
 }
 
 }  // namespace
