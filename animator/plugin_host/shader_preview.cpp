@@ -96,6 +96,16 @@ std::uint32_t Byte(float c) {
 // The opaque pixel word of a colour.
 std::uint32_t Pack(const float* c) { return 0xFF000000u | Byte(c[0]) << 16 | Byte(c[1]) << 8 | Byte(c[2]); }
 
+// The light's direction to the sample, of unit length, and (answered) its
+// cosine with the sample's normal.
+float LightRay(const float* light, const ShaderPreviewSample& s, float* d) {
+  for (int k = 0; k < 3; ++k) d[k] = static_cast<float>(s.position[k]) - light[k];
+  const float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (n > 0)
+    for (int k = 0; k < 3; ++k) d[k] /= n;
+  return d[0] * s.normal[0] + d[1] * s.normal[1] + d[2] * s.normal[2];
+}
+
 // One axis of the background checker: 1 away from a line, a soft ramp
 // within half a sample of it.
 double CheckerAxis(double c, double size) {
@@ -371,14 +381,9 @@ void ShaderPreviewEngine::NextLight(void** cursor, std::int32_t* lit, std::int32
   *cursor = nullptr;
   *lit = 1;
   *specular = 1;
-  float d[3] = {static_cast<float>(sample_.position[0]) - light_[0],
-                static_cast<float>(sample_.position[1]) - light_[1],
-                static_cast<float>(sample_.position[2]) - light_[2]};
-  const float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-  if (n > 0)
-    for (float& c : d) c /= n;
+  float d[3];
+  *cosine = LightRay(light_, sample_, d);
   *x = d[0], *y = d[1], *z = d[2];
-  *cosine = d[0] * sample_.normal[0] + d[1] * sample_.normal[1] + d[2] * sample_.normal[2];
   *red = *green = *blue = 1;
 }
 
@@ -389,29 +394,24 @@ ShaderPreviewLightSums ShaderPreviewEngine::LightSums() const {
   ShaderPreviewLightSums sums;
   float* diffuse = sums.diffuse;
   float* specularSum = sums.specular;
-  void* cursor = nullptr;
-  do {
-    std::int32_t lit = 0, specular = 0;
-    float cosine = 0, d[3] = {0, 0, 0}, c[3] = {0, 0, 0};
-    NextLight(&cursor, &lit, &specular, &cosine, &d[0], &d[1], &d[2], &c[0], &c[1], &c[2]);
-    if (!lit) continue;
-    if (cosine > 0) {
-      if (specular) {
-        float h = 0;
-        for (int k = 0; k < 3; ++k) h += (2 * cosine * n[k] - d[k]) * v[k];
-        if (h > 0) {
-          const float s = std::min(std::pow(h, S[ss::kSpecularExponent]) * S[ss::kSpecularStrength], 1.0f);
-          for (int k = 0; k < 3; ++k)
-            if (c[k] > 0) specularSum[k] += s * c[k];
-        }
-      }
-      if (S[ss::kDiffusePower] != 1) cosine = std::pow(cosine, S[ss::kDiffusePower]);
-      for (int k = 0; k < 3; ++k) diffuse[k] += cosine * c[k];
-    } else if (S[ss::kBack] > 0 || S[ss::kBack + 1] > 0 || S[ss::kBack + 2] > 0) {
-      cosine = std::pow(std::fabs(cosine), S[ss::kDiffusePower]);
-      for (int k = 0; k < 3; ++k) diffuse[k] += cosine * c[k] * S[ss::kBack + k];
+  // The one light the light callback gives: lit, highlights allowed, white.
+  float d[3];
+  float cosine = LightRay(light_, sample_, d);
+  const float c[3] = {1, 1, 1};
+  if (cosine > 0) {
+    float h = 0;
+    for (int k = 0; k < 3; ++k) h += (2 * cosine * n[k] - d[k]) * v[k];
+    if (h > 0) {
+      const float s = std::min(std::pow(h, S[ss::kSpecularExponent]) * S[ss::kSpecularStrength], 1.0f);
+      for (int k = 0; k < 3; ++k)
+        if (c[k] > 0) specularSum[k] += s * c[k];
     }
-  } while (cursor);
+    if (S[ss::kDiffusePower] != 1) cosine = std::pow(cosine, S[ss::kDiffusePower]);
+    for (int k = 0; k < 3; ++k) diffuse[k] += cosine * c[k];
+  } else if (S[ss::kBack] > 0 || S[ss::kBack + 1] > 0 || S[ss::kBack + 2] > 0) {
+    cosine = std::pow(std::fabs(cosine), S[ss::kDiffusePower]);
+    for (int k = 0; k < 3; ++k) diffuse[k] += cosine * c[k] * S[ss::kBack + k];
+  }
   return sums;
 }
 
