@@ -70,12 +70,12 @@ Atlas::FS_Locator MergeTarget(const Vid_FileLocator& image, const Atlas::FS_Loca
 
 }  // namespace
 
-void MergeAlphaIntoImage(ImageMergeCache& cache, const Vid_FileLocator& image, const Vid_FileLocator& alpha,
+bool MergeAlphaIntoImage(ImageMergeCache& cache, const Vid_FileLocator& image, const Vid_FileLocator& alpha,
                          const Atlas::FS_Locator& mergeFolder, Vid_FileLocator& result) {
   for (const ImageMergeEntry& entry : cache) {
     if (entry.image == image && entry.alpha == alpha) {
       result = entry.result;
-      return;
+      return true;
     }
   }
   const Atlas::FS_Locator target = MergeTarget(image, mergeFolder);
@@ -91,4 +91,5 @@ void MergeAlphaIntoImage(ImageMergeCache& cache, const Vid_FileLocator& image, c
   }
   cache.push_back({image, alpha, merged});
   result = merged;
+  return true;
 }

@@ -38,8 +38,8 @@ bool FindImageForLightWavePath(LightWavePathCache& cache, const void* bytes, std
 // once per pair and run into the merge folder as "<name>.alpha.twdi" (a
 // numbered name when that is taken): no file this run did not make is ever
 // replaced, so a merge folder that holds the images themselves loses
-// nothing.  Image-engine and file-system failures are thrown, with the
-// partial result removed and nothing cached.
-void MergeAlphaIntoImage(ImageMergeCache& cache, const VideoImage::Vid_FileLocator& image,
+// nothing.  True with the result set; image-engine and file-system
+// failures are thrown, with the partial result removed and nothing cached.
+bool MergeAlphaIntoImage(ImageMergeCache& cache, const VideoImage::Vid_FileLocator& image,
                          const VideoImage::Vid_FileLocator& alpha, const Atlas::FS_Locator& mergeFolder,
                          VideoImage::Vid_FileLocator& result);
