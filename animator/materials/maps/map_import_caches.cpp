@@ -31,7 +31,12 @@ bool FindImageForLightWavePath(LightWavePathCache& cache, const void* bytes, std
     return true;
   }
   Atlas::FS_Locator found;
-  if (!Atlas::FS_ResolveStoredPath(static_cast<const char*>(bytes), length, first, second, found)) return false;
+  // The folders swapped look for the file name alone under the first folder
+  // too: an object file's images beside it, whatever folders they came from.
+  const char* path = static_cast<const char*>(bytes);
+  if (!Atlas::FS_ResolveStoredPath(path, length, first, second, found) &&
+      !Atlas::FS_ResolveStoredPath(path, length, second, first, found))
+    return false;
   LightWavePathEntry entry;
   entry.bytes.assign(p, p + length);
   entry.locator = found;

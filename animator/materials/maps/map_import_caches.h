@@ -28,8 +28,8 @@ std::int32_t SizeWordHeight(std::int32_t word);
 std::int32_t SizeWordWidth(std::int32_t word);
 
 // The file stored path bytes name (components apart by byte 31), looked for
-// under the first folder, then the second; known paths are not looked for
-// again.  False, nothing cached and the outputs untouched, when not found.
+// under the first folder, then the second, then by its file name alone under
+// the second and then the first; known paths are not looked for again.  False, nothing cached and the outputs untouched, when not found.
 bool FindImageForLightWavePath(LightWavePathCache& cache, const void* bytes, std::size_t length,
                                const Atlas::FS_Locator& first, const Atlas::FS_Locator& second,
                                Atlas::FS_Locator* out, std::int32_t* sizeWord);

@@ -63,7 +63,10 @@ bool Locate(Vid_FileLocator& file, const MapImportFolders& folders) {
   MapImportPathServices* paths = MapImportPaths::Get();
   const Atlas::FS_Locator project = paths ? paths->ProjectPathPreference() : Atlas::FS_Locator();
   Atlas::FS_Locator found;
+  // The folders swapped look for the file name alone under the first folder
+  // too: an object file's images beside it, whatever folders they came from.
   if (!Atlas::FS_FindFileInFolders(relative, folders.first, folders.second, found) &&
+      !Atlas::FS_FindFileInFolders(relative, folders.second, folders.first, found) &&
       !Atlas::FS_FindFileInFolders(relative, project, Atlas::FS_Locator(), found))
     return false;
   found.SetKind(path.Kind());

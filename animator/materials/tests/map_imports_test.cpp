@@ -20,6 +20,7 @@
 #include "animator/materials/maps/map_import_caches.h"
 #include "animator/materials/maps/map_import_lightwave.h"
 #include "animator/materials/maps/map_imports.h"
+#include "animator/materials/tests/object_map_forms.h"
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
@@ -497,6 +498,33 @@ TEST_F(MapImportsTest, AWholeImageIsLookedForInTheFoldersAndTheMapFittedToItsGro
   EXPECT_EQ(gone->imageFile.Locator().PathString(), "/elsewhere/gone.png") << "unchanged while pending";
 }
 
+// The object import looks in the object file's folder first and in the
+// project's second: images lying beside the object file are found by their
+// names whatever folders the maps named on the machine that wrote it.
+TEST_F(MapImportsTest, ImagesBesideTheObjectFileAreFoundByNameWhereverTheMapsNamedThem) {
+  WritePng(folder.Path("wood.png"), 20, 10);
+  WritePng(folder.Path("lw.png"), 10, 5);
+  std::filesystem::create_directories(folder.Path("project"));
+  folders.second = folder.Locator("project");
+  Group group = NewGroup(4, 2, 1);
+  Map crop = NewMap(group.get(), 1, 1);
+  crop->imageFile.SetSource(Atlas::FS_Locator("/elsewhere/maps/wood.png"), false);
+  crop->importAdjust = CropStep(0, 1, 0, 1);
+  ASSERT_TRUE(MapImportCompleteForObject(crop.get(), folders));
+  EXPECT_EQ(crop->imageFile.Locator().PathString(), folder.Path("wood.png"));
+
+  LightWaveSurfaceBlock planar;
+  planar.textureType = 1;
+  auto step = std::make_unique<MapImportLightWave>(MakeFourCC("LWMC"));
+  step->surface = LightWaveEncode(planar);
+  const std::string stored = "C:\\Textures\\lw.png";
+  step->imageName = Atlas::ByteBlock(stored.data(), std::int32_t(stored.size()));
+  Map lightWave = NewMap(group.get(), 1, 1);
+  lightWave->importAdjust = std::move(step);
+  ASSERT_TRUE(MapImportCompleteForObject(lightWave.get(), folders));
+  EXPECT_EQ(lightWave->imageFile.Locator().PathString(), folder.Path("lw.png"));
+}
+
 // ---- LightWave-style maps ----
 
 std::unique_ptr<MapImportLightWave> LightWave(const char (&code)[5], const std::string& image,
@@ -714,11 +742,8 @@ TEST_F(MapImportsTest, AProceduralTextureBecomesAShaderMapAndAShaderMapFindsItsS
 
   LightWaveSurfaceBlock surface;
   surface.value = 0.25f;
-  LightWaveProceduralBlock procedural;
-  procedural.count = 1;
-  procedural.types[0] = 2;
   const float scale = 1.5f;
-  std::memcpy(&procedural.values[0], &scale, 4);
+  LightWaveProceduralBlock procedural = object_map_forms::OneRealParameter(scale);
   Map m = NewMap(group.get(), 1, 1);
   m->importAdjust = LightWave("LWMT", "FractalNoise", &surface, &procedural);
   EXPECT_FALSE(MapImportCompleteForObject(m.get(), folders)) << "no such shader";
