@@ -256,3 +256,52 @@ void Channel_RetimeCurrent(Channel* channel) {
   Channel_ReevaluateForTimeMode(channel);
   Channel_NotifyChanged(channel);
 }
+
+namespace {
+
+bool SameValueKind(const Channel* target, const Channel* source) {
+  return target && source && target != source && target->valueKind == source->valueKind &&
+         target->valueKind != ChannelFolder;
+}
+
+}  // namespace
+
+void Channel_TakeValueAtZero(Channel* target, Channel* source) {
+  if (!SameValueKind(target, source)) return;
+  switch (source->valueKind) {
+    case ChannelScalar: {
+      double v = 0;
+      Channel_EvaluateAtZero(source, ValueTypeDouble, &v);
+      Channel_SetValue(target, ValueTypeDouble, &v, 0);
+      break;
+    }
+    case ChannelThree: {
+      double v[3] = {};
+      Channel_EvaluateAtZero(source, ValueTypeThree, v);
+      Channel_SetValue(target, ValueTypeThree, v, 0);
+      break;
+    }
+    case ChannelColour: {
+      std::uint8_t argb[4] = {255, 0, 0, 0};
+      Channel_EvaluateAtZero(source, ValueTypeColour, argb);
+      Channel_SetValue(target, ValueTypeColour, argb, 0);
+      break;
+    }
+    default: break;
+  }
+}
+
+void Channel_AssignFrom(Channel* target, Channel* source) {
+  if (!SameValueKind(target, source)) return;
+  // The source's current value follows the project's time as the target's will.
+  Channel_ReevaluateForTimeMode(source);
+  if (!Channel_IsEditable(target)) {
+    // A locked target keeps its keys; the value change notifies.
+    Channel_TakeValueAtZero(target, source);
+    return;
+  }
+  UndoChannelCurves(target);
+  UndoChannelKeyArrays(target);
+  Channel_CopyCurve(source, target);
+  Channel_RetimeCurrent(target);
+}

@@ -22,6 +22,14 @@ void Channel_SetValue(Channel* channel, std::int16_t valueType, const void* valu
 // only the current value.
 void Channel_SetValueOnPath(Channel* channel, std::int16_t valueType, const void* value);
 std::int32_t Channel_SetColorValue(Channel* channel, const std::uint8_t colour[4], std::int32_t code);
+// The target takes the source's animation: its curves, recorded for undo
+// first, when the target takes keys, else the source's value at time 0 as a
+// plain value change (Channel_TakeValueAtZero).  Either null, one channel
+// twice, folders or channels of different value kinds: nothing.
+void Channel_AssignFrom(Channel* target, Channel* source);
+// The source's value at time 0 set on the target in mode 0; nothing unless
+// both hold values of the same kind.
+void Channel_TakeValueAtZero(Channel* target, Channel* source);
 // Re-evaluates the current value at the frame and time of the project's
 // time mode.
 void Channel_ReevaluateForTimeMode(Channel* channel);

@@ -88,6 +88,16 @@ bool Channel_GetCurrentValue(Channel* channel, std::int16_t valueType, void* out
   return Channel_Evaluate(channel, nullptr, valueType, out);
 }
 
+bool Channel_EvaluateAtZero(Channel* channel, std::int16_t valueType, void* out) {
+  if (!channel) {
+    if (out) PreFill(valueType, out);
+    return false;
+  }
+  ChannelTiming request;
+  ChannelTiming_Init(&request, 2, TimingNoStoreBit, 0, 0.0, 0);
+  return Channel_Evaluate(channel, &request, valueType, out);
+}
+
 bool Channel_Update(Channel* channel, const ChannelTiming* request) {
   return Channel_Evaluate(channel, request, 0, nullptr);
 }

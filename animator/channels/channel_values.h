@@ -18,6 +18,9 @@ struct Matrix4;
 // buffer as the type asks; answers whether the last evaluation changed it.
 bool Channel_Evaluate(Channel* channel, const ChannelTiming* request, std::int16_t valueType, void* out);
 bool Channel_GetCurrentValue(Channel* channel, std::int16_t valueType, void* out);
+// The value at time 0, the current value left as it is; a null channel
+// gives the type's zero value (a colour opaque black).
+bool Channel_EvaluateAtZero(Channel* channel, std::int16_t valueType, void* out);
 bool Channel_Update(Channel* channel, const ChannelTiming* request);
 // Re-evaluates the current value for a time mode (mode 1: `frame` is a key number).
 void Channel_SetTiming(Channel* channel, std::int32_t timeMode, std::int32_t frame, double time);

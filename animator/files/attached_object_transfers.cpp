@@ -378,10 +378,7 @@ void TransferChannelIds(Strm_Stream& s, MapRecord& m, int mode) {
 }
 
 // The blocks and names of a LightWave-style import step, each a data block.
-void TransferLightWaveBlocks(Strm_Stream& s, MapImportStep& step, int mode) {
-  if (Reading(mode)) step.lightWave = std::make_unique<MapImportLightWave>();
-  MapImportLightWave none;  // a step made without its blocks writes them empty
-  MapImportLightWave& lw = step.lightWave ? *step.lightWave : none;
+void TransferLightWaveBlocks(Strm_Stream& s, MapImportLightWave& lw, int mode) {
   for (std::vector<std::uint8_t>* block : {&lw.surface, &lw.procedural, &lw.reflection}) TransferDataBlock(s, block, mode);
   for (Atlas::ByteBlock* name : {&lw.imageName, &lw.alphaName}) {
     std::vector<std::uint8_t> bytes;
@@ -389,6 +386,31 @@ void TransferLightWaveBlocks(Strm_Stream& s, MapImportStep& step, int mode) {
     TransferDataBlock(s, &bytes, mode);
     if (Reading(mode)) *name = Atlas::ByteBlock(bytes.data(), std::int32_t(bytes.size()));
   }
+}
+
+// A step as its kind, four fractions and a word (zeros where its kind has
+// none), then a LightWave-style step's blocks.
+void TransferImportStep(Strm_Stream& s, std::unique_ptr<MapImport>& step, int mode) {
+  std::int32_t kind = Writing(mode) ? step->kind : 0;
+  TransferInt32(s, &kind, mode);
+  std::unique_ptr<MapImport> read = Reading(mode) ? MapImport::Make(kind) : nullptr;
+  MapImport* target = Reading(mode) ? read.get() : step.get();
+  float noFractions[4] = {};
+  float* fractions = noFractions;
+  if (auto* size = dynamic_cast<MapImportImageSize*>(target)) fractions = size->fractions;
+  if (auto* apply = dynamic_cast<MapImportImageApply*>(target)) fractions = apply->fractions;
+  auto* shader = dynamic_cast<MapImportShader*>(target);
+  auto* lightWave = dynamic_cast<MapImportLightWave*>(target);
+  std::int32_t word = shader ? shader->value : lightWave ? std::int32_t(lightWave->roleCode) : 0;
+  for (int i = 0; i < 4; ++i) TransferFloat(s, &fractions[i], mode);
+  TransferInt32(s, &word, mode);
+  if (Reading(mode) && shader) shader->value = word;
+  if (Reading(mode) && lightWave) lightWave->roleCode = std::uint32_t(word);
+  // A LightWave-style step is nothing without its blocks: they come along.
+  if (lightWave) TransferLightWaveBlocks(s, *lightWave, mode);
+  // A kind no import knows comes from a damaged stream: the map keeps the
+  // rest of what was read and has nothing pending.
+  if (Reading(mode)) step = std::move(read);
 }
 
 // The settings the map files carry by name, a sized block of their own.
@@ -427,19 +449,8 @@ void TransferMapSettings(Strm_Stream& s, MapRecord& m, int mode) {
     TransferChannelIds(s, m, mode);
     std::uint8_t step = m.importAdjust ? 1 : 0;
     TransferBool(s, &step, mode);
-    if (Reading(mode)) m.importAdjust = step ? std::make_unique<MapImportStep>() : nullptr;
-    if (step) {
-      std::int32_t kind = m.importAdjust->kind;
-      TransferInt32(s, &kind, mode);
-      if (Reading(mode)) m.importAdjust->kind = MapImportStep::Kind(kind);
-      for (float& v : m.importAdjust->values) TransferFloat(s, &v, mode);
-      TransferInt32(s, &m.importAdjust->word, mode);
-      // A LightWave-style step is nothing without its blocks: they come along.
-      if (kind == MapImportStep::kLightWave) TransferLightWaveBlocks(s, *m.importAdjust, mode);
-      // A kind no import knows comes from a damaged stream: the map keeps
-      // the rest of what was read and has nothing pending.
-      if (Reading(mode) && !MapImportStep::IsKind(kind)) m.importAdjust.reset();
-    }
+    if (step) TransferImportStep(s, m.importAdjust, mode);
+    else if (Reading(mode)) m.importAdjust.reset();
   });
 }
 

@@ -233,8 +233,8 @@ MapRecord* ReadLightWaveMap(Strm_Stream& s, FourCC formType, std::uint32_t size,
   auto description = std::make_unique<LightWaveMapDescription>();
   description->formType = formType;
   // The settings wait, as a pending import, for the image and the owner's size.
-  std::unique_ptr<MapImportStep> step = MapImportStep::LightWave(formType);
-  MapImportLightWave& pending = *step->lightWave;
+  auto step = std::make_unique<MapImportLightWave>(formType);
+  MapImportLightWave& pending = *step;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm()) return;
     switch (c.id) {

@@ -1,5 +1,6 @@
 #include "animator/files/map_record_chunks.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "animator/feedback/user_feedback_services.h"
@@ -98,20 +99,25 @@ void ReadOldProjection(Strm_Stream& s, MapRecord& map, FourCC id, std::int32_t v
 }
 
 void ReadImportStep(Strm_Stream& s, MapRecord& map, FourCC id) {
-  auto step = std::make_unique<MapImportStep>();
   if (id == MakeFourCC("shad")) {
-    step->kind = MapImportStep::kShader;
-    step->word = std::int32_t(Atlas::Strm_Read32(s));
-  } else {
-    step->kind = id == MakeFourCC("crop") ? MapImportStep::kImageSize : MapImportStep::kImageApply;
-    double v[4];
-    ReadDoubles(s, v, 4);
-    step->values[1] = float(v[0]);
-    step->values[2] = float(v[1]);
-    step->values[0] = float(v[2]);
-    step->values[3] = float(v[3]);
+    auto step = std::make_unique<MapImportShader>();
+    step->value = std::int32_t(Atlas::Strm_Read32(s));
+    map.importAdjust = std::move(step);
+    return;
   }
-  map.importAdjust = std::move(step);
+  // Stored left, right, top, bottom; kept top, left, right, bottom.
+  double v[4];
+  ReadDoubles(s, v, 4);
+  const float fractions[4] = {float(v[2]), float(v[0]), float(v[1]), float(v[3])};
+  if (id == MakeFourCC("crop")) {
+    auto step = std::make_unique<MapImportImageSize>();
+    std::copy(fractions, fractions + 4, step->fractions);
+    map.importAdjust = std::move(step);
+  } else {
+    auto step = std::make_unique<MapImportImageApply>();
+    std::copy(fractions, fractions + 4, step->fractions);
+    map.importAdjust = std::move(step);
+  }
 }
 
 // The warning of a map whose channel binding lost its head.
@@ -411,9 +417,8 @@ void WriteObjectTextureMaps(Strm_Stream& s, const Element* element) {
   }
 }
 
-bool MapImportApplyImage(MapRecord& map) {
-  MapImportStep* step = map.importAdjust.get();
-  if (!step || step->kind != MapImportStep::kImageApply) return false;
+bool MapImportReadImageBounds(MapRecord& map) {
+  if (!dynamic_cast<const MapImportImageApply*>(map.importAdjust.get())) return false;
   VideoImage::Vid_FileLocator& image = map.imageFile;
   if (!image.Exists()) return false;
   image.SetKind(VideoImage::Vid_IdentifySource(image));

@@ -45,8 +45,9 @@ void AppendTextureMap(Element* element, MapRecord* map);
 // The whole-image step a 'cro2' chunk leaves on a map, done once its image
 // is found: the image's bounds become the map's image and crop rectangles
 // (an empty crop shows nothing).  False, the map unchanged, while the image
-// cannot be read.  Fitting the map to its owner is the materials' part.
-bool MapImportApplyImage(MapRecord& map);
+// cannot be read.  Fitting the map to its owner is the materials' part
+// (MapImportApplyImage).
+bool MapImportReadImageBounds(MapRecord& map);
 // Reads one map FORM of an element and appends it; the map read, or null.
 MapRecord* ReadElementMapForm(Atlas::Strm_Stream& s, std::uint32_t size, std::int32_t requestedKind,
                                      Element* element, std::int32_t fileVersion);

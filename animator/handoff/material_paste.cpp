@@ -62,7 +62,7 @@ class MaterialReader final : public MaterialPasteServices {
 
   void SelectionPaste_Apply(Element* element, std::int32_t) override {
     if (!Surface_IsOwner(element) || read_.result == MaterialReadResult::kFailed) return;
-    Surface_WriteRecord(record_, element, kWriteWithUndo);
+    Surface_WriteRecord(record_, element, nullptr, kWriteWithUndo);
     CopySurfaceChannels(read_.channels, element, kCopyCurves);
     // Maps whose images were not found were dropped from the payload: the
     // element keeps its own then.

@@ -104,11 +104,53 @@ struct ProjectionParameters {
 
 constexpr std::int16_t kProjectionShaderMap = 1000;
 
-// The LightWave-style settings an object file gives a map, kept until its
-// import completes: the surface ('LWMP'), procedural ('LWSS') and
-// reflection ('LWRM') blocks as read, and the image ('LWNT' or 'LWNR') and
-// alpha ('LWNA') names.  All empty when made.
-struct MapImportLightWave {
+// A step an imported map still has to take once its file is in: fit the
+// crop to the image's size, take the whole image, find its shader again or
+// convert its LightWave-style settings.  The map owns it and drops it when
+// the step is taken.  The kind numbers go with the map in its undo and copy
+// transfers.
+struct MapImport {
+  enum Kind : std::int32_t { kImageSize = 1, kImageApply = 2, kShader = 3, kLightWave = 4 };
+  static constexpr bool IsKind(std::int32_t kind) { return kind >= kImageSize && kind <= kLightWave; }
+  // A step of the kind with empty values; null for a kind no import knows.
+  static std::unique_ptr<MapImport> Make(std::int32_t kind);
+  virtual ~MapImport() = default;
+  MapImport(const MapImport&) = delete;
+  MapImport& operator=(const MapImport&) = delete;
+
+  const Kind kind;
+
+ protected:
+  explicit MapImport(Kind k) : kind(k) {}
+};
+
+// 'crop': the crop as fractions of the image, top, left, right, bottom.
+struct MapImportImageSize final : MapImport {
+  MapImportImageSize() : MapImport(kImageSize) {}
+  float fractions[4] = {};
+};
+
+// 'cro2': the whole image once its bounds are known; the fractions, in the
+// order of MapImportImageSize, are kept but not used.
+struct MapImportImageApply final : MapImport {
+  MapImportImageApply() : MapImport(kImageApply) {}
+  float fractions[4] = {};
+};
+
+// 'shad': the shader library to be found again; the chunk's value is kept
+// but not used.
+struct MapImportShader final : MapImport {
+  MapImportShader() : MapImport(kShader) {}
+  std::int32_t value = 0;
+};
+
+// The LightWave-style settings an object file gives a map: the FORM type
+// that says which texture it is, the surface ('LWMP'), procedural ('LWSS')
+// and reflection ('LWRM') blocks as read (empty when the FORM has none),
+// and the image ('LWNT' or 'LWNR') and alpha ('LWNA') names.
+struct MapImportLightWave final : MapImport {
+  explicit MapImportLightWave(std::uint32_t formType = 0) : MapImport(kLightWave), roleCode(formType) {}
+  std::uint32_t roleCode;
   std::vector<std::uint8_t> surface;
   std::vector<std::uint8_t> procedural;
   std::vector<std::uint8_t> reflection;
@@ -116,26 +158,15 @@ struct MapImportLightWave {
   Atlas::ByteBlock alphaName;
 };
 
-// A step an imported map still has to take: fit its image size, apply its
-// image, make its shader or convert its LightWave-style settings.  The
-// kinds are stored in the map's transfer.
-struct MapImportStep {
-  enum Kind : std::int32_t { kImageSize = 1, kImageApply = 2, kShader = 3, kLightWave = 4 };
-  static constexpr bool IsKind(std::int32_t kind) { return kind >= kImageSize && kind <= kLightWave; }
-  // A LightWave-style step for the map FORM of that type, its blocks empty.
-  static std::unique_ptr<MapImportStep> LightWave(std::uint32_t formType) {
-    auto step = std::make_unique<MapImportStep>();
-    step->kind = kLightWave;
-    step->word = std::int32_t(formType);
-    step->lightWave = std::make_unique<MapImportLightWave>();
-    return step;
+inline std::unique_ptr<MapImport> MapImport::Make(std::int32_t kind) {
+  switch (kind) {
+    case kImageSize: return std::make_unique<MapImportImageSize>();
+    case kImageApply: return std::make_unique<MapImportImageApply>();
+    case kShader: return std::make_unique<MapImportShader>();
+    case kLightWave: return std::make_unique<MapImportLightWave>();
+    default: return nullptr;
   }
-
-  Kind kind = kImageSize;
-  float values[4] = {};
-  std::int32_t word = 0;  // kShader: the chunk's value; kLightWave: the FORM type
-  std::unique_ptr<MapImportLightWave> lightWave;  // kLightWave only
-};
+}
 
 // The two blocks of a LightWave-style map that its reader sets to their
 // defaults (LwssRecordInit, LwrmRecordInit): 168 and 8 bytes.
@@ -200,7 +231,7 @@ struct MapRecord : Atlas::ObjectNode {
   FWRect cropRect;
   VideoImage::Vid_FileLocator imageFile;
   VideoImage::Vid_FileLocator alphaFile;
-  std::unique_ptr<MapImportStep> importAdjust;
+  std::unique_ptr<MapImport> importAdjust;
   std::int16_t repeatH = 0;
   std::int16_t repeatV = 0;
   std::int32_t frameCountOverride = 0;

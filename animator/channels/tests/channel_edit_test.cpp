@@ -213,3 +213,57 @@ TEST_F(ChannelEditTest, ThePathSetterGivesAnAnimationLockedConstantTheValueAsIts
 }
 
 }  // namespace
+
+namespace {
+
+// One channel taking another's animation over: the curves when it takes
+// keys, only the value at time 0 when it is locked.
+TEST_F(ChannelEditTest, AssigningFromAChannelCopiesItsKeysOrALockedTargetTakesItsValueAtZero) {
+  SetTimeMode(2);
+  gProjectTime.currentTime = 1;
+  Channel* source = Keyed(1000, {{0, 2}, {1, 10}, {2, 4}});
+  Channel* target = Keyed(1010, {{0, 5}});
+  DrainCodes();
+  Channel_AssignFrom(target, source);
+  EXPECT_EQ(KeyTimes(Channel_GetMainCurve(target)), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(ScalarNow(target), 10) << "re-timed to the current time";
+  EXPECT_EQ(undo_.calls, (std::vector<UndoCall>{{"curves", -1010}, {"keys", -1010}}));
+  EXPECT_EQ(DrainCodes(), ChannelCodes());
+
+  undo_.calls.clear();
+  Channel* locked = Keyed(1020, {{0, 5}});
+  locked->flags |= ChannelLockedBit;
+  Channel_AssignFrom(locked, source);
+  EXPECT_EQ(Channel_MainKeyCount(locked), 1) << "a locked channel keeps its keys";
+  EXPECT_EQ(Channel_GetMainCurve(locked)->constant, 2) << "the source's value at time 0";
+  EXPECT_EQ(ScalarNow(source), 10) << "the source's current value is left";
+
+  // Nothing between channels of different kinds, nor from a missing one.
+  undo_.calls.clear();
+  Channel* vector = Vector(1030, {1, 2, 3});
+  Channel_AssignFrom(vector, source);
+  Channel_AssignFrom(target, nullptr);
+  Channel_AssignFrom(nullptr, source);
+  EXPECT_TRUE(undo_.calls.empty());
+  EXPECT_EQ(Channel_MainKeyCount(vector), 1);
+}
+
+TEST_F(ChannelEditTest, TheValueAtZeroIsReadWithoutMovingTheCurrentValue) {
+  SetTimeMode(2);
+  Channel* c = Keyed(1000, {{0, 3}, {1, 9}});
+  gProjectTime.currentTime = 1;
+  Channel_ReevaluateForTimeMode(c);
+  double v = -1;
+  Channel_EvaluateAtZero(c, ValueTypeDouble, &v);
+  EXPECT_EQ(v, 3);
+  EXPECT_EQ(ScalarNow(c), 9);
+  // A missing channel gives the type's zero value.
+  double none = 5;
+  EXPECT_FALSE(Channel_EvaluateAtZero(nullptr, ValueTypeDouble, &none));
+  EXPECT_EQ(none, 0);
+  std::uint8_t colour[4] = {1, 2, 3, 4};
+  Channel_EvaluateAtZero(nullptr, ValueTypeColour, colour);
+  EXPECT_EQ((std::vector<int>{colour[0], colour[1], colour[2], colour[3]}), (std::vector<int>{255, 0, 0, 0}));
+}
+
+}  // namespace

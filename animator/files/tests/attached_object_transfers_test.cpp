@@ -64,9 +64,9 @@ TEST_F(AttachedObjectTransfersTest, AMapListBroughtBackKeepsTheSettingsTheFilesC
     map->channelFolder = 1;
     map->parameterChannels[7] = 2030;
     if (withStep) {
-      map->importAdjust = std::make_unique<MapImportStep>();
-      map->importAdjust->kind = MapImportStep::kShader;
-      map->importAdjust->values[3] = 4.0f;
+      auto step = std::make_unique<MapImportShader>();
+      step->value = 4;
+      map->importAdjust = std::move(step);
     }
     Element_SetTextureMaps(group, map);
     auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMapList(s, group, 1); });
@@ -90,20 +90,21 @@ TEST_F(AttachedObjectTransfersTest, AMapListBroughtBackKeepsTheSettingsTheFilesC
     EXPECT_EQ(b.parameterChannels[7], 2030);
     ASSERT_EQ(b.importAdjust != nullptr, withStep);
     if (withStep) {
-      EXPECT_EQ(b.importAdjust->kind, MapImportStep::kShader);
-      EXPECT_EQ(b.importAdjust->values[3], 4.0f);
+      ASSERT_EQ(b.importAdjust->kind, MapImport::kShader);
+      EXPECT_EQ(dynamic_cast<const MapImportShader&>(*b.importAdjust).value, 4);
     }
     EXPECT_EQ(BytesOf([&](Atlas::Strm_Stream& o) { TransferTextureMapList(o, other, 1); }), bytes);
   }
 }
 
-// The step's kind is a stored number: one outside the known kinds drops the
-// step, a LightWave-style one (4) comes back as a step of its kind.
+// The step's kind is a stored number: one outside the known kinds (a
+// damaged stream) drops the step, a known one comes back as a step of its
+// kind with its values.
 TEST_F(AttachedObjectTransfersTest, AnImportStepOfAnUnknownKindIsDroppedAndTheRestRead) {
   struct Case {
     std::int32_t kind;
     bool kept;
-  } cases[] = {{9, false}, {0, false}, {-1, false}, {MapImportStep::kLightWave, true}, {MapImportStep::kImageSize, true}};
+  } cases[] = {{9, false}, {0, false}, {-1, false}, {MapImport::kShader, true}};
   for (const Case& c : cases) {
     auto* group = Make<GroupElement>(kKindGroup);
     MapRecord* map = NewMap(group, 2, 3);
@@ -111,11 +112,31 @@ TEST_F(AttachedObjectTransfersTest, AnImportStepOfAnUnknownKindIsDroppedAndTheRe
     map->colorScale = 0.25;
     map->parameterChannels[7] = 2030;
     map->cropRect = FWRect(1, 2, 3, 4);
-    map->importAdjust = std::make_unique<MapImportStep>();
-    map->importAdjust->kind = MapImportStep::Kind(c.kind);
-    map->importAdjust->word = 77;
+    auto step = std::make_unique<MapImportShader>();
+    step->value = 77;
+    map->importAdjust = std::move(step);
     Element_SetTextureMaps(group, map);
     auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMapList(s, group, 1); });
+    // The kind word stands before four zero fractions and the value 77.
+    const auto word = [](std::int32_t v, bool big) {
+      std::vector<std::uint8_t> w(4);
+      for (int i = 0; i < 4; ++i) w[std::size_t(i)] = std::uint8_t(std::uint32_t(v) >> (big ? 24 - 8 * i : 8 * i));
+      return w;
+    };
+    bool patched = false;
+    for (bool big : {true, false}) {
+      std::vector<std::uint8_t> pattern = word(MapImport::kShader, big);
+      pattern.resize(20, 0);
+      const std::vector<std::uint8_t> value = word(77, big);
+      pattern.insert(pattern.end(), value.begin(), value.end());
+      auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+      if (at == bytes.end()) continue;
+      const std::vector<std::uint8_t> kind = word(c.kind, big);
+      std::copy(kind.begin(), kind.end(), at);
+      patched = true;
+      break;
+    }
+    ASSERT_TRUE(patched);
 
     auto* other = Make<GroupElement>(kKindGroup);
     Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
@@ -125,8 +146,8 @@ TEST_F(AttachedObjectTransfersTest, AnImportStepOfAnUnknownKindIsDroppedAndTheRe
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->importAdjust != nullptr, c.kept) << c.kind;
     if (c.kept) {
-      EXPECT_EQ(back->importAdjust->kind, c.kind);
-      EXPECT_EQ(back->importAdjust->word, 77);
+      ASSERT_EQ(back->importAdjust->kind, c.kind);
+      EXPECT_EQ(dynamic_cast<const MapImportShader&>(*back->importAdjust).value, 77);
       continue;
     }
     // Every other field as written: the map without its step gives the same bytes.
@@ -137,33 +158,50 @@ TEST_F(AttachedObjectTransfersTest, AnImportStepOfAnUnknownKindIsDroppedAndTheRe
   }
 }
 
-// A map whose LightWave-style import is pending (an undo record or a copy
-// taken meanwhile) comes back with the step's blocks and names, which the
-// import still needs.
-TEST_F(AttachedObjectTransfersTest, ALightWaveStyleImportStepComesBackWithItsBlocks) {
-  auto* group = Make<GroupElement>(kKindGroup);
-  MapRecord* map = NewMap(group, 2, 3);
-  map->importAdjust = MapImportStep::LightWave(Atlas::MakeFourCC("LWMP"));
-  MapImportLightWave& lw = *map->importAdjust->lightWave;
+// A map whose import is pending (an undo record or a copy taken meanwhile)
+// comes back with its step's values: a crop's fractions in their order, a
+// LightWave-style step's blocks and names, which the import still needs.
+TEST_F(AttachedObjectTransfersTest, APendingImportStepComesBackWithItsValues) {
+  const auto roundTrip = [&](std::unique_ptr<MapImport> step, std::vector<std::uint8_t>* written) {
+    auto* group = Make<GroupElement>(kKindGroup);
+    MapRecord* map = NewMap(group, 2, 3);
+    map->importAdjust = std::move(step);
+    Element_SetTextureMaps(group, map);
+    *written = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMapList(s, group, 1); });
+    auto* other = Make<GroupElement>(kKindGroup);
+    Atlas::Strm_MemoryStream s(written->data(), std::uint32_t(written->size()));
+    TransferTextureMapList(s, other, 0);
+    return other;
+  };
+  std::vector<std::uint8_t> bytes;
+  auto crop = std::make_unique<MapImportImageSize>();
+  const float fractions[4] = {0.125f, 0.25f, 0.75f, 0.5f};
+  std::copy(fractions, fractions + 4, crop->fractions);
+  Element* cropOwner = roundTrip(std::move(crop), &bytes);
+  auto* cropBack = static_cast<MapRecord*>(Element_GetTextureMaps(cropOwner));
+  ASSERT_NE(cropBack, nullptr);
+  const auto* gotCrop = dynamic_cast<const MapImportImageSize*>(cropBack->importAdjust.get());
+  ASSERT_NE(gotCrop, nullptr);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(gotCrop->fractions[i], fractions[i]) << i;
+
+  auto pending = std::make_unique<MapImportLightWave>(Atlas::MakeFourCC("LWMP"));
+  MapImportLightWave& lw = *pending;
   lw.surface = {1, 2, 3};
   lw.reflection = {9};
   lw.imageName = Atlas::ByteBlock("wood.png", 8);
-  Element_SetTextureMaps(group, map);
-  auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMapList(s, group, 1); });
-
-  auto* other = Make<GroupElement>(kKindGroup);
-  Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
-  TransferTextureMapList(s, other, 0);
+  const std::vector<std::uint8_t> surface = lw.surface, reflection = lw.reflection;
+  Element* other = roundTrip(std::move(pending), &bytes);
   auto* back = static_cast<MapRecord*>(Element_GetTextureMaps(other));
   ASSERT_NE(back, nullptr);
   ASSERT_NE(back->importAdjust, nullptr);
-  EXPECT_EQ(back->importAdjust->kind, MapImportStep::kLightWave);
-  EXPECT_EQ(back->importAdjust->word, std::int32_t(Atlas::MakeFourCC("LWMP")));
-  ASSERT_NE(back->importAdjust->lightWave, nullptr) << "a step of its kind has its blocks";
-  const MapImportLightWave& got = *back->importAdjust->lightWave;
-  EXPECT_EQ(got.surface, lw.surface);
+  EXPECT_EQ(back->importAdjust->kind, MapImport::kLightWave);
+  const auto* step = dynamic_cast<const MapImportLightWave*>(back->importAdjust.get());
+  ASSERT_NE(step, nullptr) << "a step of its kind has its blocks";
+  const MapImportLightWave& got = *step;
+  EXPECT_EQ(got.roleCode, Atlas::MakeFourCC("LWMP"));
+  EXPECT_EQ(got.surface, surface);
   EXPECT_TRUE(got.procedural.empty());
-  EXPECT_EQ(got.reflection, lw.reflection);
+  EXPECT_EQ(got.reflection, reflection);
   EXPECT_TRUE(got.imageName.Matches("wood.png", 8));
   EXPECT_TRUE(got.alphaName.IsEmpty());
   EXPECT_EQ(BytesOf([&](Atlas::Strm_Stream& o) { TransferTextureMapList(o, other, 1); }), bytes);

@@ -173,6 +173,8 @@ class ElementTransfersTest : public ElementRecordTest {
     FillHead(material, seed++);
     material->surface.values[5] = 6;
     material->surface.factors[1] = 0.5;
+    AppendMap(material, NewMap(material, 1, 55));
+    AppendMap(material, NewMap(material, 3, 56));
 
     auto* handle = Make<IKHandleElement>(kKindIKHandle);
     FillHead(handle, seed++);
@@ -326,7 +328,12 @@ TEST_F(ElementTransfersTest, EveryKindComesBackWholeAfterItsDeletionIsUndone) {
   auto* backStage = static_cast<StageElement*>(Element_FindById(stageId));
   EXPECT_EQ(backStage->shortEntries[2].direction[1], 0.5);
   EXPECT_EQ(backStage->mapp.rects[0].right, 20);
-  EXPECT_EQ(static_cast<MaterialElement*>(Element_FindById(materialId))->surface.factors[1], 0.5);
+  auto* backMaterial = static_cast<MaterialElement*>(Element_FindById(materialId));
+  EXPECT_EQ(backMaterial->surface.factors[1], 0.5);
+  std::vector<std::int32_t> materialMaps;
+  for (Atlas::ObjectNode* n = Element_GetTextureMaps(backMaterial); n; n = n->next)
+    materialMaps.push_back(static_cast<MapRecord*>(n)->head[0]);
+  EXPECT_EQ(materialMaps, (std::vector<std::int32_t>{55, 56})) << "the material's maps come back with it";
 }
 
 // A record cut short anywhere raises; what was read into the element before

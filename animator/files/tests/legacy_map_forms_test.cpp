@@ -268,30 +268,32 @@ TEST_F(LegacyMapFormsTest, ALightWaveMapKeepsItsSettingsAsAPendingImport) {
       "LWMC");
   ASSERT_NE(map, nullptr);
   ASSERT_NE(map->importAdjust, nullptr);
-  const MapImportStep& step = *map->importAdjust;
-  EXPECT_EQ(step.kind, MapImportStep::kLightWave);
-  EXPECT_EQ(std::uint32_t(step.word), MakeFourCC("LWMC"));
+  const auto* pending = dynamic_cast<const MapImportLightWave*>(map->importAdjust.get());
+  ASSERT_NE(pending, nullptr);
+  const MapImportLightWave& step = *pending;
+  EXPECT_EQ(step.roleCode, MakeFourCC("LWMC"));
   LightWaveSurfaceBlock surface;
-  ASSERT_TRUE(LightWaveDecode(step.lightWave->surface, &surface));
+  ASSERT_TRUE(LightWaveDecode(step.surface, &surface));
   EXPECT_EQ(surface.textureType, 1);
   EXPECT_EQ(surface.size[2], 6.0f);
   LightWaveReflectionBlock reflection;
-  ASSERT_TRUE(LightWaveDecode(step.lightWave->reflection, &reflection));
+  ASSERT_TRUE(LightWaveDecode(step.reflection, &reflection));
   EXPECT_EQ(reflection.option, 3);
-  EXPECT_TRUE(step.lightWave->procedural.empty()) << "no 'LWSS'";
-  EXPECT_TRUE(step.lightWave->imageName.Matches("maps\x1fwood.png", 13));
-  EXPECT_TRUE(step.lightWave->alphaName.Matches("wood_a.png", 10));
+  EXPECT_TRUE(step.procedural.empty()) << "no 'LWSS'";
+  EXPECT_TRUE(step.imageName.Matches("maps\x1fwood.png", 13));
+  EXPECT_TRUE(step.alphaName.Matches("wood_a.png", 10));
 
   // A marker whose body is no whole block stands for the defaults.
   const OwnedMap marked = ReadLightWave(FullLightWaveMap, "LWMT");
   ASSERT_NE(marked, nullptr);
-  ASSERT_NE(marked->importAdjust, nullptr);
-  ASSERT_TRUE(LightWaveDecode(marked->importAdjust->lightWave->surface, &surface));
+  const auto* markedStep = dynamic_cast<const MapImportLightWave*>(marked->importAdjust.get());
+  ASSERT_NE(markedStep, nullptr);
+  ASSERT_TRUE(LightWaveDecode(markedStep->surface, &surface));
   EXPECT_EQ(surface.textureType, 0);
   EXPECT_EQ(surface.size[0], 1.0f);
   EXPECT_EQ(surface.wrap[0], 2);
   LightWaveProceduralBlock procedural;
-  ASSERT_TRUE(LightWaveDecode(marked->importAdjust->lightWave->procedural, &procedural));
+  ASSERT_TRUE(LightWaveDecode(markedStep->procedural, &procedural));
   EXPECT_EQ(procedural.word, 1u);
   EXPECT_EQ(procedural.count, 0);
 }

@@ -31,7 +31,12 @@ bool FindImageForLightWavePath(LightWavePathCache& cache, const void* bytes, std
     return true;
   }
   Atlas::FS_Locator found;
-  if (!Atlas::FS_ResolveStoredPath(static_cast<const char*>(bytes), length, first, second, found)) return false;
+  // The folders swapped look for the file name alone under the first folder
+  // too: an object file's images beside it, whatever folders they came from.
+  const char* path = static_cast<const char*>(bytes);
+  if (!Atlas::FS_ResolveStoredPath(path, length, first, second, found) &&
+      !Atlas::FS_ResolveStoredPath(path, length, second, first, found))
+    return false;
   LightWavePathEntry entry;
   entry.bytes.assign(p, p + length);
   entry.locator = found;
@@ -70,12 +75,12 @@ Atlas::FS_Locator MergeTarget(const Vid_FileLocator& image, const Atlas::FS_Loca
 
 }  // namespace
 
-void MergeAlphaIntoImage(ImageMergeCache& cache, const Vid_FileLocator& image, const Vid_FileLocator& alpha,
+bool MergeAlphaIntoImage(ImageMergeCache& cache, const Vid_FileLocator& image, const Vid_FileLocator& alpha,
                          const Atlas::FS_Locator& mergeFolder, Vid_FileLocator& result) {
   for (const ImageMergeEntry& entry : cache) {
     if (entry.image == image && entry.alpha == alpha) {
       result = entry.result;
-      return;
+      return true;
     }
   }
   const Atlas::FS_Locator target = MergeTarget(image, mergeFolder);
@@ -91,4 +96,5 @@ void MergeAlphaIntoImage(ImageMergeCache& cache, const Vid_FileLocator& image, c
   }
   cache.push_back({image, alpha, merged});
   result = merged;
+  return true;
 }

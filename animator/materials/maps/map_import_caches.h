@@ -28,8 +28,8 @@ std::int32_t SizeWordHeight(std::int32_t word);
 std::int32_t SizeWordWidth(std::int32_t word);
 
 // The file stored path bytes name (components apart by byte 31), looked for
-// under the first folder, then the second; known paths are not looked for
-// again.  False, nothing cached and the outputs untouched, when not found.
+// under the first folder, then the second, then by its file name alone under
+// the second and then the first; known paths are not looked for again.  False, nothing cached and the outputs untouched, when not found.
 bool FindImageForLightWavePath(LightWavePathCache& cache, const void* bytes, std::size_t length,
                                const Atlas::FS_Locator& first, const Atlas::FS_Locator& second,
                                Atlas::FS_Locator* out, std::int32_t* sizeWord);
@@ -38,8 +38,8 @@ bool FindImageForLightWavePath(LightWavePathCache& cache, const void* bytes, std
 // once per pair and run into the merge folder as "<name>.alpha.twdi" (a
 // numbered name when that is taken): no file this run did not make is ever
 // replaced, so a merge folder that holds the images themselves loses
-// nothing.  Image-engine and file-system failures are thrown, with the
-// partial result removed and nothing cached.
-void MergeAlphaIntoImage(ImageMergeCache& cache, const VideoImage::Vid_FileLocator& image,
+// nothing.  True with the result set; image-engine and file-system
+// failures are thrown, with the partial result removed and nothing cached.
+bool MergeAlphaIntoImage(ImageMergeCache& cache, const VideoImage::Vid_FileLocator& image,
                          const VideoImage::Vid_FileLocator& alpha, const Atlas::FS_Locator& mergeFolder,
                          VideoImage::Vid_FileLocator& result);

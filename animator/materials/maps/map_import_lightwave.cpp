@@ -61,6 +61,17 @@ std::string Text(const Atlas::ByteBlock& block) {
                          : std::string(reinterpret_cast<const char*>(block.Bytes()), std::size_t(block.Length()));
 }
 
+Settings Decode(const MapImportLightWave& step) {
+  Settings s;
+  s.code = step.roleCode;
+  s.hasSurface = LightWaveDecode(step.surface, &s.surface);
+  s.hasProcedural = LightWaveDecode(step.procedural, &s.procedural);
+  s.hasReflection = LightWaveDecode(step.reflection, &s.reflection);
+  s.image = Text(step.imageName);
+  s.alpha = Text(step.alphaName);
+  return s;
+}
+
 bool ResolvePath(const std::string& stored, LightWavePathCache& paths, const MapImportFolders& folders,
                  Atlas::FS_Locator* out, std::int32_t* sizeWord) {
   const std::string clean = Atlas::FS_CleanStoredPath(stored);
@@ -69,6 +80,8 @@ bool ResolvePath(const std::string& stored, LightWavePathCache& paths, const Map
 
 bool MapImage(MapRecord& map, const Settings& s, std::int32_t* height, std::int32_t* width, bool* alphaFlag,
               LightWavePathCache& paths, ImageMergeCache& merges, const MapImportFolders& folders) {
+  *height = *width = 1;
+  *alphaFlag = false;
   if (s.surface.textureType < 0 || s.surface.textureType > 5) return false;
   Atlas::FS_Locator image;
   std::int32_t sizeWord = 0;
@@ -80,12 +93,13 @@ bool MapImage(MapRecord& map, const Settings& s, std::int32_t* height, std::int3
     if (ResolvePath(s.alpha, paths, folders, &alpha, nullptr)) {
       try {
         VideoImage::Vid_FileLocator merged;
-        MergeAlphaIntoImage(merges, imageFile, VideoImage::Vid_FileLocator(alpha), folders.merge, merged);
-        imageFile = merged;
-        FWPoint size;
-        if (VideoImage::Vid_GetFileInfo(imageFile, nullptr, &size, nullptr, nullptr, nullptr, nullptr))
-          *height = std::max<std::int32_t>(size.v, 1), *width = std::max<std::int32_t>(size.h, 1);
-        *alphaFlag = true;
+        if (MergeAlphaIntoImage(merges, imageFile, VideoImage::Vid_FileLocator(alpha), folders.merge, merged)) {
+          imageFile = merged;
+          FWPoint size;
+          if (VideoImage::Vid_GetFileInfo(imageFile, nullptr, &size, nullptr, nullptr, nullptr, nullptr))
+            *height = std::max<std::int32_t>(size.v, 1), *width = std::max<std::int32_t>(size.h, 1);
+          *alphaFlag = true;
+        }
       } catch (...) {
         // The image is used without its alpha.
       }
@@ -202,25 +216,32 @@ void StoreChannels(MapRecord& map, const Settings& s) {
 
 }  // namespace
 
+bool LightWaveMapImage(MapRecord& map, const MapImportLightWave& step, std::int32_t* height, std::int32_t* width,
+                       bool* alphaFlag, LightWavePathCache& paths, ImageMergeCache& merges,
+                       const MapImportFolders& folders) {
+  return MapImage(map, Decode(step), height, width, alphaFlag, paths, merges, folders);
+}
+
+bool LightWaveShaderForMap(MapRecord& map, const MapImportLightWave& step, std::int32_t* height, std::int32_t* width) {
+  *height = *width = 1;
+  return ShaderForMap(map, Decode(step));
+}
+
+void LightWaveStoreChannels(MapRecord& map, const MapImportLightWave& step) { StoreChannels(map, Decode(step)); }
+
 bool MapImportApplyLightWave(MapRecord& map, LightWavePathCache& paths, ImageMergeCache& merges,
                              const MapImportFolders& folders, const double ownerCentre[3],
                              const double ownerExtents[3], double ownerRadius) {
-  const MapImportStep* step = map.importAdjust.get();
-  if (!step || step->kind != MapImportStep::kLightWave || !step->lightWave) return false;
-  const MapImportLightWave& lw = *step->lightWave;
-  Settings s;
-  s.code = std::uint32_t(step->word);
-  s.hasSurface = LightWaveDecode(lw.surface, &s.surface);
-  s.hasProcedural = LightWaveDecode(lw.procedural, &s.procedural);
-  s.hasReflection = LightWaveDecode(lw.reflection, &s.reflection);
+  const auto* step = dynamic_cast<const MapImportLightWave*>(map.importAdjust.get());
+  if (!step) return false;
+  const Settings s = Decode(*step);
   if (!s.hasSurface && !s.hasProcedural && !s.hasReflection) return false;
-  s.image = Text(lw.imageName);
-  s.alpha = Text(lw.alphaName);
   if (s.image.empty() || s.image.compare(0, 6, "(none)") == 0) return true;
 
   std::int32_t height = 1, width = 1;
   bool alphaFlag = false;
-  if (!(s.hasProcedural ? ShaderForMap(map, s) : MapImage(map, s, &height, &width, &alphaFlag, paths, merges, folders)))
+  if (!(s.hasProcedural ? LightWaveShaderForMap(map, *step, &height, &width)
+                        : LightWaveMapImage(map, *step, &height, &width, &alphaFlag, paths, merges, folders)))
     return false;
 
   const RoleSettings role = SettingsOf(s.code);
@@ -306,6 +327,6 @@ bool MapImportApplyLightWave(MapRecord& map, LightWavePathCache& paths, ImageMer
     if (s.hasReflection) map.rotation[1] = s.reflection.seamAngle;
     p[0] = ownerRadius, p[1] = 360, p[2] = 180, p[3] = 0;
   }
-  StoreChannels(map, s);
+  LightWaveStoreChannels(map, *step);
   return true;
 }

@@ -63,7 +63,10 @@ bool Locate(Vid_FileLocator& file, const MapImportFolders& folders) {
   MapImportPathServices* paths = MapImportPaths::Get();
   const Atlas::FS_Locator project = paths ? paths->ProjectPathPreference() : Atlas::FS_Locator();
   Atlas::FS_Locator found;
+  // The folders swapped look for the file name alone under the first folder
+  // too: an object file's images beside it, whatever folders they came from.
   if (!Atlas::FS_FindFileInFolders(relative, folders.first, folders.second, found) &&
+      !Atlas::FS_FindFileInFolders(relative, folders.second, folders.first, found) &&
       !Atlas::FS_FindFileInFolders(relative, project, Atlas::FS_Locator(), found))
     return false;
   found.SetKind(path.Kind());
@@ -136,9 +139,10 @@ bool MapImportFindImage(MapRecord& map, std::int32_t* height, std::int32_t* widt
       alpha.SetKind(VideoImage::Vid_IdentifySource(alpha));
       Vid_FileLocator merged;
       try {
-        MergeAlphaIntoImage(merges, image, alpha, folders.merge, merged);
-        image = merged;
-        ReadInfo(image, height, width, alphaDepth);
+        if (MergeAlphaIntoImage(merges, image, alpha, folders.merge, merged)) {
+          image = merged;
+          ReadInfo(image, height, width, alphaDepth);
+        }
       } catch (...) {
         // The image is used without its alpha.
       }
@@ -151,9 +155,10 @@ bool MapImportFindImage(MapRecord& map, std::int32_t* height, std::int32_t* widt
 }
 
 bool MapImportApplyImageSize(MapRecord& map, ImageMergeCache& merges, const MapImportFolders& folders) {
-  const MapImportStep* step = map.importAdjust.get();
-  if (!step || step->kind != MapImportStep::kImageSize) return false;
-  const float fractions[4] = {step->values[0], step->values[1], step->values[2], step->values[3]};
+  const auto* step = dynamic_cast<const MapImportImageSize*>(map.importAdjust.get());
+  if (!step) return false;
+  float fractions[4];
+  std::copy(step->fractions, step->fractions + 4, fractions);
   std::int32_t height = 1, width = 1;
   std::int16_t alphaDepth = 0;
   if (!MapImportFindImage(map, &height, &width, merges, folders, &alphaDepth)) return false;
@@ -185,7 +190,7 @@ bool MapImportApplyShader(MapRecord& map) {
   return result;
 }
 
-bool MapImportApplyWholeImage(MapRecord& map, const MapImportFolders& folders) {
+bool MapImportApplyImage(MapRecord& map, const MapImportFolders& folders) {
   const Vid_FileLocator stored = map.imageFile;
   try {
     double before[3];
@@ -194,7 +199,7 @@ bool MapImportApplyWholeImage(MapRecord& map, const MapImportFolders& folders) {
     // where the map names it or where the folders hold it.
     Vid_FileLocator image = map.imageFile;
     if (Locate(image, folders)) map.imageFile = image;
-    if (!MapImportApplyImage(map)) {
+    if (!MapImportReadImageBounds(map)) {
       map.imageFile = stored;
       return false;
     }
@@ -237,17 +242,17 @@ bool MapImportComplete(MapRecord* map, LightWavePathCache& paths, ImageMergeCach
                        const MapImportFolders& folders) {
   if (!map) return true;
   bool completed = true;
-  if (MapImportStep* step = map->importAdjust.get()) {
+  if (const MapImport* step = map->importAdjust.get()) {
     switch (step->kind) {
-      case MapImportStep::kImageSize: completed = MapImportApplyImageSize(*map, merges, folders); break;
-      case MapImportStep::kShader: completed = MapImportApplyShader(*map); break;
-      case MapImportStep::kLightWave: {
+      case MapImport::kImageSize: completed = MapImportApplyImageSize(*map, merges, folders); break;
+      case MapImport::kShader: completed = MapImportApplyShader(*map); break;
+      case MapImport::kLightWave: {
         double centre[3], extents[3], radius = 0;
         OwnerMeasures(*map, centre, extents, &radius);
         completed = MapImportApplyLightWave(*map, paths, merges, folders, centre, extents, radius);
         break;
       }
-      case MapImportStep::kImageApply: completed = MapImportApplyWholeImage(*map, folders); break;
+      case MapImport::kImageApply: completed = MapImportApplyImage(*map, folders); break;
       default: break;
     }
     if (completed) map->importAdjust.reset();

@@ -34,12 +34,13 @@ bool MapImportCompleteForObject(MapRecord* map, const MapImportFolders& folders)
 bool MapImportCompleteWithMergeCache(MapRecord* map, ImageMergeCache& merges, const MapImportFolders& folders);
 
 // The completions of the crop fractions, the shader and the whole image
-// (MapImportApplyImage of the object reader, then the fit to the owner).
+// (the object reader's MapImportReadImageBounds, then the fit to the
+// owner).  A step of another kind than the completion's fails it.
 bool MapImportApplyImageSize(MapRecord& map, ImageMergeCache& merges, const MapImportFolders& folders);
 bool MapImportApplyShader(MapRecord& map);
 // The image is looked for as the crop's is; false, the map unchanged, when
 // it is nowhere or cannot be read.
-bool MapImportApplyWholeImage(MapRecord& map, const MapImportFolders& folders);
+bool MapImportApplyImage(MapRecord& map, const MapImportFolders& folders);
 
 // The map's image found (where the map names it, else in the folders, else
 // under the project path), its size (height, width; 1 by 1 until known) and

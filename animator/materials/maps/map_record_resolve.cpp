@@ -22,10 +22,9 @@ struct MapFiles {
 
 MapFiles FilesOf(MapRecord& map) {
   MapFiles files;
-  MapImportStep* step = map.importAdjust.get();
-  if (step && step->kind == MapImportStep::kLightWave && step->lightWave) {
-    files.names[0] = &step->lightWave->imageName;
-    files.names[1] = &step->lightWave->alphaName;
+  if (auto* step = dynamic_cast<MapImportLightWave*>(map.importAdjust.get())) {
+    files.names[0] = &step->imageName;
+    files.names[1] = &step->alphaName;
   } else {
     // A shader map keeps its shader library where an image map keeps its image.
     files.locators[0] = &map.imageFile;

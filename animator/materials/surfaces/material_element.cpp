@@ -209,6 +209,17 @@ void Surface_SetLtpe(Element* owner, std::int32_t value) { SetValueWord(owner, 5
 void Surface_SetRddo(Element* owner, double value) { SetFactor(owner, 0, value); }
 void Surface_SetRddl(Element* owner, double value) { SetFactor(owner, 1, value); }
 
+void Surface_RecordDirectFields(Element* owner) {
+  GroupMaterialBlock* b = Surface_Block(owner);
+  if (!b) return;
+  const std::int32_t flgc = std::int32_t(b->optionWord);
+  RecordOld(owner, kSurfaceFieldFlgo, &b->values[0], 4);
+  RecordOld(owner, kSurfaceFieldFlgc, &flgc, 4);
+  for (int index = 1; index < 6; ++index) RecordOld(owner, kSurfaceFieldFlgo + 10 * index, &b->values[index], 4);
+  for (int index = 0; index < 2; ++index) RecordOld(owner, 2200 + 10 * index, &b->factors[index], 8);
+  MarkPlugInChanged(owner);
+}
+
 void Surface_PostFlagChange(const std::int32_t* previous, const Element* owner) {
   const GroupMaterialBlock* b = Surface_Block(const_cast<Element*>(owner));
   if (!b) return;

@@ -51,6 +51,11 @@ void Surface_SetLtpe(Element* owner, std::int32_t value);
 void Surface_SetRddo(Element* owner, double value);
 void Surface_SetRddl(Element* owner, double value);
 
+// Undo entries of all nine direct fields (`flgo`, `flgc`, `flgr`, `ttpe`,
+// `tmat`, `tpet`, `ltpe`, `rddo`, `rddl`) before they change together; a
+// group's plug-in is told its surface changed.
+void Surface_RecordDirectFields(Element* owner);
+
 // Redraws the views when bit 7 or 30 of the owner's `flgc` differs from the
 // previous word (none: when either is set); a material only while linked.
 void Surface_PostFlagChange(const std::int32_t* previous, const Element* owner);

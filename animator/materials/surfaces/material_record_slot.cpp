@@ -13,7 +13,7 @@ void MaterialRecordSlot::Surface_ReadRecord(MaterialRecord* record, const Elemen
   ::Surface_ReadRecord(record, owner, time);
 }
 void MaterialRecordSlot::Surface_WriteRecord(const MaterialRecord& record, Element* owner, std::int32_t writeType) {
-  ::Surface_WriteRecord(record, owner, writeType);
+  ::Surface_WriteRecord(record, owner, nullptr, writeType);
 }
 void MaterialRecordSlot::MaterialRecordToFactRecords(const MaterialRecord& record, MaterialAttributes* attributes,
                                                      UnitColorRecord* outline) {

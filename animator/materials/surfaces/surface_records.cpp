@@ -61,13 +61,13 @@ void Surface_ReadRecord(MaterialRecord* record, const Element* owner, double tim
   }
 }
 
-void Surface_WriteRecord(const MaterialRecord& record, Element* owner, std::int32_t writeType) {
+void Surface_WriteRecord(const MaterialRecord& record, Element* owner, Channel* channels, std::int32_t writeType) {
   if (!owner) return;
   const bool listed = owner->next || owner->previous;
   std::int32_t mode = -1;  // no value writes
   if (!listed) mode = 5;
   else if (writeType == 1) mode = 0;
-  else if (writeType == 2 || writeType == 3) mode = 4;
+  else if (writeType == 2 || (writeType == 3 && !channels)) mode = 4;
 
   if (GroupMaterialBlock* b = Surface_Block(owner)) {
     GroupMaterialBlock& block = *b;
@@ -81,7 +81,14 @@ void Surface_WriteRecord(const MaterialRecord& record, Element* owner, std::int3
     block.factors[0] = record.rddo;
     block.factors[1] = record.rddl;
   }
-  if (mode < 0) return;
+  if (mode < 0) {
+    // The list's keys come whole instead of the record's values at one time.
+    if (!channels) return;
+    SurfaceChannelIndex index(SurfaceTree(owner));
+    for (Channel* c = channels; c; c = Channel_Next(c))
+      if (c->group == 2 || c->group == 3) Channel_AssignFrom(index.Find(c->id), c);
+    return;
+  }
   SurfaceChannelIndex index(SurfaceTree(owner));
   MaterialRecord values = record;
   for (const SurfaceRecordField& f : SurfaceRecordFields()) {
@@ -102,4 +109,14 @@ void Surface_WriteRecord(const MaterialRecord& record, Element* owner, std::int3
         break;
     }
   }
+}
+
+void Surface_ApplyRecordWithUndo(Element* owner, const MaterialRecord& record, Channel* channels,
+                                 std::int32_t writeType) {
+  const GroupMaterialBlock* block = Surface_Block(owner);
+  if (!block) return;
+  const std::int32_t previous = std::int32_t(block->optionWord);
+  Surface_RecordDirectFields(owner);
+  Surface_WriteRecord(record, owner, channels, writeType);
+  Surface_PostFlagChange(&previous, owner);
 }

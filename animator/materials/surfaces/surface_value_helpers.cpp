@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "animator/materials/maps/map_render_codes.h"
+#include "animator/scene/map_record.h"
 #include "base/fw_rect.h"
+#include "base/object_list.h"
 
 void ColorBytesToVec3(const std::uint8_t bytes[4], float out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = float(bytes[i]) / 255.0f;
@@ -38,4 +41,25 @@ float ShapeCurveC(double a, double b) {
 
 bool RectsEqual(const FWRect& a, const FWRect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+bool FindMapSharingImage(const MapRecord* map, const VideoImage::Vid_FileLocator& image, const FWRect& crop) {
+  if (!MapRecordHasImageFile(map)) return false;
+  for (const Atlas::ObjectNode* n = map->previous; n; n = n->previous) {
+    if (Atlas::ObjectNodeKind(n) != kObjectTextureMap) continue;
+    const auto* earlier = static_cast<const MapRecord*>(n);
+    if (earlier->imageFile == image && RectsEqual(earlier->cropRect, crop)) return true;
+  }
+  return false;
+}
+
+bool FindMapOfSameRole(const Atlas::ObjectNode* position, const MapRecord& map) {
+  constexpr std::int16_t kReflection = 2;
+  if (map.role != kReflection || (map.projection != 4 && map.projection != 5)) return false;
+  for (const Atlas::ObjectNode* n = position; n; n = n->next) {
+    if (n == &map || Atlas::ObjectNodeKind(n) != kObjectTextureMap) continue;
+    const auto* other = static_cast<const MapRecord*>(n);
+    if (other->role == kReflection && other->projection == map.projection) return true;
+  }
+  return false;
 }

@@ -17,3 +17,19 @@ float ShapeCurveC(double a, double b);
 struct FWRect;
 // All four sides equal.
 bool RectsEqual(const FWRect& a, const FWRect& b);
+
+struct MapRecord;
+namespace Atlas {
+struct ObjectNode;
+}
+namespace VideoImage {
+class Vid_FileLocator;
+}
+// A map before this one in its list (towards the head) holds the same image
+// file with the same crop; false when this map names no image file.  The
+// memory estimate counts a shared image once.
+bool FindMapSharingImage(const MapRecord* map, const VideoImage::Vid_FileLocator& image, const FWRect& crop);
+// The map is a reflection map of projection 4 or 5 and the list from the
+// position on holds another reflection map of that projection: an element
+// takes one such map of each.
+bool FindMapOfSameRole(const Atlas::ObjectNode* position, const MapRecord& map);

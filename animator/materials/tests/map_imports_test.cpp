@@ -20,6 +20,7 @@
 #include "animator/materials/maps/map_import_caches.h"
 #include "animator/materials/maps/map_import_lightwave.h"
 #include "animator/materials/maps/map_imports.h"
+#include "animator/materials/tests/object_map_forms.h"
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_values.h"
@@ -98,11 +99,10 @@ std::string Leaf(const Vid_FileLocator& file) {
   return std::string(leaf.Data(), leaf.Length());
 }
 
-std::unique_ptr<MapImportStep> CropStep(float left, float right, float top, float bottom) {
-  auto step = std::make_unique<MapImportStep>();
-  step->kind = MapImportStep::kImageSize;
+std::unique_ptr<MapImportImageSize> CropStep(float left, float right, float top, float bottom) {
+  auto step = std::make_unique<MapImportImageSize>();
   // Held as top, left, right, bottom.
-  step->values[0] = top, step->values[1] = left, step->values[2] = right, step->values[3] = bottom;
+  step->fractions[0] = top, step->fractions[1] = left, step->fractions[2] = right, step->fractions[3] = bottom;
   return step;
 }
 
@@ -191,7 +191,8 @@ TEST_F(MapImportsTest, MergingInTheImagesOwnFolderLeavesBothImagesAndWritesAFile
   folder.WriteFile("wood.alpha.twdi", "a file the user keeps");
   ImageMergeCache cache;
   Vid_FileLocator result;
-  MergeAlphaIntoImage(cache, Image(folder, "wood.png"), Image(folder, "wood_a.png"), folder.Locator(), result);
+  ASSERT_TRUE(
+      MergeAlphaIntoImage(cache, Image(folder, "wood.png"), Image(folder, "wood_a.png"), folder.Locator(), result));
   EXPECT_EQ(folder.ReadFile("wood.png"), colourBytes);
   EXPECT_EQ(folder.ReadFile("wood_a.png"), alphaBytes);
   EXPECT_EQ(folder.ReadFile("wood.alpha.twdi"), "a file the user keeps");
@@ -380,8 +381,7 @@ TEST_F(MapImportsTest, AWholeImageCompletionKeepsAMirroredFlatMapMirrored) {
   Group group = NewGroup(4, 2, 1);
   Map m = NewMap(group.get(), 1, 1);
   m->imageFile.SetSource(Image(folder, "plate.png").Locator(), false);
-  m->importAdjust = std::make_unique<MapImportStep>();
-  m->importAdjust->kind = MapImportStep::kImageApply;
+  m->importAdjust = std::make_unique<MapImportImageApply>();
   m->params.doubles[0] = -1, m->params.doubles[1] = 1, m->params.doubles[2] = 1;
   ASSERT_TRUE(MapImportCompleteForObject(m.get(), folders));
   EXPECT_EQ(m->imageRect, FWRect(0, 0, 40, 20));
@@ -393,8 +393,7 @@ TEST_F(MapImportsTest, AWholeImageCompletionKeepsAMirroredFlatMapMirrored) {
 
   Map gone = NewMap(group.get(), 1, 1);
   gone->imageFile.SetSource(folder.Locator("gone.png"), false);
-  gone->importAdjust = std::make_unique<MapImportStep>();
-  gone->importAdjust->kind = MapImportStep::kImageApply;
+  gone->importAdjust = std::make_unique<MapImportImageApply>();
   EXPECT_FALSE(MapImportCompleteForObject(gone.get(), folders));
 }
 
@@ -483,8 +482,7 @@ TEST_F(MapImportsTest, AWholeImageIsLookedForInTheFoldersAndTheMapFittedToItsGro
   Group group = NewGroup(4, 2, 1);
   Map m = NewMap(group.get(), 1, 3);
   m->imageFile.SetSource(Atlas::FS_Locator("/elsewhere/plate.png"), false);
-  m->importAdjust = std::make_unique<MapImportStep>();
-  m->importAdjust->kind = MapImportStep::kImageApply;
+  m->importAdjust = std::make_unique<MapImportImageApply>();
   folders.second = folder.Locator();  // the file name alone is looked for there
   ASSERT_TRUE(MapImportCompleteForObject(m.get(), folders));
   EXPECT_EQ(m->imageFile.Locator().PathString(), folder.Path("plate.png"));
@@ -495,23 +493,49 @@ TEST_F(MapImportsTest, AWholeImageIsLookedForInTheFoldersAndTheMapFittedToItsGro
 
   Map gone = NewMap(group.get(), 1, 3);
   gone->imageFile.SetSource(Atlas::FS_Locator("/elsewhere/gone.png"), false);
-  gone->importAdjust = std::make_unique<MapImportStep>();
-  gone->importAdjust->kind = MapImportStep::kImageApply;
+  gone->importAdjust = std::make_unique<MapImportImageApply>();
   EXPECT_FALSE(MapImportCompleteForObject(gone.get(), folders));
   EXPECT_EQ(gone->imageFile.Locator().PathString(), "/elsewhere/gone.png") << "unchanged while pending";
 }
 
+// The object import looks in the object file's folder first and in the
+// project's second: images lying beside the object file are found by their
+// names whatever folders the maps named on the machine that wrote it.
+TEST_F(MapImportsTest, ImagesBesideTheObjectFileAreFoundByNameWhereverTheMapsNamedThem) {
+  WritePng(folder.Path("wood.png"), 20, 10);
+  WritePng(folder.Path("lw.png"), 10, 5);
+  std::filesystem::create_directories(folder.Path("project"));
+  folders.second = folder.Locator("project");
+  Group group = NewGroup(4, 2, 1);
+  Map crop = NewMap(group.get(), 1, 1);
+  crop->imageFile.SetSource(Atlas::FS_Locator("/elsewhere/maps/wood.png"), false);
+  crop->importAdjust = CropStep(0, 1, 0, 1);
+  ASSERT_TRUE(MapImportCompleteForObject(crop.get(), folders));
+  EXPECT_EQ(crop->imageFile.Locator().PathString(), folder.Path("wood.png"));
+
+  LightWaveSurfaceBlock planar;
+  planar.textureType = 1;
+  auto step = std::make_unique<MapImportLightWave>(MakeFourCC("LWMC"));
+  step->surface = LightWaveEncode(planar);
+  const std::string stored = "C:\\Textures\\lw.png";
+  step->imageName = Atlas::ByteBlock(stored.data(), std::int32_t(stored.size()));
+  Map lightWave = NewMap(group.get(), 1, 1);
+  lightWave->importAdjust = std::move(step);
+  ASSERT_TRUE(MapImportCompleteForObject(lightWave.get(), folders));
+  EXPECT_EQ(lightWave->imageFile.Locator().PathString(), folder.Path("lw.png"));
+}
+
 // ---- LightWave-style maps ----
 
-std::unique_ptr<MapImportStep> LightWave(const char (&code)[5], const std::string& image,
-                                         const LightWaveSurfaceBlock* surface,
-                                         const LightWaveProceduralBlock* procedural = nullptr,
-                                         const std::string& alpha = "") {
-  auto step = MapImportStep::LightWave(MakeFourCC(code));
-  if (surface) step->lightWave->surface = LightWaveEncode(*surface);
-  if (procedural) step->lightWave->procedural = LightWaveEncode(*procedural);
-  step->lightWave->imageName = Atlas::ByteBlock(image.data(), std::int32_t(image.size()));
-  if (!alpha.empty()) step->lightWave->alphaName = Atlas::ByteBlock(alpha.data(), std::int32_t(alpha.size()));
+std::unique_ptr<MapImportLightWave> LightWave(const char (&code)[5], const std::string& image,
+                                              const LightWaveSurfaceBlock* surface,
+                                              const LightWaveProceduralBlock* procedural = nullptr,
+                                              const std::string& alpha = "") {
+  auto step = std::make_unique<MapImportLightWave>(MakeFourCC(code));
+  if (surface) step->surface = LightWaveEncode(*surface);
+  if (procedural) step->procedural = LightWaveEncode(*procedural);
+  step->imageName = Atlas::ByteBlock(image.data(), std::int32_t(image.size()));
+  if (!alpha.empty()) step->alphaName = Atlas::ByteBlock(alpha.data(), std::int32_t(alpha.size()));
   return step;
 }
 
@@ -657,10 +681,10 @@ TEST_F(MapImportsTest, TwoLightWaveMapsOnOneImageAndAlphaImageMakeOneMergedFile)
   std::string merged;
   for (const std::uint32_t code : {MakeFourCC("LWMC"), MakeFourCC("LWMR")}) {
     Map m = NewMap(group.get(), 1, 1);
-    auto step = MapImportStep::LightWave(code);
-    step->lightWave->surface = LightWaveEncode(planar);
-    step->lightWave->imageName = Atlas::ByteBlock("skin.png", 8);
-    step->lightWave->alphaName = Atlas::ByteBlock("SKIN_A.PNG", 10);
+    auto step = std::make_unique<MapImportLightWave>(code);
+    step->surface = LightWaveEncode(planar);
+    step->imageName = Atlas::ByteBlock("skin.png", 8);
+    step->alphaName = Atlas::ByteBlock("SKIN_A.PNG", 10);
     m->importAdjust = std::move(step);
     ASSERT_TRUE(MapImportCompleteWithMergeCache(m.get(), merges, folders)) << Atlas::FourCCText(code);
     EXPECT_EQ(m->channelUse, 3);
@@ -718,11 +742,8 @@ TEST_F(MapImportsTest, AProceduralTextureBecomesAShaderMapAndAShaderMapFindsItsS
 
   LightWaveSurfaceBlock surface;
   surface.value = 0.25f;
-  LightWaveProceduralBlock procedural;
-  procedural.count = 1;
-  procedural.types[0] = 2;
   const float scale = 1.5f;
-  std::memcpy(&procedural.values[0], &scale, 4);
+  LightWaveProceduralBlock procedural = object_map_forms::OneRealParameter(scale);
   Map m = NewMap(group.get(), 1, 1);
   m->importAdjust = LightWave("LWMT", "FractalNoise", &surface, &procedural);
   EXPECT_FALSE(MapImportCompleteForObject(m.get(), folders)) << "no such shader";
@@ -752,8 +773,7 @@ TEST_F(MapImportsTest, AProceduralTextureBecomesAShaderMapAndAShaderMapFindsItsS
   old.SetKind(MakeFourCC("shlb"));
   shader->imageFile.SetSource(old, false);
   shader->alphaFile.SetSource(folder.Locator("stray.png"), false);
-  shader->importAdjust = std::make_unique<MapImportStep>();
-  shader->importAdjust->kind = MapImportStep::kShader;
+  shader->importAdjust = std::make_unique<MapImportShader>();
   ASSERT_TRUE(MapImportCompleteForObject(shader.get(), folders));
   EXPECT_EQ(shader->imageFile.Locator().PathString(), folder.Path("shaders/Fractal Noise.so"));
   EXPECT_EQ(shader->imageFile.Kind(), MakeFourCC("shlb"));
@@ -763,8 +783,7 @@ TEST_F(MapImportsTest, AProceduralTextureBecomesAShaderMapAndAShaderMapFindsItsS
   // Not there: nothing to load, and nothing lost.
   Map lost = NewMap(group.get(), 1, kProjectionShaderMap);
   lost->imageFile.SetSource(Atlas::FS_Locator("/old machine/Gone.so"), false);
-  lost->importAdjust = std::make_unique<MapImportStep>();
-  lost->importAdjust->kind = MapImportStep::kShader;
+  lost->importAdjust = std::make_unique<MapImportShader>();
   EXPECT_TRUE(MapImportCompleteForObject(lost.get(), folders));
   EXPECT_EQ(lost->imageFile.Locator().PathString(), "/old machine/Gone.so");
 

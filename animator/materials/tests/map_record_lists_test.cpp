@@ -12,6 +12,7 @@
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_lists.h"
 #include "animator/materials/maps/map_record_updates.h"
+#include "animator/materials/surfaces/surface_value_helpers.h"
 #include "base/files/fs_locator.h"
 #include "base/fourcc.h"
 #include "base/object_list.h"
@@ -279,12 +280,12 @@ TEST(MapRecordUpdates, SubTypesAbove16BelongToTypes21To23) {
 TEST(MapImportSteps, ALightWaveStepIsFreedWithItsMap) {
   MapList maps;
   MapRecord* map = maps.Add(1, 1, 5);
-  map->importAdjust = MapImportStep::LightWave(Atlas::MakeFourCC("LWMC"));
-  const MapImportStep& step = *map->importAdjust;
-  EXPECT_EQ(step.kind, MapImportStep::kLightWave);
-  EXPECT_EQ(std::uint32_t(step.word), Atlas::MakeFourCC("LWMC"));
-  ASSERT_NE(step.lightWave, nullptr);
-  MapImportLightWave& lw = *step.lightWave;
+  map->importAdjust = std::make_unique<MapImportLightWave>(Atlas::MakeFourCC("LWMC"));
+  EXPECT_EQ(map->importAdjust->kind, MapImport::kLightWave);
+  auto* step = dynamic_cast<MapImportLightWave*>(map->importAdjust.get());
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->roleCode, Atlas::MakeFourCC("LWMC"));
+  MapImportLightWave& lw = *step;
   EXPECT_TRUE(lw.surface.empty() && lw.procedural.empty() && lw.reflection.empty());
   EXPECT_TRUE(lw.imageName.IsEmpty() && lw.alphaName.IsEmpty());
   lw.surface.assign(132, 1);
@@ -296,6 +297,64 @@ TEST(MapImportSteps, ALightWaveStepIsFreedWithItsMap) {
   Map copy = NewMap();
   MapRecordCopyInto(*map, *copy, nullptr, false);
   EXPECT_EQ(copy->importAdjust, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Maps in list order, as the dialogs walk an element's list.
+class PlainMapList {
+ public:
+  ~PlainMapList() { MapRecordListFree(head); }
+  MapRecord* Add(std::int16_t role, std::int16_t projection, const char* image = nullptr, FWRect crop = {}) {
+    MapRecord* map = MapRecordCreate(nullptr, role, projection, 5, 3, nullptr);
+    if (image) map->imageFile.SetSource(Atlas::FS_Locator(image), false);
+    map->cropRect = crop;
+    head = Atlas::ListAppend(head, map);
+    return map;
+  }
+  Atlas::ObjectNode* head = nullptr;
+};
+
+// An image counted once in the memory estimate: only an earlier map with
+// the same file and the same crop shares it.
+TEST(DialogMapQueries, AMapSharesItsImageWithAnEarlierMapOfTheSameFileAndCrop) {
+  PlainMapList maps;
+  const FWRect whole(0, 0, 10, 10), half(0, 0, 5, 10);
+  MapRecord* first = maps.Add(1, 1, "/maps/wood.png", whole);
+  MapRecord* again = maps.Add(1, 1, "/maps/wood.png", whole);
+  MapRecord* cropped = maps.Add(1, 1, "/maps/wood.png", half);
+  MapRecord* other = maps.Add(1, 1, "/maps/bark.png", whole);
+  MapRecord* none = maps.Add(1, 1);
+  struct Case {
+    MapRecord* map;
+    bool shares;
+  } cases[] = {{first, false}, {again, true}, {cropped, false}, {other, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(FindMapSharingImage(c.map, c.map->imageFile, c.map->cropRect), c.shares) << c.map->imageFile.Locator().PathString();
+  // A map that names no image file shares nothing, whatever it is asked about.
+  EXPECT_FALSE(FindMapSharingImage(none, first->imageFile, whole));
+}
+
+TEST(DialogMapQueries, OnlyAReflectionMapOfProjectionFourOrFiveFindsOneOfItsRole) {
+  PlainMapList maps;
+  maps.Add(1, 4);
+  maps.Add(2, 4);
+  maps.Add(2, 3);
+  PlainMapList pasted;
+  struct Case {
+    std::int16_t role, projection;
+    bool found;
+  } cases[] = {{2, 4, true}, {2, 5, false}, {1, 4, false}, {2, 3, false}};
+  for (const Case& c : cases) {
+    const MapRecord* map = pasted.Add(c.role, c.projection);
+    EXPECT_EQ(FindMapOfSameRole(maps.head, *map), c.found) << c.role << " " << c.projection;
+  }
+  // From a later position on the list holds no such map; a map is not its own match.
+  const MapRecord* reflection = pasted.Add(2, 4);
+  EXPECT_FALSE(FindMapOfSameRole(maps.head->next->next, *reflection));
+  EXPECT_FALSE(FindMapOfSameRole(maps.head->next, *static_cast<const MapRecord*>(maps.head->next)));
 }
 
 }  // namespace

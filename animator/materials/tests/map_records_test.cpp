@@ -197,7 +197,7 @@ TEST_F(MapRecordsTest, ACopyLeavesTheDestinationsOwnStateAndDropsTheRenderedImag
   camera->legacyKind = 0x0302;
   camera->writtenImageId = 4;
   camera->fileTableIndex = 6;
-  camera->importAdjust = std::make_unique<MapImportStep>();
+  camera->importAdjust = std::make_unique<MapImportShader>();
 
   Map target = NewMap(1, 1);
   target->listMarks = 0;

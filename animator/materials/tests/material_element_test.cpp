@@ -250,7 +250,7 @@ TEST_F(MaterialElementTest, AGroupsFlagWordKeepsItsOwnBitsAndTakesBit7) {
   MaterialRecord r;
   MaterialInit(&r);
   r.flgc = 0x2205;
-  Surface_WriteRecord(r, m, 3);
+  Surface_WriteRecord(r, m, nullptr, 3);
   EXPECT_EQ(M(m)->surface.optionWord, 0x2205u);
   MaterialRecord back;
   MaterialInit(&back);
@@ -290,6 +290,81 @@ TEST_F(MaterialElementTest, AFlagChangeRedrawsForGroupsAndLinkedMaterialsOnly) {
   Surface_PostFlagChange(nullptr, g);
   EXPECT_TRUE(Drain().empty());
   Group_SetLinkedMaterial(g, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+double ScalarOf(Element* e, std::int32_t id) {
+  double v = -1;
+  Channel_GetScalar(Channel_FindById(Element_GetChannels(e), id), &v);
+  return v;
+}
+std::int32_t KeysOf(Element* e, std::int32_t id) {
+  return Channel_MainKeyCount(Channel_FindById(Element_GetChannels(e), id));
+}
+
+// The material dialog's working record applied with its working channels:
+// in write type 3 the keys of the list's surface channels come over whole
+// and the record writes no values; without a list the record's values are
+// written.
+TEST_F(MaterialElementTest, WriteTypeThreeWithAChannelListAssignsItsKeysInsteadOfWritingValues) {
+  Element* m = NewMaterial();
+  Element* other = NewMaterial();
+  Element_AddToScene(m);
+  Element_AddToScene(other);  // m is in a list: the write types count
+  Element_SetFlagBit2(m, false);
+  Element* working = NewMaterial();
+  Channel* colour = Channel_FindById(Element_GetChannels(working), 2010);
+  const std::uint8_t red[4] = {255, 255, 0, 0}, blue[4] = {255, 0, 0, 255};
+  Channel_InsertKey(colour, 0, ValueTypeColour, red);
+  Channel_InsertKey(colour, 2, ValueTypeColour, blue);
+  const double glossy = 33;
+  Channel_SetValue(Channel_FindById(Element_GetChannels(working), 2090), ValueTypeDouble, &glossy, 5);
+
+  MaterialRecord record;
+  MaterialInit(&record);
+  record.spcs = 777;
+  record.rddl = 42;
+  Surface_WriteRecord(record, m, Element_GetChannels(working), 3);
+  EXPECT_EQ(KeysOf(m, 2010), 2) << "the working channel's keys";
+  EXPECT_EQ(ScalarOf(m, 2090), 33) << "the list's value, not the record's";
+  EXPECT_EQ(M(m)->surface.factors[1], 42) << "the direct fields come from the record";
+
+  Surface_WriteRecord(record, m, nullptr, 3);
+  EXPECT_EQ(ScalarOf(m, 2090), 777) << "without a list the record's values are written";
+  // Other write types with a list write values as before.
+  record.spcs = 12;
+  Surface_WriteRecord(record, m, Element_GetChannels(working), 2);
+  EXPECT_EQ(ScalarOf(m, 2090), 12);
+}
+
+TEST_F(MaterialElementTest, ApplyingARecordWithUndoRecordsTheNineFieldsAndRedrawsOnAFlagChange) {
+  Element* g = NewGroup();
+  Element_AddToScene(g);
+  Drain();
+  undo_.old.clear();
+  MaterialRecord record;
+  MaterialInit(&record);
+  Surface_ReadRecord(&record, g, 0);
+  record.flgc |= 1 << 7;
+  record.ttpe = 2;
+  // Write type 0: the direct fields alone, no channel edits posting theirs.
+  Surface_ApplyRecordWithUndo(g, record, nullptr, 0);
+  std::vector<std::int32_t> fields;
+  for (const FieldUndo::Old& o : undo_.old) fields.push_back(o.field);
+  EXPECT_EQ(fields, (std::vector<std::int32_t>{2140, 2120, 2150, 2160, 2170, 2180, 2190, 2200, 2210}));
+  EXPECT_EQ(Surface_Block(g)->values[2], 2);
+  const auto redraws = [] {
+    int n = 0;
+    for (const ChangeMessage& m : Drain()) n += m.code == 1;
+    return n;
+  };
+  EXPECT_EQ(redraws(), 1) << "bit 7 changed: the views redraw";
+  // The same record again changes no redraw bit.
+  Surface_ApplyRecordWithUndo(g, record, nullptr, 0);
+  EXPECT_EQ(redraws(), 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "animator/materials/maps/map_imports.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_slots.h"
+#include "animator/materials/tests/object_map_forms.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_registry.h"
 #include "animator/scene/scene_start.h"
@@ -29,6 +30,7 @@
 namespace {
 
 using namespace object_file_test;
+using namespace object_map_forms;
 using Atlas::MakeFourCC;
 
 void WritePng(const fs::path& path, int width, int height, bool grey = false) {
@@ -99,40 +101,6 @@ class ObjectImportMaps : public ObjectFileFixture {
     fs::remove_all(folder_);
   }
 
-  // A map FORM of the object file with an import chunk after the map's own.
-  static Bytes MapForm(std::int16_t projection, const std::string& image, Atlas::FourCC step, const Bytes& body) {
-    MapRecord* map = MapRecordCreate(nullptr, 1, projection, 5, 3, nullptr);
-    map->imageFile.SetSource(Atlas::FS_Locator(image.c_str()), false);
-    Atlas::Strm_MemoryStream s;
-    WriteMapRecord(s, ObjectMapFormType(1), *map);
-    MapRecordFree(map);
-    Bytes bytes(s.Data(), s.Data() + s.Size());
-    Bytes chunk = Build([&](Atlas::Strm_Stream& c) { Chunk(c, step, body); });
-    bytes.insert(bytes.end(), chunk.begin(), chunk.end());
-    const std::uint32_t size = std::uint32_t(bytes.size() - 8);  // the FORM's size word, big-endian
-    for (int i = 0; i < 4; ++i) bytes[std::size_t(4 + i)] = std::uint8_t(size >> (24 - 8 * i));
-    return bytes;
-  }
-  static Bytes Doubles(std::initializer_list<double> values) {
-    return Build([&](Atlas::Strm_Stream& s) {
-      for (double v : values) Atlas::Strm_WriteDouble(s, v);
-    });
-  }
-  static Bytes Name(const std::string& text) {
-    Bytes b(text.begin(), text.end());
-    b.push_back(0);
-    return b;
-  }
-  static Bytes LightWaveForm(Atlas::FourCC type, const LightWaveSurfaceBlock& surface, const std::string& image,
-                             Atlas::FourCC imageChunk, const std::string& alpha = {}) {
-    return Build([&](Atlas::Strm_Stream& s) {
-      Form(s, type, [&] {
-        Chunk(s, MakeFourCC("LWMP"), LightWaveEncode(surface));
-        Chunk(s, imageChunk, Name(image));
-        if (!alpha.empty()) Chunk(s, MakeFourCC("LWNA"), Name(alpha));
-      });
-    });
-  }
   static std::vector<MapRecord*> Maps(const Element* e) {
     std::vector<MapRecord*> out;
     for (Atlas::ObjectNode* n = Element_GetTextureMaps(e); n; n = n->next) out.push_back(static_cast<MapRecord*>(n));
@@ -162,11 +130,7 @@ class ObjectImportMaps : public ObjectFileFixture {
     // missing while the file is read.
     add(MapForm(3, (folder_ / "plate.png").string(), MakeFourCC("cro2"), Doubles({0, 1, 0, 1})));
     add(MapForm(kProjectionShaderMap, "", MakeFourCC("shad"), Bytes(4, 0)));
-    LightWaveSurfaceBlock planar;
-    planar.textureType = 1;
-    planar.textureFlags = 1u << 1;  // the y axis
-    planar.size[0] = 2, planar.size[1] = 4, planar.size[2] = 6;
-    add(LightWaveForm(MakeFourCC("LWMC"), planar, "C:\\Textures\\lw.png", MakeFourCC("LWNT")));
+    add(LightWaveForm(MakeFourCC("LWMC"), PlanarOnTheYAxis(), "C:\\Textures\\lw.png", MakeFourCC("LWNT")));
     add(LightWaveForm(MakeFourCC("LWMR"), LightWaveSurfaceBlock(), "C:\\Textures\\skin.png", MakeFourCC("LWNR"),
                       "C:\\Textures\\skin_a.png"));
     add(MapForm(1, "/elsewhere/gone.png", MakeFourCC("crop"), Doubles({0, 1, 0, 1})));
@@ -216,11 +180,7 @@ TEST_F(ObjectImportMaps, EveryMapOfTheFixtureIsCompletedAndTheOneStillMissingIsR
 
   const MapRecord* colour = maps[3];
   EXPECT_EQ(Leaf(colour), "lw.png");
-  EXPECT_EQ(colour->projection, 1);
-  EXPECT_DOUBLE_EQ(colour->params.doubles[0], 2.0 / 100);
-  EXPECT_DOUBLE_EQ(colour->params.doubles[1], 6.0 / 50);
-  EXPECT_DOUBLE_EQ(colour->params.doubles[2], 4.0 / 100);
-  EXPECT_EQ(colour->rotation[0], -90);
+  ExpectPlanarOnTheYAxisOf100By50(*colour);
 
   const MapRecord* reflection = maps[4];
   EXPECT_EQ(reflection->role, 2);

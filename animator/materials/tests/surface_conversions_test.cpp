@@ -90,7 +90,7 @@ TEST_F(SurfaceConversions, AReadRecordWrittenBackLeavesEveryChannelAsItWas) {
   EXPECT_NEAR(record.trlc.red, 127 / 255.0, 1e-6);
   const double changed = 7;
   Channel_SetValue(Find(to.get(), 2090), ValueTypeDouble, &changed, 5);
-  Surface_WriteRecord(record, to.get(), 1);
+  Surface_WriteRecord(record, to.get(), nullptr, 1);
   for (const SurfaceRecordField& f : SurfaceRecordFields()) {
     if (f.kind == SurfaceFieldKind::Colour) EXPECT_EQ(Colour(to.get(), f.channel), Colour(from.get(), f.channel)) << f.channel;
     else EXPECT_EQ(Scalar(to.get(), f.channel), Scalar(from.get(), f.channel)) << f.channel;
@@ -110,9 +110,9 @@ TEST_F(SurfaceConversions, AnOwnerWithoutTheTreeReadsZerosAndTakesOnlyTheDirectF
   EXPECT_EQ(record.flgr, 8) << "a group's own direct field";
   EXPECT_EQ(record.rddo, 0.65);
   record.ttpe = 2;
-  Surface_WriteRecord(record, g.get(), 1);
+  Surface_WriteRecord(record, g.get(), nullptr, 1);
   EXPECT_EQ(g->material.values[2], 2);
-  Surface_WriteRecord(record, nullptr, 1);
+  Surface_WriteRecord(record, nullptr, nullptr, 1);
 }
 
 TEST_F(SurfaceConversions, AGroupKeepsItsOwnFlagBitsAndTakesBit7AndTheUpperHalf) {
@@ -121,7 +121,7 @@ TEST_F(SurfaceConversions, AGroupKeepsItsOwnFlagBitsAndTakesBit7AndTheUpperHalf)
   MaterialRecord record;
   MaterialInit(&record);
   record.flgc = std::int32_t(0xabcd0080u);
-  Surface_WriteRecord(record, g.get(), 1);
+  Surface_WriteRecord(record, g.get(), nullptr, 1);
   EXPECT_EQ(g->material.optionWord, 0xabcd0088u);
 }
 
@@ -235,7 +235,7 @@ TEST_F(SurfaceConversions, ARecordCarriesTheWholeSurfaceFromOneGroupToAnother) {
   Surface_ReadRecord(&optics, from.get(), 0);
   EXPECT_NEAR(optics.refc.red, 200 / 255.0, 1e-6);
   EXPECT_EQ(optics.refc.alpha, 1);
-  Surface_WriteRecord(optics, to.get(), 3);
+  Surface_WriteRecord(optics, to.get(), nullptr, 3);
   EXPECT_EQ(Colour(to.get(), 2010), (std::vector<int>{255, 200, 10, 20}));
   EXPECT_EQ(Scalar(to.get(), 2090), 12);
   EXPECT_EQ(to->material.values[2], 2);

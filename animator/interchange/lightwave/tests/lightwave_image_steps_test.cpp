@@ -140,9 +140,11 @@ TEST_F(LightWaveTextureMaps, OnlyGroupsBelowAnEffectorThatKeepAMapGetThePlacemen
 TEST_F(LightWaveTextureMaps, ALightWaveStyleMapGoesByItsStepsNamesAndIsKeptWholeOrNotAtAll) {
   Touch(root_ / "scene" / "skin.iff");
   MapRecord map;
-  map.importAdjust = MapImportStep::LightWave(Atlas::MakeFourCC("LWMT"));
-  map.importAdjust->lightWave->imageName = Atlas::ByteBlock("skin.iff", 8);
-  map.importAdjust->lightWave->alphaName = Atlas::ByteBlock("skin_a.iff", 10);
+  auto pending = std::make_unique<MapImportLightWave>(Atlas::MakeFourCC("LWMT"));
+  MapImportLightWave& step = *pending;
+  step.imageName = Atlas::ByteBlock("skin.iff", 8);
+  step.alphaName = Atlas::ByteBlock("skin_a.iff", 10);
+  map.importAdjust = std::move(pending);
   EXPECT_EQ(MapRecordImportFileNames(map), (std::vector<std::string>{"skin.iff", "skin_a.iff"}));
   const std::string scene = (root_ / "scene").string();
   const MapFileFinder find = [&](const std::string& name, Atlas::FS_Locator& found) {
@@ -153,11 +155,11 @@ TEST_F(LightWaveTextureMaps, ALightWaveStyleMapGoesByItsStepsNamesAndIsKeptWhole
   };
   // The alpha image is missing: the image's name stays as it was.
   EXPECT_FALSE(TextureMapResolve(map, find));
-  EXPECT_TRUE(map.importAdjust->lightWave->imageName.Matches("skin.iff", 8));
+  EXPECT_TRUE(step.imageName.Matches("skin.iff", 8));
   Touch(root_ / "scene" / "skin_a.iff");
   EXPECT_TRUE(TextureMapResolve(map, find));
   const std::string image = (root_ / "scene" / "skin.iff").string();
-  EXPECT_TRUE(map.importAdjust->lightWave->imageName.Matches(image.data(), std::int32_t(image.size())));
+  EXPECT_TRUE(step.imageName.Matches(image.data(), std::int32_t(image.size())));
 }
 
 // LightWave-style maps of the loaded models: their settings converted once
@@ -178,11 +180,12 @@ TEST_F(LightWaveTextureMaps, PendingLightWaveMapsAreCompletedWithOneMergeForTheW
     MapRecord* map = AddImageMap(group, "");
     map->imageFile.Clear();
     MapRecordCreateChannels(*map, false);
-    map->importAdjust = MapImportStep::LightWave(Atlas::MakeFourCC("LWMC"));
-    map->importAdjust->lightWave->surface = std::vector<std::uint8_t>(100, 0);  // a texture type of 0
-    map->importAdjust->lightWave->imageName = Atlas::ByteBlock(image.data(), std::int32_t(image.size()));
+    auto step = std::make_unique<MapImportLightWave>(Atlas::MakeFourCC("LWMC"));
+    step->surface = std::vector<std::uint8_t>(100, 0);  // a texture type of 0
+    step->imageName = Atlas::ByteBlock(image.data(), std::int32_t(image.size()));
     if (!alpha.empty())
-      map->importAdjust->lightWave->alphaName = Atlas::ByteBlock(alpha.data(), std::int32_t(alpha.size()));
+      step->alphaName = Atlas::ByteBlock(alpha.data(), std::int32_t(alpha.size()));
+    map->importAdjust = std::move(step);
     return map;
   };
   std::vector<MapRecord*> converted;

@@ -2,7 +2,8 @@
 // under a label in 'ICHN', builds a cube of 8 vertices and 6 quads in 'GENM'
 // under the flags the host gives (and fails it after a 'SETM' of a negative
 // time), and logs the fields of 'SETM' and 'GENM'
-// and what each callback answered (test_log.h).
+// and what each callback answered (test_log.h).  Built with CUBE_SECOND_SET
+// it also gives its group the second texture-coordinate set.
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -104,6 +105,18 @@ std::int32_t GenerateModel(PlugInCallContext& call) {
     if (!CallHost(kHost_ADDV, sizeof v, &v)) return Answer();
     if (i == 0) first = v.index;
   }
+#ifdef CUBE_SECOND_SET
+  // The second texture-coordinate set: each corner's (x, z) in 0..1.
+  float second[8 * 3];
+  for (int i = 0; i < 8; ++i) second[3 * i] = float(i & 1), second[3 * i + 1] = float((i >> 2) & 1), second[3 * i + 2] = 0;
+  HostTextureSetBlock set{};
+  set.subCode = kTextureSetStore;
+  set.set = 1;
+  set.first = first;
+  set.count = 8;
+  set.coordinates = second;
+  if (!CallHost(kHost_EXUV, sizeof set, &set)) return Answer();
+#endif
   const std::int32_t faces[6][4] = {{1, 3, 4, 2}, {5, 6, 8, 7}, {1, 2, 6, 5}, {3, 7, 8, 4}, {1, 5, 7, 3}, {2, 4, 8, 6}};
   for (const auto& face : faces) {
     HostAddFaceBlock f{};
