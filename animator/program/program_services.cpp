@@ -20,6 +20,7 @@
 #include "animator/materials/texture_ui/texture_dialog.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
+#include "animator/elements/camera_settings_paste.h"
 #include "animator/elements/camera_motion_lens.h"
 #include "animator/elements/camera_primitive.h"
 #include "animator/elements/camera_services.h"
@@ -409,8 +410,9 @@ void InstallProgramServices() {
   GIDialogs_Install();
   TextureLists_Install();
   MissingFileMaps_Install();
-  // The Edit menu's paste of materials and texture maps.
+  // The Edit menu's paste of materials, texture maps and camera settings.
   MaterialClipboardPaste_Install();
+  CameraSettingsClipboardPaste_Install();
   // The material links leave the tool mode once they changed the scene.
   static struct : MaterialLinkShellServices {
     void App_CancelToolMode(bool restorePrevious) override { ::App_CancelToolMode(restorePrevious); }

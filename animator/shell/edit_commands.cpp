@@ -64,7 +64,7 @@ constexpr std::int16_t kLabelCopyMapSlot = 21;
 constexpr std::int16_t kLabelCopyPoints = 24;
 constexpr std::int16_t kLabelCutPoints = 27;
 constexpr std::int16_t kLabelUndo = 31;
-constexpr std::int16_t kTextDamagedPaste = 34;
+constexpr std::int16_t kTextDamagedPaste = 40;
 
 constexpr Atlas::FourCC kMaterialType = Atlas::MakeFourCC("TWMA");
 constexpr Atlas::FourCC kMapsType = Atlas::MakeFourCC("TWMP");

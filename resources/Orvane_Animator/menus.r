@@ -414,10 +414,10 @@ resource 'STR#' 25202 {
     "Undo"                       # 31
     ""                           # 32
     "Clear Key Points"           # 33
-    "The clipboard's data is damaged or does not fit: nothing was pasted."  # 34
-    "" "" ""                     # 35-37
+    "" "" "" ""                  # 34-37 the deformation dialog's copies and pastes
     "Copy Layer Shaders"         # 38 the render dialog's shader list
     "Paste Layer Shaders"        # 39
+    "The clipboard's data is damaged or does not fit: nothing was pasted."  # 40
 }
 
 # The export sub-menus: the object file's item and the Alt form of the

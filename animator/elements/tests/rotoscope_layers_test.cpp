@@ -6,6 +6,13 @@
 #include <vector>
 
 #include "animator/elements/rotoscope_layers.h"
+
+#include "animator/elements/camera_settings_paste.h"
+#include "animator/files/channel_chunks.h"
+#include "base/files/chunk_io.h"
+#include "animator/files/image_options_chunks.h"
+#include "animator/shell/selection_paste_services.h"
+#include "framework/program_clipboard.h"
 #include "animator/channels/tests/failing_channel_scene.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/scene/element_lifecycle.h"
@@ -417,6 +424,57 @@ TEST_F(RotoscopeCameraTest, UndoingAPasteLeavesTheCameraAsItWas) {
 
 // Files older than the current layer layout turn layers of kinds 1 and 2
 // into background maps (21, 22) and keep no layers; 3030 comes back.
+// The Edit menu's reader of camera settings ('TWRS'): the clipboard's
+// layers, written as a copy writes them, go to each camera it is applied
+// to with channels of that camera, one undo step; a cut payload reads as
+// nothing and pastes nothing.
+TEST_F(RotoscopeCameraTest, PastedCameraSettingsGiveEachCameraTheLayersWithItsOwnChannels) {
+  CameraElement* source = NewCamera();
+  RotoscopeLayer* layer = AddLayer(source, 2);
+  layer->opacity = 0.75;
+  Atlas::Strm_MemoryStream s;
+  {
+    FormScope form(s, Atlas::MakeFourCC("ROTO"));
+    ChunkWriteHeader(s, Atlas::MakeFourCC("vers"), 4);
+    Atlas::Strm_Write32(s, 4500);
+    WriteImageLayer(s, *layer, Atlas::MakeFourCC("roto"));
+    WriteChannelRun(s, ChannelById(source, layer->channelIds[kRotoFolder]));
+    form.Complete();
+  }
+  const std::vector<std::uint8_t> bytes(s.Data(), s.Data() + s.Size());
+  const auto snapshot = [&](std::size_t size) {
+    PutClipboardData(Atlas::MakeFourCC("TWRS"), bytes.data(), std::uint32_t(size));
+    return ClipboardData(Atlas::MakeFourCC("TWRS"));
+  };
+  SelectionPasteServices& reader = CameraSettingsClipboardPaste();
+  CameraElement* first = NewCamera();
+  CameraElement* second = NewCamera();
+
+  ASSERT_TRUE(reader.SelectionPaste_Read(snapshot(bytes.size())));
+  Undo_BeginStep();
+  reader.SelectionPaste_Apply(first, 0);
+  reader.SelectionPaste_Apply(second, 0);
+  Undo_EndStep();
+  reader.SelectionPaste_Done();
+  for (CameraElement* camera : {first, second}) {
+    RotoscopeLayer* pasted = camera->rotoscopeLayers;
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->Next(), nullptr);
+    EXPECT_EQ(pasted->opacity, 0.75);
+    EXPECT_EQ(pasted->camera, camera);
+    EXPECT_NE(ChannelById(camera, pasted->channelIds[kRotoFolder]), nullptr);
+  }
+  Undo_PerformStep();
+  EXPECT_EQ(first->rotoscopeLayers, nullptr);
+  EXPECT_EQ(second->rotoscopeLayers, nullptr);
+
+  EXPECT_FALSE(reader.SelectionPaste_Read(snapshot(bytes.size() - 1)));
+  reader.SelectionPaste_Apply(first, 0);
+  reader.SelectionPaste_Done();
+  EXPECT_EQ(first->rotoscopeLayers, nullptr);
+  ClearClipboard();
+}
+
 TEST_F(RotoscopeCameraTest, AnOlderFilesLayersBecomeBackgroundMaps) {
   FreeMapsWithTheirElements();
   CameraElement* camera = NewCamera();

@@ -416,7 +416,7 @@ TEST_F(EditRouting, ARefusedPayloadChangesNothingAndSaysSo) {
   EXPECT_TRUE(material.applied.empty());
   EXPECT_EQ(undo_.steps, steps);
   ASSERT_EQ(alerts.alerts.size(), 1u);
-  EXPECT_EQ(alerts.alerts[0].second, Label(34));
+  EXPECT_EQ(alerts.alerts[0].second, Label(40));
 }
 
 // The cancel key stops a paste between two elements: the ones done keep
