@@ -93,6 +93,19 @@ void Callback(const std::vector<std::string>& line) {
     block.mode = std::atoi(line[3].c_str());
     block.frame = std::atoi(line[4].c_str());
     done = CallHost(kHost_SYNC, sizeof block, &block);
+  } else if (code == "GETW" && line.size() >= 4) {
+    // call <selector> GETW <number>: the count (number 0), or the name and
+    // the first bytes of the own group's weight map of that number.
+    HostWeightMapBlock block{};
+    block.number = std::atoi(line[3].c_str());
+    done = CallHost(kHost_GETW, sizeof block, &block);
+    if (done && std::atoi(line[3].c_str()) == 0) Log("GETW count " + std::to_string(block.number));
+    if (done && block.number > 0 && line[3] != "0") {
+      std::string text = "GETW " + std::string(reinterpret_cast<const char*>(block.name + 1), block.name[0]);
+      const auto* bytes = static_cast<const std::uint8_t*>(block.data);
+      for (int i = 0; bytes && i < 3; ++i) text += " " + std::to_string(bytes[i]);
+      Log(text);
+    }
   } else if (code == "OSYN" && line.size() >= 4) {
     HostObjectSyncBlock block{};
     block.object = std::atoll(line[3].c_str());
