@@ -30,6 +30,7 @@
 #include "animator/materials/texture_ui/keyed_list_box.h"
 #include "animator/materials/map_list_services.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/texture_ui/texture_dialog.h"
 #include "animator/materials/texture_ui/texture_scrap.h"
 #include "animator/plugin_host/shader_scrap.h"
 #include "animator/program/tests/started_program.h"
@@ -472,9 +473,30 @@ TEST_F(TextureListsProgram, ANewImageTakesTheCropRuleAndRetitlesTheFolder) {
   EXPECT_EQ(map->cropRect, FWRect(2, 1, 4, 4));
 }
 
-// The road: a map deleted through its row's menu in the camera
-// dialog, the project saved and opened again: the other map is kept and
-// the camera's maps folder holds one map's folder.
+// The texture dialog showing a map that takes a new image shows the new
+// image's size.
+TEST_F(TextureListsProgram, TheTextureDialogShowingAMapShowsItsNewImage) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture("wall.png", 4, 2));
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  TextureDialog_OpenForMap(Maps(camera)[0]);
+  ASSERT_NE(TextureDialog(), nullptr);
+  ASSERT_TRUE(TextureDialog_IsCurrentMap(Maps(camera)[0]));
+  EXPECT_EQ(TextureDialog()->ImageInfo().width, 4);
+  List(1100)->GetItem(0)->SetSelected(true);
+  Choose(Picture("brick.png", 8, 6));
+  Click(101);
+  ASSERT_EQ(Maps(camera)[0]->imageRect, FWRect(0, 0, 8, 6));
+  EXPECT_EQ(TextureDialog()->ImageInfo().width, 8);
+  EXPECT_EQ(TextureDialog()->ImageInfo().height, 6);
+  TextureDialog_Hide();
+}
+
+// A map deleted through its row's menu in the camera dialog, the project
+// saved and opened again: the other map is kept and the camera's maps
+// folder holds one map's folder.
 TEST_F(TextureListsProgram, AMapDeletedFromItsRowsMenuIsGoneFromTheReopenedProject) {
   Element* camera = CameraInDialog();
   ASSERT_NE(camera, nullptr);
