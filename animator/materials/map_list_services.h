@@ -122,6 +122,10 @@ class CTextureDrop : public ListBoxDrop {
   ListBox* SourceList() const { return source_; }
   void SetSourceList(ListBox* list) { source_ = list; }
 
+ protected:
+  // A target that outlives its dialog's windows takes the new one.
+  void SetDialog(FWWindow* dialog) { dialog_ = dialog; }
+
  private:
   FWWindow* dialog_;
   Element* const* element_;  // the dialog's variable; not owned

@@ -25,6 +25,7 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/files/project_operations.h"
+#include "animator/handoff/gi_dialogs.h"
 #include "animator/handoff/map_list_provider.h"
 #include "animator/files/project_state.h"
 #include "animator/materials/texture_ui/keyed_list_box.h"
@@ -620,6 +621,34 @@ TEST_F(TextureListsProgram, ASwitchedMapRedrawsTheViewsOnlyWhenTheyShowIt) {
     List(1100)->ClickMark(0, FWOutlineView::kHitCheck, FWRect(), 0);
     EXPECT_EQ(redraws() > 0, shown) << (shown ? "shown" : "not shown");
   }
+}
+
+// A camera's map dropped on the global illumination dialog's list becomes an
+// environment image of the world, with its channels.
+TEST_F(TextureListsProgram, AMapDroppedOnTheGIListBecomesTheWorldsEnvironmentImage) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  Element* world = Element_FirstOfKind(kKindWorld);
+  ASSERT_NE(world, nullptr);
+  ShowGlobalIlluminationDialog(world);
+  ASSERT_NE(GlobalIlluminationDialog(), nullptr);
+  ListBox* list = GlobalIlluminationDialog()->TextureList();
+  ASSERT_NE(list->GetDropHandler(), nullptr);
+  const std::size_t before = Maps(world).size();
+  FWDragBundle bundle;
+  auto* scrap = new TextureScrap;
+  scrap->AddMap(*Maps(camera)[0], Element_GetChannels(camera));
+  bundle.AddScrap(scrap);
+  ASSERT_TRUE(list->GetDropHandler()->CanAccept(&bundle));
+  list->GetDropHandler()->Drop(&bundle, list);
+  ASSERT_EQ(Maps(world).size(), before + 1);
+  const MapRecord* sky = Maps(world).back();
+  EXPECT_EQ(sky->mapType, 18);
+  EXPECT_NE(sky->channelFolder, 0);
+  EXPECT_EQ(list->Items().Count(), 1);
 }
 
 // The top-level chunks of bytes (big-endian sizes, no padding): each one's
