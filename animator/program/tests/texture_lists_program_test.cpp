@@ -125,6 +125,12 @@ class TextureListsProgram : public StartedProgram {
     return static_cast<MapRecord*>(
         Atlas::ObjectNodeFindID(Element_GetTextureMaps(camera), List(list)->GetItem(row)->GetId()));
   }
+  // The map, with its owner's channels, as a texture drag carries it.
+  static void AddTextureScrap(FWDragBundle& bundle, MapRecord* map) {
+    auto* scrap = new TextureScrap;
+    scrap->AddMap(*map, Element_GetChannels(map->owner));
+    bundle.AddScrap(scrap);
+  }
   static Channel* RotationY(const MapRecord* m) {
     return Channel_FindById(Element_GetChannels(m->owner), m->placementChannels[MapChannels::kRotationY]);
   }
@@ -307,9 +313,7 @@ TEST_F(TextureListsProgram, AMapDraggedToAnotherListKeepsItsAnimationAndNotItsOw
   ASSERT_EQ(List(1100)->GetDropHandler(), drop) << "one drop target for the dialog";
 
   FWDragBundle bundle;
-  auto* scrap = new TextureScrap;
-  scrap->AddMap(*plate, Element_GetChannels(camera));
-  bundle.AddScrap(scrap);
+  AddTextureScrap(bundle, plate);
   EXPECT_TRUE(drop->CanAccept(&bundle));
   const std::int32_t depth = Undo_Depth();
   ASSERT_TRUE(List(1100)->IsShown());
@@ -639,9 +643,7 @@ TEST_F(TextureListsProgram, AMapDroppedOnTheGIListBecomesTheWorldsEnvironmentIma
   ASSERT_NE(list->GetDropHandler(), nullptr);
   const std::size_t before = Maps(world).size();
   FWDragBundle bundle;
-  auto* scrap = new TextureScrap;
-  scrap->AddMap(*Maps(camera)[0], Element_GetChannels(camera));
-  bundle.AddScrap(scrap);
+  AddTextureScrap(bundle, Maps(camera)[0]);
   ASSERT_TRUE(list->GetDropHandler()->CanAccept(&bundle));
   list->GetDropHandler()->Drop(&bundle, list);
   ASSERT_EQ(Maps(world).size(), before + 1);
@@ -781,9 +783,7 @@ TEST_F(TextureListsProgram, FifteenSlotListsShareTheDialogsDropAndKnowTheirOwnId
   EXPECT_EQ(withFirstId, 1) << "a list id is made once";
 
   FWDragBundle bundle;
-  auto* scrap = new TextureScrap;
-  scrap->AddMap(*Maps(camera)[0], Element_GetChannels(camera));
-  bundle.AddScrap(scrap);
+  AddTextureScrap(bundle, Maps(camera)[0]);
   for (std::int32_t id : {307, 314})
     drop.Drop(&bundle, FWFindControl<ListBox>(dialog, id));
   EXPECT_EQ(drop.landed, (std::vector<std::int32_t>{307, 314}));
