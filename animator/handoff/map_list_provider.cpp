@@ -281,6 +281,7 @@ bool MapRecordListDeleteMarked(Element* element, CMapRecordMarker& marker) {
   const std::vector<MapRecord*> marked = MarkedMapsLastFirst(element);
   if (marked.empty()) return false;
   const bool environment = AnyEnvironmentMap(marked);
+  const bool shown = std::any_of(marked.begin(), marked.end(), AffectsViews);
   {
     DialogUndoStep step;
     for (MapRecord* map : marked) {
@@ -289,7 +290,7 @@ bool MapRecordListDeleteMarked(Element* element, CMapRecordMarker& marker) {
     }
   }
   UpdateLayoutRows(element);
-  RedrawViews();
+  if (shown) RedrawViews();
   if (environment) RefreshEnvironmentDialog();
   return true;
 }
