@@ -141,6 +141,7 @@ DFWDialogGlobalIllumination::DFWDialogGlobalIllumination() : TWDialog(kGIDialogI
   // numbers, tree lines or editing.
   textures_->SetFlags(0x2004F);
   textures_->SetCommandTarget(this);
+  textures_->SetDropHandler(GIDialogTextureDropTarget(this));
   for (const Field& f : kFields)
     if (f.slider && !DialogPlaceSlider(this, 1000 + f.slider, f.slider)) throw std::bad_alloc();
   SetTitle(FWDynamicString("Global Illumination"), true);

@@ -10,6 +10,8 @@
 #include "animator/shell/tw_dialog.h"
 
 class ListBox;
+class ListBoxDrop;
+struct Channel;
 struct Element;
 namespace Atlas {
 struct ObjectNode;
@@ -81,4 +83,7 @@ void GIDialogSelectTextureList(std::int32_t kind);
 // Maps dropped on the texture list become GI textures of the world; a drop
 // that fails shows the error alert and leaves the world's maps as they
 // were.  True when maps were added.
-bool GITextureDrop(Element* world, const Atlas::ObjectNode* maps);
+bool GITextureDrop(Element* world, const Atlas::ObjectNode* maps, Channel* channels = nullptr);
+// The drop target of the dialog's texture list (the map lists' own, adding
+// through GITextureDrop).
+ListBoxDrop* GIDialogTextureDropTarget(DFWDialogGlobalIllumination* dialog);

@@ -140,14 +140,14 @@ void GIDialogSelectTextureList(std::int32_t kind) {
   d->ViewMngr().SetFocusView(d->TextureList());
 }
 
-bool GITextureDrop(Element* world, const Atlas::ObjectNode* maps) {
+bool GITextureDrop(Element* world, const Atlas::ObjectNode* maps, Channel* channels) {
   MapListServices* lists = MapLists::Get();
   if (!world || !maps || !lists) return false;
   // The maps the world had: a failure part way takes back whatever the
   // failed drop put into the list.
   const std::vector<Atlas::ObjectNode*> before = Maps(world);
   try {
-    lists->AddMapsToElement(world, const_cast<Atlas::ObjectNode*>(maps), nullptr, kGITextureType, 0, kMapFittingOwn);
+    lists->AddMapsToElement(world, const_cast<Atlas::ObjectNode*>(maps), channels, kGITextureType, 0, kMapFittingOwn);
   } catch (const std::exception& e) {
     Atlas::ObjectNode* head = Element_GetTextureMaps(world);
     for (Atlas::ObjectNode* m : Maps(world)) {
@@ -165,4 +165,41 @@ bool GITextureDrop(Element* world, const Atlas::ObjectNode* maps) {
   }
   GIDialogRefreshTextureList();
   return true;
+}
+
+namespace {
+
+// The texture list's drop target: what lands on it, and what is dragged out
+// of it, belongs to the dialog's world of the moment.
+class GITextureDropTarget final : public CTextureDrop {
+ public:
+  GITextureDropTarget() : CTextureDrop(nullptr, &world_) {}
+  void Use(DFWDialogGlobalIllumination* dialog) {
+    dialog_ = dialog;
+    SetDialog(dialog);
+  }
+  void Drop(FWDragBundle* bundle, ListBox* list) override {
+    world_ = dialog_ ? dialog_->World() : nullptr;
+    CTextureDrop::Drop(bundle, list);
+  }
+  bool StartDrag(FWEvent* event, ListBox* list) override {
+    world_ = dialog_ ? dialog_->World() : nullptr;
+    return CTextureDrop::StartDrag(event, list);
+  }
+  void AddMaps(Atlas::ObjectNode* maps, Channel* channels, std::int32_t) override {
+    GITextureDrop(world_, maps, channels);
+  }
+
+ private:
+  DFWDialogGlobalIllumination* dialog_ = nullptr;
+  Element* world_ = nullptr;
+};
+
+}  // namespace
+
+ListBoxDrop* GIDialogTextureDropTarget(DFWDialogGlobalIllumination* dialog) {
+  // One dialog at a time.
+  static GITextureDropTarget target;
+  target.Use(dialog);
+  return &target;
 }

@@ -6,43 +6,43 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_key.h"
+#include "animator/channels/layout_channel_services.h"
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/files/map_record_rules.h"
 #include "animator/files/material_clipboard.h"
 #include "animator/files/procedure_parameter_chunks.h"
 #include "animator/handoff/dialog_channel_values.h"
 #include "animator/handoff/missing_file_passes.h"
-#include "animator/materials/maps/map_record_fit.h"
+#include "animator/materials/map_popup_services.h"
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_files.h"
+#include "animator/materials/maps/map_record_fit.h"
 #include "animator/materials/maps/map_record_kinds.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_lists.h"
 #include "animator/materials/maps/map_record_names.h"
 #include "animator/materials/maps/shader_settings.h"
 #include "animator/materials/maps/shader_values.h"
-#include "animator/materials/map_popup_services.h"
 #include "animator/materials/surfaces/surface_links.h"
+#include "animator/media/vid_file_info.h"
 #include "animator/media/vid_registry.h"
 #include "animator/plugin_host/shader_libraries.h"
-#include "animator/media/vid_file_info.h"
+#include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
-#include "animator/scene/map_record.h"
-#include "animator/scene/change_queue.h"
-#include "animator/scene/undo_services.h"
 #include "animator/scene/element_removal.h"
-#include "animator/files/map_record_rules.h"
-#include "animator/channels/layout_channel_services.h"
-#include "animator/channels/curves/curve_key.h"
-#include "framework/icon_cache.h"
-#include "framework/draw/disk_image.h"
-#include "base/string_lists.h"
-#include "animator/channels/channel_values.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
+#include "base/string_lists.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/list_box.h"
+#include "framework/draw/disk_image.h"
+#include "framework/icon_cache.h"
 #include "framework/view_manager.h"
 
 using Atlas::ObjectNode;
@@ -281,6 +281,7 @@ bool MapRecordListDeleteMarked(Element* element, CMapRecordMarker& marker) {
   const std::vector<MapRecord*> marked = MarkedMapsLastFirst(element);
   if (marked.empty()) return false;
   const bool environment = AnyEnvironmentMap(marked);
+  const bool shown = std::any_of(marked.begin(), marked.end(), AffectsViews);
   {
     DialogUndoStep step;
     for (MapRecord* map : marked) {
@@ -289,7 +290,7 @@ bool MapRecordListDeleteMarked(Element* element, CMapRecordMarker& marker) {
     }
   }
   UpdateLayoutRows(element);
-  RedrawViews();
+  if (shown) RedrawViews();
   if (environment) RefreshEnvironmentDialog();
   return true;
 }

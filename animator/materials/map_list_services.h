@@ -44,7 +44,7 @@ class MapListServices {
   // it shows the maps of *element, read when it acts, and takes texture
   // and shader drops through the dialog's drop target (none: no drops).
   virtual void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
-                                 CTextureDrop* drop) = 0;
+                                 CTextureDrop* drop = nullptr) = 0;
   // The same with a plain list box, without drops or a context menu.
   virtual void TextureListCreatePlain(FWWindow* dialog, std::int32_t placeholder, std::int32_t list) = 0;
   // Each row shows its map anew: the image file's name, the map's icon,
@@ -121,6 +121,10 @@ class CTextureDrop : public ListBoxDrop {
   // The list the running drag started from; null outside its own drag.
   ListBox* SourceList() const { return source_; }
   void SetSourceList(ListBox* list) { source_ = list; }
+
+ protected:
+  // A target that outlives its dialog's windows takes the new one.
+  void SetDialog(FWWindow* dialog) { dialog_ = dialog; }
 
  private:
   FWWindow* dialog_;

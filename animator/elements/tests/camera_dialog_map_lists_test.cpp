@@ -156,6 +156,12 @@ TEST_F(CameraMapListsTest, PastedMapsGoToTheLitListOrNowhere) {
   UpdateCameraDialogField(nullptr, nullptr, -1);
   UpdateCameraDialogField(nullptr, nullptr, 1100);
   EXPECT_EQ(mapLists_.added, (std::vector<std::vector<std::int32_t>>{{22, 2, 0}, {9, 0, 6}}));
+  // Maps dropped on a list come in as that list's, through the dialog's
+  // one drop target.
+  ASSERT_NE(mapLists_.drop, nullptr);
+  mapLists_.drop->AddMaps(nullptr, nullptr, 1062);
+  EXPECT_EQ(mapLists_.added.back(), (std::vector<std::int32_t>{21, 2, 0}));
+  EXPECT_EQ(mapLists_.drop->ShownElement(), CameraDialogElement());
   CameraDialogCopyFocusedMaps();
   EXPECT_EQ(mapLists_.copied, (std::vector<std::int32_t>{1068}));
   // A type no list shows reveals nothing; focus elsewhere puts the frame out.

@@ -580,6 +580,10 @@ TEST_F(LightMapListTest, ButtonsClicksDropsAndTheFocusReachTheMapLists) {
   // Dropped maps become the light's projected maps.
   FillLightDialogList(nullptr, nullptr);
   EXPECT_EQ(maps_.added, (std::vector<std::vector<std::int32_t>>{{23, 2, 0}}));
+  // The same through the list's drop target.
+  ASSERT_NE(maps_.drop, nullptr);
+  maps_.drop->AddMaps(nullptr, nullptr, 1182);
+  EXPECT_EQ(maps_.added.size(), 2u);
 }
 
 }  // namespace

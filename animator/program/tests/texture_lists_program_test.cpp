@@ -25,11 +25,13 @@
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/files/project_operations.h"
+#include "animator/handoff/gi_dialogs.h"
 #include "animator/handoff/map_list_provider.h"
 #include "animator/files/project_state.h"
 #include "animator/materials/texture_ui/keyed_list_box.h"
 #include "animator/materials/map_list_services.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/texture_ui/texture_dialog.h"
 #include "animator/materials/texture_ui/texture_scrap.h"
 #include "animator/plugin_host/shader_scrap.h"
 #include "animator/program/tests/started_program.h"
@@ -122,6 +124,12 @@ class TextureListsProgram : public StartedProgram {
   static MapRecord* RowMap(Element* camera, std::int32_t list, std::int32_t row) {
     return static_cast<MapRecord*>(
         Atlas::ObjectNodeFindID(Element_GetTextureMaps(camera), List(list)->GetItem(row)->GetId()));
+  }
+  // The map, with its owner's channels, as a texture drag carries it.
+  static void AddTextureScrap(FWDragBundle& bundle, MapRecord* map) {
+    auto* scrap = new TextureScrap;
+    scrap->AddMap(*map, Element_GetChannels(map->owner));
+    bundle.AddScrap(scrap);
   }
   static Channel* RotationY(const MapRecord* m) {
     return Channel_FindById(Element_GetChannels(m->owner), m->placementChannels[MapChannels::kRotationY]);
@@ -305,9 +313,7 @@ TEST_F(TextureListsProgram, AMapDraggedToAnotherListKeepsItsAnimationAndNotItsOw
   ASSERT_EQ(List(1100)->GetDropHandler(), drop) << "one drop target for the dialog";
 
   FWDragBundle bundle;
-  auto* scrap = new TextureScrap;
-  scrap->AddMap(*plate, Element_GetChannels(camera));
-  bundle.AddScrap(scrap);
+  AddTextureScrap(bundle, plate);
   EXPECT_TRUE(drop->CanAccept(&bundle));
   const std::int32_t depth = Undo_Depth();
   ASSERT_TRUE(List(1100)->IsShown());
@@ -472,9 +478,30 @@ TEST_F(TextureListsProgram, ANewImageTakesTheCropRuleAndRetitlesTheFolder) {
   EXPECT_EQ(map->cropRect, FWRect(2, 1, 4, 4));
 }
 
-// The road: a map deleted through its row's menu in the camera
-// dialog, the project saved and opened again: the other map is kept and
-// the camera's maps folder holds one map's folder.
+// The texture dialog showing a map that takes a new image shows the new
+// image's size.
+TEST_F(TextureListsProgram, TheTextureDialogShowingAMapShowsItsNewImage) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture("wall.png", 4, 2));
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  TextureDialog_OpenForMap(Maps(camera)[0]);
+  ASSERT_NE(TextureDialog(), nullptr);
+  ASSERT_TRUE(TextureDialog_IsCurrentMap(Maps(camera)[0]));
+  EXPECT_EQ(TextureDialog()->ImageInfo().width, 4);
+  List(1100)->GetItem(0)->SetSelected(true);
+  Choose(Picture("brick.png", 8, 6));
+  Click(101);
+  ASSERT_EQ(Maps(camera)[0]->imageRect, FWRect(0, 0, 8, 6));
+  EXPECT_EQ(TextureDialog()->ImageInfo().width, 8);
+  EXPECT_EQ(TextureDialog()->ImageInfo().height, 6);
+  TextureDialog_Hide();
+}
+
+// A map deleted through its row's menu in the camera dialog, the project
+// saved and opened again: the other map is kept and the camera's maps
+// folder holds one map's folder.
 TEST_F(TextureListsProgram, AMapDeletedFromItsRowsMenuIsGoneFromTheReopenedProject) {
   Element* camera = CameraInDialog();
   ASSERT_NE(camera, nullptr);
@@ -598,6 +625,32 @@ TEST_F(TextureListsProgram, ASwitchedMapRedrawsTheViewsOnlyWhenTheyShowIt) {
     List(1100)->ClickMark(0, FWOutlineView::kHitCheck, FWRect(), 0);
     EXPECT_EQ(redraws() > 0, shown) << (shown ? "shown" : "not shown");
   }
+}
+
+// A camera's map dropped on the global illumination dialog's list becomes an
+// environment image of the world, with its channels.
+TEST_F(TextureListsProgram, AMapDroppedOnTheGIListBecomesTheWorldsEnvironmentImage) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  Element* world = Element_FirstOfKind(kKindWorld);
+  ASSERT_NE(world, nullptr);
+  ShowGlobalIlluminationDialog(world);
+  ASSERT_NE(GlobalIlluminationDialog(), nullptr);
+  ListBox* list = GlobalIlluminationDialog()->TextureList();
+  ASSERT_NE(list->GetDropHandler(), nullptr);
+  const std::size_t before = Maps(world).size();
+  FWDragBundle bundle;
+  AddTextureScrap(bundle, Maps(camera)[0]);
+  ASSERT_TRUE(list->GetDropHandler()->CanAccept(&bundle));
+  list->GetDropHandler()->Drop(&bundle, list);
+  ASSERT_EQ(Maps(world).size(), before + 1);
+  const MapRecord* sky = Maps(world).back();
+  EXPECT_EQ(sky->mapType, 18);
+  EXPECT_NE(sky->channelFolder, 0);
+  EXPECT_EQ(list->Items().Count(), 1);
 }
 
 // The top-level chunks of bytes (big-endian sizes, no padding): each one's
@@ -730,9 +783,7 @@ TEST_F(TextureListsProgram, FifteenSlotListsShareTheDialogsDropAndKnowTheirOwnId
   EXPECT_EQ(withFirstId, 1) << "a list id is made once";
 
   FWDragBundle bundle;
-  auto* scrap = new TextureScrap;
-  scrap->AddMap(*Maps(camera)[0], Element_GetChannels(camera));
-  bundle.AddScrap(scrap);
+  AddTextureScrap(bundle, Maps(camera)[0]);
   for (std::int32_t id : {307, 314})
     drop.Drop(&bundle, FWFindControl<ListBox>(dialog, id));
   EXPECT_EQ(drop.landed, (std::vector<std::int32_t>{307, 314}));
