@@ -61,7 +61,6 @@ LeafTestPath BestLeafTestPath();
 // The path the leaf tests take from now on (at most the best); for the tests
 // and benchmarks that compare them, while no ray is cast.
 void UseLeafTestPath(LeafTestPath path);
-LeafTestPath CurrentLeafTestPath();
 
 // The lanes of a quad (bit i for lane i) whose facet the ray may meet inside
 // the leaf: the plane's side test without the group's culling, the window

@@ -112,11 +112,9 @@ QuadLaneTest PathTest(LeafTestPath path) {
   return nullptr;
 }
 
-LeafTestPath gPath = BestLeafTestPath();
-
 }  // namespace
 
-QuadLaneTest theQuadLaneTest = PathTest(gPath);
+QuadLaneTest theQuadLaneTest = PathTest(BestLeafTestPath());
 
 LeafTestPath BestLeafTestPath() {
   __builtin_cpu_init();
@@ -126,8 +124,5 @@ LeafTestPath BestLeafTestPath() {
 }
 
 void UseLeafTestPath(LeafTestPath path) {
-  gPath = std::min(path, BestLeafTestPath());
-  theQuadLaneTest = PathTest(gPath);
+  theQuadLaneTest = PathTest(std::min(path, BestLeafTestPath()));
 }
-
-LeafTestPath CurrentLeafTestPath() { return gPath; }

@@ -7,6 +7,9 @@
 // (another facet, or t off by more than 1e-4 relative) on more than 0.01 %
 // of the rays.
 //
+// Beside them, CastRay with each leaf test path against the records tested one
+// by one.
+//
 // The opaque shadow walk against rtcOccluded1 on the same scenes: segments
 // from the primary hits to one point light, and 16 segments from every
 // fourth hit to the points of a 4 x 4 grid over a 1 x 1 rectangle there;
@@ -33,6 +36,7 @@
 #include "renderer/Source/RayTracer/ShadowRays.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/RayTracer/BSPBuild.h"
+#include "renderer/Source/RayTracer/LeafFacets.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayTracerFrame.h"
 #include "renderer/Source/RenderScene.h"
@@ -160,6 +164,14 @@ Bench* Get(int kind) {
   return b;
 }
 
+// The scene of `kind`, or null with the benchmark skipped for its problem.
+Bench* ReadyBench(benchmark::State& state, int kind) {
+  Bench* b = Get(kind);
+  if (b->ready) return b;
+  state.SkipWithError(b->problem.c_str());
+  return nullptr;
+}
+
 struct Outcome {
   bool hit;
   const Facet* facet;
@@ -215,11 +227,8 @@ double Seconds(void (*cast)(Bench*, RayKind, std::int32_t, std::vector<Outcome>*
 }
 
 void BM_CastRay(benchmark::State& state) {
-  Bench* b = Get(static_cast<int>(state.range(0)));
-  if (!b->ready) {
-    state.SkipWithError(b->problem.c_str());
-    return;
-  }
+  Bench* b = ReadyBench(state, static_cast<int>(state.range(0)));
+  if (!b) return;
   const auto kind = static_cast<RayKind>(state.range(1));
   const auto threads = static_cast<std::int32_t>(state.range(2));
   const double build = BuildTree(threads);
@@ -263,12 +272,41 @@ void BM_CastRay(benchmark::State& state) {
   state.SetLabel(std::string(kSceneNames[state.range(0)]) + (kind == kPrimary ? ", primary" : ", random"));
 }
 
-void BM_Embree(benchmark::State& state) {
-  Bench* b = Get(static_cast<int>(state.range(0)));
-  if (!b->ready) {
-    state.SkipWithError(b->problem.c_str());
+// CastRay with each leaf test path this machine runs on the same tree and
+// rays (1 thread): rays per second and the ratio to the records tested one
+// by one, measured side by side.
+void BM_LeafTestPath(benchmark::State& state) {
+  Bench* b = ReadyBench(state, static_cast<int>(state.range(0)));
+  if (!b) return;
+  const auto kind = static_cast<RayKind>(state.range(1));
+  const auto path = static_cast<LeafTestPath>(state.range(2));
+  if (path > BestLeafTestPath()) {
+    state.SkipWithError("the processor runs no such path");
     return;
   }
+  BuildTree(1);
+  double scalar = 0, ours = 0;
+  for (auto _ : state) {
+    UseLeafTestPath(LeafTestPath::kScalar);
+    scalar += Seconds(CastAll, b, kind, 1);
+    UseLeafTestPath(path);
+    ours += Seconds(CastAll, b, kind, 1);
+  }
+  UseLeafTestPath(BestLeafTestPath());
+  state.counters["rays/s"] = double(kRays) * state.iterations() / ours;
+  state.counters["ours/scalar"] = ours / scalar;
+  const char* names[] = {"scalar", "SSE4.1", "AVX2"};
+  state.SetLabel(std::string(kSceneNames[state.range(0)]) + (kind == kPrimary ? ", primary, " : ", random, ") +
+                 names[state.range(2)]);
+}
+BENCHMARK(BM_LeafTestPath)
+    ->ArgsProduct({{kBunnyRoom, kRefinedBunny, kHeightField}, {kPrimary, kRandom}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_Embree(benchmark::State& state) {
+  Bench* b = ReadyBench(state, static_cast<int>(state.range(0)));
+  if (!b) return;
   const auto kind = static_cast<RayKind>(state.range(1));
   const auto threads = static_cast<std::int32_t>(state.range(2));
   for (auto _ : state) EmbreeAll(b, kind, threads, nullptr);
@@ -386,11 +424,8 @@ void OccludedAll(Bench* b, const std::vector<Segment>& segments, std::int32_t th
 
 void BM_ShadowWalk(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
-  Bench* b = Get(kind);
-  if (!b->ready) {
-    state.SkipWithError(b->problem.c_str());
-    return;
-  }
+  Bench* b = ReadyBench(state, kind);
+  if (!b) return;
   ShadowSet* set = Segments(kind, b);
   const auto& segments = set->segments[state.range(1)];
   const auto threads = static_cast<std::int32_t>(state.range(2));
@@ -434,11 +469,8 @@ BENCHMARK(BM_ShadowWalk)->Apply(ShadowArgs);
 // CalcLight at the primary hits of the height field for each light kind,
 // without shadows and with ray-traced ones (shadowed while lit).
 void BM_CalcLight(benchmark::State& state) {
-  Bench* b = Get(kHeightField);
-  if (!b->ready) {
-    state.SkipWithError(b->problem.c_str());
-    return;
-  }
+  Bench* b = ReadyBench(state, kHeightField);
+  if (!b) return;
   ShadowSet* set = Segments(kHeightField, b);
   const auto& points = set->segments[0];
   BuildTree(1);
