@@ -79,6 +79,7 @@ class DFWDialogTexture : public TWDialog {
   void ChangeAlignment(MapRecord& map);
   void ChangeReference(MapRecord& map);
   bool PickImageFile(MapRecord& map);
+  void EditHdrSettings(MapRecord& map);
   void CropField(MapRecord& map, std::int32_t item);
   void ShowImageInfo(MapRecord& map);
   void ShowChannelUse(const MapRecord& map, std::int32_t group);

@@ -3,14 +3,23 @@
 // Each edit is one undo step; an animated value is written through its
 // channel (which records its own undo) and its field is left alone.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/custom_channels.h"
 #include "animator/channels/element_channels.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/handoff/map_list_provider.h"
+#include "animator/materials/gi_dialog_services.h"
+#include "animator/materials/maps/map_hdr_settings.h"
 #include "animator/materials/maps/map_record_channels.h"
+#include "animator/materials/maps/shader_settings.h"
 #include "animator/materials/maps/map_record_fit.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/texture_ui/custom_bounds_dialog.h"
@@ -31,6 +40,7 @@
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/views/tw_window_view.h"
 #include "base/bit_fields.h"
 #include "base/number_format.h"
 #include "base/string_lists.h"
@@ -55,6 +65,9 @@ constexpr std::int32_t kKeyByTimeMode = 0;
 constexpr std::uint32_t kModifierF1 = 1u << 3;
 constexpr std::uint32_t kRedrawMask = 0x7fffff00, kDialogMask = 0x7ffff0ff;
 constexpr int kSizeLockBit = 14, kOwnBoundsBit = 22;
+// The map channels' group, selection and folder name, and the position's name.
+constexpr std::int16_t kMapChannelGroup = 100, kMapChannelSelection = 1, kMapsFolderName = 162;
+constexpr std::int16_t kPositionName = 16;
 
 enum : std::int32_t {
   kUndoOffset = 20,
@@ -68,9 +81,12 @@ enum : std::int32_t {
   kUndoCrop = 170,
   kUndoMapFlags = 300,
   kUndoMultiply = 320,
+  kUndoSequence = 340,
   kUndoRepeatH = 360,
   kUndoRepeatV = 370,
   kUndoAlignTarget = 420,
+  kUndoRenderSwitch = 430,
+  kUndoRenderSecond = 440,
   kUndoPixelSize = 450,
   kUndoStartFrame = 460,
   kUndoFrameSource = 470,
@@ -129,6 +145,77 @@ bool PutOptions(MapRecord& m, std::initializer_list<int> bits, bool on) {
   SceneUndoStep step;
   Put(m, kUndoOptions, m.options, next);
   return true;
+}
+
+// The front view window draws the map anew (a new frame of its image).
+void RedrawInFrontView(const MapRecord& m) {
+  MapRecordNotifyDisplay(&m);
+  if (TWWindowView* front = GetFrontTWWindowView()) front->InvalidateView();
+}
+
+// A byte of the rendered image's switches, recorded in its own step.
+bool PutSwitch(MapRecord& m, int which, bool on) {
+  std::uint8_t& byte = m.params.truths[which];
+  if (bool(byte) == on) return false;
+  SceneUndoStep step;
+  Put(m, which == 0 ? kUndoRenderSwitch : kUndoRenderSecond, byte, on ? 1 : 0);
+  return true;
+}
+
+// Three position channels become one of three components that keeps every
+// key of each: a key of one axis keys all three at its time, with the
+// other axes' values there.  The list is stored back however it ends.
+void MergePositionChannels(MapRecord& m) {
+  Element* owner = m.owner;
+  Channel* axes[3] = {};
+  for (int i = 0; i < 3; ++i)
+    if (!(axes[i] = MapChannel(m, m.placementChannels[kOffsetX + i]))) return;
+  std::vector<double> times;
+  for (Channel* c : axes)
+    for (std::int32_t k = 0; k < Channel_MainKeyCount(c); ++k) times.push_back(Channel_KeyTime(c, k));
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  auto valuesAt = [&](const MapTime& t, double out[3]) {
+    for (int i = 0; i < 3; ++i) {
+      out[i] = m.offset[i];
+      MapChannelScalar(m, m.placementChannels[kOffsetX + i], t, &out[i]);
+    }
+  };
+  double now[3];
+  valuesAt(MapTime(), now);
+  std::vector<std::array<double, 3>> keys;
+  for (double t : times) {
+    std::array<double, 3> v;
+    valuesAt(MapTime(t), v.data());
+    keys.push_back(v);
+  }
+  const std::int32_t parent = axes[0]->parent ? axes[0]->parent->id : m.placementChannels[kPlacementFolder];
+  const std::int32_t before = axes[0]->id;
+  try {
+    MapChannelBuilder& builder = MapChannelBuilderInUse();
+    builder.Begin(owner, kMapChannelGroup, kMapChannelSelection, kMapsFolderId, kMapsFolderName);
+    std::int32_t id = 0;
+    try {
+      FWStr<255> name;
+      GetIndStringToFWString(name, ChannelNameListId, kPositionName);
+      id = builder.Add(CustomCoordinates, std::string(name.Data(), name.Length()).c_str(), false, now, before, parent);
+    } catch (...) {
+      builder.End();
+      throw;
+    }
+    builder.End();
+    Channel* merged = id ? MapChannel(m, id) : nullptr;
+    if (!merged) return;
+    for (std::size_t k = 0; k < times.size(); ++k) Channel_InsertKey(merged, times[k], ValueTypeThree, keys[k].data());
+    for (int i = 0; i < 3; ++i) {
+      Channel_DeleteGroup(owner, m.placementChannels[kOffsetX + i]);
+      m.placementChannels[kOffsetX + i] = 0;
+    }
+    m.placementChannels[kOffset] = id;
+  } catch (...) {
+  }
+  Channel_ResetRefCounts(Element_GetChannels(owner));
+  Element_SetChannels(owner, Element_GetChannels(owner));
 }
 
 void BothNotifications(MapRecord& m) {
@@ -255,6 +342,34 @@ void DFWDialogTexture::TextField(std::int32_t item) {
       return;
     }
     case 35: case 36: case 37: case 38: CropField(m, item); return;
+    case 41: case 42: {
+      // Limited by the frames the image has; a count not known limits nothing.
+      const std::int32_t count = ImageInfo().valid ? ImageInfo().frameCount : m.frameCountOverride;
+      const std::int32_t last = count > 0 ? count : std::numeric_limits<std::int32_t>::max();
+      const bool first = item == 41;
+      std::int32_t v = m.sequence.words[first ? 0 : 1];
+      if (!Dialog_GetRangedIntField(this, item, 1, v, first ? 1 : 0, last, first ? 1 : 0, FieldName(first ? 47 : 49),
+                                    nullptr))
+        return;
+      {
+        SceneUndoStep step;
+        MapRecordUndoField(&m, kUndoSequence);
+        m.sequence.words[first ? 0 : 1] = v;
+      }
+      RedrawInFrontView(m);
+      return;
+    }
+    case 43: {
+      double v = m.sequence.rate;
+      if (!ReadAny(this, item, 1, v)) return;
+      {
+        SceneUndoStep step;
+        MapRecordUndoField(&m, kUndoSequence);
+        m.sequence.rate = v;
+      }
+      RedrawInFrontView(m);
+      return;
+    }
     case 44: {
       std::int32_t shown = m.startFrame + SceneFrameOffset() + 1;
       if (!ReadAnyInt(this, item, shown)) return;
@@ -274,6 +389,7 @@ void DFWDialogTexture::TextField(std::int32_t item) {
         SceneUndoStep step;
         Put(m, kUndoChannelFrame, m.channelFrame, v);
       }
+      RedrawInFrontView(m);
       return;
     }
     case 46: {
@@ -434,6 +550,12 @@ void DFWDialogTexture::Control(std::int32_t item) {
   auto check = [&] { return FWGetCheckBoxValue(this, item); };
   auto popup = [&] { return FWGetPopupValue(this, item); };
   switch (item) {
+    case 8:
+      if (popup() == 0 && (m.role == 1 || m.role == 2) && HasThreePositionChannels(m)) {
+        MergePositionChannels(m);
+        SetPopup(this, 8, HasThreePositionChannels(m) ? 1 : 0);
+      }
+      return;
     case 9: case 10: ChangeProjection(m, item); return;
     case 11: case 12: {
       std::int16_t& field = item == 11 ? m.repeatV : m.repeatH;
@@ -462,6 +584,17 @@ void DFWDialogTexture::Control(std::int32_t item) {
         Put(m, kUndoFrameSource, m.frameFromChannel, popup());
       }
       SetPage(this, 117, m.frameFromChannel ? 1 : 0);
+      RedrawInFrontView(m);
+      return;
+    }
+    case 40: {
+      if (m.sequence.last == popup()) return;
+      {
+        SceneUndoStep step;
+        MapRecordUndoField(&m, kUndoSequence);
+        m.sequence.last = popup();
+      }
+      RedrawInFrontView(m);
       return;
     }
     case 49: if (PutOptions(m, {13}, check())) previewFollowUp(); return;
@@ -514,10 +647,20 @@ void DFWDialogTexture::Control(std::int32_t item) {
     }
     case 73: PutFlag(m, 8, !check()); return;
     case 78: if (PutFlag(m, 10, check())) UpdateBumpControls(); return;
+    case 85: if (PutSwitch(m, 0, check())) UpdateOptionControls(); return;
+    case 86: PutSwitch(m, 1, check()); return;
     case 87: {
       const bool on = check();
-      if (!PutFlag(m, 15, on)) return;
+      if (bool(m.mapFlags >> 15 & 1u) == on) return;
+      {
+        SceneUndoStep step;
+        MapRecordUndoField(&m, kUndoMapFlags);
+        SetBit(m.mapFlags, 15, on);
+        // Linked, the map turns with the other linked environment maps.
+        if (on) LinkedEnvironmentMapsShareRotation(&m);
+      }
       ShowControl(this, 133, on);
+      if (on) ShowRotation();
       PostDialogRefresh({409, 425, 400, 436});
       return;
     }
@@ -568,6 +711,10 @@ void DFWDialogTexture::Control(std::int32_t item) {
       if (PutFlag(m, 5, FWGetRadioButtonSetValue(this, item) == 1)) previewFollowUp();
       return;
     }
+    case 131:
+      if (IsClassicShaderMap(m)) MapRecordOpenShaderSettings(m);
+      return;
+    case 132: EditHdrSettings(m); return;
     case 133: {
       if (!PutFlag(m, 15, false)) return;
       SetCheck(this, 87, false);
@@ -691,6 +838,22 @@ void DFWDialogTexture::ChangeReference(MapRecord& m) {
     }
   }
   BothNotifications(m);
+}
+
+void DFWDialogTexture::EditHdrSettings(MapRecord& m) {
+  GIDialogOpenerServices* dialogs = GIDialogOpeners::Get();
+  if (!dialogs) return;
+  MapHDRSettings kept;
+  MapHDRSettingsCopy(m.hdr, kept, true);
+  // The dialog edits the block in place and puts it back when cancelled.
+  if (!dialogs->RunHDRIDialog(&m, nullptr)) return;
+  MapHDRSettings edited;
+  MapHDRSettingsCopy(m.hdr, edited, true);
+  SceneUndoStep step;
+  MapHDRSettingsCopy(kept, m.hdr, true);
+  MapRecordUndoField(&m, kMapFieldHDR);
+  MapHDRSettingsCopy(edited, m.hdr, true);
+  MapHDRSettingsStore(m.hdr, m);
 }
 
 bool DFWDialogTexture::PickImageFile(MapRecord& m) {

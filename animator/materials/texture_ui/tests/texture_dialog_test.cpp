@@ -18,6 +18,8 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/custom_channels.h"
+#include "animator/materials/gi_dialog_services.h"
 #include "animator/display/drawing/region.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/undo_transfers.h"
@@ -52,7 +54,9 @@
 #include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
 #include "framework/view_containers.h"
+#include "framework/tests/later_action.h"
 #include "framework/view_manager.h"
+#include "framework/window.h"
 
 namespace {
 
@@ -259,9 +263,13 @@ TEST_F(TextureDialogTest, PagesAndItemsFollowTheKindOfMap) {
     TextureDialog_OpenForMap(m);
     EXPECT_EQ(Page(94), c.sizePage) << c.what;
     EXPECT_EQ(Page(100), c.colourPage) << c.what;
-    if (c.sizePage == 3) EXPECT_EQ(Shown(24), c.field24) << c.what;
+    if (c.sizePage == 3) {
+      EXPECT_EQ(Shown(24), c.field24) << c.what;
+    }
     EXPECT_EQ(Shown(92), c.reference) << c.what << ": the reference popup is for group and material maps";
-    if (c.role == 2) EXPECT_EQ(Field(29), "64") << "the crop width";
+    if (c.role == 2) {
+      EXPECT_EQ(Field(29), "64") << "the crop width";
+    }
     if (c.projection == 1000) {
       for (std::int32_t id : {73, 52, 46, 47}) EXPECT_FALSE(Active(id)) << c.what << " " << id;
       EXPECT_FALSE(Shown(46));
@@ -512,6 +520,170 @@ TEST_F(TextureDialogTest, TheReferenceWarningConfirmedWithItsBoxUntickedStaysOn)
   EXPECT_EQ(FWGetPopupValue(&D(), 92), 1) << "a group without a second source shows the reference item";
   EXPECT_EQ(Undo_Depth(), 1);
   EXPECT_TRUE(TextureDialog_ShowsReferenceWarning());
+}
+
+}  // namespace
+
+namespace {
+
+// The HDR options as a user leaves them: a new low level on OK, or the
+// block put back on Cancel.
+class HdrOptions : public GIDialogOpenerServices {
+ public:
+  bool RunGIGlossyDialog(Element*) override { return false; }
+  bool RunHDRIDialog(MapRecord* map, HDRIDialogOwner*) override {
+    ++runs;
+    if (!confirm) return false;
+    map->hdr.low.value = 5;
+    return true;
+  }
+  bool confirm = true;
+  int runs = 0;
+};
+
+TEST_F(TextureDialogTest, TheSequenceIsEditedWithinTheImagesFramesInOneStepEach) {
+  map->imageFile = VideoImage::Vid_FileLocator();  // no file: the count kept in the map limits
+  map->frameCountOverride = 10;
+  map->sequence.words[0] = 1;
+  map->sequence.rate = 0;
+  TextureDialog_OpenForMap(map);
+  struct Case {
+    const char* what;
+    std::int32_t field;
+    const char* text;
+    std::int32_t first, limit;
+    double rate;
+    std::int32_t steps;
+  } cases[] = {
+      {"a first frame inside", 41, "4", 4, 0, 0, 1},
+      {"the same first frame", 41, "4", 4, 0, 0, 0},
+      {"a limit at the last frame", 42, "10", 4, 10, 0, 1},
+      {"a rate", 43, "2.5", 4, 10, 2.5, 1},
+      {"a negative rate is 0", 43, "-3", 4, 10, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t depth = Undo_Depth();
+    Type(c.field, c.text);
+    EXPECT_EQ(map->sequence.words[0], c.first) << c.what;
+    EXPECT_EQ(map->sequence.words[1], c.limit) << c.what;
+    EXPECT_EQ(map->sequence.rate, c.rate) << c.what;
+    EXPECT_EQ(Undo_Depth() - depth, c.steps) << c.what;
+  }
+  Keys({FWKey::kEscape});  // the range alert refused
+  Type(41, "11");
+  EXPECT_EQ(map->sequence.words[0], 4) << "past the last frame";
+  Choose(40, 2);
+  EXPECT_EQ(map->sequence.last, 2) << "the loop mode";
+  for (int i = 0; i < 6; ++i) Undo_PerformStep();
+  EXPECT_EQ(map->sequence.words[0], 1);
+  EXPECT_EQ(map->sequence.words[1], 0);
+  EXPECT_EQ(map->sequence.rate, 0);
+  EXPECT_EQ(map->sequence.last, 0);
+}
+
+TEST_F(TextureDialogTest, TheRenderedImagesSwitchesAreStepsAndTheFirstEnablesItsFields) {
+  map->projection = 6;
+  TextureDialog_OpenForMap(map);
+  EXPECT_FALSE(Active(84));
+  FWSetCheckBoxValue(&D(), 85, true, nullptr);
+  Choose(85, 0);
+  EXPECT_EQ(map->params.truths[0], 1);
+  EXPECT_TRUE(Active(84)) << "the pixel size counts once the image is rendered";
+  EXPECT_TRUE(Active(86));
+  FWSetCheckBoxValue(&D(), 86, true, nullptr);
+  Choose(86, 0);
+  EXPECT_EQ(map->params.truths[1], 1);
+  EXPECT_EQ(Undo_Depth(), 2);
+  Undo_PerformStep();
+  Undo_PerformStep();
+  EXPECT_EQ(map->params.truths[0], 0);
+  EXPECT_EQ(map->params.truths[1], 0);
+}
+
+TEST_F(TextureDialogTest, ThreePositionChannelsMergeIntoOneKeepingEveryKey) {
+  CustomChannels_BeginAtEnd(&group, 100, 1, 0, 0, 1000);
+  const double zero = 0;
+  std::int32_t ids[3];
+  for (int i = 0; i < 3; ++i)
+    ids[i] = Channel_AddCustom(CustomReal, nullptr, "axis", CurveLinear, false, true, &zero, 0, 0);
+  CustomChannels_End();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(ids[i], 0);
+    map->placementChannels[MapChannels::kOffsetX + i] = ids[i];
+  }
+  auto key = [&](int axis, double t, double v) {
+    Channel_InsertKey(Channel_FindById(Element_GetChannels(&group), ids[axis]), t, ValueTypeDouble, &v);
+  };
+  key(0, 0, 1), key(0, 1, 3);
+  key(2, 2, 7);
+  key(1, 0, 2);
+  TextureDialog_OpenForMap(map);
+  ASSERT_EQ(FWGetPopupValue(&D(), 8), 1) << "three channels are shown so";
+  Choose(8, 0);
+  const std::int32_t merged = map->placementChannels[MapChannels::kOffset];
+  ASSERT_NE(merged, 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(map->placementChannels[MapChannels::kOffsetX + i], 0);
+    EXPECT_EQ(Channel_FindById(Element_GetChannels(&group), ids[i]), nullptr) << "axis " << i << " is gone";
+  }
+  EXPECT_EQ(KeysOn(merged), 3) << "a key at each time any axis had one";
+  double at[3];
+  ASSERT_TRUE(MapChannelVector(*map, merged, MapTime(1.0), at));
+  EXPECT_DOUBLE_EQ(at[0], 3);
+  EXPECT_DOUBLE_EQ(at[1], 2);
+  EXPECT_DOUBLE_EQ(at[2], 3.5) << "z halfway to its key at 2";
+  ASSERT_TRUE(MapChannelVector(*map, merged, MapTime(2.0), at));
+  EXPECT_DOUBLE_EQ(at[2], 7);
+  EXPECT_EQ(FWGetPopupValue(&D(), 8), 0);
+}
+
+TEST_F(TextureDialogTest, ConfirmedHdrOptionsAreOneStepThatUndoesToTheBlockBefore) {
+  HdrOptions options;
+  GIDialogOpeners::Install(&options);
+  TextureDialog_OpenForMap(map);
+  const float low = map->hdr.low.value;
+  options.confirm = false;
+  Choose(132, 0);
+  EXPECT_EQ(Undo_Depth(), 0) << "cancelled";
+  options.confirm = true;
+  Choose(132, 0);
+  EXPECT_EQ(options.runs, 2);
+  EXPECT_EQ(map->hdr.low.value, 5);
+  EXPECT_EQ(Undo_Depth(), 1);
+  Undo_PerformStep();
+  EXPECT_EQ(map->hdr.low.value, low) << "undo gives the block as it was before the dialog";
+  GIDialogOpeners::Install(nullptr);
+}
+
+// A user's click on the warning's box silences it until the program quits.
+TEST_F(TextureDialogTest, TickingTheReferenceWarningsBoxSilencesIt) {
+  map->mapFlags |= 1u << 9;
+  TextureDialog_OpenForMap(map);
+  LaterActions later;
+  bool clicked = false;
+  later.At(10, [&] {
+    FWWindow* alert = FWGetFrontWindow();
+    FWView* box = alert ? alert->ViewMngr().FindViewById(2) : nullptr;
+    if (!box || alert == &D()) return;
+    const FWRect f = box->GetFrame();
+    const FWPoint origin = box->GetContentOrigin();
+    const FWPixelPoint where{(f.left + f.right) / 2 + origin.h + alert->GetOriginH(),
+                             (f.top + f.bottom) / 2 + origin.v + alert->GetOriginV()};
+    ws->InjectButtonDown(alert->GetNativeWindow(), where);
+    ws->InjectButtonUp(alert->GetNativeWindow(), where);
+    clicked = true;
+  });
+  later.At(30, [&] { Keys({FWKey::kReturn}); });
+  later.At(60000, [&] { Keys({FWKey::kEscape}); });  // a warning left open ends
+  Choose(92, 0);
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(TextureDialog_ShowsReferenceWarning());
+  map->mapFlags |= 1u << 9;
+  TextureDialog_Refresh();
+  Keys({FWKey::kReturn});  // would confirm a warning shown again
+  Choose(92, 0);
+  EXPECT_FALSE(TextureDialog_ShowsReferenceWarning());
+  EXPECT_EQ(map->mapFlags >> 9 & 1u, 0u);
 }
 
 }  // namespace
