@@ -268,8 +268,11 @@ void DFWDialogTexture::CropField(MapRecord& m, std::int32_t item) {
     SceneUndoStep step;
     Put(m, kUndoCrop, m.cropRect, crop);
   }
+  ReloadPreviewTexture();
+  UpdatePreviewTexel();
   MapRecordNotifyDisplay(&m);
   MapRecordNotifyOwner(&m);
+  RedrawInFrontView(m);
   if (MapRecordIsOwnersCurrentMap(&m)) Element_PostChange(kChangeCameraDisplayMode, ChangeNumber(1), kRedrawMask);
   Element_PostChange(kChangeRefreshDialog, ChangeNumber(410), kDialogMask);
 }
@@ -278,7 +281,10 @@ void DFWDialogTexture::TextField(std::int32_t item) {
   MapRecord* map = TextureDialog_CurrentMap();
   if (!map) return;
   MapRecord& m = *map;
-  auto texelFollowUp = [&] { BothNotifications(m); };
+  auto texelFollowUp = [&] {
+    UpdatePreviewTexel();
+    BothNotifications(m);
+  };
   switch (item) {
     case 2: case 3: case 4: {
       const int axis = item - 2;
@@ -416,7 +422,7 @@ void DFWDialogTexture::TextField(std::int32_t item) {
         Put(m, kUndoOpacity, m.opacity, v);
       }
       Dialog_SetSliderValue(this, 128, float(v), true);
-      MapRecordNotifyDisplay(&m);
+      OpacityChanged();
       return;
     }
     case 74: case 75: case 76: {
@@ -538,15 +544,18 @@ void DFWDialogTexture::NotifyBeforeControl(MapRecord& m, std::int32_t item) {
 
 bool DFWDialogTexture::DoControl(FWEventHandler* control) {
   if (TWDialog::DoControl(control)) return true;
-  if (TextureDialog_CurrentMap()) Control(ItemOf(control));
+  if (TextureDialog_CurrentMap() && !PreviewControl(ItemOf(control))) Control(ItemOf(control));
   return true;
 }
 
 void DFWDialogTexture::Control(std::int32_t item) {
   MapRecord& m = *TextureDialog_CurrentMap();
   NotifyBeforeControl(m, item);
-  const std::uint32_t keys = GetModifierKeyState();
-  auto previewFollowUp = [&] { MapRecordNotifyDisplay(&m); };
+  const std::uint32_t keys = HeldKeys();
+  auto previewFollowUp = [&] {
+    RefreshPreviewTexture();
+    MapRecordNotifyDisplay(&m);
+  };
   auto check = [&] { return FWGetCheckBoxValue(this, item); };
   auto popup = [&] { return FWGetPopupValue(this, item); };
   switch (item) {
@@ -573,8 +582,11 @@ void DFWDialogTexture::Control(std::int32_t item) {
       std::uint32_t next = m.mapFlags;
       SetFitBitsFromPopupIndex(popup(), &next);
       if (next == m.mapFlags) return;
-      SceneUndoStep step;
-      Put(m, kUndoMapFlags, m.mapFlags, next);
+      {
+        SceneUndoStep step;
+        Put(m, kUndoMapFlags, m.mapFlags, next);
+      }
+      UpdatePreviewTexel();
       return;
     }
     case 39: {
@@ -625,6 +637,7 @@ void DFWDialogTexture::Control(std::int32_t item) {
       }
       for (std::int32_t id : {55, 59, 61, 64, 66, 70}) SetPopup(this, id, v);
       MapRecordNotifyDisplay(&m);
+      RefreshPreviewTexture();
       return;
     }
     case 56: case 60: case 62: case 67: case 69: {
@@ -646,7 +659,11 @@ void DFWDialogTexture::Control(std::int32_t item) {
       return;
     }
     case 73: PutFlag(m, 8, !check()); return;
-    case 78: if (PutFlag(m, 10, check())) UpdateBumpControls(); return;
+    case 78:
+      if (!PutFlag(m, 10, check())) return;
+      ReloadPreviewTexture();
+      UpdateBumpControls();
+      return;
     case 85: if (PutSwitch(m, 0, check())) UpdateOptionControls(); return;
     case 86: PutSwitch(m, 1, check()); return;
     case 87: {
@@ -660,7 +677,10 @@ void DFWDialogTexture::Control(std::int32_t item) {
         if (on) LinkedEnvironmentMapsShareRotation(&m);
       }
       ShowControl(this, 133, on);
-      if (on) ShowRotation();
+      if (on) {
+        ShowRotation();
+        UpdatePreviewTexel();
+      }
       PostDialogRefresh({409, 425, 400, 436});
       return;
     }
@@ -696,6 +716,7 @@ void DFWDialogTexture::Control(std::int32_t item) {
       UpdateChannelControls();
       InvalidateRect(nullptr);
       BothNotifications(m);
+      ReloadPreviewTexture();
       return;
     case 128: {
       double v = Dialog_GetSliderValue(this, 128);
@@ -704,7 +725,7 @@ void DFWDialogTexture::Control(std::int32_t item) {
         PutValue(m, m.parameterChannels[kOpacity], kUndoOpacity, m.opacity, v);
       }
       SetNumber(this, 48, v);
-      MapRecordNotifyDisplay(&m);
+      OpacityChanged();
       return;
     }
     case 129: case 130: {
@@ -764,7 +785,10 @@ void DFWDialogTexture::ChangeProjection(MapRecord& m, std::int32_t item) {
       user->ShowAlert(1, text);
     }
   }
+  MapChanged(&m, false);
   UpdateControls();
+  UpdatePreviewTexel();
+  RefreshPreviewTexture();
   BothNotifications(m);
   PostDialogRefresh({410, 409, 425, 400, 401, 436});
 }
@@ -798,6 +822,7 @@ void DFWDialogTexture::ChangeAlignment(MapRecord& m) {
   }
   if (mode < 0) SetRadio(this, 126, (m.mapFlags >> kOwnBoundsBit & 1u) ? 9 : m.alignTarget);
   UpdateSizeControls();
+  UpdatePreviewTexel();
   BothNotifications(m);
 }
 
@@ -837,6 +862,8 @@ void DFWDialogTexture::ChangeReference(MapRecord& m) {
       }
     }
   }
+  RebindPreview();
+  UpdatePreviewTexel();
   BothNotifications(m);
 }
 

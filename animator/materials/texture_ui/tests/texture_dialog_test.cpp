@@ -20,6 +20,12 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/materials/gi_dialog_services.h"
+#include "animator/materials/maps/map_owner_settings.h"
+#include "animator/palettes/modifier_key_services.h"
+#include "animator/display/preview/texel_filter.h"
+#include "animator/views/TriD/trid_texture.h"
+#include "framework/popup_menu.h"
+#include "animator/display/preview/dialog_preview_interaction.h"
 #include "animator/display/drawing/region.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/undo_transfers.h"
@@ -684,6 +690,204 @@ TEST_F(TextureDialogTest, TickingTheReferenceWarningsBoxSilencesIt) {
   Choose(92, 0);
   EXPECT_FALSE(TextureDialog_ShowsReferenceWarning());
   EXPECT_EQ(map->mapFlags >> 9 & 1u, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class HeldKeys : public ModifierKeyServices {
+ public:
+  std::uint32_t GetModifierKeyState() override { return held; }
+  std::uint32_t held = 0;
+};
+
+class MapSettingOne : public MapOwnerServices {
+ public:
+  MapOwnerSettings Group_GetMapSettings(const Element*) override {
+    MapOwnerSettings s;
+    s.mapSetting = 1;
+    return s;
+  }
+};
+
+std::string Text(const FWString& s) { return std::string(reinterpret_cast<const char*>(s.Data()), s.Length()); }
+
+TEST_F(TextureDialogTest, TheToolBarsCellsAndTipsFollowTheMapsRole) {
+  HeldKeys keys;
+  ModifierKeys::Install(&keys);
+  TextureDialog_OpenForMap(map);
+  const FWRect bar = D().ViewMngr().FindViewById(104)->GetFrame();
+  auto at = [&](int h) { return FWPoint(std::int16_t((bar.top + bar.bottom) / 2), std::int16_t(bar.left + h)); };
+  struct Case {
+    int h;
+    std::int32_t tool;
+    const char* tip;
+  } cases[] = {
+      {16, 1, "Drag the map's handles"},
+      {48, 3, "Select faces; with Alt, choose the background colour"},
+      {80, 10, "Fit the map to the selected faces; with Alt, choose how"},
+      {112, 2, "Place the map on a face"},
+      {144, 11, "Show another map of the owner; with Alt, the owner's dialog"},
+      {32, 0, nullptr},  // on the line between two cells
+      {170, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(D().ToolAt(at(c.h)), c.tool) << c.h;
+    FWDynamicString tip;
+    EXPECT_EQ(D().GetToolTip(at(c.h), tip), c.tip != nullptr) << c.h;
+    if (c.tip) EXPECT_EQ(Text(tip), c.tip);
+  }
+  keys.held = 1;  // Alt
+  FWDynamicString tip;
+  ASSERT_TRUE(D().GetToolTip(at(144), tip));
+  EXPECT_EQ(Text(tip), "Open the owner's dialog");
+  ASSERT_TRUE(D().GetToolTip(D().ViewMngr().FindViewById(1105)->GetFrame().Center(), tip));
+  EXPECT_EQ(Text(tip), "Choose the view");
+
+  MapRecord* strength = MapRecordCreate(&group, 4, 1, 5, 3, nullptr);
+  TextureDialog_OpenForMap(strength);
+  EXPECT_EQ(D().ToolAt(at(112)), 2);
+  EXPECT_EQ(D().ToolAt(at(144)), 0) << "a role-4 map has no map menu";
+  EXPECT_FALSE(D().GetToolTip(at(144), tip));
+  MapRecordFree(strength);
+  ModifierKeys::Install(nullptr);
+}
+
+TEST_F(TextureDialogTest, ToolsAreChosenAndEverySelectionStartsWithTheFirst) {
+  TextureDialog_OpenForMap(map);
+  D().ToolBarClick(2, 0);
+  EXPECT_EQ(D().ToolMode(), 2);
+  ws->InjectButtonUp(D().GetNativeWindow(), {1200, 790});  // the map menu left without a choice
+  D().ToolBarClick(11, 0);
+  EXPECT_EQ(D().ToolMode(), 11);
+  TextureDialog_SelectMap(map);
+  EXPECT_EQ(D().ToolMode(), 1);
+}
+
+TEST_F(TextureDialogTest, AThumbnailAskedTwiceGoesBackToTheLast3DView) {
+  TextureDialog_OpenForMap(map);
+  D().ChooseViewKind(3);
+  ASSERT_EQ(D().PreviewViewKind(), 3);
+  EXPECT_TRUE(D().SetPreviewKind(9));
+  EXPECT_EQ(D().PreviewViewKind(), 9);
+  EXPECT_TRUE(D().SetPreviewKind(10)) << "from one image to the other";
+  EXPECT_TRUE(D().SetPreviewKind(10));
+  EXPECT_EQ(D().PreviewViewKind(), 3) << "the 3-D view left for the images";
+}
+
+TEST_F(TextureDialogTest, ARotatedFlatMapIsSeenFromTheFrontOrAsItsImage) {
+  MapRecord* frame = MapRecordCreate(&group, 1, 1, 21, 3, nullptr);
+  TextureDialog_OpenForMap(map);
+  D().ChooseViewKind(7);
+  TextureDialog_OpenForMap(frame);
+  EXPECT_EQ(D().PreviewViewKind(), 5) << "showing it turns the view to the front";
+  struct Case {
+    std::int32_t chosen, shown;
+  } cases[] = {{1, 5}, {7, 5}, {9, 9}, {10, 10}, {5, 5}};
+  for (const Case& c : cases) {
+    D().ChooseViewKind(c.chosen);
+    EXPECT_EQ(D().PreviewViewKind(), c.shown) << c.chosen;
+  }
+  TextureDialog_OpenForMap(map);
+  D().ChooseViewKind(1);
+  EXPECT_EQ(D().PreviewViewKind(), 1) << "other maps take any view";
+  MapRecordFree(frame);
+}
+
+TEST_F(TextureDialogTest, ThePreviewTextureIsCutByTheCropAndNeverOutsideTheImage) {
+  TextureDialog_OpenForMap(map);
+  ASSERT_TRUE(D().BuildPreviewTexture(*map));
+  Engine3D::TriD_Texture* texture = D().PreviewTexel()->GetTexture();
+  ASSERT_TRUE(texture->HasImage());
+  EXPECT_EQ(texture->GetImageBounds(), FWRect(0, 0, 256, 128)) << "a crop of the whole image takes it whole";
+  map->cropRect = FWRect(64, 32, 192, 96);
+  ASSERT_TRUE(D().BuildPreviewTexture(*map));
+  EXPECT_EQ(texture->GetImageBounds(), FWRect(0, 0, 128, 64));
+  struct Case {
+    const char* what;
+    FWRect image, crop;
+  } refused[] = {
+      {"an empty image", FWRect(0, 0, 0, 0), FWRect(0, 0, 10, 10)},
+      {"a crop beside the image", FWRect(0, 0, 256, 128), FWRect(300, 0, 400, 128)},
+      {"a crop above the image", FWRect(0, 0, 256, 128), FWRect(0, -90, 256, -10)},
+  };
+  for (const Case& c : refused) {
+    map->imageRect = c.image, map->cropRect = c.crop;
+    D().ReloadPreviewTexture();
+    EXPECT_FALSE(D().BuildPreviewTexture(*map)) << c.what;
+  }
+  // Partly outside: only what lies inside the image is taken.
+  map->imageRect = FWRect(0, 0, 256, 128), map->cropRect = FWRect(-50, -20, 100, 200);
+  D().ReloadPreviewTexture();
+  ASSERT_TRUE(D().BuildPreviewTexture(*map));
+  EXPECT_EQ(texture->GetImageBounds(), FWRect(0, 0, 100, 128));
+}
+
+TEST_F(TextureDialogTest, AColourMapOfAnOwnerInMode1ShowsTheTypedPanel) {
+  map->mapType = 9;
+  TextureDialog_OpenForMap(map);
+  EXPECT_EQ(Page(100), 0);
+  MapSettingOne settings;
+  MapOwners::Install(&settings);
+  TextureDialog_Refresh();
+  EXPECT_EQ(Page(100), 1);
+  MapOwners::Install(nullptr);
+}
+
+std::int32_t ChooseTheDisplayMenusOwnItem(std::int32_t, FWPoint, FWMenuPopupPrep*) { return 0xFFFF; }
+
+TEST_F(TextureDialogTest, TheDisplayMenusOwnItemFlipsTheFaceNormals) {
+  TextureDialog_OpenForMap(map);
+  const PreviewMenuShower before = SetPreviewMenuShower(ChooseTheDisplayMenusOwnItem);
+  const std::uint32_t flags = D().PreviewDisplayFlags();
+  D().DoControl(D().ViewMngr().FindViewById(1108));
+  EXPECT_EQ(D().PreviewDisplayFlags(), flags ^ 4u);
+  D().DoControl(D().ViewMngr().FindViewById(1108));
+  EXPECT_EQ(D().PreviewDisplayFlags(), flags);
+  SetPreviewMenuShower(before);
+}
+
+// A menu holding the resource's one placeholder item.
+std::unique_ptr<FWPopupMenu> MenuWithPlaceholder(std::int32_t id, std::int32_t items) {
+  auto* menu = new FWOpMenu("", id, 0);
+  for (std::int32_t i = 0; i < items; ++i) menu->AppendItem(new FWOpItem("item", i + 1, 2));
+  return std::make_unique<FWPopupMenu>(menu, true);
+}
+
+TEST_F(TextureDialogTest, TheAlignmentMenuMarksTheModeAndModeZeroNothing) {
+  for (std::int32_t mode = 0; mode <= 4; ++mode) {
+    auto popup = MenuWithPlaceholder(213, 4);
+    TextureAlignPopupModify marks(mode);
+    marks.Prepare(popup.get());
+    for (std::int32_t i = 0; i < 4; ++i)
+      EXPECT_EQ(bool(popup->GetMenu()->GetItem(i)->flags & kOpChecked), i == mode - 1) << mode << " " << i;
+  }
+}
+
+TEST_F(TextureDialogTest, TheMapMenuHasASubMenuForEachRunOfOneType) {
+  MapRecord* second = MapRecordCreate(&group, 1, 1, 8, 3, nullptr);
+  MapRecord* third = MapRecordCreate(&group, 1, 1, 5, 3, nullptr);
+  MapRecord* noImage = MapRecordCreate(&group, 3, 1, 7, 3, nullptr);
+  second->imageFile = third->imageFile = plain;
+  map->next = second, second->next = noImage, noImage->next = third;
+  TextureDialog_OpenForMap(second);
+  auto popup = MenuWithPlaceholder(215, 1);
+  TextureActionPopupModify maps;
+  maps.Prepare(popup.get());
+  FWOpMenu* menu = popup->GetMenu();
+  ASSERT_EQ(menu->CountItems(), 3) << "types 5, 8, 5: the placeholder gone, a map without image left out";
+  const MapRecord* expected[] = {map, second, third};
+  for (std::int32_t i = 0; i < 3; ++i) {
+    auto* sub = dynamic_cast<FWOpMenu*>(menu->GetItem(i));
+    ASSERT_NE(sub, nullptr) << i;
+    ASSERT_EQ(sub->CountItems(), 1) << i;
+    FWUserOp* item = sub->GetItem(0);
+    EXPECT_EQ(item->command, Atlas::ObjectNodeID(expected[i])) << i;
+    EXPECT_EQ(bool(item->flags & kOpChecked), expected[i] == second) << "the current map is marked";
+  }
+  map->next = nullptr;
+  MapRecordListFree(second);
 }
 
 }  // namespace
