@@ -60,6 +60,7 @@ class DFWDialogTexture : public TWDialog {
   void SetPreviewMode(std::int32_t value) override;
   void SetPreviewAction(std::int32_t value) override;
   bool GetToolTip(FWPoint point, FWString& tip) override;
+  bool DoControlContextClick(FWEventHandler* control) override;
 
   // A map record, an element (whose map of the current map's type, else
   // its first map that can carry an image, becomes current) or null.
@@ -136,6 +137,10 @@ class DFWDialogTexture : public TWDialog {
   void ApplyViewKind(std::int32_t kind);
   void ForceFrontViewKind();
   void RelayoutPreview(bool redraw);
+  // A press in view 106: the camera tools, else the tool mode's work.
+  void PreviewMouseDown();
+  void TrackFaceSelection(FWPoint at, std::uint32_t keys, std::uint32_t flags);
+  void TrackPlacement(MapRecord& map, FWPoint at);
 
   TextureImageInfo info_;
   std::int32_t toolMode_ = 1;

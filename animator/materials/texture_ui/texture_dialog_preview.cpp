@@ -32,7 +32,10 @@
 #include "framework/op_menu.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/scene_undo_step.h"
+#include "animator/groups/model_dialog.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/tool_modes.h"
+#include "animator/views/view_mouse_tracking.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "base/string_lists.h"
@@ -62,7 +65,7 @@ constexpr std::int32_t kDisplayExtra = 0xFFFF;
 constexpr std::int16_t kDisplayExtraText = 25208;
 constexpr std::int32_t kMapMenu = 215;
 constexpr std::uint32_t kSubMenuOption = 130, kItemEnabled = 2;
-constexpr std::uint32_t kAlt = 1u << 0, kControl = 1u << 2;
+constexpr std::uint32_t kAlt = 1u << 0, kShift = 1u << 1, kControl = 1u << 2;
 // The longest side the preview's copy of the image keeps.
 constexpr int kPreviewImageSide = 512;
 
@@ -441,6 +444,7 @@ bool DFWDialogTexture::PreviewControl(std::int32_t item) {
       return true;
     }
     case kToolBar: ToolBarClick(ToolAt(at), keys); return true;
+    case kPreviewArea: PreviewMouseDown(); return true;
     default: return false;
   }
 }
@@ -487,6 +491,78 @@ void DFWDialogTexture::ToolBarClick(std::int32_t tool, std::uint32_t keys) {
     default: break;
   }
   Dialog_InvalidateControl(this, kToolBar);
+}
+
+bool DFWDialogTexture::DoControlContextClick(FWEventHandler* control) {
+  auto* view = dynamic_cast<FWView*>(control);
+  if (!view || view->GetItemId() != kPreviewArea || !TextureDialog_CurrentMap()) return false;
+  SceneUndoStep step;
+  PreviewMouseDown();
+  return true;
+}
+
+void DFWDialogTexture::PreviewMouseDown() {
+  MapRecord* m = TextureDialog_CurrentMap();
+  if (!m || !preview_) return;
+  FWPoint at;
+  FWGetGlobalMouse(at);
+  GlobalToLocal(at);
+  const std::uint32_t keys = HeldKeys();
+  const bool twice = IsDoubleClick();
+  const std::uint32_t flags = PreviewFlags(*m);
+  DialogDrawView* view = preview_.get();
+  if (!Is3DKind(view->viewKind)) return;
+  TexturePreviewAction action(primitive_.get());
+  bool ran = true;
+  switch (ModelPreviewGesture(view->viewKind, App_ToolState().current, keys)) {
+    case PreviewGesture::kRectangleZoom: ZoomToRect(view, at); break;
+    case PreviewGesture::kPanDrag: PanDrag(view, at, &action, flags); break;
+    case PreviewGesture::kZoomDrag: ZoomDrag(view, at, &action, flags); break;
+    case PreviewGesture::kZoomAtPoint: ZoomAtPoint(view, at, keys); break;
+    case PreviewGesture::kOrbitDrag: OrbitDrag(view, at, twice, &action, flags); break;
+    case PreviewGesture::kFitView:
+      FitView(view);
+      Dialog_InvalidateControl(this, kToolBar);
+      break;
+    case PreviewGesture::kNothing: ran = false; break;
+  }
+  if (ran) {
+    Dialog_InvalidateControl(this, kPreviewArea);
+    return;
+  }
+  if (keys == kAlt || keys == (kAlt | kShift)) TrackFaceSelection(at, keys, flags);
+  else if (keys == kControl) TrackPlacement(*m, at);
+  else if (toolMode_ == 2) TrackPlacement(*m, at);
+  else if (toolMode_ == 3) TrackFaceSelection(at, keys, flags);
+}
+
+void DFWDialogTexture::TrackFaceSelection(FWPoint at, std::uint32_t keys, std::uint32_t flags) {
+  const FWRect port = FrameOf(this, kPreviewArea);
+  const bool extend = keys & kShift;
+  FWRect band;
+  if (TrackRubberBandInWindow(this, at, port, band))
+    preview_->SelectFacesInRect(band.left - port.left, band.top - port.top, band.right - port.left,
+                                band.bottom - port.top, extend, flags);
+  else
+    preview_->ToggleFaceAt(at.h - port.left, at.v - port.top, extend, flags);
+  RedrawPreview();
+}
+
+void DFWDialogTexture::TrackPlacement(MapRecord& m, FWPoint at) {
+  if (!primitive_) return;
+  const FWRect port = FrameOf(this, kPreviewArea);
+  double hit[3] = {0, 0, 0};
+  const std::int32_t face = preview_->PickFace(at.h - port.left, at.v - port.top, hit);
+  if (face <= 0) return;
+  bool placed = false;
+  {
+    SceneUndoStep step;
+    placed = MapRecordAlignToFace(PreviewOwner(m), m, alignmentMode_, face, 0);
+  }
+  if (!placed) return;
+  UpdateSizeControls();
+  UpdatePreviewTexel();
+  MapRecordNotifyOwner(&m);
 }
 
 bool DFWDialogTexture::BuildPreviewTexture(MapRecord& m) {

@@ -48,6 +48,8 @@
 #include "animator/scene/undo_transfer_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/files/fs_folders.h"
+#include "base/files/fs_actions.h"
+#include "base/string_lists.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"
 #include "framework/application.h"
@@ -834,6 +836,25 @@ TEST_F(TextureDialogTest, AColourMapOfAnOwnerInMode1ShowsTheTypedPanel) {
   EXPECT_EQ(Page(100), 1);
   MapOwners::Install(nullptr);
 }
+
+#ifdef TEST_SHADER_DIR
+TEST_F(TextureDialogTest, AShaderPlugInChosenAsTheImageIsRefusedWithTheNote) {
+  TextureDialog_OpenForMap(map);
+  Atlas::FS_Locator library((std::string(TEST_SHADER_DIR) + "/probe_dialog_64.so").c_str());
+  ASSERT_TRUE(Atlas::FS_IsRegularFile(library));
+  const VideoImage::Vid_FileLocator shader(library, false);
+  chooser.file = &shader;
+  const Kept before(*map);
+  Choose(127, 0);
+  ASSERT_EQ(user.alerts.size(), 1u);
+  FWStr<255> note;
+  GetIndStringToFWString(note, 25103, 18);
+  EXPECT_EQ(user.alerts[0], Text(note));
+  EXPECT_TRUE(map->imageFile == plain);
+  EXPECT_TRUE(Kept(*map) == before);
+  EXPECT_EQ(Undo_Depth(), 0);
+}
+#endif
 
 std::int32_t ChooseTheDisplayMenusOwnItem(std::int32_t, FWPoint, FWMenuPopupPrep*) { return 0xFFFF; }
 
