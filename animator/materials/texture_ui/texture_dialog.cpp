@@ -196,6 +196,7 @@ void DFWDialogTexture::ShowRotation() {
 void DFWDialogTexture::UpdateControls() {
   MapRecord* m = TheMap();
   if (!m) return;
+  UpdateCropFrame();
   SetRadio(this, 126, (m->mapFlags >> 22 & 1u) ? 9 : m->alignTarget);
   const bool noAlignment = (m->role == 1 || m->role == 2 || m->role == 4) && m->projection == 6;
   ShowControl(this, 126, !noAlignment);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "animator/shell/tw_dialog.h"
+#include "animator/views/crop_tracker.h"
 #include "base/fw_rect.h"
 #include "framework/resource_popup_menus.h"
 
@@ -106,6 +107,10 @@ class DFWDialogTexture : public TWDialog {
   void OpacityChanged();
   void ElementChanged(Element* element);
   void PlaceAdvancedBox(bool initial);
+  // The crop frame of the image views from the map's crop.
+  void UpdateCropFrame();
+  const FWRect& PreviewImageRect() const { return previewImageRect_; }
+  const FWRect& PreviewCropRect() const { return previewCrop_; }
   DialogDrawTexel3D* PreviewTexel() const { return texel_.get(); }
 
   const TextureImageInfo& ImageInfo() const { return info_; }
@@ -141,6 +146,10 @@ class DFWDialogTexture : public TWDialog {
   void PreviewMouseDown();
   void TrackFaceSelection(FWPoint at, std::uint32_t keys, std::uint32_t flags);
   void TrackPlacement(MapRecord& map, FWPoint at);
+  // Image views: the crop frame dragged, one step at the release.
+  void CropDrag(MapRecord& map, FWPoint at, std::uint32_t keys);
+  // After a new crop: the texture, the views and the dialogs that show it.
+  void CropChanged(MapRecord& map);
 
   TextureImageInfo info_;
   std::int32_t toolMode_ = 1;
@@ -152,6 +161,9 @@ class DFWDialogTexture : public TWDialog {
   std::unique_ptr<DialogResizeTable> resize_;
   // The map's whole image as the preview loaded it.
   std::unique_ptr<ImageBuffer> previewImage_;
+  CropTracker crop_;
+  FWRect previewCrop_;
+  FWRect previewImageRect_;
   std::int32_t boxLeft_ = -1;
   std::int32_t boxAlternativeLeft_ = 0;
 };

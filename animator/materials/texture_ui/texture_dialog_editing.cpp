@@ -268,6 +268,11 @@ void DFWDialogTexture::CropField(MapRecord& m, std::int32_t item) {
     SceneUndoStep step;
     Put(m, kUndoCrop, m.cropRect, crop);
   }
+  CropChanged(m);
+}
+
+void DFWDialogTexture::CropChanged(MapRecord& m) {
+  UpdateCropFrame();
   ReloadPreviewTexture();
   UpdatePreviewTexel();
   MapRecordNotifyDisplay(&m);

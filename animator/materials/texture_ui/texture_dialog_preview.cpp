@@ -31,10 +31,12 @@
 #include "base/object_list.h"
 #include "framework/op_menu.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/map_record_fields.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/groups/model_dialog.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/tool_modes.h"
+#include "animator/views/crop_tracker.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_texture.h"
@@ -66,6 +68,7 @@ constexpr std::int16_t kDisplayExtraText = 25208;
 constexpr std::int32_t kMapMenu = 215;
 constexpr std::uint32_t kSubMenuOption = 130, kItemEnabled = 2;
 constexpr std::uint32_t kAlt = 1u << 0, kShift = 1u << 1, kControl = 1u << 2;
+constexpr std::int32_t kUndoCropRect = 170;
 // The longest side the preview's copy of the image keeps.
 constexpr int kPreviewImageSide = 512;
 
@@ -180,6 +183,17 @@ class MapDialogDrawEngine3D : public DialogDrawEngine3D {
   }
 };
 
+FWRect MapRectBetween(const FWRect& r, const FWRect& from, const FWRect& to) {
+  auto along = [](int x, int fromLo, int fromSize, int toLo, int toSize) {
+    const int mapped = fromSize > 0 ? toLo + int(std::lround(double(x - fromLo) * toSize / fromSize)) : toLo;
+    return std::clamp(mapped, toLo, toLo + toSize);
+  };
+  return FWRect(along(r.left, from.left, from.Width(), to.left, to.Width()),
+                along(r.top, from.top, from.Height(), to.top, to.Height()),
+                along(r.right, from.left, from.Width(), to.left, to.Width()),
+                along(r.bottom, from.top, from.Height(), to.top, to.Height()));
+}
+
 bool PreviewTextureSource(const FWRect& image, const FWRect& crop, const FWRect& buffer, FWRect* source) {
   if (buffer.Width() <= 0 || buffer.Height() <= 0) return false;
   if (crop == image) {
@@ -224,7 +238,9 @@ void DFWDialogTexture::MakePreview() {
 }
 
 DFWDialogTexture::~DFWDialogTexture() {
+  // The engine goes first: it refers to the texel holder to the end.
   if (preview_) preview_->ReleaseTexel();
+  preview_.reset();
 }
 
 std::int32_t DFWDialogTexture::PreviewViewKind() const { return preview_ ? preview_->viewKind : 0; }
@@ -260,7 +276,11 @@ void DFWDialogTexture::DrawUserView(FWDrawContext* context, FWView* view) {
     case kToolBar: if (context) DrawToolBar(*context); return;
     case kPreviewArea: {
       MapRecord* m = TextureDialog_CurrentMap();
-      if (!m || !preview_ || !Is3DKind(preview_->viewKind)) return;
+      if (!m || !preview_) return;
+      if (!Is3DKind(preview_->viewKind)) {
+        if (MapRecordHasImageFile(m)) crop_.Draw(context);
+        return;
+      }
       preview_->Draw(PreviewFlags(*m));
       TexturePrimitiveDraw(preview_.get(), primitive_.get());
       return;
@@ -511,7 +531,10 @@ void DFWDialogTexture::PreviewMouseDown() {
   const bool twice = IsDoubleClick();
   const std::uint32_t flags = PreviewFlags(*m);
   DialogDrawView* view = preview_.get();
-  if (!Is3DKind(view->viewKind)) return;
+  if (!Is3DKind(view->viewKind)) {
+    if (MapRecordHasImageFile(m)) CropDrag(*m, at, keys);
+    return;
+  }
   TexturePreviewAction action(primitive_.get());
   bool ran = true;
   switch (ModelPreviewGesture(view->viewKind, App_ToolState().current, keys)) {
@@ -563,6 +586,43 @@ void DFWDialogTexture::TrackPlacement(MapRecord& m, FWPoint at) {
   UpdateSizeControls();
   UpdatePreviewTexel();
   MapRecordNotifyOwner(&m);
+}
+
+void DFWDialogTexture::UpdateCropFrame() {
+  MapRecord* m = TextureDialog_CurrentMap();
+  if (!m || !(MapRecordHasImageFile(m) || MapRecordHasAltFile(m))) return;
+  FWRect area = FrameOf(this, kPreviewArea);
+  area.Inflate(-2);
+  FWRect fitted = m->imageRect;
+  fitted.FitAspect(area, 0);
+  previewImageRect_ = fitted;
+  previewCrop_ = MapRectBetween(m->cropRect, m->imageRect, fitted);
+  crop_.Set(previewCrop_, previewImageRect_);
+  Dialog_InvalidateControl(this, kPreviewArea);
+}
+
+void DFWDialogTexture::CropDrag(MapRecord& m, FWPoint at, std::uint32_t keys) {
+  UpdateCropFrame();
+  // The fields follow the frame while it moves.
+  auto show = [&](const FWRect& r) {
+    const FWRect c = MapRectBetween(r, previewImageRect_, m.imageRect);
+    SetInteger(this, 35, c.left), SetInteger(this, 36, c.right);
+    SetInteger(this, 37, c.top), SetInteger(this, 38, c.bottom);
+  };
+  if (!TrackCrop(crop_, this, at, keys & kControl, keys & kShift, show)) return;
+  previewCrop_ = crop_.Rect();
+  const FWRect next = MapRectBetween(previewCrop_, previewImageRect_, m.imageRect);
+  if (next == m.cropRect) {
+    show(previewCrop_);
+    return;
+  }
+  {
+    SceneUndoStep step;
+    MapRecordUndoField(&m, kUndoCropRect);
+    m.cropRect = next;
+  }
+  ReadImageInfo();
+  CropChanged(m);
 }
 
 bool DFWDialogTexture::BuildPreviewTexture(MapRecord& m) {

@@ -856,6 +856,36 @@ TEST_F(TextureDialogTest, AShaderPlugInChosenAsTheImageIsRefusedWithTheNote) {
 }
 #endif
 
+// A drag of the crop frame in the image view, the pointer scripted: the
+// press inside the frame, moved right and down, released.
+TEST_F(TextureDialogTest, DraggingTheCropFrameIsOneStepThatUndoesTheFields) {
+  map->cropRect = FWRect(64, 32, 128, 96);
+  TextureDialog_OpenForMap(map);
+  ASSERT_TRUE(D().SetPreviewKind(9));
+  const FWRect frame = D().PreviewCropRect();
+  const FWRect image = D().PreviewImageRect();
+  ASSERT_GT(image.Width(), 0);
+  auto screen = [&](int h, int v) {
+    return ws->MapPoint(D().GetNativeWindow(), 0, {h + D().GetOriginH(), v + D().GetOriginV()});
+  };
+  const FWPoint c = frame.Center();
+  const int dh = image.Width() / 8;  // a 32-pixel move in the image
+  ws->ScriptPointer({{screen(c.h, c.v), true}, {screen(c.h, c.v), true}, {screen(c.h + dh / 2, c.v), true},
+                     {screen(c.h + dh, c.v), true}, {screen(c.h + dh, c.v), false}});
+  D().DoControl(D().ViewMngr().FindViewById(106));
+  ws->EndPointerScript();
+  EXPECT_EQ(Undo_Depth(), 1);
+  EXPECT_EQ(map->cropRect.Width(), 64) << "the whole frame moved";
+  EXPECT_NEAR(map->cropRect.left, 96, 2);
+  EXPECT_EQ(Number(35), map->cropRect.left);
+  EXPECT_EQ(Number(36), map->cropRect.right);
+  Undo_PerformStep();
+  EXPECT_EQ(map->cropRect, FWRect(64, 32, 128, 96));
+  TextureDialog_Refresh();
+  EXPECT_EQ(Number(35), 64);
+  EXPECT_EQ(Number(36), 128);
+}
+
 std::int32_t ChooseTheDisplayMenusOwnItem(std::int32_t, FWPoint, FWMenuPopupPrep*) { return 0xFFFF; }
 
 TEST_F(TextureDialogTest, TheDisplayMenusOwnItemFlipsTheFaceNormals) {
