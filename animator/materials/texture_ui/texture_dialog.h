@@ -62,6 +62,8 @@ class DFWDialogTexture : public TWDialog {
   void SetPreviewAction(std::int32_t value) override;
   bool GetToolTip(FWPoint point, FWString& tip) override;
   bool DoControlContextClick(FWEventHandler* control) override;
+  // Slider 128 while it moves: the preview shows the opacity, field 48 the value.
+  bool DoControlTracking(FWEventHandler* control, FWEvent* event) override;
 
   // A map record, an element (whose map of the current map's type, else
   // its first map that can carry an image, becomes current) or null.

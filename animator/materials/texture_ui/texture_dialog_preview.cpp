@@ -41,6 +41,7 @@
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "base/string_lists.h"
+#include "framework/controls/color_picker.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/icon_buttons.h"
 #include "framework/controls/radio_button_set.h"
@@ -68,7 +69,7 @@ constexpr std::int16_t kDisplayExtraText = 25208;
 constexpr std::int32_t kMapMenu = 215;
 constexpr std::uint32_t kSubMenuOption = 130, kItemEnabled = 2;
 constexpr std::uint32_t kAlt = 1u << 0, kShift = 1u << 1, kControl = 1u << 2;
-constexpr std::int32_t kUndoCropRect = 170;
+constexpr std::int32_t kUndoCropRect = 170, kOpacitySlider = 128;
 // The longest side the preview's copy of the image keeps.
 constexpr int kPreviewImageSide = 512;
 
@@ -511,6 +512,34 @@ void DFWDialogTexture::ToolBarClick(std::int32_t tool, std::uint32_t keys) {
     default: break;
   }
   Dialog_InvalidateControl(this, kToolBar);
+}
+
+bool DFWDialogTexture::DoControlTracking(FWEventHandler* control, FWEvent* event) {
+  auto* view = dynamic_cast<FWView*>(control);
+  MapRecord* m = TextureDialog_CurrentMap();
+  if (!m || !view || view->GetItemId() != kOpacitySlider) return TWDialog::DoControlTracking(control, event);
+  const std::int32_t phase = FWTrackingPhaseOf(event);
+  const double value = Dialog_GetSliderValue(this, kOpacitySlider);
+  if (!preview_ || !preview_->GetTexel()) {
+    if (phase == 1) SetNumber(this, 48, value);
+    return true;
+  }
+  switch (phase) {
+    case 0: BeginDrag(preview_.get()); break;
+    case 1: {
+      SetNumber(this, 48, value);
+      // The preview shows the value; the map takes it when the slider is let go.
+      const double kept = m->opacity;
+      m->opacity = value;
+      preview_->GetTexel()->SetOpacity(float(value));
+      RefreshPreviewTexture();
+      m->opacity = kept;
+      break;
+    }
+    case 2: EndDrag(preview_.get()); break;
+    default: ReloadPreviewTexture(); break;
+  }
+  return true;
 }
 
 bool DFWDialogTexture::DoControlContextClick(FWEventHandler* control) {

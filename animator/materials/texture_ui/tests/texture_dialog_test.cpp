@@ -886,6 +886,22 @@ TEST_F(TextureDialogTest, DraggingTheCropFrameIsOneStepThatUndoesTheFields) {
   EXPECT_EQ(Number(36), 128);
 }
 
+TEST_F(TextureDialogTest, TheOpacitySliderShowsItsValueWhileMovingAndWritesItOnce) {
+  TextureDialog_OpenForMap(map);
+  ASSERT_TRUE(D().BuildPreviewTexture(*map));
+  FWView* slider = D().ViewMngr().FindViewById(128);
+  Dialog_SetSliderValue(&D(), 128, 0.25f, false);
+  for (std::int32_t phase : {0, 1, 1}) D().DoControlTracking(slider, reinterpret_cast<FWEvent*>(&phase));
+  EXPECT_EQ(Number(48), 0.25);
+  EXPECT_EQ(map->opacity, 0.75) << "moving shows the value only";
+  EXPECT_EQ(Undo_Depth(), 0);
+  std::int32_t end = 2;
+  D().DoControlTracking(slider, reinterpret_cast<FWEvent*>(&end));
+  D().DoControl(slider);
+  EXPECT_EQ(map->opacity, 0.25);
+  EXPECT_EQ(Undo_Depth(), 1);
+}
+
 std::int32_t ChooseTheDisplayMenusOwnItem(std::int32_t, FWPoint, FWMenuPopupPrep*) { return 0xFFFF; }
 
 TEST_F(TextureDialogTest, TheDisplayMenusOwnItemFlipsTheFaceNormals) {
