@@ -148,6 +148,8 @@ class DFWDialogTexture : public TWDialog {
   void PreviewMouseDown();
   void TrackFaceSelection(FWPoint at, std::uint32_t keys, std::uint32_t flags);
   void TrackPlacement(MapRecord& map, FWPoint at);
+  // A press on the gizmo: its drag, written at the release in one step.
+  void TrackGizmo(MapRecord& map, FWPoint at, std::uint32_t keys);
   // Image views: the crop frame dragged, one step at the release.
   void CropDrag(MapRecord& map, FWPoint at, std::uint32_t keys);
   // After a new crop: the texture, the views and the dialogs that show it.

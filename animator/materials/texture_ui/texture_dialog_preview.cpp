@@ -16,6 +16,7 @@
 #include "animator/materials/placement/texture_placement.h"
 #include "animator/materials/texture_ui/map_dialog_operations.h"
 #include "animator/materials/texture_ui/texture_dialog.h"
+#include "animator/materials/texture_ui/texture_dialog_drags.h"
 #include "animator/materials/texture_ui/texture_dialog_support.h"
 #include "animator/materials/texture_ui/texture_gizmo_preview.h"
 #include "animator/materials/texture_ui/texture_gizmos.h"
@@ -586,6 +587,20 @@ void DFWDialogTexture::PreviewMouseDown() {
   else if (keys == kControl) TrackPlacement(*m, at);
   else if (toolMode_ == 2) TrackPlacement(*m, at);
   else if (toolMode_ == 3) TrackFaceSelection(at, keys, flags);
+  else if (primitive_) TrackGizmo(*m, at, keys);
+}
+
+void DFWDialogTexture::TrackGizmo(MapRecord& m, FWPoint at, std::uint32_t keys) {
+  bool changed = false;
+  {
+    SceneUndoStep step;
+    changed = TexturePrimitiveTrack(preview_.get(), primitive_.get(), at, keys);
+  }
+  if (!changed) return;
+  UpdateControls();
+  UpdatePreviewTexel();
+  MapRecordNotifyDisplay(&m);
+  MapRecordNotifyOwner(&m);
 }
 
 void DFWDialogTexture::TrackFaceSelection(FWPoint at, std::uint32_t keys, std::uint32_t flags) {

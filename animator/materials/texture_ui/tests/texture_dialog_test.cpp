@@ -20,6 +20,11 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/materials/gi_dialog_services.h"
+#include "animator/materials/texture_ui/texture_dialog_drags.h"
+#include "animator/materials/texture_ui/texture_gizmos.h"
+#include "animator/display/manipulators/manipulators.h"
+#include "animator/display/preview/dialog_preview.h"
+#include "animator/display/drawing/view_record.h"
 #include "animator/materials/maps/map_owner_settings.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/display/preview/texel_filter.h"
@@ -42,6 +47,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_start.h"
+#include "animator/scene/scene_undo_step.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
@@ -955,6 +961,137 @@ TEST_F(TextureDialogTest, TheMapMenuHasASubMenuForEachRunOfOneType) {
   }
   map->next = nullptr;
   MapRecordListFree(second);
+}
+
+}  // namespace
+
+namespace {
+
+// The gizmo's part under every press.
+class PartProbe : public TexturePrimitive {
+ public:
+  PartProbe(MapRecord* map, std::int32_t part) : TexturePrimitive(map), part_(part) {}
+  std::int32_t HitTest(ViewRecord*, GeometryDrawer*, const Atlas::Matrix4&, FWPoint) override { return part_; }
+
+ private:
+  std::int32_t part_;
+};
+
+// Gizmo drags in the front view of a preview on the dialog, the pointer
+// scripted from the press through the given moves to the release.
+class GizmoDragTest : public TextureDialogTest {
+ protected:
+  void SetUp() override {
+    TextureDialogTest::SetUp();
+    TextureDialog_OpenForMap(map);
+    view = std::make_unique<DialogDrawEngine3D>(&D(), D().ViewMngr().FindViewById(106)->GetFrame());
+    view->viewKind = 1;
+    RegionBox box;
+    RegionSetBox(&box, -4, -4, -4, 4, 4, 4);
+    view->SetBounds(box);
+    press = FWPoint(std::int16_t(view->frame.top + 100), std::int16_t(view->frame.left + 100));
+  }
+  void TearDown() override {
+    view.reset();
+    Manipulator_SetMode(kManipulateMove);
+    TextureDialogTest::TearDown();
+  }
+  FWPixelPoint Screen(FWPoint p) {
+    return ws->MapPoint(D().GetNativeWindow(), 0, {p.h + D().GetOriginH(), p.v + D().GetOriginV()});
+  }
+  // Moves are (dh, dv) from the press; answers what the track answered.
+  bool Drag(std::int32_t part, std::uint32_t keys, std::initializer_list<std::pair<int, int>> moves) {
+    std::vector<FWPointerState> states{{Screen(press), true}};
+    FWPoint last = press;
+    for (const auto& [dh, dv] : moves) {
+      last = FWPoint(std::int16_t(press.v + dv), std::int16_t(press.h + dh));
+      states.push_back({Screen(last), true});
+    }
+    states.push_back({Screen(last), false});
+    ws->ScriptPointer(states);
+    PartProbe gizmo(map, part);
+    bool ran = false;
+    {
+      SceneUndoStep step;
+      ran = TexturePrimitiveTrack(view.get(), &gizmo, press, keys);
+    }
+    ws->EndPointerScript();
+    return ran;
+  }
+  double Pixel() { return 1 / view->GetViewRecord()->GetScale(); }
+
+  std::unique_ptr<DialogDrawEngine3D> view;
+  FWPoint press;
+};
+
+TEST_F(GizmoDragTest, AnAxisLineMovesTheMapAlongItsAxisWhateverTheKeys) {
+  for (std::uint32_t keys : {0u, 9u}) {  // none, and F1 with Alt (a turn elsewhere on the gizmo)
+    const double before[3] = {map->offset[0], map->offset[1], map->offset[2]};
+    const double rotation = map->rotation[0];
+    ASSERT_TRUE(Drag(14, keys, {{10, 0}, {20, 15}})) << keys;
+    EXPECT_NEAR(map->offset[0] - before[0], 20 * Pixel(), Pixel()) << keys;
+    EXPECT_EQ(map->offset[1], before[1]) << keys;
+    EXPECT_EQ(map->offset[2], before[2]) << "the vertical move is off the axis";
+    EXPECT_EQ(map->rotation[0], rotation);
+  }
+  EXPECT_EQ(Undo_Depth(), 2) << "one step a drag";
+  Undo_PerformStep();
+  Undo_PerformStep();
+  EXPECT_EQ(map->offset[0], 1);
+}
+
+TEST_F(GizmoDragTest, NinetyPixelsOfAnAxisTurnAreNinetyDegrees) {
+  struct Case {
+    std::uint32_t keys;
+    int axis;
+  } cases[] = {{8 | 1, 0}, {8 | 4, 1}, {8 | 1 | 4, 2}};
+  for (const Case& c : cases) {
+    const double before = map->rotation[c.axis];
+    ASSERT_TRUE(Drag(1, c.keys, {{45, 3}, {90, 7}})) << c.keys;
+    EXPECT_EQ(map->rotation[c.axis], before + 90) << c.keys;
+  }
+  Undo_PerformStep();
+  EXPECT_EQ(map->rotation[2], 30);
+}
+
+TEST_F(GizmoDragTest, FortyPixelsDoubleOrHalveTheSizesAndTheWayBackRestoresThem) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::pair<int, int>> moves;
+    double factor;
+  } cases[] = {
+      {"right", {{20, 0}, {40, 0}}, 2},
+      {"left", {{-20, 0}, {-40, 0}}, 0.5},
+      {"out and back", {{40, 0}, {0, 0}}, 1},
+  };
+  for (const Case& c : cases) {
+    const double start[3] = {map->params.doubles[0], map->params.doubles[1], map->params.doubles[2]};
+    ASSERT_TRUE(Drag(11, 0, c.moves)) << c.what;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(map->params.doubles[i], start[i] * c.factor, 1e-6) << c.what << " " << i;
+  }
+  Undo_PerformStep();
+  Undo_PerformStep();
+  Undo_PerformStep();
+  EXPECT_EQ(map->params.doubles[0], 2.5);
+  EXPECT_EQ(map->params.doubles[2], 0.123456);
+}
+
+TEST_F(GizmoDragTest, APressBesideTheGizmoOrAReleaseWithoutAMoveChangesAndRecordsNothing) {
+  const Kept before(*map);
+  EXPECT_FALSE(Drag(0, 0, {{30, 30}}));
+  EXPECT_FALSE(Drag(14, 0, {}));
+  EXPECT_TRUE(Kept(*map) == before);
+  EXPECT_EQ(Undo_Depth(), 0);
+}
+
+TEST(TextureDragDecisions, ModifiersAndPartsChooseTheDrag) {
+  struct Mode {
+    std::uint32_t keys;
+    std::int32_t mode;
+  } modes[] = {{8 | 1, 1}, {8 | 4, 2}, {8 | 1 | 4, 3}, {8, 4}, {8 | 2 | 16, 4}, {1, 0}, {1 | 4, 0}, {0, 0}};
+  for (const Mode& m : modes) EXPECT_EQ(TextureDragModifierMode(m.keys), m.mode) << m.keys;
+  const std::pair<std::int32_t, std::int32_t> axes[] = {{11, 1}, {12, 2}, {13, 3}, {10, 4}, {14, 0}, {1, 0}};
+  for (const auto& [part, axis] : axes) EXPECT_EQ(TextureDragHandleAxis(part), axis) << part;
 }
 
 }  // namespace
