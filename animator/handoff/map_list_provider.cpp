@@ -16,6 +16,7 @@
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_kinds.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_record_values.h"
 #include "animator/materials/maps/shader_settings.h"
 #include "animator/materials/maps/shader_values.h"
 #include "animator/materials/map_popup_services.h"
@@ -27,6 +28,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/map_record.h"
+#include "animator/scene/map_record_fields.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
@@ -405,6 +407,25 @@ void LinkedEnvironmentMapsShareRotation(MapRecord* map) {
     Channel_CopyCurve(source, target);
     Channel_RetimeCurrent(target);
   }
+}
+
+void LinkedEnvironmentMapsSetRotation(MapRecord* map, int axis) {
+  if (!map || axis < 0 || axis > 2 || !MapRecordIsEnvironmentMap(*map) || !(map->mapFlags & kEnvironmentLink)) return;
+  const std::int32_t slot = MapChannels::kRotationX + axis;
+  double angle = map->rotation[axis];
+  MapChannelScalar(*map, map->placementChannels[slot], MapTime(), &angle);
+  for (std::int32_t kind : {kKindCamera, kKindWorld})
+    for (Element* e = Element_FirstOfKind(kind); e; e = Element_NextOfKind(e))
+      for (MapRecord* other : MapsOf(e)) {
+        if (other == map || !MapRecordIsEnvironmentMap(*other) || !(other->mapFlags & kEnvironmentLink)) continue;
+        const std::int32_t id = other->placementChannels[slot];
+        if (Channel* c = id ? Channel_FindById(Element_GetChannels(e), id) : nullptr) {
+          Channel_SetValue(c, ValueTypeDouble, &angle, 0);
+        } else {
+          MapRecordUndoField(other, 30 + 10 * axis);
+          other->rotation[axis] = angle;
+        }
+      }
 }
 
 void MapListProvider_PrepareForUndo(ObjectNode* node) {

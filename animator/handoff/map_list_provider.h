@@ -46,6 +46,10 @@ class MapListProviderBase : public MapListServices {
 // the first other linked environment map (the cameras' first, then the
 // world's), with undo; nothing without one.
 void LinkedEnvironmentMapsShareRotation(MapRecord* map);
+// For a linked environment map: its angle about the axis (0 x, 1 y, 2 z) now
+// goes to every other linked environment map, through their channels or,
+// recorded for undo, their fields.
+void LinkedEnvironmentMapsSetRotation(MapRecord* map, int axis);
 
 MapListServices& MapListProvider();
 // Gives a map the sub-records its undo record carries, when it lacks them.

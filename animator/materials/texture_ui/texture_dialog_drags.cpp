@@ -11,6 +11,7 @@
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/preview/dialog_preview.h"
 #include "animator/display/preview/dialog_preview_interaction.h"
+#include "animator/handoff/map_list_provider.h"
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/materials/placement/texture_placement.h"
 #include "animator/materials/texture_ui/texture_dialog.h"
@@ -110,6 +111,7 @@ void Commit(MapRecord& m, const Working& w) {
     std::copy(w.offset, w.offset + 3, m.offset);
   }
   for (int i = 0; i < 3; ++i) Put(m, m.placementChannels[kRotationX + i], m.rotation[i], w.rotation[i]);
+  for (int axis = 0; axis < 3; ++axis) LinkedEnvironmentMapsSetRotation(&m, axis);
   const SizeSlots s = SlotsOf(m);
   for (int i = 0; i < s.count; ++i)
     Put(m, m.projectionChannels[s.first + i], m.params.doubles[s.first + i], w.sizes[i]);

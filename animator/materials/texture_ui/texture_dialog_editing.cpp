@@ -298,6 +298,7 @@ void DFWDialogTexture::TextField(std::int32_t item) {
       {
         SceneUndoStep step;
         PutValue(m, m.placementChannels[kRotationX + axis], 30 + 10 * axis, m.rotation[axis], v);
+        LinkedEnvironmentMapsSetRotation(&m, axis);
       }
       texelFollowUp();
       return;

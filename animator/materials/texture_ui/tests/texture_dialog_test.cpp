@@ -892,6 +892,40 @@ TEST_F(TextureDialogTest, DraggingTheCropFrameIsOneStepThatUndoesTheFields) {
   EXPECT_EQ(Number(36), 128);
 }
 
+// Two cameras' environment maps, both linked: an angle typed into one turns
+// the other with it, in the same step.
+TEST_F(TextureDialogTest, ALinkedEnvironmentMapsAngleGoesToTheOtherLinkedMaps) {
+  Element_RegisterKind(kKindCamera);
+  Element first, second;
+  Element_InitFull(&first, kKindCamera);
+  Element_InitFull(&second, kKindCamera);
+  Element_AddToScene(&first);
+  Element_AddToScene(&second);
+  MapRecord* own = MapRecordCreate(&first, 1, 1, 18, 3, nullptr);
+  MapRecord* other = MapRecordCreate(&second, 1, 1, 18, 3, nullptr);
+  MapRecord* unlinked = MapRecordCreate(&second, 1, 1, 19, 3, nullptr);
+  own->mapFlags |= 1u << 15, other->mapFlags |= 1u << 15;
+  other->next = unlinked;
+  Element_SetTextureMaps(&first, own);
+  Element_SetTextureMaps(&second, other);
+  TextureDialog_OpenForMap(own);
+  Type(3, "45");
+  EXPECT_EQ(own->rotation[1], 45);
+  EXPECT_EQ(other->rotation[1], 45) << "the linked map turns along";
+  EXPECT_EQ(unlinked->rotation[1], 0) << "a map without the link keeps its angle";
+  EXPECT_EQ(Undo_Depth(), 1);
+  Undo_PerformStep();
+  EXPECT_EQ(own->rotation[1], 0);
+  EXPECT_EQ(other->rotation[1], 0);
+  TextureDialog_Hide();
+  Element_SetTextureMaps(&first, nullptr);
+  Element_SetTextureMaps(&second, nullptr);
+  MapRecordListFree(own);
+  MapRecordListFree(other);
+  ElementList_Remove(&first);
+  ElementList_Remove(&second);
+}
+
 TEST_F(TextureDialogTest, TheOpacitySliderShowsItsValueWhileMovingAndWritesItOnce) {
   TextureDialog_OpenForMap(map);
   ASSERT_TRUE(D().BuildPreviewTexture(*map));
