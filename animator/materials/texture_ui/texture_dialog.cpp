@@ -11,6 +11,7 @@
 #include "animator/materials/texture_ui/texture_dialog_support.h"
 #include "animator/media/vid_engine.h"
 #include "animator/media/vid_file_info.h"
+#include "animator/media/vid_input.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -349,6 +350,11 @@ void DFWDialogTexture::ReadImageInfo() {
   }
   if (info_.valid) {
     ShowImageInfo(*m);
+    // Only a high-dynamic-range image has HDR settings to edit; the flag is
+    // the running program's, never saved.
+    std::unique_ptr<VideoImage::Vid_Input> input = file->OpenInput();
+    m->hdr.highRange = input && input->IsDynamic();
+    if (!IsShaderMap(*m)) UpdateHdrControls(m->hdr.highRange != 0);
   } else {
     ShowControl(this, 98, false);
     Dim(this, 95, true);

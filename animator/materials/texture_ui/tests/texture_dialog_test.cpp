@@ -10,6 +10,7 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -924,6 +925,35 @@ TEST_F(TextureDialogTest, ALinkedEnvironmentMapsAngleGoesToTheOtherLinkedMaps) {
   MapRecordListFree(other);
   ElementList_Remove(&first);
   ElementList_Remove(&second);
+}
+
+// A 2 x 2 Radiance picture: a high-dynamic-range image.
+VideoImage::Vid_FileLocator RadianceImage(const std::string& path) {
+  std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 2\n";
+  for (int i = 0; i < 4; ++i) bytes += std::string("\x80\x80\x80\x81", 4);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  Atlas::FS_Locator file(path.c_str());
+  file.SetKind(Atlas::MakeFourCC("HDR "));
+  return VideoImage::Vid_FileLocator(file, false);
+}
+
+TEST_F(TextureDialogTest, OnlyAHighDynamicRangeImageOffersItsHdrSettings) {
+  TextureDialog_OpenForMap(map);
+  EXPECT_FALSE(Shown(132)) << "a PNG image";
+  EXPECT_TRUE(Active(53));
+  const VideoImage::Vid_FileLocator hdr = RadianceImage(temp + "/sky.hdr");
+  map->imageFile = hdr;
+  map->imageRect = map->cropRect = FWRect(0, 0, 2, 2);
+  TextureDialog_Refresh();
+  ASSERT_TRUE(D().ImageInfo().valid);
+  EXPECT_TRUE(Shown(132));
+  EXPECT_FALSE(Active(53)) << "the colour multiply of a HDR image is its settings'";
+  EXPECT_EQ(map->hdr.highRange, 1);
+  map->imageFile = plain;
+  TextureDialog_Refresh();
+  EXPECT_FALSE(Shown(132));
 }
 
 TEST_F(TextureDialogTest, TheOpacitySliderShowsItsValueWhileMovingAndWritesItOnce) {
