@@ -12,6 +12,7 @@
 #include "animator/display/preview/dialog_preview.h"
 #include "animator/display/preview/dialog_preview_interaction.h"
 #include "animator/handoff/map_list_provider.h"
+#include "animator/materials/maps/map_face_fit.h"
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/materials/placement/texture_placement.h"
 #include "animator/materials/texture_ui/texture_dialog.h"
@@ -299,4 +300,29 @@ bool TexturePrimitiveTrack(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FW
   }
   Commit(m, w);
   return true;
+}
+
+bool TexturePrimitivePlaceDrag(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FWPoint press,
+                               std::int32_t alignmentMode, std::int32_t face) {
+  MapRecord* map = gizmo ? gizmo->Map() : nullptr;
+  if (!view || !map) return false;
+  MapRecord& m = *map;
+  Atlas::Matrix4 matrix;
+  TextureProjectionMatrix(nullptr, m, MapTime(), nullptr, nullptr, &matrix);
+  DragAction action(gizmo, &matrix);
+  const std::uint32_t flags = m.role == 2 ? 1u << 1 : m.mapFlags;
+  bool placed = false;
+  std::int32_t last = face;
+  DragLoop(view, &action, flags, press, [&](FWPoint p) {
+    double hit[3] = {0, 0, 0};
+    const std::int32_t at = view->PickFace(p.h - view->frame.left, p.v - view->frame.top, hit);
+    if (at <= 0 || at == last) return;
+    if (!MapRecordAlignToFace(m.owner, m, alignmentMode, at, 0)) return;
+    TextureProjectionMatrix(nullptr, m, MapTime(), nullptr, nullptr, &matrix);
+    TextureDialog_ChannelChanged(&m, 1, m.offset);
+    TextureDialog_ChannelChanged(&m, 3, m.rotation);
+    last = at;
+    placed = true;
+  });
+  return placed;
 }

@@ -22,3 +22,8 @@ std::int32_t TextureDragHandleAxis(std::int32_t part);
 // move, a press beside the gizmo.
 bool TexturePrimitiveTrack(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FWPoint press,
                            std::uint32_t modifiers);
+// The placement tool's drag: the map placed on each face the mouse reaches
+// (alignment mode of the face fit), inside the caller's undo step so that
+// one drag is one step; true when it was placed at least once.
+bool TexturePrimitivePlaceDrag(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FWPoint press,
+                               std::int32_t alignmentMode, std::int32_t face);

@@ -604,7 +604,7 @@ void DFWDialogTexture::TrackGizmo(MapRecord& m, FWPoint at, std::uint32_t keys) 
 }
 
 void DFWDialogTexture::TrackFaceSelection(FWPoint at, std::uint32_t keys, std::uint32_t flags) {
-  const FWRect port = FrameOf(this, kPreviewArea);
+  const FWRect& port = preview_->frame;
   const bool extend = keys & kShift;
   FWRect band;
   if (TrackRubberBandInWindow(this, at, port, band))
@@ -617,14 +617,16 @@ void DFWDialogTexture::TrackFaceSelection(FWPoint at, std::uint32_t keys, std::u
 
 void DFWDialogTexture::TrackPlacement(MapRecord& m, FWPoint at) {
   if (!primitive_) return;
-  const FWRect port = FrameOf(this, kPreviewArea);
+  const FWRect& port = preview_->frame;
   double hit[3] = {0, 0, 0};
-  const std::int32_t face = preview_->PickFace(at.h - port.left, at.v - port.top, hit);
-  if (face <= 0) return;
   bool placed = false;
   {
+    // The press and every face the drag reaches are one step.
     SceneUndoStep step;
-    placed = MapRecordAlignToFace(PreviewOwner(m), m, alignmentMode_, face, 0);
+    const std::int32_t face = preview_->PickFace(at.h - port.left, at.v - port.top, hit);
+    if (face > 0) placed = MapRecordAlignToFace(PreviewOwner(m), m, alignmentMode_, face, 0);
+    if (TexturePrimitivePlaceDrag(preview_.get(), primitive_.get(), at, alignmentMode_, std::max(face, 0)))
+      placed = true;
   }
   if (!placed) return;
   UpdateSizeControls();
