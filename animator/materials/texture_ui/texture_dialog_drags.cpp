@@ -21,6 +21,8 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/map_record_fields.h"
+#include "animator/scene/drag_frame.h"
+#include "base/math/rotation_order.h"
 #include "base/math/scalar.h"
 #include "framework/platform_utilities.h"
 #include "framework/window.h"
@@ -204,6 +206,33 @@ void AxisRotateDrag(DialogDrawView* view, DragAction& action, std::uint32_t flag
   });
 }
 
+// The rotation part of m turned over its diagonal.
+Atlas::Matrix4 Transposed(const Atlas::Matrix4& m) {
+  Atlas::Matrix4 t;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) t.m[i][j] = m.m[j][i];
+  return t;
+}
+
+// A trackball turn from each mouse point to the next over the port.
+void FreeRotateDrag(DialogDrawView* view, DragAction& action, std::uint32_t flags, MapRecord& m, FWPoint press,
+                    double rotation[3]) {
+  constexpr double kRadians = 0.017453292;
+  Atlas::Matrix4 turn;
+  Atlas::MatrixRotateEuler(turn, Atlas::kRotateYXZ, rotation[0] * kRadians, rotation[1] * kRadians,
+                           rotation[2] * kRadians);
+  FWPoint last = press;
+  DragLoop(view, &action, flags, press, [&](FWPoint p) {
+    const Atlas::Matrix4 base = Transposed(turn);
+    Atlas::Matrix4 out;
+    TrackballMatrix(view->frame, last, p, out, &base);
+    turn = Transposed(out);
+    Atlas::MatrixDecompose(turn, Atlas::kRotateYXZ, rotation[0], rotation[1], rotation[2]);
+    TextureDialog_ChannelChanged(&m, 3, rotation);
+    last = p;
+  });
+}
+
 // The factor of a distance: 1 + |d| / 40, its reciprocal to the left or up.
 double Factor(int d) {
   const float f = 1.0f + float(std::abs(d)) / kSizeDoublingPixels;
@@ -266,14 +295,27 @@ bool TexturePrimitiveTrack(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FW
   if (!record) return false;
   Engine3D::TriD_Engine* engine = view->GetEngine();
   std::unique_ptr<GeometryDrawer> scratch = engine ? std::make_unique<GeometryDrawer>(engine) : nullptr;
+  const std::uint32_t flags = m.role == 2 ? 1u << 1 : m.mapFlags;
+  DragAction action(gizmo, &matrix);
+  // The move handle over the gizmo comes first.
+  Translator* handle = Manipulator_Mode() == kManipulateMove ? GetDialogTranslator() : nullptr;
+  const std::int32_t handlePart = handle ? handle->HitTest(record, scratch.get(), pivoted, press) : 0;
+  if (handlePart >= 1 && handlePart <= 4) {
+    const bool movable = !(m.role == 2 && m.projection > 1);
+    if (!movable || !MovedBeforeRelease(view, press)) return false;
+    Working w;
+    ReadStart(m, w);
+    // Only the offset moves; the rest is written back as it was read.
+    OffsetDrag(view, action, flags, m, press, handlePart, w.offset);
+    Commit(m, w);
+    return true;
+  }
   // A press beside the gizmo records nothing.
   const std::int32_t part = gizmo->HitTest(record, scratch.get(), pivoted, press);
   if (part == 0) return false;
   if (!MovedBeforeRelease(view, press)) return false;
   Working w;
   ReadStart(m, w);
-  const std::uint32_t flags = m.role == 2 ? 1u << 1 : m.mapFlags;
-  DragAction action(gizmo, &matrix);
   const std::int32_t mode = std::int32_t(Manipulator_Mode());
   const std::int32_t turn = TextureDragModifierMode(modifiers);
   const std::int32_t axis = TextureDragHandleAxis(part);
@@ -282,7 +324,7 @@ bool TexturePrimitiveTrack(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FW
   if (part >= 14 && part <= 16) {
     OffsetDrag(view, action, flags, m, press, part - 12, w.offset);
   } else if (mode == kManipulateRotate || (mode != kTurnX && mode != kTurnX + 1 && mode != kTurnZ && turn == 4)) {
-    // The free turn is not dragged yet: the values stay as they were.
+    FreeRotateDrag(view, action, flags, m, press, w.rotation);
   } else if (mode >= kTurnX && mode <= kTurnZ) {
     AxisRotateDrag(view, action, flags, m, press, mode - kTurnX, w.rotation);
   } else if (turn >= 1 && turn <= 3) {

@@ -1118,6 +1118,16 @@ TEST_F(GizmoDragTest, NinetyPixelsOfAnAxisTurnAreNinetyDegrees) {
   EXPECT_EQ(map->rotation[2], 30);
 }
 
+TEST_F(GizmoDragTest, F1AloneTurnsTheMapFreelyAndUndoTurnsItBack) {
+  const double before[3] = {map->rotation[0], map->rotation[1], map->rotation[2]};
+  const double offset = map->offset[0];
+  ASSERT_TRUE(Drag(1, 8, {{10, 0}, {30, 20}}));
+  EXPECT_TRUE(map->rotation[0] != before[0] || map->rotation[1] != before[1] || map->rotation[2] != before[2]);
+  EXPECT_EQ(map->offset[0], offset) << "a turn moves nothing";
+  Undo_PerformStep();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(map->rotation[i], before[i]) << i;
+}
+
 TEST_F(GizmoDragTest, FortyPixelsDoubleOrHalveTheSizesAndTheWayBackRestoresThem) {
   struct Case {
     const char* what;
