@@ -181,6 +181,7 @@ void DFWDialogTexture::Refresh() {
   UpdateControls();
   if (ReloadRequested()) {
     ReloadRequested() = false;
+    ShowPreviewImage(TheMap());
     ReloadPreviewTexture();
   } else {
     RefreshPreviewTexture();

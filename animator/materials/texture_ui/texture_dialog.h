@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "animator/dialogs/image_preview_services.h"
 #include "animator/shell/tw_dialog.h"
 #include "animator/views/crop_tracker.h"
 #include "base/fw_rect.h"
@@ -44,7 +45,7 @@ struct TextureImageInfo {
   FWStr<255> format;
 };
 
-class DFWDialogTexture : public TWDialog {
+class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
  public:
   DFWDialogTexture();
   ~DFWDialogTexture() override;
@@ -62,6 +63,15 @@ class DFWDialogTexture : public TWDialog {
   void SetPreviewAction(std::int32_t value) override;
   bool GetToolTip(FWPoint point, FWString& tip) override;
   bool DoControlContextClick(FWEventHandler* control) override;
+  void DoIdle() override;
+  // The image previewer's owner: where the thumbnails (index 0 view 9, 1
+  // view 10) and, in that image view, the preview (use 1) draw.
+  void InvalidatePreview() override;
+  bool GetPreviewRect(FWRect& out, std::int32_t use, std::int32_t index) override;
+  bool GetOption(std::int32_t selector) override;
+  // The previewer's picture for an image view kind: 0 none, 1 the map's
+  // image, 2 its second image.
+  std::int32_t ThumbnailArea(std::int32_t kind) const;
   // Slider 128 while it moves: the preview shows the opacity, field 48 the value.
   bool DoControlTracking(FWEventHandler* control, FWEvent* event) override;
 
@@ -136,6 +146,8 @@ class DFWDialogTexture : public TWDialog {
   void ShowChannelUse(const MapRecord& map, std::int32_t group);
   void MakePreview();
   void MapChanged(MapRecord* map, bool ownerChanged);
+  // The previewer shows the map's image, or nothing.
+  void ShowPreviewImage(MapRecord* map);
   void RebindPreview();
   void RedrawPreview();
   void DrawToolBar(FWDrawContext& context);
@@ -163,6 +175,7 @@ class DFWDialogTexture : public TWDialog {
   std::unique_ptr<DialogDrawTexel3D> texel_;
   std::unique_ptr<TexturePrimitive> primitive_;
   std::unique_ptr<DialogResizeTable> resize_;
+  std::unique_ptr<TWDialogImagePreview> imagePreview_;
   // The map's whole image as the preview loaded it.
   std::unique_ptr<ImageBuffer> previewImage_;
   CropTracker crop_;

@@ -722,6 +722,7 @@ void DFWDialogTexture::Control(std::int32_t item) {
       UpdateChannelControls();
       InvalidateRect(nullptr);
       BothNotifications(m);
+      ShowPreviewImage(&m);
       ReloadPreviewTexture();
       return;
     case 128: {

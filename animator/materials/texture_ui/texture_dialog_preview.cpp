@@ -237,6 +237,53 @@ void DFWDialogTexture::MakePreview() {
   SetPreviewRect(area);
   resize_ = std::make_unique<DialogResizeTable>(this);
   resize_->AddControl(kPreviewArea, kResizeStretch, kResizeHorizontal | kResizeVertical);
+  if (ImagePreviewServices* previews = ImagePreviews::Get()) {
+    try {
+      imagePreview_ = previews->NewImagePreview(*this);
+    } catch (...) {
+      // The image views show the crop frame alone.
+    }
+  }
+}
+
+void DFWDialogTexture::ShowPreviewImage(MapRecord* map) {
+  if (!imagePreview_) return;
+  if (map && MapRecordHasImageFile(map) && map->imageFile.Exists()) imagePreview_->ShowFile(map->imageFile);
+  else imagePreview_->Clear();
+}
+
+std::int32_t DFWDialogTexture::ThumbnailArea(std::int32_t kind) const {
+  MapRecord* m = TextureDialog_CurrentMap();
+  if (!m) return 0;
+  const bool image = MapRecordHasImageFile(m);
+  if (IsShaderMap(*m)) return image ? (kind == 9 ? 1 : 2) : 0;
+  if (kind == 9) return image ? 1 : 0;
+  return MapRecordHasAltFile(m) || image ? 2 : 0;
+}
+
+void DFWDialogTexture::InvalidatePreview() {
+  for (std::int32_t id : {kFirstThumbnail, kSecondThumbnail, kPreviewArea}) Dialog_InvalidateControl(this, id);
+}
+
+bool DFWDialogTexture::GetPreviewRect(FWRect& out, std::int32_t use, std::int32_t index) {
+  if (index != 0 && index != 1) return false;
+  std::int32_t id = index == 0 ? kFirstThumbnail : kSecondThumbnail;
+  if (use == 1) {
+    if (PreviewViewKind() != 9 + index) return false;
+    id = kPreviewArea;
+  }
+  FWView* v = ViewMngr().FindViewById(id);
+  if (!v || !Dialog_IsControlShown(this, id)) return false;
+  out = v->GetFrame();
+  out.Inflate(-1);
+  return true;
+}
+
+bool DFWDialogTexture::GetOption(std::int32_t) { return TextureDialog_CurrentMap() != nullptr; }
+
+void DFWDialogTexture::DoIdle() {
+  TWDialog::DoIdle();
+  if (imagePreview_ && IsVisible()) imagePreview_->Idle(this);
 }
 
 DFWDialogTexture::~DFWDialogTexture() {
@@ -249,6 +296,7 @@ std::int32_t DFWDialogTexture::PreviewViewKind() const { return preview_ ? previ
 std::uint32_t DFWDialogTexture::PreviewDisplayFlags() const { return preview_ ? preview_->displayFlags : 0; }
 
 void DFWDialogTexture::MapChanged(MapRecord* map, bool ownerChanged) {
+  ShowPreviewImage(map);
   if (!preview_) return;
   preview_->ReleaseTexel();
   previewImage_.reset();
@@ -276,11 +324,21 @@ void DFWDialogTexture::DrawUserView(FWDrawContext* context, FWView* view) {
   if (!view) return;
   switch (view->GetItemId()) {
     case kToolBar: if (context) DrawToolBar(*context); return;
+    case kFirstThumbnail: case kSecondThumbnail: {
+      FWRect r = view->GetFrame();
+      r.Inflate(-1);
+      if (imagePreview_) imagePreview_->Draw(context, r, ThumbnailArea(view->GetItemId() == kFirstThumbnail ? 9 : 10));
+      return;
+    }
     case kPreviewArea: {
       MapRecord* m = TextureDialog_CurrentMap();
       if (!m || !preview_) return;
       if (!Is3DKind(preview_->viewKind)) {
-        if (MapRecordHasImageFile(m)) crop_.Draw(context);
+        if (!MapRecordHasImageFile(m)) return;
+        FWRect r = view->GetFrame();
+        r.Inflate(-1);
+        if (imagePreview_) imagePreview_->Draw(context, r, ThumbnailArea(preview_->viewKind));
+        crop_.Draw(context);
         return;
       }
       preview_->Draw(PreviewFlags(*m));

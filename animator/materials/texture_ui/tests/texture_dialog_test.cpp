@@ -956,6 +956,64 @@ TEST_F(TextureDialogTest, OnlyAHighDynamicRangeImageOffersItsHdrSettings) {
   EXPECT_FALSE(Shown(132));
 }
 
+// The image previewer the program installs, as the dialog uses it.
+class PreviewerDouble : public ImagePreviewServices, public TWDialogImagePreview {
+ public:
+  std::unique_ptr<TWDialogImagePreview> NewImagePreview(PreviewImageOwner& o) override {
+    owner = &o;
+    return std::unique_ptr<TWDialogImagePreview>(new Forwarder(*this));
+  }
+  void ShowFile(const VideoImage::Vid_FileLocator& file) override { shown.push_back(file.Locator().PathString()); }
+  void Clear() override { shown.push_back(""); }
+  void Idle(FWWindow*) override {}
+  void Draw(FWDrawContext*, const FWRect&, std::int32_t area) override { areas.push_back(area); }
+
+  PreviewImageOwner* owner = nullptr;
+  std::vector<std::string> shown;
+  std::vector<std::int32_t> areas;
+
+ private:
+  class Forwarder : public TWDialogImagePreview {
+   public:
+    explicit Forwarder(PreviewerDouble& to) : to_(to) {}
+    void ShowFile(const VideoImage::Vid_FileLocator& f) override { to_.ShowFile(f); }
+    void Clear() override { to_.Clear(); }
+    void Idle(FWWindow* w) override { to_.Idle(w); }
+    void Draw(FWDrawContext* c, const FWRect& r, std::int32_t a) override { to_.Draw(c, r, a); }
+
+   private:
+    PreviewerDouble& to_;
+  };
+};
+
+TEST_F(TextureDialogTest, TheThumbnailsShowTheMapsImagesThroughThePreviewer) {
+  TextureDialog_Close();
+  PreviewerDouble previewer;
+  ImagePreviews::Install(&previewer);
+  ASSERT_TRUE(TextureDialog_Create());
+  ASSERT_EQ(previewer.owner, &D());
+  TextureDialog_OpenForMap(map);
+  ASSERT_FALSE(previewer.shown.empty());
+  EXPECT_EQ(previewer.shown.back(), plain.Locator().PathString()) << "the map's image is loaded";
+  for (std::int32_t id : {96, 97}) D().DrawUserView(nullptr, D().ViewMngr().FindViewById(id));
+  EXPECT_EQ(previewer.areas, (std::vector<std::int32_t>{1, 2})) << "the image, and as the second the image again";
+  FWRect r;
+  EXPECT_TRUE(D().GetPreviewRect(r, 0, 0));
+  EXPECT_FALSE(D().GetPreviewRect(r, 1, 0)) << "the preview is no image view yet";
+  D().SetPreviewKind(9);
+  EXPECT_TRUE(D().GetPreviewRect(r, 1, 0));
+  EXPECT_FALSE(D().GetPreviewRect(r, 1, 1));
+  EXPECT_FALSE(D().GetPreviewRect(r, 0, 2));
+
+  MapRecord* none = MapRecordCreate(&group, 1, 1, 5, 3, nullptr);
+  TextureDialog_OpenForMap(none);
+  EXPECT_EQ(previewer.shown.back(), "") << "a map without image clears the previewer";
+  EXPECT_EQ(D().ThumbnailArea(9), 0);
+  TextureDialog_Close();
+  ImagePreviews::Install(nullptr);
+  MapRecordFree(none);
+}
+
 TEST_F(TextureDialogTest, TheOpacitySliderShowsItsValueWhileMovingAndWritesItOnce) {
   TextureDialog_OpenForMap(map);
   ASSERT_TRUE(D().BuildPreviewTexture(*map));
