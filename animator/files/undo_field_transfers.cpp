@@ -1,5 +1,7 @@
 #include "animator/files/undo_field_transfers.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "animator/elements/records/element_kind_records.h"
@@ -250,7 +252,18 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
           TransferWordRecord(s, &record, mode);
           return;
         }
-        On<MapRecord>(object, mode, [&](MapRecord& m, int md) { TransferWordRecord(s, &m.wordRecord, md); });
+        // The map's image sequence: first frame, limit, total, rate and loop mode.
+        On<MapRecord>(object, mode, [&](MapRecord& m, int md) {
+          WordRecord record;
+          std::copy(m.sequence.words, m.sequence.words + 3, record.words);
+          record.value = m.sequence.rate;
+          record.last = m.sequence.last;
+          TransferWordRecord(s, &record, md);
+          if (!Reading(md)) return;
+          std::copy(record.words, record.words + 3, m.sequence.words);
+          m.sequence.rate = record.value;
+          m.sequence.last = record.last;
+        });
         return;
       }
       if (field == 490) {

@@ -42,6 +42,8 @@ MapFieldBytes MapRecordFieldBytes(MapRecord& map, std::int32_t field) {
     case 400: return {&p[(field - 380) / 10], sizeof(double)};
     case 410: return {&map.alignment, sizeof map.alignment};
     case 420: return {&map.alignTarget, sizeof map.alignTarget};
+    case 430: return {&map.params.truths[0], sizeof map.params.truths[0]};
+    case 440: return {&map.params.truths[1], sizeof map.params.truths[1]};
     case 450: return {&map.params.words[0], sizeof map.params.words[0]};
     case 460: return {&map.startFrame, sizeof map.startFrame};
     case 470: return {&map.frameFromChannel, sizeof map.frameFromChannel};
@@ -57,7 +59,7 @@ MapFieldBytes MapRecordFieldBytes(MapRecord& map, std::int32_t field) {
 void MapRecordUndoField(MapRecord* map, std::int32_t field) {
   UndoServices* undo = map ? Undo::Get() : nullptr;
   if (!undo) return;
-  if (field == kMapFieldHDR) {
+  if (field == kMapFieldHDR || field == kMapFieldSequence) {
     undo->Undo_RecordObjectField(map, field);  // read from the map by its own transfer
     return;
   }

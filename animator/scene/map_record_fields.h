@@ -5,8 +5,10 @@
 // setting, 150 bump scale, 170 the crop rectangle, 200/210/220 sizes of
 // projections 1, 4 and 5, 230/240/250/330 cylinder radius, second and third
 // value and height, 260/270/280/290 sphere sizes 1 to 4, 300 map flags, 320
-// multiply level, 360/370 repeat modes, 380/390/400 shader-map sizes, 410
-// alignment, 420 alignment target, 450 the rendered image's pixel size, 460
+// multiply level, 340 the image sequence (carried by its own transfer),
+// 360/370 repeat modes, 380/390/400 shader-map sizes, 410 alignment, 420
+// alignment target, 430/440 the rendered image's two switches, 450 its
+// pixel size, 460
 // start frame, 470/480 frame source and frame, 490 the HDR block (carried
 // by its own transfer), 500 the environment angle and 520/530/540
 // displacement scale, colour scale and displacement offset (when they have
@@ -18,6 +20,7 @@
 struct MapRecord;
 
 constexpr std::int32_t kMapFieldHDR = 490;
+constexpr std::int32_t kMapFieldSequence = 340;
 
 // The field's bytes in the record; data null for a code without raw bytes.
 struct MapFieldBytes {

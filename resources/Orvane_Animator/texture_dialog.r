@@ -224,3 +224,44 @@ resource 'WINT' 3014 {
         view OKButton { frame 292 96 368 120 id 1 default title "OK" }
     }
 }
+
+# The preview's tool bar: handles, faces, align, placement, the map menu.
+resource 'cicn' 2540 { png "art/texture_tool_2540.png" }
+resource 'cicn' 2541 { png "art/texture_tool_2541.png" }
+resource 'cicn' 2550 { png "art/texture_tool_2550.png" }
+resource 'cicn' 2560 { png "art/texture_tool_2560.png" }
+resource 'cicn' 2561 { png "art/texture_tool_2561.png" }
+resource 'cicn' 2570 { png "art/texture_tool_2570.png" }
+resource 'cicn' 2571 { png "art/texture_tool_2571.png" }
+resource 'cicn' 2580 { png "art/texture_tool_2580.png" }
+
+# Tool tips of the preview's buttons and tool bar.
+resource 'STR#' 25602 {
+    "Choose the view"  # 1
+    "Zoom by dragging; with Alt, fit the view"  # 2
+    "Display options"  # 3
+    "Drag the map's handles"  # 4
+    "Select faces; with Alt, choose the background colour"  # 5
+    "Fit the map to the selected faces; with Alt, choose how"  # 6
+    "Place the map on a face"  # 7
+    "Open the owner's dialog"  # 8
+    "Show another map of the owner; with Alt, the owner's dialog"  # 9
+}
+
+# The display menu's own item.
+resource 'STR#' 25208 {
+    "Face Normals"  # 1
+}
+
+# How a map is fitted to the selected faces (tool bar, align with Alt).
+resource 'FMNU' 213 {
+    stnd "Along the Faces"             # 1
+    stnd "Across the Faces"            # 2
+    stnd "Half Turned"                 # 3
+    stnd "Reversed"                    # 4
+}
+
+# The owner's maps, filled in when shown; the placeholder goes.
+resource 'FMNU' 215 {
+    stnd "No Maps"                     # 1
+}

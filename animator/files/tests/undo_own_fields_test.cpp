@@ -90,7 +90,7 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
   handle->leaf = nullptr;
   node->value = 0;
   engine.bytes = {9};
-  map->wordRecord.value = 7;
+  map->sequence.rate = 7;
   map->alphaFile = Atlas::FS_Locator("/tmp/maps/other.tif");
   force->strength = 0;
 
@@ -98,7 +98,7 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
   EXPECT_EQ(handle->leaf, leaf);
   EXPECT_EQ(node->value, 8);
   EXPECT_EQ(engine.bytes, (std::vector<std::uint8_t>{4, 5, 6}));
-  EXPECT_EQ(map->wordRecord.value, 2.5);
+  EXPECT_EQ(map->sequence.rate, 2.5);
   EXPECT_EQ(map->alphaFile.Locator().PathString(), "/tmp/maps/b.tif");
   EXPECT_EQ(force->strength, 3);
 }
@@ -168,7 +168,7 @@ TEST_F(UndoOwnFieldsTest, AFieldOfAMapEntrysMapGoesThroughTheEntry) {
   EXPECT_EQ(std::vector<std::int32_t>(words, words + 4), (std::vector<std::int32_t>{2, 40, 4, 340}));
   EXPECT_EQ(body[0], 24);
   Undo_PerformStep();
-  EXPECT_EQ(second->map->wordRecord.words[1], 6);
+  EXPECT_EQ(second->map->sequence.words[1], 6);
   EXPECT_TRUE(second->changed);
 }
 

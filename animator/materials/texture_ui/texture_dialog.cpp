@@ -6,10 +6,12 @@
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_names.h"
 #include "animator/materials/maps/map_record_values.h"
+#include "animator/materials/maps/map_render_codes.h"
 #include "animator/materials/texture_ui/map_dialog_operations.h"
 #include "animator/materials/texture_ui/texture_dialog_support.h"
 #include "animator/media/vid_engine.h"
 #include "animator/media/vid_file_info.h"
+#include "animator/media/vid_input.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -58,10 +60,6 @@ std::int32_t& MultiplyBaseCount() {
 }
 
 bool IsMapRecord(const Atlas::ObjectNode* node) { return node && Atlas::ObjectNodeKind(node) == kObjectTextureMap; }
-
-bool CanCarryImage(const MapRecord& m) {
-  return m.role == 2 ? m.projection != 4 && m.projection != 5 : m.role != 3;
-}
 
 bool NamesFile(const VideoImage::Vid_FileLocator& file) {
   return file.GetMode() != VideoImage::Vid_FileLocator::kEmpty;
@@ -115,7 +113,7 @@ bool HasThreePositionChannels(const MapRecord& m) {
          m.placementChannels[kOffsetZ];
 }
 bool IsShaderMap(const MapRecord& m) { return m.projection == kProjectionShaderMap; }
-bool HasTypePanel(const MapRecord& m) { return m.mapType == 1 || m.mapType == 2; }
+bool HasTypePanel(const MapRecord& m) { return MapIsOwnerSpecial(&m, m.owner); }
 bool IsRotatedFlat(const MapRecord& m) { return m.projection == 1 && m.mapType >= 21 && m.mapType <= 23; }
 std::int16_t OwnerKind(const MapRecord& m) {
   return m.owner ? std::int16_t(Atlas::ObjectNodeKind(m.owner)) : std::int16_t(0);
@@ -125,13 +123,6 @@ void PostDialogRefresh(std::initializer_list<std::int32_t> dialogs) {
 }
 
 }  // namespace texture_dialog
-
-DFWDialogTexture::DFWDialogTexture() : TWDialog(kTextureDialogId, 0) {
-  if (!CreateFromLayout()) throw std::bad_alloc();
-  // Choosing the custom alignment again reopens its dialog.
-  if (auto* radio = FWFindControl<RadioButtonSet>(this, 126)) radio->SetAlwaysNotify(true);
-  SaveBounds();
-}
 
 bool DFWDialogTexture::CanClose() {
   SelectMap(nullptr);
@@ -158,11 +149,15 @@ void DFWDialogTexture::SelectMap(Atlas::ObjectNode* node) {
     for (Atlas::ObjectNode* n = maps; n && !found; n = Atlas::ObjectNodeNext(n))
       if (IsMapRecord(n) && static_cast<MapRecord*>(n)->mapType == old->mapType) found = static_cast<MapRecord*>(n);
     for (Atlas::ObjectNode* n = maps; n && !found; n = Atlas::ObjectNodeNext(n))
-      if (IsMapRecord(n) && CanCarryImage(*static_cast<MapRecord*>(n))) found = static_cast<MapRecord*>(n);
+      if (IsMapRecord(n) && MapCanCarryImage(*static_cast<MapRecord*>(n))) found = static_cast<MapRecord*>(n);
     if (found) TheMap() = found;
   }
   if (TheMap() != old) {
+    MapRecord* now = TheMap();
+    const bool ownerChanged = !now ? old != nullptr : !old || now->owner != old->owner;
     info_ = TextureImageInfo();
+    UpdateHdrControls(false);
+    MapChanged(now, ownerChanged);
     UpdateAlphaModeItems();
   }
   toolMode_ = 1;
@@ -175,6 +170,7 @@ void DFWDialogTexture::OpenForMap(MapRecord* map) {
   if (!wasVisible || !Element_IsChangeSuppressed(kChangeShowInEditor)) {
     TextureDialog_UpdateTitle();
     UpdateControls();
+    RebindPreview();
   }
   TWDialog::Show();
   BringToFront();
@@ -183,7 +179,14 @@ void DFWDialogTexture::OpenForMap(MapRecord* map) {
 
 void DFWDialogTexture::Refresh() {
   UpdateControls();
-  ReloadRequested() = false;
+  if (ReloadRequested()) {
+    ReloadRequested() = false;
+    ShowPreviewImage(TheMap());
+    ReloadPreviewTexture();
+  } else {
+    RefreshPreviewTexture();
+  }
+  UpdatePreviewTexel();
 }
 
 void DFWDialogTexture::ShowRotation() {
@@ -195,6 +198,7 @@ void DFWDialogTexture::ShowRotation() {
 void DFWDialogTexture::UpdateControls() {
   MapRecord* m = TheMap();
   if (!m) return;
+  UpdateCropFrame();
   SetRadio(this, 126, (m->mapFlags >> 22 & 1u) ? 9 : m->alignTarget);
   const bool noAlignment = (m->role == 1 || m->role == 2 || m->role == 4) && m->projection == 6;
   ShowControl(this, 126, !noAlignment);
@@ -347,6 +351,11 @@ void DFWDialogTexture::ReadImageInfo() {
   }
   if (info_.valid) {
     ShowImageInfo(*m);
+    // Only a high-dynamic-range image has HDR settings to edit; the flag is
+    // the running program's, never saved.
+    std::unique_ptr<VideoImage::Vid_Input> input = file->OpenInput();
+    m->hdr.highRange = input && input->IsDynamic();
+    if (!IsShaderMap(*m)) UpdateHdrControls(m->hdr.highRange != 0);
   } else {
     ShowControl(this, 98, false);
     Dim(this, 95, true);
@@ -476,6 +485,7 @@ void DFWDialogTexture::UpdateAdvancedControls() {
   if (IsShaderMap(*m)) {
     SetPage(this, 103, 3);
     ShowControl(this, 123, false);
+    PlaceAdvancedBox(false);
     UpdateHdrControls(false);
     Dim(this, 131, !IsClassicShaderMap(*m));
     return;
@@ -486,8 +496,12 @@ void DFWDialogTexture::UpdateAdvancedControls() {
   } else {
     SetPage(this, 103, m->mapType == 2 ? 2 : 0);
   }
-  ShowControl(this, 123, m->projection == 6);
-  if (m->projection == 6) UpdateOptionControls();
+  if (m->projection == 6) {
+    PlaceAdvancedBox(true);
+    UpdateOptionControls();
+    return;
+  }
+  PlaceAdvancedBox(false);
 }
 
 void DFWDialogTexture::UpdateEdgeModeControls() {
@@ -558,6 +572,7 @@ void DFWDialogTexture::UpdateDimming() {
   for (std::int32_t id : {49, 51}) Dim(this, id, shader || m->role == 2);
   for (std::int32_t id : {74, 75, 76}) Dim(this, id, m->role == 2);
   ShowControl(this, 50, p == 4);
+  ForceFrontViewKind();
 }
 
 void DFWDialogTexture::ShowChannelValue(MapRecord* map, std::int32_t role, const double* v) {

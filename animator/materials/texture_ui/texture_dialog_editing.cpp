@@ -3,14 +3,23 @@
 // Each edit is one undo step; an animated value is written through its
 // channel (which records its own undo) and its field is left alone.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/custom_channels.h"
 #include "animator/channels/element_channels.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/handoff/map_list_provider.h"
+#include "animator/materials/gi_dialog_services.h"
+#include "animator/materials/maps/map_hdr_settings.h"
 #include "animator/materials/maps/map_record_channels.h"
+#include "animator/materials/maps/shader_settings.h"
 #include "animator/materials/maps/map_record_fit.h"
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/texture_ui/custom_bounds_dialog.h"
@@ -31,6 +40,7 @@
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/views/tw_window_view.h"
 #include "base/bit_fields.h"
 #include "base/number_format.h"
 #include "base/string_lists.h"
@@ -55,6 +65,9 @@ constexpr std::int32_t kKeyByTimeMode = 0;
 constexpr std::uint32_t kModifierF1 = 1u << 3;
 constexpr std::uint32_t kRedrawMask = 0x7fffff00, kDialogMask = 0x7ffff0ff;
 constexpr int kSizeLockBit = 14, kOwnBoundsBit = 22;
+// The map channels' group, selection and folder name, and the position's name.
+constexpr std::int16_t kMapChannelGroup = 100, kMapChannelSelection = 1, kMapsFolderName = 162;
+constexpr std::int16_t kPositionName = 16;
 
 enum : std::int32_t {
   kUndoOffset = 20,
@@ -68,9 +81,12 @@ enum : std::int32_t {
   kUndoCrop = 170,
   kUndoMapFlags = 300,
   kUndoMultiply = 320,
+  kUndoSequence = 340,
   kUndoRepeatH = 360,
   kUndoRepeatV = 370,
   kUndoAlignTarget = 420,
+  kUndoRenderSwitch = 430,
+  kUndoRenderSecond = 440,
   kUndoPixelSize = 450,
   kUndoStartFrame = 460,
   kUndoFrameSource = 470,
@@ -131,6 +147,77 @@ bool PutOptions(MapRecord& m, std::initializer_list<int> bits, bool on) {
   return true;
 }
 
+// The front view window draws the map anew (a new frame of its image).
+void RedrawInFrontView(const MapRecord& m) {
+  MapRecordNotifyDisplay(&m);
+  if (TWWindowView* front = GetFrontTWWindowView()) front->InvalidateView();
+}
+
+// A byte of the rendered image's switches, recorded in its own step.
+bool PutSwitch(MapRecord& m, int which, bool on) {
+  std::uint8_t& byte = m.params.truths[which];
+  if (bool(byte) == on) return false;
+  SceneUndoStep step;
+  Put(m, which == 0 ? kUndoRenderSwitch : kUndoRenderSecond, byte, on ? 1 : 0);
+  return true;
+}
+
+// Three position channels become one of three components that keeps every
+// key of each: a key of one axis keys all three at its time, with the
+// other axes' values there.  The list is stored back however it ends.
+void MergePositionChannels(MapRecord& m) {
+  Element* owner = m.owner;
+  Channel* axes[3] = {};
+  for (int i = 0; i < 3; ++i)
+    if (!(axes[i] = MapChannel(m, m.placementChannels[kOffsetX + i]))) return;
+  std::vector<double> times;
+  for (Channel* c : axes)
+    for (std::int32_t k = 0; k < Channel_MainKeyCount(c); ++k) times.push_back(Channel_KeyTime(c, k));
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  auto valuesAt = [&](const MapTime& t, double out[3]) {
+    for (int i = 0; i < 3; ++i) {
+      out[i] = m.offset[i];
+      MapChannelScalar(m, m.placementChannels[kOffsetX + i], t, &out[i]);
+    }
+  };
+  double now[3];
+  valuesAt(MapTime(), now);
+  std::vector<std::array<double, 3>> keys;
+  for (double t : times) {
+    std::array<double, 3> v;
+    valuesAt(MapTime(t), v.data());
+    keys.push_back(v);
+  }
+  const std::int32_t parent = axes[0]->parent ? axes[0]->parent->id : m.placementChannels[kPlacementFolder];
+  const std::int32_t before = axes[0]->id;
+  try {
+    MapChannelBuilder& builder = MapChannelBuilderInUse();
+    builder.Begin(owner, kMapChannelGroup, kMapChannelSelection, kMapsFolderId, kMapsFolderName);
+    std::int32_t id = 0;
+    try {
+      FWStr<255> name;
+      GetIndStringToFWString(name, ChannelNameListId, kPositionName);
+      id = builder.Add(CustomCoordinates, std::string(name.Data(), name.Length()).c_str(), false, now, before, parent);
+    } catch (...) {
+      builder.End();
+      throw;
+    }
+    builder.End();
+    Channel* merged = id ? MapChannel(m, id) : nullptr;
+    if (!merged) return;
+    for (std::size_t k = 0; k < times.size(); ++k) Channel_InsertKey(merged, times[k], ValueTypeThree, keys[k].data());
+    for (int i = 0; i < 3; ++i) {
+      Channel_DeleteGroup(owner, m.placementChannels[kOffsetX + i]);
+      m.placementChannels[kOffsetX + i] = 0;
+    }
+    m.placementChannels[kOffset] = id;
+  } catch (...) {
+  }
+  Channel_ResetRefCounts(Element_GetChannels(owner));
+  Element_SetChannels(owner, Element_GetChannels(owner));
+}
+
 void BothNotifications(MapRecord& m) {
   MapRecordNotifyDisplay(&m);
   MapRecordNotifyOwner(&m);
@@ -181,8 +268,16 @@ void DFWDialogTexture::CropField(MapRecord& m, std::int32_t item) {
     SceneUndoStep step;
     Put(m, kUndoCrop, m.cropRect, crop);
   }
+  CropChanged(m);
+}
+
+void DFWDialogTexture::CropChanged(MapRecord& m) {
+  UpdateCropFrame();
+  ReloadPreviewTexture();
+  UpdatePreviewTexel();
   MapRecordNotifyDisplay(&m);
   MapRecordNotifyOwner(&m);
+  RedrawInFrontView(m);
   if (MapRecordIsOwnersCurrentMap(&m)) Element_PostChange(kChangeCameraDisplayMode, ChangeNumber(1), kRedrawMask);
   Element_PostChange(kChangeRefreshDialog, ChangeNumber(410), kDialogMask);
 }
@@ -191,7 +286,10 @@ void DFWDialogTexture::TextField(std::int32_t item) {
   MapRecord* map = TextureDialog_CurrentMap();
   if (!map) return;
   MapRecord& m = *map;
-  auto texelFollowUp = [&] { BothNotifications(m); };
+  auto texelFollowUp = [&] {
+    UpdatePreviewTexel();
+    BothNotifications(m);
+  };
   switch (item) {
     case 2: case 3: case 4: {
       const int axis = item - 2;
@@ -200,6 +298,7 @@ void DFWDialogTexture::TextField(std::int32_t item) {
       {
         SceneUndoStep step;
         PutValue(m, m.placementChannels[kRotationX + axis], 30 + 10 * axis, m.rotation[axis], v);
+        LinkedEnvironmentMapsSetRotation(&m, axis, v);
       }
       texelFollowUp();
       return;
@@ -255,6 +354,34 @@ void DFWDialogTexture::TextField(std::int32_t item) {
       return;
     }
     case 35: case 36: case 37: case 38: CropField(m, item); return;
+    case 41: case 42: {
+      // Limited by the frames the image has; a count not known limits nothing.
+      const std::int32_t count = ImageInfo().valid ? ImageInfo().frameCount : m.frameCountOverride;
+      const std::int32_t last = count > 0 ? count : std::numeric_limits<std::int32_t>::max();
+      const bool first = item == 41;
+      std::int32_t v = m.sequence.words[first ? 0 : 1];
+      if (!Dialog_GetRangedIntField(this, item, 1, v, first ? 1 : 0, last, first ? 1 : 0, FieldName(first ? 47 : 49),
+                                    nullptr))
+        return;
+      {
+        SceneUndoStep step;
+        MapRecordUndoField(&m, kUndoSequence);
+        m.sequence.words[first ? 0 : 1] = v;
+      }
+      RedrawInFrontView(m);
+      return;
+    }
+    case 43: {
+      double v = m.sequence.rate;
+      if (!ReadAny(this, item, 1, v)) return;
+      {
+        SceneUndoStep step;
+        MapRecordUndoField(&m, kUndoSequence);
+        m.sequence.rate = v;
+      }
+      RedrawInFrontView(m);
+      return;
+    }
     case 44: {
       std::int32_t shown = m.startFrame + SceneFrameOffset() + 1;
       if (!ReadAnyInt(this, item, shown)) return;
@@ -274,6 +401,7 @@ void DFWDialogTexture::TextField(std::int32_t item) {
         SceneUndoStep step;
         Put(m, kUndoChannelFrame, m.channelFrame, v);
       }
+      RedrawInFrontView(m);
       return;
     }
     case 46: {
@@ -300,7 +428,7 @@ void DFWDialogTexture::TextField(std::int32_t item) {
         Put(m, kUndoOpacity, m.opacity, v);
       }
       Dialog_SetSliderValue(this, 128, float(v), true);
-      MapRecordNotifyDisplay(&m);
+      OpacityChanged();
       return;
     }
     case 74: case 75: case 76: {
@@ -422,18 +550,27 @@ void DFWDialogTexture::NotifyBeforeControl(MapRecord& m, std::int32_t item) {
 
 bool DFWDialogTexture::DoControl(FWEventHandler* control) {
   if (TWDialog::DoControl(control)) return true;
-  if (TextureDialog_CurrentMap()) Control(ItemOf(control));
+  if (TextureDialog_CurrentMap() && !PreviewControl(ItemOf(control))) Control(ItemOf(control));
   return true;
 }
 
 void DFWDialogTexture::Control(std::int32_t item) {
   MapRecord& m = *TextureDialog_CurrentMap();
   NotifyBeforeControl(m, item);
-  const std::uint32_t keys = GetModifierKeyState();
-  auto previewFollowUp = [&] { MapRecordNotifyDisplay(&m); };
+  const std::uint32_t keys = HeldKeys();
+  auto previewFollowUp = [&] {
+    RefreshPreviewTexture();
+    MapRecordNotifyDisplay(&m);
+  };
   auto check = [&] { return FWGetCheckBoxValue(this, item); };
   auto popup = [&] { return FWGetPopupValue(this, item); };
   switch (item) {
+    case 8:
+      if (popup() == 0 && (m.role == 1 || m.role == 2) && HasThreePositionChannels(m)) {
+        MergePositionChannels(m);
+        SetPopup(this, 8, HasThreePositionChannels(m) ? 1 : 0);
+      }
+      return;
     case 9: case 10: ChangeProjection(m, item); return;
     case 11: case 12: {
       std::int16_t& field = item == 11 ? m.repeatV : m.repeatH;
@@ -451,8 +588,11 @@ void DFWDialogTexture::Control(std::int32_t item) {
       std::uint32_t next = m.mapFlags;
       SetFitBitsFromPopupIndex(popup(), &next);
       if (next == m.mapFlags) return;
-      SceneUndoStep step;
-      Put(m, kUndoMapFlags, m.mapFlags, next);
+      {
+        SceneUndoStep step;
+        Put(m, kUndoMapFlags, m.mapFlags, next);
+      }
+      UpdatePreviewTexel();
       return;
     }
     case 39: {
@@ -462,6 +602,17 @@ void DFWDialogTexture::Control(std::int32_t item) {
         Put(m, kUndoFrameSource, m.frameFromChannel, popup());
       }
       SetPage(this, 117, m.frameFromChannel ? 1 : 0);
+      RedrawInFrontView(m);
+      return;
+    }
+    case 40: {
+      if (m.sequence.last == popup()) return;
+      {
+        SceneUndoStep step;
+        MapRecordUndoField(&m, kUndoSequence);
+        m.sequence.last = popup();
+      }
+      RedrawInFrontView(m);
       return;
     }
     case 49: if (PutOptions(m, {13}, check())) previewFollowUp(); return;
@@ -492,6 +643,7 @@ void DFWDialogTexture::Control(std::int32_t item) {
       }
       for (std::int32_t id : {55, 59, 61, 64, 66, 70}) SetPopup(this, id, v);
       MapRecordNotifyDisplay(&m);
+      RefreshPreviewTexture();
       return;
     }
     case 56: case 60: case 62: case 67: case 69: {
@@ -513,11 +665,28 @@ void DFWDialogTexture::Control(std::int32_t item) {
       return;
     }
     case 73: PutFlag(m, 8, !check()); return;
-    case 78: if (PutFlag(m, 10, check())) UpdateBumpControls(); return;
+    case 78:
+      if (!PutFlag(m, 10, check())) return;
+      ReloadPreviewTexture();
+      UpdateBumpControls();
+      return;
+    case 85: if (PutSwitch(m, 0, check())) UpdateOptionControls(); return;
+    case 86: PutSwitch(m, 1, check()); return;
     case 87: {
       const bool on = check();
-      if (!PutFlag(m, 15, on)) return;
+      if (bool(m.mapFlags >> 15 & 1u) == on) return;
+      {
+        SceneUndoStep step;
+        MapRecordUndoField(&m, kUndoMapFlags);
+        SetBit(m.mapFlags, 15, on);
+        // Linked, the map turns with the other linked environment maps.
+        if (on) LinkedEnvironmentMapsShareRotation(&m);
+      }
       ShowControl(this, 133, on);
+      if (on) {
+        ShowRotation();
+        UpdatePreviewTexel();
+      }
       PostDialogRefresh({409, 425, 400, 436});
       return;
     }
@@ -553,6 +722,8 @@ void DFWDialogTexture::Control(std::int32_t item) {
       UpdateChannelControls();
       InvalidateRect(nullptr);
       BothNotifications(m);
+      ShowPreviewImage(&m);
+      ReloadPreviewTexture();
       return;
     case 128: {
       double v = Dialog_GetSliderValue(this, 128);
@@ -561,13 +732,17 @@ void DFWDialogTexture::Control(std::int32_t item) {
         PutValue(m, m.parameterChannels[kOpacity], kUndoOpacity, m.opacity, v);
       }
       SetNumber(this, 48, v);
-      MapRecordNotifyDisplay(&m);
+      OpacityChanged();
       return;
     }
     case 129: case 130: {
       if (PutFlag(m, 5, FWGetRadioButtonSetValue(this, item) == 1)) previewFollowUp();
       return;
     }
+    case 131:
+      if (IsClassicShaderMap(m)) MapRecordOpenShaderSettings(m);
+      return;
+    case 132: EditHdrSettings(m); return;
     case 133: {
       if (!PutFlag(m, 15, false)) return;
       SetCheck(this, 87, false);
@@ -617,7 +792,10 @@ void DFWDialogTexture::ChangeProjection(MapRecord& m, std::int32_t item) {
       user->ShowAlert(1, text);
     }
   }
+  MapChanged(&m, false);
   UpdateControls();
+  UpdatePreviewTexel();
+  RefreshPreviewTexture();
   BothNotifications(m);
   PostDialogRefresh({410, 409, 425, 400, 401, 436});
 }
@@ -651,6 +829,7 @@ void DFWDialogTexture::ChangeAlignment(MapRecord& m) {
   }
   if (mode < 0) SetRadio(this, 126, (m.mapFlags >> kOwnBoundsBit & 1u) ? 9 : m.alignTarget);
   UpdateSizeControls();
+  UpdatePreviewTexel();
   BothNotifications(m);
 }
 
@@ -690,7 +869,25 @@ void DFWDialogTexture::ChangeReference(MapRecord& m) {
       }
     }
   }
+  RebindPreview();
+  UpdatePreviewTexel();
   BothNotifications(m);
+}
+
+void DFWDialogTexture::EditHdrSettings(MapRecord& m) {
+  GIDialogOpenerServices* dialogs = GIDialogOpeners::Get();
+  if (!dialogs) return;
+  MapHDRSettings kept;
+  MapHDRSettingsCopy(m.hdr, kept, true);
+  // The dialog edits the block in place and puts it back when cancelled.
+  if (!dialogs->RunHDRIDialog(&m, nullptr)) return;
+  MapHDRSettings edited;
+  MapHDRSettingsCopy(m.hdr, edited, true);
+  SceneUndoStep step;
+  MapHDRSettingsCopy(kept, m.hdr, true);
+  MapRecordUndoField(&m, kMapFieldHDR);
+  MapHDRSettingsCopy(edited, m.hdr, true);
+  MapHDRSettingsStore(m.hdr, m);
 }
 
 bool DFWDialogTexture::PickImageFile(MapRecord& m) {

@@ -37,7 +37,14 @@ bool IsShaderMap(const MapRecord& m);
 // Colour maps (type 1) and the second type show the typed colour panel.
 bool HasTypePanel(const MapRecord& m);
 bool IsRotatedFlat(const MapRecord& m);
+// Role 2 but cubic and cross projections, and every role but 3.
+inline bool MapCanCarryImage(const MapRecord& m) {
+  return m.role == 2 ? m.projection != 4 && m.projection != 5 : m.role != 3;
+}
 std::int16_t OwnerKind(const MapRecord& m);
+// The keys held (GetModifierKeyState's bits): the program's key state
+// service, else the framework's.
+std::uint32_t HeldKeys();
 // Change 13 for each dialog id: the dialog refreshes its items when open.
 void PostDialogRefresh(std::initializer_list<std::int32_t> dialogs);
 

@@ -10,6 +10,7 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,19 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/custom_channels.h"
+#include "animator/materials/gi_dialog_services.h"
+#include "animator/materials/texture_ui/texture_dialog_drags.h"
+#include "animator/materials/texture_ui/texture_gizmos.h"
+#include "animator/display/manipulators/manipulators.h"
+#include "animator/display/preview/dialog_preview.h"
+#include "animator/display/drawing/view_record.h"
+#include "animator/materials/maps/map_owner_settings.h"
+#include "animator/palettes/modifier_key_services.h"
+#include "animator/display/preview/texel_filter.h"
+#include "animator/views/TriD/trid_texture.h"
+#include "framework/popup_menu.h"
+#include "animator/display/preview/dialog_preview_interaction.h"
 #include "animator/display/drawing/region.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/undo_transfers.h"
@@ -34,12 +48,15 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_start.h"
+#include "animator/scene/scene_undo_step.h"
 #include "animator/scene/undo_records.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
 #include "animator/scene/undo_transfer_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/files/fs_folders.h"
+#include "base/files/fs_actions.h"
+#include "base/string_lists.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"
 #include "framework/application.h"
@@ -52,7 +69,9 @@
 #include "framework/op_menu.h"
 #include "framework/platform_utilities.h"
 #include "framework/view_containers.h"
+#include "framework/tests/later_action.h"
 #include "framework/view_manager.h"
+#include "framework/window.h"
 
 namespace {
 
@@ -259,9 +278,13 @@ TEST_F(TextureDialogTest, PagesAndItemsFollowTheKindOfMap) {
     TextureDialog_OpenForMap(m);
     EXPECT_EQ(Page(94), c.sizePage) << c.what;
     EXPECT_EQ(Page(100), c.colourPage) << c.what;
-    if (c.sizePage == 3) EXPECT_EQ(Shown(24), c.field24) << c.what;
+    if (c.sizePage == 3) {
+      EXPECT_EQ(Shown(24), c.field24) << c.what;
+    }
     EXPECT_EQ(Shown(92), c.reference) << c.what << ": the reference popup is for group and material maps";
-    if (c.role == 2) EXPECT_EQ(Field(29), "64") << "the crop width";
+    if (c.role == 2) {
+      EXPECT_EQ(Field(29), "64") << "the crop width";
+    }
     if (c.projection == 1000) {
       for (std::int32_t id : {73, 52, 46, 47}) EXPECT_FALSE(Active(id)) << c.what << " " << id;
       EXPECT_FALSE(Shown(46));
@@ -512,6 +535,695 @@ TEST_F(TextureDialogTest, TheReferenceWarningConfirmedWithItsBoxUntickedStaysOn)
   EXPECT_EQ(FWGetPopupValue(&D(), 92), 1) << "a group without a second source shows the reference item";
   EXPECT_EQ(Undo_Depth(), 1);
   EXPECT_TRUE(TextureDialog_ShowsReferenceWarning());
+}
+
+}  // namespace
+
+namespace {
+
+// The HDR options as a user leaves them: a new low level on OK, or the
+// block put back on Cancel.
+class HdrOptions : public GIDialogOpenerServices {
+ public:
+  bool RunGIGlossyDialog(Element*) override { return false; }
+  bool RunHDRIDialog(MapRecord* map, HDRIDialogOwner*) override {
+    ++runs;
+    if (!confirm) return false;
+    map->hdr.low.value = 5;
+    return true;
+  }
+  bool confirm = true;
+  int runs = 0;
+};
+
+TEST_F(TextureDialogTest, TheSequenceIsEditedWithinTheImagesFramesInOneStepEach) {
+  map->imageFile = VideoImage::Vid_FileLocator();  // no file: the count kept in the map limits
+  map->frameCountOverride = 10;
+  map->sequence.words[0] = 1;
+  map->sequence.rate = 0;
+  TextureDialog_OpenForMap(map);
+  struct Case {
+    const char* what;
+    std::int32_t field;
+    const char* text;
+    std::int32_t first, limit;
+    double rate;
+    std::int32_t steps;
+  } cases[] = {
+      {"a first frame inside", 41, "4", 4, 0, 0, 1},
+      {"the same first frame", 41, "4", 4, 0, 0, 0},
+      {"a limit at the last frame", 42, "10", 4, 10, 0, 1},
+      {"a rate", 43, "2.5", 4, 10, 2.5, 1},
+      {"a negative rate is 0", 43, "-3", 4, 10, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t depth = Undo_Depth();
+    Type(c.field, c.text);
+    EXPECT_EQ(map->sequence.words[0], c.first) << c.what;
+    EXPECT_EQ(map->sequence.words[1], c.limit) << c.what;
+    EXPECT_EQ(map->sequence.rate, c.rate) << c.what;
+    EXPECT_EQ(Undo_Depth() - depth, c.steps) << c.what;
+  }
+  Keys({FWKey::kEscape});  // the range alert refused
+  Type(41, "11");
+  EXPECT_EQ(map->sequence.words[0], 4) << "past the last frame";
+  Choose(40, 2);
+  EXPECT_EQ(map->sequence.last, 2) << "the loop mode";
+  for (int i = 0; i < 6; ++i) Undo_PerformStep();
+  EXPECT_EQ(map->sequence.words[0], 1);
+  EXPECT_EQ(map->sequence.words[1], 0);
+  EXPECT_EQ(map->sequence.rate, 0);
+  EXPECT_EQ(map->sequence.last, 0);
+}
+
+TEST_F(TextureDialogTest, TheRenderedImagesSwitchesAreStepsAndTheFirstEnablesItsFields) {
+  map->projection = 6;
+  TextureDialog_OpenForMap(map);
+  EXPECT_FALSE(Active(84));
+  FWSetCheckBoxValue(&D(), 85, true, nullptr);
+  Choose(85, 0);
+  EXPECT_EQ(map->params.truths[0], 1);
+  EXPECT_TRUE(Active(84)) << "the pixel size counts once the image is rendered";
+  EXPECT_TRUE(Active(86));
+  FWSetCheckBoxValue(&D(), 86, true, nullptr);
+  Choose(86, 0);
+  EXPECT_EQ(map->params.truths[1], 1);
+  EXPECT_EQ(Undo_Depth(), 2);
+  Undo_PerformStep();
+  Undo_PerformStep();
+  EXPECT_EQ(map->params.truths[0], 0);
+  EXPECT_EQ(map->params.truths[1], 0);
+}
+
+TEST_F(TextureDialogTest, ThreePositionChannelsMergeIntoOneKeepingEveryKey) {
+  CustomChannels_BeginAtEnd(&group, 100, 1, 0, 0, 1000);
+  const double zero = 0;
+  std::int32_t ids[3];
+  for (int i = 0; i < 3; ++i)
+    ids[i] = Channel_AddCustom(CustomReal, nullptr, "axis", CurveLinear, false, true, &zero, 0, 0);
+  CustomChannels_End();
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(ids[i], 0);
+    map->placementChannels[MapChannels::kOffsetX + i] = ids[i];
+  }
+  auto key = [&](int axis, double t, double v) {
+    Channel_InsertKey(Channel_FindById(Element_GetChannels(&group), ids[axis]), t, ValueTypeDouble, &v);
+  };
+  key(0, 0, 1), key(0, 1, 3);
+  key(2, 2, 7);
+  key(1, 0, 2);
+  TextureDialog_OpenForMap(map);
+  ASSERT_EQ(FWGetPopupValue(&D(), 8), 1) << "three channels are shown so";
+  Choose(8, 0);
+  const std::int32_t merged = map->placementChannels[MapChannels::kOffset];
+  ASSERT_NE(merged, 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(map->placementChannels[MapChannels::kOffsetX + i], 0);
+    EXPECT_EQ(Channel_FindById(Element_GetChannels(&group), ids[i]), nullptr) << "axis " << i << " is gone";
+  }
+  EXPECT_EQ(KeysOn(merged), 3) << "a key at each time any axis had one";
+  double at[3];
+  ASSERT_TRUE(MapChannelVector(*map, merged, MapTime(1.0), at));
+  EXPECT_DOUBLE_EQ(at[0], 3);
+  EXPECT_DOUBLE_EQ(at[1], 2);
+  EXPECT_DOUBLE_EQ(at[2], 3.5) << "z halfway to its key at 2";
+  ASSERT_TRUE(MapChannelVector(*map, merged, MapTime(2.0), at));
+  EXPECT_DOUBLE_EQ(at[2], 7);
+  EXPECT_EQ(FWGetPopupValue(&D(), 8), 0);
+}
+
+TEST_F(TextureDialogTest, ConfirmedHdrOptionsAreOneStepThatUndoesToTheBlockBefore) {
+  HdrOptions options;
+  GIDialogOpeners::Install(&options);
+  TextureDialog_OpenForMap(map);
+  const float low = map->hdr.low.value;
+  options.confirm = false;
+  Choose(132, 0);
+  EXPECT_EQ(Undo_Depth(), 0) << "cancelled";
+  options.confirm = true;
+  Choose(132, 0);
+  EXPECT_EQ(options.runs, 2);
+  EXPECT_EQ(map->hdr.low.value, 5);
+  EXPECT_EQ(Undo_Depth(), 1);
+  Undo_PerformStep();
+  EXPECT_EQ(map->hdr.low.value, low) << "undo gives the block as it was before the dialog";
+  GIDialogOpeners::Install(nullptr);
+}
+
+// A user's click on the warning's box silences it until the program quits.
+TEST_F(TextureDialogTest, TickingTheReferenceWarningsBoxSilencesIt) {
+  map->mapFlags |= 1u << 9;
+  TextureDialog_OpenForMap(map);
+  LaterActions later;
+  bool clicked = false;
+  later.At(10, [&] {
+    FWWindow* alert = FWGetFrontWindow();
+    FWView* box = alert ? alert->ViewMngr().FindViewById(2) : nullptr;
+    if (!box || alert == &D()) return;
+    const FWRect f = box->GetFrame();
+    const FWPoint origin = box->GetContentOrigin();
+    const FWPixelPoint where{(f.left + f.right) / 2 + origin.h + alert->GetOriginH(),
+                             (f.top + f.bottom) / 2 + origin.v + alert->GetOriginV()};
+    ws->InjectButtonDown(alert->GetNativeWindow(), where);
+    ws->InjectButtonUp(alert->GetNativeWindow(), where);
+    clicked = true;
+  });
+  later.At(30, [&] { Keys({FWKey::kReturn}); });
+  later.At(60000, [&] { Keys({FWKey::kEscape}); });  // a warning left open ends
+  Choose(92, 0);
+  EXPECT_TRUE(clicked);
+  EXPECT_FALSE(TextureDialog_ShowsReferenceWarning());
+  map->mapFlags |= 1u << 9;
+  TextureDialog_Refresh();
+  Keys({FWKey::kReturn});  // would confirm a warning shown again
+  Choose(92, 0);
+  EXPECT_FALSE(TextureDialog_ShowsReferenceWarning());
+  EXPECT_EQ(map->mapFlags >> 9 & 1u, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class HeldKeys : public ModifierKeyServices {
+ public:
+  std::uint32_t GetModifierKeyState() override { return held; }
+  std::uint32_t held = 0;
+};
+
+class MapSettingOne : public MapOwnerServices {
+ public:
+  MapOwnerSettings Group_GetMapSettings(const Element*) override {
+    MapOwnerSettings s;
+    s.mapSetting = 1;
+    return s;
+  }
+};
+
+std::string Text(const FWString& s) { return std::string(reinterpret_cast<const char*>(s.Data()), s.Length()); }
+
+TEST_F(TextureDialogTest, TheToolBarsCellsAndTipsFollowTheMapsRole) {
+  HeldKeys keys;
+  ModifierKeys::Install(&keys);
+  TextureDialog_OpenForMap(map);
+  const FWRect bar = D().ViewMngr().FindViewById(104)->GetFrame();
+  auto at = [&](int h) { return FWPoint(std::int16_t((bar.top + bar.bottom) / 2), std::int16_t(bar.left + h)); };
+  struct Case {
+    int h;
+    std::int32_t tool;
+    const char* tip;
+  } cases[] = {
+      {16, 1, "Drag the map's handles"},
+      {48, 3, "Select faces; with Alt, choose the background colour"},
+      {80, 10, "Fit the map to the selected faces; with Alt, choose how"},
+      {112, 2, "Place the map on a face"},
+      {144, 11, "Show another map of the owner; with Alt, the owner's dialog"},
+      {32, 0, nullptr},  // on the line between two cells
+      {170, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(D().ToolAt(at(c.h)), c.tool) << c.h;
+    FWDynamicString tip;
+    EXPECT_EQ(D().GetToolTip(at(c.h), tip), c.tip != nullptr) << c.h;
+    if (c.tip) EXPECT_EQ(Text(tip), c.tip);
+  }
+  keys.held = 1;  // Alt
+  FWDynamicString tip;
+  ASSERT_TRUE(D().GetToolTip(at(144), tip));
+  EXPECT_EQ(Text(tip), "Open the owner's dialog");
+  ASSERT_TRUE(D().GetToolTip(D().ViewMngr().FindViewById(1105)->GetFrame().Center(), tip));
+  EXPECT_EQ(Text(tip), "Choose the view");
+
+  MapRecord* strength = MapRecordCreate(&group, 4, 1, 5, 3, nullptr);
+  TextureDialog_OpenForMap(strength);
+  EXPECT_EQ(D().ToolAt(at(112)), 2);
+  EXPECT_EQ(D().ToolAt(at(144)), 0) << "a role-4 map has no map menu";
+  EXPECT_FALSE(D().GetToolTip(at(144), tip));
+  MapRecordFree(strength);
+  ModifierKeys::Install(nullptr);
+}
+
+TEST_F(TextureDialogTest, ToolsAreChosenAndEverySelectionStartsWithTheFirst) {
+  TextureDialog_OpenForMap(map);
+  D().ToolBarClick(2, 0);
+  EXPECT_EQ(D().ToolMode(), 2);
+  ws->InjectButtonUp(D().GetNativeWindow(), {1200, 790});  // the map menu left without a choice
+  D().ToolBarClick(11, 0);
+  EXPECT_EQ(D().ToolMode(), 11);
+  TextureDialog_SelectMap(map);
+  EXPECT_EQ(D().ToolMode(), 1);
+}
+
+TEST_F(TextureDialogTest, AThumbnailAskedTwiceGoesBackToTheLast3DView) {
+  TextureDialog_OpenForMap(map);
+  D().ChooseViewKind(3);
+  ASSERT_EQ(D().PreviewViewKind(), 3);
+  EXPECT_TRUE(D().SetPreviewKind(9));
+  EXPECT_EQ(D().PreviewViewKind(), 9);
+  EXPECT_TRUE(D().SetPreviewKind(10)) << "from one image to the other";
+  EXPECT_TRUE(D().SetPreviewKind(10));
+  EXPECT_EQ(D().PreviewViewKind(), 3) << "the 3-D view left for the images";
+}
+
+TEST_F(TextureDialogTest, ARotatedFlatMapIsSeenFromTheFrontOrAsItsImage) {
+  MapRecord* frame = MapRecordCreate(&group, 1, 1, 21, 3, nullptr);
+  TextureDialog_OpenForMap(map);
+  D().ChooseViewKind(7);
+  TextureDialog_OpenForMap(frame);
+  EXPECT_EQ(D().PreviewViewKind(), 5) << "showing it turns the view to the front";
+  struct Case {
+    std::int32_t chosen, shown;
+  } cases[] = {{1, 5}, {7, 5}, {9, 9}, {10, 10}, {5, 5}};
+  for (const Case& c : cases) {
+    D().ChooseViewKind(c.chosen);
+    EXPECT_EQ(D().PreviewViewKind(), c.shown) << c.chosen;
+  }
+  TextureDialog_OpenForMap(map);
+  D().ChooseViewKind(1);
+  EXPECT_EQ(D().PreviewViewKind(), 1) << "other maps take any view";
+  MapRecordFree(frame);
+}
+
+TEST_F(TextureDialogTest, ThePreviewTextureIsCutByTheCropAndNeverOutsideTheImage) {
+  TextureDialog_OpenForMap(map);
+  ASSERT_TRUE(D().BuildPreviewTexture(*map));
+  Engine3D::TriD_Texture* texture = D().PreviewTexel()->GetTexture();
+  ASSERT_TRUE(texture->HasImage());
+  EXPECT_EQ(texture->GetImageBounds(), FWRect(0, 0, 256, 128)) << "a crop of the whole image takes it whole";
+  map->cropRect = FWRect(64, 32, 192, 96);
+  ASSERT_TRUE(D().BuildPreviewTexture(*map));
+  EXPECT_EQ(texture->GetImageBounds(), FWRect(0, 0, 128, 64));
+  struct Case {
+    const char* what;
+    FWRect image, crop;
+  } refused[] = {
+      {"an empty image", FWRect(0, 0, 0, 0), FWRect(0, 0, 10, 10)},
+      {"a crop beside the image", FWRect(0, 0, 256, 128), FWRect(300, 0, 400, 128)},
+      {"a crop above the image", FWRect(0, 0, 256, 128), FWRect(0, -90, 256, -10)},
+  };
+  for (const Case& c : refused) {
+    map->imageRect = c.image, map->cropRect = c.crop;
+    D().ReloadPreviewTexture();
+    EXPECT_FALSE(D().BuildPreviewTexture(*map)) << c.what;
+  }
+  // Partly outside: only what lies inside the image is taken.
+  map->imageRect = FWRect(0, 0, 256, 128), map->cropRect = FWRect(-50, -20, 100, 200);
+  D().ReloadPreviewTexture();
+  ASSERT_TRUE(D().BuildPreviewTexture(*map));
+  EXPECT_EQ(texture->GetImageBounds(), FWRect(0, 0, 100, 128));
+}
+
+TEST_F(TextureDialogTest, AColourMapOfAnOwnerInMode1ShowsTheTypedPanel) {
+  map->mapType = 9;
+  TextureDialog_OpenForMap(map);
+  EXPECT_EQ(Page(100), 0);
+  MapSettingOne settings;
+  MapOwners::Install(&settings);
+  TextureDialog_Refresh();
+  EXPECT_EQ(Page(100), 1);
+  MapOwners::Install(nullptr);
+}
+
+#ifdef TEST_SHADER_DIR
+TEST_F(TextureDialogTest, AShaderPlugInChosenAsTheImageIsRefusedWithTheNote) {
+  TextureDialog_OpenForMap(map);
+  Atlas::FS_Locator library((std::string(TEST_SHADER_DIR) + "/probe_dialog_64.so").c_str());
+  ASSERT_TRUE(Atlas::FS_IsRegularFile(library));
+  const VideoImage::Vid_FileLocator shader(library, false);
+  chooser.file = &shader;
+  const Kept before(*map);
+  Choose(127, 0);
+  ASSERT_EQ(user.alerts.size(), 1u);
+  FWStr<255> note;
+  GetIndStringToFWString(note, 25103, 18);
+  EXPECT_EQ(user.alerts[0], Text(note));
+  EXPECT_TRUE(map->imageFile == plain);
+  EXPECT_TRUE(Kept(*map) == before);
+  EXPECT_EQ(Undo_Depth(), 0);
+}
+#endif
+
+// A drag of the crop frame in the image view, the pointer scripted: the
+// press inside the frame, moved right and down, released.
+TEST_F(TextureDialogTest, DraggingTheCropFrameIsOneStepThatUndoesTheFields) {
+  map->cropRect = FWRect(64, 32, 128, 96);
+  TextureDialog_OpenForMap(map);
+  ASSERT_TRUE(D().SetPreviewKind(9));
+  const FWRect frame = D().PreviewCropRect();
+  const FWRect image = D().PreviewImageRect();
+  ASSERT_GT(image.Width(), 0);
+  auto screen = [&](int h, int v) {
+    return ws->MapPoint(D().GetNativeWindow(), 0, {h + D().GetOriginH(), v + D().GetOriginV()});
+  };
+  const FWPoint c = frame.Center();
+  const int dh = image.Width() / 8;  // a 32-pixel move in the image
+  ws->ScriptPointer({{screen(c.h, c.v), true}, {screen(c.h, c.v), true}, {screen(c.h + dh / 2, c.v), true},
+                     {screen(c.h + dh, c.v), true}, {screen(c.h + dh, c.v), false}});
+  D().DoControl(D().ViewMngr().FindViewById(106));
+  ws->EndPointerScript();
+  EXPECT_EQ(Undo_Depth(), 1);
+  EXPECT_EQ(map->cropRect.Width(), 64) << "the whole frame moved";
+  EXPECT_NEAR(map->cropRect.left, 96, 2);
+  EXPECT_EQ(Number(35), map->cropRect.left);
+  EXPECT_EQ(Number(36), map->cropRect.right);
+  Undo_PerformStep();
+  EXPECT_EQ(map->cropRect, FWRect(64, 32, 128, 96));
+  TextureDialog_Refresh();
+  EXPECT_EQ(Number(35), 64);
+  EXPECT_EQ(Number(36), 128);
+}
+
+// Two cameras' environment maps, both linked: an angle typed into one turns
+// the other with it, in the same step.
+TEST_F(TextureDialogTest, ALinkedEnvironmentMapsAngleGoesToTheOtherLinkedMaps) {
+  Element_RegisterKind(kKindCamera);
+  Element first, second;
+  Element_InitFull(&first, kKindCamera);
+  Element_InitFull(&second, kKindCamera);
+  Element_AddToScene(&first);
+  Element_AddToScene(&second);
+  MapRecord* own = MapRecordCreate(&first, 1, 1, 18, 3, nullptr);
+  MapRecord* other = MapRecordCreate(&second, 1, 1, 18, 3, nullptr);
+  MapRecord* unlinked = MapRecordCreate(&second, 1, 1, 19, 3, nullptr);
+  own->mapFlags |= 1u << 15, other->mapFlags |= 1u << 15;
+  other->next = unlinked;
+  Element_SetTextureMaps(&first, own);
+  Element_SetTextureMaps(&second, other);
+  TextureDialog_OpenForMap(own);
+  Type(3, "45");
+  EXPECT_EQ(own->rotation[1], 45);
+  EXPECT_EQ(other->rotation[1], 45) << "the linked map turns along";
+  EXPECT_EQ(unlinked->rotation[1], 0) << "a map without the link keeps its angle";
+  EXPECT_EQ(Undo_Depth(), 1);
+  Undo_PerformStep();
+  EXPECT_EQ(own->rotation[1], 0);
+  EXPECT_EQ(other->rotation[1], 0);
+  TextureDialog_Hide();
+  Element_SetTextureMaps(&first, nullptr);
+  Element_SetTextureMaps(&second, nullptr);
+  MapRecordListFree(own);
+  MapRecordListFree(other);
+  ElementList_Remove(&first);
+  ElementList_Remove(&second);
+}
+
+// A 2 x 2 Radiance picture: a high-dynamic-range image.
+VideoImage::Vid_FileLocator RadianceImage(const std::string& path) {
+  std::string bytes = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 2 +X 2\n";
+  for (int i = 0; i < 4; ++i) bytes += std::string("\x80\x80\x80\x81", 4);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  Atlas::FS_Locator file(path.c_str());
+  file.SetKind(Atlas::MakeFourCC("HDR "));
+  return VideoImage::Vid_FileLocator(file, false);
+}
+
+TEST_F(TextureDialogTest, OnlyAHighDynamicRangeImageOffersItsHdrSettings) {
+  TextureDialog_OpenForMap(map);
+  EXPECT_FALSE(Shown(132)) << "a PNG image";
+  EXPECT_TRUE(Active(53));
+  const VideoImage::Vid_FileLocator hdr = RadianceImage(temp + "/sky.hdr");
+  map->imageFile = hdr;
+  map->imageRect = map->cropRect = FWRect(0, 0, 2, 2);
+  TextureDialog_Refresh();
+  ASSERT_TRUE(D().ImageInfo().valid);
+  EXPECT_TRUE(Shown(132));
+  EXPECT_FALSE(Active(53)) << "the colour multiply of a HDR image is its settings'";
+  EXPECT_EQ(map->hdr.highRange, 1);
+  map->imageFile = plain;
+  TextureDialog_Refresh();
+  EXPECT_FALSE(Shown(132));
+}
+
+// The image previewer the program installs, as the dialog uses it.
+class PreviewerDouble : public ImagePreviewServices, public TWDialogImagePreview {
+ public:
+  std::unique_ptr<TWDialogImagePreview> NewImagePreview(PreviewImageOwner& o) override {
+    owner = &o;
+    return std::unique_ptr<TWDialogImagePreview>(new Forwarder(*this));
+  }
+  void ShowFile(const VideoImage::Vid_FileLocator& file) override { shown.push_back(file.Locator().PathString()); }
+  void Clear() override { shown.push_back(""); }
+  void Idle(FWWindow*) override {}
+  void Draw(FWDrawContext*, const FWRect&, std::int32_t area) override { areas.push_back(area); }
+
+  PreviewImageOwner* owner = nullptr;
+  std::vector<std::string> shown;
+  std::vector<std::int32_t> areas;
+
+ private:
+  class Forwarder : public TWDialogImagePreview {
+   public:
+    explicit Forwarder(PreviewerDouble& to) : to_(to) {}
+    void ShowFile(const VideoImage::Vid_FileLocator& f) override { to_.ShowFile(f); }
+    void Clear() override { to_.Clear(); }
+    void Idle(FWWindow* w) override { to_.Idle(w); }
+    void Draw(FWDrawContext* c, const FWRect& r, std::int32_t a) override { to_.Draw(c, r, a); }
+
+   private:
+    PreviewerDouble& to_;
+  };
+};
+
+TEST_F(TextureDialogTest, TheThumbnailsShowTheMapsImagesThroughThePreviewer) {
+  TextureDialog_Close();
+  PreviewerDouble previewer;
+  ImagePreviews::Install(&previewer);
+  ASSERT_TRUE(TextureDialog_Create());
+  ASSERT_EQ(previewer.owner, &D());
+  TextureDialog_OpenForMap(map);
+  ASSERT_FALSE(previewer.shown.empty());
+  EXPECT_EQ(previewer.shown.back(), plain.Locator().PathString()) << "the map's image is loaded";
+  for (std::int32_t id : {96, 97}) D().DrawUserView(nullptr, D().ViewMngr().FindViewById(id));
+  EXPECT_EQ(previewer.areas, (std::vector<std::int32_t>{1, 2})) << "the image, and as the second the image again";
+  FWRect r;
+  EXPECT_TRUE(D().GetPreviewRect(r, 0, 0));
+  EXPECT_FALSE(D().GetPreviewRect(r, 1, 0)) << "the preview is no image view yet";
+  D().SetPreviewKind(9);
+  EXPECT_TRUE(D().GetPreviewRect(r, 1, 0));
+  EXPECT_FALSE(D().GetPreviewRect(r, 1, 1));
+  EXPECT_FALSE(D().GetPreviewRect(r, 0, 2));
+
+  MapRecord* none = MapRecordCreate(&group, 1, 1, 5, 3, nullptr);
+  TextureDialog_OpenForMap(none);
+  EXPECT_EQ(previewer.shown.back(), "") << "a map without image clears the previewer";
+  EXPECT_EQ(D().ThumbnailArea(9), 0);
+  TextureDialog_Close();
+  ImagePreviews::Install(nullptr);
+  MapRecordFree(none);
+}
+
+TEST_F(TextureDialogTest, TheOpacitySliderShowsItsValueWhileMovingAndWritesItOnce) {
+  TextureDialog_OpenForMap(map);
+  ASSERT_TRUE(D().BuildPreviewTexture(*map));
+  FWView* slider = D().ViewMngr().FindViewById(128);
+  Dialog_SetSliderValue(&D(), 128, 0.25f, false);
+  for (std::int32_t phase : {0, 1, 1}) D().DoControlTracking(slider, reinterpret_cast<FWEvent*>(&phase));
+  EXPECT_EQ(Number(48), 0.25);
+  EXPECT_EQ(map->opacity, 0.75) << "moving shows the value only";
+  EXPECT_EQ(Undo_Depth(), 0);
+  std::int32_t end = 2;
+  D().DoControlTracking(slider, reinterpret_cast<FWEvent*>(&end));
+  D().DoControl(slider);
+  EXPECT_EQ(map->opacity, 0.25);
+  EXPECT_EQ(Undo_Depth(), 1);
+}
+
+std::int32_t ChooseTheDisplayMenusOwnItem(std::int32_t, FWPoint, FWMenuPopupPrep*) { return 0xFFFF; }
+
+TEST_F(TextureDialogTest, TheDisplayMenusOwnItemFlipsTheFaceNormals) {
+  TextureDialog_OpenForMap(map);
+  const PreviewMenuShower before = SetPreviewMenuShower(ChooseTheDisplayMenusOwnItem);
+  const std::uint32_t flags = D().PreviewDisplayFlags();
+  D().DoControl(D().ViewMngr().FindViewById(1108));
+  EXPECT_EQ(D().PreviewDisplayFlags(), flags ^ 4u);
+  D().DoControl(D().ViewMngr().FindViewById(1108));
+  EXPECT_EQ(D().PreviewDisplayFlags(), flags);
+  SetPreviewMenuShower(before);
+}
+
+// A menu holding the resource's one placeholder item.
+std::unique_ptr<FWPopupMenu> MenuWithPlaceholder(std::int32_t id, std::int32_t items) {
+  auto* menu = new FWOpMenu("", id, 0);
+  for (std::int32_t i = 0; i < items; ++i) menu->AppendItem(new FWOpItem("item", i + 1, 2));
+  return std::make_unique<FWPopupMenu>(menu, true);
+}
+
+TEST_F(TextureDialogTest, TheAlignmentMenuMarksTheModeAndModeZeroNothing) {
+  for (std::int32_t mode = 0; mode <= 4; ++mode) {
+    auto popup = MenuWithPlaceholder(213, 4);
+    TextureAlignPopupModify marks(mode);
+    marks.Prepare(popup.get());
+    for (std::int32_t i = 0; i < 4; ++i)
+      EXPECT_EQ(bool(popup->GetMenu()->GetItem(i)->flags & kOpChecked), i == mode - 1) << mode << " " << i;
+  }
+}
+
+TEST_F(TextureDialogTest, TheMapMenuHasASubMenuForEachRunOfOneType) {
+  MapRecord* second = MapRecordCreate(&group, 1, 1, 8, 3, nullptr);
+  MapRecord* third = MapRecordCreate(&group, 1, 1, 5, 3, nullptr);
+  MapRecord* noImage = MapRecordCreate(&group, 3, 1, 7, 3, nullptr);
+  second->imageFile = third->imageFile = plain;
+  map->next = second, second->next = noImage, noImage->next = third;
+  TextureDialog_OpenForMap(second);
+  auto popup = MenuWithPlaceholder(215, 1);
+  TextureActionPopupModify maps;
+  maps.Prepare(popup.get());
+  FWOpMenu* menu = popup->GetMenu();
+  ASSERT_EQ(menu->CountItems(), 3) << "types 5, 8, 5: the placeholder gone, a map without image left out";
+  const MapRecord* expected[] = {map, second, third};
+  for (std::int32_t i = 0; i < 3; ++i) {
+    auto* sub = dynamic_cast<FWOpMenu*>(menu->GetItem(i));
+    ASSERT_NE(sub, nullptr) << i;
+    ASSERT_EQ(sub->CountItems(), 1) << i;
+    FWUserOp* item = sub->GetItem(0);
+    EXPECT_EQ(item->command, Atlas::ObjectNodeID(expected[i])) << i;
+    EXPECT_EQ(bool(item->flags & kOpChecked), expected[i] == second) << "the current map is marked";
+  }
+  map->next = nullptr;
+  MapRecordListFree(second);
+}
+
+}  // namespace
+
+namespace {
+
+// The gizmo's part under every press.
+class PartProbe : public TexturePrimitive {
+ public:
+  PartProbe(MapRecord* map, std::int32_t part) : TexturePrimitive(map), part_(part) {}
+  std::int32_t HitTest(ViewRecord*, GeometryDrawer*, const Atlas::Matrix4&, FWPoint) override { return part_; }
+
+ private:
+  std::int32_t part_;
+};
+
+// Gizmo drags in the front view of a preview on the dialog, the pointer
+// scripted from the press through the given moves to the release.
+class GizmoDragTest : public TextureDialogTest {
+ protected:
+  void SetUp() override {
+    TextureDialogTest::SetUp();
+    TextureDialog_OpenForMap(map);
+    view = std::make_unique<DialogDrawEngine3D>(&D(), D().ViewMngr().FindViewById(106)->GetFrame());
+    view->viewKind = 1;
+    RegionBox box;
+    RegionSetBox(&box, -4, -4, -4, 4, 4, 4);
+    view->SetBounds(box);
+    press = FWPoint(std::int16_t(view->frame.top + 100), std::int16_t(view->frame.left + 100));
+  }
+  void TearDown() override {
+    view.reset();
+    Manipulator_SetMode(kManipulateMove);
+    TextureDialogTest::TearDown();
+  }
+  FWPixelPoint Screen(FWPoint p) {
+    return ws->MapPoint(D().GetNativeWindow(), 0, {p.h + D().GetOriginH(), p.v + D().GetOriginV()});
+  }
+  // Moves are (dh, dv) from the press; answers what the track answered.
+  bool Drag(std::int32_t part, std::uint32_t keys, std::initializer_list<std::pair<int, int>> moves) {
+    std::vector<FWPointerState> states{{Screen(press), true}};
+    FWPoint last = press;
+    for (const auto& [dh, dv] : moves) {
+      last = FWPoint(std::int16_t(press.v + dv), std::int16_t(press.h + dh));
+      states.push_back({Screen(last), true});
+    }
+    states.push_back({Screen(last), false});
+    ws->ScriptPointer(states);
+    PartProbe gizmo(map, part);
+    bool ran = false;
+    {
+      SceneUndoStep step;
+      ran = TexturePrimitiveTrack(view.get(), &gizmo, press, keys);
+    }
+    ws->EndPointerScript();
+    return ran;
+  }
+  double Pixel() { return 1 / view->GetViewRecord()->GetScale(); }
+
+  std::unique_ptr<DialogDrawEngine3D> view;
+  FWPoint press;
+};
+
+TEST_F(GizmoDragTest, AnAxisLineMovesTheMapAlongItsAxisWhateverTheKeys) {
+  for (std::uint32_t keys : {0u, 9u}) {  // none, and F1 with Alt (a turn elsewhere on the gizmo)
+    const double before[3] = {map->offset[0], map->offset[1], map->offset[2]};
+    const double rotation = map->rotation[0];
+    ASSERT_TRUE(Drag(14, keys, {{10, 0}, {20, 15}})) << keys;
+    EXPECT_NEAR(map->offset[0] - before[0], 20 * Pixel(), Pixel()) << keys;
+    EXPECT_EQ(map->offset[1], before[1]) << keys;
+    EXPECT_EQ(map->offset[2], before[2]) << "the vertical move is off the axis";
+    EXPECT_EQ(map->rotation[0], rotation);
+  }
+  EXPECT_EQ(Undo_Depth(), 2) << "one step a drag";
+  Undo_PerformStep();
+  Undo_PerformStep();
+  EXPECT_EQ(map->offset[0], 1);
+}
+
+TEST_F(GizmoDragTest, NinetyPixelsOfAnAxisTurnAreNinetyDegrees) {
+  struct Case {
+    std::uint32_t keys;
+    int axis;
+  } cases[] = {{8 | 1, 0}, {8 | 4, 1}, {8 | 1 | 4, 2}};
+  for (const Case& c : cases) {
+    const double before = map->rotation[c.axis];
+    ASSERT_TRUE(Drag(1, c.keys, {{45, 3}, {90, 7}})) << c.keys;
+    EXPECT_EQ(map->rotation[c.axis], before + 90) << c.keys;
+  }
+  Undo_PerformStep();
+  EXPECT_EQ(map->rotation[2], 30);
+}
+
+TEST_F(GizmoDragTest, F1AloneTurnsTheMapFreelyAndUndoTurnsItBack) {
+  const double before[3] = {map->rotation[0], map->rotation[1], map->rotation[2]};
+  const double offset = map->offset[0];
+  ASSERT_TRUE(Drag(1, 8, {{10, 0}, {30, 20}}));
+  EXPECT_TRUE(map->rotation[0] != before[0] || map->rotation[1] != before[1] || map->rotation[2] != before[2]);
+  EXPECT_EQ(map->offset[0], offset) << "a turn moves nothing";
+  Undo_PerformStep();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(map->rotation[i], before[i]) << i;
+}
+
+TEST_F(GizmoDragTest, FortyPixelsDoubleOrHalveTheSizesAndTheWayBackRestoresThem) {
+  struct Case {
+    const char* what;
+    std::initializer_list<std::pair<int, int>> moves;
+    double factor;
+  } cases[] = {
+      {"right", {{20, 0}, {40, 0}}, 2},
+      {"left", {{-20, 0}, {-40, 0}}, 0.5},
+      {"out and back", {{40, 0}, {0, 0}}, 1},
+  };
+  for (const Case& c : cases) {
+    const double start[3] = {map->params.doubles[0], map->params.doubles[1], map->params.doubles[2]};
+    ASSERT_TRUE(Drag(11, 0, c.moves)) << c.what;
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(map->params.doubles[i], start[i] * c.factor, 1e-6) << c.what << " " << i;
+  }
+  Undo_PerformStep();
+  Undo_PerformStep();
+  Undo_PerformStep();
+  EXPECT_EQ(map->params.doubles[0], 2.5);
+  EXPECT_EQ(map->params.doubles[2], 0.123456);
+}
+
+TEST_F(GizmoDragTest, APressBesideTheGizmoOrAReleaseWithoutAMoveChangesAndRecordsNothing) {
+  const Kept before(*map);
+  EXPECT_FALSE(Drag(0, 0, {{30, 30}}));
+  EXPECT_FALSE(Drag(14, 0, {}));
+  EXPECT_TRUE(Kept(*map) == before);
+  EXPECT_EQ(Undo_Depth(), 0);
+}
+
+TEST(TextureDragDecisions, ModifiersAndPartsChooseTheDrag) {
+  struct Mode {
+    std::uint32_t keys;
+    std::int32_t mode;
+  } modes[] = {{8 | 1, 1}, {8 | 4, 2}, {8 | 1 | 4, 3}, {8, 4}, {8 | 2 | 16, 4}, {1, 0}, {1 | 4, 0}, {0, 0}};
+  for (const Mode& m : modes) EXPECT_EQ(TextureDragModifierMode(m.keys), m.mode) << m.keys;
+  const std::pair<std::int32_t, std::int32_t> axes[] = {{11, 1}, {12, 2}, {13, 3}, {10, 4}, {14, 0}, {1, 0}};
+  for (const auto& [part, axis] : axes) EXPECT_EQ(TextureDragHandleAxis(part), axis) << part;
 }
 
 }  // namespace
