@@ -19,7 +19,7 @@ resource 'STR#' 25103 {
     "The selected elements already have channels in the path window. Add their channels again, or replace them?"  # 15 buttons: Add, Replace, Cancel
     "" ""  # 16-17
     "A shader map takes no image, and a shader plug-in is no image: the map keeps what it has."  # 18 a new image for a map (texture lists, the texture dialog's image button)
-    ""  # 19
+    "Do the pasted maps replace the element's own maps, or join them?"  # 19 a paste of maps into the material dialog: buttons Replace, Join
     "Put every preference back to its default?"  # 20 the preferences' Defaults
     "The folder for the scene's converted files would get a name longer than 29 characters. Choose a shorter one."  # 21 a scene import's folder
     "^0Frames from ^1 to ^2."  # 22 the frame range questions: ^0 the caller's text, ^1 the first frame there is, ^2 the last
