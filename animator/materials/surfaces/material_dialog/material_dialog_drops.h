@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "animator/files/material_files.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/material_box.h"
 
@@ -61,10 +62,17 @@ void PasteMapsIntoMaterialDialogSlot(Atlas::ObjectNode* maps, Channel* channels)
 // Reads the file into the current element as one undo step; a file whose
 // maps were dropped leaves the element's maps and says so.
 void ApplyMaterialFile(const Atlas::FS_Locator& file, DFWDialogMaterial* dialog, FWDrawContext* context);
+// The same with the way the maps' images are found (the program's search
+// folders above).
+void ApplyMaterialFile(const Atlas::FS_Locator& file, DFWDialogMaterial* dialog, FWDrawContext* context,
+                       const MaterialMapImageResolver& resolve);
 void ApplyMaterialFileToDialogElement(const Atlas::FS_Locator& file);
 // Button 267: asks where, then writes through the safe save; a failure is
 // reported and leaves any old file as it was.
 void SaveMaterialFile(DFWDialogMaterial* dialog);
+// The write of the chosen file, reported when it fails; the materials
+// palettes rebuild after one that succeeded.
+bool SaveMaterialFileTo(DFWDialogMaterial* dialog, const Atlas::FS_Locator& file);
 // Writes the current material to a file of its own in the "Temp" folder
 // for a drag; older drag files are removed.  False (with an alert) when it
 // could not be written.

@@ -274,6 +274,13 @@ void PasteMapsIntoMaterialDialogSlot(Atlas::ObjectNode* maps, Channel* channels)
 // Material files
 
 void ApplyMaterialFile(const Atlas::FS_Locator& file, DFWDialogMaterial* d, FWDrawContext* context) {
+  ApplyMaterialFile(file, d, context, [](Atlas::ObjectNode*& read, const Atlas::FS_Locator& from) {
+    return ResolveMapImages(read, from);
+  });
+}
+
+void ApplyMaterialFile(const Atlas::FS_Locator& file, DFWDialogMaterial* d, FWDrawContext* context,
+                       const MaterialMapImageResolver& resolve) {
   Element* e = MaterialDialogElement();
   if (!d || !e) return;
   d->Saved() = d->Working();
@@ -282,10 +289,7 @@ void ApplyMaterialFile(const Atlas::FS_Locator& file, DFWDialogMaterial* d, FWDr
   Atlas::ObjectNode* maps = nullptr;
   MaterialReadResult result = MaterialReadResult::kFailed;
   try {
-    result = ReadMaterialFile(&d->Working(), file, &surfaceChannels, &maps, &mapChannels,
-                              [](Atlas::ObjectNode*& read, const Atlas::FS_Locator& from) {
-                                return ResolveMapImages(read, from);
-                              });
+    result = ReadMaterialFile(&d->Working(), file, &surfaceChannels, &maps, &mapChannels, resolve);
   } catch (...) {
     result = MaterialReadResult::kFailed;
   }
@@ -349,12 +353,17 @@ void SaveMaterialFile(DFWDialogMaterial* d) {
   dialog.SetDefaultLocation(folder);
   dialog.SetDefaultName(DefaultFileName().c_str());
   if (!dialog.Run(ListText(kTitleList, kSaveTitle).CString(), kMaterialFileType, file)) return;
+  SaveMaterialFileTo(d, file);
+}
+
+bool SaveMaterialFileTo(DFWDialogMaterial* d, const Atlas::FS_Locator& file) {
   std::string error;
   if (!WriteMaterialFileFromDialog(d, file, &error)) {
     ReportSaveFailure(file, error);
-    return;
+    return false;
   }
   PaletteMaterialsInvalidateAll();
+  return true;
 }
 
 bool WriteDragFile(DFWDialogMaterial* d, Atlas::FS_Locator& out) {
