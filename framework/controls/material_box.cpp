@@ -20,34 +20,56 @@ std::uint64_t Now() { return theClock ? theClock() : FWNowNanoseconds(); }
 // The light comes from the upper left, in front of the ball.
 constexpr double kLight[3] = {-0.5345, -0.5345, 0.6547};
 
-std::uint8_t Byte(double v) { return std::uint8_t(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+std::uint8_t Byte(double v) { return std::uint8_t((v < 0 ? 0 : v > 1 ? 1 : v) * 255 + 0.5); }
 
 bool DrawsNow(const FWView* view) { return view->IsVisible() && view->IsShown() && view->GetWindow(); }
 
 }  // namespace
 
-std::uint32_t MaterialBoxPixel(const FWSwatchShading& s, std::uint32_t background, int x, int y) {
-  const double r = kMaterialBoxSize / 2.0;
-  const double nx = (x + 0.5 - r) / r, ny = (y + 0.5 - r) / r;
-  const double d2 = nx * nx + ny * ny;
-  if (d2 > 1) return background;
-  const double nz = std::sqrt(1 - d2);
-  const double lambert = std::max(0.0, nx * kLight[0] + ny * kLight[1] + nz * kLight[2]);
-  // The half vector of the light and the viewer (on the z axis).
-  double h[3] = {kLight[0], kLight[1], kLight[2] + 1};
-  const double hl = std::sqrt(h[0] * h[0] + h[1] * h[1] + h[2] * h[2]);
-  const double nh = std::max(0.0, (nx * h[0] + ny * h[1] + nz * h[2]) / hl);
-  const double highlight = lambert > 0 ? std::pow(nh, std::max(1.0f, s.shininess)) * s.specularAmount : 0;
-  const double back[3] = {(background >> 16 & 0xff) / 255.0, (background >> 8 & 0xff) / 255.0,
-                          (background & 0xff) / 255.0};
-  const double clear = std::clamp(double(s.transparency), 0.0, 1.0);
-  std::uint8_t out[3];
-  for (int i = 0; i < 3; ++i) {
-    const double surface = s.diffuse[i] * s.diffuseAmount * lambert + s.ambient[i] * s.ambientAmount +
-                           s.luminance[i] * s.luminanceAmount + s.specular[i] * highlight;
-    out[i] = Byte(surface * (1 - clear) + back[i] * clear);
+// What a swatch's pixels share, worked out once per swatch: the highlight's
+// power comes from a table, as a pow per pixel would cost more than the ball.
+struct FWSwatchTerms {
+  explicit FWSwatchTerms(const FWSwatchShading& s, std::uint32_t background) {
+    const double hz = kLight[2] + 1;
+    const double hl = std::sqrt(kLight[0] * kLight[0] + kLight[1] * kLight[1] + hz * hz);
+    half[0] = kLight[0] / hl, half[1] = kLight[1] / hl, half[2] = hz / hl;
+    clear = std::clamp(double(s.transparency), 0.0, 1.0);
+    const double back[3] = {(background >> 16 & 0xff) / 255.0, (background >> 8 & 0xff) / 255.0,
+                            (background & 0xff) / 255.0};
+    for (int i = 0; i < 3; ++i) {
+      diffuse[i] = s.diffuse[i] * s.diffuseAmount * (1 - clear);
+      constant[i] = (s.ambient[i] * s.ambientAmount + s.luminance[i] * s.luminanceAmount) * (1 - clear) + back[i] * clear;
+      specular[i] = s.specular[i] * s.specularAmount * (1 - clear);
+    }
+    const double power = std::max(1.0f, s.shininess);
+    for (int k = 0; k <= kSteps; ++k) highlight[k] = std::pow(double(k) / kSteps, power);
+    this->background = background;
   }
-  return FWColor::RGB(out[0], out[1], out[2]).Word();
+  std::uint32_t Pixel(int x, int y) const {
+    const double r = kMaterialBoxSize / 2.0;
+    const double nx = (x + 0.5 - r) / r, ny = (y + 0.5 - r) / r;
+    const double d2 = nx * nx + ny * ny;
+    if (d2 > 1) return background;
+    const double nz = std::sqrt(1 - d2);
+    const double lambert = std::max(0.0, nx * kLight[0] + ny * kLight[1] + nz * kLight[2]);
+    double shine = 0;
+    if (lambert > 0) {
+      const double t = std::max(0.0, nx * half[0] + ny * half[1] + nz * half[2]) * kSteps;
+      const int k = std::min(int(t), kSteps - 1);
+      shine = highlight[k] + (highlight[k + 1] - highlight[k]) * (t - k);
+    }
+    std::uint8_t out[3];
+    for (int i = 0; i < 3; ++i) out[i] = Byte(diffuse[i] * lambert + constant[i] + specular[i] * shine);
+    return FWColor::RGB(out[0], out[1], out[2]).Word();
+  }
+  static constexpr int kSteps = 256;
+  double half[3], diffuse[3], constant[3], specular[3], clear;
+  double highlight[kSteps + 1];
+  std::uint32_t background;
+};
+
+std::uint32_t MaterialBoxPixel(const FWSwatchShading& s, std::uint32_t background, int x, int y) {
+  return FWSwatchTerms(s, background).Pixel(x, y);
 }
 
 FWMaterialBox::FWMaterialBox(FWWindow* window, const FWRect& frame) {
@@ -66,6 +88,7 @@ void FWMaterialBox::SetClock(FWMaterialBoxClock clock) { theClock = clock; }
 void FWMaterialBox::SetSwatch(const FWSwatchShading& shading, std::uint32_t background) {
   shading_ = shading;
   background_ = background;
+  terms_.reset();
   nextRow_ = 0;
   if (image_) image_->Fill(FWColor::FromWord(background_));
 }
@@ -77,8 +100,9 @@ void FWMaterialBox::SetDisplayOption(std::int32_t option, std::uint32_t backgrou
 
 void FWMaterialBox::RenderRow(int y) {
   if (!image_) return;
+  if (!terms_) terms_ = std::make_unique<FWSwatchTerms>(shading_, background_);
   std::uint32_t* row = image_->Row32(y);
-  for (int x = 0; x < kMaterialBoxSize; ++x) row[x] = MaterialBoxPixel(shading_, background_, x, y);
+  for (int x = 0; x < kMaterialBoxSize; ++x) row[x] = terms_->Pixel(x, y);
 }
 
 bool FWMaterialBox::RenderSlice(std::int32_t milliseconds) {

@@ -42,6 +42,8 @@ using FWMaterialBoxClock = std::uint64_t (*)();
 
 constexpr int kMaterialBoxSize = 63;
 
+struct FWSwatchTerms;
+
 class FWMaterialBox : public FWView, public FWDragReceiver {
  public:
   FWMaterialBox(FWWindow* window, const FWRect& frame);
@@ -76,6 +78,7 @@ class FWMaterialBox : public FWView, public FWDragReceiver {
   void DrawImage(FWDrawContext* context);
 
   std::unique_ptr<ImageBuffer> image_;
+  std::unique_ptr<FWSwatchTerms> terms_;
   FWSwatchShading shading_;
   std::uint32_t background_ = 0xff808080u;
   std::int32_t option_ = 1;
