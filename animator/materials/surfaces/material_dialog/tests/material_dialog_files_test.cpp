@@ -15,6 +15,11 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/files/material_files.h"
 #include "animator/materials/material_drag_data.h"
+#include "animator/plugin_host/shader_scrap.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/list_box.h"
+#include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
 #include "animator/materials/surfaces/material_dialog/tests/material_dialog_fixture.h"
 #include "animator/materials/surfaces/surface_record_table.h"
@@ -184,3 +189,56 @@ TEST_F(MaterialDialogFiles, PasteModeTwoKeepsMarkedMapsAndASecondScreenReflectio
 }
 
 }  // namespace
+
+#ifdef TEST_SHADER_DIR
+namespace {
+
+class MaterialDialogShaderDrops : public MaterialDialogTest {
+ protected:
+  static Atlas::FS_Locator Shader() { return Atlas::FS_Locator(TEST_SHADER_DIR "/probe_dialog_64.so"); }
+  Atlas::FS_Locator NotAShader() {
+    const std::string path = temp + "/notes.txt";
+    std::ofstream(path) << "no plug-in";
+    return Atlas::FS_Locator(path.c_str());
+  }
+  bool Drop(std::int32_t list, const std::vector<Atlas::FS_Locator>& files) {
+    FWDragBundle bundle;
+    auto* scrap = new ShaderScrap(false);
+    for (const Atlas::FS_Locator& f : files) scrap->AddShader(f);
+    bundle.AddScrap(scrap);
+    return D()->ShaderDrop()->DropShaders(&bundle, FWFindControl<ListBox>(D(), list));
+  }
+};
+
+TEST_F(MaterialDialogShaderDrops, ThreeEntriesOfWhichOneIsNoShaderAddTwoMapsWithoutAnAlert) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  ASSERT_TRUE(Drop(1096, {Shader(), NotAShader(), Shader()}));
+  const std::vector<MapRecord*> maps = MapsOf(m);
+  ASSERT_EQ(maps.size(), 2u);
+  for (MapRecord* map : maps) {
+    EXPECT_EQ(map->projection, 1000);
+    EXPECT_EQ(map->role, 1);
+    EXPECT_EQ(map->mapType, 5) << "the slot's type";
+  }
+  EXPECT_TRUE(user.alerts.empty());
+  EXPECT_EQ(FWFindControl<ListBox>(D(), 1096)->Items().Count(), 2);
+  ASSERT_TRUE(Drop(1096, {NotAShader()}));
+  EXPECT_EQ(user.alerts.size(), 1u) << "the one entry alone is refused aloud";
+  EXPECT_EQ(MapsOf(m).size(), 2u);
+}
+
+TEST_F(MaterialDialogShaderDrops, AShaderInTheReflectionSlotSwitchesOnReflectionMaps) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  ASSERT_FALSE(Read(m).flgr & 2);
+  ASSERT_TRUE(Drop(1102, {Shader()}));
+  EXPECT_TRUE(Read(m).flgr & 2);
+  EXPECT_TRUE(FWGetCheckBoxValue(D(), 33));
+  ASSERT_EQ(MapsOf(m).size(), 1u);
+  EXPECT_EQ(MapsOf(m)[0]->role, 2);
+  EXPECT_EQ(MapsOf(m)[0]->mapType, 11);
+}
+
+}  // namespace
+#endif
