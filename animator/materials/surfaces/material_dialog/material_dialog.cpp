@@ -45,6 +45,7 @@
 #include "framework/controls/preview_controls.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/view_containers.h"
+#include "framework/draw_context.h"
 #include "framework/view_manager.h"
 
 namespace {
@@ -57,6 +58,7 @@ constexpr std::int32_t kMapOff = 1;  // `options` bit 0
 constexpr std::uint32_t kKeepMark = 1u << 7;
 constexpr std::int32_t kShaderProjection = 1000, kCubeProjection = 1001;
 constexpr std::int32_t kIdleBudget = 90;
+constexpr double kSwatchAmbientLight = 0.15;
 
 const MaterialMapSlot kSlots[] = {
     {1, 92, 1092, 175, 176, 177, 1, 1, 3},         {93, 94, 1094, 178, 179, 180, 1, 2, 2},
@@ -246,6 +248,18 @@ void DFWDialogMaterial::SelectSlotForControl(std::int32_t id) {
   if (slot) Dialog_InvalidateControl(this, slot);
 }
 
+// The selected slot's frame: three nested one-pixel rectangles in black.
+void DFWDialogMaterial::DrawUserView(FWDrawContext* context, FWView* view) {
+  if (!context || !view || !selectedSlot_ || view->GetItemId() != selectedSlot_) return;
+  FWForeColorSaver saver(context);
+  context->SetForeColorRGB(0, 0, 0);
+  FWRect r = view->GetFrame();
+  for (int i = 0; i < 3; ++i) {
+    context->FrameRect(r);
+    r.Inflate(-1);
+  }
+}
+
 void DFWDialogMaterial::DimSlotButtons(const MaterialMapSlot& s) {
   const bool selected = AnySelected(this, s.list);
   Dialog_SetControlActive(this, s.remove, selected);
@@ -347,14 +361,18 @@ FWSwatchShading MaterialSwatchShading(const MaterialRecord& record) {
   // swatch shows what the renderer is given.
   set(s.diffuse, a.colour1);
   s.diffuseAmount = float(record.refm);
+  // The ambient colour filters the base colour under a dim ambient light,
+  // as the renderer's default scene lights it.
   set(s.ambient, a.colour2);
-  s.ambientAmount = float(record.ambm);
+  for (int i = 0; i < 3; ++i) s.ambient[i] *= s.diffuse[i];
+  s.ambientAmount = float(record.ambm * kSwatchAmbientLight);
   set(s.specular, a.colour3);
   s.specularAmount = float(record.spcm);
   s.shininess = float(std::max(1.0, record.spcs));
   s.luminance[0] = record.lumc.red, s.luminance[1] = record.lumc.green, s.luminance[2] = record.lumc.blue;
   s.luminanceAmount = float(record.lumm);
-  s.transparency = float(std::clamp(record.trpo, 0.0, 1.0));
+  // `trpo` is the opacity: 1, the default, hides the background.
+  s.transparency = float(1 - std::clamp(record.trpo, 0.0, 1.0));
   return s;
 }
 

@@ -62,6 +62,7 @@ class DFWDialogMaterial : public TWDialog, public ElementDialogNotices {
   bool DoControlContextClick(FWEventHandler* control) override;
   bool HandleControlHit(FWEventHandler* control, FWEvent* event) override;
   void FocusChanged(FWView* view) override;
+  void DrawUserView(FWDrawContext* context, FWView* view) override;
   void DoIdle() override;
 
   void UpdateControls();

@@ -15,6 +15,7 @@
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/groups/group_dialog.h"
+#include "animator/materials/gi_dialog_services.h"
 #include "animator/materials/map_list_services.h"
 #include "animator/materials/material_drag_data.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
@@ -524,6 +525,10 @@ void DFWDialogMaterial::Control(std::int32_t id) {
         if (Atlas::ObjectNodeID(g) == list->GetItem(row)->GetId()) OpenGroupDialogFor(g);
       return;
     }
+    case 195:
+      if (GIDialogOpenerServices* gi = GIDialogOpeners::Get()) gi->RunGIGlossyDialog(e);
+      UpdateGlossyButton();
+      return;
     case 267: SaveMaterialFile(this); return;
     case 268: case 271: NewLinkedMaterial(); return;
     case 269: case 270: case 272: case 273: LinkButton(id); return;

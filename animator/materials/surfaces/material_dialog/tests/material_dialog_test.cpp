@@ -33,6 +33,8 @@
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
+#include "framework/controls/material_box.h"
+#include "framework/draw/image_buffer.h"
 #include "framework/controls/slider.h"
 #include "framework/controls/static_text.h"
 #include "framework/key_characters.h"
@@ -183,6 +185,41 @@ TEST_F(MaterialDialogShowing, OpeningWithTheReflectionSwitchOnAddsNoMapAndNoUndo
   Use(210);
   ASSERT_NE(Element_GetTextureMaps(m), nullptr);
   EXPECT_EQ(static_cast<MapRecord*>(Element_GetTextureMaps(m))->projection, 5);
+}
+
+TEST_F(MaterialDialogShowing, TheSwatchOfARedMaterialIsRedInItsCentreOnceTheIdlePassesFinishIt) {
+  Element* m = Add(kKindMaterial);
+  const std::uint8_t red[4] = {255, 255, 0, 0};
+  Channel_SetColorValue(Channel_FindById(Element_GetChannels(m), 2010), red, 2);
+  SetScalar(m, 2210, 1);
+  Open(m);
+  FWMaterialBox* box = D()->MaterialBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->IsComplete()) << "opening restarts the swatch";
+  for (int pass = 0; pass < 100 && !box->IsComplete(); ++pass) D()->DoIdle();
+  ASSERT_TRUE(box->IsComplete());
+  const std::uint32_t centre = box->GetSwatchImage()->Row32(31)[31];
+  EXPECT_GT(centre >> 16 & 0xff, 150u);
+  EXPECT_LT(centre >> 8 & 0xff, 30u);
+  EXPECT_LT(centre & 0xff, 30u);
+}
+
+TEST_F(MaterialDialogShowing, TheFocusedListSelectsItsSlotForTheShellsTextureCommands) {
+  Element* m = Add(kKindMaterial);
+  AddMap(m, 1, 14);
+  Open(m);
+  EXPECT_EQ(MaterialDialogSelectedSlotIndex(), 0);
+  D()->FocusChanged(D()->ViewMngr().FindViewById(1123));
+  EXPECT_EQ(D()->SelectedSlot(), 122);
+  bool has = false;
+  EXPECT_EQ(MaterialDialogSlotHasMaps(&has), 14);
+  EXPECT_TRUE(has);
+  D()->FocusChanged(D()->ViewMngr().FindViewById(1092));
+  EXPECT_EQ(MaterialDialogSlotHasMaps(&has), 3);
+  EXPECT_FALSE(has) << "no map of type 1";
+  D()->FocusChanged(D()->ViewMngr().FindViewById(kMaterialBoxItem));
+  EXPECT_EQ(MaterialDialogSlotHasMaps(&has), 1);
+  EXPECT_TRUE(has);
 }
 
 class MaterialDialogEditing : public MaterialDialogTest {};
