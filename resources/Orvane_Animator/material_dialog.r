@@ -4,7 +4,7 @@
 # linked groups' list in view 126.
 resource 'WINT' 410 {
     view ParentWindow {
-        frame 0 0 1250 987
+        frame 0 0 1250 997
         view CheckBox { frame 10 10 140 26 id 2 title "Polygon outline" }
         view ColorButton { frame 145 10 175 30 id 5 prompt "Polygon outline colour" }
         view EditText { frame 180 10 240 29 box 180 10 240 29 id 8 focusable numbermode kind 1 }
@@ -116,234 +116,234 @@ resource 'WINT' 410 {
         view CheckBox { frame 605 105 685 121 id 58 title "Fresnel" }
         view CheckBox { frame 685 105 785 121 id 59 title "Two sided" }
         view RadioButtonSet { frame 420 129 720 149 id 229 button "Glass" button "Water" button "Custom" labelwidth 60 }
-        view RadioButtonSet { frame 420 153 570 173 id 230 button "Thin" button "Solid" labelwidth 60 }
-        view RadioButtonSet { frame 575 153 725 173 id 231 button "Thin" button "Solid" labelwidth 60 }
-        view RadioButtonSet { frame 420 177 720 197 id 232 button "None" button "Tint" button "Filter" labelwidth 60 }
-        view Group { frame 420 201 720 221 id 112 title "" style 2
-            view BranchItem tint0 { frame 420 201 720 221
-                view StaticText { frame 424 203 716 217 text "No tint" }
+        view RadioButtonSet { frame 420 163 570 183 id 230 button "Thin" button "Solid" labelwidth 60 }
+        view RadioButtonSet { frame 575 163 725 183 id 231 button "Thin" button "Solid" labelwidth 60 }
+        view RadioButtonSet { frame 420 187 720 207 id 232 button "None" button "Tint" button "Filter" labelwidth 60 }
+        view Group { frame 420 211 720 231 id 112 title "" style 2
+            view BranchItem tint0 { frame 420 211 720 231
+                view StaticText { frame 424 213 716 227 text "No tint" }
             }
-            view BranchItem tint1 { frame 420 201 720 221 hidden
-                view StaticText { frame 424 203 716 217 text "Tinted by colour" }
+            view BranchItem tint1 { frame 420 211 720 231 hidden
+                view StaticText { frame 424 213 716 227 text "Tinted by colour" }
             }
-            view BranchItem tint2 { frame 420 201 720 221 hidden
-                view StaticText { frame 424 203 716 217 text "Filtered by curve" }
-            }
-        }
-        view ColorButton { frame 420 225 450 245 id 60 prompt "Tint colour" }
-        view StaticText { frame 460 227 520 241 id 114 text "" }
-        view StaticText { frame 420 251 530 265 text "Tint amount" }
-        view EditText { frame 535 249 595 268 box 535 249 595 268 id 56 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 249 710 267 id 233 range 0 1 0 steps 100 }
-        view StaticText { frame 420 274 530 288 text "Tint falloff" }
-        view EditText { frame 535 272 595 291 box 535 272 595 291 id 57 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 272 710 290 id 235 range 0 20 0 steps 100 }
-        view RadioButtonSet { frame 420 295 660 315 id 234 button "Flat" button "In" button "Out" labelwidth 60 }
-        view FWView { frame 730 229 820 295 id 113 }
-        view Popup { frame 420 319 640 339 id 87 label "Refraction:" labelwidth 90 selected 0 entry "Off" entry "Rays" }
-        view Popup { frame 650 319 870 339 id 72 label "Caustics:" labelwidth 90 selected 0 entry "Off" entry "Rays" entry "Photons" }
-        view StaticText { frame 420 345 530 359 text "Blur amount" }
-        view EditText { frame 535 343 595 362 box 535 343 595 362 id 69 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 343 710 361 id 239 range 0 1 0 steps 100 }
-        view StaticText { frame 420 368 530 382 text "Blur angle" }
-        view EditText { frame 535 366 595 385 box 535 366 595 385 id 71 focusable numbermode kind 1 }
-        view StaticText { frame 605 368 665 382 text "Samples" }
-        view EditText { frame 665 366 725 385 box 665 366 725 385 id 70 focusable numbermode kind 1 }
-        view CheckBox { frame 420 390 500 406 id 67 title "Volume" }
-        view CheckBox { frame 505 390 635 406 id 68 title "Volume shadows" }
-        view StaticText { frame 420 412 530 426 text "Volume density" }
-        view EditText { frame 535 410 595 429 box 535 410 595 429 id 66 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 410 710 428 id 238 range 0 10 0 steps 100 }
-        view StaticText { frame 420 435 530 449 text "Caustic amount" }
-        view EditText { frame 535 433 595 452 box 535 433 595 452 id 61 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 433 710 451 id 236 range 0 1 0 steps 100 }
-        view StaticText { frame 420 458 530 472 text "Caustic focus" }
-        view EditText { frame 535 456 595 475 box 535 456 595 475 id 62 focusable numbermode kind 1 }
-        view StaticText { frame 605 458 665 472 text "Depth" }
-        view EditText { frame 665 456 725 475 box 665 456 725 475 id 63 focusable numbermode kind 1 }
-        view StaticText { frame 420 482 530 496 text "Caustic radius" }
-        view EditText { frame 535 480 595 499 box 535 480 595 499 id 64 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 480 710 498 id 237 range 0 1 0 steps 100 }
-        view StaticText { frame 420 505 530 519 text "Intensity" }
-        view EditText { frame 535 503 595 522 box 535 503 595 522 id 91 focusable numbermode kind 1 }
-        view CheckBox { frame 605 503 695 519 id 65 title "Caustics" }
-        view RadioButtonSet { frame 420 527 620 547 id 250 button "Colour" button "Map" labelwidth 60 }
-        view StaticText { frame 420 553 530 567 text "Luminance" }
-        view EditText { frame 535 551 595 570 box 535 551 595 570 id 73 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 551 710 569 id 249 range 0 1 0 steps 100 }
-        view ColorButton { frame 720 551 750 571 id 74 prompt "Luminance colour" }
-        view CheckBox { frame 755 551 845 567 id 75 title "From base" }
-        view StaticText { frame 420 576 530 590 text "Glow" }
-        view ColorButton { frame 535 574 565 594 id 77 prompt "Glow colour" }
-        view RadioButtonSet { frame 575 574 725 594 id 252 button "Outer" button "Inner" labelwidth 60 }
-        view StaticText { frame 420 600 530 614 text "Glow amount" }
-        view EditText { frame 535 598 595 617 box 535 598 595 617 id 76 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 598 710 616 id 251 range 0 1 0 steps 100 }
-        view StaticText { frame 420 623 530 637 text "Transmission" }
-        view ColorButton { frame 535 621 565 641 id 79 prompt "Transmission colour" }
-        view StaticText { frame 420 647 530 661 text "Amount" }
-        view EditText { frame 535 645 595 664 box 535 645 595 664 id 78 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 645 710 663 id 253 range 0 1 0 steps 100 }
-        view StaticText { frame 420 670 530 684 text "Alpha" }
-        view EditText { frame 535 668 595 687 box 535 668 595 687 id 80 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 668 710 686 id 254 range 0 1 0 steps 100 }
-        view StaticText { frame 420 693 530 707 text "Falloff" }
-        view EditText { frame 535 691 595 710 box 535 691 595 710 id 81 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 691 710 709 id 255 range 0 20 0 steps 100 }
-        view FWView { frame 730 645 820 711 id 121 }
-        view Popup { frame 420 714 640 734 id 90 label "Translucency:" labelwidth 90 selected 0 entry "Off" entry "Surface" entry "Volume" }
-        view Group { frame 420 738 720 758 id 130 title "" style 2
-            view BranchItem trl0 { frame 420 738 720 758
-                view StaticText { frame 424 740 716 754 text "No translucency" }
-            }
-            view BranchItem trl1 { frame 420 738 720 758 hidden
-                view StaticText { frame 424 740 716 754 text "Surface translucency" }
-            }
-            view BranchItem trl2 { frame 420 738 720 758 hidden
-                view StaticText { frame 424 740 716 754 text "Volume translucency" }
+            view BranchItem tint2 { frame 420 211 720 231 hidden
+                view StaticText { frame 424 213 716 227 text "Filtered by curve" }
             }
         }
-        view StaticText { frame 420 764 530 778 text "Amount" }
-        view EditText { frame 535 762 595 781 box 535 762 595 781 id 82 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 762 710 780 id 262 range 0 1 0 steps 100 }
-        view StaticText { frame 420 787 530 801 text "Thickness" }
-        view EditText { frame 535 785 595 804 box 535 785 595 804 id 84 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 785 710 803 id 263 range 0 10 0 steps 100 }
-        view ColorButton { frame 720 785 750 805 id 83 prompt "Translucency colour" }
-        view ColorButton { frame 755 785 785 805 id 89 prompt "Translucency colour" }
-        view StaticText { frame 420 810 530 824 text "Scatter" }
-        view EditText { frame 535 808 595 827 box 535 808 595 827 id 85 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 808 710 826 id 265 range 0 1 0 steps 100 }
-        view StaticText { frame 420 833 530 847 text "Falloff" }
-        view EditText { frame 535 831 595 850 box 535 831 595 850 id 86 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 831 710 849 id 264 range 0 100 0 steps 100 }
-        view StaticText { frame 420 856 530 870 text "Surface factor" }
-        view EditText { frame 535 854 595 873 box 535 854 595 873 id 88 focusable numbermode kind 1 }
-        view ColorSlider { frame 600 854 710 872 id 274 range 0 1 0 steps 100 }
-        view FWView { frame 840 10 1030 106 id 1 }
-        view StaticText { frame 844 14 1024 28 id 131 text "Colour" }
+        view ColorButton { frame 420 235 450 255 id 60 prompt "Tint colour" }
+        view StaticText { frame 460 237 520 251 id 114 text "" }
+        view StaticText { frame 420 261 530 275 text "Tint amount" }
+        view EditText { frame 535 259 595 278 box 535 259 595 278 id 56 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 259 710 277 id 233 range 0 1 0 steps 100 }
+        view StaticText { frame 420 284 530 298 text "Tint falloff" }
+        view EditText { frame 535 282 595 301 box 535 282 595 301 id 57 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 282 710 300 id 235 range 0 20 0 steps 100 }
+        view RadioButtonSet { frame 420 305 660 325 id 234 button "Flat" button "In" button "Out" labelwidth 60 }
+        view FWView { frame 730 239 820 305 id 113 }
+        view Popup { frame 420 329 640 349 id 87 label "Refraction:" labelwidth 90 selected 0 entry "Off" entry "Rays" }
+        view Popup { frame 650 329 870 349 id 72 label "Caustics:" labelwidth 90 selected 0 entry "Off" entry "Rays" entry "Photons" }
+        view StaticText { frame 420 355 530 369 text "Blur amount" }
+        view EditText { frame 535 353 595 372 box 535 353 595 372 id 69 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 353 710 371 id 239 range 0 1 0 steps 100 }
+        view StaticText { frame 420 378 530 392 text "Blur angle" }
+        view EditText { frame 535 376 595 395 box 535 376 595 395 id 71 focusable numbermode kind 1 }
+        view StaticText { frame 605 378 665 392 text "Samples" }
+        view EditText { frame 665 376 725 395 box 665 376 725 395 id 70 focusable numbermode kind 1 }
+        view CheckBox { frame 420 400 500 416 id 67 title "Volume" }
+        view CheckBox { frame 505 400 635 416 id 68 title "Volume shadows" }
+        view StaticText { frame 420 422 530 436 text "Volume density" }
+        view EditText { frame 535 420 595 439 box 535 420 595 439 id 66 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 420 710 438 id 238 range 0 10 0 steps 100 }
+        view StaticText { frame 420 445 530 459 text "Caustic amount" }
+        view EditText { frame 535 443 595 462 box 535 443 595 462 id 61 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 443 710 461 id 236 range 0 1 0 steps 100 }
+        view StaticText { frame 420 468 530 482 text "Caustic focus" }
+        view EditText { frame 535 466 595 485 box 535 466 595 485 id 62 focusable numbermode kind 1 }
+        view StaticText { frame 605 468 665 482 text "Depth" }
+        view EditText { frame 665 466 725 485 box 665 466 725 485 id 63 focusable numbermode kind 1 }
+        view StaticText { frame 420 492 530 506 text "Caustic radius" }
+        view EditText { frame 535 490 595 509 box 535 490 595 509 id 64 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 490 710 508 id 237 range 0 1 0 steps 100 }
+        view StaticText { frame 420 515 530 529 text "Intensity" }
+        view EditText { frame 535 513 595 532 box 535 513 595 532 id 91 focusable numbermode kind 1 }
+        view CheckBox { frame 605 513 695 529 id 65 title "Caustics" }
+        view RadioButtonSet { frame 420 537 620 557 id 250 button "Colour" button "Map" labelwidth 60 }
+        view StaticText { frame 420 563 530 577 text "Luminance" }
+        view EditText { frame 535 561 595 580 box 535 561 595 580 id 73 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 561 710 579 id 249 range 0 1 0 steps 100 }
+        view ColorButton { frame 720 561 750 581 id 74 prompt "Luminance colour" }
+        view CheckBox { frame 755 561 845 577 id 75 title "From base" }
+        view StaticText { frame 420 586 530 600 text "Glow" }
+        view ColorButton { frame 535 584 565 604 id 77 prompt "Glow colour" }
+        view RadioButtonSet { frame 575 584 725 604 id 252 button "Outer" button "Inner" labelwidth 60 }
+        view StaticText { frame 420 610 530 624 text "Glow amount" }
+        view EditText { frame 535 608 595 627 box 535 608 595 627 id 76 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 608 710 626 id 251 range 0 1 0 steps 100 }
+        view StaticText { frame 420 633 530 647 text "Transmission" }
+        view ColorButton { frame 535 631 565 651 id 79 prompt "Transmission colour" }
+        view StaticText { frame 420 657 530 671 text "Amount" }
+        view EditText { frame 535 655 595 674 box 535 655 595 674 id 78 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 655 710 673 id 253 range 0 1 0 steps 100 }
+        view StaticText { frame 420 680 530 694 text "Alpha" }
+        view EditText { frame 535 678 595 697 box 535 678 595 697 id 80 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 678 710 696 id 254 range 0 1 0 steps 100 }
+        view StaticText { frame 420 703 530 717 text "Falloff" }
+        view EditText { frame 535 701 595 720 box 535 701 595 720 id 81 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 701 710 719 id 255 range 0 20 0 steps 100 }
+        view FWView { frame 730 655 820 721 id 121 }
+        view Popup { frame 420 724 640 744 id 90 label "Translucency:" labelwidth 90 selected 0 entry "Off" entry "Surface" entry "Volume" }
+        view Group { frame 420 748 720 768 id 130 title "" style 2
+            view BranchItem trl0 { frame 420 748 720 768
+                view StaticText { frame 424 750 716 764 text "No translucency" }
+            }
+            view BranchItem trl1 { frame 420 748 720 768 hidden
+                view StaticText { frame 424 750 716 764 text "Surface translucency" }
+            }
+            view BranchItem trl2 { frame 420 748 720 768 hidden
+                view StaticText { frame 424 750 716 764 text "Volume translucency" }
+            }
+        }
+        view StaticText { frame 420 774 530 788 text "Amount" }
+        view EditText { frame 535 772 595 791 box 535 772 595 791 id 82 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 772 710 790 id 262 range 0 1 0 steps 100 }
+        view StaticText { frame 420 797 530 811 text "Thickness" }
+        view EditText { frame 535 795 595 814 box 535 795 595 814 id 84 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 795 710 813 id 263 range 0 10 0 steps 100 }
+        view ColorButton { frame 720 795 750 815 id 83 prompt "Translucency colour" }
+        view ColorButton { frame 755 795 785 815 id 89 prompt "Translucency colour" }
+        view StaticText { frame 420 820 530 834 text "Scatter" }
+        view EditText { frame 535 818 595 837 box 535 818 595 837 id 85 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 818 710 836 id 265 range 0 1 0 steps 100 }
+        view StaticText { frame 420 843 530 857 text "Falloff" }
+        view EditText { frame 535 841 595 860 box 535 841 595 860 id 86 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 841 710 859 id 264 range 0 100 0 steps 100 }
+        view StaticText { frame 420 866 530 880 text "Surface factor" }
+        view EditText { frame 535 864 595 883 box 535 864 595 883 id 88 focusable numbermode kind 1 }
+        view ColorSlider { frame 600 864 710 882 id 274 range 0 1 0 steps 100 }
+        view FWView { frame 842 14 852 24 id 1 }
+        view StaticText { frame 856 14 1026 28 id 131 text "Colour" }
         view FWView { frame 844 30 1026 78 id 92 }
         view PushButton { frame 844 82 900 102 id 175 title "Add" }
         view PushButton { frame 904 82 960 102 id 176 title "Delete" }
         view PushButton { frame 964 82 1026 102 id 177 title "Replace" }
-        view FWView { frame 840 110 1030 206 id 93 }
-        view StaticText { frame 844 114 1024 128 id 133 text "Alpha" }
+        view FWView { frame 842 114 852 124 id 93 }
+        view StaticText { frame 856 114 1026 128 id 133 text "Alpha" }
         view FWView { frame 844 130 1026 178 id 94 }
         view PushButton { frame 844 182 900 202 id 178 title "Add" }
         view PushButton { frame 904 182 960 202 id 179 title "Delete" }
         view PushButton { frame 964 182 1026 202 id 180 title "Replace" }
-        view FWView { frame 840 210 1030 306 id 95 }
-        view StaticText { frame 844 214 1024 228 id 135 text "Bump" }
+        view FWView { frame 842 214 852 224 id 95 }
+        view StaticText { frame 856 214 1026 228 id 135 text "Bump" }
         view FWView { frame 844 230 1026 278 id 96 }
         view PushButton { frame 844 282 900 302 id 182 title "Add" }
         view PushButton { frame 904 282 960 302 id 183 title "Delete" }
         view PushButton { frame 964 282 1026 302 id 184 title "Replace" }
-        view FWView { frame 840 310 1030 406 id 97 }
-        view StaticText { frame 844 314 1024 328 id 138 text "Specular" }
+        view FWView { frame 842 314 852 324 id 97 }
+        view StaticText { frame 856 314 1026 328 id 138 text "Specular" }
         view FWView { frame 844 330 1026 378 id 98 }
         view PushButton { frame 844 382 900 402 id 188 title "Add" }
         view PushButton { frame 904 382 960 402 id 189 title "Delete" }
         view PushButton { frame 964 382 1026 402 id 190 title "Replace" }
-        view FWView { frame 840 410 1030 506 id 99 }
-        view StaticText { frame 844 414 1024 428 id 140 text "Glossiness" }
+        view FWView { frame 842 414 852 424 id 99 }
+        view StaticText { frame 856 414 1026 428 id 140 text "Glossiness" }
         view FWView { frame 844 430 1026 478 id 100 }
         view PushButton { frame 844 482 900 502 id 196 title "Add" }
         view PushButton { frame 904 482 960 502 id 197 title "Delete" }
         view PushButton { frame 964 482 1026 502 id 198 title "Replace" }
-        view FWView { frame 840 510 1030 606 id 101 }
-        view StaticText { frame 844 514 1024 528 id 142 text "Reflection" }
+        view FWView { frame 842 514 852 524 id 101 }
+        view StaticText { frame 856 514 1026 528 id 142 text "Reflection" }
         view FWView { frame 844 530 1026 578 id 102 }
         view PushButton { frame 844 582 900 602 id 201 title "Add" }
         view PushButton { frame 904 582 960 602 id 202 title "Delete" }
         view PushButton { frame 964 582 1026 602 id 203 title "Replace" }
-        view FWView { frame 840 610 1030 706 id 103 }
-        view StaticText { frame 844 614 1024 628 id 143 text "Reflection amount" }
+        view FWView { frame 842 614 852 624 id 103 }
+        view StaticText { frame 856 614 1026 628 id 143 text "Reflection amount" }
         view FWView { frame 844 630 1026 678 id 104 }
         view PushButton { frame 844 682 900 702 id 204 title "Add" }
         view PushButton { frame 904 682 960 702 id 205 title "Delete" }
         view PushButton { frame 964 682 1026 702 id 206 title "Replace" }
-        view FWView { frame 840 710 1030 806 id 106 }
-        view StaticText { frame 844 714 1024 728 id 148 text "Displacement" }
+        view FWView { frame 842 714 852 724 id 106 }
+        view StaticText { frame 856 714 1026 728 id 148 text "Displacement" }
         view FWView { frame 844 730 1026 778 id 107 }
         view PushButton { frame 844 782 900 802 id 212 title "Add" }
         view PushButton { frame 904 782 960 802 id 213 title "Delete" }
         view PushButton { frame 964 782 1026 802 id 214 title "Replace" }
-        view FWView { frame 1040 10 1230 106 id 108 }
-        view StaticText { frame 1044 14 1224 28 id 152 text "Transparency" }
+        view FWView { frame 1042 14 1052 24 id 108 }
+        view StaticText { frame 1056 14 1226 28 id 152 text "Transparency" }
         view FWView { frame 1044 30 1226 78 id 109 }
         view PushButton { frame 1044 82 1100 102 id 222 title "Add" }
         view PushButton { frame 1104 82 1160 102 id 223 title "Delete" }
         view PushButton { frame 1164 82 1226 102 id 224 title "Replace" }
-        view FWView { frame 1040 110 1230 206 id 110 }
-        view StaticText { frame 1044 114 1224 128 id 153 text "Luminance" }
+        view FWView { frame 1042 114 1052 124 id 110 }
+        view StaticText { frame 1056 114 1226 128 id 153 text "Luminance" }
         view FWView { frame 1044 130 1226 178 id 111 }
         view PushButton { frame 1044 182 1100 202 id 225 title "Add" }
         view PushButton { frame 1104 182 1160 202 id 226 title "Delete" }
         view PushButton { frame 1164 182 1226 202 id 227 title "Replace" }
-        view FWView { frame 1040 210 1230 306 id 115 }
-        view StaticText { frame 1044 214 1224 228 id 161 text "Normal" }
+        view FWView { frame 1042 214 1052 224 id 115 }
+        view StaticText { frame 1056 214 1226 228 id 161 text "Normal" }
         view FWView { frame 1044 230 1226 278 id 116 }
         view PushButton { frame 1044 282 1100 302 id 240 title "Add" }
         view PushButton { frame 1104 282 1160 302 id 241 title "Delete" }
         view PushButton { frame 1164 282 1226 302 id 242 title "Replace" }
-        view FWView { frame 1040 310 1230 406 id 117 }
-        view StaticText { frame 1044 314 1224 328 id 162 text "Glow" }
+        view FWView { frame 1042 314 1052 324 id 117 }
+        view StaticText { frame 1056 314 1226 328 id 162 text "Glow" }
         view FWView { frame 1044 330 1226 378 id 118 }
         view PushButton { frame 1044 382 1100 402 id 243 title "Add" }
         view PushButton { frame 1104 382 1160 402 id 244 title "Delete" }
         view PushButton { frame 1164 382 1226 402 id 245 title "Replace" }
-        view FWView { frame 1040 410 1230 506 id 119 }
-        view StaticText { frame 1044 414 1224 428 id 163 text "Transmission" }
+        view FWView { frame 1042 414 1052 424 id 119 }
+        view StaticText { frame 1056 414 1226 428 id 163 text "Transmission" }
         view FWView { frame 1044 430 1226 478 id 120 }
         view PushButton { frame 1044 482 1100 502 id 246 title "Add" }
         view PushButton { frame 1104 482 1160 502 id 247 title "Delete" }
         view PushButton { frame 1164 482 1226 502 id 248 title "Replace" }
-        view FWView { frame 1040 510 1230 606 id 122 }
-        view StaticText { frame 1044 514 1224 528 id 168 text "Translucency" }
+        view FWView { frame 1042 514 1052 524 id 122 }
+        view StaticText { frame 1056 514 1226 528 id 168 text "Translucency" }
         view FWView { frame 1044 530 1226 578 id 123 }
         view PushButton { frame 1044 582 1100 602 id 256 title "Add" }
         view PushButton { frame 1104 582 1160 602 id 257 title "Delete" }
         view PushButton { frame 1164 582 1226 602 id 258 title "Replace" }
-        view FWView { frame 1040 610 1230 706 id 124 }
-        view StaticText { frame 1044 614 1224 628 id 169 text "Ambient" }
+        view FWView { frame 1042 614 1052 624 id 124 }
+        view StaticText { frame 1056 614 1226 628 id 169 text "Ambient" }
         view FWView { frame 1044 630 1226 678 id 125 }
         view PushButton { frame 1044 682 1100 702 id 259 title "Add" }
         view PushButton { frame 1104 682 1160 702 id 260 title "Delete" }
         view PushButton { frame 1164 682 1226 702 id 261 title "Replace" }
-        view FWView { frame 10 887 75 952 id 128 }
-        view FWView { frame 7 884 78 955 id 127 }
-        view StaticText { frame 90 889 160 903 text "Maps" }
-        view StaticText { frame 160 889 280 903 id 333 text "" }
-        view StaticText { frame 90 905 160 919 text "Memory" }
-        view StaticText { frame 160 905 280 919 id 334 text "" }
-        view StaticText { frame 90 921 160 935 text "Shaders" }
-        view StaticText { frame 160 921 280 935 id 335 text "" }
-        view StaticText { frame 90 937 160 951 text "Cache" }
-        view StaticText { frame 160 937 280 951 id 336 text "" }
-        view StaticText { frame 90 953 160 967 text "Total" }
-        view StaticText { frame 160 953 280 967 id 337 text "" }
-        view PushButton { frame 290 887 370 907 id 266 title "Load..." }
-        view PushButton { frame 375 887 455 907 id 267 title "Save..." }
-        view Group { frame 290 913 710 939 id 129 title "" style 2
-            view BranchItem owner0 { frame 290 913 710 939
+        view FWView { frame 10 897 75 962 id 128 }
+        view FWView { frame 7 894 78 965 id 127 }
+        view StaticText { frame 90 899 160 913 text "Maps" }
+        view StaticText { frame 160 899 280 913 id 333 text "" }
+        view StaticText { frame 90 915 160 929 text "Memory" }
+        view StaticText { frame 160 915 280 929 id 334 text "" }
+        view StaticText { frame 90 931 160 945 text "Shaders" }
+        view StaticText { frame 160 931 280 945 id 335 text "" }
+        view StaticText { frame 90 947 160 961 text "Cache" }
+        view StaticText { frame 160 947 280 961 id 336 text "" }
+        view StaticText { frame 90 963 160 977 text "Total" }
+        view StaticText { frame 160 963 280 977 id 337 text "" }
+        view PushButton { frame 290 897 370 917 id 266 title "Load..." }
+        view PushButton { frame 375 897 455 917 id 267 title "Save..." }
+        view Group { frame 290 923 710 949 id 129 title "" style 2
+            view BranchItem owner0 { frame 290 923 710 949
             }
-            view BranchItem owner1 { frame 290 913 710 939 hidden
-                view PushButton { frame 294 916 428 936 id 268 title "New linked material" }
+            view BranchItem owner1 { frame 290 923 710 949 hidden
+                view PushButton { frame 294 926 428 946 id 268 title "New linked material" }
             }
-            view BranchItem owner2 { frame 290 913 710 939 hidden
-                view PushButton { frame 294 916 428 936 id 269 title "To linked groups" }
-                view PushButton { frame 434 916 568 936 id 270 title "To groups, values" }
+            view BranchItem owner2 { frame 290 923 710 949 hidden
+                view PushButton { frame 294 926 428 946 id 269 title "To linked groups" }
+                view PushButton { frame 434 926 568 946 id 270 title "To groups, values" }
             }
-            view BranchItem owner3 { frame 290 913 710 939 hidden
-                view PushButton { frame 294 916 428 936 id 271 title "New linked material" }
-                view PushButton { frame 434 916 568 936 id 272 title "From material" }
-                view PushButton { frame 574 916 708 936 id 273 title "To material" }
+            view BranchItem owner3 { frame 290 923 710 949 hidden
+                view PushButton { frame 294 926 428 946 id 271 title "New linked material" }
+                view PushButton { frame 434 926 568 946 id 272 title "From material" }
+                view PushButton { frame 574 926 708 946 id 273 title "To material" }
             }
         }
-        view FWView { frame 720 887 1010 957 id 126 }
+        view FWView { frame 720 897 1010 967 id 126 }
         view FWView { frame 0 0 1240 4 id 174 }
-        view StaticText { frame 720 961 730 975 id 200 text "" }
-        view StaticText { frame 740 961 750 975 id 221 text "" }
+        view StaticText { frame 720 971 730 985 id 200 text "" }
+        view StaticText { frame 740 971 750 985 id 221 text "" }
     }
 }
 

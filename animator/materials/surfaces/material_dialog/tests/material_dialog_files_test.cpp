@@ -98,9 +98,14 @@ TEST_F(MaterialDialogFiles, ASavedMaterialAppliedToAnotherGroupGivesTheSameSurfa
   MaterialRecord a = Read(source), b = Read(target);
   for (const SurfaceRecordField& f : SurfaceRecordFields()) {
     SCOPED_TRACE(f.channel);
-    if (f.real) EXPECT_NEAR(*f.real(a), *f.real(b), 1e-6);
-    if (f.integer) EXPECT_EQ(*f.integer(a), *f.integer(b));
-    if (f.colour) EXPECT_FLOAT_EQ(f.colour(a)->red, f.colour(b)->red);
+    if (f.real) {
+      EXPECT_NEAR(*f.real(a), *f.real(b), 1e-6);
+    } else if (f.integer) {
+      EXPECT_EQ(*f.integer(a), *f.integer(b));
+    } else {
+      EXPECT_FLOAT_EQ(f.colour(a)->red, f.colour(b)->red);
+      EXPECT_FLOAT_EQ(f.colour(a)->blue, f.colour(b)->blue);
+    }
   }
   EXPECT_EQ(a.flgr, b.flgr);
   const std::vector<MapRecord*> maps = MapsOf(target);
