@@ -17,6 +17,7 @@
 #include "animator/groups/group_dialog.h"
 #include "animator/materials/gi_dialog_services.h"
 #include "animator/materials/map_list_services.h"
+#include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/material_drag_data.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
@@ -40,6 +41,7 @@
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_helpers.h"
+#include "base/object_list.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -204,7 +206,11 @@ void DFWDialogMaterial::UpdateReflectionMapChoice(std::int32_t control) {
   SceneUndoStep step;
   auto remove = [&](MapRecord*& m) {
     if (!m) return;
-    Element_RemoveFromScene(m, true);
+    // The undo record carries the map's sub-records.
+    MapRecordPrepareForUndo(*m);
+    if (UndoServices* undo = step.Service()) undo->Undo_RecordDeletion(m);
+    Element_SetTextureMaps(e, Atlas::ObjectNodeUnlink(Element_GetTextureMaps(e), m));
+    MapRecordFree(m);
     m = nullptr;
     changed = true;
   };

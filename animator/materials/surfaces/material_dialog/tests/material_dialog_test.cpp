@@ -33,6 +33,8 @@
 #include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/list_box.h"
+#include "framework/controls/popup.h"
+#include "framework/controls/radio_button_set.h"
 #include "framework/controls/material_box.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/controls/slider.h"
@@ -355,6 +357,46 @@ TEST_F(MaterialDialogEditing, TheWorkingRecordAndTheElementAgreeAfterEveryFieldE
       EXPECT_NEAR(*MaterialRecordReal(r, v.channel), value, 1e-5);
     }
   }
+}
+
+TEST_F(MaterialDialogEditing, TheThreeStatePopupsWriteTheirTwoBitsAndNinetyTurnsItsPanel) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  const struct {
+    std::int32_t popup;
+    int bit;
+  } popups[] = {{47, 8}, {72, 10}, {90, 13}};
+  for (const auto& p : popups) {
+    SCOPED_TRACE(p.popup);
+    for (std::int32_t state : {1, 2, 0}) {
+      FWSetPopupValue(D(), p.popup, state, nullptr);
+      Use(p.popup);
+      const std::uint32_t flgr = std::uint32_t(Read(m).flgr);
+      EXPECT_EQ(flgr >> p.bit & 1u, state == 1 ? 1u : 0u);
+      EXPECT_EQ(flgr >> (p.bit + 1) & 1u, state == 2 ? 1u : 0u);
+      if (p.popup == 90) {
+        EXPECT_EQ(Branch(D(), 130), state);
+      }
+    }
+  }
+}
+
+TEST_F(MaterialDialogEditing, TheCubeChoiceReplacesTheScreenReflectionMapInOneStep) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  Check(35, true);
+  ASSERT_NE(Element_GetTextureMaps(m), nullptr);
+  ASSERT_EQ(static_cast<MapRecord*>(Element_GetTextureMaps(m))->projection, 5);
+  const std::int32_t depth = Undo_Depth();
+  FWSetRadioButtonSetValue(D(), 210, 1, nullptr);
+  Use(210);
+  Atlas::ObjectNode* maps = Element_GetTextureMaps(m);
+  ASSERT_NE(maps, nullptr);
+  EXPECT_EQ(static_cast<MapRecord*>(maps)->projection, 4);
+  EXPECT_EQ(maps->next, nullptr) << "the screen map went";
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Check(35, false);
+  EXPECT_EQ(Element_GetTextureMaps(m), nullptr) << "switched off, the choice's maps go";
 }
 
 class CopyToOtherMaterials : public ApplyToOthersServices {
