@@ -17,6 +17,7 @@
 #include "animator/display/modeled/icon_bodies.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_dialog.h"
+#include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/texture_ui/texture_dialog.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_lock_set.h"
@@ -392,6 +393,9 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, TextureDialog_Create);
   App_AddResetWork(TextureDialog_Hide);
   App_AddTeardownWork(TextureDialog_Close);
+  // The material dialog: made hidden at start-up, let go of its element on
+  // a new project; the layout grid and the editor door reach it by its slot.
+  MaterialDialog_Install();
   App_AddStartUpWork(11, CreateLightingStageDialog);
   App_AddResetWork(CloseLightingStageDialog);
   App_AddTeardownWork(DestroyLightingStageDialog);

@@ -301,3 +301,13 @@ void DialogNotice_Dispatch(std::int32_t code, ChangeObject object) {
     default: break;
   }
 }
+
+void EnsureMaterialDialogFor(Element* element) {
+  const Target t = Find(kDialogMaterial);
+  if (!t || !element) return;
+  if (!t.notices->Notice_IsCurrent(element)) MakeCurrent(t, element);
+  if (!t.Open()) return;
+  t.notices->Notice_UpdateTitle();
+  t.notices->Notice_Update();
+  t.notices->Notice_RedrawPreview();
+}

@@ -68,3 +68,8 @@ void DialogNotice_Redraw(std::int32_t dialogId);                // 18
 
 // Codes 11 to 18 to the operation above; other codes do nothing.
 void DialogNotice_Dispatch(std::int32_t code, ChangeObject object);
+
+// The material dialog (410) made to show the element: made current when it
+// is not, and while the dialog is open its title, its controls and its
+// swatch follow.  Nothing without the dialog.
+void EnsureMaterialDialogFor(Element* element);

@@ -136,4 +136,7 @@ resource 'STR#' 25102 {
     ""  # 239
     "A panorama or object movie renders only the current frame: choose the current frame as the render range."  # 240
     "A panorama or object movie cannot be rendered on the farm."  # 241
+    "The material link could not be made; the group keeps the link it had."  # 242 the material dialog's link buttons
+    "The material file's map images were not found: the element keeps its own maps and takes the file's surface only."  # 243
+    "The material file \"^0\" could not be saved: ^1."  # 244 ^0 the file, ^1 the failure
 }

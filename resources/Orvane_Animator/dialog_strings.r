@@ -6,7 +6,7 @@ resource 'STR#' 25500 {
     ""  # 3
     ""  # 4
     ""  # 5
-    ""  # 6
+    "Material: ^0"  # 6 the material dialog
     ""  # 7
     ""  # 8
     ""  # 9
@@ -58,10 +58,10 @@ resource 'STR#' 25105 {
     ""  # 34
     "Mip count"  # 35
     "Cube width"  # 36
-    ""  # 37
+    "Glossiness"  # 37 the material dialog
     ""  # 38
-    ""  # 39
-    ""  # 40
+    "Base colour amount"  # 39 the material dialog
+    "Amount"  # 40 the material dialog
     "Crop left"  # 41
     "Crop right"  # 42
     "Crop top"  # 43
@@ -74,7 +74,7 @@ resource 'STR#' 25105 {
     "Light count"  # 50
     ""  # 51
     ""  # 52
-    ""  # 53
+    "Refraction index"  # 53 the material dialog
     "Reflection limit"  # 54
     ""  # 55
     ""  # 56
@@ -82,11 +82,11 @@ resource 'STR#' 25105 {
     ""  # 58
     "Window width"  # 59 the view window's size
     "Window height"  # 60
-    ""  # 61
-    ""  # 62
-    ""  # 63
-    ""  # 64
-    ""  # 65
+    "Blur amount"  # 61 the material dialog
+    "Blur samples"  # 62 the material dialog
+    "Blur angle"  # 63 the material dialog
+    "Caustic radius"  # 64 the material dialog
+    "Caustic radius"  # 65 the material dialog
     ""  # 66
     "GI value 1"  # 67
     "GI value 4"  # 68
@@ -96,10 +96,10 @@ resource 'STR#' 25105 {
     ""  # 72
     ""  # 73
     "GI value 9"  # 74
-    ""  # 75
-    ""  # 76
-    ""  # 77
-    ""  # 78
+    "Refraction blur amount"  # 75 the material dialog
+    "Refraction blur samples"  # 76 the material dialog
+    "Refraction blur angle"  # 77 the material dialog
+    "Caustic intensity"  # 78 the material dialog
     ""  # 79
     ""  # 80
     ""  # 81

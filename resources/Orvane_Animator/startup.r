@@ -71,7 +71,9 @@ resource 'STR#' 25115 {
     "Spring the selected values"       # 21
     "" ""                              # 22-23
     "Export the motion as:"            # 24 Animation > Export Motion
-    "" "" ""                           # 25-27
+    ""                                 # 25
+    "Save the material as:"            # 26 the material dialog's save button
+    ""                                 # 27
     "Choose a folder; its name is used:"  # 28 a name built too long
     ""                                    # 29
     "Redraw the preview every (seconds):" # 30 a dialog preview's redraw interval

@@ -112,6 +112,23 @@ TEST_F(DialogNotices, AChangedGroupRunsItsFollowersInOrderAndAClosedTextureDialo
   EXPECT_EQ(std::count(trace.begin(), trace.end(), "group refresh"), 1);
 }
 
+TEST_F(DialogNotices, EnsuringTheMaterialDialogMakesTheElementCurrentAndRefreshesItOnlyWhileOpen) {
+  Element material;
+  material.kind = kKindMaterial;
+  trace.clear();
+  EnsureMaterialDialogFor(&material);
+  EXPECT_EQ(trace, (Trace{"material current", "material title", "material update", "material preview"}));
+  trace.clear();
+  EnsureMaterialDialogFor(&material);
+  EXPECT_EQ(trace, (Trace{"material title", "material update", "material preview"})) << "already current";
+  dialogs["material"]->Hide();
+  Element other;
+  other.kind = kKindMaterial;
+  trace.clear();
+  EnsureMaterialDialogFor(&other);
+  EXPECT_EQ(trace, Trace{"material current"}) << "a hidden dialog only takes the element";
+}
+
 TEST_F(DialogNotices, ElementsWithoutFollowersAndNoElementAtAll) {
   Element other;
   other.kind = 7;

@@ -1,0 +1,249 @@
+// Material files from and to the material dialog: the save through the safe
+// save and its failure report, the drag files of their own, a file applied
+// from the library onto another element, and a file whose map images are
+// missing; pasted maps and the reflection choice.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/files/material_files.h"
+#include "animator/materials/material_drag_data.h"
+#include "animator/plugin_host/shader_scrap.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/list_box.h"
+#include "animator/materials/surfaces/material_dialog/material_dialog.h"
+#include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
+#include "animator/materials/surfaces/material_dialog/tests/material_dialog_fixture.h"
+#include "animator/materials/surfaces/surface_record_table.h"
+#include "animator/materials/surfaces/surface_records.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/map_record.h"
+#include "base/files/fs_locator.h"
+#include "base/object_list.h"
+#include "framework/drag_drop.h"
+#include "framework/tests/file_size_limit.h"
+
+namespace {
+
+std::vector<char> Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The types of the file's top-level FORMs.
+std::vector<std::string> TopForms(const std::string& path) {
+  const std::vector<char> b = Bytes(path);
+  std::vector<std::string> forms;
+  for (std::size_t at = 0; at + 12 <= b.size();) {
+    const std::uint32_t size = std::uint32_t(std::uint8_t(b[at + 4])) << 24 | std::uint32_t(std::uint8_t(b[at + 5])) << 16 |
+                               std::uint32_t(std::uint8_t(b[at + 6])) << 8 | std::uint8_t(b[at + 7]);
+    if (std::string(&b[at], 4) == "FORM") forms.emplace_back(&b[at + 8], 4);
+    at += 8 + size;  // no pad byte
+  }
+  return forms;
+}
+
+std::vector<MapRecord*> MapsOf(Element* e) {
+  std::vector<MapRecord*> out;
+  for (Atlas::ObjectNode* n = Element_GetTextureMaps(e); n; n = n->next) out.push_back(static_cast<MapRecord*>(n));
+  return out;
+}
+
+void SetScalar(Element* e, std::int32_t id, double v) {
+  Channel* c = Channel_FindById(Element_GetChannels(e), id);
+  Channel_SetValue(c, ValueTypeDouble, &v, 5);
+  Channel_ReevaluateForTimeMode(c);
+}
+
+MaterialRecord Read(Element* e) {
+  MaterialRecord r;
+  Surface_ReadRecord(&r, e, 0);
+  return r;
+}
+
+class MaterialDialogFiles : public MaterialDialogTest {
+ protected:
+  Atlas::FS_Locator In(const std::string& name) { return Atlas::FS_Locator((temp + "/" + name).c_str()); }
+};
+
+TEST_F(MaterialDialogFiles, ASavedMaterialAppliedToAnotherGroupGivesTheSameSurfaceAndMaps) {
+  Element* source = Add(kKindGroup);
+  SetScalar(source, 2210, 0.5);
+  SetScalar(source, 2090, 42);
+  AddMap(source, 1, 1)->imageFile = Atlas::FS_Locator((temp + "/wood.png").c_str());
+  AddMap(source, 1, 5)->imageFile = Atlas::FS_Locator((temp + "/bump.png").c_str());
+  Open(source);
+  const Atlas::FS_Locator file = In("Materials/Wood.mtr");
+  ASSERT_TRUE(SaveMaterialFileTo(D(), file));
+  EXPECT_EQ(TopForms(file.PathString()), (std::vector<std::string>{"PRVW", "MATR", "MAPP", "MAPP"}));
+
+  Element* target = Add(kKindGroup);
+  Open(target);
+  FWDragBundle bundle;
+  auto* scrap = new MaterialScrap;
+  scrap->SetLocation(file);
+  bundle.AddScrap(scrap);
+  ASSERT_TRUE(D()->LibraryDrop()->CanAccept(&bundle));
+  // The drop on the box: the images stand where the file says.
+  ApplyMaterialFile(file, D(), nullptr, [](Atlas::ObjectNode*&, const Atlas::FS_Locator&) { return true; });
+  MaterialRecord a = Read(source), b = Read(target);
+  for (const SurfaceRecordField& f : SurfaceRecordFields()) {
+    SCOPED_TRACE(f.channel);
+    if (f.real) {
+      EXPECT_NEAR(*f.real(a), *f.real(b), 1e-6);
+    } else if (f.integer) {
+      EXPECT_EQ(*f.integer(a), *f.integer(b));
+    } else {
+      EXPECT_FLOAT_EQ(f.colour(a)->red, f.colour(b)->red);
+      EXPECT_FLOAT_EQ(f.colour(a)->blue, f.colour(b)->blue);
+    }
+  }
+  EXPECT_EQ(a.flgr, b.flgr);
+  const std::vector<MapRecord*> maps = MapsOf(target);
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_EQ(maps[0]->mapType, 1);
+  EXPECT_EQ(maps[1]->mapType, 5);
+  EXPECT_EQ(maps[0]->imageFile, MapsOf(source)[0]->imageFile);
+}
+
+// A save that cannot be completed leaves no file where there was none and
+// the old file's bytes where there was one, and says so.
+TEST_F(MaterialDialogFiles, ASaveThatFailsLeavesNoFileKeepsAnOldOneAndIsReported) {
+  Element* m = Add(kKindMaterial);
+  for (int i = 0; i < 6; ++i) AddMap(m, 1, 1)->imageFile = Atlas::FS_Locator((temp + "/image.png").c_str());
+  Open(m);
+  const Atlas::FS_Locator fresh = In("Materials/New.mtr");
+  const Atlas::FS_Locator old = In("Materials/Old.mtr");
+  { std::ofstream(old.PathString(), std::ios::binary) << "the old material"; }
+  {
+    FileSizeLimit full(64);
+    EXPECT_FALSE(SaveMaterialFileTo(D(), fresh));
+    EXPECT_FALSE(SaveMaterialFileTo(D(), old));
+  }
+  EXPECT_FALSE(std::filesystem::exists(fresh.PathString()));
+  const std::vector<char> kept = Bytes(old.PathString());
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "the old material");
+  EXPECT_EQ(user.alerts.size(), 2u);
+  for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(temp + "/Materials"))
+    EXPECT_EQ(e.path().filename(), "Old.mtr") << "no partial file is left";
+}
+
+TEST_F(MaterialDialogFiles, TwoDragsInARowLeaveTwoReadableFilesUntilTheFirstIsDropped) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  Atlas::FS_Locator first, second, third;
+  ASSERT_TRUE(WriteDragFile(D(), first));
+  ASSERT_TRUE(WriteDragFile(D(), second));
+  ASSERT_NE(first.PathString(), second.PathString());
+  EXPECT_TRUE(IsMaterialFile(first));
+  EXPECT_TRUE(IsMaterialFile(second));
+  MaterialDragFileDone(first);
+  ASSERT_TRUE(WriteDragFile(D(), third));
+  EXPECT_FALSE(std::filesystem::exists(first.PathString())) << "the ended drag's file goes";
+  EXPECT_TRUE(IsMaterialFile(second));
+  EXPECT_TRUE(IsMaterialFile(third));
+}
+
+TEST_F(MaterialDialogFiles, AFileWhoseMapImagesAreMissingKeepsTheElementsMapsWithOneNote) {
+  Element* source = Add(kKindMaterial);
+  SetScalar(source, 2210, 0.25);
+  AddMap(source, 1, 1)->imageFile = Atlas::FS_Locator("/nowhere/missing.png");
+  Open(source);
+  const Atlas::FS_Locator file = In("Materials/Missing.mtr");
+  ASSERT_TRUE(SaveMaterialFileTo(D(), file));
+
+  Element* target = Add(kKindMaterial);
+  MapRecord* own = AddMap(target, 1, 2);
+  CloseMaterialDialog();
+  Open(target);
+  user.alerts.clear();
+  ApplyMaterialFile(file, D(), nullptr, [](Atlas::ObjectNode*&, const Atlas::FS_Locator&) { return false; });
+  EXPECT_EQ(MapsOf(target), std::vector<MapRecord*>{own}) << "the element's own map stays";
+  EXPECT_NEAR(Read(target).refm, 0.25, 1e-6) << "the surface is taken";
+  EXPECT_EQ(user.alerts.size(), 1u);
+}
+
+TEST_F(MaterialDialogFiles, PasteModeTwoKeepsMarkedMapsAndASecondScreenReflectionIsNotAdded) {
+  Element* source = Add(kKindMaterial);
+  AddMap(source, 1, 1);
+  AddMap(source, 2, 0, 5);
+  Element* target = Add(kKindMaterial);
+  MapRecord* kept = AddMap(target, 1, 2);
+  kept->mapFlags |= 1u << 7;
+  MapRecord* gone = AddMap(target, 1, 5);
+  MapRecord* screen = AddMap(target, 2, 0, 5);
+  screen->mapFlags |= 1u << 7;
+  Open(target);
+  AddPastedMaps(2, D(), target, Element_GetTextureMaps(source), Element_GetChannels(source));
+  const std::vector<MapRecord*> maps = MapsOf(target);
+  EXPECT_NE(std::find(maps.begin(), maps.end(), kept), maps.end());
+  EXPECT_EQ(std::find(maps.begin(), maps.end(), gone), maps.end());
+  std::size_t screens = 0;
+  for (MapRecord* m : maps) screens += m->role == 2 && m->projection == 5;
+  EXPECT_EQ(screens, 1u);
+  EXPECT_EQ(maps.size(), 3u) << "the kept map, the screen map and the pasted colour map";
+}
+
+}  // namespace
+
+#ifdef TEST_SHADER_DIR
+namespace {
+
+class MaterialDialogShaderDrops : public MaterialDialogTest {
+ protected:
+  static Atlas::FS_Locator Shader() { return Atlas::FS_Locator(TEST_SHADER_DIR "/probe_dialog_64.so"); }
+  Atlas::FS_Locator NotAShader() {
+    const std::string path = temp + "/notes.txt";
+    std::ofstream(path) << "no plug-in";
+    return Atlas::FS_Locator(path.c_str());
+  }
+  bool Drop(std::int32_t list, const std::vector<Atlas::FS_Locator>& files) {
+    FWDragBundle bundle;
+    auto* scrap = new ShaderScrap(false);
+    for (const Atlas::FS_Locator& f : files) scrap->AddShader(f);
+    bundle.AddScrap(scrap);
+    return D()->ShaderDrop()->DropShaders(&bundle, FWFindControl<ListBox>(D(), list));
+  }
+};
+
+TEST_F(MaterialDialogShaderDrops, ThreeEntriesOfWhichOneIsNoShaderAddTwoMapsWithoutAnAlert) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  ASSERT_TRUE(Drop(1096, {Shader(), NotAShader(), Shader()}));
+  const std::vector<MapRecord*> maps = MapsOf(m);
+  ASSERT_EQ(maps.size(), 2u);
+  for (MapRecord* map : maps) {
+    EXPECT_EQ(map->projection, 1000);
+    EXPECT_EQ(map->role, 1);
+    EXPECT_EQ(map->mapType, 5) << "the slot's type";
+  }
+  EXPECT_TRUE(user.alerts.empty());
+  EXPECT_EQ(FWFindControl<ListBox>(D(), 1096)->Items().Count(), 2);
+  ASSERT_TRUE(Drop(1096, {NotAShader()}));
+  EXPECT_EQ(user.alerts.size(), 1u) << "the one entry alone is refused aloud";
+  EXPECT_EQ(MapsOf(m).size(), 2u);
+}
+
+TEST_F(MaterialDialogShaderDrops, AShaderInTheReflectionSlotSwitchesOnReflectionMaps) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  ASSERT_FALSE(Read(m).flgr & 2);
+  ASSERT_TRUE(Drop(1102, {Shader()}));
+  EXPECT_TRUE(Read(m).flgr & 2);
+  EXPECT_TRUE(FWGetCheckBoxValue(D(), 33));
+  ASSERT_EQ(MapsOf(m).size(), 1u);
+  EXPECT_EQ(MapsOf(m)[0]->role, 2);
+  EXPECT_EQ(MapsOf(m)[0]->mapType, 11);
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,109 @@
+// The material dialog in the running program: reached through the program's
+// material-dialog slot as the layout grid and the editor door reach it, a
+// base-colour amount typed into it darkens both groups linked to the
+// material, and the project saved and opened again keeps the value.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_reads.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/files/project_operations.h"
+#include "animator/materials/material_dialog_services.h"
+#include "animator/materials/surfaces/material_dialog/material_dialog.h"
+#include "animator/materials/surfaces/material_element.h"
+#include "animator/materials/surfaces/surface_links.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/group_element.h"
+#include "framework/controls/edit_text.h"
+#include "framework/view_manager.h"
+#include "rendered_scene_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rendered_scene::Rgb;
+
+class MaterialDialogInProgram : public rendered_scene::RenderedSceneTest {
+ protected:
+  void AdjustOutput(ImageOutputSpec& output) override { output.qualityLevel = 7; }
+  void SetUp() override {
+    RenderedSceneTest::SetUp();
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "material.prj").c_str()))) << LastAlert();
+    UseTestOutput();
+    gProjectTime.rangeMode = 3;  // the current frame only
+    // The start-up list makes the dialog; the fixture's program may not have
+    // run that step.
+    if (!MaterialDialog()) {
+      ASSERT_TRUE(InitMaterialDialog());
+      made_ = true;
+    }
+  }
+  void TearDown() override {
+    if (made_) DestroyMaterialDialog();
+    RenderedSceneTest::TearDown();
+  }
+  Element* Cube(const char* name) {
+    return Import(name, [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
+  }
+  static double Amount(Element* material) {
+    double v = -1;
+    ChannelList_ValueAt(Element_GetChannels(material), 2210, 0.0, ValueTypeDouble, &v);
+    return v;
+  }
+  bool made_ = false;
+};
+
+TEST_F(MaterialDialogInProgram, AnAmountTypedInTheDialogDarkensBothLinkedGroupsAndIsSaved) {
+  MapsOff();
+  Element* left = Cube("left.fact");
+  Element* right = Cube("right.fact");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  AimCameraAtOrigin();
+  Element* material = Element_Create(kKindMaterial);
+  Element_AddToScene(material);
+  SetColour(material, 2010, 255, 0, 0);
+  Surface_SetFlgc(material, 1 << 7);
+  ASSERT_TRUE(GroupsLinkMaterial(material, {left, right})) << LastAlert();
+  const Rgb before = RenderFrameZero();
+  ASSERT_EQ(before.width, 320);
+
+  MaterialDialogServices* slot = MaterialDialogs::Get();
+  ASSERT_NE(slot, nullptr) << "the program installs the dialog's slot";
+  slot->OpenMaterialDialogFor(material);
+  DFWDialogMaterial* d = MaterialDialog();
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(d->IsVisible());
+  ASSERT_EQ(MaterialDialogElement(), material);
+  FWSetEditTextString(d, 12, FWStr<255>("0.5"), nullptr);
+  d->HandleControl(d->ViewMngr().FindViewById(12));
+  EXPECT_NEAR(Amount(material), 0.5, 1e-6);
+
+  const Rgb after = RenderFrameZero();
+  ASSERT_EQ(after.width, 320);
+  const std::uint8_t* was = before.At(160, 120);
+  const std::uint8_t* now = after.At(160, 120);
+  EXPECT_LT(now[0] + 20, was[0]) << "red darker: " << int(was[0]) << " then " << int(now[0]);
+
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  CloseMaterialDialog();
+  FreeScene();
+  ASSERT_TRUE(OpenProject()) << LastAlert();
+  Element* reopened = Element_FirstOfKind(kKindMaterial);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_NEAR(Amount(reopened), 0.5, 1e-6);
+  std::int32_t linked = 0;
+  for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
+    linked += Group_GetLinkedMaterial(g) == reopened;
+  EXPECT_EQ(linked, 2);
+}
+
+}  // namespace
