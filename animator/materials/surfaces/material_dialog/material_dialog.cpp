@@ -10,7 +10,6 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/element_channels.h"
 #include "animator/display/evaluation/element_evaluation.h"
-#include "animator/elements/dialog_map_rows.h"
 #include "animator/files/material_clipboard.h"
 #include "animator/materials/map_list_services.h"
 #include "animator/materials/maps/map_render_codes.h"
@@ -276,11 +275,11 @@ void DFWDialogMaterial::FillSlotList(std::int32_t id) {
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(TheElement()); n; n = n->next) {
     MapRecord* m = Map(n);
     if (m->role != role || m->mapType != type || (role == 2 && IsReflectionChoice(m))) continue;
-    ListBoxItem* row = list->AddItem(DialogMapRowText(lists, m), Atlas::ObjectNodeID(m), DialogMapRowIcon(lists, m));
-    if (!row) continue;
-    row->SetChecked(!(m->options & kMapOff));
-    row->SetMarked(m->mapFlags & kKeepMark);
+    // What each row shows is the lists' own; the keep mark is this dialog's.
+    if (ListBoxItem* row = list->AddItem(FWDynamicString(), Atlas::ObjectNodeID(m), nullptr))
+      row->SetMarked(m->mapFlags & kKeepMark);
   }
+  if (lists) lists->TextureListRefreshItems(TheElement(), this, id);
   list->Invalidate();
 }
 
