@@ -98,6 +98,9 @@ class TWPaletteVariant : public TWPalette {
   void RebuildVariants();
   void UpdateButtons();
   void ReloadChosen();
+  // Saves the variants, asking before a file that failed to read is
+  // replaced; a change not kept goes, the file read again.
+  bool SaveVariants();
   void ClickStrip(FWEvent* event);
   void ClickVariants(FWEvent* event);
   void DragVariants(FWEvent* event, std::int32_t index);

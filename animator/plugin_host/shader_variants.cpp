@@ -207,10 +207,12 @@ bool ShaderVariantSet::MatchesFile(const Atlas::FS_Locator& varianceFile) const 
          id2 == id2_;
 }
 
-void ShaderVariantSet::MergeFrom(const Atlas::FS_Locator& file) {
+bool ShaderVariantSet::MergeFrom(const Atlas::FS_Locator& file) {
   ShaderVariantSet other(file);
-  if (other.libraryName_ != libraryName_ || other.id1_ != id1_ || other.id2_ != id2_) return;
+  if (other.readFailed_ || other.libraryName_ != libraryName_ || other.id1_ != id1_ || other.id2_ != id2_)
+    return false;
   for (ShaderVariant& v : other.variants_) variants_.push_back(std::move(v));
+  return true;
 }
 
 bool ShaderVariantSet::SameAs(const ShaderVariantSet& other) const {

@@ -45,8 +45,9 @@ class ShaderVariantSet {
   // The variance file exists, is one, records the library name made from
   // its own stem and carries this set's identification words.
   bool MatchesFile(const Atlas::FS_Locator& varianceFile) const;
-  // Appends the variants of another file of the same shader.
-  void MergeFrom(const Atlas::FS_Locator& file);
+  // Appends the variants of another file of the same shader; false, and
+  // nothing appended, when the file is another shader's or fails to read.
+  bool MergeFrom(const Atlas::FS_Locator& file);
   // Same file (case-insensitive), header words, library name, words and
   // variants pairwise: the same names and parameter sets that do not differ.
   bool SameAs(const ShaderVariantSet& other) const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -211,6 +212,64 @@ TEST_F(VariantPalette, ADoubleClickOnAVariantEditsItsValuesInTheVarianceFile) {
   Click(11, 0);
   Click(13, 0);
   EXPECT_EQ(dialog.runs, 1);
+}
+
+// A variance file cut inside its second variant.
+class DamagedVariance : public VariantPalette {
+ protected:
+  void SetUp() override {
+    VariantPalette::SetUp();
+    ASSERT_TRUE(palette->AddVariant());
+    ASSERT_TRUE(palette->AddVariant());
+    whole = library_.ReadFile("root/glow.var");
+    cut = whole.substr(0, whole.size() - 10);
+    library_.WriteFile("root/glow.var", cut);
+    palette->Choose(0);
+    ASSERT_TRUE(palette->Variants()->ReadFailed());
+  }
+  std::string whole, cut;
+};
+
+TEST_F(DamagedVariance, AChangeReplacesTheFileOnlyWhenTheUserAgreesAndKeepsItsOldBytes) {
+  alerts.yes = false;
+  EXPECT_FALSE(palette->AddVariant());
+  EXPECT_EQ(alerts.yesNoQuestions.size(), 1u);
+  EXPECT_EQ(library_.ReadFile("root/glow.var"), cut);
+  EXPECT_EQ(palette->Variants()->Count(), 0) << "a variant that was not kept is not shown";
+  EXPECT_EQ(palette->VariantsViewer()->ItemCount(), 0);
+
+  alerts.yes = true;
+  EXPECT_TRUE(palette->AddVariant());
+  EXPECT_EQ(library_.ReadFile("root/glow.var.damaged"), cut);
+  ShaderVariantSet saved(Shader("glow.shd"));
+  EXPECT_FALSE(saved.ReadFailed());
+  EXPECT_EQ(Names(saved), std::vector<std::string>{"Variant"});
+}
+
+TEST_F(DamagedVariance, AMergeOfAFileThatFailsToReadIsSaidAndChangesNothing) {
+  library_.WriteFile("root/glow.var", whole);
+  palette->Choose(0);
+  ASSERT_EQ(palette->Variants()->Count(), 2);
+  std::filesystem::create_directory(library_.Path("root/other"));
+  library_.WriteFile("root/other/glow.var", cut);
+  Atlas::FS_Locator other = library_.Locator("root/other/glow.var");
+  other.SetKind(MakeFourCC("VARI"));
+  ASSERT_TRUE(palette->Variants()->MatchesFile(other)) << "its head is whole";
+  EXPECT_FALSE(palette->Merge(other));
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_EQ(alerts.alerts[0].first, kAlertStop);
+  EXPECT_EQ(library_.ReadFile("root/glow.var"), whole);
+  EXPECT_EQ(palette->Variants()->Count(), 2);
+}
+
+TEST_F(VariantPalette, AFailedSaveIsSaidAndTheVariantNotShown) {
+  std::filesystem::create_directory(library_.Path("root/glow.var"));
+  palette->Choose(0);
+  EXPECT_FALSE(palette->AddVariant());
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_EQ(alerts.alerts[0].second, "The variant could not be saved.");
+  EXPECT_EQ(palette->Variants()->Count(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(library_.Path("root/glow.var")));
 }
 
 }  // namespace

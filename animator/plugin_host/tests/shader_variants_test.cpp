@@ -229,10 +229,15 @@ TEST_F(ShaderVariantsTest, MergingTakesTheVariantsOfTheSameShaderOnly) {
   folder_.WriteFile("tile.var", tile);
   ShaderVariantSet set(Shader());
   EXPECT_TRUE(set.MatchesFile(Variance("tile.var"))) << "a file of tile.shd with glow.shd's words";
-  set.MergeFrom(Variance("tile.var"));
-  set.MergeFrom(Variance("copy.var"));
+  EXPECT_FALSE(set.MergeFrom(Variance("tile.var")));
+  EXPECT_FALSE(set.MergeFrom(Variance("copy.var")));
   EXPECT_EQ(set.Count(), 2) << "another shader's variants";
-  set.MergeFrom(Shader());
+  std::filesystem::create_directory(folder_.Path("cut"));
+  folder_.WriteFile("cut/glow.var", bytes.substr(0, bytes.size() - 10));
+  ASSERT_TRUE(set.MatchesFile(Variance("cut/glow.var")));
+  EXPECT_FALSE(set.MergeFrom(Variance("cut/glow.var"))) << "a file that fails to read";
+  EXPECT_EQ(set.Count(), 2);
+  EXPECT_TRUE(set.MergeFrom(Shader()));
   ASSERT_EQ(set.Count(), 4);
   EXPECT_EQ(set.IndexOfName("Soft"), 1);
   EXPECT_EQ(set.VariantAt(3)->name, "Soft");
