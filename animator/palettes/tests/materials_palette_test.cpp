@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -13,6 +16,7 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/preview_image_form.h"
 #include "animator/materials/material_drag_data.h"
+#include "animator/palettes/library_browser.h"
 #include "animator/palettes/palette_record.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "base/files/chunk_io.h"
@@ -150,6 +154,32 @@ TEST_F(MaterialsPalette, AFolderListsItsMaterialsByNameThenTheParentThenItsFolde
   ASSERT_TRUE(palette->Viewer()->ItemRect(1, cell));
   ASSERT_TRUE(palette->GetHelpText(FWPoint(std::int16_t(cell.top + 5), std::int16_t(cell.left + 5)), tip));
   EXPECT_EQ(tip, "Brass");
+}
+
+TEST_F(MaterialsPalette, APipeInTheFolderIsNeverOpenedAndALinkToAMaterialIsListed) {
+  FillLibrary();
+  ASSERT_EQ(::mkfifo(library_.Path("root/Sub/Pipe.mtr").c_str(), 0600), 0);
+  std::filesystem::create_symlink(library_.Path("root/Sub/Alu.mtr"), library_.Path("root/Sub/Link.mtr"));
+  std::vector<std::string> asked;
+  ListLibraryFolder(Folder("root/Sub"), Folder("root"), [&](const Atlas::FS_Locator& file) {
+    asked.push_back(file.Leaf().CString());
+    return true;
+  });
+  std::sort(asked.begin(), asked.end());
+  // Asked about the pipe, the palette below would wait for a writer.
+  ASSERT_EQ(asked, (std::vector<std::string>{"Alu.mtr", "Brass.mtr", "Link.mtr", "notes.txt"}));
+  TWPaletteMaterials* palette = ShownPalette("root/Sub");
+  ASSERT_TRUE(palette->ListBuilt());
+  EXPECT_EQ(Leaves(*palette), (std::vector<std::string>{"Alu.mtr", "Brass.mtr", "Link.mtr", "<parent>", "Inner"}));
+}
+
+TEST_F(MaterialsPalette, ALongFolderNameIsCutInTheTitleBetweenCharacters) {
+  std::string name;
+  for (int i = 0; i < 15; ++i) name += "\u00e9";  // two bytes each
+  std::filesystem::create_directories(library_.Path("root/" + name));
+  TWPaletteMaterials* palette = ShownPalette("root/" + name);
+  // 30 bytes at most: "Materials: " and nine whole characters, not half a tenth.
+  EXPECT_EQ(palette->GetTitle(), ("Materials: " + name.substr(0, 18)).c_str());
 }
 
 TEST_F(MaterialsPalette, AHiddenPaletteDoesNoWork) {
