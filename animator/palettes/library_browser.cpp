@@ -132,6 +132,12 @@ void LibraryTitle(std::int16_t rootEntry, const Atlas::FS_Locator& folder, const
 
 std::string LibraryFileTip(const Atlas::FS_Locator& file) { return NodeViewerShownName(LeafText(file)); }
 
+Atlas::FS_Locator LibraryFolderToShow(const Atlas::FS_Locator& wanted, const Atlas::FS_Locator& current,
+                                      const Atlas::FS_Locator& root) {
+  if (Atlas::FS_DirectoryExists(wanted)) return wanted;
+  return Atlas::FS_DirectoryExists(current) ? current : root;
+}
+
 Atlas::FS_Locator LibraryRootFolder(std::int32_t id) {
   Atlas::FS_Locator root;
   try {

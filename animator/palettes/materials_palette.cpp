@@ -290,9 +290,7 @@ void TWPaletteMaterials::DoIdle() {
   const std::uint32_t now = FWTickCount();
   if (now >= nextCheck_) {
     if (!ListIsCurrent()) {
-      Atlas::FS_Locator folder = folder_;
-      if (!Atlas::FS_DirectoryExists(folder)) folder = Root();
-      SetFolder(folder);
+      SetFolder(LibraryFolderToShow(folder_, folder_, Root()));
     }
     nextCheck_ = now + kCheckInterval;
   }
@@ -336,7 +334,13 @@ bool TWPaletteMaterials::PressItem(FWEvent* event, std::int32_t index, const FWR
 void TWPaletteMaterials::OpenItem(std::int32_t index, bool inNewWindow) {
   if (index < 0 || index >= ItemCount()) return;
   const BrowserItem& item = items_[std::size_t(index)];
-  if (item.isMaterialFile || !Atlas::FS_DirectoryExists(item.locator)) return;
+  if (item.isMaterialFile) return;
+  if (!Atlas::FS_DirectoryExists(item.locator)) {
+    // Gone since the list was read: the list is read again.
+    SetFolder(LibraryFolderToShow(item.locator, folder_, Root()));
+    InvalidateRect(nullptr);
+    return;
+  }
   const Atlas::FS_Locator folder = item.locator;
   if (!inNewWindow) {
     SetFolder(folder);

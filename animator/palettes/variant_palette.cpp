@@ -463,7 +463,8 @@ void TWPaletteVariant::ClickStrip(FWEvent* event) {
   const bool doubleClick = stripClicks_.IsSecond(index);
   const ShaderBrowserItem& entry = *entries_[std::size_t(index)];
   if (entry.kind != kShaderEntry) {
-    if (doubleClick && !event->IsShiftDown()) SetFolder(entry.entryLocator);
+    if (doubleClick && !event->IsShiftDown())
+      SetFolder(LibraryFolderToShow(entry.entryLocator, folder_, LibraryRootFolder(kShaderLibraryFolder)));
     return;
   }
   if (doubleClick && !event->IsShiftDown()) {
@@ -625,8 +626,7 @@ void TWPaletteVariant::DoIdle() {
     bool same = listing.Count() == entries_.size();
     for (std::size_t i = 0; same && i < entries_.size(); ++i)
       same = listing.At(i).Equals(ShaderItemLocator(*entries_[i]));
-    if (!same)
-      SetFolder(Atlas::FS_DirectoryExists(folder_) ? folder_ : LibraryRootFolder(kShaderLibraryFolder));
+    if (!same) SetFolder(LibraryFolderToShow(folder_, folder_, LibraryRootFolder(kShaderLibraryFolder)));
   }
   if (!filled_) {
     Scan();

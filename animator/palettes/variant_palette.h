@@ -44,6 +44,7 @@ class TWPaletteVariant : public TWPalette {
   ~TWPaletteVariant() override;
 
   void SetFolder(const Atlas::FS_Locator& folder);
+  const Atlas::FS_Locator& Folder() const { return folder_; }
   void Scan();
   // Makes strip entry `index` the chosen one and loads its variants.
   void Choose(std::int32_t index);

@@ -39,6 +39,25 @@ std::string LibraryNameOf(const Atlas::FS_Locator& file) {
 
 std::string LeafOf(const Atlas::FS_Locator& file) { return file.IsEmpty() ? std::string() : file.Leaf().CString(); }
 
+// A free name beside the file for the copy of its damaged bytes: never an
+// earlier copy, nor a link or pipe someone left there; the leaf is cut to fit
+// the file system's 255 bytes.  Empty when every name tried is taken.
+Atlas::FS_Locator DamagedCopyName(const Atlas::FS_Locator& file) {
+  constexpr std::size_t kLeafLimit = 255;
+  for (int n = 1; n <= 100; ++n) {
+    const std::string suffix = n == 1 ? ".damaged" : ".damaged " + std::to_string(n);
+    std::string leaf = LeafOf(file);
+    if (leaf.size() + suffix.size() > kLeafLimit) leaf.resize(FWCharStart(leaf.c_str(), kLeafLimit - suffix.size()));
+    Atlas::FS_Locator copy = file;
+    copy.RemoveLeaf();
+    copy.Append((leaf + suffix).c_str());
+    std::error_code error;
+    if (std::filesystem::symlink_status(copy.PathString(), error).type() == std::filesystem::file_type::not_found)
+      return copy;
+  }
+  return {};
+}
+
 // The head of a variance file: its library name and identification words;
 // false when the file is missing or no variance file.
 bool ReadHead(const Atlas::FS_Locator& file, std::string& name, std::uint32_t& id1, std::uint32_t& id2) {
@@ -182,9 +201,8 @@ bool ShaderVariantSet::Save(bool overDamaged) {
     }
     if (std::filesystem::exists(target.PathString(), error) && !Atlas::FS_IsRegularFile(target)) return false;
     if (readFailed_ && Atlas::FS_FileExists(target)) {
-      Atlas::FS_Locator damaged = target;
-      damaged.RemoveLeaf();
-      damaged.Append((LeafOf(target) + ".damaged").c_str());
+      const Atlas::FS_Locator damaged = DamagedCopyName(target);
+      if (damaged.IsEmpty()) return false;
       Atlas::FS_CopyFile(target, damaged);
     }
     Atlas::FS_SafeSave save(target, Atlas::kStrmWrite);

@@ -39,7 +39,7 @@ class ShaderVariantSet {
   // Writes the file through a safe save; false on any error, the old file
   // then in place.  A set whose file failed to read would lose every
   // variant of it: it refuses unless `overDamaged`, and then keeps the old
-  // file as "<name>.damaged".
+  // file as "<name>.damaged" (or "<name>.damaged N" beside an earlier one).
   bool Save(bool overDamaged = false);
 
   // The variance file exists, is one, records the library name made from

@@ -209,6 +209,21 @@ TEST_F(MaterialsPalette, ADoubleClickOpensAFolderExceptWithShift) {
   }
 }
 
+TEST_F(MaterialsPalette, ADoubleClickOnAFolderGoneSinceTheScanReadsTheFolderAgain) {
+  FillLibrary();
+  TWPaletteMaterials* palette = ShownPalette("root/Sub");
+  FWRect cell;
+  ASSERT_TRUE(palette->Viewer()->ItemRect(3, cell));  // "Inner"
+  std::filesystem::remove_all(library_.Path("root/Sub/Inner"));
+  FWEvent press(kMouseDownEvent, palette, 0);
+  press.where = FWPoint(std::int16_t(cell.top + 4), std::int16_t(cell.left + 4));
+  EXPECT_TRUE(palette->DoMouseDown(&press));
+  EXPECT_TRUE(palette->DoMouseDown(&press));
+  EXPECT_TRUE(palette->Folder().Equals(Folder("root/Sub")));
+  palette->DoIdle();
+  EXPECT_EQ(Leaves(*palette), (std::vector<std::string>{"Alu.mtr", "Brass.mtr", "<parent>"}));
+}
+
 TEST_F(MaterialsPalette, AContextDoubleClickOpensTheFolderInOneWindowOfItsOwnThatTheProjectDoesNotKeep) {
   FillLibrary();
   TWPaletteMaterials* palette = ShownPalette("root/Sub");

@@ -214,6 +214,19 @@ TEST_F(VariantPalette, ADoubleClickOnAVariantEditsItsValuesInTheVarianceFile) {
   EXPECT_EQ(dialog.runs, 1);
 }
 
+TEST_F(VariantPalette, ADoubleClickOnAFolderGoneSinceTheScanReadsTheFolderAgain) {
+  std::filesystem::create_directories(library_.Path("root/Gone"));
+  palette->SetFolder(library_.Locator("root"));
+  palette->DoIdle();
+  ASSERT_EQ(palette->EntryCount(), 3);
+  std::filesystem::remove_all(library_.Path("root/Gone"));
+  Click(11, 2);
+  Click(11, 2);
+  EXPECT_TRUE(palette->Folder().Equals(library_.Locator("root")));
+  palette->DoIdle();
+  EXPECT_EQ(palette->EntryCount(), 2) << "the two shaders, the folder gone";
+}
+
 // A variance file cut inside its second variant.
 class DamagedVariance : public VariantPalette {
  protected:

@@ -292,4 +292,33 @@ TEST_F(ShaderVariantsTest, ADamagedFileIsKeptUnlessTheSaveIsConfirmed) {
   EXPECT_EQ(claimed.Count(), 0);
 }
 
+TEST_F(ShaderVariantsTest, TheDamagedCopyTakesAFreeNameThatFitsTheFileSystem) {
+  const std::string bytes = SaveTwo();
+  const std::string cut = bytes.substr(0, bytes.size() - 30);
+  folder_.WriteFile("glow.var", cut);
+  folder_.WriteFile("glow.var.damaged", "an earlier copy");
+  ShaderVariantSet set(Shader());
+  ASSERT_TRUE(set.ReadFailed());
+  ASSERT_TRUE(set.Save(true));
+  EXPECT_EQ(folder_.ReadFile("glow.var.damaged"), "an earlier copy");
+  EXPECT_EQ(folder_.ReadFile("glow.var.damaged 2"), cut);
+
+  // A stem of 251 bytes: "<stem>.var" takes all the 255 bytes a name can.
+  const std::string stem(251, 's');
+  std::filesystem::copy_file(folder_.Path("glow.shd"), folder_.Path(stem + ".shd"));
+  std::filesystem::copy_file(folder_.Path("glow.rsc"), folder_.Path(stem + ".rsc"));
+  const Atlas::FS_Locator longShader = folder_.Locator(stem + ".shd");
+  {
+    ShaderVariantSet fresh(longShader);
+    fresh.AddVariant("Soft", Settings(0.5, false));
+    ASSERT_TRUE(fresh.Save());
+  }
+  const std::string longCut = folder_.ReadFile(stem + ".var").substr(0, 300);
+  folder_.WriteFile(stem + ".var", longCut);
+  ShaderVariantSet damaged(longShader);
+  ASSERT_TRUE(damaged.ReadFailed());
+  ASSERT_TRUE(damaged.Save(true));
+  EXPECT_EQ(folder_.ReadFile(std::string(247, 's') + ".damaged"), longCut);
+}
+
 }  // namespace
