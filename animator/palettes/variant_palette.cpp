@@ -330,10 +330,9 @@ bool TWPaletteVariant::DeleteSelected() {
 bool TWPaletteVariant::RenameSelected() {
   if (!variants_ || SelectedCount() != 1) return false;
   const auto at = std::find(selected_.begin(), selected_.end(), std::uint8_t(1)) - selected_.begin();
-  ShaderVariant* variant = variants_->VariantAt(std::int32_t(at));
-  std::string name = variant->name;
+  std::string name = variants_->VariantAt(std::int32_t(at))->name;
   if (!AskName(name)) return false;
-  variant->name = name.substr(0, kNameLimit);
+  variants_->RenameVariant(std::int32_t(at), name);
   const bool saved = SaveVariants();
   InvalidateRect(nullptr);
   PaletteShadersRefreshVariants();

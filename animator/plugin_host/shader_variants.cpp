@@ -154,11 +154,23 @@ std::int32_t ShaderVariantSet::IndexOfName(std::string_view name) const {
   return -1;
 }
 
-void ShaderVariantSet::AddVariant(std::string_view name, ShaderParameterSet parameters) {
+namespace {
+
+// A name cut to the field ends before a character it would split.
+std::string FieldName(std::string_view name) {
   std::string kept(name);
-  // A name cut to the field ends before a character it would split.
   if (kept.size() > kNameField) kept.resize(FWCharStart(kept.c_str(), kNameField));
-  variants_.push_back({std::move(kept), std::move(parameters)});
+  return kept;
+}
+
+}  // namespace
+
+void ShaderVariantSet::AddVariant(std::string_view name, ShaderParameterSet parameters) {
+  variants_.push_back({FieldName(name), std::move(parameters)});
+}
+
+void ShaderVariantSet::RenameVariant(std::int32_t index, std::string_view name) {
+  if (ShaderVariant* v = VariantAt(index)) v->name = FieldName(name);
 }
 
 void ShaderVariantSet::RemoveVariant(std::int32_t index) {

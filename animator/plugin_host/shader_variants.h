@@ -32,7 +32,11 @@ class ShaderVariantSet {
   ShaderParameterSet* ParametersAt(std::int32_t index);
   // The first variant of exactly this name (case counts), or -1.
   std::int32_t IndexOfName(std::string_view name) const;
+  // A name longer than its 255-byte field is cut before the character the
+  // cut would split, in both.
   void AddVariant(std::string_view name, ShaderParameterSet parameters);
+  // Nothing for an index outside the set.
+  void RenameVariant(std::int32_t index, std::string_view name);
   // Nothing for an index outside the set.
   void RemoveVariant(std::int32_t index);
 

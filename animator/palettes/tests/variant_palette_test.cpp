@@ -138,6 +138,11 @@ TEST_F(VariantPalette, RenamingNeedsExactlyOneSelected) {
   EXPECT_EQ(names.asked, 1);
   ShaderVariantSet saved(Shader("glow.shd"));
   EXPECT_EQ(Names(saved), (std::vector<std::string>{"Bright", "Variant"}));
+
+  // A name over the 255-byte field loses the character it would split.
+  names.answer = std::string(253, 'r') + "\xE2\x82\xAC";
+  ASSERT_TRUE(palette->RenameSelected());
+  EXPECT_EQ(ShaderVariantSet(Shader("glow.shd")).VariantAt(0)->name, std::string(253, 'r'));
 }
 
 TEST_F(VariantPalette, DroppedDataOfTwoShadersIsKeptByEach) {

@@ -193,6 +193,10 @@ TEST_F(ShaderVariantsTest, ALongNameIsCutBetweenCharacters) {
   set.AddVariant(std::string(300, 'b'), Settings(1, true));
   EXPECT_EQ(set.VariantAt(0)->name, std::string(254, 'a'));
   EXPECT_EQ(set.VariantAt(1)->name, std::string(255, 'b'));
+  set.RenameVariant(1, std::string(253, 'r') + "\xE2\x82\xAC");  // a three-byte character over the end
+  EXPECT_EQ(set.VariantAt(1)->name, std::string(253, 'r'));
+  set.RenameVariant(2, "outside");
+  EXPECT_EQ(set.Count(), 2);
   ShaderParameter entry;
   entry.SetName(std::string(30, 'c') + "\xC3\xA9");
   EXPECT_EQ(entry.Name(), std::string(30, 'c'));
