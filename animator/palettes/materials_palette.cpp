@@ -90,10 +90,15 @@ MaterialStoreResult StoreDroppedMaterial(const Atlas::FS_Locator& dragged, const
   std::string name = proposed.substr(0, std::size_t(std::max(limit, 0)));
   AskForNameServices* ask = AskForNameDialogs::Get();
   if (!ask || !ask->AskForName(name, limit)) return MaterialStoreResult::kCancelled;
-  // Past the question the dragged file is done with, whatever follows.
+  // Past the question the dragged file is done with, whatever follows; only
+  // the drag folder's own copy goes, never a file a damaged scrap names.
   struct DeleteDragged {
     const Atlas::FS_Locator& file;
-    ~DeleteDragged() { Atlas::FS_DeleteFilePAC(file); }
+    ~DeleteDragged() {
+      Atlas::FS_Locator folder = file;
+      folder.RemoveLeaf();
+      if (folder.Equals(LibraryRootFolder(kMaterialDragFolder))) Atlas::FS_DeleteFilePAC(file);
+    }
   } deleteDragged{dragged};
   if (name.size() > std::size_t(limit)) name.resize(std::size_t(limit));
   // The typed name is a leaf in this folder, nothing else.

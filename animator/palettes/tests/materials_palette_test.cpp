@@ -78,6 +78,7 @@ class MaterialsPalette : public shell_test::ShellTest {
     std::filesystem::create_directories(library_.Path("root"));
     Atlas::FS_CreateFolderRegistry();  // each test's own library
     Atlas::FS_RegisterFolder(kMaterialLibraryFolder, library_.Locator("root"));
+    Atlas::FS_RegisterFolder(kMaterialDragFolder, library_.Locator());  // where drag.mtr is written
     AskForNameDialogs::Install(&names);
   }
   void TearDown() override {
@@ -276,6 +277,24 @@ TEST_F(MaterialsPalette, ADroppedMaterialIsStoredInTheFolderItLandsOn) {
   ASSERT_EQ(names.asked.size(), 1u);
   EXPECT_EQ(names.asked[0], "Untitled Material");
   EXPECT_EQ(names.maxima[0], 27) << "30 less the extension";
+
+  // A scrap naming a file outside the drag folder (here a library material)
+  // stores a copy and leaves the file where it is.
+  Atlas::FS_Locator alu = Folder("root/Sub/Alu.mtr");
+  alu.SetKind(kMaterialFile);
+  FWDragBundle other;
+  auto* scrap = new MaterialScrap;
+  scrap->SetLibraryLocation(alu);
+  other.AddScrap(scrap);
+  names.answer = "Copy";
+  palette->DoIdle();  // the targets of the list built again
+  onFolder = nullptr;
+  for (const auto& target : palette->DropTargets())
+    if (target->Item() && target->Item()->locator.Leaf() == "Inner") onFolder = target.get();
+  ASSERT_NE(onFolder, nullptr);
+  const_cast<PaletteMatDragDrop*>(onFolder)->Drop(&other);
+  EXPECT_EQ(library_.ReadFile("root/Sub/Inner/Copy.mtr"), library_.ReadFile("root/Sub/Alu.mtr"));
+  EXPECT_TRUE(std::filesystem::exists(library_.Path("root/Sub/Alu.mtr")));
 }
 
 TEST_F(MaterialsPalette, TheDroppingFlagIsClearedHoweverTheDropEnds) {
