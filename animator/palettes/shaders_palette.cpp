@@ -316,12 +316,12 @@ TWPaletteShaders::TWPaletteShaders() : TWLibraryPalette(kShadersPaletteKind, kSh
 TWPaletteShaders::~TWPaletteShaders() = default;
 
 void TWPaletteShaders::SetFolder(const Atlas::FS_Locator& folder) {
+  folder_ = folder;  // before the items go: it may be one's locator
   items_.clear();
   selected_.clear();
   work_.clear();
   listBuilt_ = false;
   viewer_->SetItemCount(0);
-  folder_ = folder;
   viewer_->ResetScroll();
   UpdateTitle();
 }
