@@ -9,6 +9,7 @@
 #include "base/files/fs_actions.h"
 #include "base/files/fs_folders.h"
 #include "base/fw_string.h"
+#include "base/platform_text.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ class CollectFiles final : public Atlas::FS_FileAction {
   CollectFiles(std::vector<Atlas::FS_Locator>* out, const LibraryItemTest& isItem, const LibraryAnnounce& announce)
       : out_(out), isItem_(isItem), announce_(announce) {}
   void Visit(const Atlas::FS_Locator& file) override {
+    // A pipe or device would hold up the item test that opens it.
+    if (!Atlas::FS_IsRegularFile(file)) return;
     bool item = false;
     try {
       item = isItem_(file);
@@ -123,10 +126,17 @@ void LibraryTitle(std::int16_t rootEntry, const Atlas::FS_Locator& folder, const
     out.SetFromStringList(kLibraryTitleList, rootEntry + 1);
     out.SubstituteParam(folder.Leaf(), 0);
   }
-  if (out.Length() > kTitleLimit) out.SetLength(kTitleLimit);
+  // Cut before a character the limit would split.
+  if (out.Length() > kTitleLimit) out.SetLength(FWCharStart(out.CString(), kTitleLimit));
 }
 
 std::string LibraryFileTip(const Atlas::FS_Locator& file) { return NodeViewerShownName(LeafText(file)); }
+
+Atlas::FS_Locator LibraryFolderToShow(const Atlas::FS_Locator& wanted, const Atlas::FS_Locator& current,
+                                      const Atlas::FS_Locator& root) {
+  if (Atlas::FS_DirectoryExists(wanted)) return wanted;
+  return Atlas::FS_DirectoryExists(current) ? current : root;
+}
 
 Atlas::FS_Locator LibraryRootFolder(std::int32_t id) {
   Atlas::FS_Locator root;

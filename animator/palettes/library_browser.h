@@ -53,6 +53,12 @@ inline constexpr std::int32_t kMaterialDragFolder = 1004;
 inline constexpr std::int32_t kLibraryFolderPicture = 4003;
 inline constexpr std::int32_t kLibraryParentPicture = 4004;
 
+// The folder a palette shows when it goes to `wanted`: that folder while it is
+// one, else the current folder read again, else the root (a folder can go
+// while the palette shows its entry).
+Atlas::FS_Locator LibraryFolderToShow(const Atlas::FS_Locator& wanted, const Atlas::FS_Locator& current,
+                                      const Atlas::FS_Locator& root);
+
 // The named folder, or an empty locator when it is not registered.
 Atlas::FS_Locator LibraryRootFolder(std::int32_t id);
 

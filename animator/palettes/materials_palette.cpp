@@ -90,10 +90,15 @@ MaterialStoreResult StoreDroppedMaterial(const Atlas::FS_Locator& dragged, const
   std::string name = proposed.substr(0, std::size_t(std::max(limit, 0)));
   AskForNameServices* ask = AskForNameDialogs::Get();
   if (!ask || !ask->AskForName(name, limit)) return MaterialStoreResult::kCancelled;
-  // Past the question the dragged file is done with, whatever follows.
+  // Past the question the dragged file is done with, whatever follows; only
+  // the drag folder's own copy goes, never a file a damaged scrap names.
   struct DeleteDragged {
     const Atlas::FS_Locator& file;
-    ~DeleteDragged() { Atlas::FS_DeleteFilePAC(file); }
+    ~DeleteDragged() {
+      Atlas::FS_Locator folder = file;
+      folder.RemoveLeaf();
+      if (folder.Equals(LibraryRootFolder(kMaterialDragFolder))) Atlas::FS_DeleteFilePAC(file);
+    }
   } deleteDragged{dragged};
   if (name.size() > std::size_t(limit)) name.resize(std::size_t(limit));
   // The typed name is a leaf in this folder, nothing else.
@@ -290,9 +295,7 @@ void TWPaletteMaterials::DoIdle() {
   const std::uint32_t now = FWTickCount();
   if (now >= nextCheck_) {
     if (!ListIsCurrent()) {
-      Atlas::FS_Locator folder = folder_;
-      if (!Atlas::FS_DirectoryExists(folder)) folder = Root();
-      SetFolder(folder);
+      SetFolder(LibraryFolderToShow(folder_, folder_, Root()));
     }
     nextCheck_ = now + kCheckInterval;
   }
@@ -336,7 +339,13 @@ bool TWPaletteMaterials::PressItem(FWEvent* event, std::int32_t index, const FWR
 void TWPaletteMaterials::OpenItem(std::int32_t index, bool inNewWindow) {
   if (index < 0 || index >= ItemCount()) return;
   const BrowserItem& item = items_[std::size_t(index)];
-  if (item.isMaterialFile || !Atlas::FS_DirectoryExists(item.locator)) return;
+  if (item.isMaterialFile) return;
+  if (!Atlas::FS_DirectoryExists(item.locator)) {
+    // Gone since the list was read: the list is read again.
+    SetFolder(LibraryFolderToShow(item.locator, folder_, Root()));
+    InvalidateRect(nullptr);
+    return;
+  }
   const Atlas::FS_Locator folder = item.locator;
   if (!inNewWindow) {
     SetFolder(folder);

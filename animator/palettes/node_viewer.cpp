@@ -13,8 +13,13 @@ constexpr std::int32_t kUnlimited = 32767;
 constexpr std::size_t kMostShown = 255;
 
 // Quotient and remainder rounded toward minus infinity: a remainder in [0, d).
-std::int32_t FloorDiv(std::int32_t a, std::int32_t d) { return a >= 0 ? a / d : -((-a + d - 1) / d); }
-std::int32_t CeilDiv(std::int32_t a, std::int32_t d) { return a <= 0 ? -((-a) / d) : (a + d - 1) / d; }
+// Wide sums, so that item counts up to the largest are divided whole.
+std::int32_t FloorDiv(std::int32_t a, std::int32_t d) {
+  return std::int32_t(a >= 0 ? a / d : -((-std::int64_t(a) + d - 1) / d));
+}
+std::int32_t CeilDiv(std::int32_t a, std::int32_t d) {
+  return std::int32_t(a <= 0 ? -((-std::int64_t(a)) / d) : (std::int64_t(a) + d - 1) / d);
+}
 
 // The names are drawn in the interface font under the United States locale.
 class ShownFont {
@@ -147,7 +152,7 @@ void TWPaletteNodeViewerLine::Clamp(std::int32_t& first, std::int32_t& offset) c
   const std::int32_t L = CellLength(small_), V = Visible();
   if (first + V + 1 < count_) return;
   // Empty space after the last item: the last item ends at the far edge.
-  const std::int32_t lastEnd = Start() - offset + (count_ - first) * L;
+  const std::int64_t lastEnd = Start() - offset + (std::int64_t(count_) - first) * L;
   const std::int32_t farEdge = Start() + Length();
   if (lastEnd < farEdge) {
     const std::int32_t rest = Length() % L;
@@ -342,7 +347,8 @@ std::int32_t TWPaletteNodeViewerField::VisibleCellCount() const {
 bool TWPaletteNodeViewerField::NeedsScrolling() const {
   const std::int32_t C = Columns();
   const std::int32_t wholeCells = C * (content_.Height() / RowHeight());
-  return wholeCells < count_ || content_.Width() < C * CellWidth() || content_.Height() < RowCount() * RowHeight();
+  return wholeCells < count_ || content_.Width() < C * CellWidth() ||
+         content_.Height() < std::int64_t(RowCount()) * RowHeight();
 }
 
 void TWPaletteNodeViewerField::StartDrag(FWPoint point) {
@@ -377,14 +383,14 @@ void TWPaletteNodeViewerField::Clamp(std::int32_t& first, std::int32_t& v, std::
   if (first < 0) first = 0, v = 0;
   if (wholeColumns_) first -= first % C;
   const std::int32_t rows = RowCount();
-  if (rows * RH <= H) {
+  if (std::int64_t(rows) * RH <= H) {
     first = 0, v = 0;
   } else {
     // The last row ends at the content's bottom, no higher.
-    const std::int32_t lastEnd = -v + (rows - first / C) * RH;
+    const std::int64_t lastEnd = -v + (std::int64_t(rows) - first / C) * RH;
     if (lastEnd < H) {
       const std::int32_t shownRows = CeilDiv(H, RH);
-      first = (rows - shownRows) * C;
+      first = std::int32_t(std::min<std::int64_t>(std::int64_t(rows - shownRows) * C, count_));
       v = shownRows * RH - H;
       if (first < 0) first = 0, v = 0;
     }

@@ -316,12 +316,12 @@ TWPaletteShaders::TWPaletteShaders() : TWLibraryPalette(kShadersPaletteKind, kSh
 TWPaletteShaders::~TWPaletteShaders() = default;
 
 void TWPaletteShaders::SetFolder(const Atlas::FS_Locator& folder) {
+  folder_ = folder;  // before the items go: it may be one's locator
   items_.clear();
   selected_.clear();
   work_.clear();
   listBuilt_ = false;
   viewer_->SetItemCount(0);
-  folder_ = folder;
   viewer_->ResetScroll();
   UpdateTitle();
 }
@@ -383,7 +383,7 @@ void TWPaletteShaders::DoIdle() {
   if (!IsVisible() || !viewer_) return;
   const std::uint32_t now = FWTickCount();
   if (now >= nextCheck_) {
-    if (!ListIsCurrent()) SetFolder(Atlas::FS_DirectoryExists(folder_) ? folder_ : Root());
+    if (!ListIsCurrent()) SetFolder(LibraryFolderToShow(folder_, folder_, Root()));
     nextCheck_ = now + kCheckInterval;
   }
   FWDrawContext dc(this);
@@ -491,7 +491,7 @@ bool TWPaletteShaders::DoMouseDown(FWEvent* event) {
 bool TWPaletteShaders::PressItem(FWEvent* event, std::int32_t index, const FWRect& cell, bool doubleClick) {
   ShaderBrowserItem& item = *items_[std::size_t(index)];
   if (item.kind != kShaderEntry) {
-    if (doubleClick && !event->IsShiftDown()) SetFolder(item.entryLocator);
+    if (doubleClick && !event->IsShiftDown()) SetFolder(LibraryFolderToShow(item.entryLocator, folder_, Root()));
     return true;
   }
   const Atlas::FS_Locator file = ShaderItemLocator(item);

@@ -53,6 +53,28 @@ bool AskName(std::string& name) {
   return ask && ask->AskForName(name, kNameLimit);
 }
 
+void Alert(std::int16_t kind, const char* text) {
+  if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kind, FWDynamicString(text));
+}
+
+// A file that failed to read is saved over only when the user agrees, its
+// bytes then kept beside it; a save that fails is said.
+bool SaveVariantSet(ShaderVariantSet& set) {
+  bool overDamaged = false;
+  if (set.ReadFailed()) {
+    const std::string leaf = Leaf(set.File());
+    const std::string question = "The variance file \"" + leaf +
+                                 "\" could not be read. Replace it? Its old contents are kept as \"" + leaf +
+                                 ".damaged\".";
+    UserFeedbackServices* feedback = UserFeedback::Get();
+    if (!feedback || !feedback->AskYesNo(FWDynamicString(question.c_str()))) return false;
+    overDamaged = true;
+  }
+  if (set.Save(overDamaged)) return true;
+  Alert(kAlertStop, "The variant could not be saved.");
+  return false;
+}
+
 void FrameFour(FWDrawContext& dc, const FWRect& cell) {
   FWRect r = cell;
   for (int i = 0; i < 4; ++i, r.Inflate(-1)) dc.FrameRect(r);
@@ -271,6 +293,13 @@ void TWPaletteVariant::SelectVariant(std::int32_t index, bool shift) {
   InvalidateRect(nullptr);
 }
 
+bool TWPaletteVariant::SaveVariants() {
+  if (SaveVariantSet(*variants_)) return true;
+  // The palette shows what the file holds, not a change that was not kept.
+  ReloadChosen();
+  return false;
+}
+
 void TWPaletteVariant::ReloadChosen() {
   if (ChosenFile().IsEmpty()) return;
   variants_ = std::make_unique<ShaderVariantSet>(ChosenFile());
@@ -283,7 +312,7 @@ bool TWPaletteVariant::AddVariant() {
   ShaderParameterSet parameters;
   if (!ReadShaderParamTemplate(file, &parameters)) return false;
   variants_->AddVariant(kVariantName, std::move(parameters));
-  const bool saved = variants_->Save();
+  const bool saved = SaveVariants();
   RebuildVariants();
   return saved;
 }
@@ -292,7 +321,7 @@ bool TWPaletteVariant::DeleteSelected() {
   if (!variants_ || SelectedCount() == 0) return false;
   for (std::int32_t i = variants_->Count() - 1; i >= 0; --i)
     if (selected_[std::size_t(i)]) variants_->RemoveVariant(i);
-  const bool saved = variants_->Save();
+  const bool saved = SaveVariants();
   RebuildVariants();
   PaletteShadersRefreshVariants();
   return saved;
@@ -301,11 +330,10 @@ bool TWPaletteVariant::DeleteSelected() {
 bool TWPaletteVariant::RenameSelected() {
   if (!variants_ || SelectedCount() != 1) return false;
   const auto at = std::find(selected_.begin(), selected_.end(), std::uint8_t(1)) - selected_.begin();
-  ShaderVariant* variant = variants_->VariantAt(std::int32_t(at));
-  std::string name = variant->name;
+  std::string name = variants_->VariantAt(std::int32_t(at))->name;
   if (!AskName(name)) return false;
-  variant->name = name.substr(0, kNameLimit);
-  const bool saved = variants_->Save();
+  variants_->RenameVariant(std::int32_t(at), name);
+  const bool saved = SaveVariants();
   InvalidateRect(nullptr);
   PaletteShadersRefreshVariants();
   return saved;
@@ -318,8 +346,11 @@ bool TWPaletteVariant::Merge(const Atlas::FS_Locator& file) {
       feedback->ShowAlert(kAlertNote, FWDynamicString("The selected file is not compatible with the current variant."));
     return false;
   }
-  variants_->MergeFrom(file);
-  const bool saved = variants_->Save();
+  if (!variants_->MergeFrom(file)) {
+    Alert(kAlertStop, "The selected file could not be read.");
+    return false;
+  }
+  const bool saved = SaveVariants();
   RebuildVariants();
   return saved;
 }
@@ -341,9 +372,7 @@ void TWPaletteVariant::DropShaderData(FWDragBundle* bundle) {
       if (!parameters || !IsClassicShaderPlugIn(*file)) continue;
       ShaderVariantSet set(*file);
       set.AddVariant(name, *parameters);
-      if (!set.Save())
-        if (UserFeedbackServices* feedback = UserFeedback::Get())
-          feedback->ShowAlert(kAlertStop, FWDynamicString("The variant could not be saved."));
+      SaveVariantSet(set);
     }
   } catch (const std::bad_alloc&) {
     throw;
@@ -433,7 +462,8 @@ void TWPaletteVariant::ClickStrip(FWEvent* event) {
   const bool doubleClick = stripClicks_.IsSecond(index);
   const ShaderBrowserItem& entry = *entries_[std::size_t(index)];
   if (entry.kind != kShaderEntry) {
-    if (doubleClick && !event->IsShiftDown()) SetFolder(entry.entryLocator);
+    if (doubleClick && !event->IsShiftDown())
+      SetFolder(LibraryFolderToShow(entry.entryLocator, folder_, LibraryRootFolder(kShaderLibraryFolder)));
     return;
   }
   if (doubleClick && !event->IsShiftDown()) {
@@ -502,7 +532,7 @@ bool TWPaletteVariant::AddVariantFromDialog() {
   ShaderParameterSet parameters;
   if (!ReadShaderParamTemplate(file, &parameters) || !dialogs->EditShaderParameters(file, parameters)) return false;
   variants_->AddVariant(kVariantName, std::move(parameters));
-  const bool saved = variants_->Save();
+  const bool saved = SaveVariants();
   RebuildVariants();
   InvalidateRect(nullptr);
   return saved;
@@ -517,13 +547,13 @@ bool TWPaletteVariant::EditVariant(std::int32_t index) {
   ShaderParameterSet parameters = *variants_->ParametersAt(index);
   if (!dialogs->EditShaderParameters(file, parameters)) return false;
   *variants_->ParametersAt(index) = std::move(parameters);
-  const bool saved = variants_->Save();
+  if (!SaveVariants()) return false;
   ShaderItemSetPreviewParams(*previews_[std::size_t(index)], file, variants_.get(), index, kPreviewRect);
   previewWork_[std::size_t(index)] = kToStart;
   countdown_ = EntryCount() + std::int32_t(previews_.size());
   InvalidateRect(nullptr);
   PaletteShadersRefreshVariants();
-  return saved;
+  return true;
 }
 
 void TWPaletteVariant::DragShader(FWEvent* event, std::int32_t index) {
@@ -595,8 +625,7 @@ void TWPaletteVariant::DoIdle() {
     bool same = listing.Count() == entries_.size();
     for (std::size_t i = 0; same && i < entries_.size(); ++i)
       same = listing.At(i).Equals(ShaderItemLocator(*entries_[i]));
-    if (!same)
-      SetFolder(Atlas::FS_DirectoryExists(folder_) ? folder_ : LibraryRootFolder(kShaderLibraryFolder));
+    if (!same) SetFolder(LibraryFolderToShow(folder_, folder_, LibraryRootFolder(kShaderLibraryFolder)));
   }
   if (!filled_) {
     Scan();

@@ -44,6 +44,7 @@ class TWPaletteVariant : public TWPalette {
   ~TWPaletteVariant() override;
 
   void SetFolder(const Atlas::FS_Locator& folder);
+  const Atlas::FS_Locator& Folder() const { return folder_; }
   void Scan();
   // Makes strip entry `index` the chosen one and loads its variants.
   void Choose(std::int32_t index);
@@ -98,6 +99,9 @@ class TWPaletteVariant : public TWPalette {
   void RebuildVariants();
   void UpdateButtons();
   void ReloadChosen();
+  // Saves the variants, asking before a file that failed to read is
+  // replaced; a change not kept goes, the file read again.
+  bool SaveVariants();
   void ClickStrip(FWEvent* event);
   void ClickVariants(FWEvent* event);
   void DragVariants(FWEvent* event, std::int32_t index);

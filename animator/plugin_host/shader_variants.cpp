@@ -39,6 +39,25 @@ std::string LibraryNameOf(const Atlas::FS_Locator& file) {
 
 std::string LeafOf(const Atlas::FS_Locator& file) { return file.IsEmpty() ? std::string() : file.Leaf().CString(); }
 
+// A free name beside the file for the copy of its damaged bytes: never an
+// earlier copy, nor a link or pipe someone left there; the leaf is cut to fit
+// the file system's 255 bytes.  Empty when every name tried is taken.
+Atlas::FS_Locator DamagedCopyName(const Atlas::FS_Locator& file) {
+  constexpr std::size_t kLeafLimit = 255;
+  for (int n = 1; n <= 100; ++n) {
+    const std::string suffix = n == 1 ? ".damaged" : ".damaged " + std::to_string(n);
+    std::string leaf = LeafOf(file);
+    if (leaf.size() + suffix.size() > kLeafLimit) leaf.resize(FWCharStart(leaf.c_str(), kLeafLimit - suffix.size()));
+    Atlas::FS_Locator copy = file;
+    copy.RemoveLeaf();
+    copy.Append((leaf + suffix).c_str());
+    std::error_code error;
+    if (std::filesystem::symlink_status(copy.PathString(), error).type() == std::filesystem::file_type::not_found)
+      return copy;
+  }
+  return {};
+}
+
 // The head of a variance file: its library name and identification words;
 // false when the file is missing or no variance file.
 bool ReadHead(const Atlas::FS_Locator& file, std::string& name, std::uint32_t& id1, std::uint32_t& id2) {
@@ -135,11 +154,23 @@ std::int32_t ShaderVariantSet::IndexOfName(std::string_view name) const {
   return -1;
 }
 
-void ShaderVariantSet::AddVariant(std::string_view name, ShaderParameterSet parameters) {
+namespace {
+
+// A name cut to the field ends before a character it would split.
+std::string FieldName(std::string_view name) {
   std::string kept(name);
-  // A name cut to the field ends before a character it would split.
   if (kept.size() > kNameField) kept.resize(FWCharStart(kept.c_str(), kNameField));
-  variants_.push_back({std::move(kept), std::move(parameters)});
+  return kept;
+}
+
+}  // namespace
+
+void ShaderVariantSet::AddVariant(std::string_view name, ShaderParameterSet parameters) {
+  variants_.push_back({FieldName(name), std::move(parameters)});
+}
+
+void ShaderVariantSet::RenameVariant(std::int32_t index, std::string_view name) {
+  if (ShaderVariant* v = VariantAt(index)) v->name = FieldName(name);
 }
 
 void ShaderVariantSet::RemoveVariant(std::int32_t index) {
@@ -182,9 +213,8 @@ bool ShaderVariantSet::Save(bool overDamaged) {
     }
     if (std::filesystem::exists(target.PathString(), error) && !Atlas::FS_IsRegularFile(target)) return false;
     if (readFailed_ && Atlas::FS_FileExists(target)) {
-      Atlas::FS_Locator damaged = target;
-      damaged.RemoveLeaf();
-      damaged.Append((LeafOf(target) + ".damaged").c_str());
+      const Atlas::FS_Locator damaged = DamagedCopyName(target);
+      if (damaged.IsEmpty()) return false;
       Atlas::FS_CopyFile(target, damaged);
     }
     Atlas::FS_SafeSave save(target, Atlas::kStrmWrite);
@@ -207,10 +237,12 @@ bool ShaderVariantSet::MatchesFile(const Atlas::FS_Locator& varianceFile) const 
          id2 == id2_;
 }
 
-void ShaderVariantSet::MergeFrom(const Atlas::FS_Locator& file) {
+bool ShaderVariantSet::MergeFrom(const Atlas::FS_Locator& file) {
   ShaderVariantSet other(file);
-  if (other.libraryName_ != libraryName_ || other.id1_ != id1_ || other.id2_ != id2_) return;
+  if (other.readFailed_ || other.libraryName_ != libraryName_ || other.id1_ != id1_ || other.id2_ != id2_)
+    return false;
   for (ShaderVariant& v : other.variants_) variants_.push_back(std::move(v));
+  return true;
 }
 
 bool ShaderVariantSet::SameAs(const ShaderVariantSet& other) const {

@@ -32,21 +32,26 @@ class ShaderVariantSet {
   ShaderParameterSet* ParametersAt(std::int32_t index);
   // The first variant of exactly this name (case counts), or -1.
   std::int32_t IndexOfName(std::string_view name) const;
+  // A name longer than its 255-byte field is cut before the character the
+  // cut would split, in both.
   void AddVariant(std::string_view name, ShaderParameterSet parameters);
+  // Nothing for an index outside the set.
+  void RenameVariant(std::int32_t index, std::string_view name);
   // Nothing for an index outside the set.
   void RemoveVariant(std::int32_t index);
 
   // Writes the file through a safe save; false on any error, the old file
   // then in place.  A set whose file failed to read would lose every
   // variant of it: it refuses unless `overDamaged`, and then keeps the old
-  // file as "<name>.damaged".
+  // file as "<name>.damaged" (or "<name>.damaged N" beside an earlier one).
   bool Save(bool overDamaged = false);
 
   // The variance file exists, is one, records the library name made from
   // its own stem and carries this set's identification words.
   bool MatchesFile(const Atlas::FS_Locator& varianceFile) const;
-  // Appends the variants of another file of the same shader.
-  void MergeFrom(const Atlas::FS_Locator& file);
+  // Appends the variants of another file of the same shader; false, and
+  // nothing appended, when the file is another shader's or fails to read.
+  bool MergeFrom(const Atlas::FS_Locator& file);
   // Same file (case-insensitive), header words, library name, words and
   // variants pairwise: the same names and parameter sets that do not differ.
   bool SameAs(const ShaderVariantSet& other) const;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -13,6 +16,7 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/preview_image_form.h"
 #include "animator/materials/material_drag_data.h"
+#include "animator/palettes/library_browser.h"
 #include "animator/palettes/palette_record.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "base/files/chunk_io.h"
@@ -74,6 +78,7 @@ class MaterialsPalette : public shell_test::ShellTest {
     std::filesystem::create_directories(library_.Path("root"));
     Atlas::FS_CreateFolderRegistry();  // each test's own library
     Atlas::FS_RegisterFolder(kMaterialLibraryFolder, library_.Locator("root"));
+    Atlas::FS_RegisterFolder(kMaterialDragFolder, library_.Locator());  // where drag.mtr is written
     AskForNameDialogs::Install(&names);
   }
   void TearDown() override {
@@ -152,6 +157,32 @@ TEST_F(MaterialsPalette, AFolderListsItsMaterialsByNameThenTheParentThenItsFolde
   EXPECT_EQ(tip, "Brass");
 }
 
+TEST_F(MaterialsPalette, APipeInTheFolderIsNeverOpenedAndALinkToAMaterialIsListed) {
+  FillLibrary();
+  ASSERT_EQ(::mkfifo(library_.Path("root/Sub/Pipe.mtr").c_str(), 0600), 0);
+  std::filesystem::create_symlink(library_.Path("root/Sub/Alu.mtr"), library_.Path("root/Sub/Link.mtr"));
+  std::vector<std::string> asked;
+  ListLibraryFolder(Folder("root/Sub"), Folder("root"), [&](const Atlas::FS_Locator& file) {
+    asked.push_back(file.Leaf().CString());
+    return true;
+  });
+  std::sort(asked.begin(), asked.end());
+  // Asked about the pipe, the palette below would wait for a writer.
+  ASSERT_EQ(asked, (std::vector<std::string>{"Alu.mtr", "Brass.mtr", "Link.mtr", "notes.txt"}));
+  TWPaletteMaterials* palette = ShownPalette("root/Sub");
+  ASSERT_TRUE(palette->ListBuilt());
+  EXPECT_EQ(Leaves(*palette), (std::vector<std::string>{"Alu.mtr", "Brass.mtr", "Link.mtr", "<parent>", "Inner"}));
+}
+
+TEST_F(MaterialsPalette, ALongFolderNameIsCutInTheTitleBetweenCharacters) {
+  std::string name;
+  for (int i = 0; i < 15; ++i) name += "\u00e9";  // two bytes each
+  std::filesystem::create_directories(library_.Path("root/" + name));
+  TWPaletteMaterials* palette = ShownPalette("root/" + name);
+  // 30 bytes at most: "Materials: " and nine whole characters, not half a tenth.
+  EXPECT_EQ(palette->GetTitle(), ("Materials: " + name.substr(0, 18)).c_str());
+}
+
 TEST_F(MaterialsPalette, AHiddenPaletteDoesNoWork) {
   FillLibrary();
   TWPaletteMaterials* palette = MaterialsPaletteCreate();
@@ -177,6 +208,21 @@ TEST_F(MaterialsPalette, ADoubleClickOpensAFolderExceptWithShift) {
     EXPECT_TRUE(palette->DoMouseDown(&press));
     EXPECT_EQ(palette->Folder().Leaf().CString(), std::string(shift ? "Sub" : "Inner")) << shift;
   }
+}
+
+TEST_F(MaterialsPalette, ADoubleClickOnAFolderGoneSinceTheScanReadsTheFolderAgain) {
+  FillLibrary();
+  TWPaletteMaterials* palette = ShownPalette("root/Sub");
+  FWRect cell;
+  ASSERT_TRUE(palette->Viewer()->ItemRect(3, cell));  // "Inner"
+  std::filesystem::remove_all(library_.Path("root/Sub/Inner"));
+  FWEvent press(kMouseDownEvent, palette, 0);
+  press.where = FWPoint(std::int16_t(cell.top + 4), std::int16_t(cell.left + 4));
+  EXPECT_TRUE(palette->DoMouseDown(&press));
+  EXPECT_TRUE(palette->DoMouseDown(&press));
+  EXPECT_TRUE(palette->Folder().Equals(Folder("root/Sub")));
+  palette->DoIdle();
+  EXPECT_EQ(Leaves(*palette), (std::vector<std::string>{"Alu.mtr", "Brass.mtr", "<parent>"}));
 }
 
 TEST_F(MaterialsPalette, AContextDoubleClickOpensTheFolderInOneWindowOfItsOwnThatTheProjectDoesNotKeep) {
@@ -231,6 +277,24 @@ TEST_F(MaterialsPalette, ADroppedMaterialIsStoredInTheFolderItLandsOn) {
   ASSERT_EQ(names.asked.size(), 1u);
   EXPECT_EQ(names.asked[0], "Untitled Material");
   EXPECT_EQ(names.maxima[0], 27) << "30 less the extension";
+
+  // A scrap naming a file outside the drag folder (here a library material)
+  // stores a copy and leaves the file where it is.
+  Atlas::FS_Locator alu = Folder("root/Sub/Alu.mtr");
+  alu.SetKind(kMaterialFile);
+  FWDragBundle other;
+  auto* scrap = new MaterialScrap;
+  scrap->SetLibraryLocation(alu);
+  other.AddScrap(scrap);
+  names.answer = "Copy";
+  palette->DoIdle();  // the targets of the list built again
+  onFolder = nullptr;
+  for (const auto& target : palette->DropTargets())
+    if (target->Item() && target->Item()->locator.Leaf() == "Inner") onFolder = target.get();
+  ASSERT_NE(onFolder, nullptr);
+  const_cast<PaletteMatDragDrop*>(onFolder)->Drop(&other);
+  EXPECT_EQ(library_.ReadFile("root/Sub/Inner/Copy.mtr"), library_.ReadFile("root/Sub/Alu.mtr"));
+  EXPECT_TRUE(std::filesystem::exists(library_.Path("root/Sub/Alu.mtr")));
 }
 
 TEST_F(MaterialsPalette, TheDroppingFlagIsClearedHoweverTheDropEnds) {

@@ -221,6 +221,17 @@ TEST(NodeViewerField, ScrollingStaysInsideTheGrid) {
   EXPECT_EQ(field.VerticalOffset(), 48 * 32 / 96);
 }
 
+TEST(NodeViewerField, TheLargestItemCountScrollsLikeAnyOther) {
+  TWPaletteNodeViewerField field(nullptr, false);
+  field.SetContentRect(FWRect(0, 0, 200, 200));  // 3 columns of 64, rows of 96
+  field.SetItemCount(0x7FFFFFFF);
+  field.ClampScroll();
+  EXPECT_EQ(field.FirstVisibleItem(), 0);
+  EXPECT_TRUE(DragBy(field, -100));
+  EXPECT_EQ(field.FirstVisibleItem(), 3);
+  EXPECT_EQ(field.VerticalOffset(), 4);
+}
+
 TEST(NodeViewerNames, AThreeLetterExtensionIsDroppedAndTheNameCut) {
   const std::pair<std::string, std::string> cases[] = {
       {"Brass.mat", "Brass"},      {"a.b.shd", "a.b"}, {"Folder.v2", "Folder.v2"},

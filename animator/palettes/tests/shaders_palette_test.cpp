@@ -82,6 +82,33 @@ TEST_F(ShadersPalette, ARootOfFoldersOnlyHasContentAndAHiddenPaletteLoadsNothing
   EXPECT_TRUE(small);
 }
 
+TEST_F(ShadersPalette, ADoubleClickOpensAFolderOrReadsTheFolderAgainWhenItWentSinceTheScan) {
+  FillLibrary();
+  std::filesystem::create_directories(library_.Path("root/Gone"));
+  TWPaletteShaders* palette = ShownPalette();
+  ASSERT_EQ(Leaves(*palette), (std::vector<std::string>{"glow.shd", "marker.shd", "tile.shd", "Gone", "Sub"}));
+  auto press = [&](std::int32_t index) {
+    FWRect cell;
+    ASSERT_TRUE(palette->Viewer()->ItemRect(index, cell));
+    FWEvent event(kMouseDownEvent, palette, 0);
+    event.where = FWPoint(std::int16_t(cell.top + 4), std::int16_t(cell.left + 4));
+    EXPECT_TRUE(palette->DoMouseDown(&event));
+  };
+  // A press on a shader first: the double click is no third click.
+  auto doubleClick = [&](std::int32_t index) {
+    press(0);
+    press(index);
+    press(index);
+  };
+  std::filesystem::remove_all(library_.Path("root/Gone"));
+  doubleClick(3);
+  EXPECT_TRUE(palette->Folder().Equals(library_.Locator("root")));
+  for (int i = 0; i < 8; ++i) palette->DoIdle();
+  ASSERT_EQ(Leaves(*palette), (std::vector<std::string>{"glow.shd", "marker.shd", "tile.shd", "Sub"}));
+  doubleClick(3);
+  EXPECT_TRUE(palette->Folder().Equals(library_.Locator("root/Sub")));
+}
+
 TEST_F(ShadersPalette, SelectedShadersDragTogether) {
   FillLibrary();
   TWPaletteShaders* palette = ShownPalette();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -137,6 +138,11 @@ TEST_F(VariantPalette, RenamingNeedsExactlyOneSelected) {
   EXPECT_EQ(names.asked, 1);
   ShaderVariantSet saved(Shader("glow.shd"));
   EXPECT_EQ(Names(saved), (std::vector<std::string>{"Bright", "Variant"}));
+
+  // A name over the 255-byte field loses the character it would split.
+  names.answer = std::string(253, 'r') + "\xE2\x82\xAC";
+  ASSERT_TRUE(palette->RenameSelected());
+  EXPECT_EQ(ShaderVariantSet(Shader("glow.shd")).VariantAt(0)->name, std::string(253, 'r'));
 }
 
 TEST_F(VariantPalette, DroppedDataOfTwoShadersIsKeptByEach) {
@@ -211,6 +217,77 @@ TEST_F(VariantPalette, ADoubleClickOnAVariantEditsItsValuesInTheVarianceFile) {
   Click(11, 0);
   Click(13, 0);
   EXPECT_EQ(dialog.runs, 1);
+}
+
+TEST_F(VariantPalette, ADoubleClickOnAFolderGoneSinceTheScanReadsTheFolderAgain) {
+  std::filesystem::create_directories(library_.Path("root/Gone"));
+  palette->SetFolder(library_.Locator("root"));
+  palette->DoIdle();
+  ASSERT_EQ(palette->EntryCount(), 3);
+  std::filesystem::remove_all(library_.Path("root/Gone"));
+  Click(11, 2);
+  Click(11, 2);
+  EXPECT_TRUE(palette->Folder().Equals(library_.Locator("root")));
+  palette->DoIdle();
+  EXPECT_EQ(palette->EntryCount(), 2) << "the two shaders, the folder gone";
+}
+
+// A variance file cut inside its second variant.
+class DamagedVariance : public VariantPalette {
+ protected:
+  void SetUp() override {
+    VariantPalette::SetUp();
+    ASSERT_TRUE(palette->AddVariant());
+    ASSERT_TRUE(palette->AddVariant());
+    whole = library_.ReadFile("root/glow.var");
+    cut = whole.substr(0, whole.size() - 10);
+    library_.WriteFile("root/glow.var", cut);
+    palette->Choose(0);
+    ASSERT_TRUE(palette->Variants()->ReadFailed());
+  }
+  std::string whole, cut;
+};
+
+TEST_F(DamagedVariance, AChangeReplacesTheFileOnlyWhenTheUserAgreesAndKeepsItsOldBytes) {
+  alerts.yes = false;
+  EXPECT_FALSE(palette->AddVariant());
+  EXPECT_EQ(alerts.yesNoQuestions.size(), 1u);
+  EXPECT_EQ(library_.ReadFile("root/glow.var"), cut);
+  EXPECT_EQ(palette->Variants()->Count(), 0) << "a variant that was not kept is not shown";
+  EXPECT_EQ(palette->VariantsViewer()->ItemCount(), 0);
+
+  alerts.yes = true;
+  EXPECT_TRUE(palette->AddVariant());
+  EXPECT_EQ(library_.ReadFile("root/glow.var.damaged"), cut);
+  ShaderVariantSet saved(Shader("glow.shd"));
+  EXPECT_FALSE(saved.ReadFailed());
+  EXPECT_EQ(Names(saved), std::vector<std::string>{"Variant"});
+}
+
+TEST_F(DamagedVariance, AMergeOfAFileThatFailsToReadIsSaidAndChangesNothing) {
+  library_.WriteFile("root/glow.var", whole);
+  palette->Choose(0);
+  ASSERT_EQ(palette->Variants()->Count(), 2);
+  std::filesystem::create_directory(library_.Path("root/other"));
+  library_.WriteFile("root/other/glow.var", cut);
+  Atlas::FS_Locator other = library_.Locator("root/other/glow.var");
+  other.SetKind(MakeFourCC("VARI"));
+  ASSERT_TRUE(palette->Variants()->MatchesFile(other)) << "its head is whole";
+  EXPECT_FALSE(palette->Merge(other));
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_EQ(alerts.alerts[0].first, kAlertStop);
+  EXPECT_EQ(library_.ReadFile("root/glow.var"), whole);
+  EXPECT_EQ(palette->Variants()->Count(), 2);
+}
+
+TEST_F(VariantPalette, AFailedSaveIsSaidAndTheVariantNotShown) {
+  std::filesystem::create_directory(library_.Path("root/glow.var"));
+  palette->Choose(0);
+  EXPECT_FALSE(palette->AddVariant());
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_EQ(alerts.alerts[0].second, "The variant could not be saved.");
+  EXPECT_EQ(palette->Variants()->Count(), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(library_.Path("root/glow.var")));
 }
 
 }  // namespace

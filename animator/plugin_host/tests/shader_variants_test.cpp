@@ -193,6 +193,10 @@ TEST_F(ShaderVariantsTest, ALongNameIsCutBetweenCharacters) {
   set.AddVariant(std::string(300, 'b'), Settings(1, true));
   EXPECT_EQ(set.VariantAt(0)->name, std::string(254, 'a'));
   EXPECT_EQ(set.VariantAt(1)->name, std::string(255, 'b'));
+  set.RenameVariant(1, std::string(253, 'r') + "\xE2\x82\xAC");  // a three-byte character over the end
+  EXPECT_EQ(set.VariantAt(1)->name, std::string(253, 'r'));
+  set.RenameVariant(2, "outside");
+  EXPECT_EQ(set.Count(), 2);
   ShaderParameter entry;
   entry.SetName(std::string(30, 'c') + "\xC3\xA9");
   EXPECT_EQ(entry.Name(), std::string(30, 'c'));
@@ -229,10 +233,15 @@ TEST_F(ShaderVariantsTest, MergingTakesTheVariantsOfTheSameShaderOnly) {
   folder_.WriteFile("tile.var", tile);
   ShaderVariantSet set(Shader());
   EXPECT_TRUE(set.MatchesFile(Variance("tile.var"))) << "a file of tile.shd with glow.shd's words";
-  set.MergeFrom(Variance("tile.var"));
-  set.MergeFrom(Variance("copy.var"));
+  EXPECT_FALSE(set.MergeFrom(Variance("tile.var")));
+  EXPECT_FALSE(set.MergeFrom(Variance("copy.var")));
   EXPECT_EQ(set.Count(), 2) << "another shader's variants";
-  set.MergeFrom(Shader());
+  std::filesystem::create_directory(folder_.Path("cut"));
+  folder_.WriteFile("cut/glow.var", bytes.substr(0, bytes.size() - 10));
+  ASSERT_TRUE(set.MatchesFile(Variance("cut/glow.var")));
+  EXPECT_FALSE(set.MergeFrom(Variance("cut/glow.var"))) << "a file that fails to read";
+  EXPECT_EQ(set.Count(), 2);
+  EXPECT_TRUE(set.MergeFrom(Shader()));
   ASSERT_EQ(set.Count(), 4);
   EXPECT_EQ(set.IndexOfName("Soft"), 1);
   EXPECT_EQ(set.VariantAt(3)->name, "Soft");
@@ -285,6 +294,35 @@ TEST_F(ShaderVariantsTest, ADamagedFileIsKeptUnlessTheSaveIsConfirmed) {
   const ShaderVariantSet claimed(Shader());
   EXPECT_TRUE(claimed.ReadFailed());
   EXPECT_EQ(claimed.Count(), 0);
+}
+
+TEST_F(ShaderVariantsTest, TheDamagedCopyTakesAFreeNameThatFitsTheFileSystem) {
+  const std::string bytes = SaveTwo();
+  const std::string cut = bytes.substr(0, bytes.size() - 30);
+  folder_.WriteFile("glow.var", cut);
+  folder_.WriteFile("glow.var.damaged", "an earlier copy");
+  ShaderVariantSet set(Shader());
+  ASSERT_TRUE(set.ReadFailed());
+  ASSERT_TRUE(set.Save(true));
+  EXPECT_EQ(folder_.ReadFile("glow.var.damaged"), "an earlier copy");
+  EXPECT_EQ(folder_.ReadFile("glow.var.damaged 2"), cut);
+
+  // A stem of 251 bytes: "<stem>.var" takes all the 255 bytes a name can.
+  const std::string stem(251, 's');
+  std::filesystem::copy_file(folder_.Path("glow.shd"), folder_.Path(stem + ".shd"));
+  std::filesystem::copy_file(folder_.Path("glow.rsc"), folder_.Path(stem + ".rsc"));
+  const Atlas::FS_Locator longShader = folder_.Locator(stem + ".shd");
+  {
+    ShaderVariantSet fresh(longShader);
+    fresh.AddVariant("Soft", Settings(0.5, false));
+    ASSERT_TRUE(fresh.Save());
+  }
+  const std::string longCut = folder_.ReadFile(stem + ".var").substr(0, 300);
+  folder_.WriteFile(stem + ".var", longCut);
+  ShaderVariantSet damaged(longShader);
+  ASSERT_TRUE(damaged.ReadFailed());
+  ASSERT_TRUE(damaged.Save(true));
+  EXPECT_EQ(folder_.ReadFile(std::string(247, 's') + ".damaged"), longCut);
 }
 
 }  // namespace
