@@ -136,11 +136,11 @@ TEST_F(EditorDoor, EachKindOpensTheEditorItsKeysChoose) {
       // Only a light that carries a plug-in has its settings.
       {light, kAlt | kF1, false, false, {}},
       // A group without a model plug-in has no settings; its own dialog
-      // opens without the quick keys, its material dialog is not built yet.
+      // opens without the quick keys, its material dialog with Control.
       {group, kAlt | kF1, false, false, {}},
       {group, 0, false, true, {}},
       {group, kShift, false, true, {}},
-      {group, kControl, false, false, {}},
+      {group, kControl, false, true, {}},
       {group, kControl | kF1, false, true, {"deformation"}},
       {effector, 0, false, true, {"effector"}},
       {effector, kControl | kF1, false, true, {"deformation"}},
