@@ -63,6 +63,20 @@ class MaterialInProgram : public rendered_scene::RenderedSceneTest {
     RenderedSceneTest::TearDown();
   }
 
+  // The program's start makes the ring; the headless scene here has none:
+  // one for the test then.
+  struct UndoRing {
+    UndoRing() : own(!Undo_RingExists()) {
+      if (own) Undo_CreateRing(8);
+    }
+    ~UndoRing() {
+      if (own) Undo_DestroyRing();
+    }
+    UndoRing(const UndoRing&) = delete;
+    UndoRing& operator=(const UndoRing&) = delete;
+    bool own;
+  };
+
   // A white cube of side 2 about the origin.
   Element* Cube(const char* name) {
     return Import(name, [](const fs::path& file) { group_file::WriteCubeObjectFile(file, 2); });
@@ -163,15 +177,7 @@ TEST_F(MaterialInProgram, AGroupLinkedToAMaterialRendersWithItsSurface) {
 // The undo store keeps a link's mode with its material: an unlink undone
 // renders with the material again.
 TEST_F(MaterialInProgram, UndoingAnUnlinkGivesTheLinkBackWithItsMode) {
-  // The program's start makes the ring; the headless scene here has none.
-  const bool ownRing = !Undo_RingExists();
-  if (ownRing) Undo_CreateRing(8);
-  struct Drop {
-    bool own;
-    ~Drop() {
-      if (own) Undo_DestroyRing();
-    }
-  } drop{ownRing};
+  const UndoRing ring;
   Element* cube = Cube("cube.fact");
   ASSERT_NE(cube, nullptr);
   Element* material = NewMaterial();
@@ -287,14 +293,7 @@ TEST_F(MaterialInProgram, APastedMaterialsMapsReplaceJoinOrLeaveTheTargetsMaps) 
 // surface, maps and channels back. The payload cut at any byte pastes
 // nothing, and a paste of it undoes the same way.
 TEST_F(MaterialInProgram, AMaterialPastedOntoTwoGroupsUndoesForBothAndACutOnePastesNothing) {
-  const bool ownRing = !Undo_RingExists();
-  if (ownRing) Undo_CreateRing(8);
-  struct Drop {
-    bool own;
-    ~Drop() {
-      if (own) Undo_DestroyRing();
-    }
-  } drop{ownRing};
+  const UndoRing ring;
   Png(folder_ / "bark.png");
   Png(folder_ / "found.png");
   Element* source = NewMaterial();
