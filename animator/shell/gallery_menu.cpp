@@ -63,24 +63,24 @@ std::vector<std::string> FoldersOf(const PlugInGallery& gallery, std::int32_t en
   return {};
 }
 
-FWOpMenu* AddFolder(FWOpMenu* menu, const std::string& name) {
+FWOpMenu* GalleryMenu_AddFolder(FWOpMenu* menu, const std::string& name) {
   auto* folder = new FWOpMenu(FWDynamicString(name.c_str()), MenuCommandNumber(kMenuList, 0), 0, 0, 0,
                               App_MenuUpdate, App_MenuCommand);
   menu->AppendItem(folder);
   return folder;
 }
 
-void AddEntry(FWOpMenu* menu, const PlugInGallery& gallery, std::int32_t entry) {
+void GalleryMenu_AddItem(FWOpMenu* menu, const PlugInGallery& gallery, std::int32_t entry) {
   FWDynamicString text;
   EntryText(gallery, entry, text);
   menu->AppendItem(new FWOpItem(text, MenuCommandNumber(kMenuList, entry), 0, gallery.Icon(entry, false),
                                 gallery.Icon(entry, true), App_MenuUpdate, App_MenuCommand));
 }
 
-void Relabel(FWUserOp* menu, const PlugInGallery& gallery) {
+void GalleryMenu_Relabel(FWUserOp* menu, const PlugInGallery& gallery) {
   for (FWUserOp* child = menu->FirstItem(); child; child = child->next) {
     if (child->flags & kOpSubMenu) {
-      Relabel(child, gallery);
+      GalleryMenu_Relabel(child, gallery);
       continue;
     }
     const std::int32_t entry = child->command & 0xFFFF;
@@ -136,8 +136,9 @@ void GalleryMenu_Build() {
       while (same < open.size() && same < folders.size() && open[same].first == folders[same]) ++same;
       open.resize(same);
       for (std::size_t i = same; i < folders.size(); ++i)
-        open.emplace_back(folders[i], AddFolder(open.empty() ? menu : open.back().second, folders[i]));
-      AddEntry(open.empty() ? menu : open.back().second, *gallery, entry);
+        open.emplace_back(folders[i],
+                          GalleryMenu_AddFolder(open.empty() ? menu : open.back().second, folders[i]));
+      GalleryMenu_AddItem(open.empty() ? menu : open.back().second, *gallery, entry);
     }
   }
   FWGetMenuMgr()->BuildMenuBar();
@@ -149,7 +150,7 @@ void GalleryMenu_Update(FWUserOp*) {
   gAltLabels = wanted;
   PlugInGallery* gallery = Gallery();
   FWOpMenu* menu = GallerySubmenu();
-  if (gallery && menu) Relabel(menu, *gallery);
+  if (gallery && menu) GalleryMenu_Relabel(menu, *gallery);
 }
 
 void GalleryMenu_Command(std::int16_t, std::int16_t item) {

@@ -275,7 +275,7 @@ void FillExportMenu(FWOpMenu* menu, std::int16_t commandMenu) {
 }
 
 // File > Export and the element menu's Export, alike.
-void BuildExportMenu() {
+void ExportMenu_Build() {
   FWOpMenu* file = SubMenuOf(kMenuFile, 19);
   FWOpMenu* element = SubMenuOf(kMenuElementCommands, 2);
   if (file) FillExportMenu(file, kMenuExport);
@@ -293,5 +293,5 @@ void ImportModelCommand() {
 
 void ModelMenu_Install() {
   App_SetMenuRules(kMenuExport, ExportMenu_Update, ExportMenu_Command);
-  App_SetDynamicMenuBuilder(kMenuExport, BuildExportMenu);
+  App_SetDynamicMenuBuilder(kMenuExport, ExportMenu_Build);
 }

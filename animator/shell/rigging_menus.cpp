@@ -171,7 +171,7 @@ void ConstraintMenu_Command(std::int16_t, std::int16_t item) {
   }
 }
 
-void ConstraintMenu_Build() {
+void BuildConstraintMenu() {
   FWOpMenu* menu = ConstraintSubmenu();
   if (!menu) return;
   if (gConstraintMenu.firstKind == 0) {

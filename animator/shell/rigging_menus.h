@@ -19,7 +19,7 @@ void ConstraintMenu_Command(std::int16_t menu, std::int16_t item);
 // Replaces the menu's items after its resource items but the last with one
 // per constraint kind, a separator and the dialog item (the resource's last
 // item's text).  Run once the menus and the constraint engine are in.
-void ConstraintMenu_Build();
+void BuildConstraintMenu();
 // The item number of the first kind item, and of the dialog item.
 std::int16_t ConstraintMenu_FirstKindItem();
 std::int16_t ConstraintMenu_DialogItem();

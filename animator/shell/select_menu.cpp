@@ -134,8 +134,16 @@ FWOpMenu* SubmenuOf(std::int16_t item) {
               : nullptr;
 }
 
+// A set's name: not empty, and what its length byte can count.
+class SetNameRule : public FWTextValidator {
+ public:
+  bool IsValid(const FWString& text) override { return text.Length() > 0 && text.Length() <= kSetNameMax; }
+};
+
+}  // namespace
+
 // One item per model file in list order; none gives one disabled "None".
-void BuildModelList() {
+void SelectMenu_BuildModelList() {
   FWOpMenu* menu = SubmenuOf(kItemModelsMenu);
   if (!menu) return;
   while (menu->CountItems() > 0) menu->DeleteItem(0);
@@ -151,7 +159,7 @@ void BuildModelList() {
 
 // Items 1 and 2 stay; a separator and one item per set follow while sets
 // exist.
-void BuildSetList() {
+void SelectMenu_BuildSetList() {
   FWOpMenu* menu = SubmenuOf(kItemSetsMenu);
   if (!menu) return;
   while (menu->CountItems() > 2) menu->DeleteItem(2);
@@ -167,14 +175,6 @@ void BuildSetList() {
   }
   FWGetMenuMgr()->BuildMenuBar();
 }
-
-// A set's name: not empty, and what its length byte can count.
-class SetNameRule : public FWTextValidator {
- public:
-  bool IsValid(const FWString& text) override { return text.Length() > 0 && text.Length() <= kSetNameMax; }
-};
-
-}  // namespace
 
 void NewSetFromSelection() {
   FWDynamicString name;
@@ -378,6 +378,6 @@ void SelectMenu_Install() {
        {kMenuSelect, kMenuSelectByModel, kMenuSelectByState, kMenuSelectHierarchy, kMenuSelectByKind,
         kMenuSelectByLabel, kMenuSelectionSets, kMenuSelectByConstraint})
     App_SetMenuRules(menu, SelectMenu_Update, SelectMenu_Command);
-  App_SetDynamicMenuBuilder(kMenuSelectionSets, BuildSetList);
-  App_SetDynamicMenuBuilder(kMenuSelectByModel, BuildModelList);
+  App_SetDynamicMenuBuilder(kMenuSelectionSets, SelectMenu_BuildSetList);
+  App_SetDynamicMenuBuilder(kMenuSelectByModel, SelectMenu_BuildModelList);
 }

@@ -39,6 +39,12 @@ void SelectByModel(std::int32_t n, bool add);
 void SelectByConstraint(std::int32_t kind, bool add, bool targets);
 // Submenu 146 built again from the constraint engine's kinds.
 void SelectMenu_BuildConstraintList();
+// Submenu 140 built again: one item per model file in list order, or one
+// disabled "None".
+void SelectMenu_BuildModelList();
+// Submenu 145 built again: its first two items, then a separator and one
+// item per selection set while sets exist.
+void SelectMenu_BuildSetList();
 // Asks the new set's name (offering the default) and makes the set of the
 // selected elements, undoably; nothing when the question is cancelled.
 void NewSetFromSelection();

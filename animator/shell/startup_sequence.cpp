@@ -169,7 +169,7 @@ bool InstallMenus() {
   RiggingMenus_Install();
   GalleryMenu_Install();
   if (!App_InstallMenus()) return StartUpAlert(kStartUpStatusList, kAlertMenusMissing);
-  ConstraintMenu_Build();
+  BuildConstraintMenu();
   SelectMenu_BuildConstraintList();
   return true;
 }

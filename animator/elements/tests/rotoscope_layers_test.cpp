@@ -475,6 +475,103 @@ TEST_F(RotoscopeCameraTest, PastedCameraSettingsGiveEachCameraTheLayersWithItsOw
   ClearClipboard();
 }
 
+// Every chunk header of a payload, FORMs entered: the offsets of their size
+// fields.
+void SizeFields(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to,
+                std::vector<std::size_t>* out) {
+  for (std::size_t pos = from; pos + 8 <= to;) {
+    const std::uint8_t* at = bytes.data() + pos;
+    const std::size_t size = std::size_t(at[4]) << 24 | std::size_t(at[5]) << 16 | std::size_t(at[6]) << 8 | at[7];
+    out->push_back(pos + 4);
+    if (std::string(reinterpret_cast<const char*>(at), 4) == "FORM") SizeFields(bytes, pos + 12, std::min(to, pos + 8 + size), out);
+    pos += 8 + size + (size & 1);
+  }
+}
+
+// A hostile 'TWRS' payload: cut at every byte, or with any chunk's size
+// lying. Whatever reads is pasted onto two cameras in one step: each pasted
+// layer names only channels its camera has, and Undo gives both cameras
+// back as they were.
+TEST_F(RotoscopeCameraTest, ACutOrLyingCameraSettingsPayloadPastesWholeLayersOrNothing) {
+  CameraElement* source = NewCamera();
+  AddLayer(source, 2)->opacity = 0.75;
+  AddLayer(source, 1);
+  Atlas::Strm_MemoryStream s;
+  {
+    FormScope form(s, Atlas::MakeFourCC("ROTO"));
+    ChunkWriteHeader(s, Atlas::MakeFourCC("vers"), 4);
+    Atlas::Strm_Write32(s, 4500);
+    for (RotoscopeLayer* l = source->rotoscopeLayers; l; l = l->Next()) {
+      WriteImageLayer(s, *l, Atlas::MakeFourCC("roto"));
+      WriteChannelRun(s, ChannelById(source, l->channelIds[kRotoFolder]));
+    }
+    form.Complete();
+  }
+  const std::vector<std::uint8_t> bytes(s.Data(), s.Data() + s.Size());
+  std::vector<std::size_t> sizes;
+  SizeFields(bytes, 0, bytes.size(), &sizes);
+  ASSERT_GT(sizes.size(), 4u);
+
+  CameraElement* first = NewCamera();
+  CameraElement* second = NewCamera();
+  RotoscopeLayersReorderChannels(AddLayer(second, 1));  // as a layer added from a file is
+  auto channelIds = [](Element* e) {
+    std::vector<std::int32_t> ids;
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) ids.push_back(c->id);
+    return ids;
+  };
+  const auto firstBefore = channelIds(first);
+  const auto secondBefore = channelIds(second);
+  RotoscopeLayer* const secondLayer = second->rotoscopeLayers;
+  SelectionPasteServices& reader = CameraSettingsClipboardPaste();
+  int pasted = 0;
+  auto paste = [&](const std::vector<std::uint8_t>& data) {
+    PutClipboardData(Atlas::MakeFourCC("TWRS"), data.data(), std::uint32_t(data.size()));
+    const bool read = reader.SelectionPaste_Read(ClipboardData(Atlas::MakeFourCC("TWRS")));
+    Undo_BeginStep();
+    reader.SelectionPaste_Apply(first, 0);
+    reader.SelectionPaste_Apply(second, 0);
+    Undo_EndStep();
+    reader.SelectionPaste_Done();
+    if (!read) {
+      EXPECT_EQ(first->rotoscopeLayers, nullptr);
+      EXPECT_EQ(Atlas::ObjectNodeCount(second->rotoscopeLayers), 1);
+      return;
+    }
+    ++pasted;
+    for (CameraElement* camera : {first, second})
+      for (RotoscopeLayer* l = camera->rotoscopeLayers; l; l = l->Next()) {
+        EXPECT_EQ(l->camera, camera);
+        for (int slot = 0; slot < kRotoChannelCount; ++slot)
+          if (const std::int32_t id = l->channelIds[std::size_t(slot)]) EXPECT_NE(ChannelById(camera, id), nullptr) << slot;
+      }
+    Undo_PerformStep();
+    EXPECT_EQ(first->rotoscopeLayers, nullptr);
+    EXPECT_EQ(second->rotoscopeLayers, secondLayer);
+    EXPECT_EQ(secondLayer->Next(), nullptr);
+    EXPECT_EQ(channelIds(first), firstBefore);
+    EXPECT_EQ(channelIds(second), secondBefore);
+  };
+  paste(bytes);
+  ASSERT_EQ(pasted, 1);
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    paste(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)));
+  }
+  EXPECT_EQ(pasted, 1) << "no cut payload reads";
+  for (std::size_t at : sizes) {
+    const std::uint32_t real = std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 |
+                               std::uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    for (std::uint32_t lie : {0u, 1u, 3u, real - 4, real - 1, real + 1, real + 4, 0x7FFFFFFFu, 0xFFFFFFF0u, 0xFFFFFFFFu}) {
+      SCOPED_TRACE(testing::Message() << at << " " << lie);
+      std::vector<std::uint8_t> lying = bytes;
+      for (int i = 0; i < 4; ++i) lying[at + std::size_t(i)] = std::uint8_t(lie >> (24 - 8 * i));
+      paste(lying);
+    }
+  }
+  ClearClipboard();
+}
+
 TEST_F(RotoscopeCameraTest, AnOlderFilesLayersBecomeBackgroundMaps) {
   FreeMapsWithTheirElements();
   CameraElement* camera = NewCamera();

@@ -319,6 +319,42 @@ TEST_F(ModelMenu, WithAltHeldTheExportWritesOneFilePerFrameOfTheRange) {
   Selection_Reset();
 }
 
+// A frame of a sequence that cannot be written (past the file-size limit)
+// says so once and ends the export: the frames after it are not written,
+// and the current frame is put back.
+TEST_F(ModelMenu, ASequenceWhoseFrameCannotBeWrittenSaysSoAndStops) {
+  ImportCubeWithItsGroupsSelected();
+  exportQuestions_.framesFirst = 1;
+  exportQuestions_.framesLast = 3;
+  ws->InjectKeyDown(FWKey::kAlt);
+  dialog_.answers = {(folder_ / "seq.fac").string()};
+  const bool first = RunEnabled(153, 3);
+  ws->InjectKeyUp(FWKey::kAlt);
+  ASSERT_TRUE(first);
+  const std::string second = Bytes(folder_ / "seq1.fac");
+  const std::string third = Bytes(folder_ / "seq2.fac");
+  ASSERT_FALSE(second.empty());
+
+  const std::int32_t frame = gProjectTime.currentFrame;
+  alerts.alerts.clear();
+  alerts.yes = true;
+  dialog_.answers = {(folder_ / "seq.fac").string()};
+  bool ran = false;
+  ws->InjectKeyDown(FWKey::kAlt);
+  {
+    FileSizeLimit limit(64);
+    ran = RunEnabled(154, 1);
+  }
+  ws->InjectKeyUp(FWKey::kAlt);
+  EXPECT_TRUE(ran);
+  ASSERT_EQ(alerts.alerts.size(), 1u) << "the failed write is not forgotten";
+  EXPECT_NE(alerts.alerts[0].second.find("seq0.fac"), std::string::npos) << alerts.alerts[0].second;
+  EXPECT_EQ(Bytes(folder_ / "seq1.fac"), second) << "nothing written after the failed frame";
+  EXPECT_EQ(Bytes(folder_ / "seq2.fac"), third);
+  EXPECT_EQ(gProjectTime.currentFrame, frame);
+  Selection_Reset();
+}
+
 // The element choice: whole hierarchies from the top-most selected
 // ancestor, or each selected element alone.
 TEST_F(ModelMenu, TheElementChoiceMarksTopMostAncestorsOrEachSelectedElement) {

@@ -105,20 +105,20 @@ class RiggingMenus : public shell_test::ProjectTest {
 };
 
 TEST_F(RiggingMenus, TheConstraintMenuListsTheEngineKindsBeforeTheDialogItem) {
-  ConstraintMenu_Build();
+  BuildConstraintMenu();
   EXPECT_EQ(ConstraintTexts(), (std::vector<std::string>{"Edit Constraints..."})) << "no engine, no kinds";
   ConstraintKinds::Install(&kinds);
-  ConstraintMenu_Build();
+  BuildConstraintMenu();
   EXPECT_EQ(ConstraintTexts(), (std::vector<std::string>{"Aim", "Point", "Orient", "-", "Edit Constraints..."}));
   // Built again, the kinds are not listed twice.
-  ConstraintMenu_Build();
+  BuildConstraintMenu();
   EXPECT_EQ(ConstraintTexts().size(), 5u);
   EXPECT_EQ(ConstraintMenu_DialogItem(), ConstraintMenu_FirstKindItem() + 4);
 }
 
 TEST_F(RiggingMenus, KindItemsNeedASelectionTheKindAppliesTo) {
   ConstraintKinds::Install(&kinds);
-  ConstraintMenu_Build();
+  BuildConstraintMenu();
   const std::int16_t first = ConstraintMenu_FirstKindItem();
   for (std::int16_t k = 0; k < 3; ++k) EXPECT_FALSE(Run(kMenuConstraints, first + k)) << "nothing selected, kind " << k;
   Selection_Add(made[1]);
@@ -132,7 +132,7 @@ TEST_F(RiggingMenus, KindItemsNeedASelectionTheKindAppliesTo) {
 
 TEST_F(RiggingMenus, AKindEntersTheTargetToolOnlyAfterItsTargetsWereAddedAndAgainLeavesIt) {
   ConstraintKinds::Install(&kinds);
-  ConstraintMenu_Build();
+  BuildConstraintMenu();
   const std::int16_t first = ConstraintMenu_FirstKindItem();
   Selection_Add(made[1]);
   kinds.addWorks = false;
