@@ -866,6 +866,39 @@ TEST_F(GroupMapUsersTest, TheChosenMapGoesToSelectedBonesOnlyAndTheirUsersCanBeS
   Selection_Clear();
 }
 
+// Deleting maps takes them off their bones; undoing the deletion gives each
+// map back to the bones that had it, not to the others, wherever the list
+// puts it back.
+TEST_F(GroupMapUsersTest, UndoingADeletionGivesEachMapBackToTheBonesThatHadIt) {
+  Make({"A", "B", "C"});
+  Element* bone = Effector(4);
+  Element* other = Effector(4);
+  Element* third = Effector(4);
+  ASSERT_TRUE(Effector_BindStrengthMap(bone, g_, Map(0)));
+  ASSERT_TRUE(Effector_BindStrengthMap(other, g_, Map(1)));
+  ASSERT_TRUE(Effector_BindStrengthMap(third, g_, Map(2)));
+  List()->SelectItem(0);
+  List()->SelectItem(1);
+  Press(79);
+  EXPECT_TRUE(BoneMaps(bone).empty());
+  EXPECT_TRUE(BoneMaps(other).empty());
+  Undo_PerformStep();
+  auto named = [&](const char* name) -> GroupMapEntry* {
+    for (int i = 0; Map(i); ++i)
+      if (std::string(Map(i)->name.CString()) == name) return Map(i);
+    return nullptr;
+  };
+  ASSERT_NE(named("A"), nullptr);
+  ASSERT_NE(named("B"), nullptr);
+  ASSERT_EQ(BoneMaps(bone).size(), 1u);
+  EXPECT_EQ(BoneMaps(bone)[0].map, named("A"));
+  EXPECT_EQ(BoneMaps(bone)[0].group, g_);
+  ASSERT_EQ(BoneMaps(other).size(), 1u);
+  EXPECT_EQ(BoneMaps(other)[0].map, named("B"));
+  ASSERT_EQ(BoneMaps(third).size(), 1u) << "a bone of a map kept is left as it was";
+  EXPECT_EQ(BoneMaps(third)[0].map, named("C"));
+}
+
 TEST_F(GroupMapListTest, TheCheckMarksAreTheMapsEnabledBitsAndEachToggleIsOneUndoStep) {
   Make({"A", "B"});
   GroupMapEntrySetEnabled(Map(1), false);
