@@ -194,22 +194,19 @@ void NewImageMap(FWWindow* dialog, GroupElement* g) {
 void DeleteSelected(FWWindow* dialog, GroupElement* g) {
   const std::vector<GroupMapEntry*> doomed = SelectedEntries(MapList(dialog), g);
   if (doomed.empty()) return;
-  StrengthPaletteServices* palette = StrengthPalette::Get();
   SceneUndoStep step;
   for (GroupMapEntry* e : doomed) {
     if (e->map) SceneViewer_CloseIfShowing(kViewerTextureDialog, e->map);
-    if (palette && palette->StrengthPalette_CurrentMap() == e) palette->StrengthPalette_SetCurrentMap(nullptr);
     UndoServices* undo = step.Service();
     // The bones that weigh by the map are recorded before the map goes, so
     // that undoing the deletion, which replays the later record first,
     // gives the map back before it gives it to them.
     if (undo && !Effectors_UsingStrengthMap(e).empty()) undo->Undo_RecordObject(e, kFieldEntryBones, 0, nullptr);
-    Effectors_ForgetStrengthMap(e);
     // An image map's undo record carries the map's sub-records.
     if (e->map) MapRecordPrepareForUndo(*e->map);
     if (undo) undo->Undo_RecordDeletion(e);
     g->strengthMaps = Atlas::ObjectNodeUnlink(g->strengthMaps, e);
-    FreeGroupMapEntry(e);
+    FreeGroupMapEntry(e);  // which takes it off the palette and the bones
   }
   GroupDialogFillMapList(dialog, g);
   MapsChanged(g);

@@ -899,6 +899,24 @@ TEST_F(GroupMapUsersTest, UndoingADeletionGivesEachMapBackToTheBonesThatHadIt) {
   EXPECT_EQ(BoneMaps(third)[0].map, named("C"));
 }
 
+// A deleted group's maps leave its bones and the strength palette with it:
+// neither keeps the address of a freed map, for the brush to paint into.
+TEST_F(GroupMapUsersTest, ADeletedGroupLeavesNoBoneNorThePaletteHoldingItsMaps) {
+  Make({"A"});
+  GroupElement* doomed = NewGroup();
+  auto* gone = NewStrengthMap(doomed, FWStr<31>("Gone"), 0, 1, 4);
+  doomed->strengthMaps = gone;
+  Element* bone = Effector(4);
+  ASSERT_TRUE(Effector_BindStrengthMap(bone, doomed, gone));
+  ASSERT_TRUE(Effector_BindStrengthMap(bone, g_, Map(0)));
+  palette_.current = gone;
+  ElementList_Remove(doomed);
+  Element_Delete(doomed);
+  EXPECT_EQ(palette_.current, nullptr);
+  ASSERT_EQ(BoneMaps(bone).size(), 1u);
+  EXPECT_EQ(BoneMaps(bone)[0].map, Map(0)) << "the maps of other groups stay";
+}
+
 TEST_F(GroupMapListTest, TheCheckMarksAreTheMapsEnabledBitsAndEachToggleIsOneUndoStep) {
   Make({"A", "B"});
   GroupMapEntrySetEnabled(Map(1), false);
