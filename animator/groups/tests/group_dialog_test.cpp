@@ -953,6 +953,32 @@ TEST_F(GroupMapListTest, UndoGivesAMapBackTheWeightBytesRecordedBeforeAStroke) {
   EXPECT_EQ(Map(0)->data, std::vector<std::uint8_t>(4, 255));
 }
 
+// A deleted map comes back at its place, so that the undo of a stroke
+// made on it before, which names it by its place, gives the bytes back to
+// it and not to a neighbour.
+TEST_F(GroupMapListTest, ADeletedMapComesBackAtItsPlaceAndItsStrokeIsUndoneOnIt) {
+  Make({"A", "B", "C"});
+  StrengthMapRecordUndo(Map(0), nullptr);
+  Map(0)->data = {1, 2, 3, 4};
+  List()->SelectItem(0);
+  Press(79);
+  Undo_PerformStep();
+  std::vector<std::string> names;
+  for (int i = 0; Map(i); ++i) names.push_back(Map(i)->name.CString());
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+  Undo_PerformStep();
+  EXPECT_STREQ(Map(0)->name.CString(), "A");
+  EXPECT_EQ(Map(0)->data, std::vector<std::uint8_t>(4, 255)) << "the stroke undone on its own map";
+  EXPECT_EQ(Map(1)->data, std::vector<std::uint8_t>(4, 255));
+  Map(2)->data[0] = 9;
+  List()->DeselectAll();
+  List()->SelectItem(2);
+  Press(79);
+  Undo_PerformStep();
+  ASSERT_NE(Map(2), nullptr);
+  EXPECT_EQ(Map(2)->data[0], 9) << "the last map comes back last";
+}
+
 class TextureDialogDouble : public SceneViewer {
  public:
   bool Shows(const Atlas::ObjectNode* object) override { return shown && object == shown; }
