@@ -17,6 +17,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/materials_services.h"
+#include "animator/scene/scene_owner_services.h"
 #include "framework/controls/color_button.h"
 #include "framework/draw/image_buffer.h"
 
@@ -82,8 +83,10 @@ void FreeGroupMapEntry(Atlas::ObjectNode* node) {
   GroupMapEntry* entry = EntryOf(node);
   if (!entry) return;
   // However the map goes (deleted from the list, its group deleted, the
-  // project closed), neither the strength palette, whose brush paints its
-  // current map, nor a bone may keep its address, which a new map can be given.
+  // project closed), neither the texture dialog on its image map, nor the
+  // strength palette, whose brush paints its current map, nor a bone may
+  // keep its address, which a new map can be given.
+  if (entry->map) SceneViewer_CloseIfShowing(kViewerTextureDialog, entry->map);
   if (StrengthPaletteServices* palette = StrengthPalette::Get(); palette && palette->StrengthPalette_CurrentMap() == entry)
     palette->StrengthPalette_SetCurrentMap(nullptr);
   Effectors_ForgetStrengthMap(entry);

@@ -1015,6 +1015,33 @@ TEST_F(GroupImageMapTest, DeletingAnImageMapClosesTheTextureDialogOnlyWhenItShow
   EXPECT_EQ(Map(0)->map->imageFile.Locator().PathString(), files_.path);
 }
 
+// However an image map goes, the texture dialog does not stay on its freed
+// record: here its group is deleted.
+TEST_F(GroupImageMapTest, ADeletedGroupClosesTheTextureDialogOnItsImageMap) {
+  VideoImage::Vid_RegisterEngines();
+  files_.path = WritePng("grey.png");
+  GroupElement* doomed = NewGroup();
+  doomed->mesh = mesh_.get();
+  Element_SetVisible(doomed, true);
+  OpenGroupDialogFor(doomed);
+  GroupDialogRebuild();
+  Drain();
+  Press(81);
+  auto* image = static_cast<GroupMapEntry*>(doomed->strengthMaps);
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(image->map, nullptr);
+  TextureDialogDouble texture;
+  SceneViewer_Register(kViewerTextureDialog, &texture);
+  texture.shown = image->map;
+  OpenGroupDialogFor(g_);
+  Drain();
+  doomed->mesh = nullptr;
+  ElementList_Remove(doomed);
+  Element_Delete(doomed);
+  EXPECT_EQ(texture.closed, 1);
+  SceneViewer_Register(kViewerTextureDialog, nullptr);
+}
+
 TEST_F(GroupDialogTest, TheStatisticsCountTheRadiosityResultWhileTheExportHoldsOne) {
   GroupElement* g = Shown();
   mesh_->vertices = std::make_unique<CVertexListVec<Fxyz>>(4);
