@@ -93,11 +93,14 @@ void WriteGroupMapEntryList(Strm_Stream& s, const GroupElement* group) {
 void ReadGroupMapEntryList(Strm_Stream& s, std::uint32_t size, GroupElement* group, std::int32_t version) {
   GroupsServices& groups = Groups::Require("groups");
   Atlas::ObjectNode* read = nullptr;
+  Atlas::ObjectNode* last = nullptr;  // appending at the tail keeps a list of many maps linear to read
   try {
     WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
       if (!c.IsForm(MakeFourCC("stri"))) return;
       GroupMapEntry* entry = NewGroupMapEntry(group);
-      read = Atlas::ListAppend(read, entry);
+      if (last) Atlas::ObjectNodeInsertAfter(last, entry);
+      else read = entry;
+      last = entry;
       ReadEntry(b, c.size, entry, group, version);
     });
   } catch (...) {

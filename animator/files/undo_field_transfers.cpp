@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "animator/elements/records/effector_bone_maps.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/element_transfers.h"
@@ -15,10 +16,12 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
 #include "animator/scene/material_world_records.h"
 #include "animator/scene/rigid_body_services.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/undo_subobject_records.h"
 #include "animator/scene/map_record.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_stream.h"
@@ -116,6 +119,7 @@ bool HasOwnFieldTransfer(std::uint16_t kind, std::int32_t field) {
     case kKindIKHandle: return field == 22;
     case kConstraintKind: return field == 10 || field == 20;
     case kKindForce: return field == 20;
+    case kObjectGroupMapEntry: return field == kFieldEntryBones;
     default: return false;
   }
 }
@@ -123,6 +127,24 @@ bool HasOwnFieldTransfer(std::uint16_t kind, std::int32_t field) {
 void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* object, Element* owner,
                       std::int32_t field, const void* data, int mode) {
   switch (kind) {
+    case kObjectGroupMapEntry: {
+      // The entry's id and its bones' ids.  A deleted entry comes back with
+      // its id but not at its old place in the list, so the entry is found
+      // by its id; the bones still there take it again.
+      auto* entry = static_cast<GroupMapEntry*>(object);
+      std::int32_t id = Writing(mode) && entry ? Atlas::ObjectNodeID(entry) : 0;
+      TransferInt32(s, &id, mode);
+      std::vector<Element*> bones;
+      if (Writing(mode) && entry) bones = Effectors_UsingStrengthMap(entry);
+      const std::int32_t count = TransferCount(s, std::int32_t(bones.size()), 4, mode);
+      if (!Writing(mode)) bones.assign(std::size_t(count), nullptr);
+      for (Element*& bone : bones) TransferElementId(s, &bone, mode);
+      GroupElement* group = Reading(mode) ? Group_Record(owner) : nullptr;
+      auto* restored = group && id ? static_cast<GroupMapEntry*>(Atlas::ObjectNodeFindID(group->strengthMaps, id)) : nullptr;
+      if (restored)
+        for (Element* bone : bones) Effector_BindStrengthMap(bone, owner, restored);
+      return;
+    }
     case kKindLight:
       switch (field) {
         case 43: {

@@ -194,17 +194,19 @@ void NewImageMap(FWWindow* dialog, GroupElement* g) {
 void DeleteSelected(FWWindow* dialog, GroupElement* g) {
   const std::vector<GroupMapEntry*> doomed = SelectedEntries(MapList(dialog), g);
   if (doomed.empty()) return;
-  StrengthPaletteServices* palette = StrengthPalette::Get();
   SceneUndoStep step;
   for (GroupMapEntry* e : doomed) {
     if (e->map) SceneViewer_CloseIfShowing(kViewerTextureDialog, e->map);
-    if (palette && palette->StrengthPalette_CurrentMap() == e) palette->StrengthPalette_SetCurrentMap(nullptr);
-    Effectors_ForgetStrengthMap(e);
+    UndoServices* undo = step.Service();
+    // The bones that weigh by the map are recorded before the map goes, so
+    // that undoing the deletion, which replays the later record first,
+    // gives the map back before it gives it to them.
+    if (undo && !Effectors_UsingStrengthMap(e).empty()) undo->Undo_RecordObject(e, kFieldEntryBones, 0, nullptr);
     // An image map's undo record carries the map's sub-records.
     if (e->map) MapRecordPrepareForUndo(*e->map);
-    if (UndoServices* undo = step.Service()) undo->Undo_RecordDeletion(e);
+    if (undo) undo->Undo_RecordDeletion(e);
     g->strengthMaps = Atlas::ObjectNodeUnlink(g->strengthMaps, e);
-    FreeGroupMapEntry(e);
+    FreeGroupMapEntry(e);  // which takes it off the palette and the bones
   }
   GroupDialogFillMapList(dialog, g);
   MapsChanged(g);
@@ -240,8 +242,8 @@ void SelectUsers(FWWindow* dialog, GroupElement* g) {
   const std::vector<GroupMapEntry*> chosen = SelectedEntries(MapList(dialog), g);
   Selection_Clear();
   for (GroupMapEntry* map : chosen)
-    for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e))
-      if (!Element_IsSelected(e) && Effector_HasStrengthMap(e, map)) Selection_Add(e);
+    for (Element* e : Effectors_UsingStrengthMap(map))
+      if (!Element_IsSelected(e)) Selection_Add(e);
   Element_PostChange(kChangeRedrawViewsRetained, nullptr, 0x7fffff00);
   Element_PostChange(kChangeLayout23, ChangeNumber(1), 0x7fffff00);
   Element_PostChange(kChangeLayoutSelection, ChangeNumber(2), 0x7fffff00);

@@ -6,15 +6,18 @@
 
 #include "animator/display/drawing/projection_params.h"
 #include "animator/display/vertex/vertex_list.h"
+#include "animator/elements/records/effector_bone_maps.h"
 #include "animator/groups/group_texture_set.h"
 #include "animator/groups/mesh_accessors.h"
 #include "animator/materials/maps/map_render_codes.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/media/vid_load_image.h"
+#include "animator/palettes/strength_palette_services.h"
 #include "animator/scene/deformers_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/materials_services.h"
+#include "animator/scene/scene_owner_services.h"
 #include "framework/controls/color_button.h"
 #include "framework/draw/image_buffer.h"
 
@@ -79,6 +82,14 @@ Atlas::ObjectNode* CopyGroupMapList(Atlas::ObjectNode* first, Element* owner) {
 void FreeGroupMapEntry(Atlas::ObjectNode* node) {
   GroupMapEntry* entry = EntryOf(node);
   if (!entry) return;
+  // However the map goes (deleted from the list, its group deleted, the
+  // project closed), neither the texture dialog on its image map, nor the
+  // strength palette, whose brush paints its current map, nor a bone may
+  // keep its address, which a new map can be given.
+  if (entry->map) SceneViewer_CloseIfShowing(kViewerTextureDialog, entry->map);
+  if (StrengthPaletteServices* palette = StrengthPalette::Get(); palette && palette->StrengthPalette_CurrentMap() == entry)
+    palette->StrengthPalette_SetCurrentMap(nullptr);
+  Effectors_ForgetStrengthMap(entry);
   FreeMapRecord(entry);
   delete entry;
 }

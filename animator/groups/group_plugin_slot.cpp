@@ -6,7 +6,10 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/scene/fact_records.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/groups/group_count_callbacks.h"
+#include "animator/groups/group_map_entries.h"
+#include "animator/groups/mesh_accessors.h"
 #include "animator/groups/group_record_conversions.h"
 #include "animator/groups/model_plugin_regeneration.h"
 #include "animator/materials/map_render_services.h"
@@ -153,9 +156,20 @@ std::int32_t GroupPlugInSlot::Group_WeightMapCount(Element* group) {
     if (Atlas::ObjectNodeKind(node) == kObjectGroupMapEntry) ++count;
   return count;
 }
+// The plug-in reads one byte per vertex of the model it is given, and the
+// block carries no length: a strength or image map short of that count (the
+// model file gained points since the map was made) grows to it first, as a
+// regenerated model's maps do; one that still falls short is not handed out.
 const void* GroupPlugInSlot::Group_WeightMapData(Element* group, std::int32_t n) {
-  const GroupMapEntry* map = WeightMap(group, n);
-  return map && !map->data.empty() ? map->data.data() : nullptr;
+  GroupMapEntry* map = WeightMap(group, n);
+  if (!map) return nullptr;
+  GroupDisplayMesh* model = Group_GetModel(group);
+  const VertexList* vertices = MeshGetVertices(model);
+  const std::int32_t count = vertices ? vertices->Count() : 0;
+  const std::int32_t kind = GroupMapEntryKind(map);
+  if (GroupMapEntryCount(map) < count && model == Group_Record(group)->mesh && (kind == 1 || kind == 2))
+    GroupMapEntryResize(map, count);
+  return map->data.empty() || GroupMapEntryCount(map) < count ? nullptr : map->data.data();
 }
 // The object synchronisation asks for the groups that render.
 void GroupPlugInSlot::RegenerateModelPlugInGroup(Element* group, std::int32_t frame, double time, double secondTime) {

@@ -375,17 +375,12 @@ void Undo_ReplaySubObjectDeletion(Atlas::Strm_Stream& s, std::uint16_t kind, std
       if (!head) SetListOf(owner, kind, object);
       return;
     }
-    case kUndoObjectMapEntry: {
+    case kUndoObjectMapEntry:
       if (!Group_Record(owner)) break;
-      Atlas::ObjectNode* head = ListOf(owner, kind);
-      // Back as the second entry, or the first of an empty list.
-      if (head) {
-        Atlas::ObjectNodeInsertAfter(head, object);
-      } else {
-        SetListOf(owner, kind, object);
-      }
+      // Back at its old place: the undo records of its neighbours, its
+      // strokes among them, name entries by their places in the list.
+      SetListOf(owner, kind, InsertAfterId(ListOf(owner, kind), object, beforeId));
       return;
-    }
     default: break;
   }
   transfers.FreeSubObject(kind, object);

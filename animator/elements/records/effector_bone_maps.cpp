@@ -22,6 +22,13 @@ bool Effector_HasStrengthMap(const Element* effector, const GroupMapEntry* map) 
   return false;
 }
 
+std::vector<Element*> Effectors_UsingStrengthMap(const GroupMapEntry* map) {
+  std::vector<Element*> out;
+  for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e))
+    if (Effector_HasStrengthMap(e, map)) out.push_back(e);
+  return out;
+}
+
 void Effectors_ForgetStrengthMap(const GroupMapEntry* map) {
   for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e))
     std::erase_if(static_cast<EffectorElement*>(e)->boneMaps, [&](const EffectorBoneMap& b) { return b.map == map; });

@@ -214,6 +214,42 @@ TEST_F(GroupChunksTest, AGroupsStrengthMapsAreSavedAndOpenedWithItAndDamageKeeps
   EXPECT_EQ(back->strengthMaps, had) << "the group keeps its maps";
 }
 
+// A map list cut at any byte is refused whole and the group keeps the maps
+// it had; the whole list reads back in order.
+TEST_F(GroupChunksTest, AMapListCutAtAnyByteIsRefusedAndTheGroupKeepsItsMaps) {
+  auto* g = Make<GroupElement>(kKindGroup);
+  for (const char* name : {"\xc3\xa9paule", "Right"}) {  // the first is also written wide
+    GroupMapEntry* e = NewGroupMapEntry(g);
+    e->entryKind = 1;
+    e->name.Set(name);
+    e->data = {1, 2, 3, 4, 5};
+    g->strengthMaps = Atlas::ListAppend(g->strengthMaps, e);
+  }
+  Strm_MemoryStream whole;
+  WriteGroupMapEntryList(whole, g);
+  Strm_MemoryStream body;
+  FormBody(whole, body);
+  auto* target = Make<GroupElement>(kKindGroup);
+  GroupMapEntry* kept = NewGroupMapEntry(target);
+  target->strengthMaps = kept;
+  for (std::uint32_t n = 0; n < body.Size(); ++n) {
+    Strm_MemoryStream cut;
+    cut.Write(body.Data(), n);
+    cut.SetPosition(0);
+    EXPECT_ANY_THROW(ReadGroupMapEntryList(cut, body.Size(), target, 4500)) << "cut at " << n;
+    ASSERT_EQ(target->strengthMaps, kept) << "cut at " << n;
+    ASSERT_EQ(Atlas::ObjectNodeNext(kept), nullptr) << "cut at " << n;
+  }
+  body.SetPosition(0);
+  ReadGroupMapEntryList(body, body.Size(), target, 4500);
+  std::vector<std::string> names;
+  for (Atlas::ObjectNode* n = target->strengthMaps; n; n = Atlas::ObjectNodeNext(n)) {
+    names.push_back(static_cast<GroupMapEntry*>(n)->name.CString());
+    EXPECT_EQ(static_cast<GroupMapEntry*>(n)->data, (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"\xc3\xa9paule", "Right"}));
+}
+
 // An imported flat model has a plane region (four corners): its saved
 // extent is still its minimum and maximum, and it reads back as that box.
 TEST_F(GroupChunksTest, AFlatGroupsExtentIsSavedAsItsMinimumAndMaximum) {

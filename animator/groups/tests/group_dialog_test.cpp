@@ -866,6 +866,57 @@ TEST_F(GroupMapUsersTest, TheChosenMapGoesToSelectedBonesOnlyAndTheirUsersCanBeS
   Selection_Clear();
 }
 
+// Deleting maps takes them off their bones; undoing the deletion gives each
+// map back to the bones that had it, not to the others, wherever the list
+// puts it back.
+TEST_F(GroupMapUsersTest, UndoingADeletionGivesEachMapBackToTheBonesThatHadIt) {
+  Make({"A", "B", "C"});
+  Element* bone = Effector(4);
+  Element* other = Effector(4);
+  Element* third = Effector(4);
+  ASSERT_TRUE(Effector_BindStrengthMap(bone, g_, Map(0)));
+  ASSERT_TRUE(Effector_BindStrengthMap(other, g_, Map(1)));
+  ASSERT_TRUE(Effector_BindStrengthMap(third, g_, Map(2)));
+  List()->SelectItem(0);
+  List()->SelectItem(1);
+  Press(79);
+  EXPECT_TRUE(BoneMaps(bone).empty());
+  EXPECT_TRUE(BoneMaps(other).empty());
+  Undo_PerformStep();
+  auto named = [&](const char* name) -> GroupMapEntry* {
+    for (int i = 0; Map(i); ++i)
+      if (std::string(Map(i)->name.CString()) == name) return Map(i);
+    return nullptr;
+  };
+  ASSERT_NE(named("A"), nullptr);
+  ASSERT_NE(named("B"), nullptr);
+  ASSERT_EQ(BoneMaps(bone).size(), 1u);
+  EXPECT_EQ(BoneMaps(bone)[0].map, named("A"));
+  EXPECT_EQ(BoneMaps(bone)[0].group, g_);
+  ASSERT_EQ(BoneMaps(other).size(), 1u);
+  EXPECT_EQ(BoneMaps(other)[0].map, named("B"));
+  ASSERT_EQ(BoneMaps(third).size(), 1u) << "a bone of a map kept is left as it was";
+  EXPECT_EQ(BoneMaps(third)[0].map, named("C"));
+}
+
+// A deleted group's maps leave its bones and the strength palette with it:
+// neither keeps the address of a freed map, for the brush to paint into.
+TEST_F(GroupMapUsersTest, ADeletedGroupLeavesNoBoneNorThePaletteHoldingItsMaps) {
+  Make({"A"});
+  GroupElement* doomed = NewGroup();
+  auto* gone = NewStrengthMap(doomed, FWStr<31>("Gone"), 0, 1, 4);
+  doomed->strengthMaps = gone;
+  Element* bone = Effector(4);
+  ASSERT_TRUE(Effector_BindStrengthMap(bone, doomed, gone));
+  ASSERT_TRUE(Effector_BindStrengthMap(bone, g_, Map(0)));
+  palette_.current = gone;
+  ElementList_Remove(doomed);
+  Element_Delete(doomed);
+  EXPECT_EQ(palette_.current, nullptr);
+  ASSERT_EQ(BoneMaps(bone).size(), 1u);
+  EXPECT_EQ(BoneMaps(bone)[0].map, Map(0)) << "the maps of other groups stay";
+}
+
 TEST_F(GroupMapListTest, TheCheckMarksAreTheMapsEnabledBitsAndEachToggleIsOneUndoStep) {
   Make({"A", "B"});
   GroupMapEntrySetEnabled(Map(1), false);
@@ -902,6 +953,32 @@ TEST_F(GroupMapListTest, UndoGivesAMapBackTheWeightBytesRecordedBeforeAStroke) {
   EXPECT_EQ(Map(0)->data, std::vector<std::uint8_t>(4, 255));
 }
 
+// A deleted map comes back at its place, so that the undo of a stroke
+// made on it before, which names it by its place, gives the bytes back to
+// it and not to a neighbour.
+TEST_F(GroupMapListTest, ADeletedMapComesBackAtItsPlaceAndItsStrokeIsUndoneOnIt) {
+  Make({"A", "B", "C"});
+  StrengthMapRecordUndo(Map(0), nullptr);
+  Map(0)->data = {1, 2, 3, 4};
+  List()->SelectItem(0);
+  Press(79);
+  Undo_PerformStep();
+  std::vector<std::string> names;
+  for (int i = 0; Map(i); ++i) names.push_back(Map(i)->name.CString());
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+  Undo_PerformStep();
+  EXPECT_STREQ(Map(0)->name.CString(), "A");
+  EXPECT_EQ(Map(0)->data, std::vector<std::uint8_t>(4, 255)) << "the stroke undone on its own map";
+  EXPECT_EQ(Map(1)->data, std::vector<std::uint8_t>(4, 255));
+  Map(2)->data[0] = 9;
+  List()->DeselectAll();
+  List()->SelectItem(2);
+  Press(79);
+  Undo_PerformStep();
+  ASSERT_NE(Map(2), nullptr);
+  EXPECT_EQ(Map(2)->data[0], 9) << "the last map comes back last";
+}
+
 class TextureDialogDouble : public SceneViewer {
  public:
   bool Shows(const Atlas::ObjectNode* object) override { return shown && object == shown; }
@@ -936,6 +1013,33 @@ TEST_F(GroupImageMapTest, DeletingAnImageMapClosesTheTextureDialogOnlyWhenItShow
   EXPECT_EQ(Map(0)->entryKind, 2);
   ASSERT_NE(Map(0)->map, nullptr);
   EXPECT_EQ(Map(0)->map->imageFile.Locator().PathString(), files_.path);
+}
+
+// However an image map goes, the texture dialog does not stay on its freed
+// record: here its group is deleted.
+TEST_F(GroupImageMapTest, ADeletedGroupClosesTheTextureDialogOnItsImageMap) {
+  VideoImage::Vid_RegisterEngines();
+  files_.path = WritePng("grey.png");
+  GroupElement* doomed = NewGroup();
+  doomed->mesh = mesh_.get();
+  Element_SetVisible(doomed, true);
+  OpenGroupDialogFor(doomed);
+  GroupDialogRebuild();
+  Drain();
+  Press(81);
+  auto* image = static_cast<GroupMapEntry*>(doomed->strengthMaps);
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(image->map, nullptr);
+  TextureDialogDouble texture;
+  SceneViewer_Register(kViewerTextureDialog, &texture);
+  texture.shown = image->map;
+  OpenGroupDialogFor(g_);
+  Drain();
+  doomed->mesh = nullptr;
+  ElementList_Remove(doomed);
+  Element_Delete(doomed);
+  EXPECT_EQ(texture.closed, 1);
+  SceneViewer_Register(kViewerTextureDialog, nullptr);
 }
 
 TEST_F(GroupDialogTest, TheStatisticsCountTheRadiosityResultWhileTheExportHoldsOne) {

@@ -373,4 +373,29 @@ TEST(StrengthBrushTrack, ContextDragsSetRadiusAndValueAndPutTheMouseBack) {
   FWSetWindowSystem(nullptr);
 }
 
+// A plug-in reads one byte per vertex through the pointer alone: a map
+// shorter than its group's model (reopened after the model file gained
+// points) grows first, new points weighing fully; a kind that cannot grow
+// is not handed out.
+TEST(GroupWeightMaps, AMapShorterThanTheModelIsNeverHandedOutShort) {
+  StrengthGroup group;
+  group.AddGrid(3, 2);
+  GroupPlugInSlot slot;
+  GroupMapEntry* painted = NewStrengthMap(&group.g, FWStr<31>("Jaw"), 0, 1, 2);
+  painted->data = {9, 8};
+  GroupMapEntry* raw = NewGroupMapEntryWithBytes(&group.g, 0, 1, 2);
+  GroupMapEntry* whole = NewStrengthMap(&group.g, FWStr<31>("Lid"), 0, 1, 7);
+  group.g.strengthMaps = ListAppend(ListAppend(ListAppend(nullptr, painted), raw), whole);
+  const auto* bytes = static_cast<const std::uint8_t*>(slot.Group_WeightMapData(&group.g, 1));
+  ASSERT_NE(bytes, nullptr);
+  ASSERT_EQ(GroupMapEntryCount(painted), 6) << "one byte per vertex of the model";
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 6), (std::vector<std::uint8_t>{9, 8, 255, 255, 255, 255}));
+  EXPECT_EQ(slot.Group_WeightMapData(&group.g, 2), nullptr) << "a short entry of no map kind";
+  EXPECT_EQ(GroupMapEntryCount(raw), 2) << "and its bytes are left alone";
+  EXPECT_NE(slot.Group_WeightMapData(&group.g, 3), nullptr);
+  EXPECT_EQ(GroupMapEntryCount(whole), 7) << "a longer map is not cut";
+  FreeGroupMapEntryList(group.g.strengthMaps);
+  group.g.strengthMaps = nullptr;
+}
+
 }  // namespace
