@@ -307,6 +307,32 @@ TEST_F(MaterialFileForms, AMapClaimingMoreBytesThanTheFileHoldsFailsAndTheSurfac
   EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000, 2001, 2020}));
 }
 
+// Every size, count and word of a material image in turn made a lie: the
+// read answers, within the bytes it was given, with at most the maps written.
+TEST_F(MaterialFileForms, AnyWordOfAMaterialImageMadeALieReadsWithinItsBytes) {
+  MakeSurface();
+  AddMap(1, 5000);
+  AddMap(3, 5100);
+  ImageBuffer preview(FWRect(0, 0, 4, 4), 32);
+  preview.Fill(FWColor{});
+  ASSERT_TRUE(Write("whole.mtr", &preview));
+  const Bytes whole = FileBytes(Path("whole.mtr"));
+  for (std::uint32_t lie : {0x7FFFFFF8u, 0x80000000u, 0xFFFFFFFFu, 0u}) {
+    for (std::size_t at = 0; at + 4 <= whole.size(); at += 2) {
+      Bytes bytes = whole;
+      for (int k = 0; k < 4; ++k) bytes[at + std::size_t(k)] = std::uint8_t(lie >> (24 - 8 * k));
+      MaterialRecord record;
+      Channel* channels = nullptr;
+      ObjectNode* maps = nullptr;
+      const MaterialReadResult result = MaterialFromBytes(bytes.data(), bytes.size(), record, &channels, &maps);
+      EXPECT_TRUE(result == MaterialReadResult::kRead || result == MaterialReadResult::kFailed) << at;
+      EXPECT_LE(Maps(maps).size(), 2u) << at;
+      Materials::Get()->MapRecordListFree(maps);
+      ChannelList_Free(channels);
+    }
+  }
+}
+
 // The size limit makes the file system refuse the write also for root.
 class FileSizeLimit {
  public:

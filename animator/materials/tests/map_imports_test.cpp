@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -181,6 +188,57 @@ TEST_F(MapImportsTest, AStoredPathNeverClimbsOutOfTheFoldersItIsLookedFor) {
   EXPECT_TRUE(FindImageForLightWavePath(cache, cleaned.data(), cleaned.size(), project, {}, &found, nullptr));
   const std::string rooted = "\x1f\x1fmaps\x1fwood.png";
   EXPECT_TRUE(FindImageForLightWavePath(cache, rooted.data(), rooted.size(), project, {}, &found, nullptr));
+}
+
+// Opens the pipe's other end whenever a reader waits on it, so that a read
+// the import should never have started ends instead of holding the test.
+class PipeReleaser {
+ public:
+  explicit PipeReleaser(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+  ~PipeReleaser() {
+    stop_ = true;
+    thread_.join();
+  }
+  int Releases() const { return releases_; }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd), ++releases_;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> releases_{0};
+  std::thread thread_;
+};
+
+TEST_F(MapImportsTest, APipeNamedByAStoredImageOrAlphaPathIsNeverOpened) {
+  std::filesystem::create_directories(folder.Path("pipes"));
+  ASSERT_EQ(::mkfifo(folder.Path("pipes/plate.png").c_str(), 0600), 0);
+  WritePng(folder.Path("plate.png"), 8, 4);
+  PipeReleaser releaser(folder.Path("pipes/plate.png"));
+  Group group = NewGroup(2, 2, 2);
+
+  // The image named by the file is a pipe: the one beside the object file is taken.
+  Map image = NewMap(group.get(), 1, 1);
+  image->imageFile.SetSource(folder.Locator("pipes/plate.png"), false);
+  image->importAdjust = CropStep(0, 1, 0, 1);
+  ASSERT_TRUE(MapImportCompleteForObject(image.get(), folders));
+  EXPECT_EQ(image->imageFile.Locator().PathString(), folder.Path("plate.png"));
+
+  // An alpha image that is a pipe is no alpha image: nothing is merged.
+  const std::size_t files = FileCount(folder);
+  Map alpha = NewMap(group.get(), 1, 1);
+  alpha->imageFile.SetSource(folder.Locator("plate.png"), false);
+  alpha->alphaFile.SetSource(folder.Locator("pipes/plate.png"), false);
+  alpha->importAdjust = CropStep(0, 1, 0, 1);
+  ASSERT_TRUE(MapImportCompleteForObject(alpha.get(), folders));
+  EXPECT_EQ(alpha->imageFile.Locator().PathString(), folder.Path("plate.png"));
+  EXPECT_EQ(FileCount(folder), files);
+  EXPECT_EQ(releaser.Releases(), 0);
 }
 
 TEST_F(MapImportsTest, MergingInTheImagesOwnFolderLeavesBothImagesAndWritesAFileOfItsOwn) {
