@@ -1,7 +1,5 @@
 // Writing and reading whole material files: surface, channels and maps.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +21,7 @@
 #include "animator/scene/map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
+#include "base/tests/file_size_limit.h"
 #include "animator/files/chunk_body.h"
 #include "base/fw_rect.h"
 #include "framework/draw/image_buffer.h"
@@ -332,26 +331,6 @@ TEST_F(MaterialFileForms, AnyWordOfAMaterialImageMadeALieReadsWithinItsBytes) {
     }
   }
 }
-
-// The size limit makes the file system refuse the write also for root.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &kept_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = kept_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &kept_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit kept_{};
-  sighandler_t previous_;
-};
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;

@@ -30,6 +30,7 @@
 #include "animator/materials/tests/object_map_forms.h"
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_record_resolve.h"
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_info.h"
@@ -48,6 +49,7 @@
 #include "base/files/resource_file.h"
 #include "base/fourcc.h"
 #include "base/tests/resource_test_files.h"
+#include "base/tests/file_size_limit.h"
 #include "base/tests/scratch_folder.h"
 
 #include "animator/materials/tests/surface_test_group.h"
@@ -241,6 +243,24 @@ TEST_F(MapImportsTest, APipeNamedByAStoredImageOrAlphaPathIsNeverOpened) {
   EXPECT_EQ(releaser.Releases(), 0);
 }
 
+// The import's search of files not where a map names them: a pipe of the
+// name is not where the map names its image.
+TEST_F(MapImportsTest, AMapWhoseImageNameIsAPipeHasItsImageLookedFor) {
+  ASSERT_EQ(::mkfifo(folder.Path("pipe.png").c_str(), 0600), 0);
+  WritePng(folder.Path("plate.png"), 8, 4);
+  Group group = NewGroup(2, 2, 2);
+  Map map = NewMap(group.get(), 1, 1);
+  map->imageFile.SetSource(folder.Locator("pipe.png"), false);
+  std::vector<std::string> asked;
+  ASSERT_TRUE(TextureMapResolve(*map, [&](const std::string& name, Atlas::FS_Locator& found) {
+    asked.push_back(name);
+    found = folder.Locator("plate.png");
+    return true;
+  }));
+  EXPECT_EQ(asked, std::vector<std::string>{folder.Path("pipe.png")});
+  EXPECT_EQ(map->imageFile.Locator().PathString(), folder.Path("plate.png"));
+}
+
 TEST_F(MapImportsTest, MergingInTheImagesOwnFolderLeavesBothImagesAndWritesAFileOfItsOwn) {
   WritePng(folder.Path("wood.png"), 20, 10);
   WritePng(folder.Path("wood_a.png"), 20, 10, true, 0x40);
@@ -292,15 +312,38 @@ TEST_F(MapImportsTest, AMergedImageOfALongNameKeepsItsNameWholeCharacters) {
   EXPECT_EQ(leaf.substr(0, leaf.size() - suffix.size()), stem.substr(0, 199)) << "a and 99 whole characters";
 }
 
+// A merge fails on an alpha image it cannot read, and on a write the file
+// system refuses (a full disk): no file and no entry either way.
 TEST_F(MapImportsTest, AFailedMergeLeavesNoFileAndNoEntry) {
   WritePng(folder.Path("wood.png"), 4, 4);
   folder.WriteFile("broken.png", "not an image");
+  WritePng(folder.Path("wood_a.png"), 4, 4, true, 0x40);
+  for (const char* alpha : {"broken.png", "wood_a.png"}) {
+    SCOPED_TRACE(alpha);
+    ImageMergeCache cache;
+    Vid_FileLocator result;
+    {
+      FileSizeLimit limit(std::string(alpha) == "wood_a.png" ? 16 : RLIM_INFINITY);
+      EXPECT_ANY_THROW(
+          MergeAlphaIntoImage(cache, Image(folder, "wood.png"), Image(folder, alpha), folder.Locator(), result));
+    }
+    EXPECT_FALSE(folder.Exists("wood.alpha.twdi"));
+    EXPECT_TRUE(cache.empty());
+  }
+}
+
+// A link of the result's name, even one that leads nowhere, is a name taken.
+TEST_F(MapImportsTest, AMergeTakesANameOfItsOwnBesideALinkOfTheName) {
+  WritePng(folder.Path("wood.png"), 4, 4);
+  WritePng(folder.Path("wood_a.png"), 4, 4, true, 0x40);
+  std::filesystem::create_symlink(folder.Path("nowhere/gone.twdi"), folder.Path("wood.alpha.twdi"));
   ImageMergeCache cache;
   Vid_FileLocator result;
-  EXPECT_ANY_THROW(
-      MergeAlphaIntoImage(cache, Image(folder, "wood.png"), Image(folder, "broken.png"), folder.Locator(), result));
-  EXPECT_FALSE(folder.Exists("wood.alpha.twdi"));
-  EXPECT_TRUE(cache.empty());
+  ASSERT_TRUE(
+      MergeAlphaIntoImage(cache, Image(folder, "wood.png"), Image(folder, "wood_a.png"), folder.Locator(), result));
+  EXPECT_EQ(Leaf(result), "wood.alpha 2.twdi");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("wood.alpha.twdi")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("nowhere")));
 }
 
 // ---- pending imports ----
