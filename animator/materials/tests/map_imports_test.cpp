@@ -4,19 +4,14 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -50,6 +45,7 @@
 #include "base/fourcc.h"
 #include "base/tests/resource_test_files.h"
 #include "base/tests/file_size_limit.h"
+#include "base/tests/pipe_releaser.h"
 #include "base/tests/scratch_folder.h"
 
 #include "animator/materials/tests/surface_test_group.h"
@@ -191,31 +187,6 @@ TEST_F(MapImportsTest, AStoredPathNeverClimbsOutOfTheFoldersItIsLookedFor) {
   const std::string rooted = "\x1f\x1fmaps\x1fwood.png";
   EXPECT_TRUE(FindImageForLightWavePath(cache, rooted.data(), rooted.size(), project, {}, &found, nullptr));
 }
-
-// Opens the pipe's other end whenever a reader waits on it, so that a read
-// the import should never have started ends instead of holding the test.
-class PipeReleaser {
- public:
-  explicit PipeReleaser(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
-  ~PipeReleaser() {
-    stop_ = true;
-    thread_.join();
-  }
-  int Releases() const { return releases_; }
-
- private:
-  void Run() {
-    while (!stop_) {
-      const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
-      if (fd >= 0) ::close(fd), ++releases_;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  std::string path_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> releases_{0};
-  std::thread thread_;
-};
 
 TEST_F(MapImportsTest, APipeNamedByAStoredImageOrAlphaPathIsNeverOpened) {
   std::filesystem::create_directories(folder.Path("pipes"));
