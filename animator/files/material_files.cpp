@@ -241,9 +241,13 @@ bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surface
   std::optional<ChannelHolder> separate;
   if (mapChannels != surfaceChannels || !mapChannels) separate.emplace(mapChannels);
   ChannelHolder& mapHolder = separate ? *separate : surface;
+  // The file's surface is its first surface FORM: a later one (joined or
+  // damaged files) would give the record its values and not its channels.
+  bool surfaceRead = false;
   try {
     WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Strm_Stream& body) {
-      if (c.IsForm(kMATR) && record) {
+      if (c.IsForm(kMATR) && record && !surfaceRead) {
+        surfaceRead = true;
         const std::uint32_t start = body.GetPosition();
         ReadSurfaceOptics(body, c.size, *record);
         body.SetPosition(start);

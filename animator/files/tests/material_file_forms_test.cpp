@@ -289,6 +289,23 @@ TEST_F(MaterialFileForms, ACutFileReadsWithAnErrorOrItsCompleteForms) {
   }
 }
 
+// A file holding a second surface FORM (joined files, a damaged one) reads
+// the first whole, record and channels together, and the second not at all.
+TEST_F(MaterialFileForms, TheSurfaceIsTheFirstSurfaceFormOfTheFile) {
+  MakeSurface();
+  ASSERT_TRUE(Write("first.mtr"));
+  record_.spcg = 99;
+  ASSERT_TRUE(Write("second.mtr"));
+  Bytes joined = FileBytes(Path("first.mtr"));
+  const Bytes second = FileBytes(Path("second.mtr"));
+  joined.insert(joined.end(), second.begin(), second.end());
+  PutFile(Path("joined.mtr"), joined);
+
+  ASSERT_EQ(Read("joined.mtr"), MaterialReadResult::kRead);
+  EXPECT_EQ(read_.spcg, 12.5);
+  EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000, 2001, 2020}));
+}
+
 TEST_F(MaterialFileForms, AMapClaimingMoreBytesThanTheFileHoldsFailsAndTheSurfaceReadStays) {
   MakeSurface();
   AddMap(1, 5000);
