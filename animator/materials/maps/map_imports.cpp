@@ -184,7 +184,7 @@ bool MapImportApplyShader(MapRecord& map) {
     if (!candidate.IsEmpty()) {
       candidate.Append(leaf);
       candidate.SetKind(map.imageFile.Kind());
-      if (Atlas::FS_FileExists(candidate)) {
+      if (Atlas::FS_IsRegularFile(candidate)) {
         map.imageFile.SetSource(candidate, false);
         result = MapRecordLoadShaderValues(map);
       }

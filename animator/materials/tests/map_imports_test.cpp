@@ -792,11 +792,13 @@ TEST_F(MapImportsTest, AVelocityOfALightWaveMapKeysItsPosition) {
 class Templates : public ShaderTemplateServices {
  public:
   bool ReadShaderTemplate(const Atlas::FS_Locator& file, ShaderParameterSet* out) override {
+    read.push_back(file.PathString());
     if (!Atlas::FS_FileExists(file)) return false;
     *out = set;
     return true;
   }
   ShaderParameterSet set{0x4C575348, 1, {}};
+  std::vector<std::string> read;
 };
 
 TEST_F(MapImportsTest, AProceduralTextureBecomesAShaderMapAndAShaderMapFindsItsShaderAgain) {
@@ -858,6 +860,19 @@ TEST_F(MapImportsTest, AProceduralTextureBecomesAShaderMapAndAShaderMapFindsItsS
   lost->importAdjust = std::make_unique<MapImportShader>();
   EXPECT_TRUE(MapImportCompleteForObject(lost.get(), folders));
   EXPECT_EQ(lost->imageFile.Locator().PathString(), "/old machine/Gone.so");
+
+  // A pipe of the shader's name is no shader: its template is never read.
+  ASSERT_EQ(::mkfifo(folder.Path("shaders/Pipe.so").c_str(), 0600), 0);
+  templates.read.clear();
+  Map piped = NewMap(group.get(), 1, 1);
+  piped->importAdjust = LightWave("LWMT", "Pipe", &surface, &procedural);
+  EXPECT_FALSE(MapImportCompleteForObject(piped.get(), folders));
+  Map pipedShader = NewMap(group.get(), 1, kProjectionShaderMap);
+  pipedShader->imageFile.SetSource(Atlas::FS_Locator("/old machine/Pipe.so"), false);
+  pipedShader->importAdjust = std::make_unique<MapImportShader>();
+  EXPECT_TRUE(MapImportCompleteForObject(pipedShader.get(), folders));
+  EXPECT_EQ(pipedShader->imageFile.Locator().PathString(), "/old machine/Pipe.so");
+  EXPECT_EQ(templates.read, std::vector<std::string>{});
 
   ShaderTemplates::Install(nullptr);
   Atlas::FS_ClearFolderRegistry();
