@@ -17,6 +17,7 @@
 #include "animator/scene/map_record.h"
 #include "animator/scene/materials_services.h"
 #include "base/files/chunk_io.h"
+#include "base/files/fs_actions.h"
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
@@ -143,6 +144,12 @@ MapRecord* ReadMapForm(Strm_Stream& s, std::uint32_t size, ChannelHolder& channe
   return map;
 }
 
+// A pipe or a device of a material's name would hold its reader on the open
+// or the read: such a file holds no material.  A missing file still raises.
+bool IsSpecialFile(const Atlas::FS_Locator& file) {
+  return Atlas::FS_FileExists(file) && !Atlas::FS_IsRegularFile(file);
+}
+
 }  // namespace
 
 void WriteMapForm(Strm_Stream& s, MapRecord& map, Channel* mapChannels) {
@@ -156,6 +163,7 @@ void WriteMapForm(Strm_Stream& s, MapRecord& map, Channel* mapChannels) {
 }
 
 bool IsMaterialFile(const Atlas::FS_Locator& file) {
+  if (IsSpecialFile(file)) return false;
   Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
   try {
     WalkChunks(s, ChunkWalkToEnd, [](const ProjectChunk& c, Atlas::Strm_Stream&) {
@@ -170,6 +178,7 @@ bool IsMaterialFile(const Atlas::FS_Locator& file) {
 }
 
 std::unique_ptr<ImageBuffer> ReadMaterialPreview(const Atlas::FS_Locator& file) {
+  if (IsSpecialFile(file)) return nullptr;
   Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
   std::unique_ptr<ImageBuffer> image;
   try {
@@ -232,9 +241,13 @@ bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surface
   std::optional<ChannelHolder> separate;
   if (mapChannels != surfaceChannels || !mapChannels) separate.emplace(mapChannels);
   ChannelHolder& mapHolder = separate ? *separate : surface;
+  // The file's surface is its first surface FORM: a later one (joined or
+  // damaged files) would give the record its values and not its channels.
+  bool surfaceRead = false;
   try {
     WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Strm_Stream& body) {
-      if (c.IsForm(kMATR) && record) {
+      if (c.IsForm(kMATR) && record && !surfaceRead) {
+        surfaceRead = true;
         const std::uint32_t start = body.GetPosition();
         ReadSurfaceOptics(body, c.size, *record);
         body.SetPosition(start);
@@ -310,6 +323,7 @@ std::optional<MaterialBytes> FormsToBytes(const MaterialRecord* record, Channel*
 
 MaterialReadResult ReadMaterialFile(MaterialRecord* record, const Atlas::FS_Locator& file, Channel** surfaceChannels,
                                     ObjectNode** maps, Channel** mapChannels, const MaterialMapImageResolver& resolve) {
+  if (IsSpecialFile(file)) return MaterialReadResult::kFailed;
   Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
   return ReadAndResolve(record, s, file, surfaceChannels, maps, mapChannels, resolve);
 }

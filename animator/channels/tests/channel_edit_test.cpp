@@ -238,14 +238,17 @@ TEST_F(ChannelEditTest, AssigningFromAChannelCopiesItsKeysOrALockedTargetTakesIt
   EXPECT_EQ(Channel_GetMainCurve(locked)->constant, 2) << "the source's value at time 0";
   EXPECT_EQ(ScalarNow(source), 10) << "the source's current value is left";
 
-  // Nothing between channels of different kinds, nor from a missing one.
+  // Nothing between channels of different kinds, from a missing one, nor
+  // from a channel onto itself (no undo step that changes nothing).
   undo_.calls.clear();
   Channel* vector = Vector(1030, {1, 2, 3});
   Channel_AssignFrom(vector, source);
   Channel_AssignFrom(target, nullptr);
   Channel_AssignFrom(nullptr, source);
+  Channel_AssignFrom(target, target);
   EXPECT_TRUE(undo_.calls.empty());
   EXPECT_EQ(Channel_MainKeyCount(vector), 1);
+  EXPECT_EQ(KeyTimes(Channel_GetMainCurve(target)), (std::vector<double>{0, 1, 2}));
 }
 
 TEST_F(ChannelEditTest, TheValueAtZeroIsReadWithoutMovingTheCurrentValue) {

@@ -207,6 +207,48 @@ TEST_F(AttachedObjectTransfersTest, APendingImportStepComesBackWithItsValues) {
   EXPECT_EQ(BytesOf([&](Atlas::Strm_Stream& o) { TransferTextureMapList(o, other, 1); }), bytes);
 }
 
+// A pending LightWave-style step whose every word in turn is a lie (a block
+// size near 2^31, a kind no import knows): the read takes no more than the
+// bytes hold, and what it keeps is whole.
+TEST_F(AttachedObjectTransfersTest, APendingImportStepWithAnyWordALieReadsWithinItsBytes) {
+  auto* group = Make<GroupElement>(kKindGroup);
+  MapRecord* map = NewMap(group, 2, 3);
+  auto step = std::make_unique<MapImportLightWave>(Atlas::MakeFourCC("LWMC"));
+  step->surface.assign(40, 7);
+  step->procedural.assign(12, 8);
+  step->reflection.assign(8, 9);
+  step->imageName = Atlas::ByteBlock("wood.png", 8);
+  step->alphaName = Atlas::ByteBlock("wood_a.png", 10);
+  map->importAdjust = std::move(step);
+  Element_SetTextureMaps(group, map);
+  const auto whole = BytesOf([&](Atlas::Strm_Stream& s) { TransferTextureMapList(s, group, 1); });
+  auto* other = Make<GroupElement>(kKindGroup);
+  const std::uint8_t lies[][4] = {{0xF8, 0xFF, 0xFF, 0x7F}, {0x7F, 0xFF, 0xFF, 0xF8}, {0xFF, 0xFF, 0xFF, 0xFF},
+                                  {0x00, 0x00, 0x00, 0x80}};
+  for (const auto& lie : lies) {
+    for (std::size_t at = 0; at + 4 <= whole.size(); ++at) {
+      auto bytes = whole;
+      std::copy(lie, lie + 4, bytes.begin() + std::ptrdiff_t(at));
+      Atlas::Strm_MemoryStream s(bytes.data(), std::uint32_t(bytes.size()));
+      try {
+        TransferTextureMapList(s, other, 0);
+      } catch (...) {
+      }
+      EXPECT_LE(s.GetPosition(), bytes.size()) << at;
+      for (auto* n = Element_GetTextureMaps(other); n; n = n->next) {
+        const auto* got = dynamic_cast<const MapImportLightWave*>(static_cast<MapRecord*>(n)->importAdjust.get());
+        if (!got) continue;
+        EXPECT_LE(got->surface.size() + got->procedural.size() + got->reflection.size() +
+                      std::size_t(got->imageName.Length()) + std::size_t(got->alphaName.Length()),
+                  bytes.size())
+            << at;
+      }
+      element_records_test::FreeMaps(Element_GetTextureMaps(other));
+      Element_SetTextureMaps(other, nullptr);
+    }
+  }
+}
+
 TEST_F(AttachedObjectTransfersTest, ShaderParametersCarryTheValueOfTheirType) {
   ShaderValueSet list;
   list.values.resize(3);

@@ -1,7 +1,5 @@
 // Writing and reading whole material files: surface, channels and maps.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +21,7 @@
 #include "animator/scene/map_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/strm_memory_stream.h"
+#include "base/tests/file_size_limit.h"
 #include "animator/files/chunk_body.h"
 #include "base/fw_rect.h"
 #include "framework/draw/image_buffer.h"
@@ -290,6 +289,23 @@ TEST_F(MaterialFileForms, ACutFileReadsWithAnErrorOrItsCompleteForms) {
   }
 }
 
+// A file holding a second surface FORM (joined files, a damaged one) reads
+// the first whole, record and channels together, and the second not at all.
+TEST_F(MaterialFileForms, TheSurfaceIsTheFirstSurfaceFormOfTheFile) {
+  MakeSurface();
+  ASSERT_TRUE(Write("first.mtr"));
+  record_.spcg = 99;
+  ASSERT_TRUE(Write("second.mtr"));
+  Bytes joined = FileBytes(Path("first.mtr"));
+  const Bytes second = FileBytes(Path("second.mtr"));
+  joined.insert(joined.end(), second.begin(), second.end());
+  PutFile(Path("joined.mtr"), joined);
+
+  ASSERT_EQ(Read("joined.mtr"), MaterialReadResult::kRead);
+  EXPECT_EQ(read_.spcg, 12.5);
+  EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000, 2001, 2020}));
+}
+
 TEST_F(MaterialFileForms, AMapClaimingMoreBytesThanTheFileHoldsFailsAndTheSurfaceReadStays) {
   MakeSurface();
   AddMap(1, 5000);
@@ -307,25 +323,31 @@ TEST_F(MaterialFileForms, AMapClaimingMoreBytesThanTheFileHoldsFailsAndTheSurfac
   EXPECT_EQ(Ids(readSurface_), (std::vector<std::int32_t>{2000, 2001, 2020}));
 }
 
-// The size limit makes the file system refuse the write also for root.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &kept_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = kept_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
+// Every size, count and word of a material image in turn made a lie: the
+// read answers, within the bytes it was given, with at most the maps written.
+TEST_F(MaterialFileForms, AnyWordOfAMaterialImageMadeALieReadsWithinItsBytes) {
+  MakeSurface();
+  AddMap(1, 5000);
+  AddMap(3, 5100);
+  ImageBuffer preview(FWRect(0, 0, 4, 4), 32);
+  preview.Fill(FWColor{});
+  ASSERT_TRUE(Write("whole.mtr", &preview));
+  const Bytes whole = FileBytes(Path("whole.mtr"));
+  for (std::uint32_t lie : {0x7FFFFFF8u, 0x80000000u, 0xFFFFFFFFu, 0u}) {
+    for (std::size_t at = 0; at + 4 <= whole.size(); at += 2) {
+      Bytes bytes = whole;
+      for (int k = 0; k < 4; ++k) bytes[at + std::size_t(k)] = std::uint8_t(lie >> (24 - 8 * k));
+      MaterialRecord record;
+      Channel* channels = nullptr;
+      ObjectNode* maps = nullptr;
+      const MaterialReadResult result = MaterialFromBytes(bytes.data(), bytes.size(), record, &channels, &maps);
+      EXPECT_TRUE(result == MaterialReadResult::kRead || result == MaterialReadResult::kFailed) << at;
+      EXPECT_LE(Maps(maps).size(), 2u) << at;
+      Materials::Get()->MapRecordListFree(maps);
+      ChannelList_Free(channels);
+    }
   }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &kept_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit kept_{};
-  sighandler_t previous_;
-};
+}
 
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,11 +12,13 @@
 
 #include "animator/files/chunk_body.h"
 #include "animator/files/preview_image_form.h"
+#include "animator/files/surface_record.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/fs_locator.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/fw_rect.h"
+#include "base/tests/pipe_releaser.h"
 #include "framework/draw/image_buffer.h"
 
 using Atlas::MakeFourCC;
@@ -90,6 +93,20 @@ TEST_F(MaterialFiles, AFileIsAMaterialWhenItsTopLevelHoldsASurfaceForm) {
   EXPECT_FALSE(IsMaterialFile(empty));
   EXPECT_FALSE(IsMaterialFile(junk));
   EXPECT_THROW(IsMaterialFile(Atlas::FS_Locator((folder_ + "/none.mtr").c_str())), Atlas::FS_Exception);
+}
+
+// A library folder may hold a pipe of a material's name: listing, previewing
+// or loading it never waits on it.
+TEST_F(MaterialFiles, APipeOfAMaterialsNameIsNoMaterialAndIsNeverOpened) {
+  const std::string path = folder_ + "/pipe.mtr";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  PipeReleaser releaser(path);
+  const Atlas::FS_Locator pipe(path.c_str());
+  EXPECT_FALSE(IsMaterialFile(pipe));
+  EXPECT_EQ(ReadMaterialPreview(pipe), nullptr);
+  MaterialRecord record;
+  EXPECT_EQ(ReadMaterialFile(&record, pipe, nullptr, nullptr, nullptr, {}), MaterialReadResult::kFailed);
+  EXPECT_EQ(releaser.Releases(), 0);
 }
 
 TEST_F(MaterialFiles, ThePreviewIsTheFirstPreviewFormOfTheFile) {

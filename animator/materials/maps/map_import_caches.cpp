@@ -1,5 +1,7 @@
 #include "animator/materials/maps/map_import_caches.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -67,7 +69,10 @@ Atlas::FS_Locator MergeTarget(const Vid_FileLocator& image, const Atlas::FS_Loca
   for (int n = 1;; ++n) {
     target = folder;
     target.Append((name + ".alpha" + (n > 1 ? " " + std::to_string(n) : std::string()) + ".twdi").c_str());
-    if (!Atlas::FS_FileExists(target) && !Atlas::FS_DirectoryExists(target)) break;
+    // Any entry of the name is taken, a link that leads nowhere too: the
+    // file is made where the name is, never where a link of it points.
+    struct stat st;
+    if (::lstat(target.PathString().c_str(), &st) != 0) break;
   }
   target.SetKind(Atlas::MakeFourCC("TWDI"));
   return target;

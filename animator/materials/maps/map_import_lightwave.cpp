@@ -140,14 +140,15 @@ bool ShaderForMap(MapRecord& map, const Settings& s) {
     candidate.SetKind(MakeFourCC("shlb"));
     return candidate;
   };
+  // A pipe or a device of the name is no shader: its template read would wait.
   const std::string procedural = s.image.substr(0, 255);
   Atlas::FS_Locator candidate = place(procedural);
-  if (candidate.IsEmpty() || !Atlas::FS_FileExists(candidate)) {
+  if (candidate.IsEmpty() || !Atlas::FS_IsRegularFile(candidate)) {
     std::string squeezed;
     for (char c : procedural)
       if (!std::isspace(static_cast<unsigned char>(c))) squeezed += c;
     candidate = place(squeezed);
-    if (candidate.IsEmpty() || !Atlas::FS_FileExists(candidate)) return false;
+    if (candidate.IsEmpty() || !Atlas::FS_IsRegularFile(candidate)) return false;
   }
   ShaderParameterSet declarations;
   ShaderTemplateServices* templates = ShaderTemplates::Get();

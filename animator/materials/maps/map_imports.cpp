@@ -47,10 +47,14 @@ void ReadInfo(Vid_FileLocator& file, std::int32_t* height, std::int32_t* width, 
   }
 }
 
+// A file the image engines can read to its end: a pipe or a device named by
+// a stored path would hold the import on its open or its read.
+bool IsImageFile(const Vid_FileLocator& file) { return Atlas::FS_IsRegularFile(file.Locator()); }
+
 // The file found where the locator says or, failing that, in the folders
 // and then under the project path.
 bool Locate(Vid_FileLocator& file, const MapImportFolders& folders) {
-  if (file.Exists()) return true;
+  if (IsImageFile(file)) return true;
   const Atlas::FS_Locator& path = file.Locator();
   if (path.IsEmpty()) return false;
   // A stored absolute path is looked for by its components below the folders.
@@ -129,12 +133,12 @@ bool MapImportFindImage(MapRecord& map, std::int32_t* height, std::int32_t* widt
   if (map.projection < 0 || map.projection > 9 || map.projection == 6) return false;
   Vid_FileLocator image = map.imageFile;
   Vid_FileLocator alpha = map.alphaFile;
-  const bool wasThere = image.Exists();
+  const bool wasThere = IsImageFile(image);
   if (!Locate(image, folders)) return false;
   image.SetKind(VideoImage::Vid_IdentifySource(image));
   ReadInfo(image, height, width, alphaDepth);
   if (alpha.GetMode() != Vid_FileLocator::kEmpty) {
-    const bool found = wasThere ? alpha.Exists() : Locate(alpha, folders);
+    const bool found = wasThere ? IsImageFile(alpha) : Locate(alpha, folders);
     if (found) {
       alpha.SetKind(VideoImage::Vid_IdentifySource(alpha));
       Vid_FileLocator merged;
@@ -180,7 +184,7 @@ bool MapImportApplyShader(MapRecord& map) {
     if (!candidate.IsEmpty()) {
       candidate.Append(leaf);
       candidate.SetKind(map.imageFile.Kind());
-      if (Atlas::FS_FileExists(candidate)) {
+      if (Atlas::FS_IsRegularFile(candidate)) {
         map.imageFile.SetSource(candidate, false);
         result = MapRecordLoadShaderValues(map);
       }

@@ -56,7 +56,8 @@ bool TextureMapResolve(MapRecord& map, const MapFileFinder& find) {
   for (int i = 0; i < 2; ++i) {
     const std::string name = NameOf(files, i);
     if (name.empty()) continue;
-    if (files.locators[i] && Atlas::FS_FileExists(files.locators[i]->Locator())) continue;
+    // A pipe or a device of the name is no image: reading it would wait on it.
+    if (files.locators[i] && Atlas::FS_IsRegularFile(files.locators[i]->Locator())) continue;
     if (!find || !find(name, found[i])) return false;
     moved[i] = true;
   }

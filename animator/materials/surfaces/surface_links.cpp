@@ -262,11 +262,9 @@ void CopySurfaceChannels(Channel* sourceChannels, Element* target, std::int32_t 
   Channel* folder = Channel_FindById(sourceChannels, kSurfaceFolder);
   if (!folder || !target) return;
   Channel* targets = Element_GetChannels(target);
-  Channel* end = Channel_RunEnd(folder);
-  for (Channel* c = Channel_Next(folder); c; c = Channel_Next(c)) {
+  // The folder's run only: an empty one is followed by channels of others.
+  for (Channel* c = Channel_Next(folder); c && Channel_HasAncestor(c, folder); c = Channel_Next(c))
     if (c->valueKind != ChannelFolder) CopySurfaceChannel(c, Channel_FindById(targets, c->id), mode);
-    if (c == end) break;
-  }
 }
 
 void MaterialFromGroup(Element* material, Element* source, std::int32_t mode) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "animator/materials/tests/object_map_forms.h"
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_life.h"
+#include "animator/materials/maps/map_record_resolve.h"
 #include "animator/materials/maps/map_record_values.h"
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_file_info.h"
@@ -41,6 +44,8 @@
 #include "base/files/resource_file.h"
 #include "base/fourcc.h"
 #include "base/tests/resource_test_files.h"
+#include "base/tests/file_size_limit.h"
+#include "base/tests/pipe_releaser.h"
 #include "base/tests/scratch_folder.h"
 
 #include "animator/materials/tests/surface_test_group.h"
@@ -183,6 +188,50 @@ TEST_F(MapImportsTest, AStoredPathNeverClimbsOutOfTheFoldersItIsLookedFor) {
   EXPECT_TRUE(FindImageForLightWavePath(cache, rooted.data(), rooted.size(), project, {}, &found, nullptr));
 }
 
+TEST_F(MapImportsTest, APipeNamedByAStoredImageOrAlphaPathIsNeverOpened) {
+  std::filesystem::create_directories(folder.Path("pipes"));
+  ASSERT_EQ(::mkfifo(folder.Path("pipes/plate.png").c_str(), 0600), 0);
+  WritePng(folder.Path("plate.png"), 8, 4);
+  PipeReleaser releaser(folder.Path("pipes/plate.png"));
+  Group group = NewGroup(2, 2, 2);
+
+  // The image named by the file is a pipe: the one beside the object file is taken.
+  Map image = NewMap(group.get(), 1, 1);
+  image->imageFile.SetSource(folder.Locator("pipes/plate.png"), false);
+  image->importAdjust = CropStep(0, 1, 0, 1);
+  ASSERT_TRUE(MapImportCompleteForObject(image.get(), folders));
+  EXPECT_EQ(image->imageFile.Locator().PathString(), folder.Path("plate.png"));
+
+  // An alpha image that is a pipe is no alpha image: nothing is merged.
+  const std::size_t files = FileCount(folder);
+  Map alpha = NewMap(group.get(), 1, 1);
+  alpha->imageFile.SetSource(folder.Locator("plate.png"), false);
+  alpha->alphaFile.SetSource(folder.Locator("pipes/plate.png"), false);
+  alpha->importAdjust = CropStep(0, 1, 0, 1);
+  ASSERT_TRUE(MapImportCompleteForObject(alpha.get(), folders));
+  EXPECT_EQ(alpha->imageFile.Locator().PathString(), folder.Path("plate.png"));
+  EXPECT_EQ(FileCount(folder), files);
+  EXPECT_EQ(releaser.Releases(), 0);
+}
+
+// The import's search of files not where a map names them: a pipe of the
+// name is not where the map names its image.
+TEST_F(MapImportsTest, AMapWhoseImageNameIsAPipeHasItsImageLookedFor) {
+  ASSERT_EQ(::mkfifo(folder.Path("pipe.png").c_str(), 0600), 0);
+  WritePng(folder.Path("plate.png"), 8, 4);
+  Group group = NewGroup(2, 2, 2);
+  Map map = NewMap(group.get(), 1, 1);
+  map->imageFile.SetSource(folder.Locator("pipe.png"), false);
+  std::vector<std::string> asked;
+  ASSERT_TRUE(TextureMapResolve(*map, [&](const std::string& name, Atlas::FS_Locator& found) {
+    asked.push_back(name);
+    found = folder.Locator("plate.png");
+    return true;
+  }));
+  EXPECT_EQ(asked, std::vector<std::string>{folder.Path("pipe.png")});
+  EXPECT_EQ(map->imageFile.Locator().PathString(), folder.Path("plate.png"));
+}
+
 TEST_F(MapImportsTest, MergingInTheImagesOwnFolderLeavesBothImagesAndWritesAFileOfItsOwn) {
   WritePng(folder.Path("wood.png"), 20, 10);
   WritePng(folder.Path("wood_a.png"), 20, 10, true, 0x40);
@@ -234,15 +283,38 @@ TEST_F(MapImportsTest, AMergedImageOfALongNameKeepsItsNameWholeCharacters) {
   EXPECT_EQ(leaf.substr(0, leaf.size() - suffix.size()), stem.substr(0, 199)) << "a and 99 whole characters";
 }
 
+// A merge fails on an alpha image it cannot read, and on a write the file
+// system refuses (a full disk): no file and no entry either way.
 TEST_F(MapImportsTest, AFailedMergeLeavesNoFileAndNoEntry) {
   WritePng(folder.Path("wood.png"), 4, 4);
   folder.WriteFile("broken.png", "not an image");
+  WritePng(folder.Path("wood_a.png"), 4, 4, true, 0x40);
+  for (const char* alpha : {"broken.png", "wood_a.png"}) {
+    SCOPED_TRACE(alpha);
+    ImageMergeCache cache;
+    Vid_FileLocator result;
+    {
+      FileSizeLimit limit(std::string(alpha) == "wood_a.png" ? 16 : RLIM_INFINITY);
+      EXPECT_ANY_THROW(
+          MergeAlphaIntoImage(cache, Image(folder, "wood.png"), Image(folder, alpha), folder.Locator(), result));
+    }
+    EXPECT_FALSE(folder.Exists("wood.alpha.twdi"));
+    EXPECT_TRUE(cache.empty());
+  }
+}
+
+// A link of the result's name, even one that leads nowhere, is a name taken.
+TEST_F(MapImportsTest, AMergeTakesANameOfItsOwnBesideALinkOfTheName) {
+  WritePng(folder.Path("wood.png"), 4, 4);
+  WritePng(folder.Path("wood_a.png"), 4, 4, true, 0x40);
+  std::filesystem::create_symlink(folder.Path("nowhere/gone.twdi"), folder.Path("wood.alpha.twdi"));
   ImageMergeCache cache;
   Vid_FileLocator result;
-  EXPECT_ANY_THROW(
-      MergeAlphaIntoImage(cache, Image(folder, "wood.png"), Image(folder, "broken.png"), folder.Locator(), result));
-  EXPECT_FALSE(folder.Exists("wood.alpha.twdi"));
-  EXPECT_TRUE(cache.empty());
+  ASSERT_TRUE(
+      MergeAlphaIntoImage(cache, Image(folder, "wood.png"), Image(folder, "wood_a.png"), folder.Locator(), result));
+  EXPECT_EQ(Leaf(result), "wood.alpha 2.twdi");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("wood.alpha.twdi")));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path("nowhere")));
 }
 
 // ---- pending imports ----
@@ -720,11 +792,13 @@ TEST_F(MapImportsTest, AVelocityOfALightWaveMapKeysItsPosition) {
 class Templates : public ShaderTemplateServices {
  public:
   bool ReadShaderTemplate(const Atlas::FS_Locator& file, ShaderParameterSet* out) override {
+    read.push_back(file.PathString());
     if (!Atlas::FS_FileExists(file)) return false;
     *out = set;
     return true;
   }
   ShaderParameterSet set{0x4C575348, 1, {}};
+  std::vector<std::string> read;
 };
 
 TEST_F(MapImportsTest, AProceduralTextureBecomesAShaderMapAndAShaderMapFindsItsShaderAgain) {
@@ -786,6 +860,19 @@ TEST_F(MapImportsTest, AProceduralTextureBecomesAShaderMapAndAShaderMapFindsItsS
   lost->importAdjust = std::make_unique<MapImportShader>();
   EXPECT_TRUE(MapImportCompleteForObject(lost.get(), folders));
   EXPECT_EQ(lost->imageFile.Locator().PathString(), "/old machine/Gone.so");
+
+  // A pipe of the shader's name is no shader: its template is never read.
+  ASSERT_EQ(::mkfifo(folder.Path("shaders/Pipe.so").c_str(), 0600), 0);
+  templates.read.clear();
+  Map piped = NewMap(group.get(), 1, 1);
+  piped->importAdjust = LightWave("LWMT", "Pipe", &surface, &procedural);
+  EXPECT_FALSE(MapImportCompleteForObject(piped.get(), folders));
+  Map pipedShader = NewMap(group.get(), 1, kProjectionShaderMap);
+  pipedShader->imageFile.SetSource(Atlas::FS_Locator("/old machine/Pipe.so"), false);
+  pipedShader->importAdjust = std::make_unique<MapImportShader>();
+  EXPECT_TRUE(MapImportCompleteForObject(pipedShader.get(), folders));
+  EXPECT_EQ(pipedShader->imageFile.Locator().PathString(), "/old machine/Pipe.so");
+  EXPECT_EQ(templates.read, std::vector<std::string>{});
 
   ShaderTemplates::Install(nullptr);
   Atlas::FS_ClearFolderRegistry();

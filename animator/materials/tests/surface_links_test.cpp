@@ -273,6 +273,34 @@ TEST_F(SurfaceLinksTest, MaterialToGroupCopiesTheSurfaceAndKeepsTheGroupsOwnFlag
   EXPECT_EQ(m.optionWord, 0x12345678u);
 }
 
+// Pasted channels come from outside: only those under the payload's surface
+// folder reach the receiver, also when that folder holds none.
+TEST_F(SurfaceLinksTest, OnlyChannelsUnderThePayloadsSurfaceFolderAreCopied) {
+  Element* material = Add(kKindMaterial);
+  for (bool withChild : {false, true}) {
+    SCOPED_TRACE(withChild);
+    SetScalar(material, 2090, 0.375);
+    Channel* payload = nullptr;
+    const auto add = [&](std::int16_t kind, std::int32_t id, Channel* parent, double value) {
+      ChannelDeclaration d;
+      d.valueKind = kind;
+      d.id = id;
+      d.parent = parent;
+      Channel* c = Channel_Create(d);
+      payload = ChannelList_Append(payload, c, nullptr);
+      Channel_ResetRefCounts(payload);
+      if (kind == ChannelScalar) Channel_SetValue(c, ValueTypeDouble, &value, 0);
+      return c;
+    };
+    Channel* folder = add(ChannelFolder, 2000, nullptr, 0);
+    if (withChild) add(ChannelScalar, 2100, folder, 0.5);
+    add(ChannelScalar, 2090, nullptr, 0.875);  // beside the folder, not in it
+    CopySurfaceChannels(payload, material, 1);
+    EXPECT_DOUBLE_EQ(Scalar(material, 2090), 0.375);
+    ChannelList_Free(payload);
+  }
+}
+
 TEST_F(SurfaceLinksTest, APushAndPullReachTheLinkedMaterialThroughTheScene) {
   Element* material = Add(kKindMaterial);
   Element* group = Add(kKindGroup);
