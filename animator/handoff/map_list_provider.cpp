@@ -312,7 +312,11 @@ bool MapRecordListReplaceMarkedImages(Element* element, CMapRecordMarker& marker
         ShowAlertFromList(kAlertNote, kQuestions, kShaderTakesNoImage);
         continue;
       }
-      if (!ReplaceImage(*map, source)) continue;
+      // A file whose picture cannot be read leaves the map as it was.
+      if (!ReplaceImage(*map, source)) {
+        ShowAlertFromList(kAlertNote, kAlerts, kNotAPicture);
+        continue;
+      }
       RetitleChannelFolder(*map);
       if (AffectsViews(map)) RedrawViews();
       changed.push_back(map);
