@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -1012,6 +1013,41 @@ TEST_F(TextureListsProgram, DeletingEveryRowIsUndoneInOneStep) {
   for (MapRecord* m : Maps(camera)) EXPECT_EQ(m->listMarks & kMapListMark, 0u) << "no mark survives";
   Undo_PerformStep();
   EXPECT_EQ(Maps(camera).size(), 2u) << "the step before: the third map's adding";
+}
+
+// A mark left on a plate by an operation that ended early never brings
+// the plate into what the projected maps' list deletes or reorders.
+TEST_F(TextureListsProgram, AMarkLeftOnAnotherListsMapIsNotActedOn) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture("plate.png"));
+  Click(59);  // the plates' Add
+  for (const char* name : {"wall.png", "brick.png"}) {
+    Choose(Picture(name));
+    Click(97);
+  }
+  ASSERT_EQ(Maps(camera).size(), 3u);
+  ASSERT_EQ(List(1100)->Items().Count(), 2);
+  MapRecord* plate = RowMap(camera, 1062, 0);
+  ASSERT_NE(plate, nullptr);
+  plate->listMarks |= kMapListMark;
+  MapRecord* wall = RowMap(camera, 1100, 0);
+  MapRecord* brick = RowMap(camera, 1100, 1);
+  ListBox* list = List(1100);
+  list->RemoveAllItems();
+  for (MapRecord* m : {brick, wall}) list->AddItem(FWDynamicString(), Atlas::ObjectNodeID(m), nullptr);
+  list->GetItem(0)->SetSelected(true);
+  MapLists::Get()->TextureListApplyOrder(camera, CameraDialog(), 1100);
+  std::vector<MapRecord*> maps = Maps(camera);
+  ASSERT_EQ(maps.size(), 3u) << "the plate stays in the camera's list";
+  EXPECT_NE(std::find(maps.begin(), maps.end(), plate), maps.end());
+  EXPECT_EQ(MapFolders(camera), 3);
+
+  plate->listMarks |= kMapListMark;
+  Click(98);  // Delete of the selected row
+  maps = Maps(camera);
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_NE(std::find(maps.begin(), maps.end(), plate), maps.end()) << "only the selected row's map went";
 }
 
 }  // namespace
