@@ -1050,4 +1050,40 @@ TEST_F(TextureListsProgram, AMarkLeftOnAnotherListsMapIsNotActedOn) {
   EXPECT_NE(std::find(maps.begin(), maps.end(), plate), maps.end()) << "only the selected row's map went";
 }
 
+// Maps of kinds no list knows (a projection and a type of a later
+// version, a role that stores no record) dropped on a list: the known
+// roles come in as maps with no icon that can be deleted again; the
+// others are passed over.
+TEST_F(TextureListsProgram, DroppedMapsOfUnknownKindsComeInAndGoAgain) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture());
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  MapRecord* map = Maps(camera)[0];
+  FWDragBundle bundle;
+  auto* scrap = new TextureScrap;
+  const std::int16_t projection = map->projection, role = map->role;
+  map->projection = 4242;
+  scrap->AddMap(*map, Element_GetChannels(camera));
+  map->role = 9;
+  scrap->AddMap(*map, Element_GetChannels(camera));
+  map->projection = projection;
+  map->role = role;
+  bundle.AddScrap(scrap);
+  auto* drop = dynamic_cast<CTextureDrop*>(List(1062)->GetDropHandler());
+  ASSERT_NE(drop, nullptr);
+  drop->Drop(&bundle, List(1062));
+  ASSERT_EQ(Maps(camera).size(), 2u);
+  ASSERT_EQ(List(1062)->Items().Count(), 1);
+  MapRecord* strange = RowMap(camera, 1062, 0);
+  ASSERT_NE(strange, nullptr);
+  EXPECT_EQ(strange->projection, 4242);
+  EXPECT_EQ(MapLists::Get()->MapRecordGetIconID(strange), 0);
+  List(1062)->GetItem(0)->SetSelected(true);
+  Click(60);  // the plates' Delete
+  EXPECT_EQ(Maps(camera).size(), 1u);
+  EXPECT_EQ(MapFolders(camera), 1);
+}
+
 }  // namespace
