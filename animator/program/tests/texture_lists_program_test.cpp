@@ -106,6 +106,15 @@ class TextureListsProgram : public StartedProgram {
     if (CameraDialog()) CloseCameraDialog();
     StartedProgram::TearDown();
   }
+  // The camera in the dialog with one projected map added from a picture;
+  // null when either fails.
+  Element* CameraWithAMap() {
+    Element* camera = CameraInDialog();
+    if (!camera) return nullptr;
+    Choose(Picture());
+    Click(97);
+    return Maps(camera).size() == 1 ? camera : nullptr;
+  }
   // The next open dialog (the texture question, which shows a preview of
   // its own) is answered with the file.
   void Choose(const fs::path& file) { answerer_->Arm(file.string()); }
@@ -927,11 +936,8 @@ TEST_F(TextureListsProgram, ShaderDragsOfStrangeEntriesAddOnlyTheirShaders) {
 // maps (their images to be found again) without the list waiting on the
 // pipe, and their rows show them.
 TEST_F(TextureListsProgram, DraggedMapsWithoutReadableImagesArriveWithoutWaiting) {
-  Element* camera = CameraInDialog();
+  Element* camera = CameraWithAMap();
   ASSERT_NE(camera, nullptr);
-  Choose(Picture());
-  Click(97);
-  ASSERT_EQ(Maps(camera).size(), 1u);
   MapRecord* map = Maps(camera)[0];
   const fs::path pipe = scratch_ / "pipe.png";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -1055,11 +1061,8 @@ TEST_F(TextureListsProgram, AMarkLeftOnAnotherListsMapIsNotActedOn) {
 // roles come in as maps with no icon that can be deleted again; the
 // others are passed over.
 TEST_F(TextureListsProgram, DroppedMapsOfUnknownKindsComeInAndGoAgain) {
-  Element* camera = CameraInDialog();
+  Element* camera = CameraWithAMap();
   ASSERT_NE(camera, nullptr);
-  Choose(Picture());
-  Click(97);
-  ASSERT_EQ(Maps(camera).size(), 1u);
   MapRecord* map = Maps(camera)[0];
   FWDragBundle bundle;
   auto* scrap = new TextureScrap;
