@@ -255,6 +255,9 @@ void OrderChannelsOf(Element* element) {
 
 bool CMapRecordMarkerListBox::MarkMaps(Element* element) {
   if (!list_ || !element || !list_->HasSelection()) return false;
+  // A mark an operation that ended early left on a map of another list
+  // would bring that map into this one's delete or reorder.
+  for (MapRecord* map : MapsOf(element)) map->listMarks &= ~kMapListMark;
   for (ListNode<ListBoxItem>* n = list_->Items().Head(); n; n = n->next) {
     MapRecord* map = MapWithId(element, n->item->GetId());
     if (!map) continue;
@@ -312,7 +315,11 @@ bool MapRecordListReplaceMarkedImages(Element* element, CMapRecordMarker& marker
         ShowAlertFromList(kAlertNote, kQuestions, kShaderTakesNoImage);
         continue;
       }
-      if (!ReplaceImage(*map, source)) continue;
+      // A file whose picture cannot be read leaves the map as it was.
+      if (!ReplaceImage(*map, source)) {
+        ShowAlertFromList(kAlertNote, kAlerts, kNotAPicture);
+        continue;
+      }
       RetitleChannelFolder(*map);
       if (AffectsViews(map)) RedrawViews();
       changed.push_back(map);

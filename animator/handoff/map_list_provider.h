@@ -56,8 +56,9 @@ bool MapRecordListCopyMarked(Element* element, CMapRecordMarker& marker);
 // The marked maps leave the scene with their channels in one undo step;
 // true when a map went.
 bool MapRecordListDeleteMarked(Element* element, CMapRecordMarker& marker);
-// A new image chosen for each marked map (shader maps and shader files get
-// a note and stay); true when an image changed.
+// A new image chosen for each marked map (shader maps, shader files and
+// files that are no picture get a note and stay); true when an image
+// changed.
 bool MapRecordListReplaceMarkedImages(Element* element, CMapRecordMarker& marker);
 
 class MapListProviderBase : public MapListServices {

@@ -73,6 +73,13 @@ bool ListBoxPKey::DoKeyDown(FWEvent* event) {
   return true;
 }
 
+std::int32_t ListBoxPKey::RowOfKey(std::int32_t key) {
+  std::int32_t row = 0;
+  for (ListNode<ListBoxItem>* n = Items().Head(); n; n = n->next, ++row)
+    if (n->item->GetId() == key) return row;
+  return -1;
+}
+
 void ListBoxPKey::UseButton(std::int32_t row, std::int32_t buttonId) {
   DeselectAll();
   SelectItem(row);
@@ -94,9 +101,11 @@ bool ListBoxPKey::DoContextClick(FWEvent* event) {
   const std::int32_t chosen = ShowMenu(menu, event->globalWhere, &prep);
   if ((chosen >> 16) != menu) return true;
   // While the menu was open the map may have gone (an undo replayed from
-  // another window): only the map found again by its key is acted on.
+  // another window) and the rows been filled again: only the map found
+  // again by its key is acted on, through the row that now holds it.
   map = FindMap(key);
-  if (!map) return true;
+  slot = RowOfKey(key);
+  if (!map || slot < 0) return true;
   const std::int32_t choice = chosen & 0xFFFF;
   if (menu == kMapMenu) {
     switch (choice) {

@@ -42,6 +42,8 @@ class ListBoxPKey : public ListBox {
   bool DoContextClick(FWEvent* event) override;
 
  private:
+  // The index of the row carrying the key; -1 when none does.
+  std::int32_t RowOfKey(std::int32_t key);
   // The clicked row alone selected, then the dialog's button used.
   void UseButton(std::int32_t row, std::int32_t buttonId);
 

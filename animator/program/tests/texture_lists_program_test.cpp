@@ -5,6 +5,9 @@
 // map deleted from its row's menu, saved and reopened.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +105,15 @@ class TextureListsProgram : public StartedProgram {
     answerer_.reset();
     if (CameraDialog()) CloseCameraDialog();
     StartedProgram::TearDown();
+  }
+  // The camera in the dialog with one projected map added from a picture;
+  // null when either fails.
+  Element* CameraWithAMap() {
+    Element* camera = CameraInDialog();
+    if (!camera) return nullptr;
+    Choose(Picture());
+    Click(97);
+    return Maps(camera).size() == 1 ? camera : nullptr;
   }
   // The next open dialog (the texture question, which shows a preview of
   // its own) is answered with the file.
@@ -788,6 +800,293 @@ TEST_F(TextureListsProgram, FifteenSlotListsShareTheDialogsDropAndKnowTheirOwnId
     drop.Drop(&bundle, FWFindControl<ListBox>(dialog, id));
   EXPECT_EQ(drop.landed, (std::vector<std::int32_t>{307, 314}));
   delete dialog;
+}
+
+// Dragged data of the type as given, whatever it holds.
+class RawScrap final : public FWDragScrap {
+ public:
+  RawScrap(Atlas::FourCC type, std::vector<std::uint8_t> bytes) : type_(type), bytes_(std::move(bytes)) {}
+  Atlas::FourCC GetType() const override { return type_; }
+  void GetData(const void** bytes, std::uint32_t* length) const override {
+    *bytes = bytes_.data();
+    *length = std::uint32_t(bytes_.size());
+  }
+
+ private:
+  Atlas::FourCC type_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// The maps and channels a reading left, counted and freed.
+std::int32_t FreeRead(Atlas::ObjectNode* maps, Channel* channels) {
+  std::int32_t count = 0;
+  for (Atlas::ObjectNode* n = maps; n; n = n->next) count += Atlas::ObjectNodeKind(n) == kObjectTextureMap;
+  MapRecordListFree(maps);
+  ChannelList_Free(channels);
+  return count;
+}
+
+// Texture drags come from outside the list that reads them: bytes cut at
+// any point, and every length or count word made huge or negative, read
+// without harm, give at most the maps written and answer true only for
+// whole FORMs.  A damaged drag dropped on a list adds nothing and opens no
+// undo step.
+TEST_F(TextureListsProgram, DamagedTextureDragsReadSafelyAndAddNothing) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (const char* name : {"wall.png", "brick.png"}) {
+    Choose(Picture(name));
+    Click(97);
+  }
+  ASSERT_EQ(Maps(camera).size(), 2u);
+  const double keys[2] = {10, 80};
+  Channel_InsertKey(RotationY(Maps(camera)[0]), 0, ValueTypeDouble, &keys[0]);
+  Channel_InsertKey(RotationY(Maps(camera)[0]), 10, ValueTypeDouble, &keys[1]);
+  TextureScrap scrap;
+  for (MapRecord* m : Maps(camera)) scrap.AddMap(*m, Element_GetChannels(camera));
+  const void* data = nullptr;
+  std::uint32_t size = 0;
+  scrap.GetData(&data, &size);
+  const std::vector<std::uint8_t> whole(static_cast<const std::uint8_t*>(data),
+                                        static_cast<const std::uint8_t*>(data) + size);
+  const std::uint32_t firstEnd = 8 + Big32(whole.data() + 4);
+  ASSERT_LT(firstEnd, size);
+
+  for (std::uint32_t cut = 1; cut < size; ++cut) {
+    Atlas::ObjectNode* maps = nullptr;
+    Channel* channels = nullptr;
+    const bool read = TextureScrapReader(whole.data(), cut).Read(&maps, &channels);
+    const std::int32_t count = FreeRead(maps, channels);
+    ASSERT_EQ(read, cut == firstEnd) << "cut at " << cut;
+    ASSERT_EQ(count, cut >= firstEnd ? 1 : 0) << "cut at " << cut;
+  }
+  for (std::uint32_t at = 0; at + 4 <= size; at += 2) {
+    for (std::uint32_t word : {0x7FFFFFF0u, 0xFFFFFFFFu}) {
+      std::vector<std::uint8_t> bytes = whole;
+      for (int i = 0; i < 4; ++i) bytes[at + std::uint32_t(i)] = std::uint8_t(word >> (24 - 8 * i));
+      Atlas::ObjectNode* maps = nullptr;
+      Channel* channels = nullptr;
+      TextureScrapReader(bytes.data(), size).Read(&maps, &channels);
+      ASSERT_LE(FreeRead(maps, channels), 2) << "word " << word << " at " << at;
+    }
+  }
+
+  auto* drop = dynamic_cast<CTextureDrop*>(List(1100)->GetDropHandler());
+  ASSERT_NE(drop, nullptr);
+  FWDragBundle bundle;
+  bundle.AddScrap(new RawScrap(TextureScrap::kType, {whole.begin(), whole.begin() + firstEnd + 20}));
+  const std::int32_t depth = Undo_Depth();
+  drop->Drop(&bundle, List(1062));
+  EXPECT_EQ(Maps(camera).size(), 2u);
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// Shader drags from outside: cut anywhere they add nothing; among
+// thousands of entries naming a folder, a pipe, a missing file and a
+// picture, the one shader becomes the one map, without a word and without
+// waiting on the pipe.
+TEST_F(TextureListsProgram, ShaderDragsOfStrangeEntriesAddOnlyTheirShaders) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (const char* file : {"probe_dialog_64.so", "probe_dialog_64.rsc"})
+    fs::copy_file(fs::path(TEST_SHADER_DIR) / file, scratch_ / file);
+  const fs::path pipe = scratch_ / "pipe.so";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directories(scratch_ / "folder.so");
+  const std::string picture = Picture().string();
+  auto* drop = dynamic_cast<CTextureDrop*>(List(1100)->GetDropHandler());
+  ASSERT_NE(drop, nullptr);
+  const std::size_t alerts = feedback_.alerts.size();
+
+  auto* many = new ShaderScrap(false);
+  for (int i = 0; i < 3000; ++i) {
+    static const char* const kOthers[] = {"folder.so", "pipe.so", "missing.so"};
+    many->AddShader(Atlas::FS_Locator(i % 4 == 3 ? picture.c_str() : (scratch_ / kOthers[i % 4]).c_str()));
+  }
+  many->AddShader(Atlas::FS_Locator((scratch_ / "probe_dialog_64.so").c_str()));
+  const void* data = nullptr;
+  std::uint32_t size = 0;
+  many->GetData(&data, &size);
+  const std::vector<std::uint8_t> whole(static_cast<const std::uint8_t*>(data),
+                                        static_cast<const std::uint8_t*>(data) + size);
+  FWDragBundle bundle;
+  bundle.AddScrap(many);
+  drop->Drop(&bundle, List(1100));
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  EXPECT_EQ(Maps(camera)[0]->projection, kProjectionShaderMap);
+  EXPECT_EQ(feedback_.alerts.size(), alerts);
+
+  // The count of the first entries' scrap made larger than its bytes hold,
+  // then the bytes cut short: nothing is made.
+  const std::int32_t depth = Undo_Depth();
+  std::vector<std::uint8_t> counted = whole;
+  for (int i = 4; i < 8; ++i) counted[std::size_t(i)] = i == 4 ? 0x7F : 0xFF;
+  std::vector<std::vector<std::uint8_t>> damaged{counted};
+  for (std::uint32_t cut : {1u, 7u, 9u, size / 2, size - 1}) damaged.emplace_back(whole.begin(), whole.begin() + cut);
+  for (std::vector<std::uint8_t>& bytes : damaged) {
+    FWDragBundle cut;
+    cut.AddScrap(new RawScrap(ShaderScrap::kType, std::move(bytes)));
+    drop->Drop(&cut, List(1100));
+  }
+  EXPECT_EQ(Maps(camera).size(), 1u);
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// Texture maps whose images are missing, a folder or a pipe come in as
+// maps (their images to be found again) without the list waiting on the
+// pipe, and their rows show them.
+TEST_F(TextureListsProgram, DraggedMapsWithoutReadableImagesArriveWithoutWaiting) {
+  Element* camera = CameraWithAMap();
+  ASSERT_NE(camera, nullptr);
+  MapRecord* map = Maps(camera)[0];
+  const fs::path pipe = scratch_ / "pipe.png";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  fs::create_directories(scratch_ / "folder.png");
+  FWDragBundle bundle;
+  auto* scrap = new TextureScrap;
+  const VideoImage::Vid_FileLocator kept = map->imageFile;
+  for (const char* name : {"pipe.png", "folder.png", "missing.png"}) {
+    map->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator((scratch_ / name).c_str()));
+    scrap->AddMap(*map, Element_GetChannels(camera));
+  }
+  map->imageFile = kept;
+  bundle.AddScrap(scrap);
+  auto* drop = dynamic_cast<CTextureDrop*>(List(1062)->GetDropHandler());
+  ASSERT_NE(drop, nullptr);
+  drop->Drop(&bundle, List(1062));
+  ASSERT_EQ(Maps(camera).size(), 4u);
+  ASSERT_EQ(List(1062)->Items().Count(), 3);
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i < 3; ++i) names.push_back(List(1062)->GetItem(i)->GetText().CString());
+  EXPECT_EQ(names, (std::vector<std::string>{"pipe.png", "folder.png", "missing.png"}));
+}
+
+// A new image that is no picture is refused with the "not a picture"
+// note: the map keeps its image and no undo step is left.  (The open
+// dialog itself takes no pipe.)
+TEST_F(TextureListsProgram, ANewImageThatIsNoPictureIsRefusedAndSaysSo) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture("wall.png", 4, 2));
+  Click(97);
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  const std::string before = Maps(camera)[0]->imageFile.Locator().PathString();
+  const fs::path text = scratch_ / "notes.png";
+  std::ofstream(text) << "not a picture";
+  List(1100)->GetItem(0)->SetSelected(true);
+  const std::size_t alerts = feedback_.alerts.size();
+  const std::int32_t depth = Undo_Depth();
+  Choose(text);
+  Click(101);  // Replace
+  ASSERT_EQ(Maps(camera).size(), 1u);
+  EXPECT_EQ(Maps(camera)[0]->imageFile.Locator().PathString(), before);
+  EXPECT_EQ(Maps(camera)[0]->imageRect, FWRect(0, 0, 4, 2));
+  EXPECT_EQ(Undo_Depth(), depth);
+  FWDynamicString said;
+  GetIndStringToFWString(said, 25102, 143);
+  ASSERT_EQ(feedback_.alerts.size(), alerts + 1);
+  EXPECT_EQ(feedback_.alerts.back().second, said.CString());
+}
+
+// Every row deleted is one step: the maps and their folders go, and Undo
+// brings all of them back in their order with their folders.
+TEST_F(TextureListsProgram, DeletingEveryRowIsUndoneInOneStep) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  for (const char* name : {"wall.png", "brick.png", "tile.png"}) {
+    Choose(Picture(name));
+    Click(97);
+  }
+  std::vector<std::int32_t> ids;
+  for (MapRecord* m : Maps(camera)) ids.push_back(Atlas::ObjectNodeID(m));
+  ASSERT_EQ(ids.size(), 3u);
+  ASSERT_EQ(List(1100)->Items().Count(), 3);
+  for (std::int32_t i = 0; i < 3; ++i) List(1100)->GetItem(i)->SetSelected(true);
+  const std::int32_t depth = Undo_Depth();
+  Click(98);  // Delete
+  EXPECT_TRUE(Maps(camera).empty());
+  EXPECT_EQ(MapFolders(camera), 0);
+  EXPECT_EQ(List(1100)->Items().Count(), 0);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Click(98);  // nothing selected, nothing to do
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+
+  Undo_PerformStep();
+  std::vector<std::int32_t> back;
+  for (MapRecord* m : Maps(camera)) back.push_back(Atlas::ObjectNodeID(m));
+  EXPECT_EQ(back, ids);
+  EXPECT_EQ(MapFolders(camera), 3);
+  for (MapRecord* m : Maps(camera)) EXPECT_EQ(m->listMarks & kMapListMark, 0u) << "no mark survives";
+  Undo_PerformStep();
+  EXPECT_EQ(Maps(camera).size(), 2u) << "the step before: the third map's adding";
+}
+
+// A mark left on a plate by an operation that ended early never brings
+// the plate into what the projected maps' list deletes or reorders.
+TEST_F(TextureListsProgram, AMarkLeftOnAnotherListsMapIsNotActedOn) {
+  Element* camera = CameraInDialog();
+  ASSERT_NE(camera, nullptr);
+  Choose(Picture("plate.png"));
+  Click(59);  // the plates' Add
+  for (const char* name : {"wall.png", "brick.png"}) {
+    Choose(Picture(name));
+    Click(97);
+  }
+  ASSERT_EQ(Maps(camera).size(), 3u);
+  ASSERT_EQ(List(1100)->Items().Count(), 2);
+  MapRecord* plate = RowMap(camera, 1062, 0);
+  ASSERT_NE(plate, nullptr);
+  plate->listMarks |= kMapListMark;
+  MapRecord* wall = RowMap(camera, 1100, 0);
+  MapRecord* brick = RowMap(camera, 1100, 1);
+  ListBox* list = List(1100);
+  list->RemoveAllItems();
+  for (MapRecord* m : {brick, wall}) list->AddItem(FWDynamicString(), Atlas::ObjectNodeID(m), nullptr);
+  list->GetItem(0)->SetSelected(true);
+  MapLists::Get()->TextureListApplyOrder(camera, CameraDialog(), 1100);
+  std::vector<MapRecord*> maps = Maps(camera);
+  ASSERT_EQ(maps.size(), 3u) << "the plate stays in the camera's list";
+  EXPECT_NE(std::find(maps.begin(), maps.end(), plate), maps.end());
+  EXPECT_EQ(MapFolders(camera), 3);
+
+  plate->listMarks |= kMapListMark;
+  Click(98);  // Delete of the selected row
+  maps = Maps(camera);
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_NE(std::find(maps.begin(), maps.end(), plate), maps.end()) << "only the selected row's map went";
+}
+
+// Maps of kinds no list knows (a projection and a type of a later
+// version, a role that stores no record) dropped on a list: the known
+// roles come in as maps with no icon that can be deleted again; the
+// others are passed over.
+TEST_F(TextureListsProgram, DroppedMapsOfUnknownKindsComeInAndGoAgain) {
+  Element* camera = CameraWithAMap();
+  ASSERT_NE(camera, nullptr);
+  MapRecord* map = Maps(camera)[0];
+  FWDragBundle bundle;
+  auto* scrap = new TextureScrap;
+  const std::int16_t projection = map->projection, role = map->role;
+  map->projection = 4242;
+  scrap->AddMap(*map, Element_GetChannels(camera));
+  map->role = 9;
+  scrap->AddMap(*map, Element_GetChannels(camera));
+  map->projection = projection;
+  map->role = role;
+  bundle.AddScrap(scrap);
+  auto* drop = dynamic_cast<CTextureDrop*>(List(1062)->GetDropHandler());
+  ASSERT_NE(drop, nullptr);
+  drop->Drop(&bundle, List(1062));
+  ASSERT_EQ(Maps(camera).size(), 2u);
+  ASSERT_EQ(List(1062)->Items().Count(), 1);
+  MapRecord* strange = RowMap(camera, 1062, 0);
+  ASSERT_NE(strange, nullptr);
+  EXPECT_EQ(strange->projection, 4242);
+  EXPECT_EQ(MapLists::Get()->MapRecordGetIconID(strange), 0);
+  List(1062)->GetItem(0)->SetSelected(true);
+  Click(60);  // the plates' Delete
+  EXPECT_EQ(Maps(camera).size(), 1u);
+  EXPECT_EQ(MapFolders(camera), 1);
 }
 
 }  // namespace

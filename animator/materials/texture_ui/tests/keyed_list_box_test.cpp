@@ -339,6 +339,36 @@ TEST_F(KeyedListBoxTest, AMapDeletedWhileTheMenuIsOpenIsNotUsed) {
   EXPECT_TRUE(popups.calls.empty());
 }
 
+// The rows filled again while the menu was open (another map gone): the
+// button acts on the row that now carries the clicked map, never on the
+// one that took its old place; without a row for it, nothing happens.
+TEST_F(KeyedListBoxTest, RowsFilledAgainWhileTheMenuIsOpenKeepTheChoiceOnTheClickedMap) {
+  MapRecord* a = AddMap(&camera, 1);
+  MapRecord* b = AddMap(&camera, 1);
+  MapRecord* c = AddMap(&camera, 1);
+  AddRows({a, b, c});
+  FWPoint p;
+  ASSERT_TRUE(PointOn(1, FWOutlineView::kHitText, &p));
+  SetMapMenuShower([&](std::int32_t menu, FWPoint, FWMenuPopupPrep*) {
+    DeleteMap(&camera, a);
+    list->RemoveAllItems();
+    for (MapRecord* m : {b, c}) list->AddItem(FWDynamicString("map"), Atlas::ObjectNodeID(m), nullptr);
+    return (menu << 16) | 4;  // Delete
+  });
+  RightClick(p);
+  EXPECT_EQ(host->used, (std::vector<std::int32_t>{kCameraList.deleteButton}));
+  EXPECT_EQ(host->selectedThen, (std::vector<std::int32_t>{0})) << "b's row, not c's";
+
+  Redraw();
+  ASSERT_TRUE(PointOn(0, FWOutlineView::kHitText, &p));
+  SetMapMenuShower([&](std::int32_t menu, FWPoint, FWMenuPopupPrep*) {
+    list->RemoveItem(0);  // b keeps its map, its row is gone
+    return (menu << 16) | 4;
+  });
+  RightClick(p);
+  EXPECT_EQ(host->used.size(), 1u) << "no row of b's to act on";
+}
+
 TEST_F(KeyedListBoxTest, WithPHeldKeysOpenTheSelectedShaderMapsSettings) {
   MapRecord* shader = AddMap(&camera, kProjectionShaderMap);
   FWEvent key;
