@@ -626,6 +626,11 @@ void LinkedEnvironmentMapsSetRotation(MapRecord* map, int axis, double degrees) 
   }
 }
 
+void MapListProvider_DeleteChannels(ObjectNode* node) {
+  MapRecord* map = AsMap(node);
+  if (map && map->owner && map->channelFolder) MapRecordDeleteChannels(*map, false);
+}
+
 void MapListProvider_RemoveMap(ObjectNode* node, bool recordUndo) {
   MapRecord* map = AsMap(node);
   if (!map) return;

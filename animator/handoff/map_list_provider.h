@@ -115,6 +115,8 @@ void LinkedEnvironmentMaps(std::int32_t kind, std::vector<MapRecord*>& out);
 // What removing a map from the scene does to it last: its channels leave
 // its owner (with undo when asked), it leaves the owner's list and is freed.
 void MapListProvider_RemoveMap(Atlas::ObjectNode* map, bool recordUndo);
+// A map's channels leave its owner, unrecorded; the map stays.
+void MapListProvider_DeleteChannels(Atlas::ObjectNode* map);
 
 MapListServices& MapListProvider();
 // Gives a map the sub-records its undo record carries, when it lacks them.

@@ -147,6 +147,7 @@ class ProgramSceneOwners : public SceneOwnerServices {
     ::CLSet_Forget(object, role, recordUndo);
   }
   void TextureMap_Remove(Atlas::ObjectNode* map, bool recordUndo) override { MapListProvider_RemoveMap(map, recordUndo); }
+  void TextureMap_DeleteChannels(Atlas::ObjectNode* map) override { MapListProvider_DeleteChannels(map); }
   Element* Light_LinkedElement(Element* light) override { return LightOrStageGetMaster(light); }
   void Light_SetLinkedElement(Element* light, Element* linked) override { LightOrStageSetMaster(light, linked); }
   Element* Light_ElementReference(Element* light, int32_t n) override { return LightGetSmokeReference(light, n); }

@@ -80,6 +80,9 @@ class SceneOwnerServices {
   // A texture map record: leaves its owner camera, removes the channels it
   // keeps in its owner, unlinks from the owner's list and is freed.
   virtual void TextureMap_Remove(Atlas::ObjectNode* /*map*/, bool /*recordUndo*/) {}
+  // The channels a texture map record keeps in its owner go, unrecorded
+  // (the undo of the map's creation).
+  virtual void TextureMap_DeleteChannels(Atlas::ObjectNode* /*map*/) {}
   // A group map entry: the strength palette and effectors drop it, then it
   // is freed.
   virtual void GroupMapEntry_Remove(Atlas::ObjectNode* /*entry*/) {}

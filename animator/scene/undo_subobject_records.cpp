@@ -247,7 +247,12 @@ void Undo_ReplaySubObjectCreation(Atlas::Strm_Stream& s, std::uint16_t kind, std
     case kUndoObjectConstraint: {
       Atlas::ObjectNode* head = ListOf(owner, kind);
       if (index < 1 || index > Atlas::ObjectNodeCount(head)) return;
-      RemoveFromOwner(owner, kind, Atlas::ObjectNodeAt(head, index));
+      Atlas::ObjectNode* node = Atlas::ObjectNodeAt(head, index);
+      // A made map made its channels in its owner without recording them:
+      // they go with it.
+      if (kind == kUndoObjectTextureMap)
+        if (SceneOwnerServices* owners = SceneOwners::Get()) owners->TextureMap_DeleteChannels(node);
+      RemoveFromOwner(owner, kind, node);
       if (kind == kUndoObjectTextureMap) {
         SetFlags(flags, {1});
         MarkRow(owner, kLayoutRowMaps);

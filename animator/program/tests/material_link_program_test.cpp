@@ -320,10 +320,7 @@ TEST_F(MaterialInProgram, AMaterialPastedOntoTwoGroupsUndoesForBothAndACutOnePas
     Channel_Evaluate(Channel_FindById(Element_GetChannels(e), 2010), &at, ValueTypeColour, argb);
     for (int i = 1; i < 4; ++i) out.push_back(std::to_string(argb[i]));
     for (MapRecord* map : MapsOf(e)) out.push_back(ImageOf(map));
-    // The maps' channels (1000000 on) are left out: the undone creation of
-    // a map leaves them behind, a fault of the maps' own undo.
-    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c))
-      if (c->id < 1000000) out.push_back(std::to_string(c->id));
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) out.push_back(std::to_string(c->id));
     return out;
   };
   const auto beforeA = state(a), beforeB = state(b);
