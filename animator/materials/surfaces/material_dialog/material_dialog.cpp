@@ -10,7 +10,6 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/element_channels.h"
 #include "animator/display/evaluation/element_evaluation.h"
-#include "animator/elements/dialog_map_rows.h"
 #include "animator/files/material_clipboard.h"
 #include "animator/materials/map_list_services.h"
 #include "animator/materials/maps/map_render_codes.h"
@@ -272,15 +271,13 @@ void DFWDialogMaterial::FillSlotList(std::int32_t id) {
   std::int16_t role = 1, type = 0;
   if (const MaterialMapSlot* s = MaterialSlotByList(id)) role = s->role, type = s->mapType;
   list->RemoveAllItems();
-  MapListServices* lists = MapLists::Get();
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(TheElement()); n; n = n->next) {
     MapRecord* m = Map(n);
     if (m->role != role || m->mapType != type || (role == 2 && IsReflectionChoice(m))) continue;
-    ListBoxItem* row = list->AddItem(DialogMapRowText(lists, m), Atlas::ObjectNodeID(m), DialogMapRowIcon(lists, m));
-    if (!row) continue;
-    row->SetChecked(!(m->options & kMapOff));
-    row->SetMarked(m->mapFlags & kKeepMark);
+    list->AddItem(FWDynamicString(), Atlas::ObjectNodeID(m), nullptr);
   }
+  // What each row shows (name, icon, checks) is the lists' own.
+  if (MapListServices* lists = MapLists::Get()) lists->TextureListRefreshItems(TheElement(), this, id);
   list->Invalidate();
 }
 

@@ -98,7 +98,7 @@ Channel* FolderOf(Element* e, std::int32_t id) { return Channel_FindById(Element
 
 // The record's direct fields and values, then the channels' curves, with undo.
 void ApplyRecordWithUndo(const MaterialRecord& record, Element* e, Channel* channels) {
-  Surface_WriteRecord(record, e, 2);
+  Surface_WriteRecord(record, e, nullptr, 2);
   if (channels) CopySurfaceChannels(channels, e, 2);
 }
 

@@ -406,6 +406,7 @@ class CopyToOtherMaterials : public ApplyToOthersServices {
       if (e != shown) copy(shown, e, item);
   }
   void ApplyToOthersAnyKind(CopySettingFunction, std::uint32_t, Element*, std::int32_t) override {}
+  void ApplyToOthersWithData(CopyDataFunction, std::uint32_t, Element*, void*) override {}
 };
 
 TEST_F(MaterialDialogEditing, AContextClickCopiesOnlyTheSwitchToTheOthersInOneStep) {
