@@ -30,6 +30,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/map_record.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "animator/shell/startup_sequence.h"
 #include "animator/views/view_element.h"
 #include "base/string_lists.h"
@@ -172,6 +173,7 @@ DFWDialogMaterial::DFWDialogMaterial() : TWDialog(kMaterialDialogId, 0) {
   MaterialInit(&saved_);
   if (!CreateFromLayout()) throw std::bad_alloc();
   shaderDrop_ = std::make_unique<MaterialShaderDrop>(this);
+  slotDrop_ = std::make_unique<MaterialSlotDrop>(this, &TheElement());
   libraryDrop_ = std::make_unique<MaterialLibraryDrop>(this);
   box_ = CreateMaterialBoxIn(this, 128, kMaterialBoxItem);
   if (box_) {
@@ -184,8 +186,8 @@ DFWDialogMaterial::DFWDialogMaterial() : TWDialog(kMaterialDialogId, 0) {
   if (MapListServices* lists = MapLists::Get()) {
     for (std::int32_t id : kListOrder) {
       const MaterialMapSlot* s = MaterialSlotByList(id);
-      lists->TextureListCreate(this, &TheElement(), MapListSetup{s->list, s->placeholder, s->add, s->replace, s->remove});
-      if (ListBox* list = ListOf(this, id)) list->SetDropHandler(shaderDrop_.get());
+      lists->TextureListCreate(this, &TheElement(), MapListSetup{s->list, s->placeholder, s->add, s->replace, s->remove},
+                               slotDrop_.get());
     }
   }
   if (FWView* frame = ViewMngr().FindViewById(126)) {
@@ -203,7 +205,7 @@ DFWDialogMaterial::DFWDialogMaterial() : TWDialog(kMaterialDialogId, 0) {
 }
 
 DFWDialogMaterial::~DFWDialogMaterial() {
-  if (MapListServices* lists = MapLists::Get(); lists && shaderDrop_)
+  if (MapListServices* lists = MapLists::Get(); lists && slotDrop_)
     for (std::int32_t id : kListOrder)
       if (ListBox* list = ListOf(this, id)) list->SetDropHandler(nullptr);
   if (box_) box_->SetDropHandler(nullptr);
@@ -461,10 +463,12 @@ bool InitMaterialDialog() {
   } catch (...) {
     TheDialog() = nullptr;
   }
+  if (TheDialog()) ElementDialogEdit_Install(&MaterialDialogEditTarget());
   return true;
 }
 
 void DestroyMaterialDialog() {
+  ElementDialogEdit_Remove(&MaterialDialogEditTarget());
   delete TheDialog();
   TheDialog() = nullptr;
   TheElement() = nullptr;
