@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "animator/files/surface_record.h"
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
 #include "animator/handoff/map_list_provider.h"
+#include "animator/materials/material_drag_data.h"
 #include "animator/handoff/material_paste.h"
 #include "animator/materials/map_list_services.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
@@ -31,7 +34,9 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
 #include "framework/drag_drop.h"
+#include "framework/controls/material_box.h"
 #include "framework/headless/headless_window_system.h"
+#include "framework/image_codec/png_file.h"
 #include "framework/program_clipboard.h"
 #include "framework/window.h"
 
@@ -284,6 +289,63 @@ TEST_F(MaterialDialogEditMenu, ASlotCopiesItsSelectedMapsUnderItsNameAndTakesPas
   ASSERT_EQ(MapsOf(other).size(), 1u);
   EXPECT_EQ(MapsOf(other)[0]->mapType, 5);
   EXPECT_EQ(List(1096)->Items().Count(), 1);
+}
+
+// A material file from the library, dragged as the materials palette drags
+// it and released over the material box: the framework's drag loop hands it
+// to the box, which gives the shown group the file's surface and maps.
+class MaterialDialogLibraryDrop : public MaterialDialogTest {
+ protected:
+  std::string Picture(const char* name) {
+    const std::string path = temp + "/" + name;
+    std::vector<std::uint8_t> bgra(8 * 8 * 4, 0x80);
+    std::string message;
+    EXPECT_TRUE(FWWritePngBGRA(path, bgra.data(), 8, 8, 32, message)) << message;
+    return path;
+  }
+  static void SetScalar(Element* e, std::int32_t id, double v) {
+    Channel* c = Channel_FindById(Element_GetChannels(e), id);
+    Channel_SetValue(c, ValueTypeDouble, &v, 5);
+    Channel_ReevaluateForTimeMode(c);
+  }
+};
+
+TEST_F(MaterialDialogLibraryDrop, AFileDroppedOnTheBoxGivesTheSameSurfaceFieldForFieldAndTheSameMaps) {
+  Element* source = Add(kKindGroup);
+  SetScalar(source, 2210, 0.5);
+  SetScalar(source, 2090, 42);
+  AddMap(source, 1, 1)->imageFile = Atlas::FS_Locator(Picture("wood.png").c_str());
+  AddMap(source, 1, 5)->imageFile = Atlas::FS_Locator(Picture("bump.png").c_str());
+  Open(source);
+  const Atlas::FS_Locator file((temp + "/Materials/Wood.mtr").c_str());
+  ASSERT_TRUE(SaveMaterialFileTo(D(), file));
+
+  Element* target = Add(kKindGroup);
+  CloseMaterialDialog();
+  Open(target);
+  D()->Show();
+  FWDragBundle bundle;
+  auto* scrap = new MaterialScrap;
+  scrap->SetLocation(file);
+  bundle.AddScrap(scrap);
+  const FWRect f = D()->MaterialBox()->GetFrame();
+  const float scale = GetScreenScale();
+  const FWPixelPoint at{int(float((f.left + f.right) / 2 + D()->GetOriginH()) * scale),
+                        int(float((f.top + f.bottom) / 2 + D()->GetOriginV()) * scale)};
+  ws->InjectMouseMove(D()->GetNativeWindow(), at);
+  ws->InjectButtonUp(D()->GetNativeWindow(), at);
+  const std::int32_t depth = Undo_Depth();
+  FWEvent event{};
+  FWDoDragDrop(&event, D(), &bundle);
+
+  MaterialRecord a = Read(source), b = Read(target);
+  ExpectSameSurfaceFields(a, b);
+  EXPECT_NEAR(b.refm, 0.5, 1e-6) << "the file's surface, not the group's own";
+  EXPECT_EQ(a.flgc, b.flgc);
+  EXPECT_EQ(a.flgr, b.flgr);
+  ExpectSameMaps(source, target);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_TRUE(user.alerts.empty());
 }
 
 }  // namespace
