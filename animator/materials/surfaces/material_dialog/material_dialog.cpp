@@ -30,6 +30,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/map_record.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_edit.h"
 #include "animator/shell/startup_sequence.h"
 #include "animator/views/view_element.h"
 #include "base/string_lists.h"
@@ -172,6 +173,7 @@ DFWDialogMaterial::DFWDialogMaterial() : TWDialog(kMaterialDialogId, 0) {
   MaterialInit(&saved_);
   if (!CreateFromLayout()) throw std::bad_alloc();
   shaderDrop_ = std::make_unique<MaterialShaderDrop>(this);
+  slotDrop_ = std::make_unique<MaterialSlotDrop>(this, &TheElement());
   libraryDrop_ = std::make_unique<MaterialLibraryDrop>(this);
   box_ = CreateMaterialBoxIn(this, 128, kMaterialBoxItem);
   if (box_) {
@@ -184,8 +186,8 @@ DFWDialogMaterial::DFWDialogMaterial() : TWDialog(kMaterialDialogId, 0) {
   if (MapListServices* lists = MapLists::Get()) {
     for (std::int32_t id : kListOrder) {
       const MaterialMapSlot* s = MaterialSlotByList(id);
-      lists->TextureListCreate(this, &TheElement(), MapListSetup{s->list, s->placeholder, s->add, s->replace, s->remove});
-      if (ListBox* list = ListOf(this, id)) list->SetDropHandler(shaderDrop_.get());
+      lists->TextureListCreate(this, &TheElement(), MapListSetup{s->list, s->placeholder, s->add, s->replace, s->remove},
+                               slotDrop_.get());
     }
   }
   if (FWView* frame = ViewMngr().FindViewById(126)) {
@@ -203,7 +205,7 @@ DFWDialogMaterial::DFWDialogMaterial() : TWDialog(kMaterialDialogId, 0) {
 }
 
 DFWDialogMaterial::~DFWDialogMaterial() {
-  if (MapListServices* lists = MapLists::Get(); lists && shaderDrop_)
+  if (MapListServices* lists = MapLists::Get(); lists && slotDrop_)
     for (std::int32_t id : kListOrder)
       if (ListBox* list = ListOf(this, id)) list->SetDropHandler(nullptr);
   if (box_) box_->SetDropHandler(nullptr);
@@ -271,15 +273,13 @@ void DFWDialogMaterial::FillSlotList(std::int32_t id) {
   std::int16_t role = 1, type = 0;
   if (const MaterialMapSlot* s = MaterialSlotByList(id)) role = s->role, type = s->mapType;
   list->RemoveAllItems();
-  MapListServices* lists = MapLists::Get();
   for (Atlas::ObjectNode* n = Element_GetTextureMaps(TheElement()); n; n = n->next) {
     MapRecord* m = Map(n);
     if (m->role != role || m->mapType != type || (role == 2 && IsReflectionChoice(m))) continue;
-    // What each row shows is the lists' own; the keep mark is this dialog's.
-    if (ListBoxItem* row = list->AddItem(FWDynamicString(), Atlas::ObjectNodeID(m), nullptr))
-      row->SetMarked(m->mapFlags & kKeepMark);
+    list->AddItem(FWDynamicString(), Atlas::ObjectNodeID(m), nullptr);
   }
-  if (lists) lists->TextureListRefreshItems(TheElement(), this, id);
+  // What each row shows (name, icon, checks) is the lists' own.
+  if (MapListServices* lists = MapLists::Get()) lists->TextureListRefreshItems(TheElement(), this, id);
   list->Invalidate();
 }
 
@@ -463,10 +463,12 @@ bool InitMaterialDialog() {
   } catch (...) {
     TheDialog() = nullptr;
   }
+  if (TheDialog()) ElementDialogEdit_Install(&MaterialDialogEditTarget());
   return true;
 }
 
 void DestroyMaterialDialog() {
+  ElementDialogEdit_Remove(&MaterialDialogEditTarget());
   delete TheDialog();
   TheDialog() = nullptr;
   TheElement() = nullptr;

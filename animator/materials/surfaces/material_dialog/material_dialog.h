@@ -21,6 +21,7 @@ class FWView;
 class FWFunctionPreview;
 class MaterialShaderDrop;
 class MaterialLibraryDrop;
+class MaterialSlotDrop;
 
 constexpr std::int32_t kMaterialDialogId = 410;
 constexpr std::int32_t kMaterialBoxItem = 1128;
@@ -91,6 +92,7 @@ class DFWDialogMaterial : public TWDialog, public ElementDialogNotices {
   FWMaterialBox* MaterialBox() const { return box_; }
   MaterialShaderDrop* ShaderDrop() const { return shaderDrop_.get(); }
   MaterialLibraryDrop* LibraryDrop() const { return libraryDrop_.get(); }
+  MaterialSlotDrop* SlotDrop() const { return slotDrop_.get(); }
 
  private:
   void TextField(std::int32_t id);
@@ -112,6 +114,7 @@ class DFWDialogMaterial : public TWDialog, public ElementDialogNotices {
   std::int32_t selectedSlot_ = 0;
   std::unique_ptr<MaterialShaderDrop> shaderDrop_;
   std::unique_ptr<MaterialLibraryDrop> libraryDrop_;
+  std::unique_ptr<MaterialSlotDrop> slotDrop_;
   FWMaterialBox* box_ = nullptr;  // the view tree's
   FWFunctionPreview* previews_[3] = {};
   std::unique_ptr<DialogResizeTable> resize_;
@@ -137,6 +140,9 @@ std::int32_t MaterialDialogSelectedSlotIndex();
 std::int32_t MaterialDialogSlotHasMaps(bool* hasMaps);
 void CopyMaterialFromDialog();
 void CopySlotMapsFromDialog();
+// The dialog's Edit menu target, installed while the dialog exists.
+class ElementDialogEdit;
+ElementDialogEdit& MaterialDialogEditTarget();
 
 // The dialog's road from the program: start-up, reset and teardown lines,
 // the MaterialDialogs slot and the material editor of the editor door.

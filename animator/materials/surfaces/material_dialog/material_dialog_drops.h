@@ -8,6 +8,7 @@
 #include <string>
 
 #include "animator/files/material_files.h"
+#include "animator/materials/map_list_services.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/material_box.h"
 
@@ -33,6 +34,19 @@ class MaterialShaderDrop : public ListBoxDrop {
  private:
   DFWDialogMaterial* owner_;
   ListBox* source_ = nullptr;
+};
+
+// The slot lists' drop target: texture maps from any list and shader
+// plug-ins (read by the texture lists) join the element with the role and
+// map type of the list they land on, in one undo step; the selected rows
+// drag out as texture maps.
+class MaterialSlotDrop final : public CTextureDrop {
+ public:
+  MaterialSlotDrop(DFWDialogMaterial* owner, Element* const* element);
+  void AddMaps(Atlas::ObjectNode* maps, Channel* channels, std::int32_t list) override;
+
+ private:
+  DFWDialogMaterial* owner_;
 };
 
 class MaterialLibraryDrop : public FWMaterialBoxDrop {

@@ -96,23 +96,9 @@ TEST_F(MaterialDialogFiles, ASavedMaterialAppliedToAnotherGroupGivesTheSameSurfa
   // The drop on the box: the images stand where the file says.
   ApplyMaterialFile(file, D(), nullptr, [](Atlas::ObjectNode*&, const Atlas::FS_Locator&) { return true; });
   MaterialRecord a = Read(source), b = Read(target);
-  for (const SurfaceRecordField& f : SurfaceRecordFields()) {
-    SCOPED_TRACE(f.channel);
-    if (f.real) {
-      EXPECT_NEAR(*f.real(a), *f.real(b), 1e-6);
-    } else if (f.integer) {
-      EXPECT_EQ(*f.integer(a), *f.integer(b));
-    } else {
-      EXPECT_FLOAT_EQ(f.colour(a)->red, f.colour(b)->red);
-      EXPECT_FLOAT_EQ(f.colour(a)->blue, f.colour(b)->blue);
-    }
-  }
+  ExpectSameSurfaceFields(a, b);
   EXPECT_EQ(a.flgr, b.flgr);
-  const std::vector<MapRecord*> maps = MapsOf(target);
-  ASSERT_EQ(maps.size(), 2u);
-  EXPECT_EQ(maps[0]->mapType, 1);
-  EXPECT_EQ(maps[1]->mapType, 5);
-  EXPECT_EQ(maps[0]->imageFile, MapsOf(source)[0]->imageFile);
+  ExpectSameMaps(source, target);
 }
 
 // A save that cannot be completed leaves no file where there was none and

@@ -14,6 +14,7 @@
 #include "animator/scene/materials_services.h"
 #include "animator/materials/surfaces/material_channel_tree.h"
 #include "animator/materials/surfaces/material_element.h"
+#include "animator/materials/surfaces/surface_record_table.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -45,6 +46,36 @@
 namespace {
 MaterialChannelSlot surfaceChannels;
 MapMaterialsSlot materials;
+}
+
+void ExpectSameSurfaceFields(MaterialRecord& a, MaterialRecord& b) {
+  for (const SurfaceRecordField& f : SurfaceRecordFields()) {
+    SCOPED_TRACE(f.channel);
+    if (f.real) {
+      EXPECT_NEAR(*f.real(a), *f.real(b), 1e-6);
+    } else if (f.integer) {
+      EXPECT_EQ(*f.integer(a), *f.integer(b));
+    } else {
+      EXPECT_FLOAT_EQ(f.colour(a)->red, f.colour(b)->red);
+      EXPECT_FLOAT_EQ(f.colour(a)->green, f.colour(b)->green);
+      EXPECT_FLOAT_EQ(f.colour(a)->blue, f.colour(b)->blue);
+    }
+  }
+}
+
+void ExpectSameMaps(Element* a, Element* b) {
+  Atlas::ObjectNode* m = Element_GetTextureMaps(a);
+  Atlas::ObjectNode* n = Element_GetTextureMaps(b);
+  ASSERT_TRUE(m) << "a material with maps";
+  for (int i = 0; m || n; m = m ? m->next : nullptr, n = n ? n->next : nullptr, ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(m && n) << "as many maps";
+    const auto* x = static_cast<MapRecord*>(m);
+    const auto* y = static_cast<MapRecord*>(n);
+    EXPECT_EQ(x->role, y->role);
+    EXPECT_EQ(x->mapType, y->mapType);
+    EXPECT_EQ(x->imageFile, y->imageFile);
+  }
 }
 
 std::int16_t CountingUser::ShowAlert(std::int16_t, const FWString& text) {

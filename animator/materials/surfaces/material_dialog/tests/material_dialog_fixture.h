@@ -17,6 +17,13 @@
 
 class FWApp;
 struct MapRecord;
+struct MaterialRecord;
+struct Element;
+
+// Every field of the surface table agrees between the records.
+void ExpectSameSurfaceFields(MaterialRecord& a, MaterialRecord& b);
+// The elements hold maps of the same roles, types and images, in order.
+void ExpectSameMaps(Element* a, Element* b);
 
 class CountingUser : public Answering {
  public:
