@@ -17,6 +17,7 @@
 #include "animator/scene/map_record.h"
 #include "animator/scene/materials_services.h"
 #include "base/files/chunk_io.h"
+#include "base/files/fs_actions.h"
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
 #include "base/files/strm_memory_stream.h"
@@ -143,6 +144,12 @@ MapRecord* ReadMapForm(Strm_Stream& s, std::uint32_t size, ChannelHolder& channe
   return map;
 }
 
+// A pipe or a device: its open would wait for a writer, its reading might
+// never end.  A missing file is left to the open, which says so.
+bool NotAFileToOpen(const Atlas::FS_Locator& file) {
+  return Atlas::FS_FileExists(file) && !Atlas::FS_IsRegularFile(file);
+}
+
 }  // namespace
 
 void WriteMapForm(Strm_Stream& s, MapRecord& map, Channel* mapChannels) {
@@ -156,6 +163,7 @@ void WriteMapForm(Strm_Stream& s, MapRecord& map, Channel* mapChannels) {
 }
 
 bool IsMaterialFile(const Atlas::FS_Locator& file) {
+  if (NotAFileToOpen(file)) return false;
   Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
   try {
     WalkChunks(s, ChunkWalkToEnd, [](const ProjectChunk& c, Atlas::Strm_Stream&) {
@@ -170,6 +178,7 @@ bool IsMaterialFile(const Atlas::FS_Locator& file) {
 }
 
 std::unique_ptr<ImageBuffer> ReadMaterialPreview(const Atlas::FS_Locator& file) {
+  if (NotAFileToOpen(file)) return nullptr;
   Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
   std::unique_ptr<ImageBuffer> image;
   try {
@@ -232,9 +241,12 @@ bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surface
   std::optional<ChannelHolder> separate;
   if (mapChannels != surfaceChannels || !mapChannels) separate.emplace(mapChannels);
   ChannelHolder& mapHolder = separate ? *separate : surface;
+  // Without a record read, an empty or foreign file would apply as the defaults.
+  bool recordRead = false;
   try {
     WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Strm_Stream& body) {
       if (c.IsForm(kMATR) && record) {
+        recordRead = true;
         const std::uint32_t start = body.GetPosition();
         ReadSurfaceOptics(body, c.size, *record);
         body.SetPosition(start);
@@ -246,7 +258,7 @@ bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surface
   } catch (...) {
     return false;
   }
-  return true;
+  return recordRead || !record;
 }
 
 namespace {
@@ -310,6 +322,7 @@ std::optional<MaterialBytes> FormsToBytes(const MaterialRecord* record, Channel*
 
 MaterialReadResult ReadMaterialFile(MaterialRecord* record, const Atlas::FS_Locator& file, Channel** surfaceChannels,
                                     ObjectNode** maps, Channel** mapChannels, const MaterialMapImageResolver& resolve) {
+  if (NotAFileToOpen(file)) return MaterialReadResult::kFailed;
   Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
   return ReadAndResolve(record, s, file, surfaceChannels, maps, mapChannels, resolve);
 }
