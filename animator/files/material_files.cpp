@@ -243,6 +243,7 @@ bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surface
   ChannelHolder& mapHolder = separate ? *separate : surface;
   // The file's surface is its first surface FORM: a later one (joined or
   // damaged files) would give the record its values and not its channels.
+  // Without one read, an empty or foreign file would apply as the defaults.
   bool surfaceRead = false;
   try {
     WalkChunks(s, ChunkWalkToEnd, [&](const ProjectChunk& c, Strm_Stream& body) {
@@ -259,7 +260,7 @@ bool ReadMaterialForms(MaterialRecord* record, Strm_Stream& s, Channel** surface
   } catch (...) {
     return false;
   }
-  return true;
+  return surfaceRead || !record;
 }
 
 namespace {

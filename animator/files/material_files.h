@@ -59,8 +59,8 @@ bool WriteMaterialFile(const MaterialRecord& record, const Atlas::FS_Locator& fi
 // record (when given) with its channels appended to `surfaceChannels`, each
 // FORM 'MAPP' (when `maps` is given) appended to the end of `maps` with its
 // channels appended to `mapChannels`; others are skipped.  False when an
-// error or a cancel ended the reading; what was read so far stays in the
-// record and the lists.
+// error or a cancel ended the reading, or a record was asked for and the
+// stream holds none; what was read so far stays in the record and the lists.
 bool ReadMaterialForms(MaterialRecord* record, Atlas::Strm_Stream& s, Channel** surfaceChannels,
                        Atlas::ObjectNode** maps, Channel** mapChannels);
 

@@ -20,7 +20,8 @@ std::uint64_t Now() { return theClock ? theClock() : FWNowNanoseconds(); }
 // The light comes from the upper left, in front of the ball.
 constexpr double kLight[3] = {-0.5345, -0.5345, 0.6547};
 
-std::uint8_t Byte(double v) { return std::uint8_t((v < 0 ? 0 : v > 1 ? 1 : v) * 255 + 0.5); }
+// A NaN term (a colour read from a damaged record) gives black, never an undefined conversion.
+std::uint8_t Byte(double v) { return !(v > 0) ? 0 : std::uint8_t((v > 1 ? 1 : v) * 255 + 0.5); }
 
 bool DrawsNow(const FWView* view) { return view->IsVisible() && view->IsShown() && view->GetWindow(); }
 

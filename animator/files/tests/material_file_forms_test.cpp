@@ -252,7 +252,7 @@ TEST_F(MaterialFileForms, MapsWhoseImagesAreNotFoundLeaveTheSurfaceOnly) {
 }
 
 // A file cut anywhere reads its complete top-level FORMs: the read succeeds
-// exactly when the cut falls between two of them.
+// exactly when the cut falls between two of them once the surface is read.
 TEST_F(MaterialFileForms, ACutFileReadsWithAnErrorOrItsCompleteForms) {
   MakeSurface();
   AddMap(1, 5000);
@@ -277,7 +277,8 @@ TEST_F(MaterialFileForms, ACutFileReadsWithAnErrorOrItsCompleteForms) {
     readMaps_ = nullptr;
     readSurface_ = ChannelList_Free(readSurface_);
     readMapChannels_ = ChannelList_Free(readMapChannels_);
-    const bool boundary = std::find(ends.begin(), ends.end(), cut) != ends.end();
+    // ends[2] closes the surface FORM, which comes after the preview.
+    const bool boundary = cut >= ends[2] && std::find(ends.begin(), ends.end(), cut) != ends.end();
     const MaterialReadResult result = Read("cut.mtr");
     EXPECT_EQ(result, boundary ? MaterialReadResult::kRead : MaterialReadResult::kFailed);
     std::size_t complete = 0;

@@ -61,7 +61,7 @@ namespace {
 
 constexpr std::int16_t kFieldNames = 25105;
 constexpr std::int16_t kNameList = 30009, kDefaultMaterialName = 15;
-constexpr std::int16_t kAlertList = 25102, kLinkFailed = 144;
+constexpr std::int16_t kAlertList = 25102, kLinkFailed = 242;
 constexpr std::int32_t kNameLength = 255;
 constexpr std::int32_t kWorldGISwitch = 2510;
 constexpr std::int16_t kMaterialBoxMenu = 3001;

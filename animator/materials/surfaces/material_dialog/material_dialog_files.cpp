@@ -48,7 +48,7 @@
 namespace {
 
 constexpr std::int16_t kAlertList = 25102;
-constexpr std::int16_t kNotAPicture = 143, kMapsLeftOut = 243, kSaveFailed = 244;
+constexpr std::int16_t kNotReadable = 44, kNotAPicture = 143, kMapsLeftOut = 243, kSaveFailed = 244;
 constexpr std::int16_t kNameList = 30000, kDefaultFileName = 35;
 constexpr std::int16_t kTitleList = 25115, kSaveTitle = 26;
 constexpr std::uint32_t kMaterialFileType = Atlas::MakeFourCC("AMML");
@@ -76,6 +76,14 @@ FWDynamicString ListText(std::int16_t list, std::int16_t item) {
 }
 
 void Note(std::int16_t item) { ShowAlertFromList(kAlertNote, kAlertList, item); }
+
+// An alert of the list naming a file, and the failure's reason when there is one.
+void FileAlert(std::int16_t item, const Atlas::FS_Locator& file, const std::string& reason = {}) {
+  FWDynamicString text = ListText(kAlertList, item);
+  text.SubstituteParam(FWDynamicString(file.PathString().c_str()), 0);
+  text.SubstituteParam(FWDynamicString(reason.c_str()), 1);
+  if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kAlertStop, text);
+}
 
 // The shader map's creation, as one undo step with the switch it needs.
 void FinishNewMap(DFWDialogMaterial* dialog, Element* e, MapRecord* map) {
@@ -295,6 +303,7 @@ void ApplyMaterialFile(const Atlas::FS_Locator& file, DFWDialogMaterial* d, FWDr
   }
   if (result == MaterialReadResult::kFailed) {
     d->Working() = d->Saved();
+    FileAlert(kNotReadable, file);
   } else {
     {
       SceneUndoStep step;
@@ -331,12 +340,7 @@ bool WriteMaterialFileFromDialog(DFWDialogMaterial* d, const Atlas::FS_Locator& 
 
 namespace {
 
-void ReportSaveFailure(const Atlas::FS_Locator& file, const std::string& error) {
-  FWDynamicString text = ListText(kAlertList, kSaveFailed);
-  text.SubstituteParam(FWDynamicString(file.PathString().c_str()), 0);
-  text.SubstituteParam(FWDynamicString(error.c_str()), 1);
-  if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kAlertStop, text);
-}
+void ReportSaveFailure(const Atlas::FS_Locator& file, const std::string& error) { FileAlert(kSaveFailed, file, error); }
 
 std::string DefaultFileName() {
   std::string name = ListText(kNameList, kDefaultFileName).CString();

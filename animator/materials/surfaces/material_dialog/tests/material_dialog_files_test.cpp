@@ -4,7 +4,13 @@
 // missing; pasted maps and the reflection choice.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +33,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/map_record.h"
+#include "animator/scene/undo_ring.h"
 #include "base/files/fs_locator.h"
 #include "base/object_list.h"
 #include "framework/drag_drop.h"
@@ -156,6 +163,85 @@ TEST_F(MaterialDialogFiles, AFileWhoseMapImagesAreMissingKeepsTheElementsMapsWit
   EXPECT_EQ(MapsOf(target), std::vector<MapRecord*>{own}) << "the element's own map stays";
   EXPECT_NEAR(Read(target).refm, 0.25, 1e-6) << "the surface is taken";
   EXPECT_EQ(user.alerts.size(), 1u);
+}
+
+// Files that cannot be read as a material change nothing and say so: a file
+// cut short, one without a record, sizes that lie, a folder, a pipe (whose open would wait for a
+// writer), a link to the pipe, a name where nothing is.
+TEST_F(MaterialDialogFiles, AFileThatCannotBeReadChangesNothingAndIsReported) {
+  Element* source = Add(kKindMaterial);
+  SetScalar(source, 2210, 0.25);
+  AddMap(source, 1, 1)->imageFile = Atlas::FS_Locator((temp + "/wood.png").c_str());
+  Open(source);
+  const Atlas::FS_Locator good = In("Materials/Good.mtr");
+  ASSERT_TRUE(SaveMaterialFileTo(D(), good));
+  const std::vector<char> bytes = Bytes(good.PathString());
+  // The file's top-level boundaries: a cut there is a shorter file, not a damaged one.
+  std::vector<std::size_t> boundaries{0}, sizeFields;
+  for (std::size_t at = 0; at + 8 <= bytes.size();) {
+    sizeFields.push_back(at + 4);
+    at += 8 + (std::uint32_t(std::uint8_t(bytes[at + 4])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 5])) << 16 |
+               std::uint32_t(std::uint8_t(bytes[at + 6])) << 8 | std::uint8_t(bytes[at + 7]));
+    boundaries.push_back(at);
+  }
+  ASSERT_EQ(boundaries.back(), bytes.size());
+
+  Element* target = Add(kKindMaterial);
+  MapRecord* own = AddMap(target, 1, 2);
+  CloseMaterialDialog();
+  Open(target);
+  const auto resolveAll = [](Atlas::ObjectNode*&, const Atlas::FS_Locator&) { return true; };
+  const auto expectUnchanged = [&](const std::string& what, const Atlas::FS_Locator& file) {
+    SCOPED_TRACE(what);
+    user.alerts.clear();
+    const std::int32_t depth = Undo_Depth();
+    // Run apart, so that an open that waits fails the test instead of hanging it.
+    auto applied = std::async(std::launch::async, [&] { ApplyMaterialFile(file, D(), nullptr, resolveAll); });
+    if (applied.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "the read waits";
+      const int fd = ::open(file.PathString().c_str(), O_WRONLY | O_NONBLOCK);  // releases the waiting open
+      if (fd >= 0) ::close(fd);
+      applied.wait();
+    }
+    EXPECT_NEAR(Read(target).refm, 0, 1e-9);
+    EXPECT_EQ(MapsOf(target), std::vector<MapRecord*>{own});
+    EXPECT_EQ(Undo_Depth(), depth);
+    EXPECT_EQ(user.alerts.size(), 1u);
+  };
+  const Atlas::FS_Locator bad = In("Materials/Bad.mtr");
+  const auto write = [&](const std::vector<char>& b) {
+    std::ofstream(bad.PathString(), std::ios::binary | std::ios::trunc).write(b.data(), std::streamsize(b.size()));
+  };
+  SetScalar(target, 2210, 0);
+  write({});
+  expectUnchanged("an empty file", bad);
+  write(std::vector<char>(bytes.begin(), bytes.begin() + std::ptrdiff_t(boundaries[1])));
+  expectUnchanged("the swatch alone", bad);
+  for (std::size_t cut = 1; cut < bytes.size(); ++cut) {
+    // At a boundary past the record the file is a shorter material, not a damaged one.
+    if (cut > boundaries[1] && std::find(boundaries.begin(), boundaries.end(), cut) != boundaries.end()) continue;
+    // Inside the swatch every 61st byte: the reader walks past it alike.
+    if (cut < boundaries[1] && cut % 61 != 0 && cut > 16) continue;
+    write(std::vector<char>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)));
+    expectUnchanged("cut at " + std::to_string(cut), bad);
+    if (HasFailure()) break;
+  }
+  for (std::size_t field : sizeFields) {
+    for (std::uint32_t lie : {0x7fffffffu, 0x80000000u, 0xfffffff8u}) {
+      std::vector<char> b = bytes;
+      for (int i = 0; i < 4; ++i) b[field + i] = char(lie >> (24 - 8 * i));
+      write(b);
+      expectUnchanged("size at " + std::to_string(field) + " says " + std::to_string(lie), bad);
+    }
+  }
+  std::filesystem::create_directory(temp + "/Materials/Folder.mtr");
+  expectUnchanged("a folder", In("Materials/Folder.mtr"));
+  ASSERT_EQ(::mkfifo((temp + "/Materials/Pipe.mtr").c_str(), 0600), 0);
+  expectUnchanged("a pipe", In("Materials/Pipe.mtr"));
+  std::filesystem::create_symlink(temp + "/Materials/Pipe.mtr", temp + "/Materials/Link.mtr");
+  expectUnchanged("a link to the pipe", In("Materials/Link.mtr"));
+  expectUnchanged("nothing there", In("Materials/Nowhere.mtr"));
+  EXPECT_FALSE(IsMaterialFile(In("Materials/Pipe.mtr"))) << "the library's classing never waits on it";
 }
 
 TEST_F(MaterialDialogFiles, PasteModeTwoKeepsMarkedMapsAndASecondScreenReflectionIsNotAdded) {

@@ -515,7 +515,8 @@ TEST_F(MaterialDialogLinks, AMaterialThatCannotBeMadeKeepsTheOldLinkAndShowsOneA
   Element_SetKindRoutines(kKindMaterial, &Material_KindRoutines());
   EXPECT_EQ(Group_GetLinkedMaterial(g), old);
   EXPECT_EQ(Materials(), 1);
-  EXPECT_EQ(user.alerts.size(), 1u);
+  ASSERT_EQ(user.alerts.size(), 1u);
+  EXPECT_NE(user.alerts[0].find("material link"), std::string::npos) << user.alerts[0];
   EXPECT_EQ(Undo_Depth(), depth);
 }
 
