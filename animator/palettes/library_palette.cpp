@@ -105,13 +105,15 @@ bool TWLibraryPalette::HitItem(FWPoint point, std::int32_t& index, FWRect& cell)
   return viewer_ && viewer_->ItemAtPoint(point, index) && viewer_->ItemRect(index, cell) && cell.Contains(point);
 }
 
-bool TWLibraryPalette::NoteClick(std::int32_t index) {
+bool LibraryClickMemory::IsSecond(std::int32_t index) {
   const std::int32_t now = std::int32_t(FWTickCount());
-  const bool second = index == lastClickItem_ && std::uint32_t(now - lastClickTime_) < FWDoubleClickTicks();
-  lastClickTime_ = now;
-  lastClickItem_ = index;
+  const bool second = index == lastIndex && std::uint32_t(now - lastTime) < FWDoubleClickTicks();
+  lastTime = now;
+  lastIndex = index;
   return second;
 }
+
+bool TWLibraryPalette::NoteClick(std::int32_t index) { return clicks_.IsSecond(index); }
 
 std::unique_ptr<TWPaletteNodeViewer> TWLibraryPalette::MakeViewer(std::int32_t arrangement, bool small) {
   std::unique_ptr<TWPaletteNodeViewer> viewer;

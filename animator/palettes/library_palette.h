@@ -26,6 +26,14 @@ struct LibraryViewPreference {
   void Set(std::int32_t a, bool s);
 };
 
+// The previous press on an area's items: a press on the same item within
+// the double-click time is its second.
+struct LibraryClickMemory {
+  std::int32_t lastTime = 0, lastIndex = -1;
+  // Remembers the press; true when it is the second on the item.
+  bool IsSecond(std::int32_t index);
+};
+
 // "Scanning: " and the entry's name over an erased area, on one line or
 // (a narrow list, a palette's whole content) on two.
 void DrawScanningStatus(FWDrawContext& dc, const FWRect& area, const Atlas::FS_Locator& entry, bool twoLines);
@@ -101,6 +109,5 @@ class TWLibraryPalette : public TWPalette {
   std::unique_ptr<TWPaletteNodeViewer> MakeViewer(std::int32_t arrangement, bool small);
   std::int32_t rootFolder_;
   std::int16_t titleEntry_;
-  std::int32_t lastClickTime_ = 0;
-  std::int32_t lastClickItem_ = -1;
+  LibraryClickMemory clicks_;
 };

@@ -443,13 +443,6 @@ bool TWPaletteVariant::HandleControlHit(FWEventHandler* control, FWEvent* event)
   return TWPalette::HandleControlHit(control, event);
 }
 
-bool TWPaletteVariant::ClickMemory::IsSecond(std::int32_t index) {
-  const std::int32_t now = std::int32_t(FWTickCount());
-  const bool second = index == lastIndex && std::uint32_t(now - lastTime) < FWDoubleClickTicks();
-  lastTime = now, lastIndex = index;
-  return second;
-}
-
 void TWPaletteVariant::ClickStrip(FWEvent* event) {
   std::int32_t index = -1;
   FWRect cell;

@@ -128,12 +128,8 @@ class TWPaletteVariant : public TWPalette {
   std::int32_t cursor_ = 0, countdown_ = 0;
   Atlas::FS_Locator folder_;
   std::uint32_t nextCheck_ = 0;
-  // The previous click of an area, for its double clicks.
-  struct ClickMemory {
-    std::int32_t lastTime = 0, lastIndex = -1;
-    bool IsSecond(std::int32_t index);
-  };
-  ClickMemory stripClicks_, variantClicks_;
+  // Each area's double clicks are its own.
+  LibraryClickMemory stripClicks_, variantClicks_;
   bool dragging_ = false;
   bool showScanProgress_ = true;
   std::unique_ptr<PaletteVarDragDrop> receiver_;
