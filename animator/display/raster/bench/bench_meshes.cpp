@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -92,4 +93,54 @@ void FitToView(BenchMesh& mesh) {
     p[2] = 3.0f - (p[2] - low[2]) * depth;
   }
   for (auto& n : mesh.normals) n[2] = -n[2];
+}
+
+namespace {
+
+bool SameRgb(const std::uint8_t* a, const std::uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+bool Close(const std::uint8_t* a, const std::uint8_t* b) {
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(int(a[k]) - int(b[k])) > 3) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string CompareFrames(const FrameRgbAt& engine, const FrameRgbAt& reference, const std::uint8_t background[3],
+                          int size, long& covered) {
+  long differing = 0, colourFaults = 0;
+  covered = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      std::uint8_t r[3], m[3];
+      engine(x, y, r);
+      reference(x, y, m);
+      const bool inEngine = !SameRgb(r, background), inReference = !SameRgb(m, background);
+      covered += inEngine;
+      if (inEngine != inReference) {
+        ++differing;
+      } else if (inEngine && !Close(r, m)) {
+        bool neighbour = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx)
+            if (x + dx >= 0 && x + dx < size && y + dy >= 0 && y + dy < size) {
+              std::uint8_t n[3];
+              reference(x + dx, y + dy, n);
+              neighbour = neighbour || Close(r, n);
+            }
+        neighbour ? ++differing : ++colourFaults;
+      }
+    }
+  char text[200];
+  if (covered == 0) return "nothing drawn";
+  if (differing * 200 > covered) {
+    std::snprintf(text, sizeof text, "coverage differs on %ld of %ld pixels", differing, covered);
+    return text;
+  }
+  if (colourFaults > 0) {
+    std::snprintf(text, sizeof text, "colours differ by more than 3 levels on %ld pixels", colourFaults);
+    return text;
+  }
+  return "";
 }

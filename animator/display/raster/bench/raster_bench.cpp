@@ -171,54 +171,6 @@ class MesaSide {
   bool ready_ = false;
 };
 
-bool IsBackground(const std::uint8_t* rgb) {
-  return rgb[0] == kBackground[0] && rgb[1] == kBackground[1] && rgb[2] == kBackground[2];
-}
-
-// Within 3 levels on each channel.
-bool Close(const std::uint8_t* a, const std::uint8_t* b) {
-  for (int k = 0; k < 3; ++k)
-    if (std::abs(int(a[k]) - int(b[k])) > 3) return false;
-  return true;
-}
-
-// Compares the frames: an empty string when they agree, else the reason.
-// Covered pixels must be the same but for 0.5 %; a pixel where two surfaces
-// meet may show the neighbouring one's colour, which counts as coverage.
-std::string Compare(const RasterSide& raster, const MesaSide& mesa, int size, long& covered) {
-  long differing = 0, colourFaults = 0;
-  covered = 0;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      std::uint8_t r[3];
-      raster.Rgb(x, y, r);
-      const std::uint8_t* m = mesa.At(x, y);
-      const bool inRaster = !IsBackground(r), inMesa = !IsBackground(m);
-      covered += inRaster;
-      if (inRaster != inMesa) {
-        ++differing;
-      } else if (inRaster && !Close(r, m)) {
-        bool neighbour = false;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx)
-            if (x + dx >= 0 && x + dx < size && y + dy >= 0 && y + dy < size)
-              neighbour = neighbour || Close(r, mesa.At(x + dx, y + dy));
-        neighbour ? ++differing : ++colourFaults;
-      }
-    }
-  char text[200];
-  if (covered == 0) return "nothing drawn";
-  if (differing * 200 > covered) {
-    std::snprintf(text, sizeof text, "coverage differs on %ld of %ld pixels", differing, covered);
-    return text;
-  }
-  if (colourFaults > 0) {
-    std::snprintf(text, sizeof text, "colours differ by more than 3 levels on %ld pixels", colourFaults);
-    return text;
-  }
-  return "";
-}
-
 void Run(benchmark::State& state, Case c) {
   RasterSide raster(c.size, c.smooth);
   MesaSide mesa(*c.mesh, c.size, c.smooth);
@@ -229,7 +181,9 @@ void Run(benchmark::State& state, Case c) {
   raster.Draw(*c.mesh);
   mesa.Draw();
   long covered = 0;
-  const std::string fault = Compare(raster, mesa, c.size, covered);
+  const std::string fault = CompareFrames([&](int x, int y, std::uint8_t out[3]) { raster.Rgb(x, y, out); },
+                                           [&](int x, int y, std::uint8_t out[3]) { std::memcpy(out, mesa.At(x, y), 3); },
+                                           kBackground, c.size, covered);
   if (!fault.empty()) {
     state.SkipWithError(fault.c_str());
     return;

@@ -151,52 +151,6 @@ class MesaSide {
   bool ready_ = false;
 };
 
-bool IsBackground(const std::uint8_t* rgb) {
-  return rgb[0] == kBackground[0] && rgb[1] == kBackground[1] && rgb[2] == kBackground[2];
-}
-
-bool Close(const std::uint8_t* a, const std::uint8_t* b) {
-  for (int k = 0; k < 3; ++k)
-    if (std::abs(int(a[k]) - int(b[k])) > 3) return false;
-  return true;
-}
-
-// An empty string when the frames agree: coverage on all but 0.5 % of the
-// covered pixels, colours within 3 levels (a neighbour's colour counts).
-std::string Compare(const EngineSide& engine, const MesaSide& mesa, int size, long& covered) {
-  long differing = 0, colourFaults = 0;
-  covered = 0;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      std::uint8_t r[3];
-      engine.Rgb(x, y, r);
-      const std::uint8_t* m = mesa.At(x, y);
-      const bool inEngine = !IsBackground(r), inMesa = !IsBackground(m);
-      covered += inEngine;
-      if (inEngine != inMesa) {
-        ++differing;
-      } else if (inEngine && !Close(r, m)) {
-        bool neighbour = false;
-        for (int dy = -1; dy <= 1; ++dy)
-          for (int dx = -1; dx <= 1; ++dx)
-            if (x + dx >= 0 && x + dx < size && y + dy >= 0 && y + dy < size)
-              neighbour = neighbour || Close(r, mesa.At(x + dx, y + dy));
-        neighbour ? ++differing : ++colourFaults;
-      }
-    }
-  char text[200];
-  if (covered == 0) return "nothing drawn";
-  if (differing * 200 > covered) {
-    std::snprintf(text, sizeof text, "coverage differs on %ld of %ld pixels", differing, covered);
-    return text;
-  }
-  if (colourFaults > 0) {
-    std::snprintf(text, sizeof text, "colours differ by more than 3 levels on %ld pixels", colourFaults);
-    return text;
-  }
-  return "";
-}
-
 struct Case {
   const BenchMesh* mesh;
   int size;
@@ -213,7 +167,9 @@ void Run(benchmark::State& state, Case c) {
   engine.Draw(arrays);
   mesa.Draw(arrays);
   long covered = 0;
-  const std::string fault = Compare(engine, mesa, c.size, covered);
+  const std::string fault = CompareFrames([&](int x, int y, std::uint8_t out[3]) { engine.Rgb(x, y, out); },
+                                           [&](int x, int y, std::uint8_t out[3]) { std::memcpy(out, mesa.At(x, y), 3); },
+                                           kBackground, c.size, covered);
   if (!fault.empty()) {
     state.SkipWithError(fault.c_str());
     return;
