@@ -22,10 +22,13 @@
 #include "farm/manager/rm_render_master.h"
 #include "farm/slave_block/camera_block.h"
 #include "farm/slave_block/tests/camera_block_test_ports.h"
+#include "slave_test_jobs.h"
 
 extern char** environ;
 
 namespace {
+
+using namespace slave_test_jobs;
 
 namespace fs = std::filesystem;
 
@@ -216,29 +219,14 @@ TEST_F(SlaveProgramTest, ASlaveKilledWhilePolledEndsTheFrameWithAnError) {
 
   fs::create_directories(scratch_ + "master/Output");
   const std::string control = scratch_ + "master/CameraTemp0000001";
-  {
-    std::uint8_t header[24] = {};
-    Atlas::StoreBE32(header + 20, 24);
-    std::ofstream(control, std::ios::binary).write(reinterpret_cast<const char*>(header), 24);
-    ControlFileEntry main;
-    main.SetFlags(1);
-    main.SetSource(Atlas::FS_Locator((scratch_ + "master/Output/Frame0000001").c_str()));
-    Atlas::Strm_FileStream out(Atlas::FS_Locator(control.c_str()), Atlas::kStrmReadWrite);
-    WriteControlFileTable(out, {main});
-  }
+  WriteControl(control, {{1, scratch_ + "master/Output/Frame0000001", ""}});
   Comm_EventQueue mainQueue;
   Rm_RenderMaster driver(mainQueue, "127.0.0.1", port);
   driver.SetPollInterval(5);
   driver.SetResponseWait(2000);
   driver.SetTempFolder(Atlas::FS_Locator((scratch_ + "managertemp").c_str()));
   ASSERT_TRUE(driver.Start());
-  auto render = std::make_unique<Rm_RenderEventRender>();
-  render->jobName = "JobA";
-  render->jobFolder = "JobA 20261218000000";
-  render->controlFile = Atlas::FS_Locator(control.c_str());
-  render->controlFile.SetKind(Atlas::MakeFourCC("TWDC"));
-  render->output = Atlas::FS_Locator((scratch_ + "master/Output/Frame0000001").c_str());
-  driver.PostEvent(std::move(render));
+  driver.PostEvent(FrameEvent(control, scratch_ + "master/Output/Frame0000001"));
   LastOutcome outcome;
   int polls = 0;
   for (;;) {

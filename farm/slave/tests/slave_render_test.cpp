@@ -27,17 +27,13 @@
 #include "farm/slave/rs_slave_render.h"
 #include "farm/slave_block/camera_block.h"
 #include "farm/slave_block/tests/camera_block_test_ports.h"
+#include "slave_test_jobs.h"
 
 namespace {
 
+using namespace slave_test_jobs;
 namespace fs = std::filesystem;
 constexpr std::uint32_t kMasterId = 0xC0A80114;
-
-Atlas::FS_Locator Loc(const std::string& path, std::uint32_t kind = 0) {
-  Atlas::FS_Locator l(path.c_str());
-  l.SetKind(kind);
-  return l;
-}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -87,32 +83,6 @@ class Control : public RCP_RenderControl {
   void TransferProgress(const std::string&, bool, std::uint32_t, std::uint32_t) override {}
   bool JobRendersSubFrames() override { return false; }
 };
-
-struct EntrySpec {
-  std::uint32_t flags;
-  std::string source;
-  std::string transfer;
-};
-
-// A control file of a header and a name table only.
-void WriteControl(const std::string& path, const std::vector<EntrySpec>& specs) {
-  fs::create_directories(fs::path(path).parent_path());
-  {
-    std::uint8_t header[24] = {};
-    Atlas::StoreBE32(header + 20, 24);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header), 24);
-  }
-  std::vector<ControlFileEntry> entries;
-  for (const EntrySpec& s : specs) {
-    ControlFileEntry e;
-    e.SetFlags(s.flags);
-    e.SetSource(Loc(s.source));
-    if (!s.transfer.empty()) e.SetTransfer(Loc(s.transfer));
-    entries.push_back(e);
-  }
-  Atlas::Strm_FileStream out(Loc(path), Atlas::kStrmReadWrite);
-  WriteControlFileTable(out, entries);
-}
 
 std::vector<ControlFileEntry> ReadControl(const std::string& path) {
   Atlas::Strm_FileStream in(Loc(path), Atlas::kStrmRead);
@@ -363,16 +333,6 @@ void TakeUntilOutcome(Comm_EventQueue& queue, Posted& posted, bool idle = false)
     if (idle ? last == "Idle" : (last == "Rendering 1000" || last.rfind("Error", 0) == 0 || last.rfind("Busy", 0) == 0))
       return;
   }
-}
-
-// The request to render the frame of the control file into `output`.
-std::unique_ptr<Rm_RenderEventRender> FrameEvent(const std::string& control, const std::string& output) {
-  auto render = std::make_unique<Rm_RenderEventRender>();
-  render->jobName = "JobA";
-  render->jobFolder = "JobA 20261218000000";
-  render->controlFile = Loc(control, Atlas::MakeFourCC("TWDC"));
-  render->output = Loc(output);
-  return render;
 }
 
 // Renders the control file's frame on a local driver whose front end lies

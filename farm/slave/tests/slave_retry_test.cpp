@@ -24,8 +24,11 @@
 #include "farm/manager/tests/farm_test_proxy.h"
 #include "farm/slave/rs_listener.h"
 #include "farm/slave_block/tests/camera_block_test_ports.h"
+#include "slave_test_jobs.h"
 
 namespace {
+
+using namespace slave_test_jobs;
 
 namespace fs = std::filesystem;
 
@@ -121,16 +124,7 @@ TEST_F(SlaveRetryTest, AFrameCompletesWhenOneAnswerIsLostOrSpoiled) {
       {"last control block", [](const auto& q, const auto&) { return IsControlBlock(q); }},
   };
   const std::string control = scratch_ + "master/CameraTemp0000001";
-  {
-    std::uint8_t header[24] = {};
-    Atlas::StoreBE32(header + 20, 24);
-    std::ofstream(control, std::ios::binary).write(reinterpret_cast<const char*>(header), 24);
-    ControlFileEntry main;
-    main.SetFlags(1);
-    main.SetSource(Atlas::FS_Locator((scratch_ + "master/Output/Frame0000001").c_str()));
-    Atlas::Strm_FileStream out(Atlas::FS_Locator(control.c_str()), Atlas::kStrmReadWrite);
-    WriteControlFileTable(out, {main});
-  }
+  WriteControl(control, {{1, scratch_ + "master/Output/Frame0000001", ""}});
   using Bytes = std::vector<std::uint8_t>;
   const std::pair<const char*, DroppingProxy::Mangle> spoils[] = {
       {"lost", [](Bytes) { return Bytes{}; }},
@@ -152,13 +146,7 @@ TEST_F(SlaveRetryTest, AFrameCompletesWhenOneAnswerIsLostOrSpoiled) {
     driver.SetResponseWait(300);
     driver.SetTempFolder(Atlas::FS_Locator((scratch_ + "managertemp").c_str()));
     ASSERT_TRUE(driver.Start());
-    auto render = std::make_unique<Rm_RenderEventRender>();
-    render->jobName = "JobA";
-    render->jobFolder = "JobA 20261218000000";
-    render->controlFile = Atlas::FS_Locator(control.c_str());
-    render->controlFile.SetKind(Atlas::MakeFourCC("TWDC"));
-    render->output = Atlas::FS_Locator((scratch_ + "master/Output/Frame0000001").c_str());
-    driver.PostEvent(std::move(render));
+    driver.PostEvent(FrameEvent(control, scratch_ + "master/Output/Frame0000001"));
     Outcome outcome;
     for (;;) {
       mainQueue.Wait();
