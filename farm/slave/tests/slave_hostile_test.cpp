@@ -259,15 +259,9 @@ struct LastOutcome : Rm_MainEventHandler {
 class SlaveHostileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/hostileXXXXXX";
-    fs::create_directories(fs::path(pattern).parent_path());
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern + "/";
-    ::setenv("HOME", (scratch_ + "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch_ + "home/.config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (scratch_ + "home/.local/share").c_str(), 1);
+    scratch_ = MakeScratchHome("hostile");
+    ASSERT_FALSE(scratch_.empty());
     fs::create_directories(scratch_ + "home/.config/Kestrova Slave/Preferences");
-    fs::create_directories(scratch_ + "home/.local/share");
     fs::create_directories(scratch_ + "programs");
     program_ = scratch_ + "programs/Kestrova Slave";
     fs::copy_file(SLAVE_PROGRAM_PATH, program_);

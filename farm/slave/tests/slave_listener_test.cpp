@@ -13,8 +13,11 @@
 #include "farm/manager/tests/farm_test_support.h"
 #include "farm/slave/rs_listener.h"
 #include "farm/slave_block/tests/camera_block_test_ports.h"
+#include "slave_test_jobs.h"
 
 namespace {
+
+using namespace slave_test_jobs;
 
 namespace fs = std::filesystem;
 constexpr std::uint32_t kMasterId = 0xC0A80114;
@@ -31,17 +34,10 @@ struct Lines : Rs_SlaveEventHandler {
 class SlaveListenerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/listenXXXXXX";
-    fs::create_directories(fs::path(pattern).parent_path());
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern + "/";
     // Folders of this test's own: the port file, the block and "Radeda.ccn"
     // are not shared with tests running beside it.
-    ::setenv("HOME", (scratch_ + "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch_ + "home/.config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (scratch_ + "home/.local/share").c_str(), 1);
-    fs::create_directories(scratch_ + "home/.config");
-    fs::create_directories(scratch_ + "home/.local/share");
+    scratch_ = MakeScratchHome("listen");
+    ASSERT_FALSE(scratch_.empty());
     WriteSlavePort(slave_test::ReservedPort());
     Rs_CameraBlock_Open(block_);
     Rs_CameraBlock_AttachSlave(block_);

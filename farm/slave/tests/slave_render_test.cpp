@@ -94,18 +94,10 @@ std::vector<ControlFileEntry> ReadControl(const std::string& path) {
 class SlaveRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/slaveXXXXXX";
-    fs::create_directories(fs::path(pattern).parent_path());
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern + "/";
     // Folders of this test's own: the port file, the block and "Radeda.ccn"
     // are not shared with tests running beside it.
-    ::setenv("HOME", (scratch_ + "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch_ + "home/.config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (scratch_ + "home/.local/share").c_str(), 1);
-    fs::create_directories(scratch_ + "home/.config");
-    fs::create_directories(scratch_ + "home/.local/share");
+    scratch_ = MakeScratchHome("slave");
+    ASSERT_FALSE(scratch_.empty());
     // A port (and so a block) of this test's own.
     WriteSlavePort(slave_test::ReservedPort());
     Rs_CameraBlock_Open(block_);

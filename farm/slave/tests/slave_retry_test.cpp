@@ -80,15 +80,8 @@ struct Outcome : Rm_MainEventHandler {
 class SlaveRetryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/retryXXXXXX";
-    fs::create_directories(fs::path(pattern).parent_path());
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern + "/";
-    ::setenv("HOME", (scratch_ + "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (scratch_ + "home/.config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (scratch_ + "home/.local/share").c_str(), 1);
-    fs::create_directories(scratch_ + "home/.config");
-    fs::create_directories(scratch_ + "home/.local/share");
+    scratch_ = MakeScratchHome("retry");
+    ASSERT_FALSE(scratch_.empty());
     fs::create_directories(scratch_ + "programs");
     fs::create_directories(scratch_ + "master/Output");
     fs::copy_file(STUB_RADEDA_PATH, scratch_ + "programs/Radeda");

@@ -1,6 +1,9 @@
 #pragma once
 // Control files and render requests of the slave tests' jobs.
+#include <stdlib.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +17,23 @@
 #include "farm/manager/rm_render_master.h"
 
 namespace slave_test_jobs {
+
+// Makes a fresh folder under TMPDIR named from `stem` and points HOME and the
+// XDG folders into it, so the port file, the block and the settings are the
+// test's own; answers the folder with a closing slash, empty on failure.
+inline std::string MakeScratchHome(const std::string& stem) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + stem + "XXXXXX";
+  std::filesystem::create_directories(std::filesystem::path(pattern).parent_path());
+  if (!::mkdtemp(pattern.data())) return "";
+  const std::string scratch = pattern + "/";
+  ::setenv("HOME", (scratch + "home").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (scratch + "home/.config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (scratch + "home/.local/share").c_str(), 1);
+  std::filesystem::create_directories(scratch + "home/.config");
+  std::filesystem::create_directories(scratch + "home/.local/share");
+  return scratch;
+}
 
 inline Atlas::FS_Locator Loc(const std::string& path, std::uint32_t kind = 0) {
   Atlas::FS_Locator l(path.c_str());
