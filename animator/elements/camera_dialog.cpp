@@ -27,6 +27,7 @@
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/element_dialog_edit.h"
 #include "animator/shell/resolution_preset_find.h"
+#include "animator/shell/element_dialog_show.h"
 #include "base/string_lists.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -204,15 +205,12 @@ DFWDialogCamera* CameraDialog() { return TheDialog(); }
 void OpenCameraDialogFor(Element* camera) {
   DFWDialogCamera* d = TheDialog();
   if (!d || !Camera_Record(camera)) return;
-  d->FlushPendingControl();
-  TheShown() = camera;
-  if (!d->IsVisible() || Element_IsChangeSuppressed(kChangeShowInEditor)) {
-    CameraDialogSetTitle();
-    CameraDialogRebuild();
-  }
-  d->Show();
-  d->BringToFront();
-  Element_PostChange(kChangeShowInEditor, camera, 0x7ffff0ff);
+  ElementDialog_ShowFor(
+      d, camera, [&] { TheShown() = camera; },
+      [] {
+        CameraDialogSetTitle();
+        CameraDialogRebuild();
+      });
 }
 
 void CloseCameraDialog() {

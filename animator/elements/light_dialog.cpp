@@ -20,6 +20,7 @@
 #include "animator/scene/transform_access.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/element_dialog_edit.h"
+#include "animator/shell/element_dialog_show.h"
 #include "base/string_lists.h"
 #include "base/ticks.h"
 #include "framework/controls/control_access.h"
@@ -168,15 +169,12 @@ DFWDialogLight* LightDialog() { return TheDialog(); }
 void OpenLightDialogFor(Element* light) {
   DFWDialogLight* d = TheDialog();
   if (!d || !Light_Record(light)) return;
-  d->FlushPendingControl();
-  TheLight() = light;
-  if (!d->IsVisible() || Element_IsChangeSuppressed(kChangeShowInEditor)) {
-    LightDialogSetTitle();
-    LightDialogRebuild();
-  }
-  d->Show();
-  d->BringToFront();
-  Element_PostChange(kChangeShowInEditor, light, 0x7ffff0ff);
+  ElementDialog_ShowFor(
+      d, light, [&] { TheLight() = light; },
+      [] {
+        LightDialogSetTitle();
+        LightDialogRebuild();
+      });
 }
 
 void CloseLightDialog() {

@@ -20,6 +20,7 @@
 #include "animator/scene/selection_set.h"
 #include "animator/scene/transform_access.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/element_dialog_show.h"
 #include "base/string_lists.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/list_box.h"
@@ -154,14 +155,12 @@ DFWDialogLightingStage* LightingStageDialog() { return TheDialog(); }
 void OpenLightingStageDialogFor(Element* stage) {
   DFWDialogLightingStage* d = TheDialog();
   if (!d || !LightingStage_Record(stage)) return;
-  LightingStageDialogSetElement(stage);
-  if (!d->IsVisible() || Element_IsChangeSuppressed(kChangeShowInEditor)) {
-    LightingStageDialogSetTitle();
-    LightingStageDialogRebuild();
-  }
-  d->Show();
-  d->BringToFront();
-  Element_PostChange(kChangeShowInEditor, stage, 0x7ffff0ff);
+  ElementDialog_ShowFor(
+      d, stage, [&] { TheStage() = stage; },
+      [] {
+        LightingStageDialogSetTitle();
+        LightingStageDialogRebuild();
+      });
 }
 
 void CloseLightingStageDialog() {

@@ -25,6 +25,7 @@
 #include "animator/scene/transform_access.h"
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/element_dialog_edit.h"
+#include "animator/shell/element_dialog_show.h"
 #include "base/number_format.h"
 #include "base/string_lists.h"
 #include "base/ticks.h"
@@ -260,15 +261,12 @@ DFWDialogGroup* GroupDialog() { return TheDialog(); }
 void OpenGroupDialogFor(Element* group) {
   DFWDialogGroup* d = TheDialog();
   if (!d || !Group_Record(group)) return;
-  d->FlushPendingControl();
-  TheShown() = group;
-  if (!d->IsVisible() || Element_IsChangeSuppressed(kChangeShowInEditor)) {
-    CreateGroupDialog();
-    GroupDialogRebuild();
-  }
-  d->Show();
-  d->BringToFront();
-  Element_PostChange(kChangeShowInEditor, group, 0x7ffff0ff);
+  ElementDialog_ShowFor(
+      d, group, [&] { TheShown() = group; },
+      [] {
+        CreateGroupDialog();
+        GroupDialogRebuild();
+      });
 }
 
 void GroupDialogBind(Element* group) {
