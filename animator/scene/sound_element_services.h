@@ -4,6 +4,7 @@
 // rows and no strip.
 #include <cstdint>
 
+#include "animator/media/aud_sound_facade.h"
 #include "base/fw_rect.h"
 #include "base/service_slot.h"
 
@@ -11,16 +12,11 @@ class FWDrawContext;
 class ImageBuffer;
 struct Element;
 
-// The sound engine's facade of a sound element.
-class Aud_SoundFacade {
- public:
-  virtual ~Aud_SoundFacade() = default;
-};
-
 // A facade that keeps one waveform image per slot: slot 0 the whole sound,
 // slots 1 to 6 its channels (a one-channel sound has slot 0 only).
 class TW_Sound : public Aud_SoundFacade {
  public:
+  explicit TW_Sound(const Atlas::FS_Locator& file) : Aud_SoundFacade(file) {}
   // Draws in black the samples of the slot's channel between the offsets
   // (seconds from the sound's start) across the slot's image.
   virtual void DrawWaveform(std::int32_t slot, double firstOffset, double lastOffset) = 0;
@@ -29,6 +25,9 @@ class TW_Sound : public Aud_SoundFacade {
   virtual void ResetSlotImage(std::int32_t slot, const FWRect& rect, double firstOffset, double lastOffset) = 0;
   virtual ImageBuffer* SlotImage(std::int32_t slot) = 0;
   virtual void DrawSlotImage(FWDrawContext& context, const FWRect& rect, std::int32_t slot) = 0;
+
+ protected:
+  TW_Sound() = default;
 };
 
 class SoundElementServices {
