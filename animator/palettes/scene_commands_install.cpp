@@ -15,6 +15,7 @@
 #include "animator/shell/file_command_services.h"
 #include "animator/shell/scene_command_services.h"
 #include "animator/text3d/text_tool_services.h"
+#include "framework/file_dialog_services.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ class SceneCommandsSlot final : public SceneCommandServices {
   void NewElementKind16Command() override { ::NewElementKind16Command(); }
   void NewElementKind4Command() override { ::NewElementKind4Command(); }
   void NewSoundRecordingCommand() override { ::NewSoundRecordingCommand(); }
+  void NewSoundFileCommand() override { ::NewSoundFileCommand(); }
   void ToolSelectKindCommand(std::int16_t kind) override { ::ToolSelectKindCommand(kind); }
   void NewIKHandleCommand() override { ::NewIKHandleCommand(); }
   void TextToolImportCommand() override { ::TextToolImportCommand(); }
@@ -74,6 +76,7 @@ class SceneCommandsSlot final : public SceneCommandServices {
       case SceneCommand::kNewMaterial: return Element_KindRoutines(kKindMaterial) != nullptr;
       case SceneCommand::kNewLight: return Element_KindRoutines(kKindLight) != nullptr;
       case SceneCommand::kNewSoundRecording: return SoundCreation::Get() != nullptr;
+      case SceneCommand::kNewSoundFile: return SoundCreation::Get() && FileDialogs::Get();
       case SceneCommand::kNewIKHandle:
         return IKHandleChains::Get() != nullptr && Element_KindRoutines(kKindIKHandle) != nullptr;
       case SceneCommand::kTextToolImport: return TextTool::Get() != nullptr;

@@ -66,6 +66,12 @@ void NewSoundRecordingCommand() {
   AddNew([&] { return sounds->SoundElementCreate(kSoundFromRecording, nullptr); });
 }
 
+void NewSoundFileCommand() {
+  SoundCreationServices* sounds = SoundCreation::Get();
+  if (!sounds) return;
+  AddNew([&] { return sounds->SoundElementCreate(kSoundFromChosenFile, nullptr); });
+}
+
 void NewElementKind16Command() {
   AddNew([] { return Element_Create(kKindMaterial); });
 }

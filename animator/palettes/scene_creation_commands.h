@@ -6,6 +6,7 @@
 
 // A sound element recorded in the sound recorder dialog.
 void NewSoundRecordingCommand();
+void NewSoundFileCommand();
 // A material (kind 16) and a light (kind 4) with their default names.
 void NewElementKind16Command();
 void NewElementKind4Command();

@@ -31,6 +31,7 @@
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_primitive.h"
 #include "animator/elements/light_services.h"
+#include "animator/elements/sound_element.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/icon_shape_services.h"
@@ -170,6 +171,7 @@ class ProgramSceneOwners : public SceneOwnerServices {
 // whatever the merged lights carried.
 class ProgramProjectOwners : public ProjectOpenServices {
  public:
+  void LoadSoundFiles() override { ReloadAllSounds(); }
   void SetAsideForMerge() override {
     CLSet_SetAside();
     PhotonBakeSettings::SaveBackup();
@@ -323,6 +325,7 @@ void InstallProgramServices() {
   ProjectRender_Install();
   Cameras_Install();
   Lights_Install();
+  Sounds_Install();
   // The effector kind and its object-file records are not installed yet:
   // projects do not keep an effector's place in the hierarchy across a save
   // and an open, so the skeletons and nodes imports would make could not be

@@ -8,6 +8,7 @@
 
 #include "animator/scene/element.h"
 #include "animator/scene/own_transfer_record.h"
+#include "animator/scene/sound_element_services.h"
 #include "base/files/fs_locator.h"
 #include "base/fw_string.h"
 #include "base/service_slot.h"
@@ -39,4 +40,5 @@ struct SoundElement : Element {
   std::vector<SoundMarker> cues;
   std::unique_ptr<OwnTransferRecord> clip;                // field 22
   std::vector<std::unique_ptr<OwnTransferRecord>> clips;  // field 23
+  std::unique_ptr<TW_Sound> sound;                        // the open file; null while none is
 };

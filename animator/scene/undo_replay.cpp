@@ -734,6 +734,7 @@ void Replay::Creation() {
     case kKindForce:
     case kKindModelFile:
     case kKindGroup:
+    case kKindSound:
     case kKindMaterial: {
       Element* e = Element_NthOfKind(kind, index);
       if (!e) return;

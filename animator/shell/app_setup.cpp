@@ -38,7 +38,7 @@ constexpr FileTypeEntry kFileTypes[] = {
     {"bvh", "BVH ", "ttxt"},  {"ban", "BAN ", "ttxt"},  {"rz3", "RZ3 ", "ttxt"},  {"pct", "PICT", "ogle"},
     {"pic", "PICT", "ogle"},  {"pict", "PICT", "ogle"}, {"mov", "MooV", "TVOD"},  {"swf", "SWFL", "TVOD"},
     {"img", "TWDI", "TWAM"},  {"iff", "IFF ", "TWAM"},  {"fac", "FACT", "TWAM"},  {"fact", "FACT", "TWAM"},
-    {"aif", "AIFF", "TWAM"},  {"aiff", "AIFF", "TWAM"}, {"prj", "AMSU", "TWAM"},  {"env", "AMEV", "TWAM"},
+    {"aif", "AIFF", "TWAM"},  {"aiff", "AIFF", "TWAM"}, {"wav", "WAVE", "????"}, {"prj", "AMSU", "TWAM"},  {"env", "AMEV", "TWAM"},
     {"mtr", "AMML", "TWAM"},  {"ccn", "TWDC", "TWAR"},  {"rcn", "TWDR", "TWAM"},  {"rsc", "RSRC", "????"},
     {"rsrc", "RSRC", "????"},
     {"var", "VARI", "TWAM"},  {"vari", "VARI", "TWAM"}, {"lws", "LWSC", "????"},  {"bmp", "BMP ", "????"},

@@ -30,6 +30,7 @@ constexpr std::int16_t kItemExportObjectFile = 3;
 constexpr std::int16_t kItemFirstTool = 5;
 constexpr std::int16_t kItemLastTool = 10;
 constexpr std::int16_t kItemTextTool = 11;
+constexpr std::int16_t kItemAddSound = 13;
 constexpr std::int16_t kItemRecordSound = 14;
 constexpr std::int16_t kItemLock = 16;
 constexpr std::int16_t kItemUnlock = 17;
@@ -89,7 +90,8 @@ SceneCommandServices* SceneCommandFor(SceneCommand command) {
 }
 
 SceneCommand CommandOfItem(std::int16_t item) {
-  return item == kItemTextTool ? SceneCommand::kTextToolImport : SceneCommand::kNewSoundRecording;
+  if (item == kItemTextTool) return SceneCommand::kTextToolImport;
+  return item == kItemAddSound ? SceneCommand::kNewSoundFile : SceneCommand::kNewSoundRecording;
 }
 
 // A tool chosen from the menu serves one drag.
@@ -198,6 +200,7 @@ void ElementMenu_Update(FWUserOp* item) {
       App_EnableMenuItem(item, any && FileDialogs::Get());
       break;
     case kItemTextTool:
+    case kItemAddSound:
     case kItemRecordSound:
       App_EnableMenuItem(item, open && SceneCommandFor(CommandOfItem(number)));
       break;
@@ -232,9 +235,10 @@ void ElementMenu_Command(std::int16_t menu, std::int16_t item) {
         SelectTool(commands, ToolOfItem(item));
       return;
     }
-    if (item == kItemTextTool || item == kItemRecordSound) {
+    if (item == kItemTextTool || item == kItemAddSound || item == kItemRecordSound) {
       SceneCommandServices* commands = SceneCommandFor(CommandOfItem(item));
       if (commands && item == kItemTextTool) commands->TextToolImportCommand();
+      if (commands && item == kItemAddSound) commands->NewSoundFileCommand();
       if (commands && item == kItemRecordSound) commands->NewSoundRecordingCommand();
       return;
     }

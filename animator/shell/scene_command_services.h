@@ -11,6 +11,7 @@ enum class SceneCommand : std::int32_t {
   kNewMaterial,
   kNewLight,
   kNewSoundRecording,
+  kNewSoundFile,
   kToolSelect,
   kNewIKHandle,
   kTextToolImport,
@@ -23,6 +24,8 @@ class SceneCommandServices {
   virtual void NewElementKind16Command() = 0;
   virtual void NewElementKind4Command() = 0;
   virtual void NewSoundRecordingCommand() = 0;
+  // A sound element of a sound file the user chooses.
+  virtual void NewSoundFileCommand() {}
   // Turns the tool mode of the kind (120, 130, 140, 160, 170, 220 or 270) on
   // or, when it is the current one, off.
   virtual void ToolSelectKindCommand(std::int16_t kind) = 0;

@@ -177,7 +177,7 @@ resource 'FMNU' 153 {
     stnd "Measure Element"             # 10 tool 270
     stnd "3-D Text..."                 # 11
     sept                               # 12
-    stnd "Add Sound..." disabled       # 13
+    stnd "Add Sound..."                # 13
     stnd "Record Sound..."             # 14
     sept                               # 15
     scut "Lock" key "L"       # 16

@@ -239,15 +239,16 @@ TEST_F(UndoReplayTest, UndoingACreationRemovesTheElementAfterItsEdits) {
   EXPECT_EQ(Element_CountOfKind(kKindLight), 0);
 }
 
-TEST_F(UndoReplayTest, UndoingTheCreationOfASoundOnlyWarns) {
+// A sound brought in or recorded is taken away again like any other element.
+TEST_F(UndoReplayTest, UndoingTheCreationOfASoundTakesItAway) {
   Undo_BeginStep();
   Element* sound = Add(kKindSound);
   Store().Undo_RecordCreation(sound);
   Undo_EndStep();
   ::testing::internal::CaptureStdout();
   Undo_PerformStep();
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "WARNING: unhandled undo\n");
-  EXPECT_EQ(Element_CountOfKind(kKindSound), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(Element_CountOfKind(kKindSound), 0);
 }
 
 TEST_F(UndoReplayTest, NamesAndParentsComeBack) {

@@ -1,0 +1,324 @@
+#include "animator/elements/sound_element.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "animator/elements/sound_file.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "base/files/fs_actions.h"
+#include "base/fw_string.h"
+#include "base/fourcc.h"
+#include "base/platform_text.h"
+#include "base/string_lists.h"
+#include "framework/file_dialog_services.h"
+#include "framework/user_msg.h"
+
+namespace {
+
+constexpr std::int16_t kSoundNameItem = 7;
+constexpr std::int16_t kUnity = 10000;
+constexpr std::int16_t kChooserPrompts = 25126, kSoundPrompt = 8;
+
+SoundElement* Record(const Element* e) {
+  return e && e->kind == kKindSound ? static_cast<SoundElement*>(const_cast<Element*>(e)) : nullptr;
+}
+
+// Cue n (from 1); null past the count.
+SoundMarker* Cue(const Element* e, std::int32_t n) {
+  SoundElement* s = Record(e);
+  if (!s || n < 1 || std::size_t(n) > s->cues.size()) return nullptr;
+  return &s->cues[std::size_t(n - 1)];
+}
+
+// At most 255 bytes, cut between characters.
+void SetText(FWStr<255>& field, const char* text) {
+  if (!text) text = "";
+  const auto length = std::uint32_t(std::strlen(text));
+  std::uint32_t fit = 0;
+  while (fit < length) {
+    const std::uint32_t step = FWCharLength(text + fit, length - fit);
+    if (step == 0 || fit + step > 255) break;
+    fit += step;
+  }
+  field.Set(text, fit);
+}
+
+// Opens the file as the element's sound with its loop, volume and rate.
+void OpenSound(SoundElement* s, const Atlas::FS_Locator& file) {
+  auto sound = std::make_unique<TW_SoundFile>(file);
+  sound->SetLooping(s->sflg & 1);
+  sound->SetVolume(float(s->volm) / kUnity);
+  sound->SetRate(float(s->rate) / kUnity);
+  s->sound = std::move(sound);
+}
+
+class SoundRoutines final : public ElementKindRoutines {
+ public:
+  Element* Create(const FWString* name) override { return SoundElementNew(name); }
+  void Copy(const Element* source, Element* target) override { SoundElementCopy(source, target); }
+  void Free(Element* element) override { SoundElementFree(element); }
+};
+
+}  // namespace
+
+void SoundElementName(const Element* sound, FWString& out) {
+  if (Record(sound))
+    Element_GetName(sound, out);
+  else
+    out = "";
+}
+
+void SoundElementSetName(Element* sound, const char* name) {
+  if (!Record(sound)) return;
+  FWDynamicString text;
+  text = name ? name : "";
+  Element_SetName(sound, text);  // cut to 255 bytes between characters
+}
+
+double SoundElementStartTime(const Element* sound) { return Record(sound) ? Record(sound)->startTime : 0; }
+void SoundElementSetStartTime(Element* sound, double start) {
+  if (SoundElement* s = Record(sound)) s->startTime = start;
+}
+std::int32_t SoundElementSoundFlags(const Element* sound) { return Record(sound) ? Record(sound)->sflg : 0; }
+void SoundElementSetSoundFlags(Element* sound, std::int32_t flags) {
+  if (SoundElement* s = Record(sound)) s->sflg = flags;
+}
+std::int16_t SoundElementVolume(const Element* sound) { return Record(sound) ? Record(sound)->volm : kUnity; }
+std::int16_t SoundElementRate(const Element* sound) { return Record(sound) ? Record(sound)->rate : kUnity; }
+
+void SoundElementSetVolume(Element* sound, std::int16_t volume) {
+  SoundElement* s = Record(sound);
+  if (!s) return;
+  s->volm = volume;
+  if (s->sound) s->sound->SetVolume(float(volume) / kUnity);
+}
+
+void SoundElementSetRate(Element* sound, std::int16_t rate) {
+  SoundElement* s = Record(sound);
+  if (!s) return;
+  s->rate = rate;
+  if (s->sound) s->sound->SetRate(float(rate) / kUnity);
+}
+
+void SoundElementSetVolumeFraction(Element* sound, float fraction) {
+  SoundElement* s = Record(sound);
+  if (!s) return;
+  s->volm = std::int16_t(std::trunc(double(fraction) * kUnity));
+  if (s->sound) s->sound->SetVolume(fraction);
+}
+
+void SoundElementSetRateFraction(Element* sound, float fraction) {
+  SoundElement* s = Record(sound);
+  if (!s) return;
+  s->rate = std::int16_t(std::trunc(double(fraction) * kUnity));
+  if (s->sound) s->sound->SetRate(fraction);
+}
+
+Atlas::FS_Locator SoundElementFileLocator(const Element* sound) {
+  return Record(sound) ? Record(sound)->file : Atlas::FS_Locator();
+}
+void SoundElementSetFileLocator(Element* sound, const Atlas::FS_Locator& file) {
+  if (SoundElement* s = Record(sound)) s->file = file;
+}
+
+TW_Sound* SoundElementFacade(const Element* sound) { return Record(sound) ? Record(sound)->sound.get() : nullptr; }
+double SoundElementDuration(const Element* sound) {
+  const TW_Sound* facade = SoundElementFacade(sound);
+  return facade ? facade->Duration() : 0;
+}
+
+void SoundElementPlayRange(const Element* sound, double& start, double& end) {
+  start = end = 0;
+  const SoundElement* s = Record(sound);
+  if (!s) return;
+  float segmentStart = 0, segmentLength = 0;
+  if (s->sound) s->sound->GetSegment(segmentStart, segmentLength);
+  start = s->startTime + segmentStart;
+  end = start + segmentLength;
+}
+
+void SoundElementSetPlayRange(Element* sound, double start, double end) {
+  SoundElement* s = Record(sound);
+  if (s && s->sound) s->sound->SetSegment(float(start - s->startTime), float(end - start));
+}
+
+std::int32_t SoundElementCueCount(const Element* sound) {
+  return Record(sound) ? std::int32_t(Record(sound)->cues.size()) : 0;
+}
+std::int32_t SoundElementCueObject(const Element* sound, std::int32_t n) {
+  const SoundMarker* c = Cue(sound, n);
+  return c ? c->value : 0;
+}
+double SoundElementCueStart(const Element* sound, std::int32_t n) {
+  const SoundMarker* c = Cue(sound, n);
+  return c ? c->times[0] : 0;
+}
+double SoundElementCueLength(const Element* sound, std::int32_t n) {
+  const SoundMarker* c = Cue(sound, n);
+  return c ? c->times[1] : 0;
+}
+void SoundElementCueName(const Element* sound, std::int32_t n, FWString& out) {
+  if (const SoundMarker* c = Cue(sound, n)) out = c->name;
+}
+void SoundElementSetCueObject(Element* sound, std::int32_t n, std::int32_t object) {
+  if (SoundMarker* c = Cue(sound, n)) c->value = object;
+}
+void SoundElementSetCueStart(Element* sound, std::int32_t n, double start) {
+  if (SoundMarker* c = Cue(sound, n)) c->times[0] = start;
+}
+void SoundElementSetCueLength(Element* sound, std::int32_t n, double length) {
+  if (SoundMarker* c = Cue(sound, n)) c->times[1] = length;
+}
+void SoundElementSetCueName(Element* sound, std::int32_t n, const char* name) {
+  if (SoundMarker* c = Cue(sound, n)) SetText(c->name, name);
+}
+
+void SoundElementAddCue(Element* sound, std::int32_t object, double start, double length) {
+  SoundElement* s = Record(sound);
+  if (!s) return;
+  try {
+    SoundMarker cue;
+    cue.value = object;
+    cue.times[0] = start;
+    cue.times[1] = length;
+    s->cues.push_back(cue);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void SoundElementDeleteCue(Element* sound, std::int32_t n) {
+  SoundElement* s = Record(sound);
+  if (Cue(sound, n)) s->cues.erase(s->cues.begin() + (n - 1));
+}
+
+Element* SoundElementNew(const FWString* name) {
+  auto* s = new SoundElement;
+  Element_InitSmall(s, kKindSound);
+  try {
+    if (name) {
+      Element_SetName(s, *name);
+    } else {
+      FWDynamicString text;
+      Element_NumberedName(kKindNameList, kSoundNameItem, Element_CountOfKind(kKindSound) + 1, text);
+      Element_SetName(s, text);
+    }
+  } catch (...) {
+    Element_FreeParts(s);
+    delete s;
+    throw;
+  }
+  s->volm = kUnity;
+  s->rate = kUnity;
+  return s;
+}
+
+void SoundElementFree(Element* sound) {
+  SoundElement* s = Record(sound);
+  if (!s) return;
+  s->sound.reset();
+  Element_FreeParts(s);
+  delete s;
+}
+
+void SoundElementCopy(const Element* source, Element* target) {
+  const SoundElement* s = Record(source);
+  SoundElement* t = Record(target);
+  if (!s || !t) return;
+  Element_CopyCommon(s, t);
+  t->sflg = s->sflg;
+  t->trak = s->trak;
+  t->chan = s->chan;
+  t->file = s->file;
+  t->marker = s->marker;
+  t->cues = s->cues;
+  t->startTime = s->startTime;
+  t->sound.reset();
+  if (s->sound) {
+    auto sound = std::make_unique<TW_SoundFile>(s->sound->FileLocator());
+    sound->SetLooping(s->sound->IsLooping());
+    t->sound = std::move(sound);
+  }
+  SoundElementSetVolume(t, s->volm);
+  SoundElementSetRate(t, s->rate);
+}
+
+bool SoundElementLoad(Element* sound) {
+  SoundElement* s = Record(sound);
+  if (!s) return false;
+  s->sound.reset();
+  try {
+    OpenSound(s, s->file);
+    return true;
+  } catch (...) {
+    s->sound.reset();
+    return false;
+  }
+}
+
+bool ReloadAllSounds() {
+  bool any = false;
+  for (Element* e = Element_FirstOfKind(kKindSound); e; e = Element_NextOfKind(e)) {
+    any = true;
+    SoundElementLoad(e);
+  }
+  return any;
+}
+
+namespace {
+
+// The open dialog for sounds; empty when cancelled or without a dialog.
+Atlas::FS_Locator ChooseSoundFile() {
+  FileDialogServices* dialogs = FileDialogs::Get();
+  if (!dialogs) return {};
+  FWDynamicString title;
+  GetIndStringToFWString(title, kChooserPrompts, kSoundPrompt);
+  const std::vector<FWFileFilter> filters = {
+      {"All Sound Files", {Atlas::MakeFourCC("AIFF"), Atlas::MakeFourCC("WAVE"), Atlas::MakeFourCC("MooV")}},
+      {"All Files", {Atlas::MakeFourCC("****")}}};
+  std::int32_t chosen = 0;
+  std::string path;
+  if (!dialogs->RunOpenDialog(title.CString(), filters, "", chosen, path)) return {};
+  return Atlas::FS_Locator(path.c_str());
+}
+
+}  // namespace
+
+Element* NewSoundElement(std::int32_t kind, const Atlas::FS_Locator& given) {
+  Atlas::FS_Locator file;
+  if (kind == kSoundFromFile)
+    file = given;
+  else if (kind == kSoundFromChosenFile)
+    file = ChooseSoundFile();
+  if (file.IsEmpty() || !Atlas::FS_FileExists(file)) return nullptr;
+  Element* element = Element_Create(kKindSound);
+  SoundElement* s = Record(element);
+  if (!s) return nullptr;
+  try {
+    s->trak = 0;
+    OpenSound(s, file);
+    s->file = file;
+    // Named after its file.
+    FWDynamicString leaf;
+    leaf = file.PathString().substr(file.PathString().find_last_of('/') + 1).c_str();
+    Element_SetName(s, leaf);
+  } catch (const Aud_Exception& failure) {
+    SoundElementFree(s);
+    FWUserMsg alert("%s", failure.what());
+    alert.RunModal();
+    return nullptr;
+  } catch (...) {
+    SoundElementFree(s);
+    return nullptr;
+  }
+  return s;
+}
+
+ElementKindRoutines& Sound_KindRoutines() {
+  static SoundRoutines routines;
+  return routines;
+}

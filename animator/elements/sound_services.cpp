@@ -1,0 +1,66 @@
+// The sound slots of the layout window and the element menus, served by the
+// sound elements.
+#include "animator/elements/sound_element.h"
+#include "animator/scene/element_kind.h"
+
+namespace {
+
+class SoundElementSlot final : public SoundElementServices {
+ public:
+  std::int32_t SoundElement_ChannelLayout(const Element* sound) override {
+    const TW_Sound* facade = ::SoundElementFacade(sound);
+    const std::int32_t channels = facade ? facade->ChannelCount() : 0;
+    return channels >= 1 && channels <= 5 ? channels : 0;
+  }
+  double SoundElementStartTime(const Element* sound) override { return ::SoundElementStartTime(sound); }
+  double SoundElement_Length(const Element* sound) override { return SoundElementDuration(sound); }
+  void SoundElement_GetSelection(const Element* sound, double& in, double& out) override {
+    SoundElementPlayRange(sound, in, out);
+  }
+  std::int32_t SoundElementCueCount(const Element* sound) override { return ::SoundElementCueCount(sound); }
+  double SoundElementCueStart(const Element* sound, std::int32_t n) override { return ::SoundElementCueStart(sound, n); }
+  double SoundElementCueLength(const Element* sound, std::int32_t n) override {
+    return ::SoundElementCueLength(sound, n);
+  }
+  TW_Sound* SoundElementFacade(const Element* sound) override { return ::SoundElementFacade(sound); }
+  void SoundElementSetStartTime(Element* sound, double start) override { ::SoundElementSetStartTime(sound, start); }
+  void SoundElement_SetSelection(Element* sound, double in, double out) override {
+    SoundElementSetPlayRange(sound, in, out);
+  }
+  // Active is playing: a moved sound plays while it is dragged.
+  bool SoundFacade_IsActive(const Element* sound) override {
+    const TW_Sound* facade = ::SoundElementFacade(sound);
+    return facade && !facade->IsStopped();
+  }
+  void SoundFacade_SetActive(Element* sound, bool on) override {
+    TW_Sound* facade = ::SoundElementFacade(sound);
+    if (!facade || on == !facade->IsStopped()) return;
+    if (on)
+      facade->Play(nullptr, nullptr, nullptr, nullptr);
+    else
+      facade->Stop();
+  }
+};
+
+class SoundCreationSlot final : public SoundCreationServices {
+ public:
+  Element* SoundElementCreate(std::int32_t mode, const char* file) override {
+    return NewSoundElement(mode, Atlas::FS_Locator(file ? file : ""));
+  }
+};
+
+}  // namespace
+
+void Sounds_Install() {
+  static SoundElementSlot sounds;
+  static SoundCreationSlot creation;
+  Element_SetKindRoutines(kKindSound, &Sound_KindRoutines());
+  SoundElements::Install(&sounds);
+  SoundCreation::Install(&creation);
+}
+
+void Sounds_Uninstall() {
+  Element_SetKindRoutines(kKindSound, nullptr);
+  SoundElements::Install(nullptr);
+  SoundCreation::Install(nullptr);
+}

@@ -1,0 +1,190 @@
+// Sound elements: the new record and its name, the accessors and their
+// defaults, cues, opening, copying and loading the sound, and the slots the
+// layout window reads.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "animator/elements/sound_element.h"
+#include "animator/elements/sound_file.h"
+#include "animator/elements/tests/camera_test_support.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_registry.h"
+#include "base/fw_string.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutLE(Bytes& b, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+// A 16-bit PCM WAVE file; sample i of channel c is (i + 1000 c) % 30000.
+std::string WriteWave(const std::string& path, std::uint16_t channels, std::uint32_t frames) {
+  Bytes b = {'R', 'I', 'F', 'F'};
+  PutLE(b, 36 + frames * channels * 2, 4);
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutLE(b, 16, 4);
+  PutLE(b, 1, 2);
+  PutLE(b, channels, 2);
+  PutLE(b, 44100, 4);
+  PutLE(b, 44100 * channels * 2, 4);
+  PutLE(b, channels * 2u, 2);
+  PutLE(b, 16, 2);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  PutLE(b, frames * channels * 2, 4);
+  for (std::uint32_t i = 0; i < frames; ++i)
+    for (std::uint32_t c = 0; c < channels; ++c) PutLE(b, (i + 1000 * c) % 30000, 2);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+  return path;
+}
+
+class SoundElementTest : public camera_test::CameraTest {
+ protected:
+  void SetUp() override {
+    ::setenv("SUITE_AUDIO", "null", 1);
+    CameraTest::SetUp();
+    Sounds_Install();
+  }
+  void TearDown() override {
+    CameraTest::TearDown();  // frees the scene's sounds through the kind
+    Sounds_Uninstall();
+  }
+  Atlas::FS_Locator Wave(const char* name, std::uint16_t channels = 1, std::uint32_t frames = 44100) {
+    return Atlas::FS_Locator(WriteWave(folder_ + "/" + name, channels, frames).c_str());
+  }
+  static std::string Name(const Element* e) {
+    FWDynamicString n;
+    SoundElementName(e, n);
+    return n.CString();
+  }
+};
+
+TEST_F(SoundElementTest, ANewElementIsNumberedAfterTheSoundsThereAreWithUnitVolumeAndRate) {
+  Element* first = Add(kKindSound);
+  Element* second = Add(kKindSound);
+  EXPECT_NE(Name(first), Name(second));
+  EXPECT_EQ(Name(second).back(), '2');
+  EXPECT_EQ(SoundElementVolume(first), 10000);
+  EXPECT_EQ(SoundElementRate(first), 10000);
+  EXPECT_EQ(SoundElementFacade(first), nullptr);
+  // A null element gives the defaults.
+  EXPECT_EQ(SoundElementVolume(nullptr), 10000);
+  EXPECT_EQ(SoundElementStartTime(nullptr), 0);
+  EXPECT_EQ(SoundElementCueCount(nullptr), 0);
+  EXPECT_EQ(Name(nullptr), "");
+}
+
+TEST_F(SoundElementTest, CuesAreNumberedFromOneAndNumbersPastTheCountChangeNothing) {
+  Element* s = Add(kKindSound);
+  SoundElementAddCue(s, 7, 0.5, 0.25);
+  SoundElementAddCue(s, 0, 1.0, 0);
+  ASSERT_EQ(SoundElementCueCount(s), 2);
+  EXPECT_EQ(SoundElementCueObject(s, 1), 7);
+  EXPECT_EQ(SoundElementCueStart(s, 2), 1.0);
+  for (std::int32_t n : {0, 3, -1}) {
+    SoundElementSetCueStart(s, n, 9);
+    EXPECT_EQ(SoundElementCueStart(s, n), 0);
+  }
+  // A name past 255 bytes is cut between characters ("é" is two bytes).
+  std::string longName(254, 'a');
+  longName += "\xC3\xA9\xC3\xA9";
+  SoundElementSetCueName(s, 1, longName.c_str());
+  FWDynamicString got;
+  SoundElementCueName(s, 1, got);
+  EXPECT_EQ(std::string(got.CString()), std::string(254, 'a'));
+  SoundElementDeleteCue(s, 0);
+  SoundElementDeleteCue(s, 3);
+  EXPECT_EQ(SoundElementCueCount(s), 2);
+  SoundElementDeleteCue(s, 1);
+  ASSERT_EQ(SoundElementCueCount(s), 1);
+  EXPECT_EQ(SoundElementCueStart(s, 1), 1.0);
+}
+
+TEST_F(SoundElementTest, ASoundFromAFileOpensWithTheElementsVolumeRateAndLoop) {
+  EXPECT_EQ(NewSoundElement(kSoundFromFile, Atlas::FS_Locator((folder_ + "/missing.wav").c_str())), nullptr);
+  Element* s = NewSoundElement(kSoundFromFile, Wave("voice.wav"));
+  ASSERT_NE(s, nullptr);
+  Element_AddToScene(s);
+  EXPECT_EQ(Name(s), "voice.wav");
+  TW_Sound* sound = SoundElementFacade(s);
+  ASSERT_NE(sound, nullptr);
+  EXPECT_DOUBLE_EQ(SoundElementDuration(s), 1.0);
+  SoundElementSetVolume(s, 5000);
+  EXPECT_FLOAT_EQ(sound->Volume(), 0.5f);
+  SoundElementSetRateFraction(s, 0.25f);
+  EXPECT_EQ(SoundElementRate(s), 2500);
+  EXPECT_FLOAT_EQ(sound->Rate(), 0.25f);
+  SoundElementSetSoundFlags(s, 1);
+  SoundElementSetStartTime(s, 2);
+  SoundElementSetPlayRange(s, 2.25, 2.75);
+  double in = 0, out = 0;
+  SoundElementPlayRange(s, in, out);
+  EXPECT_DOUBLE_EQ(in, 2.25);
+  EXPECT_DOUBLE_EQ(out, 2.75);
+
+  // Loading opens the file again with the element's values; the segment is
+  // the whole sound again.
+  ASSERT_TRUE(SoundElementLoad(s));
+  sound = SoundElementFacade(s);
+  EXPECT_FLOAT_EQ(sound->Volume(), 0.5f);
+  EXPECT_FLOAT_EQ(sound->Rate(), 0.25f);
+  EXPECT_TRUE(sound->IsLooping());
+  SoundElementPlayRange(s, in, out);
+  EXPECT_DOUBLE_EQ(in, 2.0);
+  EXPECT_DOUBLE_EQ(out, 3.0);
+
+  // A copy opens its own sound of the same file.
+  Element* copy = Add(kKindSound);
+  Element_Copy(s, copy);
+  ASSERT_NE(SoundElementFacade(copy), nullptr);
+  EXPECT_NE(SoundElementFacade(copy), SoundElementFacade(s));
+  EXPECT_EQ(SoundElementVolume(copy), 5000);
+  EXPECT_TRUE(SoundElementFacade(copy)->IsLooping());
+  EXPECT_EQ(SoundElementStartTime(copy), 2);
+
+  // A file gone since: loading fails and leaves no sound.
+  std::remove((folder_ + "/voice.wav").c_str());
+  EXPECT_FALSE(SoundElementLoad(s));
+  EXPECT_EQ(SoundElementFacade(s), nullptr);
+  EXPECT_TRUE(ReloadAllSounds());
+}
+
+TEST_F(SoundElementTest, TheLayoutSlotsSeeTheChannelsAndAMonoSoundHasOneImage) {
+  SoundElementServices* slots = SoundElements::Get();
+  ASSERT_NE(slots, nullptr);
+  Element* mono = NewSoundElement(kSoundFromFile, Wave("mono.wav", 1));
+  Element* stereo = NewSoundElement(kSoundFromFile, Wave("stereo.wav", 2));
+  ASSERT_TRUE(mono && stereo);
+  Element_AddToScene(mono);
+  Element_AddToScene(stereo);
+  EXPECT_EQ(slots->SoundElement_ChannelLayout(mono), 1);
+  EXPECT_EQ(slots->SoundElement_ChannelLayout(stereo), 2);
+  TW_Sound* m = slots->SoundElementFacade(mono);
+  m->ResetSlotImage(3, FWRect(0, 0, 50, 20), 0, 1);
+  EXPECT_EQ(m->SlotImage(0), m->SlotImage(3)) << "a mono sound has slot 0 only";
+  TW_Sound* st = slots->SoundElementFacade(stereo);
+  st->ResetSlotImage(2, FWRect(0, 0, 50, 20), 0, 1);
+  ASSERT_NE(st->SlotImage(2), nullptr);
+  EXPECT_EQ(st->SlotImage(1), nullptr);
+  EXPECT_EQ(st->SlotImage(3), nullptr) << "no third channel";
+  // The right channel's waveform: a ramp from 1000, drawn over the image.
+  st->DrawWaveform(2, 0, 1);
+  ImageBuffer* image = st->SlotImage(2);
+  int dark = 0;
+  for (int y = 0; y < 20; ++y) dark += (image->Row32(y)[10] & 0xFFFFFF) == 0;
+  EXPECT_GT(dark, 1);
+  // Active is playing.
+  slots->SoundFacade_SetActive(mono, true);
+  EXPECT_TRUE(slots->SoundFacade_IsActive(mono));
+  slots->SoundFacade_SetActive(mono, false);
+  EXPECT_FALSE(slots->SoundFacade_IsActive(mono));
+}
+
+}  // namespace

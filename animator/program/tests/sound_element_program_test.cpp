@@ -1,0 +1,97 @@
+// A sound brought in from the Objects menu's "Add Sound...": the chosen
+// file becomes a sound element of the scene named after it, its strip in
+// the layout window's time bar shows its waveform, and Undo takes it away.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "animator/elements/sound_element.h"
+#include "animator/files/project_state.h"
+#include "animator/layout/layout_sound_strip.h"
+#include "animator/program/tests/started_program.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/edit_commands.h"
+#include "animator/shell/element_menu.h"
+#include "framework/draw/image_buffer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A mono 44.1 kHz 16-bit WAVE file of a square wave at half scale, `seconds` long.
+void WriteSquareWave(const fs::path& path, double seconds) {
+  const auto frames = std::uint32_t(seconds * 44100);
+  std::vector<std::uint8_t> b = {'R', 'I', 'F', 'F'};
+  auto le = [&](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
+  };
+  le(36 + frames * 2, 4);
+  b.insert(b.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  le(16, 4), le(1, 2), le(1, 2), le(44100, 4), le(88200, 4), le(2, 2), le(16, 2);
+  b.insert(b.end(), {'d', 'a', 't', 'a'});
+  le(frames * 2, 4);
+  for (std::uint32_t i = 0; i < frames; ++i) le((i / 50) % 2 ? 0xC000 : 0x4000, 2);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+}
+
+class SoundElementInProgram : public started_program::StartedProgram {
+ protected:
+  void SetUp() override {
+    ::setenv("SUITE_AUDIO", "null", 1);
+    StartedProgram::SetUp();
+  }
+};
+
+TEST_F(SoundElementInProgram, AddSoundPutsTheChosenFileOnTheTimeLineWithItsWaveform) {
+  TWApp* app = Start();
+  ASSERT_TRUE(app->Started());
+  files_.next = (scratch_ / "scene.prj").string();
+  Menu(1);
+  ASSERT_TRUE(Project_State().open);
+  WriteSquareWave(scratch_ / "tone.wav", 2);
+  files_.next = (scratch_ / "tone.wav").string();
+  const std::int32_t depth = Undo_Depth();
+  ElementMenu_Command(kMenuElement, 13);
+  EXPECT_EQ(Undo_Depth(), depth + 1) << "one undo step";
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+  ASSERT_EQ(Element_CountOfKind(kKindSound), 1);
+  Element* sound = Element_FirstOfKind(kKindSound);
+  FWDynamicString name;
+  Element_GetName(sound, name);
+  EXPECT_STREQ(name.CString(), "tone.wav");
+  ASSERT_NE(SoundElementFacade(sound), nullptr);
+  EXPECT_DOUBLE_EQ(SoundElementDuration(sound), 2.0);
+
+  // The strip over two seconds at 100 pixels a second: the half-scale
+  // square wave reaches a quarter of the strip's height above and below
+  // its middle in every column.
+  ImageBuffer image(FWRect(0, 0, 200, 40), 32);
+  image.Allocate();
+  image.Fill(FWColor::RGB(255, 255, 255));
+  std::optional<SoundStripCache> cache;
+  TimeBar_DrawSoundStrip(cache, sound, *image.GetDrawContext(), 0, false, FWRect(0, 0, 200, 40),
+                         TimeBarView{0, 100}, false);
+  int columns = 0;
+  for (int x = 0; x < 200; ++x) {
+    int dark = 0;
+    for (int y = 0; y < 40; ++y) dark += (image.Row32(y)[x] & 0xFFFFFF) == 0;
+    columns += dark >= 8;
+  }
+  EXPECT_GT(columns, 150) << "the waveform fills the strip";
+
+  // Undo takes the new sound away again.
+  UndoSceneStep();
+  EXPECT_EQ(Element_FirstOfKind(kKindSound), nullptr);
+  // Cancelled or missing: nothing is added.
+  files_.next = (scratch_ / "missing.wav").string();
+  ElementMenu_Command(kMenuElement, 13);
+  EXPECT_EQ(Element_FirstOfKind(kKindSound), nullptr);
+}
+
+}  // namespace
