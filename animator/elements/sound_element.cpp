@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "animator/dialogs/sound_recorder_dialog.h"
 #include "animator/elements/sound_file.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -290,10 +291,19 @@ Atlas::FS_Locator ChooseSoundFile() {
 
 Element* NewSoundElement(std::int32_t kind, const Atlas::FS_Locator& given) {
   Atlas::FS_Locator file;
-  if (kind == kSoundFromFile)
+  if (kind == kSoundFromFile) {
     file = given;
-  else if (kind == kSoundFromChosenFile)
+  } else if (kind == kSoundFromChosenFile) {
     file = ChooseSoundFile();
+  } else if (kind == kSoundFromRecording) {
+    try {
+      file = RunSoundRecorder();
+    } catch (const Aud_Exception& failure) {
+      FWUserMsg alert("%s", failure.what());
+      alert.RunModal();
+      return nullptr;
+    }
+  }
   if (file.IsEmpty() || !Atlas::FS_FileExists(file)) return nullptr;
   Element* element = Element_Create(kKindSound);
   SoundElement* s = Record(element);

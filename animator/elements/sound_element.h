@@ -60,8 +60,9 @@ bool SoundElementLoad(Element* sound);
 // Loads every sound element; whether there were any.
 bool ReloadAllSounds();
 
-// A new kind-8 element for the file (kSoundFromFile: it must exist) or a
-// file the user chooses (kSoundFromChosenFile), not yet in the scene; null when cancelled, when the
+// A new kind-8 element for the file (kSoundFromFile: it must exist), a file
+// the user chooses (kSoundFromChosenFile) or a recording the user makes in
+// the sound recorder (kSoundFromRecording), not yet in the scene; null when cancelled, when the
 // file is missing, or when it cannot be opened (the sound engine's text
 // shown in an alert).
 Element* NewSoundElement(std::int32_t kind, const Atlas::FS_Locator& file);

@@ -23,9 +23,9 @@ namespace {
 
 const char kCannotOpen[] = "Could not open the sound file!";
 
-// An AIFF file by its first twelve bytes (AIFF-C is decoded like any other).
+// An AIFF file by its first twelve bytes, whatever its type says (AIFF-C is
+// decoded like any other).
 bool IsAIFF(const FS_Locator& file) {
-  if (file.Kind() == MakeFourCC("AIFF")) return true;
   const int fd = ::open(file.PathString().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   std::uint8_t head[12];

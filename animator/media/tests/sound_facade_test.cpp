@@ -16,6 +16,7 @@
 #include "animator/media/aud_sound_facade.h"
 #include "base/byte_order.h"
 #include "base/files/fs_folders.h"
+#include "base/fourcc.h"
 #include "base/ticks.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/idle.h"
@@ -265,6 +266,10 @@ TEST_F(SoundFacadeTest, OnlyASoundOfAnotherTypeGetsATemporaryAIFFCopy) {
     EXPECT_EQ(Atlas::LoadBE16(bytes.data()), 10) << "unswapped they stay big-endian";
   }
   EXPECT_EQ(TempFiles(), 0u) << "the copy goes with its facade";
+  // A WAVE file typed 'AIFF' (as a saved recording once was) is still decoded.
+  Atlas::FS_Locator typed = MonoWave(0.1);
+  typed.SetKind(Atlas::MakeFourCC("AIFF"));
+  EXPECT_EQ(Aud_SoundFacade(typed).FrameCount(), 4410u);
   Aud_SoundFacade aiff(Write("plain.aiff", Aiff({})));
   EXPECT_EQ(TempFiles(), 0u);
   EXPECT_EQ(aiff.FrameCount(), 4u);
