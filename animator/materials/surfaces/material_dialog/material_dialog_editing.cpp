@@ -4,6 +4,7 @@
 // or colour is dragged, and the copy of a switch to other elements.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "animator/channels/channel.h"
@@ -13,6 +14,8 @@
 #include "animator/channels/layout_channel_services.h"
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/open_file_dialogs.h"
+#include "animator/dialogs/single_value_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/groups/group_dialog.h"
 #include "animator/materials/gi_dialog_services.h"
@@ -51,6 +54,7 @@
 #include "framework/controls/popup.h"
 #include "framework/controls/preview_controls.h"
 #include "framework/controls/radio_button_set.h"
+#include "framework/controls/slider.h"
 #include "base/files/fs_locator.h"
 #include "framework/drag_drop.h"
 #include "framework/event.h"
@@ -535,6 +539,11 @@ void DFWDialogMaterial::Control(std::int32_t id) {
       if (GIDialogOpenerServices* gi = GIDialogOpeners::Get()) gi->RunGIGlossyDialog(e);
       UpdateGlossyButton();
       return;
+    case 266: {
+      Atlas::FS_Locator file;
+      if (AskForMaterialFile(file)) ApplyMaterialFile(file, this, nullptr);
+      return;
+    }
     case 267: SaveMaterialFile(this); return;
     case 268: case 271: NewLinkedMaterial(); return;
     case 269: case 270: case 272: case 273: LinkButton(id); return;
@@ -739,7 +748,16 @@ bool DFWDialogMaterial::DoControlContextClick(FWEventHandler* control) {
     const std::uint32_t modifiers = keys ? keys->GetModifierKeyState() : 0;
     SceneUndoStep step;
     others->ApplyToOthersSameKind(CopyMaterialSwitch, modifiers, e, id);
+    return true;
   }
+  // The sliders whose reach the user may widen past the table's maximum;
+  // their minimum stays, so only the maximum is asked.
+  static constexpr std::int32_t kRangedSliders[] = {186, 192, 193, 208, 216, 235, 236, 255, 274};
+  if (std::find(std::begin(kRangedSliders), std::end(kRangedSliders), id) == std::end(kRangedSliders)) return true;
+  auto* slider = FWFindControl<Slider>(this, id);
+  if (!slider) return true;
+  float minimum = slider->GetMinimum(), maximum = slider->GetMaximum();
+  if (AskForSliderRange(minimum, maximum, false, true) && maximum > slider->GetMinimum()) slider->SetMaximum(maximum);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_tables.h"
 #include "animator/materials/surfaces/material_dialog/tests/material_dialog_fixture.h"
 #include "animator/materials/surfaces/material_element.h"
@@ -27,6 +28,7 @@
 #include "animator/scene/map_record.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
+#include "base/files/fs_locator.h"
 #include "base/object_list.h"
 #include "base/time_text.h"
 #include "framework/controls/check_box.h"
@@ -431,6 +433,79 @@ TEST_F(MaterialDialogEditing, AContextClickCopiesOnlyTheSwitchToTheOthersInOneSt
   EXPECT_EQ(std::count(posted.begin(), posted.end(), PostedChange{1, nullptr, 0x7fffff00u}), 1);
   Undo_PerformStep();
   EXPECT_EQ(Read(differs).flgc, 1 << 5);
+}
+
+// A slider's context click asks only its maximum; the minimum, the value
+// and the element stay as they were, and no step is recorded.
+TEST_F(MaterialDialogEditing, AContextClickOnASliderWidensItsMaximumOnly) {
+  Element* m = Add(kKindMaterial);
+  SetScalar(m, 2150, 2);
+  Open(m);
+  auto* slider = FWFindControl<Slider>(D(), 186);
+  ASSERT_NE(slider, nullptr);
+  ASSERT_FLOAT_EQ(slider->GetMaximum(), 10);
+  const std::int32_t depth = Undo_Depth();
+  const struct {
+    const char* typed;
+    std::uint16_t end;
+    float maximum;
+  } cases[] = {
+      {"40", FWKey::kReturn, 40},  // taken
+      {"90", FWKey::kEscape, 40},  // cancelled: the last one stays
+      {"-5", FWKey::kReturn, 40},  // below the minimum: nothing to take
+      {"25", FWKey::kReturn, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ws->SetFocus(0);
+    for (int i = 0; i < 8; ++i) ws->InjectKeyDown(FWKey::kBack), ws->InjectKeyUp(FWKey::kBack);
+    ws->InjectText(c.typed);
+    Keys({c.end});
+    D()->DoControlContextClick(D()->ViewMngr().FindViewById(186));
+    EXPECT_FLOAT_EQ(slider->GetMaximum(), c.maximum);
+    EXPECT_FLOAT_EQ(slider->GetMinimum(), 0);
+    EXPECT_NEAR(slider->GetValue(), 2, slider->GetStep()) << "shown where it was, to the slider's step";
+  }
+  EXPECT_EQ(Read(m).refo, 2);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_TRUE(user.alerts.empty());
+  // A slider outside the list asks nothing (were it asked, it would take 7).
+  auto* other = FWFindControl<Slider>(D(), 185);
+  ASSERT_NE(other, nullptr);
+  const float before = other->GetMaximum();
+  ws->SetFocus(0);
+  ws->InjectText("7");
+  Keys({FWKey::kReturn});
+  D()->DoControlContextClick(D()->ViewMngr().FindViewById(185));
+  EXPECT_FLOAT_EQ(other->GetMaximum(), before);
+}
+
+// Button 266 applies the chosen material file in one step; a cancelled
+// choice changes nothing.
+TEST_F(MaterialDialogEditing, ButtonTwoSixtySixAppliesTheChosenMaterialFile) {
+  Element* source = Add(kKindMaterial);
+  SetScalar(source, 2210, 0.25);
+  Open(source);
+  const std::string path = temp + "/Materials/Chosen.mtr";
+  ASSERT_TRUE(SaveMaterialFileTo(D(), Atlas::FS_Locator(path.c_str())));
+  Element* target = Add(kKindMaterial);
+  SetScalar(target, 2210, 0.75);
+  Open(target);
+  const std::int32_t depth = Undo_Depth();
+  Keys({FWKey::kEscape});
+  Use(266);
+  EXPECT_DOUBLE_EQ(Read(target).refm, 0.75);
+  EXPECT_EQ(Undo_Depth(), depth);
+  ws->SetFocus(0);
+  ws->InjectText(path.c_str());
+  Keys({FWKey::kReturn});
+  Use(266);
+  EXPECT_NEAR(Read(target).refm, 0.25, 1e-6);
+  EXPECT_NEAR(Number(12), 0.25, 1e-6);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_TRUE(user.alerts.empty());
+  Undo_PerformStep();
+  EXPECT_NEAR(Read(target).refm, 0.75, 1e-6);
 }
 
 class NamedAnswer : public AskForNameServices {
