@@ -23,6 +23,8 @@
 #include "animator/channels/channel_edit.h"
 #include "animator/files/material_files.h"
 #include "animator/materials/material_drag_data.h"
+#include "animator/palettes/materials_palette.h"
+#include "animator/palettes/tw_palette.h"
 #include "animator/plugin_host/shader_scrap.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -36,6 +38,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/undo_ring.h"
+#include "base/files/fs_file_types.h"
 #include "base/files/fs_locator.h"
 #include "base/object_list.h"
 #include "framework/drag_drop.h"
@@ -108,6 +111,29 @@ TEST_F(MaterialDialogFiles, ASavedMaterialAppliedToAnotherGroupGivesTheSameSurfa
   ExpectSameSurfaceFields(a, b);
   EXPECT_EQ(a.flgr, b.flgr);
   ExpectSameMaps(source, target);
+}
+
+// A material saved into the library shows in the materials palette open on
+// that folder at its next idle pass; one whose save failed does not.
+TEST_F(MaterialDialogFiles, ASavedMaterialShowsInTheMaterialsPaletteOfItsFolder) {
+  Atlas::FS_RegisterFileType(Atlas::MakeFourCC("AMML"), "mtr", 0);
+  TWPaletteMaterials* palette = MaterialsPaletteCreate();
+  ASSERT_NE(palette, nullptr);
+  palette->SetFolder(In("Materials"));
+  palette->Show();
+  palette->DoIdle();
+  ASSERT_TRUE(palette->ListBuilt());
+  ASSERT_EQ(palette->ItemCount(), 0);
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  EXPECT_FALSE(SaveMaterialFileTo(D(), In("Materials/Missing folder/Lost.mtr")));
+  palette->DoIdle();
+  EXPECT_EQ(palette->ItemCount(), 0);
+  ASSERT_TRUE(SaveMaterialFileTo(D(), In("Materials/Saved.mtr")));
+  palette->DoIdle();
+  ASSERT_EQ(palette->ItemCount(), 1);
+  EXPECT_STREQ(palette->Item(0).locator.Leaf().CString(), "Saved.mtr");
+  PalettesDestroyAll();
 }
 
 // A save that cannot be completed leaves no file where there was none and

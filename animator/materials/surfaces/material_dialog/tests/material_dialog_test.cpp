@@ -15,6 +15,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/tests/small_dialog_fixture.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_tables.h"
 #include "animator/materials/surfaces/material_dialog/tests/material_dialog_fixture.h"
@@ -26,10 +27,13 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/map_record.h"
+#include "animator/rigging/world_element.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/files/fs_locator.h"
 #include "base/object_list.h"
+#include "base/string_lists.h"
+#include "framework/alerts.h"
 #include "base/time_text.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -226,6 +230,34 @@ TEST_F(MaterialDialogShowing, TheFocusedListSelectsItsSlotForTheShellsTextureCom
   EXPECT_TRUE(has);
 }
 
+// Popup 87 and the ray controls of the transparency follow the switch of
+// box 54 and the world's GI switch: with GI off they are dimmed and 87
+// shows off, while the element keeps its bit.
+TEST_F(MaterialDialogShowing, TheTransparencyRayControlsAreDimmedWhileTheWorldsGIIsOff) {
+  Element_RegisterKind(kKindWorld);
+  Worlds_Install();
+  Element* world = Add(kKindWorld);
+  Element* m = Add(kKindMaterial);
+  Surface_StoreFlgc(m, 1 << 26);
+  MaterialRecord r = Read(m);
+  r.flgr |= 1 << 12;
+  Surface_WriteRecord(r, m, nullptr, 0);
+  const struct {
+    double gi;
+    bool active;
+    std::int32_t shown;
+  } cases[] = {{1, true, 1}, {0, false, 0}, {1, true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gi);
+    SetScalar(world, 2510, c.gi);
+    CloseMaterialDialog();
+    Open(m);
+    for (std::int32_t id : {87, 69, 239, 70, 71}) EXPECT_EQ(Active(D(), id), c.active) << id;
+    EXPECT_EQ(FWGetPopupValue(D(), 87), c.shown);
+    EXPECT_TRUE(Read(m).flgr & (1 << 12)) << "showing changes nothing";
+  }
+}
+
 class MaterialDialogEditing : public MaterialDialogTest {};
 
 TEST_F(MaterialDialogEditing, ANegativeRoughnessIsStoredAndShownAsZeroInOneStep) {
@@ -271,6 +303,52 @@ TEST_F(MaterialDialogEditing, OutOfRangeValuesGoThroughTheRangeAlert) {
   Keys({FWKey::kReturn});
   Type(38, "60");
   EXPECT_EQ(Read(m).rfbs, 8);
+}
+
+// The range alert names the field by its 25105 entry; Return takes the value
+// it shows (the stored one for a real) and its proposal button gives the
+// table's proposal.
+TEST_F(MaterialDialogEditing, TheRangeAlertNamesTheFieldAndOffersTheShownValueAndTheProposal) {
+  Element* m = Add(kKindMaterial);
+  SetScalar(m, 2210, 0.5);
+  Open(m);
+  DialogClicker clicker;
+  const struct {
+    std::int32_t field;
+    const char* typed;
+    std::int16_t nameItem;
+    const char* shown;  // in the alert's field when it opens
+    bool propose;       // the proposal button before Return
+    double stored;
+    std::int32_t steps;
+  } cases[] = {
+      {12, "1.5", 40, "0.5", false, 0.5, 1},  // a corrected entry is stored
+      {12, "1.5", 40, "0.5", true, 1, 1},
+      {38, "3", 62, "3", true, 8, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + (c.propose ? " proposed" : " as shown"));
+    std::string message, shown;
+    const auto look = [&](FWWindow* alert) {
+      if (auto* a = dynamic_cast<FWStandardAlert*>(alert)) message = a->GetMessage().CString();
+      FWDynamicString text;
+      FWGetEditTextString(alert, 10, text);
+      shown = text.CString();
+    };
+    if (c.propose) clicker.LookNext(look, [&] { clicker.ClickNext(8, [&] { Keys({FWKey::kReturn}); }); });
+    else clicker.LookNext(look, [&] { Keys({FWKey::kReturn}); });
+    const std::int32_t depth = Undo_Depth();
+    Type(c.field, c.typed);
+    FWDynamicString name;
+    GetIndStringToFWString(name, 25105, c.nameItem);
+    ASSERT_GT(name.Length(), 0);
+    EXPECT_NE(message.find(name.CString()), std::string::npos) << message;
+    EXPECT_EQ(shown, c.shown);
+    const MaterialRecord r = Read(m);
+    EXPECT_NEAR(c.field == 12 ? r.refm : double(r.rfbs), c.stored, 1e-6);
+    EXPECT_NEAR(Number(c.field), c.stored, 1e-6);
+    EXPECT_EQ(Undo_Depth(), depth + c.steps);
+  }
 }
 
 // The integer fields store with undo as every other field does.
