@@ -14,6 +14,7 @@
 #include "animator/channels/layout_channel_services.h"
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/frame_questions.h"
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/dialogs/single_value_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
@@ -55,6 +56,7 @@
 #include "framework/controls/preview_controls.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/controls/slider.h"
+#include "framework/resource_popup_menus.h"
 #include "base/files/fs_locator.h"
 #include "framework/drag_drop.h"
 #include "framework/event.h"
@@ -68,7 +70,8 @@ constexpr std::int16_t kNameList = 30009, kDefaultMaterialName = 15;
 constexpr std::int16_t kAlertList = 25102, kLinkFailed = 242;
 constexpr std::int32_t kNameLength = 255;
 constexpr std::int32_t kWorldGISwitch = 2510;
-constexpr std::int16_t kMaterialBoxMenu = 3001;
+constexpr std::int16_t kMaterialBoxMenu = 3001, kBoxBackgroundItem = 5;
+constexpr std::int16_t kPromptList = 25106, kBackgroundPrompt = 34;
 constexpr std::uint32_t kRedrawMask = 0x7fffff00, kDialogMask = 0x7ffff0ff, kLinkMask = 0x4fffff0;
 // Channel modes: keyed by the project's key mode, or every key and frame
 // entry with undo.
@@ -789,8 +792,19 @@ bool DFWDialogMaterial::HandleControlHit(FWEventHandler* control, FWEvent* event
   if (ItemOf(control) != kMaterialBoxItem) return false;
   if (!MaterialDialogElement() || !box_ || !event) return true;
   if (event->IsContextClick() || event->IsControlDown()) {
-    const std::int32_t item = Dialog_PopUpMenuAtControl(this, kMaterialBoxItem, kMaterialBoxMenu);
-    if (item > 0) box_->SetDisplayOption(item, box_->Background());
+    FWPoint at;
+    Dialog_GetControlOrigin(this, kMaterialBoxItem, at);
+    const std::int32_t item = FWPopUpMenuResourceAt(kMaterialBoxMenu, 0, box_->DisplayOption(), &at);
+    std::uint32_t background = box_->Background();
+    if (item == kBoxBackgroundItem) {
+      std::uint8_t argb[4];
+      for (int i = 0; i < 4; ++i) argb[i] = std::uint8_t(background >> (24 - 8 * i));
+      FWDynamicString prompt;
+      GetIndStringToFWString(prompt, kPromptList, kBackgroundPrompt);
+      if (!AskForPackedColor(false, argb, &prompt)) return true;
+      background = std::uint32_t(argb[0]) << 24 | std::uint32_t(argb[1]) << 16 | std::uint32_t(argb[2]) << 8 | argb[3];
+    }
+    if (item > 0) box_->SetDisplayOption(item, background);
     return true;
   }
   Atlas::FS_Locator file;

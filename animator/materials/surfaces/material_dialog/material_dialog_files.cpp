@@ -316,6 +316,8 @@ bool WriteDragFile(DFWDialogMaterial* d, Atlas::FS_Locator& out) {
   const std::string name = kDragFilePrefix + std::to_string(stamp) + "-" + std::to_string(++serial) + ".mtr";
   out = folder;
   out.Append(name.c_str());
+  // A drop target names its copy by the type's extension.
+  out.SetKind(kMaterialFileType);
   std::string error;
   if (!WriteMaterialFileFromDialog(d, out, &error)) {
     ReportSaveFailure(out, error);
