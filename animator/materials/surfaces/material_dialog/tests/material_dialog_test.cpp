@@ -212,6 +212,32 @@ TEST_F(MaterialDialogShowing, TheSwatchOfARedMaterialIsRedInItsCentreOnceTheIdle
   EXPECT_LT(centre & 0xff, 30u);
 }
 
+// A clock that moves 10 ms each time it is read.
+std::uint64_t gClockNow = 0;
+std::uint64_t SteppingClock() { return gClockNow += 10'000'000u; }
+
+// Each idle pass of the shown dialog renders the swatch for its 90 ms and
+// no longer: with a clock of 10 ms a read, nine rows a pass, so the 63 rows
+// take seven passes.
+TEST_F(MaterialDialogShowing, EachIdlePassRendersTheSwatchForNinetyMilliseconds) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  D()->Show();
+  FWMaterialBox* box = D()->MaterialBox();
+  ASSERT_NE(box, nullptr);
+  FWMaterialBox::SetClock(&SteppingClock);
+  int passes = 0;
+  for (; passes < 100 && !box->IsComplete(); ++passes) {
+    const std::uint64_t start = gClockNow;
+    D()->DoIdle();
+    EXPECT_LE(gClockNow - start, 100'000'000u) << "the pass's own reads: the budget and one more";
+  }
+  FWMaterialBox::SetClock(nullptr);
+  EXPECT_EQ(passes, 7);
+  D()->DoIdle();
+  EXPECT_TRUE(box->IsComplete()) << "a finished swatch is left alone";
+}
+
 TEST_F(MaterialDialogShowing, TheFocusedListSelectsItsSlotForTheShellsTextureCommands) {
   Element* m = Add(kKindMaterial);
   AddMap(m, 1, 14);
