@@ -1,11 +1,13 @@
 // The material dialog in the running program: reached through the program's
 // material-dialog slot as the layout grid and the editor door reach it, a
 // base-colour amount typed into it darkens both groups linked to the
-// material, and the project saved and opened again keeps the value.
+// material, and the project saved and opened again keeps the value and
+// renders both as dark.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_reads.h"
@@ -58,6 +60,25 @@ class MaterialDialogInProgram : public rendered_scene::RenderedSceneTest {
     ChannelList_ValueAt(Element_GetChannels(material), 2210, 0.0, ValueTypeDouble, &v);
     return v;
   }
+  // The runs of the row where the picture is red (the material's colour,
+  // lit or darkened), as their middle columns.
+  static std::vector<int> RedRuns(const Rgb& picture, int row) {
+    std::vector<int> middles;
+    for (int x = 0; x < picture.width;) {
+      const auto red = [&](int at) {
+        const std::uint8_t* p = picture.At(at, row);
+        return p[0] > 40 && p[0] > 2 * p[1] + 10 && p[0] > 2 * p[2] + 10;
+      };
+      if (!red(x)) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < picture.width && red(x)) ++x;
+      if (x - start >= 4) middles.push_back((start + x) / 2);
+    }
+    return middles;
+  }
   bool made_ = false;
 };
 
@@ -67,6 +88,9 @@ TEST_F(MaterialDialogInProgram, AnAmountTypedInTheDialogDarkensBothLinkedGroupsA
   Element* right = Cube("right.fact");
   ASSERT_NE(left, nullptr);
   ASSERT_NE(right, nullptr);
+  // Apart across the camera's view, so that each shows on its own.
+  SetThree(left, 1010, 0, 0, 1.5);
+  SetThree(right, 1010, 0, 0, -1.5);
   AimCameraAtOrigin();
   Element* material = Element_Create(kKindMaterial);
   Element_AddToScene(material);
@@ -75,6 +99,18 @@ TEST_F(MaterialDialogInProgram, AnAmountTypedInTheDialogDarkensBothLinkedGroupsA
   ASSERT_TRUE(GroupsLinkMaterial(material, {left, right})) << LastAlert();
   const Rgb before = RenderFrameZero();
   ASSERT_EQ(before.width, 320);
+  const std::vector<int> groups = RedRuns(before, 120);
+  ASSERT_EQ(groups.size(), 2u) << "both cubes red in the middle row";
+  // Each group's red is darker in the picture than it was.
+  const auto expectDarker = [&](const Rgb& picture, const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(picture.width, 320);
+    for (int x : groups) {
+      const std::uint8_t* was = before.At(x, 120);
+      const std::uint8_t* now = picture.At(x, 120);
+      EXPECT_LT(now[0] + 20, was[0]) << "red at " << x << ": " << int(was[0]) << " then " << int(now[0]);
+    }
+  };
 
   MaterialDialogServices* slot = MaterialDialogs::Get();
   ASSERT_NE(slot, nullptr) << "the program installs the dialog's slot";
@@ -87,11 +123,7 @@ TEST_F(MaterialDialogInProgram, AnAmountTypedInTheDialogDarkensBothLinkedGroupsA
   d->HandleControl(d->ViewMngr().FindViewById(12));
   EXPECT_NEAR(Amount(material), 0.5, 1e-6);
 
-  const Rgb after = RenderFrameZero();
-  ASSERT_EQ(after.width, 320);
-  const std::uint8_t* was = before.At(160, 120);
-  const std::uint8_t* now = after.At(160, 120);
-  EXPECT_LT(now[0] + 20, was[0]) << "red darker: " << int(was[0]) << " then " << int(now[0]);
+  expectDarker(RenderFrameZero(), "after the edit");
 
   ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
   CloseMaterialDialog();
@@ -104,6 +136,8 @@ TEST_F(MaterialDialogInProgram, AnAmountTypedInTheDialogDarkensBothLinkedGroupsA
   for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g))
     linked += Group_GetLinkedMaterial(g) == reopened;
   EXPECT_EQ(linked, 2);
+  UseTestOutput();
+  expectDarker(RenderFrameZero(), "after the project was opened again");
 }
 
 }  // namespace
