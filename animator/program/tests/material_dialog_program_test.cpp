@@ -18,6 +18,7 @@
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/surfaces/material_element.h"
 #include "animator/materials/surfaces/surface_links.h"
+#include "animator/materials/surfaces/surface_records.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -138,6 +139,51 @@ TEST_F(MaterialDialogInProgram, AnAmountTypedInTheDialogDarkensBothLinkedGroupsA
   EXPECT_EQ(linked, 2);
   UseTestOutput();
   expectDarker(RenderFrameZero(), "after the project was opened again");
+}
+
+// Buttons 272 and 273 on a group linked in mode 2: the pull gives the
+// group the material's surface, which the render shows; the push gives the
+// material the group's.
+TEST_F(MaterialDialogInProgram, PullRendersTheGroupInTheMaterialsColourAndPushGivesTheMaterialTheGroups) {
+  MapsOff();
+  Element* cube = Cube("cube.fact");
+  ASSERT_NE(cube, nullptr);
+  AimCameraAtOrigin();
+  Element* material = Element_Create(kKindMaterial);
+  Element_AddToScene(material);
+  SetColour(material, 2010, 255, 0, 0);
+  Surface_SetFlgc(material, 1 << 7);
+  SetColour(cube, 2010, 0, 0, 255);
+  ASSERT_TRUE(GroupsLinkMaterial(material, {cube})) << LastAlert();
+  Group_SetMaterialLinkMode(cube, 2);
+  Surface_SetFlgc(cube, 1 << 7);  // the group's own base colour
+  const auto centre = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const Rgb picture = RenderFrameZero();
+    EXPECT_EQ(picture.width, 320);
+    std::vector<int> rgb{0, 0, 0};
+    if (picture.width == 320)
+      for (int i = 0; i < 3; ++i) rgb[std::size_t(i)] = picture.At(160, 120)[i];
+    return rgb;
+  };
+  const std::vector<int> own = centre("the group's own colour");
+  EXPECT_GT(own[2], own[0] + 40) << own[0] << "," << own[1] << "," << own[2];
+
+  MaterialDialogs::Get()->OpenMaterialDialogFor(cube);
+  DFWDialogMaterial* d = MaterialDialog();
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(MaterialDialogElement(), cube);
+  d->DoControl(d->ViewMngr().FindViewById(272));
+  const std::vector<int> pulled = centre("pulled from the material");
+  EXPECT_GT(pulled[0], pulled[2] + 40) << pulled[0] << "," << pulled[1] << "," << pulled[2];
+
+  SetColour(cube, 2010, 0, 255, 0);
+  d->DoControl(d->ViewMngr().FindViewById(273));
+  MaterialRecord r;
+  Surface_ReadRecord(&r, material, 0);
+  EXPECT_GT(r.refc.green, 0.9f);
+  EXPECT_LT(r.refc.red, 0.1f);
+  CloseMaterialDialog();
 }
 
 }  // namespace
