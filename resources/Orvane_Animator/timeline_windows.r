@@ -58,7 +58,9 @@ resource 'STR#' 25106 {
     "New value of the camera's ^0:"           # 3 the prompt of a camera channel
     "" "" "" "" "" "" "" "" "" "" "" ""        # 4-15
     "" "" "" "" "" "" "" "" "" "" "" ""        # 16-27
-    "" "" "" "" "" "" "" "" "" "" "" ""        # 28-39
+    "" "" "" "" "" ""                         # 28-33
+    "Background colour of the material swatch:"  # 34 the prompt of the material box's background
+    "" "" "" "" ""                            # 35-39
     "" "" "" "" "" "" "" "" "" "" "" ""        # 40-51
     "Colour of the channel's curve:"          # 52 the prompt of a channel's colour swatch
 }

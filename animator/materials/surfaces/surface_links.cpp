@@ -289,22 +289,20 @@ bool MaterialPropagateToGroups(Element* material, std::int32_t mode) {
 }
 
 void MapRecordListRemoveUnlocked(Element* element) {
-  ObjectNode* head = Element_GetTextureMaps(element);
-  bool removed = false;
-  for (ObjectNode* node = head; node;) {
+  for (ObjectNode* node = Element_GetTextureMaps(element); node;) {
     ObjectNode* next = node->next;
     MapRecord* map = AsMap(node);
     if (map && !(map->mapFlags & kMapKeptBit)) {
       MapRecordPrepareForUndo(*map);
       if (UndoServices* undo = Recorder()) undo->Undo_RecordDeletion(map);
       MapRecordDeleteChannels(*map, true);
-      head = Atlas::ListUnlinkIfAny(head, map);
+      // The element's list goes without the map before it is freed: the
+      // next map's undo record finds its place by walking that list.
+      Element_SetTextureMaps(element, Atlas::ListUnlinkIfAny(Element_GetTextureMaps(element), map));
       MapRecordFree(map);
-      removed = true;
     }
     node = next;
   }
-  if (removed) Element_SetTextureMaps(element, head);
 }
 
 std::int32_t MapPlacementCandidate(std::uint32_t mapFlags, bool hasFirst, bool hasSecond) {

@@ -172,7 +172,6 @@ DFWDialogMaterial::DFWDialogMaterial() : TWDialog(kMaterialDialogId, 0) {
   MaterialInit(&working_);
   MaterialInit(&saved_);
   if (!CreateFromLayout()) throw std::bad_alloc();
-  shaderDrop_ = std::make_unique<MaterialShaderDrop>(this);
   slotDrop_ = std::make_unique<MaterialSlotDrop>(this, &TheElement());
   libraryDrop_ = std::make_unique<MaterialLibraryDrop>(this);
   box_ = CreateMaterialBoxIn(this, 128, kMaterialBoxItem);

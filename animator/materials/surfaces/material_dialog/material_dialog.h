@@ -19,7 +19,6 @@ class DialogResizeTable;
 class FWMaterialBox;
 class FWView;
 class FWFunctionPreview;
-class MaterialShaderDrop;
 class MaterialLibraryDrop;
 class MaterialSlotDrop;
 
@@ -90,7 +89,6 @@ class DFWDialogMaterial : public TWDialog, public ElementDialogNotices {
   MaterialRecord& Saved() { return saved_; }
   std::int32_t SelectedSlot() const { return selectedSlot_; }
   FWMaterialBox* MaterialBox() const { return box_; }
-  MaterialShaderDrop* ShaderDrop() const { return shaderDrop_.get(); }
   MaterialLibraryDrop* LibraryDrop() const { return libraryDrop_.get(); }
   MaterialSlotDrop* SlotDrop() const { return slotDrop_.get(); }
 
@@ -112,7 +110,6 @@ class DFWDialogMaterial : public TWDialog, public ElementDialogNotices {
   MaterialRecord working_;
   MaterialRecord saved_;
   std::int32_t selectedSlot_ = 0;
-  std::unique_ptr<MaterialShaderDrop> shaderDrop_;
   std::unique_ptr<MaterialLibraryDrop> libraryDrop_;
   std::unique_ptr<MaterialSlotDrop> slotDrop_;
   FWMaterialBox* box_ = nullptr;  // the view tree's

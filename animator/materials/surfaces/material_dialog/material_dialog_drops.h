@@ -1,9 +1,9 @@
 #pragma once
 // How maps and materials enter and leave the material dialog: the drop
-// target of the fifteen slot lists (shader plug-ins from the shader
-// library), the material box's drop target (material files from the
-// materials palette), the reflection maps of projection 4 and 5, pasted
-// maps and materials, and material files saved, dragged and applied.
+// target of the fifteen slot lists (texture maps and shader plug-ins), the
+// material box's drop target (material files from the materials palette),
+// the reflection maps of projection 4 and 5, pasted maps and materials, and
+// material files saved, dragged and applied.
 #include <cstdint>
 #include <string>
 
@@ -20,21 +20,6 @@ namespace Atlas {
 class FS_Locator;
 struct ObjectNode;
 }
-
-class MaterialShaderDrop : public ListBoxDrop {
- public:
-  explicit MaterialShaderDrop(DFWDialogMaterial* owner) : owner_(owner) {}
-  bool CanAccept(FWDragBundle* bundle) override;
-  void Drop(FWDragBundle* bundle, ListBox* list) override;
-  bool StartDrag(FWEvent* event, ListBox* list) override;
-  // True when shader data was handled.
-  bool DropShaders(FWDragBundle* bundle, ListBox* list);
-  void SetSourceList(ListBox* list) { source_ = list; }
-
- private:
-  DFWDialogMaterial* owner_;
-  ListBox* source_ = nullptr;
-};
 
 // The slot lists' drop target: texture maps from any list and shader
 // plug-ins (read by the texture lists) join the element with the role and

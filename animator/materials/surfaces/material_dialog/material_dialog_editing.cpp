@@ -4,6 +4,7 @@
 // or colour is dragged, and the copy of a switch to other elements.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "animator/channels/channel.h"
@@ -13,6 +14,9 @@
 #include "animator/channels/layout_channel_services.h"
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/frame_questions.h"
+#include "animator/dialogs/open_file_dialogs.h"
+#include "animator/dialogs/single_value_dialogs.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/groups/group_dialog.h"
 #include "animator/materials/gi_dialog_services.h"
@@ -51,6 +55,8 @@
 #include "framework/controls/popup.h"
 #include "framework/controls/preview_controls.h"
 #include "framework/controls/radio_button_set.h"
+#include "framework/controls/slider.h"
+#include "framework/resource_popup_menus.h"
 #include "base/files/fs_locator.h"
 #include "framework/drag_drop.h"
 #include "framework/event.h"
@@ -64,7 +70,8 @@ constexpr std::int16_t kNameList = 30009, kDefaultMaterialName = 15;
 constexpr std::int16_t kAlertList = 25102, kLinkFailed = 242;
 constexpr std::int32_t kNameLength = 255;
 constexpr std::int32_t kWorldGISwitch = 2510;
-constexpr std::int16_t kMaterialBoxMenu = 3001;
+constexpr std::int16_t kMaterialBoxMenu = 3001, kBoxBackgroundItem = 5;
+constexpr std::int16_t kPromptList = 25106, kBackgroundPrompt = 34;
 constexpr std::uint32_t kRedrawMask = 0x7fffff00, kDialogMask = 0x7ffff0ff, kLinkMask = 0x4fffff0;
 // Channel modes: keyed by the project's key mode, or every key and frame
 // entry with undo.
@@ -535,6 +542,11 @@ void DFWDialogMaterial::Control(std::int32_t id) {
       if (GIDialogOpenerServices* gi = GIDialogOpeners::Get()) gi->RunGIGlossyDialog(e);
       UpdateGlossyButton();
       return;
+    case 266: {
+      Atlas::FS_Locator file;
+      if (AskForMaterialFile(file)) ApplyMaterialFile(file, this, nullptr);
+      return;
+    }
     case 267: SaveMaterialFile(this); return;
     case 268: case 271: NewLinkedMaterial(); return;
     case 269: case 270: case 272: case 273: LinkButton(id); return;
@@ -739,7 +751,16 @@ bool DFWDialogMaterial::DoControlContextClick(FWEventHandler* control) {
     const std::uint32_t modifiers = keys ? keys->GetModifierKeyState() : 0;
     SceneUndoStep step;
     others->ApplyToOthersSameKind(CopyMaterialSwitch, modifiers, e, id);
+    return true;
   }
+  // The sliders whose reach the user may widen past the table's maximum;
+  // their minimum stays, so only the maximum is asked.
+  static constexpr std::int32_t kRangedSliders[] = {186, 192, 193, 208, 216, 235, 236, 255, 274};
+  if (std::find(std::begin(kRangedSliders), std::end(kRangedSliders), id) == std::end(kRangedSliders)) return true;
+  auto* slider = FWFindControl<Slider>(this, id);
+  if (!slider) return true;
+  float minimum = slider->GetMinimum(), maximum = slider->GetMaximum();
+  if (AskForSliderRange(minimum, maximum, false, true) && maximum > slider->GetMinimum()) slider->SetMaximum(maximum);
   return true;
 }
 
@@ -771,8 +792,19 @@ bool DFWDialogMaterial::HandleControlHit(FWEventHandler* control, FWEvent* event
   if (ItemOf(control) != kMaterialBoxItem) return false;
   if (!MaterialDialogElement() || !box_ || !event) return true;
   if (event->IsContextClick() || event->IsControlDown()) {
-    const std::int32_t item = Dialog_PopUpMenuAtControl(this, kMaterialBoxItem, kMaterialBoxMenu);
-    if (item > 0) box_->SetDisplayOption(item, box_->Background());
+    FWPoint at;
+    Dialog_GetControlOrigin(this, kMaterialBoxItem, at);
+    const std::int32_t item = FWPopUpMenuResourceAt(kMaterialBoxMenu, 0, box_->DisplayOption(), &at);
+    std::uint32_t background = box_->Background();
+    if (item == kBoxBackgroundItem) {
+      std::uint8_t argb[4];
+      for (int i = 0; i < 4; ++i) argb[i] = std::uint8_t(background >> (24 - 8 * i));
+      FWDynamicString prompt;
+      GetIndStringToFWString(prompt, kPromptList, kBackgroundPrompt);
+      if (!AskForPackedColor(false, argb, &prompt)) return true;
+      background = std::uint32_t(argb[0]) << 24 | std::uint32_t(argb[1]) << 16 | std::uint32_t(argb[2]) << 8 | argb[3];
+    }
+    if (item > 0) box_->SetDisplayOption(item, background);
     return true;
   }
   Atlas::FS_Locator file;

@@ -19,14 +19,11 @@
 #include "animator/materials/maps/map_record_channels.h"
 #include "animator/materials/maps/map_record_fit.h"
 #include "animator/materials/maps/map_record_life.h"
-#include "animator/materials/maps/shader_values.h"
 #include "animator/materials/material_drag_data.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
 #include "animator/materials/surfaces/surface_links.h"
 #include "animator/materials/surfaces/surface_records.h"
-#include "animator/plugin_host/shader_libraries.h"
-#include "animator/plugin_host/shader_scrap.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -40,7 +37,6 @@
 #include "base/files/fs_folders.h"
 #include "base/object_list.h"
 #include "base/string_lists.h"
-#include "framework/controls/check_box.h"
 #include "framework/controls/material_box.h"
 #include "framework/drag_drop.h"
 #include "framework/file_dialogs.h"
@@ -48,11 +44,10 @@
 namespace {
 
 constexpr std::int16_t kAlertList = 25102;
-constexpr std::int16_t kNotReadable = 44, kNotAPicture = 143, kMapsLeftOut = 243, kSaveFailed = 244;
+constexpr std::int16_t kNotReadable = 44, kMapsLeftOut = 243, kSaveFailed = 244;
 constexpr std::int16_t kNameList = 30000, kDefaultFileName = 35;
 constexpr std::int16_t kTitleList = 25115, kSaveTitle = 26;
 constexpr std::uint32_t kMaterialFileType = Atlas::MakeFourCC("AMML");
-constexpr std::int32_t kShaderProjection = 1000;
 constexpr std::int32_t kSurfaceFolder = 2000, kMapFolder = 1000000;
 constexpr std::uint32_t kRedrawMask = 0x7fffff00;
 constexpr std::uint32_t kKeepMark = 1u << 7;
@@ -85,30 +80,7 @@ void FileAlert(std::int16_t item, const Atlas::FS_Locator& file, const std::stri
   if (UserFeedbackServices* feedback = UserFeedback::Get()) feedback->ShowAlert(kAlertStop, text);
 }
 
-// The shader map's creation, as one undo step with the switch it needs.
-void FinishNewMap(DFWDialogMaterial* dialog, Element* e, MapRecord* map) {
-  {
-    SceneUndoStep step;
-    MapRecordCreateChannels(*map, false);
-    if (UndoServices* undo = step.Service()) undo->Undo_RecordCreation(map);
-    if (map->mapType == 11 || map->mapType == 12) {
-      dialog->SetRenderFlag(1, true, nullptr);
-      FWSetCheckBoxValue(dialog, 33, true, nullptr);
-    }
-  }
-  MapRecordFit(*map);
-  MapRecordListOrderChannels(Map(Element_GetTextureMaps(e)));
-  UpdateMapRow(e);
-  if (map->mapType == 5 || map->mapType == 9) Element_PostChange(1, nullptr, kRedrawMask);
-}
-
 Channel* FolderOf(Element* e, std::int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
-
-// The record's direct fields and values, then the channels' curves, with undo.
-void ApplyRecordWithUndo(const MaterialRecord& record, Element* e, Channel* channels) {
-  Surface_WriteRecord(record, e, nullptr, 2);
-  if (channels) CopySurfaceChannels(channels, e, 2);
-}
 
 // Drag files whose drags have ended; the next drag removes them.
 std::vector<std::string>& FinishedDragFiles() {
@@ -165,48 +137,6 @@ MapRecord* AddMapFromFile(DFWDialogMaterial*, std::int16_t role, std::int16_t ma
 // ---------------------------------------------------------------------------
 // Drops
 
-bool MaterialShaderDrop::CanAccept(FWDragBundle* bundle) { return bundle && bundle->HasScrap(ShaderScrap::kType); }
-
-bool MaterialShaderDrop::StartDrag(FWEvent*, ListBox*) { return false; }
-
-void MaterialShaderDrop::Drop(FWDragBundle* bundle, ListBox* list) { DropShaders(bundle, list); }
-
-bool MaterialShaderDrop::DropShaders(FWDragBundle* bundle, ListBox* list) {
-  Element* e = MaterialDialogElement();
-  if (!bundle || !list || !e || !list->IsVisible() || !list->IsShown() || list == source_) return false;
-  FWDragScrap* scrap = bundle->FindScrap(ShaderScrap::kType);
-  if (!scrap) return false;
-  const void* bytes = nullptr;
-  std::uint32_t length = 0;
-  scrap->GetData(&bytes, &length);
-  std::unique_ptr<ShaderScrapContents> contents;
-  try {
-    contents = std::make_unique<ShaderScrapContents>(bytes, length);
-  } catch (...) {
-    return true;
-  }
-  const MaterialMapSlot* slot = MaterialSlotByList(list->GetItemId());
-  const std::int16_t role = slot ? slot->role : 1, type = slot ? slot->mapType : 0;
-  const std::size_t entries = contents->Entries().size();
-  for (const ShaderScrapContents::Entry& entry : contents->Entries()) {
-    if (entry.file.IsEmpty() || !IsClassicShaderPlugIn(entry.file)) {
-      if (entries == 1) Note(kNotAPicture);
-      continue;
-    }
-    double centre[3];
-    MaterialPlacementCentre(e, centre);
-    MapRecord* map = MapRecordCreate(e, role, kShaderProjection, type, 3, centre);
-    map->imageFile = entry.file;
-    map->params.shaderValues = entry.parameters ? ShaderValuesCreateFrom(entry.parameters.get())
-                                         : ShaderValuesCreateForFile(entry.file);
-    InsertOrdered(e, map);
-    FinishNewMap(owner_, e, map);
-    owner_->FillSlotList(list->GetItemId());
-    owner_->UpdateStatistics(nullptr);
-  }
-  return true;
-}
-
 bool MaterialLibraryDrop::CanAccept(FWDragBundle* bundle) { return bundle && bundle->HasScrap(kMaterialDragType); }
 
 bool MaterialLibraryDrop::Drop(FWDragBundle* bundle, FWView* box) {
@@ -259,7 +189,9 @@ void PasteMaterialIntoDialog(const MaterialRecord& record, Channel* channels, At
   d->Working() = record;
   SceneUndoStep step;
   if (maps) AddPastedMaps(mode, d, e, maps, channels);
-  ApplyRecordWithUndo(d->Working(), e, channels);
+  Surface_ApplyRecordWithUndo(e, d->Working(), nullptr, 2);
+  // The record holds the values at one time; the curves come from the channels.
+  if (channels) CopySurfaceChannels(channels, e, 2);
   d->UpdateControls();
   d->UpdateStatistics(nullptr);
 }
@@ -307,7 +239,8 @@ void ApplyMaterialFile(const Atlas::FS_Locator& file, DFWDialogMaterial* d, FWDr
   } else {
     {
       SceneUndoStep step;
-      ApplyRecordWithUndo(d->Working(), e, surfaceChannels);
+      Surface_ApplyRecordWithUndo(e, d->Working(), nullptr, 2);
+      if (surfaceChannels) CopySurfaceChannels(surfaceChannels, e, 2);
       // Without the file's maps the element keeps its own.
       if (result == MaterialReadResult::kRead) AddPastedMaps(3, d, e, maps, mapChannels);
     }
@@ -383,6 +316,8 @@ bool WriteDragFile(DFWDialogMaterial* d, Atlas::FS_Locator& out) {
   const std::string name = kDragFilePrefix + std::to_string(stamp) + "-" + std::to_string(++serial) + ".mtr";
   out = folder;
   out.Append(name.c_str());
+  // A drop target names its copy by the type's extension.
+  out.SetKind(kMaterialFileType);
   std::string error;
   if (!WriteMaterialFileFromDialog(d, out, &error)) {
     ReportSaveFailure(out, error);

@@ -3,10 +3,23 @@
 // the dialog as the Edit menu's target.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "animator/dialogs/ask_for_name_services.h"
+#include "animator/palettes/materials_palette.h"
+#include "animator/palettes/tw_palette.h"
+#include "animator/shell/dialog_helpers.h"
+#include "base/files/fs_file_types.h"
+#include "framework/color_picker_services.h"
+#include "framework/event.h"
+#include "framework/menu_item_drawing.h"
+#include "framework/op_menu.h"
+#include "framework/popup_menu_levels.h"
+#include "framework/tests/later_action.h"
+#include "framework/view_manager.h"
 #include "animator/files/surface_record.h"
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -345,6 +358,162 @@ TEST_F(MaterialDialogLibraryDrop, AFileDroppedOnTheBoxGivesTheSameSurfaceFieldFo
   EXPECT_EQ(a.flgr, b.flgr);
   ExpectSameMaps(source, target);
   EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_TRUE(user.alerts.empty());
+}
+
+
+// The material box: its context menu and its drag into the library.
+class PickedColour : public ColorPickerServices {
+ public:
+  bool FWRunColorPicker(FWPickerColor& colour, const FWString* prompt, bool) override {
+    ++asked;
+    this->prompt = prompt ? prompt->CString() : "";
+    if (!ok) return false;
+    colour = ColorBytesToFloat(answer);
+    return true;
+  }
+  bool ok = true;
+  std::uint32_t answer = 0xffff00ffu;
+  int asked = 0;
+  std::string prompt;
+};
+
+class GivenName : public AskForNameServices {
+ public:
+  bool AskForName(std::string& name, std::int32_t) override {
+    ++asked;
+    name = answer;
+    return true;
+  }
+  std::string answer = "Oak";
+  int asked = 0;
+};
+
+class MaterialDialogBox : public MaterialDialogTest {
+ protected:
+  void SetUp() override {
+    MaterialDialogTest::SetUp();
+    ColorPicker::Install(&picker);
+    AskForNameDialogs::Install(&names);
+  }
+  void TearDown() override {
+    later.Clear();
+    PalettesDestroyAll();
+    AskForNameDialogs::Install(nullptr);
+    ColorPicker::Install(nullptr);
+    MaterialDialogTest::TearDown();
+  }
+  FWPixelPoint Pixels(FWWindow* w, std::int32_t h, std::int32_t v) {
+    const float scale = GetScreenScale();
+    return {int(float(h + w->GetOriginH()) * scale), int(float(v + w->GetOriginV()) * scale)};
+  }
+  // Releases the mouse on entry `entry` (1-based) of the box's menu once it
+  // tracks: entries of one height, the separator (entry 4) of its own.
+  void ChooseLater(int entry) {
+    FWPoint at;
+    Dialog_GetControlOrigin(D(), kMaterialBoxItem, at);
+    const FWMenuLook look = FWGetMenuLook();
+    const int height = PopupItemHeight(look, FWOpItem("x", 0, 0));
+    const int separator = PopupItemHeight(look, FWOpItem("-", 0, kOpSeparator));
+    const int v = at.v + (entry - 1) * height + (entry > 4 ? separator - height : 0) + height / 2;
+    const float scale = GetScreenScale();
+    const FWPixelPoint p{int(float(at.h + 20) * scale), int(float(v) * scale)};
+    later.At(600, [this, p] {
+      ws->InjectMouseMove(ws->MainWindow(), p);
+      ws->InjectButtonUp(ws->MainWindow(), p);
+    });
+  }
+  void HitBox(std::uint16_t modifiers) {
+    FWEvent click(kMouseDownEvent, D(), modifiers);
+    D()->HandleControlHit(D()->ViewMngr().FindViewById(kMaterialBoxItem), &click);
+  }
+  PickedColour picker;
+  GivenName names;
+  LaterActions later;
+};
+
+TEST_F(MaterialDialogBox, ItsContextMenuSetsTheDisplayOptionAndItemFiveAsksTheBackgroundFirst) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  D()->Show();
+  FWMaterialBox* box = D()->MaterialBox();
+  ASSERT_NE(box, nullptr);
+  const std::uint32_t background = box->Background();
+  ASSERT_NE(background, picker.answer);
+  const struct {
+    int entry;
+    bool picked;
+    std::int32_t option;
+    std::uint32_t background;
+    int asked;
+  } cases[] = {
+      {3, true, 3, background, 0},
+      {5, false, 3, background, 1},  // the colour cancelled: nothing changes
+      {5, true, 5, 0xffff00ffu, 1},
+      {2, true, 2, 0xffff00ffu, 0},  // other entries keep the background
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    picker.ok = c.picked;
+    picker.asked = 0;
+    ChooseLater(c.entry);
+    HitBox(kContextModifier);
+    EXPECT_EQ(box->DisplayOption(), c.option);
+    EXPECT_EQ(box->Background(), c.background);
+    EXPECT_EQ(picker.asked, c.asked);
+  }
+  EXPECT_EQ(picker.prompt, Listed(25106, 34));
+  EXPECT_TRUE(Element_GetTextureMaps(m) == nullptr && user.alerts.empty());
+}
+
+// A plain press on the box drags the material as a library file: released
+// on a folder of the materials palette it is stored there under the name
+// given, and the drag file goes.
+TEST_F(MaterialDialogBox, ItsDragOntoAPaletteFolderStoresTheMaterialThere) {
+  Atlas::FS_RegisterFileType(Atlas::MakeFourCC("AMML"), "mtr", 0);
+  std::filesystem::create_directory(temp + "/Materials/Woods");
+  TWPaletteMaterials* palette = MaterialsPaletteCreate();
+  ASSERT_NE(palette, nullptr);
+  palette->SetFolder(Atlas::FS_Locator((temp + "/Materials").c_str()));
+  palette->Show();
+  palette->DoIdle();
+  ASSERT_EQ(palette->ItemCount(), 1);
+  FWRect cell;
+  ASSERT_TRUE(palette->Viewer()->ItemRect(0, cell));
+
+  Element* m = Add(kKindMaterial);
+  MaterialRecord r;
+  Surface_ReadRecord(&r, m, 0);
+  Channel* c = Channel_FindById(Element_GetChannels(m), 2210);
+  const double refm = 0.375;
+  Channel_SetValue(c, ValueTypeDouble, &refm, 5);
+  Channel_ReevaluateForTimeMode(c);
+  Open(m);
+  D()->Show();
+  const FWPixelPoint at = Pixels(palette, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  ws->InjectMouseMove(palette->GetNativeWindow(), at);
+  ws->InjectButtonUp(palette->GetNativeWindow(), at);
+  HitBox(0);
+
+  EXPECT_EQ(names.asked, 1);
+  const std::string stored = temp + "/Materials/Woods/Oak.mtr";
+  ASSERT_TRUE(std::filesystem::exists(stored)) << [&] {
+    std::string tree;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(temp)) tree += e.path().string() + "\n";
+    return tree;
+  }();
+  EXPECT_TRUE(IsMaterialFile(Atlas::FS_Locator(stored.c_str())));
+  Element* other = Add(kKindMaterial);
+  CloseMaterialDialog();
+  Open(other);
+  ApplyMaterialFile(Atlas::FS_Locator(stored.c_str()), D(), nullptr,
+                    [](Atlas::ObjectNode*&, const Atlas::FS_Locator&) { return true; });
+  MaterialRecord got;
+  Surface_ReadRecord(&got, other, 0);
+  EXPECT_NEAR(got.refm, refm, 1e-6);
+  for (const auto& entry : std::filesystem::directory_iterator(temp))
+    EXPECT_EQ(entry.path().filename().string().rfind("Dragged material ", 0), std::string::npos)
+        << "the drag file is gone: " << entry.path();
   EXPECT_TRUE(user.alerts.empty());
 }
 

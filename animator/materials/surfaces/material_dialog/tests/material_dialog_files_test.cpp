@@ -9,18 +9,22 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/files/material_files.h"
 #include "animator/materials/material_drag_data.h"
+#include "animator/palettes/materials_palette.h"
+#include "animator/palettes/tw_palette.h"
 #include "animator/plugin_host/shader_scrap.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -34,6 +38,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/undo_ring.h"
+#include "base/files/fs_file_types.h"
 #include "base/files/fs_locator.h"
 #include "base/object_list.h"
 #include "framework/drag_drop.h"
@@ -106,6 +111,29 @@ TEST_F(MaterialDialogFiles, ASavedMaterialAppliedToAnotherGroupGivesTheSameSurfa
   ExpectSameSurfaceFields(a, b);
   EXPECT_EQ(a.flgr, b.flgr);
   ExpectSameMaps(source, target);
+}
+
+// A material saved into the library shows in the materials palette open on
+// that folder at its next idle pass; one whose save failed does not.
+TEST_F(MaterialDialogFiles, ASavedMaterialShowsInTheMaterialsPaletteOfItsFolder) {
+  Atlas::FS_RegisterFileType(Atlas::MakeFourCC("AMML"), "mtr", 0);
+  TWPaletteMaterials* palette = MaterialsPaletteCreate();
+  ASSERT_NE(palette, nullptr);
+  palette->SetFolder(In("Materials"));
+  palette->Show();
+  palette->DoIdle();
+  ASSERT_TRUE(palette->ListBuilt());
+  ASSERT_EQ(palette->ItemCount(), 0);
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  EXPECT_FALSE(SaveMaterialFileTo(D(), In("Materials/Missing folder/Lost.mtr")));
+  palette->DoIdle();
+  EXPECT_EQ(palette->ItemCount(), 0);
+  ASSERT_TRUE(SaveMaterialFileTo(D(), In("Materials/Saved.mtr")));
+  palette->DoIdle();
+  ASSERT_EQ(palette->ItemCount(), 1);
+  EXPECT_STREQ(palette->Item(0).locator.Leaf().CString(), "Saved.mtr");
+  PalettesDestroyAll();
 }
 
 // A save that cannot be completed leaves no file where there was none and
@@ -244,6 +272,97 @@ TEST_F(MaterialDialogFiles, AFileThatCannotBeReadChangesNothingAndIsReported) {
   EXPECT_FALSE(IsMaterialFile(In("Materials/Pipe.mtr"))) << "the library's classing never waits on it";
 }
 
+// A file applied over an element with several maps of its own replaces them
+// all, and undo brings back its maps in their order and its switches and
+// choices; applied again it replaces the maps the first apply made.
+TEST_F(MaterialDialogFiles, AFileAppliedTwiceReplacesEveryUnmarkedMapAndUndoGivesTheElementBack) {
+  Element* source = Add(kKindMaterial);
+  MaterialRecord chosen = Read(source);
+  chosen.ttpe = 2, chosen.tmat = 1, chosen.flgr |= 1 << 3, chosen.rddo = 0.5;
+  Surface_WriteRecord(chosen, source, nullptr, 0);  // the direct fields only
+  AddMap(source, 1, 1)->imageFile = Atlas::FS_Locator((temp + "/wood.png").c_str());
+  AddMap(source, 1, 5)->imageFile = Atlas::FS_Locator((temp + "/bump.png").c_str());
+  Open(source);
+  const Atlas::FS_Locator file = In("Materials/Two.mtr");
+  ASSERT_TRUE(SaveMaterialFileTo(D(), file));
+  Element* target = Add(kKindMaterial);
+  const MaterialRecord before = Read(target);
+  const std::vector<std::string> own{temp + "/a.png", temp + "/b.png", temp + "/c.png"};
+  for (const std::string& image : own) AddMap(target, 1, 2)->imageFile = Atlas::FS_Locator(image.c_str());
+  CloseMaterialDialog();
+  Open(target);
+  const auto resolveAll = [](Atlas::ObjectNode*&, const Atlas::FS_Locator&) { return true; };
+  const auto images = [&] {
+    std::vector<std::string> out;
+    for (MapRecord* m : MapsOf(target)) out.push_back(m->imageFile.Locator().PathString());
+    return out;
+  };
+  const std::vector<std::string> fromFile{temp + "/wood.png", temp + "/bump.png"};
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ApplyMaterialFile(file, D(), nullptr, resolveAll);
+    EXPECT_EQ(images(), fromFile);
+    EXPECT_EQ(Read(target).ttpe, 2);
+  }
+  Undo_PerformStep();
+  EXPECT_EQ(images(), fromFile) << "the first apply's maps";
+  Undo_PerformStep();
+  EXPECT_EQ(images(), own);
+  const MaterialRecord after = Read(target);
+  EXPECT_EQ(after.ttpe, before.ttpe);
+  EXPECT_EQ(after.tmat, before.tmat);
+  EXPECT_EQ(after.flgr, before.flgr);
+  EXPECT_EQ(after.rddo, before.rddo);
+  EXPECT_TRUE(user.alerts.empty());
+}
+
+// The largest negative word written at every 2-byte offset of the surface
+// record's first kilobyte and the first map's header (where the sizes and
+// counts stand): each apply ends (on its own thread, so a read that loops
+// fails the test), and the dialog shows what the element holds.
+TEST_F(MaterialDialogFiles, ANegativeWordAnywhereInTheRecordsEndsEachApplyAndKeepsDialogAndElementAgreeing) {
+  Element* source = Add(kKindMaterial);
+  SetScalar(source, 2210, 0.25);
+  AddMap(source, 1, 1)->imageFile = Atlas::FS_Locator((temp + "/wood.png").c_str());
+  AddMap(source, 1, 5)->imageFile = Atlas::FS_Locator((temp + "/bump.png").c_str());
+  Open(source);
+  const Atlas::FS_Locator good = In("Materials/Good.mtr");
+  ASSERT_TRUE(SaveMaterialFileTo(D(), good));
+  const std::vector<char> bytes = Bytes(good.PathString());
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at + 8 <= bytes.size();) {
+    starts.push_back(at);
+    at += 8 + (std::uint32_t(std::uint8_t(bytes[at + 4])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 5])) << 16 |
+               std::uint32_t(std::uint8_t(bytes[at + 6])) << 8 | std::uint8_t(bytes[at + 7]));
+  }
+  ASSERT_GE(starts.size(), 4u) << "the swatch, the record and two maps";
+  Element* target = Add(kKindMaterial);
+  CloseMaterialDialog();
+  Open(target);
+  const Atlas::FS_Locator bad = In("Materials/Bad.mtr");
+  const auto resolveAll = [](Atlas::ObjectNode*&, const Atlas::FS_Locator&) { return true; };
+  std::vector<std::size_t> offsets;
+  for (std::size_t at = starts[1]; at + 4 <= std::min(starts[2], starts[1] + 1024); at += 2) offsets.push_back(at);
+  for (std::size_t at = starts[2]; at + 4 <= std::min(starts[3], starts[2] + 128); at += 2) offsets.push_back(at);
+  for (std::size_t at : offsets) {
+    std::vector<char> b = bytes;
+    b[at] = char(0x80), b[at + 1] = b[at + 2] = b[at + 3] = 0;
+    std::ofstream(bad.PathString(), std::ios::binary | std::ios::trunc).write(b.data(), std::streamsize(b.size()));
+    std::packaged_task<void()> apply([&] { ApplyMaterialFile(bad, D(), nullptr, resolveAll); });
+    std::future<void> done = apply.get_future();
+    std::thread(std::move(apply)).detach();
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "the apply with the word at " << at << " does not end";
+      std::_Exit(1);  // the thread still holds the dialog
+    }
+    MaterialRecord shown = D()->Working(), held = Read(target);
+    SCOPED_TRACE(at);
+    ExpectSameSurfaceFields(shown, held);
+    if (HasFailure()) break;
+    user.alerts.clear();
+  }
+}
+
 TEST_F(MaterialDialogFiles, PasteModeTwoKeepsMarkedMapsAndASecondScreenReflectionIsNotAdded) {
   Element* source = Add(kKindMaterial);
   AddMap(source, 1, 1);
@@ -266,56 +385,3 @@ TEST_F(MaterialDialogFiles, PasteModeTwoKeepsMarkedMapsAndASecondScreenReflectio
 }
 
 }  // namespace
-
-#ifdef TEST_SHADER_DIR
-namespace {
-
-class MaterialDialogShaderDrops : public MaterialDialogTest {
- protected:
-  static Atlas::FS_Locator Shader() { return Atlas::FS_Locator(TEST_SHADER_DIR "/probe_dialog_64.so"); }
-  Atlas::FS_Locator NotAShader() {
-    const std::string path = temp + "/notes.txt";
-    std::ofstream(path) << "no plug-in";
-    return Atlas::FS_Locator(path.c_str());
-  }
-  bool Drop(std::int32_t list, const std::vector<Atlas::FS_Locator>& files) {
-    FWDragBundle bundle;
-    auto* scrap = new ShaderScrap(false);
-    for (const Atlas::FS_Locator& f : files) scrap->AddShader(f);
-    bundle.AddScrap(scrap);
-    return D()->ShaderDrop()->DropShaders(&bundle, FWFindControl<ListBox>(D(), list));
-  }
-};
-
-TEST_F(MaterialDialogShaderDrops, ThreeEntriesOfWhichOneIsNoShaderAddTwoMapsWithoutAnAlert) {
-  Element* m = Add(kKindMaterial);
-  Open(m);
-  ASSERT_TRUE(Drop(1096, {Shader(), NotAShader(), Shader()}));
-  const std::vector<MapRecord*> maps = MapsOf(m);
-  ASSERT_EQ(maps.size(), 2u);
-  for (MapRecord* map : maps) {
-    EXPECT_EQ(map->projection, 1000);
-    EXPECT_EQ(map->role, 1);
-    EXPECT_EQ(map->mapType, 5) << "the slot's type";
-  }
-  EXPECT_TRUE(user.alerts.empty());
-  EXPECT_EQ(FWFindControl<ListBox>(D(), 1096)->Items().Count(), 2);
-  ASSERT_TRUE(Drop(1096, {NotAShader()}));
-  EXPECT_EQ(user.alerts.size(), 1u) << "the one entry alone is refused aloud";
-  EXPECT_EQ(MapsOf(m).size(), 2u);
-}
-
-TEST_F(MaterialDialogShaderDrops, AShaderInTheReflectionSlotSwitchesOnReflectionMaps) {
-  Element* m = Add(kKindMaterial);
-  Open(m);
-  ASSERT_FALSE(Read(m).flgr & 2);
-  ASSERT_TRUE(Drop(1102, {Shader()}));
-  EXPECT_TRUE(Read(m).flgr & 2);
-  EXPECT_TRUE(FWGetCheckBoxValue(D(), 33));
-  ASSERT_EQ(MapsOf(m).size(), 1u);
-  EXPECT_EQ(MapsOf(m)[0]->role, 2);
-  EXPECT_EQ(MapsOf(m)[0]->mapType, 11);
-}
-
-}  // namespace
-#endif

@@ -15,6 +15,8 @@
 #include "animator/channels/channel_values.h"
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/dialogs/ask_for_name_services.h"
+#include "animator/dialogs/tests/small_dialog_fixture.h"
+#include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_tables.h"
 #include "animator/materials/surfaces/material_dialog/tests/material_dialog_fixture.h"
 #include "animator/materials/surfaces/material_element.h"
@@ -25,9 +27,13 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/map_record.h"
+#include "animator/rigging/world_element.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/dialog_helpers.h"
+#include "base/files/fs_locator.h"
 #include "base/object_list.h"
+#include "base/string_lists.h"
+#include "framework/alerts.h"
 #include "base/time_text.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/control_access.h"
@@ -206,6 +212,32 @@ TEST_F(MaterialDialogShowing, TheSwatchOfARedMaterialIsRedInItsCentreOnceTheIdle
   EXPECT_LT(centre & 0xff, 30u);
 }
 
+// A clock that moves 10 ms each time it is read.
+std::uint64_t gClockNow = 0;
+std::uint64_t SteppingClock() { return gClockNow += 10'000'000u; }
+
+// Each idle pass of the shown dialog renders the swatch for its 90 ms and
+// no longer: with a clock of 10 ms a read, nine rows a pass, so the 63 rows
+// take seven passes.
+TEST_F(MaterialDialogShowing, EachIdlePassRendersTheSwatchForNinetyMilliseconds) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  D()->Show();
+  FWMaterialBox* box = D()->MaterialBox();
+  ASSERT_NE(box, nullptr);
+  FWMaterialBox::SetClock(&SteppingClock);
+  int passes = 0;
+  for (; passes < 100 && !box->IsComplete(); ++passes) {
+    const std::uint64_t start = gClockNow;
+    D()->DoIdle();
+    EXPECT_LE(gClockNow - start, 100'000'000u) << "the pass's own reads: the budget and one more";
+  }
+  FWMaterialBox::SetClock(nullptr);
+  EXPECT_EQ(passes, 7);
+  D()->DoIdle();
+  EXPECT_TRUE(box->IsComplete()) << "a finished swatch is left alone";
+}
+
 TEST_F(MaterialDialogShowing, TheFocusedListSelectsItsSlotForTheShellsTextureCommands) {
   Element* m = Add(kKindMaterial);
   AddMap(m, 1, 14);
@@ -222,6 +254,34 @@ TEST_F(MaterialDialogShowing, TheFocusedListSelectsItsSlotForTheShellsTextureCom
   D()->FocusChanged(D()->ViewMngr().FindViewById(kMaterialBoxItem));
   EXPECT_EQ(MaterialDialogSlotHasMaps(&has), 1);
   EXPECT_TRUE(has);
+}
+
+// Popup 87 and the ray controls of the transparency follow the switch of
+// box 54 and the world's GI switch: with GI off they are dimmed and 87
+// shows off, while the element keeps its bit.
+TEST_F(MaterialDialogShowing, TheTransparencyRayControlsAreDimmedWhileTheWorldsGIIsOff) {
+  Element_RegisterKind(kKindWorld);
+  Worlds_Install();
+  Element* world = Add(kKindWorld);
+  Element* m = Add(kKindMaterial);
+  Surface_StoreFlgc(m, 1 << 26);
+  MaterialRecord r = Read(m);
+  r.flgr |= 1 << 12;
+  Surface_WriteRecord(r, m, nullptr, 0);
+  const struct {
+    double gi;
+    bool active;
+    std::int32_t shown;
+  } cases[] = {{1, true, 1}, {0, false, 0}, {1, true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gi);
+    SetScalar(world, 2510, c.gi);
+    CloseMaterialDialog();
+    Open(m);
+    for (std::int32_t id : {87, 69, 239, 70, 71}) EXPECT_EQ(Active(D(), id), c.active) << id;
+    EXPECT_EQ(FWGetPopupValue(D(), 87), c.shown);
+    EXPECT_TRUE(Read(m).flgr & (1 << 12)) << "showing changes nothing";
+  }
 }
 
 class MaterialDialogEditing : public MaterialDialogTest {};
@@ -269,6 +329,52 @@ TEST_F(MaterialDialogEditing, OutOfRangeValuesGoThroughTheRangeAlert) {
   Keys({FWKey::kReturn});
   Type(38, "60");
   EXPECT_EQ(Read(m).rfbs, 8);
+}
+
+// The range alert names the field by its 25105 entry; Return takes the value
+// it shows (the stored one for a real) and its proposal button gives the
+// table's proposal.
+TEST_F(MaterialDialogEditing, TheRangeAlertNamesTheFieldAndOffersTheShownValueAndTheProposal) {
+  Element* m = Add(kKindMaterial);
+  SetScalar(m, 2210, 0.5);
+  Open(m);
+  DialogClicker clicker;
+  const struct {
+    std::int32_t field;
+    const char* typed;
+    std::int16_t nameItem;
+    const char* shown;  // in the alert's field when it opens
+    bool propose;       // the proposal button before Return
+    double stored;
+    std::int32_t steps;
+  } cases[] = {
+      {12, "1.5", 40, "0.5", false, 0.5, 1},  // a corrected entry is stored
+      {12, "1.5", 40, "0.5", true, 1, 1},
+      {38, "3", 62, "3", true, 8, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + (c.propose ? " proposed" : " as shown"));
+    std::string message, shown;
+    const auto look = [&](FWWindow* alert) {
+      if (auto* a = dynamic_cast<FWStandardAlert*>(alert)) message = a->GetMessage().CString();
+      FWDynamicString text;
+      FWGetEditTextString(alert, 10, text);
+      shown = text.CString();
+    };
+    if (c.propose) clicker.LookNext(look, [&] { clicker.ClickNext(8, [&] { Keys({FWKey::kReturn}); }); });
+    else clicker.LookNext(look, [&] { Keys({FWKey::kReturn}); });
+    const std::int32_t depth = Undo_Depth();
+    Type(c.field, c.typed);
+    FWDynamicString name;
+    GetIndStringToFWString(name, 25105, c.nameItem);
+    ASSERT_GT(name.Length(), 0);
+    EXPECT_NE(message.find(name.CString()), std::string::npos) << message;
+    EXPECT_EQ(shown, c.shown);
+    const MaterialRecord r = Read(m);
+    EXPECT_NEAR(c.field == 12 ? r.refm : double(r.rfbs), c.stored, 1e-6);
+    EXPECT_NEAR(Number(c.field), c.stored, 1e-6);
+    EXPECT_EQ(Undo_Depth(), depth + c.steps);
+  }
 }
 
 // The integer fields store with undo as every other field does.
@@ -431,6 +537,79 @@ TEST_F(MaterialDialogEditing, AContextClickCopiesOnlyTheSwitchToTheOthersInOneSt
   EXPECT_EQ(std::count(posted.begin(), posted.end(), PostedChange{1, nullptr, 0x7fffff00u}), 1);
   Undo_PerformStep();
   EXPECT_EQ(Read(differs).flgc, 1 << 5);
+}
+
+// A slider's context click asks only its maximum; the minimum, the value
+// and the element stay as they were, and no step is recorded.
+TEST_F(MaterialDialogEditing, AContextClickOnASliderWidensItsMaximumOnly) {
+  Element* m = Add(kKindMaterial);
+  SetScalar(m, 2150, 2);
+  Open(m);
+  auto* slider = FWFindControl<Slider>(D(), 186);
+  ASSERT_NE(slider, nullptr);
+  ASSERT_FLOAT_EQ(slider->GetMaximum(), 10);
+  const std::int32_t depth = Undo_Depth();
+  const struct {
+    const char* typed;
+    std::uint16_t end;
+    float maximum;
+  } cases[] = {
+      {"40", FWKey::kReturn, 40},  // taken
+      {"90", FWKey::kEscape, 40},  // cancelled: the last one stays
+      {"-5", FWKey::kReturn, 40},  // below the minimum: nothing to take
+      {"25", FWKey::kReturn, 25},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ws->SetFocus(0);
+    for (int i = 0; i < 8; ++i) ws->InjectKeyDown(FWKey::kBack), ws->InjectKeyUp(FWKey::kBack);
+    ws->InjectText(c.typed);
+    Keys({c.end});
+    D()->DoControlContextClick(D()->ViewMngr().FindViewById(186));
+    EXPECT_FLOAT_EQ(slider->GetMaximum(), c.maximum);
+    EXPECT_FLOAT_EQ(slider->GetMinimum(), 0);
+    EXPECT_NEAR(slider->GetValue(), 2, slider->GetStep()) << "shown where it was, to the slider's step";
+  }
+  EXPECT_EQ(Read(m).refo, 2);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_TRUE(user.alerts.empty());
+  // A slider outside the list asks nothing (were it asked, it would take 7).
+  auto* other = FWFindControl<Slider>(D(), 185);
+  ASSERT_NE(other, nullptr);
+  const float before = other->GetMaximum();
+  ws->SetFocus(0);
+  ws->InjectText("7");
+  Keys({FWKey::kReturn});
+  D()->DoControlContextClick(D()->ViewMngr().FindViewById(185));
+  EXPECT_FLOAT_EQ(other->GetMaximum(), before);
+}
+
+// Button 266 applies the chosen material file in one step; a cancelled
+// choice changes nothing.
+TEST_F(MaterialDialogEditing, ButtonTwoSixtySixAppliesTheChosenMaterialFile) {
+  Element* source = Add(kKindMaterial);
+  SetScalar(source, 2210, 0.25);
+  Open(source);
+  const std::string path = temp + "/Materials/Chosen.mtr";
+  ASSERT_TRUE(SaveMaterialFileTo(D(), Atlas::FS_Locator(path.c_str())));
+  Element* target = Add(kKindMaterial);
+  SetScalar(target, 2210, 0.75);
+  Open(target);
+  const std::int32_t depth = Undo_Depth();
+  Keys({FWKey::kEscape});
+  Use(266);
+  EXPECT_DOUBLE_EQ(Read(target).refm, 0.75);
+  EXPECT_EQ(Undo_Depth(), depth);
+  ws->SetFocus(0);
+  ws->InjectText(path.c_str());
+  Keys({FWKey::kReturn});
+  Use(266);
+  EXPECT_NEAR(Read(target).refm, 0.25, 1e-6);
+  EXPECT_NEAR(Number(12), 0.25, 1e-6);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_TRUE(user.alerts.empty());
+  Undo_PerformStep();
+  EXPECT_NEAR(Read(target).refm, 0.75, 1e-6);
 }
 
 class NamedAnswer : public AskForNameServices {
