@@ -119,3 +119,78 @@ void ImageDisplay_Install() {
   static ImageDisplaySlot slot;
   ImageDisplay::Install(&slot);
 }
+
+namespace {
+
+// Never negative, whatever the sign of c.
+std::int32_t Mod(std::int32_t c, std::int32_t w) { return ((c % w) + w) % w; }
+
+// The wrapped position within 0 .. w - 1; false when mode 0 leaves it out.
+bool Wrap(std::int32_t w, std::int32_t mode, std::int32_t& c) {
+  if (w <= 0) return false;
+  if (c >= 0 && c < w) return true;
+  switch (mode) {
+    case 1: c = c < 0 ? 0 : w - 1; return true;
+    case 2: c = Mod(c, w); return true;
+    case 3: {
+      // Period 2w: forward, then backward.
+      const std::int64_t period = std::int64_t(w) * 2;
+      std::int64_t m = ((std::int64_t(c) % period) + period) % period;
+      if (m >= w) m = period - m - 1;
+      c = std::int32_t(m);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+std::int32_t ModeOf(std::uint32_t flags, std::uint32_t on, std::uint32_t mirror, std::uint32_t clamp) {
+  if (!(flags & on)) return (flags & clamp) ? 1 : 0;
+  return (flags & mirror) ? 3 : 2;
+}
+
+}  // namespace
+
+MapWrap MapWrapModes(std::uint32_t flags) {
+  return MapWrap{ModeOf(flags, 0x8000, 0x400, 0x10), ModeOf(flags, 0x4000, 0x200, 0x08)};
+}
+
+bool MapWrapColumn(std::int32_t left, std::int32_t w, std::int32_t mode, std::int32_t c, std::int32_t& out) {
+  if (!Wrap(w, mode, c)) return false;
+  out = left + c;
+  return true;
+}
+
+bool MapWrapRow(std::int32_t bottom, std::int32_t h, std::int32_t mode, std::int32_t r, std::int32_t& out) {
+  if (!Wrap(h, mode, r)) return false;
+  out = bottom - r - 1;
+  return true;
+}
+
+std::int32_t CubeFaceOfDirection(double& x, double& y, double& z) {
+  const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+  std::int32_t face;
+  double d;
+  if (ax >= ay && ax >= az) {
+    face = x < 0 ? 2 : 3;
+    d = ax;
+  } else if (ay >= az) {
+    face = y < 0 ? 4 : 5;
+    d = ay;
+  } else {
+    face = z < 0 ? 1 : 0;
+    d = az;
+  }
+  if (d > 0) x /= d, y /= d, z /= d;
+  return face;
+}
+
+double CameraFocalFactor(double zoom, double width, double height) {
+  if (!(zoom > 0)) zoom = 0.00001;
+  return zoom * std::min(width, height);
+}
+
+double LightFocalDistance(double angleDegrees, double width, double height) {
+  if (!(angleDegrees != 0) || !std::isfinite(angleDegrees)) angleDegrees = 0.00001;
+  return std::max(width, height) / (2.0 * std::tan(angleDegrees * M_PI / 360.0));
+}

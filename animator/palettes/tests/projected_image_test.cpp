@@ -172,3 +172,70 @@ TEST(DrawProjectedImage, ADegenerateImageDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapBackdropTest, WrapModesFoldEveryColumnIntoTheImage) {
+  constexpr std::int32_t w = 8, L = 100;
+  struct Case {
+    std::int32_t mode, c;
+    bool drawn;
+    std::int32_t column;  // from the image's left edge
+  } cases[] = {
+      {0, 0, true, 0},      {0, 7, true, 7},      {0, -1, false, 0},   {0, 8, false, 0},
+      {1, -5, true, 0},     {1, 20, true, 7},     {2, -1, true, 7},    {2, 8, true, 0},
+      {2, -8, true, 0},     {2, -16, true, 0},    {2, -9, true, 7},    {2, 17, true, 1},
+      {3, 8, true, 7},      {3, 16, true, 0},     {3, -1, true, 0},    {3, -8, true, 7},
+      {3, -16, true, 0},    {3, -17, true, 0},    {3, 15, true, 0},    {3, 23, true, 7},
+  };
+  for (const Case& k : cases) {
+    std::int32_t out = -12345;
+    ASSERT_EQ(MapWrapColumn(L, w, k.mode, k.c, out), k.drawn) << k.mode << " " << k.c;
+    if (k.drawn) EXPECT_EQ(out, L + k.column) << k.mode << " " << k.c;
+    // Rows count up from the bottom edge.
+    std::int32_t row = -12345;
+    ASSERT_EQ(MapWrapRow(L, w, k.mode, k.c, row), k.drawn) << k.mode << " " << k.c;
+    if (k.drawn) EXPECT_EQ(row, L - k.column - 1) << k.mode << " " << k.c;
+  }
+  std::int32_t out = 0;
+  EXPECT_FALSE(MapWrapColumn(0, 0, 2, 3, out)) << "an image without width";
+}
+
+TEST(MapBackdropTest, WrapModesFromTheFlagsWord) {
+  struct Case {
+    std::uint32_t flags;
+    std::int32_t h, v;
+  } cases[] = {{0, 0, 0},          {0x10, 1, 0},         {0x08, 0, 1},
+               {0x8000, 2, 0},     {0x8000 | 0x400, 3, 0}, {0x4000 | 0x200, 0, 3},
+               {0x4000 | 0x10, 1, 2}, {0xC000 | 0x600, 3, 3}};
+  for (const Case& c : cases) {
+    const MapWrap modes = MapWrapModes(c.flags);
+    EXPECT_EQ(modes.horizontal, c.h) << std::hex << c.flags;
+    EXPECT_EQ(modes.vertical, c.v) << std::hex << c.flags;
+  }
+}
+
+TEST(MapBackdropTest, CubeFacesTieToXThenY) {
+  struct Case {
+    double x, y, z;
+    std::int32_t face;
+  } cases[] = {{1, 1, 0, 3},  {-1, 1, 1, 2}, {0, -2, 2, 4}, {0, 2, 1, 5},
+               {0, 0, 3, 0},  {0.1, 0.2, -3, 1}};
+  for (const Case& c : cases) {
+    double x = c.x, y = c.y, z = c.z;
+    EXPECT_EQ(CubeFaceOfDirection(x, y, z), c.face) << c.x << " " << c.y << " " << c.z;
+    EXPECT_DOUBLE_EQ(std::max({std::fabs(x), std::fabs(y), std::fabs(z)}), 1.0);
+  }
+}
+
+TEST(MapBackdropTest, NoZoomOrLightAngleStillGivesADistance) {
+  EXPECT_DOUBLE_EQ(CameraFocalFactor(2.0, 640, 480), 960.0);
+  EXPECT_DOUBLE_EQ(CameraFocalFactor(0.0, 640, 480), 0.00001 * 480);
+  EXPECT_DOUBLE_EQ(CameraFocalFactor(-1.0, 640, 480), 0.00001 * 480);
+  EXPECT_NEAR(LightFocalDistance(90.0, 200, 100), 100.0, 1e-9);
+  const double none = LightFocalDistance(0.0, 200, 100);
+  EXPECT_TRUE(std::isfinite(none));
+  EXPECT_GT(none, 1e6);
+}
+
+}  // namespace
