@@ -14,6 +14,7 @@
 #include "animator/media/vid_pixel_convert.h"
 #include "animator/media/vid_resample.h"
 #include "animator/palettes/hd_range_image.h"
+#include "animator/palettes/tw_display_info.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/snapshot_services.h"
 #include "base/fourcc.h"
@@ -677,6 +678,12 @@ bool TWDisplayAnalyze::DoControl(FWEventHandler* control) {
         Render();
         InvalidateRect(&imageArea_);
       }
+      return true;
+    case kInfoButton:
+      if (dynamic_)
+        ShowDynamicImageInfo(Source(), minimum_, maximum_);
+      else
+        ShowImageInfo(Source());
       return true;
     case kToolReadout: case kToolZoom: case kToolHand: case kToolPick: SelectTool(item - kToolReadout + 1); return true;
     case kColourButton: case kAlphaButton: case kGammaButton: case kExposureButton: case kSaveButton:
