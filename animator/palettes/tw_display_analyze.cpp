@@ -15,6 +15,7 @@
 #include "animator/media/vid_resample.h"
 #include "animator/palettes/hd_range_image.h"
 #include "animator/palettes/tw_display_info.h"
+#include "animator/palettes/tw_display_playback.h"
 #include "animator/shell/prefs_record.h"
 #include "animator/shell/snapshot_services.h"
 #include "base/fourcc.h"
@@ -684,6 +685,9 @@ bool TWDisplayAnalyze::DoControl(FWEventHandler* control) {
         ShowDynamicImageInfo(Source(), minimum_, maximum_);
       else
         ShowImageInfo(Source());
+      return true;
+    case kPlayButton:
+      if (movie_) PlayMovieInNewWindow(Source());
       return true;
     case kToolReadout: case kToolZoom: case kToolHand: case kToolPick: SelectTool(item - kToolReadout + 1); return true;
     case kColourButton: case kAlphaButton: case kGammaButton: case kExposureButton: case kSaveButton:
