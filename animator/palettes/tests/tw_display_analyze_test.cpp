@@ -23,7 +23,7 @@
 #include "animator/media/vid_write_png.h"
 #include "animator/palettes/hd_range_image.h"
 #include "animator/scene/change_queue.h"
-#include "animator/shell/tests/shell_test_support.h"
+#include "animator/palettes/tests/image_display_fixture.h"
 #include "base/fourcc.h"
 #include "framework/application.h"
 #include "framework/draw/image_buffer.h"
@@ -89,33 +89,8 @@ class BrokenFrameInput : public VideoImage::Vid_Input {
   std::int32_t broken_;
 };
 
-class AnalysisTest : public shell_test::ShellTest {
+class AnalysisTest : public ImageDisplayTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    new FWApp;
-    VideoImage::Vid_RegisterEngines();
-    folder = fs::temp_directory_path() / ("analysis-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-  }
-  void TearDown() override {
-    DisplayWindowsFree();
-    ChangeQueue_Clear();
-    VideoImage::Vid_CacheDisposeAll();
-    VideoImage::Vid_DisposeInventories();
-    std::error_code error;
-    fs::remove_all(folder, error);
-    ShellTest::TearDown();
-  }
-  // A w x h PNG, every pixel `pixel` (0xAARRGGBB).
-  Atlas::FS_Locator Png(const std::string& name, int w, int h, std::uint32_t pixel) {
-    ImageBuffer image(FWRect(0, 0, w, h), 32);
-    image.Allocate();
-    for (int y = 0; y < h; ++y) std::fill_n(image.Row32(y), w, pixel);
-    Atlas::FS_Locator file((folder / name).c_str());
-    EXPECT_TRUE(VideoImage::WritePNG(image, file, nullptr));
-    return file;
-  }
   TWDisplayAnalyze* Open(const Atlas::FS_Locator& file) {
     if (!ImageOpenForAnalysis(file)) return nullptr;
     return dynamic_cast<TWDisplayAnalyze*>(FindDisplayWindow(DisplayWindowIdAt(std::int16_t(DisplayWindowCount()))));
@@ -132,7 +107,6 @@ class AnalysisTest : public shell_test::ShellTest {
     return FWPoint(std::int16_t(d.DestinationRect().top + (y - d.SourceRect().top) * s),
                    std::int16_t(d.DestinationRect().left + (x - d.SourceRect().left) * s));
   }
-  fs::path folder;
 };
 
 TEST_F(AnalysisTest, APngOpensCentredAtOneToOneAndZoomsBothWays) {

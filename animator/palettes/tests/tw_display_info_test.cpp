@@ -14,7 +14,7 @@
 #include "animator/media/vid_engines.h"
 #include "animator/media/vid_registry.h"
 #include "animator/media/vid_write_png.h"
-#include "animator/shell/tests/shell_test_support.h"
+#include "animator/palettes/tests/image_display_fixture.h"
 #include "framework/application.h"
 #include "framework/controls/static_text.h"
 #include "framework/draw/image_buffer.h"
@@ -25,38 +25,16 @@ namespace {
 namespace fs = std::filesystem;
 using VideoImage::Vid_FileLocator;
 
-class DisplayInfoTest : public shell_test::ShellTest {
+class DisplayInfoTest : public ImageDisplayTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    new FWApp;
-    VideoImage::Vid_RegisterEngines();
-    folder = fs::temp_directory_path() / ("info-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-  }
-  void TearDown() override {
-    VideoImage::Vid_CacheDisposeAll();
-    VideoImage::Vid_DisposeInventories();
-    std::error_code error;
-    fs::remove_all(folder, error);
-    ShellTest::TearDown();
-  }
-  Vid_FileLocator Png(const std::string& name, int w, int h) {
-    ImageBuffer image(FWRect(0, 0, w, h), 32);
-    image.Allocate();
-    Atlas::FS_Locator file((folder / name).c_str());
-    EXPECT_TRUE(VideoImage::WritePNG(image, file, nullptr));
-    return Vid_FileLocator(file, false);
-  }
   static std::string Text(TWDisplayInfo& d, std::int32_t id) {
     auto* text = dynamic_cast<StaticText*>(d.ViewMngr().FindViewById(id));
     return text ? text->GetLabelText().CString() : "<none>";
   }
-  fs::path folder;
 };
 
 TEST_F(DisplayInfoTest, APictureShowsItsSizeFramesAndFileSize) {
-  Vid_FileLocator source = Png("small.png", 7, 3);
+  Vid_FileLocator source(Png("small.png", 7, 3), false);
   TWDisplayInfo d;
   d.Fill(source);
   EXPECT_STREQ(d.GetTitle().CString(), "small.png");

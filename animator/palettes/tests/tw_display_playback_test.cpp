@@ -15,7 +15,7 @@
 #include "animator/media/vid_registry.h"
 #include "animator/palettes/tw_display_analyze.h"
 #include "animator/scene/change_queue.h"
-#include "animator/shell/tests/shell_test_support.h"
+#include "animator/palettes/tests/image_display_fixture.h"
 #include "base/fourcc.h"
 #include "framework/application.h"
 #include "framework/draw/image_buffer.h"
@@ -27,24 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using VideoImage::Vid_FileLocator;
 
-class PlaybackTest : public shell_test::ShellTest {
+class PlaybackTest : public ImageDisplayTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    new FWApp;
-    VideoImage::Vid_RegisterEngines();
-    folder = fs::temp_directory_path() / ("playback-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-  }
-  void TearDown() override {
-    DisplayWindowsFree();
-    ChangeQueue_Clear();
-    VideoImage::Vid_CacheDisposeAll();
-    VideoImage::Vid_DisposeInventories();
-    std::error_code error;
-    fs::remove_all(folder, error);
-    ShellTest::TearDown();
-  }
   // Ten frames of w x h.
   Atlas::FS_Locator Movie(const std::string& name, int w, int h) {
     Atlas::FS_Locator file((folder / name).c_str());
@@ -66,7 +50,6 @@ class PlaybackTest : public shell_test::ShellTest {
       if (auto* w = dynamic_cast<TWDisplayPlayback*>(FindDisplayWindow(DisplayWindowIdAt(n)))) windows.push_back(w);
     return windows;
   }
-  fs::path folder;
 };
 
 TEST_F(PlaybackTest, EachPressOfPlayOpensAWindowRoundThePicture) {
