@@ -14,6 +14,7 @@
 #include "animator/media/vid_pixel_convert.h"
 #include "animator/media/vid_resample.h"
 #include "animator/palettes/hd_range_image.h"
+#include "animator/palettes/image_conversions.h"
 #include "animator/palettes/tw_display_info.h"
 #include "animator/palettes/tw_display_playback.h"
 #include "animator/shell/prefs_record.h"
@@ -737,9 +738,35 @@ void TWDisplayAnalyze::RunPopup(std::int32_t button) {
       }
       break;
     case kExposureButton: ExposureChoice(item); break;
-    case kConvertButton:
-      if (item == 1 || item == 2) probeKind_ = item;
-      break;
+    case kSaveButton: SaveChoice(item); break;
+    case kConvertButton: ConvertChoice(item); break;
+    default: break;
+  }
+}
+
+ConversionLook TWDisplayAnalyze::Look() const {
+  ConversionLook look;
+  look.centre = exposureCentre_;
+  look.width = exposureWidth_;
+  if (gammaOn_) look.gamma = gammaExponent_;
+  return look;
+}
+
+void TWDisplayAnalyze::SaveChoice(std::int32_t item) {
+  VideoImage::Vid_FileLocator source = Source();
+  if (item == 1) ImageSaveCopy(source);
+  else if (item == 3 || item == 4) ImageSaveConverted(source, item == 3 ? 1 : 2, Look());
+}
+
+void TWDisplayAnalyze::ConvertChoice(std::int32_t item) {
+  VideoImage::Vid_FileLocator source = Source();
+  switch (item) {
+    case 1: case 2: probeKind_ = item; break;
+    case 4: ImageConvertProbe(source, kConvertLatLong, probeKind_, Look()); break;
+    case 5: ImageConvertProbe(source, kConvertCubeFaces, probeKind_, Look()); break;
+    case 6: ImageConvertProbe(source, kConvertCubeFacesMovie, probeKind_, Look()); break;
+    case 8: ImageConvertProbe(source, kConvertCubeCross, probeKind_, Look()); break;
+    case 9: BatchCubeCross(source); break;
     default: break;
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "animator/palettes/image_conversions.h"
 #include "animator/palettes/tw_display.h"
 #include "base/files/fs_locator.h"
 #include "base/fw_rect.h"
@@ -55,6 +56,8 @@ class TWDisplayAnalyze : public TWDisplay {
   // Item 2's value comes from the question.
   void GammaChoice(std::int32_t item, double enteredGamma = 0);
   void ExposureChoice(std::int32_t item);
+  void SaveChoice(std::int32_t item);
+  void ConvertChoice(std::int32_t item);
   // Puts the shown colour under the window-local point on the clipboard;
   // false off the image.
   bool PickColour(FWPoint local);
@@ -106,6 +109,7 @@ class TWDisplayAnalyze : public TWDisplay {
   void Render();
   void Redraw();
   void Rerender();
+  ConversionLook Look() const;
   void AutoExposure();
   void ShowExposure();
   void ShowTools();
