@@ -703,10 +703,6 @@ void TWDisplayAnalyze::RunPopup(std::int32_t button) {
   const FWRect frame = view->GetFrame();
   FWPoint at(frame.top, frame.right);
   LocalToGlobal(at);
-  struct Marks : FWMenuPopupPrep {
-    std::vector<std::int32_t> checked;
-    void Prepare(FWPopupMenu* popup) override;
-  };
   std::int32_t menu = 0, marked = 0;
   switch (button) {
     case kColourButton: {

@@ -26,6 +26,8 @@
 #include "animator/palettes/tests/image_display_fixture.h"
 #include "base/fourcc.h"
 #include "framework/application.h"
+#include "framework/controls/icon_buttons.h"
+#include "framework/resource_popup_menus.h"
 #include "framework/draw/image_buffer.h"
 #include "framework/program_clipboard.h"
 #include "framework/window_system.h"
@@ -136,6 +138,31 @@ TEST_F(AnalysisTest, APngOpensCentredAtOneToOneAndZoomsBothWays) {
   EXPECT_EQ(d->Pan().h, 0) << "a fitting image has no pan";
   d->ZoomBy(-1000);
   EXPECT_EQ(d->ZoomLevel(), -64);
+}
+
+TEST_F(AnalysisTest, TheButtonsHaveTheirPictureMenuAndTip) {
+  TWDisplayAnalyze* d = Open(Png("grey.png", 20, 20, 0xFF808080));
+  ASSERT_NE(d, nullptr);
+  for (std::int32_t menu = 1000; menu <= 1005; ++menu) {
+    std::int32_t w = 0, h = 0;
+    EXPECT_TRUE(FWMeasureMenuResource(menu, &w, &h)) << menu;
+  }
+  for (std::int32_t id = 10002; id <= 10012; ++id) {
+    auto* button = dynamic_cast<FWIconPushButton*>(d->FindControl(id));
+    if (id == 10011) {
+      EXPECT_EQ(button, nullptr) << "no exposure button for an 8-bit image";
+      continue;
+    }
+    ASSERT_NE(button, nullptr) << id;
+    EXPECT_NE(button->ShownImage(), nullptr) << id;
+    const FWRect frame = button->GetFrame();
+    FWDynamicString tip;
+    ASSERT_TRUE(d->GetHelpText(FWPoint(std::int16_t(frame.top + 2), std::int16_t(frame.left + 2)), tip)) << id;
+    EXPECT_GT(tip.Length(), 0u) << id;
+  }
+  EXPECT_EQ(d->FindControl(10013), nullptr) << "no play button for a still";
+  FWDynamicString none;
+  EXPECT_FALSE(d->GetHelpText(Over(*d, 5, 5), none));
 }
 
 TEST_F(AnalysisTest, WhatCannotBeReadOpensNoWindow) {
