@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <string>
 
@@ -53,7 +54,7 @@ constexpr std::int32_t kColourMenu = 1000, kAlphaMenu = 1001, kSaveMenu = 1002, 
                        kExposureMenu = 1004, kGammaMenu = 1005;
 constexpr std::int32_t kMaxZoom = 64;
 constexpr std::int64_t kHugeBytes = std::int64_t(1) << 30;
-constexpr int kColumn = 16, kReadoutStrip = 16, kJogStrip = 18, kButton = 14;
+constexpr int kColumn = 16, kReadoutStrip = 16, kJogStrip = 18, kButton = 14, kMinWidth = 180;
 
 struct ButtonSpec {
   std::int32_t id, onIcon, offIcon, help;
@@ -107,8 +108,14 @@ std::uint32_t PixelOfBackground(const std::array<float, 4>& bgra) {
   return byte(bgra[3]) << 24 | byte(bgra[2]) << 16 | byte(bgra[1]) << 8 | byte(bgra[0]);
 }
 
+// The area windows are placed in: the main frame, on the screen holding it.
 FWScreenInfo MainScreen() {
-  FWScreenInfo screen = FWGetWindowSystem().Screen();
+  FWWindowSystem& ws = FWGetWindowSystem();
+  FWScreenInfo screen = ws.Screen();
+  if (const FWNativeWindow main = ws.MainWindow()) {
+    const FWPixelRect frame = ws.GetBounds(main);
+    if (frame.Width() > 0 && frame.Height() > 0) screen.width = frame.Width(), screen.height = frame.Height();
+  }
   if (screen.width <= 0 || screen.height <= 0) screen.width = 1024, screen.height = 768;
   return screen;
 }
@@ -162,8 +169,11 @@ TWDisplayAnalyze::TWDisplayAnalyze(const Vid_FileLocator& source, std::unique_pt
     zoom_ = w > h ? -(w / screen.width) - 1 : -(h / screen.height) - 1;
   } else {
     bufferRect_ = FWRect(0, 0, w, h);
-    // The column, the strips and the area's one-pixel inset around the image.
-    const int width = w + kColumn + 1, height = h + kReadoutStrip + kJogStrip + 1;
+    // The column, the strips and the area's one-pixel inset around the image;
+    // a small image's window still holds the button column and the title.
+    const int buttons = int(std::size(kButtons)) + (dynamic_ ? 2 : 0) + (movie_ ? 1 : 0);
+    const int width = std::max(w + kColumn + 1, kMinWidth),
+              height = std::max(h + kReadoutStrip + kJogStrip + 1, buttons * kButton + kJogStrip + 1);
     if (width > screen.width || height > screen.height) {
       window = FWRect(0, 0, screen.width, screen.height);
     } else {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -120,18 +121,24 @@ TEST_F(AnalysisTest, APngOpensCentredAtOneToOneAndZoomsBothWays) {
   const FWRect& shown = d->DestinationRect();
   EXPECT_EQ(shown.Width(), 100);
   EXPECT_EQ(shown.Height(), 100);
-  EXPECT_EQ(shown.left - area.left, area.right - shown.right) << "centred";
-  EXPECT_EQ(shown.top - area.top, area.bottom - shown.bottom);
+  EXPECT_LE(std::abs((shown.left - area.left) - (area.right - shown.right)), 1) << "centred";
+  EXPECT_LE(std::abs((shown.top - area.top) - (area.bottom - shown.bottom)), 1);
   EXPECT_EQ(d->PanLimit().h, 0);
   EXPECT_EQ(d->PanLimit().v, 0);
 
   d->ZoomBy(1);
   EXPECT_EQ(Title(*d), "grey.png (1:2)");
-  EXPECT_EQ(d->SourceRect().Width(), 50) << "half the image fills the area";
-  EXPECT_EQ(d->PanLimit().h, 25);
+  // The area (less its one-pixel edge) shows half as many image pixels.
+  const int visibleH = (area.Width() - 2) / 2, visibleV = (area.Height() - 2) / 2;
+  ASSERT_LT(visibleH, 100);
+  ASSERT_LT(visibleV, 100);
+  EXPECT_EQ(d->SourceRect().Width(), visibleH);
+  EXPECT_EQ(d->PanLimit().h, (100 - visibleH) / 2);
+  EXPECT_EQ(d->PanLimit().v, (100 - visibleV) / 2);
   d->PanTo(1000, -1000);
-  EXPECT_EQ(d->Pan().h, 25);
-  EXPECT_EQ(d->Pan().v, -25);
+  EXPECT_EQ(d->Pan().h, (100 - visibleH) / 2);
+  EXPECT_EQ(d->Pan().v, -(100 - visibleV) / 2);
+  EXPECT_EQ(d->SourceRect().left, 50 - visibleH / 2 + (100 - visibleH) / 2);
   d->ZoomBy(-2);
   EXPECT_EQ(Title(*d), "grey.png (2:1)");
   EXPECT_EQ(d->DestinationRect().Width(), 50);
