@@ -41,3 +41,20 @@ double CameraFocalFactor(double zoom, double width, double height);
 // A light's projection angle (degrees) as the eye distance; 0 counts as
 // 0.00001 degrees.
 double LightFocalDistance(double angleDegrees, double width, double height);
+
+// A map's projection as the backdrop fill sees it: the map's axes (a, b,
+// c; b the height axis) as rows in view space, the image scales and
+// offsets, the hemisphere cut of codes 7, 8 and 9, the wrap modes and the
+// eye's distance from the image plane in pixels.
+struct MapBackdrop {
+  std::int16_t code = 0;  // 1 planar, 2 cylindrical, 3 spherical, 7 upper hemisphere, 8 light probe, 9 cube cross
+  double axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double scaleH = 1, scaleV = 1, offsetH = 0, offsetV = 0, cut = -2;
+  MapWrap wrap;
+  double eye = 1;
+};
+
+// Traces each target pixel (from the view's centre, rows upward) back into
+// the map's image and writes the sample; pixels the map leaves out keep
+// their colour.  False for codes it does not draw and empty images.
+bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBackdrop& map);
