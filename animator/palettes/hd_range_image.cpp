@@ -15,8 +15,8 @@ float Lum(const float* p) { return float(0.265 * p[1] + 0.67 * p[2] + 0.065 * p[
 // A unit value to a byte: NaN counts as 0, and the clamp comes before the
 // truncation so no conversion leaves the byte's range.
 std::uint32_t UnitByte(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 1.0f) return 255;
+  v = v > 0.0f ? v : 0.0f;
+  v = v < 1.0f ? v : 1.0f;
   return std::uint32_t(v * 255.0f);
 }
 
