@@ -24,6 +24,7 @@
 #include "base/ticks.h"
 #include "base/fw_string.h"
 #include "framework/application.h"
+#include "framework/clipboard.h"
 #include "framework/color_picker_services.h"
 #include "framework/controls/color_picker.h"
 #include "framework/controls/icon_buttons.h"
@@ -823,6 +824,15 @@ void TWDisplayAnalyze::Draw(FWEvent* event, FWDrawContext* context) {
     DrawImage(*context);
   }
   FWWindow::Draw(event, context);
+}
+
+bool TWDisplayAnalyze::DoCopy() {
+  FWClipboard* clipboard = FWGetClipboard();
+  if (!clipboard || !display_->HasPixels()) return false;
+  clipboard->Clear();
+  clipboard->SetData(new FWClipboardImage(*display_));
+  clipboard->WriteSystemClipboard();
+  return true;
 }
 
 bool ImageShowAnalysisWindow(const Vid_FileLocator& given) {

@@ -39,6 +39,9 @@ class TWDisplayAnalyze : public TWDisplay {
   bool Resized() override;
   bool PlacementChanged() override;
   void Draw(FWEvent* event, FWDrawContext* context) override;
+  // The shown picture on the clipboard (a PNG for other programs).
+  bool CanCopy() override { return true; }
+  bool DoCopy() override;
 
   // --- What the controls and keys do, also for the program's own callers.
   void ZoomBy(std::int32_t steps);

@@ -27,6 +27,7 @@
 #include "animator/palettes/tests/image_display_fixture.h"
 #include "base/fourcc.h"
 #include "framework/application.h"
+#include "framework/clipboard.h"
 #include "framework/controls/icon_buttons.h"
 #include "framework/resource_popup_menus.h"
 #include "framework/draw/image_buffer.h"
@@ -243,6 +244,20 @@ TEST_F(AnalysisTest, ChannelsGammaAndPicksShowWhatIsOnScreen) {
   EXPECT_EQ(picked.bytes[6], 0x00) << "the shown green, not the file's 0x80";
   EXPECT_EQ(picked.bytes[7], 0x00);
   EXPECT_FALSE(d->PickColour(FWPoint(0, 0)));
+}
+
+TEST_F(AnalysisTest, CopyPutsTheShownPictureOnTheClipboard) {
+  TWDisplayAnalyze* d = Open(Png("orange.png", 5, 3, 0x80FF8000));
+  ASSERT_NE(d, nullptr);
+  d->ColourChoice(10);  // the alpha as grey
+  FWGetClipboard()->Clear();
+  ASSERT_TRUE(d->CanCopy());
+  ASSERT_TRUE(d->DoCopy());
+  const auto* item = FWGetClipboard()->Get<FWClipboardImage>();
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(item->GetImage()->Width(), 5);
+  ASSERT_EQ(item->GetImage()->Height(), 3);
+  EXPECT_EQ(item->GetImage()->Row32(2)[4], 0xFF808080u);
 }
 
 TEST_F(AnalysisTest, FloatFramesStartWithTheAutomaticExposure) {

@@ -12,7 +12,10 @@
 #include "animator/palettes/tw_display_analyze.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/shell/change_messages.h"
+#include "animator/shell/edit_commands.h"
 #include "animator/shell/menu_dispatch.h"
+#include "framework/clipboard.h"
+#include "framework/draw/image_buffer.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/image_codec/png_file.h"
 #include "framework/op_menu.h"
@@ -91,6 +94,14 @@ TEST_F(ImageDisplayProgram, OpenImagesShowsThePictureAndTheWindowMenuNamesIt) {
   ASSERT_NE(item, nullptr);
   EXPECT_STREQ(item->Text().CString(), "shown.png");
   EXPECT_TRUE(WindowItem(19) == nullptr || (WindowItem(19)->flags & kOpSeparator)) << "after a separator";
+
+  // Edit > Copy takes the picture while the display is in front.
+  display->Select();
+  FWGetClipboard()->Clear();
+  ASSERT_TRUE(EditCommands_Run(kEditItemCopy));
+  const auto* copied = FWGetClipboard()->Get<FWClipboardImage>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->GetImage()->Width(), 100);
 
   // Out of sight, it comes back from the menu.
   display->Hide();
