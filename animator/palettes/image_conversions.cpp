@@ -20,6 +20,7 @@
 #include "animator/palettes/hd_range_image.h"
 #include "animator/palettes/tw_display.h"
 #include "animator/palettes/tw_display_analyze.h"
+#include "animator/shell/long_operation_feedback.h"
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
 #include "base/fw_string.h"
@@ -36,6 +37,10 @@ using VideoImage::Vid_Input;
 constexpr std::int32_t kSaveTitles = 25115;
 constexpr std::int16_t kCopyTitle = 6, kSaveTitle = 8, kCrossTitle = 32, kNotCubeFaces = 34, kBatchTitle = 35;
 constexpr std::int32_t kMaxSide = 32767;
+constexpr std::int32_t kStatusTexts = 25107, kUnitTexts = 25108, kPhaseTexts = 25109;
+constexpr std::int16_t kBatchStatus = 14, kConvertStatus = 15, kRemapStatus = 16, kSavingPhase = 32,
+                       kRemapPhase = 44, kRowUnit = 2, kFrameUnit = 4;
+constexpr std::int32_t kRefresh = 60, kPhaseRefresh = 30;
 // The order the remapper's faces are written in, as each reader expects.
 constexpr int kStillFaceOrder[] = {3, 2, 4, 5, 0, 1};
 constexpr int kMovieFaceOrder[] = {2, 5, 3, 4, 0, 1};
@@ -56,6 +61,56 @@ std::string ListText(std::int32_t list, std::int16_t item) {
 }
 
 std::string PathOf(const FS_Locator& file) { return file.PathString(); }
+
+FWDynamicString Text(std::int32_t list, std::int16_t item, const FWString* name = nullptr) {
+  FWDynamicString text;
+  text.SetFromStringList(list, item);
+  if (name) text.SubstituteParam(*name, 0);
+  return text;
+}
+
+// A status entry and its progress phase for the length of a step.
+class ProgressScope {
+ public:
+  // The phase's first text is entry `phase` of the phase texts with the
+  // name, or the status text itself without a name.
+  ProgressScope(std::int16_t status, std::int16_t phase, const FWString* name, std::int16_t unit,
+                std::int32_t steps)
+      : status_(Text(kStatusTexts, status), kRefresh) {
+    User_PushProgressPhase(name ? Text(kPhaseTexts, phase, name) : Text(kStatusTexts, status),
+                           Text(kUnitTexts, unit), 0, steps, kPhaseRefresh);
+  }
+  ~ProgressScope() { User_PopProgressPhase(); }
+  ProgressScope(const ProgressScope&) = delete;
+  ProgressScope& operator=(const ProgressScope&) = delete;
+
+ private:
+  StatusScope status_;
+};
+
+// The remapper's rows as the progress of its own phase.
+class ConvertFeedback final : public VideoImage::Vid_Remapper::Feedback {
+ public:
+  explicit ConvertFeedback(FWDynamicString name) : name_(std::move(name)) {}
+  void Start(std::int32_t phases, std::int32_t rowsPerPhase) override {
+    rows_ = rowsPerPhase;
+    progress_ = std::make_unique<ProgressScope>(kRemapStatus, kRemapPhase, &name_, kRowUnit, phases * rowsPerPhase);
+  }
+  void Progress(std::int32_t phase, std::int32_t row) override {
+    if (progress_) Progress_Set((phase - 1) * rows_ + row);
+  }
+
+ private:
+  FWDynamicString name_;
+  std::int32_t rows_ = 0;
+  std::unique_ptr<ProgressScope> progress_;
+};
+
+std::unique_ptr<VideoImage::Vid_Remapper::Feedback> RemapFeedback(const FS_Locator& probe) {
+  FWDynamicString name;
+  probe.GetLeaf(name);
+  return std::make_unique<ConvertFeedback>(name);
+}
 
 // A name in the target's folder no file has: the write goes there first
 // and replaces the target only once it is whole.
@@ -128,10 +183,11 @@ constexpr Cell kCells[6] = {{1, 3, true}, {1, 1, false}, {0, 1, false}, {2, 1, f
 
 // The probe's map int(n pi) wide for a probe n wide, and half as high: the
 // remapper gives n rows, which are scaled to that height.
-std::unique_ptr<ImageBuffer> LatLongOf(const ImageBuffer& probe, bool angular) {
+std::unique_ptr<ImageBuffer> LatLongOf(const ImageBuffer& probe, bool angular,
+                                       std::unique_ptr<VideoImage::Vid_Remapper::Feedback> feedback) {
   const std::int32_t n = probe.Width();
   std::unique_ptr<ImageBuffer> remapped =
-      VideoImage::Vid_ProbeToLatLong(probe, FWRect(0, 0, n, probe.Height()), n, 1, angular, nullptr);
+      VideoImage::Vid_ProbeToLatLong(probe, FWRect(0, 0, n, probe.Height()), n, 1, angular, std::move(feedback));
   const std::int32_t W = remapped->Width(), H = std::max(1, W / 2);
   std::unique_ptr<ImageBuffer> map = NewFrame(W, H);
   VideoImage::Vid_RowResampler rows(W, remapped->Height(), map->Row32(0), W, H, map->GetRowBytes(), false);
@@ -238,17 +294,23 @@ bool ImageConvertFile(Vid_FileLocator& source, const FS_Locator& target, Atlas::
   if (dynamic) floats = std::make_unique<HDRangeImageScalar>(w, h);
 
   const FS_Locator temporary = TemporaryBeside(target, outputType);
+  FWDynamicString targetName;
+  target.GetLeaf(targetName);
+  ProgressScope progress(kConvertStatus, kSavingPhase, &targetName, kFrameUnit, frames);
   try {
     {
       VideoImage::Vid_Output output(temporary, dynamic);
       for (std::int32_t n = 1; n <= frames; ++n) {
+        Progress_Set(n - 1);
         ReadShownFrame(*input, n, *frame, floats.get(), look);
         switch (type) {
-          case kConvertLatLong: output.WriteFrame(*LatLongOf(*frame, probeKind == 1), 1.0f); break;
+          case kConvertLatLong:
+            output.WriteFrame(*LatLongOf(*frame, probeKind == 1, RemapFeedback(source.Locator())), 1.0f);
+            break;
           case kConvertCubeFaces:
           case kConvertCubeFacesMovie: {
             auto faces = VideoImage::Vid_ProbeToCubeFaces(*frame, FWRect(0, 0, w, h), std::int32_t(w * 0.25),
-                                                          probeKind == 1, nullptr);
+                                                          probeKind == 1, RemapFeedback(source.Locator()));
             const ImageBuffer* byNumber[6] = {faces->face0.get(), faces->face1.get(), faces->face2.get(),
                                               faces->face3.get(), faces->face4.get(), faces->face5.get()};
             for (int i : type == kConvertCubeFaces ? kStillFaceOrder : kMovieFaceOrder)
@@ -283,7 +345,9 @@ FS_Locator CubeCrossTarget(const FS_Locator& file) {
 std::int32_t CubeCrossBatch(const std::vector<FS_Locator>& files, FWString& stopped) {
   std::int32_t count = 0;
   stopped.SetLength(0);
+  ProgressScope progress(kBatchStatus, kSavingPhase, nullptr, kFrameUnit, std::int32_t(files.size()));
   for (const FS_Locator& file : files) {
+    Progress_Set(count);
     Vid_FileLocator source(file, false);
     if (!IsCubeFaceSource(source)) {
       FWDynamicString name;

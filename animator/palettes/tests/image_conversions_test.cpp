@@ -12,6 +12,7 @@
 #include "animator/media/vid_input.h"
 #include "animator/media/vid_output.h"
 #include "animator/palettes/tests/image_display_fixture.h"
+#include "animator/shell/long_operation_feedback.h"
 #include "base/fw_string.h"
 #include "framework/draw/image_buffer.h"
 
@@ -145,6 +146,7 @@ TEST_F(ConversionsTest, ProbesBecomeMapsOfTheirSizes) {
   EXPECT_EQ(input->Width(), 16);
   EXPECT_EQ(input->Height(), 16);
   EXPECT_EQ(input->FrameCount(), 6);
+  EXPECT_TRUE(StatusStack().empty());
 }
 
 TEST_F(ConversionsTest, AFailedConversionLeavesTheOldTarget) {
@@ -156,6 +158,7 @@ TEST_F(ConversionsTest, AFailedConversionLeavesTheOldTarget) {
   EXPECT_ANY_THROW(ImageConvertFile(tiny, target, kStillType, kConvertCubeFaces, 1, ConversionLook{}));
   for (const auto& entry : fs::directory_iterator(folder))
     EXPECT_NE(entry.path().filename().string()[0], '.') << "no half-written file is left";
+  EXPECT_TRUE(StatusStack().empty()) << "its progress is gone with it";
   std::ifstream kept(folder / "old.twdi");
   std::string text;
   std::getline(kept, text);
