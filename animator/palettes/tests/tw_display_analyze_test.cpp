@@ -31,6 +31,7 @@
 #include "framework/controls/icon_buttons.h"
 #include "framework/resource_popup_menus.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/event.h"
 #include "framework/program_clipboard.h"
 #include "framework/window_system.h"
 
@@ -281,6 +282,38 @@ TEST_F(AnalysisTest, FloatFramesStartWithTheAutomaticExposure) {
 
   d->Readout(Over(*d, 6, 2));
   EXPECT_EQ(std::string(d->ReadoutText().CString()), "( 6 , 2 ) : ( 1.50, 1.50, 1.50 )");
+}
+
+TEST_F(AnalysisTest, PressesOnTheImageZoomWithTheZoomToolAndExposeWithTheExposureTool) {
+  TWDisplayAnalyze* d = OpenFloat(std::make_unique<FloatInput>(16, 16, [](int x, int) { return float(x); }));
+  auto press = [&](FWPoint where, std::uint16_t modifiers) {
+    FWEvent event(kMouseDownEvent, d, modifiers);
+    event.where = where;
+    return d->DoMouseDown(&event);
+  };
+  const FWPoint middle = Over(*d, 8, 8);
+  d->SelectTool(TWDisplayAnalyze::kZoom);
+  EXPECT_TRUE(press(middle, 0));
+  EXPECT_EQ(d->ZoomLevel(), 1);
+  EXPECT_TRUE(press(middle, kContextModifier));
+  EXPECT_EQ(d->ZoomLevel(), 0);
+  EXPECT_TRUE(press(FWPoint(std::int16_t(d->ImageArea().bottom + 1), 2), 0)) << "taken off the image";
+  EXPECT_EQ(d->ZoomLevel(), 0);
+
+  // The exposure centre is the mean of the 2 x 2 pixels up to the point.
+  d->SelectTool(TWDisplayAnalyze::kExposure);
+  ASSERT_EQ(d->CurrentTool(), TWDisplayAnalyze::kExposure);
+  EXPECT_TRUE(press(Over(*d, 6, 3), 0));
+  EXPECT_FLOAT_EQ(d->ExposureCentre(), 5.5f);
+  EXPECT_FLOAT_EQ(d->ExposureWidth(), 11.0f);
+  EXPECT_TRUE(press(Over(*d, 10, 3), kShiftModifier));
+  EXPECT_FLOAT_EQ(d->ExposureCentre(), 9.5f);
+  EXPECT_FLOAT_EQ(d->ExposureWidth(), 11.0f) << "Shift keeps the width";
+
+  // Keys with Control go to others.
+  FWEvent key(kKeyDownEvent, d, kControlModifier);
+  key.message = FWKey::kEnd << 8;
+  EXPECT_FALSE(d->DoKeyDown(&key));
 }
 
 TEST_F(AnalysisTest, AHugeFloatImageIsReadIntoItsFittedBuffer) {
