@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "animator/palettes/display_cursor_services.h"
 #include "animator/palettes/tw_palette.h"
 #include "animator/palettes/window_hit_services.h"
 #include "animator/scene/change_queue.h"
@@ -68,7 +69,9 @@ bool TWDisplay::CanClose() {
 }
 
 void TWDisplay::DoIdle() {
-  if (IsVisible()) IdleShown();
+  if (!IsVisible()) return;
+  IdleShown();
+  if (DisplayCursorServices* cursor = DisplayCursor::Get()) cursor->UpdateCursorUnderMouse();
 }
 
 void TWDisplay::GetFileName(FWString& out) const { source_.Locator().GetLeaf(out); }

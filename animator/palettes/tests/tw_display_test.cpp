@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/palettes/display_cursor_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "base/fw_string.h"
@@ -103,6 +104,24 @@ TEST_F(DisplayList, ClosingHidesAndTheEndOfTheProgramDeletesThemAll) {
   DisplayWindowsFree();  // nothing left: nothing happens
   DisplayWindowsCloseAll();
   EXPECT_EQ(DisplayWindowCount(), 0);
+}
+
+struct CountingCursor : DisplayCursorServices {
+  void UpdateCursorUnderMouse() override { ++updates; }
+  int updates = 0;
+};
+
+TEST_F(DisplayList, AShownDisplayKeepsTheCursorUpToDateAtIdle) {
+  CountingCursor cursor;
+  DisplayCursor::Install(&cursor);
+  auto* a = new PlainDisplay("a.png");
+  a->DoIdle();
+  EXPECT_EQ(cursor.updates, 0) << "hidden";
+  a->Show();
+  a->DoIdle();
+  EXPECT_EQ(cursor.updates, 1);
+  DisplayCursor::Install(nullptr);
+  a->DoIdle();
 }
 
 }  // namespace
