@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_image_limits.h"
@@ -118,4 +120,176 @@ bool DrawProjectedImage(ImageBuffer& target, const ImageBuffer& source, const At
 void ImageDisplay_Install() {
   static ImageDisplaySlot slot;
   ImageDisplay::Install(&slot);
+}
+
+namespace {
+
+// Never negative, whatever the sign of c.
+std::int32_t Mod(std::int32_t c, std::int32_t w) { return ((c % w) + w) % w; }
+
+// The wrapped position within 0 .. w - 1; false when mode 0 leaves it out.
+bool Wrap(std::int32_t w, std::int32_t mode, std::int32_t& c) {
+  if (w <= 0) return false;
+  if (c >= 0 && c < w) return true;
+  switch (mode) {
+    case 1: c = c < 0 ? 0 : w - 1; return true;
+    case 2: c = Mod(c, w); return true;
+    case 3: {
+      // Period 2w: forward, then backward.
+      const std::int64_t period = std::int64_t(w) * 2;
+      std::int64_t m = ((std::int64_t(c) % period) + period) % period;
+      if (m >= w) m = period - m - 1;
+      c = std::int32_t(m);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+std::int32_t ModeOf(std::uint32_t flags, std::uint32_t on, std::uint32_t mirror, std::uint32_t clamp) {
+  if (!(flags & on)) return (flags & clamp) ? 1 : 0;
+  return (flags & mirror) ? 3 : 2;
+}
+
+}  // namespace
+
+MapWrap MapWrapModes(std::uint32_t flags) {
+  return MapWrap{ModeOf(flags, 0x8000, 0x400, 0x10), ModeOf(flags, 0x4000, 0x200, 0x08)};
+}
+
+bool MapWrapColumn(std::int32_t left, std::int32_t w, std::int32_t mode, std::int32_t c, std::int32_t& out) {
+  if (!Wrap(w, mode, c)) return false;
+  out = left + c;
+  return true;
+}
+
+bool MapWrapRow(std::int32_t bottom, std::int32_t h, std::int32_t mode, std::int32_t r, std::int32_t& out) {
+  if (!Wrap(h, mode, r)) return false;
+  out = bottom - r - 1;
+  return true;
+}
+
+std::int32_t CubeFaceOfDirection(double& x, double& y, double& z) {
+  const double ax = std::fabs(x), ay = std::fabs(y), az = std::fabs(z);
+  std::int32_t face;
+  double d;
+  if (ax >= ay && ax >= az) {
+    face = x < 0 ? 2 : 3;
+    d = ax;
+  } else if (ay >= az) {
+    face = y < 0 ? 4 : 5;
+    d = ay;
+  } else {
+    face = z < 0 ? 1 : 0;
+    d = az;
+  }
+  if (d > 0) x /= d, y /= d, z /= d;
+  return face;
+}
+
+double CameraFocalFactor(double zoom, double width, double height) {
+  if (!(zoom > 0)) zoom = 0.00001;
+  return zoom * std::min(width, height);
+}
+
+double LightFocalDistance(double angleDegrees, double width, double height) {
+  if (!(angleDegrees != 0) || !std::isfinite(angleDegrees)) angleDegrees = 0.00001;
+  return std::max(width, height) / (2.0 * std::tan(angleDegrees * M_PI / 360.0));
+}
+
+namespace {
+
+double Clamped(double v) { return std::clamp(v, -1.0, 1.0); }
+
+std::int32_t Truncated(double v) {
+  if (!std::isfinite(v)) return std::numeric_limits<std::int32_t>::min();
+  return std::int32_t(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+// The image pixel of column c and row r (counted up from the bottom), both
+// wrapped; false when the wrap draws nothing there.
+bool Sample(const ImageBuffer& image, const MapWrap& wrap, std::int32_t c, std::int32_t r, std::uint32_t& out) {
+  std::int32_t x = 0, y = 0;
+  if (c == std::numeric_limits<std::int32_t>::min() || r == std::numeric_limits<std::int32_t>::min()) return false;
+  if (!MapWrapColumn(0, image.Width(), wrap.horizontal, c, x) ||
+      !MapWrapRow(image.Height(), image.Height(), wrap.vertical, r, y))
+    return false;
+  out = image.Row32(y)[x];
+  return true;
+}
+
+// The cube-cross cell of a face and the components across it.
+struct CubeCell {
+  int column, row;
+  int across, down;  // 0 x, 1 y, 2 z of the dominant-divided vector
+  bool flipAcross, flipDown;
+};
+constexpr CubeCell kCubeCells[6] = {{1, 1, 0, 1, false, false}, {1, 3, 0, 1, false, true},
+                                    {0, 1, 2, 1, false, false}, {2, 1, 2, 1, true, false},
+                                    {1, 0, 0, 2, false, false}, {1, 2, 0, 2, false, true}};
+
+bool CubeCrossSample(const ImageBuffer& image, double a, double b, double c, std::uint32_t& out) {
+  double v[3] = {a, -b, c};
+  const CubeCell& cell = kCubeCells[CubeFaceOfDirection(v[0], v[1], v[2])];
+  const int W = image.Width() / 3, H = image.Height() / 4;
+  if (W <= 0 || H <= 0) return false;
+  const double p = cell.flipAcross ? 1 - v[cell.across] : v[cell.across] + 1;
+  const double q = cell.flipDown ? 1 - v[cell.down] : v[cell.down] + 1;
+  const int x = cell.column * W + std::clamp(int(W * p / 2), 0, W - 1);
+  const int y = cell.row * H + std::clamp(int(H * q / 2), 0, H - 1);
+  out = image.Row32(y)[x];
+  return true;
+}
+
+}  // namespace
+
+bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBackdrop& map) {
+  static constexpr std::int16_t kCodes[] = {1, 2, 3, 7, 8, 9};
+  if (std::find(std::begin(kCodes), std::end(kCodes), map.code) == std::end(kCodes)) return false;
+  if (!Drawable(target) || !Drawable(image)) return false;
+  const int W = target.Width(), H = target.Height(), w = image.Width(), h = image.Height();
+  const double eye = map.eye > 0 && std::isfinite(map.eye) ? map.eye : 1;
+  for (int y = 0; y < H; ++y) {
+    std::uint32_t* row = target.Row32(y);
+    const double i = H / 2.0 - y;
+    for (int x = 0; x < W; ++x) {
+      const double j = x - W / 2.0;
+      std::uint32_t pixel = 0;
+      bool drawn = false;
+      if (map.code == 1) {
+        const double ch = j * map.scaleH + map.offsetH, cv = i * map.scaleV + map.offsetV;
+        std::int32_t c = Truncated(ch), r = Truncated(cv);
+        // The far edge itself belongs to the last pixel.
+        if (c == w) c = Truncated(ch - 0.1);
+        if (r == h) r = Truncated(cv - 0.1);
+        drawn = Sample(image, map.wrap, c, r, pixel);
+      } else {
+        const double length = std::sqrt(j * j + i * i + eye * eye);
+        const double ray[3] = {j / length, i / length, eye / length};
+        const double a = map.axes[0][0] * ray[0] + map.axes[0][1] * ray[1] + map.axes[0][2] * ray[2];
+        const double b = map.axes[1][0] * ray[0] + map.axes[1][1] * ray[1] + map.axes[1][2] * ray[2];
+        const double c = map.axes[2][0] * ray[0] + map.axes[2][1] * ray[1] + map.axes[2][2] * ray[2];
+        const bool cutAway = b < map.cut;
+        if (map.code == 2 || map.code == 3 || map.code == 7) {
+          if (map.code == 7 && cutAway) continue;
+          const double column = std::atan2(a, c) * map.scaleH + map.offsetH;
+          const double height = map.code == 2 ? b : std::asin(Clamped(b));
+          drawn = Sample(image, map.wrap, Truncated(column), Truncated(height * map.scaleV + map.offsetV), pixel);
+        } else if (map.code == 8) {
+          if (cutAway) continue;
+          const double r = std::max(std::sqrt(b * b + a * a), 1e-6);
+          const double angle = std::acos(Clamped(c)) / r / M_PI;
+          const int column = std::clamp(int(w * (a * angle + 1) * 0.5 + 0.5), 0, w - 1);
+          const int rowIndex = std::clamp(int(h * (-b * angle + 1) * 0.5 + 0.5), 0, h - 1);
+          pixel = image.Row32(rowIndex)[column];
+          drawn = true;
+        } else {
+          if (cutAway) continue;
+          drawn = CubeCrossSample(image, a, b, c, pixel);
+        }
+      }
+      if (drawn) row[x] = pixel;
+    }
+  }
+  return true;
 }

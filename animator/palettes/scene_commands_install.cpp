@@ -12,6 +12,8 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/sound_element_services.h"
+#include "animator/palettes/image_conversions.h"
+#include "animator/palettes/tw_display.h"
 #include "animator/shell/file_command_services.h"
 #include "animator/shell/scene_command_services.h"
 #include "animator/text3d/text_tool_services.h"
@@ -23,8 +25,13 @@ class FileCommandsSlot final : public FileCommandServices {
  public:
   void Merge_RunCommand() override { MergeProjectCommand(); }
   void ModelImport_RunCommand() override { ImportCommand(); }
-  // No image display converts its image yet.
-  void ImageDisplay_ConvertFront() override {}
+  // Save As with a display in front: a copy of its image files.
+  void ImageDisplay_ConvertFront() override {
+    if (TWDisplay* front = FrontDisplayWindow()) {
+      VideoImage::Vid_FileLocator source = front->Source();
+      ImageSaveCopy(source);
+    }
+  }
 };
 
 // The small dialogs' open-file questions.

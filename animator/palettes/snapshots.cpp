@@ -8,6 +8,7 @@
 
 #include "animator/files/project_state.h"
 #include "animator/palettes/snapshot_list.h"
+#include "animator/palettes/tw_display_analyze.h"
 #include "animator/shell/render_preferences.h"
 #include "animator/shell/snapshot_services.h"
 #include "animator/shell/startup_sequence.h"
@@ -126,6 +127,7 @@ class SnapshotNames : public SnapshotServices {
                            const Atlas::FS_Locator& frontEnd) override {
     ::ShowSnapshotsWindow(formatCode, windowKind, frontEnd);
   }
+  bool ImageShowAnalysisWindow(const Atlas::FS_Locator& file) override { return ImageOpenForAnalysis(file); }
   void SnapshotIdleIndicator() override { ::SnapshotIdleIndicator(); }
   void SnapshotIdleDisplay() override { ::SnapshotIdleDisplay(); }
 };

@@ -2,6 +2,7 @@
 
 #include "animator/files/project_state.h"
 #include "animator/palettes/tools_palette_commands.h"
+#include "animator/palettes/tw_display.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/menu_dispatch.h"
 #include "animator/shell/menu_state_services.h"
@@ -18,11 +19,10 @@ class ToolsMenuState : public MenuStateServices {
  public:
   std::int32_t Manipulator_CurrentTool() override { return App_ToolState().manipulatorMode; }
   bool ToolMenu_OptionOn() override { return ToolsPaletteGridSnap(); }
-  // Cameras keep no import records and the program has no image display
-  // windows: their items stay dimmed.
+  // Cameras keep no import records: their item stays dimmed.
   bool CurrentCamera_HasImportRecords() override { return false; }
-  bool ImageDisplay_Exists() override { return false; }
-  bool ImageDisplay_InFront() override { return false; }
+  bool ImageDisplay_Exists() override { return DisplayWindowsOpenCount() > 0; }
+  bool ImageDisplay_InFront() override { return FrontDisplayWindow() != nullptr; }
 };
 
 class PaletteButtons : public PaletteActionServices {

@@ -1,6 +1,7 @@
 #include "animator/palettes/tw_event_dispatcher.h"
 
 #include "animator/files/project_state.h"
+#include "animator/palettes/tw_display.h"
 #include "animator/scene/element.h"
 #include "animator/scene/selection.h"
 #include "animator/shell/app_services.h"
@@ -86,9 +87,12 @@ void ToolTipTimer::Fire() {
   window->GlobalToLocal(mouse);
   FWDynamicString text;
   bool found = false;
-  // Palettes, image displays and view windows ask their own help texts
-  // once they exist; dialogs answer through their tool tips.
-  if (auto* dialog = dynamic_cast<TWDialog*>(window)) found = dialog->GetToolTip(mouse, text);
+  // Dialogs answer through their tool tips, image displays with their help
+  // texts; palettes and view windows ask their own once they exist.
+  if (auto* dialog = dynamic_cast<TWDialog*>(window))
+    found = dialog->GetToolTip(mouse, text);
+  else if (auto* display = dynamic_cast<TWDisplay*>(window))
+    found = display->GetHelpText(mouse, text);
   if (found && text.Length() > kToolTipMaxLength) text.Erase(kToolTipMaxLength, text.Length());
   if (found && FWIsHoverHelpEnabled()) popup.Show(text);
 }

@@ -16,6 +16,7 @@
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/modeled/icon_bodies.h"
 #include "animator/elements/camera_conversions.h"
+#include "animator/program/display_window_menu.h"
 #include "animator/elements/camera_dialog.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog.h"
 #include "animator/materials/texture_ui/texture_dialog.h"
@@ -481,6 +482,7 @@ void InstallProgramServices() {
   Palettes_Install();
   // The camera window draws projected maps through the image display.
   ImageDisplay_Install();
+  DisplayWindowMenu_Install();
   // Plug-in dialogs draw their OpenGL views in the engine's window contexts.
   GL_InstallWindowContextService();
 }

@@ -22,6 +22,7 @@
 #include "animator/shell/layout_edit_services.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "animator/shell/menu_dispatch.h"
+#include "animator/shell/menu_state_services.h"
 #include "animator/shell/preferences_commands.h"
 #include "animator/shell/selection_delete.h"
 #include "animator/shell/selection_duplicate.h"
@@ -31,6 +32,7 @@
 #include "framework/controls/edit_text.h"
 #include "framework/event.h"
 #include "framework/op_menu.h"
+#include "framework/window.h"
 
 namespace {
 
@@ -544,7 +546,24 @@ bool LastCan(EditAction action, Label& label) {
 }
 void LastRun(EditAction action) { TextDo(action, LastTextWindow(action)); }
 
-constexpr Target kChain[] = {{FloatingCan, FloatingRun},       {LayoutCan, LayoutRun}, {PathCan, PathRun},
+// An image display in front: Copy puts its picture on the clipboard.
+FWWindow* DisplayInFront() {
+  MenuStateServices* state = MenuState::Get();
+  if (!state || !state->ImageDisplay_InFront()) return nullptr;
+  FWWindow* front = FWFindWindowByLayer(0);
+  return front ? front : FWGetFrontWindow();
+}
+bool DisplayCan(EditAction action, Label& label) {
+  FWWindow* display = action == EditAction::kCopy ? DisplayInFront() : nullptr;
+  if (!display || !display->CanCopy()) return false;
+  label.entry = kLabelCopy;
+  return true;
+}
+void DisplayRun(EditAction) {
+  if (FWWindow* display = DisplayInFront()) display->DoCopy();
+}
+
+constexpr Target kChain[] = {{DisplayCan, DisplayRun},         {FloatingCan, FloatingRun},       {LayoutCan, LayoutRun}, {PathCan, PathRun},
                              {SceneCan, SceneRun},             {DocumentPasteCan, DocumentPasteRun},
                              {DialogCan, DialogRun},           {LastCan, LastRun}};
 

@@ -56,7 +56,10 @@ resource 'STR#' 25107 {
     "Writing the render job"  # 11
     ""  # 12
     "Generating plug-in geometry"  # 13 a model plug-in regenerates its group
-    "" "" "" "" "" "" "" "" "" "" "" "" "" ""  # 14-27
+    "Making cube crosses"  # 14 an image display's batch of cube crosses
+    "Converting the image"  # 15 an image display's conversion
+    "Remapping the light probe"  # 16 a probe conversion's remapping
+    "" "" "" "" "" "" "" "" "" "" ""  # 17-27
     "" "" "" "" "" "" "" "" "" "" ""  # 28-38
     "Fitting keys to the sampled values"  # 39 the curve fit of the layout window and the Animation menu
 }
@@ -107,4 +110,6 @@ resource 'STR#' 25109 {
     "Merging \"^0\""  # 35 ^0 the project file
     "" ""  # 36-37
     "Re-attaching plug-ins"  # 38
+    "" "" "" "" ""  # 39-43
+    "Remapping \"^0\""  # 44 ^0 the light probe
 }

@@ -59,7 +59,11 @@ resource 'STR#' 25115 {
     "Save the new project as:"   # 1 every project save dialog
     "Save the FBX file's meshes as:"   # 2 the FBX import's model file
     "Open a project or scene:"   # 3 the open dialog of the File menu
-    "" "" "" "" "" "" "" ""  # 4-11
+    "" ""  # 4-5
+    "Save a copy of the image as:"  # 6 an image display's copy (a sequence: the folder)
+    ""  # 7
+    "Save the converted image as:"  # 8 an image display's conversions
+    "" "" ""  # 9-11
     "Save the rendered image as:"   # 12 the render command's output file, one frame
     "Save the rendered frames as:"  # 13 more frames
     "" ""  # 14-15
@@ -77,4 +81,9 @@ resource 'STR#' 25115 {
     "Choose a folder; its name is used:"  # 28 a name built too long
     ""                                    # 29
     "Redraw the preview every (seconds):" # 30 a dialog preview's redraw interval
+    ""                                    # 31
+    "Save the cube cross as:"             # 32 an image display's cube cross
+    ""                                    # 33
+    "Cube faces are six square frames; this image is not:"  # 34 a conversion refused
+    "Choose the cube faces to make crosses of:"  # 35 a batch of crosses
 }

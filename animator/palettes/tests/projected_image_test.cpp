@@ -172,3 +172,177 @@ TEST(DrawProjectedImage, ADegenerateImageDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MapBackdropTest, WrapModesFoldEveryColumnIntoTheImage) {
+  constexpr std::int32_t w = 8, L = 100;
+  struct Case {
+    std::int32_t mode, c;
+    bool drawn;
+    std::int32_t column;  // from the image's left edge
+  } cases[] = {
+      {0, 0, true, 0},      {0, 7, true, 7},      {0, -1, false, 0},   {0, 8, false, 0},
+      {1, -5, true, 0},     {1, 20, true, 7},     {2, -1, true, 7},    {2, 8, true, 0},
+      {2, -8, true, 0},     {2, -16, true, 0},    {2, -9, true, 7},    {2, 17, true, 1},
+      {3, 8, true, 7},      {3, 16, true, 0},     {3, -1, true, 0},    {3, -8, true, 7},
+      {3, -16, true, 0},    {3, -17, true, 0},    {3, 15, true, 0},    {3, 23, true, 7},
+  };
+  for (const Case& k : cases) {
+    std::int32_t out = -12345;
+    ASSERT_EQ(MapWrapColumn(L, w, k.mode, k.c, out), k.drawn) << k.mode << " " << k.c;
+    if (k.drawn) EXPECT_EQ(out, L + k.column) << k.mode << " " << k.c;
+    // Rows count up from the bottom edge.
+    std::int32_t row = -12345;
+    ASSERT_EQ(MapWrapRow(L, w, k.mode, k.c, row), k.drawn) << k.mode << " " << k.c;
+    if (k.drawn) EXPECT_EQ(row, L - k.column - 1) << k.mode << " " << k.c;
+  }
+  std::int32_t out = 0;
+  EXPECT_FALSE(MapWrapColumn(0, 0, 2, 3, out)) << "an image without width";
+}
+
+TEST(MapBackdropTest, WrapModesFromTheFlagsWord) {
+  struct Case {
+    std::uint32_t flags;
+    std::int32_t h, v;
+  } cases[] = {{0, 0, 0},          {0x10, 1, 0},         {0x08, 0, 1},
+               {0x8000, 2, 0},     {0x8000 | 0x400, 3, 0}, {0x4000 | 0x200, 0, 3},
+               {0x4000 | 0x10, 1, 2}, {0xC000 | 0x600, 3, 3}};
+  for (const Case& c : cases) {
+    const MapWrap modes = MapWrapModes(c.flags);
+    EXPECT_EQ(modes.horizontal, c.h) << std::hex << c.flags;
+    EXPECT_EQ(modes.vertical, c.v) << std::hex << c.flags;
+  }
+}
+
+TEST(MapBackdropTest, CubeFacesTieToXThenY) {
+  struct Case {
+    double x, y, z;
+    std::int32_t face;
+  } cases[] = {{1, 1, 0, 3},  {-1, 1, 1, 2}, {0, -2, 2, 4}, {0, 2, 1, 5},
+               {0, 0, 3, 0},  {0.1, 0.2, -3, 1}};
+  for (const Case& c : cases) {
+    double x = c.x, y = c.y, z = c.z;
+    EXPECT_EQ(CubeFaceOfDirection(x, y, z), c.face) << c.x << " " << c.y << " " << c.z;
+    EXPECT_DOUBLE_EQ(std::max({std::fabs(x), std::fabs(y), std::fabs(z)}), 1.0);
+  }
+}
+
+TEST(MapBackdropTest, NoZoomOrLightAngleStillGivesADistance) {
+  EXPECT_DOUBLE_EQ(CameraFocalFactor(2.0, 640, 480), 960.0);
+  EXPECT_DOUBLE_EQ(CameraFocalFactor(0.0, 640, 480), 0.00001 * 480);
+  EXPECT_DOUBLE_EQ(CameraFocalFactor(-1.0, 640, 480), 0.00001 * 480);
+  EXPECT_NEAR(LightFocalDistance(90.0, 200, 100), 100.0, 1e-9);
+  const double none = LightFocalDistance(0.0, 200, 100);
+  EXPECT_TRUE(std::isfinite(none));
+  EXPECT_GT(none, 1e6);
+}
+
+}  // namespace
+
+namespace {
+
+// A 16 x 16 view filled with the untouched grey.
+struct View {
+  ImageBuffer image{FWRect(0, 0, 16, 16), 32};
+  View() {
+    Ready(image);
+    for (int y = 0; y < 16; ++y) std::fill_n(image.Row32(y), 16, kUntouched);
+  }
+  std::uint32_t At(int x, int y) const { return image.Row32(y)[x]; }
+};
+
+// A vertical cross of 4-pixel cells, cell (column, row) coloured
+// 0xFF000000 | column << 8 | row.
+struct Cross {
+  ImageBuffer image{FWRect(0, 0, 12, 16), 32};
+  Cross() {
+    Ready(image);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 12; ++x) image.Row32(y)[x] = 0xFF000000u | std::uint32_t(x / 4) << 8 | std::uint32_t(y / 4);
+  }
+  static std::uint32_t Cell(int column, int row) { return 0xFF000000u | std::uint32_t(column) << 8 | std::uint32_t(row); }
+};
+
+TEST(MapBackdropTest, APlanarMapWithoutWrapLeavesThePixelsBesideIt) {
+  ImageBuffer red{FWRect(0, 0, 4, 4), 32};
+  Ready(red);
+  for (int y = 0; y < 4; ++y) std::fill_n(red.Row32(y), 4, kRed);
+  MapBackdrop map;
+  map.code = 1;
+  map.offsetH = 2, map.offsetV = 2;
+  View view;
+  ASSERT_TRUE(MapBackdropFill(view.image, red, map));
+  EXPECT_EQ(view.At(8, 8), kRed);
+  EXPECT_EQ(view.At(0, 8), kUntouched);
+  EXPECT_EQ(view.At(8, 15), kUntouched);
+  map.wrap = MapWrapModes(0x8000 | 0x4000);  // repeat both ways
+  View repeated;
+  ASSERT_TRUE(MapBackdropFill(repeated.image, red, map));
+  EXPECT_EQ(repeated.At(0, 15), kRed);
+}
+
+TEST(MapBackdropTest, ACubeCrossShowsTheFaceTheViewLooksAt) {
+  Cross cross;
+  struct Case {
+    const char* look;
+    double axes[3][3];
+    std::uint32_t cell;
+  } cases[] = {
+      {"along +c", {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, Cross::Cell(1, 1)},
+      {"along +a", {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}, Cross::Cell(2, 1)},
+      {"along -a", {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, Cross::Cell(0, 1)},
+      {"up the height axis", {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}, Cross::Cell(1, 0)},
+      {"down it", {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, Cross::Cell(1, 2)},
+      {"along -c", {{-1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, Cross::Cell(1, 3)},
+  };
+  for (const Case& c : cases) {
+    MapBackdrop map;
+    map.code = 9;
+    std::copy(&c.axes[0][0], &c.axes[0][0] + 9, &map.axes[0][0]);
+    map.eye = 1000;
+    View view;
+    ASSERT_TRUE(MapBackdropFill(view.image, cross.image, map)) << c.look;
+    EXPECT_EQ(view.At(8, 8), c.cell) << c.look;
+  }
+}
+
+TEST(MapBackdropTest, AProbeShowsItsCentreAheadAndCutsTheLowerHalf) {
+  ImageBuffer probe{FWRect(0, 0, 8, 8), 32};
+  Ready(probe);
+  for (int y = 0; y < 8; ++y) std::fill_n(probe.Row32(y), 8, kBlue);
+  probe.Row32(4)[4] = kGreen;  // the pixel whose corner is the probe's centre
+  MapBackdrop map;
+  map.code = 8;
+  map.eye = 1e6;
+  View view;
+  ASSERT_TRUE(MapBackdropFill(view.image, probe, map));
+  EXPECT_EQ(view.At(8, 8), kGreen);
+
+  map.code = 7;
+  map.cut = 0;
+  map.scaleH = map.scaleV = 1, map.offsetH = map.offsetV = 0;
+  map.eye = 8;
+  View cut;
+  ASSERT_TRUE(MapBackdropFill(cut.image, probe, map));
+  EXPECT_EQ(cut.At(8, 15), kUntouched) << "below the cut";
+  EXPECT_NE(cut.At(8, 2), kUntouched);
+}
+
+TEST(MapBackdropTest, CodesWithoutABackdropDrawNothing) {
+  Cross cross;
+  for (std::int16_t code : {0, 4, 5, 6, 10}) {
+    MapBackdrop map;
+    map.code = code;
+    View view;
+    EXPECT_FALSE(MapBackdropFill(view.image, cross.image, map)) << code;
+    EXPECT_EQ(view.At(8, 8), kUntouched);
+  }
+  MapBackdrop map;
+  map.code = 9;
+  ImageBuffer empty;
+  View view;
+  EXPECT_FALSE(MapBackdropFill(view.image, empty, map));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator/files/project_state.h"
+#include "animator/palettes/tw_display.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/selection.h"
@@ -43,6 +44,22 @@ class TipDialog : public TWDialog {
   bool GetToolTip(FWPoint, FWString& text) override {
     ++asked;
     text = "A tip";
+    return true;
+  }
+  int asked = 0;
+};
+
+// A display window whose help text is asked for.
+class TipDisplay : public TWDisplay {
+ public:
+  TipDisplay() : TWDisplay(VideoImage::Vid_FileLocator(Atlas::FS_Locator("/tmp/tip.png")), 1, true) {
+    MoveTo(100, 100);
+    SetSize(300, 200);
+    Show();
+  }
+  bool GetHelpText(FWPoint, FWString& text) override {
+    ++asked;
+    text = "A display tip";
     return true;
   }
   int asked = 0;
@@ -176,6 +193,16 @@ TEST_F(Dispatcher, ToolTipsAskTheWindowUnderTheRestingPointer) {
   timer->Fire();
   EXPECT_EQ(dialog->asked, 2);
   FWGetPopupInfo().Hide();
+  delete dialog;
+
+  // An image display gives its help text for the point.
+  auto* display = new TipDisplay;
+  Send(kMouseMovedEvent);
+  timer->Fire();
+  EXPECT_EQ(display->asked, 1);
+  EXPECT_TRUE(FWGetPopupInfo().IsShowing());
+  FWGetPopupInfo().Hide();
+  delete display;
 }
 
 }  // namespace
