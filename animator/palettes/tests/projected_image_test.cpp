@@ -191,11 +191,15 @@ TEST(MapBackdropTest, WrapModesFoldEveryColumnIntoTheImage) {
   for (const Case& k : cases) {
     std::int32_t out = -12345;
     ASSERT_EQ(MapWrapColumn(L, w, k.mode, k.c, out), k.drawn) << k.mode << " " << k.c;
-    if (k.drawn) EXPECT_EQ(out, L + k.column) << k.mode << " " << k.c;
+    if (k.drawn) {
+      EXPECT_EQ(out, L + k.column) << k.mode << " " << k.c;
+    }
     // Rows count up from the bottom edge.
     std::int32_t row = -12345;
     ASSERT_EQ(MapWrapRow(L, w, k.mode, k.c, row), k.drawn) << k.mode << " " << k.c;
-    if (k.drawn) EXPECT_EQ(row, L - k.column - 1) << k.mode << " " << k.c;
+    if (k.drawn) {
+      EXPECT_EQ(row, L - k.column - 1) << k.mode << " " << k.c;
+    }
   }
   std::int32_t out = 0;
   EXPECT_FALSE(MapWrapColumn(0, 0, 2, 3, out)) << "an image without width";

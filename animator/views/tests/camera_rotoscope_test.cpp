@@ -632,7 +632,9 @@ TEST_F(CameraRotoscopeTest, ACamerasMapLandsWhereTheMapPlacesItAndALightsFillsTh
     ASSERT_NE(backdrop, nullptr);
     EXPECT_EQ(At(backdrop, placed.left + 1, placed.top + 1), (std::array<int, 3>{30, 20, 10}));
     EXPECT_EQ(At(backdrop, placed.right - 1, placed.bottom - 1), (std::array<int, 3>{30, 20, 10}));
-    if (element == camera) EXPECT_EQ(At(backdrop, frame.right - 2, frame.top + 1), kBackdropBGR);
+    if (element == camera) {
+      EXPECT_EQ(At(backdrop, frame.right - 2, frame.top + 1), kBackdropBGR);
+    }
   }
 }
 
