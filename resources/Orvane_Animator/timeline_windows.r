@@ -64,7 +64,8 @@ resource 'STR#' 25106 {
 }
 
 resource 'STR#' 30010 {
-    "" ""                                     # 1-2
+    "^0 s"                                    # 1 a key label's time
+    "^0"                                      # 2 its value
     "Folder "                                 # 3 an unnamed folder of the path window, then its number
 }
 
