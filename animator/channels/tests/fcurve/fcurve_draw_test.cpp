@@ -156,6 +156,10 @@ TEST_F(FCurveDrawTest, RulersWithZeroStepsAndDivisionsAreDrawnAndTheTimeRulerIsA
   // line now the column next to the graph.
   EXPECT_EQ(window.Row32(2)[2], view.colors[kColourRulerPaper].Word());
   for (int y = 20; y < kHeight; ++y) ASSERT_EQ(window.Row32(y)[15], view.colors[kColourRulerInk].Word()) << y;
+  // A zero step still gives ticks, one pixel apart at the closest.
+  int ticks = 0;
+  for (int y = 20; y < kHeight; ++y) ticks += window.Row32(y)[13] == view.colors[kColourRulerInk].Word();
+  EXPECT_GT(ticks, 10);
 }
 
 TEST_F(FCurveDrawTest, RulerNumbersTakeTheirShortForms) {
