@@ -31,6 +31,8 @@
 #include "animator/shell/tool_modes.h"
 #include "animator/views/time_drag_services.h"
 #include "animator/views/timeline/layout_tool_strip.h"
+#include "animator/views/timeline/path_channels.h"
+#include "animator/views/timeline/path_window.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "base/fw_string.h"
 #include "framework/draw/disk_image.h"
@@ -153,7 +155,23 @@ bool PathView_BandFactors(const FWRect& area, const FWRect& band, double* horizo
   return std::isfinite(*horizontal) && std::isfinite(*vertical);
 }
 
-TWWindowPathView::TWWindowPathView() = default;
+TWWindowPathView::TWWindowPathView() {
+  PathChannelList::RowActions actions;
+  // A selected row's channel becomes the edited one, fitted vertically when
+  // the preference asks.
+  actions.selected = [this](std::int32_t key) {
+    FCurveView_SelectSetEntry(state_, key);
+    if (state_.active && PathWindow_AutoFit()) FCurveView_Zoom(state_, 3, 1, FWPoint(), kCurveAxisValue);
+  };
+  actions.ticked = [this](std::int32_t key, bool on) {
+    const std::uint32_t flags = CurveSet_Flags(state_.curveSet, key);
+    CurveSet_SetFlags(state_.curveSet, key, on ? flags | kCurveEntryShown : flags & ~kCurveEntryShown);
+  };
+  actions.coloured = [this](std::int32_t key, const FWColor& colour) {
+    CurveSet_SetColour(state_.curveSet, key, colour);
+  };
+  channels_.SetRowActions(std::move(actions));
+}
 // The list's outline view lets go of the tree when it is still a sub-view.
 TWWindowPathView::~TWWindowPathView() { channels_.Detach(this); }
 
