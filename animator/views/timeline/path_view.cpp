@@ -294,7 +294,7 @@ bool PathWindow_ElementMatches(Element* element, std::uint32_t options) {
 }
 
 std::uint32_t& PathView_ChannelOptions() {
-  static std::uint32_t options = 1;
+  static std::uint32_t options = kPathChannelOptionsDefault;
   return options;
 }
 

@@ -2,6 +2,7 @@
 
 #include "animator/channels/path_window_commands.h"
 #include "animator/views/timeline/path_channels.h"
+#include "animator/views/timeline/path_dialogs.h"
 #include "animator/views/timeline/path_window.h"
 #include "framework/channel_tree.h"
 
@@ -21,7 +22,7 @@ FWChannelFolder* FolderNamed(PathChannelList& rows, const std::string& name) {
 class PathCommands : public PathWindowCommandServices {
  public:
   bool PathList_CommandMenu(FCurveView&, FWPoint) override { return false; }
-  bool PathChannels_AddDialog(std::uint32_t&) override { return false; }
+  bool PathChannels_AddDialog(std::uint32_t& options) override { return PathChannelDialog_Run(options); }
   bool PathWindow_AddElementChannels(FCurveView& view, Element* element, std::uint32_t options, bool replace,
                                      const std::string& folder) override {
     TWWindowPath* window = GetTWWindowPath();
@@ -38,9 +39,9 @@ class PathCommands : public PathWindowCommandServices {
     if (replace) PathState_RemoveChannel(view, rows, channel);
     return PathState_AddChannel(view, rows, channel, false, nullptr);
   }
-  bool PathCurves_ColorDialog(FCurveView&) override { return false; }
+  bool PathCurves_ColorDialog(FCurveView& view) override { return PathColorDialog_Run(view); }
   bool PathView_OptionsMenu(FCurveView&, FWPoint) override { return false; }
-  bool PathView_GridDialog(FCurveView&) override { return false; }
+  bool PathView_GridDialog(FCurveView& view) override { return PathGridDialog_Run(view); }
   bool PathKeys_Menu559(FCurveView&, std::int32_t, FWPoint) override { return false; }
   void PathView_Menu556(FCurveView&, FWPoint) override {}
   bool PathKeys_Menu557(FCurveView&, std::int32_t, FWPoint) override { return false; }
