@@ -3,6 +3,7 @@
 #include "animator/channels/path_window_commands.h"
 #include "animator/views/timeline/path_channels.h"
 #include "animator/views/timeline/path_dialogs.h"
+#include "animator/views/timeline/path_popups.h"
 #include "animator/views/timeline/path_window.h"
 #include "framework/channel_tree.h"
 
@@ -40,9 +41,13 @@ class PathCommands : public PathWindowCommandServices {
     return PathState_AddChannel(view, rows, channel, false, nullptr);
   }
   bool PathCurves_ColorDialog(FCurveView& view) override { return PathColorDialog_Run(view); }
-  bool PathView_OptionsMenu(FCurveView&, FWPoint) override { return false; }
+  bool PathView_OptionsMenu(FCurveView& view, FWPoint at) override { return PathWindow_DisplayPopup(view, at); }
   bool PathView_GridDialog(FCurveView& view) override { return PathGridDialog_Run(view); }
-  bool PathKeys_Menu559(FCurveView&, std::int32_t, FWPoint) override { return false; }
+  bool PathKeys_Menu559(FCurveView& view, std::int32_t focus, FWPoint at) override {
+    TWWindowPath* window = GetTWWindowPath();
+    if (!window || &window->GetPathState() != &view) return false;
+    return PathWindow_KeyPopup(view, window->View()->Channels(), focus, at);
+  }
   void PathView_Menu556(FCurveView&, FWPoint) override {}
   bool PathKeys_Menu557(FCurveView&, std::int32_t, FWPoint) override { return false; }
   void PathWindow_Refresh() override {
