@@ -167,6 +167,9 @@ namespace {
 // curve.
 double KeyValue(const CurveBlock* curve, const CurveKey* key, std::int16_t selector) {
   if (selector == 9) return curve->type;
+  // The extrapolation words before and after the keys (mode and cycle flag).
+  if (selector == 10) return curve->before;
+  if (selector == 11) return curve->after;
   if (!key) {
     if (selector == 1) return curve->constant;
     if (selector == 2) return curve->startTime;

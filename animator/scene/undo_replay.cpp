@@ -607,6 +607,8 @@ void Replay::KeyValue() {
   Touch(e);
   if (selector == 9) {
     curve->type = std::int16_t(value);
+  } else if (selector == 10 || selector == 11) {
+    (selector == 10 ? curve->before : curve->after) = std::uint32_t(value);
   } else if (!key && curve->count < 2) {
     if (selector == 1) curve->constant = value;
     if (selector == 2) curve->startTime = curve->endTime = value;

@@ -65,8 +65,20 @@ resource 'STR#' 25106 {
     "Colour of the channel's curve:"          # 52 the prompt of a channel's colour swatch
 }
 
+# A path window row's label: a speed curve's mark, the channel (^0) and
+# its element (^1), a folder (^1) before what it holds (^0), and the
+# display scale in percent (^1).
+resource 'STR#' 25121 {
+    "^0 (speed)"                              # 1
+    "^1: ^0"                                  # 2
+    "" "" "" "" "" "" "" ""                   # 3-10
+    "^1 / ^0"                                 # 11
+    "^0  ^1%"                                 # 12
+}
+
 resource 'STR#' 30010 {
-    "" ""                                     # 1-2
+    "^0 s"                                    # 1 a key label's time
+    "^0"                                      # 2 its value
     "Folder "                                 # 3 an unnamed folder of the path window, then its number
 }
 

@@ -1,5 +1,6 @@
 #include "animator/views/timeline/path_channel_list.h"
 
+#include "animator/channels/fcurve_set.h"
 #include "framework/controls/outline_view.h"
 #include "framework/view.h"
 
@@ -97,4 +98,76 @@ std::vector<std::string> PathChannelList::FolderNames() const {
     if (dynamic_cast<FWChannelFolder*>(n)) names.emplace_back(n->GetText().CString());
   });
   return names;
+}
+
+FWChannelItem* PathChannelList::AppendRow(const std::string& label, const FWColor& colour, std::int32_t key,
+                                          bool ticked, FWChannelFolder* folder) {
+  auto* item = new FWChannelItem;
+  item->SetOwner(nullptr);  // building it tells nobody
+  item->SetTextC(label.c_str());
+  item->SetColor(colour);
+  item->SetId(key);
+  if (!ticked) item->SetChecked(false);
+  item->SetOwner(this);
+  if (folder) {
+    folder->AddLastChild(item);
+  } else {
+    const std::vector<FWChannelNode*> rows = TopLevel();
+    if (rows.empty()) first_ = item;
+    else item->LinkAfter(rows.back());
+  }
+  if (outline_) {
+    if (outline_->GetRoot() != TopLevel().front()) outline_->SetRoot(TopLevel().front());
+    else outline_->Relayout();
+  }
+  return item;
+}
+
+void PathChannelList::FollowRoot() {
+  if (outline_) first_ = dynamic_cast<FWChannelNode*>(outline_->GetRoot());
+}
+
+void PathChannelList::RemoveRows(std::int32_t key) {
+  if (outline_) {
+    ChannelOutline_RemoveRows(outline_, key);
+    FollowRoot();
+    return;
+  }
+  // Without the outline view: the same rows, from the first one.
+  std::vector<FWChannelNode*> doomed;
+  const std::vector<FWChannelNode*> rows = TopLevel();
+  if (!rows.empty())
+    ForEach(rows.front(), [&](FWChannelNode* n) {
+      auto* item = dynamic_cast<FWChannelItem*>(n);
+      if (item && item->GetId() == key) doomed.push_back(n);
+    });
+  for (FWChannelNode* n : doomed) {
+    if (n == first_) first_ = n->Links::NextPeer();
+    delete n;
+  }
+}
+
+std::vector<FWChannelItem*> PathChannelList::Items() const {
+  std::vector<FWChannelItem*> items;
+  const std::vector<FWChannelNode*> rows = TopLevel();
+  if (!rows.empty())
+    ForEach(rows.front(), [&](FWChannelNode* n) {
+      if (auto* item = dynamic_cast<FWChannelItem*>(n)) items.push_back(item);
+    });
+  return items;
+}
+
+void PathChannelList::ItemSelected(FWChannelItem* item) {
+  if (item && actions_.selected) actions_.selected(item->GetId());
+  changed_();
+}
+
+void PathChannelList::ItemCheckChanged(FWChannelItem* item, std::uint8_t on) {
+  if (item && actions_.ticked) actions_.ticked(item->GetId(), on != 0);
+  changed_();
+}
+
+void PathChannelList::ItemColorChanged(FWChannelItem* item, const FWColor* colour) {
+  if (item && colour && actions_.coloured) actions_.coloured(item->GetId(), *colour);
+  changed_();
 }

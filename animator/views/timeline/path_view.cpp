@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "animator/channels/channel.h"
@@ -16,6 +17,7 @@
 #include "animator/layout/layout_ruler.h"
 #include "animator/layout/layout_time_drag.h"
 #include "animator/layout/layout_undo_step.h"
+#include "animator/palettes/timing_palette.h"
 #include "animator/palettes/tools_palette_command_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
@@ -29,9 +31,12 @@
 #include "animator/shell/tool_modes.h"
 #include "animator/views/time_drag_services.h"
 #include "animator/views/timeline/layout_tool_strip.h"
+#include "animator/views/timeline/path_channels.h"
+#include "animator/views/timeline/path_window.h"
 #include "animator/views/view_mouse_tracking.h"
 #include "base/fw_string.h"
 #include "framework/draw/disk_image.h"
+#include "framework/draw/image_buffer.h"
 #include "framework/controls/outline_view.h"
 #include "framework/draw_context.h"
 #include "framework/event.h"
@@ -150,7 +155,23 @@ bool PathView_BandFactors(const FWRect& area, const FWRect& band, double* horizo
   return std::isfinite(*horizontal) && std::isfinite(*vertical);
 }
 
-TWWindowPathView::TWWindowPathView() = default;
+TWWindowPathView::TWWindowPathView() {
+  PathChannelList::RowActions actions;
+  // A selected row's channel becomes the edited one, fitted vertically when
+  // the preference asks.
+  actions.selected = [this](std::int32_t key) {
+    FCurveView_SelectSetEntry(state_, key);
+    if (state_.active && PathWindow_AutoFit()) FCurveView_Zoom(state_, 3, 1, FWPoint(), kCurveAxisValue);
+  };
+  actions.ticked = [this](std::int32_t key, bool on) {
+    const std::uint32_t flags = CurveSet_Flags(state_.curveSet, key);
+    CurveSet_SetFlags(state_.curveSet, key, on ? flags | kCurveEntryShown : flags & ~kCurveEntryShown);
+  };
+  actions.coloured = [this](std::int32_t key, const FWColor& colour) {
+    CurveSet_SetColour(state_.curveSet, key, colour);
+  };
+  channels_.SetRowActions(std::move(actions));
+}
 // The list's outline view lets go of the tree when it is still a sub-view.
 TWWindowPathView::~TWWindowPathView() { channels_.Detach(this); }
 
@@ -188,8 +209,10 @@ bool TWWindowPathView::PrepareLayout() {
 
 void TWWindowPathView::Reset() {
   if (!GetWindow()) return;
-  if (FCurveViewServices* curves = FCurveViews::Get()) curves->FCurveView_DeselectKeys(state_);
+  if (state_.active) Channel_ClearSelection(state_.active);
   state_.active = nullptr;
+  state_.channelScale = 1;
+  CurveSet_Clear(state_.curveSet);
   channels_.Clear();
   state_.splitter = 100;
   state_.focus = kCurveFocusList;
@@ -271,7 +294,7 @@ bool PathWindow_ElementMatches(Element* element, std::uint32_t options) {
 }
 
 std::uint32_t& PathView_ChannelOptions() {
-  static std::uint32_t options = 1;
+  static std::uint32_t options = kPathChannelOptionsDefault;
   return options;
 }
 
@@ -403,6 +426,18 @@ void TWWindowPathView::ZoomAtPoint(FWPoint point, bool out) {
   Invalidate();
 }
 
+void TWWindowPathView::DragZoom(FWPoint press, std::int32_t axes) {
+  const double timeScale = state_.timeScale, valueScale = state_.valueScale;
+  FWPoint last = press;
+  while (FWIsMouseButtonDown()) {
+    const FWPoint mouse = TimeDrag_ReadMouse(GetWindow());
+    if (mouse.h == last.h && mouse.v == last.v) continue;
+    last = mouse;
+    FCurveView_DragZoomStep(state_, timeScale, valueScale, mouse.h - press.h, mouse.v - press.v, axes);
+    Invalidate();
+  }
+}
+
 void TWWindowPathView::ZoomToBand(FWEvent* event) {
   FWRect band;
   // The tracker refuses a band under 4 x 4 (a plain click) with an empty one.
@@ -444,7 +479,23 @@ void TWWindowPathView::Draw(FWDrawContext* context) {
     DiskImage::Release(icon);
   }
   DrawFocusFrame(context);
-  if (FCurveViewServices* curves = FCurveViews::Get()) curves->FCurveView_Draw(state_);
+  DrawCurves(context);
+}
+
+void TWWindowPathView::DrawCurves(FWDrawContext* context) {
+  const FWRect& area = state_.curveRect;
+  if (area.IsEmpty()) return;
+  if (!state_.image || state_.image->Width() != area.Width() || state_.image->Height() != area.Height())
+    FCurveView_SetBounds(state_, area);
+  FCurveTimeLines lines;
+  lines.current = gProjectTime.currentTime;
+  lines.markersShown = Layout_ModuleState().markersShown;
+  for (const TimeMarker& m : Layout_ModuleState().markers) lines.markers.push_back(m.time);
+  FCurveView_RenderBackground(state_);
+  FCurveView_RenderAndBlit(*context, state_, lines,
+                           [](FWDrawContext& c, const FWRect& strip, double start, double scale, std::int32_t) {
+                             TimingPaletteDrawRuler(c, strip, start, scale, std::nullopt);
+                           });
 }
 
 void TWWindowPathView::DrawFocusFrame(FWDrawContext* context) {

@@ -97,6 +97,9 @@ class TWWindowPathView : public FWView, public FWIdleProcess {
   // size over the band's; an empty band zooms nothing.
   void ZoomToRect(const FWRect& band);
   void ZoomAtPoint(FWPoint point, bool out);
+  // While the button is held the scales follow the pointer's distance from
+  // the press, 40 pixels doubling or halving them.
+  void DragZoom(FWPoint press, std::int32_t axes);
   // A new folder after the channel list's last row, named "Folder n"
   // without a name.
   void NewFolder(const char* name);
@@ -135,6 +138,8 @@ class TWWindowPathView : public FWView, public FWIdleProcess {
   std::int32_t unnamedFolders_ = 0;
   // Outlines the part with the focus and erases the other's outline.
   void DrawFocusFrame(FWDrawContext* context);
+  // The graph composed off screen and copied into the curve area.
+  void DrawCurves(FWDrawContext* context);
   bool redrawPending_ = false;
   // A row selected, ticked or recoloured: the curves are drawn again.
   PathChannelList channels_{[this] { SetRedrawPending(); }};

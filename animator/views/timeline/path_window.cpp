@@ -195,7 +195,7 @@ void TWWindowPath::HandleZoomButton(FWEvent* event) {
     FCurveView_Zoom(state, event->IsControlDown() ? 3 : 2, 1, centre, kCurveAxesBoth);
   } else {
     TimeDragServices* drag = TimeDragViews::Get();
-    if (drag && drag->FWWaitMouseMoved(this, event->where)) FCurveView_Zoom(state, 1, 2.0, event->where, kCurveAxesBoth);
+    if (drag && drag->FWWaitMouseMoved(this, event->where)) view_->DragZoom(event->where, kCurveAxesBoth);
     else FCurveView_Zoom(state, 0, shift ? 0.5 : 2.0, centre, kCurveAxesBoth);
   }
   zoom_->SetOn(0);

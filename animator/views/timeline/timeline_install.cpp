@@ -7,6 +7,7 @@
 #include "animator/views/timeline/layout_edit_link.h"
 #include "animator/views/timeline/layout_window.h"
 #include "animator/views/timeline/path_window.h"
+#include "animator/views/timeline/path_window_commands.h"
 #include "animator/views/timeline/timing_palette_link.h"
 
 namespace {
@@ -36,6 +37,7 @@ void TimelineWindows_Install() {
   Layout_InstallServices(true);
   LayoutEditLink_Install(true);
   TimingPaletteLink_Install(true);
+  PathWindowCommands_Install(true);
   // Right clicks in the layout window and the views open their menus.
   ContextMenus_Install(true);
   Layout_RegisterProjectForm();

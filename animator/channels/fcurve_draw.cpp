@@ -1,0 +1,401 @@
+// Composing the function-curve graph off screen: the background layers
+// (selection bands, grid, other channels, reference), the edited channel's
+// derivatives, curve, keys, frame marks and labels, the time lines, and the
+// two rulers.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_evaluate.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/fcurve_view.h"
+#include "base/fw_string.h"
+#include "base/number_format.h"
+#include "framework/draw/fonts.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
+
+namespace {
+
+constexpr int kLabelList = 30010;
+constexpr FWColor kMarkerColour = FWColor::RGB(255, 255, 0);
+constexpr FWColor kNegativeSpeed = FWColor::RGB(0, 0, 255);
+
+// Far pixel positions are held where the context can still draw toward them.
+int Pixel(double v) {
+  if (!std::isfinite(v)) return v < 0 ? -30000 : 30000;
+  return int(std::lround(std::clamp(v, -30000.0, 30000.0)));
+}
+
+double ColumnTime(const FCurveView& view, int column) { return (column - view.timeOffset) / view.timeScale; }
+
+bool IsSpeedCurve(const CurveBlock* curve) { return curve && curve->type == CurveSpeed; }
+
+// The value between frames as the animation plays it.
+double FrameSampled(CurveBlock* curve, double t) {
+  const std::int32_t n = Time_FrameContaining(t);
+  const double tn = Time_FrameToTime(n), duration = Time_FrameDuration();
+  return Curve_ValueAtFrame(curve, n, tn, t, duration > 0 ? (t - tn) / duration : 0);
+}
+
+// A polyline over every column of the image, from column 0.
+template <class Value>
+void Polyline(FWDrawContext& c, const FCurveView& view, double scale, Value value) {
+  const int width = view.curveRect.Width();
+  c.MoveTo(0, Pixel(FCurveView_ValueY(view, value(ColumnTime(view, 0)), scale)));
+  for (int i = 1; i <= width; ++i) c.LineTo(i, Pixel(FCurveView_ValueY(view, value(ColumnTime(view, i)), scale)));
+}
+
+void DrawFrameSampled(FWDrawContext& c, const FCurveView& view, CurveBlock* curve, double scale, const FWColor& colour) {
+  c.SetForeColor(colour);
+  Polyline(c, view, scale, [curve](double t) { return FrameSampled(curve, t); });
+}
+
+void DrawSelectionBands(FWDrawContext& c, const FCurveView& view) {
+  const int width = view.curveRect.Width(), height = view.curveRect.Height();
+  if (view.displayFlags & kCurveTimeBand) {
+    const int a = Pixel(FCurveView_TimeX(view, view.timeFrom)), b = Pixel(FCurveView_TimeX(view, view.timeTo));
+    c.SetForeColor(view.colors[kColourTimeBand]);
+    if (view.timeFrom == view.timeTo) {
+      c.MoveTo(a, 0);
+      c.LineTo(a, height - 1);
+    } else {
+      const FWRect band(std::min(a, b), 0, std::max(a, b), height);
+      c.PaintRectWithColor(&band, view.colors[kColourTimeBand]);
+    }
+  }
+  if (view.displayFlags & kCurveValueBand) {
+    const int a = Pixel(FCurveView_ValueY(view, view.valueFrom, view.channelScale));
+    const int b = Pixel(FCurveView_ValueY(view, view.valueTo, view.channelScale));
+    if (view.valueFrom == view.valueTo) {
+      c.SetForeColor(view.colors[kColourTimeBand]);
+      c.MoveTo(0, a);
+      c.LineTo(width - 1, a);
+    } else {
+      const FWRect band(0, std::min(a, b), width, std::max(a, b));
+      c.PaintRectWithColor(&band, view.colors[kColourValueBand]);
+    }
+  }
+}
+
+// Lines at origin + k x spacing inside 0 .. extent - 1; at most one a pixel.
+template <class Line>
+void GridLines(double origin, double spacing, int extent, Line line) {
+  if (!(spacing >= 1) || !std::isfinite(origin)) return;
+  const double first = std::ceil(-origin / spacing), last = std::floor((extent - 1 - origin) / spacing);
+  for (double k = first; k <= last; ++k) line(Pixel(origin + k * spacing));
+}
+
+void DrawGrid(FWDrawContext& c, const FCurveView& view) {
+  const int width = view.curveRect.Width(), height = view.curveRect.Height();
+  c.SetForeColor(view.colors[kColourGrid]);
+  const double x0 = FCurveView_TimeX(view, 0), y0 = FCurveView_ValueY(view, 0, view.channelScale);
+  for (int d = -1; d <= 1; ++d) {
+    c.MoveTo(0, Pixel(y0) + d);
+    c.LineTo(width - 1, Pixel(y0) + d);
+    c.MoveTo(Pixel(x0) + d, 0);
+    c.LineTo(Pixel(x0) + d, height - 1);
+  }
+  GridLines(x0, FCurveView_GridSpacing(view.timeGridStep, view.timeScale, view.timeGridMinPixels), width, [&](int x) {
+    c.MoveTo(x, 0);
+    c.LineTo(x, height - 1);
+  });
+  const double rowSpacing =
+      FCurveView_GridSpacing(view.valueGridStep, view.valueScale * view.channelScale, view.valueGridMinPixels);
+  GridLines(y0, rowSpacing, height, [&](int y) {
+    c.MoveTo(0, y);
+    c.LineTo(width - 1, y);
+  });
+}
+
+void DrawBackgroundLayers(FWDrawContext& c, const FCurveView& view) {
+  DrawSelectionBands(c, view);
+  if (view.displayFlags & kCurveGrid) DrawGrid(c, view);
+  if (view.displayFlags & kCurveOtherChannels)
+    for (const auto& [key, entry] : view.curveSet.entries) {
+      if (!(entry.flags & kCurveEntryShown) || !entry.channel || entry.channel == view.active) continue;
+      if (CurveBlock* curve = Channel_EditCurve(entry.channel)) DrawFrameSampled(c, view, curve, entry.scale, entry.colour);
+    }
+  if ((view.displayFlags & kCurveReference) && view.reference)
+    DrawFrameSampled(c, view, view.reference, view.channelScale, view.colors[kColourReference]);
+}
+
+// The derivative of the order over the plot area: 26 pixels clear at the
+// top and 10 on the other sides, its extent filling the height.
+void DrawDerivative(FWDrawContext& c, const FCurveView& view, CurveBlock* curve, int order, const FWColor& colour) {
+  const int width = view.curveRect.Width(), height = view.curveRect.Height();
+  const int columns = width - 20 + 1;
+  if (columns <= 0) return;
+  std::vector<float> values;
+  try {
+    values.resize(std::size_t(columns));
+  } catch (...) {
+    return;
+  }
+  for (int i = 0; i < columns; ++i) values[std::size_t(i)] = float(Curve_DerivativeAt(curve, order, ColumnTime(view, i), 0));
+  float low = values[0], high = values[0];
+  for (float v : values)
+    if (std::isfinite(v)) low = std::min(low, v), high = std::max(high, v);
+  const double top = 26, bottom = height - 10;
+  auto row = [&](float d) {
+    if (high == low || !std::isfinite(high - low)) return Pixel((top + bottom) / 2);
+    return Pixel((d - low) * (top - bottom) / (double(high) - low) + bottom);
+  };
+  c.SetForeColor(colour);
+  c.MoveTo(0, row(values[0]));
+  for (int i = 1; i < columns; ++i) c.LineTo(i, row(values[std::size_t(i)]));
+}
+
+void DrawContinuous(FWDrawContext& c, const FCurveView& view, CurveBlock* curve) {
+  c.SetForeColor(view.colors[kColourCurve]);
+  Polyline(c, view, view.channelScale, [curve](double t) { return Curve_Evaluate(curve, t, 0); });
+}
+
+// Below zero the speed is drawn blue; at a crossing the line first runs to
+// the zero row.
+void DrawSpeed(FWDrawContext& c, const FCurveView& view, CurveBlock* curve) {
+  const int width = view.curveRect.Width();
+  const int zero = Pixel(FCurveView_ValueY(view, 0, view.channelScale));
+  double previous = Curve_Evaluate(curve, ColumnTime(view, 0), 0);
+  c.SetForeColor(previous < 0 ? kNegativeSpeed : view.colors[kColourCurve]);
+  c.MoveTo(0, Pixel(FCurveView_ValueY(view, previous, view.channelScale)));
+  for (int i = 1; i <= width; ++i) {
+    const double v = Curve_Evaluate(curve, ColumnTime(view, i), 0);
+    if ((v < 0) != (previous < 0)) {
+      c.LineTo(i - 1, zero);
+      c.SetForeColor(v < 0 ? kNegativeSpeed : view.colors[kColourCurve]);
+    }
+    c.LineTo(i, Pixel(FCurveView_ValueY(view, v, view.channelScale)));
+    previous = v;
+  }
+}
+
+void KeyMark(FWDrawContext& c, int x, int y, bool square, bool filled) {
+  const FWRect r(x - 3, y - 3, x + 4, y + 4);
+  if (square && filled) c.PaintRect(&r);
+  else if (square) c.FrameRect(r);
+  else if (filled) c.PaintOvalWithPen(r);
+  else c.FrameOval(r);
+}
+
+void HandleEnd(FWDrawContext& c, int x, int y) {
+  const FWRect r(x - 1, y - 1, x + 2, y + 2);
+  c.PaintRect(&r);
+}
+
+// A Bezier key's handle 30 pixels along an angle in degrees of value per
+// second, toward later times (sign 1) or earlier ones (-1).
+void BezierHandle(FWDrawContext& c, const FCurveView& view, int x, int y, double degrees, int sign) {
+  const double a = degrees * RadiansPerDegree;
+  double dx = std::cos(a) * view.timeScale, dy = -std::sin(a) * view.valueScale * view.channelScale;
+  const double length = std::hypot(dx, dy);
+  if (!(length > 0) || !std::isfinite(length)) return;
+  dx = sign * dx * 30 / length, dy = sign * dy * 30 / length;
+  const int ex = Pixel(x + dx), ey = Pixel(y + dy);
+  c.MoveTo(x - 1, y);
+  c.LineTo(ex, ey);
+  HandleEnd(c, ex, ey);
+}
+
+void DrawKeys(FWDrawContext& c, const FCurveView& view, CurveBlock* curve) {
+  const FWColor handles = view.colors[kColourHandles], keys = view.colors[kColourKeys];
+  const bool speed = IsSpeedCurve(curve);
+  const auto at = [&](double t, double v) {
+    return std::pair{Pixel(FCurveView_TimeX(view, t)), Pixel(FCurveView_ValueY(view, v, view.channelScale))};
+  };
+  if (curve->count < 2 || !curve->firstKey) {
+    auto [x, y] = at(curve->startTime, speed ? 0 : curve->constant);
+    c.SetForeColor(keys);
+    KeyMark(c, x, y, false, false);
+    return;
+  }
+  const bool bezier = curve->type == CurveBezier || curve->type == CurveWeightedBezier;
+  for (CurveKey* k = curve->firstKey; k; k = static_cast<CurveKey*>(k->next)) {
+    auto* previous = static_cast<CurveKey*>(k->previous);
+    auto* next = static_cast<CurveKey*>(k->next);
+    const double v = speed ? k->speed : k->value;
+    auto [x, y] = at(k->time, v);
+    const bool selected = k->flags & KeySelectedBit;
+    if (bezier) {
+      c.SetForeColor(handles);
+      if (!(k->tangentFlags & TangentStraightOutBit) && next) BezierHandle(c, view, x, y, k->outAngle, 1);
+      if (!(k->tangentFlags & TangentStraightInBit) && previous) BezierHandle(c, view, x, y, k->inAngle, -1);
+      c.SetForeColor(keys);
+      KeyMark(c, x, y, k->tangentFlags & TangentByHandBit, selected);
+    } else if (speed) {
+      const CurveKey* other = next ? next : previous;
+      const double span = other ? std::fabs(other->time - k->time) : 0;
+      const double a = std::atan(span > 0 ? k->acceleration / span : 0);
+      const int dx = Pixel(30 * std::cos(a)), dy = Pixel(-30 * std::sin(a));
+      c.SetForeColor(handles);
+      c.MoveTo(x - dx, y - dy);
+      c.LineTo(x + dx, y + dy);
+      HandleEnd(c, x - dx, y - dy);
+      HandleEnd(c, x + dx, y + dy);
+      c.SetForeColor(keys);
+      KeyMark(c, x, y, false, selected);
+    } else {
+      c.SetForeColor(keys);
+      KeyMark(c, x, y, false, selected);
+    }
+  }
+}
+
+void DrawFrameMarks(FWDrawContext& c, const FCurveView& view, const CurveBlock* curve) {
+  if (!curve->frameTable) return;
+  c.SetForeColor(view.colors[kColourKeys]);
+  for (const FrameEntry& e : *curve->frameTable) {
+    const int x = Pixel(FCurveView_TimeX(view, Time_FrameToTime(e.frame)));
+    const int y = Pixel(FCurveView_ValueY(view, e.value, view.channelScale));
+    c.MoveTo(x - 2, y);
+    c.LineTo(x + 2, y);
+    c.MoveTo(x, y - 2);
+    c.LineTo(x, y + 2);
+  }
+}
+
+std::string LabelText(int item, double value) {
+  unsigned char number[256];
+  FormatNumber(number, value);
+  FWDynamicString text, param;
+  text.SetFromStringList(kLabelList, item);
+  param.Set(number + 1, number[0]);
+  text.SubstituteParam(param, 0);
+  return text.CString();
+}
+
+void DrawLabels(FWDrawContext& c, const FCurveView& view, const CurveBlock* curve) {
+  const FWFontSpec font{1, 9, 0};
+  c.SetFont(font);
+  std::int32_t ascent = 0, descent = 0, leading = 0;
+  FWGetFontMetrics(font, ascent, descent, leading);
+  const int line = ascent + descent + leading;
+  c.SetForeColor(view.colors[kColourLabels]);
+  const bool speed = IsSpeedCurve(curve);
+  auto label = [&](double t, double v) {
+    const int x = Pixel(FCurveView_TimeX(view, t)), y = Pixel(FCurveView_ValueY(view, v, view.channelScale));
+    c.MoveTo(x, y - (line + 5) - 5);
+    c.DrawString(LabelText(1, t));
+    c.MoveTo(x, y - 5);
+    c.DrawString(LabelText(2, v));
+  };
+  constexpr std::uint32_t kShownBits = KeySelectedBit | KeySelected2Bit;
+  if (curve->count < 2 || !curve->firstKey) {
+    if (curve->flags & (CurveSelectedBit | CurveSelected2Bit)) label(curve->startTime, curve->constant);
+    return;
+  }
+  for (const CurveKey* k = curve->firstKey; k; k = static_cast<const CurveKey*>(k->next))
+    if (k->flags & kShownBits) label(k->time, speed ? k->speed : k->value);
+}
+
+void DrawEditedChannel(FWDrawContext& c, const FCurveView& view) {
+  CurveBlock* curve = Channel_EditCurve(view.active);
+  if (!curve) return;
+  const bool speed = IsSpeedCurve(curve);
+  if (!speed) {
+    if (view.displayFlags & kCurveAcceleration) DrawDerivative(c, view, curve, 2, view.colors[kColourAcceleration]);
+    if (view.displayFlags & kCurveVelocity) DrawDerivative(c, view, curve, 1, view.colors[kColourVelocity]);
+  }
+  if (speed) {
+    DrawSpeed(c, view, curve);
+    DrawKeys(c, view, curve);
+  } else {
+    DrawContinuous(c, view, curve);
+    DrawFrameSampled(c, view, curve, view.channelScale, view.colors[kColourFrameCurve]);
+    DrawKeys(c, view, curve);
+    DrawFrameMarks(c, view, curve);
+  }
+  DrawLabels(c, view, curve);
+}
+
+}  // namespace
+
+void FCurveView_RenderBackground(FCurveView& view) {
+  if (!view.background) return;
+  FWDrawContext* c = view.background->GetDrawContext();
+  view.background->Fill(view.colors[kColourBackground]);
+  DrawBackgroundLayers(*c, view);
+}
+
+void FCurveView_Render(FCurveView& view, const FCurveTimeLines& lines) {
+  if (!view.image || !(view.timeScale != 0) || !(view.valueScale != 0)) return;
+  FWDrawContext* c = view.image->GetDrawContext();
+  c->SetForeColor(kFWBlack);
+  c->SetBackColor(kFWWhite);
+  if (view.background && view.background->Width() == view.image->Width() &&
+      view.background->Height() == view.image->Height()) {
+    ImageCopyPixels(view.background.get(), view.image.get());
+  } else {
+    view.image->Fill(view.colors[kColourBackground]);
+    DrawBackgroundLayers(*c, view);
+  }
+  if (view.active) DrawEditedChannel(*c, view);
+  if (view.displayFlags & kCurveTimeLines) {
+    const int height = view.curveRect.Height();
+    auto line = [&](double t) {
+      const int x = Pixel(FCurveView_TimeX(view, t));
+      c->MoveTo(x, 0);
+      c->LineTo(x, height - 1);
+    };
+    if (lines.markersShown) {
+      c->SetForeColor(kMarkerColour);
+      for (double t : lines.markers) line(t);
+    }
+    c->SetForeColor(view.colors[kColourCurrentTime]);
+    line(lines.current);
+  }
+}
+
+void FCurveView_Blit(FWDrawContext& context, FCurveView& view, const FCurveTimeRuler& timeRuler) {
+  if (!view.image) return;
+  const int width = view.image->Width(), height = view.image->Height();
+  if ((view.displayFlags & kCurveRulers) && width > 17 && height > 20) {
+    FWDrawContext* c = view.image->GetDrawContext();
+    const FWColor ink = view.colors[kColourRulerInk], paper = view.colors[kColourRulerPaper];
+    // The time ruler along the top, after the corner box.
+    ImageBuffer timeStrip(FWRect(0, 0, width - 1 - 16, 20), 32);
+    if (timeStrip.HasPixels()) {
+      timeStrip.Fill(paper);
+      FWDrawContext* t = timeStrip.GetDrawContext();
+      const FWRect strip(0, 0, timeStrip.Width(), 20);
+      t->SetClipRect(&strip);
+      if (timeRuler) timeRuler(*t, strip, (16 - view.timeOffset) / view.timeScale, view.timeScale, view.rulerMarker);
+      t->SetForeColor(ink);
+      t->MoveTo(0, 19);
+      t->LineTo(strip.right - 1, 19);
+    }
+    // The value ruler drawn lying down, then stood up: strip position x
+    // lands on row (height - 1) - (x - 19).
+    ImageBuffer valueStrip(FWRect(19, 15, height + 4, 31), 32);
+    std::unique_ptr<ImageBuffer> standing;
+    if (valueStrip.HasPixels()) {
+      FWDrawContext* v = valueStrip.GetDrawContext();
+      v->SetForeColor(ink);
+      v->SetBackColor(paper);
+      const double zeroRow = FCurveView_ValueY(view, 0, view.channelScale);
+      Ruler_Draw(*v, view.rulerTickStyle, view.rulerDivisions, valueStrip.GetRect(), height - 1,
+                 view.valueScale * view.channelScale, (height - 1) - zeroRow + 19, view.valueGridStep,
+                 view.valueGridMinPixels);
+      standing = ImageRotatedCopy(&valueStrip, 0);
+    }
+    const FWRect corner(0, 0, 16, 16);
+    c->PaintRectWithColor(&corner, paper);
+    if (timeStrip.HasPixels())
+      c->CopyBits(&timeStrip, FWRect(0, 0, timeStrip.Width(), 20), FWRect(16, 0, 16 + timeStrip.Width(), 20));
+    if (standing) {
+      const int w = standing->Width(), h = standing->Height();
+      c->CopyBits(standing.get(), standing->GetRect(), FWRect(0, 15, w, 15 + h));
+    }
+  }
+  const FWRect all(0, 0, width, height);
+  context.CopyBits(view.image.get(), all, view.curveRect);
+}
+
+void FCurveView_RenderAndBlit(FWDrawContext& context, FCurveView& view, const FCurveTimeLines& lines,
+                              const FCurveTimeRuler& timeRuler) {
+  FCurveView_Render(view, lines);
+  FCurveView_Blit(context, view, timeRuler);
+}

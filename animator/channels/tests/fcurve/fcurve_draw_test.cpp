@@ -1,0 +1,184 @@
+// The graph as the curve view composes it: golden pictures of the empty
+// area, of one channel and of its derivative, key marks, the grid's
+// spacing, the derivative's flat line and the ruler's numbers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/tests/fcurve/fcurve_test_support.h"
+#include "framework/tests/golden_image.h"
+
+namespace fcurve_test {
+namespace {
+
+constexpr int kWidth = 160, kHeight = 100;
+
+class FCurveDrawTest : public FCurveTest {
+ protected:
+  void SetUp() override {
+    FCurveTest::SetUp();
+    view.displayFlags = kCurveDefaultOptions & ~kCurveRulers;
+    view.timeScale = 40, view.timeOffset = 20;
+    view.valueScale = 30, view.valueOffset = 20;
+    FCurveView_SetBounds(view, FWRect(0, 0, kWidth, kHeight));
+    gProjectTime.currentTime = 2;
+  }
+
+  const ImageBuffer& Render() {
+    FCurveView_RenderBackground(view);
+    FCurveView_Render(view, FCurveTimeLines{gProjectTime.currentTime, {}, false});
+    return *view.image;
+  }
+  std::uint32_t At(int x, int y) const { return view.image->Row32(y)[x]; }
+  std::set<std::uint32_t> Colours() const {
+    std::set<std::uint32_t> seen;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) seen.insert(At(x, y));
+    return seen;
+  }
+  int Count(const FWColor& colour) const {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) n += At(x, y) == colour.Word();
+    return n;
+  }
+  ::testing::AssertionResult Golden(const std::string& name) {
+    const ImageBuffer& image = *view.image;
+    return MatchesGolden(name, image.GetPixels(), image.Width(), image.Height(), image.GetRowBytes());
+  }
+
+  FCurveView view;
+};
+
+TEST_F(FCurveDrawTest, WithoutAChannelOnlyTheBackgroundAndTheTimeLinesAreDrawn) {
+  Render();
+  EXPECT_TRUE(Golden("fcurve_empty"));
+  const std::set<std::uint32_t> expected = {view.colors[kColourBackground].Word(), view.colors[kColourGrid].Word(),
+                                            view.colors[kColourCurrentTime].Word()};
+  EXPECT_EQ(Colours(), expected);
+  // The current time's line at x(2) over the whole height.
+  const int x = int(FCurveView_TimeX(view, 2));
+  for (int y = 0; y < kHeight; ++y) ASSERT_EQ(At(x, y), view.colors[kColourCurrentTime].Word()) << y;
+  // Markers come only when shown, in yellow.
+  FCurveView_Render(view, FCurveTimeLines{2, {1.0}, true});
+  EXPECT_EQ(At(int(FCurveView_TimeX(view, 1)), 50), FWColor::RGB(255, 255, 0).Word());
+}
+
+TEST_F(FCurveDrawTest, OneChannelOfThreeKeysAndItsDerivative) {
+  view.active = Scalar(7, {{0, 0}, {1, 2}, {3, 1}});
+  view.displayFlags &= ~(kCurveVelocity | kCurveAcceleration);
+  Render();
+  EXPECT_TRUE(Golden("fcurve_three_keys"));
+  EXPECT_EQ(Count(view.colors[kColourVelocity]), 0);
+  view.displayFlags |= kCurveVelocity;
+  Render();
+  EXPECT_TRUE(Golden("fcurve_three_keys_velocity"));
+  EXPECT_GT(Count(view.colors[kColourVelocity]), kWidth / 2);
+}
+
+TEST_F(FCurveDrawTest, OneKeyDrawsOneRoundMarkAtItsTimeAndValue) {
+  Channel* c = Scalar(7, {{0, 1.5}});
+  Channel_GetMainCurve(c)->startTime = 1;
+  view.active = c;
+  view.displayFlags = 0;  // only the edited layers
+  Render();
+  const int x = int(std::lround(FCurveView_TimeX(view, 1))), y = int(std::lround(FCurveView_ValueY(view, 1.5, 1)));
+  const std::uint32_t key = view.colors[kColourKeys].Word();
+  int inside = 0, outside = 0;
+  for (int v = 0; v < kHeight; ++v)
+    for (int h = 0; h < kWidth; ++h) {
+      if (At(h, v) != key) continue;
+      (h >= x - 3 && h < x + 4 && v >= y - 3 && v < y + 4 ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 8) << "an outline around the key";
+  EXPECT_EQ(outside, 0);
+  EXPECT_NE(At(x, y), key) << "the mark is outlined, not filled";
+}
+
+TEST_F(FCurveDrawTest, AStraightSegmentsVelocityIsAFlatLineInTheMiddleOfItsPlot) {
+  view.active = Scalar(7, {{-10, -10}, {10, 30}});
+  view.displayFlags = kCurveVelocity;
+  Render();
+  std::set<int> rows;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (At(x, y) == view.colors[kColourVelocity].Word()) rows.insert(y);
+  EXPECT_EQ(rows, std::set<int>{(26 + kHeight - 10) / 2});
+}
+
+TEST(FCurveGridSpacing, StepsAreRaisedToTheMinimumAndNeverBelowAPixel) {
+  struct Case {
+    double step, scale, minimum, spacing;
+  } cases[] = {
+      {1.0 / 30, 60, 0, 2},     // the natural spacing
+      {1.0 / 30, 60, 10, 10},   // 2 x floor(10 / 2)
+      {0.05, 60, 10, 9},        // 3 x floor(10 / 3)
+      {0.1, 60, 10, 6},         // floor(10 / 6) is 1: left under the minimum
+      {0.5, 60, 10, 30},        // wider than the minimum already
+      {-0.5, 60, 10, 30},       // a negative value scale's sign is dropped
+      {0, 60, 10, 10},          // a zero step: one pixel, then the minimum
+      {0, 60, 0, 1},
+      {1e-12, 60, 1, 1},        // a minimum under 2 does not raise
+      {std::nan(""), 60, 10, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(FCurveView_GridSpacing(c.step, c.scale, c.minimum), c.spacing) << c.step << " " << c.minimum;
+}
+
+TEST_F(FCurveDrawTest, AZeroGridStepDrawsLinesAtTheMinimumSpacing) {
+  view.timeGridStep = 0, view.valueGridStep = 0;
+  view.timeGridMinPixels = 10;
+  view.displayFlags = kCurveGrid;
+  Render();
+  std::set<int> columns;
+  for (int x = 0; x < kWidth; ++x)
+    if (At(x, 5) == view.colors[kColourGrid].Word()) columns.insert(x);
+  // The axis' three columns, then one every 10 pixels from x(0) = 20.
+  EXPECT_EQ(columns, (std::set<int>{0, 10, 19, 20, 21, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150}));
+}
+
+TEST_F(FCurveDrawTest, RulersWithZeroStepsAndDivisionsAreDrawnAndTheTimeRulerIsAsked) {
+  view.displayFlags |= kCurveRulers;
+  view.valueGridStep = 0, view.rulerDivisions = 0, view.valueGridMinPixels = 0;
+  Render();
+  ImageBuffer window(FWRect(0, 0, kWidth, kHeight), 32);
+  double start = -1, scale = 0;
+  FCurveView_Blit(*window.GetDrawContext(), view, [&](FWDrawContext&, const FWRect& strip, double s, double p, std::int32_t) {
+    start = s, scale = p;
+    EXPECT_EQ(strip.Height(), 20);
+  });
+  EXPECT_DOUBLE_EQ(start, (16 - view.timeOffset) / view.timeScale);
+  EXPECT_DOUBLE_EQ(scale, view.timeScale);
+  // The corner box; the value ruler stood up at the left edge, its bottom
+  // line now the column next to the graph.
+  EXPECT_EQ(window.Row32(2)[2], view.colors[kColourRulerPaper].Word());
+  for (int y = 20; y < kHeight; ++y) ASSERT_EQ(window.Row32(y)[15], view.colors[kColourRulerInk].Word()) << y;
+  // A zero step still gives ticks, one pixel apart at the closest.
+  int ticks = 0;
+  for (int y = 20; y < kHeight; ++y) ticks += window.Row32(y)[13] == view.colors[kColourRulerInk].Word();
+  EXPECT_GT(ticks, 10);
+}
+
+TEST_F(FCurveDrawTest, RulerNumbersTakeTheirShortForms) {
+  struct Case {
+    double x;
+    int precision;
+    const char* text;
+  } cases[] = {
+      {1500, 0, "1.5k"}, {0.25, 0, "0.25"}, {0, 0, "0"},        {1e-41, 3, "0"},     {2.5e6, 0, "2.5M"},
+      {-3e9, 0, "-3.0G"}, {12.5, 0, "12.5"}, {12.25, 1, "12.25"}, {0.5, 2, "0.5"},   {5e12, 0, "5000000000000.0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Ruler_FormatNumber(c.x, c.precision), c.text) << c.x;
+  struct Tick {
+    int style, divisions, index, length;
+  } ticks[] = {{0, 10, 3, 0}, {2, 10, 5, 6}, {2, 10, -5, 6}, {2, 10, 3, 3}, {3, 10, 8, 6},
+               {3, 10, 3, 3}, {3, 10, 6, 4}, {4, 10, 7, 3},  {4, 10, 2, 6}, {9, 10, 2, 3}};
+  for (const Tick& t : ticks)
+    EXPECT_EQ(Ruler_TickLength(t.style, t.divisions, t.index), t.length) << t.style << " " << t.index;
+}
+
+}  // namespace
+}  // namespace fcurve_test

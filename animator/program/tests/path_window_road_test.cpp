@@ -1,0 +1,91 @@
+// The path window in the started program: a keyed channel handed over from
+// the element editor's door is listed as a row; its row selected, the
+// window draws its curve and keys; the key menu's extrapolation is undone
+// in one step.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/program/element_editor_door.h"
+#include "animator/program/tests/started_program.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/views/timeline/layout_tool_strip.h"
+#include "animator/views/timeline/path_window.h"
+#include "framework/channel_tree.h"
+#include "framework/draw/image_buffer.h"
+
+namespace {
+
+std::int32_t gChoice = 0;
+
+class Replacing : public project_test::RecordingFeedback {
+ public:
+  ThreeWayAnswer AskThreeWay(const FWString&) override { return kAnswerFirst; }
+};
+
+class PathWindowRoad : public started_program::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    ASSERT_TRUE(Start()->Started());
+    UserFeedback::Install(&answers_);
+    camera_ = Element_Create(kKindCamera);
+    Element_AddToScene(camera_);
+  }
+  void TearDown() override {
+    UserFeedback::Install(&feedback_);
+    StartedProgram::TearDown();
+  }
+  Replacing answers_;
+  Element* camera_ = nullptr;
+};
+
+TEST_F(PathWindowRoad, AChannelHandedOverIsListedAndItsSelectedRowIsDrawn) {
+  TWWindowPath* window = GetTWWindowPath();
+  ASSERT_NE(window, nullptr) << "the start-up made the path window";
+  Channel* c = Channel_FindById(Element_GetChannels(camera_), 2050);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->valueKind, ChannelScalar);
+  const double values[3] = {0, 4, 1};
+  for (int n = 0; n < 3; ++n) Channel_InsertKey(c, n, ValueTypeDouble, &values[n]);
+  ASSERT_TRUE(Channel_EditInPathWindow(camera_, 2050));
+  PathChannelList& rows = window->View()->Channels();
+  ASSERT_EQ(rows.Items().size(), 1u);
+  FCurveView& state = window->GetPathState();
+  window->SetSize(640, 360);
+  window->LayoutControls();
+  window->Show();
+  rows.Items()[0]->SetSelected(true);
+  ASSERT_EQ(state.active, c);
+  window->HandleKey('=', false);  // fits the graph to the listed curves
+  // Drawn as the window draws itself: keys in the graph, behind no ruler.
+  state.displayFlags &= ~kCurveRulers;
+  state.colors[kColourCurrentTime] = FWColor::RGB(0, 200, 0);
+  CurveSet_SetColour(state.curveSet, rows.Items()[0]->GetId(), FWColor::RGB(0, 0, 90));
+  ImageBuffer image(window->GetContentRect());
+  window->View()->Draw(image.GetDrawContext());
+  int keys = 0;
+  const FWRect& area = state.curveRect;
+  ASSERT_FALSE(area.IsEmpty());
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) keys += image.Row32(y)[x] == state.colors[kColourKeys].Word();
+  EXPECT_GT(keys, 2 * 8) << "the keys at 1 s and 2 s at least";
+  // The header's key button, its menu's "after the last key" repeat, with
+  // the graph focused; then Undo.
+  const int before = Channel_GetExtrapolation(c, 2);
+  gChoice = 562 << 16 | (before == ExtrapolateHold ? 3 : 2);
+  LayoutPopup_SetChooser([](std::int32_t, std::int32_t, FWPoint, FWMenuPopupPrep*) { return gChoice; });
+  state.focus = kCurveFocusCurves;
+  window->View()->ToolStripClick(8, FWPoint(20, 20));
+  LayoutPopup_SetChooser(nullptr);
+  ASSERT_NE(Channel_GetExtrapolation(c, 2), before);
+  Undo_PerformStep();
+  EXPECT_EQ(Channel_GetExtrapolation(c, 2), before);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+#include "animator/views/timeline/path_popups.h"
+
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/layout_channel_services.h"
+#include "animator/layout/layout_undo_step.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/dirty_channels.h"
+#include "animator/scene/undo_services.h"
+#include "animator/views/timeline/layout_tool_strip.h"
+#include "animator/views/timeline/path_channel_list.h"
+#include "base/string_lists.h"
+#include "framework/channel_tree.h"
+#include "framework/op_menu.h"
+#include "framework/popup_menu.h"
+#include "framework/resource_popup_menus.h"
+
+namespace {
+
+constexpr std::int32_t kDisplayMenu = 551, kKeyMenu = 559, kInterpolationMenu = 560, kBeforeMenu = 561,
+                       kAfterMenu = 562;
+constexpr std::int32_t kHoldOn = 8, kHoldOff = 9;
+constexpr int kInterpolationTable = 1010;
+constexpr std::int32_t kDisplayBits[9] = {0, 1, 8, 3, 4, 2, 7, 5, 6};
+
+class DisplayChecks : public FWMenuPopupPrep {
+ public:
+  explicit DisplayChecks(std::uint32_t options) : options_(options) {}
+  void Prepare(FWPopupMenu* popup) override {
+    FWOpMenu* menu = popup ? popup->GetMenu() : nullptr;
+    if (!menu) return;
+    for (std::int32_t i = 0; i < 9; ++i) menu->SetItemChecked(i, options_ >> kDisplayBits[i] & 1u);
+  }
+
+ private:
+  std::uint32_t options_;
+};
+
+bool Keyable(const Channel* c) { return c && (c->valueKind == ChannelScalar || c->valueKind == ChannelThree); }
+
+// A three-component channel's curves go by its group (the negative id).
+std::int32_t UndoId(const Channel* c) { return c->valueKind == ChannelThree ? -c->id : c->id; }
+
+// The channel's keys as they were (their flags included).
+void RecordForUndo(Channel* c) {
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(c->element, UndoId(c));
+}
+
+// One curve word of the undo store's key-change records: 9 the type, 10
+// and 11 the extrapolation before and after the keys.
+void RecordCurveWord(Channel* c, std::int16_t selector) {
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordKeyChange(c->element, UndoId(c), selector, 0);
+}
+
+void Settle(Channel* c) {
+  Channel_RebuildCurve(c);
+  Channel_RetimeCurrent(c);
+  DirtyChannels_AddObject(c);
+}
+
+// The channels a key command acts on: with the list focused those of the
+// selected rows, else the edited one.
+std::vector<Channel*> Targets(FCurveView& view, PathChannelList& rows, std::int32_t focus) {
+  std::vector<Channel*> targets;
+  if (focus != kCurveFocusList) {
+    if (view.active) targets.push_back(view.active);
+    return targets;
+  }
+  for (FWChannelItem* item : rows.Items())
+    if (item->IsSelected())
+      if (Channel* c = CurveSet_Channel(view.curveSet, item->GetId())) targets.push_back(c);
+  // One selected row is the edited channel's single form.
+  if (targets.size() == 1 && view.active) targets = {view.active};
+  return targets;
+}
+
+struct Extrapolation {
+  int mode;
+  bool cycle;
+};
+constexpr Extrapolation kExtrapolations[5] = {
+    {ExtrapolateRepeat, false}, {ExtrapolateHold, false}, {ExtrapolateRepeat, false},
+    {ExtrapolateOscillate, false}, {ExtrapolateRepeat, true}};
+
+}  // namespace
+
+std::int32_t PathDisplay_ItemBit(std::int32_t item) { return item >= 1 && item <= 9 ? kDisplayBits[item - 1] : -1; }
+
+bool PathWindow_DisplayPopup(FCurveView& view, FWPoint at) {
+  DisplayChecks checks(view.displayFlags);
+  const std::int32_t bit = PathDisplay_ItemBit(LayoutPopup_Show(kDisplayMenu, 0, at, &checks));
+  if (bit < 0) return false;
+  view.displayFlags ^= 1u << bit;
+  return true;
+}
+
+bool PathChannel_SetHold(Channel* c, bool on) {
+  if (!Keyable(c)) return false;
+  CurveBlock* curve = c->valueKind == ChannelThree && Channel_HasSpeedCurve(c) ? Channel_GetSpeedCurve(c)
+                                                                              : Channel_GetMainCurve(c);
+  if (!curve || curve->count < 2) return false;
+  bool differs = false;
+  for (const CurveKey* k = curve->firstKey; k; k = static_cast<const CurveKey*>(k->next))
+    differs = differs || ((k->flags & KeyHoldBit) != 0) != on;
+  if (!differs) return false;
+  RecordForUndo(c);
+  for (CurveKey* k = curve->firstKey; k; k = static_cast<CurveKey*>(k->next))
+    k->flags = on ? k->flags | KeyHoldBit : k->flags & ~KeyHoldBit;
+  Settle(c);
+  return true;
+}
+
+bool PathChannel_SetInterpolation(Channel* c, std::int32_t type) {
+  if (!Keyable(c) || Channel_GetInterpolation(c) == type) return false;
+  RecordForUndo(c);
+  RecordCurveWord(c, 9);
+  Channel_SetInterpolation(c, type);
+  if (LayoutChannelServices* layout = LayoutChannels::Get()) layout->Layout_UpdateElementChannel(c->element, c->id);
+  Settle(c);
+  return true;
+}
+
+bool PathChannel_SetExtrapolation(std::int32_t side, Channel* c, std::int32_t item) {
+  if (!Keyable(c) || item < 1 || item > 5 || (side != 1 && side != 2)) return false;
+  const Extrapolation e = kExtrapolations[item - 1];
+  if (Channel_GetExtrapolation(c, side) == e.mode && Channel_GetCycleOffset(c, side) == e.cycle) return false;
+  RecordCurveWord(c, side == 1 ? 10 : 11);
+  Channel_SetExtrapolation(c, side, e.mode);
+  Channel_SetCycleOffset(c, side, e.cycle);
+  Settle(c);
+  return true;
+}
+
+bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t focus, FWPoint at) {
+  const std::int32_t command = LayoutPopup_ShowCommand(kKeyMenu, 0, at);
+  const std::int32_t menu = command >> 16 ? command >> 16 : kKeyMenu, item = command & 0xFFFF;
+  if (item <= 0) return false;
+  auto apply = [&](auto change) {
+    bool changed = false;
+    LayoutUndoStep step;
+    for (Channel* c : Targets(view, rows, focus)) changed = change(c) || changed;
+    if (changed) Element_PostChange(42);
+    return changed;
+  };
+  switch (menu) {
+    case kKeyMenu:
+      if (item == kHoldOn || item == kHoldOff)
+        return apply([on = item == kHoldOn](Channel* c) { return PathChannel_SetHold(c, on); });
+      return false;
+    case kInterpolationMenu: {
+      const std::int32_t type = TableResourceValue(item, kInterpolationTable);
+      return apply([type](Channel* c) { return PathChannel_SetInterpolation(c, type); });
+    }
+    case kBeforeMenu:
+    case kAfterMenu:
+      return apply([side = menu == kBeforeMenu ? 1 : 2, item](Channel* c) {
+        return PathChannel_SetExtrapolation(side, c, item);
+      });
+    default: return false;
+  }
+}

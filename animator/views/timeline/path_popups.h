@@ -1,0 +1,25 @@
+#pragma once
+// The path window's display menu (551: the graph's option bits) and key
+// menu (559 with its interpolation and extrapolation submenus 560-562).
+// Key commands act on the edited channel, or, with the list focused, on
+// the channels of its selected rows; each change is one undo step.
+#include <cstdint>
+
+#include "animator/channels/fcurve_view.h"
+#include "base/fw_rect.h"
+
+struct Channel;
+class PathChannelList;
+
+// The option bit that display menu item 1-9 toggles; -1 for none.
+std::int32_t PathDisplay_ItemBit(std::int32_t item);
+// Menu 551 at the global point; true when an item was chosen.
+bool PathWindow_DisplayPopup(FCurveView& view, FWPoint at);
+// Menu 559 at the global point; true when a channel changed.
+bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t focus, FWPoint at);
+
+// The key commands on one channel, each answering whether it changed it.
+bool PathChannel_SetHold(Channel* channel, bool on);
+bool PathChannel_SetInterpolation(Channel* channel, std::int32_t type);
+// side 1 before the keys, 2 after; item 1-5 of menus 561 and 562.
+bool PathChannel_SetExtrapolation(std::int32_t side, Channel* channel, std::int32_t item);
