@@ -31,6 +31,7 @@
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_primitive.h"
 #include "animator/elements/light_services.h"
+#include "animator/elements/photon_map_files.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/icon_shape_services.h"
@@ -323,6 +324,7 @@ void InstallProgramServices() {
   ProjectRender_Install();
   Cameras_Install();
   Lights_Install();
+  LightFlarePhoton_Install();
   // The effector kind and its object-file records are not installed yet:
   // projects do not keep an effector's place in the hierarchy across a save
   // and an open, so the skeletons and nodes imports would make could not be
