@@ -325,8 +325,11 @@ TEST_F(PhotonFilesTest, TheWarningListsEveryItemAndSelectsTheFirstMismatch) {
 TEST_F(PhotonFilesTest, NewFilesAreNamedInTheFolderBesideTheProject) {
   Project_State().locator.Clear();
   FS_Locator p;
+  const fs::path here = fs::current_path();
+  fs::current_path(dir_);
   EXPECT_FALSE(DefaultPhotonMapPath(FWDynamicString("Key"), &p));
-  EXPECT_FALSE(fs::exists(fs::current_path() / kPhotonMapsFolder));
+  fs::current_path(here);
+  EXPECT_TRUE(fs::is_empty(dir_)) << "no folder where the program runs";
   SaveProjectIn(dir_ / "project");
   ASSERT_TRUE(DefaultPhotonMapPath(FWDynamicString("Key"), &p));
   EXPECT_TRUE(fs::is_directory(dir_ / "project" / kPhotonMapsFolder));
