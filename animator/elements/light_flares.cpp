@@ -37,15 +37,7 @@ Channel* Detach(Element* light) {
   Channel* head = Element_GetChannels(light);
   Channel* folder = Channel_FindById(head, kFlareFolder);
   if (!folder) return nullptr;
-  Channel* end = Channel_RunEnd(folder);
-  Atlas::ObjectNode* before = folder->previous;
-  Atlas::ObjectNode* after = end->next;
-  if (before) before->next = after;
-  else head = static_cast<Channel*>(after);
-  if (after) after->previous = before;
-  folder->previous = nullptr;
-  end->next = nullptr;
-  Element_SetChannels(light, head);
+  Element_SetChannels(light, ChannelList_MoveBlock(head, folder));
   return folder;
 }
 
