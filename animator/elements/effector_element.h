@@ -17,7 +17,4 @@ void CopyEffectorElement(const Element* source, Element* target);
 void FreeEffectorElement(Element* element);
 
 void Effectors_Install();
-// The effector's part of the object files' element records, installed
-// while nothing else answers them.
-void EffectorObjectRecords_Install();
 void Effectors_Uninstall();

@@ -1,28 +1,60 @@
-// The effector's part of the object files' element records: its header box
-// and its style (box, cross, joint or bone) with its end.  The camera's and
-// light's parts are not built yet and refuse, as a missing service does.
+// The object files' element records of cameras, lights and effectors: the
+// camera's and light's conversions, and the effector's header box and its
+// style (box, cross, joint or bone) with its end.
 #include "animator/elements/effector_element.h"
-
-#include <stdexcept>
+#include "animator/elements/object_file_records.h"
 
 #include "animator/files/effector_style_chunks.h"
+#include "animator/files/object_element_records.h"
 #include "animator/files/object_record_services.h"
+#include "animator/elements/camera_output.h"
+#include "animator/media/image_output_spec.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/fact_records.h"
 
 namespace {
 
-[[noreturn]] void NotBuilt() { throw std::logic_error("service not installed: camera and light records"); }
-
-class EffectorObjectRecords final : public ObjectRecordServices {
+class ElementObjectRecords final : public ObjectRecordServices {
  public:
-  void CameraInfoMake(Element*, CameraInfoRecord*) override { NotBuilt(); }
-  void CameraInfoApply(Element*, const CameraInfoRecord&) override { NotBuilt(); }
-  void CameraAttributesApply(Element*, const CameraAttributesRecord&) override { NotBuilt(); }
-  void CameraFrameMake(Element*, CameraFrameRecord*) override { NotBuilt(); }
-  void LightRecordsMake(Element*, LightFileRecords*) override { NotBuilt(); }
-  void LightRecordsApply(Element*, const LightFileRecords&) override { NotBuilt(); }
+  void CameraInfoRecordFromCamera(CameraInfoRecord* out, Element* camera, double time, std::int32_t value1,
+                                  std::int32_t value2) override {
+    ::CameraInfoRecordFromCamera(out, camera, time, value1, value2);
+  }
+  void CameraFromInfoRecord(const CameraInfoRecord& info, Element* camera, std::int32_t* value1,
+                            std::int32_t* value2) override {
+    ::CameraFromInfoRecord(info, camera, value1, value2);
+  }
+  void CameraFromRenderRecord(const CameraRenderRecord& record, Element* camera) override {
+    ::CameraFromRenderRecord(record, camera);
+  }
+  void CameraFrameMake(Element* camera, CameraFrameRecord* out) override;
+  void LightInfoRecordFromLight(LightInfoRecord* out, Element* light, double time, std::int32_t value1,
+                                std::int32_t value2) override {
+    ::LightInfoRecordFromLight(out, light, time, value1, value2);
+  }
+  void LightFromInfoRecord(const LightInfoRecord& info, Element* light, std::int32_t* value1,
+                           std::int32_t* value2) override {
+    ::LightFromInfoRecord(info, light, value1, value2);
+  }
+  void LightAttributesRecordFromLight(LightAttributesRecord* out, Element* light, double time) override {
+    ::LightAttributesRecordFromLight(out, light, time);
+  }
+  void LightFromAttributesRecord(const LightAttributesRecord& r, Element* light) override {
+    ::LightFromAttributesRecord(r, light);
+  }
+  void LightGlowRecordFromLight(LightGlowFogRecord* out, Element* light, double time) override {
+    ::LightGlowRecordFromLight(out, light, time);
+  }
+  void LightFogRecordFromLight(LightGlowFogRecord* out, Element* light, double time) override {
+    ::LightFogRecordFromLight(out, light, time);
+  }
+  void LightFromGlowRecord(const LightGlowFogRecord& r, Element* light) override { ::LightFromGlowRecord(r, light); }
+  void LightFromFogRecord(const LightGlowFogRecord& r, Element* light) override { ::LightFromFogRecord(r, light); }
+  void LightShadowRecordFromLight(LightShadowRecord* out, Element* light, double time) override {
+    ::LightShadowRecordFromLight(out, light, time);
+  }
+  void LightFromShadowRecord(const LightShadowRecord& r, Element* light) override { ::LightFromShadowRecord(r, light); }
 
   void EffectorHeaderMake(Element* effector, GroupInfoRecord* out) override {
     *out = GroupInfoRecord();
@@ -69,9 +101,23 @@ class EffectorObjectRecords final : public ObjectRecordServices {
   }
 };
 
+// The camera's output as the frame record keeps it, for other readers.
+void ElementObjectRecords::CameraFrameMake(Element* camera, CameraFrameRecord* out) {
+  *out = CameraFrameRecord();
+  ImageOutputSpec spec;
+  CameraGetImageOutputSpec(camera, &spec);
+  out->width = spec.width;
+  out->height = spec.height;
+  out->pixelAspect = spec.pixelAspect;
+  out->film[0] = spec.filmWidth;
+  out->film[1] = spec.filmHeight;
+  out->formatCode = spec.filmFormat;
+  out->secondCode = spec.filmFormatValue;
+}
+
 }  // namespace
 
-void EffectorObjectRecords_Install() {
-  static EffectorObjectRecords records;
+void ObjectFileRecords_Install() {
+  static ElementObjectRecords records;
   if (!ObjectRecords::Get()) ObjectRecords::Install(&records);
 }

@@ -207,33 +207,34 @@ void TransferCameraInfo(Strm_Stream& s, CameraInfoRecord* r, std::int32_t size, 
   });
 }
 
-void TransferCameraAttributes(Strm_Stream& s, CameraAttributesRecord* r, std::int32_t size, int mode) {
-  if (mode != 0) return;
-  FactTransferRecord(s, r, size, mode, [](FactFields& f, CameraAttributesRecord& c) {
-    f.Name32(c.name0);
-    f.Word(&c.word32);
-    f.Word(&c.word36);
-    f.Float(&c.real40);
-    f.Word(&c.word44);
-    f.Half(&c.half48);
-    f.Pad();
-    for (std::int32_t& w : c.words52) f.Word(&w);
+void TransferCameraAttributes(Strm_Stream& s, CameraRenderRecord* r, std::int32_t size, int mode) {
+  FactTransferRecord(s, r, size, mode, [](FactFields& f, CameraRenderRecord& c) {
+    f.Name32(c.name);
+    f.Word(&c.width);
+    f.Word(&c.height);
+    f.Float(&c.pixelAspect);
+    f.Word(&c.settingA);
+    f.Half(&c.settingB);
+    f.Half(&c.settingC);
+    f.Half(&c.settingD);
+    f.Half(&c.settingE);
+    f.Bytes(c.unused56, 16);
     f.Double(&c.double72);
-    f.Double(&c.double80);
+    f.Double(&c.unused80);
     f.Bytes(c.bytes88, 12);
-    f.Half(&c.half100);
+    f.Half(&c.filmPreset);
     f.Pad();
-    f.Floats(c.reals104, 4);
-    f.Half(&c.half120);
+    f.Floats(c.settingsPQRS, 4);
+    f.Half(&c.settingF);
     f.Pad();
-    f.Word(&c.word124);
-    f.Word(&c.word128);
-    f.Half(&c.half132);
-    f.Half(&c.half134);
-    f.Float(&c.real136);
-    f.Half(&c.half140);
-    f.Half(&c.half142);
-    f.Half(&c.half144);
+    f.Word(&c.settingG);
+    f.Word(&c.settingH);
+    f.Half(&c.settingI);
+    f.Half(&c.settingJ);
+    f.Float(&c.settingK);
+    f.Half(&c.settingL);
+    f.Half(&c.settingM);
+    f.Half(&c.settingN);
     f.Pad();
   });
 }
@@ -261,8 +262,8 @@ void TransferLightAttributes(Strm_Stream& s, LightAttributesRecord* r, std::int3
   });
 }
 
-void TransferLightEffect(Strm_Stream& s, LightEffectRecord* r, std::int32_t size, int mode) {
-  FactTransferRecord(s, r, size, mode, [](FactFields& f, LightEffectRecord& l) {
+void TransferLightEffect(Strm_Stream& s, LightGlowFogRecord* r, std::int32_t size, int mode) {
+  FactTransferRecord(s, r, size, mode, [](FactFields& f, LightGlowFogRecord& l) {
     f.Colour(&l.colour1);
     f.Colour(&l.colour2);
     for (double& v : l.values) f.Extended(&v);

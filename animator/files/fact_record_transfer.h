@@ -59,11 +59,11 @@ void TransferFileInfo(Atlas::Strm_Stream& s, FileInfoRecord* r, std::int32_t siz
 void TransferTextureMap(Atlas::Strm_Stream& s, MapRecordBody* r, std::int32_t size, int mode);
 void TransferTextureMapExtra(Atlas::Strm_Stream& s, MapExtraRecord* r, std::int32_t size, int mode);
 void TransferCameraInfo(Atlas::Strm_Stream& s, CameraInfoRecord* r, std::int32_t size, int mode);  // 'CINF'
-// 'CATR' of old files; mode 1 writes nothing.
-void TransferCameraAttributes(Atlas::Strm_Stream& s, CameraAttributesRecord* r, std::int32_t size, int mode);
+// 'CATR'.
+void TransferCameraAttributes(Atlas::Strm_Stream& s, CameraRenderRecord* r, std::int32_t size, int mode);
 void TransferLightInfo(Atlas::Strm_Stream& s, LightInfoRecord* r, std::int32_t size, int mode);              // 'LINF'
 void TransferLightAttributes(Atlas::Strm_Stream& s, LightAttributesRecord* r, std::int32_t size, int mode);  // 'LATR'
-void TransferLightEffect(Atlas::Strm_Stream& s, LightEffectRecord* r, std::int32_t size, int mode);  // 'LGLW', 'LFOG'
+void TransferLightEffect(Atlas::Strm_Stream& s, LightGlowFogRecord* r, std::int32_t size, int mode);  // 'LGLW', 'LFOG'
 void TransferLightShadow(Atlas::Strm_Stream& s, LightShadowRecord* r, std::int32_t size, int mode);  // 'LSHD'
 void TransferSmokeInfo(Atlas::Strm_Stream& s, SmokeInfoRecord* r, std::int32_t size, int mode);      // 'SINF'
 void TransferSmokeAttributes(Atlas::Strm_Stream& s, SmokeAttributesRecord* r, std::int32_t size, int mode);  // 'SATR'

@@ -52,10 +52,8 @@ void WriteFrame(Strm_Stream& s, const CameraFrameRecord& r) {
 
 void WriteObjectCamera(Strm_Stream& s, Element* camera, std::int32_t childCount, std::int32_t descendantCount) {
   CameraInfoRecord info;
-  Records().CameraInfoMake(camera, &info);
+  Records().CameraInfoRecordFromCamera(&info, camera, 0, childCount, descendantCount);
   CopyObjectName(camera, info.name);
-  info.fileNumber1 = childCount;
-  info.fileNumber2 = descendantCount;
   CameraFrameRecord frame;
   Records().CameraFrameMake(camera, &frame);
 
@@ -80,7 +78,7 @@ void WriteObjectCamera(Strm_Stream& s, Element* camera, std::int32_t childCount,
 
 ObjectReadResult ReadObjectCamera(Strm_Stream& s, std::uint32_t size, std::int32_t) {
   CameraInfoRecord info;
-  CameraAttributesRecord attributes;
+  CameraRenderRecord attributes;
   bool attributesRead = false;
   double view[2] = {0, 0};  // channel 2070, then 2060
   ObjectCommonRecords common;
@@ -95,7 +93,7 @@ ObjectReadResult ReadObjectCamera(Strm_Stream& s, std::uint32_t size, std::int32
       info = CameraInfoRecord();
       TransferCameraInfo(s, &info, std::int32_t(c.size), 0);
     } else if (c.id == kCATR) {
-      attributes = CameraAttributesRecord();
+      attributes = CameraRenderRecord();
       TransferCameraAttributes(s, &attributes, std::int32_t(c.size), 0);
       attributesRead = true;
     } else if (c.id == kView && c.size >= 16) {
@@ -108,11 +106,11 @@ ObjectReadResult ReadObjectCamera(Strm_Stream& s, std::uint32_t size, std::int32
   Element* camera = Element_Create(kKindCamera);
   if (!camera) return result;
   try {
-    Records().CameraInfoApply(camera, info);
+    Records().CameraFromInfoRecord(info, camera, &result.childCount, &result.descendantCount);
     ApplyObjectName(camera, info.name, common);
     // The scale record is read and not applied; 'CNST' is not read.
     ApplyLinkAndJoint(camera, common, kReaderClearedLinkBits);
-    if (attributesRead) Records().CameraAttributesApply(camera, attributes);
+    if (attributesRead) Records().CameraFromRenderRecord(attributes, camera);
     SetChannelValue(camera, kChannelViewA, view[1]);
     SetChannelValue(camera, kChannelViewB, view[0]);
     for (MapRecord* map : maps.Maps())
@@ -123,7 +121,5 @@ ObjectReadResult ReadObjectCamera(Strm_Stream& s, std::uint32_t size, std::int32
     throw;
   }
   result.element = camera;
-  result.childCount = info.fileNumber1;
-  result.descendantCount = info.fileNumber2;
   return result;
 }

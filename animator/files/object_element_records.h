@@ -21,8 +21,8 @@ struct LightFileRecords {
   LightAttributesRecord attributes;
   bool attributesRead = true;
   LightShadowRecord shadow;
-  LightEffectRecord glow;
-  LightEffectRecord fog;
+  LightGlowFogRecord glow;
+  LightGlowFogRecord fog;
   bool shadowOn = false;
   bool glowOn = false;
   bool fogOn = false;

@@ -33,20 +33,34 @@ void WriteRecordChunk(Strm_Stream& s, FourCC id, Record& record, std::int32_t si
 }  // namespace
 
 void WriteObjectLight(Strm_Stream& s, Element* light, std::int32_t childCount, std::int32_t descendantCount) {
-  LightFileRecords r;
-  Records().LightRecordsMake(light, &r);
-  CopyObjectName(light, r.info.name);
-  r.info.fileNumber1 = childCount;
-  r.info.fileNumber2 = descendantCount;
+  ObjectRecordServices& records = Records();
+  LightInfoRecord info;
+  records.LightInfoRecordFromLight(&info, light, 0, childCount, descendantCount);
+  CopyObjectName(light, info.name);
+  LightAttributesRecord attributes;
+  records.LightAttributesRecordFromLight(&attributes, light, 0);
   FormScope form(s, kLITE);
   FormScope header(s, kLHDR);
-  WriteRecordChunk(s, kLINF, r.info, kLightInfoSize, TransferLightInfo);
+  WriteRecordChunk(s, kLINF, info, kLightInfoSize, TransferLightInfo);
   WriteNameChunkIfWide(s, light);
-  WriteRecordChunk(s, kLATR, r.attributes, kLightAttributesSize, TransferLightAttributes);
+  WriteRecordChunk(s, kLATR, attributes, kLightAttributesSize, TransferLightAttributes);
   WriteLinkChunks(s, kLLNK, light, false);
-  if (r.shadowOn) WriteRecordChunk(s, kLSHD, r.shadow, kLightShadowSize, TransferLightShadow);
-  if (r.glowOn) WriteRecordChunk(s, kLGLW, r.glow, kLightEffectSize, TransferLightEffect);
-  if (r.fogOn) WriteRecordChunk(s, kLFOG, r.fog, kLightEffectSize, TransferLightEffect);
+  // Only the effects that are on: the info record's glow, fog and shadow bits.
+  if (info.flags1 & kLightInfoShadowsOn) {
+    LightShadowRecord shadow;
+    records.LightShadowRecordFromLight(&shadow, light, 0);
+    WriteRecordChunk(s, kLSHD, shadow, kLightShadowSize, TransferLightShadow);
+  }
+  if (info.flags1 & kLightInfoGlowOn) {
+    LightGlowFogRecord glow;
+    records.LightGlowRecordFromLight(&glow, light, 0);
+    WriteRecordChunk(s, kLGLW, glow, kLightEffectSize, TransferLightEffect);
+  }
+  if (info.flags1 & kLightInfoFogOn) {
+    LightGlowFogRecord fog;
+    records.LightFogRecordFromLight(&fog, light, 0);
+    WriteRecordChunk(s, kLFOG, fog, kLightEffectSize, TransferLightEffect);
+  }
   WriteObjectTextureMaps(s, light);
   header.Complete();
   form.Complete();
@@ -83,11 +97,11 @@ ObjectReadResult ReadObjectLight(Strm_Stream& s, std::uint32_t size, std::int32_
         TransferLightShadow(s, &r.shadow, n, 0);
         r.shadowOn = true;
       } else if (c.id == kLGLW) {
-        r.glow = LightEffectRecord();
+        r.glow = LightGlowFogRecord();
         TransferLightEffect(s, &r.glow, n, 0);
         r.glowOn = true;
       } else if (c.id == kLFOG) {
-        r.fog = LightEffectRecord();
+        r.fog = LightGlowFogRecord();
         TransferLightEffect(s, &r.fog, n, 0);
         r.fogOn = true;
       }
@@ -96,16 +110,19 @@ ObjectReadResult ReadObjectLight(Strm_Stream& s, std::uint32_t size, std::int32_
       Element_Delete(light);
       return result;
     }
-    Records().LightRecordsApply(light, r);
+    ObjectRecordServices& records = Records();
+    records.LightFromInfoRecord(r.info, light, &result.childCount, &result.descendantCount);
     ApplyObjectName(light, r.info.name, common);
+    if (r.attributesRead) records.LightFromAttributesRecord(r.attributes, light);
+    if (r.glowOn) records.LightFromGlowRecord(r.glow, light);
+    if (r.fogOn) records.LightFromFogRecord(r.fog, light);
+    if (r.shadowOn) records.LightFromShadowRecord(r.shadow, light);
     ApplyLinkAndJoint(light, common, kReaderClearedLinkBits);
   } catch (...) {
     Element_Delete(light);
     throw;
   }
   result.element = light;
-  result.childCount = r.info.fileNumber1;
-  result.descendantCount = r.info.fileNumber2;
   return result;
 }
 

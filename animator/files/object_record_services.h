@@ -9,25 +9,42 @@
 
 struct Element;
 struct CameraInfoRecord;
-struct CameraAttributesRecord;
+struct CameraRenderRecord;
 struct CameraFrameRecord;
-struct LightFileRecords;
+struct LightInfoRecord;
+struct LightAttributesRecord;
+struct LightGlowFogRecord;
+struct LightShadowRecord;
 struct EffectorStyleRecord;
 struct GroupInfoRecord;
 
 class ObjectRecordServices {
  public:
   virtual ~ObjectRecordServices() = default;
-  // 'CINF': flags, name, channels 2000 and 1110, position and aim by their
-  // modes (the child counts are the writer's).
-  virtual void CameraInfoMake(Element* camera, CameraInfoRecord* out) = 0;
-  virtual void CameraInfoApply(Element* camera, const CameraInfoRecord& info) = 0;
-  virtual void CameraAttributesApply(Element* camera, const CameraAttributesRecord& attributes) = 0;  // 'CATR'
+  // 'CINF' at a time, with the writer's two integers (its child counts);
+  // applied, the integers come back.
+  virtual void CameraInfoRecordFromCamera(CameraInfoRecord* out, Element* camera, double time, std::int32_t value1,
+                                          std::int32_t value2) = 0;
+  virtual void CameraFromInfoRecord(const CameraInfoRecord& info, Element* camera, std::int32_t* value1,
+                                    std::int32_t* value2) = 0;
+  // 'CATR': the program's default output settings and the camera's format.
+  virtual void CameraFromRenderRecord(const CameraRenderRecord& record, Element* camera) = 0;
   virtual void CameraFrameMake(Element* camera, CameraFrameRecord* out) = 0;  // 'ffrm'
-  // 'LINF', 'LATR', 'LSHD', 'LGLW', 'LFOG' with the shadow, glow and fog
-  // switches; applying switches on what was read.
-  virtual void LightRecordsMake(Element* light, LightFileRecords* out) = 0;
-  virtual void LightRecordsApply(Element* light, const LightFileRecords& records) = 0;
+  // 'LINF', 'LATR', 'LGLW', 'LFOG', 'LSHD'.  A glow, fog or shadow record
+  // applied turns its switch on first: the file holds it only for a light
+  // that had it on.
+  virtual void LightInfoRecordFromLight(LightInfoRecord* out, Element* light, double time, std::int32_t value1,
+                                        std::int32_t value2) = 0;
+  virtual void LightFromInfoRecord(const LightInfoRecord& info, Element* light, std::int32_t* value1,
+                                   std::int32_t* value2) = 0;
+  virtual void LightAttributesRecordFromLight(LightAttributesRecord* out, Element* light, double time) = 0;
+  virtual void LightFromAttributesRecord(const LightAttributesRecord& record, Element* light) = 0;
+  virtual void LightGlowRecordFromLight(LightGlowFogRecord* out, Element* light, double time) = 0;
+  virtual void LightFogRecordFromLight(LightGlowFogRecord* out, Element* light, double time) = 0;
+  virtual void LightFromGlowRecord(const LightGlowFogRecord& record, Element* light) = 0;
+  virtual void LightFromFogRecord(const LightGlowFogRecord& record, Element* light) = 0;
+  virtual void LightShadowRecordFromLight(LightShadowRecord* out, Element* light, double time) = 0;
+  virtual void LightFromShadowRecord(const LightShadowRecord& record, Element* light) = 0;
   // An effector's header ('GINF': flags, name, box).
   virtual void EffectorHeaderMake(Element* effector, GroupInfoRecord* out) = 0;
   virtual void EffectorHeaderApply(Element* effector, const GroupInfoRecord& header) = 0;

@@ -178,7 +178,9 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
         case 60:
           On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLightPortSet(s, &l.portSet, m); });
           return;
-        case 64: On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferString(s, &l.text, m); }); return;
+        case 64:
+          On<LightElement>(object, mode, [&](LightElement& l, int m) { TransferLocator(s, &l.photonMapSettings.file, m); });
+          return;
         case 65: {
           PhotonBakeSettings scratch;
           TransferPhotonBakeSettings(s, object ? &PhotonBakeSettings::Current() : &scratch, object ? mode : kTransferRead);

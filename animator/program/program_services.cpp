@@ -32,6 +32,8 @@
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_primitive.h"
 #include "animator/elements/light_services.h"
+#include "animator/elements/object_file_records.h"
+#include "animator/elements/photon_map_files.h"
 #include "animator/elements/sound_element.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/records/element_kind_records.h"
@@ -327,8 +329,11 @@ void InstallProgramServices() {
   Cameras_Install();
   Lights_Install();
   Sounds_Install();
-  // The effector kind and its object-file records are not installed yet:
-  // projects do not keep an effector's place in the hierarchy across a save
+  LightFlarePhoton_Install();
+  ObjectFileRecords_Install();
+  // The effector kind is not installed yet (its object-file records are,
+  // with the cameras' and lights'): projects do not keep an effector's
+  // place in the hierarchy across a save
   // and an open, so the skeletons and nodes imports would make could not be
   // kept.
   CameraMotionLens_Install();

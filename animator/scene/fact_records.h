@@ -150,33 +150,39 @@ struct CameraInfoRecord {
   std::int32_t fileNumber2 = 0;
 };
 
-// The camera attributes of old object files ('CATR', 148 bytes, read only);
-// slots by stored offset.
-struct CameraAttributesRecord {
-  std::uint8_t name0[32] = {};
-  std::int32_t word32 = 0;
-  std::int32_t word36 = 0;
-  float real40 = 0;
-  std::int32_t word44 = 0;
-  std::int16_t half48 = 0;
-  std::int32_t words52[5] = {};
+// The camera's render settings ('CATR', 148 bytes): the output size and
+// settings A-S, which pass through to the output settings unchanged.
+struct CameraRenderRecord {
+  std::uint8_t name[32] = {};
+  std::int32_t width = 640;
+  std::int32_t height = 480;
+  float pixelAspect = 1;
+  std::int32_t settingA = 0;
+  std::int16_t settingB = 0;
+  std::int16_t settingC = 8;
+  std::int16_t settingD = 0;
+  std::int16_t settingE = 0;
+  std::uint8_t unused56[16] = {};
   double double72 = 0;
-  double double80 = 0;
+  double unused80 = 0;
   std::uint8_t bytes88[12] = {};
-  std::int16_t half100 = 0;
-  float reals104[4] = {};
-  std::int16_t half120 = 0;
-  std::int32_t word124 = 0;
-  std::int32_t word128 = 0;
-  std::int16_t half132 = 0;
-  std::int16_t half134 = 0;
-  float real136 = 0;
-  std::int16_t half140 = 0;
-  std::int16_t half142 = 0;
-  std::int16_t half144 = 0;
+  std::int16_t filmPreset = 0;
+  float settingsPQRS[4] = {0, 0, 0.5f, 0};
+  std::int16_t settingF = 4;
+  std::int32_t settingG = 1;
+  std::int32_t settingH = 0;
+  std::int16_t settingI = 0;
+  std::int16_t settingJ = 255;
+  float settingK = 0;
+  std::int16_t settingL = 0;
+  std::int16_t settingM = 0;
+  std::int16_t settingN = 1;
 };
 
-// The light information ('LINF', 132 bytes).
+// The light information ('LINF', 132 bytes).  `flags1` holds the switches
+// (bit 31 hidden), `flags2` the display switches, `modeValue` the type,
+// `rotation` the target point or what the rotation mode keeps in its place.
+constexpr std::uint32_t kLightInfoGlowOn = 1u << 0, kLightInfoFogOn = 1u << 1, kLightInfoShadowsOn = 1u << 2;
 struct LightInfoRecord {
   std::uint32_t flags1 = 0;
   std::uint32_t flags2 = 0;
@@ -198,8 +204,9 @@ struct LightAttributesRecord {
   double values[6] = {};
 };
 
-// A light's glow ('LGLW') or fog ('LFOG'), 56 bytes each.
-struct LightEffectRecord {
+// A light's glow ('LGLW') or fog ('LFOG'), 56 bytes each: the two colours,
+// the first value, the inner and outer radius and the second value.
+struct LightGlowFogRecord {
   Atlas::ColorARGB colour1;
   Atlas::ColorARGB colour2;
   double values[4] = {0, 0, 0, 1};
@@ -213,8 +220,8 @@ struct LightShadowRecord {
   float reals[5] = {1, 0, 0, 0, 0};  // 1.0, channels 4040 to 4070
   std::int16_t reserved = 0;
   std::int16_t half4080 = 0;
-  float real4000 = 0;
-  Atlas::ColorARGB colour;  // channel 4030
+  float real4000 = 1;
+  Atlas::ColorARGB colour{255, 0, 0, 0};  // channel 4030, opaque black
 };
 
 // The smoke information ('SINF', 128 bytes).

@@ -25,7 +25,7 @@ struct Bab_CameraRecord {
   std::string name;
   std::int32_t counters[2] = {};
   CameraInfoRecord info;
-  CameraAttributesRecord attributes;
+  CameraRenderRecord attributes;
   LinkFileRecord link;
   ScaleRecord stretch;
   JointFileRecord constraint;

@@ -117,7 +117,7 @@ resource 'STR#' 25102 {
     "The preset cannot be renamed: the name is taken, is not a file name, or the file cannot be moved."  # 211
     "The preset does not hold every setting. Use what it holds anyway?"  # 212
     "Delete the selected presets?"  # 213
-    ""  # 214
+    "Min Radius = N/A (no light bakes its photons into the database)"  # 214 the photon bake options
     "Global illumination is off in the world: these settings have no effect."  # 215
     "The second global illumination switch of the world is off: this mode has no effect."  # 216
     "Refinement is off in the world's global illumination: these settings have no effect."  # 217

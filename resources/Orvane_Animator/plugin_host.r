@@ -68,7 +68,7 @@ resource 'STR#' 25126 {
     "Where is the texture \"^0\"?"           # 21 ^0 the texture's name
     "Where is the plug-in \"^0\"?"           # 22 ^0 the plug-in's name
     "Where is the image \"^0\"?"             # 23 ^0 the image's name
-    ""                                       # 24
+    "Where is the photon-map file of \"^0\"?"  # 24 ^0 the light's name
     "Import models:"                         # 25 the model import
 }
 

@@ -180,7 +180,7 @@ TEST(DamagedTransfer, FactRecordsOfEverySizeConsumeExactlyTheirChunk) {
       {"LINF", kLightInfoSize, [](auto& s, auto n, int m) { LightInfoRecord r; TransferLightInfo(s, &r, n, m); }},
       {"LATR", kLightAttributesSize,
        [](auto& s, auto n, int m) { LightAttributesRecord r; TransferLightAttributes(s, &r, n, m); }},
-      {"LGLW", kLightEffectSize, [](auto& s, auto n, int m) { LightEffectRecord r; TransferLightEffect(s, &r, n, m); }},
+      {"LGLW", kLightEffectSize, [](auto& s, auto n, int m) { LightGlowFogRecord r; TransferLightEffect(s, &r, n, m); }},
       {"LSHD", kLightShadowSize, [](auto& s, auto n, int m) { LightShadowRecord r; TransferLightShadow(s, &r, n, m); }},
       {"SINF", kSmokeInfoSize, [](auto& s, auto n, int m) { SmokeInfoRecord r; TransferSmokeInfo(s, &r, n, m); }},
       {"SATR", kSmokeAttributesSize,

@@ -94,7 +94,7 @@ TEST(FactRecords, EveryRecordIsWrittenAtItsSize) {
   CameraInfoRecord cinf;
   LightInfoRecord linf;
   LightAttributesRecord latr;
-  LightEffectRecord lglw;
+  LightGlowFogRecord lglw;
   LightShadowRecord lshd;
   SmokeInfoRecord sinf;
   SmokeAttributesRecord satr;

@@ -181,15 +181,57 @@ class PlainKind : public ElementKindRoutines {
 // makes.
 class RecordOwners : public ObjectRecordServices, public GroupRecordServices, public SmokeForceRecordServices {
  public:
-  void CameraInfoMake(Element* e, CameraInfoRecord* out) override {
+  void CameraInfoRecordFromCamera(CameraInfoRecord* out, Element* e, double, std::int32_t value1,
+                                  std::int32_t value2) override {
     if (failCameras) throw InvalidFactFile();
     *out = cameras[e];
+    out->fileNumber1 = value1;
+    out->fileNumber2 = value2;
   }
-  void CameraInfoApply(Element* e, const CameraInfoRecord& r) override { cameras[e] = r; }
-  void CameraAttributesApply(Element* e, const CameraAttributesRecord&) override { attributesApplied.push_back(e); }
+  void CameraFromInfoRecord(const CameraInfoRecord& r, Element* e, std::int32_t* value1,
+                            std::int32_t* value2) override {
+    cameras[e] = r;
+    *value1 = r.fileNumber1;
+    *value2 = r.fileNumber2;
+  }
+  void CameraFromRenderRecord(const CameraRenderRecord&, Element* e) override { attributesApplied.push_back(e); }
   void CameraFrameMake(Element*, CameraFrameRecord* out) override { *out = CameraFrameRecord(); }
-  void LightRecordsMake(Element* e, LightFileRecords* out) override { *out = lights[e]; }
-  void LightRecordsApply(Element* e, const LightFileRecords& r) override { lights[e] = r; }
+  // The switches of a light's records stand in its info record as the
+  // program's do.
+  void LightInfoRecordFromLight(LightInfoRecord* out, Element* e, double, std::int32_t value1,
+                                std::int32_t value2) override {
+    const LightFileRecords& r = lights[e];
+    *out = r.info;
+    out->flags1 = (r.info.flags1 & ~7u) | (r.glowOn ? kLightInfoGlowOn : 0) | (r.fogOn ? kLightInfoFogOn : 0) |
+                  (r.shadowOn ? kLightInfoShadowsOn : 0);
+    out->fileNumber1 = value1;
+    out->fileNumber2 = value2;
+  }
+  void LightFromInfoRecord(const LightInfoRecord& r, Element* e, std::int32_t* value1,
+                           std::int32_t* value2) override {
+    lights[e].info = r;
+    *value1 = r.fileNumber1;
+    *value2 = r.fileNumber2;
+  }
+  void LightAttributesRecordFromLight(LightAttributesRecord* out, Element* e, double) override {
+    *out = lights[e].attributes;
+  }
+  void LightFromAttributesRecord(const LightAttributesRecord& r, Element* e) override { lights[e].attributes = r; }
+  void LightGlowRecordFromLight(LightGlowFogRecord* out, Element* e, double) override { *out = lights[e].glow; }
+  void LightFogRecordFromLight(LightGlowFogRecord* out, Element* e, double) override { *out = lights[e].fog; }
+  void LightFromGlowRecord(const LightGlowFogRecord& r, Element* e) override {
+    lights[e].glow = r;
+    lights[e].glowOn = true;
+  }
+  void LightFromFogRecord(const LightGlowFogRecord& r, Element* e) override {
+    lights[e].fog = r;
+    lights[e].fogOn = true;
+  }
+  void LightShadowRecordFromLight(LightShadowRecord* out, Element* e, double) override { *out = lights[e].shadow; }
+  void LightFromShadowRecord(const LightShadowRecord& r, Element* e) override {
+    lights[e].shadow = r;
+    lights[e].shadowOn = true;
+  }
   void EffectorHeaderMake(Element* e, GroupInfoRecord* out) override { *out = headers[e]; }
   void EffectorHeaderApply(Element* e, const GroupInfoRecord& r) override { headers[e] = r; }
   void EffectorStyleMake(Element* e, EffectorStyleRecord* out) override { *out = styles[e]; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/elements/light_accessors.h"
 #include "animator/files/object_file_import.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -81,7 +82,7 @@ class SceneExportMenu : public started_program::StartedProgram {
   std::optional<TranslatorModuleGuard> translators_;
 };
 
-TEST_F(SceneExportMenu, NothingSelectedExportsTheModelsAndTheObjectFileIsRefusedWithANote) {
+TEST_F(SceneExportMenu, NothingSelectedExportsTheModelsAndTheObjectFileHoldsTheCameraAndTheLight) {
   ASSERT_TRUE(Start()->Started());
   files_.next = (scratch_ / "scene.prj").string();
   Menu(1);
@@ -125,16 +126,21 @@ TEST_F(SceneExportMenu, NothingSelectedExportsTheModelsAndTheObjectFileIsRefused
     }
   }
 
-  // The object file would lose the camera and the light: a note, and the
-  // file already there stays as it was.
+  // The object file holds the camera and the light with the model; read
+  // back, they come as a second camera and light of the same kinds.
   const fs::path object = scratch_ / "scene.fac";
   std::ofstream(object) << "the user's file";
   files_.next = object.string();
   feedback_.alerts.clear();
   RunExport(Item(1));
-  ASSERT_EQ(feedback_.alerts.size(), 1u);
-  EXPECT_NE(feedback_.alerts[0].second.find("Camera, Light"), std::string::npos) << feedback_.alerts[0].second;
-  EXPECT_EQ(Bytes(object), "the user's file");
+  EXPECT_TRUE(feedback_.alerts.empty()) << feedback_.alerts.front().second;
+  const std::string written = Bytes(object);
+  EXPECT_NE(written.find("CAMR"), std::string::npos);
+  EXPECT_NE(written.find("LITE"), std::string::npos);
+  // Read back at the end: a file the scene reads is no export's target.
+  const fs::path whole = scratch_ / "whole scene.fac";
+  fs::copy_file(object, whole);
+  std::ofstream(object) << "the user's file";
 
   // The model's groups alone, selected, make the object file.
   for (Element* g = Element_FirstOfKind(kKindGroup); g; g = Element_NextOfKind(g)) Selection_Add(g);
@@ -154,6 +160,13 @@ TEST_F(SceneExportMenu, NothingSelectedExportsTheModelsAndTheObjectFileIsRefused
   EXPECT_TRUE(feedback_.alerts.empty());
   ASSERT_TRUE(fs::exists(empty));
   EXPECT_EQ(PolygonsOf(empty), 0);
+
+  Element* light = Element_FirstOfKind(kKindLight);
+  ASSERT_TRUE(ImportObjectFile(kImportSilent, Atlas::FS_Locator(whole.c_str()), Atlas::FS_Locator()));
+  Element* lightRead = Element_NextOfKind(light);
+  ASSERT_NE(lightRead, nullptr);
+  EXPECT_EQ(LightGetType(lightRead), LightGetType(light));
+  EXPECT_NE(Element_NextOfKind(Element_FirstOfKind(kKindCamera)), nullptr);
 }
 
 }  // namespace

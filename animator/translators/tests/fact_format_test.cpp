@@ -183,7 +183,7 @@ void AddElements(TW_Translator& t) {
   camera.link.poff[1] = 4.25;
   camera.constraint.rmax[2] = 90;
   camera.hasAttributes = 1;
-  camera.attributes.real40 = 2.5f;
+  camera.attributes.pixelAspect = 2.5f;
   // Its image-plane map, render settings and rotoscope FORMs.
   for (FourCC type : {MakeFourCC("MAPT"), MakeFourCC("RNDR"), MakeFourCC("ROTO")}) {
     VectorStream form;

@@ -24,6 +24,8 @@ struct CLightHeader {
   float coneCos[2] = {0, 0};
   float softRadius = 0;
   float bakeStep = 0;
+  // The animation program keeps its bake settings' segments count in this
+  // word of 'BAKE' (its database options show it as "Edge Subdivision Max").
   std::int32_t edgeSubdivisionMax = 0;
   float radius[2] = {0, 0};
   float sizeU = 0, sizeV = 0;
