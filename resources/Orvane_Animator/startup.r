@@ -77,4 +77,5 @@ resource 'STR#' 25115 {
     "Choose a folder; its name is used:"  # 28 a name built too long
     ""                                    # 29
     "Redraw the preview every (seconds):" # 30 a dialog preview's redraw interval
+    "Fill the strength map with (percent):"  # 31
 }
