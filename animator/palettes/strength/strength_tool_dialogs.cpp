@@ -28,6 +28,8 @@
 #include "base/fw_string.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/color_button.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/slider.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/group.h"
 #include "framework/controls/popup.h"
@@ -46,6 +48,13 @@ constexpr std::int16_t kPromptList = 25105, kWidthPrompt = 72, kHeightPrompt = 7
 constexpr std::int16_t kNoteList = 25103, kColoursWritten = 40;
 constexpr std::uint32_t kMapMask = 0x7fffff00;
 constexpr std::uint32_t kVertexColoursBit = 1u << 15;
+
+// A slider whose positions are the values a preview keeps: hundredths, or
+// whole passes.
+void SliderRange(FWWindow* dialog, std::int32_t id, float value, float minimum, float maximum, float resolution) {
+  if (auto* slider = FWFindControl<Slider>(dialog, id))
+    slider->SetRange(minimum, maximum, value, std::int32_t(std::lround((maximum - minimum) / resolution)) + 1);
+}
 
 void Titled(FWWindow* dialog, const char* title, FWPoint at) {
   dialog->SetTitle(FWDynamicString(title), true);
@@ -110,9 +119,9 @@ StrengthToolSettings& StrengthTools_Settings() {
 }
 
 CBlurDialog::CBlurDialog(CBlurData& data) : DFWModalBase(kBlurLayout), data_(data) {
-  Dialog_SetSliderRange(this, kAmountSlider, 0.5, 0, 1, false);
-  Dialog_SetSliderRange(this, kPassesSlider, 1, 1, 10, false);
-  Dialog_SetSliderRange(this, kBiasSlider, 0.5, 0, 1, false);
+  SliderRange(this, kAmountSlider, 0.5f, 0, 1, 0.01f);
+  SliderRange(this, kPassesSlider, 1, 1, 10, 1);
+  SliderRange(this, kBiasSlider, 0.5f, 0, 1, 0.01f);
   FWSetCheckBoxValue(this, kNormalsBox, StrengthTools_Settings().blurNormals, nullptr);
 }
 
@@ -143,8 +152,8 @@ bool CBlurDialog::DoControl(FWEventHandler* control) {
 }
 
 CContrastDialog::CContrastDialog(CContrastData& data) : DFWModalBase(kContrastLayout), data_(data) {
-  Dialog_SetSliderRange(this, kContrastSlider, 1, 0, 4, false);
-  Dialog_SetSliderRange(this, kBalanceSlider, 0.5, 0, 1, false);
+  SliderRange(this, kContrastSlider, 1, 0, 4, 0.01f);
+  SliderRange(this, kBalanceSlider, 0.5f, 0, 1, 0.01f);
 }
 
 void CContrastDialog::Preview() {
