@@ -1,6 +1,8 @@
 #include "animator/palettes/strength/strength_commands.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "animator/dialogs/image_window_services.h"
 #include "animator/display/vertex/vertex_list.h"
@@ -48,6 +50,27 @@ class LoadOptionsDialog : public DFWModalBase {
     SetTitle(title, true);
   }
 };
+
+// Whether the points span an area: points that all lie on one line, in any
+// direction, unfold into no pixel.
+bool SpansArea(const std::vector<std::array<float, 2>>& points) {
+  if (points.empty()) return false;
+  const std::array<float, 2>& a = points.front();
+  const std::array<float, 2>* b = nullptr;
+  for (const auto& p : points)
+    if (p != a) {
+      b = &p;
+      break;
+    }
+  if (!b) return false;
+  const double dx = double((*b)[0]) - a[0], dy = double((*b)[1]) - a[1];
+  const double length = std::hypot(dx, dy);
+  for (const auto& p : points) {
+    const double cross = dx * (double(p[1]) - a[1]) - dy * (double(p[0]) - a[0]);
+    if (std::fabs(cross) / length > 0.00001) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -132,7 +155,7 @@ void StrengthUnfoldCommand(GroupMapEntry* map) {
     return;
   }
   UnfoldImage unfold;
-  if (!unfold.FromMap(map) || !(unfold.Aspect() <= 32000.0f) || unfold.Aspect() < 1.0f) {
+  if (!unfold.FromMap(map) || !(unfold.Aspect() <= 32000.0f) || unfold.Aspect() < 1.0f || !SpansArea(unfold.points)) {
     StrengthNote(kStrengthUnusableLayout);
     return;
   }
