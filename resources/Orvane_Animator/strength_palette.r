@@ -126,3 +126,12 @@ resource 'STR#' 25606 {
     "Mirror the strengths"                 # 6
     "Unfold the strengths into an image"   # 7
 }
+
+# The mirror tool's pictures, 3840 + 2 x axis + side: the model's outline
+# split along the axis, the side whose strengths are copied filled in.
+resource 'cicn' 3840 { png "art/mirror_0_0.png" }
+resource 'cicn' 3841 { png "art/mirror_0_1.png" }
+resource 'cicn' 3842 { png "art/mirror_1_0.png" }
+resource 'cicn' 3843 { png "art/mirror_1_1.png" }
+resource 'cicn' 3844 { png "art/mirror_2_0.png" }
+resource 'cicn' 3845 { png "art/mirror_2_1.png" }

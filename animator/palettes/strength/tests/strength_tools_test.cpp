@@ -19,6 +19,7 @@
 #include "animator/scene/undo_subobject_records.h"
 #include "animator/shell/dialog_helpers.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/group.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/view.h"
 #include "framework/view_manager.h"
@@ -110,6 +111,10 @@ TEST_F(StrengthTools, TheMirrorPictureFollowsTheClickAndTheAxis) {
   FWSetRadioButtonSetValue(&dialog, 6, 2, nullptr);
   Press(dialog, 6);
   EXPECT_EQ(dialog.Picture(), 3845) << "the side is kept";
+  auto* box = dynamic_cast<PictureBox*>(dialog.ViewMngr().FindViewById(8));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetPictureId(), 3845);
+  EXPECT_NE(box->GetPicture(), nullptr) << "the picture is in the resource file";
   Press(dialog, 8);
   EXPECT_EQ(dialog.Picture(), 3844);
 }
