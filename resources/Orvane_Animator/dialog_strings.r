@@ -35,9 +35,9 @@ resource 'STR#' 25105 {
     "Frame step"  # 11 the render range's frame step
     "Cell width"  # 12 the layout window's cell size question
     "Row height"  # 13
-    ""  # 14
-    ""  # 15
-    ""  # 16
+    "Pattern size"  # 14 the tracking options
+    "Loupe size"  # 15 the tracking options
+    "Loupe source size"  # 16 the tracking options
     "Drag angle"  # 17
     ""  # 18
     ""  # 19
