@@ -143,3 +143,39 @@ void TrackerTrackList::Draw() {
     }
   }
 }
+
+std::int32_t TrackerPickTrack(const TrackerTracks& tracks, std::int32_t frame, float x, float y) {
+  for (std::int32_t t = 0; t < tracks.TrackCount(); ++t) {
+    if (!tracks.TrackActive(t) || (tracks.TrackFlags(t, frame) & kTrackAbsent)) continue;
+    float s[4];
+    tracks.TrackSample(t, frame, s);
+    const float dx = s[0] - x, dy = s[1] - y;
+    if (dx * dx + dy * dy <= 16) return t;
+  }
+  return -1;
+}
+
+void TrackerMoveSample(TrackerTracks& tracks, std::int32_t track, std::int32_t frame, float x, float y) {
+  const float sample[4] = {x, y, 0, 1};
+  tracks.SetTrackSample(track, frame, sample);
+}
+
+void TrackerEndMove(TrackerTracks& tracks, std::int32_t track, std::int32_t frame) {
+  tracks.SetTrackFlags(track, frame, tracks.TrackFlags(track, frame) | kTrackSetByHand);
+}
+
+std::vector<std::vector<std::int32_t>> TrackerPathRuns(const TrackerTracks& tracks, std::int32_t track,
+                                                       std::int32_t frames) {
+  std::vector<std::vector<std::int32_t>> runs;
+  bool open = false;
+  for (std::int32_t f = 0; f < frames; ++f) {
+    if (tracks.TrackFlags(track, f) & kTrackAbsent) {
+      open = false;
+      continue;
+    }
+    if (!open) runs.emplace_back();
+    open = true;
+    runs.back().push_back(f);
+  }
+  return runs;
+}

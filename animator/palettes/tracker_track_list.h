@@ -7,6 +7,7 @@
 // binds to the camera's match-move data.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/fw_rect.h"
 
@@ -27,7 +28,21 @@ class TrackerTracks {
   virtual void SetTrackFlags(std::int32_t track, std::int32_t frame, std::uint32_t flags) = 0;
   // With the display's smoothing options.
   virtual void SmoothTrack(std::int32_t track) = 0;
+  // A frame's sample: x, y (image pixels), a third value and the score.
+  virtual void TrackSample(std::int32_t track, std::int32_t frame, float out[4]) const = 0;
+  virtual void SetTrackSample(std::int32_t track, std::int32_t frame, const float sample[4]) = 0;
 };
+
+// The track a click at an image point picks in a frame: the first active
+// one present there whose sample lies within 4 pixels; -1 for none.
+std::int32_t TrackerPickTrack(const TrackerTracks& tracks, std::int32_t frame, float x, float y);
+// A sample moved by hand while the mouse drags it: its place, a third value
+// of 0 and a score of 1.  The release marks the frame set by hand.
+void TrackerMoveSample(TrackerTracks& tracks, std::int32_t track, std::int32_t frame, float x, float y);
+void TrackerEndMove(TrackerTracks& tracks, std::int32_t track, std::int32_t frame);
+// The runs of consecutive present frames a track's path is drawn through.
+std::vector<std::vector<std::int32_t>> TrackerPathRuns(const TrackerTracks& tracks, std::int32_t track,
+                                                       std::int32_t frames);
 
 enum TrackerListHit : std::int32_t {
   kTrackerHitNothing = 0,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,15 @@ struct Track {
   std::string name;
   bool active = true;
   std::vector<std::uint32_t> flags;
+  std::vector<std::array<float, 4>> samples;
 };
 
 class Tracks : public TrackerTracks {
  public:
   Tracks(std::int32_t count, std::int32_t frames) {
-    for (std::int32_t i = 0; i < count; ++i) tracks.push_back({"track " + std::to_string(i), true,
-                                                               std::vector<std::uint32_t>(std::size_t(frames), 0)});
+    for (std::int32_t i = 0; i < count; ++i)
+      tracks.push_back({"track " + std::to_string(i), true, std::vector<std::uint32_t>(std::size_t(frames), 0),
+                        std::vector<std::array<float, 4>>(std::size_t(frames), {0, 0, 0, 0})});
   }
   std::int32_t TrackCount() const override { return std::int32_t(tracks.size()); }
   void TrackName(std::int32_t t, FWString& out) const override { out = FWDynamicString(tracks[t].name.c_str()); }
@@ -33,6 +36,12 @@ class Tracks : public TrackerTracks {
   }
   void SetTrackFlags(std::int32_t t, std::int32_t f, std::uint32_t w) override { tracks[t].flags[f] = w; }
   void SmoothTrack(std::int32_t t) override { smoothed.push_back(t); }
+  void TrackSample(std::int32_t t, std::int32_t f, float out[4]) const override {
+    for (int i = 0; i < 4; ++i) out[i] = tracks[t].samples[std::size_t(f)][std::size_t(i)];
+  }
+  void SetTrackSample(std::int32_t t, std::int32_t f, const float in[4]) override {
+    for (int i = 0; i < 4; ++i) tracks[t].samples[std::size_t(f)][std::size_t(i)] = in[i];
+  }
   std::vector<Track> tracks;
   std::vector<std::int32_t> smoothed;
 };
@@ -138,6 +147,31 @@ TEST(TrackerTrackList, CellOutlinesShowPresenceAndTheCurrentColumn) {
   EXPECT_EQ(outline(1), 0x0000FFu) << "absent, current: blue";
   EXPECT_EQ(list.Image()->Row32(8)[102 + 16 * 3 + 8] & 0xFFFFFFu, 0x606060u) << "set by hand: the inner box";
   EXPECT_EQ(list.Image()->Row32(8)[102 + 16 * 2 + 8] & 0xFFFFFFu, 0xFFFFFFu);
+}
+
+// Of two tracks within 4 pixels the earlier is picked; an absent or
+// inactive one is passed over, and its path breaks at its absent frames.
+TEST(TrackerTracks, PicksMovesAndPaths) {
+  Tracks tracks(3, 6);
+  tracks.tracks[0].samples[2] = {10, 10, 0.5f, 0.8f};
+  tracks.tracks[1].samples[2] = {12, 11, 0, 0.9f};
+  tracks.tracks[2].samples[2] = {30, 30, 0, 0.9f};
+  EXPECT_EQ(TrackerPickTrack(tracks, 2, 11.5f, 10.5f), 0);
+  tracks.tracks[0].flags[2] = kTrackAbsent;
+  EXPECT_EQ(TrackerPickTrack(tracks, 2, 11.5f, 10.5f), 1);
+  tracks.tracks[1].active = false;
+  EXPECT_EQ(TrackerPickTrack(tracks, 2, 11.5f, 10.5f), -1);
+  EXPECT_EQ(TrackerPickTrack(tracks, 2, 34, 30), 2) << "4 pixels away";
+  EXPECT_EQ(TrackerPickTrack(tracks, 2, 34.1f, 30), -1);
+
+  TrackerMoveSample(tracks, 2, 2, 31.5f, 29);
+  EXPECT_EQ(tracks.tracks[2].samples[2], (std::array<float, 4>{31.5f, 29, 0, 1}));
+  EXPECT_EQ(tracks.tracks[2].flags[2], 0u) << "marked on release only";
+  TrackerEndMove(tracks, 2, 2);
+  EXPECT_EQ(tracks.tracks[2].flags[2], kTrackSetByHand);
+
+  tracks.tracks[0].flags = {0, 0, kTrackAbsent, 0, kTrackAbsent, kTrackAbsent};
+  EXPECT_EQ(TrackerPathRuns(tracks, 0, 6), (std::vector<std::vector<std::int32_t>>{{0, 1}, {3}}));
 }
 
 }  // namespace
