@@ -174,3 +174,27 @@ std::unique_ptr<ImageBuffer> IGCorrelateScalar::PatternImage() const {
   }
   return image;
 }
+
+bool IGCorrelateTrackFrame(IGCorrelate& correlator, const ImageBuffer* image, float predictedX, float predictedY,
+                           std::int32_t radius, float sample[4], std::uint32_t& flags) {
+  float x = predictedX, y = predictedY;
+  float score = 0;
+  if (std::isfinite(predictedX) && std::isfinite(predictedY) && std::fabs(predictedX) < 1e7f &&
+      std::fabs(predictedY) < 1e7f)
+    score = correlator.MatchNear(image, std::int32_t(std::lround(predictedX)), std::int32_t(std::lround(predictedY)),
+                                 radius, &x, &y);
+  if (!(score > 0)) {
+    sample[0] = predictedX;
+    sample[1] = predictedY;
+    sample[2] = 0;
+    sample[3] = 0;
+    flags |= 1u;
+    return false;
+  }
+  sample[0] = x;
+  sample[1] = y;
+  sample[2] = 0;
+  sample[3] = score;
+  flags &= ~1u;
+  return true;
+}

@@ -73,3 +73,11 @@ bool CorrelateAt(const std::uint8_t* pixels, std::ptrdiff_t rowBytes, std::int32
 void RefinePeak(const std::uint8_t* pixels, std::ptrdiff_t rowBytes, std::int32_t width, std::int32_t height,
                 std::int32_t x, std::int32_t y, float peak, std::int32_t h, std::int32_t size, const float* samples,
                 float energy, float* fx, float* fy);
+
+// One track's place in a frame: searched within the radius of its
+// predicted place.  A match stores x, y, 0 and the score and marks the
+// frame present; no match (a black or featureless window, a place too near
+// the edge) keeps the predicted place with score 0 and marks the frame
+// absent (flag bit 0), so the track is never put at (0, 0).  True on a match.
+bool IGCorrelateTrackFrame(IGCorrelate& correlator, const ImageBuffer* image, float predictedX, float predictedY,
+                           std::int32_t radius, float sample[4], std::uint32_t& flags);

@@ -252,4 +252,27 @@ TEST(IGCorrelate, AMovingBlobIsTrackedWithinAQuarterPixelOverTenFrames) {
   }
 }
 
+// A track whose pattern finds only black keeps its predicted place and is
+// marked absent; never (0, 0).  A match clears the mark.
+TEST(IGCorrelate, ATrackOverABlackPatchStaysAbsentAtItsPredictedPlace) {
+  Image textured(60, 60), black(60, 60);
+  textured.Noise(12);
+  IGCorrelateScalar correlator;
+  correlator.SetPattern(&textured.buffer, 30, 30, 9);
+  float sample[4] = {-1, -1, -1, -1};
+  std::uint32_t flags = 2;  // set by hand earlier: kept
+  EXPECT_FALSE(IGCorrelateTrackFrame(correlator, &black.buffer, 31.5f, 28.25f, 6, sample, flags));
+  EXPECT_EQ(sample[0], 31.5f);
+  EXPECT_EQ(sample[1], 28.25f);
+  EXPECT_EQ(sample[3], 0.0f);
+  EXPECT_EQ(flags, 3u);
+  EXPECT_FALSE(IGCorrelateTrackFrame(correlator, &textured.buffer, 2, 2, 6, sample, flags)) << "too near the edge";
+  EXPECT_EQ(sample[0], 2.0f);
+  EXPECT_TRUE(IGCorrelateTrackFrame(correlator, &textured.buffer, 32, 29, 6, sample, flags));
+  EXPECT_NEAR(sample[0], 30, 0.5f);
+  EXPECT_NEAR(sample[1], 30, 0.5f);
+  EXPECT_NEAR(sample[3], 1, 1e-6f);
+  EXPECT_EQ(flags, 2u);
+}
+
 }  // namespace
