@@ -6,6 +6,7 @@
 #include <string>
 
 #include "animator/palettes/ig_correlate.h"
+#include "animator/palettes/match_movie.h"
 #include "animator/palettes/tracker_channel_view.h"
 #include "animator/palettes/tracker_geometry.h"
 #include "base/fw_string.h"
@@ -70,6 +71,26 @@ TEST(TrackerChannelView, RedWithoutMonochromeGivesTrackingNothingToFind) {
   view.grey = false;
   TrackerApplyChannelView(frame, view);
   EXPECT_EQ(correlator.MatchNear(&frame, 20, 20, 3, &x, &y), 0.0f);
+}
+
+// What the tracking job gets: the display's view, the background bytes
+// truncated; mode 1 with no colour leaves the pixels but their alpha.
+TEST(TrackerChannelView, TheTrackingModifierCarriesTheDisplaysView) {
+  const float background[4] = {1.0f, 0.5f, 0.999f, 2.0f};
+  MatchMoveModifier composited(kTrackerGreen, false, background);
+  EXPECT_TRUE(composited.View().hasBackground);
+  EXPECT_EQ(composited.View().background[0], 255);
+  EXPECT_EQ(composited.View().background[1], 127);
+  EXPECT_EQ(composited.View().background[2], 254);
+  EXPECT_EQ(composited.View().background[3], 255);
+  MatchMoveModifier plain(kTrackerColour, true, nullptr);
+  ImageBuffer frame(FWRect(0, 0, 2, 1), 32);
+  frame.Allocate();
+  frame.Row32(0)[0] = 0x10203040;
+  frame.Row32(0)[1] = 0x00FFFFFF;
+  plain.ModifyFrame(frame);
+  EXPECT_EQ(frame.Row32(0)[0], 0xFF203040u);
+  EXPECT_EQ(frame.Row32(0)[1], 0xFFFFFFFFu);
 }
 
 TEST(TrackerGeometry, FramesShownAndTrackable) {
