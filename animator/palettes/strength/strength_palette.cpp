@@ -114,13 +114,17 @@ void TWPaletteStrength::Hide() {
 void TWPaletteStrength::ResetLayout() { PlaceAt(10, 40); }
 
 bool TWPaletteStrength::GetHelpText(FWPoint local, FWString& text) {
-  FWView* view = FindViewAt(local);
-  const std::int32_t item = view ? view->GetItemId() : 0;
   // Buttons 15 to 21 carry help entries 1, 2, 4, 5, 6, 7 and 3.
   static constexpr std::int16_t kEntries[] = {1, 2, 4, 5, 6, 7, 3};
-  if (item < kSaveButton || item > kVertexColourButton) return false;
-  text.SetFromStringList(kHelpList, kEntries[item - kSaveButton]);
-  return true;
+  for (std::int32_t item = kSaveButton; item <= kVertexColourButton; ++item) {
+    FWView* view = ViewMngr().FindViewById(item);
+    if (!view) continue;
+    const FWRect f = view->GetFrame();
+    if (local.h < f.left || local.h >= f.right || local.v < f.top || local.v >= f.bottom) continue;
+    text.SetFromStringList(kHelpList, kEntries[item - kSaveButton]);
+    return true;
+  }
+  return false;
 }
 
 void TWPaletteStrength::TypedHue() {

@@ -210,7 +210,7 @@ bool CMirrorDialog::AcceptOK(FWView*) {
 }
 
 CVColorDialog::CVColorDialog(bool hasColours) : DFWModalBase(kVertexColourLayout) {
-  Dialog_SetControlActive(this, kToWeights, !hasColours);
+  Dialog_SetControlActive(this, kToWeights, hasColours);
   FWSetPopupValue(this, kModePopup, StrengthTools_Settings().colourMode, nullptr);
   VertexColorDialogUpdate(*this);
 }
@@ -242,7 +242,7 @@ void VertexColorDialogUpdate(CVColorDialog& dialog) {
   const bool two = mode == 0;
   if (full) full->SetColor(two ? Word(s.fullWeight) : kShown[std::clamp(mode, 1, 4)]);
   if (zero) zero->SetColor(two ? Word(s.zeroWeight) : 0xFF000000u);
-  for (std::int32_t id : {kFullButton, kZeroButton, 8, 9}) Dialog_SetControlActive(&dialog, id, !two);
+  for (std::int32_t id : {kFullButton, kZeroButton, 8, 9}) Dialog_SetControlActive(&dialog, id, two);
 }
 
 CUnfoldDialog::CUnfoldDialog(float extentWidth, float extentHeight)

@@ -147,6 +147,23 @@ TEST_F(StrengthPaletteTest, TheStrengthIsClampedAndTheRadiusNeverZero) {
   EXPECT_EQ(palette->radius, 33);
 }
 
+TEST_F(StrengthPaletteTest, TheFileAndToolButtonsHaveTheirHelpTexts) {
+  struct Case {
+    std::int32_t button;
+    std::int16_t entry;
+  };
+  for (Case c : {Case{15, 1}, Case{16, 2}, Case{21, 3}, Case{17, 4}, Case{20, 7}}) {
+    const FWRect frame = palette->ViewMngr().FindViewById(c.button)->GetFrame();
+    FWDynamicString text, expected;
+    ASSERT_TRUE(palette->GetHelpText(FWPoint(std::int16_t(frame.top + 2), std::int16_t(frame.left + 2)), text));
+    expected.SetFromStringList(25606, c.entry);
+    EXPECT_EQ(std::string(text.CString()), expected.CString()) << c.button;
+  }
+  const FWRect invert = palette->ViewMngr().FindViewById(12)->GetFrame();
+  FWDynamicString text;
+  EXPECT_FALSE(palette->GetHelpText(FWPoint(std::int16_t(invert.top + 2), std::int16_t(invert.left + 2)), text));
+}
+
 // The application's "W" goes through the palettes' key slot to the
 // strength palette, shown or not.
 TEST_F(StrengthPaletteTest, WTogglesTheActiveFlagWithThePaletteHidden) {

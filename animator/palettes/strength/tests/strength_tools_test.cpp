@@ -19,7 +19,9 @@
 #include "animator/scene/undo_subobject_records.h"
 #include "animator/shell/dialog_helpers.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/color_button.h"
 #include "framework/controls/group.h"
+#include "framework/controls/popup.h"
 #include "framework/controls/radio_button_set.h"
 #include "framework/view.h"
 #include "framework/view_manager.h"
@@ -190,6 +192,22 @@ TEST_F(StrengthTools, ColoursToWeightsReadsTheModesChannel) {
   StrengthTools_Settings().colourMode = 1;
   StrengthColorsToWeights(map);
   EXPECT_EQ(map->data[4], 127);
+}
+
+// Two colours: the remembered ones, editable; one channel: that channel's
+// colour over black, dimmed.
+TEST_F(StrengthTools, TheVertexColourDialogShowsTheModesColours) {
+  StrengthTools_Settings().fullWeight = FWColor::RGB(10, 20, 30);
+  CVColorDialog dialog(false);
+  auto colour = [&](std::int32_t id) { return dynamic_cast<ColorButton*>(dialog.ViewMngr().FindViewById(id))->GetColor(); };
+  EXPECT_EQ(colour(2) & 0xFFFFFFu, 0x0A141Eu);
+  EXPECT_FALSE(dialog.ViewMngr().FindViewById(2)->IsDisabled());
+  EXPECT_TRUE(dialog.ViewMngr().FindViewById(6)->IsDisabled()) << "no colours to read";
+  FWSetPopupValue(&dialog, 4, 2, nullptr);
+  Press(dialog, 4);
+  EXPECT_EQ(colour(2), 0xFF00FF00u);
+  EXPECT_EQ(colour(3), 0xFF000000u);
+  for (std::int32_t id : {2, 3, 8, 9}) EXPECT_TRUE(dialog.ViewMngr().FindViewById(id)->IsDisabled()) << id;
 }
 
 TEST_F(StrengthTools, TheUnfoldDialogKeepsTheLayoutsProportionsAndRefusesSizesOutOfRange) {
