@@ -8,6 +8,7 @@
 #include "animator/groups/group_dialog.h"
 #include "animator/groups/group_map_entries.h"
 #include "animator/groups/group_primitive.h"
+#include "animator/groups/group_vertex_colour_undo.h"
 #include "animator/groups/mesh_accessors.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/groups/model_plugin_marks.h"
@@ -26,6 +27,10 @@ NURBSurfaceData* SurfaceOf(MeshSurface* surface) { return reinterpret_cast<NURBS
 
 bool GroupSceneSlot::Group_RestoreSurface(Element* group, const std::vector<std::uint8_t>& bytes) {
   return GroupRestoreSurfaceRecord(group, bytes);
+}
+
+bool GroupSceneSlot::Group_RestoreVertexColours(Element* group, const std::vector<std::uint8_t>& bytes) {
+  return GroupRestoreVertexColours(group, bytes);
 }
 
 void GroupSceneSlot::MarkPlugInChannelChanged(Element* element, int32_t channelNumber) {

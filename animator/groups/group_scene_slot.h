@@ -38,6 +38,7 @@ class GroupSceneSlot final : public GroupsRegionServices {
   void FreeGroupMapEntryList(Atlas::ObjectNode* first) override;
   void GroupMapEntry_Resize(Atlas::ObjectNode* entry, int32_t vertexCount) override;
   bool Group_RestoreSurface(Element* group, const std::vector<std::uint8_t>& bytes) override;
+  bool Group_RestoreVertexColours(Element* group, const std::vector<std::uint8_t>& bytes) override;
   // The layout's row of the group's plug-in channels (folder 3010), which a
   // plug-in refresh may have changed.
   void Layout_MarkRow(Element* element, int32_t state) override;

@@ -4,6 +4,7 @@
 #include "animator/palettes/locator_palette.h"
 #include "animator/palettes/locator_services.h"
 #include "animator/palettes/message_palette.h"
+#include "animator/palettes/strength_palette_services.h"
 #include "animator/palettes/timing_keys.h"
 #include "animator/palettes/timing_palette.h"
 #include "animator/palettes/tools_palette.h"
@@ -53,7 +54,9 @@ class Keys : public PaletteKeyServices {
       case kManipulatorScale: ToolsPaletteScale(); break;
     }
   }
-  void StrengthPalette_ToggleActive() override {}
+  void StrengthPalette_ToggleActive() override {
+    if (StrengthPaletteServices* palette = StrengthPalette::Get()) palette->StrengthPalette_ToggleActive();
+  }
 };
 
 class Commands : public ToolsPaletteCommandServices {

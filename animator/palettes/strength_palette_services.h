@@ -18,6 +18,8 @@ class StrengthPaletteServices {
   virtual void StrengthPalette_Show() = 0;
   // The palette is active and its map holds vertex strengths (kind 1).
   virtual bool StrengthPalette_Active() = 0;
+  // The "W" key: active and inactive in turn, shown or not.
+  virtual void StrengthPalette_ToggleActive() = 0;
 };
 
 using StrengthPalette = ServiceSlot<StrengthPaletteServices>;

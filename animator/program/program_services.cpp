@@ -86,6 +86,7 @@
 #include "animator/palettes/modifier_key_state.h"
 #include "animator/palettes/palette_record.h"
 #include "animator/palettes/palette_startup.h"
+#include "animator/palettes/strength/strength_palette.h"
 #include "animator/palettes/projected_image.h"
 #include "animator/palettes/scene_commands_install.h"
 #include "animator/palettes/tw_event_dispatcher.h"
@@ -485,6 +486,7 @@ void InstallProgramServices() {
   PaletteRecord_Install();
   SceneCommands_Install();
   Palettes_Install();
+  StrengthPalette_Install();
   // The camera window draws projected maps through the image display.
   ImageDisplay_Install();
   DisplayWindowMenu_Install();

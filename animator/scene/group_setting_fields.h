@@ -14,6 +14,7 @@ enum GroupSettingField : std::int32_t {
   kGroupFieldFlagWord = 24,          // 'flag'
   kGroupFieldSamples = 28,           // 'smpl'
   kGroupFieldCoordinateBytes = 32,   // 'dtxl', 'dtxx', 'dtxy', 'dtxn'
+  kGroupFieldVertexColours = 30,     // the display mesh's vertex colours, before they are replaced
   kGroupFieldSurface = 33,           // the display mesh's NURBS surface data, before it is freed
   kGroupFieldMaterialOptions = 2120, // 'sflg'
   kGroupFieldLineWidth = 2130,       // 'lwdh'

@@ -80,6 +80,10 @@ class GroupsServices {
   // holds (kGroupFieldSurface); false, nothing changed, for a record that
   // does not read whole or a group without a mesh.
   virtual bool Group_RestoreSurface(Element* /*group*/, const std::vector<std::uint8_t>& /*bytes*/) { return false; }
+  // The same for the mesh's vertex colours (kGroupFieldVertexColours).
+  virtual bool Group_RestoreVertexColours(Element* /*group*/, const std::vector<std::uint8_t>& /*bytes*/) {
+    return false;
+  }
 };
 
 using Groups = ServiceSlot<GroupsServices>;

@@ -242,6 +242,10 @@ bool MapEntryRestoreField(GroupMapEntry* entry, std::int32_t field, const std::v
     std::memcpy(&entry->flags, bytes.data(), bytes.size());
     return true;
   }
+  if (field == kFieldEntryColour && bytes.size() == sizeof entry->colour) {
+    std::memcpy(&entry->colour, bytes.data(), bytes.size());
+    return true;
+  }
   if (field == kFieldEntryBytes && bytes.size() == entry->data.size()) {
     std::copy(bytes.begin(), bytes.end(), entry->data.begin());
     return true;
@@ -435,6 +439,10 @@ void Replay::KindField(Element* e, std::int32_t field, const std::vector<std::ui
   }
   if (kind == kKindGroup && (field == kFieldGroupAxisMatrix || field == kFieldGroupBounds)) {
     GroupAxisField(e, field, bytes);
+    return;
+  }
+  if (kind == kKindGroup && field == kGroupFieldVertexColours) {
+    if (GroupsServices* groups = Groups::Get(); groups && groups->Group_RestoreVertexColours(e, bytes)) Set({4, 1});
     return;
   }
   if (kind == kKindGroup && field == kGroupFieldSurface) {

@@ -45,6 +45,8 @@ constexpr std::int32_t kFieldEntryMap = 40;
 // 10 is its name.
 constexpr std::int32_t kFieldEntryFlags = 20;
 constexpr std::int32_t kFieldEntryBytes = 30;
+// Its display colour (4 bytes).
+constexpr std::int32_t kFieldEntryColour = 21;
 // The bones that weigh by a map entry, in the form the file transfers give
 // it: recorded before the entry is deleted, so that undo gives it back to them.
 constexpr std::int32_t kFieldEntryBones = 50;

@@ -104,7 +104,15 @@ resource 'STR#' 25102 {
     "The global illumination takes its light from one environment image, but the world has more than one."  # 188
     ""  # 189
     "Change how the whole scene handles photons? Every light's photon map follows the new mode."  # 190 the light dialog's scene photon mode
-    "" "" "" "" "" "" "" "" ""  # 191-199
+    "The group has no model to work on."  # 191
+    "The strength file could not be read, or does not fit the model."  # 192
+    "The strength file could not be written."  # 193
+    "The strength tool could not be prepared for this model."  # 194
+    "The strengths could not be mirrored: the model has no two sides along that axis."  # 195
+    "The group has no texture coordinates to unfold the strengths by."  # 196
+    "The texture coordinates of the group lie on a line: they cannot be unfolded."  # 197
+    "The image of the unfolded strengths could not be made at that size."  # 198
+    "The image of the unfolded strengths could not be written."  # 199
     "The photon map's folder cannot be made in the render output's folder, so no file can take its place: skip it or remove it."  # 200 the missing-file check's photon maps
     "The file chosen is no picture the program reads (nor, for a map, a shader library). Choose the file that was there."  # 201 the missing-file check's images
     ""  # 202
@@ -139,4 +147,5 @@ resource 'STR#' 25102 {
     "The material link could not be made; the group keeps the link it had."  # 242 the material dialog's link buttons
     "The material file's map images were not found: the element keeps its own maps and takes the file's surface only."  # 243
     "The material file \"^0\" could not be saved: ^1."  # 244 ^0 the file, ^1 the failure
+    "The vertex colour tool works on a group with a model."  # 245
 }

@@ -35,9 +35,9 @@ resource 'STR#' 25105 {
     "Frame step"  # 11 the render range's frame step
     "Cell width"  # 12 the layout window's cell size question
     "Row height"  # 13
-    ""  # 14
-    ""  # 15
-    ""  # 16
+    "Pattern size"  # 14 the tracking options
+    "Loupe size"  # 15 the tracking options
+    "Loupe source size"  # 16 the tracking options
     "Drag angle"  # 17
     ""  # 18
     ""  # 19
@@ -76,8 +76,8 @@ resource 'STR#' 25105 {
     ""  # 52
     "Refraction index"  # 53 the material dialog
     "Reflection limit"  # 54
-    ""  # 55
-    ""  # 56
+    "Strength"  # 55
+    "Hue"  # 56
     ""  # 57
     ""  # 58
     "Window width"  # 59 the view window's size
@@ -93,8 +93,8 @@ resource 'STR#' 25105 {
     "Shadow quality"  # 69
     ""  # 70
     "Energy bias"  # 71
-    ""  # 72
-    ""  # 73
+    "Image width"  # 72
+    "Image height"  # 73
     "GI value 9"  # 74
     "Refraction blur amount"  # 75 the material dialog
     "Refraction blur samples"  # 76 the material dialog

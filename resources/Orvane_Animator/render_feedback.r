@@ -23,19 +23,22 @@ resource 'STR#' 25103 {
     "Put every preference back to its default?"  # 20 the preferences' Defaults
     "The folder for the scene's converted files would get a name longer than 29 characters. Choose a shorter one."  # 21 a scene import's folder
     "^0Frames from ^1 to ^2."  # 22 the frame range questions: ^0 the caller's text, ^1 the first frame there is, ^2 the last
-    "" "" "" "" ""  # 23-27
+    "" "" ""  # 23-25
+    "Load a strength map from:"  # 26
+    ""  # 27
     "Tracked frames to work on. "  # 28 the camera dialog's commands on tracked frames
     ""  # 29
     "\"^0\" is already there, from an earlier radiosity export. Replace it?"  # 30 the radiosity render command's scene file
     "A radiosity solution is still being imported. Wait for it, stop the render, or render with the solution as it is now?"  # 31 buttons: Wait, Stop, Cancel
     "The radiosity import has not finished yet. Go on waiting?"  # 32
     "Save the changes to \"^0\"?"  # 33 buttons: Save, Don't Save, Cancel
-    "" ""  # 34-35
+    "Save the strength map as:"  # 34
+    "Save the unfolded strengths as:"  # 35
     "This light works best with physical dropoff. Switch its range on and let it fall off physically?"  # 36 the light dialog, before a light becomes an area light
     "A photon map works best with physical dropoff. Switch the range on and let the light fall off physically?"  # 37 the light dialog, before the photon map goes on
     "This area light falls off physically. Turning its range off changes how its light falls off. Go on?"  # 38 asked by the light dialog before an area light's range goes off
     "This light's photons fall off physically. Turning its range off changes their falloff. Go on?"  # 39 the same for a light with photons
-    ""  # 40
+    "The strengths were written into the group's vertex colours."  # 40
     "Lock the projection of this map onto the objects the camera reaches where they are now?"  # 41
     "Unlock the projection of this map, so that it follows the objects again?"  # 42
     "The global illumination also uses photons. Use this photon mode as well?"  # 43 the light dialog's scene photon mode 1 with global illumination

@@ -81,7 +81,7 @@ resource 'STR#' 25115 {
     "Choose a folder; its name is used:"  # 28 a name built too long
     ""                                    # 29
     "Redraw the preview every (seconds):" # 30 a dialog preview's redraw interval
-    ""                                    # 31
+    "Fill the strength map with (percent):"  # 31
     "Save the cube cross as:"             # 32 an image display's cube cross
     ""                                    # 33
     "Cube faces are six square frames; this image is not:"  # 34 a conversion refused

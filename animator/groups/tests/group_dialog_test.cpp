@@ -609,6 +609,7 @@ class Palette : public StrengthPaletteServices {
   void StrengthPalette_SetCurrentMap(GroupMapEntry* map) override { current = map; }
   void StrengthPalette_Show() override { ++shown; }
   bool StrengthPalette_Active() override { return false; }
+  void StrengthPalette_ToggleActive() override {}
   GroupMapEntry* current = nullptr;
   int shown = 0;
 };

@@ -295,6 +295,7 @@ class PaletteDouble : public StrengthPaletteServices {
   bool StrengthPalette_Active() override { return active; }
   void StrengthPalette_SetCurrentMap(GroupMapEntry* m) override { map = m; }
   void StrengthPalette_Show() override {}
+  void StrengthPalette_ToggleActive() override {}
   GroupMapEntry* map = nullptr;
   bool active = false;
 };

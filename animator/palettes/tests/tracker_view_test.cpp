@@ -1,0 +1,151 @@
+// The tracker display's channel view (what tracking sees) and its
+// arithmetic: frames, zoom, title and the image's place in its area.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "animator/palettes/ig_correlate.h"
+#include "animator/palettes/match_movie.h"
+#include "animator/palettes/tracker_channel_view.h"
+#include "animator/palettes/tracker_geometry.h"
+#include "base/fw_string.h"
+#include "framework/draw/image_buffer.h"
+
+namespace {
+
+std::uint32_t Viewed(std::uint32_t pixel, TrackerChannelView view) {
+  ImageBuffer image(FWRect(0, 0, 1, 1), 32);
+  image.Allocate();
+  image.Row32(0)[0] = pixel;
+  TrackerApplyChannelView(image, view);
+  return image.Row32(0)[0];
+}
+
+TEST(TrackerChannelView, EachModeWithAndWithoutGrey) {
+  constexpr std::uint32_t p = 0x80C06020;  // alpha 128, red 192, green 96, blue 32
+  struct Case {
+    std::int32_t mode;
+    bool grey;
+    std::uint32_t out;
+  };
+  const std::uint32_t l = (76 * 192 + 149 * 96 + 29 * 32 + 255) / 256;
+  for (Case c : {Case{kTrackerColour, true, 0xFFC06020}, Case{kTrackerLuminance, false, 0xFF000000 | l << 16 | l << 8 | l},
+                 Case{kTrackerRed, true, 0xFFC0C0C0}, Case{kTrackerRed, false, 0xFFC00000},
+                 Case{kTrackerGreen, false, 0xFF006000}, Case{kTrackerBlue, true, 0xFF202020},
+                 Case{kTrackerBlue, false, 0xFF000020}, Case{kTrackerAlpha, false, 0xFF808080}}) {
+    TrackerChannelView view;
+    view.mode = c.mode;
+    view.grey = c.grey;
+    EXPECT_EQ(Viewed(p, view), c.out) << c.mode << " " << c.grey;
+  }
+}
+
+TEST(TrackerChannelView, CompositingLaysThePixelOverTheBackgroundByItsAlpha) {
+  TrackerChannelView view;
+  view.hasBackground = true;
+  view.background[0] = 255;  // blue background
+  EXPECT_EQ(Viewed(0x00FF0000, view), 0xFF0000FFu) << "transparent: the background";
+  EXPECT_EQ(Viewed(0xFFFF0000, view), 0xFFFF0000u) << "opaque: the pixel";
+  EXPECT_EQ(Viewed(0x80FF0000, view), 0xFF80007Fu);
+}
+
+// The correlator reads green: with red shown alone the frame is black to
+// it, shown as grey the red is tracked.
+TEST(TrackerChannelView, RedWithoutMonochromeGivesTrackingNothingToFind) {
+  ImageBuffer frame(FWRect(0, 0, 40, 40), 32);
+  frame.Allocate();
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) frame.Row32(y)[x] = 0xFF000000u | std::uint32_t((x * 37 + y * 91) % 200 + 40) << 16;
+  IGCorrelateScalar correlator;
+  TrackerChannelView view;
+  view.mode = kTrackerRed;
+  view.grey = true;
+  ImageBuffer grey(FWRect(0, 0, 40, 40), 32);
+  grey.Allocate();
+  ImageCopyPixels(&frame, &grey);
+  TrackerApplyChannelView(grey, view);
+  correlator.SetPattern(&grey, 20, 20, 9);
+  float x = -1, y = -1;
+  EXPECT_NEAR(correlator.MatchNear(&grey, 20, 20, 3, &x, &y), 1.0f, 1e-6f);
+  view.grey = false;
+  TrackerApplyChannelView(frame, view);
+  EXPECT_EQ(correlator.MatchNear(&frame, 20, 20, 3, &x, &y), 0.0f);
+}
+
+// What the tracking job gets: the display's view, the background bytes
+// truncated; mode 1 with no colour leaves the pixels but their alpha.
+TEST(TrackerChannelView, TheTrackingModifierCarriesTheDisplaysView) {
+  const float background[4] = {1.0f, 0.5f, 0.999f, 2.0f};
+  MatchMoveModifier composited(kTrackerGreen, false, background);
+  EXPECT_TRUE(composited.View().hasBackground);
+  EXPECT_EQ(composited.View().background[0], 255);
+  EXPECT_EQ(composited.View().background[1], 127);
+  EXPECT_EQ(composited.View().background[2], 254);
+  EXPECT_EQ(composited.View().background[3], 255);
+  MatchMoveModifier plain(kTrackerColour, true, nullptr);
+  ImageBuffer frame(FWRect(0, 0, 2, 1), 32);
+  frame.Allocate();
+  frame.Row32(0)[0] = 0x10203040;
+  frame.Row32(0)[1] = 0x00FFFFFF;
+  plain.ModifyFrame(frame);
+  EXPECT_EQ(frame.Row32(0)[0], 0xFF203040u);
+  EXPECT_EQ(frame.Row32(0)[1], 0xFFFFFFFFu);
+}
+
+TEST(TrackerGeometry, FramesShownAndTrackable) {
+  EXPECT_EQ(TrackerSequenceFrame(1, 4, 10, 100), 5);
+  EXPECT_EQ(TrackerSequenceFrame(0, 4, 10, 100), 5);
+  EXPECT_EQ(TrackerSequenceFrame(30, 4, 10, 100), 14) << "held within the data's frames";
+  EXPECT_EQ(TrackerSequenceFrame(8, 4, 10, 9), 9) << "and the sequence's";
+  EXPECT_EQ(TrackerTrackableFrames(4, 10, 100), 10);
+  EXPECT_EQ(TrackerTrackableFrames(4, 10, 9), 5);
+  EXPECT_EQ(TrackerTrackableFrames(12, 10, 9), 0);
+}
+
+TEST(TrackerGeometry, TheTitleShowsTheZoomAndIsCutToThirty) {
+  struct Case {
+    float level;
+    const char* title;
+  };
+  for (Case c : {Case{0, "shot (1:1)"}, Case{1, "shot (1:2)"}, Case{-1, "shot (2:1)"}, Case{-3, "shot (4:1)"}}) {
+    FWDynamicString out;
+    TrackerTitle(FWDynamicString("shot"), c.level, out);
+    EXPECT_EQ(std::string(out.CString()), c.title);
+  }
+  FWDynamicString out;
+  TrackerTitle(FWDynamicString("a sequence with a long name.0001.png"), 0, out);
+  EXPECT_EQ(out.Length(), 30u);
+  EXPECT_FLOAT_EQ(TrackerMagnification(2), 3);
+  EXPECT_FLOAT_EQ(TrackerMagnification(-3), 0.25f);
+}
+
+TEST(TrackerGeometry, ASmallSequenceIsCentredInAnAreaOfAtLeast170) {
+  EXPECT_EQ(TrackerImageArea(FWRect(0, 0, 100, 60)), FWRect(0, 0, 170, 170));
+  EXPECT_EQ(TrackerImageArea(FWRect(0, 0, 640, 60)), FWRect(0, 0, 640, 170));
+  std::int32_t pan = 12;
+  const TrackerAxis axis = TrackerAxisGeometry(100, 15, 170, 1, pan);
+  EXPECT_EQ(pan, 0);
+  EXPECT_EQ(axis.panLimit, 0);
+  EXPECT_EQ(axis.destinationSpan, 100);
+  EXPECT_EQ(axis.destinationStart, 15 + 1 + 34) << "centred in the inset area";
+  EXPECT_FLOAT_EQ(axis.sourceSpan, 100);
+}
+
+TEST(TrackerGeometry, ThePanStopsAtTheImagesEdges) {
+  // 200 pixels at 2x in an area of 102 (100 inside): 50 shown, 75 either way.
+  for (std::int32_t asked : {1000, 75, -1000}) {
+    std::int32_t pan = asked;
+    const TrackerAxis axis = TrackerAxisGeometry(200, 0, 102, 2, pan);
+    EXPECT_EQ(axis.panLimit, 75);
+    EXPECT_EQ(pan, std::clamp(asked, -75, 75));
+    EXPECT_FLOAT_EQ(axis.sourceSpan, 50);
+    EXPECT_GE(axis.sourceStart, 0);
+    EXPECT_LE(axis.sourceStart + axis.sourceSpan, 200);
+    EXPECT_EQ(axis.destinationSpan, 100);
+  }
+  std::int32_t pan = 75;
+  EXPECT_FLOAT_EQ(TrackerAxisGeometry(200, 0, 102, 2, pan).sourceStart, 150) << "the right edge exactly";
+}
+
+}  // namespace
