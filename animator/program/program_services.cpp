@@ -6,6 +6,7 @@
 
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/dialogs/modify_axis_dialog.h"
+#include "animator/dialogs/offset_key_dialog.h"
 #include "animator/dialogs/plugin_about_dialog.h"
 #include "animator/dialogs/selection_set_dialog.h"
 #include "animator/dialogs/sibling_programs.h"
@@ -466,6 +467,15 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, ModAxis_Create);
   App_AddResetWork(ModAxis_Hide);
   App_AddTeardownWork(ModAxis_Destroy);
+  // The offset key dialog: the same life; its settings start anew with the
+  // program, not with each project.
+  App_AddStartUpWork(11, +[] {
+    OffsetKeyDialog_ResetSettings();
+    return OffsetKeyDialog_Create();
+  });
+  App_AddResetWork(OffsetKeyDialog_Hide);
+  App_AddTeardownWork(OffsetKeyDialog_Delete);
+  OffsetKeyDialog_Install();
   // The selection-sets dialog: the same life; its lists follow the sets.
   App_AddStartUpWork(11, SelectionSetDialog_Create);
   App_AddResetWork(SelectionSetDialog_Hide);

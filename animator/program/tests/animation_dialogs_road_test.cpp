@@ -1,0 +1,75 @@
+// The numeric animation dialogs in the running program, reached from its own
+// menus: Animation > Offset Keys opens the offset key dialog, and its Apply
+// moves the selected group.
+#include <gtest/gtest.h>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_reads.h"
+#include "animator/channels/channel_values.h"
+#include "animator/files/project_state.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/element_removal.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/shell/animation_menu.h"
+#include "animator/shell/tw_dialog.h"
+#include "framework/controls/edit_text.h"
+#include "framework/view.h"
+#include "framework/view_manager.h"
+#include "started_program.h"
+
+namespace {
+
+class AnimationDialogsRoad : public started_program::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    ASSERT_TRUE(Start()->Started());
+    files_.next = (scratch_ / "offsets.prj").string();
+    Menu(1);
+    ASSERT_TRUE(Project_State().open);
+  }
+  void TearDown() override {
+    Selection_Clear();
+    Menu(5);
+    if (FWHasApp()) FWDeleteApp();
+    StartedProgram::TearDown();
+  }
+  static FWView* View(TWDialog* d, std::int32_t id) { return d->ViewMngr().FindViewById(id); }
+};
+
+TEST_F(AnimationDialogsRoad, OffsetKeysFromTheAnimationMenuMovesTheSelectedGroupInOneUndoStep) {
+  Element* group = Element_Create(kKindGroup);
+  Element_AddToScene(group);
+  Selection_Clear();
+  Selection_Add(group);
+  const std::uint32_t mode = Element_GetOptionBits(group) & 0xF;
+  ASSERT_TRUE(mode == 1 || mode == 2) << mode;
+  auto positionX = [&] {
+    double v[3] = {};
+    if (mode == 1) ChannelList_ValueAt(Element_GetChannels(group), 1010, 0.0, ValueTypeThree, v);
+    else ChannelList_ValueAt(Element_GetChannels(group), 1030, 0.0, ValueTypeDouble, v);
+    return v[0];
+  };
+  const double before = positionX();
+
+  AnimationMenu_Command(kMenuAnimation, 25);
+  TWDialog* dialog = TWDialog_Find(200);
+  ASSERT_NE(dialog, nullptr) << "the start-up makes the dialog";
+  EXPECT_TRUE(dialog->IsVisible());
+  FWSetEditTextString(dialog, 15, FWDynamicString("2.5"), nullptr);
+  dialog->PostControl(View(dialog, 15));
+  // Apply delivers the pending edit first.
+  dialog->DoControl(View(dialog, 42));
+  EXPECT_DOUBLE_EQ(positionX(), before + 2.5);
+  Undo_PerformStep();
+  EXPECT_DOUBLE_EQ(positionX(), before);
+  // The offset stays typed and enabled for the next Apply.
+  dialog->DoControl(View(dialog, 42));
+  EXPECT_DOUBLE_EQ(positionX(), before + 2.5);
+}
+
+}  // namespace
