@@ -74,6 +74,7 @@
 #include "animator/interchange/fbx/import/fbx_scene_import.h"
 #include "animator/interchange/lightwave/lightwave_scene_import.h"
 #include "animator/shell/scene_import_services.h"
+#include "animator/layout/custom_channel_dialog.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/ibl/ibl_project_state.h"
@@ -476,6 +477,8 @@ void InstallProgramServices() {
   App_AddResetWork(OffsetKeyDialog_Hide);
   App_AddTeardownWork(OffsetKeyDialog_Delete);
   OffsetKeyDialog_Install();
+  // The layout window's custom channel choice.
+  CustomChannelDialog_Install();
   // The selection-sets dialog: the same life; its lists follow the sets.
   App_AddStartUpWork(11, SelectionSetDialog_Create);
   App_AddResetWork(SelectionSetDialog_Hide);
