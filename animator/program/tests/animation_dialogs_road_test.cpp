@@ -1,27 +1,51 @@
 // The numeric animation dialogs in the running program, reached from its own
 // menus: Animation > Offset Keys opens the offset key dialog, and its Apply
-// moves the selected group.
+// moves the selected group; the layout window's custom channel choice runs
+// the program's dialog over the kinds' channel tables the start registered.
 #include <gtest/gtest.h>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_reads.h"
+#include "animator/channels/channel_filter_dialog_services.h"
 #include "animator/channels/channel_values.h"
 #include "animator/files/project_state.h"
+#include "animator/layout/custom_channel_dialog.h"
+#include "animator/layout/layout_model.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_removal.h"
+#include "animator/scene/kind_channel_tables.h"
+#include "animator/scene/layout_filter.h"
 #include "animator/scene/selection.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/animation_menu.h"
 #include "animator/shell/tw_dialog.h"
 #include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/list_box_item.h"
+#include "framework/idle.h"
 #include "framework/view.h"
 #include "framework/view_manager.h"
 #include "started_program.h"
 
 namespace {
+
+// The user in the custom channel dialog: Show None over the cameras (the
+// kind it opens on), then OK.
+class AnswerCustomChannels : public FWIdleTimer {
+ public:
+  void Fire() override {
+    auto* dialog = started_program::ModalOrRetry<DFWModalCustomChannel>(this);
+    if (!dialog) return;
+    auto* list = dynamic_cast<ListBox*>(dialog->ViewMngr().FindViewById(DFWModalCustomChannel::kList));
+    for (ListNode<ListBoxItem>* n = list ? list->Items().Head() : nullptr; n; n = n->next) ++rows;
+    dialog->DoControl(dialog->ViewMngr().FindViewById(DFWModalCustomChannel::kShowNone));
+    dialog->DoControl(dialog->ViewMngr().FindViewById(1));
+  }
+  int rows = 0;
+};
 
 class AnimationDialogsRoad : public started_program::StartedProgram {
  protected:
@@ -70,6 +94,21 @@ TEST_F(AnimationDialogsRoad, OffsetKeysFromTheAnimationMenuMovesTheSelectedGroup
   // The offset stays typed and enabled for the next Apply.
   dialog->DoControl(View(dialog, 42));
   EXPECT_DOUBLE_EQ(positionX(), before + 2.5);
+}
+
+TEST_F(AnimationDialogsRoad, TheLayoutWindowsCustomChoiceRunsTheDialogOverTheCamerasTable) {
+  ChannelFilterDialogServices* slot = ChannelFilterDialog::Get();
+  ASSERT_NE(slot, nullptr) << "the program installs the dialog for the layout window";
+  const std::int32_t cameraRows = Kind_ChannelCount(kKindCamera);
+  ASSERT_GT(cameraRows, 0) << "the start registers the camera's channel table";
+  LayoutChannelFilter filter;
+  ASSERT_EQ(LayoutFilter_Count(kKindCamera, filter.sets[0]), cameraRows);
+  AnswerCustomChannels answer;
+  FWIdleTimer::StartOnce(&answer, 10);
+  ASSERT_TRUE(slot->ChannelFilterDialog_Run(filter));
+  EXPECT_EQ(answer.rows, cameraRows);
+  EXPECT_EQ(LayoutFilter_Count(kKindCamera, filter.sets[0]), 0);
+  EXPECT_EQ(filter.sets[1], ~0ull) << "the lights were never shown";
 }
 
 }  // namespace
