@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "animator/channels/channel_windows.h"
 #include "animator/deformers/deformer_list_services.h"
+#include "animator/dialogs/key_channel_dialog.h"
 #include "animator/dialogs/modify_axis_dialog.h"
 #include "animator/dialogs/offset_key_dialog.h"
 #include "animator/dialogs/plugin_about_dialog.h"
@@ -265,6 +267,19 @@ class ProgramTranslators : public TranslatorModuleServices {
   }
 };
 
+// What a channel tells the windows that show it: the key channel dialog.
+// The path window keeps no channel set of its own yet, so it has no entry to
+// drop, select or report.
+class ProgramChannelWindows : public ChannelWindowServices {
+ public:
+  bool KeyChannelDialog_Shows(Channel* channel) override { return ::KeyChannelDialog_Shows(channel); }
+  void KeyChannelDialog_Close() override { ::KeyChannelDialog_Close(); }
+  bool KeyChannelDialog_ShowsOther(Channel* channel) override { return ::KeyChannelDialog_ShowsOther(channel); }
+  bool PathWindow_RemoveChannel(Channel*) override { return false; }
+  void PathWindow_Select(Channel*) override {}
+  bool PathWindow_HasSelection() override { return false; }
+};
+
 // The preferences' icon sizes: the manipulators' (groups 1 to 4) through
 // their setters, the light and camera icons' in place.
 class ProgramIconSizes : public PrefsIconOwnerServices {
@@ -479,6 +494,13 @@ void InstallProgramServices() {
   OffsetKeyDialog_Install();
   // The layout window's custom channel choice.
   CustomChannelDialog_Install();
+  // The key channel dialog: made hidden at start-up, closed on a new
+  // project (its channel goes with the old one), gone at the end.
+  App_AddStartUpWork(11, KeyChannelDialog_Create);
+  App_AddResetWork(KeyChannelDialog_Close);
+  App_AddTeardownWork(KeyChannelDialog_Delete);
+  static ProgramChannelWindows channelWindows;
+  ChannelWindows::Install(&channelWindows);
   // The selection-sets dialog: the same life; its lists follow the sets.
   App_AddStartUpWork(11, SelectionSetDialog_Create);
   App_AddResetWork(SelectionSetDialog_Hide);

@@ -8,6 +8,7 @@
 #include "animator/channels/channel_reads.h"
 #include "animator/channels/channel_filter_dialog_services.h"
 #include "animator/channels/channel_values.h"
+#include "animator/dialogs/key_channel_dialog.h"
 #include "animator/files/project_state.h"
 #include "animator/layout/custom_channel_dialog.h"
 #include "animator/layout/layout_model.h"
@@ -19,6 +20,7 @@
 #include "animator/scene/kind_channel_tables.h"
 #include "animator/scene/layout_filter.h"
 #include "animator/scene/selection.h"
+#include "animator/shell/change_messages.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/animation_menu.h"
 #include "animator/shell/tw_dialog.h"
@@ -109,6 +111,35 @@ TEST_F(AnimationDialogsRoad, TheLayoutWindowsCustomChoiceRunsTheDialogOverTheCam
   EXPECT_EQ(answer.rows, cameraRows);
   EXPECT_EQ(LayoutFilter_Count(kKindCamera, filter.sets[0]), 0);
   EXPECT_EQ(filter.sets[1], ~0ull) << "the lights were never shown";
+}
+
+// The key channel dialog lives with the program: it edits a key of a
+// group's channel, follows a key added elsewhere through the change notices,
+// and closes when the group and its channels go.
+TEST_F(AnimationDialogsRoad, TheKeyChannelDialogEditsAKeyAndClosesWhenItsChannelGoes) {
+  Element* group = Element_Create(kKindGroup);
+  Element_AddToScene(group);
+  Channel* channel = Channel_FindById(Element_GetChannels(group), 1000);
+  ASSERT_NE(channel, nullptr) << "a new group has its visibility channel";
+  const double on = 1;
+  ASSERT_TRUE(Channel_InsertKey(channel, 0, ValueTypeDouble, &on));
+  ASSERT_TRUE(Channel_InsertKey(channel, 1, ValueTypeDouble, &on));
+  Channel_RebuildCurve(channel);
+  DFWDialogKeyChannel* dialog = KeyChannelDialog_Dialog();
+  ASSERT_NE(dialog, nullptr) << "the start-up makes the dialog";
+  KeyChannelDialog_Open(channel);
+  ASSERT_EQ(dialog->Keys()->Items().Count(), 2u);
+  dialog->Keys()->GetItem(1)->SetSelected(true);
+  KeyChannelDialog_ShowKey(KeyChannelDialog_ChosenRow());
+  FWSetEditTextString(dialog, kKeyTime, FWDynamicString("0.5"), nullptr);
+  dialog->HandleControl(dialog->ViewMngr().FindViewById(kKeyTime));
+  EXPECT_DOUBLE_EQ(Channel_KeyTime(channel, 2), 0.5);
+  App_ProcessAllChangeMessages();
+  EXPECT_STREQ(dialog->Keys()->GetItem(1)->GetText().CString(), "0.5000");
+
+  Element_RemoveFromScene(group, false);
+  EXPECT_FALSE(KeyChannelDialog_Shows(channel));
+  EXPECT_FALSE(dialog->IsVisible());
 }
 
 }  // namespace
