@@ -59,14 +59,8 @@ class KeyChannelDialogTest : public UndoSceneTest {
     for (std::int32_t row : rows) list->GetItem(row - 1)->SetSelected(true);
     KeyChannelDialog_ShowKey(KeyChannelDialog_ChosenRow());
   }
-  static void Type(std::int32_t field, const char* text) {
-    FWSetEditTextString(Dialog(), field, FWDynamicString(text), nullptr);
-    Dialog()->HandleControl(View(field));
-  }
-  static void Click(std::int32_t box, bool on) {
-    FWSetCheckBoxValue(Dialog(), box, on, nullptr);
-    Dialog()->DoControl(View(box));
-  }
+  static void Type(std::int32_t field, const char* text) { TypeInto(Dialog(), field, text); }
+  static void Click(std::int32_t box, bool on) { ClickBox(Dialog(), box, on); }
   static std::vector<double> Times(Channel* c) {
     std::vector<double> times;
     for (CurveKey* k = Channel_GetMainCurve(c)->firstKey; k; k = NextKey(k)) times.push_back(k->time);

@@ -145,14 +145,8 @@ class OffsetKeyDialogTest : public OffsetKeyTest {
   }
   static DFWDialogOffsetKey* Dialog() { return OffsetKeyDialog_Dialog(); }
   static FWView* View(std::int32_t id) { return Dialog()->ViewMngr().FindViewById(id); }
-  static void Type(std::int32_t field, const char* text) {
-    FWSetEditTextString(Dialog(), field, FWDynamicString(text), nullptr);
-    Dialog()->HandleControl(View(field));
-  }
-  static void Click(std::int32_t box, bool on) {
-    FWSetCheckBoxValue(Dialog(), box, on, nullptr);
-    Dialog()->DoControl(View(box));
-  }
+  static void Type(std::int32_t field, const char* text) { TypeInto(Dialog(), field, text); }
+  static void Click(std::int32_t box, bool on) { ClickBox(Dialog(), box, on); }
   HeadlessDialogScreen screen_;
 };
 

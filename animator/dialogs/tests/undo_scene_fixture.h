@@ -16,6 +16,22 @@
 #include "base/files/fs_folders.h"
 #include "base/files/resource_file.h"
 #include "base/tests/resource_test_files.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
+#include "framework/view.h"
+#include "framework/view_manager.h"
+#include "framework/window.h"
+
+// What the user's typing and clicking leave in a modeless dialog: the
+// field's text with its notice delivered, a box's new state with its click.
+inline void TypeInto(FWWindow* dialog, std::int32_t field, const char* text) {
+  FWSetEditTextString(dialog, field, FWDynamicString(text), nullptr);
+  dialog->HandleControl(dialog->ViewMngr().FindViewById(field));
+}
+inline void ClickBox(FWWindow* dialog, std::int32_t box, bool on) {
+  FWSetCheckBoxValue(dialog, box, on, nullptr);
+  dialog->DoControl(dialog->ViewMngr().FindViewById(box));
+}
 
 class UndoSceneTest : public scene_test::SceneTest {
  protected:
