@@ -9,9 +9,14 @@
 #include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/channels/curves/project_time.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/map_record.h"
+#include "base/fourcc.h"
 
 namespace {
 
@@ -122,4 +127,18 @@ void Group_ConvertOldChannels(Element* group, std::int16_t version) {
   Group_RegroupTransformChannels(group, version);
   Group_MergeColourChannels(group, version);
   Group_ReverseOldChannels(group, version);
+}
+
+void Project_MarkOldImageFileTypes() {
+  const std::uint32_t still = Atlas::MakeFourCC("TWDI");
+  for (Element* e = Element_FirstOfKind(kKindGroup); e; e = Element_NextOfKind(e))
+    for (Atlas::ObjectNode* n = Element_GetTextureMaps(e); n; n = n->next)
+      if (Atlas::ObjectNodeKind(n) == kObjectTextureMap) {
+        auto* map = static_cast<MapRecord*>(n);
+        if (!map->imageFile.Locator().IsEmpty()) map->imageFile.SetKind(still);
+      }
+  for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e))
+    if (CameraElement* camera = Camera_Record(e))
+      for (RotoscopeLayer* layer = camera->rotoscopeLayers; layer; layer = layer->Next())
+        if (!layer->source.Locator().IsEmpty()) layer->source.SetKind(still);
 }

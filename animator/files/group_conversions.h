@@ -17,3 +17,8 @@ void Group_MergeColourChannels(Element* group, std::int16_t version);
 void Group_ReverseOldChannels(Element* group, std::int16_t version);
 // All of the above in the reader's order.
 void Group_ConvertOldChannels(Element* group, std::int16_t version);
+
+// Projects older than version 252 stored no file type with their images:
+// every image file of the groups' texture maps and of the cameras' image
+// layers is of the system's own still-image type.
+void Project_MarkOldImageFileTypes();

@@ -42,6 +42,7 @@
 #include "animator/elements/tool_picks.h"
 #include "animator/files/display_mesh_passes.h"
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/group_conversions.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
 #include "animator/files/movie_option_chunks.h"
@@ -198,6 +199,8 @@ class ProgramProjectOwners : public ProjectOpenServices {
   bool CheckReferencedFiles() override { return CheckProjectFiles(Project_State().locator); }
   // Older projects kept the render background in the world.
   void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
+  // And named no file type with their images.
+  void FixOldTextureTypes() override { Project_MarkOldImageFileTypes(); }
   void SetUpWindowsForNewProject() override { ShowViewWindowsForNewProject(); }
   // Projects carry no view window records yet: an opened one shows the views
   // as a fresh one does.  The palettes come up as the project stored them.

@@ -11,6 +11,11 @@
 #include "animator/channels/curves/curve_key.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/map_record.h"
 #include "animator/scene/tests/scene_test_support.h"
 
 namespace {
@@ -103,6 +108,40 @@ TEST_F(GroupConversionsTest, ChannelsStoredTheOtherWayRoundAreReversedInTheirVer
     EXPECT_DOUBLE_EQ(Channel_GetMainCurve(Of(e, 2100))->constant, k.c2100) << k.version;
     EXPECT_DOUBLE_EQ(Channel_GetMainCurve(Of(e, 2330))->constant, k.c2330) << k.version;
   }
+}
+
+// Images of projects before version 252: the still-image type for every
+// map and camera layer that names a file.
+TEST_F(GroupConversionsTest, OldImageFilesOfMapsAndCameraLayersBecomeStillImages) {
+  element_records_test::TypedRoutines<CameraElement> cameras{kKindCamera};
+  Element_SetKindRoutines(kKindCamera, &cameras);
+  Element* camera = Add(kKindCamera);
+  RotoscopeLayer* layer = RotoscopeLayerCreate(camera, 1);
+  ASSERT_NE(layer, nullptr);
+  layer->source = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/images/plate.png"));
+  Camera_Record(camera)->rotoscopeLayers = layer;
+  Element* group = Add(kKindGroup);
+  auto* map = new MapRecord;
+  Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
+  map->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/images/wood.png"));
+  map->imageFile.SetKind(Atlas::MakeFourCC("PNGf"));
+  auto* empty = new MapRecord;
+  Atlas::ObjectNodeInit(empty, kObjectTextureMap, 0);
+  Atlas::ObjectNodeInsertAfter(map, empty);
+  Element_SetTextureMaps(group, map);
+
+  Project_MarkOldImageFileTypes();
+  EXPECT_EQ(map->imageFile.Kind(), Atlas::MakeFourCC("TWDI"));
+  EXPECT_EQ(layer->source.Kind(), Atlas::MakeFourCC("TWDI"));
+  EXPECT_EQ(empty->imageFile.Kind(), 0u) << "a map without a file names no type";
+
+  Element_SetTextureMaps(group, nullptr);
+  delete empty;
+  delete map;
+  RotoscopeLayerFreeList(Camera_Record(camera)->rotoscopeLayers);
+  Camera_Record(camera)->rotoscopeLayers = nullptr;
+  ElementList_DeleteAll();
+  Element_SetKindRoutines(kKindCamera, nullptr);
 }
 
 }  // namespace
