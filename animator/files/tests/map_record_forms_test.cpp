@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
+#include "animator/files/image_options_chunks.h"
 #include "animator/files/map_record_chunks.h"
+#include "animator/files/portable_channel_forms.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/materials_services.h"
 #include "animator/scene/tests/scene_test_support.h"
@@ -121,6 +124,36 @@ TEST_F(MapRecordFormsTest, ABodyWithoutVersIsReadAsVersion4500) {
   }
   EXPECT_EQ(Read({said.Data(), said.Data() + said.GetSize()}, out), 4000);
   Materials::Get()->MapRecordListFree(out);
+}
+
+TEST_F(MapRecordFormsTest, AnImageLayerListAppendsItsLayersInOrderWithTheirChannels) {
+  Add(ChannelScalar, 7000, nullptr);
+  Atlas::Strm_MemoryStream s;
+  {
+    FormScope form(s, MakeFourCC("ROTO"));
+    for (double opacity : {0.25, 0.75}) {
+      RotoscopeLayer* layer = RotoscopeLayerCreate(nullptr, 1);
+      ASSERT_NE(layer, nullptr);
+      layer->opacity = opacity;
+      WriteImageLayer(s, *layer, MakeFourCC("roto"));
+      RotoscopeLayerFree(layer);
+    }
+    WritePortableChannel(s, channels_);
+    form.Complete();
+  }
+  const std::vector<std::uint8_t> bytes(s.Data(), s.Data() + s.GetSize());
+  Atlas::Strm_MemoryStream in;
+  in.Write(bytes.data(), std::uint32_t(bytes.size()));
+  in.SetPosition(12);
+  RotoscopeLayer* layers = nullptr;
+  EXPECT_EQ(ReadImageLayerList(in, std::uint32_t(bytes.size() - 12), &layers, &read_), 4500);
+  ASSERT_NE(layers, nullptr);
+  ASSERT_NE(layers->Next(), nullptr);
+  EXPECT_EQ(layers->opacity, 0.25);
+  EXPECT_EQ(layers->Next()->opacity, 0.75);
+  ASSERT_NE(read_, nullptr);
+  EXPECT_EQ(read_->id, 7000);
+  RotoscopeLayerFreeList(layers);
 }
 
 }  // namespace
