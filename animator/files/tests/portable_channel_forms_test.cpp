@@ -84,6 +84,21 @@ TEST_F(PortableChannelTest, ChannelsOfEveryValueKindWriteReadAndWriteTheSameByte
   EXPECT_TRUE(Channel_HasAlpha(Channel_FindById(read_, 2050)));
 }
 
+TEST_F(PortableChannelTest, AChannelCutAnywhereFailsWithinItsBytes) {
+  Channel* scalar = Make(ChannelScalar, 2000, true);
+  for (double t : {0.0, 1.0, 2.5}) ASSERT_TRUE(Channel_InsertKey(scalar, t, ValueTypeDouble, &t));
+  Channel_RebuildCurve(scalar);
+  const std::vector<std::uint8_t> bytes = WriteAll(written_);
+  for (std::size_t n = 12; n < bytes.size(); ++n) {
+    Atlas::Strm_MemoryStream s;
+    s.Write(bytes.data(), std::uint32_t(n));
+    s.SetPosition(12);
+    EXPECT_ANY_THROW(ReadPortableChannel(s, std::uint32_t(bytes.size() - 12), read_)) << n;
+    EXPECT_LE(s.GetPosition(), n);
+    read_ = ChannelList_FreeAll(read_);
+  }
+}
+
 // A FORM body with a header of the older 16-bit layout (no 'vers') or of
 // version 1, a 'data' curve FORM before the header and a 'velo' one for a
 // colour after it.
