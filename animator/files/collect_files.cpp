@@ -6,7 +6,9 @@
 
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/element_kind_records.h"
+#include "animator/elements/records/light_record.h"
 #include "animator/elements/records/lighting_stage_record.h"
+#include "animator/elements/records/photon_map_settings.h"
 #include "animator/elements/records/rotoscope_layer_record.h"
 #include "animator/feedback/busy_cursor_services.h"
 #include "animator/feedback/user_feedback_services.h"
@@ -232,6 +234,11 @@ void GatherProjectFiles(FileCollectList& list) {
     file.SetKind(kObjectFileKind);
     list.Add({file, 0, false, kCollectModels});
   }
+  // A light's photon map of its own, when it is there.
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    if (const LightElement* light = Light_Record(e); light && light->photonMapSettings.GetFileMode() == 1 &&
+                                                     Atlas::FS_FileExists(light->photonMapSettings.file))
+      list.Add({light->photonMapSettings.file, 0, false, kCollectLightFiles});
   for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
     for (Atlas::ObjectNode* d = Element_GetDeformations(e); d; d = d->next) {
       if (Atlas::ObjectNodeKind(d) != kObjectDeformation) continue;

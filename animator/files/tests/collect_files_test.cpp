@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "animator/elements/records/light_record.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/project_state.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -188,6 +190,24 @@ TEST_F(CollectFilesTest, ATextureOfTwoMapsIsCopiedOnceAndATextureThatIsAlsoARefl
   EXPECT_TRUE(user_.questions.empty());
   // The open project stays the one it was.
   EXPECT_EQ(Project_State().locator.PathString(), project_.string());
+}
+
+TEST_F(CollectFilesTest, ALightsOwnPhotonMapGoesIntoThePhotonMapsFolder) {
+  element_records_test::TypedRoutines<LightElement> lights{kKindLight};
+  Element_SetKindRoutines(kKindLight, &lights);
+  Element* light = Add(kKindLight);
+  const fs::path photons = File("key.phot", "photons");
+  Light_Record(light)->photonMapSettings.file = Atlas::FS_Locator(photons.c_str());
+  Light_Record(light)->photonMapSettings.SetFileMode(1);
+  // A light whose photon file is gone has nothing to give.
+  Element* other = Add(kKindLight);
+  Light_Record(other)->photonMapSettings.file = Atlas::FS_Locator((root_ / "gone.phot").c_str());
+  Light_Record(other)->photonMapSettings.SetFileMode(1);
+  CollectOptions options = Into(root_ / "out", 0xfe);
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"Photon Maps", "Photon Maps/key.phot", "scene.prj"}));
+  ElementList_DeleteAll();
+  Element_SetKindRoutines(kKindLight, nullptr);
 }
 
 TEST_F(CollectFilesTest, WithoutSubFolderBitsEveryFileLandsInTheDestination) {
