@@ -1,5 +1,6 @@
 #include "animator/dialogs/file_collect_dialog.h"
 
+#include "animator/files/collect_files.h"
 #include "animator/files/project_state.h"
 #include "framework/controls/check_box.h"
 #include "framework/file_dialogs.h"
@@ -56,4 +57,15 @@ bool AskFileCollect(const FWString& folderName, std::uint32_t& settings, Atlas::
                                             settings = d.Settings();
                                             destination = d.Destination();
                                           });
+}
+
+void CollectProjectFiles() {
+  // Bits 1 to 7: each kind of file in a sub-folder of its own.
+  static std::uint32_t settings = 0xfeu;
+  FWDynamicString folderName;
+  CollectDefaultFolderName(FWDynamicString(Project_State().locator.Leaf()), folderName);
+  CollectOptions options;
+  if (!AskFileCollect(folderName, settings, options.destination)) return;
+  options.subFolders = settings;
+  CollectProjectFilesInto(options);
 }

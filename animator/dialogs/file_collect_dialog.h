@@ -33,3 +33,8 @@ class DFWModalFileCollect : public DFWModalBase {
 // On OK the settings (bit 0 and bits 8 to 31 as they came) and the chosen
 // destination folder; false leaves both alone.
 bool AskFileCollect(const FWString& folderName, std::uint32_t& settings, Atlas::FS_Locator& destination);
+
+// File > Collect Files: the options (kept while the program runs) and the
+// destination asked for, then the project's files and a copy of it
+// collected there.
+void CollectProjectFiles();

@@ -7,6 +7,7 @@
 #include "animator/dialogs/collision_dialog.h"
 #include "animator/dialogs/element_list_dialogs.h"
 #include "animator/dialogs/element_option_dialogs.h"
+#include "animator/dialogs/file_collect_dialog.h"
 #include "animator/dialogs/frame_questions.h"
 #include "animator/dialogs/film_size_services.h"
 #include "animator/dialogs/jolt_dialog.h"
@@ -86,9 +87,8 @@ class FileDialogsSlot final : public FileDialogCommandServices {
     for (const VideoImage::Vid_FileLocator& source : sources) files.push_back(source.Locator());
     return true;
   }
-  void CollectFiles_Run() override {}
+  void CollectFiles_Run() override { CollectProjectFiles(); }
   void Statistics_Run() override { ShowSceneStatistics(); }
-  bool HasCollectFiles() override { return false; }
 };
 
 class ImageFileSlot final : public ImageFileDialogServices {

@@ -12,6 +12,7 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"
 #include "animator/files/image_options_chunks.h"
+#include "animator/files/legacy_channel_forms.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/match_move_chunks.h"
 #include "animator/files/project_forms.h"
@@ -183,6 +184,10 @@ void ReadCameraElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int1
       ReadMatchMove(b, *c->matchMove, ch.size);
       return;
     }
+    // The parameter FORMs of very old projects.
+    if (ch.IsForm(MakeFourCC("geom"))) return ReadCameraGeometryForm(b, c, ch.size);
+    if (ch.IsForm(MakeFourCC("misc"))) return ReadCameraMiscForm(b, c, ch.size);
+    if (ch.IsForm(MakeFourCC("attr"))) return ReadCameraAttributeForm(b, c, ch.size);
     if (ch.IsForm()) {
       ReadCommonChunk(ch, b, c, version, common);
       return;

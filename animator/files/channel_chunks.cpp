@@ -370,6 +370,18 @@ void WriteChannelValues(Strm_Stream& s, const Channel* channel) {
   form.Complete();
 }
 
+void WriteCurveEnds(Strm_Stream& s, const CurveBlock* curve) {
+  ChunkWriteHeader(s, MakeFourCC("xtlf"), 4);
+  Atlas::Strm_Write32(s, curve->before);
+  ChunkWriteHeader(s, MakeFourCC("xtrt"), 4);
+  Atlas::Strm_Write32(s, curve->after);
+  if (KeyCount(curve) >= 2) return;
+  ChunkWriteHeader(s, MakeFourCC("ckyd"), 8);
+  Atlas::Strm_WriteDouble(s, curve->firstKey ? curve->firstKey->value : curve->constant);
+  ChunkWriteHeader(s, MakeFourCC("ckyt"), 8);
+  Atlas::Strm_WriteDouble(s, curve->firstKey ? curve->firstKey->time : curve->startTime);
+}
+
 void WriteCurveForm(Strm_Stream& s, std::uint32_t formType, const CurveBlock* curve) {
   const std::int32_t keys = KeyCount(curve);
   if (keys > kMaxStoredKeys) throw ProjectCurveTooLongX(FWStr<1>(""), 0);
@@ -378,16 +390,8 @@ void WriteCurveForm(Strm_Stream& s, std::uint32_t formType, const CurveBlock* cu
   Atlas::Strm_Write16(s, std::uint16_t(curve->type));
   ChunkWriteHeader(s, MakeFourCC("flag"), 2);
   Atlas::Strm_Write16(s, std::uint16_t(curve->flags & CurveSelectedBit));
-  ChunkWriteHeader(s, MakeFourCC("xtlf"), 4);
-  Atlas::Strm_Write32(s, curve->before);
-  ChunkWriteHeader(s, MakeFourCC("xtrt"), 4);
-  Atlas::Strm_Write32(s, curve->after);
-  if (keys < 2) {
-    ChunkWriteHeader(s, MakeFourCC("ckyd"), 8);
-    Atlas::Strm_WriteDouble(s, curve->firstKey ? curve->firstKey->value : curve->constant);
-    ChunkWriteHeader(s, MakeFourCC("ckyt"), 8);
-    Atlas::Strm_WriteDouble(s, curve->firstKey ? curve->firstKey->time : curve->startTime);
-  } else {
+  WriteCurveEnds(s, curve);
+  if (keys >= 2) {
     std::uint16_t position = kNoCurrentKey;
     std::uint16_t n = 1;
     for (const CurveKey* k = curve->firstKey; k; k = NextKey(k), ++n)

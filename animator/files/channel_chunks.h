@@ -71,6 +71,9 @@ void ReadScalarValues(Atlas::Strm_Stream& s, std::uint32_t size, Channel* channe
 void ReadVectorValues(Atlas::Strm_Stream& s, std::uint32_t size, Channel* channel);
 void ReadColorValues(Atlas::Strm_Stream& s, std::uint32_t size, Channel* channel);
 void WriteCurveForm(Atlas::Strm_Stream& s, std::uint32_t formType, const CurveBlock* curve);
+// The end words 'xtlf' and 'xtrt' and, for a curve of fewer than two keys,
+// its constant 'ckyd' and its time 'ckyt', as every curve FORM writes them.
+void WriteCurveEnds(Atlas::Strm_Stream& s, const CurveBlock* curve);
 void ReadCurveForm(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);
 void WritePackedKeys(Atlas::Strm_Stream& s, const CurveBlock* curve);
 void ReadPackedKeys(Atlas::Strm_Stream& s, std::uint32_t size, CurveBlock* curve);

@@ -7,6 +7,7 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/deformer_element_chunks.h"
 #include "animator/files/element_chunks.h"
+#include "animator/files/group_conversions.h"
 #include "animator/files/group_map_entry_chunks.h"
 #include "animator/files/map_read_services.h"
 #include "animator/files/map_record_chunks.h"
@@ -277,6 +278,7 @@ void ReadGroupElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16
       default: ReadCommonChunk(c, b, g, version, common); return;
     }
   });
+  Group_ConvertOldChannels(g, version);
   if (version <= 201 && (g->source.optionWord & 1u)) g->source.method = 1;
   if (version <= 210 && (g->material.optionWord & 1u << 12)) {
     g->source.samples = 3;

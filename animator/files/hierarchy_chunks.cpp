@@ -4,6 +4,7 @@
 
 #include "animator/files/fact_fields.h"
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/legacy_attachment_forms.h"
 #include "animator/rigging/auto_look_services.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -191,7 +192,11 @@ Element* ReadHierarchyRecord(Strm_Stream& s, std::uint32_t bodySize, std::int32_
         LinkReadConstraintChunk(s, size, joint.jointType, &joint);
       } else if (element && type == MakeFourCC("loka")) {
         ReadAutoLook(s, size, element);
-      } else {  // 'atch', 'auro' and anything else
+      } else if (type == MakeFourCC("atch")) {
+        ReadLegacyAttachments(s, size, element);
+      } else if (type == MakeFourCC("auro")) {
+        ReadLegacyArcs(s, size, element);
+      } else {
         Atlas::StreamSkip(s, std::int32_t(size));
       }
       continue;

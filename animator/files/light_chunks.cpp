@@ -10,6 +10,7 @@
 #include "animator/files/chunk_body.h"
 #include "animator/files/element_chunks.h"
 #include "animator/files/image_options_chunks.h"
+#include "animator/files/legacy_channel_forms.h"
 #include "animator/files/locator_forms.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/map_record_rules.h"
@@ -240,6 +241,10 @@ void ReadLightElement(Strm_Stream& s, Element* e, std::uint32_t size, std::int16
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm()) {
       switch (c.formType) {
+        // The parameter FORMs of very old projects.
+        case MakeFourCC("geom"): ReadLightGeometryForm(b, l, c.size); return;
+        case MakeFourCC("misc"): ReadLightMiscForm(b, l, c.size); return;
+        case MakeFourCC("attr"): ReadLightAttributeForm(b, l, c.size); return;
         case MakeFourCC("chll"):
           ReadChannelListReplacingTransform(b, c.size, l);
           // Lights saved before area lights existed gain their channels.

@@ -26,7 +26,8 @@ void WritePreviewImageForm(Strm_Stream& s, const ImageBuffer* image) {
 }
 
 std::unique_ptr<ImageBuffer> ReadPreviewImageForm(Strm_Stream& s, std::uint32_t size) {
-  std::uint32_t w = 0, h = 0, depth = 32;
+  // The depth must come before the pixels it describes.
+  std::uint32_t w = 0, h = 0, depth = 0;
   std::unique_ptr<ImageBuffer> image;
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm()) return;

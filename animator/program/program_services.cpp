@@ -4,8 +4,11 @@
 
 #include <algorithm>
 
+#include "animator/channels/channel_windows.h"
 #include "animator/deformers/deformer_list_services.h"
+#include "animator/dialogs/key_channel_dialog.h"
 #include "animator/dialogs/modify_axis_dialog.h"
+#include "animator/dialogs/offset_key_dialog.h"
 #include "animator/dialogs/plugin_about_dialog.h"
 #include "animator/dialogs/selection_set_dialog.h"
 #include "animator/dialogs/sibling_programs.h"
@@ -43,6 +46,7 @@
 #include "animator/elements/tool_picks.h"
 #include "animator/files/display_mesh_passes.h"
 #include "animator/files/fact_record_transfer.h"
+#include "animator/files/group_conversions.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
 #include "animator/files/movie_option_chunks.h"
@@ -77,6 +81,7 @@
 #include "animator/interchange/fbx/import/fbx_scene_import.h"
 #include "animator/interchange/lightwave/lightwave_scene_import.h"
 #include "animator/shell/scene_import_services.h"
+#include "animator/layout/custom_channel_dialog.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
 #include "animator/materials/ibl/ibl_project_state.h"
@@ -200,6 +205,8 @@ class ProgramProjectOwners : public ProjectOpenServices {
   bool CheckReferencedFiles() override { return CheckProjectFiles(Project_State().locator); }
   // Older projects kept the render background in the world.
   void UpdateCameraFromWorld() override { CameraMoveWorldBackground(); }
+  // And named no file type with their images.
+  void FixOldTextureTypes() override { Project_MarkOldImageFileTypes(); }
   void SetUpWindowsForNewProject() override { ShowViewWindowsForNewProject(); }
   // Projects carry no view window records yet: an opened one shows the views
   // as a fresh one does.  The palettes come up as the project stored them.
@@ -267,6 +274,19 @@ class ProgramTranslators : public TranslatorModuleServices {
     BabelLib::TranslatorShutdown();
     BabelLib::ReleaseImporters();
   }
+};
+
+// What a channel tells the windows that show it: the key channel dialog.
+// The path window keeps no channel set of its own yet, so it has no entry to
+// drop, select or report.
+class ProgramChannelWindows : public ChannelWindowServices {
+ public:
+  bool KeyChannelDialog_Shows(Channel* channel) override { return ::KeyChannelDialog_Shows(channel); }
+  void KeyChannelDialog_Close() override { ::KeyChannelDialog_Close(); }
+  bool KeyChannelDialog_ShowsOther(Channel* channel) override { return ::KeyChannelDialog_ShowsOther(channel); }
+  bool PathWindow_RemoveChannel(Channel*) override { return false; }
+  void PathWindow_Select(Channel*) override {}
+  bool PathWindow_HasSelection() override { return false; }
 };
 
 // The preferences' icon sizes: the manipulators' (groups 1 to 4) through
@@ -476,6 +496,24 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, ModAxis_Create);
   App_AddResetWork(ModAxis_Hide);
   App_AddTeardownWork(ModAxis_Destroy);
+  // The offset key dialog: the same life; its settings start anew with the
+  // program, not with each project.
+  App_AddStartUpWork(11, +[] {
+    OffsetKeyDialog_ResetSettings();
+    return OffsetKeyDialog_Create();
+  });
+  App_AddResetWork(OffsetKeyDialog_Hide);
+  App_AddTeardownWork(OffsetKeyDialog_Delete);
+  OffsetKeyDialog_Install();
+  // The layout window's custom channel choice.
+  CustomChannelDialog_Install();
+  // The key channel dialog: made hidden at start-up, closed on a new
+  // project (its channel goes with the old one), gone at the end.
+  App_AddStartUpWork(11, KeyChannelDialog_Create);
+  App_AddResetWork(KeyChannelDialog_Close);
+  App_AddTeardownWork(KeyChannelDialog_Delete);
+  static ProgramChannelWindows channelWindows;
+  ChannelWindows::Install(&channelWindows);
   // The selection-sets dialog: the same life; its lists follow the sets.
   App_AddStartUpWork(11, SelectionSetDialog_Create);
   App_AddResetWork(SelectionSetDialog_Hide);

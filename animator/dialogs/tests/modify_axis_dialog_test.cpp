@@ -9,6 +9,7 @@
 #include <string>
 
 #include "animator/dialogs/tests/small_dialog_fixture.h"
+#include "animator/dialogs/tests/undo_scene_fixture.h"
 #include "animator/display/drawing/region.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_removal.h"
@@ -30,30 +31,12 @@ namespace {
 
 // Groups with off-origin bounds in a scene whose edits are recorded into a
 // real undo ring; the dialog itself runs on the headless screen.
-class ModifyAxisTest : public scene_test::SceneTest {
+class ModifyAxisTest : public UndoSceneTest {
  protected:
   void SetUp() override {
-    SceneTest::SetUp();
-    char pattern[] = "/tmp/modify_axis_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    Atlas::FS_CreateFolderRegistry();
-    Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder_.c_str()));
-    resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath());
-    ASSERT_NE(resources_, 0);
-    Undo_InstallStore();
-    Undo_CreateRing(8);
+    UndoSceneTest::SetUp();
     ModAxis_ResetOptions();
     Drain();
-  }
-  void TearDown() override {
-    Selection_Clear();
-    Undo_DestroyRing();
-    Undo::Install(nullptr);
-    CloseResourceFile(resources_);
-    Atlas::FS_ClearFolderRegistry();
-    std::filesystem::remove_all(folder_);
-    SceneTest::TearDown();
   }
 
   // A group whose bounds span 2..4, 10..12, -6..-2 (centre 3, 11, -4),
@@ -75,9 +58,6 @@ class ModifyAxisTest : public scene_test::SceneTest {
   static bool SameBytes(const Atlas::Matrix4& a, const Atlas::Matrix4& b) { return !std::memcmp(&a, &b, sizeof a); }
   static bool SameBytes(const RegionBox& a, const RegionBox& b) { return !std::memcmp(&a, &b, sizeof a); }
   static void Centre(Element* g, double c[3]) { RegionGetCenter(Bounds(g), c); }
-
-  std::string folder_;
-  int resources_ = 0;
 };
 
 TEST_F(ModifyAxisTest, AboutItsCentreAGroupKeepsItsCentreAndOneUndoRestoresMatrixAndBounds) {

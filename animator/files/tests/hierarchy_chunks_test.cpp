@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,85 @@ TEST_F(HierarchyChunksTest, ListsCutShortRaise) {
     if (n) cut.Write(body.data(), std::uint32_t(n));
     cut.SetPosition(0);
     EXPECT_THROW(ReadHierarchyList(cut, size, nullptr, 4500), Atlas::FS_EndOfDataX) << n;
+  }
+}
+
+// The legacy FORMs 'atch' and 'auro' of older records: the record reads as
+// it does without them, even when their insides do not fit, and a record
+// cut anywhere raises the short read.
+TEST_F(HierarchyChunksTest, LegacyAttachmentsAndArcsAreReadToTheirEndAndDropped) {
+  Element* e = Group(2);
+  Atlas::ObjectNodeSetParent(e, Camera());
+  e->link.loff[1] = 2.5;
+  e->joint.jointType = 0x8005;
+  Atlas::Strm_MemoryStream plain;
+  WriteHierarchyRecord(plain, e);
+  const std::vector<std::uint8_t> body(plain.Data() + 12, plain.Data() + plain.GetSize());
+  auto bytes = [](std::initializer_list<int> words) {
+    std::vector<std::uint8_t> out;
+    for (int w : words)
+      for (int k = 3; k >= 0; --k) out.push_back(std::uint8_t(std::uint32_t(w) >> (8 * k)));
+    return out;
+  };
+  // A record with the legacy FORMs first; `damaged` makes the 'ivat' claim
+  // more than its 'atch' holds.
+  auto record = [&](bool damaged) {
+    Atlas::Strm_MemoryStream s;
+    {
+    FormScope form(s, Atlas::MakeFourCC("oelm"));
+    {
+      FormScope atch(s, Atlas::MakeFourCC("atch"));
+      {
+        FormScope ivat(s, Atlas::MakeFourCC("ivat"));
+        WriteWordsChunk(s, "atpa", 1, 1);
+        WriteWordsChunk(s, "flag", 7, 0);
+        ivat.Complete();
+      }
+      {
+        ChunkScope atky(s, Atlas::MakeFourCC("atky"));
+        const std::vector<std::uint8_t> key = bytes({1, 1, 0, 0, 0});
+        ChunkWriteBytes(s, key.data(), std::uint32_t(key.size()));
+        atky.Complete();
+      }
+      atch.Complete();
+    }
+    {
+      FormScope auro(s, Atlas::MakeFourCC("auro"));
+      {
+        FormScope ivar(s, Atlas::MakeFourCC("ivar"));
+        WriteWordsChunk(s, "arpa", 5, 2);
+        ivar.Complete();
+      }
+      auro.Complete();
+    }
+    ChunkWriteBytes(s, body.data(), std::uint32_t(body.size()));
+    form.Complete();
+    }  // the sizes are written as each scope closes
+    std::vector<std::uint8_t> out(s.Data(), s.Data() + s.GetSize());
+    // The 'ivat' size field follows 'FORM' <size> 'oelm' 'FORM' <size> 'atch' 'FORM'.
+    if (damaged) out[28] = 0x7f;
+    return out;
+  };
+  const HierarchyLink link = e->link;
+  for (bool damaged : {false, true}) {
+    const std::vector<std::uint8_t> full = record(damaged);
+    HierarchyLinkInit(&e->link);
+    Atlas::ObjectNodeSetParent(e, nullptr);
+    Atlas::Strm_MemoryStream s;
+    s.Write(full.data(), std::uint32_t(full.size()));
+    const std::uint32_t size = Body(s);
+    EXPECT_EQ(ReadHierarchyRecord(s, size, 4500), e) << damaged;
+    EXPECT_EQ(s.GetPosition(), s.GetSize()) << damaged;
+    EXPECT_EQ(Element_GetParent(e), Camera()) << damaged;
+    EXPECT_EQ(std::memcmp(&e->link, &link, sizeof link), 0) << damaged;
+    EXPECT_EQ(e->joint.jointType, 0x8005) << damaged;
+    EXPECT_TRUE(feedback_.alerts.empty()) << damaged;
+    for (std::size_t n = 12; n < full.size(); ++n) {
+      Atlas::Strm_MemoryStream cut;
+      cut.Write(full.data(), std::uint32_t(n));
+      cut.SetPosition(12);
+      EXPECT_THROW(ReadHierarchyRecord(cut, size, 4500), Atlas::FS_EndOfDataX) << n;
+    }
   }
 }
 

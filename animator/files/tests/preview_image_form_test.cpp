@@ -82,7 +82,7 @@ TEST(PreviewImageForm, SizesThatDisagreeWithTheDataGiveNoImage) {
     std::uint32_t width, height, depth, dataSize;
   };
   for (const Case& c : {Case{100000, 100000, 32, 16}, Case{4097, 1, 32, 4097 * 4}, Case{0, 4, 32, 0},
-                        Case{4, 4, 32, 60}, Case{4, 4, 24, 64}, Case{0x40000000u, 4, 32, 16}}) {
+                        Case{4, 4, 32, 60}, Case{4, 4, 24, 64}, Case{0x40000000u, 4, 32, 16}, Case{65535, 65535, 32, 24}}) {
     const Bytes form = Form([&](Atlas::Strm_Stream& s) {
       ChunkWriteHeader(s, MakeFourCC("SIZE"), 8);
       Atlas::Strm_Write32(s, c.width);
@@ -103,6 +103,17 @@ TEST(PreviewImageForm, SizesThatDisagreeWithTheDataGiveNoImage) {
     Atlas::Strm_Write32(s, 1);
   });
   EXPECT_EQ(ReadBack(early), nullptr);
+  // 'DATA' before 'DEPT': pixels of no known depth, so nothing.
+  const Bytes undescribed = Form([](Atlas::Strm_Stream& s) {
+    ChunkWriteHeader(s, MakeFourCC("SIZE"), 8);
+    Atlas::Strm_Write32(s, 2);
+    Atlas::Strm_Write32(s, 3);
+    ChunkWriteHeader(s, MakeFourCC("DATA"), 24);
+    for (int i = 0; i < 6; ++i) Atlas::Strm_Write32(s, 0xff00ff00u);
+    ChunkWriteHeader(s, MakeFourCC("DEPT"), 4);
+    Atlas::Strm_Write32(s, 32);
+  });
+  EXPECT_EQ(ReadBack(undescribed), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,217 @@
+// The offset key dialog: its settings, edited in the window with undo, and
+// their application to the selected elements' channels.
+#include "animator/dialogs/offset_key_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/offset_key_settings.h"
+#include "animator/channels/offset_key_dialog_services.h"
+#include "animator/dialogs/tests/small_dialog_fixture.h"
+#include "animator/dialogs/tests/undo_scene_fixture.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/selection.h"
+#include "animator/scene/undo_ring.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
+#include "framework/view.h"
+#include "framework/view_manager.h"
+
+namespace {
+
+using Triple = std::array<double, 3>;
+
+class OffsetKeyTest : public UndoSceneTest {
+ protected:
+  void SetUp() override {
+    UndoSceneTest::SetUp();
+    OffsetKeyDialog_ResetSettings();
+    Drain();
+  }
+  void TearDown() override {
+    OffsetKeyDialog_ResetSettings();
+    UndoSceneTest::TearDown();
+  }
+
+  static void Enable(int bit, double value) {
+    gOffsetKeySettings.enableBits |= 1u << bit;
+    gOffsetKeySettings.values[bit] = value;
+  }
+  static double Constant(Channel* c) { return Channel_GetMainCurve(c)->constant; }
+  static Triple Vector(Channel* c) {
+    const VectorValue* v = Channel_VectorPart(c);
+    return {v->xCurve.constant, v->yCurve.constant, v->zCurve.constant};
+  }
+  static bool HasCode(const std::vector<ChangeMessage>& messages, std::int32_t code) {
+    return std::any_of(messages.begin(), messages.end(), [&](const ChangeMessage& m) { return m.code == code; });
+  }
+
+};
+
+TEST_F(OffsetKeyTest, WithNothingEnabledNoValueMovesButTheElementIsRecordedAndTheChangesPosted) {
+  Element* g = Add(kKindGroup);
+  Channel* sx = WithValue(ChannelOf(g, 1200), 2);
+  Channel* position = WithVector(ChannelOf(g, 1010), 1, 2, 3);
+  Selection_Add(g);
+  // Offsets typed but not enabled stay out.
+  gOffsetKeySettings.values[kOffsetRowA] = 5;
+  gOffsetKeySettings.values[kOffsetRowC] = 3;
+  Drain();
+  const std::int32_t depth = Undo_Depth();
+  OffsetKeyDialog_Apply();
+  EXPECT_EQ(Constant(sx), 2);
+  EXPECT_EQ(Vector(position), (Triple{1, 2, 3}));
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  const std::vector<ChangeMessage> posted = Drain();
+  for (std::int32_t code : {16, 36, 31, 32, 26, 19, 9}) EXPECT_TRUE(HasCode(posted, code)) << code;
+}
+
+TEST_F(OffsetKeyTest, AScaleFactorOfOneLeavesItsAxisAndZeroScalesItToZero) {
+  Element* g = Add(kKindGroup);
+  Channel* sx = WithValue(ChannelOf(g, 1200), 2);
+  Channel* sy = WithValue(ChannelOf(g, 1210), 2);
+  Channel* sz = WithValue(ChannelOf(g, 1220), 2);
+  Selection_Add(g);
+  Enable(kOffsetRowC + 0, 1);
+  Enable(kOffsetRowC + 1, 0);
+  gOffsetKeySettings.values[kOffsetRowC + 2] = 0;  // not enabled
+  OffsetKeyDialog_Apply();
+  EXPECT_EQ(Constant(sx), 2);
+  EXPECT_EQ(Constant(sy), 0);
+  EXPECT_EQ(Constant(sz), 2);
+  // The whole application is one step.
+  Undo_PerformStep();
+  EXPECT_EQ(Constant(sy), 2);
+}
+
+TEST_F(OffsetKeyTest, ACamerasRotationTakesRowDInEitherModeAndRowsBAndCAreIgnored) {
+  for (std::uint32_t mode : {1u, 2u}) {
+    Element* camera = Add(kKindCamera);
+    Element_SetOptionBlock(camera, 1 | mode << 4);
+    Channel* scale = WithValue(ChannelOf(camera, 1200), 2);
+    Channel* rotation = mode == 1 ? WithVector(ChannelOf(camera, 1100), 1, 1, 1) : nullptr;
+    Channel* components[3] = {};
+    if (mode == 2)
+      for (int i = 0; i < 3; ++i) components[i] = WithValue(ChannelOf(camera, 1240 + 10 * i), 1);
+    Selection_Clear();
+    Selection_Add(camera);
+    OffsetKeyDialog_ResetSettings();
+    for (int axis = 0; axis < 3; ++axis) {
+      Enable(kOffsetRowD + axis, 10.0 * (axis + 1));
+      Enable(kOffsetRowB + axis, 100);
+      Enable(kOffsetRowC + axis, 3);
+    }
+    OffsetKeyDialog_Apply();
+    if (mode == 1) {
+      EXPECT_EQ(Vector(rotation), (Triple{11, 21, 31}));
+    } else {
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(Constant(components[i]), 1 + 10.0 * (i + 1)) << i;
+    }
+    EXPECT_EQ(Constant(scale), 2) << mode;
+  }
+}
+
+TEST_F(OffsetKeyTest, AnEmptySelectionPostsTheClosingChangesOnly) {
+  Drain();
+  const std::int32_t depth = Undo_Depth();
+  OffsetKeyDialog_Apply();
+  EXPECT_EQ(Undo_Depth(), depth);
+  const std::vector<ChangeMessage> posted = Drain();
+  EXPECT_FALSE(HasCode(posted, 16));
+  for (std::int32_t code : {36, 31, 32, 26, 19, 9}) EXPECT_TRUE(HasCode(posted, code)) << code;
+}
+
+// The window on the headless screen, reached through the Animation menu's
+// slot as the program installs it.
+class OffsetKeyDialogTest : public OffsetKeyTest {
+ protected:
+  void SetUp() override {
+    OffsetKeyTest::SetUp();
+    screen_.Start();
+    OffsetKeyDialog_Create();
+    OffsetKeyDialog_Install();
+    ASSERT_NE(OffsetKeyDialog_Dialog(), nullptr);
+    OffsetKeyDialogs::Get()->OffsetKeyDialog_Open();
+  }
+  void TearDown() override {
+    OffsetKeyDialog_Remove();
+    OffsetKeyDialog_Delete();
+    screen_.Stop();
+    OffsetKeyTest::TearDown();
+  }
+  static DFWDialogOffsetKey* Dialog() { return OffsetKeyDialog_Dialog(); }
+  static FWView* View(std::int32_t id) { return Dialog()->ViewMngr().FindViewById(id); }
+  static void Type(std::int32_t field, const char* text) { TypeInto(Dialog(), field, text); }
+  static void Click(std::int32_t box, bool on) { ClickBox(Dialog(), box, on); }
+  HeadlessDialogScreen screen_;
+};
+
+TEST_F(OffsetKeyDialogTest, TypingAnOffsetTicksItsBoxAndClearingTheBoxKeepsTheValueUnapplied) {
+  Element* g = Add(kKindGroup);
+  Channel* position = WithVector(ChannelOf(g, 1010), 0, 0, 0);
+  Element_SetOptionBlock(g, 1);
+  Selection_Add(g);
+  Type(16, "4");
+  EXPECT_TRUE(FWGetCheckBoxValue(Dialog(), 13));
+  EXPECT_EQ(gOffsetKeySettings.enableBits, 1u << 1);
+  EXPECT_EQ(gOffsetKeySettings.values[kOffsetRowA + 1], 4);
+  Click(13, false);
+  EXPECT_EQ(gOffsetKeySettings.enableBits, 0u);
+  EXPECT_EQ(gOffsetKeySettings.values[kOffsetRowA + 1], 4);
+  Dialog()->DoControl(View(42));
+  EXPECT_EQ(Vector(position), (Triple{0, 0, 0}));
+  Click(13, true);
+  Dialog()->DoControl(View(42));
+  EXPECT_EQ(Vector(position), (Triple{0, 4, 0}));
+}
+
+TEST_F(OffsetKeyDialogTest, EachEditIsOneUndoStepOfTheSettings) {
+  Type(7, "2.5");
+  EXPECT_EQ(gOffsetKeySettings.enableBits, kOffsetTimeBit);
+  Click(10, true);
+  EXPECT_EQ(gOffsetKeySettings.enableBits, kOffsetTimeBit | kOffsetFrameTablesBit);
+  Undo_PerformStep();
+  EXPECT_EQ(gOffsetKeySettings.enableBits, kOffsetTimeBit);
+  Undo_PerformStep();
+  EXPECT_EQ(gOffsetKeySettings.enableBits, 0u);
+  EXPECT_EQ(gOffsetKeySettings.values[kOffsetTime], 0);
+  // An unchanged text records nothing.
+  const std::int32_t depth = Undo_Depth();
+  OffsetKeyDialog_Refresh();
+  Dialog()->HandleControl(View(7));
+  EXPECT_EQ(Undo_Depth(), depth);
+}
+
+TEST_F(OffsetKeyDialogTest, ANegativeTimeFactorBecomesZeroAndBothTimeScaleFieldsEnableBitThirty) {
+  Type(8, "-2");
+  EXPECT_EQ(gOffsetKeySettings.values[kOffsetTimeFactor], 0);
+  EXPECT_EQ(FWGetEditTextFloat(Dialog(), 8), 0);
+  EXPECT_EQ(gOffsetKeySettings.enableBits, kOffsetTimeScaleBit);
+  EXPECT_TRUE(FWGetCheckBoxValue(Dialog(), 6));
+  Click(6, false);
+  Type(9, "3");
+  EXPECT_EQ(gOffsetKeySettings.values[kOffsetTimeCentre], 3);
+  EXPECT_EQ(gOffsetKeySettings.enableBits, kOffsetTimeScaleBit);
+  // Other fields take negative values.
+  Type(33, "-45");
+  EXPECT_EQ(gOffsetKeySettings.values[kOffsetRowD], -45);
+}
+
+TEST_F(OffsetKeyDialogTest, TheSettingsOutliveClosingTheWindowAndReopeningShowsThem) {
+  Type(22, "0.5");
+  Dialog()->CanClose();
+  EXPECT_FALSE(Dialog()->IsVisible());
+  FWSetEditTextString(Dialog(), 22, FWDynamicString(""), nullptr);
+  FWSetCheckBoxValue(Dialog(), 19, false, nullptr);
+  OffsetKeyDialogs::Get()->OffsetKeyDialog_Open();
+  EXPECT_TRUE(Dialog()->IsVisible());
+  EXPECT_EQ(FWGetEditTextFloat(Dialog(), 22), 0.5);
+  EXPECT_TRUE(FWGetCheckBoxValue(Dialog(), 19));
+  EXPECT_EQ(FWGetEditTextFloat(Dialog(), 8), 1);
+}
+
+}  // namespace

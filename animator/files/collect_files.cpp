@@ -1,0 +1,375 @@
+#include "animator/files/collect_files.h"
+
+#include <strings.h>
+
+#include <string>
+
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/element_kind_records.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/elements/records/lighting_stage_record.h"
+#include "animator/elements/records/photon_map_settings.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/files/project_operations.h"
+#include "animator/files/project_state.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/scene/deformation_records.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/model_file_element.h"
+#include "animator/scene/sound_element_record.h"
+#include "base/error_messages.h"
+#include "base/files/fs_actions.h"
+#include "base/files/fs_exceptions.h"
+#include "base/fourcc.h"
+#include "base/string_lists.h"
+#include "base/substitute_params.h"
+
+namespace {
+
+using Atlas::FS_Locator;
+
+constexpr int kFolderNames = 30001;
+// Questions, reports and progress texts of the collection.
+constexpr int kCollectTexts = 25532;
+enum : std::int16_t {
+  kAskReplaceFile = 1,
+  kAskReplaceSequence = 2,
+  kReportCopyFailed = 3,
+  kAskReplaceFolderFile = 4,
+  kStatusCollecting = 5,
+  kProgressTitle = 6,
+  kProgressUnit = 7,
+  kReportFolderFailed = 8,
+};
+constexpr int kAlertList = 25102;
+constexpr std::int16_t kAlertPlugInLeftOut = 89, kAlertPlugInsLeftOut = 90;
+const std::uint32_t kProjectKind = Atlas::MakeFourCC("AMSU");
+const std::uint32_t kObjectFileKind = Atlas::MakeFourCC("FACT");
+
+bool SameLocatorIgnoringCase(const FS_Locator& a, const FS_Locator& b) {
+  FWDynamicString pa, pb;
+  a.GetPathText(pa);
+  b.GetPathText(pb);
+  return ::strcasecmp(pa.CString(), pb.CString()) == 0;
+}
+
+FWDynamicString Text(std::int16_t entry, const FWString* first = nullptr, const FWString* second = nullptr) {
+  FWDynamicString text;
+  text.SetFromStringList(kCollectTexts, entry);
+  if (first && second) FWSubstituteParams(text, {first, second});
+  else if (first) FWSubstituteParams(text, {first});
+  return text;
+}
+
+FWDynamicString Reason(int code) {
+  FWDynamicString reason;
+  if (!Atlas::ErrorMessageForCode(reason, std::int16_t(code))) reason = FWDynamicString("error");
+  return reason;
+}
+
+// A failure is reported with the file's name and the reason; true when the
+// user goes on with the next file.
+bool ReportFailure(const FS_Locator& file, int code) {
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  if (!feedback) return false;
+  FWDynamicString name(file.Leaf());
+  const FWDynamicString reason = Reason(code);
+  return feedback->AskYesNo(Text(kReportCopyFailed, &name, &reason));
+}
+
+ThreeWayAnswer Ask(std::int16_t entry, const FWString& name) {
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  return feedback ? feedback->AskThreeWay(Text(entry, &name)) : kAnswerCancel;
+}
+
+// The copy is written beside the target and takes its place only when
+// whole, so a failure leaves no partial file and an old target intact.
+int CopyInto(const FS_Locator& source, const FS_Locator& target) {
+  if (!Atlas::FS_FileExists(target)) {
+    const int code = Atlas::FS_CopyFilePAC(source, target);
+    if (code != Atlas::kFS_NoError) Atlas::FS_DeleteFilePAC(target);
+    return code;
+  }
+  FS_Locator part = target;
+  part.RemoveLeaf();
+  part.Append((std::string(target.Leaf().CString()) + ".part").c_str());
+  int code = Atlas::FS_CopyFilePAC(source, part);
+  if (code == Atlas::kFS_NoError) code = Atlas::FS_DeleteFilePAC(target);
+  if (code == Atlas::kFS_NoError) code = Atlas::FS_MoveFilePAC(part, target);
+  if (code != Atlas::kFS_NoError) Atlas::FS_DeleteFilePAC(part);
+  return code;
+}
+
+enum class Copied { kDone, kStop };
+
+// One file into the folder under its own leaf name.
+Copied CopyOne(const FS_Locator& source, const FS_Locator& folder) {
+  FS_Locator target = folder;
+  target.Append(source.Leaf());
+  target.SetKind(source.Kind());
+  // A file already where it would go (collecting into its own folder) is
+  // never copied onto itself.
+  if (Atlas::FS_SameExistingFile(source, target)) return Copied::kDone;
+  if (Atlas::FS_FileExists(target)) {
+    switch (Ask(kAskReplaceFile, FWDynamicString(source.Leaf()))) {
+      case kAnswerFirst: break;
+      case kAnswerSecond: return Copied::kDone;
+      default: return Copied::kStop;
+    }
+  }
+  const int code = CopyInto(source, target);
+  if (code == Atlas::kFS_NoError || ReportFailure(source, code)) return Copied::kDone;
+  return Copied::kStop;
+}
+
+// The frames of a sequence into a folder of its own inside the target
+// folder; a folder already there is replaced, skipped or ends everything.
+Copied CopySequence(const FS_Locator& source, const FS_Locator& folder) {
+  VideoImage::Vid_FileLocator sequence(source, true);
+  sequence.ScanSequence();
+  FWDynamicString name;
+  sequence.GetFolderName(name);
+  FS_Locator into = folder;
+  into.Append(name);
+  if (Atlas::FS_DirectoryExists(into)) {
+    switch (Ask(kAskReplaceSequence, name)) {
+      case kAnswerFirst: break;
+      case kAnswerSecond: return Copied::kDone;
+      default: return Copied::kStop;
+    }
+  }
+  try {
+    Atlas::FS_MakeDirectories(into);
+  } catch (...) {
+    return ReportFailure(into, Atlas::kFS_IOError) ? Copied::kDone : Copied::kStop;
+  }
+  for (std::int32_t n = 0, count = sequence.FrameCount(); n < count; ++n) {
+    FS_Locator frame;
+    sequence.FrameLocator(n, frame);
+    if (!Atlas::FS_FileExists(frame)) continue;
+    FS_Locator target = into;
+    target.Append(frame.Leaf());
+    if (Atlas::FS_SameExistingFile(frame, target)) continue;
+    const int code = CopyInto(frame, target);
+    if (code != Atlas::kFS_NoError && !ReportFailure(frame, code)) return Copied::kStop;
+  }
+  return Copied::kDone;
+}
+
+// The resource file of a plug-in or shader: beside it, same base name,
+// ".rsc".
+FS_Locator ResourceFileOf(const FS_Locator& file) {
+  FS_Locator rsc = file;
+  std::string leaf = file.Leaf().CString();
+  const std::size_t dot = leaf.rfind('.');
+  leaf = (dot == std::string::npos || dot == 0 ? leaf : leaf.substr(0, dot)) + ".rsc";
+  rsc.RemoveLeaf();
+  rsc.Append(leaf.c_str());
+  return rsc;
+}
+
+void AddMapFiles(FileCollectList& list, const MapRecord& map) {
+  const bool shader = map.projection == kProjectionShaderMap;
+  const bool reflection = map.role == 2;
+  const bool spherical = map.projection >= 21 && map.projection <= 23;
+  const FS_Locator& image = map.imageFile.Locator();
+  if (!image.IsEmpty()) {
+    FileCollectEntry e{image, 0, map.imageFile.IsSequence(), kCollectTextures};
+    if (shader) e.subFolder = kCollectShaders, e.resourceFlags = 2, e.sequence = false;
+    else if (reflection && !spherical) e.subFolder = kCollectReflections;
+    list.Add(e);
+  }
+  const FS_Locator& second = map.alphaFile.Locator();
+  if (!second.IsEmpty())
+    list.Add({second, 0, map.alphaFile.IsSequence(), reflection ? kCollectReflections : kCollectTextures});
+}
+
+void AddMapList(FileCollectList& list, Atlas::ObjectNode* head) {
+  for (Atlas::ObjectNode* n = head; n; n = n->next)
+    if (Atlas::ObjectNodeKind(n) == kObjectTextureMap) AddMapFiles(list, *static_cast<MapRecord*>(n));
+}
+
+}  // namespace
+
+bool FileCollectList::Add(const FileCollectEntry& entry) {
+  if (entry.locator.IsEmpty()) return false;
+  for (const FileCollectEntry& e : entries_)
+    if (e.subFolder == entry.subFolder && SameLocatorIgnoringCase(e.locator, entry.locator)) return false;
+  entries_.push_back(entry);
+  return true;
+}
+
+void CollectDefaultFolderName(const FWString& projectLeaf, FWString& out) {
+  const std::string leaf = projectLeaf.CString();
+  if (leaf.size() >= 5 && ::strcasecmp(leaf.c_str() + leaf.size() - 4, ".prj") == 0)
+    out = FWDynamicString(leaf.substr(0, leaf.size() - 4).c_str());
+  else
+    out = projectLeaf;
+}
+
+std::int16_t CollectSubFolderName(std::int32_t code) {
+  switch (code) {
+    case 1: return 9;
+    case 2: return 10;
+    case 3: return 11;
+    case 4: return 12;
+    case 5: return 13;
+    case 6: return 14;
+    case 7: return 18;
+    default: return 15;
+  }
+}
+
+void GatherProjectFiles(FileCollectList& list) {
+  for (Element* e = Element_FirstOfKind(kKindModelFile); e; e = Element_NextOfKind(e)) {
+    if (!ModelFile_HasFileSpec(e)) continue;
+    FS_Locator file;
+    ModelFile_GetFileSpec(e, &file);
+    file.SetKind(kObjectFileKind);
+    list.Add({file, 0, false, kCollectModels});
+  }
+  // A light's photon map of its own, when it is there.
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    if (const LightElement* light = Light_Record(e); light && light->photonMapSettings.GetFileMode() == 1 &&
+                                                     Atlas::FS_FileExists(light->photonMapSettings.file))
+      list.Add({light->photonMapSettings.file, 0, false, kCollectLightFiles});
+  for (Element* e = Element_FirstAnimated(); e; e = Element_NextAnimated(e))
+    for (Atlas::ObjectNode* d = Element_GetDeformations(e); d; d = d->next) {
+      if (Atlas::ObjectNodeKind(d) != kObjectDeformation) continue;
+      for (Atlas::ObjectNode* m = static_cast<Deformation*>(d)->morphs; m; m = m->next) {
+        if (Atlas::ObjectNodeKind(m) != kObjectMorphRecord) continue;
+        FS_Locator file = static_cast<MorphRecord*>(m)->source;
+        file.SetKind(kObjectFileKind);
+        list.Add({file, 0, false, kCollectModels});
+      }
+    }
+  for (Element* e = Element_ListHead(); e; e = Element_Next(e)) AddMapList(list, Element_GetTextureMaps(e));
+  // A plug-in that says it is not to be handed on stays behind, and the
+  // user is told.
+  std::int32_t leftOut = 0;
+  for (PlugInInstance* p = PlugInFirstInstance(); p; p = PlugInNextInstance(p)) {
+    if (p->location.IsEmpty()) continue;
+    if (PlugInInfoFlags(p) >> 31 & 1u) ++leftOut;
+    else list.Add({p->location, 1, false, kCollectPlugIns});
+  }
+  if (leftOut > 0)
+    if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+      FWDynamicString text;
+      text.SetFromStringList(kAlertList, leftOut == 1 ? kAlertPlugInLeftOut : kAlertPlugInsLeftOut);
+      feedback->ShowAlert(kAlertNote, text);
+    }
+  for (Element* e = Element_FirstOfKind(kKindCamera); e; e = Element_NextOfKind(e)) {
+    CameraElement* camera = Camera_Record(e);
+    if (!camera) continue;
+    for (RotoscopeLayer* layer = camera->rotoscopeLayers; layer; layer = layer->Next())
+      list.Add({layer->source.Locator(), 0, layer->source.IsSequence(), kCollectTextures});
+    if (Atlas::ObjectNode* source = camera->pictureSource; source && Atlas::ObjectNodeKind(source) == kObjectTextureMap) {
+      const auto* map = static_cast<MapRecord*>(source);
+      list.Add({map->imageFile.Locator(), 0, map->imageFile.IsSequence(), kCollectTextures});
+    }
+  }
+  for (Element* e = Element_FirstOfKind(kKindLightingStage); e; e = Element_NextOfKind(e))
+    if (LightingStageHasImage(e))
+      if (const StageElement* stage = LightingStage_Record(e))
+        list.Add({stage->mapp.image.Locator(), 0, stage->mapp.image.IsSequence(), kCollectTextures});
+  for (Element* e = Element_FirstOfKind(kKindSound); e; e = Element_NextOfKind(e))
+    list.Add({static_cast<SoundElement*>(e)->file, 0, false, kCollectSounds});
+}
+
+bool CopyCollectedFiles(const FileCollectList& list, CollectOptions& options) {
+  if (list.Entries().empty()) return true;
+  UserFeedbackServices* feedback = UserFeedback::Get();
+  if (feedback) {
+    feedback->StatusStackPush(Text(kStatusCollecting));
+    feedback->User_PushProgressPhase(Text(kProgressTitle), Text(kProgressUnit), 0,
+                                     std::int32_t(list.Entries().size()), 30);
+  }
+  BusyCursorScope cursor(60, 7000);
+  FS_Locator made[8];
+  bool ok = true;
+  std::int32_t done = 0;
+  for (const FileCollectEntry& entry : list.Entries()) {
+    if (feedback) feedback->User_SetProgress(++done);
+    cursor.Animate();
+    const std::int32_t code = entry.subFolder;
+    const bool ownFolder = code >= 1 && code <= 7;
+    if (ownFolder && made[code].IsEmpty() && (options.subFolders >> code & 1u)) {
+      FS_Locator sub = options.destination;
+      FWDynamicString name;
+      name.SetFromStringList(kFolderNames, CollectSubFolderName(code));
+      sub.Append(name);
+      try {
+        Atlas::FS_MakeDirectories(sub);
+      } catch (...) {
+        if (!ReportFailure(sub, Atlas::kFS_IOError)) {
+          ok = false;
+          break;
+        }
+        continue;
+      }
+      made[code] = sub;
+    }
+    const FS_Locator& folder = ownFolder && !made[code].IsEmpty() ? made[code] : options.destination;
+    Copied result = Copied::kDone;
+    if (entry.sequence) {
+      result = CopySequence(entry.locator, folder);
+    } else {
+      if (entry.resourceFlags != 0) {
+        const FS_Locator rsc = ResourceFileOf(entry.locator);
+        if (!rsc.Equals(entry.locator) && Atlas::FS_FileExists(rsc)) result = CopyOne(rsc, folder);
+      }
+      if (result == Copied::kDone) result = CopyOne(entry.locator, folder);
+    }
+    if (result == Copied::kStop) {
+      ok = false;
+      break;
+    }
+  }
+  if (feedback) {
+    feedback->User_PopProgressPhase();
+    feedback->User_PopStatus();
+  }
+  return ok;
+}
+
+bool SaveCollectedProject(const FS_Locator& destinationFolder) {
+  const ProjectState& state = Project_State();
+  FS_Locator target = destinationFolder;
+  target.Append(state.locator.Leaf());
+  target.SetKind(kProjectKind);
+  // Collected into its own folder the project is already there: its file
+  // stays as it is.
+  if (Atlas::FS_SameExistingFile(state.locator, target)) return true;
+  return WriteProjectFile(target, FWStr<1>("")) == ProjectWriteResult::kWritten;
+}
+
+bool CollectProjectFilesInto(CollectOptions& options) {
+  const FS_Locator& destination = options.destination;
+  if (destination.IsEmpty()) return false;
+  if (Atlas::FS_FileExists(destination)) {
+    if (Ask(kAskReplaceFolderFile, FWDynamicString(destination.Leaf())) != kAnswerFirst) return false;
+    if (const int code = Atlas::FS_DeleteFilePAC(destination); code != Atlas::kFS_NoError) {
+      ReportFailure(destination, code);
+      return false;
+    }
+  }
+  try {
+    Atlas::FS_MakeDirectories(destination);
+  } catch (...) {
+    if (UserFeedbackServices* feedback = UserFeedback::Get()) {
+      FWDynamicString name(destination.Leaf());
+      feedback->ShowAlert(kAlertStop, Text(kReportFolderFailed, &name));
+    }
+    return false;
+  }
+  FileCollectList list;
+  GatherProjectFiles(list);
+  if (!CopyCollectedFiles(list, options)) return false;
+  return SaveCollectedProject(destination);
+}

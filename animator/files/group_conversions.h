@@ -1,0 +1,24 @@
+#pragma once
+// Conversions the group reader applies to a group of an older project after
+// reading it, each under its version condition; `version` is the project
+// version read from the file.
+#include <cstdint>
+
+struct Element;
+
+// 2808 or lower: with a transform folder 1970 that holds nothing, the
+// transform channels move, in their order, into it.
+void Group_RegroupTransformChannels(Element* group, std::int16_t version);
+// 2750 or lower: the second colour 2020 multiplied into the colour 2010,
+// then dropped.
+void Group_MergeColourChannels(Element* group, std::int16_t version);
+// 2801 to 2805 channel 2330, and 2801 to 2811 channel 2100, stored the other
+// way round: their values become 1 - value.
+void Group_ReverseOldChannels(Element* group, std::int16_t version);
+// All of the above in the reader's order.
+void Group_ConvertOldChannels(Element* group, std::int16_t version);
+
+// Projects older than version 252 stored no file type with their images:
+// every image file of the groups' texture maps and of the cameras' image
+// layers is of the system's own still-image type.
+void Project_MarkOldImageFileTypes();

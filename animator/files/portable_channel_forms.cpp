@@ -1,0 +1,156 @@
+#include "animator/files/portable_channel_forms.h"
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/files/chunk_body.h"
+#include "animator/files/portable_curve_forms.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_stream.h"
+#include "base/fourcc.h"
+#include "base/string_lists.h"
+
+using Atlas::FourCC;
+using Atlas::MakeFourCC;
+using Atlas::Strm_Stream;
+
+namespace {
+
+constexpr std::uint32_t kStoredFlagsCleared = 1u << 29 | 1u << 30 | 1u << 31;
+
+// The curve FORMs of a value kind with the component each fills.
+struct CurvePart {
+  FourCC type;
+  int component;
+};
+const CurvePart kScalarParts[] = {{MakeFourCC("velo"), 1}, {MakeFourCC("data"), 0}};
+const CurvePart kThreeParts[] = {
+    {MakeFourCC("velo"), 1}, {MakeFourCC("xdat"), 2}, {MakeFourCC("ydat"), 3}, {MakeFourCC("zdat"), 4}};
+const CurvePart kColourParts[] = {
+    {MakeFourCC("rdat"), 3}, {MakeFourCC("gdat"), 4}, {MakeFourCC("bdat"), 5}, {MakeFourCC("adat"), 2}};
+
+template <class F>
+void ForParts(std::int16_t valueKind, F f) {
+  auto each = [&](const auto& parts) {
+    for (const CurvePart& p : parts) f(p.type, p.component);
+  };
+  if (valueKind == ChannelScalar) each(kScalarParts);
+  else if (valueKind == ChannelThree) each(kThreeParts);
+  else if (valueKind == ChannelColour) each(kColourParts);
+}
+
+bool HasVelocity(const Channel* c) {
+  return (c->valueKind == ChannelScalar || c->valueKind == ChannelThree) && Channel_HasSpeedCurve(c);
+}
+
+void Write32(Strm_Stream& s, const char (&id)[5], std::uint32_t v) {
+  ChunkWriteHeader(s, MakeFourCC(id), 4);
+  Atlas::Strm_Write32(s, v);
+}
+
+}  // namespace
+
+void WritePortableChannel(Strm_Stream& s, const Channel* channel) {
+  if (!channel) return;
+  Channel* c = const_cast<Channel*>(channel);
+  FormScope form(s, MakeFourCC("chnl"));
+  Write32(s, "vers", 1);
+  Write32(s, "parn", std::uint32_t(c->parent ? c->parent->id : 0));
+  const Channel* previous = Channel_Previous(c);
+  Write32(s, "sibl", std::uint32_t(previous ? previous->id : 0));
+  FWStr<255> name;
+  ChannelNameTable().Get(c->nameIndex, name);
+  ChunkWriteHeader(s, MakeFourCC("name"), 1 + name.Length() + (name.Length() % 2 == 0 ? 1 : 0));
+  Atlas::Strm_Write8(s, std::uint8_t(name.Length()));
+  if (name.Length()) s.Write(name.Data(), name.Length());
+  if (name.Length() % 2 == 0) Atlas::Strm_Write8(s, 0);
+  const bool velocity = HasVelocity(c);
+  if (velocity) Write32(s, "hvel", 1);
+  const CurveBlock* main = Channel_GetMainCurve(c);
+  std::int32_t keys = 0;
+  for (const CurveKey* k = main ? main->firstKey : nullptr; k; k = NextKey(k)) ++keys;
+  ChunkWriteHeader(s, MakeFourCC("head"), 36);
+  for (std::uint32_t word : {std::uint32_t(c->id), 0u, std::uint32_t(std::int32_t(c->valueKind)),
+                             std::uint32_t(std::int32_t(c->group)), std::uint32_t(std::int32_t(c->selection)),
+                             c->flags, std::uint32_t(std::int32_t(main ? main->type : 0)), std::uint32_t(keys),
+                             c->nameIndex >= 1 ? 1u : 0xFFFFFFFFu})
+    Atlas::Strm_Write32(s, word);
+  ForParts(c->valueKind, [&](FourCC type, int component) {
+    if (component == 1 && !velocity) return;
+    if (const CurveBlock* curve = Channel_GetCurve(c, component)) WritePortableCurve(s, type, curve);
+  });
+  if (c->valueKind == ChannelColour && Channel_HasAlpha(c)) Write32(s, "alfa", 1);
+  form.Complete();
+}
+
+Channel* ReadPortableChannel(Strm_Stream& s, std::uint32_t size, Channel*& list) {
+  std::int32_t version = 0, parentId = 0, siblingId = 0;
+  bool velocity = false;
+  FWStr<255> name;
+  Channel* channel = nullptr;
+  WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
+    if (c.IsForm()) {
+      if (!channel) return;
+      ForParts(channel->valueKind, [&](FourCC type, int component) {
+        if (type != c.formType) return;
+        if (CurveBlock* curve = Channel_GetCurve(channel, component)) ReadPortableCurve(b, c.size, curve);
+      });
+      return;
+    }
+    switch (c.id) {
+      case MakeFourCC("vers"): version = std::int32_t(Atlas::Strm_Read32(b)); break;
+      case MakeFourCC("parn"): parentId = std::int32_t(Atlas::Strm_Read32(b)); break;
+      case MakeFourCC("sibl"): siblingId = std::int32_t(Atlas::Strm_Read32(b)); break;
+      case MakeFourCC("hvel"): velocity = (Atlas::Strm_Read32(b) & 0xFFFFu) == 1; break;
+      case MakeFourCC("name"): {
+        const std::uint8_t length = Atlas::Strm_Read8(b);
+        name.SetLength(length);
+        if (length) b.Read(name.Data(), length);
+        break;
+      }
+      case MakeFourCC("head"): {
+        if (channel) break;  // one channel per FORM
+        ChannelDeclaration d;
+        d.id = std::int32_t(Atlas::Strm_Read32(b));
+        Atlas::Strm_Read32(b);  // the auxiliary word, which no channel keeps
+        std::uint32_t flags = 0;
+        // Before 'vers' 1 the header's small fields were 16 bits wide.
+        if (version >= 1) {
+          d.valueKind = std::int16_t(Atlas::Strm_Read32(b));
+          d.group = std::int16_t(Atlas::Strm_Read32(b));
+          d.selection = std::int16_t(Atlas::Strm_Read32(b));
+          flags = Atlas::Strm_Read32(b);
+          d.interpolation = std::int32_t(Atlas::Strm_Read32(b));
+          Atlas::Strm_Read32(b);  // key count: the curve FORMs carry their own
+        } else {
+          d.valueKind = std::int16_t(Atlas::Strm_Read16(b));
+          d.group = std::int16_t(Atlas::Strm_Read16(b));
+          d.selection = std::int16_t(Atlas::Strm_Read16(b));
+          flags = Atlas::Strm_Read32(b);
+          d.interpolation = std::int16_t(Atlas::Strm_Read16(b));
+          Atlas::Strm_Read16(b);
+        }
+        Atlas::Strm_Read32(b);  // the name kind: these names are the fixed table's
+        d.flags = (flags & ~kStoredFlagsCleared) | ChannelCreateUnlockedBit;
+        d.nameIndex = std::int16_t(ChannelNameTable().AddString(name));
+        d.parent = parentId ? Channel_FindById(list, parentId) : nullptr;
+        d.speedOn = velocity;
+        channel = Channel_Create(d);
+        if (!channel) break;
+        Channel* after = list && siblingId ? Channel_FindById(list, siblingId) : nullptr;
+        list = ChannelList_Append(list, channel, after);
+        break;
+      }
+      case MakeFourCC("alfa"):
+        Atlas::Strm_Read32(b);
+        if (channel && channel->valueKind == ChannelColour) Channel_SetAlpha(channel, true);
+        break;
+      default: break;
+    }
+  });
+  if (channel) {
+    Channel_RebuildCurve(channel);
+    Channel_ResetRefCounts(list);
+  }
+  return channel;
+}

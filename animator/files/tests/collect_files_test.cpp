@@ -1,0 +1,286 @@
+// Collecting a project's files into one folder, over a scene of model files,
+// maps and sounds whose files a scratch folder holds.
+#include "animator/files/collect_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "animator/elements/records/light_record.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/files/project_state.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/model_file_element.h"
+#include "animator/scene/sound_element_record.h"
+#include "animator/scene/tests/scene_test_support.h"
+#include "base/files/resource_file.h"
+#include "base/tests/resource_test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The user: answers the replace questions in turn (then Cancel), and the
+// failure reports with the go-on answer; every text asked is noted.
+class Answers : public UserFeedbackServices {
+ public:
+  std::int16_t ShowAlert(std::int16_t, const FWString& text) override {
+    alerts.push_back(text.CString());
+    return 1;
+  }
+  ThreeWayAnswer AskThreeWay(const FWString& text) override {
+    questions.push_back(text.CString());
+    if (replies.empty()) return kAnswerCancel;
+    const ThreeWayAnswer a = replies.front();
+    replies.erase(replies.begin());
+    return a;
+  }
+  bool AskYesNo(const FWString& text) override {
+    reports.push_back(text.CString());
+    return goOn;
+  }
+  void StatusStackPush(const FWString&) override {}
+  void User_PopStatus() override {}
+  void User_PushProgressPhase(const FWString&, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {}
+  void User_SetProgress(std::int32_t) override {}
+  void User_PopProgressPhase() override {}
+
+  std::vector<ThreeWayAnswer> replies;
+  bool goOn = false;
+  std::vector<std::string> questions, reports, alerts;
+};
+
+std::string Contents(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CollectFilesTest : public scene_test::SceneTest {
+ protected:
+  static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
+  static void TearDownTestSuite() { CloseResourceFile(resources_); }
+  static inline int resources_ = 0;
+
+  void SetUp() override {
+    SceneTest::SetUp();
+    root_ = fs::temp_directory_path() /
+            ("collect-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "project");
+    fs::create_directories(root_ / "elsewhere");
+    project_ = root_ / "project" / "scene.prj";
+    Write(project_, "the project as saved");
+    Project_State() = ProjectState();
+    Project_State().open = true;
+    Project_State().locator = Atlas::FS_Locator(project_.c_str());
+    UserFeedback::Install(&user_);
+  }
+  void TearDown() override {
+    UserFeedback::Install(nullptr);
+    // The maps go before their owners, which have no materials to free them.
+    for (auto [owner, map] : maps_) {
+      Element_SetTextureMaps(owner, nullptr);
+      delete map;
+    }
+    for (Element* m : models_) {
+      ElementList_Remove(m);
+      ModelFile_Free(m);
+    }
+    for (SoundElement* s : sounds_) {
+      ElementList_Remove(s);
+      delete s;
+    }
+    Project_State() = ProjectState();
+    SceneTest::TearDown();
+    fs::remove_all(root_);
+  }
+  static void Write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  fs::path File(const std::string& name, const std::string& text) {
+    const fs::path path = root_ / "elsewhere" / name;
+    Write(path, text);
+    return path;
+  }
+  Element* Model(const fs::path& file) {
+    Element* m = ModelFile_Create();
+    const Atlas::FS_Locator locator(file.c_str());
+    ModelFile_SetFileSpec(m, &locator);
+    Element_AddToScene(m);
+    models_.push_back(m);
+    return m;
+  }
+  void Sound(const fs::path& file) {
+    auto* sound = new SoundElement;
+    if (ElementKind_StorageClass(kKindSound) == kStorageFull) Element_InitFull(sound, kKindSound);
+    else Element_InitLight(sound, kKindSound);
+    sound->file = Atlas::FS_Locator(file.c_str());
+    Element_AddToScene(sound);
+    sounds_.push_back(sound);
+  }
+  // A map of the role (1 texture, 2 reflection) on a new group.
+  void Map(const fs::path& image, std::int16_t role, std::int16_t projection = 1) {
+    Element* owner = Add(kKindGroup);
+    auto* map = new MapRecord;
+    Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
+    map->owner = owner;
+    map->role = role;
+    map->projection = projection;
+    map->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator(image.c_str()));
+    Element_SetTextureMaps(owner, map);
+    maps_.push_back({owner, map});
+  }
+  CollectOptions Into(const fs::path& folder, std::uint32_t subFolders) {
+    CollectOptions options;
+    options.destination = Atlas::FS_Locator(folder.c_str());
+    options.subFolders = subFolders;
+    return options;
+  }
+  static std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+      names.push_back(fs::relative(e.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path root_, project_;
+  Answers user_;
+  std::vector<SoundElement*> sounds_;
+  std::vector<Element*> models_;
+  std::vector<std::pair<Element*, MapRecord*>> maps_;
+};
+
+TEST(CollectFolderName, OnlyAProjectExtensionAfterAtLeastOneCharacterGoes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a.prj", "a"}, {".prj", ".prj"}, {"Scene.PRJ", "Scene"}, {"scene", "scene"}, {"x.prj.bak", "x.prj.bak"}};
+  for (const auto& [leaf, folder] : cases) {
+    FWDynamicString out;
+    CollectDefaultFolderName(FWDynamicString(leaf), out);
+    EXPECT_STREQ(out.CString(), folder) << leaf;
+  }
+}
+
+TEST_F(CollectFilesTest, ATextureOfTwoMapsIsCopiedOnceAndATextureThatIsAlsoAReflectionGoesIntoBoth) {
+  const fs::path wood = File("wood.png", "wood"), sky = File("sky.png", "sky");
+  Map(wood, 1);
+  Map(root_ / "elsewhere" / "WOOD.png", 1);  // the same file named in another case
+  Map(sky, 1);
+  Map(sky, 2);
+  Model(File("cube.fact", "cube"));
+  Sound(File("tick.wav", "tick"));
+  FileCollectList list;
+  GatherProjectFiles(list);
+  ASSERT_EQ(list.Entries().size(), 5u);
+  CollectOptions options = Into(root_ / "out", 0xfe);
+  ASSERT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_EQ(Listing(root_ / "out"),
+            (std::vector<std::string>{"Objects", "Objects/cube.fact", "Reflections", "Reflections/sky.png", "Sounds",
+                                      "Sounds/tick.wav", "Textures", "Textures/sky.png", "Textures/wood.png",
+                                      "scene.prj"}));
+  EXPECT_EQ(Contents(root_ / "out" / "Textures" / "wood.png"), "wood");
+  EXPECT_TRUE(user_.questions.empty());
+  // The open project stays the one it was.
+  EXPECT_EQ(Project_State().locator.PathString(), project_.string());
+}
+
+TEST_F(CollectFilesTest, ALightsOwnPhotonMapGoesIntoThePhotonMapsFolder) {
+  element_records_test::TypedRoutines<LightElement> lights{kKindLight};
+  Element_SetKindRoutines(kKindLight, &lights);
+  Element* light = Add(kKindLight);
+  const fs::path photons = File("key.phot", "photons");
+  Light_Record(light)->photonMapSettings.file = Atlas::FS_Locator(photons.c_str());
+  Light_Record(light)->photonMapSettings.SetFileMode(1);
+  // A light whose photon file is gone has nothing to give.
+  Element* other = Add(kKindLight);
+  Light_Record(other)->photonMapSettings.file = Atlas::FS_Locator((root_ / "gone.phot").c_str());
+  Light_Record(other)->photonMapSettings.SetFileMode(1);
+  CollectOptions options = Into(root_ / "out", 0xfe);
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"Photon Maps", "Photon Maps/key.phot", "scene.prj"}));
+  ElementList_DeleteAll();
+  Element_SetKindRoutines(kKindLight, nullptr);
+}
+
+TEST_F(CollectFilesTest, WithoutSubFolderBitsEveryFileLandsInTheDestination) {
+  Map(File("wood.png", "wood"), 1);
+  Map(File("spherical.png", "s"), 2, 22);
+  Model(File("cube.fact", "cube"));
+  CollectOptions options = Into(root_ / "out", 0);
+  ASSERT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_EQ(Listing(root_ / "out"),
+            (std::vector<std::string>{"cube.fact", "scene.prj", "spherical.png", "wood.png"}));
+}
+
+TEST_F(CollectFilesTest, AnExistingFileIsReplacedOrKeptAsAnsweredAndCancelEndsTheCollection) {
+  Map(File("a.png", "new a"), 1);
+  Map(File("b.png", "new b"), 1);
+  Map(File("c.png", "new c"), 1);
+  fs::create_directories(root_ / "out");
+  for (const char* name : {"a.png", "b.png", "c.png"}) Write(root_ / "out" / name, "old");
+  // Keep a, replace b, then cancel at c: no project copy.
+  user_.replies = {kAnswerSecond, kAnswerFirst};
+  CollectOptions options = Into(root_ / "out", 0);
+  EXPECT_FALSE(CollectProjectFilesInto(options));
+  EXPECT_EQ(user_.questions.size(), 3u);
+  EXPECT_NE(user_.questions.at(0).find("a.png"), std::string::npos);
+  EXPECT_EQ(Contents(root_ / "out" / "a.png"), "old");
+  EXPECT_EQ(Contents(root_ / "out" / "b.png"), "new b");
+  EXPECT_EQ(Contents(root_ / "out" / "c.png"), "old");
+  EXPECT_FALSE(fs::exists(root_ / "out" / "scene.prj"));
+}
+
+TEST_F(CollectFilesTest, CollectingIntoTheProjectsOwnFolderLeavesItsFilesAsTheyAre) {
+  const fs::path texture = root_ / "project" / "wood.png";
+  Write(texture, "wood");
+  Map(texture, 1);
+  const std::string before = Contents(project_);
+  CollectOptions options = Into(root_ / "project", 0);
+  ASSERT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_EQ(Contents(project_), before);
+  EXPECT_EQ(Contents(texture), "wood");
+  EXPECT_TRUE(user_.questions.empty()) << "a file is never offered to be copied onto itself";
+  EXPECT_EQ(Listing(root_ / "project"), (std::vector<std::string>{"scene.prj", "wood.png"}));
+}
+
+TEST_F(CollectFilesTest, AFailedCopyIsReportedByNameAndLeavesNoPartialFile) {
+  // A file that opens but cannot be read.
+  Map("/proc/self/mem", 1);
+  Map(File("wood.png", "wood"), 1);
+  fs::create_directories(root_ / "out");
+  Write(root_ / "out" / "mem", "kept");
+  user_.replies = {kAnswerFirst};
+  // Stop at the report: nothing after it, and the file there stays whole.
+  CollectOptions options = Into(root_ / "out", 0);
+  EXPECT_FALSE(CollectProjectFilesInto(options));
+  ASSERT_EQ(user_.reports.size(), 1u);
+  EXPECT_NE(user_.reports[0].find("\"mem\""), std::string::npos) << user_.reports[0];
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"mem"}));
+  EXPECT_EQ(Contents(root_ / "out" / "mem"), "kept");
+  // Going on copies the next file, and the project.
+  fs::remove(root_ / "out" / "mem");
+  user_.goOn = true;
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"scene.prj", "wood.png"}));
+}
+
+TEST_F(CollectFilesTest, AFileWhereTheFolderIsToGoIsReplacedOnlyWhenTheUserSaysSo) {
+  Write(root_ / "out", "a file");
+  CollectOptions options = Into(root_ / "out", 0);
+  EXPECT_FALSE(CollectProjectFilesInto(options));
+  EXPECT_EQ(Contents(root_ / "out"), "a file");
+  user_.replies = {kAnswerFirst};
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_TRUE(fs::is_directory(root_ / "out"));
+  EXPECT_TRUE(fs::exists(root_ / "out" / "scene.prj"));
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The conversions a group of an older project goes through once read.
+#include "animator/files/group_conversions.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/rotoscope_layer_record.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/tests/scene_test_support.h"
+
+namespace {
+
+class GroupConversionsTest : public scene_test::SceneTest {
+ protected:
+  // An element of the listed channels in that order; 1970 is a folder,
+  // 2010 and 2020 colours.
+  Element* WithChannels(std::vector<std::int32_t> ids) {
+    Element* e = Add(kKindCamera);
+    for (std::int32_t id : ids) {
+      ChannelDeclaration d;
+      d.valueKind = id == 1970 ? ChannelFolder : (id == 2010 || id == 2020) ? ChannelColour : ChannelScalar;
+      d.id = id;
+      d.nameIndex = 1;
+      d.element = e;
+      Channel* c = Channel_Create(d);
+      Element_SetChannels(e, ChannelList_Append(Element_GetChannels(e), c, nullptr));
+    }
+    Channel_ResetRefCounts(Element_GetChannels(e));
+    return e;
+  }
+  static std::vector<std::int32_t> Order(Element* e) {
+    std::vector<std::int32_t> ids;
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) ids.push_back(c->id);
+    return ids;
+  }
+  static Channel* Of(Element* e, std::int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
+  static void SetColour(Channel* c, double r, double g, double b, double a) {
+    const double v[4] = {r, g, b, a};
+    const int components[4] = {3, 4, 5, 2};
+    for (int i = 0; i < 4; ++i) Channel_GetCurve(c, components[i])->constant = v[i];
+  }
+};
+
+TEST_F(GroupConversionsTest, TheTransformChannelsMoveIntoAnEmptyFolderOnlyInOldProjects) {
+  struct Case {
+    std::int16_t version;
+    bool folderHoldsOne;
+    std::vector<std::int32_t> order;
+  };
+  const Case cases[] = {
+      {2808, false, {1000, 1970, 1010, 1200, 2000}},
+      {2809, false, {1000, 1970, 2000, 1010, 1200}},
+      {2808, true, {1000, 1970, 2000, 1010, 1200}},
+  };
+  for (const Case& k : cases) {
+    Element* e = WithChannels({1000, 1970, 2000, 1010, 1200});
+    if (k.folderHoldsOne) {
+      Of(e, 2000)->parent = Of(e, 1970);
+      Channel_ResetRefCounts(Element_GetChannels(e));
+    }
+    Group_ConvertOldChannels(e, k.version);
+    EXPECT_EQ(Order(e), k.order) << k.version << k.folderHoldsOne;
+    if (k.version == 2808 && !k.folderHoldsOne) {
+      EXPECT_EQ(Of(e, 1010)->parent, Of(e, 1970));
+      EXPECT_EQ(Of(e, 1200)->parent, Of(e, 1970));
+      EXPECT_EQ(Of(e, 1970)->descendantCount, 2);
+    }
+  }
+}
+
+TEST_F(GroupConversionsTest, TheSecondColourIsMultipliedIntoTheFirstAndGoes) {
+  Element* e = WithChannels({2010, 2020});
+  SetColour(Of(e, 2010), 255, 128, 64, 200);
+  SetColour(Of(e, 2020), 128, 255, 0, 10);
+  Group_ConvertOldChannels(e, 2750);
+  EXPECT_EQ(Of(e, 2020), nullptr);
+  Channel* c = Of(e, 2010);
+  EXPECT_EQ(Channel_GetCurve(c, 3)->constant, 128);
+  EXPECT_EQ(Channel_GetCurve(c, 4)->constant, 128);
+  EXPECT_EQ(Channel_GetCurve(c, 5)->constant, 0);
+  EXPECT_EQ(Channel_GetCurve(c, 2)->constant, 200) << "alpha is kept";
+  // A later project keeps both.
+  Element* later = WithChannels({2010, 2020});
+  Group_ConvertOldChannels(later, 2751);
+  EXPECT_NE(Of(later, 2020), nullptr);
+}
+
+TEST_F(GroupConversionsTest, ChannelsStoredTheOtherWayRoundAreReversedInTheirVersions) {
+  struct Case {
+    std::int16_t version;
+    double c2100, c2330;
+  };
+  for (const Case& k : {Case{2805, 0.75, 0.9}, Case{2808, 0.75, 0.1}, Case{2812, 0.25, 0.1}, Case{2800, 0.25, 0.1}}) {
+    Element* e = WithChannels({2100, 2330});
+    Channel_GetMainCurve(Of(e, 2100))->constant = 0.25;
+    Channel_GetMainCurve(Of(e, 2330))->constant = 0.1;
+    Group_ConvertOldChannels(e, k.version);
+    EXPECT_DOUBLE_EQ(Channel_GetMainCurve(Of(e, 2100))->constant, k.c2100) << k.version;
+    EXPECT_DOUBLE_EQ(Channel_GetMainCurve(Of(e, 2330))->constant, k.c2330) << k.version;
+  }
+}
+
+// Images of projects before version 252: the still-image type for every
+// map and camera layer that names a file.
+TEST_F(GroupConversionsTest, OldImageFilesOfMapsAndCameraLayersBecomeStillImages) {
+  element_records_test::TypedRoutines<CameraElement> cameras{kKindCamera};
+  Element_SetKindRoutines(kKindCamera, &cameras);
+  Element* camera = Add(kKindCamera);
+  RotoscopeLayer* layer = RotoscopeLayerCreate(camera, 1);
+  ASSERT_NE(layer, nullptr);
+  layer->source = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/images/plate.png"));
+  Camera_Record(camera)->rotoscopeLayers = layer;
+  Element* group = Add(kKindGroup);
+  auto* map = new MapRecord;
+  Atlas::ObjectNodeInit(map, kObjectTextureMap, 0);
+  map->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator("/images/wood.png"));
+  map->imageFile.SetKind(Atlas::MakeFourCC("PNGf"));
+  auto* empty = new MapRecord;
+  Atlas::ObjectNodeInit(empty, kObjectTextureMap, 0);
+  Atlas::ObjectNodeInsertAfter(map, empty);
+  Element_SetTextureMaps(group, map);
+
+  Project_MarkOldImageFileTypes();
+  EXPECT_EQ(map->imageFile.Kind(), Atlas::MakeFourCC("TWDI"));
+  EXPECT_EQ(layer->source.Kind(), Atlas::MakeFourCC("TWDI"));
+  EXPECT_EQ(empty->imageFile.Kind(), 0u) << "a map without a file names no type";
+
+  Element_SetTextureMaps(group, nullptr);
+  delete empty;
+  delete map;
+  RotoscopeLayerFreeList(Camera_Record(camera)->rotoscopeLayers);
+  Camera_Record(camera)->rotoscopeLayers = nullptr;
+  ElementList_DeleteAll();
+  Element_SetKindRoutines(kKindCamera, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The portable curve FORM with its plain key and sample fields: what it
+// writes, that it reads back to the same bytes, and that counts from the
+// file are checked before anything is made for them.
+#include "animator/files/portable_curve_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_key.h"
+#include "animator/files/channel_chunks.h"
+#include "base/files/chunk_io.h"
+#include "base/files/fs_exceptions.h"
+#include "base/files/strm_memory_stream.h"
+#include "base/fourcc.h"
+
+namespace {
+
+using Atlas::MakeFourCC;
+
+std::vector<std::uint8_t> Bytes(Atlas::Strm_MemoryStream& s) { return {s.Data(), s.Data() + s.GetSize()}; }
+
+// The chunk ids of a FORM body, FORMs by their type.
+std::vector<std::string> Ids(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t to) {
+  std::vector<std::string> ids;
+  auto word = [&](std::size_t at) {
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
+           bytes[at + 3];
+  };
+  for (std::size_t at = from; at + 8 <= to;) {
+    std::string id(reinterpret_cast<const char*>(&bytes[at]), 4);
+    const std::uint32_t size = word(at + 4);
+    if (id == "FORM") id += " " + std::string(reinterpret_cast<const char*>(&bytes[at + 8]), 4);
+    ids.push_back(id);
+    at += 8 + size + (size & 1);
+  }
+  return ids;
+}
+
+void AddKeys(CurveBlock& c, std::int16_t type, int n) {
+  c.type = type;
+  for (int i = 0; i < n; ++i) {
+    CurveKey* k = Key_Create(10.0 * i + 1, 0.5 * i, type);
+    ASSERT_NE(k, nullptr);
+    k->flags = std::uint32_t(i) | KeyHoldBit;
+    k->tension = 0.25f * float(i);
+    k->bias = -0.5f;
+    k->continuity = 0.125f;
+    k->outTangent = 2.0 * i;
+    k->inTangent = -1.0 * i;
+    k->outAngle = 30.0 + i;
+    k->inAngle = -15.0 - i;
+    k->tangentFlags = TangentByHandBit;
+    Curve_AppendKey(&c, k);
+  }
+  Curve_UpdateTimeRange(&c);
+}
+
+std::vector<std::uint8_t> Written(const CurveBlock& c) {
+  Atlas::Strm_MemoryStream s;
+  WritePortableCurve(s, MakeFourCC("envl"), &c);
+  return Bytes(s);
+}
+
+void Read(const std::vector<std::uint8_t>& bytes, CurveBlock& c) {
+  Atlas::Strm_MemoryStream s;
+  s.Write(bytes.data(), std::uint32_t(bytes.size()));
+  s.SetPosition(12);
+  ReadPortableCurve(s, std::uint32_t(bytes.size() - 12), &c);
+}
+
+TEST(PortableCurve, WriteReadWriteGivesTheSameBytesForEveryKeyLayout) {
+  for (std::int16_t type : {CurveLinear, CurveTCB, CurveHermite, CurveBezier, CurveStep}) {
+    CurveBlock c;
+    AddKeys(c, type, 3);
+    c.before = 1;
+    c.after = 0x10002;
+    const std::vector<std::uint8_t> first = Written(c);
+    CurveBlock back;
+    Read(first, back);
+    EXPECT_EQ(back.type, type);
+    ASSERT_EQ(back.count, 3) << type;
+    EXPECT_EQ(Written(back), first) << type;
+  }
+}
+
+TEST(PortableCurve, AOneKeyCurveKeepsItsValueInTheConstantChunks) {
+  CurveBlock c;
+  AddKeys(c, CurveBezier, 1);
+  const std::vector<std::uint8_t> bytes = Written(c);
+  EXPECT_EQ(Ids(bytes, 12, bytes.size()),
+            (std::vector<std::string>{"flag", "type", "fltr", "xtlf", "xtrt", "ckyd", "ckyt"}));
+  CurveBlock back;
+  Read(bytes, back);
+  EXPECT_EQ(back.firstKey, nullptr);
+  EXPECT_EQ(back.constant, 1);
+}
+
+TEST(PortableCurve, ASampleArrayOfThreeWritesItsCountAndSixBytesOfFlags) {
+  CurveBlock c;
+  AddKeys(c, CurveLinear, 2);
+  FrameTable* table = Curve_FrameTableAlloc(&c, 3);
+  ASSERT_NE(table, nullptr);
+  const std::uint32_t flags[3] = {1, 0xFFFFu, 2};
+  for (int i = 0; i < 3; ++i) table->data()[i] = {flags[i], i + 1, 0.5 * i};
+  const std::vector<std::uint8_t> bytes = Written(c);
+  const std::vector<std::string> ids = Ids(bytes, 12, bytes.size());
+  ASSERT_EQ(ids.size(), 9u);
+  EXPECT_EQ(ids[7], "#frm");
+  EXPECT_EQ(ids[8], "FORM frm!");
+  // Inside 'frm!': '@flg' of 2 bytes per entry.
+  const std::size_t frm = bytes.size() - (3 * 2 + 3 * 8 + 3 * 4 + 3 * 8) - 12;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&bytes[frm + 12]), 4), "@flg");
+  EXPECT_EQ(bytes[frm + 19], 6);
+  CurveBlock back;
+  Read(bytes, back);
+  ASSERT_TRUE(Curve_HasFrameTable(&back));
+  ASSERT_EQ(back.frameTable->size(), 3u);
+  EXPECT_EQ(back.frameTable->data()[0].flags, 1u);
+  EXPECT_EQ(back.frameTable->data()[1].flags, 0xFFFFFFFFu) << "a 16-bit word, sign-extended";
+  EXPECT_EQ(back.frameTable->data()[2].frame, 3);
+  EXPECT_EQ(back.frameTable->data()[2].value, 1.0);
+}
+
+// A curve FORM whose '#key' says `count` with 40 bytes of key fields after.
+std::vector<std::uint8_t> ClaimedKeys(std::uint32_t count) {
+  Atlas::Strm_MemoryStream s;
+  {
+    FormScope form(s, MakeFourCC("envl"));
+    ChunkWriteHeader(s, MakeFourCC("#key"), 4);
+    Atlas::Strm_Write32(s, count);
+    {
+      FormScope keys(s, MakeFourCC("key!"));
+      ChunkWriteHeader(s, MakeFourCC("@dat"), 28);
+      for (int i = 0; i < 7; ++i) Atlas::Strm_Write32(s, 0);
+      keys.Complete();
+    }
+    form.Complete();
+  }
+  return Bytes(s);
+}
+
+TEST(PortableCurve, AKeyCountTheBytesCannotHoldIsRefusedWithNothingMade) {
+  for (std::uint32_t count : {0x80000000u, 5u}) {
+    CurveBlock c;
+    try {
+      Read(ClaimedKeys(count), c);
+      ADD_FAILURE() << count << " keys read";
+    } catch (const KeyIOException& x) {
+      EXPECT_EQ(x.Code(), 3) << count;
+    }
+    EXPECT_EQ(c.firstKey, nullptr) << count;
+  }
+}
+
+TEST(PortableCurve, ACurveCutAnywhereReadsOrFailsWithinItsBytes) {
+  CurveBlock c;
+  AddKeys(c, CurveBezier, 3);
+  Curve_FrameTableAlloc(&c, 2);
+  const std::vector<std::uint8_t> bytes = Written(c);
+  for (std::size_t n = 12; n < bytes.size(); ++n) {
+    // The cut bytes in a buffer of their own, so a read past them is seen.
+    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+    CurveBlock back;
+    Atlas::Strm_MemoryStream s;
+    s.Write(cut.data(), std::uint32_t(cut.size()));
+    s.SetPosition(12);
+    try {
+      ReadPortableCurve(s, std::uint32_t(bytes.size() - 12), &back);
+      ADD_FAILURE() << "a curve cut at " << n << " read whole";
+    } catch (const Atlas::FS_EndOfDataX&) {
+    } catch (const KeyIOException& x) {
+      EXPECT_EQ(x.Code(), 3) << n;
+    }
+    EXPECT_LE(s.GetPosition(), n);
+  }
+}
+
+}  // namespace
