@@ -138,7 +138,8 @@ MaterialStoreResult StoreDroppedMaterial(const Atlas::FS_Locator& dragged, const
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
-    ShowStop(e.what());
+    const std::string text = "The material could not be stored as \"" + target.PathString() + "\" (" + e.what() + ").";
+    ShowStop(text.c_str());
     return MaterialStoreResult::kFailed;
   }
   return MaterialStoreResult::kStored;

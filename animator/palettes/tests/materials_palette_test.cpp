@@ -396,6 +396,13 @@ TEST_F(MaterialsPalette, ANameIsCutBetweenCharactersAndTheDraggedFileNamedAsItse
   EXPECT_EQ(StoreDroppedMaterial(dragged, library_.Locator(), "x"), MaterialStoreResult::kStored);
   EXPECT_EQ(library_.ReadFile("drag.mtr"), bytes);
   EXPECT_TRUE(alerts.alerts.empty());
+
+  // A folder gone since the list was read: the alert names the file.
+  names.answer = "Lost";
+  EXPECT_EQ(StoreDroppedMaterial(dragged, Folder("root/Gone"), "x"), MaterialStoreResult::kFailed);
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_NE(alerts.alerts[0].second.find(library_.Path("root/Gone/Lost.mtr")), std::string::npos)
+      << alerts.alerts[0].second;
 }
 
 std::uint64_t gTickNanoseconds = 0;
