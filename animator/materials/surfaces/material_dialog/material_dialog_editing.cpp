@@ -42,6 +42,7 @@
 #include "animator/scene/group_material_link.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/scene_undo_step.h"
+#include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_helpers.h"
@@ -641,17 +642,32 @@ void DFWDialogMaterial::NewLinkedMaterial() {
   if (!ask->AskForName(name, kNameLength)) return;
   Element* previous = g->linkedMaterial;
   Element* material = nullptr;
+  UndoServices* undo = Undo::Get();
+  const bool outerStep = undo && undo->Undo_IsRecording();
   try {
     material = Element_CreateNamed(kKindMaterial, FWDynamicString(name.c_str()));
     if (!material) throw std::bad_alloc();
     ElementList_Insert(material, kInsertEnd);
     SceneUndoStep step;
-    if (UndoServices* undo = step.Service()) {
-      undo->Undo_RecordObjectField(group, kFieldLinkedMaterial);
-      undo->Undo_RecordCreation(material);
+    const bool ownStep = !outerStep && undo && undo->Undo_IsRecording();
+    try {
+      if (undo) {
+        undo->Undo_RecordObjectField(group, kFieldLinkedMaterial);
+        undo->Undo_RecordCreation(material);
+      }
+      Group_SetInstanceSource(group, material);
+      Group_PushToLinkedMaterial(group, 2);
+    } catch (...) {
+      // The step already names the material's creation: undone, it takes
+      // the material away with the half push and the link. Deleted by hand
+      // the step would stay and its undo would take whichever material then
+      // stood in its place.
+      if (ownStep) {
+        Undo_PerformStep();
+        material = nullptr;
+      }
+      throw;
     }
-    Group_SetInstanceSource(group, material);
-    Group_PushToLinkedMaterial(group, 2);
   } catch (...) {
     // Nothing half made stays: the old link and no new material.
     Group_SetInstanceSource(group, previous);

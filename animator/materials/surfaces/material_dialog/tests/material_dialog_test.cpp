@@ -19,6 +19,7 @@
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_tables.h"
 #include "animator/materials/surfaces/material_dialog/tests/material_dialog_fixture.h"
+#include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/surfaces/material_element.h"
 #include "animator/materials/surfaces/surface_records.h"
 #include "animator/scene/element_access.h"
@@ -697,6 +698,47 @@ TEST_F(MaterialDialogLinks, AMaterialThatCannotBeMadeKeepsTheOldLinkAndShowsOneA
   ASSERT_EQ(user.alerts.size(), 1u);
   EXPECT_NE(user.alerts[0].find("material link"), std::string::npos) << user.alerts[0];
   EXPECT_EQ(Undo_Depth(), depth);
+}
+
+// The push into the new material fails halfway: what was made goes with
+// its step, so a later undo leaves a material made since alone.
+class HalfPush final : public MaterialsServices {
+ public:
+  Atlas::ObjectNode* MapRecordCreateDefault(Element* owner) override { return real.MapRecordCreateDefault(owner); }
+  void MapRecordCopy(Atlas::ObjectNode* a, Atlas::ObjectNode* b) override { real.MapRecordCopy(a, b); }
+  Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* first) override { return real.MapRecordListFree(first); }
+  void Group_RefreshInstanceFromMaster(Element* g) override { real.Group_RefreshInstanceFromMaster(g); }
+  const GroupMaterialBlock* Material_GetBlock(const Element* m) override { return real.Material_GetBlock(m); }
+  void Material_PushFromGroup(Element* group, bool flag) override {
+    real.Material_PushFromGroup(group, flag);
+    throw std::runtime_error("the disk filled during the copy");
+  }
+  void Material_PullToGroup(Element* group, bool flag) override { real.Material_PullToGroup(group, flag); }
+  MapMaterialsSlot real;
+};
+
+TEST_F(MaterialDialogLinks, AFailedPushIntoTheNewMaterialTakesItAwayWithItsStep) {
+  Element* old = Add(kKindMaterial, "Old");
+  Element* g = Add(kKindGroup);
+  Group_SetLinkedMaterial(g, old);
+  Group_Record(g)->materialLinkMode = 2;
+  SetScalar(g, 2210, 0.5);
+  Open(g);
+  HalfPush half;
+  Materials::Install(&half);
+  const std::int32_t depth = Undo_Depth();
+  Use(268);
+  Materials::Install(&half.real);
+  EXPECT_EQ(Group_GetLinkedMaterial(g), old);
+  EXPECT_EQ(Materials(), 1);
+  EXPECT_EQ(Undo_Depth(), depth) << "no step names the material that is gone";
+  ASSERT_EQ(user.alerts.size(), 1u);
+  Element* other = Add(kKindMaterial, "Other");
+  Undo_PerformStep();
+  EXPECT_EQ(Materials(), 2) << "the material made since stays";
+  EXPECT_EQ(Element_FirstOfKind(kKindMaterial), old);
+  EXPECT_EQ(Element_NextOfKind(old), other);
+  EXPECT_EQ(Group_GetLinkedMaterial(g), old);
 }
 
 TEST_F(MaterialDialogLinks, PullAndPushNeedAModeTwoLink) {
