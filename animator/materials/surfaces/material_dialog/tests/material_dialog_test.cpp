@@ -719,14 +719,15 @@ class HalfCopy final : public MaterialsServices {
   void Group_RefreshInstanceFromMaster(Element* g) override { real.Group_RefreshInstanceFromMaster(g); }
   const GroupMaterialBlock* Material_GetBlock(const Element* m) override { return real.Material_GetBlock(m); }
   void Material_PushFromGroup(Element* group, bool flag) override {
-    real.Material_PushFromGroup(group, flag);
+    if (copies) real.Material_PushFromGroup(group, flag);
     throw std::runtime_error("the disk filled during the copy");
   }
   void Material_PullToGroup(Element* group, bool flag) override {
-    real.Material_PullToGroup(group, flag);
+    if (copies) real.Material_PullToGroup(group, flag);
     throw std::runtime_error("the disk filled during the copy");
   }
   MapMaterialsSlot real;
+  bool copies = true;  // false: fails before it copies anything
 };
 
 // The push into the new material fails halfway: what was made goes with
@@ -775,6 +776,13 @@ TEST_F(MaterialDialogLinks, AFailedPullOrPushChangesNeitherSurface) {
     EXPECT_EQ(Undo_Depth(), depth);
     EXPECT_EQ(user.alerts.size(), 1u);
   }
+  // A failure before anything was copied takes back no earlier step.
+  Type(12, "0.5");
+  const std::int32_t depth = Undo_Depth();
+  half.copies = false;
+  Use(272);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_NEAR(Scalar(g, 2210), 0.5, 1e-6);
   Materials::Install(&half.real);
 }
 
