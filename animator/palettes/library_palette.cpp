@@ -106,8 +106,9 @@ bool TWLibraryPalette::HitItem(FWPoint point, std::int32_t& index, FWRect& cell)
 }
 
 bool LibraryClickMemory::IsSecond(std::int32_t index) {
-  const std::int32_t now = std::int32_t(FWTickCount());
-  const bool second = index == lastIndex && std::uint32_t(now - lastTime) < FWDoubleClickTicks();
+  // Unsigned: the interval stays right when the tick counter wraps.
+  const std::uint32_t now = FWTickCount();
+  const bool second = index == lastIndex && now - lastTime < std::uint32_t(FWDoubleClickTicks());
   lastTime = now;
   lastIndex = index;
   return second;

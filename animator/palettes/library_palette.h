@@ -29,7 +29,8 @@ struct LibraryViewPreference {
 // The previous press on an area's items: a press on the same item within
 // the double-click time is its second.
 struct LibraryClickMemory {
-  std::int32_t lastTime = 0, lastIndex = -1;
+  std::uint32_t lastTime = 0;
+  std::int32_t lastIndex = -1;
   // Remembers the press; true when it is the second on the item.
   bool IsSecond(std::int32_t index);
 };

@@ -13,6 +13,7 @@
 #include "base/files/fs_safe_save.h"
 #include "base/files/strm_file_stream.h"
 #include "base/fw_string.h"
+#include "base/platform_text.h"
 #include "base/ticks.h"
 #include "framework/drag_drop.h"
 #include "framework/draw/disk_image.h"
@@ -87,20 +88,28 @@ MaterialStoreResult StoreDroppedMaterial(const Atlas::FS_Locator& dragged, const
   FWDynamicString extension;
   Atlas::FS_ExtensionForType(dragged.Kind(), extension);
   const std::int32_t limit = MaterialNameLimit(dragged.Kind());
-  std::string name = proposed.substr(0, std::size_t(std::max(limit, 0)));
+  // Names are cut between characters, never inside one.
+  const auto cut = [limit](std::string& text) {
+    const std::size_t keep = std::size_t(std::max(limit, 0));
+    if (text.size() > keep) text.resize(FWCharStart(text.c_str(), std::uint32_t(keep)));
+  };
+  std::string name = proposed;
+  cut(name);
   AskForNameServices* ask = AskForNameDialogs::Get();
   if (!ask || !ask->AskForName(name, limit)) return MaterialStoreResult::kCancelled;
   // Past the question the dragged file is done with, whatever follows; only
   // the drag folder's own copy goes, never a file a damaged scrap names.
   struct DeleteDragged {
     const Atlas::FS_Locator& file;
+    bool keep = false;
     ~DeleteDragged() {
+      if (keep) return;
       Atlas::FS_Locator folder = file;
       folder.RemoveLeaf();
       if (folder.Equals(LibraryRootFolder(kMaterialDragFolder))) Atlas::FS_DeleteFilePAC(file);
     }
   } deleteDragged{dragged};
-  if (name.size() > std::size_t(limit)) name.resize(std::size_t(limit));
+  cut(name);
   // The typed name is a leaf in this folder, nothing else.
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
     ShowStop("A material's name can hold no \"/\" and no \"..\".");
@@ -110,6 +119,13 @@ MaterialStoreResult StoreDroppedMaterial(const Atlas::FS_Locator& dragged, const
   Atlas::FS_Locator target = folder;
   target.Append(leaf.c_str());
   target.SetKind(dragged.Kind());
+  // The dragged file itself (dropped on its own folder under its own name)
+  // is already stored; copying it over itself and then deleting it as a
+  // drag file would lose it.
+  if (target.Equals(dragged)) {
+    deleteDragged.keep = true;
+    return MaterialStoreResult::kStored;
+  }
   if (Atlas::FS_FileExists(target)) {
     FWDynamicString question;
     question.SetFromStringList(kReplaceQuestionList, kReplaceQuestion);
@@ -122,7 +138,8 @@ MaterialStoreResult StoreDroppedMaterial(const Atlas::FS_Locator& dragged, const
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
-    ShowStop(e.what());
+    const std::string text = "The material could not be stored as \"" + target.PathString() + "\" (" + e.what() + ").";
+    ShowStop(text.c_str());
     return MaterialStoreResult::kFailed;
   }
   return MaterialStoreResult::kStored;

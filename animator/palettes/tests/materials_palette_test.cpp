@@ -17,12 +17,14 @@
 #include "animator/files/preview_image_form.h"
 #include "animator/materials/material_drag_data.h"
 #include "animator/palettes/library_browser.h"
+#include "animator/palettes/library_palette.h"
 #include "animator/palettes/palette_record.h"
 #include "animator/shell/tests/shell_test_support.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_file_types.h"
 #include "base/files/fs_folders.h"
 #include "base/files/strm_memory_stream.h"
+#include "base/ticks.h"
 #include "base/tests/scratch_folder.h"
 #include "framework/drag_drop.h"
 #include "framework/draw/image_buffer.h"
@@ -368,6 +370,68 @@ TEST_F(MaterialsPalette, AStoredNameStaysInTheFolderAndAFailedCopyKeepsTheOldFil
   EXPECT_EQ(StoreDroppedMaterial(dragged, sub, std::string(40, 'n')), MaterialStoreResult::kCancelled);
   EXPECT_EQ(names.asked.back(), std::string(27, 'n'));
   EXPECT_TRUE(std::filesystem::exists(library_.Path("drag.mtr"))) << "a cancelled drop keeps the dragged file";
+}
+
+// Names proposed or typed are cut to the field between characters; the
+// dragged file dropped on its own folder under its own name stays stored.
+TEST_F(MaterialsPalette, ANameIsCutBetweenCharactersAndTheDraggedFileNamedAsItselfStays) {
+  FillLibrary();
+  const Atlas::FS_Locator sub = Folder("root/Sub");
+  std::string accents;
+  for (int i = 0; i < 20; ++i) accents += "\xc3\xa9";  // 40 bytes of two-byte characters
+  library_.WriteFile("drag.mtr", "bytes");
+  Atlas::FS_Locator dragged = library_.Locator("drag.mtr");
+  dragged.SetKind(kMaterialFile);
+  names.answer.reset();
+  EXPECT_EQ(StoreDroppedMaterial(dragged, sub, accents), MaterialStoreResult::kCancelled);
+  EXPECT_EQ(names.asked.back(), accents.substr(0, 26)) << "13 whole characters of the 27 bytes";
+  names.answer = accents;  // an answer past the field
+  EXPECT_EQ(StoreDroppedMaterial(dragged, sub, "x"), MaterialStoreResult::kStored);
+  EXPECT_EQ(library_.ReadFile("root/Sub/" + accents.substr(0, 26) + ".mtr"), "bytes");
+
+  const std::string bytes = MaterialBytes(4, 0xff00ff00u);
+  library_.WriteFile("drag.mtr", bytes);
+  names.answer = "drag";
+  alerts.answer = kAnswerFirst;
+  EXPECT_EQ(StoreDroppedMaterial(dragged, library_.Locator(), "x"), MaterialStoreResult::kStored);
+  EXPECT_EQ(library_.ReadFile("drag.mtr"), bytes);
+  EXPECT_TRUE(alerts.alerts.empty());
+
+  // A folder gone since the list was read: the alert names the file.
+  names.answer = "Lost";
+  EXPECT_EQ(StoreDroppedMaterial(dragged, Folder("root/Gone"), "x"), MaterialStoreResult::kFailed);
+  ASSERT_EQ(alerts.alerts.size(), 1u);
+  EXPECT_NE(alerts.alerts[0].second.find(library_.Path("root/Gone/Lost.mtr")), std::string::npos)
+      << alerts.alerts[0].second;
+}
+
+std::uint64_t gTickNanoseconds = 0;
+
+// A second press on the item within the double-click time is a double click,
+// also when the tick counter passes the middle of its range or wraps between
+// the presses.
+TEST_F(MaterialsPalette, ASecondPressInTimeIsADoubleClickWhereverTheTicksStand) {
+  const FWTickSource previous = FWSetTickSource({[] { return gTickNanoseconds; }, [](std::uint64_t) {}});
+  std::uint64_t ticks = 0;
+  const auto at = [&](std::uint64_t t) {
+    ticks = t;
+    gTickNanoseconds = (t * 50'000'000 + 2) / 3;  // the first nanosecond of tick t
+  };
+  const std::uint64_t late = FWDoubleClickTicks() + 1;
+  for (const std::uint64_t first : {std::uint64_t(1000), std::uint64_t(0x7ffffffe), std::uint64_t(0xfffffffe)}) {
+    SCOPED_TRACE(first);
+    LibraryClickMemory clicks;
+    at(first);
+    ASSERT_EQ(FWTickCount(), std::uint32_t(first));
+    EXPECT_FALSE(clicks.IsSecond(3));
+    at(ticks + 4);
+    EXPECT_TRUE(clicks.IsSecond(3));
+    at(ticks + 4);
+    EXPECT_FALSE(clicks.IsSecond(4)) << "another item";
+    at(ticks + late);
+    EXPECT_FALSE(clicks.IsSecond(4)) << "too late";
+  }
+  FWSetTickSource(previous);
 }
 
 TEST_F(MaterialsPalette, TheZoomBoxTurnsAHorizontalStripVertical) {

@@ -42,6 +42,7 @@
 #include "animator/scene/group_material_link.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/scene_undo_step.h"
+#include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_helpers.h"
@@ -630,6 +631,32 @@ void DFWDialogMaterial::SlotList(const MaterialMapSlot& s) {
 // ---------------------------------------------------------------------------
 // Material links
 
+namespace {
+
+// One undo step that can be taken back whole while it is open: a command
+// that fails halfway leaves nothing of what it did. Inside a step already
+// open (or without an undo ring) there is nothing of its own to take back.
+class RollBackStep {
+ public:
+  RollBackStep() : undo_(Undo::Get()), outer_(undo_ && undo_->Undo_IsRecording()) {}
+  UndoServices* Service() const { return step_.Service(); }
+  void NothingChanged() { step_.NothingChanged(); }
+  // Undoes what the step holds so far and closes it; true when it did.
+  bool RollBack() {
+    if (outer_ || !undo_ || !undo_->Undo_IsRecording()) return false;
+    Undo_PerformStep();
+    outer_ = true;
+    return true;
+  }
+
+ private:
+  UndoServices* undo_;
+  bool outer_;
+  SceneUndoStep step_;
+};
+
+}  // namespace
+
 void DFWDialogMaterial::NewLinkedMaterial() {
   Element* group = MaterialDialogElement();
   GroupElement* g = Group_Record(group);
@@ -645,13 +672,22 @@ void DFWDialogMaterial::NewLinkedMaterial() {
     material = Element_CreateNamed(kKindMaterial, FWDynamicString(name.c_str()));
     if (!material) throw std::bad_alloc();
     ElementList_Insert(material, kInsertEnd);
-    SceneUndoStep step;
-    if (UndoServices* undo = step.Service()) {
-      undo->Undo_RecordObjectField(group, kFieldLinkedMaterial);
-      undo->Undo_RecordCreation(material);
+    RollBackStep step;
+    try {
+      if (UndoServices* undo = step.Service()) {
+        undo->Undo_RecordObjectField(group, kFieldLinkedMaterial);
+        undo->Undo_RecordCreation(material);
+      }
+      Group_SetInstanceSource(group, material);
+      Group_PushToLinkedMaterial(group, 2);
+    } catch (...) {
+      // The step already names the material's creation: undone, it takes
+      // the material away with the half push and the link. Deleted by hand
+      // the step would stay and its undo would take whichever material then
+      // stood in its place.
+      if (step.RollBack()) material = nullptr;
+      throw;
     }
-    Group_SetInstanceSource(group, material);
-    Group_PushToLinkedMaterial(group, 2);
   } catch (...) {
     // Nothing half made stays: the old link and no new material.
     Group_SetInstanceSource(group, previous);
@@ -672,23 +708,28 @@ void DFWDialogMaterial::NewLinkedMaterial() {
 void DFWDialogMaterial::LinkButton(std::int32_t id) {
   Element* e = MaterialDialogElement();
   const std::int32_t previous = working_.flgc;
+  bool done = false;
   try {
-    bool done = false;
-    {
-      SceneUndoStep step;
+    RollBackStep step;
+    try {
       if (id == 269 || id == 270) done = MaterialPropagateToGroups(e, id == 269 ? 2 : 1);
       else if (id == 272) done = Group_PullFromLinkedMaterial(e, 2);
       else done = Group_PushToLinkedMaterial(e, 2);
-      if (!done) step.NothingChanged();
+    } catch (...) {
+      // Nothing half copied stays.
+      step.RollBack();
+      throw;
     }
-    if (!done) return;
-    if (id == 272) UpdateControls();
-    Surface_PostFlagChange(&previous, e);
-    if (id != 273) Element_PostChange(12, ChangeNumber(402), kDialogMask);
+    if (!done) step.NothingChanged();
   } catch (...) {
-    // Not silent: the step closed with what was copied, which undo takes back.
     ShowAlertText(kAlertList, kLinkFailed);
+    if (id == 272) UpdateControls();
+    return;
   }
+  if (!done) return;
+  if (id == 272) UpdateControls();
+  Surface_PostFlagChange(&previous, e);
+  if (id != 273) Element_PostChange(12, ChangeNumber(402), kDialogMask);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "animator/materials/surfaces/material_dialog/material_dialog_drops.h"
 #include "animator/materials/surfaces/material_dialog/material_dialog_tables.h"
 #include "animator/materials/surfaces/material_dialog/tests/material_dialog_fixture.h"
+#include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/surfaces/material_element.h"
 #include "animator/materials/surfaces/surface_records.h"
 #include "animator/scene/element_access.h"
@@ -637,6 +638,16 @@ class MaterialDialogLinks : public MaterialDialogTest {
     AskForNameDialogs::Install(nullptr);
     MaterialDialogTest::TearDown();
   }
+  // A material of reflection 0.25 and a group of 0.75 linked to it.
+  std::pair<Element*, Element*> LinkedPair(std::int32_t mode) {
+    Element* material = Add(kKindMaterial);
+    Element* g = Add(kKindGroup);
+    SetScalar(material, 2210, 0.25);
+    SetScalar(g, 2210, 0.75);
+    Group_SetLinkedMaterial(g, material);
+    Group_Record(g)->materialLinkMode = mode;
+    return {material, g};
+  }
   std::int32_t Materials() {
     std::int32_t n = 0;
     for (Element* e = Element_FirstOfKind(kKindMaterial); e; e = Element_NextOfKind(e)) ++n;
@@ -699,14 +710,85 @@ TEST_F(MaterialDialogLinks, AMaterialThatCannotBeMadeKeepsTheOldLinkAndShowsOneA
   EXPECT_EQ(Undo_Depth(), depth);
 }
 
-TEST_F(MaterialDialogLinks, PullAndPushNeedAModeTwoLink) {
-  Element* material = Add(kKindMaterial);
+// Copies between a group and its material that fail once they have copied.
+class HalfCopy final : public MaterialsServices {
+ public:
+  Atlas::ObjectNode* MapRecordCreateDefault(Element* owner) override { return real.MapRecordCreateDefault(owner); }
+  void MapRecordCopy(Atlas::ObjectNode* a, Atlas::ObjectNode* b) override { real.MapRecordCopy(a, b); }
+  Atlas::ObjectNode* MapRecordListFree(Atlas::ObjectNode* first) override { return real.MapRecordListFree(first); }
+  void Group_RefreshInstanceFromMaster(Element* g) override { real.Group_RefreshInstanceFromMaster(g); }
+  const GroupMaterialBlock* Material_GetBlock(const Element* m) override { return real.Material_GetBlock(m); }
+  void Material_PushFromGroup(Element* group, bool flag) override {
+    if (copies) real.Material_PushFromGroup(group, flag);
+    throw std::runtime_error("the disk filled during the copy");
+  }
+  void Material_PullToGroup(Element* group, bool flag) override {
+    if (copies) real.Material_PullToGroup(group, flag);
+    throw std::runtime_error("the disk filled during the copy");
+  }
+  MapMaterialsSlot real;
+  bool copies = true;  // false: fails before it copies anything
+};
+
+// The push into the new material fails halfway: what was made goes with
+// its step, so a later undo leaves a material made since alone.
+TEST_F(MaterialDialogLinks, AFailedPushIntoTheNewMaterialTakesItAwayWithItsStep) {
+  Element* old = Add(kKindMaterial, "Old");
   Element* g = Add(kKindGroup);
-  SetScalar(material, 2210, 0.25);
-  SetScalar(g, 2210, 0.75);
-  Group_SetLinkedMaterial(g, material);
+  Group_SetLinkedMaterial(g, old);
+  Group_Record(g)->materialLinkMode = 2;
+  SetScalar(g, 2210, 0.5);
+  Open(g);
+  HalfCopy half;
+  Materials::Install(&half);
+  const std::int32_t depth = Undo_Depth();
+  Use(268);
+  Materials::Install(&half.real);
+  EXPECT_EQ(Group_GetLinkedMaterial(g), old);
+  EXPECT_EQ(Materials(), 1);
+  EXPECT_EQ(Undo_Depth(), depth) << "no step names the material that is gone";
+  ASSERT_EQ(user.alerts.size(), 1u);
+  Element* other = Add(kKindMaterial, "Other");
+  Undo_PerformStep();
+  EXPECT_EQ(Materials(), 2) << "the material made since stays";
+  EXPECT_EQ(Element_FirstOfKind(kKindMaterial), old);
+  EXPECT_EQ(Element_NextOfKind(old), other);
+  EXPECT_EQ(Group_GetLinkedMaterial(g), old);
+}
+
+// A pull or push that fails halfway leaves both surfaces as they were, no
+// step, and one alert.
+TEST_F(MaterialDialogLinks, AFailedPullOrPushChangesNeitherSurface) {
+  const auto [material, g] = LinkedPair(2);
+  Open(g);
+  HalfCopy half;
+  Materials::Install(&half);
+  for (const std::int32_t button : {272, 273}) {
+    SCOPED_TRACE(button);
+    user.alerts.clear();
+    const std::int32_t depth = Undo_Depth();
+    Use(button);
+    // The values at the current frame, as the views evaluate them.
+    for (Element* e : {material, g}) Channel_ReevaluateForTimeMode(Channel_FindById(Element_GetChannels(e), 2210));
+    EXPECT_NEAR(Scalar(material, 2210), 0.25, 1e-6);
+    EXPECT_NEAR(Scalar(g, 2210), 0.75, 1e-6);
+    EXPECT_NEAR(Number(12), 0.75, 1e-6) << "the dialog shows the group as it is";
+    EXPECT_EQ(Undo_Depth(), depth);
+    EXPECT_EQ(user.alerts.size(), 1u);
+  }
+  // A failure before anything was copied takes back no earlier step.
+  Type(12, "0.5");
+  const std::int32_t depth = Undo_Depth();
+  half.copies = false;
+  Use(272);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_NEAR(Scalar(g, 2210), 0.5, 1e-6);
+  Materials::Install(&half.real);
+}
+
+TEST_F(MaterialDialogLinks, PullAndPushNeedAModeTwoLink) {
+  const auto [material, g] = LinkedPair(1);
   GroupElement* record = Group_Record(g);
-  record->materialLinkMode = 1;
   Open(g);
   const std::int32_t depth = Undo_Depth();
   Use(272);
