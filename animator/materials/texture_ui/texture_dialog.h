@@ -22,6 +22,7 @@ class FWView;
 class FWEvent;
 class FWEventHandler;
 class FWDrawContext;
+class DialogDrawEngine3D;
 class DialogDrawTexel3D;
 class DialogResizeTable;
 class ImageBuffer;
@@ -101,6 +102,8 @@ class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
   std::int32_t ToolAt(FWPoint point);
   std::int32_t ToolMode() const { return toolMode_; }
   std::int32_t PreviewViewKind() const;
+  // The 3-D preview of view 106; null before the dialog made it.
+  DialogDrawEngine3D* PreviewEngine() const;
   std::uint32_t PreviewDisplayFlags() const;
   // Kind 9 or 10 (the thumbnails); asked again it goes back to the last
   // 3-D kind.  True when the kind changed.

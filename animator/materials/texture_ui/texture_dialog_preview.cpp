@@ -293,6 +293,7 @@ DFWDialogTexture::~DFWDialogTexture() {
 }
 
 std::int32_t DFWDialogTexture::PreviewViewKind() const { return preview_ ? preview_->viewKind : 0; }
+DialogDrawEngine3D* DFWDialogTexture::PreviewEngine() const { return preview_.get(); }
 std::uint32_t DFWDialogTexture::PreviewDisplayFlags() const { return preview_ ? preview_->displayFlags : 0; }
 
 void DFWDialogTexture::MapChanged(MapRecord* map, bool ownerChanged) {
@@ -682,7 +683,10 @@ void DFWDialogTexture::TrackPlacement(MapRecord& m, FWPoint at) {
     // The press and every face the drag reaches are one step.
     SceneUndoStep step;
     const std::int32_t face = preview_->PickFace(at.h - port.left, at.v - port.top, hit);
-    if (face > 0) placed = MapRecordAlignToFace(PreviewOwner(m), m, alignmentMode_, face, 0);
+    if (face > 0) {
+      TexturePlacementRecordUndo(m);
+      placed = MapRecordAlignToFace(PreviewOwner(m), m, alignmentMode_, face, 0);
+    }
     if (TexturePrimitivePlaceDrag(preview_.get(), primitive_.get(), at, alignmentMode_, std::max(face, 0)))
       placed = true;
   }

@@ -10,6 +10,8 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,13 +24,18 @@
 #include "animator/channels/custom_channels.h"
 #include "animator/materials/gi_dialog_services.h"
 #include "animator/materials/texture_ui/texture_dialog_drags.h"
+#include "animator/materials/texture_ui/texture_gizmo_preview.h"
 #include "animator/materials/texture_ui/texture_gizmos.h"
+#include "animator/materials/placement/texture_placement.h"
+#include "animator/materials/tests/camera_output_double.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/preview/dialog_preview.h"
 #include "animator/display/drawing/view_record.h"
 #include "animator/materials/maps/map_owner_settings.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/display/preview/texel_filter.h"
+#include "animator/display/preview/tests/preview_cube.h"
+#include "animator/display/preview/preview_subjects.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "framework/popup_menu.h"
 #include "animator/display/preview/dialog_preview_interaction.h"
@@ -1122,7 +1129,8 @@ class GizmoDragTest : public TextureDialogTest {
     return ws->MapPoint(D().GetNativeWindow(), 0, {p.h + D().GetOriginH(), p.v + D().GetOriginV()});
   }
   // Moves are (dh, dv) from the press; answers what the track answered.
-  bool Drag(std::int32_t part, std::uint32_t keys, std::initializer_list<std::pair<int, int>> moves) {
+  bool Drag(std::int32_t part, std::uint32_t keys, std::initializer_list<std::pair<int, int>> moves,
+            MapRecord* on = nullptr) {
     std::vector<FWPointerState> states{{Screen(press), true}};
     FWPoint last = press;
     for (const auto& [dh, dv] : moves) {
@@ -1131,7 +1139,7 @@ class GizmoDragTest : public TextureDialogTest {
     }
     states.push_back({Screen(last), false});
     ws->ScriptPointer(states);
-    PartProbe gizmo(map, part);
+    PartProbe gizmo(on ? on : map, part);
     bool ran = false;
     {
       SceneUndoStep step;
@@ -1214,6 +1222,190 @@ TEST_F(GizmoDragTest, APressBesideTheGizmoOrAReleaseWithoutAMoveChangesAndRecord
   EXPECT_FALSE(Drag(14, 0, {}));
   EXPECT_TRUE(Kept(*map) == before);
   EXPECT_EQ(Undo_Depth(), 0);
+}
+
+// Which sizes a drag changes, by projection, tool mode and the part pressed:
+// a cylinder's size tool drags its second parameter with the horizontal
+// distance and its third with the vertical; a flat map's y handle follows
+// the vertical distance, a box's the horizontal; a reflection cube has no
+// size to drag.
+TEST_F(GizmoDragTest, SizeDragsFollowTheProjectionThePartAndTheDirection) {
+  struct Case {
+    const char* what;
+    std::int16_t projection, role;
+    ManipulatorMode mode;
+    std::int32_t part;
+    std::pair<int, int> move;
+    double factor[3];
+  } cases[] = {
+      {"cylinder, right", 2, 1, kManipulateScale, 1, {40, 0}, {1, 2, 1}},
+      {"cylinder, down", 2, 1, kManipulateScale, 1, {0, 40}, {1, 1, 2}},
+      {"cylinder, up and left", 2, 1, kManipulateScale, 1, {-40, -40}, {1, 0.5, 0.5}},
+      {"flat y handle, down", 1, 1, kManipulateMove, 13, {0, 40}, {1, 2, 1}},
+      {"flat y handle, right", 1, 1, kManipulateMove, 13, {40, 0}, {1, 1, 1}},
+      {"box y handle, right", 4, 1, kManipulateMove, 13, {40, 0}, {1, 2, 1}},
+      {"box y handle, down", 4, 1, kManipulateMove, 13, {0, 40}, {1, 1, 1}},
+      {"reflection cube, size tool", 4, 2, kManipulateScale, 11, {40, 40}, {1, 1, 1}},
+      {"reflection cube, corner", 4, 2, kManipulateMove, 11, {40, 40}, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    map->projection = c.projection, map->role = c.role;
+    Manipulator_SetMode(c.mode);
+    const double start[3] = {map->params.doubles[0], map->params.doubles[1], map->params.doubles[2]};
+    const int depth = Undo_Depth();
+    ASSERT_TRUE(Drag(c.part, 0, {{c.move.first / 2, c.move.second / 2}, c.move})) << c.what;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(map->params.doubles[i], start[i] * c.factor[i], 1e-9) << c.what << ", parameter " << i + 1;
+    EXPECT_EQ(Undo_Depth(), depth + 1) << c.what;
+  }
+}
+
+// Offsets dragged in the view's plane or along an axis end on round values:
+// multiples of the pixel size's power of ten, within half a pixel of the
+// mouse.
+TEST_F(GizmoDragTest, DraggedOffsetsEndOnRoundValuesOfThePixelSize) {
+  view->views[0].SetScale(17.3f);  // a pixel that is no power of ten
+  const double step = std::pow(10.0, std::floor(std::log10(Pixel())));
+  struct Case {
+    std::int32_t part;
+    std::pair<int, int> move;
+    double pixels[3];  // expected travel in pixels along x, y, z
+  } cases[] = {{1, {13, -7}, {13, 7, 0}}, {14, {21, 5}, {21, 0, 0}}, {15, {3, -17}, {0, 17, 0}}};
+  for (const Case& c : cases) {
+    map->offset[0] = 1.23456789, map->offset[1] = -2.3456789, map->offset[2] = 0.00987654;
+    const double start[3] = {map->offset[0], map->offset[1], map->offset[2]};
+    ASSERT_TRUE(Drag(c.part, 0, {{c.move.first / 2, c.move.second / 2}, c.move})) << c.part;
+    for (int i = 0; i < 3; ++i) {
+      const double v = map->offset[i];
+      EXPECT_NEAR(v / step, std::round(v / step), 1e-6) << c.part << " " << i << ": " << v;
+      EXPECT_NEAR(v, start[i] + c.pixels[i] * Pixel(), Pixel() / 2 + 1e-12) << c.part << " " << i;
+    }
+  }
+}
+
+// While an offset drag runs the texture on the owner and the preview's
+// framing follow the gizmo; a camera's frame map has its texture moved in
+// the frame's proportions.
+TEST_F(GizmoDragTest, TheTextureAndTheFramingFollowAnOffsetDrag) {
+  CameraOutputDouble output(1600, 900);
+  CameraLights::Install(&output);
+  Element_RegisterKind(kKindCamera);
+  Element camera;
+  Element_InitFull(&camera, kKindCamera);
+  MapRecord* frame = MapRecordCreate(&camera, 1, 1, 21, 3, nullptr);
+  frame->cropRect = frame->imageRect = FWRect(0, 0, 160, 90);
+  struct Case {
+    const char* what;
+    MapRecord* m;
+    double widen;
+  } const cases[] = {{"group map", map, 1}, {"camera frame map", frame, 16.0 / 9}};
+  for (const Case& c : cases) {
+    DialogDrawTexel texel;
+    view->SetTexel(&texel);
+    RegionBox box;
+    RegionSetBox(&box, -4, -4, -4, 4, 4, 4);
+    view->SetBounds(box);
+    RegionBox framed;
+    view->ComputeBounds(&framed, c.m->mapFlags);
+    PartProbe sizing(c.m, 14);
+    TexturePrimitiveAccumulateExtent(view.get(), &sizing, &framed);
+    const double before = c.m->offset[0];
+    ASSERT_TRUE(Drag(14, 0, {{30, 0}, {60, 0}}, c.m)) << c.what;
+    const double moved = c.m->offset[0] - before;
+    ASSERT_GT(moved, 0) << c.what;
+    Atlas::Matrix4 space;
+    TextureSpaceTransform(nullptr, *c.m, MapTime(), nullptr, nullptr, &space, nullptr, nullptr, false);
+    EXPECT_NEAR(texel.matrix.m[3][0], space.m[3][0] * c.widen, 1e-9) << c.what;
+    EXPECT_NEAR(texel.matrix.m[3][1], space.m[3][1], 1e-9) << c.what;
+    RegionBox expected;
+    view->ComputeBounds(&expected, c.m->mapFlags);
+    TexturePrimitiveAccumulateExtent(view.get(), &sizing, &expected);
+    double was[3], now[3], wanted[3];
+    RegionGetCenter(framed, was);
+    RegionGetCenter(view->bounds, now);
+    RegionGetCenter(expected, wanted);
+    ASSERT_GT(std::fabs(wanted[0] - was[0]), 1) << c.what << ": the gizmo's extent moved";
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], wanted[i], 1e-3) << c.what << ": framed around the moved gizmo";
+    EXPECT_NEAR(RegionGetRadius(view->bounds), RegionGetRadius(expected), 1e-3) << c.what;
+    view->SetTexel(nullptr);
+  }
+  MapRecordFree(frame);
+  ChannelList_FreeAll(Element_GetChannels(&camera));
+  CameraLights::Install(nullptr);
+}
+
+// The placement tool dragged across three faces of the group's cube in the
+// dialog's preview: the map is placed on each, and one Undo puts back the
+// placement of before the press, with and without channels.
+TEST_F(TextureDialogTest, APlacementDragAcrossThreeFacesIsUndoneInOneStep) {
+  GroupDisplayMesh mesh;
+  preview_test::MakeCube(&group, &mesh);
+  // A gizmo about the cube's size, so that the preview frames the cube.
+  map->params.doubles[0] = 1.0 / 256, map->params.doubles[1] = 1.0 / 128, map->params.doubles[2] = 1.0 / 256;
+  for (bool animated : {false, true}) {
+    if (animated) ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+    TextureDialog_OpenForMap(map);
+    D().ChooseViewKind(7);
+    DialogDrawEngine3D* preview = D().PreviewEngine();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->GetEngine(), nullptr);
+    preview->angles[0] = 30, preview->angles[1] = 40;
+    // Framed as when the dialog is first drawn.
+    D().UpdatePreviewView();
+    preview->viewsNeedResetting = true;
+    preview->FrameViews(kPreviewModelMask);
+    D().ToolBarClick(2, 0);
+    ASSERT_EQ(D().ToolMode(), 2);
+    // A point on each of three faces, found across the port.
+    std::vector<FWPoint> points;
+    std::vector<std::int32_t> faces;
+    const FWRect port = preview->frame;
+    for (int v = 2; v < port.Height() && points.size() < 3; v += 2)
+      for (int h = 2; h < port.Width() && points.size() < 3; h += 2) {
+        double hit[3];
+        const std::int32_t face = preview->PickFace(h, v, hit);
+        if (face > 0 && std::find(faces.begin(), faces.end(), face) == faces.end()) {
+          faces.push_back(face);
+          points.push_back(FWPoint(std::int16_t(port.top + v), std::int16_t(port.left + h)));
+        }
+      }
+    ASSERT_EQ(points.size(), 3u) << "three faces in view";
+    const double offset[3] = {map->offset[0], map->offset[1], map->offset[2]};
+    const double rotation[3] = {map->rotation[0], map->rotation[1], map->rotation[2]};
+    double channelOffset[3] = {0, 0, 0}, channelTurn = 0;
+    if (animated) {
+      ASSERT_TRUE(MapChannelVector(*map, map->placementChannels[MapChannels::kOffset], MapTime(), channelOffset));
+      ASSERT_TRUE(MapChannelScalar(*map, map->placementChannels[MapChannels::kRotationX], MapTime(), &channelTurn));
+    }
+    auto screen = [&](FWPoint p) {
+      return ws->MapPoint(D().GetNativeWindow(), 0, {p.h + D().GetOriginH(), p.v + D().GetOriginV()});
+    };
+    ws->ScriptPointer({{screen(points[0]), true},
+                       {screen(points[0]), true},
+                       {screen(points[1]), true},
+                       {screen(points[2]), true},
+                       {screen(points[2]), false}});
+    const int depth = Undo_Depth();
+    D().DoControl(D().ViewMngr().FindViewById(106));
+    ws->EndPointerScript();
+    EXPECT_EQ(Undo_Depth(), depth + 1) << animated;
+    double placed[3] = {map->offset[0], map->offset[1], map->offset[2]};
+    if (animated) MapChannelVector(*map, map->placementChannels[MapChannels::kOffset], MapTime(), placed);
+    EXPECT_TRUE(placed[0] != offset[0] || placed[1] != offset[1] || placed[2] != offset[2]) << "placed on the cube";
+    Undo_PerformStep();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(map->offset[i], offset[i]) << animated << " " << i;
+      EXPECT_EQ(map->rotation[i], rotation[i]) << animated << " " << i;
+    }
+    if (animated) {
+      double v[3] = {0, 0, 0}, turn = 0;
+      ASSERT_TRUE(MapChannelVector(*map, map->placementChannels[MapChannels::kOffset], MapTime(), v));
+      MapChannelScalar(*map, map->placementChannels[MapChannels::kRotationX], MapTime(), &turn);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(v[i], channelOffset[i]) << i;
+      EXPECT_EQ(turn, channelTurn);
+    }
+  }
+  group.mesh = nullptr;
 }
 
 TEST(TextureDragDecisions, ModifiersAndPartsChooseTheDrag) {
