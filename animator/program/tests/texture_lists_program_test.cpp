@@ -709,7 +709,8 @@ TEST_F(TextureListsProgram, ATextureScrapCarriesEachMapInTheOrderAdded) {
   Channel_InsertKey(RotationY(maps[1]), 5, ValueTypeDouble, &key);
   MapRecord* unstored = MapRecordCreate(camera, 4, 1, 1, 3, nullptr);
   TextureScrap scrap;
-  for (MapRecord* m : {maps[1], maps[0], unstored, maps[2]}) scrap.AddMap(*m, Element_GetChannels(camera));
+  for (MapRecord* m : {maps[1], maps[0], unstored, maps[2]})
+    EXPECT_EQ(scrap.AddMap(*m, Element_GetChannels(camera)), m != unstored) << "a role without a record stays out";
   MapRecordFree(unstored);
   EXPECT_EQ(scrap.GetType(), Atlas::MakeFourCC("TEX%"));
   const void* data = nullptr;
@@ -717,9 +718,8 @@ TEST_F(TextureListsProgram, ATextureScrapCarriesEachMapInTheOrderAdded) {
   scrap.GetData(&data, &size);
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   const std::vector<Chunk> chunks = TopChunks(bytes, size);
-  ASSERT_EQ(chunks.size(), 4u);
+  ASSERT_EQ(chunks.size(), 3u);
   for (const Chunk& c : chunks) EXPECT_EQ(c.type, "MAPP");
-  EXPECT_EQ(chunks[2].inside, (std::vector<std::string>{"vers"})) << "a role without a record or a folder";
   EXPECT_EQ(chunks[0].inside.at(1), "FORM");
 
   Atlas::ObjectNode* read = nullptr;

@@ -25,6 +25,8 @@
 #include "animator/materials/gi_dialog_services.h"
 #include "animator/materials/texture_ui/texture_dialog_drags.h"
 #include "animator/materials/texture_ui/texture_gizmo_preview.h"
+#include "animator/materials/texture_ui/texture_scrap.h"
+#include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/texture_ui/texture_gizmos.h"
 #include "animator/materials/placement/texture_placement.h"
 #include "animator/materials/tests/camera_output_double.h"
@@ -1055,6 +1057,45 @@ std::unique_ptr<FWPopupMenu> MenuWithPlaceholder(std::int32_t id, std::int32_t i
   auto* menu = new FWOpMenu("", id, 0);
   for (std::int32_t i = 0; i < items; ++i) menu->AppendItem(new FWOpItem("item", i + 1, 2));
   return std::make_unique<FWPopupMenu>(menu, true);
+}
+
+// Maps dragged as texture data: a map of role 4 keeps no record, so it is
+// left out rather than carried as channels without a map.
+TEST_F(TextureDialogTest, ATextureScrapLeavesOutMapsThatKeepNoRecord) {
+  MapPartSlot::Install(nullptr);  // the maps' own sub-records as the program writes them
+  MapMaterialsSlot materials;     // the map records the reader makes
+  Materials::Install(&materials);
+  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+  MapRecord* unstored = MapRecordCreate(&group, 4, 1, 1, 3, nullptr);
+  ASSERT_TRUE(MapRecordCreateChannels(*unstored, false));
+  auto read = [](const TextureScrap& scrap, int* maps, int* folders) {
+    const void* data = nullptr;
+    std::uint32_t size = 0;
+    scrap.GetData(&data, &size);
+    Atlas::ObjectNode* got = nullptr;
+    Channel* channels = nullptr;
+    ASSERT_TRUE(TextureScrapReader(data, size).Read(&got, &channels));
+    *maps = *folders = 0;
+    for (Atlas::ObjectNode* n = got; n; n = n->next) ++*maps;
+    for (Atlas::ObjectNode* n = channels; n; n = n->next) ++*folders;
+    MapRecordListFree(got);
+    ChannelList_FreeAll(channels);
+  };
+  TextureScrap alone;
+  ASSERT_TRUE(alone.AddMap(*map, Element_GetChannels(&group)));
+  int maps = 0, folders = 0;
+  read(alone, &maps, &folders);
+  ASSERT_EQ(maps, 1);
+  const int ownFolders = folders;
+  TextureScrap both;
+  EXPECT_FALSE(both.AddMap(*unstored, Element_GetChannels(&group)));
+  EXPECT_TRUE(both.AddMap(*map, Element_GetChannels(&group)));
+  EXPECT_EQ(both.Count(), 1);
+  read(both, &maps, &folders);
+  EXPECT_EQ(maps, 1);
+  EXPECT_EQ(folders, ownFolders) << "no channels without their map";
+  MapRecordFree(unstored);
+  Materials::Install(nullptr);
 }
 
 TEST_F(TextureDialogTest, TheAlignmentMenuMarksTheModeAndModeZeroNothing) {
