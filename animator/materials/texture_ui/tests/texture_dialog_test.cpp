@@ -557,12 +557,15 @@ class HdrOptions : public GIDialogOpenerServices {
   bool RunGIGlossyDialog(Element*) override { return false; }
   bool RunHDRIDialog(MapRecord* map, HDRIDialogOwner*) override {
     ++runs;
+    shownLow = map->hdr.low.value;
+    map->hdr.high.value = 99;  // edited, then cancelled or confirmed
     if (!confirm) return false;
     map->hdr.low.value = 5;
     return true;
   }
   bool confirm = true;
   int runs = 0;
+  float shownLow = 0;
 };
 
 TEST_F(TextureDialogTest, TheSequenceIsEditedWithinTheImagesFramesInOneStepEach) {
@@ -676,6 +679,32 @@ TEST_F(TextureDialogTest, ConfirmedHdrOptionsAreOneStepThatUndoesToTheBlockBefor
   EXPECT_EQ(Undo_Depth(), 1);
   Undo_PerformStep();
   EXPECT_EQ(map->hdr.low.value, low) << "undo gives the block as it was before the dialog";
+  GIDialogOpeners::Install(nullptr);
+}
+
+// An animated range value reaches the HDR settings as it is now; showing
+// the map and a cancelled dialog leave the block as it was.
+TEST_F(TextureDialogTest, TheHdrSettingsShowTheAnimatedRangeAsItIsNow) {
+  HdrOptions options;
+  GIDialogOpeners::Install(&options);
+  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+  ASSERT_NE(map->hdr.low.channel, 0);
+  map->hdr.low.value = 0.5f;
+  const double keyed = 7;
+  Channel_StoreCurrent(Channel_FindById(Element_GetChannels(&group), map->hdr.low.channel), ValueTypeDouble, &keyed);
+  auto values = [&] {
+    const MapHDRSettings& h = map->hdr;
+    return std::vector<float>{h.low.value, h.high.value, float(h.tone.enabled), h.tone.values[0],
+                              h.tone.values[1], h.tone.values[2]};
+  };
+  const std::vector<float> before = values();
+  TextureDialog_OpenForMap(map);
+  EXPECT_EQ(values(), before) << "showing changes nothing";
+  options.confirm = false;
+  Choose(132, 0);
+  EXPECT_EQ(options.shownLow, 7) << "the keyed value, not the field";
+  EXPECT_EQ(values(), before) << "cancelled";
+  EXPECT_EQ(Undo_Depth(), 0);
   GIDialogOpeners::Install(nullptr);
 }
 
