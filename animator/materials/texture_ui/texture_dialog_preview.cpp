@@ -17,6 +17,7 @@
 #include "animator/materials/texture_ui/map_dialog_operations.h"
 #include "animator/materials/texture_ui/texture_dialog.h"
 #include "animator/materials/texture_ui/texture_dialog_drags.h"
+#include "animator/palettes/tools_palette_commands.h"
 #include "animator/materials/texture_ui/texture_dialog_support.h"
 #include "animator/materials/texture_ui/texture_gizmo_preview.h"
 #include "animator/materials/texture_ui/texture_gizmos.h"
@@ -401,6 +402,11 @@ bool DFWDialogTexture::DoWindowKey(FWEvent* event) {
   if (!event || event->IsControlDown() || !preview_ || !TextureDialog_CurrentMap()) return false;
   if (!Is3DKind(preview_->viewKind)) return false;
   const int c = event->message & 0xff;
+  if (c == 'R' || c == 'r' || c == 'T' || c == 't') {
+    if (c == 'R' || c == 'r') ToolsPaletteRestoreTool();
+    else ToolsPaletteCancelDrag();
+    return true;
+  }
   if (c != 1 && c != '=' && c != '[' && c != ']') return false;
   FitView(preview_.get());
   Dialog_InvalidateControl(this, kToolBar);

@@ -63,6 +63,8 @@
 #include "animator/scene/undo_services.h"
 #include "animator/scene/undo_transfer_services.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/tool_modes.h"
+#include "framework/event.h"
 #include "base/files/fs_folders.h"
 #include "base/files/fs_actions.h"
 #include "base/string_lists.h"
@@ -810,6 +812,41 @@ TEST_F(TextureDialogTest, ToolsAreChosenAndEverySelectionStartsWithTheFirst) {
   EXPECT_EQ(D().ToolMode(), 11);
   TextureDialog_SelectMap(map);
   EXPECT_EQ(D().ToolMode(), 1);
+}
+
+// R and T in a 3-D view hand the tools palette back the tool before the
+// current one or none; in an image view, or with Control, the keys are not
+// the dialog's.
+TEST_F(TextureDialogTest, RAndTGiveTheToolsPaletteItsToolBackInA3DView) {
+  TextureDialog_OpenForMap(map);
+  struct Case {
+    std::int32_t viewKind;
+    char key;
+    std::uint16_t modifiers;
+    std::int16_t current, previous;
+    bool handled;
+    std::int16_t after;
+  } cases[] = {
+      {1, 'r', 0, kToolPalette110, kToolNone, true, kToolNone},
+      {7, 'R', 0, kToolPalette150, kToolPalette110, true, kToolPalette110},
+      {1, 't', 0, kToolPalette110, kToolPalette150, true, kToolNone},
+      {5, 'T', 0, kToolPalette150, kToolNone, true, kToolNone},
+      {9, 'r', 0, kToolPalette110, kToolNone, false, kToolPalette110},
+      {1, 'r', kControlModifier, kToolPalette110, kToolNone, false, kToolPalette110},
+  };
+  for (const Case& c : cases) {
+    if (c.viewKind == 9) D().SetPreviewKind(9);
+    else D().ChooseViewKind(c.viewKind);
+    ToolState& tool = App_ToolState();
+    tool.current = c.current, tool.previous = c.previous, tool.oneShot = 1;
+    FWEvent key(kKeyDownEvent, &D(), 0);
+    key.message = std::uint32_t(c.key);
+    key.modifiers = c.modifiers;
+    EXPECT_EQ(D().DoWindowKey(&key), c.handled) << c.key << " in view " << c.viewKind;
+    EXPECT_EQ(tool.current, c.after) << c.key << " in view " << c.viewKind;
+    EXPECT_EQ(tool.oneShot, c.handled ? 0 : 1) << c.key << ": the one-shot flag goes with the key";
+  }
+  App_ResetToolState();
 }
 
 TEST_F(TextureDialogTest, AThumbnailAskedTwiceGoesBackToTheLast3DView) {
