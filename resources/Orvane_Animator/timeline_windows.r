@@ -61,6 +61,8 @@ resource 'STR#' 25106 {
     "" "" "" "" "" "" "" "" "" "" "" ""        # 28-39
     "" "" "" "" "" "" "" "" "" "" "" ""        # 40-51
     "Colour of the channel's curve:"          # 52 the prompt of a channel's colour swatch
+    "" "" ""                                  # 53-55
+    "Background colour of the preview:"       # 56 the texture dialog's preview
 }
 
 resource 'STR#' 30010 {

@@ -142,6 +142,11 @@ class DialogDrawView {
   bool dragging = false;
   std::int32_t surfacePassPending = 1;
   std::int32_t listPosition = 1;
+  // A colour the dialog chose for the background (A, R, G, B) in place of
+  // the views' own while customBackground is set.
+  std::uint8_t background[4] = {255, 0, 0, 0};
+  bool customBackground = false;
+  Engine3D::Fcolor BackgroundColour() const;
   std::uint8_t overlayColour[3] = {0, 255, 0};
   std::int32_t overlayPassPending = 1;
   std::uint8_t normalsColour[3] = {255, 0, 0};

@@ -278,7 +278,7 @@ bool DialogDrawEngine3D::Draw(std::uint32_t mask) {
   engine_->MakeCurrent();
   timedInterrupt_->Begin();
   drawer_->Reset();
-  engine_->SetClearColor(PreviewBackgroundColour());
+  engine_->SetClearColor(BackgroundColour());
   ApplyLamps();
   if (ViewRecord* view = GetViewRecord()) view->SetEngineCameraForRegion(engine_, bounds);
   // A resumed frame draws over what the last Draw left.

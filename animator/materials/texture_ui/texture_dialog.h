@@ -110,6 +110,7 @@ class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
   bool SetPreviewKind(std::int32_t kind);
   // A kind chosen from the view-kind menu.
   void ChooseViewKind(std::int32_t kind);
+  // Tool 3 with Alt chooses the preview's background colour.
   void ToolBarClick(std::int32_t tool, std::uint32_t modifiers);
   // The preview's texture cut from the map's image by its crop; false when
   // there is no image, no texture or nothing to cut.
@@ -152,6 +153,7 @@ class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
   // The previewer shows the map's image, or nothing.
   void ShowPreviewImage(MapRecord* map);
   void RebindPreview();
+  void PickPreviewBackground();
   void RedrawPreview();
   void DrawToolBar(FWDrawContext& context);
   std::int32_t ToolCellCount() const;

@@ -43,6 +43,7 @@
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "base/string_lists.h"
+#include "animator/dialogs/frame_questions.h"
 #include "framework/controls/color_picker.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/icon_buttons.h"
@@ -60,6 +61,8 @@ using namespace texture_dialog;
 
 namespace {
 
+// The prompt of the background colour.
+constexpr std::int16_t kPreviewPrompts = 25106, kBackgroundPrompt = 56;
 constexpr std::int32_t kPreviewArea = 106, kToolBar = 104, kFirstThumbnail = 96, kSecondThumbnail = 97;
 constexpr std::int32_t kProjectionButton = 1105, kDisplayButton = 1108, kActionButton = 1109;
 constexpr std::int32_t kViewKindMenu = kPreviewProjectionMenu, kAlignMenu = 213;
@@ -540,7 +543,13 @@ void DFWDialogTexture::ToolBarClick(std::int32_t tool, std::uint32_t keys) {
   MapRecord* m = TextureDialog_CurrentMap();
   if (!m || !tool) return;
   switch (tool) {
-    case 1: case 2: case 3: toolMode_ = tool; break;
+    case 3:
+      if (keys & kAlt) {
+        PickPreviewBackground();
+        break;
+      }
+      [[fallthrough]];
+    case 1: case 2: toolMode_ = tool; break;
     case 10:
       if (keys & kAlt) {
         FWPoint at;
@@ -653,6 +662,26 @@ void DFWDialogTexture::PreviewMouseDown() {
   else if (toolMode_ == 2) TrackPlacement(*m, at);
   else if (toolMode_ == 3) TrackFaceSelection(at, keys, flags);
   else if (primitive_) TrackGizmo(*m, at, keys);
+}
+
+void DFWDialogTexture::PickPreviewBackground() {
+  if (!preview_) return;
+  std::uint8_t colour[4];
+  if (preview_->customBackground) {
+    std::copy(preview_->background, preview_->background + 4, colour);
+  } else {
+    const Engine3D::Fcolor c = preview_->BackgroundColour();
+    colour[0] = 255;
+    colour[1] = std::uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255.0f);
+    colour[2] = std::uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255.0f);
+    colour[3] = std::uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255.0f);
+  }
+  FWDynamicString prompt;
+  GetIndStringToFWString(prompt, kPreviewPrompts, kBackgroundPrompt);
+  if (!AskForPackedColor(false, colour, &prompt)) return;
+  std::copy(colour, colour + 4, preview_->background);
+  preview_->customBackground = true;
+  RedrawPreview();
 }
 
 void DFWDialogTexture::TrackGizmo(MapRecord& m, FWPoint at, std::uint32_t keys) {

@@ -65,6 +65,9 @@
 #include "animator/shell/dialog_helpers.h"
 #include "animator/shell/tool_modes.h"
 #include "framework/event.h"
+#include "framework/color_picker_services.h"
+#include "framework/draw/image_buffer.h"
+#include "animator/views/TriD/trid_zdepth.h"
 #include "base/files/fs_folders.h"
 #include "base/files/fs_actions.h"
 #include "base/string_lists.h"
@@ -847,6 +850,58 @@ TEST_F(TextureDialogTest, RAndTGiveTheToolsPaletteItsToolBackInA3DView) {
     EXPECT_EQ(tool.oneShot, c.handled ? 0 : 1) << c.key << ": the one-shot flag goes with the key";
   }
   App_ResetToolState();
+}
+
+class PickerDouble : public ColorPickerServices {
+ public:
+  bool FWRunColorPicker(FWPickerColor& color, const FWString* prompt, bool) override {
+    shown = color;
+    if (prompt) this->prompt.assign(reinterpret_cast<const char*>(prompt->Data()), prompt->Length());
+    if (!accept) return false;
+    color = chosen;
+    return true;
+  }
+  bool accept = false;
+  FWPickerColor chosen{0, 0, 1, 1};  // red
+  FWPickerColor shown;
+  std::string prompt;
+};
+
+// Tool 3 with Alt picks the preview's background, which the next picture is
+// cleared with; a cancelled pick changes nothing, and without Alt the tool
+// is face selection.
+TEST_F(TextureDialogTest, AltWithTheFaceToolPicksThePreviewsBackground) {
+  PickerDouble picker;
+  ColorPicker::Install(&picker);
+  TextureDialog_OpenForMap(map);
+  D().ChooseViewKind(1);
+  DialogDrawEngine3D* preview = D().PreviewEngine();
+  ASSERT_NE(preview, nullptr);
+  D().ToolBarClick(3, 1);
+  EXPECT_EQ(picker.prompt, "Background colour of the preview:");
+  EXPECT_FALSE(preview->customBackground) << "cancelled";
+  EXPECT_EQ(D().ToolMode(), 1);
+  picker.accept = true;
+  D().ToolBarClick(3, 1);
+  ASSERT_TRUE(preview->customBackground);
+  EXPECT_EQ(std::vector<int>(preview->background, preview->background + 4), (std::vector<int>{255, 255, 0, 0}));
+  EXPECT_EQ(D().ToolMode(), 1) << "the tool stays";
+  picker.chosen = FWPickerColor{1, 0, 0, 1};  // asked again: the chosen colour is offered
+  D().ToolBarClick(3, 1);
+  EXPECT_EQ(picker.shown.red, 1.0f);
+  EXPECT_EQ(picker.shown.blue, 0.0f);
+  auto* zbuffer = dynamic_cast<Engine3D::TriD_ZDepth*>(preview->GetEngine());
+  ASSERT_NE(zbuffer, nullptr);
+  preview->RestartDrawing();
+  preview->interactionMode = 0;
+  preview->Draw(map->mapFlags);
+  preview->EndScene();
+  ImageBuffer* frame = zbuffer->GetFrameImage();
+  ASSERT_TRUE(frame && frame->GetPixels());
+  EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(frame->Row(0))[0] & 0xFFFFFFu, 0x0000FFu) << "cleared blue";
+  D().ToolBarClick(3, 0);
+  EXPECT_EQ(D().ToolMode(), 3);
+  ColorPicker::Install(nullptr);
 }
 
 TEST_F(TextureDialogTest, AThumbnailAskedTwiceGoesBackToTheLast3DView) {
