@@ -200,6 +200,9 @@ class DialogDrawEngine3D : public DialogDrawView {
   std::int32_t ToggleFaceAt(std::int32_t h, std::int32_t v, bool extend, std::uint32_t mask);
   // The texture dialog's cube, textured flat by the texel.
   void DrawTexelCube(const RegionBox& region);
+  // The box's edges over the picture in the overlay colour, on the
+  // subject's model matrix; called between Draw and EndScene.
+  void DrawBoundsOverlay(const RegionBox& region);
 
   void SetBounds(const RegionBox& region);
   // A group with a display mesh and vertex list becomes a list record

@@ -306,6 +306,19 @@ bool DialogDrawEngine3D::Draw(std::uint32_t mask) {
   return true;
 }
 
+void DialogDrawEngine3D::DrawBoundsOverlay(const RegionBox& region) {
+  if (!engine_ || !drawer_) return;
+  SetSubjectModelMatrix(subject, nullptr);
+  BeginOverlay();
+  engine_->SetMaterialEnabled(false);
+  engine_->SetColor(Opaque(overlayColour));
+  RegionBox box = region;
+  drawer_->Reset();
+  drawer_->region = &box;
+  drawer_->DrawWireShape();
+  drawer_->region = nullptr;
+}
+
 void DialogDrawEngine3D::DrawTexelCube(const RegionBox& region) {
   if (!texel_ || !engine_ || !drawer_) return;
   ViewRecord* view = GetViewRecord();

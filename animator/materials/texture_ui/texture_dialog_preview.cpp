@@ -183,6 +183,18 @@ class MapDialogDrawEngine3D : public DialogDrawEngine3D {
     }
     return DialogDrawEngine3D::ComputeBounds(region, mask);
   }
+  // A camera's or light's frame map, drawn shaded, shows the frame's edges.
+  bool Draw(std::uint32_t mask) override {
+    const bool drawn = DialogDrawEngine3D::Draw(mask);
+    const MapRecord* m = TextureDialog_CurrentMap();
+    const std::int32_t kind = SubjectKind();
+    if (drawn && drawStyle > 6 && m && IsRotatedFlat(*m) && (kind == kKindCamera || kind == kKindLight)) {
+      RegionBox box;
+      ComputeBounds(&box, mask);
+      DrawBoundsOverlay(box);
+    }
+    return drawn;
+  }
   double GetHandleScale(Element* element, std::uint32_t mask) override {
     const double base = DialogDrawEngine3D::GetHandleScale(element, mask);
     return RotatedFlatOnFrame(TextureDialog_CurrentMap()) ? base / 10 : base;

@@ -904,6 +904,47 @@ TEST_F(TextureDialogTest, AltWithTheFaceToolPicksThePreviewsBackground) {
   ColorPicker::Install(nullptr);
 }
 
+// A camera's frame map drawn in a shaded style shows the frame's edges in
+// the overlay colour; in the plainer styles, or for a group's map, not.
+TEST_F(TextureDialogTest, ACamerasFrameMapShowsTheFramesEdgesWhenShaded) {
+  CameraOutputDouble output(1600, 900);
+  CameraLights::Install(&output);
+  Element_RegisterKind(kKindCamera);
+  Element camera;
+  Element_InitFull(&camera, kKindCamera);
+  MapRecord* frame = MapRecordCreate(&camera, 1, 1, 21, 3, nullptr);
+  frame->cropRect = frame->imageRect = FWRect(0, 0, 160, 90);
+  auto overlayPixels = [&](MapRecord* m, std::int32_t style) {
+    TextureDialog_OpenForMap(m);
+    DialogDrawEngine3D* preview = D().PreviewEngine();
+    auto* zbuffer = preview ? dynamic_cast<Engine3D::TriD_ZDepth*>(preview->GetEngine()) : nullptr;
+    if (!zbuffer) return -1;
+    preview->viewKind = 5;
+    preview->viewsNeedResetting = true;
+    preview->FrameViews(kPreviewModelMask);
+    preview->drawStyle = style;
+    preview->RestartDrawing();
+    preview->interactionMode = 0;
+    preview->Draw(m->mapFlags);
+    preview->EndScene();
+    ImageBuffer* image = zbuffer->GetFrameImage();
+    if (!image || !image->GetPixels()) return -1;
+    int n = 0;
+    for (int y = 0; y < image->GetRect().Height(); ++y)
+      for (int x = 0; x < image->GetRect().Width(); ++x)
+        n += (reinterpret_cast<const std::uint32_t*>(image->Row(y))[x] & 0xFFFFFFu) == 0x00FF00u;
+    return n;
+  };
+  const int shaded = overlayPixels(frame, 7);
+  EXPECT_GT(shaded, 100) << "the frame's four edges";
+  EXPECT_EQ(overlayPixels(frame, 5), 0);
+  EXPECT_EQ(overlayPixels(map, 7), 0) << "a group's map";
+  TextureDialog_OpenForMap(map);
+  MapRecordFree(frame);
+  ChannelList_FreeAll(Element_GetChannels(&camera));
+  CameraLights::Install(nullptr);
+}
+
 TEST_F(TextureDialogTest, AThumbnailAskedTwiceGoesBackToTheLast3DView) {
   TextureDialog_OpenForMap(map);
   D().ChooseViewKind(3);
