@@ -207,6 +207,25 @@ class TextureDialogTest : public MapDialogTest {
   VideoImage::Vid_FileLocator plain;
 };
 
+// A camera of a 16:9 output with a frame map (type 21) cropped to 160 x 90.
+struct CameraWithFrameMap {
+  CameraWithFrameMap() {
+    CameraLights::Install(&output);
+    Element_RegisterKind(kKindCamera);
+    Element_InitFull(&camera, kKindCamera);
+    map = MapRecordCreate(&camera, 1, 1, 21, 3, nullptr);
+    map->cropRect = map->imageRect = FWRect(0, 0, 160, 90);
+  }
+  ~CameraWithFrameMap() {
+    MapRecordFree(map);
+    ChannelList_FreeAll(Element_GetChannels(&camera));
+    CameraLights::Install(nullptr);
+  }
+  CameraOutputDouble output{1600, 900};
+  Element camera;
+  MapRecord* map = nullptr;
+};
+
 // The map's settings as they are kept, for "showing changes nothing".
 struct Kept {
   explicit Kept(const MapRecord& m)
@@ -907,13 +926,8 @@ TEST_F(TextureDialogTest, AltWithTheFaceToolPicksThePreviewsBackground) {
 // A camera's frame map drawn in a shaded style shows the frame's edges in
 // the overlay colour; in the plainer styles, or for a group's map, not.
 TEST_F(TextureDialogTest, ACamerasFrameMapShowsTheFramesEdgesWhenShaded) {
-  CameraOutputDouble output(1600, 900);
-  CameraLights::Install(&output);
-  Element_RegisterKind(kKindCamera);
-  Element camera;
-  Element_InitFull(&camera, kKindCamera);
-  MapRecord* frame = MapRecordCreate(&camera, 1, 1, 21, 3, nullptr);
-  frame->cropRect = frame->imageRect = FWRect(0, 0, 160, 90);
+  CameraWithFrameMap camera;
+  MapRecord* frame = camera.map;
   auto overlayPixels = [&](MapRecord* m, std::int32_t style) {
     TextureDialog_OpenForMap(m);
     DialogDrawEngine3D* preview = D().PreviewEngine();
@@ -940,9 +954,6 @@ TEST_F(TextureDialogTest, ACamerasFrameMapShowsTheFramesEdgesWhenShaded) {
   EXPECT_EQ(overlayPixels(frame, 5), 0);
   EXPECT_EQ(overlayPixels(map, 7), 0) << "a group's map";
   TextureDialog_OpenForMap(map);
-  MapRecordFree(frame);
-  ChannelList_FreeAll(Element_GetChannels(&camera));
-  CameraLights::Install(nullptr);
 }
 
 TEST_F(TextureDialogTest, AThumbnailAskedTwiceGoesBackToTheLast3DView) {
@@ -1490,13 +1501,8 @@ TEST_F(GizmoDragTest, DraggedOffsetsEndOnRoundValuesOfThePixelSize) {
 // framing follow the gizmo; a camera's frame map has its texture moved in
 // the frame's proportions.
 TEST_F(GizmoDragTest, TheTextureAndTheFramingFollowAnOffsetDrag) {
-  CameraOutputDouble output(1600, 900);
-  CameraLights::Install(&output);
-  Element_RegisterKind(kKindCamera);
-  Element camera;
-  Element_InitFull(&camera, kKindCamera);
-  MapRecord* frame = MapRecordCreate(&camera, 1, 1, 21, 3, nullptr);
-  frame->cropRect = frame->imageRect = FWRect(0, 0, 160, 90);
+  CameraWithFrameMap camera;
+  MapRecord* frame = camera.map;
   struct Case {
     const char* what;
     MapRecord* m;
@@ -1532,9 +1538,6 @@ TEST_F(GizmoDragTest, TheTextureAndTheFramingFollowAnOffsetDrag) {
     EXPECT_NEAR(RegionGetRadius(view->bounds), RegionGetRadius(expected), 1e-3) << c.what;
     view->SetTexel(nullptr);
   }
-  MapRecordFree(frame);
-  ChannelList_FreeAll(Element_GetChannels(&camera));
-  CameraLights::Install(nullptr);
 }
 
 // The placement tool dragged across three faces of the group's cube in the
