@@ -67,6 +67,7 @@
 #include "framework/event.h"
 #include "framework/color_picker_services.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/tests/golden_image.h"
 #include "animator/views/TriD/trid_zdepth.h"
 #include "base/files/fs_folders.h"
 #include "base/files/fs_actions.h"
@@ -954,6 +955,62 @@ TEST_F(TextureDialogTest, ACamerasFrameMapShowsTheFramesEdgesWhenShaded) {
   EXPECT_EQ(overlayPixels(frame, 5), 0);
   EXPECT_EQ(overlayPixels(map, 7), 0) << "a group's map";
   TextureDialog_OpenForMap(map);
+}
+
+// A 64 x 64 checker of 8-pixel squares, black and white.
+void WriteChecker(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png.height = 64;
+  png.format = PNG_FORMAT_RGB;
+  std::string pixels(std::size_t(PNG_IMAGE_SIZE(png)), '\0');
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if ((x / 8 + y / 8) % 2) std::fill_n(pixels.begin() + (y * 64 + x) * 3, 3, '\xff');
+  ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr)) << path;
+}
+
+// The preview as the dialog draws it through the z-buffer engine: the
+// group's cube with the checker projected flat on it and the map's gizmo
+// over it, against a picture kept with the tests.
+TEST_F(TextureDialogTest, TheCheckerMapsPreviewMatchesItsPicture) {
+  GroupDisplayMesh mesh;
+  preview_test::MakeCube(&group, &mesh);
+  const std::string checker = temp + "/checker.png";
+  WriteChecker(checker);
+  Atlas::FS_Locator png(checker.c_str());
+  png.SetKind(Atlas::MakeFourCC("PNGf"));
+  map->imageFile = VideoImage::Vid_FileLocator(png, false);
+  map->imageRect = map->cropRect = FWRect(0, 0, 64, 64);
+  map->params.doubles[0] = map->params.doubles[1] = map->params.doubles[2] = 1.0 / 64;
+  map->offset[0] = map->offset[1] = map->offset[2] = 0;
+  map->rotation[2] = 0;
+  map->opacity = 1;
+  map->mapFlags |= kPreviewModelMask;  // projected on the model's own mesh
+  TextureDialog_OpenForMap(map);
+  DialogDrawEngine3D* preview = D().PreviewEngine();
+  ASSERT_NE(preview, nullptr);
+  auto* zbuffer = dynamic_cast<Engine3D::TriD_ZDepth*>(preview->GetEngine());
+  ASSERT_NE(zbuffer, nullptr);
+  D().ChooseViewKind(7);
+  preview->angles[0] = 25, preview->angles[1] = 35;
+  preview->drawStyle = 8;
+  D().UpdatePreviewView();
+  preview->viewsNeedResetting = true;
+  preview->FrameViews(kPreviewModelMask);
+  ASSERT_NE(preview->GetTexel(), nullptr) << "the checker is the preview's texture";
+  preview->RestartDrawing();
+  preview->interactionMode = 0;
+  D().DrawUserView(nullptr, D().ViewMngr().FindViewById(106));
+  preview->EndScene();
+  ImageBuffer* image = zbuffer->GetFrameImage();
+  ASSERT_TRUE(image && image->GetPixels());
+  const int w = image->GetRect().Width(), h = image->GetRect().Height();
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.push_back(reinterpret_cast<const std::uint32_t*>(image->Row(y))[x]);
+  EXPECT_TRUE(MostlyMatchesGolden("texture_dialog_checker_preview", pixels, w, h, 6, 0.99));
+  group.mesh = nullptr;
 }
 
 TEST_F(TextureDialogTest, AThumbnailAskedTwiceGoesBackToTheLast3DView) {
