@@ -26,6 +26,10 @@
 #include "animator/materials/texture_ui/texture_dialog_drags.h"
 #include "animator/materials/texture_ui/texture_gizmo_preview.h"
 #include "animator/materials/texture_ui/texture_scrap.h"
+#include "animator/handoff/map_list_provider.h"
+#include "animator/files/channel_chunks.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/materials/texture_ui/texture_dialog_support.h"
 #include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/texture_ui/texture_gizmos.h"
 #include "animator/materials/placement/texture_placement.h"
@@ -1132,22 +1136,43 @@ TEST_F(TextureDialogTest, DraggingTheCropFrameIsOneStepThatUndoesTheFields) {
   EXPECT_EQ(Number(36), 128);
 }
 
+// Two cameras in the scene, each with an environment map (type 18).
+struct TwoCamerasEnvironmentMaps {
+  TwoCamerasEnvironmentMaps() {
+    Element_RegisterKind(kKindCamera);
+    for (Element* e : {&first, &second}) {
+      Element_InitFull(e, kKindCamera);
+      Element_AddToScene(e);
+    }
+    own = MapRecordCreate(&first, 1, 1, 18, 3, nullptr);
+    other = MapRecordCreate(&second, 1, 1, 18, 3, nullptr);
+    Element_SetTextureMaps(&first, own);
+    Element_SetTextureMaps(&second, other);
+  }
+  ~TwoCamerasEnvironmentMaps() {
+    TextureDialog_Hide();
+    for (Element* e : {&first, &second}) {
+      MapRecordListFree(Element_GetTextureMaps(e));
+      Element_SetTextureMaps(e, nullptr);
+      ChannelList_FreeAll(Element_GetChannels(e));
+      Element_SetChannels(e, nullptr);
+      ElementList_Remove(e);
+    }
+  }
+  Element first, second;
+  MapRecord* own = nullptr;
+  MapRecord* other = nullptr;
+};
+
 // Two cameras' environment maps, both linked: an angle typed into one turns
 // the other with it, in the same step.
 TEST_F(TextureDialogTest, ALinkedEnvironmentMapsAngleGoesToTheOtherLinkedMaps) {
-  Element_RegisterKind(kKindCamera);
-  Element first, second;
-  Element_InitFull(&first, kKindCamera);
-  Element_InitFull(&second, kKindCamera);
-  Element_AddToScene(&first);
-  Element_AddToScene(&second);
-  MapRecord* own = MapRecordCreate(&first, 1, 1, 18, 3, nullptr);
-  MapRecord* other = MapRecordCreate(&second, 1, 1, 18, 3, nullptr);
-  MapRecord* unlinked = MapRecordCreate(&second, 1, 1, 19, 3, nullptr);
+  TwoCamerasEnvironmentMaps cameras;
+  MapRecord* own = cameras.own;
+  MapRecord* other = cameras.other;
+  MapRecord* unlinked = MapRecordCreate(&cameras.second, 1, 1, 19, 3, nullptr);
   own->mapFlags |= 1u << 15, other->mapFlags |= 1u << 15;
   other->next = unlinked;
-  Element_SetTextureMaps(&first, own);
-  Element_SetTextureMaps(&second, other);
   TextureDialog_OpenForMap(own);
   Type(3, "45");
   EXPECT_EQ(own->rotation[1], 45);
@@ -1157,13 +1182,53 @@ TEST_F(TextureDialogTest, ALinkedEnvironmentMapsAngleGoesToTheOtherLinkedMaps) {
   Undo_PerformStep();
   EXPECT_EQ(own->rotation[1], 0);
   EXPECT_EQ(other->rotation[1], 0);
-  TextureDialog_Hide();
-  Element_SetTextureMaps(&first, nullptr);
-  Element_SetTextureMaps(&second, nullptr);
-  MapRecordListFree(own);
-  MapRecordListFree(other);
-  ElementList_Remove(&first);
-  ElementList_Remove(&second);
+}
+
+// Linking a map with check box 87 gives it the angles of the other linked
+// map when either keeps them without channels: its channel or its field
+// takes them, and one Undo puts back its own.
+TEST_F(TextureDialogTest, ALinkedMapWithoutChannelsSharesTheOtherMapsAngles) {
+  TwoCamerasEnvironmentMaps cameras;
+  MapRecord* own = cameras.own;
+  MapRecord* other = cameras.other;
+  other->mapFlags |= 1u << 15;
+  auto turn = [](MapRecord* m, int axis) {
+    double v = m->rotation[axis];
+    MapChannelScalar(*m, m->placementChannels[MapChannels::kRotationX + axis], MapTime(), &v);
+    return v;
+  };
+  struct Case {
+    const char* what;
+    bool ownChannels, otherChannels;
+  } cases[] = {{"neither has channels", false, false},
+               {"only the other has channels", false, true},
+               {"only this one has channels", true, false}};
+  for (const Case& c : cases) {
+    if (c.ownChannels) ASSERT_TRUE(MapRecordCreateChannels(*own, false));
+    if (c.otherChannels) ASSERT_TRUE(MapRecordCreateChannels(*other, false));
+    own->rotation[0] = 5, own->rotation[1] = 6, own->rotation[2] = 7;
+    other->rotation[0] = 10, other->rotation[1] = 20, other->rotation[2] = 30;
+    if (c.otherChannels) {
+      const double at = 25;
+      Channel_StoreCurrent(Channel_FindById(Element_GetChannels(&cameras.second), other->placementChannels[MapChannels::kRotationY]),
+                           ValueTypeDouble, &at);
+    }
+    const double before[3] = {turn(own, 0), turn(own, 1), turn(own, 2)};
+    own->mapFlags &= ~(1u << 15);
+    TextureDialog_OpenForMap(own);
+    texture_dialog::SetCheck(&D(), 87, true);
+    D().DoControl(D().ViewMngr().FindViewById(87));
+    EXPECT_TRUE(own->mapFlags >> 15 & 1u) << c.what;
+    EXPECT_EQ(turn(own, 0), 10) << c.what;
+    EXPECT_EQ(turn(own, 1), c.otherChannels ? 25 : 20) << c.what;
+    EXPECT_EQ(turn(own, 2), 30) << c.what;
+    Undo_PerformStep();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(turn(own, i), before[i]) << c.what << " " << i;
+    EXPECT_FALSE(own->mapFlags >> 15 & 1u) << c.what;
+    TextureDialog_Hide();
+    for (MapRecord* m : {own, other})
+      if (m->channelFolder) MapRecordDeleteChannels(*m, false);
+  }
 }
 
 // A 2 x 2 Radiance picture: a high-dynamic-range image.
@@ -1326,6 +1391,31 @@ TEST_F(TextureDialogTest, ATextureScrapLeavesOutMapsThatKeepNoRecord) {
   EXPECT_EQ(folders, ownFolders) << "no channels without their map";
   MapRecordFree(unstored);
   Materials::Install(nullptr);
+}
+
+// Copying a list's maps answers whether they reached the clipboard: a map
+// whose curve is too long to store fails the copy, and the user is told.
+TEST_F(TextureDialogTest, AMapCopyThatCannotBeWrittenSaysSoAndAnswersFalse) {
+  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+  CMapRecordMarker1Texture marker(Atlas::ObjectNodeID(map));
+  EXPECT_TRUE(MapRecordListCopyMarked(&group, marker));
+  EXPECT_TRUE(user.alerts.empty());
+  Channel* turn = Channel_FindById(Element_GetChannels(&group), map->placementChannels[MapChannels::kRotationX]);
+  ASSERT_NE(turn, nullptr);
+  const double at[2] = {1, 2};
+  Channel_InsertKey(turn, 0.0, ValueTypeDouble, &at[0]);
+  Channel_InsertKey(turn, 1.0, ValueTypeDouble, &at[1]);
+  // The count alone stands for a curve of more keys than a file stores.
+  CurveBlock* curve = Channel_GetCurve(turn, 0);
+  ASSERT_TRUE(curve && curve->firstKey);
+  const std::int32_t keys = curve->count;
+  curve->count = kMaxStoredKeys + 1;
+  const bool copied = MapRecordListCopyMarked(&group, marker);
+  curve->count = keys;
+  EXPECT_FALSE(copied);
+  ASSERT_EQ(user.alerts.size(), 1u);
+  EXPECT_EQ(user.alerts[0], "The maps could not be put on the clipboard.");
+  EXPECT_FALSE(map->listMarks & kMapListMark) << "the marks are cleared all the same";
 }
 
 TEST_F(TextureDialogTest, TheAlignmentMenuMarksTheModeAndModeZeroNothing) {
