@@ -37,6 +37,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/map_record.h"
+#include "animator/scene/undo_records.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "base/string_lists.h"
@@ -231,6 +232,7 @@ void RetitleChannelFolder(MapRecord& map) {
   if (!folder || folder->nameIndex >= 0) return;
   FWDynamicString title;
   MapRecordDescribe(title, &map);
+  Undo_RecordChannelName(map.owner, map.channelFolder);
   ChannelNameTable().Set(folder->nameIndex, title);
 }
 
@@ -355,9 +357,10 @@ bool MapListProviderBase::InstallList(FWWindow* dialog, const MapListSetup& setu
   return true;
 }
 
-void MapListProviderBase::TextureListCreate(FWWindow* dialog, Element* const*, const MapListSetup& setup,
-                                            CTextureDrop*) {
-  InstallList(dialog, setup, new ListBox);
+ListBox* MapListProviderBase::TextureListCreate(FWWindow* dialog, Element* const*, const MapListSetup& setup,
+                                                CTextureDrop*, ListBox* existing) {
+  ListBox* list = existing ? existing : new ListBox;
+  return InstallList(dialog, setup, list) ? list : nullptr;
 }
 
 void MapListProviderBase::TextureListCreatePlain(FWWindow* dialog, std::int32_t placeholder, std::int32_t list) {

@@ -64,8 +64,8 @@ bool MapRecordListReplaceMarkedImages(Element* element, CMapRecordMarker& marker
 
 class MapListProviderBase : public MapListServices {
  public:
-  void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
-                         CTextureDrop* drop) override;
+  ListBox* TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
+                             CTextureDrop* drop, ListBox* existing) override;
   void TextureListCreatePlain(FWWindow* dialog, std::int32_t placeholder, std::int32_t list) override;
   void TextureListRefreshItems(Element* element, FWWindow* dialog, std::int32_t list) override;
   void TextureListApplyOnChecks(Element* element, FWWindow* dialog, std::int32_t list) override;
