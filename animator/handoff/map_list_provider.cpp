@@ -24,6 +24,7 @@
 #include "animator/materials/maps/map_record_life.h"
 #include "animator/materials/maps/map_record_lists.h"
 #include "animator/materials/maps/map_record_names.h"
+#include "animator/materials/maps/map_record_values.h"
 #include "animator/materials/maps/shader_settings.h"
 #include "animator/materials/maps/shader_values.h"
 #include "animator/materials/surfaces/surface_links.h"
@@ -36,6 +37,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/map_record.h"
+#include "animator/scene/undo_records.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "base/string_lists.h"
@@ -50,7 +52,7 @@ using Atlas::ObjectNode;
 namespace {
 
 constexpr std::int16_t kAlerts = 25102;
-constexpr std::int16_t kNotAPicture = 143;
+constexpr std::int16_t kNotAPicture = 143, kMapsNotCopied = 146;
 constexpr std::int16_t kQuestions = 25103;
 constexpr std::int16_t kShaderTakesNoImage = 18;
 // Rows show the mark column and their texts cannot be edited.
@@ -230,6 +232,7 @@ void RetitleChannelFolder(MapRecord& map) {
   if (!folder || folder->nameIndex >= 0) return;
   FWDynamicString title;
   MapRecordDescribe(title, &map);
+  Undo_RecordChannelName(map.owner, map.channelFolder);
   ChannelNameTable().Set(folder->nameIndex, title);
 }
 
@@ -274,9 +277,10 @@ bool CMapRecordMarker1Texture::MarkMaps(Element* element) {
 
 bool MapRecordListCopyMarked(Element* element, CMapRecordMarker& marker) {
   if (!element || !marker.MarkMaps(element)) return false;
-  MapsCopyToClipboard(Element_GetTextureMaps(element), Element_GetChannels(element));
+  const bool copied = MapsCopyToClipboard(Element_GetTextureMaps(element), Element_GetChannels(element));
   MapListProvider().MapRecordListClearMarks(element);
-  return true;
+  if (!copied) ShowAlertFromList(kAlertNote, kAlerts, kMapsNotCopied);
+  return copied;
 }
 
 bool MapRecordListDeleteMarked(Element* element, CMapRecordMarker& marker) {
@@ -353,9 +357,10 @@ bool MapListProviderBase::InstallList(FWWindow* dialog, const MapListSetup& setu
   return true;
 }
 
-void MapListProviderBase::TextureListCreate(FWWindow* dialog, Element* const*, const MapListSetup& setup,
-                                            CTextureDrop*) {
-  InstallList(dialog, setup, new ListBox);
+ListBox* MapListProviderBase::TextureListCreate(FWWindow* dialog, Element* const*, const MapListSetup& setup,
+                                                CTextureDrop*, ListBox* existing) {
+  ListBox* list = existing ? existing : new ListBox;
+  return InstallList(dialog, setup, list) ? list : nullptr;
 }
 
 void MapListProviderBase::TextureListCreatePlain(FWWindow* dialog, std::int32_t placeholder, std::int32_t list) {
@@ -586,22 +591,35 @@ bool MapListProviderBase::TextureDropBeginDrag(CTextureDrop&, FWEvent*, ListBox*
 // Linked environment maps share one rotation: the map takes the rotation
 // curves of the first other linked one, each recorded for undo first; a
 // curve of several keys loses them and its key selection before the copy.
+// Where either map keeps an angle without a channel, the angle as it is now
+// is shared instead: into the map's channel (by the key mode) or its field.
 void LinkedEnvironmentMapsShareRotation(MapRecord* map) {
   const MapRecord* other = map ? FirstOtherLinkedEnvironmentMap(map) : nullptr;
   if (!other || !map->owner || !other->owner) return;
+  UndoServices* undo = Recorder();
   for (int axis = 0; axis < 3; ++axis) {
     const std::int32_t id = map->placementChannels[MapChannels::kRotationX + axis];
     Channel* target = id ? Channel_FindById(Element_GetChannels(map->owner), id) : nullptr;
     const std::int32_t from = other->placementChannels[MapChannels::kRotationX + axis];
     const Channel* source = from ? Channel_FindById(Element_GetChannels(other->owner), from) : nullptr;
-    if (!target || !source) continue;
-    if (UndoServices* undo = Recorder()) undo->Undo_RecordChannel(map->owner, id);
-    if (Channel_HasSeveralKeys(target)) {
-      Channel_DeleteKeys(target, KeyAll, 0);
-      Channel_ClearSelection(target);
+    if (target && source) {
+      if (undo) undo->Undo_RecordChannel(map->owner, id);
+      if (Channel_HasSeveralKeys(target)) {
+        Channel_DeleteKeys(target, KeyAll, 0);
+        Channel_ClearSelection(target);
+      }
+      Channel_CopyCurve(source, target);
+      Channel_RetimeCurrent(target);
+      continue;
     }
-    Channel_CopyCurve(source, target);
-    Channel_RetimeCurrent(target);
+    double angle = other->rotation[axis];
+    MapChannelScalar(*other, from, MapTime(), &angle);
+    if (target) {
+      Channel_SetValue(target, ValueTypeDouble, &angle, 0);
+    } else {
+      if (undo) undo->Undo_RecordObject(map, 30 + 10 * axis, sizeof map->rotation[axis], &map->rotation[axis]);
+      map->rotation[axis] = angle;
+    }
   }
 }
 

@@ -51,7 +51,8 @@ class CMapRecordMarker1Texture final : public CMapRecordMarker {
 };
 
 // The marked maps to the clipboard as 'TWMP' (false when nothing was
-// marked); the marks are cleared after.
+// marked, or when they could not be written: the user is told); the marks
+// are cleared after.
 bool MapRecordListCopyMarked(Element* element, CMapRecordMarker& marker);
 // The marked maps leave the scene with their channels in one undo step;
 // true when a map went.
@@ -63,8 +64,8 @@ bool MapRecordListReplaceMarkedImages(Element* element, CMapRecordMarker& marker
 
 class MapListProviderBase : public MapListServices {
  public:
-  void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
-                         CTextureDrop* drop) override;
+  ListBox* TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
+                             CTextureDrop* drop, ListBox* existing) override;
   void TextureListCreatePlain(FWWindow* dialog, std::int32_t placeholder, std::int32_t list) override;
   void TextureListRefreshItems(Element* element, FWWindow* dialog, std::int32_t list) override;
   void TextureListApplyOnChecks(Element* element, FWWindow* dialog, std::int32_t list) override;
@@ -103,7 +104,8 @@ class MapListProviderBase : public MapListServices {
 
 // A map whose environment link is switched on takes the rotation curves of
 // the first other linked environment map (the cameras' first, then the
-// world's), with undo; nothing without one.
+// world's), or its angles as they are now where either map has no rotation
+// channel, with undo; nothing without one.
 void LinkedEnvironmentMapsShareRotation(MapRecord* map);
 // The other linked environment maps (cameras' first, then the world's)
 // take the rotation angle of the axis (0 x, 1 y, 2 z) in degrees; nothing

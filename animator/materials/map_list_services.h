@@ -42,9 +42,13 @@ class MapListServices {
   virtual ~MapListServices() = default;
   // Puts a keyed list box with the setup's id into the placeholder's frame;
   // it shows the maps of *element, read when it acts, and takes texture
-  // and shader drops through the dialog's drop target (none: no drops).
-  virtual void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
-                                 CTextureDrop* drop = nullptr) = 0;
+  // and shader drops through the dialog's drop target (none: no drops).  A
+  // list the dialog made itself (`existing`) is installed in place of a new
+  // one, the dialog then owning it.  Answers the list; null when the
+  // placeholder is missing or the id is taken, the list (also an existing
+  // one) deleted.
+  virtual ListBox* TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
+                                     CTextureDrop* drop = nullptr, ListBox* existing = nullptr) = 0;
   // The same with a plain list box, without drops or a context menu.
   virtual void TextureListCreatePlain(FWWindow* dialog, std::int32_t placeholder, std::int32_t list) = 0;
   // Each row shows its map anew: the image file's name, the map's icon,

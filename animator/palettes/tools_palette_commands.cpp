@@ -158,6 +158,28 @@ void ToolsPaletteRotateY() { SetMode(14, true); }
 void ToolsPaletteRotateZ() { SetMode(15, true); }
 void ToolsPaletteScale() { SetMode(2, true); }
 
+void ToolsPaletteRestoreTool() {
+  ToolState& tool = App_ToolState();
+  tool.oneShot = 0;
+  if (tool.current == kToolNone) return;
+  const std::int16_t previous = tool.previous;
+  App_LeaveCurrentTool(previous);
+  tool.current = previous;
+  tool.previous = kToolNone;
+  App_ShowCurrentToolButton();
+  ShowAndPost();
+}
+
+void ToolsPaletteCancelDrag() {
+  ToolState& tool = App_ToolState();
+  tool.oneShot = 0;
+  if (tool.current == kToolNone) return;
+  App_LeaveCurrentTool(kToolNone);
+  tool.current = tool.previous = kToolNone;
+  App_ShowCurrentToolButton();
+  ShowAndPost();
+}
+
 void ToolsPaletteZoomTool() { StartViewTool(kToolPalette110); }
 void ToolsPalettePanTool() { StartViewTool(kToolPalette150); }
 void ToolsPaletteRegionTool() {

@@ -20,6 +20,13 @@ void ToolsPaletteRotateY();
 void ToolsPaletteRotateZ();
 void ToolsPaletteScale();
 
+// From a window that keeps the keys to itself (the texture dialog): the
+// current tool kind left for the one before it, or for none (the
+// manipulator's own drag); nothing without a current tool.  Both clear the
+// one-shot flag of a tool entered for a single drag.
+void ToolsPaletteRestoreTool();
+void ToolsPaletteCancelDrag();
+
 // View tools (kinds 110, 150, 230) and pick tools (80, 90, 100).
 void ToolsPaletteZoomTool();
 void ToolsPalettePanTool();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "animator/channels/channel.h"
+#include "base/string_lists.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
@@ -141,6 +142,21 @@ void Undo_RecordName(Element* element) {
   FWDynamicString name;
   Element_GetName(element, name);
   std::uint32_t length = name.Length() > 255 ? 255 : name.Length();
+  Atlas::Strm_Write8(record.Stream(), std::uint8_t(length));
+  record.Stream().Write(name.Data(), length);
+  record.Finish();
+}
+
+void Undo_RecordChannelName(Element* element, std::int32_t id) {
+  Channel* channel = FindChannel(element, id);
+  if (!channel) return;
+  UndoRecordWriter record(kUndoChannelName);
+  if (!record.Active()) return;
+  WriteElementReference(record.Stream(), element);
+  Atlas::Strm_Write32Native(record.Stream(), std::uint32_t(id));
+  FWDynamicString name;
+  ChannelNameTable().Get(channel->nameIndex, name);
+  const std::uint32_t length = name.Length() > 255 ? 255 : name.Length();
   Atlas::Strm_Write8(record.Stream(), std::uint8_t(length));
   record.Stream().Write(name.Data(), length);
   record.Finish();

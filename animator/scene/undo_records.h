@@ -65,6 +65,7 @@ enum UndoRecordKind : std::uint16_t {
   kUndoCurrentValue = 32,
   kUndoChannelFlags = 33,
   kUndoChannelContents = 34,
+  kUndoChannelName = 35,
   kUndoTimeSettings = 40,
   kUndoOffsetKeySettings = 41,
   kUndoLayerSets = 42,
@@ -117,6 +118,9 @@ class UndoStore : public UndoServices {
 void Undo_InstallStore();
 
 void Undo_RecordName(Element* element);
+// The title a channel carries in the channel name table (a folder renamed
+// after what it holds).
+void Undo_RecordChannelName(Element* element, std::int32_t id);
 void Undo_RecordTime();
 void Undo_RecordElementOrder();
 // One kind 3 record for one component curve; key number n > 0 names key n,

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "animator/channels/channel.h"
+#include "base/string_lists.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_evaluate.h"
@@ -83,6 +84,7 @@ class Replay {
       case kUndoWholeChannel: WholeChannel(); break;
       case kUndoCurrentValue: CurrentValue(); break;
       case kUndoChannelFlags: ChannelFlags(); break;
+      case kUndoChannelName: ChannelName(); break;
       case kUndoTimeSettings:
         Transfers().TransferTimeSettings(s_, 0);
         Set({2, 3, 4, 5, 6, 9, 10, 12, 14, 22, 64, 71, 72, 73, 74, 75});
@@ -224,6 +226,7 @@ class Replay {
   void WholeChannel();
   void CurrentValue();
   void ChannelFlags();
+  void ChannelName();
   void ElementOrder();
   void AfterChannelReplay(Element* e, std::int32_t channelId);
   void RemoveModelFile(Element* modelFile);
@@ -990,6 +993,20 @@ void Replay::ChannelFlags() {
   std::uint32_t word = Atlas::Strm_Read32Native(s_);
   if (Channel* channel = FindChannel(e, id)) channel->flags = word;
   Set({73});
+}
+
+void Replay::ChannelName() {
+  Element* e = ReadElementReference();
+  const auto id = std::int32_t(Atlas::Strm_Read32Native(s_));
+  char text[255];
+  const std::uint8_t length = Atlas::Strm_Read8(s_);
+  s_.Read(text, length);
+  if (Channel* channel = FindChannel(e, id)) {
+    FWDynamicString name;
+    name.Set(text, length);
+    ChannelNameTable().Set(channel->nameIndex, name);
+    Set({73});
+  }
 }
 
 // A group's deformed geometry follows, and its plug-in hears of it.

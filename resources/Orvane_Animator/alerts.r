@@ -84,7 +84,8 @@ resource 'STR#' 25102 {
     "The file is neither a picture or movie the program reads nor a shader plug-in: no map was made."  # 143 a map added from a file (texture lists, the group dialog's new image map)
     "An IK handle needs a chain of more than its end element."  # 144 the new IK handle
     "The two elements of an IK handle's chain must be one above the other in the hierarchy."  # 145 the new IK handle
-    "" "" "" "" "" "" "" ""  # 146-153
+    "The maps could not be put on the clipboard."  # 146 a texture list's copy
+    "" "" "" "" "" "" ""  # 147-153
     "" "" "" ""  # 154-157
     "The reflection map of \"^1\" takes its six cube faces from the frames of \"^0\": give it six frames or more."  # 158 ^0 the image, ^1 the owner
     "" "" "" "" ""  # 159-163

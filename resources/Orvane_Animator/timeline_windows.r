@@ -63,6 +63,8 @@ resource 'STR#' 25106 {
     "" "" "" "" ""                            # 35-39
     "" "" "" "" "" "" "" "" "" "" "" ""        # 40-51
     "Colour of the channel's curve:"          # 52 the prompt of a channel's colour swatch
+    "" "" ""                                  # 53-55
+    "Background colour of the preview:"       # 56 the texture dialog's preview
 }
 
 # A path window row's label: a speed curve's mark, the channel (^0) and

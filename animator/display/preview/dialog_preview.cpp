@@ -319,9 +319,16 @@ void DialogDrawEngine3D::ViewKindChanged() {
   }
 }
 
+Engine3D::Fcolor DialogDrawView::BackgroundColour() const {
+  if (!customBackground) return PreviewBackgroundColour();
+  Engine3D::Fcolor c;
+  c.SetRGB(background[1] / 255.0f, background[2] / 255.0f, background[3] / 255.0f);
+  return c;
+}
+
 void DialogDrawEngine3D::ClearBackground() {
   if (!engine_) return;
-  engine_->SetClearColor(PreviewBackgroundColour());
+  engine_->SetClearColor(BackgroundColour());
   engine_->ClearAll();
 }
 

@@ -142,6 +142,11 @@ class DialogDrawView {
   bool dragging = false;
   std::int32_t surfacePassPending = 1;
   std::int32_t listPosition = 1;
+  // A colour the dialog chose for the background (A, R, G, B) in place of
+  // the views' own while customBackground is set.
+  std::uint8_t background[4] = {255, 0, 0, 0};
+  bool customBackground = false;
+  Engine3D::Fcolor BackgroundColour() const;
   std::uint8_t overlayColour[3] = {0, 255, 0};
   std::int32_t overlayPassPending = 1;
   std::uint8_t normalsColour[3] = {255, 0, 0};
@@ -195,6 +200,9 @@ class DialogDrawEngine3D : public DialogDrawView {
   std::int32_t ToggleFaceAt(std::int32_t h, std::int32_t v, bool extend, std::uint32_t mask);
   // The texture dialog's cube, textured flat by the texel.
   void DrawTexelCube(const RegionBox& region);
+  // The box's edges over the picture in the overlay colour, on the
+  // subject's model matrix; called between Draw and EndScene.
+  void DrawBoundsOverlay(const RegionBox& region);
 
   void SetBounds(const RegionBox& region);
   // A group with a display mesh and vertex list becomes a list record

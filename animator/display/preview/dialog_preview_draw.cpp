@@ -278,7 +278,7 @@ bool DialogDrawEngine3D::Draw(std::uint32_t mask) {
   engine_->MakeCurrent();
   timedInterrupt_->Begin();
   drawer_->Reset();
-  engine_->SetClearColor(PreviewBackgroundColour());
+  engine_->SetClearColor(BackgroundColour());
   ApplyLamps();
   if (ViewRecord* view = GetViewRecord()) view->SetEngineCameraForRegion(engine_, bounds);
   // A resumed frame draws over what the last Draw left.
@@ -304,6 +304,19 @@ bool DialogDrawEngine3D::Draw(std::uint32_t mask) {
   // A slow drag draws coarser, down to points (style 1) and never lower.
   if (interactionMode == 2 && savedDrawStyle != 0 && timedInterrupt_->stopped && drawStyle > 1) --drawStyle;
   return true;
+}
+
+void DialogDrawEngine3D::DrawBoundsOverlay(const RegionBox& region) {
+  if (!engine_ || !drawer_) return;
+  SetSubjectModelMatrix(subject, nullptr);
+  BeginOverlay();
+  engine_->SetMaterialEnabled(false);
+  engine_->SetColor(Opaque(overlayColour));
+  RegionBox box = region;
+  drawer_->Reset();
+  drawer_->region = &box;
+  drawer_->DrawWireShape();
+  drawer_->region = nullptr;
 }
 
 void DialogDrawEngine3D::DrawTexelCube(const RegionBox& region) {

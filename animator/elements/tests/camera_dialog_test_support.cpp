@@ -57,8 +57,8 @@ void AllOthers::ApplyToOthersAnyKind(CopySettingFunction copy, std::uint32_t, El
       if (e != shown) copy(shown, e, item);
 }
 
-void MapListDouble::TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
-                                      CTextureDrop* dropTarget) {
+ListBox* MapListDouble::TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
+                                          CTextureDrop* dropTarget, ListBox*) {
   installed.push_back(setup);
   shown = element;
   drop = dropTarget;
@@ -68,6 +68,7 @@ void MapListDouble::TextureListCreate(FWWindow* dialog, Element* const* element,
   list->Init(dialog, placeholder ? placeholder->GetFrame() : FWRect(0, 0, 100, 100));
   list->SetItemId(setup.list);
   dialog->ViewMngr().GetViewTree()->AddLastChild(list);
+  return list;
 }
 
 void MapListDouble::TextureListRefreshItems(Element* element, FWWindow* dialog, std::int32_t list) {

@@ -45,8 +45,8 @@ class ActingList : public ListBox {
 // rows found again by the maps' ids, and every other call counted.
 class MapListDouble : public MapListServices {
  public:
-  void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
-                         CTextureDrop* drop) override;
+  ListBox* TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
+                             CTextureDrop* drop, ListBox* existing) override;
   void TextureListCreatePlain(FWWindow*, std::int32_t, std::int32_t) override {}
   // The rows show their maps as the program's lists show them.
   void TextureListRefreshItems(Element* element, FWWindow* dialog, std::int32_t list) override;

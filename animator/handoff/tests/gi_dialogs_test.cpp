@@ -84,7 +84,9 @@ Atlas::ObjectNode* Append(Atlas::ObjectNode* head, Atlas::ObjectNode* node) {
 // the first when told to.
 class MapListDouble : public MapListServices {
  public:
-  void TextureListCreate(FWWindow*, Element* const*, const MapListSetup&, CTextureDrop*) override {}
+  ListBox* TextureListCreate(FWWindow*, Element* const*, const MapListSetup&, CTextureDrop*, ListBox*) override {
+    return nullptr;
+  }
   void TextureListCreatePlain(FWWindow*, std::int32_t, std::int32_t) override {}
   // The rows show their maps as the program's lists show them.
   void TextureListRefreshItems(Element* element, FWWindow* dialog, std::int32_t list) override {

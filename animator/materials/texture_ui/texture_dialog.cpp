@@ -1,5 +1,7 @@
 #include "animator/materials/texture_ui/texture_dialog.h"
 
+#include "animator/display/preview/dialog_preview.h"
+
 #include <algorithm>
 #include <new>
 
@@ -171,6 +173,12 @@ void DFWDialogTexture::OpenForMap(MapRecord* map) {
     TextureDialog_UpdateTitle();
     UpdateControls();
     RebindPreview();
+    // A map shown afresh brings its image onto the preview.
+    DialogDrawEngine3D* preview = PreviewEngine();
+    if (preview && !preview->GetTexel()) {
+      ReloadPreviewTexture();
+      UpdatePreviewTexel();
+    }
   }
   TWDialog::Show();
   BringToFront();

@@ -22,6 +22,7 @@ class FWView;
 class FWEvent;
 class FWEventHandler;
 class FWDrawContext;
+class DialogDrawEngine3D;
 class DialogDrawTexel3D;
 class DialogResizeTable;
 class ImageBuffer;
@@ -101,12 +102,15 @@ class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
   std::int32_t ToolAt(FWPoint point);
   std::int32_t ToolMode() const { return toolMode_; }
   std::int32_t PreviewViewKind() const;
+  // The 3-D preview of view 106; null before the dialog made it.
+  DialogDrawEngine3D* PreviewEngine() const;
   std::uint32_t PreviewDisplayFlags() const;
   // Kind 9 or 10 (the thumbnails); asked again it goes back to the last
   // 3-D kind.  True when the kind changed.
   bool SetPreviewKind(std::int32_t kind);
   // A kind chosen from the view-kind menu.
   void ChooseViewKind(std::int32_t kind);
+  // Tool 3 with Alt chooses the preview's background colour.
   void ToolBarClick(std::int32_t tool, std::uint32_t modifiers);
   // The preview's texture cut from the map's image by its crop; false when
   // there is no image, no texture or nothing to cut.
@@ -149,6 +153,7 @@ class DFWDialogTexture : public TWDialog, public PreviewImageOwner {
   // The previewer shows the map's image, or nothing.
   void ShowPreviewImage(MapRecord* map);
   void RebindPreview();
+  void PickPreviewBackground();
   void RedrawPreview();
   void DrawToolBar(FWDrawContext& context);
   std::int32_t ToolCellCount() const;

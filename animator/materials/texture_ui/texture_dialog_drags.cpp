@@ -11,6 +11,7 @@
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/preview/dialog_preview.h"
 #include "animator/display/preview/dialog_preview_interaction.h"
+#include "animator/display/preview/texel_filter.h"
 #include "animator/handoff/map_list_provider.h"
 #include "animator/materials/maps/map_face_fit.h"
 #include "animator/materials/maps/map_record_values.h"
@@ -22,6 +23,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/map_record_fields.h"
 #include "animator/scene/drag_frame.h"
+#include "animator/scene/scene_undo_step.h"
 #include "base/math/rotation_order.h"
 #include "base/math/scalar.h"
 #include "framework/platform_utilities.h"
@@ -153,6 +155,54 @@ void DragLoop(DialogDrawView* view, DialogDrawView::Action* action, std::uint32_
   EndDrag(view);
 }
 
+// What a drag changes while it runs: the map is written only at the release,
+// so the gizmo, the texture on the owner and the preview's framing follow
+// the working values step by step.
+class Follower {
+ public:
+  Follower(DialogDrawEngine3D* view, TexturePrimitive* gizmo, MapRecord& m, Atlas::Matrix4& matrix, std::uint32_t flags)
+      : view_(view), gizmo_(gizmo), m_(m), matrix_(matrix), flags_(flags) {}
+
+  // The drawing matrix follows a position or rotation drag.
+  void Moved(const double* offset, const double* rotation) {
+    TextureProjectionMatrix(nullptr, m_, MapTime(), offset, rotation, &matrix_);
+    if (DialogDrawTexel* texel = view_->GetTexel()) {
+      TextureSpaceTransform(nullptr, m_, MapTime(), offset, rotation, &texel->matrix, nullptr, nullptr, false);
+      if (offset) RotatedFlatAspectAdjust(m_, true, &texel->matrix.m[3][0], &texel->matrix.m[3][1]);
+    }
+    Reframe();
+  }
+  // Sizes are the map's current values already; the matrix stays.
+  void Resized() {
+    if (DialogDrawTexel* texel = view_->GetTexel())
+      TextureSpaceTransform(nullptr, m_, MapTime(), nullptr, nullptr, &texel->matrix, texel->sizes, nullptr, false);
+    Reframe();
+  }
+  // The map was written (placed on a face).
+  void Placed() {
+    TextureProjectionMatrix(nullptr, m_, MapTime(), nullptr, nullptr, &matrix_);
+    if (DialogDrawTexel* texel = view_->GetTexel())
+      TextureSpaceTransform(nullptr, m_, MapTime(), nullptr, nullptr, &texel->matrix, nullptr, nullptr, false);
+    Reframe();
+  }
+
+ private:
+  // The preview's camera keeps the owner and the gizmo in view.
+  void Reframe() {
+    RegionBox bounds;
+    view_->ComputeBounds(&bounds, flags_);
+    TexturePrimitiveAccumulateExtent(view_, gizmo_, &bounds, &matrix_);
+    view_->SetBounds(bounds);
+    view_->RestartDrawing();
+  }
+
+  DialogDrawEngine3D* view_;
+  TexturePrimitive* gizmo_;
+  MapRecord& m_;
+  Atlas::Matrix4& matrix_;
+  std::uint32_t flags_;
+};
+
 bool MovedBeforeRelease(DialogDrawView* view, FWPoint press) {
   while (FWIsMouseButtonDown()) {
     const FWPoint p = Mouse(view);
@@ -177,8 +227,8 @@ void OrbitTurn(DialogDrawView* view, double d[3]) {
 }
 
 // Type 1 free in the view's plane, 2 to 4 along x, y, z.
-void OffsetDrag(DialogDrawView* view, DragAction& action, std::uint32_t flags, MapRecord& m, FWPoint press,
-                std::int32_t type, double offset[3]) {
+void OffsetDrag(DialogDrawView* view, DragAction& action, Follower& follow, std::uint32_t flags, MapRecord& m,
+                FWPoint press, std::int32_t type, double offset[3]) {
   double s[3] = {0, 0, 0};
   PreviewWindowToWorld(view, press, s);
   const double start[3] = {offset[0], offset[1], offset[2]};
@@ -193,15 +243,17 @@ void OffsetDrag(DialogDrawView* view, DragAction& action, std::uint32_t flags, M
       if (type >= 2 && type - 2 != i) d[i] = 0;
     OrbitTurn(view, d);
     for (int i = 0; i < 3; ++i) offset[i] = Atlas::RoundToDecade(pixel, start[i] + d[i]);
+    follow.Moved(offset, nullptr);
     TextureDialog_ChannelChanged(&m, 1, offset);
   });
 }
 
-void AxisRotateDrag(DialogDrawView* view, DragAction& action, std::uint32_t flags, MapRecord& m, FWPoint press,
-                    int axis, double rotation[3]) {
+void AxisRotateDrag(DialogDrawView* view, DragAction& action, Follower& follow, std::uint32_t flags, MapRecord& m,
+                    FWPoint press, int axis, double rotation[3]) {
   const double start = rotation[axis];
   DragLoop(view, &action, flags, press, [&](FWPoint p) {
     rotation[axis] = start + (p.h - press.h);  // a degree a pixel
+    follow.Moved(nullptr, rotation);
     TextureDialog_ChannelChanged(&m, 20 + axis, &rotation[axis]);
   });
 }
@@ -215,8 +267,8 @@ Atlas::Matrix4 Transposed(const Atlas::Matrix4& m) {
 }
 
 // A trackball turn from each mouse point to the next over the port.
-void FreeRotateDrag(DialogDrawView* view, DragAction& action, std::uint32_t flags, MapRecord& m, FWPoint press,
-                    double rotation[3]) {
+void FreeRotateDrag(DialogDrawView* view, DragAction& action, Follower& follow, std::uint32_t flags, MapRecord& m,
+                    FWPoint press, double rotation[3]) {
   constexpr double kRadians = 0.017453292;
   Atlas::Matrix4 turn;
   Atlas::MatrixRotateEuler(turn, Atlas::kRotateYXZ, rotation[0] * kRadians, rotation[1] * kRadians,
@@ -228,6 +280,7 @@ void FreeRotateDrag(DialogDrawView* view, DragAction& action, std::uint32_t flag
     TrackballMatrix(view->frame, last, p, out, &base);
     turn = Transposed(out);
     Atlas::MatrixDecompose(turn, Atlas::kRotateYXZ, rotation[0], rotation[1], rotation[2]);
+    follow.Moved(nullptr, rotation);
     TextureDialog_ChannelChanged(&m, 3, rotation);
     last = p;
   });
@@ -241,8 +294,8 @@ double Factor(int d) {
 
 // Flat and box maps: type 1 all sizes, 2 x, 3 y (by the vertical distance on
 // flat maps), 4 z; curved maps: the second and third parameters.
-void SizeDrag(DialogDrawView* view, DragAction& action, std::uint32_t flags, MapRecord& m, FWPoint press,
-              std::int32_t type, bool flat, bool curved, double sizes[3]) {
+void SizeDrag(DialogDrawView* view, DragAction& action, Follower& follow, std::uint32_t flags, MapRecord& m,
+              FWPoint press, std::int32_t type, bool flat, bool curved, double sizes[3]) {
   const double start[3] = {sizes[0], sizes[1], sizes[2]};
   const SizeSlots slots = SlotsOf(m);
   DragLoop(view, &action, flags, press, [&](FWPoint p) {
@@ -260,6 +313,7 @@ void SizeDrag(DialogDrawView* view, DragAction& action, std::uint32_t flags, Map
       return;
     }
     StoreSizes(m, sizes, slots.first, slots.count);
+    follow.Resized();
     for (int i = 0; i < slots.count; ++i) TextureDialog_ChannelChanged(&m, 30 + i, &sizes[i]);
   });
 }
@@ -297,6 +351,7 @@ bool TexturePrimitiveTrack(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FW
   std::unique_ptr<GeometryDrawer> scratch = engine ? std::make_unique<GeometryDrawer>(engine) : nullptr;
   const std::uint32_t flags = m.role == 2 ? 1u << 1 : m.mapFlags;
   DragAction action(gizmo, &matrix);
+  Follower follow(view, gizmo, m, matrix, flags);
   // The move handle over the gizmo comes first.
   Translator* handle = Manipulator_Mode() == kManipulateMove ? GetDialogTranslator() : nullptr;
   const std::int32_t handlePart = handle ? handle->HitTest(record, scratch.get(), pivoted, press) : 0;
@@ -306,7 +361,7 @@ bool TexturePrimitiveTrack(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FW
     Working w;
     ReadStart(m, w);
     // Only the offset moves; the rest is written back as it was read.
-    OffsetDrag(view, action, flags, m, press, handlePart, w.offset);
+    OffsetDrag(view, action, follow, flags, m, press, handlePart, w.offset);
     Commit(m, w);
     return true;
   }
@@ -322,26 +377,31 @@ bool TexturePrimitiveTrack(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FW
   const std::int16_t p = m.projection;
   const bool box = p == 4 && m.role != 2;
   if (part >= 14 && part <= 16) {
-    OffsetDrag(view, action, flags, m, press, part - 12, w.offset);
+    OffsetDrag(view, action, follow, flags, m, press, part - 12, w.offset);
   } else if (mode == kManipulateRotate || (mode != kTurnX && mode != kTurnX + 1 && mode != kTurnZ && turn == 4)) {
-    FreeRotateDrag(view, action, flags, m, press, w.rotation);
+    FreeRotateDrag(view, action, follow, flags, m, press, w.rotation);
   } else if (mode >= kTurnX && mode <= kTurnZ) {
-    AxisRotateDrag(view, action, flags, m, press, mode - kTurnX, w.rotation);
+    AxisRotateDrag(view, action, follow, flags, m, press, mode - kTurnX, w.rotation);
   } else if (turn >= 1 && turn <= 3) {
-    AxisRotateDrag(view, action, flags, m, press, turn - 1, w.rotation);
+    AxisRotateDrag(view, action, follow, flags, m, press, turn - 1, w.rotation);
   } else if (mode == kManipulateScale) {
-    if (p == 1) SizeDrag(view, action, flags, m, press, axis, true, false, w.sizes);
-    else if (p == 2 || p == 3) SizeDrag(view, action, flags, m, press, 1, false, true, w.sizes);
-    else if (box || p == kProjectionShaderMap) SizeDrag(view, action, flags, m, press, axis, false, false, w.sizes);
+    if (p == 1) SizeDrag(view, action, follow, flags, m, press, axis, true, false, w.sizes);
+    else if (p == 2 || p == 3) SizeDrag(view, action, follow, flags, m, press, 1, false, true, w.sizes);
+    else if (box || p == kProjectionShaderMap) SizeDrag(view, action, follow, flags, m, press, axis, false, false, w.sizes);
   } else if (part >= 10 && part <= 13 && (p == 1 || p == kProjectionShaderMap)) {
-    SizeDrag(view, action, flags, m, press, axis, true, false, w.sizes);
+    SizeDrag(view, action, follow, flags, m, press, axis, true, false, w.sizes);
   } else if (part >= 10 && part <= 13 && box) {
-    SizeDrag(view, action, flags, m, press, axis, false, false, w.sizes);
+    SizeDrag(view, action, follow, flags, m, press, axis, false, false, w.sizes);
   } else {
-    OffsetDrag(view, action, flags, m, press, 1, w.offset);
+    OffsetDrag(view, action, follow, flags, m, press, 1, w.offset);
   }
   Commit(m, w);
   return true;
+}
+
+void TexturePlacementRecordUndo(MapRecord& m) {
+  // A face fit writes the fields as well as the channels.
+  for (std::int32_t field : {20, 30, 40, 50}) MapRecordUndoField(&m, field);
 }
 
 bool TexturePrimitivePlaceDrag(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FWPoint press,
@@ -353,18 +413,24 @@ bool TexturePrimitivePlaceDrag(DialogDrawEngine3D* view, TexturePrimitive* gizmo
   TextureProjectionMatrix(nullptr, m, MapTime(), nullptr, nullptr, &matrix);
   DragAction action(gizmo, &matrix);
   const std::uint32_t flags = m.role == 2 ? 1u << 1 : m.mapFlags;
+  Follower follow(view, gizmo, m, matrix, flags);
   bool placed = false;
   std::int32_t last = face;
+  // Every face of the drag is in the caller's step; without a face at the
+  // press the values before the drag are recorded at the first one.
+  SceneUndoStep step;
   DragLoop(view, &action, flags, press, [&](FWPoint p) {
     double hit[3] = {0, 0, 0};
     const std::int32_t at = view->PickFace(p.h - view->frame.left, p.v - view->frame.top, hit);
     if (at <= 0 || at == last) return;
+    if (face <= 0 && !placed) TexturePlacementRecordUndo(m);
     if (!MapRecordAlignToFace(m.owner, m, alignmentMode, at, 0)) return;
-    TextureProjectionMatrix(nullptr, m, MapTime(), nullptr, nullptr, &matrix);
+    follow.Placed();
     TextureDialog_ChannelChanged(&m, 1, m.offset);
     TextureDialog_ChannelChanged(&m, 3, m.rotation);
     last = at;
     placed = true;
   });
+  if (!placed) step.NothingChanged();
   return placed;
 }

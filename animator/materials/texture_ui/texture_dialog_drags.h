@@ -9,6 +9,7 @@
 
 class DialogDrawEngine3D;
 class TexturePrimitive;
+struct MapRecord;
 
 // From the modifier sum (1 Alt, 2 Shift, 4 Control, 8 F1, 16 Space): 1, 2,
 // 3 an axis turn about x, y, z, 4 a free turn, 0 none.
@@ -22,6 +23,9 @@ std::int32_t TextureDragHandleAxis(std::int32_t part);
 // move, a press beside the gizmo.
 bool TexturePrimitiveTrack(DialogDrawEngine3D* view, TexturePrimitive* gizmo, FWPoint press,
                            std::uint32_t modifiers);
+// Records the placement a face fit writes (offset and rotation fields) in
+// the open undo step.
+void TexturePlacementRecordUndo(MapRecord& map);
 // The placement tool's drag: the map placed on each face the mouse reaches
 // (alignment mode of the face fit), inside the caller's undo step so that
 // one drag is one step; true when it was placed at least once.

@@ -879,8 +879,13 @@ void DFWDialogTexture::EditHdrSettings(MapRecord& m) {
   if (!dialogs) return;
   MapHDRSettings kept;
   MapHDRSettingsCopy(m.hdr, kept, true);
-  // The dialog edits the block in place and puts it back when cancelled.
-  if (!dialogs->RunHDRIDialog(&m, nullptr)) return;
+  // The dialog edits the block in place, showing the animated values as
+  // they are now; cancelled, the block is put back as it was kept.
+  MapHDRSettingsEvaluate(m.hdr, m, MapTime());
+  if (!dialogs->RunHDRIDialog(&m, nullptr)) {
+    MapHDRSettingsCopy(kept, m.hdr, true);
+    return;
+  }
   MapHDRSettings edited;
   MapHDRSettingsCopy(m.hdr, edited, true);
   SceneUndoStep step;

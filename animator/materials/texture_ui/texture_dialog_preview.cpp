@@ -17,6 +17,7 @@
 #include "animator/materials/texture_ui/map_dialog_operations.h"
 #include "animator/materials/texture_ui/texture_dialog.h"
 #include "animator/materials/texture_ui/texture_dialog_drags.h"
+#include "animator/palettes/tools_palette_commands.h"
 #include "animator/materials/texture_ui/texture_dialog_support.h"
 #include "animator/materials/texture_ui/texture_gizmo_preview.h"
 #include "animator/materials/texture_ui/texture_gizmos.h"
@@ -42,6 +43,7 @@
 #include "animator/views/TriD/trid_engine.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "base/string_lists.h"
+#include "animator/dialogs/frame_questions.h"
 #include "framework/controls/color_picker.h"
 #include "framework/controls/control_access.h"
 #include "framework/controls/icon_buttons.h"
@@ -59,6 +61,8 @@ using namespace texture_dialog;
 
 namespace {
 
+// The prompt of the background colour.
+constexpr std::int16_t kPreviewPrompts = 25106, kBackgroundPrompt = 56;
 constexpr std::int32_t kPreviewArea = 106, kToolBar = 104, kFirstThumbnail = 96, kSecondThumbnail = 97;
 constexpr std::int32_t kProjectionButton = 1105, kDisplayButton = 1108, kActionButton = 1109;
 constexpr std::int32_t kViewKindMenu = kPreviewProjectionMenu, kAlignMenu = 213;
@@ -179,6 +183,18 @@ class MapDialogDrawEngine3D : public DialogDrawEngine3D {
     }
     return DialogDrawEngine3D::ComputeBounds(region, mask);
   }
+  // A camera's or light's frame map, drawn shaded, shows the frame's edges.
+  bool Draw(std::uint32_t mask) override {
+    const bool drawn = DialogDrawEngine3D::Draw(mask);
+    const MapRecord* m = TextureDialog_CurrentMap();
+    const std::int32_t kind = SubjectKind();
+    if (drawn && drawStyle > 6 && m && IsRotatedFlat(*m) && (kind == kKindCamera || kind == kKindLight)) {
+      RegionBox box;
+      ComputeBounds(&box, mask);
+      DrawBoundsOverlay(box);
+    }
+    return drawn;
+  }
   double GetHandleScale(Element* element, std::uint32_t mask) override {
     const double base = DialogDrawEngine3D::GetHandleScale(element, mask);
     return RotatedFlatOnFrame(TextureDialog_CurrentMap()) ? base / 10 : base;
@@ -293,6 +309,7 @@ DFWDialogTexture::~DFWDialogTexture() {
 }
 
 std::int32_t DFWDialogTexture::PreviewViewKind() const { return preview_ ? preview_->viewKind : 0; }
+DialogDrawEngine3D* DFWDialogTexture::PreviewEngine() const { return preview_.get(); }
 std::uint32_t DFWDialogTexture::PreviewDisplayFlags() const { return preview_ ? preview_->displayFlags : 0; }
 
 void DFWDialogTexture::MapChanged(MapRecord* map, bool ownerChanged) {
@@ -400,6 +417,11 @@ bool DFWDialogTexture::DoWindowKey(FWEvent* event) {
   if (!event || event->IsControlDown() || !preview_ || !TextureDialog_CurrentMap()) return false;
   if (!Is3DKind(preview_->viewKind)) return false;
   const int c = event->message & 0xff;
+  if (c == 'R' || c == 'r' || c == 'T' || c == 't') {
+    if (c == 'R' || c == 'r') ToolsPaletteRestoreTool();
+    else ToolsPaletteCancelDrag();
+    return true;
+  }
   if (c != 1 && c != '=' && c != '[' && c != ']') return false;
   FitView(preview_.get());
   Dialog_InvalidateControl(this, kToolBar);
@@ -533,7 +555,13 @@ void DFWDialogTexture::ToolBarClick(std::int32_t tool, std::uint32_t keys) {
   MapRecord* m = TextureDialog_CurrentMap();
   if (!m || !tool) return;
   switch (tool) {
-    case 1: case 2: case 3: toolMode_ = tool; break;
+    case 3:
+      if (keys & kAlt) {
+        PickPreviewBackground();
+        break;
+      }
+      [[fallthrough]];
+    case 1: case 2: toolMode_ = tool; break;
     case 10:
       if (keys & kAlt) {
         FWPoint at;
@@ -648,6 +676,26 @@ void DFWDialogTexture::PreviewMouseDown() {
   else if (primitive_) TrackGizmo(*m, at, keys);
 }
 
+void DFWDialogTexture::PickPreviewBackground() {
+  if (!preview_) return;
+  std::uint8_t colour[4];
+  if (preview_->customBackground) {
+    std::copy(preview_->background, preview_->background + 4, colour);
+  } else {
+    const Engine3D::Fcolor c = preview_->BackgroundColour();
+    colour[0] = 255;
+    colour[1] = std::uint8_t(std::clamp(c.r, 0.0f, 1.0f) * 255.0f);
+    colour[2] = std::uint8_t(std::clamp(c.g, 0.0f, 1.0f) * 255.0f);
+    colour[3] = std::uint8_t(std::clamp(c.b, 0.0f, 1.0f) * 255.0f);
+  }
+  FWDynamicString prompt;
+  GetIndStringToFWString(prompt, kPreviewPrompts, kBackgroundPrompt);
+  if (!AskForPackedColor(false, colour, &prompt)) return;
+  std::copy(colour, colour + 4, preview_->background);
+  preview_->customBackground = true;
+  RedrawPreview();
+}
+
 void DFWDialogTexture::TrackGizmo(MapRecord& m, FWPoint at, std::uint32_t keys) {
   bool changed = false;
   {
@@ -682,7 +730,10 @@ void DFWDialogTexture::TrackPlacement(MapRecord& m, FWPoint at) {
     // The press and every face the drag reaches are one step.
     SceneUndoStep step;
     const std::int32_t face = preview_->PickFace(at.h - port.left, at.v - port.top, hit);
-    if (face > 0) placed = MapRecordAlignToFace(PreviewOwner(m), m, alignmentMode_, face, 0);
+    if (face > 0) {
+      TexturePlacementRecordUndo(m);
+      placed = MapRecordAlignToFace(PreviewOwner(m), m, alignmentMode_, face, 0);
+    }
     if (TexturePrimitivePlaceDrag(preview_.get(), primitive_.get(), at, alignmentMode_, std::max(face, 0)))
       placed = true;
   }

@@ -48,11 +48,13 @@ void TexturePrimitiveMatrix(const TexturePrimitive& gizmo, Atlas::Matrix4* out) 
   TexturePlacementMatrix(nullptr, map, MapTime(), nullptr, nullptr, out);
 }
 
-void TexturePrimitiveAccumulateExtent(DialogDrawView* view, TexturePrimitive* gizmo, RegionBox* bounds) {
+void TexturePrimitiveAccumulateExtent(DialogDrawView* view, TexturePrimitive* gizmo, RegionBox* bounds,
+                                      const Atlas::Matrix4* matrix) {
   if (!view || !gizmo) return;
   std::unique_ptr<GeometryDrawer> scratch = Scratch(view);
   Atlas::Matrix4 m;
-  TexturePrimitiveMatrix(*gizmo, &m);
+  if (matrix) m = *matrix;
+  else TexturePrimitiveMatrix(*gizmo, &m);
   if (view->viewKind == kPivotViewKind) BuildPivotRotation(view, m);
   ViewRecord* record = view->GetViewRecord();
   if (!record) return;

@@ -8,8 +8,10 @@
 class DialogDrawView;
 class TexturePrimitive;
 
-// Adds the gizmo's extent and the move handle's; nothing without a gizmo.
-void TexturePrimitiveAccumulateExtent(DialogDrawView* view, TexturePrimitive* gizmo, RegionBox* bounds);
+// Adds the gizmo's extent and the move handle's, with the matrix given or
+// the map's own; nothing without a gizmo.
+void TexturePrimitiveAccumulateExtent(DialogDrawView* view, TexturePrimitive* gizmo, RegionBox* bounds,
+                                      const Atlas::Matrix4* matrix = nullptr);
 // Draws with the matrix given, or with the map's own (its camera's world
 // matrix or its placement) when null.
 void TexturePrimitiveDrawWithMatrix(DialogDrawView* view, TexturePrimitive* gizmo, const Atlas::Matrix4* matrix);

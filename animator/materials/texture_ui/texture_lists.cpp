@@ -122,10 +122,12 @@ void SetDragImage(FWDragBundle& bundle) {
 
 }  // namespace
 
-void TextureLists::TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
-                                     CTextureDrop* drop) {
-  auto* list = new ListBoxPKey(element, setup);
-  if (InstallList(dialog, setup, list) && drop) list->SetDropHandler(drop);
+ListBox* TextureLists::TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
+                                         CTextureDrop* drop, ListBox* existing) {
+  ListBox* list = existing ? existing : new ListBoxPKey(element, setup);
+  if (!InstallList(dialog, setup, list)) return nullptr;
+  if (drop) list->SetDropHandler(drop);
+  return list;
 }
 
 bool TextureLists::TextureDropCanAccept(FWDragBundle* bundle) {

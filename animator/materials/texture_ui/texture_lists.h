@@ -8,8 +8,8 @@
 
 class TextureLists : public MapListProviderBase {
  public:
-  void TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
-                         CTextureDrop* drop) override;
+  ListBox* TextureListCreate(FWWindow* dialog, Element* const* element, const MapListSetup& setup,
+                             CTextureDrop* drop, ListBox* existing) override;
   void TextureListApplyFlagChecks(Element* element, FWWindow* dialog, std::int32_t list) override;
   bool TextureDropCanAccept(FWDragBundle* bundle) override;
   bool TextureDropReceive(CTextureDrop& drop, FWDragBundle* bundle, ListBox* target) override;

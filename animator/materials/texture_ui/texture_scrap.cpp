@@ -1,6 +1,7 @@
 #include "animator/materials/texture_ui/texture_scrap.h"
 
 #include "animator/files/material_files.h"
+#include "animator/scene/map_record.h"
 #include "base/files/chunk_io.h"
 
 TextureScrap::TextureScrap() { ChunkResetStack(); }
@@ -10,9 +11,13 @@ void TextureScrap::GetData(const void** bytes, std::uint32_t* length) const {
   if (length) *length = bytes_.Size();
 }
 
-void TextureScrap::AddMap(MapRecord& map, Channel* ownerChannels) {
+bool TextureScrap::AddMap(MapRecord& map, Channel* ownerChannels) {
+  // Only roles 1 to 3 have a record form; any other would read back as its
+  // channels without a map.
+  if (map.role < 1 || map.role > 3) return false;
   WriteMapForm(bytes_, map, ownerChannels);
   ++count_;
+  return true;
 }
 
 bool TextureScrapReader::Read(Atlas::ObjectNode** maps, Channel** channels) const {

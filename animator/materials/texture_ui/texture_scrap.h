@@ -23,8 +23,9 @@ class TextureScrap final : public FWDragScrap {
   void GetData(const void** bytes, std::uint32_t* length) const override;
 
   // Appends the map with the channel folder that `ownerChannels` holds for
-  // it (none when absent).  Stream errors pass on.
-  void AddMap(MapRecord& map, Channel* ownerChannels);
+  // it (none when absent); false, nothing added, for a map of a role that
+  // keeps no record (4).  Stream errors pass on.
+  bool AddMap(MapRecord& map, Channel* ownerChannels);
   std::int32_t Count() const { return count_; }
 
  private:

@@ -488,6 +488,14 @@ TEST_F(TextureListsProgram, ANewImageTakesTheCropRuleAndRetitlesTheFolder) {
   Click(101);
   map = Maps(camera)[0];
   EXPECT_EQ(map->cropRect, FWRect(2, 1, 4, 4));
+
+  // Undo gives the folder the title it had before.
+  Undo_PerformStep();
+  map = Maps(camera)[0];
+  folder = Channel_FindById(Element_GetChannels(camera), map->channelFolder);
+  ASSERT_NE(folder, nullptr);
+  ChannelNameTable().Get(folder->nameIndex, title);
+  EXPECT_NE(std::string(title.CString()).find("brick.png"), std::string::npos) << title.CString();
 }
 
 // The texture dialog showing a map that takes a new image shows the new
@@ -709,7 +717,8 @@ TEST_F(TextureListsProgram, ATextureScrapCarriesEachMapInTheOrderAdded) {
   Channel_InsertKey(RotationY(maps[1]), 5, ValueTypeDouble, &key);
   MapRecord* unstored = MapRecordCreate(camera, 4, 1, 1, 3, nullptr);
   TextureScrap scrap;
-  for (MapRecord* m : {maps[1], maps[0], unstored, maps[2]}) scrap.AddMap(*m, Element_GetChannels(camera));
+  for (MapRecord* m : {maps[1], maps[0], unstored, maps[2]})
+    EXPECT_EQ(scrap.AddMap(*m, Element_GetChannels(camera)), m != unstored) << "a role without a record stays out";
   MapRecordFree(unstored);
   EXPECT_EQ(scrap.GetType(), Atlas::MakeFourCC("TEX%"));
   const void* data = nullptr;
@@ -717,9 +726,8 @@ TEST_F(TextureListsProgram, ATextureScrapCarriesEachMapInTheOrderAdded) {
   scrap.GetData(&data, &size);
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   const std::vector<Chunk> chunks = TopChunks(bytes, size);
-  ASSERT_EQ(chunks.size(), 4u);
+  ASSERT_EQ(chunks.size(), 3u);
   for (const Chunk& c : chunks) EXPECT_EQ(c.type, "MAPP");
-  EXPECT_EQ(chunks[2].inside, (std::vector<std::string>{"vers"})) << "a role without a record or a folder";
   EXPECT_EQ(chunks[0].inside.at(1), "FORM");
 
   Atlas::ObjectNode* read = nullptr;
@@ -789,7 +797,14 @@ TEST_F(TextureListsProgram, FifteenSlotListsShareTheDialogsDropAndKnowTheirOwnId
     EXPECT_EQ(list->GetFrame(), dialog->ViewMngr().FindViewById(200 + i)->GetFrame());
     EXPECT_EQ(list->GetDropHandler(), &drop);
   }
-  lists->TextureListCreate(dialog, &shown, MapListSetup{300, 201, 0, 0, 0}, &drop);
+  EXPECT_EQ(lists->TextureListCreate(dialog, &shown, MapListSetup{300, 201, 0, 0, 0}, &drop), nullptr);
+  // A list the dialog made itself is installed in place of a new one.
+  const MapListSetup ownSetup{399, 214, 0, 0, 0};
+  auto* own = new ListBoxPKey(&shown, ownSetup);
+  EXPECT_EQ(lists->TextureListCreate(dialog, &shown, ownSetup, &drop, own), own);
+  EXPECT_EQ(dialog->ViewMngr().FindViewById(399), own);
+  EXPECT_EQ(own->GetDropHandler(), &drop);
+  EXPECT_EQ(own->GetFrame(), dialog->ViewMngr().FindViewById(214)->GetFrame());
   std::int32_t withFirstId = 0;
   for (FWView* v = panel->FirstChild(); v; v = v->NextPeer()) withFirstId += v->GetItemId() == 300;
   EXPECT_EQ(withFirstId, 1) << "a list id is made once";

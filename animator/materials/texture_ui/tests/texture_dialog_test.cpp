@@ -10,6 +10,8 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,13 +24,24 @@
 #include "animator/channels/custom_channels.h"
 #include "animator/materials/gi_dialog_services.h"
 #include "animator/materials/texture_ui/texture_dialog_drags.h"
+#include "animator/materials/texture_ui/texture_gizmo_preview.h"
+#include "animator/materials/texture_ui/texture_scrap.h"
+#include "animator/handoff/map_list_provider.h"
+#include "animator/files/channel_chunks.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/materials/texture_ui/texture_dialog_support.h"
+#include "animator/materials/maps/map_record_slots.h"
 #include "animator/materials/texture_ui/texture_gizmos.h"
+#include "animator/materials/placement/texture_placement.h"
+#include "animator/materials/tests/camera_output_double.h"
 #include "animator/display/manipulators/manipulators.h"
 #include "animator/display/preview/dialog_preview.h"
 #include "animator/display/drawing/view_record.h"
 #include "animator/materials/maps/map_owner_settings.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/display/preview/texel_filter.h"
+#include "animator/display/preview/tests/preview_cube.h"
+#include "animator/display/preview/preview_subjects.h"
 #include "animator/views/TriD/trid_texture.h"
 #include "framework/popup_menu.h"
 #include "animator/display/preview/dialog_preview_interaction.h"
@@ -54,6 +67,12 @@
 #include "animator/scene/undo_services.h"
 #include "animator/scene/undo_transfer_services.h"
 #include "animator/shell/dialog_helpers.h"
+#include "animator/shell/tool_modes.h"
+#include "framework/event.h"
+#include "framework/color_picker_services.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/tests/golden_image.h"
+#include "animator/views/TriD/trid_zdepth.h"
 #include "base/files/fs_folders.h"
 #include "base/files/fs_actions.h"
 #include "base/string_lists.h"
@@ -191,6 +210,25 @@ class TextureDialogTest : public MapDialogTest {
   MapPartsDouble parts;
   MapRecord* map = nullptr;
   VideoImage::Vid_FileLocator plain;
+};
+
+// A camera of a 16:9 output with a frame map (type 21) cropped to 160 x 90.
+struct CameraWithFrameMap {
+  CameraWithFrameMap() {
+    CameraLights::Install(&output);
+    Element_RegisterKind(kKindCamera);
+    Element_InitFull(&camera, kKindCamera);
+    map = MapRecordCreate(&camera, 1, 1, 21, 3, nullptr);
+    map->cropRect = map->imageRect = FWRect(0, 0, 160, 90);
+  }
+  ~CameraWithFrameMap() {
+    MapRecordFree(map);
+    ChannelList_FreeAll(Element_GetChannels(&camera));
+    CameraLights::Install(nullptr);
+  }
+  CameraOutputDouble output{1600, 900};
+  Element camera;
+  MapRecord* map = nullptr;
 };
 
 // The map's settings as they are kept, for "showing changes nothing".
@@ -548,12 +586,15 @@ class HdrOptions : public GIDialogOpenerServices {
   bool RunGIGlossyDialog(Element*) override { return false; }
   bool RunHDRIDialog(MapRecord* map, HDRIDialogOwner*) override {
     ++runs;
+    shownLow = map->hdr.low.value;
+    map->hdr.high.value = 99;  // edited, then cancelled or confirmed
     if (!confirm) return false;
     map->hdr.low.value = 5;
     return true;
   }
   bool confirm = true;
   int runs = 0;
+  float shownLow = 0;
 };
 
 TEST_F(TextureDialogTest, TheSequenceIsEditedWithinTheImagesFramesInOneStepEach) {
@@ -670,6 +711,32 @@ TEST_F(TextureDialogTest, ConfirmedHdrOptionsAreOneStepThatUndoesToTheBlockBefor
   GIDialogOpeners::Install(nullptr);
 }
 
+// An animated range value reaches the HDR settings as it is now; showing
+// the map and a cancelled dialog leave the block as it was.
+TEST_F(TextureDialogTest, TheHdrSettingsShowTheAnimatedRangeAsItIsNow) {
+  HdrOptions options;
+  GIDialogOpeners::Install(&options);
+  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+  ASSERT_NE(map->hdr.low.channel, 0);
+  map->hdr.low.value = 0.5f;
+  const double keyed = 7;
+  Channel_StoreCurrent(Channel_FindById(Element_GetChannels(&group), map->hdr.low.channel), ValueTypeDouble, &keyed);
+  auto values = [&] {
+    const MapHDRSettings& h = map->hdr;
+    return std::vector<float>{h.low.value, h.high.value, float(h.tone.enabled), h.tone.values[0],
+                              h.tone.values[1], h.tone.values[2]};
+  };
+  const std::vector<float> before = values();
+  TextureDialog_OpenForMap(map);
+  EXPECT_EQ(values(), before) << "showing changes nothing";
+  options.confirm = false;
+  Choose(132, 0);
+  EXPECT_EQ(options.shownLow, 7) << "the keyed value, not the field";
+  EXPECT_EQ(values(), before) << "cancelled";
+  EXPECT_EQ(Undo_Depth(), 0);
+  GIDialogOpeners::Install(nullptr);
+}
+
 // A user's click on the warning's box silences it until the program quits.
 TEST_F(TextureDialogTest, TickingTheReferenceWarningsBoxSilencesIt) {
   map->mapFlags |= 1u << 9;
@@ -772,6 +839,182 @@ TEST_F(TextureDialogTest, ToolsAreChosenAndEverySelectionStartsWithTheFirst) {
   EXPECT_EQ(D().ToolMode(), 11);
   TextureDialog_SelectMap(map);
   EXPECT_EQ(D().ToolMode(), 1);
+}
+
+// R and T in a 3-D view hand the tools palette back the tool before the
+// current one or none; in an image view, or with Control, the keys are not
+// the dialog's.
+TEST_F(TextureDialogTest, RAndTGiveTheToolsPaletteItsToolBackInA3DView) {
+  TextureDialog_OpenForMap(map);
+  struct Case {
+    std::int32_t viewKind;
+    char key;
+    std::uint16_t modifiers;
+    std::int16_t current, previous;
+    bool handled;
+    std::int16_t after;
+  } cases[] = {
+      {1, 'r', 0, kToolPalette110, kToolNone, true, kToolNone},
+      {7, 'R', 0, kToolPalette150, kToolPalette110, true, kToolPalette110},
+      {1, 't', 0, kToolPalette110, kToolPalette150, true, kToolNone},
+      {5, 'T', 0, kToolPalette150, kToolNone, true, kToolNone},
+      {9, 'r', 0, kToolPalette110, kToolNone, false, kToolPalette110},
+      {1, 'r', kControlModifier, kToolPalette110, kToolNone, false, kToolPalette110},
+  };
+  for (const Case& c : cases) {
+    if (c.viewKind == 9) D().SetPreviewKind(9);
+    else D().ChooseViewKind(c.viewKind);
+    ToolState& tool = App_ToolState();
+    tool.current = c.current, tool.previous = c.previous, tool.oneShot = 1;
+    FWEvent key(kKeyDownEvent, &D(), 0);
+    key.message = std::uint32_t(c.key);
+    key.modifiers = c.modifiers;
+    EXPECT_EQ(D().DoWindowKey(&key), c.handled) << c.key << " in view " << c.viewKind;
+    EXPECT_EQ(tool.current, c.after) << c.key << " in view " << c.viewKind;
+    EXPECT_EQ(tool.oneShot, c.handled ? 0 : 1) << c.key << ": the one-shot flag goes with the key";
+  }
+  App_ResetToolState();
+}
+
+class PickerDouble : public ColorPickerServices {
+ public:
+  bool FWRunColorPicker(FWPickerColor& color, const FWString* prompt, bool) override {
+    shown = color;
+    if (prompt) this->prompt.assign(reinterpret_cast<const char*>(prompt->Data()), prompt->Length());
+    if (!accept) return false;
+    color = chosen;
+    return true;
+  }
+  bool accept = false;
+  FWPickerColor chosen{0, 0, 1, 1};  // red
+  FWPickerColor shown;
+  std::string prompt;
+};
+
+// Tool 3 with Alt picks the preview's background, which the next picture is
+// cleared with; a cancelled pick changes nothing, and without Alt the tool
+// is face selection.
+TEST_F(TextureDialogTest, AltWithTheFaceToolPicksThePreviewsBackground) {
+  PickerDouble picker;
+  ColorPicker::Install(&picker);
+  TextureDialog_OpenForMap(map);
+  D().ChooseViewKind(1);
+  DialogDrawEngine3D* preview = D().PreviewEngine();
+  ASSERT_NE(preview, nullptr);
+  D().ToolBarClick(3, 1);
+  EXPECT_EQ(picker.prompt, "Background colour of the preview:");
+  EXPECT_FALSE(preview->customBackground) << "cancelled";
+  EXPECT_EQ(D().ToolMode(), 1);
+  picker.accept = true;
+  D().ToolBarClick(3, 1);
+  ASSERT_TRUE(preview->customBackground);
+  EXPECT_EQ(std::vector<int>(preview->background, preview->background + 4), (std::vector<int>{255, 255, 0, 0}));
+  EXPECT_EQ(D().ToolMode(), 1) << "the tool stays";
+  picker.chosen = FWPickerColor{1, 0, 0, 1};  // asked again: the chosen colour is offered
+  D().ToolBarClick(3, 1);
+  EXPECT_EQ(picker.shown.red, 1.0f);
+  EXPECT_EQ(picker.shown.blue, 0.0f);
+  auto* zbuffer = dynamic_cast<Engine3D::TriD_ZDepth*>(preview->GetEngine());
+  ASSERT_NE(zbuffer, nullptr);
+  preview->RestartDrawing();
+  preview->interactionMode = 0;
+  preview->Draw(map->mapFlags);
+  preview->EndScene();
+  ImageBuffer* frame = zbuffer->GetFrameImage();
+  ASSERT_TRUE(frame && frame->GetPixels());
+  EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(frame->Row(0))[0] & 0xFFFFFFu, 0x0000FFu) << "cleared blue";
+  D().ToolBarClick(3, 0);
+  EXPECT_EQ(D().ToolMode(), 3);
+  ColorPicker::Install(nullptr);
+}
+
+// A camera's frame map drawn in a shaded style shows the frame's edges in
+// the overlay colour; in the plainer styles, or for a group's map, not.
+TEST_F(TextureDialogTest, ACamerasFrameMapShowsTheFramesEdgesWhenShaded) {
+  CameraWithFrameMap camera;
+  MapRecord* frame = camera.map;
+  auto overlayPixels = [&](MapRecord* m, std::int32_t style) {
+    TextureDialog_OpenForMap(m);
+    DialogDrawEngine3D* preview = D().PreviewEngine();
+    auto* zbuffer = preview ? dynamic_cast<Engine3D::TriD_ZDepth*>(preview->GetEngine()) : nullptr;
+    if (!zbuffer) return -1;
+    preview->viewKind = 5;
+    preview->viewsNeedResetting = true;
+    preview->FrameViews(kPreviewModelMask);
+    preview->drawStyle = style;
+    preview->RestartDrawing();
+    preview->interactionMode = 0;
+    preview->Draw(m->mapFlags);
+    preview->EndScene();
+    ImageBuffer* image = zbuffer->GetFrameImage();
+    if (!image || !image->GetPixels()) return -1;
+    int n = 0;
+    for (int y = 0; y < image->GetRect().Height(); ++y)
+      for (int x = 0; x < image->GetRect().Width(); ++x)
+        n += (reinterpret_cast<const std::uint32_t*>(image->Row(y))[x] & 0xFFFFFFu) == 0x00FF00u;
+    return n;
+  };
+  const int shaded = overlayPixels(frame, 7);
+  EXPECT_GT(shaded, 100) << "the frame's four edges";
+  EXPECT_EQ(overlayPixels(frame, 5), 0);
+  EXPECT_EQ(overlayPixels(map, 7), 0) << "a group's map";
+  TextureDialog_OpenForMap(map);
+}
+
+// A 64 x 64 checker of 8-pixel squares, black and white.
+void WriteChecker(const std::string& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = png.height = 64;
+  png.format = PNG_FORMAT_RGB;
+  std::string pixels(std::size_t(PNG_IMAGE_SIZE(png)), '\0');
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if ((x / 8 + y / 8) % 2) std::fill_n(pixels.begin() + (y * 64 + x) * 3, 3, '\xff');
+  ASSERT_TRUE(png_image_write_to_file(&png, path.c_str(), 0, pixels.data(), 0, nullptr)) << path;
+}
+
+// The preview as the dialog draws it through the z-buffer engine: the
+// group's cube with the checker projected flat on it and the map's gizmo
+// over it, against a picture kept with the tests.
+TEST_F(TextureDialogTest, TheCheckerMapsPreviewMatchesItsPicture) {
+  GroupDisplayMesh mesh;
+  preview_test::MakeCube(&group, &mesh);
+  const std::string checker = temp + "/checker.png";
+  WriteChecker(checker);
+  Atlas::FS_Locator png(checker.c_str());
+  png.SetKind(Atlas::MakeFourCC("PNGf"));
+  map->imageFile = VideoImage::Vid_FileLocator(png, false);
+  map->imageRect = map->cropRect = FWRect(0, 0, 64, 64);
+  map->params.doubles[0] = map->params.doubles[1] = map->params.doubles[2] = 1.0 / 64;
+  map->offset[0] = map->offset[1] = map->offset[2] = 0;
+  map->rotation[2] = 0;
+  map->opacity = 1;
+  map->mapFlags |= kPreviewModelMask;  // projected on the model's own mesh
+  TextureDialog_OpenForMap(map);
+  DialogDrawEngine3D* preview = D().PreviewEngine();
+  ASSERT_NE(preview, nullptr);
+  auto* zbuffer = dynamic_cast<Engine3D::TriD_ZDepth*>(preview->GetEngine());
+  ASSERT_NE(zbuffer, nullptr);
+  D().ChooseViewKind(7);
+  preview->angles[0] = 25, preview->angles[1] = 35;
+  preview->drawStyle = 8;
+  D().UpdatePreviewView();
+  preview->viewsNeedResetting = true;
+  preview->FrameViews(kPreviewModelMask);
+  ASSERT_NE(preview->GetTexel(), nullptr) << "the checker is the preview's texture";
+  preview->RestartDrawing();
+  preview->interactionMode = 0;
+  D().DrawUserView(nullptr, D().ViewMngr().FindViewById(106));
+  preview->EndScene();
+  ImageBuffer* image = zbuffer->GetFrameImage();
+  ASSERT_TRUE(image && image->GetPixels());
+  const int w = image->GetRect().Width(), h = image->GetRect().Height();
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.push_back(reinterpret_cast<const std::uint32_t*>(image->Row(y))[x]);
+  EXPECT_TRUE(MostlyMatchesGolden("texture_dialog_checker_preview", pixels, w, h, 6, 0.99));
+  group.mesh = nullptr;
 }
 
 TEST_F(TextureDialogTest, AThumbnailAskedTwiceGoesBackToTheLast3DView) {
@@ -893,22 +1136,43 @@ TEST_F(TextureDialogTest, DraggingTheCropFrameIsOneStepThatUndoesTheFields) {
   EXPECT_EQ(Number(36), 128);
 }
 
+// Two cameras in the scene, each with an environment map (type 18).
+struct TwoCamerasEnvironmentMaps {
+  TwoCamerasEnvironmentMaps() {
+    Element_RegisterKind(kKindCamera);
+    for (Element* e : {&first, &second}) {
+      Element_InitFull(e, kKindCamera);
+      Element_AddToScene(e);
+    }
+    own = MapRecordCreate(&first, 1, 1, 18, 3, nullptr);
+    other = MapRecordCreate(&second, 1, 1, 18, 3, nullptr);
+    Element_SetTextureMaps(&first, own);
+    Element_SetTextureMaps(&second, other);
+  }
+  ~TwoCamerasEnvironmentMaps() {
+    TextureDialog_Hide();
+    for (Element* e : {&first, &second}) {
+      MapRecordListFree(Element_GetTextureMaps(e));
+      Element_SetTextureMaps(e, nullptr);
+      ChannelList_FreeAll(Element_GetChannels(e));
+      Element_SetChannels(e, nullptr);
+      ElementList_Remove(e);
+    }
+  }
+  Element first, second;
+  MapRecord* own = nullptr;
+  MapRecord* other = nullptr;
+};
+
 // Two cameras' environment maps, both linked: an angle typed into one turns
 // the other with it, in the same step.
 TEST_F(TextureDialogTest, ALinkedEnvironmentMapsAngleGoesToTheOtherLinkedMaps) {
-  Element_RegisterKind(kKindCamera);
-  Element first, second;
-  Element_InitFull(&first, kKindCamera);
-  Element_InitFull(&second, kKindCamera);
-  Element_AddToScene(&first);
-  Element_AddToScene(&second);
-  MapRecord* own = MapRecordCreate(&first, 1, 1, 18, 3, nullptr);
-  MapRecord* other = MapRecordCreate(&second, 1, 1, 18, 3, nullptr);
-  MapRecord* unlinked = MapRecordCreate(&second, 1, 1, 19, 3, nullptr);
+  TwoCamerasEnvironmentMaps cameras;
+  MapRecord* own = cameras.own;
+  MapRecord* other = cameras.other;
+  MapRecord* unlinked = MapRecordCreate(&cameras.second, 1, 1, 19, 3, nullptr);
   own->mapFlags |= 1u << 15, other->mapFlags |= 1u << 15;
   other->next = unlinked;
-  Element_SetTextureMaps(&first, own);
-  Element_SetTextureMaps(&second, other);
   TextureDialog_OpenForMap(own);
   Type(3, "45");
   EXPECT_EQ(own->rotation[1], 45);
@@ -918,13 +1182,53 @@ TEST_F(TextureDialogTest, ALinkedEnvironmentMapsAngleGoesToTheOtherLinkedMaps) {
   Undo_PerformStep();
   EXPECT_EQ(own->rotation[1], 0);
   EXPECT_EQ(other->rotation[1], 0);
-  TextureDialog_Hide();
-  Element_SetTextureMaps(&first, nullptr);
-  Element_SetTextureMaps(&second, nullptr);
-  MapRecordListFree(own);
-  MapRecordListFree(other);
-  ElementList_Remove(&first);
-  ElementList_Remove(&second);
+}
+
+// Linking a map with check box 87 gives it the angles of the other linked
+// map when either keeps them without channels: its channel or its field
+// takes them, and one Undo puts back its own.
+TEST_F(TextureDialogTest, ALinkedMapWithoutChannelsSharesTheOtherMapsAngles) {
+  TwoCamerasEnvironmentMaps cameras;
+  MapRecord* own = cameras.own;
+  MapRecord* other = cameras.other;
+  other->mapFlags |= 1u << 15;
+  auto turn = [](MapRecord* m, int axis) {
+    double v = m->rotation[axis];
+    MapChannelScalar(*m, m->placementChannels[MapChannels::kRotationX + axis], MapTime(), &v);
+    return v;
+  };
+  struct Case {
+    const char* what;
+    bool ownChannels, otherChannels;
+  } cases[] = {{"neither has channels", false, false},
+               {"only the other has channels", false, true},
+               {"only this one has channels", true, false}};
+  for (const Case& c : cases) {
+    if (c.ownChannels) ASSERT_TRUE(MapRecordCreateChannels(*own, false));
+    if (c.otherChannels) ASSERT_TRUE(MapRecordCreateChannels(*other, false));
+    own->rotation[0] = 5, own->rotation[1] = 6, own->rotation[2] = 7;
+    other->rotation[0] = 10, other->rotation[1] = 20, other->rotation[2] = 30;
+    if (c.otherChannels) {
+      const double at = 25;
+      Channel_StoreCurrent(Channel_FindById(Element_GetChannels(&cameras.second), other->placementChannels[MapChannels::kRotationY]),
+                           ValueTypeDouble, &at);
+    }
+    const double before[3] = {turn(own, 0), turn(own, 1), turn(own, 2)};
+    own->mapFlags &= ~(1u << 15);
+    TextureDialog_OpenForMap(own);
+    texture_dialog::SetCheck(&D(), 87, true);
+    D().DoControl(D().ViewMngr().FindViewById(87));
+    EXPECT_TRUE(own->mapFlags >> 15 & 1u) << c.what;
+    EXPECT_EQ(turn(own, 0), 10) << c.what;
+    EXPECT_EQ(turn(own, 1), c.otherChannels ? 25 : 20) << c.what;
+    EXPECT_EQ(turn(own, 2), 30) << c.what;
+    Undo_PerformStep();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(turn(own, i), before[i]) << c.what << " " << i;
+    EXPECT_FALSE(own->mapFlags >> 15 & 1u) << c.what;
+    TextureDialog_Hide();
+    for (MapRecord* m : {own, other})
+      if (m->channelFolder) MapRecordDeleteChannels(*m, false);
+  }
 }
 
 // A 2 x 2 Radiance picture: a high-dynamic-range image.
@@ -1050,6 +1354,70 @@ std::unique_ptr<FWPopupMenu> MenuWithPlaceholder(std::int32_t id, std::int32_t i
   return std::make_unique<FWPopupMenu>(menu, true);
 }
 
+// Maps dragged as texture data: a map of role 4 keeps no record, so it is
+// left out rather than carried as channels without a map.
+TEST_F(TextureDialogTest, ATextureScrapLeavesOutMapsThatKeepNoRecord) {
+  MapPartSlot::Install(nullptr);  // the maps' own sub-records as the program writes them
+  MapMaterialsSlot materials;     // the map records the reader makes
+  Materials::Install(&materials);
+  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+  MapRecord* unstored = MapRecordCreate(&group, 4, 1, 1, 3, nullptr);
+  ASSERT_TRUE(MapRecordCreateChannels(*unstored, false));
+  auto read = [](const TextureScrap& scrap, int* maps, int* folders) {
+    const void* data = nullptr;
+    std::uint32_t size = 0;
+    scrap.GetData(&data, &size);
+    Atlas::ObjectNode* got = nullptr;
+    Channel* channels = nullptr;
+    ASSERT_TRUE(TextureScrapReader(data, size).Read(&got, &channels));
+    *maps = *folders = 0;
+    for (Atlas::ObjectNode* n = got; n; n = n->next) ++*maps;
+    for (Atlas::ObjectNode* n = channels; n; n = n->next) ++*folders;
+    MapRecordListFree(got);
+    ChannelList_FreeAll(channels);
+  };
+  TextureScrap alone;
+  ASSERT_TRUE(alone.AddMap(*map, Element_GetChannels(&group)));
+  int maps = 0, folders = 0;
+  read(alone, &maps, &folders);
+  ASSERT_EQ(maps, 1);
+  const int ownFolders = folders;
+  TextureScrap both;
+  EXPECT_FALSE(both.AddMap(*unstored, Element_GetChannels(&group)));
+  EXPECT_TRUE(both.AddMap(*map, Element_GetChannels(&group)));
+  EXPECT_EQ(both.Count(), 1);
+  read(both, &maps, &folders);
+  EXPECT_EQ(maps, 1);
+  EXPECT_EQ(folders, ownFolders) << "no channels without their map";
+  MapRecordFree(unstored);
+  Materials::Install(nullptr);
+}
+
+// Copying a list's maps answers whether they reached the clipboard: a map
+// whose curve is too long to store fails the copy, and the user is told.
+TEST_F(TextureDialogTest, AMapCopyThatCannotBeWrittenSaysSoAndAnswersFalse) {
+  ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+  CMapRecordMarker1Texture marker(Atlas::ObjectNodeID(map));
+  EXPECT_TRUE(MapRecordListCopyMarked(&group, marker));
+  EXPECT_TRUE(user.alerts.empty());
+  Channel* turn = Channel_FindById(Element_GetChannels(&group), map->placementChannels[MapChannels::kRotationX]);
+  ASSERT_NE(turn, nullptr);
+  const double at[2] = {1, 2};
+  Channel_InsertKey(turn, 0.0, ValueTypeDouble, &at[0]);
+  Channel_InsertKey(turn, 1.0, ValueTypeDouble, &at[1]);
+  // The count alone stands for a curve of more keys than a file stores.
+  CurveBlock* curve = Channel_GetCurve(turn, 0);
+  ASSERT_TRUE(curve && curve->firstKey);
+  const std::int32_t keys = curve->count;
+  curve->count = kMaxStoredKeys + 1;
+  const bool copied = MapRecordListCopyMarked(&group, marker);
+  curve->count = keys;
+  EXPECT_FALSE(copied);
+  ASSERT_EQ(user.alerts.size(), 1u);
+  EXPECT_EQ(user.alerts[0], "The maps could not be put on the clipboard.");
+  EXPECT_FALSE(map->listMarks & kMapListMark) << "the marks are cleared all the same";
+}
+
 TEST_F(TextureDialogTest, TheAlignmentMenuMarksTheModeAndModeZeroNothing) {
   for (std::int32_t mode = 0; mode <= 4; ++mode) {
     auto popup = MenuWithPlaceholder(213, 4);
@@ -1122,7 +1490,8 @@ class GizmoDragTest : public TextureDialogTest {
     return ws->MapPoint(D().GetNativeWindow(), 0, {p.h + D().GetOriginH(), p.v + D().GetOriginV()});
   }
   // Moves are (dh, dv) from the press; answers what the track answered.
-  bool Drag(std::int32_t part, std::uint32_t keys, std::initializer_list<std::pair<int, int>> moves) {
+  bool Drag(std::int32_t part, std::uint32_t keys, std::initializer_list<std::pair<int, int>> moves,
+            MapRecord* on = nullptr) {
     std::vector<FWPointerState> states{{Screen(press), true}};
     FWPoint last = press;
     for (const auto& [dh, dv] : moves) {
@@ -1131,7 +1500,7 @@ class GizmoDragTest : public TextureDialogTest {
     }
     states.push_back({Screen(last), false});
     ws->ScriptPointer(states);
-    PartProbe gizmo(map, part);
+    PartProbe gizmo(on ? on : map, part);
     bool ran = false;
     {
       SceneUndoStep step;
@@ -1214,6 +1583,182 @@ TEST_F(GizmoDragTest, APressBesideTheGizmoOrAReleaseWithoutAMoveChangesAndRecord
   EXPECT_FALSE(Drag(14, 0, {}));
   EXPECT_TRUE(Kept(*map) == before);
   EXPECT_EQ(Undo_Depth(), 0);
+}
+
+// Which sizes a drag changes, by projection, tool mode and the part pressed:
+// a cylinder's size tool drags its second parameter with the horizontal
+// distance and its third with the vertical; a flat map's y handle follows
+// the vertical distance, a box's the horizontal; a reflection cube has no
+// size to drag.
+TEST_F(GizmoDragTest, SizeDragsFollowTheProjectionThePartAndTheDirection) {
+  struct Case {
+    const char* what;
+    std::int16_t projection, role;
+    ManipulatorMode mode;
+    std::int32_t part;
+    std::pair<int, int> move;
+    double factor[3];
+  } cases[] = {
+      {"cylinder, right", 2, 1, kManipulateScale, 1, {40, 0}, {1, 2, 1}},
+      {"cylinder, down", 2, 1, kManipulateScale, 1, {0, 40}, {1, 1, 2}},
+      {"cylinder, up and left", 2, 1, kManipulateScale, 1, {-40, -40}, {1, 0.5, 0.5}},
+      {"flat y handle, down", 1, 1, kManipulateMove, 13, {0, 40}, {1, 2, 1}},
+      {"flat y handle, right", 1, 1, kManipulateMove, 13, {40, 0}, {1, 1, 1}},
+      {"box y handle, right", 4, 1, kManipulateMove, 13, {40, 0}, {1, 2, 1}},
+      {"box y handle, down", 4, 1, kManipulateMove, 13, {0, 40}, {1, 1, 1}},
+      {"reflection cube, size tool", 4, 2, kManipulateScale, 11, {40, 40}, {1, 1, 1}},
+      {"reflection cube, corner", 4, 2, kManipulateMove, 11, {40, 40}, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    map->projection = c.projection, map->role = c.role;
+    Manipulator_SetMode(c.mode);
+    const double start[3] = {map->params.doubles[0], map->params.doubles[1], map->params.doubles[2]};
+    const int depth = Undo_Depth();
+    ASSERT_TRUE(Drag(c.part, 0, {{c.move.first / 2, c.move.second / 2}, c.move})) << c.what;
+    for (int i = 0; i < 3; ++i)
+      EXPECT_NEAR(map->params.doubles[i], start[i] * c.factor[i], 1e-9) << c.what << ", parameter " << i + 1;
+    EXPECT_EQ(Undo_Depth(), depth + 1) << c.what;
+  }
+}
+
+// Offsets dragged in the view's plane or along an axis end on round values:
+// multiples of the pixel size's power of ten, within half a pixel of the
+// mouse.
+TEST_F(GizmoDragTest, DraggedOffsetsEndOnRoundValuesOfThePixelSize) {
+  view->views[0].SetScale(17.3f);  // a pixel that is no power of ten
+  const double step = std::pow(10.0, std::floor(std::log10(Pixel())));
+  struct Case {
+    std::int32_t part;
+    std::pair<int, int> move;
+    double pixels[3];  // expected travel in pixels along x, y, z
+  } cases[] = {{1, {13, -7}, {13, 7, 0}}, {14, {21, 5}, {21, 0, 0}}, {15, {3, -17}, {0, 17, 0}}};
+  for (const Case& c : cases) {
+    map->offset[0] = 1.23456789, map->offset[1] = -2.3456789, map->offset[2] = 0.00987654;
+    const double start[3] = {map->offset[0], map->offset[1], map->offset[2]};
+    ASSERT_TRUE(Drag(c.part, 0, {{c.move.first / 2, c.move.second / 2}, c.move})) << c.part;
+    for (int i = 0; i < 3; ++i) {
+      const double v = map->offset[i];
+      EXPECT_NEAR(v / step, std::round(v / step), 1e-6) << c.part << " " << i << ": " << v;
+      EXPECT_NEAR(v, start[i] + c.pixels[i] * Pixel(), Pixel() / 2 + 1e-12) << c.part << " " << i;
+    }
+  }
+}
+
+// While an offset drag runs the texture on the owner and the preview's
+// framing follow the gizmo; a camera's frame map has its texture moved in
+// the frame's proportions.
+TEST_F(GizmoDragTest, TheTextureAndTheFramingFollowAnOffsetDrag) {
+  CameraWithFrameMap camera;
+  MapRecord* frame = camera.map;
+  struct Case {
+    const char* what;
+    MapRecord* m;
+    double widen;
+  } const cases[] = {{"group map", map, 1}, {"camera frame map", frame, 16.0 / 9}};
+  for (const Case& c : cases) {
+    DialogDrawTexel texel;
+    view->SetTexel(&texel);
+    RegionBox box;
+    RegionSetBox(&box, -4, -4, -4, 4, 4, 4);
+    view->SetBounds(box);
+    RegionBox framed;
+    view->ComputeBounds(&framed, c.m->mapFlags);
+    PartProbe sizing(c.m, 14);
+    TexturePrimitiveAccumulateExtent(view.get(), &sizing, &framed);
+    const double before = c.m->offset[0];
+    ASSERT_TRUE(Drag(14, 0, {{30, 0}, {60, 0}}, c.m)) << c.what;
+    const double moved = c.m->offset[0] - before;
+    ASSERT_GT(moved, 0) << c.what;
+    Atlas::Matrix4 space;
+    TextureSpaceTransform(nullptr, *c.m, MapTime(), nullptr, nullptr, &space, nullptr, nullptr, false);
+    EXPECT_NEAR(texel.matrix.m[3][0], space.m[3][0] * c.widen, 1e-9) << c.what;
+    EXPECT_NEAR(texel.matrix.m[3][1], space.m[3][1], 1e-9) << c.what;
+    RegionBox expected;
+    view->ComputeBounds(&expected, c.m->mapFlags);
+    TexturePrimitiveAccumulateExtent(view.get(), &sizing, &expected);
+    double was[3], now[3], wanted[3];
+    RegionGetCenter(framed, was);
+    RegionGetCenter(view->bounds, now);
+    RegionGetCenter(expected, wanted);
+    ASSERT_GT(std::fabs(wanted[0] - was[0]), 1) << c.what << ": the gizmo's extent moved";
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(now[i], wanted[i], 1e-3) << c.what << ": framed around the moved gizmo";
+    EXPECT_NEAR(RegionGetRadius(view->bounds), RegionGetRadius(expected), 1e-3) << c.what;
+    view->SetTexel(nullptr);
+  }
+}
+
+// The placement tool dragged across three faces of the group's cube in the
+// dialog's preview: the map is placed on each, and one Undo puts back the
+// placement of before the press, with and without channels.
+TEST_F(TextureDialogTest, APlacementDragAcrossThreeFacesIsUndoneInOneStep) {
+  GroupDisplayMesh mesh;
+  preview_test::MakeCube(&group, &mesh);
+  // A gizmo about the cube's size, so that the preview frames the cube.
+  map->params.doubles[0] = 1.0 / 256, map->params.doubles[1] = 1.0 / 128, map->params.doubles[2] = 1.0 / 256;
+  for (bool animated : {false, true}) {
+    if (animated) ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+    TextureDialog_OpenForMap(map);
+    D().ChooseViewKind(7);
+    DialogDrawEngine3D* preview = D().PreviewEngine();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->GetEngine(), nullptr);
+    preview->angles[0] = 30, preview->angles[1] = 40;
+    // Framed as when the dialog is first drawn.
+    D().UpdatePreviewView();
+    preview->viewsNeedResetting = true;
+    preview->FrameViews(kPreviewModelMask);
+    D().ToolBarClick(2, 0);
+    ASSERT_EQ(D().ToolMode(), 2);
+    // A point on each of three faces, found across the port.
+    std::vector<FWPoint> points;
+    std::vector<std::int32_t> faces;
+    const FWRect port = preview->frame;
+    for (int v = 2; v < port.Height() && points.size() < 3; v += 2)
+      for (int h = 2; h < port.Width() && points.size() < 3; h += 2) {
+        double hit[3];
+        const std::int32_t face = preview->PickFace(h, v, hit);
+        if (face > 0 && std::find(faces.begin(), faces.end(), face) == faces.end()) {
+          faces.push_back(face);
+          points.push_back(FWPoint(std::int16_t(port.top + v), std::int16_t(port.left + h)));
+        }
+      }
+    ASSERT_EQ(points.size(), 3u) << "three faces in view";
+    const double offset[3] = {map->offset[0], map->offset[1], map->offset[2]};
+    const double rotation[3] = {map->rotation[0], map->rotation[1], map->rotation[2]};
+    double channelOffset[3] = {0, 0, 0}, channelTurn = 0;
+    if (animated) {
+      ASSERT_TRUE(MapChannelVector(*map, map->placementChannels[MapChannels::kOffset], MapTime(), channelOffset));
+      ASSERT_TRUE(MapChannelScalar(*map, map->placementChannels[MapChannels::kRotationX], MapTime(), &channelTurn));
+    }
+    auto screen = [&](FWPoint p) {
+      return ws->MapPoint(D().GetNativeWindow(), 0, {p.h + D().GetOriginH(), p.v + D().GetOriginV()});
+    };
+    ws->ScriptPointer({{screen(points[0]), true},
+                       {screen(points[0]), true},
+                       {screen(points[1]), true},
+                       {screen(points[2]), true},
+                       {screen(points[2]), false}});
+    const int depth = Undo_Depth();
+    D().DoControl(D().ViewMngr().FindViewById(106));
+    ws->EndPointerScript();
+    EXPECT_EQ(Undo_Depth(), depth + 1) << animated;
+    double placed[3] = {map->offset[0], map->offset[1], map->offset[2]};
+    if (animated) MapChannelVector(*map, map->placementChannels[MapChannels::kOffset], MapTime(), placed);
+    EXPECT_TRUE(placed[0] != offset[0] || placed[1] != offset[1] || placed[2] != offset[2]) << "placed on the cube";
+    Undo_PerformStep();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(map->offset[i], offset[i]) << animated << " " << i;
+      EXPECT_EQ(map->rotation[i], rotation[i]) << animated << " " << i;
+    }
+    if (animated) {
+      double v[3] = {0, 0, 0}, turn = 0;
+      ASSERT_TRUE(MapChannelVector(*map, map->placementChannels[MapChannels::kOffset], MapTime(), v));
+      MapChannelScalar(*map, map->placementChannels[MapChannels::kRotationX], MapTime(), &turn);
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(v[i], channelOffset[i]) << i;
+      EXPECT_EQ(turn, channelTurn);
+    }
+  }
+  group.mesh = nullptr;
 }
 
 TEST(TextureDragDecisions, ModifiersAndPartsChooseTheDrag) {
