@@ -381,7 +381,9 @@ TEST_F(MaterialFileForms, AFailedWriteAnswersFalseAndKeepsTheOldFileByteForByte)
     EXPECT_FALSE(written);
     EXPECT_FALSE(report.error.empty());
     EXPECT_EQ(Names(folder_), before);  // no temporary file, no new file
-    if (c.exists) EXPECT_EQ(FileBytes(Path(c.name)), old);
+    if (c.exists) {
+      EXPECT_EQ(FileBytes(Path(c.name)), old);
+    }
   }
 }
 
