@@ -7,6 +7,7 @@
 
 #include "animator/channels/curves/animation_prefs.h"
 #include "animator/channels/curves/curve_block.h"
+#include "animator/channels/curves/curve_edits.h"
 #include "animator/channels/curves/curve_evaluate.h"
 #include "animator/channels/fcurve_view.h"
 #include "base/counted_alloc.h"
@@ -245,6 +246,90 @@ bool FCurveView_DeselectAll(FCurveView& view) {
   if (!curve) return false;
   for (CurveKey* k = curve->firstKey; k; k = Next(k)) k->flags &= ~KeySelectedBit;
   curve->flags &= std::uint16_t(~CurveSelectedBit);
+  return true;
+}
+
+namespace {
+// The hit key and, for a segment, the key after it; null without them.
+CurveKey* TangentKey(const FCurveView& view, std::int32_t hit, std::int32_t index, CurveKey** next) {
+  CurveBlock* curve = EditedCurve(view);
+  if (!curve || IsSpeed(curve) || index < 1) return nullptr;
+  CurveKey* key = Curve_KeyAt(curve, index);
+  *next = key && hit == kCurveHitSegment ? Next(key) : nullptr;
+  if (!key || (hit == kCurveHitSegment && !*next)) return nullptr;
+  return key;
+}
+}  // namespace
+
+bool FCurveView_ToggleBroken(FCurveView& view, std::int32_t hit, std::int32_t index) {
+  CurveKey* next = nullptr;
+  CurveKey* key = TangentKey(view, hit, index, &next);
+  if (!key || !(hit == kCurveHitSegment || (hit >= kCurveHitKey && hit <= kCurveHitInHandle))) return false;
+  key->tangentFlags ^= TangentBrokenBit;
+  if (next) next->tangentFlags ^= TangentBrokenBit;
+  Rebuild(EditedCurve(view));
+  return true;
+}
+
+bool FCurveView_ToggleHandles(FCurveView& view, std::int32_t hit, std::int32_t index) {
+  CurveKey* next = nullptr;
+  CurveKey* key = TangentKey(view, hit, index, &next);
+  if (!key) return false;
+  switch (hit) {
+    case kCurveHitKey: key->tangentFlags ^= TangentStraightOutBit | TangentStraightInBit; break;
+    case kCurveHitOutHandle: key->tangentFlags ^= TangentStraightOutBit; break;
+    case kCurveHitInHandle: key->tangentFlags ^= TangentStraightInBit; break;
+    case kCurveHitSegment:
+      key->tangentFlags ^= TangentStraightOutBit;
+      next->tangentFlags ^= TangentStraightInBit;
+      break;
+    default: return false;
+  }
+  Rebuild(EditedCurve(view));
+  return true;
+}
+
+bool FCurveView_TrackStretch(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
+                             std::int32_t index, const FCurveStatusCallback& status) {
+  CurveBlock* curve = EditedCurve(view);
+  const CurveKey* key = curve && hit == kCurveHitKey && index >= 1 ? Curve_KeyAt(curve, index) : nullptr;
+  if (!key || IsSpeed(curve)) return false;
+  CurveBlock before;
+  try {
+    Curve_CopyFrom(&before, curve);
+  } catch (const Atlas::AllocException&) {
+    return false;
+  }
+  const double oldTime = key->time, oldValue = key->value;
+  const Spot s = KeySpot(view, curve, key);
+  const int offH = press.h - s.h, offV = press.v - s.v;
+  const bool caps = pointer.CapsLockToggled();
+  bool changed = false;
+  // Each step warps the curve as it was, so the selections' edges stay put.
+  const bool moved = Follow(pointer, press, [&](FWPoint p, FWPoint last) {
+    try {
+      Curve_CopyFrom(curve, &before);
+    } catch (const Atlas::AllocException&) {
+      return;
+    }
+    changed = true;
+    double t = 0, v = 0;
+    SnappedAt(view, Shifted(p, -offH, -offV), caps, &t, &v);
+    if (p.v != press.v) {
+      Curve_RemapValues(curve, false, KeyAll, 2, view.valueFrom, view.valueTo, oldValue, v);
+      if (status && p.v != last.v) status(kCurveStatusValue, v);
+    }
+    if (p.h != press.h) {
+      Curve_RemapTimes(curve, KeyAll, 2, view.timeFrom, view.timeTo, oldTime, t);
+      Curve_SortKeys(curve);
+      Curve_UpdateTimeRange(curve);
+      if (status && p.h != last.h) status(kCurveStatusTime, t);
+    }
+    Rebuild(curve);
+    pointer.Redraw(view);
+  });
+  if (!moved || !changed) return false;
+  pointer.Commit(view, before);
   return true;
 }
 

@@ -79,6 +79,12 @@ bool FCurveView_ToggleKeySelection(FCurveView& view, std::int32_t hit, std::int3
 bool FCurveView_SelectKeysInBox(FCurveView& view, bool extend, double timeFrom, double timeTo, double valueFrom,
                                 double valueTo);
 bool FCurveView_DeselectAll(FCurveView& view);
+// Tangent bit 0 of the hit key (hits 1 to 3), or of both keys of a segment
+// (hit 6); not on speed curves.
+bool FCurveView_ToggleBroken(FCurveView& view, std::int32_t hit, std::int32_t key);
+// Straight tangents: hit 1 both of the key, 2 its out-tangent, 3 its
+// in-tangent, 6 the two tangents of the segment; not on speed curves.
+bool FCurveView_ToggleHandles(FCurveView& view, std::int32_t hit, std::int32_t key);
 
 // The loops: false, changing nothing, when the button is released before
 // the pointer moves.
@@ -86,5 +92,10 @@ bool FCurveView_TrackDrag(FCurveView& view, FCurvePointer& pointer, FWPoint pres
                           std::int32_t key, const FCurveStatusCallback& status);
 bool FCurveView_TrackParameter(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
                                std::int32_t key, std::int32_t parameter, const FCurveStatusCallback& status);
+// A pressed key (hit 1) stretches the keys inside the time and value
+// selections: the keys of the curve are warped from the key's old time and
+// value to the snapped ones under the pointer.
+bool FCurveView_TrackStretch(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
+                             std::int32_t key, const FCurveStatusCallback& status);
 bool FCurveView_TrackTimeSelection(FCurveView& view, FCurvePointer& pointer, FWPoint press);
 bool FCurveView_TrackValueSelection(FCurveView& view, FCurvePointer& pointer, FWPoint press);

@@ -279,5 +279,52 @@ TEST_F(FCurveTrackTest, ToggleAndBoxSelectionKeepTheCurvesSelectedBit) {
   EXPECT_FALSE(Key_TestFlag(nullptr, 4));
 }
 
+TEST_F(FCurveTrackTest, AStretchWarpsTheSelectionsFromTheKeysOldPlaceEveryStep) {
+  CurveBlock* curve = Peak();
+  view.timeFrom = 0, view.timeTo = 2, view.valueFrom = 0, view.valueTo = 10;
+  std::vector<std::pair<std::int32_t, double>> reports;
+  ScriptedPointer pointer({At(120, 160), At(145, 160), At(170, 160), At(170, 150)});
+  EXPECT_TRUE(FCurveView_TrackStretch(view, pointer, At(120, 160), kCurveHitKey, 2,
+                                      [&](std::int32_t code, double x) { reports.emplace_back(code, x); }));
+  // Inside the time selection scaled from its start, beyond it shifted.
+  EXPECT_EQ(Times(curve), (std::vector<double>{0, 1.5, 3.5}));
+  EXPECT_DOUBLE_EQ(Curve_KeyAt(curve, 2)->value, 6);
+  EXPECT_DOUBLE_EQ(Curve_KeyAt(curve, 1)->value, 0);
+  EXPECT_EQ(pointer.commits, 1);
+  EXPECT_EQ(pointer.keysBefore, (std::vector<double>{0, 1, 3}));
+  EXPECT_EQ(reports.back(), (std::pair<std::int32_t, double>{kCurveStatusValue, 6}));
+  ScriptedPointer segment({At(120, 160), At(170, 160)});
+  EXPECT_FALSE(FCurveView_TrackStretch(view, segment, At(120, 160), kCurveHitSegment, 2, nullptr)) << "keys only";
+  EXPECT_EQ(segment.commits, 0);
+}
+
+TEST_F(FCurveTrackTest, BrokenAndStraightTangentsToggleByWhatWasHit) {
+  CurveBlock* curve = Peak(CurveBezier);
+  CurveKey* first = Curve_KeyAt(curve, 1);
+  CurveKey* middle = Curve_KeyAt(curve, 2);
+  struct Case {
+    bool handles;
+    std::int32_t hit;
+    std::uint32_t first, middle;  // the bits set afterwards
+  } cases[] = {
+      {false, kCurveHitKey, 0, TangentBrokenBit},
+      {false, kCurveHitInHandle, 0, TangentBrokenBit},
+      {false, kCurveHitSegment, TangentBrokenBit, TangentBrokenBit},  // from key 1
+      {true, kCurveHitKey, 0, TangentStraightOutBit | TangentStraightInBit},
+      {true, kCurveHitOutHandle, 0, TangentStraightOutBit},
+      {true, kCurveHitInHandle, 0, TangentStraightInBit},
+      {true, kCurveHitSegment, TangentStraightOutBit, TangentStraightInBit},
+  };
+  for (const Case& c : cases) {
+    first->tangentFlags = middle->tangentFlags = 0;
+    const std::int32_t key = c.hit == kCurveHitSegment ? 1 : 2;
+    EXPECT_TRUE(c.handles ? FCurveView_ToggleHandles(view, c.hit, key) : FCurveView_ToggleBroken(view, c.hit, key));
+    EXPECT_EQ(first->tangentFlags, c.first) << c.handles << " " << c.hit;
+    EXPECT_EQ(middle->tangentFlags, c.middle) << c.handles << " " << c.hit;
+  }
+  EXPECT_FALSE(FCurveView_ToggleHandles(view, kCurveHitSegment, 3)) << "the last key starts no segment";
+  EXPECT_FALSE(FCurveView_ToggleBroken(view, kCurveHitOutside, 2));
+}
+
 }  // namespace
 }  // namespace fcurve_test
