@@ -64,6 +64,26 @@ void SnappedAt(const FCurveView& view, FWPoint p, bool caps, double* time, doubl
   FCurveView_Snap(view, time, value, caps);
 }
 
+// The pointer keeps its offset from the key's point, or from the
+// constant's row without a key.
+FWPoint PressOffset(const FCurveView& view, const CurveBlock* curve, const CurveKey* key, FWPoint press) {
+  FWPoint offset;
+  if (key) {
+    const Spot s = KeySpot(view, curve, key);
+    offset.Set(press.h - s.h, press.v - s.v);
+  } else {
+    offset.Set(0, press.v - int(std::lround(FCurveView_ValueY(view, curve->constant, view.channelScale))) -
+                      view.curveRect.top);
+  }
+  return offset;
+}
+
+FCurveStatusCallback Reporter(const FCurveStatusCallback& status) {
+  return [&status](std::int32_t code, double x) {
+    if (status) status(code, x);
+  };
+}
+
 FWPoint Shifted(FWPoint p, int dh, int dv) {
   p.Offset(dh, dv);
   return p;
@@ -301,8 +321,8 @@ bool FCurveView_TrackStretch(FCurveView& view, FCurvePointer& pointer, FWPoint p
     return false;
   }
   const double oldTime = key->time, oldValue = key->value;
-  const Spot s = KeySpot(view, curve, key);
-  const int offH = press.h - s.h, offV = press.v - s.v;
+  const FWPoint offset = PressOffset(view, curve, key, press);
+  const int offH = offset.h, offV = offset.v;
   const bool caps = pointer.CapsLockToggled();
   bool changed = false;
   // Each step warps the curve as it was, so the selections' edges stay put.
@@ -333,6 +353,69 @@ bool FCurveView_TrackStretch(FCurveView& view, FCurvePointer& pointer, FWPoint p
   return true;
 }
 
+bool FCurveView_TrackSpeed(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
+                           std::int32_t index, const FCurveStatusCallback& status) {
+  CurveBlock* curve = EditedCurve(view);
+  if (!curve || !IsSpeed(curve)) return false;
+  const bool constant = curve->count < 2 || !curve->firstKey;
+  CurveKey* key = constant || index < 1 ? nullptr : Curve_KeyAt(curve, index);
+  if (!constant && !key) return false;
+  CurveKey* next = key && hit == kCurveHitSegment ? Next(key) : nullptr;
+  if (!constant && hit != kCurveHitKey && hit != kCurveHitOutHandle && hit != kCurveHitInHandle &&
+      !(hit == kCurveHitSegment && next))
+    return false;
+  CurveBlock before;
+  try {
+    Curve_CopyFrom(&before, curve);
+  } catch (const Atlas::AllocException&) {
+    return false;
+  }
+  const bool caps = pointer.CapsLockToggled();
+  const FCurveStatusCallback report = Reporter(status);
+  const FWPoint offset = PressOffset(view, curve, key, press);
+  const int offH = offset.h, offV = offset.v;
+  bool changed = false;
+  const bool moved = Follow(pointer, press, [&](FWPoint p, FWPoint last) {
+    const bool vertical = p.v != last.v, horizontal = p.h != last.h;
+    double t = 0, v = 0;
+    SnappedAt(view, Shifted(p, -offH, -offV), caps, &t, &v);
+    if (constant) {
+      if (!horizontal) return;
+      curve->startTime = curve->endTime = t;
+      report(kCurveStatusTime, t);
+    } else if (hit == kCurveHitKey || hit == kCurveHitSegment) {
+      if (vertical) {
+        FCurveView_SetKeySpeed(view, key, 1, v, 0);
+        if (next) Key_SetSpeedParam(next, 1, float(std::max(v, 0.0))), next->flags |= KeySpeedSetBit;
+        report(kCurveStatusSpeed, key->speed);
+      }
+      if (horizontal) {
+        const double d = t - key->time;
+        FCurveView_SetKeyTime(view, key, t);
+        if (next && !((key->flags & next->flags) & KeySelectedBit)) next->time += d;
+        Curve_SortKeys(curve);
+        Curve_UpdateTimeRange(curve);
+        report(next ? kCurveStatusValue : kCurveStatusTime, t);
+      }
+    } else {
+      const Spot s = KeySpot(view, curve, key);
+      const double perUnit = view.valueScale * view.channelScale;
+      if (p.h == s.h || !(perUnit != 0)) return;
+      const double slope = ((s.v - p.v) / perUnit) / ((p.h - s.h) / view.timeScale);
+      const CurveKey* other = key->next ? Next(key) : static_cast<const CurveKey*>(key->previous);
+      const double span = other ? std::fabs(other->time - key->time) : 0;
+      FCurveView_SetKeySpeed(view, key, 2, slope * span, -99999999999.0);
+      report(kCurveStatusAcceleration, key->acceleration);
+    }
+    changed = true;
+    Rebuild(curve);
+    pointer.Redraw(view);
+  });
+  if (!moved || !changed) return false;
+  pointer.Commit(view, before);
+  return true;
+}
+
 bool FCurveView_TrackDrag(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
                           std::int32_t index, const FCurveStatusCallback& status) {
   CurveBlock* curve = EditedCurve(view);
@@ -347,17 +430,9 @@ bool FCurveView_TrackDrag(FCurveView& view, FCurvePointer& pointer, FWPoint pres
   CurveBlock before;
   bool copied = false;
   const bool caps = pointer.CapsLockToggled();
-  auto report = [&](std::int32_t code, double x) {
-    if (status) status(code, x);
-  };
-  // The pointer keeps its offset from the key's point.
-  int offH = 0, offV = 0;
-  if (key) {
-    const Spot s = KeySpot(view, curve, key);
-    offH = press.h - s.h, offV = press.v - s.v;
-  } else {
-    offV = press.v - int(std::lround(FCurveView_ValueY(view, curve->constant, view.channelScale))) - view.curveRect.top;
-  }
+  const FCurveStatusCallback report = Reporter(status);
+  const FWPoint offset = PressOffset(view, curve, key, press);
+  const int offH = offset.h, offV = offset.v;
   CurveKey* dragged2 = hit == kCurveHitSegment && key ? Next(key) : nullptr;
   bool failed = false;
   // The copy for the undo step is taken before the first change only, so a

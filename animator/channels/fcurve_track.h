@@ -92,6 +92,10 @@ bool FCurveView_TrackDrag(FCurveView& view, FCurvePointer& pointer, FWPoint pres
                           std::int32_t key, const FCurveStatusCallback& status);
 bool FCurveView_TrackParameter(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
                                std::int32_t key, std::int32_t parameter, const FCurveStatusCallback& status);
+// The drags of a speed curve: key speeds (never below 0), times, and the
+// acceleration from a handle's slope.
+bool FCurveView_TrackSpeed(FCurveView& view, FCurvePointer& pointer, FWPoint press, std::int32_t hit,
+                           std::int32_t key, const FCurveStatusCallback& status);
 // A pressed key (hit 1) stretches the keys inside the time and value
 // selections: the keys of the curve are warped from the key's old time and
 // value to the snapped ones under the pointer.

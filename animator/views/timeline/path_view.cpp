@@ -486,7 +486,9 @@ void TWWindowPathView::TrackCurve(FWEvent* event) {
     Invalidate();
     return;
   }
-  FCurveView_TrackDrag(state_, pointer, p, hit, key, nullptr);
+  const CurveBlock* curve = Channel_EditCurve(state_.active);
+  if (curve && curve->type == CurveSpeed) FCurveView_TrackSpeed(state_, pointer, p, hit, key, nullptr);
+  else FCurveView_TrackDrag(state_, pointer, p, hit, key, nullptr);
   Invalidate();
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "animator/channels/channel_values.h"
 #include "animator/channels/fcurve_track.h"
 #include "animator/channels/tests/fcurve/fcurve_test_support.h"
 
@@ -324,6 +325,37 @@ TEST_F(FCurveTrackTest, BrokenAndStraightTangentsToggleByWhatWasHit) {
   }
   EXPECT_FALSE(FCurveView_ToggleHandles(view, kCurveHitSegment, 3)) << "the last key starts no segment";
   EXPECT_FALSE(FCurveView_ToggleBroken(view, kCurveHitOutside, 2));
+}
+
+TEST_F(FCurveTrackTest, SpeedDragsKeepTheSpeedAtZeroOrAboveAndTakeTheSlopeAsAcceleration) {
+  Channel* c = Scalar(1, {{0, 0}, {1, 5}, {3, 0}});
+  Channel_ScalarPart(c)->speedOn = 1;
+  CurveBlock* curve = Channel_GetSpeedCurve(c);
+  ASSERT_NE(curve, nullptr);
+  FillCurve(curve, CurveSpeed, {{0, 0}, {1, 1}, {3, 2}});
+  for (CurveKey* k = curve->firstKey; k; k = static_cast<CurveKey*>(k->next)) k->speed = 5, k->acceleration = 0, k->flags |= KeySpeedSetBit;
+  ASSERT_EQ(Edit(c), curve);
+  Curve_KeyAt(curve, 2)->flags &= ~KeySpeedSetBit;  // the drag sets it
+  // Key 2's speed point is (120, 160); 80 px down asks for speed -3.
+  ScriptedPointer down({At(120, 160), At(120, 240)});
+  std::vector<std::pair<std::int32_t, double>> reports;
+  EXPECT_TRUE(FCurveView_TrackSpeed(view, down, At(120, 160), kCurveHitKey, 2,
+                                    [&](std::int32_t code, double x) { reports.emplace_back(code, x); }));
+  EXPECT_EQ(Curve_KeyAt(curve, 2)->speed, 0);
+  EXPECT_TRUE(Curve_KeyAt(curve, 2)->flags & KeySpeedSetBit);
+  EXPECT_EQ(Curve_KeyAt(curve, 1)->speed, 5) << "not selected";
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.back(), (std::pair<std::int32_t, double>{kCurveStatusSpeed, 0}));
+  EXPECT_EQ(down.commits, 1);
+  // The handle's later end dragged to 1 unit per 0.1 s: slope 10 over the
+  // 2 s to the next key.
+  Curve_KeyAt(curve, 2)->speed = 5;
+  ScriptedPointer handle({At(150, 160), At(130, 150)});
+  EXPECT_TRUE(FCurveView_TrackSpeed(view, handle, At(150, 160), kCurveHitInHandle, 2, nullptr));
+  EXPECT_FLOAT_EQ(Curve_KeyAt(curve, 2)->acceleration, 20);
+  ScriptedPointer still({At(120, 160)});
+  EXPECT_FALSE(FCurveView_TrackSpeed(view, still, At(120, 160), kCurveHitKey, 2, nullptr));
+  EXPECT_EQ(still.commits, 0);
 }
 
 }  // namespace
