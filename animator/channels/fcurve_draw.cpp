@@ -34,12 +34,7 @@ double ColumnTime(const FCurveView& view, int column) { return (column - view.ti
 
 bool IsSpeedCurve(const CurveBlock* curve) { return curve && curve->type == CurveSpeed; }
 
-// The value between frames as the animation plays it.
-double FrameSampled(CurveBlock* curve, double t) {
-  const std::int32_t n = Time_FrameContaining(t);
-  const double tn = Time_FrameToTime(n), duration = Time_FrameDuration();
-  return Curve_ValueAtFrame(curve, n, tn, t, duration > 0 ? (t - tn) / duration : 0);
-}
+double FrameSampled(CurveBlock* curve, double t) { return FCurveView_FrameSampled(curve, t); }
 
 // A polyline over every column of the image, from column 0.
 template <class Value>
@@ -189,11 +184,8 @@ void HandleEnd(FWDrawContext& c, int x, int y) {
 // A Bezier key's handle 30 pixels along an angle in degrees of value per
 // second, toward later times (sign 1) or earlier ones (-1).
 void BezierHandle(FWDrawContext& c, const FCurveView& view, int x, int y, double degrees, int sign) {
-  const double a = degrees * RadiansPerDegree;
-  double dx = std::cos(a) * view.timeScale, dy = -std::sin(a) * view.valueScale * view.channelScale;
-  const double length = std::hypot(dx, dy);
-  if (!(length > 0) || !std::isfinite(length)) return;
-  dx = sign * dx * 30 / length, dy = sign * dy * 30 / length;
+  double dx = 0, dy = 0;
+  if (!FCurveView_BezierHandleEnd(view, degrees, sign, &dx, &dy)) return;
   const int ex = Pixel(x + dx), ey = Pixel(y + dy);
   c.MoveTo(x - 1, y);
   c.LineTo(ex, ey);
@@ -226,10 +218,9 @@ void DrawKeys(FWDrawContext& c, const FCurveView& view, CurveBlock* curve) {
       c.SetForeColor(keys);
       KeyMark(c, x, y, k->tangentFlags & TangentByHandBit, selected);
     } else if (speed) {
-      const CurveKey* other = next ? next : previous;
-      const double span = other ? std::fabs(other->time - k->time) : 0;
-      const double a = std::atan(span > 0 ? k->acceleration / span : 0);
-      const int dx = Pixel(30 * std::cos(a)), dy = Pixel(-30 * std::sin(a));
+      double hx = 0, hy = 0;
+      FCurveView_SpeedHandle(k, &hx, &hy);
+      const int dx = Pixel(hx), dy = Pixel(hy);
       c.SetForeColor(handles);
       c.MoveTo(x - dx, y - dy);
       c.LineTo(x + dx, y + dy);
@@ -312,6 +303,29 @@ void DrawEditedChannel(FWDrawContext& c, const FCurveView& view) {
 }
 
 }  // namespace
+
+double FCurveView_FrameSampled(CurveBlock* curve, double t) {
+  const std::int32_t n = Time_FrameContaining(t);
+  const double tn = Time_FrameToTime(n), duration = Time_FrameDuration();
+  return Curve_ValueAtFrame(curve, n, tn, t, duration > 0 ? (t - tn) / duration : 0);
+}
+
+bool FCurveView_BezierHandleEnd(const FCurveView& view, double degrees, int sign, double* dx, double* dy) {
+  const double a = degrees * RadiansPerDegree;
+  const double x = std::cos(a) * view.timeScale, y = -std::sin(a) * view.valueScale * view.channelScale;
+  const double length = std::hypot(x, y);
+  if (!(length > 0) || !std::isfinite(length)) return false;
+  *dx = sign * x * 30 / length, *dy = sign * y * 30 / length;
+  return true;
+}
+
+void FCurveView_SpeedHandle(const CurveKey* key, double* dx, double* dy) {
+  auto* next = static_cast<const CurveKey*>(key->next);
+  const CurveKey* other = next ? next : static_cast<const CurveKey*>(key->previous);
+  const double span = other ? std::fabs(other->time - key->time) : 0;
+  const double a = std::atan(span > 0 ? key->acceleration / span : 0);
+  *dx = 30 * std::cos(a), *dy = -30 * std::sin(a);
+}
 
 void FCurveView_RenderBackground(FCurveView& view) {
   if (!view.background) return;

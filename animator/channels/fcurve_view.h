@@ -16,6 +16,7 @@
 
 struct Channel;
 struct CurveBlock;
+struct CurveKey;
 class FWDrawContext;
 class ImageBuffer;
 
@@ -98,6 +99,15 @@ double FCurveView_TimeX(const FCurveView& view, double time);
 double FCurveView_ValueY(const FCurveView& view, double value, double scale);
 double FCurveView_PointToTime(const FCurveView& view, FWPoint point);
 double FCurveView_PointToValue(const FCurveView& view, FWPoint point);
+
+// The value between frames as the animation plays it.
+double FCurveView_FrameSampled(CurveBlock* curve, double t);
+// From the key point to the end of a Bezier key's 30-pixel handle along an
+// angle in degrees of value per second, toward later times (sign 1) or
+// earlier ones (-1); false when the angle gives no direction.
+bool FCurveView_BezierHandleEnd(const FCurveView& view, double degrees, int sign, double* dx, double* dy);
+// From a speed key's point to the later end of its 30-pixel slope handle.
+void FCurveView_SpeedHandle(const CurveKey* key, double* dx, double* dy);
 
 // The pixel spacing of grid lines: |step x scale|, raised to a whole
 // multiple of itself of at least `minPixels` (when that is 2 or more), and

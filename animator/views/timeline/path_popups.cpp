@@ -45,10 +45,6 @@ bool Keyable(const Channel* c) { return c && (c->valueKind == ChannelScalar || c
 // A three-component channel's curves go by its group (the negative id).
 std::int32_t UndoId(const Channel* c) { return c->valueKind == ChannelThree ? -c->id : c->id; }
 
-// The channel's keys as they were (their flags included).
-void RecordForUndo(Channel* c) {
-  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(c->element, UndoId(c));
-}
 
 // One curve word of the undo store's key-change records: 9 the type, 10
 // and 11 the extrapolation before and after the keys.
@@ -56,11 +52,6 @@ void RecordCurveWord(Channel* c, std::int16_t selector) {
   if (UndoServices* undo = Undo::Get()) undo->Undo_RecordKeyChange(c->element, UndoId(c), selector, 0);
 }
 
-void Settle(Channel* c) {
-  Channel_RebuildCurve(c);
-  Channel_RetimeCurrent(c);
-  DirtyChannels_AddObject(c);
-}
 
 // The channels a key command acts on: with the list focused those of the
 // selected rows, else the edited one.
@@ -88,6 +79,16 @@ constexpr Extrapolation kExtrapolations[5] = {
 
 }  // namespace
 
+void PathChannel_RecordForUndo(Channel* c) {
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordChannel(c->element, UndoId(c));
+}
+
+void PathChannel_Settle(Channel* c) {
+  Channel_RebuildCurve(c);
+  Channel_RetimeCurrent(c);
+  DirtyChannels_AddObject(c);
+}
+
 std::int32_t PathDisplay_ItemBit(std::int32_t item) { return item >= 1 && item <= 9 ? kDisplayBits[item - 1] : -1; }
 
 bool PathWindow_DisplayPopup(FCurveView& view, FWPoint at) {
@@ -107,20 +108,20 @@ bool PathChannel_SetHold(Channel* c, bool on) {
   for (const CurveKey* k = curve->firstKey; k; k = static_cast<const CurveKey*>(k->next))
     differs = differs || ((k->flags & KeyHoldBit) != 0) != on;
   if (!differs) return false;
-  RecordForUndo(c);
+  PathChannel_RecordForUndo(c);
   for (CurveKey* k = curve->firstKey; k; k = static_cast<CurveKey*>(k->next))
     k->flags = on ? k->flags | KeyHoldBit : k->flags & ~KeyHoldBit;
-  Settle(c);
+  PathChannel_Settle(c);
   return true;
 }
 
 bool PathChannel_SetInterpolation(Channel* c, std::int32_t type) {
   if (!Keyable(c) || Channel_GetInterpolation(c) == type) return false;
-  RecordForUndo(c);
+  PathChannel_RecordForUndo(c);
   RecordCurveWord(c, 9);
   Channel_SetInterpolation(c, type);
   if (LayoutChannelServices* layout = LayoutChannels::Get()) layout->Layout_UpdateElementChannel(c->element, c->id);
-  Settle(c);
+  PathChannel_Settle(c);
   return true;
 }
 
@@ -131,7 +132,7 @@ bool PathChannel_SetExtrapolation(std::int32_t side, Channel* c, std::int32_t it
   RecordCurveWord(c, side == 1 ? 10 : 11);
   Channel_SetExtrapolation(c, side, e.mode);
   Channel_SetCycleOffset(c, side, e.cycle);
-  Settle(c);
+  PathChannel_Settle(c);
   return true;
 }
 

@@ -18,6 +18,11 @@ bool PathWindow_DisplayPopup(FCurveView& view, FWPoint at);
 // Menu 559 at the global point; true when a channel changed.
 bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t focus, FWPoint at);
 
+// The channel's keys as they are now (their flags included), for undo.
+void PathChannel_RecordForUndo(Channel* channel);
+// After an edit of its keys: rebuilt, re-timed and marked changed.
+void PathChannel_Settle(Channel* channel);
+
 // The key commands on one channel, each answering whether it changed it.
 bool PathChannel_SetHold(Channel* channel, bool on);
 bool PathChannel_SetInterpolation(Channel* channel, std::int32_t type);

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
+#include "animator/channels/fcurve_track.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/path_window_commands.h"
 #include "animator/dialogs/ask_for_name_services.h"
@@ -32,8 +36,10 @@
 #include "animator/views/time_drag_services.h"
 #include "animator/views/timeline/layout_tool_strip.h"
 #include "animator/views/timeline/path_channels.h"
+#include "animator/views/timeline/path_popups.h"
 #include "animator/views/timeline/path_window.h"
 #include "animator/views/view_mouse_tracking.h"
+#include "base/counted_alloc.h"
 #include "base/fw_string.h"
 #include "framework/draw/disk_image.h"
 #include "framework/draw/image_buffer.h"
@@ -387,6 +393,7 @@ bool TWWindowPathView::DoMouseDown(FWEvent* event) {
   else if (tool == kZoomTool) ZoomAtPoint(p, FWIsKeyDown(FWKey::kF1));
   else if (tool == kHandTool) HandScroll(event);
   else if (p.v < state_.curveRect.top + kRulerHeight && p.h >= state_.curveRect.left + 16) RulerClick(event);
+  else if (tool == 0) TrackCurve(event);
   return true;
 }
 
@@ -405,6 +412,84 @@ bool TWWindowPathView::DoKeyDown(FWEvent* event) {
     DrawFocusFrame(&context);
   }
   return true;
+}
+
+namespace {
+
+// The program's mouse for the curve drags.
+class PathViewPointer : public FCurvePointer {
+ public:
+  PathViewPointer(FWWindow* window, bool caps, std::function<void()> redraw)
+      : window_(window), caps_(caps), redraw_(std::move(redraw)) {}
+  bool WaitMoved(FWPoint press) override { return FWWaitMouseMoved(window_, press); }
+  bool Poll(FWPoint& point) override {
+    WaitOneTick();
+    if (!FWIsMouseButtonDown()) return false;
+    point = TimeDrag_ReadMouse(window_);
+    return true;
+  }
+  void Constrain(FWPoint& point, FWPoint anchor) override { ConstrainDragPoint(window_, point, anchor); }
+  bool CapsLockToggled() override { return caps_; }
+  void Redraw(FCurveView&) override { redraw_(); }
+  // The undo store records a channel as it is: the curve as it was is put
+  // back for the record, then the dragged one again (moves, which cannot fail).
+  void Commit(FCurveView& view, const CurveBlock& before) override {
+    Channel* c = view.active;
+    CurveBlock* curve = Channel_EditCurve(c);
+    if (!curve) return;
+    CurveBlock saved;
+    try {
+      Curve_CopyFrom(&saved, &before);
+    } catch (const Atlas::AllocException&) {
+      saved.count = 0;
+    }
+    LayoutUndoStep step;
+    if (saved.count) {
+      std::swap(*curve, saved);
+      PathChannel_RecordForUndo(c);
+      std::swap(*curve, saved);
+    }
+    PathChannel_Settle(c);
+    Element_PostChange(42);
+  }
+
+ private:
+  FWWindow* window_;
+  bool caps_;
+  std::function<void()> redraw_;
+};
+
+}  // namespace
+
+void TWWindowPathView::TrackCurve(FWEvent* event) {
+  if (!state_.active) return;
+  std::int32_t hit = 0, key = 0;
+  const FWPoint p = event->where;
+  PathViewPointer pointer(GetWindow(), (event->modifiers & kCapsLockModifier) != 0, [this] {
+    FWDrawContext context(this);
+    DrawCurves(&context);
+  });
+  if (!FCurveView_HitTest(state_, p, &hit, &key)) {
+    FCurveView_TrackTimeSelection(state_, pointer, p);
+    Invalidate();
+    return;
+  }
+  if (event->IsShiftDown() && key > 0) {
+    CurveBlock* curve = Channel_EditCurve(state_.active);
+    CurveBlock before;
+    try {
+      Curve_CopyFrom(&before, curve);
+    } catch (const Atlas::AllocException&) {
+      return;
+    }
+    if (FCurveView_ToggleKeySelection(state_, hit, key)) pointer.Commit(state_, before);
+    Invalidate();
+    return;
+  }
+  const CurveBlock* curve = Channel_EditCurve(state_.active);
+  if (curve && curve->type == CurveSpeed) FCurveView_TrackSpeed(state_, pointer, p, hit, key, nullptr);
+  else FCurveView_TrackDrag(state_, pointer, p, hit, key, nullptr);
+  Invalidate();
 }
 
 void TWWindowPathView::DragSplitter(FWEvent* event) {

@@ -93,6 +93,9 @@ class TWWindowPathView : public FWView, public FWIdleProcess {
   // Tracks a band in the curve area and zooms to it; a refused band zooms
   // nothing.
   void ZoomToBand(FWEvent* event);
+  // The selection tool in the graph: what the press hits is dragged, or
+  // with Shift its selection toggled; elsewhere the time selection is drawn.
+  void TrackCurve(FWEvent* event);
   // Zooms the band's centre to the area's centre, each axis by the area's
   // size over the band's; an empty band zooms nothing.
   void ZoomToRect(const FWRect& band);

@@ -8,6 +8,7 @@
 
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_block.h"
 #include "animator/channels/path_window_commands.h"
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/scene/element_access.h"
@@ -18,6 +19,7 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/views/time_drag_services.h"
+#include "animator/views/timeline/path_window_commands.h"
 #include "animator/views/timeline/tests/timeline_test_support.h"
 #include "framework/controls/icon_buttons.h"
 #include "framework/draw/disk_image.h"
@@ -78,6 +80,31 @@ class PathViewTest : public TimelineTest {
   }
   WindowWaitDrag scrub;
 };
+
+TEST_F(PathViewTest, AKeyDraggedInTheGraphMovesInOneUndoStepAndAClickChangesNothing) {
+  PathWindowCommands_Install(true);
+  Element* element = Add(kKindGroup);
+  Channel* c = layout_test::MakeChannel(element, 7000, ChannelScalar);
+  const double a = 0, b = 1;
+  Channel_InsertKey(c, 0, ValueTypeDouble, &a);
+  Channel_InsertKey(c, 1, ValueTypeDouble, &b);
+  PathWindowCommands::Get()->PathWindow_AddChannel(c, false);
+  Curves().active = c;
+  Curves().valueScale = 10, Curves().valueOffset = 0;
+  Curves().displayFlags &= ~kCurveSnapToGrid;
+  const std::int16_t row = std::int16_t(Curves().curveRect.bottom - 10);
+  CurveBlock* curve = Channel_EditCurve(c);
+  const std::int32_t depth = Undo_Depth();
+  Press(At(1.0, row));
+  EXPECT_EQ(Undo_Depth(), depth) << "a click records nothing";
+  EXPECT_DOUBLE_EQ(Curve_KeyAt(curve, 2)->time, 1);
+  Press(At(1.0, row), {At(1.25, row), At(1.5, row)});
+  EXPECT_DOUBLE_EQ(Curve_KeyAt(curve, 2)->time, 1.5);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_DOUBLE_EQ(Curve_KeyAt(Channel_EditCurve(c), 2)->time, 1) << "Undo gives the key its time back";
+  PathWindowCommands_Install(false);
+}
 
 TEST_F(PathViewTest, ARulerClickAtTheCurrentTimeChangesNothing) {
   const std::int32_t depth = Undo_Depth();
