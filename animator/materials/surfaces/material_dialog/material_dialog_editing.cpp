@@ -43,6 +43,8 @@
 #include "animator/scene/map_record.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/views/view_mouse_tracking.h"
+#include "framework/draw/image_buffer.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/app_services.h"
 #include "animator/shell/dialog_helpers.h"
@@ -826,6 +828,26 @@ void CopyMaterialSwitch(Element* source, Element* target, std::int32_t control) 
   }
 }
 
+namespace {
+
+// The drag image: the swatch shrunk to 32 x 32 and framed; none without a
+// swatch.
+std::unique_ptr<ImageBuffer> BoxDragImage(const ImageBuffer* swatch) {
+  if (!swatch || !swatch->HasPixels() || swatch->Width() < 1 || swatch->Height() < 1 || swatch->GetDepth() != 32)
+    return nullptr;
+  auto image = std::make_unique<ImageBuffer>(FWRect(0, 0, 32, 32), 32);
+  image->Allocate();
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      image->Row32(y)[x] = swatch->Row32(y * swatch->Height() / 32)[x * swatch->Width() / 32];
+  FWDrawContext& c = *image->GetDrawContext();
+  c.SetForeColorRGB(0, 0, 0);
+  c.FrameRect(FWRect(0, 0, 32, 32));
+  return image;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // The material box
 
@@ -848,12 +870,21 @@ bool DFWDialogMaterial::HandleControlHit(FWEventHandler* control, FWEvent* event
     if (item > 0) box_->SetDisplayOption(item, background);
     return true;
   }
+  // A drag begins when the pointer leaves the box with the button held; a
+  // click writes nothing.
+  for (FWPoint at = event->where;;) {
+    FWPoint moved;
+    if (!FWWaitMouseMoved(this, at, &moved)) return true;
+    if (!box_->GetFrame().Contains(box_->WindowToLocal(moved))) break;
+    at = moved;
+  }
   Atlas::FS_Locator file;
   if (!WriteDragFile(this, file)) return true;
   FWDragBundle bundle;
   auto* scrap = new MaterialScrap;
   scrap->SetLibraryLocation(file);
   bundle.AddScrap(scrap);
+  if (std::unique_ptr<ImageBuffer> image = BoxDragImage(box_->GetSwatchImage())) bundle.SetDragImage(image.get());
   FWRunDragDrop(event, this, &bundle);
   MaterialDragFileDone(file);
   return true;

@@ -466,9 +466,9 @@ TEST_F(MaterialDialogBox, ItsContextMenuSetsTheDisplayOptionAndItemFiveAsksTheBa
   EXPECT_TRUE(Element_GetTextureMaps(m) == nullptr && user.alerts.empty());
 }
 
-// A plain press on the box drags the material as a library file: released
-// on a folder of the materials palette it is stored there under the name
-// given, and the drag file goes.
+// A press on the box held while the pointer leaves it drags the material
+// as a library file: released on a folder of the materials palette it is
+// stored there under the name given, and the drag file goes.
 TEST_F(MaterialDialogBox, ItsDragOntoAPaletteFolderStoresTheMaterialThere) {
   Atlas::FS_RegisterFileType(Atlas::MakeFourCC("AMML"), "mtr", 0);
   std::filesystem::create_directory(temp + "/Materials/Woods");
@@ -491,9 +491,19 @@ TEST_F(MaterialDialogBox, ItsDragOntoAPaletteFolderStoresTheMaterialThere) {
   Open(m);
   D()->Show();
   const FWPixelPoint at = Pixels(palette, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  // Pressed on the box and held while the pointer leaves it for the folder.
+  FWView* box = D()->ViewMngr().FindViewById(kMaterialBoxItem);
+  const FWRect f = box->GetFrame();
+  const FWPoint inside = box->LocalToWindow(FWPoint{(f.left + f.right) / 2, (f.top + f.bottom) / 2});
+  const FWPixelPoint pressed = Pixels(D(), inside.h, inside.v);
+  ws->ScriptPointer({{ws->MapPoint(D()->GetNativeWindow(), 0, pressed), true},
+                     {ws->MapPoint(palette->GetNativeWindow(), 0, at), true}});
   ws->InjectMouseMove(palette->GetNativeWindow(), at);
   ws->InjectButtonUp(palette->GetNativeWindow(), at);
-  HitBox(0);
+  FWEvent click(kMouseDownEvent, D(), 0);
+  click.where = inside;
+  D()->HandleControlHit(box, &click);
+  ws->ScriptPointer({});
 
   EXPECT_EQ(names.asked, 1);
   const std::string stored = temp + "/Materials/Woods/Oak.mtr";
@@ -514,6 +524,29 @@ TEST_F(MaterialDialogBox, ItsDragOntoAPaletteFolderStoresTheMaterialThere) {
   for (const auto& entry : std::filesystem::directory_iterator(temp))
     EXPECT_EQ(entry.path().filename().string().rfind("Dragged material ", 0), std::string::npos)
         << "the drag file is gone: " << entry.path();
+  EXPECT_TRUE(user.alerts.empty());
+}
+
+// A press released on the box without leaving it is a click: no drag, no
+// drag file, nothing stored.
+TEST_F(MaterialDialogBox, AClickThatStaysOnTheBoxStartsNoDrag) {
+  Element* m = Add(kKindMaterial);
+  Open(m);
+  D()->Show();
+  FWView* box = D()->ViewMngr().FindViewById(kMaterialBoxItem);
+  ASSERT_NE(box, nullptr);
+  const FWRect f = box->GetFrame();
+  const FWPoint inside = box->LocalToWindow(FWPoint{(f.left + f.right) / 2, (f.top + f.bottom) / 2});
+  const FWPixelPoint at = Pixels(D(), inside.h + 2, inside.v + 1);
+  ws->InjectMouseMove(D()->GetNativeWindow(), at);
+  ws->InjectButtonUp(D()->GetNativeWindow(), at);
+  FWEvent click(kMouseDownEvent, D(), 0);
+  click.where = inside;
+  D()->HandleControlHit(box, &click);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(temp))
+    EXPECT_EQ(entry.path().filename().string().rfind("Dragged material ", 0), std::string::npos)
+        << "a drag file was written: " << entry.path();
+  EXPECT_EQ(names.asked, 0);
   EXPECT_TRUE(user.alerts.empty());
 }
 
