@@ -1,4 +1,5 @@
 #include "animator/program/program_services.h"
+#include "animator/program/workspace_preferences.h"
 
 #include "animator/handoff/map_list_provider.h"
 
@@ -474,6 +475,7 @@ void InstallProgramServices() {
   TWEventDispatcher_Install();
   ModifierKeys_Install();
   PaletteRecord_Install();
+  WorkspacePreferences_Install();
   SceneCommands_Install();
   Palettes_Install();
   // The camera window draws projected maps through the image display.
