@@ -87,6 +87,7 @@
 #include "animator/palettes/scene_commands_install.h"
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/api/gl_window_context_services.h"
+#include "animator/plugin_host/api/tw_gl_view.h"
 #include "animator/plugin_host/plugin_host_slot.h"
 #include "animator/program/element_editor_door.h"
 #include "animator/program/program_icon_shapes.h"
@@ -482,4 +483,6 @@ void InstallProgramServices() {
   ImageDisplay_Install();
   // Plug-in dialogs draw their OpenGL views in the engine's window contexts.
   GL_InstallWindowContextService();
+  // Last of the view factories, after every one made before main.
+  TW_LinkGLViewFactory();
 }
