@@ -1,5 +1,6 @@
 #include "animator/program/program_services.h"
 #include "animator/program/workspace_preferences.h"
+#include "animator/layout/layout_window_state.h"
 
 #include "animator/handoff/map_list_provider.h"
 
@@ -477,6 +478,7 @@ void InstallProgramServices() {
   ModifierKeys_Install();
   PaletteRecord_Install();
   WorkspacePreferences_Install();
+  LayoutWindowState_Install();
   SceneCommands_Install();
   Palettes_Install();
   // The camera window draws projected maps through the image display.

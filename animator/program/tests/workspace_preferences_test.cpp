@@ -6,6 +6,8 @@
 #include "animator/files/project_preferences.h"
 #include "animator/files/project_state.h"
 #include "animator/files/grid_display_services.h"
+#include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_model.h"
 #include "animator/program/tests/started_program.h"
 #include "animator/scene/labels.h"
 #include "animator/shell/prefs_record.h"
@@ -80,6 +82,42 @@ TEST_F(WorkspacePreferencesRoad, ASavedWorkspaceComesBackWithItsProject) {
   ASSERT_TRUE(Project_State().open);
   ExpectShown(Workspace{25, 40, FWColor::RGB(1, 2, 3), 1, "Props"});
   Prefs_Record().project.optionC = false;
+  Menu(5);
+}
+
+// The layout window comes back with its panes' widths and the time bar's
+// zoom; the record is read only into an open layout window.
+TEST_F(WorkspacePreferencesRoad, TheLayoutWindowComesBackAsItWasLeft) {
+  TWApp* app = Start();
+  ASSERT_TRUE(app->Started());
+  LayoutViewState* view = Layout_ViewState();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(view->model, nullptr);
+  files_.next = (scratch_ / "layout.prj").string();
+  Menu(1);
+  ASSERT_TRUE(Project_State().open);
+  auto set = [&](std::int16_t namesWidth, double scale, double first) {
+    LayoutGrid& grid = view->model->grid;
+    LayoutPane& names = grid.panes[kPaneNames];
+    names.rect.right = std::int16_t(names.rect.left + namesWidth);
+    LayoutScrollState& time = grid.panes[kPaneTimeBar].scroller;
+    time.scale = scale;
+    time.first = first;
+  };
+  set(150, 37.5, 2.25);
+  Menu(9);  // Save
+  Menu(5);  // Close
+  set(90, 100, 0);
+  files_.next = (scratch_ / "layout.prj").string();
+  Menu(2);  // Open
+  for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
+  ASSERT_TRUE(Project_State().open);
+  ASSERT_EQ(Layout_ViewState(), view);
+  // The rows come from the project's grid form, the rest from the record.
+  const LayoutGrid& grid = view->model->grid;
+  EXPECT_EQ(grid.panes[kPaneNames].rect.Width(), 150);
+  EXPECT_EQ(grid.panes[kPaneTimeBar].scroller.scale, 37.5);
+  EXPECT_EQ(grid.panes[kPaneTimeBar].scroller.first, 2.25);
   Menu(5);
 }
 
