@@ -38,7 +38,7 @@ const UnitInfo kUnits[] = {
     {-105, "inch", 0.0254, 1, true, nullptr},
     {-109, "floating inch", 0.0254, 1, false, "(\" | i(nches)% | in.?)"},
     {-107, "yard", 0.9144, 1, false, "(y(ard)% | yd.?)"},
-    {-108, "mile", 1609.0, 1, true, "mi(le)%"},
+    {-108, "mile", 1609.344, 1, true, "mi(le)%"},  // the international mile, exactly
     {-201, "radian", 1.0, 0, true, "r(ad)%.?"},
     {-202, "degree", kDegree, 0, true, "d(eg)%.?"},
     {-203, "minute of arc", kDegree / 60, 0, true, "' | m(in.)%"},

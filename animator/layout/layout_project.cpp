@@ -11,6 +11,7 @@
 #include "animator/files/project_references.h"
 #include "animator/files/project_state.h"
 #include "animator/layout/layout_entry.h"
+#include "animator/layout/layout_resize.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_registry.h"
@@ -418,6 +419,27 @@ void Layout_WriteGridForm(Strm_Stream& s) {
   form.Complete();
 }
 
+namespace {
+
+// The grid form brings the rows; the window's state (the shown panes, their
+// widths, the scrolling and the time bar's zoom) is the window record's, read
+// before it: the new grid is laid out as the window stood.
+void KeepWindowState(const LayoutModel& from, LayoutModel& to) {
+  const LayoutGrid& a = from.grid;
+  LayoutGrid& b = to.grid;
+  b.visiblePaneCount = a.visiblePaneCount;
+  for (std::int32_t slot = 1; slot <= kLayoutPaneCount; ++slot) {
+    b.panes[slot].rect = a.panes[slot].rect;
+    b.panes[slot].offsets[1] = a.panes[slot].offsets[1];
+    b.panes[slot].scroller = a.panes[slot].scroller;
+  }
+  const FWRect view(a.frame.left, a.frame.top, a.frame.right + kLayoutScrollBarWidth,
+                    a.frame.bottom + kLayoutScrollBarWidth);
+  if (view.Width() > 0) Layout_Resize(&to, view);
+}
+
+}  // namespace
+
 void Layout_ReadGridForm(Strm_Stream& s, std::uint32_t size, const ProjectReadContext& context) {
   LayoutViewState* view = Layout_ViewState();
   if (!view || context.merge) return;  // a merge keeps the open grid
@@ -450,6 +472,7 @@ void Layout_ReadGridForm(Strm_Stream& s, std::uint32_t size, const ProjectReadCo
       if (pane.rowCount != rowCount) throw BadGrid("row counts differ");
     }
     LayoutModel* model = BuildModel(panes, topRow, rowHeight);
+    if (view->model) KeepWindowState(*view->model, *model);
     LayoutModel_Free(view->model);
     view->model = model;
     view->flag = 1;

@@ -28,6 +28,7 @@ constexpr FourCC kChunkWindow = MakeFourCC("wndw");
 constexpr FourCC kChunkViewState = MakeFourCC("pitv");
 constexpr std::uint32_t kViewStateSize = 8;
 constexpr std::uint32_t kWindowRecordSize = 14;
+constexpr std::uint32_t kPlaceRecordSize = 9;  // version 1000: no size after the place
 constexpr std::int32_t kWrittenVersion = 1003;
 constexpr std::int32_t kVersionWhenAbsent = 1000;
 constexpr std::int16_t kAlertList = 25102;
@@ -97,9 +98,10 @@ void WriteWindowRecord(Strm_Stream& s, TWPalette& palette) {
   Atlas::Strm_Write16(s, std::uint16_t(client.Height()));
 }
 
-// A body of other than 14 bytes is no window record: it is passed over.
+// A body of other than 14 bytes, or the 9 of a record with no size, is no
+// window record: it is passed over.
 std::optional<WindowRecord> ParseWindowRecord(Strm_Stream& b, std::uint32_t size, std::int32_t version) {
-  if (size != kWindowRecordSize) return std::nullopt;
+  if (size != kWindowRecordSize && size != kPlaceRecordSize) return std::nullopt;
   WindowRecord w;
   w.version = version;
   w.shown = Atlas::Strm_Read8(b) == 1;
@@ -108,6 +110,7 @@ std::optional<WindowRecord> ParseWindowRecord(Strm_Stream& b, std::uint32_t size
   w.hasPosition = Atlas::Strm_Read8(b) == 1;
   w.left = std::int16_t(Atlas::Strm_Read16(b));
   w.top = std::int16_t(Atlas::Strm_Read16(b));
+  if (size == kPlaceRecordSize) return w;
   const std::uint8_t sizePresent = Atlas::Strm_Read8(b);
   const std::int32_t width = std::int16_t(Atlas::Strm_Read16(b));
   const std::int32_t height = std::int16_t(Atlas::Strm_Read16(b));

@@ -1,4 +1,6 @@
 #include "animator/program/program_services.h"
+#include "animator/program/workspace_preferences.h"
+#include "animator/layout/layout_window_state.h"
 
 #include "animator/handoff/map_list_provider.h"
 
@@ -96,6 +98,7 @@
 #include "animator/palettes/scene_commands_install.h"
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/api/gl_window_context_services.h"
+#include "animator/plugin_host/api/tw_gl_view.h"
 #include "animator/plugin_host/plugin_host_slot.h"
 #include "animator/program/element_editor_door.h"
 #include "animator/program/program_icon_shapes.h"
@@ -522,6 +525,8 @@ void InstallProgramServices() {
   TWEventDispatcher_Install();
   ModifierKeys_Install();
   PaletteRecord_Install();
+  WorkspacePreferences_Install();
+  LayoutWindowState_Install();
   SceneCommands_Install();
   Palettes_Install();
   StrengthPalette_Install();
@@ -530,4 +535,6 @@ void InstallProgramServices() {
   DisplayWindowMenu_Install();
   // Plug-in dialogs draw their OpenGL views in the engine's window contexts.
   GL_InstallWindowContextService();
+  // Last of the view factories, after every one made before main.
+  TW_LinkGLViewFactory();
 }

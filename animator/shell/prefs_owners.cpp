@@ -8,6 +8,7 @@
 
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/curves/animation_prefs.h"
+#include "animator/files/project_preferences.h"
 #include "animator/scene/map_record_defaults.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/shell/app_services.h"
@@ -96,6 +97,51 @@ void GatherIconSizes(PrefsIcons& icons) {
   }
 }
 
+// The grids the views show and snap to live in the project's workspace
+// record; the preferences file carries their starting values.
+std::uint32_t GridColourWord(const PrefsColor& c) {
+  return std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+}
+PrefsColor GridColour(std::uint32_t w) {
+  return PrefsColor{std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w)};
+}
+
+void ApplyGrids(const PrefsGrid& g) {
+  ProjectPreferences& p = ProjectPreferences_Current();
+  p.gridA.enabled = g.shown;
+  p.gridB.enabled = g.snapOn;
+  for (int i = 0; i < 3; ++i) {
+    p.gridA.offset[i] = g.centre[std::size_t(i)];
+    p.gridA.scale[i] = g.spacing[std::size_t(i)];
+    p.gridA.majorScale[i] = g.majorSpacing[std::size_t(i)];
+    p.gridB.offset[i] = g.snapOrigin[std::size_t(i)];
+    p.gridB.scale[i] = g.snapSpacing[std::size_t(i)];
+  }
+  p.gridA.extent = g.extent;
+  p.gridA.lines = std::int16_t(g.lineCount);
+  p.gridA.colours[0] = GridColourWord(g.colour1);
+  p.gridA.colours[1] = GridColourWord(g.colour2);
+  p.gridA.colours[2] = GridColourWord(g.colour3);
+}
+
+void GatherGrids(PrefsGrid& g) {
+  const ProjectPreferences& p = ProjectPreferences_Current();
+  g.shown = p.gridA.enabled;
+  g.snapOn = p.gridB.enabled;
+  for (int i = 0; i < 3; ++i) {
+    g.centre[std::size_t(i)] = p.gridA.offset[i];
+    g.spacing[std::size_t(i)] = p.gridA.scale[i];
+    g.majorSpacing[std::size_t(i)] = p.gridA.majorScale[i];
+    g.snapOrigin[std::size_t(i)] = p.gridB.offset[i];
+    g.snapSpacing[std::size_t(i)] = p.gridB.scale[i];
+  }
+  g.extent = p.gridA.extent;
+  g.lineCount = std::uint16_t(p.gridA.lines);
+  g.colour1 = GridColour(p.gridA.colours[0]);
+  g.colour2 = GridColour(p.gridA.colours[1]);
+  g.colour3 = GridColour(p.gridA.colours[2]);
+}
+
 }  // namespace
 
 void Prefs_ApplyIconSizes(const PrefsIcons& icons) {
@@ -144,6 +190,7 @@ void Prefs_ApplyRecord() {
   App_SetToolTipsEnabled(r.interfaceOptions.toolTips);
   Prefs_ApplyIconSizes(r.icons);
   ApplyFieldChart(r.framework);
+  ApplyGrids(r.grid);
   if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->ApplyViewDisplay(r);
   if (PrefsPaletteViewOwnerServices* palettes = PrefsPaletteViewOwners::Get()) palettes->ApplyPaletteViews(r);
   // A mode outside 0 to 3 from a damaged file keeps the current one.
@@ -169,6 +216,7 @@ void Prefs_GatherRecord() {
   r.interfaceOptions.toolTips = App_ToolTipsEnabled();
   GatherIconSizes(r.icons);
   GatherFieldChart(r.framework);
+  GatherGrids(r.grid);
   if (PrefsViewDisplayOwnerServices* views = PrefsViewDisplayOwners::Get()) views->GatherViewDisplay(r);
   if (PrefsPaletteViewOwnerServices* palettes = PrefsPaletteViewOwners::Get()) palettes->GatherPaletteViews(r);
   r.objects.choice1 = MapRecord_Defaults().repeatH;

@@ -119,6 +119,9 @@ void WriteWindowState(Atlas::Strm_Stream& s, std::int32_t kind) {
     }
     views.Complete();
   }
+  if (kind == kLayoutWindow)
+    if (LayoutStateServices* layout = LayoutStateOwner::Get(); layout && layout->LayoutWindowOpen())
+      WriteLayoutState(s, layout->GatherLayoutState());
   form.Complete();
 }
 
@@ -238,8 +241,16 @@ WindowState ParseWindowState(Atlas::Strm_Stream& s, std::uint32_t size, std::int
         else if (f.IsForm(MakeFourCC("w2dv"))) ReadViewFormAxis(fb, f.size, version, true, w.views);
         else if (f.id == MakeFourCC("w2di") && f.size >= 2) w.viewNumber = std::int16_t(Atlas::Strm_Read16(fb));
       });
+    } else if (c.IsForm(MakeFourCC("pjww"))) {
+      // Read only while the layout window is open to take it.
+      LayoutStateServices* layout = LayoutStateOwner::Get();
+      if (layout && layout->LayoutWindowOpen()) {
+        LayoutStateRecord state = layout->GatherLayoutState();
+        ReadLayoutState(b, state, c.size, version);
+        w.layoutState = std::move(state);
+      }
     } else if (c.IsForm()) {
-      // The layout and path windows' states belong to their owners.
+      // The path window's state belongs to its owner.
     } else if (version <= 102 && (id == MakeFourCC("wviw") || id == MakeFourCC("wrld"))) {
       // The oldest files keep the one view at this level.
       if (ReadViewChunk(c, b, version, w.views[1])) w.views[1].present = true;
@@ -336,6 +347,9 @@ void ApplyWindowState(const WindowState& state, std::int16_t version) {
   // Older files stored the content's placement, not the frame's.
   if (version <= 3002) x -= 5, y -= 21, width += 11, height += 27;
   window->RestorePlacement(x, y, width, height, state.visible);
+  // After the placement: the panes are laid out in the window's new size.
+  if (state.layoutState)
+    if (LayoutStateServices* layout = LayoutStateOwner::Get()) layout->ApplyLayoutState(*state.layoutState);
   auto* view = dynamic_cast<TWWindowView*>(window);
   if (!view || !IsViewWindowKind(state.kind)) return;
   ApplyViewSettings(*view, state, version);

@@ -7,7 +7,9 @@
 // window of its kind and leaves an absent window alone.
 #include <array>
 #include <cstdint>
+#include <optional>
 
+#include "animator/files/layout_state_chunks.h"
 #include "animator/files/project_forms.h"
 
 class ViewSet;
@@ -40,6 +42,8 @@ struct WindowState {
   std::int32_t viewElementKind = 0, viewElementIndex = 0;
   std::int32_t viewNumber = -1;  // 'w2di'
   std::array<StoredView, 7> views;  // slot 0 the camera window's current view
+  // The layout window's 'pjww' over its state when the record was read.
+  std::optional<LayoutStateRecord> layoutState;
 };
 
 void WriteWindowState(Atlas::Strm_Stream& s, std::int32_t kind);

@@ -65,7 +65,6 @@ TEST(Units, ListRunsFromMeterToRadian) {
   EXPECT_EQ(names, (std::vector<std::string>{"meter", "mile", "millimeter", "yard", "floating inch", "inch", "foot",
                                              "kilometer", "centimeter", "decimeter", "decameter", "second of arc",
                                              "minute of arc", "degree", "radian"}));
-  EXPECT_EQ(FWMile::Instance().Factor(), 1609.0);
   EXPECT_EQ(FWDegree::Instance().Factor(), 3.14159265359 / 180);
   EXPECT_EQ(FWSecondArc::Instance().Factor(), FWDegree::Instance().Factor() / 3600);
   EXPECT_EQ(FWYard::Instance().GetUnitId(), -107);
@@ -73,6 +72,35 @@ TEST(Units, ListRunsFromMeterToRadian) {
   EXPECT_EQ(FWRadian::Instance().GetSystem(), 0);
   EXPECT_FALSE(FWDecimeter::Instance().IsCommonUnit());
   EXPECT_TRUE(FWKilometer::Instance().IsCommonUnit());
+}
+
+// Each unit's size in metres or radians; a mile is 1609.344 m exactly, not
+// the 1609 of older tables.
+TEST(Units, EachUnitHasItsSizeInTheBaseUnit) {
+  const struct {
+    const FWUnit& unit;
+    double size;
+  } sizes[] = {
+      {FWMeter::Instance(), 1},
+      {FWMile::Instance(), 1609.344},
+      {FWMillimeter::Instance(), 0.001},
+      {FWYard::Instance(), 0.9144},
+      {FWFloatingInch::Instance(), 0.0254},
+      {FWInch::Instance(), 0.0254},
+      {FWFoot::Instance(), 0.3048},
+      {FWKilometer::Instance(), 1000},
+      {FWCentimeter::Instance(), 0.01},
+      {FWDecimeter::Instance(), 0.1},
+      {FWDecameter::Instance(), 10},
+      {FWSecondArc::Instance(), 4.848136811095679e-06},
+      {FWMinuteArc::Instance(), 0.00029088820866574077},
+      {FWDegree::Instance(), 0.017453292519944444},
+      {FWRadian::Instance(), 1},
+  };
+  for (const auto& s : sizes) EXPECT_NEAR(s.unit.Factor(), s.size, s.size * 1e-15) << s.unit.GetName();
+  // A mile is 1760 yards and 5280 feet.
+  EXPECT_NEAR(FWMile::Instance().Factor() / FWYard::Instance().Factor(), 1760, 1e-9);
+  EXPECT_NEAR(FWMile::Instance().Factor() / FWFoot::Instance().Factor(), 5280, 1e-9);
 }
 
 struct Reading {

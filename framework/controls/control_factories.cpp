@@ -22,13 +22,18 @@
 #include "framework/view_factory.h"
 
 namespace {
+// In the order the animation program lists them, its OpenGL view last; the
+// status bar has a class name but no factory.
 const SubClassFactory<FWView, CheckBox> checkBoxFactory("CheckBox");
+const SubClassFactory<FWView, ColorButton> colorButtonFactory("ColorButton");
+const SubClassFactory<FWView, ColorSlider> colorSliderFactory("ColorSlider");
 const SubClassFactory<FWView, Divider> dividerFactory("Divider");
 const SubClassFactory<FWView, EditText> editTextFactory("EditText");
 const SubClassFactory<FWView, ParentWindow> parentWindowFactory("ParentWindow");
 const SubClassFactory<FWView, BranchItem> branchItemFactory("BranchItem");
 const SubClassFactory<FWView, ListBox> listBoxFactory("ListBox");
 const SubClassFactory<FWView, FWOutlineView> outlineViewFactory("FWOutlineView");
+const SubClassFactory<FWView, FWUserControl> userControlFactory("FWUserControl");
 const SubClassFactory<FWView, FWView> viewFactory("FWView");
 const SubClassFactory<FWView, Group> groupFactory("Group");
 const SubClassFactory<FWView, PictureBox> pictureBoxFactory("PictureBox");
@@ -36,15 +41,13 @@ const SubClassFactory<FWView, Popup> popupFactory("Popup");
 const SubClassFactory<FWView, PushButton> pushButtonFactory("PushButton");
 const SubClassFactory<FWView, OKButton> okButtonFactory("OKButton");
 const SubClassFactory<FWView, CancelButton> cancelButtonFactory("CancelButton");
-const SubClassFactory<FWView, ColorButton> colorButtonFactory("ColorButton");
-const SubClassFactory<FWView, ColorSlider> colorSliderFactory("ColorSlider");
 const SubClassFactory<FWView, RadioButtonSet> radioButtonSetFactory("RadioButtonSet");
 const SubClassFactory<FWView, Scroller> scrollerFactory("Scroller");
 const SubClassFactory<FWView, Slider> sliderFactory("Slider");
 const SubClassFactory<FWView, StaticText> staticTextFactory("StaticText");
 const SubClassFactory<FWView, TabControl> tabControlFactory("TabControl");
-const SubClassFactory<FWView, FWUserControl> userControlFactory("FWUserControl");
 const SubClassFactory<FWView, GradientControl> gradientControlFactory("GradientControl");
+// Layouts name graph controls too (the light and shader dialogs' curves).
 const SubClassFactory<FWView, GraphControl> graphControlFactory("GraphControl");
 }  // namespace
 

@@ -120,7 +120,7 @@ resource 'WINT' 500 {
                 view EditText { frame 440 148 630 167 id 92 focusable tab 38 box 560 148 630 167 label "View factor:" numbermode kind 3 }
                 view CheckBox { frame 20 200 160 216 id 111 title "Project option A" }
                 view CheckBox { frame 170 200 310 216 id 112 title "Project option B" }
-                view CheckBox { frame 320 200 460 216 id 113 title "Project option C" }
+                view CheckBox { frame 320 200 460 216 id 113 title "Keep own colours" }
                 view CheckBox { frame 470 200 610 216 id 114 title "Collect files" }
                 view EditText { frame 20 224 210 243 id 146 focusable tab 39 box 140 224 210 243 label "Undo steps:" numbermode kind 1 }
                 view Group { frame 14 180 630 256 title "Project" style 2 }

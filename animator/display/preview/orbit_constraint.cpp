@@ -1,6 +1,6 @@
 #include "animator/display/preview/orbit_constraint.h"
 
-#include "animator/scene/drag_frame.h"
+#include "animator/scene/arcball.h"
 #include "base/math/matrix.h"
 #include "base/math/matrix4.h"
 #include "base/math/rotation_order.h"
@@ -23,7 +23,7 @@ void DragConstraintOrbit::Track(FWPoint previous, FWPoint current, const double 
   Atlas::Matrix4 transposed;
   Atlas::MatrixTranspose(rotation, transposed);
   Atlas::Matrix4 turned;
-  TrackballMatrix(area_, previous, current, turned, &transposed);
+  ArcballRotate(area_, previous, current, turned, &transposed);
   // No turn keeps the angles as given: decomposing would rewrite a triple
   // outside the decomposition's ranges as an equal rotation's other angles.
   if (turned.Equals(transposed)) {

@@ -210,6 +210,18 @@ TEST_F(PaletteRecord, OnlyARestorablePaletteTakesTheStoredSize) {
   EXPECT_EQ(tools->UpdateClientRect().Width(), 150);
 }
 
+TEST_F(PaletteRecord, ANineByteRecordOfVersion1000KeepsTheSizeAndMovesByTheFrame) {
+  auto* tools = new TestPalette(1000, true);
+  tools->SizeTo(150, 120);
+  Bytes place = Window(true, 0, 60, 70, 0, 0);
+  place.resize(9);  // shown, a byte, the state, valid, x, y: no size
+  Read(PaletteForm("spal", 1000, place));
+  EXPECT_EQ(Place(*tools), std::make_pair(66, 94));
+  EXPECT_EQ(tools->UpdateClientRect().Width(), 150);
+  EXPECT_EQ(tools->UpdateClientRect().Height(), 120);
+  delete tools;
+}
+
 TEST_F(PaletteRecord, AProjectFromAnotherScreenPutsPalettesAtDefaultPlacesAndShowsTheVisible) {
   auto* tools = new TestPalette(1000, true);
   auto* locator = new TestPalette(1001, false);

@@ -11,8 +11,6 @@
 
 namespace {
 
-const SubClassFactory<FWView, TW_GLView> glViewFactory("TW_GLView");
-
 const FWPoint kNoPoint{-32000, -32000};
 
 // Calls a callback of the view's plug-in with the view's handle.
@@ -26,7 +24,11 @@ void CallPlugIn(TW_GLView* view, F&& call) {
 
 }  // namespace
 
-void TW_LinkGLViewFactory() {}
+void TW_LinkGLViewFactory() {
+  // Made on the first call, after every factory made before main: the
+  // plug-in host's view stands last in the program's list.
+  static const SubClassFactory<FWView, TW_GLView> factory("TW_GLView");
+}
 
 void TW_WindowPointToGL(float s, std::int32_t fh, std::int32_t fv, std::int32_t height, std::int32_t& h,
                         std::int32_t& v) {

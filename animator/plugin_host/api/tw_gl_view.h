@@ -45,7 +45,8 @@ class TW_GLView : public FWView {
   FWRowIcon icon_;
 };
 
-// Keeps the view's factory in a program that links the library.
+// Registers the view's factory (once); the program's start-up calls it, so
+// that plug-in layouts can make the view by name.
 void TW_LinkGLViewFactory();
 
 // Window points to OpenGL window pixels (origin lower left) and back, for a

@@ -5,6 +5,7 @@
 
 #include "animator/plugin_host/api/api_support.h"
 #include "animator/plugin_host/api/contexts.h"
+#include "animator/plugin_host/api/tw_gl_view.h"
 #include "base/translator_services.h"
 #include "framework/controls/group.h"
 #include "framework/controls/list_box.h"
@@ -119,6 +120,8 @@ TW_ModalDialog::~TW_ModalDialog() {
 }
 
 bool TW_ModalDialog::Build(std::int32_t layoutId) {
+  // A plug-in layout may name the OpenGL view.
+  TW_LinkGLViewFactory();
   if (!Create(nullptr, layoutId)) return false;
   Prepare();
   ReplacePlaceholders();

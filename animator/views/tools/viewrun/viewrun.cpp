@@ -39,6 +39,7 @@
 #include "animator/display/polygons/polygon_set.h"
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/files/project_preferences.h"
 #include "animator/files/project_refresh.h"
 #include "animator/program/program_services.h"
 #include "animator/scene/element.h"
@@ -316,6 +317,10 @@ int main(int argc, char** argv) {
   } else if (cube) {
     MakeCubeScene(std::int32_t(shade), model);
   }
+  // The pictures show the scene alone in the program's own colours,
+  // whatever grid and colours a project keeps.
+  ProjectPreferences_Current().gridA.enabled = false;
+  InitViewColors();
 
   bool written = false;
   if (read) {
