@@ -118,7 +118,8 @@ resource 'FMNU' 1005 {
     stnd "Gamma 1.45"                  # 7
 }
 
-# The tool tips of the analysis window's buttons.
+# The tool tips of the image displays' buttons: the analysis window's and,
+# from 12 to 18, the tracker display's own.
 resource 'STR#' 25601 {
     "Information about the image"      # 1
     "Save the image"                   # 2
@@ -131,6 +132,12 @@ resource 'STR#' 25601 {
     "Pick a colour; gamma of the display"  # 9
     ""                                 # 10
     "Exposure of the float image"      # 11
-    "" "" "" "" "" "" ""               # 12-18
+    "Track the active tracks"          # 12
+    "Tracking options"                 # 13
+    "Show paths"                       # 14
+    "Show names"                       # 15
+    "Show pattern boxes"               # 16
+    "Show search boxes"                # 17
+    "Smooth the active tracks"         # 18
     "Convert light probes and cube faces"  # 19
 }

@@ -14,21 +14,3 @@ resource 'WINT' 7001 {
         view OKButton { frame 232 156 308 180 id 1 default title "OK" }
     }
 }
-
-# The help texts of the tracker display's buttons.
-resource 'STR#' 25601 {
-    "Information on the sequence"    # 1
-    "" ""                            # 2-3
-    "Channel shown and tracked"      # 4
-    "Background colour"              # 5
-    "Move track positions"           # 6
-    "Zoom: click in, context click out"  # 7
-    "" "" "" ""                      # 8-11
-    "Track the active tracks"        # 12
-    "Tracking options"               # 13
-    "Show paths"                     # 14
-    "Show names"                     # 15
-    "Show pattern boxes"             # 16
-    "Show search boxes"              # 17
-    "Smooth the active tracks"       # 18
-}
