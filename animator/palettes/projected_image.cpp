@@ -9,6 +9,7 @@
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_image_limits.h"
 #include "animator/media/vid_input.h"
+#include "animator/media/vid_pixel_convert.h"
 #include "animator/palettes/image_display_services.h"
 #include "base/math/matrix4.h"
 #include "base/math/vector3.h"
@@ -199,6 +200,11 @@ double LightFocalDistance(double angleDegrees, double width, double height) {
 
 namespace {
 
+bool BackdropCode(std::int16_t code) {
+  static constexpr std::int16_t kCodes[] = {1, 2, 3, 7, 8, 9};
+  return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
+}
+
 double Clamped(double v) { return std::clamp(v, -1.0, 1.0); }
 
 std::int32_t Truncated(double v) {
@@ -244,8 +250,7 @@ bool CubeCrossSample(const ImageBuffer& image, double a, double b, double c, std
 }  // namespace
 
 bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBackdrop& map) {
-  static constexpr std::int16_t kCodes[] = {1, 2, 3, 7, 8, 9};
-  if (std::find(std::begin(kCodes), std::end(kCodes), map.code) == std::end(kCodes)) return false;
+  if (!BackdropCode(map.code)) return false;
   if (!Drawable(target) || !Drawable(image)) return false;
   const int W = target.Width(), H = target.Height(), w = image.Width(), h = image.Height();
   const double eye = map.eye > 0 && std::isfinite(map.eye) ? map.eye : 1;
@@ -290,6 +295,26 @@ bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBac
       }
       if (drawn) row[x] = pixel;
     }
+  }
+  return true;
+}
+
+bool ViewImageMapDraw(ImageBuffer& target, const ImageBuffer* image, const MapBackdrop& map, std::int32_t alphaMode,
+                      std::uint32_t background) {
+  if (!BackdropCode(map.code)) return false;
+  if (!image || !Drawable(*image) || !Drawable(target)) return false;
+  // A fit that large samples one pixel over the whole view: no picture.
+  if (map.code == 1 && !(std::fabs(map.scaleH) < 1e10 && std::fabs(map.scaleV) < 1e10)) return false;
+  const std::uint32_t clear = 0xFF000000u | (background & 0x00FFFFFFu);
+  for (int y = 0; y < target.Height(); ++y) std::fill_n(target.Row32(y), target.Width(), clear);
+  MapBackdropFill(target, *image, map);
+  if (alphaMode == 1) {
+    VideoImage::Vid_ConvertRowNoBackground(target.Row32(0), target.GetRowBytes(), target.Width(), target.Height(),
+                                           VideoImage::kVid_ViewAlpha);
+  } else if (alphaMode == 2) {
+    const std::uint32_t black = 0;
+    VideoImage::Vid_ConvertRow(target.Row32(0), target.GetRowBytes(), target.Width(), target.Height(),
+                               VideoImage::kVid_ViewColour, &black);
   }
   return true;
 }

@@ -58,3 +58,11 @@ struct MapBackdrop {
 // the map's image and writes the sample; pixels the map leaves out keep
 // their colour.  False for codes it does not draw and empty images.
 bool MapBackdropFill(ImageBuffer& target, const ImageBuffer& image, const MapBackdrop& map);
+
+// Fills a view's backdrop from a map's image: codes 1, 2, 3, 7, 8 and 9
+// only; false, `target` untouched, for other codes, a missing or empty
+// image, or a planar fit whose scale is 1e10 or more.  The target is first
+// cleared to `background` (0x..RRGGBB); then alpha mode 1 shows the
+// result's alpha as grey, 2 puts it over black, others leave it.
+bool ViewImageMapDraw(ImageBuffer& target, const ImageBuffer* image, const MapBackdrop& map, std::int32_t alphaMode,
+                      std::uint32_t background);

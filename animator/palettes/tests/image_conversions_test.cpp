@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "animator/media/vid_compression_dialog.h"
 #include "animator/media/vid_input.h"
 #include "animator/media/vid_output.h"
+#include "animator/media/vid_probe.h"
+#include "animator/media/vid_write_png.h"
 #include "animator/palettes/tests/image_display_fixture.h"
 #include "animator/shell/long_operation_feedback.h"
 #include "base/fw_string.h"
@@ -147,6 +152,71 @@ TEST_F(ConversionsTest, ProbesBecomeMapsOfTheirSizes) {
   EXPECT_EQ(input->Height(), 16);
   EXPECT_EQ(input->FrameCount(), 6);
   EXPECT_TRUE(StatusStack().empty());
+}
+
+// Each reader expects the faces in its own order: the frames written must
+// be the remapper's faces 3, 2, 4, 5, 0, 1 in the suite's own files and
+// 2, 5, 3, 4, 0, 1 in movies.
+TEST_F(ConversionsTest, CubeFacesAreWrittenInTheOrderTheirFileKindReads) {
+  // A movie asks for its compressor first; the settings are taken as shown.
+  struct Accept final : VideoImage::Vid_CompressionDialog {
+    void Run(bool, const ImageBuffer&, VideoImage::Vid_CompressorQTV&) override {}
+  } accept;
+  VideoImage::Vid_CompressionDialogSlot::Install(&accept);
+  struct Uninstall {
+    ~Uninstall() { VideoImage::Vid_CompressionDialogSlot::Install(nullptr); }
+  } uninstall;
+  // A 64 x 64 probe of eight colour bands across and down, so every face
+  // differs from the others.
+  ImageBuffer probeImage(FWRect(0, 0, 64, 64), 32);
+  probeImage.Allocate();
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      probeImage.Row32(y)[x] = 0xFF000000u | std::uint32_t(x / 8 * 32) << 16 | std::uint32_t(y / 8 * 32) << 8 | 0x40;
+  Atlas::FS_Locator bands = In("bands.png");
+  ASSERT_TRUE(VideoImage::WritePNG(probeImage, bands, nullptr));
+  Vid_FileLocator probe(In("bands.png"), false);
+  std::unique_ptr<ImageBuffer> read = Read(In("bands.png"));
+  ASSERT_NE(read, nullptr);
+  auto faces = VideoImage::Vid_ProbeToCubeFaces(*read, FWRect(0, 0, 64, 64), 16, true, nullptr);
+  ASSERT_NE(faces, nullptr);
+  const ImageBuffer* byNumber[6] = {faces->face0.get(), faces->face1.get(), faces->face2.get(),
+                                    faces->face3.get(), faces->face4.get(), faces->face5.get()};
+  for (int a = 0; a < 6; ++a)
+    for (int b = a + 1; b < 6; ++b)
+      ASSERT_FALSE(std::equal(byNumber[a]->Row32(0), byNumber[a]->Row32(0) + 16 * 16, byNumber[b]->Row32(0)))
+          << "faces " << a << " and " << b << " must differ for the order to show";
+  struct Case {
+    const char* name;
+    Atlas::FourCC kind;
+    ImageConversion type;
+    int order[6];
+  };
+  const Case cases[] = {{"faces.twdi", kStillType, kConvertCubeFaces, {3, 2, 4, 5, 0, 1}},
+                        {"faces.mov", kMovieType, kConvertCubeFacesMovie, {2, 5, 3, 4, 0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Atlas::FS_Locator target = In(c.name);
+    ASSERT_TRUE(ImageConvertFile(probe, target, c.kind, c.type, 1, ConversionLook{}));
+    Vid_FileLocator written(target, false);
+    std::unique_ptr<VideoImage::Vid_Input> input = written.OpenInput();
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(input->FrameCount(), 6);
+    ImageBuffer frame(FWRect(0, 0, input->Width(), input->Height()), 32);
+    frame.Allocate();
+    for (int n = 1; n <= 6; ++n) {
+      input->ReadFrame(n, frame);
+      const ImageBuffer& face = *byNumber[c.order[n - 1]];
+      int differing = 0;
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const std::uint32_t p = frame.Row32(y)[x], q = face.Row32(y)[x];
+          for (int shift : {0, 8, 16})
+            if (std::abs(int(p >> shift & 0xFF) - int(q >> shift & 0xFF)) > 12) ++differing;
+        }
+      EXPECT_EQ(differing, 0) << "frame " << n << " is face " << c.order[n - 1];
+    }
+  }
 }
 
 TEST_F(ConversionsTest, AFailedConversionLeavesTheOldTarget) {

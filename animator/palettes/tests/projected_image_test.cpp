@@ -350,3 +350,69 @@ TEST(MapBackdropTest, CodesWithoutABackdropDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 4 x 4 red image at half alpha drawn by a planar map into the middle
+// of a 16 x 16 view: the pixels it leaves show the background.
+TEST(ViewImageMapDrawTest, TheBackdropIsClearedThenShownInTheAlphaMode) {
+  ImageBuffer image{FWRect(0, 0, 4, 4), 32};
+  Ready(image);
+  for (int y = 0; y < 4; ++y) std::fill_n(image.Row32(y), 4, 0x80FF0000u);
+  MapBackdrop map;
+  map.code = 1;
+  map.offsetH = 2, map.offsetV = 2;
+  struct Case {
+    const char* what;
+    std::int32_t alphaMode;
+    std::uint32_t inside, outside;
+  };
+  const Case cases[] = {
+      {"as it is", 0, 0x80FF0000u, 0xFF0000FFu},
+      {"alpha as grey", 1, 0x00808080u, 0x00FFFFFFu},
+      {"over black", 2, 0x00800000u, 0x000000FFu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    View view;
+    ASSERT_TRUE(ViewImageMapDraw(view.image, &image, map, c.alphaMode, 0x000000FFu));
+    EXPECT_EQ(view.At(8, 8), c.inside);
+    EXPECT_EQ(view.At(0, 0), c.outside);
+  }
+}
+
+TEST(ViewImageMapDrawTest, NoImageACodeItCannotDrawOrAHugeFitLeavesTheView) {
+  Cross cross;
+  ImageBuffer empty;
+  MapBackdrop planar;
+  planar.code = 1;
+  MapBackdrop huge = planar;
+  huge.scaleV = 1e10;
+  MapBackdrop wide = planar;
+  wide.scaleH = -1e12;
+  MapBackdrop none;
+  none.code = 5;
+  MapBackdrop lost = planar;
+  lost.scaleH = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    const ImageBuffer* image;
+    const MapBackdrop* map;
+  };
+  const Case cases[] = {{"no image", nullptr, &planar}, {"an empty image", &empty, &planar},
+                        {"a code without a backdrop", &cross.image, &none}, {"a fit 1e10 high", &cross.image, &huge},
+                        {"a fit -1e12 wide", &cross.image, &wide}, {"a fit that is no number", &cross.image, &lost}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    View view;
+    EXPECT_FALSE(ViewImageMapDraw(view.image, c.image, *c.map, 0, 0x0000FF));
+    EXPECT_EQ(view.At(0, 0), kUntouched);
+  }
+  // A direction map of the same size draws: the limit is the planar fit's.
+  MapBackdrop cube = huge;
+  cube.code = 9;
+  View view;
+  EXPECT_TRUE(ViewImageMapDraw(view.image, &cross.image, cube, 0, 0x0000FF));
+}
+
+}  // namespace

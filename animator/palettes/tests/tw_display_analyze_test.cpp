@@ -331,4 +331,43 @@ TEST_F(AnalysisTest, AHugeFloatImageIsReadIntoItsFittedBuffer) {
   EXPECT_GE(Shown(*d, 2047, 2047) & 0xFF, 254u);
 }
 
+// An 8-bit image of that size is fed row by row too: red above, blue below.
+TEST_F(AnalysisTest, AHugeImageIsReadRowByRowIntoItsFittedBuffer) {
+  class RowInput final : public VideoImage::Vid_Input {
+   public:
+    std::int32_t FrameCount() const override { return 1; }
+    std::int32_t Width() const override { return 16384; }
+    std::int32_t Height() const override { return 16384; }
+    void Bounds(FWRect& out) const override { out = FWRect(0, 0, 16384, 16384); }
+    bool IsDynamic() const override { return false; }
+    void ReadFrame(std::int32_t, ImageBuffer&) override { ++wholeReads; }
+    void Open(std::int32_t, std::int32_t) override { row_ = 0; }
+    void ReadRows(std::uint32_t* rows, std::int32_t count, std::ptrdiff_t rowStep) override {
+      for (std::int32_t i = 0; i < count; ++i, ++row_)
+        std::fill_n(reinterpret_cast<std::uint32_t*>(reinterpret_cast<char*>(rows) + i * rowStep), 16384,
+                    row_ < 8192 ? 0xFFFF0000u : 0xFF0000FFu);
+      rowsRead += count;
+    }
+    void Close() override {}
+    int wholeReads = 0;
+    std::int64_t rowsRead = 0;
+
+   private:
+    std::int32_t row_ = 0;
+  };
+  auto input = std::make_unique<RowInput>();
+  RowInput* raw = input.get();
+  Vid_FileLocator source(Atlas::FS_Locator((folder / "huge.png").c_str()), false);
+  auto* d = new TWDisplayAnalyze(source, std::move(input));
+  ASSERT_TRUE(d->IsHuge());
+  EXPECT_EQ(d->DisplayBuffer().Width(), 2048);
+  EXPECT_EQ(d->DisplayBuffer().Height(), 2048);
+  EXPECT_EQ(raw->wholeReads, 0) << "never a whole frame of the source's size";
+  EXPECT_EQ(raw->rowsRead, 16384) << "every row once";
+  EXPECT_EQ(Shown(*d, 0, 0) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(Shown(*d, 1000, 900) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(Shown(*d, 1000, 1200) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(Shown(*d, 2047, 2047) & 0xFFFFFF, 0x0000FFu);
+}
+
 }  // namespace
