@@ -95,6 +95,8 @@ int PhotonMapFile_Probe(const FS_Locator& file, PhotonLightRecord* record, Photo
   *info = PhotonMapFileInfo{};
   if (!FolderOfLocatorExists(file)) return kPhotonMapNoFolder;
   if (!Atlas::FS_FileExists(file)) return kPhotonMapNoFile;
+  // A pipe or a device at the name would block the open or the reads.
+  if (!Atlas::FS_IsRegularFile(file)) return kPhotonMapInvalid;
   try {
     Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
     if (!record->Read(s)) return kPhotonMapInvalid;
