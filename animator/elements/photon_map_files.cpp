@@ -172,7 +172,11 @@ bool DefaultPhotonMapPath(const FWString& name, FS_Locator* out) {
   p.SetKind(project.Kind());
   p.Append(kPhotonMapsFolder);
   if (!Atlas::FS_DirectoryExists(p)) {
-    Atlas::FS_MakeDirectories(p);
+    try {
+      Atlas::FS_MakeDirectories(p);
+    } catch (const std::exception&) {
+      return false;  // a file of the folder's name, a read-only project folder
+    }
     p.Append(name);
     *out = p;
     return true;
@@ -274,7 +278,11 @@ void DPhotonMapFileDialog::ChooseFile(bool newFile) {
   FS_Locator p = file_;
   if (p.IsEmpty() || !FolderOfLocatorExists(p)) {
     p.Clear();
-    DefaultPhotonMapPath(Element_NameString(light_), &p);
+    if (!DefaultPhotonMapPath(Element_NameString(light_), &p) && !Project_State().locator.IsEmpty()) {
+      FS_Locator folder = FolderOf(Project_State().locator);
+      folder.Append(kPhotonMapsFolder);
+      ReportError(Text("The folder " + folder.PathString() + " could not be made."));
+    }
   }
   if (newFile) MakePhotonMapNameUnique(light_, &p);
   FS_Locator chosen;

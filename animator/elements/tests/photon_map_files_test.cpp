@@ -432,6 +432,24 @@ TEST_F(PhotonFilesTest, ANewFileInAProjectNeverSavedAsksToSaveAndMakesNothingWhe
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
+TEST_F(PhotonFilesTest, AFileWhereTheFolderGoesIsReportedAndTheDialogGoesOn) {
+  SaveProjectIn(dir_);
+  Write(kPhotonMapsFolder, {1, 2, 3});
+  LightElement* key = NewLight(kLightRadial);
+  NameLight(key, "Key");
+  FS_Locator p;
+  EXPECT_FALSE(DefaultPhotonMapPath(FWDynamicString("Key"), &p));
+  ScriptedFileDialog d(key);
+  ASSERT_TRUE(d.Build());
+  const FS_Locator elsewhere((dir_ / "Key.phm").c_str());
+  d.pick = elsewhere;
+  d.ChooseFile(true);
+  ASSERT_EQ(d.errors.size(), 1u);
+  EXPECT_NE(d.errors[0].find(kPhotonMapsFolder), std::string::npos) << d.errors[0];
+  EXPECT_TRUE(d.File().Equals(elsewhere)) << "another place can still be picked";
+  EXPECT_EQ(fs::file_size(dir_ / kPhotonMapsFolder), 3u);
+}
+
 TEST_F(PhotonFilesTest, ADeleteThatFailsIsReportedAndTheFileStays) {
   SaveProjectIn(dir_);
   LightElement* key = NewLight(kLightRadial);
