@@ -360,8 +360,11 @@ void LightFromShadowRecord(const LightShadowRecord& r, Element* light) {
   if (!l) return;
   // The file holds the record only for a light that had shadows on.
   LightSetFlag(light, kLightShadowsOn, true);
-  ShadowSettingsInit(l->shadow, r.modeValue);
-  if (r.modeValue == 0 || r.modeValue == 1) {
+  // A kind no light has (a damaged file) keeps the light's own, and its
+  // words, which belong to the file's kind, are not taken.
+  const bool known = r.modeValue == 0 || r.modeValue == 1;
+  ShadowSettingsInit(l->shadow, known ? r.modeValue : l->shadow.type);
+  if (known) {
     l->shadow.values[r.modeValue][0] = r.words[0];
     l->shadow.values[r.modeValue][1] = r.words[1];
   }

@@ -391,7 +391,8 @@ void DPhotonMapFileDialog::Commit() {
     p.file = file_;
   }
   if (opened) undo->Undo_EndStep();
-  if (!replaced_.IsEmpty() && replaced_.Equals(file_)) {
+  // Gone already (deleted while the dialog showed it): nothing to report.
+  if (!replaced_.IsEmpty() && replaced_.Equals(file_) && Atlas::FS_FileExists(replaced_)) {
     try {
       Atlas::FS_DeleteFile(replaced_);
     } catch (const std::exception&) {

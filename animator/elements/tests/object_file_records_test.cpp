@@ -332,6 +332,15 @@ TEST_F(ObjectFileRecordsTest, ValuesNoElementCanHoldKeepTheReceiversOwn) {
   LightAttributesRecord back;
   LightAttributesRecordFromLight(&back, l, 0);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(back.values[i], kept.values[i]) << i;
+
+  ShadowSettingsInit(l->shadow, 1);
+  for (std::int16_t kind : {std::int16_t(2), std::int16_t(-1), std::int16_t(300)}) {
+    LightShadowRecord shadow;
+    LightShadowRecordFromLight(&shadow, l, 0);
+    shadow.modeValue = kind;
+    LightFromShadowRecord(shadow, l);
+    EXPECT_EQ(l->shadow.type, 1) << "shadow kind " << kind;
+  }
 }
 
 }  // namespace

@@ -414,6 +414,17 @@ TEST_F(PhotonFilesTest, ANewFileNamedOverAnotherReplacesItOnlyOnOK) {
   d.ChooseFile(true);
   d.Commit();
   EXPECT_FALSE(fs::exists(fs::path(old.PathString())));
+  EXPECT_TRUE(d.errors.empty());
+  // Deleted by someone else while the dialog showed it: OK reports nothing.
+  Write("Photon Maps Folder/Key.phm", {1});
+  ScriptedFileDialog e(key);
+  ASSERT_TRUE(e.Build());
+  e.pick = old;
+  e.ChooseFile(true);
+  fs::remove(fs::path(old.PathString()));
+  e.Commit();
+  EXPECT_TRUE(e.errors.empty()) << e.errors.front();
+  EXPECT_TRUE(key->photonMapSettings.file.Equals(old));
 }
 
 TEST_F(PhotonFilesTest, ANewFileInAProjectNeverSavedAsksToSaveAndMakesNothingWhenDeclined) {
