@@ -75,7 +75,11 @@ Atlas::ColorARGB ColourAt(Element* e, std::int32_t id, double time) {
 void Store(Element* e, std::int32_t id, std::int16_t type, const void* value) {
   if (Channel* c = Channel_FindById(Element_GetChannels(e), id)) Channel_StoreValue(c, KeyAll, type, value);
 }
-void StoreDouble(Element* e, std::int32_t id, double v) { Store(e, id, ValueTypeDouble, &v); }
+// A value that is not a number (a damaged file) keeps the element's own.
+void StoreDouble(Element* e, std::int32_t id, double v) {
+  if (std::isfinite(v)) Store(e, id, ValueTypeDouble, &v);
+}
+bool Finite3(const double v[3]) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 void StoreColour(Element* e, std::int32_t id, const Atlas::ColorARGB& c) {
   const std::uint8_t bytes[4] = {c.alpha, c.red, c.green, c.blue};
   Store(e, id, ValueTypeColour, bytes);
@@ -98,14 +102,18 @@ float ReadTransform(Element* e, double time, double position[3], double target[3
 // target point or its scalar form.
 void StoreTransform(Element* e, const double position[3], const double target[3], const double* roll) {
   switch (PositionMode(e)) {
-    case 1: Store(e, 1010, ValueTypeThree, position); break;
+    case 1:
+      if (Finite3(position)) Store(e, 1010, ValueTypeThree, position);
+      break;
     case 2:
       for (int i = 0; i < 3; ++i) StoreDouble(e, 1030 + 10 * i, position[i]);
       break;
     default: break;
   }
   switch (RotationMode(e)) {
-    case 1: Store(e, 1100, ValueTypeThree, target); break;
+    case 1:
+      if (Finite3(target)) Store(e, 1100, ValueTypeThree, target);
+      break;
     case 2:
       for (int i = 0; i < 3; ++i) StoreDouble(e, 1240 + 10 * i, target[i]);
       break;
@@ -210,9 +218,14 @@ void CameraFromRenderRecord(const CameraRenderRecord& r, Element* camera) {
   std::uint8_t name[32];
   std::memcpy(name, r.name, sizeof name);
   spec.name.Set(reinterpret_cast<const char*>(name + 1), std::min<std::uint8_t>(name[0], 31));
-  spec.width = r.width;
-  spec.height = r.height;
-  spec.pixelAspect = r.pixelAspect;
+  // A size or an aspect no image can have keeps the output's own: every
+  // camera without its own format would take it.
+  const bool sized = r.width > 0 && r.height > 0 && std::isfinite(r.pixelAspect) && r.pixelAspect > 0;
+  if (sized) {
+    spec.width = r.width;
+    spec.height = r.height;
+    spec.pixelAspect = r.pixelAspect;
+  }
   spec.viewFactor = r.settingK;
   spec.shiftX = r.settingA;
   spec.shiftY = r.settingH;
@@ -233,7 +246,7 @@ void CameraFromRenderRecord(const CameraRenderRecord& r, Element* camera) {
   spec.auxValue2 = r.settingE;
   spec.filmFormat = r.filmPreset;
   SetDefaultImageOutputSpec(spec);
-  if (CameraElement* c = Camera_Record(camera)) {
+  if (CameraElement* c = Camera_Record(camera); c && sized) {
     c->filmFormat.width = r.width;
     c->filmFormat.height = r.height;
     c->filmFormat.pixelAspect = r.pixelAspect;
@@ -347,8 +360,11 @@ void LightFromShadowRecord(const LightShadowRecord& r, Element* light) {
   if (!l) return;
   // The file holds the record only for a light that had shadows on.
   LightSetFlag(light, kLightShadowsOn, true);
-  ShadowSettingsInit(l->shadow, r.modeValue);
-  if (r.modeValue == 0 || r.modeValue == 1) {
+  // A kind no light has (a damaged file) keeps the light's own, and its
+  // words, which belong to the file's kind, are not taken.
+  const bool known = r.modeValue == 0 || r.modeValue == 1;
+  ShadowSettingsInit(l->shadow, known ? r.modeValue : l->shadow.type);
+  if (known) {
     l->shadow.values[r.modeValue][0] = r.words[0];
     l->shadow.values[r.modeValue][1] = r.words[1];
   }

@@ -95,6 +95,8 @@ int PhotonMapFile_Probe(const FS_Locator& file, PhotonLightRecord* record, Photo
   *info = PhotonMapFileInfo{};
   if (!FolderOfLocatorExists(file)) return kPhotonMapNoFolder;
   if (!Atlas::FS_FileExists(file)) return kPhotonMapNoFile;
+  // A pipe or a device at the name would block the open or the reads.
+  if (!Atlas::FS_IsRegularFile(file)) return kPhotonMapInvalid;
   try {
     Atlas::Strm_FileStream s(file, Atlas::kStrmRead);
     if (!record->Read(s)) return kPhotonMapInvalid;
@@ -170,7 +172,11 @@ bool DefaultPhotonMapPath(const FWString& name, FS_Locator* out) {
   p.SetKind(project.Kind());
   p.Append(kPhotonMapsFolder);
   if (!Atlas::FS_DirectoryExists(p)) {
-    Atlas::FS_MakeDirectories(p);
+    try {
+      Atlas::FS_MakeDirectories(p);
+    } catch (const std::exception&) {
+      return false;  // a file of the folder's name, a read-only project folder
+    }
     p.Append(name);
     *out = p;
     return true;
@@ -272,7 +278,11 @@ void DPhotonMapFileDialog::ChooseFile(bool newFile) {
   FS_Locator p = file_;
   if (p.IsEmpty() || !FolderOfLocatorExists(p)) {
     p.Clear();
-    DefaultPhotonMapPath(Element_NameString(light_), &p);
+    if (!DefaultPhotonMapPath(Element_NameString(light_), &p) && !Project_State().locator.IsEmpty()) {
+      FS_Locator folder = FolderOf(Project_State().locator);
+      folder.Append(kPhotonMapsFolder);
+      ReportError(Text("The folder " + folder.PathString() + " could not be made."));
+    }
   }
   if (newFile) MakePhotonMapNameUnique(light_, &p);
   FS_Locator chosen;
@@ -381,7 +391,8 @@ void DPhotonMapFileDialog::Commit() {
     p.file = file_;
   }
   if (opened) undo->Undo_EndStep();
-  if (!replaced_.IsEmpty() && replaced_.Equals(file_)) {
+  // Gone already (deleted while the dialog showed it): nothing to report.
+  if (!replaced_.IsEmpty() && replaced_.Equals(file_) && Atlas::FS_FileExists(replaced_)) {
     try {
       Atlas::FS_DeleteFile(replaced_);
     } catch (const std::exception&) {

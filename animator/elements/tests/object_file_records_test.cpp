@@ -1,7 +1,9 @@
 // The camera and light records of object files: what a record holds of an
 // element, what applying it does, and both through the object files' own
 // writer and reader.
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -278,6 +280,67 @@ TEST_F(ObjectFileRecordsTest, ARenderRecordSetsTheDefaultOutputAndTheCamerasForm
   ImageOutputSpec seen;
   CameraGetImageOutputSpec(other, &seen);
   EXPECT_EQ(seen.width, 320);
+}
+
+// A damaged object file's numbers that no element can hold (not a number,
+// infinite, a size of 0) keep the receiver's values; the rest still apply.
+TEST_F(ObjectFileRecordsTest, ValuesNoElementCanHoldKeepTheReceiversOwn) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  CameraElement* c = NewCamera();
+  SetPoint(c, 1010, 4, 5, 6);
+  SetScalar(c, 2000, 2.5);
+  CameraInfoRecord info;
+  CameraInfoRecordFromCamera(&info, c, 0, 0, 0);
+  info.position[0] = inf;
+  info.parameter = float(nan);
+  info.roll = float(-inf);
+  CameraFromInfoRecord(info, c, nullptr, nullptr);
+  EXPECT_EQ(Point(c, 1010), (std::vector<double>{4, 5, 6}));
+  EXPECT_EQ(At0(c, 2000), 2.5);
+  EXPECT_TRUE(std::isfinite(At0(c, 1110)));
+
+  ImageOutputSpec before;
+  GetDefaultImageOutputSpec(&before);
+  const struct {
+    std::int32_t width, height;
+    float aspect;
+  } sizes[] = {{0, 480, 1}, {640, -3, 1}, {640, 480, float(nan)}, {640, 480, 0}, {640, 480, float(inf)}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << " aspect " << size.aspect);
+    CameraRenderRecord render;
+    CameraRenderRecordInit(&render);
+    render.width = size.width;
+    render.height = size.height;
+    render.pixelAspect = size.aspect;
+    render.settingL = 7;
+    CameraFromRenderRecord(render, c);
+    ImageOutputSpec after;
+    GetDefaultImageOutputSpec(&after);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_EQ(after.pixelAspect, before.pixelAspect);
+    EXPECT_EQ(after.renderOption2, 7) << "the record's other settings apply";
+    EXPECT_GT(c->filmFormat.pixelAspect, 0);
+  }
+
+  LightElement* l = NewLight(kLightSpot);
+  LightAttributesRecord attributes;
+  LightAttributesRecordFromLight(&attributes, l, 0);
+  const LightAttributesRecord kept = attributes;
+  for (double& v : attributes.values) v = nan;
+  LightFromAttributesRecord(attributes, l);
+  LightAttributesRecord back;
+  LightAttributesRecordFromLight(&back, l, 0);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(back.values[i], kept.values[i]) << i;
+
+  ShadowSettingsInit(l->shadow, 1);
+  for (std::int16_t kind : {std::int16_t(2), std::int16_t(-1), std::int16_t(300)}) {
+    LightShadowRecord shadow;
+    LightShadowRecordFromLight(&shadow, l, 0);
+    shadow.modeValue = kind;
+    LightFromShadowRecord(shadow, l);
+    EXPECT_EQ(l->shadow.type, 1) << "shadow kind " << kind;
+  }
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // Photon-map files: the probe over files cut and damaged, the light record
 // built from lights and compared, the default names beside the project, the
 // file dialog (layout 428) and the bake options (layout 805).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,30 @@ TEST_F(PhotonFilesTest, TheProbeDescribesEachBodyAndRefusesDamagedOnes) {
   }
   EXPECT_EQ(Status(FS_Locator((dir_ / "none" / "Key.phm").c_str())), "Path not found");
   EXPECT_EQ(Status(FS_Locator((dir_ / "Key.phm").c_str())), "File not found");
+}
+
+// What sits at a file's name need not be a file: a pipe must not block the
+// dialog's probe, a folder is no file, a link is followed.
+TEST_F(PhotonFilesTest, APipeAFolderOrALinkAtTheNameProbeWithoutBlocking) {
+  const std::string pipe = (dir_ / "Pipe.phm").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  auto probe = std::async(std::launch::async, [&] { return Status(FS_Locator(pipe.c_str())); });
+  if (probe.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Let the blocked open go before failing.
+    const int fd = ::open(pipe.c_str(), O_WRONLY);
+    if (fd >= 0) ::close(fd);
+    ADD_FAILURE() << "the probe blocked on a pipe";
+  }
+  EXPECT_EQ(probe.get(), "Invalid file");
+
+  fs::create_directories(dir_ / "Folder.phm");
+  EXPECT_EQ(Status(FS_Locator((dir_ / "Folder.phm").c_str())), "File not found");
+
+  Write("Target.phm", PhmBuilder(PhotonLightRecord{}).Id("PHOT").Word(7).Done());
+  fs::create_symlink(dir_ / "Target.phm", dir_ / "Link.phm");
+  fs::create_symlink(dir_ / "Gone.phm", dir_ / "Dangling.phm");
+  EXPECT_EQ(Status(FS_Locator((dir_ / "Link.phm").c_str())), "Photons 7");
+  EXPECT_EQ(Status(FS_Locator((dir_ / "Dangling.phm").c_str())), "File not found");
 }
 
 TEST_F(PhotonFilesTest, EveryValidFileCutShortProbesAsInvalid) {
@@ -387,6 +414,17 @@ TEST_F(PhotonFilesTest, ANewFileNamedOverAnotherReplacesItOnlyOnOK) {
   d.ChooseFile(true);
   d.Commit();
   EXPECT_FALSE(fs::exists(fs::path(old.PathString())));
+  EXPECT_TRUE(d.errors.empty());
+  // Deleted by someone else while the dialog showed it: OK reports nothing.
+  Write("Photon Maps Folder/Key.phm", {1});
+  ScriptedFileDialog e(key);
+  ASSERT_TRUE(e.Build());
+  e.pick = old;
+  e.ChooseFile(true);
+  fs::remove(fs::path(old.PathString()));
+  e.Commit();
+  EXPECT_TRUE(e.errors.empty()) << e.errors.front();
+  EXPECT_TRUE(key->photonMapSettings.file.Equals(old));
 }
 
 TEST_F(PhotonFilesTest, ANewFileInAProjectNeverSavedAsksToSaveAndMakesNothingWhenDeclined) {
@@ -403,6 +441,24 @@ TEST_F(PhotonFilesTest, ANewFileInAProjectNeverSavedAsksToSaveAndMakesNothingWhe
   EXPECT_TRUE(d.askedToSave);
   EXPECT_TRUE(d.File().IsEmpty());
   EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(PhotonFilesTest, AFileWhereTheFolderGoesIsReportedAndTheDialogGoesOn) {
+  SaveProjectIn(dir_);
+  Write(kPhotonMapsFolder, {1, 2, 3});
+  LightElement* key = NewLight(kLightRadial);
+  NameLight(key, "Key");
+  FS_Locator p;
+  EXPECT_FALSE(DefaultPhotonMapPath(FWDynamicString("Key"), &p));
+  ScriptedFileDialog d(key);
+  ASSERT_TRUE(d.Build());
+  const FS_Locator elsewhere((dir_ / "Key.phm").c_str());
+  d.pick = elsewhere;
+  d.ChooseFile(true);
+  ASSERT_EQ(d.errors.size(), 1u);
+  EXPECT_NE(d.errors[0].find(kPhotonMapsFolder), std::string::npos) << d.errors[0];
+  EXPECT_TRUE(d.File().Equals(elsewhere)) << "another place can still be picked";
+  EXPECT_EQ(fs::file_size(dir_ / kPhotonMapsFolder), 3u);
 }
 
 TEST_F(PhotonFilesTest, ADeleteThatFailsIsReportedAndTheFileStays) {
