@@ -11,6 +11,7 @@
 #include "animator/palettes/tracker_geometry.h"
 #include "base/fw_string.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -146,6 +147,30 @@ TEST(TrackerGeometry, ThePanStopsAtTheImagesEdges) {
   }
   std::int32_t pan = 75;
   EXPECT_FLOAT_EQ(TrackerAxisGeometry(200, 0, 102, 2, pan).sourceStart, 150) << "the right edge exactly";
+}
+
+TEST(TrackerGeometry, FrameKeysStepWithinTheTrackableFrames) {
+  struct Case {
+    std::uint16_t key;
+    std::uint8_t character;
+    std::int32_t current, expected;
+  };
+  // Five trackable frames.
+  for (Case c : {Case{FWKey::kHome, 0, 4, 1}, Case{0, '[', 3, 1}, Case{0, ']', 2, 5}, Case{FWKey::kLeft, 0, 3, 2},
+                 Case{FWKey::kDown, 0, 3, 2}, Case{0, 'q', 3, 2}, Case{0, 'Q', 3, 2}, Case{FWKey::kRight, 0, 3, 4},
+                 Case{FWKey::kUp, 0, 3, 4}, Case{0, 'w', 3, 4}, Case{0, 'W', 4, 5},
+                 // At either end, on the frame already shown, or not a frame key: nothing.
+                 Case{FWKey::kLeft, 0, 1, 0}, Case{0, 'w', 5, 0}, Case{0, ']', 5, 0}, Case{FWKey::kHome, 0, 1, 0},
+                 Case{0, 'x', 3, 0}, Case{FWKey::kEnd, 0, 3, 0}}) {
+    EXPECT_EQ(TrackerKeyFrame(c.key, c.character, c.current, 5), c.expected)
+        << "key " << c.key << " char " << int(c.character) << " from " << c.current;
+  }
+  EXPECT_EQ(TrackerKeyFrame(0, 'w', 1, 0), 0) << "no trackable frames";
+}
+
+TEST(TrackerGeometry, TheListHeightFollowsTheTrackCount) {
+  const std::int32_t expected[] = {40, 56, 56, 72, 88, 104, 104, 104};
+  for (std::int32_t n = 0; n < 8; ++n) EXPECT_EQ(TrackerListHeight(n), expected[n]) << n << " tracks";
 }
 
 }  // namespace
