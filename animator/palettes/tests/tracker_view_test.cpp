@@ -226,4 +226,31 @@ TEST(TrackerFeedback, APannedZoomStretchesOnlyTheShownPart) {
   feedback.FrameDone();
 }
 
+TEST(TrackerChannelView, TheChannelMenuSetsTheViewAndMarksItsEntries) {
+  struct Case {
+    std::int32_t command, mode, markedEntry;
+  };
+  for (Case c : {Case{4, kTrackerColour, 3}, Case{5, kTrackerLuminance, 4}, Case{7, kTrackerRed, 6},
+                 Case{8, kTrackerGreen, 7}, Case{9, kTrackerBlue, 8}, Case{10, kTrackerAlpha, 9}}) {
+    TrackerChannelView view;
+    view.mode = c.command == 4 ? kTrackerAlpha : kTrackerColour;
+    ASSERT_TRUE(TrackerChannelChoice(c.command, view));
+    EXPECT_EQ(view.mode, c.mode) << "command " << c.command;
+    for (std::int32_t e = 2; e < 10; ++e)
+      EXPECT_EQ(TrackerChannelMarked(view, e), e == c.markedEntry) << "command " << c.command << " entry " << e;
+  }
+  TrackerChannelView view;
+  EXPECT_FALSE(TrackerChannelMarked(view, 0));
+  EXPECT_TRUE(TrackerChannelMarked(view, 1));
+  ASSERT_TRUE(TrackerChannelChoice(1, view));
+  ASSERT_TRUE(TrackerChannelChoice(2, view));
+  EXPECT_TRUE(view.hasBackground);
+  EXPECT_FALSE(view.grey);
+  EXPECT_TRUE(TrackerChannelMarked(view, 0));
+  EXPECT_FALSE(TrackerChannelMarked(view, 1));
+  // Separators and unknown commands change nothing.
+  for (std::int32_t command : {0, 3, 6, 11, -1}) EXPECT_FALSE(TrackerChannelChoice(command, view)) << command;
+  EXPECT_EQ(view.mode, kTrackerColour);
+}
+
 }  // namespace
