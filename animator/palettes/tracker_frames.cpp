@@ -27,7 +27,8 @@ bool TrackerFrames::Load(std::int32_t n, const TrackerChannelView& view) {
         // Each frame's own range and typical value: frame 1's would leave
         // later, brighter or darker frames clipped.
         centre_ = range_->AverageLuminance(&low_, &high_);
-        width_ = 2 * (centre_ - low_);
+        // A constant frame has no width to show; 0 would divide the tone map.
+        width_ = std::max(2 * (centre_ - low_), 0.0000000001f);
       } else {
         input_->ReadFrame(n, *raw_);
         float bgra[4];
@@ -45,7 +46,21 @@ bool TrackerFrames::Load(std::int32_t n, const TrackerChannelView& view) {
 
 void TrackerFrames::SetExposure(float centre, float width) {
   centre_ = centre;
-  width_ = width;
+  const float span = high_ - low_;
+  if (!(width <= span)) width = span;
+  // Never 0: the tone map divides by it.
+  width_ = width > 0 ? width : 0.0000000001f;
+}
+
+bool TrackerFrames::ProbeAt(std::int32_t x, std::int32_t y, bool keepWidth) {
+  if (!dynamic_ || x < 0 || y < 0 || x >= range_->Width() || y >= range_->Height()) return false;
+  float sum = 0;
+  std::int32_t n = 0;
+  for (std::int32_t row = std::max(0, y - 1); row <= y; ++row)
+    for (std::int32_t column = std::max(0, x - 1); column <= x; ++column) sum += range_->Luminance(column, row), ++n;
+  const float centre = sum / float(n);
+  SetExposure(centre, keepWidth ? width_ : 2 * (centre - low_));
+  return true;
 }
 
 void TrackerFrames::Rebuild(const TrackerChannelView& view) {

@@ -28,8 +28,14 @@ class TrackerFrames {
   // Builds the shown frame again from the held one (a new channel view or
   // exposure).
   void Rebuild(const TrackerChannelView& view);
-  // A float sequence's exposure, shown again on the next build.
+  // A float sequence's exposure, shown again on the next build; the width
+  // held within the frame's range span and above 0.
   void SetExposure(float centre, float width);
+  // The probe at image pixel (x, y): the centre becomes the mean of the
+  // 2 x 2 pixels up to and left of it that lie in the image and, unless the
+  // width is kept, the width twice (centre - low).  False off the image or
+  // for a byte sequence.
+  bool ProbeAt(std::int32_t x, std::int32_t y, bool keepWidth);
 
   bool IsDynamic() const { return dynamic_; }
   std::int32_t SequenceFrames() const { return sequenceFrames_; }

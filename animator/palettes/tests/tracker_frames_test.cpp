@@ -140,4 +140,36 @@ TEST(TrackerFrames, AFrameThatCannotBeReadKeepsTheOneHeld) {
   EXPECT_EQ(frames.LoadedFrame(), 3);
 }
 
+TEST(TrackerFrames, TheProbeSetsTheExposureFromThePixelsUpAndLeft) {
+  TrackerFrames frames(std::make_unique<FloatSequence>());
+  ASSERT_TRUE(frames.Load(1, TrackerChannelView{}));
+  const auto lum = [&](int x, int y) { return frames.Range()->Luminance(x, y); };
+
+  ASSERT_TRUE(frames.ProbeAt(2, 1, false));
+  const float centre = (lum(1, 0) + lum(2, 0) + lum(1, 1) + lum(2, 1)) / 4;
+  EXPECT_FLOAT_EQ(frames.ExposureCentre(), centre);
+  EXPECT_FLOAT_EQ(frames.ExposureWidth(), 2 * (centre - frames.RangeLow()));
+  // At the corner only the pixel itself lies in the image; the width kept.
+  const float width = frames.ExposureWidth();
+  ASSERT_TRUE(frames.ProbeAt(0, 0, true));
+  EXPECT_FLOAT_EQ(frames.ExposureCentre(), lum(0, 0));
+  EXPECT_FLOAT_EQ(frames.ExposureWidth(), width);
+  EXPECT_FALSE(frames.ProbeAt(kW, 0, false));
+  EXPECT_FALSE(frames.ProbeAt(0, -1, false));
+
+  // The width stays within the range's span and never reaches 0.
+  const float span = frames.RangeHigh() - frames.RangeLow();
+  struct Case {
+    float asked, expected;
+  };
+  for (Case c : {Case{span * 3, span}, Case{span / 2, span / 2}, Case{0, 0.0000000001f},
+                 Case{-1, 0.0000000001f}}) {
+    frames.SetExposure(0.5f, c.asked);
+    EXPECT_FLOAT_EQ(frames.ExposureWidth(), c.expected) << "asked " << c.asked;
+  }
+  int reads = 0;
+  TrackerFrames bytes(std::make_unique<ByteSequence>(&reads));
+  EXPECT_FALSE(bytes.ProbeAt(0, 0, false)) << "byte frames have no exposure";
+}
+
 }  // namespace
