@@ -46,3 +46,23 @@ void TrackerApplyChannelView(ImageBuffer& image, const TrackerChannelView& view)
     }
   }
 }
+
+bool TrackerChannelChoice(std::int32_t command, TrackerChannelView& view) {
+  switch (command) {
+    case 1: view.hasBackground = !view.hasBackground; return true;
+    case 2: view.grey = !view.grey; return true;
+    case 4: view.mode = kTrackerColour; return true;
+    case 5: view.mode = kTrackerLuminance; return true;
+    case 7: case 8: case 9: case 10: view.mode = command - 4; return true;
+    default: return false;
+  }
+}
+
+bool TrackerChannelMarked(const TrackerChannelView& view, std::int32_t entry) {
+  if (entry == 0) return view.hasBackground;
+  if (entry == 1) return view.grey;
+  // Entry n is command n + 1.
+  if (entry == 3) return view.mode == kTrackerColour;
+  if (entry == 4) return view.mode == kTrackerLuminance;
+  return entry >= 6 && entry <= 9 && view.mode == entry - 3;
+}

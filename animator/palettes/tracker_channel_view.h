@@ -26,3 +26,10 @@ struct TrackerChannelView {
 
 // 32-bit images only; others are left.
 void TrackerApplyChannelView(ImageBuffer& image, const TrackerChannelView& view);
+
+// The channel menu's command (1 composite, 2 grey, 4 colour, 5 luminance,
+// 7 to 10 red, green, blue, alpha) applied to the view; false for any
+// other command (nothing changed, nothing to reload).
+bool TrackerChannelChoice(std::int32_t command, TrackerChannelView& view);
+// Whether the menu's entry (0-based; separators at 2 and 5) is checked.
+bool TrackerChannelMarked(const TrackerChannelView& view, std::int32_t entry);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/fw_string.h"
+#include "framework/window_system.h"
 
 std::int32_t TrackerSequenceFrame(std::int32_t n, std::int32_t first, std::int32_t count,
                                   std::int32_t sequenceFrames) {
@@ -14,6 +15,26 @@ std::int32_t TrackerSequenceFrame(std::int32_t n, std::int32_t first, std::int32
 
 std::int32_t TrackerTrackableFrames(std::int32_t first, std::int32_t count, std::int32_t sequenceFrames) {
   return std::max(0, std::min(count, sequenceFrames - first));
+}
+
+std::int32_t TrackerKeyFrame(std::uint16_t keyCode, std::uint8_t character, std::int32_t current,
+                             std::int32_t trackable) {
+  std::int32_t target;
+  if (keyCode == FWKey::kHome || character == '[') target = 1;
+  else if (character == ']') target = trackable;
+  else if (keyCode == FWKey::kLeft || keyCode == FWKey::kDown || character == 'q' || character == 'Q')
+    target = current - 1;
+  else if (keyCode == FWKey::kRight || keyCode == FWKey::kUp || character == 'w' || character == 'W')
+    target = current + 1;
+  else return 0;
+  return target >= 1 && target <= trackable && target != current ? target : 0;
+}
+
+std::int32_t TrackerListHeight(std::int32_t tracks) {
+  if (tracks <= 0) return 40;
+  if (tracks <= 2) return 56;
+  if (tracks <= 5) return 24 + 16 * tracks;
+  return 104;
 }
 
 float TrackerMagnification(float level) { return level >= 0 ? level + 1 : 1 / (1 - level); }

@@ -12,6 +12,15 @@ class FWString;
 std::int32_t TrackerSequenceFrame(std::int32_t n, std::int32_t first, std::int32_t count, std::int32_t sequenceFrames);
 std::int32_t TrackerTrackableFrames(std::int32_t first, std::int32_t count, std::int32_t sequenceFrames);
 
+// The frame a key steps to from frame `current` of `trackable`: Home and
+// "[" the first, left, down, "q" and "Q" the one before, right, up, "w" and
+// "W" the next, "]" the last.  0 for a key that is not a frame key or a
+// step past either end (nothing to do).
+std::int32_t TrackerKeyFrame(std::uint16_t keyCode, std::uint8_t character, std::int32_t current,
+                             std::int32_t trackable);
+// The track list's starting height for this many tracks.
+std::int32_t TrackerListHeight(std::int32_t tracks);
+
 // Level + 1 at 0 and above, 1 / (1 - level) below.
 float TrackerMagnification(float level);
 // The name, then the zoom as "1:n" (level n - 1 >= 0) or "n:1", cut to 30.

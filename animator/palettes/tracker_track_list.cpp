@@ -80,6 +80,22 @@ TrackerListHitResult TrackerTrackList::HitTest(FWPoint p) const {
   return hit;
 }
 
+std::int32_t TrackerSmoothActive(TrackerTracks& tracks) {
+  std::int32_t n = 0;
+  for (std::int32_t t = 0; t < tracks.TrackCount(); ++t)
+    if (tracks.TrackActive(t)) tracks.SmoothTrack(t), ++n;
+  return n;
+}
+
+std::int32_t TrackerPredictActive(TrackerTracks& tracks, std::int32_t frame) {
+  // Frame 1 has nothing before it to predict from.
+  if (frame < 2) return 0;
+  std::int32_t n = 0;
+  for (std::int32_t t = 0; t < tracks.TrackCount(); ++t)
+    if (tracks.TrackActive(t)) tracks.PredictTrack(t, frame - 1), ++n;
+  return n;
+}
+
 bool TrackerTrackList::Click(FWPoint local, bool alt, bool shift, bool control) {
   const TrackerListHitResult hit = HitTest(local);
   if (hit.kind == kTrackerHitName) {

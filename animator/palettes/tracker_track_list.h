@@ -28,6 +28,9 @@ class TrackerTracks {
   virtual void SetTrackFlags(std::int32_t track, std::int32_t frame, std::uint32_t flags) = 0;
   // With the display's smoothing options.
   virtual void SmoothTrack(std::int32_t track) = 0;
+  // The camera's prediction of a frame's sample (0-based, at least 1) from
+  // the frames before it.
+  virtual void PredictTrack(std::int32_t track, std::int32_t frame) = 0;
   // A frame's sample: x, y (image pixels), a third value and the score.
   virtual void TrackSample(std::int32_t track, std::int32_t frame, float out[4]) const = 0;
   virtual void SetTrackSample(std::int32_t track, std::int32_t frame, const float sample[4]) = 0;
@@ -40,6 +43,12 @@ std::int32_t TrackerPickTrack(const TrackerTracks& tracks, std::int32_t frame, f
 // of 0 and a score of 1.  The release marks the frame set by hand.
 void TrackerMoveSample(TrackerTracks& tracks, std::int32_t track, std::int32_t frame, float x, float y);
 void TrackerEndMove(TrackerTracks& tracks, std::int32_t track, std::int32_t frame);
+// The Smooth button: every active track; the count smoothed.
+std::int32_t TrackerSmoothActive(TrackerTracks& tracks);
+// ":" on display frame n (1-based): every active track's sample there
+// predicted from the frames before; nothing on the first frame.  The count
+// predicted.
+std::int32_t TrackerPredictActive(TrackerTracks& tracks, std::int32_t frame);
 // The runs of consecutive present frames a track's path is drawn through.
 std::vector<std::vector<std::int32_t>> TrackerPathRuns(const TrackerTracks& tracks, std::int32_t track,
                                                        std::int32_t frames);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/fw_string.h"
@@ -36,6 +37,7 @@ class Tracks : public TrackerTracks {
   }
   void SetTrackFlags(std::int32_t t, std::int32_t f, std::uint32_t w) override { tracks[t].flags[f] = w; }
   void SmoothTrack(std::int32_t t) override { smoothed.push_back(t); }
+  void PredictTrack(std::int32_t t, std::int32_t f) override { predicted.push_back({t, f}); }
   void TrackSample(std::int32_t t, std::int32_t f, float out[4]) const override {
     for (int i = 0; i < 4; ++i) out[i] = tracks[t].samples[std::size_t(f)][std::size_t(i)];
   }
@@ -44,6 +46,7 @@ class Tracks : public TrackerTracks {
   }
   std::vector<Track> tracks;
   std::vector<std::int32_t> smoothed;
+  std::vector<std::pair<std::int32_t, std::int32_t>> predicted;
 };
 
 // 102 + 2 + 10 cells of 16 wide, five rows of 16 high.
@@ -172,6 +175,21 @@ TEST(TrackerTracks, PicksMovesAndPaths) {
 
   tracks.tracks[0].flags = {0, 0, kTrackAbsent, 0, kTrackAbsent, kTrackAbsent};
   EXPECT_EQ(TrackerPathRuns(tracks, 0, 6), (std::vector<std::vector<std::int32_t>>{{0, 1}, {3}}));
+}
+
+// Smooth and ":" reach the active tracks only; ":" on the first frame
+// has nothing before it, on frame 2 it asks for the second sample (index 1).
+TEST(TrackerTracks, SmoothAndPredictTakeTheActiveTracks) {
+  Tracks tracks(3, 6);
+  tracks.tracks[1].active = false;
+  EXPECT_EQ(TrackerSmoothActive(tracks), 2);
+  EXPECT_EQ(tracks.smoothed, (std::vector<std::int32_t>{0, 2}));
+
+  EXPECT_EQ(TrackerPredictActive(tracks, 1), 0);
+  EXPECT_EQ(TrackerPredictActive(tracks, 0), 0);
+  EXPECT_TRUE(tracks.predicted.empty());
+  EXPECT_EQ(TrackerPredictActive(tracks, 2), 2);
+  EXPECT_EQ(tracks.predicted, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 1}, {2, 1}}));
 }
 
 }  // namespace

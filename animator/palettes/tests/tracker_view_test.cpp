@@ -2,6 +2,7 @@
 // arithmetic: frames, zoom, title and the image's place in its area.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "animator/palettes/tracker_geometry.h"
 #include "base/fw_string.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -146,6 +148,109 @@ TEST(TrackerGeometry, ThePanStopsAtTheImagesEdges) {
   }
   std::int32_t pan = 75;
   EXPECT_FLOAT_EQ(TrackerAxisGeometry(200, 0, 102, 2, pan).sourceStart, 150) << "the right edge exactly";
+}
+
+TEST(TrackerGeometry, FrameKeysStepWithinTheTrackableFrames) {
+  struct Case {
+    std::uint16_t key;
+    std::uint8_t character;
+    std::int32_t current, expected;
+  };
+  // Five trackable frames.
+  for (Case c : {Case{FWKey::kHome, 0, 4, 1}, Case{0, '[', 3, 1}, Case{0, ']', 2, 5}, Case{FWKey::kLeft, 0, 3, 2},
+                 Case{FWKey::kDown, 0, 3, 2}, Case{0, 'q', 3, 2}, Case{0, 'Q', 3, 2}, Case{FWKey::kRight, 0, 3, 4},
+                 Case{FWKey::kUp, 0, 3, 4}, Case{0, 'w', 3, 4}, Case{0, 'W', 4, 5},
+                 // At either end, on the frame already shown, or not a frame key: nothing.
+                 Case{FWKey::kLeft, 0, 1, 0}, Case{0, 'w', 5, 0}, Case{0, ']', 5, 0}, Case{FWKey::kHome, 0, 1, 0},
+                 Case{0, 'x', 3, 0}, Case{FWKey::kEnd, 0, 3, 0}}) {
+    EXPECT_EQ(TrackerKeyFrame(c.key, c.character, c.current, 5), c.expected)
+        << "key " << c.key << " char " << int(c.character) << " from " << c.current;
+  }
+  EXPECT_EQ(TrackerKeyFrame(0, 'w', 1, 0), 0) << "no trackable frames";
+}
+
+TEST(TrackerGeometry, TheListHeightFollowsTheTrackCount) {
+  const std::int32_t expected[] = {40, 56, 56, 72, 88, 104, 104, 104};
+  for (std::int32_t n = 0; n < 8; ++n) EXPECT_EQ(TrackerListHeight(n), expected[n]) << n << " tracks";
+}
+
+TEST(TrackerFeedback, TheFrameIsStretchedAsShownAndEachPlacedTrackGetsACross) {
+  // A 4 x 2 frame at 2x: the whole image into an 8 x 4 buffer.
+  ImageBuffer frame(FWRect(0, 0, 4, 2), 32);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) frame.Row32(y)[x] = 0xFF000000u | std::uint32_t(y * 16 + x);
+  ImageBuffer composite(FWRect(0, 0, 8, 4), 32);
+  std::int32_t pan = 0;
+  const TrackerAxis h = TrackerAxisGeometry(4, 0, 10, 2, pan), v = TrackerAxisGeometry(2, 0, 6, 2, pan);
+  ASSERT_EQ(h.destinationSpan, 8);
+  ASSERT_EQ(v.destinationSpan, 4);
+  int shown = 0;
+  MatchMoveFeedback feedback(composite, h, v, 0xFFFF0000u, 1, [&](const ImageBuffer& b) {
+    ++shown;
+    EXPECT_EQ(&b, &composite);
+  });
+
+  feedback.FrameStarted(3, frame);
+  EXPECT_EQ(feedback.Frame(), 3);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) ASSERT_EQ(composite.Row32(y)[x], frame.Row32(y / 2)[x / 2]) << x << "," << y;
+
+  // Image pixel (1, 0) is drawn at the centre of its magnified pixel: (3, 1).
+  feedback.TrackPlaced(0, 1, 0);
+  for (int x = 2; x <= 4; ++x) EXPECT_EQ(composite.Row32(1)[x], 0xFFFF0000u) << "arm at " << x;
+  for (int y = 0; y <= 2; ++y) EXPECT_EQ(composite.Row32(y)[3], 0xFFFF0000u) << "arm at row " << y;
+  EXPECT_EQ(composite.Row32(1)[5], frame.Row32(0)[2]) << "the arm ends at the cross size";
+  EXPECT_EQ(composite.Row32(3)[3], frame.Row32(1)[1]);
+  // A sample off the shown part (or not a number) draws nothing there.
+  feedback.TrackPlaced(1, 1e30f, -1e30f);
+  feedback.TrackPlaced(1, std::nanf(""), 0);
+  EXPECT_EQ(composite.Row32(3)[7], frame.Row32(1)[3]);
+  EXPECT_EQ(shown, 0) << "nothing shown before the frame is done";
+  feedback.FrameDone();
+  EXPECT_EQ(shown, 1);
+}
+
+TEST(TrackerFeedback, APannedZoomStretchesOnlyTheShownPart) {
+  // 8 pixels at 4x in an area of 10 (8 inside): 2 pixels shown, panned right to pixels 6 and 7.
+  ImageBuffer frame(FWRect(0, 0, 8, 1), 32);
+  for (int x = 0; x < 8; ++x) frame.Row32(0)[x] = 0xFF000000u | std::uint32_t(x);
+  std::int32_t pan = 100, none = 0;
+  const TrackerAxis h = TrackerAxisGeometry(8, 0, 10, 4, pan), v = TrackerAxisGeometry(1, 0, 6, 4, none);
+  ASSERT_EQ(pan, 3);
+  ImageBuffer composite(FWRect(0, 0, 8, 4), 32);
+  MatchMoveFeedback feedback(composite, h, v, 0xFF00FF00u, 0, nullptr);
+  feedback.FrameStarted(0, frame);
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(composite.Row32(2)[x], frame.Row32(0)[6 + x / 4]) << x;
+  feedback.TrackPlaced(0, 7, 0);
+  EXPECT_EQ(composite.Row32(2)[6], 0xFF00FF00u) << "pixel 7's centre";
+  feedback.FrameDone();
+}
+
+TEST(TrackerChannelView, TheChannelMenuSetsTheViewAndMarksItsEntries) {
+  struct Case {
+    std::int32_t command, mode, markedEntry;
+  };
+  for (Case c : {Case{4, kTrackerColour, 3}, Case{5, kTrackerLuminance, 4}, Case{7, kTrackerRed, 6},
+                 Case{8, kTrackerGreen, 7}, Case{9, kTrackerBlue, 8}, Case{10, kTrackerAlpha, 9}}) {
+    TrackerChannelView view;
+    view.mode = c.command == 4 ? kTrackerAlpha : kTrackerColour;
+    ASSERT_TRUE(TrackerChannelChoice(c.command, view));
+    EXPECT_EQ(view.mode, c.mode) << "command " << c.command;
+    for (std::int32_t e = 2; e < 10; ++e)
+      EXPECT_EQ(TrackerChannelMarked(view, e), e == c.markedEntry) << "command " << c.command << " entry " << e;
+  }
+  TrackerChannelView view;
+  EXPECT_FALSE(TrackerChannelMarked(view, 0));
+  EXPECT_TRUE(TrackerChannelMarked(view, 1));
+  ASSERT_TRUE(TrackerChannelChoice(1, view));
+  ASSERT_TRUE(TrackerChannelChoice(2, view));
+  EXPECT_TRUE(view.hasBackground);
+  EXPECT_FALSE(view.grey);
+  EXPECT_TRUE(TrackerChannelMarked(view, 0));
+  EXPECT_FALSE(TrackerChannelMarked(view, 1));
+  // Separators and unknown commands change nothing.
+  for (std::int32_t command : {0, 3, 6, 11, -1}) EXPECT_FALSE(TrackerChannelChoice(command, view)) << command;
+  EXPECT_EQ(view.mode, kTrackerColour);
 }
 
 }  // namespace

@@ -82,6 +82,41 @@ def probe(x, y):  # a sphere over a cross
     return ring(6.5, 6.5, 4)(x, y) or (y == 7 and 2 <= x <= 11)
 
 
+def target(x, y):  # track: a cross in a ring
+    return ring(6.5, 6.5, 4.5)(x, y) or (x in (6, 7) and 2 <= y <= 11) or (y in (6, 7) and 2 <= x <= 11)
+
+
+def path(x, y):  # paths: a zigzag through three points
+    pts = [(2, 10), (6, 4), (11, 8)]
+    for (ax, ay), (bx, by) in zip(pts, pts[1:]):
+        if min(ax, bx) <= x <= max(ax, bx):
+            t = (x - ax) / float(bx - ax)
+            if abs(y - (ay + t * (by - ay))) <= 0.8:
+                return True
+    return False
+
+
+def pattern_box(x, y):  # pattern boxes: a small square round a dot
+    return (x in (4, 9) and 4 <= y <= 9) or (y in (4, 9) and 4 <= x <= 9) or (x in (6, 7) and y in (6, 7))
+
+
+def search_box(x, y):  # search boxes: a dotted square
+    return ((x in (2, 11) and 2 <= y <= 11) or (y in (2, 11) and 2 <= x <= 11)) and (x + y) % 2 == 0
+
+
+def name_text(x, y):  # names: an "A"
+    return 3 <= y <= 11 and (abs(x - (6.5 - (y - 3) * 0.45)) <= 0.6 or abs(x - (6.5 + (y - 3) * 0.45)) <= 0.6
+                             or (y == 8 and 5 <= x <= 8))
+
+
+def sliders(x, y):  # options: two sliders
+    return (y in (4, 9) and 2 <= x <= 11) or (x in (4, 5) and 2 <= y <= 6) or (x in (8, 9) and 7 <= y <= 11)
+
+
+def smooth_wave(x, y):  # smooth: a gentle wave
+    return 2 <= x <= 11 and abs(y - (6.5 + 3 * math.sin((x - 2) / 9.0 * 2 * math.pi))) <= 0.8
+
+
 def blank(x, y):
     return False
 
@@ -101,7 +136,11 @@ icons = {
     10032: (gamma, False, None), 10033: (gamma, True, None),
     10034: (probe, False, None),
 }
-for n in range(10018, 10032):
-    icons[n] = (blank, False, None)
+# The tracker's own pairs: the even id is the "on" look, the odd one "off".
+tracker = {10018: target, 10020: path, 10022: pattern_box, 10024: search_box, 10026: name_text, 10028: sliders,
+           10030: smooth_wave}
+for n, glyph in tracker.items():
+    icons[n] = (glyph, True, None)
+    icons[n + 1] = (glyph, False, None)
 for n, (glyph, pressed, colour) in icons.items():
     png('image_display_%d.png' % n, 14, 14, button(glyph, pressed, colour))
