@@ -28,6 +28,11 @@ void WriteWord(Atlas::Strm_Stream& s, Atlas::FourCC id, std::uint32_t value) {
   Atlas::Strm_Write32(s, value);
 }
 
+std::vector<PlugInInstance*>& ReadInstances() {
+  static std::vector<PlugInInstance*> read;
+  return read;
+}
+
 void FreeData(PlugInInstance& instance) {
   Atlas::FreeWithHeader(instance.data);
   instance.data = nullptr;
@@ -129,9 +134,20 @@ void ReadPlugInList(Atlas::Strm_Stream& s, std::uint32_t size) {
       PlugInInstanceFree(instance, false);
       throw;
     }
+    ReadInstances().push_back(instance);
     PlugInListInsertAfter(nullptr, instance);
   });
 }
+
+std::vector<PlugInInstance*> PlugInList_TakeRead() {
+  std::vector<PlugInInstance*> read;
+  read.swap(ReadInstances());
+  // Only those still live: a failed read may have freed the list since.
+  std::erase_if(read, [](PlugInInstance* p) { return !PlugInIsLiveInstance(p); });
+  return read;
+}
+
+std::int32_t PlugInList_ReadCount() { return std::int32_t(ReadInstances().size()); }
 
 void PlugInListChunks_Register() {
   ProjectForms_Register(MakeFourCC("pinl"), WritePlugInList,

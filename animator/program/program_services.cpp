@@ -226,14 +226,14 @@ class ProgramProjectOwners : public ProjectOpenServices {
   void LayoutRebuildStep(std::int32_t) override { Layout_RebuildFromScene(); }
   // Groups that found no model are listed; Cancel stops the opening.
   bool ConfirmGroupsWithoutModel() override { return !AnyGroupUnmatched() || !AskUnmatchedModel(); }
-  std::int32_t PlugInInstanceCount() override { return PlugInListCount(); }
+  std::int32_t PlugInInstanceCount() override { return PlugInList_ReadCount(); }
   // The read instances name their owner by kind and number: lights take
   // their flares again, groups their model plug-ins; an instance whose owner
-  // is gone, or whose flare fails to start, is freed.
+  // is gone, or whose flare fails to start, is freed.  A merge's open
+  // project keeps its own instances as they are.
   void ReattachPlugIns() override {
     bool modified = false;
-    for (PlugInInstance *p = PlugInFirstInstance(), *next = nullptr; p; p = next) {
-      next = PlugInNextInstance(p);
+    for (PlugInInstance* p : PlugInList_TakeRead()) {
       if (!RebindReadInstance(p)) {
         PlugInListRemove(p);
         PlugInInstanceFree(p, false);

@@ -119,4 +119,30 @@ TEST_F(LightFlareProjectTest, AFlareThatFailsToStartAgainIsDroppedFromTheReopene
   EXPECT_EQ(PlugInListCount(), 0);
 }
 
+// A merge reads the other file's instances beside the open project's: each
+// light keeps or gets its own flare.
+TEST_F(LightFlareProjectTest, AMergedProjectsFlareJoinsAndTheOpenProjectsFlareStays) {
+  FlareTestSettings settings;
+  settings.radius = 3;
+  Element* light = FlaredLight(settings);
+  PlugInInstance* own = Light_Record(light)->flareInstance;
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  const std::int32_t before = Element_CountOfKind(kKindLight);
+  ASSERT_TRUE(MergeProjectFromFile(Atlas::FS_Locator((folder_ / "flare.prj").c_str()), nullptr)) << LastAlert();
+
+  EXPECT_EQ(Light_Record(light)->flareInstance, own);
+  EXPECT_EQ(own->element, light);
+  ASSERT_EQ(Element_CountOfKind(kKindLight), 2 * before);
+  std::int32_t flared = 0;
+  for (std::int32_t n = 1; n <= 2 * before; ++n) {
+    const LightElement* l = Light_Record(Element_NthOfKind(kKindLight, n));
+    if (!l->flareInstance) continue;
+    ++flared;
+    EXPECT_EQ(l->flareInstance->element, l) << n;
+  }
+  EXPECT_EQ(flared, 2);
+  EXPECT_EQ(PlugInListCount(), 2);
+}
+
 }  // namespace
