@@ -25,6 +25,9 @@ class ElementObjectRecords final : public ObjectRecordServices {
                             std::int32_t* value2) override {
     ::CameraFromInfoRecord(info, camera, value1, value2);
   }
+  void CameraRenderRecordFromCamera(CameraRenderRecord* out, Element* camera) override {
+    ::CameraRenderRecordFromCamera(out, camera);
+  }
   void CameraFromRenderRecord(const CameraRenderRecord& record, Element* camera) override {
     ::CameraFromRenderRecord(record, camera);
   }

@@ -212,6 +212,44 @@ void CameraRenderRecordInit(CameraRenderRecord* r) {
   DefaultName(r->name, kCameraName);
 }
 
+void CameraRenderRecordFromCamera(CameraRenderRecord* r, Element* camera) {
+  CameraRenderRecordInit(r);
+  ImageOutputSpec spec;
+  GetDefaultImageOutputSpec(&spec);
+  const std::size_t length = std::min<std::size_t>(spec.name.Length(), 31);
+  r->name[0] = std::uint8_t(length);
+  std::memcpy(r->name + 1, spec.name.Data(), length);
+  r->width = spec.width;
+  r->height = spec.height;
+  r->pixelAspect = float(spec.pixelAspect);
+  r->settingK = float(spec.viewFactor);
+  r->settingA = spec.shiftX;
+  r->settingH = spec.shiftY;
+  r->settingB = spec.renderOption1;
+  r->settingL = spec.renderOption2;
+  r->settingM = spec.renderOption3;
+  r->settingI = spec.level1;
+  r->settingJ = spec.level2;
+  r->settingsPQRS[0] = float(spec.frameOption);
+  r->settingsPQRS[1] = float(spec.blurTiming1);
+  r->settingsPQRS[2] = float(spec.shutter);
+  r->settingsPQRS[3] = float(spec.blurTiming3);
+  r->settingF = spec.blurSamples;
+  r->settingG = spec.blurSubFrames;
+  r->settingC = spec.compressorMode;
+  r->settingN = spec.qualityLevel;
+  r->settingD = spec.mapQuality;
+  r->settingE = spec.auxValue2;
+  r->filmPreset = spec.filmFormat;
+  // The camera's own format is what applying the record gives it back.
+  if (const CameraElement* c = Camera_Record(camera)) {
+    r->width = c->filmFormat.width;
+    r->height = c->filmFormat.height;
+    r->pixelAspect = c->filmFormat.pixelAspect;
+    r->filmPreset = c->filmFormat.filmPreset;
+  }
+}
+
 void CameraFromRenderRecord(const CameraRenderRecord& r, Element* camera) {
   ImageOutputSpec spec;
   GetDefaultImageOutputSpec(&spec);

@@ -14,6 +14,10 @@ void CameraInfoRecordFromCamera(CameraInfoRecord* r, Element* camera, double tim
                                 std::int32_t value2);
 void CameraFromInfoRecord(const CameraInfoRecord& r, Element* camera, std::int32_t* value1, std::int32_t* value2);
 void CameraRenderRecordInit(CameraRenderRecord* r);
+// The writer's 'CATR': the program's default output settings with the
+// camera's own size, pixel aspect and film preset, the members applying the
+// record takes back.
+void CameraRenderRecordFromCamera(CameraRenderRecord* r, Element* camera);
 // The record's settings become the program's default output settings (the
 // output kind and the members the record does not hold stay), and its size,
 // pixel aspect and film preset the camera's own format.

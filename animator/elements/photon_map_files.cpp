@@ -11,6 +11,8 @@
 #include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/files/fs_actions.h"
@@ -397,6 +399,41 @@ void DPhotonMapFileDialog::Commit() {
       Atlas::FS_DeleteFile(replaced_);
     } catch (const std::exception&) {
       ReportError(Text("The file " + replaced_.PathString() + " could not be deleted."));
+    }
+  }
+}
+
+bool DPhotonMapFileDialog::GetHelpPath(FWPoint where, FWString& out) {
+  if (file_.IsEmpty()) return false;
+  FWRect path;
+  Dialog_GetControlBounds(this, kPath, path);
+  if (!path.Contains(where)) return false;
+  out = Text(file_.PathString());
+  return true;
+}
+
+void PhotonMapFixList::SetActionFrom(std::int32_t action, std::size_t first) {
+  for (std::size_t i = first; i < entries.size(); ++i) entries[i].action = action;
+}
+
+void CollectMissingPhotonMapFolders(PhotonMapFixList& list) {
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e)) {
+    const LightElement* l = Light_Record(e);
+    if (!l || l->photonMapSettings.file.IsEmpty() || FolderOfLocatorExists(l->photonMapSettings.file)) continue;
+    list.entries.push_back({e, 0, l->photonMapSettings.file, l->photonMapSettings.file});
+  }
+}
+
+void ApplyPhotonMapFixes(const PhotonMapFixList& list) {
+  for (const PhotonMapFix& fix : list.entries) {
+    LightElement* l = Light_Record(fix.light);
+    if (!l) continue;
+    PhotonMapSettings& p = l->photonMapSettings;
+    if (fix.action == 1) {
+      p.file = fix.newFile;
+    } else if (fix.action == 2 || (fix.action == 3 && !FolderOfLocatorExists(p.file))) {
+      p.file = Atlas::FS_Locator();
+      p.SetFlag(PhotonMapSettings::kFileMode2, false);
     }
   }
 }

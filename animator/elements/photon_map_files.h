@@ -7,6 +7,7 @@
 // photon-map file dialog (layout 428).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/files/fs_locator.h"
 #include "base/fourcc.h"
@@ -56,6 +57,25 @@ bool FolderOfLocatorExists(const Atlas::FS_Locator& locator);
 bool DefaultPhotonMapPath(const FWString& name, Atlas::FS_Locator* out);
 // The open dialog for locating a light's photon-map file.
 bool LocatePhotonMapFile(Atlas::FS_Locator* out, const FWString& name);
+// The project's file check of photon maps whose folder has gone: each
+// entry's action is 0 keep, 1 take `newFile`, 2 drop the reference, 3 drop
+// it when its folder is still missing.
+struct PhotonMapFix {
+  Element* light = nullptr;
+  std::int32_t action = 0;
+  Atlas::FS_Locator oldFile;
+  Atlas::FS_Locator newFile;
+};
+struct PhotonMapFixList {
+  std::vector<PhotonMapFix> entries;
+  // The action for every entry from `first` (0-based) on.
+  void SetActionFrom(std::int32_t action, std::size_t first);
+};
+// Every light, in list order, with a file whose folder does not exist.
+void CollectMissingPhotonMapFolders(PhotonMapFixList& list);
+// A dropped reference also clears the light's file mode bit 4.
+void ApplyPhotonMapFixes(const PhotonMapFixList& list);
+
 // The light's photon-map file dialog; true for OK.
 bool EditLightPhotonMapFile(Element* light);
 
@@ -76,6 +96,9 @@ class DPhotonMapFileDialog : public FWModalDialog {
   void DeleteFile();
   void ShowPath();
   void ShowFileInfo();
+  // The help text over the path: the chosen file's full path when `where`
+  // (the dialog's coordinates) lies over item 4 and a file is chosen.
+  bool GetHelpPath(FWPoint where, FWString& out);
   const Atlas::FS_Locator& File() const { return file_; }
   std::int32_t Choice() const { return choice_; }
 

@@ -54,6 +54,8 @@ void WriteObjectCamera(Strm_Stream& s, Element* camera, std::int32_t childCount,
   CameraInfoRecord info;
   Records().CameraInfoRecordFromCamera(&info, camera, 0, childCount, descendantCount);
   CopyObjectName(camera, info.name);
+  CameraRenderRecord attributes;
+  Records().CameraRenderRecordFromCamera(&attributes, camera);
   CameraFrameRecord frame;
   Records().CameraFrameMake(camera, &frame);
 
@@ -62,6 +64,11 @@ void WriteObjectCamera(Strm_Stream& s, Element* camera, std::int32_t childCount,
   {
     ChunkScope chunk(s, kCINF);
     TransferCameraInfo(s, &info, kCameraInfoSize, 1);
+    chunk.Complete();
+  }
+  {
+    ChunkScope chunk(s, kCATR);
+    TransferCameraAttributes(s, &attributes, kCameraAttributesSize, 1);
     chunk.Complete();
   }
   WriteNameChunkIfWide(s, camera);

@@ -28,6 +28,7 @@ class ObjectRecordServices {
   virtual void CameraFromInfoRecord(const CameraInfoRecord& info, Element* camera, std::int32_t* value1,
                                     std::int32_t* value2) = 0;
   // 'CATR': the program's default output settings and the camera's format.
+  virtual void CameraRenderRecordFromCamera(CameraRenderRecord* out, Element* camera) = 0;
   virtual void CameraFromRenderRecord(const CameraRenderRecord& record, Element* camera) = 0;
   virtual void CameraFrameMake(Element* camera, CameraFrameRecord* out) = 0;  // 'ffrm'
   // 'LINF', 'LATR', 'LGLW', 'LFOG', 'LSHD'.  A glow, fog or shadow record

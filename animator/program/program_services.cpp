@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "animator/channels/channel_windows.h"
+#include "animator/channels/layout_channel_services.h"
 #include "animator/deformers/deformer_list_services.h"
 #include "animator/dialogs/key_channel_dialog.h"
 #include "animator/dialogs/modify_axis_dialog.h"
@@ -34,6 +35,7 @@
 #include "animator/elements/dialog_live_values.h"
 #include "animator/elements/effector_element.h"
 #include "animator/elements/light_accessors.h"
+#include "animator/elements/light_flares.h"
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_primitive.h"
 #include "animator/elements/light_services.h"
@@ -52,6 +54,8 @@
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
 #include "animator/files/movie_option_chunks.h"
+#include "animator/files/plugin_list_chunks.h"
+#include "animator/files/project_references.h"
 #include "animator/files/selection_set_chunks.h"
 #include "animator/files/project_open_services.h"
 #include "animator/files/project_render_services.h"
@@ -99,13 +103,16 @@
 #include "animator/palettes/tw_event_dispatcher.h"
 #include "animator/plugin_host/api/gl_window_context_services.h"
 #include "animator/plugin_host/api/tw_gl_view.h"
+#include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_host_slot.h"
+#include "animator/plugin_host/plugin_instance.h"
 #include "animator/program/element_editor_door.h"
 #include "animator/program/program_icon_shapes.h"
 #include "animator/program/program_startup_steps.h"
 #include "animator/rigging/world_element.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/model_file_element.h"
 #include "animator/scene/scene_owner_services.h"
@@ -230,6 +237,46 @@ class ProgramProjectOwners : public ProjectOpenServices {
   void LayoutRebuildStep(std::int32_t) override { Layout_RebuildFromScene(); }
   // Groups that found no model are listed; Cancel stops the opening.
   bool ConfirmGroupsWithoutModel() override { return !AnyGroupUnmatched() || !AskUnmatchedModel(); }
+  std::int32_t PlugInInstanceCount() override { return PlugInList_ReadCount(); }
+  // The read instances name their owner by kind and number: lights take
+  // their flares again, groups their model plug-ins; an instance whose owner
+  // is gone, or whose flare fails to start, is freed.  A merge's open
+  // project keeps its own instances as they are.
+  void ReattachPlugIns() override {
+    bool modified = false;
+    for (PlugInInstance* p : PlugInList_TakeRead()) {
+      if (!RebindReadInstance(p)) {
+        PlugInListRemove(p);
+        PlugInInstanceFree(p, false);
+        modified = true;
+      } else if (p->stateFlags & (1u << kPlugInChannelsChanged)) {
+        if (LayoutChannelServices* layout = LayoutChannels::Get()) layout->Layout_UpdateElementChannel(p->element, 3010);
+        p->stateFlags &= ~(1u << kPlugInChannelsChanged);
+        modified = true;
+      }
+    }
+    if (modified) Element_PostChange(39, nullptr, 0x7fffffff);
+  }
+
+ private:
+  static bool RebindReadInstance(PlugInInstance* p) {
+    const std::int16_t kind = p->elementKind;
+    Element* owner = kind == kKindLight || kind == kKindGroup ? Element_NthOfKind(kind, StoredNumberOf(p->element)) : nullptr;
+    p->element = nullptr;
+    if (!owner) return false;
+    PlugInRebindLibrary(p);
+    p->elementKind = kind;
+    if (kind == kKindGroup) {
+      p->element = owner;
+      p->callback = PlugInHostCallbackModel;
+      Element_SetPlugInInstance(owner, p);
+      return true;
+    }
+    AttachFlareInstance(p, owner);
+    if (RestoreLightFlare(owner)) return true;
+    p->element = nullptr;
+    return false;
+  }
 };
 
 // A double-clicked element opens the editor its kind and the keys held
@@ -472,6 +519,7 @@ void InstallProgramServices() {
   RenderSettingsChunks_Register();
   MovieOptionChunks_Register();
   SelectionSetChunks_Register();
+  PlugInListChunks_Register();
   IBLProjectState_Register();
   NetworkRenderSettings_Install();
   VideoImage::Vid_RegisterEngines();

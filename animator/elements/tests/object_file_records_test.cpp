@@ -343,4 +343,44 @@ TEST_F(ObjectFileRecordsTest, ValuesNoElementCanHoldKeepTheReceiversOwn) {
   }
 }
 
+// The writer's 'CATR' carries the camera's own format and the default output
+// settings: reading the file back under other settings gives both again.
+TEST_F(ObjectFileRecordsTest, TheCamerasOutputSizeAndPixelAspectComeBackThroughItsRenderRecord) {
+  CameraElement* c = NewCamera();
+  c->filmFormat.width = 640;
+  c->filmFormat.height = 480;
+  c->filmFormat.pixelAspect = 1.5f;
+  c->filmFormat.filmPreset = 0;
+  ImageOutputSpec spec = savedSpec_;
+  spec.renderOption1 = 7;
+  spec.shutter = 0.25;
+  spec.width = 800;
+  SetDefaultImageOutputSpec(spec);
+  Atlas::Strm_MemoryStream s;
+  WriteObjectCamera(s, c, 0, 0);
+
+  spec = savedSpec_;
+  spec.width = 100;
+  spec.height = 100;
+  spec.pixelAspect = 1;
+  SetDefaultImageOutputSpec(spec);
+  const std::uint32_t size = s.GetSize();
+  s.SetPosition(12);
+  Element* read = ReadObjectCamera(s, size - 12, 0).element;
+  ASSERT_NE(read, nullptr);
+  const CameraElement* back = Camera_Record(read);
+  EXPECT_EQ(back->filmFormat.width, 640);
+  EXPECT_EQ(back->filmFormat.height, 480);
+  EXPECT_EQ(back->filmFormat.pixelAspect, 1.5f);
+  EXPECT_EQ(back->filmFormat.filmPreset, 0);
+  ImageOutputSpec after;
+  GetDefaultImageOutputSpec(&after);
+  EXPECT_EQ(after.width, 640);
+  EXPECT_EQ(after.height, 480);
+  EXPECT_EQ(after.pixelAspect, 1.5f);
+  EXPECT_EQ(after.renderOption1, 7) << "the settings beside the size pass through";
+  EXPECT_EQ(after.shutter, 0.25);
+  Element_Delete(read);
+}
+
 }  // namespace

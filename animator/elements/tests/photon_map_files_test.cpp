@@ -20,6 +20,7 @@
 #include "animator/files/project_state.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/undo_ring.h"
+#include "animator/shell/dialog_helpers.h"
 #include "base/byte_order.h"
 #include "base/files/fs_actions.h"
 #include "framework/controls/edit_text.h"
@@ -367,6 +368,53 @@ TEST_F(PhotonFilesTest, NewFilesAreNamedInTheFolderBesideTheProject) {
   EXPECT_EQ(p.PathString(), (dir_ / "project" / kPhotonMapsFolder / "Key(3).phm").string());
 }
 
+// Lights whose file's folder has gone are listed in list order; the
+// actions then take the new file, drop the reference (clearing file mode 2)
+// or drop it only while its folder is still missing.
+TEST_F(PhotonFilesTest, MissingFoldersAreListedAndTheirFixesApplied) {
+  const FS_Locator kept = Write("kept/Key.phm", {1});
+  const FS_Locator gone1((dir_ / "gone1" / "A.phm").c_str());
+  const FS_Locator gone2((dir_ / "gone2" / "B.phm").c_str());
+  const FS_Locator gone3((dir_ / "gone3" / "C.phm").c_str());
+  LightElement* present = NewLight();
+  present->photonMapSettings.file = kept;
+  NewLight();  // no file
+  LightElement* moved = NewLight();
+  LightElement* dropped = NewLight();
+  LightElement* back = NewLight();
+  LightElement* stillGone = NewLight();
+  for (auto [l, f] : {std::pair{moved, gone1}, {dropped, gone2}, {back, gone3}, {stillGone, gone3}}) {
+    l->photonMapSettings.file = f;
+    l->photonMapSettings.SetFileMode(2);
+  }
+  PhotonMapFixList list;
+  CollectMissingPhotonMapFolders(list);
+  ASSERT_EQ(list.entries.size(), 4u);
+  const LightElement* order[] = {moved, dropped, back, stillGone};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(list.entries[i].light, order[i]) << i;
+    EXPECT_EQ(list.entries[i].action, 0) << i;
+    EXPECT_TRUE(list.entries[i].oldFile.Equals(list.entries[i].newFile)) << i;
+  }
+  list.entries[0].action = 1;
+  list.entries[0].newFile = kept;
+  list.entries[1].action = 2;
+  list.SetActionFrom(3, 2);
+  EXPECT_EQ(list.entries[1].action, 2) << "before the first index";
+  fs::create_directories(dir_ / "gone3");  // found again before the fixes
+  back->photonMapSettings.file = FS_Locator((dir_ / "gone3" / "C.phm").c_str());
+  stillGone->photonMapSettings.file = FS_Locator((dir_ / "gone4" / "D.phm").c_str());
+  ApplyPhotonMapFixes(list);
+
+  EXPECT_TRUE(present->photonMapSettings.file.Equals(kept));
+  EXPECT_TRUE(moved->photonMapSettings.file.Equals(kept));
+  EXPECT_EQ(moved->photonMapSettings.GetFileMode(), 2);
+  EXPECT_TRUE(dropped->photonMapSettings.file.IsEmpty());
+  EXPECT_FALSE(dropped->photonMapSettings.TestFlag(PhotonMapSettings::kFileMode2));
+  EXPECT_FALSE(back->photonMapSettings.file.IsEmpty()) << "its folder is there again";
+  EXPECT_TRUE(stillGone->photonMapSettings.file.IsEmpty());
+}
+
 // The dialog with the file pickers and the error alert answered here.
 class ScriptedFileDialog : public DPhotonMapFileDialog {
  public:
@@ -459,6 +507,28 @@ TEST_F(PhotonFilesTest, AFileWhereTheFolderGoesIsReportedAndTheDialogGoesOn) {
   EXPECT_NE(d.errors[0].find(kPhotonMapsFolder), std::string::npos) << d.errors[0];
   EXPECT_TRUE(d.File().Equals(elsewhere)) << "another place can still be picked";
   EXPECT_EQ(fs::file_size(dir_ / kPhotonMapsFolder), 3u);
+}
+
+// The help over the shortened path gives the whole of it, only over item 4
+// and only while a file is chosen.
+TEST_F(PhotonFilesTest, TheHelpOverThePathIsTheChosenFilesFullPath) {
+  LightElement* key = NewLight(kLightRadial);
+  const FS_Locator file = Write("a/very/deep/folder/for/the/photon/maps/Key.phm", {1});
+  key->photonMapSettings.file = file;
+  ScriptedFileDialog d(key);
+  ASSERT_TRUE(d.Build());
+  FWRect path;
+  Dialog_GetControlBounds(&d, DPhotonMapFileDialog::kPath, path);
+  const FWPoint inside{std::int16_t((path.top + path.bottom) / 2), std::int16_t((path.left + path.right) / 2)};
+  const FWPoint outside{std::int16_t(path.bottom + 5), std::int16_t(path.left)};
+  FWDynamicString help;
+  ASSERT_TRUE(d.GetHelpPath(inside, help));
+  EXPECT_EQ(std::string(help.Data(), help.Length()), file.PathString());
+  EXPECT_FALSE(d.GetHelpPath(outside, help));
+  key->photonMapSettings.file.Clear();
+  ScriptedFileDialog empty(key);
+  ASSERT_TRUE(empty.Build());
+  EXPECT_FALSE(empty.GetHelpPath(inside, help));
 }
 
 TEST_F(PhotonFilesTest, ADeleteThatFailsIsReportedAndTheFileStays) {

@@ -194,6 +194,7 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
     *value1 = r.fileNumber1;
     *value2 = r.fileNumber2;
   }
+  void CameraRenderRecordFromCamera(CameraRenderRecord* out, Element*) override { *out = CameraRenderRecord(); }
   void CameraFromRenderRecord(const CameraRenderRecord&, Element* e) override { attributesApplied.push_back(e); }
   void CameraFrameMake(Element*, CameraFrameRecord* out) override { *out = CameraFrameRecord(); }
   // The switches of a light's records stand in its info record as the

@@ -1,0 +1,148 @@
+// A light's flare plug-in through a project's save and open, with the kit's
+// flare: the instance comes back bound to its light with its data and
+// options, and one whose plug-in fails to start again is dropped.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "rendered_scene_fixture.h"
+#include "animator/elements/light_element.h"
+#include "animator/elements/light_flares.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/files/plugin_list_chunks.h"
+#include "animator/files/project_operations.h"
+#include "animator/plugin_host/plugin_galleries.h"
+#include "animator/plugin_host/plugin_instance.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "base/counted_alloc.h"
+#include "base/fw_string.h"
+#include "plugins/kit/tests/flare/flare_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LightFlareProjectTest : public rendered_scene::RenderedSceneTest {
+ protected:
+  void SetUp() override {
+    RenderedSceneTest::SetUp();
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "flare.prj").c_str()))) << LastAlert();
+    fs::copy_file(fs::path(PLUGIN_MODULE_DIR) / "flare.plf", folder_ / "Glint.plf");
+    madeGalleries_ = !PlugInGetGallery(PlugInGalleryId::kFlare);
+    if (madeGalleries_) {
+      ASSERT_TRUE(CreatePlugInGalleries(nullptr));
+    }
+    PlugInGallery* gallery = PlugInGetGallery(PlugInGalleryId::kFlare);
+    index_ = gallery->Add(FWStr<255>("Glint.plf"), Atlas::FS_Locator((folder_ / "Glint.plf").c_str()));
+    ASSERT_GT(index_, 0);
+  }
+  void TearDown() override {
+    FreeScene();
+    if (madeGalleries_) DestroyPlugInGalleries();
+    RenderedSceneTest::TearDown();
+  }
+  // A spot with the kit's flare, told what to answer through its data.
+  Element* FlaredLight(const FlareTestSettings& settings) {
+    Element* light = NewLightElement(nullptr);
+    Element_AddToScene(light);
+    EXPECT_TRUE(CreateLightFlare(light, index_)) << LastAlert();
+    PlugInInstance* p = Light_Record(light)->flareInstance;
+    if (!p) return light;
+    Atlas::FreeWithHeader(p->data);
+    p->data = Atlas::AllocWithHeader(sizeof settings);
+    std::memcpy(p->data, &settings, sizeof settings);
+    p->dataSize = std::int32_t(sizeof settings);
+    return light;
+  }
+  void SaveAndReopen() {
+    ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+    FreeScene();
+    ASSERT_EQ(PlugInListCount(), 0) << "the freed light took its flare";
+    ASSERT_TRUE(OpenProject()) << LastAlert();
+  }
+
+  bool madeGalleries_ = false;
+  std::int32_t index_ = 0;
+};
+
+TEST_F(LightFlareProjectTest, AReopenedProjectGivesTheLightItsFlareWithItsDataAndOptions) {
+  FlareTestSettings settings;
+  settings.colour = 0xFF20C040u;
+  settings.radius = 7;
+  const std::int32_t before = Element_CountOfKind(kKindLight);  // the new project's own
+  Element* light = FlaredLight(settings);
+  Light_Record(light)->flareFlags = 0x45;
+  Element_AddToScene(NewLightElement(nullptr));  // a light without a flare after it
+  ASSERT_EQ(PlugInListCount(), 1);
+  SaveAndReopen();
+
+  ASSERT_EQ(Element_CountOfKind(kKindLight), before + 2);
+  LightElement* read = Light_Record(Element_NthOfKind(kKindLight, before + 1));
+  ASSERT_NE(read->flareInstance, nullptr);
+  for (std::int32_t n : {before, before + 2}) {
+    if (n > 0) {
+      EXPECT_EQ(Light_Record(Element_NthOfKind(kKindLight, n))->flareInstance, nullptr) << n;
+    }
+  }
+  const PlugInInstance* p = read->flareInstance;
+  EXPECT_EQ(p, PlugInFirstInstance());
+  EXPECT_EQ(PlugInListCount(), 1);
+  EXPECT_EQ(p->element, read);
+  EXPECT_EQ(p->callback, GetFlareHostCallback());
+  EXPECT_EQ(p->kind, kPlugInKindFlare);
+  EXPECT_EQ(p->location.PathString(), (folder_ / "Glint.plf").string());
+  EXPECT_EQ(PlugInGalleryIndexOf(p, *PlugInGetGallery(PlugInGalleryId::kFlare)), index_);
+  ASSERT_EQ(p->dataSize, std::int32_t(sizeof settings));
+  EXPECT_EQ(std::memcmp(p->data, &settings, sizeof settings), 0);
+  EXPECT_EQ(read->flareFlags, 0x45u);
+  EXPECT_EQ(p->stateFlags & (1u << kPlugInChannelsChanged), 0u) << "the reader clears the row's mark";
+}
+
+// 'INIT' refused on the reopen: the light is left without a flare and its
+// flare options, and the instance is no longer live.
+TEST_F(LightFlareProjectTest, AFlareThatFailsToStartAgainIsDroppedFromTheReopenedLight) {
+  FlareTestSettings settings;
+  settings.initAnswer = 1;
+  const std::int32_t before = Element_CountOfKind(kKindLight);
+  Element* light = FlaredLight(settings);
+  Light_Record(light)->flareFlags = 0x45;
+  ASSERT_EQ(PlugInListCount(), 1);
+  SaveAndReopen();
+
+  ASSERT_EQ(Element_CountOfKind(kKindLight), before + 1);
+  LightElement* read = Light_Record(Element_NthOfKind(kKindLight, before + 1));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->flareInstance, nullptr);
+  EXPECT_EQ(read->flareFlags, 0u);
+  EXPECT_EQ(PlugInListCount(), 0);
+}
+
+// A merge reads the other file's instances beside the open project's: each
+// light keeps or gets its own flare.
+TEST_F(LightFlareProjectTest, AMergedProjectsFlareJoinsAndTheOpenProjectsFlareStays) {
+  FlareTestSettings settings;
+  settings.radius = 3;
+  Element* light = FlaredLight(settings);
+  PlugInInstance* own = Light_Record(light)->flareInstance;
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(SaveProject(FWStr<1>(""))) << LastAlert();
+  const std::int32_t before = Element_CountOfKind(kKindLight);
+  ASSERT_TRUE(MergeProjectFromFile(Atlas::FS_Locator((folder_ / "flare.prj").c_str()), nullptr)) << LastAlert();
+
+  EXPECT_EQ(Light_Record(light)->flareInstance, own);
+  EXPECT_EQ(own->element, light);
+  ASSERT_EQ(Element_CountOfKind(kKindLight), 2 * before);
+  std::int32_t flared = 0;
+  for (std::int32_t n = 1; n <= 2 * before; ++n) {
+    const LightElement* l = Light_Record(Element_NthOfKind(kKindLight, n));
+    if (!l->flareInstance) continue;
+    ++flared;
+    EXPECT_EQ(l->flareInstance->element, l) << n;
+  }
+  EXPECT_EQ(flared, 2);
+  EXPECT_EQ(PlugInListCount(), 2);
+}
+
+}  // namespace
