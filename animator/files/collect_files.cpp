@@ -91,6 +91,9 @@ ThreeWayAnswer Ask(std::int16_t entry, const FWString& name) {
 // The copy is written beside the target and takes its place only when
 // whole, so a failure leaves no partial file and an old target intact.
 int CopyInto(const FS_Locator& source, const FS_Locator& target) {
+  // A pipe would block the copy for good and a device would never end it:
+  // only plain files are copied.
+  if (Atlas::FS_FileExists(source) && !Atlas::FS_IsRegularFile(source)) return Atlas::kFS_NotAFile;
   if (!Atlas::FS_FileExists(target)) {
     const int code = Atlas::FS_CopyFilePAC(source, target);
     if (code != Atlas::kFS_NoError) Atlas::FS_DeleteFilePAC(target);
