@@ -101,7 +101,10 @@ int CopyInto(const FS_Locator& source, const FS_Locator& target) {
   }
   FS_Locator part = target;
   part.RemoveLeaf();
-  part.Append((std::string(target.Leaf().CString()) + ".part").c_str());
+  // A leaf of the longest length a name may have keeps room for the suffix.
+  constexpr std::size_t kNameMax = 255;
+  const std::string suffix = ".part";
+  part.Append((std::string(target.Leaf().CString()).substr(0, kNameMax - suffix.size()) + suffix).c_str());
   int code = Atlas::FS_CopyFilePAC(source, part);
   if (code == Atlas::kFS_NoError) code = Atlas::FS_DeleteFilePAC(target);
   if (code == Atlas::kFS_NoError) code = Atlas::FS_MoveFilePAC(part, target);

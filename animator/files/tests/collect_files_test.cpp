@@ -295,6 +295,19 @@ TEST_F(CollectFilesTest, ASourceThatIsNotAPlainFileIsReportedAndNotCopied) {
   EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"scene.prj", "wood.png"}));
 }
 
+TEST_F(CollectFilesTest, AFileOfTheLongestNameThereIsReplacedWhenTheUserSaysSo) {
+  const std::string name = std::string(251, 'w') + ".png";
+  Map(File(name, "new wood"), 1);
+  fs::create_directories(root_ / "out");
+  Write(root_ / "out" / name, "old wood");
+  user_.replies = {kAnswerFirst};
+  CollectOptions options = Into(root_ / "out", 0);
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_TRUE(user_.reports.empty()) << user_.reports[0];
+  EXPECT_EQ(Contents(root_ / "out" / name), "new wood");
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"scene.prj", name}));
+}
+
 TEST_F(CollectFilesTest, AFileWhereTheFolderIsToGoIsReplacedOnlyWhenTheUserSaysSo) {
   Write(root_ / "out", "a file");
   CollectOptions options = Into(root_ / "out", 0);
