@@ -91,6 +91,9 @@ ThreeWayAnswer Ask(std::int16_t entry, const FWString& name) {
 // The copy is written beside the target and takes its place only when
 // whole, so a failure leaves no partial file and an old target intact.
 int CopyInto(const FS_Locator& source, const FS_Locator& target) {
+  // A pipe would block the copy for good and a device would never end it:
+  // only plain files are copied.
+  if (Atlas::FS_FileExists(source) && !Atlas::FS_IsRegularFile(source)) return Atlas::kFS_NotAFile;
   if (!Atlas::FS_FileExists(target)) {
     const int code = Atlas::FS_CopyFilePAC(source, target);
     if (code != Atlas::kFS_NoError) Atlas::FS_DeleteFilePAC(target);
@@ -98,7 +101,10 @@ int CopyInto(const FS_Locator& source, const FS_Locator& target) {
   }
   FS_Locator part = target;
   part.RemoveLeaf();
-  part.Append((std::string(target.Leaf().CString()) + ".part").c_str());
+  // A leaf of the longest length a name may have keeps room for the suffix.
+  constexpr std::size_t kNameMax = 255;
+  const std::string suffix = ".part";
+  part.Append((std::string(target.Leaf().CString()).substr(0, kNameMax - suffix.size()) + suffix).c_str());
   int code = Atlas::FS_CopyFilePAC(source, part);
   if (code == Atlas::kFS_NoError) code = Atlas::FS_DeleteFilePAC(target);
   if (code == Atlas::kFS_NoError) code = Atlas::FS_MoveFilePAC(part, target);

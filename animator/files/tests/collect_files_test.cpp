@@ -3,10 +3,14 @@
 #include "animator/files/collect_files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -270,6 +274,38 @@ TEST_F(CollectFilesTest, AFailedCopyIsReportedByNameAndLeavesNoPartialFile) {
   user_.goOn = true;
   EXPECT_TRUE(CollectProjectFilesInto(options));
   EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"scene.prj", "wood.png"}));
+}
+
+TEST_F(CollectFilesTest, ASourceThatIsNotAPlainFileIsReportedAndNotCopied) {
+  const fs::path pipe = root_ / "elsewhere" / "voice.wav";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  Sound(pipe);
+  Map(File("wood.png", "wood"), 1);
+  user_.goOn = true;
+  CollectOptions options = Into(root_ / "out", 0);
+  auto collected = std::async(std::launch::async, [&] { return CollectProjectFilesInto(options); });
+  if (collected.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // A reader waits for a writer: give it one and its end of data.
+    ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
+    ADD_FAILURE() << "the copy of a pipe never returned";
+  }
+  EXPECT_TRUE(collected.get());
+  ASSERT_EQ(user_.reports.size(), 1u);
+  EXPECT_NE(user_.reports[0].find("\"voice.wav\""), std::string::npos) << user_.reports[0];
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"scene.prj", "wood.png"}));
+}
+
+TEST_F(CollectFilesTest, AFileOfTheLongestNameThereIsReplacedWhenTheUserSaysSo) {
+  const std::string name = std::string(251, 'w') + ".png";
+  Map(File(name, "new wood"), 1);
+  fs::create_directories(root_ / "out");
+  Write(root_ / "out" / name, "old wood");
+  user_.replies = {kAnswerFirst};
+  CollectOptions options = Into(root_ / "out", 0);
+  EXPECT_TRUE(CollectProjectFilesInto(options));
+  EXPECT_TRUE(user_.reports.empty()) << user_.reports[0];
+  EXPECT_EQ(Contents(root_ / "out" / name), "new wood");
+  EXPECT_EQ(Listing(root_ / "out"), (std::vector<std::string>{"scene.prj", name}));
 }
 
 TEST_F(CollectFilesTest, AFileWhereTheFolderIsToGoIsReplacedOnlyWhenTheUserSaysSo) {
