@@ -27,6 +27,16 @@ class SoundElementSlot final : public SoundElementServices {
   void SoundElement_SetSelection(Element* sound, double in, double out) override {
     SoundElementSetPlayRange(sound, in, out);
   }
+  void SoundElementSetSoundFlags(Element* sound, std::int32_t flags) override {
+    ::SoundElementSetSoundFlags(sound, flags);
+    if (TW_Sound* facade = ::SoundElementFacade(sound)) facade->SetLooping(flags & 1);
+  }
+  void SoundElementSetVolumeFraction(Element* sound, float fraction) override {
+    ::SoundElementSetVolumeFraction(sound, fraction);
+  }
+  void SoundElementSetRateFraction(Element* sound, float fraction) override {
+    ::SoundElementSetRateFraction(sound, fraction);
+  }
   // Active is playing: a moved sound plays while it is dragged.
   bool SoundFacade_IsActive(const Element* sound) override {
     const TW_Sound* facade = ::SoundElementFacade(sound);

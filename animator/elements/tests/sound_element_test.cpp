@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_services.h"
 #include "base/fw_string.h"
 
 namespace {
@@ -185,6 +188,82 @@ TEST_F(SoundElementTest, TheLayoutSlotsSeeTheChannelsAndAMonoSoundHasOneImage) {
   EXPECT_TRUE(slots->SoundFacade_IsActive(mono));
   slots->SoundFacade_SetActive(mono, false);
   EXPECT_FALSE(slots->SoundFacade_IsActive(mono));
+}
+
+// The sound dialog's undo steps: each field's old value, recorded as the
+// dialog records it, comes back through the sound with the element.
+TEST_F(SoundElementTest, UndoBringsBackEachFieldTheSoundDialogRecords) {
+  Element* s = NewSoundElement(kSoundFromFile, Wave("steps.wav", 1, 88200));
+  ASSERT_NE(s, nullptr);
+  Element_AddToScene(s);
+  TW_Sound* sound = SoundElementFacade(s);
+  ASSERT_NE(sound, nullptr);
+  SoundElementSetStartTime(s, 1);
+  SoundElementSetPlayRange(s, 1.25, 2.5);
+  SoundElementSetVolume(s, 5000);
+  SoundElementSetRate(s, 7500);
+  auto range = [&](int end) {
+    double in = 0, out = 0;
+    SoundElementPlayRange(s, in, out);
+    return end ? out : in;
+  };
+  struct Case {
+    std::int32_t field;
+    double oldTime;            // fields 20, 24, 25
+    std::int32_t oldFlags;     // field 21
+    float oldFraction;         // fields 26, 27
+    std::function<void()> change;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {20, 1, 0, 0, [&] { SoundElementSetStartTime(s, 3); },
+       [&] { EXPECT_EQ(SoundElementStartTime(s), 1); }},
+      // One end comes back and the other stays.
+      {24, 1.25, 0, 0, [&] { SoundElementSetPlayRange(s, 1.75, 2.25); },
+       [&] {
+         EXPECT_DOUBLE_EQ(range(0), 1.25);
+         EXPECT_DOUBLE_EQ(range(1), 2.25);
+       }},
+      {25, 2.5, 0, 0, [&] { SoundElementSetPlayRange(s, 1.25, 2.0); },
+       [&] {
+         EXPECT_DOUBLE_EQ(range(0), 1.25);
+         EXPECT_DOUBLE_EQ(range(1), 2.5);
+       }},
+      // The open sound's looping follows the flags back.
+      {21, 0, 0, 0,
+       [&] {
+         SoundElementSetSoundFlags(s, 1);
+         sound->SetLooping(true);
+       },
+       [&] {
+         EXPECT_EQ(SoundElementSoundFlags(s), 0);
+         EXPECT_FALSE(sound->IsLooping());
+       }},
+      {26, 0, 0, 0.5f, [&] { SoundElementSetVolumeFraction(s, 0.25f); },
+       [&] {
+         EXPECT_EQ(SoundElementVolume(s), 5000);
+         EXPECT_FLOAT_EQ(sound->Volume(), 0.5f);
+       }},
+      {27, 0, 0, 0.75f, [&] { SoundElementSetRateFraction(s, 0.1f); },
+       [&] {
+         EXPECT_EQ(SoundElementRate(s), 7500);
+         EXPECT_FLOAT_EQ(sound->Rate(), 0.75f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Undo_BeginStep();
+    if (c.field == 21)
+      Undo::Get()->Undo_RecordObject(s, c.field, 4, &c.oldFlags);
+    else if (c.field >= 26)
+      Undo::Get()->Undo_RecordObject(s, c.field, 4, &c.oldFraction);
+    else
+      Undo::Get()->Undo_RecordObject(s, c.field, 8, &c.oldTime);
+    c.change();
+    Undo_EndStep();
+    Undo_PerformStep();
+    c.check();
+  }
 }
 
 }  // namespace
