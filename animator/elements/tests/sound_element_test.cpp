@@ -13,6 +13,7 @@
 #include "animator/elements/sound_element.h"
 #include "animator/elements/sound_file.h"
 #include "animator/elements/tests/camera_test_support.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
@@ -264,6 +265,66 @@ TEST_F(SoundElementTest, UndoBringsBackEachFieldTheSoundDialogRecords) {
     Undo_PerformStep();
     c.check();
   }
+}
+
+// The status lines and progress phases, in the order they are shown.
+class FeedbackLog : public UserFeedbackServices {
+ public:
+  std::vector<std::string> log;
+  std::int16_t ShowAlert(std::int16_t, const FWString& text) override {
+    log.push_back(std::string("alert ") + text.CString());
+    return 1;
+  }
+  ThreeWayAnswer AskThreeWay(const FWString&) override { return ThreeWayAnswer{}; }
+  bool AskYesNo(const FWString&) override { return false; }
+  void StatusStackPush(const FWString& text) override { log.push_back(std::string("status ") + text.CString()); }
+  void User_PopStatus() override { log.push_back("pop status"); }
+  void User_PushProgressPhase(const FWString& a, const FWString& b, std::int32_t min, std::int32_t max,
+                              std::int32_t) override {
+    log.push_back(std::string("phase ") + a.CString() + " | " + b.CString() + " | " + std::to_string(min) + "-" +
+                  std::to_string(max));
+  }
+  void User_SetProgress(std::int32_t value) override { log.push_back("at " + std::to_string(value)); }
+  void User_PopProgressPhase() override { log.push_back("pop phase"); }
+};
+
+// Every sound of a project is opened under one phase counting the sounds,
+// each under its own status line and phase, popped when it cannot be opened
+// too.
+TEST_F(SoundElementTest, LoadingShowsAPhaseASoundAndEachSoundsFileAndPopsThemAll) {
+  FeedbackLog feedback;
+  UserFeedback::Install(&feedback);
+  EXPECT_FALSE(ReloadAllSounds());
+  EXPECT_TRUE(feedback.log.empty()) << "no sounds, no phase";
+  Element* a = NewSoundElement(kSoundFromFile, Wave("a.wav"));
+  Element* b = NewSoundElement(kSoundFromFile, Wave("b.wav"));
+  ASSERT_TRUE(a && b);
+  Element_AddToScene(a);
+  Element_AddToScene(b);
+  const std::vector<std::string> made = {"status Reading files", "phase Loading sounds | Sound file | 0-1",
+                                         "pop phase", "pop status"};
+  EXPECT_EQ(feedback.log, (std::vector<std::string>{made[0], made[1], made[2], made[3], made[0], made[1], made[2],
+                                                    made[3]}));
+  feedback.log.clear();
+  std::remove((folder_ + "/b.wav").c_str());
+  EXPECT_TRUE(ReloadAllSounds());
+  EXPECT_EQ(feedback.log, (std::vector<std::string>{
+                              "phase Loading sounds | Sound | 0-2",
+                              "at 1",
+                              "status Reading files",
+                              "phase Reading \"a.wav\" | Sound file | 0-1",
+                              "pop phase",
+                              "pop status",
+                              "at 2",
+                              "status Reading files",
+                              "phase Reading \"b.wav\" | Sound file | 0-1",
+                              "pop phase",
+                              "pop status",
+                              "pop phase",
+                          }));
+  EXPECT_NE(SoundElementFacade(a), nullptr);
+  EXPECT_EQ(SoundElementFacade(b), nullptr);
+  UserFeedback::Install(nullptr);
 }
 
 }  // namespace
