@@ -364,6 +364,23 @@ Element* NewSoundElement(std::int32_t kind, const Atlas::FS_Locator& given) {
   return s;
 }
 
+void SoundElementTogglePlay(Element* sound) {
+  TW_Sound* facade = SoundElementFacade(sound);
+  if (!facade) return;
+  if (!facade->IsStopped()) {
+    facade->Stop();
+    return;
+  }
+  double start = 0, end = 0;
+  SoundElementPlayRange(sound, start, end);
+  if (start == end) {
+    start = SoundElementStartTime(sound);
+    end = start + SoundElementDuration(sound);
+  }
+  SoundElementSetPlayRange(sound, start, end);
+  facade->Play(nullptr, nullptr, nullptr, nullptr);
+}
+
 ElementKindRoutines& Sound_KindRoutines() {
   static SoundRoutines routines;
   return routines;

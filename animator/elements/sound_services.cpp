@@ -1,5 +1,6 @@
 // The sound slots of the layout window and the element menus, served by the
 // sound elements.
+#include "animator/elements/element_editors.h"
 #include "animator/elements/sound_element.h"
 #include "animator/scene/element_kind.h"
 
@@ -59,18 +60,32 @@ class SoundCreationSlot final : public SoundCreationServices {
   }
 };
 
+// The editor door's Control selector and the time line's Play Sound: the
+// sound plays over its range, or stops.
+class SoundPlaySlot final : public ElementEditor<SoundPlayerTag> {
+ public:
+  bool OpenEditorFor(Element* element) override {
+    if (!::SoundElementFacade(element)) return false;
+    SoundElementTogglePlay(element);
+    return true;
+  }
+};
+
 }  // namespace
 
 void Sounds_Install() {
   static SoundElementSlot sounds;
   static SoundCreationSlot creation;
+  static SoundPlaySlot player;
   Element_SetKindRoutines(kKindSound, &Sound_KindRoutines());
   SoundElements::Install(&sounds);
   SoundCreation::Install(&creation);
+  SoundPlayer::Install(&player);
 }
 
 void Sounds_Uninstall() {
   Element_SetKindRoutines(kKindSound, nullptr);
   SoundElements::Install(nullptr);
   SoundCreation::Install(nullptr);
+  SoundPlayer::Install(nullptr);
 }

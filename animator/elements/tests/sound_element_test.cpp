@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "animator/elements/element_editors.h"
 #include "animator/elements/sound_element.h"
 #include "animator/elements/sound_file.h"
 #include "animator/elements/tests/camera_test_support.h"
@@ -20,10 +22,16 @@
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
 #include "base/fw_string.h"
+#include "base/ticks.h"
+#include "framework/idle.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+std::uint64_t gNow = 0;
+std::uint64_t Now() { return gNow; }
+void Sleep(std::uint64_t ns) { gNow += ns; }
 
 void PutLE(Bytes& b, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
@@ -325,6 +333,50 @@ TEST_F(SoundElementTest, LoadingShowsAPhaseASoundAndEachSoundsFileAndPopsThemAll
   EXPECT_NE(SoundElementFacade(a), nullptr);
   EXPECT_EQ(SoundElementFacade(b), nullptr);
   UserFeedback::Install(nullptr);
+}
+
+// The editor door's Control selector plays the sound over its play range,
+// the whole sound when the range is empty, and a second use stops it.
+TEST_F(SoundElementTest, ThePlayerPlaysTheRangeOrTheWholeSoundAndStopsOnASecondUse) {
+  const FWTickSource previous = FWSetTickSource({Now, Sleep});
+  auto pass = [](double seconds) {
+    for (int i = 0; i < int(std::lround(seconds * 100)); ++i) {
+      gNow += 10000000;
+      FWRunIdleProcesses();
+    }
+  };
+  ASSERT_NE(SoundPlayer::Get(), nullptr);
+  Element* silent = Add(kKindSound);
+  EXPECT_FALSE(OpenInEditorSlot<SoundPlayerTag>(silent)) << "no sound to play";
+  Element* s = NewSoundElement(kSoundFromFile, Wave("play.wav", 1, 88200));
+  ASSERT_NE(s, nullptr);
+  Element_AddToScene(s);
+  SoundElementSetStartTime(s, 3);
+  TW_Sound* sound = SoundElementFacade(s);
+  double in = 0, out = 0;
+  struct Case {
+    double rangeIn, rangeOut;  // absolute; equal for an empty range
+    double playsIn, playsOut;
+  };
+  for (const Case& c : {Case{3.5, 4.0, 3.5, 4.0}, Case{4.0, 4.0, 3.0, 5.0}}) {
+    SCOPED_TRACE(c.rangeIn);
+    SoundElementSetPlayRange(s, c.rangeIn, c.rangeOut);
+    ASSERT_TRUE(OpenInEditorSlot<SoundPlayerTag>(s));
+    EXPECT_FALSE(sound->IsStopped());
+    SoundElementPlayRange(s, in, out);
+    EXPECT_DOUBLE_EQ(in, c.playsIn);
+    EXPECT_DOUBLE_EQ(out, c.playsOut);
+    // It plays to the range's end and no further.
+    pass(c.playsOut - c.playsIn - 0.1);
+    EXPECT_FALSE(sound->IsStopped());
+    pass(0.2);
+    EXPECT_TRUE(sound->IsStopped());
+  }
+  ASSERT_TRUE(OpenInEditorSlot<SoundPlayerTag>(s));
+  EXPECT_FALSE(sound->IsStopped());
+  ASSERT_TRUE(OpenInEditorSlot<SoundPlayerTag>(s));
+  EXPECT_TRUE(sound->IsStopped());
+  FWSetTickSource(previous);
 }
 
 }  // namespace
