@@ -2,6 +2,8 @@
 // sound elements.
 #include "animator/elements/element_editors.h"
 #include "animator/elements/sound_element.h"
+#include "animator/elements/sound_movie.h"
+#include "animator/media/movie_sound_services.h"
 #include "animator/scene/element_kind.h"
 
 namespace {
@@ -71,16 +73,27 @@ class SoundPlaySlot final : public ElementEditor<SoundPlayerTag> {
   }
 };
 
+class MovieSoundSlot final : public MovieSoundServices {
+ public:
+  std::int64_t SoundElement_SampleCount(const Element* sound) override { return ::SoundElement_SampleCount(sound); }
+  void Vid_AddSoundToMovie(const Atlas::FS_Locator& movie, const Element* sound, std::int64_t firstSample,
+                           std::int64_t endSample, double movieTime) override {
+    ::Vid_AddSoundToMovie(movie, sound, firstSample, endSample, movieTime);
+  }
+};
+
 }  // namespace
 
 void Sounds_Install() {
   static SoundElementSlot sounds;
   static SoundCreationSlot creation;
   static SoundPlaySlot player;
+  static MovieSoundSlot movieSound;
   Element_SetKindRoutines(kKindSound, &Sound_KindRoutines());
   SoundElements::Install(&sounds);
   SoundCreation::Install(&creation);
   SoundPlayer::Install(&player);
+  MovieSound::Install(&movieSound);
 }
 
 void Sounds_Uninstall() {
@@ -88,4 +101,5 @@ void Sounds_Uninstall() {
   SoundElements::Install(nullptr);
   SoundCreation::Install(nullptr);
   SoundPlayer::Install(nullptr);
+  MovieSound::Install(nullptr);
 }

@@ -8,12 +8,15 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "animator/elements/element_editors.h"
 #include "animator/elements/sound_element.h"
 #include "animator/elements/sound_file.h"
+#include "animator/elements/sound_movie.h"
+#include "animator/media/movie_sound_services.h"
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/scene/element_access.h"
@@ -21,7 +24,11 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
+#include "base/files/strm_file_stream.h"
 #include "base/fw_string.h"
+#include "base/movie/mov_append.h"
+#include "base/movie/mov_codecs.h"
+#include "base/movie/mov_reader.h"
 #include "base/ticks.h"
 #include "framework/idle.h"
 
@@ -377,6 +384,75 @@ TEST_F(SoundElementTest, ThePlayerPlaysTheRangeOrTheWholeSoundAndStopsOnASecondU
   ASSERT_TRUE(OpenInEditorSlot<SoundPlayerTag>(s));
   EXPECT_TRUE(sound->IsStopped());
   FWSetTickSource(previous);
+}
+
+// A ten-frame run-length movie of a third of a second.
+void WriteMovie(const std::string& path) {
+  Atlas::Mov_MovieAppend movie{Atlas::FS_Locator(path.c_str())};
+  movie.StartNew(3000, 16, 8);
+  const Atlas::Mov_SampleDescription d = Atlas::Mov_DescriptionFor(Atlas::kMov_Rle, 24, 16, 8);
+  for (int i = 0; i < 10; ++i) {
+    Atlas::Mov_Frame f;
+    f.Allocate(16, 8);
+    for (auto& p : f.pixels) p = 0xFF000000u | std::uint32_t(i * 0x080402);
+    movie.AddSample(d, Atlas::Mov_EncodeSample(d, f, 90), 100);
+  }
+  movie.Commit(0);
+}
+
+Bytes FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A preview movie gets the part of the sound it covers as a 'soun' track of
+// big-endian samples, silent up to where the sound starts in the movie.
+TEST_F(SoundElementTest, APreviewMovieGetsThePartOfTheSoundItCovers) {
+  MovieSoundServices* movieSound = MovieSound::Get();
+  ASSERT_NE(movieSound, nullptr);
+  Element* s = NewSoundElement(kSoundFromFile, Wave("two.wav", 2, 44100));
+  ASSERT_NE(s, nullptr);
+  Element_AddToScene(s);
+  EXPECT_EQ(movieSound->SoundElement_SampleCount(s), 44100);
+  EXPECT_EQ(movieSound->SoundElement_SampleCount(nullptr), 0);
+  const std::string path = folder_ + "/preview.mov";
+  WriteMovie(path);
+  movieSound->Vid_AddSoundToMovie(Atlas::FS_Locator(path.c_str()), s, 1000, 23050, 0.25);
+
+  Atlas::Strm_FileStream in(Atlas::FS_Locator(path.c_str()), Atlas::kStrmRead);
+  Atlas::Mov_Reader movie(in);
+  ASSERT_NE(movie.VideoTrack(), nullptr);
+  EXPECT_EQ(movie.VideoTrack()->ReachableSamples(), 10u);
+  const Atlas::Mov_Track* sound = nullptr;
+  for (const Atlas::Mov_Track& t : movie.Tracks())
+    if (t.mediaType == Atlas::kMov_Sound) sound = &t;
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->timeScale, 44100u);
+  const std::uint32_t silence = 11025, frames = 22050;
+  EXPECT_EQ(sound->sampleCount, silence + frames);
+  Bytes got, chunk;
+  for (std::size_t c = 0; c < sound->chunkOffsets.size(); ++c) {
+    movie.ReadChunk(*sound, c, chunk);
+    got.insert(got.end(), chunk.begin(), chunk.end());
+  }
+  Bytes want(std::size_t(silence) * 4, 0);
+  for (std::uint32_t i = 1000; i < 1000 + frames; ++i)
+    for (std::uint32_t c = 0; c < 2; ++c) {
+      const std::uint32_t v = (i + 1000 * c) % 30000;
+      want.push_back(std::uint8_t(v >> 8));
+      want.push_back(std::uint8_t(v));
+    }
+  EXPECT_TRUE(got == want) << got.size() << " bytes against " << want.size();
+
+  // A file that is no movie is refused and left as it was.
+  const std::string text = folder_ + "/notes.mov";
+  std::ofstream(text) << "not a movie";
+  EXPECT_ANY_THROW(movieSound->Vid_AddSoundToMovie(Atlas::FS_Locator(text.c_str()), s, 0, 100, 0));
+  EXPECT_EQ(FileBytes(text), (Bytes{'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v', 'i', 'e'}));
+  // Nothing of the sound left: no track.
+  const Bytes before = FileBytes(path);
+  EXPECT_THROW(movieSound->Vid_AddSoundToMovie(Atlas::FS_Locator(path.c_str()), s, 44100, 50000, 0), Atlas::Mov_FormatX);
+  EXPECT_EQ(FileBytes(path), before);
 }
 
 }  // namespace
