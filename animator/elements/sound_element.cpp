@@ -6,6 +6,7 @@
 
 #include "animator/dialogs/sound_recorder_dialog.h"
 #include "animator/elements/sound_file.h"
+#include "animator/files/feedback_scopes.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -24,6 +25,34 @@ namespace {
 constexpr std::int16_t kSoundNameItem = 7;
 constexpr std::int16_t kUnity = 10000;
 constexpr std::int16_t kChooserPrompts = 25126, kSoundPrompt = 8;
+// The feedback of opening sounds: the status line, the progress phases'
+// titles and their units.
+constexpr std::int16_t kStatusList = 25107, kReadingFiles = 10;
+constexpr std::int16_t kPhaseList = 25109, kLoadingSounds = 23, kReadingFile = 33;
+constexpr std::int16_t kUnitList = 25108, kSoundFileUnit = 5, kSoundUnit = 10;
+constexpr std::int32_t kProgressInterval = 60;
+
+// A progress phase held for a scope whose title's ^0 is the file's name.
+class ReadingFilePhase {
+ public:
+  explicit ReadingFilePhase(const Atlas::FS_Locator& file) : feedback_(UserFeedback::Get()) {
+    if (!feedback_) return;
+    FWDynamicString title, unit, leaf;
+    title.SetFromStringList(kPhaseList, kReadingFile);
+    file.GetLeaf(leaf);
+    title.SubstituteParam(leaf, 0);
+    unit.SetFromStringList(kUnitList, kSoundFileUnit);
+    feedback_->User_PushProgressPhase(title, unit, 0, 1, kProgressInterval);
+  }
+  ~ReadingFilePhase() {
+    if (feedback_) feedback_->User_PopProgressPhase();
+  }
+  ReadingFilePhase(const ReadingFilePhase&) = delete;
+  ReadingFilePhase& operator=(const ReadingFilePhase&) = delete;
+
+ private:
+  UserFeedbackServices* feedback_;
+};
 
 SoundElement* Record(const Element* e) {
   return e && e->kind == kKindSound ? static_cast<SoundElement*>(const_cast<Element*>(e)) : nullptr;
@@ -252,6 +281,8 @@ bool SoundElementLoad(Element* sound) {
   SoundElement* s = Record(sound);
   if (!s) return false;
   s->sound.reset();
+  StatusLineScope status({kStatusList, kReadingFiles});
+  ReadingFilePhase phase(s->file);
   try {
     OpenSound(s, s->file);
     return true;
@@ -262,12 +293,15 @@ bool SoundElementLoad(Element* sound) {
 }
 
 bool ReloadAllSounds() {
-  bool any = false;
+  const std::int32_t count = Element_CountOfKind(kKindSound);
+  if (count == 0) return false;
+  ProgressScope progress({kPhaseList, kLoadingSounds}, {kUnitList, kSoundUnit}, count, kProgressInterval);
+  std::int32_t done = 0;
   for (Element* e = Element_FirstOfKind(kKindSound); e; e = Element_NextOfKind(e)) {
-    any = true;
+    progress.Set(++done);
     SoundElementLoad(e);
   }
-  return any;
+  return true;
 }
 
 namespace {
@@ -309,6 +343,8 @@ Element* NewSoundElement(std::int32_t kind, const Atlas::FS_Locator& given) {
   SoundElement* s = Record(element);
   if (!s) return nullptr;
   try {
+    StatusLineScope status({kStatusList, kReadingFiles});
+    ProgressScope phase({kPhaseList, kLoadingSounds}, {kUnitList, kSoundFileUnit}, 1, kProgressInterval);
     s->trak = 0;
     OpenSound(s, file);
     s->file = file;
@@ -326,6 +362,23 @@ Element* NewSoundElement(std::int32_t kind, const Atlas::FS_Locator& given) {
     return nullptr;
   }
   return s;
+}
+
+void SoundElementTogglePlay(Element* sound) {
+  TW_Sound* facade = SoundElementFacade(sound);
+  if (!facade) return;
+  if (!facade->IsStopped()) {
+    facade->Stop();
+    return;
+  }
+  double start = 0, end = 0;
+  SoundElementPlayRange(sound, start, end);
+  if (start == end) {
+    start = SoundElementStartTime(sound);
+    end = start + SoundElementDuration(sound);
+  }
+  SoundElementSetPlayRange(sound, start, end);
+  facade->Play(nullptr, nullptr, nullptr, nullptr);
 }
 
 ElementKindRoutines& Sound_KindRoutines() {

@@ -67,6 +67,10 @@ bool ReloadAllSounds();
 // shown in an alert).
 Element* NewSoundElement(std::int32_t kind, const Atlas::FS_Locator& file);
 
+// Stops the element's sound when it plays; else plays its play range, or
+// the whole sound when the range is empty.  Without a sound, nothing.
+void SoundElementTogglePlay(Element* sound);
+
 ElementKindRoutines& Sound_KindRoutines();
 // Installs the kind and the sound slots the layout window and the element
 // menus use.

@@ -198,6 +198,13 @@ void TransferSoundMarker(Strm_Stream& s, SoundMarker* marker, int mode) {
   TransferFWString(s, &marker->name, mode);
 }
 
+void TransferSoundCues(Strm_Stream& s, std::vector<SoundMarker>* cues, int mode) {
+  // A cue is at least its word, two times and a name's length byte.
+  const std::int32_t count = TransferCount(s, std::int32_t(cues->size()), 21, mode);
+  if (Reading(mode)) cues->assign(std::size_t(count), {});
+  for (SoundMarker& m : *cues) TransferSoundMarker(s, &m, mode);
+}
+
 void TransferMovieSequence(Strm_Stream& s, MovieSequence* sequence, int mode) {
   TransferInt32s(s, sequence->words, 3, mode);
   TransferDouble(s, &sequence->rate, mode);

@@ -10,6 +10,7 @@
 // element is its object id (0: none) and reads back as none when the id
 // names nothing; a selection set is its 1-based place in the set list.
 #include <cstdint>
+#include <vector>
 
 namespace Atlas {
 class Strm_Stream;
@@ -83,6 +84,8 @@ void TransferShadowSettings(Atlas::Strm_Stream& s, ShadowSettings* pair, int mod
 // word, the count, then each set and its flag word.
 void TransferLightObjectSets(Atlas::Strm_Stream& s, LightObjectList* list, int mode);
 void TransferSoundMarker(Atlas::Strm_Stream& s, SoundMarker* marker, int mode);
+// A sound's cue list: its count, then each cue; reading replaces the list.
+void TransferSoundCues(Atlas::Strm_Stream& s, std::vector<SoundMarker>* cues, int mode);
 
 // A map's HDR block without its tone channel ids (undo field 490).
 void MapHDRSettingsTransfer(Atlas::Strm_Stream& s, MapHDRSettings& settings, int mode);

@@ -365,9 +365,7 @@ void TransferSoundRecord(Strm_Stream& s, SoundElement* sound, int mode) {
     TransferUInt16(s, &snd.trak, mode);
     TransferUInt16(s, &snd.chan, mode);
     TransferSoundMarker(s, &snd.marker, mode);
-    const std::int32_t count = TransferCount(s, std::int32_t(snd.cues.size()), 21, mode);
-    if (Reading(mode)) snd.cues.assign(std::size_t(count), {});
-    for (SoundMarker& m : snd.cues) TransferSoundMarker(s, &m, mode);
+    TransferSoundCues(s, &snd.cues, mode);
   });
 }
 

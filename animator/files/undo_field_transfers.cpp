@@ -241,25 +241,12 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
       return;
     }
     case kKindSound:
+      // The main record (22) or the cue list (23).
       On<SoundElement>(object, mode, [&](SoundElement& snd, int m) {
-        auto make = [] {
-          SoundClipServices* clips = SoundClips::Get();
-          std::unique_ptr<OwnTransferRecord> clip = clips ? clips->NewSoundClip() : nullptr;
-          if (!clip) throw Atlas::Strm_FormatErrorX();  // only the clip knows its bytes
-          return clip;
-        };
-        if (field == 22) {
-          if (Reading(m) && !snd.clip) snd.clip = make();
-          if (!snd.clip) throw Atlas::FS_WriteErrorX();
-          snd.clip->Transfer(s, m);
-          return;
-        }
-        const std::int32_t n = TransferCount(s, std::int32_t(snd.clips.size()), 1, m);
-        if (Reading(m)) {
-          snd.clips.clear();  // the old list goes first
-          for (std::int32_t i = 0; i < n; ++i) snd.clips.push_back(make());
-        }
-        for (auto& clip : snd.clips) clip->Transfer(s, m);
+        if (field == 22)
+          TransferSoundMarker(s, &snd.marker, m);
+        else
+          TransferSoundCues(s, &snd.cues, m);
       });
       return;
     case kTextureMapKind:

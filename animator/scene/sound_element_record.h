@@ -1,13 +1,12 @@
 #pragma once
 // The sound element's kind record (kind 8): its file, timing, markers and
-// clips.  An element of the kind is made by its kind routines as this
-// record, whose first part is the element; the scene's undo reads its clips.
+// cues.  An element of the kind is made by its kind routines as this
+// record, whose first part is the element.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "animator/scene/element.h"
-#include "animator/scene/own_transfer_record.h"
 #include "animator/scene/sound_element_services.h"
 #include "base/files/fs_locator.h"
 #include "base/fw_string.h"
@@ -19,15 +18,6 @@ struct SoundMarker {
   FWStr<255> name;
 };
 
-// Makes the clip records of sounds (which carry themselves) when undo
-// reads them back.
-class SoundClipServices {
- public:
-  virtual ~SoundClipServices() = default;
-  virtual std::unique_ptr<OwnTransferRecord> NewSoundClip() = 0;
-};
-using SoundClips = ServiceSlot<SoundClipServices>;
-
 struct SoundElement : Element {
   std::int32_t sflg = 0;
   double startTime = 0;  // 'time'
@@ -36,9 +26,7 @@ struct SoundElement : Element {
   Atlas::FS_Locator file;
   std::int16_t trak = 0;
   std::int16_t chan = 0;
-  SoundMarker marker;
-  std::vector<SoundMarker> cues;
-  std::unique_ptr<OwnTransferRecord> clip;                // field 22
-  std::vector<std::unique_ptr<OwnTransferRecord>> clips;  // field 23
+  SoundMarker marker;              // undo field 22
+  std::vector<SoundMarker> cues;  // undo field 23
   std::unique_ptr<TW_Sound> sound;                        // the open file; null while none is
 };

@@ -52,6 +52,11 @@ class SoundElementServices {
   virtual void SoundElementSetStartTime(Element* sound, double start) = 0;
   // The selected span, as absolute times.
   virtual void SoundElement_SetSelection(Element* sound, double in, double out) = 0;
+  // The sound flags, the open sound's looping following bit 0.
+  virtual void SoundElementSetSoundFlags(Element* sound, std::int32_t flags) = 0;
+  // Volume and rate as fractions of 1, passed on to the open sound.
+  virtual void SoundElementSetVolumeFraction(Element* sound, float fraction) = 0;
+  virtual void SoundElementSetRateFraction(Element* sound, float fraction) = 0;
   // Whether the sound's facade is active, and turning it on or off (a move
   // drag activates it for its length).
   virtual bool SoundFacade_IsActive(const Element* sound) = 0;

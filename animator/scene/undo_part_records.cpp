@@ -104,16 +104,20 @@ void Undo_RecordSetList(Element* element, std::int32_t field) {
   undo->Undo_RecordObject(element, field, 8 * n + 8, nullptr);
 }
 
-void Undo_RecordSoundClip(Element* sound) {
+// A cue's word, two times and name of up to 255 bytes.
+constexpr std::int32_t kSoundCueBytes = 4 + 16 + 256;
+
+void Undo_RecordSoundMainCue(Element* sound) {
   UndoServices* undo = Undo::Get();
-  if (undo && sound && Atlas::ObjectNodeKind(sound) == kKindSound) undo->Undo_RecordObject(sound, 22, 296, nullptr);
+  if (undo && sound && Atlas::ObjectNodeKind(sound) == kKindSound)
+    undo->Undo_RecordObject(sound, 22, kSoundCueBytes, nullptr);
 }
 
-void Undo_RecordSoundClipList(Element* sound) {
+void Undo_RecordSoundCues(Element* sound) {
   UndoServices* undo = Undo::Get();
   if (!undo || !sound || Atlas::ObjectNodeKind(sound) != kKindSound) return;
-  const auto n = std::int32_t(static_cast<SoundElement*>(sound)->clips.size());
-  undo->Undo_RecordObject(sound, 23, 296 * n + 8, nullptr);
+  const auto n = std::int32_t(static_cast<SoundElement*>(sound)->cues.size());
+  undo->Undo_RecordObject(sound, 23, kSoundCueBytes * n + 4, nullptr);
 }
 
 std::int32_t Undo_RotationOrderField(std::int32_t kind) {

@@ -20,10 +20,10 @@ void Undo_RecordGroupBytes(Element* group);
 // caller's field code: a count of 8 per entry plus 8, then the list.
 void Undo_RecordSetList(Element* element, std::int32_t field);
 
-// A sound's clip record (field 22, a count of 296), and its clip list
-// (field 23, 296 per clip plus 8, then the number of clips and each).
-void Undo_RecordSoundClip(Element* sound);
-void Undo_RecordSoundClipList(Element* sound);
+// A sound's main cue record (field 22, a count of 276), and its cue list
+// (field 23, 276 per cue plus 4, then the number of cues and each).
+void Undo_RecordSoundMainCue(Element* sound);
+void Undo_RecordSoundCues(Element* sound);
 
 // The field under which an element of the kind keeps its rotation order:
 // each kind that has one keeps it under a code of its own; -1 for the rest.

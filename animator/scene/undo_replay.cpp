@@ -1,6 +1,7 @@
 #include "animator/scene/undo_replay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -506,20 +507,34 @@ void Replay::GroupAxisField(Element* e, std::int32_t field, const std::vector<st
   if (DeformersServices* deformers = ::Deformers::Get()) deformers->Element_RefreshDeformedGeometry(e);
 }
 
-// A sound's start time (20) and the two ends of its span (24, 25), through
-// the sound engine; without it, or for a field of another width, nothing.
+// A sound's start time (20), the two ends of its span (24, 25), its flags
+// (21) and its volume and rate as fractions (26, 27), through the sound
+// engine; without it, or for a field of another width, nothing.
 void Replay::SoundField(Element* e, std::int32_t field, const std::vector<std::uint8_t>& bytes) {
   SoundElementServices* sounds = SoundElements::Get();
-  double value = 0;
-  if (!sounds || bytes.size() != sizeof value) return;
-  std::memcpy(&value, bytes.data(), sizeof value);
-  if (field == 20) {
-    sounds->SoundElementSetStartTime(e, value);
-  } else if (field == 24 || field == 25) {
+  if (!sounds) return;
+  auto take = [&](auto& value) {
+    if (bytes.size() != sizeof value) return false;
+    std::memcpy(&value, bytes.data(), sizeof value);
+    return true;
+  };
+  double time = 0;
+  std::int32_t flags = 0;
+  float fraction = 0;
+  if (field == 20 && take(time)) {
+    sounds->SoundElementSetStartTime(e, time);
+  } else if ((field == 24 || field == 25) && take(time)) {
     double in = 0, out = 0;
     sounds->SoundElement_GetSelection(e, in, out);
-    (field == 24 ? in : out) = value;
+    (field == 24 ? in : out) = time;
     sounds->SoundElement_SetSelection(e, in, out);
+  } else if (field == 21 && take(flags)) {
+    sounds->SoundElementSetSoundFlags(e, flags);
+  } else if ((field == 26 || field == 27) && take(fraction) && std::isfinite(fraction)) {
+    if (field == 26)
+      sounds->SoundElementSetVolumeFraction(e, fraction);
+    else
+      sounds->SoundElementSetRateFraction(e, fraction);
   } else {
     return;
   }

@@ -72,10 +72,11 @@ resource 'STR#' 25108 {
     "Row"  # 2 the unit of copying channel values
     ""  # 3
     "Frame"  # 4
-    ""  # 5
+    "Sound file"  # 5 the unit of opening a sound
     "Model file"  # 6 the unit of bringing model files up to date
     "Element"  # 7 the unit of writing a project
-    "" "" ""  # 8-10
+    "" ""  # 8-9
+    "Sound"  # 10 the unit of loading a project's sounds
     "Step"  # 11 the unit of resolving references and refreshing
     "Group"  # 12 the unit of relinking groups and loading their meshes
     ""  # 13
@@ -102,13 +103,14 @@ resource 'STR#' 25109 {
     "Updating old model files"  # 20
     "Relinking model files"  # 21
     "Loading models"  # 22
-    "" ""  # 23-24
+    "Loading sounds"  # 23 a project's sounds, or a new sound
+    ""  # 24
     "Loading morph targets"  # 25
     "" ""  # 26-27
     "Writing the render job"  # 28
     "" "" ""  # 29-31
     "Saving \"^0\""  # 32 ^0 the project
-    "Reading \"^0\""  # 33 ^0 the project's or the object file's name
+    "Reading \"^0\""  # 33 ^0 the project's, the object file's or the sound's name
     ""  # 34
     "Merging \"^0\""  # 35 ^0 the project file
     "" ""  # 36-37

@@ -4,22 +4,41 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "animator/elements/element_editors.h"
 #include "animator/elements/sound_element.h"
 #include "animator/elements/sound_file.h"
+#include "animator/elements/sound_movie.h"
+#include "animator/media/movie_sound_services.h"
 #include "animator/elements/tests/camera_test_support.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_services.h"
+#include "base/files/strm_file_stream.h"
 #include "base/fw_string.h"
+#include "base/movie/mov_append.h"
+#include "base/movie/mov_codecs.h"
+#include "base/movie/mov_reader.h"
+#include "base/ticks.h"
+#include "framework/idle.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+std::uint64_t gNow = 0;
+std::uint64_t Now() { return gNow; }
+void Sleep(std::uint64_t ns) { gNow += ns; }
 
 void PutLE(Bytes& b, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
@@ -185,6 +204,255 @@ TEST_F(SoundElementTest, TheLayoutSlotsSeeTheChannelsAndAMonoSoundHasOneImage) {
   EXPECT_TRUE(slots->SoundFacade_IsActive(mono));
   slots->SoundFacade_SetActive(mono, false);
   EXPECT_FALSE(slots->SoundFacade_IsActive(mono));
+}
+
+// The sound dialog's undo steps: each field's old value, recorded as the
+// dialog records it, comes back through the sound with the element.
+TEST_F(SoundElementTest, UndoBringsBackEachFieldTheSoundDialogRecords) {
+  Element* s = NewSoundElement(kSoundFromFile, Wave("steps.wav", 1, 88200));
+  ASSERT_NE(s, nullptr);
+  Element_AddToScene(s);
+  TW_Sound* sound = SoundElementFacade(s);
+  ASSERT_NE(sound, nullptr);
+  SoundElementSetStartTime(s, 1);
+  SoundElementSetPlayRange(s, 1.25, 2.5);
+  SoundElementSetVolume(s, 5000);
+  SoundElementSetRate(s, 7500);
+  auto range = [&](int end) {
+    double in = 0, out = 0;
+    SoundElementPlayRange(s, in, out);
+    return end ? out : in;
+  };
+  struct Case {
+    std::int32_t field;
+    double oldTime;            // fields 20, 24, 25
+    std::int32_t oldFlags;     // field 21
+    float oldFraction;         // fields 26, 27
+    std::function<void()> change;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {20, 1, 0, 0, [&] { SoundElementSetStartTime(s, 3); },
+       [&] { EXPECT_EQ(SoundElementStartTime(s), 1); }},
+      // One end comes back and the other stays.
+      {24, 1.25, 0, 0, [&] { SoundElementSetPlayRange(s, 1.75, 2.25); },
+       [&] {
+         EXPECT_DOUBLE_EQ(range(0), 1.25);
+         EXPECT_DOUBLE_EQ(range(1), 2.25);
+       }},
+      {25, 2.5, 0, 0, [&] { SoundElementSetPlayRange(s, 1.25, 2.0); },
+       [&] {
+         EXPECT_DOUBLE_EQ(range(0), 1.25);
+         EXPECT_DOUBLE_EQ(range(1), 2.5);
+       }},
+      // The open sound's looping follows the flags back.
+      {21, 0, 0, 0,
+       [&] {
+         SoundElementSetSoundFlags(s, 1);
+         sound->SetLooping(true);
+       },
+       [&] {
+         EXPECT_EQ(SoundElementSoundFlags(s), 0);
+         EXPECT_FALSE(sound->IsLooping());
+       }},
+      {26, 0, 0, 0.5f, [&] { SoundElementSetVolumeFraction(s, 0.25f); },
+       [&] {
+         EXPECT_EQ(SoundElementVolume(s), 5000);
+         EXPECT_FLOAT_EQ(sound->Volume(), 0.5f);
+       }},
+      {27, 0, 0, 0.75f, [&] { SoundElementSetRateFraction(s, 0.1f); },
+       [&] {
+         EXPECT_EQ(SoundElementRate(s), 7500);
+         EXPECT_FLOAT_EQ(sound->Rate(), 0.75f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Undo_BeginStep();
+    if (c.field == 21)
+      Undo::Get()->Undo_RecordObject(s, c.field, 4, &c.oldFlags);
+    else if (c.field >= 26)
+      Undo::Get()->Undo_RecordObject(s, c.field, 4, &c.oldFraction);
+    else
+      Undo::Get()->Undo_RecordObject(s, c.field, 8, &c.oldTime);
+    c.change();
+    Undo_EndStep();
+    Undo_PerformStep();
+    c.check();
+  }
+}
+
+// The status lines and progress phases, in the order they are shown.
+class FeedbackLog : public UserFeedbackServices {
+ public:
+  std::vector<std::string> log;
+  std::int16_t ShowAlert(std::int16_t, const FWString& text) override {
+    log.push_back(std::string("alert ") + text.CString());
+    return 1;
+  }
+  ThreeWayAnswer AskThreeWay(const FWString&) override { return ThreeWayAnswer{}; }
+  bool AskYesNo(const FWString&) override { return false; }
+  void StatusStackPush(const FWString& text) override { log.push_back(std::string("status ") + text.CString()); }
+  void User_PopStatus() override { log.push_back("pop status"); }
+  void User_PushProgressPhase(const FWString& a, const FWString& b, std::int32_t min, std::int32_t max,
+                              std::int32_t) override {
+    log.push_back(std::string("phase ") + a.CString() + " | " + b.CString() + " | " + std::to_string(min) + "-" +
+                  std::to_string(max));
+  }
+  void User_SetProgress(std::int32_t value) override { log.push_back("at " + std::to_string(value)); }
+  void User_PopProgressPhase() override { log.push_back("pop phase"); }
+};
+
+// Every sound of a project is opened under one phase counting the sounds,
+// each under its own status line and phase, popped when it cannot be opened
+// too.
+TEST_F(SoundElementTest, LoadingShowsAPhaseASoundAndEachSoundsFileAndPopsThemAll) {
+  FeedbackLog feedback;
+  UserFeedback::Install(&feedback);
+  EXPECT_FALSE(ReloadAllSounds());
+  EXPECT_TRUE(feedback.log.empty()) << "no sounds, no phase";
+  Element* a = NewSoundElement(kSoundFromFile, Wave("a.wav"));
+  Element* b = NewSoundElement(kSoundFromFile, Wave("b.wav"));
+  ASSERT_TRUE(a && b);
+  Element_AddToScene(a);
+  Element_AddToScene(b);
+  const std::vector<std::string> made = {"status Reading files", "phase Loading sounds | Sound file | 0-1",
+                                         "pop phase", "pop status"};
+  EXPECT_EQ(feedback.log, (std::vector<std::string>{made[0], made[1], made[2], made[3], made[0], made[1], made[2],
+                                                    made[3]}));
+  feedback.log.clear();
+  std::remove((folder_ + "/b.wav").c_str());
+  EXPECT_TRUE(ReloadAllSounds());
+  EXPECT_EQ(feedback.log, (std::vector<std::string>{
+                              "phase Loading sounds | Sound | 0-2",
+                              "at 1",
+                              "status Reading files",
+                              "phase Reading \"a.wav\" | Sound file | 0-1",
+                              "pop phase",
+                              "pop status",
+                              "at 2",
+                              "status Reading files",
+                              "phase Reading \"b.wav\" | Sound file | 0-1",
+                              "pop phase",
+                              "pop status",
+                              "pop phase",
+                          }));
+  EXPECT_NE(SoundElementFacade(a), nullptr);
+  EXPECT_EQ(SoundElementFacade(b), nullptr);
+  UserFeedback::Install(nullptr);
+}
+
+// The editor door's Control selector plays the sound over its play range,
+// the whole sound when the range is empty, and a second use stops it.
+TEST_F(SoundElementTest, ThePlayerPlaysTheRangeOrTheWholeSoundAndStopsOnASecondUse) {
+  const FWTickSource previous = FWSetTickSource({Now, Sleep});
+  auto pass = [](double seconds) {
+    for (int i = 0; i < int(std::lround(seconds * 100)); ++i) {
+      gNow += 10000000;
+      FWRunIdleProcesses();
+    }
+  };
+  ASSERT_NE(SoundPlayer::Get(), nullptr);
+  Element* silent = Add(kKindSound);
+  EXPECT_FALSE(OpenInEditorSlot<SoundPlayerTag>(silent)) << "no sound to play";
+  Element* s = NewSoundElement(kSoundFromFile, Wave("play.wav", 1, 88200));
+  ASSERT_NE(s, nullptr);
+  Element_AddToScene(s);
+  SoundElementSetStartTime(s, 3);
+  TW_Sound* sound = SoundElementFacade(s);
+  double in = 0, out = 0;
+  struct Case {
+    double rangeIn, rangeOut;  // absolute; equal for an empty range
+    double playsIn, playsOut;
+  };
+  for (const Case& c : {Case{3.5, 4.0, 3.5, 4.0}, Case{4.0, 4.0, 3.0, 5.0}}) {
+    SCOPED_TRACE(c.rangeIn);
+    SoundElementSetPlayRange(s, c.rangeIn, c.rangeOut);
+    ASSERT_TRUE(OpenInEditorSlot<SoundPlayerTag>(s));
+    EXPECT_FALSE(sound->IsStopped());
+    SoundElementPlayRange(s, in, out);
+    EXPECT_DOUBLE_EQ(in, c.playsIn);
+    EXPECT_DOUBLE_EQ(out, c.playsOut);
+    // It plays to the range's end and no further.
+    pass(c.playsOut - c.playsIn - 0.1);
+    EXPECT_FALSE(sound->IsStopped());
+    pass(0.2);
+    EXPECT_TRUE(sound->IsStopped());
+  }
+  ASSERT_TRUE(OpenInEditorSlot<SoundPlayerTag>(s));
+  EXPECT_FALSE(sound->IsStopped());
+  ASSERT_TRUE(OpenInEditorSlot<SoundPlayerTag>(s));
+  EXPECT_TRUE(sound->IsStopped());
+  FWSetTickSource(previous);
+}
+
+// A ten-frame run-length movie of a third of a second.
+void WriteMovie(const std::string& path) {
+  Atlas::Mov_MovieAppend movie{Atlas::FS_Locator(path.c_str())};
+  movie.StartNew(3000, 16, 8);
+  const Atlas::Mov_SampleDescription d = Atlas::Mov_DescriptionFor(Atlas::kMov_Rle, 24, 16, 8);
+  for (int i = 0; i < 10; ++i) {
+    Atlas::Mov_Frame f;
+    f.Allocate(16, 8);
+    for (auto& p : f.pixels) p = 0xFF000000u | std::uint32_t(i * 0x080402);
+    movie.AddSample(d, Atlas::Mov_EncodeSample(d, f, 90), 100);
+  }
+  movie.Commit(0);
+}
+
+Bytes FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// A preview movie gets the part of the sound it covers as a 'soun' track of
+// big-endian samples, silent up to where the sound starts in the movie.
+TEST_F(SoundElementTest, APreviewMovieGetsThePartOfTheSoundItCovers) {
+  MovieSoundServices* movieSound = MovieSound::Get();
+  ASSERT_NE(movieSound, nullptr);
+  Element* s = NewSoundElement(kSoundFromFile, Wave("two.wav", 2, 44100));
+  ASSERT_NE(s, nullptr);
+  Element_AddToScene(s);
+  EXPECT_EQ(movieSound->SoundElement_SampleCount(s), 44100);
+  EXPECT_EQ(movieSound->SoundElement_SampleCount(nullptr), 0);
+  const std::string path = folder_ + "/preview.mov";
+  WriteMovie(path);
+  movieSound->Vid_AddSoundToMovie(Atlas::FS_Locator(path.c_str()), s, 1000, 23050, 0.25);
+
+  Atlas::Strm_FileStream in(Atlas::FS_Locator(path.c_str()), Atlas::kStrmRead);
+  Atlas::Mov_Reader movie(in);
+  ASSERT_NE(movie.VideoTrack(), nullptr);
+  EXPECT_EQ(movie.VideoTrack()->ReachableSamples(), 10u);
+  const Atlas::Mov_Track* sound = nullptr;
+  for (const Atlas::Mov_Track& t : movie.Tracks())
+    if (t.mediaType == Atlas::kMov_Sound) sound = &t;
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->timeScale, 44100u);
+  const std::uint32_t silence = 11025, frames = 22050;
+  EXPECT_EQ(sound->sampleCount, silence + frames);
+  Bytes got, chunk;
+  for (std::size_t c = 0; c < sound->chunkOffsets.size(); ++c) {
+    movie.ReadChunk(*sound, c, chunk);
+    got.insert(got.end(), chunk.begin(), chunk.end());
+  }
+  Bytes want(std::size_t(silence) * 4, 0);
+  for (std::uint32_t i = 1000; i < 1000 + frames; ++i)
+    for (std::uint32_t c = 0; c < 2; ++c) {
+      const std::uint32_t v = (i + 1000 * c) % 30000;
+      want.push_back(std::uint8_t(v >> 8));
+      want.push_back(std::uint8_t(v));
+    }
+  EXPECT_TRUE(got == want) << got.size() << " bytes against " << want.size();
+
+  // A file that is no movie is refused and left as it was.
+  const std::string text = folder_ + "/notes.mov";
+  std::ofstream(text) << "not a movie";
+  EXPECT_ANY_THROW(movieSound->Vid_AddSoundToMovie(Atlas::FS_Locator(text.c_str()), s, 0, 100, 0));
+  EXPECT_EQ(FileBytes(text), (Bytes{'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'v', 'i', 'e'}));
+  // Nothing of the sound left: no track.
+  const Bytes before = FileBytes(path);
+  EXPECT_THROW(movieSound->Vid_AddSoundToMovie(Atlas::FS_Locator(path.c_str()), s, 44100, 50000, 0), Atlas::Mov_FormatX);
+  EXPECT_EQ(FileBytes(path), before);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Fields of kind 1 records that travel in a form of their own.
 #include <cstring>
+#include <string>
 #include <fstream>
 #include <iterator>
 
@@ -172,39 +173,39 @@ TEST_F(UndoOwnFieldsTest, AFieldOfAMapEntrysMapGoesThroughTheEntry) {
   EXPECT_TRUE(second->changed);
 }
 
-class Clips : public SoundClipServices {
- public:
-  std::unique_ptr<OwnTransferRecord> NewSoundClip() override {
-    return std::make_unique<element_records_test::NumberRecord>();
-  }
-};
-
-TEST_F(UndoOwnFieldsTest, ASoundsClipAndClipListComeBack) {
-  Clips clips;
-  SoundClips::Install(&clips);
+// The main cue and the cue list come back whole: every field of each cue,
+// and as many cues as there were.
+TEST_F(UndoOwnFieldsTest, ASoundsMainCueAndCueListComeBack) {
   auto* sound = Make<SoundElement>(kKindSound);
-  sound->clip = std::make_unique<element_records_test::NumberRecord>(5);
-  for (int n : {6, 7}) sound->clips.push_back(std::make_unique<element_records_test::NumberRecord>(n));
+  auto cue = [](std::int32_t value, double start, double length, const char* name) {
+    SoundMarker m;
+    m.value = value;
+    m.times[0] = start;
+    m.times[1] = length;
+    m.name = name;
+    return m;
+  };
+  auto same = [](const SoundMarker& a, const SoundMarker& b) {
+    return a.value == b.value && a.times[0] == b.times[0] && a.times[1] == b.times[1] &&
+           std::string(a.name.CString()) == b.name.CString();
+  };
+  const SoundMarker whole = cue(5, 0, 2.5, "Whole"), first = cue(6, 0.5, 0.25, "Knock"), second = cue(7, 1, 0, "");
+  sound->marker = whole;
+  sound->cues = {first, second};
   Undo_BeginStep();
-  Undo_RecordSoundClip(sound);
-  Undo_RecordSoundClipList(sound);
+  Undo_RecordSoundMainCue(sound);
+  Undo_RecordSoundCues(sound);
   Undo_EndStep();
   std::int32_t count;
   std::memcpy(&count, NewestBody().data() + 10, 4);
-  EXPECT_EQ(count, 296 * 2 + 8);
-  sound->clip.reset();
-  sound->clips.clear();
-  sound->clips.push_back(std::make_unique<element_records_test::NumberRecord>(99));
+  EXPECT_EQ(count, 276 * 2 + 4);
+  sound->marker = cue(0, 9, 9, "changed");
+  sound->cues = {cue(99, 3, 3, "other")};
   Undo_PerformStep();
-  auto number = [](const std::unique_ptr<OwnTransferRecord>& r) {
-    return static_cast<element_records_test::NumberRecord*>(r.get())->number;
-  };
-  ASSERT_NE(sound->clip, nullptr);
-  EXPECT_EQ(number(sound->clip), 5);
-  ASSERT_EQ(sound->clips.size(), 2u);
-  EXPECT_EQ(number(sound->clips[0]), 6);
-  EXPECT_EQ(number(sound->clips[1]), 7);
-  SoundClips::Install(nullptr);
+  EXPECT_TRUE(same(sound->marker, whole));
+  ASSERT_EQ(sound->cues.size(), 2u);
+  EXPECT_TRUE(same(sound->cues[0], first));
+  EXPECT_TRUE(same(sound->cues[1], second));
 }
 
 TEST_F(UndoOwnFieldsTest, MaterialSettingsOfMaterialsGroupsAndWorldsComeBack) {

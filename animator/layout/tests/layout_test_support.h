@@ -43,6 +43,10 @@ class SoundLayoutDouble : public SoundElementServices, public TW_Sound {
   TW_Sound* SoundElementFacade(const Element*) override { return hasFacade ? this : nullptr; }
   void SoundElementSetStartTime(Element*, double t) override;
   void SoundElement_SetSelection(Element*, double in, double out) override;
+  // The layout window never sets these.
+  void SoundElementSetSoundFlags(Element*, std::int32_t) override {}
+  void SoundElementSetVolumeFraction(Element*, float) override {}
+  void SoundElementSetRateFraction(Element*, float) override {}
   bool SoundFacade_IsActive(const Element*) override { return active; }
   void SoundFacade_SetActive(Element*, bool on) override;
   void DrawWaveform(std::int32_t slot, double firstOffset, double lastOffset) override;

@@ -79,6 +79,8 @@ class EditorDoor : public started_program::StartedProgram {
   void SetUp() override {
     StartedProgram::SetUp();
     ASSERT_TRUE(Start()->Started());
+    // The start-up installs the program's own player.
+    SoundPlayer::Install(&play_);
     ColorPicker::Install(&picker_);
     LightFlarePhoton::Install(&flares_);
   }
@@ -114,12 +116,11 @@ TEST_F(EditorDoor, EachKindOpensTheEditorItsKeysChoose) {
   Element* camera = Make(kKindCamera);
   Element* light = Make(kKindLight);
   Element* group = Make(kKindGroup);
-  // The kinds not built yet: the door reads their kind alone.
-  Element effectorRecord, soundRecord;
+  Element* sound = Make(kKindSound);
+  // A kind not built yet: the door reads its kind alone.
+  Element effectorRecord;
   effectorRecord.kind = kKindEffector;
-  soundRecord.kind = kKindSound;
   Element* effector = &effectorRecord;
-  Element* sound = &soundRecord;
   PlugInInstance flare;
   struct Case {
     Element* element;

@@ -322,6 +322,9 @@ class SoundsDouble : public SoundElementServices, public MovieSoundServices {
   TW_Sound* SoundElementFacade(const Element*) override { return nullptr; }
   void SoundElementSetStartTime(Element*, double) override {}
   void SoundElement_SetSelection(Element*, double, double) override {}
+  void SoundElementSetSoundFlags(Element*, std::int32_t) override {}
+  void SoundElementSetVolumeFraction(Element*, float) override {}
+  void SoundElementSetRateFraction(Element*, float) override {}
   bool SoundFacade_IsActive(const Element*) override { return false; }
   void SoundFacade_SetActive(Element*, bool) override {}
   std::int64_t SoundElement_SampleCount(const Element* e) override { return std::int64_t(sounds[e].length * 100); }
