@@ -38,8 +38,8 @@ resource 'WINT' 805 {
     view ParentWindow {
         frame 0 0 360 200
         view RadioButtonSet { frame 10 10 150 58 id 7 button "Segment Length" button "Segment Percent" labelwidth 0 }
-        view EditText { frame 160 10 240 29 box 160 10 240 29 id 6 focusable numbermode kind 4 }
-        view EditText { frame 160 38 240 57 box 160 38 240 57 id 8 focusable numbermode kind 4 }
+        view EditText { frame 160 10 240 29 box 160 10 240 29 id 6 focusable numbermode kind 3 }
+        view EditText { frame 160 38 240 57 box 160 38 240 57 id 8 focusable numbermode kind 3 }
         view StaticText { frame 10 68 350 82 id 9 text "" }
         view CheckBox { frame 10 92 150 108 id 11 title "Show Edges" }
         view ColorButton { frame 160 91 200 108 id 12 prompt "Edge colour" }

@@ -6,19 +6,20 @@
 resource 'WINT' 1005 {
     view ParentWindow {
         frame 0 0 236 176
-        view FWView { frame 0 0 236 84 id 7 }
-        view StaticText { frame 6 8 40 22 text "Hue" }
-        view ColorSlider { frame 40 6 170 24 id 11 range 0 360 0 steps 360 }
-        view EditText { frame 176 5 230 24 box 176 5 230 24 id 1 focusable numbermode kind 3 }
-        view PushButton { frame 6 30 76 48 id 12 title "Invert" }
-        view PushButton { frame 82 30 152 48 id 13 title "Fill..." }
-        view PushButton { frame 6 56 36 76 id 15 title "Save" }
-        view PushButton { frame 38 56 68 76 id 16 title "Load" }
-        view PushButton { frame 70 56 100 76 id 21 title "Col" }
-        view PushButton { frame 102 56 132 76 id 17 title "Blur" }
-        view PushButton { frame 134 56 164 76 id 18 title "Con" }
-        view PushButton { frame 166 56 196 76 id 19 title "Mir" }
-        view PushButton { frame 198 56 228 76 id 20 title "Unf" }
+        view FWView { frame 0 0 236 84 id 7
+            view StaticText { frame 6 8 40 22 text "Hue" }
+            view ColorSlider { frame 40 6 170 24 id 11 range 0 360 0 steps 360 }
+            view EditText { frame 176 5 230 24 box 176 5 230 24 id 1 focusable numbermode kind 3 }
+            view PushButton { frame 6 30 76 48 id 12 title "Invert" }
+            view PushButton { frame 82 30 152 48 id 13 title "Fill..." }
+            view PushButton { frame 6 56 36 76 id 15 title "Save" }
+            view PushButton { frame 38 56 68 76 id 16 title "Load" }
+            view PushButton { frame 70 56 100 76 id 21 title "Col" }
+            view PushButton { frame 102 56 132 76 id 17 title "Blur" }
+            view PushButton { frame 134 56 164 76 id 18 title "Con" }
+            view PushButton { frame 166 56 196 76 id 19 title "Mir" }
+            view PushButton { frame 198 56 228 76 id 20 title "Unf" }
+        }
         view FWView { frame 0 86 236 176 id 8
             view StaticText { frame 6 92 60 106 text "Radius" }
             view EditText { frame 60 89 110 108 box 60 89 110 108 id 2 focusable numbermode kind 3 }
