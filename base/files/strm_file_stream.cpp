@@ -17,6 +17,13 @@ namespace {
 
 constexpr std::uint64_t kPositionLimit = 0xFFFFFFFFu;
 
+// Creates the file; one that another process made since it was looked for
+// is taken as it is, as these modes take an existing file.
+void CreateUnlessThere(const FS_Locator& file) {
+  const int result = FS_CreateFilePAC(file);
+  if (result != kFS_NoError && result != kFS_DuplicateFile) FS_ThrowError(result);
+}
+
 }  // namespace
 
 Strm_FileStream::Strm_FileStream(const FS_Locator& file, int mode) : locator_(file), mode_(mode) {
@@ -29,11 +36,11 @@ Strm_FileStream::Strm_FileStream(const FS_Locator& file, int mode) : locator_(fi
       flags = O_RDONLY;
       break;
     case kStrmWrite:
-      if (!exists) FS_CreateFile(locator_);
+      if (!exists) CreateUnlessThere(locator_);
       flags = O_WRONLY | O_TRUNC;
       break;
     case kStrmReadWrite:
-      if (!exists) FS_CreateFile(locator_);
+      if (!exists) CreateUnlessThere(locator_);
       flags = O_RDWR;
       break;
     default:

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <bit>
 #include <filesystem>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/byte_order.h"
@@ -267,3 +272,30 @@ TEST(StrmGuard, RestoresThePosition) {
 }
 
 }  // namespace
+
+// Another process may make the file between the look and the create: the
+// writing modes then take the file as it is, as they take any existing one.
+TEST(StrmFileStream, AFileMadeMeanwhileByAnotherIsOpenedAsItIs) {
+  ScratchFolder dir;
+  const std::string path = dir.Path("shared");
+  std::atomic<bool> stop{false};
+  std::thread other([&] {
+    while (!stop) {
+      if (const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666); fd >= 0) ::close(fd);
+      ::unlink(path.c_str());
+    }
+  });
+  int duplicates = 0;
+  for (int i = 0; i < 20000; ++i) {
+    try {
+      Atlas::Strm_FileStream s(dir.Locator("shared"), i % 2 ? Atlas::kStrmReadWrite : Atlas::kStrmWrite);
+    } catch (const Atlas::FS_DuplicateFileX&) {
+      ++duplicates;
+    } catch (const Atlas::FS_Exception&) {
+      // Gone again before the open: the other side deleted it.
+    }
+  }
+  stop = true;
+  other.join();
+  EXPECT_EQ(duplicates, 0);
+}
