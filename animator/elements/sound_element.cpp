@@ -69,13 +69,8 @@ SoundMarker* Cue(const Element* e, std::int32_t n) {
 void SetText(FWStr<255>& field, const char* text) {
   if (!text) text = "";
   const auto length = std::uint32_t(std::strlen(text));
-  std::uint32_t fit = 0;
-  while (fit < length) {
-    const std::uint32_t step = FWCharLength(text + fit, length - fit);
-    if (step == 0 || fit + step > 255) break;
-    fit += step;
-  }
-  field.Set(text, fit);
+  // Past 255 bytes, up to the start of the character byte 255 lies in.
+  field.Set(text, length <= 255 ? length : FWCharStart(text, 255));
 }
 
 // Opens the file as the element's sound with its loop, volume and rate.
