@@ -104,7 +104,7 @@ resource 'FMNU' 1004 {
     stnd "Exposure Tool"               # 1
     sept                               # 2
     stnd "Whole Range"                 # 3
-    stnd "Lower Part of the Range"     # 4
+    stnd "Lower End of the Range"      # 4
     stnd "Automatic Exposure"          # 5
 }
 
