@@ -17,6 +17,7 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/transform_access.h"
 #include "base/math/scalar.h"
+#include "base/platform_text.h"
 #include "base/string_lists.h"
 
 namespace {
@@ -216,7 +217,9 @@ void CameraRenderRecordFromCamera(CameraRenderRecord* r, Element* camera) {
   CameraRenderRecordInit(r);
   ImageOutputSpec spec;
   GetDefaultImageOutputSpec(&spec);
-  const std::size_t length = std::min<std::size_t>(spec.name.Length(), 31);
+  // The record holds 31 bytes: a longer name ends before the character that
+  // would not fit whole.
+  const std::size_t length = spec.name.Length() <= 31 ? spec.name.Length() : FWCharStart(spec.name.CString(), 31);
   r->name[0] = std::uint8_t(length);
   std::memcpy(r->name + 1, spec.name.Data(), length);
   r->width = spec.width;

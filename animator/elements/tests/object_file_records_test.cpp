@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -280,6 +281,28 @@ TEST_F(ObjectFileRecordsTest, ARenderRecordSetsTheDefaultOutputAndTheCamerasForm
   ImageOutputSpec seen;
   CameraGetImageOutputSpec(other, &seen);
   EXPECT_EQ(seen.width, 320);
+}
+
+// The record's 31-byte name keeps only whole characters of a longer output
+// name: a two-byte character across the limit is left out, not cut.
+TEST_F(ObjectFileRecordsTest, ARenderRecordsNameEndsOnAWholeCharacter) {
+  CameraElement* c = NewCamera();
+  const struct {
+    std::string name;
+    std::size_t kept;
+  } cases[] = {{std::string(30, 'a') + "\xC3\xA9" + "b", 30},  // "é" in bytes 30-31
+               {std::string(29, 'a') + "\xC3\xA9" + "bc", 31},
+               {std::string(31, 'a'), 31}};
+  for (const auto& one : cases) {
+    ImageOutputSpec spec;
+    GetDefaultImageOutputSpec(&spec);
+    spec.name.Set(one.name.data(), std::uint32_t(one.name.size()));
+    SetDefaultImageOutputSpec(spec);
+    CameraRenderRecord r;
+    CameraRenderRecordFromCamera(&r, c);
+    EXPECT_EQ(r.name[0], one.kept) << one.name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.name + 1), r.name[0]), one.name.substr(0, one.kept));
+  }
 }
 
 // A damaged object file's numbers that no element can hold (not a number,
