@@ -23,8 +23,7 @@ FWView* MakeView(FWWindow* window, const char* className, const FWRect& frame, c
   view->SetWindow(window);
   if (label) view->SetLabel(FWStr<255>(label));
   view->SetFrame(frame);
-  if (FWView* root = window->ViewMngr().GetViewTree()) root->AddLastChild(view);
-  return view;
+  return window->ViewMngr().AddView(view);
 }
 
 }  // namespace

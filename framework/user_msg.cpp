@@ -19,13 +19,6 @@ namespace {
 
 const FWFontSpec kMessageFont{1, 9, kFWBoldStyle};
 
-// Adds a control to the dialog's tree; the window owns it from then on.
-template <class T>
-T* Add(FWWindow* window, T* view) {
-  if (FWView* root = window->ViewMngr().GetViewTree()) root->AddLastChild(view);
-  return view;
-}
-
 std::int32_t ButtonWidth(const std::string& label, std::int32_t extra) {
   return std::max<std::int32_t>(65, FWGetTextWidth(kMessageFont, label.c_str(), std::int32_t(label.size())) + extra);
 }
@@ -120,30 +113,30 @@ void FWUserMsg::PrepareModal() {
   if (!CreateInRect(nullptr, rect)) return;
   if (text_[0]) {
     const FWDynamicString text(text_);
-    Add(this, new StaticText)->Create(this, l.text, &text, 1);
+    ViewMngr().AddView(new StaticText)->Create(this, l.text, &text, 1);
   }
   if (pictureId_ != 0 && !l.picture.IsEmpty())
-    Add(this, new PictureBox)->Create(this, l.picture, pictureId_, Atlas::MakeFourCC("argb"));
+    ViewMngr().AddView(new PictureBox)->Create(this, l.picture, pictureId_, Atlas::MakeFourCC("argb"));
   const FWStr<255> okTitle(okText_.empty() ? "OK" : okText_.c_str());
-  OKButton* ok = Add(this, new OKButton);
+  OKButton* ok = ViewMngr().AddView(new OKButton);
   ok->Create(this, l.ok, &okTitle);
   ViewMngr().MarkOnly(ok, true);
   if (!cancelText_.empty()) {
     const FWStr<255> title(cancelText_.c_str());
-    CancelButton* cancel = Add(this, new CancelButton);
+    CancelButton* cancel = ViewMngr().AddView(new CancelButton);
     cancel->Create(this, l.cancel, &title);
     ViewMngr().MarkOnly(cancel, false);
   }
   if (!otherText_.empty()) {
     const FWStr<255> title(otherText_.c_str());
-    auto* other = Add(this, new PushButton);
+    auto* other = ViewMngr().AddView(new PushButton);
     other->Create(this, l.other, &title, 0);
     other->SetItemId(2);
     otherButton_ = other;
   }
   if (errorNumber_ != 0) {
     const FWStr<63> error(("Error = " + std::to_string(errorNumber_)).c_str());
-    Add(this, new StaticText)->Create(this, l.error, &error, 2);
+    ViewMngr().AddView(new StaticText)->Create(this, l.error, &error, 2);
   }
 }
 

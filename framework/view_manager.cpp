@@ -264,6 +264,11 @@ void FWViewMngr::FitWindowToTree(bool treeExisted) {
 
 // --- Focus and events.
 
+void FWViewMngr::AddToTree(FWView* view) {
+  if (!root_) NewViewTree();
+  root_->AddLastChild(view);
+}
+
 void FWViewMngr::AddToTabList(FWView* view) { tabList_.Append(&view->TabLink(), view); }
 
 void FWViewMngr::ForgetView(FWView* view) {

@@ -36,6 +36,14 @@ class FWViewMngr : public Dependable {
   bool LoadFromResource(std::int32_t layoutId);
 
   FWView* GetViewTree() const { return root_; }
+  // Puts a view last in the tree, which owns it from then on; a window
+  // without a tree gets its empty one first, so the view is never lost.
+  void AddToTree(FWView* view);
+  template <class T>
+  T* AddView(T* view) {
+    AddToTree(view);
+    return view;
+  }
   FWView* GetFocusView() const { return focus_; }
   FWWindow* GetWindow() const { return window_.Get(); }
   std::int32_t GetLayoutId() const { return layoutId_; }

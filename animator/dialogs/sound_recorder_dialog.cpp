@@ -6,16 +6,6 @@
 #include "framework/controls/push_button.h"
 #include "framework/file_dialog_services.h"
 
-namespace {
-
-template <class T>
-T* Add(FWWindow* window, T* view) {
-  if (FWView* root = window->ViewMngr().GetViewTree()) root->AddLastChild(view);
-  return view;
-}
-
-}  // namespace
-
 SoundRecorderDialog::SoundRecorderDialog() : recorder_(std::make_unique<Aud_RecorderFacade>()) {}
 
 SoundRecorderDialog::~SoundRecorderDialog() {
@@ -29,19 +19,19 @@ void SoundRecorderDialog::PrepareModal() {
   SetTitle(title, true);
   auto button = [&](const FWRect& rect, const char* text, bool toggle, bool enabled) {
     const FWStr<31> t(text);
-    PushButton* b = Add(this, new PushButton);
+    PushButton* b = ViewMngr().AddView(new PushButton);
     b->Create(this, rect, &t, 0);
     b->SetToggle(toggle);
     b->SetDisabled(!enabled);
     return b;
   };
   const FWStr<31> saveTitle("Save...");
-  auto* ok = Add(this, new OKButton);
+  auto* ok = ViewMngr().AddView(new OKButton);
   ok->Create(this, FWRect(275, 15, 345, 35), &saveTitle);
   ok->SetDisabled(true);
   ViewMngr().MarkOnly(ok, true);
   save_ = ok;
-  auto* cancel = Add(this, new ::CancelButton);
+  auto* cancel = ViewMngr().AddView(new ::CancelButton);
   cancel->Create(this, FWRect(275, 45, 345, 65), nullptr);
   ViewMngr().MarkOnly(cancel, false);
   cancel_ = cancel;

@@ -129,7 +129,7 @@ void FWColorPicker::MoveBy(std::int16_t dh, std::int16_t dv) {
 }
 
 void FWColorPicker::AddControl(FWView* view) {
-  if (FWView* root = window_ ? window_->ViewMngr().GetViewTree() : nullptr) root->AddLastChild(view);
+  if (window_) window_->ViewMngr().AddView(view);
   controls_.push_back(view);
   view->SetCommandTarget(this);
 }
@@ -267,7 +267,7 @@ FWColorPickerDialog::~FWColorPickerDialog() {
 
 void FWColorPickerDialog::AddView(FWView* view) {
   view->SetWindow(this);
-  if (FWView* root = ViewMngr().GetViewTree()) root->AddLastChild(view);
+  ViewMngr().AddView(view);
 }
 
 void FWColorPickerDialog::Build(const FWString* prompt) {

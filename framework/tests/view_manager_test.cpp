@@ -295,3 +295,22 @@ TEST_F(ViewManagerTest, APressAndTheReturnKeyDeliverAPendingNoticeFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view added to a window's tree is the tree's last child, also on a window
+// whose tree was never made: the view is kept, not leaked.
+TEST_F(ViewManagerTest, AnAddedViewIsTheTreesLastChildEvenWithoutATreeYet) {
+  Spot* first = manager().AddView(new Spot);
+  Spot* second = manager().AddView(new Spot);
+  EXPECT_EQ(first->GetParent(), root);
+  EXPECT_EQ(root->LastChild(), second);
+
+  ControlWindow bare;
+  ASSERT_EQ(bare.ViewMngr().GetViewTree(), nullptr);
+  Spot* kept = bare.ViewMngr().AddView(new Spot);
+  ASSERT_NE(bare.ViewMngr().GetViewTree(), nullptr);
+  EXPECT_EQ(kept->GetParent(), bare.ViewMngr().GetViewTree());
+}
+
+}  // namespace
