@@ -106,8 +106,7 @@ int CopyInto(const FS_Locator& source, const FS_Locator& target) {
   const std::string suffix = ".part";
   part.Append((std::string(target.Leaf().CString()).substr(0, kNameMax - suffix.size()) + suffix).c_str());
   int code = Atlas::FS_CopyFilePAC(source, part);
-  if (code == Atlas::kFS_NoError) code = Atlas::FS_DeleteFilePAC(target);
-  if (code == Atlas::kFS_NoError) code = Atlas::FS_MoveFilePAC(part, target);
+  if (code == Atlas::kFS_NoError) code = Atlas::FS_ReplaceFilePAC(part, target);
   if (code != Atlas::kFS_NoError) Atlas::FS_DeleteFilePAC(part);
   return code;
 }

@@ -254,6 +254,12 @@ int FS_MoveFilePAC(const FS_Locator& source, const FS_Locator& target) {
 
 void FS_MoveFile(const FS_Locator& source, const FS_Locator& target) { FS_ThrowError(FS_MoveFilePAC(source, target)); }
 
+int FS_ReplaceFilePAC(const FS_Locator& source, const FS_Locator& target) {
+  const std::string from = FilePath(source), to = FilePath(target);
+  if (::rename(from.c_str(), to.c_str()) == 0) return kFS_NoError;
+  return errno == EXDEV || errno == EISDIR ? kFS_IOError : LastErrorFor(from);
+}
+
 int FS_MoveDirectoryPAC(const FS_Locator& source, const FS_Locator& target) {
   std::string from = WithoutTrailingSlashes(FolderPath(source)), to = WithoutTrailingSlashes(FolderPath(target));
   int code = RenameNoReplace(from, to);

@@ -63,6 +63,9 @@ int FS_CopyFilePAC(const FS_Locator& source, const FS_Locator& target);  // repl
 void FS_CopyFile(const FS_Locator& source, const FS_Locator& target);
 int FS_MoveFilePAC(const FS_Locator& source, const FS_Locator& target);  // an existing target is an error
 void FS_MoveFile(const FS_Locator& source, const FS_Locator& target);
+// A file takes the place of another in the same file system in one step: the
+// target is the old file or the new one, never neither.
+int FS_ReplaceFilePAC(const FS_Locator& source, const FS_Locator& target);
 int FS_MoveDirectoryPAC(const FS_Locator& source, const FS_Locator& target);
 void FS_MoveDirectory(const FS_Locator& source, const FS_Locator& target);
 int FS_CreateDirectoryPAC(const FS_Locator& folder);  // one level

@@ -69,6 +69,25 @@ TEST(FSActions, CreateDeleteCopyMoveFiles) {
   EXPECT_THROW(FS_DeleteFile(dir.Locator()), FS_NotAFileX);
 }
 
+// A replace puts the file in the target's place in one step; one that
+// cannot be made leaves both files as they were.
+TEST(FSActions, AReplaceThatFailsKeepsTheTarget) {
+  ScratchFolder dir;
+  dir.WriteFile("new", "new text");
+  dir.WriteFile("old", "old text");
+  EXPECT_EQ(FS_ReplaceFilePAC(dir.Locator("new"), dir.Locator("old")), kFS_NoError);
+  EXPECT_EQ(dir.ReadFile("old"), "new text");
+  EXPECT_FALSE(dir.Exists("new"));
+
+  EXPECT_NE(FS_ReplaceFilePAC(dir.Locator("gone"), dir.Locator("old")), kFS_NoError);
+  EXPECT_EQ(dir.ReadFile("old"), "new text");
+  std::filesystem::create_directories(dir.Path("folder/inside"));
+  dir.WriteFile("file", "a file");
+  EXPECT_NE(FS_ReplaceFilePAC(dir.Locator("file"), dir.Locator("folder")), kFS_NoError);
+  EXPECT_EQ(dir.ReadFile("file"), "a file");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path("folder/inside")));
+}
+
 // A move to another file system copies; onto an existing file it raises as
 // a rename does, and both files stay as they were.
 TEST(FSActions, MoveAcrossFileSystemsNeverReplaces) {
