@@ -32,8 +32,10 @@ void SetAngle(Channel* channel, int code, std::int32_t n, double value, bool rec
                        (code == KeyParamInAngle && index == Channel_MainKeyCount(channel));
   const int other = code == KeyParamOutAngle ? KeyParamInAngle : KeyParamOutAngle;
   if (record) {
-    UndoKeyChange(channel, -channel->id, std::int16_t(code), n);
-    UndoKeyChange(channel, -channel->id, std::int16_t(coupled ? other : KeyParamTangentFlags), n);
+    // Both angles: a key tied again lets the segment rebuild move the other.
+    UndoKeyChange(channel, -channel->id, KeyUndoOutAngle, n);
+    UndoKeyChange(channel, -channel->id, KeyUndoInAngle, n);
+    UndoKeyChange(channel, -channel->id, KeyUndoTangentFlags, n);
   }
   std::uint32_t flags = Channel_KeyTangentFlags(channel, n) | TangentByHandBit;
   if (!coupled) flags &= ~TangentBrokenBit;

@@ -9,7 +9,7 @@
 struct Channel;
 struct Element;
 
-// Key parameter codes (also the undo records' value selectors).
+// Key parameter codes; 1 to 8 are also the undo key records' value selectors.
 enum KeyParameter : std::int16_t {
   KeyParamValue = 1,
   KeyParamTime = 2,
@@ -21,6 +21,15 @@ enum KeyParameter : std::int16_t {
   KeyParamTangentFlags = 8,
   KeyParamOutAngle = 10,
   KeyParamInAngle = 11,
+};
+
+// Undo key-record selectors of their own: 9, 10 and 11 there are the curve's
+// type and extrapolation words, so a key's angles and its tangent flag word
+// take these.
+enum KeyUndoSelector : std::int16_t {
+  KeyUndoOutAngle = 12,
+  KeyUndoInAngle = 13,
+  KeyUndoTangentFlags = 14,
 };
 
 // Key n of a channel by parameter code; no lock test.

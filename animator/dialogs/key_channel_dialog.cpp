@@ -149,8 +149,9 @@ void SetAngle(CurveKey* key, std::int32_t n, int component, double value) {
   const int other = component == AngleOut ? AngleIn : AngleOut;
   {
     SceneUndoStep step;
-    RecordKey(component == AngleOut ? KeyParamOutAngle : KeyParamInAngle, n);
-    RecordKey(component == AngleOut ? KeyParamInAngle : KeyParamOutAngle, n);
+    RecordKey(KeyUndoOutAngle, n);
+    RecordKey(KeyUndoInAngle, n);
+    RecordKey(KeyUndoTangentFlags, n);
     Key_SetComponentValue(key, component, value);
     if (!(key->tangentFlags & TangentBrokenBit)) Key_SetComponentValue(key, other, value);
     Key_SetTangentFlag(key, 1, true);

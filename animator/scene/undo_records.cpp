@@ -4,6 +4,7 @@
 
 #include "animator/channels/channel.h"
 #include "base/string_lists.h"
+#include "animator/channels/channel_key_edits.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
@@ -200,6 +201,9 @@ double KeyValue(const CurveBlock* curve, const CurveKey* key, std::int16_t selec
     case 6: return curve->type == CurveSpeed ? key->speed : 0;
     case 7: return curve->type == CurveSpeed ? key->acceleration : 0;
     case 8: return key->flags & 0xFFFF;
+    case KeyUndoOutAngle: return key->outAngle;
+    case KeyUndoInAngle: return key->inAngle;
+    case KeyUndoTangentFlags: return key->tangentFlags;
     default: return 0;
   }
 }

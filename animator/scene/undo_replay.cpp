@@ -9,6 +9,7 @@
 
 #include "animator/channels/channel.h"
 #include "base/string_lists.h"
+#include "animator/channels/channel_key_edits.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_evaluate.h"
@@ -650,6 +651,9 @@ void Replay::KeyValue() {
       case 6: key->speed = float(value); break;
       case 7: key->acceleration = float(value); break;
       case 8: key->flags = (key->flags & ~0xFFFFu) | (std::uint32_t(value) & 0xFFFFu); break;
+      case KeyUndoOutAngle: key->outAngle = value; break;
+      case KeyUndoInAngle: key->inAngle = value; break;
+      case KeyUndoTangentFlags: key->tangentFlags = std::uint32_t(value); break;
       default: break;
     }
     Curve_RebuildSegments(curve);

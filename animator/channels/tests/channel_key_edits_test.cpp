@@ -42,7 +42,10 @@ TEST_F(KeyEditTest, AnglesOfEndKeysSetBothSidesAndOfMiddleKeysUntieThem) {
   Channel_EditKey(c, 0, 10, 1, 30);
   EXPECT_EQ(KeyN(c, 1)->outAngle, 30);
   EXPECT_EQ(KeyN(c, 1)->inAngle, 30);
-  EXPECT_EQ(undo_.calls, (std::vector<UndoCall>{{"key", -1000, 10, 1}, {"key", -1000, 11, 1}}));
+  // Both angles and the tangent flag word, under their own selectors.
+  const std::vector<UndoCall> angles1{{"key", -1000, KeyUndoOutAngle, 1}, {"key", -1000, KeyUndoInAngle, 1},
+                                      {"key", -1000, KeyUndoTangentFlags, 1}};
+  EXPECT_EQ(undo_.calls, angles1);
 
   undo_.calls.clear();
   KeyN(c, 2)->tangentFlags |= TangentBrokenBit;
@@ -50,7 +53,9 @@ TEST_F(KeyEditTest, AnglesOfEndKeysSetBothSidesAndOfMiddleKeysUntieThem) {
   EXPECT_EQ(KeyN(c, 2)->inAngle, -20) << "kept through the segment rebuild";
   EXPECT_EQ(KeyN(c, 2)->outAngle, 0);
   EXPECT_FALSE(KeyN(c, 2)->tangentFlags & TangentBrokenBit);
-  EXPECT_EQ(undo_.calls, (std::vector<UndoCall>{{"key", -1000, 11, 2}, {"key", -1000, 8, 2}}));
+  const std::vector<UndoCall> angles2{{"key", -1000, KeyUndoOutAngle, 2}, {"key", -1000, KeyUndoInAngle, 2},
+                                      {"key", -1000, KeyUndoTangentFlags, 2}};
+  EXPECT_EQ(undo_.calls, angles2);
   EXPECT_EQ(DrainCodes().back(), 49);
 }
 

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/channel_key_edits.h"
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/curves/curve_key.h"
 #include "animator/dialogs/tests/small_dialog_fixture.h"
 #include "animator/dialogs/tests/undo_scene_fixture.h"
+#include "animator/scene/scene_undo_step.h"
 #include "animator/scene/element_kind.h"
 #include "animator/shell/dialog_helpers.h"
 #include "framework/controls/check_box.h"
@@ -151,6 +153,34 @@ TEST_F(KeyChannelDialogTest, ABezierAngleTypedMovesTheOtherWhileTiedAndMakesTheA
   Type(25, "-10");
   EXPECT_DOUBLE_EQ(Key_GetTangent(key, CurveBezier, AngleIn), -10);
   EXPECT_DOUBLE_EQ(Key_GetTangent(key, CurveBezier, AngleOut), 30);
+}
+
+// Undo gives a key its angles and its tangent flags back, whether the angle
+// was typed in the dialog or edited through the channel layer.
+TEST_F(KeyChannelDialogTest, UndoOfAnAngleEditGivesTheKeyItsAnglesAndFlagsBack) {
+  Channel* c = Keyed(2000, CurveBezier, {0, 1, 2});
+  CurveKey* key = Key(c, 2);
+  const double out = key->outAngle, in = key->inAngle;
+  const std::uint32_t flags = key->tangentFlags;
+  ASSERT_NE(out, 30);
+  KeyChannelDialog_Open(c);
+  Choose({2});
+  Type(20, "30");
+  ASSERT_DOUBLE_EQ(key->outAngle, 30);
+  Undo_PerformStep();
+  EXPECT_DOUBLE_EQ(key->outAngle, out);
+  EXPECT_DOUBLE_EQ(key->inAngle, in);
+  EXPECT_EQ(key->tangentFlags, flags);
+
+  {
+    SceneUndoStep step;
+    Channel_EditKey(c, 0, KeyParamInAngle, 2, -40);
+  }
+  ASSERT_DOUBLE_EQ(key->inAngle, -40);
+  Undo_PerformStep();
+  EXPECT_DOUBLE_EQ(key->outAngle, out);
+  EXPECT_DOUBLE_EQ(key->inAngle, in);
+  EXPECT_EQ(key->tangentFlags, flags);
 }
 
 TEST_F(KeyChannelDialogTest, InSpeedModeTheValueFieldEditsTheSpeedAndThePopupsAreDimmed) {
