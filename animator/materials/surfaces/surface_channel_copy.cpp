@@ -16,6 +16,8 @@ void CopySurfaceChannel(Channel* source, Channel* target, std::int32_t mode) {
       undo->Undo_RecordChannel(target->element, target->id);
       // The negated id records the keys of the channel's whole group.
       undo->Undo_RecordChannelKeys(target->element, -target->id);
+      // The current value too: the curves alone come back without it.
+      undo->Undo_RecordChannelCurrentValue(target->element, target->id);
     }
     // The copy replaces the curves whole, keys and key marks with them.
     Channel_CopyCurve(source, target);

@@ -801,6 +801,9 @@ TEST_F(MaterialDialogLinks, PullAndPushNeedAModeTwoLink) {
   SetScalar(g, 2210, 0.5);
   Use(273);
   EXPECT_NEAR(Scalar(material, 2210), 0.5, 1e-6) << "pushed into it";
+  // Undone, the material shows its own value again at once.
+  Undo_PerformStep();
+  EXPECT_NEAR(Scalar(material, 2210), 0.25, 1e-6) << "the push undone";
 }
 
 }  // namespace
