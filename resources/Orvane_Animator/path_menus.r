@@ -14,7 +14,7 @@ resource 'FMNU' 551 {
 }
 
 resource 'FMNU' 559 {
-    stnd "Key Channel..." disabled    # 1
+    stnd "Key Channel..." disabled    # 1 while no channel is edited
     sept                              # 2
     subm "Interpolation" menu 560     # 3
     subm "Before First Key" menu 561  # 4

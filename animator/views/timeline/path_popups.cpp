@@ -7,6 +7,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/layout_channel_services.h"
+#include "animator/dialogs/key_channel_dialog.h"
 #include "animator/layout/layout_undo_step.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/dirty_channels.h"
@@ -23,9 +24,21 @@ namespace {
 
 constexpr std::int32_t kDisplayMenu = 551, kKeyMenu = 559, kInterpolationMenu = 560, kBeforeMenu = 561,
                        kAfterMenu = 562;
-constexpr std::int32_t kHoldOn = 8, kHoldOff = 9;
+constexpr std::int32_t kKeyChannel = 1, kHoldOn = 8, kHoldOff = 9;
 constexpr int kInterpolationTable = 1010;
 constexpr std::int32_t kDisplayBits[9] = {0, 1, 8, 3, 4, 2, 7, 5, 6};
+
+// "Key Channel..." is there to choose while a channel is edited.
+class KeyItems : public FWMenuPopupPrep {
+ public:
+  explicit KeyItems(bool edited) : edited_(edited) {}
+  void Prepare(FWPopupMenu* popup) override {
+    if (FWOpMenu* menu = popup ? popup->GetMenu() : nullptr) menu->SetItemEnabled(kKeyChannel - 1, edited_);
+  }
+
+ private:
+  bool edited_;
+};
 
 class DisplayChecks : public FWMenuPopupPrep {
  public:
@@ -137,7 +150,8 @@ bool PathChannel_SetExtrapolation(std::int32_t side, Channel* c, std::int32_t it
 }
 
 bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t focus, FWPoint at) {
-  const std::int32_t command = LayoutPopup_ShowCommand(kKeyMenu, 0, at);
+  KeyItems items(view.active != nullptr);
+  const std::int32_t command = LayoutPopup_ShowCommand(kKeyMenu, 0, at, &items);
   const std::int32_t menu = command >> 16 ? command >> 16 : kKeyMenu, item = command & 0xFFFF;
   if (item <= 0) return false;
   auto apply = [&](auto change) {
@@ -149,6 +163,11 @@ bool PathWindow_KeyPopup(FCurveView& view, PathChannelList& rows, std::int32_t f
   };
   switch (menu) {
     case kKeyMenu:
+      if (item == kKeyChannel) {
+        // The dialog shows the key; the curves are as they were.
+        if (view.active) KeyChannelDialog_Open(view.active);
+        return false;
+      }
       if (item == kHoldOn || item == kHoldOff)
         return apply([on = item == kHoldOn](Channel* c) { return PathChannel_SetHold(c, on); });
       return false;

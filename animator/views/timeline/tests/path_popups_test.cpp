@@ -9,6 +9,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/curve_block.h"
 #include "animator/channels/path_window_commands.h"
+#include "animator/dialogs/key_channel_dialog.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/views/timeline/path_popups.h"
 #include "animator/views/timeline/path_window_commands.h"
@@ -111,6 +112,23 @@ TEST_F(PathPopupsTest, ExtrapolationIsOneUndoStepAndTheSameModeChangesNothing) {
   EXPECT_TRUE(KeyMenu(Command(561, 5), kCurveFocusCurves));
   EXPECT_EQ(Channel_GetExtrapolation(c, 1), ExtrapolateRepeat);
   EXPECT_TRUE(Channel_GetCycleOffset(c, 1));
+}
+
+// "Key Channel..." opens the key channel dialog on the edited channel, and
+// does nothing while none is edited.
+TEST_F(PathPopupsTest, KeyChannelShowsTheEditedChannelInItsDialog) {
+  ASSERT_TRUE(KeyChannelDialog_Create());
+  Rows().Items()[1]->SetSelected(true);
+  ASSERT_EQ(State().active, channels[1]);
+  const std::int32_t depth = Undo_Depth();
+  EXPECT_FALSE(KeyMenu(Command(559, 1), kCurveFocusCurves)) << "the curves need no redraw";
+  EXPECT_TRUE(KeyChannelDialog_Shows(channels[1]));
+  EXPECT_EQ(Undo_Depth(), depth);
+  KeyChannelDialog_Close();
+  State().active = nullptr;
+  EXPECT_FALSE(KeyMenu(Command(559, 1), kCurveFocusCurves));
+  EXPECT_FALSE(KeyChannelDialog_Shows(channels[1]));
+  KeyChannelDialog_Delete();
 }
 
 TEST_F(PathPopupsTest, InterpolationItemsComeFromTheTableAndItsDefaultBeyondIt) {
