@@ -7,10 +7,6 @@ struct Bvl_Point {
   double x = 0, y = 0, z = 0;
 };
 
-// The value and the derivative of one coordinate; t is not clamped.
-double QuadraticBezierValue(double t, double p0, double p1, double p2);
-double QuadraticBezierDerivative(double t, double p0, double p1, double p2);
-
 class Bvl_QuadCurve {
  public:
   Bvl_QuadCurve(const Bvl_Point& p0, const Bvl_Point& p1, const Bvl_Point& p2) : p0_(p0), p1_(p1), p2_(p2) {}
