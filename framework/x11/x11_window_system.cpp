@@ -348,8 +348,15 @@ void FWX11WindowSystem::NativeBounds(FWNativeWindow w, const FWPixelRect& b) {
   const int border = it->second.border;
   const int stripShift = w != MainWindow() && ParentOf(w) == MainWindow() ? menuStrip_ : 0;
   const FWPixelPoint corner = it->second.utility ? UtilityOrigin(b) : FWPixelPoint{b.left, b.top + stripShift};
-  XMoveResizeWindow(display_, it->second.xwindow, XPosition(corner.x), XPosition(corner.y),
-                    XSize(b.Width() - 2 * border), XSize(b.Height() - 2 * border));
+  const std::array<int, 4> asked{XPosition(corner.x), XPosition(corner.y), int(XSize(b.Width() - 2 * border)),
+                                 int(XSize(b.Height() - 2 * border))};
+  XMoveResizeWindow(display_, it->second.xwindow, asked[0], asked[1], unsigned(asked[2]), unsigned(asked[3]));
+  if (it->second.utility && !it->second.popup) {
+    // A window the server never answers for keeps only its latest places.
+    constexpr std::size_t kKept = 32;
+    if (it->second.asked.size() == kKept) it->second.asked.pop_front();
+    it->second.asked.push_back(asked);
+  }
 }
 
 void FWX11WindowSystem::NativeMenuStrip(int pixels) {
@@ -645,6 +652,31 @@ void FWX11WindowSystem::UpdateMainBounds(XEvent& ev) {
     if (n.utility) NativeBounds(h, GetBounds(h));
 }
 
+void FWX11WindowSystem::UpdateUtilityBounds(FWNativeWindow w, XEvent& ev) {
+  auto it = natives_.find(w);
+  if (it == natives_.end() || !it->second.utility || it->second.popup) return;
+  Native& n = it->second;
+  int x = ev.xconfigure.x, y = ev.xconfigure.y;
+  if (!ev.xconfigure.send_event) {
+    // A real event is relative to the parent, which a window manager may
+    // have put round it: the inner corner on the screen, less the border.
+    Window child;
+    XTranslateCoordinates(display_, ev.xconfigure.window, root_, 0, 0, &x, &y, &child);
+    x -= n.border;
+    y -= n.border;
+  }
+  const std::array<int, 4> seen{x, y, ev.xconfigure.width, ev.xconfigure.height};
+  for (auto at = n.asked.begin(); at != n.asked.end(); ++at) {
+    if (*at != seen) continue;
+    // Our own request confirmed: the model already holds it or a later one.
+    n.asked.erase(n.asked.begin(), at + 1);
+    return;
+  }
+  n.asked.clear();
+  const FWPixelPoint corner = MapPoint(0, MainWindow(), {x, y});
+  ModelSetBounds(w, {corner.x, corner.y, corner.x + seen[2] + 2 * n.border, corner.y + seen[3] + 2 * n.border});
+}
+
 void FWX11WindowSystem::Translate(XEvent& ev) {
   if (ev.type == KeymapNotify) {  // follows each FocusIn; names no window
     ReleaseKeysUpIn(ev.xkeymap.key_vector, FocusWindow());
@@ -683,6 +715,7 @@ void FWX11WindowSystem::Translate(XEvent& ev) {
     }
     case ConfigureNotify:
       if (w == MainWindow()) UpdateMainBounds(ev);
+      else UpdateUtilityBounds(w, ev);
       return;
     case FocusIn:
       if (ev.xfocus.mode == NotifyGrab || ev.xfocus.mode == NotifyUngrab || ev.xfocus.detail == NotifyPointer) return;

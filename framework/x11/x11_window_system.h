@@ -3,6 +3,8 @@
 // with native child windows, keys mapped to the framework's key codes, text
 // through the X input method, timers and the wake-up on the loop's poll.
 
+#include <array>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -100,6 +102,10 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
     int depth = 0;
     bool utility = false;        // a top-level window of its own over the main frame
     bool popup = false;          // of those, a pop-up menu (override-redirect)
+    // A utility window's places asked of the server and not yet confirmed,
+    // oldest first (corner and inner size): the configure events they bring
+    // are ours, any other is a move made by someone else.
+    std::deque<std::array<int, 4>> asked;
   };
   FWNativeWindow HandleOf(unsigned long xwindow) const;
   void Translate(_XEvent& ev);
@@ -110,6 +116,9 @@ class FWX11WindowSystem : public FWQueuedWindowSystem {
   // another client sent are left to their own release.
   void ReleaseKeysUpIn(const char keyVector[32], FWNativeWindow w);
   void UpdateMainBounds(_XEvent& ev);
+  // A utility window moved or sized by the window manager or another client
+  // takes its new place in the model.
+  void UpdateUtilityBounds(FWNativeWindow w, _XEvent& ev);
   void ApplyCursor();
   // Marks a utility window for the window manager: undecorated, over the
   // main frame, closed through WM_DELETE_WINDOW.

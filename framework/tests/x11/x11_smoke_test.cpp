@@ -549,6 +549,42 @@ TEST_F(X11Smoke, AUtilityWindowIsAnUndecoratedTransientOfTheMainFrame) {
   ws.DestroyWindow(child);
 }
 
+// A utility window moved by another client (a window manager, a tool) takes
+// that place in the model, while the program's own moves, confirmed by the
+// server one after another, leave the latest one asked for.
+TEST_F(X11Smoke, AUtilityWindowMovedByAnotherClientKeepsItsNewPlace) {
+  FWWindowSystem& ws = FWGetWindowSystem();
+  ws.ShowWindow(ws.MainWindow(), true);
+  FWWindowStyle style;
+  style.kind = FWWindowKind::kFrame;
+  style.utility = true;
+  const FWNativeWindow palette = ws.CreateWindow(ws.MainWindow(), {30, 40, 130, 100}, 0, style);
+  ws.ShowWindow(palette, true);
+  const auto settle = [&] {
+    XSync(x11->XDisplay(), False);
+    for (int i = 0; i < 20; ++i) {
+      // A look for a message that never comes reads what the server sent.
+      FWNativeMessage m;
+      ws.PeekMessage(m, false, [](const FWNativeMessage&) { return false; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  ws.SetBounds(palette, {50, 60, 150, 120});
+  ws.SetBounds(palette, {70, 80, 170, 140});
+  settle();
+  EXPECT_EQ(ws.GetBounds(palette), (FWPixelRect{70, 80, 170, 140})) << "the latest place asked for";
+
+  Display* d = XOpenDisplay(TestDisplay());
+  ASSERT_NE(d, nullptr);
+  const FWPixelPoint to = ws.MapPoint(ws.MainWindow(), 0, {200, 150});
+  XMoveWindow(d, x11->XWindowOf(palette), to.x, to.y);
+  XSync(d, False);
+  XCloseDisplay(d);
+  settle();
+  EXPECT_EQ(ws.GetBounds(palette), (FWPixelRect{200, 150, 300, 210})) << "moved by another client";
+  ws.DestroyWindow(palette);
+}
+
 // A pop-up menu opened from a palette lies over it: the palette is a
 // top-level window over the main frame, and a menu among the frame's own
 // children would open behind it.  The point inside both shows the menu.
