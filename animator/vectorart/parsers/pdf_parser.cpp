@@ -242,9 +242,9 @@ bool AIContentReader::pathOperator(const std::string& op) {
     return true;
   }
   if (op == "n" || op == "N" || op == "newpath") {
-    // The path ends unpainted: a clipping path ("W n") is not art.
+    // The path ends unpainted and goes: a clipping path ("W n") is not art.
     path_.reset();
-    compound_.reset();
+    compound_ = std::make_unique<AICompoundPath>();
     return true;
   }
   if (op == "closepath") {
@@ -294,7 +294,8 @@ void AIContentReader::paint(bool fill, bool stroke, bool close) {
   }
   if (compound_) {
     for (auto& p : compound_->paths) style(static_cast<AIPath&>(*p));
-    output_->push_back(std::move(compound_));
+    if (compound_->paths.empty()) compound_.reset();
+    else output_->push_back(std::move(compound_));
   }
   if (path_) {
     // The same outline painted again (fill, then stroke) is one path.

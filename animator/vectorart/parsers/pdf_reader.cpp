@@ -1,5 +1,6 @@
 #include "animator/vectorart/parsers/pdf_reader.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -18,29 +19,48 @@ struct CapReached : std::exception {
 };
 
 // Collects one stream's decoded bytes and stops the decoding, by throwing
-// from every write, once the page's content would pass its cap.
+// from every write, once the page's content would pass its cap.  The bytes
+// go into pieces of a fixed size, joined once the stream decoded whole, so
+// a growing buffer never holds its old and new copies together.
 class CappedBuffer : public Pipeline {
  public:
+  static constexpr std::size_t kPiece = std::size_t(1) << 20;
+
   explicit CappedBuffer(std::size_t room) : Pipeline("capped content", nullptr), room_(room) {}
   void write(unsigned char const* data, size_t len) override {
-    if (over_ || len > room_ - text_.size()) {
+    if (over_ || len > room_ - size_) {
       over_ = true;
       throw CapReached();
     }
-    text_.append(reinterpret_cast<const char*>(data), len);
+    size_ += len;
+    while (len > 0) {
+      if (pieces_.empty() || pieces_.back().size() == kPiece) pieces_.emplace_back().reserve(kPiece);
+      const std::size_t take = std::min(len, kPiece - pieces_.back().size());
+      pieces_.back().append(reinterpret_cast<const char*>(data), take);
+      data += take;
+      len -= take;
+    }
   }
   void finish() override {}
   bool over() const { return over_; }
-  std::string& text() { return text_; }
+  void appendTo(std::string& out) {
+    out.reserve(out.size() + size_);
+    for (std::string& piece : pieces_) {
+      out += piece;
+      piece = std::string();
+    }
+  }
 
  private:
   std::size_t room_;
-  std::string text_;
+  std::size_t size_ = 0;
+  std::vector<std::string> pieces_;
   bool over_ = false;
 };
 
-// The stream decoded whole within the room left, or nothing.
-std::optional<std::string> decodeStream(QPDFObjectHandle stream, std::size_t room) {
+// Appends the stream decoded whole within the room left; false when it
+// does not decode.
+bool decodeStream(QPDFObjectHandle stream, std::size_t room, std::string& content) {
   CappedBuffer out(room);
   bool filtered = false;
   bool ok = false;
@@ -49,8 +69,9 @@ std::optional<std::string> decodeStream(QPDFObjectHandle stream, std::size_t roo
   } catch (const std::exception&) {
     ok = false;
   }
-  if (!ok || !filtered || out.over()) return std::nullopt;
-  return std::move(out.text());
+  if (!ok || !filtered || out.over()) return false;
+  out.appendTo(content);
+  return true;
 }
 
 std::optional<std::string> firstPageContent(const std::function<void(QPDF&)>& open, std::size_t cap) {
@@ -75,14 +96,11 @@ std::optional<std::string> firstPageContent(const std::function<void(QPDF&)>& op
         streams.push_back(item);
       }
     }
-    std::optional<std::string> content;
-    for (QPDFObjectHandle& stream : streams) {
-      const std::size_t used = content ? content->size() : 0;
-      if (std::optional<std::string> text = decodeStream(stream, cap - used)) {
-        if (!content) content.emplace();
-        content->append(*text);
-      }
-    }
+    std::string content;
+    bool decoded = false;
+    for (QPDFObjectHandle& stream : streams)
+      decoded = decodeStream(stream, cap - content.size(), content) || decoded;
+    if (!decoded) return std::nullopt;
     return content;
   } catch (const std::exception&) {
     // QPDFExc and qpdf's runtime errors: a file qpdf cannot read has no content.
