@@ -12,18 +12,17 @@ std::function<bool(std::int32_t, std::uint32_t)> progressCallback;
 
 namespace STU {
 
+// In place: a line of the parse is stripped without a copy.
 void strip(std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    text.clear();
-    return;
+  std::size_t out = 0;
+  bool space = true;  // drops leading spaces
+  for (char c : text) {
+    if (c == ' ' && space) continue;
+    space = c == ' ';
+    text[out++] = c;
   }
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (!(c == ' ' && !out.empty() && out.back() == ' ')) out.push_back(c);
-  text.swap(out);
+  if (out > 0 && text[out - 1] == ' ') --out;
+  text.resize(out);
 }
 
 std::string stripFilename(const std::string& path) {

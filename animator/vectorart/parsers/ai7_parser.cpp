@@ -1,8 +1,11 @@
 #include "animator/vectorart/parsers/ai7_parser.h"
 
+#include <cctype>
+#include <charconv>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <type_traits>
 
 #include <boost/format.hpp>
 
@@ -13,14 +16,31 @@ namespace VUZ {
 
 // ---- TokenStack
 
+namespace {
+
+// The formatted extraction's reading of a number at the token's start,
+// without a stream per token: trailing characters are ignored.
+template <class V> bool readLeading(const std::string& token, V& out) {
+  const char* first = token.data();
+  const char* last = first + token.size();
+  if (first < last && *first == '+' && first + 1 < last && first[1] != '-' && first[1] != '+') ++first;
+  if constexpr (std::is_floating_point_v<V>) {
+    return std::from_chars(first, last, out, std::chars_format::general).ec == std::errc();
+  } else if constexpr (std::is_same_v<V, bool>) {
+    long value = 0;
+    if (std::from_chars(first, last, value).ec != std::errc() || (value != 0 && value != 1)) return false;
+    out = value == 1;
+    return true;
+  } else {
+    return std::from_chars(first, last, out).ec == std::errc();
+  }
+}
+
+}  // namespace
+
 template <class V> TokenStack& TokenStack::pop(V& out, const char* typeName) {
   V value{};
-  bool read = false;
-  if (!tokens_.empty()) {
-    std::istringstream in(tokens_.back());
-    read = static_cast<bool>(in >> value);
-  }
-  if (!read) {
+  if (tokens_.empty() || !readLeading(tokens_.back(), value)) {
     good_ = false;
     message_ = std::string("expected operand of type \"") + typeName + "\"";
     return *this;
@@ -31,15 +51,7 @@ template <class V> TokenStack& TokenStack::pop(V& out, const char* typeName) {
 }
 
 TokenStack& TokenStack::popFloat(float& out) { return pop(out, "float"); }
-TokenStack& TokenStack::popUnsigned(unsigned& out) {
-  // A minus sign would wrap round to a huge count.
-  if (!tokens_.empty() && tokens_.back().starts_with('-')) {
-    good_ = false;
-    message_ = "expected operand of type \"unsigned int\"";
-    return *this;
-  }
-  return pop(out, "unsigned int");
-}
+TokenStack& TokenStack::popUnsigned(unsigned& out) { return pop(out, "unsigned int"); }
 TokenStack& TokenStack::popInt(int& out) { return pop(out, "int"); }
 TokenStack& TokenStack::popBool(bool& out) { return pop(out, "bool"); }
 
@@ -65,18 +77,39 @@ AI7Parser::AI7Parser(const std::string& path, IssueList& issues)
   setupTokenMap();
 }
 
-std::string AI7Parser::getline() {
+const std::string& AI7Parser::getline() {
   ++lineCount_;
-  std::string line;
-  for (int c; (c = input_.get()) != std::char_traits<char>::eof();) {
+  // One buffer for every line: its room stays from line to line.
+  std::string& line = line_;
+  line.clear();
+  for (;;) {
+    if (at_ == end_ && !refill()) return line;
+    const char* from = buffer_.data() + at_;
+    const char* stop = from;
+    const char* last = buffer_.data() + end_;
+    while (stop < last && *stop != '\r' && *stop != '\n') ++stop;
+    line.append(from, stop);
+    at_ += static_cast<std::size_t>(stop - from);
+    if (stop == last) continue;
     // CR LF is one line end; every other CR or LF ends a line of its own.
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && input_.peek() == '\n') input_.get();
-      break;
-    }
-    line.push_back(static_cast<char>(c));
+    const char ended = *stop;
+    ++at_;
+    if (ended == '\r' && (at_ < end_ || refill()) && buffer_[at_] == '\n') ++at_;
+    return line;
   }
-  return line;
+}
+
+// The file in blocks of its own: reading a character at a time through the
+// stream costs more than the rest of the parse.
+bool AI7Parser::refill() {
+  if (at_ < end_) return true;
+  consumed_ += end_;
+  at_ = end_ = 0;
+  if (!input_.good()) return false;
+  if (buffer_.empty()) buffer_.resize(std::size_t(1) << 16);
+  input_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  end_ = static_cast<std::size_t>(input_.gcount());
+  return end_ > 0;
 }
 
 bool AI7Parser::skipuntil(const std::string& text) {
@@ -104,11 +137,7 @@ bool AI7Parser::skipToOperator(const std::string& token) {
   return false;
 }
 
-std::uint64_t AI7Parser::pos() {
-  if (eof()) return fileSize_;
-  const auto at = input_.tellg();
-  return at < 0 ? fileSize_ : static_cast<std::uint64_t>(at);
-}
+std::uint64_t AI7Parser::pos() { return eof() ? fileSize_ : consumed_ + at_; }
 
 // In 64 bits: bytes times a hundred passes 32 bits from about 42 MB on.
 std::uint32_t AI7Parser::progress() {
@@ -192,7 +221,7 @@ bool AI7Parser::parseScript() {
   scriptStart_ = pos();
   std::set<std::string> reported;
   while (!eof()) {
-    const std::string line = getline();
+    const std::string& line = getline();
     state_.line = static_cast<std::int32_t>(lineCount_);
     if (line == "%%BeginProlog" || line == "%%BeginSetup") {
       const bool prolog = line == "%%BeginProlog";
@@ -214,7 +243,9 @@ bool AI7Parser::parseScript() {
 }
 
 // Walks the line by position: a line of many tokens costs its length once.
-void AI7Parser::tokenize(std::string line, std::set<std::string>& reported) {
+void AI7Parser::tokenize(const std::string& read, std::set<std::string>& reported) {
+  std::string& line = stripped_;
+  line = read;
   STU::strip(line);
   std::size_t at = 0;
   while (line.find_first_of(" \r", at) != std::string::npos) {
@@ -254,6 +285,8 @@ void AI7Parser::push(std::string token) {
 }
 
 bool AI7Parser::executeToken(const std::string& token) {
+  // Every operator is made of letters and "*": operands need no lookup.
+  if (token.empty() || !(std::isalpha(static_cast<unsigned char>(token[0])) || token[0] == '*')) return false;
   const auto found = operators_.find(token);
   if (found == operators_.end()) return false;
   if (!found->second()) recover();

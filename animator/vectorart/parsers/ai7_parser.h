@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,15 +84,16 @@ class AI7Parser : public ParserBase {
  private:
   using Handler = std::function<bool()>;
 
-  std::string getline();
+  const std::string& getline();
   bool skipuntil(const std::string& text);
   bool skipToOperator(const std::string& token);
-  bool eof() { return input_.peek() == std::char_traits<char>::eof(); }
+  bool eof() { return !refill(); }
+  bool refill();
   std::uint64_t pos();
   std::uint32_t progress();
   bool parseHeader();
   bool parseScript();
-  void tokenize(std::string line, std::set<std::string>& reported);
+  void tokenize(const std::string& line, std::set<std::string>& reported);
   void push(std::string token);
   bool executeToken(const std::string& token);
   void recover();
@@ -120,6 +122,10 @@ class AI7Parser : public ParserBase {
   unsigned nesting() const;
 
   std::ifstream input_;
+  std::vector<char> buffer_;
+  std::size_t at_ = 0, end_ = 0;
+  std::uint64_t consumed_ = 0;
+  std::string line_, stripped_;
   std::string path_;
   std::uint64_t fileSize_ = 0;
   std::uint64_t scriptStart_ = 0;
@@ -128,7 +134,7 @@ class AI7Parser : public ParserBase {
   PSState state_;
   TokenStack tokens_;
   bool overflowed_ = false;
-  std::map<std::string, Handler> operators_;
+  std::unordered_map<std::string, Handler> operators_;
   std::map<ObjectType<DObject>::Types, std::pair<std::string, std::string>> containers_;
 };
 

@@ -403,6 +403,41 @@ TEST_F(VectorArtParser, ProgressOfALargeFileNeverFalls) {
   EXPECT_EQ(seen.back(), 100u);
 }
 
+TEST(VectorArtTokenStack, ExtractionsReadTheTokensStart) {
+  struct Case {
+    const char* token;
+    char type;  // f float, u unsigned, i int, b bool
+    bool good;
+    double value;
+  } cases[] = {
+      {"12.5abc", 'f', true, 12.5}, {"+3", 'f', true, 3},   {"-.5", 'f', true, -0.5}, {"1e2", 'f', true, 100},
+      {"x1", 'f', false, 0},        {"-1", 'u', false, 0},  {"7", 'u', true, 7},      {"-7", 'i', true, -7},
+      {"1", 'b', true, 1},          {"0", 'b', true, 0},    {"2", 'b', false, 0},     {"", 'i', false, 0},
+  };
+  for (const Case& c : cases) {
+    TokenStack stack;
+    stack.push("below");
+    stack.push(c.token);
+    double got = 0;
+    if (c.type == 'f') { float v = 0; stack.popFloat(v); got = v; }
+    if (c.type == 'u') { unsigned v = 0; stack.popUnsigned(v); got = v; }
+    if (c.type == 'i') { int v = 0; stack.popInt(v); got = v; }
+    if (c.type == 'b') { bool v = false; stack.popBool(v); got = v; }
+    EXPECT_EQ(stack.good(), c.good) << c.token << " " << c.type;
+    // A failed extraction takes nothing.
+    EXPECT_EQ(stack.size(), c.good ? 1u : 2u) << c.token;
+    if (c.good) EXPECT_EQ(got, c.value) << c.token;
+  }
+  TokenStack stack;
+  float f = 0;
+  stack.popFloat(f);
+  EXPECT_EQ(stack.message(), "expected operand of type \"float\"");
+  stack.push("a");
+  EXPECT_FALSE(stack.popFloat(f).good());
+  EXPECT_EQ(stack.popString(), "a");
+  EXPECT_TRUE(stack.good());
+}
+
 TEST(VectorArtStrings, StripAndStripFilename) {
   std::string text = "  a   b  ";
   STU::strip(text);
