@@ -247,8 +247,15 @@ void AI7Parser::tokenize(const std::string& read, std::set<std::string>& reporte
   std::string& line = stripped_;
   line = read;
   STU::strip(line);
+  // A plain scan: find_first_of of a two-character set costs a search of
+  // the set for every character.
+  auto nextSeparator = [&line](std::size_t from) {
+    for (std::size_t i = from; i < line.size(); ++i)
+      if (line[i] == ' ' || line[i] == '\r') return i;
+    return std::string::npos;
+  };
   std::size_t at = 0;
-  while (line.find_first_of(" \r", at) != std::string::npos) {
+  for (std::size_t separator; (separator = nextSeparator(at)) != std::string::npos;) {
     if (line[at] == '(' || line[at] == '[') {
       const char open = line[at], close = open == '(' ? ')' : ']';
       const auto end = line.find(close, at);
@@ -261,7 +268,6 @@ void AI7Parser::tokenize(const std::string& read, std::set<std::string>& reporte
       if (at < line.size() && line[at] == ' ') ++at;
       continue;
     }
-    const auto separator = line.find_first_of(" \r", at);
     std::string token = line.substr(at, separator - at);
     at = separator + 1;
     if (!executeToken(token)) push(std::move(token));

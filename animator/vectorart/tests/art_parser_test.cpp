@@ -322,6 +322,16 @@ TEST_F(VectorArtParser, LayerOperandsByVersion) {
   EXPECT_FALSE(layer->getDimmed());
 }
 
+TEST_F(VectorArtParser, ALayerNameNeedsALayer) {
+  const auto* document = parse("u\n(Name) Ln\nU\n0 0 m\n1 0 l\nS\n");
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(issues(), (std::vector<std::string>{"line 5: Unable to set layer name. Current object is of type Group"}));
+  // The group went with its "U"; the path after it is the document's.
+  ASSERT_NE(child(document, 0), nullptr);
+  EXPECT_EQ(child(document, 0)->type(), DType::kPath);
+  EXPECT_EQ(child(document, 1), nullptr);
+}
+
 // "Xa" takes its three numbers from the top, whatever lies below them.
 TEST_F(VectorArtParser, RgbColourTakesExactlyThreeNumbers) {
   IssueList issues;
