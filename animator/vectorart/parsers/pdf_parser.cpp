@@ -63,6 +63,10 @@ void AIContentReader::tokenize(const std::string& text) {
     return from;
   };
   while (p < end) {
+    if (tokens_.size() >= maxTokens_) {
+      overflowed_ = true;
+      return;
+    }
     const char c = *p;
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ')' || c == '>' || c == '\0') {
       ++p;
@@ -370,6 +374,7 @@ bool AIContentReader::colourOperator(const std::string& op) {
 }
 
 std::unique_ptr<AIObjectList> AIContentReader::buildObjects() {
+  if (overflowed_) return nullptr;
   auto list = std::make_unique<AIObjectList>();
   output_ = list.get();
   for (cursor_ = 0; cursor_ < tokens_.size(); ++cursor_) {

@@ -134,9 +134,15 @@ class AICompoundPath : public AIObject {
 
 class AIContentReader {
  public:
-  // Appends the tokens of the text.
+  // A token costs some fifty bytes: a page content of more is refused
+  // rather than held.
+  static constexpr std::size_t kMaxTokens = std::size_t(4) << 20;
+
+  explicit AIContentReader(std::size_t maxTokens = kMaxTokens) : maxTokens_(maxTokens) {}
+  // Appends the tokens of the text, up to the bound.
   void tokenize(const std::string& text);
-  // Interprets the tokens read so far into a new list.
+  // Interprets the tokens read so far into a new list; none when the
+  // content held more tokens than the bound.
   std::unique_ptr<AIObjectList> buildObjects();
 
   const std::vector<std::unique_ptr<AIToken>>& tokens() const { return tokens_; }
@@ -161,6 +167,8 @@ class AIContentReader {
   void addOp(AIPathOp::Operation op, AIPoint a, AIPoint b = {}, AIPoint c = {});
 
   std::vector<std::unique_ptr<AIToken>> tokens_;
+  std::size_t maxTokens_;
+  bool overflowed_ = false;
   std::size_t cursor_ = 0;
   std::unique_ptr<AIPath> path_;
   std::unique_ptr<AICompoundPath> compound_;

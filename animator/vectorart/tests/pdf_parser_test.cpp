@@ -187,6 +187,16 @@ TEST(VectorArtPdfTokens, KindsAndValues) {
   EXPECT_EQ(open.tokens().size(), 1u);
 }
 
+TEST(VectorArtPdfTokens, ContentPastTheTokenBoundBuildsNothing) {
+  HT::AIContentReader within(11);
+  within.tokenize("0 0 m 10 0 l 10 10 l h f");
+  ASSERT_NE(within.buildObjects(), nullptr);
+  HT::AIContentReader past(10);
+  past.tokenize("0 0 m 10 0 l 10 10 l h f");
+  EXPECT_EQ(past.tokens().size(), 10u);
+  EXPECT_EQ(past.buildObjects(), nullptr);
+}
+
 // ---- The file reader
 
 std::string readBack(const std::string& bytes, const std::string& name = "reader.pdf") {
