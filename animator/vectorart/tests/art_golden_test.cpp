@@ -53,6 +53,23 @@ TEST(VectorArtGolden, TwoLayerDrawingAsIllustratorAndEps) {
   EXPECT_EQ(std::count(eps.dump.begin(), eps.dump.end(), '\n'), std::count(golden.begin(), golden.end(), '\n'));
 }
 
+// An unmatched "(", an unsupported operator twice, and a failing lineto in
+// a group whose body holds a name with a "U": one issue each, and the path
+// after the group is the layer's.
+TEST(VectorArtGolden, BrokenLinesGiveOneIssueEach) {
+  const Parsed broken = parseQuietly(TEST_DATA_DIR "/broken_lines.ai");
+  std::istringstream golden(slurp(TEST_DATA_DIR "/broken_lines.issues"));
+  IssueList expected;
+  for (std::string line; std::getline(golden, line);) expected.push_back(line);
+  ASSERT_EQ(expected.size(), 3u);
+  EXPECT_EQ(broken.issues, expected);
+  EXPECT_NE(broken.dump.find("  Layer \"Broken\" visible 1 colour (0.0392157 0.0784314 0.117647) dim 50 index 3\n"
+                             "    Path \"Path 1\" fill 1"),
+            std::string::npos)
+      << broken.dump;
+  EXPECT_EQ(broken.dump.find("Group \""), std::string::npos) << broken.dump;
+}
+
 std::vector<std::pair<std::string, std::string>> hostileSources() {
   using namespace testing;
   PdfObjects three = onePage(" /Contents [4 0 R 5 0 R 6 0 R]");
@@ -62,6 +79,7 @@ std::vector<std::pair<std::string, std::string>> hostileSources() {
   std::string updated = pdfFile(contentPage("0 0 m 10 0 l S"));
   appendSection(updated, {{4, pdfStream("0 0 m 20 0 l S")}}, " /Prev " + lastXref(updated));
   return {{"two_layers.ai", slurp(TEST_DATA_DIR "/two_layers.ai")},
+          {"broken_lines.ai", slurp(TEST_DATA_DIR "/broken_lines.ai")},
           {"two_layers.eps", slurp(TEST_DATA_DIR "/two_layers.eps")},
           {"three.pdf", pdfFile(three)},
           {"updated.pdf", updated}};
