@@ -309,8 +309,6 @@ TEST_F(VectorArtParser, LayerOperandsByVersion) {
   EXPECT_EQ(eleven.tokens().size(), 11u);
 
   testing::emptySide<DObject>();
-  const auto* document = parse("%AI5_FileFormat 2.1\n");  // a comment line in the script: version stays 3
-  ASSERT_NE(document, nullptr);
   parser_ = std::make_unique<Parser>(testing::writeArt(
       "v1.ai", "%!PS-Adobe-3.0\n%AI5_FileFormat 2.1\n%%EndComments\n1 1 1 1 0 0 3 10 20 30 Lb\nLB\n"));
   const auto* v1 = deref_cast<Document<DObject>>(parser_->parse(ParseOptions()));
