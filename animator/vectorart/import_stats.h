@@ -93,13 +93,24 @@ class TranslationStats {
 // The issue texts of one parse; the parser owns the list.
 using IssueList = std::list<std::string>;
 
-// What every parser writes its issues through.
+// Passed to every parse; no parser reads a member yet.
+struct ParseOptions {};
+
+// What every concrete parser is: it reads its whole file into a document
+// and writes its issues into the list of the front door that holds it.
 class ParserBase {
  public:
-  explicit ParserBase(IssueList& issues) : issues_(&issues) {}
   virtual ~ParserBase() = default;
+  virtual Id<DObject> parse(const ParseOptions& options) = 0;
+  virtual const ImportStats& stats() const = 0;
+
+  // The front door that takes the parser over takes its reporting too.
+  void reportInto(IssueList& issues) { issues_ = &issues; }
 
  protected:
+  explicit ParserBase(IssueList& issues) : issues_(&issues) {}
+  ParserBase(const ParserBase&) = default;
+
   void addIssue(std::string text);
   void addIssue(unsigned line, const std::string& text);
 

@@ -188,10 +188,10 @@ TEST_F(ArtImport, AFilledSquareWithAHoleBecomesReversedTriangles) {
   EXPECT_NE(stdout_.find("1. numHulls = 2"), std::string::npos) << stdout_;
 }
 
-// "Xa" with a stack it cannot read leaves the parser's negative marker
-// colour; the material takes no negative channel.
+// A colour out of range below (the parser's unset marker is negative too):
+// the material takes no negative channel.
 TEST_F(ArtImport, AnUnreadColourGivesABlackMaterial) {
-  Import(kHeader + "5 1 0 0 Xa\n0 0 m\n1 0 l\n1 1 l\nf\n");
+  Import(kHeader + "-0.5 -1 -123.456 Xa\n0 0 m\n1 0 l\n1 1 l\nf\n");
   ASSERT_EQ(target_.GetMaterialCount(), 1);
   const Bab_Material* m = target_.GetMaterial(0);
   EXPECT_EQ(m->diffuseColor.r, 0.0f);

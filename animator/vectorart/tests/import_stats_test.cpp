@@ -9,8 +9,13 @@ using Types = ObjectType<DObject>;
 
 class IssueWriter : public ParserBase {
  public:
+  explicit IssueWriter(IssueList& issues) : ParserBase(issues) {}
   using ParserBase::addIssue;
-  using ParserBase::ParserBase;
+  Id<DObject> parse(const ParseOptions&) override { return Id<DObject>::NullId; }
+  const ImportStats& stats() const override { return stats_; }
+
+ private:
+  ImportStats stats_;
 };
 
 void pushSome(ImportStats& stats) {
