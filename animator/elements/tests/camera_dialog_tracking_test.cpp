@@ -1,0 +1,133 @@
+// The camera dialog's Tracker button opens the tracker display on the
+// camera's footage, editing the camera's own targets; a second press
+// fronts the same window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "animator/elements/camera_tracker_data.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/match_move_record.h"
+#include "animator/elements/tests/camera_dialog_test_support.h"
+#include "animator/media/vid_cache_registry.h"
+#include "animator/media/vid_engines.h"
+#include "animator/media/vid_registry.h"
+#include "animator/media/vid_write_png.h"
+#include "animator/palettes/tw_display_tracker.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using camera_test::CameraDialogTest;
+
+class CameraTrackerTest : public CameraDialogTest {
+ protected:
+  void SetUp() override {
+    CameraDialogTest::SetUp();
+    VideoImage::Vid_RegisterEngines();
+    folder = fs::temp_directory_path() / ("camera-tracker-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder);
+  }
+  void TearDown() override {
+    DisplayWindowsFree();
+    VideoImage::Vid_CacheDisposeAll();
+    VideoImage::Vid_DisposeInventories();
+    std::error_code e;
+    fs::remove_all(folder, e);
+    CameraDialogTest::TearDown();
+  }
+  // Three 40 x 30 frames and a record with one target over them.
+  void GiveFootage(CameraElement* c) {
+    for (int n = 1; n <= 3; ++n) {
+      ImageBuffer image(FWRect(0, 0, 40, 30), 32);
+      image.Allocate();
+      image.Fill(FWColor::RGB(std::uint8_t(40 * n), 0, 0));
+      char name[32];
+      std::snprintf(name, sizeof name, "plate%04d.png", n);
+      Atlas::FS_Locator file((folder / name).c_str());
+      ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
+    }
+    c->matchMove = std::make_unique<MatchMoveRecord>();
+    MatchMoveRecord& r = *c->matchMove;
+    r.file = VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder / "plate0001.png").c_str()), true);
+    r.tl = 3;
+    r.frames[0] = 0;
+    r.frames[1] = 3;
+    r.colour = {255, 255, 0, 0};
+    TrackingTarget t;
+    t.name = FWStr<255>("Target #0");
+    t.points.resize(3);
+    for (TrackingPoint& p : t.points) p.values[0] = 20, p.values[1] = 15, p.values[3] = 1;
+    r.targets.push_back(t);
+  }
+  bool TrackerButtonLive() { return !CameraDialog()->ViewMngr().FindViewById(128)->IsDisabled(); }
+  fs::path folder;
+};
+
+TEST_F(CameraTrackerTest, TheTrackerButtonOpensTheDisplayOnTheCamerasFootageAndItsTargets) {
+  CameraElement* c = Shown();
+  EXPECT_FALSE(TrackerButtonLive()) << "no footage";
+  Click(128);
+  EXPECT_EQ(FindTrackerWindow(c), nullptr);
+
+  GiveFootage(c);
+  CameraDialog()->Notice_Refresh();
+  ASSERT_TRUE(TrackerButtonLive());
+  Click(128);
+  TWDisplayTracker* tracker = FindTrackerWindow(c);
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_TRUE(tracker->IsVisible());
+  EXPECT_EQ(tracker->TrackableFrames(), 3);
+  ASSERT_EQ(tracker->Data().TrackCount(), 1);
+
+  // A sample dragged in the display on frame 2 moves the camera's target.
+  tracker->GoToFrame(2);
+  const FWPoint press = tracker->ImageToWindow(20, 15);
+  ASSERT_EQ(tracker->BeginMove(press), 0);
+  tracker->MoveSampleTo(FWPoint(std::int16_t(press.v + 4), std::int16_t(press.h + 3)));
+  tracker->EndMove();
+  const TrackingPoint& moved = c->matchMove->targets[0].points[1];
+  EXPECT_NEAR(moved.values[0], 23, 0.01);
+  EXPECT_NEAR(moved.values[1], 19, 0.01);
+  EXPECT_EQ(moved.word & 2u, 2u) << "set by hand";
+  EXPECT_EQ(c->matchMove->targets[0].points[0].values[0], 20) << "frame 1 keeps its place";
+
+  const std::int32_t windows = DisplayWindowCount();
+  tracker->Hide();
+  Click(128);
+  EXPECT_EQ(DisplayWindowCount(), windows) << "the same window again";
+  EXPECT_TRUE(tracker->IsVisible());
+}
+
+TEST_F(CameraTrackerTest, TheTargetsSmoothAndPredictThroughTheCamerasTrackPoints) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  MatchMoveRecord& r = *c->matchMove;
+  r.targets[0].points.resize(5);
+  for (int i = 0; i < 5; ++i) r.targets[0].points[std::size_t(i)].values[1] = i == 2 ? 210.0f : 0.0f;
+  CameraTrackerData data(c);
+  data.UseOptions(TrackerOptions{});  // kind 0, vertical only
+  data.SmoothTrack(0);
+  EXPECT_NEAR(r.targets[0].points[2].values[1], 102, 1e-3);
+  EXPECT_NEAR(r.targets[0].points[0].values[1], -18, 1e-3);
+  EXPECT_EQ(r.targets[0].points[2].values[0], 20) << "horizontal off";
+
+  r.targets[0].points[0].values[0] = 10;
+  r.targets[0].points[1].values[0] = 12;
+  data.PredictTrack(0, 2);
+  EXPECT_NEAR(r.targets[0].points[2].values[0], 14, 1e-5);
+  float out[4];
+  data.TrackSample(0, 9, out);
+  EXPECT_EQ(out[3], 1) << "past the samples: the default";
+  data.SetTrackSample(0, 9, out);
+  EXPECT_EQ(r.targets[0].points.size(), 5u);
+}
+
+}  // namespace
