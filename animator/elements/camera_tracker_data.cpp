@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "animator/elements/camera_feature_tracker.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/camera_track_data.h"
 #include "animator/elements/records/match_move_record.h"
@@ -134,6 +135,26 @@ void CameraTrackerData::PredictTrack(std::int32_t track, std::int32_t frame) {
   const ::TrackSample s = point.GetSample(frame);
   const float sample[4] = {s.x, s.y, s.z, s.w};
   SetTrackSample(track, frame, sample);
+}
+
+std::int32_t CameraTrackerData::TrackFrames(const VideoImage::Vid_FileLocator& source, std::int32_t patternSize,
+                                            std::int32_t start, std::int32_t frames, bool prepare,
+                                            std::unique_ptr<MatchMovie::Modifier> modifier) {
+  MatchMoveRecord* r = Record();
+  if (!r || r->targets.empty()) return -1;
+  std::vector<TrackPoint> points;
+  points.reserve(r->targets.size());
+  for (std::size_t i = 0; i < r->targets.size(); ++i) {
+    points.push_back(TrackPointFromTarget(r->targets[i]));
+    points.back().selected = TrackActive(std::int32_t(i));
+  }
+  FeatureTracker tracker(source, r->frames[0], patternSize);
+  tracker.SetTrackPoints(points.data(), std::int32_t(points.size()));
+  tracker.SetModifier(std::move(modifier));
+  if (prepare) tracker.ReacquireTemplates(start);
+  if (!tracker.Track(start, frames, prepare)) return -1;
+  for (std::size_t i = 0; i < points.size(); ++i) r->targets[i].points = TargetFromTrackPoint(points[i]).points;
+  return tracker.lastFrame;
 }
 
 bool CameraOpenTracker(Element* camera) {

@@ -23,6 +23,10 @@ class CameraTrackerData final : public TrackerData {
   std::int32_t TrackSearchSize(std::int32_t track) const override;
   void PostChange() override;
   void UseOptions(const TrackerOptions& options) override { options_ = options; }
+  // Through the feature tracker on the targets as track points; their
+  // samples and flags come back into the targets.
+  std::int32_t TrackFrames(const VideoImage::Vid_FileLocator& source, std::int32_t patternSize, std::int32_t start,
+                           std::int32_t frames, bool prepare, std::unique_ptr<MatchMovie::Modifier> modifier) override;
 
   std::int32_t TrackCount() const override;
   void TrackName(std::int32_t track, FWString& out) const override;

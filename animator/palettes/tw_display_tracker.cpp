@@ -6,6 +6,7 @@
 #include <iterator>
 #include <new>
 
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_input.h"
 #include "animator/palettes/hd_range_image.h"
@@ -37,7 +38,7 @@ constexpr std::int32_t kJog = 10000, kExposureControl = 10001, kListScroll = 100
                        kZoomButton = 10007, kTrackButton = 10008, kSmoothButton = 10009, kProbeButton = 10010,
                        kOptionsButton = 10011, kPathsButton = 10012, kNamesButton = 10013,
                        kPatternsButton = 10014, kSearchesButton = 10015;
-constexpr std::int32_t kChannelMenu = 1000, kBackgroundMenu = 1001;
+constexpr std::int32_t kChannelMenu = 1000, kBackgroundMenu = 1001, kQuestions = 25103, kTrackQuestion = 27;
 constexpr std::int32_t kMaxZoom = 64, kButton = 14, kStrip = 15;
 
 struct ButtonSpec {
@@ -81,9 +82,6 @@ TWDisplayTracker::TWDisplayTracker(const Vid_FileLocator& source, std::unique_pt
     button->SetItemId(b.id);
   };
   for (const ButtonSpec& b : kButtons) addButton(b);
-  // Tracking through the footage is the cameras' job, reached from their
-  // dialog; the display has no road to it of its own yet.
-  if (FWView* track = FindControl(kTrackButton)) track->SetDisabled(true);
   if (frames_->IsDynamic()) {
     addButton(kProbeSpec);
     auto* exposure = new FWExposureController(this, FWRect(0, 0, kButton, 40));
@@ -334,6 +332,31 @@ void TWDisplayTracker::ToggleOverlay(std::int32_t item) {
   InvalidateRect(&imageArea_);
 }
 
+void TWDisplayTracker::Track() {
+  if (data_->TrackCount() == 0) return;
+  bool prepare = false;
+  if (frame_ > 1) {
+    UserFeedbackServices* ask = UserFeedback::Get();
+    FWDynamicString question;
+    question.SetFromStringList(kQuestions, kTrackQuestion);
+    if (!ask || !ask->AskYesNo(question)) return;
+    prepare = true;
+  }
+  const TrackerChannelView view = ViewNow();
+  float background[4];
+  for (int i = 0; i < 4; ++i) background[i] = float(view.background[i]) / 255.0f;
+  auto modifier = std::make_unique<MatchMoveModifier>(view.mode, view.grey, view.hasBackground ? background : nullptr);
+  auto* button = dynamic_cast<FWIconPushButton*>(FindControl(kTrackButton));
+  if (button) button->SetOn(1);
+  const std::int32_t stopped = data_->TrackFrames(Source(), TrackerOddPatternSize(options_.patternSize), frame_ - 1,
+                                                  TrackableFrames(), prepare, std::move(modifier));
+  if (button) button->SetOn(0);
+  if (stopped >= 1) GoToFrame(std::min(stopped + 1, TrackableFrames()));
+  list_->Draw();
+  InvalidateRect(nullptr);
+  if (stopped >= 0) data_->PostChange();
+}
+
 void TWDisplayTracker::Smooth() {
   if (auto* button = dynamic_cast<FWIconPushButton*>(FindControl(kSmoothButton))) button->SetOn(1);
   data_->UseOptions(options_);
@@ -546,7 +569,7 @@ bool TWDisplayTracker::DoControl(FWEventHandler* control) {
     case kSmoothButton: Smooth(); return true;
     case kOptionsButton: AskTrackerOptions(options_); return true;
     case kPathsButton: case kNamesButton: case kPatternsButton: case kSearchesButton: ToggleOverlay(item); return true;
-    case kTrackButton: return true;
+    case kTrackButton: Track(); return true;
     default: return false;
   }
 }

@@ -41,6 +41,13 @@ class TrackerData : public TrackerTracks {
   virtual void PostChange() = 0;
   // The smoothing options SmoothTrack takes from here on.
   virtual void UseOptions(const TrackerOptions& options) = 0;
+  // The tracking job on the footage from frame index `start` over `frames`
+  // frames (the templates taken again at their keys first when `prepare`),
+  // each frame filtered by `modifier` before it is searched: the frame index
+  // it stopped at, 0 after a whole run, -1 when it could not run.
+  virtual std::int32_t TrackFrames(const VideoImage::Vid_FileLocator& source, std::int32_t patternSize,
+                                   std::int32_t start, std::int32_t frames, bool prepare,
+                                   std::unique_ptr<MatchMovie::Modifier> modifier) = 0;
 };
 
 class TWDisplayTracker : public TWDisplay {
@@ -69,6 +76,9 @@ class TWDisplayTracker : public TWDisplay {
   void ChannelChoice(std::int32_t command);
   void BackgroundChoice(std::int32_t command);
   void ToggleOverlay(std::int32_t item);
+  // Track (button 10008): from frame 1 at once, from a later frame after
+  // the user agrees to take the keys' templates again.
+  void Track();
   void Smooth();
   // A press at a window point in edit mode: the track picked there, -1 for
   // none.  Moves follow with MoveSampleTo, the release with EndMove (which marks

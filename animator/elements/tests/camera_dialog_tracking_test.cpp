@@ -106,6 +106,41 @@ TEST_F(CameraTrackerTest, TheTrackerButtonOpensTheDisplayOnTheCamerasFootageAndI
   EXPECT_TRUE(tracker->IsVisible());
 }
 
+TEST_F(CameraTrackerTest, TrackInTheDisplayFollowsTheFootageIntoTheCamerasTarget) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  // Frames of a bright spot moving 2 pixels right a frame over a speckle.
+  for (int n = 1; n <= 3; ++n) {
+    ImageBuffer image(FWRect(0, 0, 40, 30), 32);
+    image.Allocate();
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const int dx = x - (12 + 2 * (n - 1)), dy = y - 15;
+        std::uint32_t g = 20 + std::uint32_t((x * 7 + y * 13) % 17);
+        if (dx * dx + dy * dy <= 4) g = 230 - std::uint32_t(20 * (dx * dx + dy * dy));
+        image.Row32(y)[x] = 0xFF000000u | g << 16 | g << 8 | g;
+      }
+    char name[32];
+    std::snprintf(name, sizeof name, "plate%04d.png", n);
+    Atlas::FS_Locator file((folder / name).c_str());
+    ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
+  }
+  TrackingTarget& t = c->matchMove->targets[0];
+  t.values[0] = 7;  // template
+  t.values[1] = 4;  // search radius
+  t.points[0].values[0] = 12, t.points[0].values[1] = 15, t.points[0].word = 2;
+  CameraDialog()->Notice_Refresh();
+  Click(128);
+  TWDisplayTracker* tracker = FindTrackerWindow(c);
+  ASSERT_NE(tracker, nullptr);
+  tracker->DoControl(tracker->FindControl(10008));
+  EXPECT_NEAR(t.points[1].values[0], 14, 0.5);
+  EXPECT_NEAR(t.points[2].values[0], 16, 0.5);
+  EXPECT_NEAR(t.points[2].values[1], 15, 0.5);
+  EXPECT_EQ(t.points[2].word & 1u, 0u);
+  EXPECT_GT(t.points[2].values[3], 0.5f) << "the score";
+}
+
 TEST_F(CameraTrackerTest, TheTargetsSmoothAndPredictThroughTheCamerasTrackPoints) {
   CameraElement* c = Shown();
   GiveFootage(c);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_input.h"
 #include "animator/palettes/tests/image_display_fixture.h"
@@ -49,6 +50,13 @@ class Tracks final : public TrackerData {
   std::int32_t TrackSearchSize(std::int32_t t) const override { return tracks[std::size_t(t)].search; }
   void PostChange() override { ++posts; }
   void UseOptions(const TrackerOptions& o) override { options = o; }
+  std::int32_t TrackFrames(const Vid_FileLocator&, std::int32_t patternSize, std::int32_t start, std::int32_t frames,
+                           bool prepare, std::unique_ptr<MatchMovie::Modifier> modifier) override {
+    runs.push_back({patternSize, start, frames, prepare});
+    auto* m = dynamic_cast<MatchMoveModifier*>(modifier.get());
+    runView = m ? m->View() : TrackerChannelView{};
+    return stopAt;
+  }
   std::int32_t TrackCount() const override { return std::int32_t(tracks.size()); }
   void TrackName(std::int32_t t, FWString& out) const override { out = tracks[std::size_t(t)].name.c_str(); }
   bool TrackActive(std::int32_t t) const override { return tracks[std::size_t(t)].active; }
@@ -74,6 +82,13 @@ class Tracks final : public TrackerData {
   std::int32_t posts = 0;
   std::vector<std::int32_t> smoothed;
   TrackerOptions options;
+  struct Run {
+    std::int32_t patternSize, start, frames;
+    bool prepare;
+  };
+  std::vector<Run> runs;
+  TrackerChannelView runView;
+  std::int32_t stopAt = 0;
 
  private:
   const Element* camera_;
@@ -247,6 +262,49 @@ TEST_F(TrackerDisplayTest, PredictionAndSmoothingTakeTheActiveTracks) {
   EXPECT_EQ(data.smoothed, std::vector<std::int32_t>{0});
   EXPECT_EQ(data.options.smoothKind, d->Options().smoothKind);
   EXPECT_EQ(data.posts, 2);
+}
+
+TEST_F(TrackerDisplayTest, TrackRunsFromTheCurrentFrameAndShowsWhereItStopped) {
+  auto tracks = std::make_unique<Tracks>(CameraA(), 0, 6);
+  TWDisplayTracker* d = Open(Sequence(6, 20, 20), std::move(tracks));
+  ASSERT_NE(d, nullptr);
+  Tracks& data = Of(*d);
+  d->DoControl(d->FindControl(10008));
+  EXPECT_TRUE(data.runs.empty()) << "no tracks: nothing to run";
+
+  data.Add("a", 5, 5);
+  d->ChannelChoice(7);  // red alone
+  d->DoControl(d->FindControl(10008));
+  ASSERT_EQ(data.runs.size(), 1u);
+  EXPECT_EQ(data.runs[0].start, 0);
+  EXPECT_EQ(data.runs[0].frames, 6);
+  EXPECT_EQ(data.runs[0].patternSize, 15);
+  EXPECT_FALSE(data.runs[0].prepare) << "from frame 1 nothing is asked";
+  EXPECT_EQ(data.runView.mode, kTrackerRed) << "tracking sees the channel view";
+  EXPECT_EQ(data.posts, 1);
+  EXPECT_EQ(d->CurrentFrame(), 1) << "a whole run stays on the frame";
+
+  // A cancelled run shows the last frame it finished.
+  data.stopAt = 3;
+  d->DoControl(d->FindControl(10008));
+  EXPECT_EQ(d->CurrentFrame(), 4);
+  EXPECT_EQ(data.runs.size(), 2u);
+
+  // From a later frame the user is asked first; no runs nothing.
+  shell_test::RecordingAlerts answers;
+  answers.yes = false;
+  UserFeedback::Install(&answers);
+  data.stopAt = 0;
+  d->DoControl(d->FindControl(10008));
+  ASSERT_EQ(answers.yesNoQuestions.size(), 1u);
+  EXPECT_FALSE(answers.yesNoQuestions[0].empty());
+  EXPECT_EQ(data.runs.size(), 2u);
+  answers.yes = true;
+  d->DoControl(d->FindControl(10008));
+  UserFeedback::Install(nullptr);
+  ASSERT_EQ(data.runs.size(), 3u);
+  EXPECT_EQ(data.runs[2].start, 3);
+  EXPECT_TRUE(data.runs[2].prepare);
 }
 
 TEST_F(TrackerDisplayTest, TheSplitterStaysBetweenItsLimits) {
