@@ -92,7 +92,7 @@ bool DFWDialogCamera::DoControl(FWEventHandler* control) {
     case 102: CameraDialogProjectionChosen(FWGetPopupValue(this, item)); return true;
     case 72: case 73: case 79: case 86: case 87: case 153: CameraDialogColourControl(this, item); return true;
     default:
-      if (!CameraDialogTrackingControl(CameraDialogElement(), item)) Control(item);
+      if (!CameraDialogTrackingControl(this, CameraDialogElement(), item)) Control(item);
       return true;
   }
 }

@@ -32,7 +32,9 @@ void CameraPostSetV();
 void CameraPostSetW();
 void CameraPostSetF(const CameraElement* camera);
 
-// The tracking page: its items shown for the camera, and its controls
-// (false for an item not on the page).
+// The tracking page: its list and items shown for the camera, its
+// controls and its number fields (false for an item not on the page).
 void CameraDialogFillTracking(FWWindow* dialog, const CameraElement* camera);
-bool CameraDialogTrackingControl(Element* camera, std::int32_t item);
+void CameraDialogFillTrackList(FWWindow* dialog, const CameraElement* camera);
+bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t item);
+bool CameraDialogTrackingField(FWWindow* dialog, Element* camera, std::int32_t item);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include "animator/media/vid_write_png.h"
 #include "animator/palettes/tw_display_tracker.h"
 #include "framework/draw/image_buffer.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/list_box_item.h"
 #include "framework/view.h"
 
 namespace {
@@ -139,6 +142,81 @@ TEST_F(CameraTrackerTest, TrackInTheDisplayFollowsTheFootageIntoTheCamerasTarget
   EXPECT_NEAR(t.points[2].values[1], 15, 0.5);
   EXPECT_EQ(t.points[2].word & 1u, 0u);
   EXPECT_GT(t.points[2].values[3], 0.5f) << "the score";
+}
+
+// The names of the camera's track points, in order.
+std::vector<std::string> Names(const CameraElement* c) {
+  std::vector<std::string> names;
+  if (c->matchMove)
+    for (const TrackingTarget& t : c->matchMove->targets) names.push_back(t.name.CString());
+  return names;
+}
+
+TEST_F(CameraTrackerTest, AddedPointsAreNumberedByTheCountAndDeletingKeepsTheOthersOrder) {
+  CameraElement* c = Shown();
+  ListBox* list = dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  ASSERT_NE(list, nullptr) << "the list stands in view 125";
+  EXPECT_TRUE(CameraDialog()->ViewMngr().FindViewById(127)->IsDisabled()) << "nothing to delete";
+  Click(126);
+  Click(126);
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"Target #0", "Target #1"}));
+  EXPECT_EQ(c->matchMove->targets[0].points.size(), 1u);
+  EXPECT_EQ(c->matchMove->targets[0].points[0].values[0], 50) << "made on a 100 x 100 image";
+  ASSERT_EQ(list->GetRowCount(), 2);
+  EXPECT_FALSE(CameraDialog()->ViewMngr().FindViewById(127)->IsDisabled());
+  list->SelectItem(0);
+  Click(127);
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"Target #1"}));
+  Click(126);
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"Target #1", "Target #1"})) << "the present count names it";
+
+  Click(126);
+  Click(126);  // four: #1, #1, #2, #3
+  list->ClearSelection();
+  list->SelectItem(1);
+  list->SelectItem(2);
+  ASSERT_TRUE(list->GetItem(1)->IsSelected() && list->GetItem(2)->IsSelected()) << "several rows at once";
+  Click(127);
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"Target #1", "Target #3"}));
+}
+
+TEST_F(CameraTrackerTest, ResetSetsTheSelectedPointsSamplesOnly) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  c->matchMove->targets.push_back(c->matchMove->targets[0]);
+  c->matchMove->targets.push_back(c->matchMove->targets[0]);
+  CameraDialog()->Notice_Refresh();
+  ListBox* list = dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  ASSERT_NE(list, nullptr);
+  list->SelectItem(0);
+  list->SelectItem(2);
+  Click(130);
+  for (std::size_t t : {0u, 2u})
+    for (const TrackingPoint& p : c->matchMove->targets[t].points) {
+      EXPECT_EQ(p.values[0], 100);
+      EXPECT_EQ(p.values[1], 100);
+      EXPECT_EQ(p.values[2], 0);
+      EXPECT_EQ(p.values[3], 1);
+    }
+  EXPECT_EQ(c->matchMove->targets[1].points[0].values[0], 20) << "not selected";
+}
+
+TEST_F(CameraTrackerTest, TheRangeFieldsKeepTheLastFrameWhenTheFirstMoves) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  c->matchMove->tl = 100;
+  c->matchMove->frames[0] = 0;
+  c->matchMove->frames[1] = 100;
+  CameraDialog()->Notice_Refresh();
+  EXPECT_EQ(FieldValue(122), 0);
+  EXPECT_EQ(FieldValue(123), 99) << "the last frame of the whole footage";
+  Type(123, "99");
+  EXPECT_EQ(c->matchMove->frames[1], 100) << "typing it back changes nothing";
+  Type(122, "10");
+  EXPECT_EQ(c->matchMove->frames[0], 10);
+  EXPECT_EQ(c->matchMove->frames[1], 90);
+  Type(123, "49");
+  EXPECT_EQ(c->matchMove->frames[1], 40);
 }
 
 TEST_F(CameraTrackerTest, TheTargetsSmoothAndPredictThroughTheCamerasTrackPoints) {
