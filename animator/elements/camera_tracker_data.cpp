@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "animator/elements/camera_feature_tracker.h"
+#include "animator/elements/camera_track_services.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/camera_track_data.h"
 #include "animator/elements/records/match_move_record.h"
@@ -163,3 +164,26 @@ bool CameraOpenTracker(Element* camera) {
   if (TrackerWindowSelect(camera)) return true;
   return TrackerWindowForCamera(c->matchMove->file, std::make_unique<CameraTrackerData>(camera));
 }
+
+namespace {
+
+class CameraTrackPointSlot final : public CameraTrackServices {
+ public:
+  bool Camera_TrackPointsShown(const Element* camera) override {
+    const CameraElement* c = Camera_Record(camera);
+    return c && c->matchMove && c->matchMove->booleans[0] && !c->matchMove->targets.empty();
+  }
+  float Camera_TrackHitRadius(const Element* camera) override {
+    const CameraElement* c = Camera_Record(camera);
+    return c && c->matchMove && c->matchMove->size > 0 ? float(c->matchMove->size) : 3.0f;
+  }
+};
+
+}  // namespace
+
+void CameraTrackPoints_Install() {
+  static CameraTrackPointSlot slot;
+  CameraTracks::Install(&slot);
+}
+
+void CameraTrackPoints_Uninstall() { CameraTracks::Install(nullptr); }

@@ -53,3 +53,9 @@ class CameraTrackerData final : public TrackerData {
 // a new one on its footage; false when the camera has no footage or it
 // cannot be read.
 bool CameraOpenTracker(Element* camera);
+
+// Fills the views' slot: a camera's track points are shown while it has
+// some and its record shows points; a click grabs one within its marker's
+// half side.
+void CameraTrackPoints_Install();
+void CameraTrackPoints_Uninstall();

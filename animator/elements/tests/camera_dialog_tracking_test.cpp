@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "animator/elements/camera_track_services.h"
 #include "animator/elements/camera_tracker_data.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/match_move_record.h"
@@ -217,6 +218,20 @@ TEST_F(CameraTrackerTest, TheRangeFieldsKeepTheLastFrameWhenTheFirstMoves) {
   EXPECT_EQ(c->matchMove->frames[1], 90);
   Type(123, "49");
   EXPECT_EQ(c->matchMove->frames[1], 40);
+}
+
+TEST_F(CameraTrackerTest, TheViewsSeeTheTrackPointsWhileTheRecordShowsThem) {
+  CameraElement* c = Shown();
+  CameraTrackServices* tracks = CameraTracks::Get();
+  ASSERT_NE(tracks, nullptr) << "installed with the cameras";
+  EXPECT_FALSE(tracks->Camera_TrackPointsShown(c)) << "no track data";
+  GiveFootage(c);
+  c->matchMove->booleans[0] = true;
+  c->matchMove->size = 6;
+  EXPECT_TRUE(tracks->Camera_TrackPointsShown(c));
+  EXPECT_EQ(tracks->Camera_TrackHitRadius(c), 6.0f);
+  c->matchMove->booleans[0] = false;
+  EXPECT_FALSE(tracks->Camera_TrackPointsShown(c)) << "points hidden";
 }
 
 TEST_F(CameraTrackerTest, TheTargetsSmoothAndPredictThroughTheCamerasTrackPoints) {
