@@ -215,8 +215,9 @@ void TrackData::ClearImages() {
 }
 
 void TrackData::SetImages(const VideoImage::Vid_FileLocator& given, bool resetRange) {
-  if (!given.CanRead()) return;
   VideoImage::Vid_FileLocator source = given;
+  if (source.Kind() == 0 && !source.Locator().IsEmpty()) VideoImage::Vid_SetLocatorKindFromContent(source);
+  if (!source.CanRead()) return;
   FWRect read;
   std::int32_t frames = 0;
   if (!VideoImage::Vid_GetFileInfo(source, &read, nullptr, nullptr, nullptr, &frames, nullptr)) return;

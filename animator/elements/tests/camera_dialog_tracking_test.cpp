@@ -23,6 +23,10 @@
 #include "framework/draw/image_buffer.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/popup.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/static_text.h"
 #include "framework/view.h"
 
 namespace {
@@ -218,6 +222,46 @@ TEST_F(CameraTrackerTest, TheRangeFieldsKeepTheLastFrameWhenTheFirstMoves) {
   EXPECT_EQ(c->matchMove->frames[1], 90);
   Type(123, "49");
   EXPECT_EQ(c->matchMove->frames[1], 40);
+}
+
+TEST_F(CameraTrackerTest, ThePageShowsTheFootageAndEditsTheSettingsAndTheSelectedPoint) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  c->matchMove->targets.push_back(c->matchMove->targets[0]);
+  c->matchMove->pixelAspect = 1.0660001f;
+  c->matchMove->booleans[0] = true;
+  CameraDialog()->Notice_Refresh();
+  auto text = [&](std::int32_t id) {
+    return std::string(FWFindControl<StaticText>(CameraDialog(), id)->GetLabelText().CString());
+  };
+  EXPECT_EQ(text(118), "40 x 30");
+  EXPECT_EQ(text(120), "3 frames");
+  EXPECT_EQ(FWGetPopupValue(CameraDialog(), 115), 3) << "the PAL preset";
+  Choose(115, 2);
+  EXPECT_FLOAT_EQ(c->matchMove->pixelAspect, 0.9f);
+
+  FWSetCheckBoxValue(CameraDialog(), 105, false, nullptr);
+  Click(105);
+  EXPECT_FALSE(c->matchMove->booleans[0]);
+  Type(110, "7");
+  EXPECT_EQ(c->matchMove->size, 7);
+  Type(146, "2");
+  EXPECT_EQ(c->matchMove->filterValues[1], 2);
+  Choose(145, 1);
+  EXPECT_EQ(c->matchMove->filterValues[0], 1);
+
+  // The template and search fields edit the one selected point.
+  ListBox* list = dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(CameraDialog()->ViewMngr().FindViewById(140)->IsVisible()) << "nothing selected";
+  list->SelectItem(1);
+  Click(1125);
+  EXPECT_TRUE(CameraDialog()->ViewMngr().FindViewById(140)->IsVisible());
+  Type(140, "11");
+  Type(141, "9");
+  EXPECT_EQ(c->matchMove->targets[1].values[0], 11);
+  EXPECT_EQ(c->matchMove->targets[1].values[1], 9);
+  EXPECT_EQ(c->matchMove->targets[0].values[0], 0) << "the other point keeps its own";
 }
 
 TEST_F(CameraTrackerTest, TheViewsSeeTheTrackPointsWhileTheRecordShowsThem) {
