@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "animator/media/vid_file_info.h"
@@ -16,42 +17,74 @@ namespace {
 
 constexpr float kAspectPresets[] = {1.0f, 0.9f, 1.066f, 0.909f, 1.212f, 1.092f, 1.456f};
 
-struct FilterRow {
-  std::int32_t weights[7];
+// A smoothing filter: the weights of the first rows (each over the rows
+// from the first on; the last rows take them reversed over the last ones)
+// and of every middle row, centred on it.
+struct Filter {
+  std::vector<std::vector<double>> first;
+  std::vector<double> middle;
+  std::size_t minimum;
 };
-// Kind 0: 5 points over 210; kind 1: 7 points over 42.  The rows for the
-// first samples; the last ones take them reversed.
-constexpr FilterRow kFive[] = {{{207, 12, -18, 12, -3}}, {{12, 162, 72, -48, 12}}, {{-18, 72, 102, 72, -18}}};
-constexpr FilterRow kSeven[] = {{{39, 8, -4, -4, 1, 4, -2}},
-                                {{8, 19, 16, 6, -4, -7, 4}},
-                                {{-4, 16, 19, 12, 2, -4, 1}},
-                                {{-4, 6, 12, 14, 12, 6, -4}}};
+
+std::vector<double> Over(std::initializer_list<double> weights, double divisor) {
+  std::vector<double> out;
+  for (double w : weights) out.push_back(w / divisor);
+  return out;
+}
+
+const Filter& FilterOfKind(std::int32_t kind) {
+  // Kinds 0-3 of the solved tables; the track points' 5- and 7-point
+  // quadratic filters are kinds 2 and 3.
+  static const Filter kFilters[] = {
+      {{Over({5, 2, -1}, 6)}, Over({1, 1, 1}, 3), 4},
+      {{Over({6, 4, 2, 0, -2}, 10), Over({4, 3, 2, 1}, 10)}, Over({1, 1, 1, 1, 1}, 5), 6},
+      {{Over({207, 12, -18, 12, -3}, 210), Over({12, 162, 72, -48, 12}, 210)}, Over({-18, 72, 102, 72, -18}, 210), 6},
+      {{Over({39, 8, -4, -4, 1, 4, -2}, 42), Over({8, 19, 16, 6, -4, -7, 4}, 42), Over({-4, 16, 19, 12, 2, -4, 1}, 42)},
+       Over({-4, 6, 12, 14, 12, 6, -4}, 42), 8},
+  };
+  return kFilters[kind];
+}
+
+// Every value from the unfiltered ones: filtering in place would feed each
+// row its already filtered predecessors and skew the result.
+void RunFilter(const Filter& f, std::vector<float>& values) {
+  const std::vector<float> source = values;
+  const std::size_t n = values.size(), ends = f.first.size(), half = f.middle.size() / 2;
+  for (std::size_t i = 0; i < n; ++i) {
+    double sum = 0;
+    if (i < ends) {
+      const std::vector<double>& w = f.first[i];
+      for (std::size_t k = 0; k < w.size(); ++k) sum += w[k] * double(source[k]);
+    } else if (i >= n - ends) {
+      const std::vector<double>& w = f.first[n - 1 - i];
+      for (std::size_t k = 0; k < w.size(); ++k) sum += w[k] * double(source[n - 1 - k]);
+    } else {
+      for (std::size_t k = 0; k < f.middle.size(); ++k) sum += f.middle[k] * double(source[i - half + k]);
+    }
+    values[i] = float(sum);
+  }
+}
 
 }  // namespace
 
 bool TrackSmoothSeries(std::vector<float>& values, std::int32_t kind) {
   if (kind != 0 && kind != 1) return false;
-  const std::int32_t width = kind == 0 ? 5 : 7, half = width / 2;
-  const double divisor = kind == 0 ? 210.0 : 42.0;
-  const FilterRow* rows = kind == 0 ? kFive : kSeven;
-  const std::int32_t n = std::int32_t(values.size());
-  if (n < width) return false;
-  // Every value from the unsmoothed ones: filtering in place would feed
-  // each sample its already smoothed predecessors and skew the result.
-  const std::vector<float> source = values;
-  for (std::int32_t i = 0; i < n; ++i) {
-    double sum = 0;
-    if (i < half) {
-      for (std::int32_t k = 0; k < width; ++k) sum += rows[i].weights[k] * double(source[std::size_t(k)]);
-    } else if (i >= n - half) {
-      const std::int32_t row = n - 1 - i, start = n - width;
-      for (std::int32_t k = 0; k < width; ++k)
-        sum += rows[row].weights[width - 1 - k] * double(source[std::size_t(start + k)]);
-    } else {
-      for (std::int32_t k = 0; k < width; ++k)
-        sum += rows[half].weights[k] * double(source[std::size_t(i - half + k)]);
-    }
-    values[std::size_t(i)] = float(sum / divisor);
+  // The point filters need no more samples than their width.
+  const Filter& f = FilterOfKind(kind + 2);
+  if (values.size() < f.middle.size()) return false;
+  RunFilter(f, values);
+  return true;
+}
+
+bool SolvedTable_Smooth(std::vector<std::array<float, 10>>& table, std::int32_t kind) {
+  if (kind < 0 || kind > 3) return false;
+  const Filter& f = FilterOfKind(kind);
+  if (table.size() < f.minimum) return false;
+  std::vector<float> column(table.size());
+  for (std::size_t c = 0; c < 10; ++c) {
+    for (std::size_t r = 0; r < table.size(); ++r) column[r] = table[r][c];
+    RunFilter(f, column);
+    for (std::size_t r = 0; r < table.size(); ++r) table[r][c] = column[r];
   }
   return true;
 }

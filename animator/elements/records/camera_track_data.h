@@ -27,6 +27,11 @@ constexpr std::uint32_t kTrackSampleOff = 1u, kTrackSampleKey = 2u;
 // series, each value from the unsmoothed neighbours; false (nothing
 // changed) for another kind or a series shorter than the filter.
 bool TrackSmoothSeries(std::vector<float>& values, std::int32_t kind);
+// A solve's table of 10 values a frame, each column filtered: kind 0 the
+// 3-point average, 1 the 5-point average, 2 and 3 the 5- and 7-point
+// quadratic filters; false (nothing changed) with fewer than 4, 6, 6 or 8
+// rows or another kind.
+bool SolvedTable_Smooth(std::vector<std::array<float, 10>>& table, std::int32_t kind);
 
 class TrackPoint {
  public:

@@ -285,3 +285,28 @@ TEST_F(PointTrackImport, AFrameBeyondTheFootageEndsTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CameraTrackData, SolvedTablesSmoothEachColumnFromTheUnfilteredRows) {
+  std::vector<std::array<float, 10>> rows(4);
+  const float values[] = {6, 0, 12, 3};
+  for (int r = 0; r < 4; ++r) rows[std::size_t(r)].fill(values[r]);
+  ASSERT_TRUE(SolvedTable_Smooth(rows, 0));
+  for (std::size_t c = 0; c < 10; ++c) {
+    EXPECT_NEAR(rows[0][c], (5 * 6 + 2 * 0 - 12) / 6.0, 1e-5);
+    EXPECT_NEAR(rows[1][c], (6 + 0 + 12) / 3.0, 1e-5);
+    EXPECT_NEAR(rows[2][c], (0 + 12 + 3) / 3.0, 1e-5) << "from row 1 as it was";
+    EXPECT_NEAR(rows[3][c], (-0 + 2 * 12 + 5 * 3) / 6.0, 1e-5);
+  }
+  std::vector<std::array<float, 10>> seven(7);
+  for (int r = 0; r < 7; ++r) seven[std::size_t(r)].fill(float(r * r));
+  const auto before = seven;
+  EXPECT_FALSE(SolvedTable_Smooth(seven, 3)) << "kind 3 needs 8 rows";
+  EXPECT_EQ(seven, before);
+  EXPECT_TRUE(SolvedTable_Smooth(seven, 1));
+  EXPECT_NEAR(seven[3][0], (1 + 4 + 9 + 16 + 25) / 5.0, 1e-4);
+  EXPECT_NEAR(seven[1][0], (4 * 0 + 3 * 1 + 2 * 4 + 1 * 9) / 10.0, 1e-4);
+}
+
+}  // namespace
