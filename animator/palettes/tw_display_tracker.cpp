@@ -381,14 +381,28 @@ std::int32_t TWDisplayTracker::BeginMove(FWPoint local) {
 
 void TWDisplayTracker::MoveSampleTo(FWPoint local) {
   if (moving_ < 0) return;
+  dragMouse_ = local;
   float x = 0, y = 0;
   WindowToImage(local, x, y);
   TrackerMoveSample(*data_, moving_, frame_ - 1, x + grabX_, y + grabY_);
   InvalidateRect(&imageArea_);
 }
 
+bool TWDisplayTracker::LoupeShown(FWRect& source, FWRect& destination) const {
+  if (moving_ < 0 || !(loupe_ || options_.loupeOnDrag) || zoom_ > 0 || dragMouse_.h == -32768) return false;
+  float x = 0, y = 0;
+  WindowToImage(dragMouse_, x, y);
+  const std::int32_t n = std::max(1, options_.loupeSource), side = std::max(1, options_.loupeSize);
+  const std::int32_t left = std::int32_t(std::floor(x)) - n / 2, top = std::int32_t(std::floor(y)) - n / 2;
+  source = FWRect(left, top, left + n, top + n);
+  destination = FWRect(dragMouse_.h - side / 2, dragMouse_.v - side / 2, dragMouse_.h - side / 2 + side,
+                       dragMouse_.v - side / 2 + side);
+  return true;
+}
+
 void TWDisplayTracker::EndMove() {
   if (moving_ < 0) return;
+  dragMouse_ = FWPoint(-32768, -32768);
   TrackerEndMove(*data_, moving_, frame_ - 1);
   moving_ = -1;
   list_->Draw();
@@ -491,6 +505,8 @@ void TWDisplayTracker::PanDrag(FWEvent* event) {
 }
 
 void TWDisplayTracker::MoveDrag(FWEvent* event) {
+  // Alt shows the loupe for this drag.
+  loupe_ = event->IsAltDown();
   if (BeginMove(event->where) < 0) {
     InvalidateRect(&imageArea_);
     FollowMouse([](FWPoint) {});
@@ -687,6 +703,17 @@ void TWDisplayTracker::DrawOverlays(FWDrawContext& context) {
   }
 }
 
+void TWDisplayTracker::DrawLoupe(FWDrawContext& context) {
+  FWRect source, destination;
+  if (!LoupeShown(source, destination)) return;
+  context.CopyBits(&frames_->Shown(), source, destination);
+  FWForeColorSaver saver(&context);
+  context.SetForeColor(FWColor::RGB(0, 0, 0));
+  context.FrameRect(destination);
+  context.SetForeColor(FWColor::RGB(255, 255, 255));
+  context.FrameRect(FWRect(destination.left - 1, destination.top - 1, destination.right + 1, destination.bottom + 1));
+}
+
 void TWDisplayTracker::Draw(FWEvent* event, FWDrawContext* context) {
   if (context) {
     DrawStrips(*context);
@@ -695,6 +722,7 @@ void TWDisplayTracker::Draw(FWEvent* event, FWDrawContext* context) {
     if (!sourceRect_.IsEmpty() && !destinationRect_.IsEmpty())
       context->CopyBits(&frames_->Shown(), sourceRect_, destinationRect_);
     DrawOverlays(*context);
+    DrawLoupe(*context);
     if (const ImageBuffer* image = list_->Image())
       context->CopyBits(image, FWRect(0, 0, image->Width(), image->Height()), listArea_);
   }

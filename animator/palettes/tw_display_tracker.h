@@ -86,6 +86,11 @@ class TWDisplayTracker : public TWDisplay {
   std::int32_t BeginMove(FWPoint local);
   void MoveSampleTo(FWPoint local);
   void EndMove();
+  // The loupe while a sample is dragged: on with the option or Alt held,
+  // at zoom levels of 0 and below; the part of the shown frame it
+  // magnifies and where, empty when it is not shown.
+  void SetLoupe(bool on) { loupe_ = on; }
+  bool LoupeShown(FWRect& source, FWRect& destination) const;
   // Moves the list's top edge, held between 192 and the content bottom - 34.
   void MoveSplitter(std::int32_t top);
   // The idle pass's work, also for tests: readout, data changed elsewhere.
@@ -129,6 +134,7 @@ class TWDisplayTracker : public TWDisplay {
   void FrameChanged();
   void ShowButtons();
   void DrawOverlays(FWDrawContext& context);
+  void DrawLoupe(FWDrawContext& context);
   void DrawStrips(FWDrawContext& context);
   void RunPopup(std::int32_t button);
   void PanDrag(FWEvent* event);
@@ -157,6 +163,8 @@ class TWDisplayTracker : public TWDisplay {
   // The sample being moved: its track, the grab offset in image pixels.
   std::int32_t moving_ = -1;
   float grabX_ = 0, grabY_ = 0;
+  bool loupe_ = false;
+  FWPoint dragMouse_{-32768, -32768};
 };
 
 // Brings the camera's tracker display to the front; false when none is open.

@@ -240,6 +240,34 @@ TEST_F(TrackerDisplayTest, MovingASampleTakesTheEarlierNearTrackAndPostsOnceOnRe
   EXPECT_EQ(data.posts, 1);
 }
 
+TEST_F(TrackerDisplayTest, TheLoupeMagnifiesAroundTheMouseWhileASampleIsDragged) {
+  auto tracks = std::make_unique<Tracks>(CameraA(), 0, 2);
+  tracks->Add("a", 30, 30);
+  TWDisplayTracker* d = Open(Sequence(2, 60, 60), std::move(tracks));
+  ASSERT_NE(d, nullptr);
+  FWRect source, destination;
+  const FWPoint press = d->ImageToWindow(30, 30);
+  ASSERT_EQ(d->BeginMove(press), 0);
+  const FWPoint to(std::int16_t(press.v + 3), std::int16_t(press.h + 2));
+  d->MoveSampleTo(to);
+  EXPECT_FALSE(d->LoupeShown(source, destination)) << "neither the option nor Alt";
+  d->SetLoupe(true);
+  ASSERT_TRUE(d->LoupeShown(source, destination));
+  float x = 0, y = 0;
+  ASSERT_TRUE(d->WindowToImage(to, x, y));
+  const int px = int(x), py = int(y);
+  EXPECT_EQ(source, FWRect(px - 7, py - 7, px + 8, py + 8)) << "15 image pixels round the mouse";
+  EXPECT_EQ(destination.Width(), 63);
+  EXPECT_EQ(destination.Height(), 63);
+  EXPECT_EQ((destination.left + destination.right) / 2, to.h);
+  EXPECT_EQ((destination.top + destination.bottom) / 2, to.v);
+  d->ZoomBy(1);
+  EXPECT_FALSE(d->LoupeShown(source, destination)) << "zoomed in there is no loupe";
+  d->ZoomBy(-1);
+  d->EndMove();
+  EXPECT_FALSE(d->LoupeShown(source, destination)) << "gone on release";
+}
+
 TEST_F(TrackerDisplayTest, PredictionAndSmoothingTakeTheActiveTracks) {
   auto tracks = std::make_unique<Tracks>(CameraA(), 0, 3);
   tracks->Add("a", 10, 10);
