@@ -1,6 +1,7 @@
 # The camera dialog.  Items are addressed by their ids; the artificial
-# horizon is made in code inside view 25, and the tracking page stays
-# disabled until cameras carry track data.
+# horizon is made in code inside view 25; the tracking page's items come
+# alive for a camera as the dialog fills them, and its list is made in code
+# in the frame of view 125.
 resource 'WINT' 400 {
     view ParentWindow {
         frame 0 0 610 600
