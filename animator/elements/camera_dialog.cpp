@@ -288,6 +288,7 @@ void CameraDialogRebuild() {
   ShowFilmFormat(d, c);
   SetNumber(d, 42, c->jitterAmount);
   CameraDialogFillMapList(1100);
+  CameraDialogFillTracking(d, c);
   d->InvalidateRect(nullptr);
 }
 

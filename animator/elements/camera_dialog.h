@@ -5,8 +5,8 @@
 // fields act through the window's deferred control notice, the other
 // controls at once; every edit goes into the shown camera in one undo step
 // and posts the notices the views follow.  The colour buttons and the
-// artificial horizon are left out until the framework has them, and the
-// tracking page stays disabled until cameras carry track data.
+// artificial horizon are left out until the framework has them.  The
+// tracking page edits the camera's track data without undo.
 #include <cstdint>
 
 #include "animator/shell/dialog_notices.h"

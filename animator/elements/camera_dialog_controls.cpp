@@ -91,7 +91,9 @@ bool DFWDialogCamera::DoControl(FWEventHandler* control) {
     case 1100: CameraDialogMapListControl(item); return true;
     case 102: CameraDialogProjectionChosen(FWGetPopupValue(this, item)); return true;
     case 72: case 73: case 79: case 86: case 87: case 153: CameraDialogColourControl(this, item); return true;
-    default: Control(item); return true;
+    default:
+      if (!CameraDialogTrackingControl(this, CameraDialogElement(), item)) Control(item);
+      return true;
   }
 }
 

@@ -86,7 +86,8 @@ bool ReadText(FWWindow* w, std::int32_t id, double* value) {
 
 void DFWDialogCamera::HandleControl(FWView* view) {
   TWDialog::HandleControl(view);
-  if (view && CameraDialogElement()) NumberField(view->GetItemId());
+  if (view && CameraDialogElement() && !CameraDialogTrackingField(this, CameraDialogElement(), view->GetItemId()))
+    NumberField(view->GetItemId());
 }
 
 void DFWDialogCamera::NumberField(std::int32_t item) {

@@ -6,6 +6,7 @@
 
 struct CameraElement;
 struct Element;
+class FWWindow;
 
 double CameraChannelValue(Element* camera, std::int32_t id);
 // The channel's value set at the current time with undo.
@@ -30,3 +31,10 @@ class CameraUndoStep {
 void CameraPostSetV();
 void CameraPostSetW();
 void CameraPostSetF(const CameraElement* camera);
+
+// The tracking page: its list and items shown for the camera, its
+// controls and its number fields (false for an item not on the page).
+void CameraDialogFillTracking(FWWindow* dialog, const CameraElement* camera);
+void CameraDialogFillTrackList(FWWindow* dialog, const CameraElement* camera);
+bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t item);
+bool CameraDialogTrackingField(FWWindow* dialog, Element* camera, std::int32_t item);

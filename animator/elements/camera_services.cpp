@@ -5,6 +5,7 @@
 
 #include "animator/elements/camera_background_slot.h"
 #include "animator/elements/camera_conversions.h"
+#include "animator/elements/camera_tracker_data.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_fields.h"
 #include "animator/elements/camera_lens.h"
@@ -250,11 +251,13 @@ void Cameras_Install() {
   CLSets::Install(&locks);
   MapCameras::Install(&mapCameras);
   CameraBackgrounds_Install();
+  CameraTrackPoints_Install();
   CLSet_RegisterProjectForm();
 }
 
 void Cameras_Uninstall() {
   CLSet_FreeAll();
+  CameraTrackPoints_Uninstall();
   Element_SetKindRoutines(kKindCamera, nullptr);
   Kind_SetChannelTable(kKindCamera, nullptr);
   Kind_SetPickRoutines(kKindCamera, nullptr);

@@ -1,6 +1,7 @@
 #include "animator/files/match_move_chunks.h"
 
 #include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/camera_track_data.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/match_move_record.h"
 #include "animator/files/chunk_body.h"
@@ -149,4 +150,77 @@ void ResolveMatchMoveTargets() {
       t.attached = t.attachedIndex > 0 ? Element_NthOfKind(t.attachedKind, t.attachedIndex) : nullptr;
     }
   }
+}
+
+TrackPoint TrackPointFromTarget(const TrackingTarget& t) {
+  TrackPoint p(t.name, 0, 0, 0);
+  p.positionSource = t.kind == TrackingTarget::kAttached ? 1 : 0;
+  p.linkedElement = t.attached;
+  p.linkKind = t.attached ? 0 : t.attachedKind;
+  p.linkIndex = t.attached ? 0 : t.attachedIndex;
+  p.templateSize = t.values[0];
+  p.searchRadius = t.values[1];
+  for (int i = 0; i < 4; ++i) p.fixedPoint[std::size_t(i)] = float(t.colour[i]);
+  p.samples_.reserve(t.points.size());
+  p.flags_.reserve(t.points.size());
+  for (const TrackingPoint& point : t.points) {
+    p.samples_.push_back(TrackSample{point.values[0], point.values[1], point.values[2], point.values[3]});
+    p.flags_.push_back(point.word);
+  }
+  return p;
+}
+
+TrackingTarget TargetFromTrackPoint(const TrackPoint& p) {
+  TrackingTarget t;
+  t.kind = p.positionSource == 1 ? TrackingTarget::kAttached : TrackingTarget::kFree;
+  t.name = p.name;
+  t.values[0] = p.templateSize;
+  t.values[1] = p.searchRadius;
+  t.attached = p.linkedElement;
+  t.attachedKind = p.linkKind;
+  t.attachedIndex = p.linkIndex;
+  for (int i = 0; i < 4; ++i) t.colour[i] = double(p.fixedPoint[std::size_t(i)]);
+  t.points.resize(p.samples_.size());
+  for (std::size_t i = 0; i < p.samples_.size(); ++i) {
+    const TrackSample& s = p.samples_[i];
+    t.points[i].values[0] = s.x, t.points[i].values[1] = s.y, t.points[i].values[2] = s.z, t.points[i].values[3] = s.w;
+    t.points[i].word = i < p.flags_.size() ? p.flags_[i] : 0;
+  }
+  return t;
+}
+
+void TrackDataFromRecord(const MatchMoveRecord& r, TrackData& d) {
+  d.images = r.file;
+  d.showPoints = r.booleans[0];
+  d.showNames = r.booleans[1];
+  d.markerSize = r.size;
+  d.markerColour = r.colour;
+  d.frameCount = r.tl;
+  d.bounds = r.rect;
+  d.pixelAspect = r.pixelAspect;
+  d.firstFrame = r.frames[0];
+  d.rangeCount = r.frames[1];
+  d.smoothOn = r.filterOn;
+  d.smoothKind = r.filterValues[0];
+  d.smoothPasses = r.filterValues[1];
+  d.trackPoints.clear();
+  for (const TrackingTarget& t : r.targets) d.trackPoints.push_back(TrackPointFromTarget(t));
+}
+
+void TrackDataToRecord(const TrackData& d, MatchMoveRecord& r) {
+  r.file = d.images;
+  r.booleans[0] = d.showPoints;
+  r.booleans[1] = d.showNames;
+  r.size = d.markerSize;
+  r.colour = d.markerColour;
+  r.tl = d.frameCount;
+  r.rect = d.bounds;
+  r.pixelAspect = d.pixelAspect;
+  r.frames[0] = d.firstFrame;
+  r.frames[1] = d.rangeCount;
+  r.filterOn = d.smoothOn;
+  r.filterValues[0] = d.smoothKind;
+  r.filterValues[1] = d.smoothPasses;
+  r.targets.clear();
+  for (const TrackPoint& p : d.trackPoints) r.targets.push_back(TargetFromTrackPoint(p));
 }

@@ -8,6 +8,9 @@ namespace Atlas {
 class Strm_Stream;
 }
 struct MatchMoveRecord;
+struct TrackingTarget;
+class TrackData;
+class TrackPoint;
 
 void WriteMatchMove(Atlas::Strm_Stream& s, const MatchMoveRecord& record);
 // Reads an 'mmve' body of `size` bytes into `record`, appending its targets.
@@ -18,3 +21,12 @@ void ReadMatchMove(Atlas::Strm_Stream& s, MatchMoveRecord& record, std::uint32_t
 // After a read: every attached target of every camera finds its element by
 // the kind code and place it was stored with.
 void ResolveMatchMoveTargets();
+
+// The record as the cameras' track data holds it in memory, and back: a
+// target of kind 1 or 2 is a point fixed (source 0) or following its
+// element (source 1), its four doubles the fixed point, its two values the
+// template size and search radius.
+void TrackDataFromRecord(const MatchMoveRecord& record, TrackData& data);
+void TrackDataToRecord(const TrackData& data, MatchMoveRecord& record);
+TrackPoint TrackPointFromTarget(const TrackingTarget& target);
+TrackingTarget TargetFromTrackPoint(const TrackPoint& point);

@@ -11,6 +11,10 @@
 #include "base/fw_string.h"
 #include "framework/application.h"
 #include "framework/event_dispatcher.h"
+#include "framework/platform_utilities.h"
+#include "framework/view.h"
+#include "base/ticks.h"
+#include "framework/window_system.h"
 
 namespace {
 
@@ -50,6 +54,62 @@ TWDisplay::TWDisplay(const VideoImage::Vid_FileLocator& source, std::int16_t kin
   DisplayListAdd(id_, source_.Locator());
   PostWindowChange();
   Registry().push_back(this);
+}
+
+bool TWDisplay::Resized() {
+  UpdateClientRect();
+  Relayout();
+  InvalidateRect(nullptr);
+  return false;
+}
+
+bool TWDisplay::PlacementChanged() {
+  Relayout();
+  return FWWindow::PlacementChanged();
+}
+
+FWRect TWDisplay::PlacementArea() {
+  FWWindowSystem& ws = FWGetWindowSystem();
+  FWScreenInfo screen = ws.Screen();
+  if (const FWNativeWindow main = ws.MainWindow()) {
+    const FWPixelRect frame = ws.GetBounds(main);
+    if (frame.Width() > 0 && frame.Height() > 0) screen.width = frame.Width(), screen.height = frame.Height();
+  }
+  if (screen.width <= 0 || screen.height <= 0) screen.width = 1024, screen.height = 768;
+  return FWRect(0, 0, screen.width, screen.height);
+}
+
+void TWDisplay::PlaceContent(const FWRect& window, const FWRect& area) {
+  MoveTo(window.left, window.top);
+  SetSize(window.Width(), window.Height());
+  UpdateClientRect();
+  if (window.Width() < area.Width()) {
+    // The frame's title strip and edges come on top of the content.
+    const FWRect content = GetContentRect();
+    SetSize(2 * window.Width() - content.Width(), 2 * window.Height() - content.Height());
+    UpdateClientRect();
+  }
+}
+
+void TWDisplay::FollowMouse(const std::function<void(FWPoint)>& step) {
+  while (FWIsMouseButtonDown()) {
+    FWPoint now;
+    GetMouse(now);
+    step(now);
+    FWSleepNanoseconds(5'000'000);
+  }
+}
+
+bool TWDisplay::ControlHelp(FWPoint local, std::int32_t id, std::int32_t entry, FWString& text) {
+  FWView* view = FindControl(id);
+  if (!view || !view->GetFrame().Contains(local)) return false;
+  text.SetFromStringList(25601, std::int16_t(entry));
+  return true;
+}
+
+std::int32_t TWDisplay::ControlItem(FWEventHandler* control) {
+  auto* view = dynamic_cast<FWView*>(control);
+  return view ? view->GetItemId() : 0;
 }
 
 TWDisplay::~TWDisplay() {

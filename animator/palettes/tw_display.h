@@ -3,6 +3,7 @@
 // a display id and the image source it shows, is listed for the Window menu
 // in creation order, and hides itself when closed.
 #include <cstdint>
+#include <functional>
 
 #include "animator/media/vid_file_locator.h"
 #include "base/files/fs_locator.h"
@@ -32,10 +33,28 @@ class TWDisplay : public FWWindow {
   void GetFileName(FWString& out) const;
   FWView* FindControl(std::int32_t id) { return ViewMngr().FindViewById(id); }
 
+  // Lays the window out again and shows it whole.
+  bool Resized() override;
+  bool PlacementChanged() override;
+
  protected:
   TWDisplay(const VideoImage::Vid_FileLocator& source, std::int16_t kind, bool closeBox);
   // The visible window's idle work (the readout).
   virtual void IdleShown() {}
+  // Places the controls and the image for the content rectangle now.
+  virtual void Relayout() {}
+  // The area display windows are placed in: the main frame's size.
+  static FWRect PlacementArea();
+  // Places the window's content at `content` (screen coordinates), the
+  // frame's title strip and edges round it, unless it fills the area.
+  void PlaceContent(const FWRect& content, const FWRect& area);
+  // Calls `step` with the mouse (window-local) until the button is let go.
+  void FollowMouse(const std::function<void(FWPoint)>& step);
+  // The tip (entry of the display tips' list) of control `id` when the point
+  // lies on it.
+  bool ControlHelp(FWPoint local, std::int32_t id, std::int32_t entry, FWString& text);
+  // The item id of a control notice's sender; 0 for none.
+  static std::int32_t ControlItem(FWEventHandler* control);
 
  private:
   VideoImage::Vid_FileLocator source_;

@@ -50,7 +50,6 @@ constexpr std::int32_t kJog = 10000, kExposureControl = 10001, kInfoButton = 100
                        kAlphaButton = 10004, kSaveButton = 10005, kConvertButton = 10006, kToolReadout = 10007,
                        kToolZoom = 10008, kToolHand = 10009, kToolPick = 10010, kExposureButton = 10011,
                        kGammaButton = 10012, kPlayButton = 10013;
-constexpr std::int32_t kHelpTexts = 25601;
 constexpr std::int32_t kColourMenu = 1000, kAlphaMenu = 1001, kSaveMenu = 1002, kConvertMenu = 1003,
                        kExposureMenu = 1004, kGammaMenu = 1005;
 constexpr std::int32_t kMaxZoom = 64;
@@ -69,11 +68,6 @@ constexpr ButtonSpec kButtons[] = {
 };
 constexpr ButtonSpec kExposureSpec{kExposureButton, 10017, 10016, 11};
 constexpr ButtonSpec kPlaySpec{kPlayButton, 10015, 10014, 3};
-
-std::int32_t ItemOf(FWEventHandler* control) {
-  auto* view = dynamic_cast<FWView*>(control);
-  return view ? view->GetItemId() : 0;
-}
 
 // One axis of the shown part: source interval [s0, s1) of the buffer and
 // destination [d0, d1) of the area.
@@ -107,18 +101,6 @@ Axis FitAxis(std::int32_t bufferStart, std::int32_t bufferLength, std::int32_t a
 std::uint32_t PixelOfBackground(const std::array<float, 4>& bgra) {
   auto byte = [](float v) { return std::uint32_t(std::clamp(int(v * 255.0f), 0, 255)); };
   return byte(bgra[3]) << 24 | byte(bgra[2]) << 16 | byte(bgra[1]) << 8 | byte(bgra[0]);
-}
-
-// The area windows are placed in: the main frame, on the screen holding it.
-FWScreenInfo MainScreen() {
-  FWWindowSystem& ws = FWGetWindowSystem();
-  FWScreenInfo screen = ws.Screen();
-  if (const FWNativeWindow main = ws.MainWindow()) {
-    const FWPixelRect frame = ws.GetBounds(main);
-    if (frame.Width() > 0 && frame.Height() > 0) screen.width = frame.Width(), screen.height = frame.Height();
-  }
-  if (screen.width <= 0 || screen.height <= 0) screen.width = 1024, screen.height = 768;
-  return screen;
 }
 
 }  // namespace
@@ -157,7 +139,7 @@ TWDisplayAnalyze::TWDisplayAnalyze(const Vid_FileLocator& source, std::unique_pt
   }
   if (movie_) addButton(kPlaySpec);
 
-  const FWScreenInfo screen = MainScreen();
+  const FWRect screen = PlacementArea();
   input_->Bounds(imageBounds_);
   const std::int32_t w = imageBounds_.Width(), h = imageBounds_.Height();
   if (w <= 0 || h <= 0) throw std::bad_alloc();
@@ -166,8 +148,8 @@ TWDisplayAnalyze::TWDisplayAnalyze(const Vid_FileLocator& source, std::unique_pt
   if (huge_) {
     bufferRect_ = FWRect(0, 0, w, h);
     bufferRect_.FitAspect(FWRect(0, 0, 2048, 2048), 2);
-    window = FWRect(0, 0, screen.width, screen.height);
-    zoom_ = w > h ? -(w / screen.width) - 1 : -(h / screen.height) - 1;
+    window = FWRect(0, 0, screen.Width(), screen.Height());
+    zoom_ = w > h ? -(w / screen.Width()) - 1 : -(h / screen.Height()) - 1;
   } else {
     bufferRect_ = FWRect(0, 0, w, h);
     // The column, the strips and the area's one-pixel inset around the image;
@@ -175,10 +157,10 @@ TWDisplayAnalyze::TWDisplayAnalyze(const Vid_FileLocator& source, std::unique_pt
     const int buttons = int(std::size(kButtons)) + (dynamic_ ? 2 : 0) + (movie_ ? 1 : 0);
     const int width = std::max(w + kColumn + 1, kMinWidth),
               height = std::max(h + kReadoutStrip + kJogStrip + 1, buttons * kButton + kJogStrip + 1);
-    if (width > screen.width || height > screen.height) {
-      window = FWRect(0, 0, screen.width, screen.height);
+    if (width > screen.Width() || height > screen.Height()) {
+      window = FWRect(0, 0, screen.Width(), screen.Height());
     } else {
-      const int left = (screen.width - width) / 2, top = (screen.height - height) / 2;
+      const int left = (screen.Width() - width) / 2, top = (screen.Height() - height) / 2;
       window = FWRect(left, top, left + width, top + height);
     }
   }
@@ -190,15 +172,7 @@ TWDisplayAnalyze::TWDisplayAnalyze(const Vid_FileLocator& source, std::unique_pt
   if (!display_->HasPixels() || !cache_->HasPixels()) throw std::bad_alloc();
   if (dynamic_) float_ = std::make_unique<HDRangeImageScalar>(bufferRect_.Width(), bufferRect_.Height());
 
-  MoveTo(window.left, window.top);
-  SetSize(window.Width(), window.Height());
-  UpdateClientRect();
-  if (!huge_ && window.Width() < screen.width) {
-    // The frame's title strip and edges come on top of the content.
-    const FWRect content = GetContentRect();
-    SetSize(2 * window.Width() - content.Width(), 2 * window.Height() - content.Height());
-    UpdateClientRect();
-  }
+  PlaceContent(window, screen);
   Layout();
   ShowTools();
   SetZoomTitle();
@@ -270,12 +244,7 @@ bool TWDisplayAnalyze::WindowToImage(FWPoint local, std::int32_t& x, std::int32_
 bool TWDisplayAnalyze::HitImage(FWPoint local) { return imageArea_.Contains(local); }
 
 bool TWDisplayAnalyze::GetHelpText(FWPoint local, FWString& text) {
-  auto help = [&](const ButtonSpec& b) {
-    FWView* view = FindControl(b.id);
-    if (!view || !view->GetFrame().Contains(local)) return false;
-    text.SetFromStringList(kHelpTexts, std::int16_t(b.help));
-    return true;
-  };
+  auto help = [&](const ButtonSpec& b) { return ControlHelp(local, b.id, b.help, text); };
   for (const ButtonSpec& b : kButtons)
     if (help(b)) return true;
   return (dynamic_ && help(kExposureSpec)) || (movie_ && help(kPlaySpec));
@@ -677,7 +646,7 @@ bool TWDisplayAnalyze::DoKeyDown(FWEvent* event) {
 }
 
 bool TWDisplayAnalyze::DoControl(FWEventHandler* control) {
-  const std::int32_t item = ItemOf(control);
+  const std::int32_t item = ControlItem(control);
   switch (item) {
     case kJog:
       if (auto* jog = dynamic_cast<FWJogController*>(control)) GoToFrame(jog->GetValue());
@@ -778,18 +747,9 @@ void TWDisplayAnalyze::ConvertChoice(std::int32_t item) {
   }
 }
 
-bool TWDisplayAnalyze::Resized() {
-  UpdateClientRect();
+void TWDisplayAnalyze::Relayout() {
   Layout();
   ComputeImageRects();
-  InvalidateRect(nullptr);
-  return false;
-}
-
-bool TWDisplayAnalyze::PlacementChanged() {
-  Layout();
-  ComputeImageRects();
-  return TWDisplay::PlacementChanged();
 }
 
 void TWDisplayAnalyze::DrawStrips(FWDrawContext& context) {

@@ -36,8 +36,6 @@ class TWDisplayAnalyze : public TWDisplay {
   bool DoMouseDown(FWEvent* event) override;
   bool DoKeyDown(FWEvent* event) override;
   bool DoControl(FWEventHandler* control) override;
-  bool Resized() override;
-  bool PlacementChanged() override;
   void Draw(FWEvent* event, FWDrawContext* context) override;
   // The shown picture on the clipboard (a PNG for other programs).
   bool CanCopy() override { return true; }
@@ -99,6 +97,7 @@ class TWDisplayAnalyze : public TWDisplay {
 
  protected:
   void IdleShown() override;
+  void Relayout() override;
 
  private:
   void Layout();

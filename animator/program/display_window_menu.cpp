@@ -3,6 +3,7 @@
 #include "animator/palettes/display_cursor_services.h"
 #include "animator/palettes/tw_display.h"
 #include "animator/palettes/tw_display_analyze.h"
+#include "animator/palettes/tw_display_tracker.h"
 #include "animator/views/cursor_choice.h"
 #include "animator/views/display_window_list_services.h"
 #include "base/fw_string.h"
@@ -35,4 +36,5 @@ void DisplayWindowMenu_Install() {
   DisplayCursor::Install(&cursor);
   DisplayWindows_Install();
   AnalysisDisplay_Install();
+  TrackerDisplay_Install();
 }

@@ -149,4 +149,5 @@ resource 'STR#' 25102 {
     "The material file's map images were not found: the element keeps its own maps and takes the file's surface only."  # 243
     "The material file \"^0\" could not be saved: ^1."  # 244 ^0 the file, ^1 the failure
     "The vertex colour tool works on a group with a model."  # 245
+    "Tracking was cancelled after frame ^0."  # 246 ^0 the last frame tracked
 }

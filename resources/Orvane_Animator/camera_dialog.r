@@ -1,6 +1,7 @@
 # The camera dialog.  Items are addressed by their ids; the artificial
-# horizon is made in code inside view 25, and the tracking page stays
-# disabled until cameras carry track data.
+# horizon is made in code inside view 25; the tracking page's items come
+# alive for a camera as the dialog fills them, and its list is made in code
+# in the frame of view 125.
 resource 'WINT' 400 {
     view ParentWindow {
         frame 0 0 610 600
@@ -111,7 +112,7 @@ resource 'WINT' 400 {
         view EditText { frame 204 458 264 476 box 204 458 264 476 id 110 disabled }
         view PushButton { frame 268 458 328 476 id 113 title "Images..." disabled }
         view PushButton { frame 12 480 72 498 id 114 title "Forget" disabled }
-        view Popup { frame 76 480 136 498 id 115 entry "Custom" disabled }
+        view Popup { frame 76 480 136 498 id 115 entry "Custom" entry "1.0 square" entry "0.9 NTSC" entry "1.066 PAL" entry "0.909 NTSC wide" entry "1.212 PAL wide" entry "1.092" entry "1.456 anamorphic" disabled }
         view FWView { frame 140 480 200 498 id 116 disabled }
         view FWView { frame 204 480 264 498 id 117 disabled }
         view StaticText { frame 268 480 308 498 id 118 text "" disabled }
@@ -136,7 +137,7 @@ resource 'WINT' 400 {
         view EditText { frame 204 568 264 586 box 204 568 264 586 id 141 disabled }
         view CheckBox { frame 268 568 328 586 id 144 title "Smooth" disabled }
         view Group { frame 6 440 344 590 title "Tracking" disabled }
-        view Popup { frame 12 590 72 608 id 145 entry "0" entry "1" disabled }
+        view Popup { frame 12 590 72 608 id 145 entry "3-point" entry "5-point average" entry "5-point quadratic" entry "7-point quadratic" disabled }
         view EditText { frame 76 590 136 608 box 76 590 136 608 id 146 disabled }
         view CheckBox { frame 140 590 200 608 id 148 title "Two points" disabled }
         view PushButton { frame 204 590 264 608 id 149 title "Solve" disabled }

@@ -69,7 +69,7 @@ resource 'STR#' 25105 {
     ""  # 45
     ""  # 46
     "First frame"  # 47
-    ""  # 48
+    "Last frame"  # 48 the camera dialog's tracked range
     "Frame count"  # 49
     "Light count"  # 50
     ""  # 51

@@ -70,6 +70,7 @@ resource 'STR#' 25126 {
     "Where is the image \"^0\"?"             # 23 ^0 the image's name
     "Where is the photon-map file of \"^0\"?"  # 24 ^0 the light's name
     "Import models:"                         # 25 the model import
+    "Import point tracks:"                   # 26 the camera dialog's Add with Control
 }
 
 # The icons of the plug-in gallery items: normal and selected.

@@ -25,7 +25,7 @@ resource 'STR#' 25103 {
     "^0Frames from ^1 to ^2."  # 22 the frame range questions: ^0 the caller's text, ^1 the first frame there is, ^2 the last
     "" "" ""  # 23-25
     "Load a strength map from:"  # 26
-    ""  # 27
+    "Track from the keys at or before this frame? Each track takes its pattern again at its latest key."  # 27 the tracker display's Track on a later frame
     "Tracked frames to work on. "  # 28 the camera dialog's commands on tracked frames
     ""  # 29
     "\"^0\" is already there, from an earlier radiosity export. Replace it?"  # 30 the radiosity render command's scene file
@@ -62,7 +62,8 @@ resource 'STR#' 25107 {
     "Making cube crosses"  # 14 an image display's batch of cube crosses
     "Converting the image"  # 15 an image display's conversion
     "Remapping the light probe"  # 16 a probe conversion's remapping
-    "" "" "" "" "" "" "" "" "" "" ""  # 17-27
+    "Tracking the points"  # 17 the tracker display's Track
+    "" "" "" "" "" "" "" "" "" ""  # 18-27
     "" "" "" "" "" "" "" "" "" "" ""  # 28-38
     "Fitting keys to the sampled values"  # 39 the curve fit of the layout window and the Animation menu
 }
@@ -115,6 +116,8 @@ resource 'STR#' 25109 {
     "Merging \"^0\""  # 35 ^0 the project file
     "" ""  # 36-37
     "Re-attaching plug-ins"  # 38
-    "" "" "" "" ""  # 39-43
+    "" "" ""  # 39-41
+    "Tracking"  # 42 the tracker display's Track
+    "Solving the camera"  # 43 the camera solves
     "Remapping \"^0\""  # 44 ^0 the light probe
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "animator/elements/records/camera_track_data.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/files/camera_chunks.h"
 #include "animator/files/tests/element_record_fixture.h"
@@ -205,6 +206,81 @@ TEST_F(MatchMoveChunksTest, ACameraWhoseTargetIsCutShortFailsToRead) {
   auto* c = Make<CameraElement>(kKindCamera);
   body.SetPosition(0);
   EXPECT_ANY_THROW(ReadCameraElement(body, c, body.Size(), 4500));
+}
+
+}  // namespace
+
+namespace {
+
+// The cameras' track data goes through the record and the file and comes
+// back field for field, the linked point finding its element again.
+TEST_F(MatchMoveChunksTest, TrackDataSavesAsTheRecordAndReadsBackFieldForField) {
+  Make<GroupElement>(kKindGroup);
+  auto* followed = Make<GroupElement>(kKindGroup);
+  TrackData d;
+  d.images = Atlas::FS_Locator("/footage/shot0001.png");
+  d.showPoints = false;
+  d.markerSize = 6;
+  d.markerColour = {255, 1, 2, 3};
+  d.frameCount = 3;
+  d.bounds = FWRect(0, 0, 720, 576);
+  d.pixelAspect = 1.066f;
+  d.firstFrame = 1;
+  d.rangeCount = 2;
+  d.smoothOn = true;
+  d.smoothKind = 2;
+  d.smoothPasses = 4;
+  TrackPoint fixed(FWStr<255>("fixed"), 3, 100, 100);
+  const float at[4] = {1.5f, -2, 3, 1};
+  fixed.SetFixedPoint(at);
+  fixed.templateSize = 9;
+  fixed.searchRadius = 12;
+  fixed.SetSample(1, TrackSample{10.25f, 20.5f, 1, 0.5f});
+  fixed.SetFlags(2, kTrackSampleOff | kTrackSampleKey);
+  TrackPoint linked(FWStr<255>("linked"), 3, 100, 100);
+  linked.LinkTo(followed);
+  d.trackPoints = {fixed, linked};
+
+  MatchMoveRecord record;
+  TrackDataToRecord(d, record);
+  EXPECT_EQ(record.targets[0].kind, TrackingTarget::kFree);
+  EXPECT_EQ(record.targets[1].kind, TrackingTarget::kAttached);
+  Strm_MemoryStream body;
+  WriteMatchMove(body, record);
+  Strm_MemoryStream inner;
+  inner.Write(body.Data() + 12, std::uint32_t(body.Size() - 12));
+  const MatchMoveRecord read = ReadBody(inner);
+  TrackData b;
+  TrackDataFromRecord(read, b);
+  for (TrackPoint& p : b.trackPoints) p.ResolveLink();
+
+  EXPECT_TRUE(b.images.Locator().Equals(d.images.Locator()));
+  EXPECT_EQ(b.showPoints, false);
+  EXPECT_EQ(b.showNames, true);
+  EXPECT_EQ(b.markerSize, 6);
+  EXPECT_EQ(b.markerColour, d.markerColour);
+  EXPECT_EQ(b.frameCount, 3);
+  EXPECT_EQ(b.bounds, d.bounds);
+  EXPECT_EQ(b.pixelAspect, 1.066f);
+  EXPECT_EQ(b.firstFrame, 1);
+  EXPECT_EQ(b.rangeCount, 2);
+  EXPECT_TRUE(b.smoothOn);
+  EXPECT_EQ(b.smoothKind, 2);
+  EXPECT_EQ(b.smoothPasses, 4);
+  ASSERT_EQ(b.trackPoints.size(), 2u);
+  const TrackPoint& f = b.trackPoints[0];
+  EXPECT_STREQ(f.name.CString(), "fixed");
+  EXPECT_EQ(f.positionSource, 0);
+  EXPECT_EQ(f.fixedPoint, fixed.fixedPoint);
+  EXPECT_EQ(f.templateSize, 9);
+  EXPECT_EQ(f.searchRadius, 12);
+  ASSERT_EQ(f.SampleCount(), 3);
+  EXPECT_EQ(f.GetSample(1), (TrackSample{10.25f, 20.5f, 1, 0.5f}));
+  EXPECT_EQ(f.Flags(2), kTrackSampleOff | kTrackSampleKey);
+  const TrackPoint& l = b.trackPoints[1];
+  EXPECT_EQ(l.positionSource, 1);
+  EXPECT_EQ(l.LinkedElement(), followed);
+  EXPECT_EQ(l.linkIndex, 0);
 }
 
 }  // namespace

@@ -1,0 +1,305 @@
+// The camera dialog's Tracker button opens the tracker display on the
+// camera's footage, editing the camera's own targets; a second press
+// fronts the same window.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "animator/elements/camera_track_services.h"
+#include "animator/elements/camera_tracker_data.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/match_move_record.h"
+#include "animator/elements/tests/camera_dialog_test_support.h"
+#include "animator/media/vid_cache_registry.h"
+#include "animator/media/vid_engines.h"
+#include "animator/media/vid_registry.h"
+#include "animator/media/vid_write_png.h"
+#include "animator/palettes/tw_display_tracker.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/list_box_item.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/popup.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/static_text.h"
+#include "framework/view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using camera_test::CameraDialogTest;
+
+class CameraTrackerTest : public CameraDialogTest {
+ protected:
+  void SetUp() override {
+    CameraDialogTest::SetUp();
+    VideoImage::Vid_RegisterEngines();
+    folder = fs::temp_directory_path() / ("camera-tracker-" + std::to_string(::getpid()) + "-" +
+                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder);
+  }
+  void TearDown() override {
+    DisplayWindowsFree();
+    VideoImage::Vid_CacheDisposeAll();
+    VideoImage::Vid_DisposeInventories();
+    std::error_code e;
+    fs::remove_all(folder, e);
+    CameraDialogTest::TearDown();
+  }
+  // Three 40 x 30 frames and a record with one target over them.
+  void GiveFootage(CameraElement* c) {
+    for (int n = 1; n <= 3; ++n) {
+      ImageBuffer image(FWRect(0, 0, 40, 30), 32);
+      image.Allocate();
+      image.Fill(FWColor::RGB(std::uint8_t(40 * n), 0, 0));
+      char name[32];
+      std::snprintf(name, sizeof name, "plate%04d.png", n);
+      Atlas::FS_Locator file((folder / name).c_str());
+      ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
+    }
+    c->matchMove = std::make_unique<MatchMoveRecord>();
+    MatchMoveRecord& r = *c->matchMove;
+    r.file = VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder / "plate0001.png").c_str()), true);
+    r.tl = 3;
+    r.frames[0] = 0;
+    r.frames[1] = 3;
+    r.colour = {255, 255, 0, 0};
+    TrackingTarget t;
+    t.name = FWStr<255>("Target #0");
+    t.points.resize(3);
+    for (TrackingPoint& p : t.points) p.values[0] = 20, p.values[1] = 15, p.values[3] = 1;
+    r.targets.push_back(t);
+  }
+  bool TrackerButtonLive() { return !CameraDialog()->ViewMngr().FindViewById(128)->IsDisabled(); }
+  fs::path folder;
+};
+
+TEST_F(CameraTrackerTest, TheTrackerButtonOpensTheDisplayOnTheCamerasFootageAndItsTargets) {
+  CameraElement* c = Shown();
+  EXPECT_FALSE(TrackerButtonLive()) << "no footage";
+  Click(128);
+  EXPECT_EQ(FindTrackerWindow(c), nullptr);
+
+  GiveFootage(c);
+  CameraDialog()->Notice_Refresh();
+  ASSERT_TRUE(TrackerButtonLive());
+  Click(128);
+  TWDisplayTracker* tracker = FindTrackerWindow(c);
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_TRUE(tracker->IsVisible());
+  EXPECT_EQ(tracker->TrackableFrames(), 3);
+  ASSERT_EQ(tracker->Data().TrackCount(), 1);
+
+  // A sample dragged in the display on frame 2 moves the camera's target.
+  tracker->GoToFrame(2);
+  const FWPoint press = tracker->ImageToWindow(20, 15);
+  ASSERT_EQ(tracker->BeginMove(press), 0);
+  tracker->MoveSampleTo(FWPoint(std::int16_t(press.v + 4), std::int16_t(press.h + 3)));
+  tracker->EndMove();
+  const TrackingPoint& moved = c->matchMove->targets[0].points[1];
+  EXPECT_NEAR(moved.values[0], 23, 0.01);
+  EXPECT_NEAR(moved.values[1], 19, 0.01);
+  EXPECT_EQ(moved.word & 2u, 2u) << "set by hand";
+  EXPECT_EQ(c->matchMove->targets[0].points[0].values[0], 20) << "frame 1 keeps its place";
+
+  const std::int32_t windows = DisplayWindowCount();
+  tracker->Hide();
+  Click(128);
+  EXPECT_EQ(DisplayWindowCount(), windows) << "the same window again";
+  EXPECT_TRUE(tracker->IsVisible());
+}
+
+TEST_F(CameraTrackerTest, TrackInTheDisplayFollowsTheFootageIntoTheCamerasTarget) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  // Frames of a bright spot moving 2 pixels right a frame over a speckle.
+  for (int n = 1; n <= 3; ++n) {
+    ImageBuffer image(FWRect(0, 0, 40, 30), 32);
+    image.Allocate();
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const int dx = x - (12 + 2 * (n - 1)), dy = y - 15;
+        std::uint32_t g = 20 + std::uint32_t((x * 7 + y * 13) % 17);
+        if (dx * dx + dy * dy <= 4) g = 230 - std::uint32_t(20 * (dx * dx + dy * dy));
+        image.Row32(y)[x] = 0xFF000000u | g << 16 | g << 8 | g;
+      }
+    char name[32];
+    std::snprintf(name, sizeof name, "plate%04d.png", n);
+    Atlas::FS_Locator file((folder / name).c_str());
+    ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
+  }
+  TrackingTarget& t = c->matchMove->targets[0];
+  t.values[0] = 7;  // template
+  t.values[1] = 4;  // search radius
+  t.points[0].values[0] = 12, t.points[0].values[1] = 15, t.points[0].word = 2;
+  CameraDialog()->Notice_Refresh();
+  Click(128);
+  TWDisplayTracker* tracker = FindTrackerWindow(c);
+  ASSERT_NE(tracker, nullptr);
+  tracker->DoControl(tracker->FindControl(10008));
+  EXPECT_NEAR(t.points[1].values[0], 14, 0.5);
+  EXPECT_NEAR(t.points[2].values[0], 16, 0.5);
+  EXPECT_NEAR(t.points[2].values[1], 15, 0.5);
+  EXPECT_EQ(t.points[2].word & 1u, 0u);
+  EXPECT_GT(t.points[2].values[3], 0.5f) << "the score";
+}
+
+// The names of the camera's track points, in order.
+std::vector<std::string> Names(const CameraElement* c) {
+  std::vector<std::string> names;
+  if (c->matchMove)
+    for (const TrackingTarget& t : c->matchMove->targets) names.push_back(t.name.CString());
+  return names;
+}
+
+TEST_F(CameraTrackerTest, AddedPointsAreNumberedByTheCountAndDeletingKeepsTheOthersOrder) {
+  CameraElement* c = Shown();
+  ListBox* list = dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  ASSERT_NE(list, nullptr) << "the list stands in view 125";
+  EXPECT_TRUE(CameraDialog()->ViewMngr().FindViewById(127)->IsDisabled()) << "nothing to delete";
+  Click(126);
+  Click(126);
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"Target #0", "Target #1"}));
+  EXPECT_EQ(c->matchMove->targets[0].points.size(), 1u);
+  EXPECT_EQ(c->matchMove->targets[0].points[0].values[0], 50) << "made on a 100 x 100 image";
+  ASSERT_EQ(list->GetRowCount(), 2);
+  EXPECT_FALSE(CameraDialog()->ViewMngr().FindViewById(127)->IsDisabled());
+  list->SelectItem(0);
+  Click(127);
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"Target #1"}));
+  Click(126);
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"Target #1", "Target #1"})) << "the present count names it";
+
+  Click(126);
+  Click(126);  // four: #1, #1, #2, #3
+  list->ClearSelection();
+  list->SelectItem(1);
+  list->SelectItem(2);
+  ASSERT_TRUE(list->GetItem(1)->IsSelected() && list->GetItem(2)->IsSelected()) << "several rows at once";
+  Click(127);
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"Target #1", "Target #3"}));
+}
+
+TEST_F(CameraTrackerTest, ResetSetsTheSelectedPointsSamplesOnly) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  c->matchMove->targets.push_back(c->matchMove->targets[0]);
+  c->matchMove->targets.push_back(c->matchMove->targets[0]);
+  CameraDialog()->Notice_Refresh();
+  ListBox* list = dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  ASSERT_NE(list, nullptr);
+  list->SelectItem(0);
+  list->SelectItem(2);
+  Click(130);
+  for (std::size_t t : {0u, 2u})
+    for (const TrackingPoint& p : c->matchMove->targets[t].points) {
+      EXPECT_EQ(p.values[0], 100);
+      EXPECT_EQ(p.values[1], 100);
+      EXPECT_EQ(p.values[2], 0);
+      EXPECT_EQ(p.values[3], 1);
+    }
+  EXPECT_EQ(c->matchMove->targets[1].points[0].values[0], 20) << "not selected";
+}
+
+TEST_F(CameraTrackerTest, TheRangeFieldsKeepTheLastFrameWhenTheFirstMoves) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  c->matchMove->tl = 100;
+  c->matchMove->frames[0] = 0;
+  c->matchMove->frames[1] = 100;
+  CameraDialog()->Notice_Refresh();
+  EXPECT_EQ(FieldValue(122), 0);
+  EXPECT_EQ(FieldValue(123), 99) << "the last frame of the whole footage";
+  Type(123, "99");
+  EXPECT_EQ(c->matchMove->frames[1], 100) << "typing it back changes nothing";
+  Type(122, "10");
+  EXPECT_EQ(c->matchMove->frames[0], 10);
+  EXPECT_EQ(c->matchMove->frames[1], 90);
+  Type(123, "49");
+  EXPECT_EQ(c->matchMove->frames[1], 40);
+}
+
+TEST_F(CameraTrackerTest, ThePageShowsTheFootageAndEditsTheSettingsAndTheSelectedPoint) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  c->matchMove->targets.push_back(c->matchMove->targets[0]);
+  c->matchMove->pixelAspect = 1.0660001f;
+  c->matchMove->booleans[0] = true;
+  CameraDialog()->Notice_Refresh();
+  auto text = [&](std::int32_t id) {
+    return std::string(FWFindControl<StaticText>(CameraDialog(), id)->GetLabelText().CString());
+  };
+  EXPECT_EQ(text(118), "40 x 30");
+  EXPECT_EQ(text(120), "3 frames");
+  EXPECT_EQ(FWGetPopupValue(CameraDialog(), 115), 3) << "the PAL preset";
+  Choose(115, 2);
+  EXPECT_FLOAT_EQ(c->matchMove->pixelAspect, 0.9f);
+
+  FWSetCheckBoxValue(CameraDialog(), 105, false, nullptr);
+  Click(105);
+  EXPECT_FALSE(c->matchMove->booleans[0]);
+  Type(110, "7");
+  EXPECT_EQ(c->matchMove->size, 7);
+  Type(146, "2");
+  EXPECT_EQ(c->matchMove->filterValues[1], 2);
+  Choose(145, 1);
+  EXPECT_EQ(c->matchMove->filterValues[0], 1);
+
+  // The template and search fields edit the one selected point.
+  ListBox* list = dynamic_cast<ListBox*>(CameraDialog()->ViewMngr().FindViewById(1125));
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(CameraDialog()->ViewMngr().FindViewById(140)->IsVisible()) << "nothing selected";
+  list->SelectItem(1);
+  Click(1125);
+  EXPECT_TRUE(CameraDialog()->ViewMngr().FindViewById(140)->IsVisible());
+  Type(140, "11");
+  Type(141, "9");
+  EXPECT_EQ(c->matchMove->targets[1].values[0], 11);
+  EXPECT_EQ(c->matchMove->targets[1].values[1], 9);
+  EXPECT_EQ(c->matchMove->targets[0].values[0], 0) << "the other point keeps its own";
+}
+
+TEST_F(CameraTrackerTest, TheViewsSeeTheTrackPointsWhileTheRecordShowsThem) {
+  CameraElement* c = Shown();
+  CameraTrackServices* tracks = CameraTracks::Get();
+  ASSERT_NE(tracks, nullptr) << "installed with the cameras";
+  EXPECT_FALSE(tracks->Camera_TrackPointsShown(c)) << "no track data";
+  GiveFootage(c);
+  c->matchMove->booleans[0] = true;
+  c->matchMove->size = 6;
+  EXPECT_TRUE(tracks->Camera_TrackPointsShown(c));
+  EXPECT_EQ(tracks->Camera_TrackHitRadius(c), 6.0f);
+  c->matchMove->booleans[0] = false;
+  EXPECT_FALSE(tracks->Camera_TrackPointsShown(c)) << "points hidden";
+}
+
+TEST_F(CameraTrackerTest, TheTargetsSmoothAndPredictThroughTheCamerasTrackPoints) {
+  CameraElement* c = Shown();
+  GiveFootage(c);
+  MatchMoveRecord& r = *c->matchMove;
+  r.targets[0].points.resize(5);
+  for (int i = 0; i < 5; ++i) r.targets[0].points[std::size_t(i)].values[1] = i == 2 ? 210.0f : 0.0f;
+  CameraTrackerData data(c);
+  data.UseOptions(TrackerOptions{});  // kind 0, vertical only
+  data.SmoothTrack(0);
+  EXPECT_NEAR(r.targets[0].points[2].values[1], 102, 1e-3);
+  EXPECT_NEAR(r.targets[0].points[0].values[1], -18, 1e-3);
+  EXPECT_EQ(r.targets[0].points[2].values[0], 20) << "horizontal off";
+
+  r.targets[0].points[0].values[0] = 10;
+  r.targets[0].points[1].values[0] = 12;
+  data.PredictTrack(0, 2);
+  EXPECT_NEAR(r.targets[0].points[2].values[0], 14, 1e-5);
+  float out[4];
+  data.TrackSample(0, 9, out);
+  EXPECT_EQ(out[3], 1) << "past the samples: the default";
+  data.SetTrackSample(0, 9, out);
+  EXPECT_EQ(r.targets[0].points.size(), 5u);
+}
+
+}  // namespace
