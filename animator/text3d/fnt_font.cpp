@@ -30,13 +30,22 @@ TextBytes AsBytes(const char* text) {
 
 // Walks the text's characters as the text rules count them: a sequence the
 // end cuts is no character.
-template <class Each>
-void ForEachCharacter(const TextBytes& text, Each each) {
+// A carriage return gives an empty outline; a line feed an empty outline
+// and the next line; every other character its glyph.
+template <class NewLine, class Glyph>
+void LayOutCharacters(const TextBytes& text, Fnt_TextOutline& outlines, NewLine newLine, Glyph glyph) {
+  outlines.clear();
   for (std::size_t i = 0; i < text.size();) {
     const std::uint32_t n = TextCharLength(text, i);
     if (n == 0 || i + n > text.size()) break;
-    each(TextCharCode(text, i));
+    const std::uint32_t code = TextCharCode(text, i);
     i += n;
+    if (code == kCarriageReturn || code == kLineFeed) {
+      outlines.emplace_back();
+      if (code == kLineFeed) newLine();
+    } else {
+      outlines.push_back(glyph(code));
+    }
   }
 }
 
@@ -128,7 +137,6 @@ Fnt_FontPACNTSystem::Fnt_FontPACNTSystem(const TextBytes& faceName) : face_(std:
 Fnt_FontPACNTSystem::~Fnt_FontPACNTSystem() = default;
 
 void Fnt_FontPACNTSystem::GetOutlines(const TextBytes& text, std::int32_t size, Fnt_TextOutline& outlines) {
-  outlines.clear();
   FT_Face face = face_->face;
   const FT_UInt dpi = FT_UInt(Fnt_DisplayResolution());
   if (FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, dpi, dpi) != 0) throw Exception();
@@ -139,25 +147,17 @@ void Fnt_FontPACNTSystem::GetOutlines(const TextBytes& text, std::int32_t size, 
                                 ? (double(os2->usWinAscent) + os2->usWinDescent) * unitScale
                                 : (double(face->ascender) - face->descender) * unitScale;
   Point pen(0, 0);
-  ForEachCharacter(text, [&](std::uint32_t code) {
-    if (code == kCarriageReturn) {
-      outlines.emplace_back();
-      return;
-    }
-    if (code == kLineFeed) {
-      outlines.emplace_back();
-      pen = Point(0, pen.y - lineHeight);
-      return;
-    }
+  auto newLine = [&] { pen = Point(0, pen.y - lineHeight); };
+  LayOutCharacters(text, outlines, newLine, [&](std::uint32_t code) {
     const FT_UInt glyph = FT_Get_Char_Index(face, code);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
       throw Exception();
     const Point origin = pen;
-    outlines.push_back(DecomposeOutline(face->glyph->outline, [origin](const FT_Vector& v) {
-      return Point(origin.x + v.x / 64.0, origin.y + v.y / 64.0);
-    }));
     pen.x += face->glyph->linearHoriAdvance / 65536.0;
+    return DecomposeOutline(face->glyph->outline, [origin](const FT_Vector& v) {
+      return Point(origin.x + v.x / 64.0, origin.y + v.y / 64.0);
+    });
   });
 }
 
@@ -166,26 +166,20 @@ Fnt_FontPACNTType1::Fnt_FontPACNTType1(const Atlas::FS_Locator& file) : font_(st
 Fnt_FontPACNTType1::~Fnt_FontPACNTType1() = default;
 
 void Fnt_FontPACNTType1::GetOutlines(const TextBytes& text, std::int32_t size, Fnt_TextOutline& outlines) {
-  outlines.clear();
   PST1_Transform transform{double(size), 0, 0, double(size), 0, 0};
   const double lineHeight = font_->LineHeight() * size;
-  ForEachCharacter(text, [&](std::uint32_t code) {
-    // Line breaks as the system fonts take them, not as glyphs of codes 10
-    // and 13.
-    if (code == kCarriageReturn) {
-      outlines.emplace_back();
-      return;
-    }
-    if (code == kLineFeed) {
-      outlines.emplace_back();
-      transform[4] = 0;
-      transform[5] -= lineHeight;
-      return;
-    }
+  // Line breaks as the system fonts take them, not as glyphs of codes 10
+  // and 13.
+  auto newLine = [&] {
+    transform[4] = 0;
+    transform[5] -= lineHeight;
+  };
+  LayOutCharacters(text, outlines, newLine, [&](std::uint32_t code) {
     Point advance;
-    outlines.push_back(font_->Outline(font_->GlyphFor(code), transform, advance));
+    Fnt_GlyphOutline glyph = font_->Outline(font_->GlyphFor(code), transform, advance);
     transform[4] += advance.x;
     transform[5] += advance.y;
+    return glyph;
   });
 }
 
