@@ -17,6 +17,7 @@ struct Walk {
   Fnt_GlyphOutline outline;
   Point start, current;
   bool open = false;
+  std::size_t segmentsHint = 0;
 
   void Close() {
     if (open && (current.x != start.x || current.y != start.y)) outline.back().push_back(MakeLine(current, start));
@@ -28,6 +29,7 @@ int MoveTo(const FT_Vector* to, void* user) {
   auto& w = *static_cast<Walk*>(user);
   w.Close();
   w.outline.emplace_back();
+  w.outline.back().reserve(w.segmentsHint);
   w.start = w.current = (*w.map)(*to);
   w.open = true;
   return 0;
@@ -61,7 +63,10 @@ int CubicTo(const FT_Vector* control1, const FT_Vector* control2, const FT_Vecto
 
 Fnt_GlyphOutline DecomposeOutline(const FT_Outline& outline, const std::function<Point(const FT_Vector&)>& map) {
   static const FT_Outline_Funcs funcs = {MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
-  Walk walk{&map, {}, {}, {}, false};
+  // Each contour gets about its share of the points as segments.
+  const std::size_t share = outline.n_contours > 0 ? std::size_t(outline.n_points / outline.n_contours) + 2 : 0;
+  Walk walk{&map, {}, {}, {}, false, share};
+  walk.outline.reserve(std::size_t(outline.n_contours));
   FT_Outline copy = outline;
   FT_Outline_Decompose(&copy, &funcs, &walk);
   walk.Close();
