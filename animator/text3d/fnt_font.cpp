@@ -9,6 +9,8 @@
 #include FT_TRUETYPE_TABLES_H
 #include "animator/text3d/pst1_font.h"
 #include "base/fw_rect.h"
+#include "framework/draw/fonts.h"
+#include "framework/draw/image_buffer.h"
 #include "framework/draw_context.h"
 #include "framework/platform.h"
 #include "framework/window_system.h"
@@ -249,13 +251,26 @@ bool ProbeType1FontName(const Atlas::FS_Locator& file, std::string& name) {
 }
 
 void DrawFontListEntry(FWDrawContext& context, const FWRect& rect, const TextBytes& text, const FontChoice& font) {
-  (void)font;
-  const FWFontSpec previous = context.GetFont();
-  context.SetTextSize(10);
-  context.MoveTo(rect.left, rect.top + (rect.bottom - rect.top) / 2 + 3);
-  std::string line = AsString(text);
-  context.DrawString(line);
-  context.SetFont(previous);
+  const std::string line = AsString(text);
+  const int baseline = rect.top + (rect.bottom - rect.top) / 2 + 3;
+  if (font.IsType1()) {
+    const FWFontSpec previous = context.GetFont();
+    context.SetTextSize(10);
+    context.MoveTo(rect.left, baseline);
+    context.DrawString(line);
+    context.SetFont(previous);
+    return;
+  }
+  // The chosen face at 10 points, drawn into an image of the rectangle.
+  FWLogFont logFont;
+  logFont.height = -(10 * Fnt_DisplayResolution() / 72);
+  logFont.face = AsString(font.faceName);
+  const std::shared_ptr<FWFont> face = FWFont::For(logFont);
+  ImageBuffer image(FWRect(0, 0, rect.Width(), rect.Height()));
+  image.Fill(context.GetBackColor());
+  FWRaster raster = image.Raster();
+  face->Draw(raster, 0, baseline - rect.top, line, context.GetForeColor().WithAlpha(255).Word());
+  context.DrawImage(&image, rect);
 }
 
 }  // namespace Glyphar

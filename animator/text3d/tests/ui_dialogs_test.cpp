@@ -11,6 +11,8 @@
 #include "animator/text3d/ui_text_and_font.h"
 #include "base/fw_string.h"
 #include "framework/alerts.h"
+#include "framework/draw/image_buffer.h"
+#include "framework/draw_context.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/color_button.h"
 #include "framework/controls/edit_text.h"
@@ -221,6 +223,36 @@ TEST_F(SettingsDialogTest, ANumberOutOfItsRangeBringsUpTheAlertAndKeepsTheValue)
 TEST(SettingsColours, AColourButtonValueTruncatesEachComponent) {
   EXPECT_EQ(ColorValueOf({0.5f, 1, 0}), 0xFF7FFF00u);
   EXPECT_EQ(ColorValueOf({0.999f, 0.004f, 0.0f}), 0xFFFE0100u);
+}
+
+}  // namespace
+}  // namespace Glyphar
+
+namespace Glyphar {
+namespace {
+
+// The darkness of the preview of "Ag" in a font, drawn into an image.
+int Ink(const FontChoice& font) {
+  ImageBuffer image(FWRect(0, 0, 120, 40));
+  FWDrawContext context(&image);
+  context.SetForeColorRGB(0, 0, 0);
+  context.SetBackColorRGB(255, 255, 255);
+  DrawFontListEntry(context, FWRect(0, 0, 120, 40), Bytes("Ag"), font);
+  const FWRaster raster = image.Raster();
+  int dark = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) dark += 255 - int(raster.Get(x, y) & 0xFF);
+  return dark;
+}
+
+// The preview finds a face by its full name, so a bold style draws bold.
+TEST_F(SettingsDialogTest, ThePreviewDrawsInTheChosenFacesStyle) {
+  FontChoice regular, bold;
+  regular.faceName = Bytes("DejaVu Sans");
+  bold.faceName = Bytes("DejaVu Sans Bold");
+  const int plain = Ink(regular), heavy = Ink(bold);
+  EXPECT_GT(plain, 20 * 255);
+  EXPECT_GT(heavy, plain * 6 / 5) << plain << " " << heavy;
 }
 
 }  // namespace
