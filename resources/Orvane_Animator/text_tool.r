@@ -15,7 +15,7 @@ resource 'WINT' 8765 {
         view EditText { frame 120 200 200 219 id 15 focusable box 12 200 200 219 label "Longest segment:" numbermode kind 3 }
         view EditText { frame 120 226 200 245 id 14 focusable box 12 226 200 245 label "Curve angle:" numbermode kind 3 }
         view CheckBox { frame 12 252 120 268 id 12 title "Smooth" }
-        view EditText { frame 120 250 200 269 id 16 focusable box 12 250 200 269 label "" numbermode kind 3 }
+        view EditText { frame 120 250 200 269 id 16 focusable box 120 250 200 269 label "" numbermode kind 3 }
         view StaticText { frame 206 252 300 268 text "degrees" }
         view RadioButtonSet { frame 260 30 508 90 id 10 button "A group per part" button "Sides of a kind together" button "A group per character" }
         view StaticText { frame 260 100 508 116 text "Colours" }
@@ -39,11 +39,11 @@ resource 'WINT' 8765 {
 
 resource 'WINT' 8766 {
     view ParentWindow {
-        frame 0 0 420 160
-        view StaticText { frame 8 12 52 40 id 1010 text "Text:" }
-        view EditText { frame 58 10 326 29 id 1008 focusable }
-        view StaticText { frame 8 122 52 138 id 1009 text "Font:" }
-        view Popup { frame 58 120 326 140 id 1007 }
+        frame 0 0 420 76
+        view StaticText { frame 8 12 52 28 id 1010 text "Text:" }
+        view EditText { frame 58 10 326 29 id 1008 focusable box 58 10 326 29 label "" }
+        view StaticText { frame 8 42 52 58 id 1009 text "Font:" }
+        view Popup { frame 58 40 326 60 id 1007 }
         view OKButton { frame 334 10 410 34 id 1 default title "OK" }
         view CancelButton { frame 334 38 410 62 id 2 cancel title "Cancel" }
     }
