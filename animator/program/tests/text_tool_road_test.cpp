@@ -25,6 +25,14 @@
 #include "framework/idle.h"
 #include "framework/view_manager.h"
 #include "started_program.h"
+#include "animator/translators/fm_fact_importer.h"
+#include "animator/translators/import_options.h"
+#include "animator/translators/tw_translator.h"
+#include "base/files/strm_file_stream.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -73,6 +81,45 @@ class TextUser : public FWIdleTimer {
   std::string path, seen;
 };
 
+// One character's groups read back, welded by position: whether every edge
+// is used once in each direction, and the signed volume.
+struct Solid {
+  std::map<std::tuple<long, long, long>, int> ids;
+  std::map<std::pair<int, int>, int> edges;
+  double volume = 0;
+  int Id(const TW_Point3<float>& p) {
+    const auto key = std::make_tuple(std::lround(p.x * 1e3), std::lround(p.y * 1e3), std::lround(p.z * 1e3));
+    return ids.emplace(key, int(ids.size())).first->second;
+  }
+  void Add(const GroupSpace::Group& g) {
+    const auto& starts = g.polygonStarts->items;
+    const auto& corners = g.polygonPoints->items;
+    const auto& points = g.points->items;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      const std::size_t end = i + 1 < starts.size() ? starts[i + 1] : corners.size();
+      std::vector<TW_Point3<float>> polygon;
+      for (std::size_t c = starts[i]; c < end; ++c) polygon.push_back(points[corners[c]]);
+      for (std::size_t c = 0; c < polygon.size(); ++c) {
+        ++edges[{Id(polygon[c]), Id(polygon[(c + 1) % polygon.size()])}];
+        if (c >= 1 && c + 1 < polygon.size()) {
+          const auto& a = polygon[0];
+          const auto& b = polygon[c];
+          const auto& d = polygon[c + 1];
+          volume += (double(a.x) * (double(b.y) * d.z - double(b.z) * d.y) - double(a.y) * (double(b.x) * d.z - double(b.z) * d.x) +
+                     double(a.z) * (double(b.x) * d.y - double(b.y) * d.x)) / 6;
+        }
+      }
+    }
+  }
+  bool Closed() const {
+    for (const auto& [edge, count] : edges) {
+      const auto back = edges.find({edge.second, edge.first});
+      if (count != 1 || back == edges.end() || back->second != 1) return false;
+    }
+    return !edges.empty();
+  }
+};
+
 class TextToolRoad : public started_program::StartedProgram {
  protected:
   void SetUp() override {
@@ -110,6 +157,23 @@ TEST_F(TextToolRoad, TheElementMenusTextToolPutsTheWrittenModelInTheScene) {
   for (const char* name : {"Group A", "Group g FrontBevel", "Group B BackBevel"})
     EXPECT_NE(bytes.find(name), std::string::npos) << name;
   EXPECT_EQ(Glyphar::TextToolSavedSettings()->bevelSteps, 2);
+
+  // Read back with the object-file reader: each character's five groups
+  // make one closed solid.
+  TW_Translator read;
+  Atlas::Strm_FileStream stream(file, Atlas::kStrmRead);
+  ImportOptions options;
+  BabelLib::Fm_FactImporter().Import(read, stream, options);
+  std::map<std::string, Solid> characters;
+  int count = 0;
+  for (GroupSpace::Group* g = read.FirstGroup(); g; g = read.NextGroup(), ++count)
+    characters[g->name.substr(0, 7)].Add(*g);
+  EXPECT_EQ(count, 15);
+  ASSERT_EQ(characters.size(), 3u);
+  for (auto& [name, solid] : characters) {
+    EXPECT_TRUE(solid.Closed()) << name;
+    EXPECT_GT(solid.volume, 1000) << name << " faces outwards";
+  }
 }
 
 }  // namespace
