@@ -86,8 +86,9 @@ FaceFile FindFace(const FWLogFont& lf) {
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   FaceFile found;
   // A face name may be a font's full name ("DejaVu Sans Bold"), as the
-  // system's font creation takes it; the style is then the font's own.
-  if (!lf.face.empty() && StartFontconfig()) {
+  // system's font creation takes it; the style is then the font's own, so a
+  // bold or italic request goes by family.
+  if (!lf.face.empty() && !bold && !lf.italic && StartFontconfig()) {
     FcPattern* p = FcPatternCreate();
     FcPatternAddString(p, FC_FULLNAME, reinterpret_cast<const FcChar8*>(lf.face.c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
