@@ -77,6 +77,8 @@
 #include "animator/handoff/material_paste.h"
 #include "animator/materials/surfaces/surface_links.h"
 #include "animator/shell/tool_modes.h"
+#include "animator/shell/splash_services.h"
+#include "animator/text3d/text_tool.h"
 #include "animator/handoff/farm_job_files.h"
 #include "animator/handoff/gi_dialogs.h"
 #include "animator/handoff/gi_dialogs_hdri.h"
@@ -529,6 +531,13 @@ void InstallProgramServices() {
   static ProgramTranslators translators;
   TranslatorModule::Install(&translators);
   TranslatorDialogs_Install();
+  // The 3-D text tool sets itself up on its first use and shows that on the
+  // splash, which is gone by then unless the start-up runs it.
+  Glyphar::TextToolSetStatusSink([](const char* text) {
+    if (SplashServices* splash = Splash::Get()) splash->Splash_SetText(FWDynamicString(text));
+  });
+  Glyphar::TextTool_Install();
+  App_AddTeardownWork(Glyphar::TextToolTeardown);
   MotionImports_Install();
   // File > Open and the merge read LightWave and FBX scenes through it.
   static ProgramSceneImports sceneImports;

@@ -85,6 +85,23 @@ FaceFile FindFace(const FWLogFont& lf) {
   auto key = std::make_tuple(lf.face, bold, lf.italic);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   FaceFile found;
+  // A face name may be a font's full name ("DejaVu Sans Bold"), as the
+  // system's font creation takes it; the style is then the font's own, so a
+  // bold or italic request goes by family.
+  if (!lf.face.empty() && !bold && !lf.italic && StartFontconfig()) {
+    FcPattern* p = FcPatternCreate();
+    FcPatternAddString(p, FC_FULLNAME, reinterpret_cast<const FcChar8*>(lf.face.c_str()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, p, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(p);
+    const bool named = fonts && fonts->nfont > 0 && FileOf(fonts->fonts[0], found);
+    if (fonts) FcFontSetDestroy(fonts);
+    if (named) {
+      cache[key] = found;
+      return found;
+    }
+  }
   if (StartFontconfig()) {
     FcPattern* p = FcPatternCreate();
     for (const std::string& family : FamiliesFor(lf.face))

@@ -19,7 +19,7 @@ resource 'STR#' 27000 {
 # that report their own.
 resource 'STR#' 25127 {
     "Registering file kinds"             # 1
-    ""                                   # 2
+    "Starting the 3-D text tool"         # 2
     "Registering translators"            # 3
     "Registering element kinds"          # 4
     "Registering deformers"              # 5
