@@ -149,4 +149,6 @@ resource 'STR#' 25102 {
     "The material file's map images were not found: the element keeps its own maps and takes the file's surface only."  # 243
     "The material file \"^0\" could not be saved: ^1."  # 244 ^0 the file, ^1 the failure
     "The vertex colour tool works on a group with a model."  # 245
+    "The preset file is too large to be a lighting preset; it was not read."  # 246
+    "A shader map of a preset is taken only from the shader folders; the preset's own shader was not loaded."  # 247
 }
