@@ -179,6 +179,8 @@ void ApplyCompanionContent(CFileIBL& preset, Atlas::Strm_Stream& s, IBLLoadOptio
   std::vector<MapRecord*> cameraMaps;
   for (CompanionContent::Map& m : content.maps) {
     MapRecord* map = std::exchange(m.map, nullptr);
+    // A read record lacks the parts its later removal records for undo.
+    MapRecordPrepareForUndo(*map);
     OpenUndoStep();
     AppendTextureMap(m.owner, map);
     RecordCreation(map);

@@ -1,0 +1,287 @@
+// Loading an image-based-lighting preset under the program: maps on the
+// environment camera and the world, lights under the IBL light set, all one
+// undo step; and the companion file, used only when it reads whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "rendered_scene_fixture.h"
+#include "animator/elements/effector_element.h"
+#include "animator/elements/records/camera_record.h"
+#include "animator/elements/records/light_record.h"
+#include "animator/files/light_chunks.h"
+#include "animator/files/map_record_chunks.h"
+#include "animator/files/project_operations.h"
+#include "animator/materials/ibl/ibl_file.h"
+#include "animator/materials/ibl/ibl_lights.h"
+#include "animator/materials/ibl/ibl_preset_load.h"
+#include "animator/materials/ibl/ibl_project_state.h"
+#include "animator/materials/ibl/ibl_records.h"
+#include "animator/media/vid_write_png.h"
+#include "animator/scene/element.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_kind.h"
+#include "animator/scene/element_registry.h"
+#include "animator/scene/ibl_light_set.h"
+#include "animator/scene/map_record.h"
+#include "animator/scene/selection_set.h"
+#include "animator/scene/undo_ring.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_file_stream.h"
+#include "base/fourcc.h"
+#include "base/object_list.h"
+#include "framework/draw/image_buffer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<MapRecord*> MapsOf(Element* e) {
+  std::vector<MapRecord*> out;
+  for (Atlas::ObjectNode* n = e ? Element_GetTextureMaps(e) : nullptr; n; n = Atlas::ObjectNodeNext(n))
+    out.push_back(static_cast<MapRecord*>(n));
+  return out;
+}
+
+// The owner's map types, sorted: the map lists keep their own order.
+std::vector<int> TypesOf(Element* e) {
+  std::vector<int> out;
+  for (MapRecord* m : MapsOf(e)) out.push_back(m->mapType);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string NameOf(const Element* e) {
+  FWDynamicString name;
+  Element_GetName(e, name);
+  return name.CString();
+}
+
+// Every light of the scene, and those of the IBL light set.
+std::vector<std::string> LightNames() {
+  std::vector<std::string> out;
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e)) out.push_back(NameOf(e));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> IBLLightNames() {
+  Element* parent = nullptr;
+  std::vector<Element*> lights;
+  CollectIBLLights(IBLLightSet(), lights, &parent);
+  std::vector<std::string> out;
+  for (Element* l : lights) out.push_back(NameOf(l));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string Bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class IBLPresetLoadTest : public rendered_scene::RenderedSceneTest {
+ protected:
+  void SetUp() override {
+    RenderedSceneTest::SetUp();
+    Effectors_Install();
+    Undo_CreateRing(16);
+    keptState_ = IBLState();
+    ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "ibl.prj").c_str()))) << LastAlert();
+    camera_ = Element_FirstOfKind(kKindCamera);
+    world_ = Element_FirstOfKind(kKindWorld);
+    ASSERT_NE(camera_, nullptr);
+    ASSERT_NE(world_, nullptr);
+    SetEnvironmentDialogCamera(camera_);
+    lightsBefore_ = LightNames().size();
+    preset_ = folder_ / "Sunset";
+    fs::create_directories(preset_);
+    for (const char* name : {"bg.png", "bg2.png", "fg.png", "env.png", "ref.png"}) PutPNG(preset_ / name);
+  }
+  void TearDown() override {
+    SetEnvironmentDialogCamera(nullptr);
+    SetIBLLightSet(nullptr);
+    FreeScene();
+    SelectionSet_FreeAll();
+    Undo_DestroyRing();
+    IBLState() = keptState_;
+    Effectors_Uninstall();
+    RenderedSceneTest::TearDown();
+  }
+  static void PutPNG(const fs::path& path) {
+    ImageBuffer image(FWRect{0, 0, 64, 32});
+    Atlas::FS_Locator file(path.c_str());
+    ASSERT_TRUE(VideoImage::WritePNG(image, file, nullptr));
+  }
+  // The preset's text with the sections given "TW_ID"s when `ids`.
+  std::string Text(bool ids, bool secondBackgroundId = true) const {
+    auto id = [&](int n) { return ids ? "TW_ID = " + std::to_string(n) + "\r\n" : std::string(); };
+    return "[Header]\r\nName = \"Sunset\"\r\nNorth = 0\r\n"
+           "[Background]\r\nBGfile = \"bg.png\"\r\nBGmap = 1\r\n" + id(1) +
+           "[Background2]\r\nBGfile = \"bg2.png\"\r\nBGmap = 1\r\n" + (secondBackgroundId ? id(2) : "") +
+           "[TW Foreground]\r\nFGfile = \"fg.png\"\r\nFGmap = 1\r\n" + id(3) +
+           "[Reflection]\r\nREFfile = \"ref.png\"\r\nREFmap = 1\r\nREFu = 0.25\r\n" + id(4) +
+           "[Enviroment]\r\nEVfile = \"env.png\"\r\nEVmap = 1\r\n" + id(5) +
+           "[Sun]\r\nSUNcolor = 255,200,100\r\nSUNmulti = 2\r\nSUNu = 0.25\r\nSUNv = 0.25\r\n" + id(1) +
+           "[Light1]\r\nLIGHTname = \"Fill\"\r\nLIGHTu = 0.75\r\nLIGHTv = 0.4\r\n" + id(2);
+  }
+  // Reads the preset and applies every part of it.
+  bool Load(const std::string& text, IBLLoadOptions& options, CFileIBL& ibl) {
+    const fs::path file = preset_ / "Sunset.ibl";
+    std::ofstream(file, std::ios::binary) << text;
+    ibl.SetLocation(Atlas::FS_Locator(file.c_str()));
+    ibl.DeclareSections();
+    ibl.errorLimit = -1;
+    if (!ibl.Read()) return false;
+    options.loadMaps = true;
+    options.loadLights = true;
+    if (!ibl.PrepareMapEntries(options.mapEntries)) return false;
+    for (const char* name : {"Sun", "Light1"}) {
+      IBLLightEntry entry;
+      entry.section = ibl.FindSection(name);
+      options.lightEntries.push_back(entry);
+    }
+    return ibl.ApplyLoadOptions(options);
+  }
+  bool Load(const std::string& text) {
+    IBLLoadOptions options;
+    CFileIBL ibl;
+    return Load(text, options, ibl);
+  }
+  // A companion as the saver writes it, from the scene's environment maps
+  // (camera first) and IBL lights.
+  void WriteCompanion(const fs::path& file, std::size_t mapCount = 99) {
+    Atlas::Strm_FileStream s(Atlas::FS_Locator(file.c_str()), Atlas::kStrmWrite);
+    ChunkBeginForm(s, Atlas::MakeFourCC("TWBL"));
+    // In the order of the image kinds, as the sections' "TW_ID"s count.
+    std::vector<MapRecord*> maps;
+    for (Element* owner : {camera_, world_})
+      for (MapRecord* map : MapsOf(owner))
+        if (MapRecordImageIndex(map) >= 0) maps.push_back(map);
+    std::stable_sort(maps.begin(), maps.end(),
+                     [](MapRecord* a, MapRecord* b) { return MapRecordImageIndex(a) < MapRecordImageIndex(b); });
+    if (maps.size() > mapCount) maps.resize(mapCount);
+    for (MapRecord* map : maps) {
+      ChunkBegin(s, Atlas::MakeFourCC("town"));
+      Atlas::Strm_Write32(s, Atlas::ObjectNodeKind(map->owner));
+      ChunkEnd(s);
+      WriteMapRecord(s, ElementMapFormType(2), *map);
+    }
+    Element* parent = nullptr;
+    std::vector<Element*> lights;
+    CollectIBLLights(IBLLightSet(), lights, &parent);
+    for (Element* light : lights) WriteLightElement(s, light);
+    ChunkEnd(s);
+    s.Flush();
+  }
+  void ExpectWholePreset(const std::string& context) {
+    EXPECT_EQ(TypesOf(camera_), (std::vector<int>{21, 21, 22})) << context;
+    EXPECT_EQ(TypesOf(world_), (std::vector<int>{18, 20})) << context;
+    EXPECT_EQ(IBLLightNames(), (std::vector<std::string>{"Fill", "Sun"})) << context;
+    EXPECT_EQ(LightNames().size(), lightsBefore_ + 2) << context << ": no light twice";
+  }
+
+  static std::int16_t FillType() {
+    for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+      if (NameOf(e) == "Fill") return Light_Record(e)->type;
+    return -1;
+  }
+  // Each load is an undo step; a long run of them starts afresh.
+  static void FreshUndo() {
+    Undo_DestroyRing();
+    Undo_CreateRing(16);
+  }
+
+  Element* camera_ = nullptr;
+  Element* world_ = nullptr;
+  std::size_t lightsBefore_ = 0;
+  fs::path preset_;
+  IBLProjectState keptState_;
+};
+
+TEST_F(IBLPresetLoadTest, APresetsSectionsBecomeMapsAndLightsInOneUndoStep) {
+  const std::vector<int> cameraBefore = TypesOf(camera_), worldBefore = TypesOf(world_);
+  const std::vector<std::string> lightsBefore = LightNames();
+  ASSERT_TRUE(Load(Text(false))) << LastAlert();
+  ExpectWholePreset("text");
+  for (MapRecord* map : MapsOf(camera_)) {
+    EXPECT_EQ(map->role, 2);
+    EXPECT_EQ(map->multiplyLevel, 18);
+    EXPECT_NE(map->mapFlags & 1u << 15, 0u);
+  }
+  Element* effector = Element_FirstOfKind(kKindEffector);
+  ASSERT_NE(effector, nullptr);
+  ASSERT_NE(IBLLightSet(), nullptr);
+
+  Undo_PerformStep();
+  EXPECT_EQ(TypesOf(camera_), cameraBefore);
+  EXPECT_EQ(TypesOf(world_), worldBefore);
+  EXPECT_EQ(LightNames(), lightsBefore);
+}
+
+TEST_F(IBLPresetLoadTest, ASecondLoadReplacesTheEnvironmentMapsAndChoosingNoMapsKeepsThem) {
+  ASSERT_TRUE(Load(Text(false)));
+  ASSERT_TRUE(Load(Text(false)));
+  ExpectWholePreset("loaded twice");
+  IBLLoadOptions options;
+  CFileIBL ibl;
+  const fs::path file = preset_ / "Sunset.ibl";
+  ibl.SetLocation(Atlas::FS_Locator(file.c_str()));
+  ibl.DeclareSections();
+  ASSERT_TRUE(ibl.Read());
+  ASSERT_TRUE(ibl.PrepareMapEntries(options.mapEntries));
+  options.loadMaps = false;
+  EXPECT_TRUE(ibl.ApplyLoadOptions(options));
+  ExpectWholePreset("no maps chosen");
+}
+
+// A damaged companion must change nothing: the text then brings each chosen
+// map and light exactly once.
+TEST_F(IBLPresetLoadTest, ACutOrOversizedCompanionIsNotUsedAndTheTextLoadsOnce) {
+  ASSERT_TRUE(Load(Text(true)));
+  // The companion's "Fill" is a radial light: the text makes infinite ones.
+  Element* fill = nullptr;
+  for (Element* e = Element_FirstOfKind(kKindLight); e; e = Element_NextOfKind(e))
+    if (NameOf(e) == "Fill") fill = e;
+  ASSERT_NE(fill, nullptr);
+  ASSERT_EQ(Light_Record(fill)->type, kLightInfinite);
+  Light_Record(fill)->type = kLightRadial;
+  const fs::path companion = preset_ / "Sunset.twl";
+  WriteCompanion(companion);
+  const std::string whole = Bytes(companion);
+  ASSERT_GT(whole.size(), 64u);
+  ASSERT_TRUE(Load(Text(true)));
+  ExpectWholePreset("whole companion");
+  EXPECT_EQ(FillType(), kLightRadial) << "the companion was used";
+
+  for (std::size_t cut = 0; cut < whole.size(); cut += 16) {
+    std::ofstream(companion, std::ios::binary | std::ios::trunc) << whole.substr(0, cut);
+    FreshUndo();
+    ASSERT_TRUE(Load(Text(true))) << cut;
+    ExpectWholePreset("cut at " + std::to_string(cut));
+    ASSERT_EQ(FillType(), kLightInfinite) << cut << ": the text was used";
+  }
+  // The second FORM claims 4 GB.
+  std::string huge = whole;
+  const std::size_t second = huge.find("FORM", 12);
+  ASSERT_NE(second, std::string::npos);
+  for (int i = 0; i < 4; ++i) huge[second + 4 + std::size_t(i)] = char(0xFF);
+  std::ofstream(companion, std::ios::binary | std::ios::trunc) << huge;
+  ASSERT_TRUE(Load(Text(true)));
+  ExpectWholePreset("a FORM of 4 GB");
+  EXPECT_EQ(FillType(), kLightInfinite);
+}
+
+TEST_F(IBLPresetLoadTest, SectionsTheCompanionHasNoGroupForComeFromTheText) {
+  ASSERT_TRUE(Load(Text(true)));
+  WriteCompanion(preset_ / "Sunset.twl", 1);  // the first background only
+  ASSERT_TRUE(Load(Text(true, false)));
+  ExpectWholePreset("a background added by hand");
+}
+
+}  // namespace
