@@ -5,6 +5,7 @@
 // images, four sections of global-illumination settings and a "TW_ID" in
 // every image and light section).
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,19 @@ class CFileIBL : public CFileINI {
   // of it reaches the scene; false (the scene untouched) when there is none
   // or it is damaged.
   bool ReadCompanion(const Atlas::FS_Locator& folder, IBLLoadOptions& options);
+
+  // Saving (ibl_preset_save.cpp).  The header for a new preset of that
+  // name at that local time.
+  void FillHeader(const std::string& name, std::time_t now);
+  // Each map entry as 'town' and 'rflc' with its image copied into the
+  // copy folder (shared textures) or else the preset folder `folder`; the
+  // images go to `writeFolder` while the preset is written elsewhere first.
+  // Copies made into the copy folder are added to `copies`.  Throws on
+  // failure.
+  bool WriteMaps(Atlas::Strm_Stream& s, const Atlas::FS_Locator& folder, const Atlas::FS_Locator* copyFolder,
+                 const Atlas::FS_Locator& writeFolder, std::vector<Atlas::FS_Locator>& copies);
+  // The IBL lights as "Sun" and light sections, each also as 'lite'.
+  bool WriteLights(Atlas::Strm_Stream& s);
 
   std::int32_t errorCount = 0;
   std::int32_t errorLimit = 0;

@@ -1,9 +1,13 @@
-// Loading an image-based-lighting preset under the program: maps on the
+// Image-based-lighting presets under the program.  Loading: maps on the
 // environment camera and the world, lights under the IBL light set, all one
-// undo step; and the companion file, used only when it reads whole.
+// undo step, and the companion file, used only when it reads whole.
+// Saving: the text, the companion and the image copies, written whole or
+// not at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,7 +23,9 @@
 #include "animator/files/project_operations.h"
 #include "animator/materials/ibl/ibl_file.h"
 #include "animator/materials/ibl/ibl_lights.h"
+#include "animator/materials/ibl/ibl_preset_folders.h"
 #include "animator/materials/ibl/ibl_preset_load.h"
+#include "animator/materials/ibl/ibl_preset_save.h"
 #include "animator/materials/ibl/ibl_project_state.h"
 #include "animator/materials/ibl/ibl_records.h"
 #include "animator/media/vid_write_png.h"
@@ -141,9 +147,12 @@ class IBLPresetLoadTest : public rendered_scene::RenderedSceneTest {
     options.loadMaps = true;
     options.loadLights = true;
     if (!ibl.PrepareMapEntries(options.mapEntries)) return false;
-    for (const char* name : {"Sun", "Light1"}) {
+    for (CINISection& section : ibl.Sections()) {
+      if (!ibl.IsSectionRead(section.Name()) ||
+          (section.Name() != "Sun" && section.Name().rfind("Light", 0) != 0))
+        continue;
       IBLLightEntry entry;
-      entry.section = ibl.FindSection(name);
+      entry.section = &section;
       options.lightEntries.push_back(entry);
     }
     return ibl.ApplyLoadOptions(options);
@@ -282,6 +291,170 @@ TEST_F(IBLPresetLoadTest, SectionsTheCompanionHasNoGroupForComeFromTheText) {
   WriteCompanion(preset_ / "Sunset.twl", 1);  // the first background only
   ASSERT_TRUE(Load(Text(true, false)));
   ExpectWholePreset("a background added by hand");
+}
+
+// The scene of the Sunset preset, saved.
+class IBLPresetSaveTest : public IBLPresetLoadTest {
+ protected:
+  void SetUp() override {
+    IBLPresetLoadTest::SetUp();
+    const char* tz = std::getenv("TZ");
+    keptTZ_ = tz ? tz : "";
+    hadTZ_ = tz != nullptr;
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    ASSERT_TRUE(Load(Text(false))) << LastAlert();
+    out_ = folder_ / "Out";
+  }
+  void TearDown() override {
+    if (hadTZ_) ::setenv("TZ", keptTZ_.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
+    IBLPresetLoadTest::TearDown();
+  }
+  // 2024-03-05 09:07:03 UTC.
+  static constexpr std::time_t kClock = 1709629623;
+  bool Save(const std::string& name, const IBLSaveChoices& choices = {}) {
+    CFileIBL preset;
+    preset.DeclareSections();
+    preset.FillHeader(name, kClock);
+    return WriteIBLPreset(preset, Atlas::FS_Locator((out_ / name).c_str()), choices);
+  }
+  // The saved text, read back.
+  std::unique_ptr<CFileIBL> Saved(const std::string& name) {
+    auto ibl = std::make_unique<CFileIBL>((out_ / name / (name + ".ibl")).c_str());
+    ibl->DeclareSections();
+    ibl->errorLimit = -1;
+    EXPECT_TRUE(ibl->Read());
+    return ibl;
+  }
+  MapRecord* MapOfType(Element* owner, int type) {
+    for (MapRecord* m : MapsOf(owner))
+      if (m->mapType == type) return m;
+    return nullptr;
+  }
+  std::size_t AlertCount() const { return feedback_->feedback.alerts.size(); }
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(out_))
+      if (e.path().filename().string().rfind(".", 0) == 0) out.push_back(e.path().filename().string());
+    return out;
+  }
+
+  fs::path out_;
+  std::string keptTZ_;
+  bool hadTZ_ = false;
+};
+
+TEST_F(IBLPresetSaveTest, ThePresetIsWrittenAsTextCompanionAndImagesAndReadsBack) {
+  IBLSaveChoices choices;
+  choices.comment = "two\nlines with a \"quoted\" word";
+  ASSERT_TRUE(Save("Evening", choices)) << LastAlert();
+  const fs::path dir = out_ / "Evening";
+  for (const char* f : {"Evening.ibl", "Evening.twl", "bg.png", "bg2.png", "fg.png", "env.png", "ref.png"})
+    EXPECT_TRUE(fs::exists(dir / f)) << f;
+  EXPECT_EQ(Bytes(dir / "bg.png"), Bytes(preset_ / "bg.png"));
+  EXPECT_TRUE(Leftovers().empty());
+
+  const std::string companion = Bytes(dir / "Evening.twl");
+  ASSERT_GT(companion.size(), 40u);
+  EXPECT_EQ(companion.substr(0, 4), "FORM");
+  EXPECT_EQ(companion.substr(8, 4), "TWBL");
+  EXPECT_EQ(companion.substr(12, 12), std::string("town\0\0\0\4\0\0\0\1", 12));
+  EXPECT_EQ(companion.substr(24, 4), "FORM");
+  EXPECT_EQ(companion.substr(32, 4), "rflc");
+
+  auto saved = Saved("Evening");
+  EXPECT_EQ(saved->FindEntry("Header", "Date")->Text(), "2024:03:05");
+  EXPECT_EQ(saved->FindEntry("Header", "Time")->Text(), "09:07:03");
+  EXPECT_EQ(saved->FindEntry("Header", "Comment")->Text(), "two lines with a 'quoted' word");
+  const struct {
+    const char* section;
+    int id;
+    const char* file;
+  } sections[] = {{"Background", 1, "bg.png"}, {"Background 2", 2, "bg2.png"}, {"TW Foreground", 3, "fg.png"},
+                  {"Reflection", 4, "ref.png"}, {"Enviroment", 5, "env.png"}};
+  for (const auto& row : sections) {
+    CINISection* section = saved->FindSection(row.section);
+    ASSERT_NE(section, nullptr) << row.section;
+    EXPECT_TRUE(saved->IsSectionRead(row.section)) << row.section << ": read after the comment";
+    EXPECT_EQ(section->FindEntry("TW_ID")->Integer(), row.id) << row.section;
+    EXPECT_EQ(IBLKey(*section, "file")->Text(), row.file) << row.section;
+  }
+  EXPECT_TRUE(saved->IsSectionRead("Sun"));
+  ASSERT_NE(saved->FindSection("Light2"), nullptr) << "the light at position 2";
+  EXPECT_EQ(saved->FindEntry("Light2", "LIGHTname")->Text(), "Fill");
+
+  // Through the text alone, the lights keep their names.
+  fs::remove(dir / "Evening.twl");
+  fs::copy_file(dir / "Evening.ibl", preset_ / "Sunset.ibl", fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(Load(Bytes(dir / "Evening.ibl")));
+  ExpectWholePreset("read back through the text");
+}
+
+TEST_F(IBLPresetSaveTest, TwoImagesOfOneNameAreBothKept) {
+  fs::create_directories(folder_ / "a");
+  fs::create_directories(folder_ / "b");
+  PutPNG(folder_ / "a" / "sky.png");
+  ImageBuffer other(FWRect{0, 0, 8, 8});
+  Atlas::FS_Locator b((folder_ / "b" / "sky.png").c_str());
+  ASSERT_TRUE(VideoImage::WritePNG(other, b, nullptr));
+  MapOfType(camera_, 22)->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator((folder_ / "a/sky.png").c_str()));
+  MapOfType(world_, 20)->imageFile = VideoImage::Vid_FileLocator(b);
+  ASSERT_TRUE(Save("Twins"));
+  const fs::path dir = out_ / "Twins";
+  auto saved = Saved("Twins");
+  const std::string foreground = IBLKey(*saved->FindSection("TW Foreground"), "file")->Text();
+  const std::string reflection = IBLKey(*saved->FindSection("Reflection"), "file")->Text();
+  EXPECT_EQ(foreground, "sky.png");
+  EXPECT_EQ(reflection, "sky 2.png");
+  EXPECT_EQ(Bytes(dir / foreground), Bytes(folder_ / "a/sky.png"));
+  EXPECT_EQ(Bytes(dir / reflection), Bytes(folder_ / "b/sky.png"));
+}
+
+TEST_F(IBLPresetSaveTest, AFailedSaveOverAPresetLeavesItAsItWas) {
+  ASSERT_TRUE(Save("Kept"));
+  const fs::path dir = out_ / "Kept";
+  std::vector<std::pair<std::string, std::string>> before;
+  for (const auto& e : fs::directory_iterator(dir)) before.emplace_back(e.path().filename(), Bytes(e.path()));
+  std::sort(before.begin(), before.end());
+  // The second image is gone: its copy fails after the first map was written.
+  fs::remove(preset_ / "bg2.png");
+  const std::size_t alerts = AlertCount();
+  EXPECT_FALSE(Save("Kept"));
+  EXPECT_GT(AlertCount(), alerts);
+  EXPECT_NE(LastAlert().find("File Write Error"), std::string::npos) << LastAlert();
+  std::vector<std::pair<std::string, std::string>> after;
+  for (const auto& e : fs::directory_iterator(dir)) after.emplace_back(e.path().filename(), Bytes(e.path()));
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(Leftovers().empty()) << "no temporary folder";
+}
+
+TEST_F(IBLPresetSaveTest, TheSharedTexturesReuseOnlyTheSameImage) {
+  Atlas::FS_Locator textures;
+  PresetTexturesFolder(textures);
+  const fs::path shared = textures.PathString();
+  fs::remove_all(shared);
+  fs::create_directories(shared);
+  // A different image of the same name, size and date as bg.png.
+  std::string bytes = Bytes(preset_ / "bg.png");
+  bytes[bytes.size() - 20] ^= 0x55;
+  std::ofstream(shared / "bg.png", std::ios::binary) << bytes;
+  fs::last_write_time(shared / "bg.png", fs::last_write_time(preset_ / "bg.png"));
+  fs::copy_file(preset_ / "fg.png", shared / "fg.png");  // the same bytes
+  MapOfType(world_, 18)->imageFile = VideoImage::Vid_FileLocator(Atlas::FS_Locator((shared / "fg.png").c_str()));
+  IBLSaveChoices choices;
+  choices.sharedTextures = true;
+  ASSERT_TRUE(Save("Shared", choices));
+  auto saved = Saved("Shared");
+  EXPECT_EQ(IBLKey(*saved->FindSection("Background"), "file")->Text(), "bg 2.png");
+  EXPECT_EQ(Bytes(shared / "bg 2.png"), Bytes(preset_ / "bg.png"));
+  EXPECT_EQ(Bytes(shared / "bg.png"), bytes) << "the other image stays";
+  EXPECT_EQ(IBLKey(*saved->FindSection("TW Foreground"), "file")->Text(), "fg.png") << "equal bytes are reused";
+  EXPECT_EQ(IBLKey(*saved->FindSection("Enviroment"), "file")->Text(), "fg.png") << "already in the folder";
+  EXPECT_FALSE(fs::exists(shared / "fg 2.png"));
+  EXPECT_FALSE(fs::exists(out_ / "Shared" / "bg.png")) << "nothing copied into the preset";
 }
 
 }  // namespace
