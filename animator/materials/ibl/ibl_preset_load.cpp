@@ -1,6 +1,7 @@
 #include "animator/materials/ibl/ibl_preset_load.h"
 
 #include <algorithm>
+#include <string>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -48,6 +49,7 @@ constexpr Atlas::FourCC kGIForm = Atlas::MakeFourCC("TWGI");
 constexpr std::int32_t kMapsFolderChannel = 1000000;
 constexpr std::int16_t kAlerts = 25102;
 constexpr std::int16_t kShaderOnlyFromShaderFolders = 247;
+constexpr std::int16_t kImagesWithoutCamera = 248;
 
 Element* g_environmentCamera = nullptr;
 
@@ -82,11 +84,12 @@ Element* OwnerOfKind(std::int32_t kind) {
   return nullptr;
 }
 
-void ShowNote(std::int16_t item) {
+void ShowNote(std::int16_t item, const char* parameter = nullptr) {
   UserFeedbackServices* feedback = UserFeedback::Get();
   if (!feedback) return;
   FWDynamicString text;
   GetIndStringToFWString(text, kAlerts, item);
+  if (parameter) text.SubstituteParam(FWDynamicString(parameter), 0);
   feedback->ShowAlert(kAlertNote, text);
 }
 
@@ -253,12 +256,15 @@ void CFileIBL::CreateMaps(std::vector<IBLMapEntry>& entries) {
   Element* world = Element_FirstOfKind(kKindWorld);
   MapListServices* lists = MapLists::Get();
   std::vector<MapRecord*> cameraMaps;
+  std::int32_t withoutCamera = 0;
   for (IBLMapEntry& entry : entries) {
     if (!entry.section || entry.map) continue;
     const std::int32_t kind = ImageSectionIndex(entry.section->Name());
     if (kind < 0) continue;
     Element* owner = kind <= kIBLForeground ? camera : world;
-    // A background or foreground without the dialog's camera has no owner.
+    // A background or foreground without the dialog's camera has no owner:
+    // it is left out, and the user told how many were.
+    if (!owner && kind <= kIBLForeground) ++withoutCamera;
     if (!owner || !lists) continue;
     OpenUndoStep();
     entry.map = lists->MapRecordAddFromFile(entry.imageFile, owner, 2, ImageKindMapType(kind),
@@ -272,6 +278,7 @@ void CFileIBL::CreateMaps(std::vector<IBLMapEntry>& entries) {
     ApplyImageSection(entry);
   }
   PickViewBackgroundMap(cameraMaps);
+  if (withoutCamera > 0) ShowNote(kImagesWithoutCamera, std::to_string(withoutCamera).c_str());
 }
 
 void PickViewBackgroundMap(const std::vector<MapRecord*>& maps) {

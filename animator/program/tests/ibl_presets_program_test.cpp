@@ -249,6 +249,16 @@ TEST_F(IBLPresetLoadTest, ASecondLoadReplacesTheEnvironmentMapsAndChoosingNoMaps
   ExpectWholePreset("no maps chosen");
 }
 
+TEST_F(IBLPresetLoadTest, WithoutTheDialogsCameraItsImagesAreLeftOutAndCounted) {
+  const std::vector<int> cameraBefore = TypesOf(camera_);
+  SetEnvironmentDialogCamera(nullptr);
+  ASSERT_TRUE(Load(Text(false)));
+  EXPECT_EQ(TypesOf(camera_), cameraBefore);
+  EXPECT_EQ(TypesOf(world_), (std::vector<int>{18, 20}));
+  EXPECT_EQ(LastAlert(), "3 background and foreground images of the preset were left out: the environment dialog "
+                         "has no camera.");
+}
+
 // A damaged companion must change nothing: the text then brings each chosen
 // map and light exactly once.
 TEST_F(IBLPresetLoadTest, ACutOrOversizedCompanionIsNotUsedAndTheTextLoadsOnce) {
