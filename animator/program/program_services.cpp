@@ -90,6 +90,7 @@
 #include "animator/layout/custom_channel_dialog.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
+#include "animator/materials/ibl/ibl_load_dialog.h"
 #include "animator/materials/ibl/ibl_preset_services.h"
 #include "animator/materials/ibl/ibl_project_state.h"
 #include "animator/dialogs/verify_file_services.h"
@@ -510,6 +511,7 @@ void InstallProgramServices() {
   MissingFileMaps_Install();
   static IBLMissingImagesByVerifyFile iblMissingImages;
   IBLMissingImages::Install(&iblMissingImages);
+  IBLLoadDialog_Install();
   // The Edit menu's paste of materials, texture maps and camera settings.
   MaterialClipboardPaste_Install();
   CameraSettingsClipboardPaste_Install();

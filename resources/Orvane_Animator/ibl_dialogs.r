@@ -9,3 +9,25 @@ resource 'WINT' 439 {
         view OKButton { frame 212 76 288 100 id 1 default title "OK" }
     }
 }
+
+# The load dialog (layout 437): the preset's icon (view 3), the GI and
+# lights check boxes 4 and 6, the maps popup 5 ("No maps" is entry 2), the
+# header, light, GI and image lists laid over views 10 to 13 and the
+# header's comment in static text 14.
+resource 'WINT' 437 {
+    view ParentWindow {
+        frame 0 0 560 420
+        view FWView { frame 12 12 140 140 id 3 }
+        view FWView { frame 152 12 548 140 id 10 }
+        view StaticText { frame 12 148 548 180 id 14 text "" }
+        view StaticText { frame 12 188 280 204 text "Images" }
+        view Popup { frame 120 186 280 206 id 5 entry "Replace maps" entry "No maps" }
+        view FWView { frame 12 210 280 376 id 13 }
+        view CheckBox { frame 292 188 548 204 id 6 title "Lights" }
+        view FWView { frame 292 210 548 286 id 11 }
+        view CheckBox { frame 292 292 548 308 id 4 title "Global illumination" }
+        view FWView { frame 292 312 548 376 id 12 }
+        view CancelButton { frame 384 386 460 410 id 2 cancel title "Cancel" }
+        view OKButton { frame 472 386 548 410 id 1 default title "OK" }
+    }
+}

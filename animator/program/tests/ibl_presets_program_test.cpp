@@ -23,6 +23,7 @@
 #include "animator/files/project_operations.h"
 #include "animator/materials/ibl/ibl_file.h"
 #include "animator/materials/ibl/ibl_lights.h"
+#include "animator/materials/ibl/ibl_load_dialog.h"
 #include "animator/materials/ibl/ibl_preset_folders.h"
 #include "animator/materials/ibl/ibl_preset_load.h"
 #include "animator/materials/ibl/ibl_preset_save.h"
@@ -41,6 +42,8 @@
 #include "base/files/strm_file_stream.h"
 #include "base/fourcc.h"
 #include "base/object_list.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/popup.h"
 #include "framework/draw/image_buffer.h"
 
 namespace {
@@ -465,6 +468,104 @@ TEST_F(IBLPresetSaveTest, TheSharedTexturesReuseOnlyTheSameImage) {
   EXPECT_EQ(IBLKey(*saved->FindSection("Enviroment"), "file")->Text(), "fg.png") << "already in the folder";
   EXPECT_FALSE(fs::exists(shared / "fg 2.png"));
   EXPECT_FALSE(fs::exists(out_ / "Shared" / "bg.png")) << "nothing copied into the preset";
+}
+
+// The load dialog over a preset read from its text.
+class IBLLoadDialogTest : public IBLPresetLoadTest {
+ protected:
+  void Read(const std::string& text) {
+    const fs::path file = preset_ / "Sunset.ibl";
+    std::ofstream(file, std::ios::binary) << text;
+    ibl_.SetLocation(Atlas::FS_Locator(file.c_str()));
+    ibl_.DeclareSections();
+    ibl_.errorLimit = -1;
+    ASSERT_TRUE(ibl_.Read());
+    ASSERT_TRUE(ibl_.PrepareMapEntries(entries_));
+  }
+  static std::vector<std::string> Texts(const IBLRowList& list) {
+    std::vector<std::string> out;
+    for (const auto& row : list.Rows()) {
+      out.push_back(row->GetText().CString());
+      for (const auto& child : row->Children()) out.push_back("  " + std::string(child->GetText().CString()));
+    }
+    return out;
+  }
+  static bool Dimmed(FWLoadIBLDialog& d, std::int32_t id) {
+    FWView* v = d.ViewMngr().FindViewById(id);
+    return v && v->IsDisabled();
+  }
+  CFileIBL ibl_;
+  std::vector<IBLMapEntry> entries_;
+};
+
+TEST_F(IBLLoadDialogTest, TheDialogShowsThePresetGroupedAndReadsTheChoices) {
+  Read(Text(false) + "[TW_GI General Options]\r\nGI Enabled = 1\r\nRay Count = 64\r\n");
+  FWLoadIBLDialog dialog(ibl_, entries_, nullptr);
+  ASSERT_TRUE(dialog.Build());
+  EXPECT_STREQ(dialog.GetTitle().CString(), "Load Sunset.ibl");
+  const std::vector<std::string> maps = Texts(dialog.Rows(FWLoadIBLDialog::kMapList));
+  ASSERT_EQ(maps.size(), 9u) << "a group per kind in turn and five images";
+  EXPECT_EQ(maps[1], "  bg.png");
+  EXPECT_EQ(maps[2], "  bg2.png");
+  EXPECT_EQ(Texts(dialog.Rows(FWLoadIBLDialog::kLightList)),
+            (std::vector<std::string>{"Sun <Intensity = 2>", "Fill <Intensity = 1>"}));
+  EXPECT_EQ(Texts(dialog.Rows(FWLoadIBLDialog::kGIList)),
+            (std::vector<std::string>{"General Options", "  GI Enabled : 1", "  Ray Count : 64"}));
+  EXPECT_FALSE(Dimmed(dialog, FWLoadIBLDialog::kLightsBox));
+
+  // An unchecked image drops itself; an unchecked entry under a checked GI
+  // group drops only itself.
+  dialog.Rows(FWLoadIBLDialog::kMapList).Rows()[0]->Children()[1]->SetChecked(false);
+  dialog.Rows(FWLoadIBLDialog::kGIList).Rows()[0]->Children()[0]->SetChecked(false);
+  dialog.Rows(FWLoadIBLDialog::kLightList).Rows()[0]->SetChecked(false);
+  dialog.Rows(FWLoadIBLDialog::kMapList).Rows()[0]->SetExpanded(false);  // rows of collapsed groups count
+  IBLLoadOptions options;
+  ReadLoadChoices(dialog, options);
+  EXPECT_TRUE(options.loadMaps);
+  ASSERT_EQ(options.mapEntries.size(), 4u);
+  EXPECT_EQ(options.mapEntries[0].FileName(), "bg.png");
+  EXPECT_EQ(options.mapEntries[1].FileName(), "fg.png");
+  ASSERT_EQ(options.lightEntries.size(), 1u);
+  EXPECT_EQ(options.lightEntries[0].section->Name(), "Light1");
+  ASSERT_EQ(options.giEntries.size(), 1u);
+  EXPECT_EQ(options.giEntries[0]->Key(), "Ray Count");
+
+  // An unchecked GI group drops its checked entries; "No maps" drops every map.
+  dialog.Rows(FWLoadIBLDialog::kGIList).Rows()[0]->SetChecked(false);
+  FWSetPopupValue(&dialog, FWLoadIBLDialog::kMapsPopup, 1, nullptr);
+  ReadLoadChoices(dialog, options);
+  EXPECT_FALSE(options.loadMaps);
+  EXPECT_TRUE(options.mapEntries.empty());
+  EXPECT_TRUE(options.giEntries.empty());
+}
+
+TEST_F(IBLLoadDialogTest, KindsInTurnMakeNewGroupsAndMissingPartsDimTheirBoxes) {
+  Read("[Header]\r\n[Background]\r\nBGfile = \"bg.png\"\r\n[Enviroment]\r\nEVfile = \"env.png\"\r\n"
+       "[Sun]\r\n");
+  // Kinds 0, 4, 0: the entries' order, not the kinds, makes the groups.
+  std::swap(entries_[0], entries_[1]);
+  entries_.push_back(entries_[1]);
+  std::swap(entries_[0], entries_[1]);
+  FWLoadIBLDialog dialog(ibl_, entries_, nullptr);
+  ASSERT_TRUE(dialog.Build());
+  EXPECT_EQ(dialog.Rows(FWLoadIBLDialog::kMapList).Rows().size(), 3u);
+  EXPECT_EQ(Texts(dialog.Rows(FWLoadIBLDialog::kLightList)), std::vector<std::string>{"Sun <Intensity = 1>"})
+      << "a read Sun without keys is listed";
+  EXPECT_TRUE(dialog.Rows(FWLoadIBLDialog::kGIList).Empty());
+  EXPECT_FALSE(FWGetCheckBoxValue(&dialog, FWLoadIBLDialog::kGIBox));
+  EXPECT_TRUE(Dimmed(dialog, FWLoadIBLDialog::kGIBox));
+
+  CFileIBL lightless;
+  lightless.SetLocation(Atlas::FS_Locator((preset_ / "Sunset.ibl").c_str()));
+  lightless.DeclareSections();
+  std::ofstream(preset_ / "Sunset.ibl", std::ios::binary | std::ios::trunc) << "[Header]\r\n";
+  ASSERT_TRUE(lightless.Read());
+  std::vector<IBLMapEntry> none;
+  FWLoadIBLDialog empty(lightless, none, nullptr);
+  ASSERT_TRUE(empty.Build());
+  EXPECT_TRUE(empty.Rows(FWLoadIBLDialog::kLightList).Empty()) << "a Sun of the schema that was not read";
+  EXPECT_TRUE(FWGetCheckBoxValue(&empty, FWLoadIBLDialog::kLightsBox));
+  EXPECT_TRUE(Dimmed(empty, FWLoadIBLDialog::kLightsBox));
 }
 
 }  // namespace
