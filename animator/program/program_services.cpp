@@ -93,6 +93,7 @@
 #include "animator/materials/ibl/ibl_load_dialog.h"
 #include "animator/materials/ibl/ibl_preset_services.h"
 #include "animator/materials/ibl/ibl_project_state.h"
+#include "animator/materials/ibl/ibl_save_dialog.h"
 #include "animator/dialogs/verify_file_services.h"
 #include "animator/materials/surfaces/material_record_slot.h"
 #include "animator/media/vid_compressor_qtv.h"
@@ -512,6 +513,7 @@ void InstallProgramServices() {
   static IBLMissingImagesByVerifyFile iblMissingImages;
   IBLMissingImages::Install(&iblMissingImages);
   IBLLoadDialog_Install();
+  IBLSaveDialog_Install();
   // The Edit menu's paste of materials, texture maps and camera settings.
   MaterialClipboardPaste_Install();
   CameraSettingsClipboardPaste_Install();

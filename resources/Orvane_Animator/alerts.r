@@ -152,4 +152,5 @@ resource 'STR#' 25102 {
     "The preset file is too large to be a lighting preset; it was not read."  # 246
     "A shader map of a preset is taken only from the shader folders; the preset's own shader was not loaded."  # 247
     "^0 background and foreground images of the preset were left out: the environment dialog has no camera."  # 248 ^0 the count
+    "There is no picture on the clipboard to paste as the preset's icon."  # 249 the save dialog's paste
 }

@@ -31,3 +31,23 @@ resource 'WINT' 437 {
         view OKButton { frame 472 386 548 410 id 1 default title "OK" }
     }
 }
+
+# The save dialog (layout 438): the icon (view 3), the options 4 (save the
+# maps), 6 (save the GI settings) and 7 (images into the shared textures
+# folder), the comment field 8, the header list laid over view 13 and the
+# paste button 14.
+resource 'WINT' 438 {
+    view ParentWindow {
+        frame 0 0 520 380
+        view FWView { frame 12 12 140 140 id 3 }
+        view PushButton { frame 12 148 140 172 id 14 title "Paste Icon" }
+        view FWView { frame 152 12 508 200 id 13 }
+        view StaticText { frame 12 210 508 226 text "Comment" }
+        view EditText { frame 12 230 508 249 id 8 focusable }
+        view CheckBox { frame 12 262 508 278 id 4 title "Save the maps and copies of their images" }
+        view CheckBox { frame 12 284 508 300 id 7 title "Copy the images into the shared Textures folder" }
+        view CheckBox { frame 12 306 508 322 id 6 title "Save the global illumination settings" }
+        view CancelButton { frame 344 346 420 370 id 2 cancel title "Cancel" }
+        view OKButton { frame 432 346 508 370 id 1 default title "OK" }
+    }
+}

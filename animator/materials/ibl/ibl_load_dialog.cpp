@@ -73,6 +73,27 @@ IBLRow* IBLRowList::Append(std::unique_ptr<IBLRow> row) {
   return rows_.back().get();
 }
 
+FWOutlineView* PlaceRowList(FWWindow& window, std::int32_t id, std::uint32_t flags, IBLRowList& rows) {
+  FWView* placeholder = window.ViewMngr().FindViewById(id);
+  if (auto* placed = dynamic_cast<FWOutlineView*>(placeholder)) return placed;
+  FWView* parent = placeholder ? placeholder->GetParent() : nullptr;
+  if (!parent) return nullptr;
+  auto* list = new FWOutlineView;
+  list->Init(&window, placeholder->GetFrame(), flags);
+  list->SetCommandTarget(parent);
+  placeholder->SetItemId(0);
+  placeholder->SetVisible(false);
+  list->SetItemId(id);
+  parent->AddLastChild(list);
+  list->SetRoot(rows.First());
+  return list;
+}
+
+void ReleaseRowLists(FWWindow& window, std::initializer_list<std::int32_t> ids) {
+  for (std::int32_t id : ids)
+    if (auto* list = dynamic_cast<FWOutlineView*>(window.ViewMngr().FindViewById(id))) list->SetRoot(nullptr);
+}
+
 FWLoadIBLDialog::FWLoadIBLDialog(CFileIBL& preset, std::vector<IBLMapEntry>& entries, ImageBuffer* icon)
     : preset_(preset), entries_(entries) {
   if (icon) {
@@ -82,9 +103,8 @@ FWLoadIBLDialog::FWLoadIBLDialog(CFileIBL& preset, std::vector<IBLMapEntry>& ent
 }
 
 FWLoadIBLDialog::~FWLoadIBLDialog() {
-  // The lists go with the window; their rows must not outlive them there.
-  for (std::int32_t id : {kHeaderList, kLightList, kGIList, kMapList})
-    if (auto* list = dynamic_cast<FWOutlineView*>(ViewMngr().FindViewById(id))) list->SetRoot(nullptr);
+  // The lists go with the window; their rows go first.
+  ReleaseRowLists(*this, {kHeaderList, kLightList, kGIList, kMapList});
 }
 
 const IBLRowList& FWLoadIBLDialog::Rows(std::int32_t list) const {
@@ -119,22 +139,6 @@ bool FWLoadIBLDialog::Build() {
   return true;
 }
 
-FWOutlineView* FWLoadIBLDialog::PlaceList(std::int32_t id, std::uint32_t flags, IBLRowList& rows) {
-  FWView* placeholder = ViewMngr().FindViewById(id);
-  if (!placeholder || dynamic_cast<FWOutlineView*>(placeholder)) return dynamic_cast<FWOutlineView*>(placeholder);
-  FWView* parent = placeholder->GetParent();
-  if (!parent) return nullptr;
-  auto* list = new FWOutlineView;
-  list->Init(this, placeholder->GetFrame(), flags);
-  list->SetCommandTarget(parent);
-  placeholder->SetItemId(0);
-  placeholder->SetVisible(false);
-  list->SetItemId(id);
-  parent->AddLastChild(list);
-  list->SetRoot(rows.First());
-  return list;
-}
-
 void FWLoadIBLDialog::FillHeaderList() {
   CINISection* header = preset_.FindSection("Header");
   if (header && HasValueFlags(*header))
@@ -142,7 +146,7 @@ void FWLoadIBLDialog::FillHeaderList() {
       if (!entry.HasValue() || entry.Key() == "ICOfile" || entry.Key() == "Comment") continue;
       header_.Append(std::make_unique<IBLRow>(EntryRowText(entry), header->EntryIndex(&entry), nullptr, false, nullptr));
     }
-  PlaceList(kHeaderList, kEntryListFlags, header_);
+  PlaceRowList(*this, kHeaderList, kEntryListFlags, header_);
 }
 
 void FWLoadIBLDialog::FillMapList() {
@@ -162,7 +166,7 @@ void FWLoadIBLDialog::FillMapList() {
     previousKind = kind;
     group->AddChild(std::make_unique<IBLRow>(entry.FileName(), std::int32_t(i), nullptr, true, nullptr));
   }
-  PlaceList(kMapList, kCheckedListFlags | Outline::kNoTreeLines, maps_);
+  PlaceRowList(*this, kMapList, kCheckedListFlags | Outline::kNoTreeLines, maps_);
 }
 
 void FWLoadIBLDialog::FillLightList() {
@@ -178,7 +182,7 @@ void FWLoadIBLDialog::FillLightList() {
     lights_.Append(std::make_unique<IBLRow>(LightRowText(section), index, swatches_.back().get(), true, nullptr));
     lightSections_.push_back(index);
   }
-  PlaceList(kLightList, kCheckedListFlags | Outline::kNoExpanders | Outline::kNoTreeLines, lights_);
+  PlaceRowList(*this, kLightList, kCheckedListFlags | Outline::kNoExpanders | Outline::kNoTreeLines, lights_);
   if (lights_.Empty()) {
     FWSetCheckBoxValue(this, kLightsBox, true, nullptr);
     if (FWView* box = ViewMngr().FindViewById(kLightsBox)) box->SetDisabled(true);
@@ -195,7 +199,7 @@ void FWLoadIBLDialog::FillGIList() {
       if (entry.HasValue())
         group->AddChild(std::make_unique<IBLRow>(EntryRowText(entry), section->EntryIndex(&entry), nullptr, true, nullptr));
   }
-  PlaceList(kGIList, kCheckedListFlags, gi_);
+  PlaceRowList(*this, kGIList, kCheckedListFlags, gi_);
   if (gi_.Empty()) {
     FWSetCheckBoxValue(this, kGIBox, false, nullptr);
     if (FWView* box = ViewMngr().FindViewById(kGIBox)) box->SetDisabled(true);

@@ -4,6 +4,7 @@
 // settings, each row checked to be taken; ReadLoadChoices turns the rows
 // into the load options.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class IBLRow : public FWViewableNode {
   IBLRow(const std::string& text, std::int32_t id, ImageBuffer* icon, bool hasCheck, std::uint8_t* expanded);
 
   const FWString& GetText() override { return text_; }
+  void SetText(const FWString& text) override { text_ = text; }
+  void SetTextC(const char* text) override { text_ = text; }
   FWViewableNode* GetNextSibling() const override { return next_; }
   FWViewableNode* GetPrevSibling() const override { return prev_; }
   FWViewableNode* GetFirstChild() const override { return children_.empty() ? nullptr : children_.front().get(); }
@@ -71,6 +74,12 @@ class IBLRowList {
   std::vector<std::unique_ptr<IBLRow>> rows_;
 };
 
+// An outline view of the rows laid over the window's placeholder view of
+// that id, taking its id; null without the placeholder.
+FWOutlineView* PlaceRowList(FWWindow& window, std::int32_t id, std::uint32_t flags, IBLRowList& rows);
+// Lets go of the rows of the window's lists of those ids before they go.
+void ReleaseRowLists(FWWindow& window, std::initializer_list<std::int32_t> ids);
+
 class FWLoadIBLDialog : public FWModalDialog {
  public:
   static constexpr std::int32_t kLayout = 437;
@@ -90,7 +99,6 @@ class FWLoadIBLDialog : public FWModalDialog {
   ImageBuffer* Icon() const { return icon_.get(); }
 
  private:
-  FWOutlineView* PlaceList(std::int32_t id, std::uint32_t flags, IBLRowList& rows);
   void FillHeaderList();
   void FillMapList();
   void FillLightList();

@@ -27,6 +27,7 @@
 #include "animator/materials/ibl/ibl_preset_folders.h"
 #include "animator/materials/ibl/ibl_preset_load.h"
 #include "animator/materials/ibl/ibl_preset_save.h"
+#include "animator/materials/ibl/ibl_save_dialog.h"
 #include "animator/materials/ibl/ibl_project_state.h"
 #include "animator/materials/ibl/ibl_records.h"
 #include "animator/media/vid_write_png.h"
@@ -42,6 +43,7 @@
 #include "base/files/strm_file_stream.h"
 #include "base/fourcc.h"
 #include "base/object_list.h"
+#include "framework/clipboard.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/popup.h"
 #include "framework/draw/image_buffer.h"
@@ -566,6 +568,44 @@ TEST_F(IBLLoadDialogTest, KindsInTurnMakeNewGroupsAndMissingPartsDimTheirBoxes) 
   EXPECT_TRUE(empty.Rows(FWLoadIBLDialog::kLightList).Empty()) << "a Sun of the schema that was not read";
   EXPECT_TRUE(FWGetCheckBoxValue(&empty, FWLoadIBLDialog::kLightsBox));
   EXPECT_TRUE(Dimmed(empty, FWLoadIBLDialog::kLightsBox));
+}
+
+TEST_F(IBLPresetSaveTest, TheSaveDialogListsTheHeaderAndLeavesTheProgramClipboardAlone) {
+  FWClipboard* clipboard = FWGetClipboard();
+  clipboard->Clear();
+  ImageBuffer copied(FWRect{0, 0, 2, 2});
+  clipboard->SetData(new FWClipboardImage(copied));  // what the user had copied
+  CFileIBL preset;
+  preset.DeclareSections();
+  preset.FillHeader("Dusk", kClock);
+  FWSaveIBLDialog dialog(preset, "Dusk");
+  ASSERT_TRUE(dialog.Build());
+  EXPECT_STREQ(dialog.GetTitle().CString(), "Save IBL Preset Dusk");
+  EXPECT_EQ(clipboard->Count(), 1u) << "the system clipboard is read into a clipboard of its own";
+  EXPECT_NE(clipboard->Get<FWClipboardImage>(), nullptr);
+  std::vector<std::string> rows;
+  for (const auto& row : dialog.HeaderRows().Rows()) rows.push_back(row->GetText().CString());
+  EXPECT_EQ(rows.size(), preset.FindSection("Header")->Entries().size() - 2) << "all but the icon and comment";
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Date : \"2024:03:05\""), rows.end());
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), "Comment : "), rows.end());
+  clipboard->Clear();
+
+  if (!dialog.Icon()) {
+    const std::size_t alerts = AlertCount();
+    dialog.PasteIcon();
+    EXPECT_EQ(AlertCount(), alerts + 1);
+    EXPECT_EQ(LastAlert(), "There is no picture on the clipboard to paste as the preset's icon.");
+    EXPECT_EQ(dialog.Icon(), nullptr);
+  }
+  ImageBuffer picture(FWRect{0, 0, 300, 200});
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 1200; ++x) picture.Row(y)[x] = 7;
+  auto icon = IBLIconFromImage(picture);
+  ASSERT_EQ(icon->Width(), 128);
+  ASSERT_EQ(icon->Height(), 128);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) ASSERT_EQ(icon->Row(y)[4 * x + 3], 255) << x << "," << y;
+  EXPECT_EQ(icon->Row(64)[0], 7);
 }
 
 }  // namespace
