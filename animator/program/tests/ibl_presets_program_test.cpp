@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -30,7 +31,9 @@
 #include "animator/materials/ibl/ibl_save_dialog.h"
 #include "animator/materials/ibl/ibl_project_state.h"
 #include "animator/materials/ibl/ibl_records.h"
+#include "animator/materials/maps/map_record_values.h"
 #include "animator/media/vid_write_png.h"
+#include "animator/channels/channel.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -145,6 +148,10 @@ class IBLPresetLoadTest : public rendered_scene::RenderedSceneTest {
   bool Load(const std::string& text, IBLLoadOptions& options, CFileIBL& ibl) {
     const fs::path file = preset_ / "Sunset.ibl";
     std::ofstream(file, std::ios::binary) << text;
+    return LoadFile(file, options, ibl);
+  }
+  // Reads the preset file and applies every part of it.
+  bool LoadFile(const fs::path& file, IBLLoadOptions& options, CFileIBL& ibl) {
     ibl.SetLocation(Atlas::FS_Locator(file.c_str()));
     ibl.DeclareSections();
     ibl.errorLimit = -1;
@@ -405,6 +412,79 @@ TEST_F(IBLPresetSaveTest, ThePresetIsWrittenAsTextCompanionAndImagesAndReadsBack
   fs::copy_file(dir / "Evening.ibl", preset_ / "Sunset.ibl", fs::copy_options::overwrite_existing);
   ASSERT_TRUE(Load(Bytes(dir / "Evening.ibl")));
   ExpectWholePreset("read back through the text");
+}
+
+// What a reload compares: per map its type, projection, opacity and angles;
+// per IBL light its name, colour, intensity and direction.
+struct SceneLighting {
+  std::vector<std::array<double, 5>> maps;
+  std::vector<std::string> lightNames;
+  std::vector<std::array<double, 7>> lights;
+};
+
+SceneLighting Lighting(Element* camera, Element* world) {
+  SceneLighting out;
+  for (Element* owner : {camera, world})
+    for (MapRecord* m : MapsOf(owner)) {
+      if (MapRecordImageIndex(m) < 0) continue;
+      double vertical = 0, horizontal = 0;
+      MapRecordGetAngles(*m, &vertical, &horizontal);
+      out.maps.push_back({double(m->mapType), double(m->projection), MapRecordGetOpacity(*m), vertical, horizontal});
+    }
+  std::sort(out.maps.begin(), out.maps.end());
+  Element* parent = nullptr;
+  std::vector<Element*> lights;
+  CollectIBLLights(IBLLightSet(), lights, &parent);
+  std::sort(lights.begin(), lights.end(), [](Element* a, Element* b) { return NameOf(a) < NameOf(b); });
+  for (Element* l : lights) {
+    out.lightNames.push_back(NameOf(l));
+    std::uint8_t argb[4] = {};
+    double intensity = 0;
+    MapOwnerChannelValue(l, 2050, 0.0, ValueTypeColour, argb);
+    MapOwnerChannelValue(l, 2040, 0.0, ValueTypeDouble, &intensity);
+    double u = 0, v = 0;
+    LightToUV(l, &u, &v);
+    const Atlas::Vector3 d = UVToDirection(u, v);
+    out.lights.push_back({double(argb[1]), double(argb[2]), double(argb[3]), intensity, d.x, d.y, d.z});
+  }
+  return out;
+}
+
+void ExpectSameLighting(const SceneLighting& a, const SceneLighting& b, double angleTolerance, double directionTolerance,
+                        const std::string& context) {
+  ASSERT_EQ(a.maps.size(), b.maps.size()) << context;
+  for (std::size_t i = 0; i < a.maps.size(); ++i)
+    for (std::size_t k = 0; k < 5; ++k)
+      EXPECT_NEAR(a.maps[i][k], b.maps[i][k], k < 3 ? 1e-9 : angleTolerance) << context << " map " << i << "." << k;
+  EXPECT_EQ(a.lightNames, b.lightNames) << context;
+  ASSERT_EQ(a.lights.size(), b.lights.size()) << context;
+  for (std::size_t i = 0; i < a.lights.size(); ++i)
+    for (std::size_t k = 0; k < 7; ++k)
+      EXPECT_NEAR(a.lights[i][k], b.lights[i][k], k < 4 ? 1e-9 : directionTolerance)
+          << context << " light " << i << "." << k;
+}
+
+TEST_F(IBLPresetSaveTest, ASavedPresetReadsBackTheSameThroughTheCompanionAndThroughTheText) {
+  // Turn a map and aim a light so that the angles are not the text's own.
+  MapRecord* reflection = MapOfType(world_, 20);
+  const double vertical = 12.345678, horizontal = 98.765432;
+  MapRecordSetAngles(*reflection, &vertical, &horizontal);
+  Element* parent = nullptr;
+  std::vector<Element*> lights;
+  CollectIBLLights(IBLLightSet(), lights, &parent);
+  ASSERT_EQ(lights.size(), 2u);
+  AimLight(lights[1], 0.123456, 0.345678);
+  const SceneLighting saved = Lighting(camera_, world_);
+  ASSERT_TRUE(Save("Round"));
+  const fs::path file = out_ / "Round" / "Round.ibl";
+  for (const bool companion : {true, false}) {
+    if (!companion) fs::remove(out_ / "Round" / "Round.twl");
+    IBLLoadOptions options;
+    CFileIBL ibl;
+    ASSERT_TRUE(LoadFile(file, options, ibl));
+    ExpectSameLighting(saved, Lighting(camera_, world_), companion ? 1e-9 : 1e-4, companion ? 1e-12 : 1e-5,
+                       companion ? "through the companion" : "through the text");
+  }
 }
 
 TEST_F(IBLPresetSaveTest, TwoImagesOfOneNameAreBothKept) {
