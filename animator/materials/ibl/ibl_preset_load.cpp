@@ -210,6 +210,15 @@ void ApplyCompanionContent(CFileIBL& preset, Atlas::Strm_Stream& s, IBLLoadOptio
   FinishIBLLights(options);
 }
 
+// The sky light follows a preset's environment image only when the user
+// took that image.
+bool ChoseEnvironmentImage(const IBLLoadOptions& options) {
+  if (!options.loadMaps) return false;
+  return std::any_of(options.mapEntries.begin(), options.mapEntries.end(), [](const IBLMapEntry& e) {
+    return e.section && ImageSectionIndex(e.section->Name()) == kIBLEnvironment;
+  });
+}
+
 }  // namespace
 
 Element* EnvironmentDialogCamera() { return g_environmentCamera; }
@@ -337,7 +346,7 @@ bool CFileIBL::ApplyLoadOptions(IBLLoadOptions& options) {
     if (options.loadMaps) CreateMaps(options.mapEntries);
     ApplyIBLLights(options);
     if (!options.giEntries.empty()) ApplyGIEntries(options.giEntries);
-    else ApplyEnvironmentGI();
+    else if (ChoseEnvironmentImage(options)) ApplyEnvironmentGI();
   } else {
     // Sections the companion has no group for (added by hand, or beyond
     // its count) come from the text.

@@ -261,6 +261,22 @@ TEST_F(IBLPresetLoadTest, ASecondLoadReplacesTheEnvironmentMapsAndChoosingNoMaps
   ExpectWholePreset("no maps chosen");
 }
 
+TEST_F(IBLPresetLoadTest, ALoadThatChangesNothingMakesNoUndoStep) {
+  CFileIBL ibl;
+  const fs::path file = preset_ / "Sunset.ibl";
+  std::ofstream(file, std::ios::binary) << Text(false);
+  ibl.SetLocation(Atlas::FS_Locator(file.c_str()));
+  ibl.DeclareSections();
+  ASSERT_TRUE(ibl.Read());
+  IBLLoadOptions options;
+  options.loadMaps = true;  // every row unchecked
+  const std::int32_t index = Undo_RingIndex(), depth = Undo_Depth();
+  EXPECT_TRUE(ibl.ApplyLoadOptions(options)) << "the load ran to its end";
+  EXPECT_EQ(Undo_RingIndex(), index);
+  EXPECT_EQ(Undo_Depth(), depth);
+  EXPECT_FALSE(Undo_IsRecording());
+}
+
 TEST_F(IBLPresetLoadTest, WithoutTheDialogsCameraItsImagesAreLeftOutAndCounted) {
   const std::vector<int> cameraBefore = TypesOf(camera_);
   SetEnvironmentDialogCamera(nullptr);
