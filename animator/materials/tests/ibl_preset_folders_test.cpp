@@ -1,6 +1,7 @@
 // Preset folders and files: the standard folders, the scan for a folder's
 // preset, and the search for the images a moved preset names.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -210,6 +211,9 @@ TEST_F(IBLPresetFolderTest, ImagesAreSoughtInThePresetFolderTheSharedTexturesAnd
   IBLMapEntry both = entry("Background");
   EXPECT_EQ(ResolvePresetImage(folders, both, 1), 1);
   EXPECT_EQ(Path(both.imageFile.Locator()), scratch_.Path("Sunset/both.png")) << "the preset's own folder first";
+  // A pipe of the image's name in the preset folder is no image (and is
+  // never opened: it would hold the reader).
+  ASSERT_EQ(::mkfifo(scratch_.Path("Sunset/shared.png").c_str(), 0600), 0);
   IBLMapEntry shared = entry("Background2");
   EXPECT_EQ(ResolvePresetImage(folders, shared, 1), 1);
   EXPECT_EQ(Path(shared.imageFile.Locator()), Root() + "/Textures/shared.png");
