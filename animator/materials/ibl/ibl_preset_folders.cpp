@@ -22,7 +22,7 @@ constexpr std::int32_t kProgramsFolder = 1005;
 constexpr std::int32_t kShadersFolder = 1001;
 constexpr std::int16_t kMissingPrompts = 25118;
 constexpr std::int16_t kAlerts = 25102;
-constexpr std::int16_t kPresetTooLarge = 246;
+constexpr std::int16_t kPresetTooLarge = 247;
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {

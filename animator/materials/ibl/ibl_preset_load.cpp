@@ -48,8 +48,8 @@ constexpr Atlas::FourCC kLightForm = Atlas::MakeFourCC("lite");
 constexpr Atlas::FourCC kGIForm = Atlas::MakeFourCC("TWGI");
 constexpr std::int32_t kMapsFolderChannel = 1000000;
 constexpr std::int16_t kAlerts = 25102;
-constexpr std::int16_t kShaderOnlyFromShaderFolders = 247;
-constexpr std::int16_t kImagesWithoutCamera = 248;
+constexpr std::int16_t kShaderOnlyFromShaderFolders = 248;
+constexpr std::int16_t kImagesWithoutCamera = 249;
 
 Element* g_environmentCamera = nullptr;
 

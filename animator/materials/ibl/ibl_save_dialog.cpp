@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::int16_t kAlerts = 25102;
-constexpr std::int16_t kNoPictureOnClipboard = 249;
+constexpr std::int16_t kNoPictureOnClipboard = 250;
 constexpr std::int32_t kIconSide = 128;
 
 using Outline = FWOutlineView;
