@@ -93,7 +93,7 @@ class MapListProviderBase : public MapListServices {
   // makes a shader map) with its channels, fitted to the element, in one
   // undo step; any other file gets the "not a picture" note and no map.
   MapRecord* MapRecordAddFromFile(const VideoImage::Vid_FileLocator& file, Element* element, std::int16_t role,
-                                  std::int16_t mapType, std::int16_t projection);
+                                  std::int16_t mapType, std::int16_t projection) override;
 
  protected:
   // Lays the list over the setup's placeholder in the dialog; false (the

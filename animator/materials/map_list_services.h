@@ -13,6 +13,7 @@ class FWString;
 class FWWindow;
 struct Element;
 struct Channel;
+struct MapRecord;
 namespace Atlas {
 struct ObjectNode;
 }
@@ -76,6 +77,11 @@ class MapListServices {
   // null when cancelled.
   virtual Atlas::ObjectNode* MapRecordAddFromChosenFile(Element* element, std::int32_t code, std::int16_t mapType,
                                                    std::int32_t secondCode) = 0;
+  // A new map of the file (an image an engine reads, or a classic shader)
+  // added to the element with its channels, its creation recorded for undo;
+  // null, after the "not a picture" note, for any other file.
+  virtual MapRecord* MapRecordAddFromFile(const VideoImage::Vid_FileLocator& file, Element* element,
+                                          std::int16_t role, std::int16_t mapType, std::int16_t projection) = 0;
   // The map's image file; false when it has none.
   virtual bool MapRecordCopyFileRef(const Atlas::ObjectNode* map, VideoImage::Vid_FileLocator* out) = 0;
   virtual std::int16_t MapRecordGetIconID(const Atlas::ObjectNode* map) = 0;

@@ -92,7 +92,11 @@
 #include "animator/layout/custom_channel_dialog.h"
 #include "animator/layout/layout_project.h"
 #include "animator/layout/time_marker_dialog.h"
+#include "animator/materials/ibl/ibl_load_dialog.h"
+#include "animator/materials/ibl/ibl_preset_services.h"
 #include "animator/materials/ibl/ibl_project_state.h"
+#include "animator/materials/ibl/ibl_save_dialog.h"
+#include "animator/dialogs/verify_file_services.h"
 #include "animator/materials/surfaces/material_record_slot.h"
 #include "animator/media/vid_compressor_qtv.h"
 #include "animator/media/vid_engines.h"
@@ -380,6 +384,17 @@ class ProgramGalleryEntries : public GalleryEntryServices {
   void GalleryEntry_ShowAbout(PlugInGallery& gallery, std::int32_t entry) override { ShowPlugInAbout(gallery, entry); }
 };
 
+// A preset's missing image or shader is asked about with the verify-file
+// dialog, as a texture.
+class IBLMissingImagesByVerifyFile : public IBLMissingImageServices {
+ public:
+  std::int32_t AskForMissingImage(const FWString& prompt, const Atlas::FS_Locator& missing,
+                                  Atlas::FS_Locator& located) override {
+    VerifyFileServices* verify = VerifyFiles::Get();
+    return verify ? verify->VerifyFile(prompt, FWDynamicString(""), 4, missing, located) : kVerifyCancel;
+  }
+};
+
 }  // namespace
 
 void InstallProgramServices() {
@@ -497,6 +512,10 @@ void InstallProgramServices() {
   GIDialogs_Install();
   TextureLists_Install();
   MissingFileMaps_Install();
+  static IBLMissingImagesByVerifyFile iblMissingImages;
+  IBLMissingImages::Install(&iblMissingImages);
+  IBLLoadDialog_Install();
+  IBLSaveDialog_Install();
   // The Edit menu's paste of materials, texture maps and camera settings.
   MaterialClipboardPaste_Install();
   CameraSettingsClipboardPaste_Install();

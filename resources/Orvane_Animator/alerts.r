@@ -150,4 +150,8 @@ resource 'STR#' 25102 {
     "The material file \"^0\" could not be saved: ^1."  # 244 ^0 the file, ^1 the failure
     "The vertex colour tool works on a group with a model."  # 245
     "Tracking was cancelled after frame ^0."  # 246 ^0 the last frame tracked
+    "The preset file is too large to be a lighting preset; it was not read."  # 247
+    "A shader map of a preset is taken only from the shader folders; the preset's own shader was not loaded."  # 248
+    "^0 background and foreground images of the preset were left out: the environment dialog has no camera."  # 249 ^0 the count
+    "There is no picture on the clipboard to paste as the preset's icon."  # 250 the save dialog's paste
 }

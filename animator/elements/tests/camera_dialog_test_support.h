@@ -61,6 +61,10 @@ class MapListDouble : public MapListServices {
   Atlas::ObjectNode* TextureListGetSelectedMap(Element* element, FWWindow* dialog, std::int32_t list) override;
   Atlas::ObjectNode* MapRecordAddFromChosenFile(Element*, std::int32_t code, std::int16_t type,
                                            std::int32_t secondCode) override;
+  MapRecord* MapRecordAddFromFile(const VideoImage::Vid_FileLocator&, Element*, std::int16_t, std::int16_t,
+                                  std::int16_t) override {
+    return nullptr;
+  }
   bool MapRecordCopyFileRef(const Atlas::ObjectNode* map, VideoImage::Vid_FileLocator* out) override;
   // An icon the program's cache holds while the dialog is open.
   std::int16_t MapRecordGetIconID(const Atlas::ObjectNode*) override { return 753; }

@@ -104,6 +104,10 @@ class MapListDouble : public MapListServices {
   Atlas::ObjectNode* MapRecordAddFromChosenFile(Element*, std::int32_t, std::int16_t, std::int32_t) override {
     return nullptr;
   }
+  MapRecord* MapRecordAddFromFile(const VideoImage::Vid_FileLocator&, Element*, std::int16_t, std::int16_t,
+                                  std::int16_t) override {
+    return nullptr;
+  }
   bool MapRecordCopyFileRef(const Atlas::ObjectNode*, VideoImage::Vid_FileLocator*) override { return false; }
   std::int16_t MapRecordGetIconID(const Atlas::ObjectNode*) override { return 0; }
   void TextureDialog_OpenForMap(Atlas::ObjectNode*) override {}

@@ -277,6 +277,14 @@ CINIEntry* IBLKey(CINISection& section, const std::string& suffix) {
   return nullptr;
 }
 
+const char* ImageKindSectionName(std::int32_t kind) {
+  return kind >= 0 && kind < kIBLImageKindCount ? kImageKinds[kind].section : "";
+}
+
+std::int16_t ImageKindMapType(std::int32_t kind) {
+  return kind >= 0 && kind < kIBLImageKindCount ? kImageKinds[kind].mapType : 0;
+}
+
 std::int32_t ImageSectionIndex(const std::string& name) {
   for (std::int32_t i = 0; i < kIBLImageKindCount; ++i)
     if (StartsWith(name, kImageKinds[i].section, true)) return i;

@@ -5,12 +5,15 @@
 // images, four sections of global-illumination settings and a "TW_ID" in
 // every image and light section).
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "animator/materials/ibl/ini/ini_file.h"
 
 class ImageBuffer;
+struct IBLLoadOptions;
 struct IBLMapEntry;
 struct MapRecord;
 
@@ -60,6 +63,33 @@ class CFileIBL : public CFileINI {
   // The four GI sections from the world's settings at time 0.
   void WriteGISections();
 
+  // Loading (ibl_preset_load.cpp).  One entry per read image section, all
+  // backgrounds first, each with its image found or the user's answer
+  // taken; false when the user abandoned the load.
+  bool PrepareMapEntries(std::vector<IBLMapEntry>& entries);
+  // The chosen parts into the scene as one undo step; true when the load
+  // ran to its end.
+  bool ApplyLoadOptions(IBLLoadOptions& options);
+  // Maps of the entries from their images and sections.
+  void CreateMaps(std::vector<IBLMapEntry>& entries);
+  // The ".twl" beside the preset, read and checked whole before anything
+  // of it reaches the scene; false (the scene untouched) when there is none
+  // or it is damaged.
+  bool ReadCompanion(const Atlas::FS_Locator& folder, IBLLoadOptions& options);
+
+  // Saving (ibl_preset_save.cpp).  The header for a new preset of that
+  // name at that local time.
+  void FillHeader(const std::string& name, std::time_t now);
+  // Each map entry as 'town' and 'rflc' with its image copied into the
+  // copy folder (shared textures) or else the preset folder `folder`; the
+  // images go to `writeFolder` while the preset is written elsewhere first.
+  // Copies made into the copy folder are added to `copies`.  Throws on
+  // failure.
+  bool WriteMaps(Atlas::Strm_Stream& s, const Atlas::FS_Locator& folder, const Atlas::FS_Locator* copyFolder,
+                 const Atlas::FS_Locator& writeFolder, std::vector<Atlas::FS_Locator>& copies);
+  // The IBL lights as "Sun" and light sections, each also as 'lite'.
+  bool WriteLights(Atlas::Strm_Stream& s);
+
   std::int32_t errorCount = 0;
   std::int32_t errorLimit = 0;
 };
@@ -68,6 +98,9 @@ class CFileIBL : public CFileINI {
 CINIEntry* IBLKey(CINISection& section, const std::string& suffix);
 // 0-5 for a name that begins with an image kind's section name, else -1.
 std::int32_t ImageSectionIndex(const std::string& name);
+// The first section name and the map type of an image kind.
+const char* ImageKindSectionName(std::int32_t kind);
+std::int16_t ImageKindMapType(std::int32_t kind);
 // The image kind of a map type, -1 for none.
 std::int32_t MapTypeIndex(std::int16_t mapType);
 std::int32_t MapRecordImageIndex(const MapRecord* map);

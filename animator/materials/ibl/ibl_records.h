@@ -21,6 +21,10 @@ struct IBLMapEntry {
   explicit IBLMapEntry(CINISection* s) : section(s) {}
   // The section's "map" code, 1 without a usable one.
   std::int32_t MapCode() const;
+  // The name of the section's "file": its text after the last "/" and then
+  // after the last backslash, as presets written on any system name it;
+  // empty without a quoted text.
+  std::string FileName() const;
 
   VideoImage::Vid_FileLocator imageFile;
   MapRecord* map = nullptr;  // not owned

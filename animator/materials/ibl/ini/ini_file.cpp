@@ -66,9 +66,10 @@ std::string CINIEntry::FormatValue() const {
     case kINIInteger:
     case kINISwitch: return FormatC("%ld", long(integer_));
     case kINIReal: {
-      // A whole number keeps a decimal place ("2.0"); others six digits.
+      // A whole number keeps a decimal place ("2.0"); others ten digits, so
+      // that a saved angle or direction reads back as it was.
       const bool whole = std::isfinite(real_) && std::fabs(real_) < 9.2e18 && double(std::int64_t(real_)) == real_;
-      return FormatC(whole ? "%.1f" : "%g", real_);
+      return FormatC(whole ? "%.1f" : "%.10g", real_);
     }
     case kINIColor:
       return FormatC("%ld", long(Red())) + "," + FormatC("%ld", long(Green())) + "," + FormatC("%ld", long(Blue()));
