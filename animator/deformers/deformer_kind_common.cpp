@@ -6,10 +6,13 @@
 
 namespace {
 
-std::int32_t AnswerQuery(DeformerQueryBlock& q, std::int32_t nameList) {
+std::int32_t AnswerQuery(DeformerQueryBlock& q, const DeformerOptionsKind& kind) {
   if (!q.answer) return kDeformerHandled;
-  if (q.query == DeformMessage::kHasAmount || q.query == DeformMessage::kHasOptions) {
-    *q.answer = 1;
+  const std::int32_t nameList = kind.nameList;
+  if (q.query == DeformMessage::kHasAmount) {
+    *q.answer = kind.amountAnswer;
+  } else if (q.query == DeformMessage::kHasOptions) {
+    *q.answer = kind.runDialog ? 1 : 0;
   } else if (q.query == DeformMessage::kDisplayName) {
     *q.answer = 1;
     if (q.data) GetIndString(static_cast<PStr*>(q.data), nameList, 5);
@@ -28,17 +31,18 @@ std::int32_t DeformerHandleOptionsKind(const DeformerOptionsKind& kind, Atlas::F
     return kind.deform(DeformCall{&b->deformer->settings, &b->region->settings.box, b->point, b->vertexIndex});
   }
   if (message == M::kOptions) {
+    if (!kind.runDialog) return kDeformerUnknownMessage;
     auto* b = DeformerBlockAs<DeformerOptionsBlock>(size, block);
-    if (b && b->deformer && kind.runDialog(*b->deformer)) b->changed = 1;
+    if (b && b->deformer && kind.runDialog(*b->deformer, b->region)) b->changed = 1;
     return kDeformerHandled;
   }
   if (message == M::kQuery) {
     auto* b = DeformerBlockAs<DeformerQueryBlock>(size, block);
-    return b ? AnswerQuery(*b, kind.nameList) : kDeformerHandled;
+    return b ? AnswerQuery(*b, kind) : kDeformerHandled;
   }
   if (message == M::kDuplicate) {
     auto* b = DeformerBlockAs<DeformerDuplicateBlock>(size, block);
-    if (b && b->target && b->source) kind.duplicate(*b->target, *b->source);
+    if (b && b->target && b->source && kind.duplicate) kind.duplicate(*b->target, *b->source);
     return kDeformerHandled;
   }
   return kDeformerUnknownMessage;

@@ -10,6 +10,10 @@ class Strm_Stream;
 
 std::int32_t DeformTaperHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformBendHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+// Scale, Shear and Twist: no parameters of their own, no dialog.
+std::int32_t DeformKind0Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+std::int32_t DeformKind1Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+std::int32_t DeformKind2Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 
 // Writes ('PDWT') or reads ('PDRD') the kind parameters; other operations
 // do nothing.  Reading turns any non-zero byte into 1.
@@ -21,20 +25,23 @@ DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind);
 
 struct DeformCall;
 
-// What the kinds with a deform step and an options dialog answer alike:
-// 'DFRM' runs the step, 'DINT' the dialog, 'DQRY' answers 'DAMT' and
-// 'DHIN' with 1 and 'DAST' with item 5 of the kind's name list (other
-// queries keep their presets), 'DUPE' copies the kind's parameters.
+// What the kinds with a deform step answer alike: 'DFRM' runs the step,
+// 'DINT' the dialog (3 without one), 'DQRY' answers 'DAMT' with the kind's
+// answer, 'DHIN' with whether it has a dialog and 'DAST' with item 5 of the
+// kind's name list (other queries keep their presets), 'DUPE' copies the
+// kind's parameters (nothing without a copier).
 struct DeformerOptionsKind {
   std::int32_t nameList;
   std::int32_t (*deform)(const DeformCall& call);
-  bool (*runDialog)(DeformerRecord& record);
+  // The record to edit and the region it deforms (null when not given).
+  bool (*runDialog)(DeformerRecord& record, const DeformRegionRecord* region);
   void (*duplicate)(DeformerRecord& target, const DeformerRecord& source);
+  std::int32_t amountAnswer = 1;
 };
 // The answer to one of those messages; 3 for any other.
 std::int32_t DeformerHandleOptionsKind(const DeformerOptionsKind& kind, Atlas::FourCC message, std::int32_t size,
                                        DeformerMessageHeader* block);
 
 // The options dialogs: true when the user confirmed (the record updated).
-bool RunTaperOptionsDialog(DeformerRecord& record);
-bool RunBendOptionsDialog(DeformerRecord& record);
+bool RunTaperOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
+bool RunBendOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);

@@ -106,5 +106,9 @@ std::uint8_t DeformFWModalTaper::GetOKResult(FWView*) {
   return 1;
 }
 
-bool RunTaperOptionsDialog(DeformerRecord& record) { return RunOptions<DeformFWModalTaper>(record); }
-bool RunBendOptionsDialog(DeformerRecord& record) { return RunOptions<DeformFWModalBend>(record); }
+bool RunTaperOptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
+  return RunOptions<DeformFWModalTaper>(record);
+}
+bool RunBendOptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
+  return RunOptions<DeformFWModalBend>(record);
+}

@@ -16,8 +16,8 @@ struct KindInfo {
 
 // Kinds whose handlers come later keep an empty row: dispatch refuses them.
 const KindInfo kKinds[kDeformerKindCount] = {
-    {MakeFourCC("SCAL"), 8113, nullptr},           {MakeFourCC("SHER"), 8112, nullptr},
-    {MakeFourCC("TWST"), 8111, nullptr},           {MakeFourCC("TAPR"), 8102, DeformTaperHandler},
+    {MakeFourCC("SCAL"), 8113, DeformKind0Handler}, {MakeFourCC("SHER"), 8112, DeformKind1Handler},
+    {MakeFourCC("TWST"), 8111, DeformKind2Handler}, {MakeFourCC("TAPR"), 8102, DeformTaperHandler},
     {MakeFourCC("BEND"), 8108, DeformBendHandler}, {MakeFourCC("BLDG"), 8103, nullptr},
     {MakeFourCC("WAVE"), 8104, nullptr},           {MakeFourCC("CWAV"), 8105, nullptr},
     {MakeFourCC("STCH"), 8106, nullptr},           {MakeFourCC("BEZI"), 8107, nullptr},
