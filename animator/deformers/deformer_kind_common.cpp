@@ -1,6 +1,8 @@
 // What the kinds with options dialogs answer alike.
 #include "animator/deformers/deformer_kinds.h"
 
+#include "animator/deformers/deformer_requests.h"
+#include "animator/deformers/deformer_services.h"
 #include "base/string_lists.h"
 #include "renderer/DeformMgr/source/DeformSteps.h"
 
@@ -53,6 +55,36 @@ DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind) {
     case 3: return TaperPrivateTransfer;
     case 4:
     case 5: return BendPrivateTransfer;
+    case 6: return LinearWavePrivateTransfer;
+    case 7: return CircularWavePrivateTransfer;
     default: return nullptr;
   }
+}
+
+std::int32_t DeformerKindAddChannel(DeformerMessageHeader* block, DeformerRecord& record, std::int32_t nameList,
+                                    std::int32_t item, std::int32_t previous, std::int32_t slot, double* value) {
+  if (!block->callback) return kDeformerRefused;
+  FWStr<255> name;
+  GetIndStringToFWString(name, nameList, item);
+  DeformerServiceRequest q;
+  q.context = block->context;
+  q.valueKind = DeformRequest::kReal;
+  q.name.assign(name.Data(), name.Length());
+  q.value = value;
+  std::int32_t parent = record.settings.id;
+  q.previous = &previous;
+  q.parent = &parent;
+  q.result = &record.channels[slot];
+  return block->callback(DeformService::kAddChannel, std::int32_t(sizeof q), &q);
+}
+
+std::int32_t DeformerKindChannel(DeformerMessageHeader* block, Atlas::FourCC service, DeformerRecord& record,
+                                 std::int32_t slot, double* value) {
+  if (!block->callback) return kDeformerRefused;
+  DeformerServiceRequest q;
+  q.context = block->context;
+  q.valueKind = DeformRequest::kReal;
+  q.value = value;
+  q.channel = &record.channels[slot];
+  return block->callback(service, std::int32_t(sizeof q), &q);
 }

@@ -10,6 +10,9 @@ class Strm_Stream;
 
 std::int32_t DeformTaperHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformBendHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+std::int32_t DeformBulgeHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+std::int32_t DeformWaveLinearHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+std::int32_t DeformWaveCircularHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 // Scale, Shear and Twist: no parameters of their own, no dialog.
 std::int32_t DeformKind0Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformKind1Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
@@ -20,6 +23,10 @@ std::int32_t DeformKind2Handler(Atlas::FourCC message, std::int32_t size, Deform
 using DeformerPrivateTransfer = void (*)(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 void TaperPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 void BendPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+// Reading keeps every parameter when the block is cut or holds a number
+// that is not finite.
+void LinearWavePrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+void CircularWavePrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 // The kind's transfer (kinds 4 and 5 share one), or null.
 DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind);
 
@@ -42,6 +49,18 @@ struct DeformerOptionsKind {
 std::int32_t DeformerHandleOptionsKind(const DeformerOptionsKind& kind, Atlas::FourCC message, std::int32_t size,
                                        DeformerMessageHeader* block);
 
+// A kind's own scalar channel through the block's service callback: made
+// inside the deformer's folder after `previous`, its id in channel slot
+// `slot`, named by item `item` of the kind's name list; read or written
+// ('GCHN', 'SCHN') from the slot's channel.  The service's answer.
+std::int32_t DeformerKindAddChannel(DeformerMessageHeader* block, DeformerRecord& record, std::int32_t nameList,
+                                    std::int32_t item, std::int32_t previous, std::int32_t slot, double* value);
+std::int32_t DeformerKindChannel(DeformerMessageHeader* block, Atlas::FourCC service, DeformerRecord& record,
+                                 std::int32_t slot, double* value);
+
 // The options dialogs: true when the user confirmed (the record updated).
 bool RunTaperOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
 bool RunBendOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
+bool RunBulgeOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
+bool RunLinearWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
+bool RunCircularWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);

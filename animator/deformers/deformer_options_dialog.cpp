@@ -1,10 +1,15 @@
 // The deformer options dialogs and the 'DINT' runs of Taper and Bend.
 #include "animator/deformers/deformer_options_dialog.h"
 
+#include <cmath>
+#include <cstring>
 #include <exception>
 
 #include "animator/deformers/deformer_kinds.h"
+#include "base/number_format.h"
 #include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/radio_button_set.h"
 #include "framework/controls/group.h"
 #include "framework/shell_hooks.h"
 
@@ -58,24 +63,128 @@ void DeformerOptionsDialog::ShowPicture(std::int32_t item, std::int32_t pictureI
   }
 }
 
+namespace {
+
+// A counted string of the field's text.
+void FieldText(FWWindow* window, std::int32_t item, PStr text[256]) {
+  FWStr<255> field;
+  FWGetEditTextString(window, item, field);
+  const std::uint32_t n = field.Length() > 255 ? 255 : field.Length();
+  text[0] = static_cast<PStr>(n);
+  std::memcpy(text + 1, field.Data(), n);
+}
+
+}  // namespace
+
+void DeformerOptionsDialog::ShowNumber(std::int32_t item, double value) {
+  PStr text[256] = {};
+  FormatNumber(text, value);
+  FWStr<255> field;
+  field.Set(reinterpret_cast<const char*>(text + 1), text[0]);
+  FWSetEditTextString(this, item, field, nullptr);
+}
+
+bool DeformerOptionsDialog::ReadNumber(std::int32_t item, double& value, int mode) {
+  PStr text[256] = {};
+  FieldText(this, item, text);
+  double read = value;
+  if (ParseNumberField(text, read, mode) != FieldParse::kChanged) return false;
+  // Mode 3 takes no negative number, typed or worked out.
+  if (mode == 3 && read < 0) read = 0;
+  value = read;
+  return true;
+}
+
+bool DeformerOptionsDialog::ReadInteger(std::int32_t item, std::int32_t& value, int mode) {
+  PStr text[256] = {};
+  FieldText(this, item, text);
+  return ParseIntegerField(text, value, mode) == FieldParse::kChanged;
+}
+
 void DeformFWModalBend::Setup(DeformerRecord& record) {
   record_ = &record;
-  shownCentred_ = record.settings.centred ? 1 : 0;
+  shownCentred_ = Option(record) ? 1 : 0;
   SetCheckBox(kCentredBox, shownCentred_);
-  ShowPicture(kPicture, shownCentred_ ? kCentredIcon : kPlainIcon);
+  ShowPicture(kPicture, Picture(shownCentred_));
   InvalidateRect(nullptr);
 }
 
 bool DeformFWModalBend::DoControl(FWEventHandler* control) {
   if (ItemOf(control) != kCentredBox) return FWModalDialog::DoControl(control);
   shownCentred_ = CheckBox(kCentredBox) ? 1 : 0;
-  ShowPicture(kPicture, shownCentred_ ? kCentredIcon : kPlainIcon);
+  ShowPicture(kPicture, Picture(shownCentred_));
   return true;
 }
 
 std::uint8_t DeformFWModalBend::GetOKResult(FWView*) {
-  if (record_) record_->settings.centred = CheckBox(kCentredBox) ? 1 : 0;
+  if (record_) Option(*record_) = CheckBox(kCentredBox) ? 1 : 0;
   return 1;
+}
+
+void DeformFWModalWaveLinear::Setup(DeformerRecord& record) {
+  record_ = &record;
+  shown_ = record.settings.linearWave;
+  ShowNumber(kWavesField, shown_.waves);
+  ShowNumber(kPhaseField, shown_.phase);
+  if (auto* form = dynamic_cast<RadioButtonSet*>(ViewMngr().FindViewById(kFormSet)))
+    form->SetValue(shown_.squared ? 1 : 0);
+  InvalidateRect(nullptr);
+}
+
+void DeformFWModalWaveLinear::ReadShown() {
+  ReadNumber(kWavesField, shown_.waves, 3);
+  ReadNumber(kPhaseField, shown_.phase, 4);
+  shown_.squared = FWGetRadioButtonSetValue(this, kFormSet) == 1 ? 1 : 0;
+}
+
+bool DeformFWModalWaveLinear::DoControl(FWEventHandler* control) {
+  const std::int32_t item = ItemOf(control);
+  if (item != kWavesField && item != kPhaseField && item != kFormSet) return FWModalDialog::DoControl(control);
+  ReadShown();
+  if (FWView* preview = ViewMngr().FindViewById(kPreview)) preview->Invalidate();
+  return true;
+}
+
+std::uint8_t DeformFWModalWaveLinear::GetOKResult(FWView*) {
+  if (!record_) return 1;
+  LinearWaveParameters& w = record_->settings.linearWave;
+  ReadNumber(kWavesField, w.waves, 3);
+  ReadNumber(kPhaseField, w.phase, 4);
+  w.squared = FWGetRadioButtonSetValue(this, kFormSet) == 1 ? 1 : 0;
+  return 1;
+}
+
+void DeformFWModalWaveCircular::Setup(DeformerRecord& record) {
+  record_ = &record;
+  FWSetEditTextLong(this, kCountField, record.settings.circularWaves, nullptr);
+  InvalidateRect(nullptr);
+}
+
+std::uint8_t DeformFWModalWaveCircular::GetOKResult(FWView*) {
+  if (!record_) return 1;
+  std::int32_t count = record_->settings.circularWaves;
+  // No range: a count of 0 or less switches the waves off.
+  if (ReadInteger(kCountField, count, 2)) record_->settings.circularWaves = static_cast<std::int16_t>(count);
+  return 1;
+}
+
+std::vector<std::int32_t> LinearWavePreview(const LinearWaveParameters& wave, std::int32_t width,
+                                            std::int32_t height) {
+  std::vector<std::int32_t> ys;
+  if (width < 2 || height < 1) return ys;
+  const std::int32_t mid = height / 2, amplitude = mid - 2;
+  const double step = wave.waves * 3.141592653589793 / width;
+  double t = wave.phase * 0.017453292519943295;
+  auto y = [&](double at) {
+    const double f = wave.squared ? std::cos(at) : std::sin(at);
+    return mid - std::int32_t(std::trunc(f * amplitude));
+  };
+  ys.push_back(y(t));
+  for (std::int32_t x = 1; x < width - 1; ++x) {
+    t += step;
+    ys.push_back(y(t));
+  }
+  return ys;
 }
 
 void DeformFWModalTaper::Setup(DeformerRecord& record) {
@@ -111,4 +220,13 @@ bool RunTaperOptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
 }
 bool RunBendOptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
   return RunOptions<DeformFWModalBend>(record);
+}
+bool RunBulgeOptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
+  return RunOptions<DeformFWModalBulge>(record);
+}
+bool RunLinearWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
+  return RunOptions<DeformFWModalWaveLinear>(record);
+}
+bool RunCircularWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
+  return RunOptions<DeformFWModalWaveCircular>(record);
 }

@@ -1,6 +1,7 @@
 # The deformers: region channel names (8100), each kind's names (8102 to
 # 8115: item 1 the name a new deformer takes, item 5 the kind's display
-# name), and the Taper (8102) and Bend (8108) options dialogs.
+# name, further items the labels of the kind's own channels), and the
+# options dialogs of the kinds that have one.
 
 resource 'STR#' 8100 {
     "Deformation"   # 1
@@ -33,9 +34,9 @@ resource 'STR#' 8100 {
 
 resource 'STR#' 8102 { "Taper" "" "" "" "Taper" }
 resource 'STR#' 8103 { "Bulge" "" "" "" "Bulge" }
-resource 'STR#' 8104 { "Linear Wave" "" "" "" "Linear Wave" }
+resource 'STR#' 8104 { "Linear Wave" "" "" "" "Linear Wave" "" "" "Half Waves" "Phase" }
 resource 'STR#' 8105 { "Circular Wave" "" "" "" "Circular Wave" }
-resource 'STR#' 8106 { "Stretch" "" "" "" "Stretch" }
+resource 'STR#' 8106 { "Stretch" "" "" "" "Stretch" "" "" "Fade" }
 resource 'STR#' 8107 { "Bezier" "" "" "" "Bezier" }
 resource 'STR#' 8108 { "Bend" "" "" "" "Bend" }
 resource 'STR#' 8109 { "Bones" "" "" "" "Bones" }
@@ -58,6 +59,48 @@ resource 'WINT' 8102 {
     }
 }
 
+# Bulge options: the sine or the raised-cosine profile along the axis.
+resource 'WINT' 8103 {
+    view ParentWindow {
+        frame 0 0 300 120
+        view CheckBox { frame 12 14 200 30 id 3 title "Cosine profile" }
+        view PictureBox { frame 220 10 286 76 id 4 picture 8006 }
+        view CancelButton { frame 120 86 200 110 id 2 cancel title "Cancel" }
+        view OKButton { frame 208 86 288 110 id 1 default title "OK" }
+    }
+}
+
+# Linear Wave options: how many half waves span the box, their phase, the
+# wave's form and a preview of it.
+resource 'WINT' 8104 {
+    view ParentWindow {
+        frame 0 0 320 170
+        view StaticText { frame 12 16 100 30 text "Half waves" }
+        view EditText { frame 104 14 184 33 box 104 14 184 33 id 3 focusable }
+        view StaticText { frame 12 44 100 58 text "Phase" }
+        view EditText { frame 104 42 184 61 box 104 42 184 61 id 4 focusable }
+        view RadioButtonSet { frame 12 72 120 104
+            id 6
+            button "Sine" 13 73 25 85 12 72 120 87 28 83
+            button "Cosine" 13 91 25 103 12 90 120 105 28 101
+        }
+        view PictureBox { frame 200 14 308 104 id 7 }
+        view CancelButton { frame 140 136 220 160 id 2 cancel title "Cancel" }
+        view OKButton { frame 228 136 308 160 id 1 default title "OK" }
+    }
+}
+
+# Circular Wave options: the number of waves across the ring.
+resource 'WINT' 8105 {
+    view ParentWindow {
+        frame 0 0 260 90
+        view StaticText { frame 12 16 100 30 text "Waves" }
+        view EditText { frame 104 14 184 33 box 104 14 184 33 id 3 focusable }
+        view CancelButton { frame 80 56 160 80 id 2 cancel title "Cancel" }
+        view OKButton { frame 168 56 248 80 id 1 default title "OK" }
+    }
+}
+
 # Bend options: bending from the low end of the box or about its middle.
 resource 'WINT' 8108 {
     view ParentWindow {
@@ -73,5 +116,7 @@ resource 'cicn' 8002 { png "art/taper_shape_0.png" }
 resource 'cicn' 8003 { png "art/taper_shape_1.png" }
 resource 'cicn' 8004 { png "art/taper_shape_2.png" }
 resource 'cicn' 8005 { png "art/taper_shape_3.png" }
+resource 'cicn' 8006 { png "art/bulge_sine.png" }
+resource 'cicn' 8007 { png "art/bulge_cosine.png" }
 resource 'cicn' 8008 { png "art/bend_plain.png" }
 resource 'cicn' 8009 { png "art/bend_centred.png" }

@@ -139,4 +139,102 @@ TEST_F(DeformerKindsTest, TwistTurnsInProportionToTheHeight) {
   EXPECT_EQ(Ask(n, M::kHasOptions), 0);
 }
 
+TEST_F(DeformerKindsTest, BulgeDoublesTheMiddleInEitherForm) {
+  DeformerNode* n = Single(5, {-1, 0, -1}, {1, 10, 1});
+  n->record.settings.amount = 100;
+  n->record.settings.deformed[2] = 1;
+  for (std::uint8_t cosine : {0, 1}) {
+    SCOPED_TRACE(int(cosine));
+    n->record.settings.squared = cosine;
+    ExpectPoint(Deform({1, 5, 0.5}), {2, 5, 1});
+    ExpectPoint(Deform({1, 0, 0.5}), {1, 0, 0.5});   // at lo: processed, factor 1
+    ExpectPoint(Deform({1, 10, 0.5}), {1, 10, 0.5});
+    ExpectPoint(Deform({1, -0.1, 1}), {1, -0.1, 1});  // outside: never moved
+    ExpectPoint(Deform({1, 10.1, 1}), {1, 10.1, 1});
+  }
+  // A quarter of the way: sin 45° against (1 - cos 90°) / 2.
+  n->record.settings.squared = 0;
+  EXPECT_NEAR(Deform({1, 2.5, 0})[0], 1 + std::sqrt(0.5), 1e-9);
+  n->record.settings.squared = 1;
+  EXPECT_NEAR(Deform({1, 2.5, 0})[0], 1.5, 1e-9);
+  EXPECT_EQ(Ask(n, M::kHasOptions), 1);
+}
+
+TEST_F(DeformerKindsTest, LinearWaveDisplacesAcrossTheAxis) {
+  DeformerNode* n = Single(6, {-1, 0, -1}, {1, 10, 1});
+  const LinearWaveParameters& w = n->record.settings.linearWave;
+  EXPECT_EQ(w.waves, 2.0);
+  EXPECT_EQ(w.phase, 0.0);
+  EXPECT_EQ(n->record.settings.deformed[0], 1);
+  n->record.settings.amount = 3;
+  for (double y : {0.0, 5.0, 10.0}) ExpectPoint(Deform({0.5, y, 0.5}), {0.5, y, 0.5});
+  ExpectPoint(Deform({0.5, 2.5, 0.5}), {3.5, 2.5, 0.5});
+  ExpectPoint(Deform({0.5, 7.5, 0.5}), {-2.5, 7.5, 0.5});
+  ExpectPoint(Deform({0.5, 11, 0.5}), {0.5, 11, 0.5});
+  // Phase 90 starts on the crest; the raised cosine never goes below 0.
+  n->record.settings.linearWave.phase = 90;
+  ExpectPoint(Deform({0, 0, 0}), {3, 0, 0});
+  n->record.settings.linearWave = {1, 0, 1};
+  ExpectPoint(Deform({0, 5, 0}), {3, 5, 0});
+  ExpectPoint(Deform({0, 2.5, 0}), {1.5, 2.5, 0});
+}
+
+TEST_F(DeformerKindsTest, CircularWaveRingsMoveAlongTheAxis) {
+  // The box is thinnest in y: the new wave runs along it with flag y only.
+  DeformerNode* n = Single(7, {-2, -1, -2}, {2, 1, 2});
+  const DeformerSettings& d = n->record.settings;
+  EXPECT_EQ(d.axis, 1);
+  EXPECT_EQ(d.amount, 100);
+  EXPECT_EQ(d.circularWaves, 3);
+  EXPECT_EQ((std::array<int, 3>{d.deformed[0], d.deformed[1], d.deformed[2]}), (std::array<int, 3>{0, 1, 0}));
+  EXPECT_EQ(d.flags & 0x1C00u, 0x1400u);
+  // Ring width 2, outer radius 2: ρ = 0.5 gives θ = 0.5·π·3 + π.
+  ExpectPoint(Deform({0.5, 0, 0}), {0.5, std::sin(2.5 * 3.141592653589793), 0});
+  ExpectPoint(Deform({0, 0.25, 0}), {0, 0.25, 0});  // on the axis line
+  ExpectPoint(Deform({2, 0, 0}), {2, 0, 0});        // at the outer radius
+  n->record.settings.amount = 0;
+  ExpectPoint(Deform({0.5, 0, 0}), {0.5, 0, 0});
+  n->record.settings.amount = -50;
+  ExpectPoint(Deform({0.5, 0, 0}), {0.5, 0, 0});
+  n->record.settings.amount = 100;
+  n->record.settings.circularWaves = 0;
+  ExpectPoint(Deform({0.5, 0, 0}), {0.5, 0, 0});
+  n->record.settings.circularWaves = 3;
+  // Both cross extents 0: nothing moves.
+  region_->record.settings.box.minimum = {0, -1, 0};
+  region_->record.settings.box.maximum = {0, 1, 0};
+  ExpectPoint(Deform({0, 0, 0}), {0, 0, 0});
+  // Axis z: flag z only, amount and count kept.
+  n->record.settings.axis = 2;
+  EXPECT_EQ(Change(n, "DAAX"), 0);
+  EXPECT_EQ((std::array<int, 3>{d.deformed[0], d.deformed[1], d.deformed[2]}), (std::array<int, 3>{0, 0, 1}));
+  EXPECT_EQ(d.flags & 0x1C00u, 0x0C00u);
+  EXPECT_EQ(d.circularWaves, 3);
+  EXPECT_EQ(Change(n, "DRGN"), 0);
+}
+
+TEST_F(DeformerKindsTest, LinearWaveKeepsItsTwoChannels) {
+  DeformerNode* n = Single(6, {0, 0, 0}, {1, 1, 1});
+  n->record.settings.linearWave = {4, 30, 0};
+  element.sent.clear();
+  ASSERT_EQ(DeformerCreateChannels(context_, region_, n, "Wave"), 0);
+  // Folder, amount, half waves after it, phase after that.
+  ASSERT_EQ(element.Count("ADCH"), 3);
+  std::vector<std::string> names;
+  for (const auto& r : element.sent)
+    if (r.code == "ADCH") names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Wave", "Half Waves", "Phase"}));
+  EXPECT_NE(n->record.channels[1], 0);
+  EXPECT_NE(n->record.channels[2], n->record.channels[1]);
+  element.values = {{n->record.channels[1], {6}}, {n->record.channels[2], {45}}};
+  DeformersLoadChannels(context_);
+  EXPECT_EQ(n->record.settings.linearWave.waves, 6);
+  EXPECT_EQ(n->record.settings.linearWave.phase, 45);
+  element.sent.clear();
+  DeformerChannelsBlock store;
+  store.deformer = &n->record;
+  EXPECT_EQ(DeformerSend(6, context_, M::kStoreChannels, store), 0);
+  EXPECT_EQ(element.Count("SDCH"), 2);
+}
+
 }  // namespace

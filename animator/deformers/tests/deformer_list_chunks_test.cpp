@@ -6,6 +6,8 @@
 #include <string>
 
 #include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deformer_kinds.h"
+#include "renderer/DeformMgr/source/DeformStreamFormat.h"
 #include "animator/deformers/tests/deformers_test_support.h"
 #include "animator/files/deformer_list_chunks.h"
 #include "base/byte_order.h"
@@ -114,6 +116,68 @@ TEST_F(DeformerListChunksTest, ACentredBendAndATaperSaveAndOpenEqual) {
   EXPECT_EQ(t.deformed[2], 1);
   EXPECT_EQ(a->next->deformerCount, 0) << "an empty region stays empty";
   EXPECT_TRUE(Written(NewContext()).empty()) << "a list without regions writes nothing";
+}
+
+// Each kind with parameters of its own, set away from its defaults.
+struct KindCase {
+  std::int32_t kind;
+  void (*set)(DeformerSettings&);
+};
+const KindCase kKindCases[] = {
+    {5, [](DeformerSettings& d) { d.squared = 1; }},
+    {6, [](DeformerSettings& d) { d.linearWave = {3.5, -40, 1}; }},
+    {7, [](DeformerSettings& d) { d.circularWaves = -2; }},
+};
+
+Bytes SettingsBytes(const DeformerSettings& d) {
+  GeometryBuffer b;
+  WriteDeformerBody(b, d);
+  return b.bytes();
+}
+
+TEST_F(DeformerListChunksTest, EveryKindsParametersSaveAndOpenEqual) {
+  DeformerContext* list = NewContext();
+  list->callback = nullptr;
+  DeformRegion* r = DeformRegionInsertWithBox(list, nullptr, "R", {}, {}, {-1, 0, -1}, {1, 10, 1});
+  for (const KindCase& k : kKindCases) {
+    DeformerNode* n = DeformerNodeNew(list, r, nullptr, k.kind);
+    k.set(n->record.settings);
+    n->record.settings.amount = 12.5;
+  }
+  DeformerContext* back = Read(Written(list));
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->firstRegion->deformerCount, r->deformerCount);
+  for (DeformerNode *a = r->firstDeformer, *b = back->firstRegion->firstDeformer; a; a = a->next, b = b->next)
+    EXPECT_EQ(SettingsBytes(b->record.settings), SettingsBytes(a->record.settings)) << a->record.settings.kind;
+}
+
+TEST_F(DeformerListChunksTest, ACutOrNonFinitePrivKeepsTheKindsDefaults) {
+  for (const KindCase& k : kKindCases) {
+    DeformerRecord record;
+    record.settings.kind = static_cast<std::int16_t>(k.kind);
+    k.set(record.settings);
+    Atlas::Strm_MemoryStream priv;
+    DeformerPrivateTransferOf(k.kind)(priv, DeformMessage::kWriteParameters, record);
+    const Bytes payload(priv.Data(), priv.Data() + priv.Size());
+    DeformerSettings defaults;
+    defaults.kind = record.settings.kind;
+    for (std::size_t n = 0; n < payload.size(); ++n) {
+      const Bytes cut(payload.begin(), payload.begin() + std::ptrdiff_t(n));
+      DeformerContext* read = Read(Form("dfrm", Form("drgn", Form("dfrm", Cat({Chunk("type", Word(std::uint32_t(k.kind))),
+                                                                                  Chunk("priv", cut)})))));
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(SettingsBytes(read->firstRegion->firstDeformer->record.settings), SettingsBytes(defaults))
+          << "kind " << k.kind << " cut to " << n;
+    }
+  }
+  // A wave whose half waves are not a number is refused whole.
+  Bytes nan(18, 0);
+  Atlas::StoreBE64(nan.data(), 0x7ff8000000000000ull);
+  nan[15] = 7;
+  DeformerContext* read = Read(Form("dfrm", Form("drgn", Form("dfrm", Cat({Chunk("type", Word(6)), Chunk("priv", nan)})))));
+  const LinearWaveParameters& w = read->firstRegion->firstDeformer->record.settings.linearWave;
+  EXPECT_EQ(w.waves, 0);
+  EXPECT_EQ(w.phase, 0);
 }
 
 TEST_F(DeformerListChunksTest, ReadingRulesForOrderAndMissingChunks) {

@@ -6,6 +6,8 @@
 #include "animator/deformers/deformer_table.h"
 #include "animator/deformers/tests/deformers_test_support.h"
 #include "framework/controls/check_box.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/radio_button_set.h"
 #include "framework/controls/group.h"
 #include "framework/headless/headless_window_system.h"
 #include "base/files/resource_file.h"
@@ -77,6 +79,85 @@ TEST_F(DeformerOptionsDialogTest, TaperPictureFollowsBothOptions) {
   EXPECT_EQ(dialog.RunModal(), 1);
   EXPECT_EQ(record.settings.taper.smooth, 1);
   EXPECT_EQ(record.settings.taper.sine, 1);
+}
+
+TEST_F(DeformerOptionsDialogTest, BulgeShowsItsProfileAndStoresIt) {
+  DeformerRecord record;
+  {
+    DeformFWModalBulge dialog;
+    ASSERT_TRUE(dialog.Build(DeformFWModalBulge::kLayout));
+    dialog.Setup(record);
+    EXPECT_EQ(PictureOf(dialog, 4), 8006);
+    Toggle(dialog, 3);
+    EXPECT_EQ(PictureOf(dialog, 4), 8007);
+    Press(FWKey::kReturn);
+    EXPECT_EQ(dialog.RunModal(), 1);
+    EXPECT_EQ(record.settings.squared, 1);
+    EXPECT_EQ(record.settings.centred, 0);
+  }
+  Press(FWKey::kEscape);
+  record.settings.squared = 0;
+  EXPECT_EQ(RunOptions(5, record), 0);
+  EXPECT_EQ(record.settings.squared, 0);
+}
+
+// Typed texts, each followed by what OK keeps: a refused text keeps the
+// value the dialog showed.
+TEST_F(DeformerOptionsDialogTest, WaveFieldsStoreTypedNumbersAndKeepRefusedOnes) {
+  struct Case {
+    const char* waves;
+    const char* phase;
+    double wantWaves, wantPhase;
+  };
+  for (const Case& c : {Case{"4", "-30", 4, -30}, Case{"-3", "nan", 0, 15}, Case{"1e999", "2.5", 2.5, 2.5}}) {
+    SCOPED_TRACE(c.waves);
+    DeformerRecord record;
+    record.settings.linearWave = {2.5, 15, 0};
+    DeformFWModalWaveLinear dialog;
+    ASSERT_TRUE(dialog.Build(DeformFWModalWaveLinear::kLayout));
+    dialog.Setup(record);
+    FWSetEditTextString(&dialog, 3, FWStr<255>(c.waves), nullptr);
+    FWSetEditTextString(&dialog, 4, FWStr<255>(c.phase), nullptr);
+    auto* form = dynamic_cast<RadioButtonSet*>(dialog.ViewMngr().FindViewById(6));
+    ASSERT_NE(form, nullptr);
+    form->SetValue(1);
+    dialog.DoControl(form);
+    EXPECT_EQ(dialog.shown().squared, 1);
+    Press(FWKey::kReturn);
+    EXPECT_EQ(dialog.RunModal(), 1);
+    EXPECT_EQ(record.settings.linearWave.waves, c.wantWaves);
+    EXPECT_EQ(record.settings.linearWave.phase, c.wantPhase);
+    EXPECT_EQ(record.settings.linearWave.squared, 1);
+  }
+  DeformerRecord record;
+  record.settings.linearWave = {2.5, 15, 0};
+  Press(FWKey::kEscape);
+  EXPECT_EQ(RunOptions(6, record), 0);
+  EXPECT_EQ(record.settings.linearWave.waves, 2.5);
+
+  for (const auto& [text, want] : std::vector<std::pair<const char*, int>>{{"7", 7}, {"-2", -2}, {"1e999", 3}}) {
+    DeformerRecord wave;
+    wave.settings.circularWaves = 3;
+    DeformFWModalWaveCircular dialog;
+    ASSERT_TRUE(dialog.Build(DeformFWModalWaveCircular::kLayout));
+    dialog.Setup(wave);
+    FWSetEditTextString(&dialog, 3, FWStr<255>(text), nullptr);
+    Press(FWKey::kReturn);
+    EXPECT_EQ(dialog.RunModal(), 1);
+    EXPECT_EQ(wave.settings.circularWaves, want) << text;
+  }
+}
+
+TEST_F(DeformerOptionsDialogTest, TheWavePreviewFollowsFormAndPhase) {
+  // 100 wide, 50 high: the middle at 25, the amplitude 23.
+  const std::vector<std::int32_t> sine = LinearWavePreview({1, 0, 0}, 100, 50);
+  ASSERT_EQ(sine.size(), 99u);
+  EXPECT_EQ(sine[0], 25);
+  EXPECT_EQ(sine[50], 25 - 23);  // the crest halfway across one half wave
+  const std::vector<std::int32_t> cosine = LinearWavePreview({1, 0, 1}, 100, 50);
+  EXPECT_EQ(cosine[0], 2);
+  EXPECT_EQ(LinearWavePreview({1, 90, 0}, 100, 50)[0], 2);
+  EXPECT_TRUE(LinearWavePreview({1, 0, 0}, 1, 50).empty());
 }
 
 TEST_F(DeformerOptionsDialogTest, AMissingLayoutChangesNothing) {

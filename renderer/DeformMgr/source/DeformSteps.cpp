@@ -1,5 +1,5 @@
-// The closed-formula deform steps: Scale, Shear, Twist, Taper, Bend, Bulge
-// and Stretch.
+// The closed-formula deform steps: Scale, Shear, Twist, Taper, Bend, Bulge,
+// the Linear and Circular Waves, and Stretch.
 #include "renderer/DeformMgr/source/DeformSteps.h"
 
 #include <algorithm>
@@ -154,6 +154,41 @@ std::int32_t bulge_deform(const DeformCall& c) {
   return 0;
 }
 
+std::int32_t wave_deform(const DeformCall& c) {
+  const double a = c.params->amount;
+  const int axis = AxisOf(*c.params);
+  const AxisSpan s = SpanOf(c, axis);
+  if (std::fabs(a) < 1e-7 || s.length <= 0 || s.p < s.lo || s.p > s.hi) return 0;
+  const LinearWaveParameters& w = c.params->linearWave;
+  double theta = w.waves * kPi * (s.p - s.lo) / s.length;
+  if (w.phase != 0) theta += w.phase * kRadians;
+  const double d = w.squared ? a * (1.0 - std::cos(2.0 * theta)) / 2.0 : a * std::sin(theta);
+  for (int k = 0; k < 3; ++k)
+    if (k != axis && c.params->deformed[k]) c.point[k] += d;
+  return 0;
+}
+
+std::int32_t circular_wave_deform(const DeformCall& c) {
+  const DeformerSettings& d = *c.params;
+  if (d.circularWaves <= 0 || !(d.amount > 0)) return 0;
+  const int axis = AxisOf(d);
+  int u, v;
+  OtherAxes(axis, u, v);
+  const DeformRegionBox& box = *c.region;
+  const double ring = 0.5 * std::max(std::fabs(box.maximum[u] - box.minimum[u]),
+                                     std::fabs(box.maximum[v] - box.minimum[v]));
+  if (ring <= 0) return 0;
+  const double outer = d.amount * 0.01 * ring;
+  const double du = c.point[u] - (box.minimum[u] + box.maximum[u]) / 2.0;
+  const double dv = c.point[v] - (box.minimum[v] + box.maximum[v]) / 2.0;
+  const double rho = std::sqrt(du * du + dv * dv);
+  if (!(outer - ring < rho && rho < outer)) return 0;
+  const double theta = (rho - (outer - ring)) * (2.0 * kPi) / ring * d.circularWaves + kPi;
+  const double height = std::max(std::fabs(box.minimum[axis]), std::fabs(box.maximum[axis]));
+  c.point[axis] += height * std::sin(theta);
+  return 0;
+}
+
 std::int32_t stretch_deform(const DeformCall& c) {
   const DeformerSettings& d = *c.params;
   const StretchParameters& st = d.stretch;
@@ -196,7 +231,7 @@ std::int32_t stretch_deform(const DeformCall& c) {
   return 0;
 }
 
-bool DeformKindHasStep(std::int32_t kind) { return (kind >= 0 && kind <= 5) || kind == 8; }
+bool DeformKindHasStep(std::int32_t kind) { return kind >= 0 && kind <= 8; }
 
 std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call) {
   switch (kind) {
@@ -206,6 +241,8 @@ std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call) {
     case 3: return taper_deform(call);
     case 4: return bend_deform(call);
     case 5: return bulge_deform(call);
+    case 6: return wave_deform(call);
+    case 7: return circular_wave_deform(call);
     case 8: return stretch_deform(call);
     default: return 1;
   }

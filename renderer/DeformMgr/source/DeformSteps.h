@@ -20,9 +20,11 @@ std::int32_t twist_deform(const DeformCall& call);
 std::int32_t taper_deform(const DeformCall& call);
 std::int32_t bend_deform(const DeformCall& call);
 std::int32_t bulge_deform(const DeformCall& call);
+std::int32_t wave_deform(const DeformCall& call);
+std::int32_t circular_wave_deform(const DeformCall& call);
 std::int32_t stretch_deform(const DeformCall& call);
 
-// Whether the kind has a step here (kinds 0 to 5 and 8).
+// Whether the kind has a step here (kinds 0 to 8).
 bool DeformKindHasStep(std::int32_t kind);
 // The step of the kind: 1 for a kind without one (nothing changes).
 std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call);

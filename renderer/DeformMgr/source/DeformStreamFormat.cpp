@@ -235,6 +235,12 @@ void ReadDeformerBody(const std::uint8_t* p, DeformerSettings* d) {
       break;
     case kDeformBend: d->centred = p[32]; break;
     case kDeformBulge: d->squared = p[32]; break;
+    case kDeformLinearWave:
+      d->linearWave.waves = D(p, 32);
+      d->linearWave.phase = D(p, 40);
+      d->linearWave.squared = static_cast<std::int16_t>(Atlas::LoadLE16(p + 48));
+      break;
+    case kDeformCircularWave: d->circularWaves = static_cast<std::int16_t>(Atlas::LoadLE16(p + 32)); break;
     case kDeformStretch:
       d->stretch.boxMinimum = V(p, 32);
       d->stretch.boxMaximum = V(p, 56);

@@ -131,7 +131,7 @@ TEST(DeformStepsTest, KindsWithoutAStepAnswerOne) {
   DeformerSettings d;
   DeformRegionBox box;
   DeformPoint p{1, 2, 3};
-  for (std::int32_t kind : {6, 7, 9, 10, 11, 12, 13, 14, -1}) {
+  for (std::int32_t kind : {9, 10, 11, 12, 13, 14, -1}) {
     d.kind = static_cast<std::int16_t>(kind);
     EXPECT_EQ(DMDeformDeform(kind, DeformCall{&d, &box, p.data(), 0}), 1) << kind;
   }
