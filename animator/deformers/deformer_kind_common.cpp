@@ -57,6 +57,7 @@ DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind) {
     case 5: return BendPrivateTransfer;
     case 6: return LinearWavePrivateTransfer;
     case 7: return CircularWavePrivateTransfer;
+    case 8: return StretchPrivateTransfer;
     default: return nullptr;
   }
 }

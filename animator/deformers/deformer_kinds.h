@@ -13,6 +13,7 @@ std::int32_t DeformBendHandler(Atlas::FourCC message, std::int32_t size, Deforme
 std::int32_t DeformBulgeHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformWaveLinearHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformWaveCircularHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+std::int32_t DeformStretchHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 // Scale, Shear and Twist: no parameters of their own, no dialog.
 std::int32_t DeformKind0Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformKind1Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
@@ -27,6 +28,11 @@ void BendPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, Deforme
 // that is not finite.
 void LinearWavePrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 void CircularWavePrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+void StretchPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+// Takes the box and both matrices as the Stretch's captured frame; an axis
+// thinner than 1e-5 is widened to 1e-5 each side of its centre (rounded to
+// single precision when asked, as the dialog's capture does).
+void StretchCapture(StretchParameters& stretch, const DeformRegionBox& box, bool singleCentre);
 // The kind's transfer (kinds 4 and 5 share one), or null.
 DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind);
 
@@ -64,3 +70,4 @@ bool RunBendOptionsDialog(DeformerRecord& record, const DeformRegionRecord* regi
 bool RunBulgeOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
 bool RunLinearWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
 bool RunCircularWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
+bool RunStretchOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);

@@ -26,13 +26,14 @@ std::int32_t ItemOf(FWEventHandler* control) {
 // Runs a kind's dialog over the record: true when confirmed.  A dialog
 // that cannot be made or fails while it runs changes nothing.
 template <class Dialog>
-bool RunOptions(DeformerRecord& record) {
+bool RunOptions(DeformerRecord& record, const DeformRegionRecord* region = nullptr) {
   UserCursorScope cursor(kOptionsCursor);
   try {
     Dialog dialog;
     if (!dialog.Build(Dialog::kLayout)) return false;
     DeformerRecord edited;
     edited.settings = record.settings;
+    dialog.SetRegion(region);
     dialog.Setup(edited);
     if (dialog.RunModal() == 0) return false;
     record.settings = edited.settings;
@@ -168,6 +169,23 @@ std::uint8_t DeformFWModalWaveCircular::GetOKResult(FWView*) {
   return 1;
 }
 
+void DeformFWModalStretch::Setup(DeformerRecord& record) {
+  record_ = &record;
+  ShowNumber(kFadeField, record.settings.stretch.fade);
+  InvalidateRect(nullptr);
+}
+
+bool DeformFWModalStretch::DoControl(FWEventHandler* control) {
+  if (ItemOf(control) != kCaptureButton) return FWModalDialog::DoControl(control);
+  if (record_ && region_) StretchCapture(record_->settings.stretch, region_->settings.box, true);
+  return FWModalDialog::DoControl(ViewMngr().FindViewById(kOKButton));
+}
+
+std::uint8_t DeformFWModalStretch::GetOKResult(FWView*) {
+  if (record_) ReadNumber(kFadeField, record_->settings.stretch.fade, 4);
+  return 1;
+}
+
 std::vector<std::int32_t> LinearWavePreview(const LinearWaveParameters& wave, std::int32_t width,
                                             std::int32_t height) {
   std::vector<std::int32_t> ys;
@@ -229,4 +247,7 @@ bool RunLinearWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord
 }
 bool RunCircularWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
   return RunOptions<DeformFWModalWaveCircular>(record);
+}
+bool RunStretchOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region) {
+  return RunOptions<DeformFWModalStretch>(record, region);
 }

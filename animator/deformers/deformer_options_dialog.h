@@ -14,6 +14,8 @@ class DeformerOptionsDialog : public FWModalDialog {
   bool Build(std::int32_t layoutId);
   // Shows the record's options; the record is changed only by OK.
   virtual void Setup(DeformerRecord& record) = 0;
+  // The region the record deforms, for kinds whose dialog reads it.
+  void SetRegion(const DeformRegionRecord* region) { region_ = region; }
 
  protected:
   bool CheckBox(std::int32_t item);
@@ -26,6 +28,7 @@ class DeformerOptionsDialog : public FWModalDialog {
   bool ReadNumber(std::int32_t item, double& value, int mode);
   bool ReadInteger(std::int32_t item, std::int32_t& value, int mode);
   DeformerRecord* record_ = nullptr;
+  const DeformRegionRecord* region_ = nullptr;
 };
 
 // Bend: check box 3 `centred`, picture 4 ('cicn' 8008 plain, 8009 centred).
@@ -79,6 +82,16 @@ class DeformFWModalWaveCircular : public DeformerOptionsDialog {
  public:
   static constexpr std::int32_t kLayout = 8105, kCountField = 3;
   void Setup(DeformerRecord& record) override;
+  std::uint8_t GetOKResult(FWView* button) override;
+};
+
+// Stretch: the fade (edit text 3) and button 4, which captures the region's
+// current box and then closes the dialog as its OK (item 5) does.
+class DeformFWModalStretch : public DeformerOptionsDialog {
+ public:
+  static constexpr std::int32_t kLayout = 8106, kFadeField = 3, kCaptureButton = 4, kOKButton = 5;
+  void Setup(DeformerRecord& record) override;
+  bool DoControl(FWEventHandler* control) override;
   std::uint8_t GetOKResult(FWView* button) override;
 };
 

@@ -101,6 +101,19 @@ resource 'WINT' 8105 {
     }
 }
 
+# Stretch options: the fade margin, and capturing the region's box as the
+# one whose content follows the region (capturing closes as OK does).
+resource 'WINT' 8106 {
+    view ParentWindow {
+        frame 0 0 300 90
+        view StaticText { frame 12 16 100 30 text "Fade" }
+        view EditText { frame 104 14 184 33 box 104 14 184 33 id 3 focusable }
+        view PushButton { frame 12 56 112 80 id 4 title "Capture Region" }
+        view CancelButton { frame 120 56 200 80 id 2 cancel title "Cancel" }
+        view OKButton { frame 208 56 288 80 id 5 default title "OK" }
+    }
+}
+
 # Bend options: bending from the low end of the box or about its middle.
 resource 'WINT' 8108 {
     view ParentWindow {

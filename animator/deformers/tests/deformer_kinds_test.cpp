@@ -237,4 +237,48 @@ TEST_F(DeformerKindsTest, LinearWaveKeepsItsTwoChannels) {
   EXPECT_EQ(element.Count("SDCH"), 2);
 }
 
+TEST_F(DeformerKindsTest, StretchMapsTheCapturedBoxIntoTheCurrentOne) {
+  DeformerNode* n = Single(8, {10, 0, 0}, {20, 10, 10});
+  const DeformerSettings& d = n->record.settings;
+  EXPECT_EQ(d.amount, 100);
+  EXPECT_EQ(d.stretch.fade, 1);
+  EXPECT_EQ(d.stretch.captured, 1);
+  EXPECT_EQ(d.axis, -1);
+  EXPECT_EQ(d.flags & 0x1F80u, 0x380u);
+  EXPECT_EQ(Ask(n, M::kHasAmount), 2);
+  // Just captured: nothing moves, whatever the amount.
+  for (double amount : {100.0, 250.0, -40.0}) {
+    n->record.settings.amount = amount;
+    ExpectPoint(Deform({15, 5, 5}), {15, 5, 5});
+    ExpectPoint(Deform({22.5, 5, 5}), {22.5, 5, 5});
+  }
+  n->record.settings.amount = 100;
+  region_->record.settings.box.maximum[0] = 30;
+  ExpectPoint(Deform({15, 5, 5}), {20, 5, 5});       // twice the extent
+  ExpectPoint(Deform({22.5, 5, 5}), {28.75, 5, 5});  // half-way through the fade
+  ExpectPoint(Deform({26, 5, 5}), {26, 5, 5});       // beyond the margin in x
+  ExpectPoint(Deform({15, 5, 21}), {15, 5, 21});     // beyond it in z only
+  n->record.settings.stretch.fade = 0;
+  ExpectPoint(Deform({20.5, 5, 5}), {20.5, 5, 5});
+  ExpectPoint(Deform({20, 5, 5}), {30, 5, 5});
+  n->record.settings.amount = 0;
+  ExpectPoint(Deform({15, 5, 5}), {15, 5, 5});
+}
+
+TEST_F(DeformerKindsTest, AFlatCapturedAxisIsWidenedAndTheFadeHasAChannel) {
+  DeformerNode* n = Single(8, {0, 4, 0}, {10, 4, 10});
+  const StretchParameters& s = n->record.settings.stretch;
+  EXPECT_NEAR(s.boxMaximum[1] - s.boxMinimum[1], 2e-5, 1e-12);
+  EXPECT_NEAR(s.boxMinimum[1], 4 - 1e-5, 1e-12);
+  region_->record.settings.box.maximum[0] = 20;
+  ExpectPoint(Deform({5, 4, 5}), {10, 4, 5});
+  element.sent.clear();
+  ASSERT_EQ(DeformerCreateChannels(context_, region_, n, "Stretch"), 0);
+  EXPECT_EQ(element.Count("ADCH"), 2);
+  EXPECT_EQ(element.sent[2].name, "Fade");
+  element.values = {{n->record.channels[1], {0.25}}};
+  DeformersLoadChannels(context_);
+  EXPECT_EQ(n->record.settings.stretch.fade, 0.25);
+}
+
 }  // namespace

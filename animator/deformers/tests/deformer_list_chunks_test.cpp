@@ -127,6 +127,15 @@ const KindCase kKindCases[] = {
     {5, [](DeformerSettings& d) { d.squared = 1; }},
     {6, [](DeformerSettings& d) { d.linearWave = {3.5, -40, 1}; }},
     {7, [](DeformerSettings& d) { d.circularWaves = -2; }},
+    {8,
+     [](DeformerSettings& d) {
+       d.stretch.boxMinimum = {1, 2, 3};
+       d.stretch.boxMaximum = {4, 5, 6};
+       d.stretch.capturedMatrix.m[3][1] = 7;
+       d.stretch.capturedInverse.m[3][1] = -7;
+       d.stretch.fade = 0.5;
+       d.stretch.captured = 1;
+     }},
 };
 
 Bytes SettingsBytes(const DeformerSettings& d) {

@@ -148,6 +148,37 @@ TEST_F(DeformerOptionsDialogTest, WaveFieldsStoreTypedNumbersAndKeepRefusedOnes)
   }
 }
 
+TEST_F(DeformerOptionsDialogTest, StretchCapturesTheRegionAndClosesAsOK) {
+  DeformRegionRecord region;
+  region.settings.box.minimum = {0, 1, 0};
+  region.settings.box.maximum = {8, 1, 2};
+  region.settings.box.toObject.m[3][0] = 3;
+  DeformerRecord record;
+  record.settings.stretch.fade = 1;
+  {
+    DeformFWModalStretch dialog;
+    ASSERT_TRUE(dialog.Build(DeformFWModalStretch::kLayout));
+    dialog.SetRegion(&region);
+    dialog.Setup(record);
+    FWSetEditTextString(&dialog, 3, FWStr<255>("0.5"), nullptr);
+    dialog.DoControl(dialog.ViewMngr().FindViewById(DeformFWModalStretch::kCaptureButton));
+    EXPECT_TRUE(dialog.IsDone());
+    EXPECT_EQ(dialog.GetResult(), 1);
+  }
+  const StretchParameters& s = record.settings.stretch;
+  EXPECT_EQ(s.captured, 1);
+  EXPECT_EQ(s.boxMaximum[0], 8);
+  EXPECT_NEAR(s.boxMaximum[1] - s.boxMinimum[1], 2e-5, 1e-12);
+  EXPECT_EQ(s.capturedMatrix.m[3][0], 3);
+  EXPECT_EQ(s.fade, 0.5);
+  // Cancel keeps the record.
+  DeformerRecord kept;
+  kept.settings.stretch.fade = 2;
+  Press(FWKey::kEscape);
+  EXPECT_EQ(RunOptions(8, kept), 0);
+  EXPECT_EQ(kept.settings.stretch.fade, 2);
+}
+
 TEST_F(DeformerOptionsDialogTest, TheWavePreviewFollowsFormAndPhase) {
   // 100 wide, 50 high: the middle at 25, the amplitude 23.
   const std::vector<std::int32_t> sine = LinearWavePreview({1, 0, 0}, 100, 50);
