@@ -58,18 +58,21 @@ DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind) {
     case 6: return LinearWavePrivateTransfer;
     case 7: return CircularWavePrivateTransfer;
     case 8: return StretchPrivateTransfer;
+    case 12: return CircularWave2PrivateTransfer;
+    case 13: return RunWavePrivateTransfer;
     default: return nullptr;
   }
 }
 
 std::int32_t DeformerKindAddChannel(DeformerMessageHeader* block, DeformerRecord& record, std::int32_t nameList,
-                                    std::int32_t item, std::int32_t previous, std::int32_t slot, double* value) {
+                                    std::int32_t item, std::int32_t previous, std::int32_t slot, double* value,
+                                    Atlas::FourCC valueKind) {
   if (!block->callback) return kDeformerRefused;
   FWStr<255> name;
   GetIndStringToFWString(name, nameList, item);
   DeformerServiceRequest q;
   q.context = block->context;
-  q.valueKind = DeformRequest::kReal;
+  q.valueKind = valueKind;
   q.name.assign(name.Data(), name.Length());
   q.value = value;
   std::int32_t parent = record.settings.id;
@@ -80,12 +83,31 @@ std::int32_t DeformerKindAddChannel(DeformerMessageHeader* block, DeformerRecord
 }
 
 std::int32_t DeformerKindChannel(DeformerMessageHeader* block, Atlas::FourCC service, DeformerRecord& record,
-                                 std::int32_t slot, double* value) {
+                                 std::int32_t slot, double* value, Atlas::FourCC valueKind) {
   if (!block->callback) return kDeformerRefused;
   DeformerServiceRequest q;
   q.context = block->context;
-  q.valueKind = DeformRequest::kReal;
+  q.valueKind = valueKind;
   q.value = value;
   q.channel = &record.channels[slot];
   return block->callback(service, std::int32_t(sizeof q), &q);
+}
+
+std::int32_t DeformerKindAddChannels(DeformerMessageHeader* block, DeformerRecord& record, std::int32_t nameList,
+                                     std::int32_t firstItem, std::int32_t previous, double* const* values,
+                                     std::int32_t count, Atlas::FourCC valueKind) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (std::int32_t e = DeformerKindAddChannel(block, record, nameList, firstItem + i, previous, 1 + i, values[i],
+                                                valueKind))
+      return e;
+    previous = record.channels[1 + i];
+  }
+  return kDeformerHandled;
+}
+
+std::int32_t DeformerKindChannels(DeformerMessageHeader* block, Atlas::FourCC service, DeformerRecord& record,
+                                  double* const* values, std::int32_t count, Atlas::FourCC valueKind) {
+  for (std::int32_t i = 0; i < count; ++i)
+    if (std::int32_t e = DeformerKindChannel(block, service, record, 1 + i, values[i], valueKind)) return e;
+  return kDeformerHandled;
 }

@@ -13,6 +13,8 @@ std::int32_t DeformBendHandler(Atlas::FourCC message, std::int32_t size, Deforme
 std::int32_t DeformBulgeHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformWaveLinearHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformWaveCircularHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+std::int32_t DeformCircleWaveIIHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+std::int32_t DeformRunWaveHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformStretchHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 // Scale, Shear and Twist: no parameters of their own, no dialog.
 std::int32_t DeformKind0Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
@@ -28,6 +30,9 @@ void BendPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, Deforme
 // that is not finite.
 void LinearWavePrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 void CircularWavePrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+// Reading brings a Run Wave's octaves within 1 to 16.
+void CircularWave2PrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+void RunWavePrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 void StretchPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 // Takes the box and both matrices as the Stretch's captured frame; an axis
 // thinner than 1e-5 is widened to 1e-5 each side of its centre (rounded to
@@ -59,10 +64,20 @@ std::int32_t DeformerHandleOptionsKind(const DeformerOptionsKind& kind, Atlas::F
 // inside the deformer's folder after `previous`, its id in channel slot
 // `slot`, named by item `item` of the kind's name list; read or written
 // ('GCHN', 'SCHN') from the slot's channel.  The service's answer.
+// A value of kind 'CORD' is three doubles.
 std::int32_t DeformerKindAddChannel(DeformerMessageHeader* block, DeformerRecord& record, std::int32_t nameList,
-                                    std::int32_t item, std::int32_t previous, std::int32_t slot, double* value);
+                                    std::int32_t item, std::int32_t previous, std::int32_t slot, double* value,
+                                    Atlas::FourCC valueKind = Atlas::MakeFourCC("REAL"));
 std::int32_t DeformerKindChannel(DeformerMessageHeader* block, Atlas::FourCC service, DeformerRecord& record,
-                                 std::int32_t slot, double* value);
+                                 std::int32_t slot, double* value, Atlas::FourCC valueKind = Atlas::MakeFourCC("REAL"));
+// Channels of slots first, first + 1, ... each after the one before (the
+// first after the amount), or read or written in that order: the first
+// failing answer, nothing after it.
+std::int32_t DeformerKindAddChannels(DeformerMessageHeader* block, DeformerRecord& record, std::int32_t nameList,
+                                     std::int32_t firstItem, std::int32_t previous, double* const* values,
+                                     std::int32_t count, Atlas::FourCC valueKind);
+std::int32_t DeformerKindChannels(DeformerMessageHeader* block, Atlas::FourCC service, DeformerRecord& record,
+                                  double* const* values, std::int32_t count, Atlas::FourCC valueKind);
 
 // The options dialogs: true when the user confirmed (the record updated).
 bool RunTaperOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
@@ -71,3 +86,5 @@ bool RunBulgeOptionsDialog(DeformerRecord& record, const DeformRegionRecord* reg
 bool RunLinearWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
 bool RunCircularWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
 bool RunStretchOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
+bool RunCircularWave2OptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);
+bool RunRunWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region);

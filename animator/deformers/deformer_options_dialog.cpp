@@ -1,6 +1,7 @@
 // The deformer options dialogs and the 'DINT' runs of Taper and Bend.
 #include "animator/deformers/deformer_options_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -100,6 +101,69 @@ bool DeformerOptionsDialog::ReadInteger(std::int32_t item, std::int32_t& value, 
   PStr text[256] = {};
   FieldText(this, item, text);
   return ParseIntegerField(text, value, mode) == FieldParse::kChanged;
+}
+
+bool DeformerOptionsDialog::ReadIntegerInRange(std::int32_t item, std::uint32_t& value, std::int32_t minimum,
+                                               std::int32_t maximum) {
+  std::int32_t read = static_cast<std::int32_t>(std::min<std::uint32_t>(value, 0x7fffffffu));
+  if (!ReadInteger(item, read, 1) || read < minimum || read > maximum) return false;
+  value = static_cast<std::uint32_t>(read);
+  return true;
+}
+
+bool DeformerOptionsDialog::ReadNumberInRange(std::int32_t item, double& value, double minimum, double maximum) {
+  double read = value;
+  if (!ReadNumber(item, read, 4) || read < minimum || read > maximum) return false;
+  value = read;
+  return true;
+}
+
+void DeformFWModalCircleWave_II::Setup(DeformerRecord& record) {
+  record_ = &record;
+  SetTitle(FWStr<63>("Circular Wave II Options"), false);
+  const CircularWave2Parameters& w = record.settings.circularWave2;
+  FWSetEditTextLong(this, kCountField, static_cast<std::int32_t>(std::min<std::uint32_t>(w.waves, 0x7fffffffu)),
+                    nullptr);
+  const double values[5] = {w.height, w.wavelength, w.gap, w.radius1, w.radius2};
+  for (int i = 0; i < 5; ++i) ShowNumber(kFirstNumberField + i, values[i]);
+  InvalidateRect(nullptr);
+}
+
+std::uint8_t DeformFWModalCircleWave_II::GetOKResult(FWView*) {
+  if (!record_) return 1;
+  CircularWave2Parameters& w = record_->settings.circularWave2;
+  ReadIntegerInRange(kCountField, w.waves, 1, 10000);
+  double* values[5] = {&w.height, &w.wavelength, &w.gap, &w.radius1, &w.radius2};
+  for (int i = 0; i < 5; ++i) ReadNumber(kFirstNumberField + i, *values[i], 4);
+  return 1;
+}
+
+void DeformFWModalRunWave::Setup(DeformerRecord& record) {
+  record_ = &record;
+  SetTitle(FWStr<63>("RunWave Options"), false);
+  const RunWaveParameters& w = record.settings.runWave;
+  ShowNumber(kFrequencyField, w.scale);
+  FWSetEditTextLong(this, kOctavesField, static_cast<std::int32_t>(std::min<std::uint32_t>(w.octaves, 0x7fffffffu)),
+                    nullptr);
+  ShowNumber(kExponentField, w.exponent);
+  for (int k = 0; k < 3; ++k) {
+    ShowNumber(kExponentField + 1 + k, w.offset[k]);
+    ShowNumber(kExponentField + 4 + k, w.size[k]);
+  }
+  InvalidateRect(nullptr);
+}
+
+std::uint8_t DeformFWModalRunWave::GetOKResult(FWView*) {
+  if (!record_) return 1;
+  RunWaveParameters& w = record_->settings.runWave;
+  ReadNumberInRange(kFrequencyField, w.scale, 0, 100000);
+  ReadIntegerInRange(kOctavesField, w.octaves, 1, 10);
+  ReadNumber(kExponentField, w.exponent, 4);
+  for (int k = 0; k < 3; ++k) {
+    ReadNumber(kExponentField + 1 + k, w.offset[k], 4);
+    ReadNumber(kExponentField + 4 + k, w.size[k], 4);
+  }
+  return 1;
 }
 
 void DeformFWModalBend::Setup(DeformerRecord& record) {
@@ -250,4 +314,10 @@ bool RunCircularWaveOptionsDialog(DeformerRecord& record, const DeformRegionReco
 }
 bool RunStretchOptionsDialog(DeformerRecord& record, const DeformRegionRecord* region) {
   return RunOptions<DeformFWModalStretch>(record, region);
+}
+bool RunCircularWave2OptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
+  return RunOptions<DeformFWModalCircleWave_II>(record);
+}
+bool RunRunWaveOptionsDialog(DeformerRecord& record, const DeformRegionRecord*) {
+  return RunOptions<DeformFWModalRunWave>(record);
 }

@@ -27,6 +27,10 @@ class DeformerOptionsDialog : public FWModalDialog {
   // that is refused or unchanged keeps the value.
   bool ReadNumber(std::int32_t item, double& value, int mode);
   bool ReadInteger(std::int32_t item, std::int32_t& value, int mode);
+  // As above (integers in mode 1, numbers in mode 4), kept only within
+  // minimum to maximum.
+  bool ReadIntegerInRange(std::int32_t item, std::uint32_t& value, std::int32_t minimum, std::int32_t maximum);
+  bool ReadNumberInRange(std::int32_t item, double& value, double minimum, double maximum);
   DeformerRecord* record_ = nullptr;
   const DeformRegionRecord* region_ = nullptr;
 };
@@ -92,6 +96,24 @@ class DeformFWModalStretch : public DeformerOptionsDialog {
   static constexpr std::int32_t kLayout = 8106, kFadeField = 3, kCaptureButton = 4, kOKButton = 5;
   void Setup(DeformerRecord& record) override;
   bool DoControl(FWEventHandler* control) override;
+  std::uint8_t GetOKResult(FWView* button) override;
+};
+
+// Circular Wave II: the wave count (edit text 3, 1 to 10000), then height,
+// wave length, gap and the two fade ratios (4 to 8).
+class DeformFWModalCircleWave_II : public DeformerOptionsDialog {
+ public:
+  static constexpr std::int32_t kLayout = 8114, kCountField = 3, kFirstNumberField = 4;
+  void Setup(DeformerRecord& record) override;
+  std::uint8_t GetOKResult(FWView* button) override;
+};
+
+// Run Wave: frequency (3, 0 to 100000), octaves (4, 1 to 10), exponent
+// (5), the noise offset (6 to 8) and scale (9 to 11).
+class DeformFWModalRunWave : public DeformerOptionsDialog {
+ public:
+  static constexpr std::int32_t kLayout = 8115, kFrequencyField = 3, kOctavesField = 4, kExponentField = 5;
+  void Setup(DeformerRecord& record) override;
   std::uint8_t GetOKResult(FWView* button) override;
 };
 

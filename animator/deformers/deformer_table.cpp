@@ -22,7 +22,7 @@ const KindInfo kKinds[kDeformerKindCount] = {
     {MakeFourCC("WAVE"), 8104, DeformWaveLinearHandler}, {MakeFourCC("CWAV"), 8105, DeformWaveCircularHandler},
     {MakeFourCC("STCH"), 8106, DeformStretchHandler},           {MakeFourCC("BEZI"), 8107, nullptr},
     {MakeFourCC("BEZ2"), 8110, nullptr},           {MakeFourCC("KNTB"), 8109, nullptr},
-    {MakeFourCC("WVC2"), 8114, nullptr},           {MakeFourCC("RWAV"), 8115, nullptr},
+    {MakeFourCC("WVC2"), 8114, DeformCircleWaveIIHandler}, {MakeFourCC("RWAV"), 8115, DeformRunWaveHandler},
 };
 
 DeformerTableRow gRows[kDeformerKindCount];

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "animator/deformers/deformer_kinds.h"
+#include "animator/deformers/deformer_requests.h"
 #include "animator/deformers/deformer_services.h"
 #include "base/files/strm_stream.h"
 #include "renderer/DeformMgr/source/DeformSteps.h"
@@ -84,21 +85,19 @@ std::int32_t DeformWaveLinearHandler(Atlas::FourCC message, std::int32_t size, D
   if (message == M::kAddChannels) {
     auto* b = As<DeformerAddChannelsBlock>(size, block);
     if (!b || !b->deformer) return kDeformerHandled;
-    DeformerRecord& r = *b->deformer;
-    LinearWaveParameters& w = r.settings.linearWave;
-    if (std::int32_t e = DeformerKindAddChannel(b, r, kLinearWaveNames, 8, b->amountChannel, 1, &w.waves)) return e;
-    return DeformerKindAddChannel(b, r, kLinearWaveNames, 9, r.channels[1], 2, &w.phase);
+    LinearWaveParameters& w = b->deformer->settings.linearWave;
+    double* const values[2] = {&w.waves, &w.phase};
+    return DeformerKindAddChannels(b, *b->deformer, kLinearWaveNames, 8, b->amountChannel, values, 2,
+                                   DeformRequest::kReal);
   }
   if (message == M::kLoadChannels || message == M::kStoreChannels) {
     auto* b = As<DeformerChannelsBlock>(size, block);
     if (!b || !b->deformer) return kDeformerHandled;
-    DeformerRecord& r = *b->deformer;
-    const Atlas::FourCC service = message == M::kLoadChannels ? S::kGetChannel : S::kSetChannel;
+    LinearWaveParameters& w = b->deformer->settings.linearWave;
     // A missing channel is read as nothing: the field keeps its value.
-    double* fields[2] = {&r.settings.linearWave.waves, &r.settings.linearWave.phase};
-    for (int i = 0; i < 2; ++i)
-      if (std::int32_t e = DeformerKindChannel(b, service, r, 1 + i, fields[i])) return e;
-    return kDeformerHandled;
+    double* const values[2] = {&w.waves, &w.phase};
+    return DeformerKindChannels(b, message == M::kLoadChannels ? S::kGetChannel : S::kSetChannel, *b->deformer,
+                                values, 2, DeformRequest::kReal);
   }
   return DeformerHandleOptionsKind(wave, message, size, block);
 }

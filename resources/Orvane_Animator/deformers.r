@@ -44,8 +44,9 @@ resource 'STR#' 8110 { "Bezier II" "" "" "" "Bezier II" }
 resource 'STR#' 8111 { "Twist" "" "" "" "Twist" }
 resource 'STR#' 8112 { "Shear" "" "" "" "Shear" }
 resource 'STR#' 8113 { "Scale" "" "" "" "Scale" }
-resource 'STR#' 8114 { "Circular Wave II" "" "" "" "Circular Wave II" }
-resource 'STR#' 8115 { "Run Wave" "" "" "" "Run Wave" }
+resource 'STR#' 8114 { "Circular Wave II" "" "" "" "Circular Wave II" "" "" "Height" "Wave Length" "Gap"
+                        "Inner Fade" "Outer Fade" }
+resource 'STR#' 8115 { "Run Wave" "" "" "" "Run Wave" "" "" "Noise Offset" "Noise Scale" }
 
 # Taper options: the two shaping options and a picture of the shape they give.
 resource 'WINT' 8102 {
@@ -111,6 +112,51 @@ resource 'WINT' 8106 {
         view PushButton { frame 12 56 112 80 id 4 title "Capture Region" }
         view CancelButton { frame 120 56 200 80 id 2 cancel title "Cancel" }
         view OKButton { frame 208 56 288 80 id 5 default title "OK" }
+    }
+}
+
+# Circular Wave II options: the trains of ring waves and where they fade.
+resource 'WINT' 8114 {
+    view ParentWindow {
+        frame 0 0 280 230
+        view StaticText { frame 12 16 120 30 text "Waves" }
+        view EditText { frame 124 14 204 33 box 124 14 204 33 id 3 focusable }
+        view StaticText { frame 12 44 120 58 text "Height" }
+        view EditText { frame 124 42 204 61 box 124 42 204 61 id 4 focusable }
+        view StaticText { frame 12 72 120 86 text "Wave length" }
+        view EditText { frame 124 70 204 89 box 124 70 204 89 id 5 focusable }
+        view StaticText { frame 12 100 120 114 text "Gap" }
+        view EditText { frame 124 98 204 117 box 124 98 204 117 id 6 focusable }
+        view StaticText { frame 12 128 120 142 text "Inner fade" }
+        view EditText { frame 124 126 204 145 box 124 126 204 145 id 7 focusable }
+        view StaticText { frame 12 156 120 170 text "Outer fade" }
+        view EditText { frame 124 154 204 173 box 124 154 204 173 id 8 focusable }
+        view CancelButton { frame 100 196 180 220 id 2 cancel title "Cancel" }
+        view OKButton { frame 188 196 268 220 id 1 default title "OK" }
+    }
+}
+
+# Run Wave options: the noise's frequency, octaves and shaping, and where
+# the noise field lies.
+resource 'WINT' 8115 {
+    view ParentWindow {
+        frame 0 0 360 200
+        view StaticText { frame 12 16 100 30 text "Frequency" }
+        view EditText { frame 104 14 184 33 box 104 14 184 33 id 3 focusable }
+        view StaticText { frame 12 44 100 58 text "Octaves" }
+        view EditText { frame 104 42 184 61 box 104 42 184 61 id 4 focusable }
+        view StaticText { frame 12 72 100 86 text "Exponent" }
+        view EditText { frame 104 70 184 89 box 104 70 184 89 id 5 focusable }
+        view StaticText { frame 12 100 100 114 text "Offset" }
+        view EditText { frame 104 98 164 117 box 104 98 164 117 id 6 focusable }
+        view EditText { frame 168 98 228 117 box 168 98 228 117 id 7 focusable }
+        view EditText { frame 232 98 292 117 box 232 98 292 117 id 8 focusable }
+        view StaticText { frame 12 128 100 142 text "Scale" }
+        view EditText { frame 104 126 164 145 box 104 126 164 145 id 9 focusable }
+        view EditText { frame 168 126 228 145 box 168 126 228 145 id 10 focusable }
+        view EditText { frame 232 126 292 145 box 232 126 292 145 id 11 focusable }
+        view CancelButton { frame 180 166 260 190 id 2 cancel title "Cancel" }
+        view OKButton { frame 268 166 348 190 id 1 default title "OK" }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "animator/deformers/deform_evaluation.h"
 #include "animator/deformers/deformer_contexts.h"
@@ -279,6 +280,56 @@ TEST_F(DeformerKindsTest, AFlatCapturedAxisIsWidenedAndTheFadeHasAChannel) {
   element.values = {{n->record.channels[1], {0.25}}};
   DeformersLoadChannels(context_);
   EXPECT_EQ(n->record.settings.stretch.fade, 0.25);
+}
+
+TEST_F(DeformerKindsTest, CircularWaveIISendsTrainsOutFromTheAxis) {
+  DeformerNode* n = Single(12, {-2, -1, -2}, {2, 1, 2});
+  const DeformerSettings& d = n->record.settings;
+  EXPECT_EQ(d.axis, 1);
+  EXPECT_EQ(d.deformed[0] + d.deformed[1] + d.deformed[2], 0);
+  const CircularWave2Parameters& w = d.circularWave2;
+  EXPECT_EQ(w.waves, 3u);
+  EXPECT_EQ((std::array<double, 5>{w.height, w.wavelength, w.gap, w.radius1, w.radius2}),
+            (std::array<double, 5>{0, 1, 0.5, 1, 1.5}));
+  // g = 2: the front at 1.25 g leaves the axis line in the gap.
+  n->record.settings.amount = 2.5;
+  ExpectPoint(Deform({0, 0.5, 0}), {0, 0.5, 0});
+  // |r| = 1: u = 0.75, a crest eased in by the train's end.
+  ExpectPoint(Deform({1, 0, 0}), {1, 2 * 0.84375, 0});
+  ExpectPoint(Deform({0, 0, 1}), {0, 2 * 0.84375, 1});
+  ExpectPoint(Deform({3, 0, 0}), {3, 0, 0});  // at ρ = 1.5: never moved
+  n->record.settings.amount = 0;
+  ExpectPoint(Deform({1, 0, 0}), {1, 0, 0});
+}
+
+TEST_F(DeformerKindsTest, RunWaveLiftsTheSameInBothProgramsToTheBit) {
+  DeformerNode* n = Single(13, {-1, 0, -2}, {3, 5, 2});
+  const RunWaveParameters& w = n->record.settings.runWave;
+  EXPECT_EQ(w.scale, 4);
+  EXPECT_EQ(w.octaves, 4u);
+  EXPECT_EQ(w.size, (DeformPoint{1, 1, 1}));
+  n->record.settings.amount = 1.5;
+  n->record.settings.runWave.exponent = 1.5;
+  n->record.settings.runWave.offset = {0.25, 0, -3};
+  GeometryBuffer b;
+  DeformerObjectPass(b, *context_, nullptr);
+  std::vector<std::uint8_t> stream = b.Take();
+  for (const DeformPoint& p : {DeformPoint{0.1, 1, 0.2}, DeformPoint{2.9, 4, -1.7}, DeformPoint{-0.5, 2, 1.1}}) {
+    double direct[3] = {p[0], p[1], p[2]}, walked[3] = {p[0], p[1], p[2]};
+    DeformPointDirect(context_, -1, direct, nullptr, nullptr);
+    DeformElementIfEnabled(&stream, -1, walked, nullptr, nullptr);
+    EXPECT_EQ(std::memcmp(direct, walked, sizeof direct), 0) << p[0];
+    EXPECT_NE(direct[1], p[1]);
+    EXPECT_EQ(direct[0], p[0]);
+  }
+  // A stream whose count of octaves is damaged is refused whole.
+  n->record.settings.runWave.octaves = 0xFFFFFFFFu;
+  GeometryBuffer damaged;
+  DeformerObjectPass(damaged, *context_, nullptr);
+  std::vector<std::uint8_t> bad = damaged.Take();
+  double p[3] = {0.1, 1, 0.2};
+  EXPECT_EQ(DeformElementIfEnabled(&bad, -1, p, nullptr, nullptr), 7);
+  EXPECT_EQ(p[1], 1);
 }
 
 }  // namespace

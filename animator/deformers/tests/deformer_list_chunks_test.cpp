@@ -2,11 +2,13 @@
 // reading rules, the legacy image and damaged bodies.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_kinds.h"
+#include "animator/deformers/deformer_table.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
 #include "animator/deformers/tests/deformers_test_support.h"
 #include "animator/files/deformer_list_chunks.h"
@@ -136,6 +138,8 @@ const KindCase kKindCases[] = {
        d.stretch.fade = 0.5;
        d.stretch.captured = 1;
      }},
+    {12, [](DeformerSettings& d) { d.circularWave2 = {5, 2, 0.5, 0.25, 0.75, 2}; }},
+    {13, [](DeformerSettings& d) { d.runWave = {8, 6, 2, {1, 2, 3}, {0.5, 1, 2}}; }},
 };
 
 Bytes SettingsBytes(const DeformerSettings& d) {
@@ -187,6 +191,33 @@ TEST_F(DeformerListChunksTest, ACutOrNonFinitePrivKeepsTheKindsDefaults) {
   const LinearWaveParameters& w = read->firstRegion->firstDeformer->record.settings.linearWave;
   EXPECT_EQ(w.waves, 0);
   EXPECT_EQ(w.phase, 0);
+}
+
+TEST_F(DeformerListChunksTest, RunWaveOctavesReadFromAFileAreBounded) {
+  for (const auto& [stored, kept] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+           {0xFFFFFFFFu, 1}, {0x7FFFFFFFu, 16}, {0, 1}, {9, 9}}) {
+    DeformerRecord record;
+    record.settings.kind = 13;
+    record.settings.runWave = {4, stored, 1, {}, {1, 1, 1}};
+    Atlas::Strm_MemoryStream priv;
+    RunWavePrivateTransfer(priv, DeformMessage::kWriteParameters, record);
+    const Bytes payload(priv.Data(), priv.Data() + priv.Size());
+    DeformerContext* read =
+        Read(Form("dfrm", Form("drgn", Form("dfrm", Cat({Chunk("type", Word(13)), Chunk("priv", payload)})))));
+    DeformerNode* n = read->firstRegion->firstDeformer;
+    EXPECT_EQ(n->record.settings.runWave.octaves, kept) << stored;
+    // Evaluated at once, not after billions of octaves.
+    n->record.settings.amount = 1;
+    n->record.settings.axis = 1;
+    read->firstRegion->record.settings.box.maximum = {1, 1, 1};
+    double p[3] = {0.5, 0.5, 0.5};
+    DeformerDeformBlock b;
+    b.deformer = &n->record;
+    b.region = &read->firstRegion->record;
+    b.point = p;
+    EXPECT_EQ(DeformerSend(13, nullptr, DeformMessage::kDeform, b), 0);
+    EXPECT_TRUE(std::isfinite(p[1]));
+  }
 }
 
 TEST_F(DeformerListChunksTest, ReadingRulesForOrderAndMissingChunks) {

@@ -1,6 +1,8 @@
 // The Taper and Bend options dialogs on the headless backend.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "animator/deformers/deformer_kinds.h"
 #include "animator/deformers/deformer_options_dialog.h"
 #include "animator/deformers/deformer_table.h"
@@ -177,6 +179,42 @@ TEST_F(DeformerOptionsDialogTest, StretchCapturesTheRegionAndClosesAsOK) {
   Press(FWKey::kEscape);
   EXPECT_EQ(RunOptions(8, kept), 0);
   EXPECT_EQ(kept.settings.stretch.fade, 2);
+}
+
+// Counts outside their ranges keep the value shown; numbers go in as typed.
+TEST_F(DeformerOptionsDialogTest, RingAndNoiseDialogsKeepTheirRanges) {
+  for (const auto& [count, want] : std::vector<std::pair<const char*, std::uint32_t>>{
+           {"12", 12}, {"0", 3}, {"10001", 3}, {"1e999", 3}}) {
+    DeformerRecord record;
+    record.settings.circularWave2 = {3, 0, 1, 0.5, 1, 1.5};
+    DeformFWModalCircleWave_II dialog;
+    ASSERT_TRUE(dialog.Build(DeformFWModalCircleWave_II::kLayout));
+    dialog.Setup(record);
+    EXPECT_TRUE(dialog.GetTitle() == "Circular Wave II Options");
+    FWSetEditTextString(&dialog, 3, FWStr<255>(count), nullptr);
+    FWSetEditTextString(&dialog, 6, FWStr<255>("0.75"), nullptr);
+    Press(FWKey::kReturn);
+    EXPECT_EQ(dialog.RunModal(), 1);
+    EXPECT_EQ(record.settings.circularWave2.waves, want) << count;
+    EXPECT_EQ(record.settings.circularWave2.gap, 0.75);
+  }
+  for (const auto& [octaves, frequency, wantOctaves, wantFrequency] :
+       std::vector<std::tuple<const char*, const char*, std::uint32_t, double>>{
+           {"10", "250", 10, 250}, {"11", "-1", 4, 4}, {"0", "100001", 4, 4}}) {
+    DeformerRecord record;
+    record.settings.runWave = {4, 4, 1, {}, {1, 1, 1}};
+    DeformFWModalRunWave dialog;
+    ASSERT_TRUE(dialog.Build(DeformFWModalRunWave::kLayout));
+    dialog.Setup(record);
+    FWSetEditTextString(&dialog, 4, FWStr<255>(octaves), nullptr);
+    FWSetEditTextString(&dialog, 3, FWStr<255>(frequency), nullptr);
+    FWSetEditTextString(&dialog, 10, FWStr<255>("3"), nullptr);
+    Press(FWKey::kReturn);
+    EXPECT_EQ(dialog.RunModal(), 1);
+    EXPECT_EQ(record.settings.runWave.octaves, wantOctaves) << octaves;
+    EXPECT_EQ(record.settings.runWave.scale, wantFrequency);
+    EXPECT_EQ(record.settings.runWave.size[1], 3);
+  }
 }
 
 TEST_F(DeformerOptionsDialogTest, TheWavePreviewFollowsFormAndPhase) {

@@ -23,8 +23,16 @@ std::int32_t bulge_deform(const DeformCall& call);
 std::int32_t wave_deform(const DeformCall& call);
 std::int32_t circular_wave_deform(const DeformCall& call);
 std::int32_t stretch_deform(const DeformCall& call);
+std::int32_t circular_wave2_deform(const DeformCall& call);
+std::int32_t run_wave_deform(const DeformCall& call);
 
-// Whether the kind has a step here (kinds 0 to 8).
+// The most octaves a Run Wave sums; a stored count above it is damage.
+constexpr std::uint32_t kRunWaveMostOctaves = 16;
+// Whether the kind's parameters are ones its step can run on (a Run Wave's
+// octaves within kRunWaveMostOctaves).
+bool DeformParametersUsable(const DeformerSettings& settings);
+
+// Whether the kind has a step here (kinds 0 to 8, 12 and 13).
 bool DeformKindHasStep(std::int32_t kind);
 // The step of the kind: 1 for a kind without one (nothing changes).
 std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call);

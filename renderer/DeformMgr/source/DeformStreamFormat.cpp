@@ -241,6 +241,21 @@ void ReadDeformerBody(const std::uint8_t* p, DeformerSettings* d) {
       d->linearWave.squared = static_cast<std::int16_t>(Atlas::LoadLE16(p + 48));
       break;
     case kDeformCircularWave: d->circularWaves = static_cast<std::int16_t>(Atlas::LoadLE16(p + 32)); break;
+    case kDeformCircularWave2: {
+      CircularWave2Parameters& w = d->circularWave2;
+      w.waves = Atlas::LoadLE32(p + 32);
+      w.height = D(p, 36), w.wavelength = D(p, 44), w.gap = D(p, 52), w.radius1 = D(p, 60), w.radius2 = D(p, 68);
+      break;
+    }
+    case kDeformRunWave: {
+      RunWaveParameters& w = d->runWave;
+      w.scale = D(p, 32);
+      w.octaves = Atlas::LoadLE32(p + 40);
+      w.exponent = D(p, 44);
+      w.offset = V(p, 52);
+      w.size = V(p, 76);
+      break;
+    }
     case kDeformStretch:
       d->stretch.boxMinimum = V(p, 32);
       d->stretch.boxMaximum = V(p, 56);

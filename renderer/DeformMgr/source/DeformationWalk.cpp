@@ -48,6 +48,9 @@ std::int32_t CheckWhole(std::uint8_t* block, std::uint64_t allocated) {
     if (r.tag == T::kDeformerSettings) {
       const auto kind = static_cast<std::int16_t>(Atlas::LoadLE16(block + r.bodyOffset + kDeformTypeAt));
       if (!DeformKindHasStep(kind)) return kDeformInvalid;
+      DeformerSettings settings;
+      ReadDeformerBody(block + r.bodyOffset, &settings);
+      if (!DeformParametersUsable(settings)) return kDeformInvalid;
     }
   }
   return next == 0 ? kDeformDone : kDeformInvalid;
