@@ -11,6 +11,7 @@
 #include "framework/controls/check_box.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/radio_button_set.h"
+#include "framework/draw_context.h"
 #include "framework/controls/group.h"
 #include "framework/shell_hooks.h"
 
@@ -206,8 +207,28 @@ bool DeformFWModalWaveLinear::DoControl(FWEventHandler* control) {
   const std::int32_t item = ItemOf(control);
   if (item != kWavesField && item != kPhaseField && item != kFormSet) return FWModalDialog::DoControl(control);
   ReadShown();
-  if (FWView* preview = ViewMngr().FindViewById(kPreview)) preview->Invalidate();
+  InvalidateRect(nullptr);
   return true;
+}
+
+void DeformFWModalWaveLinear::Draw(FWEvent* event, FWDrawContext* context) {
+  FWModalDialog::Draw(event, context);
+  FWView* picture = ViewMngr().FindViewById(kPreview);
+  if (!context || !picture) return;
+  const FWRect r = picture->GetFrame();
+  FWColorSaver colours(context);
+  context->SetBackColorRGB(187, 187, 187);
+  context->EraseRect(&r);
+  context->SetForeColorRGB(0, 0, 0);
+  const std::vector<std::int32_t> ys = LinearWavePreview(shown_, r.right - r.left, r.bottom - r.top);
+  for (std::size_t i = 0; i < ys.size(); ++i) {
+    const int h = r.left + int(i), v = r.top + ys[i];
+    if (i == 0)
+      context->MoveTo(h, v);
+    else
+      context->LineTo(h, v);
+  }
+  context->FrameRect(r);
 }
 
 std::uint8_t DeformFWModalWaveLinear::GetOKResult(FWView*) {

@@ -73,6 +73,9 @@ class DeformFWModalWaveLinear : public DeformerOptionsDialog {
   void Setup(DeformerRecord& record) override;
   bool DoControl(FWEventHandler* control) override;
   std::uint8_t GetOKResult(FWView* button) override;
+  // The window, then the preview over the picture: light grey, the wave in
+  // black, framed.
+  void Draw(FWEvent* event, FWDrawContext* context) override;
   // What the preview shows now.
   const LinearWaveParameters& shown() const { return shown_; }
 
