@@ -58,6 +58,7 @@ DeformerPrivateTransfer DeformerPrivateTransferOf(std::int32_t kind) {
     case 6: return LinearWavePrivateTransfer;
     case 7: return CircularWavePrivateTransfer;
     case 8: return StretchPrivateTransfer;
+    case 9: return BezierPrivateTransfer;
     case 12: return CircularWave2PrivateTransfer;
     case 13: return RunWavePrivateTransfer;
     default: return nullptr;

@@ -15,6 +15,9 @@ std::int32_t DeformWaveLinearHandler(Atlas::FourCC message, std::int32_t size, D
 std::int32_t DeformWaveCircularHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformCircleWaveIIHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformRunWaveHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+// Bezier: the options dialog, channels and handles come with the Bezier
+// editing; 'DINT' is not answered yet.
+std::int32_t DeformBezierHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformStretchHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 // Scale, Shear and Twist: no parameters of their own, no dialog.
 std::int32_t DeformKind0Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
@@ -33,6 +36,9 @@ void CircularWavePrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation,
 // Reading brings a Run Wave's octaves within 1 to 16.
 void CircularWave2PrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 void RunWavePrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+// Also 'WDWT' (the 72 doubles of the work block) and 'WDRD' (read and
+// passed over: the lattice is rebuilt from the points).
+void BezierPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 void StretchPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 // Takes the box and both matrices as the Stretch's captured frame; an axis
 // thinner than 1e-5 is widened to 1e-5 each side of its centre (rounded to

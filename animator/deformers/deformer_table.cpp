@@ -20,7 +20,7 @@ const KindInfo kKinds[kDeformerKindCount] = {
     {MakeFourCC("TWST"), 8111, DeformKind2Handler}, {MakeFourCC("TAPR"), 8102, DeformTaperHandler},
     {MakeFourCC("BEND"), 8108, DeformBendHandler}, {MakeFourCC("BLDG"), 8103, DeformBulgeHandler},
     {MakeFourCC("WAVE"), 8104, DeformWaveLinearHandler}, {MakeFourCC("CWAV"), 8105, DeformWaveCircularHandler},
-    {MakeFourCC("STCH"), 8106, DeformStretchHandler},           {MakeFourCC("BEZI"), 8107, nullptr},
+    {MakeFourCC("STCH"), 8106, DeformStretchHandler},           {MakeFourCC("BEZI"), 8107, DeformBezierHandler},
     {MakeFourCC("BEZ2"), 8110, nullptr},           {MakeFourCC("KNTB"), 8109, nullptr},
     {MakeFourCC("WVC2"), 8114, DeformCircleWaveIIHandler}, {MakeFourCC("RWAV"), 8115, DeformRunWaveHandler},
 };

@@ -142,6 +142,9 @@ void ReadDeformer(Strm_Stream& s, std::uint32_t size, DeformerContext* list, Def
       default: return;
     }
   });
+  // A lattice kind saved without its 'work' builds its lattice from the
+  // points it read.
+  if ((d.kind == 9 || d.kind == 10) && !r.work) Lists().PrepareWork(list, region, node);
 }
 
 void ReadRegion(Strm_Stream& s, std::uint32_t size, DeformerContext* list, DeformRegion* region) {

@@ -12,6 +12,7 @@
 #include "animator/deformers/deformer_stream_writer.h"
 #include "animator/deformers/deformer_table.h"
 #include "animator/deformers/tests/deformers_test_support.h"
+#include "renderer/DeformMgr/source/DeformLattices.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
 
 namespace {
@@ -49,10 +50,11 @@ class DeformerKindsTest : public DeformersTest {
     DeformerSend(n->record.settings.kind, nullptr, M::kQuery, q);
     return answer;
   }
-  static std::int32_t Change(DeformerNode* n, const char (&code)[5]) {
+  std::int32_t Change(DeformerNode* n, const char (&code)[5]) {
     DeformerChangeBlock b;
     b.change = Atlas::MakeFourCC(code);
     b.deformer = &n->record;
+    b.region = region_ ? &region_->record : nullptr;
     return DeformerSend(n->record.settings.kind, nullptr, M::kChange, b);
   }
   static void ExpectPoint(const DeformPoint& got, const DeformPoint& want) {
@@ -330,6 +332,57 @@ TEST_F(DeformerKindsTest, RunWaveLiftsTheSameInBothProgramsToTheBit) {
   double p[3] = {0.1, 1, 0.2};
   EXPECT_EQ(DeformElementIfEnabled(&bad, -1, p, nullptr, nullptr), 7);
   EXPECT_EQ(p[1], 1);
+}
+
+TEST_F(DeformerKindsTest, ANewBezierLeavesEveryPointAndBendsWithItsEnd) {
+  DeformerNode* n = Single(9, {0, 0, 0}, {12, 4, 2});
+  const DeformerSettings& d = n->record.settings;
+  ASSERT_NE(n->record.work, nullptr);
+  EXPECT_EQ(n->record.workSize, 576u);
+  EXPECT_EQ(d.axis, 0);
+  EXPECT_EQ(d.amount, 100);
+  const std::array<DeformPoint, 6> rest = {DeformPoint{0, 2, 1}, {4, 2, 1}, {8, 2, 1}, {12, 2, 1}, {0, 3, 1}, {12, 3, 1}};
+  EXPECT_EQ(d.bezier.controls, rest);
+  EXPECT_EQ(d.bezier.value, 1);
+  EXPECT_EQ(Ask(n, M::kHasAmount), 2);
+  EXPECT_EQ(Ask(n, M::kWorkSize), 576);
+  for (const DeformPoint& p : {DeformPoint{0, 0, 0}, {6, 1, 1.5}, {12, 4, 2}, {15, 3, 1}, {-2, 1, 0.5}, {3, 9, -4}})
+    ExpectPoint(Deform(p), p);
+
+  // The end raised by 2 with its inner point and roll handle; only y moves.
+  for (int i : {2, 3, 5}) n->record.settings.bezier.controls[std::size_t(i)][1] += 2;
+  n->record.settings.deformed[0] = n->record.settings.deformed[2] = 0;
+  ExpectPoint(Deform({12, 1, 1}), {12, 3, 1});
+  ExpectPoint(Deform({6, 1, 1}), {6, 2, 1});
+  ExpectPoint(Deform({0, 1, 1}), {0, 1, 1});
+  ExpectPoint(Deform({15, 1, 1}), {15, 3, 1});  // beyond the end: carried, not bent
+  n->record.settings.amount = 50;
+  ExpectPoint(Deform({12, 1, 1}), {12, 2, 1});
+  ExpectPoint(Deform({6, 1, 1}), {6, 1.5, 1});
+  // A box change puts the points back to rest for the new box.
+  EXPECT_EQ(Change(n, "DRGN"), 0);
+  EXPECT_EQ(d.bezier.controls, rest);
+}
+
+TEST_F(DeformerKindsTest, BezierAxesExtentsAndHandlesThatGiveNoDirection) {
+  EXPECT_EQ(Single(9, {0, 0, 0}, {2, 2, 2})->record.settings.axis, 1);  // a tie goes to Y
+  DeformerNode* flat = Single(9, {0, 0, 0}, {10, 0, 3});
+  const auto* work = reinterpret_cast<const BezierWork*>(flat->record.work.get());
+  EXPECT_EQ(work->extent[1], 1e-6);
+  for (const auto& point : work->lattice)
+    for (double v : point) EXPECT_TRUE(std::isfinite(v));
+  // A roll handle on its end point, then no roll length: finite points.
+  DeformerNode* n = Single(9, {0, 0, 0}, {12, 4, 2});
+  n->record.settings.bezier.controls[5] = n->record.settings.bezier.controls[3];
+  n->record.settings.bezier.controls[3][1] += 1;
+  n->record.settings.bezier.controls[5][1] += 1;
+  for (double roll : {1.0, 0.0}) {
+    n->record.settings.bezier.value = roll;
+    for (const DeformPoint& p : {DeformPoint{11, 1, 1}, {14, 3, 1}, {-1, 1, 1}, {6, 0, 2}}) {
+      const DeformPoint q = Deform(p);
+      for (double v : q) EXPECT_TRUE(std::isfinite(v)) << roll;
+    }
+  }
 }
 
 }  // namespace

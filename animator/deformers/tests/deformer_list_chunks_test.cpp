@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "animator/deformers/deformer_contexts.h"
 #include "animator/deformers/deformer_kinds.h"
 #include "animator/deformers/deformer_table.h"
+#include "renderer/DeformMgr/source/DeformLattices.h"
 #include "renderer/DeformMgr/source/DeformStreamFormat.h"
 #include "animator/deformers/tests/deformers_test_support.h"
 #include "animator/files/deformer_list_chunks.h"
@@ -138,6 +140,12 @@ const KindCase kKindCases[] = {
        d.stretch.fade = 0.5;
        d.stretch.captured = 1;
      }},
+    {9,
+     [](DeformerSettings& d) {
+       d.bezier.controls = {DeformPoint{0, 0, 0}, {1, 2, 0}, {2, 3, 1}, {3, 3, 3}, {0, 1, 0}, {3, 4, 3}};
+       d.bezier.value = 0.75;
+       d.bezier.followAnchor = 1;
+     }},
     {12, [](DeformerSettings& d) { d.circularWave2 = {5, 2, 0.5, 0.25, 0.75, 2}; }},
     {13, [](DeformerSettings& d) { d.runWave = {8, 6, 2, {1, 2, 3}, {0.5, 1, 2}}; }},
 };
@@ -160,8 +168,17 @@ TEST_F(DeformerListChunksTest, EveryKindsParametersSaveAndOpenEqual) {
   DeformerContext* back = Read(Written(list));
   ASSERT_NE(back, nullptr);
   ASSERT_EQ(back->firstRegion->deformerCount, r->deformerCount);
-  for (DeformerNode *a = r->firstDeformer, *b = back->firstRegion->firstDeformer; a; a = a->next, b = b->next)
+  for (DeformerNode *a = r->firstDeformer, *b = back->firstRegion->firstDeformer; a; a = a->next, b = b->next) {
     EXPECT_EQ(SettingsBytes(b->record.settings), SettingsBytes(a->record.settings)) << a->record.settings.kind;
+    // A lattice kind comes back with its work block, its lattice built from
+    // the points it read.
+    ASSERT_EQ(b->record.workSize, a->record.workSize);
+    if (a->record.settings.kind == 9) {
+      BezierWork built;
+      std::memcpy(&built, b->record.work.get(), sizeof built);
+      EXPECT_TRUE(BezierLatticeCurrent(b->record.settings, built));
+    }
+  }
 }
 
 TEST_F(DeformerListChunksTest, ACutOrNonFinitePrivKeepsTheKindsDefaults) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "renderer/DeformMgr/source/DeformGeometry.h"
+#include "renderer/DeformMgr/source/DeformLattices.h"
 #include "renderer/DeformMgr/source/DeformNoise.h"
 
 namespace {
@@ -304,7 +305,7 @@ std::int32_t run_wave_deform(const DeformCall& c) {
   return 0;
 }
 
-bool DeformKindHasStep(std::int32_t kind) { return (kind >= 0 && kind <= 8) || kind == 12 || kind == 13; }
+bool DeformKindHasStep(std::int32_t kind) { return (kind >= 0 && kind <= 9) || kind == 12 || kind == 13; }
 
 bool DeformParametersUsable(const DeformerSettings& d) {
   return d.kind != 13 || d.runWave.octaves <= kRunWaveMostOctaves;
@@ -321,6 +322,7 @@ std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call) {
     case 6: return wave_deform(call);
     case 7: return circular_wave_deform(call);
     case 8: return stretch_deform(call);
+    case 9: return bezier_deform(call);
     case 12: return circular_wave2_deform(call);
     case 13: return run_wave_deform(call);
     default: return 1;

@@ -12,6 +12,8 @@ struct DeformCall {
   const DeformRegionBox* region = nullptr;
   double* point = nullptr;
   std::int32_t vertexIndex = -1;
+  // The deformer's work block (its 'WORK' body in the stream), or null.
+  const void* work = nullptr;
 };
 
 std::int32_t scale_deform(const DeformCall& call);
@@ -32,7 +34,7 @@ constexpr std::uint32_t kRunWaveMostOctaves = 16;
 // octaves within kRunWaveMostOctaves).
 bool DeformParametersUsable(const DeformerSettings& settings);
 
-// Whether the kind has a step here (kinds 0 to 8, 12 and 13).
+// Whether the kind has a step here (kinds 0 to 9, 12 and 13).
 bool DeformKindHasStep(std::int32_t kind);
 // The step of the kind: 1 for a kind without one (nothing changes).
 std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "renderer/DeformMgr/source/DeformLattices.h"
 #include "renderer/DeformMgr/source/DeformationData.h"
 
 namespace T = DeformTag;
@@ -184,12 +185,24 @@ void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::ui
     b.BeginChunk(T::kRegionSettings);
     WriteRegionBody(b, *r.region);
     b.EndChunk();
-    for (const DeformerSettings* d : r.deformers) {
+    for (std::size_t i = 0; i < r.deformers.size(); ++i) {
+      const DeformerSettings* d = r.deformers[i];
       if (d->flags & kDeformerOff) continue;
       b.BeginChunk(T::kDeformer);
       b.BeginChunk(T::kDeformerSettings);
       WriteDeformerBody(b, *d);
       b.EndChunk();
+      // The lattice travels with the Bezier: the renderer never builds one.
+      const std::uint8_t* work = i < r.work.size() ? r.work[i] : nullptr;
+      if (d->kind == kDeformBezier && work) {
+        b.BeginChunk(T::kWorking);
+        for (std::int32_t k = 0; k < kBezierWorkDoubles; ++k) {
+          double v;
+          std::memcpy(&v, work + 8 * k, sizeof v);
+          b.WriteDouble(v);
+        }
+        b.EndChunk();
+      }
       b.BeginChunk(T::kApply);
       b.EndChunk();
       b.EndChunk();
@@ -256,6 +269,11 @@ void ReadDeformerBody(const std::uint8_t* p, DeformerSettings* d) {
       w.size = V(p, 76);
       break;
     }
+    case kDeformBezier:
+      for (std::size_t i = 0; i < 6; ++i) d->bezier.controls[i] = V(p, 32 + 24 * i);
+      d->bezier.value = D(p, 176);
+      d->bezier.followAnchor = p[184];
+      break;
     case kDeformStretch:
       d->stretch.boxMinimum = V(p, 32);
       d->stretch.boxMaximum = V(p, 56);

@@ -125,13 +125,19 @@ class Walk {
         MatrixTransformPoint(region_.toObject, objectPoint_);
         Directions(region_.toObject);
         break;
-      case T::kDeformer: hasDeformer_ = false; break;
+      case T::kDeformer:
+        hasDeformer_ = false;
+        call_.work = nullptr;
+        break;
       case T::kDeformerSettings:
         hasDeformer_ = true;
+        call_.work = nullptr;
         ReadDeformerBody(body, &deformer_);
         break;
+      // A kind's work body, converted in place (the Bezier's lattice).
+      case T::kWorking: call_.work = body; break;
       case T::kApply: Apply(); break;
-      default: break;  // tables and work bodies: the cursor keeps them
+      default: break;  // tables: the cursor keeps them
     }
   }
 
