@@ -15,9 +15,10 @@ std::int32_t DeformWaveLinearHandler(Atlas::FourCC message, std::int32_t size, D
 std::int32_t DeformWaveCircularHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformCircleWaveIIHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformRunWaveHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
-// Bezier: the options dialog, channels and handles come with the Bezier
-// editing; 'DINT' is not answered yet.
+// Bezier and Bezier II: the options dialogs, channels and handles come
+// with their editing; 'DINT' is not answered yet.
 std::int32_t DeformBezierHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
+std::int32_t DeformBezierIIHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 std::int32_t DeformStretchHandler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
 // Scale, Shear and Twist: no parameters of their own, no dialog.
 std::int32_t DeformKind0Handler(Atlas::FourCC message, std::int32_t size, DeformerMessageHeader* block);
@@ -39,6 +40,9 @@ void RunWavePrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, Defo
 // Also 'WDWT' (the 72 doubles of the work block) and 'WDRD' (read and
 // passed over: the lattice is rebuilt from the points).
 void BezierPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
+// Reading refuses a block whose segment count lies outside 1 to 4; 'WDWT'
+// and 'WDRD' move the whole work block (its channel ids live only there).
+void Bezier2PrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 void StretchPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 // Takes the box and both matrices as the Stretch's captured frame; an axis
 // thinner than 1e-5 is widened to 1e-5 each side of its centre (rounded to

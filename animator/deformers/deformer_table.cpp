@@ -21,7 +21,7 @@ const KindInfo kKinds[kDeformerKindCount] = {
     {MakeFourCC("BEND"), 8108, DeformBendHandler}, {MakeFourCC("BLDG"), 8103, DeformBulgeHandler},
     {MakeFourCC("WAVE"), 8104, DeformWaveLinearHandler}, {MakeFourCC("CWAV"), 8105, DeformWaveCircularHandler},
     {MakeFourCC("STCH"), 8106, DeformStretchHandler},           {MakeFourCC("BEZI"), 8107, DeformBezierHandler},
-    {MakeFourCC("BEZ2"), 8110, nullptr},           {MakeFourCC("KNTB"), 8109, nullptr},
+    {MakeFourCC("BEZ2"), 8110, DeformBezierIIHandler},           {MakeFourCC("KNTB"), 8109, nullptr},
     {MakeFourCC("WVC2"), 8114, DeformCircleWaveIIHandler}, {MakeFourCC("RWAV"), 8115, DeformRunWaveHandler},
 };
 

@@ -385,4 +385,64 @@ TEST_F(DeformerKindsTest, BezierAxesExtentsAndHandlesThatGiveNoDirection) {
   }
 }
 
+TEST_F(DeformerKindsTest, ANewBezierIIHasFourSegmentsAndLeavesEveryPoint) {
+  DeformerNode* n = Single(10, {0, 0, 0}, {12, 4, 2});
+  const DeformerSettings& d = n->record.settings;
+  EXPECT_EQ(n->record.workSize, 1856u);
+  EXPECT_EQ(d.axis, 0);
+  EXPECT_EQ(d.bezier2.segments, 4);
+  EXPECT_EQ(d.bezier2.latticeFlags, 7);
+  const auto& P = d.bezier2.controls;
+  for (int i = 0; i <= 4; ++i) {
+    EXPECT_EQ(P[std::size_t(4 * i)], (DeformPoint{3.0 * i, 2, 1})) << i;
+    EXPECT_NEAR(P[std::size_t(4 * i + 1)][1], 2 + 1.0 / 3, 1e-12);
+  }
+  EXPECT_EQ(P[2], (DeformPoint{1, 2, 1}));
+  EXPECT_EQ(P[3], (DeformPoint{2, 2, 1}));
+  for (const DeformPoint& p : {DeformPoint{0, 0, 0}, {6, 1, 1.5}, {12, 4, 2}, {15, 3, 1}, {-2, 1, 0.5}})
+    ExpectPoint(Deform(p), p);
+  // Inside the dead band nothing moves, even with the end raised.
+  n->record.settings.bezier2.controls[16][1] += 2;
+  n->record.settings.amount = 0.00005;
+  ExpectPoint(Deform({12, 1, 1}), {12, 1, 1});
+}
+
+// One segment is the Bezier of the same four points and roll handles.
+TEST_F(DeformerKindsTest, OneBezierIISegmentIsABezier) {
+  const std::array<DeformPoint, 6> curve = {DeformPoint{0, 2, 1}, {4, 3, 1}, {8, 4, 1.5}, {12, 4, 1}, {0, 3, 1}, {12, 5, 1}};
+  for (std::uint8_t follows : {0, 1}) {
+    SCOPED_TRACE(int(follows));
+    DeformerNode* bezier = Single(9, {0, 0, 0}, {12, 4, 2});
+    bezier->record.settings.bezier.controls = curve;
+    bezier->record.settings.bezier.followAnchor = follows;
+    const std::vector<DeformPoint> points = {{1, 1, 1}, {6, 3, 0.5}, {11, 2, 1.5}, {14, 2, 1}, {-1, 2, 1}};
+    std::vector<DeformPoint> expected;
+    for (const DeformPoint& p : points) expected.push_back(Deform(p));
+    DeformerNode* two = Single(10, {0, 0, 0}, {12, 4, 2});
+    DeformerSettings& d = two->record.settings;
+    d.bezier2.segments = 1;
+    d.bezier2.latticeFlags = follows;
+    // K0, R0, O0, I1, K1, R1.
+    d.bezier2.controls[0] = curve[0], d.bezier2.controls[1] = curve[4], d.bezier2.controls[2] = curve[1];
+    d.bezier2.controls[3] = curve[2], d.bezier2.controls[4] = curve[3], d.bezier2.controls[5] = curve[5];
+    for (std::size_t i = 0; i < points.size(); ++i) ExpectPoint(Deform(points[i]), expected[i]);
+  }
+}
+
+TEST_F(DeformerKindsTest, BezierIISegmentCountsOutsideOneToFourAreRefused) {
+  DeformerNode* n = Single(10, {0, 0, 0}, {12, 4, 2});
+  n->record.settings.bezier2.controls[16][1] += 2;
+  for (int count : {0, 5, 255}) {
+    n->record.settings.bezier2.segments = static_cast<std::uint8_t>(count);
+    double p[3] = {12, 1, 1};
+    EXPECT_EQ(DeformPointDirect(context_, -1, p, nullptr, nullptr), 0);
+    EXPECT_EQ(p[1], 1) << count;
+    GeometryBuffer b;
+    DeformerObjectPass(b, *context_, nullptr);
+    std::vector<std::uint8_t> stream = b.Take();
+    double q[3] = {12, 1, 1};
+    EXPECT_EQ(DeformElementIfEnabled(&stream, -1, q, nullptr, nullptr), 7) << count;
+  }
+}
+
 }  // namespace

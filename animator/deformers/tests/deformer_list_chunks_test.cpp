@@ -146,6 +146,14 @@ const KindCase kKindCases[] = {
        d.bezier.value = 0.75;
        d.bezier.followAnchor = 1;
      }},
+    {10,
+     [](DeformerSettings& d) {
+       for (std::size_t i = 0; i < 20; ++i) d.bezier2.controls[i] = {double(i), 0.5 * double(i), 1};
+       d.bezier2.values[0] = 0.25;
+       d.bezier2.values[1] = 2;
+       d.bezier2.latticeFlags = 5;
+       d.bezier2.segments = 3;
+     }},
     {12, [](DeformerSettings& d) { d.circularWave2 = {5, 2, 0.5, 0.25, 0.75, 2}; }},
     {13, [](DeformerSettings& d) { d.runWave = {8, 6, 2, {1, 2, 3}, {0.5, 1, 2}}; }},
 };
@@ -178,6 +186,11 @@ TEST_F(DeformerListChunksTest, EveryKindsParametersSaveAndOpenEqual) {
       std::memcpy(&built, b->record.work.get(), sizeof built);
       EXPECT_TRUE(BezierLatticeCurrent(b->record.settings, built));
     }
+    if (a->record.settings.kind == 10) {
+      Bezier2Work built;
+      std::memcpy(&built, b->record.work.get(), sizeof built);
+      EXPECT_TRUE(Bezier2LatticeCurrent(b->record.settings, built));
+    }
   }
 }
 
@@ -208,6 +221,28 @@ TEST_F(DeformerListChunksTest, ACutOrNonFinitePrivKeepsTheKindsDefaults) {
   const LinearWaveParameters& w = read->firstRegion->firstDeformer->record.settings.linearWave;
   EXPECT_EQ(w.waves, 0);
   EXPECT_EQ(w.phase, 0);
+}
+
+TEST_F(DeformerListChunksTest, BezierIIBlocksWithTooManySegmentsAreRefused) {
+  DeformerRecord record;
+  record.settings.kind = 10;
+  record.settings.bezier2.segments = 2;
+  record.settings.bezier2.values[0] = 0.1;  // comes back as a float
+  Atlas::Strm_MemoryStream priv;
+  Bezier2PrivateTransfer(priv, DeformMessage::kWriteParameters, record);
+  Bytes payload(priv.Data(), priv.Data() + priv.Size());
+  ASSERT_EQ(payload.size(), 490u);
+  DeformerContext* good =
+      Read(Form("dfrm", Form("drgn", Form("dfrm", Cat({Chunk("type", Word(10)), Chunk("priv", payload)})))));
+  EXPECT_EQ(good->firstRegion->firstDeformer->record.settings.bezier2.values[0], double(0.1f));
+  for (std::uint8_t count : {0, 5, 255}) {
+    payload.back() = count;
+    DeformerContext* read =
+        Read(Form("dfrm", Form("drgn", Form("dfrm", Cat({Chunk("type", Word(10)), Chunk("priv", payload)})))));
+    const Bezier2Parameters& p = read->firstRegion->firstDeformer->record.settings.bezier2;
+    EXPECT_EQ(p.segments, 1) << int(count);  // the record's own default
+    EXPECT_EQ(p.values[0], 0);
+  }
 }
 
 TEST_F(DeformerListChunksTest, RunWaveOctavesReadFromAFileAreBounded) {

@@ -153,6 +153,8 @@ class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
       // The Bezier's end swung aside, so that its lattice bends.
       if (kind == 9)
         for (int i : {2, 3, 5}) last->record.settings.bezier.controls[std::size_t(i)][0] += 0.5;
+      if (kind == 10)
+        for (int i : {7, 8, 9, 10}) last->record.settings.bezier2.controls[std::size_t(i)][2] += 0.25;
       DeformerCreateChannels(Context(body_), region, last, nullptr);
       DeformerStoreAmount(Context(body_), last, 1, false);
     }
@@ -223,11 +225,11 @@ class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
 
 TEST_F(DeformedRenderTest, TheRendererWalksTheProgramsStreamsToTheProgramsDoubles) { ExpectWalksAsTheProgram(); }
 
-// Scale, Shear, Twist, Bulge, both waves, Stretch, Bezier, Circular Wave II
-// and Run Wave in the body's region: the renderer runs each as the program
+// Scale, Shear, Twist, Bulge, both waves, Stretch, both Beziers, Circular
+// Wave II and Run Wave in the body's region: the renderer runs each as the program
 // does.
 TEST_F(DeformedRenderTest, EveryKindWithAStepRendersAsTheProgramDeforms) {
-  extraKinds_ = {{0, 10}, {1, 10}, {2, 30}, {5, 20}, {6, 0.2}, {7, 80}, {8, 100}, {9, 80}, {12, 1}, {13, 0.1}};
+  extraKinds_ = {{0, 10}, {1, 10}, {2, 30}, {5, 20}, {6, 0.2}, {7, 80}, {8, 100}, {9, 80}, {10, 60}, {12, 1}, {13, 0.1}};
   ExpectWalksAsTheProgram();
 }
 

@@ -37,3 +37,24 @@ void BezierEndFrameTransform(const double tangent[3], const double roll[3], cons
 // other points is rebuilt on the side for the call); 1, nothing moved,
 // without one.
 std::int32_t bezier_deform(const DeformCall& call);
+
+// Bezier II: n segments (1 to 4) of one curve through knots, each with its
+// roll handle and its incoming and outgoing control points (slots K0, R0,
+// O0, I1, K1, R1, O1, ... Kn, Rn), one Bernstein volume of degree 3n.
+struct Bezier2Work {
+  double points[20][3];     // the used slots when the lattice was last built
+  std::int32_t channels[20];
+  double extent[3];
+  double centre[3];
+  double lattice[52][3];    // 4 per layer, 3n + 1 layers
+};
+static_assert(sizeof(Bezier2Work) == 1856, "the work block's layout is the stream's");
+constexpr std::int32_t kBezier2MostSegments = 4;
+// The segment count, or 0 when it lies outside 1 to 4 (nothing is built
+// or deformed then).
+std::int32_t Bezier2SegmentCount(const DeformerSettings& deformer);
+void Bezier2DefaultPoints(DeformerSettings& deformer, const DeformRegionBox& box, Bezier2Work* work);
+void Bezier2SetExtent(Bezier2Work& work, const DeformRegionBox& box);
+void Bezier2BuildLattice(const DeformerSettings& deformer, const DeformRegionBox& box, Bezier2Work& work);
+bool Bezier2LatticeCurrent(const DeformerSettings& deformer, const Bezier2Work& work);
+std::int32_t bezier2_deform(const DeformCall& call);

@@ -305,9 +305,10 @@ std::int32_t run_wave_deform(const DeformCall& c) {
   return 0;
 }
 
-bool DeformKindHasStep(std::int32_t kind) { return (kind >= 0 && kind <= 9) || kind == 12 || kind == 13; }
+bool DeformKindHasStep(std::int32_t kind) { return (kind >= 0 && kind <= 10) || kind == 12 || kind == 13; }
 
 bool DeformParametersUsable(const DeformerSettings& d) {
+  if (d.kind == 10) return Bezier2SegmentCount(d) != 0;
   return d.kind != 13 || d.runWave.octaves <= kRunWaveMostOctaves;
 }
 
@@ -323,6 +324,7 @@ std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call) {
     case 7: return circular_wave_deform(call);
     case 8: return stretch_deform(call);
     case 9: return bezier_deform(call);
+    case 10: return bezier2_deform(call);
     case 12: return circular_wave2_deform(call);
     case 13: return run_wave_deform(call);
     default: return 1;

@@ -31,10 +31,10 @@ std::int32_t run_wave_deform(const DeformCall& call);
 // The most octaves a Run Wave sums; a stored count above it is damage.
 constexpr std::uint32_t kRunWaveMostOctaves = 16;
 // Whether the kind's parameters are ones its step can run on (a Run Wave's
-// octaves within kRunWaveMostOctaves).
+// octaves within kRunWaveMostOctaves, a Bezier II of 1 to 4 segments).
 bool DeformParametersUsable(const DeformerSettings& settings);
 
-// Whether the kind has a step here (kinds 0 to 9, 12 and 13).
+// Whether the kind has a step here (kinds 0 to 10, 12 and 13).
 bool DeformKindHasStep(std::int32_t kind);
 // The step of the kind: 1 for a kind without one (nothing changes).
 std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call);

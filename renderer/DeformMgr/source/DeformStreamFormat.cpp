@@ -165,6 +165,33 @@ void WriteDeformerBody(GeometryBuffer& b, const DeformerSettings& d) {
   b.WriteZeros(8);  // the work reference, filled by the walk
 }
 
+namespace {
+
+void WriteDoublesAt(GeometryBuffer& b, const std::uint8_t* work, std::size_t at, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    double v;
+    std::memcpy(&v, work + at + 8 * k, sizeof v);
+    b.WriteDouble(v);
+  }
+}
+
+// The work block of a lattice kind, field by field, big-endian.
+void WriteLatticeWork(GeometryBuffer& b, std::int16_t kind, const std::uint8_t* work) {
+  if (kind == kDeformBezier) {
+    WriteDoublesAt(b, work, 0, kBezierWorkDoubles);
+    return;
+  }
+  WriteDoublesAt(b, work, 0, 60);
+  for (std::size_t k = 0; k < 20; ++k) {
+    std::uint32_t id;
+    std::memcpy(&id, work + 480 + 4 * k, sizeof id);
+    b.Write32(id);
+  }
+  WriteDoublesAt(b, work, 560, 162);
+}
+
+}  // namespace
+
 void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::uint32_t contextFlags,
                         const DeformPoint& origin, const std::vector<DeformStreamRegion>& regions) {
   b.BeginChunk(T::kObject);
@@ -194,13 +221,9 @@ void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::ui
       b.EndChunk();
       // The lattice travels with the Bezier: the renderer never builds one.
       const std::uint8_t* work = i < r.work.size() ? r.work[i] : nullptr;
-      if (d->kind == kDeformBezier && work) {
+      if ((d->kind == kDeformBezier || d->kind == kDeformBezier2) && work) {
         b.BeginChunk(T::kWorking);
-        for (std::int32_t k = 0; k < kBezierWorkDoubles; ++k) {
-          double v;
-          std::memcpy(&v, work + 8 * k, sizeof v);
-          b.WriteDouble(v);
-        }
+        WriteLatticeWork(b, d->kind, work);
         b.EndChunk();
       }
       b.BeginChunk(T::kApply);
@@ -273,6 +296,13 @@ void ReadDeformerBody(const std::uint8_t* p, DeformerSettings* d) {
       for (std::size_t i = 0; i < 6; ++i) d->bezier.controls[i] = V(p, 32 + 24 * i);
       d->bezier.value = D(p, 176);
       d->bezier.followAnchor = p[184];
+      break;
+    case kDeformBezier2:
+      for (std::size_t i = 0; i < 20; ++i) d->bezier2.controls[i] = V(p, 32 + 24 * i);
+      d->bezier2.values[0] = D(p, 512);
+      d->bezier2.values[1] = D(p, 520);
+      d->bezier2.latticeFlags = p[528];
+      d->bezier2.segments = p[529];
       break;
     case kDeformStretch:
       d->stretch.boxMinimum = V(p, 32);
