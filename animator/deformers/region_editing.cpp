@@ -74,7 +74,9 @@ void StoreCorners(DeformerContext* c, DeformRegion* r, DeformerNode* n, const De
 void SetCorners(DeformerContext* c, DeformRegion* r, DeformerNode* n, const DeformPoint* minimum,
                 const DeformPoint* maximum) {
   if (!c || !r) return;
-  Notify(c, R::kOpenUndo);
+  // An instance told of the new box may reset itself (the lattice kinds
+  // place their points anew): the step keeps what it had.
+  OpenStep(c, n != nullptr);
   StoreCorners(c, r, n, minimum, maximum, false);
   Notify(c, R::kCloseUndo);
   DeformRegionRebuildLattice(r);

@@ -232,8 +232,11 @@ TEST_F(RegionEditingTest, ADragMakesNoStepUntilTheFinalSet) {
   for (const std::string& n : Notices()) EXPECT_EQ(n, "TOOL");
   element.sent.clear();
   DeformRegionSetBox(c, r, taper, {-1, 0, -1}, {1, 20, 1});
-  EXPECT_EQ(Notices(), (std::vector<std::string>{"OPUN", "CLUN", "TOOL"}));
+  EXPECT_EQ(Notices(), (std::vector<std::string>{"OPUN", "UNST", "CLUN", "TOOL"}));
   EXPECT_EQ(element.Count("SDCH"), 2);
+  element.sent.clear();
+  DeformRegionSetMaximum(c, r, nullptr, {1, 20, 1});
+  EXPECT_EQ(Notices(), (std::vector<std::string>{"OPUN", "CLUN", "TOOL"}));
   element.sent.clear();
   DeformRegionTrackPosition(c, r, {5, 0, 0});
   EXPECT_DOUBLE_EQ(r->record.settings.box.toObject.m[3][0], 5);
@@ -272,6 +275,8 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
                                          {1, 10, 1}, false);
     DeformerNodeAdd(Context(), r, r->firstDeformer, 3, false);
     DeformerNodeSetAmount(Context(), r->firstDeformer, 30);
+    bezier_ = DeformerNodeAdd(Context(), r, nullptr, 9, false);
+    for (int i : {2, 3, 5}) bezier_->record.settings.bezier.controls[std::size_t(i)][0] += 0.5;
     Drain();
   }
   void TearDown() override {
@@ -302,6 +307,7 @@ class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
   }
 
   Element* group_ = nullptr;
+  DeformerNode* bezier_ = nullptr;
 };
 
 TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
@@ -312,6 +318,13 @@ TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
       {"axis", [&] { DeformerNodeSetAxis(Context(), Region(), Region()->firstDeformer, 0); }},
       {"flag", [&] { DeformerNodeSetAxisFlagZ(Context(), Region(), Region()->firstDeformer, true); }},
       {"flags", [&] { DeformerNodeSetFlags(Context(), Region(), Region()->firstDeformer, 0x2000); }},
+      // The Bezier's moved points come back with the box.
+      {"box",
+       [&] {
+         DeformerNode* last = Region()->firstDeformer;
+         while (last->next) last = last->next;
+         DeformRegionSetBox(Context(), Region(), last, {-2, 0, -2}, {2, 12, 2});
+       }},
       {"remove",
        [&] {
          DeformerContext* c = Context();
