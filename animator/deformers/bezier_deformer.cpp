@@ -249,9 +249,11 @@ void Bezier2PrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, Defo
     p = read;
   } else if (operation == M::kWriteWork || operation == M::kReadWork) {
     Bezier2Work* work = WorkOf<Bezier2Work>(record);
-    Bezier2Work none{};
-    Bezier2Work& w = work ? *work : none;
+    // Reading goes into a copy: only the channel ids are kept, whole, and the
+    // lattice stays the one built from the points.
+    Bezier2Work read{};
     const bool write = operation == M::kWriteWork;
+    Bezier2Work& w = write && work ? *work : read;
     auto doubles = [&](double* v, int n) {
       for (int i = 0; i < n; ++i)
         if (write)
@@ -268,5 +270,6 @@ void Bezier2PrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, Defo
     doubles(w.extent, 3);
     doubles(w.centre, 3);
     doubles(&w.lattice[0][0], 156);
+    if (!write && work) std::copy(std::begin(read.channels), std::end(read.channels), work->channels);
   }
 }

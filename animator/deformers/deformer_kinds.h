@@ -41,7 +41,8 @@ void RunWavePrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, Defo
 // passed over: the lattice is rebuilt from the points).
 void BezierPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 // Reading refuses a block whose segment count lies outside 1 to 4; 'WDWT'
-// and 'WDRD' move the whole work block (its channel ids live only there).
+// writes the whole work block, 'WDRD' reads it and keeps its channel ids
+// (they live only there), the lattice staying the one the points build.
 void Bezier2PrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 void StretchPrivateTransfer(Atlas::Strm_Stream& s, Atlas::FourCC operation, DeformerRecord& record);
 // Takes the box and both matrices as the Stretch's captured frame; an axis

@@ -172,6 +172,8 @@ TEST_F(DeformerListChunksTest, EveryKindsParametersSaveAndOpenEqual) {
     DeformerNode* n = DeformerNodeNew(list, r, nullptr, k.kind);
     k.set(n->record.settings);
     n->record.settings.amount = 12.5;
+    // The Bezier II's point channels live in its work block.
+    if (k.kind == 10) reinterpret_cast<Bezier2Work*>(n->record.work.get())->channels[3] = 77;
   }
   DeformerContext* back = Read(Written(list));
   ASSERT_NE(back, nullptr);
@@ -187,9 +189,12 @@ TEST_F(DeformerListChunksTest, EveryKindsParametersSaveAndOpenEqual) {
       EXPECT_TRUE(BezierLatticeCurrent(b->record.settings, built));
     }
     if (a->record.settings.kind == 10) {
-      Bezier2Work built;
+      Bezier2Work built, saved;
       std::memcpy(&built, b->record.work.get(), sizeof built);
+      std::memcpy(&saved, a->record.work.get(), sizeof saved);
       EXPECT_TRUE(Bezier2LatticeCurrent(b->record.settings, built));
+      EXPECT_TRUE(std::equal(std::begin(built.channels), std::end(built.channels), std::begin(saved.channels)));
+      EXPECT_EQ(built.channels[3], 77);
     }
   }
 }
