@@ -8,6 +8,7 @@
 #include "animator/deformers/deformer_requests.h"
 #include "animator/deformers/deformer_table.h"
 #include "animator/deformers/element_context_callback.h"
+#include "animator/deformers/region_editing.h"
 #include "base/math/matrix.h"
 #include "base/string_lists.h"
 
@@ -102,6 +103,18 @@ std::int32_t AddChannel(DeformerContext* c, Atlas::FourCC kind, const std::strin
   return result;
 }
 
+// A region with its display lattice (all zero points), or null.
+DeformRegion* NewRegionWithLattice() {
+  auto* r = new (std::nothrow) DeformRegion;
+  if (!r) return nullptr;
+  if (!DeformRegionAllocateLattice(r)) {
+    delete r;
+    return nullptr;
+  }
+  DeformRegionRebuildLattice(r);
+  return r;
+}
+
 std::string RegionChannelName(std::int32_t item) {
   FWStr<255> text;
   GetIndStringToFWString(text, kRegionNames, item);
@@ -191,7 +204,7 @@ void DeformerContextSetOrigin(DeformerContext* c, const DeformPoint& origin, boo
 
 DeformRegion* DeformRegionInsert(DeformerContext* c, DeformRegion* after) {
   if (!c) return nullptr;
-  auto* r = new (std::nothrow) DeformRegion;
+  DeformRegion* r = NewRegionWithLattice();
   if (!r) return nullptr;
   // Empty until the caller fills it: the matrices too.
   for (Atlas::Matrix4* m : {&r->record.settings.box.toObject, &r->record.settings.box.fromObject})
@@ -204,13 +217,14 @@ DeformRegion* DeformRegionInsertWithBox(DeformerContext* c, DeformRegion* after,
                                         const DeformPoint& position, const DeformPoint& rotation,
                                         const DeformPoint& minimum, const DeformPoint& maximum) {
   if (!c) return nullptr;
-  auto* r = new (std::nothrow) DeformRegion;
+  DeformRegion* r = NewRegionWithLattice();
   if (!r) return nullptr;
   r->record.name = RegionName(name);
   r->record.settings.position = position;
   r->record.settings.rotation = rotation;
   r->record.settings.box.minimum = minimum;
   r->record.settings.box.maximum = maximum;
+  DeformRegionRebuildLattice(r);
   LinkRegion(c, r, after, true);
   return r;
 }
@@ -222,6 +236,10 @@ DeformerNode* DeformRegionAddWithDeformer(DeformerContext* c, Atlas::FourCC type
   if (kind < 0) return nullptr;
   DeformRegion* r = DeformRegionInsertWithBox(c, nullptr, name, {0, 0, 0}, {0, 0, 0}, minimum, maximum);
   if (!r) return nullptr;
+  // The imported region is never drawn: it goes without a lattice.
+  r->baseLattice.reset();
+  r->deformedLattice.reset();
+  r->latticeEdges.reset();
   DeformRegionCreateChannels(c, r);
   auto* n = new (std::nothrow) DeformerNode;
   if (!n) return nullptr;
@@ -393,8 +411,11 @@ bool DeformerKindDisplayName(DeformerContext* c, std::int32_t kind, FWString& te
 
 std::int32_t DeformersLoadChannels(DeformerContext* c) {
   if (!c || !c->callback || !c->firstRegion) return 0;
+  bool contextChanged = false;
   for (DeformRegion* r = c->firstRegion; r; r = r->next) {
     DeformRegionSettings& s = r->record.settings;
+    // The box counts too: a lattice must follow an animated box.
+    const DeformPoint before[4] = {s.position, s.rotation, s.box.minimum, s.box.maximum};
     auto read = [&](std::int32_t id, Atlas::FourCC kind, void* value) {
       DeformerRequest q;
       q.id = id;
@@ -407,6 +428,7 @@ std::int32_t DeformersLoadChannels(DeformerContext* c) {
     read(r->channels[4], R::kCoord, s.box.minimum.data());
     read(r->channels[5], R::kCoord, s.box.maximum.data());
     DeformRegionUpdateMatrices(r->record, &c->origin);
+    const DeformPoint after[4] = {s.position, s.rotation, s.box.minimum, s.box.maximum};
     for (DeformerNode* n = r->firstDeformer; n; n = n->next) {
       read(n->record.channels[0], R::kReal, &n->record.settings.amount);
       DeformerChannelsBlock b;
@@ -414,7 +436,13 @@ std::int32_t DeformersLoadChannels(DeformerContext* c) {
       b.region = &r->record;
       Send(c, n, r, M::kLoadChannels, b);
     }
+    if (r->firstDeformer) contextChanged = true;
+    if (!std::equal(std::begin(before), std::end(before), std::begin(after))) {
+      DeformRegionRebuildLattice(r);
+      contextChanged = true;
+    }
   }
+  if (contextChanged) DeformRegionsRefreshAll(c);
   return 0;
 }
 

@@ -23,10 +23,11 @@ DeformerContext* DeformerContextReplaceWithCopy(const DeformerContext* source, D
 void DeformerContextSetOrigin(DeformerContext* context, const DeformPoint& origin, bool force);
 
 // Regions.
-// An empty region linked after `after` (first when none), counted; no
-// channels, no deformers.  The display lattice comes with region editing.
+// An empty region with its display lattice, linked after `after` (first
+// when none), counted; no channels, no deformers.
 DeformRegion* DeformRegionInsert(DeformerContext* context, DeformRegion* after);
-// A region with these values, linked after `after` (at the end when none).
+// A region with these values and its display lattice, linked after `after`
+// (at the end when none).
 DeformRegion* DeformRegionInsertWithBox(DeformerContext* context, DeformRegion* after, const std::string& name,
                                         const DeformPoint& position, const DeformPoint& rotation,
                                         const DeformPoint& minimum, const DeformPoint& maximum);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "animator/display/drawing/edge_table.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "base/fourcc.h"
 #include "renderer/DeformMgr/source/DeformSettings.h"
 
@@ -41,9 +43,14 @@ struct DeformRegion {
   std::int32_t channels[6] = {};
   std::int32_t deformerCount = 0;
   DeformerNode* firstDeformer = nullptr;
-  // The display lattice (as built and as deformed) comes with region
-  // editing; none yet.
+  // The display lattice: the twelve box edges in region space as built and
+  // as deformed, and the edges joining their points; none when the region
+  // has no lattice.
+  std::unique_ptr<CVertexListVec<Fxyzw>> baseLattice, deformedLattice;
+  std::unique_ptr<EdgeTable> latticeEdges;
 };
+// Points and edge records of a region's display lattice.
+constexpr std::int32_t kLatticePoints = 192, kLatticeEdges = 180;
 
 // The request a context hands the element side (channels, names, undo).
 struct DeformerRequest;

@@ -5,7 +5,10 @@ void DeformerObjectPass(GeometryBuffer& buffer, const DeformerContext& context, 
   std::vector<DeformStreamRegion> regions;
   for (const DeformRegion* r = context.firstRegion; r; r = r->next) {
     DeformStreamRegion region{&r->record.settings, {}};
-    for (const DeformerNode* n = r->firstDeformer; n; n = n->next) region.deformers.push_back(&n->record.settings);
+    for (const DeformerNode* n = r->firstDeformer; n; n = n->next) {
+      region.deformers.push_back(&n->record.settings);
+      region.work.push_back(n->record.work.get());
+    }
     regions.push_back(std::move(region));
   }
   WriteObjectSection(buffer, matrix, context.flags, context.origin, regions);

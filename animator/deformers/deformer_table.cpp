@@ -16,13 +16,13 @@ struct KindInfo {
 
 // Kinds whose handlers come later keep an empty row: dispatch refuses them.
 const KindInfo kKinds[kDeformerKindCount] = {
-    {MakeFourCC("SCAL"), 8113, nullptr},           {MakeFourCC("SHER"), 8112, nullptr},
-    {MakeFourCC("TWST"), 8111, nullptr},           {MakeFourCC("TAPR"), 8102, DeformTaperHandler},
-    {MakeFourCC("BEND"), 8108, DeformBendHandler}, {MakeFourCC("BLDG"), 8103, nullptr},
-    {MakeFourCC("WAVE"), 8104, nullptr},           {MakeFourCC("CWAV"), 8105, nullptr},
-    {MakeFourCC("STCH"), 8106, nullptr},           {MakeFourCC("BEZI"), 8107, nullptr},
-    {MakeFourCC("BEZ2"), 8110, nullptr},           {MakeFourCC("KNTB"), 8109, nullptr},
-    {MakeFourCC("WVC2"), 8114, nullptr},           {MakeFourCC("RWAV"), 8115, nullptr},
+    {MakeFourCC("SCAL"), 8113, DeformKind0Handler}, {MakeFourCC("SHER"), 8112, DeformKind1Handler},
+    {MakeFourCC("TWST"), 8111, DeformKind2Handler}, {MakeFourCC("TAPR"), 8102, DeformTaperHandler},
+    {MakeFourCC("BEND"), 8108, DeformBendHandler}, {MakeFourCC("BLDG"), 8103, DeformBulgeHandler},
+    {MakeFourCC("WAVE"), 8104, DeformWaveLinearHandler}, {MakeFourCC("CWAV"), 8105, DeformWaveCircularHandler},
+    {MakeFourCC("STCH"), 8106, DeformStretchHandler},           {MakeFourCC("BEZI"), 8107, DeformBezierHandler},
+    {MakeFourCC("BEZ2"), 8110, DeformBezierIIHandler},           {MakeFourCC("KNTB"), 8109, nullptr},
+    {MakeFourCC("WVC2"), 8114, DeformCircleWaveIIHandler}, {MakeFourCC("RWAV"), 8115, DeformRunWaveHandler},
 };
 
 DeformerTableRow gRows[kDeformerKindCount];

@@ -71,6 +71,12 @@ void WriteDeformer(Strm_Stream& s, DeformerRecord& r) {
     Lists().TransferParameters(s, MakeFourCC("PDWT"), r);
     priv.Complete();
   }
+  // The lattice kinds keep their work block beside their points.
+  if ((d.kind == 9 || d.kind == 10) && r.work) {
+    ChunkScope work(s, MakeFourCC("work"));
+    Lists().TransferParameters(s, MakeFourCC("WDWT"), r);
+    work.Complete();
+  }
   form.Complete();
 }
 
@@ -135,13 +141,23 @@ void ReadDeformer(Strm_Stream& s, std::uint32_t size, DeformerContext* list, Def
         }
         return;
       case MakeFourCC("work"):
-        // No kind of this program keeps work data in the file: the chunk
-        // is passed over once the deformer is set up for its kind.
-        if (d.kind >= 9 && d.kind <= 11) Lists().PrepareWork(list, region, node);
+        // The deformer is set up for its kind (its lattice built from the
+        // points read so far), then the kind takes what it keeps of the
+        // block.
+        if (d.kind >= 9 && d.kind <= 11 && Lists().PrepareWork(list, region, node) && d.kind != 11) {
+          // A cut block keeps what the points built.
+          try {
+            Lists().TransferParameters(b, MakeFourCC("WDRD"), r);
+          } catch (const Atlas::FS_EndOfDataX&) {
+          }
+        }
         return;
       default: return;
     }
   });
+  // A lattice kind saved without its 'work' builds its lattice from the
+  // points it read.
+  if ((d.kind == 9 || d.kind == 10) && !r.work) Lists().PrepareWork(list, region, node);
 }
 
 void ReadRegion(Strm_Stream& s, std::uint32_t size, DeformerContext* list, DeformRegion* region) {

@@ -1,6 +1,7 @@
 # The deformers: region channel names (8100), each kind's names (8102 to
 # 8115: item 1 the name a new deformer takes, item 5 the kind's display
-# name), and the Taper (8102) and Bend (8108) options dialogs.
+# name, further items the labels of the kind's own channels), and the
+# options dialogs of the kinds that have one.
 
 resource 'STR#' 8100 {
     "Deformation"   # 1
@@ -33,9 +34,9 @@ resource 'STR#' 8100 {
 
 resource 'STR#' 8102 { "Taper" "" "" "" "Taper" }
 resource 'STR#' 8103 { "Bulge" "" "" "" "Bulge" }
-resource 'STR#' 8104 { "Linear Wave" "" "" "" "Linear Wave" }
+resource 'STR#' 8104 { "Linear Wave" "" "" "" "Linear Wave" "" "" "Half Waves" "Phase" }
 resource 'STR#' 8105 { "Circular Wave" "" "" "" "Circular Wave" }
-resource 'STR#' 8106 { "Stretch" "" "" "" "Stretch" }
+resource 'STR#' 8106 { "Stretch" "" "" "" "Stretch" "" "" "Fade" }
 resource 'STR#' 8107 { "Bezier" "" "" "" "Bezier" }
 resource 'STR#' 8108 { "Bend" "" "" "" "Bend" }
 resource 'STR#' 8109 { "Bones" "" "" "" "Bones" }
@@ -43,8 +44,9 @@ resource 'STR#' 8110 { "Bezier II" "" "" "" "Bezier II" }
 resource 'STR#' 8111 { "Twist" "" "" "" "Twist" }
 resource 'STR#' 8112 { "Shear" "" "" "" "Shear" }
 resource 'STR#' 8113 { "Scale" "" "" "" "Scale" }
-resource 'STR#' 8114 { "Circular Wave II" "" "" "" "Circular Wave II" }
-resource 'STR#' 8115 { "Run Wave" "" "" "" "Run Wave" }
+resource 'STR#' 8114 { "Circular Wave II" "" "" "" "Circular Wave II" "" "" "Height" "Wave Length" "Gap"
+                        "Inner Fade" "Outer Fade" }
+resource 'STR#' 8115 { "Run Wave" "" "" "" "Run Wave" "" "" "Noise Offset" "Noise Scale" }
 
 # Taper options: the two shaping options and a picture of the shape they give.
 resource 'WINT' 8102 {
@@ -55,6 +57,106 @@ resource 'WINT' 8102 {
         view PictureBox { frame 220 10 286 76 id 6 picture 8002 }
         view CancelButton { frame 120 86 200 110 id 2 cancel title "Cancel" }
         view OKButton { frame 208 86 288 110 id 1 default title "OK" }
+    }
+}
+
+# Bulge options: the sine or the raised-cosine profile along the axis.
+resource 'WINT' 8103 {
+    view ParentWindow {
+        frame 0 0 300 120
+        view CheckBox { frame 12 14 200 30 id 3 title "Cosine profile" }
+        view PictureBox { frame 220 10 286 76 id 4 picture 8006 }
+        view CancelButton { frame 120 86 200 110 id 2 cancel title "Cancel" }
+        view OKButton { frame 208 86 288 110 id 1 default title "OK" }
+    }
+}
+
+# Linear Wave options: how many half waves span the box, their phase, the
+# wave's form and a preview of it.
+resource 'WINT' 8104 {
+    view ParentWindow {
+        frame 0 0 320 170
+        view StaticText { frame 12 16 100 30 text "Half waves" }
+        view EditText { frame 104 14 184 33 box 104 14 184 33 id 3 focusable }
+        view StaticText { frame 12 44 100 58 text "Phase" }
+        view EditText { frame 104 42 184 61 box 104 42 184 61 id 4 focusable }
+        view RadioButtonSet { frame 12 72 120 104
+            id 6
+            button "Sine" 13 73 25 85 12 72 120 87 28 83
+            button "Cosine" 13 91 25 103 12 90 120 105 28 101
+        }
+        view PictureBox { frame 200 14 308 104 id 7 }
+        view CancelButton { frame 140 136 220 160 id 2 cancel title "Cancel" }
+        view OKButton { frame 228 136 308 160 id 1 default title "OK" }
+    }
+}
+
+# Circular Wave options: the number of waves across the ring.
+resource 'WINT' 8105 {
+    view ParentWindow {
+        frame 0 0 260 90
+        view StaticText { frame 12 16 100 30 text "Waves" }
+        view EditText { frame 104 14 184 33 box 104 14 184 33 id 3 focusable }
+        view CancelButton { frame 80 56 160 80 id 2 cancel title "Cancel" }
+        view OKButton { frame 168 56 248 80 id 1 default title "OK" }
+    }
+}
+
+# Stretch options: the fade margin, and capturing the region's box as the
+# one whose content follows the region (capturing closes as OK does).
+resource 'WINT' 8106 {
+    view ParentWindow {
+        frame 0 0 300 90
+        view StaticText { frame 12 16 100 30 text "Fade" }
+        view EditText { frame 104 14 184 33 box 104 14 184 33 id 3 focusable }
+        view PushButton { frame 12 56 112 80 id 4 title "Capture Region" }
+        view CancelButton { frame 120 56 200 80 id 2 cancel title "Cancel" }
+        view OKButton { frame 208 56 288 80 id 5 default title "OK" }
+    }
+}
+
+# Circular Wave II options: the trains of ring waves and where they fade.
+resource 'WINT' 8114 {
+    view ParentWindow {
+        frame 0 0 280 230
+        view StaticText { frame 12 16 120 30 text "Waves" }
+        view EditText { frame 124 14 204 33 box 124 14 204 33 id 3 focusable }
+        view StaticText { frame 12 44 120 58 text "Height" }
+        view EditText { frame 124 42 204 61 box 124 42 204 61 id 4 focusable }
+        view StaticText { frame 12 72 120 86 text "Wave length" }
+        view EditText { frame 124 70 204 89 box 124 70 204 89 id 5 focusable }
+        view StaticText { frame 12 100 120 114 text "Gap" }
+        view EditText { frame 124 98 204 117 box 124 98 204 117 id 6 focusable }
+        view StaticText { frame 12 128 120 142 text "Inner fade" }
+        view EditText { frame 124 126 204 145 box 124 126 204 145 id 7 focusable }
+        view StaticText { frame 12 156 120 170 text "Outer fade" }
+        view EditText { frame 124 154 204 173 box 124 154 204 173 id 8 focusable }
+        view CancelButton { frame 100 196 180 220 id 2 cancel title "Cancel" }
+        view OKButton { frame 188 196 268 220 id 1 default title "OK" }
+    }
+}
+
+# Run Wave options: the noise's frequency, octaves and shaping, and where
+# the noise field lies.
+resource 'WINT' 8115 {
+    view ParentWindow {
+        frame 0 0 360 200
+        view StaticText { frame 12 16 100 30 text "Frequency" }
+        view EditText { frame 104 14 184 33 box 104 14 184 33 id 3 focusable }
+        view StaticText { frame 12 44 100 58 text "Octaves" }
+        view EditText { frame 104 42 184 61 box 104 42 184 61 id 4 focusable }
+        view StaticText { frame 12 72 100 86 text "Exponent" }
+        view EditText { frame 104 70 184 89 box 104 70 184 89 id 5 focusable }
+        view StaticText { frame 12 100 100 114 text "Offset" }
+        view EditText { frame 104 98 164 117 box 104 98 164 117 id 6 focusable }
+        view EditText { frame 168 98 228 117 box 168 98 228 117 id 7 focusable }
+        view EditText { frame 232 98 292 117 box 232 98 292 117 id 8 focusable }
+        view StaticText { frame 12 128 100 142 text "Scale" }
+        view EditText { frame 104 126 164 145 box 104 126 164 145 id 9 focusable }
+        view EditText { frame 168 126 228 145 box 168 126 228 145 id 10 focusable }
+        view EditText { frame 232 126 292 145 box 232 126 292 145 id 11 focusable }
+        view CancelButton { frame 180 166 260 190 id 2 cancel title "Cancel" }
+        view OKButton { frame 268 166 348 190 id 1 default title "OK" }
     }
 }
 
@@ -73,5 +175,7 @@ resource 'cicn' 8002 { png "art/taper_shape_0.png" }
 resource 'cicn' 8003 { png "art/taper_shape_1.png" }
 resource 'cicn' 8004 { png "art/taper_shape_2.png" }
 resource 'cicn' 8005 { png "art/taper_shape_3.png" }
+resource 'cicn' 8006 { png "art/bulge_sine.png" }
+resource 'cicn' 8007 { png "art/bulge_cosine.png" }
 resource 'cicn' 8008 { png "art/bend_plain.png" }
 resource 'cicn' 8009 { png "art/bend_centred.png" }

@@ -193,7 +193,7 @@ TEST_F(DeformerContextsTest, ExtentNamesAndChannelEnumeration) {
   FWStr<255> name;
   EXPECT_TRUE(DeformerKindDisplayName(c, 3, name));
   EXPECT_TRUE(name == "Taper");
-  EXPECT_FALSE(DeformerKindDisplayName(c, 0, name));
+  EXPECT_FALSE(DeformerKindDisplayName(c, 14, name));
   EXPECT_TRUE(name == "Deformer");
 
   DeformerRecord d;

@@ -2,10 +2,16 @@
 // reading rules, the legacy image and damaged bodies.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
 #include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deformer_kinds.h"
+#include "animator/deformers/deformer_table.h"
+#include "renderer/DeformMgr/source/DeformLattices.h"
+#include "renderer/DeformMgr/source/DeformStreamFormat.h"
 #include "animator/deformers/tests/deformers_test_support.h"
 #include "animator/files/deformer_list_chunks.h"
 #include "base/byte_order.h"
@@ -114,6 +120,161 @@ TEST_F(DeformerListChunksTest, ACentredBendAndATaperSaveAndOpenEqual) {
   EXPECT_EQ(t.deformed[2], 1);
   EXPECT_EQ(a->next->deformerCount, 0) << "an empty region stays empty";
   EXPECT_TRUE(Written(NewContext()).empty()) << "a list without regions writes nothing";
+}
+
+// Each kind with parameters of its own, set away from its defaults.
+struct KindCase {
+  std::int32_t kind;
+  void (*set)(DeformerSettings&);
+};
+const KindCase kKindCases[] = {
+    {5, [](DeformerSettings& d) { d.squared = 1; }},
+    {6, [](DeformerSettings& d) { d.linearWave = {3.5, -40, 1}; }},
+    {7, [](DeformerSettings& d) { d.circularWaves = -2; }},
+    {8,
+     [](DeformerSettings& d) {
+       d.stretch.boxMinimum = {1, 2, 3};
+       d.stretch.boxMaximum = {4, 5, 6};
+       d.stretch.capturedMatrix.m[3][1] = 7;
+       d.stretch.capturedInverse.m[3][1] = -7;
+       d.stretch.fade = 0.5;
+       d.stretch.captured = 1;
+     }},
+    {9,
+     [](DeformerSettings& d) {
+       d.bezier.controls = {DeformPoint{0, 0, 0}, {1, 2, 0}, {2, 3, 1}, {3, 3, 3}, {0, 1, 0}, {3, 4, 3}};
+       d.bezier.value = 0.75;
+       d.bezier.followAnchor = 1;
+     }},
+    {10,
+     [](DeformerSettings& d) {
+       for (std::size_t i = 0; i < 20; ++i) d.bezier2.controls[i] = {double(i), 0.5 * double(i), 1};
+       d.bezier2.values[0] = 0.25;
+       d.bezier2.values[1] = 2;
+       d.bezier2.latticeFlags = 5;
+       d.bezier2.segments = 3;
+     }},
+    {12, [](DeformerSettings& d) { d.circularWave2 = {5, 2, 0.5, 0.25, 0.75, 2}; }},
+    {13, [](DeformerSettings& d) { d.runWave = {8, 6, 2, {1, 2, 3}, {0.5, 1, 2}}; }},
+};
+
+Bytes SettingsBytes(const DeformerSettings& d) {
+  GeometryBuffer b;
+  WriteDeformerBody(b, d);
+  return b.bytes();
+}
+
+TEST_F(DeformerListChunksTest, EveryKindsParametersSaveAndOpenEqual) {
+  DeformerContext* list = NewContext();
+  list->callback = nullptr;
+  DeformRegion* r = DeformRegionInsertWithBox(list, nullptr, "R", {}, {}, {-1, 0, -1}, {1, 10, 1});
+  for (const KindCase& k : kKindCases) {
+    DeformerNode* n = DeformerNodeNew(list, r, nullptr, k.kind);
+    k.set(n->record.settings);
+    n->record.settings.amount = 12.5;
+    // The Bezier II's point channels live in its work block.
+    if (k.kind == 10) reinterpret_cast<Bezier2Work*>(n->record.work.get())->channels[3] = 77;
+  }
+  DeformerContext* back = Read(Written(list));
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->firstRegion->deformerCount, r->deformerCount);
+  for (DeformerNode *a = r->firstDeformer, *b = back->firstRegion->firstDeformer; a; a = a->next, b = b->next) {
+    EXPECT_EQ(SettingsBytes(b->record.settings), SettingsBytes(a->record.settings)) << a->record.settings.kind;
+    // A lattice kind comes back with its work block, its lattice built from
+    // the points it read.
+    ASSERT_EQ(b->record.workSize, a->record.workSize);
+    if (a->record.settings.kind == 9) {
+      BezierWork built;
+      std::memcpy(&built, b->record.work.get(), sizeof built);
+      EXPECT_TRUE(BezierLatticeCurrent(b->record.settings, built));
+    }
+    if (a->record.settings.kind == 10) {
+      Bezier2Work built, saved;
+      std::memcpy(&built, b->record.work.get(), sizeof built);
+      std::memcpy(&saved, a->record.work.get(), sizeof saved);
+      EXPECT_TRUE(Bezier2LatticeCurrent(b->record.settings, built));
+      EXPECT_TRUE(std::equal(std::begin(built.channels), std::end(built.channels), std::begin(saved.channels)));
+      EXPECT_EQ(built.channels[3], 77);
+    }
+  }
+}
+
+TEST_F(DeformerListChunksTest, ACutOrNonFinitePrivKeepsTheKindsDefaults) {
+  for (const KindCase& k : kKindCases) {
+    DeformerRecord record;
+    record.settings.kind = static_cast<std::int16_t>(k.kind);
+    k.set(record.settings);
+    Atlas::Strm_MemoryStream priv;
+    DeformerPrivateTransferOf(k.kind)(priv, DeformMessage::kWriteParameters, record);
+    const Bytes payload(priv.Data(), priv.Data() + priv.Size());
+    DeformerSettings defaults;
+    defaults.kind = record.settings.kind;
+    for (std::size_t n = 0; n < payload.size(); ++n) {
+      const Bytes cut(payload.begin(), payload.begin() + std::ptrdiff_t(n));
+      DeformerContext* read = Read(Form("dfrm", Form("drgn", Form("dfrm", Cat({Chunk("type", Word(std::uint32_t(k.kind))),
+                                                                                  Chunk("priv", cut)})))));
+      ASSERT_NE(read, nullptr);
+      EXPECT_EQ(SettingsBytes(read->firstRegion->firstDeformer->record.settings), SettingsBytes(defaults))
+          << "kind " << k.kind << " cut to " << n;
+    }
+  }
+  // A wave whose half waves are not a number is refused whole.
+  Bytes nan(18, 0);
+  Atlas::StoreBE64(nan.data(), 0x7ff8000000000000ull);
+  nan[15] = 7;
+  DeformerContext* read = Read(Form("dfrm", Form("drgn", Form("dfrm", Cat({Chunk("type", Word(6)), Chunk("priv", nan)})))));
+  const LinearWaveParameters& w = read->firstRegion->firstDeformer->record.settings.linearWave;
+  EXPECT_EQ(w.waves, 0);
+  EXPECT_EQ(w.phase, 0);
+}
+
+TEST_F(DeformerListChunksTest, BezierIIBlocksWithTooManySegmentsAreRefused) {
+  DeformerRecord record;
+  record.settings.kind = 10;
+  record.settings.bezier2.segments = 2;
+  record.settings.bezier2.values[0] = 0.1;  // comes back as a float
+  Atlas::Strm_MemoryStream priv;
+  Bezier2PrivateTransfer(priv, DeformMessage::kWriteParameters, record);
+  Bytes payload(priv.Data(), priv.Data() + priv.Size());
+  ASSERT_EQ(payload.size(), 490u);
+  DeformerContext* good =
+      Read(Form("dfrm", Form("drgn", Form("dfrm", Cat({Chunk("type", Word(10)), Chunk("priv", payload)})))));
+  EXPECT_EQ(good->firstRegion->firstDeformer->record.settings.bezier2.values[0], double(0.1f));
+  for (std::uint8_t count : {0, 5, 255}) {
+    payload.back() = count;
+    DeformerContext* read =
+        Read(Form("dfrm", Form("drgn", Form("dfrm", Cat({Chunk("type", Word(10)), Chunk("priv", payload)})))));
+    const Bezier2Parameters& p = read->firstRegion->firstDeformer->record.settings.bezier2;
+    EXPECT_EQ(p.segments, 1) << int(count);  // the record's own default
+    EXPECT_EQ(p.values[0], 0);
+  }
+}
+
+TEST_F(DeformerListChunksTest, RunWaveOctavesReadFromAFileAreBounded) {
+  for (const auto& [stored, kept] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+           {0xFFFFFFFFu, 1}, {0x7FFFFFFFu, 16}, {0, 1}, {9, 9}}) {
+    DeformerRecord record;
+    record.settings.kind = 13;
+    record.settings.runWave = {4, stored, 1, {}, {1, 1, 1}};
+    Atlas::Strm_MemoryStream priv;
+    RunWavePrivateTransfer(priv, DeformMessage::kWriteParameters, record);
+    const Bytes payload(priv.Data(), priv.Data() + priv.Size());
+    DeformerContext* read =
+        Read(Form("dfrm", Form("drgn", Form("dfrm", Cat({Chunk("type", Word(13)), Chunk("priv", payload)})))));
+    DeformerNode* n = read->firstRegion->firstDeformer;
+    EXPECT_EQ(n->record.settings.runWave.octaves, kept) << stored;
+    // Evaluated at once, not after billions of octaves.
+    n->record.settings.amount = 1;
+    n->record.settings.axis = 1;
+    read->firstRegion->record.settings.box.maximum = {1, 1, 1};
+    double p[3] = {0.5, 0.5, 0.5};
+    DeformerDeformBlock b;
+    b.deformer = &n->record;
+    b.region = &read->firstRegion->record;
+    b.point = p;
+    EXPECT_EQ(DeformerSend(13, nullptr, DeformMessage::kDeform, b), 0);
+    EXPECT_TRUE(std::isfinite(p[1]));
+  }
 }
 
 TEST_F(DeformerListChunksTest, ReadingRulesForOrderAndMissingChunks) {

@@ -144,6 +144,20 @@ class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
     taper->record.settings.deformed[2] = 1;
     DeformerCreateChannels(Context(body_), region, taper, nullptr);
     DeformerStoreAmount(Context(body_), taper, 1, false);
+    // Then one of every further kind with a step, each by a little.
+    DeformerNode* last = taper;
+    for (const auto& [kind, amount] : extraKinds_) {
+      last = DeformerNodeNew(Context(body_), region, last, kind);
+      ASSERT_NE(last, nullptr) << kind;
+      last->record.settings.amount = amount;
+      // The Bezier's end swung aside, so that its lattice bends.
+      if (kind == 9)
+        for (int i : {2, 3, 5}) last->record.settings.bezier.controls[std::size_t(i)][0] += 0.5;
+      if (kind == 10)
+        for (int i : {7, 8, 9, 10}) last->record.settings.bezier2.controls[std::size_t(i)][2] += 0.25;
+      DeformerCreateChannels(Context(body_), region, last, nullptr);
+      DeformerStoreAmount(Context(body_), last, 1, false);
+    }
 
     DeformerNode* own =
         DeformRegionAddWithDeformer(Context(arm_), Atlas::MakeFourCC("TAPR"), "Arm", {-1, 0, -1}, {1, 4, 1});
@@ -189,6 +203,9 @@ class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
     return log;
   }
   std::vector<Walked> Walks() const { return ReadCalls(Renderer() / "DeformCalls.txt"); }
+  // Hands the scene off, renders it and compares every walked vertex with
+  // the program's evaluators.
+  void ExpectWalksAsTheProgram();
   // The scene in a saved project, handed off.
   void HandOff() {
     ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "bent.prj").c_str()))) << LastAlert();
@@ -199,12 +216,24 @@ class DeformedRenderTest : public rendered_scene::RenderedSceneTest {
     WriteJob();
   }
 
+  // Kinds and amounts added to the body's region after its Taper.
+  std::vector<std::pair<std::int32_t, double>> extraKinds_;
   std::string control_;  // the control file as the hand-off wrote it
   Element* body_ = nullptr;
   Element* arm_ = nullptr;
 };
 
-TEST_F(DeformedRenderTest, TheRendererWalksTheProgramsStreamsToTheProgramsDoubles) {
+TEST_F(DeformedRenderTest, TheRendererWalksTheProgramsStreamsToTheProgramsDoubles) { ExpectWalksAsTheProgram(); }
+
+// Scale, Shear, Twist, Bulge, both waves, Stretch, both Beziers, Circular
+// Wave II and Run Wave in the body's region: the renderer runs each as the program
+// does.
+TEST_F(DeformedRenderTest, EveryKindWithAStepRendersAsTheProgramDeforms) {
+  extraKinds_ = {{0, 10}, {1, 10}, {2, 30}, {5, 20}, {6, 0.2}, {7, 80}, {8, 100}, {9, 80}, {10, 60}, {12, 1}, {13, 0.1}};
+  ExpectWalksAsTheProgram();
+}
+
+void DeformedRenderTest::ExpectWalksAsTheProgram() {
   HandOff();
   ASSERT_FALSE(HasFailure());
   const std::string log = RunJob();

@@ -1,11 +1,13 @@
-// The closed-formula deform steps: Scale, Shear, Twist, Taper, Bend, Bulge
-// and Stretch.
+// The closed-formula deform steps: Scale, Shear, Twist, Taper, Bend, Bulge,
+// the Linear and Circular Waves, and Stretch.
 #include "renderer/DeformMgr/source/DeformSteps.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "renderer/DeformMgr/source/DeformGeometry.h"
+#include "renderer/DeformMgr/source/DeformLattices.h"
+#include "renderer/DeformMgr/source/DeformNoise.h"
 
 namespace {
 
@@ -154,6 +156,41 @@ std::int32_t bulge_deform(const DeformCall& c) {
   return 0;
 }
 
+std::int32_t wave_deform(const DeformCall& c) {
+  const double a = c.params->amount;
+  const int axis = AxisOf(*c.params);
+  const AxisSpan s = SpanOf(c, axis);
+  if (std::fabs(a) < 1e-7 || s.length <= 0 || s.p < s.lo || s.p > s.hi) return 0;
+  const LinearWaveParameters& w = c.params->linearWave;
+  double theta = w.waves * kPi * (s.p - s.lo) / s.length;
+  if (w.phase != 0) theta += w.phase * kRadians;
+  const double d = w.squared ? a * (1.0 - std::cos(2.0 * theta)) / 2.0 : a * std::sin(theta);
+  for (int k = 0; k < 3; ++k)
+    if (k != axis && c.params->deformed[k]) c.point[k] += d;
+  return 0;
+}
+
+std::int32_t circular_wave_deform(const DeformCall& c) {
+  const DeformerSettings& d = *c.params;
+  if (d.circularWaves <= 0 || !(d.amount > 0)) return 0;
+  const int axis = AxisOf(d);
+  int u, v;
+  OtherAxes(axis, u, v);
+  const DeformRegionBox& box = *c.region;
+  const double ring = 0.5 * std::max(std::fabs(box.maximum[u] - box.minimum[u]),
+                                     std::fabs(box.maximum[v] - box.minimum[v]));
+  if (ring <= 0) return 0;
+  const double outer = d.amount * 0.01 * ring;
+  const double du = c.point[u] - (box.minimum[u] + box.maximum[u]) / 2.0;
+  const double dv = c.point[v] - (box.minimum[v] + box.maximum[v]) / 2.0;
+  const double rho = std::sqrt(du * du + dv * dv);
+  if (!(outer - ring < rho && rho < outer)) return 0;
+  const double theta = (rho - (outer - ring)) * (2.0 * kPi) / ring * d.circularWaves + kPi;
+  const double height = std::max(std::fabs(box.minimum[axis]), std::fabs(box.maximum[axis]));
+  c.point[axis] += height * std::sin(theta);
+  return 0;
+}
+
 std::int32_t stretch_deform(const DeformCall& c) {
   const DeformerSettings& d = *c.params;
   const StretchParameters& st = d.stretch;
@@ -196,7 +233,84 @@ std::int32_t stretch_deform(const DeformCall& c) {
   return 0;
 }
 
-bool DeformKindHasStep(std::int32_t kind) { return (kind >= 0 && kind <= 5) || kind == 8; }
+std::int32_t circular_wave2_deform(const DeformCall& c) {
+  const DeformerSettings& d = *c.params;
+  const CircularWave2Parameters& w = d.circularWave2;
+  if (d.amount == 0.0 || w.wavelength < 1e-7) return 0;
+  const int b = d.axis == 1 ? 1 : d.axis == 2 ? 2 : 0;
+  int u, v;
+  OtherAxes(b, u, v);
+  const DeformRegionBox& box = *c.region;
+  double extent[3];
+  for (int k = 0; k < 3; ++k) extent[k] = box.maximum[k] - box.minimum[k];
+  const double h = w.height != 0.0 ? w.height : std::fabs(extent[b]);
+  if (h == 0.0) return 0;
+  const double g = 0.5 * std::sqrt(std::fabs(extent[u] * extent[v]));
+  if (g < 1e-7) return 0;
+  const double inner = std::min(w.radius1, w.radius2), outer = std::max(w.radius1, w.radius2);
+  double r[3];
+  for (int k = 0; k < 3; ++k) r[k] = k == b ? 0.0 : c.point[k] - (box.minimum[k] + box.maximum[k]) / 2.0;
+  const double distance = VectorLength(r);
+  const double rho = distance / g;
+  if (!(rho < outer - 1e-7)) return 0;
+  double behind = (d.amount - distance) / g;
+  if (!(behind > 0)) return 0;
+  const double period = w.gap + w.wavelength;
+  if (behind >= period) behind -= period * std::trunc(behind / period);
+  behind /= w.wavelength;
+  if (behind >= 1) return 0;
+  const double n = double(w.waves);
+  double s = std::sin(2.0 * kPi * n * behind);
+  if (rho > inner) {
+    const double o = (rho - inner) / (outer - inner + 1e-7);
+    s *= 1.0 - o * o * (3.0 - 2.0 * o);
+  }
+  double e = n * std::min(behind, 1.0 - behind);
+  if (behind < 0.5 || w.waves < 2) e *= 2.0;
+  if (e < 1) s *= e * e * (3.0 - 2.0 * e);
+  c.point[b] += h * s;
+  return 0;
+}
+
+std::int32_t run_wave_deform(const DeformCall& c) {
+  const DeformerSettings& d = *c.params;
+  if (d.amount == 0.0) return 0;
+  const RunWaveParameters& w = d.runWave;
+  const int b = d.axis == 1 ? 1 : d.axis == 2 ? 2 : 0;
+  const DeformRegionBox& box = *c.region;
+  double across = 1.0;
+  for (int k = 0; k < 3; ++k)
+    if (k != b) across *= box.maximum[k] - box.minimum[k];
+  const double size = std::sqrt(std::fabs(across));
+  double q[3] = {c.point[0], c.point[1], c.point[2]};
+  q[b] = 0;
+  double f[3];
+  for (int k = 0; k < 3; ++k) {
+    double scale = w.size[k];
+    if (scale >= -1e-7 && scale <= 1e-7) scale = scale > 0 ? 1e-7 : -1e-7;
+    f[k] = (w.scale / size) / scale;
+  }
+  const std::uint32_t octaves = std::min<std::uint32_t>(w.octaves, kRunWaveMostOctaves);
+  double sum = 0, a = 0.5;
+  for (std::uint32_t i = 0; i < octaves; ++i) {
+    const float n = RunWaveNoise(static_cast<float>((q[0] - w.offset[0]) * f[0] + 7),
+                                 static_cast<float>((q[1] - w.offset[1]) * f[1] + 11),
+                                 static_cast<float>((q[2] - w.offset[2]) * f[2] + 13));
+    sum += (n - 0.52) * a;
+    for (double& x : q) x *= 2;
+    a *= 0.5;
+  }
+  if (w.exponent != 1.0) sum = (sum < 0 ? -1.0 : 1.0) * std::pow(std::fabs(sum), w.exponent);
+  c.point[b] += sum * d.amount;
+  return 0;
+}
+
+bool DeformKindHasStep(std::int32_t kind) { return (kind >= 0 && kind <= 10) || kind == 12 || kind == 13; }
+
+bool DeformParametersUsable(const DeformerSettings& d) {
+  if (d.kind == 10) return Bezier2SegmentCount(d) != 0;
+  return d.kind != 13 || d.runWave.octaves <= kRunWaveMostOctaves;
+}
 
 std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call) {
   switch (kind) {
@@ -206,7 +320,13 @@ std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call) {
     case 3: return taper_deform(call);
     case 4: return bend_deform(call);
     case 5: return bulge_deform(call);
+    case 6: return wave_deform(call);
+    case 7: return circular_wave_deform(call);
     case 8: return stretch_deform(call);
+    case 9: return bezier_deform(call);
+    case 10: return bezier2_deform(call);
+    case 12: return circular_wave2_deform(call);
+    case 13: return run_wave_deform(call);
     default: return 1;
   }
 }

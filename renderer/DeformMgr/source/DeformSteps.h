@@ -12,6 +12,8 @@ struct DeformCall {
   const DeformRegionBox* region = nullptr;
   double* point = nullptr;
   std::int32_t vertexIndex = -1;
+  // The deformer's work block (its 'WORK' body in the stream), or null.
+  const void* work = nullptr;
 };
 
 std::int32_t scale_deform(const DeformCall& call);
@@ -20,9 +22,19 @@ std::int32_t twist_deform(const DeformCall& call);
 std::int32_t taper_deform(const DeformCall& call);
 std::int32_t bend_deform(const DeformCall& call);
 std::int32_t bulge_deform(const DeformCall& call);
+std::int32_t wave_deform(const DeformCall& call);
+std::int32_t circular_wave_deform(const DeformCall& call);
 std::int32_t stretch_deform(const DeformCall& call);
+std::int32_t circular_wave2_deform(const DeformCall& call);
+std::int32_t run_wave_deform(const DeformCall& call);
 
-// Whether the kind has a step here (kinds 0 to 5 and 8).
+// The most octaves a Run Wave sums; a stored count above it is damage.
+constexpr std::uint32_t kRunWaveMostOctaves = 16;
+// Whether the kind's parameters are ones its step can run on (a Run Wave's
+// octaves within kRunWaveMostOctaves, a Bezier II of 1 to 4 segments).
+bool DeformParametersUsable(const DeformerSettings& settings);
+
+// Whether the kind has a step here (kinds 0 to 10, 12 and 13).
 bool DeformKindHasStep(std::int32_t kind);
 // The step of the kind: 1 for a kind without one (nothing changes).
 std::int32_t DMDeformDeform(std::int32_t kind, const DeformCall& call);

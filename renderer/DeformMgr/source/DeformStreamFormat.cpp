@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/byte_order.h"
+#include "renderer/DeformMgr/source/DeformLattices.h"
 #include "renderer/DeformMgr/source/DeformationData.h"
 
 namespace T = DeformTag;
@@ -164,6 +165,33 @@ void WriteDeformerBody(GeometryBuffer& b, const DeformerSettings& d) {
   b.WriteZeros(8);  // the work reference, filled by the walk
 }
 
+namespace {
+
+void WriteDoublesAt(GeometryBuffer& b, const std::uint8_t* work, std::size_t at, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    double v;
+    std::memcpy(&v, work + at + 8 * k, sizeof v);
+    b.WriteDouble(v);
+  }
+}
+
+// The work block of a lattice kind, field by field, big-endian.
+void WriteLatticeWork(GeometryBuffer& b, std::int16_t kind, const std::uint8_t* work) {
+  if (kind == kDeformBezier) {
+    WriteDoublesAt(b, work, 0, kBezierWorkDoubles);
+    return;
+  }
+  WriteDoublesAt(b, work, 0, 60);
+  for (std::size_t k = 0; k < 20; ++k) {
+    std::uint32_t id;
+    std::memcpy(&id, work + 480 + 4 * k, sizeof id);
+    b.Write32(id);
+  }
+  WriteDoublesAt(b, work, 560, 162);
+}
+
+}  // namespace
+
 void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::uint32_t contextFlags,
                         const DeformPoint& origin, const std::vector<DeformStreamRegion>& regions) {
   b.BeginChunk(T::kObject);
@@ -184,12 +212,20 @@ void WriteObjectSection(GeometryBuffer& b, const Atlas::Matrix4* matrix, std::ui
     b.BeginChunk(T::kRegionSettings);
     WriteRegionBody(b, *r.region);
     b.EndChunk();
-    for (const DeformerSettings* d : r.deformers) {
+    for (std::size_t i = 0; i < r.deformers.size(); ++i) {
+      const DeformerSettings* d = r.deformers[i];
       if (d->flags & kDeformerOff) continue;
       b.BeginChunk(T::kDeformer);
       b.BeginChunk(T::kDeformerSettings);
       WriteDeformerBody(b, *d);
       b.EndChunk();
+      // The lattice travels with the Bezier: the renderer never builds one.
+      const std::uint8_t* work = i < r.work.size() ? r.work[i] : nullptr;
+      if ((d->kind == kDeformBezier || d->kind == kDeformBezier2) && work) {
+        b.BeginChunk(T::kWorking);
+        WriteLatticeWork(b, d->kind, work);
+        b.EndChunk();
+      }
       b.BeginChunk(T::kApply);
       b.EndChunk();
       b.EndChunk();
@@ -235,6 +271,39 @@ void ReadDeformerBody(const std::uint8_t* p, DeformerSettings* d) {
       break;
     case kDeformBend: d->centred = p[32]; break;
     case kDeformBulge: d->squared = p[32]; break;
+    case kDeformLinearWave:
+      d->linearWave.waves = D(p, 32);
+      d->linearWave.phase = D(p, 40);
+      d->linearWave.squared = static_cast<std::int16_t>(Atlas::LoadLE16(p + 48));
+      break;
+    case kDeformCircularWave: d->circularWaves = static_cast<std::int16_t>(Atlas::LoadLE16(p + 32)); break;
+    case kDeformCircularWave2: {
+      CircularWave2Parameters& w = d->circularWave2;
+      w.waves = Atlas::LoadLE32(p + 32);
+      w.height = D(p, 36), w.wavelength = D(p, 44), w.gap = D(p, 52), w.radius1 = D(p, 60), w.radius2 = D(p, 68);
+      break;
+    }
+    case kDeformRunWave: {
+      RunWaveParameters& w = d->runWave;
+      w.scale = D(p, 32);
+      w.octaves = Atlas::LoadLE32(p + 40);
+      w.exponent = D(p, 44);
+      w.offset = V(p, 52);
+      w.size = V(p, 76);
+      break;
+    }
+    case kDeformBezier:
+      for (std::size_t i = 0; i < 6; ++i) d->bezier.controls[i] = V(p, 32 + 24 * i);
+      d->bezier.value = D(p, 176);
+      d->bezier.followAnchor = p[184];
+      break;
+    case kDeformBezier2:
+      for (std::size_t i = 0; i < 20; ++i) d->bezier2.controls[i] = V(p, 32 + 24 * i);
+      d->bezier2.values[0] = D(p, 512);
+      d->bezier2.values[1] = D(p, 520);
+      d->bezier2.latticeFlags = p[528];
+      d->bezier2.segments = p[529];
+      break;
     case kDeformStretch:
       d->stretch.boxMinimum = V(p, 32);
       d->stretch.boxMaximum = V(p, 56);

@@ -60,6 +60,8 @@ void WriteDeformerBody(GeometryBuffer& b, const DeformerSettings& deformer);
 struct DeformStreamRegion {
   const DeformRegionSettings* region = nullptr;
   std::vector<const DeformerSettings*> deformers;
+  // Each deformer's work block (native), where it ships one; may be short.
+  std::vector<const std::uint8_t*> work;
 };
 
 // Writes one 'OBCT' section: 'OCLS' when a matrix is given (the element's

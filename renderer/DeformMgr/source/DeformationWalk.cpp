@@ -48,6 +48,9 @@ std::int32_t CheckWhole(std::uint8_t* block, std::uint64_t allocated) {
     if (r.tag == T::kDeformerSettings) {
       const auto kind = static_cast<std::int16_t>(Atlas::LoadLE16(block + r.bodyOffset + kDeformTypeAt));
       if (!DeformKindHasStep(kind)) return kDeformInvalid;
+      DeformerSettings settings;
+      ReadDeformerBody(block + r.bodyOffset, &settings);
+      if (!DeformParametersUsable(settings)) return kDeformInvalid;
     }
   }
   return next == 0 ? kDeformDone : kDeformInvalid;
@@ -122,13 +125,19 @@ class Walk {
         MatrixTransformPoint(region_.toObject, objectPoint_);
         Directions(region_.toObject);
         break;
-      case T::kDeformer: hasDeformer_ = false; break;
+      case T::kDeformer:
+        hasDeformer_ = false;
+        call_.work = nullptr;
+        break;
       case T::kDeformerSettings:
         hasDeformer_ = true;
+        call_.work = nullptr;
         ReadDeformerBody(body, &deformer_);
         break;
+      // A kind's work body, converted in place (the Bezier's lattice).
+      case T::kWorking: call_.work = body; break;
       case T::kApply: Apply(); break;
-      default: break;  // tables and work bodies: the cursor keeps them
+      default: break;  // tables: the cursor keeps them
     }
   }
 

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include <vector>
+
+#include "renderer/DeformMgr/source/DeformNoise.h"
 #include "renderer/DeformMgr/source/DeformSteps.h"
 
 namespace {
@@ -131,11 +134,93 @@ TEST(DeformStepsTest, KindsWithoutAStepAnswerOne) {
   DeformerSettings d;
   DeformRegionBox box;
   DeformPoint p{1, 2, 3};
-  for (std::int32_t kind : {6, 7, 9, 10, 11, 12, 13, 14, -1}) {
+  for (std::int32_t kind : {9, 10, 11, 14, -1}) {
     d.kind = static_cast<std::int16_t>(kind);
     EXPECT_EQ(DMDeformDeform(kind, DeformCall{&d, &box, p.data(), 0}), 1) << kind;
   }
   EXPECT_EQ(p, (DeformPoint{1, 2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+// The noise from its definition: quadratic B-spline weights over the
+// lattice hash of the seed-1 table.
+float NoiseFromDefinition(float x, float y, float z) {
+  static std::vector<float> table = [] {
+    std::vector<float> t(4097);
+    std::uint32_t state = 1;
+    for (float& v : t) {
+      state = state * 1103515245u + 12345u;
+      v = float(double(state) * 2.328306436e-10);
+    }
+    return t;
+  }();
+  auto cell = [](float v) { return std::int32_t(std::floor(v)); };
+  const std::int32_t i = cell(x), j = cell(y), k = cell(z);
+  const float d[3] = {x - float(i), y - float(j), z - float(k)};
+  float w[3][3];
+  for (int a = 0; a < 3; ++a) {
+    w[a][0] = 0.5f - d[a] + d[a] * d[a] / 2;
+    w[a][1] = d[a] + 0.5f - d[a] * d[a];
+    w[a][2] = d[a] * d[a] / 2;
+  }
+  const std::uint32_t h = std::uint32_t(i & 0xFFFF) * 74809041u + std::uint32_t(j & 0xFFFF) * 113448903u +
+                          std::uint32_t(k) * 184734183u;
+  float sum = 0;
+  for (std::uint32_t a = 0; a < 3; ++a)
+    for (std::uint32_t b = 0; b < 3; ++b)
+      for (std::uint32_t c = 0; c < 3; ++c)
+        sum += w[0][a] * w[1][b] * w[2][c] * table[(h + a * 74809041u + b * 113448903u + c * 184734183u) % 4096];
+  return sum;
+}
+
+TEST(DeformStepsTest, RunWaveNoiseIsTheLatticeNoiseOfItsOwnTable) {
+  const float points[][3] = {{7, 11, 13}, {7.25f, 11.5f, 13.75f}, {-3.5f, 0.125f, 2}, {1000.3f, -20.7f, 5.5f}};
+  for (const auto& p : points) {
+    const float n = RunWaveNoise(p[0], p[1], p[2]);
+    EXPECT_NEAR(n, NoiseFromDefinition(p[0], p[1], p[2]), 1e-6) << p[0];
+    EXPECT_GE(n, 0);
+    EXPECT_LE(n, 1);
+    EXPECT_EQ(RunWaveNoise(p[0], p[1], p[2]), n);
+  }
+}
+
+TEST(DeformStepsTest, RunWaveLiftsAlongItsAxisAndStopsAtItsOctaves) {
+  DeformerSettings d;
+  d.kind = 13;
+  d.axis = 1;
+  d.amount = 2;
+  d.runWave = {4.0, 4, 1.0, {0, 0, 0}, {1, 1, 1}};
+  DeformRegionBox box;
+  box.minimum = {-1, -1, -1};
+  box.maximum = {1, 1, 1};
+  DeformPoint a{0.3, 0.2, -0.4}, b{0.3, 0.9, -0.4};
+  run_wave_deform(DeformCall{&d, &box, a.data(), -1});
+  run_wave_deform(DeformCall{&d, &box, b.data(), -1});
+  EXPECT_EQ(a[0], 0.3);
+  EXPECT_EQ(a[2], -0.4);
+  EXPECT_NE(a[1], 0.2);
+  EXPECT_NEAR(a[1] - 0.2, b[1] - 0.9, 1e-12);  // the lift ignores the axis coordinate
+  // Octaves past the limit run only up to it; the walk refuses them.
+  DeformPoint sixteen{0.3, 0, -0.4}, huge{0.3, 0, -0.4};
+  d.runWave.octaves = 16;
+  run_wave_deform(DeformCall{&d, &box, sixteen.data(), -1});
+  d.runWave.octaves = 0xFFFFFFFFu;
+  EXPECT_FALSE(DeformParametersUsable(d));
+  run_wave_deform(DeformCall{&d, &box, huge.data(), -1});
+  EXPECT_EQ(sixteen, huge);
+  // A zero scale acts as a tiny one: finite.
+  d.runWave.octaves = 2;
+  d.runWave.size = {0, 1, 1};
+  DeformPoint z{0.3, 0, -0.4};
+  run_wave_deform(DeformCall{&d, &box, z.data(), -1});
+  EXPECT_TRUE(std::isfinite(z[1]));
+  d.amount = 0;
+  DeformPoint still{0.3, 0, -0.4};
+  run_wave_deform(DeformCall{&d, &box, still.data(), -1});
+  EXPECT_EQ(still, (DeformPoint{0.3, 0, -0.4}));
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ TEST(DeformationWalkTest, DamagedStreamsAreRefusedWholeAndTouchNothing) {
       // After the deformer acted: refused before anything acts.
       {"an unknown tag", setWord(1052, Atlas::MakeFourCC("XXXX")), 7},
       {"'HPRC' with a length", setWord(1064, 8), 7},
-      {"a kind without a step", [](std::vector<std::uint8_t>& s) { Atlas::StoreBE16(s.data() + 496 + 8, 9); }, 7},
+      {"a kind without a step", [](std::vector<std::uint8_t>& s) { Atlas::StoreBE16(s.data() + 496 + 8, 14); }, 7},
   };
   for (const auto& c : cases) {
     std::vector<std::uint8_t> stream = golden;

@@ -52,7 +52,25 @@ def bend(centred):
     return pixel
 
 
+def bulge(cosine):
+    # A column swelling in its middle by the sine or raised-cosine profile.
+    def pixel(x, y):
+        f = (SIZE - 6 - y) / (SIZE - 12)
+        if f < 0 or f > 1:
+            return CLEAR
+        a = f * math.pi
+        g = (1 - math.cos(2 * a)) / 2 if cosine else math.sin(a)
+        half = 9 + 16 * g
+        d = abs(x - SIZE / 2 + 0.5)
+        if d <= half - 1.5:
+            return FILL
+        return EDGE if d <= half else CLEAR
+    return pixel
+
+
 for index, (smooth, sine) in enumerate([(0, 0), (1, 0), (0, 1), (1, 1)]):
     png('taper_shape_%d.png' % index, SIZE, SIZE, taper(smooth, sine))
 png('bend_plain.png', SIZE, SIZE, bend(False))
 png('bend_centred.png', SIZE, SIZE, bend(True))
+png('bulge_sine.png', SIZE, SIZE, bulge(False))
+png('bulge_cosine.png', SIZE, SIZE, bulge(True))

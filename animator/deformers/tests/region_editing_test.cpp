@@ -1,0 +1,351 @@
+// Editing regions and instances: the display lattices, the notices and
+// undo brackets each edit sends, and one Undo restoring a real element's
+// deformation as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deformer_list_services.h"
+#include "animator/deformers/deformer_table.h"
+#include "animator/deformers/element_context_callback.h"
+#include "animator/deformers/region_editing.h"
+#include "animator/deformers/tests/deformers_test_support.h"
+#include "animator/display/vertex/vertex_copy.h"
+#include "animator/files/deformer_element_chunks.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/scene/deformer_context_services.h"
+#include "framework/headless/headless_window_system.h"
+#include "renderer/DeformMgr/source/DeformStreamFormat.h"
+
+namespace {
+
+using deformers_test::DeformersTest;
+
+double Coord(const VertexList& list, std::int32_t i, int k) {
+  double p[4];
+  list.Get(i, p);
+  return p[k];
+}
+
+class RegionEditingTest : public DeformersTest {
+ protected:
+  // The notices ('UDCH' codes) sent since the last clear, in order.
+  std::vector<std::string> Notices() const {
+    std::vector<std::string> out;
+    for (const auto& s : element.sent)
+      if (s.code == "UDCH") out.push_back(s.detail);
+    return out;
+  }
+  void Press(std::uint16_t key) {
+    ws->InjectKeyDown(key);
+    ws->InjectKeyUp(key);
+  }
+};
+
+TEST_F(RegionEditingTest, TheLatticeLaysSixteenPointsOnEachBoxEdge) {
+  DeformerContext* c = NewContext();
+  DeformRegion* r = DeformRegionInsertWithBox(c, nullptr, "R", {}, {}, {0, 0, 0}, {15, 30, 45});
+  ASSERT_TRUE(r->baseLattice && r->deformedLattice && r->latticeEdges);
+  ASSERT_EQ(r->baseLattice->Count(), 192);
+  ASSERT_EQ(r->latticeEdges->size(), 180u);
+  // Edge 1 runs along x at the minimum y and z; edge 2 starts at maximum y.
+  for (std::int32_t i = 0; i < 16; ++i) {
+    EXPECT_FLOAT_EQ(Coord(*r->baseLattice, i, 0), i);
+    EXPECT_EQ(Coord(*r->baseLattice, i, 1), 0);
+    EXPECT_EQ(Coord(*r->baseLattice, i, 3), 1);
+  }
+  EXPECT_EQ(Coord(*r->baseLattice, 16, 1), 30);
+  // Edge 12 ends at the minimum corner's top: (0, 0, 45).
+  EXPECT_FLOAT_EQ(Coord(*r->baseLattice, 191, 2), 45);
+  EXPECT_EQ(Coord(*r->baseLattice, 191, 0), 0);
+  // Records join consecutive points of one edge and never two edges.
+  const EdgeRecord& e = (*r->latticeEdges)[15];
+  EXPECT_EQ(e.firstVertex, 16);
+  EXPECT_EQ(e.secondVertex, 17);
+  EXPECT_EQ(e.firstFace, -1);
+  EXPECT_EQ(e.next, -1);
+  EXPECT_EQ((*r->latticeEdges)[179].secondVertex, 191);
+  EXPECT_TRUE(VertexListsEqual(r->baseLattice.get(), r->deformedLattice.get()));
+
+  // Flat on one axis: still the whole lattice, many points equal.
+  DeformRegion* flat = DeformRegionInsertWithBox(c, r, "F", {}, {}, {0, 2, 0}, {1, 2, 1});
+  ASSERT_EQ(flat->baseLattice->Count(), 192);
+  for (std::int32_t i = 0; i < 192; ++i) EXPECT_EQ(Coord(*flat->baseLattice, i, 1), 2);
+  // An empty inserted region has its lattice too; an imported one none.
+  EXPECT_EQ(DeformRegionInsert(c, nullptr)->baseLattice->Count(), 192);
+  DeformerNode* imported = DeformRegionAddWithDeformer(c, Atlas::MakeFourCC("BEND"), "I", {}, {1, 1, 1});
+  ASSERT_NE(imported, nullptr);
+  DeformRegion* last = c->firstRegion;
+  while (last->next) last = last->next;
+  EXPECT_EQ(last->baseLattice, nullptr);
+  DeformRegionsRefreshAll(c);  // a region without lattice is passed over
+}
+
+TEST_F(RegionEditingTest, LatticesShowTheWholeDeformation) {
+  DeformerContext* c = NewContext();
+  DeformRegion* r = DeformRegionCreate(c, nullptr, "R", {}, {}, {-1, 0, -1}, {1, 10, 1}, false);
+  ASSERT_NE(r, nullptr);
+  DeformerNode* taper = DeformerNodeAdd(c, r, nullptr, 3, false);
+  ASSERT_NE(taper, nullptr);
+  element.sent.clear();
+  DeformerNodeTrackAmount(c, taper, 100);
+  // Point 16 is (-1, 10, -1): at the top the taper doubles x.
+  EXPECT_FLOAT_EQ(Coord(*r->deformedLattice, 16, 0), -2);
+  EXPECT_FLOAT_EQ(Coord(*r->deformedLattice, 16, 2), -1);
+  EXPECT_FLOAT_EQ(Coord(*r->deformedLattice, 0, 0), -1);
+  EXPECT_FLOAT_EQ(Coord(*r->baseLattice, 16, 0), -1);
+  EXPECT_EQ(Notices(), (std::vector<std::string>{"DATA"}));
+  EXPECT_EQ(element.Count("TRCH"), 1);
+  // A second region's lattice shows the first one's deformation too.
+  DeformRegion* other = DeformRegionInsertWithBox(c, r, "O", {}, {}, {-1, 0, -1}, {1, 10, 1});
+  DeformRegionUpdateMatrices(other->record, &c->origin);
+  DeformRegionsRefresh(c, other);
+  EXPECT_FLOAT_EQ(Coord(*other->deformedLattice, 16, 0), -2);
+}
+
+TEST_F(RegionEditingTest, ACreatedRegionHoldsOneBendAndSixChannelsInOneStep) {
+  DeformerContext* c = NewContext();
+  DeformRegion* r = DeformRegionCreate(c, nullptr, "Arm", {1, 2, 3}, {0, 0, 90}, {0, 0, 0}, {1, 1, 1}, true);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->deformerCount, 1);
+  EXPECT_EQ(r->firstDeformer->record.settings.kind, 4);
+  EXPECT_EQ(DeformRegionChannelCount(*r), 6);
+  EXPECT_NE(r->firstDeformer->record.channels[0], 0);
+  // Matrices with the position: the origin goes to (1, 2, 3).
+  EXPECT_DOUBLE_EQ(r->record.settings.box.toObject.m[3][1], 2);
+  const std::vector<std::string> notices = Notices();
+  ASSERT_GE(notices.size(), 3u);
+  EXPECT_EQ(notices.front(), "OPUN");
+  EXPECT_EQ(notices[1], "UNST");
+  EXPECT_EQ(notices.back(), "CLUN");
+  EXPECT_EQ(element.Count("IIUN"), 1);
+  EXPECT_EQ(element.sent.back().code, "UDCH");
+  EXPECT_EQ(element.sent[element.sent.size() - 2].code, "IIUN");
+  EXPECT_EQ(element.sent[element.sent.size() - 2].id, r->record.settings.id);
+  EXPECT_EQ(DeformRegionCreate(nullptr, nullptr, "", {}, {}, {}, {}, true), nullptr);
+}
+
+TEST_F(RegionEditingTest, InstancesGoFirstAfterTheirPredecessorOrAtTheEnd) {
+  DeformerContext* c = NewContext();
+  DeformRegion* r = DeformRegionInsertWithBox(c, nullptr, "R", {}, {}, {0, 0, 0}, {1, 1, 1});
+  DeformerNode* first = DeformerNodeAdd(c, r, nullptr, 3, true);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(r->firstDeformer, first);
+  DeformerNode* end = DeformerNodeAdd(c, r, nullptr, 4, false);
+  DeformerNode* mid = DeformerNodeAdd(c, r, first, 4, false);
+  std::vector<DeformerNode*> order;
+  for (DeformerNode* n = r->firstDeformer; n; n = n->next) order.push_back(n);
+  EXPECT_EQ(order, (std::vector<DeformerNode*>{first, mid, end}));
+  EXPECT_EQ(first->record.settings.flags, 0x800u);
+  EXPECT_EQ(element.Count("ADFM"), 3);
+  // Kinds without a handler, and no region, make nothing.
+  element.sent.clear();
+  EXPECT_EQ(DeformerNodeAdd(c, r, nullptr, 14, true), nullptr);
+  EXPECT_EQ(DeformerNodeAdd(c, r, nullptr, -1, true), nullptr);
+  EXPECT_EQ(DeformerNodeAdd(c, nullptr, nullptr, 4, true), nullptr);
+  EXPECT_TRUE(element.sent.empty());
+  EXPECT_EQ(r->deformerCount, 3);
+  // Removal keeps the neighbours linked.
+  DeformerNodeRemove(c, r, mid);
+  EXPECT_EQ(first->next, end);
+  EXPECT_EQ(end->previous, first);
+  EXPECT_EQ(r->deformerCount, 2);
+  DeformerNodeRemove(c, r, first);
+  EXPECT_EQ(r->firstDeformer, end);
+  EXPECT_EQ(end->previous, nullptr);
+  EXPECT_EQ(Notices().back(), "DATA");
+}
+
+TEST_F(RegionEditingTest, ReKindingResetsTheInstanceAndRefusesUnknownKinds) {
+  DeformerContext* c = NewContext();
+  DeformRegion* r = DeformRegionCreate(c, nullptr, "R", {}, {}, {0, 0, 0}, {1, 1, 1}, false);
+  DeformerNode* n = r->firstDeformer;
+  n->record.settings.amount = 45;
+  n->record.settings.axis = -1;
+  n->record.settings.flags = 0x3F | 0x80 | 0x400;
+  n->record.settings.centred = 1;
+  const std::int32_t oldFolder = n->record.settings.id;
+  element.sent.clear();
+  ASSERT_EQ(DeformerNodeSetKind(c, r, n, 3), 0);
+  const DeformerSettings& d = n->record.settings;
+  EXPECT_EQ(d.kind, 3);
+  EXPECT_EQ(d.amount, 0);
+  EXPECT_EQ(d.axis, 1);
+  EXPECT_EQ(d.flags, 0x3Fu | 0x800u);  // the box tests stay
+  EXPECT_EQ(d.deformed[0], 1);
+  EXPECT_EQ(d.deformed[1], 0);
+  EXPECT_EQ(r->firstDeformer, n);
+  EXPECT_NE(d.id, oldFolder);
+  EXPECT_EQ(element.Count("RDFM"), 1);
+  EXPECT_EQ(element.Count("ADFM"), 1);
+  EXPECT_EQ(Notices().front(), "OPUN");
+  EXPECT_EQ(Notices().back(), "DATA");
+
+  // A kind without a handler would leave the instance dead: refused.
+  element.sent.clear();
+  const std::int32_t folder = d.id;
+  for (std::int32_t kind : {-1, 14, 0x7fffffff}) {
+    EXPECT_EQ(DeformerNodeSetKind(c, r, n, kind), 3);
+    EXPECT_EQ(d.kind, 3);
+    EXPECT_EQ(d.id, folder);
+  }
+  EXPECT_TRUE(element.sent.empty());
+}
+
+TEST_F(RegionEditingTest, AxisAndFlagSettersKeepTheFlagWordInStep) {
+  DeformerContext* c = NewContext();
+  DeformRegion* r = DeformRegionCreate(c, nullptr, "R", {}, {}, {0, 0, 0}, {1, 1, 1}, false);
+  DeformerNode* n = r->firstDeformer;
+  n->record.settings.flags = 0x80 | 0x100 | 0x1;
+  element.sent.clear();
+  DeformerNodeSetAxis(c, r, n, 2);
+  EXPECT_EQ(n->record.settings.axis, 2);
+  EXPECT_EQ(n->record.settings.flags & 0x380u, 0x200u);
+  EXPECT_EQ(n->record.settings.flags & 0x1u, 0x1u);
+  // The step holds the state before the change: closed before it.
+  EXPECT_EQ(Notices(), (std::vector<std::string>{"OPUN", "UNST", "CLUN", "DATA"}));
+  DeformerNodeSetAxisFlagZ(c, r, n, true);
+  EXPECT_EQ(n->record.settings.deformed[2], 1);
+  EXPECT_TRUE(n->record.settings.flags & 0x1000u);
+  DeformerNodeSetAxisFlagZ(c, r, n, false);
+  EXPECT_EQ(n->record.settings.deformed[2], 0);
+  EXPECT_FALSE(n->record.settings.flags & 0x1000u);
+  DeformerNodeSetFlags(c, r, n, 0x2000);
+  EXPECT_EQ(n->record.settings.flags, 0x2000u);
+}
+
+TEST_F(RegionEditingTest, ADragMakesNoStepUntilTheFinalSet) {
+  DeformerContext* c = NewContext();
+  DeformRegion* r = DeformRegionCreate(c, nullptr, "R", {}, {}, {-1, 0, -1}, {1, 10, 1}, false);
+  DeformerNode* taper = DeformerNodeAdd(c, r, nullptr, 3, false);
+  DeformerNodeTrackAmount(c, taper, 100);
+  element.sent.clear();
+  for (double top : {12.0, 14.0, 20.0}) {
+    DeformRegionTrackBox(c, r, nullptr, {-1, 0, -1}, {1, top, 1});
+    // Point 16 is the top of edge 2: rebuilt and re-deformed on every step.
+    EXPECT_DOUBLE_EQ(Coord(*r->baseLattice, 16, 1), top);
+    EXPECT_FLOAT_EQ(Coord(*r->deformedLattice, 16, 0), -2);
+    EXPECT_FLOAT_EQ(Coord(*r->deformedLattice, 16, 1), top);
+  }
+  EXPECT_EQ(element.Count("TRCH"), 6);
+  for (const std::string& n : Notices()) EXPECT_EQ(n, "TOOL");
+  element.sent.clear();
+  DeformRegionSetBox(c, r, taper, {-1, 0, -1}, {1, 20, 1});
+  EXPECT_EQ(Notices(), (std::vector<std::string>{"OPUN", "UNST", "CLUN", "TOOL"}));
+  EXPECT_EQ(element.Count("SDCH"), 2);
+  element.sent.clear();
+  DeformRegionSetMaximum(c, r, nullptr, {1, 20, 1});
+  EXPECT_EQ(Notices(), (std::vector<std::string>{"OPUN", "CLUN", "TOOL"}));
+  element.sent.clear();
+  DeformRegionTrackPosition(c, r, {5, 0, 0});
+  EXPECT_DOUBLE_EQ(r->record.settings.box.toObject.m[3][0], 5);
+  DeformRegionSetRotationZ(c, r, 90);
+  EXPECT_EQ(r->record.settings.rotation[2], 90);
+  EXPECT_EQ(Notices(), (std::vector<std::string>{"TOOL", "OPUN", "CLUN", "TOOL"}));
+}
+
+TEST_F(RegionEditingTest, AnOptionsDialogMakesOneStepEvenWhenCancelled) {
+  DeformerContext* c = NewContext();
+  DeformRegion* r = DeformRegionCreate(c, nullptr, "R", {}, {}, {0, 0, 0}, {1, 1, 1}, false);
+  DeformerNode* bend = r->firstDeformer;
+  element.sent.clear();
+  Press(FWKey::kEscape);
+  EXPECT_FALSE(DeformerRunOptionsDialog(c, r, bend));
+  EXPECT_EQ(Notices(), (std::vector<std::string>{"OPUN", "UNST", "CLUN"}));
+  element.sent.clear();
+  Press(FWKey::kReturn);
+  EXPECT_TRUE(DeformerRunOptionsDialog(c, r, bend));
+  EXPECT_EQ(Notices(), (std::vector<std::string>{"OPUN", "UNST", "DATA", "TOOL", "CLUN"}));
+  EXPECT_FALSE(DeformerRunOptionsDialog(c, r, nullptr));
+}
+
+// On a real group: one Undo after each edit gives back the deformation as
+// it was, records and channels.
+class RegionEditingUndoTest : public element_records_test::ElementRecordTest {
+ protected:
+  void SetUp() override {
+    ElementRecordTest::SetUp();
+    Deformers_Install();
+    RegisterBuiltInDeformers();
+    DeformerElementChunks_Register();
+    group_ = Add(kKindGroup);
+    Element_SetDeformerData(group_, NewDeformerContext(group_));
+    DeformRegion* r = DeformRegionCreate(Context(), nullptr, "Arm", {1, 0, 0}, {0, 0, 10}, {-1, 0, -1},
+                                         {1, 10, 1}, false);
+    DeformerNodeAdd(Context(), r, r->firstDeformer, 3, false);
+    DeformerNodeSetAmount(Context(), r->firstDeformer, 30);
+    bezier_ = DeformerNodeAdd(Context(), r, nullptr, 9, false);
+    for (int i : {2, 3, 5}) bezier_->record.settings.bezier.controls[std::size_t(i)][0] += 0.5;
+    Drain();
+  }
+  void TearDown() override {
+    ElementRecordTest::TearDown();
+    DeformerContexts::Install(nullptr);
+  }
+  DeformerContext* Context() const { return Element_GetDeformerData(group_); }
+  DeformRegion* Region() const { return Context()->firstRegion; }
+
+  // Everything the deformation holds, as bytes and names.
+  std::vector<std::uint8_t> Snapshot() const {
+    GeometryBuffer b;
+    std::string names;
+    for (const DeformRegion* r = Context()->firstRegion; r; r = r->next) {
+      WriteRegionBody(b, r->record.settings);
+      names += r->record.name + "|";
+      for (std::int32_t id : r->channels) b.Write32(std::uint32_t(id));
+      for (const DeformerNode* n = r->firstDeformer; n; n = n->next) {
+        WriteDeformerBody(b, n->record.settings);
+        for (std::int32_t id : n->record.channels) b.Write32(std::uint32_t(id));
+      }
+    }
+    for (char ch : names) b.Write8(std::uint8_t(ch));
+    std::int32_t channels = 0;
+    for (Channel* ch = Element_GetChannels(group_); ch; ch = Channel_Next(ch)) ++channels;
+    b.Write32(std::uint32_t(channels));
+    return b.bytes();
+  }
+
+  Element* group_ = nullptr;
+  DeformerNode* bezier_ = nullptr;
+};
+
+TEST_F(RegionEditingUndoTest, OneUndoRestoresTheDeformationAfterEachEdit) {
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"create", [&] { DeformRegionCreate(Context(), Region(), "New", {}, {}, {0, 0, 0}, {2, 2, 2}, true); }},
+      {"add", [&] { DeformerNodeAdd(Context(), Region(), nullptr, 4, true); }},
+      {"re-kind", [&] { DeformerNodeSetKind(Context(), Region(), Region()->firstDeformer, 3); }},
+      {"axis", [&] { DeformerNodeSetAxis(Context(), Region(), Region()->firstDeformer, 0); }},
+      {"flag", [&] { DeformerNodeSetAxisFlagZ(Context(), Region(), Region()->firstDeformer, true); }},
+      {"flags", [&] { DeformerNodeSetFlags(Context(), Region(), Region()->firstDeformer, 0x2000); }},
+      // The Bezier's moved points come back with the box.
+      {"box",
+       [&] {
+         DeformerNode* last = Region()->firstDeformer;
+         while (last->next) last = last->next;
+         DeformRegionSetBox(Context(), Region(), last, {-2, 0, -2}, {2, 12, 2});
+       }},
+      {"remove",
+       [&] {
+         DeformerContext* c = Context();
+         DeformerNode* n = Region()->firstDeformer->next;
+         DeformerNotifyChannelUpdate(c, DeformRequest::kOpenUndo);
+         DeformerNotifyChannelUpdate(c, DeformRequest::kRecordUndo);
+         DeformerRecordRemoval(c, n->record.settings.id, 11);
+         DeformerNodeRemove(c, Region(), n);
+         DeformerNotifyChannelUpdate(c, DeformRequest::kCloseUndo);
+       }},
+  };
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    const std::vector<std::uint8_t> before = Snapshot();
+    const std::int32_t depth = Undo_Depth();
+    edit();
+    ASSERT_NE(Snapshot(), before);
+    EXPECT_EQ(Undo_Depth(), depth + 1);
+    Undo_PerformStep();
+    EXPECT_EQ(Snapshot(), before);
+  }
+}
+
+}  // namespace
