@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animator/elements/bone_geometry.h"
 #include "animator/elements/camera_background_slot.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_element.h"
@@ -181,8 +182,12 @@ class ElementsSlot final : public ElementsServices {
     return light ? LightObjectList_Count(&light->objectList) : 0;
   }
   std::vector<Element*> Effector_AffectedElements(Element*) override { return {}; }
-  void Effector_RescaleChildren(Element*, double, double) override {}
-  void Effector_MoveChildrenTo(Element*, const double*) override {}
+  void Effector_RescaleChildren(Element* effector, double oldLength, double newLength) override {
+    EffectorLengthChanged(effector, oldLength, newLength);
+  }
+  void Effector_MoveChildrenTo(Element* effector, const double* endVector) override {
+    EffectorSetBoneVector(effector, endVector);
+  }
   void Effector_SetBoneColor(Element* effector, const Atlas::ColorARGB& color) override {
     EffectorSetBoneColors(effector, &color, nullptr);
   }

@@ -1,10 +1,12 @@
 #include "animator/elements/effector_element.h"
 
 #include <array>
+#include <utility>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/transform_channels.h"
+#include "animator/elements/effector_primitive.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
@@ -175,6 +177,7 @@ Element* NewEffectorElement(const FWString* name) {
       data.boxCorner[axis] = -50.0;
     }
     EffectorSetRegionFromBox(e);
+    e->primitive = new EffectorPrimitive(e);
   } catch (...) {
     FreeEffectorElement(e);
     throw;
@@ -213,6 +216,7 @@ void FreeEffectorElement(Element* element) {
   EffectorElement* e = EffectorRecord(element);
   if (!e) return;
   Element_FreeParts(element);
+  delete std::exchange(e->primitive, nullptr);
   delete e;
 }
 
@@ -264,9 +268,11 @@ void Effectors_Install() {
   static EffectorRoutines routines;
   Element_SetKindRoutines(kKindEffector, &routines);
   Kind_SetChannelTable(kKindEffector, &kTable);
+  Kind_SetPickRoutines(kKindEffector, &Effector_PickRoutines());
 }
 
 void Effectors_Uninstall() {
   Element_SetKindRoutines(kKindEffector, nullptr);
   Kind_SetChannelTable(kKindEffector, nullptr);
+  Kind_SetPickRoutines(kKindEffector, nullptr);
 }

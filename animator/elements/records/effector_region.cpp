@@ -43,11 +43,8 @@ void EffectorGetRegion(const Element* effector, RegionBox* out) {
     return;
   }
   switch (effector->kindData.subtype) {
-    case kEffectorSubtypeRegion:
-      *out = effector->kindData.boxRegion;
-      // A record made without its box (a reader's) shows the unit box.
-      if (out->kind < 0) RegionSetUnitBox(out, 1);
-      return;
+    case kEffectorSubtypeCross:
+    case kEffectorSubtypeJoint: RegionSetUnitBox(out, 1); return;
     case kEffectorSubtypeBone: {
       RegionSetUnitBox(out, 1);
       Atlas::Matrix4 m;
@@ -55,7 +52,12 @@ void EffectorGetRegion(const Element* effector, RegionBox* out) {
       RegionTransform(out, m);
       return;
     }
-    default: RegionSetUnitBox(out, 1); return;
+    default:
+      // Regions, and any subtype not known here, as regions.
+      *out = effector->kindData.boxRegion;
+      // A record made without its box (a reader's) shows the unit box.
+      if (out->kind < 0) RegionSetUnitBox(out, 1);
+      return;
   }
 }
 

@@ -1,0 +1,107 @@
+// A bone's new length or vector carries its direct children with it.
+#include "animator/elements/bone_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "animator/elements/tests/effector_test_support.h"
+#include "animator/scene/change_queue.h"
+#include "animator/scene/channel_change.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/hierarchy_link.h"
+#include "animator/scene/linking.h"
+#include "animator/scene/undo_ring.h"
+
+namespace {
+
+using effector_test::EffectorTest;
+
+class BoneGeometryTest : public EffectorTest {
+ protected:
+  // A three-bone arm along z: shoulder, elbow at (0, 0, 10), wrist 6 further.
+  void SetUp() override {
+    EffectorTest::SetUp();
+    shoulder_ = NewEffector(kEffectorSubtypeBone);
+    elbow_ = NewEffector(kEffectorSubtypeBone);
+    wrist_ = NewEffector(kEffectorSubtypeBone);
+    Element_AttachToParent(elbow_, shoulder_, false);
+    Element_AttachToParent(wrist_, elbow_, false);
+    SetPivot(elbow_, 0, 0, 10);
+    SetPivot(wrist_, 0, 0, 6);
+    Drain();
+  }
+  static void SetPivot(Element* e, double x, double y, double z) {
+    HierarchyLink link;
+    Element_GetBaseFrame(e, &link);
+    const double v[3] = {x, y, z};
+    LinkSetPivotOffset(&link, v);
+    Element_SetBaseFrame(e, link);
+  }
+  static void ExpectPivot(Element* e, double x, double y, double z, const char* what) {
+    HierarchyLink link;
+    Element_GetBaseFrame(e, &link);
+    double v[3];
+    LinkGetPivotOffset(&link, v);
+    EXPECT_NEAR(v[0], x, 1e-9) << what;
+    EXPECT_NEAR(v[1], y, 1e-9) << what;
+    EXPECT_NEAR(v[2], z, 1e-9) << what;
+  }
+  EffectorElement* shoulder_ = nullptr;
+  EffectorElement* elbow_ = nullptr;
+  EffectorElement* wrist_ = nullptr;
+};
+
+TEST_F(BoneGeometryTest, ALongerBoneCarriesItsDirectChildrenAlongItsAxisInOneUndoStep) {
+  Undo_BeginStep();
+  EXPECT_TRUE(EffectorLengthChanged(shoulder_, 10, 12));
+  Undo_EndStep();
+  ExpectPivot(elbow_, 0, 0, 12, "the direct child moves 2 along z");
+  ExpectPivot(wrist_, 0, 0, 6, "the grandchild keeps its own offset");
+  const std::vector<std::int32_t> codes = Codes(Drain());
+  EXPECT_NE(std::find(codes.begin(), codes.end(), kChangeSceneBounds), codes.end());
+  Undo_PerformStep();
+  ExpectPivot(elbow_, 0, 0, 10, "undone");
+}
+
+TEST_F(BoneGeometryTest, TheChildrenMoveAlongTheTurnedAxis) {
+  // The shoulder points along +x: its axis is x in its parent's frame.
+  shoulder_->kindData.directionVector[0] = 1, shoulder_->kindData.directionVector[2] = 0;
+  SetPivot(elbow_, 10, 0, 0);
+  EXPECT_TRUE(EffectorLengthChanged(shoulder_, 10, 7));
+  ExpectPivot(elbow_, 7, 0, 0, "carried back along x");
+}
+
+TEST_F(BoneGeometryTest, ABoneWithoutChildrenChangesNothingAndPostsNothing) {
+  EXPECT_FALSE(EffectorLengthChanged(wrist_, 6, 9));
+  EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(BoneGeometryTest, ANewBoneVectorTurnsTheChildrenOnlyWhenTheVectorGivesTheOffset) {
+  const double sideways[3] = {0, 3, 0};
+  shoulder_->kindData.optionWord &= ~kBoneOffsetFromVector;
+  EXPECT_TRUE(EffectorSetBoneVector(shoulder_, sideways));
+  EXPECT_EQ(shoulder_->kindData.directionVector[1], 3);
+  ExpectPivot(elbow_, 0, 0, 10, "the offset angles turn the bone, not the vector");
+
+  shoulder_->kindData.optionWord |= kBoneOffsetFromVector;
+  const double up[3] = {0, 0, 1};
+  EffectorSetBoneVector(shoulder_, up);
+  SetPivot(elbow_, 0, 0, 5);
+  EXPECT_TRUE(EffectorSetBoneVector(shoulder_, sideways));
+  ExpectPivot(elbow_, 0, 5, 0, "on the new axis at the same distance");
+  ExpectPivot(wrist_, 0, 0, 6, "the grandchild keeps its offset");
+}
+
+TEST_F(BoneGeometryTest, AChangedLengthChannelCarriesTheChildrenThroughTheElementServices) {
+  shoulder_->kindData.storedLength = 10;
+  Channel* length = ChannelById(shoulder_, 2010);
+  const double twelve = 12;
+  Channel_StoreValue(length, KeyAll, ValueTypeDouble, &twelve);
+  Channel_SetTiming(length, 0, 0, 0.0);
+  ChannelChange_Notify(shoulder_, length);
+  ExpectPivot(elbow_, 0, 0, 12, "the channel's reaction moved the child");
+  EXPECT_EQ(shoulder_->kindData.storedLength, 12);
+}
+
+}  // namespace
