@@ -1,8 +1,12 @@
 #include "animator/elements/bone_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "animator/channels/channel.h"
+#include "animator/channels/channel_edit.h"
+#include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/effector_element.h"
 #include "animator/scene/change_queue.h"
@@ -11,11 +15,15 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
+#include "animator/scene/element_lifecycle.h"
+#include "animator/scene/layout_services.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/element_timing.h"
+#include "animator/scene/hierarchy.h"
 #include "animator/scene/hierarchy_link.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_part_records.h"
+#include "animator/scene/undo_services.h"
 #include "base/math/matrix.h"
 
 namespace {
@@ -47,6 +55,30 @@ void ChangePivot(Element* child, Change change) {
   change(u);
   LinkSetPivotOffset(&link, u);
   Element_SetBaseFrame(child, link);
+}
+
+Channel* ChannelOf(Element* e, std::int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
+
+// No keys, nothing selected, the value as current value and constant; no
+// undo, no notice.
+void MakeConstant(Element* e, std::int32_t id, std::int16_t type, const void* value) {
+  Channel* c = ChannelOf(e, id);
+  if (!c) return;
+  Channel_DeleteKeys(c, KeyAll, -1.0);
+  Channel_ClearSelection(c);
+  Channel_StoreCurrent(c, type, value);
+  Channel_StoreValue(c, KeyAll, type, value);
+}
+
+void ResetTransform(Element* e) {
+  static constexpr double kZero[3] = {0, 0, 0}, kOne[3] = {1, 1, 1};
+  static constexpr double zero = 0, one = 1;
+  MakeConstant(e, 1010, ValueTypeThree, kZero);
+  MakeConstant(e, 1150, ValueTypeThree, kZero);
+  MakeConstant(e, 1230, ValueTypeThree, kOne);
+  for (std::int32_t id : {1030, 1040, 1050, 1120, 1130, 1140}) MakeConstant(e, id, ValueTypeDouble, &zero);
+  for (std::int32_t id : {1200, 1210, 1220}) MakeConstant(e, id, ValueTypeDouble, &one);
+  Element_Update(e);
 }
 
 void Follow(Element* child) {
@@ -101,4 +133,67 @@ bool EffectorSetBoneVector(Element* effector, const double vector[3]) {
     Follow(child);
   }
   return true;
+}
+
+Element* EffectorSubdivide(Element* effector) {
+  const std::int16_t subtype = Element_GetSubtype(effector);
+  if (!EffectorRecord(effector) || (subtype != kEffectorSubtypeJoint && subtype != kEffectorSubtypeBone))
+    return nullptr;
+  Element* next = Element_Create(kKindEffector);
+  if (!next) return nullptr;
+  Element_AddToScene(next);
+  CopyEffectorElement(effector, next);
+  Atlas::ColorARGB hue;  // white, then the next hue
+  Element_AssignNextHue(hue);
+  EffectorSetBoneColors(next, &hue, nullptr);
+  ResetTransform(next);
+
+  UndoServices* undo = Undo::Get();
+  KindDisplayData& from = effector->kindData;
+  KindDisplayData& to = next->kindData;
+  double offset[3] = {0, 0, 0};
+  if (subtype == kEffectorSubtypeJoint) {
+    for (int k = 0; k < 3; ++k) from.directionVector[k] /= 2, to.directionVector[k] = from.directionVector[k];
+    Channel_SetValue(ChannelOf(effector, 2070), ValueTypeThree, from.directionVector, 0);
+    MakeConstant(next, 2070, ValueTypeThree, to.directionVector);
+    const double* v = from.directionVector;
+    offset[2] = -std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  } else {
+    const double half = EffectorLength(effector) / 2;
+    Channel_SetValue(ChannelOf(effector, 2010), ValueTypeDouble, &half, 0);
+    from.storedLength = to.storedLength = half;
+    MakeConstant(next, 2010, ValueTypeDouble, &half);
+    std::copy(from.directionVector, from.directionVector + 3, to.directionVector);
+    MakeConstant(next, 2070, ValueTypeThree, to.directionVector);
+    const double* v = from.directionVector;
+    const double norm = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (norm > 1e-12)
+      for (int k = 0; k < 3; ++k) offset[k] = half * v[k] / norm;
+    else
+      offset[2] = -half;
+  }
+  HierarchyLink link;
+  Element_GetBaseFrame(next, &link);
+  LinkSetPivotOffset(&link, offset);
+  Atlas::MatrixSetIdentity(link.restMatrix);
+  Element_SetBaseFrame(next, link);
+  if (undo) undo->Undo_RecordCreation(next);
+
+  for (Element* child : DirectChildren(effector)) {
+    if (child == next) continue;
+    if (undo) undo->Undo_RecordParentLink(child);
+    Undo_RecordBaseFrame(child);
+    ChangePivot(child, [&](double u[3]) {
+      for (int k = 0; k < 3; ++k) u[k] -= offset[k];
+    });
+    Atlas::ObjectNodeSetParent(child, next);
+  }
+  Atlas::ObjectNodeSetParent(next, effector);
+  Element_RenumberHierarchy();
+  if (LayoutServices* layout = Layout::Get()) layout->Layout_AddElement(next);
+  Constraints_EvaluateFor(effector);
+  Element_PostChange(kChangeHierarchy, nullptr, 0x3fffffffu);
+  Element_PostChange(kChangeSceneBounds, nullptr, kBoundsMask);
+  Element_PostChange(kChangeRedrawViews, nullptr, kRedrawMask);
+  return next;
 }

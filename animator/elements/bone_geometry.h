@@ -17,3 +17,8 @@ bool EffectorLengthChanged(Element* effector, double oldLength, double newLength
 // rotation onto the new one (the same one while bit 31 of the bone flags is
 // clear).  No undo: the channel edit that led here was recorded.
 bool EffectorSetBoneVector(Element* effector, const double vector[3]);
+// A joint or bone becomes two links of half its length: a new effector
+// after it, a copy of it, takes over its children where they were (world
+// positions kept).  Answers the new link; null for other subtypes or when
+// no effector can be made.
+Element* EffectorSubdivide(Element* effector);

@@ -12,6 +12,7 @@
 #include "animator/scene/hierarchy_link.h"
 #include "animator/scene/linking.h"
 #include "animator/scene/undo_ring.h"
+#include "base/math/matrix.h"
 
 namespace {
 
@@ -102,6 +103,69 @@ TEST_F(BoneGeometryTest, AChangedLengthChannelCarriesTheChildrenThroughTheElemen
   ChannelChange_Notify(shoulder_, length);
   ExpectPivot(elbow_, 0, 0, 12, "the channel's reaction moved the child");
   EXPECT_EQ(shoulder_->kindData.storedLength, 12);
+}
+
+static void WorldOrigin(Element* e, double out[3]) {
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(e, &world);
+  out[0] = out[1] = out[2] = 0;
+  Atlas::TransformPointInPlace(out[0], out[1], out[2], world);
+}
+
+TEST_F(BoneGeometryTest, SubdividingABoneMakesTwoHalvesAndTheChildrenKeepTheirPlaces) {
+  Channel* length = ChannelById(shoulder_, 2010);
+  const double eight = 8;
+  Channel_StoreValue(length, KeyAll, ValueTypeDouble, &eight);
+  Channel_SetTiming(length, 0, 0, 0.0);
+  SetPivot(elbow_, 0, 0, 8);
+  double before[3], wristBefore[3];
+  WorldOrigin(elbow_, before);
+  WorldOrigin(wrist_, wristBefore);
+
+  Undo_BeginStep();
+  Element* half = EffectorSubdivide(shoulder_);
+  Undo_EndStep();
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(Element_GetSubtype(half), kEffectorSubtypeBone);
+  EXPECT_EQ(Element_GetParent(half), shoulder_);
+  EXPECT_NEAR(Scalar(shoulder_, 2010), 4, 1e-12);
+  EXPECT_NEAR(Scalar(half, 2010), 4, 1e-12);
+  ExpectPivot(half, 0, 0, 4, "the new bone at the end of the first half");
+  EXPECT_EQ(Element_GetParent(elbow_), half);
+  double after[3], wristAfter[3];
+  WorldOrigin(elbow_, after);
+  WorldOrigin(wrist_, wristAfter);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(after[k], before[k], 1e-9) << k;
+    EXPECT_NEAR(wristAfter[k], wristBefore[k], 1e-9) << k;
+  }
+
+  Undo_PerformStep();
+  EXPECT_EQ(Element_GetParent(elbow_), shoulder_);
+  double restored = 0;
+  Channel_EvaluateAtZero(ChannelById(shoulder_, 2010), ValueTypeDouble, &restored);
+  EXPECT_NEAR(restored, 8, 1e-12);
+  ExpectPivot(elbow_, 0, 0, 8, "undone");
+}
+
+TEST_F(BoneGeometryTest, SubdividingAJointHalvesItsVectorAndOtherSubtypesAreLeftAlone) {
+  EffectorElement* joint = NewEffector(kEffectorSubtypeJoint);
+  Element* end = NewEffector(kEffectorSubtypeCross);
+  Element_AttachToParent(end, joint, false);
+  SetPivot(end, 0, 0, -6);
+  joint->kindData.directionVector[2] = -6;
+  Element* half = EffectorSubdivide(joint);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(joint->kindData.directionVector[2], -3);
+  EXPECT_EQ(half->kindData.directionVector[2], -3);
+  ExpectPivot(half, 0, 0, -3, "the new joint halfway");
+  ExpectPivot(end, 0, 0, -3, "the end hangs from the new joint");
+  EXPECT_EQ(Element_GetParent(end), half);
+
+  const std::int32_t before = Element_CountOfKind(kKindEffector);
+  EXPECT_EQ(EffectorSubdivide(NewEffector(kEffectorSubtypeRegion)), nullptr);
+  EXPECT_EQ(EffectorSubdivide(NewEffector(kEffectorSubtypeCross)), nullptr);
+  EXPECT_EQ(Element_CountOfKind(kKindEffector), before + 2) << "no link was added";
 }
 
 }  // namespace
