@@ -9,7 +9,11 @@
 
 #include "animator/channels/channel_prefs.h"
 #include "animator/display/drawing/region.h"
+#include "animator/elements/object_file_records.h"
 #include "animator/elements/records/effector_links.h"
+#include "animator/files/effector_style_chunks.h"
+#include "animator/files/object_record_services.h"
+#include "animator/scene/fact_records.h"
 #include "animator/elements/tests/effector_test_support.h"
 #include "animator/scene/group_map_entry.h"
 #include "animator/scene/region_box.h"
@@ -202,6 +206,46 @@ TEST_F(EffectorElementTest, ACopiedBoneKeepsItsListsAndColoursButNotItsSkinBindi
   EXPECT_EQ(copy->kindData.directionVector[1], 3);
   SelectionSet_Free(set);
   delete map;
+}
+
+TEST_F(EffectorElementTest, EachSubtypeCrossesTheObjectFileHeaderAndStyleRecords) {
+  ObjectRecordServices* before = ObjectRecords::Get();
+  ObjectFileRecords_Install();
+  ObjectRecordServices& records = ObjectRecords::Require("effector records");
+  for (std::int16_t subtype : {kEffectorSubtypeRegion, kEffectorSubtypeJoint, kEffectorSubtypeBone,
+                               kEffectorSubtypeCross}) {
+    EffectorElement* e = NewEffector(subtype);
+    e->kindData.boxCorner[0] = -1, e->kindData.boxSize[0] = 3;
+    e->kindData.boxCorner[2] = 2, e->kindData.boxSize[2] = 0.5;
+    EffectorSetRegionFromBox(e);
+    e->kindData.directionVector[1] = 4;
+    Element_SetVisible(e, subtype != kEffectorSubtypeJoint);
+    GroupInfoRecord header;
+    EffectorStyleRecord style;
+    records.EffectorFillGroupHeader(e, &header);
+    records.EffectorStyleMake(e, &style);
+    const float box[6] = {-1, -50, 2, 2, 50, 2.5f};
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(header.box[k], box[k]) << subtype << " box " << k;
+    EXPECT_EQ((header.flags >> 31) != 0, subtype == kEffectorSubtypeJoint) << subtype << ": hidden as bit 31";
+
+    EffectorElement* back = static_cast<EffectorElement*>(Element_Create(kKindEffector));
+    records.EffectorFromGroupHeader(back, header);
+    records.EffectorStyleApply(back, style);
+    EXPECT_EQ(Element_GetSubtype(back), subtype);
+    EXPECT_EQ(Element_IsVisible(back), subtype != kEffectorSubtypeJoint) << subtype;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(back->kindData.boxCorner[k], e->kindData.boxCorner[k]) << subtype << " corner " << k;
+      EXPECT_EQ(back->kindData.boxSize[k], e->kindData.boxSize[k]) << subtype << " size " << k;
+    }
+    RegionBox a, b;
+    EffectorGetRegion(e, &a);
+    EffectorGetRegion(back, &b);
+    EXPECT_TRUE(RegionEquals(a, b)) << subtype;
+    if (subtype == kEffectorSubtypeJoint || subtype == kEffectorSubtypeBone)
+      EXPECT_EQ(back->kindData.directionVector[1], 4) << subtype;
+    Element_Delete(back);
+  }
+  ObjectRecords::Install(before);
 }
 
 }  // namespace
