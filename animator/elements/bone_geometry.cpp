@@ -7,6 +7,7 @@
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
 #include "animator/channels/channel_values.h"
+#include "animator/channels/curves/curve_edits.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/effector_element.h"
 #include "animator/scene/change_queue.h"
@@ -18,6 +19,7 @@
 #include "animator/scene/element_lifecycle.h"
 #include "animator/scene/layout_services.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_transform.h"
 #include "animator/scene/element_timing.h"
 #include "animator/scene/hierarchy.h"
 #include "animator/scene/hierarchy_link.h"
@@ -196,4 +198,48 @@ Element* EffectorSubdivide(Element* effector) {
   Element_PostChange(kChangeSceneBounds, nullptr, kBoundsMask);
   Element_PostChange(kChangeRedrawViews, nullptr, kRedrawMask);
   return next;
+}
+
+void BoneFoldRotation(Element* effector) {
+  if (!EffectorRecord(effector) || Element_GetSubtype(effector) != kEffectorSubtypeBone) return;
+  constexpr std::int32_t kRotation[3] = {1120, 1130, 1140};
+  constexpr std::int32_t kJointVectorField = 26, kOffsetAnglesField = 29;
+  UndoServices* undo = Undo::Get();
+  if (undo)
+    for (std::int32_t id : kRotation) undo->Undo_RecordChannel(effector, id);
+  double r[3] = {0, 0, 0};
+  Element_GetRotation(effector, nullptr, r);
+  for (int k = 0; k < 3; ++k)
+    if (CurveBlock* curve = Channel_GetMainCurve(ChannelOf(effector, kRotation[k])))
+      Curve_OffsetValues(curve, -r[k], true);
+  KindDisplayData& data = effector->kindData;
+  if (data.optionWord & kBoneOffsetFromVector) {
+    Atlas::Matrix4 before, after, inverse, delta, rotation, d;
+    Element_GetWorldMatrix(effector, &before);
+    Element_SetChannelTiming(effector, gProjectTime.timeMode);
+    Element_Update(effector);
+    Element_UpdateMatrices(effector);
+    Element_GetWorldMatrix(effector, &after);
+    Atlas::MatrixInvert(after, inverse);
+    Atlas::MatrixMultiply(before, inverse, delta);
+    Atlas::MatrixRotationPart(delta, rotation);
+    Atlas::MatrixTranspose(rotation, d);
+    if (undo) undo->Undo_RecordObjectField(effector, kJointVectorField);
+    const double* v = data.directionVector;
+    double axis[3] = {0, 0, std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])};
+    Rotate(axis, d, false);
+    std::copy(axis, axis + 3, data.directionVector);
+  } else {
+    if (undo) undo->Undo_RecordObjectField(effector, kOffsetAnglesField);
+    for (int k = 0; k < 3; ++k) data.orientationAngles[k] = -r[k];
+  }
+  Atlas::Matrix4 offset;
+  Element_GetOrientationMatrix(effector, &offset);
+  for (Element* child : DirectChildren(effector)) {
+    Undo_RecordBaseFrame(child);
+    ChangePivot(child, [&](double u[3]) { Rotate(u, offset, false); });
+  }
+  Follow(effector);
+  Element_PostChange(kChangeSceneBounds, nullptr, kBoundsMask);
+  Element_PostChange(kChangeRedrawViews, nullptr, kRedrawMask);
 }

@@ -22,3 +22,8 @@ bool EffectorSetBoneVector(Element* effector, const double vector[3]);
 // positions kept).  Answers the new link; null for other subtypes or when
 // no effector can be made.
 Element* EffectorSubdivide(Element* effector);
+// A bone's current rotation goes into its offset: every rotation key and
+// constant is offset by minus the rotation (zero now, the animation kept
+// relative to it), the offset takes the rotation, and the children are
+// carried by the new offset.  Nothing for other subtypes.
+void BoneFoldRotation(Element* effector);

@@ -11,6 +11,10 @@
 #include "animator/scene/element_access.h"
 #include "animator/scene/hierarchy_link.h"
 #include "animator/scene/linking.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
+#include "animator/scene/element_timing.h"
+#include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
 #include "base/math/matrix.h"
 
@@ -166,6 +170,52 @@ TEST_F(BoneGeometryTest, SubdividingAJointHalvesItsVectorAndOtherSubtypesAreLeft
   EXPECT_EQ(EffectorSubdivide(NewEffector(kEffectorSubtypeRegion)), nullptr);
   EXPECT_EQ(EffectorSubdivide(NewEffector(kEffectorSubtypeCross)), nullptr);
   EXPECT_EQ(Element_CountOfKind(kKindEffector), before + 2) << "no link was added";
+}
+
+TEST_F(BoneGeometryTest, FoldingABoneRotationMovesItIntoTheOffsetAnglesInOneUndoStep) {
+  shoulder_->kindData.optionWord &= ~kBoneOffsetFromVector;
+  const double values[3] = {10, 20, 30};
+  const std::int32_t ids[3] = {1120, 1130, 1140};
+  for (int k = 0; k < 3; ++k) {
+    Channel* c = ChannelById(shoulder_, ids[k]);
+    Channel_InsertKey(c, 0.0, ValueTypeDouble, &values[k]);
+    const double later = values[k] + 5;
+    Channel_InsertKey(c, 1.0, ValueTypeDouble, &later);
+  }
+  Element_SetChannelTiming(shoulder_, gProjectTime.timeMode);
+  double now[3];
+  Element_GetRotation(shoulder_, nullptr, now);
+  const auto at = [&](std::int32_t id, double time) {
+    ChannelTiming t;
+    ChannelTiming_Init(&t, 2, TimingNoStoreBit, 0, time, 0);
+    double v = 0;
+    Channel_Evaluate(ChannelById(shoulder_, id), &t, ValueTypeDouble, &v);
+    return v;
+  };
+  Undo_BeginStep();
+  BoneFoldRotation(shoulder_);
+  Undo_EndStep();
+  double folded[3];
+  Element_GetRotation(shoulder_, nullptr, folded);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(folded[k], 0, 1e-9) << ids[k];
+    EXPECT_NEAR(shoulder_->kindData.orientationAngles[k], -now[k], 1e-12) << k;
+    EXPECT_NEAR(at(ids[k], 1.0) - at(ids[k], 0.0), 5, 1e-9) << "the keys keep their differences";
+    EXPECT_NEAR(at(ids[k], 0.0), values[k] - now[k], 1e-9) << "every key offset by the rotation";
+  }
+  Undo_PerformStep();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(at(ids[k], 0.0), values[k], 1e-9) << ids[k];
+    EXPECT_EQ(shoulder_->kindData.orientationAngles[k], 0) << k;
+  }
+
+  // Only bones fold.
+  EffectorElement* joint = NewEffector(kEffectorSubtypeJoint);
+  Channel* c = ChannelById(joint, 1120);
+  Channel_StoreValue(c, KeyAll, ValueTypeDouble, &values[0]);
+  Channel_SetTiming(c, 0, 0, 0.0);
+  BoneFoldRotation(joint);
+  EXPECT_EQ(Scalar(joint, 1120), 10);
 }
 
 }  // namespace
