@@ -18,6 +18,7 @@
 #include "animator/scene/group_map_entry.h"
 #include "animator/scene/region_box.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/shell_services.h"
 
 namespace {
 
@@ -77,6 +78,19 @@ TEST_F(EffectorElementTest, ANewEffectorIsAHundredUnitRegionAboutItsOrigin) {
     ExpectBox(r, unit, subtype == kEffectorSubtypeCross ? "cross" : "joint");
     EXPECT_EQ(r.value, 1);
   }
+}
+
+TEST_F(EffectorElementTest, ANewEffectorTakesTheDefaultLinkBitsAndShowsItsPath) {
+  NewGroupPreferences defaults;
+  defaults.hierarchyWord = 1u << 0 | 1u << 7 | 1u << 29 | 1u << 12;
+  ON_CALL(shell_, NewGroupDefaults()).WillByDefault(::testing::Return(defaults));
+  EffectorElement* e = NewEffector();
+  const std::uint32_t word = Element_GetHierarchyFlags(e);
+  EXPECT_TRUE(word & 1u << 0);
+  EXPECT_TRUE(word & 1u << 7) << "takes deformation from its ancestors as new elements do";
+  EXPECT_FALSE(word & 1u << 29);
+  EXPECT_FALSE(word & 1u << 12) << "only the link bits are taken";
+  EXPECT_TRUE(Element_HasDisplayOption(e, 1));
 }
 
 TEST_F(EffectorElementTest, ABoneRegionIsTheUnitBoxScaledByItsLengthAndTurnedByItsOffset) {
