@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animator/elements/bone_geometry.h"
 #include "animator/elements/camera_background_slot.h"
 #include "animator/elements/camera_conversions.h"
 #include "animator/elements/camera_tracker_data.h"
@@ -14,9 +15,11 @@
 #include "animator/elements/camera_primitive.h"
 #include "animator/elements/camera_settings.h"
 #include "animator/elements/camera_view_geometry.h"
+#include "animator/elements/effector_element.h"
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/light_element.h"
 #include "animator/elements/light_fields.h"
+#include "animator/elements/records/effector_links.h"
 #include "animator/elements/lighting_stage_dialog.h"
 #include "animator/elements/lighting_stage_element.h"
 #include "animator/elements/rotoscope_layers.h"
@@ -175,13 +178,20 @@ class ElementsSlot final : public ElementsServices {
   void Light_Group100ChannelHandler(Element*, Channel*) override {}
   int32_t SetList_Count(const Element* element) override {
     if (const StageElement* stage = LightingStage_Record(element)) return std::int32_t(stage->sets.entries.size());
+    if (EffectorRecord(element)) return EffectorSetCount(element);
     const LightElement* light = Light_Record(element);
     return light ? LightObjectList_Count(&light->objectList) : 0;
   }
   std::vector<Element*> Effector_AffectedElements(Element*) override { return {}; }
-  void Effector_RescaleChildren(Element*, double, double) override {}
-  void Effector_MoveChildrenTo(Element*, const double*) override {}
-  void Effector_SetBoneColor(Element*, const Atlas::ColorARGB&) override {}
+  void Effector_RescaleChildren(Element* effector, double oldLength, double newLength) override {
+    EffectorLengthChanged(effector, oldLength, newLength);
+  }
+  void Effector_MoveChildrenTo(Element* effector, const double* endVector) override {
+    EffectorSetBoneVector(effector, endVector);
+  }
+  void Effector_SetBoneColor(Element* effector, const Atlas::ColorARGB& color) override {
+    EffectorSetBoneColors(effector, &color, nullptr);
+  }
   void Effector_Update(Element*) override {}
   void Light_UpdateDerived(Element* light) override {
     ::LightUpdateMatrix(light);

@@ -11,6 +11,8 @@
 #include "animator/media/image_output_spec.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_display.h"
+#include "animator/scene/element_access.h"
+#include "animator/display/drawing/region.h"
 #include "animator/scene/fact_records.h"
 
 namespace {
@@ -59,16 +61,18 @@ class ElementObjectRecords final : public ObjectRecordServices {
   }
   void LightFromShadowRecord(const LightShadowRecord& r, Element* light) override { ::LightFromShadowRecord(r, light); }
 
-  void EffectorHeaderMake(Element* effector, GroupInfoRecord* out) override {
+  // The box of the region, and whether the effector is hidden (bit 31).
+  void EffectorFillGroupHeader(Element* effector, GroupInfoRecord* out) override {
     *out = GroupInfoRecord();
-    const KindDisplayData& data = effector->kindData;
-    for (int i = 0; i < 3; ++i) {
-      out->box[i] = float(data.boxCorner[i]);
-      out->box[3 + i] = float(data.boxCorner[i] + data.boxSize[i]);
-    }
+    double box[6];
+    RegionGetBoxDoubles(effector->kindData.boxRegion, box);
+    for (int i = 0; i < 6; ++i) out->box[i] = float(box[i]);
+    if (!Element_IsVisible(effector)) out->flags |= kHeaderHidden;
   }
-  void EffectorHeaderApply(Element* effector, const GroupInfoRecord& header) override {
+  // The corner is the region chunk's, read after the header.
+  void EffectorFromGroupHeader(Element* effector, const GroupInfoRecord& header) override {
     SetBox(effector, {header.box[0], header.box[1], header.box[2], header.box[3], header.box[4], header.box[5]});
+    Element_SetVisible(effector, !(header.flags & kHeaderHidden));
   }
   void EffectorStyleMake(Element* effector, EffectorStyleRecord* out) override {
     *out = EffectorStyleRecord();
@@ -100,8 +104,9 @@ class ElementObjectRecords final : public ObjectRecordServices {
       data.boxCorner[i] = box.v[i];
       data.boxSize[i] = box.v[3 + i] - box.v[i];
     }
-    Group_UpdateBoundingBox(effector);
+    EffectorSetRegionFromBox(effector);
   }
+  static constexpr std::uint32_t kHeaderHidden = 1u << 31;
 };
 
 // The camera's output as the frame record keeps it, for other readers.

@@ -205,7 +205,9 @@ bool Light_EditFlareSettings(Element* light) {
 // ---------------------------------------------------------------------------
 // Creation
 
-void Light_FinishCreation(Element* light, const double point[3]) {
+void Light_FinishCreation(Element* light, const double point[3]) { Element_FinishToolCreation(light, point, true); }
+
+void Element_FinishToolCreation(Element* light, const double point[3], bool lights) {
   bool inLayout = false, opened = false;
   UndoServices* undo = Undo::Get();
   Element_AddToScene(light);
@@ -243,7 +245,7 @@ void Light_FinishCreation(Element* light, const double point[3]) {
   }
   App_EndTemporaryTool();
   Element_PostChange(kChangeHierarchy, nullptr, 0x3fffffff);
-  Element_PostChange(kChangeLights, nullptr, 0x7fffff00);
+  if (lights) Element_PostChange(kChangeLights, nullptr, 0x7fffff00);
   Element_PostChange(kChangeSceneBounds, nullptr, 0x7ffff000);
   Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
 }

@@ -54,6 +54,9 @@ Element* Light_CreateGuarded(std::int32_t kind, const FWString* name, const std:
 // Puts a made light (or lighting stage) into the scene at the point with undo and notices; a
 // failure takes it back out and passes on.
 void Light_FinishCreation(Element* light, const double point[3]);
+// The same for any element a tool made; `lights` posts that the lights
+// changed.
+void Element_FinishToolCreation(Element* element, const double point[3], bool lights);
 
 // The lights and lighting stages the link tool links (not owned).
 std::vector<Element*>& LinkToolList();

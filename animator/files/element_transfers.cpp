@@ -341,12 +341,12 @@ void TransferEffectorRecord(Strm_Stream& s, EffectorElement* effector, int mode)
     TransferDoubles(s, e.kindData.boxCorner, 3, mode);
     TransferDoubles(s, e.kindData.boxSize, 3, mode);
     TransferRegionBox(s, &e.kindData.boxRegion, mode);
-    TransferDoubles(s, e.bvec, 3, mode);
-    TransferInt32(s, &e.bnfg, mode);
-    TransferInt32(s, &e.bnfo, mode);
-    TransferDoubles(s, e.bbia, 3, mode);
-    TransferByteQuad(s, &e.bcol[0], mode);
-    TransferByteQuad(s, &e.bcol[1], mode);
+    TransferDoubles(s, e.kindData.directionVector, 3, mode);
+    TransferInt32(s, &e.kindData.optionWord, mode);
+    TransferInt32(s, &e.falloffShape, mode);
+    TransferDoubles(s, e.kindData.orientationAngles, 3, mode);
+    TransferByteQuad(s, &e.boneColor, mode);
+    TransferByteQuad(s, &e.boneSelectedColor, mode);
     TransferSelectionSetPairs(s, &e.sets, mode);
     TransferInfluenceEntries(s, &e, mode);
     TransferSkinBindingList(s, &e, mode);

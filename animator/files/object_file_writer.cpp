@@ -114,7 +114,7 @@ void BuildFileInfo(FileInfoRecord& info, const std::vector<ObjectListEntry>& lis
       }
       case kKindEffector: {
         GroupInfoRecord header;
-        ObjectRecords::Require("camera, light and effector records").EffectorHeaderMake(e, &header);
+        ObjectRecords::Require("camera, light and effector records").EffectorFillGroupHeader(e, &header);
         AddBox(info, header.box, haveBox);
         ++info.objectCount;
         break;

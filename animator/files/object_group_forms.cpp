@@ -299,7 +299,7 @@ void WriteObjectGroup(Strm_Stream& s, Element* group, std::int32_t childCount, s
 void WriteObjectEffector(Strm_Stream& s, Element* effector, std::int32_t childCount, std::int32_t descendantCount,
                          bool writeScale, std::uint32_t exportOptions) {
   GroupInfoRecord header;
-  ElementRecords().EffectorHeaderMake(effector, &header);
+  ElementRecords().EffectorFillGroupHeader(effector, &header);
   CopyObjectName(effector, header.name);
   header.fileNumber1 = childCount;
   header.fileNumber2 = descendantCount;
@@ -413,7 +413,7 @@ ObjectReadResult ReadObjectEffector(Strm_Stream& s, std::uint32_t size, std::int
   Element* effector = Element_Create(kKindEffector);
   if (!effector) return result;
   try {
-    ElementRecords().EffectorHeaderApply(effector, header);
+    ElementRecords().EffectorFromGroupHeader(effector, header);
     ApplyObjectName(effector, header.name, common);
     // As for a group: from here on link and scale count as read.
     LinkFromBox(header, n, common);

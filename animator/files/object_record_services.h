@@ -47,8 +47,8 @@ class ObjectRecordServices {
   virtual void LightShadowRecordFromLight(LightShadowRecord* out, Element* light, double time) = 0;
   virtual void LightFromShadowRecord(const LightShadowRecord& record, Element* light) = 0;
   // An effector's header ('GINF': flags, name, box).
-  virtual void EffectorHeaderMake(Element* effector, GroupInfoRecord* out) = 0;
-  virtual void EffectorHeaderApply(Element* effector, const GroupInfoRecord& header) = 0;
+  virtual void EffectorFillGroupHeader(Element* effector, GroupInfoRecord* out) = 0;
+  virtual void EffectorFromGroupHeader(Element* effector, const GroupInfoRecord& header) = 0;
   // The effector's style, its box, joint point and bone values.
   virtual void EffectorStyleMake(Element* effector, EffectorStyleRecord* out) = 0;
   virtual void EffectorStyleApply(Element* effector, const EffectorStyleRecord& style) = 0;

@@ -111,7 +111,7 @@ bool HasOwnFieldTransfer(std::uint16_t kind, std::int32_t field) {
     case kKindLight:
       return field == 40 || field == 41 || field == 43 || field == 49 || field == 57 || field == 59 || field == 60 || field == 64 || field == 65;
     case kKindLightingStage: return field == 30;
-    case kKindEffector: return field == 30 || field == 33;
+    case kKindEffector: return field == 26 || field == 29 || field == 30 || field == 33;
     case kKindGroup: return field == 27 || field == 29;
     case kKindSound: return field == 22 || field == 23;
     case kTextureMapKind: return field == 180 || field == 190 || field == 340 || field == 490 || field == 510;
@@ -212,6 +212,13 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
       }
       if (field == 30) {
         On<EffectorElement>(object, mode, [&](EffectorElement& e, int m) { TransferSelectionSetPairs(s, &e.sets, m); });
+        return;
+      }
+      if (kind == kKindEffector && (field == 26 || field == 29)) {
+        // The joint vector, or the offset angles.
+        On<EffectorElement>(object, mode, [&](EffectorElement& e, int m) {
+          TransferDoubles(s, field == 26 ? e.kindData.directionVector : e.kindData.orientationAngles, 3, m);
+        });
         return;
       }
       RigidBodyProperties** own = nullptr;

@@ -49,6 +49,9 @@ class PrimitiveShape : public IconShape {
   bool CopyMesh(std::unique_ptr<VertexList>* vertices, std::unique_ptr<PolygonSet>* polygons) override {
     return vertices && polygons && p_->CopyMesh(vertices, polygons);
   }
+  double PickDepth(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& m, const FWPoint& point) override {
+    return view && context ? p_->PickDepth(view, DrawerOf(context), m, point) : 0.0;
+  }
   P& primitive() { return *p_; }
 
  private:
@@ -137,6 +140,29 @@ class SphereShape : public PrimitiveShape<DisplayPSphere> {
  public:
   using PrimitiveShape::PrimitiveShape;
   void SetDiameter(double diameter) override { primitive().SetDiameter(diameter); }
+  void SetSphere(const double (&c)[3], double diameter) override {
+    primitive().SetCenterAndDiameter(c[0], c[1], c[2], diameter);
+  }
+};
+
+class CrossShape : public PrimitiveShape<DisplayPCross> {
+ public:
+  using PrimitiveShape::PrimitiveShape;
+  void SetSize(float size) override { primitive().SetSize(size); }
+};
+
+class TriLobeShape : public PrimitiveShape<DisplayPTriLobe> {
+ public:
+  using PrimitiveShape::PrimitiveShape;
+  void SetRadius(double radius) override { primitive().SetRadius(radius); }
+};
+
+class SpikeShape : public PrimitiveShape<DisplayPSpike> {
+ public:
+  using PrimitiveShape::PrimitiveShape;
+  void SetSpike(const double (&tip)[3], double width, double start) override {
+    primitive().SetShape(tip[0], tip[1], tip[2], width, start);
+  }
 };
 
 class VolumeShape : public PrimitiveShape<DisplayPVolume> {
@@ -224,6 +250,9 @@ class DisplayIconShapes : public IconShapeServices {
       case IconShapeKind::kMapCube: return MakeSized<MapCubeShape, DisplayPMapCube>(screenSize, drawMode);
       case IconShapeKind::kFence: return MakeSized<FenceShape, DisplayPFence>(screenSize, drawMode);
       case IconShapeKind::kPanel: return MakeSized<PanelShape, DisplayPExtent>(screenSize, drawMode);
+      case IconShapeKind::kCross: return MakeSized<CrossShape, DisplayPCross>(screenSize, drawMode);
+      case IconShapeKind::kTriLobe: return MakeSized<TriLobeShape, DisplayPTriLobe>(screenSize, drawMode);
+      case IconShapeKind::kSpike: return MakeSized<SpikeShape, DisplayPSpike>(screenSize, drawMode);
     }
     return nullptr;
   }

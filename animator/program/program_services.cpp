@@ -35,6 +35,7 @@
 #include "animator/elements/dialog_live_values.h"
 #include "animator/elements/effector_element.h"
 #include "animator/elements/light_accessors.h"
+#include "animator/elements/records/effector_links.h"
 #include "animator/elements/light_flares.h"
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_primitive.h"
@@ -182,7 +183,9 @@ class ProgramSceneOwners : public SceneOwnerServices {
   }
   void SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool recordUndo) override {
     LightsForgetSelectionSet(static_cast<SelectionSet*>(set), recordUndo);
+    EffectorsForgetSet(static_cast<SelectionSet*>(set), recordUndo);
   }
+  void Deformers_ForgetGroup(Element* group, bool recordUndo) override { EffectorsForgetGroup(group, recordUndo); }
   Element* RotoscopeLayer_Owner(Atlas::ObjectNode* layer, int32_t* position) override {
     return CameraFindRotoscopeLayer(layer, position);
   }

@@ -1,4 +1,6 @@
 #include "animator/scene/element_removal.h"
+
+#include "animator/scene/bone_chain_tool.h"
 #include "animator/scene/undo_part_records.h"
 
 #include <algorithm>
@@ -291,6 +293,8 @@ void Remover::Remove(ObjectNode* object) {
         SceneViewer_CloseIfShowing(id, e);
       Forget(e);
       owners_.Effector_ForgetCurrent(e);
+      // The next click of the chain tool continues from the link before.
+      BoneChainStepBack(e);
       Delete(e, true);
       break;
     case kKindDisplayMesh: {

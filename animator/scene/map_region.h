@@ -7,10 +7,6 @@ struct Element;
 struct MapRecord;
 struct RegionBox;
 
-// An effector's region: its stored box, the unit box while it has none.
-// An empty region for any other element.
-void EffectorGetRegion(const Element* effector, RegionBox* out);
-
 // 1, 2 or 3 when the bounds of a group or the region of an effector are thin along z, y or x: a plane
 // without that extent, or a box whose extent on that axis is below 0.1 of
 // both others; else 0 (also for every other kind).

@@ -1,6 +1,7 @@
 #include "animator/shell/tool_modes.h"
 
 #include "animator/rigging/constraint_list_services.h"
+#include "animator/scene/bone_chain_tool.h"
 #include "animator/shell/tool_palette_services.h"
 #include "animator/shell/tool_pick_services.h"
 
@@ -39,6 +40,12 @@ void ResetDrag() {
   }
 }
 
+// A chain being built ends whenever the tool mode changes.
+void ResetToolMode() {
+  ResetDrag();
+  BoneChainReset();
+}
+
 // The pick list a kind fills and the button it presses.
 bool PickKind(std::int16_t kind, PickToolList* list, std::int32_t* button) {
   switch (kind) {
@@ -61,7 +68,7 @@ ToolState& App_ToolState() { return gTool; }
 
 void App_ResetToolState() {
   gTool = ToolState{};
-  ResetDrag();
+  ResetToolMode();
 }
 
 std::int32_t App_ToolButton(std::int16_t kind) {
@@ -79,7 +86,7 @@ std::int32_t App_ToolButton(std::int16_t kind) {
 void App_SetToolMode(std::int16_t kind) {
   gTool.previous = gTool.current;
   gTool.current = kind;
-  ResetDrag();
+  ResetToolMode();
   ToolPaletteServices* palettes = ToolPalettes::Get();
   if (const std::int16_t item = TextItem(kind); item != 0 && palettes)
     palettes->MessagePaletteShow(kToolInstructionList, item);
@@ -99,7 +106,7 @@ void App_CancelToolMode(bool restorePrevious) {
     SetButton(button, false);
     if (ToolPickServices* picks = ToolPicks::Get()) picks->PickToolList_Clear(list);
   }
-  ResetDrag();
+  ResetToolMode();
   if (restorePrevious) {
     gTool.current = gTool.previous;
     PaletteSelect(true);

@@ -204,12 +204,12 @@ resource 'STR#' 26000 {
     ""              # 197
     "Shutter Angle" # 198
     "Deformations"  # 199
-    ""              # 200
-    ""              # 201
-    ""              # 202
-    ""              # 203
-    ""              # 204
-    ""              # 205
+    "Effector"      # 200
+    "Size"          # 201
+    "Bone Strength" # 202
+    "Falloff"       # 203
+    "Inner Radius"  # 204
+    "Outer Radius"  # 205
     "Flare Radius"  # 206
     "Shape Radius"  # 207
     ""              # 208
@@ -229,7 +229,7 @@ resource 'STR#' 26000 {
     "Horizontal Offset" # 222
     "Custom"        # 223 the folder of an element's custom channels
     "Radius"        # 224
-    ""              # 225
+    "Bone Blend"    # 225
     ""              # 226
     ""              # 227
     ""              # 228
@@ -248,7 +248,7 @@ resource 'STR#' 26000 {
     "Photons"       # 241
     "Photon Value 1" # 242
     "Photon Value 2" # 243
-    ""              # 244
+    "Joint Vector"  # 244
     ""              # 245
     ""              # 246
     ""              # 247

@@ -51,9 +51,11 @@ struct InfluenceEntry {
 };
 
 // One skin binding of an effector: the bound element, its two matrices and
-// weighted entries.
+// weighted entries.  The group's 1-based place among groups finds the
+// element again after loading.
 struct SkinBinding {
   Element* bound = nullptr;
+  std::int32_t groupPosition = 0;
   Atlas::Matrix4 matrices[2];
   struct Weight {
     std::int32_t index = 0;
@@ -63,26 +65,44 @@ struct SkinBinding {
   std::vector<Weight> weights;
 };
 
-// A group's strength map an effector moves as a bone; the group owns the map.
-struct EffectorBoneMap {
+// A group's strength map a bone weights its motion of the group's points by;
+// the group owns the map.  The two 1-based places (the map's in its group's
+// list, the group's among groups) are what project files keep; the map is
+// found again from them.
+struct EffectorMapEntry {
+  std::uint32_t flags = 0;  // bit 0 switched off for this bone, bit 31 marked for removal
   Element* group = nullptr;
   GroupMapEntry* map = nullptr;
+  std::int32_t mapPosition = 0;
+  std::int32_t groupPosition = 0;
 };
 
-// The box corner and size, and the region made from them, are the kind
-// data's (Element::kindData).
+// The subtype, the box corner and size with the region made from them, the
+// joint vector ('bvec'), the bone flags ('bnfg': bit 0 deforms, 1 falloff
+// on, 2 a deformer option, 3 drawn as a volume, 30 channel 2070 follows the
+// joint vector, 31 the offset rotation comes from it), the offset angles
+// ('bbia', degrees) and the bone length cache are the kind data's
+// (Element::kindData: subtype, boxCorner, boxSize, boxRegion,
+// directionVector, optionWord, orientationAngles, storedLength).
 struct EffectorElement : Element {
   std::uint8_t byteValue = 0;
   std::int16_t style = 0;  // 'styl'
-  double bvec[3] = {};
-  std::int32_t bnfg = 0;
-  std::int32_t bnfo = 0;
-  double bbia[3] = {};
-  Atlas::ColorARGB bcol[2];
-  SelectionSetPairs sets;
+  std::uint8_t showRegion = 1;    // draw the box of a region, the cross of a cross
+  std::uint8_t uniformScale = 0;  // the dialog's scale lock
+  std::int32_t falloffShape = 0;  // 'bnfo'
+  Atlas::ColorARGB boneColor{255, 127, 127, 127};  // 'bcol', unselected
+  Atlas::ColorARGB boneSelectedColor;               // 'bcol', selected
+  std::int32_t reservedWord = 0;   // carried into object files only
+  double reservedValue = 0;
+  // The last values read from channels 2020, 2060, 2040 and 2050.
+  double boneParam2020Cache = 0;
+  double boneParam2060Cache = 0;
+  double innerRadiusCache = 0;
+  double outerRadiusCache = 0;
+  SelectionSetPairs sets{1, {}};  // the set rule (`setMode`) and the set list: flag word 1 enabled, bit 31 marked
   std::vector<InfluenceEntry> influences;
-  std::vector<SkinBinding> skinBindings;
-  std::vector<EffectorBoneMap> boneMaps;  // at most one of each group
+  std::vector<SkinBinding> skinBindings;  // at most one of each element
+  std::vector<EffectorMapEntry> mapList;  // at most one of each group when added by EffectorMapListAdd
   RigidBodyProperties* rigidBody = nullptr;  // field 33
 };
 

@@ -45,6 +45,15 @@ class IconShape {
   virtual void SetTube(double /*radius*/, double /*length*/) {}                    // volume along z
   virtual void SetEllipsoid(const double (&/*centre*/)[3], const double (&/*half*/)[3], bool /*full*/) {}
   virtual void SetBox(double /*width*/, double /*height*/, double /*depth*/, const double (&/*centre*/)[3]) {}
+  virtual void SetSphere(const double (&/*centre*/)[3], double /*diameter*/) {}    // sphere
+  // A spike from the origin to the tip, `width` wide, its head `start` long.
+  virtual void SetSpike(const double (&/*tip*/)[3], double /*width*/, double /*start*/) {}
+  // The view-space depth of the shape's nearest point under the window
+  // point, the smaller the nearer; 0 for none.
+  virtual double PickDepth(ViewRecord* /*view*/, DrawContext* /*context*/, const Atlas::Matrix4& /*matrix*/,
+                           const FWPoint& /*point*/) {
+    return 0;
+  }
   // Copies of the shape's mesh as it is now, the caller owning both; false
   // for a shape without one.
   virtual bool CopyMesh(std::unique_ptr<VertexList>* /*vertices*/, std::unique_ptr<PolygonSet>* /*polygons*/) {
@@ -54,7 +63,11 @@ class IconShape {
 
 // The further shapes light icons are built from; a fence is a disk's
 // circle alone, a panel a box (SetBox).
-enum class IconShapeKind { kSegment, kDisk, kTent, kCube, kGlobe, kSphere, kVolume, kEllipse, kMapCube, kFence, kPanel };
+// Effector gizmos add a cross (SetSize), a three-lobed marker (SetRadius)
+// and a spike (SetSpike).
+enum class IconShapeKind {
+  kSegment, kDisk, kTent, kCube, kGlobe, kSphere, kVolume, kEllipse, kMapCube, kFence, kPanel, kCross, kTriLobe, kSpike
+};
 // The display's run-time colours for ranges and shadow sources.
 enum class IconColour { kPhysicalRange, kCutoffRange, kShadowSource };
 

@@ -144,7 +144,7 @@ class ElementTransfersTest : public ElementRecordTest {
     auto* effector = Make<EffectorElement>(kKindEffector);
     FillHead(effector, seed++);
     effector->kindData.boxSize[1] = 2;
-    effector->bcol[1] = Atlas::ColorARGB{1, 2, 3, 4};
+    effector->boneSelectedColor = Atlas::ColorARGB{1, 2, 3, 4};
     effector->influences.push_back({parent_, 5});
     SkinBinding binding;
     binding.bound = parent_;

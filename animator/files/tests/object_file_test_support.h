@@ -233,8 +233,8 @@ class RecordOwners : public ObjectRecordServices, public GroupRecordServices, pu
     lights[e].shadow = r;
     lights[e].shadowOn = true;
   }
-  void EffectorHeaderMake(Element* e, GroupInfoRecord* out) override { *out = headers[e]; }
-  void EffectorHeaderApply(Element* e, const GroupInfoRecord& r) override { headers[e] = r; }
+  void EffectorFillGroupHeader(Element* e, GroupInfoRecord* out) override { *out = headers[e]; }
+  void EffectorFromGroupHeader(Element* e, const GroupInfoRecord& r) override { headers[e] = r; }
   void EffectorStyleMake(Element* e, EffectorStyleRecord* out) override { *out = styles[e]; }
   void EffectorStyleApply(Element* e, const EffectorStyleRecord& r) override { styles[e] = r; }
 

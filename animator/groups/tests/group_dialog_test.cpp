@@ -819,7 +819,7 @@ class GroupMapUsersTest : public GroupMapListTest {
     e->kindData.subtype = subtype;
     return e;
   }
-  static const std::vector<EffectorBoneMap>& BoneMaps(Element* e) { return static_cast<EffectorElement*>(e)->boneMaps; }
+  static const std::vector<EffectorMapEntry>& BoneMaps(Element* e) { return static_cast<EffectorElement*>(e)->mapList; }
   static std::vector<Element*> Selected() {
     std::vector<Element*> out;
     for (auto* n = Selection_Head(); n; n = static_cast<SelectionNode*>(Atlas::ObjectNodeNext(n))) out.push_back(n->element);

@@ -9,6 +9,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/map_region.h"
+#include "animator/elements/records/effector_region.h"
 #include "base/object_list.h"
 
 namespace {
@@ -30,13 +31,6 @@ bool CustomBounds(const MapRecord& map, RegionBox* out) {
 }
 
 }  // namespace
-
-void EffectorGetRegion(const Element* effector, RegionBox* out) {
-  RegionClear(out);
-  if (!effector || Atlas::ObjectNodeKind(effector) != kKindEffector) return;
-  *out = effector->kindData.boxRegion;
-  if (out->kind < 0) RegionSetUnitBox(out, 0);
-}
 
 std::int32_t Element_ThinAxis(const Element* element, std::uint32_t mapFlags) {
   RegionBox box;

@@ -17,6 +17,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/map_record_fields.h"
 #include "animator/scene/map_region.h"
+#include "animator/elements/records/effector_region.h"
 #include "animator/scene/region_box.h"
 #include "base/fw_string.h"
 #include "base/object_list.h"

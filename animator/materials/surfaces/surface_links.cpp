@@ -24,6 +24,7 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/map_region.h"
+#include "animator/elements/records/effector_region.h"
 #include "animator/scene/region_box.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/selection.h"

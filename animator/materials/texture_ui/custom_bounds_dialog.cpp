@@ -11,6 +11,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/map_record_fields.h"
 #include "animator/scene/map_region.h"
+#include "animator/elements/records/effector_region.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/scene/undo_services.h"
 #include "base/fw_string.h"

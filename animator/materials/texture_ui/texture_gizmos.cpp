@@ -9,6 +9,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/map_region.h"
+#include "animator/elements/records/effector_region.h"
 #include "base/object_list.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "animator/channels/tests/channel_test_support.h"
 #include "animator/channels/transform_channels.h"
 #include "animator/scene/bone_chain_tool.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/constraint_driver.h"
 #include "animator/scene/element_timing.h"
 #include "animator/scene/scene_start.h"
@@ -421,6 +422,16 @@ TEST_F(BoneChainToolTest, SteppingBackMakesTheParentTheTipAgainAndTheNextClickCo
   EXPECT_NEAR(Scalar(e2, 2010), 3.0, 1e-12);
   ExpectNear(WorldOrigin(e4), {10, -3, 0}, "new joint");
   EXPECT_EQ(BoneChain_State().count, 3);
+}
+
+TEST_F(BoneChainToolTest, RemovingTheTipFromTheSceneStepsTheChainBack) {
+  Click(3, 0, 0);
+  Element* e2 = Click(3, 100, 0);
+  Element* e3 = Click(3, 100, -50);
+  ASSERT_TRUE(Element_RemoveFromScene(e3, false));
+  EXPECT_EQ(BoneChain_LastBone(), e2);
+  EXPECT_EQ(BoneChain_State().count, 2);
+  ExpectNear(BoneChain_State().lastPoint, {10, 0, 0}, "the second joint's point");
 }
 
 TEST_F(BoneChainToolTest, SteppingBackTheOnlyJointEndsTheChain) {

@@ -154,13 +154,13 @@ void CopyEffectorElement(const Element* sourceElement, Element* targetElement) {
   t->byteValue = s->byteValue;
   t->style = s->style;
   for (int k = 0; k < 3; ++k) {
-    t->bvec[k] = s->bvec[k];
-    t->bbia[k] = s->bbia[k];
+    t->kindData.directionVector[k] = s->kindData.directionVector[k];
+    t->kindData.orientationAngles[k] = s->kindData.orientationAngles[k];
   }
-  t->bnfg = s->bnfg;
-  t->bnfo = s->bnfo;
-  t->bcol[0] = s->bcol[0];
-  t->bcol[1] = s->bcol[1];
+  t->kindData.optionWord = s->kindData.optionWord;
+  t->falloffShape = s->falloffShape;
+  t->boneColor = s->boneColor;
+  t->boneSelectedColor = s->boneSelectedColor;
   t->kindData.subtype = s->kindData.subtype;
   for (int k = 0; k < 3; ++k) {
     t->kindData.boxSize[k] = s->kindData.boxSize[k];

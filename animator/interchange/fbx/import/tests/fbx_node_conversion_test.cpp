@@ -214,7 +214,7 @@ TEST_F(FbxNodes, EachBoneOfTheSkinTakesTheMeshGroupsMapOfItsNameAndNoOther) {
     Element* effector = Named(bone);
     ASSERT_TRUE(effector) << bone;
     ASSERT_EQ(Atlas::ObjectNodeKind(effector), kKindEffector) << bone;
-    const auto& bound = static_cast<EffectorElement*>(effector)->boneMaps;
+    const auto& bound = static_cast<EffectorElement*>(effector)->mapList;
     ASSERT_EQ(bound.size(), 1u) << bone;
     EXPECT_EQ(bound[0].group, cube) << bone;
     EXPECT_EQ(bound[0].map, maps[bone]) << bone;
@@ -252,7 +252,7 @@ TEST_F(FbxNodes, AnEffectorTakesOneStrengthMapOfEachGroupAsABoneMap) {
       {"no map", bone, leg, nullptr, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Effector_BindStrengthMap(c.effector, c.group, c.map), c.taken) << c.what;
-  const auto& maps = static_cast<EffectorElement*>(bone)->boneMaps;
+  const auto& maps = static_cast<EffectorElement*>(bone)->mapList;
   ASSERT_EQ(maps.size(), 2u);
   EXPECT_EQ(maps[0].group, arm);
   EXPECT_EQ(maps[0].map, &armMap);
