@@ -36,7 +36,10 @@ bool BulletSessionNew() {
   return true;
 }
 
+void BulletManageClearMark() { gPendingEdits = 0; }
+
 void BulletManageDialogRefresh() {
+  if (!BulletManageDialogOpen()) return;
   if (gPendingEdits > 0) --gPendingEdits;
   BulletManageDialogRefill();
   BulletSessionDialogRefresh();

@@ -13,6 +13,8 @@ void BulletManageDialogRefresh();
 // Before every change the manager or a new session makes to the list:
 // the list is recorded for undo.
 void BulletManageMarkEdit();
+// Closing the manager: no edit is pending.
+void BulletManageClearMark();
 
 void BulletSessionDialogCreate();
 void BulletSessionDialogDestroy();

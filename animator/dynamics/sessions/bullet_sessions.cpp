@@ -257,7 +257,10 @@ void BulletSessionsRestoreBackup() {
   gBackup.clear();
 }
 
-void BulletSessionsClear() { gList.sessions.clear(); }
+void BulletSessionsClear() {
+  gList.sessions.clear();
+  gList.current = -1;  // an empty list has no current session
+}
 
 std::string TrimSessionName(const std::string& name) {
   std::string out = name;

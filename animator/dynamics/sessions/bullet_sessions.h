@@ -66,6 +66,7 @@ void BulletSessionsRecordUndo();
 void BulletSessionsSaveBackup();
 void BulletSessionsAfterRead();
 void BulletSessionsRestoreBackup();
+// Empties the list; no session is current.
 void BulletSessionsClear();
 
 // Trailing blanks and tabs go; an empty name becomes "<unnamed>".
