@@ -1,0 +1,169 @@
+#include "animator/dynamics/simulation/sim_body.h"
+
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "animator/dynamics/sessions/rigid_body_properties.h"
+#include "animator/dynamics/tests/dynamics_test_fixture.h"
+#include "animator/elements/records/element_kind_records.h"
+
+namespace {
+
+class SimBodyTest : public dynamics_test::DynamicsTest {
+ protected:
+  void TearDown() override {
+    for (btCollisionShape* s : shapes_) delete s;
+    DynamicsTest::TearDown();
+  }
+  // A body of the kind with hull parts of the volumes, centred at the origin.
+  SimBody Body(std::int32_t kind, std::vector<float> volumes, float sx = 1, float sy = 1, float sz = 1) {
+    properties_.push_back(std::make_unique<RigidBodyProperties>());
+    properties_.back()->kind = kind;
+    properties_.back()->density = 2.0;
+    lists_.push_back(std::make_unique<RigidBodyShapeList>());
+    for (float v : volumes) {
+      auto part = std::make_unique<CShapePart>();
+      part->volume = v;
+      const btVector3 corner[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+      auto* hull = new btConvexHullShape(&corner[0][0], 4, sizeof(btVector3));
+      shapes_.push_back(hull);
+      part->shape = hull;
+      lists_.back()->parts.push_back(std::move(part));
+    }
+    SimBody b;
+    b.properties = properties_.back().get();
+    b.parts = lists_.back().get();
+    b.scale[0] = sx;
+    b.scale[1] = sy;
+    b.scale[2] = sz;
+    return b;
+  }
+  void Shape(SimBody& b) {
+    if (RigidBodyNeedsCompound(b)) {
+      RigidBodyBuildCompound(b);
+      shapes_.push_back(b.shape);
+    } else {
+      ASSERT_TRUE(RigidBodyUseSinglePart(b));
+    }
+  }
+
+  std::vector<btCollisionShape*> shapes_;
+  std::vector<std::unique_ptr<RigidBodyProperties>> properties_;
+  std::vector<std::unique_ptr<RigidBodyShapeList>> lists_;
+};
+
+TEST_F(SimBodyTest, MassIsTheDensityTimesTheVolumeScaledOnce) {
+  struct Case {
+    std::int32_t kind;
+    std::vector<float> volumes;
+    float sx;
+    bool force;
+    float mass;
+  } cases[] = {
+      {kRigidBodyDynamic, {1, 3}, 1, false, 8},
+      {kRigidBodyDynamic, {1, 3}, 2, false, 16},  // the compound's scaling, counted once
+      {kRigidBodyDynamic, {3}, 2, false, 12},
+      {kRigidBodyDynamic, {0}, 1, false, 0.00001f},
+      {kRigidBodyKinematic, {1}, 1, false, -1},
+      {kRigidBodyKinematic, {1, 3}, 1, true, 8},
+      {kRigidBodyStatic, {1}, 1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SimBody b = Body(c.kind, c.volumes, c.sx);
+    Shape(b);
+    SimBodyComputeMass(b, c.force);
+    EXPECT_FLOAT_EQ(b.mass, c.mass) << c.kind << " " << c.volumes.size() << " " << c.sx;
+  }
+}
+
+TEST_F(SimBodyTest, EffectorsPlainKeepNoMassAndCapsulesAreCompounds) {
+  SimBody plain = Body(kRigidBodyDynamic, {1});
+  plain.element = Make<EffectorElement>(kKindEffector);
+  SimBodyComputeMass(plain, true);
+  EXPECT_EQ(plain.mass, 0);
+  EXPECT_TRUE(RigidBodyIsPlainEffector(plain));
+
+  SimBody capsule = Body(kRigidBodyStatic, {});
+  capsule.element = plain.element;
+  auto part = std::make_unique<CShapePart>();
+  auto* shape = new btCapsuleShape(0.5f, 2);
+  shapes_.push_back(shape);
+  part->shape = shape;
+  capsule.parts->parts.push_back(std::move(part));
+  capsule.pivot[1] = 2;
+  EXPECT_TRUE(RigidBodyIsCapsuleEffector(capsule));
+  EXPECT_TRUE(RigidBodyNeedsCompound(capsule));
+  RigidBodyBuildCompound(capsule);
+  shapes_.push_back(capsule.shape);
+  // Placed from the origin towards the pivot, the lower cap at the origin.
+  EXPECT_NEAR(capsule.parts->parts[0]->centre[1], 1 + 2, 1e-6);
+}
+
+TEST_F(SimBodyTest, ASingleHullOffItsPivotNeedsACompound) {
+  struct Case {
+    float centre[3];
+    float pivot[3];
+    bool compound;
+  } cases[] = {
+      {{0.00002f, 0, 0}, {0, 0, 0}, true},
+      {{0.000005f, 0, 0}, {0, 0, 0}, false},
+      {{0, 0, -1}, {0, 0, 1}, false},  // the pivot in simulation space is (0, 0, -1)
+      {{0, 0, 1}, {0, 0, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SimBody b = Body(kRigidBodyDynamic, {1});
+    std::copy(c.centre, c.centre + 3, b.parts->parts[0]->centre);
+    std::copy(c.pivot, c.pivot + 3, b.pivot);
+    EXPECT_EQ(RigidBodyNeedsCompound(b), c.compound) << c.centre[0] << " " << c.centre[2];
+  }
+  SimBody two = Body(kRigidBodyDynamic, {1, 1});
+  EXPECT_TRUE(RigidBodyNeedsCompound(two));
+  SimBody still = Body(kRigidBodyStatic, {1, 1});
+  EXPECT_FALSE(RigidBodyNeedsCompound(still));
+  SimBody empty = Body(kRigidBodyDynamic, {});
+  EXPECT_FALSE(RigidBodyUseSinglePart(empty));
+}
+
+TEST_F(SimBodyTest, ShapesOrderByScaleThenPivotThenMargin) {
+  SimBody a = Body(kRigidBodyStatic, {}), b = Body(kRigidBodyStatic, {});
+  b.scale[2] = 2;
+  EXPECT_TRUE(RigidBodyShapeLess(a, b));
+  EXPECT_FALSE(RigidBodyShapeLess(b, a));
+  SimBody c = Body(kRigidBodyStatic, {}), d = Body(kRigidBodyStatic, {});
+  c.pivot[2] = 1;
+  d.properties->margin = 0.5;
+  EXPECT_TRUE(RigidBodyShapeLess(d, c));  // the pivot decides, not the margin
+  SimBody e = Body(kRigidBodyStatic, {});
+  EXPECT_FALSE(RigidBodyShapeLess(a, e));
+  EXPECT_FALSE(RigidBodyShapeLess(e, a));
+}
+
+TEST_F(SimBodyTest, AttachedDescendantsAreIgnoredAtAnyDepthButSiblingsCollide) {
+  SimBody root, child, grandchild, great, sibling;
+  root.attachedChildren = {&child};
+  child.attachedChildren = {&grandchild};
+  grandchild.attachedChildren = {&great};
+  child.parentBody = &root;
+  grandchild.parentBody = &child;
+  great.parentBody = &grandchild;
+  sibling.parentBody = &root;
+  EXPECT_TRUE(RigidBodyIgnoresCollision(root, &great));
+  EXPECT_FALSE(RigidBodyIgnoresCollision(child, &sibling));
+  EXPECT_FALSE(RigidBodyIgnoresCollision(root, &sibling));
+  EXPECT_EQ(RigidBodyAttachedRoot(&great), &root);
+  EXPECT_EQ(RigidBodyAttachedRoot(&sibling), &sibling);
+  std::vector<SimBody*> visited;
+  RigidBodyForEachAttached(&root, [&](SimBody* b) { visited.push_back(b); });
+  EXPECT_EQ(visited, (std::vector<SimBody*>{&root, &child, &grandchild, &great}));
+
+  sibling.exclusion = {&child};
+  EXPECT_TRUE(RigidBodyIgnoresCollision(sibling, &child));
+  great.jointedParent = &sibling;
+  EXPECT_TRUE(RigidBodyIgnoresCollision(great, &sibling));
+}
+
+}  // namespace
