@@ -76,6 +76,7 @@ class CShapePartGeom : public CShapePart {
 struct RigidBodyShapeList {
   std::vector<std::unique_ptr<CShapePart>> parts;
   std::int32_t group = 0;  // the bodies sharing the list
+  std::int32_t users = 1;  // how many bodies use it
 };
 void RigidBodyShapeListInit(RigidBodyShapeList& list, std::int32_t group);
 void RigidBodyShapeListDeleteParts(RigidBodyShapeList& list);

@@ -174,6 +174,32 @@ void RigidBodyForEachAttached(SimBody* body, const std::function<void(SimBody*)>
   for (SimBody* child : body->attachedChildren) RigidBodyForEachAttached(child, op);
 }
 
+bool RigidBodyRefitMesh(RigidBodyMesh& record, SimBody& body) {
+  // A shared mesh is other bodies' shape too: only a body's own follows it.
+  if (!body.parts || body.parts->users > 1 || body.parts->parts.empty()) return false;
+  auto* part = dynamic_cast<CShapePartGeom*>(body.parts->parts[0].get());
+  auto* mesh = dynamic_cast<btBvhTriangleMeshShape*>(body.shape);
+  if (!part || !mesh || mesh != part->shape) return false;
+  RigidBodyMeshPrepare(record);
+  std::vector<Float3> vertices;
+  std::vector<std::int32_t> indices;
+  const float offset[3] = {-body.pivot[0], -body.pivot[1], body.pivot[2]};
+  RigidBodyMeshAppendTo(record, vertices, indices, offset);
+  if (vertices.size() != part->vertices.size() || indices.size() != part->indices.size()) return false;
+  // In place: Bullet holds the arrays' addresses.
+  std::copy(vertices.begin(), vertices.end(), part->vertices.begin());
+  std::copy(indices.begin(), indices.end(), part->indices.begin());
+  btVector3 low(1e18f, 1e18f, 1e18f), high(-1e18f, -1e18f, -1e18f);
+  const btVector3 s = mesh->getLocalScaling();
+  for (const Float3& v : vertices) {
+    const btVector3 p = btVector3(v.x, v.y, v.z) * s;
+    low.setMin(p);
+    high.setMax(p);
+  }
+  mesh->refitTree(low, high);
+  return true;
+}
+
 btConvexHullShape* RigidBodyCopyHull(const btConvexHullShape* hull) {
   auto* copy = new btConvexHullShape(&hull->getUnscaledPoints()[0][0], hull->getNumPoints(), sizeof(btVector3));
   copy->setLocalScaling(hull->getLocalScaling());

@@ -63,6 +63,11 @@ SimBody* RigidBodyAttachedRoot(SimBody* body);
 // The body, then every attached descendant once, depth first.
 void RigidBodyForEachAttached(SimBody* body, const std::function<void(SimBody*)>& op);
 
+// A kinematic body's mesh follows its element's deformed geometry: the
+// vertices are overwritten in place and the tree refitted.  False, changing
+// nothing, when the counts changed or the mesh is shared with other bodies.
+bool RigidBodyRefitMesh(RigidBodyMesh& record, SimBody& body);
+
 btConvexHullShape* RigidBodyCopyHull(const btConvexHullShape* hull);
 btCollisionShape* RigidBodyGhostShape(const SimBody& body);
 void RigidBodyAddGhost(SimBody& body, Element* force, btCollisionObject* ghost);

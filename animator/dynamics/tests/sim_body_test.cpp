@@ -9,7 +9,11 @@
 
 #include "animator/dynamics/sessions/rigid_body_properties.h"
 #include "animator/dynamics/tests/dynamics_test_fixture.h"
+#include "animator/display/mesh/display_mesh.h"
+#include "animator/display/polygons/polygon_set.h"
+#include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/records/element_kind_records.h"
+#include "animator/scene/group_element.h"
 
 namespace {
 
@@ -164,6 +168,93 @@ TEST_F(SimBodyTest, AttachedDescendantsAreIgnoredAtAnyDepthButSiblingsCollide) {
   EXPECT_TRUE(RigidBodyIgnoresCollision(sibling, &child));
   great.jointedParent = &sibling;
   EXPECT_TRUE(RigidBodyIgnoresCollision(great, &sibling));
+}
+
+}  // namespace
+
+namespace {
+
+// A kinematic group over a plane of two triangles, its mesh built.
+class RefitMeshTest : public dynamics_test::DynamicsTest {
+ protected:
+  void SetUp() override {
+    DynamicsTest::SetUp();
+    group_ = Make<GroupElement>(kKindGroup);
+    points_ = VertexList_New(12, 4);
+    const double corners[4][4] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 1, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 4; ++i) points_->Set(i, corners[i]);
+    mesh_.faceSet = std::make_unique<PolygonSet>();
+    mesh_.faceSet->Add({0, 1, 2, 3}, {255, 255, 255, 255}, 0, Fxyz{});
+    group_->vertexCache.list = points_.get();
+    group_->mesh = &mesh_;
+    properties_.kind = kRigidBodyKinematic;
+    RigidBodyMesh record;
+    RigidBodyMeshRecordInit(record, group_);
+    RigidBodyMeshPrepare(record);
+    const double none[3] = {0, 0, 0};
+    RigidBodyBuildParts(record, false, none, list_);
+    const float unit[3] = {1, 1, 1};
+    list_.parts[0]->BuildShape(unit, 0.02f);
+    body_.element = group_;
+    body_.properties = &properties_;
+    body_.parts = &list_;
+    ASSERT_TRUE(RigidBodyUseSinglePart(body_));
+  }
+  void TearDown() override {
+    group_->vertexCache.list = nullptr;
+    group_->mesh = nullptr;
+    delete body_.shape;
+    DynamicsTest::TearDown();
+  }
+  bool Refit() {
+    RigidBodyMesh record;
+    RigidBodyMeshRecordInit(record, group_);
+    return RigidBodyRefitMesh(record, body_);
+  }
+  float TopOfTree() {
+    btVector3 low, high;
+    body_.shape->getAabb(btTransform::getIdentity(), low, high);
+    return high.y();
+  }
+  void Raise(double y) {
+    for (int i = 0; i < 4; ++i) {
+      double p[4];
+      points_->Get(i, p);
+      p[1] = y;
+      points_->Set(i, p);
+    }
+  }
+
+  GroupElement* group_ = nullptr;
+  std::unique_ptr<VertexList> points_;
+  GroupDisplayMesh mesh_;
+  RigidBodyProperties properties_;
+  RigidBodyShapeList list_;
+  SimBody body_;
+};
+
+TEST_F(RefitMeshTest, ADeformationKeepingTheCountsMovesTheMeshAndItsTree) {
+  const Float3* before = static_cast<CShapePartGeom*>(list_.parts[0].get())->vertices.data();
+  Raise(2);
+  ASSERT_TRUE(Refit());
+  auto* part = static_cast<CShapePartGeom*>(list_.parts[0].get());
+  EXPECT_EQ(part->vertices.data(), before);  // Bullet keeps the arrays' addresses
+  EXPECT_FLOAT_EQ(part->vertices[0].y, 2);
+  EXPECT_GT(TopOfTree(), 1.9f);
+}
+
+TEST_F(RefitMeshTest, ANewPolygonOrASharedMeshIsNotRefitted) {
+  list_.users = 2;
+  Raise(2);
+  EXPECT_FALSE(Refit());
+  EXPECT_FLOAT_EQ(static_cast<CShapePartGeom*>(list_.parts[0].get())->vertices[0].y, 0);
+  list_.users = 1;
+  points_->Resize(5);
+  const double apex[4] = {0.5, 1, 0.5, 1};
+  points_->Set(4, apex);
+  mesh_.faceSet->Add({0, 1, 4}, {255, 255, 255, 255}, 0, Fxyz{});
+  EXPECT_FALSE(Refit());
+  EXPECT_LT(TopOfTree(), 1.0f);
 }
 
 }  // namespace
