@@ -56,6 +56,27 @@ TEST_F(BulletSessionsTest, AnEmptyListWritesCountBrecAndIndexAndReadsBackEmpty) 
   EXPECT_EQ(BulletCurrentSessionIndex(), -1);
 }
 
+TEST_F(BulletSessionsTest, TheWrittenFormsMatchTheirReviewedFiles) {
+  ExpectGolden("blst-empty.bin", Form());
+  Add("Drop");
+  Add("Roll");
+  BulletSessionAt(1)->selectionSet = sets[1];
+  BulletSessionAt(1)->stepsPerFrame = 4;
+  BulletSessionAt(1)->wholeRange = 0;
+  BulletSessionAt(1)->startFrame = 10;
+  BulletSessionAt(1)->endFrame = 90;
+  BulletSessionAt(1)->linearSleep = 5.0f;
+  BulletSessionSelect(1);
+  auto two = Form();
+  ExpectGolden("blst-two.bin", two);
+  // The older chunk: the same body under 'bses', read with the default sleep values.
+  for (std::size_t at : {std::size_t(24), std::size_t(24 + 348)}) std::copy_n("bses", 4, two.begin() + long(at));
+  ExpectGolden("blst-bses.bin", two);
+  ASSERT_EQ(ReadForm(two), 2);
+  EXPECT_EQ(BulletSessionAt(1)->linearSleep, 0.2f);
+  EXPECT_EQ(BulletSessionAt(1)->endFrame, 90);
+}
+
 TEST_F(BulletSessionsTest, TwoSessionsWriteTwoChunksOf340AndReadBackWithTheirSets) {
   Add("Drop", 2);
   BulletSessionSetName(1, FWStr<255>("Roll"));

@@ -1,6 +1,10 @@
 #pragma once
 // The scene of the element record tests with the dynamics installed and
 // three selection sets in the list.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "animator/dynamics/dynamics_install.h"
@@ -41,6 +45,20 @@ class DynamicsTest : public element_records_test::ElementRecordTest {
   static std::int32_t Word(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::int32_t(std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 |
                         std::uint32_t(b[at + 3]));
+  }
+
+  // The bytes against the reviewed file of tests/data; SUITE_UPDATE_GOLDEN=1
+  // writes it instead.
+  static void ExpectGolden(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = std::string(TEST_DATA_DIR) + "/" + name;
+    if (std::getenv("SUITE_UPDATE_GOLDEN")) {
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+      return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::vector<std::uint8_t> golden{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, golden) << name;
   }
 
   std::vector<SelectionSet*> sets;

@@ -63,6 +63,20 @@ TEST_F(RigidBodyPropertiesTest, ANewRecordHasTheDefaultsAndItsFormIs76BytesEvery
   EXPECT_EQ(Written(*p).size(), 76u);
 }
 
+TEST_F(RigidBodyPropertiesTest, TheWrittenFormMatchesItsReviewedFile) {
+  RigidBodyProperties p;
+  p.kind = kRigidBodyKinematic;
+  p.exclusion = sets[2];
+  p.rebuildShape = true;
+  p.restitution = 0.5f;
+  p.density = 2.5;
+  p.friction = 0.75;
+  p.margin = 0.04;
+  p.damping = 0.125;
+  p.reserved[0] = 1.0;
+  ExpectGolden("bull.bin", Written(p));
+}
+
 TEST_F(RigidBodyPropertiesTest, OnlyGroupsAndEffectorsHaveARecord) {
   EXPECT_EQ(RigidBodyPropertiesOf(nullptr), nullptr);
   EXPECT_EQ(RigidBodyPropertiesOf(Make<CameraElement>(kKindCamera)), nullptr);
