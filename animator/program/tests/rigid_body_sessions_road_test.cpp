@@ -1,13 +1,16 @@
 // The rigid-body sessions in the running program, reached from its own
 // Dynamics menu: a new session is named, shown in its settings dialog and
-// kept with the project; a group's rigid-body properties go with it too.
+// kept with the project; an imported group's rigid-body properties go with
+// it too.
 #include <gtest/gtest.h>
 
 #include "animator/dialogs/ask_for_name_services.h"
 #include "animator/dynamics/sessions/bullet_session_dialogs.h"
 #include "animator/dynamics/sessions/bullet_sessions.h"
 #include "animator/dynamics/sessions/rigid_body_properties.h"
+#include "animator/files/object_file_import.h"
 #include "animator/files/project_state.h"
+#include "animator/program/tests/x11/group_object_file.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_lifecycle.h"
@@ -55,8 +58,11 @@ class RigidBodySessionsRoad : public started_program::StartedProgram {
 };
 
 TEST_F(RigidBodySessionsRoad, ANewSessionFromTheDynamicsMenuIsShownAndKeptWithTheProject) {
-  Element* group = Element_Create(kKindGroup);
-  Element_AddToScene(group);
+  group_file::WriteCubeObjectFile(scratch_ / "box.fact", 2);
+  ASSERT_NE(ImportObjectFile(kImportSilent, Atlas::FS_Locator((scratch_ / "box.fact").c_str()), Atlas::FS_Locator()),
+            nullptr);
+  Element* group = FirstGroup();
+  ASSERT_NE(group, nullptr);
   RigidBodyProperties* p = RigidBodyPropertiesOf(group);
   ASSERT_NE(p, nullptr);  // every new group carries its record
   p->kind = kRigidBodyDynamic;
