@@ -19,6 +19,9 @@
 #include "animator/scene/group_element.h"
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/scene/hierarchy_link.h"
+#include "animator/display/polygons/polygon_set.h"
+#include "animator/display/vertex/vertex_list.h"
+#include "base/math/matrix.h"
 #include "base/fw_string.h"
 #include "base/object_list.h"
 
@@ -133,6 +136,28 @@ bool RigidBodyUseSinglePart(SimBody& body) {
     body.shape->setLocalScaling(btVector3(body.scale[0], body.scale[1], body.scale[2]));
   }
   return true;
+}
+
+bool RigidBodySameGeometry(const SimBody& a, const SimBody& b) {
+  if (!RigidBodyHasGeometry(a.element) || !RigidBodyHasGeometry(b.element)) return false;
+  if (CompareVec3(a.scale, b.scale) != 0) return false;
+  if ((KindOf(a) == kRigidBodyDynamic) != (KindOf(b) == kRigidBodyDynamic)) return false;
+  return VertexListsMatch(a.vertices, b.vertices) && PolygonSetsMatch(a.polygons, b.polygons);
+}
+
+void RigidBodyMergeGeometry(SimBody& body, SimBody& other) {
+  if (!body.parts || !other.parts || body.parts->parts.empty() || other.parts->parts.empty()) return;
+  auto* mine = dynamic_cast<CShapePartGeom*>(body.parts->parts[0].get());
+  auto* theirs = dynamic_cast<CShapePartGeom*>(other.parts->parts[0].get());
+  if (!mine || !theirs) return;
+  Atlas::Matrix4 inverse, m;
+  if (!Atlas::MatrixInvert(ElementBodyFrame(body.element), inverse)) return;
+  Atlas::MatrixMultiply(ElementBodyFrame(other.element), inverse, m);
+  double flat[16];
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) flat[4 * r + c] = m.m[r][c];
+  mine->Append(*theirs, flat);
+  RigidBodyShapeListDeleteParts(*other.parts);
 }
 
 int CompareFloats(float a, float b) { return a < b ? -1 : (a > b ? 1 : 0); }

@@ -53,6 +53,13 @@ void RigidBodyBuildCompound(SimBody& body);
 bool RigidBodyUseSinglePart(SimBody& body);
 void RigidBodySetMarginDeep(btCollisionShape* shape, float margin);
 
+// Both elements have geometry, equal scale factors, the same dynamics and
+// matching vertex lists and polygon sets: one shape-part list serves both.
+bool RigidBodySameGeometry(const SimBody& a, const SimBody& b);
+// Moves the other single-part static body's triangles into this body's
+// space and part; the other's parts go.
+void RigidBodyMergeGeometry(SimBody& body, SimBody& other);
+
 int CompareFloats(float a, float b);
 int CompareVec3(const float a[3], const float b[3]);
 bool RigidBodyShapeLess(const SimBody& a, const SimBody& b);

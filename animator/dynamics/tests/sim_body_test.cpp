@@ -258,3 +258,48 @@ TEST_F(RefitMeshTest, ANewPolygonOrASharedMeshIsNotRefitted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RefitMeshTest, BodiesShareGeometryOnlyWithEqualScaleDynamicsAndPoints) {
+  GroupElement* other = Make<GroupElement>(kKindGroup);
+  std::unique_ptr<VertexList> copy = points_->Clone();
+  GroupDisplayMesh otherMesh;
+  otherMesh.faceSet = std::make_unique<PolygonSet>(*mesh_.faceSet);
+  other->vertexCache.list = copy.get();
+  other->mesh = &otherMesh;
+  RigidBodyProperties otherProperties;
+  otherProperties.kind = kRigidBodyKinematic;
+  SimBody b;
+  b.element = other;
+  b.properties = &otherProperties;
+  b.vertices = copy.get();
+  b.polygons = otherMesh.faceSet.get();
+  body_.vertices = points_.get();
+  body_.polygons = mesh_.faceSet.get();
+
+  EXPECT_TRUE(RigidBodySameGeometry(body_, b));
+  double p[4];
+  copy->Get(2, p);
+  p[0] += 0.000005;
+  copy->Set(2, p);
+  EXPECT_TRUE(RigidBodySameGeometry(body_, b));
+  p[0] += 0.00002;
+  copy->Set(2, p);
+  EXPECT_FALSE(RigidBodySameGeometry(body_, b));
+  p[0] -= 0.000025;
+  copy->Set(2, p);
+  b.scale[2] = 2;
+  EXPECT_FALSE(RigidBodySameGeometry(body_, b));
+  b.scale[2] = 1;
+  otherProperties.kind = kRigidBodyDynamic;
+  EXPECT_FALSE(RigidBodySameGeometry(body_, b));
+  otherProperties.kind = kRigidBodyStatic;
+  EXPECT_TRUE(RigidBodySameGeometry(body_, b));
+  otherMesh.faceSet->Add({0, 1, 2}, {255, 255, 255, 255}, 0, Fxyz{});
+  EXPECT_FALSE(RigidBodySameGeometry(body_, b));
+  other->vertexCache.list = nullptr;
+  other->mesh = nullptr;
+}
+
+}  // namespace
