@@ -18,6 +18,7 @@
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
+#include "animator/scene/linking.h"
 #include "animator/scene/scene_undo_step.h"
 #include "base/math/euler_angles.h"
 #include "base/math/matrix.h"
@@ -195,6 +196,31 @@ TEST_F(BulletWriteBackTest, AnEarlyStopHoldsTheLastPoseToTheEndOfTheRange) {
   EXPECT_EQ(Channel_KeyOnFrame(ChannelOf(e, 1010), 22), 0);
   BulletBakeRemainder(links, 20, 20);  // stopped at the end: nothing more
   EXPECT_EQ(Channel_KeyOnFrame(ChannelOf(e, 1010), 22), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The child's keys are relative to its parent's new pose, whichever of the
+// two the links hold first.
+TEST_F(BulletWriteBackTest, AChildUnderASimulatedParentIsKeyedAgainstTheParentsNewPose) {
+  Element* child = Simulated();
+  Element* parent = Simulated();
+  Element_SetParentAll(parent, {child});
+  auto pose = [](double x) {
+    Atlas::Matrix4 m = Rotation(0, 0, 0, Atlas::kRotateZXY, x, 1, 0);
+    MirrorRotationZ(Atlas::kRotateZXY, m);
+    return MatrixToBtTransform(m);
+  };
+  BodyLinks links;
+  links.emplace(parent, BodyLink(Body(pose(10))));
+  links.emplace(child, BodyLink(Body(pose(12))));
+  ASSERT_EQ(links.begin()->first, child) << "the child comes first in the links";
+  BulletWriteBack(links, 2);
+  EXPECT_NEAR(ValueAt(parent, 1010, 3, 0), 10, 1e-4);
+  EXPECT_NEAR(ValueAt(child, 1010, 3, 0), 2, 1e-4);
+  EXPECT_NEAR(ValueAt(child, 1010, 3, 1), 0, 1e-4);
 }
 
 }  // namespace
