@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/display/polygons/polygon_set.h"
@@ -16,6 +17,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/group_caches.h"
+#include "animator/scene/group_map_entry.h"
 #include "animator/scene/group_element.h"
 #include "animator/translators/mesh/mesh_checks.h"
 #include "animator/translators/mesh/mesh_topology.h"
@@ -142,6 +144,89 @@ bool RigidBodyHasGeometry(const Element* element) {
   for (std::int32_t p = 0; p < polygons->PolygonCount(); ++p)
     if (polygons->VertexCountOf(p) >= 3) return true;
   return false;
+}
+
+namespace {
+
+const GroupMapEntry* StrengthMapFor(const Element* element, const char* pattern) {
+  const GroupElement* g = Atlas::ObjectNodeKind(element) == kKindGroup ? Group_Record(element) : nullptr;
+  if (!g) return nullptr;
+  const GroupMapEntry* first = nullptr;
+  for (const Atlas::ObjectNode* n = g->strengthMaps; n; n = n->next) {
+    const auto* entry = static_cast<const GroupMapEntry*>(n);
+    if (!(entry->flags & 1u)) continue;
+    if (pattern && std::string_view(entry->name.Data()).find(pattern) != std::string_view::npos) return entry;
+    if (!first) first = entry;
+  }
+  return first;
+}
+
+void AddWeight(std::unique_ptr<RigidBodyWeights>& out, std::int32_t index, float weight) {
+  if (!out) out = std::make_unique<RigidBodyWeights>();  // made with the first pair only
+  out->push_back({index, weight});
+}
+
+}  // namespace
+
+std::unique_ptr<RigidBodyWeights> RigidBodyPolygonWeights(const Element* element, const char* pattern) {
+  std::unique_ptr<RigidBodyWeights> out;
+  const GroupMapEntry* map = element ? StrengthMapFor(element, pattern) : nullptr;
+  const PolygonSet* polygons = map ? PolygonsOf(element) : nullptr;
+  if (!polygons || !Group_GetVertexList(element)) return out;
+  const std::size_t length = map->data.size();
+  for (std::int32_t p = 0; p < polygons->PolygonCount(); ++p) {
+    const std::int32_t n = polygons->VertexCountOf(p);
+    if (n < 1) continue;
+    const std::int32_t* corners = polygons->IndicesOf(p);
+    std::uint32_t sum = 0;
+    bool zero = false;
+    for (std::int32_t k = 0; k < n; ++k) {
+      if (corners[k] < 0 || std::size_t(corners[k]) >= length) continue;
+      const std::uint8_t byte = map->data[std::size_t(corners[k])];
+      zero |= byte == 0;
+      sum += byte;
+    }
+    if (zero || sum == 0) continue;
+    AddWeight(out, p, float(sum) / float(n * 255));
+  }
+  return out;
+}
+
+std::unique_ptr<RigidBodyWeights> RigidBodyVertexWeights(const Element* element, const char* pattern) {
+  std::unique_ptr<RigidBodyWeights> out;
+  const GroupMapEntry* map = element ? StrengthMapFor(element, pattern) : nullptr;
+  const VertexList* points = map ? Group_GetVertexList(element) : nullptr;
+  if (!points) return out;
+  struct Entry {
+    double p[3];
+    std::int32_t index;
+    float weight;
+  };
+  std::vector<Entry> entries;
+  const std::int32_t count = std::min<std::int32_t>(points->Count(), std::int32_t(map->data.size()));
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint8_t byte = map->data[std::size_t(i)];
+    if (!byte) continue;
+    double p[4];
+    points->Get(i, p);
+    entries.push_back({{p[0], p[1], p[2]}, i, float(byte) / 255.0f});
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return std::lexicographical_compare(a.p, a.p + 3, b.p, b.p + 3);
+  });
+  const Entry* current = nullptr;
+  RigidBodyWeights kept;
+  for (const Entry& e : entries) {
+    if (current && std::fabs(e.p[0] - current->p[0]) <= 0.00001 && std::fabs(e.p[1] - current->p[1]) <= 0.00001 &&
+        std::fabs(e.p[2] - current->p[2]) <= 0.00001) {
+      kept.back().weight = std::max(kept.back().weight, e.weight);
+      continue;
+    }
+    current = &e;
+    kept.push_back({e.index, e.weight});
+  }
+  for (const RigidBodyWeight& w : kept) AddWeight(out, w.index, w.weight);
+  return out;
 }
 
 void RigidBodyMeshAppendTo(const RigidBodyMesh& record, std::vector<Float3>& vertices,

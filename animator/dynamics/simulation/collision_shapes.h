@@ -82,6 +82,21 @@ void RigidBodyShapeListInit(RigidBodyShapeList& list, std::int32_t group);
 void RigidBodyShapeListDeleteParts(RigidBodyShapeList& list);
 void RigidBodyShapeListFree(RigidBodyShapeList& list);
 
+// Weights a force field reads from a group's strength map: the first
+// enabled map whose name holds the pattern, else the first enabled one.
+// Null without such a map, geometry or any weight.
+struct RigidBodyWeight {
+  std::int32_t index;
+  float weight;  // 0..1
+};
+using RigidBodyWeights = std::vector<RigidBodyWeight>;
+// Per polygon: the mean of its vertices' bytes / 255; a polygon with a zero
+// byte is left out.
+std::unique_ptr<RigidBodyWeights> RigidBodyPolygonWeights(const Element* element, const char* pattern);
+// Per vertex with a non-zero byte; coincident vertices count once, with the
+// larger weight, under the index that sorts first.
+std::unique_ptr<RigidBodyWeights> RigidBodyVertexWeights(const Element* element, const char* pattern);
+
 // One hull part per convex piece, in the library's order.
 void RigidBodyConvexDecompose(const RigidBodyMesh& record, RigidBodyShapeList& list);
 // Hulls for a dynamic body (or when forced), else one geometry part with the

@@ -14,6 +14,7 @@
 #include "animator/display/vertex/vertex_list.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
 
 namespace {
 
@@ -300,6 +301,63 @@ TEST_F(RefitMeshTest, BodiesShareGeometryOnlyWithEqualScaleDynamicsAndPoints) {
   EXPECT_FALSE(RigidBodySameGeometry(body_, b));
   other->vertexCache.list = nullptr;
   other->mesh = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+class WeightsTest : public RefitMeshTest {
+ protected:
+  void TearDown() override {
+    group_->strengthMaps = nullptr;
+    for (GroupMapEntry* e : entries_) delete e;
+    RefitMeshTest::TearDown();
+  }
+  GroupMapEntry* Map(const char* name, std::vector<std::uint8_t> bytes, bool enabled = true) {
+    GroupMapEntry* e = NewGroupMapEntry(group_);
+    e->entryKind = 1;
+    e->name = name;
+    e->data = std::move(bytes);
+    e->flags = enabled ? 1 : 0;
+    if (!entries_.empty()) Atlas::ObjectNodeInsertAfter(entries_.back(), e);
+    else group_->strengthMaps = e;
+    entries_.push_back(e);
+    return e;
+  }
+  std::vector<GroupMapEntry*> entries_;
+};
+
+TEST_F(WeightsTest, CoincidentVerticesCountOnceWithTheLargerWeight) {
+  double p[4];
+  points_->Get(0, p);
+  points_->Set(3, p);  // vertex 3 on vertex 0
+  Map("force", {100, 0, 51, 200});
+  auto weights = RigidBodyVertexWeights(group_, "force");
+  ASSERT_NE(weights, nullptr);
+  ASSERT_EQ(weights->size(), 2u);
+  EXPECT_EQ((*weights)[0].index, 0);
+  EXPECT_FLOAT_EQ((*weights)[0].weight, 200.0f / 255);
+  EXPECT_EQ((*weights)[1].index, 2);
+  EXPECT_FLOAT_EQ((*weights)[1].weight, 51.0f / 255);
+}
+
+TEST_F(WeightsTest, APolygonWithAZeroByteIsLeftOutAndTheMapIsFoundByName) {
+  mesh_.faceSet->Add({0, 1, 2}, {255, 255, 255, 255}, 0, Fxyz{});
+  Map("off", {9, 9, 9, 9}, false);
+  Map("dust", {255, 255, 0, 255});
+  Map("wind", {255, 255, 255, 51});
+  auto wind = RigidBodyPolygonWeights(group_, "win");
+  ASSERT_NE(wind, nullptr);
+  ASSERT_EQ(wind->size(), 2u);
+  EXPECT_FLOAT_EQ((*wind)[0].weight, (3 * 255 + 51) / (4 * 255.0f));
+  EXPECT_EQ((*wind)[1].index, 1);
+  EXPECT_FLOAT_EQ((*wind)[1].weight, 1.0f);
+  // No name matches: the first enabled map, whose zero byte leaves out both polygons.
+  EXPECT_EQ(RigidBodyPolygonWeights(group_, "none"), nullptr);
+  entries_[1]->flags = 0;
+  entries_[2]->flags = 0;
+  EXPECT_EQ(RigidBodyVertexWeights(group_, "wind"), nullptr);
 }
 
 }  // namespace
