@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "animator/dynamics/tests/dynamics_test_fixture.h"
+#include "animator/feedback/user_feedback_services.h"
+#include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/undo_setting_records.h"
@@ -198,6 +200,33 @@ TEST_F(BulletSessionsTest, NamesAreTrimmedAndAnInvalidIndexIsNamedError) {
   Add("s", 3);
   EXPECT_EQ(Name(7), "Error");
   EXPECT_EQ(Name(-1), "Error");
+}
+
+TEST_F(BulletSessionsTest, AnOwnRangeOutsideTheAnimationOrBackwardsIsRefusedWithItsMessage) {
+  project_test::RecordingFeedback feedback;
+  UserFeedback::Install(&feedback);
+  BulletSessionRecord r;
+  struct Case {
+    std::int32_t start, end;
+    bool accepted;
+    const char* message;
+  } cases[] = {{0, 299, true, nullptr},
+               {0, 300, false, "from frame 0 to frame 299."},
+               {-1, 20, false, "from frame 0 to frame 299."},
+               {20, 20, false, "must end after it starts."}};
+  for (const Case& c : cases) {
+    feedback.alerts.clear();
+    r.startFrame = c.start;
+    r.endFrame = c.end;
+    EXPECT_EQ(BulletSessionCheckRange(&r), c.accepted) << c.start << ".." << c.end;
+    if (!c.message) {
+      EXPECT_TRUE(feedback.alerts.empty());
+      continue;
+    }
+    ASSERT_EQ(feedback.alerts.size(), 1u);
+    EXPECT_NE(feedback.alerts[0].second.find(c.message), std::string::npos) << feedback.alerts[0].second;
+  }
+  UserFeedback::Install(nullptr);
 }
 
 TEST_F(BulletSessionsTest, ReorderTakesTheOldIndicesInTheirNewOrder) {
