@@ -33,6 +33,10 @@ class Bodies final : public RigidBodyServices, public RigidBodyRecordServices {
   void RigidBodyPropertiesRead(Atlas::Strm_Stream& s, RigidBodyProperties* p) override {
     ::RigidBodyPropertiesRead(p, s);
   }
+  void RigidBodyPropertiesDecodeWithoutSets(RigidBodyProperties* p) override {
+    const std::int32_t code = std::int32_t(reinterpret_cast<std::intptr_t>(p->exclusion));
+    p->exclusion = code == 1 ? RigidBodyParentMarker() : nullptr;
+  }
   void RigidBodyPropertiesWriteUndo(Atlas::Strm_Stream& s, const RigidBodyProperties& p) override {
     ::RigidBodyPropertiesWriteUndo(&p, s);
   }

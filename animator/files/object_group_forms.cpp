@@ -56,7 +56,7 @@ void ReadObjectRigidBody(Strm_Stream& s, std::uint32_t size, RigidBodyProperties
   if (size) s.Read(bytes.data(), size);
   Atlas::Strm_MemoryStream body(bytes.data(), size);
   try {
-    ReadRigidBodyChunk(body, field);
+    ReadRigidBodyChunk(body, field, true);
   } catch (const Atlas::Env_ExceptionX&) {
     throw Atlas::FS_ReadErrorX();
   }

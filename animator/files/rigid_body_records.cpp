@@ -10,10 +10,23 @@ void WriteRigidBodyChunk(Atlas::Strm_Stream& s, std::uint32_t id, const RigidBod
   records->RigidBodyPropertiesWrite(s, *properties);
 }
 
-void ReadRigidBodyChunk(Atlas::Strm_Stream& body, RigidBodyProperties** field) {
+void ReadRigidBodyChunk(Atlas::Strm_Stream& body, RigidBodyProperties** field, bool objectFile) {
   RigidBodyRecordServices* records = RigidBodyRecords::Get();
   RigidBodyServices* bodies = RigidBodies::Get();
   if (!records || !bodies) return;
-  if (!*field) *field = bodies->RigidBodyProperties_New();
-  records->RigidBodyPropertiesRead(body, *field);
+  // Read aside: a cut chunk leaves the element's record as it was.
+  RigidBodyProperties* read = bodies->RigidBodyProperties_New();
+  try {
+    records->RigidBodyPropertiesRead(body, read);
+  } catch (...) {
+    bodies->RigidBodyProperties_Free(read);
+    throw;
+  }
+  if (objectFile) records->RigidBodyPropertiesDecodeWithoutSets(read);
+  if (!*field) {
+    *field = read;
+    return;
+  }
+  bodies->RigidBodyProperties_Copy(read, *field);
+  bodies->RigidBodyProperties_Free(read);
 }

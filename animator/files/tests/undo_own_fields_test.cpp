@@ -242,6 +242,7 @@ class Bodies : public RigidBodyServices, public RigidBodyRecordServices {
   std::int32_t RigidBodyPropertiesSize(const RigidBodyProperties&) override { return 8; }
   void RigidBodyPropertiesWrite(Atlas::Strm_Stream&, const RigidBodyProperties&) override {}
   void RigidBodyPropertiesRead(Atlas::Strm_Stream&, RigidBodyProperties*) override {}
+  void RigidBodyPropertiesDecodeWithoutSets(RigidBodyProperties*) override {}
   void RigidBodyPropertiesWriteUndo(Atlas::Strm_Stream& s, const RigidBodyProperties& p) override {
     s.Write(reinterpret_cast<const double*>(&p), 8);
   }
