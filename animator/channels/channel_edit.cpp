@@ -108,6 +108,19 @@ void Channel_KeyOnFrameOrInsert(Channel* channel, double time, std::int32_t fram
   Channel_DropFrameEntries(channel, frame);
 }
 
+void Channel_SetKeyAtFrame(Channel* channel, std::int32_t frame, std::int16_t valueType, const void* value) {
+  if (!channel || channel->valueKind == ChannelFolder) return;
+  if (channel->flags & ChannelLockedBit) {
+    Channel_StoreCurrent(channel, valueType, value);
+    return;
+  }
+  if (const std::int32_t key = Channel_KeyOnFrame(channel, frame))
+    Channel_StoreKeyValueUndo(channel, key, valueType, value);
+  else
+    Channel_InsertKeyUndo(channel, Time_FrameToTime(frame), valueType, value);
+  Channel_DropFrameEntries(channel, frame);
+}
+
 void Channel_SetKeyByTimeMode(Channel* channel, double time, std::int32_t frame, std::int16_t valueType,
                               const void* value) {
   if (!channel || channel->valueKind == ChannelFolder) return;

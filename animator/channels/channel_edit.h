@@ -47,6 +47,10 @@ void Channel_SetFrameEntries(Channel* channel, double time, std::int32_t frame, 
 void Channel_DropFrameEntries(Channel* channel, std::int32_t frame);
 void Channel_StoreKeyValueUndo(Channel* channel, std::int32_t n, std::int16_t valueType, const void* value);
 void Channel_InsertKeyUndo(Channel* channel, double time, std::int16_t valueType, const void* value);
+// A key with the value at the 1-based frame: the frame's key takes it, else
+// one is inserted (both recorded for undo); a locked channel takes the
+// value as its current value, without a key.
+void Channel_SetKeyAtFrame(Channel* channel, std::int32_t frame, std::int16_t valueType, const void* value);
 // The 1-based number of the main curve's key on the frame, 0 when none.
 std::int32_t Channel_KeyOnFrame(const Channel* channel, std::int32_t frame);
 // Makes the key within the time tolerance of the current time current; true

@@ -14,6 +14,7 @@
 #include "animator/files/project_forms.h"
 #include "animator/files/project_references.h"
 #include "animator/files/project_writer.h"
+#include "animator/files/rigid_body_records.h"
 #include "animator/scene/deformation_records.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -148,6 +149,7 @@ void WriteGroupElement(Strm_Stream& s, Element* e) {
   WriteElementDeformerList(s, g);
   WriteElementTextureMaps(s, g);
   WriteGroupMapEntryList(s, g);
+  WriteRigidBodyChunk(s, MakeFourCC("bull"), g->rigidBody);
   form.Complete();
 }
 
@@ -219,6 +221,7 @@ void ReadGroupElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16
         return;
       }
       case MakeFourCC("dlst"): g->dlst = std::int32_t(Atlas::Strm_Read32(b)); return;
+      case MakeFourCC("bull"): ReadRigidBodyChunk(b, &g->rigidBody); return;
       case MakeFourCC("flag"):
         g->source.flagWord = Atlas::Strm_Read32(b);
         g->sequenceOn = (g->source.flagWord & kSequenceBit) != 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/channel_edit.h"
@@ -19,6 +20,7 @@
 #include "animator/files/object_file_format.h"
 #include "animator/files/object_form_common.h"
 #include "animator/files/object_record_services.h"
+#include "animator/files/rigid_body_records.h"
 #include "animator/files/surface_record.h"
 #include "animator/files/surface_optics_chunks.h"
 #include "animator/files/vertex_list.h"
@@ -31,7 +33,9 @@
 #include "animator/scene/model_file_element.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_locator.h"
+#include "base/files/fs_exceptions.h"
 #include "base/files/strm_file_stream.h"
+#include "base/files/strm_memory_stream.h"
 #include "base/files/strm_stream.h"
 #include "base/math/matrix.h"
 #include "base/math/matrix4.h"
@@ -41,6 +45,22 @@ using Atlas::Strm_Stream;
 using namespace FactIds;
 
 namespace {
+
+constexpr std::uint32_t kBULL = Atlas::MakeFourCC("BULL");
+
+// The chunk's body alone, so that a cut chunk fails here instead of reading
+// the next chunk's bytes.
+void ReadObjectRigidBody(Strm_Stream& s, std::uint32_t size, RigidBodyProperties** field) {
+  if (size > Atlas::Strm_BytesLeft(s)) throw Atlas::FS_ReadErrorX();
+  std::vector<std::uint8_t> bytes(size);
+  if (size) s.Read(bytes.data(), size);
+  Atlas::Strm_MemoryStream body(bytes.data(), size);
+  try {
+    ReadRigidBodyChunk(body, field, true);
+  } catch (const Atlas::Env_ExceptionX&) {
+    throw Atlas::FS_ReadErrorX();
+  }
+}
 
 constexpr std::uint32_t kHeaderReferenceVertices = 1u << 16;
 constexpr std::uint32_t kShadowUnread = 1u << 19;
@@ -284,6 +304,7 @@ void WriteObjectGroup(Strm_Stream& s, Element* group, std::int32_t childCount, s
       chunk.Complete();
     }
     WriteObjectTextureMaps(s, group);
+    WriteRigidBodyChunk(s, kBULL, Group_Record(group)->rigidBody);
     ghdr.Complete();
   }
   if (WriteGroupGeometry(s, group, exportOptions, header.box)) {
@@ -357,6 +378,8 @@ ObjectReadResult ReadObjectGroup(Strm_Stream& s, std::uint32_t size, Element* mo
         blur = MatrixRecord();
         TransferMatrixRecord(s, &blur, bytes, 0);
         blurRead = true;
+      } else if (c.id == kBULL) {
+        ReadObjectRigidBody(s, c.size, &Group_Record(group)->rigidBody);
       } else if (c.id == kSHDF && c.size >= 4) {
         shadowWord = Atlas::Strm_Read32(s);
         shadowRead = true;

@@ -329,10 +329,9 @@ void TransferRigidBodyProperties(Strm_Stream& s, RigidBodyProperties* properties
     throw Atlas::Strm_FormatErrorX();  // only the record knows its bytes
   }
   if (Writing(mode)) {
-    records->WriteProperties(s, *properties);
+    records->RigidBodyPropertiesWriteUndo(s, *properties);
   } else if (Reading(mode)) {
-    records->ReadProperties(s, properties);
-    records->RebindProperties(properties);
+    records->RigidBodyPropertiesReadUndo(s, properties);
   } else {
     throw Atlas::Strm_FormatErrorX();
   }

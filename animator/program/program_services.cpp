@@ -52,6 +52,7 @@
 #include "animator/files/display_mesh_passes.h"
 #include "animator/files/fact_record_transfer.h"
 #include "animator/files/group_conversions.h"
+#include "animator/dynamics/dynamics_install.h"
 #include "animator/files/object_element_readers.h"
 #include "animator/files/project_element_chunks.h"
 #include "animator/files/movie_option_chunks.h"
@@ -184,6 +185,7 @@ class ProgramSceneOwners : public SceneOwnerServices {
   void SelectionSet_ForgetReferences(Atlas::ObjectNode* set, bool recordUndo) override {
     LightsForgetSelectionSet(static_cast<SelectionSet*>(set), recordUndo);
     EffectorsForgetSet(static_cast<SelectionSet*>(set), recordUndo);
+    Dynamics_ForgetSelectionSet(set);
   }
   void Deformers_ForgetGroup(Element* group, bool recordUndo) override { EffectorsForgetGroup(group, recordUndo); }
   Element* RotoscopeLayer_Owner(Atlas::ObjectNode* layer, int32_t* position) override {
@@ -203,14 +205,17 @@ class ProgramProjectOwners : public ProjectOpenServices {
   void SetAsideForMerge() override {
     CLSet_SetAside();
     PhotonBakeSettings::SaveBackup();
+    Dynamics_SetAsideForMerge();
   }
   void JoinAfterMerge(const std::vector<Element*>&) override {
     CLSet_RestoreAndMerge(true);
     PhotonBakeSettings::RestoreBackup();
+    Dynamics_JoinAfterMerge();
   }
   void RestoreAfterFailedMerge() override {
     CLSet_RestoreAndMerge(false);
     PhotonBakeSettings::RestoreBackup();
+    Dynamics_RestoreAfterFailedMerge();
   }
   // A new project's camera is the one the views look through.
   void MakeViewCamera(Element* camera) override { SetViewElement(camera); }
@@ -452,6 +457,7 @@ void InstallProgramServices() {
   // The deformer kinds and the deformers' services.
   Deformers_Install();
   Worlds_Install();
+  Dynamics_Install();
   // Picks and rectangle selections reach the scene's selection list.
   Selection::Install(&Selection_Service());
   // A new project and the end of the program let go of the locks before the

@@ -119,7 +119,8 @@ resource 'STR#' 25102 {
     ""  # 202
     "The scene's global illumination is on: photons cannot be used in this mode with it."  # 203
     "The photon maps of the scene are in a mode that global illumination cannot be used with."  # 204
-    "" "" ""  # 205-207
+    "" ""  # 205-206
+    "The session's own range must lie within the animation, from frame 0 to frame ^0."  # 207 ^0 the last frame
     "The preset cannot be saved under that name: the name is taken, is not a file name, or its file cannot be written."  # 208 the import presets' new preset
     ""  # 209
     "The dropped images could not be added to the global illumination: ^0"  # 210 ^0 why
@@ -132,7 +133,9 @@ resource 'STR#' 25102 {
     "Refinement is off in the world's global illumination: these settings have no effect."  # 217
     "A single frame in ^0 cannot be rendered in strips: set the strips to 1, or choose another output format."  # 218 ^0 the format
     "That object file is used by a model in the scene: choose another name."  # 219 the import's chosen object file
-    "" "" "" "" "" "" "" "" "" ""  # 220-229
+    "" ""  # 220-221
+    "The session's own range must end after it starts."  # 222
+    "" "" "" "" "" "" ""  # 223-229
     "The element could not be made."  # 230 a plug-in's new force or material
     ""  # 231
     "This folder holds more subfolders than are searched; only the first 128 folders are searched."  # 232

@@ -245,3 +245,8 @@ void PrimitiveBounds(const VertexList* vertices, float min[3], float max[3]) {
   vertices->Bounds(box);
   for (int k = 0; k < 3; ++k) min[k] = float(box[k]), max[k] = float(box[k + 3]);
 }
+
+bool PolygonSetsMatch(const PolygonSet* a, const PolygonSet* b) {
+  if (a == b) return true;
+  return a && b && a->indices == b->indices;
+}

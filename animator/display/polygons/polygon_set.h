@@ -100,3 +100,7 @@ std::unique_ptr<VertexList> PolygonSetNormalList(const PolygonSet& set);
 
 // The box of the vertices as two float points; nothing without a list.
 void PrimitiveBounds(const VertexList* vertices, float min[3], float max[3]);
+
+// The same set, or the same index arrays polygon by polygon; false when
+// either is null and they differ.
+bool PolygonSetsMatch(const PolygonSet* a, const PolygonSet* b);

@@ -149,6 +149,19 @@ std::unique_ptr<VertexList> VertexList_New(std::int32_t elementSize, std::int32_
   }
 }
 
+bool VertexListsMatch(const VertexList* a, const VertexList* b, double tolerance) {
+  if (a == b) return true;
+  if (!a || !b || a->Count() != b->Count()) return false;
+  for (std::int32_t i = 0; i < a->Count(); ++i) {
+    double p[4], q[4];
+    a->Get(i, p);
+    b->Get(i, q);
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(p[k] - q[k]) > tolerance) return false;
+  }
+  return true;
+}
+
 void VertexListBounds(const VertexList* list, double min[3], double max[3]) {
   if (list) list->Bounds(min, max);
 }

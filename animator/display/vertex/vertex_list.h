@@ -146,6 +146,9 @@ void CVertexListVec<Cxyz>::SetFloats(std::int32_t index, const float* in);
 
 // A list of the form of that element size; null for any other size.
 std::unique_ptr<VertexList> VertexList_New(std::int32_t elementSize, std::int32_t count);
+// The same list, or as many points each equal within tolerance per
+// coordinate; false when either is null and they differ.
+bool VertexListsMatch(const VertexList* a, const VertexList* b, double tolerance = 0.00001);
 // VertexListBounds: nothing for no list.
 void VertexListBounds(const VertexList* list, double min[3], double max[3]);
 // The box of the list's points taken through the matrix; false, with nothing

@@ -239,11 +239,17 @@ class Bodies : public RigidBodyServices, public RigidBodyRecordServices {
     Of(b) = *reinterpret_cast<const double*>(a);
   }
   void RigidBodyProperties_Free(RigidBodyProperties* p) override { delete &Of(p); }
-  void WriteProperties(Atlas::Strm_Stream& s, const RigidBodyProperties& p) override {
+  std::int32_t RigidBodyPropertiesSize(const RigidBodyProperties&) override { return 8; }
+  void RigidBodyPropertiesWrite(Atlas::Strm_Stream&, const RigidBodyProperties&) override {}
+  void RigidBodyPropertiesRead(Atlas::Strm_Stream&, RigidBodyProperties*) override {}
+  void RigidBodyPropertiesDecodeWithoutSets(RigidBodyProperties*) override {}
+  void RigidBodyPropertiesWriteUndo(Atlas::Strm_Stream& s, const RigidBodyProperties& p) override {
     s.Write(reinterpret_cast<const double*>(&p), 8);
   }
-  void ReadProperties(Atlas::Strm_Stream& s, RigidBodyProperties* p) override { Of(p) = Atlas::Strm_ReadDoubleNative(s); }
-  void RebindProperties(RigidBodyProperties*) override { ++rebound; }
+  void RigidBodyPropertiesReadUndo(Atlas::Strm_Stream& s, RigidBodyProperties* p) override {
+    Of(p) = Atlas::Strm_ReadDoubleNative(s);
+    ++rebound;
+  }
   int rebound = 0;
 };
 
