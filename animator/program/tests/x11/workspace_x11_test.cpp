@@ -2,6 +2,8 @@
 // are saved with the project and given back when it is opened again.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -13,11 +15,25 @@ namespace {
 
 using namespace program_test;
 
-// A palette's window once it shows, or empty.
-std::string ShownPalette(ProgramProcess& program, const std::string& title) {
+// The Window menu and its palette items: Tools (1) and Timing (3).
+constexpr int kWindowMenu[] = {682, 10};
+constexpr int kToolsItem[] = {708, 27}, kTimingItem[] = {708, 55};
+
+// A palette's window once it shows, chosen from the Window menu while it
+// does not (`item` null: it shows by itself), or empty.
+std::string ShownPalette(ProgramProcess& program, const std::string& frame, const std::string& title,
+                         const int* item) {
   std::string window;
-  Eventually([&] { return !(window = program.Window("^" + title + "$")).empty() && PlacedWindow(window).viewable; });
-  return window;
+  if (!Eventually([&] { return !(window = program.Window("^" + title + "$")).empty(); })) return {};
+  // A palette that shows by itself may take the project's whole opening.
+  const int polls = item ? 60 : 600;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    for (int wait = 0; wait < polls; ++wait, ::usleep(50000))
+      if (PlacedWindow(window).viewable) return window;
+    if (!item) break;
+    ChooseFromMenuBar(program, frame, kWindowMenu, item);
+  }
+  return {};
 }
 
 // Moves a window as a window manager or a tool would, from outside the
@@ -33,18 +49,22 @@ bool MoveFromOutside(const std::string& window, int x, int y) {
 }
 
 TEST(WorkspaceOnDisplay, PalettesMovedOnTheDisplayComeBackWhereTheyWereLeft) {
-  const std::vector<std::pair<std::string, std::pair<int, int>>> moves = {{"Tools", {400, 300}},
-                                                                          {"Timing", {120, 640}}};
+  struct Move {
+    std::string title;
+    const int* item;
+    int x, y;
+  };
+  const std::vector<Move> moves = {{"Tools", kToolsItem, 400, 300}, {"Timing", kTimingItem, 120, 640}};
   std::string saved;
   {
     ProgramProcess program;
     std::string frame;
     StartNewProject(program, "workspace.prj", frame);
     if (HasFatalFailure()) return;
-    for (const auto& [title, at] : moves) {
-      const std::string palette = ShownPalette(program, title);
-      ASSERT_FALSE(palette.empty()) << title << " " << program.State();
-      ASSERT_TRUE(MoveFromOutside(palette, at.first, at.second)) << title;
+    for (const Move& move : moves) {
+      const std::string palette = ShownPalette(program, frame, move.title, move.item);
+      ASSERT_FALSE(palette.empty()) << move.title << " " << program.State();
+      ASSERT_TRUE(MoveFromOutside(palette, move.x, move.y)) << move.title;
     }
     const fs::path file = program.Home() / "workspace.prj";
     const FileStamp before = Stamp(file);
@@ -57,14 +77,16 @@ TEST(WorkspaceOnDisplay, PalettesMovedOnTheDisplayComeBackWhereTheyWereLeft) {
 
   ProgramProcess reopened({"workspace.prj"}, {{"workspace.prj", saved}});
   ASSERT_TRUE(reopened.Started());
+  const std::string frame = reopened.MainFrame();
   ASSERT_FALSE(reopened.Window("^Top \\(workspace\\.prj\\)$").empty()) << reopened.State();
-  for (const auto& [title, at] : moves) {
-    const std::string palette = ShownPalette(reopened, title);
-    ASSERT_FALSE(palette.empty()) << title << " " << reopened.State();
+  // The project shows the palettes it saved as shown, where they were.
+  for (const Move& move : moves) {
+    const std::string palette = ShownPalette(reopened, frame, move.title, nullptr);
+    ASSERT_FALSE(palette.empty()) << move.title << " " << reopened.State();
     EXPECT_TRUE(Eventually([&] {
       const Placed p = PlacedWindow(palette);
-      return p.x == at.first && p.y == at.second;
-    })) << title << " at " << PlacedWindow(palette).x << ", " << PlacedWindow(palette).y;
+      return p.x == move.x && p.y == move.y;
+    })) << move.title << " at " << PlacedWindow(palette).x << ", " << PlacedWindow(palette).y;
   }
 }
 
