@@ -1,6 +1,7 @@
 #include "animator/vectorart/parsers/pdf_parser.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <exception>
 
@@ -48,7 +49,7 @@ std::unique_ptr<AIToken> readNumber(const char* at, const char* end) {
   }
   double real = 0;
   auto [afterReal, realError] = std::from_chars(digits, stop, real, std::chars_format::fixed);
-  if (realError == std::errc() && afterReal == stop && (digits == at || *digits != '-'))
+  if (realError == std::errc() && afterReal == stop && (digits == at || *digits != '-') && std::isfinite(real))
     return std::make_unique<AIReal>(real);
   return nullptr;
 }

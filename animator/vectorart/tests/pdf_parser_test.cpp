@@ -185,6 +185,11 @@ TEST(VectorArtPdfTokens, KindsAndValues) {
   HT::AIContentReader open;
   open.tokenize("1 (never");
   EXPECT_EQ(open.tokens().size(), 1u);
+  // Signed words that from_chars would read: no number of the content's.
+  HT::AIContentReader words;
+  words.tokenize("-inf +nan -nan +infinity");
+  ASSERT_EQ(words.tokens().size(), 4u);
+  for (const auto& token : words.tokens()) EXPECT_EQ(token->kind(), K::Name);
 }
 
 TEST(VectorArtPdfTokens, ContentPastTheTokenBoundBuildsNothing) {
