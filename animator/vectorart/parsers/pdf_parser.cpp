@@ -307,8 +307,8 @@ void AIContentReader::paint(bool fill, bool stroke, bool close) {
     auto* last = output_->empty() || output_->back()->kind() != AIObject::Path
                      ? nullptr
                      : static_cast<AIPath*>(output_->back().get());
-    bool same = last != nullptr;
-    for (std::size_t i = 0; same && i < std::min(last->ops.size(), path_->ops.size()); ++i)
+    bool same = last != nullptr && last->ops.size() == path_->ops.size();
+    for (std::size_t i = 0; same && i < path_->ops.size(); ++i)
       same = *static_cast<const AIPathOp*>(last->ops[i].get()) == *static_cast<const AIPathOp*>(path_->ops[i].get());
     if (same) {
       last->fill = last->fill || path_->fill;

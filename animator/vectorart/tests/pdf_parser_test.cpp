@@ -102,6 +102,13 @@ TEST_F(VectorArtPdf, RectanglesSubpathsAndRepaintedPaths) {
   const DPath* both = pathAt(layer_, 0);
   ASSERT_NE(both, nullptr);
   EXPECT_TRUE(both->getFillPath() && both->getStrokePath());
+  // An outline that only begins as the last one did is art of its own.
+  for (const char* content : {"0 0 m 10 0 l 10 10 l f 0 0 m 10 0 l S", "0 0 m 10 0 l f 0 0 m 10 0 l 10 10 l S"}) {
+    ASSERT_NE(parseContent(content), nullptr) << content;
+    ASSERT_EQ(count(layer_), 2u) << content;
+    EXPECT_FALSE(pathAt(layer_, 0)->getStrokePath()) << content;
+    EXPECT_FALSE(pathAt(layer_, 1)->getFillPath()) << content;
+  }
 }
 
 TEST_F(VectorArtPdf, MatricesPlaceThePoints) {
