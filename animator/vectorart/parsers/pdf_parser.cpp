@@ -183,7 +183,11 @@ void AIContentReader::currentIntoCompound() {
   else compound_->paths.push_back(std::move(path_));
 }
 
+// A point that a matrix product carried past the range of a double is no
+// place: its operation is left out.
 void AIContentReader::addOp(AIPathOp::Operation op, AIPoint a, AIPoint b, AIPoint c) {
+  for (const AIPoint& p : {a, b, c})
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
   path_->ops.push_back(std::make_unique<AIPathOp>(op, a, b, c));
 }
 

@@ -117,6 +117,20 @@ TEST_F(VectorArtPdf, MatricesPlaceThePoints) {
   EXPECT_EQ(pathAt(layer_, 0)->at(0).endPoint(), Point(20, 20));
   EXPECT_EQ(pathAt(layer_, 1)->at(0).endPoint(), Point(5, 5));
 
+  // Matrices whose product passes the range of a double place nothing: no
+  // infinite or undefined point reaches the art, and what follows the
+  // restore is placed as before.
+  const std::string big = "1" + std::string(200, '0');
+  const std::string huge = big + " 0 0 " + big + " 0 0 cm ";
+  ASSERT_NE(parseContent("q " + huge + huge + "0 0 m 10 0 l 10 10 l h f " + huge + "0 0 0 0 0 0 cm 0 0 m 10 0 l S Q "
+                         "0 0 m 5 0 l 5 5 l h f"),
+            nullptr);
+  ASSERT_EQ(count(layer_), 1u);
+  const DPath* kept = pathAt(child(layer_, 0), 0);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->numSegments(), 2u);
+  EXPECT_EQ(kept->at(1).endPoint(), Point(5, 5));
+
   // "v" starts at the placed current point.
   ASSERT_NE(parseContent("1 0 0 -1 0 100 cm 0 0 m 10 10 20 20 v S"), nullptr);
   Point control[4];
