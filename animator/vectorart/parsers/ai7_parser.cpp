@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -25,7 +26,8 @@ template <class V> bool readLeading(const std::string& token, V& out) {
   const char* last = first + token.size();
   if (first < last && *first == '+' && first + 1 < last && first[1] != '-' && first[1] != '+') ++first;
   if constexpr (std::is_floating_point_v<V>) {
-    return std::from_chars(first, last, out, std::chars_format::general).ec == std::errc();
+    // from_chars reads "nan" and "inf", which the extraction refuses.
+    return std::from_chars(first, last, out, std::chars_format::general).ec == std::errc() && std::isfinite(out);
   } else if constexpr (std::is_same_v<V, bool>) {
     long value = 0;
     if (std::from_chars(first, last, value).ec != std::errc() || (value != 0 && value != 1)) return false;

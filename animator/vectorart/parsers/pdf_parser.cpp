@@ -1,6 +1,7 @@
 #include "animator/vectorart/parsers/pdf_parser.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <exception>
 
@@ -48,7 +49,7 @@ std::unique_ptr<AIToken> readNumber(const char* at, const char* end) {
   }
   double real = 0;
   auto [afterReal, realError] = std::from_chars(digits, stop, real, std::chars_format::fixed);
-  if (realError == std::errc() && afterReal == stop && (digits == at || *digits != '-'))
+  if (realError == std::errc() && afterReal == stop && (digits == at || *digits != '-') && std::isfinite(real))
     return std::make_unique<AIReal>(real);
   return nullptr;
 }
@@ -182,7 +183,11 @@ void AIContentReader::currentIntoCompound() {
   else compound_->paths.push_back(std::move(path_));
 }
 
+// A point that a matrix product carried past the range of a double is no
+// place: its operation is left out.
 void AIContentReader::addOp(AIPathOp::Operation op, AIPoint a, AIPoint b, AIPoint c) {
+  for (const AIPoint& p : {a, b, c})
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
   path_->ops.push_back(std::make_unique<AIPathOp>(op, a, b, c));
 }
 
@@ -306,8 +311,8 @@ void AIContentReader::paint(bool fill, bool stroke, bool close) {
     auto* last = output_->empty() || output_->back()->kind() != AIObject::Path
                      ? nullptr
                      : static_cast<AIPath*>(output_->back().get());
-    bool same = last != nullptr;
-    for (std::size_t i = 0; same && i < std::min(last->ops.size(), path_->ops.size()); ++i)
+    bool same = last != nullptr && last->ops.size() == path_->ops.size();
+    for (std::size_t i = 0; same && i < path_->ops.size(); ++i)
       same = *static_cast<const AIPathOp*>(last->ops[i].get()) == *static_cast<const AIPathOp*>(path_->ops[i].get());
     if (same) {
       last->fill = last->fill || path_->fill;

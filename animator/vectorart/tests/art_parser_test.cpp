@@ -421,6 +421,9 @@ TEST(VectorArtTokenStack, ExtractionsReadTheTokensStart) {
       {"12.5abc", 'f', true, 12.5}, {"+3", 'f', true, 3},   {"-.5", 'f', true, -0.5}, {"1e2", 'f', true, 100},
       {"x1", 'f', false, 0},        {"-1", 'u', false, 0},  {"7", 'u', true, 7},      {"-7", 'i', true, -7},
       {"1", 'b', true, 1},          {"0", 'b', true, 0},    {"2", 'b', false, 0},     {"", 'i', false, 0},
+      // Not numbers to the formatted extraction: no coordinate may be one.
+      {"nan", 'f', false, 0},       {"-inf", 'f', false, 0}, {"infinity", 'f', false, 0}, {"1e39", 'f', false, 0},
+      {"-0", 'f', true, 0},
   };
   for (const Case& c : cases) {
     TokenStack stack;

@@ -102,6 +102,13 @@ TEST_F(VectorArtPdf, RectanglesSubpathsAndRepaintedPaths) {
   const DPath* both = pathAt(layer_, 0);
   ASSERT_NE(both, nullptr);
   EXPECT_TRUE(both->getFillPath() && both->getStrokePath());
+  // An outline that only begins as the last one did is art of its own.
+  for (const char* content : {"0 0 m 10 0 l 10 10 l f 0 0 m 10 0 l S", "0 0 m 10 0 l f 0 0 m 10 0 l 10 10 l S"}) {
+    ASSERT_NE(parseContent(content), nullptr) << content;
+    ASSERT_EQ(count(layer_), 2u) << content;
+    EXPECT_FALSE(pathAt(layer_, 0)->getStrokePath()) << content;
+    EXPECT_FALSE(pathAt(layer_, 1)->getFillPath()) << content;
+  }
 }
 
 TEST_F(VectorArtPdf, MatricesPlaceThePoints) {
@@ -109,6 +116,20 @@ TEST_F(VectorArtPdf, MatricesPlaceThePoints) {
   ASSERT_EQ(count(layer_), 2u);
   EXPECT_EQ(pathAt(layer_, 0)->at(0).endPoint(), Point(20, 20));
   EXPECT_EQ(pathAt(layer_, 1)->at(0).endPoint(), Point(5, 5));
+
+  // Matrices whose product passes the range of a double place nothing: no
+  // infinite or undefined point reaches the art, and what follows the
+  // restore is placed as before.
+  const std::string big = "1" + std::string(200, '0');
+  const std::string huge = big + " 0 0 " + big + " 0 0 cm ";
+  ASSERT_NE(parseContent("q " + huge + huge + "0 0 m 10 0 l 10 10 l h f " + huge + "0 0 0 0 0 0 cm 0 0 m 10 0 l S Q "
+                         "0 0 m 5 0 l 5 5 l h f"),
+            nullptr);
+  ASSERT_EQ(count(layer_), 1u);
+  const DPath* kept = pathAt(child(layer_, 0), 0);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(kept->numSegments(), 2u);
+  EXPECT_EQ(kept->at(1).endPoint(), Point(5, 5));
 
   // "v" starts at the placed current point.
   ASSERT_NE(parseContent("1 0 0 -1 0 100 cm 0 0 m 10 10 20 20 v S"), nullptr);
@@ -185,6 +206,11 @@ TEST(VectorArtPdfTokens, KindsAndValues) {
   HT::AIContentReader open;
   open.tokenize("1 (never");
   EXPECT_EQ(open.tokens().size(), 1u);
+  // Signed words that from_chars would read: no number of the content's.
+  HT::AIContentReader words;
+  words.tokenize("-inf +nan -nan +infinity");
+  ASSERT_EQ(words.tokens().size(), 4u);
+  for (const auto& token : words.tokens()) EXPECT_EQ(token->kind(), K::Name);
 }
 
 TEST(VectorArtPdfTokens, ContentPastTheTokenBoundBuildsNothing) {
