@@ -24,6 +24,20 @@ void RecollectEnvironmentMaps(const Element* world, const Element* camera, Envir
   CollectEnvironmentMaps(camera, categories);
 }
 
+bool EnvironmentSwitchState(const MapRecord& map, EnvironmentSwitch which) {
+  return which == EnvironmentSwitch::kOn ? !(map.options & 1u) : (map.mapFlags & (1u << 15)) != 0;
+}
+
+std::vector<MapRecord*> EnvironmentMapsLike(const EnvironmentCategories& categories, const MapRecord& clicked,
+                                           EnvironmentSwitch which) {
+  const bool state = EnvironmentSwitchState(clicked, which);
+  std::vector<MapRecord*> out;
+  for (const auto& category : categories)
+    for (MapRecord* map : category)
+      if (EnvironmentSwitchState(*map, which) == state) out.push_back(map);
+  return out;
+}
+
 Element* PickEnvironmentCamera(const Element* world, Element* wanted, Element* viewElement,
                                std::vector<Element*>& cameras) {
   cameras.clear();

@@ -19,6 +19,15 @@ void CollectEnvironmentMaps(const Element* element, EnvironmentCategories& categ
 // Empties the lists, then collects the world's maps and the camera's.
 void RecollectEnvironmentMaps(const Element* world, const Element* camera, EnvironmentCategories& categories);
 
+// The two switches of a map row: on (bit 0 of `options` clear) and linked
+// (bit 15 of `mapFlags`, the rotation shared by the environment maps).
+enum class EnvironmentSwitch { kOn, kLinked };
+bool EnvironmentSwitchState(const MapRecord& map, EnvironmentSwitch which);
+// A context click on a row's switch turns every listed map whose switch is
+// in the clicked map's state: those maps, in category order.
+std::vector<MapRecord*> EnvironmentMapsLike(const EnvironmentCategories& categories, const MapRecord& clicked,
+                                           EnvironmentSwitch which);
+
 // The camera the dialog shows. Without a world: none, and no cameras.
 // Otherwise `cameras` becomes every camera of the scene in scene order and
 // the answer is the wanted camera when it is one of them, else the view

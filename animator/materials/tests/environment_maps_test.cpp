@@ -78,6 +78,29 @@ TEST_F(EnvironmentMapsTest, MapsSortIntoTheSixKindsInListOrderWorldFirst) {
   for (const auto& category : categories) EXPECT_TRUE(category.empty());
 }
 
+TEST_F(EnvironmentMapsTest, AContextClickTurnsTheMapsInTheClickedMapsStateOnly) {
+  Element* camera = New(kKindCamera);
+  MapRecord* onLinked = AddMap(camera, ImageKindMapType(kIBLBackground));
+  MapRecord* offLinked = AddMap(world(), ImageKindMapType(kIBLReflection));
+  MapRecord* onAlone = AddMap(world(), ImageKindMapType(kIBLEnvironment));
+  MapRecord* offAlone = AddMap(camera, ImageKindMapType(kIBLForeground));
+  offLinked->options |= 1u;
+  offAlone->options |= 1u;
+  onLinked->mapFlags |= 1u << 15;
+  offLinked->mapFlags |= 1u << 15;
+  // Other bits play no part.
+  onAlone->options |= 2u;
+  onAlone->mapFlags |= 1u << 7;
+  EnvironmentCategories categories;
+  RecollectEnvironmentMaps(world(), camera, categories);
+
+  using V = std::vector<MapRecord*>;
+  EXPECT_EQ(EnvironmentMapsLike(categories, *onAlone, EnvironmentSwitch::kOn), (V{onLinked, onAlone}));
+  EXPECT_EQ(EnvironmentMapsLike(categories, *offLinked, EnvironmentSwitch::kOn), (V{offAlone, offLinked}));
+  EXPECT_EQ(EnvironmentMapsLike(categories, *onLinked, EnvironmentSwitch::kLinked), (V{onLinked, offLinked}));
+  EXPECT_EQ(EnvironmentMapsLike(categories, *offAlone, EnvironmentSwitch::kLinked), (V{offAlone, onAlone}));
+}
+
 TEST_F(EnvironmentMapsTest, TheCameraIsTheWantedOneThenTheViewsThenTheFirst) {
   Element* world = this->world();
   Element* first = New(kKindCamera);
