@@ -24,6 +24,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/selection_set_popup.h"
 #include "animator/scene/undo_services.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/object_list.h"
@@ -248,19 +249,7 @@ std::int32_t SelectionSetPolygonCount(const SelectionSet* set) {
 
 void LightDialogFillPortSetPopup(DFWDialogLight* d, LightElement* l) {
   if (auto* popup = FWFindControl<Popup>(d, 47)) {
-    try {
-      auto menu = std::make_unique<FWOpMenu>("", 0, kOpSubMenu);
-      menu->AppendItem(new FWOpItem(ListText(kNoneTexts, 3), 1, 0));
-      std::int32_t command = 1;
-      for (SelectionSet* s = SelectionSet_ListHead(); s; s = static_cast<SelectionSet*>(Atlas::ObjectNodeNext(s))) {
-        FWDynamicString name;
-        NamedEntry_GetName(s, name);
-        menu->AppendItem(new FWOpItem(name, ++command, 0));
-      }
-      popup->SetMenu(menu.release(), true);
-    } catch (const std::bad_alloc&) {
-      // The popup keeps the menu it had.
-    }
+    FillSelectionSetPopup(popup, l->portSet);
     Dialog_InvalidateControl(d, 47);
   }
   LightSetPopup(d, 47, l->portSet ? Atlas::ObjectNodeIndexOf(SelectionSet_ListHead(), l->portSet) : 0);

@@ -18,6 +18,13 @@ void SetIBLLightSet(SelectionSet* set) { Slot() = set; }
 
 SelectionSet* SetIBLLightSetByPosition(std::int32_t n) { return Slot() = SelectionSet_AtIndex(n); }
 
+bool ChooseIBLLightSetByPosition(std::int32_t n) {
+  if (SelectionSet_AtIndex(n) == Slot()) return false;
+  Undo_RecordIBLLightSet();
+  SetIBLLightSetByPosition(n);
+  return true;
+}
+
 std::int32_t IBLLightSetPosition() {
   return Slot() ? Atlas::ObjectNodeIndexOf(SelectionSet_ListHead(), Slot()) : 0;
 }

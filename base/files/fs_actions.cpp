@@ -337,6 +337,22 @@ void FS_GetModificationDate(const FS_Locator& file, FS_FileDate& date) {
   FS_ThrowError(FS_GetModificationDatePAC(file, date));
 }
 
+int FS_GetFileStampPAC(const FS_Locator& file, FS_FileStamp& stamp) {
+  std::string path = FilePath(file);
+  struct stat st;
+  if (!StatPath(path, st)) return LastErrorFor(path);
+  if (S_ISDIR(st.st_mode)) return kFS_NotAFile;
+  stamp.modifiedNanoseconds = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.size = std::uint64_t(st.st_size);
+  return kFS_NoError;
+}
+
+FS_FileStamp FS_GetFileStamp(const FS_Locator& file) {
+  FS_FileStamp stamp;
+  FS_ThrowError(FS_GetFileStampPAC(file, stamp));
+  return stamp;
+}
+
 int FS_SetFileDatePAC(const FS_Locator& file, const FS_FileDate& date) {
   if (date.month > 11 || date.day > 30 || date.hour > 23 || date.minute > 59 || date.second > 60) return kFS_IOError;
   std::string path = FilePath(file);

@@ -81,6 +81,17 @@ void FS_GetModificationDate(const FS_Locator& file, FS_FileDate& date);
 int FS_SetFileDatePAC(const FS_Locator& file, const FS_FileDate& date);
 void FS_SetFileDate(const FS_Locator& file, const FS_FileDate& date);
 
+// What tells one version of a file from another: the last-write time in
+// nanoseconds and the whole size. Two stamps are equal only when both are, so
+// a file rewritten within the same second has a new stamp.
+struct FS_FileStamp {
+  std::int64_t modifiedNanoseconds = 0;
+  std::uint64_t size = 0;
+  bool operator==(const FS_FileStamp&) const = default;
+};
+int FS_GetFileStampPAC(const FS_Locator& file, FS_FileStamp& stamp);
+FS_FileStamp FS_GetFileStamp(const FS_Locator& file);
+
 // Calls the action for every file (or every subfolder) of a folder, in name
 // order; a missing or unreadable folder calls nothing. An exception raised by
 // the action ends the walk and propagates.

@@ -1,6 +1,7 @@
 #include "base/files/fs_actions.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -173,6 +174,35 @@ TEST(FSActions, SizeAndModificationDate) {
   ASSERT_EQ(::utimes(dir.Path("other/f").c_str(), times), 0);
   EXPECT_EQ(FS_GetFileSize(dir.Locator("other/f")), 1234u);
   EXPECT_FALSE(FS_SameSizeAndDate(dir.Locator("f"), dir.Locator("other/f")));
+}
+
+TEST(FSActions, FileStampTellsVersionsApartWithinOneSecond) {
+  ScratchFolder dir;
+  dir.WriteFile("f", "abc");
+  struct timespec times[2] = {{1267403400, 100}, {1267403400, 100}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.Path("f").c_str(), times, 0), 0);
+  const FS_FileStamp first = FS_GetFileStamp(dir.Locator("f"));
+  EXPECT_EQ(first.size, 3u);
+  EXPECT_EQ(first.modifiedNanoseconds, 1267403400000000100);
+  EXPECT_EQ(FS_GetFileStamp(dir.Locator("f")), first);
+
+  // Rewritten later in the same second with bytes of the same length.
+  dir.WriteFile("f", "xyz");
+  times[0].tv_nsec = times[1].tv_nsec = 900;
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.Path("f").c_str(), times, 0), 0);
+  EXPECT_FALSE(FS_GetFileStamp(dir.Locator("f")) == first);
+
+  // Same time, another size.
+  dir.WriteFile("f", "abcd");
+  times[0].tv_nsec = times[1].tv_nsec = 100;
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.Path("f").c_str(), times, 0), 0);
+  const FS_FileStamp longer = FS_GetFileStamp(dir.Locator("f"));
+  EXPECT_EQ(longer.modifiedNanoseconds, first.modifiedNanoseconds);
+  EXPECT_FALSE(longer == first);
+
+  EXPECT_THROW(FS_GetFileStamp(dir.Locator("missing")), FS_FileNotFoundX);
+  std::filesystem::create_directories(dir.Path("folder"));
+  EXPECT_THROW(FS_GetFileStamp(dir.Locator("folder")), FS_NotAFileX);
 }
 
 TEST(FSActions, SetFileDateWritesTheLastWriteTimeInUniversalTime) {

@@ -1,9 +1,12 @@
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_owner_services.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/selection_set_popup.h"
 #include "animator/scene/tests/selection_test_support.h"
 #include "base/files/resource_file.h"
 #include "base/value_stack.h"
+#include "framework/controls/popup.h"
+#include "framework/op_menu.h"
 
 namespace scene_test {
 namespace {
@@ -63,6 +66,41 @@ TEST_F(SelectionSetTest, DefaultNameAndNullSet) {
   EXPECT_TRUE(name.IsEmpty());
   EXPECT_EQ(SelectionSet_Count(nullptr), 0);
   EXPECT_EQ(SelectionSet_At(nullptr, 1), nullptr);
+}
+
+TEST_F(SelectionSetTest, SetPopupListsNoneThenEverySetAndSelectsTheChosenOne) {
+  const int resources = OpenProgramResources();
+  ASSERT_NE(resources, 0);
+  SelectionSet* first = NewSet("Lamps");
+  SelectionSet* second = SelectionSet_AddToList(first, SelectionSet_Create(nullptr));
+  FWStr<255> renamed("Rim");
+  SelectionSet_SetName(second, renamed);
+  const auto texts = [](const Popup& popup) {
+    std::vector<std::string> out;
+    for (std::int32_t i = 0; i < popup.GetItemCount(); ++i) {
+      const FWString& text = popup.GetMenu()->GetItem(i)->text;
+      out.emplace_back(text.Data(), text.Length());
+    }
+    return out;
+  };
+
+  Popup popup;
+  FillSelectionSetPopup(&popup, second);
+  EXPECT_THAT(texts(popup), ElementsAre("No objects", "Lamps", "Rim"));
+  EXPECT_EQ(popup.GetSelectedItem(), 2);
+  EXPECT_STREQ(FWStr<255>(popup.GetTitle()).CString(), "Rim");
+
+  // Refilled after a set left the list: the menu follows, the lost choice is "none".
+  SelectionSet_RemoveFromList(second);
+  FillSelectionSetPopup(&popup, second);
+  EXPECT_THAT(texts(popup), ElementsAre("No objects", "Lamps"));
+  EXPECT_EQ(popup.GetSelectedItem(), 0);
+  FillSelectionSetPopup(&popup, first);
+  EXPECT_EQ(popup.GetSelectedItem(), 1);
+  FillSelectionSetPopup(&popup, nullptr);
+  EXPECT_EQ(popup.GetSelectedItem(), 0);
+  SelectionSet_Free(second);
+  CloseResourceFile(resources);
 }
 
 TEST_F(SelectionSetTest, ALongNameIsCutBetweenCharacters) {

@@ -12,6 +12,8 @@
 #include "animator/scene/element_removal.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/hierarchy.h"
+#include "animator/scene/ibl_light_set.h"
+#include "animator/scene/selection_set.h"
 #include "animator/scene/map_record.h"
 #include "animator/scene/map_record_fields.h"
 #include "animator/scene/tests/scene_test_support.h"
@@ -158,6 +160,33 @@ class UndoReplayTest : public SceneTest {
   std::string folder_;
   int resources_ = 0;
 };
+
+TEST_F(UndoReplayTest, ChoosingTheIBLLightSetIsOneStepOnlyWhenItChanges) {
+  SelectionSet* first = SelectionSet_AddToList(nullptr, SelectionSet_Create(nullptr));
+  SelectionSet* second = SelectionSet_AddToList(first, SelectionSet_Create(nullptr));
+  SetIBLLightSet(second);
+
+  // The set already chosen: no record, so nothing to undo.
+  EXPECT_FALSE(ChooseIBLLightSetByPosition(2));
+  EXPECT_EQ(Undo_Depth(), 0);
+  // A position beyond the list means none, as choosing none does.
+  SetIBLLightSet(nullptr);
+  EXPECT_FALSE(ChooseIBLLightSetByPosition(7));
+  EXPECT_EQ(Undo_Depth(), 0);
+  SetIBLLightSet(second);
+
+  EXPECT_TRUE(ChooseIBLLightSetByPosition(1));
+  EXPECT_EQ(IBLLightSet(), first);
+  EXPECT_TRUE(ChooseIBLLightSetByPosition(0));
+  EXPECT_EQ(IBLLightSet(), nullptr);
+  Undo_PerformStep();
+  EXPECT_EQ(IBLLightSet(), first);
+  Undo_PerformStep();
+  EXPECT_EQ(IBLLightSet(), second);
+
+  SetIBLLightSet(nullptr);
+  SelectionSet_FreeAll();
+}
 
 TEST_F(UndoReplayTest, ADeletedChannelComesBackInItsPlace) {
   for (std::int32_t deleted : {3010, 3020, 3030}) {
