@@ -552,7 +552,7 @@ void TransferConstraintEngineData(Strm_Stream& s, ConstraintNode* node, Element*
   if (Writing(mode)) {
     const std::uint32_t at = s.GetPosition();
     Atlas::Strm_Write32Native(s, 0);
-    if (node->engine) node->engine->WriteData(s);
+    if (node->engine) node->engine->Write(s);
     Strm_WriteInt32At(s, std::int32_t(s.GetPosition() - at - 4), at);
     return;
   }
@@ -564,7 +564,7 @@ void TransferConstraintEngineData(Strm_Stream& s, ConstraintNode* node, Element*
     node->engine = engine;
   }
   const std::uint32_t start = s.GetPosition();
-  if (engine && n > 0) engine->ReadData(s, n);
+  if (engine && n > 0) engine->Read(s, n);
   if (s.GetPosition() - start > std::uint32_t(n)) throw Atlas::FS_EndOfDataX();
   SkipSizedBlock(s, n - std::int32_t(s.GetPosition() - start));
 }

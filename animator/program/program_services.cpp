@@ -71,7 +71,7 @@
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/groups/model_plugin_creation.h"
-#include "animator/handoff/dependency_graph.h"
+#include "animator/rigging/dependency_graph.h"
 #include "animator/plugin_host/shader_dialog.h"
 #include "animator/materials/texture_ui/texture_lists.h"
 #include "animator/handoff/material_paste.h"
@@ -109,7 +109,10 @@
 #include "animator/program/element_editor_door.h"
 #include "animator/program/program_icon_shapes.h"
 #include "animator/program/program_startup_steps.h"
+#include "animator/rigging/constraint_kinds.h"
+#include "animator/rigging/constraint_nodes.h"
 #include "animator/rigging/world_element.h"
+#include "animator/scene/rigging_services.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -385,6 +388,11 @@ void InstallProgramServices() {
   RenderFileKinds::Install(&fileKinds);
   Scene_Start();
   DependencyGraphs::Install(&DependencyOrderGraphs());
+  // The constraint kinds in their fixed order, and what the scene and the
+  // project reader ask of constraints.
+  ConstraintKinds_Register();
+  ConstraintInventory::Install(&ConstraintRegistryServices());
+  Rigging::Install(&ConstraintRiggingServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.
   PlugInHost_Install();
   ShaderDialogs_Install();

@@ -1,4 +1,4 @@
-#include "animator/handoff/dependency_graph.h"
+#include "animator/rigging/dependency_graph.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // The order the constraint solver updates elements in.
-#include "animator/handoff/dependency_graph.h"
+#include "animator/rigging/dependency_graph.h"
 
 #include <gtest/gtest.h>
 

@@ -61,5 +61,5 @@ class DependencyOrderGraph final : public DependencyGraph {
   bool solvedOnce_ = false;
 };
 
-// The hand-off's answer to the scene's DependencyGraphs slot.
+// The answer to the scene's DependencyGraphs slot.
 DependencyGraphServices& DependencyOrderGraphs();
