@@ -273,7 +273,11 @@ TEST_F(ConstraintTest, TheAimTurnsItsAxisTowardTheTargetsByTheirWeights) {
 }
 
 TEST_F(ConstraintTest, ATargetWhoseElementIsGoneTakesNoPartInTheAim) {
-  Element* a = NewElement(1, 0, 0);  // off the origin, where a gone target would pull
+  // Off the origin, where a gone target would pull: its position channel
+  // keeps it there through the updates.
+  Element* a = NewElement(1, 0, 0);
+  a->transformModes |= 1u;
+  WithVector(AddChannel(a, 1010), 1, 0, 0);
   Element* b = NewElement(0, 0, 5);
   ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted);
   ConstraintNode* node = Head(a);
