@@ -245,9 +245,9 @@ void StoreScalar(Channel* head, std::int32_t id, double value) {
   if (Channel* c = Channel_FindById(head, id)) Channel_StoreCurrent(c, ValueTypeDouble, &value);
 }
 
-// The reference point of rotation modes 1 (vector 1100) and 2 (1240-1260),
-// the components whose mask bit (4, 5, 6) is set kept.
-void StoreReference(Element* element, const double point[3], std::uint32_t mask) {
+}  // namespace
+
+void ConstraintStoreReference(Element* element, const double point[3], std::uint32_t mask) {
   Channel* head = Element_GetChannels(element);
   double old[3] = {}, roll = 0.0;
   Element_GetRotationRoll(element, nullptr, old, &roll);
@@ -261,8 +261,6 @@ void StoreReference(Element* element, const double point[3], std::uint32_t mask)
     if (!((mask >> (4 + i)) & 1u)) StoreScalar(head, 1240 + 10 * i, v[i]);
 }
 
-}  // namespace
-
 std::uint32_t ConstraintRotationMask(std::uint32_t options) {
   return (options & 7u) | ((options >> 6) & 1u) << 3 | ((options >> 3) & 7u) << 4;
 }
@@ -272,12 +270,8 @@ void ConstraintApplyRotation(Element* element, double a0, double a1, double a2, 
   Channel* head = Element_GetChannels(element);
   const auto kind = Atlas::ObjectNodeKind(element);
   if (kind != kKindCamera && kind != kKindLight) {
-    JointConstraint joint;
-    Element_GetPivotRecord(element, &joint);
-    const bool allowed[3] = {JointAxisTest4(&joint), JointAxisTest5(&joint), JointAxisTest6(&joint)};
-    const double angles[3] = {a0, a1, a2};
-    for (int i = 0; i < 3; ++i)
-      if (!((mask >> i) & 1u) && allowed[i]) StoreScalar(head, 1120 + 10 * i, angles[i] * kConstraintDegrees);
+    const double degrees[3] = {a0 * kConstraintDegrees, a1 * kConstraintDegrees, a2 * kConstraintDegrees};
+    ConstraintStoreEulerAngles(element, degrees, mask);
     return;
   }
   double p[3], r[3], roll = 0.0;
@@ -291,7 +285,16 @@ void ConstraintApplyRotation(Element* element, double a0, double a1, double a2, 
   Atlas::TransformPointInPlace(x, y, z, m);
   if (!((mask >> 3) & 1u)) StoreScalar(head, 1110, a2 * (kind == kKindCamera ? kConstraintDegrees : -kConstraintDegrees));
   const double point[3] = {p[0] + x, p[1] + y, p[2] + z};
-  StoreReference(element, point, mask);
+  ConstraintStoreReference(element, point, mask);
+}
+
+void ConstraintStoreEulerAngles(Element* element, const double degrees[3], std::uint32_t mask) {
+  Channel* head = Element_GetChannels(element);
+  JointConstraint joint;
+  Element_GetPivotRecord(element, &joint);
+  const bool allowed[3] = {JointAxisTest4(&joint), JointAxisTest5(&joint), JointAxisTest6(&joint)};
+  for (int i = 0; i < 3; ++i)
+    if (!((mask >> i) & 1u) && allowed[i]) StoreScalar(head, 1120 + 10 * i, degrees[i]);
 }
 
 void ConstraintBaseFrameMatrix(const Element* element, Atlas::Matrix4* out) {

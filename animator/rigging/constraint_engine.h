@@ -125,6 +125,12 @@ constexpr double kConstraintDegrees = double(57.29578f);
 // leaves a component alone: 0-2 the Euler angles, for cameras and lights 3
 // the roll and 4-6 the reference point's x, y, z.
 void ConstraintApplyRotation(Element* element, double a0, double a1, double a2, std::uint32_t mask);
+// The reference point of rotation modes 1 (vector 1100) and 2 (1240-1260)
+// as current values, the components whose mask bit (4, 5, 6) is set kept.
+void ConstraintStoreReference(Element* element, const double point[3], std::uint32_t mask);
+// Euler angles (degrees) as current values of 1120-1140: a set mask bit
+// (0-2) or a joint that does not turn about the axis keeps the component.
+void ConstraintStoreEulerAngles(Element* element, const double degrees[3], std::uint32_t mask);
 // The mask of Aim, Normal and Orient from their option word.
 std::uint32_t ConstraintRotationMask(std::uint32_t options);
 void ConstraintBaseFrameMatrix(const Element* element, Atlas::Matrix4* out);

@@ -2,6 +2,7 @@
 // The nine constraint kinds and the engines of those that turn an element
 // toward its targets.
 #include <cstdint>
+#include <vector>
 
 #include "animator/rigging/constraint_engine.h"
 #include "base/math/quaternion.h"
@@ -20,6 +21,10 @@ constexpr std::int32_t kAutoLookCode = FourCode("lkat");
 // reference point vector 1100 with roll 1110, 2 the reference point as 1240,
 // 1250, 1260 with roll 1110, 3 Euler angles 1120, 1130, 1140.
 std::int32_t ConstraintRotationModeOf(const Element* element);
+
+// Whether a rotation kind with the option word writes the channel: a set
+// bit (0-2 the angles, 3-5 the reference point, 6 the roll) excludes it.
+bool ConstraintOptionsDrive(std::uint32_t options, std::int32_t id);
 
 // The three vectors of an aim.
 struct AimSettings {
@@ -44,6 +49,63 @@ class ConstraintEngineAim final : public ConstraintKindEngine {
   AimSettings settings;
   std::uint32_t options = 0;  // bits 0-2 rotation, 3-5 reference, 6 roll: set bits are left alone
 };
+
+// The shares the look-ahead kinds give the element's own orientation (S,
+// the weight of its last entry among the targets) and the computed one (A,
+// the mean weight of the other entries); with every weight 0 each entry
+// counts 1.  `others` are the other entries with the weights used.
+struct ConstraintSelfShares {
+  double self = 0.0;
+  double computed = 0.0;
+  std::vector<ConstraintEvaluationEntry> others;
+};
+ConstraintSelfShares ConstraintSelfSharesOf(const Element* element, const std::vector<ConstraintEvaluationEntry>& targets);
+
+// Euler angles (degrees, in the order given) of the rotation on the shortest
+// arc from `computed` toward `own`, the shares A and S: S / (A + S) of the way.
+void ConstraintMixRotation(std::int16_t order, const double computed[3], const double own[3], double a, double s,
+                           double out[3]);
+
+class ConstraintEngineAutoBank final : public ConstraintKindEngine {
+ public:
+  using ConstraintKindEngine::ConstraintKindEngine;
+  void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
+  bool DrivesChannel(std::int32_t channelId) const override;
+  bool AcceptsTarget(const Element* element) const override;
+  void Write(Atlas::Strm_Stream& s) override;
+  void Read(Atlas::Strm_Stream& s, std::int32_t count) override;
+  void CopyTo(ConstraintEngine& other) const override;
+  bool AutoRoll() const { return (rollWord & 1u) == 0; }
+  // The roll (degrees) of a path through pb, p0 and pa sampled `span` apart
+  // in time; 0 on a straight path and for zero gravity.
+  double RollOf(const Atlas::Vector3& pb, const Atlas::Vector3& p0, const Atlas::Vector3& pa) const;
+
+  std::uint32_t options = 0;  // bits 0-2 rotation, 3-5 reference, 6 roll
+  bool enabled = true;
+  std::uint32_t rollWord = 0;  // bit 0: automatic roll off
+  Atlas::Vector3 gravity{0, 1, 0};
+  double maxRoll = 90.0;
+  double backtrack = 0.3;
+  double anticipate = 0.3;
+};
+
+class ConstraintEngineAutoLook final : public ConstraintKindEngine {
+ public:
+  using ConstraintKindEngine::ConstraintKindEngine;
+  void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
+  bool DrivesChannel(std::int32_t channelId) const override;
+  bool AcceptsTarget(const Element* element) const override;
+  void Write(Atlas::Strm_Stream& s) override;
+  void Read(Atlas::Strm_Stream& s, std::int32_t count) override;
+  void CopyTo(ConstraintEngine& other) const override;
+
+  std::uint32_t options = 0;  // bits 0-2 rotation, 3-5 reference
+  bool enabled = true;
+};
+
+// The centre of the element's bounding box in world space: its pivot when it
+// has no extent.
+Atlas::Vector3 ConstraintBoxCentre(const Element* element);
 
 // Registers the nine kinds in their fixed order, once.
 void ConstraintKinds_Register();

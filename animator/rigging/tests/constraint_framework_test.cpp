@@ -2,6 +2,8 @@
 // weight channels, the driven channels, the evaluation step and the aim.
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <numbers>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -107,7 +109,7 @@ TEST_F(ConstraintTest, TheNineKindsStandInTheirOrderWithTheirIdsPrioritiesAndCod
     std::int32_t priority;
     bool engine;
   };
-  const Kind kinds[] = {{"Auto Look", "lkat", 5, false}, {"Auto Bank", "abnk", 5, false}, {"Aim", "aimc", 5, true},
+  const Kind kinds[] = {{"Auto Look", "lkat", 5, true}, {"Auto Bank", "abnk", 5, true}, {"Aim", "aimc", 5, true},
                         {"Position", "pont", 1, false},  {"Rotate", "rota", 5, false},    {"Scale", "scal", 4, false},
                         {"Normal", "norm", 5, false},    {"Geometry", "geom", 3, false},  {"Pole Vector", "plvc", 2, false}};
   ASSERT_EQ(ConstraintKindCount(), 9);
@@ -431,6 +433,318 @@ TEST_F(ConstraintTest, ACopiedListHasItsOwnEnginesWithTheSettings) {
   EXPECT_EQ(node->targets.size(), 1u);
   EXPECT_TRUE(node->targetsChanged);
   EXPECT_EQ(ConstraintListFree(list), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Auto Bank and Auto Look
+
+TEST(ConstraintMix, OwnAndComputedRotationsMixOnTheShorterArc) {
+  struct Case {
+    const char* name;
+    double computed[3], own[3], a, s, expected[3];
+  };
+  // Order ZXY: the y angle is a plain yaw here.
+  const Case cases[] = {
+      {"across the half turn", {0, -170, 0}, {0, 170, 0}, 1, 1, {0, 180, 0}},
+      {"a quarter of the way", {0, 0, 0}, {0, 80, 0}, 3, 1, {0, 20, 0}},
+      {"own weight 0", {0, 40, 0}, {0, -20, 0}, 1, 0, {0, 40, 0}},
+      {"computed weight 0", {10, 40, 0}, {0, -20, 5}, 0, 1, {0, -20, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double out[3];
+    ConstraintMixRotation(kOrder, c.computed, c.own, c.a, c.s, out);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(std::remainder(out[i] - c.expected[i], 360.0), 0.0, 1e-6) << i;
+  }
+}
+
+class AutoKindTest : public ConstraintTest {
+ protected:
+  static constexpr std::int32_t kAutoLook = 0;
+  static constexpr std::int32_t kAutoBank = 1;
+  void SetUp() override {
+    ConstraintTest::SetUp();
+    gProjectTime.startTime = 0.0;
+    gProjectTime.endTime = 10.0;
+    gProjectTime.currentTime = 1.0;
+  }
+  // An element in rotation mode 2 (reference point 1240-1260, roll 1110) whose
+  // position channel 1010 is keyed along path(t) every 0.05 s over 0..2 s.
+  template <class Path>
+  Element* Moving(Path path) {
+    Element* e = Add(kKindEffector);
+    e->transformModes = 1u | 2u << 4;
+    e->rotationOrder = kOrder;
+    AddFolder(e, kConstraintTransformFolder);
+    Channel* position = AddChannel(e, 1010);
+    for (int i = 0; i <= 40; ++i) {
+      const double t = i * 0.05;
+      const Atlas::Vector3 p = path(t);
+      const double v[3] = {p.x, p.y, p.z};
+      Channel_InsertKey(position, t, ValueTypeThree, v);
+    }
+    const Atlas::Vector3 p = path(1.0);
+    WithValue(AddChannel(e, 1240), p.x);
+    WithValue(AddChannel(e, 1250), p.y + 1.0);
+    WithValue(AddChannel(e, 1260), p.z);
+    WithValue(AddChannel(e, 1110), 0.0);
+    return e;
+  }
+  static ConstraintEngineAutoBank* BankOf(Element* e) {
+    return dynamic_cast<ConstraintEngineAutoBank*>(Head(e)->engine);
+  }
+  static Atlas::Vector3 Reference(Element* e) {
+    return {ScalarOf(ById(e, 1240)), ScalarOf(ById(e, 1250)), ScalarOf(ById(e, 1260))};
+  }
+};
+
+// The unit circle in the ground plane, one turn in two seconds, either way.
+Atlas::Vector3 Circle(double t, double sense) {
+  return {std::cos(sense * std::numbers::pi * t), 0.0, std::sin(sense * std::numbers::pi * t)};
+}
+
+TEST_F(AutoKindTest, TheRollOfAPathGrowsWithTheTurnUpToTheLimitWithTheSideOfTheTurn) {
+  Element* e = NewElement();
+  std::unique_ptr<ConstraintEngine> made(ConstraintInventoryFind(e, kAutoBankCode, 0));
+  auto& bank = dynamic_cast<ConstraintEngineAutoBank&>(*made);
+  bank.maxRoll = 30.0;
+  const Atlas::Vector3 p0(0, 0, 0), behind(-1, 0, 0), ahead(1, 0, 0);
+  const Atlas::Vector3 left(0.8, 0, -0.6), right(0.8, 0, 0.6);
+  EXPECT_EQ(bank.RollOf(behind, p0, ahead), 0.0);  // straight
+  const double toLeft = bank.RollOf(behind, p0, left), toRight = bank.RollOf(behind, p0, right);
+  EXPECT_DOUBLE_EQ(std::abs(toLeft), 30.0);
+  EXPECT_DOUBLE_EQ(toRight, -toLeft);
+  // Only the gravity's length enters the roll's size.
+  bank.gravity = {0, -1, 0};
+  EXPECT_DOUBLE_EQ(std::abs(bank.RollOf(behind, p0, left)), 30.0);
+  // A gentle curve with strong gravity stays below the limit; zero gravity
+  // gives no roll instead of a division by zero.
+  bank.gravity = {0, 400, 0};
+  const double gentle = bank.RollOf(behind, p0, left);
+  EXPECT_GT(std::abs(gentle), 0.0);
+  EXPECT_LT(std::abs(gentle), 30.0);
+  bank.gravity = {0, 0, 0};
+  EXPECT_EQ(bank.RollOf(behind, p0, left), 0.0);
+  bank.gravity = {0, 1, 0};
+  bank.rollWord = 1;  // automatic roll off
+  EXPECT_EQ(bank.RollOf(behind, p0, left), 0.0);
+}
+
+TEST_F(AutoKindTest, AutoBankLooksAlongTheKeyedPathAndBanksIntoTheTurn) {
+  double rolls[2];
+  for (int i = 0; i < 2; ++i) {
+    const double sense = i ? -1.0 : 1.0;
+    Element* e = Moving([sense](double t) { return Circle(t, sense); });
+    ASSERT_EQ(ConstraintAddTargetOfKind(e, kAutoBank, NewElement(5, 0, 0)), kTargetAccepted);
+    BankOf(e)->maxRoll = 30.0;
+    ConstraintCollectTargets(Head(e));
+    // At t = 1 the element stands at (-1, 0, 0) moving along -z (or +z).
+    Atlas::Vector3 look = Reference(e);
+    look.Add({1, 0, 0});
+    ExpectNear(look, 0, 0, -sense, 1e-3);
+    EXPECT_NEAR(look.Length(), 1.0, 1e-9);  // the reference point keeps its distance
+    rolls[i] = ScalarOf(ById(e, 1110));
+    EXPECT_DOUBLE_EQ(std::abs(rolls[i]), 30.0);
+    for (std::int32_t id : {1240, 1250, 1260, 1110}) EXPECT_LE(Channel_MainKeyCount(ById(e, id)), 1) << id;
+  }
+  EXPECT_DOUBLE_EQ(rolls[0], -rolls[1]);
+
+  // A straight path: no roll.
+  Element* line = Moving([](double t) { return Atlas::Vector3(t, 0, 0); });
+  WithValue(ById(line, 1110), 12.0);
+  ASSERT_EQ(ConstraintAddTargetOfKind(line, kAutoBank, NewElement(5, 0, 0)), kTargetAccepted);
+  ConstraintCollectTargets(Head(line));
+  EXPECT_EQ(ScalarOf(ById(line, 1110)), 0.0);
+}
+
+TEST_F(AutoKindTest, ZeroGravityInATightCurveWritesNoRollAndFiniteAngles) {
+  Element* e = Moving([](double t) { return Circle(t, 1.0); });
+  e->transformModes = 1u | 3u << 4;
+  for (std::int32_t id : {1120, 1130, 1140}) WithValue(AddChannel(e, id), 0.0);
+  ASSERT_EQ(ConstraintAddTargetOfKind(e, kAutoBank, NewElement(5, 0, 0)), kTargetAccepted);
+  BankOf(e)->gravity = {0, 0, 0};
+  ConstraintCollectTargets(Head(e));
+  for (std::int32_t id : {1120, 1130, 1140}) EXPECT_TRUE(std::isfinite(ScalarOf(ById(e, id)))) << id;
+  // Without roll the look-at keeps the element level: its x axis stays in
+  // the ground plane while -z runs along the path (-z at t = 1).
+  ExpectNear(Turned(e, {0, 0, -1}), 0, 0, -1, 1e-3);
+  EXPECT_NEAR(Turned(e, {1, 0, 0}).y, 0.0, 1e-9);
+}
+
+TEST_F(AutoKindTest, TheElementAsATargetKeepsItsOwnOrientationInShareOfItsWeight) {
+  Element* e = Moving([](double t) { return Circle(t, 1.0); });
+  e->transformModes = 1u | 3u << 4;
+  for (std::int32_t id : {1120, 1130, 1140}) WithValue(AddChannel(e, id), 0.0);
+  const double own[3] = {10.0, 50.0, -20.0};
+  for (int i = 0; i < 3; ++i) WithValue(ById(e, 1120 + 10 * i), own[i]);
+  auto angles = [e]() {
+    return Atlas::EulerAngles(ScalarOf(ById(e, 1120)) / kConstraintDegrees, ScalarOf(ById(e, 1130)) / kConstraintDegrees,
+                              ScalarOf(ById(e, 1140)) / kConstraintDegrees, kOrder);
+  };
+  auto restore = [e, &own]() {
+    for (int i = 0; i < 3; ++i) WithValue(ById(e, 1120 + 10 * i), own[i]);
+  };
+  const Atlas::EulerAngles ownAngles = angles();
+  ASSERT_EQ(ConstraintAddTargetOfKind(e, kAutoBank, e), kTargetAccepted);
+  ConstraintCollectTargets(Head(e));
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(ScalarOf(ById(e, 1120 + 10 * i)), own[i], 1e-6) << i;
+
+  // With a second target: the path's orientation alone when the element's
+  // weight is 0, and half way between both when the weights are equal.
+  Element* other = NewElement(5, 0, 0);
+  ASSERT_EQ(ConstraintAddTargetOfKind(e, kAutoBank, other), kTargetAccepted);
+  ConstraintNode* node = Head(e);
+  WithValue(ById(e, node->targets[0].weightChannel), 0.0);
+  ConstraintCollectTargets(node);
+  const Atlas::EulerAngles path = angles();
+  restore();
+  WithValue(ById(e, node->targets[0].weightChannel), 1.0);
+  ConstraintCollectTargets(node);
+  const Atlas::EulerAngles half = angles();
+  auto between = [](const Atlas::EulerAngles& a, const Atlas::EulerAngles& b) {
+    Atlas::QuaternionD qa(a), qb(b);
+    qa.Normalize();
+    qb.Normalize();
+    return std::acos(std::min(1.0, std::abs(qa.x * qb.x + qa.y * qb.y + qa.z * qb.z + qa.w * qb.w))) * 2.0;
+  };
+  ASSERT_GT(between(path, ownAngles), 0.1);
+  EXPECT_NEAR(between(half, ownAngles), between(path, ownAngles) / 2.0, 1e-6);
+  EXPECT_NEAR(between(half, path), between(path, ownAngles) / 2.0, 1e-6);
+  // All weights 0: each entry counts 1, again half way.
+  restore();
+  WithValue(ById(e, node->targets[0].weightChannel), 0.0);
+  WithValue(ById(e, node->targets[1].weightChannel), 0.0);
+  ConstraintCollectTargets(node);
+  EXPECT_NEAR(between(angles(), half), 0.0, 1e-6);
+}
+
+TEST_F(AutoKindTest, AutoLookTurnsTowardTheWeightedCentreOfItsTargets) {
+  Element* e = Moving([](double) { return Atlas::Vector3(0, 0, 0); });
+  Element* first = NewElement(8, 0, 0);
+  Element* second = NewElement(0, 0, 8);
+  ASSERT_EQ(ConstraintAddTargetOfKind(e, kAutoLook, first), kTargetAccepted);
+  ASSERT_EQ(ConstraintAddTargetOfKind(e, kAutoLook, second), kTargetAccepted);
+  ConstraintNode* node = Head(e);
+  WithValue(ById(e, node->targets[1].weightChannel), 3.0);
+  WithValue(ById(e, 1110), 7.0);
+  ConstraintCollectTargets(node);
+  ExpectNear(Reference(e), 2, 0, 6, 1e-9);  // a quarter of the way from the second to the first
+  EXPECT_EQ(ScalarOf(ById(e, 1110)), 7.0);  // the roll is never written
+
+  // In Euler mode the element's -z looks at the same point.
+  Element* euler = NewElement();
+  ASSERT_EQ(ConstraintAddTargetOfKind(euler, kAutoLook, first), kTargetAccepted);
+  ASSERT_EQ(ConstraintAddTargetOfKind(euler, kAutoLook, second), kTargetAccepted);
+  WithValue(ById(euler, Head(euler)->targets[1].weightChannel), 3.0);
+  ConstraintCollectTargets(Head(euler));
+  const double n = std::sqrt(40.0);
+  ExpectNear(Turned(euler, {0, 0, -1}), 2 / n, 0, 6 / n, 1e-9);
+
+  // Disabled: drives nothing and writes nothing.
+  auto* look = dynamic_cast<ConstraintEngineAutoLook*>(Head(euler)->engine);
+  look->enabled = false;
+  for (std::int32_t id : {1100, 1110, 1120, 1130, 1140, 1150, 1240, 1250, 1260})
+    EXPECT_FALSE(look->DrivesChannel(id)) << id;
+  for (std::int32_t id : {1120, 1130, 1140}) WithValue(ById(euler, id), 5.0);
+  ConstraintCollectTargets(Head(euler));
+  for (std::int32_t id : {1120, 1130, 1140}) EXPECT_EQ(ScalarOf(ById(euler, id)), 5.0) << id;
+}
+
+TEST_F(AutoKindTest, TheLookAheadKindsLockNothingAndDriveByTheirOptions) {
+  Element* e = NewElement();
+  Element* t = NewElement(0, 0, 5);
+  ASSERT_EQ(ConstraintAddTargetOfKind(e, kAutoBank, t), kTargetAccepted);
+  for (std::int32_t id : {1120, 1130, 1140}) EXPECT_TRUE(ConstraintChannelIsFree(ById(e, id))) << id;
+  ConstraintEngineAutoBank* bank = BankOf(e);
+  EXPECT_TRUE(bank->DrivesChannel(1110));
+  bank->rollWord = 1;
+  EXPECT_FALSE(bank->DrivesChannel(1110));
+  bank->options = 1u << 2;
+  EXPECT_FALSE(bank->DrivesChannel(1140));
+  EXPECT_TRUE(bank->DrivesChannel(1120));
+  bank->enabled = false;
+  EXPECT_FALSE(bank->DrivesChannel(1150));
+  EXPECT_TRUE(bank->AcceptsTarget(e));  // the element itself is a target
+}
+
+TEST_F(AutoKindTest, LookAheadBodiesReadBackAndOldCutOrUnknownOnesAsTheFormatSays) {
+  Element* e = NewElement();
+  std::unique_ptr<ConstraintEngine> made(ConstraintInventoryFind(e, kAutoBankCode, 0));
+  auto& bank = dynamic_cast<ConstraintEngineAutoBank&>(*made);
+  bank.options = 0x41;
+  bank.enabled = false;
+  bank.rollWord = 1;
+  bank.gravity = {1, 2, 3};
+  bank.maxRoll = 45;
+  bank.backtrack = 0.5;
+  bank.anticipate = 0.25;
+  const std::vector<std::uint8_t> body = Bytes(bank);
+  ASSERT_EQ(body.size(), 16u + 48u);
+  auto fresh = [e]() {
+    return std::unique_ptr<ConstraintEngineAutoBank>(
+        dynamic_cast<ConstraintEngineAutoBank*>(ConstraintInventoryFind(e, kAutoBankCode, 0)));
+  };
+  auto back = fresh();
+  ReadInto(*back, body, body.size());
+  EXPECT_EQ(back->options, 0x41u);
+  EXPECT_FALSE(back->enabled);
+  EXPECT_EQ(back->rollWord, 1u);
+  EXPECT_EQ(back->gravity.z, 3.0);
+  EXPECT_EQ(back->maxRoll, 45.0);
+  EXPECT_EQ(back->backtrack, 0.5);
+  EXPECT_EQ(back->anticipate, 0.25);
+  for (std::size_t n = 0; n < body.size(); ++n) {
+    auto cut = fresh();
+    ReadInto(*cut, body, n);
+    EXPECT_TRUE(cut->enabled && cut->options == 0 && cut->maxRoll == 90.0 && cut->gravity.y == 1.0) << n;
+  }
+  // Tag 1000 has no enabled word: the engine stays enabled.
+  std::vector<std::uint8_t> old(body);
+  old[3] = 0xE8;  // 1000
+  old.erase(old.begin() + 8, old.begin() + 12);
+  auto o = fresh();
+  ReadInto(*o, old, old.size());
+  EXPECT_TRUE(o->enabled);
+  EXPECT_EQ(o->options, 0x41u);
+  EXPECT_EQ(o->rollWord, 1u);
+  EXPECT_EQ(o->anticipate, 0.25);
+  // An enabled word other than 1 is false; an unknown tag keeps the defaults.
+  std::vector<std::uint8_t> two(body);
+  two[11] = 2;
+  auto t = fresh();
+  t->enabled = true;
+  ReadInto(*t, two, two.size());
+  EXPECT_FALSE(t->enabled);
+  std::vector<std::uint8_t> unknown(body);
+  unknown[3] = 0xFF;
+  auto u = fresh();
+  ReadInto(*u, unknown, unknown.size());
+  EXPECT_EQ(u->options, 0u);
+  EXPECT_EQ(u->maxRoll, 90.0);
+
+  std::unique_ptr<ConstraintEngine> lookMade(ConstraintInventoryFind(e, kAutoLookCode, 0));
+  auto& look = dynamic_cast<ConstraintEngineAutoLook&>(*lookMade);
+  look.options = 0x15;
+  look.enabled = false;
+  const std::vector<std::uint8_t> lookBody = Bytes(look);
+  ASSERT_EQ(lookBody.size(), 12u);
+  std::unique_ptr<ConstraintEngine> lookBack(ConstraintInventoryFind(e, kAutoLookCode, 0));
+  ReadInto(*lookBack, lookBody, lookBody.size());
+  EXPECT_EQ(dynamic_cast<ConstraintEngineAutoLook&>(*lookBack).options, 0x15u);
+  EXPECT_FALSE(dynamic_cast<ConstraintEngineAutoLook&>(*lookBack).enabled);
+  // Tag 1001: the option word only.
+  std::vector<std::uint8_t> lookOld(lookBody.begin(), lookBody.begin() + 8);
+  lookOld[3] = 0xE9;
+  std::unique_ptr<ConstraintEngine> lo(ConstraintInventoryFind(e, kAutoLookCode, 0));
+  ReadInto(*lo, lookOld, lookOld.size());
+  EXPECT_EQ(dynamic_cast<ConstraintEngineAutoLook&>(*lo).options, 0x15u);
+  EXPECT_TRUE(dynamic_cast<ConstraintEngineAutoLook&>(*lo).enabled);
+  // Copies carry every setting.
+  auto copy = fresh();
+  bank.CopyTo(*copy);
+  EXPECT_EQ(copy->owner, e);
+  EXPECT_EQ(copy->backtrack, 0.5);
+  EXPECT_FALSE(copy->enabled);
 }
 
 }  // namespace
