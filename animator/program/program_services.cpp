@@ -387,7 +387,7 @@ void InstallProgramServices() {
   static HandoffFileKinds fileKinds;
   RenderFileKinds::Install(&fileKinds);
   Scene_Start();
-  DependencyGraphs::Install(&DependencyOrderGraphs());
+  DependencyGraphs::Install(&DependencyGraphSolvers());
   // The constraint kinds in their fixed order, and what the scene and the
   // project reader ask of constraints.
   ConstraintKinds_Register();

@@ -17,7 +17,7 @@ class Services final : public RiggingServices {
  public:
   std::unique_ptr<DependencyGraph> NewDependencyGraph(DependencyGraph::IndexGetter getIndex,
                                                       DependencyGraph::IndexSetter setIndex) override {
-    return std::make_unique<DependencyOrderGraph>(getIndex, setIndex);
+    return std::make_unique<DependencyGraphSolver>(getIndex, setIndex);
   }
   Atlas::ObjectNode* ConstraintListFree(Atlas::ObjectNode* first) override { return ::ConstraintListFree(first); }
   Atlas::ObjectNode* ConstraintListFromTargets(Atlas::ObjectNode* first, Element* newOwner) override {

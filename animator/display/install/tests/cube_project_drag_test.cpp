@@ -561,7 +561,7 @@ class CubeMotionBlurTest : public CubeProjectTest {
     previousScene_ = SceneEvaluation::Get();
     SceneEvaluation::Install(&SceneFrameEvaluation());
     previousGraphs_ = DependencyGraphs::Get();
-    DependencyGraphs::Install(&DependencyOrderGraphs());
+    DependencyGraphs::Install(&DependencyGraphSolvers());
     GetDefaultImageOutputSpec(&savedSpec_);
     ImageOutputSpec spec = savedSpec_;
     spec.shutter = 1;
