@@ -631,9 +631,7 @@ void ConstraintEngineAutoLook::CopyTo(ConstraintEngine& other) const {
 // Registration
 
 void ConstraintKinds_Register() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  if (ConstraintKindCount() != 0) return;
   static LookAheadKind<ConstraintEngineAutoLook> autoLook("Auto Look", kAutoLookCode);
   static LookAheadKind<ConstraintEngineAutoBank> autoBank("Auto Bank", kAutoBankCode);
   static AimKind aim;

@@ -107,5 +107,5 @@ class ConstraintEngineAutoLook final : public ConstraintKindEngine {
 // has no extent.
 Atlas::Vector3 ConstraintBoxCentre(const Element* element);
 
-// Registers the nine kinds in their fixed order, once.
+// Registers the nine kinds in their fixed order into an empty registry.
 void ConstraintKinds_Register();

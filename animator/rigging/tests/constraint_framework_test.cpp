@@ -29,7 +29,7 @@ class ConstraintTest : public scene_test::SceneTest {
   void SetUp() override {
     SceneTest::SetUp();
     ConstraintInventoryClear();
-    RegisterKinds();
+    ConstraintKinds_Register();
     Rigging::Install(&ConstraintRiggingServices());
     gProjectTime.currentTime = 0.0;
   }
@@ -38,17 +38,6 @@ class ConstraintTest : public scene_test::SceneTest {
     ElementList_DeleteAll();
     ConstraintInventoryClear();
     SceneTest::TearDown();
-  }
-  // The kinds are registered once per process: a cleared registry takes the
-  // same inventories again.
-  static void RegisterKinds() {
-    ConstraintKinds_Register();
-    static std::vector<std::pair<ConstraintEngineInventory*, std::int32_t>> kinds;
-    if (kinds.empty())
-      for (std::int32_t i = 0; i < ConstraintKindCount(); ++i)
-        kinds.push_back({ConstraintKindAt(i), ConstraintKindAt(i)->Priority()});
-    if (ConstraintKindCount() == 0)
-      for (auto& [kind, priority] : kinds) ConstraintInventoryRegister(kind, priority);
   }
   static constexpr std::int32_t kAim = 2;
 
@@ -69,20 +58,6 @@ class ConstraintTest : public scene_test::SceneTest {
     world.m[3][0] = x;
     world.m[3][1] = y;
     world.m[3][2] = z;
-  }
-  static void AddFolder(Element* e, std::int32_t id) {
-    ChannelDeclaration d;
-    d.valueKind = ChannelFolder;
-    d.id = id;
-    d.group = 1;
-    d.nameIndex = 1;
-    d.element = e;
-    d.unit = 5;
-    Channel* c = Channel_Create(d);
-    Channel* head = Element_GetChannels(e);
-    head = head ? ChannelList_Append(head, c, Channel_InsertionPoint(head, nullptr, nullptr)) : c;
-    Element_SetChannels(e, head);
-    Channel_ResetRefCounts(head);
   }
   static Channel* ById(Element* e, std::int32_t id) { return Channel_FindById(Element_GetChannels(e), id); }
   static ConstraintNode* Head(Element* e) { return static_cast<ConstraintNode*>(Element_GetLinkedObject(e)); }
