@@ -155,7 +155,8 @@ class HandoffFileKinds : public RenderFileKindServices {
 // are built: the camera's projection locks let go of what leaves, and lights
 // let go of a removed master light, of removed smoke elements and of removed
 // selection sets.
-class ProgramSceneOwners : public SceneOwnerServices {
+// The constraints leave a removed element's constraints themselves.
+class ProgramSceneOwners : public ConstraintSceneOwners {
  public:
   // The display meshes, so that the purge after a removal (an undone import
   // among them) frees the meshes no group uses: left, they name the model

@@ -381,6 +381,40 @@ std::int32_t ConstraintAddTargetOfKind(Element* element, std::int32_t kindIndex,
   return kTargetAccepted;
 }
 
+void ConstraintNodeDeleteChannels(ConstraintNode* node, bool recordUndo) {
+  if (!node) return;
+  ConstraintItemApply(node, recordUndo);
+  ConstraintTargetsOfElement(node);
+}
+
+namespace {
+
+ConstraintNode* NodeOf(Atlas::ObjectNode* node) {
+  return node && Atlas::ObjectNodeKind(node) == kObjectConstraint ? static_cast<ConstraintNode*>(node) : nullptr;
+}
+
+}  // namespace
+
+bool ConstraintSceneOwners::Constraint_HasTarget(Atlas::ObjectNode* node, Element* target) {
+  return ConstraintFindTarget(NodeOf(node), target);
+}
+
+void ConstraintSceneOwners::Constraint_RemoveTarget(Atlas::ObjectNode* node, Element*, Element* target,
+                                                    bool recordUndo) {
+  if (ConstraintNode* n = NodeOf(node)) ConstraintNodeRemoveTarget(n, target, recordUndo);
+}
+
+int32_t ConstraintSceneOwners::Constraint_TargetCount(Atlas::ObjectNode* node) {
+  ConstraintNode* n = NodeOf(node);
+  return n ? int32_t(n->targets.size()) : 0;
+}
+
+void ConstraintSceneOwners::ConstraintNode_DeleteChannels(Atlas::ObjectNode* node, Element*, bool recordUndo) {
+  ConstraintNodeDeleteChannels(NodeOf(node), recordUndo);
+}
+
+void ConstraintSceneOwners::ConstraintNode_Free(Atlas::ObjectNode* node) { ConstraintNodeFree(NodeOf(node)); }
+
 bool ConstraintRemoveTarget(Element* element, ConstraintNode* node, Element* target) {
   if (!ConstraintFindTarget(node, target)) return false;
   UndoServices* undo = Undo::Get();

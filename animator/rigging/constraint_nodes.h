@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "animator/rigging/constraint_engine.h"
+#include "animator/scene/scene_owner_services.h"
 
 // The constraint folder (1960) under the transform folder (1970), named by
 // channel text 219.
@@ -61,6 +62,21 @@ std::int32_t ConstraintAddTargetOfKind(Element* element, std::int32_t kindIndex,
 // when no constraint is left, the constraint folder; the driven channels get
 // their earlier locks back.  False when the node lacks the target.
 bool ConstraintRemoveTarget(Element* element, ConstraintNode* node, Element* target);
+
+// What the scene's removal of an element asks of the constraints naming it
+// as a target (its SceneOwnerServices part): the node's channels go and its
+// driven channels get their earlier locks back; the caller unlinks the node.
+void ConstraintNodeDeleteChannels(ConstraintNode* node, bool recordUndo);
+// The constraint entries of the scene's owner services; the program's
+// owners derive from it.
+class ConstraintSceneOwners : public SceneOwnerServices {
+ public:
+  bool Constraint_HasTarget(Atlas::ObjectNode* node, Element* target) override;
+  void Constraint_RemoveTarget(Atlas::ObjectNode* node, Element* owner, Element* target, bool recordUndo) override;
+  int32_t Constraint_TargetCount(Atlas::ObjectNode* node) override;
+  void ConstraintNode_DeleteChannels(Atlas::ObjectNode* node, Element* owner, bool recordUndo) override;
+  void ConstraintNode_Free(Atlas::ObjectNode* node) override;
+};
 
 // The scene's RiggingServices answers of the constraints.
 class RiggingServices;

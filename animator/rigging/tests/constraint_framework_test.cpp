@@ -16,6 +16,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/element_removal.h"
 #include "animator/scene/tests/scene_test_support.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/math/euler_angles.h"
@@ -408,6 +409,31 @@ TEST_F(ConstraintTest, ACopiedListHasItsOwnEnginesWithTheSettings) {
   EXPECT_EQ(node->targets.size(), 1u);
   EXPECT_TRUE(node->targetsChanged);
   EXPECT_EQ(ConstraintListFree(list), nullptr);
+}
+
+// Removing an element from the scene takes it out of every constraint: the
+// aim follows the target left, and a constraint whose only target it was
+// goes with its channels and locks.
+TEST_F(ConstraintTest, ARemovedElementLeavesEveryConstraintNamingIt) {
+  ConstraintSceneOwners owners;
+  SceneOwners::Install(&owners);
+  Element* a = NewElement();
+  Element* other = NewElement();
+  Element* b = NewElement(0, 0, 5);
+  Element* c = NewElement(5, 0, 0);
+  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted);
+  ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, c), kTargetAccepted);
+  ASSERT_EQ(ConstraintAddTargetOfKind(other, kAim, c), kTargetAccepted);
+  EXPECT_TRUE(Element_RemoveFromScene(c, false));
+  ASSERT_NE(Head(a), nullptr);
+  ASSERT_EQ(Head(a)->targets.size(), 1u);
+  EXPECT_EQ(Head(a)->targets[0].element, b);
+  ConstraintCollectTargets(Head(a));
+  ExpectNear(Turned(a, {0, 1, 0}), 0, 0, 1, 1e-9);
+  EXPECT_EQ(Head(other), nullptr);
+  EXPECT_EQ(ById(other, kConstraintFolderChannel), nullptr);
+  for (std::int32_t id : {1120, 1130, 1140}) EXPECT_TRUE(ConstraintChannelIsFree(ById(other, id))) << id;
+  SceneOwners::Install(nullptr);
 }
 
 // ---------------------------------------------------------------------------
