@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "animator/channels/channel.h"
@@ -21,6 +22,7 @@
 #include "animator/scene/region_box.h"
 #include "animator/scene/transform_access.h"
 #include "base/bit_fields.h"
+#include "base/string_lists.h"
 #include "base/files/strm_stream.h"
 #include "base/math/euler_angles.h"
 #include "base/math/matrix.h"
@@ -99,9 +101,16 @@ const ConstraintChannel kPoleVector[] = {{21, 2010}, {21, 2020}, {21, 2030}, {0,
 // A kind listed for the menus and files whose engine this program lacks.
 class ListedKind : public ConstraintEngineInventory {
  public:
-  ListedKind(const char* name, std::int32_t code, const ConstraintChannel* channels)
-      : name_(name), code_(code), channels_(channels) {}
-  const char* GetName() const override { return name_; }
+  ListedKind(std::int16_t nameEntry, std::int32_t code, const ConstraintChannel* channels)
+      : nameEntry_(nameEntry), code_(code), channels_(channels) {}
+  // The name from the program's resources, read when asked: the resource
+  // files open after the kinds register.
+  const char* GetName() const override {
+    char buffer[256];
+    std::uint32_t length = 0;
+    name_ = GetIndStringLen(buffer, length, kConstraintKindNames, nameEntry_) ? std::string(buffer, length) : "";
+    return name_.c_str();
+  }
   std::int32_t GetTypeCode() const override { return code_; }
   const ConstraintChannel* GetChannelList() const override { return channels_; }
   bool IsApplicable(const Element*) const override { return false; }
@@ -110,14 +119,15 @@ class ListedKind : public ConstraintEngineInventory {
   ConstraintEngine* CreateEngine(Element*) override { return nullptr; }
 
  private:
-  const char* name_;
+  std::int16_t nameEntry_;
+  mutable std::string name_;
   std::int32_t code_;
   const ConstraintChannel* channels_;
 };
 
 class AimKind final : public ListedKind {
  public:
-  AimKind() : ListedKind("Aim", kAimCode, kRotation) {}
+  AimKind() : ListedKind(3, kAimCode, kRotation) {}
   bool IsApplicable(const Element* element) const override {
     const std::int32_t mode = ConstraintRotationModeOf(element);
     return mode >= 1 && mode <= 3;
@@ -145,7 +155,7 @@ class AimKind final : public ListedKind {
 template <class Engine>
 class LookAheadKind final : public ListedKind {
  public:
-  LookAheadKind(const char* name, std::int32_t code) : ListedKind(name, code, kRotation) {}
+  LookAheadKind(std::int16_t nameEntry, std::int32_t code) : ListedKind(nameEntry, code, kRotation) {}
   bool IsApplicable(const Element* element) const override {
     const std::int32_t mode = ConstraintRotationModeOf(element);
     return mode >= 1 && mode <= 3;
@@ -632,15 +642,15 @@ void ConstraintEngineAutoLook::CopyTo(ConstraintEngine& other) const {
 
 void ConstraintKinds_Register() {
   if (ConstraintKindCount() != 0) return;
-  static LookAheadKind<ConstraintEngineAutoLook> autoLook("Auto Look", kAutoLookCode);
-  static LookAheadKind<ConstraintEngineAutoBank> autoBank("Auto Bank", kAutoBankCode);
+  static LookAheadKind<ConstraintEngineAutoLook> autoLook(1, kAutoLookCode);
+  static LookAheadKind<ConstraintEngineAutoBank> autoBank(2, kAutoBankCode);
   static AimKind aim;
-  static ListedKind position("Position", FourCode("pont"), kPosition);
-  static ListedKind rotate("Rotate", FourCode("rota"), kRotation);
-  static ListedKind scale("Scale", FourCode("scal"), kScale);
-  static ListedKind normal("Normal", FourCode("norm"), kRotation);
-  static ListedKind geometry("Geometry", FourCode("geom"), kGeometry);
-  static ListedKind poleVector("Pole Vector", FourCode("plvc"), kPoleVector);
+  static ListedKind position(4, FourCode("pont"), kPosition);
+  static ListedKind rotate(5, FourCode("rota"), kRotation);
+  static ListedKind scale(6, FourCode("scal"), kScale);
+  static ListedKind normal(7, FourCode("norm"), kRotation);
+  static ListedKind geometry(8, FourCode("geom"), kGeometry);
+  static ListedKind poleVector(9, FourCode("plvc"), kPoleVector);
   const std::pair<ConstraintEngineInventory*, std::int32_t> kinds[] = {
       {&autoLook, 5}, {&autoBank, 5}, {&aim, 5}, {&position, 1}, {&rotate, 5},
       {&scale, 4},    {&normal, 5},   {&geometry, 3}, {&poleVector, 2}};

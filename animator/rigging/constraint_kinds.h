@@ -13,6 +13,9 @@ constexpr std::int32_t FourCode(const char (&c)[5]) {
                       std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3])));
 }
 
+// The string list of the kinds' display names, in registry order.
+constexpr std::int16_t kConstraintKindNames = 30011;
+
 constexpr std::int32_t kAimCode = FourCode("aimc");
 constexpr std::int32_t kAutoBankCode = FourCode("abnk");
 constexpr std::int32_t kAutoLookCode = FourCode("lkat");

@@ -29,6 +29,8 @@ class ConstraintTest : public scene_test::SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
+    resources_ = scene_test::OpenProgramResources();
+    ASSERT_NE(resources_, 0);
     ConstraintInventoryClear();
     ConstraintKinds_Register();
     Rigging::Install(&ConstraintRiggingServices());
@@ -38,8 +40,10 @@ class ConstraintTest : public scene_test::SceneTest {
     ConstraintTimeOverrideClear();
     ElementList_DeleteAll();
     ConstraintInventoryClear();
+    if (resources_) CloseResourceFile(resources_);
     SceneTest::TearDown();
   }
+  int resources_ = 0;
   static constexpr std::int32_t kAim = 2;
 
   // A full element in rotation mode 3 with its transform folder and Euler
