@@ -39,6 +39,22 @@ void DeleteChannel(Element* element, std::int32_t id) {
 }
 
 // The constraint folder, made inside the transform folder when missing.
+// A channel the constraint made, for undo to take away again.
+void RecordCreated(Element* element, std::int32_t id) {
+  UndoServices* undo = Undo::Get();
+  Channel* c = id ? Channel_FindById(Element_GetChannels(element), id) : nullptr;
+  if (undo && c) undo->Undo_RecordChannelTree(c, 1, 10);
+}
+
+// The lock bits of the channels a node drives, before they change back.
+void RecordLocks(ConstraintNode* node) {
+  UndoServices* undo = Undo::Get();
+  Element* owner = node && node->engine ? node->engine->owner : nullptr;
+  if (!undo || !owner) return;
+  for (const ConstraintChannelTarget& t : node->channelTargets)
+    if (Channel_FindById(Element_GetChannels(owner), t.channelId)) undo->Undo_RecordChannelFlags(owner, t.channelId);
+}
+
 void EnsureConstraintFolder(Element* element) {
   Channel* head = Element_GetChannels(element);
   if (Channel_FindById(head, kConstraintFolderChannel)) return;
@@ -56,6 +72,7 @@ void EnsureConstraintFolder(Element* element) {
   head = head ? ChannelList_Append(head, folder, Channel_InsertionPoint(head, transform, nullptr)) : folder;
   Element_SetChannels(element, head);
   Channel_ResetRefCounts(head);
+  RecordCreated(element, kConstraintFolderChannel);
 }
 
 class CustomBlock {
@@ -258,6 +275,7 @@ bool ConstraintNodeAddTarget(ConstraintNode* node, Element* element) {
     const double one = 1.0;
     id = Channel_AddCustom(CustomReal, nullptr, name.CString(), CurveHermite, true, false, &one, 0, node->channelId);
   }
+  RecordCreated(owner, id);
   node->targets.push_back(ConstraintTarget{element, 0, id});
   node->targetsChanged = true;
   return true;
@@ -287,6 +305,7 @@ void ConstraintNodeCreateFolder(ConstraintNode* node) {
   node->channelId = Channel_AddCustom(CustomLabel, nullptr, node->engine->GetName(), 0, true, false, nullptr, 0,
                                       kConstraintFolderChannel);
   CustomChannels_EndFolder();
+  RecordCreated(owner, node->channelId);
 }
 
 void ConstraintNodeBuildDrivenList(ConstraintNode* node) {
@@ -384,6 +403,7 @@ std::int32_t ConstraintAddTargetOfKind(Element* element, std::int32_t kindIndex,
 void ConstraintNodeDeleteChannels(ConstraintNode* node, bool recordUndo) {
   if (!node) return;
   ConstraintItemApply(node, recordUndo);
+  if (recordUndo) RecordLocks(node);
   ConstraintTargetsOfElement(node);
 }
 
@@ -424,6 +444,7 @@ bool ConstraintRemoveTarget(Element* element, ConstraintNode* node, Element* tar
   if (undo) undo->Undo_RecordDeletion(node);
   ConstraintItemApply(node, true);
   Element_SetLinkedObject(element, Atlas::ListUnlinkIfAny(Element_GetLinkedObject(element), node));
+  RecordLocks(node);
   ConstraintTargetsOfElement(node);
   ConstraintNodeFree(node);
   return true;

@@ -2,18 +2,30 @@
 #include "animator/files/constraint_list_chunks.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "animator/channels/channel.h"
+#include "animator/channels/curves/project_time.h"
+#include "animator/channels/curves/timing.h"
+#include "animator/scene/transform_access.h"
+#include "animator/files/undo_transfers.h"
 #include "animator/rigging/constraint_kinds.h"
 #include "animator/rigging/constraint_node_lists.h"
 #include "animator/rigging/constraint_nodes.h"
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
+#include "animator/scene/scene_start.h"
 #include "animator/scene/tests/scene_test_support.h"
+#include "animator/scene/undo_records.h"
+#include "animator/scene/undo_ring.h"
+#include "animator/scene/undo_transfer_services.h"
+#include "base/files/fs_folders.h"
 #include "base/files/chunk_io.h"
 #include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
@@ -39,7 +51,10 @@ class ConstraintListChunksTest : public scene_test::SceneTest {
   void TearDown() override {
     ElementList_DeleteAll();
     ConstraintInventoryClear();
+    Rigging::Install(nullptr);
     SceneTest::TearDown();
+    // The channel tests of this program run on the started scene.
+    Scene_Start();
   }
   Element* NewElement(double x, double y, double z) {
     Element* e = Add(kKindEffector);
@@ -166,6 +181,101 @@ TEST_F(ConstraintListChunksTest, ATargetPastTheLastElementOfItsKindResolvesToNot
   ASSERT_NE(Head(d), nullptr);
   ASSERT_EQ(Head(d)->targets.size(), 1u);
   EXPECT_EQ(Head(d)->targets[0].element, nullptr);
+}
+
+// Each constraint edit is one step of the real undo ring, and undoing it
+// gives back the list, the channels and the pose.
+class ConstraintUndoTest : public ConstraintListChunksTest {
+ protected:
+  void SetUp() override {
+    ConstraintListChunksTest::SetUp();
+    char pattern[] = "/tmp/constraint_undo_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    Atlas::FS_CreateFolderRegistry();
+    Atlas::FS_RegisterFolder(Atlas::kFolderTemp, Atlas::FS_Locator(folder_.c_str()));
+    ConstraintInventory::Install(&ConstraintRegistryServices());
+    SceneOwners::Install(&owners_);
+    Files_InstallUndoTransfers();
+    Undo_InstallStore();
+    Undo_CreateRing(8);
+  }
+  void TearDown() override {
+    Undo_DestroyRing();
+    Undo::Install(nullptr);
+    UndoTransfers::Install(nullptr);
+    Undo_SetStepReplayer(nullptr);
+    SceneOwners::Install(nullptr);
+    ConstraintInventory::Install(nullptr);
+    ConstraintListChunksTest::TearDown();
+    Atlas::FS_ClearFolderRegistry();
+    std::filesystem::remove_all(folder_);
+  }
+  // The element's channel ids and the values of its rotation channels.
+  static std::vector<double> State(Element* e) {
+    std::vector<double> out;
+    for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) out.push_back(c->id);
+    // The pose as the scene's next update shows it: the channels at the
+    // current time.
+    ChannelTiming now;
+    ChannelTiming_Init(&now, 2, 0, 1, 0.0, Time_FrameDuration());
+    double angles[3] = {};
+    Element_GetRotation(e, &now, angles);
+    for (int i = 0; i < 3; ++i) {
+      Channel* c = Channel_FindById(Element_GetChannels(e), 1120 + 10 * i);
+      out.push_back(angles[i]);
+      out.push_back(c->flags & 2u);
+    }
+    return out;
+  }
+  template <class Edit>
+  static void Step(Edit edit) {
+    Undo_BeginStep();
+    edit();
+    Undo_EndStep();
+  }
+  ConstraintSceneOwners owners_;
+  std::string folder_;
+};
+
+TEST_F(ConstraintUndoTest, AddingAConstraintATargetAndRemovingThemAreOneStepEach) {
+  Element* a = NewElement(0, 0, 0);
+  Element* b = NewElement(0, 0, 5);
+  Element* c = NewElement(5, 0, 0);
+  WithValue(Channel_FindById(Element_GetChannels(a), 1130), 20.0);
+  const std::vector<double> bare = State(a);
+  Step([&] { ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted); });
+  ConstraintCollectTargets(Head(a));
+  const std::vector<double> one = State(a);
+  ASSERT_NE(one, bare);
+  Step([&] { ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, c), kTargetAccepted); });
+  ASSERT_EQ(Head(a)->targets.size(), 2u);
+
+  Undo_PerformStep();  // the second target
+  ASSERT_NE(Head(a), nullptr);
+  ASSERT_EQ(Head(a)->targets.size(), 1u);
+  EXPECT_EQ(Head(a)->targets[0].element, b);
+  EXPECT_EQ(State(a), one);
+  Undo_PerformStep();  // the constraint
+  EXPECT_EQ(Head(a), nullptr);
+  EXPECT_EQ(State(a), bare);
+}
+
+TEST_F(ConstraintUndoTest, UndoingTheRemovalOfTheLastTargetBringsTheConstraintBack) {
+  Element* a = NewElement(0, 0, 0);
+  Element* b = NewElement(0, 0, 5);
+  Step([&] { ASSERT_EQ(ConstraintAddTargetOfKind(a, kAim, b), kTargetAccepted); });
+  ConstraintCollectTargets(Head(a));
+  const std::vector<double> aimed = State(a);
+  const std::int32_t weight = Head(a)->targets[0].weightChannel;
+  Step([&] { ASSERT_TRUE(ConstraintRemoveTarget(a, Head(a), b)); });
+  EXPECT_EQ(Head(a), nullptr);
+  Undo_PerformStep();
+  ASSERT_NE(Head(a), nullptr);
+  ASSERT_EQ(Head(a)->targets.size(), 1u);
+  EXPECT_EQ(Head(a)->targets[0].element, b);
+  EXPECT_EQ(Head(a)->targets[0].weightChannel, weight);
+  EXPECT_EQ(State(a), aimed);
 }
 
 }  // namespace
