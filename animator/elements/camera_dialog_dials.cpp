@@ -92,7 +92,7 @@ void ElementRollDrag::Press(Element* element, bool follow) {
   roll_ = ChannelOf(element, kRollChannel);
   ViewRedrawJobServices* jobs = ViewRedrawJobs::Get();
   if (!follow || !jobs) return;
-  const std::vector<DependencyEntry> list{{element, nullptr, 0}};
+  const std::vector<DependencyRecord> list{{element, nullptr, 0}};
   job_ = jobs->ViewRedrawJob_Start(kCameraViewKind, list);
   StepJob(job_);
 }

@@ -552,7 +552,7 @@ void TransferConstraintEngineData(Strm_Stream& s, ConstraintNode* node, Element*
   if (Writing(mode)) {
     const std::uint32_t at = s.GetPosition();
     Atlas::Strm_Write32Native(s, 0);
-    if (node->engine) node->engine->WriteData(s);
+    if (node->engine) node->engine->Write(s);
     Strm_WriteInt32At(s, std::int32_t(s.GetPosition() - at - 4), at);
     return;
   }
@@ -564,7 +564,7 @@ void TransferConstraintEngineData(Strm_Stream& s, ConstraintNode* node, Element*
     node->engine = engine;
   }
   const std::uint32_t start = s.GetPosition();
-  if (engine && n > 0) engine->ReadData(s, n);
+  if (engine && n > 0) engine->Read(s, n);
   if (s.GetPosition() - start > std::uint32_t(n)) throw Atlas::FS_EndOfDataX();
   SkipSizedBlock(s, n - std::int32_t(s.GetPosition() - start));
 }
@@ -573,7 +573,7 @@ void TransferConstraintSettings(Strm_Stream& s, ConstraintNode* node, int mode) 
   TransferInt32(s, &node->typeCode, mode);
   TransferInt32(s, &node->secondCode, mode);
   TransferConstraintTargets(s, node, mode);
-  TransferInt32(s, &node->value, mode);
+  TransferInt32(s, &node->channelId, mode);
 }
 
 void TransferConstraintTargets(Strm_Stream& s, ConstraintNode* node, int mode) {
@@ -581,7 +581,7 @@ void TransferConstraintTargets(Strm_Stream& s, ConstraintNode* node, int mode) {
   if (Writing(mode)) {
     for (ConstraintTarget& t : node->targets) {
       TransferElementId(s, &t.element, mode);
-      TransferInt32(s, &t.value, mode);
+      TransferInt32(s, &t.weightChannel, mode);
     }
     return;
   }
@@ -589,7 +589,7 @@ void TransferConstraintTargets(Strm_Stream& s, ConstraintNode* node, int mode) {
   for (std::int32_t i = 0; i < count; ++i) {
     ConstraintTarget t;
     TransferElementId(s, &t.element, mode);
-    TransferInt32(s, &t.value, mode);
+    TransferInt32(s, &t.weightChannel, mode);
     if (Reading(mode) && t.element) node->targets.push_back(t);
   }
   if (Reading(mode)) node->targetsChanged = true;
@@ -600,7 +600,7 @@ void TransferConstraint(Strm_Stream& s, ConstraintNode* node, Element* owner, in
   TransferInt32(s, &node->secondCode, mode);
   TransferConstraintEngineData(s, node, owner, mode);
   TransferConstraintTargets(s, node, mode);
-  TransferInt32(s, &node->value, mode);
+  TransferInt32(s, &node->channelId, mode);
 }
 
 void TransferConstraintList(Strm_Stream& s, Element* owner, int mode) {

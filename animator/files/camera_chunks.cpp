@@ -10,6 +10,7 @@
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
+#include "animator/files/constraint_list_chunks.h"
 #include "animator/files/element_chunks.h"
 #include "animator/files/image_options_chunks.h"
 #include "animator/files/legacy_channel_forms.h"
@@ -118,6 +119,7 @@ void WriteCameraElement(Strm_Stream& s, Element* e) {
   if (c->matchMove) WriteMatchMove(s, *c->matchMove);
   for (const RotoscopeLayer* l = c->rotoscopeLayers; l; l = l->Next()) WriteImageLayer(s, *l, MakeFourCC("roto"));
   WriteChannelList(s, c);
+  WriteConstraintList(s, c);
   WriteElementTextureMaps(s, c);
   form.Complete();
 }

@@ -5,6 +5,7 @@
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
+#include "animator/files/constraint_list_chunks.h"
 #include "animator/files/deformer_element_chunks.h"
 #include "animator/files/element_chunks.h"
 #include "animator/files/group_conversions.h"
@@ -146,6 +147,7 @@ void WriteGroupElement(Strm_Stream& s, Element* e) {
   Atlas::Strm_Write32(s, std::uint32_t(g->tessellationV));
   WriteTimingSequence(s, MakeFourCC("mseq"), g->sequence);
   WriteChannelList(s, g);
+  WriteConstraintList(s, g);
   WriteElementDeformerList(s, g);
   WriteElementTextureMaps(s, g);
   WriteGroupMapEntryList(s, g);

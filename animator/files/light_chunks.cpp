@@ -8,6 +8,7 @@
 #include "animator/elements/records/light_record.h"
 #include "animator/files/channel_chunks.h"
 #include "animator/files/chunk_body.h"
+#include "animator/files/constraint_list_chunks.h"
 #include "animator/files/element_chunks.h"
 #include "animator/files/image_options_chunks.h"
 #include "animator/files/legacy_channel_forms.h"
@@ -225,6 +226,7 @@ void WriteLightElement(Strm_Stream& s, Element* e) {
   WriteChunkU32(s, MakeFourCC("mlgt"), l->masterLight ? std::uint32_t(Element_IndexInKind(l->masterLight)) : 0u);
   WriteChunkU32(s, MakeFourCC("mflg"), l->linkMask);
   WriteChannelList(s, l);
+  WriteConstraintList(s, l);
   form.Complete();
 }
 

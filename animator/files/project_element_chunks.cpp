@@ -1,6 +1,7 @@
 #include "animator/files/project_element_chunks.h"
 
 #include "animator/files/camera_chunks.h"
+#include "animator/files/constraint_list_chunks.h"
 #include "animator/files/deformer_element_chunks.h"
 #include "animator/files/light_chunks.h"
 #include "animator/files/lighting_stage_chunks.h"
@@ -17,6 +18,7 @@ void ProjectElementChunks_Register() {
   WorldChunks_Register();
   GroupChunks_Register();
   DeformerElementChunks_Register();
+  ConstraintListChunks_Register();
   ModelFileChunks_Register();
   DisplayMeshChunks_Register();
   MaterialChunks_Register();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "animator/files/chunk_body.h"
+#include "animator/files/constraint_list_chunks.h"
 #include "animator/files/hierarchy_chunks.h"
 #include "animator/files/project_forms.h"
 #include "animator/files/project_state.h"
@@ -158,6 +159,8 @@ int ReadProjectStream(Strm_Stream& s, const FWString& leafName, bool merge, Elem
   try {
     TopLevelReader reader(merge, parent);
     reader.Read(s, ChunkWalkToEnd, true);
+    // Targets name elements by their place in their kind: known once all are read.
+    ConstraintListsResolve();
     return reader.SawVersion() ? kProjectReadComplete : kProjectReadFailed;
   } catch (const User_KeyCancelX&) {
     return kProjectReadCancelled;

@@ -275,7 +275,7 @@ void PlugInEndPass() {
 void PlugInCollectSolved(const DependencyList& solved) {
   Run& run = N().run;
   if (!run.open || !run.collecting) return;
-  for (const DependencyEntry& e : solved)
+  for (const DependencyRecord& e : solved)
     run.collected.push_back({e.node ? e.node->id : 0, e.other ? e.other->id : 0, e.type});
 }
 

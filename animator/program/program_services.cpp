@@ -73,7 +73,7 @@
 #include "animator/groups/group_scene_slot.h"
 #include "animator/groups/model_plugin_channels.h"
 #include "animator/groups/model_plugin_creation.h"
-#include "animator/handoff/dependency_graph.h"
+#include "animator/rigging/dependency_graph.h"
 #include "animator/plugin_host/shader_dialog.h"
 #include "animator/materials/texture_ui/texture_lists.h"
 #include "animator/handoff/material_paste.h"
@@ -117,7 +117,10 @@
 #include "animator/program/element_editor_door.h"
 #include "animator/program/program_icon_shapes.h"
 #include "animator/program/program_startup_steps.h"
+#include "animator/rigging/constraint_kinds.h"
+#include "animator/rigging/constraint_nodes.h"
 #include "animator/rigging/world_element.h"
+#include "animator/scene/rigging_services.h"
 #include "animator/scene/display_mesh_services.h"
 #include "animator/scene/element_kind.h"
 #include "animator/scene/element_registry.h"
@@ -160,7 +163,8 @@ class HandoffFileKinds : public RenderFileKindServices {
 // are built: the camera's projection locks let go of what leaves, and lights
 // let go of a removed master light, of removed smoke elements and of removed
 // selection sets.
-class ProgramSceneOwners : public SceneOwnerServices {
+// The constraints leave a removed element's constraints themselves.
+class ProgramSceneOwners : public ConstraintSceneOwners {
  public:
   // The display meshes, so that the purge after a removal (an undone import
   // among them) frees the meshes no group uses: left, they name the model
@@ -409,7 +413,12 @@ void InstallProgramServices() {
   static HandoffFileKinds fileKinds;
   RenderFileKinds::Install(&fileKinds);
   Scene_Start();
-  DependencyGraphs::Install(&DependencyOrderGraphs());
+  DependencyGraphs::Install(&DependencyGraphSolvers());
+  // The constraint kinds in their fixed order, and what the scene and the
+  // project reader ask of constraints.
+  ConstraintKinds_Register();
+  ConstraintInventory::Install(&ConstraintRegistryServices());
+  Rigging::Install(&ConstraintRiggingServices());
   // The scene tells the plug-in host of channel changes of plug-in groups.
   PlugInHost_Install();
   ShaderDialogs_Install();

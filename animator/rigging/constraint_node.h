@@ -15,21 +15,52 @@ class Strm_Stream;
 
 constexpr std::uint16_t kObjectConstraint = 23;
 
+class ConstraintChannel;
+struct ConstraintEvaluationEntry;
+
+// One constraint's engine: made by its kind's inventory for one element and
+// owned by the node that holds it.  The neutral answers below serve engines
+// that only carry data (file and undo doubles); every kind overrides them.
 class ConstraintEngine {
  public:
   virtual ~ConstraintEngine() = default;
-  virtual void WriteData(Atlas::Strm_Stream& s) = 0;
-  // Reads exactly `count` bytes.
-  virtual void ReadData(Atlas::Strm_Stream& s, std::int32_t count) = 0;
+  // Stores the result as current channel values of the element (never keys)
+  // and brings the element up to date; never called with an empty list.
+  virtual void Evaluate(const std::vector<ConstraintEvaluationEntry>& /*targets*/) {}
+  virtual const char* GetName() const { return ""; }
+  virtual std::int32_t GetTypeCode() const { return 0; }
+  virtual std::int32_t GetSubCode() const { return 0; }
+  // The kind's channel list, ended by a record of id 0; null for none.
+  virtual const ConstraintChannel* GetChannelList() const { return nullptr; }
+  virtual bool DrivesChannel(std::int32_t /*channelId*/) const { return false; }
+  virtual std::int32_t GetKindId() const { return 0; }
   // Where the engine's nodes stand in a constraint list: highest first.
-  virtual std::int32_t GetDefaultModeB() const { return 0; }
+  virtual std::int32_t GetPriority() const { return 0; }
+  virtual bool AcceptsTarget(const Element* /*element*/) const { return false; }
+  // The 'priv' body; Read takes exactly `count` bytes.
+  virtual void Write(Atlas::Strm_Stream& s) = 0;
+  virtual void Read(Atlas::Strm_Stream& s, std::int32_t count) = 0;
+  // Copies the settings into another engine of the same kind; the other keeps
+  // its element.
+  virtual void CopyTo(ConstraintEngine& /*other*/) const {}
 
   Element* owner = nullptr;  // the element the engine constrains
 };
 
+// A target of a node: the element, or while a file is read the element's
+// kind in `readKind` and its 1-based index in its kind in `value` (0 once
+// resolved); the weight channel's id, 0 for a constant weight of 1.
 struct ConstraintTarget {
   Element* element = nullptr;
   std::int32_t value = 0;
+  std::int32_t weightChannel = 0;
+  std::int32_t readKind = 0;
+};
+
+// A target as the engine sees it: its weight, never below 0.
+struct ConstraintEvaluationEntry {
+  Element* element = nullptr;
+  float weight = 0.0f;
 };
 
 // A channel of the owner the constraint drives: locked while `flag` is 0,
@@ -42,11 +73,12 @@ struct ConstraintChannelTarget {
 struct ConstraintNode : Atlas::ObjectNode {
   std::int32_t typeCode = 0;
   std::int32_t secondCode = 0;
-  std::int32_t channelId = 0;          // the constraint's own channel of the owner; 0 none
-  ConstraintEngine* engine = nullptr;  // owned by the inventory
+  std::int32_t channelId = 0;          // the folder of the node's weight channels; 0 none
+  ConstraintEngine* engine = nullptr;  // owned
   std::vector<ConstraintTarget> targets;
-  std::vector<ConstraintChannelTarget> channelTargets;
-  bool targetsChanged = false;
+  std::vector<ConstraintEvaluationEntry> evaluation;    // rebuilt when targetsChanged
+  std::vector<ConstraintChannelTarget> channelTargets;  // the channels driven, with their earlier lock state
+  bool targetsChanged = false;                          // ConstraintNodeNew sets it
   std::int32_t value = 0;
 };
 
@@ -63,6 +95,7 @@ inline ConstraintNode* ConstraintNodeNew() {
   auto* node = new ConstraintNode;
   Atlas::ObjectNodeInit(node, kObjectConstraint, 1);
   Atlas::ObjectNodeNewID(node);
+  node->targetsChanged = true;
   return node;
 }
 // Whole lists are freed by the rigging services (ConstraintListFree).

@@ -17,7 +17,7 @@ namespace {
 constexpr std::int32_t kSpareKind = 11;
 constexpr int kElementNames = 30009, kSpareNameItem = 19;
 
-std::int32_t OrderOf(const ConstraintNode* node) { return node->engine ? node->engine->GetDefaultModeB() : 0; }
+std::int32_t OrderOf(const ConstraintNode* node) { return node->engine ? node->engine->GetPriority() : 0; }
 
 ConstraintNode* Next(const ConstraintNode* node) { return static_cast<ConstraintNode*>(Atlas::ObjectNodeNext(node)); }
 

@@ -18,7 +18,7 @@ std::int32_t GetLinkedElement(const ConstraintNode* node);
 Element* ConstraintNodeElement(const ConstraintNode* node);
 // The n-th node from head (1-based); head itself for n <= 0, null past the end.
 ConstraintNode* ConstraintListLinkNode(ConstraintNode* head, std::int32_t n);
-// Links node in by its engine's GetDefaultModeB, highest first and after the
+// Links node in by its engine's GetPriority, highest first and after the
 // nodes of equal value; answers the new head.  A node without engine counts 0.
 ConstraintNode* ConstraintListMerge(ConstraintNode* head, ConstraintNode* node);
 // Deletes the node's own channel with its run from the owner's list, and the

@@ -41,7 +41,7 @@ class SolveGuard {
   PluginHostServices* host_;
 };
 
-void SolveRecord(const DependencyEntry& entry, RiggingServices* rigging, ElementsServices* elements) {
+void SolveRecord(const DependencyRecord& entry, RiggingServices* rigging, ElementsServices* elements) {
   Element* a = AsElement(entry.node);
   Element* b = AsElement(entry.other);
   if (rigging && ObjectNodeKind(a) == kKindIKHandle) rigging->IKHandleToggleFollow(a);
@@ -100,7 +100,7 @@ void Constraints_SolveList(const DependencyList& list) {
   SolveGuard guard(list);
   RiggingServices* rigging = Rigging::Get();
   ElementsServices* elements = Elements::Get();
-  for (const DependencyEntry& entry : list) SolveRecord(entry, rigging, elements);
+  for (const DependencyRecord& entry : list) SolveRecord(entry, rigging, elements);
 }
 
 void Constraints_EvaluateAll() { CollectAndSolve(nullptr, false); }
@@ -124,7 +124,7 @@ void Constraints_EvaluateForObject(ObjectNode* object) {
   } slot(object);
   DependencyList list;
   if (!Constraints_Collect(nullptr, &list)) return;
-  const auto first = std::find_if(list.begin(), list.end(), [&](const DependencyEntry& entry) {
+  const auto first = std::find_if(list.begin(), list.end(), [&](const DependencyRecord& entry) {
     Element* modelFile = nullptr;
     Element_GetDeformLinks(AsElement(entry.node), &modelFile, nullptr, nullptr, nullptr);
     return modelFile && modelFile == object;
@@ -139,7 +139,7 @@ ObjectNode* Constraints_CurrentObject() { return gCurrentObject; }
 
 void Constraints_PrepareUpdate(const DependencyList& list) {
   auto clear = [&] {
-    for (const DependencyEntry& entry : list) {
+    for (const DependencyRecord& entry : list) {
       Element_SetFlagBit28(AsElement(entry.node), false);
       Element_SetFlagBit28(AsElement(entry.other), false);
     }
@@ -149,7 +149,7 @@ void Constraints_PrepareUpdate(const DependencyList& list) {
     decltype(clear)& run;
     ~Clear() { run(); }
   } end{clear};
-  for (const DependencyEntry& entry : list) {
+  for (const DependencyRecord& entry : list) {
     for (Element* e : {AsElement(entry.node), AsElement(entry.other)}) {
       if (!e || Element_FlagBit28(e)) continue;
       Element_SetFlagBit28(e, true);

@@ -198,7 +198,7 @@ bool Constraints_Collect(Element* element, DependencyList* out) {
     DependencyGraph* graph = nullptr;
     if (state.keepCollector && state.keptCollector) {
       graph = state.keptCollector.get();
-      graph->ResetNodes();
+      DependencyGraphResetMarks(graph);
     } else {
       made = graphs ? graphs->NewDependencyGraph(ScratchIndex, SetScratchIndex)
                     : rigging->NewDependencyGraph(ScratchIndex, SetScratchIndex);
@@ -207,7 +207,7 @@ bool Constraints_Collect(Element* element, DependencyList* out) {
       for (Element* s = Element_Registry().head_; s; s = Element_Next(s))
         if (Element_HasChannelList(s)) AddEdgesOf(*graph, s);
     }
-    if (!graph->Order(element, out)) {
+    if (!DependencyListFromGraph(out, element, graph)) {
       state.keptCollector.reset();
       return false;
     }
@@ -220,7 +220,7 @@ bool Constraints_Collect(Element* element, DependencyList* out) {
 }
 
 bool ElementListForEach(DependencyList& list, bool (*test)(const Element* element)) {
-  const auto first = std::find_if(list.begin(), list.end(), [test](const DependencyEntry& entry) {
+  const auto first = std::find_if(list.begin(), list.end(), [test](const DependencyRecord& entry) {
     const Element* e = AsElement(entry.node);
     return e && test(e);
   });
@@ -234,7 +234,7 @@ void Element_ReevaluateDependants(Channel* channel) {
   if (!Constraints_Collect(OwnerOf(channel), &list)) return;
   if (PluginHostServices* host = PluginHost::Get()) host->PlugInCollectSolved(list);
   RiggingServices* rigging = Rigging::Get();
-  for (const DependencyEntry& entry : list) {
+  for (const DependencyRecord& entry : list) {
     Element* e = AsElement(entry.node);
     Element* o = AsElement(entry.other);
     if (e) {

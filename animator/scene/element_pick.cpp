@@ -318,7 +318,7 @@ bool CameraView_FollowsDrag(bool movesViewElement) {
 ViewRedrawJob* ViewRedraw_StartForDrag(const DependencyList& list) {
   ViewsServices* views = Views::Get();
   Element* viewElement = views ? views->GetViewElement() : nullptr;
-  const bool moved = viewElement && std::any_of(list.begin(), list.end(), [&](const DependencyEntry& entry) {
+  const bool moved = viewElement && std::any_of(list.begin(), list.end(), [&](const DependencyRecord& entry) {
                        return entry.node == viewElement;
                      });
   if (!CameraView_FollowsDrag(moved)) return nullptr;
@@ -328,5 +328,5 @@ ViewRedrawJob* ViewRedraw_StartForDrag(const DependencyList& list) {
 
 // Without a job of its own for one element, the job of a list that holds it.
 ViewRedrawJob* ViewRedrawJobServices::ViewRedrawJob_StartFor(std::int32_t windowKind, Element* element) {
-  return ViewRedrawJob_Start(windowKind, {DependencyEntry{element, nullptr, 0}});
+  return ViewRedrawJob_Start(windowKind, {DependencyRecord{element, nullptr, 0}});
 }

@@ -136,7 +136,7 @@ bool ElementStack_FillFromList(ElementStack& stack, const DependencyList& list) 
   Element_SetFlagBitAll(kFlagScratchMark, false);
   const bool filled = Filled(stack, [&] {
     stack.Clear();
-    for (const DependencyEntry& entry : list) {
+    for (const DependencyRecord& entry : list) {
       const auto storage = ObjectNodeClass(entry.node);
       if (storage <= kStorageMinimal || storage > kStorageFull) continue;
       auto* e = static_cast<Element*>(entry.node);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,14 +13,17 @@ struct ObjectNode;
 }
 class ConstraintEngine;
 
-// One dependency of an ordered collection: node depends on other through an
-// edge of the given type (other is null for a root without edges).
-struct DependencyEntry {
+// One record of an ordered collection: `node` (the object) depends on
+// `other` (the partner) through a relation of the given type; a node that
+// depends on nothing has a null partner and type 0.
+struct DependencyRecord {
   Atlas::ObjectNode* node;
   Atlas::ObjectNode* other;
   int32_t type;
 };
-using DependencyList = std::vector<DependencyEntry>;
+// The records in the order the solver walks them; every operation below
+// replaces the array as a whole.
+using DependencyList = std::vector<DependencyRecord>;
 
 // The program's dependency graph of elements, constraint nodes and IK
 // handles. Each node's index is kept in the node's scratch word through the
@@ -30,14 +34,41 @@ class DependencyGraph {
   using IndexSetter = void (*)(Atlas::ObjectNode* node, int32_t index);
 
   virtual ~DependencyGraph() = default;
-  // Clears the per-node state, keeping the edges.
-  virtual void ResetNodes() = 0;
-  // An edge from -> to of a type; to may be null (a root without edges).
+  // Clears every needed mark and restores the counts saved by the last
+  // solve, keeping the relations.
+  virtual void ResetMarks() = 0;
+  // A relation from -> to of a type; to may be null (a node without relations).
   virtual void AddEdge(Atlas::ObjectNode* from, Atlas::ObjectNode* to, int32_t type) = 0;
-  // The dependants of root (everything when root is null) in evaluation
-  // order; false on failure (a cycle, no memory).
-  virtual bool Order(Atlas::ObjectNode* root, DependencyList* out) = 0;
+  // Orders the dependants of the object (everything when null) into
+  // `ordered`; false when relations are left in a cycle.
+  virtual bool Solve(Atlas::ObjectNode* object) = 0;
+  // Marks the node of the 1-based index and every node reachable from it.
+  virtual void MarkDownstream(int32_t index) = 0;
+
+  DependencyList ordered;  // the records of the last solve
 };
+
+bool DependencyGraphSolve(DependencyGraph* graph, Atlas::ObjectNode* object);
+int32_t DependencyGraphOrderCount(const DependencyGraph* graph);
+void DependencyGraphOrderEntry(const DependencyGraph* graph, int32_t index, DependencyRecord* out);
+// Index 0 (an object without node) marks nothing.
+void DependencyGraphMarkDownstream(DependencyGraph* graph, int32_t index);
+void DependencyGraphResetMarks(DependencyGraph* graph);
+
+// Solves the graph for the object (all objects when null) and takes its
+// records; false, the list as it was, on a cycle or when memory runs out.
+bool DependencyListFromGraph(DependencyList* list, Atlas::ObjectNode* object, DependencyGraph* graph);
+// Drops the records before the first whose object passes the test; false,
+// the list as it was, when none passes, the list is empty or memory runs out.
+bool DependencyListDropLeading(DependencyList* list, bool (*test)(Atlas::ObjectNode* object));
+// Whether a record has the object as its object (partners do not count).
+bool DependencyListContains(const DependencyList* list, const Atlas::ObjectNode* object);
+// The record at the 0-based index; null outside 0 .. count - 1.
+const DependencyRecord* DependencyListEntryAt(const DependencyList* list, int32_t index);
+// Called with the record count before each new array the list operations
+// allocate; a hook that throws std::bad_alloc stands for memory running out.
+using DependencyListAllocationHook = void (*)(std::size_t records);
+void DependencyListSetAllocationHook(DependencyListAllocationHook hook);
 
 // What the scene asks of constraints and rigging: IK handles, forces, the
 // constraint lists elements own and the dependency graph.

@@ -8,14 +8,14 @@
 
 struct Element;
 struct ViewRedrawJob;
-struct DependencyEntry;
+struct DependencyRecord;
 
 class ViewRedrawJobServices {
  public:
   virtual ~ViewRedrawJobServices() = default;
   // Starts a progressive redraw of a window kind while the elements of the
   // list are dragged; null when it cannot.
-  virtual ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyEntry>& list) = 0;
+  virtual ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyRecord>& list) = 0;
   // Adds the element to what the running jobs of the window kind redraw.
   virtual void ViewRedrawJob_AddElement(std::int32_t windowKind, Element* element) = 0;
   // The same while one element is dragged: it and what depends on it.

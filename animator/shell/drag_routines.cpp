@@ -72,7 +72,7 @@ void Drag_ApplyElementStep(Element* element, std::int32_t valueKind, const doubl
 
 void Drag_ApplyToList(const DependencyList& list) {
   if (!DragLiveValues::Get()) return;
-  for (const DependencyEntry& entry : list) {
+  for (const DependencyRecord& entry : list) {
     Element* e = ElementOf(entry.node);
     if (!e || !HasLiveDialog(Atlas::ObjectNodeKind(e))) continue;
     double position[3] = {0, 0, 0}, rotation[3] = {0, 0, 0}, scale[3] = {1, 1, 1};

@@ -97,14 +97,14 @@ ViewRedrawJob::ViewRedrawJob(std::int32_t windowKind, Element* element, bool ste
   AddElement(element);
   DependencyList list;
   if (element && Constraints_Collect(element, &list))
-    for (const DependencyEntry& entry : list) AddElement(static_cast<Element*>(entry.node));
+    for (const DependencyRecord& entry : list) AddElement(static_cast<Element*>(entry.node));
   PushGridEntry();
 }
 
 ViewRedrawJob::ViewRedrawJob(std::int32_t windowKind, const DependencyList& list, bool stepped)
     : stepped_(stepped) {
   Begin(windowKind);
-  for (const DependencyEntry& entry : list) AddElement(static_cast<Element*>(entry.node));
+  for (const DependencyRecord& entry : list) AddElement(static_cast<Element*>(entry.node));
   PushGridEntry();
 }
 
@@ -243,7 +243,7 @@ namespace {
 
 class RedrawJobs : public ViewRedrawJobServices {
  public:
-  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyEntry>& list) override {
+  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyRecord>& list) override {
     return StartRedrawJob(std::make_unique<ViewRedrawJob>(windowKind, list, false));
   }
   ViewRedrawJob* ViewRedrawJob_StartFor(std::int32_t windowKind, Element* element) override {

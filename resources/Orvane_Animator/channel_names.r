@@ -223,7 +223,7 @@ resource 'STR#' 26000 {
     ""              # 216
     "Area Shadow"   # 217
     "Shadow Source Radius" # 218
-    ""              # 219
+    "Constraints"   # 219
     "Frame Offset"  # 220
     "Vertical Offset" # 221
     "Horizontal Offset" # 222

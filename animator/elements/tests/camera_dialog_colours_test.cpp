@@ -50,7 +50,7 @@ class RedrawDouble : public DragViewServices {
 class RedrawJobsDouble : public ViewRedrawJobServices {
  public:
   explicit RedrawJobsDouble(ViewRedrawJob* job) : job_(job) {}
-  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyEntry>&) override {
+  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t windowKind, const std::vector<DependencyRecord>&) override {
     return windowKind == 4 ? job_ : nullptr;
   }
   void ViewRedrawJob_AddElement(std::int32_t, Element*) override {}

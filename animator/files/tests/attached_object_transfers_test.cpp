@@ -308,8 +308,8 @@ TEST_F(AttachedObjectTransfersTest, ConstraintsFindTheirEngineAgainAndDropTarget
   node->typeCode = 3;
   node->secondCode = 4;
   node->engine = &engine;
-  node->targets = {{kept, 1}, {gone, 2}};
-  node->value = 99;
+  node->targets = {{kept, 0, 100010}, {gone, 0, 100020}};
+  node->channelId = 99;
   auto bytes = BytesOf([&](Atlas::Strm_Stream& s) { TransferConstraint(s, node, owner, 1); });
   EXPECT_EQ(Int32At(bytes, 8), 3);  // the engine's byte count, patched in
 
@@ -324,8 +324,9 @@ TEST_F(AttachedObjectTransfersTest, ConstraintsFindTheirEngineAgainAndDropTarget
   EXPECT_EQ(found.bytes, engine.bytes);
   ASSERT_EQ(back.targets.size(), 1u);
   EXPECT_EQ(back.targets[0].element, kept);
+  EXPECT_EQ(back.targets[0].weightChannel, 100010);
   EXPECT_TRUE(back.targetsChanged);
-  EXPECT_EQ(back.value, 99);
+  EXPECT_EQ(back.channelId, 99);
 
   // Without its engine the data is passed over and the rest still read.
   inventory_.engines.clear();
@@ -333,7 +334,7 @@ TEST_F(AttachedObjectTransfersTest, ConstraintsFindTheirEngineAgainAndDropTarget
   Atlas::Strm_MemoryStream t(bytes.data(), std::uint32_t(bytes.size()));
   TransferConstraint(t, &orphan, owner, 0);
   EXPECT_EQ(orphan.engine, nullptr);
-  EXPECT_EQ(orphan.value, 99);
+  EXPECT_EQ(orphan.channelId, 99);
   EXPECT_EQ(t.GetPosition(), bytes.size());
   delete node;
 }

@@ -58,8 +58,8 @@ class MapParts : public MapPartServices {
 // An engine whose data is a run of bytes.
 class ByteEngine : public ConstraintEngine {
  public:
-  void WriteData(Atlas::Strm_Stream& s) override { s.Write(bytes.data(), std::uint32_t(bytes.size())); }
-  void ReadData(Atlas::Strm_Stream& s, std::int32_t count) override {
+  void Write(Atlas::Strm_Stream& s) override { s.Write(bytes.data(), std::uint32_t(bytes.size())); }
+  void Read(Atlas::Strm_Stream& s, std::int32_t count) override {
     bytes.assign(std::size_t(count), 0);
     s.Read(bytes.data(), std::uint32_t(count));
   }

@@ -69,7 +69,7 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
   auto* node = ConstraintNodeNew();
   node->typeCode = 2;
   node->secondCode = 3;
-  node->value = 8;
+  node->channelId = 8;
   node->engine = &engine;
   Element_SetLinkedObject(owner, node);
   MapRecord* map = NewMap(owner, 3, 1);
@@ -89,7 +89,7 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
   Undo::Get()->Undo_RecordObjectField(force, 20);
   Undo_EndStep();
   handle->leaf = nullptr;
-  node->value = 0;
+  node->channelId = 0;
   engine.bytes = {9};
   map->sequence.rate = 7;
   map->alphaFile = Atlas::FS_Locator("/tmp/maps/other.tif");
@@ -97,7 +97,7 @@ TEST_F(UndoOwnFieldsTest, HandlesConstraintsMapsAndForcesGetTheirFieldsBack) {
 
   Undo_PerformStep();
   EXPECT_EQ(handle->leaf, leaf);
-  EXPECT_EQ(node->value, 8);
+  EXPECT_EQ(node->channelId, 8);
   EXPECT_EQ(engine.bytes, (std::vector<std::uint8_t>{4, 5, 6}));
   EXPECT_EQ(map->sequence.rate, 2.5);
   EXPECT_EQ(map->alphaFile.Locator().PathString(), "/tmp/maps/b.tif");

@@ -292,7 +292,7 @@ namespace {
 
 class RedrawSetsDouble : public ViewRedrawJobServices {
  public:
-  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t, const std::vector<DependencyEntry>&) override { return nullptr; }
+  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t, const std::vector<DependencyRecord>&) override { return nullptr; }
   void ViewRedrawJob_AddElement(std::int32_t kind, Element* e) override { added.emplace_back(kind, e); }
   std::vector<std::pair<std::int32_t, Element*>> added;
 };

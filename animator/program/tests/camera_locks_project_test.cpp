@@ -55,19 +55,6 @@ class CameraLocksProjectTest : public rendered_scene::RenderedSceneTest {
     CLSet_FreeAll();
     RenderedSceneTest::TearDown();
   }
-  // A group imported from a one-triangle object file.
-  Element* ImportTriangle(const char* name) {
-    return Import(name, [](const fs::path& file) {
-      const float box[6] = {0, 0, 0, 1, 1, 0};
-      rendered_scene::WriteGroupObjectFile(file, box, 3, {rendered_scene::WhiteFacet({1, 2, 3})},
-                                           [](Atlas::Strm_Stream& s) {
-                                             ChunkScope c(s, FactIds::kCORD);
-                                             for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
-                                               Atlas::Strm_WriteFloat(s, v);
-                                             c.Complete();
-                                           });
-    });
-  }
   // Two texture maps for the camera, the second locked on the group with
   // the matrix.
   static Atlas::ObjectNode* Lock(Element* camera, Element* group, const Atlas::Matrix4& m) {

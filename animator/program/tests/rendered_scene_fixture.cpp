@@ -100,6 +100,19 @@ void RenderedSceneTest::SetUp() {
   UseTestOutput();
 }
 
+Element* RenderedSceneTest::ImportTriangle(const char* name) {
+  return Import(name, [](const fs::path& file) {
+    const float box[6] = {0, 0, 0, 1, 1, 0};
+    rendered_scene::WriteGroupObjectFile(file, box, 3, {rendered_scene::WhiteFacet({1, 2, 3})},
+                                         [](Atlas::Strm_Stream& s) {
+                                           ChunkScope c(s, FactIds::kCORD);
+                                           for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+                                             Atlas::Strm_WriteFloat(s, v);
+                                           c.Complete();
+                                         });
+  });
+}
+
 void RenderedSceneTest::UseTestOutput() {
   ImageOutputSpec output;
   GetDefaultImageOutputSpec(&output);

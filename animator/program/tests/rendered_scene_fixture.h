@@ -73,6 +73,8 @@ class RenderedSceneTest : public ::testing::Test {
   // The object file that `write` puts at `name` in the scratch folder,
   // imported: its new group (null, with a failure, when it is refused).
   Element* Import(const char* name, const std::function<void(const std::filesystem::path&)>& write);
+  // A group imported from a one-triangle object file at `name`.
+  Element* ImportTriangle(const char* name);
   // `client` as Rezaro_64 beside the test host as Radeda.
   void PlaceRenderer(const char* client);
   std::filesystem::path Renderer() const { return folder_ / "renderer"; }

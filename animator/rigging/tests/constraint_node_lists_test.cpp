@@ -23,9 +23,9 @@ namespace {
 class OrderEngine : public ConstraintEngine {
  public:
   explicit OrderEngine(std::int32_t order, Element* element = nullptr) : order_(order) { owner = element; }
-  void WriteData(Atlas::Strm_Stream&) override {}
-  void ReadData(Atlas::Strm_Stream&, std::int32_t) override {}
-  std::int32_t GetDefaultModeB() const override { return order_; }
+  void Write(Atlas::Strm_Stream&) override {}
+  void Read(Atlas::Strm_Stream&, std::int32_t) override {}
+  std::int32_t GetPriority() const override { return order_; }
 
  private:
   std::int32_t order_;

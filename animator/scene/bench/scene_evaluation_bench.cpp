@@ -24,20 +24,22 @@ namespace {
 // Orders every element after its parent: the records of a plain hierarchy.
 class DepthGraph : public DependencyGraph {
  public:
-  void ResetNodes() override {}
+  void ResetMarks() override {}
+  void MarkDownstream(int32_t) override {}
   void AddEdge(Atlas::ObjectNode* from, Atlas::ObjectNode* to, int32_t type) override {
     edges_.push_back({to ? to : from, to ? from : nullptr, to ? type : 0});
   }
-  bool Order(Atlas::ObjectNode*, DependencyList* out) override {
+  bool Solve(Atlas::ObjectNode*) override {
+    DependencyList* out = &ordered;
     out->clear();
     for (int32_t depth = 0; depth <= 10; ++depth)
-      for (const DependencyEntry& e : edges_)
+      for (const DependencyRecord& e : edges_)
         if (Atlas::ObjectNodeDepth(e.node) == depth) out->push_back(e);
     return true;
   }
 
  private:
-  std::vector<DependencyEntry> edges_;
+  std::vector<DependencyRecord> edges_;
 };
 
 class DepthRigging : public RiggingServices {

@@ -16,12 +16,13 @@ using GraphEdges = std::vector<std::pair<Atlas::ObjectNode*, Atlas::ObjectNode*>
 class CycleGraph final : public DependencyGraph {
  public:
   explicit CycleGraph(GraphEdges edges = {}) : edges_(std::move(edges)) {}
-  void ResetNodes() override {}
+  void ResetMarks() override {}
+  void MarkDownstream(std::int32_t) override {}
   void AddEdge(Atlas::ObjectNode* from, Atlas::ObjectNode* to, std::int32_t) override {
     if (to) edges_.push_back({from, to});
   }
-  bool Order(Atlas::ObjectNode*, DependencyList* out) override {
-    out->clear();
+  bool Solve(Atlas::ObjectNode*) override {
+    ordered.clear();
     std::set<Atlas::ObjectNode*> done, path;
     for (const auto& e : edges_)
       if (!Visit(e.first, done, path)) return false;

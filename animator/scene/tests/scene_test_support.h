@@ -289,11 +289,13 @@ class RecordingGraph : public DependencyGraph {
     int32_t type;
   };
   explicit RecordingGraph(std::vector<Edge>* sink, int* resets) : sink_(sink), resets_(resets) {}
-  void ResetNodes() override { ++*resets_; }
+  void ResetMarks() override { ++*resets_; }
   void AddEdge(Atlas::ObjectNode* from, Atlas::ObjectNode* to, int32_t type) override {
     sink_->push_back({from, to, type});
   }
-  bool Order(Atlas::ObjectNode* root, DependencyList* out) override {
+  void MarkDownstream(int32_t) override {}
+  bool Solve(Atlas::ObjectNode* root) override {
+    DependencyList* out = &ordered;
     out->clear();
     for (const Edge& e : *sink_) {
       if (root && e.from != root && e.to != root) continue;
@@ -316,26 +318,28 @@ class RecordingGraph : public DependencyGraph {
 // root only the root and what lies below it.
 class HierarchyGraph : public DependencyGraph {
  public:
-  void ResetNodes() override {}
+  void ResetMarks() override {}
+  void MarkDownstream(int32_t) override {}
   void AddEdge(Atlas::ObjectNode* from, Atlas::ObjectNode* to, int32_t type) override {
     edges_.push_back({from, to, type});
   }
-  bool Order(Atlas::ObjectNode* root, DependencyList* out) override {
+  bool Solve(Atlas::ObjectNode* root) override {
+    DependencyList* out = &ordered;
     out->clear();
     // A node that depends on nothing gets a lone record.
     std::set<Atlas::ObjectNode*> dependent, lone;
     for (const auto& e : edges_)
       if (e.to) dependent.insert(e.to);
-    std::vector<DependencyEntry> entries;
+    std::vector<DependencyRecord> entries;
     for (const auto& e : edges_) {
       if (!dependent.count(e.from) && lone.insert(e.from).second) entries.push_back({e.from, nullptr, 0});
       if (e.to) entries.push_back({e.to, e.from, e.type});
     }
-    for (const DependencyEntry& entry : entries) {
+    for (const DependencyRecord& entry : entries) {
       if (root && !Atlas::ObjectNodeIsAncestorOrSelf(root, entry.node)) continue;
       out->push_back(entry);
     }
-    std::stable_sort(out->begin(), out->end(), [](const DependencyEntry& a, const DependencyEntry& b) {
+    std::stable_sort(out->begin(), out->end(), [](const DependencyRecord& a, const DependencyRecord& b) {
       return Atlas::ObjectNodeDepth(a.node) < Atlas::ObjectNodeDepth(b.node);
     });
     return true;
@@ -438,6 +442,22 @@ class SceneTest : public ::testing::Test {
     Channel* c = Channel_Create(d);
     Channel* head = Element_GetChannels(element);
     head = ChannelList_Append(head, c, Channel_InsertionPoint(head, nullptr, nullptr));
+    Element_SetChannels(element, head);
+    Channel_ResetRefCounts(head);
+    return c;
+  }
+  // A folder channel appended to the element's list.
+  static Channel* AddFolder(Element* element, int32_t id) {
+    ChannelDeclaration d;
+    d.valueKind = ChannelFolder;
+    d.id = id;
+    d.group = 1;
+    d.nameIndex = 1;
+    d.element = element;
+    d.unit = 5;
+    Channel* c = Channel_Create(d);
+    Channel* head = Element_GetChannels(element);
+    head = head ? ChannelList_Append(head, c, Channel_InsertionPoint(head, nullptr, nullptr)) : c;
     Element_SetChannels(element, head);
     Channel_ResetRefCounts(head);
     return c;

@@ -749,7 +749,7 @@ TEST_F(AimedDragTest, NoWorldPointUnderTheMouseMovesNothing) {
 // Starts of the camera view's job: the window kinds, and the element of a
 // one-element job (null for a list's).
 struct RecordingJobs : ViewRedrawJobServices {
-  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t kind, const std::vector<DependencyEntry>& list) override {
+  ViewRedrawJob* ViewRedrawJob_Start(std::int32_t kind, const std::vector<DependencyRecord>& list) override {
     started.push_back(kind);
     subjects = list.size();
     elements.push_back(nullptr);
@@ -946,7 +946,7 @@ TEST_F(AimedDragTest, AMovesDrawnIdleStepPlacesTheViewCursorOnTheElement) {
 // finished, the step closed and the flag clear.
 TEST_F(AimedDragTest, ACameraViewJobThatFailsToStartLeavesNoJobRunning) {
   struct Failing : RecordingJobs {
-    ViewRedrawJob* ViewRedrawJob_Start(std::int32_t, const std::vector<DependencyEntry>&) override {
+    ViewRedrawJob* ViewRedrawJob_Start(std::int32_t, const std::vector<DependencyRecord>&) override {
       throw std::bad_alloc();
     }
     ViewRedrawJob* ViewRedrawJob_StartFor(std::int32_t, Element*) override { throw std::bad_alloc(); }

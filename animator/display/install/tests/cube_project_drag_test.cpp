@@ -26,7 +26,7 @@
 #include "animator/files/project_state.h"
 #include "animator/files/undo_transfers.h"
 #include "animator/groups/group_scene_slot.h"
-#include "animator/handoff/dependency_graph.h"
+#include "animator/rigging/dependency_graph.h"
 #include "animator/media/image_output_spec.h"
 #include "animator/palettes/modifier_key_services.h"
 #include "animator/scene/change_queue.h"
@@ -561,7 +561,7 @@ class CubeMotionBlurTest : public CubeProjectTest {
     previousScene_ = SceneEvaluation::Get();
     SceneEvaluation::Install(&SceneFrameEvaluation());
     previousGraphs_ = DependencyGraphs::Get();
-    DependencyGraphs::Install(&DependencyOrderGraphs());
+    DependencyGraphs::Install(&DependencyGraphSolvers());
     GetDefaultImageOutputSpec(&savedSpec_);
     ImageOutputSpec spec = savedSpec_;
     spec.shutter = 1;

@@ -509,10 +509,11 @@ std::vector<Element*> TopLevelOrder() {
 // The constraint collector linking asks for: nothing here can make a cycle.
 class AcyclicGraphs : public DependencyGraphServices {
   struct Graph : DependencyGraph {
-    void ResetNodes() override {}
+    void ResetMarks() override {}
+    void MarkDownstream(int32_t) override {}
     void AddEdge(Atlas::ObjectNode*, Atlas::ObjectNode*, int32_t) override {}
-    bool Order(Atlas::ObjectNode*, DependencyList* out) override {
-      out->clear();
+    bool Solve(Atlas::ObjectNode*) override {
+      ordered.clear();
       return true;
     }
   };

@@ -11,27 +11,25 @@
 
 #include "animator/scene/dependency_graph_services.h"
 
-class DependencyOrderGraph final : public DependencyGraph {
+class DependencyGraphSolver final : public DependencyGraph {
  public:
-  DependencyOrderGraph(IndexGetter getIndex, IndexSetter setIndex);
-  ~DependencyOrderGraph() override;
-  DependencyOrderGraph(const DependencyOrderGraph&) = delete;
-  DependencyOrderGraph& operator=(const DependencyOrderGraph&) = delete;
+  DependencyGraphSolver(IndexGetter getIndex, IndexSetter setIndex);
+  ~DependencyGraphSolver() override;
+  DependencyGraphSolver(const DependencyGraphSolver&) = delete;
+  DependencyGraphSolver& operator=(const DependencyGraphSolver&) = delete;
 
   // The node of an element, made when it has none (indices count from 1).
   std::int32_t NodeOf(Atlas::ObjectNode* element);
   // Null `target` adds the source's node only.
   void AddEdge(Atlas::ObjectNode* source, Atlas::ObjectNode* target, std::int32_t value) override;
-  // Every node unmarked, its pending count back to its in-degree.
-  void Reset();
-  void ResetNodes() override { Reset(); }
+  // Every node unmarked, its pending count back to the one saved by the
+  // last solve.
+  void ResetMarks() override;
   // With a start element only it and what depends on it, directly or not,
-  // are ordered; false when a cycle kept a marked node from release.
-  bool Solve(Atlas::ObjectNode* start);
-  // Solve on fresh counts (a graph solved before is reset first), the order
-  // copied out.
-  bool Order(Atlas::ObjectNode* root, DependencyList* out) override;
-  const DependencyList& OrderFound() const { return order_; }
+  // give records; false when a cycle kept a node from release.
+  bool Solve(Atlas::ObjectNode* start) override;
+  void MarkDownstream(std::int32_t node) override;
+  bool Marked(std::int32_t node) const { return node > 0 && node <= std::int32_t(nodes_.size()) && nodes_[std::size_t(node - 1)].marked; }
 
  private:
   struct Node {
@@ -47,7 +45,6 @@ class DependencyOrderGraph final : public DependencyGraph {
   struct Cell {
     std::int32_t edge, next;
   };
-  void Mark(std::int32_t node);
   void Release(std::int32_t node);
   std::int32_t Link(std::int32_t edge, std::int32_t head);
   Node& At(std::int32_t index) { return nodes_[std::size_t(index - 1)]; }
@@ -57,9 +54,7 @@ class DependencyOrderGraph final : public DependencyGraph {
   std::vector<Node> nodes_;
   std::vector<Edge> edges_;
   std::vector<Cell> cells_;
-  DependencyList order_;
-  bool solvedOnce_ = false;
 };
 
-// The hand-off's answer to the scene's DependencyGraphs slot.
-DependencyGraphServices& DependencyOrderGraphs();
+// The answer to the scene's DependencyGraphs slot.
+DependencyGraphServices& DependencyGraphSolvers();

@@ -1,15 +1,15 @@
-#include "animator/handoff/dependency_graph.h"
+#include "animator/rigging/dependency_graph.h"
 
 #include <utility>
 
-DependencyOrderGraph::DependencyOrderGraph(IndexGetter getIndex, IndexSetter setIndex)
+DependencyGraphSolver::DependencyGraphSolver(IndexGetter getIndex, IndexSetter setIndex)
     : getIndex_(getIndex), setIndex_(setIndex) {}
 
-DependencyOrderGraph::~DependencyOrderGraph() {
+DependencyGraphSolver::~DependencyGraphSolver() {
   for (const Node& n : nodes_) setIndex_(n.element, 0);
 }
 
-std::int32_t DependencyOrderGraph::NodeOf(Atlas::ObjectNode* element) {
+std::int32_t DependencyGraphSolver::NodeOf(Atlas::ObjectNode* element) {
   const std::int32_t known = getIndex_(element);
   // An index this graph never gave (another graph's, or a stale word) is not
   // trusted.
@@ -20,12 +20,12 @@ std::int32_t DependencyOrderGraph::NodeOf(Atlas::ObjectNode* element) {
   return index;
 }
 
-std::int32_t DependencyOrderGraph::Link(std::int32_t edge, std::int32_t head) {
+std::int32_t DependencyGraphSolver::Link(std::int32_t edge, std::int32_t head) {
   cells_.push_back(Cell{edge, head});
   return std::int32_t(cells_.size());
 }
 
-void DependencyOrderGraph::AddEdge(Atlas::ObjectNode* source, Atlas::ObjectNode* target, std::int32_t value) {
+void DependencyGraphSolver::AddEdge(Atlas::ObjectNode* source, Atlas::ObjectNode* target, std::int32_t value) {
   const std::int32_t from = NodeOf(source);
   if (!target) return;
   const std::int32_t to = NodeOf(target);
@@ -37,14 +37,15 @@ void DependencyOrderGraph::AddEdge(Atlas::ObjectNode* source, Atlas::ObjectNode*
   ++At(to).indegree;
 }
 
-void DependencyOrderGraph::Reset() {
+void DependencyGraphSolver::ResetMarks() {
   for (Node& n : nodes_) {
     n.marked = false;
     n.pending = n.indegree;
   }
 }
 
-void DependencyOrderGraph::Mark(std::int32_t node) {
+void DependencyGraphSolver::MarkDownstream(std::int32_t node) {
+  if (node <= 0 || node > std::int32_t(nodes_.size())) return;
   std::vector<std::int32_t> work{node};
   while (!work.empty()) {
     const std::int32_t n = work.back();
@@ -58,15 +59,15 @@ void DependencyOrderGraph::Mark(std::int32_t node) {
 
 // Depth first without recursion: a freed dependant is released before the
 // releasing node goes on to its next outgoing edge.
-void DependencyOrderGraph::Release(std::int32_t node) {
+void DependencyGraphSolver::Release(std::int32_t node) {
   std::vector<std::pair<std::int32_t, std::int32_t>> stack;  // node, next outgoing cell
   auto emit = [&](std::int32_t n) {
     Node& a = At(n);
     if (a.marked) {
-      if (!a.incoming) order_.push_back({a.element, nullptr, 0});
+      if (!a.incoming) ordered.push_back({a.element, nullptr, 0});
       for (std::int32_t c = a.incoming; c; c = cells_[std::size_t(c - 1)].next) {
         const Edge& e = edges_[std::size_t(cells_[std::size_t(c - 1)].edge - 1)];
-        order_.push_back({a.element, At(e.source).element, e.value});
+        ordered.push_back({a.element, At(e.source).element, e.value});
       }
     }
     a.pending = -1;
@@ -86,17 +87,16 @@ void DependencyOrderGraph::Release(std::int32_t node) {
   }
 }
 
-bool DependencyOrderGraph::Solve(Atlas::ObjectNode* start) {
+bool DependencyGraphSolver::Solve(Atlas::ObjectNode* start) {
   for (Node& n : nodes_)
     if (n.pending >= 0) n.indegree = n.pending;
-  solvedOnce_ = true;
   if (start) {
     const std::int32_t known = getIndex_(start);
-    if (known > 0 && known <= std::int32_t(nodes_.size()) && At(known).element == start) Mark(known);
+    if (known > 0 && known <= std::int32_t(nodes_.size()) && At(known).element == start) DependencyGraphMarkDownstream(this, known);
   } else {
     for (Node& n : nodes_) n.marked = true;
   }
-  order_.clear();
+  ordered.clear();
   for (;;) {
     std::int32_t released = 0, blocked = 0;
     for (std::int32_t i = 1; i <= std::int32_t(nodes_.size()); ++i) {
@@ -111,26 +111,19 @@ bool DependencyOrderGraph::Solve(Atlas::ObjectNode* start) {
   }
 }
 
-bool DependencyOrderGraph::Order(Atlas::ObjectNode* root, DependencyList* out) {
-  if (solvedOnce_) Reset();
-  const bool solved = Solve(root);
-  if (out) *out = order_;
-  return solved;
-}
-
 namespace {
 
 class OrderGraphs final : public DependencyGraphServices {
  public:
   std::unique_ptr<DependencyGraph> NewDependencyGraph(DependencyGraph::IndexGetter getIndex,
                                                       DependencyGraph::IndexSetter setIndex) override {
-    return std::make_unique<DependencyOrderGraph>(getIndex, setIndex);
+    return std::make_unique<DependencyGraphSolver>(getIndex, setIndex);
   }
 };
 
 }  // namespace
 
-DependencyGraphServices& DependencyOrderGraphs() {
+DependencyGraphServices& DependencyGraphSolvers() {
   static OrderGraphs graphs;
   return graphs;
 }

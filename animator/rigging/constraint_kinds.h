@@ -1,0 +1,114 @@
+#pragma once
+// The nine constraint kinds and the engines of those that turn an element
+// toward its targets.
+#include <cstdint>
+#include <vector>
+
+#include "animator/rigging/constraint_engine.h"
+#include "base/math/quaternion.h"
+#include "base/math/vector3.h"
+
+constexpr std::int32_t FourCode(const char (&c)[5]) {
+  return std::int32_t(std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
+                      std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3])));
+}
+
+// The string list of the kinds' display names, in registry order.
+constexpr std::int16_t kConstraintKindNames = 30011;
+
+constexpr std::int32_t kAimCode = FourCode("aimc");
+constexpr std::int32_t kAutoBankCode = FourCode("abnk");
+constexpr std::int32_t kAutoLookCode = FourCode("lkat");
+
+// The element's rotation representation (bits 4-7 of its option bits): 1 a
+// reference point vector 1100 with roll 1110, 2 the reference point as 1240,
+// 1250, 1260 with roll 1110, 3 Euler angles 1120, 1130, 1140.
+std::int32_t ConstraintRotationModeOf(const Element* element);
+
+// Whether a rotation kind with the option word writes the channel: a set
+// bit (0-2 the angles, 3-5 the reference point, 6 the roll) excludes it.
+bool ConstraintOptionsDrive(std::uint32_t options, std::int32_t id);
+
+// The three vectors of an aim.
+struct AimSettings {
+  Atlas::Vector3 aimAxis{0, 1, 0};
+  Atlas::Vector3 localUp{0, 1, 0};
+  Atlas::Vector3 globalUp{0, 1, 0};
+};
+
+class ConstraintEngineAim final : public ConstraintKindEngine {
+ public:
+  using ConstraintKindEngine::ConstraintKindEngine;
+  void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
+  bool DrivesChannel(std::int32_t channelId) const override;
+  bool AcceptsTarget(const Element* element) const override;
+  void Write(Atlas::Strm_Stream& s) override;
+  void Read(Atlas::Strm_Stream& s, std::int32_t count) override;
+  void CopyTo(ConstraintEngine& other) const override;
+  // The rotation that turns the aim axis into the direction d (parent frame)
+  // and twists the local up axis toward the global up vector turned by p.
+  Atlas::QuaternionD AimRotation(const Atlas::Vector3& d, const Atlas::Matrix4& p) const;
+
+  AimSettings settings;
+  std::uint32_t options = 0;  // bits 0-2 rotation, 3-5 reference, 6 roll: set bits are left alone
+};
+
+// The shares the look-ahead kinds give the element's own orientation (S,
+// the weight of its last entry among the targets) and the computed one (A,
+// the mean weight of the other entries); with every weight 0 each entry
+// counts 1.  `others` are the other entries with the weights used.
+struct ConstraintSelfShares {
+  double self = 0.0;
+  double computed = 0.0;
+  std::vector<ConstraintEvaluationEntry> others;
+};
+ConstraintSelfShares ConstraintSelfSharesOf(const Element* element, const std::vector<ConstraintEvaluationEntry>& targets);
+
+// Euler angles (degrees, in the order given) of the rotation on the shortest
+// arc from `computed` toward `own`, the shares A and S: S / (A + S) of the way.
+void ConstraintMixRotation(std::int16_t order, const double computed[3], const double own[3], double a, double s,
+                           double out[3]);
+
+class ConstraintEngineAutoBank final : public ConstraintKindEngine {
+ public:
+  using ConstraintKindEngine::ConstraintKindEngine;
+  void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
+  bool DrivesChannel(std::int32_t channelId) const override;
+  bool AcceptsTarget(const Element* element) const override;
+  void Write(Atlas::Strm_Stream& s) override;
+  void Read(Atlas::Strm_Stream& s, std::int32_t count) override;
+  void CopyTo(ConstraintEngine& other) const override;
+  bool AutoRoll() const { return (rollWord & 1u) == 0; }
+  // The roll (degrees) of a path through pb, p0 and pa sampled `span` apart
+  // in time; 0 on a straight path and for zero gravity.
+  double RollOf(const Atlas::Vector3& pb, const Atlas::Vector3& p0, const Atlas::Vector3& pa) const;
+
+  std::uint32_t options = 0;  // bits 0-2 rotation, 3-5 reference, 6 roll
+  bool enabled = true;
+  std::uint32_t rollWord = 0;  // bit 0: automatic roll off
+  Atlas::Vector3 gravity{0, 1, 0};
+  double maxRoll = 90.0;
+  double backtrack = 0.3;
+  double anticipate = 0.3;
+};
+
+class ConstraintEngineAutoLook final : public ConstraintKindEngine {
+ public:
+  using ConstraintKindEngine::ConstraintKindEngine;
+  void Evaluate(const std::vector<ConstraintEvaluationEntry>& targets) override;
+  bool DrivesChannel(std::int32_t channelId) const override;
+  bool AcceptsTarget(const Element* element) const override;
+  void Write(Atlas::Strm_Stream& s) override;
+  void Read(Atlas::Strm_Stream& s, std::int32_t count) override;
+  void CopyTo(ConstraintEngine& other) const override;
+
+  std::uint32_t options = 0;  // bits 0-2 rotation, 3-5 reference
+  bool enabled = true;
+};
+
+// The centre of the element's bounding box in world space: its pivot when it
+// has no extent.
+Atlas::Vector3 ConstraintBoxCentre(const Element* element);
+
+// Registers the nine kinds in their fixed order into an empty registry.
+void ConstraintKinds_Register();

@@ -1,0 +1,60 @@
+// The scene's rigging slot as the constraints answer it.  IK handles, forces
+// and smoke are element kinds this program does not make yet: their entries
+// have no element to work on.
+#include <memory>
+
+#include "animator/rigging/constraint_nodes.h"
+#include "animator/rigging/dependency_graph.h"
+#include "animator/scene/rigging_services.h"
+
+namespace {
+
+ConstraintNode* AsNode(Atlas::ObjectNode* node) {
+  return node && Atlas::ObjectNodeKind(node) == kObjectConstraint ? static_cast<ConstraintNode*>(node) : nullptr;
+}
+
+class Services final : public RiggingServices {
+ public:
+  std::unique_ptr<DependencyGraph> NewDependencyGraph(DependencyGraph::IndexGetter getIndex,
+                                                      DependencyGraph::IndexSetter setIndex) override {
+    return std::make_unique<DependencyGraphSolver>(getIndex, setIndex);
+  }
+  Atlas::ObjectNode* ConstraintListFree(Atlas::ObjectNode* first) override { return ::ConstraintListFree(first); }
+  Atlas::ObjectNode* ConstraintListFromTargets(Atlas::ObjectNode* first, Element* newOwner) override {
+    return ::ConstraintListFromTargets(first, newOwner);
+  }
+  ConstraintEngine* GetConstraintEngineOf(Atlas::ObjectNode* node) override {
+    ConstraintNode* n = AsNode(node);
+    return n ? n->engine : nullptr;
+  }
+  void ConstraintVectorAssign(Atlas::ObjectNode* node, std::vector<Element*>* targets) override {
+    ::ConstraintVectorAssign(AsNode(node), targets);
+  }
+  std::vector<int32_t> ConstraintChannelIds(Atlas::ObjectNode* node) override {
+    std::vector<int32_t> ids;
+    if (ConstraintNode* n = AsNode(node))
+      for (const ConstraintTarget& t : n->targets) ids.push_back(t.weightChannel);
+    return ids;
+  }
+  int32_t ConstraintEngine_DependencyType(ConstraintEngine* engine) override {
+    return engine ? engine->GetKindId() : 0;
+  }
+  void ConstraintCollectTargets(Atlas::ObjectNode* node) override { ::ConstraintCollectTargets(AsNode(node)); }
+
+  void ForceRecordApply(Element*) override {}
+  void IKHandleUpdate(Element*) override {}
+  bool IKHandleIsActive(Element*) override { return false; }
+  void IKHandleToggleFollow(Element*) override {}
+  bool IKHandleSolve(Element*) override { return false; }
+  void IKHandleClearSolvedFlag(Element*) override {}
+  void IKHandleWriteTargetPosition(Element*) override {}
+  Element* IKHandleGetTarget(Element*) override { return nullptr; }
+  Element* IKHandleGetChainEnd(Element*) override { return nullptr; }
+};
+
+}  // namespace
+
+RiggingServices& ConstraintRiggingServices() {
+  static Services services;
+  return services;
+}
