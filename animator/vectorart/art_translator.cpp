@@ -42,7 +42,7 @@ void Translator::translateGroupContents(const Group<DObject>& group) {
       case T::kLayer: translateLayer(static_cast<const Layer<DObject>&>(*child)); break;
       case T::kCompoundPath: translateCompoundPath(static_cast<const DCompoundPath&>(*child)); break;
       case T::kClippingMask: translateClippingMask(static_cast<const DClippingMask&>(*child)); break;
-      default: return;
+      default: continue;  // a kind this walk cannot draw; its siblings still can
     }
     if (progressCallback && progressCallback(1, static_cast<std::uint32_t>(type))) return;
   }
@@ -123,9 +123,21 @@ void Translator::flattenHierarchy(const Group<DObject>& group, std::vector<Id<DO
   }
 }
 
-const DPath* Translator::getReferencePath(const DCompoundPath& path) const {
+// A compound path nested in another stands for its own paths, in its place.
+void Translator::compoundPaths(const DCompoundPath& path, std::vector<Id<DObject>>& paths) const {
   std::vector<Id<DObject>> list;
   flattenHierarchy(path, list);
+  for (const Id<DObject>& id : list) {
+    if (const auto* nested = deref_cast<DCompoundPath>(id))
+      compoundPaths(*nested, paths);
+    else
+      paths.push_back(id);
+  }
+}
+
+const DPath* Translator::getReferencePath(const DCompoundPath& path) const {
+  std::vector<Id<DObject>> list;
+  compoundPaths(path, list);
   for (const Id<DObject>& id : list)
     if (const auto* p = deref_cast<DPath>(id)) return p;
   return nullptr;
@@ -133,7 +145,7 @@ const DPath* Translator::getReferencePath(const DCompoundPath& path) const {
 
 std::vector<TranslationSampleGroup> Translator::processCompoundPath(const DCompoundPath& path) const {
   std::vector<Id<DObject>> list;
-  flattenHierarchy(path, list);
+  compoundPaths(path, list);
   TranslationSampleGroup group = sample(list);
   if (group.empty()) return {};
   return {std::move(group)};

@@ -47,6 +47,7 @@ class Translator {
 
   void flattenHierarchy(const Group<DObject>& group, std::vector<Id<DObject>>& list) const;
   const DPath* getReferencePath(const DCompoundPath& path) const;
+  void compoundPaths(const DCompoundPath& path, std::vector<Id<DObject>>& paths) const;
   std::vector<TranslationSampleGroup> processCompoundPath(const DCompoundPath& path) const;
   TranslationSample sample(const DPath& path) const;
   TranslationSampleGroup sample(const std::vector<Id<DObject>>& paths) const;

@@ -113,5 +113,62 @@ TEST_F(VectorArtTranslator, APolyHullAndAPathKeepTheirParameters) {
   EXPECT_FALSE(ASurface(Id<AObject>::NullId, true).isValid());
 }
 
+// A closed filled square of side a at (x, y), attached to the parent.
+Id<DObject> square(Id<DObject> parent, double x, double y, double a, const std::string& name) {
+  auto line = [](double x0, double y0, double x1, double y1) {
+    return DSegment(Point(x0, y0), Point(x1, y1), DSegment::Corner);
+  };
+  Id<DObject> id = DPath::create(line(x, y, x + a, y), parent);
+  auto* path = deref_cast<DPath>(id);
+  path->append(line(x + a, y, x + a, y + a));
+  path->append(line(x + a, y + a, x, y + a));
+  path->append(line(x, y + a, x, y));
+  path->setFillPath(true);
+  path->setFillColor(Color(0, 0, 1));
+  path->setName(name);
+  return id;
+}
+
+std::vector<std::string> surfaceNames(const Object<AObject>* object) {
+  std::vector<std::string> out;
+  if (!object) return out;
+  if (object->type() == AType::kSurface) out.push_back(object->getName());
+  if (const auto* group = dynamic_cast<const Group<AObject>*>(object))
+    for (auto i = group->back(); i != group->infront(); ++i) {
+      const auto inner = surfaceNames(i->get());
+      out.insert(out.end(), inner.begin(), inner.end());
+    }
+  return out;
+}
+
+// A child of a kind the walk does not draw (a document put into a group by
+// hand) is passed over; the paths after it still translate.
+TEST_F(VectorArtTranslator, AChildOfUnknownKindIsSkipped) {
+  Id<DObject> document = Document<DObject>::create();
+  Id<DObject> group = Group<DObject>::create(document);
+  square(group, 0, 0, 1, "Path A");
+  Id<DObject> stray = (new Document<DObject>())->id();
+  stray->reparent(group);
+  square(group, 5, 0, 1, "Path B");
+  result_ = Translator().translate(document, {});
+  EXPECT_EQ(surfaceNames(result_.get()), (std::vector<std::string>{"Path A", "Path B"}));
+}
+
+// A compound path inside a compound path stands for its own paths: the outer
+// square and the nested hole make one surface of two hulls.
+TEST_F(VectorArtTranslator, ANestedCompoundPathGivesItsPaths) {
+  Id<DObject> document = Document<DObject>::create();
+  Id<DObject> outer = DCompoundPath::create(document);
+  outer->setName("Outer");
+  square(outer, 0, 0, 10, "Big");
+  Id<DObject> inner = DCompoundPath::create(outer);
+  square(inner, 3, 3, 3, "Small");
+  result_ = Translator().translate(document, {});
+  const auto* surface = dynamic_cast<const ASurface*>(child(child(result_.get(), 0), 0));
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->getName(), "Outer");
+  EXPECT_EQ(surface->numHulls(), 2u);
+}
+
 }  // namespace
 }  // namespace VUZ
