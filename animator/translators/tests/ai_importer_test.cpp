@@ -132,9 +132,34 @@ TEST_F(ArtImport, TheProbeLooksForPostScriptInTheFirstBytes) {
     EXPECT_EQ(importer_.Probe(in), c.claimed) << c.name << " " << c.bytes.size();
     EXPECT_EQ(in.GetPosition(), 0u);
   }
-  // The last claim left its note: the next import fails with it, and only that one.
-  EXPECT_EQ(FailureOf(kHeader), "It's PDF file saved with .eps extension. Please re-save it as a native .ai (or .eps) file");
-  EXPECT_EQ(FailureOf(kHeader), "no failure");
+}
+
+// The probe's note on PDF under an art name belongs to that file: its own
+// import fails with it once; a note left by a file another importer then
+// took does not fail the next, unrelated import.
+TEST_F(ArtImport, APdfUnderAnArtNameFailsOnlyItsOwnImport) {
+  std::string pdf = "%PDF-1.4\n1 0 obj << >> endobj\n";
+  auto probe = [&](const std::string& name) {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << pdf;
+    ImportSettingsGet().importSourcePath = path.string();
+    ImportSettingsGet().importSourceName = name;
+    Atlas::Strm_MemoryStream in(pdf.data(), std::uint32_t(pdf.size()));
+    return importer_.Probe(in);
+  };
+  const std::string note = "It's PDF file saved with .ai extension. Please re-save it as a native .ai (or .eps) file";
+  ASSERT_TRUE(probe("art.AI"));
+  EXPECT_EQ(FailureOf(pdf, "art.AI"), note);
+  EXPECT_NE(FailureOf(pdf, "art.AI"), note);  // used once
+  ASSERT_TRUE(probe("x.ai"));
+  EXPECT_EQ(FailureOf(kHeader + "0 0 m\n10 0 l\nS\n", "y.eps"), "no failure");
+  EXPECT_FALSE(Groups().empty());
+  // A later probe of plain art clears a note it did not make.
+  ASSERT_TRUE(probe("z.eps"));
+  std::string header = kHeader;
+  Atlas::Strm_MemoryStream art(header.data(), std::uint32_t(header.size()));
+  ASSERT_TRUE(importer_.Probe(art));
+  EXPECT_EQ(FailureOf(kHeader, "z.eps"), "no failure");
 }
 
 TEST_F(ArtImport, FilesTheReaderRefuses) {
@@ -201,7 +226,14 @@ TEST_F(ArtImport, AnUnreadColourGivesABlackMaterial) {
 
 TEST_F(ArtImport, AStrokeIsAChainOfLinesWithoutRepeatedPoints) {
   // The sampled midpoint of the last segment lies within 0.00001 of its ends.
-  Import(kHeader + "0 0 m\n4 0 l\n4 0 l\n4.000001 0 l\nS\n");
+  Import(kHeader + "0 0 1 0 K\n2.5 w\n0 0 m\n4 0 l\n4 0 l\n4.000001 0 l\nS\n");
+  // Its material: the stroke colour at strength 1, the stroke width as line width.
+  ASSERT_EQ(target_.GetMaterialCount(), 1);
+  const Bab_Material* m = target_.GetMaterial(0);
+  EXPECT_EQ(m->lwdhValue, 2.5f);
+  EXPECT_EQ(m->diffuseColor.a, 1.0f);
+  EXPECT_EQ(m->diffuseColor.b, 0.0f);
+  EXPECT_EQ(m->diffuseColor.r, 1.0f);
   const GroupSpace::Group* path = nullptr;
   for (const BuiltGroup& g : Groups())
     if (Vertices(*g.group) > 0) path = g.group;
