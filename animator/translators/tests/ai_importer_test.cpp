@@ -175,7 +175,7 @@ TEST_F(ArtImport, FilesTheReaderRefuses) {
 // the square less the hole, with the fill colour on the material.
 TEST_F(ArtImport, AFilledSquareWithAHoleBecomesReversedTriangles) {
   Import(kHeader + "*u\n0 0 1 0 k\n0 0 m\n10 0 L\n10 10 L\n0 10 L\n0 0 L\nf\n"
-                   "3 3 m\n6 3 L\n6 6 L\n3 6 L\n3 3 L\nf\n*U\n");
+                   "3 3 m\n3 6 L\n6 6 L\n6 3 L\n3 3 L\nf\n*U\n");  // the hole wound the other way
   const auto groups = Groups();
   std::vector<const GroupSpace::Group*> solid;
   for (const BuiltGroup& g : groups)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "animator/vectorart/art_parser.h"
@@ -48,11 +49,12 @@ TEST_F(VectorArtTranslator, AFilledSquareInALayer) {
   ASSERT_NE(stroke, nullptr);
   ASSERT_NE(surface, nullptr);
   EXPECT_TRUE(stroke->isValid());
-  EXPECT_TRUE(stroke->isClosed());
+  EXPECT_TRUE(stroke->getClosePath());
   ASSERT_EQ(surface->numHulls(), 1u);
   std::vector<Point> corners;
   for (const PathPoint& p : surface->operator[](0).pathPoints()) corners.push_back(p.point);
-  EXPECT_EQ(corners, (std::vector<Point>{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}));
+  // The clipper drops the repeated first point; the outline keeps its start and direction.
+  EXPECT_EQ(corners, (std::vector<Point>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
   EXPECT_EQ(surface->getFillColor(), Color(1, 1, 1));
 }
 
@@ -84,7 +86,7 @@ TEST_F(VectorArtTranslator, AnOpenStrokeAndAClosingEdge) {
 
 TEST_F(VectorArtTranslator, ACompoundPathIsOneSurfaceWithAHole) {
   const auto* document = translate(
-      "*u\n0 0 1 0 k\n0 0 m\n10 0 L\n10 10 L\n0 10 L\n0 0 L\nf\n3 3 m\n6 3 L\n6 6 L\n3 6 L\n3 3 L\nf\n*U\n");
+      "*u\n0 0 1 0 k\n0 0 m\n10 0 L\n10 10 L\n0 10 L\n0 0 L\nf\n3 3 m\n3 6 L\n6 6 L\n6 3 L\n3 3 L\nf\n*U\n");
   const auto* region = child(document, 0);
   ASSERT_NE(region, nullptr);
   EXPECT_EQ(region->getName(), "Compound Path 1");
@@ -113,16 +115,18 @@ TEST_F(VectorArtTranslator, APolyHullAndAPathKeepTheirParameters) {
   EXPECT_FALSE(ASurface(Id<AObject>::NullId, true).isValid());
 }
 
-// A closed filled square of side a at (x, y), attached to the parent.
+// A closed filled square of side a at (x, y), attached to the parent;
+// clockwise for a negative side.
 Id<DObject> square(Id<DObject> parent, double x, double y, double a, const std::string& name) {
   auto line = [](double x0, double y0, double x1, double y1) {
     return DSegment(Point(x0, y0), Point(x1, y1), DSegment::Corner);
   };
-  Id<DObject> id = DPath::create(line(x, y, x + a, y), parent);
+  const double s = std::fabs(a);
+  std::vector<Point> c{{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}};
+  if (a < 0) std::reverse(c.begin(), c.end());
+  Id<DObject> id = DPath::create(line(c[0].x, c[0].y, c[1].x, c[1].y), parent);
   auto* path = deref_cast<DPath>(id);
-  path->append(line(x + a, y, x + a, y + a));
-  path->append(line(x + a, y + a, x, y + a));
-  path->append(line(x, y + a, x, y));
+  for (int i = 1; i < 4; ++i) path->append(line(c[i].x, c[i].y, c[(i + 1) % 4].x, c[(i + 1) % 4].y));
   path->setFillPath(true);
   path->setFillColor(Color(0, 0, 1));
   path->setName(name);
@@ -162,12 +166,54 @@ TEST_F(VectorArtTranslator, ANestedCompoundPathGivesItsPaths) {
   outer->setName("Outer");
   square(outer, 0, 0, 10, "Big");
   Id<DObject> inner = DCompoundPath::create(outer);
-  square(inner, 3, 3, 3, "Small");
+  square(inner, 3, 3, -3, "Small");  // the other way round: a hole
   result_ = Translator().translate(document, {});
   const auto* surface = dynamic_cast<const ASurface*>(child(child(result_.get(), 0), 0));
   ASSERT_NE(surface, nullptr);
   EXPECT_EQ(surface->getName(), "Outer");
   EXPECT_EQ(surface->numHulls(), 2u);
+}
+
+// The mask's first child clips the rest: the large square comes out as the
+// small one. A mask whose clipping path is gone keeps its content unclipped
+// and says so in the translation's issues.
+TEST_F(VectorArtTranslator, AClippingMaskCutsItsContent) {
+  for (bool lost : {false, true}) {
+    testing::emptySides();
+    Id<DObject> document = Document<DObject>::create();
+    Id<DObject> maskId = DClippingMask::create(document);
+    maskId->setName("Mask");
+    Id<DObject> clip = square(maskId, 0, 0, 10, "Clip");
+    square(maskId, -50, -50, 100, "Large");
+    auto* mask = deref_cast<DClippingMask>(maskId);
+    mask->initMask();
+    if (lost) Id<DObject>(mask->getClippingMask())->destroy();
+    Translator translator;
+    result_ = translator.translate(document, {});
+    const auto* surface = dynamic_cast<const ASurface*>(child(child(result_.get(), 0), 0));
+    ASSERT_NE(surface, nullptr) << lost;
+    EXPECT_EQ(surface->getName(), "Mask");
+    ASSERT_EQ(surface->numHulls(), 1u);
+    double maxX = -1e9;
+    for (const PathPoint& p : (*surface)[0].pathPoints()) maxX = std::max(maxX, p.point.x);
+    EXPECT_NEAR(maxX, lost ? 50 : 10, 1e-9);
+    EXPECT_EQ(translator.stats().issues(),
+              lost ? std::vector<std::string>{"WARNING: Clipping mask without clipping path"} : std::vector<std::string>{});
+    (void)clip;
+  }
+}
+
+// A point the grid cannot carry drops its path with one warning; the others import.
+TEST_F(VectorArtTranslator, APathBeyondTheGridIsLeftOutWithAWarning) {
+  Id<DObject> document = Document<DObject>::create();
+  square(document, 0, 0, 1, "Near");
+  square(document, 0, 0, 1e20, "Far");
+  square(document, 5, 0, 1, "Also near");
+  ::testing::internal::CaptureStderr();
+  result_ = Translator().translate(document, {});
+  const std::string warnings = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(surfaceNames(result_.get()), (std::vector<std::string>{"Near", "Also near"}));
+  EXPECT_EQ(warnings, "WARNING: \"Far\" has a coordinate too large to import; it is left out\n");
 }
 
 }  // namespace
