@@ -237,7 +237,10 @@ void Fm_AI_Importer::Import(Bab_ImportTarget& target, Atlas::Strm_Stream& stream
       return t == DType::kPath || t == DType::kCompoundPath || t == DType::kClippingMask;
     });
     ImportPhase translating("Translating Document", "Object", count);
-    art.translated = VUZ::Translator().translate(art.parsed, translateOptions);
+    VUZ::Translator translator;
+    art.translated = translator.translate(art.parsed, translateOptions);
+    // Geometry diagnostics go to standard error and never stop the import.
+    for (const std::string& issue : translator.stats().issues()) std::fprintf(stderr, "%s\n", issue.c_str());
   }
   if (art.translated == VUZ::Id<VUZ::AObject>::NullId) throw Bab_FormatErrorX("Translate Error");
 
