@@ -203,6 +203,39 @@ TEST_F(VectorArtTranslator, AClippingMaskCutsItsContent) {
   }
 }
 
+// With anchors only, a triangle of straight segments gives a hull of its three
+// corners: the repeats where segments meet are gone.
+TEST_F(VectorArtTranslator, AnchorsGiveTheCorners) {
+  TranslateOptions anchors;
+  anchors.sampleMethod = TranslateOptions::Anchors;
+  const auto* document = translate("0 0 m\n4 0 L\n0 3 L\n0 0 L\nf\n", anchors);
+  const auto* surface = dynamic_cast<const ASurface*>(child(child(document, 0), 0));
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->numHulls(), 1u);
+  std::vector<Point> corners;
+  for (const PathPoint& p : (*surface)[0].pathPoints()) corners.push_back(p.point);
+  EXPECT_EQ(corners, (std::vector<Point>{{0, 0}, {4, 0}, {0, 3}}));
+}
+
+// A hook that asks to stop at once leaves the first path alone translated;
+// the layer above asks it again once its walk has ended.
+TEST_F(VectorArtTranslator, AStoppingHookEndsTheWalk) {
+  std::vector<std::uint32_t> calls;
+  progressCallback = [&](std::int32_t stage, std::uint32_t value) {
+    EXPECT_EQ(stage, 1);
+    calls.push_back(value);
+    return true;
+  };
+  Id<DObject> document = Document<DObject>::create();
+  Id<DObject> layer = Layer<DObject>::create(document);
+  square(layer, 0, 0, 1, "First");
+  square(layer, 5, 0, 1, "Second");
+  result_ = Translator().translate(document, {});
+  progressCallback = nullptr;
+  EXPECT_EQ(surfaceNames(result_.get()), (std::vector<std::string>{"First"}));
+  EXPECT_EQ(calls, (std::vector<std::uint32_t>{1, 3}));
+}
+
 // A point the grid cannot carry drops its path with one warning; the others import.
 TEST_F(VectorArtTranslator, APathBeyondTheGridIsLeftOutWithAWarning) {
   Id<DObject> document = Document<DObject>::create();
