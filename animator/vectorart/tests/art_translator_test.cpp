@@ -23,6 +23,16 @@ class VectorArtTranslator : public ::testing::Test {
     result_ = Translator().translate(parser.parse(ParseOptions()), options);
     return result_.get();
   }
+  static TranslateOptions anchorsOnly() {
+    TranslateOptions options;
+    options.sampleMethod = TranslateOptions::Anchors;
+    return options;
+  }
+  static std::vector<Point> corners(const APolyHull& hull) {
+    std::vector<Point> out;
+    for (const PathPoint& p : hull.pathPoints()) out.push_back(p.point);
+    return out;
+  }
   static const Object<AObject>* child(const Object<AObject>* parent, unsigned i) { return testing::childAt(parent, i); }
   Id<AObject> result_;
 };
@@ -206,15 +216,11 @@ TEST_F(VectorArtTranslator, AClippingMaskCutsItsContent) {
 // With anchors only, a triangle of straight segments gives a hull of its three
 // corners: the repeats where segments meet are gone.
 TEST_F(VectorArtTranslator, AnchorsGiveTheCorners) {
-  TranslateOptions anchors;
-  anchors.sampleMethod = TranslateOptions::Anchors;
-  const auto* document = translate("0 0 m\n4 0 L\n0 3 L\n0 0 L\nf\n", anchors);
-  const auto* surface = dynamic_cast<const ASurface*>(child(child(document, 0), 0));
+  const auto* region = child(translate("0 0 m\n4 0 L\n0 3 L\n0 0 L\nf\n", anchorsOnly()), 0);
+  const auto* surface = dynamic_cast<const ASurface*>(child(region, 0));
   ASSERT_NE(surface, nullptr);
   ASSERT_EQ(surface->numHulls(), 1u);
-  std::vector<Point> corners;
-  for (const PathPoint& p : (*surface)[0].pathPoints()) corners.push_back(p.point);
-  EXPECT_EQ(corners, (std::vector<Point>{{0, 0}, {4, 0}, {0, 3}}));
+  EXPECT_EQ(corners((*surface)[0]), (std::vector<Point>{{0, 0}, {4, 0}, {0, 3}}));
 }
 
 // A hook that asks to stop at once leaves the first path alone translated;
