@@ -1,5 +1,6 @@
 #include "animator/vectorart/art_translator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -167,10 +168,24 @@ void Translator::translateClippingMask(const DClippingMask& mask) {
   std::vector<Id<DObject>> list;
   flattenHierarchy(mask, list);
   if (list.empty()) return;
-  const auto* clipPath = deref_cast<DPath>(mask.getClippingMask());
-  // Without a path to clip with, the content comes across as drawn.
-  if (!clipPath) stats_.addIssue("WARNING: Clipping mask without clipping path");
-  const TranslationSample clip = clipPath ? sample(*clipPath) : TranslationSample();
+  // The clipping outlines: one path's, or a compound clipping path's paths,
+  // whose union clips.
+  TranslationSampleGroup clips;
+  bool clipped = true;
+  if (const auto* clipPath = deref_cast<DPath>(mask.getClippingMask())) {
+    clips.push_back(sample(*clipPath));
+  } else if (const auto* clipCompound = deref_cast<DCompoundPath>(mask.getClippingMask())) {
+    std::vector<Id<DObject>> paths;
+    compoundPaths(*clipCompound, paths);
+    clips = sample(paths);
+  } else {
+    // Without a path to clip with, the content comes across as drawn.
+    stats_.addIssue("WARNING: Clipping mask without clipping path");
+    clipped = false;
+  }
+  // An outline left out (off the grid) clips nothing.
+  clips.erase(std::remove_if(clips.begin(), clips.end(), [](const TranslationSample& c) { return c.points.empty(); }),
+              clips.end());
   for (const Id<DObject>& id : list) {
     const DPath* reference = nullptr;
     int rule = DPath::NonZero;
@@ -185,12 +200,12 @@ void Translator::translateClippingMask(const DClippingMask& mask) {
       groups = processCompoundPath(*compound);
     }
     if (!reference) continue;
-    if (!clipPath) {
+    if (!clipped) {
       for (const TranslationSampleGroup& group : groups) translateRegion(*reference, group, mask.getName());
       continue;
     }
-    if (clip.points.empty()) continue;  // a clip left out leaves nothing visible
-    for (const TranslationSampleGroup& group : DClippingMaskClipper::Process(clip, rule, groups))
+    if (clips.empty()) continue;  // a clip left out leaves nothing visible
+    for (const TranslationSampleGroup& group : DClippingMaskClipper::Process(clips, rule, groups))
       translateRegion(*reference, group, mask.getName());
   }
 }

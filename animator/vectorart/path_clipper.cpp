@@ -296,7 +296,7 @@ std::vector<GridPolygon> Clipper::InternalFilterSelfIntersections(int fillRule, 
 
 std::vector<GridPolygonWithHoles> Clipper::Combine(int fillRule, const std::vector<GridPolygon>& positives,
                                                    const std::vector<GridPolygon>& negatives,
-                                                   const GridPolygon* clip) {
+                                                   const std::vector<GridPolygon>* clips) {
   using namespace bp::operators;
   TagLookup tags;
   BSet combined;
@@ -313,9 +313,10 @@ std::vector<GridPolygonWithHoles> Clipper::Combine(int fillRule, const std::vect
   }
   for (const auto* list : {&positives, &negatives})
     for (const GridPolygon& p : *list) tags.add(p);
-  if (clip) {
-    tags.add(*clip);
-    combined = setOf(*clip, false) & combined;
+  if (clips) {
+    BSet clipSet;
+    for (const GridPolygon& clip : *clips) tags.add(clip), clipSet.insert(toBoost(clip), false);
+    combined = clipSet & combined;
   }
   std::vector<BPolygonWithHoles> regions;
   combined.get(regions);
@@ -356,14 +357,20 @@ std::vector<TranslationSampleGroup> DCompoundPathClipper::Process(int fillRule, 
 
 std::vector<TranslationSampleGroup> DClippingMaskClipper::Process(const TranslationSample& clip, int fillRule,
                                                                   const std::vector<TranslationSampleGroup>& groups) {
-  const GridPolygon clipPolygon = ToIPolygon(clip);
+  return Process(TranslationSampleGroup{clip}, fillRule, groups);
+}
+
+std::vector<TranslationSampleGroup> DClippingMaskClipper::Process(const TranslationSampleGroup& clips, int fillRule,
+                                                                  const std::vector<TranslationSampleGroup>& groups) {
+  std::vector<GridPolygon> clipPolygons;
+  for (const TranslationSample& clip : clips) clipPolygons.push_back(ToIPolygon(clip));
   std::vector<TranslationSampleGroup> out;
   for (const TranslationSampleGroup& group : groups) {
     std::vector<GridPolygon> positives, negatives;
     for (const TranslationSample& s : group)
       for (GridPolygon& p : InternalFilterSelfIntersections(fillRule, ToIPolygon(s)))
         (!s.closed || SignedArea(p) > 0 ? positives : negatives).push_back(std::move(p));
-    for (const GridPolygonWithHoles& region : Combine(fillRule, positives, negatives, &clipPolygon))
+    for (const GridPolygonWithHoles& region : Combine(fillRule, positives, negatives, &clipPolygons))
       out.push_back(ToSampleGroup(region));
   }
   return out;

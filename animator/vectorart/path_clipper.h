@@ -71,7 +71,7 @@ class Clipper {
   // The region of the positives and negatives by the rule, with holes.
   static std::vector<GridPolygonWithHoles> Combine(int fillRule, const std::vector<GridPolygon>& positives,
                                                    const std::vector<GridPolygon>& negatives,
-                                                   const GridPolygon* clip);
+                                                   const std::vector<GridPolygon>* clips);
 };
 
 class DCompoundPathClipper : public Clipper {
@@ -82,6 +82,9 @@ class DCompoundPathClipper : public Clipper {
 class DClippingMaskClipper : public Clipper {
  public:
   static std::vector<TranslationSampleGroup> Process(const TranslationSample& clip, int fillRule,
+                                                     const std::vector<TranslationSampleGroup>& groups);
+  // Clipped to the union of several outlines (a compound clipping path).
+  static std::vector<TranslationSampleGroup> Process(const TranslationSampleGroup& clips, int fillRule,
                                                      const std::vector<TranslationSampleGroup>& groups);
 };
 

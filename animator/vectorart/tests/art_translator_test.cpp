@@ -242,6 +242,22 @@ TEST_F(VectorArtTranslator, AStoppingHookEndsTheWalk) {
   EXPECT_EQ(calls, (std::vector<std::uint32_t>{1, 3}));
 }
 
+// A compound clipping path clips with the union of its paths: the large
+// square shows through both small ones.
+TEST_F(VectorArtTranslator, ACompoundClipClipsWithItsUnion) {
+  Id<DObject> document = Document<DObject>::create();
+  Id<DObject> maskId = DClippingMask::create(document);
+  Id<DObject> clip = DCompoundPath::create(maskId);
+  square(clip, 0, 0, 10, "Left");
+  square(clip, 20, 0, 10, "Right");
+  square(maskId, -50, -50, 100, "Large");
+  deref_cast<DClippingMask>(maskId)->initMask();
+  Translator translator;
+  result_ = translator.translate(document, {});
+  EXPECT_EQ(surfaceNames(result_.get()).size(), 2u);
+  EXPECT_TRUE(translator.stats().issues().empty());
+}
+
 // A point the grid cannot carry drops its path with one warning; the others import.
 TEST_F(VectorArtTranslator, APathBeyondTheGridIsLeftOutWithAWarning) {
   Id<DObject> document = Document<DObject>::create();
