@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/group.h"
 #include "animator/translators/model_import_dialog_services.h"
@@ -291,6 +293,49 @@ TEST_F(ArtImport, LeftOutArtIsConfirmedFirst) {
   // A cancelled options dialog cancels the import.
   dialogs_.optionsAnswer = false;
   EXPECT_THROW(Import(kHeader + "0 0 m\n1 0 l\nS\n"), User_KeyCancelX);
+}
+
+// Counts the open statuses and phases; the cancel key is held from the
+// given poll on.
+class HeldEscape : public UserFeedbackServices, public BusyCursorServices {
+ public:
+  std::int16_t ShowAlert(std::int16_t, const FWString&) override { return 1; }
+  ThreeWayAnswer AskThreeWay(const FWString&) override { return ThreeWayAnswer{}; }
+  bool AskYesNo(const FWString&) override { return true; }
+  void StatusStackPush(const FWString&) override { ++statuses; }
+  void User_PopStatus() override { --statuses; }
+  void User_PushProgressPhase(const FWString& title, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {
+    ++phases;
+    titles.emplace_back(title.Data(), title.Length());
+  }
+  void User_SetProgress(std::int32_t) override {}
+  void User_PopProgressPhase() override { --phases; }
+  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {}
+  void AnimateBusyCursor() override {}
+  void User_PopCursor() override {}
+  void User_CheckCancel() override {
+    if (!titles.empty() && titles.back() == heldFrom) throw User_KeyCancelX();
+  }
+  std::string heldFrom;
+  int statuses = 0, phases = 0;
+  std::vector<std::string> titles;
+};
+
+// Escape held while the polygons are made: the import is cancelled and
+// every status and phase it opened is closed again.
+TEST_F(ArtImport, EscapeHeldWhileBuildingCancelsAndClosesThePhase) {
+  for (const char* phase : {"Translating Document", "Creating Polygons"}) {
+    HeldEscape feedback;
+    feedback.heldFrom = phase;
+    UserFeedback::Install(&feedback);
+    BusyCursor::Install(&feedback);
+    EXPECT_THROW(Import(kHeader + "0 0 m\n1 0 l\nS\n0 1 m\n1 1 l\nS\n"), User_KeyCancelX) << phase;
+    UserFeedback::Install(nullptr);
+    BusyCursor::Install(nullptr);
+    EXPECT_EQ(feedback.titles.back(), phase);
+    EXPECT_EQ(feedback.statuses, 0) << phase;
+    EXPECT_EQ(feedback.phases, 0) << phase;
+  }
 }
 
 TEST(ArtCurveQuality, AngleToleranceInDegrees) {
