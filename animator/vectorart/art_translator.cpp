@@ -1,15 +1,13 @@
 #include "animator/vectorart/art_translator.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "animator/vectorart/art_parser.h"
 #include "animator/vectorart/curve_sampling.h"
 
 namespace VUZ {
-
-// Without a clipper, an outline's self-crossings stay as drawn, a compound
-// path is one region of all its outlines (the triangulation fills them by
-// nesting), and a clipping mask's content is kept unclipped.
 
 Id<AObject> Translator::translate(const Id<DObject>& root, const TranslateOptions& options) {
   const auto* document = deref_cast<Document<DObject>>(root);
@@ -42,7 +40,7 @@ void Translator::translateGroupContents(const Group<DObject>& group) {
       case T::kLayer: translateLayer(static_cast<const Layer<DObject>&>(*child)); break;
       case T::kCompoundPath: translateCompoundPath(static_cast<const DCompoundPath&>(*child)); break;
       case T::kClippingMask: translateClippingMask(static_cast<const DClippingMask&>(*child)); break;
-      default: return;
+      default: continue;  // a kind this walk cannot draw; its siblings still can
     }
     if (progressCallback && progressCallback(1, static_cast<std::uint32_t>(type))) return;
   }
@@ -88,11 +86,16 @@ TranslationSample Translator::sample(const DPath& path) const {
       entries = CU::sampleAdaptiveDistance(segment, options_.distanceTolerance);
     else
       entries = CU::sampleAdaptiveDistanceAngle(segment, options_.distanceTolerance, options_.angleTolerance);
-    // A clipper would drop the repeats where segments meet; without one they go here.
+    // The clipper drops the repeats where segments meet; a stroke left unclipped needs them gone too.
     for (const PathPoint& p : entries)
       if (!(p.point == s.points.back().point)) s.points.emplace_back(double(i) + p.parameter, p.point);
   }
   s.closed = path.isClosed() || path.getClosePath();
+  if (!Clipper::OnGrid(s)) {
+    std::fprintf(stderr, "WARNING: \"%s\" has a coordinate too large to import; it is left out\n",
+                 path.getName().c_str());
+    return {};
+  }
   return s;
 }
 
@@ -109,7 +112,12 @@ TranslationSampleGroup Translator::sample(const std::vector<Id<DObject>>& paths)
 void Translator::translatePath(const DPath& path) {
   TranslationSample s = sample(path);
   if (s.points.empty()) return;
-  translateRegion(path, {std::move(s)}, path.getName());
+  if (s.closed) {
+    for (const TranslationSampleGroup& group : Clipper::FilterSelfIntersections(path.getFillRule(), s))
+      translateRegion(path, group, path.getName());
+  } else {
+    translateRegion(path, {std::move(s)}, path.getName());
+  }
 }
 
 void Translator::flattenHierarchy(const Group<DObject>& group, std::vector<Id<DObject>>& list) const {
@@ -123,9 +131,21 @@ void Translator::flattenHierarchy(const Group<DObject>& group, std::vector<Id<DO
   }
 }
 
-const DPath* Translator::getReferencePath(const DCompoundPath& path) const {
+// A compound path nested in another stands for its own paths, in its place.
+void Translator::compoundPaths(const DCompoundPath& path, std::vector<Id<DObject>>& paths) const {
   std::vector<Id<DObject>> list;
   flattenHierarchy(path, list);
+  for (const Id<DObject>& id : list) {
+    if (const auto* nested = deref_cast<DCompoundPath>(id))
+      compoundPaths(*nested, paths);
+    else
+      paths.push_back(id);
+  }
+}
+
+const DPath* Translator::getReferencePath(const DCompoundPath& path) const {
+  std::vector<Id<DObject>> list;
+  compoundPaths(path, list);
   for (const Id<DObject>& id : list)
     if (const auto* p = deref_cast<DPath>(id)) return p;
   return nullptr;
@@ -133,10 +153,9 @@ const DPath* Translator::getReferencePath(const DCompoundPath& path) const {
 
 std::vector<TranslationSampleGroup> Translator::processCompoundPath(const DCompoundPath& path) const {
   std::vector<Id<DObject>> list;
-  flattenHierarchy(path, list);
-  TranslationSampleGroup group = sample(list);
-  if (group.empty()) return {};
-  return {std::move(group)};
+  compoundPaths(path, list);
+  if (list.empty()) return {};
+  return DCompoundPathClipper::Process(path.getFillRule(), sample(list));
 }
 
 void Translator::translateCompoundPath(const DCompoundPath& path) {
@@ -148,15 +167,46 @@ void Translator::translateCompoundPath(const DCompoundPath& path) {
 void Translator::translateClippingMask(const DClippingMask& mask) {
   std::vector<Id<DObject>> list;
   flattenHierarchy(mask, list);
+  if (list.empty()) return;
+  // The clipping outlines: one path's, or a compound clipping path's paths,
+  // whose union clips.
+  TranslationSampleGroup clips;
+  bool clipped = true;
+  if (const auto* clipPath = deref_cast<DPath>(mask.getClippingMask())) {
+    clips.push_back(sample(*clipPath));
+  } else if (const auto* clipCompound = deref_cast<DCompoundPath>(mask.getClippingMask())) {
+    std::vector<Id<DObject>> paths;
+    compoundPaths(*clipCompound, paths);
+    clips = sample(paths);
+  } else {
+    // Without a path to clip with, the content comes across as drawn.
+    stats_.addIssue("WARNING: Clipping mask without clipping path");
+    clipped = false;
+  }
+  // An outline left out (off the grid) clips nothing.
+  clips.erase(std::remove_if(clips.begin(), clips.end(), [](const TranslationSample& c) { return c.points.empty(); }),
+              clips.end());
   for (const Id<DObject>& id : list) {
+    const DPath* reference = nullptr;
+    int rule = DPath::NonZero;
+    std::vector<TranslationSampleGroup> groups;
     if (const auto* path = deref_cast<DPath>(id)) {
       TranslationSample s = sample(*path);
-      if (!s.points.empty()) translateRegion(*path, {std::move(s)}, mask.getName());
+      if (s.points.empty()) continue;
+      reference = path, rule = path->getFillRule();
+      groups.push_back({std::move(s)});
     } else if (const auto* compound = deref_cast<DCompoundPath>(id)) {
-      if (const DPath* reference = getReferencePath(*compound))
-        for (const TranslationSampleGroup& group : processCompoundPath(*compound))
-          translateRegion(*reference, group, mask.getName());
+      reference = getReferencePath(*compound), rule = compound->getFillRule();
+      groups = processCompoundPath(*compound);
     }
+    if (!reference) continue;
+    if (!clipped) {
+      for (const TranslationSampleGroup& group : groups) translateRegion(*reference, group, mask.getName());
+      continue;
+    }
+    if (clips.empty()) continue;  // a clip left out leaves nothing visible
+    for (const TranslationSampleGroup& group : DClippingMaskClipper::Process(clips, rule, groups))
+      translateRegion(*reference, group, mask.getName());
   }
 }
 

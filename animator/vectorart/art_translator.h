@@ -7,6 +7,7 @@
 
 #include "animator/vectorart/import_stats.h"
 #include "animator/vectorart/parsed_art.h"
+#include "animator/vectorart/path_clipper.h"
 #include "animator/vectorart/translated_art.h"
 
 namespace VUZ {
@@ -20,13 +21,6 @@ struct TranslateOptions {
   double angleTolerance = 0.05235987755982988;
 };
 
-// One path's outline.
-struct TranslationSample {
-  std::vector<PathPoint> points;
-  bool closed = false;
-};
-// The outlines of one region: the outer one first, then its holes.
-using TranslationSampleGroup = std::vector<TranslationSample>;
 
 class Translator {
  public:
@@ -34,6 +28,7 @@ class Translator {
   virtual ~Translator() = default;
   // Null for a root that is not a parsed document.
   Id<AObject> translate(const Id<DObject>& root, const TranslateOptions& options);
+  const TranslationStats& stats() const { return stats_; }
 
  protected:
   virtual void translateGroupContents(const Group<DObject>& group);
@@ -47,6 +42,7 @@ class Translator {
 
   void flattenHierarchy(const Group<DObject>& group, std::vector<Id<DObject>>& list) const;
   const DPath* getReferencePath(const DCompoundPath& path) const;
+  void compoundPaths(const DCompoundPath& path, std::vector<Id<DObject>>& paths) const;
   std::vector<TranslationSampleGroup> processCompoundPath(const DCompoundPath& path) const;
   TranslationSample sample(const DPath& path) const;
   TranslationSampleGroup sample(const std::vector<Id<DObject>>& paths) const;

@@ -24,6 +24,14 @@ Vector unitVector(const Vector& v) {
   return {v.x / length, v.y / length};
 }
 
+// A piece whose chord and handles are all this short is a point: no
+// predicate can tell it apart from a line, and 0 > 0 would never pass.
+bool negligible(const Point p[4]) {
+  constexpr double kTiny = 1e-9;
+  auto shorter = [](const Point& u, const Point& w) { return std::hypot(w.x - u.x, w.y - u.y) < kTiny; };
+  return shorter(p[0], p[3]) && shorter(p[0], p[1]) && shorter(p[3], p[2]);
+}
+
 struct Subdivision {
   FlatnessPredicate flat;
   double a, b;
@@ -33,7 +41,7 @@ struct Subdivision {
     Point left[4], right[4];
     splitAt(piece, 0.5, left, right);
     const double tm = t0 + (t1 - t0) * 0.5;
-    if (depth >= kMaxSubdivisionDepth || flat(piece, a, b)) {
+    if (depth >= kMaxSubdivisionDepth || negligible(piece) || flat(piece, a, b)) {
       out.emplace_back(tm, left[3]);
       return;
     }
@@ -96,9 +104,14 @@ std::vector<PathPoint> sampleAdaptiveDistanceAngle(const DSegment& segment, doub
 }
 
 bool isFlatDistance(const Point p[4], double tolerance, double) {
+  // tolerance·|v|² > s², divided through by |v|² so that coordinates near
+  // the double range do not overflow into inf > inf.
   const Vector v = p[3] - p[0];
-  const double s = std::fabs(cross(p[2] - p[3], v)) + std::fabs(cross(p[1] - p[3], v));
-  return tolerance * (v.x * v.x + v.y * v.y) > s * s;
+  const double length = std::hypot(v.x, v.y);
+  if (!(length > 0)) return false;
+  const Vector unit{v.x / length, v.y / length};
+  const double d = std::fabs(cross(p[2] - p[3], unit)) + std::fabs(cross(p[1] - p[3], unit));
+  return tolerance > d * d;
 }
 
 bool isFlatDistanceAngle(const Point p[4], double tolerance, double angle) {
@@ -106,6 +119,8 @@ bool isFlatDistanceAngle(const Point p[4], double tolerance, double angle) {
   const double c = w.x * u.x + w.y * u.y;
   // A cosine just above 1 by rounding would give no angle at all.
   const double handle = c == 0 ? 0 : std::fabs(std::acos(std::fmax(-1.0, std::fmin(1.0, c))));
+  // A handle angle that is not a number cannot be bettered by halving.
+  if (std::isnan(handle)) return true;
   return isFlatDistance(p, tolerance, 0) && angle > handle;
 }
 

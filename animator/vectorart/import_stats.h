@@ -81,13 +81,18 @@ class ImportStats {
   std::vector<IgnoredEntry> ignored_;
 };
 
-// The translator's statistics: nothing is kept yet.
+// The translator's statistics: the problems one translation met.
 class TranslationStats {
  public:
   TranslationStats() = default;
   TranslationStats(const TranslationStats&) {}
   TranslationStats& operator=(const TranslationStats&) { return *this; }
   virtual ~TranslationStats() = default;
+  void addIssue(std::string text) { issues_.push_back(std::move(text)); }
+  const std::vector<std::string>& issues() const { return issues_; }
+
+ private:
+  std::vector<std::string> issues_;
 };
 
 // The issue texts of one parse; the parser owns the list.

@@ -27,6 +27,13 @@ class PathPointList {
 
   // Parameter 0 for the first point, else the last one's plus the step.
   void append(double step, const Point& p);
+  // The first point whose parameter is not below t; the end for an empty
+  // list and for t outside [0, last parameter].
+  const_iterator atParam(double t) const;
+  // Before the point atParam finds; past the end it appends; below 0 nothing.
+  void insert(double t, const Point& p);
+  // A copy of the last point, removed; a default point on an empty list.
+  PathPoint popLast();
 
  protected:
   std::vector<PathPoint> points_;
@@ -50,7 +57,7 @@ class ADiscretizedPath : public AObject, public PathPointList {
 
   using PathPointList::append;
   void append(const PathPoint& p) { append(p.parameter, p.point); }
-  // Every point after the first, shifted by the range's parameter span: the
+  // Every point after the first, continuing this path's parameters: the
   // caller holds the first one already as its last.
   void append(const_iterator from, const_iterator to);
   void append(const std::vector<PathPoint>& points) { append(points.begin(), points.end()); }

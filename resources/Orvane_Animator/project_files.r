@@ -24,4 +24,5 @@ resource 'STR#' 10001 {
     "GoZ has no usable project folder in \"^0\"."                  # 35 ^0 the bridge root
     "This program is now registered with GoZ in \"^0\"."           # 36 ^0 the program's bridge folder
     "The GoZ registration could not be written."                     # 37
+    "This file contains items that cannot be imported. They will be left out."  # 38 the art importer's note
 }

@@ -33,9 +33,14 @@ using DType = VUZ::ObjectType<VUZ::DObject>;
 constexpr std::int32_t kRefreshTicks = 60;
 const Bab_ARGB kWhite{255, 255, 255, 255};
 
-// Set by a probe that met PDF art under an art file's name; the next import
-// through this module fails with it.
-std::optional<std::string> gPendingProbeMessage;
+// Set by a probe that met PDF art under an art file's name, with the path it
+// was made for: only the import of that file fails with it, and every probe
+// replaces it, so a file another importer took leaves nothing behind.
+struct PendingProbeMessage {
+  std::string path;
+  std::string text;
+};
+std::optional<PendingProbeMessage> gPendingProbeMessage;
 long gSurfaceCounter = 0;
 
 bool EndsWithNoCase(const std::string& name, const char* end) {
@@ -90,8 +95,8 @@ bool ProgressHook(std::int32_t stage, std::uint32_t value) {
   return false;
 }
 
-// The material record keeps no line width: a stroke's width is not carried.
-int NewMaterial(Bab_ImportTarget& target, const VUZ::Color& color) {
+// A material of its own for one path (with its stroke width) or surface.
+int NewMaterial(Bab_ImportTarget& target, const VUZ::Color& color, std::optional<double> lineWidth = {}) {
   auto* materials = dynamic_cast<Bab_MaterialTarget*>(&target);
   auto* list = dynamic_cast<Bab_MaterialSource*>(&target);
   if (!materials || !list) return -1;
@@ -99,8 +104,10 @@ int NewMaterial(Bab_ImportTarget& target, const VUZ::Color& color) {
   materials->AddMaterial(Bab_Material());
   // The parser's marker for a colour it could not read is negative.
   auto channel = [](double v) { return float(std::clamp(v, 0.0, 1.0)); };
-  if (Bab_Material* m = materials->GetMaterial(index))
+  if (Bab_Material* m = materials->GetMaterial(index)) {
     m->diffuseColor = {1.0f, channel(color.red), channel(color.green), channel(color.blue)};
+    if (lineWidth) m->lwdhValue = float(*lineWidth);
+  }
   return index;
 }
 
@@ -149,6 +156,7 @@ void Fm_AI_Importer::RegisterFileTypes() {
 }
 
 bool Fm_AI_Importer::Probe(Atlas::Strm_Stream& stream) {
+  gPendingProbeMessage.reset();
   Atlas::Strm_PositionGuard back(stream);
   const std::uint64_t length = stream.GetSize();
   if (length < 10) return false;
@@ -161,8 +169,9 @@ bool Fm_AI_Importer::Probe(Atlas::Strm_Stream& stream) {
   const std::string& name = ImportSettingsGet().importSourceName;
   for (const char* extension : {".ai", ".eps"}) {
     if (!EndsWithNoCase(name, extension)) continue;
-    gPendingProbeMessage = std::string("It's PDF file saved with ") + extension +
-                           " extension. Please re-save it as a native .ai (or .eps) file";
+    gPendingProbeMessage = PendingProbeMessage{ImportSettingsGet().importSourcePath,
+                                               std::string("It's PDF file saved with ") + extension +
+                                                   " extension. Please re-save it as a native .ai (or .eps) file"};
     return true;
   }
   return false;
@@ -175,9 +184,9 @@ double ArtAngleTolerance(float q) {
 
 void Fm_AI_Importer::Import(Bab_ImportTarget& target, Atlas::Strm_Stream& stream, ImportOptions& options) {
   if (gPendingProbeMessage) {
-    const std::string text = std::move(*gPendingProbeMessage);
+    const PendingProbeMessage pending = std::move(*gPendingProbeMessage);
     gPendingProbeMessage.reset();
-    throw Bab_FormatErrorX(text.c_str());
+    if (pending.path == ImportSettingsGet().importSourcePath) throw Bab_FormatErrorX(pending.text.c_str());
   }
   VUZ::progressCallback = ProgressHook;
   VUZ::Parser parser(ImportSettingsGet().importSourcePath);
@@ -228,7 +237,10 @@ void Fm_AI_Importer::Import(Bab_ImportTarget& target, Atlas::Strm_Stream& stream
       return t == DType::kPath || t == DType::kCompoundPath || t == DType::kClippingMask;
     });
     ImportPhase translating("Translating Document", "Object", count);
-    art.translated = VUZ::Translator().translate(art.parsed, translateOptions);
+    VUZ::Translator translator;
+    art.translated = translator.translate(art.parsed, translateOptions);
+    // Geometry diagnostics go to standard error and never stop the import.
+    for (const std::string& issue : translator.stats().issues()) std::fprintf(stderr, "%s\n", issue.c_str());
   }
   if (art.translated == VUZ::Id<VUZ::AObject>::NullId) throw Bab_FormatErrorX("Translate Error");
 
@@ -283,7 +295,7 @@ void Fm_AI_Importer::BuildGroup(Bab_ImportTarget& target, const VUZ::Object<VUZ:
 }
 
 void Fm_AI_Importer::AddLines(Bab_ImportTarget& target, const VUZ::ADiscretizedPath& path) {
-  const int material = NewMaterial(target, path.getStrokeColor());
+  const int material = NewMaterial(target, path.getStrokeColor(), path.getStrokeWidth());
   GroupSpace::Group* group = target.GetGroup(target.GetCurrentGroup());
   if (!group) return;
   int k = 0;

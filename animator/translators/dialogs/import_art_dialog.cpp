@@ -14,6 +14,7 @@
 #include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
 #include "framework/controls/slider.h"
+#include "framework/controls/static_text.h"
 #include "framework/op_menu.h"
 
 namespace {
@@ -26,7 +27,9 @@ enum : std::int32_t {
   kDestination = 12,
 };
 // The ignored-art dialog's list and the view whose frame it takes.
-enum : std::int32_t { kIgnoredList = 3, kIgnoredListFrame = 5 };
+enum : std::int32_t { kIgnoredList = 3, kIgnoredNote = 4, kIgnoredListFrame = 5 };
+// Its explanatory note, shared with the translators' other texts.
+constexpr std::int16_t kIgnoredArtNoteList = 10001, kIgnoredArtNoteItem = 38;
 // HierarchyMode's value for all groups merged into one.
 constexpr int kMergeIntoOne = 2;
 
@@ -82,16 +85,24 @@ bool ImportOptionsForArt(BabelLib::Bab_Importer& importer, int fileCount) {
   return dialog.RunModal() != 0;
 }
 
-bool ConfirmIgnoredArt(const std::vector<std::string>& kinds) {
-  FWModalDialog dialog;
+ListBox* BuildIgnoredArtDialog(FWModalDialog& dialog, const std::vector<std::string>& kinds) {
   try {
-    if (!dialog.Create(nullptr, kIgnoredArtLayout)) return false;
+    if (!dialog.Create(nullptr, kIgnoredArtLayout)) return nullptr;
   } catch (const std::exception&) {
-    return false;
+    return nullptr;
   }
   ListBox* list = MakeDialogList(&dialog, kIgnoredListFrame, kIgnoredList, DialogListKind::kPlain);
-  if (!list) return false;
+  if (!list) return nullptr;
+  FWDynamicString note;
+  note.SetFromStringList(kIgnoredArtNoteList, kIgnoredArtNoteItem);
+  if (!note.IsEmpty()) FWSetStaticTextString(&dialog, kIgnoredNote, note, nullptr);
   std::int32_t row = 0;
   for (const std::string& kind : kinds) AddRow(*list, kind, row++);
+  return list;
+}
+
+bool ConfirmIgnoredArt(const std::vector<std::string>& kinds) {
+  FWModalDialog dialog;
+  if (!BuildIgnoredArtDialog(dialog, kinds)) return false;
   return dialog.RunModal() != 0;
 }

@@ -24,6 +24,10 @@ bool ImportOptionsForArt(BabelLib::Bab_Importer& importer, int fileCount);
 // Lists the kinds of art a file holds that the importer leaves out; true
 // when the user goes on without them.
 bool ConfirmIgnoredArt(const std::vector<std::string>& kinds);
+// Makes that dialog with its note and one row per kind; its list, or null
+// when the window cannot be made.
+class ListBox;
+ListBox* BuildIgnoredArtDialog(FWModalDialog& dialog, const std::vector<std::string>& kinds);
 
 class DImportAIDialog : public FWModalDialog {
  public:

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "animator/feedback/busy_cursor_services.h"
+#include "animator/feedback/user_feedback_services.h"
 #include "animator/translators/bab_exceptions.h"
 #include "animator/translators/group.h"
 #include "animator/translators/model_import_dialog_services.h"
@@ -132,9 +134,34 @@ TEST_F(ArtImport, TheProbeLooksForPostScriptInTheFirstBytes) {
     EXPECT_EQ(importer_.Probe(in), c.claimed) << c.name << " " << c.bytes.size();
     EXPECT_EQ(in.GetPosition(), 0u);
   }
-  // The last claim left its note: the next import fails with it, and only that one.
-  EXPECT_EQ(FailureOf(kHeader), "It's PDF file saved with .eps extension. Please re-save it as a native .ai (or .eps) file");
-  EXPECT_EQ(FailureOf(kHeader), "no failure");
+}
+
+// The probe's note on PDF under an art name belongs to that file: its own
+// import fails with it once; a note left by a file another importer then
+// took does not fail the next, unrelated import.
+TEST_F(ArtImport, APdfUnderAnArtNameFailsOnlyItsOwnImport) {
+  std::string pdf = "%PDF-1.4\n1 0 obj << >> endobj\n";
+  auto probe = [&](const std::string& name) {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << pdf;
+    ImportSettingsGet().importSourcePath = path.string();
+    ImportSettingsGet().importSourceName = name;
+    Atlas::Strm_MemoryStream in(pdf.data(), std::uint32_t(pdf.size()));
+    return importer_.Probe(in);
+  };
+  const std::string note = "It's PDF file saved with .ai extension. Please re-save it as a native .ai (or .eps) file";
+  ASSERT_TRUE(probe("art.AI"));
+  EXPECT_EQ(FailureOf(pdf, "art.AI"), note);
+  EXPECT_NE(FailureOf(pdf, "art.AI"), note);  // used once
+  ASSERT_TRUE(probe("x.ai"));
+  EXPECT_EQ(FailureOf(kHeader + "0 0 m\n10 0 l\nS\n", "y.eps"), "no failure");
+  EXPECT_FALSE(Groups().empty());
+  // A later probe of plain art clears a note it did not make.
+  ASSERT_TRUE(probe("z.eps"));
+  std::string header = kHeader;
+  Atlas::Strm_MemoryStream art(header.data(), std::uint32_t(header.size()));
+  ASSERT_TRUE(importer_.Probe(art));
+  EXPECT_EQ(FailureOf(kHeader, "z.eps"), "no failure");
 }
 
 TEST_F(ArtImport, FilesTheReaderRefuses) {
@@ -150,7 +177,7 @@ TEST_F(ArtImport, FilesTheReaderRefuses) {
 // the square less the hole, with the fill colour on the material.
 TEST_F(ArtImport, AFilledSquareWithAHoleBecomesReversedTriangles) {
   Import(kHeader + "*u\n0 0 1 0 k\n0 0 m\n10 0 L\n10 10 L\n0 10 L\n0 0 L\nf\n"
-                   "3 3 m\n6 3 L\n6 6 L\n3 6 L\n3 3 L\nf\n*U\n");
+                   "3 3 m\n3 6 L\n6 6 L\n6 3 L\n3 3 L\nf\n*U\n");  // the hole wound the other way
   const auto groups = Groups();
   std::vector<const GroupSpace::Group*> solid;
   for (const BuiltGroup& g : groups)
@@ -201,7 +228,14 @@ TEST_F(ArtImport, AnUnreadColourGivesABlackMaterial) {
 
 TEST_F(ArtImport, AStrokeIsAChainOfLinesWithoutRepeatedPoints) {
   // The sampled midpoint of the last segment lies within 0.00001 of its ends.
-  Import(kHeader + "0 0 m\n4 0 l\n4 0 l\n4.000001 0 l\nS\n");
+  Import(kHeader + "0 0 1 0 K\n2.5 w\n0 0 m\n4 0 l\n4 0 l\n4.000001 0 l\nS\n");
+  // Its material: the stroke colour at strength 1, the stroke width as line width.
+  ASSERT_EQ(target_.GetMaterialCount(), 1);
+  const Bab_Material* m = target_.GetMaterial(0);
+  EXPECT_EQ(m->lwdhValue, 2.5f);
+  EXPECT_EQ(m->diffuseColor.a, 1.0f);
+  EXPECT_EQ(m->diffuseColor.b, 0.0f);
+  EXPECT_EQ(m->diffuseColor.r, 1.0f);
   const GroupSpace::Group* path = nullptr;
   for (const BuiltGroup& g : Groups())
     if (Vertices(*g.group) > 0) path = g.group;
@@ -259,6 +293,49 @@ TEST_F(ArtImport, LeftOutArtIsConfirmedFirst) {
   // A cancelled options dialog cancels the import.
   dialogs_.optionsAnswer = false;
   EXPECT_THROW(Import(kHeader + "0 0 m\n1 0 l\nS\n"), User_KeyCancelX);
+}
+
+// Counts the open statuses and phases; the cancel key is held from the
+// given poll on.
+class HeldEscape : public UserFeedbackServices, public BusyCursorServices {
+ public:
+  std::int16_t ShowAlert(std::int16_t, const FWString&) override { return 1; }
+  ThreeWayAnswer AskThreeWay(const FWString&) override { return ThreeWayAnswer{}; }
+  bool AskYesNo(const FWString&) override { return true; }
+  void StatusStackPush(const FWString&) override { ++statuses; }
+  void User_PopStatus() override { --statuses; }
+  void User_PushProgressPhase(const FWString& title, const FWString&, std::int32_t, std::int32_t, std::int32_t) override {
+    ++phases;
+    titles.emplace_back(title.Data(), title.Length());
+  }
+  void User_SetProgress(std::int32_t) override {}
+  void User_PopProgressPhase() override { --phases; }
+  void User_PushCursorAnimated(std::int16_t, std::int32_t) override {}
+  void AnimateBusyCursor() override {}
+  void User_PopCursor() override {}
+  void User_CheckCancel() override {
+    if (!titles.empty() && titles.back() == heldFrom) throw User_KeyCancelX();
+  }
+  std::string heldFrom;
+  int statuses = 0, phases = 0;
+  std::vector<std::string> titles;
+};
+
+// Escape held while the polygons are made: the import is cancelled and
+// every status and phase it opened is closed again.
+TEST_F(ArtImport, EscapeHeldWhileBuildingCancelsAndClosesThePhase) {
+  for (const char* phase : {"Translating Document", "Creating Polygons"}) {
+    HeldEscape feedback;
+    feedback.heldFrom = phase;
+    UserFeedback::Install(&feedback);
+    BusyCursor::Install(&feedback);
+    EXPECT_THROW(Import(kHeader + "0 0 m\n1 0 l\nS\n0 1 m\n1 1 l\nS\n"), User_KeyCancelX) << phase;
+    UserFeedback::Install(nullptr);
+    BusyCursor::Install(nullptr);
+    EXPECT_EQ(feedback.titles.back(), phase);
+    EXPECT_EQ(feedback.statuses, 0) << phase;
+    EXPECT_EQ(feedback.phases, 0) << phase;
+  }
 }
 
 TEST(ArtCurveQuality, AngleToleranceInDegrees) {

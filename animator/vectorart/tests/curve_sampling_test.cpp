@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace VUZ::CU {
@@ -44,17 +46,40 @@ TEST(VectorArtCurveSampling, AdaptiveEmitsMidpointsOfFlatPieces) {
   EXPECT_EQ(parameters(halves), (std::vector<double>{0, 0.25, 0.75, 1}));
 }
 
-// Four equal control points are never "flat" (0 > 0 fails): the halving
-// ends at its depth bound instead of recursing for ever.
-TEST(VectorArtCurveSampling, ADegenerateSegmentEnds) {
+// Four equal control points are never "flat" by distance (0 > 0 fails):
+// they count as a point at once; a piece that stays bent at any size ends at
+// the depth bound instead of recursing for ever.
+TEST(VectorArtCurveSampling, DegenerateAndHugeSegmentsEnd) {
   const DSegment dot(Point(2, 2), Point(2, 2), Point(2, 2), Point(2, 2), DSegment::Smooth);
-  for (const auto& samples : {sampleAdaptiveDistance(dot, 0.2), sampleAdaptiveDistanceAngle(dot, 0.2, 0.05)}) {
+  for (const auto& samples : {sampleAdaptiveDistance(dot, 0.2), sampleAdaptiveDistanceAngle(dot, 0.2, 0.05)})
+    EXPECT_EQ(parameters(samples), (std::vector<double>{0, 0.5, 1}));
+
+  // Control points 1e300 apart: a straight one is flat at once, a bent one
+  // stops at the bound with its samples in order and finite.
+  const DSegment far(Point(0, 0), Point(1e300, 0), Point(2e300, 0), Point(3e300, 0), DSegment::Smooth);
+  EXPECT_EQ(sampleAdaptiveDistance(far, 0.2).size(), 3u);
+  const DSegment bent(Point(0, 0), Point(0, 1e300), Point(1e300, 1e300), Point(1e300, 0), DSegment::Smooth);
+  for (const auto& samples : {sampleAdaptiveDistance(bent, 0.2), sampleAdaptiveDistanceAngle(bent, 0.2, 0.05)}) {
     EXPECT_EQ(samples.size(), (1u << kMaxSubdivisionDepth) + 2);
     EXPECT_TRUE(std::is_sorted(samples.begin(), samples.end()));
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(),
+                            [](const PathPoint& p) { return std::isfinite(p.point.x) && std::isfinite(p.point.y); }));
   }
   // A huge segment sampled evenly stops at the cap.
   const DSegment huge(Point(0, 0), Point(1e30, 0), DSegment::Corner);
   EXPECT_EQ(sampleUniform(huge, 1.0).size(), kMaxInteriorSamples + 2);
+}
+
+TEST(VectorArtCurveSampling, FlatnessThresholds) {
+  // Zero handles: flat by distance and by angle.
+  const std::array<Point, 4> line{Point(0, 0), Point(0, 0), Point(4, 0), Point(4, 0)};
+  EXPECT_TRUE(isFlatDistance(line.data(), 0.2, 0));
+  EXPECT_TRUE(isFlatDistanceAngle(line.data(), 0.2, 0.05));
+  // Tolerance 0.2 is a squared distance: handle distances summing to about 0.447.
+  for (auto [h, flat] : {std::pair{0.22, true}, std::pair{0.225, false}}) {
+    const std::array<Point, 4> p{Point(0, 0), Point(1, h), Point(3, h), Point(4, 0)};
+    EXPECT_EQ(isFlatDistance(p.data(), 0.2, 0), flat) << h;
+  }
 }
 
 }  // namespace

@@ -131,6 +131,26 @@ Slider& FlatnessSlider(FWWindow& dialog) {
   return *slider;
 }
 
+// The kinds the importer leaves out, one row each as given, under the
+// translators' note; Return goes on, Escape stops the import.
+TEST_F(ArtDialog, LeftOutArtIsListedUnderItsNote) {
+  for (bool ok : {true, false}) {
+    FWModalDialog dialog;
+    ListBox* list = BuildIgnoredArtDialog(dialog, {"Text Object", "Image"});
+    ASSERT_NE(list, nullptr);
+    std::vector<std::string> rows;
+    ListTraversal<ListBoxItem> walk(&list->Items());
+    for (ListBoxItem* item = walk.First(); item; item = walk.Next())
+      rows.emplace_back(item->GetText().Data(), item->GetText().Length());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Text Object", "Image"}));
+    const FWString& note = FWGetStaticText(&dialog, 4);
+    EXPECT_EQ(std::string(note.Data(), note.Length()),
+              "This file contains items that cannot be imported. They will be left out.");
+    Press(ok ? FWKey::kReturn : FWKey::kEscape);
+    EXPECT_EQ(dialog.RunModal() != 0, ok);
+  }
+}
+
 TEST_F(ArtDialog, OpeningShowsTheRecord) {
   struct Case {
     int files;
