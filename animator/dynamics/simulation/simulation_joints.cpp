@@ -122,9 +122,9 @@ void BuildSimulationJoints(const std::map<int, SimBody*>& bodies, btDiscreteDyna
 }
 
 void FreeSimulationJoints(btDiscreteDynamicsWorld* world, SimulationJoints& joints) {
-  for (btTypedConstraint* c : joints.constraints) {
-    if (world) world->removeConstraint(c);
-    delete c;
+  for (auto c = joints.constraints.rbegin(); c != joints.constraints.rend(); ++c) {
+    if (world) world->removeConstraint(*c);
+    delete *c;
   }
   joints.constraints.clear();
   joints.anchors.clear();

@@ -38,7 +38,7 @@ struct SimulationJoints {
 // filter on the world's pair cache and empties its registration tables.
 void BuildSimulationJoints(const std::map<int, SimBody*>& bodies, btDiscreteDynamicsWorld& world,
                            CCollisionFilter& filter, SimulationJoints& out);
-// Removes the constraints from the world and frees them.
+// Removes the constraints from the world and frees them, last first.
 void FreeSimulationJoints(btDiscreteDynamicsWorld* world, SimulationJoints& joints);
 // Each anchor's world end moves to its element's position; the rotation stays.
 void UpdateSimulationAnchors(SimulationJoints& joints);
