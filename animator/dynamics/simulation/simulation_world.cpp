@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "animator/dynamics/sessions/bullet_sessions.h"
+#include "animator/dynamics/sessions/rigid_body_properties.h"
+#include "animator/dynamics/simulation/sim_body.h"
+
 SimulationWorld::SimulationWorld(const btVector3& gravity)
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
       dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
@@ -38,6 +42,35 @@ SimulationWorld::~SimulationWorld() {
 
 void SimulationWorld::OwnShape(btCollisionShape* shape) {
   if (shape && std::find(shapes_.begin(), shapes_.end(), shape) == shapes_.end()) shapes_.push_back(shape);
+}
+
+void SimulationWorld::AddRigidBody(float mass, SimBody& body, const BulletSessionRecord& session, BodyLinks& links) {
+  const bool kinematic = mass < 0;
+  if (kinematic) mass = 0;
+  const btTransform start = ElementToBtTransform(body.element);
+  btVector3 inertia(0, 0, 0);
+  if (mass != 0) body.shape->calculateLocalInertia(mass, inertia);
+  auto* state = new btDefaultMotionState(start);
+  state->m_userPointer = body.element;
+  btRigidBody::btRigidBodyConstructionInfo info(mass, state, body.shape, inertia);
+  if (mass != 0) info.m_linearDamping = info.m_angularDamping = btScalar(body.properties->damping);
+  info.m_friction = btScalar(body.properties->friction);
+  info.m_restitution = body.properties->restitution;
+  info.m_linearSleepingThreshold = session.linearSleep;
+  info.m_angularSleepingThreshold = session.angularSleep * 0.017453292f;
+  gDeactivationTime = session.deactivationTime;
+  body.body = new btRigidBody(info);
+  body.body->setUserPointer(&body);
+  if (mass != 0) {
+    links.try_emplace(body.element, body.body);
+    body.body->setCollisionFlags(body.body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  }
+  if (kinematic) {
+    body.body->setCollisionFlags((body.body->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
+    body.body->setActivationState(DISABLE_DEACTIVATION);
+  }
+  world_->addRigidBody(body.body);
 }
 
 void SimulationWorld::StepFrame(int stepsPerFrame, int subSteps, double timeStep,

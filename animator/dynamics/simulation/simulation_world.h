@@ -9,9 +9,12 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <LinearMath/btVector3.h>
 
+#include "animator/dynamics/simulation/bullet_frames.h"
 #include "animator/dynamics/simulation/collision_filter.h"
 #include "animator/dynamics/simulation/simulation_joints.h"
 
+struct BulletSessionRecord;
+struct SimBody;
 class btCollisionObject;
 class btCollisionShape;
 class btDefaultCollisionConfiguration;
@@ -34,6 +37,11 @@ class SimulationWorld {
   SimulationJoints& Joints() { return joints_; }
   // Deleted with the world, each once.
   void OwnShape(btCollisionShape* shape);
+
+  // The body's rigid body at its element's pose with the mass (negative:
+  // kinematic, massless), its properties and the session's sleeping; a
+  // dynamic body gets a write-back link unless its element has one.
+  void AddRigidBody(float mass, SimBody& body, const BulletSessionRecord& session, BodyLinks& links);
 
   // One frame: stepsPerFrame calls of timeStep in subSteps fixed steps (0:
   // one variable step).  Bullet clears applied forces after every call, so

@@ -3,7 +3,14 @@
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+
+#include "animator/dynamics/sessions/bullet_sessions.h"
+#include "animator/dynamics/sessions/rigid_body_properties.h"
+#include "animator/dynamics/simulation/sim_body.h"
+#include "animator/dynamics/tests/dynamics_test_fixture.h"
+#include "animator/elements/records/element_kind_records.h"
 
 namespace {
 
@@ -136,6 +143,55 @@ TEST(SimulationWorldTest, OcclusionFromInsideABodyIsTrueUnlessSomethingLiesBetwe
   sim.World().updateAabbs();
   EXPECT_FALSE(sim.OcclusionTest(inside, alongX, target));
   EXPECT_TRUE(sim.OcclusionTest(inside, alongX, blocker));
+}
+
+}  // namespace
+
+namespace {
+
+class AddRigidBodyTest : public dynamics_test::DynamicsTest {};
+
+TEST_F(AddRigidBodyTest, MassKindsAndSettingsReachTheRigidBody) {
+  btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));  // outlives the world
+  SimulationWorld sim(btVector3(0, -9.81f, 0));
+  BulletSessionRecord session;
+  session.massScale = 0.5;
+  session.angularSleep = 90;
+  BodyLinks links;
+  std::vector<std::unique_ptr<RigidBodyProperties>> properties;
+  std::vector<SimBody> bodies(3);
+  const std::int32_t kinds[] = {kRigidBodyDynamic, kRigidBodyKinematic, kRigidBodyStatic};
+  const float masses[] = {2, -1, 0};
+  for (int i = 0; i < 3; ++i) {
+    properties.push_back(std::make_unique<RigidBodyProperties>());
+    properties.back()->kind = kinds[i];
+    properties.back()->damping = 0.25;
+    properties.back()->friction = 0.75;
+    bodies[i].element = Make<GroupElement>(kKindGroup);
+    bodies[i].properties = properties.back().get();
+    bodies[i].shape = &box;
+    const float mass = masses[i] < 0 ? masses[i] : float(masses[i] * session.massScale);
+    sim.AddRigidBody(mass, bodies[i], session, links);
+  }
+  btRigidBody* dynamic = bodies[0].body;
+  btRigidBody* kinematic = bodies[1].body;
+  btRigidBody* fixed = bodies[2].body;
+  EXPECT_FLOAT_EQ(1.0f / dynamic->getInvMass(), 1.0f);
+  EXPECT_FLOAT_EQ(dynamic->getLinearDamping(), 0.25f);
+  EXPECT_FLOAT_EQ(dynamic->getFriction(), 0.75f);
+  EXPECT_NEAR(dynamic->getAngularSleepingThreshold(), 1.5707963f, 1e-5f);
+  EXPECT_TRUE(dynamic->getCollisionFlags() & btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  EXPECT_EQ(dynamic->getUserPointer(), &bodies[0]);
+
+  EXPECT_EQ(kinematic->getInvMass(), 0.0f);
+  EXPECT_TRUE(kinematic->isKinematicObject());
+  EXPECT_FALSE(kinematic->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT);
+  EXPECT_EQ(kinematic->getActivationState(), DISABLE_DEACTIVATION);
+  EXPECT_TRUE(fixed->isStaticObject());
+  EXPECT_FALSE(fixed->isKinematicObject());
+  EXPECT_EQ(links.size(), 1u);
+  EXPECT_EQ(links.count(bodies[0].element), 1u);
+  EXPECT_EQ(sim.World().getNumCollisionObjects(), 3);
 }
 
 }  // namespace
