@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 #include "animator/dynamics/simulation/bullet_frames.h"
 #include "animator/dynamics/tests/bullet_world_fixture.h"
@@ -172,6 +173,33 @@ TEST_F(SimulationJointsTest, AChildOfAParentWithoutABodyIsAnchoredAtTheParent) {
   UpdateSimulationAnchors(joints_);
   Step(30);
   EXPECT_NEAR(distance(), 2.0f, 0.05f);
+}
+
+
+// A unit box on a ball joint 2 below a parent without a body, let go at 5°:
+// it swings with the period of the physical pendulum.
+TEST_F(SimulationJointsTest, ABallJointedBobSwingsWithThePendulumsPeriod) {
+  SimBody& parent = Body(kRigidBodyStatic);
+  const double offset[3] = {0, 4, 0};
+  LinkSetLinkOffset(&parent.element->link, offset);
+  const btVector3 pivot = ElementToBtTransform(parent.element).getOrigin();
+  SimBody& bob = Body(kRigidBodyDynamic, parent.element, 4);
+  const float length = 2, angle = 5 * 0.017453292f;
+  Realise(bob, pivot + length * btVector3(std::sin(angle), -std::cos(angle), 0));
+  Build();
+  std::vector<double> crossings;
+  float previous = bob.body->getWorldTransform().getOrigin().x() - pivot.x();
+  for (int f = 1; f <= 300; ++f) {
+    Step(1);
+    const float x = bob.body->getWorldTransform().getOrigin().x() - pivot.x();
+    if (previous < 0 && x >= 0) crossings.push_back((f - 1 + previous / (previous - x)) / 30.0);
+    previous = x;
+  }
+  ASSERT_GE(crossings.size(), 3u);
+  const double period = (crossings.back() - crossings.front()) / double(crossings.size() - 1);
+  // A unit cube's own inertia about its centre adds 1/6 to L squared.
+  const double expected = 2 * M_PI * std::sqrt((length * length + 1.0 / 6) / (9.81 * length));
+  EXPECT_NEAR(period, expected, 0.03 * expected);
 }
 
 }  // namespace
