@@ -41,6 +41,12 @@ class SimulationJointsTest : public dynamics_test::BulletWorldTest {
       if (&c->getRigidBodyB() == child.body) return static_cast<btGeneric6DofConstraint*>(c);
     return nullptr;
   }
+  // The element's position, as the simulation sees it.
+  static btVector3 MoveTo(SimBody& b, double x, double y, double z) {
+    const double offset[3] = {x, y, z};
+    LinkSetLinkOffset(&b.element->link, offset);
+    return ElementToBtTransform(b.element).getOrigin();
+  }
   SimulationJoints joints_;
 };
 
@@ -154,9 +160,7 @@ TEST_F(SimulationJointsTest, AYRotationLimitBeyondAQuarterTurnIsClampedAndReport
 // at the parent's position and follows it when the parent moves.
 TEST_F(SimulationJointsTest, AChildOfAParentWithoutABodyIsAnchoredAtTheParent) {
   SimBody& parent = Body(kRigidBodyStatic);
-  const double offset[3] = {0, 4, 0};
-  LinkSetLinkOffset(&parent.element->link, offset);
-  const btVector3 start = ElementToBtTransform(parent.element).getOrigin();
+  const btVector3 start = MoveTo(parent, 0, 4, 0);
   SimBody& bob = Body(kRigidBodyDynamic, parent.element, 4);
   Realise(bob, start + btVector3(2, 0, 0));
   Build();
@@ -167,9 +171,7 @@ TEST_F(SimulationJointsTest, AChildOfAParentWithoutABodyIsAnchoredAtTheParent) {
   EXPECT_NEAR(distance(), 2.0f, 0.05f);
   EXPECT_LT(bob.body->getWorldTransform().getOrigin().y(), start.y() - 0.5f);  // it swings down
 
-  const double moved[3] = {3, 4, 0};
-  LinkSetLinkOffset(&parent.element->link, moved);
-  ASSERT_GT((ElementToBtTransform(parent.element).getOrigin() - start).length(), 1.0f);
+  ASSERT_GT((MoveTo(parent, 3, 4, 0) - start).length(), 1.0f);
   UpdateSimulationAnchors(joints_);
   Step(30);
   EXPECT_NEAR(distance(), 2.0f, 0.05f);
@@ -180,9 +182,7 @@ TEST_F(SimulationJointsTest, AChildOfAParentWithoutABodyIsAnchoredAtTheParent) {
 // it swings with the period of the physical pendulum.
 TEST_F(SimulationJointsTest, ABallJointedBobSwingsWithThePendulumsPeriod) {
   SimBody& parent = Body(kRigidBodyStatic);
-  const double offset[3] = {0, 4, 0};
-  LinkSetLinkOffset(&parent.element->link, offset);
-  const btVector3 pivot = ElementToBtTransform(parent.element).getOrigin();
+  const btVector3 pivot = MoveTo(parent, 0, 4, 0);
   SimBody& bob = Body(kRigidBodyDynamic, parent.element, 4);
   const float length = 2, angle = 5 * 0.017453292f;
   Realise(bob, pivot + length * btVector3(std::sin(angle), -std::cos(angle), 0));
