@@ -176,7 +176,8 @@ bool RigidBodyShapeLess(const SimBody& a, const SimBody& b) {
 }
 
 bool RigidBodyHasAttached(const SimBody& body, const SimBody* other) {
-  for (SimBody* child : body.attachedChildren)
+  if (!body.attachedChildren) return false;
+  for (SimBody* child : *body.attachedChildren)
     if (child == other || RigidBodyHasAttached(*child, other)) return true;
   return false;
 }
@@ -184,19 +185,22 @@ bool RigidBodyHasAttached(const SimBody& body, const SimBody* other) {
 bool RigidBodyIgnoresCollision(const SimBody& body, const SimBody* other) {
   if (other == body.jointedParent) return other != nullptr;
   auto* key = const_cast<SimBody*>(other);
-  if (body.exclusion.count(key) || body.jointedChildren.count(key)) return true;
+  if ((body.exclusion && body.exclusion->count(key)) || (body.jointedChildren && body.jointedChildren->count(key)))
+    return true;
   return RigidBodyHasAttached(body, other);
 }
 
 SimBody* RigidBodyAttachedRoot(SimBody* body) {
-  while (body && body->parentBody && body->parentBody->attachedChildren.count(body)) body = body->parentBody;
+  while (body && body->parentBody && body->parentBody->attachedChildren &&
+                  body->parentBody->attachedChildren->count(body)) body = body->parentBody;
   return body;
 }
 
 void RigidBodyForEachAttached(SimBody* body, const std::function<void(SimBody*)>& op) {
   if (!body) return;
   op(body);
-  for (SimBody* child : body->attachedChildren) RigidBodyForEachAttached(child, op);
+  if (!body->attachedChildren) return;
+  for (SimBody* child : *body->attachedChildren) RigidBodyForEachAttached(child, op);
 }
 
 bool RigidBodyRefitMesh(RigidBodyMesh& record, SimBody& body) {

@@ -32,10 +32,12 @@ struct SimBody {
   RigidBodyShapeList* parts = nullptr;  // possibly shared
   RigidBodyProperties* properties = nullptr;
   bool jointed = false;
-  std::set<SimBody*> exclusion;
-  std::set<SimBody*> attachedChildren;
+  // The relation sets are made on first use and owned by the collision
+  // filter; one exclusion set serves every body naming its selection set.
+  const std::set<SimBody*>* exclusion = nullptr;
+  std::set<SimBody*>* attachedChildren = nullptr;
   SimBody* jointedParent = nullptr;
-  std::set<SimBody*> jointedChildren;
+  std::set<SimBody*>* jointedChildren = nullptr;
   std::map<Element*, btCollisionObject*> ghostsByForce;
   std::set<btCollisionObject*> ghosts;
 };

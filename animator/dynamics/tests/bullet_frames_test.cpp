@@ -2,10 +2,12 @@
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btDefaultMotionState.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 
@@ -14,6 +16,10 @@
 #include "animator/channels/channel_values.h"
 #include "animator/channels/curves/project_time.h"
 #include "animator/channels/curves/timing.h"
+#include "animator/dynamics/sessions/bullet_sessions.h"
+#include "animator/dynamics/sessions/rigid_body_properties.h"
+#include "animator/dynamics/simulation/sim_body.h"
+#include "animator/dynamics/simulation/simulation_world.h"
 #include "animator/dynamics/tests/dynamics_test_fixture.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/scene/element.h"
@@ -196,6 +202,46 @@ TEST_F(BulletWriteBackTest, AnEarlyStopHoldsTheLastPoseToTheEndOfTheRange) {
   EXPECT_EQ(Channel_KeyOnFrame(ChannelOf(e, 1010), 22), 0);
   BulletBakeRemainder(links, 20, 20);  // stopped at the end: nothing more
   EXPECT_EQ(Channel_KeyOnFrame(ChannelOf(e, 1010), 22), 0);
+}
+
+
+// A unit box dropped from y = 10 onto a static plane, stepped at 30 fps with
+// 10 sub-steps and keyed every frame: free fall, then rest on the plane.
+TEST_F(BulletWriteBackTest, AFallingBoxIsKeyedInFreeFallAndComesToRestOnThePlane) {
+  btBoxShape unit(btVector3(0.5f, 0.5f, 0.5f));
+  btStaticPlaneShape plane(btVector3(0, 1, 0), 0);
+  SimulationWorld sim(btVector3(0, -9.81f, 0));
+  BulletSessionRecord session;
+  RigidBodyProperties dynamic, fixed;
+  dynamic.kind = kRigidBodyDynamic;
+  SimBody box, ground;
+  box.element = Simulated();
+  box.properties = &dynamic;
+  box.shape = &unit;
+  ground.element = Make<GroupElement>(kKindGroup);
+  ground.properties = &fixed;
+  ground.shape = &plane;
+  BodyLinks links;
+  sim.AddRigidBody(1, box, session, links);
+  sim.AddRigidBody(0, ground, session, links);
+  const btTransform start(btQuaternion::getIdentity(), btVector3(0, 10, 0));
+  box.body->setWorldTransform(start);
+  box.body->getMotionState()->setWorldTransform(start);
+  const int frames = 150;
+  for (int f = 1; f <= frames; ++f) {
+    sim.StepFrame(1, 10, 1.0 / 30, nullptr);
+    BulletWriteBack(links, f);  // keys at playback frame f + 1
+  }
+  for (int f = 5; f <= 30; f += 5) {  // before contact at about 1.35 s
+    const double t = f / 30.0;
+    const double expected = 10 - 0.5 * 9.81 * t * t;
+    EXPECT_NEAR(ValueAt(box.element, 1010, f + 1, 1), expected, 0.01 * expected) << f;
+  }
+  EXPECT_NEAR(ValueAt(box.element, 1010, frames + 1, 1), 0.5, 0.05);
+  // It lies flat on a face; the impact may leave it turned about the vertical.
+  EXPECT_LT(std::abs(ValueAt(box.element, 1120, frames + 1)), 1.0);
+  EXPECT_LT(std::abs(ValueAt(box.element, 1140, frames + 1)), 1.0);
+  EXPECT_EQ(box.body->getActivationState(), ISLAND_SLEEPING);
 }
 
 }  // namespace

@@ -149,9 +149,10 @@ TEST_F(SimBodyTest, ShapesOrderByScaleThenPivotThenMargin) {
 
 TEST_F(SimBodyTest, AttachedDescendantsAreIgnoredAtAnyDepthButSiblingsCollide) {
   SimBody root, child, grandchild, great, sibling;
-  root.attachedChildren = {&child};
-  child.attachedChildren = {&grandchild};
-  grandchild.attachedChildren = {&great};
+  std::set<SimBody*> underRoot{&child}, underChild{&grandchild}, underGrandchild{&great};
+  root.attachedChildren = &underRoot;
+  child.attachedChildren = &underChild;
+  grandchild.attachedChildren = &underGrandchild;
   child.parentBody = &root;
   grandchild.parentBody = &child;
   great.parentBody = &grandchild;
@@ -165,7 +166,8 @@ TEST_F(SimBodyTest, AttachedDescendantsAreIgnoredAtAnyDepthButSiblingsCollide) {
   RigidBodyForEachAttached(&root, [&](SimBody* b) { visited.push_back(b); });
   EXPECT_EQ(visited, (std::vector<SimBody*>{&root, &child, &grandchild, &great}));
 
-  sibling.exclusion = {&child};
+  const std::set<SimBody*> excluded{&child};
+  sibling.exclusion = &excluded;
   EXPECT_TRUE(RigidBodyIgnoresCollision(sibling, &child));
   great.jointedParent = &sibling;
   EXPECT_TRUE(RigidBodyIgnoresCollision(great, &sibling));
