@@ -193,6 +193,7 @@ void CameraDialogFillTracking(FWWindow* dialog, const CameraElement* c) {
   FWSetCheckBoxValue(dialog, kShowNames, r ? r->booleans[1] : true, nullptr);
   Dialog_SetEditText(dialog, kMarkerSize, FWDynamicString(std::to_string(r ? r->size : 3).c_str()), nullptr);
   FWSetCheckBoxValue(dialog, kSmoothOn, r && r->filterOn, nullptr);
+  FWSetCheckBoxValue(dialog, kTwoPoints, r && r->twoPointMode, nullptr);
   FWSetPopupValue(dialog, kSmoothKind, r ? std::clamp(r->filterValues[0], 0, 3) : 3, nullptr);
   Dialog_SetEditText(dialog, kSmoothPasses, FWDynamicString(std::to_string(r ? r->filterValues[1] : 5).c_str()),
                      nullptr);
@@ -229,7 +230,10 @@ bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t
     }
     case kSmoothOn: RecordOf(c).filterOn = FWGetCheckBoxValue(dialog, item); return true;
     case kSmoothKind: RecordOf(c).filterValues[0] = std::clamp(FWGetPopupValue(dialog, item), 0, 3); return true;
-    case kTwoPoints: Element_PostChange(39, nullptr, 0x7fffffffu); return true;
+    case kTwoPoints:
+      RecordOf(c).twoPointMode = FWGetCheckBoxValue(dialog, item);
+      Element_PostChange(39, nullptr, 0x7fffffffu);
+      return true;
     case kChooseImages: {
       VideoImage::Vid_FileLocator source;
       if (!AskForImageFile(source)) return true;

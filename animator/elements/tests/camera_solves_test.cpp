@@ -4,6 +4,8 @@
 // is one undo step.
 #include "animator/elements/camera_solves.h"
 
+#include "animator/elements/camera_lens.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -236,6 +238,112 @@ TEST_F(CameraSolvesTest, SolvesThatCannotRunWriteNothing) {
     for (std::int32_t id : {1010, 1100, 2000}) EXPECT_EQ(Keys(id), before) << id;
     if (c.locked) ChannelById(camera_, c.locked)->flags &= ~ChannelLockedBit;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Three points over ten frames, all usable unless a case turns one off.
+struct CursorCase {
+  const char* what;
+  bool twoPoints;
+  std::vector<std::array<int, 2>> off;  // point, frame
+  int row;
+  bool answer;
+  std::int32_t point1, point2, referenceFrame;
+};
+
+TEST(SolveFrameCursor, FollowsItsPointsAndReanchorsOnThoseUsableTwice) {
+  const std::vector<CursorCase> cases = {
+      {"one point, first step", false, {}, 0, true, 0, 0, 0},
+      {"one point still usable", false, {}, 3, false, 0, 0, 0},
+      {"one point leaves at 7", false, {{0, 7}, {1, 6}}, 7, true, 2, 0, 6},
+      {"two points, first step", true, {{0, 0}}, 0, true, 1, 2, 0},
+      {"two points hold", true, {}, 4, false, 0, 1, 0},
+      {"the second leaves", true, {{1, 5}}, 5, true, 0, 2, 4},
+      {"the first leaves", true, {{0, 5}}, 5, true, 2, 1, 4},
+  };
+  for (const CursorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TrackData data;
+    data.bounds = FWRect(0, 0, 720, 576);
+    data.twoPointMode = c.twoPoints;
+    for (int i = 0; i < 3; ++i) data.trackPoints.emplace_back(FWStr<8>("p"), 10, 720, 576);
+    for (const auto& [point, frame] : c.off) {
+      // One leaves the frame, the others are marked off.
+      if (point == 0)
+        data.trackPoints[0].SetSample(frame, TrackSample{-1, 100, 0, 1});
+      else
+        data.trackPoints[std::size_t(point)].SetFlags(frame, kTrackSampleOff);
+    }
+    SolveFrameCursor cursor(data, 0, 10);
+    bool answer = false;
+    for (int row = 0; row <= c.row; ++row) answer = cursor.Step(row);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(cursor.point1, c.point1);
+    if (c.twoPoints) EXPECT_EQ(cursor.point2, c.point2);
+    EXPECT_EQ(cursor.referenceFrame, c.referenceFrame);
+  }
+}
+
+// The camera at (0, 0, 10) turning on the spot: heading and pitch at
+// index k in degrees.
+void PanAt(int k, double& heading, double& pitch) { heading = 0.02 * k, pitch = 0.01 * k; }
+
+void AimOf(double heading, double pitch, double d, double out[3]) {
+  const double h = heading * camera_test::kRadians, p = pitch * camera_test::kRadians;
+  out[0] = d * std::sin(h) * std::cos(p), out[1] = d * std::sin(p), out[2] = 10 - d * std::cos(h) * std::cos(p);
+}
+
+TEST_F(CameraSolvesTest, APanSolveRecoversTheTurnFromOnePoint) {
+  constexpr int kFrames = 10;
+  const double at[3] = {0, 0, 10}, start[3] = {0, 0, 0};
+  Element_SetPosition(camera_, at, 7, 0);
+  Element_SetRotation(camera_, start, 7, 0);
+  // The filmed camera's focal factor from the horizontal view the solve reads.
+  const double degrees = CameraFieldOfView(camera_, CameraLensToDisplay(camera_, Scalar(camera_, 2000)), 1);
+  const double focal = 1 / std::tan(degrees / 2 * camera_test::kRadians);
+  TrackData data(camera_);
+  data.bounds = FWRect(0, 0, 720, 576);
+  const double point[3] = {0.05, 0.04, 0};
+  TrackPoint p(FWStr<8>("p"), kFrames, 720, 576);
+  for (int k = 0; k < kFrames; ++k) {
+    double heading, pitch, target[3], image[2];
+    PanAt(k, heading, pitch);
+    AimOf(heading, pitch, 10, target);
+    ASSERT_TRUE(Atlas::MatchProjectPoint(TrueCamera(at, target, kUp, 0, focal), point, image));
+    p.SetSample(k, TrackSample{float(image[0]), float(image[1]), 0, 1});
+  }
+  data.trackPoints.push_back(p);
+  TrackDataToRecord(data, *(camera_->matchMove = std::make_unique<MatchMoveRecord>()));
+  const std::int32_t positionKeys = Keys(1010);
+
+  ASSERT_TRUE(TrackData_SolvePan(camera_, 0, kFrames));
+  EXPECT_TRUE(alerts_.alerts.empty());
+  EXPECT_EQ(Keys(1100), kFrames);
+  EXPECT_EQ(Keys(1010), positionKeys) << "the position stays";
+  for (int k = 0; k < kFrames; ++k) {
+    double t[3], heading, pitch;
+    TargetAt(k + 1, t);
+    PanAt(k, heading, pitch);
+    const double dx = t[0] - at[0], dy = t[1] - at[1], dz = t[2] - at[2];
+    EXPECT_NEAR(std::atan2(dx, -dz) / camera_test::kRadians, heading, 0.01) << k;
+    EXPECT_NEAR(std::atan2(dy, std::hypot(dx, dz)) / camera_test::kRadians, pitch, 0.01) << k;
+  }
+  Undo_PerformStep();
+  EXPECT_EQ(Keys(1100), 1) << "one step";
+}
+
+TEST_F(CameraSolvesTest, PanSolvesThatCannotRunWriteNothing) {
+  Film(kStill, 5, 1);
+  camera_->matchMove->twoPointMode = true;
+  EXPECT_FALSE(TrackData_SolvePan(camera_, 0, 5));
+  Film(kStill, 5, 2);
+  ChannelById(camera_, 1100)->flags |= ChannelLockedBit;
+  EXPECT_FALSE(TrackData_SolvePan(camera_, 0, 5));
+  EXPECT_EQ(alerts_.alerts, (std::vector<std::string>{Entry(171), Entry(173)}));
+  EXPECT_EQ(Keys(1100), 1);
 }
 
 }  // namespace
