@@ -3,7 +3,10 @@
 // tests: what the footage of that camera would show.
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
+
+#include "animator/elements/records/camera_track_data.h"
 
 #include "base/math/match_camera.h"
 
@@ -59,6 +62,32 @@ inline const std::array<std::array<double, 3>, 8>& KnownPoints() {
                                                                {-1, 1.5, 1.6},
                                                                {2, 1.6, 2.1}}};
   return points;
+}
+
+// Where the filmed camera stood at footage index k; it aims at the origin
+// with the world's up and a focal factor of 3.2 (lens 2 on 720 x 576).
+using CameraPath = std::function<void(int k, double at[3])>;
+
+// The first `points` known points as fixed track points, with the samples
+// the camera filmed along the path over `frames` images of 720 x 576.
+inline void FilmKnownPoints(TrackData& data, const CameraPath& path, int frames, int points = 8) {
+  constexpr double kTarget[3] = {0, 0, 0}, kUp[3] = {0, 1, 0};
+  data.bounds = FWRect(0, 0, 720, 576);
+  data.frameCount = frames;
+  const auto& known = KnownPoints();
+  for (int i = 0; i < points; ++i) {
+    const auto& p = known[std::size_t(i)];
+    TrackPoint point(FWStr<8>("p"), frames, 720, 576);
+    const float fixed[4] = {float(p[0]), float(p[1]), float(p[2]), 1};
+    point.SetFixedPoint(fixed);
+    for (int k = 0; k < frames; ++k) {
+      double at[3], image[2];
+      path(k, at);
+      Atlas::MatchProjectPoint(TrueCamera(at, kTarget, kUp, 0, 3.2), p.data(), image);
+      point.SetSample(k, TrackSample{float(image[0]), float(image[1]), 0, 1});
+    }
+    data.trackPoints.push_back(point);
+  }
 }
 
 }  // namespace camera_test

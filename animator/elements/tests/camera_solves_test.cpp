@@ -42,11 +42,10 @@ std::string Entry(int item) {
   return text.CString();
 }
 
-constexpr double kTarget[3] = {0, 0, 0}, kUp[3] = {0, 1, 0};
+constexpr double kUp[3] = {0, 1, 0};
 constexpr double kFocal = 3.2;  // lens 2 on 720 x 576
 
-// Where the filmed camera stood at footage index k.
-using Path = std::function<void(int k, double at[3])>;
+using Path = camera_test::CameraPath;
 
 class CameraSolvesTest : public CameraTest {
  protected:
@@ -66,28 +65,11 @@ class CameraSolvesTest : public CameraTest {
     CameraTest::TearDown();
   }
 
-  // The camera's track data: the known points, `points` of them, filmed
-  // along the path over `frames` images of 720 x 576.
+  // The camera's track data: the known points filmed along the path.
   void Film(const Path& path, int frames, int points = 8) {
     TrackData data(camera_);
-    data.bounds = FWRect(0, 0, 720, 576);
-    data.frameCount = frames;
-    const auto& known = camera_test::KnownPoints();
-    for (int i = 0; i < points; ++i) {
-      const auto& p = known[std::size_t(i)];
-      TrackPoint point(FWStr<8>("p"), frames, 720, 576);
-      const float fixed[4] = {float(p[0]), float(p[1]), float(p[2]), 1};
-      point.SetFixedPoint(fixed);
-      for (int k = 0; k < frames; ++k) {
-        double at[3], image[2];
-        path(k, at);
-        EXPECT_TRUE(Atlas::MatchProjectPoint(TrueCamera(at, kTarget, kUp, 0, kFocal), p.data(), image));
-        point.SetSample(k, TrackSample{float(image[0]), float(image[1]), 0, 1});
-      }
-      data.trackPoints.push_back(point);
-    }
-    MatchMoveRecord& r = *(Camera_Record(camera_)->matchMove = std::make_unique<MatchMoveRecord>());
-    TrackDataToRecord(data, r);
+    camera_test::FilmKnownPoints(data, path, frames, points);
+    TrackDataToRecord(data, *(Camera_Record(camera_)->matchMove = std::make_unique<MatchMoveRecord>()));
   }
   void TurnOff(int frame, int points) {
     for (int i = 0; i < points; ++i)
