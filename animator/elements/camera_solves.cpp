@@ -17,10 +17,12 @@
 #include "animator/elements/records/match_move_record.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/match_move_chunks.h"
+#include "animator/palettes/camera_calibrate_services.h"
 #include "animator/scene/change_queue.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_services.h"
+#include "animator/scene/views_services.h"
 #include "animator/shell/app_services.h"
 
 namespace {
@@ -404,3 +406,33 @@ bool TrackData_SolvePan(Element* camera, std::int32_t first, std::int32_t count)
   });
   return true;
 }
+
+namespace {
+
+class CalibrateSlot final : public CameraCalibrateServices {
+ public:
+  bool ViewCameraHasTrackPoints() override {
+    const CameraElement* c = Camera_Record(ViewCamera());
+    return c && c->matchMove && !c->matchMove->targets.empty();
+  }
+  // Frame n of the project shows footage index n - 1.
+  void CalibrateCameraCommand() override {
+    if (Element* camera = ViewCamera()) TrackData_CalibrateAtFrame(camera, gProjectTime.currentFrame - 1);
+  }
+
+ private:
+  static Element* ViewCamera() {
+    ViewsServices* views = Views::Get();
+    Element* e = views ? views->GetViewElement() : nullptr;
+    return Camera_Record(e) ? e : nullptr;
+  }
+};
+
+}  // namespace
+
+void CameraCalibrate_Install() {
+  static CalibrateSlot slot;
+  CameraCalibrate::Install(&slot);
+}
+
+void CameraCalibrate_Uninstall() { CameraCalibrate::Install(nullptr); }

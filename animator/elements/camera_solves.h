@@ -17,6 +17,11 @@ bool TrackData_CalibrateAtFrame(Element* camera, std::int32_t frame);
 // True when it ran; false with a note when it could not (too few points,
 // a locked channel, a rotation mode it cannot key).
 bool TrackData_SolveCamera(Element* camera, std::int32_t first, std::int32_t count);
+// The Tools menu's calibration of the camera the view looks through, at
+// the current frame.
+void CameraCalibrate_Install();
+void CameraCalibrate_Uninstall();
+
 // Only the rotation: pan and tilt from one track point's image motion, and
 // the roll from a second one in the track data's two-point mode.
 bool TrackData_SolvePan(Element* camera, std::int32_t first, std::int32_t count);

@@ -26,6 +26,7 @@
 #include "animator/elements/tests/camera_test_support.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/match_move_chunks.h"
+#include "animator/palettes/camera_calibrate_services.h"
 #include "animator/scene/transform_access.h"
 #include "animator/scene/undo_ring.h"
 #include "animator/views/tests/views_test_support.h"
@@ -326,6 +327,29 @@ TEST_F(CameraSolvesTest, PanSolvesThatCannotRunWriteNothing) {
   EXPECT_FALSE(TrackData_SolvePan(camera_, 0, 5));
   EXPECT_EQ(alerts_.alerts, (std::vector<std::string>{Entry(171), Entry(173)}));
   EXPECT_EQ(Keys(1100), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The Tools menu's camera item: offered while the view looks through a
+// camera with track points, it calibrates that camera at the current
+// frame's footage index.
+TEST_F(CameraSolvesTest, TheMenuCommandCalibratesTheViewCameraAtTheCurrentFrame) {
+  CameraCalibrateServices* command = CameraCalibrate::Get();
+  ASSERT_NE(command, nullptr) << "installed with the cameras";
+  EXPECT_CALL(views_, GetViewElement()).WillRepeatedly(::testing::Return(camera_));
+  EXPECT_FALSE(command->ViewCameraHasTrackPoints());
+  // The footage shows the camera at (1, 2, 10) at index 2 only.
+  Film([](int k, double at[3]) { at[0] = k == 2 ? 1 : 3, at[1] = 2, at[2] = 10; }, 4);
+  ASSERT_TRUE(command->ViewCameraHasTrackPoints());
+  gProjectTime.currentFrame = 3;
+  command->CalibrateCameraCommand();
+  double p[3];
+  Element_GetPosition(camera_, nullptr, p);
+  EXPECT_NEAR(p[0], 1, 1e-3);
+  EXPECT_NEAR(p[2], 10, 1e-3);
 }
 
 }  // namespace
