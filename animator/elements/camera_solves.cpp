@@ -382,16 +382,14 @@ bool TrackData_SolvePan(Element* camera, std::int32_t first, std::int32_t count)
     std::array<float, 10>& row = table[std::size_t(k)];
     row[3] = float(target[0]), row[4] = float(target[1]), row[5] = float(target[2]);
     if (data.twoPointMode) {
-      double e[2] = {a2.x, a2.y}, h[2] = {c2.x - (a1.x - c1.x), c2.y - (a1.y - c1.y)};
-      const double ne = std::hypot(e[0], e[1]), nh = std::hypot(h[0], h[1]);
-      if (ne > 0 && nh > 0) {
-        const double cosine = (e[0] * h[0] + e[1] * h[1]) / (ne * nh);
-        if (std::fabs(cosine) < 0.999) {
-          double angle = std::acos(cosine) * kDegrees;
-          if (e[0] * h[1] - e[1] * h[0] > 0) angle = -angle;
-          roll += angle;
-        }
-      }
+      // The roll turns the line from point 1 to point 2: its direction at
+      // the reference against its direction now.
+      const double e[2] = {a2.x - a1.x, a2.y - a1.y}, h[2] = {c2.x - c1.x, c2.y - c1.y};
+      // atan2 of the cross and dot products keeps small turns that an
+      // arc cosine near 1 would lose; the camera rolls against the turn
+      // the image shows.
+      const double cross = e[0] * h[1] - e[1] * h[0], dot = e[0] * h[0] + e[1] * h[1];
+      if (cross != 0 || dot != 0) roll -= std::atan2(cross, dot) * kDegrees;
       row[6] = float(roll);
     }
     a1 = c1, a2 = c2;

@@ -353,3 +353,32 @@ TEST_F(CameraSolvesTest, TheMenuCommandCalibratesTheViewCameraAtTheCurrentFrame)
 }
 
 }  // namespace
+
+namespace {
+
+// Two points, the first on the line of sight: a camera rolling on the spot
+// turns the line between them, and the solve keys that roll.
+TEST_F(CameraSolvesTest, ATwoPointPanSolveKeysTheRoll) {
+  constexpr int kFrames = 6;
+  const double at[3] = {0, 0, 10}, aim[3] = {0, 0, 0};
+  Element_SetPosition(camera_, at, 7, 0);
+  Element_SetRotation(camera_, aim, 7, 0);
+  TrackData data(camera_);
+  data.bounds = FWRect(0, 0, 720, 576);
+  data.twoPointMode = true;
+  const double points[2][3] = {{0, 0, 0}, {1, 0.5, 0}};
+  for (const auto& point : points) {
+    TrackPoint p(FWStr<8>("p"), kFrames, 720, 576);
+    for (int k = 0; k < kFrames; ++k) {
+      double image[2];
+      ASSERT_TRUE(Atlas::MatchProjectPoint(TrueCamera(at, aim, kUp, 2.0 * k, kFocal), point, image));
+      p.SetSample(k, TrackSample{float(image[0]), float(image[1]), 0, 1});
+    }
+    data.trackPoints.push_back(p);
+  }
+  TrackDataToRecord(data, *(camera_->matchMove = std::make_unique<MatchMoveRecord>()));
+  ASSERT_TRUE(TrackData_SolvePan(camera_, 0, kFrames));
+  for (int k = 0; k < kFrames; ++k) EXPECT_NEAR(ScalarAt(1110, k + 1), 2.0 * k, 0.01) << k;
+}
+
+}  // namespace
