@@ -11,6 +11,7 @@
 #include "animator/channels/curves/project_time.h"
 #include "animator/elements/camera_dialog_parts.h"
 #include "animator/elements/camera_lens.h"
+#include "animator/elements/camera_match_progress.h"
 #include "animator/elements/camera_solver.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/camera_track_data.h"
@@ -34,6 +35,7 @@ constexpr double kDegrees = 57.295780181884766, kRadiansPerDegree = 0.0174532923
 constexpr std::int32_t kLens = 2000, kRoll = 1110, kVerticalOffset = 2060, kHorizontalOffset = 2070;
 constexpr std::int32_t kSetWithUndo = 4;
 constexpr std::int32_t kCameraLayout = 400;
+constexpr std::int16_t kSolveStatus = 12, kSolvePhase = 43;
 
 void Note(std::int16_t item) { ShowAlertFromList(kAlertNote, kAlertList, item); }
 
@@ -253,9 +255,14 @@ bool TrackData_SolveCamera(Element* camera, std::int32_t first, std::int32_t cou
               float(target[0]),   float(target[1]),   float(target[2]),
               float(roll),        float(lens),        float(CameraChannelValue(camera, kHorizontalOffset)),
               float(CameraChannelValue(camera, kVerticalOffset))};
-  for (std::int32_t k = 0; k < count; ++k) {
-    if (k > 0) table[std::size_t(k)] = table[std::size_t(k - 1)];
-    solver.SetStartPose(position, target, up);
+  {
+    // A cancel abandons the solve before anything is written.
+    MatchMoveProgress progress(count, kSolveStatus, kSolvePhase);
+    for (std::int32_t k = 0; k < count; ++k) {
+      progress.Step(k + 1);
+      if (MatchMoveCancelled()) return true;
+      if (k > 0) table[std::size_t(k)] = table[std::size_t(k - 1)];
+      solver.SetStartPose(position, target, up);
     solver.SetLens(lens);
     solver.SetCorrespondences(UsableAt(data, first + k, bounds));
     if (!solver.Solve()) continue;
@@ -269,6 +276,7 @@ bool TrackData_SolveCamera(Element* camera, std::int32_t first, std::int32_t cou
     table[std::size_t(k)] = {float(position[0]), float(position[1]), float(position[2]),
                              float(target[0]),   float(target[1]),   float(target[2]),
                              float(solver.GetRoll()), float(lens), float(horizontal), float(vertical)};
+    }
   }
   KeySolvedRows(camera, all, data, table, first, [&](std::int32_t frame, const std::array<float, 10>& row) {
     KeyPart(camera, ids.position, frame, &row[0]);
@@ -364,7 +372,10 @@ bool TrackData_SolvePan(Element* camera, std::int32_t first, std::int32_t count)
   table[0] = {float(position[0]), float(position[1]), float(position[2]), float(target[0]), float(target[1]),
               float(target[2]),   float(roll),        1,                  0,                0};
   TrackSample a1, a2, c1, c2;
+  MatchMoveProgress progress(count, kSolveStatus, kSolvePhase);
   for (std::int32_t k = 0; k < count; ++k) {
+    progress.Step(k + 1);
+    if (MatchMoveCancelled()) return true;
     const std::int32_t g = first + k;
     if (cursor.Step(k)) {
       a1 = data.SolveSample(cursor.point1, cursor.referenceFrame);

@@ -24,6 +24,7 @@
 #include "animator/elements/records/match_move_record.h"
 #include "animator/elements/tests/camera_solve_test_support.h"
 #include "animator/elements/tests/camera_test_support.h"
+#include "animator/feedback/cancel_key_services.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/files/match_move_chunks.h"
 #include "animator/palettes/camera_calibrate_services.h"
@@ -379,6 +380,34 @@ TEST_F(CameraSolvesTest, ATwoPointPanSolveKeysTheRoll) {
   TrackDataToRecord(data, *(camera_->matchMove = std::make_unique<MatchMoveRecord>()));
   ASSERT_TRUE(TrackData_SolvePan(camera_, 0, kFrames));
   for (int k = 0; k < kFrames; ++k) EXPECT_NEAR(ScalarAt(1110, k + 1), 2.0 * k, 0.01) << k;
+}
+
+}  // namespace
+
+namespace {
+
+// Down from the given poll on.
+class CancelAt : public CancelKeyServices {
+ public:
+  explicit CancelAt(int poll) : poll_(poll) {}
+  bool User_IsCancelKeyDown() override { return ++polls_ >= poll_; }
+
+ private:
+  int poll_, polls_ = 0;
+};
+
+TEST_F(CameraSolvesTest, ACancelledSolveRunsButWritesNothing) {
+  Film(kDolly, 6, 2);
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE(which ? "pan" : "camera");
+    if (!which) Film(kDolly, 6);
+    CancelAt cancel(3);
+    CancelKey::Install(&cancel);
+    const std::int32_t before = Keys(1100);
+    EXPECT_TRUE(which ? TrackData_SolvePan(camera_, 0, 6) : TrackData_SolveCamera(camera_, 0, 6));
+    CancelKey::Install(nullptr);
+    EXPECT_EQ(Keys(1100), before);
+  }
 }
 
 }  // namespace
