@@ -1,6 +1,7 @@
 // The camera dialog's tracking page: the list of the camera's track points
 // (its match-move targets), adding, importing, deleting and resetting them,
-// the frame range the tracker and the solves use, and the Tracker button.
+// the frame range the tracker and the solves use, the two solves over the
+// frames asked for, and the Tracker button.
 // The page edits the track data directly, without undo records, and posts
 // the notices the camera views follow.
 #include <algorithm>

@@ -13,6 +13,7 @@
 #include "animator/elements/tests/camera_solve_test_support.h"
 #include "animator/files/match_move_chunks.h"
 #include "animator/channels/curves/project_time.h"
+#include "framework/controls/check_box.h"
 #include "framework/headless/headless_window_system.h"
 #include "framework/window_system.h"
 
@@ -63,9 +64,14 @@ TEST_F(CameraDialogSolvesTest, TheCameraSolveKeysTheFramesAskedFor) {
 
 TEST_F(CameraDialogSolvesTest, ThePanSolveKeysOnlyTheRotation) {
   FilmAndAnswer("1", "4");
+  // The two-point check reaches the solve through the camera's record.
+  FWSetCheckBoxValue(CameraDialog(), 148, true, nullptr);
+  Click(148);
+  EXPECT_TRUE(camera_->matchMove->twoPointMode);
   const std::int32_t positionKeys = Keys(1010);
   Click(150);
   EXPECT_EQ(Keys(1100), 4);
+  EXPECT_EQ(Keys(1110), 4) << "and the roll with two points";
   EXPECT_EQ(Keys(1010), positionKeys);
 }
 
