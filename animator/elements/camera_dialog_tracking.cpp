@@ -1,16 +1,19 @@
 // The camera dialog's tracking page: the list of the camera's track points
 // (its match-move targets), adding, importing, deleting and resetting them,
-// the frame range the tracker and the solves use, and the Tracker button.
+// the frame range the tracker and the solves use, the two solves over the
+// frames asked for, and the Tracker button.
 // The page edits the track data directly, without undo records, and posts
 // the notices the camera views follow.
 #include <algorithm>
 #include <memory>
 #include <string>
 
+#include "animator/dialogs/frame_questions.h"
 #include "animator/dialogs/open_file_dialogs.h"
 #include "animator/dialogs/single_value_dialogs.h"
 #include "animator/media/vid_file_info.h"
 #include "animator/elements/camera_dialog_parts.h"
+#include "animator/elements/camera_solves.h"
 #include "animator/elements/camera_tracker_data.h"
 #include "animator/elements/records/camera_record.h"
 #include "animator/elements/records/camera_track_data.h"
@@ -21,6 +24,7 @@
 #include "animator/shell/dialog_helpers.h"
 #include "base/files/fs_locator.h"
 #include "base/fw_string.h"
+#include "base/string_lists.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/list_box.h"
 #include "framework/controls/list_box_item.h"
@@ -38,7 +42,8 @@ constexpr std::int32_t kShowPoints = 105, kShowNames = 107, kMarkerSize = 110, k
                        kFramesText = 120, kTemplateField = 140, kSearchField = 141, kSmoothOn = 144,
                        kSmoothKind = 145, kSmoothPasses = 146, kTwoPoints = 148;
 constexpr std::int32_t kFirstField = 122, kLastField = 123, kListFrame = 125, kAdd = 126, kDelete = 127,
-                       kTrackerButton = 128, kReset = 130, kList = 1125;
+                       kTrackerButton = 128, kReset = 130, kSolveCamera = 149, kSolvePan = 150, kList = 1125;
+constexpr std::int16_t kQuestions = 25103, kTrackedFramesQuestion = 28;
 constexpr std::int16_t kFieldNames = 25105, kPrompts = 25126, kSequenceTexts = 25501;
 constexpr std::int16_t kFirstFrameName = 47, kLastFrameName = 48, kImportPrompt = 26;
 constexpr std::int32_t kListClickDouble = 6;
@@ -193,6 +198,7 @@ void CameraDialogFillTracking(FWWindow* dialog, const CameraElement* c) {
   FWSetCheckBoxValue(dialog, kShowNames, r ? r->booleans[1] : true, nullptr);
   Dialog_SetEditText(dialog, kMarkerSize, FWDynamicString(std::to_string(r ? r->size : 3).c_str()), nullptr);
   FWSetCheckBoxValue(dialog, kSmoothOn, r && r->filterOn, nullptr);
+  FWSetCheckBoxValue(dialog, kTwoPoints, r && r->twoPointMode, nullptr);
   FWSetPopupValue(dialog, kSmoothKind, r ? std::clamp(r->filterValues[0], 0, 3) : 3, nullptr);
   Dialog_SetEditText(dialog, kSmoothPasses, FWDynamicString(std::to_string(r ? r->filterValues[1] : 5).c_str()),
                      nullptr);
@@ -202,6 +208,8 @@ void CameraDialogFillTracking(FWWindow* dialog, const CameraElement* c) {
   for (std::int32_t id : {kAdd, kList, kFirstField, kLastField}) SetDisabled(dialog, id, !c);
   SetDisabled(dialog, kDelete, !points);
   SetDisabled(dialog, kReset, !points);
+  SetDisabled(dialog, kSolveCamera, !points);
+  SetDisabled(dialog, kSolvePan, !points);
   SetDisabled(dialog, kTrackerButton, !HasFootage(c));
   const std::int32_t first = c && c->matchMove ? c->matchMove->frames[0] : 0,
                      range = c && c->matchMove ? c->matchMove->frames[1] : 0;
@@ -229,7 +237,10 @@ bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t
     }
     case kSmoothOn: RecordOf(c).filterOn = FWGetCheckBoxValue(dialog, item); return true;
     case kSmoothKind: RecordOf(c).filterValues[0] = std::clamp(FWGetPopupValue(dialog, item), 0, 3); return true;
-    case kTwoPoints: Element_PostChange(39, nullptr, 0x7fffffffu); return true;
+    case kTwoPoints:
+      RecordOf(c).twoPointMode = FWGetCheckBoxValue(dialog, item);
+      Element_PostChange(39, nullptr, 0x7fffffffu);
+      return true;
     case kChooseImages: {
       VideoImage::Vid_FileLocator source;
       if (!AskForImageFile(source)) return true;
@@ -293,6 +304,19 @@ bool CameraDialogTrackingControl(FWWindow* dialog, Element* camera, std::int32_t
       targets = std::move(kept);
       CommonEnding(dialog, camera, c);
       CameraDialogShowSelectedTrack(dialog, c);
+      return true;
+    }
+    case kSolveCamera: case kSolvePan: {
+      // The user counts the tracked frames from 1; the solves from 0.
+      if (!c->matchMove || c->matchMove->targets.empty()) return true;
+      const std::int32_t count = c->matchMove->frames[1];
+      std::int32_t first = 1, last = count;
+      FWDynamicString text;
+      GetIndStringToFWString(text, kQuestions, kTrackedFramesQuestion);
+      if (count < 1 || !AskForFrameSpan(first, last, count, text)) return true;
+      const bool solved = item == kSolveCamera ? TrackData_SolveCamera(camera, first - 1, last - first + 1)
+                                               : TrackData_SolvePan(camera, first - 1, last - first + 1);
+      if (solved) CameraPostSetW();
       return true;
     }
     case kReset: {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "animator/elements/records/camera_track_data.h"
-#include "animator/feedback/cancel_key_services.h"
+#include "animator/elements/camera_match_progress.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/media/vid_file_locator.h"
 #include "animator/media/vid_input.h"
@@ -14,38 +14,8 @@
 
 namespace {
 
-constexpr std::int16_t kStatusTexts = 25107, kUnitTexts = 25108, kPhaseTexts = 25109, kAlertTexts = 25102;
-constexpr std::int16_t kTrackingStatus = 17, kFrameUnit = 4, kTrackingPhase = 42, kCancelledText = 246;
-
-// The status line and progress phase of one run, popped however it ends.
-class TrackingProgress {
- public:
-  explicit TrackingProgress(std::int32_t steps) : feedback_(UserFeedback::Get()) {
-    if (!feedback_) return;
-    FWDynamicString status, phase, unit;
-    status.SetFromStringList(kStatusTexts, kTrackingStatus);
-    phase.SetFromStringList(kPhaseTexts, kTrackingPhase);
-    unit.SetFromStringList(kUnitTexts, kFrameUnit);
-    feedback_->StatusStackPush(status);
-    feedback_->User_PushProgressPhase(phase, unit, 0, steps, 60);
-  }
-  ~TrackingProgress() {
-    if (!feedback_) return;
-    feedback_->User_PopProgressPhase();
-    feedback_->User_PopStatus();
-  }
-  void Step(std::int32_t value) {
-    if (feedback_) feedback_->User_SetProgress(value);
-  }
-
- private:
-  UserFeedbackServices* feedback_;
-};
-
-bool Cancelled() {
-  CancelKeyServices* cancel = CancelKey::Get();
-  return cancel && cancel->User_IsCancelKeyDown();
-}
+constexpr std::int16_t kAlertTexts = 25102;
+constexpr std::int16_t kTrackingStatus = 17, kTrackingPhase = 42, kCancelledText = 246;
 
 }  // namespace
 
@@ -124,7 +94,7 @@ bool FeatureTracker::ReacquireTemplates(std::int32_t f) {
 bool FeatureTracker::Track(std::int32_t s, std::int32_t n, bool templatesReady) {
   if (!Ready() || s < 0 || s >= frameTotal_ - frameOffset_) return false;
   const std::int32_t last = std::min(s + n, frameTotal_ - frameOffset_ - 1);
-  TrackingProgress progress(last - s + 1);
+  MatchMoveProgress progress(last - s + 1, kTrackingStatus, kTrackingPhase);
   auto present = [&](std::int32_t i, std::int32_t k) {
     // Only a point's own samples are tracked: its count may lag the footage.
     return points_[i].selected && k < points_[i].SampleCount() && !(points_[i].Flags(k) & kTrackSampleOff);
@@ -143,7 +113,7 @@ bool FeatureTracker::Track(std::int32_t s, std::int32_t n, bool templatesReady) 
     lastFrame = s;
     for (std::int32_t k = s + 1; k <= last; ++k) {
       progress.Step(k - s);
-      if (Cancelled()) return true;
+      if (MatchMoveCancelled()) return true;
       lastFrame = k;
       ReadFrame(k);
       for (std::int32_t i = 0; i < pointCount_; ++i) {

@@ -6,6 +6,7 @@
 #include "animator/elements/bone_geometry.h"
 #include "animator/elements/camera_background_slot.h"
 #include "animator/elements/camera_conversions.h"
+#include "animator/elements/camera_solves.h"
 #include "animator/elements/camera_tracker_data.h"
 #include "animator/elements/camera_element.h"
 #include "animator/elements/camera_fields.h"
@@ -262,12 +263,14 @@ void Cameras_Install() {
   MapCameras::Install(&mapCameras);
   CameraBackgrounds_Install();
   CameraTrackPoints_Install();
+  CameraCalibrate_Install();
   CLSet_RegisterProjectForm();
 }
 
 void Cameras_Uninstall() {
   CLSet_FreeAll();
   CameraTrackPoints_Uninstall();
+  CameraCalibrate_Uninstall();
   Element_SetKindRoutines(kKindCamera, nullptr);
   Kind_SetChannelTable(kKindCamera, nullptr);
   Kind_SetPickRoutines(kKindCamera, nullptr);

@@ -201,6 +201,7 @@ void TrackDataFromRecord(const MatchMoveRecord& r, TrackData& d) {
   d.firstFrame = r.frames[0];
   d.rangeCount = r.frames[1];
   d.smoothOn = r.filterOn;
+  d.twoPointMode = r.twoPointMode;
   d.smoothKind = r.filterValues[0];
   d.smoothPasses = r.filterValues[1];
   d.trackPoints.clear();
@@ -219,6 +220,7 @@ void TrackDataToRecord(const TrackData& d, MatchMoveRecord& r) {
   r.frames[0] = d.firstFrame;
   r.frames[1] = d.rangeCount;
   r.filterOn = d.smoothOn;
+  r.twoPointMode = d.twoPointMode;
   r.filterValues[0] = d.smoothKind;
   r.filterValues[1] = d.smoothPasses;
   r.targets.clear();

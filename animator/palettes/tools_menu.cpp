@@ -1,6 +1,7 @@
 #include "animator/palettes/tools_menu.h"
 
 #include "animator/files/project_state.h"
+#include "animator/palettes/camera_calibrate_services.h"
 #include "animator/palettes/tools_palette_commands.h"
 #include "animator/palettes/tw_display.h"
 #include "animator/scene/selection.h"
@@ -19,8 +20,10 @@ class ToolsMenuState : public MenuStateServices {
  public:
   std::int32_t Manipulator_CurrentTool() override { return App_ToolState().manipulatorMode; }
   bool ToolMenu_OptionOn() override { return ToolsPaletteGridSnap(); }
-  // Cameras keep no import records: their item stays dimmed.
-  bool CurrentCamera_HasImportRecords() override { return false; }
+  bool CurrentCamera_HasImportRecords() override {
+    CameraCalibrateServices* cameras = CameraCalibrate::Get();
+    return cameras && cameras->ViewCameraHasTrackPoints();
+  }
   bool ImageDisplay_Exists() override { return DisplayWindowsOpenCount() > 0; }
   bool ImageDisplay_InFront() override { return FrontDisplayWindow() != nullptr; }
 };
@@ -35,7 +38,13 @@ class PaletteButtons : public PaletteActionServices {
 
 void ToolsPaletteMenu_Command(std::int16_t, std::int16_t item) {
   // Asked again, as the update offers them: a key equivalent comes without it.
-  if (!Project_State().open || (item != kItemGridSnap && Selection_Count() == 0)) return;
+  if (!Project_State().open) return;
+  if (item == kItemCameraImport) {
+    CameraCalibrateServices* cameras = CameraCalibrate::Get();
+    if (cameras && cameras->ViewCameraHasTrackPoints()) cameras->CalibrateCameraCommand();
+    return;
+  }
+  if (item != kItemGridSnap && Selection_Count() == 0) return;
   switch (item) {
     case 1: ToolsPaletteMoveWorld(); break;
     case 2: ToolsPaletteMoveX(); break;
@@ -47,7 +56,6 @@ void ToolsPaletteMenu_Command(std::int16_t, std::int16_t item) {
     case 9: ToolsPaletteRotateZ(); break;
     case 11: ToolsPaletteScale(); break;
     case kItemGridSnap: ToolsPaletteToggleGridSnap(); return;
-    case kItemCameraImport:
     default: return;
   }
   // A mode chosen from the menu stays for more than one drag.

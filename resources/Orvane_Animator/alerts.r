@@ -89,7 +89,14 @@ resource 'STR#' 25102 {
     "" "" "" ""  # 154-157
     "The reflection map of \"^1\" takes its six cube faces from the frames of \"^0\": give it six frames or more."  # 158 ^0 the image, ^1 the owner
     "" "" "" "" ""  # 159-163
-    "" "" "" "" "" "" "" "" "" ""  # 164-173
+    "" "" ""  # 164-166
+    "A camera solve needs at least five track points usable at the frame, each with a known position in the scene."  # 167 the match-move solves
+    "The camera cannot be solved: one of its position, rotation, roll, lens or frame offset channels is locked."  # 168
+    "The camera solve did not settle on a camera: check the track points' positions and samples."  # 169
+    "The camera solve keys a target point: set the camera's rotation to follow a target to solve it."  # 170
+    "The two-point pan solve needs two track points."  # 171
+    ""  # 172
+    "The pan cannot be solved: one of the camera's rotation channels is locked."  # 173
     "The project could not be saved: \"^0\" is not there."  # 174 ^0 the folder
     "The project could not be saved: the disk is full."  # 175
     "The project could not be saved: writing failed. The file on disk was left as it was."  # 176

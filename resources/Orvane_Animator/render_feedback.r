@@ -57,7 +57,7 @@ resource 'STR#' 25107 {
     "Refreshing the windows"  # 9
     "Reading files"  # 10 reading a project, or reading and loading object files
     "Writing the render job"  # 11
-    ""  # 12
+    "Solving the camera from its track points"  # 12 the camera solves
     "Generating plug-in geometry"  # 13 a model plug-in regenerates its group
     "Making cube crosses"  # 14 an image display's batch of cube crosses
     "Converting the image"  # 15 an image display's conversion

@@ -42,6 +42,7 @@ struct MatchMoveRecord {
   float pixelAspect = 1.0f;
   std::int32_t frames[2] = {};  // 'mmfs'
   bool filterOn = false;
+  bool twoPointMode = false;  // the pan solve's, not saved
   std::int32_t filterValues[2] = {};
   std::vector<TrackingTarget> targets;
 };

@@ -8,58 +8,22 @@
 #include <cmath>
 #include <vector>
 
+#include "animator/elements/tests/camera_solve_test_support.h"
 #include "base/math/match_camera.h"
 
 namespace {
 
-constexpr double kRadians = 3.14159265358979323846 / 180;
-
-void Normalise(double v[3]) {
-  const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  v[0] /= n, v[1] /= n, v[2] /= n;
-}
-
-void Cross(const double a[3], const double b[3], double out[3]) {
-  out[0] = a[1] * b[2] - a[2] * b[1];
-  out[1] = a[2] * b[0] - a[0] * b[2];
-  out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-// A 720 x 576 camera at `at` aiming at `target`, rolled by `roll` degrees
-// (the right axis turned down towards the up axis for a positive roll).
-Atlas::MatchCamera TrueCamera(const double at[3], const double target[3], const double upHint[3], double roll,
-                              double focal) {
-  double f[3] = {target[0] - at[0], target[1] - at[1], target[2] - at[2]}, left[3], up[3];
-  Normalise(f);
-  Cross(upHint, f, left);
-  Normalise(left);
-  Cross(f, left, up);
-  const double c = std::cos(roll * kRadians), s = std::sin(roll * kRadians);
-  Atlas::MatchCamera m;
-  for (int i = 0; i < 3; ++i) {
-    const double right = -left[i];
-    const double rolledRight = c * right - s * up[i], rolledUp = c * up[i] + s * right;
-    m.position[i] = at[i];
-    m.rotation[3 * i + 0] = -rolledRight;
-    m.rotation[3 * i + 1] = rolledUp;
-    m.rotation[3 * i + 2] = f[i];
-  }
-  Atlas::Matrix3Transpose(m.rotation, m.rotationT);
-  m.focal = focal;
-  m.scale = 360;
-  m.centerX = 360;
-  m.centerY = 288;
-  return m;
-}
+using camera_test::kRadians;
+using camera_test::TrueCamera;
 
 std::vector<SolveCorrespondence> Seen(const Atlas::MatchCamera& camera, int count = 8) {
-  const double points[8][3] = {{-2, -1.5, -2}, {2, -1, -1.5}, {-1.5, 1.8, -2}, {1.7, 2, -1},
-                               {-2, -2, 2},    {1.9, -1.7, 2}, {-1, 1.5, 1.6},  {2, 1.6, 2.1}};
+  const auto& points = camera_test::KnownPoints();
   std::vector<SolveCorrespondence> out;
   for (int i = 0; i < count; ++i) {
+    const auto& p = points[std::size_t(i)];
     double image[2];
-    EXPECT_TRUE(Atlas::MatchProjectPoint(camera, points[i], image));
-    out.push_back({{float(points[i][0]), float(points[i][1]), float(points[i][2]), 1},
+    EXPECT_TRUE(Atlas::MatchProjectPoint(camera, p.data(), image));
+    out.push_back({{float(p[0]), float(p[1]), float(p[2]), 1},
                    {float(image[0]), float(image[1]), 1, 1}});
   }
   return out;
