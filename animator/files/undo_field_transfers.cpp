@@ -111,7 +111,7 @@ bool HasOwnFieldTransfer(std::uint16_t kind, std::int32_t field) {
     case kKindLight:
       return field == 40 || field == 41 || field == 43 || field == 49 || field == 57 || field == 59 || field == 60 || field == 64 || field == 65;
     case kKindLightingStage: return field == 30;
-    case kKindEffector: return field == 26 || field == 29 || field == 30 || field == 33;
+    case kKindEffector: return field == 22 || field == 26 || field == 28 || field == 29 || field == 30 || field == 33 || field == 34;
     case kKindGroup: return field == 27 || field == 29;
     case kKindSound: return field == 22 || field == 23;
     case kTextureMapKind: return field == 180 || field == 190 || field == 340 || field == 490 || field == 510;
@@ -212,6 +212,24 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
       }
       if (field == 30) {
         On<EffectorElement>(object, mode, [&](EffectorElement& e, int m) { TransferSelectionSetPairs(s, &e.sets, m); });
+        return;
+      }
+      if (kind == kKindEffector && (field == 22 || field == 28 || field == 34)) {
+        // The region display switch, the falloff shape, or both bone colours.
+        On<EffectorElement>(object, mode, [&](EffectorElement& e, int m) {
+          if (field == 22) {
+            TransferUInt8(s, &e.showRegion, m);
+          } else if (field == 28) {
+            TransferInt32(s, &e.falloffShape, m);
+          } else {
+            for (Atlas::ColorARGB* c : {&e.boneColor, &e.boneSelectedColor}) {
+              TransferUInt8(s, &c->alpha, m);
+              TransferUInt8(s, &c->red, m);
+              TransferUInt8(s, &c->green, m);
+              TransferUInt8(s, &c->blue, m);
+            }
+          }
+        });
         return;
       }
       if (kind == kKindEffector && (field == 26 || field == 29)) {
