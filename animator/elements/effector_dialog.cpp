@@ -1,6 +1,8 @@
 #include "animator/elements/effector_dialog.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <new>
 
 #include "animator/channels/channel.h"
@@ -16,7 +18,11 @@
 #include "animator/elements/records/effector_links.h"
 #include "animator/elements/records/effector_region.h"
 #include "animator/elements/records/element_kind_records.h"
+#include "animator/dialogs/selection_set_add_services.h"
 #include "animator/scene/change_queue.h"
+#include "animator/scene/group_map_entry.h"
+#include "animator/scene/selection_set.h"
+#include "animator/scene/undo_part_records.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_geometry.h"
@@ -30,7 +36,9 @@
 #include "framework/controls/check_box.h"
 #include "framework/controls/color_button.h"
 #include "framework/controls/control_access.h"
+#include "framework/controls/list_box.h"
 #include "framework/controls/popup.h"
+#include "framework/controls/radio_button_set.h"
 #include "framework/view.h"
 #include "framework/view_containers.h"
 
@@ -38,6 +46,8 @@ namespace {
 
 constexpr std::int16_t kTitleList = 25500;
 constexpr std::int32_t kSetWithUndo = 4;
+// A map entry taken from an image file (else a named map).
+constexpr std::int32_t kMapFromFile = 2;
 
 DFWDialogEffector*& TheDialog() {
   static DFWDialogEffector* dialog = nullptr;
@@ -165,6 +175,8 @@ void CopyEffectorSetting(Element* source, Element* target, std::int32_t item) {
 
 DFWDialogEffector::DFWDialogEffector() : TWDialog(kEffectorDialogId, 0) {
   if (!CreateFromLayout()) throw std::bad_alloc();
+  for (std::int32_t id : {1067, 1073})
+    if (auto* list = FWFindControl<ListBox>(this, id)) list->SetFlags(0x21001);
   SaveBounds();
 }
 
@@ -260,16 +272,171 @@ void DFWDialogEffector::ShowSubtypeValues() {
     if (flags & kBoneOffsetFromVector)
       std::memcpy(e->kindData.orientationAngles, e->kindData.directionVector, sizeof(double[3]));
     for (int i = 0; i < 3; ++i) LightShowNumber(this, 54 + i, e->kindData.orientationAngles[i]);
+    FillSetList();
     FillMapList();
+    Dialog_SetControlActive(this, 65, EffectorHasSets(e) && FWGetListBoxHasSelection(this, 1067));
     LightSetRadio(this, 66, EffectorGetSetMode(e));
   }
 }
 
-void DFWDialogEffector::FillMapList() {}
+void DFWDialogEffector::FillSetList() {
+  auto* list = FWFindControl<ListBox>(this, 1067);
+  Element* e = TheElement();
+  if (!list || !e) return;
+  list->RemoveAllItems();
+  const std::int32_t n = EffectorSetCount(e);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    FWDynamicString name;
+    if (SelectionSet* set = EffectorSetAt(e, i)) NamedEntry_GetName(set, name);
+    if (ListBoxItem* row = list->AddItem(name, i, nullptr)) row->SetChecked(EffectorSetFlagsAt(e, i) & 1u);
+  }
+  list->Invalidate();
+  Dialog_SetControlActive(this, 65, n > 0 && FWGetListBoxHasSelection(this, 1067));
+}
 
-bool DFWDialogEffector::MarkSelectedMaps() { return false; }
+void DFWDialogEffector::FillMapList() {
+  auto* list = FWFindControl<ListBox>(this, 1073);
+  Element* e = TheElement();
+  if (!list || !e) return;
+  list->RemoveAllItems();
+  const std::int32_t n = EffectorMapCount(e);
+  for (std::int32_t i = 0; i < n; ++i) {
+    GroupMapEntry* map = EffectorMapAt(e, i);
+    if (!map) continue;
+    FWDynamicString text;
+    if (map->entryKind == kMapFromFile && map->map)
+      map->map->imageFile.GetDisplayName(text);
+    else
+      text.Set(map->name.CString());
+    text.AppendCString(" (");
+    if (auto* group = static_cast<Element*>(map->owner)) text.Append(Element_NameString(group));
+    text.AppendChar(')');
+    // Rows count from 1, the map entries from 0.
+    if (ListBoxItem* row = list->AddItem(text, i + 1, nullptr)) row->SetChecked(!(EffectorMapFlagsAt(e, i) & 1u));
+  }
+  list->Invalidate();
+  Dialog_SetControlActive(this, 72, FWGetListBoxHasSelection(this, 1073));
+}
 
-bool DFWDialogEffector::RemoveSelectedMaps() { return MarkSelectedMaps() && EffectorMapListPurge(TheElement()); }
+void EffectorDialogRefreshMapTexts() {
+  if (DFWDialogEffector* d = TheDialog(); d && Shown()) d->FillMapList();
+}
+
+namespace {
+
+// Walks the rows of a list whose ids are the entries' numbers.
+template <class F>
+void ForEachRow(FWWindow* w, std::int32_t list, F each) {
+  auto* box = FWFindControl<ListBox>(w, list);
+  if (!box) return;
+  for (ListNode<ListBoxItem>* n = box->Items().Head(); n; n = n->next) each(n->item->GetId(), *n->item);
+}
+
+void RecordSetList(Element* e) { Undo_RecordSetList(e, 30); }
+
+void RecordMapList(Element* e) {
+  if (UndoServices* undo = Undo::Get()) undo->Undo_RecordObjectField(e, kEffectorFieldMapList);
+}
+
+}  // namespace
+
+bool DFWDialogEffector::ReadSetChecks() {
+  Element* e = TheElement();
+  if (!e) return false;
+  {
+    CameraUndoStep step;
+    RecordSetList(e);
+  }
+  bool changed = false;
+  ForEachRow(this, 1067, [&](std::int32_t i, ListBoxItem& row) {
+    const std::uint32_t flags = EffectorSetFlagsAt(e, i);
+    const std::uint32_t now = WithBit(flags, 1u, row.IsChecked());
+    if (now != flags) {
+      EffectorStoreSetFlags(e, i, now);
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+bool DFWDialogEffector::ReadMapChecks() {
+  Element* e = TheElement();
+  if (!e) return false;
+  bool changed = false;
+  ForEachRow(this, 1073, [&](std::int32_t id, ListBoxItem& row) {
+    const std::int32_t i = id - 1;
+    const std::uint32_t flags = EffectorMapFlagsAt(e, i);
+    const std::uint32_t now = WithBit(flags, 1u, !row.IsChecked());
+    if (now == flags) return;
+    if (!changed) {
+      CameraUndoStep step;
+      RecordMapList(e);
+    }
+    EffectorMapSetFlagsAt(e, i, now);
+    changed = true;
+  });
+  return changed;
+}
+
+bool DFWDialogEffector::MarkSelectedSets() {
+  Element* e = TheElement();
+  if (!e || !FWGetListBoxHasSelection(this, 1067)) return false;
+  ForEachRow(this, 1067, [&](std::int32_t i, ListBoxItem& row) {
+    EffectorStoreSetFlags(e, i, WithBit(EffectorSetFlagsAt(e, i), kEffectorEntryMarked, row.IsSelected()));
+  });
+  return true;
+}
+
+bool DFWDialogEffector::MarkSelectedMaps() {
+  Element* e = TheElement();
+  if (!e || !FWGetListBoxHasSelection(this, 1073)) return false;
+  ForEachRow(this, 1073, [&](std::int32_t id, ListBoxItem& row) {
+    EffectorMapSetFlagsAt(e, id - 1, WithBit(EffectorMapFlagsAt(e, id - 1), kEffectorEntryMarked, row.IsSelected()));
+  });
+  return true;
+}
+
+bool DFWDialogEffector::RemoveSelectedSets() {
+  Element* e = TheElement();
+  if (!e || !FWGetListBoxHasSelection(this, 1067)) return false;
+  CameraUndoStep step;
+  RecordSetList(e);
+  MarkSelectedSets();
+  EffectorSetListPurge(e);
+  return true;
+}
+
+bool DFWDialogEffector::RemoveSelectedMaps() {
+  Element* e = TheElement();
+  if (!e || !FWGetListBoxHasSelection(this, 1073)) return false;
+  // Recorded, unlike the plain removal: Undo after it would otherwise
+  // restore the edits before it but not the rows.
+  CameraUndoStep step;
+  RecordMapList(e);
+  MarkSelectedMaps();
+  EffectorMapListPurge(e);
+  return true;
+}
+
+bool DFWDialogEffector::AddSets() {
+  Element* e = TheElement();
+  SelectionSetAddServices* ask = SelectionSetAddDialog::Get();
+  if (!e || !ask) return false;
+  std::vector<SelectionSet*> sets;
+  const std::int32_t n = EffectorSetCount(e);
+  for (std::int32_t i = 1; i <= n; ++i) sets.push_back(EffectorSetAt(e, i));
+  if (!ask->AskSelectionSetAdd(&sets)) return false;
+  std::vector<SelectionSet*> added;
+  for (std::size_t i = std::size_t(n); i < sets.size(); ++i)
+    if (sets[i] && std::find(sets.begin(), sets.begin() + n, sets[i]) == sets.begin() + n &&
+        std::find(added.begin(), added.end(), sets[i]) == added.end())
+      added.push_back(sets[i]);
+  if (added.empty()) return false;
+  CameraUndoStep step;
+  RecordSetList(e);
+  for (SelectionSet* set : added) EffectorAddSet(e, set);
+  return true;
+}
 
 void DFWDialogEffector::HandleControl(FWView* view) {
   TWDialog::HandleControl(view);
@@ -452,6 +619,43 @@ bool DFWDialogEffector::DoControl(FWEventHandler* control) {
       EffectorSetBoneColors(e, item == 75 ? &chosen : nullptr, item == 77 ? &chosen : nullptr);
     }
     Element_PostChange(kChangeRedrawViews, nullptr, 0x7fffff00);
+  } else if ((item == 64 || item == 65) && subtype == kEffectorSubtypeBone) {
+    if (item == 64 ? AddSets() : RemoveSelectedSets()) {
+      FillSetList();
+      CameraPostSetV();
+      ReevaluateBound(e);
+    }
+  } else if (item == 66 && subtype == kEffectorSubtypeBone) {
+    const std::int32_t mode = FWGetRadioButtonSetValue(this, 66);
+    if (mode >= 0 && mode != EffectorGetSetMode(e)) {
+      {
+        CameraUndoStep step;
+        RecordSetList(e);  // the set list's record carries the rule
+        EffectorSetSetMode(e, mode);
+      }
+      if (EffectorHasSets(e)) {
+        CameraPostSetV();
+        ReevaluateBound(e);
+      }
+    }
+  } else if (item == 72 && subtype == kEffectorSubtypeBone) {
+    if (RemoveSelectedMaps()) {
+      ReevaluateBound(e);
+      FillMapList();
+      CameraPostSetV();
+    }
+  } else if (item == 1067) {
+    if (ReadSetChecks()) {
+      CameraPostSetV();
+      ReevaluateBound(e);
+    }
+    Dialog_SetControlActive(this, 65, FWGetListBoxHasSelection(this, 1067));
+  } else if (item == 1073) {
+    if (ReadMapChecks()) {
+      ReevaluateBound(e);
+      CameraPostSetV();
+    }
+    Dialog_SetControlActive(this, 72, FWGetListBoxHasSelection(this, 1073));
   } else if (item == 80 && subtype == kEffectorSubtypeBone && !(e->kindData.optionWord & kBoneOffsetFromVector)) {
     {
       CameraUndoStep step;

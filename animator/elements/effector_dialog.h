@@ -14,6 +14,8 @@ struct Element;
 constexpr std::int32_t kEffectorDialogId = 406;
 // Undo record of both bone colours (normal, then selected; 8 bytes).
 constexpr std::int32_t kEffectorFieldBoneColours = 34;
+// Undo record of the weight-map list (its own transfer).
+constexpr std::int32_t kEffectorFieldMapList = 35;
 
 class DFWDialogEffector : public TWDialog {
  public:
@@ -23,10 +25,20 @@ class DFWDialogEffector : public TWDialog {
   void ShowSubtypeItems();
   void ShowSubtypeValues();
   void UpdateFieldStates();
+  void FillSetList();
   void FillMapList();
+  // The rows' check marks into the entries' flags (set rows: bit 0 on; map
+  // rows: bit 0 clear); true when any changed.
+  bool ReadSetChecks();
+  bool ReadMapChecks();
   // Marks the entries whose rows are selected; true when a row is.
+  bool MarkSelectedSets();
   bool MarkSelectedMaps();
+  // Each in one undo step; true when rows were selected.
+  bool RemoveSelectedSets();
   bool RemoveSelectedMaps();
+  // Asks for sets to add; true when the list changed.
+  bool AddSets();
 
   void HandleControl(FWView* view) override;
   bool DoControl(FWEventHandler* control) override;
@@ -45,3 +57,5 @@ Element* EffectorDialogElement();
 bool IsEffectorDialogElement(const Element* element);
 void EffectorDialogSetTitle();
 void EffectorDialogRebuild();
+// The rows of the weight-map list from the current map and group names.
+void EffectorDialogRefreshMapTexts();

@@ -1,6 +1,7 @@
 # The effector dialog (layout 406).  Group 29 holds one page per subtype
 # (region, cross, joint, bone); the bone page's groups 61, 69 and 74 show
-# for bones only.
+# for bones only.  The selection-set list 1067 and the weight-map list
+# 1073 stand where the placeholders 67 and 73 would.
 resource 'WINT' 406 {
     view ParentWindow {
         frame 0 0 560 560
@@ -59,12 +60,12 @@ resource 'WINT' 406 {
                 view EditText { frame 384 316 534 335 id 81 focusable box 454 316 534 335 label "Parameter B:" numbermode kind 3 }
                 view Group { frame 28 340 280 520 id 61 title "Selection sets" style 2
                     view RadioButtonSet { frame 32 346 276 366 id 66 button "All but" button "Only" button "Sets" button "Set 3" button "Set 4" button "All" labelwidth 0 }
-                    view FWView { frame 32 370 276 490 id 67 }
+                    view ListBox { frame 32 370 276 490 id 1067 focusable }
                     view PushButton { frame 32 494 112 514 id 64 title "Add..." }
                     view PushButton { frame 120 494 200 514 id 65 title "Remove" }
                 }
                 view Group { frame 288 340 534 520 id 69 title "Weight maps" style 2
-                    view FWView { frame 292 346 530 490 id 73 }
+                    view ListBox { frame 292 346 530 490 id 1073 focusable }
                     view PushButton { frame 292 494 372 514 id 72 title "Remove" }
                 }
                 view Group { frame 28 524 534 548 id 74 title "" style 2

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/elements/effector_dialog.h"
@@ -12,6 +14,14 @@
 #include "animator/elements/light_dialog_parts.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
 #include "animator/elements/tests/effector_test_support.h"
+#include "animator/elements/tests/light_dialog_test_support.h"
+#include "animator/elements/records/effector_links.h"
+#include "animator/scene/group_element.h"
+#include "animator/scene/group_map_entry.h"
+#include "animator/scene/selection_set.h"
+#include "base/object_list.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/radio_button_set.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_removal.h"
 #include "animator/scene/hierarchy_link.h"
@@ -21,6 +31,7 @@
 #include "framework/application.h"
 #include "framework/controls/check_box.h"
 #include "framework/controls/color_button.h"
+#include "framework/controls/control_access.h"
 #include "framework/controls/edit_text.h"
 #include "framework/controls/popup.h"
 #include "framework/dependable.h"
@@ -34,11 +45,17 @@ class EffectorDialogTest : public effector_test::EffectorTest {
     EffectorTest::SetUp();
     app_ = new FWApp;
     ApplyToOthers::Install(&others_);
+    SelectionSetAddDialog::Install(&sets_);
     ASSERT_TRUE(CreateEffectorDialog());
     ASSERT_NE(EffectorDialog(), nullptr);
   }
   void TearDown() override {
     DestroyEffectorDialog();
+    for (auto [g, m] : maps_) {
+      g->strengthMaps = nullptr;
+      delete m;
+    }
+    SelectionSetAddDialog::Install(nullptr);
     ApplyToOthers::Install(nullptr);
     FWFlushDeferredDeletes();
     if (FWHasApp()) FWDeleteApp();
@@ -62,9 +79,26 @@ class EffectorDialogTest : public effector_test::EffectorTest {
   }
   double Field(std::int32_t id) { return FWGetEditTextFloat(EffectorDialog(), id); }
   bool Shows(std::int32_t id) { return View(id) && View(id)->IsVisible(); }
+  bool Dimmed(std::int32_t id) { return View(id) && View(id)->IsDisabled(); }
+  // A map entry of the group, in its list of strength maps.
+  GroupMapEntry* MapIn(Element* group) {
+    GroupMapEntry* m = NewGroupMapEntry(group);
+    GroupElement* g = Group_Record(group);
+    g->strengthMaps = Atlas::ListAppend(g->strengthMaps, m);
+    maps_.push_back({g, m});
+    return m;
+  }
+  // Only the row of the id selected.
+  void SelectRow(std::int32_t list, std::int32_t id) {
+    auto* box = FWFindControl<ListBox>(EffectorDialog(), list);
+    ASSERT_NE(box, nullptr);
+    for (ListNode<ListBoxItem>* n = box->Items().Head(); n; n = n->next) n->item->SetSelected(n->item->GetId() == id);
+  }
 
   FWApp* app_ = nullptr;
   camera_test::AllOthers others_;
+  light_test::AddingSets sets_;
+  std::vector<std::pair<GroupElement*, GroupMapEntry*>> maps_;
 };
 
 TEST_F(EffectorDialogTest, ANegativeBoxSizeIsStoredAndShownAsZeroInOneStep) {
@@ -168,22 +202,106 @@ TEST_F(EffectorDialogTest, ANewBoneLengthCarriesTheChildrenInTheSameStep) {
   EXPECT_NEAR(pivotZ(), before, 1e-9);
 }
 
-TEST_F(EffectorDialogTest, ABoneColourEditIsUndone) {
-  EffectorElement* e = Shown(kEffectorSubtypeBone);
-  const Atlas::ColorARGB normal = e->boneColor, selected = e->boneSelectedColor;
-  for (std::int32_t item : {75, 77}) {
-    SCOPED_TRACE(item);
+// The weight-map rows' removal and the bone colours are recorded like
+// every other edit: Undo after them brings them back.
+TEST_F(EffectorDialogTest, RemovedMapRowsAndBoneColoursAreUndone) {
+  struct Case {
+    std::int32_t item;
+    const char* what;
+  };
+  for (const Case c : {Case{72, "map rows"}, Case{75, "bone colour"}, Case{77, "selected colour"}}) {
+    SCOPED_TRACE(c.what);
+    EffectorElement* e = Shown(kEffectorSubtypeBone);
+    GroupMapEntry* first = MapIn(Add(kKindGroup));
+    GroupMapEntry* second = MapIn(Add(kKindGroup));
+    ASSERT_TRUE(EffectorMapListAdd(e, first));
+    ASSERT_TRUE(EffectorMapListAdd(e, second));
+    EffectorDialogRebuild();
+    const Atlas::ColorARGB normal = e->boneColor, selected = e->boneSelectedColor;
     const std::int32_t depth = Undo_Depth();
-    FWSetColorButtonColor(EffectorDialog(), item, 0xff102030u, nullptr);
-    Click(item);
-    const Atlas::ColorARGB& edited = item == 75 ? e->boneColor : e->boneSelectedColor;
-    EXPECT_EQ(edited.red, 0x10);
-    EXPECT_EQ(edited.blue, 0x30);
+    if (c.item == 72) {
+      SelectRow(1073, 1);
+      Click(72);
+      ASSERT_EQ(EffectorMapCount(e), 1);
+      EXPECT_EQ(EffectorMapAt(e, 0), second);
+    } else {
+      FWSetColorButtonColor(EffectorDialog(), c.item, 0xff102030u, nullptr);
+      Click(c.item);
+      const Atlas::ColorARGB& edited = c.item == 75 ? e->boneColor : e->boneSelectedColor;
+      EXPECT_EQ(edited.red, 0x10);
+      EXPECT_EQ(edited.blue, 0x30);
+    }
     EXPECT_EQ(Undo_Depth(), depth + 1);
     Undo_PerformStep();
+    ASSERT_EQ(EffectorMapCount(e), 2);
+    EXPECT_EQ(EffectorMapAt(e, 0), first);
+    EXPECT_EQ(EffectorMapAt(e, 1), second);
     EXPECT_EQ(std::memcmp(&e->boneColor, &normal, sizeof normal), 0);
     EXPECT_EQ(std::memcmp(&e->boneSelectedColor, &selected, sizeof selected), 0);
   }
+}
+
+TEST_F(EffectorDialogTest, MapRowsShowTheirGroupAndRemovingWithNoneSelectedDoesNothing) {
+  EffectorElement* e = Shown(kEffectorSubtypeBone);
+  Element* arm = Add(kKindGroup);
+  Element_SetName(arm, FWStr<63>("Arm"));
+  GroupMapEntry* map = MapIn(arm);
+  map->name = FWStr<255>("Elbow");
+  ASSERT_TRUE(EffectorMapListAdd(e, map));
+  EffectorMapSetFlagsAt(e, 0, 1u);  // switched off for this bone
+  EffectorDialogRebuild();
+  auto* list = FWFindControl<ListBox>(EffectorDialog(), 1073);
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->Items().Head(), nullptr);
+  ListBoxItem* row = list->Items().Head()->item;
+  EXPECT_STREQ(row->GetText().CString(), "Elbow (Arm)");
+  EXPECT_FALSE(row->IsChecked());
+  const std::int32_t depth = Undo_Depth();
+  Click(72);
+  EXPECT_EQ(EffectorMapCount(e), 1);
+  EXPECT_EQ(Undo_Depth(), depth);
+  // Checking the row switches the map on for the bone, with undo.
+  row->SetChecked(true);
+  Click(1073);
+  EXPECT_EQ(EffectorMapFlagsAt(e, 0) & 1u, 0u);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  Undo_PerformStep();
+  EXPECT_EQ(EffectorMapFlagsAt(e, 0) & 1u, 1u);
+}
+
+TEST_F(EffectorDialogTest, SetsAreAddedRemovedAndSwitchedWithUndo) {
+  EffectorElement* e = Shown(kEffectorSubtypeBone);
+  SelectionSet* legs = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(nullptr, legs);
+  SelectionSet* arms = SelectionSet_Create(nullptr);
+  SelectionSet_AddToList(legs, arms);
+  sets_.toAdd = {legs, arms};
+  const std::int32_t depth = Undo_Depth();
+  Click(64);
+  ASSERT_EQ(EffectorSetCount(e), 2);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  // Nothing new to add: no step.
+  sets_.toAdd = {legs};
+  Click(64);
+  EXPECT_EQ(Undo_Depth(), depth + 1);
+  EXPECT_TRUE(Dimmed(65));  // no row selected
+  SelectRow(1067, 1);
+  Click(1067);
+  EXPECT_FALSE(Dimmed(65));
+  Click(65);
+  ASSERT_EQ(EffectorSetCount(e), 1);
+  EXPECT_EQ(EffectorSetAt(e, 1), arms);
+  Undo_PerformStep();
+  ASSERT_EQ(EffectorSetCount(e), 2);
+  EXPECT_EQ(EffectorSetAt(e, 1), legs);
+  // The rule: a radio choice in one step.
+  FWSetRadioButtonSetValue(EffectorDialog(), 66, 0, nullptr);
+  Click(66);
+  EXPECT_EQ(EffectorGetSetMode(e), 0);
+  Undo_PerformStep();
+  EXPECT_EQ(EffectorGetSetMode(e), 1);
+  e->sets.entries.clear();
+  SelectionSet_FreeAll();
 }
 
 TEST_F(EffectorDialogTest, ContextClicksCopyToBonesOnlyAndTheSwitchToEveryKind) {
