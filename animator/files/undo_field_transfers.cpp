@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "animator/elements/records/effector_bone_maps.h"
+#include "animator/elements/records/effector_links.h"
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/files/attached_object_transfers.h"
 #include "animator/files/element_transfers.h"
@@ -111,7 +112,7 @@ bool HasOwnFieldTransfer(std::uint16_t kind, std::int32_t field) {
     case kKindLight:
       return field == 40 || field == 41 || field == 43 || field == 49 || field == 57 || field == 59 || field == 60 || field == 64 || field == 65;
     case kKindLightingStage: return field == 30;
-    case kKindEffector: return field == 26 || field == 29 || field == 30 || field == 33;
+    case kKindEffector: return field == 22 || field == 26 || field == 28 || field == 29 || field == 30 || field == 33 || field == 34 || field == 35;
     case kKindGroup: return field == 27 || field == 29;
     case kKindSound: return field == 22 || field == 23;
     case kTextureMapKind: return field == 180 || field == 190 || field == 340 || field == 490 || field == 510;
@@ -212,6 +213,46 @@ void TransferOwnField(Strm_Stream& s, std::uint16_t kind, Atlas::ObjectNode* obj
       }
       if (field == 30) {
         On<EffectorElement>(object, mode, [&](EffectorElement& e, int m) { TransferSelectionSetPairs(s, &e.sets, m); });
+        return;
+      }
+      if (kind == kKindEffector && field == 35) {
+        // The weight-map list: each entry's flags and its map by the group's
+        // place among groups and the map's place in the group, which an
+        // undo finds as they were.
+        auto* effector = static_cast<Element*>(object);
+        EffectorElement* record = effector ? static_cast<EffectorElement*>(effector) : nullptr;
+        if (Writing(mode) && record) EffectorMapListStorePositions(effector);
+        const std::int32_t count =
+            TransferCount(s, record ? std::int32_t(record->mapList.size()) : 0, 12, Writing(mode) ? mode : kTransferRead);
+        std::vector<EffectorMapEntry> entries;
+        for (std::int32_t i = 0; i < count; ++i) {
+          EffectorMapEntry e = Writing(mode) && record ? record->mapList[std::size_t(i)] : EffectorMapEntry{};
+          std::int32_t words[3] = {std::int32_t(e.flags), e.groupPosition, e.mapPosition};
+          TransferInt32s(s, words, 3, Writing(mode) ? mode : kTransferRead);
+          e.flags = std::uint32_t(words[0]);
+          e.groupPosition = words[1];
+          e.mapPosition = words[2];
+          if (Reading(mode)) entries.push_back(e);
+        }
+        if (Reading(mode) && record) {
+          record->mapList = std::move(entries);
+          EffectorMapListResolve(effector);
+          std::erase_if(record->mapList, [](const EffectorMapEntry& e) { return !e.map; });
+        }
+        return;
+      }
+      if (kind == kKindEffector && (field == 22 || field == 28 || field == 34)) {
+        // The region display switch, the falloff shape, or both bone colours.
+        On<EffectorElement>(object, mode, [&](EffectorElement& e, int m) {
+          if (field == 22) {
+            TransferUInt8(s, &e.showRegion, m);
+          } else if (field == 28) {
+            TransferInt32(s, &e.falloffShape, m);
+          } else {
+            TransferByteQuad(s, &e.boneColor, m);
+            TransferByteQuad(s, &e.boneSelectedColor, m);
+          }
+        });
         return;
       }
       if (kind == kKindEffector && (field == 26 || field == 29)) {

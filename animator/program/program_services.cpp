@@ -37,6 +37,7 @@
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/records/effector_links.h"
 #include "animator/elements/light_flares.h"
+#include "animator/elements/effector_dialog.h"
 #include "animator/elements/light_dialog.h"
 #include "animator/elements/light_primitive.h"
 #include "animator/elements/light_services.h"
@@ -504,6 +505,9 @@ void InstallProgramServices() {
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddResetWork(CloseLightDialog);
   App_AddTeardownWork(DestroyLightDialog);
+  App_AddStartUpWork(11, CreateEffectorDialog);
+  App_AddResetWork(CloseEffectorDialog);
+  App_AddTeardownWork(DestroyEffectorDialog);
   // The texture dialog: made hidden at start-up, emptied and hidden on a new
   // project.
   App_AddStartUpWork(11, TextureDialog_Create);

@@ -190,6 +190,13 @@ void Element_EvaluateAtTime(Element* e, const ChannelTiming* time) {
     case kKindMaterial:
       EvaluateGroup(e, 2, time);
       break;
+    case kKindEffector: {
+      // The bone's length, parameters and radii, and the joint vector.
+      changed |= EvaluateIds(e, {2010, 2020, 2040, 2050, 2060}, time);
+      double vector[3] = {};
+      changed |= Evaluate(e, 2070, time, ValueTypeThree, vector);
+      break;
+    }
     case kKindIKHandle:
       changed |= EvaluateIds(e, {2000, 2010, 2020, 2030}, time);
       if (changed)
