@@ -13,6 +13,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/scene_undo_step.h"
 #include "animator/scene/selection_set.h"
+#include "animator/scene/selection_set_popup.h"
 #include "animator/scene/undo_setting_records.h"
 #include "animator/shell/dialog_helpers.h"
 #include "base/object_list.h"
@@ -52,25 +53,7 @@ DFWBulletSessionDialog::DFWBulletSessionDialog() : TWDialog(kBulletSessionDialog
 }
 
 void DFWBulletSessionDialog::FillSetPopup(const BulletSessionRecord& r) {
-  if (auto* popup = FWFindControl<Popup>(this, kSetPopup)) {
-    try {
-      auto menu = std::make_unique<FWOpMenu>("", 0, kOpSubMenu);
-      FWDynamicString none;
-      GetIndStringToFWString(none, kBulletTextsList, kBulletNoSetText);
-      menu->AppendItem(new FWOpItem(none, 1, 0));
-      std::int32_t command = 1;
-      for (SelectionSet* s = SelectionSet_ListHead(); s; s = static_cast<SelectionSet*>(Atlas::ObjectNodeNext(s))) {
-        FWDynamicString name;
-        NamedEntry_GetName(s, name);
-        menu->AppendItem(new FWOpItem(name, ++command, 0));
-      }
-      popup->SetMenu(menu.release(), true);
-    } catch (const std::bad_alloc&) {
-      // The popup keeps the menu it had.
-    }
-  }
-  const std::int32_t position = r.selectionSet ? Atlas::ObjectNodeIndexOf(SelectionSet_ListHead(), r.selectionSet) : 0;
-  FWSetPopupValue(this, kSetPopup, position, nullptr);
+  FillSelectionSetPopup(FWFindControl<Popup>(this, kSetPopup), static_cast<const SelectionSet*>(r.selectionSet));
 }
 
 void DFWBulletSessionDialog::UpdateRange(const BulletSessionRecord& r) {

@@ -82,5 +82,3 @@ void BulletSessionsReadUndo(Atlas::Strm_Stream& s);
 constexpr int kBulletMessagesList = 25102;
 constexpr int kBulletRangeMessage = 207;
 constexpr int kBulletOrderMessage = 222;
-constexpr int kBulletTextsList = 25206;
-constexpr int kBulletNoSetText = 3;

@@ -10,7 +10,7 @@
 
 #include "animator/deformers/apply_to_others_services.h"
 #include "animator/elements/effector_dialog.h"
-#include "animator/shell/selection_set_popup.h"
+#include "animator/scene/selection_set_popup.h"
 #include "animator/elements/element_editors.h"
 #include "animator/elements/light_dialog_parts.h"
 #include "animator/elements/tests/camera_dialog_test_support.h"
@@ -345,21 +345,22 @@ TEST_F(EffectorDialogTest, TheEditorDoorOpensItAndRemovingItsEffectorClosesIt) {
   EXPECT_FALSE(EffectorDialog()->IsVisible());
 }
 
-// The pop-up builder the force and material dialogs use, on a pop-up of
-// this dialog.
+// The selection-set pop-up builder on this dialog's set pop-up.
 TEST_F(EffectorDialogTest, ASelectionSetPopupOffersNoneAndTheSetsInListOrder) {
   auto* popup = FWFindControl<Popup>(EffectorDialog(), 52);
   ASSERT_NE(popup, nullptr);
-  EXPECT_EQ(SelectionSetPopupFill(EffectorDialog(), 52, nullptr), 0);
+  FillSelectionSetPopup(popup, nullptr);
   EXPECT_EQ(popup->GetItemCount(), 1);
+  EXPECT_EQ(FWGetPopupValue(EffectorDialog(), 52), 0);
   SelectionSet* legs = SelectionSet_Create(nullptr);
   SelectionSet_AddToList(nullptr, legs);
   SelectionSet* arms = SelectionSet_Create(nullptr);
   SelectionSet_AddToList(legs, arms);
-  EXPECT_EQ(SelectionSetPopupFill(EffectorDialog(), 52, arms), 2);
+  FillSelectionSetPopup(popup, arms);
   EXPECT_EQ(popup->GetItemCount(), 3);
-  EXPECT_EQ(SelectionSetPopupFill(EffectorDialog(), 52, nullptr), 0);
-  EXPECT_EQ(SelectionSetPopupFill(EffectorDialog(), 999, legs), 0);  // no such pop-up
+  EXPECT_EQ(FWGetPopupValue(EffectorDialog(), 52), 2);
+  FillSelectionSetPopup(popup, nullptr);
+  EXPECT_EQ(FWGetPopupValue(EffectorDialog(), 52), 0);
   SelectionSet_FreeAll();
 }
 
