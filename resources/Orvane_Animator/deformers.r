@@ -13,7 +13,7 @@ resource 'STR#' 8100 {
     ""              # 7
     ""              # 8
     ""              # 9
-    ""              # 10
+    "Region ^0"     # 10 the name the new-region button proposes
     ""              # 11
     ""              # 12
     ""              # 13
