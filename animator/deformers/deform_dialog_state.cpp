@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deformer_requests.h"
 #include "animator/deformers/region_editing.h"
 #include "base/fw_string.h"
 
@@ -31,6 +33,47 @@ bool SyncChecks(DeformerContext* context, Item* first, const std::vector<bool>& 
   }
   if (changed) DeformersChanged(context);
   return changed;
+}
+
+void Notify(DeformerContext* c, Atlas::FourCC code) { DeformerNotifyChannelUpdate(c, code); }
+
+void OpenDataStep(DeformerContext* c) {
+  Notify(c, DeformRequest::kOpenUndo);
+  Notify(c, DeformRequest::kRecordUndo);
+}
+
+// Whether `order` holds each of the list's items once.
+template <class Item>
+bool IsWholeOrder(Item* first, std::int32_t count, const std::vector<Item*>& order) {
+  if (order.empty() || std::int32_t(order.size()) != count) return false;
+  std::vector<Item*> held;
+  for (Item* item = first; item; item = item->next) held.push_back(item);
+  std::vector<Item*> sorted = order;
+  std::sort(held.begin(), held.end());
+  std::sort(sorted.begin(), sorted.end());
+  return held == sorted;
+}
+
+// Relinks a whole, new order in one undo step; the structure notice in any
+// case.
+template <class Item>
+void Reorder(DeformerContext* c, Item*& first, std::int32_t count, const std::vector<Item*>& order) {
+  std::vector<Item*> before;
+  for (Item* item = first; item; item = item->next) before.push_back(item);
+  if (before != order && IsWholeOrder(first, count, order)) {
+    OpenDataStep(c);
+    Item* previous = nullptr;
+    for (Item* item : order) {
+      item->previous = previous;
+      item->next = nullptr;
+      if (previous) previous->next = item;
+      else first = item;
+      previous = item;
+    }
+    Notify(c, DeformRequest::kCloseUndo);
+    DeformersChanged(c);
+  }
+  Notify(c, DeformRequest::kStructure);
 }
 
 }  // namespace
@@ -118,4 +161,40 @@ std::int32_t DeformDialogValueFields(std::int32_t code, std::int32_t fields[3]) 
     case 1006: return put(39, 40, 41, 3);
     default: return 0;
   }
+}
+
+void DeformDialogDeleteRegions(DeformerContext* context, DeformDialogSelection* selection,
+                               const std::vector<DeformRegion*>& regions) {
+  if (!context) return;
+  if (!regions.empty()) {
+    OpenDataStep(context);
+    for (DeformRegion* r : regions) DeformRegionDelete(context, r);
+    Notify(context, DeformRequest::kCloseUndo);
+  }
+  *selection = DeformDialogFirstSelection(context);
+}
+
+void DeformDialogDeleteInstances(DeformerContext* context, DeformDialogSelection* selection,
+                                 const std::vector<DeformerNode*>& instances) {
+  DeformRegion* region = selection->region;
+  if (!context || !region) return;
+  if (!instances.empty()) {
+    constexpr std::int32_t kRecordRemoved = 11;
+    OpenDataStep(context);
+    for (DeformerNode* n : instances) {
+      DeformerRecordRemoval(context, n->record.settings.id, kRecordRemoved);
+      DeformerNodeRemove(context, region, n);
+    }
+    Notify(context, DeformRequest::kCloseUndo);
+  }
+  selection->instance = region->firstDeformer;
+}
+
+void DeformDialogReorderRegions(DeformerContext* context, const std::vector<DeformRegion*>& order) {
+  if (context) Reorder(context, context->firstRegion, context->regionCount, order);
+}
+
+void DeformDialogReorderInstances(DeformerContext* context, DeformRegion* region,
+                                  const std::vector<DeformerNode*>& order) {
+  if (context && region) Reorder(context, region->firstDeformer, region->deformerCount, order);
 }

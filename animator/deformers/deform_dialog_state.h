@@ -56,3 +56,22 @@ bool DeformDialogSelectInstance(DeformDialogSelection* selection, DeformerNode* 
 // position, 1002-1004 rotation x, y, z, 1005 minimum, 1006 maximum): their
 // ids into `fields`, and their count; 0 for any other code.
 std::int32_t DeformDialogValueFields(std::int32_t code, std::int32_t fields[3]);
+
+// The regions deleted inside one undo step that records the deformer data
+// first; nothing, and no step, for an empty list.  The selection becomes
+// the first region and its first instance.
+void DeformDialogDeleteRegions(DeformerContext* context, DeformDialogSelection* selection,
+                               const std::vector<DeformRegion*>& regions);
+// The region's instances likewise, each told to the element side as about to
+// go ('IIUN' 11) before it is removed; the selection keeps the region with
+// its first instance.
+void DeformDialogDeleteInstances(DeformerContext* context, DeformDialogSelection* selection,
+                                 const std::vector<DeformerNode*>& instances);
+
+// The regions relinked in the given order (the list's, after a drag), in one
+// undo step; then the structure notice, also for an empty order.  The order
+// must hold every region of the context once; otherwise nothing is relinked.
+void DeformDialogReorderRegions(DeformerContext* context, const std::vector<DeformRegion*>& order);
+// The region's instances likewise.
+void DeformDialogReorderInstances(DeformerContext* context, DeformRegion* region,
+                                  const std::vector<DeformerNode*>& order);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "animator/deformers/deform_dialog_state.h"
+
+#include <string>
+#include <vector>
 #include "animator/deformers/region_editing.h"
 #include "animator/deformers/tests/deformers_test_support.h"
 
@@ -120,6 +123,64 @@ TEST(DeformDialogValueTest, LiveValueCodesReachTheirFields) {
     std::int32_t got[3] = {};
     ASSERT_EQ(DeformDialogValueFields(k.code, got), k.count) << k.code;
     for (std::int32_t i = 0; i < k.count; ++i) EXPECT_EQ(got[i], k.fields[i]) << k.code;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class DeformDialogListEditTest : public deformers_test::DeformersTest {
+ protected:
+  static std::vector<std::string> Names(const DeformerContext* c) {
+    std::vector<std::string> out;
+    for (DeformRegion* r = c->firstRegion; r; r = r->next) out.push_back(r->record.name);
+    return out;
+  }
+};
+
+TEST_F(DeformDialogListEditTest, DeletingNothingRecordsNoStepAndDeletingResetsTheSelection) {
+  DeformerContext* c = NewContext();
+  DeformRegion* a = DeformRegionCreate(c, nullptr, "A", {}, {}, {0, 0, 0}, {1, 1, 1}, false);
+  DeformRegion* b = DeformRegionCreate(c, a, "B", {}, {}, {0, 0, 0}, {1, 1, 1}, false);
+  DeformDialogSelection s{b, b->firstDeformer};
+  element.sent.clear();
+  DeformDialogDeleteRegions(c, &s, {});
+  EXPECT_TRUE(Notices().empty());
+  DeformDialogDeleteRegions(c, &s, {a});
+  EXPECT_EQ(Notices().front(), "OPUN");
+  EXPECT_EQ(Notices().back(), "CLUN");
+  EXPECT_EQ(Names(c), std::vector<std::string>{"B"});
+  EXPECT_EQ(s.region, b);
+  EXPECT_EQ(s.instance, b->firstDeformer);
+
+  DeformerNode* second = DeformerNodeAdd(c, b, b->firstDeformer, 4, false);
+  ASSERT_NE(second, nullptr);
+  s.instance = second;
+  DeformDialogDeleteInstances(c, &s, {second});
+  EXPECT_EQ(b->deformerCount, 1);
+  EXPECT_EQ(s.instance, b->firstDeformer);
+}
+
+TEST_F(DeformDialogListEditTest, ReorderingRelinksOnlyAWholeOrderAndAlwaysTellsTheStructure) {
+  DeformerContext* c = NewContext();
+  DeformRegion* a = DeformRegionCreate(c, nullptr, "A", {}, {}, {0, 0, 0}, {1, 1, 1}, false);
+  DeformRegion* b = DeformRegionCreate(c, a, "B", {}, {}, {0, 0, 0}, {1, 1, 1}, false);
+  DeformRegion* d = DeformRegionCreate(c, b, "C", {}, {}, {0, 0, 0}, {1, 1, 1}, false);
+  element.sent.clear();
+  DeformDialogReorderRegions(c, {d, a, b});
+  EXPECT_EQ(Names(c), (std::vector<std::string>{"C", "A", "B"}));
+  EXPECT_EQ(c->firstRegion->previous, nullptr);
+  EXPECT_EQ(b->previous, a);
+  EXPECT_EQ(b->next, nullptr);
+  EXPECT_EQ(Notices().front(), "OPUN");
+  EXPECT_EQ(Notices().back(), "STRC");
+  // A short or repeated order is no order: nothing moves, no step.
+  for (const std::vector<DeformRegion*>& bad : {std::vector<DeformRegion*>{a, b}, {a, a, b}}) {
+    element.sent.clear();
+    DeformDialogReorderRegions(c, bad);
+    EXPECT_EQ(Names(c), (std::vector<std::string>{"C", "A", "B"}));
+    EXPECT_EQ(Notices(), std::vector<std::string>{"STRC"});
   }
 }
 
