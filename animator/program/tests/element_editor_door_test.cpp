@@ -79,8 +79,9 @@ class EditorDoor : public started_program::StartedProgram {
   void SetUp() override {
     StartedProgram::SetUp();
     ASSERT_TRUE(Start()->Started());
-    // The start-up installs the program's own player.
+    // The start-up installs the program's own player and deformation dialog.
     SoundPlayer::Install(&play_);
+    DeformationEditor::Install(&deformation_);
     ColorPicker::Install(&picker_);
     LightFlarePhoton::Install(&flares_);
   }
