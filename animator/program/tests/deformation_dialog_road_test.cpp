@@ -28,13 +28,6 @@ namespace {
 
 class DeformationDialogRoad : public started_program::StartedProgram {
  protected:
-  // Return for the modal dialog the next command opens.
-  static void AnswerReturn() {
-    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
-    ws.SetFocus(0);
-    ws.InjectKeyDown(FWKey::kReturn);
-    ws.InjectKeyUp(FWKey::kReturn);
-  }
   static void Press(std::int32_t id) {
     DeformDialogWindow()->DoControl(DeformDialogWindow()->ViewMngr().FindViewById(id));
   }
