@@ -67,6 +67,7 @@
 #include "animator/files/project_chunk_services.h"
 #include "animator/files/scratch_file.h"
 #include "animator/files/undo_transfers.h"
+#include "animator/deformers/dialog/deform_dialog.h"
 #include "animator/groups/group_dialog.h"
 #include "animator/groups/model_dialog.h"
 #include "animator/groups/group_record_slots.h"
@@ -502,6 +503,10 @@ void InstallProgramServices() {
   App_AddResetWork(CloseModelDialog);
   App_AddTeardownWork(ModelDialogShutdown);
   ModelDialog_Install();
+  App_AddStartUpWork(11, DeformDialogInit);
+  App_AddResetWork(DeformDialogReset);
+  App_AddTeardownWork(DeformDialogShutdown);
+  DeformDialog_Install();
   App_AddStartUpWork(11, CreateLightDialog);
   App_AddResetWork(CloseLightDialog);
   App_AddTeardownWork(DestroyLightDialog);

@@ -13,7 +13,7 @@ resource 'STR#' 8100 {
     ""              # 7
     ""              # 8
     ""              # 9
-    ""              # 10
+    "Region ^0"     # 10 the name the new-region button proposes
     ""              # 11
     ""              # 12
     ""              # 13
@@ -179,3 +179,60 @@ resource 'cicn' 8006 { png "art/bulge_sine.png" }
 resource 'cicn' 8007 { png "art/bulge_cosine.png" }
 resource 'cicn' 8008 { png "art/bend_plain.png" }
 resource 'cicn' 8009 { png "art/bend_centred.png" }
+
+# The deformation dialog: the element's regions (checked: on) and the
+# current region's deformers, the region's frame and box, the current
+# deformer's kind, amount, axis and box tests, and the view settings.
+resource 'WINT' 8100 {
+    view ParentWindow {
+        frame 0 0 560 430
+        view StaticText { frame 12 8 200 22 text "Regions" }
+        view ListBox { frame 12 24 200 184 id 5 focusable }
+        view PushButton { frame 12 190 72 210 id 6 title "New" }
+        view PushButton { frame 80 190 140 210 id 4 title "Delete" }
+        view StaticText { frame 212 8 400 22 text "Deformers" }
+        view ListBox { frame 212 24 400 184 id 10 focusable }
+        view PushButton { frame 212 190 272 210 id 8 title "Add" }
+        view PushButton { frame 280 190 340 210 id 9 title "Delete" }
+        view StaticText { frame 412 8 548 22 id 21 text "Deformer" }
+        view Popup { frame 412 28 548 48 id 12 }
+        view PushButton { frame 412 56 548 76 id 13 title "Options..." }
+        view StaticText { frame 412 86 470 100 text "Amount" }
+        view EditText { frame 474 84 548 103 box 474 84 548 103 id 14 focusable }
+        view RadioButtonSet { frame 412 112 548 164
+            id 16
+            button "X axis" 413 113 425 125 412 112 548 127 428 123
+            button "Y axis" 413 131 425 143 412 130 548 145 428 141
+            button "Z axis" 413 149 425 161 412 148 548 163 428 159
+        }
+        view CheckBox { frame 412 170 456 186 id 18 title "X" }
+        view CheckBox { frame 458 170 502 186 id 19 title "Y" }
+        view CheckBox { frame 504 170 548 186 id 20 title "Z" }
+        view StaticText { frame 12 224 100 238 text "Position" }
+        view EditText { frame 104 222 184 241 box 104 222 184 241 id 24 focusable }
+        view EditText { frame 188 222 268 241 box 188 222 268 241 id 25 focusable }
+        view EditText { frame 272 222 352 241 box 272 222 352 241 id 26 focusable }
+        view StaticText { frame 12 250 100 264 text "Rotation" }
+        view EditText { frame 104 248 184 267 box 104 248 184 267 id 28 focusable }
+        view EditText { frame 188 248 268 267 box 188 248 268 267 id 29 focusable }
+        view EditText { frame 272 248 352 267 box 272 248 352 267 id 30 focusable }
+        view StaticText { frame 12 276 100 290 text "Minimum" }
+        view EditText { frame 104 274 184 293 box 104 274 184 293 id 32 focusable }
+        view EditText { frame 188 274 268 293 box 188 274 268 293 id 33 focusable }
+        view EditText { frame 272 274 352 293 box 272 274 352 293 id 34 focusable }
+        view StaticText { frame 12 302 100 316 text "Maximum" }
+        view EditText { frame 104 300 184 319 box 104 300 184 319 id 39 focusable }
+        view EditText { frame 188 300 268 319 box 188 300 268 319 id 40 focusable }
+        view EditText { frame 272 300 352 319 box 272 300 352 319 id 41 focusable }
+        view StaticText { frame 364 224 548 238 text "Deform only inside the box" }
+        view CheckBox { frame 364 246 454 262 id 35 title "X minimum" }
+        view CheckBox { frame 458 246 548 262 id 42 title "X maximum" }
+        view CheckBox { frame 364 268 454 284 id 36 title "Y minimum" }
+        view CheckBox { frame 458 268 548 284 id 43 title "Y maximum" }
+        view CheckBox { frame 364 290 454 306 id 37 title "Z minimum" }
+        view CheckBox { frame 458 290 548 306 id 44 title "Z maximum" }
+        view CheckBox { frame 12 340 260 356 id 45 title "Show all regions" }
+        view CheckBox { frame 12 362 260 378 id 46 title "Deform in views" }
+        view CheckBox { frame 12 384 260 400 id 47 title "Deform while dragging" }
+    }
+}

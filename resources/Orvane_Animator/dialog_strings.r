@@ -8,7 +8,7 @@ resource 'STR#' 25500 {
     ""  # 5
     "Material: ^0"  # 6 the material dialog
     ""  # 7
-    ""  # 8
+    "Deformation: ^0"  # 8 the deformation dialog
     ""  # 9
     ""  # 10
     ""  # 11

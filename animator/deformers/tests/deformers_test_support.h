@@ -46,6 +46,13 @@ class DeformersTest : public ::testing::Test {
 
   // A context with the recording element side.
   DeformerContext* NewContext();
+  // The notices ('UDCH' codes) sent since the last clear, in order.
+  std::vector<std::string> Notices() const {
+    std::vector<std::string> out;
+    for (const auto& s : element.sent)
+      if (s.code == "UDCH") out.push_back(s.detail);
+    return out;
+  }
 
   RecordingElement element;
   FWHeadlessWindowSystem* ws = nullptr;

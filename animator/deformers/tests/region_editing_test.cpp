@@ -30,13 +30,6 @@ double Coord(const VertexList& list, std::int32_t i, int k) {
 
 class RegionEditingTest : public DeformersTest {
  protected:
-  // The notices ('UDCH' codes) sent since the last clear, in order.
-  std::vector<std::string> Notices() const {
-    std::vector<std::string> out;
-    for (const auto& s : element.sent)
-      if (s.code == "UDCH") out.push_back(s.detail);
-    return out;
-  }
   void Press(std::uint16_t key) {
     ws->InjectKeyDown(key);
     ws->InjectKeyUp(key);

@@ -79,9 +79,11 @@ class EditorDoor : public started_program::StartedProgram {
   void SetUp() override {
     StartedProgram::SetUp();
     ASSERT_TRUE(Start()->Started());
-    // The start-up installs the program's own player and effector dialog.
+    // The start-up installs the program's own player, effector and
+    // deformation dialogs.
     SoundPlayer::Install(&play_);
     EffectorEditor::Install(&effector_);
+    DeformationEditor::Install(&deformation_);
     ColorPicker::Install(&picker_);
     LightFlarePhoton::Install(&flares_);
   }

@@ -42,13 +42,6 @@ class GroupMapsProgram : public started_program::StartedProgram {
     }
     return out;
   }
-  // Return for the modal dialog the next command opens.
-  static void AnswerReturn() {
-    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
-    ws.SetFocus(0);
-    ws.InjectKeyDown(FWKey::kReturn);
-    ws.InjectKeyUp(FWKey::kReturn);
-  }
   static void Press(std::int32_t id) { GroupDialog()->DoControl(GroupDialog()->ViewMngr().FindViewById(id)); }
 };
 

@@ -88,6 +88,13 @@ T* ModalOrRetry(FWIdleTimer* timer) {
 
 class StartedProgram : public ::testing::Test {
  protected:
+  // Return for the modal dialog the next command opens.
+  static void AnswerReturn() {
+    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+    ws.SetFocus(0);
+    ws.InjectKeyDown(FWKey::kReturn);
+    ws.InjectKeyUp(FWKey::kReturn);
+  }
   static void SetUpTestSuite() { resources_ = OpenResourceFileByName(resource_test::OwnResourceFilePath()); }
   static void TearDownTestSuite() { CloseResourceFile(resources_); }
 

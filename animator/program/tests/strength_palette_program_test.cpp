@@ -25,12 +25,6 @@ namespace {
 
 class StrengthPaletteProgram : public started_program::StartedProgram {
  protected:
-  static void AnswerReturn() {
-    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
-    ws.SetFocus(0);
-    ws.InjectKeyDown(FWKey::kReturn);
-    ws.InjectKeyUp(FWKey::kReturn);
-  }
   static void Press(FWWindow* window, std::int32_t id) { window->DoControl(window->ViewMngr().FindViewById(id)); }
 };
 

@@ -1,0 +1,95 @@
+#pragma once
+// The deformation dialog (layout 8100): the one modeless window in which the
+// user edits the deformation of one group or effector, the element shown.
+// It lists the element's regions (checked: on) and the current region's
+// deformers, and edits the current region's frame and box and the current
+// deformer's kind, amount, axis and box tests.  Made hidden at start-up,
+// refilled when another element is shown, only hidden when closed.
+#include <cstdint>
+#include <vector>
+
+#include "animator/deformers/deform_dialog_state.h"
+#include "animator/shell/tw_dialog.h"
+
+struct Element;
+class FWView;
+class ListBox;
+
+constexpr std::int32_t kDeformDialogId = 8100;
+
+class DFWDialogDeform : public TWDialog {
+ public:
+  DFWDialogDeform();
+  ~DFWDialogDeform() override;
+
+  bool CanClose() override;
+  void HandleControl(FWView* view) override;
+  bool DoControl(FWEventHandler* control) override;
+
+  void Rebuild();
+  void Select(DeformRegion* region, DeformerNode* instance);
+  void ShowValue(Element* element, std::int32_t code, const double* values);
+  void ForceRebuild() { rebuild_ = true; }
+
+  const DeformDialogSelection& Selection() const { return selection_; }
+  const DeformDialogBox& ElementBox() const { return box_; }
+
+ private:
+  void UpdateControls(DeformerContext* context);
+  void FillRegionList(DeformerContext* context);
+  void FillInstanceList();
+  void RefreshInstanceNames();
+  void ShowRegionFields();
+  void ShowInstanceFields();
+  void ShowSelection(DeformerContext* context);
+  void TakeElementBox(Element* element);
+  void RegionListChanged(DeformerContext* context);
+  void InstanceListChanged(DeformerContext* context);
+  void NewRegion(DeformerContext* context);
+  void RenameRegion(DeformerContext* context);
+  void InstanceFlag(DeformerContext* context, std::int32_t item);
+  void Setting(std::int32_t item);
+  void NumberField(DeformerContext* context, std::int32_t item);
+
+  ListBox* regions_ = nullptr;
+  ListBox* instances_ = nullptr;
+  DeformDialogSelection selection_;
+  DeformDialogBox box_;
+  bool rebuild_ = true;
+};
+
+// The dialog's settings, each on at start: every region drawn in the views
+// (else only the current one), groups deformed in the views, deforming
+// while dragging.
+struct DeformDialogSettings {
+  bool showAllRegions = true;
+  bool deformInViews = true;
+  bool deformWhileDragging = true;
+};
+DeformDialogSettings& DeformDialog_Settings();
+
+// Module operations; each does nothing harmful without a dialog or element.
+// Start-up: true always (a dialog that cannot be made stays none).
+bool DeformDialogInit();
+void DeformDialogShutdown();
+DFWDialogDeform* DeformDialogWindow();
+void OpenDeformDialogFor(Element* element);
+void CreateDeformDialog();  // the title
+void DeformDialogSetElement(Element* element);
+void DeformDialogForgetElement();
+void DeformDialogClose();
+void DeformDialogReset();
+void DeformDialogRebuild();
+void DeformDialogElementChanged();
+bool IsDeformDialogElement(const Element* element);
+bool DeformDialogIsActive();
+DeformerContext* DeformDialogGetContext();
+DeformRegion* DeformDialogGetRegion();
+DeformerNode* DeformDialogGetInstance();
+Element* DeformDialogGetOwner();
+void DeformDialogSelect(DeformRegion* region, DeformerNode* instance);
+void DeformDialogShowValue(std::int32_t code, const double* values);
+
+// The editor slot the program's editor door and context menus open the
+// dialog through, and the slot the views ask for the current region.
+void DeformDialog_Install();

@@ -1,0 +1,221 @@
+// The deformation dialog on a real group: opened through the editor slot,
+// its lists filled from the context, the new-region button with its
+// proposed name, check marks, selections and the live values of a drag.
+#include "animator/deformers/dialog/deform_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "animator/deformers/deform_dialog_services.h"
+#include "animator/deformers/deformer_contexts.h"
+#include "animator/deformers/deformer_list_services.h"
+#include "animator/deformers/deformer_table.h"
+#include "animator/deformers/region_editing.h"
+#include "animator/dialogs/ask_for_name_services.h"
+#include "animator/files/deformer_element_chunks.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/scene/deformer_context_services.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/scene_owner_services.h"
+#include "animator/scene/undo_ring.h"
+#include "framework/application.h"
+#include "framework/controls/check_box.h"
+#include "framework/controls/control_access.h"
+#include "framework/controls/edit_text.h"
+#include "framework/controls/list_box.h"
+#include "framework/controls/list_box_item.h"
+#include "framework/controls/popup.h"
+#include "framework/headless/headless_window_system.h"
+#include "framework/view_manager.h"
+#include "framework/window_system.h"
+
+namespace {
+
+// The list's own notice, as a click on it sends.
+class ActingList : public ListBox {
+ public:
+  void Act(std::int32_t kind) { Notify(kind, nullptr); }
+};
+
+class NameAnswer : public AskForNameServices {
+ public:
+  bool AskForName(std::string& name, std::int32_t maximum) override {
+    proposed.push_back(name);
+    limit = maximum;
+    if (!answer.empty()) name = answer;
+    return accept;
+  }
+  std::vector<std::string> proposed;
+  std::string answer;
+  std::int32_t limit = 0;
+  bool accept = true;
+};
+
+class DeformDialogTest : public element_records_test::ElementRecordTest {
+ protected:
+  void SetUp() override {
+    FWSetWindowSystem(std::make_unique<FWHeadlessWindowSystem>(FWScreenInfo{800, 600, 169, 127, 24}));
+    ElementRecordTest::SetUp();
+    Deformers_Install();
+    RegisterBuiltInDeformers();
+    DeformerElementChunks_Register();
+    app_ = new FWApp;
+    AskForNameDialogs::Install(&names_);
+    DeformDialog_Install();
+    ASSERT_TRUE(DeformDialogInit());
+    ASSERT_NE(DeformDialogWindow(), nullptr);
+    group_ = Add(kKindGroup);
+    Element_SetDeformerData(group_, NewDeformerContext(group_));
+  }
+  void TearDown() override {
+    DeformDialogShutdown();
+    DeformationEditor::Install(nullptr);
+    DeformDialog::Install(nullptr);
+    AskForNameDialogs::Install(nullptr);
+    ElementRecordTest::TearDown();
+    DeformerContexts::Install(nullptr);
+    FWFlushDeferredDeletes();
+    if (FWHasApp()) FWDeleteApp();
+    FWSetWindowSystem(nullptr);
+  }
+  DFWDialogDeform* D() { return DeformDialogWindow(); }
+  DeformerContext* Context() { return Element_GetDeformerData(group_); }
+  DeformRegion* Region(int n) {
+    DeformRegion* r = Context()->firstRegion;
+    while (r && n-- > 0) r = r->next;
+    return r;
+  }
+  void AddRegions(int count) {
+    DeformRegion* after = nullptr;
+    for (int i = 0; i < count; ++i)
+      after = DeformRegionCreate(Context(), after, "R" + std::to_string(i + 1), {double(i), 0, 0}, {0, 0, 0},
+                                 {-1, -1, -1}, {1, 1, 1}, false);
+  }
+  void Open() {
+    ASSERT_TRUE(OpenInEditorSlot<DeformationEditorTag>(group_));
+    Drain();
+  }
+  void Click(std::int32_t id) { D()->DoControl(D()->ViewMngr().FindViewById(id)); }
+  ActingList* List(std::int32_t id) { return static_cast<ActingList*>(FWFindControl<ListBox>(D(), id)); }
+  std::vector<std::string> Rows(std::int32_t id) {
+    std::vector<std::string> out;
+    for (ListNode<ListBoxItem>* n = List(id)->Items().Head(); n; n = n->next) out.push_back(n->item->GetText().CString());
+    return out;
+  }
+  double Field(std::int32_t id) { return FWGetEditTextFloat(D(), id); }
+  std::vector<std::int32_t> Codes() { return SceneTest::Codes(Drain()); }
+
+  FWApp* app_ = nullptr;
+  NameAnswer names_;
+  Element* group_ = nullptr;
+};
+
+TEST_F(DeformDialogTest, OpeningShowsTheRegionsAndTheFirstRegionsDeformers) {
+  AddRegions(2);
+  DeformerNodeAdd(Context(), Region(0), nullptr, 2, false);  // a Twist after the Bend
+  Open();
+  EXPECT_TRUE(D()->IsVisible());
+  EXPECT_TRUE(DeformDialogIsActive());
+  EXPECT_EQ(Rows(5), (std::vector<std::string>{"R1", "R2"}));
+  EXPECT_EQ(Rows(10), (std::vector<std::string>{"Bend", "Twist"}));
+  EXPECT_EQ(DeformDialogGetRegion(), Region(0));
+  EXPECT_EQ(DeformDialogGetInstance(), Region(0)->firstDeformer);
+  EXPECT_EQ(FWGetPopupValue(D(), 12), 4);
+  // The views find the current region's element through their slot.
+  EXPECT_EQ(DeformDialog::Get()->DeformDialog_CurrentElement(), group_);
+  // An element that is no group or effector does not open it.
+  EXPECT_FALSE(OpenInEditorSlot<DeformationEditorTag>(Add(kKindCamera)));
+}
+
+TEST_F(DeformDialogTest, TheNewRegionButtonProposesTheNextNumberAndMakesABendCurrent) {
+  AddRegions(3);
+  Open();
+  DeformDialogSelect(Region(1), Region(1)->firstDeformer);
+  Click(6);
+  ASSERT_EQ(names_.proposed, (std::vector<std::string>{"Region 4"}));
+  EXPECT_EQ(names_.limit, 31);
+  DeformRegion* made = Region(3);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->record.name, "Region 4");
+  EXPECT_EQ(made->record.settings.position, Region(1)->record.settings.position);
+  EXPECT_EQ(DeformDialogGetRegion(), made);
+  EXPECT_EQ(DeformDialogGetInstance(), made->firstDeformer);
+  EXPECT_EQ(Rows(5).size(), 4u);
+  EXPECT_EQ(Rows(10), (std::vector<std::string>{"Bend"}));
+  EXPECT_FLOAT_EQ(Field(24), 1);
+
+  // Cancelled: nothing made.
+  names_.accept = false;
+  Click(6);
+  EXPECT_EQ(Context()->regionCount, 4);
+}
+
+TEST_F(DeformDialogTest, UncheckingARegionSwitchesItOffAndKeepsTheCurrentOne) {
+  AddRegions(2);
+  Open();
+  ListBoxItem* second = List(5)->GetItem(1);
+  ASSERT_NE(second, nullptr);
+  second->SetChecked(false);
+  List(5)->Act(kOutlineChecksChanged);
+  EXPECT_TRUE(DeformRegionIsOff(Region(1)));
+  EXPECT_FALSE(DeformRegionIsOff(Region(0)));
+  EXPECT_EQ(DeformDialogGetRegion(), Region(0));
+}
+
+TEST_F(DeformDialogTest, SelectingAnInstanceInASwitchedOffRegionTellsTheViewsNothing) {
+  AddRegions(1);
+  DeformerNodeAdd(Context(), Region(0), nullptr, 2, false);
+  Open();
+  Region(0)->record.settings.flags |= kRegionOff;
+  List(10)->ClearSelection();
+  List(10)->SelectItem(1);
+  List(10)->Act(kOutlineSelectionChanged);
+  EXPECT_EQ(DeformDialogGetInstance(), Region(0)->firstDeformer->next);
+  EXPECT_EQ(Codes(), std::vector<std::int32_t>{});
+  // With the region on the views hear 9 and 1.
+  Region(0)->record.settings.flags &= ~kRegionOff;
+  List(10)->ClearSelection();
+  List(10)->SelectItem(0);
+  List(10)->Act(kOutlineSelectionChanged);
+  EXPECT_EQ(Codes(), (std::vector<std::int32_t>{9, 1}));
+}
+
+TEST_F(DeformDialogTest, ADraggedValueShowsInItsFieldsOnly) {
+  AddRegions(1);
+  Open();
+  const double moved[3] = {7, 8, 9};
+  DeformDialogShowValue(999, moved);
+  EXPECT_FLOAT_EQ(Field(24), 0);
+  DeformDialogShowValue(1001, moved);
+  EXPECT_FLOAT_EQ(Field(24), 7);
+  EXPECT_FLOAT_EQ(Field(26), 9);
+  DeformDialogShowValue(1000, moved);
+  EXPECT_FLOAT_EQ(Field(14), 7);
+  EXPECT_EQ(Region(0)->record.settings.position, (DeformPoint{0, 0, 0}));  // shown, not stored
+}
+
+TEST_F(DeformDialogTest, TypedNumbersEditTheRegionAndTextLeavesItAlone) {
+  AddRegions(1);
+  Open();
+  FWSetEditTextString(D(), 25, FWStr<63>("2.5"), nullptr);
+  D()->HandleControl(D()->ViewMngr().FindViewById(25));
+  EXPECT_DOUBLE_EQ(Region(0)->record.settings.position[1], 2.5);
+  FWSetEditTextString(D(), 39, FWStr<63>("nan"), nullptr);
+  D()->HandleControl(D()->ViewMngr().FindViewById(39));
+  EXPECT_DOUBLE_EQ(Region(0)->record.settings.box.maximum[0], 1);
+}
+
+TEST_F(DeformDialogTest, ClosingHidesAndTheSceneClosesItForItsElement) {
+  AddRegions(1);
+  Open();
+  EXPECT_FALSE(D()->CanClose());
+  EXPECT_FALSE(D()->IsVisible());
+  Open();
+  EXPECT_TRUE(SceneViewer_CloseIfShowing(kViewerDeformationDialog, group_));
+  EXPECT_FALSE(IsDeformDialogElement(group_));
+  EXPECT_EQ(DeformDialogGetContext(), nullptr);
+}
+
+}  // namespace
