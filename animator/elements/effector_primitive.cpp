@@ -11,6 +11,7 @@
 #include "animator/elements/records/element_kind_records.h"
 #include "animator/elements/records/icon_shape_drawing.h"
 #include "animator/plugin_host/bullet_session_services.h"
+#include "animator/scene/kind_pick_table.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_display.h"
 #include "animator/scene/element_kind.h"
@@ -381,24 +382,9 @@ std::int32_t Effector_HitTestAt(ViewRecord* view, DrawContext* context, double x
 }
 
 std::int32_t Effector_PickAt(ViewRecord* view, DrawContext* context, double x, double y, Element** outEffector) {
-  if (outEffector) *outEffector = nullptr;
-  const FWPoint point = Kind_WindowPoint(x, y);
-  float nearest = std::numeric_limits<float>::max();
-  std::int32_t code = 0;
-  for (Element* e = Element_FirstOfKind(kKindEffector); e; e = Element_NextOfKind(e)) {
-    if (!e->primitive) continue;
-    const std::int32_t hit = Effector_HitTestAt(view, context, x, y, e);
-    if (!hit) continue;
-    Matrix4 world;
-    Element_GetWorldMatrix(e, &world);
-    const float depth = float(e->primitive->PickDepth(view, context, world, point));
-    if (depth < nearest) {
-      nearest = depth;
-      code = hit;
-      if (outEffector) *outEffector = e;
-    }
-  }
-  return code;
+  return Kind_PickNearest(
+      kKindEffector, view, context, x, y, [&](Element* e) { return Effector_HitTestAt(view, context, x, y, e); },
+      outEffector);
 }
 
 bool Effector_InRect(ViewRecord* view, const FWRect& rect, std::int32_t mode, Element* effector) {

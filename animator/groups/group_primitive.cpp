@@ -10,6 +10,7 @@
 #include "animator/display/drawing/region.h"
 #include "animator/display/drawing/view_geometry.h"
 #include "animator/display/primitives/primitive_shapes.h"
+#include "animator/scene/kind_pick_table.h"
 #include "animator/scene/deformer_context_services.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_kind.h"
@@ -217,24 +218,9 @@ std::int32_t GroupPickAtPoint(ViewRecord* view, DrawContext* context, double x, 
 }
 
 std::int32_t GroupPickNearest(ViewRecord* view, DrawContext* context, double x, double y, Element** outGroup) {
-  if (outGroup) *outGroup = nullptr;
-  const FWPoint point = Kind_WindowPoint(x, y);
-  float nearest = float(std::numeric_limits<double>::max());
-  std::int32_t code = 0;
-  for (Element* e = Element_FirstOfKind(kKindGroup); e; e = Element_NextOfKind(e)) {
-    if (!e->primitive) continue;
-    const std::int32_t hit = GroupPickAtPoint(view, context, x, y, e);
-    if (!hit) continue;
-    Matrix4 world;
-    Element_GetWorldMatrix(e, &world);
-    const float depth = float(e->primitive->PickDepth(view, context, world, point));
-    if (depth < nearest) {
-      nearest = depth;
-      code = hit;
-      if (outGroup) *outGroup = e;
-    }
-  }
-  return code;
+  return Kind_PickNearest(
+      kKindGroup, view, context, x, y, [&](Element* e) { return GroupPickAtPoint(view, context, x, y, e); },
+      outGroup);
 }
 
 bool GroupRectTest(ViewRecord* view, const FWRect& rect, std::int32_t mode, Element* group) {

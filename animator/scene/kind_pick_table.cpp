@@ -34,6 +34,14 @@ int32_t Kind_PrimitiveHitAt(ViewRecord* view, DrawContext* context, Element* ele
   return element->primitive->HitTest(view, context, world, Kind_WindowPoint(x, y));
 }
 
+bool Kind_HasPrimitive(const Element* element) { return element && element->primitive; }
+
+float Kind_PrimitivePickDepth(ViewRecord* view, DrawContext* context, Element* element, const FWPoint& point) {
+  Atlas::Matrix4 world;
+  Element_GetWorldMatrix(element, &world);
+  return float(element->primitive->PickDepth(view, context, world, point));
+}
+
 void Kind_SetPickRoutines(int32_t kind, KindPickRoutines* routines) {
   if (routines)
     Table()[kind] = routines;

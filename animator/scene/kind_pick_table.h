@@ -4,6 +4,7 @@
 // start-up.  A kind with no entry is served through its elements'
 // primitives (element_primitive.h).
 #include <cstdint>
+#include <limits>
 
 #include "animator/scene/element_registry.h"
 #include "base/fw_rect.h"
@@ -68,6 +69,13 @@ int32_t Kind_PickLast(int32_t kind, Take take, HitOne hitOne, Element** outHit) 
   return result;
 }
 
+// The element of the kind nearest the eye among those `hitOne` gives a part
+// code under the window point (primitives' pick depths at their world
+// matrices): the first of equal depths.  0 and null when none is hit.
+template <class HitOne>
+int32_t Kind_PickNearest(int32_t kind, ViewRecord* view, DrawContext* context, double x, double y, HitOne hitOne,
+                         Element** outHit);
+
 // Registers a kind's entries (null removes them).
 void Kind_SetPickRoutines(int32_t kind, KindPickRoutines* routines);
 KindPickRoutines* Kind_PickRoutines(int32_t kind);
@@ -78,3 +86,28 @@ bool Kind_PickAll(int32_t kind, ViewRecord* view, DrawContext* context, const FW
 int32_t Kind_PickOne(ViewRecord* view, DrawContext* context, Element* element, const FWPoint& point);
 bool Kind_PickRect(ViewRecord* view, DrawContext* context, Element* element, const FWRect& rect);
 bool Kind_DrawAll(int32_t kind, ViewRecord* view, DrawContext* context);
+
+bool Kind_HasPrimitive(const Element* element);
+// The pick depth of the element's primitive at the window point.
+float Kind_PrimitivePickDepth(ViewRecord* view, DrawContext* context, Element* element, const FWPoint& point);
+
+template <class HitOne>
+int32_t Kind_PickNearest(int32_t kind, ViewRecord* view, DrawContext* context, double x, double y, HitOne hitOne,
+                         Element** outHit) {
+  if (outHit) *outHit = nullptr;
+  const FWPoint point = Kind_WindowPoint(x, y);
+  float nearest = std::numeric_limits<float>::infinity();
+  int32_t code = 0;
+  for (Element* e = Element_FirstOfKind(kind); e; e = Element_NextOfKind(e)) {
+    if (!Kind_HasPrimitive(e)) continue;
+    const int32_t hit = hitOne(e);
+    if (!hit) continue;
+    const float depth = Kind_PrimitivePickDepth(view, context, e, point);
+    if (depth < nearest) {
+      nearest = depth;
+      code = hit;
+      if (outHit) *outHit = e;
+    }
+  }
+  return code;
+}

@@ -57,7 +57,7 @@ class CDirScan : public Atlas::FS_FileAction {
 std::unique_ptr<CFileIBL> FindFirstPreset(const Atlas::FS_Locator& folder);
 
 // Looks for the named file in the folder; when it is a regular file the
-// specification names it, and the answer is whether it is a classic shader
+// locator names it, and the answer is whether it is a classic shader
 // plug-in (shader) or an image an engine reads.
 bool FindPresetImageIn(const Atlas::FS_Locator& folder, const std::string& name, VideoImage::Vid_FileLocator& file,
                        bool shader);
