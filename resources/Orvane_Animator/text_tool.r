@@ -5,13 +5,13 @@ resource 'WINT' 8765 {
     view ParentWindow {
         frame 0 0 520 372
         view StaticText { frame 12 10 300 26 text "Bevel" }
-        view EditText { frame 120 30 200 49 id 33 focusable box 12 30 200 49 label "Size:" numbermode kind 4 }
-        view EditText { frame 120 56 200 75 id 34 focusable box 12 56 200 75 label "Angle:" numbermode kind 4 }
+        view EditText { frame 120 30 200 49 id 33 focusable box 12 30 200 49 label "Size:" numbermode kind 3 }
+        view EditText { frame 120 56 200 75 id 34 focusable box 12 56 200 75 label "Angle:" numbermode kind 3 }
         view EditText { frame 120 82 200 101 id 35 focusable box 12 82 200 101 label "Steps:" numbermode kind 1 }
         view CheckBox { frame 12 108 250 124 id 36 title "Bevel the back" }
         view CheckBox { frame 12 128 250 144 id 37 title "Back bevel continues the front" }
         view StaticText { frame 12 154 300 170 text "Shape" }
-        view EditText { frame 120 174 200 193 id 17 focusable box 12 174 200 193 label "Depth:" numbermode kind 4 }
+        view EditText { frame 120 174 200 193 id 17 focusable box 12 174 200 193 label "Depth:" numbermode kind 3 }
         view EditText { frame 120 200 200 219 id 15 focusable box 12 200 200 219 label "Longest segment:" numbermode kind 3 }
         view EditText { frame 120 226 200 245 id 14 focusable box 12 226 200 245 label "Curve angle:" numbermode kind 3 }
         view CheckBox { frame 12 252 120 268 id 12 title "Smooth" }
