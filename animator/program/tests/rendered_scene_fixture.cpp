@@ -239,9 +239,22 @@ Element* RenderedSceneTest::Import(const char* name, const std::function<void(co
   return nullptr;
 }
 
+namespace {
+
+// A program copied beside the others under a new name and renamed over the
+// old copy: the old one may still be running from an earlier render, and a
+// running program cannot be opened for writing.
+void PlaceProgram(const fs::path& from, const fs::path& to) {
+  const fs::path copy = to.string() + ".new";
+  fs::copy_file(from, copy, fs::copy_options::overwrite_existing);
+  fs::rename(copy, to);
+}
+
+}  // namespace
+
 void RenderedSceneTest::PlaceRenderer(const char* client) {
-  fs::copy_file(client, Renderer() / "Rezaro_64", fs::copy_options::overwrite_existing);
-  fs::copy_file(TEST_HOST_PATH, Renderer() / "Radeda", fs::copy_options::overwrite_existing);
+  PlaceProgram(client, Renderer() / "Rezaro_64");
+  PlaceProgram(TEST_HOST_PATH, Renderer() / "Radeda");
 }
 
 std::string RenderedSceneTest::ControlBytes() const {
