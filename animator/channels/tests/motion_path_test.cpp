@@ -121,10 +121,11 @@ TEST_F(MotionPathTest, TheFirstKeyHasNoInHandleAndTheLastNoOutHandle) {
   // Where the missing handle would be, nothing is hit.
   const double noInX = first->value - Key_GetTangent(first, CurveHermite, TangentIn) / 3;
   const double noInY = firstY->value - Key_GetTangent(firstY, CurveHermite, TangentIn) / 3;
-  if (std::abs(noInX - outX) > 0.5 || std::abs(noInY - outY) > 0.5)
-    EXPECT_EQ(MotionPath_HitKeyHandles(first, firstY, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       noInX * 10, noInY * 10),
+  if (std::abs(noInX - outX) > 0.5 || std::abs(noInY - outY) > 0.5) {
+    EXPECT_EQ(MotionPath_HitKeyHandles(first, firstY, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, noInX * 10,
+                                       noInY * 10),
               0);
+  }
 
   // The current key's handles widen the bounds of a Hermite path in mode 1.
   x->currentKey = first;

@@ -50,7 +50,9 @@ TEST_F(DeformerContextsTest, NodesLinkAfterTheirPredecessorOrAtTheirEnd) {
   ASSERT_EQ(r->deformerCount, 4);
   std::vector<DeformerNode*> order;
   for (DeformerNode* n = r->firstDeformer; n; n = n->next) {
-    if (n->next) EXPECT_EQ(n->next->previous, n);
+    if (n->next) {
+      EXPECT_EQ(n->next->previous, n);
+    }
     order.push_back(n);
   }
   EXPECT_EQ(order, (std::vector<DeformerNode*>{first, a, mid, b}));

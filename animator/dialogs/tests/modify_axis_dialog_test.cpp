@@ -73,7 +73,9 @@ TEST_F(ModifyAxisTest, AboutItsCentreAGroupKeepsItsCentreAndOneUndoRestoresMatri
     EXPECT_NEAR(c[0], 3, 1e-6) << code;
     EXPECT_NEAR(c[1], 11, 1e-6) << code;
     EXPECT_NEAR(c[2], -4, 1e-6) << code;
-    if (code >= 1 && code <= 3) EXPECT_FALSE(SameBytes(Axis(g), axisBefore)) << code;
+    if (code >= 1 && code <= 3) {
+      EXPECT_FALSE(SameBytes(Axis(g), axisBefore)) << code;
+    }
     Undo_PerformStep();
     EXPECT_TRUE(SameBytes(Axis(g), axisBefore)) << code;
     EXPECT_TRUE(SameBytes(Bounds(g), boundsBefore)) << code;

@@ -273,8 +273,9 @@ TEST_F(CameraTest, FieldOfViewFollowsTheFrameAndTheMeasuredAxis) {
     spec.layoutMode = k.layout;
     SetDefaultImageOutputSpec(spec);
     EXPECT_NEAR(CameraFieldOfView(c, k.shownLens, k.fitAxis), k.degrees, 0.01) << k.width << "x" << k.height;
-    if (k.shownLens > 0)
+    if (k.shownLens > 0) {
       EXPECT_NEAR(CameraLensFromFieldOfView(c, k.degrees, k.fitAxis), k.shownLens, 1e-3);
+    }
   }
   EXPECT_EQ(CameraLensFromFieldOfView(c, 180), 1e-10);
   EXPECT_EQ(CameraLensFromFieldOfView(c, 0), 1e10);

@@ -266,7 +266,9 @@ TEST(SolveFrameCursor, FollowsItsPointsAndReanchorsOnThoseUsableTwice) {
     for (int row = 0; row <= c.row; ++row) answer = cursor.Step(row);
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(cursor.point1, c.point1);
-    if (c.twoPoints) EXPECT_EQ(cursor.point2, c.point2);
+    if (c.twoPoints) {
+      EXPECT_EQ(cursor.point2, c.point2);
+    }
     EXPECT_EQ(cursor.referenceFrame, c.referenceFrame);
   }
 }

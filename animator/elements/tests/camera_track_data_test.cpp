@@ -261,7 +261,9 @@ TEST_F(PointTrackImport, EachBadFileEndsWithFalseKeepingThePointsBeforeIt) {
     TrackData data;
     EXPECT_FALSE(TrackData_ImportPointTracks(data, Write("bad.txt", good + c.tail))) << c.name;
     EXPECT_EQ(data.trackPoints.size(), c.kept) << c.name;
-    if (!data.trackPoints.empty()) EXPECT_STREQ(data.trackPoints[0].name.CString(), "kept") << c.name;
+    if (!data.trackPoints.empty()) {
+      EXPECT_STREQ(data.trackPoints[0].name.CString(), "kept") << c.name;
+    }
   }
   TrackData none;
   EXPECT_FALSE(TrackData_ImportPointTracks(none, Atlas::FS_Locator((folder / "missing.txt").c_str())));

@@ -255,8 +255,9 @@ TEST_F(EffectorElementTest, EachSubtypeCrossesTheObjectFileHeaderAndStyleRecords
     EffectorGetRegion(e, &a);
     EffectorGetRegion(back, &b);
     EXPECT_TRUE(RegionEquals(a, b)) << subtype;
-    if (subtype == kEffectorSubtypeJoint || subtype == kEffectorSubtypeBone)
+    if (subtype == kEffectorSubtypeJoint || subtype == kEffectorSubtypeBone) {
       EXPECT_EQ(back->kindData.directionVector[1], 4) << subtype;
+    }
     Element_Delete(back);
   }
   ObjectRecords::Install(before);

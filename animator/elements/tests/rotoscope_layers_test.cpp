@@ -543,7 +543,9 @@ TEST_F(RotoscopeCameraTest, ACutOrLyingCameraSettingsPayloadPastesWholeLayersOrN
       for (RotoscopeLayer* l = camera->rotoscopeLayers; l; l = l->Next()) {
         EXPECT_EQ(l->camera, camera);
         for (int slot = 0; slot < kRotoChannelCount; ++slot)
-          if (const std::int32_t id = l->channelIds[std::size_t(slot)]) EXPECT_NE(ChannelById(camera, id), nullptr) << slot;
+          if (const std::int32_t id = l->channelIds[std::size_t(slot)]) {
+            EXPECT_NE(ChannelById(camera, id), nullptr) << slot;
+          }
       }
     Undo_PerformStep();
     EXPECT_EQ(first->rotoscopeLayers, nullptr);

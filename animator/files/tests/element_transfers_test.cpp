@@ -247,7 +247,9 @@ class ElementTransfersTest : public ElementRecordTest {
     EXPECT_EQ(back->previous ? back->previous->id : 0, previousId) << "kind " << kind;
     EXPECT_EQ(Element_IndexInKind(back), indexInKind);
     EXPECT_EQ(Element_GetParent(back), parent) << "kind " << kind;
-    if (Element_IsFull(back)) EXPECT_EQ(back->modelFile, link) << "kind " << kind;
+    if (Element_IsFull(back)) {
+      EXPECT_EQ(back->modelFile, link) << "kind " << kind;
+    }
     EXPECT_EQ(RecordOf(back), before) << "kind " << kind;
   }
 

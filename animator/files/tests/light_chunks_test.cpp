@@ -446,7 +446,9 @@ TEST_F(LegacyProjectionTest, WithoutTheChannelOrTheFileNoMapIsMade) {
     EXPECT_EQ(Maps(l).size(), c.maps);
     EXPECT_EQ(ValueOf(l, 4110), c.value4110);
     EXPECT_EQ(l->optionBits & 1u, 0u);
-    if (c.withProjection) EXPECT_EQ(Channel_FindById(Element_GetChannels(l), 3091), nullptr);
+    if (c.withProjection) {
+      EXPECT_EQ(Channel_FindById(Element_GetChannels(l), 3091), nullptr);
+    }
   }
 }
 

@@ -103,9 +103,10 @@ TEST_F(MatchMoveChunksTest, AMatchMovedCameraSavesOpensAndSavesToTheSameBytesWit
     Strm_MemoryStream body;
     body.Write(list.Data() + items[1].position + 12, items[1].size - 4);
     for (const TopChunk& ch : TopChunks(body))
-      if (ch.formType == "mmve")
-        EXPECT_EQ(InnerIds(body, ch), (std::vector<std::string>{"file", "mmbl", "mmsz", "mmcl", "mmtl", "mmmf",
-                                                                 "mmmr", "mmpa", "mmfs", "fltr", "mtar", "mtar"}));
+      if (ch.formType == "mmve") {
+        EXPECT_EQ(InnerIds(body, ch), (std::vector<std::string>{"file", "mmbl", "mmsz", "mmcl", "mmtl", "mmmf", "mmmr",
+                                                                "mmpa", "mmfs", "fltr", "mtar", "mtar"}));
+      }
   }
 
   ElementList_DeleteAll();
@@ -179,7 +180,9 @@ TEST_F(MatchMoveChunksTest, TargetsOfOtherKindsReadNothingAndStoredPointsAreKept
     WriteChunk(body, "mtar", TargetBody(k.kind, k.count, k.count));
     MatchMoveRecord r = ReadBody(body);
     ASSERT_EQ(r.targets.size(), k.targets) << k.kind;
-    if (k.targets) EXPECT_EQ(r.targets[0].points.size(), k.count);
+    if (k.targets) {
+      EXPECT_EQ(r.targets[0].points.size(), k.count);
+    }
   }
 }
 

@@ -28,7 +28,9 @@ TEST(MeshPayloadChunks, VertexListsOfEachTypeRoundTrip) {
     back->Get(0, v);
     EXPECT_EQ(v[0], 1);
     EXPECT_EQ(v[2], 3);
-    if (size == 16) EXPECT_EQ(v[3], 4);
+    if (size == 16) {
+      EXPECT_EQ(v[3], 4);
+    }
     back->Get(1, v);
     EXPECT_EQ(v[1], 0.25);
   }

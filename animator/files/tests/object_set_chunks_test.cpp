@@ -83,7 +83,9 @@ TEST_F(ShadowChunksTest, EachTypeWritesItsOwnWordsAndReadsThemBack) {
     body.SetPosition(0);
     ReadShadowSettings(body, back, nullptr, body.Size(), 4500);
     EXPECT_EQ(back.type, type);
-    if (type < 2) EXPECT_EQ(back.values[type][1], 77);
+    if (type < 2) {
+      EXPECT_EQ(back.values[type][1], 77);
+    }
     if (type == 1) {
       EXPECT_EQ(back.samples, 30);
       EXPECT_EQ(back.values[1][0], shadow.values[1][0]);

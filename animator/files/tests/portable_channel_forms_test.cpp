@@ -155,8 +155,12 @@ TEST_F(PortableChannelTest, TheHeadersLayoutFollowsTheVersionAndEarlyOrForeignCu
       const double constant = Channel_GetMainCurve(read_)->constant;
       EXPECT_NE(constant, 5) << version1;
       EXPECT_NE(constant, 9) << version1;
-      if (kind == ChannelScalar) EXPECT_EQ(constant, 0) << version1;
-      if (kind == ChannelScalar) EXPECT_FALSE(Channel_HasSpeedCurve(read_));
+      if (kind == ChannelScalar) {
+        EXPECT_EQ(constant, 0) << version1;
+      }
+      if (kind == ChannelScalar) {
+        EXPECT_FALSE(Channel_HasSpeedCurve(read_));
+      }
       read_ = ChannelList_FreeAll(read_);
     }
   }

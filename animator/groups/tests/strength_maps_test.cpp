@@ -103,7 +103,9 @@ TEST(WrapTextureCoordinate, ModesBringValuesIntoRange) {
   for (const Case& c : cases) {
     float v = c.in;
     EXPECT_EQ(WrapTextureCoordinate(&v, c.mode), c.ok) << c.in << " mode " << c.mode;
-    if (c.ok || !std::isnan(c.in)) EXPECT_FLOAT_EQ(v, c.out) << c.in << " mode " << c.mode;
+    if (c.ok || !std::isnan(c.in)) {
+      EXPECT_FLOAT_EQ(v, c.out) << c.in << " mode " << c.mode;
+    }
   }
 }
 

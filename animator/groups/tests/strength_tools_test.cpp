@@ -26,14 +26,22 @@ TEST(ContrastTool, BalanceSetsTheWindowAndAmountZeroKeepsTheBytes) {
   ASSERT_TRUE(tool.SetParameters(0, 0.75f));
   tool.Apply();
   for (int b = 0; b < 256; ++b) {
-    if (b >= 192) EXPECT_EQ(map->data[std::size_t(b)], 255) << b;
-    if (b < 191) EXPECT_LT(map->data[std::size_t(b)], 255) << b;
+    if (b >= 192) {
+      EXPECT_EQ(map->data[std::size_t(b)], 255) << b;
+    }
+    if (b < 191) {
+      EXPECT_LT(map->data[std::size_t(b)], 255) << b;
+    }
   }
   ASSERT_TRUE(tool.SetParameters(0, 0.25f));
   tool.Apply();
   for (int b = 0; b < 256; ++b) {
-    if (b <= 63) EXPECT_EQ(map->data[std::size_t(b)], 0) << b;
-    if (b > 64) EXPECT_GT(map->data[std::size_t(b)], 0) << b;
+    if (b <= 63) {
+      EXPECT_EQ(map->data[std::size_t(b)], 0) << b;
+    }
+    if (b > 64) {
+      EXPECT_GT(map->data[std::size_t(b)], 0) << b;
+    }
   }
   // Amount pushes towards the ends from the saved bytes, not the last result.
   ASSERT_TRUE(tool.SetParameters(2, 0.5f));

@@ -480,7 +480,9 @@ TEST_F(GIDialogsTest, TheProgramsListsDeleteAddAndReorderTheWorldsTextures) {
   GIDialogRefreshTextureList();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Dome.hdr", "Sky.hdr", "Hall.hdr"}));
   for (Atlas::ObjectNode* m = Element_GetTextureMaps(world); m; m = m->next)
-    if (m->next) EXPECT_EQ(m->next->previous, m);
+    if (m->next) {
+      EXPECT_EQ(m->next->previous, m);
+    }
   Materials::Install(nullptr);
   MapPartSlot::Install(nullptr);
 }

@@ -82,7 +82,9 @@ TEST_F(CustomChannelDialogTest, ShowAllThenOKSetsEveryChannelOfTheKindAndLeavesT
   EXPECT_EQ(LayoutFilter_Count(kKindGroup, filter_.sets[kGroupSet]), rows);
   EXPECT_EQ(filter_.word, 1234);
   for (std::size_t i = 0; i < 11; ++i)
-    if (i != kGroupSet) EXPECT_EQ(filter_.sets[i], before.sets[i]) << i;
+    if (i != kGroupSet) {
+      EXPECT_EQ(filter_.sets[i], before.sets[i]) << i;
+    }
 }
 
 TEST_F(CustomChannelDialogTest, SwitchingTheKindKeepsTheRowsLeftAndCancelDiscardsEverything) {

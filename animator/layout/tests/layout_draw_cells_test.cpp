@@ -374,8 +374,12 @@ TEST_F(LayoutDrawCellsTest, HeaderButtonsDrawTheirBoxArrowAndText) {
     int dark = 0;
     for (int y = box.top + 2; y < box.bottom - 2; ++y)
       for (int x = box.right - 16; x < box.right - 4; ++x) dark += At(x, y).red < 100;
-    if (c.arrow) EXPECT_GT(dark, 0);
-    if (!c.arrow && !c.text) EXPECT_EQ(dark, 0);
+    if (c.arrow) {
+      EXPECT_GT(dark, 0);
+    }
+    if (!c.arrow && !c.text) {
+      EXPECT_EQ(dark, 0);
+    }
   }
   FWDrawContext::SetTextBoxRecorder(nullptr);
   EXPECT_GT(widths[1], widths[0]) << "the fields word follows the halved rate";

@@ -338,7 +338,9 @@ TEST_F(GridDrawTest, TheMarksOfTheTimeBarAndSheetsAreInTheResources) {
     SCOPED_TRACE(id);
     DiskImage* icon = DiskImage::Acquire(id, Atlas::MakeFourCC("cicn"));
     ASSERT_NE(icon, nullptr);
-    if (id == 604) EXPECT_EQ(icon->Width(), 13) << "it fills (cx - 4, cy - 4, cx + 9, cy + 4)";
+    if (id == 604) {
+      EXPECT_EQ(icon->Width(), 13) << "it fills (cx - 4, cy - 4, cx + 9, cy + 4)";
+    }
     DiskImage::Release(icon);
   }
 }

@@ -174,7 +174,9 @@ TEST_F(EditTest, EditKindsWriteWhatTheirCellsShowInOneUndoStep) {
     std::int32_t style = -1;
     ASSERT_TRUE(LayoutEdit_CanEdit(&cell, &style));
     EXPECT_EQ(style, 0);
-    if (*c.shown) EXPECT_EQ(Shown(cell), c.shown);
+    if (*c.shown) {
+      EXPECT_EQ(Shown(cell), c.shown);
+    }
     const double before = c.read();
     const std::int32_t depth = Undo_Depth();
     EXPECT_TRUE(LayoutEdit_CommitText(&cell, Counted(c.typed)));

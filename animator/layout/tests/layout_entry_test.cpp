@@ -74,7 +74,9 @@ TEST_F(LayoutEntryTest, KeyAndFrameCountsGiveTheSheetsTheirColumns) {
   auto expectColumns = [&](std::int32_t keys) {
     for (auto& row : sheetB.rows)
       for (const LayoutCell& cell : row->cells)
-        if (cell.Type() == kCellSheetValues) EXPECT_EQ(FrameMarks_Count(sheetB.frameMarks, &cell), keys);
+        if (cell.Type() == kCellSheetValues) {
+          EXPECT_EQ(FrameMarks_Count(sheetB.frameMarks, &cell), keys);
+        }
     EXPECT_EQ(FrameMarks_Count(sheetB.frameMarks, &sheetB.header.front()->cells.front()), keys);
     EXPECT_EQ(Model()->keyColumnCount, keys) << "new rows take it too";
   };
@@ -159,7 +161,9 @@ TEST_F(LayoutEntryTest, OpenAllOpensWholeSubtreesAndClosesThemAgain) {
   EXPECT_EQ(Layout_RowCount(), 11);
   for (std::int32_t r = 1; r <= Layout_RowCount(); ++r) {
     LayoutCell* triangle = LayoutRow_FindCell(Row(2, r), kCellTriangle);
-    if (triangle) EXPECT_NE(triangle->state, 1) << "row " << r << " left closed";
+    if (triangle) {
+      EXPECT_NE(triangle->state, 1) << "row " << r << " left closed";
+    }
   }
   Layout_OpenAll(10);
   EXPECT_EQ(Layout_RowCount(), 1);

@@ -123,7 +123,9 @@ TEST_F(KeysTest, PressesOnAChannelRow) {
     FWPoint p = AtFrame(channelRow, c.frame);
     p.v = std::int16_t(p.v + c.dy);
     EXPECT_EQ(TimeBar_PressChannel(Model(), 3, channelRow, 1, p, kPickHitTest, &t, &n), c.result);
-    if (c.result == kPressKey) EXPECT_EQ(n, c.number);
+    if (c.result == kPressKey) {
+      EXPECT_EQ(n, c.number);
+    }
   }
   // The element row finds the key through its channels and names it.
   double t = 0;

@@ -81,7 +81,9 @@ TEST_F(LayoutOrderTest, EveryOrderModeFollowsItsSequence) {
     Layout_RedrawAll();
     Layout_RefreshAll();
     EXPECT_THAT(ElementRows(), ElementsAreArray(Expected(mode)));
-    if (mode != 2) EXPECT_EQ(Indent(c), 0);
+    if (mode != 2) {
+      EXPECT_EQ(Indent(c), 0);
+    }
   }
   // Label 0 after the other labels but before label 9.
   View().orderMode = 4;

@@ -56,7 +56,9 @@ TEST_F(RulerTest, PressesResolveToTheFirstHandleInOrder) {
     SCOPED_TRACE(testing::Message() << c.point.h << "," << c.point.v);
     std::int32_t marker = -1;
     EXPECT_EQ(Hit(c.point, &marker), c.hit);
-    if (c.hit == kRulerMarker) EXPECT_EQ(marker, 0);
+    if (c.hit == kRulerMarker) {
+      EXPECT_EQ(marker, 0);
+    }
   }
   // The current-time flag over the start handle wins.
   gProjectTime.currentTime = 0;

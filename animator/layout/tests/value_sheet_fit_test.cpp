@@ -203,7 +203,9 @@ TEST_F(ValueSheetFitTest, ASampledSineFitsWithinTheToleranceOverTheSelectedFrame
     EXPECT_TRUE(ValueSheet_CurveFit(&pane, c.first, c.last, c.tolerance));
     EXPECT_EQ(Channel_SampleCount(x), 0) << "the frame keys of the range give way to keys";
     const std::int32_t keys = Channel_MainKeyCount(x);
-    if (c.tolerance > 0) EXPECT_LT(keys, 101);
+    if (c.tolerance > 0) {
+      EXPECT_LT(keys, 101);
+    }
     EXPECT_GE(keys, 2) << "the first and last frame keep theirs";
     EXPECT_EQ(Time_TimeToFrame(Channel_KeyTime(x, 1)), 1);
     EXPECT_EQ(Time_TimeToFrame(Channel_KeyTime(x, keys)), 101);

@@ -13,7 +13,9 @@ namespace {
 
 CINIEntry Entry(std::int32_t kind, const char* value = nullptr) {
   CINIEntry e("Key", kind);
-  if (value) EXPECT_TRUE(e.ParseValue(value)) << value;
+  if (value) {
+    EXPECT_TRUE(e.ParseValue(value)) << value;
+  }
   return e;
 }
 

@@ -220,7 +220,9 @@ TEST_F(IBLFileTest, DamagedPresetsAreReadWithTheirProblemsOnTheirLines) {
     const CINIEntry* entry = ibl->FindEntry(c.section, c.key);
     ASSERT_NE(entry, nullptr) << c.what;
     EXPECT_TRUE(entry->HasValue()) << c.what;
-    if (c.value) EXPECT_EQ(entry->Text(), c.value) << c.what;
+    if (c.value) {
+      EXPECT_EQ(entry->Text(), c.value) << c.what;
+    }
   }
   EXPECT_EQ(Preset(cases[2].text)->FindEntry("Light3", "LIGHTname")->Text(), std::string(300, 'n'));
 }

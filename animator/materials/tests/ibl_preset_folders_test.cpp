@@ -293,7 +293,9 @@ TEST_F(IBLPresetFolderTest, PreparingTheMapEntriesFollowsTheAnswers) {
     missing_.answers = c.answers;
     std::vector<IBLMapEntry> entries;
     EXPECT_EQ(preset->PrepareMapEntries(entries), c.result) << c.answers[0];
-    if (c.result) EXPECT_EQ(names(entries), c.kept) << c.answers[0];
+    if (c.result) {
+      EXPECT_EQ(names(entries), c.kept) << c.answers[0];
+    }
     EXPECT_EQ(missing_.asked.size(), c.questions) << c.answers[0];
   }
 }

@@ -62,12 +62,16 @@ TEST_F(ObjectCallbackTest, EveryAnimatedElementIsListedOnceInSceneOrder) {
     EXPECT_EQ(b.object.index, n);
     EXPECT_EQ(b.object.id, Element_NthAnimated(n)->id);
     ids.push_back(b.object.id);
-    if (b.object.id == light_->id) EXPECT_EQ(b.object.kind, Atlas::MakeFourCC("SLTE"));
+    if (b.object.id == light_->id) {
+      EXPECT_EQ(b.object.kind, Atlas::MakeFourCC("SLTE"));
+    }
     if (b.object.id == effector_->id) {
       EXPECT_EQ(b.object.kind, Atlas::MakeFourCC("BONE"));
       EXPECT_EQ(Name(b.object.name), "Bone");
     }
-    if (b.object.id == group_->id) EXPECT_EQ(b.object.kind, Atlas::MakeFourCC("GRUP"));
+    if (b.object.id == group_->id) {
+      EXPECT_EQ(b.object.kind, Atlas::MakeFourCC("GRUP"));
+    }
   }
   EXPECT_EQ(std::set<std::int64_t>(ids.begin(), ids.end()).size(), ids.size());
   EXPECT_EQ(Objects(kHost_KOBJ, count + 1, &b), kPlugInBadRecordErr);

@@ -82,7 +82,9 @@ TEST_F(NewObjectTest, EachKindCodeMakesItsKindAndType) {
     Element* e = Made(b);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(Atlas::ObjectNodeKind(e), c.kind);
-    if (c.kind == kKindEffector || c.kind == kKindLightingStage) EXPECT_EQ(e->kindData.subtype, c.subtype);
+    if (c.kind == kKindEffector || c.kind == kKindLightingStage) {
+      EXPECT_EQ(e->kindData.subtype, c.subtype);
+    }
     EXPECT_EQ(Element_NameString(e), FWStr<31>("Made"));
     ::testing::Mock::VerifyAndClearExpectations(&elements_);
   }

@@ -593,7 +593,9 @@ TEST_F(LightWaveSceneImport, LensFlareOneAttachesTheFlarePlugInAndZeroNone) {
   // The kit's flare under the name LightWave's scenes ask for.
   fs::copy_file(fs::path(PLUGIN_MODULE_DIR) / "flare.plf", folder_ / "LightFlare.plf");
   const bool made = !PlugInGetGallery(PlugInGalleryId::kFlare);
-  if (made) ASSERT_TRUE(CreatePlugInGalleries(nullptr));
+  if (made) {
+    ASSERT_TRUE(CreatePlugInGalleries(nullptr));
+  }
   PlugInGetGallery(PlugInGalleryId::kFlare)->Add(FWStr<255>("LightFlare.plf"),
                                                  Atlas::FS_Locator((folder_ / "LightFlare.plf").c_str()));
   const bool imported = Import(

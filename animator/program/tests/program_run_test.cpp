@@ -148,8 +148,9 @@ TEST_F(ProgramRun, StartsHeadlessHandsASecondStartOverAndQuitsOnTerminate) {
   const auto saved = fs::last_write_time(samples / "sample.prj");
   ::kill(first, SIGTERM);
   EXPECT_EQ(Wait(first, 30), 0) << Errors(0);
-  if (fs::last_write_time(samples / "sample.prj") != saved)
+  if (fs::last_write_time(samples / "sample.prj") != saved) {
     EXPECT_TRUE(FileHoldsText(samples / "sample.prj", "ball.fac")) << "saved without the model: " << Errors(0);
+  }
   EXPECT_EQ(BinFiles(), before);
   // Without a display it says so once, with how to end it.
   const std::string said = Errors(0);

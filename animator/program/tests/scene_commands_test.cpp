@@ -426,8 +426,9 @@ TEST_F(SceneCommandsTest, NewOverAProjectWithRowsImportsIntoRowsOfTheNewProjectO
   for (Element* e = Element_ListHead(); e; e = Element_Next(e)) scene.push_back(e);
   for (std::int32_t r = 1; r <= layout->grid.rowCount; ++r) {
     LayoutCell* head = LayoutModel_RowHead(layout, r);
-    if (head && head->object)
+    if (head && head->object) {
       EXPECT_NE(std::find(scene.begin(), scene.end(), head->object), scene.end()) << "row " << r;
+    }
   }
 }
 

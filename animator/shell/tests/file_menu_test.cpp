@@ -336,7 +336,9 @@ TEST_F(FileMenu, OpeningAFolderAnEmptyOrAGarbledFileLeavesNoProject) {
     EXPECT_FALSE(Project_State().open);
     EXPECT_EQ(Element_ListHead(), nullptr);
     EXPECT_EQ(importer.imports, 0);
-    if (c.contents) EXPECT_EQ(Read(p), Bytes(c.contents, c.contents + std::strlen(c.contents)));
+    if (c.contents) {
+      EXPECT_EQ(Read(p), Bytes(c.contents, c.contents + std::strlen(c.contents)));
+    }
     Run(9);
     EXPECT_FALSE(Project_State().open);
   }

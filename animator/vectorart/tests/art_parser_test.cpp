@@ -437,7 +437,9 @@ TEST(VectorArtTokenStack, ExtractionsReadTheTokensStart) {
     EXPECT_EQ(stack.good(), c.good) << c.token << " " << c.type;
     // A failed extraction takes nothing.
     EXPECT_EQ(stack.size(), c.good ? 1u : 2u) << c.token;
-    if (c.good) EXPECT_EQ(got, c.value) << c.token;
+    if (c.good) {
+      EXPECT_EQ(got, c.value) << c.token;
+    }
   }
   TokenStack stack;
   float f = 0;

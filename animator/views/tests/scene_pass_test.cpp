@@ -457,7 +457,9 @@ TEST_F(ScenePassTest, LightingStagesShineLikeLightsAndTheirObjectListsDecideForT
     EXPECT_FALSE(stageOn(dark));
     EXPECT_TRUE(On(light));
     EXPECT_FALSE(DefaultOn());
-    if (c.group) EXPECT_EQ(ExcludedByLightLinks(c.group), c.excluded);
+    if (c.group) {
+      EXPECT_EQ(ExcludedByLightLinks(c.group), c.excluded);
+    }
   }
   // The default light alone, and unlit modes, leave the stages dark.
   rec->ChooseLights(set, 6, 1, linked, nullptr);
@@ -550,7 +552,9 @@ TEST_F(ScenePassTest, CullingAndColourTrackingFollowTheGroupAndTheView) {
     ASSERT_FALSE(mesh.empty()) << "drawn in the material colour, or white for vertex colours";
     EXPECT_EQ(mesh[0].cull, c.cull);
     EXPECT_EQ(mesh[0].tracking, c.tracking);
-    if (c.tracking) EXPECT_EQ(mesh[0].trackingMode, c.trackingMode);
+    if (c.tracking) {
+      EXPECT_EQ(mesh[0].trackingMode, c.trackingMode);
+    }
     EXPECT_FALSE(engine.tracking) << "tracking off after the group";
     EXPECT_EQ(engine.trackingMode, 0);
     radiosity.visible.clear();

@@ -284,12 +284,18 @@ TEST_F(NavigationTest, TinyWindowsAndDamagedScalesStayUsableAndFittingMendsThem)
     w->GetViewSet().Record(w->GetCurrentViewIndex()).SetOriginAndScale(c.x, 0, c.scale);
     for (char k : {'[', '[', ']', ']', ']'}) {
       Key(k);
-      if (c.usable) EXPECT_TRUE(finite(Current())) << "after " << k;
+      if (c.usable) {
+        EXPECT_TRUE(finite(Current())) << "after " << k;
+      }
     }
     Drag(P(1, 1), P(31, 21), kSpaceModifier);
-    if (c.usable) EXPECT_TRUE(finite(Current())) << "after a pan";
+    if (c.usable) {
+      EXPECT_TRUE(finite(Current())) << "after a pan";
+    }
     Drag(P(1, 1), P(41, 1), kSpaceModifier | kControlModifier);
-    if (c.usable) EXPECT_TRUE(finite(Current())) << "after a zoom drag";
+    if (c.usable) {
+      EXPECT_TRUE(finite(Current())) << "after a zoom drag";
+    }
     Key('=');
     EXPECT_TRUE(finite(Current())) << "after fitting";
     TakeChanges();
@@ -398,11 +404,15 @@ TEST_F(NavigationTest, TheZoomAndPanToolsActOnlyInTheOrthographicWindows) {
     now.GetOrigin(&x, &y);
     if (!c.camera) {
       EXPECT_NEAR(now.GetScale(), c.scale, 1e-4) << c.tool << " " << c.modifiers;
-      if (c.tool == 150) EXPECT_NEAR(x, c.x, 1e-4);
+      if (c.tool == 150) {
+        EXPECT_NEAR(x, c.x, 1e-4);
+      }
     } else {
       EXPECT_FLOAT_EQ(now.GetScale(), 10) << "nothing in the camera window";
     }
-    if (c.tool == 150) EXPECT_EQ(App_ToolState().current, 0) << "the temporary tool ended";
+    if (c.tool == 150) {
+      EXPECT_EQ(App_ToolState().current, 0) << "the temporary tool ended";
+    }
     App_ResetToolState();
   }
 }

@@ -31,7 +31,9 @@ TEST(SlaveLines, PortsFrom1024To65535) {
   for (const Case& c : cases) {
     std::uint16_t port = 0;
     EXPECT_EQ(Sg_ParsePort(c.text, port), c.valid) << c.text;
-    if (c.valid) EXPECT_EQ(port, c.port) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(port, c.port) << c.text;
+    }
   }
 }
 

@@ -431,8 +431,9 @@ TEST_F(SlaveRenderTest, TheLocalDriverRendersBesideTheManagerAndReportsAMissingO
       EXPECT_FALSE(e[1].HasTransfer());
     }
     EXPECT_EQ(fs::exists(scratch_ + "master/Output/Frame0000001"), std::string(c.outcome) == "Rendering 1000");
-    if (std::string(c.outcome) == "Rendering 1000")
+    if (std::string(c.outcome) == "Rendering 1000") {
       EXPECT_EQ(ReadText(scratch_ + "master/Output/Frame0000001"), "STUB IMAGE frame 1");
+    }
     // The frame is copied under a hidden name and renamed when whole; nothing of it stays behind.
     for (const auto& entry : fs::directory_iterator(scratch_ + "master/Output"))
       EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();

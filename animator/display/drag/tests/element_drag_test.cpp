@@ -225,7 +225,9 @@ TEST_F(ElementDragTest, CapsLockSnapsToTheGridAndALimitStopsTheDrag) {
   ws->InjectKeyUp(0x14);
   Script(FWPoint(0, 0), {FWPoint(0, 10), FWPoint(0, 37)});
   View_DragElement(view, FWPoint(0, 0), g, 1);
-  if (FWIsKeyToggled(0x14)) EXPECT_EQ(V(g, 1010), (Doubles{25, 0, 0}));
+  if (FWIsKeyToggled(0x14)) {
+    EXPECT_EQ(V(g, 1010), (Doubles{25, 0, 0}));
+  }
   ws->InjectKeyDown(0x14);
   ws->InjectKeyUp(0x14);
 
@@ -797,7 +799,9 @@ TEST_F(AimedDragTest, TheCameraViewsJobRunsForADragOfItsCameraElsewhere) {
     const auto cameraJob = jobs.Job();
     const auto finished = std::count(drag.finishedJobs.begin(), drag.finishedJobs.end(), cameraJob);
     EXPECT_EQ(std::size_t(finished), row.jobs) << row.what << ": the job ends with the drag";
-    if (row.jobs) EXPECT_EQ(jobs.started[0], 4) << row.what;
+    if (row.jobs) {
+      EXPECT_EQ(jobs.started[0], 4) << row.what;
+    }
   }
   drag.windowKind = 1;
   ViewRedrawJobs::Install(nullptr);

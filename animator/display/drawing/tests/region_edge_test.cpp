@@ -178,7 +178,9 @@ TEST(EdgeTableTest, OverflowedVertexStillListsEachEdgeOnce) {
   for (const EdgeRecord& e : table) {
     if (e.firstVertex != 0) continue;
     ++spokes;
-    if (e.secondVertex == 1005) EXPECT_EQ(e.firstFace + e.secondFace, 205);
+    if (e.secondVertex == 1005) {
+      EXPECT_EQ(e.firstFace + e.secondFace, 205);
+    }
   }
   EXPECT_EQ(spokes, 131);
   EXPECT_EQ(table[0].firstVertex, -1);  // the empty heads merged into one
@@ -191,7 +193,9 @@ TEST(EdgeTableTest, OverflowedVertexStillListsEachEdgeOnce) {
   auto points = PolygonSetBuildEdges(fan);
   ASSERT_NE(points, nullptr);
   for (const EdgeRecord& e : *points)
-    if (e.firstVertex >= 0) EXPECT_EQ(EdgeClassify(e), 2);
+    if (e.firstVertex >= 0) {
+      EXPECT_EQ(EdgeClassify(e), 2);
+    }
 }
 
 TEST(EdgeTableTest, OneCornerPolygonsForceCompaction) {

@@ -244,7 +244,9 @@ TEST_F(PreviewInteractionTest, CommandsOfTheMenusSetThePreview) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.menu << "/" << c.item);
     EXPECT_EQ(HandlePreviewCommand(PreviewCommand(c.menu, c.item), preview.get()), c.handled);
-    if (c.effect) EXPECT_TRUE(c.effect(*preview));
+    if (c.effect) {
+      EXPECT_TRUE(c.effect(*preview));
+    }
   }
   EXPECT_EQ(AppendPreviewMenuItem(nullptr, 0, 1), nullptr);
 }

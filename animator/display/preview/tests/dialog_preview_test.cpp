@@ -291,7 +291,9 @@ TEST_F(PreviewTest, ATexelImageOfNoSizeDrawsTheTexturedStylesWithoutTexture) {
     const bool drawn = preview->Draw(kModel);
     EXPECT_TRUE(drawn);
     ASSERT_EQ(TexturedDraws(*engine), c.layeredDraws);
-    if (c.layeredDraws) EXPECT_EQ(engine->texCoords.size(), 1u) << "one layer";
+    if (c.layeredDraws) {
+      EXPECT_EQ(engine->texCoords.size(), 1u) << "one layer";
+    }
     EXPECT_EQ(engine->texturingTurnedOn > 0, c.textured);
     EXPECT_EQ(engine->bound, c.textured ? texel.GetTexture() : nullptr);
     EXPECT_FALSE(engine->texturing) << "texturing is off after the pass";

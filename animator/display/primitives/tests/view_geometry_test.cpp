@@ -379,7 +379,9 @@ TEST(ViewGeometryTest, RegionCameraEnclosesTheBoxInBothProjections) {
       EXPECT_GE(d, camera.nearPlane - 1e-4) << "kind " << kind;
       EXPECT_LE(d, camera.farPlane + 1e-4) << "kind " << kind;
     }
-    if (kind == 7) EXPECT_FLOAT_EQ(camera.nearPlane, float(GetViewMinimumValue()));
+    if (kind == 7) {
+      EXPECT_FLOAT_EQ(camera.nearPlane, float(GetViewMinimumValue()));
+    }
   }
   EXPECT_EQ(GetViewMinimumValue(), 0.1);
   SetViewMinimumValue(0.5);

@@ -225,7 +225,9 @@ TEST_F(LightWaveReader, ACutOrDamagedSceneReadsOrFailsWithAMessage) {
     Fresh();
     try {
       const Result r = Read(scene.substr(0, cut));
-      if (!r.ok) EXPECT_GT(r.code, 0) << cut;
+      if (!r.ok) {
+        EXPECT_GT(r.code, 0) << cut;
+      }
     } catch (const TokenException&) {
       EXPECT_LT(cut, 8u) << "only the header raises the reader's own errors";
     }
@@ -236,7 +238,9 @@ TEST_F(LightWaveReader, ACutOrDamagedSceneReadsOrFailsWithAMessage) {
       std::string damaged = scene;
       damaged[at] = c;
       const Result r = Read(damaged);
-      if (!r.ok) EXPECT_GT(r.code, 0) << at;
+      if (!r.ok) {
+        EXPECT_GT(r.code, 0) << at;
+      }
     }
   }
 }

@@ -34,7 +34,9 @@ class MotionHostileFiles : public motion_test::CameraSceneTest {
     const bool scanned = MotionImport_Scan(&state);
     Element* root = nullptr;
     const bool whole = scanned && MotionImport_CreateElements(state, 1.0, root) && MotionImport_Read(&state, root);
-    if (!scanned) EXPECT_TRUE(SceneElements().empty()) << path;
+    if (!scanned) {
+      EXPECT_TRUE(SceneElements().empty()) << path;
+    }
     EXPECT_EQ(feedback_.alerts.size(), whole ? 0u : 1u) << path;
     MotionImport_Release(state);
     return whole;

@@ -812,7 +812,9 @@ TEST_F(TextureDialogTest, TheToolBarsCellsAndTipsFollowTheMapsRole) {
     EXPECT_EQ(D().ToolAt(at(c.h)), c.tool) << c.h;
     FWDynamicString tip;
     EXPECT_EQ(D().GetToolTip(at(c.h), tip), c.tip != nullptr) << c.h;
-    if (c.tip) EXPECT_EQ(Text(tip), c.tip);
+    if (c.tip) {
+      EXPECT_EQ(Text(tip), c.tip);
+    }
   }
   keys.held = 1;  // Alt
   FWDynamicString tip;
@@ -1204,8 +1206,12 @@ TEST_F(TextureDialogTest, ALinkedMapWithoutChannelsSharesTheOtherMapsAngles) {
                {"only the other has channels", false, true},
                {"only this one has channels", true, false}};
   for (const Case& c : cases) {
-    if (c.ownChannels) ASSERT_TRUE(MapRecordCreateChannels(*own, false));
-    if (c.otherChannels) ASSERT_TRUE(MapRecordCreateChannels(*other, false));
+    if (c.ownChannels) {
+      ASSERT_TRUE(MapRecordCreateChannels(*own, false));
+    }
+    if (c.otherChannels) {
+      ASSERT_TRUE(MapRecordCreateChannels(*other, false));
+    }
     own->rotation[0] = 5, own->rotation[1] = 6, own->rotation[2] = 7;
     other->rotation[0] = 10, other->rotation[1] = 20, other->rotation[2] = 30;
     if (c.otherChannels) {
@@ -1696,7 +1702,9 @@ TEST_F(TextureDialogTest, APlacementDragAcrossThreeFacesIsUndoneInOneStep) {
   // A gizmo about the cube's size, so that the preview frames the cube.
   map->params.doubles[0] = 1.0 / 256, map->params.doubles[1] = 1.0 / 128, map->params.doubles[2] = 1.0 / 256;
   for (bool animated : {false, true}) {
-    if (animated) ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+    if (animated) {
+      ASSERT_TRUE(MapRecordCreateChannels(*map, false));
+    }
     TextureDialog_OpenForMap(map);
     D().ChooseViewKind(7);
     DialogDrawEngine3D* preview = D().PreviewEngine();

@@ -173,7 +173,9 @@ TEST_F(StrengthTools, FillInvertAndWeightsToColoursUndoToTheBytesTheyStartedFrom
   ASSERT_NE(group.mesh.colours->colours, oldColours);
   for (auto r = undo.records.rbegin(); r != undo.records.rend(); ++r) {
     if (r->object == map && r->field == kFieldEntryBytes) map->data = r->bytes;
-    if (r->object == &group.g && r->field == kGroupFieldVertexColours) ASSERT_TRUE(GroupRestoreVertexColours(&group.g, r->bytes));
+    if (r->object == &group.g && r->field == kGroupFieldVertexColours) {
+      ASSERT_TRUE(GroupRestoreVertexColours(&group.g, r->bytes));
+    }
   }
   EXPECT_EQ(map->data, oldBytes);
   EXPECT_EQ(group.mesh.colours->colours, oldColours);

@@ -182,7 +182,9 @@ TEST_F(ViewRunProjectTest, AMissingCutOrDamagedProjectIsRefusedWithItsReason) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ": " << status << "\n" << out;
     EXPECT_NE(out.find("viewrun: " + file.string() + ": "), std::string::npos) << c.what << ": " << out;
     // The program's alert is printed, not left waiting for a click.
-    if (c.present) EXPECT_NE(out.find("alert "), std::string::npos) << c.what << ": " << out;
+    if (c.present) {
+      EXPECT_NE(out.find("alert "), std::string::npos) << c.what << ": " << out;
+    }
     EXPECT_FALSE(fs::exists(Picture())) << c.what << ": no picture of a scene that was not read";
   }
 }

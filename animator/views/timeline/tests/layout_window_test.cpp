@@ -293,8 +293,12 @@ TEST_F(LayoutWindowTest, HandScrollingWithXHeldMovesOnlyInTimeAndWithYOnlyOverRo
     ws->InjectKeyUp(key);
     EXPECT_EQ(pane.scroller.first != 0.5, timeMoves) << char(key);
     EXPECT_EQ(Grid()->grid.topRow != 10, rowsMove) << char(key);
-    if (timeMoves) EXPECT_NEAR(pane.scroller.first, 1.0, 1e-9) << "50 pixels at 100 per second";
-    if (rowsMove) EXPECT_EQ(Grid()->grid.topRow, 10 + 54 / Grid()->grid.rowHeight) << Grid()->grid.rowHeight;
+    if (timeMoves) {
+      EXPECT_NEAR(pane.scroller.first, 1.0, 1e-9) << "50 pixels at 100 per second";
+    }
+    if (rowsMove) {
+      EXPECT_EQ(Grid()->grid.topRow, 10 + 54 / Grid()->grid.rowHeight) << Grid()->grid.rowHeight;
+    }
   }
 }
 
@@ -479,7 +483,9 @@ TEST_F(LayoutScrollTest, TinyWindowsAndEmptyGridsKeepTheBarsInsideTheView) {
       LayoutScrollBar_Set(Grid(), bar, s.maximum + 5);
     }
     const FWRect zoom = LayoutZoomButton_Rect(Grid());
-    if (!zoom.IsEmpty()) EXPECT_LE(zoom.right, view.right) << w << "x" << h;
+    if (!zoom.IsEmpty()) {
+      EXPECT_LE(zoom.right, view.right) << w << "x" << h;
+    }
     ImageBuffer image(Window()->GetContentRect());
     image.Allocate();
     View()->Draw(image.GetDrawContext());

@@ -131,7 +131,9 @@ TEST(StitchRulesTest, FrameTimesMapBackToTheirFrameAndRowsFillTheBuffer) {
       const float t = Rm_StitchFrameTime(c, duration);
       EXPECT_GE(rate * t, float(c)) << c;
       EXPECT_GE(t, float(c) * duration);
-      if (t > float(c) * duration) EXPECT_LT(rate * std::nextafter(t, 0.0f), float(c));
+      if (t > float(c) * duration) {
+        EXPECT_LT(rate * std::nextafter(t, 0.0f), float(c));
+      }
     }
   }
   const float seventh = Rm_StitchFrameTime(7, 1.0f / 30);
