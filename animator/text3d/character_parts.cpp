@@ -8,11 +8,11 @@ namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-template <class Part>
-bool CopyAs(const Mod_Part& part, Part*& reference, std::vector<std::unique_ptr<Mod_Part>>& out) {
-  const auto* p = dynamic_cast<const Part*>(&part);
+template <class Kind>
+bool CopyAs(const Mod_Part& part, Kind*& reference, std::vector<std::unique_ptr<Mod_Part>>& out) {
+  const auto* p = dynamic_cast<const Kind*>(&part);
   if (!p) return false;
-  auto copy = std::make_unique<Part>(*p);
+  auto copy = std::make_unique<Kind>(*p);
   reference = copy.get();
   out.push_back(std::move(copy));
   return true;

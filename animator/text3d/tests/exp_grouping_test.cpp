@@ -45,7 +45,7 @@ std::vector<Walked> Walk(Exp_Exporter& source) {
 class GroupingTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::UseFontConfig(); }
-  TextParts Parts(const std::string& text, float bevel, bool backBevel, bool continues = false) {
+  TextParts PartsOf(const std::string& text, float bevel, bool backBevel, bool continues = false) {
     settings.text = Bytes(text);
     settings.bevelSize = bevel;
     settings.bevelSteps = 1;
@@ -83,7 +83,7 @@ TEST_F(GroupingTest, EachStrategyNamesAndCountsTheGroupsOfNonEmptyCharacters) {
       {2, 3, true, {"Group A", "Group B"}, {0, 0}},
   };
   for (const Case& c : cases) {
-    const TextParts parts = Parts("A B", c.bevel, c.backBevel);
+    const TextParts parts = PartsOf("A B", c.bevel, c.backBevel);
     Exp_Exporter source(parts, c.grouping, settings.text);
     const std::vector<Walked> walked = Walk(source);
     ASSERT_EQ(walked.size(), c.names.size()) << c.grouping;
@@ -99,7 +99,7 @@ TEST_F(GroupingTest, EachStrategyNamesAndCountsTheGroupsOfNonEmptyCharacters) {
 // The grouped vertices are the parts' vertices in part order, and the
 // facets of a later part are shifted by the earlier parts' vertex counts.
 TEST_F(GroupingTest, AGroupOfSeveralPartsConcatenatesTheirVerticesAndShiftsTheirFacets) {
-  const TextParts parts = Parts("A", 3, true);
+  const TextParts parts = PartsOf("A", 3, true);
   const CharacterParts& a = parts[0];
   ASSERT_TRUE(a.frontBevelPart && a.backBevelPart);
   Exp_SimilarSides sides(parts, settings.text);
@@ -123,7 +123,7 @@ TEST_F(GroupingTest, AGroupOfSeveralPartsConcatenatesTheirVerticesAndShiftsTheir
 
   // A whole character's colours change from part to part.
   settings.frontFaceColor = {0.5f, 0.5f, 0.5f};
-  const TextParts coloured = Parts("A", 3, true);
+  const TextParts coloured = PartsOf("A", 3, true);
   Exp_WholeCharacters whole(coloured, settings.text);
   whole.SelectGroup(0);
   std::array<std::uint8_t, 4> first{}, second{};
@@ -134,7 +134,7 @@ TEST_F(GroupingTest, AGroupOfSeveralPartsConcatenatesTheirVerticesAndShiftsTheir
 }
 
 TEST_F(GroupingTest, TheWalkEndsOnTheLastGroupAndStartsAgainAtZero) {
-  const TextParts parts = Parts("B", 0, false);
+  const TextParts parts = PartsOf("B", 0, false);
   Exp_Exporter source(parts, 2, settings.text);
   GroupSpace::Group* first = source.FirstGroup();
   ASSERT_NE(first, nullptr);
@@ -144,7 +144,7 @@ TEST_F(GroupingTest, TheWalkEndsOnTheLastGroupAndStartsAgainAtZero) {
   EXPECT_EQ(source.FirstGroup()->id, 0);
 
   for (std::int32_t grouping : {0, 1, 2}) {
-    const TextParts spaces = Parts(" \n \r", 2, true);
+    const TextParts spaces = PartsOf(" \n \r", 2, true);
     Exp_Exporter none(spaces, grouping, settings.text);
     EXPECT_EQ(none.GetGroupCount(), 0);
     EXPECT_EQ(none.FirstGroup(), nullptr);
@@ -155,7 +155,7 @@ TEST_F(GroupingTest, TheWalkEndsOnTheLastGroupAndStartsAgainAtZero) {
 // Every polygon has 3 or 4 corners, so the FACT exporter writes them all;
 // a text without characters writes a file without groups.
 TEST_F(GroupingTest, TheFactExporterWritesEveryGroupAndNoneForSpaces) {
-  const TextParts parts = Parts("Ag", 2, true, true);
+  const TextParts parts = PartsOf("Ag", 2, true, true);
   for (std::int32_t grouping : {0, 1, 2}) {
     Exp_Exporter source(parts, grouping, settings.text);
     for (GroupSpace::Group* g = source.FirstGroup(); g; g = source.NextGroup()) {
@@ -173,7 +173,7 @@ TEST_F(GroupingTest, TheFactExporterWritesEveryGroupAndNoneForSpaces) {
     for (std::size_t at = bytes.find("GRUP"); at != std::string::npos; at = bytes.find("GRUP", at + 1)) ++groups;
     EXPECT_EQ(groups, std::size_t(source.GetGroupCount())) << grouping;
   }
-  const TextParts spaces = Parts("  ", 0, false);
+  const TextParts spaces = PartsOf("  ", 0, false);
   Exp_Exporter none(spaces, 0, settings.text);
   Atlas::Strm_MemoryStream out;
   BabelLib::Fm_FactExporter().Export(none, out);
