@@ -192,6 +192,10 @@ std::uint32_t FWCharStart(const char* text, std::uint32_t position) {
   return CharStartWithin(text, position + std::uint32_t(strnlen(text + position, 4)), position);
 }
 
+std::uint32_t FWWholeCharsWithin(const char* text, std::uint32_t length, std::uint32_t capacity) {
+  return length <= capacity ? length : CharStartWithin(text, length, capacity);
+}
+
 int FWCharKindAt(const char* text, std::uint32_t length, std::uint32_t position) {
   if (position >= length) return kCharBeyondText;
   std::uint32_t start = CharStartWithin(text, length, position);
@@ -252,12 +256,7 @@ bool WideToMultiByte(const char16_t* wide, std::uint32_t byteLength, char* out, 
   outCount = 0;
   std::string text = FWUtf16ToUtf8(std::u16string_view(wide, byteLength / 2));
   if (text.empty()) return false;
-  std::uint32_t n = 0;
-  while (n < text.size()) {
-    std::uint32_t step = FWCharLength(text.data() + n, std::uint32_t(text.size() - n));
-    if (n + step > capacity) break;
-    n += step;
-  }
+  const std::uint32_t n = FWWholeCharsWithin(text.data(), std::uint32_t(text.size()), capacity);
   std::memcpy(out, text.data(), n);
   outCount = n;
   return true;

@@ -37,6 +37,9 @@ enum FWCharKind : int {
 std::uint32_t FWCharLength(const char* text, std::uint32_t available);
 // The start of the character holding position (text is NUL-terminated).
 std::uint32_t FWCharStart(const char* text, std::uint32_t position);
+// The longest head of the first length bytes that fits capacity bytes and
+// ends on a whole character.
+std::uint32_t FWWholeCharsWithin(const char* text, std::uint32_t length, std::uint32_t capacity);
 bool FWIsSingleByteCharAt(const char* text, std::uint32_t position);
 bool FWHasDoubleByteChars(const char* text, std::uint32_t count);
 int FWCharKindAt(const char* text, std::uint32_t length, std::uint32_t position);

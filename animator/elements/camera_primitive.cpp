@@ -248,19 +248,6 @@ int32_t CameraPrimitive::AccumulateBounds(ViewRecord* view, DrawContext* context
   return 1;
 }
 
-bool CameraPrimitive::DrawMotionPath(ViewRecord* view, DrawContext* context, const Matrix4& matrix) {
-  return DrawPaths(view, context, matrix, PathColours{}, true);
-}
-
-int32_t CameraPrimitive::HitTestMotionPath(ViewRecord* view, DrawContext* context, const Matrix4& matrix,
-                                           const FWPoint& point, int32_t* channelId, int32_t* keyIndex) {
-  return HitTestPaths(view, context, matrix, point, channelId, keyIndex, true);
-}
-
-bool CameraPrimitive::DrawWithPaths(ViewRecord* view, DrawContext* context, bool drawPaths) {
-  return DrawSelfAndPaths(view, context, drawPaths, PathColours{}, true);
-}
-
 // ---------------------------------------------------------------------------
 // Icon sizes, pick codes and the kind's pick entries
 

@@ -27,9 +27,9 @@ struct CameraIconGeometry {
 };
 CameraIconGeometry CameraIconGeometryOf(Element* camera);
 
-class CameraPrimitive : public ElementPrimitive {
+class CameraPrimitive : public PathPrimitive {
  public:
-  explicit CameraPrimitive(Element* camera) : ElementPrimitive(camera) {}
+  explicit CameraPrimitive(Element* camera) : PathPrimitive(camera, true) {}
 
   // Makes the missing shapes and sizes them; false while no shapes are
   // installed.
@@ -38,10 +38,6 @@ class CameraPrimitive : public ElementPrimitive {
   bool Draw(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, bool selected) override;
   int32_t HitRect(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, const FWRect& rect) override;
   int32_t HitTest(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, const FWPoint& point) override;
-  bool DrawMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix) override;
-  int32_t HitTestMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
-                            const FWPoint& point, int32_t* channelId, int32_t* keyIndex) override;
-  bool DrawWithPaths(ViewRecord* view, DrawContext* context, bool drawPaths) override;
   int32_t AccumulateBounds(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
                            Atlas::Extent* bounds) override;
 

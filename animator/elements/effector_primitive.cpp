@@ -102,7 +102,7 @@ std::uint32_t EffectorHeldKeySet() {
 }
 
 EffectorPrimitive::EffectorPrimitive(Element* effector)
-    : ElementPrimitive(effector), cachedSubtype(Element_GetSubtype(effector)) {}
+    : PathPrimitive(effector, true), cachedSubtype(Element_GetSubtype(effector)) {}
 
 bool EffectorPrimitive::RefreshParts() {
   IconShapeServices* shapes = IconShapes::Get();
@@ -358,19 +358,6 @@ double EffectorPrimitive::Volume(const Matrix4& matrix) {
   } catch (...) {
     return 0;
   }
-}
-
-bool EffectorPrimitive::DrawMotionPath(ViewRecord* view, DrawContext* context, const Matrix4& matrix) {
-  return DrawPaths(view, context, matrix, PathColours{}, true);
-}
-
-int32_t EffectorPrimitive::HitTestMotionPath(ViewRecord* view, DrawContext* context, const Matrix4& matrix,
-                                             const FWPoint& point, int32_t* channelId, int32_t* keyIndex) {
-  return HitTestPaths(view, context, matrix, point, channelId, keyIndex, true);
-}
-
-bool EffectorPrimitive::DrawWithPaths(ViewRecord* view, DrawContext* context, bool drawPaths) {
-  return DrawSelfAndPaths(view, context, drawPaths, PathColours{}, true);
 }
 
 // ---------------------------------------------------------------------------

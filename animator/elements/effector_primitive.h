@@ -18,7 +18,7 @@
 std::int32_t EffectorPickCode(std::int32_t tool, std::uint32_t keySet, bool bone);
 std::uint32_t EffectorHeldKeySet();
 
-class EffectorPrimitive : public ElementPrimitive {
+class EffectorPrimitive : public PathPrimitive {
  public:
   explicit EffectorPrimitive(Element* effector);
 
@@ -29,10 +29,6 @@ class EffectorPrimitive : public ElementPrimitive {
   // nearest effector wins a pick whatever its subtype.
   double PickDepth(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
                    const FWPoint& point) override;
-  bool DrawMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix) override;
-  int32_t HitTestMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
-                            const FWPoint& point, int32_t* channelId, int32_t* keyIndex) override;
-  bool DrawWithPaths(ViewRecord* view, DrawContext* context, bool drawPaths) override;
   int32_t AccumulateBounds(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
                            Atlas::Extent* bounds) override;
   // A region's box under the matrix: negative when the matrix mirrors it.

@@ -67,7 +67,7 @@ bool ProjectPosition(ViewRecord* view, Element* e, FWPoint* out) {
 }  // namespace
 
 LightingStagePrimitive::LightingStagePrimitive(Element* stage)
-    : ElementPrimitive(stage), builtType(LightingStageGetType(stage)) {}
+    : PathPrimitive(stage, false), builtType(LightingStageGetType(stage)) {}
 
 bool LightingStagePrimitive::RefreshParts() {
   const StageElement* s = LightingStage_Record(element);
@@ -152,21 +152,6 @@ int32_t LightingStagePrimitive::HitTest(ViewRecord* view, DrawContext* context, 
   } catch (...) {
     return 0;
   }
-}
-
-bool LightingStagePrimitive::DrawMotionPath(ViewRecord* view, DrawContext* context, const Matrix4& matrix) {
-  return DrawPaths(view, context, matrix, PathColours{}, false);
-}
-
-int32_t LightingStagePrimitive::HitTestMotionPath(ViewRecord* view, DrawContext* context, const Matrix4& matrix,
-                                                  const FWPoint& point, int32_t* channelId, int32_t* keyIndex) {
-  if (channelId) *channelId = 0;
-  if (keyIndex) *keyIndex = 0;
-  return HitTestPaths(view, context, matrix, point, channelId, keyIndex, false);
-}
-
-bool LightingStagePrimitive::DrawWithPaths(ViewRecord* view, DrawContext* context, bool drawPaths) {
-  return DrawSelfAndPaths(view, context, drawPaths, PathColours{}, false);
 }
 
 int32_t LightingStagePrimitive::AccumulateBounds(ViewRecord* view, DrawContext* context, const Matrix4& matrix,

@@ -18,17 +18,13 @@ class TWWindowView;
 struct PolygonSet;
 struct VertexList;
 
-class LightingStagePrimitive : public ElementPrimitive {
+class LightingStagePrimitive : public PathPrimitive {
  public:
   explicit LightingStagePrimitive(Element* stage);
 
   bool Draw(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, bool selected) override;
   int32_t HitRect(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, const FWRect& rect) override;
   int32_t HitTest(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, const FWPoint& point) override;
-  bool DrawMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix) override;
-  int32_t HitTestMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
-                            const FWPoint& point, int32_t* channelId, int32_t* keyIndex) override;
-  bool DrawWithPaths(ViewRecord* view, DrawContext* context, bool drawPaths) override;
   int32_t AccumulateBounds(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
                            Atlas::Extent* bounds) override;
 

@@ -116,7 +116,7 @@ void GroupPickBounds(Element* group, RegionBox* out) {
 }
 
 GroupPrimitive::GroupPrimitive(Element* group)
-    : ElementPrimitive(group), extent_(std::make_unique<DisplayPExtent>(kLineDrawMode)) {
+    : PathPrimitive(group, false), extent_(std::make_unique<DisplayPExtent>(kLineDrawMode)) {
   RegionInit(&cachedBounds_, 1);
 }
 
@@ -168,19 +168,6 @@ double GroupPrimitive::PickDepth(ViewRecord* view, DrawContext* context, const M
   if (!element || Hidden(element) || !drawer || !view) return 0.0;
   UpdateExtent();
   return extent_->PickDepth(view, drawer, matrix, point);
-}
-
-bool GroupPrimitive::DrawMotionPath(ViewRecord* view, DrawContext* context, const Matrix4& matrix) {
-  return DrawPaths(view, context, matrix, PathColours{}, false);
-}
-
-int32_t GroupPrimitive::HitTestMotionPath(ViewRecord* view, DrawContext* context, const Matrix4& matrix,
-                                          const FWPoint& point, int32_t* channelId, int32_t* keyIndex) {
-  return HitTestPaths(view, context, matrix, point, channelId, keyIndex, false);
-}
-
-bool GroupPrimitive::DrawWithPaths(ViewRecord* view, DrawContext* context, bool drawPaths) {
-  return DrawSelfAndPaths(view, context, drawPaths, PathColours{}, false);
 }
 
 int32_t GroupPrimitive::AccumulateBounds(ViewRecord* view, DrawContext*, const Matrix4& matrix,

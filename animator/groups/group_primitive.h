@@ -17,7 +17,7 @@ class DisplayPCross;
 class DisplayPExtent;
 class GeometryDrawer;
 
-class GroupPrimitive : public ElementPrimitive {
+class GroupPrimitive : public PathPrimitive {
  public:
   explicit GroupPrimitive(Element* group);
   ~GroupPrimitive() override;
@@ -31,11 +31,6 @@ class GroupPrimitive : public ElementPrimitive {
   // a miss.
   int32_t HitTest(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, const FWPoint& point) override;
   double PickDepth(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix, const FWPoint& point) override;
-  bool DrawMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix) override;
-  int32_t HitTestMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
-                            const FWPoint& point, int32_t* channelId, int32_t* keyIndex) override;
-  // The box of a selected group, and its path when asked.
-  bool DrawWithPaths(ViewRecord* view, DrawContext* context, bool drawPaths) override;
   int32_t AccumulateBounds(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
                            Atlas::Extent* bounds) override;
   double Volume(const Atlas::Matrix4& matrix) override;

@@ -5,14 +5,7 @@
 #include "base/platform_text.h"
 
 std::uint32_t ElementNameFit(const char* text, std::uint32_t length) {
-  if (length <= kElementNameMax) return length;
-  std::uint32_t fit = 0;
-  while (fit < kElementNameMax) {
-    const std::uint32_t step = FWCharLength(text + fit, length - fit);
-    if (fit + step > kElementNameMax) break;
-    fit += step;
-  }
-  return fit;
+  return FWWholeCharsWithin(text, length, kElementNameMax);
 }
 
 void CountedName_FromString(const FWString& text, std::uint8_t (&out)[kElementNameMax + 1]) {

@@ -89,3 +89,24 @@ class ElementPrimitive {
   // Hidden and locked elements are never hit.
   bool Hittable() const;
 };
+
+// A kind whose motion paths are drawn and picked the common way, with or
+// without the aim path.
+class PathPrimitive : public ElementPrimitive {
+ public:
+  PathPrimitive(Element* element, bool withAim) : ElementPrimitive(element), withAim_(withAim) {}
+
+  bool DrawMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix) override {
+    return DrawPaths(view, context, matrix, PathColours{}, withAim_);
+  }
+  int32_t HitTestMotionPath(ViewRecord* view, DrawContext* context, const Atlas::Matrix4& matrix,
+                            const FWPoint& point, int32_t* channelId, int32_t* keyIndex) override {
+    return HitTestPaths(view, context, matrix, point, channelId, keyIndex, withAim_);
+  }
+  bool DrawWithPaths(ViewRecord* view, DrawContext* context, bool drawPaths) override {
+    return DrawSelfAndPaths(view, context, drawPaths, PathColours{}, withAim_);
+  }
+
+ private:
+  bool withAim_;
+};

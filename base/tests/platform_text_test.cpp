@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,27 @@ TEST(PlatformText, ConversionsRespectCapacity) {
   EXPECT_TRUE(WideToMultiByte(source, 6, out, count, 2));  // never cuts e-acute in half
   EXPECT_EQ(std::string(out, count), "a");
   EXPECT_FALSE(WideToMultiByte(source, 0, out, count, 8));
+}
+
+// A cut never ends inside a character, and bytes that form no valid
+// sequence count one by one; nothing past the given length is looked at.
+TEST(PlatformText, AHeadThatFitsEndsOnAWholeCharacter) {
+  struct Case {
+    std::string text;
+    std::uint32_t capacity, expected;
+  } cases[] = {
+      {"abc", 8, 3},
+      {"a\xC3\xA9", 2, 1},              // e-acute does not fit
+      {"a\xC3\xA9", 3, 3},
+      {"\xF0\x9F\x98\x80" "b", 3, 0},  // a four-byte character
+      {"\xF0\x9F\x98\x80" "b", 4, 4},
+      {"\xE2\x82" "x", 2, 2},           // a cut-off sequence is single bytes
+      {"a\x80\x80\x80\x80", 4, 4},     // stray continuation bytes
+  };
+  for (const Case& c : cases) {
+    std::vector<char> exact(c.text.begin(), c.text.end());  // no terminator
+    EXPECT_EQ(FWWholeCharsWithin(exact.data(), std::uint32_t(exact.size()), c.capacity), c.expected) << c.text;
+  }
 }
 
 }  // namespace
