@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <bit>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -1698,9 +1699,9 @@ TEST_F(HostLinkTest, EachProjectionPutsItsTexelsWhereItsShapeSays) {
   }
 }
 
-// A clip map, dark in its middle: the square has a hole there, through
-// which the background shows, and keeps the rest.
-TEST_F(HostLinkTest, AClipMapCutsAHoleWhereItIsDark) {
+// The white square with a clip map over it, white around a black middle
+// half, with transparency rendered.
+SquareScene HoleScene(const std::string& job) {
   OwnFrame f;
   f.right = f.bottom = 8;
   for (int k = 0; k < 64; ++k) {
@@ -1708,7 +1709,7 @@ TEST_F(HostLinkTest, AClipMapCutsAHoleWhereItIsDark) {
     const std::uint8_t grey = x >= 2 && x < 6 && y >= 2 && y < 6 ? 0 : 255;
     f.data.insert(f.data.end(), {grey, grey, grey});
   }
-  SaveFile(job_ + "hole.img", OwnImageBytes({f}));
+  SaveFile(job + "hole.img", OwnImageBytes({f}));
   MapFields m = SquareChecker();
   m.mode = 3;
   ByteWriter records;
@@ -1716,7 +1717,14 @@ TEST_F(HostLinkTest, AClipMapCutsAHoleWhereItIsDark) {
   SquareScene scene;
   scene.mapName = "hole.img";
   scene.records = records.Bytes();
-  scene.shading = 0x20;  // transparency rendered
+  scene.shading = 0x20;
+  return scene;
+}
+
+// A clip map, dark in its middle: the square has a hole there, through
+// which the background shows, and keeps the rest.
+TEST_F(HostLinkTest, AClipMapCutsAHoleWhereItIsDark) {
+  SquareScene scene = HoleScene(job_);
   HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
   std::vector<std::uint8_t> rgba;
   ASSERT_NO_FATAL_FAILURE(ReadSquareFrame(run, job_ + "frame.png", &rgba));
@@ -1724,6 +1732,26 @@ TEST_F(HostLinkTest, AClipMapCutsAHoleWhereItIsDark) {
   for (int k = 0; k < 4; ++k) EXPECT_LE(at(32, 32)[k], 2) << "the hole shows the black background, channel " << k;
   for (const auto& [x, y] : {std::pair{10, 32}, std::pair{32, 10}, std::pair{52, 52}})
     for (int k = 0; k < 4; ++k) EXPECT_GE(at(x, y)[k], 253) << "the square stays at " << x << ", " << y;
+}
+
+// The same hole in a frame of depths: the clip map cuts the square's
+// subpixels there, so the hole lies at infinity and the rest of the square
+// at its depth of 4.
+TEST_F(HostLinkTest, AClipMapCutsItsHoleIntoAFrameOfDepths) {
+  SquareScene scene = HoleScene(job_);
+  scene.depthFrame = true;
+  HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+  ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+  const OwnImageFile file = ReadOwnImageFile(job_ + "frame.img");
+  ASSERT_EQ(file.frames.size(), 1u);
+  const OwnImageFrame& depths = file.frames[0];
+  ASSERT_EQ(depths.bits, 32);
+  ASSERT_EQ(depths.values.size(), 64u * 64u);
+  auto at = [&](int x, int y) { return std::bit_cast<float>(depths.values[std::size_t(y) * 64 + x]); };
+  EXPECT_EQ(at(32, 32), std::numeric_limits<float>::infinity()) << "the hole";
+  for (const auto& [x, y] : {std::pair{10, 32}, std::pair{32, 10}, std::pair{52, 52}})
+    EXPECT_NEAR(at(x, y), 4, 1e-4) << "the square at " << x << ", " << y;
+  EXPECT_EQ(at(0, 0), std::numeric_limits<float>::infinity()) << "the background";
 }
 
 // The square lit from its left by a point light, bumped by a ridge (heights
