@@ -41,19 +41,21 @@ struct Weighing {
 };
 
 // Gathers the footprint's texels through read(x, y, value, pages) -> bool,
-// holding their pages in one set for the whole operation.
+// holding their pages in one set for the whole operation: the caller's
+// (outer), else one of its own.
 template <class Read>
 Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std::uint32_t* seed, Weighing how,
-                Read read) {
+                Read read, PageSet* outer = nullptr) {
   Gathered g;
   if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(sw) || !std::isfinite(sh)) return g;
   sw = std::fabs(sw), sh = std::fabs(sh);
-  HeldPages pages;
+  HeldPages own;
+  PageSet* const pages = outer ? outer : &own;
   const float* preset = how.preset;
   auto add = [&](std::int64_t x, std::int64_t y, double w) {
     float t[4] = {0, 0, 0, 0};
     if (preset) std::copy(preset, preset + 4, t);
-    const bool found = read(x, y, t, &pages);
+    const bool found = read(x, y, t, pages);
     if (!found) {
       if (!preset) return;
       std::copy(preset, preset + 4, t);  // a reader may have cleared its alpha
@@ -76,7 +78,7 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   if (c0 == c1 && r0 == r1) {
     g.kind = Gathered::kSingle;
     if (preset) std::copy(preset, preset + 4, g.single);
-    g.singleRead = read(std::int64_t(c0), std::int64_t(r0), g.single, &pages);
+    g.singleRead = read(std::int64_t(c0), std::int64_t(r0), g.single, pages);
     if (!g.singleRead && preset) std::copy(preset, preset + 4, g.single);
     return g;
   }
@@ -163,14 +165,14 @@ void ColourResult(const Gathered& g, const MapBuffer* map, float out[4], float w
 }  // namespace
 
 void SampleMapColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
-                    std::uint32_t* seed, float exposure) {
-  ColourResult(Gather(map, u, v, sw, sh, seed, {}, kReadColor(map)), map, out, weight, exposure, false);
+                    std::uint32_t* seed, float exposure, PageSet* pages) {
+  ColourResult(Gather(map, u, v, sw, sh, seed, {}, kReadColor(map), pages), map, out, weight, exposure, false);
 }
 
 void SampleMapMaskColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
-                        std::uint32_t* seed, float exposure) {
-  ColourResult(Gather(map, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor(map)), map, out, weight, exposure,
-               true);
+                        std::uint32_t* seed, float exposure, PageSet* pages) {
+  ColourResult(Gather(map, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor(map), pages), map, out, weight,
+               exposure, true);
 }
 
 void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, float u, float v, float sw, float sh,
@@ -192,10 +194,10 @@ void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, floa
 }
 
 void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, float v, float sw, float sh,
-                    std::uint32_t* seed) {
-  const Gathered g = Gather(map, u, v, sw, sh, seed, {}, [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) {
-    return GetMapAlpha(map, x, y, t, set);
-  });
+                    std::uint32_t* seed, PageSet* pages) {
+  const Gathered g = Gather(
+      map, u, v, sw, sh, seed, {},
+      [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) { return GetMapAlpha(map, x, y, t, set); }, pages);
   if (g.kind == Gathered::kSingle) {
     *out = g.single[0];
     if (!g.singleRead) *weight = 0;
@@ -297,25 +299,26 @@ void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float
   }
 }
 
-float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed) {
+float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed,
+                PageSet* pages) {
   const MapBuffer* b = &map->buffer;
   if (map->shaderMode & kAlphaMapMode) {
     float alpha = 0, w = weight;
-    SampleMapAlpha(b, &alpha, &w, u, v, sw, sh, seed);
+    SampleMapAlpha(b, &alpha, &w, u, v, sw, sh, seed, pages);
     return (alpha - map->seaLevel) * w;
   }
   float c[4] = {0, 0, 0, 0};
   if (map->shaderMode & kMaskColourMode)
-    SampleMapMaskColor(b, c, weight, u, v, sw, sh, seed, 1);
+    SampleMapMaskColor(b, c, weight, u, v, sw, sh, seed, 1, pages);
   else
-    SampleMapColor(b, c, weight, u, v, sw, sh, seed, 1);
+    SampleMapColor(b, c, weight, u, v, sw, sh, seed, 1, pages);
   return (std::max({c[1], c[2], c[3]}) - map->seaLevel) * c[0];
 }
 
 float BlendMapAlpha(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, float from,
-                    std::uint32_t* seed) {
+                    std::uint32_t* seed, PageSet* pages) {
   float alpha = 0, w = weight;
-  SampleMapAlpha(&map->buffer, &alpha, &w, u, v, sw, sh, seed);
+  SampleMapAlpha(&map->buffer, &alpha, &w, u, v, sw, sh, seed, pages);
   return BlendToward(from, alpha, w);
 }
 
