@@ -110,8 +110,8 @@ bool Cast1Ray(BlurCall* b, CRBVertex* sample) {
     ShadeRay(r);
   } else if (b->missColour) {
     std::copy(b->missColour, b->missColour + 3, r->shade.colour);
-  } else if (b->refraction && GroupEnvironmentColour(b->sample, r->origin, r->direction, &r->shade.seed,
-                                                     r->shade.colour)) {
+  } else if (b->refraction && gRenderScene.matteGroup == 0 &&
+             GroupEnvironmentColour(b->sample, r->origin, r->direction, &r->shade.seed, r->shade.colour)) {
     r->shade.alpha = 1;
   } else {
     ShadeBackground(r);

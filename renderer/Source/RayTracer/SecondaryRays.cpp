@@ -112,7 +112,8 @@ bool CastSingle(RayRecord* r, ShaderVarsRec* s, bool absorbs, bool mapMode, cons
   } else if (fallback) {
     v.alpha = 1;
     std::copy(fallback, fallback + 3, v.colour);
-  } else if (environment && GroupEnvironmentColour(s, r->origin, r->direction, &v.seed, v.colour)) {
+  } else if (environment && gRenderScene.matteGroup == 0 &&
+             GroupEnvironmentColour(s, r->origin, r->direction, &v.seed, v.colour)) {
     v.alpha = 1;
   } else {
     ShadeBackground(r);
