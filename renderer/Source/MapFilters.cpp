@@ -52,6 +52,9 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
   HeldPages own;
   PageSet* const pages = outer ? outer : &own;
   const float* preset = how.preset;
+  // The sums stay in locals while texels are read (g is the caller's, so
+  // every read would store and reload them) and go into g at the end.
+  double sum[4] = {0, 0, 0, 0}, weight = 0;
   auto add = [&](std::int64_t x, std::int64_t y, double w) {
     float t[4] = {0, 0, 0, 0};
     if (preset) std::copy(preset, preset + 4, t);
@@ -61,8 +64,8 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
       std::copy(preset, preset + 4, t);  // a reader may have cleared its alpha
     }
     if (found && how.byAlpha) w *= t[0];
-    for (int k = 0; k < 4; ++k) g.sum[k] += w * t[k];
-    if (found) g.weight += w;
+    for (int k = 0; k < 4; ++k) sum[k] += w * t[k];
+    if (found) weight += w;
   };
   const double x0 = double(u) - sw / 2.0, x1 = x0 + sw, y0 = double(v) - sh / 2.0, y1 = y0 + sh;
   const double c0 = std::clamp(std::floor(x0), -kLastIndex, kLastIndex), c1 = std::clamp(std::floor(x1), -kLastIndex, kLastIndex);
@@ -73,6 +76,8 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
     g.kind = Gathered::kGrid;
     g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
     WalkJitteredGrid(n, x0, y0, sw, sh, seed, [&](std::int64_t px, std::int64_t py) { add(px, py, 1); });
+    std::copy(sum, sum + 4, g.sum);
+    g.weight = weight;
     return g;
   }
   if (c0 == c1 && r0 == r1) {
@@ -94,6 +99,8 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
     const double wr = weightOf(r, r0, r1, y0, y1);
     for (double c = c0; c <= c1; ++c) add(std::int64_t(c), std::int64_t(r), wr * weightOf(c, c0, c1, x0, x1));
   }
+  std::copy(sum, sum + 4, g.sum);
+  g.weight = weight;
   return g;
 }
 
