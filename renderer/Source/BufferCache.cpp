@@ -289,7 +289,13 @@ void ReleasePageRead(CachePageEntry* entry) {
   }
 }
 
-void TouchCachePage(CachePageEntry* entry) { entry->stamp.store(NextStamp(), std::memory_order_relaxed); }
+void TouchCachePage(CachePageEntry* entry) {
+  // An entry that holds the newest stamp is already the most recent: a fresh
+  // one changes no order, and skipping it keeps the clock and the entry's
+  // line from bouncing between threads that read one page.
+  if (entry->stamp.load(std::memory_order_relaxed) == gCache.clock.load(std::memory_order_relaxed)) return;
+  entry->stamp.store(NextStamp(), std::memory_order_relaxed);
+}
 
 void LoadCachePage(CachePageEntry* entry) {
   AcquireCacheLock();

@@ -226,7 +226,6 @@ bool TextureMap(ShadeContext* ctx, GroupRec* g, const Facet* f, TextureMapRec* m
   double x[4], y[4], z[4];
   Coordinates(in, GetMapIndexUV(g, map), x, y, z);
   if (map->shaderMode & 0x40) {
-    if (StageMissing(StageReady(TextureFrontSide))) return false;
     const float axis[3] = {map->normalTransform[2], map->normalTransform[5], map->normalTransform[8]};
     const bool flip = GetGroupWinding(g) != ((ctx->facetParam.flags & kUVReversed) != 0);
     if (!TextureFrontSide(axis, x, y, z, flip)) {
@@ -236,7 +235,6 @@ bool TextureMap(ShadeContext* ctx, GroupRec* g, const Facet* f, TextureMapRec* m
   }
   std::int32_t code = static_cast<std::int32_t>(map->projection);
   if ((map->flags & kMapAxisPerSample) && n >= 3) {
-    if (StageMissing(StageReady(TextureNormal, FindTextureAxis))) return false;
     double nx, ny, nz;
     TextureNormal(x, y, z, &nx, &ny, &nz, false);
     code = FindTextureAxis(map, nx, ny, nz);
@@ -247,13 +245,11 @@ bool TextureMap(ShadeContext* ctx, GroupRec* g, const Facet* f, TextureMapRec* m
   float vertexFrames[4][9];
   float tangents[4][6] = {};
   if (frames) {
-    if (StageMissing(StageReady(CalcBumpPoints))) return false;
     const std::int32_t frameSet = GetMapIndexBumpUV(g, map);
     for (std::int32_t i = 0; i < n; ++i)
       MapEyeFrame(map, frameSet < 0 ? nullptr : in.setFrame[frameSet][i], vertexFrames[i]);
     CalcBumpPoints(map, code, n, vertexFrames, x, y, z, tangents, thread);
   } else {
-    if (StageMissing(StageReady(CalcTexturePoints))) return false;
     CalcTexturePoints(map, code, n, x, y, z, thread);
   }
   if (!(state.flags & kMapCoversFacet)) return true;

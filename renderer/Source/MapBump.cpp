@@ -5,6 +5,7 @@
 
 #include "renderer/Source/BumpRoutines.h"
 #include "renderer/Source/MapFilters.h"
+#include "renderer/Source/MapSampling.h"
 #include "renderer/Source/MapShading.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/TextureMap.h"
@@ -68,15 +69,17 @@ void CalcBump(ShaderVarsRec* v, float* nx, float* ny, float* nz) {
   st.weight = map->opacity;
   if ((map->flags & kMapFalloff) && !SampleFalloff(v, map, &st.weight)) return;
   const float du = std::max(st.sw, 1.0f), dv = std::max(st.sh, 1.0f), W = st.weight;
+  // The three heights are one operation on the map: its pages are held once.
+  HeldPages pages;
   float h0, h1, h2;
   if (Channel(map) == 31) {
-    h0 = BlendMapAlpha(map, st.u, st.v, st.sw, st.sh, W, 0, &v->seed);
-    h1 = BlendMapAlpha(map, st.u - du, st.v, du, dv, W, h0, &v->seed);
-    h2 = BlendMapAlpha(map, st.u, st.v + dv, du, dv, W, h0, &v->seed);
+    h0 = BlendMapAlpha(map, st.u, st.v, st.sw, st.sh, W, 0, &v->seed, &pages);
+    h1 = BlendMapAlpha(map, st.u - du, st.v, du, dv, W, h0, &v->seed, &pages);
+    h2 = BlendMapAlpha(map, st.u, st.v + dv, du, dv, W, h0, &v->seed, &pages);
   } else {
-    h0 = MapHeight(map, st.u, st.v, st.sw, st.sh, W, &v->seed);
-    h1 = MapHeight(map, st.u - du, st.v, st.sw, st.sh, W, &v->seed);
-    h2 = MapHeight(map, st.u, st.v + dv, st.sw, st.sh, W, &v->seed);
+    h0 = MapHeight(map, st.u, st.v, st.sw, st.sh, W, &v->seed, &pages);
+    h1 = MapHeight(map, st.u - du, st.v, st.sw, st.sh, W, &v->seed, &pages);
+    h2 = MapHeight(map, st.u, st.v + dv, st.sw, st.sh, W, &v->seed, &pages);
   }
   const float d1 = h1 - h0, d2 = h2 - h0;
   if (d1 != 0 || d2 != 0) ApplyBump(v, du, dv, d1, d2, nx, ny, nz);
@@ -86,10 +89,11 @@ void CalcBumpFourSamples(ShaderVarsRec* v) {
   const TextureMapRec* map = v->currentMap;
   const MapThreadState& st = map->threadStates[v->threadIndex];
   const float du = std::max(st.sw, 1.0f), dv = std::max(st.sh, 1.0f), W = st.weight;
-  const float left = MapHeight(map, st.u - du, st.v, st.sw, st.sh, W, &v->seed);
-  const float up = MapHeight(map, st.u, st.v + dv, st.sw, st.sh, W, &v->seed);
-  const float right = MapHeight(map, st.u + du, st.v, st.sw, st.sh, W, &v->seed);
-  const float down = MapHeight(map, st.u, st.v - dv, st.sw, st.sh, W, &v->seed);
+  HeldPages pages;
+  const float left = MapHeight(map, st.u - du, st.v, st.sw, st.sh, W, &v->seed, &pages);
+  const float up = MapHeight(map, st.u, st.v + dv, st.sw, st.sh, W, &v->seed, &pages);
+  const float right = MapHeight(map, st.u + du, st.v, st.sw, st.sh, W, &v->seed, &pages);
+  const float down = MapHeight(map, st.u, st.v - dv, st.sw, st.sh, W, &v->seed, &pages);
   const float gu = (left - right) * 0.5f, gv = (up - down) * 0.5f;
   if (gu != 0 || gv != 0) ApplyBump(v, du, dv, gu, gv, &v->normal[0], &v->normal[1], &v->normal[2]);
 }

@@ -41,26 +41,31 @@ struct Weighing {
 };
 
 // Gathers the footprint's texels through read(x, y, value, pages) -> bool,
-// holding their pages in one set for the whole operation.
+// holding their pages in one set for the whole operation: the caller's
+// (outer), else one of its own.
 template <class Read>
 Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std::uint32_t* seed, Weighing how,
-                Read read) {
+                Read read, PageSet* outer = nullptr) {
   Gathered g;
   if (!std::isfinite(u) || !std::isfinite(v) || !std::isfinite(sw) || !std::isfinite(sh)) return g;
   sw = std::fabs(sw), sh = std::fabs(sh);
-  HeldPages pages;
+  HeldPages own;
+  PageSet* const pages = outer ? outer : &own;
   const float* preset = how.preset;
+  // The sums stay in locals while texels are read (g is the caller's, so
+  // every read would store and reload them) and go into g at the end.
+  double sum[4] = {0, 0, 0, 0}, weight = 0;
   auto add = [&](std::int64_t x, std::int64_t y, double w) {
     float t[4] = {0, 0, 0, 0};
     if (preset) std::copy(preset, preset + 4, t);
-    const bool found = read(x, y, t, &pages);
+    const bool found = read(x, y, t, pages);
     if (!found) {
       if (!preset) return;
       std::copy(preset, preset + 4, t);  // a reader may have cleared its alpha
     }
     if (found && how.byAlpha) w *= t[0];
-    for (int k = 0; k < 4; ++k) g.sum[k] += w * t[k];
-    if (found) g.weight += w;
+    for (int k = 0; k < 4; ++k) sum[k] += w * t[k];
+    if (found) weight += w;
   };
   const double x0 = double(u) - sw / 2.0, x1 = x0 + sw, y0 = double(v) - sh / 2.0, y1 = y0 + sh;
   const double c0 = std::clamp(std::floor(x0), -kLastIndex, kLastIndex), c1 = std::clamp(std::floor(x1), -kLastIndex, kLastIndex);
@@ -71,12 +76,14 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
     g.kind = Gathered::kGrid;
     g.pointShare = n == map->blurSamples ? map->blurScale2 : 1.0 / (double(n) * n);
     WalkJitteredGrid(n, x0, y0, sw, sh, seed, [&](std::int64_t px, std::int64_t py) { add(px, py, 1); });
+    std::copy(sum, sum + 4, g.sum);
+    g.weight = weight;
     return g;
   }
   if (c0 == c1 && r0 == r1) {
     g.kind = Gathered::kSingle;
     if (preset) std::copy(preset, preset + 4, g.single);
-    g.singleRead = read(std::int64_t(c0), std::int64_t(r0), g.single, &pages);
+    g.singleRead = read(std::int64_t(c0), std::int64_t(r0), g.single, pages);
     if (!g.singleRead && preset) std::copy(preset, preset + 4, g.single);
     return g;
   }
@@ -92,6 +99,8 @@ Gathered Gather(const MapBuffer* map, float u, float v, float sw, float sh, std:
     const double wr = weightOf(r, r0, r1, y0, y1);
     for (double c = c0; c <= c1; ++c) add(std::int64_t(c), std::int64_t(r), wr * weightOf(c, c0, c1, x0, x1));
   }
+  std::copy(sum, sum + 4, g.sum);
+  g.weight = weight;
   return g;
 }
 
@@ -163,14 +172,14 @@ void ColourResult(const Gathered& g, const MapBuffer* map, float out[4], float w
 }  // namespace
 
 void SampleMapColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
-                    std::uint32_t* seed, float exposure) {
-  ColourResult(Gather(map, u, v, sw, sh, seed, {}, kReadColor(map)), map, out, weight, exposure, false);
+                    std::uint32_t* seed, float exposure, PageSet* pages) {
+  ColourResult(Gather(map, u, v, sw, sh, seed, {}, kReadColor(map), pages), map, out, weight, exposure, false);
 }
 
 void SampleMapMaskColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
-                        std::uint32_t* seed, float exposure) {
-  ColourResult(Gather(map, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor(map)), map, out, weight, exposure,
-               true);
+                        std::uint32_t* seed, float exposure, PageSet* pages) {
+  ColourResult(Gather(map, u, v, sw, sh, seed, {.byAlpha = true}, kReadAlphaColor(map), pages), map, out, weight,
+               exposure, true);
 }
 
 void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, float u, float v, float sw, float sh,
@@ -192,10 +201,10 @@ void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, floa
 }
 
 void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, float v, float sw, float sh,
-                    std::uint32_t* seed) {
-  const Gathered g = Gather(map, u, v, sw, sh, seed, {}, [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) {
-    return GetMapAlpha(map, x, y, t, set);
-  });
+                    std::uint32_t* seed, PageSet* pages) {
+  const Gathered g = Gather(
+      map, u, v, sw, sh, seed, {},
+      [map](std::int64_t x, std::int64_t y, float t[4], PageSet* set) { return GetMapAlpha(map, x, y, t, set); }, pages);
   if (g.kind == Gathered::kSingle) {
     *out = g.single[0];
     if (!g.singleRead) *weight = 0;
@@ -297,25 +306,26 @@ void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float
   }
 }
 
-float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed) {
+float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed,
+                PageSet* pages) {
   const MapBuffer* b = &map->buffer;
   if (map->shaderMode & kAlphaMapMode) {
     float alpha = 0, w = weight;
-    SampleMapAlpha(b, &alpha, &w, u, v, sw, sh, seed);
+    SampleMapAlpha(b, &alpha, &w, u, v, sw, sh, seed, pages);
     return (alpha - map->seaLevel) * w;
   }
   float c[4] = {0, 0, 0, 0};
   if (map->shaderMode & kMaskColourMode)
-    SampleMapMaskColor(b, c, weight, u, v, sw, sh, seed, 1);
+    SampleMapMaskColor(b, c, weight, u, v, sw, sh, seed, 1, pages);
   else
-    SampleMapColor(b, c, weight, u, v, sw, sh, seed, 1);
+    SampleMapColor(b, c, weight, u, v, sw, sh, seed, 1, pages);
   return (std::max({c[1], c[2], c[3]}) - map->seaLevel) * c[0];
 }
 
 float BlendMapAlpha(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, float from,
-                    std::uint32_t* seed) {
+                    std::uint32_t* seed, PageSet* pages) {
   float alpha = 0, w = weight;
-  SampleMapAlpha(&map->buffer, &alpha, &w, u, v, sw, sh, seed);
+  SampleMapAlpha(&map->buffer, &alpha, &w, u, v, sw, sh, seed, pages);
   return BlendToward(from, alpha, w);
 }
 

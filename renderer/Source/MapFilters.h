@@ -3,21 +3,24 @@
 // texels (u to the right, v upward).  Footprints up to the map's blur reach
 // in area take an exact area-weighted box over the texels they touch, larger
 // ones the map's jittered n x n grid of point samples (the seed advances
-// twice).  Each call holds the pages it reads for its whole length.  The
-// exposure goes to the curve of an HDR map (1 leaves it).
+// twice).  Each call holds the pages it reads for its whole length, or
+// holds them in the caller's set (pages) when an evaluator's operation
+// spans several calls.  The exposure goes to the curve of an HDR map (1
+// leaves it).
 #include <cstdint>
 
 struct MapBuffer;
+struct PageSet;
 struct TextureMapRec;
 
 // out[1..3] the covered texels' mean colour, out[0] weight times the
 // covered share of the footprint.
 void SampleMapColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
-                    std::uint32_t* seed, float exposure = 1);
+                    std::uint32_t* seed, float exposure = 1, PageSet* pages = nullptr);
 // out[1..3] the mean colour weighted by coverage and alpha, out[0] weight
 // times the alpha-weighted covered share.
 void SampleMapMaskColor(const MapBuffer* map, float out[4], float weight, float u, float v, float sw, float sh,
-                        std::uint32_t* seed, float exposure = 1);
+                        std::uint32_t* seed, float exposure = 1, PageSet* pages = nullptr);
 // out[0..3] the covered texels' mean alpha and colour; the weight is
 // multiplied by the covered share.
 void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, float u, float v, float sw, float sh,
@@ -25,7 +28,7 @@ void SampleMapAlphaColor(const MapBuffer* map, float out[4], float* weight, floa
 // The covered texels' mean alpha; the weight is multiplied by the covered
 // share.
 void SampleMapAlpha(const MapBuffer* map, float* out, float* weight, float u, float v, float sw, float sh,
-                    std::uint32_t* seed);
+                    std::uint32_t* seed, PageSet* pages = nullptr);
 // Weight times the share of the footprint that lies on the map (no texel is
 // read; an axis that repeats, clamps or mirrors covers everything).
 void SampleMapValue(const MapBuffer* map, float* out, float weight, float u, float v, float sw, float sh,
@@ -51,7 +54,8 @@ void CalcMapSkyColorAlpha(const TextureMapRec* map, float out[4], float u, float
 // The height of a map over a footprint: its value (alpha for an alpha map,
 // else the largest colour channel) above its sea level, times the filter's
 // output weight.
-float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed);
+float MapHeight(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, std::uint32_t* seed,
+                PageSet* pages = nullptr);
 // x moved to the target by the weight: unchanged at 0 or less, replaced at
 // 1 or more (how map values blend into what they change).
 inline float BlendToward(float x, float target, float weight) {
@@ -60,7 +64,7 @@ inline float BlendToward(float x, float target, float weight) {
 }
 // The alpha over the footprint, blended from `from` by its covered weight.
 float BlendMapAlpha(const TextureMapRec* map, float u, float v, float sw, float sh, float weight, float from,
-                    std::uint32_t* seed);
+                    std::uint32_t* seed, PageSet* pages = nullptr);
 // The displacement height of a map at the thread's state (centre,
 // footprint, weight): the sampled value above the map's sea level, times
 // its displacement amount.

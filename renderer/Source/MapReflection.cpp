@@ -193,3 +193,21 @@ void CalcReflectionRT(ShaderVarsRec* v) {
   LookUp(v, map, st, false, false, true);
   Apply(v, map, st.weight);
 }
+
+bool GroupEnvironmentColour(const ShaderVarsRec* v, const double origin[3], const double direction[3],
+                            std::uint32_t* seed, float colour[3]) {
+  const float p[3] = {float(origin[0]), float(origin[1]), float(origin[2])};
+  const float d[3] = {float(direction[0]), float(direction[1]), float(direction[2])};
+  float sum[3] = {0, 0, 0};
+  bool met = false;
+  for (const GroupAttachment* a = v->group ? v->group->attachments : nullptr; a; a = a->next) {
+    if (a->kind != kAttachReflectionMap) continue;
+    const auto* map = reinterpret_cast<const TextureMapRec*>(a);
+    float c[4];
+    if ((map->flags & kMapDisabled) || !ReflectionLookupRT(map, p, d, map->opacity, seed, c)) continue;
+    met = true;
+    if (!(map->blend & 3)) ApplyShaderColor(sum, c, map->shaderMode);
+  }
+  if (met) std::copy(sum, sum + 3, colour);
+  return met;
+}

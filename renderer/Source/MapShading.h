@@ -47,6 +47,11 @@ void CalcReflection(ShaderVarsRec* sample, bool leftValid, bool upValid);
 // The same at a ray hit, by the hit's normal and the ray's incidence,
 // with the map's smallest footprint and the state's weight.
 void CalcReflectionRT(ShaderVarsRec* sample);
+// What the reflection maps of the sample's group show along a ray from the
+// origin (eye space) that leaves the scene, summed into colour by each map's
+// channel; false when the group has no map a ray can look up.
+bool GroupEnvironmentColour(const ShaderVarsRec* sample, const double origin[3], const double direction[3],
+                            std::uint32_t* seed, float colour[3]);
 // A ray hit's entry: the thread's state holds the hit point (and the
 // neighbour points) in the group's frame; filtering asks for a footprint
 // from the neighbours.

@@ -97,7 +97,6 @@ void BlendMap(ShaderInstance* s, ShaderCallRecord& r, ShaderVarsRec* v, float b)
     for (float& c : r.mapColour) c = 1 - c;
   const float block[4] = {b * u, r.mapColour[0], r.mapColour[1], r.mapColour[2]};
   const std::uint32_t blend = ((s->blendMode >> 2) & 3) == 1 ? (s->blendMode & 0xFF) : 0;
-  if (StageMissing(StageReady(ApplyMapResult))) return;
   ApplyMapResult(v, block, s->kindWord, blend);
 }
 
@@ -168,10 +167,6 @@ void CallAndBlend(ShaderInstance* s, ShaderCallRecord& r, ShaderVarsRec* v, std:
     if (reflection && v->attributes) *v->attributes = saved;
   };
   if (((s->blendMode >> 2) & 3) == 2) {
-    if (StageMissing(StageReady(BlendMaskValue))) {
-      finish();
-      return;
-    }
     b *= BlendMaskValue(v, s->kindWord, s->blendMode);
     if (!(b > 0)) {
       finish();

@@ -209,6 +209,24 @@ TEST_F(BufferCacheTest, ASecondMissOfTheSamePageFindsItLoaded) {
   EXPECT_EQ(image.pages[0].lock.load(), 0u);
 }
 
+// Touches leave the pages in the order they were last used, also when one
+// page is touched again while it is still the most recent (many readers of
+// one page) and again after another page was used in between.
+TEST_F(BufferCacheTest, TouchesOrderPagesByTheirLastUse) {
+  StartJob();
+  Image image = NewImage(3);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(AccessCachePage(&image.pages[i]), nullptr);
+  auto stamp = [&](int i) { return image.pages[i].stamp.load(); };
+  for (int i : {2, 0, 0, 0, 1, 0}) TouchCachePage(&image.pages[i]);
+  EXPECT_LT(stamp(2), stamp(1));
+  EXPECT_LT(stamp(1), stamp(0)) << "the page used last is the newest";
+  const std::uint64_t newest = stamp(0);
+  TouchCachePage(&image.pages[0]);
+  EXPECT_EQ(stamp(0), newest) << "the newest page stays the newest without a fresh stamp";
+  TouchCachePage(&image.pages[2]);
+  EXPECT_GT(stamp(2), stamp(0));
+}
+
 TEST_F(BufferCacheTest, APageWithReadersIsNeverEvicted) {
   StartJob();
   HoldPoolAtMinimum();

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <bit>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -1412,23 +1413,31 @@ TEST_F(HostLinkTest, AFlatCheckerOnASquareShowsItsFourTexelsInItsQuarters) {
     }
 }
 
-// A black mirror square with a uniform spherical reflection map: the map's
-// colour is what it reflects, from the map alone and, with ray tracing on,
-// where its reflection rays leave the scene (not the black background).
-TEST_F(HostLinkTest, AMirrorShowsItsReflectionMapAlsoWhereItsRaysLeaveTheScene) {
-  const std::uint8_t colour[3] = {40, 200, 120};
+// A uniform spherical reflection map of the colour, written to the job's
+// "sky.img" (file-table index 3).
+constexpr std::uint8_t kSkyColour[3] = {40, 200, 120};
+MapFields UniformSkyMapIn(const std::string& job, const std::uint8_t colour[3]) {
   OwnFrame f;
   f.right = 16;
   f.bottom = 8;
   for (int k = 0; k < 16 * 8; ++k) f.data.insert(f.data.end(), colour, colour + 3);
-  SaveFile(job_ + "sky.img", OwnImageBytes({f}));
-  GATRRecord mirror = glass_scene::Material();
-  mirror.colour26 = {255, 255, 255, 255};  // reflectivity 1
+  SaveFile(job + "sky.img", OwnImageBytes({f}));
   MapFields m;
   m.projection = 3;
   m.rect[2] = 8, m.rect[3] = 16;
   m.centre[0] = 8, m.centre[1] = 4;
   m.fileIndex = 3;
+  return m;
+}
+
+// A black mirror square with a uniform spherical reflection map: the map's
+// colour is what it reflects, from the map alone and, with ray tracing on,
+// where its reflection rays leave the scene (not the black background).
+TEST_F(HostLinkTest, AMirrorShowsItsReflectionMapAlsoWhereItsRaysLeaveTheScene) {
+  GATRRecord mirror = glass_scene::Material();
+  mirror.colour26 = {255, 255, 255, 255};  // reflectivity 1
+  const MapFields m = UniformSkyMapIn(job_, kSkyColour);
+  const std::uint8_t* colour = kSkyColour;
   ByteWriter records;
   records.Append(glass_scene::AttributeRecord(mirror));
   Inline(records, "RMAP", TMAPBody(m));
@@ -1451,6 +1460,49 @@ TEST_F(HostLinkTest, AMirrorShowsItsReflectionMapAlsoWhereItsRaysLeaveTheScene) 
       const std::size_t i = std::size_t(y * 64 + x) * 4;
       for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgba[i + k], colour[k], 2) << "pixel " << x << ", " << y << " channel " << k;
     }
+    for (int k = 0; k < 3; ++k) EXPECT_LE(rgba[k], 2) << "the background stays black";
+  }
+}
+
+// A black glass square that lets all light through, with the same uniform
+// reflection map: with ray-traced refraction its refracted rays leave the
+// scene and show the map's colour, not the black background; without
+// refraction the square stays black.
+TEST_F(HostLinkTest, AGlassSquareShowsItsReflectionMapWhereItsRefractedRaysLeaveTheScene) {
+  const MapFields m = UniformSkyMapIn(job_, kSkyColour);
+  const std::uint8_t* colour = kSkyColour;
+  struct Case {
+    const char* name;
+    std::uint32_t info;
+    bool blurred, refracts;
+  } cases[] = {{"ray-traced refraction", 0x401000, false, true},
+               {"blurred refraction", 0x401000, true, true},
+               {"no refraction", 0x400000, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GATRRecord glass = glass_scene::Material();
+    glass.colour18 = {255, 255, 255, 255};  // transmission colour white
+    glass.real22 = 1.5f;                    // refraction index
+    if (c.blurred) {
+      glass.value124 = std::bit_cast<std::int32_t>(1.0f);
+      glass.int144 = glass_scene::kBlurSamples;
+      glass.real148 = glass_scene::kBlurAngle;
+    }
+    ByteWriter records;
+    records.Append(glass_scene::AttributeRecord(glass));
+    Inline(records, "RMAP", TMAPBody(m));
+    SquareScene scene;
+    scene.mapName = "sky.img";
+    scene.colour = Colour{255, 0, 0, 0};
+    scene.records = records.Bytes();
+    scene.shading = 3 | (1u << 5);  // ray tracing with transparency
+    scene.info = c.info;
+    HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+    std::vector<std::uint8_t> rgba;
+    ASSERT_NO_FATAL_FAILURE(ReadSquareFrame(run, job_ + "frame.png", &rgba));
+    const std::size_t i = std::size_t(32 * 64 + 32) * 4;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(rgba[i + k], c.refracts ? colour[k] : 0, 2) << "the square's centre, channel " << k;
     for (int k = 0; k < 3; ++k) EXPECT_LE(rgba[k], 2) << "the background stays black";
   }
 }
@@ -1647,9 +1699,9 @@ TEST_F(HostLinkTest, EachProjectionPutsItsTexelsWhereItsShapeSays) {
   }
 }
 
-// A clip map, dark in its middle: the square has a hole there, through
-// which the background shows, and keeps the rest.
-TEST_F(HostLinkTest, AClipMapCutsAHoleWhereItIsDark) {
+// The white square with a clip map over it, white around a black middle
+// half, with transparency rendered.
+SquareScene HoleScene(const std::string& job) {
   OwnFrame f;
   f.right = f.bottom = 8;
   for (int k = 0; k < 64; ++k) {
@@ -1657,7 +1709,7 @@ TEST_F(HostLinkTest, AClipMapCutsAHoleWhereItIsDark) {
     const std::uint8_t grey = x >= 2 && x < 6 && y >= 2 && y < 6 ? 0 : 255;
     f.data.insert(f.data.end(), {grey, grey, grey});
   }
-  SaveFile(job_ + "hole.img", OwnImageBytes({f}));
+  SaveFile(job + "hole.img", OwnImageBytes({f}));
   MapFields m = SquareChecker();
   m.mode = 3;
   ByteWriter records;
@@ -1665,7 +1717,14 @@ TEST_F(HostLinkTest, AClipMapCutsAHoleWhereItIsDark) {
   SquareScene scene;
   scene.mapName = "hole.img";
   scene.records = records.Bytes();
-  scene.shading = 0x20;  // transparency rendered
+  scene.shading = 0x20;
+  return scene;
+}
+
+// A clip map, dark in its middle: the square has a hole there, through
+// which the background shows, and keeps the rest.
+TEST_F(HostLinkTest, AClipMapCutsAHoleWhereItIsDark) {
+  SquareScene scene = HoleScene(job_);
   HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
   std::vector<std::uint8_t> rgba;
   ASSERT_NO_FATAL_FAILURE(ReadSquareFrame(run, job_ + "frame.png", &rgba));
@@ -1673,6 +1732,26 @@ TEST_F(HostLinkTest, AClipMapCutsAHoleWhereItIsDark) {
   for (int k = 0; k < 4; ++k) EXPECT_LE(at(32, 32)[k], 2) << "the hole shows the black background, channel " << k;
   for (const auto& [x, y] : {std::pair{10, 32}, std::pair{32, 10}, std::pair{52, 52}})
     for (int k = 0; k < 4; ++k) EXPECT_GE(at(x, y)[k], 253) << "the square stays at " << x << ", " << y;
+}
+
+// The same hole in a frame of depths: the clip map cuts the square's
+// subpixels there, so the hole lies at infinity and the rest of the square
+// at its depth of 4.
+TEST_F(HostLinkTest, AClipMapCutsItsHoleIntoAFrameOfDepths) {
+  SquareScene scene = HoleScene(job_);
+  scene.depthFrame = true;
+  HostRun run = RunHost({"--control", WriteJob(SquareJob(job_, scene)), "--threads", "2"});
+  ASSERT_TRUE(run.Has("error 0  0")) << run.Starting("error ") << " " << run.Starting("error-text ");
+  const OwnImageFile file = ReadOwnImageFile(job_ + "frame.img");
+  ASSERT_EQ(file.frames.size(), 1u);
+  const OwnImageFrame& depths = file.frames[0];
+  ASSERT_EQ(depths.bits, 32);
+  ASSERT_EQ(depths.values.size(), 64u * 64u);
+  auto at = [&](int x, int y) { return std::bit_cast<float>(depths.values[std::size_t(y) * 64 + x]); };
+  EXPECT_EQ(at(32, 32), std::numeric_limits<float>::infinity()) << "the hole";
+  for (const auto& [x, y] : {std::pair{10, 32}, std::pair{32, 10}, std::pair{52, 52}})
+    EXPECT_NEAR(at(x, y), 4, 1e-4) << "the square at " << x << ", " << y;
+  EXPECT_EQ(at(0, 0), std::numeric_limits<float>::infinity()) << "the background";
 }
 
 // The square lit from its left by a point light, bumped by a ridge (heights

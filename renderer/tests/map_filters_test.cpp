@@ -40,10 +40,11 @@ class MapFiltersTest : public CacheTest {
     return map;
   }
   // A cube of six 2 x 2 faces, face f's red 10 (f + 1).
-  MapBuffer Cube() {
+  MapBuffer Cube(std::int16_t size = 2) {
     MapBuffer cube{};
     for (int f = 0; f < 6; ++f) {
-      TextureMapRec* face = Map("face" + std::to_string(f) + ".img", 2, 2, std::uint8_t(10 * (f + 1)), 4);
+      TextureMapRec* face = Map("face" + std::to_string(f) + "-" + std::to_string(size) + ".img", size, size,
+                                std::uint8_t(10 * (f + 1)), 4);
       if (f == 0) cube = face->buffer;
       cube.pages[f] = face->buffer.pages[0];
     }
@@ -218,6 +219,46 @@ TEST_F(MapFiltersTest, CubeFacesAreReadAcrossTheirEdges) {
   float preset[4] = {1, 0.5f, 0.5f, 0.5f};
   CalcMapCubicColor(&cube, 0, preset, -5, -5, 0.5f, 0.5f, &seed);
   EXPECT_EQ(preset[1], 0.5f);
+}
+
+// Every edge of every face of a 3 x 3 cube, one texel beyond it, lands on
+// the neighbour's texel that the crossing table names (map y upward), and
+// reads that texel; a corner outside in x and y crosses in x and then lies
+// outside the new face.
+TEST_F(MapFiltersTest, EachFaceEdgeCrossesOntoItsNeighbour) {
+  const MapBuffer cube = Cube(3);
+  struct Case {
+    std::int32_t face;
+    std::int64_t x, y;
+    std::int32_t toFace;
+    std::int64_t toX, toY;
+  } cases[] = {
+      {0, -1, 0, 3, 2, 0}, {0, 3, 0, 2, 0, 0}, {0, 0, -1, 5, 2, 0}, {0, 0, 3, 4, 2, 2},
+      {1, -1, 0, 2, 2, 0}, {1, 3, 0, 3, 0, 0}, {1, 0, -1, 5, 0, 2}, {1, 0, 3, 4, 0, 0},
+      {2, -1, 0, 0, 2, 0}, {2, 3, 0, 1, 0, 0}, {2, 2, -1, 5, 0, 2}, {2, 0, 3, 4, 0, 2},
+      {3, -1, 0, 1, 2, 0}, {3, 3, 0, 0, 0, 0}, {3, 0, -1, 5, 2, 2}, {3, 0, 3, 4, 2, 0},
+      {4, -1, 0, 2, 2, 2}, {4, 3, 0, 3, 0, 2}, {4, 0, -1, 1, 0, 2}, {4, 0, 3, 0, 2, 2},
+      {5, -1, 1, 2, 1, 0}, {5, 3, 0, 3, 2, 0}, {5, 0, -1, 0, 2, 0}, {5, 0, 3, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "face " << c.face << " at " << c.x << ", " << c.y);
+    std::int64_t x = c.x, y = c.y;
+    std::int32_t face = c.face;
+    ASSERT_TRUE(CheckMapPos(&cube, x, y, face));
+    EXPECT_EQ(face, c.toFace);
+    EXPECT_EQ(x, c.toX);
+    EXPECT_EQ(y, 2 - c.toY) << "the stored row counts from the top";
+    float crossed[4] = {0, 0, 0, 0}, direct[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(GetMapCubicColor(&cube, c.x, c.y, c.face, crossed));
+    ASSERT_TRUE(GetMapCubicColor(&cube, c.toX, c.toY, c.toFace, direct));
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(crossed[k], direct[k]);
+  }
+  for (std::int32_t f = 0; f < 6; ++f)
+    for (const auto& [x, y] : {std::pair{-1, -1}, std::pair{3, 3}, std::pair{-1, 3}, std::pair{3, -1}}) {
+      std::int64_t X = x, Y = y;
+      std::int32_t face = f;
+      EXPECT_FALSE(CheckMapPos(&cube, X, Y, face)) << "face " << f << " at " << x << ", " << y;
+    }
 }
 
 TEST_F(MapFiltersTest, RaysLookEnvironmentMapsUpByDirection) {

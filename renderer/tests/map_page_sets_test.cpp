@@ -99,6 +99,19 @@ TEST_F(MapPageSetsTest, FiltersHoldNoPageAfterTheyReturn) {
   SampleMapColor(&map->buffer, out, 1, 320, 0.5f, 640, 1, &seed);  // the grid, over all five tiles
   SampleMapColor(&map->buffer, out, 1, 128, 0.5f, 2, 1, &seed);    // the box, over two
   for (int tile = 0; tile < 5; ++tile) EXPECT_EQ(map->buffer.pages[0][tile].lock.load(), 0u) << tile;
+
+  // In an evaluator's set, the filters' pages stay held, once each, until
+  // the evaluator releases it, however often its filters read them.
+  PageSet set{};
+  for (int k = 0; k < 3; ++k) {
+    SampleMapColor(&map->buffer, out, 1, 128, 0.5f, 2, 1, &seed, 1, &set);
+    float alpha = 0, weight = 1;
+    SampleMapAlpha(&map->buffer, &alpha, &weight, 129, 0.5f, 2, 1, &seed, &set);
+  }
+  for (int tile : {0, 1}) EXPECT_EQ(map->buffer.pages[0][tile].lock.load(), kLockReader) << tile;
+  EXPECT_EQ(set.entries[2], nullptr);
+  ReleasePageSet(&set);
+  for (int tile : {0, 1}) EXPECT_EQ(map->buffer.pages[0][tile].lock.load(), 0u) << tile;
 }
 
 TEST_F(MapPageSetsTest, FootprintsOverACheckerGiveItsTexelsAndTheirMean) {

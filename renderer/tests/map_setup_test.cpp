@@ -144,6 +144,26 @@ TEST_F(MapSetupTest, TheRepeatFlagsGiveTheReadersRepeatMode) {
   EXPECT_EQ(plain->buffer.repeatV, 0);
 }
 
+// The jittered grid of large footprints is n x n with n the description's
+// sample count, 5 when it gives none; its scales and reach follow n.
+TEST_F(MapSetupTest, TheBlurGridTakesTheMapsSampleCountOrFive) {
+  struct Case {
+    std::int32_t given;
+    std::uint32_t n;
+  } cases[] = {{0, 5}, {3, 3}, {8, 8}};
+  for (const Case& c : cases) {
+    MapDescription d = Description(2, image_);
+    d.value626 = static_cast<decltype(d.value626)>(c.given);
+    TextureMapRec* map = Setup(d);
+    ASSERT_NE(map, nullptr) << c.given;
+    const MapBuffer& b = map->buffer;
+    EXPECT_EQ(b.blurSamples, c.n) << c.given;
+    EXPECT_FLOAT_EQ(b.blurScale, 1.0f / float(c.n)) << c.given;
+    EXPECT_FLOAT_EQ(b.blurScale2, 1.0f / float(c.n * c.n)) << c.given;
+    EXPECT_FLOAT_EQ(b.blurReach, 1.5f * float(c.n * c.n)) << c.given;
+  }
+}
+
 TEST_F(MapSetupTest, AnExistingMapThatIsNowRejectedStaysDisabled) {
   TextureMapRec* map = Setup(Description(2, image_));
   ASSERT_NE(map, nullptr);

@@ -384,8 +384,8 @@ TEST_F(ShaderCallsTest, RaysAndReflectionMapsAreNotCalledInTheGIBufferPass) {
 }
 
 // A subpixel of a depth layer is placed on its facet and offered to the
-// group's shaders, which may clip it away; a texture map there still waits
-// for the map services.
+// group's shaders, which may clip it away; a texture map that does not cover
+// the facet tests nothing.
 TEST_F(ShaderCallsTest, ADepthLayerSubpixelIsClippedByTheGroupsShader) {
   const double corners[4][3] = {{-1, -1, 5}, {1, -1, 5}, {1, 1, 5}, {-1, 1, 5}};
   Facet* f = AddQuad(group_, corners);

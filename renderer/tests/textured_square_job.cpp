@@ -20,18 +20,19 @@ ControlJobFile SquareJob(const std::string& job, const SquareScene& scene) {
       &offsets);
   SaveFile(job + "square.fact", fact);
   ControlJobFile file;
-  file.table = {PathEntry(job, true), PathEntry(job + "frame.png"), PathEntry(job + "square.fact"),
-                PathEntry(job + scene.mapName)};
+  file.table = {PathEntry(job, true), PathEntry(job + (scene.depthFrame ? "frame.img" : "frame.png")),
+                PathEntry(job + "square.fact"), PathEntry(job + scene.mapName)};
   for (const std::string& path : scene.moreFiles) file.table.push_back(PathEntry(path));
-  file.flags = 1u << 18;  // PNG files
+  if (!scene.depthFrame) file.flags = 1u << 18;  // PNG files
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("MAIN").BE32(1);
   RenderOptionsFields options;
   options.width = scene.width;
   options.height = scene.height;
-  options.output = 3 | (4u << 14);
+  options.output = scene.depthFrame ? 3 | 4 : 3 | (4u << 14);
   options.flags = scene.shading;
+  if (scene.depthFrame) options.low = 100, options.high = 50;
   if (scene.lights.empty()) {
     AddAmbientScene(file.commands, options);
   } else {

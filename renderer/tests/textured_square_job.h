@@ -34,6 +34,9 @@ struct SquareScene {
   // The frame's size in pixels and the square's half side in model units.
   std::int32_t width = 64, height = 64;
   float halfSide = 1;
+  // A frame of depths instead of colours (a high level below the low one),
+  // written in the suite's own format to "frame.img".
+  bool depthFrame = false;
 };
 
 // The scene's job in the folder `job` (which gets its object file).

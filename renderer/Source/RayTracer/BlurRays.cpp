@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/fourcc.h"
+#include "renderer/Source/MapShading.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayShading.h"
@@ -109,6 +110,9 @@ bool Cast1Ray(BlurCall* b, CRBVertex* sample) {
     ShadeRay(r);
   } else if (b->missColour) {
     std::copy(b->missColour, b->missColour + 3, r->shade.colour);
+  } else if (b->refraction && gRenderScene.matteGroup == 0 &&
+             GroupEnvironmentColour(b->sample, r->origin, r->direction, &r->shade.seed, r->shade.colour)) {
+    r->shade.alpha = 1;
   } else {
     ShadeBackground(r);
   }

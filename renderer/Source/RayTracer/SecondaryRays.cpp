@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "renderer/Source/CalcShade.h"
+#include "renderer/Source/MapShading.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
 #include "renderer/Source/RayTracer/RayPool.h"
 #include "renderer/Source/RayTracer/RayShading.h"
@@ -89,9 +90,12 @@ bool BlurHere(const RayRecord* r, const ShaderVarsRec* s, const float pair[2]) {
 }
 
 // Step D: cast, shade the hit or take what lies beyond; the ray's colour
-// is left in its shade.  `absorbs` adds the segment to the sample's sums.
-// False when nothing is to be added.
-bool CastSingle(RayRecord* r, ShaderVarsRec* s, bool absorbs, bool mapMode, const float* fallback) {
+// is left in its shade.  `absorbs` adds the segment to the sample's sums; a
+// miss takes the fallback colour or, with `environment`, what the sample's
+// group's reflection maps show along the ray, before the background.  False
+// when nothing is to be added.
+bool CastSingle(RayRecord* r, ShaderVarsRec* s, bool absorbs, bool mapMode, const float* fallback,
+                bool environment = false) {
   if (CastRay(r)) {
     if (absorbs) {
       s->volumeDistance += static_cast<float>(r->hitDistance);
@@ -108,6 +112,9 @@ bool CastSingle(RayRecord* r, ShaderVarsRec* s, bool absorbs, bool mapMode, cons
   } else if (fallback) {
     v.alpha = 1;
     std::copy(fallback, fallback + 3, v.colour);
+  } else if (environment && gRenderScene.matteGroup == 0 &&
+             GroupEnvironmentColour(s, r->origin, r->direction, &v.seed, v.colour)) {
+    v.alpha = 1;
   } else {
     ShadeBackground(r);
   }
@@ -244,7 +251,7 @@ void RefractionRay(RayRecord* r, ShaderVarsRec* s, float target[3]) {
     return;
   }
   const bool absorbs = entering && (s->attributes->Bits(55) & kAbsorbing);
-  if (CastSingle(r, s, absorbs, false, nullptr)) AddColour(r, target);
+  if (CastSingle(r, s, absorbs, false, nullptr, true)) AddColour(r, target);
 }
 
 void TransparencyRay(RayRecord* r, ShaderVarsRec* s, float target[3]) {
@@ -272,5 +279,5 @@ void TransparencyRay(RayRecord* r, ShaderVarsRec* s, float target[3]) {
     return;
   }
   const bool absorbs = entering && (s->attributes->Bits(55) & kAbsorbing);
-  if (CastSingle(r, s, absorbs, false, nullptr)) AddColour(r, target);
+  if (CastSingle(r, s, absorbs, false, nullptr, true)) AddColour(r, target);
 }
