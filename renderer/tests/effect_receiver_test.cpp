@@ -1,0 +1,224 @@
+// The effect-output receiver: loaded from the renderer's plug-in folder,
+// started with the settings block, handed the fields and ended; and jobs
+// that ask for effect output through the renderer entry, with the test
+// receiver writing down what it was given.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <fstream>
+#include <sstream>
+
+#include "base/byte_order.h"
+#include "control_file_builder.h"
+#include "efx_reader.h"
+#include "frame_builder.h"
+#include "job_record_fixture.h"
+#include "plugins/abi/effect_output.h"
+#include "renderer/Source/EffectOutput.h"
+#include "renderer/services/errors/UError.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for the test, and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had_) setenv(name_, old_.c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+class EffectReceiverTest : public JobFolderTest {
+ protected:
+  void SetUp() override {
+    JobFolderTest::SetUp();
+    data_.emplace("XDG_DATA_HOME", Scratch() + "data");
+    log_.emplace("EFX_RECEIVER_LOG", Scratch() + "receiver.log");
+    unsetenv("EFX_RECEIVER_MODE");
+  }
+  void TearDown() override {
+    if (EffectReceiverStarted()) AbortEffect();
+    unsetenv("EFX_RECEIVER_MODE");
+    log_.reset();
+    data_.reset();
+    JobFolderTest::TearDown();
+  }
+  // Puts a library into the user's plug-in folder as the receiver.
+  void Install(const std::string& library = EFX_RECEIVER_PATH) {
+    const fs::path folder = fs::path(Scratch()) / "data" / "Radeda" / "TW Shaders";
+    fs::create_directories(folder);
+    fs::copy_file(library, folder / "EffectOutput.so", fs::copy_options::overwrite_existing);
+  }
+  std::string Log() const {
+    std::ifstream in(Scratch() + "receiver.log");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<std::uint8_t> Settings() const { return ReadBytes(Scratch() + "receiver.log.settings"); }
+
+  // A settings block of the size the animation program writes: the effect
+  // path, the frame size and the format code.
+  static std::vector<std::uint8_t> Block(const std::string& path, std::uint32_t format) {
+    std::vector<std::uint8_t> b(640, 0);
+    std::memcpy(b.data() + kEfxPath, path.c_str(), path.size());
+    Atlas::StoreLE32(b.data() + kEfxWidth, 64);
+    Atlas::StoreLE32(b.data() + kEfxHeight, 48);
+    Atlas::StoreLE32(b.data() + kEfxFormat, format);
+    Atlas::StoreLE32(b.data() + kEfxProgram, 0xFFFFFFFFu);
+    Atlas::StoreLE32(b.data() + kEfxPreview, 0xFFFFFFFFu);
+    Atlas::StoreLE32(b.data() + kEfxAux, 0xFFFFFFFFu);
+    return b;
+  }
+
+  // Two cubes in a 64 x 48 frame whose output is the effect output of the
+  // block: the EFX file is the job's output entry, "fx.png".
+  std::string RunEffectJob(const std::vector<std::uint8_t>& block) {
+    std::int64_t group = 0;
+    ControlJobFile file = CubesPngJob(job_, "fx", {}, &group);
+    file.flags |= 1u << 21;
+    ByteWriter length;
+    length.BE32(static_cast<std::uint32_t>(block.size()));
+    file.afterHeader = length.Bytes();
+    file.afterHeader.insert(file.afterHeader.end(), block.begin(), block.end());
+    AddAmbientScene(file.commands, RenderOptionsFields{});
+    AddTwoCubes(file.commands, group, {});
+    file.commands.Text("QUIT");
+    RunJob(file.Bytes());
+    return JobError();
+  }
+
+  std::optional<ScopedEnv> data_, log_;
+};
+
+TEST_F(EffectReceiverTest, TheReceiverIsStartedHandedEachFieldAndEnded) {
+  Install();
+  const std::vector<std::uint8_t> block = Block("/nowhere", 3);
+  ASSERT_NE(InitializeEffect(block.data(), std::uint32_t(block.size())), 0);
+  EXPECT_TRUE(EffectReceiverStarted());
+  EXPECT_EQ(Settings(), block);
+  EffectFieldRecord field{};
+  field.size = sizeof field;
+  field.frame = 7;
+  field.width = 64;
+  field.height = 48;
+  field.path = "x.efx";
+  EXPECT_EQ(ProcessField(&field), 1);
+  EffectDone();
+  EXPECT_FALSE(EffectReceiverStarted());
+  EXPECT_EQ(ProcessField(&field), 0);  // none is started any more
+  EXPECT_EQ(Log(), "start 640\nfield 7 0 64x48 flags 0 at 0 0+0 x.efx\ndone\n");
+}
+
+TEST_F(EffectReceiverTest, NoReceiverOneWithoutItsEntriesOrARefusalIsAFailedStart) {
+  struct Case {
+    const char* name;
+    std::string library;  // empty: none installed
+    const char* mode;
+    const char* log;
+  } cases[] = {{"none", "", "", ""},
+               {"not a receiver", std::string(TEST_SHADER_DIR) + "/probe_64.so", "", ""},
+               {"refuses", EFX_RECEIVER_PATH, "refuse", "start 640\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(fs::path(Scratch()) / "data");
+    fs::remove(Scratch() + "receiver.log");
+    if (!c.library.empty()) Install(c.library);
+    setenv("EFX_RECEIVER_MODE", c.mode, 1);
+    const std::vector<std::uint8_t> block = Block("/nowhere", 3);
+    EXPECT_EQ(InitializeEffect(block.data(), std::uint32_t(block.size())), 0);
+    EXPECT_FALSE(EffectReceiverStarted());
+    EXPECT_EQ(Log(), c.log);
+  }
+}
+
+TEST_F(EffectReceiverTest, AReceiverThatThrowsFailsTheField) {
+  Install();
+  setenv("EFX_RECEIVER_MODE", "throw", 1);
+  const std::vector<std::uint8_t> block = Block("/nowhere", 3);
+  ASSERT_NE(InitializeEffect(block.data(), std::uint32_t(block.size())), 0);
+  EffectFieldRecord field{};
+  field.size = sizeof field;
+  EXPECT_EQ(ProcessField(&field), 0);
+  EXPECT_TRUE(UEAborted());
+  EXPECT_EQ(ErrorId(), "CTRL 15");
+}
+
+// The slots each type's file lists.
+std::vector<int> SlotsOf(std::uint32_t type) {
+  switch (type) {
+    case 0: return {1};
+    case 1: return {2, 3};
+    case 2: return {1, 2, 3};
+    case 3:
+    case 9:
+    case 10: return {4, 5, 6};
+    case 4: return {4, 5, 6, 7, 8, 9};
+    case 5: return {4, 5, 6, 7, 8, 9, 10, 11, 12};
+    case 7: return {2, 3, 4, 5, 6, 7, 8, 9};
+    default: return {2, 3, 4, 5, 6};
+  }
+}
+
+TEST_F(EffectReceiverTest, AJobWithEffectOutputWritesTheEfxFileAndHandsTheFieldOver) {
+  Install();
+  for (std::uint32_t type = 0; type <= 11; ++type) {
+    SCOPED_TRACE(type);
+    fs::remove(Scratch() + "receiver.log");
+    fs::remove(job_ + "fx.png");  // each type a file of its own
+    const std::vector<std::uint8_t> block = Block(job_ + "effect.out", type);
+    ASSERT_EQ(RunEffectJob(block), "none");
+    EXPECT_EQ(Settings(), block);
+    const std::string log = Log();
+    EXPECT_EQ(log.rfind("start 640\nfield 0 0 64x48 flags " + std::to_string(type) + " at 0 ", 0), 0u) << log;
+    EXPECT_NE(log.find(" " + job_ + "fx.png\ndone\n"), std::string::npos) << log;
+    EfxReader reader(ReadBytes(job_ + "fx.png"));
+    ASSERT_TRUE(reader.Read());
+    EXPECT_EQ(reader.flags() & 15, type);
+    EXPECT_EQ(reader.columns(), 64);
+    ASSERT_EQ(reader.rows.size(), 48u);
+    std::vector<int> slots;
+    for (int slot = 1; slot <= 12; ++slot)
+      if (reader.present(slot)) slots.push_back(slot);
+    EXPECT_EQ(slots, SlotsOf(type));
+    if (type == 1) {
+      // The alpha channel: the cubes opaque, the gap between them clear.
+      const std::vector<std::uint8_t>& middle = reader.rows[24].bytes.at(2);
+      EXPECT_EQ(middle[32], 0);
+      EXPECT_EQ(middle[16], 255);
+      EXPECT_EQ(middle[48], 255);
+    }
+  }
+}
+
+TEST_F(EffectReceiverTest, AJobWhoseReceiverThrowsEndsWithTheReportAndAnAbort) {
+  Install();
+  setenv("EFX_RECEIVER_MODE", "throw", 1);
+  EXPECT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "CTRL 15");
+  EXPECT_EQ(Log(), "start 640\nabort\n");
+}
+
+TEST_F(EffectReceiverTest, AJobWithoutAReceiverThatStartsIsRefused) {
+  EXPECT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "CTRL 15");
+  Install();
+  setenv("EFX_RECEIVER_MODE", "refuse", 1);
+  EXPECT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "CTRL 15");
+  EXPECT_EQ(Log(), "start 640\n");
+  EXPECT_FALSE(fs::exists(job_ + "fx.png"));
+}
+
+}  // namespace
