@@ -87,7 +87,7 @@ class EffectReceiverTest : public JobFolderTest {
 
   // Two cubes in a 64 x 48 frame whose output is the effect output of the
   // block: the EFX file is the job's output entry, "fx.png".
-  std::string RunEffectJob(const std::vector<std::uint8_t>& block) {
+  std::string RunEffectJob(const std::vector<std::uint8_t>& block, const RenderOptionsFields& options = {}) {
     std::int64_t group = 0;
     ControlJobFile file = CubesPngJob(job_, "fx", {}, &group);
     file.flags |= 1u << 21;
@@ -95,7 +95,7 @@ class EffectReceiverTest : public JobFolderTest {
     length.BE32(static_cast<std::uint32_t>(block.size()));
     file.afterHeader = length.Bytes();
     file.afterHeader.insert(file.afterHeader.end(), block.begin(), block.end());
-    AddAmbientScene(file.commands, RenderOptionsFields{});
+    AddAmbientScene(file.commands, options);
     AddTwoCubes(file.commands, group, {});
     file.commands.Text("QUIT");
     RunJob(file.Bytes());
@@ -174,9 +174,16 @@ std::vector<int> SlotsOf(std::uint32_t type) {
   }
 }
 
+// Every type renders the same frame; with no effects-source maps in it the
+// value and layer rows are 0, so each type's channels follow from the alpha
+// and colour that type 1 carries as they are: type 0's ch1 and types 2 and
+// 8's ch2 are the alpha, types 6, 7 and 11 separate or flatten onto an
+// opaque ch2, no layer has coverage and no position is set.
 TEST_F(EffectReceiverTest, AJobWithEffectOutputWritesTheEfxFileAndHandsTheFieldOver) {
   Install();
-  for (std::uint32_t type = 0; type <= 11; ++type) {
+  std::vector<std::vector<std::uint8_t>> alpha;
+  std::vector<std::vector<std::array<std::uint8_t, 3>>> colour;
+  for (std::uint32_t type : {1u, 0u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u}) {
     SCOPED_TRACE(type);
     fs::remove(Scratch() + "receiver.log");
     fs::remove(job_ + "fx.png");  // each type a file of its own
@@ -196,13 +203,43 @@ TEST_F(EffectReceiverTest, AJobWithEffectOutputWritesTheEfxFileAndHandsTheFieldO
       if (reader.present(slot)) slots.push_back(slot);
     EXPECT_EQ(slots, SlotsOf(type));
     if (type == 1) {
-      // The alpha channel: the cubes opaque, the gap between them clear.
-      const std::vector<std::uint8_t>& middle = reader.rows[24].bytes.at(2);
-      EXPECT_EQ(middle[32], 0);
-      EXPECT_EQ(middle[16], 255);
-      EXPECT_EQ(middle[48], 255);
+      for (const EfxRow& row : reader.rows) alpha.push_back(row.bytes.at(2)), colour.push_back(row.triples.at(3));
+      // The cubes opaque, the gap between them clear.
+      EXPECT_EQ(alpha[24][32], 0);
+      EXPECT_EQ(alpha[24][16], 255);
+      continue;
+    }
+    for (std::size_t y = 0; y < 48; ++y) {
+      SCOPED_TRACE(y);
+      const EfxRow& row = reader.rows[y];
+      if (type == 0) EXPECT_EQ(row.bytes.at(1), alpha[y]);
+      if (type == 2) EXPECT_EQ(row.bytes.at(1), std::vector<std::uint8_t>(64, 0));
+      if (type == 2 || type == 8) {
+        EXPECT_EQ(row.bytes.at(2), alpha[y]);
+        EXPECT_EQ(row.triples.at(3), colour[y]);
+      }
+      if (type == 6 || type == 7 || type == 11) EXPECT_EQ(row.bytes.at(2), std::vector<std::uint8_t>(64, 255));
+      for (int slot : {4, 7, 10})
+        if (reader.present(slot)) EXPECT_EQ(row.bytes.at(slot), std::vector<std::uint8_t>(64, 0)) << slot;
+      for (int slot : {5, 6, 8, 9, 11, 12})
+        if (reader.present(slot)) EXPECT_EQ(row.values.at(slot), std::vector<float>(64, 0)) << slot;
     }
   }
+}
+
+// Antialiased, the buffers keep a border around the frame and slabs overlap:
+// every slab's band still finds its rows.
+TEST_F(EffectReceiverTest, AnAntialiasedEffectJobWritesEverySlab) {
+  Install();
+  RenderOptionsFields options;
+  options.output = 3 | (4u << 14);
+  ASSERT_EQ(RunEffectJob(Block(job_ + "effect.out", 2), options), "none");
+  EfxReader reader(ReadBytes(job_ + "fx.png"));
+  ASSERT_TRUE(reader.Read());
+  ASSERT_EQ(reader.rows.size(), 48u);
+  for (const EfxRow& row : reader.rows) EXPECT_EQ(row.bytes.at(1), std::vector<std::uint8_t>(64, 0));
+  EXPECT_EQ(reader.rows[24].bytes.at(2)[16], 255);
+  EXPECT_EQ(reader.rows[24].bytes.at(2)[32], 0);
 }
 
 TEST_F(EffectReceiverTest, AJobWhoseReceiverThrowsEndsWithTheReportAndAnAbort) {
