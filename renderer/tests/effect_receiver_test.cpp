@@ -71,35 +71,12 @@ class EffectReceiverTest : public JobFolderTest {
   }
   std::vector<std::uint8_t> Settings() const { return ReadBytes(Scratch() + "receiver.log.settings"); }
 
-  // A settings block of the size the animation program writes: the effect
-  // path, the frame size and the format code.
-  static std::vector<std::uint8_t> Block(const std::string& path, std::uint32_t format) {
-    std::vector<std::uint8_t> b(640, 0);
-    std::memcpy(b.data() + kEfxPath, path.c_str(), path.size());
-    Atlas::StoreLE32(b.data() + kEfxWidth, 64);
-    Atlas::StoreLE32(b.data() + kEfxHeight, 48);
-    Atlas::StoreLE32(b.data() + kEfxFormat, format);
-    Atlas::StoreLE32(b.data() + kEfxProgram, 0xFFFFFFFFu);
-    Atlas::StoreLE32(b.data() + kEfxPreview, 0xFFFFFFFFu);
-    Atlas::StoreLE32(b.data() + kEfxAux, 0xFFFFFFFFu);
-    return b;
-  }
-
-  // Two cubes in a 64 x 48 frame whose output is the effect output of the
-  // block: the EFX file is the job's output entry, "fx.png".
   std::string RunEffectJob(const std::vector<std::uint8_t>& block, const RenderOptionsFields& options = {}) {
-    std::int64_t group = 0;
-    ControlJobFile file = CubesPngJob(job_, "fx", {}, &group);
-    file.flags |= 1u << 21;
-    ByteWriter length;
-    length.BE32(static_cast<std::uint32_t>(block.size()));
-    file.afterHeader = length.Bytes();
-    file.afterHeader.insert(file.afterHeader.end(), block.begin(), block.end());
-    AddAmbientScene(file.commands, options);
-    AddTwoCubes(file.commands, group, {});
-    file.commands.Text("QUIT");
-    RunJob(file.Bytes());
+    RunJob(EffectCubesJob(job_, "fx", block, options).Bytes());
     return JobError();
+  }
+  static std::vector<std::uint8_t> Block(const std::string& path, std::uint32_t format) {
+    return EffectSettingsBlock(path, format);
   }
 
   std::optional<ScopedEnv> data_, log_;
@@ -242,8 +219,17 @@ TEST_F(EffectReceiverTest, AnAntialiasedEffectJobWritesEverySlab) {
   EXPECT_EQ(reader.rows[24].bytes.at(2)[32], 0);
 }
 
-TEST_F(EffectReceiverTest, AJobWhoseReceiverThrowsEndsWithTheReportAndAnAbort) {
+// A job that fails after the receiver took it ends the receiver with an
+// abort: a field the receiver threw out of, or a frame the file has no room
+// for (a job of one frame made it).
+TEST_F(EffectReceiverTest, AFailedJobEndsTheReceiverWithAnAbort) {
   Install();
+  ASSERT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "none");
+  fs::remove(Scratch() + "receiver.log");
+  EXPECT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "WRTI 7");
+  EXPECT_EQ(Log(), "start 640\nabort\n");
+  fs::remove(job_ + "fx.png");
+  fs::remove(Scratch() + "receiver.log");
   setenv("EFX_RECEIVER_MODE", "throw", 1);
   EXPECT_EQ(RunEffectJob(Block(job_ + "effect.out", 1)), "CTRL 15");
   EXPECT_EQ(Log(), "start 640\nabort\n");
