@@ -15,6 +15,7 @@
 #include "control_file_builder.h"
 #include "efx_reader.h"
 #include "frame_builder.h"
+#include "gi_cgil_builder.h"
 #include "job_record_fixture.h"
 #include "plugins/abi/effect_output.h"
 #include "renderer/Source/EffectOutput.h"
@@ -71,8 +72,9 @@ class EffectReceiverTest : public JobFolderTest {
   }
   std::vector<std::uint8_t> Settings() const { return ReadBytes(Scratch() + "receiver.log.settings"); }
 
-  std::string RunEffectJob(const std::vector<std::uint8_t>& block, const RenderOptionsFields& options = {}) {
-    RunJob(EffectCubesJob(job_, "fx", block, options).Bytes());
+  std::string RunEffectJob(const std::vector<std::uint8_t>& block, const RenderOptionsFields& options = {},
+                           const std::vector<std::uint8_t>& records = {}) {
+    RunJob(EffectCubesJob(job_, "fx", block, options, records).Bytes());
     return JobError();
   }
   static std::vector<std::uint8_t> Block(const std::string& path, std::uint32_t format) {
@@ -204,19 +206,26 @@ TEST_F(EffectReceiverTest, AJobWithEffectOutputWritesTheEfxFileAndHandsTheFieldO
   }
 }
 
-// Antialiased, the buffers keep a border around the frame and slabs overlap:
-// every slab's band still finds its rows.
-TEST_F(EffectReceiverTest, AnAntialiasedEffectJobWritesEverySlab) {
+// Antialiased, the buffers keep a border around the frame; with bounce light
+// the slabs are the GI buffer's, whose sample rows reach further beyond the
+// image: every band still finds its rows.
+TEST_F(EffectReceiverTest, AntialiasedAndGlobalIlluminationEffectJobsFindTheirRows) {
   Install();
-  RenderOptionsFields options;
-  options.output = 3 | (4u << 14);
-  ASSERT_EQ(RunEffectJob(Block(job_ + "effect.out", 2), options), "none");
-  EfxReader reader(ReadBytes(job_ + "fx.png"));
-  ASSERT_TRUE(reader.Read());
-  ASSERT_EQ(reader.rows.size(), 48u);
-  for (const EfxRow& row : reader.rows) EXPECT_EQ(row.bytes.at(1), std::vector<std::uint8_t>(64, 0));
-  EXPECT_EQ(reader.rows[24].bytes.at(2)[16], 255);
-  EXPECT_EQ(reader.rows[24].bytes.at(2)[32], 0);
+  for (bool gi : {false, true}) {
+    SCOPED_TRACE(gi);
+    fs::remove(job_ + "fx.png");
+    RenderOptionsFields options;
+    options.output = 3 | (4u << 14);
+    if (gi) options.flags = 3;
+    ASSERT_EQ(RunEffectJob(Block(job_ + "effect.out", 2), options, gi ? CgilRecord(BounceCgil(16, 0)) : std::vector<std::uint8_t>{}),
+              "none");
+    EfxReader reader(ReadBytes(job_ + "fx.png"));
+    ASSERT_TRUE(reader.Read());
+    ASSERT_EQ(reader.rows.size(), 48u);
+    for (const EfxRow& row : reader.rows) EXPECT_EQ(row.bytes.at(1), std::vector<std::uint8_t>(64, 0));
+    EXPECT_EQ(reader.rows[24].bytes.at(2)[16], 255);
+    EXPECT_EQ(reader.rows[24].bytes.at(2)[32], 0);
+  }
 }
 
 // A job that fails after the receiver took it ends the receiver with an

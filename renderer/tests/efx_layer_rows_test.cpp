@@ -59,6 +59,10 @@ class EfxLayerRowsTest : public FrameOutputTest {
     AllocateBuffers(ctx);
     ASSERT_FALSE(UEAborted()) << ErrorId();
     ASSERT_GE(ctx.SlabRowCount / std::uint32_t(N), std::uint32_t(H + (N > 1 ? 2 : 0)));
+    // One slab from the window's top, its pixel rows the whole frame.
+    SetLRect(&ctx.PixelRect, 0, 0, W, H);
+    SetLRect(&ctx.vars.slabRect, s.frameWindow.firstColumn, s.frameWindow.firstRow, s.frameWindow.endColumn,
+             s.frameWindow.endRow);
     // Cleared as every slab clears them before its shading.
     const std::size_t pixelWidth = std::size_t(s.frameWindow.endColumn - s.frameWindow.firstColumn) / std::size_t(N);
     for (std::uint32_t i = 0; i < ctx.DeepScanCount; ++i)

@@ -292,7 +292,7 @@ std::vector<std::uint8_t> EffectSettingsBlock(const std::string& path, std::uint
 }
 
 ControlJobFile EffectCubesJob(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& block,
-                              const RenderOptionsFields& options) {
+                              const RenderOptionsFields& options, const std::vector<std::uint8_t>& records) {
   std::int64_t group = 0;
   ControlJobFile file = CubesPngJob(folder, name, {}, &group);
   file.flags |= 1u << 21;  // the effect block follows the header
@@ -301,6 +301,7 @@ ControlJobFile EffectCubesJob(const std::string& folder, const std::string& name
   file.afterHeader = length.Bytes();
   file.afterHeader.insert(file.afterHeader.end(), block.begin(), block.end());
   AddAmbientScene(file.commands, options);
+  file.commands.Append(records);
   AddTwoCubes(file.commands, group, {});
   file.commands.Text("QUIT");
   return file;
