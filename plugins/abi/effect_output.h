@@ -9,6 +9,7 @@
 //   EffectDone when the job ends, EffectAbort when it was aborted.
 // A receiver must not let a C++ exception leave an entry; one that does has
 // failed the field, and the job is aborted.
+#include <cstddef>
 #include <cstdint>
 
 // The effect-settings block as the control file carries it: little-endian
@@ -55,6 +56,12 @@ struct EffectRowRecord {
   std::uint32_t flags;
   const void* slots[13];  // slots[0] unused
 };
+
+static_assert(sizeof(EffectFieldRecord) == 56 && offsetof(EffectFieldRecord, offset) == 32 &&
+                  offsetof(EffectFieldRecord, path) == 48,
+              "the field record is laid out for 64-bit receivers");
+static_assert(sizeof(EffectRowRecord) == 120 && offsetof(EffectRowRecord, slots) == 16,
+              "the row record is laid out for 64-bit receivers");
 
 extern "C" {
 using EffectStartProc = int (*)(const void* settings, std::uint32_t size);
