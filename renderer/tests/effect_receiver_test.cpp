@@ -19,6 +19,7 @@
 #include "job_record_fixture.h"
 #include "plugins/abi/effect_output.h"
 #include "renderer/Source/EffectOutput.h"
+#include "renderer/bridge/HostRecord.h"
 #include "renderer/services/errors/UError.h"
 
 namespace {
@@ -225,6 +226,25 @@ TEST_F(EffectReceiverTest, AntialiasedAndGlobalIlluminationEffectJobsFindTheirRo
     for (const EfxRow& row : reader.rows) EXPECT_EQ(row.bytes.at(1), std::vector<std::uint8_t>(64, 0));
     EXPECT_EQ(reader.rows[24].bytes.at(2)[16], 255);
     EXPECT_EQ(reader.rows[24].bytes.at(2)[32], 0);
+  }
+}
+
+// A frame in several overlapping slabs: each slab's bands take their rows
+// from that slab, and the file is the one a single slab writes.
+TEST_F(EffectReceiverTest, AFrameInSeveralSlabsWritesTheFileOfOne) {
+  Install();
+  RenderOptionsFields options;
+  options.output = 3 | (4u << 14);
+  std::vector<std::uint8_t> one;
+  // Budgets in quarter megabytes: one slab, then two and five of them.
+  for (std::uint64_t quarters : {256u, 72u, 71u}) {
+    SCOPED_TRACE(quarters);
+    fs::remove(job_ + "fx.png");
+    Atlas::StoreLE64(record_.data() + kHRMemoryLimit, quarters << 18);
+    ASSERT_EQ(RunEffectJob(Block(job_ + "effect.out", 2), options), "none");
+    const std::vector<std::uint8_t> file = ReadBytes(job_ + "fx.png");
+    if (one.empty()) one = file;
+    else EXPECT_EQ(file, one);
   }
 }
 
