@@ -20,7 +20,6 @@ namespace {
 constexpr ModuleTag kControlTag = Atlas::MakeFourCC("CTRL");
 constexpr std::int32_t kNoSource = -1;
 
-
 bool Bit(std::uint32_t flags, int bit) { return (flags >> bit) & 1; }
 
 std::int32_t Get(const unsigned char* block, std::uint32_t offset) {

@@ -389,7 +389,8 @@ bool HandOverEfxRows(const ShadeContext& c, std::int32_t first, std::int32_t row
   const std::int64_t bandSample = std::int64_t(gRenderScene.frameWindow.firstRow) + border * N +
                                   std::int64_t(c.PixelRect.top + first) * N;
   const std::int64_t top = (bandSample - c.vars.slabRect.top) / N - border;
-  const std::int64_t n = std::int64_t(rows) + 2 * border;
+  // The writer reads table rows 0 to rows - 1 + border.
+  const std::int64_t n = std::int64_t(rows) + border;
   const auto slabRows = static_cast<std::int64_t>(c.SlabRowCount / SubpixelsPerPixel());
   if (top < 0 || rows < 0 || top + n > slabRows) {
     UEMemoryError(kRenderLoopTag, 9, std::int64_t(first) + rows, nullptr);
