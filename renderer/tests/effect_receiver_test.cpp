@@ -138,22 +138,6 @@ TEST_F(EffectReceiverTest, AReceiverThatThrowsFailsTheField) {
   EXPECT_EQ(ErrorId(), "CTRL 15");
 }
 
-// The slots each type's file lists.
-std::vector<int> SlotsOf(std::uint32_t type) {
-  switch (type) {
-    case 0: return {1};
-    case 1: return {2, 3};
-    case 2: return {1, 2, 3};
-    case 3:
-    case 9:
-    case 10: return {4, 5, 6};
-    case 4: return {4, 5, 6, 7, 8, 9};
-    case 5: return {4, 5, 6, 7, 8, 9, 10, 11, 12};
-    case 7: return {2, 3, 4, 5, 6, 7, 8, 9};
-    default: return {2, 3, 4, 5, 6};
-  }
-}
-
 // Every type renders the same frame; with no effects-source maps in it the
 // value and layer rows are 0, so each type's channels follow from the alpha
 // and colour that type 1 carries as they are: type 0's ch1 and types 2 and
@@ -181,7 +165,7 @@ TEST_F(EffectReceiverTest, AJobWithEffectOutputWritesTheEfxFileAndHandsTheFieldO
     std::vector<int> slots;
     for (int slot = 1; slot <= 12; ++slot)
       if (reader.present(slot)) slots.push_back(slot);
-    EXPECT_EQ(slots, SlotsOf(type));
+    EXPECT_EQ(slots, EfxSlotsOfType(type));
     if (type == 1) {
       for (const EfxRow& row : reader.rows) alpha.push_back(row.bytes.at(2)), colour.push_back(row.triples.at(3));
       // The cubes opaque, the gap between them clear.

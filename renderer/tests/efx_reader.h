@@ -119,3 +119,19 @@ class EfxReader {
   std::int32_t columns_ = 0;
   bool present_[13] = {};
 };
+
+// The channel slots an EFX file of the type lists, as the format gives them.
+inline std::vector<int> EfxSlotsOfType(std::uint32_t type) {
+  switch (type) {
+    case 0: return {1};
+    case 1: return {2, 3};
+    case 2: return {1, 2, 3};
+    case 3:
+    case 9:
+    case 10: return {4, 5, 6};
+    case 4: return {4, 5, 6, 7, 8, 9};
+    case 5: return {4, 5, 6, 7, 8, 9, 10, 11, 12};
+    case 7: return {2, 3, 4, 5, 6, 7, 8, 9};
+    default: return {2, 3, 4, 5, 6};
+  }
+}
