@@ -257,4 +257,31 @@ TEST_F(EffectReceiverTest, AJobWithoutAReceiverThatStartsIsRefused) {
   EXPECT_FALSE(fs::exists(job_ + "fx.png"));
 }
 
+// Settings from "EFXSettings.txt" in the renderer's folder go to the
+// receiver the same way; without one that takes them the job ends with
+// 'CTRL' 17.
+TEST_F(EffectReceiverTest, SettingsFromTheTextFileStartTheReceiverToo) {
+  std::ofstream(Home() + "EFXSettings.txt") << job_ << "fx.out\nsecond\n3\n0\n0\n1\n0.5\n4\n9\n";
+  ControlJobFile file = EffectCubesJob(job_, "fx", {});
+  file.flags &= ~(1u << 21);
+  file.afterHeader.clear();
+  RunJob(file.Bytes());
+  EXPECT_EQ(JobError(), "CTRL 17");
+  Install();
+  setenv("EFX_RECEIVER_MODE", "refuse", 1);
+  RunJob(file.Bytes());
+  EXPECT_EQ(JobError(), "CTRL 17");
+  unsetenv("EFX_RECEIVER_MODE");
+  fs::remove(Scratch() + "receiver.log");
+  RunJob(file.Bytes());
+  EXPECT_EQ(JobError(), "none");
+  const std::string log = Log();
+  EXPECT_EQ(log.rfind("start ", 0), 0u) << log;
+  EXPECT_NE(log.find("\nfield 0 0 720x486 flags 3 at 0 "), std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.size() - 5), "done\n");
+  EfxReader reader(ReadBytes(job_ + "fx.png"));
+  ASSERT_TRUE(reader.Read());
+  EXPECT_EQ(reader.rows.size(), 486u);
+}
+
 }  // namespace
