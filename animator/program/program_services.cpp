@@ -238,10 +238,9 @@ class ProgramProjectOwners : public ProjectOpenServices {
   // And named no file type with their images.
   void FixOldTextureTypes() override { Project_MarkOldImageFileTypes(); }
   void SetUpWindowsForNewProject() override { ShowViewWindowsForNewProject(); }
-  // Projects carry no view window records yet: an opened one shows the views
-  // as a fresh one does.  The palettes come up as the project stored them.
+  // The windows and palettes come up as the project stored them.
   void FitWindowsToScreen(bool geometryDiffers) override {
-    ShowViewWindowsForNewProject();
+    ShowViewWindowsForOpenedProject(geometryDiffers);
     PalettesShowAfterRead(geometryDiffers);
   }
   // A new project's camera and light are placed for what the top and front

@@ -11,6 +11,7 @@
 #include "animator/scene/element_kind.h"
 #include "animator/views/camera_image_frame.h"
 #include "animator/views/rotoscope_plate.h"
+#include "animator/views/view_window_records.h"
 
 #include "animator/files/project_state.h"
 #include "animator/scene/change_queue.h"
@@ -604,7 +605,7 @@ bool ViewWindows_VisibleExtents(double box[6]) {
     view->GetView(0, &r);
     // Camera and oblique views show no slab of the world along their axes.
     if (r.kind == 7 || r.kind == 9 || r.viewport.IsEmpty()) continue;
-    for (const auto [px, py] : {std::pair{0, 0}, std::pair{r.viewport.Width(), r.viewport.Height()}}) {
+    for (const auto& [px, py] : {std::pair{0, 0}, std::pair{r.viewport.Width(), r.viewport.Height()}}) {
       // The axes the view does not show stay NaN; a damaged scale gives no range.
       double point[3] = {std::nan(""), std::nan(""), std::nan("")};
       r.WindowToPoint(px, py, point);
@@ -622,7 +623,17 @@ bool ViewWindows_VisibleExtents(double box[6]) {
   return true;
 }
 
+void ShowViewWindowsForOpenedProject(bool geometryDiffers) {
+  // Older projects carry no window records: they show the views as a new
+  // one does.  Otherwise the windows keep the places their records gave.
+  if (!ViewWindowRecords_PlacedWindows()) return ShowViewWindowsForNewProject();
+  UpdateViewWindowTitles();
+  if (geometryDiffers) TWWindows_EnsureOnScreen();
+  TWWindows_LayoutControls();
+}
+
 void HideViewWindowsForClosedProject() {
+  ViewWindowRecords_ForgetPlacements();
   TWWindows_HideAll();
   TWWindows_ResetContent();
   TWWindows_ResetPlacement(0);

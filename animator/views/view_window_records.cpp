@@ -40,6 +40,7 @@ std::int32_t LightSetPosition(const SelectionSet* set) {
 
 // Light sets named by position, applied once the selection sets are read.
 std::vector<std::pair<std::int32_t, std::int32_t>> gPendingLightSets;  // window kind, position
+bool gPlacedWindows = false;
 
 }  // namespace
 
@@ -343,6 +344,7 @@ void ApplyWindowState(const WindowState& state, std::int16_t version) {
   }
   TWWindow* window = FindTWWindowByKind(state.kind);
   if (!window) return;
+  gPlacedWindows = true;
   std::int32_t x = state.x, y = state.y, width = state.width, height = state.height;
   // Older files stored the content's placement, not the frame's.
   if (version <= 3002) x -= 5, y -= 21, width += 11, height += 27;
@@ -370,3 +372,6 @@ void ViewWindowRecords_FinishRead() {
     if (auto* view = dynamic_cast<TWWindowView*>(FindTWWindowByKind(kind)))
       view->GetViewSet().SetLightSet(SelectionSet_AtIndex(position));
 }
+
+bool ViewWindowRecords_PlacedWindows() { return gPlacedWindows; }
+void ViewWindowRecords_ForgetPlacements() { gPlacedWindows = false; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/byte_order.h"
+#include "plugins/abi/effect_output.h"
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/EffectOutput.h"
@@ -18,24 +19,6 @@ namespace {
 
 constexpr ModuleTag kControlTag = Atlas::MakeFourCC("CTRL");
 constexpr std::int32_t kNoSource = -1;
-
-enum EffectOffset : std::uint32_t {
-  kEfxPal = 4,
-  kEfxPath = 8,
-  kEfxSecondPath = 268,
-  kEfxLine3 = 528,
-  kEfxHeight = 532,
-  kEfxWidth = 536,
-  kEfxOverlay = 540,
-  kEfxProgram = 544,
-  kEfxPreview = 548,
-  kEfxAux = 552,
-  kEfxReal = 592,
-  kEfxFormat = 608,
-  kEfxLine9 = 612,
-  kEfxLine10 = 624,
-};
-constexpr std::uint32_t kEfxPathSize = 260;
 
 bool Bit(std::uint32_t flags, int bit) { return (flags >> bit) & 1; }
 

@@ -57,12 +57,18 @@ class Filler {
   void TripleOfWord(int slot, std::uint32_t word) {
     Triple(slot, word >> 24 & 0xFF, word >> 16 & 0xFF, word >> 8 & 0xFF);
   }
+  // A position of NaN geometry would make the ramp packets meaningless to a
+  // reader: it counts as 0.
+  double Position(const float* row) const {
+    const float v = row ? row[i_] : 0.0f;
+    return std::isfinite(v) ? v : 0.0;
+  }
   static int CoverageSlot(int k) { return 4 + 3 * k; }
   // Layer k's position pair, or zeros.
   void Positions(int k, bool on) {
     const int firstSlot = 6 + 3 * k, secondSlot = 5 + 3 * k;
-    out_.values[firstSlot][i_] = on && in_.first[k] ? in_.first[k][i_] : 0.0;
-    out_.values[secondSlot][i_] = on && in_.second[k] ? in_.second[k][i_] : 0.0;
+    out_.values[firstSlot][i_] = on ? Position(in_.first[k]) : 0.0;
+    out_.values[secondSlot][i_] = on ? Position(in_.second[k]) : 0.0;
   }
   // A coverage slot: a byte, or with the colour option the slot's colour.
   void Coverage(int k, std::uint32_t v) {

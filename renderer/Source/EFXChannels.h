@@ -21,8 +21,8 @@ struct EfxSettings {
   }
 };
 
-// The job's settings as the writer reads them.  This platform has no live
-// receiver, and the job's settings carry no flags 5 and 6.
+// The job's settings as the writer reads them.  A job's settings never ask
+// for live rows, and carry no flags 5 and 6.
 EfxSettings JobEfxSettings();
 
 struct EfxChannels {

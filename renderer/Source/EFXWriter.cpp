@@ -10,8 +10,10 @@
 
 #include "base/byte_order.h"
 #include "base/fourcc.h"
+#include "plugins/abi/effect_output.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/EFXChannels.h"
+#include "renderer/Source/EffectOutput.h"
 #include "renderer/Source/FrameOutput.h"
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/OutputServices.h"
@@ -117,6 +119,40 @@ void WriteTriples(UFFileRec* out, const std::vector<std::uint8_t>& t, std::int32
   RLEncodeRGB(out, 0, 0);
 }
 
+// The live receiver's row: the channel buffers of the row just filled.
+void HandRow(std::int32_t row, std::int32_t width) {
+  EffectRowRecord record{};
+  record.size = sizeof record;
+  record.row = row;
+  record.width = width;
+  record.flags = gSettings.Flags();
+  for (std::int32_t slot = 1; slot <= kEfxSlots; ++slot) {
+    if (!gChannels.present[slot]) continue;
+    if (EfxChannels::IsValue(slot)) record.slots[slot] = gChannels.values[slot].data();
+    else if (gChannels.IsTriple(slot, gSettings)) record.slots[slot] = gChannels.triples[slot].data();
+    else record.slots[slot] = gChannels.bytes[slot].data();
+  }
+  ProcessEffectRow(&record);
+}
+
+// The receiver of the job's effect output learns of every field in the file.
+void HandField(UFFileRec* file, std::int64_t start, std::int64_t end) {
+  if (!gJob.effect.active || !EffectReceiverStarted()) return;
+  const FrameOptions& o = gRenderScene.options;
+  EffectFieldRecord record{};
+  record.size = sizeof record;
+  record.frame = gRenderScene.camera.frameNumber;
+  record.field = !o.fieldsRendered ? 0 : o.secondField ? 2 : 1;
+  record.width = Columns();
+  record.height = FrameHeight();
+  record.flags = gSettings.Flags();
+  record.fileFrame = static_cast<std::int32_t>(gOutput.FramesInFile) - 1;
+  record.offset = start;
+  record.length = end - start;
+  record.path = file->path;
+  ProcessField(&record);
+}
+
 }  // namespace
 
 // Ramp packets: the first value as a float, then packets of a count byte
@@ -210,8 +246,10 @@ void WriteEFX(UFFileRec* file, unsigned char** rows, const LRect* band, bool has
         if (layers.second[k]) in.second[k] = layers.second[k][t] + border;
       }
       FillEfxRow(gSettings, in, width, gChannels);
-      // No live receiver exists on this platform: its rows go nowhere.
-      if (!toFile) continue;
+      if (!toFile) {
+        HandRow(r, width);
+        continue;
+      }
       const std::int64_t rowStart = GetOutFilePos(file);
       for (std::int32_t slot : kSlotOrder) {
         if (!gChannels.present[slot]) continue;
@@ -253,6 +291,7 @@ void CloseEFX(UFFileRec* file) {
       if (UEAborted()) return;
       gOutput.jobBytes += fileEnd - gOutput.PreviousEnd;
       gOutput.PreviousEnd = fileEnd;
+      HandField(file, gOutput.FrameStart, end);
       return;
     }
   }

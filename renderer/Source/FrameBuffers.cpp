@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "renderer/Source/BufferCache.h"
+#include "renderer/Source/EFXChannels.h"
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/RayTracer/ReflectionRays.h"
@@ -347,3 +349,74 @@ void ReleaseFrameRows(ShadeContext& c) {
   ReleaseScanList(c.FacetRows, n);
   c.FacetRows = c.FrontFacetRows = c.ColorRows = c.TransmissionRows = nullptr;
 }
+
+namespace {
+
+// The row tables handed to the EFX writer, one per layer row, rebuilt for
+// every band.
+struct EfxRowTables {
+  std::vector<float*> value;
+  std::vector<std::uint32_t*> coverage[3];
+  std::vector<float*> first[3], second[3];
+};
+EfxRowTables gEfxTables;
+
+// Rows [first, first + n) of a scan list as a table of typed pointers; an
+// empty table for a list the frame does not have.
+template <class T>
+void TableOf(const DeepScanList* list, std::int64_t first, std::int64_t n, std::vector<T*>& table) {
+  table.clear();
+  if (!list || !list->rows) return;
+  table.reserve(static_cast<std::size_t>(n));
+  for (std::int64_t r = 0; r < n; ++r) table.push_back(reinterpret_cast<T*>(list->rows[first + r]));
+}
+
+template <class T>
+T* const* Rows(const std::vector<T*>& table) {
+  return table.empty() ? nullptr : table.data();
+}
+
+}  // namespace
+
+bool HandOverEfxRows(const ShadeContext& c, std::int32_t first, std::int32_t rows) {
+  ClearEfxRows();
+  const EfxBuffers& e = gEfxBuffers;
+  const std::int32_t N = static_cast<std::int32_t>(SubpixelsPerPixel());
+  const std::int32_t border = Supersampling() ? 1 : 0;
+  // The scan lists' rows are the slab's sample rows over N, as the shading
+  // stage wrote them; the band's first pixel row lies `border` rows into the
+  // table.
+  const std::int64_t bandSample = std::int64_t(gRenderScene.frameWindow.firstRow) + border * N +
+                                  std::int64_t(c.PixelRect.top + first) * N;
+  const std::int64_t top = (bandSample - c.vars.slabRect.top) / N - border;
+  // The writer reads table rows 0 to rows - 1 + border.
+  const std::int64_t n = std::int64_t(rows) + border;
+  const auto slabRows = static_cast<std::int64_t>(c.SlabRowCount / SubpixelsPerPixel());
+  if (top < 0 || rows < 0 || top + n > slabRows) {
+    UEMemoryError(kRenderLoopTag, 9, std::int64_t(first) + rows, nullptr);
+    return false;
+  }
+  EfxRowTables& t = gEfxTables;
+  TableOf(e.mask, top, n, t.value);
+  for (int k = 0; k < 3; ++k) {
+    t.coverage[k].clear(), t.first[k].clear(), t.second[k].clear();
+    // Object layer k is the slot published as set k; a slot of index -1 has no layer.
+    for (const EfxChannelSlot& slot : e.slot) {
+      if (slot.index != k) continue;
+      TableOf(slot.scanA, top, n, t.coverage[k]);
+      TableOf(slot.scanB, top, n, t.first[k]);
+      TableOf(slot.scanC, top, n, t.second[k]);
+    }
+  }
+  EfxLayerRows& out = gEfxLayerRows;
+  out.value = Rows(t.value);
+  for (int k = 0; k < 3; ++k) {
+    out.coverage[k] = Rows(t.coverage[k]);
+    out.first[k] = Rows(t.first[k]);
+    out.second[k] = Rows(t.second[k]);
+  }
+  out.border = border != 0;
+  return true;
+}
+
+void ClearEfxRows() { gEfxLayerRows = EfxLayerRows{}; }

@@ -60,6 +60,15 @@ void AllocateDeepScan(ShadeContext& ctx, EfxChannelSlot& slot);
 void InitShadeVars(ShadeContext& ctx, std::uint8_t* sampleMask);
 // The sample mask's size: one bit per subpixel of a pixel.
 std::uint32_t SampleMaskBytes();
+// Points the EFX writer's layer rows (gEfxLayerRows) at the frame's EFX
+// buffers for `rows` pixel rows of the slab from its pixel row `first`, and
+// clears them again: no band reads another band's rows.  The scan lists are
+// indexed by the slab's sample rows (vars.slabRect) over N; with
+// supersampling they keep the frame window's border, so the tables start
+// one row and one column before the band.  A band the slab's rows cannot
+// hold is a memory error ('RLOP' 9, the abort set) and hands no rows over.
+bool HandOverEfxRows(const ShadeContext& ctx, std::int32_t first, std::int32_t rows);
+void ClearEfxRows();
 // Releases the row lists of the frame (their rows and the lists), keeping
 // the aliases straight.
 void ReleaseFrameRows(ShadeContext& ctx);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "renderer/Source/ControlJob.h"
+#include "renderer/Source/FrameBuffers.h"
 #include "renderer/Source/FrameUtilities.h"
 #include "renderer/Source/OutputStage.h"
 #include "renderer/Source/PNG/ImageFileOutput.h"
@@ -251,6 +252,15 @@ void WriteImage(UFFileRec* output, unsigned char** rows, const LRect* band, bool
       else WriteImage32(output, rows, band, hasContent, showProgress);
       break;
   }
+}
+
+void WriteSlabImage(UFFileRec* output, const ShadeContext& ctx, std::int32_t first, const LRect* band, bool hasContent,
+                    bool showProgress) {
+  if (UEAborted()) return;
+  unsigned char** rows = ctx.ColorRows + first;
+  if (FrameWriter() != Writer::kEFX) return WriteImage(output, rows, band, hasContent, showProgress);
+  if (HandOverEfxRows(ctx, first, band->bottom - band->top)) WriteImage(output, rows, band, hasContent, showProgress);
+  ClearEfxRows();
 }
 
 bool OutputWritesWhileShading() { return FrameWriter() == Writer::kPng && !PreviewShown(); }

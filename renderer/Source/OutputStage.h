@@ -39,6 +39,10 @@ LATER_STAGE bool CheckPhotonLights();
 // of 32-bit pixels: alpha, red, green, blue), closed also after an abort.
 void OpenOutput(UFFileRec* output);
 void WriteImage(UFFileRec* output, unsigned char** rows, const LRect* band, bool hasContent, bool showProgress);
+// A band of the slab's pixel rows from its row `first` (ColorRows + first):
+// the EFX writer reads the shading stage's layer rows of the same band.
+void WriteSlabImage(UFFileRec* output, const ShadeContext& ctx, std::int32_t first, const LRect* band, bool hasContent,
+                    bool showProgress);
 void CloseOutput(UFFileRec* output);
 // Whether the frame's writer is worth handing a slab's rows in bands while
 // the slab is still being shaded (its compression is long), and takes them

@@ -172,7 +172,7 @@ class SlabWriter {
     SetLRect(&band, ctx_.PixelRect.left, ctx_.PixelRect.top + written_, ctx_.PixelRect.right, ctx_.PixelRect.top + ready);
     // The rows left after the pass are written on the host's thread, which
     // shows them and gives the host its turns.
-    WriteImage(output_, ctx_.ColorRows + written_, &band, ctx_.HasFacets, end);
+    WriteSlabImage(output_, ctx_, written_, &band, ctx_.HasFacets, end);
     written_ = ready;
   }
 
@@ -323,7 +323,7 @@ void RenderFrame(UFFileRec* output) {
           ApplyForegroundFlares(ctx.ColorRows, &ctx.PixelRect);
           ctx.HasFacets = true;
         }
-        if (!UEAborted()) WriteImage(output, ctx.ColorRows, &ctx.PixelRect, ctx.HasFacets, true);
+        if (!UEAborted()) WriteSlabImage(output, ctx, 0, &ctx.PixelRect, ctx.HasFacets, true);
       }
     }
     if (UEAborted()) break;

@@ -1,8 +1,12 @@
 #include "frame_builder.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 
+#include "base/byte_order.h"
 #include "control_file_builder.h"
+#include "plugins/abi/effect_output.h"
 
 #include <cmath>
 
@@ -274,6 +278,32 @@ ControlJobFile CubesPngJob(const std::string& folder, const std::string& name, c
   file.frameData.assign(128, 0);
   AddInit(file.commands, 1, 0, 1);
   file.commands.Text("MAIN").BE32(1);
+  return file;
+}
+
+std::vector<std::uint8_t> EffectSettingsBlock(const std::string& path, std::uint32_t format) {
+  std::vector<std::uint8_t> b(640, 0);
+  std::memcpy(b.data() + kEfxPath, path.c_str(), std::min<std::size_t>(path.size(), kEfxPathSize - 1));
+  Atlas::StoreLE32(b.data() + kEfxWidth, 64);
+  Atlas::StoreLE32(b.data() + kEfxHeight, 48);
+  Atlas::StoreLE32(b.data() + kEfxFormat, format);
+  for (std::uint32_t source : {kEfxProgram, kEfxPreview, kEfxAux}) Atlas::StoreLE32(b.data() + source, 0xFFFFFFFFu);
+  return b;
+}
+
+ControlJobFile EffectCubesJob(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& block,
+                              const RenderOptionsFields& options, const std::vector<std::uint8_t>& records) {
+  std::int64_t group = 0;
+  ControlJobFile file = CubesPngJob(folder, name, {}, &group);
+  file.flags |= 1u << 21;  // the effect block follows the header
+  ByteWriter length;
+  length.BE32(static_cast<std::uint32_t>(block.size()));
+  file.afterHeader = length.Bytes();
+  file.afterHeader.insert(file.afterHeader.end(), block.begin(), block.end());
+  AddAmbientScene(file.commands, options);
+  file.commands.Append(records);
+  AddTwoCubes(file.commands, group, {});
+  file.commands.Text("QUIT");
   return file;
 }
 

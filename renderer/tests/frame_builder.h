@@ -116,6 +116,14 @@ struct TableEntry;
 // (written here) and the further entries; the group's offset in *group.
 ControlJobFile CubesPngJob(const std::string& folder, const std::string& name, const std::vector<TableEntry>& more,
                            std::int64_t* group);
+// An effect-settings block as the animation program writes it (640 bytes):
+// the effect path, a 64 x 48 frame, the format code, no video sources.
+std::vector<std::uint8_t> EffectSettingsBlock(const std::string& path, std::uint32_t format);
+// Two cubes in a frame whose output is the effect output of the block: the
+// EFX file is the job's output entry, folder + name + ".png".
+// `records` go between the scene and the cubes.
+ControlJobFile EffectCubesJob(const std::string& folder, const std::string& name, const std::vector<std::uint8_t>& block,
+                              const RenderOptionsFields& options = {}, const std::vector<std::uint8_t>& records = {});
 // Two cubes of "cube.fact" (at x = -1.5 and 1.5, 8 units away) in a 64 x 48
 // PNG frame into folder + name + ".png".  With parameters, the frame's
 // 'layr' record (flags) names the list "Objects" with one shader of the

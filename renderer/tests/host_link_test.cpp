@@ -32,6 +32,7 @@
 #include "cache_fixture.h"
 #include "caustics_scene.h"
 #include "control_file_builder.h"
+#include "efx_reader.h"
 #include "frame_builder.h"
 #include "gi_cgil_builder.h"
 #include "glass_scene.h"
@@ -1134,6 +1135,41 @@ TEST_F(HostLinkTest, ALayeredFrameWritesItsPsdBesideAnUnchangedImage) {
 }
 
 
+// Effect output through the renderer process, for every EFX type: the
+// receiver beside the program is started with the job's settings block,
+// takes the frame and is ended; the EFX file is the job's output.
+TEST_F(HostLinkTest, AnEffectJobHandsItsFrameToTheReceiverBesideTheRenderer) {
+  fs::create_directories(folder_ + "TW Shaders");
+  Place(EFX_RECEIVER_PATH, folder_ + "TW Shaders/EffectOutput.so");
+  const std::string log = Scratch() + "receiver.log";
+  setenv("EFX_RECEIVER_LOG", log.c_str(), 1);
+  for (std::uint32_t type = 0; type <= 11; ++type) {
+    SCOPED_TRACE(type);
+    fs::remove(log);
+    fs::remove(job_ + "fx.png");
+    const std::vector<std::uint8_t> block = EffectSettingsBlock(job_ + "effect.out", type);
+    HostRun run = RunHost({"--control", WriteJob(EffectCubesJob(job_, "fx", block))});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    EXPECT_EQ(ReadBytes(log + ".settings"), block);
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "start 640");
+    EXPECT_EQ(lines[1].rfind("field 0 0 64x48 flags " + std::to_string(type) + " at 0 ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "done");
+    EfxReader reader(ReadBytes(job_ + "fx.png"));
+    ASSERT_TRUE(reader.Read());
+    EXPECT_EQ(reader.flags() & 15, type);
+    EXPECT_EQ(reader.rows.size(), 48u);
+    std::vector<int> slots;
+    for (int slot = 1; slot <= 12; ++slot)
+      if (reader.present(slot)) slots.push_back(slot);
+    EXPECT_EQ(slots, EfxSlotsOfType(type));
+  }
+  unsetenv("EFX_RECEIVER_LOG");
+}
 // The effects through the renderer process: a frame with a sky shader, a
 // lens flare and in-frame motion blur, then 'BLUR' and 'GLOW' of that frame,
 // end well.

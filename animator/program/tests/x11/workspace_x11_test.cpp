@@ -1,5 +1,6 @@
-// Palettes moved on the display come back where they were left: the places
-// are saved with the project and given back when it is opened again.
+// Palettes and the layout window moved on the display come back where they
+// were left: the places are saved with the project and given back when it
+// is opened again, and the reopened project quits without a question.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +19,8 @@ using namespace program_test;
 // The Window menu and its palette items: Tools (1) and Timing (3).
 constexpr int kWindowMenu[] = {682, 10};
 constexpr int kToolsItem[] = {708, 27}, kTimingItem[] = {708, 55};
+// Where the layout window is dragged to, and the size it is given.
+constexpr int kLayoutPlace[] = {420, 200}, kLayoutSize[] = {600, 360};
 
 // A palette's window once it shows, chosen from the Window menu while it
 // does not (`item` null: it shows by itself), or empty.
@@ -48,6 +51,28 @@ bool MoveFromOutside(const std::string& window, int x, int y) {
   });
 }
 
+// Drags a document window by its title bar, as a user moves it inside the
+// main frame, until the display has it at the place; a drag the program's
+// tracking missed is made again from where the window is then.
+bool MoveByTitleBar(const std::string& window, int x, int y) {
+  int polls = 0;
+  return Eventually([&] {
+    const Placed p = PlacedWindow(window);
+    if (p.x == x && p.y == y) return true;
+    if (polls++ % 40 == 0) {
+      const std::string at = " mousemove --window " + window + " ";
+      const int grabX = 150, grabY = 8;
+      const std::string drag = "DISPLAY=" + std::string(TestDisplay()) + " xdotool" + at + std::to_string(grabX) +
+                               " " + std::to_string(grabY) + " sleep 0.1 mousedown 1 sleep 0.1" + at +
+                               std::to_string(grabX + (x - p.x) / 2) + " " + std::to_string(grabY + (y - p.y) / 2) +
+                               " sleep 0.1" + at + std::to_string(grabX + x - p.x) + " " +
+                               std::to_string(grabY + y - p.y) + " sleep 0.2 mouseup 1 2>/dev/null";
+      std::system(drag.c_str());
+    }
+    return false;
+  });
+}
+
 TEST(WorkspaceOnDisplay, PalettesMovedOnTheDisplayComeBackWhereTheyWereLeft) {
   struct Move {
     std::string title;
@@ -66,6 +91,11 @@ TEST(WorkspaceOnDisplay, PalettesMovedOnTheDisplayComeBackWhereTheyWereLeft) {
       ASSERT_FALSE(palette.empty()) << move.title << " " << program.State();
       ASSERT_TRUE(MoveFromOutside(palette, move.x, move.y)) << move.title;
     }
+    const std::string layout = OpenLayoutWindow(frame, "^workspace\\.prj$");
+    ASSERT_FALSE(layout.empty()) << program.State();
+    ASSERT_TRUE(MoveByTitleBar(layout, kLayoutPlace[0], kLayoutPlace[1]))
+        << "layout window at " << PlacedWindow(layout).x << ", " << PlacedWindow(layout).y;
+    ASSERT_TRUE(ResizeByGrowBox(layout, kLayoutSize[0], kLayoutSize[1]));
     const fs::path file = program.Home() / "workspace.prj";
     const FileStamp before = Stamp(file);
     ASSERT_TRUE(SendKeysUntil(frame, "ctrl+s", [&] { return Rewritten(file, before) && HoldsWholeChunks(file); }))
@@ -88,6 +118,17 @@ TEST(WorkspaceOnDisplay, PalettesMovedOnTheDisplayComeBackWhereTheyWereLeft) {
       return p.x == move.x && p.y == move.y;
     })) << move.title << " at " << PlacedWindow(palette).x << ", " << PlacedWindow(palette).y;
   }
+  std::string layout;
+  ASSERT_TRUE(Eventually([&] { return !(layout = ShownWindowNamed("^workspace\\.prj$")).empty(); }))
+      << reopened.State();
+  EXPECT_TRUE(Eventually([&] {
+    const Placed p = PlacedWindow(layout);
+    return p.x == kLayoutPlace[0] && p.y == kLayoutPlace[1];
+  })) << "layout window at " << PlacedWindow(layout).x << ", " << PlacedWindow(layout).y;
+  EXPECT_EQ(WindowSize(layout), std::make_pair(kLayoutSize[0], kLayoutSize[1]));
+  // Nothing changed since the open: Quit asks nothing and the program ends.
+  ASSERT_TRUE(SendKeys(frame, "ctrl+q"));
+  EXPECT_NE(reopened.WaitForEnd(), -1) << reopened.State();
 }
 
 }  // namespace
