@@ -267,7 +267,7 @@ TEST_F(PhotonVertexBakeTest, AFileOfAnotherVertexCountIsBakedAgain) {
   EXPECT_EQ(Atlas::LoadBE32(ReadBytes(job_ + "light.phm").data() + record + 4), 65u * 65 * 4);
 }
 
-TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightLightsAsThePointLightAndOtherAreaLightsStop) {
+TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightLightsAsThePointLightAndOtherAreaLightsAreSampled) {
   ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
   const std::vector<std::uint8_t> point = Frame(1);
   // Its photons leave one point over the whole sphere, as the point light's.
