@@ -8,6 +8,7 @@
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <omp.h>
 
 #include "base/fourcc.h"
 #include "renderer/Source/CameraMain.h"
@@ -176,6 +177,16 @@ void SetupAreaOpt(CLightSoftShadowRec* r, LightRec* light) {
       if (o->mFalloffU != 0 || o->mFalloffV != 0) w *= Falloff(*o, X, Z, s.mDir);
       if (ranged) w *= 1 - s.mDist / range;
       s.mWeight = s.mSolid = w;
+    } else if (s.mDist < 3 * std::max(s.mHalf[0], s.mHalf[1])) {
+      // Near the cell its exact solid angle, and the distance that gives it.
+      const double against = Dot(s.mDir, D);
+      const double o2 = SolidAngleDir(s, reference.position, X, Y, Z, O, s.mDir);
+      if (against < 0)
+        for (double& x : s.mDir) x = -x;
+      const double k = std::max(std::abs(Dot(s.mDir, D)), 1e-6);
+      s.mWeight = o2 / kTwoPi;
+      if (o2 > 0) s.mDist = std::sqrt(cell * k / o2);
+      s.mSolid = o->mFalloffOn ? o2 * Falloff(*o, X, Z, s.mDir) / k / kTwoPi : o2 / kTwoPi;
     } else {
       const double q = s.mDist > 0 ? cell / kTwoPi / (s.mDist * s.mDist) : 0;
       s.mWeight = std::abs(Dot(s.mDir, D)) * q;
@@ -401,12 +412,12 @@ struct BlockTest {
   bool Blocked(double x, double y, double z) {
     double q[3];
     for (int k = 0; k < 3; ++k) q[k] = O[k] + x * X[k] + y * Y[k] + z * Z[k];
-    PrepareSegmentRay(ray, q, unitZ, distance, nullptr, -1);
+    PrepareSegmentRay(ray, q, unitZ, distance, nullptr, omp_get_thread_num());
+    // Groups that cast no shadows are not seen by a shadow ray.
     ray->kindMask = kRayShadow;
     if (!CastRay(ray) || !ray->hitFacet || ray->hitDistance > distance) return false;
     const GroupRec* g = ray->hitFacet->group;
     if (!g) return true;
-    if (g->flags & (0x8000u | 0x80u)) return false;
     if ((light->internalFlags & kLightTranslucentShadows) && (g->attributeFlags & (0x10000000u | 0x40000000u)))
       return false;
     return true;
