@@ -56,16 +56,7 @@ class BlockedCellsTest : public RayTracerTest {
   CLightSoftShadowRec& SetUpLight(float blockDistance) {
     scene_->Finish();
     BuildBSPTree();
-    pool_.assign(3, RayRecord{});
-    poolTable_[0] = pool_.data();
-    RayTracerFrame& f = theRayFrame;
-    f.recursionDepth = 2;
-    f.threadCount = 1;
-    f.rayPools = poolTable_;
-    f.poolDepth = depth_;
-    path_ = std::make_unique<DistanceList>();
-    pathTable_[0] = path_.get();
-    f.distanceLists = pathTable_;
+    UseOneThreadRays();
     gRenderScene.RayTracingActive = true;
     options_.mBlockDist = blockDistance;
     CLightSoftShadowRec& r = light_.area->records[0];
@@ -77,11 +68,6 @@ class BlockedCellsTest : public RayTracerTest {
   std::unique_ptr<RayScene> scene_;
   LightRec light_{};
   AreaOptions options_;
-  std::vector<RayRecord> pool_;
-  RayRecord* poolTable_[1] = {};
-  std::uint32_t depth_[1] = {};
-  std::unique_ptr<DistanceList> path_;
-  DistanceList* pathTable_[1] = {};
 };
 
 TEST_F(BlockedCellsTest, ABarGrilleWithinTheBlockDistanceHalvesTheLight) {
