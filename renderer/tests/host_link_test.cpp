@@ -557,16 +557,7 @@ TEST_F(HostLinkTest, AnAreaPhotonLightRendersThroughTheProcessAsThePointLight) {
 // The lit scene under a 4 x 4 area light through the renderer process, at
 // 128 x 128: an umbra under the cube, and the same bytes on 1 and 8 threads.
 TEST_F(HostLinkTest, AnAreaLightsSoftShadowRendersThroughTheProcessOnAnyThreadCount) {
-  LightFields light = lit_scene::Light(2, 0, 0, -1.5, 6);
-  ByteWriter fields;
-  fields.BE16(0);
-  light.fields = fields.Bytes();
-  ByteWriter area;
-  area.Text("ASIZ").BE32(8).F32(4).F32(4);
-  area.Text("APRO").BE32(20).BE32(0).BE32(64).BE32(64).F32(0).F32(0);
-  ByteWriter ext;
-  ext.Text("AREA").BE32(static_cast<std::uint32_t>(area.Bytes().size())).Append(area.Bytes());
-  light.extension = ext.Bytes();
+  const LightFields light = lit_scene::AreaLight(4, 4, 64, 64);
   std::vector<std::uint8_t> frames[2];
   int width = 0, height = 0;
   for (int k = 0; k < 2; ++k) {

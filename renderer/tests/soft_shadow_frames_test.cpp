@@ -32,19 +32,7 @@ std::vector<std::uint8_t> SubRecord(const char* code, const std::vector<std::uin
   return w.Bytes();
 }
 
-// A rectangular light w x h over the cube's centre at (0, y, 6), shining down.
-LightFields AreaLight(float w, float h, std::int32_t samples, double y = -1.5) {
-  LightFields l = lit_scene::Light(2, 0, 0, y, 6);
-  ByteWriter fields;
-  fields.BE16(0);  // the short of the ray-traced shadow flag
-  l.fields = fields.Bytes();
-  ByteWriter area;
-  area.Text("ASIZ").BE32(8).F32(w).F32(h);
-  area.Text("APRO").BE32(20).BE32(0).BE32(static_cast<std::uint32_t>(samples)).BE32(static_cast<std::uint32_t>(samples));
-  area.F32(0).F32(0);
-  l.extension = SubRecord("AREA", area.Bytes());
-  return l;
-}
+LightFields AreaLight(float w, float h, std::int32_t samples) { return lit_scene::AreaLight(w, h, samples, samples); }
 
 // A light with a soft-shadow size (radius, or degrees for a parallel light)
 // and samples per side; its 'OPTM' record gives it soft-shadow data.
