@@ -18,6 +18,7 @@
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
 #include "renderer/Source/UMemory.h"
+#include "renderer/Source/lights/AdaptiveSampler.h"
 #include "renderer/Source/lights/AreaLight.h"
 #include "renderer/Source/lights/LightDropoff.h"
 #include "renderer/Source/lights/LightFunctions.h"
@@ -410,6 +411,57 @@ TEST_F(SoftShadowTest, AGrazingPointGetsNoLight) {
   EXPECT_EQ(r.mAccDiffuse.count, 1);
   EXPECT_EQ(r.mAccDiffuse.cosine, 0);
   for (float c : slots_[0].colour) EXPECT_EQ(c, 0);
+}
+
+TEST_F(SoftShadowTest, TheAdaptiveSamplerPlacesCellsByTheMapsEnergy) {
+  // A 64 x 64 map centred under the light at one pixel per unit.
+  const int side = 64;
+  MapPlacement place;
+  place.centreX = place.centreY = 32;
+  place.imageHeight = side;
+  struct Case {
+    const char* name;
+    float bright, dim;  // the top-left quadrant's value and the others'
+  };
+  for (const Case& c : {Case{"uniform", 1, 1}, Case{"one bright quadrant", 10, 0.1f}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> rgb(std::size_t(side) * side * 3);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x)
+        for (int k = 0; k < 3; ++k) rgb[(std::size_t(y) * side + x) * 3 + k] = (x < 32 && y < 32 ? c.bright : c.dim) * (k + 1) / 3;
+    CAdaptiveSampler sampler;
+    ASSERT_TRUE(sampler.SetPixels(0, 0, side, side, rgb.data(), place));
+    TSamplesVec samples;
+    ASSERT_TRUE(samples.SetCapacity(16));
+    for (int i = 0; i < 16; ++i) samples.AppendNew();
+    ASSERT_TRUE(sampler.Exec(&samples));
+    int inBright = 0;
+    float area = 0, largest = 0;
+    for (const TSample& s : samples) {
+      // Where the cell's light comes from: the energy-weighted centre of its pixels.
+      double ex = 0, ey = 0, e = 0;
+      for (int y = int(s.mPos[1] - s.mHalf[1]) + 32; y < int(s.mPos[1] + s.mHalf[1]) + 32; ++y)
+        for (int x = int(s.mPos[0] - s.mHalf[0]) + 32; x < int(s.mPos[0] + s.mHalf[0]) + 32; ++x) {
+          const double v = x < 32 && y < 32 ? c.bright : c.dim;
+          ex += v * x, ey += v * y, e += v;
+        }
+      if (ex / e < 32 && ey / e < 32) ++inBright;
+      area += 4 * s.mHalf[0] * s.mHalf[1];
+      largest = std::max(largest, s.mColor[2]);
+      // A cell's colour is the sum of its pixels: blue at full value per pixel.
+      const float pixels = 4 * s.mHalf[0] * s.mHalf[1];
+      EXPECT_GE(s.mColor[2], pixels * c.dim * 0.99f);
+      EXPECT_LE(s.mColor[2], pixels * c.bright * 1.01f);
+    }
+    EXPECT_NEAR(area, side * side, 1);
+    EXPECT_FLOAT_EQ(samples.mColorScale, 0.9f * largest / 16);
+    if (c.bright == c.dim) {
+      // Equal but for the whole pixels the cuts fall on: within a tenth.
+      for (const TSample& s : samples) EXPECT_NEAR(4 * s.mHalf[0] * s.mHalf[1], side * side / 16.0f, 25.6f);
+    } else {
+      EXPECT_GE(inBright, 12);
+    }
+  }
 }
 
 }  // namespace
