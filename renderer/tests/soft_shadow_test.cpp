@@ -6,14 +6,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "renderer/Source/CameraMain.h"
+#include "renderer/Source/Facets.h"
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/LightSources.h"
+#include "renderer/Source/Projection.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
@@ -462,6 +465,50 @@ TEST_F(SoftShadowTest, TheAdaptiveSamplerPlacesCellsByTheMapsEnergy) {
       EXPECT_GE(inBright, 12);
     }
   }
+}
+
+TEST_F(SoftShadowTest, APixelsSamplesSpreadOverItsCoveredSubSamples) {
+  AreaLight(2, 2, 16);
+  auto group = std::make_unique<GroupRec>();
+  group->samplingGrid = 2;
+  Facet facet{};
+  facet.group = group.get();
+  facet.depthPlane[2] = 2;
+  gRenderScene.RayTracingActive = true;
+  ShaderVarsRec& v = Point(0, 2, 0);
+  v.group = group.get();
+  v.facet = &facet;
+  v.blockX = 40, v.blockY = 20;
+  CLightSoftShadowRec& r = light_.area->records[0];
+  // Bit i * 2 + j of the mask is the sub-sample in row i, column j of the pixel.
+  struct Case {
+    std::uint8_t mask;
+    std::vector<std::pair<int, int>> subSamples;  // column, row from the pixel's origin
+  };
+  std::uint8_t mask = 0;
+  v.sampleMask = &mask;
+  for (const Case& c : {Case{0x9, {{0, 0}, {1, 1}}}, Case{0x6, {{1, 0}, {0, 1}}}, Case{0, {}}}) {
+    SCOPED_TRACE(int(c.mask));
+    DebugLines().clear();
+    mask = c.mask;
+    InitPoint(&r, &v, &light_);
+    InitPosFacet(&r);
+    ASSERT_EQ(r.mPositionCount, c.subSamples.size());
+    for (std::size_t i = 0; i < c.subSamples.size(); ++i) {
+      double p[3];
+      ScreenToFacetPoint(&facet, &p[0], &p[1], &p[2], 40 + c.subSamples[i].first, 20 + c.subSamples[i].second);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(r.mPositions[i].position[k], p[k]) << i;
+      EXPECT_EQ(r.mPositions[i].facet, &facet);
+    }
+    EXPECT_EQ(!DebugLines().empty() && DebugLines().back() == "empty InitPosFacet", c.subSamples.empty());
+  }
+  // With no sub-sample covered the point is sampled from itself.
+  EXPECT_TRUE(SampleAreaLightNoShadow(&v, &light_));
+  // A ray's point, or a frame without the ray tracer, stands for itself.
+  v.parent = &v;
+  InitPosFacet(&r);
+  ASSERT_EQ(r.mPositionCount, 1u);
+  EXPECT_EQ(r.mPositions[0].position[1], 2);
 }
 
 }  // namespace

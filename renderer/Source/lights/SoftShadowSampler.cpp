@@ -13,6 +13,7 @@
 #include "renderer/Source/GroupRecord.h"
 #include "renderer/Source/LightRec.h"
 #include "renderer/Source/LightSources.h"
+#include "renderer/Source/Projection.h"
 #include "renderer/Source/RayTracer/LightEvaluation.h"
 #include "renderer/Source/RayTracer/ReflectionRays.h"
 #include "renderer/Source/RayTracer/RayThreads.h"
@@ -748,9 +749,25 @@ void InitPointGI(CLightSoftShadowRec* r, ShaderVarsRec* v, LightRec* light, cons
 
 void InitPosFacet(CLightSoftShadowRec* r) {
   r->mPosList.Clear();
-  const Facet* facet = r->mVars ? r->mVars->facet : nullptr;
+  const ShaderVarsRec* v = r->mVars;
+  Facet* facet = v ? v->facet : nullptr;
+  const std::int32_t n = v && v->group ? v->group->samplingGrid : 0;
   // A position the list has no room for is skipped.
-  r->mPosList.Append(TPosFacet{{r->mPoint[0], r->mPoint[1], r->mPoint[2]}, const_cast<Facet*>(facet)});
+  if (gRenderScene.RayTracingActive && v && !v->parent && facet && v->sampleMask && n > 1) {
+    // The pixel's covered sub-samples, each where it meets the facet.
+    for (std::int32_t i = 0; i < n; ++i)
+      for (std::int32_t j = 0; j < n; ++j) {
+        const std::int32_t bit = i * n + j;
+        if (!(v->sampleMask[bit >> 3] & (1u << (bit & 7)))) continue;
+        if (r->mPosList.Count() == r->mPosList.Capacity()) DebugText("invalid InitPosFacet");
+        TPosFacet p{{0, 0, 0}, facet};
+        ScreenToFacetPoint(facet, &p.position[0], &p.position[1], &p.position[2], v->blockX + j, v->blockY + i);
+        r->mPosList.Append(p);
+      }
+    if (r->mPosList.Count() == 0) DebugText("empty InitPosFacet");
+  } else {
+    r->mPosList.Append(TPosFacet{{r->mPoint[0], r->mPoint[1], r->mPoint[2]}, facet});
+  }
   r->mPositions = r->mPosList.Data();
   r->mPositionCount = r->mPosList.Count();
 }
