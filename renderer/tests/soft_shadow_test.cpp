@@ -29,6 +29,7 @@
 #include "renderer/Source/lights/SoftShadowSampling.h"
 #include "renderer/Source/lights/SoftShadowSetup.h"
 #include "renderer/services/errors/DebugText.h"
+#include "light_doubles.h"
 #include "renderer_fixture.h"
 
 namespace {
@@ -509,6 +510,40 @@ TEST_F(SoftShadowTest, APixelsSamplesSpreadOverItsCoveredSubSamples) {
   InitPosFacet(&r);
   ASSERT_EQ(r.mPositionCount, 1u);
   EXPECT_EQ(r.mPositions[0].position[1], 2);
+}
+
+TEST_F(SoftShadowTest, ALightTextureFiltersEverySampleOfAnAreaLight) {
+  AreaLight(4, 4, 16);
+  auto maps = std::make_unique<GroupRec>();
+  ShaderVarsRec& v = Point(0, 2, 0);
+  ASSERT_TRUE(InitSoftShadowPoint(&v, &light_));
+  ASSERT_TRUE(SampleAreaLightNoShadow(&v, &light_));
+  const float plain = slots_[0].colour[0] * slots_[0].cosine;
+  light_.maps = maps.get();
+  light_.secondFlags |= kAreaMapInGI;
+  struct Case {
+    float sample[4];  // alpha, red, green, blue
+    bool lit;
+    float share;
+  };
+  for (const Case& c : {Case{{1, 0.5f, 0.5f, 0.5f}, true, 0.5f}, Case{{0.5f, 0, 0, 0}, true, 0.5f},
+                        Case{{1, 0, 0, 0}, false, 0}}) {
+    SCOPED_TRACE(c.sample[1]);
+    gLights = LightDoubles{};
+    std::vector<std::int32_t> modes;
+    gLights.mapGroup = [&](GroupRec* holder, std::int32_t mode, const double*, float* out) {
+      EXPECT_EQ(holder, maps.get());
+      modes.push_back(mode);
+      std::copy(c.sample, c.sample + 4, out);
+    };
+    EXPECT_EQ(SampleAreaLightNoShadow(&v, &light_), c.lit);
+    // Once per sample taken, by direction.
+    if (c.lit) EXPECT_EQ(modes.size(), std::size_t(light_.area->records[0].mAccDiffuse.count));
+    EXPECT_FALSE(modes.empty());
+    for (std::int32_t m : modes) EXPECT_EQ(m, 3);
+    if (c.lit) EXPECT_NEAR(slots_[0].colour[0] * slots_[0].cosine, plain * c.share, 1e-4 * plain);
+  }
+  gLights = LightDoubles{};
 }
 
 }  // namespace

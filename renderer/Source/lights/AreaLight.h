@@ -78,6 +78,7 @@ struct CLightSoftShadowRec {
   float* mIrradOut = nullptr;
   double mIrradDir[3] = {0, 0, 0};
   bool mHighlight = false;  // the point takes the standard highlight of the light
+  bool mSampleTexture = false;  // each sample is filtered by the light's texture
   std::int32_t mSampleCount = 0;
   double mDropoffFactor = 1;
   TSample mAverage;

@@ -232,6 +232,15 @@ bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shado
     }
   }
   float colour[3] = {s->mColor[0], s->mColor[1], s->mColor[2]};
+  if (r->mSampleTexture) {
+    // The texture seen along the sample's direction.
+    LightPixel& e = light->threadSlots[r->mVars->threadIndex];
+    for (int k = 0; k < 3; ++k) e.direction[k] = float(s->mDir[k]);
+    float t[4];
+    CalcLightTexture(r->mVars, light, t);
+    MixLightTexture(t, colour);
+    if (Max3(colour) <= 0) return false;
+  }
   return Finish1Sample(r, light, s, shadows, P, colour, s->mSolid, true);
 }
 
@@ -373,6 +382,7 @@ bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
   ClearSums(r);
   CLightSaver saver(light, r->mThread);
   r->mHighlight = HighlightWanted(light, v);
+  r->mSampleTexture = light->maps && (light->secondFlags & kAreaMapInGI);
   TSample* samples = r->mSamples.Data();
   PlaceSamples(r, samples, n);
   const Frame f = LightFrame(light);
@@ -472,9 +482,27 @@ bool FirstPassTest(CLightSoftShadowRec* r, std::int32_t i, bool* shadows) {
   return true;
 }
 
+// A GI point of a GI light with a texture takes the texture once for all its
+// samples; false when it lets no light through.
+bool SumTexture(CLightSoftShadowRec* r, LightRec* light, float t[4], bool* use) {
+  *use = light->maps && (light->secondFlags & kAreaGILight) && r->mGIPoint;
+  if (!*use) return true;
+  CalcLightTexture(r->mVars, light, t);
+  return !(t[0] >= 1 && Max3(t + 1) <= 0);
+}
+
+void ApplySumTexture(CLightSoftShadowRec* r, const float t[4]) {
+  for (SoftShadowAccum* a : {&r->mAccDiffuse, &r->mAccSecond})
+    if (a->count) MixLightTexture(t, a->colour);
+}
+
 bool SampleParallel(CLightSoftShadowRec* r, LightRec* light) {
   r->mHighlight = false;
+  r->mSampleTexture = false;
   ClearSums(r);
+  float texture[4];
+  bool textured;
+  if (!SumTexture(r, light, texture, &textured)) return false;
   const std::int32_t side = std::max(light->softSamples, 1);
   std::int32_t n = side * side;
   if (r->mVars->parent)
@@ -524,13 +552,18 @@ bool SampleParallel(CLightSoftShadowRec* r, LightRec* light) {
   }
   if (r->mAccDiffuse.count == 0 && r->mAccSecond.count == 0) return false;
   CloseSums(r);
+  if (textured) ApplySumTexture(r, texture);
   return true;
 }
 
 bool SampleRadial(CLightSoftShadowRec* r, LightRec* light) {
   if (light->flags & kLightParallel) return SampleParallel(r, light);
   r->mHighlight = false;
+  r->mSampleTexture = false;
   ClearSums(r);
+  float texture[4];
+  bool textured;
+  if (!SumTexture(r, light, texture, &textured)) return false;
   double v[3] = {r->mPoint[0] - light->position[0], r->mPoint[1] - light->position[1],
                  r->mPoint[2] - light->position[2]};
   const double lv = Length(v);
@@ -587,6 +620,7 @@ bool SampleRadial(CLightSoftShadowRec* r, LightRec* light) {
   Close(&r->mAccDiffuse, r->mNormal);
   Close(&r->mAccSecond, r->mNormal);
   if (r->mAccDiffuse.count == 0 && r->mAccSecond.count == 0) return false;
+  if (textured) ApplySumTexture(r, texture);
   if (r->mGIPoint && (light->flags & kLightSpot) && r->mSpotFactor != 1)
     for (SoftShadowAccum* a : {&r->mAccDiffuse, &r->mAccSecond})
       for (float& c : a->colour) c *= r->mSpotFactor;

@@ -80,6 +80,7 @@ bool CLightSoftShadowRec::CopyFrom(const CLightSoftShadowRec& o) {
   mIrradOut = nullptr;
   std::copy(o.mIrradDir, o.mIrradDir + 3, mIrradDir);
   mHighlight = o.mHighlight;
+  mSampleTexture = o.mSampleTexture;
   mSampleCount = o.mSampleCount;
   mDropoffFactor = o.mDropoffFactor;
   mAverage = o.mAverage;
