@@ -546,4 +546,29 @@ TEST_F(SoftShadowTest, ALightTextureFiltersEverySampleOfAnAreaLight) {
   gLights = LightDoubles{};
 }
 
+TEST_F(SoftShadowTest, CellsTakeTheLightTextureAveragedOverThem) {
+  // Red where the texture covers the light (x < 0), the light's own colour elsewhere.
+  auto maps = std::make_unique<GroupRec>();
+  light_.maps = maps.get();
+  light_.intensity = 2;
+  for (float& c : light_.colour) c = 0.5f;
+  std::vector<std::int32_t> modes;
+  gLights.mapGroup = [&](GroupRec*, std::int32_t mode, const double* xyz, float* out) {
+    modes.push_back(mode);
+    if (xyz[0] < 0) out[0] = 1, out[1] = 1;
+  };
+  const CLightSoftShadowRec& r = AreaLight(4, 4, 16);
+  gLights = LightDoubles{};
+  EXPECT_EQ(modes.size(), 16u * 32u);
+  for (std::int32_t m : modes) ASSERT_EQ(m, 2);
+  for (const TSample& s : r.mSamples) {
+    SCOPED_TRACE(s.mPos[0]);
+    const float red = s.mPos[0] < 0 ? 2.0f : 0.5f, other = s.mPos[0] < 0 ? 0.0f : 0.5f;
+    EXPECT_FLOAT_EQ(s.mColor[0], red);
+    EXPECT_FLOAT_EQ(s.mColor[1], other);
+  }
+  // The light's mean follows its cells.
+  EXPECT_FLOAT_EQ(r.mAverage.mColor[0], (2.0f + 0.5f) / 2);
+}
+
 }  // namespace

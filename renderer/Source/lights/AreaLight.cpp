@@ -12,6 +12,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/MapGroups.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
@@ -73,6 +74,29 @@ void SamplesDivide(DivisionBox* b, std::uint32_t n) {
 void QuadCorner(double x, double y, double z, const double P[3], double out[3]) {
   out[0] = x - P[0], out[1] = y - P[1], out[2] = z - P[2];
   Unit(out);
+}
+
+// Each cell's colour: the light's texture in the light's plane at 32 jittered
+// points of the cell, where it covers the light, and the light's colour
+// where it does not.
+void TextureCells(TSamplesVec* samples, LightRec* light) {
+  constexpr std::uint32_t kJitter = 32;
+  const float shine[3] = {float(-light->direction[0]), float(-light->direction[1]), float(-light->direction[2])};
+  for (TSample& s : *samples) {
+    double sum[3] = {0, 0, 0};
+    for (std::uint32_t i = 0; i < kJitter; ++i) {
+      float j[2];
+      PlaneHammersley(i, kJitter, j);
+      const double xyz[3] = {s.mPos[0] + 2.0 * s.mHalf[0] * j[0], s.mPos[1] + 2.0 * s.mHalf[1] * j[1], 0};
+      std::uint32_t seed = 0x12345;
+      float t[4];
+      EvalMapGroup(light->maps, shine, t, 9, 2, xyz, 0, &seed, 1.0f);
+      const float a = t[0];
+      for (int k = 0; k < 3; ++k)
+        sum[k] += a >= 1 ? t[1 + k] * light->intensity : a * t[1 + k] * light->intensity + (1 - a) * light->colour[k];
+    }
+    for (int k = 0; k < 3; ++k) s.mColor[k] = float(sum[k] / kJitter);
+  }
 }
 
 }  // namespace
@@ -197,7 +221,8 @@ bool SetupArea(CLightSoftShadowRec* record, LightRec* light) {
   light->flags |= kLightAreaValue;
   record->mArea = w * h;
   if (light->secondFlags & kAreaObjectLight) return true;
-  // The light's texture does not colour the cells: its filter is not built.
+  // Cells placed by the map's energy need its pixels, which the set-up does
+  // not read: the map colours cells of the Hammersley pattern instead.
   light->secondFlags &= ~kAreaMapEnergy;
   // A negative count from the control file asks for no cells.
   const std::int32_t N = std::max({o->mNumSamples, o->mNumSecondary, 0});
@@ -215,7 +240,11 @@ bool SetupArea(CLightSoftShadowRec* record, LightRec* light) {
     s->mHalf[1] = half * h;
     std::copy(light->colour, light->colour + 3, s->mColor);
   }
-  return AlignSamples(&samples, w, h);
+  if (!AlignSamples(&samples, w, h)) return false;
+  // Cells take the light's texture averaged over them (after the cut, so
+  // that each colour stays with its own cell).
+  if (light->maps && !(light->secondFlags & kAreaMapInGI) && StageReady(EvalMapGroup)) TextureCells(&samples, light);
+  return true;
 }
 
 float GetActiveArea(const TSamplesVec& samples) {
