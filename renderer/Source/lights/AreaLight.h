@@ -91,6 +91,10 @@ struct CLightSoftShadowRec {
   double mConeCos = 1, mConeSinNeg = 0;
   AreaOptions* mOptions = nullptr;  // null for radial and parallel lights
   double mArea = 0;
+  // The records of the render threads lie side by side and are written at
+  // every point: a cache line's worth of space keeps two threads' fields off
+  // one line (the budget's blocks are not aligned to lines).
+  std::uint8_t mSpacer[64] = {};
 
   // Member-wise copy with lists of their own; false when one could not be
   // had (that list is then empty).
