@@ -381,6 +381,25 @@ TEST_F(SoftShadowTest, AnAreaLightLightsAPointAsItsCellsDo) {
     ASSERT_TRUE(SampleAreaLightNoShadow(&v, &light_));
     EXPECT_EQ(e.colour[0], first);
   }
+  // Sampled after a ray's point was bound, or after the point moved without
+  // a new binding, the point is lit as if bound afresh.
+  ShaderVarsRec& v = Point(0.1, 1, -0.2);
+  ASSERT_TRUE(InitSoftShadowPoint(&v, &light_));
+  ASSERT_TRUE(SampleAreaLightNoShadow(&v, &light_));
+  const float fresh = slots_[0].colour[0];
+  ShaderVarsRec ray = v;
+  ray.position[1] = 3;
+  ASSERT_TRUE(InitSoftShadowPoint(&ray, &light_));
+  ASSERT_TRUE(SampleAreaLightNoShadow(&v, &light_));
+  EXPECT_EQ(slots_[0].colour[0], fresh);
+  v.position[1] = 3;
+  ASSERT_TRUE(SampleAreaLightNoShadow(&ray, &light_));
+  const float far = slots_[0].colour[0];
+  ASSERT_TRUE(InitSoftShadowPoint(&v, &light_));
+  v.position[1] = 1;
+  ASSERT_TRUE(SampleAreaLightNoShadow(&v, &light_));
+  EXPECT_EQ(slots_[0].colour[0], fresh);
+  EXPECT_NE(far, fresh);
   // Above the light's plane nothing of a one-sided light arrives.
   ShaderVarsRec& above = Point(0, -1, 0);
   EXPECT_FALSE(InitSoftShadowPoint(&above, &light_));

@@ -970,6 +970,18 @@ bool OutSpecular(const CLightSoftShadowRec& r, LightRec* light, float colour[3],
 
 // Entry points.
 
+namespace {
+
+// A ray shaded in between may have bound the record to its own point, and a
+// light answer taken from the light's cache leaves it at an earlier one.
+void BindTo(CLightSoftShadowRec* r, ShaderVarsRec* v, LightRec* light) {
+  if (r->mVars != v || r->mPoint[0] != v->position[0] || r->mPoint[1] != v->position[1] ||
+      r->mPoint[2] != v->position[2])
+    InitPoint(r, v, light);
+}
+
+}  // namespace
+
 bool InitSoftShadowPoint(ShaderVarsRec* v, LightRec* light) {
   CLightSoftShadowRec* r = ThreadRecord(light, std::int32_t(v->threadIndex));
   if (!r) return false;
@@ -979,14 +991,16 @@ bool InitSoftShadowPoint(ShaderVarsRec* v, LightRec* light) {
 
 bool SampleSoftShadow(ShaderVarsRec* v, LightRec* light, std::int32_t thread) {
   CLightSoftShadowRec* r = ThreadRecord(light, thread);
-  if (!r || r->mVars != v) return false;
+  if (!r) return false;
+  BindTo(r, v, light);
   return SampleBound(r, light, true);
 }
 
 bool SampleAreaLightNoShadow(ShaderVarsRec* v, LightRec* light) {
   const std::int32_t thread = std::int32_t(v->threadIndex);
   CLightSoftShadowRec* r = ThreadRecord(light, thread);
-  if (!r || r->mVars != v) return false;
+  if (!r) return false;
+  BindTo(r, v, light);
   if (GIActive(v->threadIndex)) return AverageColor(r, light, thread);
   return SampleBound(r, light, false);
 }
