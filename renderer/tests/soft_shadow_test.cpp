@@ -3,6 +3,7 @@
 // thread's record to a point and the sampling that lights it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -111,6 +112,26 @@ TEST_F(SoftShadowTest, HammersleyPointsOfSixteen) {
     EXPECT_FLOAT_EQ(p[0], expected[i][0]) << i;
     EXPECT_FLOAT_EQ(p[1], expected[i][1]) << i;
   }
+}
+
+TEST_F(SoftShadowTest, EightCellsOfAFourByTwoLight) {
+  // Cut along x at the middle, then each square in two and each half square
+  // in two again: the unit squares of the rectangle.
+  const CLightSoftShadowRec& r = AreaLight(4, 2, 8);
+  std::vector<std::pair<float, float>> centres;
+  double area = 0;
+  for (const TSample& s : r.mSamples) {
+    EXPECT_FLOAT_EQ(s.mHalf[0], 0.5f);
+    EXPECT_FLOAT_EQ(s.mHalf[1], 0.5f);
+    centres.emplace_back(s.mPos[0], s.mPos[1]);
+    area += 4.0 * s.mHalf[0] * s.mHalf[1];
+  }
+  std::sort(centres.begin(), centres.end());
+  const std::vector<std::pair<float, float>> expected = {{-1.5f, -0.5f}, {-1.5f, 0.5f}, {-0.5f, -0.5f},
+                                                         {-0.5f, 0.5f},  {0.5f, -0.5f},  {0.5f, 0.5f},
+                                                         {1.5f, -0.5f},  {1.5f, 0.5f}};
+  EXPECT_EQ(centres, expected);
+  EXPECT_NEAR(area, 8, 1e-6);
 }
 
 TEST_F(SoftShadowTest, CountOptimizedOrdersTheFirstPass) {
