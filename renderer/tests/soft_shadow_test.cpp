@@ -578,10 +578,14 @@ TEST_F(SoftShadowTest, ALightTextureFiltersEverySampleOfAnAreaLight) {
     };
     EXPECT_EQ(SampleAreaLightNoShadow(&v, &light_), c.lit);
     // Once per sample taken, by direction.
-    if (c.lit) EXPECT_EQ(modes.size(), std::size_t(light_.area->records[0].mAccDiffuse.count));
+    if (c.lit) {
+      EXPECT_EQ(modes.size(), std::size_t(light_.area->records[0].mAccDiffuse.count));
+    }
     EXPECT_FALSE(modes.empty());
     for (std::int32_t m : modes) EXPECT_EQ(m, 3);
-    if (c.lit) EXPECT_NEAR(slots_[0].colour[0] * slots_[0].cosine, plain * c.share, 1e-4 * plain);
+    if (c.lit) {
+      EXPECT_NEAR(slots_[0].colour[0] * slots_[0].cosine, plain * c.share, 1e-4 * plain);
+    }
   }
   gLights = LightDoubles{};
 }
