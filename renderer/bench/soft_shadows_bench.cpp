@@ -129,6 +129,9 @@ void BM_AreaLightPointAgainstItsShadowRays(benchmark::State& state) {
     state.SkipWithError("the point is not lit");
     return;
   }
+  // The samples that lit the point; those of a group reuse their
+  // representative's ray, so the anchor casts at least as many rays as the
+  // sampler did and the overhead is an upper bound.
   const std::int32_t rays = s.light.area->records[0].mAccDiffuse.count;
   const TSamplesVec& cells = s.light.area->records[0].mSamples;
   double sampler = 0, direct = 0;

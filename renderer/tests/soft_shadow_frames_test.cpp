@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,11 +60,6 @@ class SoftShadowFramesTest : public JobFolderTest {
     RunJob(file.Bytes(), threads);
     EXPECT_EQ(JobError(), "none");
     std::vector<std::uint8_t> rgba = JobPng("frame");
-    if (const char* keep = std::getenv("SOFT_SHADOW_KEEP")) {
-      static int n = 0;
-      std::filesystem::copy_file(job_ + "frame.png", std::string(keep) + "/f" + std::to_string(n++) + ".png",
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
     EXPECT_EQ(rgba.size(), std::size_t(kWidth) * kHeight * 4);
     return rgba;
   }
