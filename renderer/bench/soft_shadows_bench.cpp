@@ -1,10 +1,12 @@
 // Soft shadows.  One point under a 4 x 4 area light of 100 cells, sampled
 // with its shadow rays, against the same number of shadow rays cast straight
-// at the light in the same run (the anchor): `overhead` is the sampler's own
-// work over the rays' (goal: at most 0.25).  Then a 1920 x 1080 frame of the
-// tests' lit scene under an area light from 1 to 32 threads: `scaling` is
-// the speed-up over one thread divided by the thread count (goal: at least
-// 0.7 at 16 threads).  Run with OMP_WAIT_POLICY=PASSIVE.
+// at the light in the same run (the anchor): `overhead` is the sampler's time
+// over the rays' less one, and `own/rays` its work without rays (reusing the
+// transmissions just found) over the rays' (goal for both: at most 0.25).
+// Then a 1920 x 1080 frame of the tests' lit scene under an area light from
+// 1 to 32 threads: `scaling` is the speed-up over one thread divided by the
+// thread count (goal: at least 0.7 at 16 threads).  Run with
+// OMP_WAIT_POLICY=PASSIVE.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -134,12 +136,18 @@ void BM_AreaLightPointAgainstItsShadowRays(benchmark::State& state) {
   // sampler did and the overhead is an upper bound.
   const std::int32_t rays = s.light.area->records[0].mAccDiffuse.count;
   const TSamplesVec& cells = s.light.area->records[0].mSamples;
-  double sampler = 0, direct = 0;
+  double sampler = 0, direct = 0, own = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     InitSoftShadowPoint(&s.v, &s.light);
     benchmark::DoNotOptimize(SampleSoftShadow(&s.v, &s.light, 0));
     auto t1 = std::chrono::steady_clock::now();
+    // The same point with the transmissions just found and no rays: the
+    // sampler's own work.
+    InitSoftShadowPoint(&s.v, &s.light);
+    benchmark::DoNotOptimize(SampleAreaLightNoShadow(&s.v, &s.light));
+    own += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    t1 = std::chrono::steady_clock::now();
     for (std::int32_t i = 0; i < rays; ++i) {
       const TSample& c = cells[std::uint32_t(i) % cells.Count()];
       const double target[3] = {c.mPos[0], 0, -c.mPos[1]};
@@ -154,7 +162,9 @@ void BM_AreaLightPointAgainstItsShadowRays(benchmark::State& state) {
   state.counters["rays"] = rays;
   state.counters["sampler us"] = sampler / double(state.iterations()) * 1e6;
   state.counters["rays us"] = direct / double(state.iterations()) * 1e6;
+  state.counters["own us"] = own / double(state.iterations()) * 1e6;
   state.counters["overhead"] = direct > 0 ? sampler / direct - 1 : 0;
+  state.counters["own/rays"] = direct > 0 ? own / direct : 0;
 }
 
 BenchJobFolder& TheJob() { return TheBenchJobFolder("soft-shadows-bench", 4ull << 30); }
