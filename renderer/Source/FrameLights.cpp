@@ -111,6 +111,8 @@ void ReadConditionalFields(LightRec* l) {
     if (v > 0 && !(l->flags & kLightParallel)) l->radius = v;
     if (l->area && v > 0 && first != 0) {
       l->areaValue = 2.0f / first;
+      l->softSize = v;
+      l->softSamples = first;
     } else {
       l->flags &= ~kLightAreaValue;
     }

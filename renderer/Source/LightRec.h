@@ -181,6 +181,7 @@ struct LightRec {
   float tubeLength = 0;
   float shadowDistance = 0;            // the longest shadow ray (flag 0x40000)
   float softSize = 0;                  // soft-shadow radius; for a parallel light its angular size in degrees
+  std::int32_t softSamples = 0;        // soft-shadow samples per side of radial and parallel lights
 };
 
 // The distance at which a light with flag 0x1 ends (not for inverse square).

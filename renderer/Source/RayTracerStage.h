@@ -14,8 +14,8 @@ struct LightRec;
 // Light sub-records.  The readers that can fail answer false when memory is missing.
 LATER_STAGE void ReadLightMap(std::uint32_t code, LightRec* light);
 bool ReadAreaLight(std::int32_t length, LightRec* light);
-LATER_STAGE bool ReadLightSoftShadowData(std::uint32_t code, LightRec* light);
-LATER_STAGE bool ReadLightDropoffData(std::uint32_t code, LightRec* light);
+bool ReadLightSoftShadowData(std::uint32_t code, LightRec* light);
+bool ReadLightDropoffData(std::uint32_t code, LightRec* light);
 // Reads a 'PHGR' record into the photon manager's bake settings (the last one wins).
 void ReadLightDataBaseParams();
 // The light customisation of the frame: its per-thread lists, made before

@@ -26,6 +26,7 @@
 #include "renderer/Source/RendererTables.h"
 #include "renderer/Source/StatusReport.h"
 #include "renderer/Source/lights/AreaLight.h"
+#include "renderer/Source/lights/LightDropoff.h"
 #include "renderer/Source/photons/PhotonManager.h"
 #include "renderer/bridge/HostRecord.h"
 #include "renderer/services/files/BufferedFile.h"
@@ -552,13 +553,18 @@ TEST_F(FrameRecordTest, AreaRecordsFillTheLightsOptions) {
     std::int32_t samples;
     std::uint8_t falloffOn;
   };
-  ByteWriter plain, lambert, skipped, wrongSize, all;
+  ByteWriter plain, lambert, skipped, wrongSize, all, noSamples, negative;
   lambert.Text("APRO").BE32(20).BE32(1).BE32(16).BE32(4).F32(1).F32(1);
   skipped.Text("ABCD").BE32(3).Zeros(3).Text("ASIZ").BE32(8).F32(1).F32(2);
   // A known record of another length would take the next record as its fields.
   wrongSize.Text("ABLK").BE32(8).F32(1).F32(2);
   all.Text("ASIZ").BE32(8).F32(3).F32(4).Text("ABLK").BE32(4).F32(0.5f).Text("AOPT").BE32(4).F32(0.25f);
+  // The secondary count is a share of the first, which is at least one.
+  noSamples.Text("ASIZ").BE32(8).F32(1).F32(2).Text("APRO").BE32(20).BE32(0).BE32(0).BE32(5).F32(0).F32(0);
+  negative.Text("ASIZ").BE32(8).F32(1).F32(-2);
   const Case cases[] = {
+      {"no samples: one", noSamples.Bytes(), "none", 1, 2, 0, 1, 1},
+      {"negative size", negative.Bytes(), "CTRL 53", 0, 0, 0, 0, 0},
       {"no records: the defaults", plain.Bytes(), "none", 10, 10, 0, 100, 1},
       {"falloff exponents both 1", lambert.Bytes(), "none", 10, 10, 1, 16, 0},
       {"unknown record skipped", skipped.Bytes(), "none", 1, 2, 0, 100, 1},
@@ -602,6 +608,52 @@ TEST_F(FrameRecordTest, AreaRecordsFillTheLightsOptions) {
     LightRec light;
     EXPECT_FALSE(ReadAreaLight(length, &light));
     EXPECT_EQ(ErrorId(), "CTRL 53");
+  }
+}
+
+TEST_F(FrameRecordTest, SoftShadowAndDropoffRecords) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> extension;
+    const char* id;
+    float optimise;
+    std::int32_t quality;
+    float distance, value, shape;  // the dropoff record's, distance 0 for none
+  };
+  ByteWriter optm, qdrp, clamped;
+  optm.F32(0.5f).BE32(2);
+  qdrp.F32(4).F32(2).F32(0.25f);
+  clamped.F32(-1).F32(0.5f).F32(7);
+  ByteWriter both;
+  both.Append(SubRecord("OPTM", optm.Bytes())).Append(SubRecord("QDRP", qdrp.Bytes()));
+  const Case cases[] = {
+      {"optimisation", SubRecord("OPTM", optm.Bytes()), "none", 0.5f, 2, 0, 0, 0},
+      {"optimisation and dropoff", both.Bytes(), "none", 0.5f, 2, 4, 2, 0.25f},
+      {"dropoff clamped", SubRecord("QDRP", clamped.Bytes()), "none", 0, 3, 1e-6f, 1, 1},
+      {"optimisation cut short", SubRecord("OPTM", {0, 0, 0, 0}), "CTRL 53", 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LightFields l;
+    l.extension = c.extension;
+    Open(LightBytes({l, NormalLight(7)}));
+    ReadLights();
+    EXPECT_EQ(ErrorId(), c.id);
+    if (std::string(c.id) != "none") continue;
+    const LightRec* light = gRenderScene.lights;
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->next->position[0], 7);
+    if (c.optimise != 0) {
+      ASSERT_NE(light->area, nullptr);
+      EXPECT_EQ(light->area->records[0].mOptimize, c.optimise);
+      EXPECT_EQ(light->area->records[0].mQuality, c.quality);
+    }
+    if (c.distance == 0) continue;
+    ASSERT_NE(light->dropoff, nullptr);
+    EXPECT_FLOAT_EQ(light->dropoff->distance, c.distance);
+    EXPECT_EQ(light->dropoff->valueAtLight, c.value);
+    EXPECT_EQ(light->dropoff->shape, c.shape);
+    EXPECT_EQ(light->dropoff->farValue, -1);
   }
 }
 

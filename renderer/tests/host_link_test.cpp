@@ -556,6 +556,35 @@ TEST_F(HostLinkTest, AnAreaPhotonLightRendersThroughTheProcessAsThePointLight) {
   EXPECT_GT(int(frames[1][(std::size_t(92) * lit_scene::kWidth + 40) * 4 + 1]), 20);
 }
 
+// The lit scene under a 4 x 4 area light through the renderer process, at
+// 128 x 128: an umbra under the cube, and the same bytes on 1 and 8 threads.
+TEST_F(HostLinkTest, AnAreaLightsSoftShadowRendersThroughTheProcessOnAnyThreadCount) {
+  const LightFields light = lit_scene::AreaLight(4, 4, 64, 64);
+  std::vector<std::uint8_t> frames[2];
+  int width = 0, height = 0;
+  for (int k = 0; k < 2; ++k) {
+    const ControlJobFile job = lit_scene::ScaledJob(job_, {light}, 1, 128, 128);
+    HostRun run = RunHost({"--control", WriteJob(job), "--threads", k ? "8" : "1"});
+    EXPECT_TRUE(run.Has("error 0  0")) << run.Starting("error-text ");
+    EXPECT_EQ(run.log.back(), "client-exit 0");
+    ASSERT_TRUE(ReadPngRGBA(job_ + "frame.png", &frames[k], &width, &height));
+    fs::remove(job_ + "frame.png");
+  }
+  ASSERT_EQ(width, 128);
+  ASSERT_EQ(height, 128);
+  EXPECT_TRUE(frames[0] == frames[1]);
+  // Along the row through the shadow's centre: dark under the cube, lit at the side.
+  int darkest = 255, brightest = 0;
+  for (int y = 64; y < 128; ++y) {
+    const int g = frames[0][(std::size_t(y) * 128 + 64) * 4 + 1];
+    const int side = frames[0][(std::size_t(y) * 128 + 124) * 4 + 1];
+    if (side > 40) darkest = std::min(darkest, g);
+    brightest = std::max(brightest, side);
+  }
+  EXPECT_GT(brightest, 80);
+  EXPECT_LT(darkest, brightest / 2);
+}
+
 // A GI frame of the lit scene through the renderer process: the point
 // light's light bounces off the floor and the cube, so the frame with the GI
 // is nowhere darker than the one without and brighter where light bounces.

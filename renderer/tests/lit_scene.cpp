@@ -180,6 +180,21 @@ LightFields WithBake(LightFields light, float step, std::int32_t edgeMax, bool e
   return light;
 }
 
+LightFields AreaLight(float width, float height, std::int32_t samples, std::int32_t secondary, double y) {
+  LightFields l = Light(2, 0, 0, y, 6);
+  ByteWriter fields;
+  fields.BE16(0);  // the short of the ray-traced shadow flag
+  l.fields = fields.Bytes();
+  ByteWriter area;
+  area.Text("ASIZ").BE32(8).F32(width).F32(height);
+  area.Text("APRO").BE32(20).BE32(0).BE32(static_cast<std::uint32_t>(samples));
+  area.BE32(static_cast<std::uint32_t>(secondary)).F32(0).F32(0);
+  ByteWriter ext;
+  ext.Text("AREA").BE32(static_cast<std::uint32_t>(area.Bytes().size())).Append(area.Bytes());
+  l.extension = ext.Bytes();
+  return l;
+}
+
 LightFields WithArea(LightFields light, float size) {
   ByteWriter area;
   area.Text("ASIZ").BE32(8).F32(size).F32(size);

@@ -64,6 +64,10 @@ LightFields PhotonPointLight(std::int32_t flags, std::int32_t fileIndex = 0, dou
 // Subdivision Max and the edge display (in green).
 LightFields WithBake(LightFields light, float step, std::int32_t edgeSubdivisionMax, bool showEdges = false);
 
+// A one-sided rectangular light w x h over the cube's centre at (0, y, 6),
+// shining down, with the sample counts of its 'AREA' record.
+LightFields AreaLight(float width, float height, std::int32_t samples, std::int32_t secondary, double y = -1.5);
+
 // The light with an 'AREA' record before its other records: a two-sided
 // square of the size given, with one cell.
 LightFields WithArea(LightFields light, float size);

@@ -267,7 +267,7 @@ TEST_F(PhotonVertexBakeTest, AFileOfAnotherVertexCountIsBakedAgain) {
   EXPECT_EQ(Atlas::LoadBE32(ReadBytes(job_ + "light.phm").data() + record + 4), 65u * 65 * 4);
 }
 
-TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightLightsAsThePointLightAndOtherAreaLightsStop) {
+TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightLightsAsThePointLightAndOtherAreaLightsAreSampled) {
   ASSERT_EQ(RenderFloor({Light(1, 0x400)}), "none") << ErrorText();
   const std::vector<std::uint8_t> point = Frame(1);
   // Its photons leave one point over the whole sphere, as the point light's.
@@ -302,13 +302,13 @@ TEST_F(PhotonVertexBakeTest, ATinyTwoSidedAreaLightLightsAsThePointLightAndOther
   sum = 0;
   for (std::size_t i = 0; i < point.size(); ++i) sum += std::abs(int(point[i]) - int(live[i]));
   EXPECT_LE(sum / point.size(), 3.0);
-  // Lights that shading would sample wait for the area-light sampler.
+  // Lights that shading samples take the area-light sampler.
   Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
-  EXPECT_EQ(RenderFloor({lit_scene::WithArea(lit_scene::PhotonPointLight(0x2 | 0x40), 1)}), "CTRL 51");
+  EXPECT_EQ(RenderFloor({lit_scene::WithArea(lit_scene::PhotonPointLight(0x2 | 0x40), 1)}), "none") << ErrorText();
   Atlas::StoreLE32(record_.data() + kHRErrorNumber, 0);
   LightFields plain = lit_scene::PhotonPointLight(0x4);
   plain.extension.clear();
-  EXPECT_EQ(RenderFloor({lit_scene::WithArea(plain, 1)}), "CTRL 51");
+  EXPECT_EQ(RenderFloor({lit_scene::WithArea(plain, 1)}), "none") << ErrorText();
 }
 
 // The ground alone as a grid, baked into the database of a named file.

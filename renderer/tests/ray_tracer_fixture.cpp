@@ -7,6 +7,8 @@
 #include "renderer/Source/RayTracer/BSPBuild.h"
 #include "renderer/Source/RayTracer/BSPHeap.h"
 #include "renderer/Source/RayTracer/RayGeometry.h"
+#include "renderer/Source/RayTracer/RayPool.h"
+#include "renderer/Source/RayTracer/LeafFacets.h"
 #include "renderer/Source/RenderScene.h"
 
 void RayTracerTest::SetUp() {
@@ -24,6 +26,20 @@ void RayTracerTest::TearDown() {
   RendererPreferences().threadCount = savedThreads_;
   gRenderScene = RenderScene{};
   RendererTest::TearDown();
+}
+
+void RayTracerTest::UseOneThreadRays(std::uint32_t records) {
+  pool_.assign(records, RayRecord{});
+  poolTable_[0] = pool_.data();
+  depth_[0] = 0;
+  path_ = std::make_unique<DistanceList>();
+  pathTable_[0] = path_.get();
+  RayTracerFrame& f = theRayFrame;
+  f.recursionDepth = records - 1;
+  f.threadCount = 1;
+  f.rayPools = poolTable_;
+  f.poolDepth = depth_;
+  f.distanceLists = pathTable_;
 }
 
 void RayTracerTest::UseThreads(std::int32_t threads) {

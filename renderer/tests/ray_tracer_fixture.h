@@ -23,6 +23,10 @@ class RayTracerTest : public RendererTest {
   // Sets the render thread count and gives every thread a traversal stack.
   void UseThreads(std::int32_t threads);
 
+  // Gives the one render thread `records` ray records, a recursion depth
+  // of records - 1 and a distance list, as the frame set-up would.
+  void UseOneThreadRays(std::uint32_t records = 3);
+
   // Walks the frame's tree; every facet of the list must be in some leaf.
   static TreeFacts CheckTree(const std::vector<struct Facet*>& facets, bool* everyFacetListed);
 
@@ -30,4 +34,9 @@ class RayTracerTest : public RendererTest {
   std::vector<std::unique_ptr<TraversalEntry[]>> stacks_;
   std::vector<TraversalEntry*> stackTable_;
   std::int32_t savedThreads_ = 0;
+  std::vector<struct RayRecord> pool_;
+  struct RayRecord* poolTable_[1] = {};
+  std::uint32_t depth_[1] = {};
+  std::unique_ptr<struct DistanceList> path_;
+  struct DistanceList* pathTable_[1] = {};
 };

@@ -9,6 +9,7 @@
 #include "renderer/Source/GI/BufferGI.h"
 #include "renderer/Source/GI/FunctionsGI.h"
 #include "renderer/Source/GI/GILightsGI.h"
+#include "renderer/Source/lights/SoftShadowPoint.h"
 #include "renderer/Source/GI/SlabWindows.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/ShadeContext.h"
@@ -66,6 +67,7 @@ bool AllocateSlabGI(ShadeContext* c) {
     UEInternalError(Atlas::MakeFourCC("CTRL"), 51, 0, nullptr);
     return false;
   }
+  if ((gGILights || gGIAreaLights) && !SetupLightShaderVars()) return false;
   if (!InitArraysGI()) return false;
   CBufferGI& b = theBufferGI;
   const RenderScene& s = gRenderScene;

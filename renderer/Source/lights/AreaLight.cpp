@@ -12,6 +12,7 @@
 #include "renderer/Source/CameraMain.h"
 #include "renderer/Source/ControlJob.h"
 #include "renderer/Source/LightRec.h"
+#include "renderer/Source/MapGroups.h"
 #include "renderer/Source/RayTracerStage.h"
 #include "renderer/Source/RenderScene.h"
 #include "renderer/Source/UMemory.h"
@@ -73,6 +74,29 @@ void SamplesDivide(DivisionBox* b, std::uint32_t n) {
 void QuadCorner(double x, double y, double z, const double P[3], double out[3]) {
   out[0] = x - P[0], out[1] = y - P[1], out[2] = z - P[2];
   Unit(out);
+}
+
+// Each cell's colour: the light's texture in the light's plane at 32 jittered
+// points of the cell, where it covers the light, and the light's colour
+// where it does not.
+void TextureCells(TSamplesVec* samples, LightRec* light) {
+  constexpr std::uint32_t kJitter = 32;
+  const float shine[3] = {float(-light->direction[0]), float(-light->direction[1]), float(-light->direction[2])};
+  for (TSample& s : *samples) {
+    double sum[3] = {0, 0, 0};
+    for (std::uint32_t i = 0; i < kJitter; ++i) {
+      float j[2];
+      PlaneHammersley(i, kJitter, j);
+      const double xyz[3] = {s.mPos[0] + 2.0 * s.mHalf[0] * j[0], s.mPos[1] + 2.0 * s.mHalf[1] * j[1], 0};
+      std::uint32_t seed = 0x12345;
+      float t[4];
+      EvalMapGroup(light->maps, shine, t, 9, 2, xyz, 0, &seed, 1.0f);
+      const float a = t[0];
+      for (int k = 0; k < 3; ++k)
+        sum[k] += a >= 1 ? t[1 + k] * light->intensity : a * t[1 + k] * light->intensity + (1 - a) * light->colour[k];
+    }
+    for (int k = 0; k < 3; ++k) s.mColor[k] = float(sum[k] / kJitter);
+  }
 }
 
 }  // namespace
@@ -137,6 +161,11 @@ bool ReadAreaLight(std::int32_t length, LightRec* light) {
       case MakeFourCC("ASIZ"):
         o->mWidth = ReadReal(f);
         o->mHeight = ReadReal(f);
+        // A negative size is a damaged record, not a mirrored light.
+        if (o->mWidth < 0 || o->mHeight < 0) {
+          UEInternalError(MakeFourCC("CTRL"), 53, static_cast<std::int32_t>(code), f);
+          return false;
+        }
         break;
       case MakeFourCC("APRO"):
         o->mTwoSided = ReadLong(f);
@@ -144,6 +173,8 @@ bool ReadAreaLight(std::int32_t length, LightRec* light) {
         o->mNumSecondary = ReadLong(f);
         o->mFalloffU = ReadReal(f);
         o->mFalloffV = ReadReal(f);
+        // The secondary count is taken as a share of the first: at least one.
+        o->mNumSamples = std::max(o->mNumSamples, 1);
         break;
       case MakeFourCC("ABLK"): o->mBlockDist = ReadReal(f); break;
       default: o->mOptThreshold = ReadReal(f); break;
@@ -151,6 +182,11 @@ bool ReadAreaLight(std::int32_t length, LightRec* light) {
   }
   FinishAreaOptions(o);
   return !UEAborted();
+}
+
+void PlaneHammersley(std::uint32_t i, std::uint32_t n, float out[2]) {
+  out[0] = (float(i) + 0.5f) / float(n) - 0.5f;
+  out[1] = static_cast<float>(RadicalInverse(i) - 0.5);
 }
 
 bool AlignSamples(TSamplesVec* samples, float w, float h) {
@@ -185,7 +221,8 @@ bool SetupArea(CLightSoftShadowRec* record, LightRec* light) {
   light->flags |= kLightAreaValue;
   record->mArea = w * h;
   if (light->secondFlags & kAreaObjectLight) return true;
-  // The light's texture does not colour the cells: its filter is not built.
+  // Cells placed by the map's energy need its pixels, which the set-up does
+  // not read: the map colours cells of the Hammersley pattern instead.
   light->secondFlags &= ~kAreaMapEnergy;
   // A negative count from the control file asks for no cells.
   const std::int32_t N = std::max({o->mNumSamples, o->mNumSecondary, 0});
@@ -196,13 +233,18 @@ bool SetupArea(CLightSoftShadowRec* record, LightRec* light) {
   const float half = 0.5f / std::sqrt(float(N));
   for (std::int32_t i = 0; i < N; ++i) {
     TSample* s = samples.AppendNew();
-    s->mPos[0] = ((i + 0.5f) / N - 0.5f) * w;
-    s->mPos[1] = static_cast<float>(RadicalInverse(std::uint32_t(i)) - 0.5) * h;
+    PlaneHammersley(std::uint32_t(i), std::uint32_t(N), s->mPos);
+    s->mPos[0] *= w;
+    s->mPos[1] *= h;
     s->mHalf[0] = half * w;
     s->mHalf[1] = half * h;
     std::copy(light->colour, light->colour + 3, s->mColor);
   }
-  return AlignSamples(&samples, w, h);
+  if (!AlignSamples(&samples, w, h)) return false;
+  // Cells take the light's texture averaged over them (after the cut, so
+  // that each colour stays with its own cell).
+  if (light->maps && !(light->secondFlags & kAreaMapInGI) && StageReady(EvalMapGroup)) TextureCells(&samples, light);
+  return true;
 }
 
 float GetActiveArea(const TSamplesVec& samples) {
@@ -265,20 +307,63 @@ double Falloff(const AreaOptions& o, const double X[3], const double Z[3], const
 bool SetupAreaLight(LightRec* light) {
   AreaLightRec* data = light->area;
   if (!data || data->records.Count() == 0) return true;
-  // Object lights take their cells from facets, and lights that shading
-  // samples need the area-light sampler: neither is built, so only lights
-  // whose photons stand in for them at every point get this far: baked for
-  // good, or photon lights of photon mode 3 that the GI does not take.
+  // Object lights take their cells from facets, which are not built.  Lights
+  // whose photons stand in for them at every point (baked for good, or
+  // photon lights of photon mode 3 that the GI does not take) keep the
+  // photon route; every other light is sampled at the shading points.
   const CPhotonManager& m = thePhotonManager;
   const bool giTakes = gRenderScene.gActiveGI && (light->secondFlags & kAreaGILight);
   const bool photons = m.AlwaysBaked(light) || (light->photonMapIndex >= 0 && m.PhotonMode() == 3 && !giTakes);
-  if ((light->secondFlags & kAreaObjectLight) || !photons) {
+  if (light->secondFlags & kAreaObjectLight) {
     UEInternalError(MakeFourCC("CTRL"), 51, static_cast<std::int32_t>(MakeFourCC("AREA")), nullptr);
     return false;
   }
   CLightSoftShadowRec& first = data->records[0];
-  if (first.mOptions && SetupArea(&first, light)) return true;
-  if (!first.mOptions) return true;
+  if (photons) {
+    if (!first.mOptions || SetupArea(&first, light)) return true;
+  } else if (SetupSoftShadowRecord(&first, light)) {
+    return true;
+  }
   UEMemoryError(MakeFourCC("RSHD"), 1, 1024, nullptr);
   return false;
+}
+
+namespace {
+
+void CellCorners(const TSample& c, const double P[3], const double X[3], const double Y[3], const double Z[3],
+                 const double O[3], double w[4][3]) {
+  const double x[4] = {c.mPos[0] - c.mHalf[0], c.mPos[0] - c.mHalf[0], c.mPos[0] + c.mHalf[0], c.mPos[0] + c.mHalf[0]};
+  const double y[4] = {c.mPos[1] - c.mHalf[1], c.mPos[1] + c.mHalf[1], c.mPos[1] + c.mHalf[1], c.mPos[1] - c.mHalf[1]};
+  for (int i = 0; i < 4; ++i) {
+    for (int k = 0; k < 3; ++k) w[i][k] = O[k] + x[i] * X[k] + y[i] * Y[k] + c.mPos[2] * Z[k] - P[k];
+    Unit(w[i]);
+  }
+}
+
+}  // namespace
+
+double Quad2Solid(const TSample& cell, const double P[3], const double X[3], const double Y[3], const double Z[3],
+                  const double O[3]) {
+  double w[4][3];
+  CellCorners(cell, P, X, Y, Z, O, w);
+  return Triangle2SolidAngle(w[0], w[1], w[2]) + Triangle2SolidAngle(w[0], w[2], w[3]);
+}
+
+double SolidAngleDir(const TSample& cell, const double R[3], const double X[3], const double Y[3],
+                     const double Z[3], const double O[3], double out[3]) {
+  double w[4][3];
+  CellCorners(cell, R, X, Y, Z, O, w);
+  double S[3] = {0, 0, 0};
+  for (int e = 0; e < 4; ++e) {
+    const double* a = w[e];
+    const double* b = w[(e + 1) % 4];
+    const double angle = std::acos(std::clamp(Dot(a, b), -1.0, 1.0));
+    double n[3] = {b[1] * a[2] - b[2] * a[1], b[2] * a[0] - b[0] * a[2], b[0] * a[1] - b[1] * a[0]};
+    const double l = std::sqrt(Dot(n, n));
+    if (l > 0)
+      for (int k = 0; k < 3; ++k) S[k] += angle * n[k] / l;
+  }
+  const double L = std::sqrt(Dot(S, S));
+  for (int k = 0; k < 3; ++k) out[k] = L > 0 ? S[k] / L : 0;
+  return L / 2;
 }

@@ -59,7 +59,6 @@ std::uint32_t Lcg(std::uint32_t s) { return s * 1103515245u + 12345u; }
 
 bool SetUpLight(LightRec* light) {
   if (!light->area) return true;
-  if (!SetupSoftShadowPortals) return false;
   return SetupSoftShadowPortals(light);
 }
 

@@ -18,13 +18,13 @@ struct TPosFacet {
 };
 
 // Binds the light's samples to the shading point; false when no sample lights it.
-LATER_STAGE bool InitSoftShadowPoint(ShaderVarsRec* sample, LightRec* light);
+bool InitSoftShadowPoint(ShaderVarsRec* sample, LightRec* light);
 // The soft shadow at the point: filters the light's entry colour; false when no light arrives.
-LATER_STAGE bool SampleSoftShadow(ShaderVarsRec* sample, LightRec* light, std::int32_t thread);
+bool SampleSoftShadow(ShaderVarsRec* sample, LightRec* light, std::int32_t thread);
 // A rectangular area light's samples at a point that computes no shadow.
-LATER_STAGE bool SampleAreaLightNoShadow(ShaderVarsRec* sample, LightRec* light);
+bool SampleAreaLightNoShadow(ShaderVarsRec* sample, LightRec* light);
 // Inside GI: the mean colour of the light's samples into its entry; false when none lights.
-LATER_STAGE bool AverageSoftShadowColor(ShaderVarsRec* sample, LightRec* light, std::int32_t thread);
+bool AverageSoftShadowColor(ShaderVarsRec* sample, LightRec* light, std::int32_t thread);
 // Whether the thread's record of the light samples an object light.
 LATER_STAGE bool SamplesObjectLight(LightRec* light, std::int32_t thread);
 // An object light's portal test at a shadow-ray hit: filters the colour;
@@ -32,14 +32,14 @@ LATER_STAGE bool SamplesObjectLight(LightRec* light, std::int32_t thread);
 LATER_STAGE bool CalcPortal(RayRecord* ray, LightRec* light, float colour[3], std::int32_t thread);
 // The thread's light shading record, set up for a surface point that the
 // shading pass never visited (a GI point).
-LATER_STAGE ShaderVarsRec* InitLightShaderVarsPixel(std::int32_t thread, Facet* facet, const double point[3],
+ShaderVarsRec* InitLightShaderVarsPixel(std::int32_t thread, Facet* facet, const double point[3],
                                                     const float normal[3]);
 // Binds the light's samples to a GI point shaded from the positions given;
 // false when none of the light can reach it.
-LATER_STAGE bool InitSoftShadowPointVars(ShaderVarsRec* vars, LightRec* light, const float normal[3],
+bool InitSoftShadowPointVars(ShaderVarsRec* vars, LightRec* light, const float normal[3],
                                          std::int32_t seed, std::int32_t thread, const TPosFacet* positions,
                                          std::int32_t count);
 // The diffuse and the specular light of the bound point: a colour and a unit
 // direction towards the light; false when none arrives.
-LATER_STAGE bool SoftShadowResultDiffuse(LightRec* light, float colour[3], float direction[3], std::int32_t thread);
-LATER_STAGE bool SoftShadowResultSpecular(LightRec* light, float colour[3], float direction[3], std::int32_t thread);
+bool SoftShadowResultDiffuse(LightRec* light, float colour[3], float direction[3], std::int32_t thread);
+bool SoftShadowResultSpecular(LightRec* light, float colour[3], float direction[3], std::int32_t thread);

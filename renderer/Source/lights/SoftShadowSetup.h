@@ -7,4 +7,4 @@
 
 struct LightRec;
 
-LATER_STAGE bool SetupSoftShadowPortals(LightRec* light);
+bool SetupSoftShadowPortals(LightRec* light);

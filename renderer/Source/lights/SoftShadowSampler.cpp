@@ -1,0 +1,1072 @@
+// Soft-shadow lights at a shading point: binding the thread's record to the
+// point, sampling rectangles, discs and cones with shadow rays into the
+// diffuse, second and highlight sums, the light's entry that the light code
+// reads afterwards, and the entry points that pick the thread's record.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "renderer/Source/CameraMain.h"
+#include "renderer/Source/Facets.h"
+#include "renderer/Source/GroupRecord.h"
+#include "renderer/Source/LightRec.h"
+#include "renderer/Source/LightSources.h"
+#include "renderer/Source/Projection.h"
+#include "renderer/Source/RayTracer/LightEvaluation.h"
+#include "renderer/Source/RayTracer/ReflectionRays.h"
+#include "renderer/Source/RayTracer/RayThreads.h"
+#include "renderer/Source/RayTracer/RayTracerFrame.h"
+#include "renderer/Source/RayTracer/ShadowRays.h"
+#include "renderer/Source/RenderScene.h"
+#include "renderer/Source/ShadeContext.h"
+#include "renderer/Source/lights/AreaLight.h"
+#include "renderer/Source/lights/LightDropoff.h"
+#include "renderer/Source/lights/LightFunctions.h"
+#include "renderer/Source/lights/SoftShadowPoint.h"
+#include "renderer/Source/lights/SoftShadowSampling.h"
+#include "renderer/Source/photons/LightEmission.h"
+#include "renderer/services/errors/DebugText.h"
+#include "renderer/services/math/Noise.h"
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kGrazing = 0.0348;  // about 88 degrees: targets nearer the horizon are skipped
+constexpr std::uint32_t kUnshadowedWanted = 0x1000;  // group flag: the shadow catcher reads the unshadowed light
+constexpr std::uint32_t kDiffuseExponent = 0x20;
+constexpr int kWordBackLight = 24, kWordHighlightExponent = 36, kWordDiffuseExponent = 38, kWordHighlight = 39;
+
+std::uint32_t Step(std::uint32_t s) { return s * 1103515245u + 12345u; }
+float Uniform(std::uint32_t* s) {
+  *s = Step(*s);
+  return float(*s) * 0x1p-32f;
+}
+float Signed(std::uint32_t* s) {
+  *s = Step(*s);
+  return float(std::int32_t(*s)) * 0x1p-31f;
+}
+float Max3(const float c[3]) { return std::max({c[0], c[1], c[2]}); }
+double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double Length(const double* a) { return std::sqrt(Dot(a, a)); }
+
+bool GIActive(std::uint32_t thread) { return ThreadFlag(GIRayActive, thread); }
+
+// A frame that takes a light's local points to eye space.
+struct Frame {
+  double X[3], Y[3], Z[3], O[3];
+  void Map(double x, double y, double z, double out[3]) const {
+    for (int k = 0; k < 3; ++k) out[k] = O[k] + x * X[k] + y * Y[k] + z * Z[k];
+  }
+};
+
+Frame LightFrame(const LightRec* light) {
+  Frame f;
+  const Matrix4& m = light->matrix[0];
+  for (int k = 0; k < 3; ++k) {
+    f.X[k] = m[0][k], f.Y[k] = m[1][k], f.Z[k] = m[2][k];
+    f.O[k] = light->position[k];
+  }
+  return f;
+}
+
+// Turns local +Z towards the point: -v, about the axis (v.y, -v.x, 0).
+Frame FacingFrame(const LightRec* light, const double v[3]) {
+  Frame f;
+  const double s2 = v[0] * v[0] + v[1] * v[1];
+  double R[3][3];
+  if (s2 < 1e-10) {
+    const double d = -v[2] >= 0 ? 1 : -1;
+    const double I[3][3] = {{d, 0, 0}, {0, d, 0}, {0, 0, d}};
+    std::memcpy(R, I, sizeof R);
+  } else {
+    const double s = std::sqrt(s2), c = -v[2];
+    const double a[3] = {v[1] / s, -v[0] / s, 0};
+    const double K[3][3] = {{0, -a[2], a[1]}, {a[2], 0, -a[0]}, {-a[1], a[0], 0}};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) R[i][j] = (i == j ? c : 0) + s * K[i][j] + (1 - c) * a[i] * a[j];
+  }
+  // Columns of R are the images of the local axes.
+  for (int k = 0; k < 3; ++k) {
+    f.X[k] = R[k][0], f.Y[k] = R[k][1], f.Z[k] = R[k][2];
+    f.O[k] = light->position[k];
+  }
+  return f;
+}
+
+const float kQuality[4] = {0.0f, 0.5f, 0.75f, 1.0f};
+
+// The budget share of a point that a ray reached.
+float SecondaryFactor(const CLightSoftShadowRec& r) {
+  const ShaderVarsRec* v = r.mVars;
+  if (r.mGIPoint) return 1;
+  const float w = std::min({v->transmissionWeights[0], v->transmissionWeights[1], v->transmissionWeights[2]});
+  const float t = std::min({v->transmission[0], v->transmission[1], v->transmission[2]});
+  return std::clamp(w, 0.0f, 1.0f) * (1 - std::clamp(t, 0.0f, 1.0f));
+}
+
+// Every sampler gives the samples it uses their own random state and position.
+void PlaceSamples(CLightSoftShadowRec* r, TSample* samples, std::uint32_t count) {
+  if (r->mPositionCount == 0) {
+    DebugText("Missed area pixel");
+    InitPosFacet(r);
+  }
+  for (std::uint32_t j = 0; j < count; ++j) {
+    r->mSeed = Step(r->mSeed);
+    samples[j].mRand = r->mSeed ^ 0xAAAAAAAAu;
+    samples[j].mRef = r->mPositionCount ? &r->mPositions[j % r->mPositionCount] : nullptr;
+  }
+}
+
+const double* PositionOf(const CLightSoftShadowRec& r, const TSample& s) {
+  return s.mRef ? s.mRef->position : r.mPoint;
+}
+
+// The shadow ray from the sample's position to the target on the colour;
+// GI points cast it from the facet the position lies on.
+bool CastShadow(CLightSoftShadowRec* r, LightRec* light, const TSample& s, const double P[3], float colour[3]) {
+  ShaderVarsRec* v = r->mVars;
+  Facet* saved = v->facet;
+  if (r->mGIPoint && s.mRef && s.mRef->facet) v->facet = s.mRef->facet;
+  const bool reached = AliasedShadowRay(v, light, PositionOf(*r, s), P, colour);
+  v->facet = saved;
+  return reached;
+}
+
+void HighlightTerm(const CLightSoftShadowRec& r, const double L[3], double c, const float colour[3], float out[3]) {
+  out[0] = out[1] = out[2] = 0;
+  const ShaderVarsRec* v = r.mVars;
+  if (!v->attributes) return;
+  const float* w = v->attributes->word;
+  double rv = 0;
+  for (int k = 0; k < 3; ++k) rv += (2 * c * r.mNormal[k] - L[k]) * v->view[k];
+  if (rv <= 0) return;
+  const double B = w[kWordHighlight] * std::pow(std::min(rv, 1.0), double(w[kWordHighlightExponent]));
+  for (int k = 0; k < 3; ++k) out[k] = float(colour[k] * B);
+}
+
+void AddHighlight(CLightSoftShadowRec* r, const double dir[3], double c, const float colour[3]) {
+  if (!r->mHighlight || c < 0) return;
+  float hl[3];
+  HighlightTerm(*r, dir, c, colour, hl);
+  SoftShadowAccum& a = r->mAccHighlight;
+  a.count += 1;
+  const float m = Max3(hl);
+  for (int k = 0; k < 3; ++k) {
+    a.colour[k] += hl[k];
+    a.direction[k] += dir[k] * m;
+  }
+}
+
+void AddColors(CLightSoftShadowRec* r, const double dir[3], double c, const float colour[3], const float Ct[3]) {
+  if (c >= 0) {
+    float d[3];
+    for (int k = 0; k < 3; ++k) d[k] = float(colour[k] * std::abs(c));
+    r->mAccDiffuse.count += 1;
+    const float m = Max3(colour);
+    for (int k = 0; k < 3; ++k) {
+      r->mAccDiffuse.direction[k] += dir[k] * m;
+      r->mAccDiffuse.colour[k] += d[k];
+    }
+  }
+  if (r->mTranslucent) AddC(&r->mAccSecond, dir, Ct);
+  if (r->mBackLight) {
+    const ShaderVarsRec* v = r->mVars;
+    const float* w = v->attributes ? v->attributes->word : nullptr;
+    const double b = (v->groupFlags & kDiffuseExponent) && w ? std::pow(std::abs(c), double(w[kWordDiffuseExponent])) : c;
+    float B[3];
+    for (int k = 0; k < 3; ++k) B[k] = float(colour[k] * (w ? w[kWordBackLight + k] : 1.0f) * std::abs(b));
+    AddC(&r->mAccSecond, dir, B);
+  }
+}
+
+// One shadow-tested (or transmission-reusing) sample towards the target.
+// `weight` scales the colour; the direction and cosine are the sample's.
+bool Finish1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const double P[3],
+                   float colour[3], double weight, bool highlight) {
+  if (r->mTranslucent) BegTransluc(r);
+  if (r->mIrradOut) {
+    float m = 0;
+    for (int k = 0; k < 3; ++k) {
+      r->mIrradOut[k] += float(colour[k] * weight);
+      m = std::max(m, float(colour[k] * weight));
+    }
+    for (int k = 0; k < 3; ++k) r->mIrradDir[k] += s->mDir[k] * m;
+  }
+  const float before[3] = {colour[0], colour[1], colour[2]};
+  if (!shadows) {
+    for (int k = 0; k < 3; ++k) colour[k] *= s->mTrans[k];
+  } else if (!CastShadow(r, light, *s, P, colour)) {
+    if (r->mVars) r->mVars->thickness = nullptr;
+    for (float& t : s->mTrans) t = 0;
+    return false;
+  }
+  float Ct[3] = {0, 0, 0};
+  if (r->mTranslucent) EndTransluc(r, colour, Ct, float(s->mCosRecv));
+  if (shadows)
+    for (int k = 0; k < 3; ++k) {
+      const float after = r->mTranslucent ? Ct[k] : colour[k];
+      s->mTrans[k] = before[k] > 1e-4f ? after / before[k] : 1.0f;
+    }
+  for (int k = 0; k < 3; ++k) {
+    colour[k] = float(colour[k] * weight);
+    Ct[k] = float(Ct[k] * weight);
+  }
+  if (shadows && std::min({s->mTrans[0], s->mTrans[1], s->mTrans[2]}) < 0.9999f) ++r->mBlockedCount;
+  AddColors(r, s->mDir, s->mCosRecv, colour, Ct);
+  if (highlight) AddHighlight(r, s->mDir, s->mCosRecv, colour);
+  return true;
+}
+
+bool Exec1Sample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const Frame& frame) {
+  double P[3] = {0, 0, 0};
+  if (shadows) {
+    const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
+    frame.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], s->mPos[2], P);
+    if (!r->mBothSides) {
+      const double* p = PositionOf(*r, *s);
+      double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
+      const double l = Length(d);
+      if (!(l > 0) || Dot(d, r->mNormal) / l < kGrazing) return false;
+    }
+  }
+  float colour[3] = {s->mColor[0], s->mColor[1], s->mColor[2]};
+  if (r->mSampleTexture) {
+    // The texture seen along the sample's direction.
+    LightPixel& e = light->threadSlots[r->mVars->threadIndex];
+    for (int k = 0; k < 3; ++k) e.direction[k] = float(s->mDir[k]);
+    float t[4];
+    CalcLightTexture(r->mVars, light, t);
+    MixLightTexture(t, colour);
+    if (Max3(colour) <= 0) return false;
+  }
+  return Finish1Sample(r, light, s, shadows, P, colour, s->mSolid, true);
+}
+
+// The weights of one area-light cell seen from its position.
+void AreaWeight(CLightSoftShadowRec* r, LightRec* light, TSample* s, const Frame& f) {
+  s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 1;
+  double C[3];
+  f.Map(s->mPos[0], s->mPos[1], s->mPos[2], C);
+  const double* p = PositionOf(*r, *s);
+  double V[3] = {C[0] - p[0], C[1] - p[1], C[2] - p[2]};
+  const double d = Length(V);
+  s->mDist = d;
+  const bool ranged = (light->flags & kLightRange) != 0;
+  const double range = LightRange(light);
+  if ((ranged && d >= range) || !(d > 0)) {
+    s->mWeight = s->mSolid = 0;
+    for (int k = 0; k < 3; ++k) s->mDir[k] = 0;
+    return;
+  }
+  const AreaOptions* o = r->mOptions;
+  const double* D = light->direction;
+  const double cell = 4.0 * s->mHalf[0] * s->mHalf[1];
+  if (ranged && light->dropoff) {
+    if (d < 3 * std::max(s->mHalf[0], s->mHalf[1])) {
+      const double omega = SolidAngleDir(*s, p, f.X, f.Y, f.Z, f.O, s->mDir);
+      if (Dot(V, D) < 0)
+        for (double& x : s->mDir) x = -x;
+      const double k = std::max(std::abs(Dot(s->mDir, D)), 1e-6);
+      s->mWeight = omega / kTwoPi;
+      s->mDist = omega > 0 ? std::sqrt(cell * k / omega) : d;
+      s->mSolid = o && o->mFalloffOn ? omega * Falloff(*o, f.X, f.Z, s->mDir) / (k * kTwoPi) : omega / kTwoPi;
+    } else {
+      for (int k = 0; k < 3; ++k) s->mDir[k] = V[k] / d;
+      const double q = cell / (kTwoPi * d * d);
+      s->mWeight = std::abs(Dot(s->mDir, D)) * q;
+      s->mSolid = o && o->mFalloffOn ? q * Falloff(*o, f.X, f.Z, s->mDir) : s->mWeight;
+    }
+    return;
+  }
+  for (int k = 0; k < 3; ++k) s->mDir[k] = V[k] / d;
+  double w = r->mArea > 0 ? cell / r->mArea : 0;
+  if (o && (o->mFalloffU != 0 || o->mFalloffV != 0)) w *= Falloff(*o, f.X, f.Z, s->mDir);
+  if (ranged) w *= 1 - d / range;
+  s->mWeight = s->mSolid = w;
+}
+
+double DropoffAt(const LightRec* light, double distance) {
+  return light->dropoff ? DropoffBlend(*light->dropoff, distance) : 1.0;
+}
+
+void ClearSums(CLightSoftShadowRec* r) {
+  r->mBlockedCount = 0;
+  r->mAccDiffuse = r->mAccSecond = r->mAccHighlight = SoftShadowAccum{};
+  if (r->mIrradOut) {
+    r->mIrradOut[0] = r->mIrradOut[1] = r->mIrradOut[2] = 0;
+    r->mIrradDir[0] = r->mIrradDir[1] = r->mIrradDir[2] = 0;
+  }
+}
+
+// While it lives the thread's shaders see only the light.
+class CLightSaver {
+ public:
+  CLightSaver(LightRec* light, std::int32_t thread) : mIndex(thread) { Set(light); }
+  ~CLightSaver() { Set(nullptr); }
+  CLightSaver(const CLightSaver&) = delete;
+  CLightSaver& operator=(const CLightSaver&) = delete;
+
+ private:
+  void Set(LightRec* light) {
+    if (!SingleLightActive) return;
+    if (mIndex >= 0) {
+      SingleLightActive[mIndex].light = light;
+      return;
+    }
+    for (std::int32_t t = 0; t < std::max(1, RendererPreferences().threadCount); ++t) SingleLightActive[t].light = light;
+  }
+  std::int32_t mIndex;
+};
+
+bool HighlightWanted(const LightRec* light, const ShaderVarsRec* v) {
+  if ((light->flags & kLightNoSpecular) || !v->attributes) return false;
+  if (!(v->groupFlags & 0x2)) return false;
+  return v->attributes->word[kWordHighlight] > 1e-4f;
+}
+
+// The sub-samples of a cell that gets k of the budget.
+void ExecMSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, std::int32_t k, bool shadows, const Frame& f) {
+  const std::int32_t m = std::max(1, std::int32_t(std::sqrt(double(k))));
+  const std::int32_t q = std::max(1, k / m);
+  for (std::int32_t i = 0; i < q; ++i)
+    for (std::int32_t j = 0; j < m; ++j) {
+      TSample sub = *s;
+      sub.mPos[0] = s->mPos[0] - s->mHalf[0] + (2 * j + 1) * s->mHalf[0] / float(m);
+      sub.mPos[1] = s->mPos[1] - s->mHalf[1] + (2 * i + 1) * s->mHalf[1] / float(q);
+      sub.mHalf[0] = s->mHalf[0] / float(m);
+      sub.mHalf[1] = s->mHalf[1] / float(q);
+      AreaWeight(r, light, &sub, f);
+      sub.mSolid *= r->mDropoffFactor;
+      sub.mCosRecv = Dot(sub.mDir, r->mNormal);
+      if (sub.mCosRecv < 0 && !r->mBothSides) continue;
+      s->mRand = Step(s->mRand);
+      sub.mRand = s->mRand;
+      Exec1Sample(r, light, &sub, shadows, f);
+    }
+}
+
+void CloseSums(CLightSoftShadowRec* r) {
+  Close(&r->mAccDiffuse, r->mNormal);
+  Close(&r->mAccSecond, r->mNormal);
+  if (r->mHighlight && r->mAccHighlight.count) {
+    double* d = r->mAccHighlight.direction;
+    const double l = Length(d);
+    if (l >= 1e-6)
+      for (int k = 0; k < 3; ++k) d[k] /= l;
+  }
+}
+
+// The group of small samples fires through its representative.
+void FireGroup(CLightSoftShadowRec* r, LightRec* light, TSample* pending, TSample* representative, TSample* current,
+               bool shadows, const Frame& f) {
+  if (!Exec1Sample(r, light, representative, shadows, f)) return;
+  auto follow = [&](TSample* s) {
+    if (s == representative) return;
+    std::copy(representative->mTrans, representative->mTrans + 3, s->mTrans);
+    Exec1Sample(r, light, s, false, f);
+  };
+  if (current) follow(current);
+  for (TSample* s = pending; s; s = s->mNext)
+    if (s != current) follow(s);
+}
+
+bool SampleArea(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
+  if (light->secondFlags & kAreaObjectLight) return false;
+  const AreaOptions* o = r->mOptions;
+  ShaderVarsRec* v = r->mVars;
+  const bool secondary = v->parent != nullptr;
+  const std::uint32_t n = r->mSamples.Count();
+  if (!o || n == 0 || (secondary && o->mNumSecondary == 0)) return false;
+  ClearSums(r);
+  CLightSaver saver(light, r->mThread);
+  r->mHighlight = HighlightWanted(light, v);
+  r->mSampleTexture = light->maps && (light->secondFlags & kAreaMapInGI);
+  TSample* samples = r->mSamples.Data();
+  PlaceSamples(r, samples, n);
+  const Frame f = LightFrame(light);
+  double sumD = 0, sumI = 0, sumE = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    TSample& s = samples[i];
+    AreaWeight(r, light, &s, f);
+    const double c = Dot(s.mDir, r->mNormal);
+    s.mCosRecv = c;
+    const double facing = c > 0 ? c : (r->mBothSides ? -c : 0);
+    s.mWeight *= facing * Max3(s.mColor);
+    sumD += s.mSolid * s.mDist;
+    sumI += s.mWeight;
+    sumE += s.mSolid;
+  }
+  if (sumI < 1e-9 || !(sumE > 0)) return false;
+  r->mDropoffFactor = light->dropoff ? DropoffAt(light, sumD / sumE) : 1.0;
+  double B = n;
+  if (secondary) B = double(o->mNumSecondary) / double(std::max(o->mNumSamples, 1)) * n * SecondaryFactor(*r);
+  if (r->mOptimize > 0 && o->mTotalWeight > 0 && sumI / o->mTotalWeight < 1) B *= std::sqrt(sumI / o->mTotalWeight);
+  B = std::max(B, secondary ? 3.0 : double(std::max(o->mFirstPassMin, 1.0f)));
+  double e = 0, carry = 0;
+  float best = 0;
+  TSample* pending = nullptr;
+  TSample* representative = nullptr;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    TSample* s = &samples[i];
+    const double g = s->mWeight / sumI * B, h = s->mSolid / sumE * B;
+    if (std::max(g, h) < 0.05 * B / n) continue;
+    const bool away = s->mCosRecv < 0 && !r->mBothSides;
+    if (away && h < 2) continue;
+    s->mSolid *= r->mDropoffFactor;
+    if (g < 1 && !away) {
+      e += g;
+      if (e < 1 && e > o->mOptThreshold) e = 1;
+      if (e >= 1) {
+        FireGroup(r, light, pending, representative ? representative : s, s, shadows, f);
+        e -= 1;
+        pending = representative = nullptr;
+        best = 0;
+      } else {
+        s->mNext = pending;
+        pending = s;
+        const float u = Uniform(&r->mSeed);
+        if (!representative || u > best) {
+          representative = s;
+          best = u;
+        }
+      }
+      continue;
+    }
+    std::int32_t k;
+    if (away) {
+      k = std::int32_t(h);
+    } else {
+      k = std::int32_t(carry + g);
+      carry = carry + g - k;
+    }
+    if (k == 1)
+      Exec1Sample(r, light, s, shadows, f);
+    else if (k > 1)
+      ExecMSample(r, light, s, k, shadows, f);
+  }
+  if (representative) FireGroup(r, light, pending, representative, nullptr, shadows, f);
+  if (r->mAccDiffuse.count == 0 && r->mAccSecond.count == 0) return false;
+  CloseSums(r);
+  return true;
+}
+
+// One disc or cone sample with the weight and direction already set.
+bool ExecRadialSample(CLightSoftShadowRec* r, LightRec* light, TSample* s, bool shadows, const Frame& f,
+                      const double* target) {
+  double P[3];
+  if (target) {
+    std::copy(target, target + 3, P);
+  } else if (shadows) {
+    const float u1 = Signed(&s->mRand), u2 = Signed(&s->mRand);
+    f.Map(s->mPos[0] + u1 * s->mHalf[0], s->mPos[1] + u2 * s->mHalf[1], 0, P);
+  }
+  if (shadows && !r->mBothSides) {
+    const double* p = PositionOf(*r, *s);
+    double d[3] = {P[0] - p[0], P[1] - p[1], P[2] - p[2]};
+    const double l = Length(d);
+    if (!(l > 0) || Dot(d, r->mNormal) / l < kGrazing) return false;
+  }
+  float colour[3] = {s->mColor[0], s->mColor[1], s->mColor[2]};
+  if (!shadows) s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 1;
+  return Finish1Sample(r, light, s, shadows, P, colour, s->mSolid, false);
+}
+
+// Whether to go on past the first pass, and with shadow rays.
+bool FirstPassTest(CLightSoftShadowRec* r, std::int32_t i, bool* shadows) {
+  if (i != r->mSamples.mFirstPass) return true;
+  const std::int32_t t = r->mAccDiffuse.count + r->mAccSecond.count;
+  if (t == 0 && !r->mIrradOut) return false;
+  if (t == i && r->mBlockedCount == 0) *shadows = false;
+  return true;
+}
+
+// A GI point of a GI light with a texture takes the texture once for all its
+// samples; false when it lets no light through.
+bool SumTexture(CLightSoftShadowRec* r, LightRec* light, float t[4], bool* use) {
+  *use = light->maps && (light->secondFlags & kAreaGILight) && r->mGIPoint;
+  if (!*use) return true;
+  CalcLightTexture(r->mVars, light, t);
+  return !(t[0] >= 1 && Max3(t + 1) <= 0);
+}
+
+void ApplySumTexture(CLightSoftShadowRec* r, const float t[4]) {
+  for (SoftShadowAccum* a : {&r->mAccDiffuse, &r->mAccSecond})
+    if (a->count) MixLightTexture(t, a->colour);
+}
+
+bool SampleParallel(CLightSoftShadowRec* r, LightRec* light) {
+  r->mHighlight = false;
+  r->mSampleTexture = false;
+  ClearSums(r);
+  float texture[4];
+  bool textured;
+  if (!SumTexture(r, light, texture, &textured)) return false;
+  const std::int32_t side = std::max(light->softSamples, 1);
+  std::int32_t n = side * side;
+  if (r->mVars->parent)
+    n = std::int32_t(std::min(double(n), std::max(3.0, n * double(kQuality[std::clamp(r->mQuality, 0, 3)]) *
+                                                         SecondaryFactor(*r))) + 0.5);
+  n = std::max(n, 1);
+  const double w = 1.0 / n;
+  const double phi0 = Uniform(&r->mSeed) * kTwoPi;
+  const Frame f = LightFrame(light);
+  const double diameter = std::max(theRayFrame.sceneDiameter, 1.0);
+  bool shadows = true;
+  float lastTrans[3] = {1, 1, 1};
+  if (r->mPositionCount == 0) {
+    DebugText("Missed area pixel");
+    InitPosFacet(r);
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (!FirstPassTest(r, i, &shadows)) return false;
+    TSample s{};
+    s.mRef = r->mPositionCount ? &r->mPositions[std::uint32_t(i) % r->mPositionCount] : nullptr;
+    r->mSeed = Step(r->mSeed);
+    s.mRand = r->mSeed ^ 0xAAAAAAAAu;
+    const double ct = r->mConeCos + (1 - r->mConeCos) * RadicalInverse(std::uint32_t(i));
+    const double st = std::sqrt(std::max(0.0, 1 - ct * ct));
+    const double phi = (i + 0.5) / n * kTwoPi + phi0;
+    for (int k = 0; k < 3; ++k)
+      s.mDir[k] = st * std::cos(phi) * f.X[k] + st * std::sin(phi) * f.Y[k] - ct * f.Z[k];
+    const double l = Length(s.mDir);
+    if (l > 0)
+      for (double& d : s.mDir) d /= l;
+    s.mCosRecv = Dot(s.mDir, r->mNormal);
+    if (!r->mBothSides && s.mCosRecv <= 0) continue;
+    const double* p = PositionOf(*r, s);
+    double target[3];
+    for (int k = 0; k < 3; ++k) target[k] = p[k] + s.mDir[k] * diameter;
+    std::copy(light->colour, light->colour + 3, s.mColor);
+    s.mSolid = w;
+    if (!shadows) std::copy(lastTrans, lastTrans + 3, s.mTrans);
+    if (shadows) {
+      if (!r->mBothSides && s.mCosRecv < kGrazing) continue;
+      ExecRadialSample(r, light, &s, true, f, target);
+      std::copy(s.mTrans, s.mTrans + 3, lastTrans);
+    } else {
+      float colour[3] = {s.mColor[0], s.mColor[1], s.mColor[2]};
+      Finish1Sample(r, light, &s, false, target, colour, w, false);
+    }
+  }
+  if (r->mAccDiffuse.count == 0 && r->mAccSecond.count == 0) return false;
+  CloseSums(r);
+  if (textured) ApplySumTexture(r, texture);
+  return true;
+}
+
+bool SampleRadial(CLightSoftShadowRec* r, LightRec* light) {
+  if (light->flags & kLightParallel) return SampleParallel(r, light);
+  r->mHighlight = false;
+  r->mSampleTexture = false;
+  ClearSums(r);
+  float texture[4];
+  bool textured;
+  if (!SumTexture(r, light, texture, &textured)) return false;
+  double v[3] = {r->mPoint[0] - light->position[0], r->mPoint[1] - light->position[1],
+                 r->mPoint[2] - light->position[2]};
+  const double lv = Length(v);
+  if (!(lv > 0)) return false;
+  for (double& x : v) x /= lv;
+  const Frame f = FacingFrame(light, v);
+  const std::uint32_t n = r->mSamples.Count();
+  if (n == 0) return false;
+  std::uint32_t used = n;
+  double scale = 1;
+  if (r->mVars->parent) {
+    const double H = std::min(double(n), std::max(3.0, n * double(kQuality[std::clamp(r->mQuality, 0, 3)]) *
+                                                           SecondaryFactor(*r)));
+    if (H < n) {
+      used = std::uint32_t(std::ceil(H));
+      scale = n / H;
+    }
+  }
+  TSample* samples = r->mSamples.Data();
+  PlaceSamples(r, samples, used);
+  const bool ranged = (light->flags & kLightRange) != 0;
+  const double range = LightRange(light);
+  bool shadows = true;
+  for (std::uint32_t i = 0; i < used; ++i) {
+    if (!FirstPassTest(r, std::int32_t(i), &shadows)) return false;
+    TSample* s = &samples[i];
+    s->mTrans[0] = s->mTrans[1] = s->mTrans[2] = 1;
+    double C[3];
+    f.Map(s->mPos[0], s->mPos[1], 0, C);
+    const double* p = PositionOf(*r, *s);
+    double V[3] = {C[0] - p[0], C[1] - p[1], C[2] - p[2]};
+    const double d = Length(V);
+    if ((ranged && d >= range) || !(d > 0)) continue;
+    for (int k = 0; k < 3; ++k) s->mDir[k] = V[k] / d;
+    const double cell = 4.0 * s->mHalf[0] * s->mHalf[1];
+    double w;
+    if (!ranged || !light->dropoff) {
+      w = r->mArea > 0 ? cell / r->mArea : 0;
+      if (ranged) w *= 1 - d / range;
+    } else if (d < 3 * std::max(s->mHalf[0], s->mHalf[1])) {
+      double dir[3];
+      const double omega = std::abs(SolidAngleDir(*s, p, f.X, f.Y, f.Z, f.O, dir));
+      const double dist = omega > 0 ? std::sqrt(cell * std::max(std::abs(Dot(s->mDir, v)), 1e-6) / omega) : d;
+      w = omega * DropoffAt(light, dist) / kTwoPi;
+    } else {
+      w = DropoffAt(light, d) * cell / (kTwoPi * d * d) * std::abs(Dot(s->mDir, v));
+    }
+    s->mDist = d;
+    s->mSolid = s->mWeight = w * scale;
+    s->mCosRecv = Dot(s->mDir, r->mNormal);
+    if (s->mCosRecv <= 0 && !r->mBothSides) continue;
+    ExecRadialSample(r, light, s, shadows, f, nullptr);
+  }
+  Close(&r->mAccDiffuse, r->mNormal);
+  Close(&r->mAccSecond, r->mNormal);
+  if (r->mAccDiffuse.count == 0 && r->mAccSecond.count == 0) return false;
+  if (textured) ApplySumTexture(r, texture);
+  if (r->mGIPoint && (light->flags & kLightSpot) && r->mSpotFactor != 1)
+    for (SoftShadowAccum* a : {&r->mAccDiffuse, &r->mAccSecond})
+      for (float& c : a->colour) c *= r->mSpotFactor;
+  return true;
+}
+
+void Normalise(double d[3], double least) {
+  const double l = Length(d);
+  if (l >= least)
+    for (int k = 0; k < 3; ++k) d[k] /= l;
+}
+
+bool FrontArea(const CLightSoftShadowRec& r, const LightRec* light, std::uint32_t thread) {
+  const AreaOptions* o = r.mOptions;
+  const bool twoSided = o && o->mTwoSided;
+  if (r.mBothSides && twoSided) return true;
+  const double R[3] = {light->position[0] - r.mPoint[0], light->position[1] - r.mPoint[1],
+                       light->position[2] - r.mPoint[2]};
+  const double* D = light->direction;
+  if (!twoSided && Dot(D, R) <= 0) return false;
+  if (r.mBothSides || twoSided) return true;
+  if (Dot(r.mNormal, R) > 0) return true;
+  if (GIActive(thread)) return false;
+  const double* N = r.mNormal;
+  const double RN[3] = {R[1] * N[2] - R[2] * N[1], R[2] * N[0] - R[0] * N[2], R[0] * N[1] - R[1] * N[0]};
+  double E[3] = {RN[1] * D[2] - RN[2] * D[1], RN[2] * D[0] - RN[0] * D[2], RN[0] * D[1] - RN[1] * D[0]};
+  const double l = Length(E);
+  if (l < 1e-6) return true;
+  for (double& x : E) x /= l;
+  if (Dot(E, N) < 0)
+    for (double& x : E) x = -x;
+  const double h = o ? o->mHalfDiagonal : 0;
+  const double T[3] = {R[0] + h * E[0], R[1] + h * E[1], R[2] + h * E[2]};
+  return Dot(N, T) > 0;
+}
+
+}  // namespace
+
+bool CheckFront(CLightSoftShadowRec* r, LightRec* light, std::uint32_t thread) {
+  if (light->secondFlags & kAreaRectangle) return FrontArea(*r, light, thread);
+  if (light->flags & kLightParallel) return r->mBothSides || Dot(light->direction, r->mNormal) > r->mConeSinNeg;
+  const bool spot = (light->flags & kLightSpot) != 0;
+  if (!spot && r->mBothSides) return true;
+  double L[3] = {light->position[0] - r->mPoint[0], light->position[1] - r->mPoint[1],
+                 light->position[2] - r->mPoint[2]};
+  const double d = Length(L);
+  if (!(d > 0)) return false;
+  for (double& x : L) x /= d;
+  if (spot) {
+    const float dir[3] = {float(L[0]), float(L[1]), float(L[2])};
+    r->mSpotFactor = GetSpotDropoff(light, dir);
+    if (r->mSpotFactor <= 0) return false;
+    if (r->mBothSides) return true;
+  }
+  const double c = Dot(r->mNormal, L);
+  if (c > 0) return true;
+  if (GIActive(thread)) return false;
+  return std::acos(std::clamp(c, -1.0, 1.0)) - std::atan2(double(light->softSize), d) < 1.53588974175501;
+}
+
+namespace {
+
+// The light's entry of the point's thread from the last sums.
+bool WriteEntry(CLightSoftShadowRec* r, LightRec* light, bool lit) {
+  LightPixel& e = light->threadSlots[r->mVars->threadIndex];
+  const bool irrad = r->mIrradOut && Length(r->mIrradDir) >= 1e-6;
+  if (irrad) Normalise(r->mIrradDir, 1e-6);
+  if (lit) {
+    double c;
+    const double* dir;
+    if (irrad) {
+      dir = r->mIrradDir;
+      c = Dot(r->mNormal, dir);
+    } else {
+      dir = r->mAccDiffuse.direction;
+      c = r->mAccDiffuse.cosine;
+    }
+    // At a grazing point the mean direction lies on or below the surface: no light.
+    if (c > 0) {
+      for (int k = 0; k < 3; ++k) {
+        e.direction[k] = float(dir[k]);
+        e.colour[k] = float(r->mAccDiffuse.colour[k] / c);
+      }
+      e.cosine = float(c);
+      return true;
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    e.colour[k] = 0;
+    e.direction[k] = irrad ? float(r->mIrradDir[k]) : 0.0f;
+  }
+  e.cosine = irrad ? float(Dot(r->mNormal, r->mIrradDir)) : 0.0f;
+  return false;
+}
+
+bool CustomCurveReady() { return StageReady(LightCustomizeDirect); }
+
+void ApplyCustomCurve(LightRec* light, float c[3]) {
+  if (light->maps && CustomCurveReady()) LightCustomizeDirect(light, nullptr, &c[0], &c[1], &c[2]);
+}
+
+// The per-thread records of points the shading pass never visited.
+struct alignas(kCacheLine) LightVars {
+  ShaderVarsRec vars;
+  GroupAttributes attributes;
+};
+std::vector<LightVars>& LightVarsTable() {
+  static std::vector<LightVars> table;
+  return table;
+}
+
+}  // namespace
+
+// Binding.
+
+void InitPoint(CLightSoftShadowRec* r, ShaderVarsRec* v, LightRec* light) {
+  r->mVars = v;
+  r->mGIPoint = 0;
+  const std::uint32_t gf = v->groupFlags;
+  r->mBackLight = (gf & kLitBothSides) != 0;
+  r->mTranslucent = (gf & kTranslucentSurface) && light && (light->internalFlags & kLightTranslucentShadows);
+  r->mBothSides = r->mBackLight || r->mTranslucent;
+  for (int k = 0; k < 3; ++k) {
+    r->mNormal[k] = v->normal[k];
+    r->mPoint[k] = v->position[k];
+  }
+  const bool gi = GIActive(v->threadIndex);
+  if (!gi) {
+    const bool wanted = gRenderScene.LayersOutput || (gf & kUnshadowedWanted);
+    r->mIrradOut = wanted && light && light->threadSlots ? light->threadSlots[r->mThread].unshadowedColour : nullptr;
+  }
+  r->mSeed = XYZ2Seed(v->position[0], v->position[1], v->position[2]);
+  if (gi && light && (light->secondFlags & kAreaRectangle) && r->mPosList.Capacity() > 0 && r->mOptions) {
+    TPosFacet* own = r->mPosList.Data();
+    *own = TPosFacet{{r->mPoint[0], r->mPoint[1], r->mPoint[2]}, v->facet};
+    const std::uint32_t seed = r->mSeed;
+    r->mAverage.mRef = own;
+    AreaWeight(r, light, &r->mAverage, LightFrame(light));
+    r->mSeed = seed;
+  }
+}
+
+void InitPointGI(CLightSoftShadowRec* r, ShaderVarsRec* v, LightRec* light, const float normal[3], std::int32_t seed,
+                 const TPosFacet* positions, std::uint32_t count) {
+  r->mGIPoint = 1;
+  for (int k = 0; k < 3; ++k) {
+    r->mNormal[k] = normal[k];
+    r->mPoint[k] = v->position[k];
+  }
+  r->mPositions = positions;
+  r->mPositionCount = count;
+  r->mSeed = std::uint32_t(seed);
+  r->mVars = v;
+  const std::uint32_t gf = v->groupFlags;
+  r->mBackLight = (gf & kLitBothSides) != 0;
+  r->mTranslucent = (gf & kTranslucentSurface) && (light->internalFlags & kLightTranslucentShadows);
+  r->mBothSides = r->mBackLight || r->mTranslucent;
+  r->mIrradOut = nullptr;
+}
+
+void InitPosFacet(CLightSoftShadowRec* r) {
+  r->mPosList.Clear();
+  const ShaderVarsRec* v = r->mVars;
+  Facet* facet = v ? v->facet : nullptr;
+  const std::int32_t n = v && v->group ? v->group->samplingGrid : 0;
+  // A position the list has no room for is skipped.
+  if (gRenderScene.RayTracingActive && v && !v->parent && facet && v->sampleMask && n > 1) {
+    // The pixel's covered sub-samples, each where it meets the facet.
+    for (std::int32_t i = 0; i < n; ++i)
+      for (std::int32_t j = 0; j < n; ++j) {
+        const std::int32_t bit = i * n + j;
+        if (!(v->sampleMask[bit >> 3] & (1u << (bit & 7)))) continue;
+        if (r->mPosList.Count() == r->mPosList.Capacity()) DebugText("invalid InitPosFacet");
+        TPosFacet p{{0, 0, 0}, facet};
+        ScreenToFacetPoint(facet, &p.position[0], &p.position[1], &p.position[2], v->blockX + j, v->blockY + i);
+        r->mPosList.Append(p);
+      }
+    if (r->mPosList.Count() == 0) DebugText("empty InitPosFacet");
+  } else {
+    r->mPosList.Append(TPosFacet{{r->mPoint[0], r->mPoint[1], r->mPoint[2]}, facet});
+  }
+  r->mPositions = r->mPosList.Data();
+  r->mPositionCount = r->mPosList.Count();
+}
+
+void BegTransluc(CLightSoftShadowRec* r) {
+  ShaderVarsRec* v = r->mVars;
+  if (!r->mTranslucent || !v || !v->attributes || v->attributes->word[kWordTranslucencyBase] >= 1) return;
+  v->thickness = &r->mTransluc;
+  r->mTransluc = ThicknessRec{0, 0};
+}
+
+void EndTransluc(CLightSoftShadowRec* r, float C[3], float C2[3], float x) {
+  ShaderVarsRec* v = r->mVars;
+  if (v) v->thickness = nullptr;
+  const float* w = v && v->attributes ? v->attributes->word : nullptr;
+  const float b = w ? w[kWordTranslucency] : 1;
+  const float t = w ? w[kWordTranslucencyBase] : 1;
+  const float D = w ? w[kWordTranslucencyDepth] : 0;
+  // A surface that lets nothing through blocks the light on both sides.
+  if (!(b > 0)) {
+    for (int k = 0; k < 3; ++k) C[k] = C2[k] = 0;
+    return;
+  }
+  const float kFront = (1 - b) / b + (1 - t);
+  float a;
+  if (t >= 1) {
+    a = 1;
+  } else if (x > 0) {
+    a = t;
+  } else {
+    float a0 = t, e = 1 - t;
+    const ThicknessRec& m = r->mTransluc;
+    // Without a depth to measure against the thickness says nothing.
+    if (m.sum > 0 && m.rays > 0 && D > 0) {
+      const float d = m.sum / float(m.rays) / D;
+      if (d > 1) {
+        a0 = 1, e = 0;
+      } else {
+        a0 = t + (1 - t) * d * d * (3 - 2 * d);
+        e = 1 - a0;
+      }
+    }
+    a = a0 - e * x;
+  }
+  for (int k = 0; k < 3; ++k) {
+    C2[k] = C[k] * a;
+    C[k] *= kFront;
+  }
+}
+
+bool AverageColor(CLightSoftShadowRec* r, LightRec* light, std::int32_t thread) {
+  LightPixel& e = light->threadSlots[thread];
+  if (!(light->secondFlags & kAreaRectangle) || !r->mOptions) {
+    const double dv[3] = {light->position[0] - r->mPoint[0], light->position[1] - r->mPoint[1],
+                          light->position[2] - r->mPoint[2]};
+    const double d = Length(dv);
+    double factor = 1;
+    if (light->dropoff) {
+      const double rr = light->softSize;
+      factor = (1 - d / std::sqrt(rr * rr + d * d)) * DropoffBlend(*light->dropoff, d);
+    } else if (light->flags & kLightRange) {
+      const double range = LightRange(light);
+      factor = d >= range ? 0 : 1 - d / range;
+    } else {
+      return true;
+    }
+    for (float& c : e.colour) c = float(c * factor);
+    return true;
+  }
+  if (light->secondFlags & kAreaObjectLight) return false;
+  TPosFacet own{{r->mPoint[0], r->mPoint[1], r->mPoint[2]}, r->mVars ? r->mVars->facet : nullptr};
+  const std::uint32_t seed = r->mSeed;
+  r->mAverage.mRef = &own;
+  AreaWeight(r, light, &r->mAverage, LightFrame(light));
+  r->mAverage.mRef = nullptr;
+  r->mSeed = seed;
+  if (r->mAverage.mSolid < 1e-6) return false;
+  for (int k = 0; k < 3; ++k) {
+    e.direction[k] = float(r->mAverage.mDir[k]);
+    double c = r->mAverage.mColor[k] * r->mAverage.mSolid;
+    if (light->dropoff) c *= DropoffBlend(*light->dropoff, r->mAverage.mDist);
+    e.colour[k] = float(c);
+  }
+  return true;
+}
+
+void AddC(SoftShadowAccum* a, const double direction[3], const float colour[3]) {
+  a->count += 1;
+  const float m = Max3(colour);
+  for (int k = 0; k < 3; ++k) {
+    a->direction[k] += direction[k] * m;
+    a->colour[k] += colour[k];
+  }
+}
+
+void Close(SoftShadowAccum* a, const double normal[3]) {
+  if (a->count == 0) return;
+  Normalise(a->direction, 1e-6);
+  a->cosine = float(Dot(a->direction, normal));
+}
+
+bool SampleBound(CLightSoftShadowRec* r, LightRec* light, bool shadows) {
+  if (!r->mGIPoint) InitPosFacet(r);
+  bool result = (light->secondFlags & kAreaRectangle) && r->mOptions ? SampleArea(r, light, shadows)
+                                                                     : SampleRadial(r, light);
+  if (result && !r->mGIPoint && r->mAccSecond.count) {
+    float c[3] = {r->mAccSecond.colour[0], r->mAccSecond.colour[1], r->mAccSecond.colour[2]};
+    ApplyCustomCurve(light, c);
+    Add2Ambient(r->mVars, c);
+    result = r->mAccDiffuse.count != 0;
+  }
+  return WriteEntry(r, light, result);
+}
+
+bool OutDiffuse(const CLightSoftShadowRec& r, LightRec* light, float colour[3], float direction[3]) {
+  const SoftShadowAccum& d = r.mAccDiffuse;
+  const SoftShadowAccum& s = r.mAccSecond;
+  if (d.count) {
+    for (int k = 0; k < 3; ++k) {
+      colour[k] = d.colour[k];
+      direction[k] = float(d.direction[k]);
+    }
+    const ShaderVarsRec* v = r.mVars;
+    if (v && (v->groupFlags & kDiffuseExponent) && d.cosine != 0 && v->attributes)
+      for (int k = 0; k < 3; ++k) colour[k] *= std::pow(d.cosine, v->attributes->word[kWordDiffuseExponent] - 1);
+    if (s.count) {
+      double sum[3];
+      const float md = Max3(d.colour), ms = Max3(s.colour);
+      for (int k = 0; k < 3; ++k) {
+        colour[k] += s.colour[k];
+        sum[k] = d.direction[k] * md + s.direction[k] * ms;
+      }
+      Normalise(sum, 1e-5);
+      for (int k = 0; k < 3; ++k) direction[k] = float(sum[k]);
+    }
+  } else if (s.count) {
+    for (int k = 0; k < 3; ++k) {
+      colour[k] = s.colour[k];
+      direction[k] = float(s.direction[k]);
+    }
+  } else {
+    return false;
+  }
+  ApplyCustomCurve(light, colour);
+  return true;
+}
+
+bool OutSpecular(const CLightSoftShadowRec& r, LightRec* light, float colour[3], float direction[3]) {
+  if (r.mOptions) {
+    if (!r.mAccHighlight.count) return false;
+    for (int k = 0; k < 3; ++k) {
+      colour[k] = r.mAccHighlight.colour[k];
+      direction[k] = float(r.mAccHighlight.direction[k]);
+    }
+    return true;
+  }
+  const SoftShadowAccum& d = r.mAccDiffuse;
+  if (!d.count || !r.mVars || !HighlightWanted(light, r.mVars)) return false;
+  float c[3] = {d.colour[0], d.colour[1], d.colour[2]};
+  ApplyCustomCurve(light, c);
+  for (int k = 0; k < 3; ++k) direction[k] = float(d.direction[k]);
+  CLightSaver saver(light, std::int32_t(r.mVars->threadIndex));
+  HighlightTerm(r, d.direction, d.cosine, c, colour);
+  return Max3(colour) > 1e-4f;
+}
+
+// Entry points.
+
+namespace {
+
+// A ray shaded in between may have bound the record to its own point, and a
+// light answer taken from the light's cache leaves it at an earlier one.
+void BindTo(CLightSoftShadowRec* r, ShaderVarsRec* v, LightRec* light) {
+  if (r->mVars != v || r->mPoint[0] != v->position[0] || r->mPoint[1] != v->position[1] ||
+      r->mPoint[2] != v->position[2])
+    InitPoint(r, v, light);
+}
+
+}  // namespace
+
+bool InitSoftShadowPoint(ShaderVarsRec* v, LightRec* light) {
+  CLightSoftShadowRec* r = ThreadRecord(light, std::int32_t(v->threadIndex));
+  if (!r) return false;
+  InitPoint(r, v, light);
+  return CheckFront(r, light, v->threadIndex);
+}
+
+bool SampleSoftShadow(ShaderVarsRec* v, LightRec* light, std::int32_t thread) {
+  CLightSoftShadowRec* r = ThreadRecord(light, thread);
+  if (!r) return false;
+  BindTo(r, v, light);
+  return SampleBound(r, light, true);
+}
+
+bool SampleAreaLightNoShadow(ShaderVarsRec* v, LightRec* light) {
+  const std::int32_t thread = std::int32_t(v->threadIndex);
+  CLightSoftShadowRec* r = ThreadRecord(light, thread);
+  if (!r) return false;
+  BindTo(r, v, light);
+  if (GIActive(v->threadIndex)) return AverageColor(r, light, thread);
+  return SampleBound(r, light, false);
+}
+
+bool AverageSoftShadowColor(ShaderVarsRec* v, LightRec* light, std::int32_t thread) {
+  CLightSoftShadowRec* r = ThreadRecord(light, thread);
+  if (!r) return false;
+  (void)v;
+  return AverageColor(r, light, thread);
+}
+
+bool SoftShadowResultDiffuse(LightRec* light, float colour[3], float direction[3], std::int32_t thread) {
+  const CLightSoftShadowRec* r = ThreadRecord(light, thread);
+  return r && OutDiffuse(*r, light, colour, direction);
+}
+
+bool SoftShadowResultSpecular(LightRec* light, float colour[3], float direction[3], std::int32_t thread) {
+  const CLightSoftShadowRec* r = ThreadRecord(light, thread);
+  return r && OutSpecular(*r, light, colour, direction);
+}
+
+bool InitSoftShadowPointVars(ShaderVarsRec* vars, LightRec* light, const float normal[3], std::int32_t seed,
+                             std::int32_t thread, const TPosFacet* positions, std::int32_t count) {
+  CLightSoftShadowRec* r = ThreadRecord(light, thread);
+  if (!r || std::int32_t(vars->threadIndex) != thread) {
+    if (r) DebugText("Invalid thread");
+    return false;
+  }
+  InitPointGI(r, vars, light, normal, seed, positions, std::uint32_t(std::max(count, 0)));
+  return CheckFront(r, light, vars->threadIndex);
+}
+
+bool SetupLightShaderVars() {
+  const std::size_t threads = std::size_t(std::max(1, RendererPreferences().threadCount));
+  std::vector<LightVars>& table = LightVarsTable();
+  if (table.size() < threads) table.resize(threads);
+  return true;
+}
+
+ShaderVarsRec* InitLightShaderVarsPixel(std::int32_t thread, Facet* facet, const double point[3],
+                                        const float normal[3]) {
+  std::vector<LightVars>& table = LightVarsTable();
+  if (thread < 0 || std::size_t(thread) >= table.size() || !facet || !facet->group) return nullptr;
+  LightVars& own = table[std::size_t(thread)];
+  ShaderVarsRec& v = own.vars;
+  GroupRec* g = facet->group;
+  own.attributes = g->attributes;
+  v = ShaderVarsRec{};
+  v.attributes = &own.attributes;
+  v.group = g;
+  v.groupPointers[0] = v.groupPointers[1] = g;
+  v.facet = facet;
+  v.groupFlags = g->attributeFlags;
+  v.cameraToModel = &g->cameraToModel;
+  v.threadIndex = std::uint32_t(thread);
+  for (double* p : {v.position, v.leftPosition, v.upPosition, v.seedPosition, v.leftFine, v.upFine})
+    std::memcpy(p, point, sizeof v.position);
+  for (int k = 0; k < 3; ++k) {
+    v.normal[k] = v.baseNormal[k] = v.leftNormal[k] = v.upNormal[k] = normal[k];
+    v.facetNormal[k] = float(facet->plane[k]);
+    v.transmissionWeights[k] = v.efxScale[k] = 1;
+  }
+  v.opacity = v.coverage = v.alpha = 1;
+  v.mapExposure = 1;
+  v.lightsOn = 1;
+  v.originVolumes.count = 0;
+  CopyVolume(&v.surfaceVolumes, &v.originVolumes);
+  return &v;
+}
