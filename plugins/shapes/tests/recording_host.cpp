@@ -185,7 +185,19 @@ std::int32_t RecordingHost::Answer(std::uint32_t code, std::uint32_t size, void*
       b->block = nullptr;
       return 0;
     }
-    case kHost_ACHN: static_cast<HostAddChannelBlock*>(block)->newId = 1000 + nth; return 0;
+    case kHost_ACHN: {
+      auto* b = static_cast<HostAddChannelBlock*>(block);
+      const auto* value = static_cast<const unsigned char*>(b->defaultValue);
+      declaredValues[b->tag].assign(value, value + 8);
+      b->newId = 1000 + nth;
+      return 0;
+    }
+    case kHost_SCHN: {
+      auto* b = static_cast<HostChannelValueBlock*>(block);
+      const auto* value = static_cast<const unsigned char*>(b->value);
+      channelValues[b->channel].assign(value, value + 8);
+      return 0;
+    }
     case kHost_GCHN: {
       auto* b = static_cast<HostChannelValueBlock*>(block);
       auto it = channelValues.find(b->channel);

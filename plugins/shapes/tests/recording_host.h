@@ -55,8 +55,10 @@ class RecordingHost {
     std::int32_t answer;
   };
   std::vector<Refusal> refusals;
-  // What 'GCHN' answers for each handle.
+  // What 'GCHN' answers for each handle; 'SCHN' stores here.
   std::map<std::int32_t, std::vector<unsigned char>> channelValues;
+  // The starting value each 'ACHN' declared (8 bytes), by tag.
+  std::map<std::int32_t, std::vector<unsigned char>> declaredValues;
 
   std::vector<RecordedCall> calls;
   std::vector<MeshVertex> vertices;
