@@ -128,21 +128,24 @@ void EmitBall(P3 at, P3 d) {
   }
   if (uv) {
     for (int k = 0; k + 1 < rings; ++k)
-      for (int j = 0; j + 1 < columns; ++j) Quad(colour, false, Slot(k, j), Slot(k, j + 1), Slot(k + 1, j + 1), Slot(k + 1, j));
+      for (int j = 0; j + 1 < columns; ++j) Quad(colour, mode == 4, Slot(k, j), Slot(k, j + 1), Slot(k + 1, j + 1), Slot(k + 1, j));
     return;
   }
+  // The pole on +Z with (X, Y) around it turns the other way from the pole
+  // on +Y with (X, Z): the same faces listed in reverse stay outward.
+  const bool inward = mode == 4;
   const P3 t = mode == 3 ? P3{0, 1, 0} : (mode == 4 ? Through({0, 0, 1}, r) : Through({0, 1, 0}, r));
   const std::int32_t top = Vertex(colour, at + radius * t, t);
   const std::int32_t bottom = Vertex(colour, at - radius * t, -1.0 * t);
   const int last = rings - 1;
-  for (int j = 0; j + 1 < columns; ++j) Triangle(colour, false, top, Slot(0, j + 1), Slot(0, j));
-  Triangle(colour, false, top, Slot(0, 0), Slot(0, columns - 1));
+  for (int j = 0; j + 1 < columns; ++j) Triangle(colour, inward, top, Slot(0, j + 1), Slot(0, j));
+  Triangle(colour, inward, top, Slot(0, 0), Slot(0, columns - 1));
   for (int k = 0; k + 1 < rings; ++k) {
-    for (int j = 0; j + 1 < columns; ++j) Quad(colour, false, Slot(k, j), Slot(k, j + 1), Slot(k + 1, j + 1), Slot(k + 1, j));
-    Quad(colour, false, Slot(k, columns - 1), Slot(k, 0), Slot(k + 1, 0), Slot(k + 1, columns - 1));
+    for (int j = 0; j + 1 < columns; ++j) Quad(colour, inward, Slot(k, j), Slot(k, j + 1), Slot(k + 1, j + 1), Slot(k + 1, j));
+    Quad(colour, inward, Slot(k, columns - 1), Slot(k, 0), Slot(k + 1, 0), Slot(k + 1, columns - 1));
   }
-  for (int j = 0; j + 1 < columns; ++j) Triangle(colour, false, Slot(last, j), Slot(last, j + 1), bottom);
-  Triangle(colour, false, Slot(last, columns - 1), Slot(last, 0), bottom);
+  for (int j = 0; j + 1 < columns; ++j) Triangle(colour, inward, Slot(last, j), Slot(last, j + 1), bottom);
+  Triangle(colour, inward, Slot(last, columns - 1), Slot(last, 0), bottom);
 }
 
 void SetRowStride(int kind) {
