@@ -33,6 +33,9 @@
 #include "animator/display/drawing/view_record.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "animator/plugin_host/group_plugin_services.h"
+// The program's mesh library and group code as far as a generated group
+// needs them: the host tests' stand-ins serve.
+#include "animator/plugin_host/tests/geometry_test_doubles.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/plugin_instance.h"
@@ -115,52 +118,6 @@ class FlareView : public DisplayRenderServices, public ViewProjectionServices {
   }
   ViewRecord view;
   FWRect frame;
-};
-
-// The program's mesh library and group code as far as a generated group
-// needs them: meshes owned here, one geometry word per group.
-class GroupMeshes : public DisplayMeshServices, public GroupPlugInServices {
- public:
-  ~GroupMeshes() override {
-    for (GroupDisplayMesh* m : made_) delete m;
-  }
-  GroupDisplayMesh* GroupDisplayMesh_New() override {
-    made_.push_back(new GroupDisplayMesh);
-    return made_.back();
-  }
-  void MeshCopy(const GroupDisplayMesh*, GroupDisplayMesh*) override {}
-  void MeshDelete(GroupDisplayMesh*) override {}
-  void MeshListAdd(GroupDisplayMesh*, GroupDisplayMesh*) override {}
-  std::int32_t MeshUseCount(const GroupDisplayMesh* mesh) override { return mesh->useCount; }
-  void MeshSetUseCount(GroupDisplayMesh* mesh, std::int32_t count) override { mesh->useCount = count; }
-  bool MeshApplySkin(Element*, const Atlas::Matrix4*, VertexList*, VertexList*) override { return false; }
-  bool MeshApplyMorphPoints(Element*, Element*, std::int32_t, const Atlas::Matrix4*, VertexList*) override {
-    return false;
-  }
-  bool MeshApplyMorph(Element*, Element*, bool, const Atlas::Matrix4*, VertexList*, VertexList*) override {
-    return false;
-  }
-  bool MeshApplyDeformers(DeformerContext*, std::int32_t, Element*, const Atlas::Matrix4*, VertexList*,
-                          VertexList*) override {
-    return false;
-  }
-  std::uint32_t Group_GeometryWord(const Element*) override { return word_; }
-  void Group_SetGeometryWord(Element*, std::uint32_t word) override { word_ = word; }
-  bool Group_TextureCoordinateSwitch(const Element*) override { return false; }
-  void Group_SetGeneratingElement(Element*, Element*) override {}
-  void FillObjectHeaderRecord(Element*, void*) override {}
-  void FillGroupAttributes(Element*, void*) override {}
-  void FillGroupBlurRecord(Element*, void*) override {}
-  void FillMapRecord(Element*, std::int32_t, void*) override {}
-  void FillMapAttributes(Element*, std::int32_t, void*) override {}
-  bool Group_WeightMapName(Element*, std::int32_t, FWString&) override { return false; }
-  std::int32_t Group_WeightMapCount(Element*) override { return 0; }
-  const void* Group_WeightMapData(Element*, std::int32_t) override { return nullptr; }
-  void RegenerateModelPlugInGroup(Element*, std::int32_t, double, double) override {}
-
- private:
-  std::vector<GroupDisplayMesh*> made_;
-  std::uint32_t word_ = 0;
 };
 
 std::string gMeshFile;  // empty: no mesh output
@@ -349,14 +306,16 @@ int main(int argc, char** argv) {
   }
   DisplayRender::Install(&flareView);
   ViewProjection::Install(&flareView);
-  GroupMeshes meshes;
+  plugin_test::MeshesDouble meshes;
+  plugin_test::GroupPlugInsDouble groups;
+  groups.weightMaps = 0;
   if (!DisplayMeshes::Get()) DisplayMeshes::Install(&meshes);
-  if (!GroupPlugIns::Get()) GroupPlugIns::Install(&meshes);
+  if (!GroupPlugIns::Get()) GroupPlugIns::Install(&groups);
   for (std::uint32_t selector : selectors) Send(instance, selector);
   DisplayRender::Install(nullptr);
   ViewProjection::Install(nullptr);
   if (DisplayMeshes::Get() == &meshes) DisplayMeshes::Install(nullptr);
-  if (GroupPlugIns::Get() == &meshes) GroupPlugIns::Install(nullptr);
+  if (GroupPlugIns::Get() == &groups) GroupPlugIns::Install(nullptr);
   PlugInFreeAll();
   PlugInUnloadAll();
   PlugInFreeAllMemoryBlocks();
