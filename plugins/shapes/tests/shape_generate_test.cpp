@@ -123,3 +123,21 @@ TEST_F(ShapeTest, BallsAndSticksInEveryForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer's build: the same sources under the "_64" name, render
+// divisions and no name.
+TEST(Shapes64, TheRendererBuildUsesRenderDivisions) {
+  RecordingHost host(GANDRY_64_PLUGIN);
+  host.hostKind = kHostKindRenderer;
+  ASSERT_EQ(host.Start(), 0);
+  reinterpret_cast<ShapeParams*>(host.data.data())->kind = kShapeSphere;
+  host.ClearRecords();
+  ASSERT_EQ(host.Generate(), 0);
+  EXPECT_EQ(host.vertices.size(), 1262u);
+  EXPECT_EQ(host.faces.size(), 1296u);
+  EXPECT_EQ(host.Count(kHost_SNAM), 0);
+}
+
+}  // namespace
