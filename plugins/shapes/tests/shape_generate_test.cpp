@@ -141,3 +141,54 @@ TEST(Shapes64, TheRendererBuildUsesRenderDivisions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind in every form at small, uneven and render divisions: the
+// scratch table the generation sizes must hold every builder's slots (the
+// host's table is a heap block of exactly that size).
+TEST_F(ShapeTest, EveryFormFitsItsScratchTable) {
+  const std::uint8_t kinds[] = {kShapePlane, kShapeCube,    kShapeCylinder, kShapeCone,  kShapeSphere,
+                                kShapeTorus, kShapeTube,    kShapeCapsule,  kShapeNuPlane, kShapeNuCube};
+  struct Divisions {
+    int lat, lon, ball, stick;
+  };
+  const Divisions divisions[] = {{1, 3, 2, 1}, {2, 3, 3, 3}, {5, 4, 7, 2}, {3, 17, 2, 5}};
+  for (std::uint8_t kind : kinds)
+    for (const Divisions& d : divisions)
+      for (std::uint8_t uv : {0, 1})
+        for (std::uint8_t hemisphere : {0, 1}) {
+          if (hemisphere && kind != kShapeSphere) continue;
+          const std::int32_t answer = Build([&](ShapeParams& p) {
+            ShapeDefaultParams(&p);
+            p.kind = kind, p.textureCoords = uv, p.ballMode = std::uint8_t(3 + uv), p.stickMode = 2;
+            p.hemisphere = hemisphere, p.hemisphereClosed = 1;
+            p.planeDivs = p.cubeDivs = p.nuPlaneDivsX = p.nuCubeDivsX = d.lat;
+            p.nuPlaneDivsY = p.nuCubeDivsY = d.lon;
+            p.nuCubeDivsZ = d.lat + d.lon;
+            p.cylinderLatDivs = p.coneLatDivs = p.tubeLatDivs = d.lat;
+            p.sphereLatDivs = p.capsuleLatDivs = d.lat + 1;
+            p.cylinderLongDivs = p.coneLongDivs = p.sphereLongDivs = p.tubeLongDivs = p.capsuleLongDivs = d.lon;
+            p.torusRingDivs = d.lon, p.torusSectionDivs = d.lon + d.lat;
+            p.ballLatDivs = d.ball, p.ballLongDivs = d.lon;
+            p.stickLatDivs = d.stick, p.stickLongDivs = d.lon;
+            // The render divisions the same: the table is sized for the
+            // larger pair, so a larger render pair would hide a short one.
+            p.planeDivsRender = p.planeDivs, p.cubeDivsRender = p.cubeDivs;
+            p.nuPlaneDivsXRender = p.nuPlaneDivsX, p.nuPlaneDivsYRender = p.nuPlaneDivsY;
+            p.nuCubeDivsXRender = p.nuCubeDivsX, p.nuCubeDivsYRender = p.nuCubeDivsY, p.nuCubeDivsZRender = p.nuCubeDivsZ;
+            p.cylinderLatDivsRender = p.cylinderLatDivs, p.cylinderLongDivsRender = p.cylinderLongDivs;
+            p.coneLatDivsRender = p.coneLatDivs, p.coneLongDivsRender = p.coneLongDivs;
+            p.sphereLatDivsRender = p.sphereLatDivs, p.sphereLongDivsRender = p.sphereLongDivs;
+            p.torusRingDivsRender = p.torusRingDivs, p.torusSectionDivsRender = p.torusSectionDivs;
+            p.tubeLatDivsRender = p.tubeLatDivs, p.tubeLongDivsRender = p.tubeLongDivs;
+            p.capsuleLatDivsRender = p.capsuleLatDivs, p.capsuleLongDivsRender = p.capsuleLongDivs;
+            p.ballLatDivsRender = p.ballLatDivs, p.ballLongDivsRender = p.ballLongDivs;
+            p.stickLatDivsRender = p.stickLatDivs, p.stickLongDivsRender = p.stickLongDivs;
+          });
+          ASSERT_EQ(answer, 0) << int(kind) << " " << d.lat << "x" << d.lon << " uv " << int(uv);
+          EXPECT_FALSE(host.faces.empty());
+        }
+}
+
+}  // namespace
