@@ -219,3 +219,72 @@ TEST_F(ShapeTest, BoxesNormalsAndTextureCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texture coordinates: the ranges and seams each kind gives.
+TEST_F(ShapeTest, TextureCoordinateRanges) {
+  auto range = [&](int axis) {
+    double lo = 1e300, hi = -1e300;
+    for (const MeshVertex& v : host.vertices) {
+      lo = std::min(lo, v.texture[axis]);
+      hi = std::max(hi, v.texture[axis]);
+    }
+    return std::pair<double, double>{lo, hi};
+  };
+  ASSERT_EQ(Build([](ShapeParams& p) { p.planeDivs = 1, p.textureCoords = 1; }), 0);
+  ASSERT_EQ(host.vertices.size(), 4u);
+  const double corners[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};  // rows outer, columns inner
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(host.vertices[std::size_t(i)].texture[0], corners[i][0]) << i;
+    EXPECT_EQ(host.vertices[std::size_t(i)].texture[1], corners[i][1]) << i;
+  }
+
+  ASSERT_EQ(Build([](ShapeParams& p) { p.kind = kShapeSphere; }), 0);
+  auto v = range(1);
+  EXPECT_NEAR(v.first, 0.5, 1e-5);
+  EXPECT_NEAR(v.second, 1.0, 1e-5);
+  ASSERT_EQ(Build([](ShapeParams& p) { p.hemisphere = 1; }), 0);
+  v = range(1);
+  EXPECT_NEAR(v.first, 0.0, 1e-5);
+  EXPECT_NEAR(v.second, 1.0, 1e-5);
+
+  // A cylinder ring repeats its first column at 360 degrees with the other
+  // end of u: 1 and 0 about X and Z, 0 and 1 about Y.
+  for (std::uint8_t axis : {0, 1, 2}) {
+    ASSERT_EQ(Build([&](ShapeParams& p) { ShapeDefaultParams(&p), p.kind = kShapeCylinder, p.cylinderCaps = 3, p.textureCoords = 1, p.cylinderAxis = axis; }), 0);
+    ASSERT_EQ(host.vertices.size(), 4u * 19);
+    const MeshVertex &first = host.vertices[0], &last = host.vertices[18];
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(first.position[i], last.position[i], 1e-9);
+    EXPECT_EQ(first.texture[0], axis == 1 ? 0.0 : 1.0);
+    EXPECT_EQ(last.texture[0], axis == 1 ? 1.0 : 0.0);
+  }
+
+  // A capsule's body spans v from R/h to (R + e)/h, its ends the rest.
+  ASSERT_EQ(Build([](ShapeParams& p) { ShapeDefaultParams(&p), p.kind = kShapeCapsule, p.textureCoords = 1; }), 0);
+  double bodyLo = 1e300, bodyHi = -1e300;
+  for (const MeshVertex& vertex : host.vertices)
+    if (std::fabs(vertex.position[1]) <= 50 + 1e-9 && std::hypot(vertex.position[0], vertex.position[2]) > 50 - 1e-9) {
+      bodyLo = std::min(bodyLo, vertex.texture[1]);
+      bodyHi = std::max(bodyHi, vertex.texture[1]);
+    }
+  EXPECT_NEAR(bodyLo, 50.0 / 200, 1e-5);
+  EXPECT_NEAR(bodyHi, 150.0 / 200, 1e-5);
+  v = range(1);
+  EXPECT_NEAR(v.first, 0.0, 1e-5);
+  EXPECT_NEAR(v.second, 1.0, 1e-5);
+}
+
+TEST_F(ShapeTest, CubeCornerBallsPointAlongY) {
+  ASSERT_EQ(Build([](ShapeParams& p) { p.kind = kShapeCube, p.emitFaces = 0, p.ballMode = 2; }), 0);
+  ASSERT_EQ(host.faces.size(), 8u);
+  for (const MeshFace& f : host.faces) {
+    const MeshVertex &start = host.vertices[std::size_t(f.index[0] - 1)], &end = host.vertices[std::size_t(f.index[1] - 1)];
+    EXPECT_EQ(end.position[0], start.position[0]);
+    EXPECT_EQ(end.position[2], start.position[2]);
+    EXPECT_EQ(std::fabs(end.position[1] - start.position[1]), 5.0) << "a spike of the ball radius along the face's Y";
+    EXPECT_GT((end.position[1] - start.position[1]) * start.position[1], 0.0) << "outward";
+  }
+}
+
+}  // namespace
