@@ -14,12 +14,14 @@ constexpr int32_t kStaticTextType = 9;
 
 // The text of a control read through one of the host's (buffer, in/out
 // size) getters, at most limit characters, as a C string.
+// text holds limit + 1 bytes; the host's in/out length counts the
+// terminator.
 template <class Getter>
 void ReadText(TW_Control control, Getter get, char* text, int32_t limit) {
-  int32_t length = limit;
+  int32_t length = limit + 1;
   text[0] = 0;
   get(control, text, &length);
-  text[length < 0 ? 0 : (length > limit ? limit : length)] = 0;
+  text[limit] = 0;
 }
 
 void ShowBox(TW_ResourceFileRef file, int32_t id, const PStr* message) {
