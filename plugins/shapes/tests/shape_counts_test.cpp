@@ -2,6 +2,7 @@
 // forms of volume and area.
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "plugins/shapes/tests/mesh_check.h"
 #include "plugins/shapes/tests/shape_fixture.h"
@@ -285,6 +286,47 @@ TEST_F(ShapeTest, CubeCornerBallsPointAlongY) {
     EXPECT_EQ(std::fabs(end.position[1] - start.position[1]), 5.0) << "a spike of the ball radius along the face's Y";
     EXPECT_GT((end.position[1] - start.position[1]) * start.position[1], 0.0) << "outward";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the rings of the round kinds lie.
+TEST_F(ShapeTest, RingPlacement) {
+  // Polar angles (degrees from the +Y pole) of the face vertices.
+  auto angles = [&]() {
+    std::set<long long> out;
+    for (const MeshVertex& v : host.vertices) {
+      const double r = std::sqrt(v.position[0] * v.position[0] + v.position[1] * v.position[1] + v.position[2] * v.position[2]);
+      out.insert(std::llround(std::acos(v.position[1] / r) * 180 / std::numbers::pi * 10000));
+    }
+    return out;
+  };
+  ASSERT_EQ(Build([](ShapeParams& p) {
+              p.kind = kShapeSphere, p.hemisphere = 1, p.hemisphereAngle = 60, p.sphereLatDivs = 4;
+            }),
+            0);
+  EXPECT_EQ(angles(), (std::set<long long>{0, 200000, 400000, 600000}));
+  ASSERT_EQ(Build([](ShapeParams& p) { p.textureCoords = 1; }), 0);
+  EXPECT_EQ(angles(), (std::set<long long>{1, 150001, 300001, 450001, 600001}));
+
+  // Caps 2: the + end disc comes before the - end disc, each with rings of
+  // its own.
+  ASSERT_EQ(Build([](ShapeParams& p) { ShapeDefaultParams(&p), p.kind = kShapeCylinder; }), 0);
+  const std::size_t side = 4 * 18, cap = 3 * 18 + 1;
+  ASSERT_EQ(host.vertices.size(), side + 2 * cap);
+  EXPECT_EQ(host.vertices[side].position[1], 100.0);
+  EXPECT_EQ(host.vertices[side].normal[1], 1.0);
+  EXPECT_EQ(host.vertices[side + cap].position[1], -100.0);
+  EXPECT_EQ(host.vertices[side + cap].normal[1], -1.0);
+
+  // A cone of one latitude division: the rim, the apex, one fan; its base a
+  // disc of one ring.
+  ASSERT_EQ(Build([](ShapeParams& p) { p.kind = kShapeCone, p.coneLatDivs = 1; }), 0);
+  EXPECT_EQ(host.vertices.size(), 18u + 1 + 18 + 1);
+  EXPECT_EQ(CountFaces(host, 3), 36);
+  EXPECT_EQ(CountFaces(host, 4), 0);
 }
 
 }  // namespace
