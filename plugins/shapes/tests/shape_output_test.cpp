@@ -146,45 +146,84 @@ TEST(ShapeOutput, MatrixRoutines) {
   EXPECT_FALSE(std::isfinite(inverse[0]));
 }
 
-// The builders' output through the module of this test program: the
-// sticky error and the memory calls, without the entry.
-class DirectOutput : public ::testing::Test {
- protected:
-  static std::int32_t Record(std::uint32_t code, std::uint32_t, void*) {
-    codes.push_back(code);
-    return 0;
-  }
-  void SetUp() override {
-    codes.clear();
-    ShapeModuleInit();
-    ShapeDefaultParams(&params);
-    ShapeNewWork(&work);
-    gShape.params = &params;
-    gShape.work = &work;
-    gShape.callback = Record;
-  }
-  static inline std::vector<std::uint32_t> codes;
-  ShapeParams params{};
-  ShapeWork work{};
-};
-
-TEST_F(DirectOutput, FreeIsSentWhateverTheStickyError) {
-  gShape.LastCallbackResult = 11000;
-  int block;
-  EXPECT_EQ(ShapeFree(&block), 0);
-  EXPECT_EQ(codes, (std::vector<std::uint32_t>{kHost_MFRE}));
-  EXPECT_EQ(gShape.LastCallbackResult, 11000);
-  EXPECT_EQ(ShapeAlloc(16), nullptr);
-  EXPECT_EQ(ShapeAddVertex(0, 0, 0, 0, 0, 0, 1), 0);
-  EXPECT_EQ(ShapeProgress(0.5f, 1), 11000);
-  EXPECT_EQ(codes.size(), 1u);
-}
-
 TEST(ShapeOutput, IntPowerWraps) {
   EXPECT_EQ(IntPower(3, 4), 81u);
   EXPECT_EQ(IntPower(7, 0), 1u);
   EXPECT_EQ(IntPower(2, 32), 0u);
   EXPECT_EQ(IntPower(65537, 2), 131073u);  // 65537^2 mod 2^32
+}
+
+}  // namespace
+
+namespace {
+
+// The builders' output through the module of this test program, without
+// the entry: a callback that records and answers from a script.
+std::vector<std::uint32_t> gCodes;
+std::vector<std::vector<unsigned char>> gBlocks;
+std::vector<std::int32_t> gAnswers;
+
+std::int32_t Scripted(std::uint32_t code, std::uint32_t size, void* block) {
+  gCodes.push_back(code);
+  gBlocks.emplace_back(static_cast<unsigned char*>(block), static_cast<unsigned char*>(block) + size);
+  if (gAnswers.empty()) return 0;
+  const std::int32_t answer = gAnswers.front();
+  gAnswers.erase(gAnswers.begin());
+  return answer;
+}
+
+class ScriptedOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gCodes.clear();
+    gBlocks.clear();
+    gAnswers.clear();
+    ShapeModuleInit();
+    ShapeDefaultParams(&params);
+    ShapeNewWork(&work);
+    gShape.params = &params;
+    gShape.work = &work;
+    gShape.callback = Scripted;
+  }
+  ShapeParams params{};
+  ShapeWork work{};
+};
+
+TEST_F(ScriptedOutput, FreeIsSentWhateverTheStickyError) {
+  gShape.LastCallbackResult = 11000;
+  int block;
+  EXPECT_EQ(ShapeFree(&block), 0);
+  EXPECT_EQ(gCodes, (std::vector<std::uint32_t>{kHost_MFRE}));
+  EXPECT_EQ(gShape.LastCallbackResult, 11000);
+  EXPECT_EQ(ShapeAlloc(16), nullptr);
+  EXPECT_EQ(ShapeAddVertex(0, 0, 0, 0, 0, 0, 1), 0);
+  EXPECT_EQ(ShapeProgress(0.5f, 1), 11000);
+  EXPECT_EQ(gCodes.size(), 1u);
+}
+
+TEST_F(ScriptedOutput, TheSecondTriangleIsSentAfterTheFirstFails) {
+  params.triangulate = 1;
+  gAnswers = {11000, 0};
+  ShapeAddFace(7, 4, 1, 2, 3, 4);
+  ASSERT_EQ(gBlocks.size(), 2u);
+  EXPECT_EQ(gShape.LastCallbackResult, 0) << "the second answer stands";
+  gAnswers = {0, 11000};
+  ShapeAddFace(7, 4, 1, 2, 3, 4);
+  EXPECT_EQ(gShape.LastCallbackResult, 11000);
+  ShapeAddFace(7, 3, 1, 2, 3, 0);
+  EXPECT_EQ(gBlocks.size(), 4u) << "nothing after the sticky error";
+}
+
+TEST_F(ScriptedOutput, ProgressReportsAndACancelSticks) {
+  gAnswers = {0, 4};
+  EXPECT_EQ(ShapeProgress(0.25f, 3), 0);
+  ASSERT_EQ(gBlocks.size(), 1u);
+  const auto* status = reinterpret_cast<const HostStatusBlock*>(gBlocks[0].data());
+  EXPECT_EQ(status->fraction, 0.25f);
+  EXPECT_EQ(status->current, 3);
+  EXPECT_EQ(ShapeProgress(0.5f, 4), 4);
+  EXPECT_EQ(ShapeAddVertexFlat(0, 1, 2, 3), 0);
+  EXPECT_EQ(gBlocks.size(), 2u);
 }
 
 }  // namespace
