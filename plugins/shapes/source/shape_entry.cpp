@@ -258,6 +258,19 @@ std::int32_t ShapeInterface(void* record) {
   return TakeInstance(record);
 }
 
+// The host frees the two blocks; the scratch table kept between
+// generations goes back with them rather than staying with the host until
+// it quits.
+std::int32_t ShapeFinish(void* record) {
+  PlugInCallHeader& h = Header(record);
+  ShapeRefreshState(h);
+  if (h.secondData && h.secondSize >= std::int32_t(kShapeWorkSize) && gShape.work->scratch) {
+    ShapeFree(gShape.work->scratch);
+    gShape.work->scratch = nullptr;
+  }
+  return 0;
+}
+
 std::int32_t ShapeIgnore(void* record) {
   static_cast<unsigned char*>(record)[56] = 0;
   return 0;
@@ -275,7 +288,7 @@ const Entry kEntries[] = {
     {kPlugIn_GBLR, 64, false, ShapeIgnore},         {kPlugIn_GINF, 64, false, ShapeIgnore},
     {kPlugIn_RMAP, 64, false, ShapeIgnore},         {kPlugIn_TMAP, 64, false, ShapeIgnore},
     {kPlugIn_CHEK, 56, false, ShapeCheck},          {kPlugIn_DESC, 312, false, ShapeDescribeError},
-    {kPlugIn_FINI, 48, true, [](void*) { return 0; }},
+    {kPlugIn_FINI, 48, true, ShapeFinish},
     {kPlugIn_FCHN, 48, false, [](void*) { return 0; }},
     {kPlugIn_ICHN, 72, false, ShapeInitChannels},   {kPlugIn_INFO, 1088, false, ShapeInfo},
     {kPlugIn_INIT, 48, true, ShapeInit},            {kPlugIn_INTF, 48, false, ShapeInterface},

@@ -52,6 +52,17 @@ TEST_F(ShapeTest, TheScratchTableIsResizedNotRenewed) {
   EXPECT_EQ(P().scratchCount % 2, 0);
 }
 
+TEST_F(ShapeTest, FinishGivesTheScratchTableBack) {
+  ASSERT_EQ(Build(), 0);
+  ASSERT_EQ(host.liveBlocks, 1);
+  PlugInPlainRecord fini{};
+  ASSERT_EQ(host.Call(kPlugIn_FINI, fini), 0);
+  EXPECT_EQ(host.liveBlocks, 0);
+  EXPECT_EQ(W().scratch, nullptr);
+  ASSERT_EQ(host.Call(kPlugIn_FINI, fini), 0);
+  EXPECT_EQ(host.Count(kHost_MFRE), 1);
+}
+
 TEST_F(ShapeTest, VerticesCarryTheThreeTransforms) {
   PlugInSetModelRecord setm{};
   for (auto& m : setm.matrix)
