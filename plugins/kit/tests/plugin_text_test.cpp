@@ -99,6 +99,13 @@ TEST(PlugInText, TitleTemplates) {
   EXPECT_EQ(Text(title), "Warni" + std::string(250, 'm'));
 }
 
+TEST(PlugInText, TheTwentyFirstTemporaryReusesTheFirst) {
+  PStr* first = FormatReal(1.0, 0);
+  for (int i = 2; i <= 20; ++i) EXPECT_NE(FormatReal(double(i), 0), first);
+  EXPECT_EQ(FormatReal(21.0, 0), first);
+  EXPECT_EQ(Text(first), "21");
+}
+
 TEST(PlugInText, SanitizeReal) {
   EXPECT_EQ(SanitizeReal(2.0), 2.0);
   EXPECT_FALSE(std::signbit(SanitizeReal(-0.0)));
