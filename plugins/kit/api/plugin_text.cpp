@@ -35,11 +35,6 @@ void PStrInsert(const PStr* source, PStr* destination, int position) {
   destination[0] = PStr(length + add);
 }
 
-void SwapBytes(void* bytes, int n) {
-  auto* b = static_cast<unsigned char*>(bytes);
-  std::reverse(b, b + std::max(n, 0));
-}
-
 PStr* FormatReal(double value, int precision) {
   char text[512];
   if (precision < 0) {

@@ -1,7 +1,7 @@
 #pragma once
 // Counted strings and numbers for plug-ins that talk to the host's dialogs
 // and files: the operations base/pstring_ring.h lacks, with results in the
-// same ring of temporary buffers.
+// same ring of temporary buffers (byte reversal is base/byte_order.h's).
 #include <cstdint>
 
 #include "base/pstring_ring.h"
@@ -16,8 +16,6 @@ void PStrDelete(PStr* text, int position, int count);
 // 1, past the end appends); the destination is cut first so the result
 // holds at most 255 characters.
 void PStrInsert(const PStr* source, PStr* destination, int position);
-// Reverses n bytes in place.
-void SwapBytes(void* bytes, int n);
 
 // The value as text in a ring buffer: a negative precision keeps -precision
 // decimals as they are; otherwise trailing zeros and a bare point go, and

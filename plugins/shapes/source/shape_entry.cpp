@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/byte_order.h"
 #include "plugins/abi/plugin_error_texts.h"
 #include "plugins/shapes/source/shape_state.h"
 
@@ -296,8 +297,6 @@ const Entry kEntries[] = {
     {kPlugIn_UCHN, 72, false, ShapeUpdateChannels},
 };
 
-std::uint32_t Reversed32(std::uint32_t v) { return __builtin_bswap32(v); }
-
 }  // namespace
 
 std::int32_t ShapeEnsureInstance(PlugInCallHeader& h, bool fromScratch, bool freshWork) {
@@ -309,16 +308,16 @@ std::int32_t ShapeEnsureInstance(PlugInCallHeader& h, bool fromScratch, bool fre
     std::uint32_t magic, version;
     std::memcpy(&magic, h.data, 4);
     std::memcpy(&version, static_cast<unsigned char*>(h.data) + 4, 4);
-    const bool magicKnown = magic == kShapeMagic || magic == Reversed32(kShapeMagic);
-    const bool reversed = version == Reversed32(kShapeOldVersion) || version == Reversed32(kShapeVersion);
-    if (magicKnown && (version == std::uint32_t(kShapeOldVersion) || version == Reversed32(kShapeOldVersion))) {
+    const bool magicKnown = magic == kShapeMagic || magic == Atlas::ByteSwap32(kShapeMagic);
+    const bool reversed = version == Atlas::ByteSwap32(kShapeOldVersion) || version == Atlas::ByteSwap32(kShapeVersion);
+    if (magicKnown && (version == std::uint32_t(kShapeOldVersion) || version == Atlas::ByteSwap32(kShapeOldVersion))) {
       ShapeParams old;
       std::memcpy(&old, h.data, sizeof old);
       auto* converted = reinterpret_cast<ShapeParams*>(params);
       ShapeParamsFromV4(old, reversed, converted);
       if (reversed) ShapeParamsSwap(converted);
       found = writeParams = true;
-    } else if (magicKnown && (version == std::uint32_t(kShapeVersion) || version == Reversed32(kShapeVersion))) {
+    } else if (magicKnown && (version == std::uint32_t(kShapeVersion) || version == Atlas::ByteSwap32(kShapeVersion))) {
       std::memcpy(params, h.data, sizeof params);
       if (reversed) {
         ShapeParamsSwap(reinterpret_cast<ShapeParams*>(params));

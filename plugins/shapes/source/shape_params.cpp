@@ -1,7 +1,8 @@
 #include "plugins/shapes/source/shape_params.h"
 
-#include <bit>
 #include <cstring>
+
+#include "base/byte_order.h"
 
 namespace {
 
@@ -13,16 +14,9 @@ constexpr std::uint16_t kIntRuns[][2] = {  // first offset, count
     {16, 4},  {40, 4},  {64, 4},  {120, 2}, {160, 2}, {184, 4}, {224, 4}, {256, 4}, {296, 4},
     {344, 4}, {384, 2}, {408, 1}, {448, 4}, {480, 2}, {528, 4}, {568, 4}, {616, 6}, {640, kShapeChannelCount}};
 
-void Reverse(unsigned char* p, int width) {
-  for (int i = 0; i < width / 2; ++i) std::swap(p[i], p[width - 1 - i]);
-}
-
 template <class T>
 T Reversed(T value) {
-  unsigned char bytes[sizeof(T)];
-  std::memcpy(bytes, &value, sizeof bytes);
-  Reverse(bytes, sizeof bytes);
-  std::memcpy(&value, bytes, sizeof bytes);
+  Atlas::ReverseBytes(&value, sizeof value);
   return value;
 }
 
@@ -160,9 +154,9 @@ void ShapeParamsSwap(ShapeParams* p) {
   p->magic = kShapeMagic;
   p->version = kShapeVersion;
   auto* bytes = reinterpret_cast<unsigned char*>(p);
-  for (std::uint16_t offset : kDoubleFields) Reverse(bytes + offset, 8);
+  for (std::uint16_t offset : kDoubleFields) Atlas::ReverseBytes(bytes + offset, 8);
   for (const auto& run : kIntRuns) {
-    for (int i = 0; i < run[1]; ++i) Reverse(bytes + run[0] + 4 * i, 4);
+    for (int i = 0; i < run[1]; ++i) Atlas::ReverseBytes(bytes + run[0] + 4 * i, 4);
   }
 }
 
