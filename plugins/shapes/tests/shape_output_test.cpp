@@ -238,3 +238,18 @@ TEST_F(ScriptedOutput, ProgressReportsAndACancelSticks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptedOutput, AxisVerticesCarryTextureCoordinatesByTheRecord) {
+  ShapeAddVertexAxis(0, 1, 2, 3, 0, 0, 1, 0.25, 0.75);
+  params.textureCoords = 1;
+  ShapeAddVertexAxis(0, 1, 2, 3, 0, 0, 1, 0.25, 0.75);
+  ASSERT_EQ(gBlocks.size(), 2u);
+  const auto* plain = reinterpret_cast<const HostAddVertexBlock*>(gBlocks[0].data());
+  const auto* uv = reinterpret_cast<const HostAddVertexBlock*>(gBlocks[1].data());
+  EXPECT_EQ(std::vector<double>(plain->texture, plain->texture + 3), (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(std::vector<double>(uv->texture, uv->texture + 3), (std::vector<double>{0.25, 0.75, 0}));
+}
+
+}  // namespace
