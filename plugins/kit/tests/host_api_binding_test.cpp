@@ -2,7 +2,7 @@
 // name the program lacks answers the function's failure value without a
 // call and is looked up again on each use, so a name that a library loaded
 // later brings is found then, and kept.
-#include "plugins/kit/host_api_binding.h"
+#include "plugins/kit/api/host_api_binding.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 // pluginrun: drives a plug-in the way the animation program does, for tests
 // and for plug-in authors.
 //
-//   pluginrun <folder> <plug-in file name> [--element <name>] [--script <text>] <selector>...
+//   pluginrun <folder> <plug-in file name> [--element <name>] [--script <text>] [--data <file>]
+//             [--mesh [<file>.obj]] <selector>...
 //
 // Scans the folder into the galleries, makes an instance of the named file on
 // a new group element, optionally replaces the instance's main data block
@@ -12,19 +13,29 @@
 // outcome; 'ICHN' declares the channels on the element, 'SETM' is sent as
 // for transforms out of date.  A flare's light stands 10 units ahead of a
 // 640 x 480 view looking along z; 'GENF' paints into a 64 x 64 image and
-// prints how many of its pixels were painted.  Exits 0 when the instance was made, 1 otherwise.
+// prints how many of its pixels were painted.  --data takes the main data
+// block from a file's bytes; with --mesh, each 'GENM' prints the group's
+// vertex and face counts and writes the mesh as OBJ (default "mesh.obj").
+// Exits 0 when the instance was made, 1 otherwise.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "animator/channels/channel.h"
 #include "animator/channels/custom_channels.h"
 #include "animator/channels/view_projection_services.h"
+#include "animator/display/mesh/display_mesh.h"
 #include "animator/display/drawing/display_services.h"
 #include "animator/display/drawing/view_record.h"
 #include "animator/feedback/user_feedback_services.h"
+#include "animator/plugin_host/group_plugin_services.h"
+// The program's mesh library and group code as far as a generated group
+// needs them: the host tests' stand-ins serve.
+#include "animator/plugin_host/tests/geometry_test_doubles.h"
 #include "animator/plugin_host/host_callbacks.h"
 #include "animator/plugin_host/plugin_galleries.h"
 #include "animator/plugin_host/plugin_instance.h"
@@ -34,6 +45,7 @@
 #include "animator/scene/element.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_records.h"
+#include "animator/scene/display_mesh_services.h"
 #include "animator/scene/group_element.h"
 #include "animator/scene/scene_start.h"
 #include "base/counted_alloc.h"
@@ -108,6 +120,34 @@ class FlareView : public DisplayRenderServices, public ViewProjectionServices {
   FWRect frame;
 };
 
+std::string gMeshFile;  // empty: no mesh output
+
+// The group's counts, and its mesh as OBJ (faces of 3 and 4 corners; lines
+// and points as OBJ's own).
+void PrintMesh(Element* group) {
+  const GroupDisplayMesh* mesh = Group_GetModel(group);
+  const std::int32_t vertices = mesh && mesh->vertices ? mesh->vertices->Count() : 0;
+  const std::int32_t faces = mesh && mesh->faceSet ? mesh->faceSet->PolygonCount() : 0;
+  std::printf("mesh %d vertices %d faces\n", vertices, faces);
+  std::FILE* out = std::fopen(gMeshFile.c_str(), "w");
+  if (!out) {
+    std::printf("mesh: cannot write %s\n", gMeshFile.c_str());
+    return;
+  }
+  for (std::int32_t i = 0; i < vertices; ++i) {
+    double p[4];
+    mesh->vertices->Get(i, p);
+    std::fprintf(out, "v %.9g %.9g %.9g\n", p[0], p[1], p[2]);
+  }
+  for (std::int32_t f = 0; f < faces; ++f) {
+    const std::int32_t n = mesh->faceSet->VertexCountOf(f);
+    std::fputs(n == 1 ? "p" : n == 2 ? "l" : "f", out);
+    for (std::int32_t k = 0; k < n; ++k) std::fprintf(out, " %d", mesh->faceSet->IndicesOf(f)[k] + 1);
+    std::fputc('\n', out);
+  }
+  if (std::fclose(out) != 0) std::printf("mesh: cannot write %s\n", gMeshFile.c_str());
+}
+
 void GenerateFlare(PlugInInstance* instance) {
   ImageBuffer image(FWRect(0, 0, 64, 64), 32);
   image.Allocate();
@@ -128,7 +168,11 @@ void Send(PlugInInstance* instance, std::uint32_t selector) {
     case kPlugIn_INTF: return Print(selector, PlugInCallInterface(instance));
     case kPlugIn_LCHN: return Print(selector, PlugInLoadChannels(instance));
     case kPlugIn_UCHN: return Print(selector, PlugInCallUpdateChannels(instance));
-    case kPlugIn_GENM: return Print(selector, PlugInCallGenerateModel(instance));
+    case kPlugIn_GENM: {
+      const bool good = PlugInCallGenerateModel(instance);
+      if (!gMeshFile.empty()) PrintMesh(instance->element);
+      return Print(selector, good);
+    }
     case kPlugIn_GENF: return GenerateFlare(instance);
     case kPlugIn_SETF: {
       auto* view = static_cast<FlareView*>(ViewProjection::Get());
@@ -186,6 +230,7 @@ int main(int argc, char** argv) {
   std::string elementName = "Box";
   std::string script;
   bool haveScript = false;
+  std::string dataFile;
   std::vector<std::uint32_t> selectors;
   for (int i = 3; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--element") && i + 1 < argc) {
@@ -193,6 +238,11 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(argv[i], "--script") && i + 1 < argc) {
       script = Unescape(argv[++i]);
       haveScript = true;
+    } else if (!std::strcmp(argv[i], "--data") && i + 1 < argc) {
+      dataFile = argv[++i];
+    } else if (!std::strcmp(argv[i], "--mesh")) {
+      gMeshFile = "mesh.obj";
+      if (i + 1 < argc && std::filesystem::path(argv[i + 1]).extension() == ".obj") gMeshFile = argv[++i];
     } else if (const std::uint32_t code = Code(argv[i])) {
       selectors.push_back(code);
     } else {
@@ -235,6 +285,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pluginrun: no instance of %s\n", argv[2]);
     return 1;
   }
+  if (!dataFile.empty()) {
+    std::ifstream in(dataFile, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "pluginrun: cannot read %s\n", dataFile.c_str());
+      return 1;
+    }
+    script.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    haveScript = true;
+  }
   if (haveScript) {
     Atlas::FreeWithHeader(instance->data);
     instance->data = nullptr;
@@ -247,9 +306,16 @@ int main(int argc, char** argv) {
   }
   DisplayRender::Install(&flareView);
   ViewProjection::Install(&flareView);
+  plugin_test::MeshesDouble meshes;
+  plugin_test::GroupPlugInsDouble groups;
+  groups.weightMaps = 0;
+  if (!DisplayMeshes::Get()) DisplayMeshes::Install(&meshes);
+  if (!GroupPlugIns::Get()) GroupPlugIns::Install(&groups);
   for (std::uint32_t selector : selectors) Send(instance, selector);
   DisplayRender::Install(nullptr);
   ViewProjection::Install(nullptr);
+  if (DisplayMeshes::Get() == &meshes) DisplayMeshes::Install(nullptr);
+  if (GroupPlugIns::Get() == &groups) GroupPlugIns::Install(nullptr);
   PlugInFreeAll();
   PlugInUnloadAll();
   PlugInFreeAllMemoryBlocks();

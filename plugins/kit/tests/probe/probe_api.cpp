@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/kit/host_api_binding.h"
+#include "plugins/kit/api/host_api_binding.h"
 #include "plugins/kit/plugin_shell.h"
 #include "plugins/kit/tests/probe/probe_log.h"
 

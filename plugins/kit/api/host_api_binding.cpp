@@ -1,4 +1,4 @@
-#include "plugins/kit/host_api_binding.h"
+#include "plugins/kit/api/host_api_binding.h"
 
 #include <dlfcn.h>
 

@@ -1,0 +1,207 @@
+// 'GENM': the group, the scratch table and the builders of the kind.
+#include <cmath>
+#include <initializer_list>
+
+#include "plugins/shapes/source/shape_build.h"
+#include "plugins/shapes/source/shape_entry.h"
+
+namespace {
+
+constexpr std::int32_t kMostDivisions = 100000;
+constexpr std::int64_t kMostScratchEntries = std::int64_t(1) << 28;
+
+bool InRange(std::int32_t divisions, std::int32_t least) { return divisions >= least && divisions <= kMostDivisions; }
+bool Finite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// Divisions and sizes a stored or converted record may hold that the
+// builders cannot take: the dialog's minimums, a bound that keeps every
+// count and the scratch table in range, finite sizes.
+bool Buildable(const ShapeParams& p) {
+  if (p.stickMode != 0 && !(InRange(Divs(p.stickLatDivs, p.stickLatDivsRender), 1) &&
+                            InRange(Divs(p.stickLongDivs, p.stickLongDivsRender), 3) && Finite({p.stickRadius})))
+    return false;
+  if (p.ballMode != 0 && !(InRange(Divs(p.ballLatDivs, p.ballLatDivsRender), 2) &&
+                           InRange(Divs(p.ballLongDivs, p.ballLongDivsRender), 3) && Finite({p.ballRadius})))
+    return false;
+  bool ok = true;
+  switch (p.kind) {
+    case kShapePlane:
+      ok = InRange(Divs(p.planeDivs, p.planeDivsRender), 1) && Finite({p.planeWidth, p.planeHeight});
+      break;
+    case kShapeCube:
+      ok = InRange(Divs(p.cubeDivs, p.cubeDivsRender), 1) && Finite({p.cubeX, p.cubeY, p.cubeZ});
+      break;
+    case kShapeCylinder:
+      ok = InRange(Divs(p.cylinderLatDivs, p.cylinderLatDivsRender), 1) &&
+           InRange(Divs(p.cylinderLongDivs, p.cylinderLongDivsRender), 3) && Finite({p.cylinderHeight, p.cylinderRadius});
+      break;
+    case kShapeCone:
+      ok = InRange(Divs(p.coneLatDivs, p.coneLatDivsRender), 1) && InRange(Divs(p.coneLongDivs, p.coneLongDivsRender), 3) &&
+           Finite({p.coneHeight, p.coneRadius});
+      break;
+    case kShapeSphere:
+      ok = InRange(Divs(p.sphereLatDivs, p.sphereLatDivsRender), 2) &&
+           InRange(Divs(p.sphereLongDivs, p.sphereLongDivsRender), 3) && Finite({p.sphereRadius, p.hemisphereAngle});
+      break;
+    case kShapeTorus:
+      ok = InRange(Divs(p.torusRingDivs, p.torusRingDivsRender), 3) &&
+           InRange(Divs(p.torusSectionDivs, p.torusSectionDivsRender), 3) &&
+           Finite({p.torusRingRadius, p.torusSectionRadius});
+      break;
+    case kShapeTube:
+      ok = InRange(Divs(p.tubeLatDivs, p.tubeLatDivsRender), 1) && InRange(Divs(p.tubeLongDivs, p.tubeLongDivsRender), 3) &&
+           Finite({p.tubeHeight, p.tubeInnerRadius, p.tubeOuterRadius});
+      break;
+    case kShapeCapsule:
+      ok = InRange(Divs(p.capsuleLatDivs, p.capsuleLatDivsRender), 2) &&
+           InRange(Divs(p.capsuleLongDivs, p.capsuleLongDivsRender), 3) && Finite({p.capsuleHeight, p.capsuleRadius});
+      break;
+    case kShapeNuPlane:
+      ok = InRange(Divs(p.nuPlaneDivsX, p.nuPlaneDivsXRender), 1) && InRange(Divs(p.nuPlaneDivsY, p.nuPlaneDivsYRender), 1) &&
+           Finite({p.nuPlaneWidth, p.nuPlaneHeight});
+      break;
+    case kShapeNuCube:
+      ok = InRange(Divs(p.nuCubeDivsX, p.nuCubeDivsXRender), 1) && InRange(Divs(p.nuCubeDivsY, p.nuCubeDivsYRender), 1) &&
+           InRange(Divs(p.nuCubeDivsZ, p.nuCubeDivsZRender), 1) && Finite({p.nuCubeX, p.nuCubeY, p.nuCubeZ});
+      break;
+    default: break;
+  }
+  return ok && ComputeScratchCount() <= kMostScratchEntries;
+}
+
+void Dispatch(const ShapeParams& p) {
+  const bool faces = p.emitFaces != 0, uv = p.textureCoords != 0, sticks = p.stickMode != 0, balls = p.ballMode != 0;
+  switch (p.kind) {
+    case kShapePlane:
+    case kShapeNuPlane: {
+      const bool nu = p.kind == kShapeNuPlane;
+      const double w = nu ? p.nuPlaneWidth : p.planeWidth, h = nu ? p.nuPlaneHeight : p.planeHeight;
+      const int cols = nu ? Divs(p.nuPlaneDivsX, p.nuPlaneDivsXRender) : Divs(p.planeDivs, p.planeDivsRender);
+      const int rows = nu ? Divs(p.nuPlaneDivsY, p.nuPlaneDivsYRender) : cols;
+      const int axis = nu ? p.nuPlaneAxis : p.planeAxis;
+      if (faces) BuildPlaneFaces(w, h, cols, rows, axis, 0.0, true, uv);
+      BuildPlaneInteriorBallsSticks(w, h, cols, rows, axis, 0.0, true);
+      BuildPlaneBorderBallsSticks(w, h, cols, rows, axis, 0.0, true);
+      break;
+    }
+    case kShapeCube:
+    case kShapeNuCube: {
+      const bool nu = p.kind == kShapeNuCube;
+      const double x = nu ? p.nuCubeX : p.cubeX, y = nu ? p.nuCubeY : p.cubeY, z = nu ? p.nuCubeZ : p.cubeZ;
+      const int d = Divs(p.cubeDivs, p.cubeDivsRender);
+      const int dx = nu ? Divs(p.nuCubeDivsX, p.nuCubeDivsXRender) : d;
+      const int dy = nu ? Divs(p.nuCubeDivsY, p.nuCubeDivsYRender) : d;
+      const int dz = nu ? Divs(p.nuCubeDivsZ, p.nuCubeDivsZRender) : d;
+      if (faces) BuildCubeFaces(x, y, z, dx, dy, dz, uv);
+      BuildCubeBallsSticks(x, y, z, dx, dy, dz);
+      break;
+    }
+    case kShapeCylinder: {
+      const int lat = Divs(p.cylinderLatDivs, p.cylinderLatDivsRender), lon = Divs(p.cylinderLongDivs, p.cylinderLongDivsRender);
+      if (p.cylinderHeight > 0) {
+        if (faces) {
+          if (uv) {
+            BuildCylinderFacesUV(p.cylinderHeight, p.cylinderRadius, p.cylinderAxis, p.cylinderCaps, lat, lon, false, false, false);
+          } else {
+            BuildCylinderFaces(p.cylinderHeight, p.cylinderRadius, p.cylinderAxis, p.cylinderCaps, lat, lon);
+          }
+        }
+        if (sticks) BuildCylinderSticks(p.cylinderHeight, p.cylinderRadius, p.cylinderAxis, p.cylinderCaps, lat, lon);
+        if (balls) BuildCylinderBalls(p.cylinderHeight, p.cylinderRadius, p.cylinderAxis, p.cylinderCaps, lat, lon);
+      } else {  // a disc, whatever the caps say
+        if (faces) BuildDiscFaces(p.cylinderRadius, lat, lon, p.cylinderAxis, 0.0, true, uv);
+        if (sticks) BuildDiscSticks(p.cylinderRadius, lat, lon, p.cylinderAxis, 0.0, true);
+        if (balls) BuildDiscBalls(p.cylinderRadius, lat, lon, p.cylinderAxis, 0.0, true, true);
+      }
+      break;
+    }
+    case kShapeCone: {
+      const int lat = Divs(p.coneLatDivs, p.coneLatDivsRender), lon = Divs(p.coneLongDivs, p.coneLongDivsRender);
+      if (faces) BuildConeFaces(p.coneHeight, p.coneRadius, p.coneOrientation, p.coneBase != 0, lat, lon, uv);
+      if (sticks) BuildConeSticks(p.coneHeight, p.coneRadius, p.coneOrientation, p.coneBase != 0, lat, lon);
+      if (balls) BuildConeBalls(p.coneHeight, p.coneRadius, p.coneOrientation, p.coneBase != 0, lat, lon);
+      break;
+    }
+    case kShapeSphere: {
+      const SphereArgs a{p.sphereRadius,      0.0,
+                         p.hemisphereAngle,   p.hemisphere != 0,
+                         p.sphereOrientation, p.hemisphereClosed != 0,
+                         Divs(p.sphereLatDivs, p.sphereLatDivsRender),
+                         Divs(p.sphereLongDivs, p.sphereLongDivsRender),
+                         false};
+      if (faces) {
+        if (uv) {
+          BuildSphereFacesUV(a);
+        } else {
+          BuildSphereFaces(a);
+        }
+      }
+      if (sticks) BuildSphereSticks(a);
+      if (balls) BuildSphereBalls(a);
+      break;
+    }
+    case kShapeTorus: {
+      const int n = Divs(p.torusRingDivs, p.torusRingDivsRender), m = Divs(p.torusSectionDivs, p.torusSectionDivsRender);
+      if (faces) BuildTorusFaces(p.torusRingRadius, p.torusSectionRadius, p.torusAxis, n, m, uv);
+      if (sticks) BuildTorusSticks(p.torusRingRadius, p.torusSectionRadius, p.torusAxis, n, m);
+      if (balls) BuildTorusBalls(p.torusRingRadius, p.torusSectionRadius, p.torusAxis, n, m);
+      break;
+    }
+    case kShapeTube: {
+      const int lat = Divs(p.tubeLatDivs, p.tubeLatDivsRender), lon = Divs(p.tubeLongDivs, p.tubeLongDivsRender);
+      if (faces) BuildTubeFaces(p.tubeHeight, p.tubeInnerRadius, p.tubeOuterRadius, p.tubeAxis, lat, lon, uv);
+      if (sticks) BuildTubeSticks(p.tubeHeight, p.tubeInnerRadius, p.tubeOuterRadius, p.tubeAxis, lat, lon);
+      if (balls) BuildTubeBalls(p.tubeHeight, p.tubeInnerRadius, p.tubeOuterRadius, p.tubeAxis, lat, lon);
+      break;
+    }
+    case kShapeCapsule:
+      BuildCapsule(p.capsuleHeight, p.capsuleRadius, p.capsuleAxis, p.capsuleEnds, Divs(p.capsuleLatDivs, p.capsuleLatDivsRender),
+                   Divs(p.capsuleLongDivs, p.capsuleLongDivsRender));
+      break;
+    default: break;  // the other kinds build an empty group
+  }
+}
+
+}  // namespace
+
+std::int32_t ShapeGenerate(std::uint32_t size, void* record) {
+  if (size < sizeof(PlugInGenerateModelRecord)) return kPlugInBadRecordErr;
+  auto* r = static_cast<PlugInGenerateModelRecord*>(record);
+  if (const std::int32_t e = ShapeEnsureInstance(r->header, false, false)) return e;
+  ShapeRefreshState(r->header);
+  ShapeParams& p = *gShape.params;
+  ShapeWork& w = *gShape.work;
+  if (!Buildable(p)) return kPlugInBadRecordErr;
+  gShape.LastCallbackResult = 0;
+  w.generated = 1;
+  std::uint32_t flags = w.groupFlags;
+  w.groupFlags = r->flags;
+  auto setBit = [&](std::uint32_t bit, bool on) { flags = on ? (flags | bit) : (flags & ~bit); };
+  setBit(0x80000000u, p.stickMode != 0 || p.ballMode == 1);
+  setBit(0x40000000u, p.groupFlagOption != 0 || p.stickMode == 1);
+  flags |= 0x30000000u;
+  HostGeometryFlagsBlock group{};
+  group.group = 0;
+  group.flags = flags;
+  ShapeCallHost(kHost_ADDG, sizeof group, &group);
+
+  const std::int64_t entries = ComputeScratchCount();
+  p.scratchCount = std::int32_t(entries);
+  HostMemAllocBlock scratch{};
+  scratch.size = entries * 8;
+  scratch.block = w.scratch;
+  gShape.LastCallbackResult = ShapeCallHost(kHost_MMAL, sizeof scratch, &scratch);
+  if (gShape.LastCallbackResult == 0 && !scratch.block) gShape.LastCallbackResult = kPlugInMemoryErr;
+  // Without the table the builders have nowhere to keep vertex numbers.
+  if (gShape.LastCallbackResult != 0) return gShape.LastCallbackResult;
+  w.scratch = static_cast<std::int32_t*>(scratch.block);
+
+  SetRowStride(p.kind);
+  if (!gShape.renderHost && p.nameGroup) ShapeKindNames();
+  Dispatch(p);
+  return gShape.LastCallbackResult;
+}

@@ -1,0 +1,210 @@
+#include "plugins/shapes/tests/recording_host.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+RecordingHost* gHost = nullptr;
+
+std::int32_t HostCallback(std::uint32_t code, std::uint32_t size, void* block) {
+  return gHost ? gHost->Answer(code, size, block) : 3;
+}
+
+// The block sizes of the 64-bit records.
+std::uint32_t ExpectedSize(std::uint32_t code) {
+  switch (code) {
+    case kHost_ALOC: return sizeof(HostAllocBlock);
+    case kHost_CREA: return sizeof(HostCreatorBlock);
+    case kHost_ADDG: return sizeof(HostGeometryFlagsBlock);
+    case kHost_ADDV: return sizeof(HostAddVertexBlock);
+    case kHost_ADDF: return sizeof(HostAddFaceBlock);
+    case kHost_MMAL: return sizeof(HostMemAllocBlock);
+    case kHost_MFRE: return sizeof(HostMemFreeBlock);
+    case kHost_SNAM: return sizeof(HostObjectNameBlock);
+    case kHost_ACHN: return sizeof(HostAddChannelBlock);
+    case kHost_GCHN:
+    case kHost_SCHN: return sizeof(HostChannelValueBlock);
+    case kHost_RSET: return sizeof(HostResetBlock);
+    case kHost_CFIG: return sizeof(HostConfigBlock);
+    case kHost_STAT: return sizeof(HostStatusBlock);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+RecordingHost::RecordingHost(const char* plugin) {
+  library_ = dlopen(plugin ? plugin : GANDRY_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+  EXPECT_NE(library_, nullptr) << dlerror();
+  if (library_) main_ = reinterpret_cast<PlugInEntryProc>(dlsym(library_, "Main"));
+  EXPECT_NE(main_, nullptr);
+  gHost = this;
+}
+
+RecordingHost::~RecordingHost() {
+  for (void* b : blocks_) std::free(b);
+  gHost = nullptr;
+  // The module stays loaded: its state is per library, which the tests
+  // re-initialise with 'INIT'.
+}
+
+void RecordingHost::FillHeader(void* record) {
+  auto* h = static_cast<PlugInCallHeader*>(record);
+  h->data = dataPresent ? data.data() : nullptr;
+  h->dataSize = dataPresent ? std::int32_t(data.size()) : 0;
+  h->dataSizeHigh = 0;
+  h->secondData = secondPresent ? second.data() : nullptr;
+  h->secondSize = secondPresent ? std::int32_t(second.size()) : 0;
+  h->secondSizeHigh = 0;
+  h->callback = HostCallback;
+  h->refcon = this;
+}
+
+std::int32_t RecordingHost::Call(std::uint32_t selector, void* record, std::uint32_t size) {
+  gHost = this;
+  return main_ ? main_(selector, size, record) : -1;
+}
+
+std::int32_t RecordingHost::Start() {
+  PlugInPlainRecord init{};
+  if (const std::int32_t e = Call(kPlugIn_INIT, init)) return e;
+  PlugInSetModelRecord setm{};
+  for (auto& m : setm.matrix)
+    for (int i = 0; i < 16; ++i) m[i] = i % 5 == 0 ? 1.0 : 0.0;
+  return Call(kPlugIn_SETM, setm);
+}
+
+std::int32_t RecordingHost::Generate(std::uint32_t flags) {
+  vertices.clear();
+  faces.clear();
+  PlugInGenerateModelRecord genm{};
+  genm.flags = flags;
+  return Call(kPlugIn_GENM, genm);
+}
+
+int RecordingHost::Count(std::uint32_t code) const {
+  return int(std::count_if(calls.begin(), calls.end(), [&](const RecordedCall& c) { return c.code == code; }));
+}
+
+std::vector<std::uint32_t> RecordingHost::Codes() const {
+  std::vector<std::uint32_t> codes;
+  for (const RecordedCall& c : calls) codes.push_back(c.code);
+  return codes;
+}
+
+void RecordingHost::ClearRecords() {
+  calls.clear();
+  seen_.clear();
+}
+
+std::int32_t RecordingHost::Answer(std::uint32_t code, std::uint32_t size, void* block) {
+  EXPECT_EQ(size, ExpectedSize(code)) << "block size of " << std::hex << code;
+  void* refcon;
+  std::memcpy(&refcon, block, sizeof refcon);
+  EXPECT_EQ(refcon, this);
+  calls.push_back({code, std::vector<unsigned char>(static_cast<unsigned char*>(block),
+                                                    static_cast<unsigned char*>(block) + size)});
+  const int nth = ++seen_[code];
+  for (const Refusal& r : refusals)
+    if (r.code == code && (r.nth == 0 || r.nth == nth)) return r.answer;
+  switch (code) {
+    case kHost_ALOC: {
+      auto* b = static_cast<HostAllocBlock*>(block);
+      if (b->dataSize < 0 || b->secondSize < 0) return 3;
+      if (!dataPresent || b->dataSize != std::int32_t(data.size())) {
+        data.resize(std::size_t(b->dataSize));
+        dataPresent = true;
+        b->data = data.data();
+      }
+      if (!secondPresent || b->secondSize != std::int32_t(second.size())) {
+        second.resize(std::size_t(b->secondSize));
+        secondPresent = true;
+        b->secondData = second.data();
+      }
+      return 0;
+    }
+    case kHost_CREA: static_cast<HostCreatorBlock*>(block)->kind = hostKind; return 0;
+    case kHost_ADDG:
+      ++groups;
+      groupFlags = static_cast<HostGeometryFlagsBlock*>(block)->flags;
+      return 0;
+    case kHost_ADDV: {
+      auto* b = static_cast<HostAddVertexBlock*>(block);
+      MeshVertex v{};
+      std::memcpy(v.position, b->position, sizeof v.position);
+      std::memcpy(v.normal, b->normal, sizeof v.normal);
+      std::memcpy(v.positionAgain, b->positionAgain, sizeof v.positionAgain);
+      std::memcpy(v.texture, b->texture, sizeof v.texture);
+      std::memcpy(&v.colour, b->colour, 4);
+      vertices.push_back(v);
+      b->index = std::int32_t(vertices.size());
+      return 0;
+    }
+    case kHost_ADDF: {
+      auto* b = static_cast<HostAddFaceBlock*>(block);
+      if (b->vertexCount < 1 || b->vertexCount > 4) return 3;
+      MeshFace f{};
+      f.count = b->vertexCount;
+      std::memcpy(f.index, b->index, sizeof f.index);
+      std::memcpy(&f.colour, b->colour, 4);
+      for (int i = 0; i < f.count; ++i)
+        if (f.index[i] < 1 || f.index[i] > std::int32_t(vertices.size())) return 3;
+      faces.push_back(f);
+      return 0;
+    }
+    case kHost_MMAL: {
+      auto* b = static_cast<HostMemAllocBlock*>(block);
+      if (b->size < 0) return 1;
+      if (b->block) {
+        auto it = std::find(blocks_.begin(), blocks_.end(), b->block);
+        EXPECT_NE(it, blocks_.end()) << "resize of a block the host did not give";
+        if (it == blocks_.end()) return 3;
+        void* fresh = std::realloc(b->block, std::size_t(std::max<std::int64_t>(b->size, 1)));
+        if (!fresh) return 1;
+        *it = fresh;
+        b->block = fresh;
+      } else {
+        b->block = std::malloc(std::size_t(std::max<std::int64_t>(b->size, 1)));
+        if (!b->block) return 1;
+        blocks_.push_back(b->block);
+        ++liveBlocks;
+      }
+      return 0;
+    }
+    case kHost_MFRE: {
+      auto* b = static_cast<HostMemFreeBlock*>(block);
+      auto it = std::find(blocks_.begin(), blocks_.end(), b->block);
+      if (it == blocks_.end()) return 3;
+      std::free(*it);
+      blocks_.erase(it);
+      --liveBlocks;
+      b->block = nullptr;
+      return 0;
+    }
+    case kHost_ACHN: {
+      auto* b = static_cast<HostAddChannelBlock*>(block);
+      const auto* value = static_cast<const unsigned char*>(b->defaultValue);
+      declaredValues[b->tag].assign(value, value + 8);
+      b->newId = 1000 + nth;
+      return 0;
+    }
+    case kHost_SCHN: {
+      auto* b = static_cast<HostChannelValueBlock*>(block);
+      const auto* value = static_cast<const unsigned char*>(b->value);
+      channelValues[b->channel].assign(value, value + 8);
+      return 0;
+    }
+    case kHost_GCHN: {
+      auto* b = static_cast<HostChannelValueBlock*>(block);
+      auto it = channelValues.find(b->channel);
+      if (it == channelValues.end()) return kHostNoSuchChannelErr;
+      b->value = it->second.data();
+      return 0;
+    }
+    default: return 0;
+  }
+}

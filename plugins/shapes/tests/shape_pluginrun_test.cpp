@@ -1,0 +1,53 @@
+// The plug-in through the animation program's own host: pluginrun sends
+// the selectors as the program does and reports the group's mesh.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "plugins/shapes/source/shape_params.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Output(const std::string& command) {
+  std::string out;
+  if (std::FILE* p = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+TEST(ShapesThroughTheProgram, ASphereGroupGetsItsMesh) {
+  const fs::path scratch = fs::temp_directory_path() / ("shapes_pluginrun_" + std::to_string(getpid()));
+  fs::create_directories(scratch);
+  ShapeParams sphere{};
+  ShapeDefaultParams(&sphere);
+  sphere.kind = kShapeSphere;
+  std::ofstream(scratch / "sphere.rec", std::ios::binary).write(reinterpret_cast<const char*>(&sphere), sizeof sphere);
+  const fs::path obj = scratch / "sphere.obj";
+  const std::string out = Output(std::string(PLUGINRUN_PATH) + " " + fs::path(GANDRY_PLUGIN).parent_path().string() +
+                              " Gandry.plm --data " + (scratch / "sphere.rec").string() + " --mesh " + obj.string() +
+                              " INIT ICHN SETM GENM 2>&1");
+  EXPECT_NE(out.find("mesh 308 vertices 324 faces"), std::string::npos) << out;
+  EXPECT_NE(out.find("GENM -> true"), std::string::npos) << out;
+  std::ifstream in(obj);
+  int vertices = 0, faces = 0;
+  for (std::string line; std::getline(in, line);) {
+    vertices += line.rfind("v ", 0) == 0;
+    faces += line.rfind("f ", 0) == 0;
+  }
+  EXPECT_EQ(vertices, 308);
+  EXPECT_EQ(faces, 324);
+  fs::remove_all(scratch);
+}
+
+}  // namespace
