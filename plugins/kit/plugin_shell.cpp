@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plugins/abi/plugin_error_texts.h"
+#include "plugins/kit/plugin_memory.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ extern "C" std::int32_t Main(std::uint32_t selector, std::uint32_t size, void* r
   // Nothing may run while a generation is under way.
   if (PlugInShell_FindCall(kPlugIn_GENM)) return 0;
   PlugInCallContext& call = gCalls[gDepth++];
+  // The containers allocate through the innermost call.
+  HostAllocHook = HostAlloc;
+  HostFreeHook = HostFree;
   call = PlugInCallContext{};
   call.selector = selector;
   call.size = std::int32_t(size);
@@ -81,7 +85,10 @@ extern "C" std::int32_t Main(std::uint32_t selector, std::uint32_t size, void* r
   } catch (...) {
     result = kPlugInMemoryErr;
   }
-  --gDepth;
+  if (--gDepth == 0) {
+    HostAllocHook = nullptr;
+    HostFreeHook = nullptr;
+  }
   return result;
 }
 
