@@ -173,13 +173,7 @@ bool ObjectMesh::CheckIndices() const {
 
 void ObjectMesh::EnsureBlurMap() {
   VertexMap& blur = GetAttributeMap(kMapBlur, vertices.Count());
-  blur.facets.Free();
-  blur.facets.Allocate(facets.Count());
-  for (std::int32_t i = 0; i < facets.Count(); ++i) {
-    MapFacet* m = blur.facets.ElemNew();
-    m->cornerCount = facets.At(i).cornerCount;
-    std::memcpy(m->values, facets.At(i).corners, sizeof m->values);
-  }
+  CopyFacetsInto(blur);
   while (blur.values.Count() < vertices.Count()) blur.values.ElemNew();
   blur.values.Truncate(vertices.Count());
 }

@@ -36,10 +36,6 @@ void DeleteMap(VertexMap* map) {
   PlugInRelease(map);
 }
 
-void ClearCallErrors() {
-  if (PlugInCallContext* call = PlugInShell_Current()) call->lastError = call->savedError = 0;
-}
-
 void* CurrentInstance() {
   PlugInCallContext* call = PlugInShell_Current();
   return call && call->Header() ? call->Header()->refcon : nullptr;
@@ -93,7 +89,7 @@ ObjectMesh::ObjectMesh(const HostGroupBlock* block) {
   SetIdentity(groupBlock.normalRotation);
   SetIdentity(groupBlock.placementAgain);
   groupBlock.refcon = CurrentInstance();
-  if (block) CopyBlock(*block);
+  if (block) SetGroupBlock(*block);
 }
 
 ObjectMesh::ObjectMesh(const ObjectMesh& other) { CopyFrom(other); }
@@ -140,7 +136,7 @@ void ObjectMesh::Clear() {
   edges.Free();
 }
 
-void ObjectMesh::CopyBlock(const HostGroupBlock& block) {
+void ObjectMesh::SetGroupBlock(const HostGroupBlock& block) {
   groupBlock.refcon = block.refcon;
   groupBlock.selector = block.selector;
   groupBlock.group = block.group;
@@ -177,7 +173,7 @@ VertexMap& ObjectMesh::GetWeightMap(std::int32_t index, std::int32_t capacity) {
 bool ObjectMesh::BuildObjectMesh(const HostGroupBlock* block, const std::int32_t* weightNumbers,
                                  std::uint32_t options, TVector<std::int32_t>* sourceIndices) {
   Clear();
-  if (block) CopyBlock(*block);
+  if (block) SetGroupBlock(*block);
   ReadLinkTransform();
   if (!ReadVertices() || !ReadFacets(options)) return false;
   for (const std::int32_t* n = weightNumbers; n && *n != 0; ++n)
@@ -187,13 +183,7 @@ bool ObjectMesh::BuildObjectMesh(const HostGroupBlock* block, const std::int32_t
     for (std::int32_t m = 0; m < maps->Count(); ++m) {
       VertexMap* map = maps->At(m);
       if (!map) continue;
-      map->facets.Free();
-      map->facets.Allocate(facets.Count());
-      for (std::int32_t i = 0; i < facets.Count(); ++i) {
-        MapFacet* f = map->facets.ElemNew();
-        f->cornerCount = facets.At(i).cornerCount;
-        std::memcpy(f->values, facets.At(i).corners, sizeof f->values);
-      }
+      CopyFacetsInto(*map);
     }
   }
   if (!WeldVertices(true, sourceIndices)) return false;
@@ -205,7 +195,7 @@ void ObjectMesh::ReadLinkTransform() {
   HostRecordBlock block{};
   block.object = groupBlock.group;
   if (!CallHost(kHost_GLNK, sizeof block, &block) || !block.record) {
-    ClearCallErrors();
+    PlugInShell_ClearErrors();
     return;
   }
   PlugInLinkRecord record;
@@ -294,7 +284,7 @@ void ObjectMesh::ReadWeightMap(std::int32_t n) {
   block.group = groupBlock.group;
   block.number = n;
   if (!CallHost(kHost_GETW, sizeof block, &block) || !block.data) {
-    ClearCallErrors();
+    PlugInShell_ClearErrors();
     return;
   }
   const std::int32_t count = groupBlock.vertexCount > 0 ? groupBlock.vertexCount : 0;
@@ -448,6 +438,10 @@ void ObjectMesh::MaxCornerValuesToVertices(VertexMap& map) {
     }
   }
   map.weights = perVertex;
+  CopyFacetsInto(map);
+}
+
+void ObjectMesh::CopyFacetsInto(VertexMap& map) const {
   map.facets.Free();
   map.facets.Allocate(facets.Count());
   for (std::int32_t i = 0; i < facets.Count(); ++i) {

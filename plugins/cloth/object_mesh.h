@@ -67,6 +67,10 @@ class ObjectMesh {
 
   // Empties the mesh (arrays and maps), keeping the group block.
   void Clear();
+  // The six head words and the three transforms of a 'GETG' answer.
+  void SetGroupBlock(const HostGroupBlock& block);
+  // The map's facets become the mesh's: its value indices are the vertices'.
+  void CopyFacetsInto(VertexMap& map) const;
 
   // The import.  weightNumbers: a 0-ended list (positive: read, negative:
   // skip) or null.  sourceIndices receives the host vertex (0-based) behind
@@ -114,7 +118,6 @@ class ObjectMesh {
  private:
   void CopyFrom(const ObjectMesh& other);
   void FreeMaps();
-  void CopyBlock(const HostGroupBlock& block);
   void ReadLinkTransform();
   bool ReadVertices();
   bool ReadFacets(std::uint32_t options);

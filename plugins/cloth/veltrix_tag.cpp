@@ -59,10 +59,6 @@ void DeleteTag(CVeltrixTag* tag) {
   PlugInRelease(tag);
 }
 
-void ClearCallErrors() {
-  if (PlugInCallContext* call = PlugInShell_Current()) call->lastError = call->savedError = 0;
-}
-
 PlugInCallHeader* CurrentHeader() {
   PlugInCallContext* call = PlugInShell_Current();
   return call ? call->Header() : nullptr;
@@ -367,7 +363,7 @@ PlugInObjectId GetHostGroup(std::int32_t child) {
   HostGroupBlock block{};
   block.selector = child;
   if (!CallHost(kHost_GETG, sizeof block, &block)) {
-    ClearCallErrors();
+    PlugInShell_ClearErrors();
     return 0;
   }
   return block.group;
@@ -430,7 +426,7 @@ void RefreshObjectSettings(CVeltrixTag& tag) {
       }
     }
   }
-  ClearCallErrors();
+  PlugInShell_ClearErrors();
   tag.Objects = fresh;
   for (std::int32_t i = 0; i < tag.Meshes.Count(); ++i) {
     CMeshTW& entry = tag.Meshes.At(i);
@@ -454,7 +450,7 @@ bool LoadObjectMeshes(CVeltrixTag& tag) {
     SetClothObjectTransforms(*entry, &block, &tag.Objects.At(at));
     tag.Objects.At(at).FileNumber = i;
   }
-  ClearCallErrors();
+  PlugInShell_ClearErrors();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plugins/abi/plugin_error_texts.h"
+#include "plugins/kit/library_services.h"
 #include "plugins/kit/plugin_memory.h"
 
 namespace {
@@ -121,6 +122,7 @@ bool PlugInShell_OpenResources() {
 
 void PlugInShell_CloseResources() {
   TW_CloseResourceFile(gResources);
+  ResetResourceCache();
   gResources = nullptr;
 }
 
@@ -131,6 +133,10 @@ void PlugInShell_SetError(std::int32_t code) {
   if (!call) return;
   call->lastError = code;
   if (code != 0) call->savedError = code;
+}
+
+void PlugInShell_ClearErrors() {
+  if (PlugInCallContext* call = PlugInShell_Current()) call->lastError = call->savedError = 0;
 }
 
 bool CallHost(std::uint32_t code, std::uint32_t size, void* block) {

@@ -27,18 +27,7 @@ CVXItem* CurrentClothObjectInfo(CMeshVec& table) {
 PStr255 GetClothObjectName(const CMeshTW& entry) { return entry.Settings ? entry.Settings->GetName() : PStr255{}; }
 
 void SetClothObjectTransforms(CMeshTW& entry, const HostGroupBlock* group, CVXItem* item) {
-  if (group) {
-    HostGroupBlock& block = entry.mesh.groupBlock;
-    block.refcon = group->refcon;
-    block.selector = group->selector;
-    block.group = group->group;
-    block.flags = group->flags;
-    block.vertexCount = group->vertexCount;
-    block.faceCount = group->faceCount;
-    std::memcpy(block.placement, group->placement, sizeof block.placement);
-    std::memcpy(block.normalRotation, group->normalRotation, sizeof block.normalRotation);
-    std::memcpy(block.placementAgain, group->placementAgain, sizeof block.placementAgain);
-  }
+  if (group) entry.mesh.SetGroupBlock(*group);
   if (item) entry.Settings = item;
 }
 
