@@ -207,10 +207,19 @@ std::int32_t ObjectMesh::WriteMeshToHost() {
         if (maps[k]) c->words[1 + k] = std::uint32_t(maps[k]->facets.At(i).values[j] + 1);
     }
   }
+  // The first key word is the vertex: bucket the corners by vertex, then
+  // sort each small bucket by the whole key.
+  TVector<std::int32_t> start(vertices.Count() + 1);
+  for (std::int32_t i = 0; i <= vertices.Count(); ++i) *start.ElemNew() = 0;
+  for (std::int32_t i = 0; i < total; ++i) ++start.At(std::int32_t(corners.At(i).words[0]));
+  for (std::int32_t v = 1; v <= vertices.Count(); ++v) start.At(v) += start.At(v - 1);
   TVector<std::int32_t> order(total);
-  for (std::int32_t i = 0; i < total; ++i) *order.ElemNew() = i;
-  std::sort(order.Data(), order.Data() + total,
-            [&](std::int32_t a, std::int32_t b) { return CompareKey6(&corners.At(a), &corners.At(b)) < 0; });
+  for (std::int32_t i = 0; i < total; ++i) *order.ElemNew() = 0;
+  for (std::int32_t i = total - 1; i >= 0; --i) order.At(--start.At(std::int32_t(corners.At(i).words[0]))) = i;
+  const auto keyLess = [&](std::int32_t a, std::int32_t b) { return CompareKey6(&corners.At(a), &corners.At(b)) < 0; };
+  // Bucket w (vertex w - 1) runs from start[w] to the next bucket's start.
+  for (std::int32_t w = 1; w <= vertices.Count(); ++w)
+    std::sort(order.Data() + start.At(w), order.Data() + (w < vertices.Count() ? start.At(w + 1) : total), keyLess);
   TVector<std::int32_t> kept(total);  // corner -> index of its kept corner
   for (std::int32_t i = 0; i < total; ++i) *kept.ElemNew() = 0;
   TVector<std::int32_t> keptCorners(total);

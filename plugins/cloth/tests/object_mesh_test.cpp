@@ -146,6 +146,8 @@ TEST(ObjectMeshTest, TheCubeWeldsAndKeepsItsSeams) {
 }
 
 TEST(ObjectMeshTest, SmoothNormalsShareOneVertexPerPosition) {
+  // Split quads give each corner twice, interleaved with the others.
+  for (std::uint32_t options : {0u, 19u})
   for (bool smooth : {false, true}) {
     TestHost host;
     TestGroup g = CubeGroup(2001);
@@ -154,8 +156,8 @@ TEST(ObjectMeshTest, SmoothNormalsShareOneVertexPerPosition) {
       for (TestVertex& v : g.vertices)
         for (int a = 0; a < 3; ++a) v.normal[a] = v.position[a] - 0.5;
     host.children = {g};
-    Import(host, 0, [&](ObjectMesh& m) { EXPECT_EQ(m.WriteMeshToHost(), 0); });
-    EXPECT_EQ(host.addedVertices.size(), smooth ? 8u : 24u);
+    Import(host, options, [&](ObjectMesh& m) { EXPECT_EQ(m.WriteMeshToHost(), 0); });
+    EXPECT_EQ(host.addedVertices.size(), smooth ? 8u : 24u) << options;
     // Without a colour map every vertex is white.
     for (const HostAddVertexBlock& v : host.addedVertices)
       EXPECT_EQ(v.colour[0] & v.colour[1] & v.colour[2] & v.colour[3], 255);
@@ -359,6 +361,30 @@ TEST(ObjectMeshTest, CollinearCornersGiveTheDefaultNormal) {
   ASSERT_EQ(host.addedVertices.size(), 3u);
   for (const HostAddVertexBlock& v : host.addedVertices)
     for (double c : v.normal) EXPECT_TRUE(std::isfinite(c));
+}
+
+TEST(ObjectMeshTest, OneVertexPerDistinctCornerWhateverTheFacetOrder) {
+  TestHost host;
+  RunInCall(host, [&] {
+    ObjectMesh m;
+    for (int i = 0; i < 4; ++i) *m.vertices.ElemNew() = MeshVertex{0, float(i % 2), float(i / 2), 0};
+    // Vertex 3, the last, meets its two texture values as A, B, A.
+    const int corners[3][3] = {{3, 0, 1}, {3, 1, 2}, {3, 2, 0}};
+    const int values[3][3] = {{0, 2, 2}, {1, 2, 2}, {0, 2, 2}};
+    VertexMap& uv = m.GetAttributeMap(kMapTexture, 3);
+    for (int v = 0; v < 3; ++v) *uv.values.ElemNew() = Vec3f{float(v), 0, 0};
+    for (int i = 0; i < 3; ++i) {
+      MeshFacet* f = m.facets.ElemNew();
+      MapFacet* mf = uv.facets.ElemNew();
+      f->cornerCount = mf->cornerCount = 3;
+      for (int j = 0; j < 3; ++j) f->corners[j] = corners[i][j], mf->values[j] = values[i][j];
+    }
+    EXPECT_EQ(m.WriteMeshToHost(), 0);
+  });
+  EXPECT_EQ(host.addedVertices.size(), 5u);
+  ASSERT_EQ(host.addedFaces.size(), 3u);
+  EXPECT_EQ(host.addedFaces[0].index[0], host.addedFaces[2].index[0]);
+  EXPECT_NE(host.addedFaces[0].index[0], host.addedFaces[1].index[0]);
 }
 
 TEST(ObjectMeshTest, InconsistentMeshesAreRefusedBeforeWriting) {
