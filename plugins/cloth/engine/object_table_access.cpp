@@ -38,7 +38,9 @@ void ImportClothObjectMesh(CMeshTW& entry) {
   entry.sourceIndices.Free();
   ObjectMesh& mesh = entry.mesh;
   const HostGroupBlock block = mesh.groupBlock;
-  mesh.BuildObjectMesh(&block, weights, kSolverFacetOptions, follow ? &entry.sourceIndices : nullptr);
+  // A failed import leaves the host's error as the call's last error: any
+  // further host call (even an allocation) would overwrite it.
+  if (!mesh.BuildObjectMesh(&block, weights, kSolverFacetOptions, follow ? &entry.sourceIndices : nullptr)) return;
   for (std::int32_t n = 0; n < 2; ++n)
     if (VertexMap* map = mesh.WeightMap(n)) mesh.MaxCornerValuesToVertices(*map);
   if (!follow) entry.rest = mesh.vertices;
