@@ -117,27 +117,26 @@ static void BM_BuildObjectMeshWeld(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildObjectMeshWeld)->Unit(benchmark::kMillisecond);
 
-static void BM_WriteMeshToHost(benchmark::State& state) {
+// Times one operation on the grid's imported mesh.
+template <class Operation>
+void OnImportedGrid(benchmark::State& state, Operation operation) {
   MakeGrid();
   RunInCall([&] {
     const HostGroupBlock block = GridBlock();
     ObjectMesh mesh(&block);
     mesh.BuildObjectMesh(&block, nullptr, kSolverFacetOptions, nullptr);
-    for (auto _ : state) benchmark::DoNotOptimize(mesh.WriteMeshToHost());
+    for (auto _ : state) benchmark::DoNotOptimize(operation(mesh));
   });
   state.SetItemsProcessed(state.iterations() * std::int64_t(gVertices.size()));
+}
+
+static void BM_WriteMeshToHost(benchmark::State& state) {
+  OnImportedGrid(state, [](ObjectMesh& mesh) { return mesh.WriteMeshToHost(); });
 }
 BENCHMARK(BM_WriteMeshToHost)->Unit(benchmark::kMillisecond);
 
 static void BM_BuildEdges(benchmark::State& state) {
-  MakeGrid();
-  RunInCall([&] {
-    const HostGroupBlock block = GridBlock();
-    ObjectMesh mesh(&block);
-    mesh.BuildObjectMesh(&block, nullptr, kSolverFacetOptions, nullptr);
-    for (auto _ : state) benchmark::DoNotOptimize(mesh.BuildEdges());
-  });
-  state.SetItemsProcessed(state.iterations() * std::int64_t(gVertices.size()));
+  OnImportedGrid(state, [](ObjectMesh& mesh) { return mesh.BuildEdges(); });
 }
 BENCHMARK(BM_BuildEdges)->Unit(benchmark::kMillisecond);
 
