@@ -60,7 +60,8 @@ class ObjectMesh {
  public:
   // Without a block: the current call's instance, zero counts, identity
   // transforms (the plug-in's own group).
-  explicit ObjectMesh(const HostGroupBlock* block = nullptr);
+  ObjectMesh() : ObjectMesh(nullptr) {}
+  explicit ObjectMesh(const HostGroupBlock* block);
   ObjectMesh(const ObjectMesh& other);
   ObjectMesh& operator=(const ObjectMesh& other);
   ~ObjectMesh();
