@@ -4,16 +4,21 @@
 
 namespace {
 
-using KeyDownProc = std::int32_t (*)(std::int32_t key);
-
 // Looked up in the program until found, as the forwarders do.
-bool KeyDown(std::int32_t key) {
-  static KeyDownProc proc = nullptr;
-  if (!proc) {
+template <class F>
+F Bound(F& cache, const char* name) {
+  if (!cache) {
     static void* const program = dlopen(nullptr, RTLD_LAZY);
-    if (program) proc = reinterpret_cast<KeyDownProc>(dlsym(program, "TWX_IsKeyDownNow"));
+    if (program) cache = reinterpret_cast<F>(dlsym(program, name));
   }
-  return proc && proc(key) != 0;
+  return cache;
+}
+
+bool KeyDown(std::int32_t key) {
+  using Proc = std::int32_t (*)(std::int32_t);
+  static Proc proc = nullptr;
+  const Proc f = Bound(proc, "TWX_IsKeyDownNow");
+  return f && f(key) != 0;
 }
 
 }  // namespace
@@ -28,3 +33,10 @@ std::uint16_t ReadModifierKeys() {
 }
 
 bool IsEscapeDown() { return KeyDown(0x1B); }
+
+bool PeekLeftButtonDown(std::int32_t& h, std::int32_t& v, TW_Dialog dialog) {
+  using Proc = std::int32_t (*)(std::int32_t*, std::int32_t*, TW_Dialog);
+  static Proc proc = nullptr;
+  const Proc f = Bound(proc, "TWX_PeekLeftButtonDown");
+  return f && f(&h, &v, dialog) != 0;
+}

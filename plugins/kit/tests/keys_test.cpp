@@ -15,7 +15,25 @@ extern "C" __attribute__((visibility("default"))) std::int32_t TWX_IsKeyDownNow(
   return gHeld.count(key) ? 1 : 0;
 }
 
+extern "C" __attribute__((visibility("default"))) std::int32_t TWX_PeekLeftButtonDown(std::int32_t* h,
+                                                                                      std::int32_t* v,
+                                                                                      TW_DialogRec* dialog) {
+  if (!dialog) return 0;
+  *h = 12;
+  *v = 34;
+  return 1;
+}
+
 namespace {
+
+TEST(KitKeysTest, APendingPressComesWithItsPoint) {
+  std::int32_t h = 0, v = 0;
+  EXPECT_FALSE(PeekLeftButtonDown(h, v, nullptr));
+  EXPECT_EQ(h, 0);
+  EXPECT_TRUE(PeekLeftButtonDown(h, v, reinterpret_cast<TW_Dialog>(0x10)));
+  EXPECT_EQ(h, 12);
+  EXPECT_EQ(v, 34);
+}
 
 TEST(KitKeysTest, ModifierBitsCombineFromTheHeldKeys) {
   struct Case {
