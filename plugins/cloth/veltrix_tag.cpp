@@ -64,6 +64,14 @@ PlugInCallHeader* CurrentHeader() {
   return call ? call->Header() : nullptr;
 }
 
+bool HeldByAnotherTag(const PStr255& name, const CVeltrixTag* except) {
+  for (std::int32_t i = 0; i < LiveTags().Count(); ++i) {
+    const CVeltrixTag* tag = LiveTags().At(i).tag;
+    if (tag != except && PStrEqualNoCase(tag->FolderName, name)) return true;
+  }
+  return false;
+}
+
 bool FolderExists(const PStr255& name) {
   TW_DirectoryRef dir = TW_GetHomeDirectory();
   if (!dir) return false;
@@ -100,12 +108,7 @@ PStr255 UniqueFolderName(const CVeltrixTag* except) {
   PStr255 name;
   for (int tries = 0; tries < 100000; ++tries, ++ticks) {
     PStrPrintf(name, "%lx", static_cast<unsigned long>(ticks));
-    bool taken = false;
-    for (std::int32_t i = 0; i < LiveTags().Count() && !taken; ++i) {
-      const CVeltrixTag* tag = LiveTags().At(i).tag;
-      taken = tag != except && PStrEqualNoCase(tag->FolderName, name);
-    }
-    if (!taken && !FolderExists(name)) break;
+    if (!HeldByAnotherTag(name, except) && !FolderExists(name)) break;
   }
   return name;
 }
@@ -291,9 +294,11 @@ bool LoadFromBlock(CVeltrixTag& tag, const PlugInCallHeader& header) {
   return tag.Load(in);
 }
 
-// A loaded folder name that would leave "Veltrix Files" is replaced.
+// A loaded folder name that would leave "Veltrix Files", or that a live tag
+// already uses (the block of an instance that is open too), is replaced:
+// one run would erase the other's frames.
 bool MendFolderName(CVeltrixTag& tag) {
-  if (IsSafeFolderName(tag.FolderName)) return false;
+  if (IsSafeFolderName(tag.FolderName) && !HeldByAnotherTag(tag.FolderName, &tag)) return false;
   tag.FolderName = UniqueFolderName(&tag);
   return true;
 }

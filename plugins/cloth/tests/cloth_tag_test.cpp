@@ -291,6 +291,31 @@ TEST(ClothTagTest, ACopyOfALiveSourceLeavesTheSourceAlone) {
   host.Call(copy, kPlugIn_FINI);
 }
 
+TEST(ClothTagTest, AnInstanceStartedFromAnOpenInstancesBlockGetsItsOwnFolder) {
+  TestHost host;
+  StoredTag t = DefaultStored();
+  t.name = "Shared";
+  auto& first = host.NewInstance();
+  first.data = MakeBlock(t);
+  first.hasData = true;
+  ASSERT_EQ(host.Call(first, kPlugIn_INIT), 0);
+  auto& second = host.NewInstance();
+  second.data = MakeBlock(t);
+  second.hasData = true;
+  ASSERT_EQ(host.Call(second, kPlugIn_INIT), 0);
+  EXPECT_EQ(ReadBlock(first.data).name, "Shared");
+  EXPECT_TRUE(IsHex(ReadBlock(second.data).name));
+  host.Call(first, kPlugIn_FINI);
+  // Once the first is gone the name is free again for a reopened block.
+  auto& third = host.NewInstance();
+  third.data = MakeBlock(t);
+  third.hasData = true;
+  ASSERT_EQ(host.Call(third, kPlugIn_INIT), 0);
+  EXPECT_EQ(ReadBlock(third.data).name, "Shared");
+  host.Call(second, kPlugIn_FINI);
+  host.Call(third, kPlugIn_FINI);
+}
+
 TEST(ClothTagTest, ARefusedResizeKeepsTheBlockAndAnswersTheHostsError) {
   TestHost host;
   auto& instance = host.NewInstance();
