@@ -1,7 +1,12 @@
 #pragma once
 // What the cloth shell uses of the simulation engine: the simulation record
 // each tag carries, its life, and the object-table access the solver and the
-// shell share.  CVXItem is the engine's object information record.
+// shell share.  CVXItem is the engine's object information record: Param1
+// the mass, Param2 the friction (a deflector's one material value), Param3
+// the drag; Model the stretch choice with its Model1*/2*/3* values;
+// SecondModel the bend choice, pair m - 2 of SecondModelValues its
+// (stiffness, damping); flag 0x2 self-collision, 0x4 and 0x8 the weight
+// maps, 0x8000 read live from the host (as vx_item.h gives it).
 #include <cstdint>
 
 #include "plugins/abi/plugin_records.h"

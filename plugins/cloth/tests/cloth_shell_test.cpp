@@ -68,12 +68,18 @@ TEST(ClothShellTest, DescribeGivesSharedAndLibraryTexts) {
   EXPECT_EQ(Counted(desc.text), "unknown error (9)");
 }
 
-TEST(ClothShellTest, ProjectInfoIsAccepted) {
+TEST(ClothShellTest, ProjectInfoIsAcceptedAndItsFailuresSwallowed) {
   TestHost host;
+  host.objects = {{1000, Atlas::MakeFourCC("PLUG"), "Cloth", 0, 0}};
   auto& instance = host.NewInstance();
   ASSERT_EQ(host.Call(instance, kPlugIn_INIT), 0);
   PlugInNoticeRecord notice{};
   notice.mode = kNoticeModeTime;
+  // The table's first allocation is refused: the memory error stays inside
+  // the handler and the call answers the host's refusal, not 1.
+  host.refuseMmal = true;
+  EXPECT_EQ(host.CallRecord(instance, kPlugIn_PINF, &notice, sizeof notice), -108);
+  host.refuseMmal = false;
   EXPECT_EQ(host.CallRecord(instance, kPlugIn_PINF, &notice, sizeof notice), 0);
   EXPECT_EQ(host.Call(instance, kPlugIn_FINI), 0);
 }

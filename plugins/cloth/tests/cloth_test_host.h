@@ -49,6 +49,7 @@ struct TestHost {
   std::vector<TestObject> objects;  // 'UOBJ'
   std::uint32_t kind = kHostKindAnimator;
   bool refuseAloc = false;
+  bool refuseMmal = false;  // 'MMAL' answers -108
   std::int32_t failUobjAt = 0;  // the 'UOBJ' number that fails (0: none)
   // Run when the plug-in sends 'RSET': code that needs an open call.
   std::function<void()> onReset;
