@@ -155,8 +155,11 @@ TEST(ClothTagTest, VersionsReadAsTheTableSays) {
   for (const Case& c : cases) {
     StoredTag t = DefaultStored();
     t.version = c.version;
+    t.flags = 0x5;
     t.name = "keep";
     t.items = {Item(3, 2), Item(4, 3), Item(0, 4), Item(2, 5)};
+    const std::uint32_t settings[8] = {2, 1, 25, FloatBits(9.5f), FloatBits(2), 0, 3, FloatBits(0.25f)};
+    std::memcpy(t.settings, settings, sizeof settings);
     Loaded l(MakeBlock(t));
     const StoredTag after = l.Stored();
     if (!c.keeps) {
@@ -174,6 +177,8 @@ TEST(ClothTagTest, VersionsReadAsTheTableSays) {
     ASSERT_EQ(stored.items.size(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(std::int32_t(stored.items[std::size_t(i)].words[1]), c.rolesAfter[i]) << i;
     EXPECT_EQ(stored.items[0].words[3], FloatBits(2));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(stored.settings[i], settings[i]) << i;
+    EXPECT_EQ(stored.flags, t.flags);
     EXPECT_EQ(stored.version, c.versionAfter) << std::hex << c.version;
   }
 }
