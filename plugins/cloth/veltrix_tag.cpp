@@ -5,7 +5,10 @@
 #include <new>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "base/byte_order.h"
+#include "base/ticks.h"
 #include "plugins/kit/library_services.h"
 
 namespace {
@@ -18,7 +21,15 @@ TVector<LiveTag>& LiveTags() {
   static TVector<LiveTag> tags;
   return tags;
 }
-std::uint32_t gNextSerial = 1;
+// Serials count up from a base of this process's own, so a block stored by
+// another session (a reopened project) seldom carries one issued here.
+std::uint32_t SerialBase() {
+  static const std::uint32_t base = std::uint32_t(FWNowNanoseconds() ^ (std::uint64_t(::getpid()) << 20)) | 1u;
+  return base;
+}
+std::uint32_t gIssued = 0;  // serials issued so far
+std::uint32_t NextSerial() { return SerialBase() + gIssued++; }
+bool IssuedHere(std::uint32_t serial) { return serial - SerialBase() < gIssued; }
 
 CVeltrixTag* FindByInstance(void* instance) {
   for (std::int32_t i = 0; i < LiveTags().Count(); ++i)
@@ -113,7 +124,7 @@ PStr255 UniqueFolderName(const CVeltrixTag* except) {
   return name;
 }
 
-CVeltrixTag::CVeltrixTag(void* owner) : Owner(owner), Serial(gNextSerial++) {
+CVeltrixTag::CVeltrixTag(void* owner) : Owner(owner), Serial(NextSerial()) {
   SimulationInit(Bridge, this);
   FolderName = UniqueFolderName(this);
   SharedProjectTable().lastNoticeKind = 0;
@@ -141,7 +152,7 @@ CVeltrixTag::CVeltrixTag(const CVeltrixTag& source, void* owner)
       StopRequested(source.StopRequested),
       LastFrame(source.LastFrame),
       GroupsRebuilt(source.GroupsRebuilt),
-      Serial(gNextSerial++) {
+      Serial(NextSerial()) {
   Bridge.owner = this;
   std::memcpy(SubStepsChannel, source.SubStepsChannel, sizeof SubStepsChannel);
   static_cast<TVector<CMeshTW>&>(Meshes) = static_cast<const TVector<CMeshTW>&>(source.Meshes);
@@ -330,10 +341,11 @@ CVeltrixTag* GetClothTag(PlugInCallContext& call) {
   }
   if (CVeltrixTag* tag = FindByInstance(instance)) return tag;
   // No tag for this instance but a stored form: the host copied an
-  // instance with its block.
+  // instance with its block, or gave back a stored one without 'INIT'.
   if (!HasBlock(header) || header->dataSize < 8) return nullptr;
+  const std::uint32_t serial = Atlas::LoadLE32(header->data);
   CVeltrixTag* tag = nullptr;
-  if (CVeltrixTag* source = FindBySerial(Atlas::LoadLE32(header->data))) {
+  if (CVeltrixTag* source = FindBySerial(serial)) {
     tag = NewTag(*source, instance);
     Register(tag);
   } else {
@@ -345,9 +357,13 @@ CVeltrixTag* GetClothTag(PlugInCallContext& call) {
       return nullptr;
     }
   }
-  // In the renderer the copy reads the frames its source baked.
-  if (GetHostKind() != kHostKindRenderer || !IsSafeFolderName(tag->FolderName))
+  // A copy of an instance of this session gets a folder of its own (in the
+  // renderer it reads the frames its source baked); a block stored by
+  // another session keeps its folder unless that is unsafe or taken.
+  if (IssuedHere(serial) && GetHostKind() != kHostKindRenderer)
     tag->FolderName = UniqueFolderName(tag);
+  else
+    MendFolderName(*tag);
   tag->Store();
   return tag;
 }

@@ -279,6 +279,23 @@ TEST(ClothTagTest, AHostCopyOutlivesItsSourceWithItsOwnFolder) {
   host.Call(copy, kPlugIn_FINI);
 }
 
+TEST(ClothTagTest, ABlockStoredByAnotherSessionKeepsItsFolderWithoutInit) {
+  TestHost host;
+  StoredTag t = DefaultStored();
+  t.name = "Stored";
+  t.items = {Item(3, 7)};
+  auto& instance = host.NewInstance();
+  instance.data = MakeBlock(t, 0);  // no serial this session issued
+  instance.hasData = true;
+  host.ownGroup = 0;
+  ASSERT_EQ(host.Call(instance, kPlugIn_INTF), 0);
+  const StoredTag after = ReadBlock(instance.data);
+  EXPECT_EQ(after.name, "Stored");
+  ASSERT_EQ(after.items.size(), 1u);
+  EXPECT_EQ(after.items[0].words[3], FloatBits(7));
+  host.Call(instance, kPlugIn_FINI);
+}
+
 TEST(ClothTagTest, ACopyOfALiveSourceLeavesTheSourceAlone) {
   TestHost host;
   auto& source = host.NewInstance();
