@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "plugins/cloth/collision/key_records.h"
+#include "plugins/cloth/engine/key_records.h"
 #include "plugins/cloth/engine/engine_services.h"
 #include "plugins/cloth/model_transform_state.h"
 #include "plugins/cloth/object_mesh.h"
