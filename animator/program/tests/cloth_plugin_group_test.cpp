@@ -3,6 +3,9 @@
 // reopened gives the instance its stored cloth tag again.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -52,6 +55,22 @@ TEST_F(ClothPlugInGroup, AGroupStartsEditsAndComesBackWithItsTag) {
   ASSERT_NE(models, nullptr);
   const std::int32_t index = models->IndexOfName(FWStr<255>("Veltrix.plm"));
   ASSERT_GT(index, 0);
+  // The folders the tick counts of the next two seconds name already hold
+  // other tags' frames: the new tag counts on to a free name.  (The module
+  // keeps its own ticks of the monotonic clock, not the program's virtual one.)
+  const auto ticks = [] {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::uint32_t(std::uint32_t(ms) * 60u) / 1000u;
+  };
+  constexpr std::uint32_t kTaken = 120;
+  const auto hex = [](std::uint32_t t) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%x", t);
+    return std::string(text);
+  };
+  const std::uint32_t now = ticks();
+  for (std::uint32_t t = now; t < now + kTaken; ++t) fs::create_directories(sockets_ / "Veltrix Files" / hex(t));
   Element* group = CreateModelPlugInGroup(index);
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   ASSERT_NE(group, nullptr);
@@ -61,6 +80,7 @@ TEST_F(ClothPlugInGroup, AGroupStartsEditsAndComesBackWithItsTag) {
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(version, 0x00010006u);
   EXPECT_EQ(folder.find_first_not_of("0123456789abcdef"), std::string::npos) << folder;
+  EXPECT_GE(std::strtoul(folder.c_str(), nullptr, 16), now + kTaken) << folder;
   // Its settings open again (a double click on the group) and keep the tag.
   EditModelPlugInSettings(group);
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
