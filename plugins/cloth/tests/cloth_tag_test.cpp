@@ -133,6 +133,14 @@ TEST(ClothTagTest, InitWithoutABlockStoresTheDefaults) {
   EXPECT_EQ(Atlas::LoadLE32(instance.data.data()), 0u);
 }
 
+TEST(ClothTagTest, TheCountingStreamMeasuresTheStoredForm) {
+  CVeltrixTag tag(nullptr);
+  tag.FolderName = PStrFrom("abc");
+  CStream counter;
+  EXPECT_TRUE(tag.Write(counter));
+  EXPECT_EQ(counter.count, 4 + 4 + 4 + 4 + 3 + 32 + 4);
+}
+
 TEST(ClothTagTest, AThreeCharacterNameMakesAFiftyNineByteBlock) {
   Loaded l(MakeBlock(DefaultStored()));
   EXPECT_EQ(l.instance->data.size(), 59u);
