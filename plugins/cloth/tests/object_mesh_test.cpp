@@ -295,6 +295,46 @@ TEST(ObjectMeshTest, EdgesAreSharedWhicheverWayFacetsRun) {
   });
 }
 
+TEST(ObjectMeshTest, EdgeQueriesForTheSubdivision) {
+  TestHost host;
+  RunInCall(host, [&] {
+    ObjectMesh m;
+    for (int i = 0; i < 4; ++i) *m.vertices.ElemNew() = MeshVertex{0, float(i), float(i % 2), 0};
+    const std::int32_t a[4] = {0, 1, 2, 0}, b[4] = {2, 1, 3, 0};
+    m.facets.ElemNew();
+    m.facets.ElemNew();
+    m.SetFacet(0, 0xFF0000FF, 3, a);
+    m.SetFacet(1, 0xFF00FF00, 3, b);
+    ASSERT_TRUE(m.BuildEdges());
+    const std::int32_t shared = m.facets.At(0).edgeIndices[1];  // 1 -> 2
+    EXPECT_EQ(m.FindEdgeInFacet(1, shared), 0);  // 2 -> 1
+    EXPECT_EQ(m.FindEdgeInFacet(1, m.facets.At(0).edgeIndices[0]), -1);
+    EXPECT_EQ(m.FacetVertexOffEdge(shared, 0), 0);
+    EXPECT_EQ(m.FacetVertexOffEdge(shared, 1), 3);
+    // The blur map takes the mesh's facets and one value per vertex.
+    m.EnsureBlurMap();
+    VertexMap* blur = m.AttributeMap(kMapBlur);
+    ASSERT_NE(blur, nullptr);
+    ASSERT_EQ(blur->values.Count(), 4);
+    for (int i = 0; i < 4; ++i) blur->values.At(i) = Vec3f{float(10 * i), 0, 2};
+    const Vec3f mid = m.EdgeMidpointValue(shared, *blur);
+    EXPECT_FLOAT_EQ(mid.x, 15);
+    EXPECT_FLOAT_EQ(mid.z, 2);
+    VertexMap& weights = m.GetWeightMap(0, 0);
+    m.CopyFacetsInto(weights);
+    for (float w : {0.0f, 0.2f, 0.6f, 1.0f}) *weights.weights.ElemNew() = w;
+    EXPECT_FLOAT_EQ(m.EdgeMidpointWeight(shared, weights), 0.4f);
+    // The direction transform is the placement without its translation.
+    for (int i = 0; i < 16; ++i) m.groupBlock.placement[i] = i + 1;
+    m.SetDirectionTransform();
+    EXPECT_EQ(m.groupBlock.normalRotation[5], 6);
+    EXPECT_EQ(m.groupBlock.normalRotation[12], 0);
+    EXPECT_EQ(m.groupBlock.normalRotation[15], 0);
+    m.RemoveFacetsWithFlags(0);  // every facet has all bits of an empty mask
+    EXPECT_EQ(m.facets.Count(), 0);
+  });
+}
+
 TEST(ObjectMeshTest, NormalsWeighCornersByTheirAngle) {
   TestHost host;
   RunInCall(host, [&] {
