@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "plugins/abi/plugin_error_texts.h"
+#include "plugins/kit/library_services.h"
+#include "plugins/kit/plugin_memory.h"
 
 namespace {
 
@@ -67,6 +69,9 @@ extern "C" std::int32_t Main(std::uint32_t selector, std::uint32_t size, void* r
   // Nothing may run while a generation is under way.
   if (PlugInShell_FindCall(kPlugIn_GENM)) return 0;
   PlugInCallContext& call = gCalls[gDepth++];
+  // The containers allocate through the innermost call.
+  HostAllocHook = HostAlloc;
+  HostFreeHook = HostFree;
   call = PlugInCallContext{};
   call.selector = selector;
   call.size = std::int32_t(size);
@@ -81,7 +86,10 @@ extern "C" std::int32_t Main(std::uint32_t selector, std::uint32_t size, void* r
   } catch (...) {
     result = kPlugInMemoryErr;
   }
-  --gDepth;
+  if (--gDepth == 0) {
+    HostAllocHook = nullptr;
+    HostFreeHook = nullptr;
+  }
   return result;
 }
 
@@ -114,6 +122,7 @@ bool PlugInShell_OpenResources() {
 
 void PlugInShell_CloseResources() {
   TW_CloseResourceFile(gResources);
+  ResetResourceCache();
   gResources = nullptr;
 }
 
@@ -124,6 +133,10 @@ void PlugInShell_SetError(std::int32_t code) {
   if (!call) return;
   call->lastError = code;
   if (code != 0) call->savedError = code;
+}
+
+void PlugInShell_ClearErrors() {
+  if (PlugInCallContext* call = PlugInShell_Current()) call->lastError = call->savedError = 0;
 }
 
 bool CallHost(std::uint32_t code, std::uint32_t size, void* block) {

@@ -84,6 +84,9 @@ TW_ResourceFileRef PlugInShell_ResourceFile();
 
 // Sets an error for the current call.
 void PlugInShell_SetError(std::int32_t code);
+// Clears both error fields of the current call: a failure the caller
+// expected and handled is not the call's answer.
+void PlugInShell_ClearErrors();
 
 struct PlugInOutOfMemory {
   const char* what() const { return "mem"; }

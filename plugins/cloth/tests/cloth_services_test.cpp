@@ -1,0 +1,201 @@
+// The tag's object services for the run, the object table's rows and the
+// modeless-window registry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "plugins/cloth/baked_frames.h"
+#include "plugins/cloth/run_errors.h"
+#include "plugins/cloth/tests/cloth_test_host.h"
+#include "plugins/cloth/veltrix_tag.h"
+
+// The baked files' writer as the run sees it: counts the frames handed over.
+namespace {
+int gFramesWritten = 0;
+std::int32_t gFrameAnswer = 0;
+}  // namespace
+std::int32_t WriteObjectFrame(CVeltrixTag&, CMeshTW&, bool) {
+  ++gFramesWritten;
+  return gFrameAnswer;
+}
+
+namespace {
+
+constexpr std::uint32_t kGroup = Atlas::MakeFourCC("GRUP"), kPlug = Atlas::MakeFourCC("PLUG");
+
+// A tag with two child groups read from the host, inside an open call.
+void WithTag(TestHost& host, const std::function<void(CVeltrixTag&)>& body) {
+  host.objects = {{1000, kPlug, "Cloth", 0, 0}, {2001, kGroup, "Sheet", 1000, 0x2}, {2002, kGroup, "Floor", 1000, 0}};
+  host.children = {GridGroup(2001, 21), CubeGroup(2002)};
+  TestHost::Instance& instance = host.NewInstance();
+  ASSERT_EQ(host.Call(instance, kPlugIn_INIT), 0);
+  PlugInNoticeRecord notice{};
+  host.CallRecord(instance, kPlugIn_PINF, &notice, sizeof notice);
+  host.onReset = [&] {
+    PlugInCallContext* call = PlugInShell_Current();
+    CVeltrixTag* tag = GetClothTag(*call);
+    ASSERT_NE(tag, nullptr);
+    ASSERT_EQ(tag->Meshes.Count(), 2);
+    body(*tag);
+    PlugInShell_ClearErrors();
+  };
+  ASSERT_EQ(host.Call(instance, kPlugIn_INTF), 0);
+  host.Call(instance, kPlugIn_FINI);
+}
+
+TEST(ClothServicesTest, ImportWeightMapsAndFollowTheHostGroup) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    CVXItem* sheet = GetClothObjectInfo(tag, 2001);
+    ASSERT_NE(sheet, nullptr);
+    sheet->Role = kRoleCloth;
+    sheet->Flags |= kUseWeightMap2 | kInheritedFlag;
+    gFramesWritten = 0;
+    CMeshTW* entry = LoadClothObjectMesh(tag, 2001);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(gFramesWritten, 1);
+    EXPECT_EQ(entry->mesh.vertices.Count(), 441);
+    EXPECT_EQ(entry->mesh.facets.Count(), 800);
+    EXPECT_EQ(entry->mesh.WeightMap(0), nullptr);
+    ASSERT_NE(entry->mesh.WeightMap(1), nullptr);
+    EXPECT_EQ(entry->mesh.WeightMap(1)->weights.Count(), 441);
+    EXPECT_EQ(entry->sourceIndices.Count(), 441);
+    // Following the host group: a moved host vertex comes in at the next refresh.
+    host.children[0].vertices[0].position[1] = 9;
+    ASSERT_EQ(RefreshClothObjectGeometry(tag, 2001), entry);
+    float highest = 0;
+    for (std::int32_t i = 0; i < 441; ++i) highest = std::max(highest, entry->mesh.vertices.At(i).y);
+    EXPECT_EQ(highest, 9);
+    // The group changed its vertex count: the run stops with the host's -77.
+    host.children[0].vertices.push_back(TestVertex{});
+    EXPECT_EQ(RefreshClothObjectGeometry(tag, 2001), nullptr);
+    EXPECT_EQ(tag.Bridge.runState, -1077);
+  });
+}
+
+TEST(ClothServicesTest, TheRestStateComesBackAtEveryRefresh) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    CVXItem* floor = GetClothObjectInfo(tag, 2002);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->Role, kRoleNone);
+    CMeshTW* entry = LoadClothObjectMesh(tag, 2002);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->rest.Count(), 8);
+    entry->mesh.vertices.At(0).x = 42;
+    ASSERT_EQ(RefreshClothObjectGeometry(tag, 2002), entry);
+    EXPECT_NE(entry->mesh.vertices.At(0).x, 42);
+  });
+}
+
+TEST(ClothServicesTest, RebuildAnswersItsCodes) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    EXPECT_EQ(RebuildClothObjectGroup(tag, 9999), kRunNoSuchObject);
+    EXPECT_EQ(RebuildClothObjectGroup(tag, 2002), 0);  // not taking part
+    CVXItem* sheet = GetClothObjectInfo(tag, 2001);
+    sheet->Role = kRoleCloth;
+    CMeshTW* entry = LoadClothObjectMesh(tag, 2001);
+    ASSERT_NE(entry, nullptr);
+    gFrameAnswer = 0;
+    EXPECT_EQ(RebuildClothObjectGroup(tag, 2001), 0);
+    EXPECT_EQ(tag.GroupsRebuilt, 1);
+    EXPECT_EQ(host.addedVertices.size(), 441u);
+    EXPECT_EQ(host.calls[kHost_DELG], 1);
+    gFrameAnswer = -2005;
+    EXPECT_EQ(RebuildClothObjectGroup(tag, 2001), -2005);
+    gFrameAnswer = 0;
+    entry->mesh.vertices.At(3).y = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(RebuildClothObjectGroup(tag, 2001), kRunMeshInconsistent);
+  });
+}
+
+TEST(ClothServicesTest, HostErrorsBecomeNegativeRunStates) {
+  struct Case {
+    std::int32_t host, state;
+  } cases[] = {{-77, -1077}, {5, -1005}, {-1, -1001}};
+  for (const Case& c : cases) EXPECT_EQ(HostErrorToRunState(c.host), c.state);
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    host.children[1].faces.clear();  // the host now fails a facet read
+    host.children[1].faces.resize(0);
+    CMeshTW* floor = LookupClothObject(tag, 2002);
+    floor->mesh.groupBlock.faceCount = 3;
+    EXPECT_EQ(LoadClothObjectMesh(tag, 2002), nullptr);
+    EXPECT_EQ(tag.Bridge.runState, -1001);
+    // The first error stays.
+    floor->mesh.groupBlock.faceCount = 0;
+    host.children[0].vertices.push_back(TestVertex{});
+    PlugInShell_ClearErrors();
+    LoadClothObjectMesh(tag, 2001);
+    RefreshClothObjectGeometry(tag, 2001);
+    EXPECT_EQ(tag.Bridge.runState, -1001);
+  });
+}
+
+TEST(ClothServicesTest, RowsAnswerTheirSettingsAndSelection) {
+  TestHost host;
+  WithTag(host, [&](CVeltrixTag& tag) {
+    CMeshVec& rows = tag.Meshes;
+    EXPECT_EQ(static_cast<CCustomListData&>(rows).Count(), 2);
+    EXPECT_EQ(CurrentClothObjectInfo(rows), nullptr);
+    EXPECT_EQ(rows.FirstSelected(), -1);
+    rows.SelectOnly(1);
+    EXPECT_EQ(rows.FirstSelected(), 1);
+    EXPECT_EQ(CurrentClothObjectInfo(rows), rows.At(1).Settings);
+    rows.SetSelected(0, true);
+    std::int32_t selected[4] = {};
+    EXPECT_EQ(rows.CountSelected(), 2);
+    EXPECT_EQ(rows.GetSelected(selected, 4), 2);
+    EXPECT_EQ(selected[1], 1);
+    EXPECT_EQ(rows.GetItem(5), nullptr);
+    EXPECT_EQ(PStrChars(GetClothObjectName(rows.At(0))), std::string("Sheet"));
+    EXPECT_FALSE(AnyObjectTakesPart(tag));
+    rows.At(1).Settings->Role = kRoleDeflector;
+    // A refresh carries settings over by object id, marks the objects below
+    // a flagged group to read live from the host, and relinks the rows.
+    RefreshObjectSettings(tag);
+    ASSERT_EQ(tag.Objects.Count(), 2);
+    EXPECT_EQ(rows.At(0).Settings, &tag.Objects.At(0));
+    EXPECT_EQ(rows.At(1).Settings->Role, kRoleDeflector);
+    EXPECT_NE(rows.At(0).Settings->Flags & kInheritedFlag, 0u);
+    EXPECT_EQ(rows.At(1).Settings->Flags & kInheritedFlag, 0u);
+  });
+}
+
+class TestWindow : public CModelessWindowBase {
+ public:
+  TestWindow(std::int32_t id, bool shown, int* destroyed) : id_(id), shown_(shown), destroyed_(destroyed) {}
+  ~TestWindow() override { ++*destroyed_; }
+  bool IsShown() const override { return shown_; }
+  std::int32_t WindowId() const override { return id_; }
+
+ private:
+  std::int32_t id_;
+  bool shown_;
+  int* destroyed_;
+};
+
+TEST(ModelessOwnerTest, FindsDeletesHiddenAndClosesTheRest) {
+  TestHost host;
+  int destroyed = 0;
+  RunInCall(host, [&] {
+    {
+      CModelessOwner owner;
+      owner.Add(new TestWindow(9000, true, &destroyed));
+      owner.Add(new TestWindow(8000, false, &destroyed));
+      owner.Add(new TestWindow(9001, true, &destroyed));
+      EXPECT_EQ(owner.Find(8000)->WindowId(), 8000);
+      EXPECT_EQ(owner.Find(1), nullptr);
+      owner.DeleteHidden();
+      EXPECT_EQ(destroyed, 1);
+      EXPECT_EQ(owner.WindowCount(), 2);
+      EXPECT_EQ(owner.Find(8000), nullptr);
+    }
+    EXPECT_EQ(destroyed, 3);
+  });
+  EXPECT_EQ(host.liveBlocks(), 0);
+}
+
+}  // namespace

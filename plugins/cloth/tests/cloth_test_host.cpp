@@ -1,0 +1,301 @@
+#include "plugins/cloth/tests/cloth_test_host.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "plugins/abi/host_api.h"
+#include "plugins/kit/plugin_shell.h"
+
+TestHost* TestHost::current = nullptr;
+
+namespace {
+
+int gResourceOpens = 0;
+
+TestHost::Instance* InstanceOf(void* refcon) { return static_cast<TestHost::Instance*>(refcon); }
+
+const TestGroup* GroupById(TestHost& host, PlugInObjectId id) {
+  for (const TestGroup& g : host.children)
+    if (g.id == id) return &g;
+  return nullptr;
+}
+
+void SetCounted(std::uint8_t* counted, const std::string& text) {
+  counted[0] = std::uint8_t(text.size());
+  std::memcpy(counted + 1, text.data(), text.size());
+}
+
+std::int32_t Callback(std::uint32_t code, std::uint32_t, void* block) {
+  TestHost& host = *TestHost::current;
+  ++host.calls[code];
+  switch (code) {
+    case kHost_CREA:
+      static_cast<HostCreatorBlock*>(block)->kind = host.kind;
+      return 0;
+    case kHost_MMAL: {
+      auto* b = static_cast<HostMemAllocBlock*>(block);
+      if (host.refuseMmal) return -108;
+      ++host.allocations;
+      host.allocatedBytes += b->size;
+      if (b->size > host.largestAllocation) host.largestAllocation = b->size;
+      if (b->size > (std::int64_t(1) << 31)) return 1;
+      b->block = std::malloc(std::size_t(b->size));
+      host.live[b->block] = b->size;
+      return 0;
+    }
+    case kHost_MFRE: {
+      auto* b = static_cast<HostMemFreeBlock*>(block);
+      ++host.frees;
+      host.live.erase(b->block);
+      std::free(b->block);
+      b->block = nullptr;
+      return 0;
+    }
+    case kHost_ALOC: {
+      if (host.refuseAloc) return -108;
+      auto* b = static_cast<HostAllocBlock*>(block);
+      TestHost::Instance& instance = *InstanceOf(b->refcon);
+      instance.data.resize(std::size_t(b->dataSize));
+      instance.hasData = true;
+      b->data = instance.data.data();
+      return 0;
+    }
+    case kHost_GETG: {
+      auto* b = static_cast<HostGroupBlock*>(block);
+      if (b->selector == 0) {
+        b->group = host.ownGroup;
+        return host.ownGroup ? 0 : -1;
+      }
+      if (b->selector < 1 || b->selector > std::int32_t(host.children.size())) return -1;
+      const TestGroup& g = host.children[std::size_t(b->selector - 1)];
+      b->group = g.id;
+      b->flags = g.flags;
+      b->vertexCount = std::int32_t(g.vertices.size());
+      b->faceCount = std::int32_t(g.faces.size());
+      for (int i = 0; i < 16; ++i) b->placement[i] = b->normalRotation[i] = b->placementAgain[i] = i % 5 == 0;
+      return 0;
+    }
+    case kHost_GETV: {
+      auto* b = static_cast<HostVertexBlock*>(block);
+      const TestGroup* g = GroupById(host, b->group);
+      if (!g || b->number < 1 || b->number > std::int32_t(g->vertices.size())) return -1;
+      const TestVertex& v = g->vertices[std::size_t(b->number - 1)];
+      std::memcpy(b->position, v.position, sizeof v.position);
+      std::memcpy(b->normal, v.normal, sizeof v.normal);
+      std::memcpy(b->positionAgain, v.blur, sizeof v.blur);
+      std::memcpy(b->texture, v.texture, sizeof v.texture);
+      std::memcpy(b->colour, v.colour, 4);
+      return 0;
+    }
+    case kHost_GETF: {
+      auto* b = static_cast<HostFaceBlock*>(block);
+      const TestGroup* g = GroupById(host, b->group);
+      if (!g || b->number < 1 || b->number > std::int32_t(g->faces.size())) return -1;
+      const TestFace& f = g->faces[std::size_t(b->number - 1)];
+      b->vertexCount = f.count;
+      std::memcpy(b->index, f.index, sizeof f.index);
+      std::memcpy(b->colour, f.colour, 4);
+      return 0;
+    }
+    case kHost_GETW: {
+      auto* b = static_cast<HostWeightMapBlock*>(block);
+      const TestGroup* g = GroupById(host, b->group);
+      if (!g || b->number < 1 || b->number > std::int32_t(g->weightMaps.size())) return -1;
+      b->data = g->weightMaps[std::size_t(b->number - 1)].data();
+      return 0;
+    }
+    case kHost_UOBJ: {
+      auto* b = static_cast<HostObjectBlock*>(block);
+      if (b->selector == -1) {
+        b->object.index = std::int32_t(host.objects.size());
+        return 0;
+      }
+      if (b->selector == host.failUobjAt) return -5;
+      if (b->selector < 1 || b->selector > std::int32_t(host.objects.size())) return -1;
+      const TestObject& o = host.objects[std::size_t(b->selector - 1)];
+      b->object.id = o.id;
+      b->object.kind = o.kind;
+      SetCounted(b->object.name, o.name);
+      b->object.index = b->selector;
+      b->object.parent = o.parent;
+      b->object.flags = o.flags;
+      return 0;
+    }
+    case kHost_ADDV: {
+      auto* b = static_cast<HostAddVertexBlock*>(block);
+      host.addedVertices.push_back(*b);
+      b->index = std::int32_t(host.addedVertices.size());
+      return 0;
+    }
+    case kHost_ADDF:
+      host.addedFaces.push_back(*static_cast<HostAddFaceBlock*>(block));
+      return 0;
+    case kHost_GLNK:
+      return -1;
+    case kHost_RSET:
+      if (host.onReset) {
+        const std::function<void()> f = host.onReset;
+        host.onReset = nullptr;
+        f();
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+TestHost::TestHost() { current = this; }
+
+TestHost::~TestHost() {
+  for (Instance* i : instances) delete i;
+  current = nullptr;
+}
+
+TestHost::Instance& TestHost::NewInstance() {
+  instances.push_back(new Instance);
+  return *instances.back();
+}
+
+std::int32_t TestHost::CallRecord(Instance& instance, std::uint32_t selector, void* record, std::uint32_t size) {
+  current = this;
+  auto* header = static_cast<PlugInCallHeader*>(record);
+  header->data = instance.hasData ? instance.data.data() : nullptr;
+  header->dataSize = instance.hasData ? std::int32_t(instance.data.size()) : 0;
+  header->callback = Callback;
+  header->refcon = &instance;
+  return Main(selector, size, record);
+}
+
+std::int32_t TestHost::Call(Instance& instance, std::uint32_t selector) {
+  std::vector<std::uint8_t> record(4096);
+  std::uint32_t size = sizeof(PlugInPlainRecord);
+  if (selector == kPlugIn_GENM) size = sizeof(PlugInGenerateModelRecord);
+  if (selector == kPlugIn_ICHN) size = sizeof(PlugInChannelsRecord);
+  if (selector == kPlugIn_LCHN) size = sizeof(PlugInLoadChannelsRecord);
+  return CallRecord(instance, selector, record.data(), size);
+}
+
+void RunInCall(TestHost& host, const std::function<void()>& f) {
+  const PlugInObjectId own = host.ownGroup;
+  host.ownGroup = 0;
+  TestHost::Instance& instance = host.NewInstance();
+  host.Call(instance, kPlugIn_INIT);
+  host.onReset = f;
+  host.Call(instance, kPlugIn_INTF);
+  host.Call(instance, kPlugIn_FINI);
+  host.ownGroup = own;
+}
+
+int TestResourceOpens() { return gResourceOpens; }
+
+// ---------------------------------------------------------------- host API doubles
+
+namespace {
+struct TestDirectory {};
+TestDirectory gHome;
+}  // namespace
+
+extern "C" {
+TW_DirectoryRef TW_GetHomeDirectory(void) { return reinterpret_cast<TW_DirectoryRef>(&gHome); }
+void TW_DestroyDirectoryRef(TW_DirectoryRef) {}
+TW_FileRef TW_MakeFileRef(TW_DirectoryRef, const char*, uint32_t, const char*) {
+  return reinterpret_cast<TW_FileRef>(&gHome);
+}
+void TW_DestroyFileRef(TW_FileRef) {}
+TW_ResourceFileRef TW_OpenResourceFile(TW_FileRef) {
+  ++gResourceOpens;
+  return reinterpret_cast<TW_ResourceFileRef>(&gHome);
+}
+void TW_CloseResourceFile(TW_ResourceFileRef) {}
+int32_t TW_AppendDirectoryName(TW_DirectoryRef, const char*) { return -1; }
+int32_t TW_GetDirectoryPathNameSize(TW_DirectoryRef) { return 0; }
+void TW_GetDirectoryPathName(TW_DirectoryRef, char*, int32_t* length) { *length = 0; }
+}
+
+// ---------------------------------------------------------------- fixtures
+
+TestGroup CubeGroup(PlugInObjectId id) {
+  TestGroup g;
+  g.id = id;
+  g.flags = kGenerateNormals | kGenerateTexture;
+  // Each face: its normal axis and sign, four corners counter-clockwise seen from outside.
+  struct Face {
+    double n[3];
+    int c[4][3];
+  } faces[6] = {{{0, 0, 1}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
+                {{0, 0, -1}, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}},
+                {{1, 0, 0}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
+                {{-1, 0, 0}, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}},
+                {{0, 1, 0}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}},
+                {{0, -1, 0}, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}}};
+  const double uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const Face& f : faces) {
+    TestFace face;
+    face.count = 4;
+    for (int k = 0; k < 4; ++k) {
+      TestVertex v;
+      for (int a = 0; a < 3; ++a) {
+        v.position[a] = f.c[k][a];
+        v.normal[a] = f.n[a];
+      }
+      v.texture[0] = uv[k][0];
+      v.texture[1] = uv[k][1];
+      g.vertices.push_back(v);
+      face.index[k] = std::int32_t(g.vertices.size());
+    }
+    g.faces.push_back(face);
+  }
+  return g;
+}
+
+TestGroup GridGroup(PlugInObjectId id, int n) {
+  TestGroup g;
+  g.id = id;
+  g.weightMaps.resize(2);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      TestVertex v;
+      v.position[0] = x;
+      v.position[2] = y;
+      g.vertices.push_back(v);
+      g.weightMaps[0].push_back(std::uint8_t((x * 255) / (n - 1)));
+      g.weightMaps[1].push_back(std::uint8_t((y * 255) / (n - 1)));
+    }
+  for (int y = 0; y + 1 < n; ++y)
+    for (int x = 0; x + 1 < n; ++x) {
+      TestFace f;
+      f.count = 4;
+      const std::int32_t a = y * n + x + 1;
+      f.index[0] = a;
+      f.index[1] = a + 1;
+      f.index[2] = a + n + 1;
+      f.index[3] = a + n;
+      g.faces.push_back(f);
+    }
+  return g;
+}
+
+TestGroup MixedGroup(PlugInObjectId id) {
+  TestGroup g;
+  g.id = id;
+  for (int i = 0; i < 8; ++i) {
+    TestVertex v;
+    v.position[0] = i % 4;
+    v.position[1] = i / 4;
+    v.position[2] = i == 3 ? 1 : 0;
+    g.vertices.push_back(v);
+  }
+  TestFace point, line, triangle, quad;
+  point.count = 1;
+  point.index[0] = 1;
+  line.count = 2;
+  line.index[0] = 1, line.index[1] = 2;
+  triangle.count = 3;
+  triangle.index[0] = 1, triangle.index[1] = 2, triangle.index[2] = 5;
+  quad.count = 4;
+  quad.index[0] = 3, quad.index[1] = 4, quad.index[2] = 8, quad.index[3] = 7;
+  g.faces = {point, line, triangle, quad};
+  return g;
+}
