@@ -290,7 +290,7 @@ TEST(ContactResponse, CorrectionsOnBothSides) {
     d->ResolveContacts();
     ASSERT_EQ(sideA->applied.size(), 1u);
     ASSERT_EQ(sideB->applied.size(), 1u);
-    const AppliedCorrection &ca = sideA->applied[0], &cb = sideB->applied[0];
+    const AppliedCorrection ca = sideA->applied[0], cb = sideB->applied[0];
     EXPECT_NEAR((ca.dPos - n * 0.2f).Length(), 0, 1e-6);
     EXPECT_NEAR((cb.dPos + n * 0.2f).Length(), 0, 1e-6);
     EXPECT_EQ(ca.dVel, (Vec3{0, 0, 0}));
@@ -317,9 +317,12 @@ TEST(ContactResponse, ANormalApproachIsCancelledWithoutFriction) {
     auto d = Detector({&a, &b});
     ASSERT_EQ(Collect(*d, 1.0f).size(), 1u);
     d->ResolveContacts();
-    // Relative velocity of A against B is (-3, 0, 0); dV must cancel it.
+    // a approaches b at 3 along the normal: dV = -vn n cancels it, with
+    // the opposite sign on the other side.
     const AppliedCorrection &ca = a.applied.at(0), &cb = b.applied.at(0);
-    EXPECT_NEAR(ca.dVel.x - cb.dVel.x, 3.0f, 1e-5);
+    EXPECT_NEAR(ca.dVel.x, 3.0f, 1e-5);
+    EXPECT_NEAR(cb.dVel.x, -3.0f, 1e-5);
+    EXPECT_NEAR(ca.dVel.y, 0.0f, 1e-6);
     EXPECT_NEAR(ca.dForce.Length(), 0, 1e-6);
     EXPECT_NEAR(cb.dForce.Length(), 0, 1e-6);
     // Sliding as well: the friction opposes the tangential part.
