@@ -6,7 +6,7 @@
 
 #include "plugins/cloth/collision/bbtree.h"
 #include "plugins/cloth/collision/sequence.h"
-#include "plugins/cloth/engine/collision_mesh.h"
+#include "plugins/cloth/collision/collision_mesh.h"
 
 // Contact kinds.
 enum : int32_t {

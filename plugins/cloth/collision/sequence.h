@@ -10,7 +10,7 @@
 #include <new>
 #include <type_traits>
 
-#include "plugins/cloth/engine/collision_mesh.h"
+#include "plugins/cloth/collision/collision_mesh.h"
 
 // Thrown when a pool block or its element array cannot be had; the
 // simulation run turns every engine exception into its error status.

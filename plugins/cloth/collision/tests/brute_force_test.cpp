@@ -104,23 +104,6 @@ TEST(BruteForceOracle, RandomPairsOfSmallMeshes) {
     EXPECT_LT(intersecting, 190);
 }
 
-// Folds a cloth over itself a few times, with a seeded jitter.
-void Crumple(SoupMesh &cloth, int n, std::mt19937 &rng) {
-    std::uniform_real_distribution<float> line(0.3f * n, 0.7f * n);
-    for (int fold = 0; fold < 4; ++fold) {
-        const float c = line(rng);
-        const bool alongX = fold % 2 == 0;
-        for (Vec3 &p : cloth.positions) {
-            float &u = alongX ? p.x : p.z;
-            if (u > c) {
-                u = 2 * c - u;
-                p.y = 0.45f * static_cast<float>(fold + 1) - p.y;
-            }
-        }
-    }
-    for (Vec3 &p : cloth.positions) p += RandomVec(rng, -0.08f, 0.08f);
-}
-
 TEST(BruteForceOracle, CrumpledClothAgainstItself) {
     std::mt19937 rng(11);
     // 50 x 50: the oracle is quadratic, and 100 x 100 takes most of a
@@ -130,7 +113,7 @@ TEST(BruteForceOracle, CrumpledClothAgainstItself) {
     // Registered flat, so that the rest shape is the unfolded one.
     scene.meshes.push_back(std::make_unique<SoupMesh>(MakeGrid(n, n, 1.0f, {0, 0, 0}, 0x7)));
     scene.Register();
-    Crumple(*scene.meshes[0], n, rng);
+    CrumpleCloth(*scene.meshes[0], n, rng);
     for (int i = 0; i < static_cast<int>(scene.meshes[0]->positions.size()); ++i)
         scene.meshes[0]->velocities.push_back(RandomVec(rng, -0.5f, 0.5f));
     const auto tree = scene.TreeContacts(0.6f);

@@ -130,3 +130,29 @@ SoupMesh MakeUVSphere(float radius, int segments, int rings, int32_t flags) {
     for (int s = 0; s < segments; ++s) f.push_back({bottom, at(rings - 1, s), at(rings - 1, s + 1)});
     return SoupMesh(std::move(p), std::move(f), flags);
 }
+
+void CrumpleCloth(SoupMesh &cloth, int n, std::mt19937 &rng) {
+    std::uniform_real_distribution<float> line(0.3f * n, 0.7f * n), jitter(-0.08f, 0.08f);
+    for (int fold = 0; fold < 4; ++fold) {
+        const float c = line(rng);
+        const bool alongX = fold % 2 == 0;
+        for (Vec3 &p : cloth.positions) {
+            float &u = alongX ? p.x : p.z;
+            if (u > c) {
+                u = 2 * c - u;
+                p.y = 0.45f * static_cast<float>(fold + 1) - p.y;
+            }
+        }
+    }
+    for (Vec3 &p : cloth.positions) p += Vec3{jitter(rng), jitter(rng), jitter(rng)};
+}
+
+void DrapeOverSphere(SoupMesh &cloth, float radius, float gap) {
+    for (Vec3 &p : cloth.positions) {
+        const float r = std::sqrt(p.x * p.x + p.z * p.z);
+        if (r < radius)
+            p.y = std::sqrt(radius * radius - r * r) + gap;
+        else
+            p.y = gap - (r - radius);
+    }
+}

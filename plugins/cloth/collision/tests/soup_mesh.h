@@ -3,9 +3,10 @@
 // plain arrays and records every correction the detector applies.
 
 #include <array>
+#include <random>
 #include <vector>
 
-#include "plugins/cloth/engine/collision_mesh.h"
+#include "plugins/cloth/collision/collision_mesh.h"
 
 struct AppliedCorrection {
     char where;  // 'v', 'e' or 'f'
@@ -72,3 +73,7 @@ private:
 // Test meshes built in code.
 SoupMesh MakeGrid(int nx, int ny, float edge, const Vec3 &origin, int32_t flags = 0x7);
 SoupMesh MakeUVSphere(float radius, int segments, int rings, int32_t flags = 0x1 | 0x4 | 0x8);
+// Folds an n x n grid of edge 1 over itself four times, with a seeded jitter.
+void CrumpleCloth(SoupMesh &cloth, int n, std::mt19937 &rng);
+// Drapes a grid centred over a sphere at the origin onto it, gap above it.
+void DrapeOverSphere(SoupMesh &cloth, float radius, float gap);
