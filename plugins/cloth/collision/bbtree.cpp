@@ -166,6 +166,7 @@ void RunQuery(std::vector<QueryTask> &stack, VUtils::BBCallback *cb, float margi
 void CollideNodes(BBTreeNode *a, BBTreeNode *b, VUtils::BBCallback *cb, float margin) {
     if (!a || !b) return;
     std::vector<QueryTask> stack;
+    stack.reserve(128);
     stack.push_back({a, b, false});
     RunQuery(stack, cb, margin);
 }
@@ -173,6 +174,7 @@ void CollideNodes(BBTreeNode *a, BBTreeNode *b, VUtils::BBCallback *cb, float ma
 void CollideSelfNodes(BBTreeNode *node, VUtils::BBCallback *cb, float margin) {
     if (!node) return;
     std::vector<QueryTask> stack;
+    stack.reserve(128);
     stack.push_back({node, nullptr, true});
     RunQuery(stack, cb, margin);
 }

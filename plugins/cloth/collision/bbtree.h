@@ -52,10 +52,8 @@ struct BBox {
     uint32_t ChangedFaces(const BBox &parent) const;
     // Inclusive on both sides: boxes exactly margin apart overlap.
     bool Overlaps(const BBox &other, float margin) const {
-        for (int k = 0; k < 3; ++k) {
-            if (!(max.At(k) + margin >= other.min.At(k) && min.At(k) - margin <= other.max.At(k))) return false;
-        }
-        return true;
+        return max.x + margin >= other.min.x && min.x - margin <= other.max.x && max.y + margin >= other.min.y &&
+               min.y - margin <= other.max.y && max.z + margin >= other.min.z && min.z - margin <= other.max.z;
     }
     float Volume() const { return (max.x - min.x) * (max.y - min.y) * (max.z - min.z); }
     bool operator==(const BBox &) const = default;

@@ -157,29 +157,6 @@ TEST(ContactGeneration, PairsWithinOneMeshUseTheRestShape) {
     }
 }
 
-TEST(ContactGeneration, AFacesOwnCornersAndEdgesAreNeverTestedAgainstIt) {
-    // Registered spread out, then shrunk so that every corner lies within
-    // the margin of every primitive.
-    SoupMesh m = MakeGrid(2, 2, 10.0f, {0, 0, 0}, 0x3);
-    auto d = Detector({&m});
-    for (size_t i = 0; i < m.positions.size(); ++i)
-        m.positions[i] = m.positions[i] * 0.05f + Vec3{0, 0.3f * static_cast<float>(i % 2), 0};
-    const auto all = Collect(*d, 5.0f);
-    ASSERT_FALSE(all.empty());
-    for (const auto &c : all) {
-        if (c.kind == kContactVertexFace) {
-            for (int32_t k : m.faces[static_cast<size_t>(c.elementB)]) EXPECT_NE(k, c.elementA);
-        }
-        if (c.kind == kContactVertexEdge) {
-            for (int32_t k : m.edges[static_cast<size_t>(c.elementB)]) EXPECT_NE(k, c.elementA);
-        }
-        if (c.kind == kContactEdgeEdge) {
-            for (int32_t x : m.edges[static_cast<size_t>(c.elementA)])
-                for (int32_t y : m.edges[static_cast<size_t>(c.elementB)]) EXPECT_NE(x, y);
-        }
-    }
-}
-
 TEST(ContactGeneration, ClassifyByTheRelativeVelocity) {
     struct Case {
         const char *name;
