@@ -116,67 +116,82 @@ void RefitBBTree(BBTreeNode *node) {
 
 namespace {
 
-// One pending step of a query: a pair walk (a, b) or a self walk of a.
+// One pending step of a query: a pair walk (a, b) whose boxes are already
+// known to overlap, or a self walk of a.  Pairs are tested before they are
+// pushed: one that fails would visit nothing, so the order is unchanged.
 struct QueryTask {
     BBTreeNode *a;
     BBTreeNode *b;
     bool self;
 };
 
-// Pushes what CollideNodes(a, b) recurses into, last call first.
-void PushPairChildren(std::vector<QueryTask> &stack, BBTreeNode *a, BBTreeNode *b) {
-    bool openA;
-    if (b->IsLeaf()) {
-        openA = true;
-    } else if (a->IsLeaf()) {
-        openA = false;
-    } else {
-        openA = b->box.Volume() < a->box.Volume();
-    }
-    if (openA) {
-        if (a->right) stack.push_back({a->right, b, false});
-        if (a->left) stack.push_back({a->left, b, false});
-    } else {
-        if (b->right) stack.push_back({a, b->right, false});
-        if (b->left) stack.push_back({a, b->left, false});
-    }
-}
+class Query {
+public:
+    Query(VUtils::BBCallback *cb, float margin) : cb_(cb), margin_(margin) { stack_.reserve(128); }
 
-void RunQuery(std::vector<QueryTask> &stack, VUtils::BBCallback *cb, float margin) {
-    while (!stack.empty()) {
-        const QueryTask t = stack.back();
-        stack.pop_back();
-        if (t.self) {
-            BBTreeNode *n = t.a;
-            if (n->IsLeaf()) cb->Visit(n->item, n->item);
-            // Left pairs, right pairs, then the pairs across.
-            if (n->left && n->right) stack.push_back({n->left, n->right, false});
-            if (n->right) stack.push_back({n->right, nullptr, true});
-            if (n->left) stack.push_back({n->left, nullptr, true});
-            continue;
-        }
-        if (!t.a->box.Overlaps(t.b->box, margin)) continue;
-        if (t.a->IsLeaf() && t.b->IsLeaf() && t.a != t.b) cb->Visit(t.a->item, t.b->item);
-        PushPairChildren(stack, t.a, t.b);
+    void PushPair(BBTreeNode *a, BBTreeNode *b) {
+        if (a->box.Overlaps(b->box, margin_)) stack_.push_back({a, b, false});
     }
-}
+    void PushSelf(BBTreeNode *n) { stack_.push_back({n, nullptr, true}); }
+
+    void Run() {
+        while (!stack_.empty()) {
+            const QueryTask t = stack_.back();
+            stack_.pop_back();
+            if (t.self)
+                Self(t.a);
+            else
+                Pair(t.a, t.b);
+        }
+    }
+
+private:
+    // Left pairs, right pairs, then the pairs across: pushed last first.
+    void Self(BBTreeNode *n) {
+        if (n->IsLeaf()) cb_->Visit(n->item, n->item);
+        if (n->left && n->right) PushPair(n->left, n->right);
+        if (n->right) PushSelf(n->right);
+        if (n->left) PushSelf(n->left);
+    }
+
+    void Pair(BBTreeNode *a, BBTreeNode *b) {
+        if (a->IsLeaf() && b->IsLeaf() && a != b) cb_->Visit(a->item, b->item);
+        bool openA;
+        if (b->IsLeaf()) {
+            openA = true;
+        } else if (a->IsLeaf()) {
+            openA = false;
+        } else {
+            openA = b->box.Volume() < a->box.Volume();
+        }
+        if (openA) {
+            if (a->right) PushPair(a->right, b);
+            if (a->left) PushPair(a->left, b);
+        } else {
+            if (b->right) PushPair(a, b->right);
+            if (b->left) PushPair(a, b->left);
+        }
+    }
+
+    VUtils::BBCallback *cb_;
+    float margin_;
+    std::vector<QueryTask> stack_;
+};
 
 }  // namespace
 
 void CollideNodes(BBTreeNode *a, BBTreeNode *b, VUtils::BBCallback *cb, float margin) {
     if (!a || !b) return;
-    std::vector<QueryTask> stack;
-    stack.reserve(128);
-    stack.push_back({a, b, false});
-    RunQuery(stack, cb, margin);
+    Query query(cb, margin);
+    query.PushPair(a, b);
+    query.Run();
 }
 
 void CollideSelfNodes(BBTreeNode *node, VUtils::BBCallback *cb, float margin) {
     if (!node) return;
-    std::vector<QueryTask> stack;
-    stack.reserve(128);
-    stack.push_back({node, nullptr, true});
-    RunQuery(stack, cb, margin);
+    Query query(cb, margin);
+    query.PushSelf(node);
+    query.Run();
 }
 
 void ZeroBlock24(uint32_t key[6]) {
