@@ -1,5 +1,6 @@
 #include "plugins/cloth/collision/bbtree.h"
 
+#include <cstdio>
 #include <utility>
 
 uint32_t BBox::ChangedFaces(const BBox &parent) const {

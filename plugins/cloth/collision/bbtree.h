@@ -9,7 +9,7 @@
 // order are exactly those of the depth-first recursive definitions.
 
 #include <cstdint>
-#include <cstdio>
+#include <type_traits>
 #include <vector>
 
 #include "plugins/cloth/collision/sequence.h"

@@ -17,8 +17,8 @@ public:
 protected:
     ~PrimitiveCollide() = default;
     // The distance test: false to skip; target receives the distance the
-    // response restores.  restA and restB are the two points in the rest
-    // shape, asked only for a pair within one mesh.
+    // response restores.  rest() gives the squared distance of the same two
+    // points in the rest shape; it is asked only for a pair within one mesh.
     template <typename Rest>
     bool DistanceTest(float d2, bool same, Rest rest, float &target) const;
     // Appends the contact, keeping it only when it classifies as active.

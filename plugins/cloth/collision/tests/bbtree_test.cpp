@@ -366,7 +366,9 @@ TEST(Keys, CompareKey6OrdersUnsignedWordsMostSignificantFirst) {
     uint32_t c[6] = {1, 2, 3, 4, 5, 6};
     ZeroBlock24(c);
     EXPECT_EQ(CompareKey6(c, b) , -1);
-    for (uint32_t w : c) EXPECT_EQ(w, 0u);
+    for (uint32_t w : c) {
+        EXPECT_EQ(w, 0u);
+    }
 }
 
 }  // namespace

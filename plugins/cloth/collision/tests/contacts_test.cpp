@@ -121,7 +121,9 @@ TEST(ContactGeneration, PrimitivePairsBetweenTwoMeshes) {
                 } else {
                     EXPECT_EQ(k.meshA, &c.a) << c.name;
                     EXPECT_NEAR(k.s, c.s, 1e-6) << c.name;
-                    if (c.kind == kContactVertexFace) EXPECT_NEAR(k.t, c.t, 1e-6) << c.name;
+                    if (c.kind == kContactVertexFace) {
+                        EXPECT_NEAR(k.t, c.t, 1e-6) << c.name;
+                    }
                 }
             }
         }

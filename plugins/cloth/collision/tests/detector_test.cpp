@@ -53,7 +53,9 @@ TEST(DetectorSetUp, RegistrationMakesOneItemPerElementInIndexOrder) {
     EXPECT_EQ(d->Record(2)->mesh, &a);
     const auto meshItems = Items(d->meshTree.items);
     ASSERT_EQ(meshItems.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(meshItems[static_cast<size_t>(i)]->header.owner, d->Record(i));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(meshItems[static_cast<size_t>(i)]->header.owner, d->Record(i));
+    }
 
     CollisionMeshRecord *ra = d->Record(2);
     EXPECT_EQ(ra->vertexCount, 6);
@@ -88,7 +90,9 @@ TEST(DetectorSetUp, TheHundredAndFirstMeshGrowsTheArrayKeepingTheFirstHundred) {
         }
     }
     EXPECT_EQ(d->meshes.capacity, 200);
-    for (int k = 0; k < 100; ++k) EXPECT_EQ(d->meshes[k], first[static_cast<size_t>(k)]);
+    for (int k = 0; k < 100; ++k) {
+        EXPECT_EQ(d->meshes[k], first[static_cast<size_t>(k)]);
+    }
     EXPECT_EQ(d->Record(100)->mesh, meshes[100].get());
 }
 
@@ -153,8 +157,11 @@ TEST(CollisionUpdate, FaceFramesMapPointsToFaceCoordinates) {
         d->Update(1);
         const FaceItem *f = Items(d->Record(0)->faceTree.items)[0];
         EXPECT_EQ(f->normal, c.normal);
-        for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(f->frame[r][k], c.frame[r][k]) << r << k;
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_FLOAT_EQ(f->frame[r][k], c.frame[r][k]) << r << k;
+            }
+        }
         EXPECT_EQ(f->offset, c.offset);
         const Vec3 got = f->FaceCoordinates(c.q);
         EXPECT_FLOAT_EQ(got.x, c.uvw.x);
@@ -174,11 +181,12 @@ TEST(CollisionUpdate, ACollinearFaceIsFlaggedDegenerateWithAFiniteZeroFrame) {
     d->Update(0);
     for (const FaceItem *f : Items(d->Record(0)->faceTree.items)) {
         EXPECT_EQ(f->flags, 0x10u) << f->index;
-        for (int r = 0; r < 3; ++r)
+        for (int r = 0; r < 3; ++r) {
             for (int k = 0; k < 3; ++k) {
                 EXPECT_TRUE(std::isfinite(f->frame[r][k]));
                 EXPECT_EQ(f->frame[r][k], 0.0f);
             }
+        }
         EXPECT_EQ(f->offset, (Vec3{0, 0, 0}));
         EXPECT_EQ(f->header.box.min, (Vec3{0, 0, 0}));
     }

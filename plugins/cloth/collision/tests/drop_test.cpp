@@ -81,7 +81,9 @@ TEST(DetectorInTheLoop, ClothDroppedOnASphereStaysOutsideAndNeverCrossesIt) {
     // Free fall reaches the margin in about seven frames.
     for (int frame = 0; frame < 16; ++frame) {
         drop.Frame(3);
-        for (const Vec3 &p : drop.cloth.positions) ASSERT_GE(p.Length(), inscribed) << "frame " << frame;
+        for (const Vec3 &p : drop.cloth.positions) {
+            ASSERT_GE(p.Length(), inscribed) << "frame " << frame;
+        }
         ASSERT_EQ(BruteForceIntersects(brute, 0), 0) << "frame " << frame;
         EXPECT_EQ(drop.detector->CheckIntersections(1), 0) << "frame " << frame;
         lowestTop = std::min(lowestTop, drop.cloth.positions[25 * 51 + 25].y);

@@ -40,7 +40,9 @@ TEST(IntersectionCheck, AnEdgeThroughTheUnitFaceOfAnotherMesh) {
         {"both immovable", {0.25f, 0.25f, 1}, {0.25f, 0.25f, -1}, 0xD, 0xD, 0},
         {"one immovable", {0.25f, 0.25f, 1}, {0.25f, 0.25f, -1}, 0x5, 0xD, 1},
     };
-    for (const Case &c : cases) EXPECT_EQ(Check(c), c.expected) << c.name;
+    for (const Case &c : cases) {
+        EXPECT_EQ(Check(c), c.expected) << c.name;
+    }
 }
 
 TEST(IntersectionCheck, CrossingsWithinOneMeshCountOnlyWithSelf) {

@@ -23,7 +23,9 @@ TEST(Sequence, NewElementFillsBlocksAndKeepsPointersAcrossABlockBoundary) {
         handed.push_back(r);
     }
     EXPECT_EQ(s.count, 101);
-    for (int i = 1; i < 100; ++i) EXPECT_EQ(handed[i], handed[0] + i) << i;  // one block of 100
+    for (int i = 1; i < 100; ++i) {
+        EXPECT_EQ(handed[i], handed[0] + i) << i;  // one block of 100
+    }
     EXPECT_NE(handed[100], handed[99] + 1);
     s.StartIteration();
     for (int i = 0; i < 101; ++i) {
@@ -55,9 +57,13 @@ TEST(Sequence, ResetHandsOutTheSameElementsWithOldContentsAndIterationPassesEmpt
     while (s.Next()) ++seen;
     EXPECT_EQ(seen, 6);
     // Reused blocks before a new one: elements 7..10 again, then a new block.
-    for (int i = 6; i < 10; ++i) EXPECT_EQ(s.NewElement(), handed[i]);
+    for (int i = 6; i < 10; ++i) {
+        EXPECT_EQ(s.NewElement(), handed[i]);
+    }
     Rec *fresh = s.NewElement();
-    for (Rec *h : handed) EXPECT_NE(fresh, h);
+    for (Rec *h : handed) {
+        EXPECT_NE(fresh, h);
+    }
 }
 
 TEST(Sequence, RemoveLastAtABlockStartStepsBackOneBlock) {
@@ -92,12 +98,16 @@ TEST(Sequence, FreeAllLeavesTheCursorNullAndTheSequenceReusable) {
     s.StartIteration();
     EXPECT_EQ(s.Next(), r);
     EXPECT_EQ(s.Next(), nullptr);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(s.NewElement(), r + 1 + i);  // one new block of 5
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.NewElement(), r + 1 + i);  // one new block of 5
+    }
 }
 
 TEST(Sequence, ElementsOfANewBlockAreValueInitialised) {
     Sequence<Rec> s(8);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(s.NewElement()->value, 0);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(s.NewElement()->value, 0);
+    }
 }
 
 void FailingAlloc(int32_t) { throw std::bad_alloc(); }
@@ -138,7 +148,9 @@ TEST(PtrArray, ResizeGrowsInWholeStepsAndKeepsPointers) {
             for (int i = 0; i < 100; ++i) a[i] = &marker[i];
         }
         if (c.n == 101) {
-            for (int i = 0; i < 100; ++i) ASSERT_EQ(a[i], &marker[i]);
+            for (int i = 0; i < 100; ++i) {
+                ASSERT_EQ(a[i], &marker[i]);
+            }
         }
     }
     a.Clear();
@@ -157,7 +169,9 @@ TEST(VectorUtilities, LargestAxisKeepsTheLowerIndexOnTiesAndNaNNeverWins) {
     };
     const Case cases[] = {{{1, -1, 0}, 0},   {{0, 0, 0}, 0},   {{1, 2, -2}, 1}, {{1, 2, -3}, 2},
                           {{nan, 1, 0}, 0},  {{0, nan, 1}, 2}, {{5, 1, nan}, 0}, {{-4, 0, 4}, 0}};
-    for (const Case &c : cases) EXPECT_EQ(LargestAxis(c.v), c.axis) << c.v.x << " " << c.v.y << " " << c.v.z;
+    for (const Case &c : cases) {
+        EXPECT_EQ(LargestAxis(c.v), c.axis) << c.v.x << " " << c.v.y << " " << c.v.z;
+    }
     EXPECT_EQ(FloatAbs(-0.0f), 0.0f);
     EXPECT_FALSE(std::signbit(FloatAbs(-0.0f)));
     Vec3 v{1, 2, 3};
