@@ -155,22 +155,33 @@ private:
         if (n->left) PushSelf(n->left);
     }
 
+    // The left child pair is walked at once instead of being pushed and
+    // popped straight away; the right one waits on the stack as before.
     void Pair(BBTreeNode *a, BBTreeNode *b) {
-        if (a->IsLeaf() && b->IsLeaf() && a != b) cb_->Visit(a->item, b->item);
-        bool openA;
-        if (b->IsLeaf()) {
-            openA = true;
-        } else if (a->IsLeaf()) {
-            openA = false;
-        } else {
-            openA = b->box.Volume() < a->box.Volume();
-        }
-        if (openA) {
-            if (a->right) PushPair(a->right, b);
-            if (a->left) PushPair(a->left, b);
-        } else {
-            if (b->right) PushPair(a, b->right);
-            if (b->left) PushPair(a, b->left);
+        for (;;) {
+            if (a->IsLeaf() && b->IsLeaf() && a != b) cb_->Visit(a->item, b->item);
+            bool openA;
+            if (b->IsLeaf()) {
+                openA = true;
+            } else if (a->IsLeaf()) {
+                openA = false;
+            } else {
+                openA = b->box.Volume() < a->box.Volume();
+            }
+            BBTreeNode *first = openA ? a->left : b->left;
+            BBTreeNode *second = openA ? a->right : b->right;
+            if (second) {
+                if (openA)
+                    PushPair(second, b);
+                else
+                    PushPair(a, second);
+            }
+            if (!first) return;
+            BBTreeNode *na = openA ? first : a;
+            BBTreeNode *nb = openA ? b : first;
+            if (!na->box.Overlaps(nb->box, margin_)) return;
+            a = na;
+            b = nb;
         }
     }
 
