@@ -147,12 +147,16 @@ public:
     }
 
 private:
-    // Left pairs, right pairs, then the pairs across: pushed last first.
+    // Left pairs, right pairs, then the pairs across: the last two wait on
+    // the stack while the left subtree is walked.
     void Self(BBTreeNode *n) {
-        if (n->IsLeaf()) cb_->Visit(n->item, n->item);
-        if (n->left && n->right) PushPair(n->left, n->right);
-        if (n->right) PushSelf(n->right);
-        if (n->left) PushSelf(n->left);
+        for (;;) {
+            if (n->IsLeaf()) cb_->Visit(n->item, n->item);
+            if (n->left && n->right) PushPair(n->left, n->right);
+            if (n->right) PushSelf(n->right);
+            if (!n->left) return;
+            n = n->left;
+        }
     }
 
     // The left child pair is walked at once instead of being pushed and
