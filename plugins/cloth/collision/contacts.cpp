@@ -153,9 +153,10 @@ bool EdgeEdgeCollide::Visit(void *pa, void *pb) {
                  a->vertexB == b->vertexB))
         return true;
     const Vec3 &ea = a->direction, &eb = b->direction;
-    if (ea.Cross(eb).Length() < 0.001f) return true;
+    // Rejections in any order give the same pairs; the cheap one first.
     const float A = ea.Dot(ea), B = eb.Dot(eb);
     if (A < marginSquared || B < marginSquared) return true;
+    if (ea.Cross(eb).Length() < 0.001f) return true;
     const Vec3 w = a->origin - b->origin;
     const float E = ea.Dot(eb);
     const float den = A * B - E * E;
