@@ -438,11 +438,7 @@ void InstallProgramServices() {
   Sounds_Install();
   LightFlarePhoton_Install();
   ObjectFileRecords_Install();
-  // The effector kind is not installed yet (its object-file records are,
-  // with the cameras' and lights'): projects do not keep an effector's
-  // place in the hierarchy across a save
-  // and an open, so the skeletons and nodes imports would make could not be
-  // kept.
+  Effectors_Install();
   CameraMotionLens_Install();
   ToolPicks_InstallLists();
   ElementDialogs_InstallLiveValues();
