@@ -80,6 +80,7 @@
 #include "animator/materials/texture_ui/texture_lists.h"
 #include "animator/handoff/material_paste.h"
 #include "animator/materials/surfaces/surface_links.h"
+#include "animator/shell/glow_layer_chunks.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/shell/splash_services.h"
 #include "animator/text3d/text_tool.h"
@@ -559,6 +560,7 @@ void InstallProgramServices() {
   Files_InstallObjectElementReaders();
   // Projects read and write their elements.
   ProjectElementChunks_Register();
+  GlowLayerChunks_Register();
   // And their render settings and movie options, with the hand-off's parts.
   RenderSettingsChunks_Register();
   MovieOptionChunks_Register();
