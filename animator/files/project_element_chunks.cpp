@@ -5,6 +5,7 @@
 #include "animator/files/deformer_element_chunks.h"
 #include "animator/files/effector_chunks.h"
 #include "animator/files/force_chunks.h"
+#include "animator/files/morph_chunks.h"
 #include "animator/files/light_chunks.h"
 #include "animator/files/lighting_stage_chunks.h"
 #include "animator/files/world_chunks.h"
@@ -23,6 +24,7 @@ void ProjectElementChunks_Register() {
   ConstraintListChunks_Register();
   EffectorChunks_Register();
   ForceChunks_Register();
+  MorphChunks_Register();
   ModelFileChunks_Register();
   DisplayMeshChunks_Register();
   MaterialChunks_Register();
