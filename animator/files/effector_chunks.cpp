@@ -227,6 +227,8 @@ void ReadEffectorElement(Strm_Stream& s, std::uint32_t size, Element* e, std::in
       default: ReadCommonChunk(c, b, r, version, common); return;
     }
   });
+  // A bone keeps the length its children are placed by: its length channel's.
+  if (Element_GetSubtype(r) == kEffectorSubtypeBone) k.storedLength = EffectorLength(r);
   // The modes come from the channels read; bit 14 is set on them.
   Element_DeriveTransformModes(r);
   if (common.flagWordRead && version >= kOptionBit14Version && (common.flagWord & kOptionBit14Bit))

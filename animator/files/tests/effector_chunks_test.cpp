@@ -263,6 +263,19 @@ TEST_F(EffectorChunksTest, ABoxReadsAsItsCornerAndItsSizeOnEachAxis) {
   EXPECT_EQ(std::vector<double>(e->kindData.boxSize, e->kindData.boxSize + 3), (std::vector<double>{1, 2, 3}));
 }
 
+// The length a bone's children are placed by is its length channel's once
+// read: a bone opened with none would move its children at its first edit.
+TEST_F(EffectorChunksTest, AReadBoneTakesItsLengthFromItsLengthChannel) {
+  auto* bone = Make<EffectorElement>(kKindEffector);
+  WithValue(AddChannel(bone, 2010), 4.0);
+  bone->kindData.storedLength = -1;
+  Strm_MemoryStream body;
+  WriteChunk(body, "styl", Be16(std::uint16_t(kEffectorSubtypeBone)));
+  body.SetPosition(0);
+  ReadEffectorElement(body, body.Size(), bone, 4500);
+  EXPECT_EQ(bone->kindData.storedLength, 4.0);
+}
+
 TEST_F(EffectorChunksTest, OptionBit14IsReadFromFlagBit5FromVersion3011On) {
   for (std::int16_t version : {std::int16_t(3010), std::int16_t(3011)}) {
     EffectorElement* e = ReadOne({{"bflg", Be32(1u << 5 | 1u)}}, version);
