@@ -413,6 +413,9 @@ class IBLMissingImagesByVerifyFile : public IBLMissingImageServices {
 }  // namespace
 
 void InstallProgramServices() {
+  // The owners below register their steps of the reading's reference
+  // resolution: a start again must not run them twice.
+  ProjectResolvers_Reset();
   static HandoffFileKinds fileKinds;
   RenderFileKinds::Install(&fileKinds);
   Scene_Start();
