@@ -8,16 +8,13 @@
 #include <span>
 
 #include "animator/elements/records/effector_region.h"
+#include "animator/elements/records/element_kind_records.h"
 #include "base/color.h"
 
 class FWString;
 struct Element;
 struct EffectorElement;
 
-// The effectors' icon size and line width, program-wide (the preferences'
-// 'icon' group 7, first and last).
-inline double gEffectorIconSize = 1.0;
-inline double gEffectorLineWidth = 1.0;
 
 constexpr std::uint32_t kBoneDeforms = 1u << 0;
 constexpr std::uint32_t kBoneFalloffOn = 1u << 1;

@@ -92,6 +92,24 @@ void WriteNameFieldChunks(Strm_Stream& s, const FWString& name, std::uint32_t fi
   }
 }
 
+bool ReadNameFieldChunk(const ProjectChunk& c, Strm_Stream& b, std::uint32_t fieldSize, FWString& name,
+                        bool& wideNameRead) {
+  if (c.id == MakeFourCC("name")) {
+    if (wideNameRead) return true;
+    FWDynamicString read;
+    Atlas::Strm_ReadPString(b, read, fieldSize, c.size < fieldSize ? c.size : fieldSize);
+    name = read;
+    return true;
+  }
+  if (c.id != MakeFourCC("unom")) return false;
+  FWDynamicString read;
+  if (Atlas::Strm_ReadWideString(b, read, fieldSize - 1)) {
+    name = read;
+    wideNameRead = true;
+  }
+  return true;
+}
+
 void WriteNameChunks(Strm_Stream& s, const Element* element) {
   FWDynamicString name;
   Element_GetName(element, name);

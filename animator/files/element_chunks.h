@@ -41,6 +41,11 @@ void WriteNameChunks(Atlas::Strm_Stream& s, const Element* element);
 // 'name' as a counted string in a field of fieldSize bytes, and 'unom' for
 // a name with wide characters.
 void WriteNameFieldChunks(Atlas::Strm_Stream& s, const FWString& name, std::uint32_t fieldSize);
+// Reads 'name' (a counted string of at most fieldSize - 1 characters) or
+// 'unom' into the name; false for another chunk.  A name read from 'unom'
+// wins whichever comes first (`wideNameRead` keeps that across chunks).
+bool ReadNameFieldChunk(const ProjectChunk& chunk, Atlas::Strm_Stream& body, std::uint32_t fieldSize, FWString& name,
+                        bool& wideNameRead);
 
 // What the common chunk readers found in one element FORM.
 struct CommonChunkState {

@@ -1,3 +1,4 @@
+#include "animator/files/morph_chunks.h"
 #include "animator/files/group_chunks.h"
 
 #include "animator/channels/channel.h"
@@ -150,6 +151,7 @@ void WriteGroupElement(Strm_Stream& s, Element* e) {
   WriteConstraintList(s, g);
   WriteElementDeformerList(s, g);
   WriteElementTextureMaps(s, g);
+  WriteElementMorphList(s, g);
   WriteGroupMapEntryList(s, g);
   WriteRigidBodyChunk(s, MakeFourCC("bull"), g->rigidBody);
   form.Complete();

@@ -1,3 +1,4 @@
+#include "animator/files/morph_chunks.h"
 #include "animator/files/model_file_chunks.h"
 
 #include "animator/files/channel_chunks.h"
@@ -44,6 +45,7 @@ void WriteModelFile(Strm_Stream& s, Element* e) {
   WriteLocatorForm(s, MakeFourCC("file"), file);
   WriteU32(s, MakeFourCC("list"), std::uint32_t(m->list));
   WriteChannelList(s, m);
+  WriteElementMorphList(s, m);
   form.Complete();
 }
 

@@ -3,6 +3,9 @@
 #include "animator/files/camera_chunks.h"
 #include "animator/files/constraint_list_chunks.h"
 #include "animator/files/deformer_element_chunks.h"
+#include "animator/files/effector_chunks.h"
+#include "animator/files/force_chunks.h"
+#include "animator/files/morph_chunks.h"
 #include "animator/files/light_chunks.h"
 #include "animator/files/lighting_stage_chunks.h"
 #include "animator/files/world_chunks.h"
@@ -19,6 +22,9 @@ void ProjectElementChunks_Register() {
   GroupChunks_Register();
   DeformerElementChunks_Register();
   ConstraintListChunks_Register();
+  EffectorChunks_Register();
+  ForceChunks_Register();
+  MorphChunks_Register();
   ModelFileChunks_Register();
   DisplayMeshChunks_Register();
   MaterialChunks_Register();

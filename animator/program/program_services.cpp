@@ -80,6 +80,7 @@
 #include "animator/materials/texture_ui/texture_lists.h"
 #include "animator/handoff/material_paste.h"
 #include "animator/materials/surfaces/surface_links.h"
+#include "animator/shell/glow_layer_chunks.h"
 #include "animator/shell/tool_modes.h"
 #include "animator/shell/splash_services.h"
 #include "animator/text3d/text_tool.h"
@@ -411,6 +412,9 @@ class IBLMissingImagesByVerifyFile : public IBLMissingImageServices {
 }  // namespace
 
 void InstallProgramServices() {
+  // The owners below register their steps of the reading's reference
+  // resolution: a start again must not run them twice.
+  ProjectResolvers_Reset();
   static HandoffFileKinds fileKinds;
   RenderFileKinds::Install(&fileKinds);
   Scene_Start();
@@ -437,11 +441,7 @@ void InstallProgramServices() {
   Sounds_Install();
   LightFlarePhoton_Install();
   ObjectFileRecords_Install();
-  // The effector kind is not installed yet (its object-file records are,
-  // with the cameras' and lights'): projects do not keep an effector's
-  // place in the hierarchy across a save
-  // and an open, so the skeletons and nodes imports would make could not be
-  // kept.
+  Effectors_Install();
   CameraMotionLens_Install();
   ToolPicks_InstallLists();
   ElementDialogs_InstallLiveValues();
@@ -562,6 +562,7 @@ void InstallProgramServices() {
   Files_InstallObjectElementReaders();
   // Projects read and write their elements.
   ProjectElementChunks_Register();
+  GlowLayerChunks_Register();
   // And their render settings and movie options, with the hand-off's parts.
   RenderSettingsChunks_Register();
   MovieOptionChunks_Register();

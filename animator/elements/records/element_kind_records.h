@@ -43,6 +43,11 @@ struct SelectionSetPairs {
 // icon reads them (camera_primitive.h).
 inline float gCameraIconSizes[4] = {8, 3, 6, 1};
 
+// The effectors' icon size and line width, program-wide (the preferences'
+// 'icon' group 7, first and last; the project's effector list 'prim').
+inline double gEffectorIconSize = 1.0;
+inline double gEffectorLineWidth = 1.0;
+
 
 // One influence entry of an effector ('bvsg'): an element and a value.
 struct InfluenceEntry {

@@ -8,6 +8,8 @@
 
 #include "animator/display/mesh/display_mesh.h"
 #include "animator/files/display_mesh_chunks.h"
+#include "animator/elements/records/effector_links.h"
+#include "animator/scene/deformation_records.h"
 #include "animator/files/map_record_chunks.h"
 #include "animator/files/map_record_rules.h"
 #include "animator/files/mesh_payload_chunks.h"
@@ -79,6 +81,60 @@ TEST_F(ProjectElementChunksTest, ANewScenesWorldLightAndCameraSaveOpenAndSaveToT
   EXPECT_EQ(std::string(Element_NameString(back).CString()), "Camera 1");
   ASSERT_NE(Element_FirstOfKind(kKindLight), nullptr);
   ASSERT_NE(Element_FirstOfKind(kKindWorld), nullptr);
+  Strm_MemoryStream second;
+  ASSERT_TRUE(Save(second));
+  EXPECT_EQ(Bytes(second), Bytes(first));
+}
+
+// Effectors, forces and a group's morphs go through the container in their
+// list order and come back naming one another.
+TEST_F(ProjectElementChunksTest, EffectorsForcesAndMorphsSaveOpenAndSaveToTheSameBytes) {
+  auto* group = Make<GroupElement>(kKindGroup);
+  Element_SetName(group, FWStr<63>("Face"));
+  Deformation* smile = Deformation_New();
+  smile->name = FWStr<63>("Smile");
+  MorphRecord* record = MorphRecord_New();
+  record->weight = 0.5;
+  MorphTarget* target = MorphTarget_New();
+  target->element = group;
+  target->elementId = group->id;
+  record->targets = target;
+  smile->morphs = record;
+  Element_SetDeformations(group, smile);
+  auto* bone = Make<EffectorElement>(kKindEffector);
+  Element_SetName(bone, FWStr<63>("Jaw"));
+  ASSERT_TRUE(EffectorAddSkinBinding(bone, group));
+  auto* force = Make<element_records_test::ForceElement>(kKindForce);
+  force->strength = 9;
+  force->target = bone;
+
+  Strm_MemoryStream first;
+  ASSERT_TRUE(Save(first));
+  std::vector<std::string> lists;
+  for (const TopChunk& c : TopChunks(first))
+    if (c.formType == "grpl" || c.formType == "afcl" || c.formType == "frcl") lists.push_back(c.formType);
+  EXPECT_EQ(lists, (std::vector<std::string>{"grpl", "afcl", "frcl"}));
+  const std::int32_t boneId = bone->id;
+
+  ASSERT_EQ(Read(first), kProjectReadComplete);
+  Element* backBone = Element_FirstOfKind(kKindEffector);
+  ASSERT_NE(backBone, nullptr);
+  backBone->id = boneId;  // the force's own data names its element by id
+  ResolveProjectReferences();
+  Element* backGroup = Element_FirstOfKind(kKindGroup);
+  ASSERT_NE(backGroup, nullptr);
+  const auto* backSmile = static_cast<Deformation*>(Element_GetDeformations(backGroup));
+  ASSERT_NE(backSmile, nullptr);
+  EXPECT_EQ(std::string(backSmile->name.CString()), "Smile");
+  const auto* backRecord = static_cast<MorphRecord*>(backSmile->morphs);
+  ASSERT_NE(backRecord, nullptr);
+  EXPECT_EQ(static_cast<MorphTarget*>(backRecord->targets)->element, backGroup);
+  ASSERT_EQ(static_cast<EffectorElement*>(backBone)->skinBindings.size(), 1u);
+  EXPECT_EQ(static_cast<EffectorElement*>(backBone)->skinBindings[0].bound, backGroup);
+  auto* backForce = static_cast<element_records_test::ForceElement*>(Element_FirstOfKind(kKindForce));
+  ASSERT_NE(backForce, nullptr);
+  EXPECT_EQ(backForce->strength, 9.0);
+  EXPECT_EQ(backForce->target, backBone);
   Strm_MemoryStream second;
   ASSERT_TRUE(Save(second));
   EXPECT_EQ(Bytes(second), Bytes(first));

@@ -16,6 +16,7 @@
 #include "animator/scene/element_registry.h"
 #include "animator/feedback/user_feedback_services.h"
 #include "base/files/chunk_io.h"
+#include "base/files/fs_exceptions.h"
 #include "base/files/strm_memory_stream.h"
 #include "base/fourcc.h"
 #include "base/user_hooks.h"
@@ -175,5 +176,43 @@ struct PlainKinds {
   std::vector<std::int32_t> kinds_;
   std::vector<std::unique_ptr<PlainKindRoutines>> routines_;
 };
+
+inline std::vector<std::uint8_t> BeDouble(double v) {
+  Atlas::Strm_MemoryStream s;
+  Atlas::Strm_WriteDouble(s, v);
+  return std::vector<std::uint8_t>(s.Data(), s.Data() + s.Size());
+}
+
+// Hands `read` (stream, size) a stream of the bytes; false when it ended in
+// a read error.
+template <class Read>
+bool ReadsWithoutError(const std::vector<std::uint8_t>& data, Read read) {
+  Atlas::Strm_MemoryStream s;
+  s.SetContents(data.data(), std::uint32_t(data.size()));
+  s.SetPosition(0);
+  try {
+    read(s, std::uint32_t(data.size()));
+    return true;
+  } catch (const Atlas::FS_Exception&) {
+    return false;
+  }
+}
+
+// Feeds `read` (bytes, true when read) every cut of the bytes, shortest
+// first, and `after` the cut once each has been read; answers how many
+// failed.
+template <class Read, class After>
+int FailedCuts(const std::vector<std::uint8_t>& bytes, Read read, After after) {
+  int failed = 0;
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    failed += !read(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)));
+    after(cut);
+  }
+  return failed;
+}
+template <class Read>
+int FailedCuts(const std::vector<std::uint8_t>& bytes, Read read) {
+  return FailedCuts(bytes, read, [](std::size_t) {});
+}
 
 }  // namespace project_test

@@ -12,6 +12,7 @@
 
 #include "animator/channels/channel.h"
 #include "animator/channels/curves/curve_block.h"
+#include "animator/elements/effector_element.h"
 #include "animator/files/project_operations.h"
 #include "animator/handoff/render_driver.h"
 #include "animator/interchange/motion_import_services.h"
@@ -175,7 +176,13 @@ TEST_F(ImportedMotionProject, AnImportThatGaveAModelTheFilesRotationOrderIsUndon
   EXPECT_EQ(gProjectTime.rangeMode, before.rangeMode);
 }
 
-TEST_F(ImportedMotionProject, ASkeletonMatchingNothingIsRefusedAndTheSceneStaysAsItWas) {
+// Tracks that match nothing become new effectors: without the effector kind
+// the import is refused.
+TEST_F(ImportedMotionProject, ASkeletonMatchingNothingWithoutTheEffectorKindIsRefusedAndTheSceneStaysAsItWas) {
+  struct WithoutEffectors {
+    WithoutEffectors() { Effectors_Uninstall(); }
+    ~WithoutEffectors() { Effectors_Install(); }
+  } without;
   ASSERT_TRUE(NewProject(Atlas::FS_Locator((folder_ / "nothing.prj").c_str()))) << LastAlert();
   const ProjectTime before = gProjectTime;
   const std::int32_t elements = Element_CountAll();

@@ -1,0 +1,265 @@
+// Morph deformations in the project file: the 'morf' FORM read back record
+// for record and written again to the same bytes, target data left out and
+// marked for reloading, older part FORMs, damaged vertex counts and cuts.
+#include "animator/files/morph_chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "animator/files/element_chunks.h"
+#include "animator/files/group_chunks.h"
+#include "animator/files/mesh_payload_chunks.h"
+#include "animator/files/project_references.h"
+#include "animator/files/tests/element_record_fixture.h"
+#include "animator/files/tests/project_test_support.h"
+#include "animator/scene/deformation_records.h"
+#include "animator/scene/element_access.h"
+#include "animator/scene/element_registry.h"
+#include "base/files/chunk_io.h"
+#include "base/files/strm_memory_stream.h"
+
+using Atlas::MakeFourCC;
+using Atlas::ObjectNode;
+using Atlas::Strm_MemoryStream;
+using namespace project_test;
+using element_records_test::ElementRecordTest;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::unique_ptr<VertexList> Points(int n, double base) {
+  auto list = VertexList_New(sizeof(double) * 3, n);
+  for (int i = 0; i < n; ++i) {
+    const double v[4] = {base + i, base - i, base * i, 1};
+    list->Set(i, v);
+  }
+  return list;
+}
+
+class MorphChunksTest : public ElementRecordTest {
+ protected:
+  void SetUp() override {
+    ElementRecordTest::SetUp();
+    ElementList_DeleteAll();
+    ProjectResolvers_Reset();
+    ElementSubForms_Reset();
+    MorphChunks_Register();
+  }
+  void TearDown() override {
+    MorphOwnersResolve();  // nothing left pending for the next test
+    ProjectResolvers_Reset();
+    ElementSubForms_Reset();
+    ElementRecordTest::TearDown();
+  }
+  // A deformation of `records` morph records, each with one target per
+  // group given, every part with a vertex list.
+  static Deformation* NewDeformation(const std::string& name, int records, const std::vector<Element*>& owners) {
+    Deformation* d = Deformation_New();
+    d->name = FWDynamicString(name.c_str());
+    d->words[0] = 5, d->words[1] = 7100;
+    for (int r = 0; r < records; ++r) {
+      MorphRecord* record = MorphRecord_New();
+      record->words[0] = 1 << 2, record->words[1] = 7200 + r;
+      record->weight = 0.25 * (r + 1);
+      record->source = Atlas::FS_Locator(("/models/target" + std::to_string(r) + ".fac").c_str());
+      for (Element* owner : owners) {
+        MorphTarget* t = MorphTarget_New();
+        for (int p = 0; p < 3; ++p) {
+          t->sets[p].words[0] = p, t->sets[p].words[1] = 10 + p, t->sets[p].words[2] = 20 + p;
+          t->sets[p].vertices = Points(3, 1.5 * (p + 1));
+        }
+        t->element = owner;
+        t->elementId = owner->id;
+        if (record->targets)
+          Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(record->targets), t);
+        else
+          record->targets = t;
+      }
+      if (d->morphs)
+        Atlas::ObjectNodeInsertAfter(Atlas::ObjectNodeLast(d->morphs), record);
+      else
+        d->morphs = record;
+    }
+    return d;
+  }
+  static Bytes MorfBytes(ObjectNode* list, bool withData) {
+    Strm_MemoryStream s;
+    WriteMorphList(s, list, withData);
+    return Bytes(s.Data(), s.Data() + s.Size());
+  }
+  static ObjectNode* Read(const Bytes& whole) {
+    Strm_MemoryStream s;
+    s.SetContents(whole.data(), std::uint32_t(whole.size()));
+    Strm_MemoryStream body;
+    FormBody(s, body);
+    return ReadMorphList(body, body.Size());
+  }
+  static std::vector<MorphRecord*> Records(ObjectNode* list) {
+    std::vector<MorphRecord*> out;
+    for (ObjectNode* d = list; d; d = d->next)
+      for (ObjectNode* r = static_cast<Deformation*>(d)->morphs; r; r = r->next) out.push_back(static_cast<MorphRecord*>(r));
+    return out;
+  }
+  static int Occurrences(const Bytes& bytes, const char* id) {
+    int n = 0;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); ++i) n += std::equal(id, id + 4, bytes.begin() + std::ptrdiff_t(i));
+    return n;
+  }
+};
+
+TEST_F(MorphChunksTest, MorphsSavedAndOpenedKeepEveryFieldAndSaveToTheSameBytes) {
+  Element* first = Add(kKindGroup);
+  Element* second = Add(kKindGroup);
+  Element* holder = Add(kKindGroup);
+  const std::string longName(255, 'm');
+  Deformation* smile = NewDeformation(longName, 2, {second, first});
+  Atlas::ObjectNodeInsertAfter(smile, NewDeformation("Blink", 1, {second}));
+  Element_SetDeformations(holder, smile);
+
+  const Bytes written = MorfBytes(smile, true);
+  EXPECT_EQ(Occurrences(written, "tgtd"), 3 * (2 * 2 + 1));
+  ObjectNode* back = Read(written);
+  Element* reader = Add(kKindGroup);
+  Element_SetDeformations(reader, back);
+  MorphOwnersResolve();
+  ASSERT_NE(back, nullptr);
+  const auto* d = static_cast<Deformation*>(back);
+  EXPECT_EQ(std::string(d->name.CString()), longName);
+  EXPECT_EQ(d->words[0], 5);
+  EXPECT_EQ(d->words[1], 7100);
+  ASSERT_NE(d->next, nullptr);
+  EXPECT_EQ(std::string(static_cast<Deformation*>(d->next)->name.CString()), "Blink");
+  const std::vector<MorphRecord*> records = Records(back);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[1]->words[0], 1 << 2) << "every target has its data: nothing to reload";
+  EXPECT_EQ(records[1]->words[1], 7201);
+  EXPECT_EQ(records[1]->weight, 0.5);
+  EXPECT_EQ(records[1]->source.PathString(false), "/models/target1.fac");
+  const auto* t = static_cast<MorphTarget*>(records[0]->targets);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->element, second);
+  EXPECT_EQ(t->elementId, second->id);
+  EXPECT_EQ(static_cast<MorphTarget*>(t->next)->element, first);
+  EXPECT_EQ(t->sets[2].words[1], 12);
+  ASSERT_NE(t->sets[2].vertices, nullptr);
+  ASSERT_EQ(t->sets[2].vertices->Count(), 3);
+  double v[4];
+  t->sets[2].vertices->Get(2, v);
+  EXPECT_EQ(v[0], 4.5 + 2);
+  EXPECT_EQ(v[2], 4.5 * 2);
+  EXPECT_EQ(MorfBytes(back, true), written);
+}
+
+TEST_F(MorphChunksTest, WithoutTargetDataNothingIsWrittenOfItAndEveryTargetIsReadAgainFromItsFile) {
+  Element* owner = Add(kKindGroup);
+  EXPECT_TRUE(MorfBytes(nullptr, true).empty()) << "no deformations, no 'morf'";
+  Strm_MemoryStream none;
+  WriteElementMorphList(none, owner);
+  EXPECT_EQ(none.Size(), 0u);
+  Deformation* d = NewDeformation("Smile", 2, {owner});
+  Element_SetDeformations(owner, d);
+  Strm_MemoryStream s;
+  WriteElementMorphList(s, owner);
+  const Bytes bytes(s.Data(), s.Data() + s.Size());
+  EXPECT_EQ(Occurrences(bytes, "tgtd"), 0);
+  ObjectNode* back = Read(bytes);
+  Element_SetDeformations(Add(kKindGroup), back);
+  for (MorphRecord* r : Records(back)) EXPECT_TRUE(r->words[0] & kMorphReloadBit);
+  // One target missing its normals is enough.
+  static_cast<MorphTarget*>(Records(d)[0]->targets)->sets[1].vertices.reset();
+  ObjectNode* partly = Read(MorfBytes(d, true));
+  Element_SetDeformations(Add(kKindGroup), partly);
+  EXPECT_TRUE(Records(partly)[0]->words[0] & kMorphReloadBit);
+  EXPECT_FALSE(Records(partly)[1]->words[0] & kMorphReloadBit);
+}
+
+TEST_F(MorphChunksTest, APartsTargetDataIsReadByTheVersionAndPfrmReadSoFar) {
+  Strm_MemoryStream list;
+  WriteVertexList(list, *Points(2, 1));
+  const Bytes data = [&] {
+    Bytes d = Be32(0);
+    d.insert(d.end(), list.Data(), list.Data() + list.Size());
+    return d;
+  }();
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, Bytes>> chunks;
+    bool read;
+  } cases[] = {
+      {"no 'vers', 'pfrm' 0", {{"pfrm", Be32(0)}, {"tgtd", data}}, true},
+      {"no 'vers' or 'pfrm'", {{"tgtd", data}}, true},
+      {"an older version with 'pfrm' set", {{"vers", Be32(1005)}, {"pfrm", Be32(1)}, {"tgtd", data}}, false},
+      {"the current version with 'pfrm' set", {{"vers", Be32(1016)}, {"pfrm", Be32(1)}, {"tgtd", data}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Strm_MemoryStream part;
+    for (const auto& [id, bytes] : c.chunks) WriteChunk(part, *reinterpret_cast<const char(*)[5]>(id), bytes);
+    Strm_MemoryStream s;
+    {
+      FormScope morf(s, MakeFourCC("morf"));
+      FormScope group(s, MakeFourCC("mgrp"));
+      FormScope tag(s, MakeFourCC("mtag"));
+      FormScope geo(s, MakeFourCC("mgeo"));
+      FormScope vtx(s, MakeFourCC("mvtx"));
+      s.Write(part.Data(), part.Size());
+      vtx.Complete(), geo.Complete(), tag.Complete(), group.Complete(), morf.Complete();
+    }
+    ObjectNode* back = Read(Bytes(s.Data(), s.Data() + s.Size()));
+    Element_SetDeformations(Add(kKindGroup), back);
+    const auto* t = static_cast<MorphTarget*>(Records(back).at(0)->targets);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->sets[0].vertices != nullptr, c.read);
+    if (c.read) EXPECT_EQ(t->sets[0].vertices->Count(), 2);
+  }
+}
+
+// A vertex count beyond what its chunk holds is refused before anything is
+// made, and what was read of the list is freed (the leak checker watches).
+TEST_F(MorphChunksTest, AVertexCountBeyondItsChunkIsAReadErrorAndFreesTheListRead) {
+  Element* owner = Add(kKindGroup);
+  Deformation* d = NewDeformation("Smile", 2, {owner});
+  Element_SetDeformations(owner, d);
+  Bytes bytes = MorfBytes(d, true);
+  // The last part's list claims 2^31 - 1 elements of the 3 it holds.
+  const char tag[] = "tgtd";
+  std::size_t at = 0;
+  for (std::size_t i = 0; i + 4 <= bytes.size(); ++i)
+    if (std::equal(tag, tag + 4, bytes.begin() + std::ptrdiff_t(i))) at = i;
+  ASSERT_GT(at, 0u);
+  const std::size_t count = at + 8 + 4 + 4;  // header, leading word, element type
+  bytes[count] = 0x7F, bytes[count + 1] = bytes[count + 2] = bytes[count + 3] = 0xFF;
+  Strm_MemoryStream s;
+  s.SetContents(bytes.data(), std::uint32_t(bytes.size()));
+  Strm_MemoryStream body;
+  FormBody(s, body);
+  EXPECT_THROW(ReadMorphList(body, body.Size()), Atlas::Strm_FormatErrorX);
+}
+
+TEST_F(MorphChunksTest, AGroupCarriesItsMorphsThroughItsOwnFormAndEveryCutReadsOrFails) {
+  Element* owner = Add(kKindGroup);
+  Element_SetDeformations(owner, NewDeformation("Smile", 1, {owner}));
+  Strm_MemoryStream s;
+  WriteGroupElement(s, owner);
+  Strm_MemoryStream body;
+  FormBody(s, body);
+  auto* g = Make<GroupElement>(kKindGroup);
+  ReadGroupElement(body, body.Size(), g, 4500);
+  ASSERT_NE(Element_GetDeformations(g), nullptr);
+  EXPECT_EQ(std::string(static_cast<Deformation*>(Element_GetDeformations(g))->name.CString()), "Smile");
+
+  const Bytes bytes = MorfBytes(Element_GetDeformations(owner), true);
+  const Bytes morfBody(bytes.begin() + 12, bytes.end());
+  auto read = [&](const Bytes& data) {
+    return ReadsWithoutError(data, [this](Strm_MemoryStream& in, std::uint32_t n) {
+      Element_SetDeformations(Add(kKindGroup), ReadMorphList(in, n));
+    });
+  };
+  ASSERT_TRUE(read(morfBody));
+  EXPECT_GT(FailedCuts(morfBody, read), 0);
+}
+
+}  // namespace
