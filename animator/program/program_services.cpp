@@ -34,6 +34,7 @@
 #include "animator/elements/camera_services.h"
 #include "animator/elements/dialog_live_values.h"
 #include "animator/elements/effector_element.h"
+#include "animator/elements/smoke_element.h"
 #include "animator/elements/light_accessors.h"
 #include "animator/elements/records/effector_links.h"
 #include "animator/elements/light_flares.h"
@@ -436,6 +437,7 @@ void InstallProgramServices() {
   Cameras_Install();
   Lights_Install();
   Sounds_Install();
+  Smoke_Install();
   LightFlarePhoton_Install();
   ObjectFileRecords_Install();
   // The effector kind is not installed yet (its object-file records are,
