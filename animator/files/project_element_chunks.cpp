@@ -10,6 +10,7 @@
 #include "animator/files/model_file_chunks.h"
 #include "animator/files/display_mesh_chunks.h"
 #include "animator/files/material_chunks.h"
+#include "animator/files/smoke_chunks.h"
 
 void ProjectElementChunks_Register() {
   CameraChunks_Register();
@@ -22,4 +23,5 @@ void ProjectElementChunks_Register() {
   ModelFileChunks_Register();
   DisplayMeshChunks_Register();
   MaterialChunks_Register();
+  SmokeChunks_Register();
 }
