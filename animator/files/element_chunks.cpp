@@ -28,13 +28,13 @@ std::map<FourCC, ElementSubFormReader>& SubForms() {
 
 std::int32_t KindOf(const Element* e) { return Atlas::ObjectNodeKind(e); }
 
+}  // namespace
+
 bool HasWideCharacter(const FWString& name) {
   for (std::uint32_t i = 0; i < name.Length(); ++i)
     if (std::uint8_t(name.Data()[i]) >= 0x80) return true;
   return false;
 }
-
-}  // namespace
 
 std::int32_t FlagBit2Position(std::int32_t kind) {
   switch (kind) {

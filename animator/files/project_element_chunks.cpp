@@ -11,6 +11,7 @@
 #include "animator/files/display_mesh_chunks.h"
 #include "animator/files/material_chunks.h"
 #include "animator/files/smoke_chunks.h"
+#include "animator/files/sound_chunks.h"
 
 void ProjectElementChunks_Register() {
   CameraChunks_Register();
@@ -24,4 +25,5 @@ void ProjectElementChunks_Register() {
   DisplayMeshChunks_Register();
   MaterialChunks_Register();
   SmokeChunks_Register();
+  SoundChunks_Register();
 }

@@ -25,7 +25,6 @@ namespace {
 
 constexpr std::int16_t kOptionBitVersion = 3011;
 constexpr std::int16_t kLastLegacyVersion = 2800;
-constexpr std::int32_t kTransformFolder = 1970;
 constexpr std::uint32_t kSwitchBit = 1u << 2, kDisplayBit = 1u << 3, kOptionBit = 1u << 5;
 constexpr std::uint32_t kOptionWordBit = 1u << 14;
 
@@ -41,17 +40,6 @@ constexpr Legacy kLegacy[] = {{MakeFourCC("smpl"), 2070},
 
 SmokeElement* Smoke(Element* e) {
   return e && Atlas::ObjectNodeKind(e) == kKindSmoke ? static_cast<SmokeElement*>(e) : nullptr;
-}
-
-// The sub-channels of the transform folder give way to the file's; the
-// folder stays.
-void ClearTransformRun(Element* e) {
-  Channel* head = Element_GetChannels(e);
-  Channel* folder = Channel_FindById(head, kTransformFolder);
-  if (!folder) return;
-  head = Channel_DeleteChildren(head, folder, false);
-  Element_SetChannels(e, head);
-  Channel_ResetRefCounts(head);
 }
 
 }  // namespace
@@ -96,8 +84,8 @@ void ReadSmokeElement(Strm_Stream& s, std::uint32_t size, Element* e, std::int16
   std::int32_t legacy[4] = {};
   WalkChunks(s, size, [&](const ProjectChunk& c, Strm_Stream& b) {
     if (c.IsForm(MakeFourCC("chll"))) {
-      ClearTransformRun(k);
-      ReadChannelList(b, c.size, k);
+      // The transform run the smoke declared gives way to the file's.
+      ReadChannelListReplacingTransform(b, c.size, k);
       return;
     }
     if (c.IsForm(MakeFourCC("conl"))) {

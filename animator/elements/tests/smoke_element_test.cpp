@@ -10,27 +10,15 @@
 #include "animator/channels/channel_prefs.h"
 #include "animator/channels/channel_values.h"
 #include "animator/elements/records/element_kind_records.h"
-#include "animator/elements/tests/camera_test_support.h"
+#include "animator/elements/tests/smoke_test_support.h"
 #include "animator/scene/element_access.h"
 #include "animator/scene/element_registry.h"
 #include "animator/scene/kind_channel_tables.h"
 
 namespace {
 
-class SmokeElementTest : public camera_test::CameraTest {
+class SmokeElementTest : public smoke_test::SmokeTest {
  protected:
-  void SetUp() override {
-    CameraTest::SetUp();
-    Smoke_Install();
-  }
-  void TearDown() override {
-    ElementList_DeleteAll();
-    Smoke_Uninstall();
-    AnimationPrefs_Reset();
-    for (double& v : gWorkPoint) v = 0;
-    CameraTest::TearDown();
-  }
-  SmokeElement* NewSmoke() { return SmokeRecord(Add(kKindSmoke)); }
   static std::vector<std::int32_t> Ids(Element* e) {
     std::vector<std::int32_t> ids;
     for (Channel* c = Element_GetChannels(e); c; c = Channel_Next(c)) ids.push_back(c->id);

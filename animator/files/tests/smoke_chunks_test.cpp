@@ -13,6 +13,7 @@
 #include "animator/channels/channel_values.h"
 #include "animator/display/drawing/region.h"
 #include "animator/elements/records/element_kind_records.h"
+#include "animator/files/tests/cut_reads.h"
 #include "animator/files/tests/element_record_fixture.h"
 #include "animator/files/tests/project_test_support.h"
 #include "animator/scene/element_access.h"
@@ -207,17 +208,7 @@ TEST_F(SmokeChunksTest, ASmokeCutAtEveryByteReadsOrIsRefused) {
   Strm_MemoryStream body;
   FormBody(whole, body);
   ElementList_DeleteAll();
-  for (std::uint32_t n = 0; n < body.Size(); ++n) {
-    Strm_MemoryStream cut;
-    cut.Write(body.Data(), n);
-    cut.SetPosition(0);
-    try {
-      ReadSmokeList(cut, n, 4500);
-    } catch (const Atlas::FS_EndOfDataX&) {
-    } catch (const Atlas::Strm_FormatErrorX&) {
-    }
-    ElementList_DeleteAll();
-  }
+  ReadEveryCut(body, [](Strm_MemoryStream& cut, std::uint32_t n) { ReadSmokeList(cut, n, 4500); }, ElementList_DeleteAll);
 }
 
 }  // namespace
