@@ -10,6 +10,7 @@
 #include "animator/files/model_file_chunks.h"
 #include "animator/files/display_mesh_chunks.h"
 #include "animator/files/material_chunks.h"
+#include "animator/files/shockwave_chunks.h"
 #include "animator/files/smoke_chunks.h"
 #include "animator/files/sound_chunks.h"
 
@@ -26,4 +27,5 @@ void ProjectElementChunks_Register() {
   MaterialChunks_Register();
   SmokeChunks_Register();
   SoundChunks_Register();
+  ShockwaveChunks_Register();
 }
