@@ -10,6 +10,7 @@
 #include "animator/files/model_file_chunks.h"
 #include "animator/files/display_mesh_chunks.h"
 #include "animator/files/material_chunks.h"
+#include "animator/files/radiosity_chunks.h"
 #include "animator/files/shockwave_chunks.h"
 #include "animator/files/smoke_chunks.h"
 #include "animator/files/sound_chunks.h"
@@ -28,4 +29,5 @@ void ProjectElementChunks_Register() {
   SmokeChunks_Register();
   SoundChunks_Register();
   ShockwaveChunks_Register();
+  RadiosityChunks_Register();
 }
