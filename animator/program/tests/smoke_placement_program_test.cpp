@@ -1,6 +1,6 @@
-// A smoke placed with the Objects menu's smoke tool in a world view of the
-// started program: the tool makes it at the press, ends itself, undoes in
-// one step, and the smoke is saved and opened again with its place and size.
+// A smoke placed with the Objects menu's smoke tool by a drag in a world view
+// of the started program: the tool makes it in the band, ends itself, undoes
+// in one step, and the smoke is saved and opened again with its place and size.
 #include <gtest/gtest.h>
 
 #include "animator/channels/channel.h"
@@ -21,15 +21,38 @@
 #include "animator/shell/tool_modes.h"
 #include "animator/views/tw_window_view.h"
 #include "animator/views/view_tools.h"
+#include "framework/event.h"
+#include "framework/headless/headless_window_system.h"
 
 namespace {
 
 class SmokePlacementInProgram : public started_program::StartedProgram {
  protected:
   static TWWindowView* AWorldView() {
-    for (std::int32_t kind = 1; kind <= 6; ++kind)
+    for (std::int32_t kind = 1; kind <= 3; ++kind)
       if (TWWindowView* view = FindTWWindowViewByKind(kind)) return view;
     return nullptr;
+  }
+  // A press at the middle of the view's area dragged by (40, 20) pixels and
+  // let go, as the pointer gives it.
+  static void DragInView(TWWindowView* view) {
+    auto& ws = static_cast<FWHeadlessWindowSystem&>(FWGetWindowSystem());
+    const FWRect area = view->GetViewArea();
+    const int h = (area.left + area.right) / 2, v = (area.top + area.bottom) / 2;
+    const auto at = [&](int ph, int pv, bool down) {
+      FWPoint p;
+      p.Set(ph, pv);
+      view->LocalToGlobal(p);
+      return FWPointerState{ws.MapPoint(ws.MainWindow(), 0, FWPixelPoint{p.h, p.v}), down};
+    };
+    std::vector<FWPointerState> script{at(h, v, true)};
+    for (int i = 0; i < 30; ++i) script.push_back(at(h + 40, v + 20, true));
+    script.push_back(at(h + 40, v + 20, false));
+    ws.ScriptPointer(script);
+    FWEvent press(kMouseDownEvent, view, 0);
+    press.where.Set(h, v);
+    view->DoMouseDown(&press);
+    ws.EndPointerScript();
   }
   // A channel's value at time 0, as a render of the first frame takes it.
   static double At0(Element* e, std::int32_t id) {
@@ -61,8 +84,7 @@ TEST_F(SmokePlacementInProgram, TheSmokeToolPlacesASmokeThatIsSavedAndOpenedAgai
   ElementMenu_Command(kMenuElement, 9);  // the smoke tool
   ASSERT_EQ(App_ToolState().current, 170);
   const std::int32_t depth = Undo_Depth();
-  const FWRect band(100, 80, 140, 100);
-  ViewTools::Get()->Tool_CreateAt(170, view, FWPoint(80, 100), &band);
+  DragInView(view);
   for (const auto& a : feedback_.alerts) ADD_FAILURE() << a.second;
   ASSERT_EQ(Element_CountOfKind(kKindSmoke), 1);
   EXPECT_EQ(Undo_Depth(), depth + 1) << "one undo step";
@@ -79,7 +101,8 @@ TEST_F(SmokePlacementInProgram, TheSmokeToolPlacesASmokeThatIsSavedAndOpenedAgai
 
   UndoSceneStep();
   EXPECT_EQ(Element_CountOfKind(kKindSmoke), 0);
-  ViewTools::Get()->Tool_CreateAt(170, view, FWPoint(80, 100), &band);
+  ElementMenu_Command(kMenuElement, 9);
+  DragInView(view);
   ASSERT_EQ(Element_CountOfKind(kKindSmoke), 1);
 
   Menu(9);  // Save
